@@ -1,0 +1,47 @@
+# One static library per layer; sources are picked up from the layer's folder so that
+# adding a file pair needs no edit here.
+function(tdw_layer name)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+  if(srcs)
+    add_library(tdw_${name} STATIC ${srcs})
+    target_include_directories(tdw_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(tdw_${name} PUBLIC ${L_DEPS})
+  else()
+    # A layer with headers only (or none yet) still takes part in the link graph.
+    add_library(tdw_${name} INTERFACE)
+    target_include_directories(tdw_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(tdw_${name} INTERFACE ${L_DEPS})
+  endif()
+endfunction()
+
+# One test program per folder under tests/, labelled with the src folder it covers.
+# Game areas live under tests/game/<area> and take the area as their label.
+function(tdw_test_folder dir label)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  set(target tests_${label})
+  add_executable(${target} ${srcs})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${T_DEPS} tdw_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target}
+    PROPERTIES LABELS ${label}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+# Link the game library whole: its self-registering boot hooks, scenes and prefabs have
+# no direct callers and would otherwise be dropped by the linker.
+function(tdw_link_game target)
+  if(TARGET tdw_game)
+    get_target_property(type tdw_game TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tdw_game>")
+    else()
+      target_link_libraries(${target} PRIVATE tdw_game)
+    endif()
+  endif()
+endfunction()

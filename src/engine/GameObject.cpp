@@ -1,0 +1,164 @@
+#include "engine/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/World.h"
+
+namespace tdw::engine {
+
+namespace {
+Vec3 Rotate(Vec3 v, float degrees) {
+  if (degrees == 0.0f) return v;
+  float r = degrees * mathf::kDeg2Rad;
+  float c = std::cos(r), s = std::sin(r);
+  return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+}  // namespace
+
+// --- Transform ---
+
+GameObject* Transform::parent() const { return owner_ ? owner_->parent_ : nullptr; }
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  Vec3 scaled{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
+  Vec3 p = Rotate(scaled, localEulerAngles.z) + localPosition;
+  GameObject* par = parent();
+  return par ? par->transform().TransformPoint(p) : p;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  GameObject* par = parent();
+  Vec3 p = par ? par->transform().InverseTransformPoint(world) : world;
+  Vec3 d = Rotate(p - localPosition, -localEulerAngles.z);
+  auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+  return {safeDiv(d.x, localScale.x), safeDiv(d.y, localScale.y), safeDiv(d.z, localScale.z)};
+}
+
+Vec3 Transform::position() const {
+  GameObject* par = parent();
+  return par ? par->transform().TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vec3 p) {
+  GameObject* par = parent();
+  localPosition = par ? par->transform().InverseTransformPoint(p) : p;
+}
+
+float Transform::rotationZ() const {
+  GameObject* par = parent();
+  return localEulerAngles.z + (par ? par->transform().rotationZ() : 0.0f);
+}
+
+void Transform::SetRotationZ(float degrees) {
+  GameObject* par = parent();
+  localEulerAngles.z = degrees - (par ? par->transform().rotationZ() : 0.0f);
+}
+
+Vec3 Transform::lossyScale() const {
+  GameObject* par = parent();
+  if (!par) return localScale;
+  Vec3 ps = par->transform().lossyScale();
+  return {ps.x * localScale.x, ps.y * localScale.y, ps.z * localScale.z};
+}
+
+// --- GameObject ---
+
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), id_(world.NextInstanceId()),
+      life_(std::make_shared<const uint64_t>(id_)) {
+  transform_.owner_ = this;
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* g = this; g; g = g->parent_)
+    if (!g->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active || destroyed_) return;
+  bool was = activeInHierarchy();
+  activeSelf_ = active;
+  PropagateActive(was);
+}
+
+void GameObject::PropagateActive(bool wasActive) {
+  bool now = activeInHierarchy();
+  if (now == wasActive) return;
+  // Components see the change in order; children follow their parent.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroyed_) continue;
+    if (now) world_->ActivateComponent(c);
+    else world_->DeactivateComponent(c);
+  }
+  if (!now) {
+    for (auto& c : components_) world_->StopRoutinesOf(c->id_);
+  }
+  auto kids = children_;
+  for (GameObject* ch : kids)
+    if (ch->activeSelf_) ch->PropagateActive(wasActive);
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+  if (parent == parent_ || parent == this) return;
+  for (GameObject* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  bool wasActive = activeInHierarchy();
+  Vec3 worldPos = transform_.position();
+  float worldRot = transform_.rotationZ();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  } else {
+    auto& roots = world_->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  else world_->roots_.push_back(this);
+  if (worldPositionStays) {
+    transform_.SetPosition(worldPos);
+    transform_.SetRotationZ(worldRot);
+  }
+  PropagateActive(wasActive);
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+  const GameObject* cur = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (GameObject* ch : cur->children_)
+      if (!ch->Destroyed() && ch->name_ == part) { next = ch; break; }
+    if (!next) return nullptr;
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return cur == this ? nullptr : const_cast<GameObject*>(cur);
+}
+
+GameObject* GameObject::FindInChildren(std::string_view name) const {
+  for (GameObject* ch : children_) {
+    if (ch->Destroyed()) continue;
+    if (ch->name_ == name) return ch;
+    if (GameObject* g = ch->FindInChildren(name)) return g;
+  }
+  return nullptr;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  raw->id_ = world_->NextInstanceId();
+  raw->life_ = std::make_shared<const uint64_t>(raw->id_);
+  components_.push_back(std::move(c));
+  world_->Register(raw);
+  if (activeInHierarchy()) world_->ActivateComponent(raw);
+}
+
+}  // namespace tdw::engine

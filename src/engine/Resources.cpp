@@ -1,0 +1,46 @@
+#include "engine/Resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/World.h"
+
+namespace tdw::engine {
+
+std::optional<std::filesystem::path> Resources::Resolve(const World& world, std::string_view relativePath) {
+  std::filesystem::path rel(relativePath);
+  if (rel.is_absolute()) return std::nullopt;
+  for (const auto& part : rel)
+    if (part == "..") return std::nullopt;
+  return world.dataPath() / rel;
+}
+
+std::optional<std::string> Resources::LoadText(const World& world, std::string_view relativePath) {
+  auto p = Resolve(world, relativePath);
+  if (!p) return std::nullopt;
+  return ReadFileText(*p);
+}
+
+bool Resources::Exists(const World& world, std::string_view relativePath) {
+  auto p = Resolve(world, relativePath);
+  std::error_code ec;
+  return p && std::filesystem::is_regular_file(*p, ec);
+}
+
+std::filesystem::path DefaultPersistentDataPath() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tidewatch";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "tidewatch";
+  return std::filesystem::temp_directory_path() / "tidewatch";
+}
+
+std::optional<std::string> ReadFileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace tdw::engine

@@ -1,0 +1,28 @@
+#pragma once
+// Read-only game resources by path under the world's data folder ("tables/items.json"),
+// and the default application data folder.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tdw::engine {
+
+class World;
+
+class Resources {
+ public:
+  // Text of a resource, or nothing if it does not exist or cannot be read. Paths that
+  // leave the data folder are refused.
+  static std::optional<std::string> LoadText(const World& world, std::string_view relativePath);
+  static bool Exists(const World& world, std::string_view relativePath);
+  static std::optional<std::filesystem::path> Resolve(const World& world, std::string_view relativePath);
+};
+
+// $XDG_DATA_HOME/tidewatch, or ~/.local/share/tidewatch.
+std::filesystem::path DefaultPersistentDataPath();
+
+// Reads a whole file; nothing when it cannot be opened.
+std::optional<std::string> ReadFileText(const std::filesystem::path& path);
+
+}  // namespace tdw::engine

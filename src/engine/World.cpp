@@ -1,0 +1,590 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+namespace tdw::engine {
+
+namespace {
+thread_local World* tCurrent = nullptr;
+}
+
+// --- registry ---
+
+std::map<std::string, SceneBuilder, std::less<>>& EngineRegistry::Scenes() {
+  static std::map<std::string, SceneBuilder, std::less<>> m;
+  return m;
+}
+std::map<std::string, PrefabFactory, std::less<>>& EngineRegistry::Prefabs() {
+  static std::map<std::string, PrefabFactory, std::less<>> m;
+  return m;
+}
+std::vector<std::pair<BootPhase, std::function<void(World&)>>>& EngineRegistry::BootHooks() {
+  static std::vector<std::pair<BootPhase, std::function<void(World&)>>> v;
+  return v;
+}
+
+// --- routines (promise parts that need the scheduler) ---
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  auto& p = h.promise();
+  RoutineTask* task = p.task;
+  if (task && !task->stopped && p.continuation) {
+    task->leaf = p.continuation;
+    return p.continuation;
+  }
+  if (task && !p.continuation) task->done = true;
+  return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error("[Routine] Rutin hata ile durdu: {}", e.what());
+  } catch (...) {
+    Log::Error("[Routine] Rutin bilinmeyen hata ile durdu");
+  }
+  if (task) task->stopped = true;
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+  auto& cp = h_.promise();
+  cp.task = parent.promise().task;
+  cp.continuation = parent;
+  if (cp.task) cp.task->leaf = h_;
+  return h_;
+}
+
+void detail::SetWait(RoutineTask* task, std::coroutine_handle<> leaf, WaitKind kind, double seconds,
+                     std::function<bool()> cond) {
+  if (!task || !task->world) return;
+  const Time& t = task->world->time();
+  task->leaf = leaf;
+  task->wait.kind = kind;
+  task->wait.frameSet = t.frameCount;
+  task->wait.condition = std::move(cond);
+  task->wait.until = kind == WaitKind::Seconds ? t.time + seconds
+                     : kind == WaitKind::RealSeconds ? t.unscaledTime + seconds
+                                                    : 0;
+}
+
+// --- world ---
+
+World::World(WorldOptions options) : options_(std::move(options)), random_(options_.randomSeed) {
+  if (options_.batchMode) options_.noGraphics = true;
+  if (options_.dataPath.empty()) {
+    const char* env = std::getenv("TDW_DATA_ROOT");
+#ifdef TDW_SOURCE_DATA_DIR
+    options_.dataPath = env && *env ? std::filesystem::path(env) : std::filesystem::path(TDW_SOURCE_DATA_DIR);
+#else
+    options_.dataPath = env && *env ? std::filesystem::path(env) : std::filesystem::path("data");
+#endif
+  }
+  scenes_ = EngineRegistry::Scenes();
+  prefabs_ = EngineRegistry::Prefabs();
+  if (!options_.persistentDataPath.empty())
+    prefs_.Open(options_.persistentDataPath / options_.preferencesFile);
+}
+
+World::~World() {
+  Scope scope(*this);
+  auto roots = roots_;
+  for (GameObject* r : roots) DestroyNow(r);
+  for (auto& t : tasks_)
+    if (t->root) t->root.destroy();
+  tasks_.clear();
+  timers_.clear();
+  // Services go in reverse order of creation: later ones may use earlier ones.
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+}
+
+World* World::Current() { return tCurrent; }
+World::Scope::Scope(World& w) : prev_(tCurrent) { tCurrent = &w; }
+World::Scope::~Scope() { tCurrent = prev_; }
+
+void World::Step(double dt) {
+  Scope scope(*this);
+  if (dt < 0) dt = 0;
+  time_.frameCount++;
+  time_.unscaledDeltaTime = static_cast<float>(dt);
+  time_.deltaTime = static_cast<float>(dt * time_.timeScale);
+  time_.unscaledTime += dt;
+  time_.time += dt * time_.timeScale;
+
+  DrainPosted();
+  if (!pendingScene_.empty()) {
+    std::string s;
+    s.swap(pendingScene_);
+    DoLoadScene(s);
+  }
+
+  // Start, then Update, then LateUpdate; components added during a pass wait for the next frame.
+  size_t n = components_.size();
+  for (size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && !c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+  n = components_.size();
+  for (size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) c->Update();
+  }
+  n = components_.size();
+  for (size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) c->LateUpdate();
+  }
+
+  RunTimers();
+  RunRoutines(false);
+  RunRoutines(true);
+
+  for (size_t i = 0; i < delayedDestroys_.size();) {
+    if (delayedDestroys_[i].due <= time_.time) {
+      if (GameObject* g = delayedDestroys_[i].obj.Get()) MarkDestroy(g);
+      delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  ProcessDestroyQueue();
+}
+
+void World::RunBootHooks(BootPhase phase) {
+  int idx = phase == BootPhase::BeforeSceneLoad ? 0 : 1;
+  if (bootRan_[idx]) return;
+  bootRan_[idx] = true;
+  Scope scope(*this);
+  for (auto& [ph, fn] : EngineRegistry::BootHooks())
+    if (ph == phase) fn(*this);
+}
+
+// --- objects ---
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+  auto obj = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* raw = obj.get();
+  objects_.emplace(raw->InstanceId(), std::move(obj));
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(raw);
+  } else {
+    roots_.push_back(raw);
+  }
+  return raw;
+}
+
+void World::Register(Component* c) {
+  c->registryIndex_ = components_.size();
+  components_.push_back(c);
+}
+
+void World::ActivateComponent(Component* c) {
+  Scope scope(*this);
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    if (c->destroyed_ || c->destroyPending_) return;
+  }
+  if (c->enabled_ && !c->enabledCalled_ && c->owner_->activeInHierarchy()) {
+    c->enabledCalled_ = true;
+    c->OnEnable();
+  }
+}
+
+void World::DeactivateComponent(Component* c) {
+  Scope scope(*this);
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+}
+
+void World::MarkDestroy(GameObject* obj) {
+  if (obj->destroyPending_ || obj->destroyed_) return;
+  obj->destroyPending_ = true;
+  for (auto& c : obj->components_) c->destroyPending_ = true;
+  for (GameObject* ch : obj->children_) MarkDestroy(ch);
+  pendingDestroyObjects_.push_back(obj);
+}
+
+void World::Destroy(GameObject* obj, double delaySeconds) {
+  if (!obj) return;
+  if (delaySeconds > 0) {
+    delayedDestroys_.push_back({Handle<GameObject>(obj), time_.time + delaySeconds});
+    return;
+  }
+  MarkDestroy(obj);
+}
+
+void World::Destroy(Component* c) {
+  if (!c || c->destroyPending_ || c->destroyed_) return;
+  c->destroyPending_ = true;
+  pendingDestroyComponents_.push_back(c);
+}
+
+void World::DestroyImmediate(GameObject* obj) {
+  if (obj) DestroyNow(obj);
+}
+
+void World::DontDestroyOnLoad(GameObject* obj) {
+  if (!obj) return;
+  // Only roots are kept; a child goes with its parent, so move it to the root first.
+  if (obj->parent_) obj->SetParent(nullptr, true);
+  obj->keepAcrossScenes_ = true;
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (c->destroyed_) return;
+  Scope scope(*this);
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+  c->destroyed_ = true;
+  StopRoutinesOf(c->id_);
+  CancelTimersOf(c->id_);
+  c->life_.reset();
+  if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
+    components_[c->registryIndex_] = nullptr;
+    componentsDirty_ = true;
+  }
+}
+
+void World::DestroyNow(GameObject* obj) {
+  if (obj->destroyed_) return;
+  obj->destroyed_ = true;
+  obj->destroyPending_ = true;
+  auto kids = obj->children_;
+  for (GameObject* ch : kids) DestroyNow(ch);
+  for (auto it = obj->components_.rbegin(); it != obj->components_.rend(); ++it) {
+    (*it)->destroyPending_ = true;
+    DestroyComponentNow(it->get());
+  }
+  obj->life_.reset();
+  if (obj->parent_) {
+    auto& sib = obj->parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
+    obj->parent_ = nullptr;
+  } else {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
+  }
+  objects_.erase(obj->InstanceId());
+}
+
+void World::CompactComponents() {
+  if (!componentsDirty_) return;
+  size_t w = 0;
+  for (size_t r = 0; r < components_.size(); ++r) {
+    if (!components_[r]) continue;
+    components_[r]->registryIndex_ = w;
+    components_[w++] = components_[r];
+  }
+  components_.resize(w);
+  componentsDirty_ = false;
+}
+
+void World::ProcessDestroyQueue() {
+  // Destroying can queue more (OnDestroy destroying others); drain until quiet.
+  while (!pendingDestroyComponents_.empty() || !pendingDestroyObjects_.empty()) {
+    auto comps = std::move(pendingDestroyComponents_);
+    pendingDestroyComponents_.clear();
+    for (Component* c : comps) {
+      if (c->destroyed_) continue;
+      GameObject* owner = c->owner_;
+      if (owner->destroyed_) continue;
+      DestroyComponentNow(c);
+      auto& list = owner->components_;
+      list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+    }
+    auto objs = std::move(pendingDestroyObjects_);
+    pendingDestroyObjects_.clear();
+    // By id: an object may already be gone with an ancestor destroyed before it.
+    std::vector<uint64_t> ids;
+    ids.reserve(objs.size());
+    for (GameObject* o : objs) ids.push_back(o->InstanceId());
+    for (uint64_t id : ids) {
+      auto it = objects_.find(id);
+      if (it != objects_.end()) DestroyNow(it->second.get());
+    }
+  }
+  CompactComponents();
+}
+
+GameObject* World::Find(std::string_view name) const {
+  for (GameObject* r : roots_) {
+    if (r->Destroyed() || !r->activeSelf_) continue;
+    if (r->name_ == name) return r;
+  }
+  for (auto& [id, obj] : objects_) {
+    (void)id;
+    if (!obj->Destroyed() && obj->name_ == name && obj->activeInHierarchy()) return obj.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (GameObject* r : roots_)
+    if (!r->Destroyed()) out.push_back(r);
+  return out;
+}
+
+// --- scenes and prefabs ---
+
+void World::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+void World::LoadScene(std::string_view name) {
+  if (!HasScene(name)) {
+    Log::Error("[World] Bilinmeyen sahne: {}", name);
+    return;
+  }
+  pendingScene_ = std::string(name);
+}
+
+bool World::LoadSceneImmediate(std::string_view name) {
+  if (!HasScene(name)) {
+    Log::Error("[World] Bilinmeyen sahne: {}", name);
+    return false;
+  }
+  DoLoadScene(std::string(name));
+  return true;
+}
+
+void World::DoLoadScene(const std::string& name) {
+  Scope scope(*this);
+  auto roots = roots_;
+  for (GameObject* r : roots)
+    if (!r->keepAcrossScenes_) DestroyNow(r);
+  CompactComponents();
+  activeScene_ = name;
+  auto it = scenes_.find(name);
+  if (it != scenes_.end()) it->second(*this);
+  auto hooks = sceneLoadedHooks_;
+  for (auto& h : hooks) h(name);
+}
+
+void World::RegisterPrefab(std::string name, PrefabFactory factory) { prefabs_[std::move(name)] = std::move(factory); }
+bool World::HasPrefab(std::string_view name) const { return prefabs_.find(name) != prefabs_.end(); }
+
+GameObject* World::Instantiate(std::string_view prefabName) {
+  auto it = prefabs_.find(prefabName);
+  if (it == prefabs_.end()) {
+    Log::Error("[World] Bilinmeyen prefab: {}", prefabName);
+    return nullptr;
+  }
+  Scope scope(*this);
+  return it->second(*this);
+}
+
+// --- threads ---
+
+void World::Post(std::function<void()> fn) {
+  std::lock_guard lock(postMu_);
+  posted_.push_back(std::move(fn));
+}
+
+void World::DrainPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(postMu_);
+    work.swap(posted_);
+  }
+  for (auto& fn : work) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error("[World] Ana iş parçacığı görevi hata verdi: {}", e.what());
+    }
+  }
+}
+
+// --- application hooks ---
+
+void World::RunQuit() {
+  if (quitRan_) return;
+  quitRan_ = true;
+  Scope scope(*this);
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i]; c && !c->Destroyed() && c->awoken_) c->OnApplicationQuit();
+  auto hooks = quitHooks_;
+  for (auto& h : hooks) h();
+  prefs_.Save();
+}
+
+void World::SetPaused(bool paused) {
+  Scope scope(*this);
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i]; c && !c->Destroyed() && c->awoken_) c->OnApplicationPause(paused);
+}
+
+void World::SetFocused(bool focused) {
+  if (focused_ == focused) return;
+  focused_ = focused;
+  Scope scope(*this);
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (Component* c = components_[i]; c && !c->Destroyed() && c->awoken_) c->OnApplicationFocus(focused);
+  auto hooks = focusHooks_;
+  for (auto& h : hooks) h(focused);
+}
+
+// --- routines ---
+
+uint64_t World::StartRoutineFor(Component* owner, Routine r) {
+  if (!r.Valid()) return 0;
+  if (owner && (owner->Destroyed() || !owner->owner_->activeInHierarchy())) {
+    Log::Warning("[World] Etkin olmayan nesnede rutin başlatılamaz: {}", owner->owner_->name());
+    return 0;
+  }
+  Scope scope(*this);
+  auto task = std::make_unique<RoutineTask>();
+  task->world = this;
+  task->id = ++lastTaskId_;
+  if (owner) {
+    task->ownerId = owner->InstanceId();
+    task->ownerLife = owner->Life();
+    task->owner = owner;
+  }
+  task->root = r.Release();
+  task->root.promise().task = task.get();
+  task->leaf = task->root;
+  RoutineTask* raw = task.get();
+  tasks_.push_back(std::move(task));
+  uint64_t id = raw->id;
+  ResumeTask(*raw);  // runs up to its first wait, as the engine does
+  return id;
+}
+
+void World::ResumeTask(RoutineTask& task) {
+  task.wait = RoutineWait{};
+  task.leaf.resume();
+}
+
+void World::StopRoutine(uint64_t id) {
+  for (auto& t : tasks_)
+    if (t->id == id) t->stopped = true;
+}
+
+void World::StopRoutinesOf(uint64_t ownerId) {
+  if (ownerId == 0) return;
+  for (auto& t : tasks_)
+    if (t->ownerId == ownerId) t->stopped = true;
+}
+
+size_t World::RunningRoutineCount() const {
+  size_t n = 0;
+  for (auto& t : tasks_)
+    if (!t->done && !t->stopped) ++n;
+  return n;
+}
+
+void World::RunRoutines(bool endOfFrame) {
+  size_t n = tasks_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineTask& t = *tasks_[i];
+    if (t.done || t.stopped) continue;
+    if (t.ownerId != 0 && (t.ownerLife.expired() || t.owner->Destroyed())) { t.stopped = true; continue; }
+    const RoutineWait& w = t.wait;
+    bool later = time_.frameCount > w.frameSet;
+    bool due = false;
+    if (endOfFrame) {
+      due = w.kind == WaitKind::EndOfFrame;
+    } else {
+      switch (w.kind) {
+        case WaitKind::None:
+        case WaitKind::NextFrame: due = later; break;
+        case WaitKind::Seconds: due = later && time_.time >= w.until; break;
+        case WaitKind::RealSeconds: due = later && time_.unscaledTime >= w.until; break;
+        case WaitKind::Until: due = later && w.condition && w.condition(); break;
+        case WaitKind::EndOfFrame: due = false; break;
+      }
+    }
+    if (due) ResumeTask(t);
+  }
+  // Frames are freed only here, never while one of them runs.
+  auto it = std::remove_if(tasks_.begin(), tasks_.end(), [](const std::unique_ptr<RoutineTask>& t) {
+    if (!(t->done || t->stopped)) return false;
+    if (t->root) t->root.destroy();
+    return true;
+  });
+  tasks_.erase(it, tasks_.end());
+}
+
+// --- timers ---
+
+uint64_t World::AddTimer(Component* owner, std::function<void()> fn, double delay, double repeat) {
+  Timer t;
+  t.id = ++lastTimerId_;
+  t.ownerId = owner ? owner->InstanceId() : 0;
+  if (owner) t.ownerLife = owner->Life();
+  t.owner = owner;
+  t.due = time_.time + std::max(0.0, delay);
+  t.repeat = repeat;
+  t.fn = std::move(fn);
+  timers_.push_back(std::move(t));
+  return timers_.back().id;
+}
+
+void World::CancelTimer(uint64_t id) {
+  for (auto& t : timers_)
+    if (t.id == id) t.cancelled = true;
+}
+
+void World::CancelTimersOf(uint64_t ownerId) {
+  for (auto& t : timers_)
+    if (t.ownerId == ownerId) t.cancelled = true;
+}
+
+bool World::HasTimersOf(uint64_t ownerId) const {
+  for (auto& t : timers_)
+    if (t.ownerId == ownerId && !t.cancelled) return true;
+  return false;
+}
+
+void World::RunTimers() {
+  // Due timers fire in the order of their due time, then of creation.
+  std::vector<size_t> due;
+  for (size_t i = 0; i < timers_.size(); ++i) {
+    const Timer& t = timers_[i];
+    if (!t.cancelled && t.due <= time_.time) due.push_back(i);
+  }
+  std::stable_sort(due.begin(), due.end(), [this](size_t a, size_t b) { return timers_[a].due < timers_[b].due; });
+  std::vector<uint64_t> dueIds;
+  for (size_t i : due) dueIds.push_back(timers_[i].id);
+  for (uint64_t id : dueIds) {
+    auto it = std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
+    if (it == timers_.end() || it->cancelled) continue;
+    if (it->ownerId != 0 && it->ownerLife.expired()) { it->cancelled = true; continue; }
+    if (it->owner && it->owner->Destroyed()) { it->cancelled = true; continue; }
+    auto fn = it->fn;
+    if (it->repeat < 0) it->cancelled = true;
+    else it->due = std::max(it->due + it->repeat, it->repeat > 0 ? it->due + it->repeat : time_.time + 1e-9);
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error("[World] Zamanlanmış çağrı hata verdi: {}", e.what());
+    }
+  }
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }), timers_.end());
+}
+
+// --- log capture ---
+
+void World::CaptureLog(LogLevel level, std::string_view message) {
+  if (captureLogs_) capturedLogs_.push_back({level, std::string(message)});
+}
+
+bool World::LogContains(std::string_view fragment) const {
+  for (const auto& e : capturedLogs_)
+    if (e.message.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace tdw::engine

@@ -1,0 +1,319 @@
+#pragma once
+// A World is one server or client instance: its objects, clock, singletons, preferences,
+// routines and timers. Several can live in one process (tests run a server and clients
+// side by side); the one being stepped on a thread is World::Current().
+//
+// Frame order of Step(dt):
+//   1. posted main-thread work, a pending scene load
+//   2. Start of components not started yet
+//   3. Update of every active, enabled component (in the order they were added)
+//   4. LateUpdate likewise
+//   5. timed invocations due, then routines due
+//   6. routines waiting for the end of the frame
+//   7. destruction of objects and components destroyed during the frame
+#include <any>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/CommandLine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+
+namespace tdw::engine {
+
+struct WorldOptions {
+  std::string name = "world";
+  CommandLine args;
+  // Application data folder (save files, server data, preferences).
+  std::filesystem::path persistentDataPath;
+  // Read-only game data (data/ of the source tree unless set).
+  std::filesystem::path dataPath;
+  // Headless start of the networking layer ("-batchmode") and no graphics device
+  // ("-nographics", implied by batch mode).
+  bool batchMode = false;
+  bool noGraphics = false;
+  uint64_t randomSeed = 0x7D3A11C5u;
+  // Preferences file name inside persistentDataPath.
+  std::string preferencesFile = "preferences.txt";
+};
+
+using SceneBuilder = std::function<void(World&)>;
+using PrefabFactory = std::function<GameObject*(World&)>;
+
+enum class BootPhase { BeforeSceneLoad, AfterSceneLoad };
+
+// Process-wide tables filled by static registrars before main (they never change
+// afterwards): scenes, prefabs and boot hooks that run with no caller.
+struct EngineRegistry {
+  static std::map<std::string, SceneBuilder, std::less<>>& Scenes();
+  static std::map<std::string, PrefabFactory, std::less<>>& Prefabs();
+  static std::vector<std::pair<BootPhase, std::function<void(World&)>>>& BootHooks();
+};
+
+struct SceneRegistrar {
+  SceneRegistrar(const char* name, SceneBuilder b) { EngineRegistry::Scenes()[name] = std::move(b); }
+};
+struct PrefabRegistrar {
+  PrefabRegistrar(const char* name, PrefabFactory f) { EngineRegistry::Prefabs()[name] = std::move(f); }
+};
+struct BootHookRegistrar {
+  BootHookRegistrar(BootPhase phase, std::function<void(World&)> fn) {
+    EngineRegistry::BootHooks().emplace_back(phase, std::move(fn));
+  }
+};
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world being stepped (or set current) on this thread.
+  static World* Current();
+  // Makes a world current for a scope; restores the previous one after.
+  class Scope {
+   public:
+    explicit Scope(World& w);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+   private:
+    World* prev_;
+  };
+
+  const std::string& name() const { return options_.name; }
+  const WorldOptions& options() const { return options_; }
+  bool isBatchMode() const { return options_.batchMode; }
+  bool hasGraphicsDevice() const { return !options_.noGraphics && !options_.batchMode; }
+
+  // --- frame ---
+  void Step(double dt);
+  // Runs the boot hooks of a phase once (the app calls both phases around the first scene).
+  void RunBootHooks(BootPhase phase);
+
+  // --- objects ---
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  void Destroy(GameObject* obj, double delaySeconds = 0);
+  void Destroy(Component* c);
+  void DestroyImmediate(GameObject* obj);
+  void DontDestroyOnLoad(GameObject* obj);
+  // Active object by name (roots and children), or nullptr.
+  GameObject* Find(std::string_view name) const;
+  std::vector<GameObject*> RootObjects() const;
+
+  template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+      if (!c || c->Destroyed()) continue;
+      if (!includeInactive && (!c->isActiveAndEnabled() || c->Owner()->isTemplate)) continue;
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+  }
+  template <typename T> T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : components_) {
+      if (!c || c->Destroyed()) continue;
+      if (!includeInactive && (!c->isActiveAndEnabled() || c->Owner()->isTemplate)) continue;
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+  }
+
+  // --- scenes and prefabs ---
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  // Loads at the start of the next frame: objects not kept across scene loads are
+  // destroyed, then the scene's builder runs.
+  void LoadScene(std::string_view name);
+  // Loads now (start-up and tests).
+  bool LoadSceneImmediate(std::string_view name);
+  const std::string& ActiveScene() const { return activeScene_; }
+  void AddSceneLoadedHook(std::function<void(const std::string&)> fn) { sceneLoadedHooks_.push_back(std::move(fn)); }
+  void RegisterPrefab(std::string name, PrefabFactory factory);
+  GameObject* Instantiate(std::string_view prefabName);
+  bool HasPrefab(std::string_view name) const;
+
+  // --- singletons (one per world) ---
+  template <typename T> void SetSingleton(T* instance) { singletons_[std::type_index(typeid(T))] = instance; }
+  template <typename T> T* GetSingleton() const {
+    auto it = singletons_.find(std::type_index(typeid(T)));
+    return it == singletons_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  // Clears the slot only if it still holds this instance.
+  template <typename T> void ClearSingleton(T* instance) {
+    auto it = singletons_.find(std::type_index(typeid(T)));
+    if (it != singletons_.end() && it->second == instance) singletons_.erase(it);
+  }
+  // A service owned by the world, created on first use (layers keep their per-world state here).
+  template <typename T> T& Service() {
+    auto key = std::type_index(typeid(T));
+    auto it = services_.find(key);
+    if (it == services_.end()) {
+      auto holder = std::make_shared<T>();
+      it = services_.emplace(key, std::move(holder)).first;
+      serviceOrder_.push_back(key);
+    }
+    return *std::static_pointer_cast<T>(it->second);
+  }
+  template <typename T> T* FindService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : std::static_pointer_cast<T>(it->second).get();
+  }
+
+  // --- time, randomness, settings ---
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  UtcClock& utc() { return utc_; }
+  Random& random() { return random_; }
+  Preferences& prefs() { return prefs_; }
+  CommandLine& args() { return options_.args; }
+  const CommandLine& args() const { return options_.args; }
+  const std::filesystem::path& persistentDataPath() const { return options_.persistentDataPath; }
+  const std::filesystem::path& dataPath() const { return options_.dataPath; }
+
+  // --- threads ---
+  // Queues work for this world's main thread; safe from any thread.
+  void Post(std::function<void()> fn);
+
+  // --- application hooks ---
+  void AddQuitHook(std::function<void()> fn) { quitHooks_.push_back(std::move(fn)); }
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  // Runs OnApplicationQuit of every component, then the quit hooks, then saves preferences.
+  void RunQuit();
+  void SetPaused(bool paused);
+  void SetFocused(bool focused);
+  bool focused() const { return focused_; }
+  void AddFocusHook(std::function<void(bool)> fn) { focusHooks_.push_back(std::move(fn)); }
+
+  // --- routines not owned by a component ---
+  uint64_t StartRoutine(Routine r) { return StartRoutineFor(nullptr, std::move(r)); }
+  void StopRoutine(uint64_t id);
+  size_t RunningRoutineCount() const;
+
+  // --- log capture (tests) ---
+  void EnableLogCapture(bool on) { captureLogs_ = on; }
+  void CaptureLog(LogLevel level, std::string_view message);
+  const std::vector<LogEntry>& CapturedLogs() const { return capturedLogs_; }
+  bool LogContains(std::string_view fragment) const;
+  void ClearCapturedLogs() { capturedLogs_.clear(); }
+
+  uint64_t NextInstanceId() { return ++lastInstanceId_; }
+
+ private:
+  friend class Component;
+  friend class GameObject;
+  struct Timer {
+    uint64_t id;
+    uint64_t ownerId;
+    std::weak_ptr<const uint64_t> ownerLife;
+    Component* owner;
+    double due;
+    double repeat;  // < 0: once
+    std::function<void()> fn;
+    bool cancelled = false;
+  };
+  struct DelayedDestroy {
+    Handle<GameObject> obj;
+    double due;
+  };
+
+  void Register(Component* c);
+  void ActivateComponent(Component* c);   // Awake/OnEnable when the object is active
+  void DeactivateComponent(Component* c); // OnDisable
+  uint64_t StartRoutineFor(Component* owner, Routine r);
+  void StopRoutinesOf(uint64_t ownerId);
+  uint64_t AddTimer(Component* owner, std::function<void()> fn, double delay, double repeat);
+  void CancelTimer(uint64_t id);
+  void CancelTimersOf(uint64_t ownerId);
+  bool HasTimersOf(uint64_t ownerId) const;
+  void ResumeTask(RoutineTask& task);
+  void RunRoutines(bool endOfFrame);
+  void RunTimers();
+  void ProcessDestroyQueue();
+  void DestroyNow(GameObject* obj);
+  void DestroyComponentNow(Component* c);
+  void MarkDestroy(GameObject* obj);
+  void DrainPosted();
+  void DoLoadScene(const std::string& name);
+
+  WorldOptions options_;
+  Time time_;
+  UtcClock utc_;
+  Random random_;
+  Preferences prefs_;
+
+  std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> components_;  // registration order = update order
+  std::vector<Component*> pendingDestroyComponents_;
+  std::vector<GameObject*> pendingDestroyObjects_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  bool componentsDirty_ = false;
+  void CompactComponents();
+
+  std::vector<std::unique_ptr<RoutineTask>> tasks_;
+  uint64_t lastTaskId_ = 0;
+  std::vector<Timer> timers_;
+  uint64_t lastTimerId_ = 0;
+
+  std::map<std::string, SceneBuilder, std::less<>> scenes_;
+  std::map<std::string, PrefabFactory, std::less<>> prefabs_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  std::vector<std::function<void(const std::string&)>> sceneLoadedHooks_;
+  bool bootRan_[2] = {false, false};
+
+  std::unordered_map<std::type_index, void*> singletons_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::type_index> serviceOrder_;
+
+  std::mutex postMu_;
+  std::vector<std::function<void()>> posted_;
+
+  std::vector<std::function<void()>> quitHooks_;
+  std::vector<std::function<void(bool)>> focusHooks_;
+  bool quitRequested_ = false;
+  bool quitRan_ = false;
+  bool focused_ = true;
+
+  bool captureLogs_ = false;
+  std::vector<LogEntry> capturedLogs_;
+  uint64_t lastInstanceId_ = 0;
+};
+
+// Per-world singleton access for classes that the game treats as singletons:
+//   class AuditLog : public Component, public WorldSingleton<AuditLog> { ... };
+//   AuditLog::Instance()  // the current world's instance, or nullptr
+template <typename T>
+struct WorldSingleton {
+  static T* Instance() {
+    World* w = World::Current();
+    return w ? w->GetSingleton<T>() : nullptr;
+  }
+};
+
+}  // namespace tdw::engine
+
+#define TDW_CONCAT_INNER(a, b) a##b
+#define TDW_CONCAT(a, b) TDW_CONCAT_INNER(a, b)
+// Registers a scene builder, a prefab factory or a boot hook from a source file.
+#define TDW_REGISTER_SCENE(name, fn) \
+  static ::tdw::engine::SceneRegistrar TDW_CONCAT(tdwScene_, __LINE__)(name, fn)
+#define TDW_REGISTER_PREFAB(name, fn) \
+  static ::tdw::engine::PrefabRegistrar TDW_CONCAT(tdwPrefab_, __LINE__)(name, fn)
+#define TDW_BOOT_HOOK(phase, fn) \
+  static ::tdw::engine::BootHookRegistrar TDW_CONCAT(tdwBoot_, __LINE__)(phase, fn)

@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "support/TempDir.h"
+
+using namespace tdw::engine;
+
+namespace {
+
+// Records every life-cycle call into a shared journal.
+struct Journal {
+  std::vector<std::string> lines;
+  void Add(std::string s) { lines.push_back(std::move(s)); }
+};
+
+class Probe : public Component {
+ public:
+  Probe(Journal* j, std::string tag) : j_(j), tag_(std::move(tag)) {}
+  std::function<void(Probe&)> onUpdate;
+ protected:
+  void Awake() override { j_->Add(tag_ + ".Awake"); }
+  void OnEnable() override { j_->Add(tag_ + ".OnEnable"); }
+  void Start() override { j_->Add(tag_ + ".Start"); }
+  void Update() override {
+    j_->Add(tag_ + ".Update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void LateUpdate() override { j_->Add(tag_ + ".LateUpdate"); }
+  void OnDisable() override { j_->Add(tag_ + ".OnDisable"); }
+  void OnDestroy() override { j_->Add(tag_ + ".OnDestroy"); }
+ private:
+  Journal* j_;
+  std::string tag_;
+};
+
+std::vector<std::string> Since(const Journal& j, size_t from) {
+  return {j.lines.begin() + static_cast<long>(from), j.lines.end()};
+}
+
+}  // namespace
+
+TEST(World, LifeCycleOrderAcrossFrames) {
+  Journal j;  // outlives the world: components write to it while being destroyed
+  World w;
+  auto* a = w.CreateObject("a")->AddComponent<Probe>(&j, "a");
+  auto* b = w.CreateObject("b")->AddComponent<Probe>(&j, "b");
+  (void)a;
+  (void)b;
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+  w.Step(0.016);
+  EXPECT_EQ(Since(j, 4), (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
+                                                   "b.LateUpdate"}));
+}
+
+TEST(World, ComponentAddedDuringUpdateStartsNextFrame) {
+  Journal j;  // outlives the world: components write to it while being destroyed
+  World w;
+  auto* a = w.CreateObject("a")->AddComponent<Probe>(&j, "a");
+  bool added = false;
+  a->onUpdate = [&](Probe& self) {
+    if (added) return;
+    added = true;
+    self.gameObject().AddComponent<Probe>(&j, "late");
+  };
+  w.Step(0.016);
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "late.Update"), 0);
+  w.Step(0.016);
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "late.Start"), 1);
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "late.Update"), 1);
+}
+
+TEST(World, DestroyDuringIterationIsDeferredToFrameEnd) {
+  Journal j;  // outlives the world: components write to it while being destroyed
+  World w;
+  auto* a = w.CreateObject("a")->AddComponent<Probe>(&j, "a");
+  auto* bObj = w.CreateObject("b");
+  bObj->AddComponent<Probe>(&j, "b");
+  Handle<GameObject> bHandle(bObj);
+  a->onUpdate = [&](Probe& self) { self.world().Destroy(bHandle.Get()); };
+  w.Step(0.016);
+  // b's Update is skipped in the frame of its destruction, and it is gone at frame end.
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "b.Update"), 0);
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "b.OnDestroy"), 1);
+  EXPECT_FALSE(bHandle.Alive());
+  EXPECT_TRUE(bHandle.Assigned());
+  EXPECT_EQ(w.Find("b"), nullptr);
+  w.Step(0.016);  // no dangling access
+}
+
+TEST(World, DestroyedHandlesStayDistinctKeys) {
+  World w;
+  Handle<GameObject> h1(w.CreateObject("x"));
+  Handle<GameObject> h2(w.CreateObject("x"));
+  w.Destroy(h1.Get());
+  w.Destroy(h2.Get());
+  w.Step(0.01);
+  std::unordered_map<Handle<GameObject>, int> m{{h1, 1}, {h2, 2}};
+  EXPECT_EQ(m.size(), 2u);
+  EXPECT_FALSE(h1 == h2);
+}
+
+TEST(World, DeactivationDisablesChildrenAndReactivationEnablesAgain) {
+  Journal j;  // outlives the world: components write to it while being destroyed
+  World w;
+  auto* parent = w.CreateObject("p");
+  auto* child = w.CreateObject("c", parent);
+  child->AddComponent<Probe>(&j, "c");
+  w.Step(0.01);
+  size_t mark = j.lines.size();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  w.Step(0.01);
+  parent->SetActive(true);
+  EXPECT_EQ(Since(j, mark), (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+  EXPECT_NE(parent->GetComponentInChildren<Probe>(), nullptr);
+  parent->SetActive(false);
+  EXPECT_EQ(parent->GetComponentInChildren<Probe>(), nullptr);
+  EXPECT_NE(parent->GetComponentInChildren<Probe>(true), nullptr);
+  EXPECT_EQ(w.FindObjectsOfType<Probe>().size(), 0u);
+  EXPECT_EQ(w.FindObjectsOfType<Probe>(true).size(), 1u);
+}
+
+TEST(World, FindByNameAndPath) {
+  World w;
+  auto* root = w.CreateObject("Canvas");
+  auto* panel = w.CreateObject("Panel", root);
+  auto* button = w.CreateObject("Button", panel);
+  EXPECT_EQ(root->FindChild("Panel/Button"), button);
+  EXPECT_EQ(root->FindInChildren("Button"), button);
+  EXPECT_EQ(root->FindChild("Button"), nullptr);
+  panel->SetActive(false);
+  EXPECT_EQ(root->FindInChildren("Button"), button);  // inactive ones included
+  EXPECT_EQ(w.Find("Button"), nullptr);               // only active objects
+}
+
+TEST(World, ReparentKeepsWorldPosition) {
+  World w;
+  auto* a = w.CreateObject("a");
+  a->transform().localPosition = {10, 5, 0};
+  a->transform().localEulerAngles.z = 90;
+  auto* b = w.CreateObject("b");
+  b->transform().localPosition = {11, 5, 0};
+  b->SetParent(a, true);
+  Vec3 p = b->transform().position();
+  EXPECT_NEAR(p.x, 11, 1e-4);
+  EXPECT_NEAR(p.y, 5, 1e-4);
+  EXPECT_NEAR(b->transform().localPosition.y, -1, 1e-4);  // rotated into a's frame
+}
+
+TEST(World, TimedInvocationsOnceAndRepeating) {
+  World w;
+  auto* c = w.CreateObject("t")->AddComponent<Component>();
+  std::vector<double> once, rep;
+  c->Invoke([&] { once.push_back(w.time().time); }, 0.5);
+  uint64_t r = c->InvokeRepeating([&] { rep.push_back(w.time().time); }, 0.1, 0.2);
+  for (int i = 0; i < 10; ++i) w.Step(0.1);
+  ASSERT_EQ(once.size(), 1u);
+  EXPECT_NEAR(once[0], 0.5, 1e-9);
+  // 0.1, 0.3, 0.5, 0.7, 0.9 (floating sums may land a frame late at most)
+  EXPECT_GE(rep.size(), 4u);
+  EXPECT_LE(rep.size(), 5u);
+  c->CancelInvoke(r);
+  size_t n = rep.size();
+  for (int i = 0; i < 5; ++i) w.Step(0.1);
+  EXPECT_EQ(rep.size(), n);
+}
+
+TEST(World, TimersStopWithTheirComponent) {
+  World w;
+  auto* obj = w.CreateObject("t");
+  auto* c = obj->AddComponent<Component>();
+  int fired = 0;
+  c->InvokeRepeating([&] { ++fired; }, 0, 0.1);
+  w.Step(0.1);
+  int before = fired;
+  w.Destroy(obj);
+  w.Step(0.1);
+  w.Step(0.1);
+  EXPECT_EQ(fired, before);
+}
+
+namespace {
+Routine Waiter(std::vector<std::pair<std::string, uint64_t>>* log, World* w) {
+  log->push_back({"start", w->time().frameCount});
+  co_await NextFrame();
+  log->push_back({"next", w->time().frameCount});
+  co_await WaitSeconds(0.3);
+  log->push_back({"after0.3", w->time().frameCount});
+  co_await EndOfFrame();
+  log->push_back({"eof", w->time().frameCount});
+}
+Routine Inner(int* counter) {
+  co_await NextFrame();
+  ++*counter;
+  co_await NextFrame();
+  ++*counter;
+}
+Routine Outer(int* counter, bool* done) {
+  co_await Inner(counter);
+  *done = true;
+}
+Routine Forever(int* ticks) {
+  for (;;) {
+    ++*ticks;
+    co_await NextFrame();
+  }
+}
+}  // namespace
+
+TEST(World, RoutinesResumeInTheRightFrame) {
+  World w;
+  auto* c = w.CreateObject("r")->AddComponent<Component>();
+  std::vector<std::pair<std::string, uint64_t>> log;
+  w.Step(0.1);  // frame 1
+  c->StartRoutine(Waiter(&log, &w));
+  ASSERT_EQ(log.size(), 1u);  // ran up to the first wait at once
+  EXPECT_EQ(log[0].second, 1u);
+  w.Step(0.1);  // frame 2: NextFrame resumes
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].second, 2u);
+  w.Step(0.1);  // t=0.3
+  w.Step(0.1);  // t=0.4
+  EXPECT_EQ(log.size(), 2u);
+  w.Step(0.1);  // t=0.5 >= 0.2 + 0.3: resumes, then the end of the same frame
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[2].second, 5u);
+  EXPECT_EQ(log[3].second, 5u);
+  EXPECT_EQ(w.RunningRoutineCount(), 0u);
+}
+
+TEST(World, NestedRoutinesRunToTheirEnd) {
+  World w;
+  auto* c = w.CreateObject("r")->AddComponent<Component>();
+  int counter = 0;
+  bool done = false;
+  c->StartRoutine(Outer(&counter, &done));
+  w.Step(0.1);
+  EXPECT_EQ(counter, 1);
+  EXPECT_FALSE(done);
+  w.Step(0.1);
+  EXPECT_EQ(counter, 2);
+  EXPECT_TRUE(done);
+}
+
+TEST(World, RoutinesStopWithTheirObject) {
+  World w;
+  auto* obj = w.CreateObject("r");
+  auto* c = obj->AddComponent<Component>();
+  int ticks = 0;
+  c->StartRoutine(Forever(&ticks));
+  w.Step(0.1);
+  w.Step(0.1);
+  EXPECT_EQ(ticks, 3);
+  obj->SetActive(false);  // deactivation stops routines for good
+  w.Step(0.1);
+  obj->SetActive(true);
+  w.Step(0.1);
+  EXPECT_EQ(ticks, 3);
+  c->StartRoutine(Forever(&ticks));
+  EXPECT_EQ(ticks, 4);
+  w.Destroy(obj);
+  w.Step(0.1);
+  w.Step(0.1);
+  EXPECT_EQ(ticks, 4);
+  EXPECT_EQ(w.RunningRoutineCount(), 0u);
+}
+
+TEST(World, WaitUntilChecksFromTheNextFrame) {
+  World w;
+  auto* c = w.CreateObject("r")->AddComponent<Component>();
+  bool flag = true;
+  int resumed = 0;
+  c->StartRoutine([](bool* f, int* r) -> Routine {
+    co_await WaitUntil([f] { return *f; });
+    ++*r;
+  }(&flag, &resumed));
+  EXPECT_EQ(resumed, 0);
+  w.Step(0.1);
+  EXPECT_EQ(resumed, 1);
+}
+
+TEST(World, ScaledAndRealSecondsDiffer) {
+  World w;
+  w.time().timeScale = 0.5f;
+  auto* c = w.CreateObject("r")->AddComponent<Component>();
+  int scaled = 0, real = 0;
+  c->StartRoutine([](int* s) -> Routine { co_await WaitSeconds(1.0); ++*s; }(&scaled));
+  c->StartRoutine([](int* r) -> Routine { co_await WaitSecondsRealtime(1.0); ++*r; }(&real));
+  for (int i = 0; i < 11; ++i) w.Step(0.1);
+  EXPECT_EQ(real, 1);
+  EXPECT_EQ(scaled, 0);
+  for (int i = 0; i < 10; ++i) w.Step(0.1);  // one spare frame for rounding of the sums
+  EXPECT_EQ(scaled, 1);
+}
+
+namespace {
+struct Counter : Component, WorldSingleton<Counter> {
+  int frames = 0;
+  void Awake() override { world().SetSingleton<Counter>(this); }
+  void OnDestroy() override { world().ClearSingleton<Counter>(this); }
+  void Update() override { ++frames; }
+};
+}  // namespace
+
+TEST(World, TwoWorldsStepIndependentlyWithTheirOwnSingletons) {
+  World server({.name = "server"});
+  World client({.name = "client"});
+  auto* s = server.CreateObject("c")->AddComponent<Counter>();
+  auto* c = client.CreateObject("c")->AddComponent<Counter>();
+  for (int i = 0; i < 3; ++i) server.Step(0.1);
+  client.Step(0.5);
+  EXPECT_EQ(s->frames, 3);
+  EXPECT_EQ(c->frames, 1);
+  EXPECT_NEAR(server.time().time, 0.3, 1e-9);
+  EXPECT_NEAR(client.time().time, 0.5, 1e-9);
+  {
+    World::Scope scope(server);
+    EXPECT_EQ(Counter::Instance(), s);
+  }
+  {
+    World::Scope scope(client);
+    EXPECT_EQ(Counter::Instance(), c);
+  }
+  EXPECT_EQ(World::Current(), nullptr);
+}
+
+TEST(World, ObjectsKeptAcrossSceneLoads) {
+  Journal j;  // outlives the world: components write to it while being destroyed
+  World w;
+  w.RegisterScene("A", [&](World& world) { world.CreateObject("fromA")->AddComponent<Probe>(&j, "fromA"); });
+  w.RegisterScene("B", [&](World& world) { world.CreateObject("fromB"); });
+  ASSERT_TRUE(w.LoadSceneImmediate("A"));
+  auto* keep = w.CreateObject("keeper");
+  w.DontDestroyOnLoad(keep);
+  std::string loaded;
+  w.AddSceneLoadedHook([&](const std::string& n) { loaded = n; });
+  w.LoadScene("B");
+  EXPECT_NE(w.Find("fromA"), nullptr);  // deferred to the next frame
+  w.Step(0.01);
+  EXPECT_EQ(w.Find("fromA"), nullptr);
+  EXPECT_NE(w.Find("fromB"), nullptr);
+  EXPECT_EQ(w.Find("keeper"), keep);
+  EXPECT_EQ(loaded, "B");
+  EXPECT_EQ(w.ActiveScene(), "B");
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "fromA.OnDestroy"), 1);
+  EXPECT_FALSE(w.LoadSceneImmediate("Missing"));
+}
+
+TEST(World, PrefabsAndPostedWork) {
+  World w;
+  w.RegisterPrefab("Ship", [](World& world) {
+    auto* g = world.CreateObject("Ship");
+    g->AddComponent<Component>();
+    return g;
+  });
+  GameObject* g = w.Instantiate("Ship");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->components().size(), 1u);
+  EXPECT_EQ(w.Instantiate("Nope"), nullptr);
+  int ran = 0;
+  std::thread t([&] { w.Post([&] { ++ran; }); });
+  t.join();
+  EXPECT_EQ(ran, 0);
+  w.Step(0.01);
+  EXPECT_EQ(ran, 1);
+}
+
+TEST(World, QuitHooksRunOnceAndSavePreferences) {
+  tdw::test::TempDir dir;
+  int hooks = 0;
+  {
+    World w({.persistentDataPath = dir.path()});
+    w.prefs().SetInt("Volume", 7);
+    w.AddQuitHook([&] { ++hooks; });
+    w.RunQuit();
+    w.RunQuit();
+  }
+  EXPECT_EQ(hooks, 1);
+  World again({.persistentDataPath = dir.path()});
+  EXPECT_EQ(again.prefs().GetInt("Volume"), 7);
+}
