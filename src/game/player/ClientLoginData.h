@@ -1,0 +1,22 @@
+#pragma once
+// Who logs in to the game server: written by the login screen (or a bot / the host test),
+// read by the login command. One instance per client world, kept across scene loads.
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/World.h"
+
+namespace tdw {
+
+class ClientLoginData : public engine::Component, public engine::WorldSingleton<ClientLoginData> {
+ public:
+  std::string playerName = "Player";
+  int accountId = 0;
+  std::string token;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+}  // namespace tdw
