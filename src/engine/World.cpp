@@ -119,6 +119,7 @@ void World::Step(double dt) {
     s.swap(pendingScene_);
     DoLoadScene(s);
   }
+  RunFrameHooks(FramePhase::Early);
 
   // Start, then Update, then LateUpdate; components added during a pass wait for the next frame.
   size_t n = components_.size();
@@ -150,6 +151,37 @@ void World::Step(double dt) {
       delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
     } else {
       ++i;
+    }
+  }
+  ProcessDestroyQueue();
+  RunFrameHooks(FramePhase::Late);
+}
+
+uint64_t World::AddFrameHook(FramePhase phase, std::function<void()> fn) {
+  frameHooks_.push_back({++lastFrameHookId_, phase, std::move(fn)});
+  return lastFrameHookId_;
+}
+
+void World::RemoveFrameHook(uint64_t id) {
+  frameHooks_.erase(std::remove_if(frameHooks_.begin(), frameHooks_.end(),
+                                   [id](const FrameHook& h) { return h.id == id; }),
+                    frameHooks_.end());
+}
+
+void World::RunFrameHooks(FramePhase phase) {
+  // A hook may add or remove hooks (a server stopping itself); work on a snapshot and
+  // skip the ones removed meanwhile.
+  std::vector<uint64_t> ids;
+  for (const auto& h : frameHooks_)
+    if (h.phase == phase) ids.push_back(h.id);
+  for (uint64_t id : ids) {
+    auto it = std::find_if(frameHooks_.begin(), frameHooks_.end(), [id](const FrameHook& h) { return h.id == id; });
+    if (it == frameHooks_.end()) continue;
+    auto fn = it->fn;
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error("[World] Kare kancası hata verdi: {}", e.what());
     }
   }
   ProcessDestroyQueue();

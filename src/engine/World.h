@@ -11,6 +11,8 @@
 //   5. timed invocations due, then routines due
 //   6. routines waiting for the end of the frame
 //   7. destruction of objects and components destroyed during the frame
+// Frame hooks of layers (networking) run before 2 (FramePhase::Early) and after 7
+// (FramePhase::Late), in the order they were added.
 #include <any>
 #include <filesystem>
 #include <functional>
@@ -53,6 +55,7 @@ using SceneBuilder = std::function<void(World&)>;
 using PrefabFactory = std::function<GameObject*(World&)>;
 
 enum class BootPhase { BeforeSceneLoad, AfterSceneLoad };
+enum class FramePhase { Early, Late };
 
 // Process-wide tables filled by static registrars before main (they never change
 // afterwards): scenes, prefabs and boot hooks that run with no caller.
@@ -103,6 +106,11 @@ class World {
   void Step(double dt);
   // Runs the boot hooks of a phase once (the app calls both phases around the first scene).
   void RunBootHooks(BootPhase phase);
+  // Work a layer does every frame around the components (receive early, send late).
+  // Returns an id for RemoveFrameHook; hooks added or removed during a pass take effect
+  // from the next pass.
+  uint64_t AddFrameHook(FramePhase phase, std::function<void()> fn);
+  void RemoveFrameHook(uint64_t id);
 
   // --- objects ---
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -249,6 +257,7 @@ class World {
   void MarkDestroy(GameObject* obj);
   void DrainPosted();
   void DoLoadScene(const std::string& name);
+  void RunFrameHooks(FramePhase phase);
 
   WorldOptions options_;
   Time time_;
@@ -283,6 +292,14 @@ class World {
 
   std::mutex postMu_;
   std::vector<std::function<void()>> posted_;
+
+  struct FrameHook {
+    uint64_t id;
+    FramePhase phase;
+    std::function<void()> fn;
+  };
+  std::vector<FrameHook> frameHooks_;
+  uint64_t lastFrameHookId_ = 0;
 
   std::vector<std::function<void()>> quitHooks_;
   std::vector<std::function<void(bool)>> focusHooks_;

@@ -383,3 +383,22 @@ TEST(World, QuitHooksRunOnceAndSavePreferences) {
   World again({.persistentDataPath = dir.path()});
   EXPECT_EQ(again.prefs().GetInt("Volume"), 7);
 }
+
+TEST(World, FrameHooksRunAroundComponentsAndCanBeRemoved) {
+  Journal j;
+  World w;
+  auto* g = w.CreateObject("A");
+  g->AddComponent<Probe>(&j, "p");
+  uint64_t late = 0;
+  w.AddFrameHook(FramePhase::Early, [&] { j.Add("early"); });
+  late = w.AddFrameHook(FramePhase::Late, [&] {
+    j.Add("late");
+    w.RemoveFrameHook(late);  // removing itself during the pass is safe
+  });
+  w.Step(0.1);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"p.Awake", "p.OnEnable", "early", "p.Start", "p.Update",
+                                                "p.LateUpdate", "late"}));
+  size_t mark = j.lines.size();
+  w.Step(0.1);
+  EXPECT_EQ(Since(j, mark), (std::vector<std::string>{"early", "p.Update", "p.LateUpdate"}));
+}
