@@ -1,0 +1,181 @@
+#include "game/network/TidewatchApiClient.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+#include "engine/World.h"
+#include "game/network/WebsiteSettings.h"
+#include "game/panels/SavedPasswordCrypto.h"
+#include "web/HttpClient.h"
+
+namespace tdw {
+
+namespace {
+
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
+
+bool Blank(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+// An object, or none for blank or unreadable text.
+std::optional<Json> ReadObject(std::string_view text) {
+  if (Blank(text)) return std::nullopt;
+  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  return j;
+}
+
+void ReadString(const Json& j, const char* name, std::string& into) {
+  auto it = j.find(name);
+  if (it != j.end() && it->is_string()) into = it->get<std::string>();
+}
+
+void ReadInt(const Json& j, const char* name, int& into) {
+  auto it = j.find(name);
+  if (it == j.end() || !it->is_number_integer()) return;
+  auto v = it->get<int64_t>();
+  if (v >= INT32_MIN && v <= INT32_MAX) into = static_cast<int>(v);
+}
+
+std::optional<UserDto> UserFrom(const Json& j, const char* name) {
+  auto it = j.find(name);
+  if (it == j.end() || !it->is_object()) return std::nullopt;
+  UserDto u;
+  ReadInt(*it, "id", u.id);
+  ReadString(*it, "email", u.email);
+  ReadString(*it, "username", u.username);
+  return u;
+}
+
+}  // namespace
+
+std::string ToJson(const RegisterRequest& r) {
+  return OrderedJson{{"email", r.email}, {"username", r.username}, {"password", r.password}}.dump();
+}
+
+std::string ToJson(const LoginRequest& r) {
+  return OrderedJson{{"username", r.username}, {"password", r.password}}.dump();
+}
+
+std::optional<UserDto> ParseUserDto(std::string_view text) {
+  auto j = ReadObject(text);
+  if (!j) return std::nullopt;
+  UserDto u;
+  ReadInt(*j, "id", u.id);
+  ReadString(*j, "email", u.email);
+  ReadString(*j, "username", u.username);
+  return u;
+}
+
+std::optional<AuthResponse> ParseAuthResponse(std::string_view text) {
+  auto j = ReadObject(text);
+  if (!j) return std::nullopt;
+  AuthResponse a;
+  ReadString(*j, "token", a.token);
+  a.user = UserFrom(*j, "user");
+  ReadString(*j, "error", a.error);
+  return a;
+}
+
+std::optional<MeWrapper> ParseMeWrapper(std::string_view text) {
+  auto j = ReadObject(text);
+  if (!j) return std::nullopt;
+  MeWrapper m;
+  m.user = UserFrom(*j, "user");
+  ReadString(*j, "error", m.error);
+  return m;
+}
+
+void TidewatchApiClient::Awake() {
+  if (baseUrl.empty()) baseUrl = WebsiteBaseUrl(world());
+}
+
+engine::Routine TidewatchApiClient::PostJson(std::string path, std::string payloadJson, PostCallback done) {
+  web::Request req = web::Request::PostJson(baseUrl + path, std::move(payloadJson));
+  req.headers.push_back({"Accept", "application/json"});
+  req.timeout = std::chrono::milliseconds(static_cast<int64_t>(kRequestTimeoutSeconds * 1000));
+  auto pending = web::Start(world(), std::move(req));
+  // A named awaiter: GCC 12 mishandles temporaries with destructors in co_await operands.
+  auto answered = engine::WaitUntil([p = pending.get()] { return p->Done(); });
+  co_await answered;
+  const web::Response& res = pending->Get();
+  if (done) done(res.Ok(), res.body);
+}
+
+engine::Routine TidewatchApiClient::FinishAuth(std::string path, std::string payload, const char* successMessage,
+                                               const char* failureMessage, AuthCallback done) {
+  bool ok = false;
+  std::string body;
+  auto post = PostJson(std::move(path), std::move(payload), [&](bool postOk, const std::string& b) {
+    ok = postOk;
+    body = b;
+  });
+  co_await post;
+  auto response = ParseAuthResponse(body);
+  if (ok && response && !response->token.empty()) {
+    SaveToken(response->token);
+    if (done) done(true, successMessage, response);
+    co_return;
+  }
+  std::string message = response && !response->error.empty() ? response->error : std::string(failureMessage);
+  if (done) done(false, message, response);
+}
+
+engine::Routine TidewatchApiClient::Register(std::string email, std::string username, std::string password,
+                                             AuthCallback done) {
+  return FinishAuth("/api/register", ToJson(RegisterRequest{std::move(email), std::move(username), std::move(password)}),
+                    "Register success", "Register failed", std::move(done));
+}
+
+engine::Routine TidewatchApiClient::Login(std::string username, std::string password, AuthCallback done) {
+  return FinishAuth("/api/login", ToJson(LoginRequest{std::move(username), std::move(password)}), "Login success",
+                    "Login failed", std::move(done));
+}
+
+engine::Routine TidewatchApiClient::GetMe(UserCallback done) {
+  std::string token = GetSavedToken();
+  if (Blank(token)) {
+    if (done) done(false, "No token", std::nullopt);
+    co_return;
+  }
+  web::Request req = web::Request::Get(baseUrl + "/api/me");
+  req.headers.push_back({"Authorization", "Bearer " + token});
+  req.headers.push_back({"Accept", "application/json"});
+  req.timeout = std::chrono::milliseconds(static_cast<int64_t>(kRequestTimeoutSeconds * 1000));
+  auto pending = web::Start(world(), std::move(req));
+  // A named awaiter: GCC 12 mishandles temporaries with destructors in co_await operands.
+  auto answered = engine::WaitUntil([p = pending.get()] { return p->Done(); });
+  co_await answered;
+  const web::Response& res = pending->Get();
+  if (res.Ok()) {
+    auto me = ParseMeWrapper(res.body);
+    if (done) done(true, "OK", me ? me->user : std::nullopt);
+  } else if (done) {
+    done(false, fmt::format("GetMe failed ({})", res.status), std::nullopt);
+  }
+}
+
+void TidewatchApiClient::SaveToken(std::string_view token) {
+  auto& prefs = world().prefs();
+  prefs.SetString(TokenKey, SavedPasswordCrypto::Encrypt(token));
+  prefs.Save();
+}
+
+std::string TidewatchApiClient::GetSavedToken() const {
+  return SavedPasswordCrypto::Decrypt(world().prefs().GetString(TokenKey));
+}
+
+bool TidewatchApiClient::HasToken() const { return !Blank(GetSavedToken()); }
+
+void TidewatchApiClient::Logout() {
+  auto& prefs = world().prefs();
+  prefs.DeleteKey(TokenKey);
+  prefs.Save();
+}
+
+}  // namespace tdw

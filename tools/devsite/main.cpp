@@ -1,0 +1,56 @@
+// tidewatch-devsite: the local stand-in of the game's website.
+//   tidewatch-devsite [-port 8090] [-host 127.0.0.1] [-datadir PATH]
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "DevSite.h"
+
+namespace {
+tdw::devsite::DevSite* gSite = nullptr;
+extern "C" void OnStop(int) {
+  // httplib's stop only flips flags and shuts the listening socket down.
+  if (gSite) gSite->Stop();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  tdw::devsite::Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "-port") {
+      const char* v = next();
+      o.port = v ? std::atoi(v) : -1;
+      if (o.port < 0 || o.port > 65535) {
+        std::fprintf(stderr, "tidewatch-devsite: -port must be 0..65535\n");
+        return 2;
+      }
+    } else if (a == "-host") {
+      const char* v = next();
+      if (v) o.host = v;
+    } else if (a == "-datadir") {
+      const char* v = next();
+      if (v) o.dataDir = v;
+    } else {
+      std::fprintf(stderr, "usage: tidewatch-devsite [-port N] [-host ADDR] [-datadir PATH]\n");
+      return 2;
+    }
+  }
+  tdw::devsite::DevSite site(o);
+  gSite = &site;
+  std::signal(SIGINT, OnStop);
+  std::signal(SIGTERM, OnStop);
+  if (!site.Open()) {
+    std::fprintf(stderr, "tidewatch-devsite: %s\n", site.LastError().c_str());
+    return 1;
+  }
+  std::printf("[DevSite] %s dinleniyor (%zu hesap)\n", site.BaseUrl().c_str(), site.AccountCount());
+  std::fflush(stdout);
+  site.Serve();  // returns once a signal stopped the listener
+  gSite = nullptr;
+  std::printf("[DevSite] durdu\n");
+  return 0;
+}
