@@ -1,0 +1,45 @@
+#pragma once
+// Orthographic 2-D camera: shows orthographicSize world units from its centre to the top
+// edge of the screen. It can follow a target object, smoothly or at once.
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "render/Color.h"
+#include "render/Rect.h"
+
+namespace tdw::render {
+
+class Camera : public engine::Component {
+ public:
+  float orthographicSize = 5.0f;
+  // Limits for SetZoom.
+  float minOrthographicSize = 0.5f;
+  float maxOrthographicSize = 100.0f;
+  Color backgroundColor = Color::FromBytes(25, 62, 96);
+  bool clearBackground = true;
+  float depth = 0;
+  // Object layers this camera draws (bit per layer).
+  unsigned cullingMask = ~0u;
+
+  engine::Handle<engine::GameObject> followTarget;
+  Vec2 followOffset;
+  // 0 snaps to the target; higher values approach it exponentially (1/s).
+  float followSharpness = 0;
+
+  // The main camera: the first active one tagged "MainCamera", else the first active one.
+  static Camera* Main(engine::World& world);
+
+  void SetZoom(float orthoSize);
+  // Screen pixels per world unit at the current size.
+  float pixelsPerUnit() const;
+  Vec2 WorldToScreenPoint(engine::Vec3 world) const;
+  engine::Vec3 ScreenToWorldPoint(Vec2 screen) const;
+  // The world rectangle in view.
+  Rect ViewRect() const;
+  // Moves the camera onto its target at once.
+  void SnapToTarget();
+
+ protected:
+  void LateUpdate() override;
+};
+
+}  // namespace tdw::render

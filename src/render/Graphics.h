@@ -1,0 +1,85 @@
+#pragma once
+// The graphics device of one world: a window with an SDL renderer when a display exists,
+// otherwise (or when asked) a software renderer drawing into an image in memory, so tests
+// and tools can render frames and save them as PNG files. Worlds without a graphics
+// device (the dedicated server, -nographics) never open one.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/Renderer.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace tdw::engine { class World; }
+
+namespace tdw::render {
+
+struct GraphicsOptions {
+  int width = 1280;
+  int height = 720;
+  std::string title = "Tidewatch";
+  // Draw into an image even when a display exists.
+  bool headless = false;
+  bool vsync = true;
+};
+
+class Graphics {
+ public:
+  using Pass = std::function<void(Renderer&)>;
+
+  Graphics() = default;
+  ~Graphics();
+  Graphics(const Graphics&) = delete;
+  Graphics& operator=(const Graphics&) = delete;
+
+  // The world's open device, or null.
+  static Graphics* Of(engine::World& world);
+  // Opens the world's device; false (and nothing opened) on a world without a graphics
+  // device or when SDL fails. A window that cannot be made falls back to headless.
+  static Graphics* Open(engine::World& world, const GraphicsOptions& options = {});
+
+  bool isOpen() const { return renderer_ != nullptr; }
+  bool headless() const { return window_ == nullptr; }
+  Renderer& renderer() { return *renderer_; }
+  int width() const { return renderer_ ? renderer_->width() : 0; }
+  int height() const { return renderer_ ? renderer_->height() : 0; }
+  // Headless only: a new frame size.
+  void Resize(int width, int height);
+  void Close();
+
+  // Window events into the world's input; a close request asks the world to quit.
+  void PumpEvents();
+  // Cameras with their drawables, then the overlay passes (user interface), then shows
+  // the frame.
+  void RenderFrame();
+  // Headless: writes the last frame now. Window: writes the next frame before it is shown.
+  bool SaveScreenshot(const std::filesystem::path& path);
+
+  // Passes drawn after the cameras, lowest order first. Returns an id for RemovePass.
+  int AddOverlayPass(int order, Pass pass);
+  void RemovePass(int id);
+
+ private:
+  bool DoOpen(engine::World& world, const GraphicsOptions& options);
+  bool OpenHeadless(int width, int height);
+
+  engine::World* world_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  bool videoInit_ = false;
+  struct PassEntry {
+    int id;
+    int order;
+    Pass fn;
+  };
+  std::vector<PassEntry> passes_;
+  int nextPassId_ = 1;
+  std::vector<std::filesystem::path> pendingShots_;
+};
+
+}  // namespace tdw::render

@@ -1,0 +1,178 @@
+#include "render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/Log.h"
+
+namespace tdw::render {
+
+Renderer::Renderer(SDL_Renderer* sdl, int width, int height) : sdl_(sdl), width_(width), height_(height) {
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+  for (auto& [id, c] : cache_)
+    if (c.sdl) SDL_DestroyTexture(c.sdl);
+}
+
+void Renderer::Clear(Color c) {
+  auto b = c.To32();
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, b.r, b.g, b.b, b.a);
+  SDL_RenderClear(sdl_);
+  ApplyClip();
+}
+
+SDL_Texture* Renderer::Upload(const Texture& t) {
+  auto it = cache_.find(t.id());
+  if (it != cache_.end() && it->second.version == t.version() && it->second.sdl) return it->second.sdl;
+  Cached& c = cache_[t.id()];
+  if (c.sdl) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(c.sdl, nullptr, nullptr, &w, &h);
+    if (w != t.width() || h != t.height()) {
+      SDL_DestroyTexture(c.sdl);
+      c.sdl = nullptr;
+    }
+  }
+  if (!c.sdl) {
+    c.sdl = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.width(), t.height());
+    if (!c.sdl) {
+      engine::Log::Warning("[Renderer] Doku oluşturulamadı: {}", SDL_GetError());
+      cache_.erase(t.id());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(c.sdl, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetTextureScaleMode(c.sdl, t.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // SDL wants the top row first.
+  const int w = t.width(), h = t.height();
+  rgba_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  const auto& px = t.pixels();
+  for (int y = 0; y < h; ++y) {
+    const Color32* src = px.data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w);
+    std::memcpy(rgba_.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4, src, static_cast<size_t>(w) * 4);
+  }
+  SDL_UpdateTexture(c.sdl, nullptr, rgba_.data(), w * 4);
+  c.version = t.version();
+  c.owner = t.weak_from_this();
+  return c.sdl;
+}
+
+void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
+  if (vertices.empty()) return;
+  SDL_Texture* tex = texture ? Upload(*texture) : nullptr;
+  std::vector<SDL_Vertex> v(vertices.size());
+  const float h = static_cast<float>(height_);
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const Vertex& s = vertices[i];
+    auto c = s.color.To32();
+    v[i].position = {s.position.x, h - s.position.y};
+    v[i].color = {c.r, c.g, c.b, c.a};
+    v[i].tex_coord = {s.uv.x, 1.0f - s.uv.y};
+  }
+  SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), indices.empty() ? nullptr : indices.data(),
+                     static_cast<int>(indices.size()));
+}
+
+void Renderer::DrawQuad(const Texture* texture, const Vec2 corners[4], Rect uv, Color color) {
+  Vertex v[4] = {
+      {corners[0], color, {uv.xMin(), uv.yMin()}},
+      {corners[1], color, {uv.xMin(), uv.yMax()}},
+      {corners[2], color, {uv.xMax(), uv.yMax()}},
+      {corners[3], color, {uv.xMax(), uv.yMin()}},
+  };
+  static constexpr int idx[6] = {0, 1, 2, 2, 3, 0};
+  DrawTriangles(texture, v, idx);
+}
+
+void Renderer::FillRect(Rect r, Color color) {
+  Vec2 c[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+  DrawQuad(nullptr, c, {0, 0, 1, 1}, color);
+}
+
+void Renderer::PushClip(Rect r) {
+  if (!clips_.empty()) r = Rect::Intersect(clips_.back(), r);
+  clips_.push_back(r);
+  ApplyClip();
+}
+
+void Renderer::PopClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  ApplyClip();
+}
+
+std::optional<Rect> Renderer::currentClip() const {
+  if (clips_.empty()) return std::nullopt;
+  return clips_.back();
+}
+
+void Renderer::ApplyClip() {
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    return;
+  }
+  const Rect& r = clips_.back();
+  int x0 = static_cast<int>(std::floor(r.xMin())), x1 = static_cast<int>(std::ceil(r.xMax()));
+  int y0 = static_cast<int>(std::floor(height_ - r.yMax())), y1 = static_cast<int>(std::ceil(height_ - r.yMin()));
+  // An empty clip must still clip everything; SDL treats a zero-sized rect as "no clip".
+  SDL_Rect sr{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+  if (r.Empty()) sr = {-10, -10, 1, 1};
+  SDL_RenderSetClipRect(sdl_, &sr);
+}
+
+std::shared_ptr<Texture> Renderer::Capture() {
+  auto tex = Texture::Create(width_, height_);
+  std::vector<uint8_t> buf(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+  if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, buf.data(), width_ * 4) != 0) {
+    engine::Log::Warning("[Renderer] Kare okunamadı: {}", SDL_GetError());
+    return nullptr;
+  }
+  auto& px = tex->mutablePixels();
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(px.data() + static_cast<size_t>(y) * static_cast<size_t>(width_),
+                buf.data() + static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) * 4,
+                static_cast<size_t>(width_) * 4);
+  tex->Apply();
+  return tex;
+}
+
+bool Renderer::SavePng(const std::filesystem::path& path) {
+  auto tex = Capture();
+  return tex && render::SavePng(*tex, path);
+}
+
+void Renderer::EndFrame() {
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second.owner.expired()) {
+      if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool SavePng(const Texture& texture, const std::filesystem::path& path) {
+  const int w = texture.width(), h = texture.height();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  SDL_LockSurface(s);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(s->pitch) * static_cast<size_t>(y),
+                texture.pixels().data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w),
+                static_cast<size_t>(w) * 4);
+  SDL_UnlockSurface(s);
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  bool ok = IMG_SavePNG(s, path.string().c_str()) == 0;
+  if (!ok) engine::Log::Warning("[Renderer] PNG yazılamadı: {} ({})", path.string(), IMG_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace tdw::render

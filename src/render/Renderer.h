@@ -1,0 +1,78 @@
+#pragma once
+// Drawing into one SDL renderer: textured, tinted triangles in screen pixels (origin at the
+// bottom left, y up, like the rest of the engine), rectangular clipping and read-back of
+// the frame. Textures are uploaded on first use and again after Texture::Apply().
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "render/Color.h"
+#include "render/Rect.h"
+#include "render/Texture.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace tdw::render {
+
+struct Vertex {
+  Vec2 position;  // screen pixels, y up
+  Color color;
+  Vec2 uv;        // texture coordinates, v up (row 0 of a texture is v = 0)
+};
+
+class Renderer {
+ public:
+  Renderer(SDL_Renderer* sdl, int width, int height);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void SetSize(int width, int height) { width_ = width; height_ = height; }
+
+  void Clear(Color c);
+  // A null texture draws the vertex colours alone.
+  void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
+  // corners: bottom-left, top-left, top-right, bottom-right.
+  void DrawQuad(const Texture* texture, const Vec2 corners[4], Rect uv, Color color);
+  void FillRect(Rect screenRect, Color color);
+
+  // Clips later drawing to the intersection with the current clip.
+  void PushClip(Rect screenRect);
+  void PopClip();
+  std::optional<Rect> currentClip() const;
+
+  // The frame as an RGBA texture (row 0 at the bottom).
+  std::shared_ptr<Texture> Capture();
+  bool SavePng(const std::filesystem::path& path);
+
+  // Drops uploaded copies of textures that no longer exist.
+  void EndFrame();
+  size_t cachedTextureCount() const { return cache_.size(); }
+  SDL_Renderer* sdl() const { return sdl_; }
+
+ private:
+  struct Cached {
+    std::weak_ptr<const Texture> owner;
+    uint64_t version = 0;
+    SDL_Texture* sdl = nullptr;
+  };
+  SDL_Texture* Upload(const Texture& t);
+  void ApplyClip();
+
+  SDL_Renderer* sdl_;
+  int width_, height_;
+  std::unordered_map<uint64_t, Cached> cache_;
+  std::vector<Rect> clips_;
+  std::vector<uint8_t> rgba_;
+};
+
+// Saves RGBA pixels (row 0 at the bottom) as a PNG file.
+bool SavePng(const Texture& texture, const std::filesystem::path& path);
+
+}  // namespace tdw::render

@@ -1,0 +1,74 @@
+#include "render/SpriteRenderer.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "render/Camera.h"
+
+namespace tdw::render {
+
+Vec2 DrawContext::ToScreen(engine::Vec3 world) const { return camera.WorldToScreenPoint(world); }
+
+namespace {
+// Local extents of the sprite around its pivot, mirrored by the flips.
+Rect LocalRect(const Sprite& s, SpriteDrawMode mode, Vec2 size) {
+  Vec2 ws = mode == SpriteDrawMode::Sliced ? size : s.worldSize();
+  return {-s.pivot().x * ws.x, -s.pivot().y * ws.y, ws.x, ws.y};
+}
+}  // namespace
+
+void SpriteRenderer::WorldCorners(engine::Vec3 out[4]) const {
+  if (!sprite) {
+    for (int i = 0; i < 4; ++i) out[i] = transform().position();
+    return;
+  }
+  Rect r = LocalRect(*sprite, drawMode, size);
+  float x0 = r.xMin(), x1 = r.xMax(), y0 = r.yMin(), y1 = r.yMax();
+  if (flipX) { x0 = -x0; x1 = -x1; }
+  if (flipY) { y0 = -y0; y1 = -y1; }
+  const auto& t = transform();
+  out[0] = t.TransformPoint({x0, y0, 0});
+  out[1] = t.TransformPoint({x0, y1, 0});
+  out[2] = t.TransformPoint({x1, y1, 0});
+  out[3] = t.TransformPoint({x1, y0, 0});
+}
+
+void SpriteRenderer::Draw(DrawContext& ctx) {
+  if (!sprite || !sprite->texture() || color.a <= 0) return;
+  const Rect uv = sprite->uvRect();
+  if (drawMode == SpriteDrawMode::Simple || sprite->border().IsZero()) {
+    engine::Vec3 w[4];
+    WorldCorners(w);
+    Vec2 s[4] = {ctx.ToScreen(w[0]), ctx.ToScreen(w[1]), ctx.ToScreen(w[2]), ctx.ToScreen(w[3])};
+    ctx.renderer.DrawQuad(sprite->texture().get(), s, uv, color);
+    return;
+  }
+  // Nine-slice: a 4 x 4 grid of vertices, borders kept at the sprite's own scale.
+  Rect r = LocalRect(*sprite, drawMode, size);
+  const Border& b = sprite->border();
+  float ppu = sprite->pixelsPerUnit();
+  float bl = b.left / ppu, br = b.right / ppu, bb = b.bottom / ppu, bt = b.top / ppu;
+  float sx = std::min(1.0f, r.width / std::max(1e-6f, bl + br)), sy = std::min(1.0f, r.height / std::max(1e-6f, bb + bt));
+  float xs[4] = {r.xMin(), r.xMin() + bl * sx, r.xMax() - br * sx, r.xMax()};
+  float ys[4] = {r.yMin(), r.yMin() + bb * sy, r.yMax() - bt * sy, r.yMax()};
+  float tw = static_cast<float>(sprite->texture()->width()), th = static_cast<float>(sprite->texture()->height());
+  float us[4] = {uv.xMin(), uv.xMin() + b.left / tw, uv.xMax() - b.right / tw, uv.xMax()};
+  float vs[4] = {uv.yMin(), uv.yMin() + b.bottom / th, uv.yMax() - b.top / th, uv.yMax()};
+  Vertex v[16];
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      float x = flipX ? -xs[i] : xs[i], y = flipY ? -ys[j] : ys[j];
+      v[j * 4 + i] = {ctx.ToScreen(transform().TransformPoint({x, y, 0})), color, {us[i], vs[j]}};
+    }
+  int idx[54];
+  int n = 0;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      int a = j * 4 + i;
+      int q[6] = {a, a + 4, a + 5, a + 5, a + 1, a};
+      for (int k : q) idx[n++] = k;
+    }
+  ctx.renderer.DrawTriangles(sprite->texture().get(), v, idx);
+}
+
+}  // namespace tdw::render

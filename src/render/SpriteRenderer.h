@@ -1,0 +1,28 @@
+#pragma once
+// Shows a sprite at its object's transform: tinted, optionally mirrored, sorted with the
+// other drawables. In sliced mode the sprite is stretched to `size` (world units) by its
+// nine-slice border.
+#include <memory>
+
+#include "render/Drawable.h"
+#include "render/Sprite.h"
+
+namespace tdw::render {
+
+enum class SpriteDrawMode { Simple, Sliced };
+
+class SpriteRenderer : public Drawable {
+ public:
+  std::shared_ptr<Sprite> sprite;
+  Color color = Color::White();
+  bool flipX = false;
+  bool flipY = false;
+  SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+  Vec2 size{1, 1};
+
+  // World-space corners (bottom-left, top-left, top-right, bottom-right) as drawn.
+  void WorldCorners(engine::Vec3 out[4]) const;
+  void Draw(DrawContext& ctx) override;
+};
+
+}  // namespace tdw::render

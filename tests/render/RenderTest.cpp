@@ -1,0 +1,258 @@
+// Sprites, cameras and frames rendered headless and read back.
+#include <gtest/gtest.h>
+
+#include "engine/World.h"
+#include "render/Camera.h"
+#include "render/Graphics.h"
+#include "render/Input.h"
+#include "render/Screen.h"
+#include "render/SpriteRenderer.h"
+#include "support/TempDir.h"
+
+using namespace tdw;
+using render::Color;
+using render::Color32;
+
+namespace {
+
+// A world with a 400 x 300 headless frame and a camera showing 1 unit as 100 pixels.
+struct Scene {
+  engine::World world;
+  render::Graphics* gfx = nullptr;
+  render::Camera* cam = nullptr;
+  Scene() {
+    render::GraphicsOptions o;
+    o.width = 400;
+    o.height = 300;
+    o.headless = true;
+    gfx = render::Graphics::Open(world, o);
+    auto* go = world.CreateObject("Main Camera");
+    go->tag = "MainCamera";
+    cam = go->AddComponent<render::Camera>();
+    cam->orthographicSize = 1.5f;
+    cam->backgroundColor = Color::Black();
+  }
+  std::shared_ptr<render::Texture> Frame() {
+    world.Step(1.0 / 60);
+    gfx->RenderFrame();
+    return gfx->renderer().Capture();
+  }
+};
+
+// A 100 x 100 texture, left half red and right half blue; bottom row green.
+std::shared_ptr<render::Texture> HalfTexture() {
+  auto t = render::Texture::Create(100, 100, render::FilterMode::Point);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) t->SetPixel(x, y, y < 5 ? Color::Green() : x < 50 ? Color::Red() : Color::Blue());
+  t->Apply();
+  return t;
+}
+
+render::SpriteRenderer* AddSprite(engine::World& w, std::shared_ptr<render::Sprite> s, engine::Vec3 pos) {
+  auto* go = w.CreateObject("Sprite");
+  go->transform().localPosition = pos;
+  auto* r = go->AddComponent<render::SpriteRenderer>();
+  r->sprite = std::move(s);
+  return r;
+}
+
+bool Near(Color32 a, Color32 b, int tol = 8) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+}  // namespace
+
+TEST(RenderTest, NoDeviceOnWorldsWithoutGraphics) {
+  engine::WorldOptions o;
+  o.noGraphics = true;
+  engine::World w(o);
+  EXPECT_EQ(render::Graphics::Open(w), nullptr);
+  EXPECT_EQ(render::Graphics::Of(w), nullptr);
+}
+
+TEST(RenderTest, TextureRowsStartAtTheBottomAndPixelsRoundTrip) {
+  auto t = render::Texture::Create(3, 2);
+  t->SetPixel(0, 0, Color::Red());
+  t->SetPixel(2, 1, Color(0, 0, 1, 0.5f));
+  t->SetPixel(5, 5, Color::Green());  // outside: ignored
+  EXPECT_EQ(t->GetPixel32(0, 0), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(t->GetPixel32(2, 1), (Color32{0, 0, 255, 128}));
+  EXPECT_EQ(t->pixels()[0], (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(t->pixels()[5], (Color32{0, 0, 255, 128}));
+}
+
+TEST(RenderTest, SpriteIsDrawnAtItsPositionWithRowZeroAtTheBottom) {
+  Scene s;
+  ASSERT_NE(s.gfx, nullptr);
+  EXPECT_TRUE(s.gfx->headless());
+  EXPECT_EQ(render::Screen::Of(s.world).width, 400);
+  AddSprite(s.world, render::Sprite::Whole(HalfTexture()), {0, 0, 0});
+  auto f = s.Frame();
+  ASSERT_TRUE(f);
+  // The sprite covers pixels 150..249 x 100..199 (1 unit = 100 px, centred).
+  EXPECT_TRUE(Near(f->GetPixel32(170, 150), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(f->GetPixel32(230, 150), {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(f->GetPixel32(200, 101), {0, 255, 0, 255}));   // bottom rows are green
+  EXPECT_TRUE(Near(f->GetPixel32(230, 197), {0, 0, 255, 255}));   // top is not
+  EXPECT_TRUE(Near(f->GetPixel32(140, 150), {0, 0, 0, 255}));     // outside: background
+  EXPECT_TRUE(Near(f->GetPixel32(200, 210), {0, 0, 0, 255}));
+}
+
+TEST(RenderTest, FlipTintAndSortingOrder) {
+  Scene s;
+  ASSERT_NE(s.gfx, nullptr);
+  auto sprite = render::Sprite::Whole(HalfTexture());
+  auto* a = AddSprite(s.world, sprite, {0, 0, 0});
+  a->flipX = true;
+  // A white square half a unit wide over the right part, tinted; sorting decides.
+  auto white = render::Texture::Create(50, 50);
+  white->Fill(Color::White());
+  auto* b = AddSprite(s.world, render::Sprite::Whole(white), {0.5f, 0, 0});
+  b->color = Color(1, 1, 0, 1);
+  b->sortingOrder = -1;  // below a
+  auto f = s.Frame();
+  EXPECT_TRUE(Near(f->GetPixel32(170, 150), {0, 0, 255, 255}));   // mirrored: blue on the left
+  EXPECT_TRUE(Near(f->GetPixel32(230, 150), {255, 0, 0, 255}));   // a covers b
+  EXPECT_TRUE(Near(f->GetPixel32(260, 150), {255, 255, 0, 255})); // b sticks out, tinted yellow
+  b->sortingOrder = 1;
+  f = s.Frame();
+  EXPECT_TRUE(Near(f->GetPixel32(230, 150), {255, 255, 0, 255}));
+}
+
+TEST(RenderTest, SlicedSpriteKeepsItsBorders) {
+  Scene s;
+  ASSERT_NE(s.gfx, nullptr);
+  // 10 x 10: a 2-pixel red frame around white.
+  auto t = render::Texture::Create(10, 10, render::FilterMode::Point);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      int d = std::min({x, y, 9 - x, 9 - y});
+      t->SetPixel(x, y, d < 2 ? Color::Red() : Color::White());
+    }
+  auto* r = AddSprite(s.world, render::Sprite::Create(t, {0, 0, 10, 10}, {0.5f, 0.5f}, 10, {2, 2, 2, 2}), {0, 0, 0});
+  r->drawMode = render::SpriteDrawMode::Sliced;
+  r->size = {2, 1};  // 200 x 100 pixels; borders stay 2/10 unit = 20 pixels
+  auto f = s.Frame();
+  EXPECT_TRUE(Near(f->GetPixel32(105, 150), {255, 0, 0, 255}));   // left border
+  EXPECT_TRUE(Near(f->GetPixel32(125, 150), {255, 255, 255, 255}));
+  EXPECT_TRUE(Near(f->GetPixel32(200, 105), {255, 0, 0, 255}));   // bottom border
+  EXPECT_TRUE(Near(f->GetPixel32(200, 125), {255, 255, 255, 255}));
+  EXPECT_TRUE(Near(f->GetPixel32(290, 150), {255, 0, 0, 255}));   // right border
+}
+
+TEST(RenderTest, CameraFollowsAndZoomsAndConvertsPoints) {
+  Scene s;
+  auto* target = s.world.CreateObject("Ship");
+  target->transform().localPosition = {3, 4, 0};
+  s.cam->followTarget = target;
+  s.world.Step(0.1);
+  EXPECT_FLOAT_EQ(s.cam->transform().position().x, 3);
+  EXPECT_FLOAT_EQ(s.cam->transform().position().y, 4);
+  render::Vec2 sp = s.cam->WorldToScreenPoint({4, 4, 0});
+  EXPECT_FLOAT_EQ(sp.x, 300);
+  EXPECT_FLOAT_EQ(sp.y, 150);
+  auto back = s.cam->ScreenToWorldPoint(sp);
+  EXPECT_FLOAT_EQ(back.x, 4);
+  s.cam->SetZoom(3);  // twice the view: 50 px per unit
+  EXPECT_FLOAT_EQ(s.cam->WorldToScreenPoint({4, 4, 0}).x, 250);
+  s.cam->SetZoom(1000);
+  EXPECT_FLOAT_EQ(s.cam->orthographicSize, s.cam->maxOrthographicSize);
+  // Smooth follow approaches without jumping.
+  s.cam->followSharpness = 5;
+  target->transform().localPosition = {13, 4, 0};
+  s.world.Step(0.1);
+  float x = s.cam->transform().position().x;
+  EXPECT_GT(x, 3);
+  EXPECT_LT(x, 13);
+  target->SetActive(false);
+  s.world.DestroyImmediate(target);
+  s.world.Step(0.1);  // a lost target leaves the camera where it is
+  EXPECT_FLOAT_EQ(s.cam->transform().position().x, x);
+}
+
+TEST(RenderTest, ScreenshotIsWrittenAsPngAndReadsBack) {
+  Scene s;
+  test::TempDir dir;
+  AddSprite(s.world, render::Sprite::Whole(HalfTexture()), {0, 0, 0});
+  s.Frame();
+  auto path = dir / "shots/frame.png";
+  ASSERT_TRUE(s.gfx->SaveScreenshot(path));
+  auto back = render::Texture::Load(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width(), 400);
+  EXPECT_EQ(back->height(), 300);
+  EXPECT_TRUE(Near(back->GetPixel32(170, 150), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(back->GetPixel32(200, 101), {0, 255, 0, 255}));
+  EXPECT_FALSE(render::Texture::Load(dir / "missing.png"));
+}
+
+TEST(RenderTest, UploadedTexturesFollowChangesAndAreReleased) {
+  Scene s;
+  auto t = render::Texture::Create(10, 10, render::FilterMode::Point);
+  t->Fill(Color::Red());
+  auto* r = AddSprite(s.world, render::Sprite::Whole(t), {0, 0, 0});
+  auto f = s.Frame();
+  EXPECT_TRUE(Near(f->GetPixel32(200, 150), {255, 0, 0, 255}));
+  t->Fill(Color::Green());
+  t->Apply();
+  f = s.Frame();
+  EXPECT_TRUE(Near(f->GetPixel32(200, 150), {0, 255, 0, 255}));
+  size_t cached = s.gfx->renderer().cachedTextureCount();
+  r->sprite.reset();
+  t.reset();
+  s.Frame();
+  EXPECT_EQ(s.gfx->renderer().cachedTextureCount(), cached - 1);
+}
+
+TEST(InputTest, QueuedEventsTakeEffectInTheNextFrame) {
+  engine::World w;
+  using render::Key;
+  auto& in = render::Input::Of(w);
+  in.QueueKey(Key::W, true);
+  in.QueueMouseMove({10, 20});
+  in.QueueMouseButton(0, true);
+  in.QueueText("ş");
+  EXPECT_FALSE(render::Input::Of(w).GetKey(Key::W));  // not before the frame
+  w.Step(0.016);
+  auto& i1 = render::Input::Of(w);
+  EXPECT_TRUE(i1.GetKey(Key::W));
+  EXPECT_TRUE(i1.GetKeyDown(Key::W));
+  EXPECT_TRUE(i1.GetMouseButtonDown(0));
+  EXPECT_EQ(i1.mousePosition(), (render::Vec2{10, 20}));
+  EXPECT_EQ(i1.inputString(), "ş");
+  w.Step(0.016);
+  auto& i2 = render::Input::Of(w);
+  EXPECT_TRUE(i2.GetKey(Key::W));
+  EXPECT_FALSE(i2.GetKeyDown(Key::W));
+  EXPECT_TRUE(i2.GetMouseButton(0));
+  EXPECT_TRUE(i2.inputString().empty());
+  i2.QueueKey(Key::W, false);
+  i2.QueueMouseButton(0, false);
+  w.Step(0.016);
+  auto& i3 = render::Input::Of(w);
+  EXPECT_TRUE(i3.GetKeyUp(Key::W));
+  EXPECT_FALSE(i3.GetKey(Key::W));
+  EXPECT_TRUE(i3.GetMouseButtonUp(0));
+  EXPECT_EQ(render::KeyFromName("LeftShift"), Key::LeftShift);
+  EXPECT_EQ(render::KeyName(Key::Alpha1), "Alpha1");
+  EXPECT_EQ(render::KeyFromName("NoSuchKey"), Key::None);
+}
+
+TEST(InputTest, TouchesBeginMoveAndEnd) {
+  engine::World w;
+  auto& in = render::Input::Of(w);
+  in.QueueTouch(7, {5, 5}, render::TouchPhase::Began);
+  w.Step(0.016);
+  ASSERT_EQ(render::Input::Of(w).touchCount(), 1);
+  EXPECT_EQ(render::Input::Of(w).touches()[0].phase, render::TouchPhase::Began);
+  render::Input::Of(w).QueueTouch(7, {9, 5}, render::TouchPhase::Moved);
+  w.Step(0.016);
+  auto t = render::Input::Of(w).touches()[0];
+  EXPECT_EQ(t.phase, render::TouchPhase::Moved);
+  EXPECT_EQ(t.deltaPosition, (render::Vec2{4, 0}));
+  render::Input::Of(w).QueueTouch(7, {9, 5}, render::TouchPhase::Ended);
+  w.Step(0.016);
+  EXPECT_EQ(render::Input::Of(w).touches()[0].phase, render::TouchPhase::Ended);
+  w.Step(0.016);
+  EXPECT_EQ(render::Input::Of(w).touchCount(), 0);
+}
