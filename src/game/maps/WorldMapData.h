@@ -1,0 +1,85 @@
+#pragma once
+// The world's authored data: the layout settings, one record per sea map with its
+// coordinate grid and display entry, and the islands of every map as convex polygon
+// parts. Read from data/world/maps.json and data/world/islands.json and checked as a
+// whole; a world with any bad or missing entry is refused, each fault reported with its
+// file and key.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace tdw::engine {
+class World;
+class GameObject;
+}  // namespace tdw::engine
+
+namespace tdw {
+
+struct IslandRecord {
+  std::string name;
+  // Convex parts, counter-clockwise, in coordinates relative to the map's lower-left corner.
+  std::vector<std::vector<engine::Vec2>> parts;
+};
+
+struct SeaMapRecord {
+  int mapNumber = 0;
+  int mapLayer = 0;
+  // Lower-left corner of a map outside the grid; grid maps take theirs from the layout.
+  engine::Vec2 origin;
+  int minColumn = 1;
+  int maxColumn = 60;
+  std::string minRow = "AA";
+  std::string maxRow = "CI";
+  float cellWidth = 2.2f;
+  float cellHeight = 2.2f;
+  std::string displayName;
+  std::string seaSprite;
+  std::string minimapSprite;
+  std::vector<IslandRecord> islands;
+};
+
+struct WorldLayoutSettings {
+  int gridCols = 4;
+  int gridRows = 8;
+  float mapWorldWidth = 132.0f;
+  float mapWorldHeight = 132.0f;
+  float gapX = 0.0f;
+  float gapY = 0.0f;
+  float originX = 0.0f;
+  float originY = 0.0f;
+};
+
+struct WorldMapData {
+  static constexpr const char* kMapsFile = "world/maps.json";
+  static constexpr const char* kIslandsFile = "world/islands.json";
+  // Free water an island keeps from the edges of its map, so no land sits on an edge
+  // crossing.
+  static constexpr float kIslandEdgeMargin = 2.0f;
+
+  WorldLayoutSettings layout;
+  std::vector<SeaMapRecord> maps;
+
+  const SeaMapRecord* Find(int mapNumber, int mapLayer) const;
+
+  // Reads both files from the world's data folder. On any fault returns nothing and
+  // fills errors with "file: key: what is wrong" lines.
+  static std::optional<WorldMapData> Load(const engine::World& world, std::vector<std::string>& errors);
+  // The same check on texts already read (a missing file is passed as nothing).
+  static std::optional<WorldMapData> Parse(const std::optional<std::string>& mapsText,
+                                           const std::optional<std::string>& islandsText,
+                                           std::vector<std::string>& errors);
+};
+
+// Builds the world's maps into a world: one object per sea map at its place with its
+// islands as children, then the layout (which registers the sea maps as it wakes) and
+// the display table. Returns the layout's object.
+engine::GameObject* BuildWorldMaps(engine::World& world, const WorldMapData& data);
+
+// Loads, checks and builds the world's maps unless the world already has a layout.
+// Returns false, after logging every fault, when the data is broken.
+bool EnsureWorldMaps(engine::World& world);
+
+}  // namespace tdw
