@@ -58,6 +58,11 @@ int RunServer(const engine::CommandLine& args) {
     world.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
     if (world.HasScene("Server")) world.LoadSceneImmediate("Server");
     world.RunBootHooks(engine::BootPhase::AfterSceneLoad);
+    // A start-up hook that found broken game data asks to quit before the first frame.
+    if (world.QuitRequested()) {
+      engine::Log::Error("[Tidewatch] Başlangıç durduruldu: oyun verisi hatalı, sunucu açılmadı");
+      return 1;
+    }
   }
 
   using Clock = std::chrono::steady_clock;

@@ -92,3 +92,17 @@ TEST(ServerProcess, StartsHeadlessAndStopsCleanlyOnSigterm) {
   EXPECT_NE(out.find("Sunucu durdu"), std::string::npos) << out;
   close(c.outFd);
 }
+
+TEST(ServerProcess, RefusesToStartWithBrokenWorldData) {
+  tdw::test::TempDir dir;
+  tdw::test::WriteText(dir / "data/world/maps.json", "{\"maps\": []}");
+  setenv("TDW_DATA_ROOT", (dir / "data").string().c_str(), 1);
+  Child c = Spawn({"-batchmode", "-port", "17778", "-datadir", (dir / "save").string()});
+  unsetenv("TDW_DATA_ROOT");
+  ASSERT_GT(c.pid, 0);
+  std::string out = ReadUntil(c.outFd, "sunucu açılmadı", std::chrono::seconds(20));
+  EXPECT_EQ(WaitExit(c.pid, std::chrono::seconds(5)), 1);
+  EXPECT_NE(out.find("world/maps.json: layout: eksik"), std::string::npos) << out;
+  EXPECT_NE(out.find("world/islands.json: dosya yok"), std::string::npos) << out;
+  close(c.outFd);
+}
