@@ -1,0 +1,112 @@
+#include "game/network/DedicatedServer.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace tdw {
+
+bool DedicatedServer::ActiveIn(const engine::World& world) {
+  // Until the networking layer reports its server and client, a batch-mode world is the
+  // server and runs no client of its own.
+  bool serverActive = world.isBatchMode();
+  bool clientActive = !world.isBatchMode();
+  return Decide(serverActive, clientActive, world.hasGraphicsDevice());
+}
+
+bool DedicatedServer::Active() {
+  auto* w = engine::World::Current();
+  return w && ActiveIn(*w);
+}
+
+bool DedicatedServer::DisableIfDedicated(engine::Component* component) {
+  bool active = Active();
+  if (active && component) component->SetEnabled(false);
+  return active;
+}
+
+void DedicatedServer::Boot(engine::World& world) {
+  if (world.Find(kBootObjectName)) return;
+  auto* go = world.CreateObject(kBootObjectName);
+  world.DontDestroyOnLoad(go);
+  go->AddComponent<NavGridPrewarmer>();
+  go->AddComponent<CanvasTrimmer>();
+}
+
+TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { DedicatedServer::Boot(w); });
+
+int64_t NavGridKey(float radius, int mask) {
+  // nearbyint rounds halves to even in the default rounding mode.
+  auto r = static_cast<int32_t>(std::nearbyint(static_cast<double>(radius) * 1000.0));
+  return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(r)) << 32) |
+                              static_cast<uint64_t>(static_cast<uint32_t>(mask)));
+}
+
+std::vector<std::pair<int64_t, NavGridSetting>> CollectNavGridSettings(std::span<const ShipGridInfo> ships, bool iso) {
+  std::vector<std::pair<int64_t, NavGridSetting>> out;
+  std::unordered_map<int64_t, size_t> at;
+  for (const auto& s : ships) {
+    int64_t key = NavGridKey(s.pathGridRadius, s.pathGridMask);
+    auto it = at.find(key);
+    if (it == at.end()) {
+      at.emplace(key, out.size());
+      out.push_back({key, NavGridSetting{s.pathGridRadius, s.pathGridMask, !iso && !s.isNpc}});
+      continue;
+    }
+    NavGridSetting& v = out[it->second].second;
+    if (iso) {
+      v.radius = s.pathGridRadius;
+      v.mask = s.pathGridMask;
+    } else if (!s.isNpc) {
+      v.anyAngle = true;
+    }
+  }
+  return out;
+}
+
+void NavGridPrewarmer::Update() {
+  if (started || !DedicatedServer::Active()) return;
+  // The map layout and the path engines belong to the maps and navigation subsystem; the
+  // prewarm starts on the first frame in which they exist (none does in this build).
+}
+
+void CanvasTrimmer::Tick(float now) {
+  if (now >= nextDetach) {
+    nextDetach = now + 1;
+    if (!uiFieldMissing) {
+      std::optional<std::vector<Handler>> taken;
+      if (detachRebuildHandlers) taken = detachRebuildHandlers();
+      if (!taken) {
+        uiFieldMissing = true;
+        engine::Log::Warning("[DedicatedServer] Arayüz yeniden kurulum kancası bulunamadı; arayüz her kare kurulmaya devam eder.");
+      } else if (!taken->empty()) {
+        for (auto& h : *taken) uiUpdate.push_back(std::move(h));
+        engine::Log::Info("[DedicatedServer] UI rebuild her kare yerine 5 sn'de bir ({} abone).", uiUpdate.size());
+      }
+    }
+  }
+  if (!uiUpdate.empty() && now >= nextUiFlush) {
+    nextUiFlush = now + 5;
+    for (auto& h : uiUpdate) {
+      try {
+        if (h) h();
+      } catch (const std::exception& e) {
+        engine::Log::Error("[DedicatedServer] UI rebuild hata verdi: {}", e.what());
+      }
+    }
+  }
+  if (now >= next) {
+    next = now + 2;
+    if (disableCanvases) disableCanvases();
+  }
+}
+
+void CanvasTrimmer::Update() {
+  if (!DedicatedServer::Active()) return;
+  Tick(static_cast<float>(world().time().unscaledTime));
+}
+
+}  // namespace tdw

@@ -1,0 +1,107 @@
+// Headless detection, the boot object and the interface trimming of a dedicated server.
+#include <gtest/gtest.h>
+
+#include "engine/World.h"
+#include "game/network/DedicatedServer.h"
+
+namespace tdw {
+namespace {
+
+engine::WorldOptions Role(bool batch, bool noGraphics) {
+  engine::WorldOptions o;
+  o.batchMode = batch;
+  o.noGraphics = noGraphics || batch;
+  return o;
+}
+
+struct Probe : engine::Component {};
+
+TEST(DedicatedServer, IsDetectedFromTheWorldsStateAlone) {
+  struct Case {
+    bool server, client, graphics, active;
+  };
+  const Case cases[] = {
+      {true, false, false, true},   // dedicated server
+      {true, true, false, false},   // host
+      {true, false, true, false},   // server with a graphics device
+      {false, true, false, false},  // client
+      {false, false, false, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DedicatedServer::Decide(c.server, c.client, c.graphics), c.active);
+
+  engine::World server(Role(true, true));
+  engine::World client(Role(false, true));
+  EXPECT_TRUE(DedicatedServer::ActiveIn(server));
+  EXPECT_FALSE(DedicatedServer::ActiveIn(client));
+
+  for (engine::World* w : {&server, &client}) {
+    engine::World::Scope scope(*w);
+    w->RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+    auto* boot = w->Find(DedicatedServer::kBootObjectName);
+    ASSERT_NE(boot, nullptr) << "created on every role";
+    EXPECT_NE(boot->GetComponent<NavGridPrewarmer>(), nullptr);
+    EXPECT_NE(boot->GetComponent<CanvasTrimmer>(), nullptr);
+    auto* probe = w->CreateObject("Visual")->AddComponent<Probe>();
+    bool dedicated = DedicatedServer::DisableIfDedicated(probe);
+    EXPECT_EQ(dedicated, w == &server);
+    EXPECT_EQ(probe->enabled(), w != &server);
+  }
+  EXPECT_FALSE(DedicatedServer::Active()) << "no current world";
+}
+
+TEST(DedicatedServer, GridSettingsShareKeysAndGoAnyAngleForPlayerShips) {
+  EXPECT_EQ(NavGridKey(0.55f, 7), NavGridKey(0.5501f, 7));
+  EXPECT_NE(NavGridKey(0.55f, 7), NavGridKey(0.552f, 7));
+  EXPECT_NE(NavGridKey(0.55f, 7), NavGridKey(0.55f, 8));
+  EXPECT_EQ(NavGridKey(0.55f, 7) >> 32, 550);
+  EXPECT_EQ(NavGridKey(0.55f, -1) & 0xffffffffLL, 0xffffffffLL);
+
+  const ShipGridInfo ships[] = {
+      {0.55f, 1, true},     // computer ship first
+      {0.8f, 1, true},
+      {0.5501f, 1, false},  // a player ship with the same key
+      {0.8f, 2, false},
+  };
+  auto nav = CollectNavGridSettings(ships, false);
+  ASSERT_EQ(nav.size(), 3u);
+  EXPECT_FLOAT_EQ(nav[0].second.radius, 0.55f) << "the first ship of a key fixes its parameters";
+  EXPECT_TRUE(nav[0].second.anyAngle);
+  EXPECT_FALSE(nav[1].second.anyAngle);
+  EXPECT_TRUE(nav[2].second.anyAngle);
+
+  auto iso = CollectNavGridSettings(ships, true);
+  ASSERT_EQ(iso.size(), 3u);
+  EXPECT_FLOAT_EQ(iso[0].second.radius, 0.5501f) << "the last ship of a key wins";
+}
+
+TEST(DedicatedServer, TrimmerRebuildsTheInterfaceEveryFiveSecondsAndKeepsCanvasesOff) {
+  engine::World server(Role(true, true));
+  engine::World::Scope scope(server);
+  server.EnableLogCapture(true);
+  auto* trim = server.CreateObject("T")->AddComponent<CanvasTrimmer>();
+  int rebuilds = 0, canvasPasses = 0, detaches = 0;
+  std::vector<CanvasTrimmer::Handler> onHook = {[&] { ++rebuilds; }, [] { throw std::runtime_error("boom"); }};
+  trim->detachRebuildHandlers = [&]() -> std::optional<std::vector<CanvasTrimmer::Handler>> {
+    ++detaches;
+    return std::exchange(onHook, {});
+  };
+  trim->disableCanvases = [&] { return ++canvasPasses; };
+
+  for (int i = 0; i <= 100; ++i) trim->Tick(i * 0.1f);  // 10 s
+  EXPECT_EQ(detaches, 11);  // once a second, 0 to 10 s
+  EXPECT_EQ(trim->uiUpdate.size(), 2u);
+  EXPECT_EQ(rebuilds, 3);  // at 0, 5 and 10 s
+  EXPECT_EQ(canvasPasses, 6);  // at 0, 2, 4, 6, 8, 10 s
+  EXPECT_TRUE(server.LogContains("UI rebuild hata verdi: boom"));
+  EXPECT_TRUE(server.LogContains("(2 abone)"));
+
+  auto* blind = server.CreateObject("B")->AddComponent<CanvasTrimmer>();
+  for (int i = 0; i < 30; ++i) blind->Tick(i * 0.1f);
+  EXPECT_TRUE(blind->uiFieldMissing);
+  size_t warnings = 0;
+  for (const auto& e : server.CapturedLogs()) warnings += e.message.find("kancası bulunamadı") != std::string::npos;
+  EXPECT_EQ(warnings, 1u);
+}
+
+}  // namespace
+}  // namespace tdw
