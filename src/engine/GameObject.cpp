@@ -127,6 +127,21 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   PropagateActive(wasActive);
 }
 
+int GameObject::GetSiblingIndex() const {
+  const auto& sib = parent_ ? parent_->children_ : world_->roots_;
+  auto it = std::find(sib.begin(), sib.end(), this);
+  return it == sib.end() ? 0 : static_cast<int>(it - sib.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  auto& sib = parent_ ? parent_->children_ : world_->roots_;
+  auto it = std::find(sib.begin(), sib.end(), this);
+  if (it == sib.end()) return;
+  sib.erase(it);
+  size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), sib.size());
+  sib.insert(sib.begin() + static_cast<long>(at), this);
+}
+
 GameObject* GameObject::FindChild(std::string_view path) const {
   const GameObject* cur = this;
   while (!path.empty()) {

@@ -61,6 +61,12 @@ class GameObject {
   // Reparents; keeps the world position when asked (as the engine's SetParent does).
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   const std::vector<GameObject*>& children() const { return children_; }
+  // Place among the parent's children (or the world's roots); later ones draw on top in
+  // user interfaces. An index past the end moves the object to the end.
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
   // Direct child by name, or a path "A/B/C" of names.
   GameObject* FindChild(std::string_view nameOrPath) const;
   // Any descendant by name, depth first, inactive ones included.

@@ -137,6 +137,26 @@ TEST(World, FindByNameAndPath) {
   EXPECT_EQ(w.Find("Button"), nullptr);               // only active objects
 }
 
+TEST(World, SiblingOrderCanBeChanged) {
+  World w;
+  auto* root = w.CreateObject("root");
+  auto* a = w.CreateObject("a", root);
+  auto* b = w.CreateObject("b", root);
+  auto* c = w.CreateObject("c", root);
+  a->SetAsLastSibling();
+  EXPECT_EQ(root->children(), (std::vector<GameObject*>{b, c, a}));
+  EXPECT_EQ(a->GetSiblingIndex(), 2);
+  a->SetSiblingIndex(1);
+  EXPECT_EQ(root->children(), (std::vector<GameObject*>{b, a, c}));
+  c->SetAsFirstSibling();
+  EXPECT_EQ(root->children(), (std::vector<GameObject*>{c, b, a}));
+  c->SetSiblingIndex(-5);
+  EXPECT_EQ(c->GetSiblingIndex(), 0);
+  auto* r2 = w.CreateObject("r2");
+  r2->SetAsFirstSibling();  // roots too
+  EXPECT_EQ(w.RootObjects().front(), r2);
+}
+
 TEST(World, ReparentKeepsWorldPosition) {
   World w;
   auto* a = w.CreateObject("a");
