@@ -149,6 +149,13 @@ Response Run(const Request& request, const std::atomic<bool>* cancel,
 
   httplib::Response res;
   httplib::Error err = httplib::Error::Success;
+  // A cancel that came before the client was registered could not stop its socket:
+  // honour it here rather than wait out the whole request.
+  if (cancel && cancel->load()) {
+    if (onClient) onClient(nullptr);
+    out.error = "cancelled";
+    return out;
+  }
   bool ok = client.send(req, res, err);
   if (onClient) onClient(nullptr);
   if (tooLarge) {
