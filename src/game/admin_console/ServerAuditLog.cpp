@@ -1,0 +1,450 @@
+#include "game/admin_console/ServerAuditLog.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace tdw {
+
+namespace fs = std::filesystem;
+using engine::World;
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch()).count();
+}
+
+// Length of the valid UTF-8 sequence at s[i] and its code point; 0 when the bytes there are
+// not a valid sequence (overlong forms, surrogates and values past U+10FFFF included).
+size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
+  auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  size_t len = (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+  if (len == 0 || i + len > s.size()) return 0;
+  char32_t v = b0 & (0x7F >> len);
+  for (size_t k = 1; k < len; ++k) {
+    auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (v < kMin[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  cp = v;
+  return len;
+}
+
+}  // namespace
+
+// --- formats ---
+
+std::string ServerAuditLog::Sanitize(std::string_view s, size_t max) {
+  size_t i = 0, units = 0;
+  while (i < s.size()) {
+    char32_t cp = 0;
+    size_t len = DecodeUtf8(s, i, cp);
+    size_t u = (len == 4) ? 2 : 1;
+    if (len == 0) len = 1;
+    if (units + u > max) break;
+    units += u;
+    i += len;
+  }
+  return std::string(s.substr(0, i));
+}
+
+void ServerAuditLog::JsonStringTo(std::string& out, std::string_view s) {
+  out.push_back('"');
+  size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      out.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    switch (c) {
+      case '"': out += "\\\""; ++i; continue;
+      case '\\': out += "\\\\"; ++i; continue;
+      case '\b': out += "\\b"; ++i; continue;
+      case '\t': out += "\\t"; ++i; continue;
+      case '\n': out += "\\n"; ++i; continue;
+      case '\f': out += "\\f"; ++i; continue;
+      case '\r': out += "\\r"; ++i; continue;
+      default: break;
+    }
+    if (c < 0x20) {
+      fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    size_t len = DecodeUtf8(s, i, cp);
+    if (len == 0) {
+      // Broken bytes from a client would make the whole line unreadable JSON.
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    if (cp == 0x2028 || cp == 0x2029) fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<uint32_t>(cp));
+    else out.append(s.substr(i, len));
+    i += len;
+  }
+  out.push_back('"');
+}
+
+std::string ServerAuditLog::JsonString(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  JsonStringTo(out, s);
+  return out;
+}
+
+namespace {
+void OptJson(std::string& out, const std::optional<std::string>& s) {
+  if (s) ServerAuditLog::JsonStringTo(out, *s);
+  else out += "null";
+}
+}  // namespace
+
+void ServerAuditLog::AppendJsonLine(std::string& b, const Entry& e) {
+  fmt::format_to(std::back_inserter(b), R"({{"id":{},"t":{},"kind":)", e.id, e.unixMs);
+  JsonStringTo(b, e.kind);
+  fmt::format_to(std::back_inserter(b), R"(,"sev":{},"acc":{},"name":)", static_cast<int>(e.severity), e.accountId);
+  OptJson(b, e.playerName);
+  b += R"(,"actor":)";
+  OptJson(b, e.actor);
+  b += R"(,"msg":)";
+  OptJson(b, e.message);
+  b += R"(,"cat":)";
+  JsonStringTo(b, e.category.empty() ? CategoryOf(e.kind) : e.category);
+  if (e.dataJson && !e.dataJson->empty()) {
+    b += R"(,"data":)";
+    b += *e.dataJson;
+  }
+  b += "}\n";
+}
+
+std::string ServerAuditLog::CategoryOf(std::string_view k) {
+  if (k.empty()) return "other";
+  auto starts = [&](std::string_view p) { return k.starts_with(p); };
+  if (starts("money.")) return "money";
+  if (starts("item.")) return "items";
+  if (starts("staff.") || starts("admin.")) return "staff";
+  if (starts("guild.")) return "guild";
+  if (starts("pvp.") || starts("combat.")) return "combat";
+  if (starts("server.") || k == "console.start") return "system";
+  if (starts("player.")) return "player";
+  if (starts("login.") || starts("console.") || starts("security.") || starts("save.") || starts("queue.") ||
+      starts("bot."))
+    return "security";
+  if (k.ends_with(".throttled")) return "security";
+  return "other";
+}
+
+std::string ServerAuditLog::DailyFileName(std::chrono::system_clock::time_point utc) {
+  const std::chrono::year_month_day d{std::chrono::floor<std::chrono::days>(utc)};
+  return fmt::format("audit-{:04}-{:02}-{:02}.jsonl", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                     static_cast<unsigned>(d.day()));
+}
+
+// --- static front ---
+
+ServerAuditLog::Service* ServerAuditLog::Current() {
+  World* w = World::Current();
+  return w ? &For(*w) : nullptr;
+}
+
+ServerAuditLog::Service& ServerAuditLog::For(World& world) {
+  Service& s = world.Service<Service>();
+  s.Bind(world);
+  return s;
+}
+
+void ServerAuditLog::Log(std::string_view kind, AuditSeverity severity, int accountId, OptText playerName,
+                         OptText message, OptText actor, OptText dataJson) {
+  LogTx(kind, severity, accountId, playerName, message, actor, dataJson, std::nullopt, 0);
+}
+
+void ServerAuditLog::LogTx(std::string_view kind, AuditSeverity severity, int accountId, OptText playerName,
+                           OptText message, OptText actor, OptText dataJson, OptText unit, int64_t delta) {
+  if (Service* s = Current()) s->Record(kind, severity, accountId, playerName, message, actor, dataJson, unit, delta);
+}
+
+void ServerAuditLog::Signal(std::string_view kind, int accountId, OptText playerName, OptText message,
+                            AuditSeverity severity, OptText dataJson) {
+  LogTx(kind, severity, accountId, playerName, message, "system", dataJson, std::nullopt, 0);
+}
+
+void ServerAuditLog::Flush() {
+  if (Service* s = Current()) s->Flush();
+}
+void ServerAuditLog::Tick() {
+  if (Service* s = Current()) s->Tick();
+}
+void ServerAuditLog::EnsurePathsCached() {
+  if (Service* s = Current()) s->EnsurePathsCached();
+}
+std::string ServerAuditLog::LogDirectory() {
+  Service* s = Current();
+  return s ? s->LogDirectory() : std::string();
+}
+int64_t ServerAuditLog::TotalEvents() {
+  Service* s = Current();
+  return s ? s->TotalEvents() : 0;
+}
+std::string ServerAuditLog::DiskStatusJson() {
+  if (Service* s = Current()) return s->DiskStatusJson();
+  return Service().DiskStatusJson();
+}
+
+// --- service ---
+
+ServerAuditLog::Service::Service() : retryClockMs_(SteadyMs) {
+  pending_.reserve(16384);
+}
+
+ServerAuditLog::Service::~Service() {
+  // Whatever was recorded reaches its file before the world goes.
+  if (world_) Flush();
+  if (writerThread_.joinable()) {
+    writerThread_.request_stop();
+    writeSignal_.Set();
+    writerThread_.join();
+  }
+}
+
+void ServerAuditLog::Service::Bind(World& world) {
+  std::lock_guard lock(gate_);
+  if (world_) return;
+  world_ = &world;
+  lastFlushUtc_ = world.utc().Now();
+}
+
+std::chrono::system_clock::time_point ServerAuditLog::Service::UtcNow() const {
+  return world_ ? world_->utc().Now() : std::chrono::system_clock::now();
+}
+
+void ServerAuditLog::Service::SetRetryClock(std::function<int64_t()> nowMs) {
+  std::lock_guard lock(clockMu_);
+  retryClockMs_ = nowMs ? std::move(nowMs) : std::function<int64_t()>(SteadyMs);
+}
+
+int64_t ServerAuditLog::Service::RetryNow() {
+  std::lock_guard lock(clockMu_);
+  return retryClockMs_();
+}
+
+void ServerAuditLog::Service::Record(std::string_view kind, AuditSeverity severity, int accountId, OptText playerName,
+                                     OptText message, OptText actor, OptText dataJson, OptText unit, int64_t delta) {
+  try {
+    Entry e;
+    auto now = UtcNow();
+    e.unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    e.kind = Sanitize(kind, 48);
+    e.severity = severity;
+    e.accountId = accountId;
+    if (playerName) e.playerName = Sanitize(*playerName, 40);
+    if (actor) e.actor = Sanitize(*actor, 40);
+    if (message) e.message = Sanitize(*message, 400);
+    if (dataJson && !dataJson->empty()) {
+      // Data that isn't JSON would make the whole line unreadable; keep it as a string.
+      if (nlohmann::json::accept(*dataJson)) e.dataJson = std::string(*dataJson);
+      else e.dataJson = JsonString(*dataJson);
+    } else if (dataJson) {
+      e.dataJson = std::string();
+    }
+    if (unit) e.unit = std::string(*unit);
+    e.delta = delta;
+    e.category = CategoryOf(e.kind);
+
+    std::lock_guard lock(gate_);
+    e.id = nextId_++;
+    AppendJsonLine(pending_, e);
+    ring_.push_back(std::move(e));
+    while (ring_.size() > RingCapacity) ring_.pop_front();
+    ++pendingCount_;
+    if (pendingCount_ >= FlushEveryEvents ||
+        std::chrono::duration<double>(now - lastFlushUtc_).count() >= FlushEverySeconds)
+      HandOffLocked();
+  } catch (...) {
+    // Recording never fails its caller.
+  }
+}
+
+void ServerAuditLog::Service::HandOffLocked() {
+  auto now = UtcNow();
+  pendingCount_ = 0;
+  lastFlushUtc_ = now;
+  if (pending_.empty()) return;
+  std::string text;
+  text.swap(pending_);
+  pending_.reserve(16384);
+  if (cachedLogDir_.empty()) return;  // no server folder: the ring still serves live queries
+  Chunk c{(fs::path(cachedLogDir_) / DailyFileName(now)).string(), std::move(text)};
+  {
+    std::lock_guard q(queueGate_);
+    if (writeQueue_.size() >= MaxQueuedChunks) {
+      droppedChunks_.fetch_add(1);
+      return;
+    }
+    writeQueue_.push_back(std::move(c));
+    EnsureWriter();
+  }
+  writeSignal_.Set();
+}
+
+void ServerAuditLog::Service::EnsureWriter() {
+  if (writerThread_.joinable()) return;
+  writerThread_ = std::jthread([this](std::stop_token st) { WriterLoop(st); });
+}
+
+void ServerAuditLog::Service::WriterLoop(std::stop_token stop) {
+  pthread_setname_np(pthread_self(), "AuditLogWriter");
+  while (!stop.stop_requested()) {
+    writeSignal_.WaitFor(1000);
+    try {
+      DrainQueue();
+    } catch (...) {
+      // The loop goes on; a chunk that failed stays queued.
+    }
+  }
+  try {
+    DrainQueue();
+  } catch (...) {
+  }
+}
+
+void ServerAuditLog::Service::DrainQueue() {
+  std::lock_guard files(fileGate_);
+  while (true) {
+    const Chunk* first = nullptr;
+    {
+      std::lock_guard q(queueGate_);
+      if (writeQueue_.empty()) return;
+      // Only drainers pop, and they hold fileGate: the reference stays valid.
+      first = &writeQueue_.front();
+    }
+    if (diskDisabled_.load() && RetryNow() < diskRetryAtMs_.load()) return;
+    if (!AppendChunk(*first)) return;
+    std::lock_guard q(queueGate_);
+    writeQueue_.pop_front();
+  }
+}
+
+bool ServerAuditLog::Service::AppendChunk(const Chunk& c) {
+  auto start = SteadyClock::now();
+  std::string error;
+  bool ok = false;
+  {
+    std::error_code ec;
+    fs::path folder = fs::path(c.path).parent_path();
+    if (!folder.empty() && !fs::exists(folder, ec)) fs::create_directories(folder, ec);
+    if (ec) {
+      error = ec.message();
+    } else {
+      int fd = ::open(c.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+      if (fd < 0) {
+        error = std::strerror(errno);
+      } else {
+        const char* p = c.text.data();
+        size_t left = c.text.size();
+        ok = true;
+        while (left > 0) {
+          ssize_t n = ::write(fd, p, left);
+          if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            ok = false;
+            break;
+          }
+          p += n;
+          left -= static_cast<size_t>(n);
+        }
+        if (::close(fd) != 0 && ok) {
+          error = std::strerror(errno);
+          ok = false;
+        }
+      }
+    }
+  }
+  if (ok) {
+    lastWriteMs_.store(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+    diskDisabled_.store(false);
+    writtenBytes_.fetch_add(static_cast<int64_t>(c.text.size()));
+    return true;
+  }
+  if (!diskDisabled_.load())
+    engine::Log::Warning("[ServerAuditLog] Diske yazılamıyor, 60 sn sonra yeniden denenecek: {}", error);
+  diskDisabled_.store(true);
+  diskRetryAtMs_.store(RetryNow() + DiskRetryMs);
+  return false;
+}
+
+void ServerAuditLog::Service::Flush() {
+  {
+    std::lock_guard lock(gate_);
+    HandOffLocked();
+  }
+  DrainQueue();
+}
+
+void ServerAuditLog::Service::HandOverAndDrain() { Flush(); }
+
+void ServerAuditLog::Service::Tick() {
+  std::lock_guard lock(gate_);
+  if (pendingCount_ > 0 && std::chrono::duration<double>(UtcNow() - lastFlushUtc_).count() >= FlushEverySeconds)
+    HandOffLocked();
+}
+
+void ServerAuditLog::Service::EnsurePathsCached() {
+  std::lock_guard lock(gate_);
+  if (!cachedLogDir_.empty() || !world_ || world_->persistentDataPath().empty()) return;
+  cachedLogDir_ = (world_->persistentDataPath() / "audit").string();
+}
+
+std::string ServerAuditLog::Service::LogDirectory() const {
+  std::lock_guard lock(gate_);
+  return cachedLogDir_;
+}
+
+int64_t ServerAuditLog::Service::TotalEvents() const {
+  std::lock_guard lock(gate_);
+  return nextId_ - 1;
+}
+
+size_t ServerAuditLog::Service::QueuedChunks() const {
+  std::lock_guard q(queueGate_);
+  return writeQueue_.size();
+}
+
+bool ServerAuditLog::Service::DiskOk() const { return !diskDisabled_.load(); }
+
+std::string ServerAuditLog::Service::DiskStatusJson() const {
+  size_t queued = QueuedChunks();
+  size_t ring = 0;
+  {
+    std::lock_guard lock(gate_);
+    ring = ring_.size();
+  }
+  return fmt::format(R"({{"ring":{},"ringCapacity":{},"queued":{},"dropped":{},"diskOk":{},"writtenMB":{:.1f},"lastWriteMs":{:.1f}}})",
+                     ring, RingCapacity, queued, droppedChunks_.load(), DiskOk() ? "true" : "false",
+                     static_cast<double>(writtenBytes_.load()) / 1048576.0, lastWriteMs_.load());
+}
+
+}  // namespace tdw

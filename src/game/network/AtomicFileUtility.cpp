@@ -1,0 +1,403 @@
+#include "game/network/AtomicFileUtility.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/player/PlayerSaveUtility.h"
+
+namespace tdw {
+
+using engine::Log;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Writes of one path inside this process take turns: a synchronous write and the writer
+// thread's never interleave their renames. Striped so that the table stays fixed.
+std::mutex& PathLock(const std::string& path) {
+  static std::array<std::mutex, 64> stripes;
+  return stripes[std::hash<std::string>{}(path) % stripes.size()];
+}
+
+[[noreturn]] void ThrowErrno(int err, std::string_view what, std::string_view path) {
+  throw std::system_error(err, std::generic_category(), fmt::format("{} '{}'", what, path));
+}
+
+// Closes a descriptor on every way out.
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+void WriteAll(int fd, std::string_view data, const std::string& path) {
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, "write", path);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+// The folder entry of a rename reaches the device only when the folder itself is synced.
+void SyncFolder(const fs::path& folder) {
+  Fd d;
+  d.fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d.fd >= 0) ::fsync(d.fd);
+}
+
+void WriteAtomicUnlocked(const std::string& dest, std::string_view content) {
+  const fs::path destPath(dest);
+  const fs::path folder = destPath.parent_path();
+  if (!folder.empty()) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) {
+      fs::create_directories(folder, ec);
+      if (ec) throw std::system_error(ec, fmt::format("create_directories '{}'", folder.string()));
+    }
+  }
+  const std::string tmp = AtomicFileUtility::TmpPath(dest);
+  {
+    Fd f;
+    // Not truncated before the lock is held: another writer may own the file right now.
+    f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (f.fd < 0) ThrowErrno(errno, "open", tmp);
+    if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) ThrowErrno(errno, "lock (in use)", tmp);
+    // Another writer may have renamed the locked file into place between our open and lock:
+    // then this descriptor no longer names the temporary file.
+    struct stat mine {}, named {};
+    if (::fstat(f.fd, &mine) != 0) ThrowErrno(errno, "fstat", tmp);
+    if (::stat(tmp.c_str(), &named) != 0 || mine.st_ino != named.st_ino || mine.st_dev != named.st_dev)
+      ThrowErrno(EBUSY, "replaced while opening", tmp);
+    if (::ftruncate(f.fd, 0) != 0) ThrowErrno(errno, "truncate", tmp);
+    WriteAll(f.fd, content, tmp);
+    if (::fsync(f.fd) != 0) ThrowErrno(errno, "fsync", tmp);
+    // The renames happen while the lock is held, so a second writer can't truncate the
+    // file after it became the destination.
+    std::error_code ec;
+    if (fs::exists(destPath, ec)) {
+      const std::string bak = AtomicFileUtility::BakPath(dest);
+      if (::rename(dest.c_str(), bak.c_str()) != 0) ThrowErrno(errno, "rename to backup", dest);
+    }
+    if (::rename(tmp.c_str(), dest.c_str()) != 0) ThrowErrno(errno, "rename into place", tmp);
+  }
+  SyncFolder(folder);
+}
+
+void NameThisThread(const char* name) { pthread_setname_np(pthread_self(), name); }
+
+}  // namespace
+
+// --- AutoResetEvent ---
+
+void AutoResetEvent::Set() {
+  {
+    std::lock_guard lock(mu_);
+    set_ = true;
+  }
+  cv_.notify_one();
+}
+
+bool AutoResetEvent::WaitFor(int timeoutMs) {
+  std::unique_lock lock(mu_);
+  bool got = cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return set_; });
+  set_ = false;
+  return got;
+}
+
+// --- static, stateless ---
+
+std::string AtomicFileUtility::BakPath(std::string_view dest) { return std::string(dest) + ".bak"; }
+std::string AtomicFileUtility::TmpPath(std::string_view dest) { return std::string(dest) + ".tmp"; }
+
+void AtomicFileUtility::WriteAtomic(const std::string& dest, std::string_view content) {
+  std::lock_guard lock(PathLock(dest));
+  WriteAtomicUnlocked(dest, content);
+}
+
+std::optional<std::string> AtomicFileUtility::ResolveReadPath(const std::string& dest) {
+  std::error_code ec;
+  if (fs::exists(dest, ec)) return dest;
+  std::string bak = BakPath(dest);
+  if (fs::exists(bak, ec)) {
+    Log::Warning(
+        "[AtomicFileUtility] '{}' bulunamadı, '.bak' yedeğinden kurtarılıyor. (Muhtemel sebep: bir önceki yazma "
+        "tam ani bir kapanmaya denk geldi.)",
+        dest);
+    return bak;
+  }
+  return std::nullopt;
+}
+
+// --- static, on the current world's writer ---
+
+AtomicFileUtility::Writer* AtomicFileUtility::Current() {
+  engine::World* w = engine::World::Current();
+  return w ? &w->Service<Writer>() : nullptr;
+}
+
+AtomicFileUtility::Writer& AtomicFileUtility::For(engine::World& world) { return world.Service<Writer>(); }
+
+void AtomicFileUtility::WriteAtomicAsync(const std::string& dest, std::string content) {
+  if (Writer* w = Current()) {
+    w->WriteAtomicAsync(dest, std::move(content));
+    return;
+  }
+  // No world to own a writer thread: write now rather than lose the text.
+  if (dest.empty()) return;
+  try {
+    WriteAtomic(dest, content);
+  } catch (const std::exception& e) {
+    Log::Error("[AtomicFileUtility] Kapanış yazma hatası {}: {}", dest, e.what());
+  }
+}
+
+bool AtomicFileUtility::TryGetPending(const std::string& dest, std::string& content) {
+  if (Writer* w = Current()) return w->TryGetPending(dest, content);
+  content.clear();
+  return false;
+}
+
+int AtomicFileUtility::PendingWriteCount() {
+  Writer* w = Current();
+  return w ? w->PendingWriteCount() : 0;
+}
+
+bool AtomicFileUtility::FlushPendingWrites(int timeoutMs) {
+  Writer* w = Current();
+  return w ? w->FlushPendingWrites(timeoutMs) : true;
+}
+
+std::string AtomicFileUtility::WriterStatsJson() {
+  if (Writer* w = Current()) return w->WriterStatsJson();
+  return Writer().WriterStatsJson();
+}
+
+bool AtomicFileUtility::IsShuttingDown() {
+  Writer* w = Current();
+  return w && w->IsShuttingDown();
+}
+
+void AtomicFileUtility::BeginShutdown() {
+  if (Writer* w = Current()) w->BeginShutdown();
+}
+
+void AtomicFileUtility::HookQuit(engine::World& world) { For(world).HookQuit(world); }
+
+void AtomicFileUtility::OnQuitting() {
+  // Hand every queued account over first, so the drain below covers it.
+  PlayerSaveUtility::PumpFlushes(true);
+  BeginShutdown();
+}
+
+TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { AtomicFileUtility::HookQuit(w); });
+
+// --- Writer ---
+
+AtomicFileUtility::Writer::~Writer() {
+  if (writerThread_.joinable()) {
+    writerThread_.request_stop();
+    writeSignal_.Set();
+    writerThread_.join();
+  }
+}
+
+void AtomicFileUtility::Writer::HookQuit(engine::World& world) {
+  ResetShutdown();
+  if (quitHooked_) return;
+  quitHooked_ = true;
+  world.AddQuitHook([] { AtomicFileUtility::OnQuitting(); });
+}
+
+void AtomicFileUtility::Writer::WriteAtomicAsync(const std::string& dest, std::string content) {
+  if (dest.empty()) return;
+  if (IsShuttingDown()) {
+    FlushPendingWrites(drainMs_.load());
+    {
+      // This text is the newest for the path: whatever is still queued is dropped, and a
+      // text the writer holds right now must not land after it.
+      std::lock_guard lock(writeGate_);
+      pendingWrites_.erase(dest);
+      ++syncGeneration_[dest];
+    }
+    try {
+      WriteAtomic(dest, content);
+    } catch (const std::exception& e) {
+      Log::Error("[AtomicFileUtility] Kapanış yazma hatası {}: {}", dest, e.what());
+    }
+    return;
+  }
+  {
+    std::lock_guard lock(writeGate_);
+    auto it = pendingWrites_.find(dest);
+    if (it != pendingWrites_.end()) {
+      ++statCoalesced_;
+      it->second = std::move(content);
+    } else {
+      writeOrder_.push_back(dest);
+      pendingWrites_.emplace(dest, std::move(content));
+    }
+    ++statQueued_;
+    EnsureWriterThread();
+  }
+  writeSignal_.Set();
+}
+
+void AtomicFileUtility::Writer::EnsureWriterThread() {
+  if (writerThread_.joinable() && writerAlive_.load(std::memory_order_acquire)) return;
+  if (writerThread_.joinable()) writerThread_.join();  // it has ended; start a new one
+  writerAlive_.store(true, std::memory_order_release);
+  writerThread_ = std::jthread([this](std::stop_token st) { WriterLoop(st); });
+}
+
+bool AtomicFileUtility::Writer::TakeNext(Taken& out) {
+  std::lock_guard lock(writeGate_);
+  while (!writeOrder_.empty()) {
+    std::string path = std::move(writeOrder_.front());
+    writeOrder_.pop_front();
+    auto it = pendingWrites_.find(path);
+    if (it == pendingWrites_.end()) continue;
+    out.text = std::move(it->second);
+    pendingWrites_.erase(it);
+    inFlightWrites_[path] = out.text;
+    auto g = syncGeneration_.find(path);
+    out.generation = g == syncGeneration_.end() ? 0 : g->second;
+    out.path = std::move(path);
+    return true;
+  }
+  return false;
+}
+
+bool AtomicFileUtility::Writer::WriteTaken(const Taken& t, std::string& error) {
+  std::lock_guard pathLock(PathLock(t.path));
+  {
+    std::lock_guard lock(writeGate_);
+    auto g = syncGeneration_.find(t.path);
+    if ((g == syncGeneration_.end() ? 0 : g->second) != t.generation) return true;  // superseded
+  }
+  try {
+    WriteAtomicUnlocked(t.path, t.text);
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+void AtomicFileUtility::Writer::WriterLoop(std::stop_token stop) {
+  NameThisThread("SaveWriter");
+  while (true) {
+    Taken t;
+    if (!TakeNext(t)) {
+      if (stop.stop_requested()) break;
+      writeSignal_.WaitFor(1000);
+      continue;
+    }
+    auto start = Clock::now();
+    std::string error;
+    bool ok = WriteTaken(t, error);
+    double ms = MsSince(start);
+    if (ok) {
+      std::lock_guard lock(writeGate_);
+      inFlightWrites_.erase(t.path);
+      ++statWritten_;
+      statWriteMsTotal_ += ms;
+      if (ms > statWriteMsMax_) statWriteMsMax_ = ms;
+      continue;
+    }
+    Log::Error("[AtomicFileUtility] Arka plan yazma hatası (tekrar denenecek) {}: {}", t.path, error);
+    {
+      std::lock_guard lock(writeGate_);
+      inFlightWrites_.erase(t.path);
+      ++statFailed_;
+      auto g = syncGeneration_.find(t.path);
+      bool superseded = (g == syncGeneration_.end() ? 0 : g->second) != t.generation;
+      if (!superseded && !pendingWrites_.contains(t.path) && !stop.stop_requested()) {
+        pendingWrites_.emplace(t.path, std::move(t.text));
+        writeOrder_.push_back(t.path);
+      }
+    }
+    if (stop.stop_requested()) continue;  // the world is going: one try per text, then out
+    // Sleeps the retry pause, but wakes for the world's end.
+    std::mutex m;
+    std::condition_variable_any cv;
+    std::unique_lock lk(m);
+    cv.wait_for(lk, stop, std::chrono::milliseconds(retryDelayMs_.load()), [] { return false; });
+  }
+  writerAlive_.store(false, std::memory_order_release);
+}
+
+bool AtomicFileUtility::Writer::TryGetPending(const std::string& dest, std::string& content) const {
+  std::lock_guard lock(writeGate_);
+  if (auto it = pendingWrites_.find(dest); it != pendingWrites_.end()) {
+    content = it->second;
+    return true;
+  }
+  if (auto it = inFlightWrites_.find(dest); it != inFlightWrites_.end()) {
+    content = it->second;
+    return true;
+  }
+  content.clear();
+  return false;
+}
+
+int AtomicFileUtility::Writer::PendingWriteCount() const {
+  std::lock_guard lock(writeGate_);
+  return static_cast<int>(pendingWrites_.size() + inFlightWrites_.size());
+}
+
+bool AtomicFileUtility::Writer::FlushPendingWrites(int timeoutMs) {
+  auto start = Clock::now();
+  while (true) {
+    int count = PendingWriteCount();
+    if (count <= 0) return true;
+    if (MsSince(start) > timeoutMs) {
+      Log::Error("[AtomicFileUtility] Kapanışta {} dosya diske yazılamadı (zaman aşımı).", count);
+      return false;
+    }
+    writeSignal_.Set();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::string AtomicFileUtility::Writer::WriterStatsJson() const {
+  std::lock_guard lock(writeGate_);
+  double avg = statWritten_ > 0 ? statWriteMsTotal_ / static_cast<double>(statWritten_) : 0.0;
+  return fmt::format(R"({{"queue":{},"queued":{},"written":{},"coalesced":{},"failed":{},"writeMsAvg":{:.1f},"writeMsMax":{:.1f}}})",
+                     pendingWrites_.size() + inFlightWrites_.size(), statQueued_, statWritten_, statCoalesced_,
+                     statFailed_, avg, statWriteMsMax_);
+}
+
+void AtomicFileUtility::Writer::BeginShutdown() {
+  shuttingDown_.store(true, std::memory_order_release);
+  FlushPendingWrites(drainMs_.load());
+}
+
+}  // namespace tdw

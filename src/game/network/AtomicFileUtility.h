@@ -1,0 +1,132 @@
+#pragma once
+// Crash-safe replacement of server data files, and the background writer that does it
+// off the main thread.
+//
+// A write goes to "<dest>.tmp", is forced to the device, the old file becomes "<dest>.bak"
+// and the temporary file takes its place; a reader takes the file, or its backup when the
+// file is missing. Queued writes keep only the newest text per path, so a file changed many
+// times before the "SaveWriter" thread reaches it is written once.
+//
+// The writer's state belongs to a world (tests run several); the static operations act on
+// the current world's writer. Without a current world a queued write is done at once.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw {
+
+// Auto-reset signal: Set wakes one waiter (or the next one to wait), then resets itself.
+class AutoResetEvent {
+ public:
+  void Set();
+  // True when signalled within the time.
+  bool WaitFor(int timeoutMs);
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool set_ = false;
+};
+
+class AtomicFileUtility {
+ public:
+  static constexpr int ShutdownDrainMs = 15000;
+
+  // One world's queue and writer thread. Thread-safe; the static operations below use the
+  // current world's instance.
+  class Writer {
+   public:
+    Writer() = default;
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void WriteAtomicAsync(const std::string& dest, std::string content);
+    bool TryGetPending(const std::string& dest, std::string& content) const;
+    int PendingWriteCount() const;
+    bool FlushPendingWrites(int timeoutMs);
+    std::string WriterStatsJson() const;
+    bool IsShuttingDown() const { return shuttingDown_.load(std::memory_order_acquire); }
+    void BeginShutdown();
+    // Clears the shutdown flag (start of a run).
+    void ResetShutdown() { shuttingDown_.store(false, std::memory_order_release); }
+    // Registers the quit handler with the world once.
+    void HookQuit(engine::World& world);
+
+    // Pause before a failed write is retried (tests shorten it).
+    void SetRetryDelayMs(int ms) { retryDelayMs_ = ms; }
+    // How long the shutdown waits for the queue (tests shorten it).
+    void SetShutdownDrainMs(int ms) { drainMs_ = ms; }
+
+   private:
+    struct Taken {
+      std::string path;
+      std::string text;
+      uint64_t generation = 0;
+    };
+    void EnsureWriterThread();
+    void WriterLoop(std::stop_token stop);
+    bool TakeNext(Taken& out);
+    // Writes one taken text unless a newer synchronous write of its path superseded it.
+    bool WriteTaken(const Taken& t, std::string& error);
+
+    mutable std::mutex writeGate_;
+    std::unordered_map<std::string, std::string> pendingWrites_;
+    std::unordered_map<std::string, std::string> inFlightWrites_;
+    std::deque<std::string> writeOrder_;
+    // Paths written synchronously during shutdown, with a count that rises per such write:
+    // an older text taken before it must never land after it.
+    std::unordered_map<std::string, uint64_t> syncGeneration_;
+    AutoResetEvent writeSignal_;
+    int64_t statQueued_ = 0;
+    int64_t statWritten_ = 0;
+    int64_t statCoalesced_ = 0;
+    int64_t statFailed_ = 0;
+    double statWriteMsTotal_ = 0;
+    double statWriteMsMax_ = 0;
+    std::atomic<bool> shuttingDown_{false};
+    std::atomic<bool> writerAlive_{false};
+    std::atomic<int> retryDelayMs_{1000};
+    std::atomic<int> drainMs_{ShutdownDrainMs};
+    bool quitHooked_ = false;
+    std::jthread writerThread_;  // last: joined before the state above goes
+  };
+
+  static std::string BakPath(std::string_view dest);
+  static std::string TmpPath(std::string_view dest);
+  // Synchronous atomic replacement. Throws std::system_error on any disk error; the current
+  // file and backup are then untouched.
+  static void WriteAtomic(const std::string& dest, std::string_view content);
+  // The path a reader should open: the file, else its backup (with a warning), else none.
+  // The temporary file is never offered.
+  static std::optional<std::string> ResolveReadPath(const std::string& dest);
+
+  static void WriteAtomicAsync(const std::string& dest, std::string content);
+  static bool TryGetPending(const std::string& dest, std::string& content);
+  static int PendingWriteCount();
+  static bool FlushPendingWrites(int timeoutMs);
+  static std::string WriterStatsJson();
+  static bool IsShuttingDown();
+  static void BeginShutdown();
+  // Start-up hook: clears the shutdown flag and registers OnQuitting with the world's quit.
+  static void HookQuit(engine::World& world);
+  static void OnQuitting();
+
+  // The current world's writer, or nullptr without a current world.
+  static Writer* Current();
+  static Writer& For(engine::World& world);
+
+};
+
+}  // namespace tdw

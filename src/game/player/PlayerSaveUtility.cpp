@@ -1,0 +1,592 @@
+#include "game/player/PlayerSaveUtility.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/admin_console/ServerAuditLog.h"
+#include "game/network/AtomicFileUtility.h"
+
+namespace tdw {
+
+using engine::Log;
+using engine::World;
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool IsBlank(std::string_view s) { return Trim(s).empty(); }
+
+double SteadyMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Reads a whole file; an error message when it exists but can't be read.
+bool ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  out.clear();
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+// The preferences store keeps typed values; an earlier version stored these as numbers.
+std::optional<std::string> LegacyPrefText(const engine::Preferences& prefs, const std::string& key) {
+  if (!prefs.HasKey(key)) return std::nullopt;
+  constexpr int kIntProbeA = std::numeric_limits<int>::min(), kIntProbeB = std::numeric_limits<int>::max();
+  int a = prefs.GetInt(key, kIntProbeA);
+  if (a != kIntProbeA || prefs.GetInt(key, kIntProbeB) == kIntProbeA) return std::to_string(a);
+  float fa = prefs.GetFloat(key, -1.0f);
+  if (fa != -1.0f || prefs.GetFloat(key, 1.0f) == -1.0f) return PlayerSaveUtility::FloatText(fa);
+  return prefs.GetString(key);
+}
+
+}  // namespace
+
+// --- Account map ---
+
+const std::string* PlayerSaveUtility::Account::Find(std::string_view key) const {
+  auto it = index.find(std::string(key));
+  return it == index.end() ? nullptr : &entries[it->second].second;
+}
+
+bool PlayerSaveUtility::Account::Set(std::string key, std::string value) {
+  auto it = index.find(key);
+  if (it != index.end()) {
+    std::string& v = entries[it->second].second;
+    if (v == value) return false;
+    v = std::move(value);
+    return true;
+  }
+  index.emplace(key, entries.size());
+  entries.emplace_back(std::move(key), std::move(value));
+  return true;
+}
+
+PlayerSaveUtility::State::State() : budgetClockMs(SteadyMs) { serializeBuffer.reserve(32768); }
+
+// --- paths and keys ---
+
+PlayerSaveUtility::State* PlayerSaveUtility::St() {
+  World* w = World::Current();
+  return w ? &w->Service<State>() : nullptr;
+}
+
+std::string PlayerSaveUtility::SaveDir() {
+  World* w = World::Current();
+  std::filesystem::path base = w ? w->persistentDataPath() : std::filesystem::path();
+  return (base / "players").string();
+}
+
+std::string PlayerSaveUtility::FilePath(int accountId) {
+  return (std::filesystem::path(SaveDir()) / fmt::format("player_{}.dat", accountId)).string();
+}
+
+std::string PlayerSaveUtility::AccountKey(int accountId, std::string_view category) {
+  return fmt::format("{}_{}_{}", CurrentSaveSeason, accountId, category);
+}
+
+bool PlayerSaveUtility::ValidId(int accountId, std::string_view op) {
+  if (accountId >= 1) return true;
+  // Id 0 means the login has not finished; such a save would land in a shared file.
+  Log::Warning("[PlayerSaveUtility] {}: geçersiz accountId={}, işlem yapılmadı.", op, accountId);
+  return false;
+}
+
+void PlayerSaveUtility::SetBudgetClock(std::function<double()> nowMs) {
+  if (State* s = St()) s->budgetClockMs = nowMs ? std::move(nowMs) : std::function<double()>(SteadyMs);
+}
+
+// --- encodings ---
+
+std::string PlayerSaveUtility::CleanSaveKey(std::string_view key) {
+  std::string out;
+  out.reserve(key.size());
+  for (char c : key)
+    if (c != '\t' && c != '\n' && c != '\r') out.push_back(c);
+  return out;
+}
+
+std::string PlayerSaveUtility::EscapeValue(std::string_view value) {
+  std::string out;
+  out.reserve(value.size() + 8);
+  for (char c : value) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
+    else if (c == '\r') continue;
+    else out.push_back(c);
+  }
+  return out;
+}
+
+std::string PlayerSaveUtility::UnescapeValue(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c == '\\' && i + 1 < value.size()) {
+      if (value[i + 1] == '\\') { out.push_back('\\'); ++i; continue; }
+      if (value[i + 1] == 'n') { out.push_back('\n'); ++i; continue; }
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string PlayerSaveUtility::FloatText(float value) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);  // shortest text that reads back exactly
+  std::string out(buf, r.ptr);
+  for (char& c : out)
+    if (c == 'e') c = 'E';
+  return out;
+}
+
+bool PlayerSaveUtility::TryParseInt(std::string_view text, int64_t& out) {
+  std::string_view t = Trim(text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty()) return false;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), out);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+bool PlayerSaveUtility::TryParseFloat(std::string_view text, float& out) {
+  std::string_view t = Trim(text);
+  bool negative = false;
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+    negative = t.front() == '-';
+    t.remove_prefix(1);
+  }
+  if (t.empty() || t.front() == '+' || t.front() == '-') return false;
+  float v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
+  out = negative ? -v : v;
+  return true;
+}
+
+std::string PlayerSaveUtility::CleanKey(std::string_view key) {
+  if (IsBlank(key)) return {};
+  std::string out;
+  out.reserve(key.size());
+  for (char c : key)
+    if (c != '|' && c != ';' && c != '\t') out.push_back(c);
+  std::string_view t = Trim(out);
+  // Cut by characters, never inside a UTF-8 sequence.
+  size_t end = 0, count = 0;
+  while (end < t.size() && count < MaxKeyLength) {
+    auto b = static_cast<unsigned char>(t[end]);
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+    end = std::min(t.size(), end + len);
+    ++count;
+  }
+  return std::string(t.substr(0, end));
+}
+
+int PlayerSaveUtility::ClampAmount(int value) { return std::clamp(value, 0, MaxDictionaryAmount); }
+
+// --- loading ---
+
+void PlayerSaveUtility::ParseInto(Account& map, std::string_view text) {
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find_first_of("\r\n", pos);
+    std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    if (end == std::string_view::npos) pos = text.size() + 1;
+    else pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    if (IsBlank(line)) continue;
+    size_t tab = line.find('\t');
+    if (tab == std::string_view::npos || tab == 0) continue;
+    map.Set(std::string(line.substr(0, tab)), UnescapeValue(line.substr(tab + 1)));
+  }
+}
+
+void PlayerSaveUtility::MigrateLegacy(Account& map, int accountId) {
+  World* w = World::Current();
+  if (!w) return;
+  const auto& prefs = w->prefs();
+  const std::string base = fmt::format("Tidewatch_LastSession_{}_", accountId);
+  if (!prefs.HasKey(base + "HasSave") || LegacyPrefText(prefs, base + "HasSave") != "1") return;
+  auto copy = [&](const std::string& prefKey, const char* key) {
+    if (auto v = LegacyPrefText(prefs, prefKey)) map.Set(key, *v);
+  };
+  copy(base + "HasSave", "HasSave");
+  copy(base + "PosX", "PosX");
+  copy(base + "PosY", "PosY");
+  copy(base + "Hp", "Hp");
+  copy(fmt::format("Player_Last_MapNumber_{}", accountId), "MapNumber");
+  copy(fmt::format("Player_Last_MapLayer_{}", accountId), "MapLayer");
+  if (!map.Find("HasSave")) map.Set("HasSave", "1");
+}
+
+PlayerSaveUtility::Account& PlayerSaveUtility::GetCache(State& s, int accountId) {
+  if (auto it = s.cache.find(accountId); it != s.cache.end()) return it->second;
+  Account& map = s.cache[accountId];
+  const std::string path = FilePath(accountId);
+  std::string pending;
+  if (AtomicFileUtility::TryGetPending(path, pending)) {
+    ParseInto(map, pending);
+    // A mark from an earlier failed read stays until the account is released: the values
+    // the session started with may be defaults and must not be written over the file.
+    return map;
+  }
+  auto readPath = AtomicFileUtility::ResolveReadPath(path);
+  if (!readPath) {
+    MigrateLegacy(map, accountId);
+    return map;
+  }
+  std::string text, error;
+  if (ReadWholeFile(*readPath, text, error)) {
+    ParseInto(map, text);
+    return map;
+  }
+  s.loadFailed.insert(accountId);
+  s.cache.erase(accountId);
+  Log::Error(
+      "[PlayerSaveUtility] Dosya okuma hatası accountId={}: {} — bu hesap için kayıt YAZMA KİLİTLENDİ, diskteki veri "
+      "korunuyor.",
+      accountId, error);
+  s.orphan = Account{};
+  return s.orphan;
+}
+
+// --- save and load ---
+
+void PlayerSaveUtility::Write(int accountId, std::string_view category, std::string value) {
+  State* s = St();
+  if (!s || !ValidId(accountId, "Save")) return;
+  Account& map = GetCache(*s, accountId);
+  if (map.Set(CleanSaveKey(category), std::move(value)) && &map != &s->orphan) s->dirty.insert(accountId);
+}
+
+const std::string* PlayerSaveUtility::Read(int accountId, std::string_view category) {
+  State* s = St();
+  if (!s || accountId < 1) return nullptr;
+  return GetCache(*s, accountId).Find(category);
+}
+
+void PlayerSaveUtility::SaveInt(int accountId, std::string_view category, int value) {
+  Write(accountId, category, std::to_string(value));
+}
+void PlayerSaveUtility::SaveLong(int accountId, std::string_view category, int64_t value) {
+  Write(accountId, category, std::to_string(value));
+}
+void PlayerSaveUtility::SaveFloat(int accountId, std::string_view category, float value) {
+  Write(accountId, category, FloatText(value));
+}
+void PlayerSaveUtility::SaveString(int accountId, std::string_view category, std::string_view value) {
+  Write(accountId, category, std::string(value));
+}
+
+int PlayerSaveUtility::LoadInt(int accountId, std::string_view category, int defaultValue) {
+  const std::string* v = Read(accountId, category);
+  int64_t n = 0;
+  if (!v || !TryParseInt(*v, n) || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+    return defaultValue;
+  return static_cast<int>(n);
+}
+
+int64_t PlayerSaveUtility::LoadLong(int accountId, std::string_view category, int64_t defaultValue) {
+  const std::string* v = Read(accountId, category);
+  int64_t n = 0;
+  return v && TryParseInt(*v, n) ? n : defaultValue;
+}
+
+float PlayerSaveUtility::LoadFloat(int accountId, std::string_view category, float defaultValue) {
+  const std::string* v = Read(accountId, category);
+  float f = 0;
+  return v && TryParseFloat(*v, f) ? f : defaultValue;
+}
+
+std::string PlayerSaveUtility::LoadString(int accountId, std::string_view category, std::string_view defaultValue) {
+  const std::string* v = Read(accountId, category);
+  return v ? *v : std::string(defaultValue);
+}
+
+bool PlayerSaveUtility::HasKey(int accountId, std::string_view category) { return Read(accountId, category) != nullptr; }
+
+void PlayerSaveUtility::SaveIntGuarded(int accountId, std::string_view category, int newValue) {
+  int existing = LoadInt(accountId, category, 0);
+  if (newValue >= existing) {
+    SaveInt(accountId, category, newValue);
+    return;
+  }
+  ReportBlockedRollback(accountId, category, existing, newValue);
+}
+
+void PlayerSaveUtility::SaveLongGuarded(int accountId, std::string_view category, int64_t newValue) {
+  int64_t existing = LoadLong(accountId, category, 0);
+  if (newValue >= existing) {
+    SaveLong(accountId, category, newValue);
+    return;
+  }
+  ReportBlockedRollback(accountId, category, existing, newValue);
+}
+
+void PlayerSaveUtility::ReportBlockedRollback(int accountId, std::string_view category, int64_t existing,
+                                              int64_t attempted) {
+  Log::Warning(
+      "[PlayerSaveUtility] ROLLBACK ENGELLENDİ: accountId={} category={} yeniDeğer={} < mevcutDeğer={} — mevcut değer "
+      "korunuyor, üzerine yazılmadı.",
+      accountId, category, attempted, existing);
+  try {
+    ServerAuditLog::Signal("save.rollback_blocked", accountId, "",
+                           fmt::format("{}: {} -> {} yazılmak istendi, ENGELLENDİ", category, existing, attempted),
+                           AuditSeverity::Warn,
+                           fmt::format(R"({{"category":{},"existing":{},"attempted":{}}})",
+                                       ServerAuditLog::JsonString(category), existing, attempted));
+  } catch (...) {
+    // The refusal itself already happened; a failing audit must not undo the caller's work.
+  }
+}
+
+// --- amount maps ---
+
+void PlayerSaveUtility::SaveIntDictionary(int accountId, std::string_view category,
+                                          const std::vector<std::pair<std::string, int>>& pairs) {
+  std::string text;
+  int written = 0;
+  for (const auto& [key, amount] : pairs) {
+    if (written >= MaxDictionaryEntries) break;
+    std::string k = CleanKey(key);
+    if (IsBlank(k) || amount <= 0) continue;
+    text += k;
+    text += '|';
+    text += std::to_string(std::min(amount, MaxDictionaryAmount));
+    text += ';';
+    ++written;
+  }
+  Write(accountId, category, std::move(text));
+}
+
+std::map<std::string, int> PlayerSaveUtility::LoadIntDictionary(int accountId, std::string_view category) {
+  std::map<std::string, int> out;
+  const std::string* stored = Read(accountId, category);
+  if (!stored || IsBlank(*stored)) return out;
+  std::string_view text = *stored;
+  int taken = 0;
+  size_t pos = 0;
+  while (pos <= text.size() && taken < MaxDictionaryEntries) {
+    size_t end = text.find(';', pos);
+    std::string_view piece = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    pos = end == std::string_view::npos ? text.size() + 1 : end + 1;
+    if (IsBlank(piece)) continue;
+    size_t bar = piece.find('|');
+    if (bar == std::string_view::npos || piece.find('|', bar + 1) != std::string_view::npos) continue;
+    std::string key = CleanKey(piece.substr(0, bar));
+    if (key.empty()) continue;
+    int64_t n = 0;
+    if (!TryParseInt(piece.substr(bar + 1), n) || n < std::numeric_limits<int>::min() ||
+        n > std::numeric_limits<int>::max())
+      continue;
+    int amount = ClampAmount(static_cast<int>(n));
+    if (n > 0) {
+      out[key] = amount;
+      ++taken;
+    }
+  }
+  return out;
+}
+
+// --- flushing ---
+
+void PlayerSaveUtility::SerializeAndQueue(State& s, int accountId) {
+  auto it = s.cache.find(accountId);
+  if (it == s.cache.end() || s.loadFailed.contains(accountId)) return;
+  try {
+    std::string& buf = s.serializeBuffer;
+    buf.clear();
+    for (const auto& [key, value] : it->second.entries) {
+      buf += CleanSaveKey(key);
+      buf += '\t';
+      buf += EscapeValue(value);
+      buf += '\n';
+    }
+    AtomicFileUtility::WriteAtomicAsync(FilePath(accountId), buf);
+    s.dirty.erase(accountId);
+  } catch (const std::exception& e) {
+    Log::Error("[PlayerSaveUtility] Flush hatası accountId={}: {}", accountId, e.what());
+  }
+}
+
+void PlayerSaveUtility::RemoveFromQueue(State& s, int accountId) {
+  if (s.flushQueued.erase(accountId) == 0) return;
+  auto it = std::find(s.flushQueue.begin(), s.flushQueue.end(), accountId);
+  if (it != s.flushQueue.end()) s.flushQueue.erase(it);
+}
+
+void PlayerSaveUtility::EnsurePump(State& s) {
+  if (s.pump) return;
+  World* w = World::Current();
+  if (!w) return;
+  engine::GameObject* go = w->CreateObject("[PlayerSaveFlushPump]");
+  w->DontDestroyOnLoad(go);
+  s.pump = go->AddComponent<FlushPump>();
+}
+
+void PlayerSaveUtility::Flush(int accountId) {
+  State* s = St();
+  if (!s || !s->cache.contains(accountId)) return;
+  if (s->loadFailed.contains(accountId)) {
+    Log::Error(
+        "[PlayerSaveUtility] accountId={} için kayıt YAZILMADI: dosya daha önce okunamamıştı, bellekteki durum eksik "
+        "olabilir. Diskteki kayıt korundu.",
+        accountId);
+    return;
+  }
+  if (AtomicFileUtility::IsShuttingDown()) {
+    FlushNow(accountId);
+    return;
+  }
+  if (s->flushQueued.insert(accountId).second) {
+    s->flushQueue.push_back(accountId);
+    EnsurePump(*s);
+  }
+}
+
+void PlayerSaveUtility::FlushNow(int accountId) {
+  State* s = St();
+  if (!s) return;
+  RemoveFromQueue(*s, accountId);
+  SerializeAndQueue(*s, accountId);
+}
+
+void PlayerSaveUtility::PumpFlushes(bool force) {
+  State* s = St();
+  if (!s) return;
+  if (force) {
+    // A stop must not lose a change whose owner never asked for a flush.
+    for (int id : s->dirty)
+      if (!s->loadFailed.contains(id) && s->flushQueued.insert(id).second) s->flushQueue.push_back(id);
+  }
+  if (s->flushQueue.empty()) return;
+  World* w = World::Current();
+  const double now = w ? w->time().realtimeSinceStartup() : 0.0;
+  s->pumpScratch.clear();
+  for (int id : s->flushQueue) {
+    auto last = s->lastSerialize.find(id);
+    if (force || last == s->lastSerialize.end() || now - last->second >= MinSerializeInterval)
+      s->pumpScratch.push_back(id);
+  }
+  const double start = s->budgetClockMs();
+  for (size_t i = 0; i < s->pumpScratch.size(); ++i) {
+    if (!force && i > 0 && s->budgetClockMs() - start > PumpBudgetMs) break;
+    int id = s->pumpScratch[i];
+    RemoveFromQueue(*s, id);
+    s->lastSerialize[id] = now;
+    SerializeAndQueue(*s, id);
+  }
+}
+
+bool PlayerSaveUtility::FlushAllAndWait(int timeoutMs) {
+  PumpFlushes(true);
+  return AtomicFileUtility::FlushPendingWrites(timeoutMs);
+}
+
+void PlayerSaveUtility::ReleaseFromMemory(int accountId) {
+  State* s = St();
+  if (!s) return;
+  if (s->flushQueued.contains(accountId)) {
+    FlushNow(accountId);
+  } else if (s->dirty.contains(accountId)) {
+    Log::Warning(
+        "[PlayerSaveUtility] accountId={} bellekten bırakılırken kaydedilmemiş değişiklik vardı — kaybolmaması için "
+        "diske yazılıyor.",
+        accountId);
+    FlushNow(accountId);
+  }
+  s->cache.erase(accountId);
+  s->dirty.erase(accountId);
+  s->loadFailed.erase(accountId);
+  RemoveFromQueue(*s, accountId);
+  s->lastSerialize.erase(accountId);
+}
+
+bool PlayerSaveUtility::CopyAccount(int fromId, int toId) {
+  State* s = St();
+  if (!s || fromId == toId || fromId <= 0 || toId <= 0) return false;
+  Account& from = GetCache(*s, fromId);
+  if (s->loadFailed.contains(fromId) || from.Empty()) return false;
+  Account copy = from;  // the target's load below may reuse the scratch map
+  Account& to = GetCache(*s, toId);
+  if (s->loadFailed.contains(toId) || !to.Empty()) return false;
+  to = std::move(copy);
+  s->dirty.insert(toId);
+  FlushNow(toId);
+  return true;
+}
+
+// --- queries ---
+
+bool PlayerSaveUtility::IsLoadFailed(int accountId) {
+  State* s = St();
+  return s && s->loadFailed.contains(accountId);
+}
+bool PlayerSaveUtility::IsLoaded(int accountId) {
+  State* s = St();
+  return s && s->cache.contains(accountId);
+}
+bool PlayerSaveUtility::IsDirty(int accountId) {
+  State* s = St();
+  return s && s->dirty.contains(accountId);
+}
+bool PlayerSaveUtility::IsQueued(int accountId) {
+  State* s = St();
+  return s && s->flushQueued.contains(accountId);
+}
+size_t PlayerSaveUtility::QueuedCount() {
+  State* s = St();
+  return s ? s->flushQueue.size() : 0;
+}
+
+// --- pump ---
+
+void PlayerSaveUtility::FlushPump::LateUpdate() { PumpFlushes(false); }
+
+void PlayerSaveUtility::FlushPump::OnApplicationQuit() {
+  PumpFlushes(true);
+  AtomicFileUtility::BeginShutdown();
+}
+
+void PlayerSaveUtility::FlushPump::OnDestroy() {
+  if (State* s = St(); s && s->pump.Get() == this) s->pump.Reset();
+}
+
+}  // namespace tdw

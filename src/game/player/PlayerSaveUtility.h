@@ -1,0 +1,140 @@
+#pragma once
+// The per-account save store: every persistent value of an account, by name, in one text
+// file "players/player_<id>.dat" of lines "key<TAB>escaped value".
+//
+// Saves change only the account's in-memory map. Flush queues the account; the flush pump
+// serialises queued accounts late in a frame (2 ms budget, at most twice a second per
+// account) and hands the text to the background writer, which replaces the file atomically.
+// Loads consult the writer's pending text first, so a released account loaded again at once
+// sees its newest values. An account whose file exists but can't be read is locked against
+// writes for the rest of its time in memory, so a failed read never becomes an overwrite.
+//
+// Main thread only. The state belongs to the current world (one server world per process in
+// play; tests run several).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+
+namespace tdw {
+
+class PlayerSaveUtility {
+ public:
+  static constexpr const char* CurrentSaveSeason = "S1_WIPE_2026_05_06";
+  static constexpr int MaxDictionaryEntries = 200;
+  static constexpr int MaxDictionaryAmount = 100000000;
+  static constexpr size_t MaxKeyLength = 64;
+  static constexpr double MinSerializeInterval = 0.5;
+  static constexpr double PumpBudgetMs = 2.0;
+
+  // Late in every frame: an unforced pump pass. At quit: a forced pass, then the writer's
+  // shutdown drain.
+  class FlushPump : public engine::Component {
+   protected:
+    void LateUpdate() override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+  };
+
+  static std::string SaveDir();
+  static std::string FilePath(int accountId);
+  static std::string AccountKey(int accountId, std::string_view category);
+
+  static void SaveInt(int accountId, std::string_view category, int value);
+  static void SaveLong(int accountId, std::string_view category, int64_t value);
+  static void SaveFloat(int accountId, std::string_view category, float value);
+  static void SaveString(int accountId, std::string_view category, std::string_view value);
+  // Store only when not lower than the stored value; a refused lower value is logged and
+  // written to the audit log as "save.rollback_blocked".
+  static void SaveIntGuarded(int accountId, std::string_view category, int newValue);
+  static void SaveLongGuarded(int accountId, std::string_view category, int64_t newValue);
+
+  static int LoadInt(int accountId, std::string_view category, int defaultValue);
+  static int64_t LoadLong(int accountId, std::string_view category, int64_t defaultValue);
+  static float LoadFloat(int accountId, std::string_view category, float defaultValue);
+  static std::string LoadString(int accountId, std::string_view category, std::string_view defaultValue);
+  static bool HasKey(int accountId, std::string_view category);
+
+  static void SaveIntDictionary(int accountId, std::string_view category,
+                                const std::vector<std::pair<std::string, int>>& pairs);
+  static std::map<std::string, int> LoadIntDictionary(int accountId, std::string_view category);
+  static std::string CleanKey(std::string_view key);
+  static int ClampAmount(int value);
+
+  static void Flush(int accountId);
+  static void FlushNow(int accountId);
+  // Serialises every queued or changed account, then waits for the writer. True when the
+  // writer's queue emptied within the time.
+  static bool FlushAllAndWait(int timeoutMs);
+  static void PumpFlushes(bool force);
+  static void ReleaseFromMemory(int accountId);
+  static bool CopyAccount(int fromId, int toId);
+
+  // True while the account's file was found unreadable: nothing is written for it until it
+  // is released from memory. The login refuses such an account.
+  static bool IsLoadFailed(int accountId);
+  static bool IsLoaded(int accountId);
+  static bool IsDirty(int accountId);
+  static bool IsQueued(int accountId);
+  static size_t QueuedCount();
+
+  // Text encodings of the file format.
+  static std::string CleanSaveKey(std::string_view key);
+  static std::string EscapeValue(std::string_view value);
+  static std::string UnescapeValue(std::string_view value);
+  static std::string FloatText(float value);
+  static bool TryParseInt(std::string_view text, int64_t& out);
+  static bool TryParseFloat(std::string_view text, float& out);
+
+  // Milliseconds of a monotonic clock used for the pump's budget (tests replace it).
+  static void SetBudgetClock(std::function<double()> nowMs);
+
+  // One account's values, in the order keys first entered the map.
+  struct Account {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::unordered_map<std::string, size_t> index;
+    const std::string* Find(std::string_view key) const;
+    // True when the stored text changed.
+    bool Set(std::string key, std::string value);
+    bool Empty() const { return entries.empty(); }
+  };
+
+  // Per-world state of the store.
+  struct State {
+    State();
+    std::unordered_map<int, Account> cache;
+    std::unordered_set<int> loadFailed;
+    std::unordered_set<int> dirty;
+    std::vector<int> flushQueue;  // queued accounts, oldest request first
+    std::unordered_set<int> flushQueued;
+    std::unordered_map<int, double> lastSerialize;
+    std::vector<int> pumpScratch;
+    std::string serializeBuffer;
+    Account orphan;  // handed out when a read failed: changes there are never written
+    engine::Handle<FlushPump> pump;
+    std::function<double()> budgetClockMs;
+  };
+
+ private:
+  static State* St();
+  static Account& GetCache(State& s, int accountId);
+  static void Write(int accountId, std::string_view category, std::string value);
+  static const std::string* Read(int accountId, std::string_view category);
+  static void ParseInto(Account& map, std::string_view text);
+  static void MigrateLegacy(Account& map, int accountId);
+  static void SerializeAndQueue(State& s, int accountId);
+  static void EnsurePump(State& s);
+  static void RemoveFromQueue(State& s, int accountId);
+  static void ReportBlockedRollback(int accountId, std::string_view category, int64_t existing, int64_t attempted);
+  static bool ValidId(int accountId, std::string_view op);
+};
+
+}  // namespace tdw
