@@ -1,0 +1,99 @@
+// One sweep of interest by map: 1000 player ships and 2000 other networked objects over
+// the 15 open-sea maps, re-evaluated 60 objects a frame.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "game/maps/MapInterestCore.h"
+
+namespace {
+
+using tdw::InterestView;
+using tdw::MapInterestCore;
+
+struct BenchWorld : MapInterestCore::Host {
+  struct Obj {
+    InterestView view;
+    bool playerShip = false;
+    std::optional<int> owner;
+    std::vector<int> observers;
+  };
+  MapInterestCore core;
+  std::vector<Obj> objs;          // net id = index + 1
+  std::vector<uint32_t> players;  // connection c owns objs[players[c] - 1]
+  std::vector<int> scratch;
+
+  BenchWorld(int playerCount, int otherCount) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> map(1, 15);
+    std::uniform_real_distribution<float> pos(0.0f, 132.0f);
+    auto add = [&](bool player) {
+      Obj o;
+      o.view.exists = o.view.hasMapLocation = true;
+      o.view.mapNumber = map(rng);
+      o.view.mapLayer = 1;
+      o.view.pos = {pos(rng), pos(rng)};
+      o.playerShip = player;
+      if (player) {
+        o.owner = static_cast<int>(players.size());
+        players.push_back(static_cast<uint32_t>(objs.size() + 1));
+      }
+      objs.push_back(std::move(o));
+    };
+    for (int i = 0; i < playerCount; ++i) add(true);
+    for (int i = 0; i < otherCount; ++i) add(false);
+    core.playerSpawnsPerSecond = 0;  // measure the rule and the index, not waiting tokens
+  }
+  void ForEachObserverConnection(const std::function<void(int, const InterestView&)>& fn) override {
+    for (size_t c = 0; c < players.size(); ++c) fn(static_cast<int>(c), objs[players[c] - 1].view);
+  }
+  void ForEachSpawned(const std::function<void(uint32_t)>& fn) override {
+    for (size_t i = 0; i < objs.size(); ++i) fn(static_cast<uint32_t>(i + 1));
+  }
+  bool IsSpawned(uint32_t id) override { return id >= 1 && id <= objs.size(); }
+  bool RebuildObservers(uint32_t id) override {
+    if (!IsSpawned(id)) return false;
+    Obj& o = objs[id - 1];
+    scratch.clear();
+    core.RebuildObserversIndexed({id, o.view, o.playerShip, o.owner}, 0.0, [](int) { return false; },
+                                 [&](int c) { scratch.push_back(c); });
+    o.observers.assign(scratch.begin(), scratch.end());
+    return true;
+  }
+  void RebuildObjectsOnMaps(const std::unordered_set<uint64_t>&) override {}
+  bool IsConnected(int c) override { return c >= 0 && static_cast<size_t>(c) < players.size(); }
+  size_t ConnectionCount() override { return players.size(); }
+};
+
+// One server frame: the observer index over 1000 connections and 60 queued rebuilds.
+void BM_InterestFrame(benchmark::State& state) {
+  BenchWorld w(1000, 2000);
+  double now = 0;
+  for (auto _ : state) {
+    now += 1.0 / 60;
+    w.core.Tick(w, now);
+  }
+  state.counters["rebuilds_per_frame"] = w.core.maxObserverRebuildsPerFrame;
+}
+BENCHMARK(BM_InterestFrame)->Unit(benchmark::kMicrosecond);
+
+// A whole sweep of the 3000 objects, frame by frame until the queue has drained.
+void BM_InterestFullSweep(benchmark::State& state) {
+  BenchWorld w(1000, 2000);
+  double now = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    now += 1.0;  // past the interval: a new sweep starts
+    w.core.Tick(w, now);
+    frames = 1;
+    while (!w.core.rebuildQueue.empty()) {
+      w.core.Tick(w, now);
+      ++frames;
+    }
+  }
+  state.counters["frames_per_sweep"] = frames;
+}
+BENCHMARK(BM_InterestFullSweep)->Unit(benchmark::kMillisecond);
+
+}  // namespace

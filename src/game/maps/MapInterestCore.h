@@ -1,0 +1,124 @@
+#pragma once
+// The working half of interest management by map, kept apart from the networking layer:
+// the rebuild queue with its periodic full sweep, the per-map observer index rebuilt
+// every pass, the dead-state watch that rebuilds a map at once, and the per-connection
+// spawn budget. The policy object plugs it into the networking layer through the host
+// interface below; tests and the benchmark drive it with plain objects.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "game/maps/MapInterestRules.h"
+
+namespace tdw {
+
+class MapInterestCore {
+ public:
+  using ConnId = int;
+  using NetId = uint32_t;
+
+  // What the core needs of the networked world.
+  class Host {
+   public:
+    virtual ~Host() = default;
+    // Every client connection that has a player object, with that object's view.
+    virtual void ForEachObserverConnection(const std::function<void(ConnId, const InterestView&)>& fn) = 0;
+    // Every spawned object's net id, in the order of the spawned-object table.
+    virtual void ForEachSpawned(const std::function<void(NetId)>& fn) = 0;
+    virtual bool IsSpawned(NetId netId) = 0;
+    // Rebuilds the observers of one spawned object now; false when no such object exists.
+    virtual bool RebuildObservers(NetId netId) = 0;
+    // Rebuilds every spawned object whose map location is on one of these maps.
+    virtual void RebuildObjectsOnMaps(const std::unordered_set<uint64_t>& mapKeys) = 0;
+    virtual bool IsConnected(ConnId conn) = 0;
+    virtual size_t ConnectionCount() = 0;
+  };
+
+  struct ObserverEntry {
+    ConnId conn = 0;
+    engine::Vec2 pos;
+  };
+  using EntryList = std::vector<ObserverEntry>;
+
+  // Tuning, limited every frame.
+  float hardObserverDistance = 60.0f;
+  float rebuildInterval = 0.5f;
+  bool showObjectsWithoutMapLocation = true;
+  int maxObserverRebuildsPerFrame = 60;
+  float playerSpawnsPerSecond = 40.0f;
+  int playerSpawnBurst = 2;
+  float hardObserverDistanceSqr = 3600.0f;
+
+  // Working state.
+  std::unordered_map<ConnId, interest::SpawnBudget> spawnBudgets;
+  std::unordered_set<NetId> deferredSpawns;
+  double nextQueueRefreshTime = 0;
+  std::deque<NetId> rebuildQueue;
+  std::unordered_set<NetId> queuedNetIds;
+  std::unordered_map<uint64_t, EntryList*> observersByMap;
+  std::vector<EntryList*> observerListPool;
+  std::vector<ConnId> allObservers;
+  bool useObserverIndex = false;
+  std::unordered_map<ConnId, bool> lastDeadByConn;
+  std::unordered_set<uint64_t> deadStateChangedMaps;
+
+  MapInterestCore();
+
+  void LimitTuning();
+  // One server frame: limits, the periodic sweep and pruning, then the queue.
+  void Tick(Host& host, double now);
+  // Appends an object to the queue unless its id is 0 or it is queued already.
+  bool Enqueue(NetId netId);
+  void ProcessRebuildQueue(Host& host, double now);
+  void BuildObserverIndex(Host& host);
+  bool TakeSpawnToken(ConnId conn, double now);
+
+  // The observers of one object from the index. ownConn is the connection whose player
+  // object this is (still connected), or nothing; observes tells whether a connection
+  // observes the object already; add receives each observer.
+  struct Subject {
+    NetId netId = 0;
+    InterestView view;
+    bool isPlayerShip = false;  // carries the player hit-point component: uses the budget
+    std::optional<ConnId> ownConn;
+  };
+  template <typename Observes, typename Add>
+  void RebuildObserversIndexed(const Subject& s, double now, Observes&& observes, Add&& add);
+
+ private:
+  EntryList* TakeList();
+  std::vector<std::unique_ptr<EntryList>> listStore_;
+};
+
+template <typename Observes, typename Add>
+void MapInterestCore::RebuildObserversIndexed(const Subject& s, double now, Observes&& observes, Add&& add) {
+  if (s.ownConn) add(*s.ownConn);
+  if (!s.view.hasMapLocation) {
+    if (showObjectsWithoutMapLocation)
+      for (ConnId c : allObservers) add(c);
+    return;
+  }
+  if (s.view.deadPlayer) return;
+  auto it = observersByMap.find(interest::MapKey(s.view.mapNumber, s.view.mapLayer));
+  if (it == observersByMap.end()) return;
+  bool mapWide = s.view.mapNumber == 0 && s.view.mapLayer == 0 && s.view.eventNpc;
+  bool immediate = playerSpawnsPerSecond <= 0 || !s.isPlayerShip;
+  for (const ObserverEntry& e : *it->second) {
+    if (!mapWide) {
+      float dx = e.pos.x - s.view.pos.x, dy = e.pos.y - s.view.pos.y;
+      if (dx * dx + dy * dy > hardObserverDistanceSqr) continue;
+    }
+    if ((s.ownConn && *s.ownConn == e.conn) || immediate || observes(e.conn) || TakeSpawnToken(e.conn, now)) {
+      add(e.conn);
+    } else {
+      deferredSpawns.insert(s.netId);
+    }
+  }
+}
+
+}  // namespace tdw

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "game/maps/MapInterestCore.h"
+
+using namespace tdw;
+
+namespace {
+
+// A networked world in plain objects: objects with their views and observer sets, and
+// connections owning one player object each.
+struct FakeWorld : MapInterestCore::Host {
+  struct Obj {
+    InterestView view;
+    bool playerShip = false;
+    std::optional<int> owner;
+    std::set<int> observers;
+  };
+  MapInterestCore core;
+  std::map<uint32_t, Obj> objs;
+  std::map<int, uint32_t> conns;  // connection -> its player object
+  double now = 0;
+  int rebuilds = 0;
+
+  uint32_t Add(InterestView v, bool player = false, std::optional<int> owner = {}) {
+    uint32_t id = static_cast<uint32_t>(objs.size() + 1);
+    v.exists = true;
+    objs[id] = {v, player, owner, {}};
+    if (owner) conns[*owner] = id;
+    return id;
+  }
+  static InterestView At(int n, int l, float x, float y) {
+    InterestView v;
+    v.hasMapLocation = true;
+    v.mapNumber = n;
+    v.mapLayer = l;
+    v.pos = {x, y};
+    return v;
+  }
+  void Step(double dt = 1.0 / 60) {
+    now += dt;
+    core.Tick(*this, now);
+  }
+  bool Sees(int conn, uint32_t id) const { return objs.at(id).observers.count(conn) > 0; }
+  size_t SeenBy(int conn) const {
+    size_t n = 0;
+    for (auto& [id, o] : objs) n += o.observers.count(conn);
+    return n;
+  }
+
+  void ForEachObserverConnection(const std::function<void(int, const InterestView&)>& fn) override {
+    for (auto& [c, id] : conns) fn(c, objs[id].view);
+  }
+  void ForEachSpawned(const std::function<void(uint32_t)>& fn) override {
+    for (auto& [id, o] : objs) fn(id);
+  }
+  bool IsSpawned(uint32_t id) override { return objs.count(id) > 0; }
+  bool RebuildObservers(uint32_t id) override {
+    auto it = objs.find(id);
+    if (it == objs.end()) return false;
+    ++rebuilds;
+    Obj& o = it->second;
+    std::set<int> next;
+    EXPECT_TRUE(core.useObserverIndex);
+    core.RebuildObserversIndexed({id, o.view, o.playerShip, o.owner}, now,
+                                 [&](int c) { return o.observers.count(c) > 0; },
+                                 [&](int c) { next.insert(c); });
+    o.observers = std::move(next);
+    return true;
+  }
+  void RebuildObjectsOnMaps(const std::unordered_set<uint64_t>& keys) override {
+    for (auto& [id, o] : objs)
+      if (o.view.hasMapLocation && keys.count(interest::MapKey(o.view.mapNumber, o.view.mapLayer)))
+        RebuildObservers(id);
+  }
+  bool IsConnected(int c) override { return conns.count(c) > 0; }
+  size_t ConnectionCount() override { return conns.size(); }
+};
+
+TEST(MapInterestCore, SpawnBudgetSpreadsPlayerShipsButNotComputerShips) {
+  FakeWorld w;
+  uint32_t me = w.Add(FakeWorld::At(3, 1, 0, 0), true, 1);
+  std::vector<uint32_t> ships, npcs;
+  for (int i = 0; i < 10; ++i) ships.push_back(w.Add(FakeWorld::At(3, 1, 5.0f + i, 0), true, 100 + i));
+  for (int i = 0; i < 5; ++i) npcs.push_back(w.Add(FakeWorld::At(3, 1, 0, 5.0f + i)));
+  w.conns = {{1, me}};  // the other ships' owners are not observers here
+  w.Step();
+  EXPECT_TRUE(w.Sees(1, me));
+  for (auto id : npcs) EXPECT_TRUE(w.Sees(1, id));
+  size_t shown = 0;
+  for (auto id : ships) shown += w.Sees(1, id);
+  EXPECT_EQ(shown, 2u);
+  EXPECT_EQ(w.core.rebuildQueue.size(), 8u);  // the deferred ones are queued again
+  // Tokens refill at 40 a second: the rest follow within a quarter of a second.
+  double t0 = w.now;
+  while (w.SeenBy(1) < 1 + 10 + 5 && w.now - t0 < 1.0) w.Step();
+  EXPECT_NEAR(w.now - t0, 8 / 40.0, 0.03);
+  // At the next sweep every ship is rebuilt again; none of them asks for a token now.
+  auto budget = w.core.spawnBudgets[1];
+  int before = w.rebuilds;
+  while (w.now < 0.55) w.Step();
+  EXPECT_GE(w.rebuilds - before, 16);
+  EXPECT_EQ(w.SeenBy(1), 16u);
+  EXPECT_EQ(w.core.spawnBudgets[1].last, budget.last);
+  EXPECT_EQ(w.core.spawnBudgets[1].tokens, budget.tokens);
+}
+
+TEST(MapInterestCore, WithoutABudgetEveryShipShowsAtOnce) {
+  FakeWorld w;
+  w.core.playerSpawnsPerSecond = 0;
+  uint32_t me = w.Add(FakeWorld::At(3, 1, 0, 0), true, 1);
+  for (int i = 0; i < 10; ++i) w.Add(FakeWorld::At(3, 1, 5.0f + i, 0), true);
+  w.conns = {{1, me}};
+  w.Step();
+  EXPECT_EQ(w.SeenBy(1), 11u);
+  EXPECT_TRUE(w.core.deferredSpawns.empty());
+}
+
+TEST(MapInterestCore, DeathRebuildsItsMapInTheSamePass) {
+  FakeWorld w;
+  w.core.playerSpawnsPerSecond = 0;
+  uint32_t a = w.Add(FakeWorld::At(3, 1, 0, 0), true, 1);
+  uint32_t b = w.Add(FakeWorld::At(3, 1, 10, 0), true, 2);
+  uint32_t far = w.Add(FakeWorld::At(5, 1, 10, 0), true, 3);
+  uint32_t npc = w.Add(FakeWorld::At(3, 1, 5, 5));
+  w.Step();
+  EXPECT_TRUE(w.Sees(1, b) && w.Sees(2, a) && w.Sees(2, npc));
+  // Let the sweep drain, then sink b: the next pass rebuilds all of 3/1 at once although
+  // nothing is queued for it but one unrelated object.
+  w.objs[b].view.deadPlayer = true;
+  w.core.Enqueue(far);
+  int before = w.rebuilds;
+  w.Step();
+  EXPECT_FALSE(w.Sees(1, b));
+  EXPECT_TRUE(w.Sees(2, b));  // its own ship
+  EXPECT_FALSE(w.Sees(2, a));
+  EXPECT_FALSE(w.Sees(2, npc));
+  EXPECT_EQ(w.rebuilds - before, 3 + 1);  // a, b, npc on 3/1, then the queued one
+  // Back to life: shown again in the same way.
+  w.objs[b].view.deadPlayer = false;
+  w.core.Enqueue(far);
+  w.Step();
+  EXPECT_TRUE(w.Sees(1, b) && w.Sees(2, a) && w.Sees(2, npc));
+}
+
+TEST(MapInterestCore, SweepsWaitForTheQueueToDrain) {
+  FakeWorld w;
+  w.core.maxObserverRebuildsPerFrame = 3;
+  for (int i = 0; i < 10; ++i) w.Add(FakeWorld::At(3, 1, 0, 0));
+  w.Step(0.0);  // first frame at time 0: the first sweep
+  EXPECT_EQ(w.core.rebuildQueue.size(), 7u);
+  EXPECT_FALSE(w.core.Enqueue(5)) << "an id is never queued twice";
+  w.Step(0.6);  // the interval has passed, but the queue still holds work
+  EXPECT_EQ(w.core.rebuildQueue.size(), 4u);
+  w.Step(0.0);
+  w.Step(0.0);
+  EXPECT_TRUE(w.core.rebuildQueue.empty());
+  EXPECT_EQ(w.rebuilds, 10);
+  w.Step(0.6);  // now a new sweep starts
+  EXPECT_EQ(w.rebuilds, 13);
+  // Ids of objects that are gone do not count against the limit.
+  w.Step(0.6);
+  w.objs.erase(w.objs.begin(), std::next(w.objs.begin(), 4));
+  for (int i = 0; i < 3; ++i) w.Step(0.0);
+  EXPECT_TRUE(w.core.rebuildQueue.empty());
+}
+
+TEST(MapInterestCore, TuningIsLimitedAndTablesArePruned) {
+  FakeWorld w;
+  w.core.hardObserverDistance = 0;
+  w.core.rebuildInterval = 0;
+  w.core.maxObserverRebuildsPerFrame = 5000;
+  w.core.playerSpawnsPerSecond = -3;
+  w.core.playerSpawnBurst = 0;
+  w.Step();
+  EXPECT_EQ(w.core.hardObserverDistanceSqr, 1.0f);
+  EXPECT_FLOAT_EQ(w.core.rebuildInterval, 0.1f);
+  EXPECT_EQ(w.core.maxObserverRebuildsPerFrame, 1000);
+  EXPECT_EQ(w.core.playerSpawnsPerSecond, 0.0f);
+  EXPECT_EQ(w.core.playerSpawnBurst, 1);
+  for (int c = 1000; c < 1070; ++c) w.core.lastDeadByConn[c] = false;
+  w.Step(0.05);
+  EXPECT_EQ(w.core.lastDeadByConn.size(), 70u);  // the interval has not passed yet
+  w.Step(0.1);
+  EXPECT_TRUE(w.core.lastDeadByConn.empty());
+}
+
+}  // namespace
