@@ -1,0 +1,67 @@
+#pragma once
+// Unicode character properties (ICU). Categories are numbered as the usual UnicodeCategory
+// enumeration, so numbers written by other tools mean the same here.
+#include <cstdint>
+
+namespace tdw::util {
+
+enum class UnicodeCategory : uint8_t {
+  UppercaseLetter = 0,
+  LowercaseLetter = 1,
+  TitlecaseLetter = 2,
+  ModifierLetter = 3,
+  OtherLetter = 4,
+  NonSpacingMark = 5,
+  SpacingCombiningMark = 6,
+  EnclosingMark = 7,
+  DecimalDigitNumber = 8,
+  LetterNumber = 9,
+  OtherNumber = 10,
+  SpaceSeparator = 11,
+  LineSeparator = 12,
+  ParagraphSeparator = 13,
+  Control = 14,
+  Format = 15,
+  Surrogate = 16,
+  PrivateUse = 17,
+  ConnectorPunctuation = 18,
+  DashPunctuation = 19,
+  OpenPunctuation = 20,
+  ClosePunctuation = 21,
+  InitialQuotePunctuation = 22,
+  FinalQuotePunctuation = 23,
+  OtherPunctuation = 24,
+  MathSymbol = 25,
+  CurrencySymbol = 26,
+  ModifierSymbol = 27,
+  OtherSymbol = 28,
+  OtherNotAssigned = 29,
+};
+
+// General category of a code point (a surrogate code unit gives Surrogate).
+UnicodeCategory GetUnicodeCategory(char32_t cp);
+
+bool IsLetter(char32_t cp);          // Lu, Ll, Lt, Lm, Lo
+bool IsUpper(char32_t cp);           // Lu
+bool IsLower(char32_t cp);           // Ll
+bool IsDigit(char32_t cp);           // Nd, any script
+bool IsNumber(char32_t cp);          // Nd, Nl, No
+bool IsLetterOrDigit(char32_t cp);
+bool IsMark(char32_t cp);            // Mn, Mc, Me: combining marks
+bool IsPunctuation(char32_t cp);     // Pc, Pd, Ps, Pe, Pi, Pf, Po
+bool IsSymbol(char32_t cp);          // Sm, Sc, Sk, So
+bool IsSeparator(char32_t cp);       // Zs, Zl, Zp
+bool IsControl(char32_t cp);         // Cc
+bool IsWhiteSpace(char32_t cp);      // Zs, Zl, Zp, U+0009..U+000D, U+0085
+
+constexpr bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+constexpr bool IsHighSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t cp) { return cp >= 0xDC00 && cp <= 0xDFFF; }
+constexpr bool IsAsciiDigit(char32_t cp) { return cp >= '0' && cp <= '9'; }
+constexpr bool IsAsciiLetter(char32_t cp) { return (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z'); }
+
+// Simple (one-to-one) case mapping without culture rules.
+char32_t ToUpperInvariant(char32_t cp);
+char32_t ToLowerInvariant(char32_t cp);
+
+}  // namespace tdw::util
