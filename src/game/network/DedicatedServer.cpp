@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "util/Rounding.h"
 
 namespace tdw {
 
@@ -39,8 +40,7 @@ void DedicatedServer::Boot(engine::World& world) {
 TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { DedicatedServer::Boot(w); });
 
 int64_t NavGridKey(float radius, int mask) {
-  // nearbyint rounds halves to even in the default rounding mode.
-  auto r = static_cast<int32_t>(std::nearbyint(static_cast<double>(radius) * 1000.0));
+  int32_t r = util::RoundToInt(radius * 1000.0f);
   return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(r)) << 32) |
                               static_cast<uint64_t>(static_cast<uint32_t>(mask)));
 }

@@ -1,11 +1,10 @@
 #include "game/player/LoginRules.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "game/player/PlayerNameRules.h"
+#include "util/Crypto.h"
 
 namespace tdw::login {
 
@@ -20,6 +19,14 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 }  // namespace
+
+std::string Trimmed(std::string_view s) { return std::string(Trim(s)); }
+
+bool IsLoopbackAddress(std::string_view a) {
+  a = Trim(a);
+  if (a.starts_with("::ffff:")) a.remove_prefix(7);
+  return a.starts_with("127.") || a == "::1" || a == "localhost" || a.starts_with("memory#");
+}
 
 std::string CleanName(std::string_view value) {
   if (IsBlank(value)) return kDefaultName;
@@ -42,17 +49,6 @@ std::optional<std::string> ArgumentProblem(std::string_view requestedName, std::
   return std::nullopt;
 }
 
-std::string Fingerprint(std::string_view secret) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(secret.data(), secret.size(), md, &len, EVP_sha256(), nullptr);
-  static const char* hex = "0123456789abcdef";
-  std::string out = "#";
-  for (int i = 0; i < 4; ++i) {
-    out.push_back(hex[md[i] >> 4]);
-    out.push_back(hex[md[i] & 15]);
-  }
-  return out;
-}
+std::string Fingerprint(std::string_view secret) { return "#" + util::Sha256Hex(secret).substr(0, 8); }
 
 }  // namespace tdw::login

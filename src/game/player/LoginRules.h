@@ -37,6 +37,10 @@ std::string CleanName(std::string_view value);
 std::string LoginName(std::string_view value);
 
 bool IsBlank(std::string_view s);
+std::string Trimmed(std::string_view s);
+// Addresses of this machine: IPv4 and IPv6 loopback, "localhost", and the in-process test
+// transport. Test-bot tokens are taken only from such connections.
+bool IsLoopbackAddress(std::string_view address);
 // Why the login command's arguments are refused, or nothing when they may be used.
 // Tokens are header values: only visible ASCII, so no text can add or split a header.
 std::optional<std::string> ArgumentProblem(std::string_view requestedName, std::string_view token);

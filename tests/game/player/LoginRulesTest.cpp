@@ -32,6 +32,13 @@ TEST(LoginRules, ArgumentsAreBoundedAndTokensCannotCarryHeaderText) {
     EXPECT_EQ(login::ArgumentProblem("C", bad).value_or(""), login::reason::kTokenMalformed) << bad;
 }
 
+TEST(LoginRules, LoopbackAddresses) {
+  for (const char* a : {"127.0.0.1", "127.4.5.6", "::1", "::ffff:127.0.0.1", "localhost", "memory#3"})
+    EXPECT_TRUE(login::IsLoopbackAddress(a)) << a;
+  for (const char* a : {"", "10.0.0.1", "192.168.1.127", "::2", "fe80::1", "128.0.0.1"})
+    EXPECT_FALSE(login::IsLoopbackAddress(a)) << a;
+}
+
 TEST(LoginRules, FingerprintsAreShortAndDoNotContainTheSecret) {
   std::string fp = login::Fingerprint("secret-token-value");
   EXPECT_EQ(fp.size(), 9u);

@@ -1,0 +1,7 @@
+#include "game/admin/Announcement.h"
+
+namespace tdw {
+
+void Announcement::RegisterClient() {}
+
+}  // namespace tdw

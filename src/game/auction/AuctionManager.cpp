@@ -1,0 +1,7 @@
+#include "game/auction/AuctionManager.h"
+
+namespace tdw {
+
+void AuctionManager::ServerDeliverPendingRewards(engine::GameObject*, int) {}
+
+}  // namespace tdw

@@ -1,0 +1,7 @@
+#include "game/combat/CombatVisualSpawner.h"
+
+namespace tdw {
+
+void CombatVisualSpawner::RegisterClient() {}
+
+}  // namespace tdw

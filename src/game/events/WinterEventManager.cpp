@@ -1,0 +1,7 @@
+#include "game/events/WinterEventManager.h"
+
+namespace tdw {
+
+void WinterEventManager::ServerDeliverGiftNotices(engine::GameObject*, int) {}
+
+}  // namespace tdw

@@ -1,0 +1,8 @@
+#include "game/player/PlayerShipInventoryOnline.h"
+
+namespace tdw {
+
+void PlayerShipInventoryOnline::ServerSaveInventory() {}
+void PlayerShipInventoryOnline::ServerSetAccountIdAndLoad(int) {}
+
+}  // namespace tdw

@@ -1,0 +1,13 @@
+#pragma once
+// The sail depot of a player. Only the calls the session makes exist so far.
+#include "engine/Component.h"
+
+namespace tdw {
+
+class PlayerShipInventoryOnline : public engine::Component {
+ public:
+  void ServerSaveInventory();
+  void ServerSetAccountIdAndLoad(int accountId);
+};
+
+}  // namespace tdw

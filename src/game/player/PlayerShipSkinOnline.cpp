@@ -1,0 +1,8 @@
+#include "game/player/PlayerShipSkinOnline.h"
+
+namespace tdw {
+
+void PlayerShipSkinOnline::ServerForceSaveNow() {}
+void PlayerShipSkinOnline::ServerLoadSkinNow() {}
+
+}  // namespace tdw
