@@ -522,7 +522,7 @@ std::string FormatFloating(double v, bool isFloat, float asFloat, std::string_vi
       Num n = isFloat ? Shortest(asFloat) : Shortest(v);
       if (n.negative) out += '-';
       int maxDigits = std::max(static_cast<int>(n.digits.size()), isFloat ? 9 : 17);
-      AppendGeneral(out, n, maxDigits, lower && (spec & ~0x20) == 'G' ? 'e' : 'E', c);
+      AppendGeneral(out, n, maxDigits, lower && ((spec & ~0x20) == 'G' || (spec & ~0x20) == 'R') ? 'e' : 'E', c);
       return out;
     }
   }

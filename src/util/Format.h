@@ -55,7 +55,7 @@ std::string ToText(uint32_t value, std::string_view format = {},
                    const NumberCulture& culture = NumberCulture::Invariant());
 // Any other integer type goes to the overload of its width.
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
 std::string ToText(T v, std::string_view format = {}, const NumberCulture& culture = NumberCulture::Invariant()) {
   if constexpr (std::is_signed_v<T>) {
     if constexpr (sizeof(T) <= 4) return ToText(static_cast<int32_t>(v), format, culture);

@@ -234,3 +234,10 @@ TEST(Dates, ParsingAndTicks) {
   EXPECT_EQ(FromTicks(0), SysTime::min());  // a default moment of year 1 is outside the clock
   EXPECT_FALSE(ParseUtc("0001-01-01"));
 }
+
+TEST(FormatStandard, LowerCaseSpecifiersUseLowerCaseExponents) {
+  EXPECT_EQ(ToText(1e20, "r"), "1e+20");
+  EXPECT_EQ(ToText(1e20, "g"), "1e+20");
+  EXPECT_EQ(ToText(1e20, "G"), "1E+20");
+  EXPECT_EQ(ToText(0.1f, "G9"), "0.100000001");
+}
