@@ -433,6 +433,11 @@ size_t ServerAuditLog::Service::QueuedChunks() const {
   return writeQueue_.size();
 }
 
+int ServerAuditLog::Service::PendingLines() const {
+  std::lock_guard lock(gate_);
+  return pendingCount_;
+}
+
 bool ServerAuditLog::Service::DiskOk() const { return !diskDisabled_.load(); }
 
 std::string ServerAuditLog::Service::DiskStatusJson() const {

@@ -169,6 +169,8 @@ class ServerAuditLog {
     // writer thread too, so it must be thread-safe).
     void SetRetryClock(std::function<int64_t()> nowMs);
     size_t QueuedChunks() const;
+    // Lines recorded since the last hand-off.
+    int PendingLines() const;
     bool DiskOk() const;
 
    private:
