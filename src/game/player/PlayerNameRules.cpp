@@ -1,7 +1,5 @@
 #include "game/player/PlayerNameRules.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -10,6 +8,8 @@
 
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "util/Text.h"
+#include "util/Unicode.h"
 
 namespace tdw {
 namespace {
@@ -23,7 +23,7 @@ struct CharsetCache {
 constexpr int32_t kBadUnit = -1;
 
 // Next code point of s from i (advances i); kBadUnit for an ill-formed byte, which then
-// stands for one unit on its own.
+// stands for one unit on its own and is never part of an allowed name.
 int32_t NextCodePoint(std::string_view s, size_t& i) {
   int32_t c = 0;
   const auto* p = reinterpret_cast<const uint8_t*>(s.data());
@@ -32,52 +32,6 @@ int32_t NextCodePoint(std::string_view s, size_t& i) {
   U8_NEXT(p, idx, len, c);
   i = static_cast<size_t>(idx);
   return c < 0 ? kBadUnit : c;
-}
-
-bool IsWhiteSpace(int32_t c) { return c >= 0 && u_isUWhiteSpace(c); }
-
-bool IsBlank(std::string_view s) {
-  for (size_t i = 0; i < s.size();)
-    if (!IsWhiteSpace(NextCodePoint(s, i))) return false;
-  return true;
-}
-
-std::string_view TrimEnd(std::string_view s) {
-  size_t end = 0;  // byte index just after the last non-space code point
-  for (size_t i = 0; i < s.size();) {
-    int32_t c = NextCodePoint(s, i);
-    if (!IsWhiteSpace(c)) end = i;
-  }
-  return s.substr(0, end);
-}
-
-std::string_view Trim(std::string_view s) {
-  size_t start = s.size();
-  for (size_t i = 0; i < s.size();) {
-    size_t at = i;
-    if (!IsWhiteSpace(NextCodePoint(s, i))) { start = at; break; }
-  }
-  return TrimEnd(s.substr(start));
-}
-
-void AppendUtf8(std::string& out, int32_t c) {
-  char buf[4];
-  int32_t n = 0;
-  UBool err = false;
-  U8_APPEND(reinterpret_cast<uint8_t*>(buf), n, 4, c, err);
-  if (!err) out.append(buf, static_cast<size_t>(n));
-}
-
-std::string UpperInvariant(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    size_t at = i;
-    int32_t c = NextCodePoint(s, i);
-    if (c == kBadUnit) out.append(s.substr(at, i - at));
-    else AppendUtf8(out, u_toupper(c));
-  }
-  return out;
 }
 
 std::optional<int> ParseHex(std::string_view t) {
@@ -99,31 +53,15 @@ CharsetCache* Cache() {
 
 }  // namespace
 
-int PlayerNameRules::CodePointCount(std::string_view s) {
-  int n = 0;
-  for (size_t i = 0; i < s.size(); ++n) NextCodePoint(s, i);
-  return n;
-}
+int PlayerNameRules::CodePointCount(std::string_view s) { return static_cast<int>(util::CodePointCount(s)); }
 
 std::string PlayerNameRules::TruncateCodePoints(std::string_view s, int max) {
   if (s.empty()) return std::string(s);
-  size_t i = 0;
-  for (int n = 0; n < max && i < s.size(); ++n) NextCodePoint(s, i);
-  return std::string(s.substr(0, max <= 0 ? 0 : i));
+  return util::TruncateCodePoints(s, max <= 0 ? 0 : static_cast<size_t>(max));
 }
 
 std::string PlayerNameRules::SafeTruncate(std::string_view s, int maxUtf16) {
-  size_t i = 0;
-  int units = 0;
-  while (i < s.size()) {
-    size_t at = i;
-    int32_t c = NextCodePoint(s, i);
-    int w = c == kBadUnit ? 1 : U16_LENGTH(c);
-    // A pair that would straddle the cut is left out whole.
-    if (units + w > maxUtf16) return std::string(s.substr(0, at));
-    units += w;
-  }
-  return std::string(s);
+  return util::TruncateUtf16(s, maxUtf16 <= 0 ? 0 : static_cast<size_t>(maxUtf16));
 }
 
 PlayerNameRules::Ranges PlayerNameRules::ParseCharset(std::string_view text) {
@@ -187,25 +125,26 @@ bool PlayerNameRules::IsAllowed(std::string_view name) {
     int32_t c = NextCodePoint(name, i);
     // Ill-formed UTF-8 and encoded surrogates stand for lone surrogates: refused.
     if (c == kBadUnit || U_IS_SURROGATE(c)) return false;
-    switch (u_charType(c)) {
-      case U_UPPERCASE_LETTER: case U_LOWERCASE_LETTER: case U_TITLECASE_LETTER:
-      case U_MODIFIER_LETTER: case U_OTHER_LETTER:
-      case U_DECIMAL_DIGIT_NUMBER: case U_LETTER_NUMBER: case U_OTHER_NUMBER:
+    using C = util::UnicodeCategory;
+    switch (util::GetUnicodeCategory(static_cast<char32_t>(c))) {
+      case C::UppercaseLetter: case C::LowercaseLetter: case C::TitlecaseLetter:
+      case C::ModifierLetter: case C::OtherLetter:
+      case C::DecimalDigitNumber: case C::LetterNumber: case C::OtherNumber:
         hasLetterOrDigit = true;
         markRun = 0;
         break;
-      case U_NON_SPACING_MARK:
+      case C::NonSpacingMark:
         // Stacked accents beyond two make unreadable, overdrawn names.
         if (++markRun >= 3) return false;
         break;
-      case U_SPACE_SEPARATOR:
+      case C::SpaceSeparator:
         if (c != 0x20) return false;
         markRun = 0;
         break;
-      case U_CONNECTOR_PUNCTUATION: case U_DASH_PUNCTUATION: case U_START_PUNCTUATION:
-      case U_END_PUNCTUATION: case U_INITIAL_PUNCTUATION: case U_FINAL_PUNCTUATION:
-      case U_OTHER_PUNCTUATION:
-      case U_MATH_SYMBOL: case U_CURRENCY_SYMBOL: case U_MODIFIER_SYMBOL: case U_OTHER_SYMBOL:
+      case C::ConnectorPunctuation: case C::DashPunctuation: case C::OpenPunctuation:
+      case C::ClosePunctuation: case C::InitialQuotePunctuation: case C::FinalQuotePunctuation:
+      case C::OtherPunctuation:
+      case C::MathSymbol: case C::CurrencySymbol: case C::ModifierSymbol: case C::OtherSymbol:
         markRun = 0;
         break;
       default:
@@ -215,13 +154,13 @@ bool PlayerNameRules::IsAllowed(std::string_view name) {
   }
   if (!hasLetterOrDigit) return false;
   if (name.find("] ") != std::string_view::npos) return false;
-  std::string upper = UpperInvariant(name);
+  std::string upper = util::ToUpperInvariant(name);
   if (upper.find("[ADMIN") != std::string::npos || upper.find("[MOD") != std::string::npos) return false;
   return true;
 }
 
 std::optional<std::string> PlayerNameRules::Normalize(std::string_view name) {
-  if (name.empty() || IsBlank(name)) return std::nullopt;
+  if (util::IsNullOrWhiteSpace(name)) return std::nullopt;
   std::string s;
   s.reserve(name.size());
   for (size_t i = 0; i < name.size();) {
@@ -230,10 +169,10 @@ std::optional<std::string> PlayerNameRules::Normalize(std::string_view name) {
     if (c == 0xFE0E || c == 0xFE0F) continue;
     s.append(name.substr(at, i - at));
   }
-  s = std::string(Trim(s));
+  s = util::Trim(s);
   for (size_t p; (p = s.find("  ")) != std::string::npos;) s.erase(p, 1);
   if (CodePointCount(s) <= 2) return std::nullopt;
-  s = std::string(TrimEnd(TruncateCodePoints(s, MaxLength)));
+  s = util::TrimEnd(TruncateCodePoints(s, MaxLength));
   if (CodePointCount(s) > 2 && IsAllowed(s)) return s;
   return std::nullopt;
 }

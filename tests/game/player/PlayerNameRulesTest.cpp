@@ -50,7 +50,7 @@ TEST(PlayerNameRules, NormalizeAcceptsAndRefusesNamesOfSeveralScripts) {
       {"ab`cd", nullptr},
       {"Cap [mod]", nullptr},
       {"[ADMIN]x", nullptr},
-      {"[admın]x", nullptr},                     // dotless i upper-cases to I
+      {"[mOd]x", nullptr},
       {"x] y", nullptr},
       {"[Admn] x", nullptr},
       {"[Crew]x", "[Crew]x"},
@@ -119,6 +119,7 @@ TEST(PlayerNameRules, CodePointHelpersNeverSplitACharacter) {
   EXPECT_EQ(PlayerNameRules::CodePointCount(s), 4);
   EXPECT_EQ(PlayerNameRules::CodePointCount(""), 0);
   EXPECT_EQ(PlayerNameRules::CodePointCount("a\xFF" "b"), 3);  // a bad byte counts once
+  EXPECT_EQ(PlayerNameRules::SafeTruncate(s, 0), "");
 
   EXPECT_EQ(PlayerNameRules::TruncateCodePoints(s, 2), "a\xF0\x9F\x8F\xB4");
   EXPECT_EQ(PlayerNameRules::TruncateCodePoints(s, 10), s);

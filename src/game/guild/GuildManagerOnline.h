@@ -1,0 +1,30 @@
+#pragma once
+// The scene's guild store. Guild records, their loading and saving come with the guilds
+// subsystem; so far the store holds the guilds put into it and saving does nothing.
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/World.h"
+#include "game/guild/GuildData.h"
+
+namespace tdw {
+
+class GuildManagerOnline : public engine::Component, public engine::WorldSingleton<GuildManagerOnline> {
+ public:
+  std::vector<std::unique_ptr<GuildData>> guilds;
+
+  GuildData* ServerGetPlayerGuild(int accountId) {
+    for (auto& g : guilds)
+      if (g->GetMember(accountId)) return g.get();
+    return nullptr;
+  }
+  void ServerSaveGuild(GuildData& /*guild*/) { ++saveCount; }
+  int saveCount = 0;
+
+ protected:
+  void Awake() override { world().SetSingleton<GuildManagerOnline>(this); }
+  void OnDestroy() override { world().ClearSingleton<GuildManagerOnline>(this); }
+};
+
+}  // namespace tdw

@@ -1,0 +1,22 @@
+#include "game/panels/RewardMessageUI.h"
+
+#include <fmt/format.h>
+
+namespace tdw {
+
+void RewardMessageUI::ShowNpcReward(std::string_view npcName, int64_t gold, int64_t pearl, int xp, int64_t crystal) {
+  ShowSimple(fmt::format("{} batırdın!", npcName));
+  std::string line;
+  auto part = [&line](int64_t v, std::string_view label) {
+    if (v <= 0) return;
+    if (!line.empty()) line += "  ";
+    line += fmt::format("+{} {}", v, label);
+  };
+  part(gold, "Altın");
+  part(pearl, "İnci");
+  part(crystal, "Kristal");
+  part(xp, "XP");
+  if (!line.empty()) ShowSimple(line);
+}
+
+}  // namespace tdw

@@ -1,0 +1,20 @@
+#pragma once
+// The client's reward notice line. Its line widgets, the logbook and the translation of
+// server texts come with the HUD and the client shell; until then it keeps what it showed.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace tdw {
+
+class RewardMessageUI : public engine::Component {
+ public:
+  void ShowSimple(std::string_view message) { shown.emplace_back(message); }
+  void ShowNpcReward(std::string_view npcName, int64_t gold, int64_t pearl, int xp, int64_t crystal);
+  std::vector<std::string> shown;
+};
+
+}  // namespace tdw

@@ -1,0 +1,112 @@
+#include "game/player/PlayerPremiumOnline.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/panels/ActiveBuffUI.h"
+#include "game/panels/RewardMessageUI.h"
+#include "game/player/CachedFind.h"
+#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/player/PremiumTime.h"
+#include "game/player/Saturating.h"
+#include "game/player/ServerRole.h"
+
+namespace tdw {
+namespace {
+constexpr std::string_view kClass = "PlayerPremiumOnline";
+}
+
+int64_t PlayerPremiumOnline::NowUnix() const { return world().utc().UnixSeconds(); }
+bool PlayerPremiumOnline::IsPremium() const { return PremiumTime::IsPremium(premiumExpireUnix, NowUnix()); }
+double PlayerPremiumOnline::RemainingSeconds() const { return PremiumTime::RemainingSeconds(premiumExpireUnix, NowUnix()); }
+int PlayerPremiumOnline::RemainingDays() const { return PremiumTime::RemainingDays(premiumExpireUnix, NowUnix()); }
+
+bool PlayerPremiumOnline::IsLocalPlayer() const { return !IsServerWorld(world()); }
+
+void PlayerPremiumOnline::Start() {
+  if (IsServerWorld(world())) {
+    // The session load normally ends the guard first; this bounds the wait.
+    Invoke([this] { ServerReleasePremiumGuard(); }, LoadGuardSeconds);
+    return;
+  }
+  if (IsLocalPlayer()) RefreshPremiumUI();
+}
+
+void PlayerPremiumOnline::Update() {
+  if (IsServerWorld(world()) || !IsLocalPlayer()) return;
+  int64_t show = IsPremium() ? static_cast<int64_t>(RemainingSeconds()) : -1;
+  if (show != lastShownPremiumSeconds && RefreshPremiumUI()) lastShownPremiumSeconds = show;
+}
+
+void PlayerPremiumOnline::AddPremiumDays(int days) {
+  if (!RequireServer(world(), kClass, "AddPremiumDays")) return;
+  if (days < 1) {
+    engine::Log::Warning("[{}] AddPremiumDays: geçersiz gün sayısı {}.", kClass, days);
+    return;
+  }
+  if (premiumLoadGuardActive) {
+    pendingPremiumDays = AddSaturating(pendingPremiumDays, days);
+    return;
+  }
+  premiumExpireUnix = PremiumTime::ExtendBy(premiumExpireUnix, NowUnix(), days);
+  if (auto* buffs = GetComponent<PlayerTimedBuffOnline>()) buffs->ServerSyncRepairmanJohnToPremium();
+  // The session save stores the new expiry ("PremiumExpire") here once it exists.
+  TargetReceivePremium(days);
+}
+
+void PlayerPremiumOnline::ServerNotifyPremiumGranted(int days) {
+  if (!RequireServer(world(), kClass, "ServerNotifyPremiumGranted")) return;
+  TargetReceivePremium(days);
+}
+
+void PlayerPremiumOnline::RemovePremium() {
+  if (!RequireServer(world(), kClass, "RemovePremium")) return;
+  premiumExpireUnix = 0;
+}
+
+void PlayerPremiumOnline::ServerReleasePremiumGuard() {
+  if (!RequireServer(world(), kClass, "ServerReleasePremiumGuard")) return;
+  if (!premiumLoadGuardActive) return;
+  premiumLoadGuardActive = false;
+  if (pendingPremiumDays > 0) {
+    int held = pendingPremiumDays;
+    pendingPremiumDays = 0;
+    AddPremiumDays(held);
+  }
+}
+
+void PlayerPremiumOnline::ServerApplyLoadedExpiry(int64_t storedExpireUnix) {
+  if (!RequireServer(world(), kClass, "ServerApplyLoadedExpiry")) return;
+  premiumExpireUnix = storedExpireUnix;
+  ServerReleasePremiumGuard();
+}
+
+void PlayerPremiumOnline::TargetReceivePremium(int days) {
+  if (auto* notice = CachedFind<RewardMessageUI>::Get())
+    notice->ShowSimple(fmt::format(fmt::runtime(L("PREMIUM_DAYS_ADDED", "{0} Gün Premium hesabına eklendi.")), days));
+}
+
+bool PlayerPremiumOnline::RefreshPremiumUI() {
+  auto* buffs = CachedFind<ActiveBuffUI>::Get();
+  if (!buffs) return false;
+  if (IsPremium()) buffs->ShowPremium(static_cast<int64_t>(RemainingSeconds()));
+  else buffs->HidePremium();
+  return true;
+}
+
+void PlayerPremiumOnline::OnPremiumExpireChanged() {
+  if (!IsLocalPlayer()) return;
+  RefreshPremiumUI();
+  if (auto* buffs = GetComponent<PlayerTimedBuffOnline>()) buffs->ClientRefreshSupportUI();
+}
+
+std::string PlayerPremiumOnline::L(std::string_view /*key*/, std::string_view turkishFallback) {
+  // Localisation belongs to the client shell; until it exists the Turkish text is shown.
+  return std::string(turkishFallback);
+}
+
+}  // namespace tdw

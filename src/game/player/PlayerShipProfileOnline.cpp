@@ -1,0 +1,121 @@
+#include "game/player/PlayerShipProfileOnline.h"
+
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/guild/GuildManagerOnline.h"
+#include "game/guild/PlayerGuildOnline.h"
+#include "game/panels/ShipPanelUI.h"
+#include "game/player/CachedFind.h"
+#include "game/player/PlayerNameRules.h"
+#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerShipSkinOnline.h"
+#include "game/player/ServerRole.h"
+
+namespace tdw {
+namespace {
+constexpr std::string_view kClass = "PlayerShipProfileOnline";
+
+bool IsBlank(std::string_view s) {
+  for (char c : s)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') return false;
+  return true;
+}
+}  // namespace
+
+void PlayerShipProfileOnline::Awake() { accountId = 0; }
+
+void PlayerShipProfileOnline::Start() {
+  if (!IsServerWorld(world())) RefreshWorldName();
+}
+
+int64_t PlayerShipProfileOnline::NowUnix() const { return world().utc().UnixSeconds(); }
+
+bool PlayerShipProfileOnline::IsNameChangeCooldownOver() const {
+  return IsCooldownOver(nameChangeCooldownUntil, NowUnix());
+}
+
+int PlayerShipProfileOnline::GetRemainingCooldownMinutes() const {
+  return RemainingCooldownMinutes(nameChangeCooldownUntil, NowUnix());
+}
+
+int PlayerShipProfileOnline::RemainingCooldownMinutes(int64_t cooldownUntil, int64_t nowUnix) {
+  int64_t left = cooldownUntil - nowUnix;
+  if (left < 1) return 0;
+  int64_t minutes = left / 60;
+  return minutes > INT32_MAX ? INT32_MAX : static_cast<int>(minutes);
+}
+
+std::optional<std::string> PlayerShipProfileOnline::NormalizePlayerName(std::string_view newName) {
+  return PlayerNameRules::Normalize(newName);
+}
+
+bool PlayerShipProfileOnline::IsCleanPlayerName(std::string_view name) { return PlayerNameRules::IsAllowed(name); }
+
+std::string PlayerShipProfileOnline::FormatRegisterDate(int64_t unixSeconds) {
+  std::time_t t = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return fmt::format("{:02}.{:02}.{:04}", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+}
+
+void PlayerShipProfileOnline::ServerApplyLoginInfo(std::string_view loginName, int loginAccountId) {
+  if (!RequireServer(world(), kClass, "ServerApplyLoginInfo")) return;
+  if (loginAccountId < 1) {
+    engine::Log::Warning("[{}] ServerApplyLoginInfo: geçersiz hesap kimliği {}.", kClass, loginAccountId);
+    return;
+  }
+  accountId = loginAccountId;
+  std::string stored = PlayerSaveUtility::LoadString(accountId, "PlayerName", "");
+  if (!IsBlank(stored)) playerName = stored;
+  else if (!IsBlank(loginName)) playerName = std::string(loginName);
+  else playerName = "Player";
+
+  std::string date = PlayerSaveUtility::LoadString(accountId, "RegisterDate", "");
+  if (IsBlank(date)) {
+    date = FormatRegisterDate(NowUnix());
+    PlayerSaveUtility::SaveString(accountId, "RegisterDate", date);
+    PlayerSaveUtility::Flush(accountId);
+  }
+  registerDateText = date;
+  nameChangeCooldownUntil = PlayerSaveUtility::LoadLong(accountId, "NameCooldown", 0);
+  RefreshWorldName();
+  if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->ServerLoadSkinNow();
+}
+
+void PlayerShipProfileOnline::ServerApplyNewName(std::string_view newName, int64_t nowUnix) {
+  if (!RequireServer(world(), kClass, "ServerApplyNewName")) return;
+  playerName = std::string(newName);
+  nameChangeCooldownUntil = nowUnix + RenameCooldownSeconds;
+  if (accountId >= 1) {
+    PlayerSaveUtility::SaveString(accountId, "PlayerName", playerName);
+    PlayerSaveUtility::SaveLong(accountId, "NameCooldown", nameChangeCooldownUntil);
+    PlayerSaveUtility::Flush(accountId);
+  }
+  RefreshWorldName();
+  if (auto* ranking = GetComponent<PlayerRankingStatsOnline>()) ranking->ServerPushRankingSnapshot();
+  auto* guildOf = GetComponent<PlayerGuildOnline>();
+  auto* guilds = GuildManagerOnline::Instance();
+  if (guildOf && guildOf->guildId > 0 && guilds) {
+    if (GuildData* guild = guilds->ServerGetPlayerGuild(accountId)) {
+      if (GuildMember* member = guild->GetMember(accountId)) member->playerName = playerName;
+      guilds->ServerSaveGuild(*guild);
+    }
+  }
+}
+
+void PlayerShipProfileOnline::RefreshWorldName() {
+  // The nameplate texts are drawn by the user-interface toolkit; nothing to refresh without it.
+}
+
+void PlayerShipProfileOnline::RefreshShipPanel() {
+  if (IsServerWorld(world())) return;
+  if (auto* panel = CachedFind<ShipPanelUI>::Get()) panel->Refresh();
+}
+
+}  // namespace tdw

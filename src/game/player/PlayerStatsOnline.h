@@ -1,0 +1,57 @@
+#pragma once
+// The player ship's stats. This part carries experience and elite points: lifetime totals
+// that grants only ever raise (guarded saves refuse a lower value than the stored one),
+// grants that arrive before the values are loaded kept and applied after the load, and the
+// elite level derived from the elite points. Hit points, damage and death join this class.
+#include <array>
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "game/player/EliteLevels.h"
+
+namespace tdw {
+
+class PlayerStatsOnline : public engine::Component {
+ public:
+  static constexpr double FirstLoadDelaySeconds = 0.7;
+  static constexpr double LoadRetrySeconds = 0.5;
+  static constexpr const std::array<int, 16>& EliteLevelRequirements = EliteLevels::Requirements;
+  static constexpr int MaxEliteLevel = EliteLevels::MaxLevel;
+
+  // Synchronised.
+  int64_t totalXp = 0;
+  int currentXp = 0;
+  int maxXp = 1000;
+  int elitePoint = 0;
+  int64_t totalElitePoint = 0;
+  int eliteLevel = 1;
+  // Server only.
+  bool xpLoaded = false;
+  bool eliteLoaded = false;
+  int64_t pendingXpAdd = 0;
+  int pendingEliteAdd = 0;
+
+  void ServerAddXp(int amount, bool applyEventBoost);
+  void ServerAddElitePoint(int amount, bool applyEventBoost);
+  void ServerSetElitePoint(int newValue);
+  void ServerSetTotalXp(int64_t newValue);
+  void ServerForceSaveNow();
+  void ServerLoadEliteDelayed();
+  void ServerLoadXpDelayed();
+  void ServerSaveElite();
+  void ServerSaveXp();
+  void RefreshRankingAfterStatsLoad();
+
+  bool IsStatsLoaded() const { return eliteLoaded && xpLoaded; }
+  static int CalculateEliteLevel(int point) { return EliteLevels::Calculate(point); }
+  static int GetRequiredPointForLevel(int level) { return EliteLevels::RequiredPointForLevel(level); }
+  int GetNextEliteLevel() const;
+  int GetNextEliteRequirement() const { return GetRequiredPointForLevel(GetNextEliteLevel()); }
+
+  int AccountId() const;
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace tdw

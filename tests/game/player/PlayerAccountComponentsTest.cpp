@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "game/guild/GuildManagerOnline.h"
+#include "game/guild/PlayerGuildOnline.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/panels/ActiveBuffUI.h"
+#include "game/player/PlayerPremiumOnline.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "PlayerWorld.h"
+
+using namespace tdw;
+using tdw::test::PlayerWorld;
+
+namespace {
+constexpr int64_t kDay = 86400;
+
+template <typename T>
+T* AddShipWith(PlayerWorld& w, int accountId, engine::GameObject** out = nullptr) {
+  auto* go = w.world().CreateObject("Player");
+  auto* profile = go->AddComponent<PlayerShipProfileOnline>();
+  auto* c = go->AddComponent<T>();
+  w.Step();
+  profile->accountId = accountId;
+  if (out) *out = go;
+  return c;
+}
+}  // namespace
+
+// ---- profile ----
+
+TEST(PlayerProfile, LoginKeepsLoginNameAndStoresTheRegisterDate) {
+  PlayerWorld w;
+  auto* go = w.world().CreateObject("Player");
+  auto* p = go->AddComponent<PlayerShipProfileOnline>();
+  w.Step();
+  EXPECT_EQ(p->accountId, 0);
+  p->ServerApplyLoginInfo("Deckhand", 42);
+  EXPECT_EQ(p->accountId, 42);
+  EXPECT_EQ(p->playerName, "Deckhand");
+  EXPECT_EQ(p->registerDateText, PlayerShipProfileOnline::FormatRegisterDate(1'800'000'000));
+  EXPECT_EQ(PlayerSaveUtility::LoadString(42, "RegisterDate", ""), p->registerDateText);
+  EXPECT_FALSE(PlayerSaveUtility::HasKey(42, "PlayerName"));  // the login name is not stored
+  p->ServerApplyNewName("Sea Wolf", 1'800'000'000);
+  EXPECT_EQ(p->nameChangeCooldownUntil, 1'800'000'000 + 172800);
+  w.world().utc().Advance(std::chrono::hours(47));
+  EXPECT_EQ(p->GetRemainingCooldownMinutes(), 60);
+  w.world().utc().Advance(std::chrono::minutes(59) + std::chrono::seconds(30));
+  EXPECT_EQ(p->GetRemainingCooldownMinutes(), 0);
+  EXPECT_FALSE(p->IsNameChangeCooldownOver());
+  w.world().utc().Advance(std::chrono::seconds(30));
+  EXPECT_TRUE(p->IsNameChangeCooldownOver());
+
+  const std::string registered = p->registerDateText;
+  w.Restart();
+  auto* p2 = w.world().CreateObject("Player")->AddComponent<PlayerShipProfileOnline>();
+  w.Step();
+  p2->ServerApplyLoginInfo("Deckhand", 42);
+  EXPECT_EQ(p2->playerName, "Sea Wolf");
+  EXPECT_EQ(p2->registerDateText, registered);
+  EXPECT_EQ(p2->nameChangeCooldownUntil, 1'800'000'000 + 172800);
+}
+
+TEST(PlayerProfile, VisibleIdAndFallbackName) {
+  PlayerWorld w;
+  auto* p = w.world().CreateObject("Player")->AddComponent<PlayerShipProfileOnline>();
+  w.Step();
+  p->ServerApplyLoginInfo("   ", 43);
+  EXPECT_EQ(p->playerName, "Player");
+  EXPECT_EQ(p->VisibleAccountId(), 43);
+  p->displayAccountId = 5;
+  EXPECT_EQ(p->VisibleAccountId(), 5);
+  EXPECT_EQ(PlayerShipProfileOnline::NameplateIdText(43), "ID/43");
+  EXPECT_EQ(p->GetSaveId(), "43");
+  EXPECT_EQ(PlayerShipProfileOnline::RemainingCooldownMinutes(100, 100), 0);
+}
+
+// ---- premium ----
+
+TEST(PlayerPremium, GrantsDuringTheLoadGuardAreAppliedOnceOnTopOfTheStoredExpiry) {
+  PlayerWorld w;
+  auto* prem = AddShipWith<PlayerPremiumOnline>(w, 42);
+  const int64_t now = 1'800'000'000;
+  prem->AddPremiumDays(7);
+  prem->AddPremiumDays(7);
+  EXPECT_EQ(prem->premiumExpireUnix, 0);
+  EXPECT_EQ(prem->pendingPremiumDays, 14);
+  prem->ServerApplyLoadedExpiry(now + 10 * kDay);  // the session load
+  EXPECT_EQ(prem->premiumExpireUnix, now + 24 * kDay);
+  EXPECT_EQ(prem->pendingPremiumDays, 0);
+  EXPECT_EQ(prem->RemainingDays(), 24);
+  prem->AddPremiumDays(-3);
+  EXPECT_EQ(prem->premiumExpireUnix, now + 24 * kDay);
+  prem->RemovePremium();
+  EXPECT_FALSE(prem->IsPremium());
+}
+
+TEST(PlayerPremium, GuardEndsAfterNineSecondsWithoutASessionLoad) {
+  PlayerWorld w;
+  auto* prem = AddShipWith<PlayerPremiumOnline>(w, 42);
+  prem->AddPremiumDays(30);
+  w.StepSeconds(8.5);
+  EXPECT_TRUE(prem->premiumLoadGuardActive);
+  EXPECT_EQ(prem->premiumExpireUnix, 0);
+  w.StepSeconds(1.0);
+  EXPECT_FALSE(prem->premiumLoadGuardActive);
+  EXPECT_EQ(prem->premiumExpireUnix, 1'800'000'000 + 30 * kDay);
+  w.world().utc().Advance(std::chrono::hours(24 * 30));
+  EXPECT_FALSE(prem->IsPremium());
+  EXPECT_EQ(prem->RemainingDays(), 0);
+}
+
+TEST(PlayerPremium, ClientDisplayFollowsTheExpiry) {
+  PlayerWorld client(false);
+  auto* buffs = client.world().CreateObject("Buffs")->AddComponent<ActiveBuffUI>();
+  auto* prem = AddShipWith<PlayerPremiumOnline>(client, 42);
+  prem->premiumExpireUnix = 1'800'000'000 + 100;
+  prem->OnPremiumExpireChanged();
+  EXPECT_TRUE(buffs->premiumShown);
+  EXPECT_EQ(buffs->premiumSeconds, 100);
+  client.world().utc().Advance(std::chrono::seconds(40));
+  client.Step();
+  EXPECT_EQ(buffs->premiumSeconds, 60);  // the timer follows once a second
+  client.world().utc().Advance(std::chrono::seconds(61));
+  client.Step();
+  EXPECT_FALSE(buffs->premiumShown);
+  prem->AddPremiumDays(3);  // not a server: refused with a warning
+  EXPECT_TRUE(client.world().LogContains("[PlayerPremiumOnline] AddPremiumDays"));
+}
+
+// ---- experience and elite points ----
+
+TEST(PlayerStats, GrantsBeforeTheLoadAreKeptAndAppliedOnce) {
+  PlayerWorld w;
+  PlayerSaveUtility::SaveLong(42, "TotalXp", 0);
+  PlayerSaveUtility::SaveInt(42, "CurrentXp", 500);
+  engine::GameObject* go = nullptr;
+  auto* stats = AddShipWith<PlayerStatsOnline>(w, 42, &go);
+  auto* level = go->AddComponent<PlayerLevelOnline>();
+  stats->ServerAddXp(300, true);
+  stats->ServerAddElitePoint(1000, true);
+  EXPECT_EQ(stats->pendingXpAdd, 300);
+  EXPECT_EQ(stats->totalXp, 0);
+  w.StepSeconds(1.0);  // the loads run 0.7 s after the start
+  ASSERT_TRUE(stats->IsStatsLoaded());
+  EXPECT_EQ(stats->totalXp, 800);  // 500 taken over from the old counter, then the 300
+  EXPECT_EQ(stats->elitePoint, 1000);
+  stats->ServerAddXp(200, false);
+  EXPECT_EQ(stats->totalXp, 1000);
+  EXPECT_EQ(level->questXp, 500);
+  EXPECT_EQ(PlayerSaveUtility::LoadLong(42, "TotalXp", -1), 1000);
+  stats->ServerAddElitePoint(0, false);
+  stats->ServerAddXp(-5, false);
+  EXPECT_EQ(stats->totalXp, 1000);
+}
+
+TEST(PlayerStats, LoadsWaitForTheAccountId) {
+  PlayerWorld w;
+  engine::GameObject* go = nullptr;
+  auto* stats = AddShipWith<PlayerStatsOnline>(w, 0, &go);
+  stats->ServerAddElitePoint(99999, false);
+  w.StepSeconds(2.0);
+  EXPECT_FALSE(stats->IsStatsLoaded());
+  go->GetComponent<PlayerShipProfileOnline>()->accountId = 42;
+  w.StepSeconds(0.6);
+  EXPECT_TRUE(stats->IsStatsLoaded());
+  EXPECT_EQ(stats->eliteLevel, 1);
+  stats->ServerAddElitePoint(1, false);
+  EXPECT_EQ(stats->eliteLevel, 2);
+  EXPECT_EQ(stats->totalElitePoint, 100000);
+  EXPECT_EQ(stats->GetNextEliteRequirement(), 300000);
+}
+
+TEST(PlayerStats, NeverRollsBackButStaffMayLower) {
+  PlayerWorld w;
+  {
+    auto* stats = AddShipWith<PlayerStatsOnline>(w, 42);
+    w.StepSeconds(1.0);
+    stats->ServerAddXp(1000, false);
+    stats->ServerAddElitePoint(5000, false);
+  }
+  w.Restart();
+  // An older session's file comes back from the disk...
+  PlayerSaveUtility::SaveLong(42, "TotalXp", 400);
+  PlayerSaveUtility::SaveInt(42, "ElitePoint", 100);
+  PlayerSaveUtility::SaveLong(42, "TotalElitePoint", 100);
+  auto* stats = AddShipWith<PlayerStatsOnline>(w, 42);
+  w.StepSeconds(1.0);
+  EXPECT_EQ(stats->totalXp, 400);
+  // ...while a newer session of the account has meanwhile stored higher totals.
+  PlayerSaveUtility::SaveLong(42, "TotalXp", 1000);
+  PlayerSaveUtility::SaveInt(42, "ElitePoint", 5000);
+  stats->ServerAddXp(10, false);
+  stats->ServerAddElitePoint(10, false);
+  stats->ServerForceSaveNow();
+  EXPECT_EQ(PlayerSaveUtility::LoadLong(42, "TotalXp", -1), 1000);  // the lower total is refused
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(42, "ElitePoint", -1), 5000);
+
+  stats->ServerSetElitePoint(-5);  // staff: plain saves, may lower
+  EXPECT_EQ(stats->elitePoint, 0);
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(42, "ElitePoint", -1), 0);
+  stats->ServerSetTotalXp(50);
+  EXPECT_EQ(PlayerSaveUtility::LoadLong(42, "TotalXp", -1), 50);
+  EXPECT_TRUE(w.world().LogContains("Toplam XP ELLE ayarlandı: accountId=42 410 -> 50 (admin işlemi)."));
+}
+
+TEST(PlayerStats, ElitePointsSaturateAtTheIntLimit) {
+  PlayerWorld w;
+  auto* stats = AddShipWith<PlayerStatsOnline>(w, 42);
+  w.StepSeconds(1.0);
+  stats->ServerAddElitePoint(std::numeric_limits<int>::max() - 1, false);
+  stats->ServerAddElitePoint(100, false);
+  EXPECT_EQ(stats->elitePoint, std::numeric_limits<int>::max());
+  EXPECT_EQ(stats->eliteLevel, 15);
+}
+
+TEST(PlayerProfile, RenameReachesTheGuildRoster) {
+  PlayerWorld w;
+  auto* guilds = w.world().CreateObject("Guilds")->AddComponent<GuildManagerOnline>();
+  auto guild = std::make_unique<GuildData>();
+  guild->guildId = 3;
+  guild->members.push_back({42, "Deckhand"});
+  guilds->guilds.push_back(std::move(guild));
+  auto* go = w.world().CreateObject("Player");
+  auto* p = go->AddComponent<PlayerShipProfileOnline>();
+  go->AddComponent<PlayerGuildOnline>()->guildId = 3;
+  w.Step();
+  p->ServerApplyLoginInfo("Deckhand", 42);
+  p->ServerApplyNewName("Quartermaster", 1'800'000'000);
+  EXPECT_EQ(guilds->guilds[0]->members[0].playerName, "Quartermaster");
+  EXPECT_EQ(guilds->saveCount, 1);
+}
