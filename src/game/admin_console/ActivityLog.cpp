@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "util/Format.h"
 
 namespace tdw {
 
@@ -201,21 +202,9 @@ std::string ActivityLog::Clip(std::string_view s, size_t max) {
   return ServerAuditLog::Sanitize(out, max);
 }
 
-std::string ActivityLog::Num(int64_t v) { return std::to_string(v); }
+std::string ActivityLog::Num(int64_t v) { return util::ToText(v); }
 
-std::string ActivityLog::N0(int64_t v) {
-  // Magnitude as unsigned so the lowest value has one too.
-  uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  std::string digits = std::to_string(mag);
-  std::string out;
-  out.reserve(digits.size() + digits.size() / 3 + 1);
-  if (v < 0) out.push_back('-');
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return out;
-}
+std::string ActivityLog::N0(int64_t v) { return util::ToText(v, "N0"); }
 
 // --- records ---
 

@@ -10,10 +10,12 @@
 #include <filesystem>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "util/Format.h"
+#include "util/Json.h"
+#include "util/Text.h"
 
 namespace tdw {
 
@@ -28,82 +30,42 @@ int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch()).count();
 }
 
-// Length of the valid UTF-8 sequence at s[i] and its code point; 0 when the bytes there are
-// not a valid sequence (overlong forms, surrogates and values past U+10FFFF included).
-size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp) {
-  auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  }
-  size_t len = (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || i + len > s.size()) return 0;
-  char32_t v = b0 & (0x7F >> len);
-  for (size_t k = 1; k < len; ++k) {
-    auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    v = (v << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (v < kMin[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
-  cp = v;
-  return len;
-}
-
 }  // namespace
 
 // --- formats ---
 
-std::string ServerAuditLog::Sanitize(std::string_view s, size_t max) {
-  size_t i = 0, units = 0;
-  while (i < s.size()) {
-    char32_t cp = 0;
-    size_t len = DecodeUtf8(s, i, cp);
-    size_t u = (len == 4) ? 2 : 1;
-    if (len == 0) len = 1;
-    if (units + u > max) break;
-    units += u;
-    i += len;
-  }
-  return std::string(s.substr(0, i));
-}
+std::string ServerAuditLog::Sanitize(std::string_view s, size_t max) { return util::TruncateUtf16(s, max); }
 
-void ServerAuditLog::JsonStringTo(std::string& out, std::string_view s) {
+void ServerAuditLog::JsonStringTo(std::string& out, std::string_view text) {
+  // Broken bytes from a client would make the whole line unreadable JSON.
+  std::string repaired;
+  if (!util::IsValidUtf8(text)) {
+    repaired = util::SanitizeUtf8(text);
+    text = repaired;
+  }
   out.push_back('"');
-  size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
     switch (c) {
-      case '"': out += "\\\""; ++i; continue;
-      case '\\': out += "\\\\"; ++i; continue;
-      case '\b': out += "\\b"; ++i; continue;
-      case '\t': out += "\\t"; ++i; continue;
-      case '\n': out += "\\n"; ++i; continue;
-      case '\f': out += "\\f"; ++i; continue;
-      case '\r': out += "\\r"; ++i; continue;
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\b': out += "\\b"; continue;
+      case '\t': out += "\\t"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\f': out += "\\f"; continue;
+      case '\r': out += "\\r"; continue;
       default: break;
     }
     if (c < 0x20) {
       fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
-      ++i;
-      continue;
+    } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+               (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+      // Line and paragraph separators break line-oriented readers of the files.
+      out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out.push_back(static_cast<char>(c));
     }
-    char32_t cp = 0;
-    size_t len = DecodeUtf8(s, i, cp);
-    if (len == 0) {
-      // Broken bytes from a client would make the whole line unreadable JSON.
-      out += "\xEF\xBF\xBD";
-      ++i;
-      continue;
-    }
-    if (cp == 0x2028 || cp == 0x2029) fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<uint32_t>(cp));
-    else out.append(s.substr(i, len));
-    i += len;
   }
   out.push_back('"');
 }
@@ -158,9 +120,7 @@ std::string ServerAuditLog::CategoryOf(std::string_view k) {
 }
 
 std::string ServerAuditLog::DailyFileName(std::chrono::system_clock::time_point utc) {
-  const std::chrono::year_month_day d{std::chrono::floor<std::chrono::days>(utc)};
-  return fmt::format("audit-{:04}-{:02}-{:02}.jsonl", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
-                     static_cast<unsigned>(d.day()));
+  return "audit-" + util::FormatUtc(utc, "yyyy-MM-dd") + ".jsonl";
 }
 
 // --- static front ---
@@ -264,7 +224,7 @@ void ServerAuditLog::Service::Record(std::string_view kind, AuditSeverity severi
     if (message) e.message = Sanitize(*message, 400);
     if (dataJson && !dataJson->empty()) {
       // Data that isn't JSON would make the whole line unreadable; keep it as a string.
-      if (nlohmann::json::accept(*dataJson)) e.dataJson = std::string(*dataJson);
+      if (util::ParseJson(*dataJson)) e.dataJson = std::string(*dataJson);
       else e.dataJson = JsonString(*dataJson);
     } else if (dataJson) {
       e.dataJson = std::string();
@@ -447,9 +407,10 @@ std::string ServerAuditLog::Service::DiskStatusJson() const {
     std::lock_guard lock(gate_);
     ring = ring_.size();
   }
-  return fmt::format(R"({{"ring":{},"ringCapacity":{},"queued":{},"dropped":{},"diskOk":{},"writtenMB":{:.1f},"lastWriteMs":{:.1f}}})",
+  return fmt::format(R"({{"ring":{},"ringCapacity":{},"queued":{},"dropped":{},"diskOk":{},"writtenMB":{},"lastWriteMs":{}}})",
                      ring, RingCapacity, queued, droppedChunks_.load(), DiskOk() ? "true" : "false",
-                     static_cast<double>(writtenBytes_.load()) / 1048576.0, lastWriteMs_.load());
+                     util::ToText(static_cast<double>(writtenBytes_.load()) / 1048576.0, "F1"),
+                     util::ToText(lastWriteMs_.load(), "F1"));
 }
 
 }  // namespace tdw

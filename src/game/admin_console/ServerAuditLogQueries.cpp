@@ -1,7 +1,5 @@
 // Queries of the audit log: the live ring for the console, filtered searches and the
 // economy summary over the daily files, and kill counts for seeding a ranking.
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "engine/World.h"
 #include "game/admin_console/ServerAuditLog.h"
+#include "util/Text.h"
 
 namespace tdw {
 
@@ -21,25 +20,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// Case-folded code points of a text (broken bytes pass as themselves).
-std::u32string Fold(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    auto b0 = static_cast<unsigned char>(s[i]);
-    size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 1;
-    if (i + len > s.size()) len = 1;
-    char32_t cp = len == 1 ? b0 : (b0 & (0x7F >> len));
-    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(static_cast<char32_t>(u_foldCase(static_cast<UChar32>(cp), U_FOLD_CASE_DEFAULT)));
-    i += len;
-  }
-  return out;
-}
-
 bool ContainsIgnoreCase(std::string_view hay, std::string_view needle) {
-  if (needle.empty()) return true;
-  return Fold(hay).find(Fold(needle)) != std::u32string::npos;
+  return util::ContainsOrdinalIgnoreCase(hay, needle);
 }
 
 int64_t ElapsedMs(SteadyClock::time_point start) {
@@ -89,7 +71,7 @@ class Reader {
             else pos = save;
           }
           if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-          AppendUtf8(out, cp);
+          util::AppendUtf8(out, static_cast<char32_t>(cp));
           break;
         }
         default: return false;
@@ -182,23 +164,6 @@ class Reader {
       else return false;
     }
     return true;
-  }
-  static void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
   }
   std::string_view s_;
 };

@@ -19,6 +19,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/player/PlayerSaveUtility.h"
+#include "util/Format.h"
 
 namespace tdw {
 
@@ -390,9 +391,9 @@ bool AtomicFileUtility::Writer::FlushPendingWrites(int timeoutMs) {
 std::string AtomicFileUtility::Writer::WriterStatsJson() const {
   std::lock_guard lock(writeGate_);
   double avg = statWritten_ > 0 ? statWriteMsTotal_ / static_cast<double>(statWritten_) : 0.0;
-  return fmt::format(R"({{"queue":{},"queued":{},"written":{},"coalesced":{},"failed":{},"writeMsAvg":{:.1f},"writeMsMax":{:.1f}}})",
+  return fmt::format(R"({{"queue":{},"queued":{},"written":{},"coalesced":{},"failed":{},"writeMsAvg":{},"writeMsMax":{}}})",
                      pendingWrites_.size() + inFlightWrites_.size(), statQueued_, statWritten_, statCoalesced_,
-                     statFailed_, avg, statWriteMsMax_);
+                     statFailed_, util::ToText(avg, "F1"), util::ToText(statWriteMsMax_, "F1"));
 }
 
 void AtomicFileUtility::Writer::BeginShutdown() {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -21,6 +20,8 @@
 #include "engine/World.h"
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/network/AtomicFileUtility.h"
+#include "util/Format.h"
+#include "util/Text.h"
 
 namespace tdw {
 
@@ -29,15 +30,7 @@ using engine::World;
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool IsBlank(std::string_view s) { return Trim(s).empty(); }
+bool IsBlank(std::string_view s) { return util::IsNullOrWhiteSpace(s); }
 
 double SteadyMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -170,36 +163,18 @@ std::string PlayerSaveUtility::UnescapeValue(std::string_view value) {
   return out;
 }
 
-std::string PlayerSaveUtility::FloatText(float value) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);  // shortest text that reads back exactly
-  std::string out(buf, r.ptr);
-  for (char& c : out)
-    if (c == 'e') c = 'E';
-  return out;
-}
+std::string PlayerSaveUtility::FloatText(float value) { return util::ToRoundTrip(value); }
 
 bool PlayerSaveUtility::TryParseInt(std::string_view text, int64_t& out) {
-  std::string_view t = Trim(text);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  if (t.empty()) return false;
-  auto r = std::from_chars(t.data(), t.data() + t.size(), out);
-  return r.ec == std::errc() && r.ptr == t.data() + t.size();
+  auto v = util::ParseLong(text);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 bool PlayerSaveUtility::TryParseFloat(std::string_view text, float& out) {
-  std::string_view t = Trim(text);
-  bool negative = false;
-  if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
-    negative = t.front() == '-';
-    t.remove_prefix(1);
-  }
-  if (t.empty() || t.front() == '+' || t.front() == '-') return false;
-  float v = 0;
-  auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
-  out = negative ? -v : v;
-  return true;
+  auto v = util::ParseFloat(text);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 std::string PlayerSaveUtility::CleanKey(std::string_view key) {
@@ -208,16 +183,7 @@ std::string PlayerSaveUtility::CleanKey(std::string_view key) {
   out.reserve(key.size());
   for (char c : key)
     if (c != '|' && c != ';' && c != '\t') out.push_back(c);
-  std::string_view t = Trim(out);
-  // Cut by characters, never inside a UTF-8 sequence.
-  size_t end = 0, count = 0;
-  while (end < t.size() && count < MaxKeyLength) {
-    auto b = static_cast<unsigned char>(t[end]);
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-    end = std::min(t.size(), end + len);
-    ++count;
-  }
-  return std::string(t.substr(0, end));
+  return util::TruncateUtf16(util::Trim(out), MaxKeyLength);
 }
 
 int PlayerSaveUtility::ClampAmount(int value) { return std::clamp(value, 0, MaxDictionaryAmount); }
