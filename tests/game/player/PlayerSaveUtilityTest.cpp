@@ -403,6 +403,7 @@ TEST_F(SaveStoreTest, QuitHandsEverythingToTheWriterAndLaterFlushesAreSynchronou
 
 TEST_F(SaveStoreTest, PumpSurvivesSceneLoadsAndIsRecreatedAfterDestruction) {
   world_->RegisterScene("Other", [](engine::World&) {});
+  PSU::SetBudgetClock([] { return 0.0; });  // a slow machine must not split the pass
   PSU::SaveInt(81, "A", 1);
   PSU::Flush(81);
   auto* pump = world_->Find("[PlayerSaveFlushPump]");
