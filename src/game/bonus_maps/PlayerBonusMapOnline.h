@@ -1,12 +1,18 @@
 #pragma once
-// Per-player instanced bonus maps. Only the title lookup exists so far; the bonus map
-// table and the instance handling come with the bonus maps themselves.
+// Per-player instanced bonus maps, a component of the player ship. Only the title lookup
+// and the account it was loaded for exist so far; the bonus map table and the instance
+// handling come with the bonus maps themselves.
 #include <string>
+
+#include "engine/Component.h"
 
 namespace tdw {
 
-class PlayerBonusMapOnline {
+class PlayerBonusMapOnline : public engine::Component {
  public:
+  int loadedAccountId = 0;
+  void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
+
   // The localised name of a bonus map; without a bonus map table, the localised
   // "BONUSMAP_TITLE".
   static std::string MapTitle(int mapNumber);

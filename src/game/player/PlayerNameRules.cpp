@@ -170,7 +170,12 @@ std::optional<std::string> PlayerNameRules::Normalize(std::string_view name) {
     s.append(name.substr(at, i - at));
   }
   s = util::Trim(s);
-  for (size_t p; (p = s.find("  ")) != std::string::npos;) s.erase(p, 1);
+  // Runs of spaces become one space, in one pass (a client may send very long text).
+  std::string collapsed;
+  collapsed.reserve(s.size());
+  for (char c : s)
+    if (c != ' ' || collapsed.empty() || collapsed.back() != ' ') collapsed.push_back(c);
+  s = std::move(collapsed);
   if (CodePointCount(s) <= 2) return std::nullopt;
   s = util::TrimEnd(TruncateCodePoints(s, MaxLength));
   if (CodePointCount(s) > 2 && IsAllowed(s)) return s;

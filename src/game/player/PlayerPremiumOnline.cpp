@@ -10,6 +10,7 @@
 #include "game/panels/ActiveBuffUI.h"
 #include "game/panels/RewardMessageUI.h"
 #include "game/player/CachedFind.h"
+#include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PremiumTime.h"
 #include "game/player/Saturating.h"
@@ -54,7 +55,7 @@ void PlayerPremiumOnline::AddPremiumDays(int days) {
   }
   premiumExpireUnix = PremiumTime::ExtendBy(premiumExpireUnix, NowUnix(), days);
   if (auto* buffs = GetComponent<PlayerTimedBuffOnline>()) buffs->ServerSyncRepairmanJohnToPremium();
-  // The session save stores the new expiry ("PremiumExpire") here once it exists.
+  if (auto* session = GetComponent<PlayerSessionSaveOnline>()) session->ServerSaveNow();
   TargetReceivePremium(days);
 }
 

@@ -7,6 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/admin_console/ActivityLog.h"
+#include "game/admin_console/ServerAuditLog.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/panels/ShipPanelUI.h"
@@ -86,6 +88,36 @@ void PlayerShipProfileOnline::ServerApplyLoginInfo(std::string_view loginName, i
   nameChangeCooldownUntil = PlayerSaveUtility::LoadLong(accountId, "NameCooldown", 0);
   RefreshWorldName();
   if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->ServerLoadSkinNow();
+}
+
+void PlayerShipProfileOnline::CmdChangePlayerName(std::string_view requested) {
+  if (!RequireServer(world(), kClass, "CmdChangePlayerName")) return;
+  if (accountId < 1) return;  // the login has not finished
+  auto newName = PlayerNameRules::Normalize(requested);
+  if (!newName || !PlayerNameRules::IsAllowed(*newName)) return;
+  int64_t now = NowUnix();
+  if (now < nameChangeCooldownUntil) return;
+  std::string old = playerName;
+  std::string data = "{\"old\":" + ServerAuditLog::JsonString(old) + ",\"new\":" + ServerAuditLog::JsonString(*newName) + "}";
+  ActivityLog::Event(this, "player.rename", "İsim değiştirdi: " + old + " → " + *newName, AuditSeverity::Notice, data,
+                     accountId);
+  ServerApplyNewName(*newName, now);
+}
+
+std::optional<std::string> PlayerShipProfileOnline::ServerRenameByStaff(std::string_view requested,
+                                                                        std::string_view staffName) {
+  if (!RequireServer(world(), kClass, "ServerRenameByStaff")) return std::nullopt;
+  auto newName = PlayerNameRules::Normalize(requested);
+  if (!newName) return std::nullopt;
+  std::string old = playerName;
+  std::string data = "{\"old\":" + ServerAuditLog::JsonString(old) + ",\"new\":" + ServerAuditLog::JsonString(*newName) +
+                     ",\"staff\":" + ServerAuditLog::JsonString(staffName) + "}";
+  ActivityLog::Event(this, "player.rename_by_staff",
+                     "Yetkili (" + std::string(staffName) + ") ismi değiştirdi: " + old + " → " + *newName,
+                     AuditSeverity::Notice, data, accountId);
+  ServerApplyNewName(*newName, NowUnix());
+  // The owner's client is told through TargetNameChangedByStaff once the ship has a connection.
+  return newName;
 }
 
 void PlayerShipProfileOnline::ServerApplyNewName(std::string_view newName, int64_t nowUnix) {

@@ -30,6 +30,8 @@ class PlayerShipProfileOnline : public engine::Component {
 
   // Server operations.
   void ServerApplyLoginInfo(std::string_view loginName, int loginAccountId);
+  void CmdChangePlayerName(std::string_view newName);
+  std::optional<std::string> ServerRenameByStaff(std::string_view newName, std::string_view staffName);
   void ServerApplyNewName(std::string_view newName, int64_t nowUnix);
 
   bool IsNameChangeCooldownOver() const;

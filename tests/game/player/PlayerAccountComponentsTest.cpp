@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/admin_console/ServerAuditLog.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -30,7 +31,7 @@ T* AddShipWith(PlayerWorld& w, int accountId, engine::GameObject** out = nullptr
 
 // ---- profile ----
 
-TEST(PlayerProfile, LoginKeepsLoginNameAndStoresTheRegisterDate) {
+TEST(PlayerProfile, LoginKeepsLoginNameStoresRegisterDateAndRenamesObeyCooldown) {
   PlayerWorld w;
   auto* go = w.world().CreateObject("Player");
   auto* p = go->AddComponent<PlayerShipProfileOnline>();
@@ -42,9 +43,22 @@ TEST(PlayerProfile, LoginKeepsLoginNameAndStoresTheRegisterDate) {
   EXPECT_EQ(p->registerDateText, PlayerShipProfileOnline::FormatRegisterDate(1'800'000'000));
   EXPECT_EQ(PlayerSaveUtility::LoadString(42, "RegisterDate", ""), p->registerDateText);
   EXPECT_FALSE(PlayerSaveUtility::HasKey(42, "PlayerName"));  // the login name is not stored
-  p->ServerApplyNewName("Sea Wolf", 1'800'000'000);
+
+  p->CmdChangePlayerName("  ab ");  // refused by the rules: nothing changes
+  EXPECT_EQ(p->playerName, "Deckhand");
+  EXPECT_EQ(p->nameChangeCooldownUntil, 0);
+  p->CmdChangePlayerName("Sea  Wolf");
+  EXPECT_EQ(p->playerName, "Sea Wolf");
   EXPECT_EQ(p->nameChangeCooldownUntil, 1'800'000'000 + 172800);
+  auto events = ServerAuditLog::ForAccount(42, 10);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().kind, "player.rename");
+  EXPECT_EQ(events.front().message.value_or(""), "İsim değiştirdi: Deckhand → Sea Wolf");
+  EXPECT_EQ(events.front().dataJson.value_or(""), R"({"old":"Deckhand","new":"Sea Wolf"})");
+
   w.world().utc().Advance(std::chrono::hours(47));
+  p->CmdChangePlayerName("Storm");
+  EXPECT_EQ(p->playerName, "Sea Wolf");
   EXPECT_EQ(p->GetRemainingCooldownMinutes(), 60);
   w.world().utc().Advance(std::chrono::minutes(59) + std::chrono::seconds(30));
   EXPECT_EQ(p->GetRemainingCooldownMinutes(), 0);
@@ -52,14 +66,21 @@ TEST(PlayerProfile, LoginKeepsLoginNameAndStoresTheRegisterDate) {
   w.world().utc().Advance(std::chrono::seconds(30));
   EXPECT_TRUE(p->IsNameChangeCooldownOver());
 
+  auto staff = p->ServerRenameByStaff("[Crew]Mate", "Admiral");  // staff ignore the cooldown
+  ASSERT_TRUE(staff);
+  EXPECT_EQ(*staff, "[Crew]Mate");
+  EXPECT_FALSE(p->ServerRenameByStaff("--", "Admiral"));
+  EXPECT_EQ(p->playerName, "[Crew]Mate");
+
   const std::string registered = p->registerDateText;
   w.Restart();
-  auto* p2 = w.world().CreateObject("Player")->AddComponent<PlayerShipProfileOnline>();
+  auto* go2 = w.world().CreateObject("Player");
+  auto* p2 = go2->AddComponent<PlayerShipProfileOnline>();
   w.Step();
   p2->ServerApplyLoginInfo("Deckhand", 42);
-  EXPECT_EQ(p2->playerName, "Sea Wolf");
+  EXPECT_EQ(p2->playerName, "[Crew]Mate");
   EXPECT_EQ(p2->registerDateText, registered);
-  EXPECT_EQ(p2->nameChangeCooldownUntil, 1'800'000'000 + 172800);
+  EXPECT_GT(p2->nameChangeCooldownUntil, 1'800'000'000);
 }
 
 TEST(PlayerProfile, VisibleIdAndFallbackName) {
@@ -227,7 +248,7 @@ TEST(PlayerProfile, RenameReachesTheGuildRoster) {
   go->AddComponent<PlayerGuildOnline>()->guildId = 3;
   w.Step();
   p->ServerApplyLoginInfo("Deckhand", 42);
-  p->ServerApplyNewName("Quartermaster", 1'800'000'000);
+  p->CmdChangePlayerName("Quartermaster");
   EXPECT_EQ(guilds->guilds[0]->members[0].playerName, "Quartermaster");
   EXPECT_EQ(guilds->saveCount, 1);
 }

@@ -81,6 +81,12 @@ TEST(PlayerNameRules, NormalizeAcceptsAndRefusesNamesOfSeveralScripts) {
   }
 }
 
+TEST(PlayerNameRules, VeryLongInputIsCutQuickly) {
+  NameWorld w;
+  std::string huge = "Ab" + std::string(200000, ' ') + "cd" + std::string(100000, 'x');
+  EXPECT_EQ(PlayerNameRules::Normalize(huge).value_or(""), "Ab cdxxxxxxxxxxx");
+}
+
 TEST(PlayerNameRules, EmojiAboveBmpNeedsACharsetRange) {
   const std::string pirate = "Cap\xF0\x9F\x8F\xB4";  // U+1F3F4
   {

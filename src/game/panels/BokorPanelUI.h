@@ -1,0 +1,28 @@
+#pragma once
+// The voodoo crate panel. It redraws from the local wallet; only the status of the last
+// opening and the redraw requests exist so far.
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/World.h"
+
+namespace tdw {
+
+class BokorPanelUI : public engine::Component, public engine::WorldSingleton<BokorPanelUI> {
+ public:
+  void Refresh() { ++refreshCount; }
+  void OnUseResult(std::string_view key, std::string_view gotThisTime) {
+    lastKey = std::string(key);
+    lastGot = std::string(gotThisTime);
+    Refresh();
+  }
+  std::string lastKey, lastGot;
+  int refreshCount = 0;
+
+ protected:
+  void Awake() override { world().SetSingleton<BokorPanelUI>(this); }
+  void OnDestroy() override { world().ClearSingleton<BokorPanelUI>(this); }
+};
+
+}  // namespace tdw

@@ -1,0 +1,396 @@
+#include "game/player/PlayerWalletOnline.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/admin_console/ActivityLog.h"
+#include "game/items/BokorRewards.h"
+#include "game/items/BokorSettings.h"
+#include "game/items/BokorUsageLedger.h"
+#include "game/items/MojoDataOnline.h"
+#include "game/bonus_maps/PlayerBonusMapOnline.h"
+#include "game/castles/PlayerCastleOnline.h"
+#include "game/invite/PlayerInviteOnline.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/level/PlayerQuestOnline.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/SafeHavens.h"
+#include "game/network/AtomicFileUtility.h"
+#include "game/panels/BokorPanelUI.h"
+#include "game/panels/MarketPanelUI.h"
+#include "game/panels/MojoPanelUI.h"
+#include "game/panels/RewardMessageUI.h"
+#include "game/panels/SkillTreePanelUI.h"
+#include "game/panels/TopCurrencyUI.h"
+#include "game/player/CachedFind.h"
+#include "game/player/PlayerSessionSaveOnline.h"
+#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/Saturating.h"
+#include "game/player/ServerRole.h"
+#include "game/player/WalletExport.h"
+
+namespace tdw {
+namespace {
+constexpr std::string_view kClass = "PlayerWalletOnline";
+}
+
+bool PlayerWalletOnline::Server(std::string_view op) const { return RequireServer(world(), kClass, op); }
+
+int64_t& PlayerWalletOnline::Balance(Currency c) {
+  switch (c) {
+    case Currency::Gold: return gold;
+    case Currency::Pearl: return pearl;
+    case Currency::Coin: return coin;
+    case Currency::Crystal: return crystal;
+    case Currency::VoodooCrates: return voodooCrates;
+  }
+  return gold;
+}
+
+std::string_view PlayerWalletOnline::SaveKey(Currency c) {
+  switch (c) {
+    case Currency::Gold: return "Wallet_Gold";
+    case Currency::Pearl: return "Wallet_Pearl";
+    case Currency::Coin: return "Wallet_Coin";
+    case Currency::Crystal: return "Wallet_Crystal";
+    case Currency::VoodooCrates: return "Wallet_VoodooCrates";
+  }
+  return "Wallet_Gold";
+}
+
+// One balance changed: the other saved values already hold the wallet's values, so only
+// this key is written (the result on disk is that of a full save, at an eighth of the cost
+// on the reward paths).
+void PlayerWalletOnline::SaveChanged(std::string_view key, int64_t value) {
+  if (accountId <= 0) return;
+  if (key == "Wallet_Mojo") PlayerSaveUtility::SaveInt(accountId, key, static_cast<int>(value));
+  else PlayerSaveUtility::SaveLong(accountId, key, value);
+  PlayerSaveUtility::Flush(accountId);
+  exportPending_ = true;
+}
+
+std::string_view PlayerWalletOnline::CurrencyCode(Currency c) {
+  switch (c) {
+    case Currency::Gold: return "gold";
+    case Currency::Pearl: return "pearl";
+    case Currency::Coin: return "coin";
+    case Currency::Crystal: return "crystal";
+    case Currency::VoodooCrates: return "voodoo_crate";
+  }
+  return "gold";
+}
+
+// ---- server start and stop ----
+
+void PlayerWalletOnline::Start() {
+  if (IsServerWorld(world())) {
+    if (int id = FindAccountId(); id > 0) ServerSetAccountIdAndLoad(id);
+    return;
+  }
+  RefreshLocalUI();
+}
+
+void PlayerWalletOnline::OnDestroy() {
+  if (IsServerWorld(world()) && walletLoaded && accountId > 0) {
+    ServerSaveWallet();
+    ServerExportWalletJson();
+  }
+}
+
+void PlayerWalletOnline::OnApplicationQuit() {
+  if (exportPending_ && IsServerWorld(world())) ServerExportWalletJson();
+}
+
+// ---- binding and loading ----
+
+int PlayerWalletOnline::FindAccountId() const {
+  if (auto* p = GetComponent<PlayerShipProfileOnline>(); p && p->accountId > 0) return p->accountId;
+  return accountId;
+}
+
+void PlayerWalletOnline::EnsureWalletLoaded() {
+  if (walletLoaded && accountId > 0) return;
+  if (int id = FindAccountId(); id > 0) ServerSetAccountIdAndLoad(id);
+}
+
+void PlayerWalletOnline::ServerSetAccountIdAndLoad(int newAccountId) {
+  if (!Server("ServerSetAccountIdAndLoad")) return;
+  if (newAccountId < 1 || (walletLoaded && newAccountId == accountId)) return;
+  if (walletLoaded && accountId > 0) {
+    // Another account's balances must not become this one's defaults for keys it lacks.
+    if (exportPending_) ServerExportWalletJson();
+    gold = pearl = coin = crystal = voodooCrates = bokorUsed = 0;
+    mojo = 0;
+    bokorPrizes.clear();
+  }
+  accountId = newAccountId;
+  ServerLoadWallet();
+  walletLoaded = true;
+  // The progression components of the account load in this order; several of them take
+  // the account id from the wallet from now on.
+  if (auto* c = GetComponent<PlayerQuestOnline>()) c->ServerLoadWithAccountId(accountId);
+  if (auto* c = GetComponent<PlayerLevelOnline>()) c->ServerLoadWithAccountId(accountId);
+  if (auto* q = GetComponent<PlayerQuestOnline>(); q && GetComponent<PlayerLevelOnline>()) q->ServerRepairStuckLevelTest();
+  if (auto* c = GetComponent<PlayerTimedBuffOnline>()) c->ServerLoadWithAccountId(accountId);
+  if (auto* c = GetComponent<PlayerTrophyOnline>()) c->ServerLoadWithAccountId(accountId);
+  if (auto* c = GetComponent<PlayerBonusMapOnline>()) c->ServerLoadWithAccountId(accountId);
+  if (auto* c = GetComponent<PlayerCastleOnline>()) c->ServerLoadWithAccountId(accountId);
+  if (auto* c = GetComponent<PlayerSkillTreeOnline>()) c->ServerLoadWithAccountId(accountId);
+  if (auto* c = GetComponent<PlayerInviteOnline>()) c->ServerLoadWithAccountId(accountId);
+}
+
+void PlayerWalletOnline::ServerLoadWallet() {
+  if (!Server("ServerLoadWallet")) return;
+  if (accountId < 1) return;
+  gold = PlayerSaveUtility::LoadLong(accountId, "Wallet_Gold", gold);
+  pearl = PlayerSaveUtility::LoadLong(accountId, "Wallet_Pearl", pearl);
+  mojo = PlayerSaveUtility::LoadInt(accountId, "Wallet_Mojo", mojo);
+  coin = PlayerSaveUtility::LoadLong(accountId, "Wallet_Coin", coin);
+  crystal = PlayerSaveUtility::LoadLong(accountId, "Wallet_Crystal", crystal);
+  voodooCrates = PlayerSaveUtility::LoadLong(accountId, "Wallet_VoodooCrates", voodooCrates);
+  bokorPrizes = PlayerSaveUtility::LoadString(accountId, "Bokor_Prizes", bokorPrizes);
+  bokorUsed = PlayerSaveUtility::LoadLong(accountId, "Bokor_Used", bokorUsed);
+}
+
+void PlayerWalletOnline::ServerSaveWallet() {
+  if (!Server("ServerSaveWallet")) return;
+  if (accountId <= 0) return;
+  PlayerSaveUtility::SaveLong(accountId, "Wallet_Gold", gold);
+  PlayerSaveUtility::SaveLong(accountId, "Wallet_Pearl", pearl);
+  PlayerSaveUtility::SaveInt(accountId, "Wallet_Mojo", mojo);
+  PlayerSaveUtility::SaveLong(accountId, "Wallet_Coin", coin);
+  PlayerSaveUtility::SaveLong(accountId, "Wallet_Crystal", crystal);
+  PlayerSaveUtility::SaveLong(accountId, "Wallet_VoodooCrates", voodooCrates);
+  PlayerSaveUtility::SaveString(accountId, "Bokor_Prizes", bokorPrizes);
+  PlayerSaveUtility::SaveLong(accountId, "Bokor_Used", bokorUsed);
+  PlayerSaveUtility::Flush(accountId);
+  // The export is written once at the end of the frame: a burst of rewards formats one
+  // file text, and the writer keeps only the newest text per path anyway.
+  exportPending_ = true;
+}
+
+void PlayerWalletOnline::LateUpdate() {
+  if (exportPending_) ServerExportWalletJson();
+}
+
+void PlayerWalletOnline::ServerForceSaveIfLoaded() {
+  if (!Server("ServerForceSaveIfLoaded")) return;
+  if (walletLoaded && accountId > 0) {
+    ServerSaveWallet();
+    ServerExportWalletJson();
+  }
+}
+
+void PlayerWalletOnline::ServerExportWalletJson() {
+  if (!Server("ServerExportWalletJson")) return;
+  exportPending_ = false;
+  if (accountId <= 0) return;
+  try {
+    std::filesystem::path dir = world().persistentDataPath() / WalletExport::Folder;
+    std::filesystem::create_directories(dir);
+    auto* profile = GetComponent<PlayerShipProfileOnline>();
+    std::string text = WalletExport::Json(accountId, profile ? std::string_view(profile->playerName) : std::string_view{},
+                                          gold, pearl, coin);
+    AtomicFileUtility::WriteAtomicAsync((dir / WalletExport::FileName(accountId)).string(), std::move(text));
+  } catch (const std::exception& e) {
+    engine::Log::Error("[WalletExport] accountId={} hata: {}", accountId, e.what());
+  }
+}
+
+// ---- adds and spends ----
+
+void PlayerWalletOnline::Add(Currency c, int64_t amount, std::string_view op, std::string_view caller,
+                             std::string_view callerFile) {
+  if (!Server(op)) return;
+  EnsureWalletLoaded();
+  if (amount < 1) return;
+  int64_t& balance = Balance(c);
+  int64_t before = balance;
+  balance = AddSaturating(before, amount);
+  SaveChanged(SaveKey(c), balance);
+  ActivityLog::Money(this, accountId, CurrencyCode(c), balance - before, balance, caller, callerFile, {});
+}
+
+bool PlayerWalletOnline::Spend(Currency c, int64_t amount, std::string_view op, std::string_view caller,
+                               std::string_view callerFile) {
+  if (!Server(op)) return false;
+  EnsureWalletLoaded();
+  int64_t& balance = Balance(c);
+  if (amount <= 0 || balance < amount) return false;
+  balance -= amount;
+  SaveChanged(SaveKey(c), balance);
+  ActivityLog::Money(this, accountId, CurrencyCode(c), -amount, balance, caller, callerFile, {});
+  return true;
+}
+
+void PlayerWalletOnline::ServerAddGold(int64_t a, std::string_view c, std::string_view f) { Add(Currency::Gold, a, "ServerAddGold", c, f); }
+void PlayerWalletOnline::ServerAddPearl(int64_t a, std::string_view c, std::string_view f) { Add(Currency::Pearl, a, "ServerAddPearl", c, f); }
+void PlayerWalletOnline::ServerAddCoin(int64_t a, std::string_view c, std::string_view f) { Add(Currency::Coin, a, "ServerAddCoin", c, f); }
+void PlayerWalletOnline::ServerAddCrystal(int64_t a, std::string_view c, std::string_view f) { Add(Currency::Crystal, a, "ServerAddCrystal", c, f); }
+void PlayerWalletOnline::ServerAddVoodooCrates(int64_t a, std::string_view c, std::string_view f) {
+  Add(Currency::VoodooCrates, a, "ServerAddVoodooCrates", c, f);
+}
+
+void PlayerWalletOnline::ServerAddMojo(int amount, std::string_view caller, std::string_view callerFile) {
+  if (!Server("ServerAddMojo")) return;
+  EnsureWalletLoaded();
+  if (amount < 1) return;
+  int before = mojo;
+  // Saturates like the 64-bit currencies: a wrapped count would turn into a negative one.
+  mojo = AddSaturating(before, amount);
+  SaveChanged("Wallet_Mojo", mojo);
+  ActivityLog::Money(this, accountId, "mojo", static_cast<int64_t>(mojo) - before, mojo, caller, callerFile, {});
+}
+
+bool PlayerWalletOnline::ServerSpendGold(int64_t a, std::string_view c, std::string_view f) { return Spend(Currency::Gold, a, "ServerSpendGold", c, f); }
+bool PlayerWalletOnline::ServerSpendPearl(int64_t a, std::string_view c, std::string_view f) { return Spend(Currency::Pearl, a, "ServerSpendPearl", c, f); }
+bool PlayerWalletOnline::ServerSpendCoin(int64_t a, std::string_view c, std::string_view f) { return Spend(Currency::Coin, a, "ServerSpendCoin", c, f); }
+bool PlayerWalletOnline::ServerSpendCrystal(int64_t a, std::string_view c, std::string_view f) { return Spend(Currency::Crystal, a, "ServerSpendCrystal", c, f); }
+bool PlayerWalletOnline::ServerSpendVoodooCrates(int64_t a, std::string_view c, std::string_view f) {
+  return Spend(Currency::VoodooCrates, a, "ServerSpendVoodooCrates", c, f);
+}
+
+bool PlayerWalletOnline::ServerSpendGoldCounted(int64_t amount, std::string_view caller, std::string_view callerFile) {
+  if (!ServerSpendGold(amount, caller, callerFile)) return false;
+  PlayerTrophyOnline::ServerAdd(this, "gold_spent", amount);
+  return true;
+}
+
+bool PlayerWalletOnline::ServerSpendPearlAndRefresh(int64_t amount, std::string_view caller, std::string_view callerFile) {
+  if (!ServerSpendPearl(amount, caller, callerFile)) return false;
+  TargetForceRefreshWallet(gold, pearl);
+  return true;
+}
+
+bool PlayerWalletOnline::ServerSpendMojo(int amount, std::string_view caller, std::string_view callerFile) {
+  if (!Server("ServerSpendMojo")) return false;
+  EnsureWalletLoaded();
+  if (amount <= 0 || mojo < amount) return false;
+  mojo -= amount;
+  SaveChanged("Wallet_Mojo", mojo);
+  ActivityLog::Money(this, accountId, "mojo", -static_cast<int64_t>(amount), mojo, caller, callerFile, {});
+  return true;
+}
+
+void PlayerWalletOnline::ServerSetCurrencies(int64_t newGold, int64_t newPearl, std::string_view caller,
+                                             std::string_view callerFile) {
+  if (!Server("ServerSetCurrencies")) return;
+  EnsureWalletLoaded();
+  int64_t goldBefore = gold, pearlBefore = pearl;
+  gold = std::max<int64_t>(0, newGold);
+  pearl = std::max<int64_t>(0, newPearl);
+  ServerSaveWallet();
+  // Differences of two non-negative balances cannot overflow.
+  ActivityLog::Money(this, accountId, "gold", gold - goldBefore, gold, caller, callerFile, {});
+  ActivityLog::Money(this, accountId, "pearl", pearl - pearlBefore, pearl, caller, callerFile, {});
+}
+
+// ---- commands ----
+
+void PlayerWalletOnline::CmdUseMojoKazan(int qty) {
+  if (!Server("CmdUseMojoKazan")) return;
+  auto* cauldron = MojoDataOnline::Instance();
+  if (!cauldron) cauldron = world().FindObjectOfType<MojoDataOnline>(true);
+  if (!cauldron) {
+    engine::Log::Warning("[Wallet] MojoDataOnline bulunamadi!");
+    return;
+  }
+  int limit = cauldron->maxQtyPerUse < 1 ? DefaultMojoUseLimit : cauldron->maxQtyPerUse;
+  qty = std::clamp(qty, 1, limit);
+  if (mojo >= qty) {
+    if (!ServerSpendMojo(qty, "CmdUseMojoKazan", __FILE__)) return;
+  } else {
+    int64_t cost = static_cast<int64_t>(qty) * std::max(0, cauldron->pearlCostPerUse);
+    if (!ServerSpendPearl(cost, "CmdUseMojoKazan", __FILE__)) {
+      cauldron->TargetShowMessage(&gameObject(), fmt::format("Yetersiz Inci! En az {} incin olmali.", cost));
+      return;
+    }
+  }
+  cauldron->ServerGiveRewardsForPlayer(&gameObject(), qty);
+}
+
+void PlayerWalletOnline::CmdUseVoodooCrates(int qty) {
+  if (!Server("CmdUseVoodooCrates")) return;
+  double now = NetworkTimeNow(world());
+  if (now - lastVoodooUseTime < VoodooThrottleSeconds) return;
+  lastVoodooUseTime = now;
+  if (!BokorRewards::IsUseOption(qty)) return;
+
+  const char* refusal = nullptr;
+  auto* location = GetComponent<MapLocationOnline>();
+  if (!BokorSettings::Enabled()) refusal = "BOKOR_DISABLED";
+  else if (!location || !SafeHavens::IsHaven(location->mapNumber)) refusal = "BOKOR_ONLY_IN_HAVEN";
+  else if (voodooCrates < qty) refusal = "BOKOR_NOT_ENOUGH";
+  else if (!BokorRewards::IsConfigured()) refusal = "BOKOR_NO_REWARDS";
+  if (refusal) {
+    TargetVoodooResult(refusal, {});
+    return;
+  }
+
+  auto scope = ActivityLog::Context("bokor", "voodoo crate x" + std::to_string(qty), {});
+  if (!ServerSpendVoodooCrates(qty, "CmdUseVoodooCrates", __FILE__)) return;
+  BokorPrizeList got = BokorRewards::ServerGrant(*this, qty);
+  BokorPrizeList all = BokorRewards::Parse(bokorPrizes);
+  for (const auto& [id, amount] : got.entries()) all[id] = AddSaturating(all[id], amount);
+  bokorPrizes = BokorRewards::Format(all);
+  bokorUsed = AddSaturating<int64_t>(bokorUsed, qty);
+  ServerSaveWallet();
+  auto* profile = GetComponent<PlayerShipProfileOnline>();
+  BokorUsageLedger::Record(accountId, profile ? std::string_view(profile->playerName) : std::string_view{}, bokorUsed);
+  if (auto* session = GetComponent<PlayerSessionSaveOnline>()) session->ServerSaveNow();
+  TargetVoodooResult("BOKOR_USED", BokorRewards::Format(got));
+}
+
+// ---- client side ----
+
+void PlayerWalletOnline::TargetVoodooResult(std::string_view key, std::string_view gotThisTime) {
+  if (auto* panel = BokorPanelUI::Instance()) panel->OnUseResult(key, gotThisTime);
+}
+
+void PlayerWalletOnline::TargetShowNpcReward(std::string_view npcName, int64_t g, int64_t p, int xp) {
+  if (auto* notice = CachedFind<RewardMessageUI>::Get()) notice->ShowNpcReward(npcName, g, p, xp, 0);
+}
+
+void PlayerWalletOnline::TargetShowNpcRewardWithCrystal(std::string_view npcName, int64_t g, int64_t p, int xp,
+                                                        int64_t c) {
+  if (auto* notice = CachedFind<RewardMessageUI>::Get()) notice->ShowNpcReward(npcName, g, p, xp, c);
+}
+
+void PlayerWalletOnline::TargetForceRefreshWallet(int64_t newGold, int64_t newPearl) {
+  if (auto* bar = CachedFind<TopCurrencyUI>::Get()) bar->SetCurrencies(newGold, newPearl, coin);
+  if (auto* market = CachedFind<MarketPanelUI>::Get()) market->SetVipMarketCoinBalance(coin);
+}
+
+void PlayerWalletOnline::RefreshLocalUI() {
+  if (auto* bar = CachedFind<TopCurrencyUI>::Get()) bar->SetCurrencies(gold, pearl, coin);
+  if (auto* market = CachedFind<MarketPanelUI>::Get()) market->SetVipMarketCoinBalance(coin);
+}
+
+void PlayerWalletOnline::OnGoldChanged() { RefreshLocalUI(); }
+void PlayerWalletOnline::OnPearlChanged() { RefreshLocalUI(); }
+void PlayerWalletOnline::OnCoinChanged() { RefreshLocalUI(); }
+void PlayerWalletOnline::OnCrystalChanged() {
+  if (auto* tree = CachedFind<SkillTreePanelUI>::Get()) tree->SetCrystals(crystal);
+}
+void PlayerWalletOnline::OnMojoChanged() {
+  if (auto* panel = CachedFind<MojoPanelUI>::Get()) panel->SetMojoCount(mojo);
+}
+void PlayerWalletOnline::OnVoodooCratesChanged() {
+  if (auto* panel = BokorPanelUI::Instance()) panel->Refresh();
+}
+void PlayerWalletOnline::OnBokorPrizesChanged() {
+  if (auto* panel = BokorPanelUI::Instance()) panel->Refresh();
+}
+
+}  // namespace tdw

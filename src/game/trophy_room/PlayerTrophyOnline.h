@@ -1,0 +1,30 @@
+#pragma once
+// The player's trophies; they come with the trophies subsystem. So far the component
+// keeps the account it was loaded for and the progress added per requirement key.
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace tdw {
+
+class PlayerTrophyOnline : public engine::Component {
+ public:
+  int loadedAccountId = 0;
+  std::map<std::string, int64_t, std::less<>> progress;
+
+  void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
+  static void ServerAdd(const engine::Component* player, std::string_view requirementKey, int64_t amount) {
+    if (!player || amount < 1) return;
+    auto* t = player->GetComponent<PlayerTrophyOnline>();
+    if (!t) return;
+    int64_t add = amount > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : amount;
+    t->progress[std::string(requirementKey)] += add;
+  }
+};
+
+}  // namespace tdw

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <limits>
+
+#include "game/admin_console/ServerAuditLog.h"
+#include "game/bonus_maps/PlayerBonusMapOnline.h"
+#include "game/castles/PlayerCastleOnline.h"
+#include "game/items/MojoDataOnline.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/level/PlayerQuestOnline.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/panels/BokorPanelUI.h"
+#include "game/panels/TopCurrencyUI.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerWalletOnline.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "PlayerWorld.h"
+
+using namespace tdw;
+using tdw::test::PlayerWorld;
+
+namespace {
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+
+struct Ship {
+  engine::GameObject* go;
+  PlayerShipProfileOnline* profile;
+  PlayerWalletOnline* wallet;
+};
+
+Ship MakeShip(PlayerWorld& w, int accountId, const std::string& name = "Sailor") {
+  auto* go = w.world().CreateObject("Player");
+  auto* profile = go->AddComponent<PlayerShipProfileOnline>();
+  auto* wallet = go->AddComponent<PlayerWalletOnline>();
+  w.Step();
+  if (accountId > 0) {
+    profile->accountId = accountId;
+    profile->playerName = name;
+  }
+  return {go, profile, wallet};
+}
+
+std::vector<ServerAuditLog::Entry> Money(int accountId) {
+  std::vector<ServerAuditLog::Entry> out;
+  for (auto& e : ServerAuditLog::ForAccount(accountId, 1000))
+    if (e.kind.rfind("money.", 0) == 0) out.push_back(e);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  return out;
+}
+}  // namespace
+
+TEST(PlayerWallet, AddsSaturateAndSpendsNeverGoNegative) {
+  PlayerWorld w;
+  auto s = MakeShip(w, 42);
+  auto& wallet = *s.wallet;
+  wallet.ServerAddGold(kMax - 2, TDW_CALLER);  // binds and loads on the first money operation
+  EXPECT_TRUE(wallet.walletLoaded);
+  wallet.ServerAddGold(5, TDW_CALLER);
+  EXPECT_EQ(wallet.gold, kMax);
+  auto m = Money(42);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m.back().kind, "money.gold");
+  EXPECT_EQ(m.back().delta, 2);  // only what fitted is journalled
+
+  struct Case { int64_t balance, spend; bool ok; int64_t after; };
+  const Case cases[] = {{100, 100, true, 0}, {100, 101, false, 100}, {100, 0, false, 100}, {100, -5, false, 100}};
+  for (auto c : cases) {
+    wallet.pearl = c.balance;
+    size_t before = Money(42).size();
+    EXPECT_EQ(wallet.ServerSpendPearl(c.spend, TDW_CALLER), c.ok) << c.spend;
+    EXPECT_EQ(wallet.pearl, c.after);
+    EXPECT_EQ(Money(42).size(), before + (c.ok ? 1 : 0)) << "a refused spend is not journalled";
+  }
+  // Adds of zero or less change nothing; mojo stops at the 32-bit limit instead of wrapping.
+  wallet.ServerAddCoin(0, TDW_CALLER);
+  wallet.ServerAddCoin(-9, TDW_CALLER);
+  EXPECT_EQ(wallet.coin, 0);
+  wallet.ServerAddMojo(std::numeric_limits<int>::max() - 1, TDW_CALLER);
+  wallet.ServerAddMojo(10, TDW_CALLER);
+  EXPECT_EQ(wallet.mojo, std::numeric_limits<int>::max());
+  EXPECT_EQ(Money(42).back().delta, 1);
+  EXPECT_TRUE(wallet.ServerSpendMojo(7, TDW_CALLER));
+  EXPECT_FALSE(wallet.ServerSpendMojo(std::numeric_limits<int>::max(), TDW_CALLER));
+
+  wallet.ServerSetCurrencies(-10, 50, TDW_CALLER);
+  EXPECT_EQ(wallet.gold, 0);
+  EXPECT_EQ(wallet.pearl, 50);
+  m = Money(42);
+  ASSERT_GE(m.size(), 2u);
+  EXPECT_EQ(m[m.size() - 2].kind, "money.gold");
+  EXPECT_EQ(m.back().kind, "money.pearl");
+  // The journal carries the calling method.
+  EXPECT_NE(m.back().dataJson.value_or("").find("TestBody"), std::string::npos);
+}
+
+TEST(PlayerWallet, BalancesSurviveARestartAndReachTheWebExport) {
+  PlayerWorld w;
+  {
+    auto s = MakeShip(w, 42, "Cap \"Jack\" \\o/");
+    s.wallet->ServerAddGold(1500, TDW_CALLER);
+    s.wallet->ServerAddPearl(30, TDW_CALLER);
+    s.wallet->ServerAddCoin(7, TDW_CALLER);
+    s.wallet->ServerAddCrystal(9, TDW_CALLER);
+    s.wallet->ServerAddVoodooCrates(5, TDW_CALLER);
+    s.wallet->ServerAddMojo(3, TDW_CALLER);
+    EXPECT_TRUE(s.wallet->ServerSpendGold(500, TDW_CALLER));
+    w.Step();
+  }
+  w.Restart();
+  auto s = MakeShip(w, 42);
+  s.wallet->EnsureWalletLoaded();
+  EXPECT_EQ(s.wallet->gold, 1000);
+  EXPECT_EQ(s.wallet->pearl, 30);
+  EXPECT_EQ(s.wallet->coin, 7);
+  EXPECT_EQ(s.wallet->crystal, 9);
+  EXPECT_EQ(s.wallet->voodooCrates, 5);
+  EXPECT_EQ(s.wallet->mojo, 3);
+  EXPECT_EQ(w.ReadData("web_export/wallet_42.json"),
+            R"({"accountId":42,"playerName":"Cap Jack \\o/","gold":1000,"pearl":30,"coin":7})");
+}
+
+TEST(PlayerWallet, WithoutAnAccountNothingIsSavedOrExported) {
+  PlayerWorld w;
+  auto s = MakeShip(w, 0);
+  s.wallet->ServerAddGold(100, TDW_CALLER);
+  w.Step();
+  EXPECT_EQ(s.wallet->gold, 100);  // in memory only
+  EXPECT_FALSE(std::filesystem::exists(w.dir() / "data" / "web_export"));
+  EXPECT_FALSE(std::filesystem::exists(w.dir() / "data" / "players"));
+}
+
+TEST(PlayerWallet, OffTheServerOperationsWarnAndChangeNothing) {
+  PlayerWorld client(false);
+  auto s = MakeShip(client, 42);
+  s.wallet->ServerAddGold(100, TDW_CALLER);
+  EXPECT_FALSE(s.wallet->ServerSpendGold(1, TDW_CALLER));
+  EXPECT_EQ(s.wallet->gold, 0);
+  EXPECT_TRUE(client.world().LogContains("[PlayerWalletOnline] ServerAddGold"));
+}
+
+TEST(PlayerWallet, BindingLoadsTheProgressionOnceAndRebindsForAnotherAccount) {
+  PlayerWorld w;
+  auto* go = w.world().CreateObject("Player");
+  auto* profile = go->AddComponent<PlayerShipProfileOnline>();
+  auto* quest = go->AddComponent<PlayerQuestOnline>();
+  auto* level = go->AddComponent<PlayerLevelOnline>();
+  auto* castle = go->AddComponent<PlayerCastleOnline>();
+  auto* trophy = go->AddComponent<PlayerTrophyOnline>();
+  auto* bonus = go->AddComponent<PlayerBonusMapOnline>();
+  auto* wallet = go->AddComponent<PlayerWalletOnline>();
+  w.Step();
+  EXPECT_FALSE(wallet->walletLoaded);
+  PlayerSaveUtility::SaveLong(7, "Wallet_Gold", 70);
+  PlayerSaveUtility::SaveLong(8, "Wallet_Gold", 80);
+  profile->accountId = 7;
+  wallet->ServerSetAccountIdAndLoad(7);
+  EXPECT_EQ(wallet->gold, 70);
+  EXPECT_EQ(quest->loadedAccountId, 7);
+  EXPECT_EQ(level->loadedAccountId, 7);
+  EXPECT_EQ(castle->loadedAccountId, 7);
+  EXPECT_EQ(trophy->loadedAccountId, 7);
+  EXPECT_EQ(bonus->loadedAccountId, 7);
+  wallet->gold = 71;  // the same id again does nothing
+  wallet->ServerSetAccountIdAndLoad(7);
+  EXPECT_EQ(wallet->gold, 71);
+  wallet->ServerSetAccountIdAndLoad(0);
+  EXPECT_EQ(wallet->accountId, 7);
+  wallet->pearl = 5;
+  wallet->ServerSetAccountIdAndLoad(8);
+  EXPECT_EQ(wallet->gold, 80);
+  EXPECT_EQ(wallet->pearl, 0);  // account 8 has no pearls: 7's do not carry over
+  EXPECT_EQ(quest->loadedAccountId, 8);
+
+  EXPECT_TRUE(wallet->ServerSpendGoldCounted(30, TDW_CALLER));
+  EXPECT_EQ(trophy->progress["gold_spent"], 30);
+}
+
+TEST(PlayerWallet, MojoCauldronClampsTheCountAndFallsBackToPearls) {
+  PlayerWorld w;
+  auto s = MakeShip(w, 42);
+  s.wallet->EnsureWalletLoaded();
+  s.wallet->CmdUseMojoKazan(1);  // no cauldron in the scene
+  EXPECT_TRUE(w.world().LogContains("[Wallet] MojoDataOnline bulunamadi!"));
+  auto* cauldron = w.world().CreateObject("Cauldron")->AddComponent<MojoDataOnline>();
+  cauldron->pearlCostPerUse = 10;
+  struct Case { int mojo; int64_t pearl; int qty; int mojoAfter; int64_t pearlAfter; };
+  const Case cases[] = {
+      {5, 0, 0, 4, 0},          // 0 is taken as 1
+      {500, 0, 500, 400, 0},    // capped at the default limit of 100
+      {3, 100, 5, 3, 50},       // too little mojo: pays 5 x 10 pearls and keeps the mojo
+      {3, 40, 5, 3, 40},        // neither suffices: nothing spent
+  };
+  for (auto c : cases) {
+    s.wallet->mojo = c.mojo;
+    s.wallet->pearl = c.pearl;
+    s.wallet->CmdUseMojoKazan(c.qty);
+    EXPECT_EQ(s.wallet->mojo, c.mojoAfter) << c.qty;
+    EXPECT_EQ(s.wallet->pearl, c.pearlAfter) << c.qty;
+  }
+  // With a pearl price of 0 and too little mojo the use fails.
+  cauldron->pearlCostPerUse = 0;
+  s.wallet->mojo = 0;
+  s.wallet->pearl = 10;
+  s.wallet->CmdUseMojoKazan(2);
+  EXPECT_EQ(s.wallet->pearl, 10);
+}
+
+TEST(PlayerWallet, VoodooCratesAnswerKeysAndThrottle) {
+  PlayerWorld w;
+  tdw::test::WriteText(w.dir() / "res" / "Bokor" / "BokorSettings.json", R"({"enabled":true})");
+  auto s = MakeShip(w, 42);
+  auto* location = s.go->AddComponent<MapLocationOnline>();
+  auto* panel = w.world().CreateObject("BokorPanel")->AddComponent<BokorPanelUI>();
+  s.wallet->ServerAddVoodooCrates(10, TDW_CALLER);
+  w.StepSeconds(1.0);
+
+  location->mapNumber = 5;  // open sea
+  s.wallet->CmdUseVoodooCrates(5);
+  EXPECT_EQ(panel->lastKey, "BOKOR_ONLY_IN_HAVEN");
+  w.StepSeconds(0.6);
+  location->mapNumber = 32;
+  panel->lastKey.clear();
+  s.wallet->CmdUseVoodooCrates(3);  // not an allowed count: no answer, but the throttle is taken
+  w.StepSeconds(0.3);
+  s.wallet->CmdUseVoodooCrates(5);  // inside the 0.5 s after the ignored request
+  EXPECT_EQ(panel->lastKey, "");
+  w.StepSeconds(0.6);
+  s.wallet->CmdUseVoodooCrates(20);
+  EXPECT_EQ(panel->lastKey, "BOKOR_NOT_ENOUGH");
+  w.StepSeconds(0.6);
+  s.wallet->CmdUseVoodooCrates(5);
+  // The reward table does not exist yet, so an opening is refused before anything is spent.
+  EXPECT_EQ(panel->lastKey, "BOKOR_NO_REWARDS");
+  EXPECT_EQ(s.wallet->voodooCrates, 10);
+}
+
+TEST(PlayerWallet, VoodooCratesAreOffWithoutSettings) {
+  PlayerWorld w;
+  auto s = MakeShip(w, 42);
+  s.go->AddComponent<MapLocationOnline>()->mapNumber = 31;
+  auto* panel = w.world().CreateObject("BokorPanel")->AddComponent<BokorPanelUI>();
+  w.StepSeconds(1.0);
+  s.wallet->CmdUseVoodooCrates(1);
+  EXPECT_EQ(panel->lastKey, "BOKOR_DISABLED");
+}
+
+TEST(PlayerWallet, ClientHooksDriveTheCurrencyBar) {
+  PlayerWorld client(false);
+  auto* bar = client.world().CreateObject("TopBar")->AddComponent<TopCurrencyUI>();
+  auto s = MakeShip(client, 42);
+  s.wallet->gold = 12;
+  s.wallet->pearl = 3;
+  s.wallet->coin = 4;
+  s.wallet->OnGoldChanged();
+  EXPECT_EQ(bar->shownGold, 12);
+  EXPECT_EQ(bar->shownPearl, 3);
+  EXPECT_EQ(bar->shownCoin, 4);
+  s.wallet->TargetForceRefreshWallet(99, 98);
+  EXPECT_EQ(bar->shownGold, 99);
+  EXPECT_EQ(bar->shownCoin, 4);
+}
