@@ -10,7 +10,9 @@
 #include "game/panels/ActiveBuffUI.h"
 #include "game/panels/RewardMessageUI.h"
 #include "game/player/CachedFind.h"
+#include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
+#include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PremiumTime.h"
 #include "game/player/Saturating.h"
@@ -35,6 +37,22 @@ void PlayerPremiumOnline::Start() {
     return;
   }
   if (IsLocalPlayer()) RefreshPremiumUI();
+}
+
+void PlayerPremiumOnline::OnDestroy() {
+  // The ship went away before its session loaded: the held-back days still belong to the
+  // account, so they go on top of its stored expiry instead of being lost.
+  if (!IsServerWorld(world()) || !premiumLoadGuardActive || pendingPremiumDays < 1) return;
+  auto* profile = GetComponent<PlayerShipProfileOnline>();
+  int acc = profile ? profile->accountId : 0;
+  if (acc < 1) {
+    engine::Log::Warning("[{}] Hesap bilinmeden {} premium günü kayboldu.", kClass, pendingPremiumDays);
+    return;
+  }
+  int64_t stored = PlayerSaveUtility::LoadLong(acc, "PremiumExpire", 0);
+  PlayerSaveUtility::SaveLong(acc, "PremiumExpire", PremiumTime::ExtendBy(stored, NowUnix(), pendingPremiumDays));
+  PlayerSaveUtility::Flush(acc);
+  pendingPremiumDays = 0;
 }
 
 void PlayerPremiumOnline::Update() {

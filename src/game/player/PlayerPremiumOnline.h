@@ -39,6 +39,7 @@ class PlayerPremiumOnline : public engine::Component {
  protected:
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   int64_t NowUnix() const;

@@ -132,6 +132,17 @@ TEST(PlayerPremium, GuardEndsAfterNineSecondsWithoutASessionLoad) {
   EXPECT_EQ(prem->RemainingDays(), 0);
 }
 
+TEST(PlayerPremium, DaysHeldBackAreKeptWhenTheShipGoesBeforeItsSessionLoads) {
+  PlayerWorld w;
+  PlayerSaveUtility::SaveLong(42, "PremiumExpire", 1'800'000'000 + 2 * kDay);
+  engine::GameObject* go = nullptr;
+  auto* prem = AddShipWith<PlayerPremiumOnline>(w, 42, &go);
+  prem->AddPremiumDays(5);
+  w.world().DestroyImmediate(go);
+  w.Restart();
+  EXPECT_EQ(PlayerSaveUtility::LoadLong(42, "PremiumExpire", 0), 1'800'000'000 + 7 * kDay);
+}
+
 TEST(PlayerPremium, ClientDisplayFollowsTheExpiry) {
   PlayerWorld client(false);
   auto* buffs = client.world().CreateObject("Buffs")->AddComponent<ActiveBuffUI>();
