@@ -14,13 +14,15 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "game/maps/IslandShape.h"
 #include "game/maps/MapBox.h"
 #include "game/maps/MapDatabaseOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/SafeHavens.h"
+#include "game/maps/WorldBlocker.h"
+#include "physics/LayerMask.h"
+#include "physics/PolygonCollider2D.h"
 
 namespace tdw {
 
@@ -438,6 +440,7 @@ std::optional<WorldMapData> WorldMapData::Load(const engine::World& world, Error
 engine::GameObject* BuildWorldMaps(engine::World& world, const WorldMapData& data) {
   engine::World::Scope scope(world);
   std::vector<MapDefinition> display;
+  const int islandLayer = physics::LayersOf(world).NameToLayer(WorldBlocker::IslandLayerName);
   for (const auto& rec : data.maps) {
     engine::Vec2 corner = MapCorner(data.layout, rec);
     float w = MapWidth(rec), h = MapHeight(rec);
@@ -453,11 +456,13 @@ engine::GameObject* BuildWorldMaps(engine::World& world, const WorldMapData& dat
     sea->cellWidth = rec.cellWidth;
     sea->cellHeight = rec.cellHeight;
     for (const auto& isl : rec.islands) {
-      // The island object sits at the map's lower-left corner; its parts keep the
-      // authored coordinates.
+      // The island object sits at the map's lower-left corner; its collider's paths keep
+      // the authored coordinates.
       auto* io = world.CreateObject(isl.name, obj);
+      io->layer = islandLayer;
       io->transform().SetPosition({corner.x, corner.y, 0.0f});
-      io->AddComponent<IslandShape>()->parts = isl.parts;
+      auto* col = io->AddComponent<physics::PolygonCollider2D>();
+      for (size_t k = 0; k < isl.parts.size(); ++k) col->SetPath(static_cast<int>(k), isl.parts[k]);
     }
     MapDefinition def;
     def.mapNumber = rec.mapNumber;

@@ -8,7 +8,9 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "game/maps/IslandShape.h"
+#include "game/maps/WorldBlocker.h"
+#include "physics/LayerMask.h"
+#include "physics/PolygonCollider2D.h"
 #include "game/maps/MapDatabaseOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/OnlineSeaMap.h"
@@ -158,9 +160,11 @@ TEST(WorldMapData, BootBuildsTheWorldOrRefusesIt) {
     EXPECT_EQ(db->GetMap(16, 1), nullptr);
     // Islands hang under their map, placed at its lower-left corner.
     auto* sea = layout->GetMap(3, 1);
-    auto islands = sea->gameObject().GetComponentsInChildren<IslandShape>(true);
+    auto islands = sea->gameObject().GetComponentsInChildren<physics::PolygonCollider2D>(true);
     EXPECT_FALSE(islands.empty());
     EXPECT_EQ(islands[0]->transform().position(), engine::Vec3(0, 132, 0));
+    EXPECT_EQ(physics::LayerMask::LayerToName(islands[0]->gameObject().layer), "Island");
+    EXPECT_EQ(1 << islands[0]->gameObject().layer, WorldBlocker::LandMask());
     EXPECT_TRUE(EnsureWorldMaps(w));  // a second call leaves the built world alone
     EXPECT_EQ(w.FindObjectsOfType<MapGridLayout>().size(), 1u);
   }
