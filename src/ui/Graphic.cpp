@@ -1,0 +1,63 @@
+#include "ui/Graphic.h"
+
+#include "engine/GameObject.h"
+#include "ui/Canvas.h"
+#include "ui/RectTransformUtility.h"
+
+namespace tdw::ui {
+
+void UiMesh::AddQuad(Vec2 min, Vec2 max, Rect uv, render::Color color) {
+  int b = static_cast<int>(vertices.size());
+  vertices.push_back({{min.x, min.y}, color, {uv.xMin(), uv.yMin()}});
+  vertices.push_back({{min.x, max.y}, color, {uv.xMin(), uv.yMax()}});
+  vertices.push_back({{max.x, max.y}, color, {uv.xMax(), uv.yMax()}});
+  vertices.push_back({{max.x, min.y}, color, {uv.xMax(), uv.yMin()}});
+  for (int i : {0, 1, 2, 2, 3, 0}) indices.push_back(b + i);
+}
+
+void UiMesh::AddFan(int first, int count) {
+  for (int i = 1; i + 1 < count; ++i) {
+    indices.push_back(first);
+    indices.push_back(first + i);
+    indices.push_back(first + i + 1);
+  }
+}
+
+void Graphic::Awake() { RectTransform::Ensure(Owner()); }
+
+RectTransform* Graphic::rectTransform() { return RectTransform::Ensure(Owner()); }
+
+Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+
+void Graphic::PopulateMesh(UiMesh& mesh) {
+  Rect r = rectTransform()->rect();
+  mesh.AddQuad(r.min(), r.max(), {0, 0, 1, 1}, color);
+}
+
+void Graphic::Draw(UiDrawContext& ctx) {
+  mesh_.Clear();
+  PopulateMesh(mesh_);
+  Submit(ctx, mesh_, mainTexture());
+}
+
+void Graphic::Submit(UiDrawContext& ctx, const UiMesh& mesh, const render::Texture* texture) {
+  if (mesh.vertices.empty()) return;
+  std::vector<render::Vertex> out(mesh.vertices.size());
+  const auto& t = transform();
+  render::Color mul = tint;
+  mul.a *= ctx.alpha;
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const UIVertex& v = mesh.vertices[i];
+    out[i].position = ctx.canvas.WorldToScreen(t.TransformPoint({v.position.x, v.position.y, 0}));
+    out[i].color = v.color * mul;
+    out[i].uv = v.uv;
+  }
+  ctx.renderer.DrawTriangles(texture, out, mesh.indices);
+}
+
+bool Graphic::ContainsScreenPoint(Vec2 screenPoint) {
+  Canvas* c = canvas();
+  return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, c ? c->eventCamera() : nullptr);
+}
+
+}  // namespace tdw::ui

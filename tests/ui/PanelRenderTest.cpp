@@ -1,0 +1,157 @@
+// A small panel rendered headless to PNG: a framed button with a label.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "render/Graphics.h"
+#include "ui/Mask.h"
+#include "ui/UiSystem.h"
+#include "UiFixture.h"
+
+using namespace tdw;
+using render::Color;
+using render::Color32;
+
+namespace {
+
+const Color kGold = Color::FromBytes(200, 160, 60);
+const Color kInside = Color::FromBytes(20, 24, 36);
+
+// 16 x 16 frame: a 3-pixel gold ring around a dark middle, border 4 on every side.
+std::shared_ptr<render::Sprite> FrameSprite() {
+  auto t = render::Texture::Create(16, 16, render::FilterMode::Point);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      int d = std::min({x, y, 15 - x, 15 - y});
+      t->SetPixel(x, y, d < 3 ? kGold : kInside);
+    }
+  t->Apply();
+  return render::Sprite::Whole(t, {4, 4, 4, 4});
+}
+
+int Diff(Color32 a, Color32 b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+
+}  // namespace
+
+TEST(PanelRenderTest, FramedButtonWithTextRendersToPng) {
+  test::UiWorld u(240, 120);
+  render::GraphicsOptions o;
+  o.width = 240;
+  o.height = 120;
+  o.headless = true;
+  render::Graphics* g = render::Graphics::Open(u.world, o);
+  ASSERT_NE(g, nullptr);
+
+  // The button: 200 x 80 in the middle (20..220 x 20..100), label filling it.
+  auto* frame = u.ImageBox("OkButton", nullptr, {0, 0}, {200, 80});
+  frame->sprite = FrameSprite();
+  frame->type = ui::ImageType::Sliced;
+  frame->gameObject().AddComponent<ui::Button>();
+  auto* labelGo = ui::CreateUiObject(u.world, "Label", &frame->gameObject());
+  ui::RectTransform::Of(labelGo)->Stretch();
+  auto* label = labelGo->AddComponent<ui::Text>();
+  label->text = "OK";
+  label->fontSize = 36;
+  label->fontStyle = ui::FontStyle::Bold;
+  label->alignment = ui::TextAnchor::MiddleCenter;
+  label->color = Color::White();
+
+  u.Step();
+  g->RenderFrame();
+  auto dir = std::filesystem::temp_directory_path() / "tidewatch-render-tests";
+  auto png = dir / "framed_button.png";
+  ASSERT_TRUE(g->SaveScreenshot(png));
+  auto shot = render::Texture::Load(png);
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width(), 240);
+
+  // The expected picture, drawn directly: black around, the 3-pixel gold ring (the
+  // sprite's border is shown 1:1), dark inside. Edges may land one pixel off, as
+  // rasterisers differ. The label's box is left out here and checked on its own.
+  auto expected = [](int x, int y) {
+    if (x < 20 || x >= 220 || y < 20 || y >= 100) return Color::Black().To32();
+    int d = std::min({x - 20, y - 20, 219 - x, 99 - y});
+    return (d < 3 ? kGold : kInside).To32();
+  };
+  const ui::Rect textBox = ui::Rect::MinMax(70, 35, 170, 85);
+  int mismatches = 0, compared = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 240; ++x) {
+      if (textBox.Contains({x + 0.5f, y + 0.5f})) continue;
+      ++compared;
+      bool ok = false;
+      for (int dy = -1; dy <= 1 && !ok; ++dy)
+        for (int dx = -1; dx <= 1 && !ok; ++dx) ok = Diff(shot->GetPixel32(x, y), expected(x + dx, y + dy)) <= 24;
+      if (!ok) ++mismatches;
+    }
+  EXPECT_LT(mismatches, compared / 500) << mismatches << " of " << compared << " pixels differ; see " << png;
+  // The ring is there on all four sides, the inside is dark.
+  for (auto [x, y] : {std::pair{21, 60}, {218, 60}, {120, 21}, {120, 98}})
+    EXPECT_LE(Diff(shot->GetPixel32(x, y), kGold.To32()), 24) << x << "," << y;
+  EXPECT_LE(Diff(shot->GetPixel32(40, 60), kInside.To32()), 24);
+
+  // The label: bright pixels in the middle of the button, and nowhere else.
+  int bright = 0, brightOutside = 0;
+  int minX = 999, maxX = -1;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 240; ++x) {
+      Color32 c = shot->GetPixel32(x, y);
+      if (c.r > 200 && c.g > 200 && c.b > 200) {
+        if (textBox.Contains({x + 0.5f, y + 0.5f})) {
+          ++bright;
+          minX = std::min(minX, x);
+          maxX = std::max(maxX, x);
+        } else {
+          ++brightOutside;
+        }
+      }
+    }
+  EXPECT_GT(bright, 150);
+  EXPECT_EQ(brightOutside, 0);
+  // Centred: as much room on the left as on the right.
+  EXPECT_NEAR((minX + maxX) / 2.0, 120, 3);
+}
+
+TEST(PanelRenderTest, MasksGroupsAndFillsChangeWhatIsDrawn) {
+  test::UiWorld u(100, 100);
+  render::GraphicsOptions o;
+  o.width = 100;
+  o.height = 100;
+  o.headless = true;
+  render::Graphics* g = render::Graphics::Open(u.world, o);
+  ASSERT_NE(g, nullptr);
+  // A red 60 x 60 square clipped by a 20 x 20 mask at the centre.
+  auto* maskImg = u.ImageBox("Mask", nullptr, {0, 0}, {20, 20});
+  maskImg->gameObject().AddComponent<ui::Mask>()->showMaskGraphic = false;
+  auto* red = u.ImageBox("Red", &maskImg->gameObject(), {0, 0}, {60, 60});
+  red->color = Color::Red();
+  // A green bar filled to a quarter from the left, bottom-left corner 0..80 x 0..10.
+  auto* bar = u.ImageBox("Bar", nullptr, {-10, -45}, {80, 10});
+  bar->color = Color::Green();
+  bar->type = ui::ImageType::Filled;
+  bar->fillMethod = ui::FillMethod::Horizontal;
+  bar->fillAmount = 0.25f;
+  // A blue disc area filled radially half way, clockwise from the top: the right half.
+  auto* rad = u.ImageBox("Radial", nullptr, {-35, 35}, {20, 20});  // 5..25 x 75..95
+  rad->color = Color::Blue();
+  rad->type = ui::ImageType::Filled;
+  rad->fillMethod = ui::FillMethod::Radial360;
+  rad->fillOrigin = ui::FillOrigin::Top360;
+  rad->fillAmount = 0.5f;
+  // A faded element.
+  auto* faded = u.ImageBox("Faded", nullptr, {40, 40}, {10, 10});  // 85..95 x 85..95
+  faded->gameObject().AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+
+  u.Step();
+  g->RenderFrame();
+  auto f = g->renderer().Capture();
+  auto at = [&](int x, int y) { return f->GetPixel32(x, y); };
+  EXPECT_EQ(at(50, 50).r, 255);                  // red inside the mask
+  EXPECT_EQ(at(50, 50).g, 0);                    // the mask's white graphic is hidden
+  EXPECT_EQ(at(30, 50), (Color32{0, 0, 0, 255}));  // red clipped outside the mask
+  EXPECT_GT(at(12, 5).g, 200);                   // bar: filled quarter 0..20
+  EXPECT_LT(at(40, 5).g, 50);                    // the rest empty
+  EXPECT_GT(at(20, 85).b, 200);                  // right half of the radial fill
+  EXPECT_LT(at(10, 85).b, 50);                   // left half empty
+  EXPECT_NEAR(at(90, 90).r, 128, 3);             // white at half alpha over black
+}
