@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -26,6 +27,26 @@ b2AABB BoxAround(Vec2 lo, Vec2 hi, float margin) {
 
 // The smallest half size a query box gets, so that a zero-sized box still tests its area.
 constexpr float kMinHalfSize = 1e-4f;
+
+// Whether the segment a-b passes within `margin` of the box (slab test on the grown box).
+bool SegmentMeetsBox(Vec2 a, Vec2 b, const b2AABB& box, float margin) {
+  float lo = 0, hi = 1;
+  const float pa[2] = {a.x, a.y}, d[2] = {b.x - a.x, b.y - a.y};
+  const float mn[2] = {box.lowerBound.x - margin, box.lowerBound.y - margin};
+  const float mx[2] = {box.upperBound.x + margin, box.upperBound.y + margin};
+  for (int i = 0; i < 2; ++i) {
+    if (std::fabs(d[i]) < 1e-9f) {
+      if (pa[i] < mn[i] || pa[i] > mx[i]) return false;
+      continue;
+    }
+    float t1 = (mn[i] - pa[i]) / d[i], t2 = (mx[i] - pa[i]) / d[i];
+    if (t1 > t2) std::swap(t1, t2);
+    lo = std::max(lo, t1);
+    hi = std::min(hi, t2);
+    if (lo > hi) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -345,13 +366,18 @@ std::vector<RaycastHit2D> PhysicsScene::Cast(Vec2 origin, float radius, Vec2 dir
   struct Callback {
     PhysicsScene* self;
     int mask;
+    Vec2 from, to;
+    float margin;
     std::vector<ProxyRef>* out;
     bool QueryCallback(int32 id) {
       const ProxyRef& ref = self->proxies_[static_cast<size_t>(id)];
-      if (ref.collider && self->Accepts(ref.collider, mask)) out->push_back(ref);
+      // The swept box of a diagonal cast holds much that the cast never comes near.
+      if (ref.collider && self->Accepts(ref.collider, mask) &&
+          SegmentMeetsBox(from, to, self->tree_.GetFatAABB(id), margin))
+        out->push_back(ref);
       return true;
     }
-  } cb{this, layerMask, &candidates};
+  } cb{this, layerMask, origin, end, radius + 1e-4f, &candidates};
   tree_.Query(&cb, BoxAround(origin, end, radius + 1e-4f));
 
   b2CircleShape circle;
