@@ -10,6 +10,8 @@
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/GameObject.h"
+#include "game/player/PlayerShipProfileOnline.h"
 #include "util/Format.h"
 
 namespace tdw {
@@ -61,9 +63,18 @@ struct Who {
   std::string name;
 };
 
-// The account and name concerned. The player's profile and identity components fill this in
-// from the player object once they exist; until then the caller's id is what counts.
-Who Identify(const engine::Component* /*who*/, int knownAccountId) { return Who{knownAccountId, {}}; }
+// The account and name concerned: the caller's id, else the player object's profile.
+// (The login identity's player id is the last resort once the player object carries one.)
+Who Identify(const engine::Component* who, int knownAccountId) {
+  Who w{knownAccountId, {}};
+  if (!who || !who->Owner()) return w;
+  if (auto* profile = who->GetComponent<PlayerShipProfileOnline>()) {
+    w.name = profile->playerName;
+    if (w.accountId > 0) return w;
+    w.accountId = profile->accountId;
+  }
+  return w;
+}
 
 struct Labels {
   std::string src;

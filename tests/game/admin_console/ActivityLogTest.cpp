@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "AuditFixture.h"
+#include "engine/GameObject.h"
+#include "game/player/PlayerShipProfileOnline.h"
 
 using namespace tdw;
 using namespace std::chrono_literals;
@@ -174,6 +176,23 @@ TEST_F(ActivityTest, ContextsBelongToTheirThread) {
   std::thread([&] { otherDepth = ActivityLog::Depth(); }).join();
   EXPECT_EQ(otherDepth, 0u);
   EXPECT_EQ(ActivityLog::Depth(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActivityTest, PlayerObjectsProfileNamesTheAccount) {
+  auto* ship = world_.CreateObject("PlayerShip");
+  auto* profile = ship->AddComponent<PlayerShipProfileOnline>();
+  profile->playerName = "Deniz Kurdu";
+  profile->accountId = 77;
+  ActivityLog::Money(profile, 0, "pearl", 3, 3, "Complete", "PlayerQuestOnline.cpp", "ignored");
+  EXPECT_EQ(Last().accountId, 77);
+  EXPECT_EQ(Last().playerName, "Deniz Kurdu");
+  ActivityLog::Event(profile, "player.logout", "çıkış", AuditSeverity::Info, std::nullopt, 12);
+  EXPECT_EQ(Last().accountId, 12) << "a known id wins";
+  EXPECT_EQ(Last().playerName, "Deniz Kurdu");
 }
 
 }  // namespace
