@@ -10,11 +10,11 @@
 #include <filesystem>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "util/Format.h"
-#include "util/Json.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -224,7 +224,8 @@ void ServerAuditLog::Service::Record(std::string_view kind, AuditSeverity severi
     if (message) e.message = Sanitize(*message, 400);
     if (dataJson && !dataJson->empty()) {
       // Data that isn't JSON would make the whole line unreadable; keep it as a string.
-      if (util::ParseJson(*dataJson)) e.dataJson = std::string(*dataJson);
+      // Validated without building a tree: this runs for every event.
+      if (nlohmann::json::accept(dataJson->begin(), dataJson->end())) e.dataJson = std::string(*dataJson);
       else e.dataJson = JsonString(*dataJson);
     } else if (dataJson) {
       e.dataJson = std::string();

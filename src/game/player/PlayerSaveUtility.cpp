@@ -129,23 +129,33 @@ void PlayerSaveUtility::SetBudgetClock(std::function<double()> nowMs) {
 
 // --- encodings ---
 
-std::string PlayerSaveUtility::CleanSaveKey(std::string_view key) {
-  std::string out;
-  out.reserve(key.size());
-  for (char c : key)
-    if (c != '\t' && c != '\n' && c != '\r') out.push_back(c);
-  return out;
-}
-
-std::string PlayerSaveUtility::EscapeValue(std::string_view value) {
-  std::string out;
-  out.reserve(value.size() + 8);
+namespace {
+void AppendEscaped(std::string& out, std::string_view value) {
   for (char c : value) {
     if (c == '\n') out += "\\n";
     else if (c == '\\') out += "\\\\";
     else if (c == '\r') continue;
     else out.push_back(c);
   }
+}
+void AppendCleanKey(std::string& out, std::string_view key) {
+  for (char c : key)
+    if (c != '\t' && c != '\n' && c != '\r') out.push_back(c);
+}
+}  // namespace
+
+std::string PlayerSaveUtility::CleanSaveKey(std::string_view key) {
+  std::string out;
+  out.reserve(key.size());
+  AppendCleanKey(out, key);
+  return out;
+}
+
+
+std::string PlayerSaveUtility::EscapeValue(std::string_view value) {
+  std::string out;
+  out.reserve(value.size() + 8);
+  AppendEscaped(out, value);
   return out;
 }
 
@@ -400,9 +410,9 @@ void PlayerSaveUtility::SerializeAndQueue(State& s, int accountId) {
     std::string& buf = s.serializeBuffer;
     buf.clear();
     for (const auto& [key, value] : it->second.entries) {
-      buf += CleanSaveKey(key);
+      AppendCleanKey(buf, key);
       buf += '\t';
-      buf += EscapeValue(value);
+      AppendEscaped(buf, value);
       buf += '\n';
     }
     AtomicFileUtility::WriteAtomicAsync(FilePath(accountId), buf);
