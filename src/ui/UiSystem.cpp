@@ -32,6 +32,22 @@ void CanvasUpdateRegistry::PerformUpdate() {
   }
 }
 
+std::vector<CanvasUpdateRegistry::Handler> CanvasUpdateRegistry::TakeHandlers(engine::World& world) {
+  auto& r = Of(world);
+  std::vector<Handler> out = std::move(r.willRenderCanvases);
+  r.willRenderCanvases.clear();
+  return out;
+}
+
+int DisableAllCanvases(engine::World& world) {
+  int n = 0;
+  for (Canvas* c : world.FindObjectsOfType<Canvas>()) {
+    c->SetEnabled(false);
+    ++n;
+  }
+  return n;
+}
+
 // --- UiSystem ---
 
 UiSystem& UiSystem::Of(engine::World& world) {

@@ -23,7 +23,12 @@ struct CanvasUpdateRegistry {
   // Runs every handler once; a throwing handler is logged and the others still run.
   void PerformUpdate();
   static CanvasUpdateRegistry& Of(engine::World& world);
+  // Takes every handler off the world's hook (it is empty afterwards).
+  static std::vector<Handler> TakeHandlers(engine::World& world);
 };
+
+// Switches off every enabled canvas of the world; returns how many.
+int DisableAllCanvases(engine::World& world);
 
 // One element in draw order, with what its ancestors impose on it.
 struct DrawItem {
