@@ -46,7 +46,9 @@ AudioSystem* AudioSystem::Current() {
 void AudioSystem::Init(engine::World& world) {
   initialised_ = true;
   world_ = &world;
-  headless_ = world.isBatchMode();
+  // A headless server, and a world started without graphics (tests, tools, bots), has no
+  // one to listen: neither opens a device.
+  headless_ = world.isBatchMode() || !world.hasGraphicsDevice();
   if (!headless_) device_ = AudioDevice::Acquire();
 }
 

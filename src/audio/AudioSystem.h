@@ -3,7 +3,8 @@
 // volume, a master volume and pause.
 //
 // Three modes, chosen when the world first asks for sound:
-//  - a headless world (batch mode) never touches the sound library;
+//  - a headless world (batch mode, or started without graphics) never touches the sound
+//    library;
 //  - a world where no output device opens (no hardware, no driver) is silent;
 //  - otherwise sound goes to the device shared by the process.
 // In the first two every call still keeps its state: a loop counts as playing until it is
@@ -47,7 +48,7 @@ class AudioSystem {
 
   // Sound reaches a device.
   bool hasDevice() const { return device_ != nullptr; }
-  // The world is headless: the sound library is never used.
+  // The world is headless (batch mode or no graphics): the sound library is never used.
   bool headless() const { return headless_; }
 
   // A clip from a path under the world's data folder ("Sounds/click.wav"; without an

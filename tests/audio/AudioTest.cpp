@@ -58,10 +58,11 @@ class AudioTest : public ::testing::Test {
     WriteWav(dir / "data/Sounds/sea.wav", 2.0f);
     test::WriteText(dir / "data/Sounds/broken.wav", "not a sound at all");
   }
-  std::unique_ptr<engine::World> MakeWorld(bool batch, const char* name = "client") {
+  std::unique_ptr<engine::World> MakeWorld(bool batch, const char* name = "client", bool noGraphics = false) {
     engine::WorldOptions o;
     o.name = name;
     o.batchMode = batch;
+    o.noGraphics = noGraphics;
     o.dataPath = dir / "data";
     return std::make_unique<engine::World>(o);
   }
@@ -97,6 +98,11 @@ TEST_F(AudioTest, HeadlessWorldsNeverTouchTheSoundLibraryButKeepState) {
   EXPECT_FLOAT_EQ(audio.History()[1].volume, 1) << "volumes are clamped";
   audio.Stop(loop);
   EXPECT_FALSE(audio.IsPlaying(loop));
+
+  // A client started without graphics is just as quiet.
+  auto tool = MakeWorld(false, "tool", true);
+  EXPECT_TRUE(AudioSystem::Of(*tool).headless());
+  EXPECT_FALSE(AudioSystem::Of(*tool).hasDevice());
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
