@@ -1,0 +1,52 @@
+#pragma once
+// Interest management: which client connections observe which networked objects. The
+// server sends an object's spawn, state and calls only to its observers and removes it
+// from a client that stops observing it. Without a policy everyone sees everything.
+//
+// A policy is a component in the server's scene (it registers with the world's server
+// when it wakes). The layer asks OnCheckObserver when a connection becomes ready or gets
+// its player, and OnRebuildObservers when an object spawns or is rebuilt; rebuilds run on
+// demand (NetworkServer::RebuildObservers) and, with rebuildInterval > 0, for every
+// object on a timer. A connection always observes the objects it owns.
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace tdw::net {
+
+class NetworkConnection;
+class NetworkIdentity;
+class NetworkServer;
+
+class InterestManagement : public engine::Component {
+ public:
+  virtual bool OnCheckObserver(NetworkIdentity& identity, NetworkConnection& newObserver) = 0;
+  // Adds every connection that should observe the object (duplicates are fine).
+  virtual void OnRebuildObservers(NetworkIdentity& identity, std::vector<NetworkConnection*>& newObservers) = 0;
+  virtual void OnSpawned(NetworkIdentity& /*identity*/) {}
+  virtual void OnDestroyed(NetworkIdentity& /*identity*/) {}
+  // Host: the local client stopped or started observing a server object (which stays).
+  virtual void SetHostVisibility(NetworkIdentity& /*identity*/, bool /*visible*/) {}
+
+  // Seconds between full rebuilds of every spawned object; 0 leaves it to the policy.
+  float rebuildInterval = 0;
+  void RebuildAll();
+  NetworkServer* server() const;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+
+ private:
+  double nextRebuild_ = 0;
+};
+
+// Everyone sees everything (what the server does without a policy).
+class ObserveAll final : public InterestManagement {
+ public:
+  bool OnCheckObserver(NetworkIdentity&, NetworkConnection&) override { return true; }
+  void OnRebuildObservers(NetworkIdentity& identity, std::vector<NetworkConnection*>& newObservers) override;
+};
+
+}  // namespace tdw::net

@@ -1,0 +1,168 @@
+#include "net/NetworkBehaviour.h"
+
+#include "net/NetworkClient.h"
+#include "net/NetworkServer.h"
+
+namespace tdw::net {
+
+using engine::Log;
+
+SyncObject::SyncObject(NetworkBehaviour* owner) : owner_(owner) { owner->RegisterSyncObject(this, index_); }
+
+void SyncObject::MarkDirty() { owner_->SetSyncDirty(index_); }
+
+bool SyncObject::HostRunsHooks() const {
+  NetworkIdentity* id = owner_->netIdentity();
+  return id && id->isServer() && id->isClient();
+}
+
+bool SyncObject::Recording() const {
+  NetworkIdentity* id = owner_->netIdentity();
+  return id && id->isServer();
+}
+
+NetworkIdentity* NetworkBehaviour::netIdentity() const {
+  if (!identityCache && Owner()) identityCache = gameObject().GetComponent<NetworkIdentity>();
+  return identityCache;
+}
+
+void NetworkBehaviour::RegisterSyncObject(SyncObject* o, uint8_t& index) {
+  if (syncObjects_.size() >= 64) {
+    Log::Error("[NetworkBehaviour] Bir bileşende en çok 64 eşzamanlı alan olabilir");
+    index = 63;
+    return;
+  }
+  index = static_cast<uint8_t>(syncObjects_.size());
+  syncObjects_.push_back(o);
+}
+
+void NetworkBehaviour::SetSyncDirty(uint8_t index) {
+  NetworkIdentity* id = netIdentity();
+  if (!id || !id->isServer()) return;
+  dirtyMask_ |= uint64_t{1} << index;
+  id->server_->QueueDirty(*id);
+}
+
+void NetworkBehaviour::ClearDirty() {
+  dirtyMask_ = 0;
+  for (SyncObject* o : syncObjects_) o->ClearChanges();
+}
+
+void NetworkBehaviour::WriteFull(NetworkWriter& w) const {
+  for (const SyncObject* o : syncObjects_) o->WriteFull(w);
+}
+
+void NetworkBehaviour::WriteDelta(NetworkWriter& w) const {
+  w.WriteVarUInt(dirtyMask_);
+  for (size_t i = 0; i < syncObjects_.size(); ++i)
+    if (dirtyMask_ & (uint64_t{1} << i)) syncObjects_[i]->WriteDelta(w);
+}
+
+bool NetworkBehaviour::ReadFull(NetworkReader& r) {
+  for (SyncObject* o : syncObjects_)
+    if (!o->ReadFull(r)) return false;
+  return r.ok();
+}
+
+bool NetworkBehaviour::ReadDelta(NetworkReader& r) {
+  uint64_t mask = r.ReadVarUInt();
+  if (!r.ok()) return false;
+  if (syncObjects_.size() < 64 && (mask >> syncObjects_.size()) != 0) return false;
+  // In declaration order: each field's hook sees the fields before it already updated.
+  for (size_t i = 0; i < syncObjects_.size(); ++i)
+    if (mask & (uint64_t{1} << i))
+      if (!syncObjects_[i]->ReadDelta(r)) return false;
+  return r.ok();
+}
+
+// --- remote calls ---
+
+NetworkBehaviour::CommandRoute NetworkBehaviour::RouteCommand(const RemoteSlot& slot, NetworkConnection*& localSender) {
+  NetworkIdentity* id = netIdentity();
+  if (!id || id->netId() == 0) {
+    Log::Warning("[{}] {} ağda olmayan nesnede çağrıldı", NetClassName(), slot.name);
+    return CommandRoute::Drop;
+  }
+  if (id->isServer()) {
+    NetworkClient* client = id->server_->hostClient();
+    NetworkConnection* local = id->server_->localConnection();
+    if (!client || !local || !client->isConnected()) {
+      Log::Warning("[{}] {} sunucuda çağrıldı; komutlar istemciden gönderilir", NetClassName(), slot.name);
+      return CommandRoute::Drop;
+    }
+    if (slot.options.requiresAuthority && id->owner_.get() != local) {
+      Log::Warning("[{}] {} reddedildi: yerel istemci nesnenin sahibi değil", NetClassName(), slot.name);
+      return CommandRoute::Drop;
+    }
+    localSender = local;
+    return CommandRoute::RunHere;
+  }
+  if (!id->isClient() || !id->client_->connection() || !id->client_->isConnected()) {
+    Log::Warning("[{}] {} bağlı istemci olmadan çağrıldı", NetClassName(), slot.name);
+    return CommandRoute::Drop;
+  }
+  return CommandRoute::Send;
+}
+
+bool NetworkBehaviour::CheckServerCall(const RemoteSlot& slot) const {
+  NetworkIdentity* id = netIdentity();
+  if (id && id->isServer()) return true;
+  Log::Warning("[{}] {} sunucu olmadan çağrıldı", NetClassName(), slot.name);
+  return false;
+}
+
+void NetworkBehaviour::BeginRemote(NetworkWriter& w, bool command, const RemoteSlot& slot) const {
+  w.WriteUInt32Fixed(command ? MessageId<msg::CommandTag>() : MessageId<msg::RpcTag>());
+  w.WriteVarUInt(netId());
+  w.WriteByte(behaviourIndex);
+  w.WriteUInt32Fixed(slot.id);
+}
+
+void NetworkBehaviour::SendCommand(const RemoteSlot& slot, const NetworkWriter& w) {
+  if (w.failed()) {
+    Log::Error("[{}] {} yazılamadı (sınır aşıldı); gönderilmedi", NetClassName(), slot.name);
+    return;
+  }
+  netIdentity()->client_->connection()->SendRaw(w.data(), slot.options.channel);
+}
+
+bool NetworkBehaviour::SendClientRpc(const RemoteSlot& slot, const NetworkWriter& w) {
+  if (w.failed()) {
+    Log::Error("[{}] {} yazılamadı (sınır aşıldı); gönderilmedi", NetClassName(), slot.name);
+    return false;
+  }
+  NetworkIdentity* id = netIdentity();
+  bool local = false;
+  std::vector<NetworkConnection*> targets;
+  for (auto& [cid, c] : id->observers_) {
+    if (!slot.options.includeOwner && c == id->owner_.get()) continue;
+    if (c->isLocal()) local = true;
+    else if (c->isReady) targets.push_back(c);
+  }
+  for (NetworkConnection* c : targets) c->SendRaw(w.data(), slot.options.channel);
+  return local;
+}
+
+NetworkConnection* NetworkBehaviour::SendTargetRpc(const RemoteSlot& slot, NetworkConnection* target,
+                                                   const NetworkWriter& w, bool& handled) {
+  handled = false;
+  NetworkIdentity* id = netIdentity();
+  if (!target) target = id->owner_.get();
+  if (!target || !target->isConnected()) {
+    Log::Warning("[{}] {}: hedef bağlantı yok", NetClassName(), slot.name);
+    return nullptr;
+  }
+  if (w.failed()) {
+    Log::Error("[{}] {} yazılamadı (sınır aşıldı); gönderilmedi", NetClassName(), slot.name);
+    return nullptr;
+  }
+  handled = true;
+  if (target->isLocal()) {
+    NetworkClient* client = id->server_->hostClient();
+    return client && client->connection() ? client->connection() : target;
+  }
+  target->SendRaw(w.data(), slot.options.channel);
+  return nullptr;
+}
+
+}  // namespace tdw::net

@@ -1,0 +1,334 @@
+#pragma once
+// Networked components.
+//
+// USAGE (game code)
+// -----------------
+// A networked component derives from NetworkBehaviour, names itself once, and declares
+// each synchronised field, server command, call to observers and targeted call in one
+// line next to its body. No code generator: the macros below are all there is.
+//
+//   class PlayerIdentityOnline : public tdw::net::NetworkBehaviour {
+//     TDW_NETWORK_BEHAVIOUR(PlayerIdentityOnline);
+//    public:
+//     // Synchronised fields (server writes; clients get the change and run the hook,
+//     // old value first; hooks of one update run in declaration order).
+//     SyncVar<std::string> playerName{this, "Player", &PlayerIdentityOnline::OnNameChanged};
+//     SyncVar<int32_t> playerId{this, 0};
+//     SyncList<int32_t> friends{this};                      // .Add .Set .RemoveAt .Clear, callback optional
+//     SyncDictionary<std::string, int64_t> counters{this};  // .Set .Remove .Clear
+//
+//     // Server command: the client calls CmdSetLoginInfo(name, token); the body runs on
+//     // the server, only for the owning connection (TDW_COMMAND_ANY_SENDER: anyone).
+//     TDW_COMMAND(CmdSetLoginInfo)(std::string requestedName, std::string token) { ... }
+//
+//     // Call to every observer (TDW_CLIENT_RPC_NOT_OWNER skips the owner).
+//     TDW_CLIENT_RPC(RpcShowSplash)(engine::Vec3 at, float size) { ... }
+//
+//     // Targeted call: the first parameter is the connection; it is not sent. Any
+//     // object can carry a targeted call to any connection that has the object.
+//     TDW_TARGET_RPC(TargetNotice)(tdw::net::NetworkConnection* target, std::string key) { ... }
+//
+//    private:
+//     void OnNameChanged(const std::string& oldName, const std::string& newName);
+//   };
+//
+// Arguments and fields use the encodings of Serialization.h (records: TDW_NET_RECORD).
+// Remote calls are identified by the stable hash of "Class::Method". On a host (server
+// and client in one world) a command runs at once, calls to observers and targeted calls
+// to the local connection run at once, and synchronised-field hooks run on each write.
+//
+// Life cycle hooks: OnStartServer, OnStopServer, OnStartClient, OnStopClient,
+// OnStartLocalPlayer, OnStartAuthority, OnStopAuthority.
+// Inside a command, commandSender() is the connection that sent it.
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "net/NetworkConnection.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkMessages.h"
+#include "net/Serialization.h"
+#include "net/StableHash.h"
+
+namespace tdw::net {
+
+class NetworkBehaviour;
+
+// A piece of synchronised state of a behaviour (a field, a list, a dictionary).
+class SyncObject {
+ public:
+  explicit SyncObject(NetworkBehaviour* owner);
+  virtual ~SyncObject() = default;
+  SyncObject(const SyncObject&) = delete;
+  SyncObject& operator=(const SyncObject&) = delete;
+
+  virtual void WriteFull(NetworkWriter& w) const = 0;
+  virtual void WriteDelta(NetworkWriter& w) const = 0;
+  // Apply what the server sent; hooks and callbacks run where due. False on bad data.
+  virtual bool ReadFull(NetworkReader& r) = 0;
+  virtual bool ReadDelta(NetworkReader& r) = 0;
+  virtual void ClearChanges() {}
+
+ protected:
+  // The server changed the value: it goes out with the next update.
+  void MarkDirty();
+  // True where the server's write is also the client's (host): hooks run at once.
+  bool HostRunsHooks() const;
+  // True where changes are recorded for sending (spawned on a running server).
+  bool Recording() const;
+  NetworkBehaviour* owner_;
+  uint8_t index_ = 0;
+};
+
+enum class SyncMode : uint8_t { Observers, Owner };
+enum class RemoteKind : uint8_t { Command, ClientRpc, TargetRpc };
+
+struct RemoteOptions {
+  bool requiresAuthority = true;  // commands: only from the owning connection
+  bool includeOwner = true;       // calls to observers: the owner too
+  Channel channel = Channel::Reliable;
+};
+
+// One declared remote call of one behaviour instance.
+class RemoteSlot {
+ public:
+  using Thunk = bool (*)(NetworkBehaviour&, const unsigned char*, NetworkReader&, NetworkConnection*);
+  template <class B, class... P>
+  RemoteSlot(B* owner, RemoteKind kind, uint32_t id, const char* name, void (B::*body)(P...), RemoteOptions opt = {});
+
+  RemoteKind kind;
+  uint32_t id;
+  const char* name;
+  RemoteOptions options;
+  // Reads the arguments and runs the body; false when the arguments do not read cleanly.
+  bool Invoke(NetworkBehaviour& self, NetworkReader& r, NetworkConnection* conn) const {
+    return thunk_(self, body_, r, conn);
+  }
+
+ private:
+  Thunk thunk_;
+  alignas(void*) unsigned char body_[2 * sizeof(void*)];
+};
+
+namespace detail {
+template <class... P> constexpr bool FirstIsConnection() {
+  if constexpr (sizeof...(P) == 0) return false;
+  else return std::is_same_v<std::decay_t<std::tuple_element_t<0, std::tuple<P...>>>, NetworkConnection*>;
+}
+template <class D, class A> void WriteArg(NetworkWriter& w, const A& a) {
+  if constexpr (std::is_same_v<D, NetworkConnection*>) {
+    (void)w, (void)a;  // the target of a targeted call is not sent
+  } else if constexpr (std::is_same_v<std::decay_t<A>, D>) {
+    Write<D>(w, a);
+  } else {
+    Write<D>(w, D(a));
+  }
+}
+template <class E> bool ReadArg(NetworkReader& r, E& e, NetworkConnection* conn) {
+  if constexpr (std::is_same_v<E, NetworkConnection*>) {
+    e = conn;
+    return true;
+  } else {
+    return Read(r, e);
+  }
+}
+template <class B, class... P>
+bool ReadAndCall(NetworkBehaviour& base, const unsigned char* storage, NetworkReader& r, NetworkConnection* conn) {
+  void (B::*body)(P...);
+  std::memcpy(&body, storage, sizeof(body));
+  std::tuple<std::decay_t<P>...> args{};
+  bool ok = std::apply([&](auto&... a) { return (ReadArg(r, a, conn) && ... && true); }, args);
+  if (!ok || !r.ok() || !r.AtEnd()) return false;
+  B& self = static_cast<B&>(base);
+  std::apply([&](auto&... a) { (self.*body)(std::move(a)...); }, args);
+  return true;
+}
+}  // namespace detail
+
+class NetworkBehaviour : public engine::Component {
+ public:
+  NetworkIdentity* netIdentity() const;
+  uint32_t netId() const { auto* id = netIdentity(); return id ? id->netId() : 0; }
+  bool isServer() const { auto* id = netIdentity(); return id && id->isServer(); }
+  bool isClient() const { auto* id = netIdentity(); return id && id->isClient(); }
+  bool isLocalPlayer() const { auto* id = netIdentity(); return id && id->isLocalPlayer(); }
+  bool isOwned() const { auto* id = netIdentity(); return id && id->isOwned(); }
+  bool isServerOnly() const { auto* id = netIdentity(); return id && id->isServerOnly(); }
+  bool isClientOnly() const { auto* id = netIdentity(); return id && id->isClientOnly(); }
+  NetworkConnection* connectionToClient() const { auto* id = netIdentity(); return id ? id->connectionToClient() : nullptr; }
+  NetworkConnection* connectionToServer() const { auto* id = netIdentity(); return id ? id->connectionToServer() : nullptr; }
+  // The connection whose command is running (nullptr outside a command).
+  NetworkConnection* commandSender() const { return commandSender_; }
+  virtual const char* NetClassName() const = 0;
+
+  // Seconds between two updates of this component's changes (0: every send tick).
+  float syncInterval = 0.1f;
+  // Observers: changes go to everyone who sees the object; Owner: only to its owner.
+  SyncMode syncMode = SyncMode::Observers;
+
+  // --- life cycle ---
+  virtual void OnStartServer() {}
+  virtual void OnStopServer() {}
+  virtual void OnStartClient() {}
+  virtual void OnStopClient() {}
+  virtual void OnStartLocalPlayer() {}
+  virtual void OnStartAuthority() {}
+  virtual void OnStopAuthority() {}
+
+  // --- kept by the layer ---
+  void RegisterSyncObject(SyncObject* o, uint8_t& index);
+  void RegisterRemote(RemoteSlot* s) { remotes_.push_back(s); }
+  const RemoteSlot* FindRemote(uint32_t id) const {
+    for (auto* s : remotes_)
+      if (s->id == id) return s;
+    return nullptr;
+  }
+  void SetSyncDirty(uint8_t index);
+  bool IsDirty() const { return dirtyMask_ != 0; }
+  uint64_t dirtyMask() const { return dirtyMask_; }
+  void WriteFull(NetworkWriter& w) const;
+  void WriteDelta(NetworkWriter& w) const;
+  bool ReadFull(NetworkReader& r);
+  bool ReadDelta(NetworkReader& r);
+  void ClearDirty();
+  double lastSyncTime = -1e18;
+  uint8_t behaviourIndex = 0;
+  mutable NetworkIdentity* identityCache = nullptr;
+  // Runs a remote body with commandSender() set.
+  struct SenderScope {
+    SenderScope(NetworkBehaviour* b, NetworkConnection* c) : b_(b), prev_(b->commandSender_) { b->commandSender_ = c; }
+    ~SenderScope() { b_->commandSender_ = prev_; }
+    NetworkBehaviour* b_;
+    NetworkConnection* prev_;
+  };
+
+  template <class B, class... P, class... A>
+  void InvokeRemote(const RemoteSlot& slot, void (B::*body)(P...), A&&... args);
+
+ private:
+  // The parts of a remote call that need the server or client.
+  enum class CommandRoute { RunHere, Send, Drop };
+  CommandRoute RouteCommand(const RemoteSlot& slot, NetworkConnection*& localSender);
+  bool CheckServerCall(const RemoteSlot& slot) const;
+  void BeginRemote(NetworkWriter& w, bool command, const RemoteSlot& slot) const;
+  void SendCommand(const RemoteSlot& slot, const NetworkWriter& w);
+  // Sends to the observers; true when the host's local client should run the body too.
+  bool SendClientRpc(const RemoteSlot& slot, const NetworkWriter& w);
+  // Resolves the target (nullptr: the owner); sends unless local. Returns the target
+  // when the body should run here (host), else nullptr.
+  NetworkConnection* SendTargetRpc(const RemoteSlot& slot, NetworkConnection* target, const NetworkWriter& w,
+                                   bool& handled);
+
+  std::vector<SyncObject*> syncObjects_;
+  std::vector<RemoteSlot*> remotes_;
+  uint64_t dirtyMask_ = 0;
+  NetworkConnection* commandSender_ = nullptr;
+};
+
+template <class B, class... P>
+RemoteSlot::RemoteSlot(B* owner, RemoteKind k, uint32_t i, const char* n, void (B::*body)(P...), RemoteOptions opt)
+    : kind(k), id(i), name(n), options(opt), thunk_(&detail::ReadAndCall<B, P...>) {
+  static_assert(sizeof(body) <= sizeof(body_), "member function pointer too large");
+  std::memcpy(body_, &body, sizeof(body));
+  if (k == RemoteKind::TargetRpc && !detail::FirstIsConnection<P...>())
+    engine::Log::Error("[NetworkBehaviour] Hedefli çağrının ilk parametresi bağlantı olmalı: {}", n);
+  static_cast<NetworkBehaviour*>(owner)->RegisterRemote(this);
+}
+
+template <class B, class... P, class... A>
+void NetworkBehaviour::InvokeRemote(const RemoteSlot& slot, void (B::*body)(P...), A&&... args) {
+  static_assert(sizeof...(P) == sizeof...(A), "wrong number of arguments for this remote call");
+  static_assert((std::is_constructible_v<std::decay_t<P>, A&&> && ...), "argument types do not match the remote call");
+  B& self = static_cast<B&>(*this);
+  switch (slot.kind) {
+    case RemoteKind::Command: {
+      NetworkConnection* local = nullptr;
+      CommandRoute route = RouteCommand(slot, local);
+      if (route == CommandRoute::Drop) return;
+      if (route == CommandRoute::RunHere) {
+        SenderScope scope(this, local);
+        (self.*body)(std::forward<A>(args)...);
+        return;
+      }
+      NetworkWriter w;
+      BeginRemote(w, true, slot);
+      (detail::WriteArg<std::decay_t<P>>(w, args), ...);
+      SendCommand(slot, w);
+      return;
+    }
+    case RemoteKind::ClientRpc: {
+      if (!CheckServerCall(slot)) return;
+      NetworkWriter w;
+      BeginRemote(w, false, slot);
+      (detail::WriteArg<std::decay_t<P>>(w, args), ...);
+      if (SendClientRpc(slot, w)) (self.*body)(std::forward<A>(args)...);
+      return;
+    }
+    case RemoteKind::TargetRpc: {
+      if constexpr (detail::FirstIsConnection<P...>()) {
+        if (!CheckServerCall(slot)) return;
+        auto tup = std::forward_as_tuple(std::forward<A>(args)...);
+        NetworkConnection* target = std::get<0>(tup);
+        NetworkWriter w;
+        BeginRemote(w, false, slot);
+        (detail::WriteArg<std::decay_t<P>>(w, args), ...);
+        bool handled = false;
+        NetworkConnection* local = SendTargetRpc(slot, target, w, handled);
+        if (local) {
+          [&]<size_t... I>(std::index_sequence<I...>) {
+            (self.*body)(local, std::get<I + 1>(std::move(tup))...);
+          }(std::make_index_sequence<sizeof...(A) - 1>{});
+        }
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace tdw::net
+
+// --- declarations ---
+
+// Names the component for the ids of its remote calls ("Class::Method").
+#define TDW_NETWORK_BEHAVIOUR(Class)                                       \
+ public:                                                                   \
+  using NetSelf = Class;                                                   \
+  static constexpr std::string_view kNetClassName = #Class;                \
+  const char* NetClassName() const override { return #Class; }             \
+  template <class T> using SyncVar = ::tdw::net::SyncVar<T>;               \
+  template <class T> using SyncList = ::tdw::net::SyncList<T>;             \
+  template <class K, class V> using SyncDictionary = ::tdw::net::SyncDictionary<K, V>; \
+                                                                           \
+ private:                                                                  \
+  static_assert(true)
+
+#define TDW_NET_REMOTE(Name, Kind, ...)                                                                   \
+  ::tdw::net::RemoteSlot tdwRemote_##Name{this, Kind, ::tdw::net::RemoteCallId(kNetClassName, #Name),      \
+                                          #Name, &NetSelf::Name##Body, ::tdw::net::RemoteOptions{__VA_ARGS__}}; \
+                                                                                                         \
+ public:                                                                                                 \
+  template <class... A> void Name(A&&... a) {                                                            \
+    this->InvokeRemote(tdwRemote_##Name, &NetSelf::Name##Body, std::forward<A>(a)...);                    \
+  }                                                                                                      \
+  void Name##Body
+
+// Server command, accepted only from the owning connection.
+#define TDW_COMMAND(Name) TDW_NET_REMOTE(Name, ::tdw::net::RemoteKind::Command, .requiresAuthority = true)
+// Server command any connection that has the object may send.
+#define TDW_COMMAND_ANY_SENDER(Name) TDW_NET_REMOTE(Name, ::tdw::net::RemoteKind::Command, .requiresAuthority = false)
+// Call to every observer of the object.
+#define TDW_CLIENT_RPC(Name) TDW_NET_REMOTE(Name, ::tdw::net::RemoteKind::ClientRpc, .includeOwner = true)
+// Call to every observer except the owner.
+#define TDW_CLIENT_RPC_NOT_OWNER(Name) TDW_NET_REMOTE(Name, ::tdw::net::RemoteKind::ClientRpc, .includeOwner = false)
+// Call to one connection (the first parameter).
+#define TDW_TARGET_RPC(Name) TDW_NET_REMOTE(Name, ::tdw::net::RemoteKind::TargetRpc, .includeOwner = true)
+
+#include "net/SyncDictionary.h"
+#include "net/SyncList.h"
+#include "net/SyncVar.h"

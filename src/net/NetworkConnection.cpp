@@ -1,0 +1,60 @@
+#include "net/NetworkConnection.h"
+
+namespace tdw::net {
+
+bool NetworkConnection::SendRaw(std::span<const uint8_t> message, Channel channel) {
+  if (!connected_ || overflowed_) return false;
+  if (message.size() > limits_->maxMessageSize) {
+    engine::Log::Error("[NetworkConnection] İleti çok büyük ({} bayt), gönderilmedi: connId={}", message.size(), id_);
+    return false;
+  }
+  if (pendingBytes() + (sink_.queued ? sink_.queued() : 0) + message.size() > limits_->maxQueuedBytes) {
+    // The peer does not keep up; it is dropped at the next flush rather than here, inside
+    // whatever game code is sending.
+    overflowed_ = true;
+    engine::Log::Warning("[NetworkConnection] Gönderim kuyruğu sınırı aşıldı: connId={}", id_);
+    return false;
+  }
+  int ch = static_cast<int>(channel);
+  size_t cap = channel == Channel::Reliable ? limits_->reliableBatchSize : limits_->unreliableBatchSize;
+  size_t framed = message.size() + 9;
+  if (!batch_[ch].empty() && batch_[ch].size() + framed > cap) FlushChannel(ch);
+  NetworkWriter w;
+  w.WriteVarUInt(message.size());
+  auto& b = batch_[ch];
+  b.insert(b.end(), w.data().begin(), w.data().end());
+  b.insert(b.end(), message.begin(), message.end());
+  if (b.size() >= cap) FlushChannel(ch);
+  return true;
+}
+
+void NetworkConnection::FlushChannel(int ch) {
+  if (batch_[ch].empty()) return;
+  if (connected_ && sink_.send) sink_.send(batch_[ch], static_cast<Channel>(ch));
+  batch_[ch].clear();
+}
+
+void NetworkConnection::FlushBatches() {
+  FlushChannel(0);
+  FlushChannel(1);
+}
+
+void NetworkConnection::Disconnect() {
+  if (!connected_) return;
+  if (sink_.disconnect) sink_.disconnect();
+  else connected_ = false;
+}
+
+bool ForEachMessage(std::span<const uint8_t> packet, size_t maxMessageSize,
+                    const std::function<bool(std::span<const uint8_t>)>& fn) {
+  NetworkReader r(packet);
+  while (r.ok() && !r.AtEnd()) {
+    uint64_t n = r.ReadVarUInt();
+    if (!r.ok() || n == 0 || n > maxMessageSize || n > r.remaining()) return false;
+    auto msg = r.ReadBytes(static_cast<size_t>(n));
+    if (!fn(msg)) return true;  // the handler stopped (its connection went away)
+  }
+  return r.ok();
+}
+
+}  // namespace tdw::net

@@ -1,0 +1,111 @@
+#pragma once
+// One end of a conversation: on the server a client's connection (the host's own local
+// client has connection id 0), on a client its connection to the server.
+//
+// Messages sent in a frame are batched per channel and handed to the transport at the
+// end of the frame. Limits keep one slow or hostile peer from exhausting the server: a
+// message over maxMessageSize is refused, and a connection whose unsent data passes
+// maxQueuedBytes is dropped at the next flush.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "net/Serialization.h"
+#include "net/Transport.h"
+
+namespace tdw::net {
+
+class NetworkIdentity;
+
+struct NetworkLimits {
+  size_t maxMessageSize = 256 * 1024;
+  size_t reliableBatchSize = 16 * 1024;    // batches fill up to this, larger messages go alone
+  size_t unreliableBatchSize = 1200;       // below a usual path MTU
+  size_t maxQueuedBytes = 8 * 1024 * 1024;
+  // A received packet holds whole messages only: at most one batch or one largest message.
+  size_t MaxPacket() const { return std::max(reliableBatchSize, maxMessageSize + 16); }
+};
+
+// Encodes a typed message: its 4-byte type id, then its fields. Empty on a failed write.
+template <class T> std::vector<uint8_t> EncodeMessage(const T& msg) {
+  NetworkWriter w;
+  w.WriteUInt32Fixed(MessageId<T>());
+  Write(w, msg);
+  if (w.failed()) {
+    engine::Log::Error("[NetworkWriter] İleti yazılamadı (sınır aşıldı): {}", MessageName<T>());
+    return {};
+  }
+  return w.buffer();
+}
+
+class NetworkConnection : public std::enable_shared_from_this<NetworkConnection> {
+ public:
+  struct Sink {
+    std::function<bool(std::span<const uint8_t>, Channel)> send;
+    std::function<size_t()> queued;
+    std::function<void()> disconnect;  // asks the owner (server or client) to drop this connection
+  };
+  NetworkConnection(int id, std::string address, bool local, Sink sink, const NetworkLimits* limits)
+      : id_(id), address_(std::move(address)), local_(local), sink_(std::move(sink)), limits_(limits) {}
+
+  int connectionId() const { return id_; }
+  const std::string& address() const { return address_; }
+  bool isLocal() const { return local_; }
+  bool isConnected() const { return connected_; }
+  bool isAuthenticated = false;
+  bool isReady = false;
+  // The game's own per-connection data (the authenticator's result, for one).
+  std::shared_ptr<void> authenticationData;
+  double lastMessageTime = 0;
+
+  // Server side: the connection's player object, and the objects it observes (net ids).
+  NetworkIdentity* identity() const { return identity_; }
+  const std::set<uint32_t>& observing() const { return observing_; }
+  const std::set<uint32_t>& owned() const { return owned_; }
+
+  template <class T> bool Send(const T& msg, Channel channel = Channel::Reliable) {
+    auto bytes = EncodeMessage(msg);
+    return !bytes.empty() && SendRaw(bytes, channel);
+  }
+  // Queues one encoded message into this frame's batch.
+  bool SendRaw(std::span<const uint8_t> message, Channel channel = Channel::Reliable);
+  // Drops the connection. On the server the drop is reported (the manager's server
+  // disconnect event) before this returns.
+  void Disconnect();
+
+  // --- used by the server and client ---
+  void FlushBatches();
+  bool overflowed() const { return overflowed_; }
+  size_t pendingBytes() const { return batch_[0].size() + batch_[1].size(); }
+  void MarkClosed() { connected_ = false; }
+  void SetIdentity(NetworkIdentity* id) { identity_ = id; }
+  std::set<uint32_t>& observingMut() { return observing_; }
+  std::set<uint32_t>& ownedMut() { return owned_; }
+  const NetworkLimits& limits() const { return *limits_; }
+
+ private:
+  void FlushChannel(int ch);
+  int id_;
+  std::string address_;
+  bool local_;
+  Sink sink_;
+  const NetworkLimits* limits_;
+  bool connected_ = true;
+  bool overflowed_ = false;
+  NetworkIdentity* identity_ = nullptr;
+  std::set<uint32_t> observing_;
+  std::set<uint32_t> owned_;
+  std::vector<uint8_t> batch_[2];
+};
+
+// Splits a received packet into its messages (length-prefixed) and hands each to fn,
+// which returns false to stop. False on a malformed packet; the caller drops the sender.
+bool ForEachMessage(std::span<const uint8_t> packet, size_t maxMessageSize,
+                    const std::function<bool(std::span<const uint8_t>)>& fn);
+
+}  // namespace tdw::net

@@ -1,0 +1,71 @@
+#pragma once
+// The network identity of an object: its net id, the prefab (or scene slot) that builds
+// it on every side, its owner, and who observes it. One per networked object, on the
+// object's root; the object's NetworkBehaviour components hang off it.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace tdw::net {
+
+class NetworkBehaviour;
+class NetworkClient;
+class NetworkConnection;
+class NetworkServer;
+
+class NetworkIdentity final : public engine::Component {
+ public:
+  uint32_t netId() const { return netId_; }
+  // The prefab the object was made from (World::Instantiate); server and clients build
+  // the same object from it. Set by NetworkServer::SpawnPrefab, or by the caller of Spawn.
+  const std::string& prefabId() const { return prefabId_; }
+  void SetPrefabId(std::string id) { prefabId_ = std::move(id); }
+  // Objects placed by a scene on every side are matched by this id (by default the
+  // object's path of names, given when the server spawns the scene's objects).
+  const std::string& sceneId() const { return sceneId_; }
+  void SetSceneId(std::string id) { sceneId_ = std::move(id); }
+
+  bool isServer() const;       // spawned by the running server of this world
+  bool isClient() const;       // spawned on the running client of this world
+  bool isLocalPlayer() const;  // the player object of this world's own client
+  bool isOwned() const;        // this world's client owns it (host: the local connection owns it)
+  bool isServerOnly() const { return isServer() && !isClient(); }
+  bool isClientOnly() const { return isClient() && !isServer(); }
+
+  // Server: the owning client's connection (none for server-owned objects).
+  NetworkConnection* connectionToClient() const { return owner_.get(); }
+  // Client: the connection to the server.
+  NetworkConnection* connectionToServer() const;
+  // Server: the connections that see the object, by connection id.
+  const std::map<int, NetworkConnection*>& observers() const { return observers_; }
+  const std::vector<NetworkBehaviour*>& behaviours();
+
+  NetworkServer* server() const { return server_; }
+  NetworkClient* client() const { return client_; }
+
+  // --- kept by NetworkServer and NetworkClient ---
+  uint32_t netId_ = 0;
+  NetworkServer* server_ = nullptr;
+  NetworkClient* client_ = nullptr;
+  std::shared_ptr<NetworkConnection> owner_;
+  std::map<int, NetworkConnection*> observers_;
+  bool clientOwned_ = false;
+  bool clientLocalPlayer_ = false;
+  bool dirtyQueued_ = false;
+  bool visibleToHost_ = true;
+  std::vector<NetworkBehaviour*> behaviours_;
+  bool behavioursCollected_ = false;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  std::string prefabId_;
+  std::string sceneId_;
+};
+
+}  // namespace tdw::net

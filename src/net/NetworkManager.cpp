@@ -1,0 +1,195 @@
+#include "net/NetworkManager.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "net/EnetTransport.h"
+#include "net/NetworkIdentity.h"
+
+namespace tdw::net {
+
+using engine::Log;
+
+NetworkManager::NetworkManager() = default;
+NetworkManager::~NetworkManager() = default;
+
+void NetworkManager::Awake() {
+  if (GetSingleton() && GetSingleton() != this) {
+    Log::Warning("[NetworkManager] Dünyada ikinci bir ağ yöneticisi var; yok sayıldı");
+    return;
+  }
+  world().SetSingleton<NetworkManager>(this);
+  if (dontDestroyOnLoad) world().DontDestroyOnLoad(&gameObject());
+  ApplyRates();
+}
+
+NetworkManager* NetworkManager::GetSingleton() const { return world().GetSingleton<NetworkManager>(); }
+
+void NetworkManager::Start() {
+  if (world().isBatchMode()) {
+    if (headlessStartMode == HeadlessStartMode::AutoStartServer) StartServer();
+    else if (headlessStartMode == HeadlessStartMode::AutoStartClient) StartClient();
+  }
+}
+
+void NetworkManager::Update() { ApplyRates(); }
+
+void NetworkManager::OnDestroy() {
+  StopHost();
+  world().ClearSingleton<NetworkManager>(this);
+}
+
+void NetworkManager::ApplyRates() {
+  if (auto* s = world().FindService<NetworkServer>()) {
+    s->sendRate = sendRate;
+    s->tickRate = tickRate;
+  }
+  if (auto* c = world().FindService<NetworkClient>()) c->sendRate = sendRate;
+}
+
+void NetworkManager::WireServer() {
+  NetworkServer& s = server();
+  s.maxConnections = maxConnections;
+  s.SetAuthenticator(authenticator);
+  s.onConnected = [this](NetworkConnection& c) { OnServerConnect(c); };
+  s.onDisconnected = [this](NetworkConnection& c) { OnServerDisconnect(c); };
+  s.onReady = [this](NetworkConnection& c) { OnServerReady(c); };
+  s.onAddPlayer = [this](NetworkConnection& c) { OnServerAddPlayer(c); };
+}
+
+void NetworkManager::WireClient() {
+  NetworkClient& c = client();
+  c.SetAuthenticator(authenticator);
+  c.onConnected = [this] { OnClientConnect(); };
+  c.onDisconnected = [this] { OnClientDisconnect(); };
+  c.onSceneMessage = [this](const std::string& scene) {
+    if (!scene.empty() && scene != world().ActiveScene()) {
+      world().LoadSceneImmediate(scene);
+      client().PrepareSceneObjects();
+    }
+    clientSceneReady_ = true;
+    OnClientSceneChanged();
+  };
+  c.onNotReady = [this] { clientSceneReady_ = false; };
+}
+
+bool NetworkManager::StartServer() {
+  if (server().active()) {
+    Log::Warning("[NetworkManager] Sunucu zaten çalışıyor");
+    return false;
+  }
+  if (!transport) transport = std::make_shared<EnetTransport>();
+  WireServer();
+  ApplyRates();
+  if (!server().Listen(transport->CreateServer(), port)) return false;
+  mode_ = mode_ == NetworkManagerMode::ClientOnly ? NetworkManagerMode::Host : NetworkManagerMode::ServerOnly;
+  OnStartServer();
+  if (!onlineScene.empty() && onlineScene != world().ActiveScene()) world().LoadSceneImmediate(onlineScene);
+  server().SpawnSceneObjects();
+  return true;
+}
+
+bool NetworkManager::StartClient() {
+  if (client().active()) {
+    Log::Warning("[NetworkManager] İstemci zaten çalışıyor");
+    return false;
+  }
+  if (!transport) transport = std::make_shared<EnetTransport>();
+  WireClient();
+  ApplyRates();
+  clientSceneReady_ = onlineScene.empty();
+  if (!client().Connect(transport->CreateClient(), networkAddress, port)) return false;
+  mode_ = NetworkManagerMode::ClientOnly;
+  OnStartClient();
+  return true;
+}
+
+bool NetworkManager::StartHost() {
+  if (!StartServer()) return false;
+  WireClient();
+  clientSceneReady_ = true;
+  mode_ = NetworkManagerMode::Host;
+  OnStartHost();
+  OnStartClient();
+  if (!client().ConnectHost(server())) {
+    StopServer();
+    return false;
+  }
+  return true;
+}
+
+void NetworkManager::StopServer() {
+  if (!server().active()) return;
+  OnStopServer();
+  server().Shutdown();
+  mode_ = client().active() ? NetworkManagerMode::ClientOnly : NetworkManagerMode::Offline;
+  if (!offlineScene.empty() && !client().active()) world().LoadScene(offlineScene);
+}
+
+void NetworkManager::StopClient() {
+  if (!client().active()) return;
+  client().Disconnect();  // OnClientDisconnect runs inside
+}
+
+void NetworkManager::StopHost() {
+  if (mode_ == NetworkManagerMode::Host) OnStopHost();
+  StopClient();
+  StopServer();
+}
+
+void NetworkManager::ServerChangeScene(const std::string& scene) {
+  if (!server().active() || scene.empty()) return;
+  for (auto& [id, c] : std::map<int, std::shared_ptr<NetworkConnection>>(server().connections()))
+    server().SetClientNotReady(*c);
+  onlineScene = scene;
+  world().LoadSceneImmediate(scene);
+  server().SpawnSceneObjects();
+  for (auto& [id, c] : std::map<int, std::shared_ptr<NetworkConnection>>(server().connections()))
+    if (!c->isLocal()) c->Send(msg::Scene{scene, server().Now()});
+  if (NetworkConnection* local = server().localConnection()) server().SetClientReady(*local);
+}
+
+// --- default behaviour of the events ---
+
+void NetworkManager::OnServerConnect(NetworkConnection& conn) {
+  if (!onlineScene.empty() && !conn.isLocal()) conn.Send(msg::Scene{onlineScene, server().Now()});
+}
+
+void NetworkManager::OnServerDisconnect(NetworkConnection& conn) { server().DestroyPlayerForConnection(conn); }
+
+void NetworkManager::OnServerReady(NetworkConnection& conn) { server().SetClientReady(conn); }
+
+void NetworkManager::OnServerAddPlayer(NetworkConnection& conn) {
+  if (playerPrefab.empty()) {
+    Log::Warning("[NetworkManager] Oyuncu prefabı ayarlı değil");
+    return;
+  }
+  engine::GameObject* g = world().Instantiate(playerPrefab);
+  if (!g) return;
+  auto* identity = g->GetComponent<NetworkIdentity>();
+  if (!identity) {
+    Log::Error("[NetworkManager] Oyuncu prefabında NetworkIdentity yok: {}", playerPrefab);
+    world().Destroy(g);
+    return;
+  }
+  identity->SetPrefabId(playerPrefab);
+  if (!server().AddPlayerForConnection(conn, g)) world().Destroy(g);
+}
+
+void NetworkManager::OnClientConnect() {
+  if (clientSceneReady_) OnClientSceneChanged();
+}
+
+void NetworkManager::OnClientSceneChanged() {
+  if (!client().isConnected()) return;
+  if (!client().ready()) client().Ready();
+  if (autoCreatePlayer && !client().localPlayer()) client().AddPlayer();
+}
+
+void NetworkManager::OnClientDisconnect() {
+  OnStopClient();
+  if (mode_ == NetworkManagerMode::ClientOnly) mode_ = NetworkManagerMode::Offline;
+  else if (mode_ == NetworkManagerMode::Host) mode_ = NetworkManagerMode::ServerOnly;
+  if (!offlineScene.empty() && !server().active()) world().LoadScene(offlineScene);
+}
+
+}  // namespace tdw::net

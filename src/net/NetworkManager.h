@@ -1,0 +1,92 @@
+#pragma once
+// The network manager: one component in the scene, in the same form on server and
+// client, that starts and stops the server, the client or both (host), sets the send
+// and tick rates, loads the online and offline scenes, and turns the layer's events
+// into virtual methods a game's manager overrides (calling the base where it wants the
+// default). Events, in declaration order:
+//   Awake (wake), Update (frame), OnServerConnect, OnServerDisconnect, OnServerReady,
+//   OnServerAddPlayer, OnClientConnect, OnClientDisconnect, OnStartServer,
+//   OnStartClient, OnStopServer, OnStopClient, OnStartHost, OnStopHost.
+// A server-side disconnect is reported at once, inside the call that disconnects; the
+// default removes the connection's player object.
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/World.h"
+#include "net/NetworkAuthenticator.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkServer.h"
+#include "net/Transport.h"
+
+namespace tdw::net {
+
+enum class NetworkManagerMode { Offline, ServerOnly, ClientOnly, Host };
+enum class HeadlessStartMode { DoNothing, AutoStartServer, AutoStartClient };
+
+class NetworkManager : public engine::Component, public engine::WorldSingleton<NetworkManager> {
+ public:
+  NetworkManager();
+  ~NetworkManager() override;
+
+  // --- settings (scene data may set others) ---
+  std::string networkAddress = "localhost";
+  uint16_t port = 7777;
+  int maxConnections = 4096;
+  int sendRate = 60;  // state updates a second
+  int tickRate = 60;  // server frames a second
+  std::string playerPrefab;
+  bool autoCreatePlayer = true;
+  std::string onlineScene;
+  std::string offlineScene;
+  bool dontDestroyOnLoad = true;
+  // What a headless (batch mode) start does once the manager starts.
+  HeadlessStartMode headlessStartMode = HeadlessStartMode::DoNothing;
+  std::shared_ptr<Transport> transport;                // ENet unless set
+  std::shared_ptr<NetworkAuthenticator> authenticator;  // accepts everyone unless set
+
+  NetworkServer& server() { return NetworkServer::For(world()); }
+  NetworkClient& client() { return NetworkClient::For(world()); }
+  NetworkManagerMode mode() const { return mode_; }
+  bool isNetworkActive() const { return mode_ != NetworkManagerMode::Offline; }
+
+  bool StartServer();
+  bool StartClient();
+  bool StartHost();
+  void StopServer();
+  void StopClient();
+  void StopHost();
+  // Server: loads another scene, tells every client to load it and respawns.
+  void ServerChangeScene(const std::string& scene);
+
+  // --- events ---
+  virtual void OnServerConnect(NetworkConnection& conn);
+  virtual void OnServerDisconnect(NetworkConnection& conn);
+  virtual void OnServerReady(NetworkConnection& conn);
+  virtual void OnServerAddPlayer(NetworkConnection& conn);
+  virtual void OnClientConnect();
+  virtual void OnClientDisconnect();
+  virtual void OnStartServer() {}
+  virtual void OnStartClient() {}
+  virtual void OnStopServer() {}
+  virtual void OnStopClient() {}
+  virtual void OnStartHost() {}
+  virtual void OnStopHost() {}
+  virtual void OnClientSceneChanged();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  NetworkManager* GetSingleton() const;
+  void ApplyRates();
+  void WireServer();
+  void WireClient();
+  NetworkManagerMode mode_ = NetworkManagerMode::Offline;
+  bool clientSceneReady_ = false;
+};
+
+}  // namespace tdw::net

@@ -1,0 +1,782 @@
+#include "net/NetworkServer.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/Log.h"
+#include "net/InterestManagement.h"
+#include "net/NetworkBehaviour.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
+
+namespace tdw::net {
+
+using engine::Log;
+
+namespace {
+constexpr uint32_t kReady = MessageId<msg::Ready>();
+constexpr uint32_t kNotReady = MessageId<msg::NotReady>();
+constexpr uint32_t kAddPlayer = MessageId<msg::AddPlayer>();
+constexpr uint32_t kCommand = MessageId<msg::CommandTag>();
+constexpr uint32_t kPing = MessageId<msg::TimePing>();
+constexpr uint32_t kEntityState = MessageId<msg::EntityState>();
+
+// Path of names from the root: the default id of an object a scene placed.
+std::string ScenePath(engine::GameObject* g) {
+  std::string p = g->name();
+  for (auto* par = g->parent(); par; par = par->parent()) p = par->name() + "/" + p;
+  return p;
+}
+}  // namespace
+
+NetworkServer::NetworkServer() : authenticator_(std::make_shared<NetworkAuthenticator>()) {}
+
+NetworkServer::~NetworkServer() {
+  if (world_) {
+    world_->RemoveFrameHook(earlyHook_);
+    world_->RemoveFrameHook(lateHook_);
+  }
+  // Identities outliving the server (the world is going) must not call back into it.
+  for (auto& [id, identity] : spawned_) {
+    identity->server_ = nullptr;
+    identity->netId_ = identity->client_ ? identity->netId_ : 0;
+  }
+}
+
+NetworkServer& NetworkServer::For(engine::World& world) {
+  auto& s = world.Service<NetworkServer>();
+  s.Bind(world);
+  return s;
+}
+
+void NetworkServer::Bind(engine::World& w) {
+  if (world_) return;
+  world_ = &w;
+  earlyHook_ = w.AddFrameHook(engine::FramePhase::Early, [this] { EarlyUpdate(); });
+  lateHook_ = w.AddFrameHook(engine::FramePhase::Late, [this] { LateUpdate(); });
+}
+
+NetworkServer* NetworkServer::Current() {
+  engine::World* w = engine::World::Current();
+  return w ? w->FindService<NetworkServer>() : nullptr;
+}
+
+bool NetworkServer::Active() {
+  NetworkServer* s = Current();
+  return s && s->active();
+}
+
+double NetworkServer::Now() const { return world_ ? world_->time().unscaledTime : 0; }
+
+uint16_t NetworkServer::port() const { return transport_ ? transport_->port() : 0; }
+
+void NetworkServer::SetAuthenticator(std::shared_ptr<NetworkAuthenticator> a) {
+  authenticator_ = a ? std::move(a) : std::make_shared<NetworkAuthenticator>();
+}
+
+bool NetworkServer::Listen(std::unique_ptr<ServerTransport> transport, uint16_t port, const std::string& bindAddress) {
+  if (active_) {
+    Log::Warning("[NetworkServer] Sunucu zaten çalışıyor");
+    return false;
+  }
+  if (transport && !transport->Start(bindAddress, port)) {
+    Log::Error("[NetworkServer] Dinleme başlatılamadı: {}:{}", bindAddress, port);
+    return false;
+  }
+  transport_ = std::move(transport);
+  active_ = true;
+  nextSendTime_ = Now();
+  authenticator_->server_ = this;
+  authenticator_->OnStartServer();
+  Log::Info("[NetworkServer] Sunucu başladı, port {}", this->port());
+  return true;
+}
+
+void NetworkServer::Shutdown() {
+  if (!active_) return;
+  DisconnectAll();
+  // Objects the server spawned go; objects a scene placed stay, unspawned.
+  auto spawned = spawned_;
+  for (auto& [id, identity] : spawned) {
+    if (!spawned_.count(id)) continue;
+    bool sceneObject = identity->prefabId().empty();
+    engine::GameObject* g = identity->Owner();
+    UnSpawnInternal(*identity, false);
+    if (!sceneObject) world_->Destroy(g);
+  }
+  dirty_.clear();
+  authenticator_->OnStopServer();
+  if (transport_) transport_->Stop();
+  transport_.reset();
+  active_ = false;
+  Log::Info("[NetworkServer] Sunucu durdu");
+}
+
+NetworkConnection* NetworkServer::FindConnection(int connectionId) const {
+  auto it = connections_.find(connectionId);
+  return it == connections_.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<NetworkConnection> NetworkServer::MakeConnection(int id, std::string address, bool local) {
+  NetworkConnection::Sink sink;
+  if (local) {
+    sink.send = [this](std::span<const uint8_t> packet, Channel) {
+      if (!hostClient_) return false;
+      // The batch is split again so the host client sees messages one by one.
+      ForEachMessage(packet, limits.maxMessageSize, [this](std::span<const uint8_t> m) {
+        hostClient_->DeliverFromHostServer({m.begin(), m.end()});
+        return true;
+      });
+      return true;
+    };
+    sink.queued = [] { return size_t{0}; };
+  } else {
+    sink.send = [this, id](std::span<const uint8_t> packet, Channel ch) {
+      return transport_ && transport_->Send(id, packet, ch);
+    };
+    sink.queued = [this, id] { return transport_ ? transport_->QueuedBytes(id) : size_t{0}; };
+  }
+  sink.disconnect = [this, id] {
+    if (NetworkConnection* c = FindConnection(id)) Disconnect(*c);
+  };
+  return std::make_shared<NetworkConnection>(id, std::move(address), local, std::move(sink), &limits);
+}
+
+void NetworkServer::OnTransportConnected(int id) {
+  if (connections_.count(id)) {
+    Log::Warning("[NetworkServer] Aynı bağlantı kimliği yeniden bağlandı: {}", id);
+    transport_->Disconnect(id);
+    return;
+  }
+  if (static_cast<int>(connections_.size()) >= maxConnections) {
+    Log::Warning("[NetworkServer] Bağlantı sınırı dolu, reddedildi: connId={}", id);
+    transport_->Disconnect(id);
+    return;
+  }
+  auto conn = MakeConnection(id, transport_->Address(id), false);
+  conn->lastMessageTime = Now();
+  connections_[id] = conn;
+  authenticator_->OnServerAuthenticate(*conn);
+}
+
+void NetworkServer::AcceptAuthentication(NetworkConnection& conn) {
+  if (!conn.isConnected() || conn.isAuthenticated) return;
+  conn.isAuthenticated = true;
+  if (onConnected) onConnected(conn);
+}
+
+void NetworkServer::Disconnect(NetworkConnection& connRef) {
+  if (!connRef.isConnected()) return;
+  auto it = connections_.find(connRef.connectionId());
+  std::shared_ptr<NetworkConnection> keep =
+      it != connections_.end() && it->second.get() == &connRef ? it->second : connRef.shared_from_this();
+  NetworkConnection& conn = *keep;
+  // Whatever is still batched goes first (a rejection notice, for one).
+  conn.FlushBatches();
+  conn.MarkClosed();
+  if (conn.isLocal()) {
+    if (hostClient_) hostClient_->HostServerClosed();
+  } else if (transport_) {
+    transport_->Disconnect(conn.connectionId());
+  }
+  // Reported at once, inside this call, with the player object still attached.
+  try {
+    if (onDisconnected) onDisconnected(conn);
+    else DestroyPlayerForConnection(conn);
+  } catch (const std::exception& e) {
+    Log::Error("[NetworkServer] Bağlantı kopma olayı hata verdi: {}", e.what());
+  }
+  for (uint32_t netId : std::vector<uint32_t>(conn.observing().begin(), conn.observing().end()))
+    if (NetworkIdentity* identity = FindSpawned(netId)) identity->observers_.erase(conn.connectionId());
+  conn.observingMut().clear();
+  for (uint32_t netId : std::vector<uint32_t>(conn.owned().begin(), conn.owned().end()))
+    if (NetworkIdentity* identity = FindSpawned(netId)) identity->owner_.reset();
+  conn.ownedMut().clear();
+  conn.SetIdentity(nullptr);
+  conn.isReady = false;
+  connections_.erase(conn.connectionId());
+  if (conn.isLocal()) localConnection_.reset();
+}
+
+void NetworkServer::DisconnectAll() {
+  std::vector<std::shared_ptr<NetworkConnection>> all;
+  for (auto& [id, c] : connections_) all.push_back(c);
+  for (auto& c : all) Disconnect(*c);
+}
+
+void NetworkServer::DropForBadData(NetworkConnection& conn, const char* what) {
+  Log::Warning("[NetworkServer] Hatalı veri ({}), bağlantı kesildi: connId={}", what, conn.connectionId());
+  if (onError) onError(conn);
+  Disconnect(conn);
+}
+
+// --- receiving ---
+
+void NetworkServer::EarlyUpdate() {
+  if (!active_) return;
+  engine::World::Scope scope(*world_);
+  if (transport_) {
+    events_.clear();
+    transport_->Poll(Now(), events_);
+    for (auto& ev : events_) {
+      if (!active_) break;
+      switch (ev.type) {
+        case TransportEvent::Type::Connected: OnTransportConnected(ev.connectionId); break;
+        case TransportEvent::Type::Data: OnTransportData(ev.connectionId, ev.data); break;
+        case TransportEvent::Type::Disconnected:
+          if (NetworkConnection* c = FindConnection(ev.connectionId)) Disconnect(*c);
+          break;
+      }
+    }
+  }
+  auto inbox = std::move(hostInbox_);
+  hostInbox_.clear();
+  for (auto& m : inbox) {
+    if (!localConnection_ || !localConnection_->isConnected()) break;
+    HandleMessage(*localConnection_, m);
+  }
+}
+
+void NetworkServer::OnTransportData(int id, std::span<const uint8_t> packet) {
+  NetworkConnection* conn = FindConnection(id);
+  if (!conn) return;
+  auto keep = conn->shared_from_this();
+  conn->lastMessageTime = Now();
+  if (packet.size() > limits.MaxPacket()) {
+    DropForBadData(*conn, "paket çok büyük");
+    return;
+  }
+  bool framed = ForEachMessage(packet, limits.maxMessageSize, [&](std::span<const uint8_t> m) {
+    HandleMessage(*conn, m);
+    return conn->isConnected();
+  });
+  if (!framed && conn->isConnected()) DropForBadData(*conn, "çerçeve");
+}
+
+void NetworkServer::DeliverFromHostClient(std::vector<uint8_t> message) { hostInbox_.push_back(std::move(message)); }
+
+void NetworkServer::HandleMessage(NetworkConnection& conn, std::span<const uint8_t> message) {
+  NetworkReader r(message);
+  uint32_t id = r.ReadUInt32Fixed();
+  if (!r.ok()) {
+    DropForBadData(conn, "ileti kimliği");
+    return;
+  }
+  bool internal = id == kReady || id == kNotReady || id == kAddPlayer || id == kCommand || id == kPing;
+  if (internal) {
+    if (!conn.isAuthenticated) {
+      DropForBadData(conn, "kimliği doğrulanmamış bağlantı");
+      return;
+    }
+    if (id == kCommand) {
+      if (!HandleCommand(conn, r)) DropForBadData(conn, "komut");
+      return;
+    }
+    if (!r.AtEnd() && id != kPing) {
+      DropForBadData(conn, "fazla bayt");
+      return;
+    }
+    if (id == kReady) {
+      if (onReady) onReady(conn);
+      else SetClientReady(conn);
+    } else if (id == kNotReady) {
+      SetClientNotReady(conn);
+    } else if (id == kAddPlayer) {
+      if (onAddPlayer) onAddPlayer(conn);
+      else Log::Warning("[NetworkServer] Oyuncu ekleme isteği için işleyici yok: connId={}", conn.connectionId());
+    } else if (id == kPing) {
+      msg::TimePing ping;
+      if (!Read(r, ping) || !r.AtEnd()) {
+        DropForBadData(conn, "zaman");
+        return;
+      }
+      conn.Send(msg::TimePong{ping.clientTime, Now()});
+    }
+    return;
+  }
+  switch (handlers_.Dispatch(conn, message)) {
+    case MessageHandlers::Result::Handled: break;
+    case MessageHandlers::Result::Unknown: DropForBadData(conn, "bilinmeyen ileti türü"); break;
+    case MessageHandlers::Result::Malformed: DropForBadData(conn, "ileti okunamadı"); break;
+    case MessageHandlers::Result::Unauthenticated: DropForBadData(conn, "kimliği doğrulanmamış bağlantı"); break;
+  }
+}
+
+bool NetworkServer::HandleCommand(NetworkConnection& conn, NetworkReader& r) {
+  uint32_t netId = r.ReadVarUInt32();
+  uint8_t index = r.ReadByte();
+  uint32_t fn = r.ReadUInt32Fixed();
+  if (!r.ok()) return false;
+  NetworkIdentity* identity = FindSpawned(netId);
+  if (!identity) {
+    // The object may have gone while the command travelled.
+    Log::Debug("[NetworkServer] Komut, olmayan nesne için: netId={}", netId);
+    return true;
+  }
+  auto& behaviours = identity->behaviours();
+  if (index >= behaviours.size()) return false;
+  NetworkBehaviour* b = behaviours[index];
+  const RemoteSlot* slot = b->FindRemote(fn);
+  if (!slot || slot->kind != RemoteKind::Command) return false;
+  if (slot->options.requiresAuthority && identity->owner_.get() != &conn) {
+    Log::Warning("[NetworkServer] {}::{} reddedildi: gönderen nesnenin sahibi değil (connId={}, netId={})",
+                 b->NetClassName(), slot->name, conn.connectionId(), netId);
+    return true;
+  }
+  if (!slot->options.requiresAuthority && !conn.observing().count(netId)) {
+    Log::Warning("[NetworkServer] {}::{} reddedildi: gönderen nesneyi görmüyor (connId={})", b->NetClassName(),
+                 slot->name, conn.connectionId());
+    return true;
+  }
+  NetworkBehaviour::SenderScope scope(b, &conn);
+  try {
+    return slot->Invoke(*b, r, &conn);
+  } catch (const std::exception& e) {
+    Log::Error("[NetworkServer] {}::{} hata verdi: {}", b->NetClassName(), slot->name, e.what());
+    return true;
+  }
+}
+
+// --- sending ---
+
+void NetworkServer::SendRawToReady(std::span<const uint8_t> message, Channel channel) {
+  std::vector<std::shared_ptr<NetworkConnection>> all;
+  for (auto& [id, c] : connections_)
+    if (c->isReady) all.push_back(c);
+  for (auto& c : all) c->SendRaw(message, channel);
+}
+
+void NetworkServer::SendRawToObservers(NetworkIdentity& identity, std::span<const uint8_t> message, bool includeOwner,
+                                       Channel channel) {
+  std::vector<NetworkConnection*> targets;
+  for (auto& [id, c] : identity.observers_)
+    if (c->isReady && (includeOwner || c != identity.owner_.get())) targets.push_back(c);
+  for (auto* c : targets) c->SendRaw(message, channel);
+}
+
+void NetworkServer::LateUpdate() {
+  if (!active_) return;
+  engine::World::Scope scope(*world_);
+  double now = Now();
+  if (sendRate <= 0 || now + 1e-9 >= nextSendTime_) {
+    double interval = sendRate > 0 ? 1.0 / sendRate : 0;
+    nextSendTime_ = std::max(nextSendTime_ + interval, now);
+    std::vector<uint32_t> pending = std::move(dirty_);
+    dirty_.clear();
+    for (uint32_t netId : pending) {
+      NetworkIdentity* identity = FindSpawned(netId);
+      if (!identity) continue;
+      identity->dirtyQueued_ = false;
+      if (SendChanges(*identity, now, false)) QueueDirty(*identity);
+    }
+  }
+  std::vector<std::shared_ptr<NetworkConnection>> all;
+  for (auto& [id, c] : connections_) all.push_back(c);
+  for (auto& c : all) {
+    if (c->overflowed()) {
+      Log::Warning("[NetworkServer] Bağlantı yetişemiyor, kesildi: connId={}", c->connectionId());
+      Disconnect(*c);
+      continue;
+    }
+    c->FlushBatches();
+  }
+  if (transport_) transport_->Flush();
+}
+
+void NetworkServer::QueueDirty(NetworkIdentity& identity) {
+  if (identity.dirtyQueued_ || identity.netId_ == 0) return;
+  identity.dirtyQueued_ = true;
+  dirty_.push_back(identity.netId_);
+}
+
+// Sends the changed behaviours of one object; true when some wait for their interval.
+bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool force) {
+  NetworkWriter ownerPayload, observerPayload, delta;
+  uint64_t ownerCount = 0, observerCount = 0;
+  bool pending = false;
+  NetworkWriter ownerEntries, observerEntries;
+  for (NetworkBehaviour* b : identity.behaviours()) {
+    if (!b->IsDirty()) continue;
+    if (!force && now - b->lastSyncTime + 1e-9 < b->syncInterval) {
+      pending = true;
+      continue;
+    }
+    delta.Reset();
+    b->WriteDelta(delta);
+    b->ClearDirty();
+    b->lastSyncTime = now;
+    ownerEntries.WriteByte(b->behaviourIndex);
+    ownerEntries.WriteBlob(delta.data());
+    ++ownerCount;
+    if (b->syncMode == SyncMode::Observers) {
+      observerEntries.WriteByte(b->behaviourIndex);
+      observerEntries.WriteBlob(delta.data());
+      ++observerCount;
+    }
+  }
+  if (ownerCount == 0) return pending;
+  auto encode = [&](uint64_t count, const NetworkWriter& entries) {
+    NetworkWriter payload;
+    payload.WriteVarUInt(count);
+    payload.WriteBytes(entries.data());
+    NetworkWriter m;
+    m.WriteUInt32Fixed(kEntityState);
+    m.WriteVarUInt(identity.netId_);
+    m.WriteArrayCount(payload.size());
+    m.WriteBytes(payload.data());
+    return m;
+  };
+  NetworkWriter ownerMsg = encode(ownerCount, ownerEntries);
+  NetworkWriter observerMsg;
+  if (observerCount) observerMsg = encode(observerCount, observerEntries);
+  for (auto& [id, c] : identity.observers_) {
+    if (c->isLocal()) continue;  // the host's client shares the server's objects
+    if (c == identity.owner_.get()) c->SendRaw(ownerMsg.data());
+    else if (observerCount) c->SendRaw(observerMsg.data());
+  }
+  return pending;
+}
+
+// --- objects ---
+
+bool NetworkServer::Spawn(engine::GameObject* obj, NetworkConnection* owner) {
+  if (!active_) {
+    Log::Warning("[NetworkServer] Spawn: sunucu çalışmıyor");
+    return false;
+  }
+  if (!obj) return false;
+  auto* identity = obj->GetComponent<NetworkIdentity>();
+  if (!identity) {
+    Log::Error("[NetworkServer] Spawn: nesnede NetworkIdentity yok: {}", obj->name());
+    return false;
+  }
+  if (identity->netId_ != 0 && identity->server_ == this) {
+    Log::Warning("[NetworkServer] Spawn: nesne zaten ağda: {}", obj->name());
+    return false;
+  }
+  if (identity->prefabId().empty() && identity->sceneId().empty()) {
+    Log::Error("[NetworkServer] Spawn: nesnenin prefab ya da sahne kimliği yok: {}", obj->name());
+    return false;
+  }
+  identity->netId_ = ++nextNetId_;
+  identity->server_ = this;
+  identity->behaviours();
+  spawned_[identity->netId_] = identity;
+  if (owner) {
+    identity->owner_ = owner->shared_from_this();
+    owner->ownedMut().insert(identity->netId_);
+  }
+  for (NetworkBehaviour* b : identity->behaviours()) b->OnStartServer();
+  if (interest_) interest_->OnSpawned(*identity);
+  if (spawned_.count(identity->netId_)) RebuildObservers(*identity);
+  return true;
+}
+
+engine::GameObject* NetworkServer::SpawnPrefab(std::string_view prefab, NetworkConnection* owner,
+                                               std::optional<engine::Vec3> position) {
+  if (!active_) {
+    Log::Warning("[NetworkServer] SpawnPrefab: sunucu çalışmıyor");
+    return nullptr;
+  }
+  engine::GameObject* g = world_->Instantiate(prefab);
+  if (!g) return nullptr;
+  auto* identity = g->GetComponent<NetworkIdentity>();
+  if (!identity) {
+    Log::Error("[NetworkServer] Prefab NetworkIdentity taşımıyor: {}", prefab);
+    world_->Destroy(g);
+    return nullptr;
+  }
+  identity->SetPrefabId(std::string(prefab));
+  if (position) g->transform().SetPosition(*position);
+  if (!Spawn(g, owner)) {
+    world_->Destroy(g);
+    return nullptr;
+  }
+  return g;
+}
+
+void NetworkServer::SpawnSceneObjects() {
+  if (!active_) return;
+  std::vector<NetworkIdentity*> found = world_->FindObjectsOfType<NetworkIdentity>(true);
+  std::map<std::string, NetworkIdentity*> byId;
+  for (NetworkIdentity* identity : found) {
+    if (!identity->prefabId().empty() || identity->netId_ != 0 || identity->Owner()->isTemplate) continue;
+    if (identity->sceneId().empty()) identity->SetSceneId(ScenePath(identity->Owner()));
+    if (!byId.emplace(identity->sceneId(), identity).second)
+      Log::Error("[NetworkServer] Aynı sahne kimliği iki nesnede: {}", identity->sceneId());
+  }
+  for (auto& [sid, identity] : byId) {
+    if (!identity->Owner()->activeSelf()) identity->Owner()->SetActive(true);
+    Spawn(identity->Owner());
+  }
+}
+
+NetworkIdentity* NetworkServer::FindSpawned(uint32_t netId) const {
+  auto it = spawned_.find(netId);
+  return it == spawned_.end() ? nullptr : it->second;
+}
+
+void NetworkServer::UnSpawnInternal(NetworkIdentity& identity, bool notifyClients) {
+  uint32_t netId = identity.netId_;
+  if (!netId || identity.server_ != this) return;
+  auto observers = identity.observers_;
+  for (auto& [id, c] : observers) {
+    if (notifyClients) {
+      if (c->isLocal()) {
+        if (hostClient_) hostClient_->HostUnspawn(identity);
+      } else {
+        c->Send(msg::ObjectDestroy{netId});
+      }
+    }
+    c->observingMut().erase(netId);
+  }
+  if (!notifyClients && hostClient_ && identity.client_ == hostClient_) hostClient_->HostUnspawn(identity);
+  identity.observers_.clear();
+  for (NetworkBehaviour* b : identity.behaviours()) {
+    try {
+      b->OnStopServer();
+    } catch (const std::exception& e) {
+      Log::Error("[NetworkServer] OnStopServer hata verdi: {}", e.what());
+    }
+  }
+  if (interest_) interest_->OnDestroyed(identity);
+  if (identity.owner_) {
+    identity.owner_->ownedMut().erase(netId);
+    if (identity.owner_->identity() == &identity) identity.owner_->SetIdentity(nullptr);
+    identity.owner_.reset();
+  }
+  for (NetworkBehaviour* b : identity.behaviours()) b->ClearDirty();
+  spawned_.erase(netId);
+  identity.netId_ = 0;
+  identity.server_ = nullptr;
+  identity.dirtyQueued_ = false;
+}
+
+void NetworkServer::Destroy(engine::GameObject* obj) {
+  if (!obj) return;
+  if (auto* identity = obj->GetComponent<NetworkIdentity>()) UnSpawnInternal(*identity, true);
+  if (world_) world_->Destroy(obj);
+}
+
+void NetworkServer::UnSpawn(engine::GameObject* obj) {
+  if (!obj) return;
+  if (auto* identity = obj->GetComponent<NetworkIdentity>()) UnSpawnInternal(*identity, true);
+}
+
+void NetworkServer::OnIdentityDestroyed(NetworkIdentity& identity) { UnSpawnInternal(identity, true); }
+
+bool NetworkServer::AddPlayerForConnection(NetworkConnection& conn, engine::GameObject* player) {
+  if (!player) return false;
+  auto* identity = player->GetComponent<NetworkIdentity>();
+  if (!identity) {
+    Log::Error("[NetworkServer] Oyuncu nesnesinde NetworkIdentity yok: {}", player->name());
+    return false;
+  }
+  if (conn.identity()) {
+    Log::Warning("[NetworkServer] Bağlantının zaten oyuncusu var: connId={}", conn.connectionId());
+    return false;
+  }
+  conn.SetIdentity(identity);
+  if (!conn.isReady) SetClientReady(conn);
+  if (identity->netId_ == 0) {
+    if (!Spawn(player, &conn)) {
+      conn.SetIdentity(nullptr);
+      return false;
+    }
+  } else {
+    AssignClientAuthority(*identity, conn);
+  }
+  // With a player the connection may now see more (policies often look at the player).
+  SpawnObserversFor(conn);
+  return true;
+}
+
+bool NetworkServer::ReplacePlayerForConnection(NetworkConnection& conn, engine::GameObject* player,
+                                               bool keepOldAuthority) {
+  if (!player) return false;
+  NetworkIdentity* old = conn.identity();
+  conn.SetIdentity(nullptr);
+  if (old) {
+    if (!keepOldAuthority) RemoveClientAuthority(*old);
+    else SendOwnership(*old);
+  }
+  return AddPlayerForConnection(conn, player);
+}
+
+void NetworkServer::DestroyPlayerForConnection(NetworkConnection& conn) {
+  NetworkIdentity* identity = conn.identity();
+  // Other objects the connection owned stay with the server.
+  for (uint32_t netId : std::vector<uint32_t>(conn.owned().begin(), conn.owned().end()))
+    if (NetworkIdentity* o = FindSpawned(netId); o && o != identity) RemoveClientAuthority(*o);
+  if (identity) Destroy(identity->Owner());
+  conn.SetIdentity(nullptr);
+}
+
+bool NetworkServer::AssignClientAuthority(NetworkIdentity& identity, NetworkConnection& conn) {
+  if (identity.server_ != this || !identity.netId_) return false;
+  if (identity.owner_ && identity.owner_.get() != &conn) {
+    Log::Warning("[NetworkServer] Nesnenin başka sahibi var: netId={}", identity.netId_);
+    return false;
+  }
+  identity.owner_ = conn.shared_from_this();
+  conn.ownedMut().insert(identity.netId_);
+  if (!identity.observers_.count(conn.connectionId()) && conn.isReady) AddObserver(identity, conn);
+  else SendOwnership(identity);
+  return true;
+}
+
+void NetworkServer::RemoveClientAuthority(NetworkIdentity& identity) {
+  if (!identity.owner_) return;
+  auto prev = identity.owner_;
+  prev->ownedMut().erase(identity.netId_);
+  if (prev->identity() == &identity) prev->SetIdentity(nullptr);
+  identity.owner_.reset();
+  if (prev->isConnected() && identity.observers_.count(prev->connectionId())) {
+    if (prev->isLocal()) {
+      for (NetworkBehaviour* b : identity.behaviours()) b->OnStopAuthority();
+    } else {
+      prev->Send(msg::Ownership{identity.netId_, false, false});
+    }
+  }
+}
+
+void NetworkServer::SendOwnership(NetworkIdentity& identity) {
+  NetworkConnection* owner = identity.owner_.get();
+  if (!owner || !identity.observers_.count(owner->connectionId())) return;
+  if (owner->isLocal()) {
+    if (hostClient_) hostClient_->HostSpawn(identity);
+    return;
+  }
+  owner->Send(msg::Ownership{identity.netId_, true, owner->identity() == &identity});
+}
+
+void NetworkServer::SetClientReady(NetworkConnection& conn) {
+  if (conn.isReady) return;
+  conn.isReady = true;
+  SpawnObserversFor(conn);
+}
+
+void NetworkServer::SetClientNotReady(NetworkConnection& conn) {
+  if (!conn.isReady) return;
+  conn.isReady = false;
+  for (uint32_t netId : std::vector<uint32_t>(conn.observing().begin(), conn.observing().end()))
+    if (NetworkIdentity* identity = FindSpawned(netId)) RemoveObserver(*identity, conn, false);
+  conn.observingMut().clear();
+  if (!conn.isLocal()) conn.Send(msg::NotReady{});
+}
+
+void NetworkServer::SpawnObserversFor(NetworkConnection& conn) {
+  if (!conn.isReady) return;
+  std::vector<uint32_t> ids;
+  for (auto& [id, identity] : spawned_) ids.push_back(id);
+  for (uint32_t id : ids) {
+    NetworkIdentity* identity = FindSpawned(id);
+    if (!identity || identity->observers_.count(conn.connectionId())) continue;
+    bool sees = identity->owner_.get() == &conn || !interest_ || interest_->OnCheckObserver(*identity, conn);
+    if (sees && conn.isConnected()) AddObserver(*identity, conn);
+  }
+}
+
+// --- interest ---
+
+void NetworkServer::RebuildObservers(NetworkIdentity& identity) {
+  if (identity.server_ != this || !identity.netId_) return;
+  std::vector<NetworkConnection*> list;
+  if (interest_) {
+    interest_->OnRebuildObservers(identity, list);
+  } else {
+    for (auto& [id, c] : connections_) list.push_back(c.get());
+  }
+  if (identity.owner_) list.push_back(identity.owner_.get());
+  std::map<int, NetworkConnection*> next;
+  for (NetworkConnection* c : list) {
+    if (!c || !c->isReady || !c->isConnected()) continue;
+    auto it = connections_.find(c->connectionId());
+    if (it == connections_.end() || it->second.get() != c) continue;  // not one of ours
+    next[c->connectionId()] = c;
+  }
+  std::vector<NetworkConnection*> gone, added;
+  for (auto& [id, c] : identity.observers_)
+    if (!next.count(id)) gone.push_back(c);
+  for (auto& [id, c] : next)
+    if (!identity.observers_.count(id)) added.push_back(c);
+  for (NetworkConnection* c : gone) RemoveObserver(identity, *c, true);
+  for (NetworkConnection* c : added) AddObserver(identity, *c);
+}
+
+void NetworkServer::RebuildAllObservers() {
+  std::vector<uint32_t> ids;
+  for (auto& [id, identity] : spawned_) ids.push_back(id);
+  for (uint32_t id : ids)
+    if (NetworkIdentity* identity = FindSpawned(id)) RebuildObservers(*identity);
+}
+
+void NetworkServer::AddObserver(NetworkIdentity& identity, NetworkConnection& conn) {
+  if (identity.observers_.count(conn.connectionId())) return;
+  // Changes not yet sent go to the current observers first; the newcomer gets them
+  // inside the full state, never twice.
+  if (identity.dirtyQueued_) SendChanges(identity, Now(), true);
+  identity.observers_[conn.connectionId()] = &conn;
+  conn.observingMut().insert(identity.netId_);
+  SendSpawn(identity, conn);
+}
+
+void NetworkServer::RemoveObserver(NetworkIdentity& identity, NetworkConnection& conn, bool sendHide) {
+  if (!identity.observers_.erase(conn.connectionId())) return;
+  conn.observingMut().erase(identity.netId_);
+  if (conn.isLocal()) {
+    if (hostClient_) hostClient_->HostHide(identity);
+    if (interest_) interest_->SetHostVisibility(identity, false);
+  } else if (sendHide) {
+    conn.Send(msg::ObjectHide{identity.netId_});
+  }
+}
+
+void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn) {
+  if (conn.isLocal()) {
+    if (hostClient_) hostClient_->HostSpawn(identity);
+    if (interest_) interest_->SetHostVisibility(identity, true);
+    return;
+  }
+  bool isOwner = identity.owner_.get() == &conn;
+  msg::Spawn m;
+  m.netId = identity.netId_;
+  m.isOwner = isOwner;
+  m.isLocalPlayer = conn.identity() == &identity;
+  m.prefabId = identity.prefabId();
+  m.sceneId = identity.prefabId().empty() ? identity.sceneId() : std::string();
+  m.position = identity.Owner()->transform().position();
+  m.rotationZ = identity.Owner()->transform().rotationZ();
+  NetworkWriter entries, full;
+  uint64_t count = 0;
+  for (NetworkBehaviour* b : identity.behaviours()) {
+    if (b->syncMode == SyncMode::Owner && !isOwner) continue;
+    full.Reset();
+    b->WriteFull(full);
+    entries.WriteByte(b->behaviourIndex);
+    entries.WriteBlob(full.data());
+    ++count;
+  }
+  NetworkWriter payload;
+  payload.WriteVarUInt(count);
+  payload.WriteBytes(entries.data());
+  m.payload = payload.buffer();
+  conn.Send(m);
+}
+
+// --- host ---
+
+void NetworkServer::AttachHostClient(NetworkClient* client) {
+  hostClient_ = client;
+  localConnection_ = MakeConnection(0, "local", true);
+  connections_[0] = localConnection_;
+  authenticator_->OnServerAuthenticate(*localConnection_);
+}
+
+void NetworkServer::DetachHostClient() {
+  if (localConnection_) Disconnect(*localConnection_);
+  hostClient_ = nullptr;
+  localConnection_.reset();
+}
+
+}  // namespace tdw::net

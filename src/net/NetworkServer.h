@@ -1,0 +1,182 @@
+#pragma once
+// The server end of a world: client connections, spawned objects with their observers,
+// state updates, remote calls and typed messages. One per World (World::Service), stepped
+// by the world's frame: received data is handled before the components update, changes
+// and batches go out after the frame.
+//
+//   auto& server = NetworkServer::For(world);
+//   server.Listen(transport.CreateServer(), 7777);
+//   server.SpawnPrefab("Ship", conn);
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "net/NetworkAuthenticator.h"
+#include "net/NetworkConnection.h"
+#include "net/NetworkMessages.h"
+#include "net/Transport.h"
+
+namespace tdw::net {
+
+class InterestManagement;
+class NetworkClient;
+class NetworkIdentity;
+
+class NetworkServer {
+ public:
+  NetworkServer();
+  ~NetworkServer();
+  NetworkServer(const NetworkServer&) = delete;
+  NetworkServer& operator=(const NetworkServer&) = delete;
+
+  static NetworkServer& For(engine::World& world);
+  // The server of the current world, or nullptr when it has none.
+  static NetworkServer* Current();
+  // A server runs in the current world.
+  static bool Active();
+  engine::World* world() const { return world_; }
+
+  // Starts listening. A null transport gives a server for the host's local client only.
+  bool Listen(std::unique_ptr<ServerTransport> transport, uint16_t port, const std::string& bindAddress = "0.0.0.0");
+  // Disconnects everyone (each reported), removes spawned objects, stops the transport.
+  void Shutdown();
+  bool active() const { return active_; }
+  uint16_t port() const;
+
+  NetworkLimits limits;
+  int sendRate = 60;  // state updates a second (0: every frame)
+  int tickRate = 60;  // server frames a second; the program's frame loop follows it
+  int maxConnections = 4096;
+
+  // --- connections ---
+  const std::map<int, std::shared_ptr<NetworkConnection>>& connections() const { return connections_; }
+  NetworkConnection* FindConnection(int connectionId) const;
+  NetworkConnection* localConnection() const { return localConnection_.get(); }
+  // Drops a connection. The drop is reported (onDisconnected) before this returns.
+  void Disconnect(NetworkConnection& conn);
+  void DisconnectAll();
+
+  // Events; the network manager sets them. Defaults: ready -> SetClientReady,
+  // disconnected -> DestroyPlayerForConnection, add player -> nothing.
+  std::function<void(NetworkConnection&)> onConnected;  // authenticated
+  std::function<void(NetworkConnection&)> onDisconnected;
+  std::function<void(NetworkConnection&)> onReady;
+  std::function<void(NetworkConnection&)> onAddPlayer;
+  std::function<void(NetworkConnection&)> onError;      // a peer was dropped for bad data
+
+  void SetAuthenticator(std::shared_ptr<NetworkAuthenticator> a);
+  NetworkAuthenticator& authenticator() { return *authenticator_; }
+  void AcceptAuthentication(NetworkConnection& conn);
+
+  // --- typed messages ---
+  template <class T>
+  bool RegisterHandler(std::function<void(NetworkConnection&, const T&)> fn, bool requireAuthentication = true) {
+    return handlers_.Register<T>(std::move(fn), requireAuthentication);
+  }
+  template <class T> void UnregisterHandler() { handlers_.Unregister<T>(); }
+  // To every ready connection.
+  template <class T> void SendToAll(const T& msg, Channel channel = Channel::Reliable) {
+    auto bytes = EncodeMessage(msg);
+    if (!bytes.empty()) SendRawToReady(bytes, channel);
+  }
+  template <class T> void SendToReady(const T& msg, Channel channel = Channel::Reliable) { SendToAll(msg, channel); }
+  // To every ready connection that observes the object (its owner included unless told).
+  template <class T>
+  void SendToObservers(NetworkIdentity& identity, const T& msg, bool includeOwner = true, Channel channel = Channel::Reliable) {
+    auto bytes = EncodeMessage(msg);
+    if (!bytes.empty()) SendRawToObservers(identity, bytes, includeOwner, channel);
+  }
+  void SendRawToReady(std::span<const uint8_t> message, Channel channel);
+  void SendRawToObservers(NetworkIdentity& identity, std::span<const uint8_t> message, bool includeOwner, Channel channel);
+
+  // --- objects ---
+  // Makes the object known to the network: it gets a net id and appears on its observers.
+  bool Spawn(engine::GameObject* obj, NetworkConnection* owner = nullptr);
+  // Builds a prefab (World::Instantiate) and spawns it.
+  engine::GameObject* SpawnPrefab(std::string_view prefab, NetworkConnection* owner = nullptr,
+                                  std::optional<engine::Vec3> position = std::nullopt);
+  // Spawns the objects the active scene placed (identities without a prefab).
+  void SpawnSceneObjects();
+  // Removes the object from the clients and destroys it.
+  void Destroy(engine::GameObject* obj);
+  // Removes the object from the clients; the server's object stays, unspawned.
+  void UnSpawn(engine::GameObject* obj);
+  NetworkIdentity* FindSpawned(uint32_t netId) const;
+  const std::map<uint32_t, NetworkIdentity*>& spawned() const { return spawned_; }
+
+  bool AddPlayerForConnection(NetworkConnection& conn, engine::GameObject* player);
+  // Gives the connection another player object; the old one stays unless destroyed.
+  bool ReplacePlayerForConnection(NetworkConnection& conn, engine::GameObject* player, bool keepOldAuthority = false);
+  void DestroyPlayerForConnection(NetworkConnection& conn);
+  bool AssignClientAuthority(NetworkIdentity& identity, NetworkConnection& conn);
+  void RemoveClientAuthority(NetworkIdentity& identity);
+
+  void SetClientReady(NetworkConnection& conn);
+  void SetClientNotReady(NetworkConnection& conn);
+
+  // --- interest ---
+  void SetInterestManagement(InterestManagement* policy) { interest_ = policy; }
+  void ClearInterestManagement(InterestManagement* policy) {
+    if (interest_ == policy) interest_ = nullptr;
+  }
+  InterestManagement* interestManagement() const { return interest_; }
+  // Asks the policy who observes the object now; shows and hides it accordingly.
+  void RebuildObservers(NetworkIdentity& identity);
+  void RebuildAllObservers();
+
+  // --- host ---
+  void AttachHostClient(NetworkClient* client);
+  void DetachHostClient();
+  NetworkClient* hostClient() const { return hostClient_; }
+  void DeliverFromHostClient(std::vector<uint8_t> message);
+
+  // --- used by identities and behaviours ---
+  void QueueDirty(NetworkIdentity& identity);
+  void OnIdentityDestroyed(NetworkIdentity& identity);
+  double Now() const;
+  // Runs one receive pass or one send pass (the world's frame calls them).
+  void EarlyUpdate();
+  void LateUpdate();
+
+ private:
+  void Bind(engine::World& w);
+  void OnTransportConnected(int id);
+  void OnTransportData(int id, std::span<const uint8_t> packet);
+  void HandleMessage(NetworkConnection& conn, std::span<const uint8_t> message);
+  bool HandleCommand(NetworkConnection& conn, NetworkReader& r);
+  void DropForBadData(NetworkConnection& conn, const char* what);
+  void AddObserver(NetworkIdentity& identity, NetworkConnection& conn);
+  void RemoveObserver(NetworkIdentity& identity, NetworkConnection& conn, bool sendHide);
+  void SendSpawn(NetworkIdentity& identity, NetworkConnection& conn);
+  void SpawnObserversFor(NetworkConnection& conn);
+  bool SendChanges(NetworkIdentity& identity, double now, bool force);
+  void UnSpawnInternal(NetworkIdentity& identity, bool notifyClients);
+  void SendOwnership(NetworkIdentity& identity);
+  std::shared_ptr<NetworkConnection> MakeConnection(int id, std::string address, bool local);
+
+  engine::World* world_ = nullptr;
+  bool active_ = false;
+  std::unique_ptr<ServerTransport> transport_;
+  std::shared_ptr<NetworkAuthenticator> authenticator_;
+  std::map<int, std::shared_ptr<NetworkConnection>> connections_;
+  std::shared_ptr<NetworkConnection> localConnection_;
+  NetworkClient* hostClient_ = nullptr;
+  std::vector<std::vector<uint8_t>> hostInbox_;
+  std::map<uint32_t, NetworkIdentity*> spawned_;
+  std::vector<uint32_t> dirty_;
+  uint32_t nextNetId_ = 0;
+  MessageHandlers handlers_;
+  InterestManagement* interest_ = nullptr;
+  double nextSendTime_ = 0;
+  uint64_t earlyHook_ = 0, lateHook_ = 0;
+  std::vector<TransportEvent> events_;
+};
+
+}  // namespace tdw::net

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "net/NetworkServer.h"
+#include "NetRig.h"
+
+using namespace tdw;
+using namespace tdw::net;
+using namespace tdw::net::test;
+
+namespace tdw::net::test {
+struct AnnouncementMsg {
+  std::string title;
+  std::string text;
+};
+TDW_NET_MESSAGE(AnnouncementMsg, title, text);
+struct GroupRequestMsg {
+  uint8_t op = 0;
+  std::string arg;
+};
+TDW_NET_MESSAGE(GroupRequestMsg, op, arg);
+}  // namespace tdw::net::test
+
+namespace {
+struct Inbox {
+  std::vector<std::string> a, b;
+};
+void Listen(NetRig& rig, Inbox& in) {
+  rig.A().RegisterHandler<AnnouncementMsg>([&](const AnnouncementMsg& m) { in.a.push_back(m.title + ":" + m.text); });
+  rig.B().RegisterHandler<AnnouncementMsg>([&](const AnnouncementMsg& m) { in.b.push_back(m.title + ":" + m.text); });
+}
+}  // namespace
+
+TEST(TypedMessages, ToOneToAllAndToObservers) {
+  NetRig rig;
+  rig.StartAll();
+  Inbox in;
+  Listen(rig, in);
+  TestShip* serverA = rig.ServerShipOf(rig.A());
+  serverA->connectionToClient()->Send(AnnouncementMsg{"one", "a"});
+  rig.S().SendToAll(AnnouncementMsg{"all", "x"});
+  rig.S().SendToObservers(*serverA->netIdentity(), AnnouncementMsg{"obs", "y"}, /*includeOwner=*/false);
+  rig.Step(3);
+  EXPECT_EQ(in.a, (std::vector<std::string>{"one:a", "all:x"}));
+  EXPECT_EQ(in.b, (std::vector<std::string>{"all:x", "obs:y"}));
+}
+
+TEST(TypedMessages, RegisteringAgainReplacesTheHandler) {
+  NetRig rig;
+  rig.StartAll();
+  std::vector<std::string> seen;
+  rig.S().RegisterHandler<GroupRequestMsg>([&](NetworkConnection&, const GroupRequestMsg& m) { seen.push_back("old " + m.arg); });
+  rig.S().RegisterHandler<GroupRequestMsg>([&](NetworkConnection& c, const GroupRequestMsg& m) {
+    seen.push_back(fmt::format("new {} {} {}", m.op, m.arg, c.connectionId()));
+  });
+  rig.A().Send(GroupRequestMsg{1, "Barbaros"});
+  rig.Step(3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"new 1 Barbaros 1"}));
+}
+
+TEST(TypedMessages, AThrowingHandlerIsContained) {
+  NetRig rig;
+  rig.StartAll();
+  rig.S().RegisterHandler<GroupRequestMsg>([](NetworkConnection&, const GroupRequestMsg&) { throw std::runtime_error("boom"); });
+  rig.A().Send(GroupRequestMsg{2, ""});
+  rig.Step(3);
+  EXPECT_TRUE(rig.A().isConnected());
+}
+
+TEST(TypedMessages, UnknownOrMalformedMessagesDropTheSender) {
+  NetRig rig;
+  rig.StartAll();
+  // No server handler for this type.
+  rig.A().Send(AnnouncementMsg{"t", "x"});
+  // A known type with a truncated body.
+  rig.S().RegisterHandler<GroupRequestMsg>([](NetworkConnection&, const GroupRequestMsg&) {});
+  NetworkWriter w;
+  w.WriteUInt32Fixed(MessageId<GroupRequestMsg>());
+  w.WriteByte(1);
+  w.WriteUInt16(50);
+  rig.B().connection()->SendRaw(w.data());
+  rig.Step(4);
+  EXPECT_FALSE(rig.A().isConnected());
+  EXPECT_FALSE(rig.B().isConnected());
+  EXPECT_TRUE(rig.S().connections().empty());
+}
+
+namespace {
+// Never lets anyone in.
+class Doorman : public NetworkAuthenticator {
+ public:
+  void OnServerAuthenticate(NetworkConnection&) override {}
+};
+}  // namespace
+
+TEST(TypedMessages, OnlyAuthenticatedConnectionsAreHeard) {
+  NetRig rig;
+  rig.sm->authenticator = std::make_shared<Doorman>();
+  int heard = 0;
+  rig.sm->StartServer();
+  rig.S().RegisterHandler<GroupRequestMsg>([&](NetworkConnection&, const GroupRequestMsg&) { ++heard; });
+  rig.am->StartClient();
+  rig.Step(1);
+  ASSERT_EQ(rig.S().connections().size(), 1u);
+  EXPECT_FALSE(rig.S().connections().begin()->second->isAuthenticated);
+  rig.A().Send(GroupRequestMsg{1, "x"});
+  rig.Step(4);
+  // Its ready, add-player and group requests were refused and it was dropped.
+  EXPECT_EQ(heard, 0);
+  EXPECT_EQ(rig.S().spawned().size(), 0u);
+  EXPECT_TRUE(rig.S().connections().empty());
+  EXPECT_FALSE(rig.A().isConnected());
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "net/NetworkServer.h"
+#include "NetRig.h"
+
+using namespace tdw;
+using namespace tdw::net;
+using namespace tdw::net::test;
+
+namespace {
+struct SyncRig : NetRig {
+  TestShip* serverShip = nullptr;
+  uint32_t id = 0;
+  SyncRig() {
+    StartAll();
+    serverShip = ServerShipOf(A());
+    id = serverShip->netId();
+  }
+  TestShip* OnA() { return On(A(), id); }
+  TestShip* OnB() { return On(B(), id); }
+  void Clear() {
+    OnA()->journal.clear();
+    OnB()->journal.clear();
+  }
+};
+}  // namespace
+
+TEST(SyncVar, HooksRunOnClientsInDeclarationOrder) {
+  SyncRig rig;
+  rig.serverShip->mapNumber = 3;
+  rig.serverShip->mapLayer = 2;
+  rig.Step(2);
+  rig.Clear();
+  // Both fields change in one update: the number's hook already sees the new number
+  // with the old layer.
+  rig.serverShip->mapLayer = 1;
+  rig.serverShip->mapNumber = 5;
+  rig.Step(2);
+  EXPECT_EQ(rig.OnA()->journal, (std::vector<std::string>{"map 5/2", "map 5/1"}));
+  EXPECT_EQ(rig.OnB()->journal, rig.OnA()->journal);
+  EXPECT_TRUE(rig.serverShip->journal.empty());  // a dedicated server runs no hooks
+}
+
+TEST(SyncVar, OnlyChangesTravelAndWritingTheSameValueSendsNothing) {
+  SyncRig rig;
+  rig.serverShip->playerName = "Kaptan";
+  rig.Step(2);
+  EXPECT_EQ(rig.OnA()->playerName.Value(), "Kaptan");
+  rig.Clear();
+  rig.serverShip->playerName = "Kaptan";
+  rig.serverShip->mapNumber = 9;
+  rig.Step(2);
+  EXPECT_EQ(rig.OnA()->journal, (std::vector<std::string>{"map 9/0"}));
+  EXPECT_EQ(rig.OnA()->playerName.Value(), "Kaptan");
+}
+
+TEST(SyncVar, ASendIntervalHoldsChangesBack) {
+  SyncRig rig;
+  rig.serverShip->syncInterval = 0.5f;
+  rig.serverShip->mapNumber = 1;
+  rig.Step(2);
+  ASSERT_EQ(rig.OnA()->mapNumber.Value(), 1);
+  rig.serverShip->mapNumber = 2;
+  rig.Step(6);  // 0.1 s: still within the interval
+  EXPECT_EQ(rig.OnA()->mapNumber.Value(), 1);
+  rig.Step(30);
+  EXPECT_EQ(rig.OnA()->mapNumber.Value(), 2);
+}
+
+TEST(SyncVar, OwnerOnlyStateReachesOnlyTheOwner) {
+  SyncRig rig;
+  rig.serverShip->syncMode = SyncMode::Owner;
+  rig.serverShip->playerName = "secret";
+  rig.Step(2);
+  EXPECT_EQ(rig.OnA()->playerName.Value(), "secret");
+  EXPECT_EQ(rig.OnB()->playerName.Value(), "Player");
+}
+
+TEST(SyncList, ChangesReplayWithCallbacks) {
+  SyncRig rig;
+  auto& cargo = rig.serverShip->cargo;
+  cargo.Add(10);
+  cargo.Add(20);
+  cargo.Insert(0, 5);
+  cargo.Set(2, 25);
+  cargo.RemoveAt(1);
+  rig.Step(2);
+  EXPECT_EQ(rig.OnA()->cargo.items(), (std::vector<int32_t>{5, 25}));
+  EXPECT_EQ(rig.OnA()->journal.back(), "cargo 3 1 10 0");  // RemoveAt index 1, old 10
+  size_t callbacks = 0;
+  for (auto& j : rig.OnA()->journal) callbacks += j.rfind("cargo", 0) == 0;
+  EXPECT_EQ(callbacks, 5u);
+  cargo.Clear();
+  cargo.Add(1);
+  rig.Step(2);
+  EXPECT_EQ(rig.OnB()->cargo.items(), (std::vector<int32_t>{1}));
+}
+
+TEST(SyncList, ALateObserverGetsTheStateOnceAndTheChangesAfterIt) {
+  NetRig rig;
+  rig.sm->StartServer();
+  rig.am->StartClient();
+  rig.Step(6);
+  TestShip* ship = rig.ServerShipOf(rig.A());
+  ship->syncInterval = 100;  // the change stays pending while B arrives
+  ship->cargo.Add(1);
+  rig.bm->StartClient();
+  rig.Step(6);
+  ship->syncInterval = 0;
+  // B's full state already holds 1; A got the pending change when B was added.
+  EXPECT_EQ(NetRig::On(rig.A(), ship->netId())->cargo.items(), (std::vector<int32_t>{1}));
+  TestShip* onB = NetRig::On(rig.B(), ship->netId());
+  ASSERT_NE(onB, nullptr);
+  EXPECT_EQ(onB->cargo.items(), (std::vector<int32_t>{1}));
+  ship->cargo.Add(2);
+  rig.Step(2);
+  EXPECT_EQ(onB->cargo.items(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(NetRig::On(rig.A(), ship->netId())->cargo.items(), (std::vector<int32_t>{1, 2}));
+}
+
+TEST(SyncDictionary, ChangesReplayWithCallbacks) {
+  SyncRig rig;
+  auto& c = rig.serverShip->counters;
+  c.Set("kills", 1);
+  c.Set("kills", 2);
+  c.Set("gold", 50);
+  c.Remove("gold");
+  rig.Step(2);
+  const auto& onA = rig.OnA()->counters;
+  ASSERT_EQ(onA.size(), 1u);
+  EXPECT_EQ(*onA.Find("kills"), 2);
+  std::vector<std::string> tail(rig.OnA()->journal.end() - 4, rig.OnA()->journal.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"counter 0 kills 0 1", "counter 1 kills 1 2", "counter 0 gold 0 50",
+                                            "counter 2 gold 50 0"}));
+  c.Clear();
+  rig.Step(2);
+  EXPECT_TRUE(rig.OnB()->counters.empty());
+}
