@@ -17,7 +17,7 @@ struct EnetSettings {
   size_t maxPacketSize = 1 << 20;
   size_t maxWaitingData = 8 << 20;
   uint32_t timeoutMs = 10000;
-  size_t maxPeers = 4096;
+  size_t maxPeers = 4000;  // ENet allows at most 4095
 };
 
 class EnetServerTransport final : public ServerTransport {
