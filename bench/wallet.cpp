@@ -11,6 +11,10 @@
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"
+#include "net/MemoryTransport.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkServer.h"
 
 namespace {
 
@@ -25,10 +29,16 @@ struct BenchWorld {
     world = std::make_unique<tdw::engine::World>(o);
     scope = std::make_unique<tdw::engine::World::Scope>(*world);
     tdw::engine::Log::SetMinimumLevel(tdw::engine::LogLevel::Warning);
+    auto* manager = world->CreateObject("NetworkManager")->AddComponent<tdw::net::NetworkManager>();
+    manager->transport = std::make_shared<tdw::net::MemoryTransport>(std::make_shared<tdw::net::MemoryNetwork>());
+    manager->StartServer();
     auto* go = world->CreateObject("Player");
-    go->AddComponent<tdw::PlayerShipProfileOnline>()->accountId = 42;
+    go->AddComponent<tdw::net::NetworkIdentity>()->SetPrefabId("Player");
+    auto* profile = go->AddComponent<tdw::PlayerShipProfileOnline>();
     wallet = go->AddComponent<tdw::PlayerWalletOnline>();
+    tdw::net::NetworkServer::For(*world).Spawn(go);
     world->Step(1.0 / 60);
+    profile->accountId = 42;
     wallet->EnsureWalletLoaded();
   }
   ~BenchWorld() {
@@ -47,6 +57,7 @@ struct BenchWorld {
 // 100000 gold adds in one frame, then the frame that writes them out.
 void BM_WalletAdds100k(benchmark::State& state) {
   BenchWorld w;
+  if (!w.wallet->walletLoaded) state.SkipWithError("the wallet did not bind to its account");
   for (auto _ : state) {
     for (int i = 0; i < 100000; ++i) w.wallet->ServerAddGold(1, TDW_CALLER);
     w.world->Step(1.0 / 60);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/World.h"
+#include "net/NetworkConnection.h"
 
 namespace tdw {
 
@@ -56,6 +57,23 @@ bool ConnectionIp::SameIp(int accountA, std::string_view connA, int accountB, st
   auto a = Of(accountA, connA);
   auto b = Of(accountB, connB);
   return a && b && *a == *b;
+}
+
+namespace {
+std::string_view AddressOf(const net::NetworkConnection* conn) {
+  return conn ? std::string_view(conn->address()) : std::string_view{};
+}
+}  // namespace
+
+void ConnectionIp::Remember(int accountId, const net::NetworkConnection* conn) { Remember(accountId, AddressOf(conn)); }
+
+std::optional<std::string> ConnectionIp::Of(int accountId, const net::NetworkConnection* conn) {
+  return Of(accountId, AddressOf(conn));
+}
+
+bool ConnectionIp::SameIp(int accountA, const net::NetworkConnection* connA, int accountB,
+                          const net::NetworkConnection* connB) {
+  return SameIp(accountA, AddressOf(connA), accountB, AddressOf(connB));
 }
 
 }  // namespace tdw

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace tdw::net {
+class NetworkConnection;
+}
+
 namespace tdw {
 
 class ConnectionIp {
@@ -18,6 +22,11 @@ class ConnectionIp {
   static void Remember(int accountId, std::string_view connectionAddress);
   static std::optional<std::string> Of(int accountId, std::string_view connectionAddress);
   static bool SameIp(int accountA, std::string_view connA, int accountB, std::string_view connB);
+  // The same for a connection of the networking layer (none: no address).
+  static void Remember(int accountId, const net::NetworkConnection* conn);
+  static std::optional<std::string> Of(int accountId, const net::NetworkConnection* conn);
+  static bool SameIp(int accountA, const net::NetworkConnection* connA, int accountB,
+                     const net::NetworkConnection* connB);
 
   struct Store {
     std::unordered_map<int, std::string> lastIpByAccount;

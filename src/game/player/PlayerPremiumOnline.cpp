@@ -28,21 +28,21 @@ bool PlayerPremiumOnline::IsPremium() const { return PremiumTime::IsPremium(prem
 double PlayerPremiumOnline::RemainingSeconds() const { return PremiumTime::RemainingSeconds(premiumExpireUnix, NowUnix()); }
 int PlayerPremiumOnline::RemainingDays() const { return PremiumTime::RemainingDays(premiumExpireUnix, NowUnix()); }
 
-bool PlayerPremiumOnline::IsLocalPlayer() const { return !IsServerWorld(world()); }
-
-void PlayerPremiumOnline::Start() {
-  if (IsServerWorld(world())) {
-    // The session load normally ends the guard first; this bounds the wait.
-    Invoke([this] { ServerReleasePremiumGuard(); }, LoadGuardSeconds);
-    return;
-  }
-  if (IsLocalPlayer()) RefreshPremiumUI();
+void PlayerPremiumOnline::OnStartServer() {
+  // The session load normally ends the guard first; this bounds the wait.
+  Invoke([this] { ServerReleasePremiumGuard(); }, LoadGuardSeconds);
 }
 
-void PlayerPremiumOnline::OnDestroy() {
+void PlayerPremiumOnline::OnStartLocalPlayer() { RefreshPremiumUI(); }
+
+void PlayerPremiumOnline::Notify(int days) {
+  if (auto* conn = connectionToClient()) TargetReceivePremium(conn, days);
+}
+
+void PlayerPremiumOnline::OnStopServer() {
   // The ship went away before its session loaded: the held-back days still belong to the
   // account, so they go on top of its stored expiry instead of being lost.
-  if (!IsServerWorld(world()) || !premiumLoadGuardActive || pendingPremiumDays < 1) return;
+  if (!premiumLoadGuardActive || pendingPremiumDays < 1) return;
   auto* profile = GetComponent<PlayerShipProfileOnline>();
   int acc = profile ? profile->accountId : 0;
   if (acc < 1) {
@@ -56,13 +56,13 @@ void PlayerPremiumOnline::OnDestroy() {
 }
 
 void PlayerPremiumOnline::Update() {
-  if (IsServerWorld(world()) || !IsLocalPlayer()) return;
+  if (!isLocalPlayer()) return;
   int64_t show = IsPremium() ? static_cast<int64_t>(RemainingSeconds()) : -1;
   if (show != lastShownPremiumSeconds && RefreshPremiumUI()) lastShownPremiumSeconds = show;
 }
 
 void PlayerPremiumOnline::AddPremiumDays(int days) {
-  if (!RequireServer(world(), kClass, "AddPremiumDays")) return;
+  if (!RequireServer(*this, kClass, "AddPremiumDays")) return;
   if (days < 1) {
     engine::Log::Warning("[{}] AddPremiumDays: geçersiz gün sayısı {}.", kClass, days);
     return;
@@ -74,21 +74,21 @@ void PlayerPremiumOnline::AddPremiumDays(int days) {
   premiumExpireUnix = PremiumTime::ExtendBy(premiumExpireUnix, NowUnix(), days);
   if (auto* buffs = GetComponent<PlayerTimedBuffOnline>()) buffs->ServerSyncRepairmanJohnToPremium();
   if (auto* session = GetComponent<PlayerSessionSaveOnline>()) session->ServerSaveNow();
-  TargetReceivePremium(days);
+  Notify(days);
 }
 
 void PlayerPremiumOnline::ServerNotifyPremiumGranted(int days) {
-  if (!RequireServer(world(), kClass, "ServerNotifyPremiumGranted")) return;
-  TargetReceivePremium(days);
+  if (!RequireServer(*this, kClass, "ServerNotifyPremiumGranted")) return;
+  Notify(days);
 }
 
 void PlayerPremiumOnline::RemovePremium() {
-  if (!RequireServer(world(), kClass, "RemovePremium")) return;
+  if (!RequireServer(*this, kClass, "RemovePremium")) return;
   premiumExpireUnix = 0;
 }
 
 void PlayerPremiumOnline::ServerReleasePremiumGuard() {
-  if (!RequireServer(world(), kClass, "ServerReleasePremiumGuard")) return;
+  if (!RequireServer(*this, kClass, "ServerReleasePremiumGuard")) return;
   if (!premiumLoadGuardActive) return;
   premiumLoadGuardActive = false;
   if (pendingPremiumDays > 0) {
@@ -99,12 +99,12 @@ void PlayerPremiumOnline::ServerReleasePremiumGuard() {
 }
 
 void PlayerPremiumOnline::ServerApplyLoadedExpiry(int64_t storedExpireUnix) {
-  if (!RequireServer(world(), kClass, "ServerApplyLoadedExpiry")) return;
+  if (!RequireServer(*this, kClass, "ServerApplyLoadedExpiry")) return;
   premiumExpireUnix = storedExpireUnix;
   ServerReleasePremiumGuard();
 }
 
-void PlayerPremiumOnline::TargetReceivePremium(int days) {
+void PlayerPremiumOnline::TargetReceivePremiumBody(net::NetworkConnection*, int32_t days) {
   if (auto* notice = CachedFind<RewardMessageUI>::Get())
     notice->ShowSimple(fmt::format(fmt::runtime(L("PREMIUM_DAYS_ADDED", "{0} Gün Premium hesabına eklendi.")), days));
 }
@@ -117,8 +117,8 @@ bool PlayerPremiumOnline::RefreshPremiumUI() {
   return true;
 }
 
-void PlayerPremiumOnline::OnPremiumExpireChanged() {
-  if (!IsLocalPlayer()) return;
+void PlayerPremiumOnline::OnPremiumExpireSynced(const int64_t&, const int64_t&) {
+  if (!isLocalPlayer()) return;
   RefreshPremiumUI();
   if (auto* buffs = GetComponent<PlayerTimedBuffOnline>()) buffs->ClientRefreshSupportUI();
 }

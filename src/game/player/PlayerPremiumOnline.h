@@ -7,15 +7,18 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Component.h"
+#include "net/NetworkBehaviour.h"
 
 namespace tdw {
 
-class PlayerPremiumOnline : public engine::Component {
+class PlayerPremiumOnline : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(PlayerPremiumOnline);
+
  public:
   static constexpr double LoadGuardSeconds = 9;
 
-  int64_t premiumExpireUnix = 0;  // synchronised; 0 = never had or removed
+  // UTC Unix seconds at which premium ends; 0 = never had or removed.
+  SyncVar<int64_t> premiumExpireUnix{this, 0, &PlayerPremiumOnline::OnPremiumExpireSynced};
   bool premiumLoadGuardActive = true;  // server
   int pendingPremiumDays = 0;          // server
   int64_t lastShownPremiumSeconds = std::numeric_limits<int64_t>::min();  // client
@@ -31,19 +34,20 @@ class PlayerPremiumOnline : public engine::Component {
   // The session load's entry: the stored expiry, then the guard ends.
   void ServerApplyLoadedExpiry(int64_t storedExpireUnix);
 
-  void TargetReceivePremium(int days);
+  TDW_TARGET_RPC(TargetReceivePremium)(net::NetworkConnection* target, int32_t days);
   bool RefreshPremiumUI();
-  void OnPremiumExpireChanged();
+  void OnPremiumExpireSynced(const int64_t& before, const int64_t& now);
   static std::string L(std::string_view key, std::string_view turkishFallback);
 
  protected:
-  void Start() override;
+  void OnStartServer() override;
+  void OnStopServer() override;
+  void OnStartLocalPlayer() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   int64_t NowUnix() const;
-  bool IsLocalPlayer() const;
+  void Notify(int days);
 };
 
 }  // namespace tdw

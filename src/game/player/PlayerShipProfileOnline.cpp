@@ -11,6 +11,7 @@
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/panels/RewardMessageUI.h"
 #include "game/panels/ShipPanelUI.h"
 #include "game/player/CachedFind.h"
 #include "game/player/PlayerNameRules.h"
@@ -32,9 +33,20 @@ bool IsBlank(std::string_view s) {
 
 void PlayerShipProfileOnline::Awake() { accountId = 0; }
 
-void PlayerShipProfileOnline::Start() {
-  if (!IsServerWorld(world())) RefreshWorldName();
+void PlayerShipProfileOnline::OnStartClient() { RefreshWorldName(); }
+
+void PlayerShipProfileOnline::OnNameSynced(const std::string&, const std::string&) {
+  RefreshWorldName();
+  RefreshShipPanel();
 }
+
+void PlayerShipProfileOnline::OnIdSynced(const int32_t&, const int32_t&) {
+  RefreshWorldName();
+  RefreshShipPanel();
+  // The scene loader learns here that the local ship is ready once the loading screen exists.
+}
+
+void PlayerShipProfileOnline::OnCooldownSynced(const int64_t&, const int64_t&) { RefreshShipPanel(); }
 
 int64_t PlayerShipProfileOnline::NowUnix() const { return world().utc().UnixSeconds(); }
 
@@ -67,7 +79,7 @@ std::string PlayerShipProfileOnline::FormatRegisterDate(int64_t unixSeconds) {
 }
 
 void PlayerShipProfileOnline::ServerApplyLoginInfo(std::string_view loginName, int loginAccountId) {
-  if (!RequireServer(world(), kClass, "ServerApplyLoginInfo")) return;
+  if (!RequireServer(*this, kClass, "ServerApplyLoginInfo")) return;
   if (loginAccountId < 1) {
     engine::Log::Warning("[{}] ServerApplyLoginInfo: geçersiz hesap kimliği {}.", kClass, loginAccountId);
     return;
@@ -90,14 +102,17 @@ void PlayerShipProfileOnline::ServerApplyLoginInfo(std::string_view loginName, i
   if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->ServerLoadSkinNow();
 }
 
-void PlayerShipProfileOnline::CmdChangePlayerName(std::string_view requested) {
-  if (!RequireServer(world(), kClass, "CmdChangePlayerName")) return;
-  if (accountId < 1) return;  // the login has not finished
+void PlayerShipProfileOnline::ServerChangePlayerName(std::string_view requested) {
+  if (!RequireServer(*this, kClass, "CmdChangePlayerName")) return;
+  if (accountId < 1) {
+    engine::Log::Warning("[{}] CmdChangePlayerName: giriş tamamlanmadı, komut reddedildi.", kClass);
+    return;
+  }
   auto newName = PlayerNameRules::Normalize(requested);
   if (!newName || !PlayerNameRules::IsAllowed(*newName)) return;
   int64_t now = NowUnix();
   if (now < nameChangeCooldownUntil) return;
-  std::string old = playerName;
+  std::string old = playerName.Value();
   std::string data = "{\"old\":" + ServerAuditLog::JsonString(old) + ",\"new\":" + ServerAuditLog::JsonString(*newName) + "}";
   ActivityLog::Event(this, "player.rename", "İsim değiştirdi: " + old + " → " + *newName, AuditSeverity::Notice, data,
                      accountId);
@@ -106,26 +121,26 @@ void PlayerShipProfileOnline::CmdChangePlayerName(std::string_view requested) {
 
 std::optional<std::string> PlayerShipProfileOnline::ServerRenameByStaff(std::string_view requested,
                                                                         std::string_view staffName) {
-  if (!RequireServer(world(), kClass, "ServerRenameByStaff")) return std::nullopt;
+  if (!RequireServer(*this, kClass, "ServerRenameByStaff")) return std::nullopt;
   auto newName = PlayerNameRules::Normalize(requested);
   if (!newName) return std::nullopt;
-  std::string old = playerName;
+  std::string old = playerName.Value();
   std::string data = "{\"old\":" + ServerAuditLog::JsonString(old) + ",\"new\":" + ServerAuditLog::JsonString(*newName) +
                      ",\"staff\":" + ServerAuditLog::JsonString(staffName) + "}";
   ActivityLog::Event(this, "player.rename_by_staff",
                      "Yetkili (" + std::string(staffName) + ") ismi değiştirdi: " + old + " → " + *newName,
                      AuditSeverity::Notice, data, accountId);
   ServerApplyNewName(*newName, NowUnix());
-  // The owner's client is told through TargetNameChangedByStaff once the ship has a connection.
+  if (auto* conn = connectionToClient()) TargetNameChangedByStaff(conn, *newName);
   return newName;
 }
 
 void PlayerShipProfileOnline::ServerApplyNewName(std::string_view newName, int64_t nowUnix) {
-  if (!RequireServer(world(), kClass, "ServerApplyNewName")) return;
+  if (!RequireServer(*this, kClass, "ServerApplyNewName")) return;
   playerName = std::string(newName);
   nameChangeCooldownUntil = nowUnix + RenameCooldownSeconds;
   if (accountId >= 1) {
-    PlayerSaveUtility::SaveString(accountId, "PlayerName", playerName);
+    PlayerSaveUtility::SaveString(accountId, "PlayerName", playerName.Value());
     PlayerSaveUtility::SaveLong(accountId, "NameCooldown", nameChangeCooldownUntil);
     PlayerSaveUtility::Flush(accountId);
   }
@@ -135,7 +150,7 @@ void PlayerShipProfileOnline::ServerApplyNewName(std::string_view newName, int64
   auto* guilds = GuildManagerOnline::Instance();
   if (guildOf && guildOf->guildId > 0 && guilds) {
     if (GuildData* guild = guilds->ServerGetPlayerGuild(accountId)) {
-      if (GuildMember* member = guild->GetMember(accountId)) member->playerName = playerName;
+      if (GuildMember* member = guild->GetMember(accountId)) member->playerName = playerName.Value();
       guilds->ServerSaveGuild(*guild);
     }
   }
@@ -146,8 +161,17 @@ void PlayerShipProfileOnline::RefreshWorldName() {
 }
 
 void PlayerShipProfileOnline::RefreshShipPanel() {
-  if (IsServerWorld(world())) return;
+  if (!isLocalPlayer()) return;
   if (auto* panel = CachedFind<ShipPanelUI>::Get()) panel->Refresh();
+}
+
+void PlayerShipProfileOnline::TargetNameChangedByStaffBody(net::NetworkConnection*, std::string newName) {
+  auto* notice = CachedFind<RewardMessageUI>::Get();
+  if (!notice) return;
+  // Localisation of the notice comes with the client shell; the Turkish text stands meanwhile.
+  std::string text = "İsmin bir yetkili tarafından \"{0}\" olarak değiştirildi.";
+  text.replace(text.find("{0}"), 3, newName);
+  notice->ShowSimple(text);
 }
 
 }  // namespace tdw

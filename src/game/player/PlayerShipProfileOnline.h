@@ -8,31 +8,36 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Component.h"
+#include "net/NetworkBehaviour.h"
 
 namespace tdw {
 
-class PlayerShipProfileOnline : public engine::Component {
+class PlayerShipProfileOnline : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(PlayerShipProfileOnline);
+
  public:
   static constexpr float NameplateIdFontSize = 1.8f;
   static constexpr int64_t RenameCooldownSeconds = 172800;  // 48 hours
 
   // Synchronised, in this order.
-  std::string playerName = "Player";
-  int accountId = 0;
-  int displayAccountId = 0;  // shown instead of the real id when 1 or more (demonstrations)
-  std::string registerDateText = "-";
-  int64_t nameChangeCooldownUntil = 0;  // UTC Unix seconds
+  SyncVar<std::string> playerName{this, "Player", &PlayerShipProfileOnline::OnNameSynced};
+  SyncVar<int32_t> accountId{this, 0, &PlayerShipProfileOnline::OnIdSynced};
+  // Shown instead of the real id when 1 or more (demonstrations).
+  SyncVar<int32_t> displayAccountId{this, 0, &PlayerShipProfileOnline::OnIdSynced};
+  SyncVar<std::string> registerDateText{this, "-"};
+  SyncVar<int64_t> nameChangeCooldownUntil{this, 0, &PlayerShipProfileOnline::OnCooldownSynced};  // UTC Unix seconds
 
   int VisibleAccountId() const { return displayAccountId >= 1 ? displayAccountId : accountId; }
   static std::string NameplateIdText(int id) { return "ID/" + std::to_string(id); }
-  std::string GetSaveId() const { return std::to_string(accountId); }
+  std::string GetSaveId() const { return std::to_string(accountId.Value()); }
 
   // Server operations.
   void ServerApplyLoginInfo(std::string_view loginName, int loginAccountId);
-  void CmdChangePlayerName(std::string_view newName);
+  TDW_COMMAND(CmdChangePlayerName)(std::string newName) { ServerChangePlayerName(newName); }
+  void ServerChangePlayerName(std::string_view newName);
   std::optional<std::string> ServerRenameByStaff(std::string_view newName, std::string_view staffName);
   void ServerApplyNewName(std::string_view newName, int64_t nowUnix);
+  TDW_TARGET_RPC(TargetNameChangedByStaff)(net::NetworkConnection* target, std::string newName);
 
   bool IsNameChangeCooldownOver() const;
   int GetRemainingCooldownMinutes() const;
@@ -51,10 +56,13 @@ class PlayerShipProfileOnline : public engine::Component {
 
  protected:
   void Awake() override;
-  void Start() override;
+  void OnStartClient() override;
 
  private:
   int64_t NowUnix() const;
+  void OnNameSynced(const std::string& before, const std::string& now);
+  void OnIdSynced(const int32_t& before, const int32_t& now);
+  void OnCooldownSynced(const int64_t& before, const int64_t& now);
 };
 
 }  // namespace tdw

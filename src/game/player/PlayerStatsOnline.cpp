@@ -9,6 +9,8 @@
 #include "game/events/EventGainBoostOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/panels/ShipPanelUI.h"
+#include "game/player/CachedFind.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -20,8 +22,7 @@ namespace {
 constexpr std::string_view kClass = "PlayerStatsOnline";
 }
 
-void PlayerStatsOnline::Start() {
-  if (!IsServerWorld(world())) return;
+void PlayerStatsOnline::OnStartServer() {
   Invoke([this] { ServerLoadEliteDelayed(); }, FirstLoadDelaySeconds);
   Invoke([this] { ServerLoadXpDelayed(); }, FirstLoadDelaySeconds);
 }
@@ -31,10 +32,19 @@ int PlayerStatsOnline::AccountId() const {
   return 0;
 }
 
-int PlayerStatsOnline::GetNextEliteLevel() const { return std::clamp(eliteLevel + 1, 1, MaxEliteLevel); }
+int PlayerStatsOnline::GetNextEliteLevel() const { return std::clamp(eliteLevel.Value() + 1, 1, MaxEliteLevel); }
+
+void PlayerStatsOnline::OnXpSynced(const int32_t&, const int32_t&) {
+  // The ship's world bar and the bottom panel redraw here once they exist.
+}
+
+void PlayerStatsOnline::OnEliteSynced(const int32_t&, const int32_t&) {
+  if (!isLocalPlayer()) return;
+  if (auto* panel = CachedFind<ShipPanelUI>::Get()) panel->Refresh();
+}
 
 void PlayerStatsOnline::ServerLoadEliteDelayed() {
-  if (!RequireServer(world(), kClass, "ServerLoadEliteDelayed")) return;
+  if (!RequireServer(*this, kClass, "ServerLoadEliteDelayed")) return;
   int acc = AccountId();
   if (acc < 1) {
     Invoke([this] { ServerLoadEliteDelayed(); }, LoadRetrySeconds);
@@ -44,7 +54,7 @@ void PlayerStatsOnline::ServerLoadEliteDelayed() {
   eliteLevel = CalculateEliteLevel(elitePoint);
   totalElitePoint = PlayerSaveUtility::LoadLong(acc, "TotalElitePoint", 0);
   if (totalElitePoint < 1 && elitePoint > 0) {
-    totalElitePoint = elitePoint;
+    totalElitePoint = static_cast<int64_t>(elitePoint.Value());
     PlayerSaveUtility::SaveLongGuarded(acc, "TotalElitePoint", totalElitePoint);
     PlayerSaveUtility::Flush(acc);
   }
@@ -58,7 +68,7 @@ void PlayerStatsOnline::ServerLoadEliteDelayed() {
 }
 
 void PlayerStatsOnline::ServerLoadXpDelayed() {
-  if (!RequireServer(world(), kClass, "ServerLoadXpDelayed")) return;
+  if (!RequireServer(*this, kClass, "ServerLoadXpDelayed")) return;
   int acc = AccountId();
   if (acc < 1) {
     Invoke([this] { ServerLoadXpDelayed(); }, LoadRetrySeconds);
@@ -66,10 +76,10 @@ void PlayerStatsOnline::ServerLoadXpDelayed() {
   }
   currentXp = PlayerSaveUtility::LoadInt(acc, "CurrentXp", currentXp);
   maxXp = std::max(1, PlayerSaveUtility::LoadInt(acc, "MaxXp", maxXp));
-  currentXp = std::clamp(currentXp, 0, maxXp);
+  currentXp = std::clamp(currentXp.Value(), 0, maxXp.Value());
   totalXp = PlayerSaveUtility::LoadLong(acc, "TotalXp", 0);
   if (totalXp < 1 && currentXp > 0) {
-    totalXp = currentXp;
+    totalXp = static_cast<int64_t>(currentXp.Value());
     PlayerSaveUtility::SaveLongGuarded(acc, "TotalXp", totalXp);
     PlayerSaveUtility::Flush(acc);
   }
@@ -83,13 +93,13 @@ void PlayerStatsOnline::ServerLoadXpDelayed() {
 }
 
 void PlayerStatsOnline::RefreshRankingAfterStatsLoad() {
-  if (totalElitePoint < 1 && elitePoint > 0) totalElitePoint = elitePoint;
-  if (totalXp < 1 && currentXp > 0) totalXp = currentXp;
+  if (totalElitePoint < 1 && elitePoint > 0) totalElitePoint = static_cast<int64_t>(elitePoint.Value());
+  if (totalXp < 1 && currentXp > 0) totalXp = static_cast<int64_t>(currentXp.Value());
   if (auto* r = GetComponent<PlayerRankingStatsOnline>()) r->ServerPushRankingSnapshot();
 }
 
 void PlayerStatsOnline::ServerAddXp(int amount, bool applyEventBoost) {
-  if (!RequireServer(world(), kClass, "ServerAddXp")) return;
+  if (!RequireServer(*this, kClass, "ServerAddXp")) return;
   if (amount < 1) return;
   if (applyEventBoost)
     amount = PlayerItemInventoryOnline::ApplySnowmanXpBonus(this, EventGainBoostOnline::BoostXp(amount, this));
@@ -105,7 +115,7 @@ void PlayerStatsOnline::ServerAddXp(int amount, bool applyEventBoost) {
 }
 
 void PlayerStatsOnline::ServerAddElitePoint(int amount, bool applyEventBoost) {
-  if (!RequireServer(world(), kClass, "ServerAddElitePoint")) return;
+  if (!RequireServer(*this, kClass, "ServerAddElitePoint")) return;
   if (amount < 1) return;
   if (applyEventBoost)
     amount = AddSaturating(EventGainBoostOnline::BoostElite(amount, this),
@@ -115,8 +125,8 @@ void PlayerStatsOnline::ServerAddElitePoint(int amount, bool applyEventBoost) {
     pendingEliteAdd = AddSaturating(pendingEliteAdd, amount);
     return;
   }
-  elitePoint = AddSaturating(elitePoint, amount);
-  totalElitePoint = elitePoint;
+  elitePoint = AddSaturating<int32_t>(elitePoint, amount);
+  totalElitePoint = static_cast<int64_t>(elitePoint.Value());
   eliteLevel = CalculateEliteLevel(elitePoint);
   ServerSaveElite();
   if (auto* r = GetComponent<PlayerRankingStatsOnline>()) r->ServerPushRankingSnapshot();
@@ -140,11 +150,11 @@ void PlayerStatsOnline::ServerSaveXp() {
 }
 
 void PlayerStatsOnline::ServerSetElitePoint(int newValue) {
-  if (!RequireServer(world(), kClass, "ServerSetElitePoint")) return;
+  if (!RequireServer(*this, kClass, "ServerSetElitePoint")) return;
   int acc = AccountId();
   if (!eliteLoaded || acc < 1) return;
   int v = std::max(0, newValue);
-  int old = elitePoint;
+  int old = elitePoint.Value();
   elitePoint = v;
   totalElitePoint = v;
   eliteLevel = CalculateEliteLevel(v);
@@ -156,20 +166,20 @@ void PlayerStatsOnline::ServerSetElitePoint(int newValue) {
 }
 
 void PlayerStatsOnline::ServerSetTotalXp(int64_t newValue) {
-  if (!RequireServer(world(), kClass, "ServerSetTotalXp")) return;
+  if (!RequireServer(*this, kClass, "ServerSetTotalXp")) return;
   int acc = AccountId();
   if (!xpLoaded || acc < 1) return;
-  int64_t old = totalXp;
+  int64_t old = totalXp.Value();
   totalXp = std::max<int64_t>(0, newValue);
   PlayerSaveUtility::SaveLong(acc, "TotalXp", totalXp);
   PlayerSaveUtility::Flush(acc);
   engine::Log::Warning("[PlayerStatsOnline] Toplam XP ELLE ayarlandı: accountId={} {} -> {} (admin işlemi).", acc, old,
-                       totalXp);
+                       totalXp.Value());
   if (auto* r = GetComponent<PlayerRankingStatsOnline>()) r->ServerPushRankingSnapshot();
 }
 
 void PlayerStatsOnline::ServerForceSaveNow() {
-  if (!RequireServer(world(), kClass, "ServerForceSaveNow")) return;
+  if (!RequireServer(*this, kClass, "ServerForceSaveNow")) return;
   if (eliteLoaded) ServerSaveElite();
   if (xpLoaded) ServerSaveXp();
 }

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "net/NetworkBehaviour.h"
 #include "game/player/EliteLevels.h"
 
 namespace tdw {
 
-class PlayerStatsOnline : public engine::Component {
+class PlayerStatsOnline : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(PlayerStatsOnline);
+
  public:
   static constexpr double FirstLoadDelaySeconds = 0.7;
   static constexpr double LoadRetrySeconds = 0.5;
@@ -19,12 +21,12 @@ class PlayerStatsOnline : public engine::Component {
   static constexpr int MaxEliteLevel = EliteLevels::MaxLevel;
 
   // Synchronised.
-  int64_t totalXp = 0;
-  int currentXp = 0;
-  int maxXp = 1000;
-  int elitePoint = 0;
-  int64_t totalElitePoint = 0;
-  int eliteLevel = 1;
+  SyncVar<int64_t> totalXp{this, 0};
+  SyncVar<int32_t> currentXp{this, 0, &PlayerStatsOnline::OnXpSynced};
+  SyncVar<int32_t> maxXp{this, 1000, &PlayerStatsOnline::OnXpSynced};
+  SyncVar<int32_t> elitePoint{this, 0, &PlayerStatsOnline::OnEliteSynced};
+  SyncVar<int64_t> totalElitePoint{this, 0};
+  SyncVar<int32_t> eliteLevel{this, 1, &PlayerStatsOnline::OnEliteSynced};
   // Server only.
   bool xpLoaded = false;
   bool eliteLoaded = false;
@@ -51,7 +53,11 @@ class PlayerStatsOnline : public engine::Component {
   int AccountId() const;
 
  protected:
-  void Start() override;
+  void OnStartServer() override;
+
+ private:
+  void OnXpSynced(const int32_t& before, const int32_t& now);
+  void OnEliteSynced(const int32_t& before, const int32_t& now);
 };
 
 }  // namespace tdw

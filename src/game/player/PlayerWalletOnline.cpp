@@ -45,9 +45,16 @@ namespace {
 constexpr std::string_view kClass = "PlayerWalletOnline";
 }
 
-bool PlayerWalletOnline::Server(std::string_view op) const { return RequireServer(world(), kClass, op); }
+bool PlayerWalletOnline::Server(std::string_view op) const { return RequireServer(*this, kClass, op); }
 
-int64_t& PlayerWalletOnline::Balance(Currency c) {
+bool PlayerWalletOnline::CommandAllowed(std::string_view op) const {
+  if (!Server(op)) return false;
+  if (FindAccountId() >= 1) return true;
+  engine::Log::Warning("[{}] {}: giriş tamamlanmadı, komut reddedildi.", kClass, op);
+  return false;
+}
+
+net::SyncVar<int64_t>& PlayerWalletOnline::Balance(Currency c) {
   switch (c) {
     case Currency::Gold: return gold;
     case Currency::Pearl: return pearl;
@@ -93,23 +100,26 @@ std::string_view PlayerWalletOnline::CurrencyCode(Currency c) {
 
 // ---- server start and stop ----
 
-void PlayerWalletOnline::Start() {
-  if (IsServerWorld(world())) {
-    if (int id = FindAccountId(); id > 0) ServerSetAccountIdAndLoad(id);
-    return;
-  }
-  RefreshLocalUI();
+void PlayerWalletOnline::OnStartServer() {
+  if (int id = FindAccountId(); id > 0) ServerSetAccountIdAndLoad(id);
 }
 
-void PlayerWalletOnline::OnDestroy() {
-  if (IsServerWorld(world()) && walletLoaded && accountId > 0) {
+void PlayerWalletOnline::OnStartClient() { RefreshLocalUI(); }
+
+void PlayerWalletOnline::OnStartLocalPlayer() {
+  RefreshLocalUI();
+  SkillTreePanelUI::EnsureOpenButton();
+}
+
+void PlayerWalletOnline::OnStopServer() {
+  if (walletLoaded && accountId > 0) {
     ServerSaveWallet();
     ServerExportWalletJson();
   }
 }
 
 void PlayerWalletOnline::OnApplicationQuit() {
-  if (exportPending_ && IsServerWorld(world())) ServerExportWalletJson();
+  if (exportPending_ && isServer()) ServerExportWalletJson();
 }
 
 // ---- binding and loading ----
@@ -130,9 +140,14 @@ void PlayerWalletOnline::ServerSetAccountIdAndLoad(int newAccountId) {
   if (walletLoaded && accountId > 0) {
     // Another account's balances must not become this one's defaults for keys it lacks.
     if (exportPending_) ServerExportWalletJson();
-    gold = pearl = coin = crystal = voodooCrates = bokorUsed = 0;
+    gold = 0;
+    pearl = 0;
+    coin = 0;
+    crystal = 0;
+    voodooCrates = 0;
+    bokorUsed = 0;
     mojo = 0;
-    bokorPrizes.clear();
+    bokorPrizes = std::string();
   }
   accountId = newAccountId;
   ServerLoadWallet();
@@ -159,7 +174,7 @@ void PlayerWalletOnline::ServerLoadWallet() {
   coin = PlayerSaveUtility::LoadLong(accountId, "Wallet_Coin", coin);
   crystal = PlayerSaveUtility::LoadLong(accountId, "Wallet_Crystal", crystal);
   voodooCrates = PlayerSaveUtility::LoadLong(accountId, "Wallet_VoodooCrates", voodooCrates);
-  bokorPrizes = PlayerSaveUtility::LoadString(accountId, "Bokor_Prizes", bokorPrizes);
+  bokorPrizes = PlayerSaveUtility::LoadString(accountId, "Bokor_Prizes", bokorPrizes.Value());
   bokorUsed = PlayerSaveUtility::LoadLong(accountId, "Bokor_Used", bokorUsed);
 }
 
@@ -172,7 +187,7 @@ void PlayerWalletOnline::ServerSaveWallet() {
   PlayerSaveUtility::SaveLong(accountId, "Wallet_Coin", coin);
   PlayerSaveUtility::SaveLong(accountId, "Wallet_Crystal", crystal);
   PlayerSaveUtility::SaveLong(accountId, "Wallet_VoodooCrates", voodooCrates);
-  PlayerSaveUtility::SaveString(accountId, "Bokor_Prizes", bokorPrizes);
+  PlayerSaveUtility::SaveString(accountId, "Bokor_Prizes", bokorPrizes.Value());
   PlayerSaveUtility::SaveLong(accountId, "Bokor_Used", bokorUsed);
   PlayerSaveUtility::Flush(accountId);
   // The export is written once at the end of the frame: a burst of rewards formats one
@@ -200,8 +215,8 @@ void PlayerWalletOnline::ServerExportWalletJson() {
     std::filesystem::path dir = world().persistentDataPath() / WalletExport::Folder;
     std::filesystem::create_directories(dir);
     auto* profile = GetComponent<PlayerShipProfileOnline>();
-    std::string text = WalletExport::Json(accountId, profile ? std::string_view(profile->playerName) : std::string_view{},
-                                          gold, pearl, coin);
+    std::string text = WalletExport::Json(
+        accountId, profile ? std::string_view(profile->playerName.Value()) : std::string_view{}, gold, pearl, coin);
     AtomicFileUtility::WriteAtomicAsync((dir / WalletExport::FileName(accountId)).string(), std::move(text));
   } catch (const std::exception& e) {
     engine::Log::Error("[WalletExport] accountId={} hata: {}", accountId, e.what());
@@ -215,20 +230,20 @@ void PlayerWalletOnline::Add(Currency c, int64_t amount, std::string_view op, st
   if (!Server(op)) return;
   EnsureWalletLoaded();
   if (amount < 1) return;
-  int64_t& balance = Balance(c);
+  auto& balance = Balance(c);
   int64_t before = balance;
   balance = AddSaturating(before, amount);
   SaveChanged(SaveKey(c), balance);
-  ActivityLog::Money(this, accountId, CurrencyCode(c), balance - before, balance, caller, callerFile, {});
+  ActivityLog::Money(this, accountId, CurrencyCode(c), balance.Value() - before, balance, caller, callerFile, {});
 }
 
 bool PlayerWalletOnline::Spend(Currency c, int64_t amount, std::string_view op, std::string_view caller,
                                std::string_view callerFile) {
   if (!Server(op)) return false;
   EnsureWalletLoaded();
-  int64_t& balance = Balance(c);
+  auto& balance = Balance(c);
   if (amount <= 0 || balance < amount) return false;
-  balance -= amount;
+  balance = balance.Value() - amount;
   SaveChanged(SaveKey(c), balance);
   ActivityLog::Money(this, accountId, CurrencyCode(c), -amount, balance, caller, callerFile, {});
   return true;
@@ -250,7 +265,8 @@ void PlayerWalletOnline::ServerAddMojo(int amount, std::string_view caller, std:
   // Saturates like the 64-bit currencies: a wrapped count would turn into a negative one.
   mojo = AddSaturating(before, amount);
   SaveChanged("Wallet_Mojo", mojo);
-  ActivityLog::Money(this, accountId, "mojo", static_cast<int64_t>(mojo) - before, mojo, caller, callerFile, {});
+  ActivityLog::Money(this, accountId, "mojo", static_cast<int64_t>(mojo.Value()) - before, mojo.Value(), caller,
+                     callerFile, {});
 }
 
 bool PlayerWalletOnline::ServerSpendGold(int64_t a, std::string_view c, std::string_view f) { return Spend(Currency::Gold, a, "ServerSpendGold", c, f); }
@@ -269,7 +285,7 @@ bool PlayerWalletOnline::ServerSpendGoldCounted(int64_t amount, std::string_view
 
 bool PlayerWalletOnline::ServerSpendPearlAndRefresh(int64_t amount, std::string_view caller, std::string_view callerFile) {
   if (!ServerSpendPearl(amount, caller, callerFile)) return false;
-  TargetForceRefreshWallet(gold, pearl);
+  if (auto* conn = connectionToClient()) TargetForceRefreshWallet(conn, gold.Value(), pearl.Value());
   return true;
 }
 
@@ -277,9 +293,9 @@ bool PlayerWalletOnline::ServerSpendMojo(int amount, std::string_view caller, st
   if (!Server("ServerSpendMojo")) return false;
   EnsureWalletLoaded();
   if (amount <= 0 || mojo < amount) return false;
-  mojo -= amount;
+  mojo = mojo.Value() - amount;
   SaveChanged("Wallet_Mojo", mojo);
-  ActivityLog::Money(this, accountId, "mojo", -static_cast<int64_t>(amount), mojo, caller, callerFile, {});
+  ActivityLog::Money(this, accountId, "mojo", -static_cast<int64_t>(amount), mojo.Value(), caller, callerFile, {});
   return true;
 }
 
@@ -292,14 +308,14 @@ void PlayerWalletOnline::ServerSetCurrencies(int64_t newGold, int64_t newPearl, 
   pearl = std::max<int64_t>(0, newPearl);
   ServerSaveWallet();
   // Differences of two non-negative balances cannot overflow.
-  ActivityLog::Money(this, accountId, "gold", gold - goldBefore, gold, caller, callerFile, {});
-  ActivityLog::Money(this, accountId, "pearl", pearl - pearlBefore, pearl, caller, callerFile, {});
+  ActivityLog::Money(this, accountId, "gold", gold.Value() - goldBefore, gold, caller, callerFile, {});
+  ActivityLog::Money(this, accountId, "pearl", pearl.Value() - pearlBefore, pearl, caller, callerFile, {});
 }
 
 // ---- commands ----
 
-void PlayerWalletOnline::CmdUseMojoKazan(int qty) {
-  if (!Server("CmdUseMojoKazan")) return;
+void PlayerWalletOnline::ServerUseMojoKazan(int qty) {
+  if (!CommandAllowed("CmdUseMojoKazan")) return;
   auto* cauldron = MojoDataOnline::Instance();
   if (!cauldron) cauldron = world().FindObjectOfType<MojoDataOnline>(true);
   if (!cauldron) {
@@ -320,9 +336,9 @@ void PlayerWalletOnline::CmdUseMojoKazan(int qty) {
   cauldron->ServerGiveRewardsForPlayer(&gameObject(), qty);
 }
 
-void PlayerWalletOnline::CmdUseVoodooCrates(int qty) {
-  if (!Server("CmdUseVoodooCrates")) return;
-  double now = NetworkTimeNow(world());
+void PlayerWalletOnline::ServerUseVoodooCrates(int qty) {
+  if (!CommandAllowed("CmdUseVoodooCrates")) return;
+  double now = NetworkTimeNow();
   if (now - lastVoodooUseTime < VoodooThrottleSeconds) return;
   lastVoodooUseTime = now;
   if (!BokorRewards::IsUseOption(qty)) return;
@@ -334,62 +350,69 @@ void PlayerWalletOnline::CmdUseVoodooCrates(int qty) {
   else if (voodooCrates < qty) refusal = "BOKOR_NOT_ENOUGH";
   else if (!BokorRewards::IsConfigured()) refusal = "BOKOR_NO_REWARDS";
   if (refusal) {
-    TargetVoodooResult(refusal, {});
+    TargetVoodooResult(connectionToClient(), std::string(refusal), std::string());
     return;
   }
 
   auto scope = ActivityLog::Context("bokor", "voodoo crate x" + std::to_string(qty), {});
   if (!ServerSpendVoodooCrates(qty, "CmdUseVoodooCrates", __FILE__)) return;
   BokorPrizeList got = BokorRewards::ServerGrant(*this, qty);
-  BokorPrizeList all = BokorRewards::Parse(bokorPrizes);
+  BokorPrizeList all = BokorRewards::Parse(bokorPrizes.Value());
   for (const auto& [id, amount] : got.entries()) all[id] = AddSaturating(all[id], amount);
   bokorPrizes = BokorRewards::Format(all);
   bokorUsed = AddSaturating<int64_t>(bokorUsed, qty);
   ServerSaveWallet();
   auto* profile = GetComponent<PlayerShipProfileOnline>();
-  BokorUsageLedger::Record(accountId, profile ? std::string_view(profile->playerName) : std::string_view{}, bokorUsed);
+  BokorUsageLedger::Record(accountId, profile ? std::string_view(profile->playerName.Value()) : std::string_view{},
+                           bokorUsed);
   if (auto* session = GetComponent<PlayerSessionSaveOnline>()) session->ServerSaveNow();
-  TargetVoodooResult("BOKOR_USED", BokorRewards::Format(got));
+  TargetVoodooResult(connectionToClient(), std::string("BOKOR_USED"), BokorRewards::Format(got));
 }
 
 // ---- client side ----
 
-void PlayerWalletOnline::TargetVoodooResult(std::string_view key, std::string_view gotThisTime) {
+void PlayerWalletOnline::TargetVoodooResultBody(net::NetworkConnection*, std::string key, std::string gotThisTime) {
   if (auto* panel = BokorPanelUI::Instance()) panel->OnUseResult(key, gotThisTime);
 }
 
-void PlayerWalletOnline::TargetShowNpcReward(std::string_view npcName, int64_t g, int64_t p, int xp) {
+void PlayerWalletOnline::TargetShowNpcRewardBody(net::NetworkConnection*, std::string npcName, int64_t g, int64_t p,
+                                                 int32_t xp) {
   if (auto* notice = CachedFind<RewardMessageUI>::Get()) notice->ShowNpcReward(npcName, g, p, xp, 0);
 }
 
-void PlayerWalletOnline::TargetShowNpcRewardWithCrystal(std::string_view npcName, int64_t g, int64_t p, int xp,
-                                                        int64_t c) {
+void PlayerWalletOnline::TargetShowNpcRewardWithCrystalBody(net::NetworkConnection*, std::string npcName, int64_t g,
+                                                            int64_t p, int32_t xp, int64_t c) {
   if (auto* notice = CachedFind<RewardMessageUI>::Get()) notice->ShowNpcReward(npcName, g, p, xp, c);
 }
 
-void PlayerWalletOnline::TargetForceRefreshWallet(int64_t newGold, int64_t newPearl) {
+void PlayerWalletOnline::TargetForceRefreshWalletBody(net::NetworkConnection*, int64_t newGold, int64_t newPearl) {
   if (auto* bar = CachedFind<TopCurrencyUI>::Get()) bar->SetCurrencies(newGold, newPearl, coin);
   if (auto* market = CachedFind<MarketPanelUI>::Get()) market->SetVipMarketCoinBalance(coin);
 }
 
 void PlayerWalletOnline::RefreshLocalUI() {
+  if (!isLocalPlayer()) return;
   if (auto* bar = CachedFind<TopCurrencyUI>::Get()) bar->SetCurrencies(gold, pearl, coin);
   if (auto* market = CachedFind<MarketPanelUI>::Get()) market->SetVipMarketCoinBalance(coin);
 }
 
-void PlayerWalletOnline::OnGoldChanged() { RefreshLocalUI(); }
-void PlayerWalletOnline::OnPearlChanged() { RefreshLocalUI(); }
-void PlayerWalletOnline::OnCoinChanged() { RefreshLocalUI(); }
-void PlayerWalletOnline::OnCrystalChanged() {
-  if (auto* tree = CachedFind<SkillTreePanelUI>::Get()) tree->SetCrystals(crystal);
+void PlayerWalletOnline::OnGoldChanged(const int64_t&, const int64_t&) { RefreshLocalUI(); }
+void PlayerWalletOnline::OnPearlChanged(const int64_t&, const int64_t&) { RefreshLocalUI(); }
+void PlayerWalletOnline::OnCoinChanged(const int64_t&, const int64_t&) { RefreshLocalUI(); }
+void PlayerWalletOnline::OnCrystalChanged(const int64_t&, const int64_t& now) {
+  if (!isLocalPlayer()) return;
+  if (auto* tree = CachedFind<SkillTreePanelUI>::Get()) tree->SetCrystals(now);
 }
-void PlayerWalletOnline::OnMojoChanged() {
-  if (auto* panel = CachedFind<MojoPanelUI>::Get()) panel->SetMojoCount(mojo);
+void PlayerWalletOnline::OnMojoChanged(const int32_t&, const int32_t& now) {
+  if (!isLocalPlayer()) return;
+  if (auto* panel = CachedFind<MojoPanelUI>::Get()) panel->SetMojoCount(now);
 }
-void PlayerWalletOnline::OnVoodooCratesChanged() {
+void PlayerWalletOnline::OnVoodooCratesChanged(const int64_t&, const int64_t&) {
+  if (!isLocalPlayer()) return;
   if (auto* panel = BokorPanelUI::Instance()) panel->Refresh();
 }
-void PlayerWalletOnline::OnBokorPrizesChanged() {
+void PlayerWalletOnline::OnBokorPrizesChanged(const std::string&, const std::string&) {
+  if (!isLocalPlayer()) return;
   if (auto* panel = BokorPanelUI::Instance()) panel->Refresh();
 }
 

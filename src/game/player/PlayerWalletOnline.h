@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Component.h"
+#include "net/NetworkBehaviour.h"
 
 // The caller's bare member name and source file, for the activity log's source label.
 #ifndef TDW_CALLER
@@ -23,21 +23,23 @@
 
 namespace tdw {
 
-class PlayerWalletOnline : public engine::Component {
+class PlayerWalletOnline : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(PlayerWalletOnline);
+
  public:
   static constexpr double VoodooThrottleSeconds = 0.5;
   static constexpr int DefaultMojoUseLimit = 100;
 
   // Synchronised, in this order; written only on the server.
-  int64_t gold = 0;
-  int64_t pearl = 0;
-  int mojo = 0;
-  int64_t coin = 0;
-  int64_t crystal = 0;
-  int64_t voodooCrates = 0;
-  std::string bokorPrizes;
-  int64_t bokorUsed = 0;
-  int accountId = 0;
+  SyncVar<int64_t> gold{this, 0, &PlayerWalletOnline::OnGoldChanged};
+  SyncVar<int64_t> pearl{this, 0, &PlayerWalletOnline::OnPearlChanged};
+  SyncVar<int32_t> mojo{this, 0, &PlayerWalletOnline::OnMojoChanged};
+  SyncVar<int64_t> coin{this, 0, &PlayerWalletOnline::OnCoinChanged};
+  SyncVar<int64_t> crystal{this, 0, &PlayerWalletOnline::OnCrystalChanged};
+  SyncVar<int64_t> voodooCrates{this, 0, &PlayerWalletOnline::OnVoodooCratesChanged};
+  SyncVar<std::string> bokorPrizes{this, "", &PlayerWalletOnline::OnBokorPrizesChanged};
+  SyncVar<int64_t> bokorUsed{this, 0};
+  SyncVar<int32_t> accountId{this, 0};
   // Server only.
   bool walletLoaded = false;
   double lastVoodooUseTime = 0;
@@ -68,42 +70,49 @@ class PlayerWalletOnline : public engine::Component {
   void ServerExportWalletJson();
 
   // Commands from the owner's client.
-  void CmdUseMojoKazan(int qty);
-  void CmdUseVoodooCrates(int qty);
+  TDW_COMMAND(CmdUseMojoKazan)(int32_t qty) { ServerUseMojoKazan(qty); }
+  TDW_COMMAND(CmdUseVoodooCrates)(int32_t qty) { ServerUseVoodooCrates(qty); }
+  void ServerUseMojoKazan(int qty);
+  void ServerUseVoodooCrates(int qty);
 
   // Calls to the owner's client.
-  void TargetVoodooResult(std::string_view key, std::string_view gotThisTime);
-  void TargetShowNpcReward(std::string_view npcName, int64_t gold, int64_t pearl, int xp);
-  void TargetShowNpcRewardWithCrystal(std::string_view npcName, int64_t gold, int64_t pearl, int xp, int64_t crystal);
-  void TargetForceRefreshWallet(int64_t newGold, int64_t newPearl);
+  TDW_TARGET_RPC(TargetVoodooResult)(net::NetworkConnection* target, std::string key, std::string gotThisTime);
+  TDW_TARGET_RPC(TargetShowNpcReward)(net::NetworkConnection* target, std::string npcName, int64_t gold, int64_t pearl,
+                                      int32_t xp);
+  TDW_TARGET_RPC(TargetShowNpcRewardWithCrystal)(net::NetworkConnection* target, std::string npcName, int64_t gold,
+                                                 int64_t pearl, int32_t xp, int64_t crystal);
+  TDW_TARGET_RPC(TargetForceRefreshWallet)(net::NetworkConnection* target, int64_t newGold, int64_t newPearl);
 
-  // Client hooks.
+  // Client hooks (local player only).
   void RefreshLocalUI();
-  void OnGoldChanged();
-  void OnPearlChanged();
-  void OnCoinChanged();
-  void OnCrystalChanged();
-  void OnMojoChanged();
-  void OnVoodooCratesChanged();
-  void OnBokorPrizesChanged();
+  void OnGoldChanged(const int64_t& before, const int64_t& now);
+  void OnPearlChanged(const int64_t& before, const int64_t& now);
+  void OnCoinChanged(const int64_t& before, const int64_t& now);
+  void OnCrystalChanged(const int64_t& before, const int64_t& now);
+  void OnMojoChanged(const int32_t& before, const int32_t& now);
+  void OnVoodooCratesChanged(const int64_t& before, const int64_t& now);
+  void OnBokorPrizesChanged(const std::string& before, const std::string& now);
 
   int FindAccountId() const;
 
  protected:
-  void Start() override;
+  void OnStartServer() override;
+  void OnStopServer() override;
+  void OnStartClient() override;
+  void OnStartLocalPlayer() override;
   void LateUpdate() override;
-  void OnDestroy() override;
   void OnApplicationQuit() override;
 
  private:
   enum class Currency { Gold, Pearl, Coin, Crystal, VoodooCrates };
-  int64_t& Balance(Currency c);
+  SyncVar<int64_t>& Balance(Currency c);
   static std::string_view CurrencyCode(Currency c);
   static std::string_view SaveKey(Currency c);
   void SaveChanged(std::string_view key, int64_t value);
   void Add(Currency c, int64_t amount, std::string_view op, std::string_view caller, std::string_view callerFile);
   bool Spend(Currency c, int64_t amount, std::string_view op, std::string_view caller, std::string_view callerFile);
   bool Server(std::string_view op) const;
+  bool CommandAllowed(std::string_view op) const;
   bool exportPending_ = false;
 };
 

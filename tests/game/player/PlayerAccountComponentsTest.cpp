@@ -5,6 +5,7 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/panels/ActiveBuffUI.h"
+#include "game/panels/RewardMessageUI.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -19,13 +20,17 @@ constexpr int64_t kDay = 86400;
 
 template <typename T>
 T* AddShipWith(PlayerWorld& w, int accountId, engine::GameObject** out = nullptr) {
-  auto* go = w.world().CreateObject("Player");
-  auto* profile = go->AddComponent<PlayerShipProfileOnline>();
+  auto* go = w.NewShip();
   auto* c = go->AddComponent<T>();
-  w.Step();
-  profile->accountId = accountId;
+  w.Spawn(go, accountId);
   if (out) *out = go;
   return c;
+}
+
+PlayerShipProfileOnline* NewProfile(PlayerWorld& w) {
+  auto* go = w.NewShip();
+  w.Spawn(go);
+  return go->GetComponent<PlayerShipProfileOnline>();
 }
 }  // namespace
 
@@ -33,22 +38,20 @@ T* AddShipWith(PlayerWorld& w, int accountId, engine::GameObject** out = nullptr
 
 TEST(PlayerProfile, LoginKeepsLoginNameStoresRegisterDateAndRenamesObeyCooldown) {
   PlayerWorld w;
-  auto* go = w.world().CreateObject("Player");
-  auto* p = go->AddComponent<PlayerShipProfileOnline>();
-  w.Step();
+  auto* p = NewProfile(w);
   EXPECT_EQ(p->accountId, 0);
   p->ServerApplyLoginInfo("Deckhand", 42);
   EXPECT_EQ(p->accountId, 42);
-  EXPECT_EQ(p->playerName, "Deckhand");
-  EXPECT_EQ(p->registerDateText, PlayerShipProfileOnline::FormatRegisterDate(1'800'000'000));
-  EXPECT_EQ(PlayerSaveUtility::LoadString(42, "RegisterDate", ""), p->registerDateText);
+  EXPECT_EQ(p->playerName.Value(), "Deckhand");
+  EXPECT_EQ(p->registerDateText.Value(), PlayerShipProfileOnline::FormatRegisterDate(1'800'000'000));
+  EXPECT_EQ(PlayerSaveUtility::LoadString(42, "RegisterDate", ""), p->registerDateText.Value());
   EXPECT_FALSE(PlayerSaveUtility::HasKey(42, "PlayerName"));  // the login name is not stored
 
-  p->CmdChangePlayerName("  ab ");  // refused by the rules: nothing changes
-  EXPECT_EQ(p->playerName, "Deckhand");
+  p->ServerChangePlayerName("  ab ");  // refused by the rules: nothing changes
+  EXPECT_EQ(p->playerName.Value(), "Deckhand");
   EXPECT_EQ(p->nameChangeCooldownUntil, 0);
-  p->CmdChangePlayerName("Sea  Wolf");
-  EXPECT_EQ(p->playerName, "Sea Wolf");
+  p->ServerChangePlayerName("Sea  Wolf");
+  EXPECT_EQ(p->playerName.Value(), "Sea Wolf");
   EXPECT_EQ(p->nameChangeCooldownUntil, 1'800'000'000 + 172800);
   auto events = ServerAuditLog::ForAccount(42, 10);
   ASSERT_FALSE(events.empty());
@@ -57,8 +60,8 @@ TEST(PlayerProfile, LoginKeepsLoginNameStoresRegisterDateAndRenamesObeyCooldown)
   EXPECT_EQ(events.front().dataJson.value_or(""), R"({"old":"Deckhand","new":"Sea Wolf"})");
 
   w.world().utc().Advance(std::chrono::hours(47));
-  p->CmdChangePlayerName("Storm");
-  EXPECT_EQ(p->playerName, "Sea Wolf");
+  p->ServerChangePlayerName("Storm");
+  EXPECT_EQ(p->playerName.Value(), "Sea Wolf");
   EXPECT_EQ(p->GetRemainingCooldownMinutes(), 60);
   w.world().utc().Advance(std::chrono::minutes(59) + std::chrono::seconds(30));
   EXPECT_EQ(p->GetRemainingCooldownMinutes(), 0);
@@ -70,25 +73,22 @@ TEST(PlayerProfile, LoginKeepsLoginNameStoresRegisterDateAndRenamesObeyCooldown)
   ASSERT_TRUE(staff);
   EXPECT_EQ(*staff, "[Crew]Mate");
   EXPECT_FALSE(p->ServerRenameByStaff("--", "Admiral"));
-  EXPECT_EQ(p->playerName, "[Crew]Mate");
+  EXPECT_EQ(p->playerName.Value(), "[Crew]Mate");
 
-  const std::string registered = p->registerDateText;
+  const std::string registered = p->registerDateText.Value();
   w.Restart();
-  auto* go2 = w.world().CreateObject("Player");
-  auto* p2 = go2->AddComponent<PlayerShipProfileOnline>();
-  w.Step();
+  auto* p2 = NewProfile(w);
   p2->ServerApplyLoginInfo("Deckhand", 42);
-  EXPECT_EQ(p2->playerName, "[Crew]Mate");
-  EXPECT_EQ(p2->registerDateText, registered);
+  EXPECT_EQ(p2->playerName.Value(), "[Crew]Mate");
+  EXPECT_EQ(p2->registerDateText.Value(), registered);
   EXPECT_GT(p2->nameChangeCooldownUntil, 1'800'000'000);
 }
 
 TEST(PlayerProfile, VisibleIdAndFallbackName) {
   PlayerWorld w;
-  auto* p = w.world().CreateObject("Player")->AddComponent<PlayerShipProfileOnline>();
-  w.Step();
+  auto* p = NewProfile(w);
   p->ServerApplyLoginInfo("   ", 43);
-  EXPECT_EQ(p->playerName, "Player");
+  EXPECT_EQ(p->playerName.Value(), "Player");
   EXPECT_EQ(p->VisibleAccountId(), 43);
   p->displayAccountId = 5;
   EXPECT_EQ(p->VisibleAccountId(), 5);
@@ -138,27 +138,40 @@ TEST(PlayerPremium, DaysHeldBackAreKeptWhenTheShipGoesBeforeItsSessionLoads) {
   engine::GameObject* go = nullptr;
   auto* prem = AddShipWith<PlayerPremiumOnline>(w, 42, &go);
   prem->AddPremiumDays(5);
-  w.world().DestroyImmediate(go);
+  w.server().Destroy(go);
+  w.Step();
   w.Restart();
   EXPECT_EQ(PlayerSaveUtility::LoadLong(42, "PremiumExpire", 0), 1'800'000'000 + 7 * kDay);
 }
 
-TEST(PlayerPremium, ClientDisplayFollowsTheExpiry) {
-  PlayerWorld client(false);
-  auto* buffs = client.world().CreateObject("Buffs")->AddComponent<ActiveBuffUI>();
-  auto* prem = AddShipWith<PlayerPremiumOnline>(client, 42);
-  prem->premiumExpireUnix = 1'800'000'000 + 100;
-  prem->OnPremiumExpireChanged();
+TEST(PlayerPremium, ClientDisplayFollowsTheExpiryAndTheNoticeArrives) {
+  PlayerWorld w;
+  ActiveBuffUI* buffs = nullptr;
+  RewardMessageUI* notice = nullptr;
+  auto& client = w.AddClient([&](engine::World& cw) {
+    buffs = cw.CreateObject("Buffs")->AddComponent<ActiveBuffUI>();
+    notice = cw.CreateObject("Notice")->AddComponent<RewardMessageUI>();
+  });
+  auto* prem = w.ServerShipOf(client)->GetComponent<PlayerPremiumOnline>();
+  prem->ServerApplyLoadedExpiry(0);
+  prem->AddPremiumDays(1);
+  w.Step(3);
   EXPECT_TRUE(buffs->premiumShown);
-  EXPECT_EQ(buffs->premiumSeconds, 100);
-  client.world().utc().Advance(std::chrono::seconds(40));
-  client.Step();
-  EXPECT_EQ(buffs->premiumSeconds, 60);  // the timer follows once a second
-  client.world().utc().Advance(std::chrono::seconds(61));
-  client.Step();
+  EXPECT_EQ(buffs->premiumSeconds, kDay);
+  ASSERT_FALSE(notice->shown.empty());
+  EXPECT_EQ(notice->shown.back(), "1 Gün Premium hesabına eklendi.");
+  client.world->utc().Advance(std::chrono::seconds(40));
+  w.Step();
+  EXPECT_EQ(buffs->premiumSeconds, kDay - 40);  // the timer follows once a second
+  prem->RemovePremium();
+  w.Step(3);
   EXPECT_FALSE(buffs->premiumShown);
-  prem->AddPremiumDays(3);  // not a server: refused with a warning
-  EXPECT_TRUE(client.world().LogContains("[PlayerPremiumOnline] AddPremiumDays"));
+  auto* mine = client.localPlayer()->GetComponent<PlayerPremiumOnline>();
+  {
+    engine::World::Scope s(*client.world);
+    mine->AddPremiumDays(3);  // not a server: refused with a warning
+  }
+  EXPECT_TRUE(client.world->LogContains("[PlayerPremiumOnline] AddPremiumDays"));
 }
 
 // ---- experience and elite points ----
@@ -254,12 +267,12 @@ TEST(PlayerProfile, RenameReachesTheGuildRoster) {
   guild->guildId = 3;
   guild->members.push_back({42, "Deckhand"});
   guilds->guilds.push_back(std::move(guild));
-  auto* go = w.world().CreateObject("Player");
-  auto* p = go->AddComponent<PlayerShipProfileOnline>();
+  auto* go = w.NewShip();
   go->AddComponent<PlayerGuildOnline>()->guildId = 3;
-  w.Step();
+  w.Spawn(go);
+  auto* p = go->GetComponent<PlayerShipProfileOnline>();
   p->ServerApplyLoginInfo("Deckhand", 42);
-  p->CmdChangePlayerName("Quartermaster");
+  p->ServerChangePlayerName("Quartermaster");
   EXPECT_EQ(guilds->guilds[0]->members[0].playerName, "Quartermaster");
   EXPECT_EQ(guilds->saveCount, 1);
 }

@@ -17,6 +17,8 @@
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
 #include "PlayerWorld.h"
 
 using namespace tdw;
@@ -32,14 +34,11 @@ struct Ship {
 };
 
 Ship MakeShip(PlayerWorld& w, int accountId, const std::string& name = "Sailor") {
-  auto* go = w.world().CreateObject("Player");
-  auto* profile = go->AddComponent<PlayerShipProfileOnline>();
+  auto* go = w.NewShip();
   auto* wallet = go->AddComponent<PlayerWalletOnline>();
-  w.Step();
-  if (accountId > 0) {
-    profile->accountId = accountId;
-    profile->playerName = name;
-  }
+  w.Spawn(go, accountId);
+  auto* profile = go->GetComponent<PlayerShipProfileOnline>();
+  if (accountId > 0) profile->playerName = name;
   return {go, profile, wallet};
 }
 
@@ -132,26 +131,90 @@ TEST(PlayerWallet, WithoutAnAccountNothingIsSavedOrExported) {
   EXPECT_FALSE(std::filesystem::exists(w.dir() / "data" / "players"));
 }
 
-TEST(PlayerWallet, OffTheServerOperationsWarnAndChangeNothing) {
-  PlayerWorld client(false);
-  auto s = MakeShip(client, 42);
-  s.wallet->ServerAddGold(100, TDW_CALLER);
-  EXPECT_FALSE(s.wallet->ServerSpendGold(1, TDW_CALLER));
-  EXPECT_EQ(s.wallet->gold, 0);
-  EXPECT_TRUE(client.world().LogContains("[PlayerWalletOnline] ServerAddGold"));
+TEST(PlayerWallet, ClientsSeeBalancesAndCannotChangeThem) {
+  PlayerWorld w;
+  TopCurrencyUI* bar = nullptr;
+  auto& client = w.AddClient([&](engine::World& cw) { bar = cw.CreateObject("TopBar")->AddComponent<TopCurrencyUI>(); });
+  auto* ship = w.ServerShipOf(client);
+  ASSERT_NE(ship, nullptr);
+  ship->GetComponent<PlayerShipProfileOnline>()->accountId = 42;
+  auto* wallet = ship->GetComponent<PlayerWalletOnline>();
+  wallet->ServerAddGold(1200, TDW_CALLER);
+  wallet->ServerAddPearl(30, TDW_CALLER);
+  wallet->ServerAddCoin(4, TDW_CALLER);
+  EXPECT_TRUE(wallet->ServerSpendGold(200, TDW_CALLER));
+  w.Step(3);
+  auto* mine = client.localPlayer()->GetComponent<PlayerWalletOnline>();
+  EXPECT_EQ(mine->gold.Value(), 1000);
+  EXPECT_EQ(mine->pearl.Value(), 30);
+  EXPECT_EQ(bar->shownGold, 1000);
+  EXPECT_EQ(bar->shownPearl, 30);
+  EXPECT_EQ(bar->shownCoin, 4);
+  EXPECT_TRUE(wallet->ServerSpendPearlAndRefresh(10, TDW_CALLER));
+  w.Step(3);
+  EXPECT_EQ(bar->shownPearl, 20);
+
+  // The client's copy refuses server operations and keeps the server's values.
+  {
+    engine::World::Scope s(*client.world);
+    mine->ServerAddGold(100, TDW_CALLER);
+    EXPECT_FALSE(mine->ServerSpendGold(1, TDW_CALLER));
+  }
+  EXPECT_EQ(mine->gold.Value(), 1000);
+  EXPECT_TRUE(client.world->LogContains("[PlayerWalletOnline] ServerAddGold"));
+}
+
+TEST(PlayerWallet, CommandsNeedAFinishedLoginAndComeOnlyFromTheOwner) {
+  PlayerWorld w;
+  tdw::test::WriteText(w.dir() / "res" / "Bokor" / "BokorSettings.json", R"({"enabled":true})");
+  auto& a = w.AddClient();
+  auto& b = w.AddClient();
+  auto* shipA = w.ServerShipOf(a);
+  auto* walletA = shipA->GetComponent<PlayerWalletOnline>();
+  walletA->voodooCrates = 10;
+  walletA->mojo = 10;
+  auto* cauldron = w.world().CreateObject("Cauldron")->AddComponent<MojoDataOnline>();
+  (void)cauldron;
+  auto* mineA = a.localPlayer()->GetComponent<PlayerWalletOnline>();
+  {
+    engine::World::Scope s(*a.world);
+    mineA->CmdUseMojoKazan(2);  // before the login has set an account id
+  }
+  w.Step(3);
+  EXPECT_EQ(walletA->mojo.Value(), 10);
+  EXPECT_TRUE(w.world().LogContains("giriş tamamlanmadı"));
+
+  shipA->GetComponent<PlayerShipProfileOnline>()->accountId = 42;
+  w.Step(2);
+  {
+    engine::World::Scope s(*a.world);
+    mineA->CmdUseMojoKazan(2);
+  }
+  w.Step(3);
+  EXPECT_EQ(walletA->mojo.Value(), 8);
+
+  // B's copy of A's ship may not spend A's mojo.
+  auto* aOnB = net::NetworkClient::For(*b.world).FindSpawned(shipA->GetComponent<net::NetworkIdentity>()->netId());
+  ASSERT_NE(aOnB, nullptr);
+  {
+    engine::World::Scope s(*b.world);
+    aOnB->Owner()->GetComponent<PlayerWalletOnline>()->CmdUseMojoKazan(3);
+  }
+  w.Step(3);
+  EXPECT_EQ(walletA->mojo.Value(), 8);
 }
 
 TEST(PlayerWallet, BindingLoadsTheProgressionOnceAndRebindsForAnotherAccount) {
   PlayerWorld w;
-  auto* go = w.world().CreateObject("Player");
-  auto* profile = go->AddComponent<PlayerShipProfileOnline>();
+  auto* go = w.NewShip();
+  auto* profile = go->GetComponent<PlayerShipProfileOnline>();
   auto* quest = go->AddComponent<PlayerQuestOnline>();
   auto* level = go->AddComponent<PlayerLevelOnline>();
   auto* castle = go->AddComponent<PlayerCastleOnline>();
   auto* trophy = go->AddComponent<PlayerTrophyOnline>();
   auto* bonus = go->AddComponent<PlayerBonusMapOnline>();
   auto* wallet = go->AddComponent<PlayerWalletOnline>();
-  w.Step();
+  w.Spawn(go);
   EXPECT_FALSE(wallet->walletLoaded);
   PlayerSaveUtility::SaveLong(7, "Wallet_Gold", 70);
   PlayerSaveUtility::SaveLong(8, "Wallet_Gold", 80);
@@ -182,7 +245,7 @@ TEST(PlayerWallet, MojoCauldronClampsTheCountAndFallsBackToPearls) {
   PlayerWorld w;
   auto s = MakeShip(w, 42);
   s.wallet->EnsureWalletLoaded();
-  s.wallet->CmdUseMojoKazan(1);  // no cauldron in the scene
+  s.wallet->ServerUseMojoKazan(1);  // no cauldron in the scene
   EXPECT_TRUE(w.world().LogContains("[Wallet] MojoDataOnline bulunamadi!"));
   auto* cauldron = w.world().CreateObject("Cauldron")->AddComponent<MojoDataOnline>();
   cauldron->pearlCostPerUse = 10;
@@ -196,7 +259,7 @@ TEST(PlayerWallet, MojoCauldronClampsTheCountAndFallsBackToPearls) {
   for (auto c : cases) {
     s.wallet->mojo = c.mojo;
     s.wallet->pearl = c.pearl;
-    s.wallet->CmdUseMojoKazan(c.qty);
+    s.wallet->ServerUseMojoKazan(c.qty);
     EXPECT_EQ(s.wallet->mojo, c.mojoAfter) << c.qty;
     EXPECT_EQ(s.wallet->pearl, c.pearlAfter) << c.qty;
   }
@@ -204,61 +267,70 @@ TEST(PlayerWallet, MojoCauldronClampsTheCountAndFallsBackToPearls) {
   cauldron->pearlCostPerUse = 0;
   s.wallet->mojo = 0;
   s.wallet->pearl = 10;
-  s.wallet->CmdUseMojoKazan(2);
+  s.wallet->ServerUseMojoKazan(2);
   EXPECT_EQ(s.wallet->pearl, 10);
 }
+
+namespace {
+// A logged-in client ship on the map, with the voodoo panel on the client.
+struct VoodooRig {
+  explicit VoodooRig(PlayerWorld& w, int map)
+      : w(w), client(w.AddClient([this](engine::World& cw) {
+          panel = cw.CreateObject("BokorPanel")->AddComponent<BokorPanelUI>();
+        })) {
+    ship = w.ServerShipOf(client);
+    ship->GetComponent<PlayerShipProfileOnline>()->accountId = 42;
+    wallet = ship->GetComponent<PlayerWalletOnline>();
+    location = ship->AddComponent<MapLocationOnline>();
+    location->mapNumber = map;
+    mine = client.localPlayer()->GetComponent<PlayerWalletOnline>();
+  }
+  void Use(int qty) {
+    {
+      engine::World::Scope s(*client.world);
+      mine->CmdUseVoodooCrates(qty);
+    }
+    w.Step(3);
+  }
+  PlayerWorld& w;
+  BokorPanelUI* panel = nullptr;  // before the client: its scene sets it
+  PlayerWorld::Client& client;
+  engine::GameObject* ship = nullptr;
+  PlayerWalletOnline* wallet = nullptr;
+  PlayerWalletOnline* mine = nullptr;
+  MapLocationOnline* location = nullptr;
+};
+}  // namespace
 
 TEST(PlayerWallet, VoodooCratesAnswerKeysAndThrottle) {
   PlayerWorld w;
   tdw::test::WriteText(w.dir() / "res" / "Bokor" / "BokorSettings.json", R"({"enabled":true})");
-  auto s = MakeShip(w, 42);
-  auto* location = s.go->AddComponent<MapLocationOnline>();
-  auto* panel = w.world().CreateObject("BokorPanel")->AddComponent<BokorPanelUI>();
-  s.wallet->ServerAddVoodooCrates(10, TDW_CALLER);
+  VoodooRig r(w, 5);  // open sea
+  r.wallet->ServerAddVoodooCrates(10, TDW_CALLER);
   w.StepSeconds(1.0);
-
-  location->mapNumber = 5;  // open sea
-  s.wallet->CmdUseVoodooCrates(5);
-  EXPECT_EQ(panel->lastKey, "BOKOR_ONLY_IN_HAVEN");
+  r.Use(5);
+  EXPECT_EQ(r.panel->lastKey, "BOKOR_ONLY_IN_HAVEN");
   w.StepSeconds(0.6);
-  location->mapNumber = 32;
-  panel->lastKey.clear();
-  s.wallet->CmdUseVoodooCrates(3);  // not an allowed count: no answer, but the throttle is taken
-  w.StepSeconds(0.3);
-  s.wallet->CmdUseVoodooCrates(5);  // inside the 0.5 s after the ignored request
-  EXPECT_EQ(panel->lastKey, "");
+  r.location->mapNumber = 32;
+  r.panel->lastKey.clear();
+  r.Use(3);  // not an allowed count: no answer, but the throttle is taken
+  w.StepSeconds(0.2);
+  r.Use(5);  // inside the 0.5 s after the ignored request
+  EXPECT_EQ(r.panel->lastKey, "");
   w.StepSeconds(0.6);
-  s.wallet->CmdUseVoodooCrates(20);
-  EXPECT_EQ(panel->lastKey, "BOKOR_NOT_ENOUGH");
+  r.Use(20);
+  EXPECT_EQ(r.panel->lastKey, "BOKOR_NOT_ENOUGH");
   w.StepSeconds(0.6);
-  s.wallet->CmdUseVoodooCrates(5);
+  r.Use(5);
   // The reward table does not exist yet, so an opening is refused before anything is spent.
-  EXPECT_EQ(panel->lastKey, "BOKOR_NO_REWARDS");
-  EXPECT_EQ(s.wallet->voodooCrates, 10);
+  EXPECT_EQ(r.panel->lastKey, "BOKOR_NO_REWARDS");
+  EXPECT_EQ(r.wallet->voodooCrates.Value(), 10);
 }
 
 TEST(PlayerWallet, VoodooCratesAreOffWithoutSettings) {
   PlayerWorld w;
-  auto s = MakeShip(w, 42);
-  s.go->AddComponent<MapLocationOnline>()->mapNumber = 31;
-  auto* panel = w.world().CreateObject("BokorPanel")->AddComponent<BokorPanelUI>();
+  VoodooRig r(w, 31);
   w.StepSeconds(1.0);
-  s.wallet->CmdUseVoodooCrates(1);
-  EXPECT_EQ(panel->lastKey, "BOKOR_DISABLED");
-}
-
-TEST(PlayerWallet, ClientHooksDriveTheCurrencyBar) {
-  PlayerWorld client(false);
-  auto* bar = client.world().CreateObject("TopBar")->AddComponent<TopCurrencyUI>();
-  auto s = MakeShip(client, 42);
-  s.wallet->gold = 12;
-  s.wallet->pearl = 3;
-  s.wallet->coin = 4;
-  s.wallet->OnGoldChanged();
-  EXPECT_EQ(bar->shownGold, 12);
-  EXPECT_EQ(bar->shownPearl, 3);
-  EXPECT_EQ(bar->shownCoin, 4);
-  s.wallet->TargetForceRefreshWallet(99, 98);
-  EXPECT_EQ(bar->shownGold, 99);
-  EXPECT_EQ(bar->shownCoin, 4);
+  r.Use(1);
+  EXPECT_EQ(r.panel->lastKey, "BOKOR_DISABLED");
 }
