@@ -10,6 +10,8 @@
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
 #include "PlayerWorld.h"
 
 using namespace tdw;
@@ -275,4 +277,33 @@ TEST(PlayerProfile, RenameReachesTheGuildRoster) {
   p->ServerChangePlayerName("Quartermaster");
   EXPECT_EQ(guilds->guilds[0]->members[0].playerName, "Quartermaster");
   EXPECT_EQ(guilds->saveCount, 1);
+}
+
+TEST(PlayerProfile, RenameCommandComesOnlyFromTheOwnerAndClientsSeeTheName) {
+  PlayerWorld w;
+  auto& a = w.AddClient();
+  auto& b = w.AddClient();
+  auto* serverA = w.ServerShipOf(a)->GetComponent<PlayerShipProfileOnline>();
+  serverA->ServerApplyLoginInfo("Deckhand", 42);
+  w.Step(3);
+  auto* aOnA = a.localPlayer()->GetComponent<PlayerShipProfileOnline>();
+  auto idA = w.ServerShipOf(a)->GetComponent<net::NetworkIdentity>()->netId();
+  auto* aOnB = net::NetworkClient::For(*b.world).FindSpawned(idA)->Owner()->GetComponent<PlayerShipProfileOnline>();
+  EXPECT_EQ(aOnB->playerName.Value(), "Deckhand");
+  EXPECT_EQ(aOnA->accountId, 42);
+
+  {
+    engine::World::Scope s(*b.world);
+    aOnB->CmdChangePlayerName(std::string("Hijacker"));  // not B's ship
+  }
+  w.Step(3);
+  EXPECT_EQ(serverA->playerName.Value(), "Deckhand");
+  {
+    engine::World::Scope s(*a.world);
+    aOnA->CmdChangePlayerName(std::string(5000, 'Z'));  // overlong: cut to 16 letters
+  }
+  w.Step(3);
+  EXPECT_EQ(serverA->playerName.Value(), std::string(16, 'Z'));
+  EXPECT_EQ(aOnB->playerName.Value(), std::string(16, 'Z'));
+  EXPECT_EQ(aOnA->nameChangeCooldownUntil, PlayerWorld::kStartUnix + 172800);
 }
