@@ -36,7 +36,9 @@ void Selectable::UpdateVisual() {
   g->tint = {c.r * m, c.g * m, c.b * m, c.a};
 }
 
-void Selectable::Update() { UpdateVisual(); }
+void Selectable::Update() {
+  if (world().hasGraphicsDevice()) UpdateVisual();
+}
 
 void Selectable::OnDisable() {
   pointerInside_ = pointerDown_ = false;
