@@ -19,6 +19,9 @@
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/ServerRole.h"
+#include "ui/RichText.h"
+#include "ui/Text.h"
+#include "util/Text.h"
 
 namespace tdw {
 namespace {
@@ -156,8 +159,25 @@ void PlayerShipProfileOnline::ServerApplyNewName(std::string_view newName, int64
   }
 }
 
+void PlayerShipProfileOnline::StyleNameplateId(ui::Text& text) {
+  text.enableAutoSizing = false;
+  text.enableWordWrapping = false;
+  text.fontSize = NameplateIdFontSize;
+  text.overflow = ui::TextOverflow::Overflow;
+}
+
 void PlayerShipProfileOnline::RefreshWorldName() {
-  // The nameplate texts are drawn by the user-interface toolkit; nothing to refresh without it.
+  const bool known = accountId >= 1;
+  const int shownId = displayAccountId > 0 ? displayAccountId.Value() : accountId.Value();
+  for (auto* label : gameObject().GetComponentsInChildren<ui::Text>(true)) {
+    std::string objectName = util::ToLowerInvariant(label->Owner()->name());
+    // Names are shown as plain text: markup in a name must not style the nameplate.
+    if (objectName.find("name") != std::string::npos) label->text = known ? ui::RichText::Escape(playerName.Value()) : "";
+    if (objectName.find("id") != std::string::npos) {
+      StyleNameplateId(*label);
+      label->text = known ? NameplateIdText(shownId) : "";
+    }
+  }
 }
 
 void PlayerShipProfileOnline::RefreshShipPanel() {

@@ -10,6 +10,10 @@
 
 #include "net/NetworkBehaviour.h"
 
+namespace tdw::ui {
+class Text;
+}
+
 namespace tdw {
 
 class PlayerShipProfileOnline : public net::NetworkBehaviour {
@@ -29,6 +33,8 @@ class PlayerShipProfileOnline : public net::NetworkBehaviour {
 
   int VisibleAccountId() const { return displayAccountId >= 1 ? displayAccountId : accountId; }
   static std::string NameplateIdText(int id) { return "ID/" + std::to_string(id); }
+  // Fixed small size, one line, allowed to overflow its box.
+  static void StyleNameplateId(ui::Text& text);
   std::string GetSaveId() const { return std::to_string(accountId.Value()); }
 
   // Server operations.

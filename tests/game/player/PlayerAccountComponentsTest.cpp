@@ -11,6 +11,7 @@
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkClient.h"
+#include "ui/Text.h"
 #include "net/NetworkIdentity.h"
 #include "PlayerWorld.h"
 
@@ -306,4 +307,27 @@ TEST(PlayerProfile, RenameCommandComesOnlyFromTheOwnerAndClientsSeeTheName) {
   EXPECT_EQ(serverA->playerName.Value(), std::string(16, 'Z'));
   EXPECT_EQ(aOnB->playerName.Value(), std::string(16, 'Z'));
   EXPECT_EQ(aOnA->nameChangeCooldownUntil, PlayerWorld::kStartUnix + 172800);
+}
+
+TEST(PlayerProfile, NameplateShowsNameAndIdOnceTheAccountIsKnown) {
+  PlayerWorld w;
+  auto* go = w.NewShip();
+  auto* nameObj = w.world().CreateObject("NameText", go);
+  auto* idObj = w.world().CreateObject("IdText", go);
+  idObj->SetActive(false);  // inactive labels are written too
+  auto* name = nameObj->AddComponent<ui::Text>();
+  auto* id = idObj->AddComponent<ui::Text>();
+  name->text = "stale";
+  w.Spawn(go);
+  auto* p = go->GetComponent<PlayerShipProfileOnline>();
+  p->RefreshWorldName();
+  EXPECT_EQ(name->text, "");  // no account yet
+  p->ServerApplyLoginInfo("Deckhand", 42);
+  EXPECT_EQ(name->text, "Deckhand");
+  EXPECT_EQ(id->text, "ID/42");
+  EXPECT_FLOAT_EQ(id->fontSize, 1.8f);
+  EXPECT_FALSE(id->enableWordWrapping);
+  p->displayAccountId = 7;
+  p->RefreshWorldName();
+  EXPECT_EQ(id->text, "ID/7");
 }
