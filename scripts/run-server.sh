@@ -2,9 +2,45 @@
 # Installs what is missing, builds the release tree and runs the dedicated server with
 # local defaults (game port 7777, data in ~/.local/share/tidewatch, the local website
 # stand-in). Extra arguments go to the server, e.g. scripts/run-server.sh -port 7800
+#
+# Unless a website is given (-website URL, or a website.txt in the data folder), the local
+# website stand-in tidewatch-devsite is started in the background on 127.0.0.1:8090 with its
+# accounts in <data folder>/devsite, and stopped again when the server exits.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 build="${TDW_BUILD:-$root/build}"
 "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTDW_BUILD_TESTS=OFF -DTDW_BUILD_BENCH=OFF
+
+datadir="${XDG_DATA_HOME:-$HOME/.local/share}/tidewatch"
+website=""
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  case "${args[$i]}" in
+    -datadir) datadir="${args[$((i + 1))]:-$datadir}" ;;
+    -website) website="${args[$((i + 1))]:-}" ;;
+  esac
+done
+
+devsite_pid=""
+if [ -z "$website" ] && [ ! -s "$datadir/website.txt" ]; then
+  mkdir -p "$datadir/devsite"
+  "$build/tools/devsite/tidewatch-devsite" -port 8090 -datadir "$datadir/devsite" &
+  devsite_pid=$!
+  trap 'kill "$devsite_pid" 2>/dev/null || true; wait "$devsite_pid" 2>/dev/null || true' EXIT
+fi
+
+if [ -n "$devsite_pid" ]; then
+  # Not exec: the stand-in is stopped when the server ends.
+  "$build/tidewatch" -batchmode -nographics "$@" &
+  server_pid=$!
+  trap 'kill -TERM "$server_pid" 2>/dev/null || true' INT TERM
+  while true; do
+    status=0
+    wait "$server_pid" || status=$?
+    # A trapped signal interrupts the wait; wait again until the server has really stopped.
+    kill -0 "$server_pid" 2>/dev/null || break
+  done
+  exit "$status"
+fi
 exec "$build/tidewatch" -batchmode -nographics "$@"

@@ -328,6 +328,7 @@ bool NetworkServer::HandleCommand(NetworkConnection& conn, NetworkReader& r) {
                  slot->name, conn.connectionId());
     return true;
   }
+  if (commandGate && !commandGate(conn, *b, *slot)) return true;
   NetworkBehaviour::SenderScope scope(b, &conn);
   try {
     return slot->Invoke(*b, r, &conn);

@@ -26,6 +26,8 @@
 namespace tdw::net {
 
 class InterestManagement;
+class NetworkBehaviour;
+class RemoteSlot;
 class NetworkClient;
 class NetworkIdentity;
 
@@ -70,6 +72,10 @@ class NetworkServer {
   std::function<void(NetworkConnection&)> onReady;
   std::function<void(NetworkConnection&)> onAddPlayer;
   std::function<void(NetworkConnection&)> onError;      // a peer was dropped for bad data
+
+  // A game rule asked before every command from a peer, after the ownership check: false
+  // refuses the command (the gate logs why) and the connection stays.
+  std::function<bool(NetworkConnection&, NetworkBehaviour&, const RemoteSlot&)> commandGate;
 
   void SetAuthenticator(std::shared_ptr<NetworkAuthenticator> a);
   NetworkAuthenticator& authenticator() { return *authenticator_; }

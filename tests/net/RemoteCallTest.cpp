@@ -40,6 +40,27 @@ TEST(RemoteCall, CommandsRunOnTheServerOnlyFromTheOwner) {
   EXPECT_EQ(serverA->journal, (std::vector<std::string>{"wave 3"}));
 }
 
+TEST(RemoteCall, TheCommandGateRefusesCommandsAndKeepsTheConnection) {
+  NetRig rig;
+  rig.StartAll();
+  TestShip* serverA = rig.ServerShipOf(rig.A());
+  TestShip* mine = rig.A().localPlayer()->Owner()->GetComponent<TestShip>();
+  std::vector<std::string> asked;
+  rig.S().commandGate = [&](NetworkConnection& c, NetworkBehaviour& b, const RemoteSlot& slot) {
+    asked.push_back(fmt::format("{} {}::{}", c.connectionId(), b.NetClassName(), slot.name));
+    return std::string_view(slot.name) == "CmdWave";
+  };
+  mine->CmdSetName("Refused");
+  mine->CmdWave(2);
+  rig.Step(3);
+  EXPECT_EQ(serverA->playerName.Value(), "Player");
+  EXPECT_EQ(serverA->journal, (std::vector<std::string>{"wave 2"}));
+  int conn = serverA->connectionToClient()->connectionId();
+  EXPECT_EQ(asked, (std::vector<std::string>{fmt::format("{} TestShip::CmdSetName", conn),
+                                            fmt::format("{} TestShip::CmdWave", conn)}));
+  EXPECT_TRUE(rig.A().isConnected());
+}
+
 TEST(RemoteCall, ClientCallsReachObserversAndTargetedCallsOneConnection) {
   NetRig rig;
   rig.StartAll();

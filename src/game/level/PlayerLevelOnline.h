@@ -15,6 +15,8 @@ class PlayerLevelOnline : public engine::Component {
   int loadedAccountId = 0;
 
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
+  // The level values are not stored yet (they come with the level table).
+  void ServerForceSaveNow() {}
   // Adds quest experience (levelling up and saving come with the level table).
   void ServerAddQuestXp(int amount) {
     if (amount < 1) return;

@@ -6,16 +6,16 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkServer.h"
 #include "util/Rounding.h"
 
 namespace tdw {
 
 bool DedicatedServer::ActiveIn(const engine::World& world) {
-  // Until the networking layer reports its server and client, a batch-mode world is the
-  // server and runs no client of its own.
-  bool serverActive = world.isBatchMode();
-  bool clientActive = !world.isBatchMode();
-  return Decide(serverActive, clientActive, world.hasGraphicsDevice());
+  auto* server = world.FindService<net::NetworkServer>();
+  auto* client = world.FindService<net::NetworkClient>();
+  return Decide(server && server->active(), client && client->active(), world.hasGraphicsDevice());
 }
 
 bool DedicatedServer::Active() {

@@ -8,6 +8,9 @@ class PlayerRankingStatsOnline : public engine::Component {
  public:
   // The ranking store does not exist yet: there is nowhere to push the snapshot to.
   void ServerPushRankingSnapshot() {}
+  // Nothing to store or load until the ranking counters exist.
+  void ServerForceSaveNow() {}
+  void ServerLoadRanking() {}
 };
 
 }  // namespace tdw

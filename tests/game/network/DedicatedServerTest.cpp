@@ -3,6 +3,8 @@
 
 #include "engine/World.h"
 #include "game/network/DedicatedServer.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkServer.h"
 
 namespace tdw {
 namespace {
@@ -31,8 +33,17 @@ TEST(DedicatedServer, IsDetectedFromTheWorldsStateAlone) {
 
   engine::World server(Role(true, true));
   engine::World client(Role(false, true));
+  engine::World host(Role(true, true));
+  engine::World windowed(Role(false, false));
+  EXPECT_FALSE(DedicatedServer::ActiveIn(server)) << "no server runs yet";
+  ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
+  ASSERT_TRUE(net::NetworkServer::For(host).Listen(nullptr, 0));
+  ASSERT_TRUE(net::NetworkClient::For(host).ConnectHost(net::NetworkServer::For(host)));
+  ASSERT_TRUE(net::NetworkServer::For(windowed).Listen(nullptr, 0));
   EXPECT_TRUE(DedicatedServer::ActiveIn(server));
   EXPECT_FALSE(DedicatedServer::ActiveIn(client));
+  EXPECT_FALSE(DedicatedServer::ActiveIn(host));
+  EXPECT_FALSE(DedicatedServer::ActiveIn(windowed)) << "a graphics device";
 
   for (engine::World* w : {&server, &client}) {
     engine::World::Scope scope(*w);
@@ -77,6 +88,7 @@ TEST(DedicatedServer, GridSettingsShareKeysAndGoAnyAngleForPlayerShips) {
 TEST(DedicatedServer, TrimmerRebuildsTheInterfaceEveryFiveSecondsAndKeepsCanvasesOff) {
   engine::World server(Role(true, true));
   engine::World::Scope scope(server);
+  ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
   server.EnableLogCapture(true);
   auto* trim = server.CreateObject("T")->AddComponent<CanvasTrimmer>();
   int rebuilds = 0, canvasPasses = 0, detaches = 0;

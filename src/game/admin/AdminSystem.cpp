@@ -1,0 +1,49 @@
+#include "game/admin/AdminSystem.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/player/LoginRules.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkServer.h"
+
+namespace tdw {
+
+using engine::Log;
+
+void AdminSystem::ServerCheckAdmin(int accountId) {
+  if (!net::NetworkServer::Active()) {
+    Log::Warning("[AdminSystem] ServerCheckAdmin: sunucu çalışmıyor, işlem yapılmadı.");
+    return;
+  }
+  role = StaffRole::Player;
+  if (accountId < 1) return;
+  int64_t banUntil = PlayerSaveUtility::LoadLong(accountId, "StaffBanUntil", 0);
+  int64_t now = world().utc().UnixSeconds();
+  if (banUntil != 0 && !IsBanActive(banUntil, now)) {
+    PlayerSaveUtility::SaveLong(accountId, "StaffBanUntil", 0);
+    PlayerSaveUtility::Flush(accountId);
+  } else if (IsBanActive(banUntil, now)) {
+    Log::Warning("[AdminSystem] Yasaklı hesap {} girdi (sebep: {}); bağlantı kesilecek", accountId,
+                 PlayerSaveUtility::LoadString(accountId, "StaffBanReason", "-"));
+    Invoke(
+        [this] {
+          auto* id = GetComponent<net::NetworkIdentity>();
+          if (auto* conn = id ? id->connectionToClient() : nullptr) conn->Disconnect();
+        },
+        BanDisconnectDelaySeconds);
+    return;
+  }
+  if (accountId == login::kHostAccountId) {
+    role = StaffRole::Admin;
+    return;
+  }
+  role = static_cast<StaffRole>(std::clamp(PlayerSaveUtility::LoadInt(accountId, "StaffRole", 0), 0, 2));
+}
+
+void AdminSystem::ServerBroadcastOnlineCount(int) {}
+
+}  // namespace tdw

@@ -1,0 +1,30 @@
+#pragma once
+// The staff role of a player ship. Only what the session calls exists so far: the role
+// and ban check at login and the online count for staff (there is no staff messaging yet,
+// so the count goes nowhere).
+#include <cstdint>
+
+#include "engine/Component.h"
+
+namespace tdw {
+
+enum class StaffRole { Player = 0, Moderator = 1, Admin = 2 };
+
+class AdminSystem : public engine::Component {
+ public:
+  static constexpr double BanDisconnectDelaySeconds = 1.25;
+
+  StaffRole role = StaffRole::Player;
+  bool IsAdmin() const { return role == StaffRole::Admin; }
+
+  // Role from the account's stored "StaffRole" (the host account is Admin); a banned
+  // account ("StaffBanUntil": -1 for ever, or a UTC Unix time still ahead) stays Player and
+  // is disconnected 1.25 s later; an expired ban is cleared.
+  void ServerCheckAdmin(int accountId);
+  static void ServerBroadcastOnlineCount(int count);
+
+  // The ban rule: -1 is for ever, a time ahead is still running, 0 or a past time is none.
+  static bool IsBanActive(int64_t banUntil, int64_t nowUnix) { return banUntil == -1 || banUntil > nowUnix; }
+};
+
+}  // namespace tdw

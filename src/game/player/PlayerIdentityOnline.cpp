@@ -1,0 +1,247 @@
+#include "game/player/PlayerIdentityOnline.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/admin/AdminSystem.h"
+#include "game/admin_console/ActivityLog.h"
+#include "game/admin_console/ServerAuditLog.h"
+#include "game/auction/AuctionManager.h"
+#include "game/events/WinterEventManager.h"
+#include "game/load_test/LoadTestMode.h"
+#include "game/network/DedicatedServer.h"
+#include "game/network/GroupManager.h"
+#include "game/network/TidewatchNetworkManager.h"
+#include "game/network/WebsiteSettings.h"
+#include "game/player/ClientLoginData.h"
+#include "game/player/ConnectionIp.h"
+#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/player/PlayerDeckOnline.h"
+#include "game/player/PlayerPirateInventoryOnline.h"
+#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerSessionSaveOnline.h"
+#include "game/player/PlayerShipInventoryOnline.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerWalletOnline.h"
+#include "net/NetworkServer.h"
+#include "web/HttpClient.h"
+
+namespace tdw {
+
+using engine::Log;
+
+std::optional<ServerMeWrapper> ParseServerMeWrapper(std::string_view text) {
+  if (login::IsBlank(text)) return std::nullopt;
+  auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  ServerMeWrapper out;
+  if (auto e = j.find("error"); e != j.end() && e->is_string()) out.error = e->get<std::string>();
+  auto u = j.find("user");
+  if (u == j.end() || !u->is_object()) return out;
+  ServerMeWrapper::User user;
+  if (auto id = u->find("id"); id != u->end() && id->is_number_integer()) {
+    auto v = id->get<int64_t>();
+    if (v >= INT32_MIN && v <= INT32_MAX) user.id = static_cast<int>(v);
+  }
+  if (auto s = u->find("email"); s != u->end() && s->is_string()) user.email = s->get<std::string>();
+  if (auto s = u->find("username"); s != u->end() && s->is_string()) user.username = s->get<std::string>();
+  out.user = std::move(user);
+  return out;
+}
+
+void PlayerIdentityOnline::Awake() {
+  if (apiBaseUrl.empty()) apiBaseUrl = WebsiteBaseUrl(world());
+}
+
+void PlayerIdentityOnline::Start() { RefreshText(); }
+
+void PlayerIdentityOnline::OnStartLocalPlayer() {
+  auto* data = ClientLoginData::Instance();
+  if (data) CmdSetLoginInfo(data->playerName, data->token);
+  else CmdSetLoginInfo(std::string(login::kDefaultName), std::string());
+}
+
+void PlayerIdentityOnline::CmdSetLoginInfoBody(std::string requestedName, std::string token) {
+  if (serverLoginHandled) {
+    ServerRejectLogin(login::reason::kRepeated);
+    return;
+  }
+  serverLoginHandled = true;
+  if (auto problem = login::ArgumentProblem(requestedName, token)) {
+    ServerRejectLogin(*problem);
+    return;
+  }
+  token = login::Trimmed(token);
+  net::NetworkConnection* conn = connectionToClient();
+
+  if (token.empty()) {
+    // Only the host's own in-process connection logs in without a token; a dedicated server
+    // has none, and a remote peer on loopback is still a remote peer.
+    if (conn && conn->isLocal() && !DedicatedServer::Active()) {
+      ServerFinishLogin(requestedName, HostAccountId);
+    } else {
+      ServerRejectLogin(login::reason::kMissingToken);
+    }
+    return;
+  }
+
+  int botAccount = 0;
+  if (LoadTestMode::TryParseBotToken(token, botAccount) && conn && login::IsLoopbackAddress(conn->address())) {
+    float latency = LoadTestMode::LoginLatencySeconds();
+    if (latency > 0) StartRoutine(ServerBotLoginAfter(latency, requestedName, botAccount));
+    else ServerFinishLogin(requestedName, botAccount);
+    return;
+  }
+
+  Log::Info("[PlayerIdentityOnline] Token doğrulanıyor: token {} — connId={}", login::Fingerprint(token),
+            conn ? conn->connectionId() : -1);
+  StartRoutine(ServerVerifyTokenAndLogin(std::move(token)));
+}
+
+engine::Routine PlayerIdentityOnline::ServerBotLoginAfter(double seconds, std::string requestedName, int accountId) {
+  auto wait = engine::WaitSeconds(seconds);
+  co_await wait;
+  auto* conn = connectionToClient();
+  if (!conn || !conn->isConnected()) co_return;
+  ServerFinishLogin(std::move(requestedName), accountId);
+}
+
+engine::Routine PlayerIdentityOnline::ServerVerifyTokenAndLogin(std::string token) {
+  web::Request req = web::Request::Get(web::TrimTrailingSlashes(apiBaseUrl) + "/api/me");
+  req.headers.push_back({"Authorization", "Bearer " + token});
+  req.headers.push_back({"Accept", "application/json"});
+  req.timeout = std::chrono::milliseconds(login::kVerifyTimeoutMs);
+  auto pending = web::Start(world(), std::move(req));
+  auto answered = engine::WaitUntil([p = pending.get()] { return p->Done(); });
+  co_await answered;
+
+  auto* conn = connectionToClient();
+  if (!conn || !conn->isConnected()) co_return;  // gone meanwhile: neither logged in nor rejected
+  const web::Response& res = pending->Get();
+  if (!res.Ok()) {
+    ServerRejectLogin(fmt::format(fmt::runtime(login::reason::kUnverified), res.status));
+    co_return;
+  }
+  auto me = ParseServerMeWrapper(res.body);
+  if (!me || !me->user || me->user->id <= 0) {
+    ServerRejectLogin(login::reason::kInvalidUser);
+    co_return;
+  }
+  // The name comes from the website's verified answer, not from the client.
+  ServerFinishLogin(me->user->username, me->user->id);
+}
+
+void PlayerIdentityOnline::ServerLoginDemoShip(std::string name, int accountId) {
+  if (!net::NetworkServer::Active()) {
+    Log::Warning("[PlayerIdentityOnline] ServerLoginDemoShip: sunucu çalışmıyor, işlem yapılmadı.");
+    return;
+  }
+  if (serverLoginHandled) return;
+  serverLoginHandled = true;
+  ServerFinishLogin(std::move(name), accountId);
+}
+
+void PlayerIdentityOnline::ServerRejectLogin(std::string_view reason) {
+  if (!net::NetworkServer::Active()) {
+    Log::Warning("[PlayerIdentityOnline] ServerRejectLogin: sunucu çalışmıyor, işlem yapılmadı.");
+    return;
+  }
+  net::NetworkConnection* conn = connectionToClient();
+  Log::Warning("[PlayerIdentityOnline] Giriş reddedildi ({}) — connId={}", reason, conn ? conn->connectionId() : -1);
+  std::string name = playerName.Value();
+  ServerAuditLog::Signal("login.rejected", playerId.Value(), std::string_view(name),
+                         std::string_view(fmt::format("Giriş reddedildi: {}", reason)), AuditSeverity::Alert);
+  if (conn) conn->Disconnect();
+}
+
+void PlayerIdentityOnline::ServerFinishLogin(std::string requestedName, int verifiedAccountId) {
+  if (!net::NetworkServer::Active()) {
+    Log::Warning("[PlayerIdentityOnline] ServerFinishLogin: sunucu çalışmıyor, işlem yapılmadı.");
+    return;
+  }
+  if (playerId.Value() != 0 && playerId.Value() != verifiedAccountId) {
+    ServerRejectLogin(fmt::format(fmt::runtime(login::reason::kMovedAccount), playerId.Value(), verifiedAccountId));
+    return;
+  }
+  if (verifiedAccountId < 1) {
+    ServerRejectLogin(fmt::format(fmt::runtime(login::reason::kBadAccountId), verifiedAccountId));
+    return;
+  }
+  // An account whose save file exists but cannot be read must not start a session whose
+  // defaults would later be saved over it.
+  (void)PlayerSaveUtility::HasKey(verifiedAccountId, "RegisterDate");
+  if (PlayerSaveUtility::IsLoadFailed(verifiedAccountId)) {
+    ServerRejectLogin(login::reason::kSaveUnreadable);
+    return;
+  }
+  net::NetworkConnection* conn = connectionToClient();
+  playerName = login::LoginName(requestedName);
+  playerId = verifiedAccountId;
+  const int id = verifiedAccountId;
+
+  TidewatchNetworkManager::ServerRegisterOnlineAccount(id, conn);
+  if (conn) ConnectionIp::Remember(id, conn->address());
+  GroupManager::ServerOnLogin(id);
+  if (auto* profile = GetComponent<PlayerShipProfileOnline>()) profile->ServerApplyLoginInfo(playerName.Value(), id);
+  if (auto* session = GetComponent<PlayerSessionSaveOnline>()) session->ServerLoadSession();
+  TidewatchNetworkManager::ServerHandleDuplicateShip(&gameObject(), id);
+  if (auto* admin = GetComponent<AdminSystem>()) admin->ServerCheckAdmin(id);
+
+  if (serverLoginLoadRoutine) StopRoutine(serverLoginLoadRoutine);
+  serverLoginLoadRoutine = 0;
+  serverLoginLoadRoutine = StartRoutine(ServerLoadLoginDataStaggered(id));
+
+  std::string name = playerName.Value();
+  ServerAuditLog::Log("player.login", AuditSeverity::Info, id, std::string_view(name), "Oyuna giriş yaptı.", "system");
+  ActivityLog::SessionStarted(id);
+  RefreshText();
+}
+
+engine::Routine PlayerIdentityOnline::ServerLoadLoginDataStaggered(int accountId) {
+  // One component a frame: step 1 in the login's own frame, step 7 six frames later.
+  for (int step = 1; step <= 7; ++step) {
+    if (step > 1) {
+      auto frame = engine::NextFrame();
+      co_await frame;
+    }
+    Log::Debug("[PlayerIdentityOnline] Giriş yüklemesi adım {}/7 — hesap {}, kare {}", step, accountId,
+               world().time().frameCount);
+    switch (step) {
+      case 1:
+        if (auto* c = GetComponent<PlayerWalletOnline>()) c->ServerSetAccountIdAndLoad(accountId);
+        break;
+      case 2:
+        if (auto* c = GetComponent<PlayerRankingStatsOnline>()) c->ServerLoadRanking();
+        break;
+      case 3:
+        if (auto* c = GetComponent<PlayerDeckOnline>()) c->ServerLoadNow(accountId);
+        break;
+      case 4:
+        if (auto* c = GetComponent<PlayerCannonInventoryOnline>()) c->ServerSetAccountIdAndLoad(accountId);
+        break;
+      case 5:
+        if (auto* c = GetComponent<PlayerPirateInventoryOnline>()) c->ServerSetAccountIdAndLoad(accountId);
+        break;
+      case 6:
+        if (auto* c = GetComponent<PlayerShipInventoryOnline>()) c->ServerSetAccountIdAndLoad(accountId);
+        break;
+      case 7:
+        AuctionManager::ServerDeliverPendingRewards(&gameObject(), accountId);
+        WinterEventManager::ServerDeliverGiftNotices(&gameObject(), accountId);
+        serverLoginLoadRoutine = 0;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void PlayerIdentityOnline::RefreshText() {
+  // The nameplate's texts belong to the interface toolkit; a headless server has none.
+}
+
+}  // namespace tdw

@@ -1,0 +1,121 @@
+#include "game/player/PlayerOfflineKeeper.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/network/TidewatchNetworkManager.h"
+#include "game/player/PlayerDeckOnline.h"
+#include "game/player/PlayerIdentityOnline.h"
+#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerSessionSaveOnline.h"
+#include "game/player/PlayerShipInventoryOnline.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerShipSkinOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/player/PlayerWalletOnline.h"
+#include "net/NetworkServer.h"
+
+namespace tdw {
+
+using engine::Log;
+
+namespace {
+bool RequireServer(const char* op) {
+  if (net::NetworkServer::Active()) return true;
+  Log::Warning("[PlayerOfflineKeeper] {}: sunucu çalışmıyor, işlem yapılmadı.", op);
+  return false;
+}
+PlayerOfflineKeeper::Registry* CurrentRegistry() {
+  auto* w = engine::World::Current();
+  return w ? &w->Service<PlayerOfflineKeeper::Registry>() : nullptr;
+}
+}  // namespace
+
+int PlayerOfflineKeeper::GetAccountId() const {
+  if (auto* p = GetComponent<PlayerShipProfileOnline>(); p && p->accountId > 0) return p->accountId;
+  if (auto* i = GetComponent<PlayerIdentityOnline>()) return std::max(0, i->playerId.Value());
+  return 0;
+}
+
+void PlayerOfflineKeeper::ServerBeginOfflineCountdown(float seconds) {
+  if (!RequireServer("ServerBeginOfflineCountdown")) return;
+  if (isOffline.Value()) return;
+  isOffline = true;
+  ServerRegisterOfflineShip();
+  if (auto* s = GetComponent<PlayerSessionSaveOnline>()) s->ServerSaveNow();
+  if (offlineRoutine) StopRoutine(offlineRoutine);
+  offlineRoutine = StartRoutine(Countdown(seconds));
+}
+
+engine::Routine PlayerOfflineKeeper::Countdown(float seconds) {
+  auto wait = engine::WaitSeconds(std::max(0.0f, seconds));
+  co_await wait;
+  offlineRoutine = 0;
+  ServerSaveEverythingAndReleaseMemory();
+  ServerUnregisterOfflineShip();
+  if (auto* server = net::NetworkServer::Current()) server->Destroy(&gameObject());
+}
+
+PlayerOfflineKeeper* PlayerOfflineKeeper::ServerFindOfflineShip(int accountId) {
+  if (accountId < 1) return nullptr;
+  Registry* reg = CurrentRegistry();
+  if (!reg) return nullptr;
+  auto it = reg->offlineByAccountId.find(accountId);
+  if (it == reg->offlineByAccountId.end()) return nullptr;
+  PlayerOfflineKeeper* k = it->second.Get();
+  if (!k || k->Destroyed() || k->gameObject().Destroyed()) {
+    reg->offlineByAccountId.erase(it);
+    return nullptr;
+  }
+  return k;
+}
+
+void PlayerOfflineKeeper::ServerRegisterOfflineShip() {
+  int id = GetAccountId();
+  if (id < 1) return;
+  if (Registry* reg = CurrentRegistry()) reg->offlineByAccountId[id] = this;
+}
+
+void PlayerOfflineKeeper::ServerUnregisterOfflineShip() {
+  Registry* reg = CurrentRegistry();
+  if (!reg) return;
+  for (auto it = reg->offlineByAccountId.begin(); it != reg->offlineByAccountId.end(); ++it) {
+    if (it->second.Id() == InstanceId()) {
+      reg->offlineByAccountId.erase(it);
+      return;
+    }
+  }
+}
+
+void PlayerOfflineKeeper::ServerSaveEverythingAndReleaseMemory() {
+  int id = GetAccountId();
+  // Online again elsewhere: the newer session owns the account's values now.
+  if (id > 0 && TidewatchNetworkManager::IsAccountOnlineOnOtherConnection(id, connectionToClient())) return;
+  if (auto* c = GetComponent<PlayerSessionSaveOnline>()) c->ServerSaveNow();
+  if (auto* c = GetComponent<PlayerRankingStatsOnline>()) c->ServerForceSaveNow();
+  if (auto* c = GetComponent<PlayerShipSkinOnline>()) c->ServerForceSaveNow();
+  if (auto* c = GetComponent<PlayerStatsOnline>()) c->ServerForceSaveNow();
+  if (auto* c = GetComponent<PlayerLevelOnline>()) c->ServerForceSaveNow();
+  if (auto* c = GetComponent<PlayerWalletOnline>()) c->ServerForceSaveIfLoaded();
+  if (auto* c = GetComponent<PlayerShipInventoryOnline>()) c->ServerSaveInventory();
+  if (auto* c = GetComponent<PlayerDeckOnline>()) c->ServerSave();
+  if (id > 0) PlayerSaveUtility::ReleaseFromMemory(id);
+}
+
+void PlayerOfflineKeeper::ServerLogoutNow() {
+  if (!RequireServer("ServerLogoutNow")) return;
+  ServerSaveEverythingAndReleaseMemory();
+  if (offlineRoutine) StopRoutine(offlineRoutine);
+  offlineRoutine = 0;
+  TidewatchNetworkManager::ServerUnregisterOnlineAccount(GetAccountId(), connectionToClient());
+  isOffline = true;
+  ServerUnregisterOfflineShip();
+  if (auto* server = net::NetworkServer::Current()) server->Destroy(&gameObject());
+}
+
+void PlayerOfflineKeeper::OnDestroy() { ServerUnregisterOfflineShip(); }
+
+}  // namespace tdw
