@@ -22,6 +22,10 @@ class Resources {
 // $XDG_DATA_HOME/tidewatch, or ~/.local/share/tidewatch.
 std::filesystem::path DefaultPersistentDataPath();
 
+// The device's identifier, the same on every start of the same machine: the system's
+// machine id, else the host name.
+std::string SystemDeviceIdentifier();
+
 // Reads a whole file; nothing when it cannot be opened.
 std::optional<std::string> ReadFileText(const std::filesystem::path& path);
 

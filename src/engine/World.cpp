@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "engine/Resources.h"
+
 namespace tdw::engine {
 
 namespace {
@@ -82,6 +84,7 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
     options_.dataPath = env && *env ? std::filesystem::path(env) : std::filesystem::path("data");
 #endif
   }
+  if (options_.deviceIdentifier.empty()) options_.deviceIdentifier = SystemDeviceIdentifier();
   scenes_ = EngineRegistry::Scenes();
   prefabs_ = EngineRegistry::Prefabs();
   if (!options_.persistentDataPath.empty())

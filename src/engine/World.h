@@ -49,6 +49,9 @@ struct WorldOptions {
   uint64_t randomSeed = 0x7D3A11C5u;
   // Preferences file name inside persistentDataPath.
   std::string preferencesFile = "preferences.txt";
+  // The device's identifier; empty takes the machine's (SystemDeviceIdentifier in
+  // Resources.h). Tests set one to play another device.
+  std::string deviceIdentifier;
 };
 
 using SceneBuilder = std::function<void(World&)>;
@@ -191,6 +194,15 @@ class World {
   const CommandLine& args() const { return options_.args; }
   const std::filesystem::path& persistentDataPath() const { return options_.persistentDataPath; }
   const std::filesystem::path& dataPath() const { return options_.dataPath; }
+  const std::string& deviceIdentifier() const { return options_.deviceIdentifier; }
+
+  // --- frame pacing, read by the program's loop ---
+  // Frames per second the loop aims for; -1 leaves the loop's own default.
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  // Whether the loop keeps stepping at full pace while the window has no focus.
+  bool runInBackground() const { return runInBackground_; }
+  void SetRunInBackground(bool on) { runInBackground_ = on; }
 
   // --- threads ---
   // Queues work for this world's main thread; safe from any thread.
@@ -306,6 +318,8 @@ class World {
   bool quitRequested_ = false;
   bool quitRan_ = false;
   bool focused_ = true;
+  int targetFrameRate_ = -1;
+  bool runInBackground_ = false;
 
   bool captureLogs_ = false;
   std::vector<LogEntry> capturedLogs_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "support/TempDir.h"
 
@@ -421,4 +422,19 @@ TEST(World, FrameHooksRunAroundComponentsAndCanBeRemoved) {
   size_t mark = j.lines.size();
   w.Step(0.1);
   EXPECT_EQ(Since(j, mark), (std::vector<std::string>{"early", "p.Update", "p.LateUpdate"}));
+}
+
+TEST(World, DeviceIdentifierIsTheMachinesUnlessSetAndFramePacingIsASetting) {
+  World machine;
+  EXPECT_FALSE(machine.deviceIdentifier().empty());
+  EXPECT_EQ(machine.deviceIdentifier(), SystemDeviceIdentifier());
+  World other(WorldOptions{.deviceIdentifier = "phone-2"});
+  EXPECT_EQ(other.deviceIdentifier(), "phone-2");
+
+  EXPECT_EQ(machine.targetFrameRate(), -1);
+  EXPECT_FALSE(machine.runInBackground());
+  machine.SetTargetFrameRate(30);
+  machine.SetRunInBackground(true);
+  EXPECT_EQ(machine.targetFrameRate(), 30);
+  EXPECT_TRUE(machine.runInBackground());
 }
