@@ -117,12 +117,16 @@ engine::Routine TidewatchApiClient::FinishAuth(std::string path, std::string pay
   });
   co_await post;
   auto response = ParseAuthResponse(body);
-  if (ok && response && !response->token.empty()) {
+  // A token without the account it belongs to is no login: nothing is kept.
+  if (ok && response && !response->token.empty() && response->user) {
     SaveToken(response->token);
     if (done) done(true, successMessage, response);
     co_return;
   }
-  std::string message = response && !response->error.empty() ? response->error : std::string(failureMessage);
+  std::string message = response && !response->error.empty() ? response->error
+                        : ok && response && !response->token.empty() ? std::string(kMissingUserMessage)
+                        : !ok && Blank(body)                          ? std::string(kUnreachableMessage)
+                                                                      : std::string(failureMessage);
   if (done) done(false, message, response);
 }
 

@@ -52,6 +52,10 @@ class TidewatchApiClient : public engine::Component {
  public:
   static constexpr const char* TokenKey = "tidewatch_token";
   static constexpr double kRequestTimeoutSeconds = 20;
+  // Failure messages of our own, beside the website's error codes: an answer with a token
+  // but no account record (nothing is saved), and no answer at all from the website.
+  static constexpr const char* kMissingUserMessage = "MISSING_USER";
+  static constexpr const char* kUnreachableMessage = "WEBSITE_UNREACHABLE";
 
   using AuthCallback = std::function<void(bool ok, const std::string& message, const std::optional<AuthResponse>&)>;
   using UserCallback = std::function<void(bool ok, const std::string& message, const std::optional<UserDto>&)>;

@@ -1,38 +1,26 @@
 #include "game/panels/SavedPasswordCrypto.h"
 
-#include <unistd.h>
-
-#include <fstream>
-
+#include "engine/Resources.h"
+#include "engine/World.h"
 #include "util/Crypto.h"
+#include "util/Text.h"
+
+#ifndef TDW_SAVED_LOGIN_SALT
+#define TDW_SAVED_LOGIN_SALT "Marrowkeep.StoredLogins.r7xqz"
+#endif
 
 namespace tdw {
 
-namespace {
-
-std::string FirstLine(const char* path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-  return line;
-}
-
-}  // namespace
+std::string_view SavedPasswordCrypto::Salt() { return TDW_SAVED_LOGIN_SALT; }
 
 std::string SavedPasswordCrypto::DeviceIdentifier() {
-  for (const char* p : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-    std::string id = FirstLine(p);
-    if (!id.empty()) return id;
-  }
-  char host[256] = {};
-  if (gethostname(host, sizeof host - 1) == 0 && host[0]) return host;
-  return "tidewatch-device";
+  if (auto* w = engine::World::Current()) return w->deviceIdentifier();
+  return engine::SystemDeviceIdentifier();
 }
 
 std::array<uint8_t, 32> SavedPasswordCrypto::KeyFor(std::string_view deviceId) {
   std::string material(deviceId);
-  material.append(Salt);
+  material.append(Salt());
   return util::Sha256(util::AsBytes(material));
 }
 
@@ -59,7 +47,11 @@ std::string SavedPasswordCrypto::DecryptFor(std::string_view encoded, std::strin
   std::span<const uint8_t> all(*bytes);
   auto plain = util::AesCbcDecrypt(key, all.first(16), all.subspan(16));
   if (!plain) return {};
-  return std::string(plain->begin(), plain->end());
+  // A wrong key passes the padding check about once in 256 tries; what it yields is then
+  // almost never UTF-8, while every stored text was. Such bytes count as a failed decrypt.
+  std::string text(plain->begin(), plain->end());
+  if (!util::IsValidUtf8(text)) return {};
+  return text;
 }
 
 std::string SavedPasswordCrypto::Encrypt(std::string_view plain) { return EncryptFor(plain, DeviceIdentifier()); }

@@ -7,17 +7,16 @@
 #include <string>
 #include <string_view>
 
-#ifndef TDW_SAVED_LOGIN_SALT
-#define TDW_SAVED_LOGIN_SALT "Marrowkeep.StoredLogins.r7xqz"
-#endif
-
 namespace tdw {
 
 class SavedPasswordCrypto {
  public:
-  // Appended to the device identifier before hashing; a build setting.
-  static constexpr std::string_view Salt = TDW_SAVED_LOGIN_SALT;
+  // Appended to the device identifier before hashing. A setting of the client build
+  // (CMake cache variable TDW_SAVED_LOGIN_SALT); builds that must read each other's stored
+  // logins use the same value.
+  static std::string_view Salt();
 
+  // Key of the current world's device (the machine's when no world is current).
   static std::array<uint8_t, 32> Key();
   static std::array<uint8_t, 32> KeyFor(std::string_view deviceId);
   static std::string Encrypt(std::string_view plain);
@@ -25,7 +24,7 @@ class SavedPasswordCrypto {
   // The same with an explicit device identifier (tests, tools).
   static std::string EncryptFor(std::string_view plain, std::string_view deviceId);
   static std::string DecryptFor(std::string_view encoded, std::string_view deviceId);
-  // Stable per machine: the system's machine id, else the host name.
+  // The current world's device identifier, else the machine's.
   static std::string DeviceIdentifier();
 };
 

@@ -101,6 +101,8 @@ TEST_F(ApiClientTest, OddAnswersNeverYieldATokenAndGetMeWithoutTokenAsksNothing)
   server.Post("/api/login", [&](const httplib::Request& req, httplib::Response& res) {
     ++hits;
     if (req.body.find("empty") != std::string::npos) res.set_content("{}", "application/json");
+    else if (req.body.find("nouser") != std::string::npos) res.set_content(R"({"token":"t"})", "application/json");
+    else if (req.body.find("bare500") != std::string::npos) res.status = 500;
     else if (req.body.find("denied") != std::string::npos) {
       res.status = 401;
       res.set_content(R"({"error":"banned here"})", "application/json");
@@ -124,6 +126,8 @@ TEST_F(ApiClientTest, OddAnswersNeverYieldATokenAndGetMeWithoutTokenAsksNothing)
       {"empty", "Login failed", true},
       {"denied", "banned here", true},
       {"html", "Login failed", false},
+      {"nouser", TidewatchApiClient::kMissingUserMessage, true},
+      {"bare500", TidewatchApiClient::kUnreachableMessage, false},
   };
   for (const auto& c : cases) {
     Outcome o;
@@ -150,6 +154,11 @@ TEST_F(ApiClientTest, OddAnswersNeverYieldATokenAndGetMeWithoutTokenAsksNothing)
 
   server.stop();
   t.join();
+
+  // Nothing listening: a clear message, soon.
+  Outcome down;
+  Run(client->Login("someone", "pw", Auth(down)), down);
+  EXPECT_EQ(down.message, TidewatchApiClient::kUnreachableMessage);
 }
 
 TEST(ApiRecords, ParseLeniently) {

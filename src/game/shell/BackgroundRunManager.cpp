@@ -1,0 +1,60 @@
+#include "game/shell/BackgroundRunManager.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/player/MobileSession.h"
+#include "game/player/ServerRole.h"
+
+namespace tdw {
+
+int BackgroundRunManager::ForegroundFpsFor(bool phone, bool serverProcess, int foregroundTargetFps, int limitEnabled,
+                                           int limit) {
+  if (!phone || serverProcess) return foregroundTargetFps;
+  if (limitEnabled != 1) return MobileDefaultFps;
+  return std::clamp(limit, 30, 240);
+}
+
+int BackgroundRunManager::ForegroundFps() const {
+  auto& w = world();
+  return ForegroundFpsFor(MobileSession::StateOf(w).mobilePlatform, IsServerProcess(), foregroundTargetFps,
+                          w.prefs().GetInt(kFpsLimitEnabledKey, 0), w.prefs().GetInt(kFpsLimitKey, 60));
+}
+
+bool BackgroundRunManager::IsServerProcess() const { return world().isBatchMode() || IsServerWorld(world()); }
+
+void BackgroundRunManager::Awake() {
+  world().DontDestroyOnLoad(&gameObject());
+  world().SetRunInBackground(true);
+  world().SetTargetFrameRate(ForegroundFps());
+}
+
+void BackgroundRunManager::Apply(bool foreground) {
+  world().SetRunInBackground(true);
+  if (IsServerProcess()) world().SetTargetFrameRate(foregroundTargetFps);
+  else world().SetTargetFrameRate(foreground ? ForegroundFps() : backgroundTargetFps);
+}
+
+void BackgroundRunManager::OnApplicationFocus(bool focused) { Apply(focused); }
+
+void BackgroundRunManager::OnApplicationPause(bool paused) { Apply(!paused); }
+
+void BackgroundRunManager::Update() {
+  // A running game server keeps its pace whatever else touched the setting.
+  if (IsServerWorld(world()) && world().targetFrameRate() != foregroundTargetFps)
+    world().SetTargetFrameRate(foregroundTargetFps);
+}
+
+BackgroundRunManager* BackgroundRunManager::Boot(engine::World& world) {
+  engine::World::Scope scope(world);
+  if (auto* m = world.FindObjectOfType<BackgroundRunManager>(true)) return m;
+  return world.CreateObject(kObjectName)->AddComponent<BackgroundRunManager>();
+}
+
+namespace {
+// After the scene: the platform flags of the other boot hooks are set by then.
+TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, [](engine::World& w) { BackgroundRunManager::Boot(w); });
+}  // namespace
+
+}  // namespace tdw

@@ -1,0 +1,44 @@
+#pragma once
+// The target frame rate and running in the background: the high foreground rate on
+// desktops (and always in a server process), the player's limit on phones, a low rate
+// while the window is in the background. The program's loop paces itself by the world's
+// target frame rate.
+#include "engine/Component.h"
+
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw {
+
+class BackgroundRunManager : public engine::Component {
+ public:
+  static constexpr int MobileDefaultFps = 60;
+  static constexpr const char* kObjectName = "[BackgroundRunManager]";
+  // Preferences of the graphics settings.
+  static constexpr const char* kFpsLimitEnabledKey = "Graphics_FpsLimitEnabled";
+  static constexpr const char* kFpsLimitKey = "Graphics_FpsLimit";
+
+  int foregroundTargetFps = 240;
+  int backgroundTargetFps = 30;
+
+  int ForegroundFps() const;
+  bool IsServerProcess() const;
+
+  // The rule of ForegroundFps with the inputs spelled out.
+  static int ForegroundFpsFor(bool phone, bool serverProcess, int foregroundTargetFps, int limitEnabled, int limit);
+
+  // Adds the kept manager object to a world (boot).
+  static BackgroundRunManager* Boot(engine::World& world);
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnApplicationFocus(bool focused) override;
+  void OnApplicationPause(bool paused) override;
+
+ private:
+  void Apply(bool foreground);
+};
+
+}  // namespace tdw
