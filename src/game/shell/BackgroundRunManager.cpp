@@ -5,9 +5,15 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/player/MobileSession.h"
-#include "game/player/ServerRole.h"
+#include "net/NetworkServer.h"
 
 namespace tdw {
+namespace {
+bool ServerRunning(engine::World& w) {
+  auto* s = w.FindService<net::NetworkServer>();
+  return s && s->active();
+}
+}  // namespace
 
 int BackgroundRunManager::ForegroundFpsFor(bool phone, bool serverProcess, int foregroundTargetFps, int limitEnabled,
                                            int limit) {
@@ -22,7 +28,7 @@ int BackgroundRunManager::ForegroundFps() const {
                           w.prefs().GetInt(kFpsLimitEnabledKey, 0), w.prefs().GetInt(kFpsLimitKey, 60));
 }
 
-bool BackgroundRunManager::IsServerProcess() const { return world().isBatchMode() || IsServerWorld(world()); }
+bool BackgroundRunManager::IsServerProcess() const { return world().isBatchMode() || ServerRunning(world()); }
 
 void BackgroundRunManager::Awake() {
   world().DontDestroyOnLoad(&gameObject());
@@ -42,7 +48,7 @@ void BackgroundRunManager::OnApplicationPause(bool paused) { Apply(!paused); }
 
 void BackgroundRunManager::Update() {
   // A running game server keeps its pace whatever else touched the setting.
-  if (IsServerWorld(world()) && world().targetFrameRate() != foregroundTargetFps)
+  if (ServerRunning(world()) && world().targetFrameRate() != foregroundTargetFps)
     world().SetTargetFrameRate(foregroundTargetFps);
 }
 

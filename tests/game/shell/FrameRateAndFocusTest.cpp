@@ -6,6 +6,7 @@
 #include "game/player/MobileSession.h"
 #include "game/shell/BackgroundRunManager.h"
 #include "game/shell/InputBlocker.h"
+#include "net/NetworkServer.h"
 
 namespace tdw {
 namespace {
@@ -59,6 +60,7 @@ TEST(BackgroundRunManager, PhoneUsesThePlayersLimit) {
 
 TEST(BackgroundRunManager, ServerKeepsItsRateWhateverHappens) {
   engine::World w(engine::WorldOptions{.batchMode = true});
+  ASSERT_TRUE(net::NetworkServer::For(w).Listen(nullptr, 0));  // a running server (local clients only)
   BackgroundRunManager::Boot(w);
   EXPECT_EQ(w.targetFrameRate(), 240);
   w.SetFocused(false);
