@@ -190,14 +190,16 @@ ServerAuditLog::Service::~Service() {
 }
 
 void ServerAuditLog::Service::Bind(World& world) {
+  if (world_.load(std::memory_order_acquire)) return;  // every recording passes here
   std::lock_guard lock(gate_);
-  if (world_) return;
-  world_ = &world;
+  if (world_.load(std::memory_order_relaxed)) return;
   lastFlushUtc_ = world.utc().Now();
+  world_.store(&world, std::memory_order_release);
 }
 
 std::chrono::system_clock::time_point ServerAuditLog::Service::UtcNow() const {
-  return world_ ? world_->utc().Now() : std::chrono::system_clock::now();
+  World* w = world_.load(std::memory_order_acquire);
+  return w ? w->utc().Now() : std::chrono::system_clock::now();
 }
 
 void ServerAuditLog::Service::SetRetryClock(std::function<int64_t()> nowMs) {
@@ -375,8 +377,9 @@ void ServerAuditLog::Service::Tick() {
 
 void ServerAuditLog::Service::EnsurePathsCached() {
   std::lock_guard lock(gate_);
-  if (!cachedLogDir_.empty() || !world_ || world_->persistentDataPath().empty()) return;
-  cachedLogDir_ = (world_->persistentDataPath() / "audit").string();
+  World* w = world_.load(std::memory_order_acquire);
+  if (!cachedLogDir_.empty() || !w || w->persistentDataPath().empty()) return;
+  cachedLogDir_ = (w->persistentDataPath() / "audit").string();
 }
 
 std::string ServerAuditLog::Service::LogDirectory() const {

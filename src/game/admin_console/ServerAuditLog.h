@@ -190,7 +190,7 @@ class ServerAuditLog {
     bool ScanFile(const std::string& path, ScanInfo& info, std::chrono::steady_clock::time_point start,
                   const LineStep& step, bool unlimited);
 
-    engine::World* world_ = nullptr;
+    std::atomic<engine::World*> world_{nullptr};
 
     mutable std::mutex gate_;
     std::deque<Entry> ring_;

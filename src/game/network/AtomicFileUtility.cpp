@@ -315,44 +315,55 @@ bool AtomicFileUtility::Writer::WriteTaken(const Taken& t, std::string& error) {
 void AtomicFileUtility::Writer::WriterLoop(std::stop_token stop) {
   NameThisThread("SaveWriter");
   while (true) {
-    Taken t;
-    if (!TakeNext(t)) {
-      if (stop.stop_requested()) break;
-      writeSignal_.WaitFor(1000);
-      continue;
+    try {
+      if (!WriteNext(stop)) break;
+    } catch (const std::exception& e) {
+      // Nothing may escape the thread; the text stays queued or in flight for the next turn.
+      Log::Error("[AtomicFileUtility] Arka plan yazma hatası (tekrar denenecek): {}", e.what());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    auto start = Clock::now();
-    std::string error;
-    bool ok = WriteTaken(t, error);
-    double ms = MsSince(start);
-    if (ok) {
-      std::lock_guard lock(writeGate_);
-      inFlightWrites_.erase(t.path);
-      ++statWritten_;
-      statWriteMsTotal_ += ms;
-      if (ms > statWriteMsMax_) statWriteMsMax_ = ms;
-      continue;
-    }
-    Log::Error("[AtomicFileUtility] Arka plan yazma hatası (tekrar denenecek) {}: {}", t.path, error);
-    {
-      std::lock_guard lock(writeGate_);
-      inFlightWrites_.erase(t.path);
-      ++statFailed_;
-      auto g = syncGeneration_.find(t.path);
-      bool superseded = (g == syncGeneration_.end() ? 0 : g->second) != t.generation;
-      if (!superseded && !pendingWrites_.contains(t.path) && !stop.stop_requested()) {
-        pendingWrites_.emplace(t.path, std::move(t.text));
-        writeOrder_.push_back(t.path);
-      }
-    }
-    if (stop.stop_requested()) continue;  // the world is going: one try per text, then out
-    // Sleeps the retry pause, but wakes for the world's end.
-    std::mutex m;
-    std::condition_variable_any cv;
-    std::unique_lock lk(m);
-    cv.wait_for(lk, stop, std::chrono::milliseconds(retryDelayMs_.load()), [] { return false; });
   }
   writerAlive_.store(false, std::memory_order_release);
+}
+
+bool AtomicFileUtility::Writer::WriteNext(std::stop_token& stop) {
+  Taken t;
+  if (!TakeNext(t)) {
+    if (stop.stop_requested()) return false;
+    writeSignal_.WaitFor(1000);
+    return true;
+  }
+  auto start = Clock::now();
+  std::string error;
+  bool ok = WriteTaken(t, error);
+  double ms = MsSince(start);
+  if (ok) {
+    std::lock_guard lock(writeGate_);
+    inFlightWrites_.erase(t.path);
+    ++statWritten_;
+    statWriteMsTotal_ += ms;
+    if (ms > statWriteMsMax_) statWriteMsMax_ = ms;
+    return true;
+  }
+  Log::Error("[AtomicFileUtility] Arka plan yazma hatası (tekrar denenecek) {}: {}", t.path, error);
+  {
+    std::lock_guard lock(writeGate_);
+    inFlightWrites_.erase(t.path);
+    ++statFailed_;
+    auto g = syncGeneration_.find(t.path);
+    bool superseded = (g == syncGeneration_.end() ? 0 : g->second) != t.generation;
+    if (!superseded && !pendingWrites_.contains(t.path) && !stop.stop_requested()) {
+      pendingWrites_.emplace(t.path, std::move(t.text));
+      writeOrder_.push_back(t.path);
+    }
+  }
+  if (stop.stop_requested()) return true;  // the world is going: one try per text, then out
+  // Sleeps the retry pause, but wakes for the world's end.
+  std::mutex m;
+  std::condition_variable_any cv;
+  std::unique_lock lk(m);
+  cv.wait_for(lk, stop, std::chrono::milliseconds(retryDelayMs_.load()), [] { return false; });
+  return true;
 }
 
 bool AtomicFileUtility::Writer::TryGetPending(const std::string& dest, std::string& content) const {

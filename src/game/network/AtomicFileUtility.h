@@ -77,6 +77,8 @@ class AtomicFileUtility {
     };
     void EnsureWriterThread();
     void WriterLoop(std::stop_token stop);
+    // One turn of the loop; false when the thread should end.
+    bool WriteNext(std::stop_token& stop);
     bool TakeNext(Taken& out);
     // Writes one taken text unless a newer synchronous write of its path superseded it.
     bool WriteTaken(const Taken& t, std::string& error);
