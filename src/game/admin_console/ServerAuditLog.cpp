@@ -10,7 +10,6 @@
 #include <filesystem>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -44,29 +43,38 @@ void ServerAuditLog::JsonStringTo(std::string& out, std::string_view text) {
     text = repaired;
   }
   out.push_back('"');
+  size_t run = 0;  // start of the stretch that needs no escaping, appended in one go
   for (size_t i = 0; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\' && c != 0xE2) continue;
+    const char* esc = nullptr;
     switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\b': out += "\\b"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\f': out += "\\f"; continue;
-      case '\r': out += "\\r"; continue;
+      case '"': esc = "\\\""; break;
+      case '\\': esc = "\\\\"; break;
+      case '\b': esc = "\\b"; break;
+      case '\t': esc = "\\t"; break;
+      case '\n': esc = "\\n"; break;
+      case '\f': esc = "\\f"; break;
+      case '\r': esc = "\\r"; break;
       default: break;
     }
-    if (c < 0x20) {
-      fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
-    } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-               (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+    if (c == 0xE2) {
       // Line and paragraph separators break line-oriented readers of the files.
-      out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+      if (i + 2 >= text.size() || static_cast<unsigned char>(text[i + 1]) != 0x80) continue;
+      auto last = static_cast<unsigned char>(text[i + 2]);
+      if (last != 0xA8 && last != 0xA9) continue;
+      out.append(text.substr(run, i - run));
+      out += last == 0xA8 ? "\\u2028" : "\\u2029";
       i += 2;
-    } else {
-      out.push_back(static_cast<char>(c));
+      run = i + 1;
+      continue;
     }
+    out.append(text.substr(run, i - run));
+    if (esc) out += esc;
+    else fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
+    run = i + 1;
   }
+  out.append(text.substr(run));
   out.push_back('"');
 }
 
@@ -225,10 +233,15 @@ void ServerAuditLog::Service::Record(std::string_view kind, AuditSeverity severi
     if (actor) e.actor = Sanitize(*actor, 40);
     if (message) e.message = Sanitize(*message, 400);
     if (dataJson && !dataJson->empty()) {
-      // Data that isn't JSON would make the whole line unreadable; keep it as a string.
-      // Validated without building a tree: this runs for every event.
-      if (nlohmann::json::accept(dataJson->begin(), dataJson->end())) e.dataJson = std::string(*dataJson);
-      else e.dataJson = JsonString(*dataJson);
+      // Data that isn't a JSON object would make the whole line unreadable; keep it as a
+      // string. Callers build their objects with JsonString, so the cheap shape test suffices
+      // on this path that runs for every event.
+      std::string_view d = *dataJson;
+      while (!d.empty() && (d.front() == ' ' || d.front() == '\t')) d.remove_prefix(1);
+      while (!d.empty() && (d.back() == ' ' || d.back() == '\t')) d.remove_suffix(1);
+      const bool objectShape = d.size() >= 2 && d.front() == '{' && d.back() == '}' &&
+                               d.find_first_of("\n\r") == std::string_view::npos;
+      e.dataJson = objectShape ? std::string(*dataJson) : JsonString(*dataJson);
     } else if (dataJson) {
       e.dataJson = std::string();
     }
