@@ -10,6 +10,7 @@
 #include "game/panels/ActiveBuffUI.h"
 #include "game/panels/RewardMessageUI.h"
 #include "game/player/CachedFind.h"
+#include "game/shell/LocalizationManager.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -123,8 +124,8 @@ void PlayerPremiumOnline::OnPremiumExpireSynced(const int64_t&, const int64_t&) 
   if (auto* buffs = GetComponent<PlayerTimedBuffOnline>()) buffs->ClientRefreshSupportUI();
 }
 
-std::string PlayerPremiumOnline::L(std::string_view /*key*/, std::string_view turkishFallback) {
-  // Localisation belongs to the client shell; until it exists the Turkish text is shown.
+std::string PlayerPremiumOnline::L(std::string_view key, std::string_view turkishFallback) {
+  if (auto* loc = LocalizationManager::Instance()) return loc->Get(key, turkishFallback);
   return std::string(turkishFallback);
 }
 

@@ -14,6 +14,7 @@
 #include "game/panels/RewardMessageUI.h"
 #include "game/panels/ShipPanelUI.h"
 #include "game/player/CachedFind.h"
+#include "game/shell/LocalizationManager.h"
 #include "game/player/PlayerNameRules.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSaveUtility.h"
@@ -188,9 +189,10 @@ void PlayerShipProfileOnline::RefreshShipPanel() {
 void PlayerShipProfileOnline::TargetNameChangedByStaffBody(net::NetworkConnection*, std::string newName) {
   auto* notice = CachedFind<RewardMessageUI>::Get();
   if (!notice) return;
-  // Localisation of the notice comes with the client shell; the Turkish text stands meanwhile.
-  std::string text = "İsmin bir yetkili tarafından \"{0}\" olarak değiştirildi.";
-  text.replace(text.find("{0}"), 3, newName);
+  constexpr std::string_view kFallback = "İsmin bir yetkili tarafından \"{0}\" olarak değiştirildi.";
+  auto* loc = LocalizationManager::Instance();
+  std::string text = loc ? loc->Get("NAME_CHANGED_BY_STAFF", kFallback) : std::string(kFallback);
+  if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, newName);
   notice->ShowSimple(text);
 }
 

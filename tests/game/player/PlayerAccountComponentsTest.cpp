@@ -331,3 +331,21 @@ TEST(PlayerProfile, NameplateShowsNameAndIdOnceTheAccountIsKnown) {
   p->RefreshWorldName();
   EXPECT_EQ(id->text, "ID/7");
 }
+
+TEST(PlayerProfile, StaffRenameTellsThePlayer) {
+  PlayerWorld w;
+  RewardMessageUI* notice = nullptr;
+  auto& a = w.AddClient([&](engine::World& cw) { notice = cw.CreateObject("Notice")->AddComponent<RewardMessageUI>(); });
+  auto* serverA = w.ServerShipOf(a)->GetComponent<PlayerShipProfileOnline>();
+  serverA->ServerApplyLoginInfo("Deckhand", 42);
+  auto applied = serverA->ServerRenameByStaff("  Sea   Dog ", "Admiral");
+  ASSERT_TRUE(applied);
+  EXPECT_EQ(*applied, "Sea Dog");
+  w.Step(3);
+  ASSERT_FALSE(notice->shown.empty());
+  EXPECT_EQ(notice->shown.back(), "İsmin bir yetkili tarafından \"Sea Dog\" olarak değiştirildi.");
+  auto events = ServerAuditLog::ForAccount(42, 5);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().kind, "player.rename_by_staff");
+  EXPECT_EQ(events.front().dataJson.value_or(""), R"({"old":"Deckhand","new":"Sea Dog","staff":"Admiral"})");
+}
