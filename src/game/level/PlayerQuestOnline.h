@@ -11,6 +11,9 @@ class PlayerQuestOnline : public engine::Component {
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
   // Needs the level test quests, which do not exist yet.
   void ServerRepairStuckLevelTest() {}
+  // Local player: rebuilds the quest coordinate markers for the current map (quests and
+  // their markers are not built yet).
+  void RespawnMarkersForCurrentMap() {}
 };
 
 }  // namespace tdw

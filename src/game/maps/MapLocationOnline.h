@@ -1,13 +1,66 @@
 #pragma once
-// The map a ship or map-bound object is on (synchronised from the server).
-#include "engine/Component.h"
+// Puts a networked object on a map: its map id in two synchronised fields that only the
+// server writes. ServerSetMap is the one way for server logic to move an object onto a
+// map; it limits the id to what the map kinds allow, asks interest management to look
+// again and keeps the per-map player registry current. On the owning client a change of
+// the local player's map switches the shown sea map and the map-bound parts of the HUD.
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/Handle.h"
+#include "net/NetworkBehaviour.h"
+#include "net/SyncVar.h"
 
 namespace tdw {
 
-class MapLocationOnline : public engine::Component {
+class PlayerStatsOnline;
+
+class MapLocationOnline : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(MapLocationOnline);
+
  public:
-  int mapNumber = 0;
-  int mapLayer = 0;
+  // Synchronised; the number is applied before the layer.
+  net::SyncVar<int32_t> mapNumber{this, 0, &MapLocationOnline::OnMapSynced};
+  net::SyncVar<int32_t> mapLayer{this, 0, &MapLocationOnline::OnMapSynced};
+  // Server only: the id before the last ServerSetMap.
+  int prevMapNumber = 0;
+  int prevMapLayer = 0;
+
+  // Server: moves the object onto a map. An id that is no map is refused and the object
+  // stays where it is.
+  void ServerSetMap(int number, int layer);
+  // "{number}/{layer}".
+  std::string MapCode() const;
+  bool IsSameMap(const MapLocationOnline* other) const;
+  // Server: rebuilds at once the observers of every player object on exactly that map.
+  static void RebuildPlayersOnMap(int mapNumber, int mapLayer);
+
+  // What ServerSetMap stores for a requested id; false for an id that is no map.
+  static bool LimitMapId(int& number, int& layer);
+
+  void OnStartLocalPlayer() override;
+  void OnStopServer() override;
+
+ private:
+  void OnMapSynced(const int32_t& oldVal, const int32_t& newVal);
+  engine::Routine RebuildNextFrame();
+  engine::Routine ShowMapNextFrame();
+};
+
+// The server's players by map. One per world.
+class PlayerMapRegistry {
+ public:
+  using PlayerSet = std::unordered_set<engine::Handle<PlayerStatsOnline>>;
+
+  static std::string Key(int mapNumber, int mapLayer);
+  static void Register(PlayerStatsOnline* player, int mapNumber, int mapLayer);
+  static void Unregister(PlayerStatsOnline* player, int mapNumber, int mapLayer);
+  static void UnregisterFromAll(PlayerStatsOnline* player);
+  // The live set of that map (not a copy); an empty set when none exists.
+  static const PlayerSet& GetPlayersOnMap(int mapNumber, int mapLayer);
+
+  std::unordered_map<std::string, PlayerSet> byMap;
 };
 
 }  // namespace tdw

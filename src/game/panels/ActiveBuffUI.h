@@ -1,14 +1,23 @@
 #pragma once
 // The client's active-buff display. Only the premium entry the premium component drives
-// exists so far.
+// and the hunt slots' reset after leaving a special map exist so far.
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "engine/World.h"
 
 namespace tdw {
 
 class ActiveBuffUI : public engine::Component {
  public:
+  // The display of the current world, inactive or not; none when the scene has none.
+  static ActiveBuffUI* Instance() {
+    auto* w = engine::World::Current();
+    return w ? w->FindObjectOfType<ActiveBuffUI>(true) : nullptr;
+  }
+  // Hides the hunt counter, the hunt-admiral icon and the hunt and kraken slots (none are
+  // built yet).
+  void HideHunt() {}
   void ShowPremium(int64_t remainingSeconds) {
     premiumShown = true;
     premiumSeconds = remainingSeconds;

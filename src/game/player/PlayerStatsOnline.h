@@ -27,6 +27,9 @@ class PlayerStatsOnline : public net::NetworkBehaviour {
   SyncVar<int32_t> elitePoint{this, 0, &PlayerStatsOnline::OnEliteSynced};
   SyncVar<int64_t> totalElitePoint{this, 0};
   SyncVar<int32_t> eliteLevel{this, 1, &PlayerStatsOnline::OnEliteSynced};
+  // Sunk and waiting to respawn; staff god mode (a dead ship in god mode stays visible).
+  SyncVar<bool> isDead{this, false};
+  SyncVar<bool> adminGodMode{this, false};
   // Server only.
   bool xpLoaded = false;
   bool eliteLoaded = false;

@@ -1,0 +1,14 @@
+#include "game/events/EventNpcManager.h"
+
+namespace tdw {
+
+void EventNpcManager::Awake() {
+  if (!Instance()) world().SetSingleton<EventNpcManager>(this);
+}
+void EventNpcManager::OnDestroy() { world().ClearSingleton<EventNpcManager>(this); }
+
+void EventNpcManager::ServerSendCurrentStateTo(net::NetworkConnection* /*conn*/, int /*mapNumber*/, int /*mapLayer*/) {
+  // No hunt event definitions exist yet, so no map shows a counter.
+}
+
+}  // namespace tdw

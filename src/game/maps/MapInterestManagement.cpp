@@ -1,0 +1,151 @@
+#include "game/maps/MapInterestManagement.h"
+
+#include "engine/GameObject.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkServer.h"
+
+namespace tdw {
+
+class MapInterestManagement::Host final : public MapInterestCore::Host {
+ public:
+  explicit Host(net::NetworkServer& s) : server_(s) {}
+  void ForEachObserverConnection(const std::function<void(int, const InterestView&)>& fn) override {
+    for (const auto& [id, conn] : server_.connections())
+      if (auto* player = conn->identity()) fn(id, ViewOf(player));
+  }
+  void ForEachSpawned(const std::function<void(uint32_t)>& fn) override {
+    for (const auto& [id, identity] : server_.spawned()) fn(id);
+  }
+  bool IsSpawned(uint32_t netId) override { return server_.FindSpawned(netId) != nullptr; }
+  bool RebuildObservers(uint32_t netId) override {
+    auto* identity = server_.FindSpawned(netId);
+    if (!identity) return false;
+    server_.RebuildObservers(*identity);
+    return true;
+  }
+  void RebuildObjectsOnMaps(const std::unordered_set<uint64_t>& keys) override {
+    std::vector<net::NetworkIdentity*> hits;
+    for (const auto& [id, identity] : server_.spawned()) {
+      auto* loc = identity->GetComponent<MapLocationOnline>();
+      if (loc && keys.count(interest::MapKey(loc->mapNumber, loc->mapLayer))) hits.push_back(identity);
+    }
+    for (auto* identity : hits) server_.RebuildObservers(*identity);
+  }
+  bool IsConnected(int conn) override {
+    auto* c = server_.FindConnection(conn);
+    return c && c->isConnected();
+  }
+  size_t ConnectionCount() override { return server_.connections().size(); }
+
+ private:
+  net::NetworkServer& server_;
+};
+
+void MapInterestManagement::Awake() {
+  net::InterestManagement::Awake();
+  world().SetSingleton<MapInterestManagement>(this);
+}
+
+void MapInterestManagement::OnDestroy() {
+  world().ClearSingleton<MapInterestManagement>(this);
+  net::InterestManagement::OnDestroy();
+}
+
+void MapInterestManagement::Update() {
+  // The sweep timer is the policy's own (core.rebuildInterval), not the layer's.
+  auto* s = server();
+  if (!s || !s->active()) return;
+  Host host(*s);
+  core.Tick(host, s->Now());
+}
+
+bool MapInterestManagement::IsDeadPlayer(const net::NetworkIdentity* identity) {
+  if (!identity) return false;
+  auto* stats = identity->GetComponent<PlayerStatsOnline>();
+  return stats && stats->isDead && !stats->adminGodMode;
+}
+
+InterestView MapInterestManagement::ViewOf(const net::NetworkIdentity* identity) {
+  InterestView v;
+  if (!identity) return v;
+  v.exists = true;
+  if (auto* loc = identity->GetComponent<MapLocationOnline>()) {
+    v.hasMapLocation = true;
+    v.mapNumber = loc->mapNumber;
+    v.mapLayer = loc->mapLayer;
+  }
+  v.pos = identity->transform().position().xy();
+  v.deadPlayer = IsDeadPlayer(identity);
+  if (auto* npc = identity->GetComponent<NpcIdentityOnline>()) v.eventNpc = npc->isEventNpc;
+  return v;
+}
+
+bool MapInterestManagement::CanObserve(net::NetworkIdentity* target, net::NetworkIdentity* observer) const {
+  return interest::CanObserve(ViewOf(target), ViewOf(observer), core.showObjectsWithoutMapLocation,
+                              core.hardObserverDistanceSqr);
+}
+
+bool MapInterestManagement::OnCheckObserver(net::NetworkIdentity& identity, net::NetworkConnection& newObserver) {
+  net::NetworkIdentity* player = newObserver.identity();
+  if (!player) return false;
+  if (player == &identity) return true;
+  return CanObserve(&identity, player);
+}
+
+void MapInterestManagement::OnRebuildObservers(net::NetworkIdentity& identity,
+                                               std::vector<net::NetworkConnection*>& newObservers) {
+  auto* s = server();
+  if (!s) return;
+  if (core.useObserverIndex) {
+    MapInterestCore::Subject subject;
+    subject.netId = identity.netId();
+    subject.view = ViewOf(&identity);
+    subject.isPlayerShip = identity.GetComponent<PlayerStatsOnline>() != nullptr;
+    if (auto* own = identity.connectionToClient(); own && own->identity() == &identity && own->isConnected())
+      subject.ownConn = own->connectionId();
+    const auto& observing = identity.observers();
+    core.RebuildObserversIndexed(
+        subject, s->Now(), [&](int conn) { return observing.count(conn) > 0; },
+        [&](int conn) {
+          if (auto* c = s->FindConnection(conn)) newObservers.push_back(c);
+        });
+    return;
+  }
+  for (const auto& [id, conn] : s->connections()) {
+    net::NetworkIdentity* player = conn->identity();
+    if (!player) continue;
+    if (player == &identity || CanObserve(&identity, player)) newObservers.push_back(conn.get());
+  }
+}
+
+void MapInterestManagement::EnqueueIdentity(net::NetworkIdentity* identity) {
+  if (!identity) return;
+  core.Enqueue(identity->netId());
+}
+
+void MapInterestManagement::RebuildForIdentity(net::NetworkIdentity* identity) {
+  auto* s = net::NetworkServer::Current();
+  if (!identity || !s || !s->active()) return;
+  if (auto* policy = Instance()) policy->EnqueueIdentity(identity);
+  else s->RebuildObservers(*identity);
+}
+
+void MapInterestManagement::RebuildAllOnMap(int mapNumber, int mapLayer) {
+  auto* s = net::NetworkServer::Current();
+  if (!s || !s->active()) return;
+  auto* policy = Instance();
+  std::vector<net::NetworkIdentity*> hits;
+  for (const auto& [id, identity] : s->spawned()) {
+    auto* loc = identity->GetComponent<MapLocationOnline>();
+    if (loc && loc->mapNumber.Value() == mapNumber && loc->mapLayer.Value() == mapLayer) hits.push_back(identity);
+  }
+  for (auto* identity : hits) {
+    if (policy) policy->EnqueueIdentity(identity);
+    else s->RebuildObservers(*identity);
+  }
+}
+
+}  // namespace tdw

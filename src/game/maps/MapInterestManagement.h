@@ -1,0 +1,47 @@
+#pragma once
+// The game's interest policy: a client sees only objects on its own map id, near its
+// ship and alive; objects that belong to no map are seen by everyone. One instance in the
+// server scene. The queue, the observer index and the spawn budget live in
+// MapInterestCore; this class ties them to the networking layer.
+#include "engine/World.h"
+#include "game/maps/MapInterestCore.h"
+#include "net/InterestManagement.h"
+
+namespace tdw {
+
+namespace net {
+class NetworkIdentity;
+}
+
+class MapInterestManagement : public net::InterestManagement, public engine::WorldSingleton<MapInterestManagement> {
+ public:
+  // Tuning and working state (hardObserverDistance 60, rebuildInterval 0.5,
+  // showObjectsWithoutMapLocation, maxObserverRebuildsPerFrame 60, playerSpawnsPerSecond
+  // 40, playerSpawnBurst 2, and the queue, index and budget tables).
+  MapInterestCore core;
+
+  bool OnCheckObserver(net::NetworkIdentity& identity, net::NetworkConnection& newObserver) override;
+  void OnRebuildObservers(net::NetworkIdentity& identity, std::vector<net::NetworkConnection*>& newObservers) override;
+
+  // Server: queues one object for a rebuild; without a policy the networking layer
+  // rebuilds it at once.
+  static void RebuildForIdentity(net::NetworkIdentity* identity);
+  // Server: queues every spawned object on that map (immediate rebuilds without a policy).
+  static void RebuildAllOnMap(int mapNumber, int mapLayer);
+  void EnqueueIdentity(net::NetworkIdentity* identity);
+
+  bool CanObserve(net::NetworkIdentity* target, net::NetworkIdentity* observer) const;
+  // What the rule sees of an object.
+  static InterestView ViewOf(const net::NetworkIdentity* identity);
+  static bool IsDeadPlayer(const net::NetworkIdentity* identity);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+
+ private:
+  class Host;
+};
+
+}  // namespace tdw

@@ -1,0 +1,164 @@
+#include "game/maps/MapLocationOnline.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/events/EventNpcManager.h"
+#include "game/level/PlayerQuestOnline.h"
+#include "game/maps/HuntMapLeaveButtonUI.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapInterestManagement.h"
+#include "game/maps/MapRulesOnline.h"
+#include "game/maps/MapTitleUI.h"
+#include "game/panels/ActiveBuffUI.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkServer.h"
+
+namespace tdw {
+
+bool MapLocationOnline::LimitMapId(int& n, int& l) {
+  if (MapRulesOnline::IsBonusMap(n)) {
+    l = std::clamp(l, 1, MapRulesOnline::BonusMapMaxSlots);
+    return true;
+  }
+  if (MapRulesOnline::IsKrakenMap(n) || MapRulesOnline::IsSafeHaven(n)) {
+    l = 1;
+    return true;
+  }
+  n = std::clamp(n, 0, MapRulesOnline::GridMapLast);
+  l = std::clamp(l, 0, 2);
+  // Grid maps have layers 1 and 2 only; layer 0 belongs to the hunt map alone.
+  return (n == 0) == (l == 0);
+}
+
+void MapLocationOnline::ServerSetMap(int number, int layer) {
+  if (!isServer()) {
+    engine::Log::Warning("[MapLocationOnline] ServerSetMap sunucu dışında çağrıldı, yok sayıldı");
+    return;
+  }
+  int n = number, l = layer;
+  if (!LimitMapId(n, l)) {
+    engine::Log::Warning("[MapLocationOnline] ServerSetMap: {}/{} bir harita değil ({}/{}), {} üzerinde kalıyor",
+                         number, layer, n, l, MapCode());
+    return;
+  }
+  prevMapNumber = mapNumber;
+  prevMapLayer = mapLayer;
+  if (MapRulesOnline::IsKrakenMap(n)) {
+    mapLayer = l;
+    mapNumber = n;
+  } else {
+    mapNumber = n;
+    mapLayer = l;
+  }
+  StartRoutine(RebuildNextFrame());
+  if (n == 0 && l == 0 && !(prevMapNumber == 0 && prevMapLayer == 0)) {
+    if (auto* events = EventNpcManager::Instance(); events && connectionToClient())
+      events->ServerSendCurrentStateTo(connectionToClient(), 0, 0);
+    MapInterestManagement::RebuildAllOnMap(0, 0);
+  }
+  if (auto* stats = GetComponent<PlayerStatsOnline>()) {
+    PlayerMapRegistry::Unregister(stats, prevMapNumber, prevMapLayer);
+    PlayerMapRegistry::Register(stats, n, l);
+  }
+}
+
+engine::Routine MapLocationOnline::RebuildNextFrame() {
+  co_await engine::NextFrame();
+  if (auto* id = netIdentity()) MapInterestManagement::RebuildForIdentity(id);
+  RebuildPlayersOnMap(mapNumber, mapLayer);
+  if (prevMapNumber > 0) RebuildPlayersOnMap(prevMapNumber, prevMapLayer);
+}
+
+std::string MapLocationOnline::MapCode() const { return fmt::format("{}/{}", mapNumber.Value(), mapLayer.Value()); }
+
+bool MapLocationOnline::IsSameMap(const MapLocationOnline* other) const {
+  return other && other->mapNumber.Value() == mapNumber.Value() && other->mapLayer.Value() == mapLayer.Value();
+}
+
+void MapLocationOnline::RebuildPlayersOnMap(int n, int l) {
+  auto* server = net::NetworkServer::Current();
+  if (!server || !server->active()) return;
+  std::vector<net::NetworkIdentity*> players;
+  for (const auto& [id, conn] : server->connections()) {
+    net::NetworkIdentity* player = conn->identity();
+    if (!player || !player->GetComponent<PlayerStatsOnline>()) continue;
+    auto* loc = player->GetComponent<MapLocationOnline>();
+    if (loc && loc->mapNumber.Value() == n && loc->mapLayer.Value() == l) players.push_back(player);
+  }
+  // Collected first: a rebuild may change the connection table's observers.
+  for (auto* p : players) server->RebuildObservers(*p);
+}
+
+void MapLocationOnline::OnStopServer() {
+  if (auto* stats = GetComponent<PlayerStatsOnline>()) PlayerMapRegistry::UnregisterFromAll(stats);
+}
+
+void MapLocationOnline::OnStartLocalPlayer() { StartRoutine(ShowMapNextFrame()); }
+
+engine::Routine MapLocationOnline::ShowMapNextFrame() {
+  co_await engine::NextFrame();
+  if (auto* layout = MapGridLayout::Instance()) layout->OnLocalPlayerMapChanged(mapNumber, mapLayer);
+}
+
+void MapLocationOnline::OnMapSynced(const int32_t& /*oldVal*/, const int32_t& /*newVal*/) {
+  if (!isLocalPlayer()) return;
+  int n = mapNumber, l = mapLayer;
+  if (auto* layout = MapGridLayout::Instance()) layout->OnLocalPlayerMapChanged(n, l);
+  if (auto* quests = GetComponent<PlayerQuestOnline>()) quests->RespawnMarkersForCurrentMap();
+  if (n >= 1 && l >= 1) {
+    if (auto* title = MapTitleUI::Instance())
+      title->ShowMap(MapRulesOnline::DisplayCode(n, l), !MapRulesOnline::IsPveMap(n, l), MapRulesOnline::IsSafeHaven(n));
+  }
+  if (auto* leave = HuntMapLeaveButtonUI::Instance()) {
+    leave->mapVisible = MapRulesOnline::IsSpecialMap(n, l);
+    leave->Apply();
+  }
+  if (!MapRulesOnline::IsSpecialMap(n, l)) {
+    if (auto* buffs = ActiveBuffUI::Instance()) buffs->HideHunt();
+  }
+}
+
+// --- registry ---
+
+namespace {
+PlayerMapRegistry* Registry() {
+  auto* w = engine::World::Current();
+  return w ? &w->Service<PlayerMapRegistry>() : nullptr;
+}
+}  // namespace
+
+std::string PlayerMapRegistry::Key(int n, int l) { return fmt::format("{}_{}", n, l); }
+
+void PlayerMapRegistry::Register(PlayerStatsOnline* player, int n, int l) {
+  auto* r = Registry();
+  if (!player || !r) return;
+  r->byMap[Key(n, l)].insert(player);
+}
+
+void PlayerMapRegistry::Unregister(PlayerStatsOnline* player, int n, int l) {
+  auto* r = Registry();
+  if (!player || !r) return;
+  if (auto it = r->byMap.find(Key(n, l)); it != r->byMap.end()) it->second.erase(player);
+}
+
+void PlayerMapRegistry::UnregisterFromAll(PlayerStatsOnline* player) {
+  auto* r = Registry();
+  if (!player || !r) return;
+  engine::Handle<PlayerStatsOnline> h(player);
+  for (auto& [key, set] : r->byMap) set.erase(h);
+}
+
+const PlayerMapRegistry::PlayerSet& PlayerMapRegistry::GetPlayersOnMap(int n, int l) {
+  static const PlayerSet kEmpty;
+  auto* r = Registry();
+  if (!r) return kEmpty;
+  auto it = r->byMap.find(Key(n, l));
+  return it == r->byMap.end() ? kEmpty : it->second;
+}
+
+}  // namespace tdw

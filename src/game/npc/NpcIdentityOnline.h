@@ -1,0 +1,14 @@
+#pragma once
+// The identity of a computer ship. So far only what interest management reads: whether
+// the ship belongs to the hunt event, whose ships are seen map-wide on the hunt map.
+#include "engine/Component.h"
+
+namespace tdw {
+
+class NpcIdentityOnline : public engine::Component {
+ public:
+  // Set on the admiral of the hunt event; cleared on the ships the bonus-map waves place.
+  bool isEventNpc = false;
+};
+
+}  // namespace tdw

@@ -1,0 +1,149 @@
+// A server world and three client worlds over the in-memory transport, stepped by hand:
+// each client is sent only what is on its own map and near its ship.
+#include <gtest/gtest.h>
+
+#include "game/maps/InterestRig.h"
+
+using namespace tdw;
+using test::InterestRig;
+
+namespace {
+
+TEST(MapInterestWorld, EachClientIsSentOnlyItsMapNearItsShip) {
+  InterestRig rig(3);
+  ASSERT_TRUE(rig.Ship(0) && rig.Ship(1) && rig.Ship(2));
+  rig.Place(rig.Ship(0), 3, 1, 30, 170);
+  rig.Place(rig.Ship(1), 3, 1, 60, 170);
+  rig.Place(rig.Ship(2), 3, 2, 30, 170);  // the other layer, at the same point as ship 0
+  auto* at60 = rig.Spawn("MapNpc", 3, 1, 90, 170);
+  auto* at6001 = rig.Spawn("MapNpc", 3, 1, 30 - 60.01f, 170);
+  auto* onLayer2 = rig.Spawn("MapNpc", 3, 2, 40, 170);
+  auto* manager = rig.Spawn("Manager", 0, 0, 0, 0);
+  rig.StepSeconds(0.6);
+
+  uint32_t s0 = rig.ShipId(0), s1 = rig.ShipId(1), s2 = rig.ShipId(2);
+  struct Row {
+    int client;
+    uint32_t id;
+    bool seen;
+    const char* why;
+  };
+  const Row rows[] = {
+      {0, s0, true, "own ship"},           {0, s1, true, "30 away"},
+      {0, s2, false, "3/2"},               {0, InterestRig::NetId(at60), true, "exactly 60"},
+      {0, InterestRig::NetId(at6001), false, "60.01"}, {0, InterestRig::NetId(onLayer2), false, "3/2"},
+      {0, InterestRig::NetId(manager), true, "no map location"},
+      {1, s0, true, "30 away"},            {1, InterestRig::NetId(at60), true, "30 away"},
+      {1, InterestRig::NetId(at6001), false, "90.01 away"},
+      {2, s2, true, "own ship"},           {2, s0, false, "3/1"},
+      {2, s1, false, "3/1"},               {2, InterestRig::NetId(onLayer2), true, "10 away on 3/2"},
+      {2, InterestRig::NetId(at60), false, "3/1"}, {2, InterestRig::NetId(manager), true, "no map location"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(rig.Sees(r.client, r.id), r.seen) << "client " << r.client << ": " << r.why;
+
+  // A map change moves the ship between observer sets: the ships of the players on the
+  // new map are rebuilt in the frame after the change, other objects by the next sweep.
+  rig.Place(rig.Ship(2), 3, 1, 31, 170);
+  rig.Step(3);
+  EXPECT_TRUE(rig.Sees(2, s0));
+  EXPECT_TRUE(rig.Sees(2, s1));
+  EXPECT_TRUE(rig.Sees(0, s2));
+  EXPECT_TRUE(rig.Sees(1, s2));
+  rig.StepSeconds(0.55);
+  EXPECT_TRUE(rig.Sees(2, InterestRig::NetId(at60)));
+  EXPECT_FALSE(rig.Sees(2, InterestRig::NetId(onLayer2)));
+
+  // Bonus-map instances see nothing of each other, even at the same coordinates.
+  rig.Place(rig.Ship(0), 22, 4, 500, 500);
+  rig.Place(rig.Ship(1), 22, 5, 500, 500);
+  auto* inst4 = rig.Spawn("MapNpc", 22, 4, 505, 500);
+  rig.StepSeconds(0.55);
+  EXPECT_FALSE(rig.Sees(0, s1));
+  EXPECT_FALSE(rig.Sees(1, s0));
+  EXPECT_TRUE(rig.Sees(0, InterestRig::NetId(inst4)));
+  EXPECT_FALSE(rig.Sees(1, InterestRig::NetId(inst4)));
+  EXPECT_FALSE(rig.Sees(0, s2));
+  EXPECT_FALSE(rig.Sees(2, s0));
+}
+
+TEST(MapInterestWorld, ADeathHidesTheMapBothWaysAtTheNextPass) {
+  InterestRig rig(2);
+  rig.Place(rig.Ship(0), 7, 1, 30, 430);
+  rig.Place(rig.Ship(1), 7, 1, 40, 430);
+  auto* npc = rig.Spawn("MapNpc", 7, 1, 35, 430);
+  auto* manager = rig.Spawn("Manager", 0, 0, 0, 0);
+  rig.StepSeconds(0.6);
+  uint32_t s0 = rig.ShipId(0), s1 = rig.ShipId(1);
+  ASSERT_TRUE(rig.Sees(0, s1) && rig.Sees(1, s0) && rig.Sees(1, InterestRig::NetId(npc)));
+
+  auto* stats = rig.Ship(1)->GetComponent<PlayerStatsOnline>();
+  stats->isDead = true;
+  // A pass runs at least every half second (the sweep refills the empty queue).
+  rig.StepSeconds(0.55);
+  EXPECT_FALSE(rig.Sees(0, s1));
+  EXPECT_FALSE(rig.Sees(1, s0));
+  EXPECT_FALSE(rig.Sees(1, InterestRig::NetId(npc)));
+  EXPECT_TRUE(rig.Sees(1, s1)) << "a dead player still sees its own ship";
+  EXPECT_TRUE(rig.Sees(1, InterestRig::NetId(manager))) << "objects without a map are seen by the dead too";
+
+  stats->adminGodMode = true;  // god mode: a dead ship stays visible and keeps seeing
+  rig.StepSeconds(0.55);
+  EXPECT_TRUE(rig.Sees(0, s1));
+  EXPECT_TRUE(rig.Sees(1, s0));
+  EXPECT_TRUE(rig.Sees(1, InterestRig::NetId(npc)));
+}
+
+TEST(MapInterestWorld, SpawnBudgetDefersPlayerShipsComingIntoView) {
+  InterestRig rig(1);
+  rig.Place(rig.Ship(0), 3, 1, 30, 170);
+  std::vector<engine::GameObject*> ships, npcs;
+  for (int i = 0; i < 10; ++i) ships.push_back(rig.Spawn("MapShip", 5, 1, 30.0f + i, 300));
+  for (int i = 0; i < 4; ++i) npcs.push_back(rig.Spawn("MapNpc", 5, 1, 30.0f, 300.0f + i));
+  rig.StepSeconds(0.6);
+  auto count = [&](const std::vector<engine::GameObject*>& v) {
+    int n = 0;
+    for (auto* g : v) n += rig.Sees(0, InterestRig::NetId(g));
+    return n;
+  };
+  ASSERT_EQ(count(ships) + count(npcs), 0);
+  // All come into view in one frame.
+  for (auto* g : ships) rig.Place(g, 3, 1, g->transform().position().x, 175);
+  for (auto* g : npcs) rig.Place(g, 3, 1, 20, 175);
+  rig.Step(2);  // the rebuilds run one frame after the map change
+  EXPECT_EQ(count(ships), 2);
+  EXPECT_EQ(count(npcs), 4) << "computer ships never wait for tokens";
+  // The rest follow at 40 a second.
+  int frames = 0;
+  while (count(ships) < 10 && frames < 60) {
+    rig.Step();
+    ++frames;
+  }
+  EXPECT_EQ(count(ships), 10);
+  EXPECT_NEAR(frames * rig.dt, 8 / 40.0, 3 * rig.dt);
+}
+
+TEST(MapInterestWorld, EnteringTheHuntMapQueuesEverythingThere) {
+  InterestRig rig(1);
+  {
+    engine::World::Scope s(rig.server);
+    rig.policy->core.hardObserverDistance = 60;
+  }
+  rig.Place(rig.Ship(0), 3, 1, 30, 170);
+  auto* eventShip = rig.Spawn("MapNpc", 0, 0, 900, 900);
+  eventShip->GetComponent<NpcIdentityOnline>()->isEventNpc = true;
+  auto* farShip = rig.Spawn("MapNpc", 0, 0, 900, 900);
+  auto* nearShip = rig.Spawn("MapNpc", 0, 0, 810, 60);
+  rig.StepSeconds(0.6);
+  rig.Place(rig.Ship(0), 0, 0, 800, 60);
+  // Every object on 0/0 is queued at once, beside the ship's own rebuild.
+  {
+    engine::World::Scope s(rig.server);
+    EXPECT_GE(rig.policy->core.queuedNetIds.size(), 3u);
+  }
+  rig.Step(3);
+  EXPECT_TRUE(rig.Sees(0, InterestRig::NetId(eventShip))) << "event ships are seen map-wide on 0/0";
+  EXPECT_FALSE(rig.Sees(0, InterestRig::NetId(farShip)));
+  EXPECT_TRUE(rig.Sees(0, InterestRig::NetId(nearShip)));
+}
+
+}  // namespace
