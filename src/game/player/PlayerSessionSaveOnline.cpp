@@ -1,8 +1,221 @@
 #include "game/player/PlayerSessionSaveOnline.h"
 
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/invite/PlayerInviteOnline.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapRulesOnline.h"
+#include "game/maps/OnlineSeaMap.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/player/PlayerIdentityOnline.h"
+#include "game/player/PlayerPremiumOnline.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/player/ServerRole.h"
+
 namespace tdw {
 
-void PlayerSessionSaveOnline::ServerSaveNow() {}
-void PlayerSessionSaveOnline::ServerLoadSession() {}
+namespace {
+constexpr std::string_view kClass = "PlayerSessionSave";
+using PSU = PlayerSaveUtility;
+}  // namespace
+
+PlayerShipProfileOnline* PlayerSessionSaveOnline::Profile() {
+  if (!profile) profile = GetComponent<PlayerShipProfileOnline>();
+  return profile.Get();
+}
+
+int PlayerSessionSaveOnline::GetAccountId() const {
+  auto* p = profile ? profile.Get() : GetComponent<PlayerShipProfileOnline>();
+  if (p && p->accountId > 0) return p->accountId;
+  if (auto* identity = GetComponent<PlayerIdentityOnline>(); identity && identity->playerId >= 0)
+    return identity->playerId;
+  return 0;
+}
+
+// --- life cycle ---
+
+void PlayerSessionSaveOnline::OnStartServer() {
+  profile = GetComponent<PlayerShipProfileOnline>();
+  stats = GetComponent<PlayerStatsOnline>();
+  fallbackLoad_ = Invoke([this] { ServerLoadSessionFallback(); }, LoadFallbackSeconds);
+  if (autoSaveSeconds > 0) InvokeRepeating([this] { ServerAutoSave(); }, autoSaveSeconds, autoSaveSeconds);
+}
+
+void PlayerSessionSaveOnline::OnStopServer() {
+  // The last save of a session is never throttled away: nothing runs after it.
+  if (trailingSave_) CancelInvoke(trailingSave_);
+  trailingSave_ = 0;
+  SaveSession(false);
+}
+
+// --- load ---
+
+void PlayerSessionSaveOnline::ServerLoadSession() {
+  if (!RequireServer(*this, kClass, "ServerLoadSession")) return;
+  if (sessionLoaded) return;
+  ServerLoadLastSessionDelayed();
+}
+
+void PlayerSessionSaveOnline::ServerLoadSessionFallback() {
+  if (!RequireServer(*this, kClass, "ServerLoadSessionFallback")) return;
+  fallbackLoad_ = 0;
+  if (sessionLoaded) return;
+  ServerLoadLastSessionDelayed();
+}
+
+void PlayerSessionSaveOnline::ScheduleLoad(double delaySeconds) {
+  if (scheduledLoad_) CancelInvoke(scheduledLoad_);
+  scheduledLoad_ = Invoke(
+      [this] {
+        scheduledLoad_ = 0;
+        ServerLoadLastSessionDelayed();
+      },
+      delaySeconds);
+}
+
+void PlayerSessionSaveOnline::CancelScheduledLoads() {
+  if (scheduledLoad_) CancelInvoke(scheduledLoad_);
+  if (fallbackLoad_) CancelInvoke(fallbackLoad_);
+  scheduledLoad_ = fallbackLoad_ = 0;
+}
+
+void PlayerSessionSaveOnline::ServerLoadLastSessionDelayed() {
+  if (!RequireServer(*this, kClass, "ServerLoadLastSessionDelayed")) return;
+  if (sessionLoaded) {
+    CancelScheduledLoads();
+    return;
+  }
+  const int acc = GetAccountId();
+  if (acc < 1) {
+    ScheduleLoad(LoadRetryNoAccountSeconds);
+    return;
+  }
+  if (!MapGridLayout::Instance()) {
+    ScheduleLoad(LoadRetryNoLayoutSeconds);
+    return;
+  }
+  sessionLoaded = true;
+  loadedAccountId_ = acc;
+  CancelScheduledLoads();
+  if (PSU::LoadInt(acc, HasSaveKey, 0) != 1) {
+    RestoreNewAccount(acc);
+    return;
+  }
+  RestoreExistingAccount(acc);
+}
+
+void PlayerSessionSaveOnline::PlaceShip(engine::Vec2 point) {
+  // Without a ship mover on the object, its position is set directly.
+  transform().SetPosition(engine::Vec3{point.x, point.y, 0});
+}
+
+void PlayerSessionSaveOnline::RestoreNewAccount(int accountId) {
+  if (auto* invite = GetComponent<PlayerInviteOnline>()) invite->ServerMarkNewAccount(accountId);
+  auto* location = GetComponent<MapLocationOnline>();
+  if (!location) return;
+  location->mapNumber = 1;
+  location->mapLayer = 1;
+  MapBox bounds = MapGridLayout::Instance()->GetMapBounds(1, 1);
+  if (bounds.extents.x * 2 <= 1) return;
+  auto& rnd = world().random();
+  const auto lo = bounds.min(), hi = bounds.max();
+  engine::Vec2 p{rnd.Range(lo.x + 1, hi.x - 1), rnd.Range(lo.y + 1, hi.y - 1)};
+  PlaceShip(WorldBlocker::GetNearestWater(p));
+}
+
+void PlayerSessionSaveOnline::RestoreExistingAccount(int acc) {
+  int mapNumber = PSU::LoadInt(acc, MapNumKey, 1);
+  int mapLayer = PSU::LoadInt(acc, MapLayKey, 1);
+  if (MapRulesOnline::IsSpecialMap(mapNumber, mapLayer)) {
+    mapNumber = std::max(1, PSU::LoadInt(acc, PreHuntMapNumKey, 1));
+    mapLayer = std::max(1, PSU::LoadInt(acc, PreHuntMapLayKey, 1));
+  }
+  if (auto* location = GetComponent<MapLocationOnline>()) {
+    location->mapNumber = mapNumber;
+    location->mapLayer = mapLayer;
+  }
+
+  if (loadSavedPosition) {
+    const engine::Vec3 current = transform().position();
+    engine::Vec3 p{PSU::LoadFloat(acc, PosXKey, current.x), PSU::LoadFloat(acc, PosYKey, current.y), 0};
+    MapBox bounds = MapGridLayout::Instance()->GetMapBounds(mapNumber, mapLayer);
+    if (bounds.extents.x * 2 > 1) {
+      const auto lo = bounds.min(), hi = bounds.max();
+      p.x = std::max(std::min(p.x, hi.x - 0.5f), lo.x + 0.5f);
+      p.y = std::max(std::min(p.y, hi.y - 0.5f), lo.y + 0.5f);
+    } else if (auto* sea = OnlineSeaMap::Instance()) {
+      p = sea->ClampWorldPoint(p);
+    }
+    PlaceShip(WorldBlocker::GetNearestWater(engine::Vec2{p.x, p.y}));
+  }
+
+  // Hit points, the ammunition, item and harpoon stocks join here with their components.
+
+  if (auto* premium = GetComponent<PlayerPremiumOnline>())
+    premium->ServerApplyLoadedExpiry(PSU::LoadLong(acc, PremiumExpireKey, 0));
+}
+
+// --- save ---
+
+void PlayerSessionSaveOnline::ServerSaveNow() {
+  if (!RequireServer(*this, kClass, "ServerSaveNow")) return;
+  SaveSession(true);
+}
+
+void PlayerSessionSaveOnline::ServerAutoSave() {
+  if (!RequireServer(*this, kClass, "ServerAutoSave")) return;
+  ServerSaveNow();
+}
+
+void PlayerSessionSaveOnline::SaveSession(bool throttled) {
+  const double now = world().time().realtimeSinceStartup();
+  if (throttled && now - lastSaveTime < MinSecondsBetweenImmediateSaves) {
+    // Coalesced into one save when the window ends, so the newest state still lands.
+    if (!trailingSave_) {
+      trailingSave_ = Invoke(
+          [this] {
+            trailingSave_ = 0;
+            SaveSession(true);
+          },
+          lastSaveTime + MinSecondsBetweenImmediateSaves - now);
+    }
+    return;
+  }
+  lastSaveTime = now;
+  if (GetAccountId() < 1 && loadedAccountId_ < 1) return;
+  // Before the load ran, the ship still holds defaults (position, map, premium): writing
+  // them would overwrite the real session, and "HasSave" would make a new account look old.
+  if (!sessionLoaded) return;
+  // The account the session was restored for, also while the object is being taken apart.
+  const int acc = loadedAccountId_;
+
+  const engine::Vec3 pos = transform().position();
+  PSU::SaveInt(acc, HasSaveKey, 1);
+  PSU::SaveFloat(acc, PosXKey, pos.x);
+  PSU::SaveFloat(acc, PosYKey, pos.y);
+  if (auto* location = GetComponent<MapLocationOnline>()) {
+    PSU::SaveInt(acc, MapNumKey, location->mapNumber);
+    PSU::SaveInt(acc, MapLayKey, location->mapLayer);
+  }
+  if (auto* cannons = GetComponent<PlayerCannonInventoryOnline>()) cannons->ServerSaveInventory();
+  if (auto* premium = GetComponent<PlayerPremiumOnline>())
+    PSU::SaveLong(acc, PremiumExpireKey, premium->premiumExpireUnix);
+  PSU::Flush(acc);
+}
+
+void PlayerSessionSaveOnline::ServerSaveItemAmount(std::string_view itemId, int amount) {
+  if (!RequireServer(*this, kClass, "ServerSaveItemAmount")) return;
+  const int acc = GetAccountId();
+  if (!sessionLoaded || itemId.empty() || acc < 1) return;
+  PSU::SaveInt(acc, std::string(ItemPrefix) + PSU::CleanKey(itemId), std::max(0, amount));
+  PSU::Flush(acc);
+}
 
 }  // namespace tdw
