@@ -5,5 +5,7 @@ namespace tdw {
 void BotDetectionSystem::EnsureStarted() {}
 void BotDetectionSystem::StopAndDispose() {}
 void BotDetectionSystem::ReportSessionEnd(int) {}
+void BotDetectionSystem::ReportMove(int, std::string_view, engine::Vec2) {}
+void BotDetectionSystem::ReportThrottle(int, std::string_view) {}
 
 }  // namespace tdw

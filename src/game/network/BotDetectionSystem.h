@@ -1,4 +1,7 @@
 #pragma once
+#include <string_view>
+
+#include "engine/Math.h"
 // Behaviour monitoring of players. Only the calls the session makes exist so far; there is
 // no scoring model yet, so nothing is started or reported.
 
@@ -9,6 +12,9 @@ class BotDetectionSystem {
   static void EnsureStarted();
   static void StopAndDispose();
   static void ReportSessionEnd(int accountId);
+  // Movement: a move command's destination, and a move command refused as too frequent.
+  static void ReportMove(int accountId, std::string_view name, engine::Vec2 destination);
+  static void ReportThrottle(int accountId, std::string_view name);
 };
 
 }  // namespace tdw

@@ -1,0 +1,155 @@
+// Lattice routes on an authored map with islands: filling one map's obstacle field, the
+// route builder across the map's longest crossing (p50 and p99 per route), and a plain
+// textbook A* over the same field as the yardstick.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/World.h"
+#include "game/maps/IsoSeaGrid.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/OnlineSeaMap.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/maps/WorldMapData.h"
+#include "physics/PhysicsScene.h"
+
+namespace {
+
+using tdw::IsoNode;
+using tdw::IsoSeaGrid;
+using tdw::engine::Vec2;
+
+struct MapsWorld {
+  std::unique_ptr<tdw::engine::World> world;
+  tdw::MapBox bounds;
+  int mask = 0;
+  MapsWorld() {
+    tdw::engine::WorldOptions o;
+    o.batchMode = o.noGraphics = true;
+    world = std::make_unique<tdw::engine::World>(std::move(o));
+    tdw::engine::World::Scope scope(*world);
+    tdw::EnsureWorldMaps(*world);
+    world->Step(0.016);
+    bounds = tdw::MapGridLayout::Instance()->GetMap(1, 1)->MapBounds();
+    mask = tdw::WorldBlocker::LandMask();
+  }
+  std::unique_ptr<IsoSeaGrid::Field> Field() {
+    auto* scene = &tdw::physics::PhysicsScene::Of(*world);
+    int m = mask;
+    return IsoSeaGrid::MakeField(bounds, [scene, m](Vec2 p) { return scene->CheckCircle(p, 0.55f, m); });
+  }
+  Vec2 From() const { return bounds.min().xy() + Vec2{1.5f, 1.5f}; }
+  Vec2 To() const { return bounds.max().xy() - Vec2{1.5f, 1.5f}; }
+};
+
+MapsWorld& Maps() {
+  static MapsWorld m;
+  return m;
+}
+
+void Percentiles(benchmark::State& state, std::vector<double>& us) {
+  if (us.empty()) return;
+  std::sort(us.begin(), us.end());
+  state.counters["p50_us"] = us[us.size() / 2];
+  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+}
+
+void BM_FieldFillOneMap(benchmark::State& state) {
+  MapsWorld& m = Maps();
+  tdw::engine::World::Scope scope(*m.world);
+  for (auto _ : state) {
+    auto f = m.Field();
+    f->PrewarmStep(1 << 30);
+    benchmark::DoNotOptimize(f->cells.data());
+  }
+}
+BENCHMARK(BM_FieldFillOneMap)->Unit(benchmark::kMillisecond);
+
+void BM_BuildRouteLongestCrossing(benchmark::State& state) {
+  MapsWorld& m = Maps();
+  tdw::engine::World::Scope scope(*m.world);
+  auto f = m.Field();
+  f->PrewarmStep(1 << 30);
+  std::vector<Vec2> out;
+  out.reserve(64);
+  std::vector<double> us;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    bool reached = false;
+    IsoSeaGrid::BuildRoute(*f, m.From(), nullptr, m.To(), IsoSeaGrid::ServerBudget, out, reached);
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    benchmark::DoNotOptimize(out.data());
+  }
+  Percentiles(state, us);
+}
+BENCHMARK(BM_BuildRouteLongestCrossing)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: A* as a textbook writes it, with a standard priority queue and hash maps.
+bool PlainAStar(IsoSeaGrid::Field& f, IsoNode s, IsoNode g, std::vector<IsoNode>& path) {
+  struct Item {
+    int f;
+    uint64_t key;
+    bool operator>(const Item& o) const { return f > o.f; }
+  };
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+  std::unordered_map<uint64_t, int> cost;
+  std::unordered_map<uint64_t, uint64_t> parent;
+  auto h = [&](IsoNode n) { return 64 * (std::abs(n.u - g.u) + std::abs(n.v - g.v)); };
+  cost[IsoSeaGrid::Key(s)] = 0;
+  open.push({h(s), IsoSeaGrid::Key(s)});
+  while (!open.empty()) {
+    Item it = open.top();
+    open.pop();
+    IsoNode n{static_cast<int32_t>(it.key >> 32), static_cast<int32_t>(static_cast<uint32_t>(it.key))};
+    int gn = cost[it.key];
+    if (it.f > gn + h(n)) continue;
+    if (n == g) {
+      path.clear();
+      for (uint64_t k = it.key;; k = parent[k]) {
+        path.push_back({static_cast<int32_t>(k >> 32), static_cast<int32_t>(static_cast<uint32_t>(k))});
+        if (k == IsoSeaGrid::Key(s)) break;
+      }
+      std::reverse(path.begin(), path.end());
+      return true;
+    }
+    for (const IsoNode& st : IsoSeaGrid::Steps) {
+      IsoNode m{n.u + st.u, n.v + st.v};
+      if (!f.StepClear(n, m)) continue;
+      uint64_t mk = IsoSeaGrid::Key(m);
+      int g2 = gn + 64;
+      auto c = cost.find(mk);
+      if (c == cost.end() || g2 < c->second) {
+        cost[mk] = g2;
+        parent[mk] = it.key;
+        open.push({g2 + h(m), mk});
+      }
+    }
+  }
+  return false;
+}
+
+void BM_PlainAStarLongestCrossing(benchmark::State& state) {
+  MapsWorld& m = Maps();
+  tdw::engine::World::Scope scope(*m.world);
+  auto f = m.Field();
+  f->PrewarmStep(1 << 30);
+  IsoNode s, g;
+  IsoSeaGrid::NearestFreeNode(*f, m.From(), 18, s);
+  IsoSeaGrid::NearestFreeNode(*f, m.To(), 23, g);
+  std::vector<IsoNode> path;
+  std::vector<double> us;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(PlainAStar(*f, s, g, path));
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  Percentiles(state, us);
+}
+BENCHMARK(BM_PlainAStarLongestCrossing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

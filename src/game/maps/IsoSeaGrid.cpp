@@ -1,0 +1,613 @@
+#include "game/maps/IsoSeaGrid.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "physics/PhysicsScene.h"
+#include "util/Rounding.h"
+
+namespace tdw {
+
+using engine::Vec2;
+
+bool IsoSeaGrid::Enabled = true;
+
+namespace {
+
+constexpr uint8_t kUnknown = 0;
+constexpr uint8_t kFree = 1;
+constexpr uint8_t kBlocked = 2;
+constexpr int kMaxDetours = 32;
+constexpr int kSimplifyWork = 200000;
+constexpr int kSimplifyMaxFailures = 6;
+constexpr size_t kMaxPathNodes = 1000000;
+
+int Sign(int x) { return (x > 0) - (x < 0); }
+
+int FloorToInt(float x) { return static_cast<int>(std::floor(x)); }
+int CeilToInt(float x) { return static_cast<int>(std::ceil(x)); }
+
+struct HeapItem {
+  int f;
+  int h;
+  uint64_t key;
+};
+
+// A binary min-heap on (f, h) with fixed sift rules, so equal entries always come out in
+// the same order on every machine.
+class OpenHeap {
+ public:
+  void Clear() { items_.clear(); }
+  bool Empty() const { return items_.empty(); }
+  void Reserve(size_t n) { items_.reserve(n); }
+  void Push(HeapItem it) {
+    items_.push_back(it);
+    size_t i = items_.size() - 1;
+    while (i > 0) {
+      size_t p = (i - 1) / 2;
+      if (!Less(items_[i], items_[p])) break;
+      std::swap(items_[i], items_[p]);
+      i = p;
+    }
+  }
+  HeapItem Pop() {
+    HeapItem top = items_.front();
+    items_.front() = items_.back();
+    items_.pop_back();
+    size_t i = 0;
+    const size_t n = items_.size();
+    for (;;) {
+      size_t l = 2 * i + 1;
+      if (l >= n) break;
+      size_t c = l;
+      if (l + 1 < n && Less(items_[l + 1], items_[l])) c = l + 1;
+      if (!Less(items_[c], items_[i])) break;
+      std::swap(items_[c], items_[i]);
+      i = c;
+    }
+    return top;
+  }
+
+ private:
+  static bool Less(const HeapItem& a, const HeapItem& b) { return a.f < b.f || (a.f == b.f && a.h < b.h); }
+  std::vector<HeapItem> items_;
+};
+
+// Reused search state of one thread: costs and parents in flat arrays over the field's
+// cells, invalidated by a generation stamp instead of clearing.
+struct SearchScratch {
+  std::vector<int> g;
+  std::vector<int> parent;
+  std::vector<uint32_t> stamp;
+  uint32_t generation = 0;
+  OpenHeap heap;
+  std::vector<IsoNode> staircase;
+  std::vector<IsoNode> line;
+  std::vector<IsoNode> detour;
+  std::vector<IsoNode> path;
+  std::vector<IsoNode> nodes;
+  std::vector<IsoNode> probe;
+
+  SearchScratch() {
+    heap.Reserve(4096);
+    staircase.reserve(512);
+    line.reserve(512);
+    detour.reserve(512);
+    path.reserve(512);
+    nodes.reserve(512);
+    probe.reserve(512);
+  }
+  void Begin(size_t cells) {
+    if (g.size() < cells) {
+      g.resize(cells);
+      parent.resize(cells);
+      stamp.assign(cells, 0);
+      generation = 0;
+    }
+    if (++generation == 0) {
+      std::fill(stamp.begin(), stamp.end(), 0u);
+      generation = 1;
+    }
+    heap.Clear();
+  }
+  bool Known(int idx) const { return stamp[static_cast<size_t>(idx)] == generation; }
+};
+
+SearchScratch& Scratch() {
+  thread_local SearchScratch s;
+  return s;
+}
+
+IsoNode NodeOfKey(uint64_t key) {
+  return {static_cast<int32_t>(static_cast<uint32_t>(key >> 32)), static_cast<int32_t>(static_cast<uint32_t>(key))};
+}
+
+}  // namespace
+
+float IsoSeaGrid::LegLength() {
+  static const float len = E1.Magnitude();
+  return len;
+}
+
+// --- Field ---
+
+IsoSeaGrid::Field::Field(const MapBox& b, Test test) : bounds(b), physics(std::move(test)) {
+  // One byte per eighth of a unit would take gigabytes for the 10000-unit stand-in box of a
+  // scene without maps; such an area is cut to the part around its centre that a field can
+  // hold (points beyond it count as blocked, like any point outside the bounds).
+  if (!(bounds.extents.x <= MaxFieldHalfSize) || !(bounds.extents.y <= MaxFieldHalfSize)) {
+    engine::Log::Warning("[IsoSeaGrid] {:.0f} x {:.0f} birimlik alan engel alanı için fazla büyük; merkezdeki {:.0f} birimlik kısım kullanılıyor.",
+                         2 * bounds.extents.x, 2 * bounds.extents.y, 2 * MaxFieldHalfSize);
+    if (!std::isfinite(bounds.center.x) || !std::isfinite(bounds.center.y)) bounds.center = {};
+    bounds.extents.x = std::isfinite(bounds.extents.x) ? std::min(bounds.extents.x, MaxFieldHalfSize) : MaxFieldHalfSize;
+    bounds.extents.y = std::isfinite(bounds.extents.y) ? std::min(bounds.extents.y, MaxFieldHalfSize) : MaxFieldHalfSize;
+  }
+  const engine::Vec3 mn = bounds.min();
+  const engine::Vec3 mx = bounds.max();
+  u0 = FloorToInt(8.0f * mn.x) - 2;
+  v0 = FloorToInt(8.0f * mn.y) - 2;
+  nu = std::max(1, CeilToInt(8.0f * mx.x) + 3 - u0);
+  nv = std::max(1, CeilToInt(8.0f * mx.y) + 3 - v0);
+  cells.assign(static_cast<size_t>(nu) * static_cast<size_t>(nv), kUnknown);
+}
+
+int IsoSeaGrid::Field::NodeIndex(IsoNode n) const {
+  const int x = 2 * (n.u + n.v) - u0;
+  const int y = 2 * (n.u - n.v) - v0;
+  if (x < 0 || y < 0 || x >= nu || y >= nv) return -1;
+  return x * nv + y;
+}
+
+bool IsoSeaGrid::Field::ProbeCell(int x, int y, size_t index) {
+  const Vec2 p{static_cast<float>(x) / 8.0f, static_cast<float>(y) / 8.0f};
+  const engine::Vec3 mn = bounds.min();
+  const engine::Vec3 mx = bounds.max();
+  bool blocked;
+  if (p.x < mn.x || p.x > mx.x || p.y < mn.y || p.y > mx.y) blocked = true;
+  else blocked = physics ? physics(p) : false;
+  ++probes;
+  cells[index] = blocked ? kBlocked : kFree;
+  return blocked;
+}
+
+bool IsoSeaGrid::Field::BlockedHalf(int a, int b) {
+  const int x = a + b;
+  const int y = a - b;
+  const int ix = x - u0;
+  const int iy = y - v0;
+  if (ix < 0 || iy < 0 || ix >= nu || iy >= nv) return true;
+  const size_t index = static_cast<size_t>(ix) * static_cast<size_t>(nv) + static_cast<size_t>(iy);
+  const uint8_t c = cells[index];
+  if (c != kUnknown) return c == kBlocked;
+  return ProbeCell(x, y, index);
+}
+
+bool IsoSeaGrid::Field::PrewarmStep(int maxProbes) {
+  const int total = static_cast<int>(cells.size());
+  int made = 0;
+  while (prewarmCursor < total && made < maxProbes) {
+    const int i = prewarmCursor++;
+    if (cells[static_cast<size_t>(i)] != kUnknown) continue;
+    const int x = u0 + i / nv;
+    const int y = v0 + i % nv;
+    if (((x ^ y) & 1) != 0) continue;
+    ProbeCell(x, y, static_cast<size_t>(i));
+    ++made;
+  }
+  return Prewarmed();
+}
+
+// --- conversions ---
+
+Vec2 IsoSeaGrid::NodeToWorld(IsoNode n) {
+  const float u = static_cast<float>(n.u);
+  const float v = static_cast<float>(n.v);
+  return {u * E1.x + v * E2.x, u * E1.y + v * E2.y};
+}
+
+IsoNode IsoSeaGrid::WorldToNode(Vec2 p) {
+  const int bu = FloorToInt(2.0f * (p.x + p.y));
+  const int bv = FloorToInt(2.0f * (p.x - p.y));
+  IsoNode best{bu, bv};
+  float bestD = (NodeToWorld(best) - p).SqrMagnitude();
+  for (int i = 0; i <= 1; ++i) {
+    for (int j = 0; j <= 1; ++j) {
+      if (i == 0 && j == 0) continue;
+      IsoNode c{bu + i, bv + j};
+      float d = (NodeToWorld(c) - p).SqrMagnitude();
+      if (d < bestD) {
+        bestD = d;
+        best = c;
+      }
+    }
+  }
+  return best;
+}
+
+Vec2 IsoSeaGrid::NearestLegDir(Vec2 v) {
+  if (v.SqrMagnitude() < 1e-9f) return DirE2;
+  const float m = v.Magnitude();
+  const Vec2 n{v.x / m, v.y / m};
+  int best = 0;
+  float bestDot = Vec2::Dot(n, LegDirs[0]);
+  for (int i = 1; i < 4; ++i) {
+    float d = Vec2::Dot(n, LegDirs[i]);
+    if (d > bestDot) {
+      bestDot = d;
+      best = i;
+    }
+  }
+  return LegDirs[best];
+}
+
+Vec2 IsoSeaGrid::FirstLegDir(Vec2 start, Vec2 target) {
+  const IsoNode sn = WorldToNode(start);
+  const Vec2 sp = NodeToWorld(sn);
+  if ((sp - start).SqrMagnitude() > 4e-4f) return (sp - start).Normalized();
+  std::vector<IsoNode> stair;
+  Staircase(sn, WorldToNode(target), stair, 1);
+  if (stair.empty()) return {};
+  return (NodeToWorld(stair[0]) - sp).Normalized();
+}
+
+// --- fields ---
+
+std::string IsoSeaGrid::FieldKey(const MapBox& bounds, float radius, int layerMask) {
+  const engine::Vec3 mn = bounds.min();
+  const engine::Vec3 mx = bounds.max();
+  return fmt::format("{:.2f}|{:.2f}|{:.2f}|{:.2f}|{:.3f}|{}", mn.x, mn.y, mx.x, mx.y, radius, layerMask);
+}
+
+IsoSeaGrid::Field& IsoSeaGrid::GetField(const MapBox& bounds, float radius, int layerMask) {
+  engine::World* w = engine::World::Current();
+  thread_local IsoFieldCache worldless;
+  IsoFieldCache& cache = w ? w->Service<IsoFieldCache>() : worldless;
+  std::string key = FieldKey(bounds, radius, layerMask);
+  auto it = cache.fields.find(key);
+  if (it != cache.fields.end()) return *it->second;
+  Field::Test test;
+  if (layerMask != 0 && w) {
+    physics::PhysicsScene* scene = &physics::PhysicsScene::Of(*w);
+    const float r = std::max(radius, 0.01f);
+    test = [scene, r, layerMask](Vec2 p) { return scene->CheckCircle(p, r, layerMask); };
+  }
+  auto field = std::make_unique<Field>(bounds, std::move(test));
+  Field& ref = *field;
+  cache.fields.emplace(std::move(key), std::move(field));
+  return ref;
+}
+
+std::unique_ptr<IsoSeaGrid::Field> IsoSeaGrid::MakeField(const MapBox& bounds, Field::Test test) {
+  return std::make_unique<Field>(bounds, std::move(test));
+}
+
+// --- route pieces ---
+
+void IsoSeaGrid::Staircase(IsoNode from, IsoNode to, std::vector<IsoNode>& out, size_t maxCount) {
+  const int du = to.u - from.u;
+  const int dv = to.v - from.v;
+  const int su = Sign(du);
+  const int sv = Sign(dv);
+  const int adu = std::abs(du);
+  const int adv = std::abs(dv);
+  const bool uDominates = adv < adu;
+  IsoNode cur = from;
+  auto push = [&](IsoNode n) {
+    if (out.size() >= maxCount) return false;
+    out.push_back(n);
+    return true;
+  };
+  const int single = std::abs(adu - adv);
+  for (int k = 0; k < single; ++k) {
+    if (uDominates) cur.u += su;
+    else cur.v += sv;
+    if (!push(cur)) return;
+  }
+  const int pairs = std::min(adu, adv);
+  for (int k = 0; k < pairs; ++k) {
+    if (uDominates) {
+      cur.v += sv;
+      if (!push(cur)) return;
+      cur.u += su;
+      if (!push(cur)) return;
+    } else {
+      cur.u += su;
+      if (!push(cur)) return;
+      cur.v += sv;
+      if (!push(cur)) return;
+    }
+  }
+}
+
+bool IsoSeaGrid::TryGreedy(Field& f, IsoNode from, IsoNode to, std::vector<IsoNode>& out) {
+  // The whole staircase is always built: a staircase cut at a fixed length would report a
+  // clear route that stops short of its goal.
+  std::vector<IsoNode>& stair = Scratch().staircase;
+  stair.clear();
+  Staircase(from, to, stair);
+  IsoNode prev = from;
+  for (const IsoNode& n : stair) {
+    if (!f.StepClear(prev, n)) return false;
+    prev = n;
+  }
+  out.insert(out.end(), stair.begin(), stair.end());
+  return true;
+}
+
+bool IsoSeaGrid::NearestFreeNode(Field& f, Vec2 p, int ringLimit, IsoNode& result) {
+  const IsoNode c = WorldToNode(p);
+  if (!f.NodeBlocked(c)) {
+    result = c;
+    return true;
+  }
+  bool found = false;
+  float bestD = 0;
+  int extraRings = -1;
+  for (int r = 1; r <= ringLimit; ++r) {
+    for (int du = -r; du <= r; ++du) {
+      for (int dv = -r; dv <= r; ++dv) {
+        if (std::max(std::abs(du), std::abs(dv)) != r) continue;
+        IsoNode n{c.u + du, c.v + dv};
+        if (f.NodeBlocked(n)) continue;
+        float d = (NodeToWorld(n) - p).SqrMagnitude();
+        if (!found || d < bestD) {
+          found = true;
+          bestD = d;
+          result = n;
+        }
+      }
+    }
+    if (found) {
+      if (extraRings < 0) extraRings = 2;
+      else if (--extraRings == 0) break;
+    }
+  }
+  return found;
+}
+
+bool IsoSeaGrid::Search(Field& f, IsoNode start, IsoNode goal, int budget, std::vector<IsoNode>& path,
+                        bool& reachedGoal) {
+  path.clear();
+  reachedGoal = false;
+  const int startIdx = f.NodeIndex(start);
+  if (startIdx < 0) return false;
+  const Vec2 a = NodeToWorld(start);
+  const Vec2 b = NodeToWorld(goal);
+  const Vec2 d = b - a;
+  const float len = d.Magnitude();
+  Vec2 normal{};
+  if (len > 1e-4f) normal = Vec2{-d.y / len, d.x / len};
+  const float leg = LegLength();
+  auto estimate = [&](IsoNode n) { return LegCost * (std::abs(n.u - goal.u) + std::abs(n.v - goal.v)); };
+
+  SearchScratch& s = Scratch();
+  s.Begin(f.cells.size());
+  const int hStart = estimate(start);
+  s.stamp[static_cast<size_t>(startIdx)] = s.generation;
+  s.g[static_cast<size_t>(startIdx)] = 0;
+  s.parent[static_cast<size_t>(startIdx)] = -1;
+  s.heap.Push({hStart, hStart, Key(start)});
+
+  const int limit = std::max(1000, budget);
+  int expansions = 0;
+  IsoNode best = start;
+  int bestH = hStart;
+  bool atGoal = false;
+  while (expansions < limit && !s.heap.Empty()) {
+    HeapItem it = s.heap.Pop();
+    const IsoNode n = NodeOfKey(it.key);
+    const int idx = f.NodeIndex(n);
+    const int gn = s.g[static_cast<size_t>(idx)];
+    if (it.f > gn + it.h) continue;  // stale
+    if (n == goal) {
+      atGoal = true;
+      break;
+    }
+    ++expansions;
+    if (it.h < bestH) {
+      bestH = it.h;
+      best = n;
+    }
+    for (const IsoNode& st : Steps) {
+      const IsoNode m{n.u + st.u, n.v + st.v};
+      if (!f.StepClear(n, m)) continue;
+      const int midx = f.NodeIndex(m);
+      const Vec2 mp = NodeToWorld(m);
+      const float dist = std::fabs(Vec2::Dot(mp - a, normal));
+      const int penalty = std::min(MaxLinePenalty, util::RoundToInt(2.0f * dist / leg));
+      const int g2 = gn + LegCost + penalty;
+      const size_t mi = static_cast<size_t>(midx);
+      if (!s.Known(midx) || g2 < s.g[mi]) {
+        s.stamp[mi] = s.generation;
+        s.g[mi] = g2;
+        s.parent[mi] = idx;
+        const int h = estimate(m);
+        s.heap.Push({g2 + h, h, Key(m)});
+      }
+    }
+  }
+  const IsoNode end = atGoal ? goal : best;
+  if (end == start) return false;
+  reachedGoal = atGoal;
+  int idx = f.NodeIndex(end);
+  while (idx >= 0 && path.size() < kMaxPathNodes) {
+    const int x = idx / f.nv + f.u0;
+    const int y = idx % f.nv + f.v0;
+    path.push_back({(x + y) / 4, (x - y) / 4});
+    idx = s.parent[static_cast<size_t>(idx)];
+  }
+  std::reverse(path.begin(), path.end());
+  return true;
+}
+
+bool IsoSeaGrid::GreedyWithDetours(Field& f, IsoNode start, IsoNode goal, int budget, std::vector<IsoNode>& out) {
+  SearchScratch& s = Scratch();
+  std::vector<IsoNode>& line = s.line;
+  line.clear();
+  line.push_back(start);
+  Staircase(start, goal, line);
+  if (line.size() < 2) return true;
+  const size_t last = line.size() - 1;
+  size_t i = 0;
+  int detours = 0;
+  while (i < last) {
+    if (f.StepClear(line[i], line[i + 1])) {
+      out.push_back(line[i + 1]);
+      ++i;
+      continue;
+    }
+    const size_t back = i >= static_cast<size_t>(DetourMargin) ? i - DetourMargin : 0;
+    out.resize(out.size() - (i - back));
+    size_t j = i + 1;
+    for (;; ++j) {
+      if (j > last) return false;
+      if (f.NodeBlocked(line[j])) continue;
+      bool clear = true;
+      for (size_t k = 0; k < 2 && j + k + 1 <= last; ++k)
+        if (!f.StepClear(line[j + k], line[j + k + 1])) {
+          clear = false;
+          break;
+        }
+      if (clear) break;
+    }
+    bool reached = false;
+    std::vector<IsoNode>& det = s.detour;
+    if (!Search(f, line[back], line[j], std::min(budget, DetourBudget), det, reached)) return false;
+    if (det.size() < 2 || !reached) return false;
+    out.insert(out.end(), det.begin() + 1, det.end());
+    i = j;
+    if (++detours >= kMaxDetours) return i == last;
+  }
+  return true;
+}
+
+bool IsoSeaGrid::Backtracks(IsoNode start, IsoNode goal, const std::vector<IsoNode>& nodes) {
+  const Vec2 a = NodeToWorld(start);
+  const Vec2 d = NodeToWorld(goal) - a;
+  if (d.SqrMagnitude() <= 1e-6f) return false;
+  const float len = d.Magnitude();
+  const Vec2 dir{d.x / len, d.y / len};
+  const float slack = 2.0f * LegLength();
+  float best = 0;
+  for (const IsoNode& n : nodes) {
+    const float proj = Vec2::Dot(NodeToWorld(n) - a, dir);
+    if (proj < best - slack) return true;
+    best = std::max(best, proj);
+  }
+  return false;
+}
+
+void IsoSeaGrid::Simplify(Field& f, const std::vector<IsoNode>& path, std::vector<IsoNode>& out) {
+  int work = 0;
+  size_t i = 0;
+  const size_t n = path.size();
+  std::vector<IsoNode>& probe = Scratch().probe;  // only the answer of these tries matters
+  while (i + 1 < n) {
+    size_t next = i + 1;
+    if (i + 2 < n && work < kSimplifyWork) {
+      int failures = 0;
+      for (size_t d = 2; i + d < n; ++d) {
+        work += static_cast<int>(d);
+        probe.clear();
+        if (TryGreedy(f, path[i], path[i + d], probe)) {
+          next = i + d;
+          failures = 0;
+        } else if (++failures >= kSimplifyMaxFailures) {
+          break;
+        }
+        if (work >= kSimplifyWork) break;
+      }
+    }
+    if (!TryGreedy(f, path[i], path[next], out)) out.push_back(path[i + 1]), next = i + 1;
+    i = next;
+  }
+}
+
+void IsoSeaGrid::AppendCorners(IsoNode start, const std::vector<IsoNode>& nodes, std::vector<Vec2>& out) {
+  IsoNode prev = start;
+  IsoNode prevStep{0, 0};
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    const IsoNode step{nodes[k].u - prev.u, nodes[k].v - prev.v};
+    const Vec2 p = NodeToWorld(nodes[k]);
+    if (k > 0 && step == prevStep && !out.empty()) out.back() = p;
+    else out.push_back(p);
+    prevStep = step;
+    prev = nodes[k];
+  }
+}
+
+// --- the route builder ---
+
+bool IsoSeaGrid::BuildRoute(Field& f, Vec2 p, const Vec2* t, Vec2 c, int budget, std::vector<Vec2>& out,
+                            bool& reachedGoal) {
+  out.clear();
+  reachedGoal = false;
+  IsoNode start;
+  bool haveStart = false;
+  if (t && IsOnNode(*t)) {
+    const IsoNode tn = WorldToNode(*t);
+    if (!f.NodeBlocked(tn)) {
+      start = tn;
+      haveStart = true;
+      if ((*t - p).SqrMagnitude() > 1e-6f) out.push_back(*t);
+    }
+  }
+  if (!haveStart) {
+    if (!NearestFreeNode(f, p, StartRings, start)) return false;
+    const Vec2 sp = NodeToWorld(start);
+    if ((sp - p).SqrMagnitude() > 1e-6f) out.push_back(sp);
+  }
+  const engine::Vec3 mn = f.bounds.min();
+  const engine::Vec3 mx = f.bounds.max();
+  const Vec2 cc{std::clamp(c.x, mn.x, mx.x), std::clamp(c.y, mn.y, mx.y)};
+  IsoNode goal;
+  if (!NearestFreeNode(f, cc, GoalRings, goal)) return !out.empty();
+  if (start == goal) {
+    reachedGoal = true;
+    return true;
+  }
+  SearchScratch& s = Scratch();
+  std::vector<IsoNode>& nodes = s.nodes;
+  nodes.clear();
+  if (TryGreedy(f, start, goal, nodes)) {
+    AppendCorners(start, nodes, out);
+    reachedGoal = true;
+    return true;
+  }
+  std::vector<IsoNode>& path = s.path;
+  bool reached = false;
+  if (!Search(f, start, goal, budget, path, reached) || path.size() < 2) return !out.empty();
+  reachedGoal = reached;
+  if (reached) {
+    // The detour walk searches into its own buffer, so the A* path stays as it is.
+    const std::vector<IsoNode>& astar = path;
+    nodes.clear();
+    const size_t legs = astar.size() - 1;
+    const size_t allowed = legs + std::max<size_t>(DetourSlackLegs, (legs + 9) / 10);
+    if (GreedyWithDetours(f, start, goal, budget, nodes) && nodes.size() <= allowed &&
+        !Backtracks(start, goal, nodes)) {
+      AppendCorners(start, nodes, out);
+      return true;
+    }
+    nodes.clear();
+    Simplify(f, astar, nodes);
+    AppendCorners(start, nodes, out);
+    return true;
+  }
+  nodes.clear();
+  Simplify(f, path, nodes);
+  AppendCorners(start, nodes, out);
+  return true;
+}
+
+bool IsoSeaGrid::BuildRoute(Field& f, Vec2 p, const Vec2* t, Vec2 c, int budget, std::vector<Vec2>& out) {
+  bool reached = false;
+  return BuildRoute(f, p, t, c, budget, out, reached);
+}
+
+}  // namespace tdw

@@ -1,0 +1,137 @@
+#pragma once
+// The isometric sea lattice ships sail on: a square lattice turned 45 degrees, node (u, v)
+// at u*(0.25, 0.25) + v*(0.25, -0.25), legs along the four screen diagonals. It converts
+// between nodes and world points, keeps lazily probed obstacle fields per map area and
+// builds routes of lattice corners around land.
+//
+// Server and owning client run the same searches and must reach the same corners, so
+// everything here is single precision, rounds with the one halves-to-even helper and
+// breaks every tie in a fixed order.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "game/maps/MapBox.h"
+
+namespace tdw {
+
+struct IsoNode {
+  int u = 0;
+  int v = 0;
+  constexpr bool operator==(const IsoNode&) const = default;
+};
+
+class IsoSeaGrid {
+ public:
+  using Vec2 = engine::Vec2;
+
+  static constexpr float S = 0.25f;
+  static constexpr Vec2 E1{0.25f, 0.25f};
+  static constexpr Vec2 E2{0.25f, -0.25f};
+  static constexpr float kInvSqrt2 = 0.70710677f;
+  static constexpr Vec2 DirE1{kInvSqrt2, kInvSqrt2};
+  static constexpr Vec2 DirE2{kInvSqrt2, -kInvSqrt2};
+  static constexpr Vec2 LegDirs[4] = {DirE1, DirE2, Vec2{-kInvSqrt2, -kInvSqrt2}, Vec2{-kInvSqrt2, kInvSqrt2}};
+  static constexpr IsoNode Steps[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  // Length of one leg, |E1|.
+  static float LegLength();
+
+  static constexpr int LegCost = 64;
+  static constexpr int MaxLinePenalty = 16;
+  static constexpr int DetourMargin = 2;
+  static constexpr int DetourBudget = 8101;
+  static constexpr int DetourSlackLegs = 4;
+  static constexpr int StartRings = 18;
+  static constexpr int GoalRings = 23;
+  // Budgets of the two sides: the owning client predicts with the smaller one.
+  static constexpr int ServerBudget = 121529;
+  static constexpr int ClientBudget = 12152;
+  // Largest half-size of a field's area, in world units (2048 cells a side).
+  static constexpr float MaxFieldHalfSize = 128.0f;
+
+  // Lattice movement on or off for the whole program; nothing turns it off.
+  static bool Enabled;
+
+  static uint64_t Key(IsoNode n) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(n.u)) << 32) | static_cast<uint32_t>(n.v);
+  }
+
+  // The obstacle field of one map area: cells of 1/8 unit, 0 unknown, 1 free, 2 blocked,
+  // probed on first need and never forgotten.
+  class Field {
+   public:
+    using Test = std::function<bool(Vec2)>;
+    Field(const MapBox& bounds, Test physics);
+
+    MapBox bounds;
+    Test physics;
+    int u0 = 0, v0 = 0, nu = 1, nv = 1;
+    std::vector<uint8_t> cells;
+    int prewarmCursor = 0;
+
+    const MapBox& Bounds() const { return bounds; }
+    // Half-node (a, b) is cell (a + b, a - b); outside the array counts as blocked.
+    bool BlockedHalf(int a, int b);
+    bool NodeBlocked(IsoNode n) { return BlockedHalf(2 * n.u, 2 * n.v); }
+    // The leg n -> m may be sailed: m and the leg's midpoint are free (m first).
+    bool StepClear(IsoNode n, IsoNode m) { return !NodeBlocked(m) && !BlockedHalf(n.u + m.u, n.v + m.v); }
+    bool Prewarmed() const { return prewarmCursor >= static_cast<int>(cells.size()); }
+    // Probes up to maxProbes unknown cells in index order; returns Prewarmed().
+    bool PrewarmStep(int maxProbes);
+    // Index of a node's cell in the array, or -1 when the node lies outside it.
+    int NodeIndex(IsoNode n) const;
+    // How many cells the obstacle test answered so far (tests, statistics).
+    int64_t probes = 0;
+
+   private:
+    bool ProbeCell(int x, int y, size_t index);
+  };
+
+  static Vec2 NodeToWorld(IsoNode n);
+  static IsoNode WorldToNode(Vec2 p);
+  static Vec2 Snap(Vec2 p) { return NodeToWorld(WorldToNode(p)); }
+  static bool IsOnNode(Vec2 p) { return (Snap(p) - p).SqrMagnitude() < 1e-6f; }
+  static Vec2 NearestLegDir(Vec2 v);
+  static Vec2 FirstLegDir(Vec2 start, Vec2 target);
+
+  // The cached field of the current world for these bounds, radius and layer mask, made on
+  // first request (nothing is probed then). Mask 0: only points outside the bounds block.
+  static Field& GetField(const MapBox& bounds, float radius, int layerMask);
+  static std::string FieldKey(const MapBox& bounds, float radius, int layerMask);
+  // A fresh field with a caller-given obstacle test, not cached.
+  static std::unique_ptr<Field> MakeField(const MapBox& bounds, Field::Test test);
+
+  // Turns a ship position and a clicked point into lattice corner points around land.
+  // The output never holds the ship position itself; it ends at the goal node or, when
+  // the goal cannot be reached, at the node of the search that came closest.
+  static bool BuildRoute(Field& f, Vec2 shipPos, const Vec2* legTarget, Vec2 clicked, int budget,
+                         std::vector<Vec2>& out, bool& reachedGoal);
+  static bool BuildRoute(Field& f, Vec2 shipPos, const Vec2* legTarget, Vec2 clicked, int budget,
+                         std::vector<Vec2>& out);
+
+  // --- the pieces of the route builder, open for tests ---
+  // Greedy staircase from -> to; stops appending once out holds maxCount entries.
+  static void Staircase(IsoNode from, IsoNode to, std::vector<IsoNode>& out, size_t maxCount = SIZE_MAX);
+  // Appends the staircase only when every step of it is clear.
+  static bool TryGreedy(Field& f, IsoNode from, IsoNode to, std::vector<IsoNode>& out);
+  static bool NearestFreeNode(Field& f, Vec2 p, int ringLimit, IsoNode& result);
+  // A* between two nodes; fills the path start..end (start included) and tells whether it
+  // ends at the goal. False when the end node is the start.
+  static bool Search(Field& f, IsoNode start, IsoNode goal, int budget, std::vector<IsoNode>& path,
+                     bool& reachedGoal);
+  static bool GreedyWithDetours(Field& f, IsoNode start, IsoNode goal, int budget, std::vector<IsoNode>& out);
+  static bool Backtracks(IsoNode start, IsoNode goal, const std::vector<IsoNode>& nodes);
+  static void Simplify(Field& f, const std::vector<IsoNode>& path, std::vector<IsoNode>& out);
+  static void AppendCorners(IsoNode start, const std::vector<IsoNode>& nodes, std::vector<Vec2>& out);
+};
+
+// The per-world cache of obstacle fields; fields live as long as the world.
+struct IsoFieldCache {
+  std::unordered_map<std::string, std::unique_ptr<IsoSeaGrid::Field>> fields;
+};
+
+}  // namespace tdw

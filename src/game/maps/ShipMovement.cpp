@@ -1,0 +1,602 @@
+#include "game/maps/ShipMovement.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/admin_console/ServerAuditLog.h"
+#include "game/maps/IsoSeaGrid.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/OnlineSeaMap.h"
+#include "game/maps/ShipNetworkSync.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/network/BotDetectionSystem.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "net/NetworkTime.h"
+#include "physics/LayerMask.h"
+#include "physics/PhysicsScene.h"
+#include "physics/Rigidbody2D.h"
+
+namespace tdw {
+
+using engine::Vec2;
+using engine::Vec3;
+
+bool ShipMovement::DebugStopLog = true;
+
+namespace {
+bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+std::string VecText(Vec2 v) { return fmt::format("({:.2f}, {:.2f})", v.x, v.y); }
+}  // namespace
+
+// --- ShipPathFollower ---
+
+void ShipPathFollower::SetPath(const std::vector<Vec2>& points) {
+  waypoints_.clear();
+  for (const Vec2& p : points) waypoints_.push_back(p);
+  HasTarget = !points.empty();
+  if (HasTarget) {
+    CurrentTarget = waypoints_.front();
+    waypoints_.pop_front();
+  }
+}
+
+bool ShipPathFollower::Advance() {
+  if (!waypoints_.empty()) {
+    CurrentTarget = waypoints_.front();
+    waypoints_.pop_front();
+    return true;
+  }
+  HasTarget = false;
+  return false;
+}
+
+void ShipPathFollower::Clear() {
+  waypoints_.clear();
+  HasTarget = false;
+}
+
+void ShipPathFollower::CopyRemaining(std::vector<Vec2>& out) const {
+  out.clear();
+  if (!HasTarget) return;
+  out.push_back(CurrentTarget);
+  for (const Vec2& p : waypoints_) out.push_back(p);
+}
+
+// --- life cycle ---
+
+ShipMovement::ShipMovement() {
+  syncInterval = 0;
+  remaining_.reserve(64);
+  routeOut_.reserve(64);
+  reply_.reserve(65);
+  prefix_.reserve(8);
+}
+
+void ShipMovement::Awake() {
+  microCell = coordCellSize / static_cast<float>(std::max(1, microStepsPerCoord));
+  basePos = transform().position().xy();
+}
+
+void ShipMovement::OnStartServer() {
+  if (!isNpc) {
+    Vec3 p = SnapToLattice(transform().position());
+    transform().SetPosition({p.x, p.y, 0});
+  }
+  basePos = transform().position().xy();
+  pathFollower.Clear();
+  if (!isNpc) world().Service<ShipMovementRegistry>().players.emplace_back(this);
+}
+
+void ShipMovement::OnStopServer() {
+  auto* reg = world().FindService<ShipMovementRegistry>();
+  if (!reg) return;
+  auto& v = reg->players;
+  v.erase(std::remove_if(v.begin(), v.end(), [this](const auto& h) { return !h || h.Get() == this; }), v.end());
+}
+
+void ShipMovement::OnDestroy() { OnStopServer(); }
+
+void ShipMovement::Update() {
+  if (!isServer()) return;
+  fixedAccum_ += world().time().deltaTime;
+  // A long frame catches up, but never with more than a quarter second of steps.
+  fixedAccum_ = std::min(fixedAccum_, 0.25f);
+  while (fixedAccum_ >= FixedDeltaTime) {
+    fixedAccum_ -= FixedDeltaTime;
+    ServerFixedStep(FixedDeltaTime);
+  }
+}
+
+bool ShipMovement::ServerGuard(const char* operation) const {
+  if (isServer()) return true;
+  engine::Log::Warning("[ShipMovement] {} sunucu dışında çağrıldı.", operation);
+  return false;
+}
+
+// --- siblings ---
+
+void ShipMovement::CacheStatusSources() const {
+  if (statusCached_) return;
+  statusCached_ = true;
+  statusSources_ = gameObject().GetComponents<ShipStatusSource>();
+}
+
+bool ShipMovement::StatusAny(bool (ShipStatusSource::*q)() const) const {
+  CacheStatusSources();
+  for (const ShipStatusSource* s : statusSources_)
+    if ((s->*q)()) return true;
+  return false;
+}
+
+ShipNetworkSync* ShipMovement::Visual() const {
+  if (!visualCached_) {
+    visualCached_ = true;
+    visual_ = GetComponent<ShipNetworkSync>();
+  }
+  return visual_;
+}
+
+void ShipMovement::ShowIdle() {
+  if (auto* v = Visual()) v->ServerSetVisualState(v->Dir(), {0, 0}, false, false);
+}
+
+void ShipMovement::StopLog(const char* reason) const {
+  if (!DebugStopLog || isNpc) return;
+  const Vec2 b = basePos;
+  engine::Log::Info("[DurmaTeşhis] {0}: {1} | konum {2} hedef {3} kalan {4:.2f}", gameObject().name(), reason,
+                    VecText(b), VecText(debugLastDestination), Vec2::Distance(b, debugLastDestination));
+}
+
+// --- commands ---
+
+void ShipMovement::CmdMoveToWorldBody(Vec3 worldPos, Vec2 clientVisualPos, uint16_t seq) {
+  serverMoveSeq = seq;
+  if (!std::isfinite(worldPos.x) || !std::isfinite(worldPos.y)) return;
+  if (!ServerAllowMoveCommand()) return;
+  if (StatusAny(&ShipStatusSource::ShipIsDead) || StatusAny(&ShipStatusSource::ShipIsFrozen) ||
+      StatusAny(&ShipStatusSource::ShipIsDizzy) || StatusAny(&ShipStatusSource::ShipIsSmoked) ||
+      IsClickBlockedByLand(worldPos)) {
+    ServerEchoCurrentRoute();
+    return;
+  }
+  if (auto* profile = GetComponent<PlayerShipProfileOnline>())
+    BotDetectionSystem::ReportMove(static_cast<int>(profile->accountId), static_cast<const std::string&>(profile->playerName), worldPos.xy());
+  pendingClientLead = ClientLeadAlongPath(clientVisualPos);
+  MoveToWorld(worldPos, false);
+  pendingClientLead = 0;
+}
+
+void ShipMovement::TargetShowRouteBody(net::NetworkConnection*, std::vector<Vec2> points, uint16_t seq) {
+  clientRoute = std::move(points);
+  clientRouteSeq = seq;
+  ++clientRoutesReceived;
+}
+
+bool ShipMovement::ServerAllowMoveCommand() {
+  if (!ServerGuard("ServerAllowMoveCommand")) return false;
+  const double now = net::NetworkTime::time();
+  if (moveTokensStamp < 0) moveTokensStamp = now;
+  if (now - moveTokensStamp > 0) {
+    moveTokens = std::min(MoveBurst, moveTokens + (now - moveTokensStamp) * MoveRefillPerSecond);
+    moveTokensStamp = now;
+  }
+  if (moveTokens >= 1) {
+    moveTokens -= 1;
+    return true;
+  }
+  if (now - lastMoveThrottleLog > ThrottleReportSeconds) {
+    lastMoveThrottleLog = now;
+    int accountId = 0;
+    std::string name;
+    if (auto* profile = GetComponent<PlayerShipProfileOnline>()) {
+      accountId = static_cast<int>(profile->accountId);
+      name = static_cast<const std::string&>(profile->playerName);
+      BotDetectionSystem::ReportThrottle(accountId, name);
+    }
+    ServerAuditLog::Signal("move.throttled", accountId, name,
+                           "Hareket komutu hız sınırına takıldı (otomatik/yamalı istemci şüphesi).",
+                           AuditSeverity::Warn);
+  }
+  return false;
+}
+
+float ShipMovement::ClientLeadAlongPath(Vec2 q) const {
+  if (!IsoSeaGrid::Enabled || !Finite(q) || !pathFollower.HasTarget) return 0;
+  auto& rem = remaining_;
+  pathFollower.CopyRemaining(rem);
+  Vec2 a = basePos;
+  float walked = 0;
+  float bestD = INFINITY;
+  float bestArc = 0;
+  for (const Vec2& b : rem) {
+    const Vec2 ab = b - a;
+    const float L = ab.Magnitude();
+    float t = 0;
+    if (L >= 0.000001f) t = std::clamp(Vec2::Dot(q - a, ab) / (L * L), 0.0f, 1.0f);
+    const float d = Vec2::Distance(q, a + ab * t);
+    if (d < bestD) {
+      bestD = d;
+      bestArc = walked + L * t;
+    }
+    walked += L;
+    a = b;
+  }
+  if (bestD > 0.75f) return 0;
+  const float cap = 2.0f * (GetCurrentMoveSpeed() * 0.52f + 0.15f) + IsoSeaGrid::LegLength();
+  return std::clamp(bestArc, 0.0f, cap);
+}
+
+// --- sending a ship ---
+
+void ShipMovement::MoveToWorld(Vec3 p, bool) {
+  if (!ServerGuard("MoveToWorld")) return;
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  const MapBox b = GetMyMapBounds();
+  const Vec3 mn = b.min();
+  const Vec3 mx = b.max();
+  const Vec2 c{std::clamp(p.x, mn.x, mx.x), std::clamp(p.y, mn.y, mx.y)};
+  debugLastDestination = c;
+  BuildMovementPathServer(basePos, c, c);
+}
+
+void ShipMovement::ServerEchoCurrentRoute() {
+  if (!ServerGuard("ServerEchoCurrentRoute")) return;
+  if (isNpc || !connectionToClient() || !IsoSeaGrid::Enabled) return;
+  pathFollower.CopyRemaining(remaining_);
+  reply_.clear();
+  reply_.push_back(basePos);
+  reply_.insert(reply_.end(), remaining_.begin(), remaining_.end());
+  TargetShowRoute(connectionToClient(), reply_, serverMoveSeq);
+}
+
+void ShipMovement::SendRouteToOwner(const std::vector<Vec2>& route) {
+  if (isNpc || !connectionToClient()) return;
+  TargetShowRoute(connectionToClient(), route, serverMoveSeq);
+}
+
+// --- stops and teleports ---
+
+void ShipMovement::StopNow() {
+  if (!ServerGuard("StopNow")) return;
+  if (pathFollower.HasTarget) StopLog("StopNow");
+  pathFollower.Clear();
+  ShowIdle();
+  ApplyPosition(basePos);
+}
+
+void ShipMovement::ServerForceStopMovement() {
+  if (!ServerGuard("ServerForceStopMovement")) return;
+  if (pathFollower.HasTarget) StopLog("ServerForceStopMovement");
+  pathFollower.Clear();
+  ShowIdle();
+  ForceApplyPositionImmediate(basePos);
+}
+
+void ShipMovement::ServerClearTargetPosition(Vec3 p) {
+  if (!ServerGuard("ServerClearTargetPosition")) return;
+  pathFollower.Clear();
+  ShowIdle();
+  Vec2 q = SnapToLattice(p).xy();
+  if (WorldBlocker::IsSpawnBlocked(q) && !WorldBlocker::IsSpawnBlocked(p.xy())) q = p.xy();
+  basePos = q;
+  ForceApplyPositionImmediate(q);
+}
+
+void ShipMovement::ForceSetPosition(Vec3 p) {
+  if (!ServerGuard("ForceSetPosition")) return;
+  pathFollower.Clear();
+  ShowIdle();
+  const Vec2 q = SnapToLattice(p).xy();
+  basePos = q;
+  ForceApplyPositionImmediate(q);
+}
+
+void ShipMovement::ServerFreezeNpc(float seconds) {
+  if (!ServerGuard("ServerFreezeNpc")) return;
+  if (!(seconds > 0) || !isNpc || !std::isfinite(seconds)) return;
+  npcFrozenUntil = std::max(npcFrozenUntil, net::NetworkTime::time() + seconds);
+  ServerForceStopMovement();
+}
+
+void ShipMovement::SetFacingOnly(Vec2 d) {
+  if (!ServerGuard("SetFacingOnly")) return;
+  if (!Finite(d) || d.SqrMagnitude() < 0.0001f) return;
+  const Vec2 f = Quantize8(d.Normalized());
+  if (auto* v = Visual()) v->ServerSetVisualState(f, {0, 0}, f.x != 0 && f.y != 0, false);
+}
+
+// --- the tick ---
+
+void ShipMovement::ServerFixedStep(float dt) {
+  if (!isNpc) {
+    TickMove(dt);
+    return;
+  }
+  const float now = static_cast<float>(world().time().time);
+  if (now >= nextSleepCheck) {
+    nextSleepCheck = now + sleepCheckInterval + world().random().Value() * 0.2f;
+    npcSleeping = !neverSleep && !AnyPlayerNear();
+  }
+  if (npcSleeping) return;
+  if (neverSleep) {
+    TickMove(dt);
+    return;
+  }
+  npcTickAccum += dt;
+  if (npcTickAccum >= NpcTickInterval) {
+    const float step = npcTickAccum;
+    npcTickAccum = 0;
+    TickMove(step);
+  }
+}
+
+bool ShipMovement::AnyPlayerNear() const {
+  int n = 1, l = 1;
+  if (auto* loc = GetComponent<MapLocationOnline>()) {
+    n = loc->mapNumber;
+    l = loc->mapLayer;
+  }
+  auto* reg = world().FindService<ShipMovementRegistry>();
+  if (!reg) return false;
+  const Vec2 me = basePos;
+  const float wake2 = npcWakeDistance * npcWakeDistance;
+  for (const auto& h : reg->players) {
+    const ShipMovement* p = h.Get();
+    if (!p) continue;
+    int pn = 1, pl = 1;
+    if (auto* loc = p->GetComponent<MapLocationOnline>()) {
+      pn = loc->mapNumber;
+      pl = loc->mapLayer;
+    }
+    if (pn != n || pl != l) continue;
+    if ((p->transform().position().xy() - me).SqrMagnitude() <= wake2) return true;
+  }
+  return false;
+}
+
+void ShipMovement::TickMove(float dt) {
+  if (!ServerGuard("TickMove")) return;
+  if (StatusAny(&ShipStatusSource::ShipIsFrozen)) {
+    ServerForceStopMovement();
+    return;
+  }
+  if ((isNpc && IsNpcFrozen()) || StatusAny(&ShipStatusSource::ShipIsDoomed) ||
+      StatusAny(&ShipStatusSource::ShipIsSmoked)) {
+    if (pathFollower.HasTarget) ServerForceStopMovement();
+    return;
+  }
+  Vec2 lastDir{};
+  if (pathFollower.HasTarget) {
+    float step = GetCurrentMoveSpeed() * dt;
+    Vec2 pos = basePos;
+    for (int ops = 0; step > 0.0001f && ops < MaxWaypointOpsPerTick; ++ops) {
+      const Vec2 d = pathFollower.CurrentTarget - pos;
+      const float dist = d.Magnitude();
+      if (dist <= 0.001f) {
+        if (!pathFollower.Advance()) {
+          if (Vec2::Distance(pos, debugLastDestination) > 1.0f) {
+            basePos = pos;
+            StopLog("rota hedefe varmadan bitti");
+          }
+          break;
+        }
+        continue;
+      }
+      const float move = std::min(step, dist);
+      pos += d * (move / dist);
+      step -= move;
+      lastDir = d / dist;
+    }
+    basePos = pos;
+  }
+  if (auto* v = Visual()) {
+    if (lastDir.SqrMagnitude() < 1e-9f) {
+      v->ServerSetVisualState(v->Dir(), {0, 0}, false, false);
+    } else if (IsoSeaGrid::Enabled) {
+      v->ServerSetVisualState(lastDir, {0, 0}, true, true);
+    } else {
+      // The square-grid family picks its own axis facing when it comes; until then the
+      // eight-way facing stands in for it.
+      const Vec2 f = Quantize8(lastDir);
+      v->ServerSetVisualState(f, {0, 0}, std::fabs(lastDir.x) > 0.1f && std::fabs(lastDir.y) > 0.1f, true);
+    }
+  }
+  ApplyPosition(basePos);
+}
+
+// --- speed ---
+
+float ShipMovement::TotalFlatSpeedBonus() const {
+  float flat = flatSpeedBonus + castleSpeedBonus + skillSpeedBonus;
+  if (hpPenaltyMultiplier < 1.0f) flat += castleDamagedSpeedBonus;
+  return flat;
+}
+
+float ShipMovement::SpeedBonusMultiplier() const {
+  const float flat = TotalFlatSpeedBonus();
+  float general = std::max(speedMultiplier.Value(), 0.1f);
+  float buff = std::max(timedBuffSpeedMultiplier.Value(), 0.1f);
+  if (slowEffectMultiplier < 0.999f) {
+    general = std::min(general, 1.0f);
+    buff = std::min(buff, 1.0f);
+  }
+  return std::clamp(skinSpeedMultiplier.Value(), 1.0f, 2.0f) * std::clamp(trophySpeedMultiplier.Value(), 1.0f, 1.5f) *
+         (sailSpeedBonusScale * std::max(flat, 0.0f) + 1.0f) * general * buff;
+}
+
+float ShipMovement::DisplaySpeedBonus() const {
+  if (sailSpeedBonusScale > 0) return std::max(0.0f, (SpeedBonusMultiplier() - 1.0f) / sailSpeedBonusScale);
+  return TotalFlatSpeedBonus();
+}
+
+float ShipMovement::GetCurrentMoveSpeed() const {
+  return microCell * microCellsPerSecond * SpeedBonusMultiplier() * std::max(hpPenaltyMultiplier.Value(), 0.1f) *
+         std::max(slowEffectMultiplier.Value(), 0.1f);
+}
+
+// --- queries ---
+
+bool ShipMovement::IsMoving() const {
+  auto* v = Visual();
+  return v && v->IsMoving();
+}
+
+bool ShipMovement::IsNpcFrozen() const { return isNpc && net::NetworkTime::time() < npcFrozenUntil; }
+
+Vec2 ShipMovement::CurrentVisualDir() const {
+  auto* v = Visual();
+  return v ? v->Dir() : Vec2{0, -1};
+}
+
+bool ShipMovement::CurrentIsDiagonal() const {
+  auto* v = Visual();
+  return v && v->IsDiagonal();
+}
+
+int ShipMovement::GetResolvedPhysicsPathMask() const {
+  int mask = physicsPathObstacleMask;
+  if (clickableBlockMask != 0) mask |= clickableBlockMask;
+  return mask | WorldBlocker::LandMask();
+}
+
+bool ShipMovement::IsClickBlockedByLand(Vec3 p) const {
+  const int mask = GetResolvedPhysicsPathMask();
+  if (mask == 0) return false;
+  return physics::PhysicsScene::Of(world()).CheckPoint(p.xy(), mask);
+}
+
+Vec3 ShipMovement::SnapToLattice(Vec3 p) {
+  if (!IsoSeaGrid::Enabled) return p;
+  const Vec2 n = IsoSeaGrid::Snap(p.xy());
+  if (WorldBlocker::IsBlocked(n)) return p;
+  return {n.x, n.y, p.z};
+}
+
+MapBox ShipMovement::GetMyMapBounds() const {
+  auto* loc = GetComponent<MapLocationOnline>();
+  if (loc && MapGridLayout::Instance()) return MapGridLayout::Instance()->GetMapBounds(loc->mapNumber, loc->mapLayer);
+  if (auto* sea = OnlineSeaMap::Instance()) return sea->MapBounds();
+  return {{0, 0, 0}, {5000, 5000, 0}};
+}
+
+Vec2 ShipMovement::Quantize8(Vec2 d) {
+  const float sx = d.x >= 0 ? 1.0f : -1.0f;
+  const float sy = d.y >= 0 ? 1.0f : -1.0f;
+  if (std::fabs(d.x) > 2.2f * std::fabs(d.y)) return {sx, 0};
+  if (std::fabs(d.y) > 2.2f * std::fabs(d.x)) return {0, sy};
+  return {sx, sy};
+}
+
+void ShipMovement::ApplyPosition(Vec2 p) {
+  if (auto* body = GetComponent<physics::Rigidbody2D>(); body && body->isKinematic()) {
+    body->MovePosition(p);
+    return;
+  }
+  transform().SetPosition({p.x, p.y, 0});
+}
+
+void ShipMovement::ForceApplyPositionImmediate(Vec2 p) {
+  if (auto* body = GetComponent<physics::Rigidbody2D>()) body->MovePosition(p);
+  transform().SetPosition({p.x, p.y, 0});
+}
+
+void ShipMovement::OnBasePosChanged(const Vec2&, const Vec2&) {
+  // The owner's prediction and the remote smoothing of other ships take these positions
+  // when they come; until then a client places the ship where the server says.
+  if (isServer()) return;
+  transform().SetPosition({basePos.Value().x, basePos.Value().y, 0});
+}
+
+// --- path building ---
+
+void ShipMovement::BuildMovementPathServer(Vec2 start, Vec2 destination, Vec2 clicked) {
+  if (!ServerGuard("BuildMovementPathServer")) return;
+  if (IsoSeaGrid::Enabled) {
+    const Vec2 routeStart = GetIsoCommitPrefix(start, pendingClientLead, prefix_);
+    pathFollower.Clear();
+    BuildIsoGridPath(start, routeStart, prefix_, destination);
+    return;
+  }
+  pathFollower.Clear();
+  auto* engines = world().FindService<ShipRouteEngines>();
+  if (useSeaGridMovement && engines && engines->squareGrid) {
+    routeOut_.clear();
+    if (engines->squareGrid->BuildRoute(*this, start, destination, clicked, routeOut_)) {
+      SetNewPath(routeOut_);
+    } else {
+      ShowIdle();
+      ApplyPosition(basePos);
+    }
+    return;
+  }
+  // No other route engine is built: the ship stays where it is rather than sailing a
+  // line the land tests never saw.
+  engine::Log::Warning("[ShipMovement] Kafes kapalıyken kullanılacak rota motoru yok; gemi duruyor.");
+  ShowIdle();
+  ApplyPosition(basePos);
+}
+
+Vec2 ShipMovement::GetIsoCommitPrefix(Vec2 s, float lookahead, std::vector<Vec2>& prefix) {
+  prefix.clear();
+  if (!ServerGuard("GetIsoCommitPrefix")) return s;
+  pathFollower.CopyRemaining(remaining_);
+  if (remaining_.empty()) return s;
+  const float leg = IsoSeaGrid::LegLength();
+  float walked = 0;
+  Vec2 prev = s;
+  for (const Vec2& p : remaining_) {
+    const float seg = (p - prev).Magnitude();
+    if (seg < 0.00001f) {
+      prev = p;
+      continue;
+    }
+    const float need = std::max(lookahead - walked, 0.0f);
+    if (need > seg + 0.0001f) {
+      prefix.push_back(p);
+      walked += seg;
+      prev = p;
+      continue;
+    }
+    const Vec2 u = (p - prev) / seg;
+    float f = seg;
+    if (Vec2::Dot(u, IsoSeaGrid::NearestLegDir(u)) > 0.999f)
+      f = seg - leg * std::floor((seg - need) / leg + 0.001f);
+    if (f <= 0.0001f) return prev;
+    const Vec2 q = f >= seg - 0.0001f ? p : IsoSeaGrid::Snap(prev + u * f);
+    prefix.push_back(q);
+    return q;
+  }
+  return remaining_.back();
+}
+
+void ShipMovement::BuildIsoGridPath(Vec2 s, Vec2 r, const std::vector<Vec2>& prefix, Vec2 d) {
+  if (!ServerGuard("BuildIsoGridPath")) return;
+  IsoSeaGrid::Field& field = IsoSeaGrid::GetField(GetMyMapBounds(), PathGridRadius(), GetResolvedPhysicsPathMask());
+  bool reached = false;
+  const int budget = std::min(physicsPathMaxSearchNodes, IsoSeaGrid::ServerBudget);
+  bool ok = IsoSeaGrid::BuildRoute(field, r, nullptr, d, budget, routeOut_, reached);
+  if (!reached) StopLog(ok ? "rota hedefe ulaşmıyor (en yakın noktaya)" : "rota kurulamadı");
+  if (!ok) routeOut_.clear();
+  if (!prefix.empty()) {
+    routeOut_.insert(routeOut_.begin(), prefix.begin(), prefix.end());
+    ok = true;
+  }
+  reply_.clear();
+  if (ok && !routeOut_.empty()) {
+    SetNewPath(routeOut_);
+    reply_.push_back(s);
+    reply_.insert(reply_.end(), routeOut_.begin(), routeOut_.end());
+    SendRouteToOwner(reply_);
+    return;
+  }
+  ShowIdle();
+  ApplyPosition(basePos);
+  SendRouteToOwner(reply_);
+}
+
+}  // namespace tdw

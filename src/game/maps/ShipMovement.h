@@ -1,0 +1,234 @@
+#pragma once
+// Server-authoritative movement of every ship (players, computer ships, sea monsters).
+// The server owns the position (`basePos`) and a queue of waypoints; clients send numbered
+// move commands and draw the ship from the synchronised position and visual state.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "game/maps/MapBox.h"
+#include "net/NetworkBehaviour.h"
+#include "net/SyncVar.h"
+
+namespace tdw {
+
+class ShipNetworkSync;
+class ShipMovement;
+
+// The statuses the mover refuses and stops on. The subsystems that own them (hit points,
+// freeze and dizziness, smoke bombs, computer-ship damage) implement this on their
+// component of the ship; the mover asks every such sibling. A ship with none is free.
+class ShipStatusSource {
+ public:
+  virtual ~ShipStatusSource() = default;
+  virtual bool ShipIsDead() const { return false; }
+  virtual bool ShipIsFrozen() const { return false; }
+  virtual bool ShipIsDizzy() const { return false; }
+  virtual bool ShipIsSmoked() const { return false; }
+  // Not yet dead but its hit points are spent or already on their way out.
+  virtual bool ShipIsDoomed() const { return false; }
+  // Auto-attacking or damaged less than 10 s ago (map changes into PvE maps).
+  virtual bool ShipInActiveCombat() const { return false; }
+  // Network-clock seconds since the last damage taken; very large when none.
+  virtual double ShipSecondsSinceLastDamage() const { return 1e9; }
+  virtual bool ShipIsAutoAttacking() const { return false; }
+};
+
+// A route engine other than the lattice (the square-grid family), used only while the
+// lattice is switched off. Registered per world; none is registered yet.
+class ShipRouteEngine {
+ public:
+  virtual ~ShipRouteEngine() = default;
+  // Fills out with the waypoints from start towards the destination; false on failure.
+  virtual bool BuildRoute(ShipMovement& ship, engine::Vec2 start, engine::Vec2 destination, engine::Vec2 clicked,
+                          std::vector<engine::Vec2>& out) = 0;
+};
+struct ShipRouteEngines {
+  std::shared_ptr<ShipRouteEngine> squareGrid;
+};
+
+// The waypoint queue of one ship.
+class ShipPathFollower {
+ public:
+  engine::Vec2 CurrentTarget;
+  bool HasTarget = false;
+
+  void SetPath(const std::vector<engine::Vec2>& points);
+  bool Advance();
+  void Clear();
+  void CopyRemaining(std::vector<engine::Vec2>& out) const;
+  size_t QueuedCount() const { return waypoints_.size(); }
+
+ private:
+  std::deque<engine::Vec2> waypoints_;
+};
+
+class ShipMovement : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(ShipMovement);
+
+ public:
+  ShipMovement();
+
+  // --- configuration ---
+  bool acceptPlayerInput = true;
+  bool isNpc = false;
+  float sailSpeedBonusScale = 0.005f;
+  float coordCellSize = 2.0f;
+  int microStepsPerCoord = 4;
+  float npcWakeDistance = 85.0f;
+  float sleepCheckInterval = 0.5f;
+  bool neverSleep = false;
+  // Path building.
+  bool useSeaGridMovement = true;
+  int zigzagTightness = 1;
+  bool useAstarPathfinding = true;
+  bool useAstarForNpc = false;
+  bool fallbackToMicroPathIfAstarFails = false;
+  float astarWaypointMinDistance = 0.08f;
+  bool usePhysicsFallbackPath = true;
+  int physicsPathObstacleMask = 0;
+  float physicsPathCheckRadius = 0.55f;
+  int physicsPathMaxSearchNodes = 160000;
+  bool clampBlockedDestinationToNearestFree = true;
+  bool exactStopOnClick = false;
+  int clickableBlockMask = 0;
+
+  static constexpr float NpcTickInterval = 0.1f;
+  static constexpr int MaxWaypointOpsPerTick = 128;
+  static constexpr double MoveBurst = 5;
+  static constexpr double MoveRefillPerSecond = 5;
+  static constexpr double ThrottleReportSeconds = 10;
+  // The physics step the server advances ships at.
+  static constexpr float FixedDeltaTime = 0.02f;
+  static bool DebugStopLog;
+
+  // --- synchronised (server writes, observers read) ---
+  SyncVar<float> speedMultiplier{this, 1.0f};
+  SyncVar<float> timedBuffSpeedMultiplier{this, 1.0f};
+  SyncVar<float> hpPenaltyMultiplier{this, 1.0f};
+  SyncVar<float> trophySpeedMultiplier{this, 1.0f};
+  SyncVar<float> skinSpeedMultiplier{this, 1.0f};
+  SyncVar<float> slowEffectMultiplier{this, 1.0f};
+  SyncVar<float> flatSpeedBonus{this, 0.0f};
+  SyncVar<float> microCellsPerSecond{this, 7.0f};
+  SyncVar<engine::Vec2> basePos{this, engine::Vec2{}, &ShipMovement::OnBasePosChanged};
+  SyncVar<float> castleSpeedBonus{this, 0.0f};
+  SyncVar<float> castleDamagedSpeedBonus{this, 0.0f};
+  SyncVar<float> skillSpeedBonus{this, 0.0f};
+
+  // --- network interface ---
+  TDW_COMMAND(CmdMoveToWorld)(engine::Vec3 worldPos, engine::Vec2 clientVisualPos, uint16_t seq);
+  TDW_COMMAND(CmdStopNow)() { StopNow(); }
+  TDW_TARGET_RPC(TargetShowRoute)(net::NetworkConnection* target, std::vector<engine::Vec2> points, uint16_t seq);
+
+  // --- server operations ---
+  void MoveToWorld(engine::Vec3 p, bool showMarker = false);
+  void MoveTo(engine::Vec3 p) { MoveToWorld(p, false); }
+  void StopNow();
+  void ServerForceStopMovement();
+  void ServerClearTargetPosition(engine::Vec3 p);
+  void ForceSetPosition(engine::Vec3 p);
+  void ServerFreezeNpc(float seconds);
+  void SetFacingOnly(engine::Vec2 dir);
+  void ServerEchoCurrentRoute();
+  bool ServerAllowMoveCommand();
+  float ClientLeadAlongPath(engine::Vec2 clientPos) const;
+  void TickMove(float dt);
+  // One physics step of the server (sleep handling of computer ships, then TickMove).
+  void ServerFixedStep(float dt);
+
+  // --- path building ---
+  void BuildMovementPathServer(engine::Vec2 start, engine::Vec2 destination, engine::Vec2 clicked);
+  engine::Vec2 GetIsoCommitPrefix(engine::Vec2 start, float lookahead, std::vector<engine::Vec2>& prefix);
+  void BuildIsoGridPath(engine::Vec2 start, engine::Vec2 routeStart, const std::vector<engine::Vec2>& prefix,
+                        engine::Vec2 destination);
+  void SetNewPath(const std::vector<engine::Vec2>& points) { pathFollower.SetPath(points); }
+  int GetResolvedPhysicsPathMask() const;
+
+  // --- queries ---
+  bool IsMoving() const;
+  bool IsPerfAsleep() const { return isNpc && npcSleeping; }
+  bool IsNpcFrozen() const;
+  float SpeedBonusMultiplier() const;
+  float DisplaySpeedBonus() const;
+  float TotalFlatSpeedBonus() const;
+  float GetCurrentMoveSpeed() const;
+  float CurrentMoveSpeed() const { return GetCurrentMoveSpeed(); }
+  float GetMoveSpeed() const { return GetCurrentMoveSpeed(); }
+  float PathGridRadius() const { return std::max(physicsPathCheckRadius, 0.01f); }
+  int PathGridMask() const { return GetResolvedPhysicsPathMask(); }
+  bool IsClickBlockedByLand(engine::Vec3 p) const;
+  engine::Vec2 ServerBasePos() const { return basePos; }
+  bool DebugHasWaypoint() const { return pathFollower.HasTarget; }
+  engine::Vec2 DebugCurrentWaypoint() const { return pathFollower.CurrentTarget; }
+  engine::Vec2 CurrentVisualDir() const;
+  bool CurrentIsMoving() const { return IsMoving(); }
+  bool CurrentIsDiagonal() const;
+  static engine::Vec3 SnapToLattice(engine::Vec3 p);
+  MapBox GetMyMapBounds() const;
+  static engine::Vec2 Quantize8(engine::Vec2 d);
+  void ApplyPosition(engine::Vec2 p);
+  void ForceApplyPositionImmediate(engine::Vec2 p);
+  // Whether a player ship of this world stands within the wake distance on this ship's map.
+  bool AnyPlayerNear() const;
+
+  // --- run-time state ---
+  float microCell = 0.5f;
+  ShipPathFollower pathFollower;
+  uint16_t serverMoveSeq = 0;
+  float pendingClientLead = 0;
+  engine::Vec2 debugLastDestination;
+  double moveTokens = MoveBurst;
+  double moveTokensStamp = -1;
+  double lastMoveThrottleLog = -999;
+  bool npcSleeping = false;
+  float nextSleepCheck = 0;
+  float npcTickAccum = 0;
+  double npcFrozenUntil = 0;
+  int astarRequestSerial = 0;
+
+  // Owning client: the last route the server sent (the prediction follows it).
+  std::vector<engine::Vec2> clientRoute;
+  uint16_t clientRouteSeq = 0;
+  int clientRoutesReceived = 0;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnStartServer() override;
+  void OnStopServer() override;
+
+ private:
+  bool ServerGuard(const char* operation) const;
+  bool StatusAny(bool (ShipStatusSource::*q)() const) const;
+  void CacheStatusSources() const;
+  ShipNetworkSync* Visual() const;
+  void ShowIdle();
+  void StopLog(const char* reason) const;
+  void OnBasePosChanged(const engine::Vec2& oldPos, const engine::Vec2& newPos);
+  void SendRouteToOwner(const std::vector<engine::Vec2>& route);
+
+  float fixedAccum_ = 0;
+  mutable bool statusCached_ = false;
+  mutable std::vector<ShipStatusSource*> statusSources_;
+  mutable ShipNetworkSync* visual_ = nullptr;
+  mutable bool visualCached_ = false;
+  // Reused so that a tick and a route build allocate nothing once warm.
+  mutable std::vector<engine::Vec2> remaining_;
+  std::vector<engine::Vec2> routeOut_;
+  std::vector<engine::Vec2> reply_;
+  std::vector<engine::Vec2> prefix_;
+};
+
+// The server's player ships, for the wake test of computer ships. One per world.
+struct ShipMovementRegistry {
+  std::vector<engine::Handle<ShipMovement>> players;
+};
+
+}  // namespace tdw

@@ -1,0 +1,135 @@
+#pragma once
+// A server world holding the authored maps and one client world over the in-memory
+// transport, stepped by hand. The player prefab is a ship with a map location, the
+// synchronised visual state and the mover; the server's copy may carry a status stand-in.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/World.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapsFixture.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/ShipNetworkSync.h"
+#include "net/MemoryTransport.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkServer.h"
+
+namespace tdw::test {
+
+// Statuses a test switches by hand, in place of hit points, freeze and smoke.
+class TestShipStatus : public engine::Component, public ShipStatusSource {
+ public:
+  bool dead = false, frozen = false, dizzy = false, smoked = false, doomed = false;
+  bool combat = false, autoAttacking = false;
+  double secondsSinceDamage = 1e9;
+  bool ShipIsDead() const override { return dead; }
+  bool ShipIsFrozen() const override { return frozen; }
+  bool ShipIsDizzy() const override { return dizzy; }
+  bool ShipIsSmoked() const override { return smoked; }
+  bool ShipIsDoomed() const override { return doomed; }
+  bool ShipInActiveCombat() const override { return combat || autoAttacking; }
+  bool ShipIsAutoAttacking() const override { return autoAttacking; }
+  double ShipSecondsSinceLastDamage() const override { return secondsSinceDamage; }
+};
+
+using ShipSetup = std::function<void(engine::GameObject&)>;
+
+inline void RegisterShipPrefab(engine::World& w, ShipSetup extra) {
+  w.RegisterPrefab("Ship", [extra](engine::World& world) {
+    auto* g = world.CreateObject("Ship");
+    g->AddComponent<net::NetworkIdentity>();
+    auto* loc = g->AddComponent<MapLocationOnline>();
+    loc->mapNumber = 1;
+    loc->mapLayer = 1;
+    g->AddComponent<ShipNetworkSync>();
+    g->AddComponent<ShipMovement>();
+    g->AddComponent<TestShipStatus>();
+    if (extra) extra(*g);
+    return g;
+  });
+  // A computer ship: the mover without a player's connection.
+  w.RegisterPrefab("Npc", [](engine::World& world) {
+    auto* g = world.CreateObject("Npc");
+    g->AddComponent<net::NetworkIdentity>();
+    auto* loc = g->AddComponent<MapLocationOnline>();
+    loc->mapNumber = 1;
+    loc->mapLayer = 1;
+    g->AddComponent<ShipNetworkSync>();
+    g->AddComponent<ShipMovement>()->isNpc = true;
+    return g;
+  });
+}
+
+struct MovementRig {
+  std::shared_ptr<net::MemoryNetwork> net = std::make_shared<net::MemoryNetwork>();
+  std::shared_ptr<net::MemoryTransport> transport = std::make_shared<net::MemoryTransport>(net);
+  std::unique_ptr<engine::World> server = MakeMapsWorld(true);
+  engine::World client{{.name = "client"}};
+  net::NetworkManager* sm = nullptr;
+  net::NetworkManager* cm = nullptr;
+  double dt = 1.0 / 50;
+
+  explicit MovementRig(ShipSetup extra = {}) {
+    sm = AddManager(*server, extra);
+    cm = AddManager(client, extra);
+    client.EnableLogCapture(true);
+    {
+      engine::World::Scope s(*server);
+      sm->StartServer();
+    }
+    {
+      engine::World::Scope s(client);
+      cm->StartClient();
+    }
+    Step(8);
+  }
+  net::NetworkManager* AddManager(engine::World& w, ShipSetup extra) {
+    RegisterShipPrefab(w, extra);
+    engine::World::Scope s(w);
+    auto* m = w.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
+    m->transport = transport;
+    m->playerPrefab = "Ship";
+    m->networkAddress = "server";
+    return m;
+  }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      server->Step(dt);
+      client.Step(dt);
+    }
+  }
+  net::NetworkServer& S() { return net::NetworkServer::For(*server); }
+  net::NetworkClient& C() { return net::NetworkClient::For(client); }
+  engine::GameObject* ServerShip() {
+    auto* lp = C().localPlayer();
+    if (!lp) return nullptr;
+    auto* id = S().FindSpawned(lp->netId());
+    return id ? id->Owner() : nullptr;
+  }
+  engine::GameObject* ClientShip() {
+    auto* lp = C().localPlayer();
+    return lp ? lp->Owner() : nullptr;
+  }
+  ShipMovement& SM() { return *ServerShip()->GetComponent<ShipMovement>(); }
+  ShipMovement& CM() { return *ClientShip()->GetComponent<ShipMovement>(); }
+  TestShipStatus& Status() { return *ServerShip()->GetComponent<TestShipStatus>(); }
+  // A point of map n/l given relative to its lower-left corner.
+  engine::Vec2 OnMap(int n, int l, engine::Vec2 rel) {
+    engine::World::Scope s(*server);
+    return MapGridLayout::Instance()->GetMapBounds(n, l).min().xy() + rel;
+  }
+  void Teleport(engine::Vec2 p) {
+    engine::World::Scope s(*server);
+    SM().ServerClearTargetPosition({p.x, p.y, 0});
+  }
+  void Move(engine::Vec2 to, uint16_t seq) {
+    engine::World::Scope s(client);
+    CM().CmdMoveToWorld(engine::Vec3{to.x, to.y, 0}, CM().basePos.Value(), seq);
+  }
+};
+
+}  // namespace tdw::test

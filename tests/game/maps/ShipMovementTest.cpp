@@ -1,0 +1,266 @@
+#include "game/maps/ShipMovement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "game/maps/IsoSeaGrid.h"
+#include "game/maps/MovementRig.h"
+#include "game/maps/WorldBlocker.h"
+#include "net/NetworkTime.h"
+
+using namespace tdw;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+TEST(ShipMovementRules, SpeedRule) {
+  engine::World w;
+  engine::World::Scope scope(w);
+  auto* m = w.CreateObject("Ship")->AddComponent<ShipMovement>();
+  EXPECT_FLOAT_EQ(m->GetCurrentMoveSpeed(), 3.5f);
+  struct Case {
+    const char* name;
+    std::function<void(ShipMovement&)> set;
+    float speed;
+  };
+  const std::vector<Case> cases{
+      {"slow caps the general factor", [](ShipMovement& s) { s.slowEffectMultiplier = 0.5f; s.speedMultiplier = 2.0f; }, 1.75f},
+      {"trophy at most 1.5", [](ShipMovement& s) { s.trophySpeedMultiplier = 3.0f; }, 5.25f},
+      {"skin at least 1", [](ShipMovement& s) { s.skinSpeedMultiplier = 0.5f; }, 3.5f},
+      {"hit points at least 0.1", [](ShipMovement& s) { s.hpPenaltyMultiplier = 0.0f; }, 0.35f},
+      {"sail points", [](ShipMovement& s) { s.flatSpeedBonus = 35.0f; }, 3.5f * 1.175f},
+      {"damaged castle bonus only while damaged", [](ShipMovement& s) { s.castleDamagedSpeedBonus = 100.0f; }, 3.5f},
+      {"damaged castle bonus", [](ShipMovement& s) { s.castleDamagedSpeedBonus = 100.0f; s.hpPenaltyMultiplier = 0.5f; }, 3.5f * 1.5f * 0.5f},
+  };
+  for (const Case& c : cases) {
+    auto* s = w.CreateObject(c.name)->AddComponent<ShipMovement>();
+    c.set(*s);
+    EXPECT_NEAR(s->GetCurrentMoveSpeed(), c.speed, 1e-4f) << c.name;
+  }
+  m->flatSpeedBonus = 35.0f;
+  EXPECT_NEAR(m->SpeedBonusMultiplier(), 1.175f, 1e-5f);
+  EXPECT_NEAR(m->DisplaySpeedBonus(), 35.0f, 1e-3f);
+}
+
+TEST(ShipMovementRules, Quantize8) {
+  struct Case {
+    Vec2 in, out;
+  };
+  for (const Case& c : std::vector<Case>{{{1, 0.45f}, {1, 0}}, {{1, 0.46f}, {1, 1}}, {{-1, 0.2f}, {-1, 0}},
+                                         {{0, -1}, {0, -1}}, {{-0.3f, 1}, {0, 1}}, {{-1, -1}, {-1, -1}}})
+    EXPECT_EQ(ShipMovement::Quantize8(c.in), c.out) << c.in.x << "," << c.in.y;
+}
+
+TEST(ShipMovementRules, PathFollower) {
+  ShipPathFollower f;
+  f.SetPath({{1, 1}, {2, 2}});
+  EXPECT_TRUE(f.HasTarget);
+  EXPECT_EQ(f.CurrentTarget, Vec2(1, 1));
+  std::vector<Vec2> rem;
+  f.CopyRemaining(rem);
+  EXPECT_EQ(rem, (std::vector<Vec2>{{1, 1}, {2, 2}}));
+  EXPECT_TRUE(f.Advance());
+  EXPECT_FALSE(f.Advance());
+  EXPECT_FALSE(f.HasTarget);
+  f.CopyRemaining(rem);
+  EXPECT_TRUE(rem.empty());
+}
+
+TEST(ShipMovementRules, ServerOperationsOffTheServerOnlyWarn) {
+  engine::World w;
+  w.EnableLogCapture(true);
+  engine::World::Scope scope(w);
+  auto* m = w.CreateObject("Ship")->AddComponent<ShipMovement>();
+  m->MoveToWorld({5, 5, 0});
+  m->ForceSetPosition({5, 5, 0});
+  EXPECT_FALSE(m->DebugHasWaypoint());
+  EXPECT_EQ(m->ServerBasePos(), Vec2(0, 0));
+  EXPECT_TRUE(w.LogContains("MoveToWorld sunucu dışında"));
+  EXPECT_TRUE(w.LogContains("ForceSetPosition sunucu dışında"));
+}
+
+TEST(ShipMovementWorld, SailsAcrossAMapAndTheClientSeesItAlongTheWay) {
+  test::MovementRig rig;
+  ASSERT_NE(rig.ServerShip(), nullptr);
+  const Vec2 from = rig.OnMap(1, 1, {4, 75});
+  const Vec2 to = rig.OnMap(1, 1, {128, 75});
+  rig.Teleport(from);
+  rig.Step(3);
+  EXPECT_EQ(rig.CM().basePos.Value(), IsoSeaGrid::Snap(from));
+  auto* cv = rig.ClientShip()->GetComponent<ShipNetworkSync>();
+  EXPECT_EQ(cv->Dir(), Vec2(0, -1));
+  EXPECT_FALSE(cv->IsMoving());
+
+  rig.Move(to, 7);
+  rig.Step(2);
+  ASSERT_EQ(rig.CM().clientRoutesReceived, 1);
+  EXPECT_EQ(rig.CM().clientRouteSeq, 7);
+  ASSERT_GE(rig.CM().clientRoute.size(), 2u);
+  EXPECT_EQ(rig.CM().clientRoute.back(), IsoSeaGrid::Snap(to));
+
+  float lastX = rig.CM().basePos.Value().x;
+  bool sawMoving = false;
+  for (int i = 0; i < 50 * 70 && rig.SM().DebugHasWaypoint(); ++i) {
+    rig.Step(1);
+    if (i % 50 == 0) {
+      EXPECT_GE(rig.CM().basePos.Value().x, lastX - 0.5f);
+      lastX = rig.CM().basePos.Value().x;
+      if (cv->IsMoving()) {
+        sawMoving = true;
+        EXPECT_TRUE(cv->IsDiagonal());
+      }
+      EXPECT_FALSE(WorldBlocker::IsBlocked(rig.SM().ServerBasePos()));
+    }
+  }
+  rig.Step(3);
+  EXPECT_TRUE(sawMoving);
+  EXPECT_FALSE(rig.SM().DebugHasWaypoint());
+  EXPECT_EQ(rig.CM().basePos.Value(), IsoSeaGrid::Snap(to));
+  EXPECT_FALSE(cv->IsMoving());
+  EXPECT_EQ(rig.ClientShip()->transform().position().xy(), IsoSeaGrid::Snap(to)) << "the owner's copy follows";
+}
+
+TEST(ShipMovementWorld, RouteAroundAnIslandStaysInWater) {
+  test::MovementRig rig;
+  rig.Teleport(rig.OnMap(1, 1, {8, 55}));
+  rig.Step(2);
+  rig.Move(rig.OnMap(1, 1, {50, 55}), 1);
+  for (int i = 0; i < 50 * 30 && (i < 5 || rig.SM().DebugHasWaypoint()); ++i) {
+    rig.Step(1);
+    engine::World::Scope s(*rig.server);
+    ASSERT_FALSE(WorldBlocker::IsBlocked(rig.SM().ServerBasePos())) << i;
+  }
+  EXPECT_LT(Vec2::Distance(rig.SM().ServerBasePos(), rig.OnMap(1, 1, {50, 55})), 0.3f);
+}
+
+TEST(ShipMovementWorld, MoveCommandChecksInOrder) {
+  test::MovementRig rig;
+  rig.Teleport(rig.OnMap(1, 1, {60, 70}));
+  rig.Step(2);
+  const Vec2 a = rig.OnMap(1, 1, {70, 70});
+
+  // Not a number: only the sequence number changes.
+  {
+    engine::World::Scope s(rig.client);
+    rig.CM().CmdMoveToWorld(Vec3{std::numeric_limits<float>::quiet_NaN(), 1, 0}, Vec2{}, uint16_t{65535});
+    rig.CM().CmdMoveToWorld(Vec3{std::numeric_limits<float>::infinity(), 1, 0}, Vec2{}, uint16_t{0});
+  }
+  rig.Step(2);
+  EXPECT_EQ(rig.SM().serverMoveSeq, 0);
+  EXPECT_EQ(rig.CM().clientRoutesReceived, 0);
+  EXPECT_FALSE(rig.SM().DebugHasWaypoint());
+
+  // Six commands at once: five pass, the sixth gets nothing.
+  for (uint16_t k = 1; k <= 6; ++k) rig.Move(a + Vec2{0, 0.5f * k}, k);
+  rig.Step(2);
+  EXPECT_EQ(rig.CM().clientRoutesReceived, 5);
+  EXPECT_EQ(rig.SM().serverMoveSeq, 6);
+  rig.Step(50);
+  for (uint16_t k = 7; k <= 12; ++k) rig.Move(a + Vec2{0, 0.25f * k}, k);
+  rig.Step(2);
+  EXPECT_EQ(rig.CM().clientRoutesReceived, 10) << "one second later five more pass";
+
+  // A dizzy ship is answered with its current route and the new number.
+  rig.Step(50);
+  rig.Status().dizzy = true;
+  const int before = rig.CM().clientRoutesReceived;
+  rig.Move(rig.OnMap(1, 1, {20, 20}), 40);
+  rig.Step(2);
+  EXPECT_EQ(rig.CM().clientRoutesReceived, before + 1);
+  EXPECT_EQ(rig.CM().clientRouteSeq, 40);
+  ASSERT_FALSE(rig.CM().clientRoute.empty());
+  EXPECT_NE(rig.CM().clientRoute.back(), IsoSeaGrid::Snap(rig.OnMap(1, 1, {20, 20})));
+  rig.Status().dizzy = false;
+
+  // A click on land is refused the same way.
+  rig.Step(50);
+  rig.Move(rig.OnMap(1, 1, {26, 57}), 41);
+  rig.Step(2);
+  EXPECT_EQ(rig.CM().clientRouteSeq, 41);
+  EXPECT_NE(rig.CM().clientRoute.back(), IsoSeaGrid::Snap(rig.OnMap(1, 1, {26, 57})));
+}
+
+TEST(ShipMovementWorld, SequenceNumbersWrapAndFrozenShipsStop) {
+  test::MovementRig rig;
+  rig.Teleport(rig.OnMap(1, 1, {60, 70}));
+  rig.Step(2);
+  rig.Move(rig.OnMap(1, 1, {70, 70}), 65535);
+  rig.Step(2);
+  EXPECT_EQ(rig.CM().clientRouteSeq, 65535);
+  rig.Move(rig.OnMap(1, 1, {70, 72}), 0);
+  rig.Step(2);
+  EXPECT_EQ(rig.CM().clientRouteSeq, 0);
+  EXPECT_TRUE(rig.SM().DebugHasWaypoint());
+  rig.Status().frozen = true;
+  rig.Step(1);
+  EXPECT_FALSE(rig.SM().DebugHasWaypoint());
+  const Vec2 stopped = rig.SM().ServerBasePos();
+  rig.Step(10);
+  EXPECT_EQ(rig.SM().ServerBasePos(), stopped);
+}
+
+TEST(ShipMovementWorld, CommitPrefixKeepsTheShipOnItsLeg) {
+  test::MovementRig rig;
+  const Vec2 start = IsoSeaGrid::Snap(rig.OnMap(1, 1, {60, 70}));
+  rig.Teleport(start);
+  rig.Step(2);
+  engine::World::Scope s(*rig.server);
+  ShipMovement& m = rig.SM();
+  // Halfway along the first leg towards north-east.
+  const Vec2 node = start + IsoSeaGrid::E1;
+  m.pathFollower.SetPath({start + IsoSeaGrid::E1 * 4.0f});
+  m.basePos = start + IsoSeaGrid::E1 * 0.5f;
+  std::vector<Vec2> prefix;
+  Vec2 r = m.GetIsoCommitPrefix(m.basePos, 0, prefix);
+  EXPECT_LT(Vec2::Distance(r, node), 1e-4f);
+  ASSERT_EQ(prefix.size(), 1u);
+  // Exactly on a node: nothing kept, the route starts at the ship.
+  m.basePos = node;
+  r = m.GetIsoCommitPrefix(m.basePos, 0, prefix);
+  EXPECT_TRUE(prefix.empty());
+  EXPECT_EQ(r, node);
+  // A lead longer than the remaining path keeps all of it.
+  r = m.GetIsoCommitPrefix(m.basePos, 100, prefix);
+  EXPECT_EQ(r, start + IsoSeaGrid::E1 * 4.0f);
+  EXPECT_EQ(prefix.size(), 1u);
+}
+
+TEST(ShipMovementWorld, ComputerShipsSleepFarFromPlayers) {
+  test::MovementRig rig;
+  const Vec2 p = rig.OnMap(1, 1, {10, 75});
+  rig.Teleport(p);
+  rig.Step(2);
+  engine::World::Scope s(*rig.server);
+  auto makeNpc = [&](Vec2 at, int map) {
+    auto* g = rig.S().SpawnPrefab("Npc");
+    auto* m = g->GetComponent<ShipMovement>();
+    m->basePos = at;  // computer ships are not snapped to the lattice
+    m->ApplyPosition(at);
+    g->GetComponent<MapLocationOnline>()->mapNumber = map;
+    return m;
+  };
+  const Vec2 ship = rig.SM().ServerBasePos();
+  ShipMovement* near = makeNpc(ship + Vec2{85, 0}, 1);
+  ShipMovement* far = makeNpc(ship + Vec2{85.1f, 0}, 1);
+  ShipMovement* other = makeNpc(ship + Vec2{1, 0}, 2);
+  rig.Step(2);
+  EXPECT_FALSE(near->IsPerfAsleep());
+  EXPECT_TRUE(far->IsPerfAsleep());
+  EXPECT_TRUE(other->IsPerfAsleep());
+  // The player sails closer: the far one wakes at its next check.
+  rig.SM().ServerClearTargetPosition({ship.x + 10, ship.y, 0});
+  rig.Step(40);
+  EXPECT_FALSE(far->IsPerfAsleep());
+  EXPECT_TRUE(other->IsPerfAsleep());
+
+  // Freezes of computer ships keep the longer one.
+  near->ServerFreezeNpc(2);
+  near->ServerFreezeNpc(1);
+  EXPECT_NEAR(near->npcFrozenUntil - net::NetworkTime::time(), 2.0, 1e-6);
+  EXPECT_TRUE(near->IsNpcFrozen());
+}
+
+}  // namespace
