@@ -16,6 +16,7 @@
 #include "game/maps/WorldBlocker.h"
 #include "game/network/BotDetectionSystem.h"
 #include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkTime.h"
 #include "physics/LayerMask.h"
 #include "physics/PhysicsScene.h"
@@ -89,17 +90,7 @@ void ShipMovement::OnStartServer() {
   }
   basePos = transform().position().xy();
   pathFollower.Clear();
-  if (!isNpc) world().Service<ShipMovementRegistry>().players.emplace_back(this);
 }
-
-void ShipMovement::OnStopServer() {
-  auto* reg = world().FindService<ShipMovementRegistry>();
-  if (!reg) return;
-  auto& v = reg->players;
-  v.erase(std::remove_if(v.begin(), v.end(), [this](const auto& h) { return !h || h.Get() == this; }), v.end());
-}
-
-void ShipMovement::OnDestroy() { OnStopServer(); }
 
 void ShipMovement::Update() {
   if (!isServer()) return;
@@ -341,20 +332,11 @@ bool ShipMovement::AnyPlayerNear() const {
     n = loc->mapNumber;
     l = loc->mapLayer;
   }
-  auto* reg = world().FindService<ShipMovementRegistry>();
-  if (!reg) return false;
   const Vec2 me = basePos;
   const float wake2 = npcWakeDistance * npcWakeDistance;
-  for (const auto& h : reg->players) {
-    const ShipMovement* p = h.Get();
-    if (!p) continue;
-    int pn = 1, pl = 1;
-    if (auto* loc = p->GetComponent<MapLocationOnline>()) {
-      pn = loc->mapNumber;
-      pl = loc->mapLayer;
-    }
-    if (pn != n || pl != l) continue;
-    if ((p->transform().position().xy() - me).SqrMagnitude() <= wake2) return true;
+  for (const auto& h : PlayerMapRegistry::GetPlayersOnMap(n, l)) {
+    const PlayerStatsOnline* p = h.Get();
+    if (p && (p->transform().position().xy() - me).SqrMagnitude() <= wake2) return true;
   }
   return false;
 }

@@ -174,7 +174,7 @@ class ShipMovement : public net::NetworkBehaviour {
   static engine::Vec2 Quantize8(engine::Vec2 d);
   void ApplyPosition(engine::Vec2 p);
   void ForceApplyPositionImmediate(engine::Vec2 p);
-  // Whether a player ship of this world stands within the wake distance on this ship's map.
+  // Whether a player registered on this ship's map stands within the wake distance.
   bool AnyPlayerNear() const;
 
   // --- run-time state ---
@@ -200,9 +200,7 @@ class ShipMovement : public net::NetworkBehaviour {
  protected:
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
   void OnStartServer() override;
-  void OnStopServer() override;
 
  private:
   bool ServerGuard(const char* operation) const;
@@ -224,11 +222,6 @@ class ShipMovement : public net::NetworkBehaviour {
   std::vector<engine::Vec2> routeOut_;
   std::vector<engine::Vec2> reply_;
   std::vector<engine::Vec2> prefix_;
-};
-
-// The server's player ships, for the wake test of computer ships. One per world.
-struct ShipMovementRegistry {
-  std::vector<engine::Handle<ShipMovement>> players;
 };
 
 }  // namespace tdw

@@ -12,6 +12,7 @@
 #include "game/maps/MapsFixture.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
+#include "game/player/PlayerStatsOnline.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
@@ -48,6 +49,7 @@ inline void RegisterShipPrefab(engine::World& w, ShipSetup extra) {
     g->AddComponent<ShipNetworkSync>();
     g->AddComponent<ShipMovement>();
     g->AddComponent<TestShipStatus>();
+    g->AddComponent<PlayerStatsOnline>();
     if (extra) extra(*g);
     return g;
   });
@@ -86,6 +88,12 @@ struct MovementRig {
       cm->StartClient();
     }
     Step(8);
+    // Puts the player ship into the per-map registry, as the login does.
+    if (auto* ship = ServerShip()) {
+      engine::World::Scope s(*server);
+      ship->GetComponent<MapLocationOnline>()->ServerSetMap(1, 1);
+    }
+    Step(2);
   }
   net::NetworkManager* AddManager(engine::World& w, ShipSetup extra) {
     RegisterShipPrefab(w, extra);
