@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/GameObject.h"
+#include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "util/Format.h"
 
@@ -63,8 +64,8 @@ struct Who {
   std::string name;
 };
 
-// The account and name concerned: the caller's id, else the player object's profile.
-// (The login identity's player id is the last resort once the player object carries one.)
+// The account and name concerned: the caller's id, else the player object's profile, else
+// its login identity.
 Who Identify(const engine::Component* who, int knownAccountId) {
   Who w{knownAccountId, {}};
   if (!who || !who->Owner()) return w;
@@ -73,6 +74,8 @@ Who Identify(const engine::Component* who, int knownAccountId) {
     if (w.accountId > 0) return w;
     w.accountId = profile->accountId;
   }
+  if (w.accountId <= 0)
+    if (auto* identity = who->GetComponent<PlayerIdentityOnline>()) w.accountId = identity->playerId;
   return w;
 }
 

@@ -7,6 +7,7 @@
 
 #include "AuditFixture.h"
 #include "engine/GameObject.h"
+#include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 
 using namespace tdw;
@@ -193,6 +194,12 @@ TEST_F(ActivityTest, PlayerObjectsProfileNamesTheAccount) {
   ActivityLog::Event(profile, "player.logout", "çıkış", AuditSeverity::Info, std::nullopt, 12);
   EXPECT_EQ(Last().accountId, 12) << "a known id wins";
   EXPECT_EQ(Last().playerName, "Deniz Kurdu");
+
+  auto* other = world_.CreateObject("OtherShip");
+  auto* identity = other->AddComponent<PlayerIdentityOnline>();
+  identity->playerId = 88;
+  ActivityLog::Item(identity, 0, "ammo", "ball", "", 1, 1, "X", "Y.cpp");
+  EXPECT_EQ(Last().accountId, 88) << "without a profile the login identity names the account";
 }
 
 }  // namespace
