@@ -1,6 +1,7 @@
 #include "game/shell/InputBlocker.h"
 
 #include "engine/World.h"
+#include "ui/InputField.h"
 
 namespace tdw {
 namespace {
@@ -11,7 +12,10 @@ struct TypingState {
 
 bool InputBlocker::IsTypingIn(const engine::World& world) {
   auto* s = world.FindService<TypingState>();
-  return s && s->typing;
+  if (s && s->typing) return true;
+  // The toolkit's fields do not know the game; a field with the keyboard counts as typing
+  // whether or not its panel set the flag.
+  return ui::InputField::AnyFocused(const_cast<engine::World&>(world));
 }
 
 void InputBlocker::SetTypingIn(engine::World& world, bool typing) { world.Service<TypingState>().typing = typing; }

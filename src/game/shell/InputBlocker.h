@@ -10,7 +10,8 @@ namespace tdw {
 
 class InputBlocker {
  public:
-  // The current world's flag (false where no world is current).
+  // The current world's flag, or any interface text field with the keyboard (false where
+  // no world is current).
   static bool IsTyping();
   // Text fields set it when they gain the keyboard and clear it when they lose it.
   static void SetTyping(bool typing);
