@@ -4,11 +4,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
+#include "app/ClientScene.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "render/Graphics.h"
 
 namespace tdw::app {
 
@@ -86,13 +89,108 @@ int RunServer(const engine::CommandLine& args) {
   engine::Log::Info("[Tidewatch] Sunucu durdu");
   return 0;
 }
+// The game client: a window when a display exists (drawn in memory otherwise), or no
+// graphics at all with -nographics. Tests and tools end it with -quitafter SECONDS or
+// -quitframes N and may save a frame with -screenshot PATH.
+int RunClient(const engine::CommandLine& args) {
+  auto options = OptionsFrom(args);
+  std::error_code ec;
+  std::filesystem::create_directories(options.persistentDataPath, ec);
+  if (ec) {
+    std::fprintf(stderr, "tidewatch: data folder %s cannot be created: %s\n",
+                 options.persistentDataPath.string().c_str(), ec.message().c_str());
+    return 1;
+  }
+  int fps = args.IntValue("-framerate").value_or(kDefaultFrameRate);
+  if (fps < 1 || fps > 1000) fps = kDefaultFrameRate;
+  double quitAfter = -1;
+  if (auto v = args.Value("-quitafter")) {
+    char* end = nullptr;
+    quitAfter = std::strtod(v->c_str(), &end);
+    if (end == v->c_str() || *end != '\0' || !(quitAfter >= 0)) {
+      std::fprintf(stderr, "tidewatch: -quitafter needs a number of seconds\n");
+      return 2;
+    }
+  }
+  int quitFrames = -1;
+  if (args.Has("-quitframes")) {
+    auto n = args.IntValue("-quitframes");
+    if (!n || *n < 1) {
+      std::fprintf(stderr, "tidewatch: -quitframes needs a positive number\n");
+      return 2;
+    }
+    quitFrames = *n;
+  }
+  auto screenshot = args.Value("-screenshot");
+
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+
+  engine::World world(std::move(options));
+  render::Graphics* gfx = nullptr;
+  {
+    engine::World::Scope scope(world);
+    engine::Log::Info("[Tidewatch] İstemci başlıyor: veri klasörü {}", world.persistentDataPath().string());
+    if (world.hasGraphicsDevice()) {
+      render::GraphicsOptions go;
+      go.title = "Tidewatch";
+      gfx = render::Graphics::Open(world, go);
+      if (!gfx) engine::Log::Warning("[Tidewatch] Grafik aygıtı açılamadı; çizim olmadan sürüyor");
+      else engine::Log::Info("[Tidewatch] {} {}x{}", gfx->headless() ? "Ekransız çizim" : "Pencere", gfx->width(), gfx->height());
+    }
+    world.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+    if (world.HasScene("Client")) world.LoadSceneImmediate("Client");
+    else BuildPlaceholderClientScene(world);
+    world.RunBootHooks(engine::BootPhase::AfterSceneLoad);
+    if (world.QuitRequested()) {
+      engine::Log::Error("[Tidewatch] Başlangıç durduruldu: oyun verisi hatalı, istemci açılmadı");
+      return 1;
+    }
+  }
+
+  using Clock = std::chrono::steady_clock;
+  const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+  const auto start = Clock::now();
+  auto last = start;
+  auto next = last + frame;
+  int frames = 0;
+  bool shotTaken = false;
+  while (!gStop.load() && !world.QuitRequested()) {
+    std::this_thread::sleep_until(next);
+    auto now = Clock::now();
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    if (gfx) gfx->PumpEvents();
+    world.Step(std::min(dt, 0.25));
+    if (gfx) gfx->RenderFrame();
+    ++frames;
+    // The second frame has laid out and drawn everything once.
+    if (screenshot && !shotTaken && frames >= 2 && gfx) {
+      shotTaken = true;
+      if (gfx->SaveScreenshot(*screenshot)) engine::Log::Info("[Tidewatch] Ekran görüntüsü: {}", *screenshot);
+    }
+    next += frame;
+    if (now - next > frame * 5) next = now + frame;
+    if (quitFrames > 0 && frames >= quitFrames) break;
+    if (quitAfter >= 0 && std::chrono::duration<double>(now - start).count() >= quitAfter) break;
+  }
+  // A window writes a requested frame when it draws the next one.
+  if (gfx && screenshot && shotTaken && !gfx->headless()) gfx->RenderFrame();
+
+  engine::World::Scope scope(world);
+  engine::Log::Info("[Tidewatch] İstemci kapanıyor");
+  world.RunQuit();
+  if (gfx) gfx->Close();
+  engine::Log::Info("[Tidewatch] İstemci kapandı");
+  return 0;
+}
+
 }  // namespace
 
 int Run(int argc, char** argv) {
   auto args = engine::CommandLine::FromArgv(argc, argv);
   if (args.Has("-batchmode")) return RunServer(args);
-  std::fprintf(stdout, "tidewatch: the game client is not built yet; start the server with -batchmode\n");
-  return 0;
+  return RunClient(args);
 }
 
 }  // namespace tdw::app
