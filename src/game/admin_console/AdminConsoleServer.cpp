@@ -1,8 +1,34 @@
 #include "game/admin_console/AdminConsoleServer.h"
 
+#include "engine/GameObject.h"
+#include "game/admin_console/ServerAuditLog.h"
+
 namespace tdw {
 
-void AdminConsoleServer::EnsureStarted() {}
-void AdminConsoleServer::StopAndDispose() {}
+void AdminConsoleServer::EnsureStarted() {
+  engine::World* w = engine::World::Current();
+  if (!w || Instance()) return;
+  // Before anything else: the server's first event must find its folder.
+  ServerAuditLog::EnsurePathsCached();
+  engine::GameObject* go = w->CreateObject("[AdminConsoleServer]");
+  w->DontDestroyOnLoad(go);
+  go->AddComponent<AdminConsoleServer>();
+}
+
+void AdminConsoleServer::StopAndDispose() {
+  AdminConsoleServer* console = Instance();
+  if (!console) return;
+  ServerAuditLog::Flush();
+  console->world().ClearSingleton<AdminConsoleServer>(console);
+  console->world().Destroy(console->Owner());
+}
+
+void AdminConsoleServer::Awake() { world().SetSingleton<AdminConsoleServer>(this); }
+
+void AdminConsoleServer::Update() { ServerAuditLog::Tick(); }
+
+void AdminConsoleServer::OnApplicationQuit() { ServerAuditLog::Flush(); }
+
+void AdminConsoleServer::OnDestroy() { world().ClearSingleton<AdminConsoleServer>(this); }
 
 }  // namespace tdw

@@ -214,3 +214,43 @@ TEST_F(AuditTest, ConcurrentRecordingFlushingAndQueries) {
 }
 
 }  // namespace
+
+#include "engine/GameObject.h"
+#include "game/admin_console/AdminConsoleServer.h"
+
+namespace {
+
+// The console object of a server: it resolves the folder at start, hands lines over every
+// second through its frames, and flushes at stop.
+TEST(AuditConsole, ConsoleStartTickAndStopDriveTheLog) {
+  tdw::test::TempDir dir;
+  engine::WorldOptions o;
+  o.persistentDataPath = dir.path();
+  o.batchMode = true;
+  engine::World w(o);
+  engine::World::Scope scope(w);
+  w.utc().SetFixedUnixSeconds(tdw::test::kNoonUnix);
+  AdminConsoleServer::EnsureStarted();
+  AdminConsoleServer::EnsureStarted();  // once per world
+  EXPECT_EQ(ServerAuditLog::LogDirectory(), (dir.path() / "audit").string());
+  ServerAuditLog::Log("a.b", AuditSeverity::Info, 1, "", "1");  // within the first second: waits
+  ServerAuditLog::Log("a.c", AuditSeverity::Info, 1, "", "2");
+  ServerAuditLog::Log("a.d", AuditSeverity::Info, 1, "", "3");
+  const int waiting = ServerAuditLog::For(w).PendingLines();
+  EXPECT_GT(waiting, 0);
+  w.utc().Advance(std::chrono::milliseconds(1100));
+  w.Step(0.016);
+  EXPECT_EQ(ServerAuditLog::For(w).PendingLines(), 0) << "the console's frame handed the lines over";
+  ServerAuditLog::Log("a.e", AuditSeverity::Info, 1, "", "4");
+  AdminConsoleServer::StopAndDispose();
+  w.Step(0.016);
+  EXPECT_EQ(AdminConsoleServer::Instance(), nullptr);
+  EXPECT_EQ(w.Find("[AdminConsoleServer]"), nullptr);
+  std::ifstream in(dir.path() / "audit" / "audit-2026-05-06.jsonl");
+  int lines = 0;
+  for (std::string l; std::getline(in, l);) ++lines;
+  EXPECT_EQ(lines, 4);
+  AdminConsoleServer::StopAndDispose();  // not started: nothing
+}
+
+}  // namespace
