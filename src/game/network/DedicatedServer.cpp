@@ -8,6 +8,7 @@
 #include "engine/World.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkServer.h"
+#include "ui/UiSystem.h"
 #include "util/Rounding.h"
 
 namespace tdw {
@@ -34,7 +35,12 @@ void DedicatedServer::Boot(engine::World& world) {
   auto* go = world.CreateObject(kBootObjectName);
   world.DontDestroyOnLoad(go);
   go->AddComponent<NavGridPrewarmer>();
-  go->AddComponent<CanvasTrimmer>();
+  auto* trim = go->AddComponent<CanvasTrimmer>();
+  // The toolkit's rebuild hook and canvases of this world.
+  trim->detachRebuildHandlers = [&world]() -> std::optional<std::vector<CanvasTrimmer::Handler>> {
+    return ui::CanvasUpdateRegistry::TakeHandlers(world);
+  };
+  trim->disableCanvases = [&world] { return ui::DisableAllCanvases(world); };
 }
 
 TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { DedicatedServer::Boot(w); });
