@@ -5,7 +5,13 @@
 #include <random>
 #include <vector>
 
+#include "engine/GameObject.h"
+#include "engine/World.h"
 #include "game/maps/MapInterestCore.h"
+#include "game/maps/MapInterestManagement.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkIdentity.h"
 
 namespace {
 
@@ -95,5 +101,67 @@ void BM_InterestFullSweep(benchmark::State& state) {
   state.counters["frames_per_sweep"] = frames;
 }
 BENCHMARK(BM_InterestFullSweep)->Unit(benchmark::kMillisecond);
+
+// The same frame with the views read from real objects the way the policy reads them
+// (map location, hit-point component, computer-ship identity, transform).
+struct ObjectWorld : MapInterestCore::Host {
+  tdw::engine::World world;
+  tdw::engine::World::Scope scope{world};
+  MapInterestCore core;
+  std::vector<tdw::net::NetworkIdentity*> objs;
+  std::vector<uint32_t> players;
+  std::vector<int> scratch;
+
+  ObjectWorld(int playerCount, int otherCount) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> map(1, 15);
+    std::uniform_real_distribution<float> pos(0.0f, 132.0f);
+    for (int i = 0; i < playerCount + otherCount; ++i) {
+      auto* g = world.CreateObject("Obj");
+      g->transform().SetPosition({pos(rng), pos(rng), 0});
+      auto* id = g->AddComponent<tdw::net::NetworkIdentity>();
+      auto* loc = g->AddComponent<tdw::MapLocationOnline>();
+      loc->mapNumber = map(rng);
+      loc->mapLayer = 1;
+      if (i < playerCount) {
+        g->AddComponent<tdw::PlayerStatsOnline>();
+        players.push_back(static_cast<uint32_t>(objs.size() + 1));
+      }
+      objs.push_back(id);
+    }
+    core.playerSpawnsPerSecond = 0;
+  }
+  void ForEachObserverConnection(const std::function<void(int, const InterestView&)>& fn) override {
+    for (size_t c = 0; c < players.size(); ++c)
+      fn(static_cast<int>(c), tdw::MapInterestManagement::ViewOf(objs[players[c] - 1]));
+  }
+  void ForEachSpawned(const std::function<void(uint32_t)>& fn) override {
+    for (size_t i = 0; i < objs.size(); ++i) fn(static_cast<uint32_t>(i + 1));
+  }
+  bool IsSpawned(uint32_t id) override { return id >= 1 && id <= objs.size(); }
+  bool RebuildObservers(uint32_t id) override {
+    if (!IsSpawned(id)) return false;
+    auto* identity = objs[id - 1];
+    scratch.clear();
+    auto* loc = identity->GetComponent<tdw::MapLocationOnline>();
+    MapInterestCore::Subject s{id, tdw::MapInterestManagement::ViewOf(identity), loc->Stats() != nullptr,
+                               std::nullopt};
+    core.RebuildObserversIndexed(s, 0.0, [](int) { return false; }, [&](int c) { scratch.push_back(c); });
+    return true;
+  }
+  void RebuildObjectsOnMaps(const std::unordered_set<uint64_t>&) override {}
+  bool IsConnected(int c) override { return c >= 0 && static_cast<size_t>(c) < players.size(); }
+  size_t ConnectionCount() override { return players.size(); }
+};
+
+void BM_InterestFrameWithObjects(benchmark::State& state) {
+  ObjectWorld w(1000, 2000);
+  double now = 0;
+  for (auto _ : state) {
+    now += 1.0 / 60;
+    w.core.Tick(w, now);
+  }
+}
+BENCHMARK(BM_InterestFrameWithObjects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

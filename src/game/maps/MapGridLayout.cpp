@@ -4,9 +4,11 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/SafeHavens.h"
+#include "game/player/PlayerStatsOnline.h"
 
 namespace tdw {
 
@@ -161,9 +163,15 @@ engine::Routine MapGridLayout::HideStaged() {
   stagedHideRoutine = 0;
 }
 
-void MapGridLayout::UpdateNpcVisibility(int /*mapNumber*/, int /*mapLayer*/) {
-  // Objects are matched to the shown map through their map location, which the
-  // networked map location component provides.
+void MapGridLayout::UpdateNpcVisibility(int mapNumber, int mapLayer) {
+  // Objects bound to a map (not ships of players) show only on the map the player sees;
+  // those on the hunt map's number are left alone.
+  for (MapLocationOnline* loc : world().FindObjectsOfType<MapLocationOnline>(true)) {
+    if (loc->isLocalPlayer() || loc->GetComponent<PlayerStatsOnline>()) continue;
+    if (loc->mapNumber <= 0) continue;
+    bool want = loc->mapNumber == mapNumber && loc->mapLayer == mapLayer;
+    if (loc->gameObject().activeSelf() != want) loc->gameObject().SetActive(want);
+  }
 }
 
 }  // namespace tdw

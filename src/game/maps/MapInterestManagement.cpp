@@ -62,22 +62,27 @@ void MapInterestManagement::Update() {
   core.Tick(host, s->Now());
 }
 
+namespace {
+bool IsDead(const PlayerStatsOnline* stats) { return stats && stats->isDead && !stats->adminGodMode; }
+}  // namespace
+
 bool MapInterestManagement::IsDeadPlayer(const net::NetworkIdentity* identity) {
-  if (!identity) return false;
-  auto* stats = identity->GetComponent<PlayerStatsOnline>();
-  return stats && stats->isDead && !stats->adminGodMode;
+  return identity && IsDead(identity->GetComponent<PlayerStatsOnline>());
 }
 
 InterestView MapInterestManagement::ViewOf(const net::NetworkIdentity* identity) {
   InterestView v;
   if (!identity) return v;
   v.exists = true;
+  v.pos = identity->transform().position().xy();
   if (auto* loc = identity->GetComponent<MapLocationOnline>()) {
     v.hasMapLocation = true;
     v.mapNumber = loc->mapNumber;
     v.mapLayer = loc->mapLayer;
+    v.deadPlayer = IsDead(loc->Stats());
+    if (auto* npc = loc->Npc()) v.eventNpc = npc->isEventNpc;
+    return v;
   }
-  v.pos = identity->transform().position().xy();
   v.deadPlayer = IsDeadPlayer(identity);
   if (auto* npc = identity->GetComponent<NpcIdentityOnline>()) v.eventNpc = npc->isEventNpc;
   return v;
@@ -103,7 +108,8 @@ void MapInterestManagement::OnRebuildObservers(net::NetworkIdentity& identity,
     MapInterestCore::Subject subject;
     subject.netId = identity.netId();
     subject.view = ViewOf(&identity);
-    subject.isPlayerShip = identity.GetComponent<PlayerStatsOnline>() != nullptr;
+    auto* loc = identity.GetComponent<MapLocationOnline>();
+    subject.isPlayerShip = (loc ? loc->Stats() : identity.GetComponent<PlayerStatsOnline>()) != nullptr;
     if (auto* own = identity.connectionToClient(); own && own->identity() == &identity && own->isConnected())
       subject.ownConn = own->connectionId();
     const auto& observing = identity.observers();

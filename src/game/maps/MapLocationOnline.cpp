@@ -14,6 +14,7 @@
 #include "game/maps/MapInterestManagement.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapTitleUI.h"
+#include "game/npc/NpcIdentityOnline.h"
 #include "game/panels/ActiveBuffUI.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkServer.h"
@@ -93,6 +94,25 @@ void MapLocationOnline::RebuildPlayersOnMap(int n, int l) {
   // Collected first: a rebuild may change the connection table's observers.
   for (auto* p : players) server->RebuildObservers(*p);
 }
+
+void MapLocationOnline::ResolveSiblings() const {
+  stats_ = GetComponent<PlayerStatsOnline>();
+  npc_ = GetComponent<NpcIdentityOnline>();
+  siblingsResolved_ = true;
+}
+
+PlayerStatsOnline* MapLocationOnline::Stats() const {
+  if (!siblingsResolved_) ResolveSiblings();
+  return stats_.Get();
+}
+
+NpcIdentityOnline* MapLocationOnline::Npc() const {
+  if (!siblingsResolved_) ResolveSiblings();
+  return npc_.Get();
+}
+
+// The prefab is complete once the object spawns: look again then.
+void MapLocationOnline::OnStartServer() { ResolveSiblings(); }
 
 void MapLocationOnline::OnStopServer() {
   if (auto* stats = GetComponent<PlayerStatsOnline>()) PlayerMapRegistry::UnregisterFromAll(stats);

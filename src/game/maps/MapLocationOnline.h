@@ -14,6 +14,7 @@
 
 namespace tdw {
 
+class NpcIdentityOnline;
 class PlayerStatsOnline;
 
 class MapLocationOnline : public net::NetworkBehaviour {
@@ -39,10 +40,20 @@ class MapLocationOnline : public net::NetworkBehaviour {
   // What ServerSetMap stores for a requested id; false for an id that is no map.
   static bool LimitMapId(int& number, int& layer);
 
+  // The object's hit-point component and computer-ship identity, found once (interest
+  // management asks for them for every object many times a second).
+  PlayerStatsOnline* Stats() const;
+  NpcIdentityOnline* Npc() const;
+
+  void OnStartServer() override;
   void OnStartLocalPlayer() override;
   void OnStopServer() override;
 
  private:
+  void ResolveSiblings() const;
+  mutable bool siblingsResolved_ = false;
+  mutable engine::Handle<PlayerStatsOnline> stats_;
+  mutable engine::Handle<NpcIdentityOnline> npc_;
   void OnMapSynced(const int32_t& oldVal, const int32_t& newVal);
   engine::Routine RebuildNextFrame();
   engine::Routine ShowMapNextFrame();

@@ -3,6 +3,7 @@
 #include "game/maps/InterestRig.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/OnlineSeaMap.h"
+#include "game/maps/MapsFixture.h"
 #include "game/maps/WorldMapData.h"
 #include "net/NetworkClient.h"
 
@@ -141,6 +142,39 @@ TEST(MapLocation, TheLocalPlayersMapIsShownOnItsClient) {
   EXPECT_EQ(OnlineSeaMap::Instance(), layout->GetMap(5, 1));
   EXPECT_TRUE(layout->GetMap(5, 1)->gameObject().activeSelf());
   EXPECT_FALSE(layout->GetMap(3, 2)->gameObject().activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapLocation, TheClientShowsOnlyTheMapBoundObjectsOfItsMap) {
+  auto w = test::MakeMapsWorld(false);
+  engine::World::Scope s(*w);
+  auto make = [&](const char* name, int n, int l, bool player) {
+    auto* g = w->CreateObject(name);
+    auto* loc = g->AddComponent<MapLocationOnline>();
+    loc->mapNumber = n;  // as received from the server
+    loc->mapLayer = l;
+    if (player) g->AddComponent<PlayerStatsOnline>();
+    return g;
+  };
+  auto* here = make("here", 3, 1, false);
+  auto* otherLayer = make("otherLayer", 3, 2, false);
+  auto* elsewhere = make("elsewhere", 9, 1, false);
+  auto* hunt = make("hunt", 0, 0, false);
+  auto* ship = make("ship", 9, 1, true);
+  otherLayer->SetActive(false);
+  here->SetActive(false);
+  MapGridLayout::Instance()->OnLocalPlayerMapChanged(3, 1);
+  EXPECT_TRUE(here->activeSelf());
+  EXPECT_FALSE(otherLayer->activeSelf());
+  EXPECT_FALSE(elsewhere->activeSelf());
+  EXPECT_TRUE(hunt->activeSelf()) << "map number 0 is left alone";
+  EXPECT_TRUE(ship->activeSelf()) << "player ships are not map-bound objects";
+  MapGridLayout::Instance()->OnLocalPlayerMapChanged(9, 1);
+  EXPECT_FALSE(here->activeSelf());
+  EXPECT_TRUE(elsewhere->activeSelf());
 }
 
 }  // namespace
