@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "game/level/MapLevelRequirementDatabase.h"
+#include "game/maps/MapRulesOnline.h"
 
 namespace tdw {
 
@@ -15,6 +17,12 @@ class PlayerLevelOnline : public engine::Component {
   int loadedAccountId = 0;
 
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
+  // The map gate: without a level table every map is open; a safe haven takes its
+  // parent map's requirement.
+  bool CanAccessMap(int mapNumber) const {
+    auto* table = MapLevelRequirementDatabase::Instance();
+    return !table || currentLevel >= table->GetRequiredLevel(MapRulesOnline::AccessMapNumber(mapNumber));
+  }
   // The level values are not stored yet (they come with the level table).
   void ServerForceSaveNow() {}
   // Adds quest experience (levelling up and saving come with the level table).

@@ -124,6 +124,12 @@ bool ShipMovement::StatusAny(bool (ShipStatusSource::*q)() const) const {
   return false;
 }
 
+bool ShipMovement::ShipRefusesOrders() const {
+  return StatusAny(&ShipStatusSource::ShipIsDead) || StatusAny(&ShipStatusSource::ShipIsDoomed) ||
+         StatusAny(&ShipStatusSource::ShipIsFrozen) || StatusAny(&ShipStatusSource::ShipIsDizzy) ||
+         StatusAny(&ShipStatusSource::ShipIsSmoked);
+}
+
 ShipNetworkSync* ShipMovement::Visual() const {
   if (!visualCached_) {
     visualCached_ = true;

@@ -174,6 +174,8 @@ class ShipMovement : public net::NetworkBehaviour {
   static engine::Vec2 Quantize8(engine::Vec2 d);
   void ApplyPosition(engine::Vec2 p);
   void ForceApplyPositionImmediate(engine::Vec2 p);
+  // Dead, doomed, frozen, dizzy or smoked: the ship takes no orders (moves, map changes).
+  bool ShipRefusesOrders() const;
   // Whether a player registered on this ship's map stands within the wake distance.
   bool AnyPlayerNear() const;
 
