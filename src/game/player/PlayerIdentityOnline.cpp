@@ -28,6 +28,8 @@
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkServer.h"
+#include "ui/Text.h"
+#include "util/Text.h"
 #include "web/HttpClient.h"
 
 namespace tdw {
@@ -241,7 +243,20 @@ engine::Routine PlayerIdentityOnline::ServerLoadLoginDataStaggered(int accountId
 }
 
 void PlayerIdentityOnline::RefreshText() {
-  // The nameplate's texts belong to the interface toolkit; a headless server has none.
+  if (!nameText || !idText) {
+    for (auto* label : gameObject().GetComponentsInChildren<ui::Text>(true)) {
+      std::string objectName = util::ToLowerInvariant(label->Owner()->name());
+      if (!nameText && objectName.find("name") != std::string::npos) nameText = label;
+      if (!idText && objectName.find("id") != std::string::npos) idText = label;
+      if (nameText && idText) break;
+    }
+  }
+  ui::Text* id = idText.Get();
+  if (!id) return;
+  PlayerShipProfileOnline::StyleNameplateId(*id);
+  auto* profile = GetComponent<PlayerShipProfileOnline>();
+  int shown = profile && profile->displayAccountId.Value() >= 1 ? profile->displayAccountId.Value() : playerId.Value();
+  id->text = PlayerShipProfileOnline::NameplateIdText(shown);
 }
 
 }  // namespace tdw

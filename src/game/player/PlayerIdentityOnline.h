@@ -8,9 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "game/player/LoginRules.h"
 #include "net/NetworkBehaviour.h"
+
+namespace tdw::ui {
+class Text;
+}
 
 namespace tdw {
 
@@ -35,6 +40,9 @@ class PlayerIdentityOnline : public net::NetworkBehaviour {
   SyncVar<std::string> playerName{this, std::string(login::kDefaultName), &PlayerIdentityOnline::OnNameSynced};
   SyncVar<int32_t> playerId{this, 0, &PlayerIdentityOnline::OnIdSynced};
 
+  // The nameplate's texts, found on first use.
+  engine::Handle<ui::Text> nameText;
+  engine::Handle<ui::Text> idText;
   // Base address of the token check; the configured website unless set.
   std::string apiBaseUrl;
   uint64_t serverLoginLoadRoutine = 0;

@@ -1,0 +1,162 @@
+// The network manager: send rates, the online registry, duplicate logins, offline ships and
+// the server's stop, with a server world and client worlds over the in-memory transport.
+#include <gtest/gtest.h>
+
+#include "game/admin_console/ServerAuditLog.h"
+#include "game/network/SessionRig.h"
+#include "game/network/TidewatchNetworkManager.h"
+#include "game/player/PlayerOfflineKeeper.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "net/NetworkIdentity.h"
+#include "support/TempDir.h"
+
+namespace tdw {
+namespace {
+
+using test::SessionRig;
+
+std::vector<ServerAuditLog::Entry> Audit(SessionRig& rig, std::string_view kind) {
+  engine::World::Scope scope(*rig.server);
+  ServerAuditLog::Filter f;
+  f.kind = std::string(kind);
+  return ServerAuditLog::Latest(100, &f);
+}
+
+bool LoggedIn(SessionRig& rig, SessionRig::Client& c, int id) {
+  auto* p = rig.ServerPlayerOf(c);
+  return p && p->playerId.Value() == id;
+}
+
+int PlayersOf(SessionRig& rig, int id) {
+  int n = 0;
+  for (auto* p : rig.ServerPlayers()) n += p->playerId.Value() == id;
+  return n;
+}
+
+TEST(TidewatchNetworkManager, SendRatesAreClampedForServerAndClient) {
+  struct Case {
+    int in, server, client;
+  };
+  for (const Case& c : {Case{5, 10, 10}, Case{500, 120, 240}, Case{300, 120, 240}, Case{0, 10, 10}, Case{60, 60, 60}}) {
+    EXPECT_EQ(TidewatchNetworkManager::ServerSendRate(c.in), c.server) << c.in;
+    EXPECT_EQ(TidewatchNetworkManager::ClientSendRate(c.in), c.client) << c.in;
+  }
+  SessionRig rig;
+  auto& c = rig.Connect("Captain", "good-1");
+  rig.sm->serverTickRate = 500;
+  c.manager->clientTickRate = 300;
+  rig.Step(2);
+  EXPECT_EQ(rig.S().sendRate, 120);
+  EXPECT_EQ(c.Net().sendRate, 240);
+}
+
+TEST(TidewatchNetworkManager, TheRegistryKeepsOneConnectionPerAccount) {
+  SessionRig rig;
+  auto& a = rig.Connect("A", "good-1");
+  auto& b = rig.Connect("B", "good-2");
+  ASSERT_TRUE(rig.StepUntil([&] { return LoggedIn(rig, a, 1) && LoggedIn(rig, b, 2); }));
+  net::NetworkConnection* ca = rig.ServerPlayerOf(a)->connectionToClient();
+  net::NetworkConnection* cb = rig.ServerPlayerOf(b)->connectionToClient();
+  {
+    engine::World::Scope scope(*rig.server);
+    using M = TidewatchNetworkManager;
+    M::ServerRegisterOnlineAccount(1, ca);  // the same connection again: nothing changes
+    EXPECT_EQ(M::OnlineAccountCount(), 2);
+    EXPECT_FALSE(M::ServerUnregisterOnlineAccount(1, cb));
+    EXPECT_EQ(M::GetOnlineConnection(1), ca);
+    EXPECT_TRUE(M::IsAccountOnlineOnOtherConnection(1, cb));
+    EXPECT_FALSE(M::IsAccountOnlineOnOtherConnection(1, ca));
+    EXPECT_TRUE(M::IsAccountCurrentlyOnline(2));
+    for (int bad : {0, -5}) {
+      M::ServerRegisterOnlineAccount(bad, ca);
+      EXPECT_EQ(M::GetOnlineConnection(bad), nullptr);
+      EXPECT_FALSE(M::ServerUnregisterOnlineAccount(bad, ca));
+      EXPECT_FALSE(M::IsAccountCurrentlyOnline(bad));
+    }
+    M::ServerRegisterOnlineAccount(3, nullptr);
+    EXPECT_EQ(M::OnlineAccountCount(), 2);
+    EXPECT_TRUE(M::ServerUnregisterOnlineAccount(2, cb));
+    EXPECT_EQ(M::OnlineAccountCount(), 1);
+  }
+  // Where no server runs the server operations refuse and say so.
+  engine::World::Scope scope(*a.world);
+  a.world->EnableLogCapture(true);
+  EXPECT_FALSE(TidewatchNetworkManager::IsAccountCurrentlyOnline(1));
+  EXPECT_TRUE(a.world->LogContains("IsAccountCurrentlyOnline: sunucu çalışmıyor"));
+}
+
+TEST(TidewatchNetworkManager, ASecondLoginClosesTheFirstSessionAndTakesOverItsShip) {
+  SessionRig rig;
+  auto& first = rig.Connect("Captain", "good-42");
+  ASSERT_TRUE(rig.StepUntil([&] { return LoggedIn(rig, first, 42); }));
+  rig.ServerPlayerOf(first)->transform().SetPosition({3, 4, 0});
+
+  auto& second = rig.Connect("Captain", "good-42");
+  ASSERT_TRUE(rig.StepUntil([&] { return LoggedIn(rig, second, 42); }));
+  ASSERT_TRUE(rig.StepUntil([&] { return !first.Net().isConnected(); }));
+  rig.Step(2);
+
+  PlayerIdentityOnline* now = rig.ServerPlayerOf(second);
+  EXPECT_EQ(PlayersOf(rig, 42), 1) << "one ship per account";
+  EXPECT_EQ(now->transform().position(), (engine::Vec3{3, 4, 0})) << "the new ship continues at the old one's place";
+  {
+    engine::World::Scope scope(*rig.server);
+    EXPECT_EQ(TidewatchNetworkManager::OnlineAccountCount(), 1);
+    EXPECT_EQ(TidewatchNetworkManager::GetOnlineConnection(42), now->connectionToClient());
+    EXPECT_EQ(PlayerOfflineKeeper::ServerFindOfflineShip(42), nullptr);
+  }
+  auto logouts = Audit(rig, "player.logout");
+  ASSERT_EQ(logouts.size(), 1u) << "the first session closed like any drop";
+  EXPECT_EQ(logouts[0].accountId, 42);
+  EXPECT_NE(logouts[0].dataJson.value_or("").find("\"sec\":"), std::string::npos);
+  EXPECT_EQ(Audit(rig, "player.login").size(), 2u);
+}
+
+TEST(TidewatchNetworkManager, ADroppedShipStaysOfflineForItsTimeThenGoes) {
+  SessionRig rig;
+  rig.sm->offlineShipStaySeconds = 2;
+  auto& c = rig.Connect("Captain", "good-5");
+  ASSERT_TRUE(rig.StepUntil([&] { return LoggedIn(rig, c, 5); }));
+  c.manager->StopClient();
+  rig.Step(3);
+  ASSERT_EQ(PlayersOf(rig, 5), 1) << "the ship stays in the world";
+  {
+    engine::World::Scope scope(*rig.server);
+    PlayerOfflineKeeper* keeper = PlayerOfflineKeeper::ServerFindOfflineShip(5);
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_TRUE(keeper->isOffline.Value());
+    EXPECT_EQ(TidewatchNetworkManager::OnlineAccountCount(), 0);
+  }
+  auto logouts = Audit(rig, "player.logout");
+  ASSERT_EQ(logouts.size(), 1u);
+  EXPECT_EQ(logouts[0].message.value_or(""), "Oyundan çıktı (0 dk oynadı).");
+  rig.Step(130);  // a little over 2 s
+  EXPECT_EQ(PlayersOf(rig, 5), 0);
+  engine::World::Scope scope(*rig.server);
+  EXPECT_EQ(PlayerOfflineKeeper::ServerFindOfflineShip(5), nullptr);
+}
+
+TEST(TidewatchNetworkManager, LogoutMessagesCountWholeMinutes) {
+  EXPECT_EQ(TidewatchNetworkManager::LogoutMessage(-1), "Oyundan çıktı.");
+  EXPECT_EQ(TidewatchNetworkManager::LogoutMessage(59), "Oyundan çıktı (0 dk oynadı).");
+  EXPECT_EQ(TidewatchNetworkManager::LogoutMessage(125), "Oyundan çıktı (2 dk oynadı).");
+}
+
+TEST(TidewatchNetworkManager, StoppingTheServerAuditsAndWritesEverySession) {
+  SessionRig rig;
+  auto& c = rig.Connect("Captain", "good-8");
+  ASSERT_TRUE(rig.StepUntil([&] { return LoggedIn(rig, c, 8); }));
+  rig.Step(8);
+  {
+    engine::World::Scope scope(*rig.server);
+    rig.sm->StopServer();
+  }
+  auto file = rig.dir.path() / "players" / "player_8.dat";
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_NE(test::ReadText(file).find("RegisterDate"), std::string::npos);
+  EXPECT_EQ(Audit(rig, "server.start").size(), 1u);
+  EXPECT_EQ(Audit(rig, "server.stop").size(), 1u);
+}
+
+}  // namespace
+}  // namespace tdw
