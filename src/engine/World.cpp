@@ -303,6 +303,10 @@ void World::DestroyNow(GameObject* obj) {
     DestroyComponentNow(it->get());
   }
   obj->life_.reset();
+  // A destroy already queued for it (or its components) must not outlive the object.
+  if (!pendingDestroyObjects_.empty()) std::erase(pendingDestroyObjects_, obj);
+  if (!pendingDestroyComponents_.empty())
+    for (auto& c : obj->components_) std::erase(pendingDestroyComponents_, c.get());
   if (obj->parent_) {
     auto& sib = obj->parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());

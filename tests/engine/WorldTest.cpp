@@ -438,3 +438,19 @@ TEST(World, DeviceIdentifierIsTheMachinesUnlessSetAndFramePacingIsASetting) {
   EXPECT_EQ(machine.targetFrameRate(), 30);
   EXPECT_TRUE(machine.runInBackground());
 }
+
+TEST(World, AnObjectQueuedForDestructionCanGoWithASceneLoadFirst) {
+  World w;
+  w.RegisterScene("Next", [](World& world) { world.CreateObject("Fresh"); });
+  auto* doomed = w.CreateObject("Doomed");
+  auto* keeper = w.CreateObject("Keeper");
+  auto* part = keeper->AddComponent<Component>();
+  w.Destroy(doomed);  // queued for the end of a frame
+  w.Destroy(part);
+  w.LoadScene("Next");  // the load at the start of the next frame takes both first
+  w.Step(0.016);
+  w.Step(0.016);
+  EXPECT_EQ(w.Find("Doomed"), nullptr);
+  EXPECT_EQ(w.Find("Keeper"), nullptr);
+  EXPECT_NE(w.Find("Fresh"), nullptr);
+}
