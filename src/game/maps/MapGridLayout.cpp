@@ -168,6 +168,9 @@ void MapGridLayout::UpdateNpcVisibility(int mapNumber, int mapLayer) {
   // those on the hunt map's number are left alone.
   for (MapLocationOnline* loc : world().FindObjectsOfType<MapLocationOnline>(true)) {
     if (loc->isLocalPlayer() || loc->GetComponent<PlayerStatsOnline>()) continue;
+    // On a host the same objects are the server's: switching them off would stop the
+    // world for every other player.
+    if (loc->isServer()) continue;
     if (loc->mapNumber <= 0) continue;
     bool want = loc->mapNumber == mapNumber && loc->mapLayer == mapLayer;
     if (loc->gameObject().activeSelf() != want) loc->gameObject().SetActive(want);

@@ -115,7 +115,9 @@ NpcIdentityOnline* MapLocationOnline::Npc() const {
 void MapLocationOnline::OnStartServer() { ResolveSiblings(); }
 
 void MapLocationOnline::OnStopServer() {
-  if (auto* stats = GetComponent<PlayerStatsOnline>()) PlayerMapRegistry::UnregisterFromAll(stats);
+  // By handle: the hit-point component may already be destroyed with its object.
+  if (!siblingsResolved_) ResolveSiblings();
+  if (stats_.Assigned()) PlayerMapRegistry::UnregisterFromAll(stats_);
 }
 
 void MapLocationOnline::OnStartLocalPlayer() { StartRoutine(ShowMapNextFrame()); }
@@ -167,10 +169,13 @@ void PlayerMapRegistry::Unregister(PlayerStatsOnline* player, int n, int l) {
 }
 
 void PlayerMapRegistry::UnregisterFromAll(PlayerStatsOnline* player) {
+  if (player) UnregisterFromAll(engine::Handle<PlayerStatsOnline>(player));
+}
+
+void PlayerMapRegistry::UnregisterFromAll(const engine::Handle<PlayerStatsOnline>& player) {
   auto* r = Registry();
-  if (!player || !r) return;
-  engine::Handle<PlayerStatsOnline> h(player);
-  for (auto& [key, set] : r->byMap) set.erase(h);
+  if (!player.Assigned() || !r) return;
+  for (auto& [key, set] : r->byMap) set.erase(player);
 }
 
 const PlayerMapRegistry::PlayerSet& PlayerMapRegistry::GetPlayersOnMap(int n, int l) {

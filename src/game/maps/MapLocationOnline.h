@@ -68,6 +68,8 @@ class PlayerMapRegistry {
   static void Register(PlayerStatsOnline* player, int mapNumber, int mapLayer);
   static void Unregister(PlayerStatsOnline* player, int mapNumber, int mapLayer);
   static void UnregisterFromAll(PlayerStatsOnline* player);
+  // Also for a player whose component is already gone.
+  static void UnregisterFromAll(const engine::Handle<PlayerStatsOnline>& player);
   // The live set of that map (not a copy); an empty set when none exists.
   static const PlayerSet& GetPlayersOnMap(int mapNumber, int mapLayer);
 

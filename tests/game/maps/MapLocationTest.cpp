@@ -6,6 +6,7 @@
 #include "game/maps/MapsFixture.h"
 #include "game/maps/WorldMapData.h"
 #include "net/NetworkClient.h"
+#include "net/NetworkManager.h"
 
 using namespace tdw;
 using test::InterestRig;
@@ -175,6 +176,31 @@ TEST(MapLocation, TheClientShowsOnlyTheMapBoundObjectsOfItsMap) {
   MapGridLayout::Instance()->OnLocalPlayerMapChanged(9, 1);
   EXPECT_FALSE(here->activeSelf());
   EXPECT_TRUE(elsewhere->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapLocation, AHostKeepsTheServersObjectsRunning) {
+  test::InterestRig rig(0);
+  auto* m = net::NetworkManager::Instance();
+  {
+    engine::World::Scope s(rig.server);
+    m = net::NetworkManager::Instance();
+    m->StopServer();
+    ASSERT_TRUE(EnsureWorldMaps(rig.server));
+    ASSERT_TRUE(m->StartHost());
+  }
+  rig.Step(4);
+  engine::World::Scope s(rig.server);
+  auto* lp = net::NetworkClient::For(rig.server).localPlayer();
+  ASSERT_NE(lp, nullptr);
+  auto* npc = rig.Spawn("MapNpc", 9, 1, 30, 560);
+  rig.Place(lp->Owner(), 3, 1, 30, 170);  // on a host the hook runs at once
+  rig.Step(2);
+  EXPECT_EQ(OnlineSeaMap::Instance(), MapGridLayout::Instance()->GetMap(3, 1));
+  EXPECT_TRUE(npc->activeSelf()) << "the server's computer ship on 9/1 keeps running";
 }
 
 }  // namespace
