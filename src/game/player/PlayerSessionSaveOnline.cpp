@@ -120,8 +120,7 @@ void PlayerSessionSaveOnline::RestoreNewAccount(int accountId) {
   if (auto* invite = GetComponent<PlayerInviteOnline>()) invite->ServerMarkNewAccount(accountId);
   auto* location = GetComponent<MapLocationOnline>();
   if (!location) return;
-  location->mapNumber = 1;
-  location->mapLayer = 1;
+  location->ServerSetMap(1, 1);
   MapBox bounds = MapGridLayout::Instance()->GetMapBounds(1, 1);
   if (bounds.extents.x * 2 <= 1) return;
   auto& rnd = world().random();
@@ -137,10 +136,7 @@ void PlayerSessionSaveOnline::RestoreExistingAccount(int acc) {
     mapNumber = std::max(1, PSU::LoadInt(acc, PreHuntMapNumKey, 1));
     mapLayer = std::max(1, PSU::LoadInt(acc, PreHuntMapLayKey, 1));
   }
-  if (auto* location = GetComponent<MapLocationOnline>()) {
-    location->mapNumber = mapNumber;
-    location->mapLayer = mapLayer;
-  }
+  if (auto* location = GetComponent<MapLocationOnline>()) location->ServerSetMap(mapNumber, mapLayer);
 
   if (loadSavedPosition) {
     const engine::Vec3 current = transform().position();

@@ -140,7 +140,7 @@ TEST_F(SessionSaveTest, TimerAndStopSaveAndAReloginRestores) {
   Load();
   const auto c = Bounds(2, 1).center;
   ship->transform().SetPosition({c.x + 12.5f, c.y - 7.25f, 0});
-  ship->GetComponent<MapLocationOnline>()->mapNumber = 2;
+  ship->GetComponent<MapLocationOnline>()->ServerSetMap(2, 1);
   w_.StepSeconds(30.2, 0.5);
   EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), c.x + 12.5f) << "the 30 s timer saved";
   EXPECT_EQ(PSU::LoadInt(kAcc, "MapNumber", 0), 2);
