@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "ui/Canvas.h"
 #include "ui/RectTransformUtility.h"
+#include "ui/Shadow.h"
 
 namespace tdw::ui {
 
@@ -46,6 +47,21 @@ void Graphic::Submit(UiDrawContext& ctx, const UiMesh& mesh, const render::Textu
   const auto& t = transform();
   render::Color mul = tint;
   mul.a *= ctx.alpha;
+  // Shadows and outlines first, beneath the graphic.
+  for (Shadow* fx : gameObject().GetComponents<Shadow>()) {
+    if (!fx->isActiveAndEnabled()) continue;
+    for (Vec2 off : fx->Offsets()) {
+      for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const UIVertex& v = mesh.vertices[i];
+        render::Color c = fx->effectColor;
+        c.a *= (fx->useGraphicAlpha ? v.color.a : 1.0f) * mul.a;
+        out[i].position = ctx.canvas.WorldToScreen(t.TransformPoint({v.position.x + off.x, v.position.y + off.y, 0}));
+        out[i].color = c;
+        out[i].uv = v.uv;
+      }
+      ctx.renderer.DrawTriangles(texture, out, mesh.indices);
+    }
+  }
   for (size_t i = 0; i < mesh.vertices.size(); ++i) {
     const UIVertex& v = mesh.vertices[i];
     out[i].position = ctx.canvas.WorldToScreen(t.TransformPoint({v.position.x, v.position.y, 0}));

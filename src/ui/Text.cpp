@@ -37,10 +37,10 @@ TextLayoutResult Text::Build(std::string_view s, float size, float maxW, float m
 
 const TextLayoutResult& Text::layout() {
   Rect area = Area();
-  std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}", text, fontOrDefault().regular, fontSize,
-                                static_cast<int>(fontStyle), enableWordWrapping, static_cast<int>(overflow), enableAutoSizing,
-                                fontSizeMin, fontSizeMax, richText, lineSpacing, characterSpacing, area.width, area.height,
-                                color.r + color.g * 3 + color.b * 7, color.a, static_cast<int>(alignment));
+  std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{},{},{},{}|{}", text, fontOrDefault().regular,
+                                fontSize, static_cast<int>(fontStyle), enableWordWrapping, static_cast<int>(overflow),
+                                enableAutoSizing, fontSizeMin, fontSizeMax, richText, lineSpacing, characterSpacing,
+                                area.width, area.height, color.r, color.g, color.b, color.a, static_cast<int>(alignment));
   if (key == layoutKey_) return layout_;
   layoutKey_ = key;
   layoutArea_ = area;
@@ -75,6 +75,19 @@ float Text::resolvedFontSize() {
 
 Vec2 Text::GetPreferredValues(std::string_view s, float width, float height) {
   (void)height;
+  // Layout passes ask the same question several times a frame.
+  std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{},{},{},{}|{}", s, fontOrDefault().regular, fontSize,
+                                static_cast<int>(fontStyle), enableWordWrapping, richText, lineSpacing, characterSpacing,
+                                margin.left, margin.top, margin.right, margin.bottom, width);
+  for (const auto& [k, v] : preferredCache_)
+    if (k == key) return v;
+  Vec2 result = MeasurePreferred(s, width);
+  if (preferredCache_.size() >= 8) preferredCache_.erase(preferredCache_.begin());
+  preferredCache_.emplace_back(std::move(key), result);
+  return result;
+}
+
+Vec2 Text::MeasurePreferred(std::string_view s, float width) {
   float w = Build(s, fontSize, 0, 0, false, TextOverflow::Overflow).width + margin.left + margin.right;
   float inner = width > 0 ? std::max(0.0f, width - margin.left - margin.right) : 0;
   float h = Build(s, fontSize, inner, 0, enableWordWrapping && inner > 0, TextOverflow::Overflow).height + margin.top + margin.bottom;

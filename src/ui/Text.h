@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "render/Texture.h"
 #include "ui/EventSystem.h"
@@ -74,11 +76,13 @@ class Text : public Graphic, public ILayoutElement {
   void Draw(UiDrawContext& ctx) override;
 
  private:
+  Vec2 MeasurePreferred(std::string_view s, float width);
   TextLayoutResult Build(std::string_view s, float size, float maxW, float maxH, bool wrap, TextOverflow of);
   Rect Area();
   Vec2 LineOffset(const LaidLine& L, const Rect& area);
   void Composite(float scale);
 
+  std::vector<std::pair<std::string, Vec2>> preferredCache_;
   std::string layoutKey_;
   TextLayoutResult layout_;
   float resolvedSize_ = 14;

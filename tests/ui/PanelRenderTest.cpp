@@ -5,6 +5,7 @@
 
 #include "render/Graphics.h"
 #include "ui/Mask.h"
+#include "ui/Shadow.h"
 #include "ui/UiSystem.h"
 #include "UiFixture.h"
 
@@ -141,6 +142,11 @@ TEST(PanelRenderTest, MasksGroupsAndFillsChangeWhatIsDrawn) {
   // A faded element.
   auto* faded = u.ImageBox("Faded", nullptr, {40, 40}, {10, 10});  // 85..95 x 85..95
   faded->gameObject().AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+  // A white box with a blue outline 2 pixels out: 60..70 x 60..70.
+  auto* boxed = u.ImageBox("Outlined", nullptr, {15, 15}, {10, 10});
+  auto* outline = boxed->gameObject().AddComponent<ui::Outline>();
+  outline->effectColor = Color::Blue();
+  outline->effectDistance = {2, 2};
 
   u.Step();
   g->RenderFrame();
@@ -154,4 +160,7 @@ TEST(PanelRenderTest, MasksGroupsAndFillsChangeWhatIsDrawn) {
   EXPECT_GT(at(20, 85).b, 200);                  // right half of the radial fill
   EXPECT_LT(at(10, 85).b, 50);                   // left half empty
   EXPECT_NEAR(at(90, 90).r, 128, 3);             // white at half alpha over black
+  EXPECT_EQ(at(65, 65), (Color32{255, 255, 255, 255}));  // the box itself on top
+  EXPECT_GT(at(71, 65).b, 200);                   // its outline beside it
+  EXPECT_LT(at(71, 65).r, 50);
 }
