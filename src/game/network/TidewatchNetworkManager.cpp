@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/admin/AdminSystem.h"
@@ -14,6 +16,8 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/network/BotDetectionSystem.h"
 #include "game/network/GroupManager.h"
@@ -150,9 +154,34 @@ void TidewatchNetworkManager::ServerHandleDuplicateShip(engine::GameObject* newS
   PlayerOfflineKeeper* old = PlayerOfflineKeeper::ServerFindOfflineShip(accountId);
   if (!old || old->Owner() == newShip) return;
   engine::GameObject& oldShip = old->gameObject();
+  int map = 1, layer = 1;
+  if (auto* loc = oldShip.GetComponent<MapLocationOnline>()) {
+    map = loc->mapNumber.Value();
+    layer = loc->mapLayer.Value();
+  }
   engine::Vec3 pos = oldShip.transform().position();
-  Log::Info("[TidewatchNetworkManager] Hesap {} çevrimdışı gemisini devraldı", accountId);
-  newShip->transform().SetPosition(pos);
+  const bool special = MapRulesOnline::IsSpecialMap(map, layer);
+  if (special) {
+    // A hunt or event map is not kept across a reconnect: back to the map before it.
+    map = std::max(1, PlayerSaveUtility::LoadInt(accountId, "PreHuntMapNumber", 1));
+    layer = std::max(1, PlayerSaveUtility::LoadInt(accountId, "PreHuntMapLayer", 1));
+  }
+  if (auto* loc = newShip->GetComponent<MapLocationOnline>()) loc->ServerSetMap(map, layer);
+  if (special) {
+    if (auto* layout = MapGridLayout::Instance()) {
+      MapBox b = layout->GetMapBounds(map, layer);
+      if (b.extents.x * 2 > 1 && b.extents.y * 2 > 1) {
+        auto& rnd = newShip->world().random();
+        float x = rnd.Range(b.center.x - b.extents.x + 5, b.center.x + b.extents.x - 5);
+        float y = rnd.Range(b.center.y - b.extents.y + 5, b.center.y + b.extents.y - 5);
+        engine::Vec2 water = WorldBlocker::GetNearestWater({x, y});
+        pos = {water.x, water.y, 0};
+      }
+    }
+  }
+  Log::Info("[TidewatchNetworkManager] Hesap {} çevrimdışı gemisini devraldı (harita {}/{})", accountId, map, layer);
+  if (auto* mover = newShip->GetComponent<ShipMovement>()) mover->ServerClearTargetPosition(pos);
+  else newShip->transform().SetPosition(pos);
   if (auto* server = net::NetworkServer::Current()) server->Destroy(&oldShip);
   PlayerSaveUtility::ReleaseFromMemory(accountId);
 }
