@@ -2,13 +2,27 @@
 
 namespace tdw::net {
 
+namespace {
+// The compact unsigned form straight into a batch (no writer on the hot path).
+void AppendVarUInt(std::vector<uint8_t>& b, uint64_t v) {
+  if (v <= 240) {
+    b.push_back(static_cast<uint8_t>(v));
+    return;
+  }
+  NetworkWriter w;
+  w.WriteVarUInt(v);
+  b.insert(b.end(), w.data().begin(), w.data().end());
+}
+}  // namespace
+
 bool NetworkConnection::SendRaw(std::span<const uint8_t> message, Channel channel) {
   if (!connected_ || overflowed_) return false;
   if (message.size() > limits_->maxMessageSize) {
     engine::Log::Error("[NetworkConnection] İleti çok büyük ({} bayt), gönderilmedi: connId={}", message.size(), id_);
     return false;
   }
-  if (pendingBytes() + (sink_.queued ? sink_.queued() : 0) + message.size() > limits_->maxQueuedBytes) {
+  // What the transport still holds is looked at once per flush; here only this frame's batches.
+  if (pendingBytes() + transportQueued_ + message.size() > limits_->maxQueuedBytes) {
     // The peer does not keep up; it is dropped at the next flush rather than here, inside
     // whatever game code is sending.
     overflowed_ = true;
@@ -19,10 +33,8 @@ bool NetworkConnection::SendRaw(std::span<const uint8_t> message, Channel channe
   size_t cap = channel == Channel::Reliable ? limits_->reliableBatchSize : limits_->unreliableBatchSize;
   size_t framed = message.size() + 9;
   if (!batch_[ch].empty() && batch_[ch].size() + framed > cap) FlushChannel(ch);
-  NetworkWriter w;
-  w.WriteVarUInt(message.size());
   auto& b = batch_[ch];
-  b.insert(b.end(), w.data().begin(), w.data().end());
+  AppendVarUInt(b, message.size());
   b.insert(b.end(), message.begin(), message.end());
   if (b.size() >= cap) FlushChannel(ch);
   return true;
@@ -37,6 +49,11 @@ void NetworkConnection::FlushChannel(int ch) {
 void NetworkConnection::FlushBatches() {
   FlushChannel(0);
   FlushChannel(1);
+  transportQueued_ = sink_.queued ? sink_.queued() : 0;
+  if (transportQueued_ > limits_->maxQueuedBytes && !overflowed_) {
+    overflowed_ = true;
+    engine::Log::Warning("[NetworkConnection] Gönderim kuyruğu sınırı aşıldı: connId={}", id_);
+  }
 }
 
 void NetworkConnection::Disconnect() {

@@ -97,6 +97,7 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
   const NetworkLimits* limits_;
   bool connected_ = true;
   bool overflowed_ = false;
+  size_t transportQueued_ = 0;
   NetworkIdentity* identity_ = nullptr;
   std::set<uint32_t> observing_;
   std::set<uint32_t> owned_;

@@ -392,10 +392,14 @@ void NetworkServer::QueueDirty(NetworkIdentity& identity) {
 
 // Sends the changed behaviours of one object; true when some wait for their interval.
 bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool force) {
-  NetworkWriter ownerPayload, observerPayload, delta;
+  // Scratch writers are reused: this runs for every changed object every send tick.
+  NetworkWriter& delta = scratch_[0];
+  NetworkWriter& ownerEntries = scratch_[1];
+  NetworkWriter& observerEntries = scratch_[2];
+  ownerEntries.Reset();
+  observerEntries.Reset();
   uint64_t ownerCount = 0, observerCount = 0;
   bool pending = false;
-  NetworkWriter ownerEntries, observerEntries;
   for (NetworkBehaviour* b : identity.behaviours()) {
     if (!b->IsDirty()) continue;
     if (!force && now - b->lastSyncTime + 1e-9 < b->syncInterval) {
@@ -416,20 +420,20 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
     }
   }
   if (ownerCount == 0) return pending;
-  auto encode = [&](uint64_t count, const NetworkWriter& entries) {
-    NetworkWriter payload;
-    payload.WriteVarUInt(count);
-    payload.WriteBytes(entries.data());
-    NetworkWriter m;
+  auto encode = [&](NetworkWriter& m, uint64_t count, const NetworkWriter& entries) {
+    NetworkWriter countBytes;
+    countBytes.WriteVarUInt(count);
+    m.Reset();
     m.WriteUInt32Fixed(kEntityState);
     m.WriteVarUInt(identity.netId_);
-    m.WriteArrayCount(payload.size());
-    m.WriteBytes(payload.data());
-    return m;
+    m.WriteArrayCount(countBytes.size() + entries.size());
+    m.WriteBytes(countBytes.data());
+    m.WriteBytes(entries.data());
   };
-  NetworkWriter ownerMsg = encode(ownerCount, ownerEntries);
-  NetworkWriter observerMsg;
-  if (observerCount) observerMsg = encode(observerCount, observerEntries);
+  NetworkWriter& ownerMsg = scratch_[3];
+  NetworkWriter& observerMsg = scratch_[4];
+  encode(ownerMsg, ownerCount, ownerEntries);
+  if (observerCount) encode(observerMsg, observerCount, observerEntries);
   for (auto& [id, c] : identity.observers_) {
     if (c->isLocal()) continue;  // the host's client shares the server's objects
     if (c == identity.owner_.get()) c->SendRaw(ownerMsg.data());

@@ -183,6 +183,7 @@ class NetworkServer {
   double nextSendTime_ = 0;
   uint64_t earlyHook_ = 0, lateHook_ = 0;
   std::vector<TransportEvent> events_;
+  NetworkWriter scratch_[5];
 };
 
 }  // namespace tdw::net
