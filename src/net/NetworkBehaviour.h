@@ -40,6 +40,25 @@
 // Life cycle hooks: OnStartServer, OnStopServer, OnStartClient, OnStopClient,
 // OnStartLocalPlayer, OnStartAuthority, OnStopAuthority.
 // Inside a command, commandSender() is the connection that sent it.
+//
+// The rest of the layer, in one breath:
+// - NetworkManager (a scene component; derive from it): StartServer / StartClient /
+//   StartHost, playerPrefab, onlineScene / offlineScene, sendRate / tickRate, and the
+//   virtual events OnServerConnect, OnServerDisconnect (reported inside the call that
+//   disconnects; the default destroys the player object), OnServerAddPlayer,
+//   OnClientConnect, OnClientDisconnect, OnStartServer, OnStartClient, OnStopServer.
+// - NetworkServer::For(world) / NetworkClient::For(world): per-world ends. Spawn or
+//   SpawnPrefab(name, ownerConnection), Destroy, AddPlayerForConnection, connections(),
+//   localConnection() (the host's own), RebuildObservers(identity).
+// - Typed messages: declare with TDW_NET_MESSAGE(Type, fields...), install with
+//   server.RegisterHandler<T>(fn(conn, msg)) / client.RegisterHandler<T>(fn(msg))
+//   (again replaces), send with conn->Send(msg), server.SendToAll(msg),
+//   server.SendToObservers(identity, msg), client.Send(msg).
+// - NetworkTime::time(): the shared clock in seconds.
+// - InterestManagement: derive and put one in the server scene to choose observers.
+// - NetworkAuthenticator: replace to check connections before they are accepted.
+// - NetworkServer::Active() / NetworkClient::Active(): is a server / client running in
+//   the current world (for the "Server..." operations' guard).
 #include <cstdint>
 #include <cstring>
 #include <tuple>

@@ -159,6 +159,11 @@ void NetworkManager::OnServerDisconnect(NetworkConnection& conn) { server().Dest
 void NetworkManager::OnServerReady(NetworkConnection& conn) { server().SetClientReady(conn); }
 
 void NetworkManager::OnServerAddPlayer(NetworkConnection& conn) {
+  if (conn.identity()) {
+    // Asked again: refused before anything is built, so repeats cost the server nothing.
+    Log::Warning("[NetworkManager] Bağlantının zaten oyuncusu var: connId={}", conn.connectionId());
+    return;
+  }
   if (playerPrefab.empty()) {
     Log::Warning("[NetworkManager] Oyuncu prefabı ayarlı değil");
     return;
