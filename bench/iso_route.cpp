@@ -78,6 +78,7 @@ void BM_BuildRouteLongestCrossing(benchmark::State& state) {
   std::vector<Vec2> out;
   out.reserve(64);
   std::vector<double> us;
+  IsoSeaGrid::ExpansionCount() = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     bool reached = false;
@@ -86,8 +87,11 @@ void BM_BuildRouteLongestCrossing(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   Percentiles(state, us);
+  state.counters["expansions"] = static_cast<double>(IsoSeaGrid::ExpansionCount()) / static_cast<double>(us.size());
 }
 BENCHMARK(BM_BuildRouteLongestCrossing)->Unit(benchmark::kMicrosecond);
+
+int64_t g_plainExpansions = 0;
 
 // The yardstick: A* as a textbook writes it, with a standard priority queue and hash maps.
 bool PlainAStar(IsoSeaGrid::Field& f, IsoNode s, IsoNode g, std::vector<IsoNode>& path) {
@@ -99,6 +103,7 @@ bool PlainAStar(IsoSeaGrid::Field& f, IsoNode s, IsoNode g, std::vector<IsoNode>
   std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
   std::unordered_map<uint64_t, int> cost;
   std::unordered_map<uint64_t, uint64_t> parent;
+  int64_t expanded = 0;
   auto h = [&](IsoNode n) { return 64 * (std::abs(n.u - g.u) + std::abs(n.v - g.v)); };
   cost[IsoSeaGrid::Key(s)] = 0;
   open.push({h(s), IsoSeaGrid::Key(s)});
@@ -108,7 +113,10 @@ bool PlainAStar(IsoSeaGrid::Field& f, IsoNode s, IsoNode g, std::vector<IsoNode>
     IsoNode n{static_cast<int32_t>(it.key >> 32), static_cast<int32_t>(static_cast<uint32_t>(it.key))};
     int gn = cost[it.key];
     if (it.f > gn + h(n)) continue;
+    ++expanded;
     if (n == g) {
+      benchmark::DoNotOptimize(expanded);
+      g_plainExpansions = expanded;
       path.clear();
       for (uint64_t k = it.key;; k = parent[k]) {
         path.push_back({static_cast<int32_t>(k >> 32), static_cast<int32_t>(static_cast<uint32_t>(k))});
@@ -149,7 +157,110 @@ void BM_PlainAStarLongestCrossing(benchmark::State& state) {
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
   }
   Percentiles(state, us);
+  state.counters["expansions"] = static_cast<double>(g_plainExpansions);
 }
 BENCHMARK(BM_PlainAStarLongestCrossing)->Unit(benchmark::kMicrosecond);
 
+}  // namespace
+
+// --- one server movement step of 1000 sailing ships ---
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/ShipNetworkSync.h"
+#include "net/MemoryTransport.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkServer.h"
+
+namespace {
+std::atomic<int64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+void BM_MovementTick1000Ships(benchmark::State& state) {
+  MapsWorld& m = Maps();
+  tdw::engine::World& w = *m.world;
+  tdw::engine::World::Scope scope(w);
+  static std::vector<tdw::ShipMovement*> ships;
+  if (ships.empty()) {
+    w.RegisterPrefab("BenchShip", [](tdw::engine::World& world) {
+      auto* g = world.CreateObject("Ship");
+      g->AddComponent<tdw::net::NetworkIdentity>();
+      auto* loc = g->AddComponent<tdw::MapLocationOnline>();
+      loc->mapNumber = 1;
+      loc->mapLayer = 1;
+      g->AddComponent<tdw::ShipNetworkSync>();
+      g->AddComponent<tdw::ShipMovement>();
+      return g;
+    });
+    auto net = std::make_shared<tdw::net::MemoryNetwork>();
+    auto transport = std::make_shared<tdw::net::MemoryTransport>(net);
+    tdw::net::NetworkServer::For(w).Listen(transport->CreateServer(), 7777);
+    for (int i = 0; i < 1000; ++i) {
+      auto* g = tdw::net::NetworkServer::For(w).SpawnPrefab("BenchShip");
+      ships.push_back(g->GetComponent<tdw::ShipMovement>());
+    }
+  }
+  // Each ship sails a long zigzag it will not finish during the run.
+  std::vector<Vec2> path;
+  for (size_t i = 0; i < ships.size(); ++i) {
+    const Vec2 start = m.bounds.min().xy() + Vec2{2.0f + static_cast<float>(i % 40) * 3, 2.0f};
+    ships[i]->basePos = start;
+    path.clear();
+    for (int k = 1; k <= 2000; ++k) path.push_back(start + Vec2{(k % 2) * 1.0f, k * 0.5f});
+    ships[i]->SetNewPath(path);
+  }
+  int64_t allocs = 0;
+  int64_t ticks = 0;
+  for (auto _ : state) {
+    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    for (tdw::ShipMovement* s : ships) s->ServerFixedStep(tdw::ShipMovement::FixedDeltaTime);
+    allocs += g_allocations.load(std::memory_order_relaxed) - before;
+    ++ticks;
+  }
+  state.counters["allocs_per_tick"] = ticks ? static_cast<double>(allocs) / static_cast<double>(ticks) : 0;
+}
+BENCHMARK(BM_MovementTick1000Ships)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+// The parts of one route, to see where its time goes.
+void BM_RoutePartsLongestCrossing(benchmark::State& state) {
+  MapsWorld& m = Maps();
+  tdw::engine::World::Scope scope(*m.world);
+  auto f = m.Field();
+  f->PrewarmStep(1 << 30);
+  IsoNode s, g;
+  IsoSeaGrid::NearestFreeNode(*f, m.From(), 18, s);
+  IsoSeaGrid::NearestFreeNode(*f, m.To(), 23, g);
+  std::vector<IsoNode> path, out;
+  bool reached = false;
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0: IsoSeaGrid::Search(*f, s, g, IsoSeaGrid::ServerBudget, path, reached); break;
+      case 1: out.clear(); IsoSeaGrid::GreedyWithDetours(*f, s, g, IsoSeaGrid::ServerBudget, out); break;
+      default:
+        if (path.empty()) IsoSeaGrid::Search(*f, s, g, IsoSeaGrid::ServerBudget, path, reached);
+        out.clear();
+        IsoSeaGrid::Simplify(*f, path, out);
+        break;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_RoutePartsLongestCrossing)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 }  // namespace

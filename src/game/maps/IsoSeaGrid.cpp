@@ -81,9 +81,12 @@ class OpenHeap {
 // Reused search state of one thread: costs and parents in flat arrays over the field's
 // cells, invalidated by a generation stamp instead of clearing.
 struct SearchScratch {
-  std::vector<int> g;
-  std::vector<int> parent;
-  std::vector<uint32_t> stamp;
+  struct Slot {
+    uint32_t stamp;
+    int32_t g;
+    int32_t parent;
+  };
+  std::vector<Slot> slots;
   uint32_t generation = 0;
   OpenHeap heap;
   std::vector<IsoNode> staircase;
@@ -102,20 +105,17 @@ struct SearchScratch {
     nodes.reserve(512);
     probe.reserve(512);
   }
-  void Begin(size_t cells) {
-    if (g.size() < cells) {
-      g.resize(cells);
-      parent.resize(cells);
-      stamp.assign(cells, 0);
+  void Begin(size_t count) {
+    if (slots.size() < count) {
+      slots.assign(count, Slot{0, 0, -1});
       generation = 0;
     }
     if (++generation == 0) {
-      std::fill(stamp.begin(), stamp.end(), 0u);
+      for (Slot& sl : slots) sl.stamp = 0;
       generation = 1;
     }
     heap.Clear();
   }
-  bool Known(int idx) const { return stamp[static_cast<size_t>(idx)] == generation; }
 };
 
 SearchScratch& Scratch() {
@@ -128,6 +128,11 @@ IsoNode NodeOfKey(uint64_t key) {
 }
 
 }  // namespace
+
+int64_t& IsoSeaGrid::ExpansionCount() {
+  thread_local int64_t n = 0;
+  return n;
+}
 
 float IsoSeaGrid::LegLength() {
   static const float len = E1.Magnitude();
@@ -154,6 +159,12 @@ IsoSeaGrid::Field::Field(const MapBox& b, Test test) : bounds(b), physics(std::m
   nu = std::max(1, CeilToInt(8.0f * mx.x) + 3 - u0);
   nv = std::max(1, CeilToInt(8.0f * mx.y) + 3 - v0);
   cells.assign(static_cast<size_t>(nu) * static_cast<size_t>(nv), kUnknown);
+  // Cell (X, Y) of node (u, v) is (2(u+v), 2(u-v)): u = (X+Y)/4, v = (X-Y)/4.
+  auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  nodeU0 = floorDiv(u0 + v0, 4) - 1;
+  nodeV0 = floorDiv(u0 - (v0 + nv), 4) - 1;
+  nodeNU = floorDiv(u0 + nu + v0 + nv, 4) + 2 - nodeU0;
+  nodeNV = floorDiv(u0 + nu - v0, 4) + 2 - nodeV0;
 }
 
 int IsoSeaGrid::Field::NodeIndex(IsoNode n) const {
@@ -374,8 +385,6 @@ bool IsoSeaGrid::Search(Field& f, IsoNode start, IsoNode goal, int budget, std::
                         bool& reachedGoal) {
   path.clear();
   reachedGoal = false;
-  const int startIdx = f.NodeIndex(start);
-  if (startIdx < 0) return false;
   const Vec2 a = NodeToWorld(start);
   const Vec2 b = NodeToWorld(goal);
   const Vec2 d = b - a;
@@ -386,11 +395,13 @@ bool IsoSeaGrid::Search(Field& f, IsoNode start, IsoNode goal, int budget, std::
   auto estimate = [&](IsoNode n) { return LegCost * (std::abs(n.u - goal.u) + std::abs(n.v - goal.v)); };
 
   SearchScratch& s = Scratch();
-  s.Begin(f.cells.size());
+  const int startSlot = f.NodeSlot(start);
+  if (startSlot < 0) return false;
+  s.Begin(static_cast<size_t>(f.nodeNU) * static_cast<size_t>(f.nodeNV));
+  SearchScratch::Slot* slots = s.slots.data();
+  const uint32_t gen = s.generation;
   const int hStart = estimate(start);
-  s.stamp[static_cast<size_t>(startIdx)] = s.generation;
-  s.g[static_cast<size_t>(startIdx)] = 0;
-  s.parent[static_cast<size_t>(startIdx)] = -1;
+  slots[startSlot] = {gen, 0, -1};
   s.heap.Push({hStart, hStart, Key(start)});
 
   const int limit = std::max(1000, budget);
@@ -401,8 +412,8 @@ bool IsoSeaGrid::Search(Field& f, IsoNode start, IsoNode goal, int budget, std::
   while (expansions < limit && !s.heap.Empty()) {
     HeapItem it = s.heap.Pop();
     const IsoNode n = NodeOfKey(it.key);
-    const int idx = f.NodeIndex(n);
-    const int gn = s.g[static_cast<size_t>(idx)];
+    const int slot = f.NodeSlot(n);
+    const int gn = slots[slot].g;
     if (it.f > gn + it.h) continue;  // stale
     if (n == goal) {
       atGoal = true;
@@ -416,30 +427,28 @@ bool IsoSeaGrid::Search(Field& f, IsoNode start, IsoNode goal, int budget, std::
     for (const IsoNode& st : Steps) {
       const IsoNode m{n.u + st.u, n.v + st.v};
       if (!f.StepClear(n, m)) continue;
-      const int midx = f.NodeIndex(m);
+      const int ms = f.NodeSlot(m);
+      if (ms < 0) continue;
       const Vec2 mp = NodeToWorld(m);
       const float dist = std::fabs(Vec2::Dot(mp - a, normal));
       const int penalty = std::min(MaxLinePenalty, util::RoundToInt(2.0f * dist / leg));
       const int g2 = gn + LegCost + penalty;
-      const size_t mi = static_cast<size_t>(midx);
-      if (!s.Known(midx) || g2 < s.g[mi]) {
-        s.stamp[mi] = s.generation;
-        s.g[mi] = g2;
-        s.parent[mi] = idx;
+      SearchScratch::Slot& sm = slots[ms];
+      if (sm.stamp != gen || g2 < sm.g) {
+        sm = {gen, g2, slot};
         const int h = estimate(m);
         s.heap.Push({g2 + h, h, Key(m)});
       }
     }
   }
+  ExpansionCount() += expansions;
   const IsoNode end = atGoal ? goal : best;
   if (end == start) return false;
   reachedGoal = atGoal;
-  int idx = f.NodeIndex(end);
-  while (idx >= 0 && path.size() < kMaxPathNodes) {
-    const int x = idx / f.nv + f.u0;
-    const int y = idx % f.nv + f.v0;
-    path.push_back({(x + y) / 4, (x - y) / 4});
-    idx = s.parent[static_cast<size_t>(idx)];
+  int cur = f.NodeSlot(end);
+  while (cur >= 0 && path.size() < kMaxPathNodes) {
+    path.push_back(f.SlotNode(cur));
+    cur = slots[cur].parent;
   }
   std::reverse(path.begin(), path.end());
   return true;

@@ -84,6 +84,15 @@ class IsoSeaGrid {
     bool PrewarmStep(int maxProbes);
     // Index of a node's cell in the array, or -1 when the node lies outside it.
     int NodeIndex(IsoNode n) const;
+    // The nodes whose cells lie in the array, as a box in lattice coordinates: searches keep
+    // their per-node state in arrays over this box, neighbours close together.
+    int nodeU0 = 0, nodeV0 = 0, nodeNU = 1, nodeNV = 1;
+    int NodeSlot(IsoNode n) const {
+      const int a = n.u - nodeU0, b = n.v - nodeV0;
+      if (a < 0 || b < 0 || a >= nodeNU || b >= nodeNV) return -1;
+      return a * nodeNV + b;
+    }
+    IsoNode SlotNode(int slot) const { return {slot / nodeNV + nodeU0, slot % nodeNV + nodeV0}; }
     // How many cells the obstacle test answered so far (tests, statistics).
     int64_t probes = 0;
 
@@ -127,6 +136,9 @@ class IsoSeaGrid {
   static bool Backtracks(IsoNode start, IsoNode goal, const std::vector<IsoNode>& nodes);
   static void Simplify(Field& f, const std::vector<IsoNode>& path, std::vector<IsoNode>& out);
   static void AppendCorners(IsoNode start, const std::vector<IsoNode>& nodes, std::vector<Vec2>& out);
+
+  // Expansions of the searches this thread ran (benchmarks and statistics).
+  static int64_t& ExpansionCount();
 };
 
 // The per-world cache of obstacle fields; fields live as long as the world.
