@@ -257,6 +257,15 @@ void TidewatchNetworkManager::OnStartClient() {
   ClashSword::RegisterClient();
 }
 
+void TidewatchNetworkManager::OnClientConnect() {
+  if (!client().isHost() && onlineScene.empty() && !clientGameScene.empty() && world().HasScene(clientGameScene) &&
+      world().ActiveScene() != clientGameScene) {
+    world().LoadSceneImmediate(clientGameScene);
+    client().PrepareSceneObjects();
+  }
+  net::NetworkManager::OnClientConnect();
+}
+
 void TidewatchNetworkManager::OnClientDisconnect() {
   net::NetworkManager::OnClientDisconnect();
   MobileSession::OnClientDisconnected();

@@ -49,6 +49,10 @@ class TidewatchNetworkManager : public net::NetworkManager {
   void OnServerDisconnect(net::NetworkConnection& conn) override;
   void OnServerAddPlayer(net::NetworkConnection& conn) override;
   void OnClientDisconnect() override;
+  // A client whose server names no scene enters this one itself once connected ("" for
+  // none), before it reports ready, so the server's objects arrive in it.
+  std::string clientGameScene;
+  void OnClientConnect() override;
   void OnStartServer() override;
   void OnStartClient() override;
   void OnStopServer() override;

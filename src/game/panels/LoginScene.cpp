@@ -148,6 +148,7 @@ void EnsureClientServices(engine::World& w) {
   if (!net::NetworkManager::Instance()) {
     auto* m = w.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
     m->playerPrefab = "Player";
+    m->clientGameScene = kGameSceneName;
   }
   EnsureSceneLoader(w);
 }
@@ -299,6 +300,8 @@ void BuildLoginScene(engine::World& w) {
 
 namespace {
 TDW_REGISTER_SCENE(kLoginSceneName, [](engine::World& w) { BuildLoginScene(w); });
+// The client program's first scene is the login screen.
+TDW_REGISTER_SCENE("Client", [](engine::World& w) { BuildLoginScene(w); });
 
 // The sea view that the client enters once connected; the game's panels and the camera
 // of the sea arrive with their own parts.
