@@ -33,22 +33,68 @@ engine::WorldOptions OptionsFrom(const engine::CommandLine& args) {
   return o;
 }
 
-int RunServer(const engine::CommandLine& args) {
-  auto options = OptionsFrom(args);
+// Creates the application data folder; false (with a message) when it cannot be made.
+bool PrepareDataFolder(const engine::WorldOptions& options) {
   std::error_code ec;
   std::filesystem::create_directories(options.persistentDataPath, ec);
-  if (ec) {
-    std::fprintf(stderr, "tidewatch: data folder %s cannot be created: %s\n",
-                 options.persistentDataPath.string().c_str(), ec.message().c_str());
-    return 1;
+  if (!ec) return true;
+  std::fprintf(stderr, "tidewatch: data folder %s cannot be created: %s\n",
+               options.persistentDataPath.string().c_str(), ec.message().c_str());
+  return false;
+}
+
+int FrameRateFrom(const engine::CommandLine& args) {
+  int fps = args.IntValue("-framerate").value_or(kDefaultFrameRate);
+  return fps < 1 || fps > 1000 ? kDefaultFrameRate : fps;
+}
+
+// Paces the main loop at a fixed frame rate and hands out each frame's step.
+class FramePacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit FramePacer(int fps) : frame_(FrameOf(fps)), last_(Clock::now()), next_(last_ + frame_) {}
+  // Follows the world's target frame rate when game code sets one (foreground and
+  // background limits); otherwise the start-up rate.
+  void Follow(const engine::World& world, int fallbackFps) {
+    int fps = world.targetFrameRate() > 0 ? std::min(world.targetFrameRate(), 1000) : fallbackFps;
+    if (fps != fps_) {
+      fps_ = fps;
+      frame_ = FrameOf(fps);
+    }
   }
+  // Sleeps until the next frame is due and returns its step in seconds.
+  double WaitNextFrame() {
+    std::this_thread::sleep_until(next_);
+    auto now = Clock::now();
+    double dt = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    next_ += frame_;
+    // After a stall, start pacing afresh instead of running frames back to back.
+    if (now - next_ > frame_ * 5) next_ = now + frame_;
+    // A long stall (debugger, suspended VM) must not become one giant step.
+    return std::min(dt, 0.25);
+  }
+  Clock::time_point Now() const { return last_; }
+
+ private:
+  static Clock::duration FrameOf(int fps) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+  }
+  int fps_ = 0;
+  Clock::duration frame_;
+  Clock::time_point last_;
+  Clock::time_point next_;
+};
+
+int RunServer(const engine::CommandLine& args) {
+  auto options = OptionsFrom(args);
+  if (!PrepareDataFolder(options)) return 1;
   int port = args.IntValue("-port").value_or(kDefaultPort);
   if (port <= 0 || port > 65535) {
     std::fprintf(stderr, "tidewatch: -port must be 1..65535\n");
     return 2;
   }
-  int fps = args.IntValue("-framerate").value_or(kDefaultFrameRate);
-  if (fps < 1 || fps > 1000) fps = kDefaultFrameRate;
+  const int fps = FrameRateFrom(args);
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
@@ -68,19 +114,10 @@ int RunServer(const engine::CommandLine& args) {
     }
   }
 
-  using Clock = std::chrono::steady_clock;
-  const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-  auto last = Clock::now();
-  auto next = last + frame;
+  FramePacer pacer(fps);
   while (!gStop.load() && !world.QuitRequested()) {
-    std::this_thread::sleep_until(next);
-    auto now = Clock::now();
-    double dt = std::chrono::duration<double>(now - last).count();
-    last = now;
-    // A long stall (debugger, suspended VM) must not become one giant step.
-    world.Step(std::min(dt, 0.25));
-    next += frame;
-    if (now - next > frame * 5) next = now + frame;
+    pacer.Follow(world, fps);
+    world.Step(pacer.WaitNextFrame());
   }
 
   engine::World::Scope scope(world);
@@ -94,15 +131,8 @@ int RunServer(const engine::CommandLine& args) {
 // -quitframes N and may save a frame with -screenshot PATH.
 int RunClient(const engine::CommandLine& args) {
   auto options = OptionsFrom(args);
-  std::error_code ec;
-  std::filesystem::create_directories(options.persistentDataPath, ec);
-  if (ec) {
-    std::fprintf(stderr, "tidewatch: data folder %s cannot be created: %s\n",
-                 options.persistentDataPath.string().c_str(), ec.message().c_str());
-    return 1;
-  }
-  int fps = args.IntValue("-framerate").value_or(kDefaultFrameRate);
-  if (fps < 1 || fps > 1000) fps = kDefaultFrameRate;
+  if (!PrepareDataFolder(options)) return 1;
+  const int fps = FrameRateFrom(args);
   double quitAfter = -1;
   if (auto v = args.Value("-quitafter")) {
     char* end = nullptr;
@@ -148,20 +178,16 @@ int RunClient(const engine::CommandLine& args) {
     }
   }
 
-  using Clock = std::chrono::steady_clock;
-  const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-  const auto start = Clock::now();
-  auto last = start;
-  auto next = last + frame;
+  FramePacer pacer(fps);
+  const auto start = pacer.Now();
   int frames = 0;
   bool shotTaken = false;
   while (!gStop.load() && !world.QuitRequested()) {
-    std::this_thread::sleep_until(next);
-    auto now = Clock::now();
-    double dt = std::chrono::duration<double>(now - last).count();
-    last = now;
+    pacer.Follow(world, fps);
+    double dt = pacer.WaitNextFrame();
+    auto now = pacer.Now();
     if (gfx) gfx->PumpEvents();
-    world.Step(std::min(dt, 0.25));
+    world.Step(dt);
     if (gfx) gfx->RenderFrame();
     ++frames;
     // The second frame has laid out and drawn everything once.
@@ -169,8 +195,6 @@ int RunClient(const engine::CommandLine& args) {
       shotTaken = true;
       if (gfx->SaveScreenshot(*screenshot)) engine::Log::Info("[Tidewatch] Ekran görüntüsü: {}", *screenshot);
     }
-    next += frame;
-    if (now - next > frame * 5) next = now + frame;
     if (quitFrames > 0 && frames >= quitFrames) break;
     if (quitAfter >= 0 && std::chrono::duration<double>(now - start).count() >= quitAfter) break;
   }
