@@ -27,6 +27,7 @@
 #include "game/player/PlayerShipInventoryOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"
+#include "game/shell/ServerTextTranslator.h"
 #include "net/NetworkServer.h"
 #include "ui/Text.h"
 #include "util/Text.h"
@@ -62,6 +63,8 @@ void PlayerIdentityOnline::Awake() {
 void PlayerIdentityOnline::Start() { RefreshText(); }
 
 void PlayerIdentityOnline::OnStartLocalPlayer() {
+  // Server texts start arriving right after the login; build their tables off the main thread now.
+  ServerTextTranslator::PrewarmAsync();
   auto* data = ClientLoginData::Instance();
   if (data) CmdSetLoginInfo(data->playerName, data->token);
   else CmdSetLoginInfo(std::string(login::kDefaultName), std::string());
