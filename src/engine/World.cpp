@@ -294,6 +294,9 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyNow(GameObject* obj) {
   if (obj->destroyed_) return;
+  // Marked for the end of the frame and now destroyed at once (a scene load): the queue
+  // must not keep a pointer to it.
+  if (obj->destroyPending_) std::erase(pendingDestroyObjects_, obj);
   obj->destroyed_ = true;
   obj->destroyPending_ = true;
   auto kids = obj->children_;

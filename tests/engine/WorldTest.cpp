@@ -371,6 +371,19 @@ TEST(World, ObjectsKeptAcrossSceneLoads) {
   EXPECT_FALSE(w.LoadSceneImmediate("Missing"));
 }
 
+TEST(World, AnObjectMarkedForDestroyAndRemovedByASceneLoadIsDestroyedOnce) {
+  Journal j;
+  World w;
+  w.RegisterScene("A", [&](World& world) { world.CreateObject("fromA")->AddComponent<Probe>(&j, "fromA"); });
+  w.RegisterScene("B", [](World&) {});
+  ASSERT_TRUE(w.LoadSceneImmediate("A"));
+  w.Destroy(w.Find("fromA"));
+  w.LoadScene("B");
+  w.Step(0.01);  // the load removes it first; the end-of-frame queue must not touch it again
+  w.Step(0.01);
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "fromA.OnDestroy"), 1);
+}
+
 TEST(World, PrefabsAndPostedWork) {
   World w;
   w.RegisterPrefab("Ship", [](World& world) {
