@@ -16,6 +16,8 @@ class PlayerBonusMapOnline : public engine::Component {
   // The localised name of a bonus map; without a bonus map table, the localised
   // "BONUSMAP_TITLE".
   static std::string MapTitle(int mapNumber);
+  // A running bonus-map run stops when its owner sinks; runs come with the bonus maps.
+  void ServerOnOwnerDied() {}
 };
 
 }  // namespace tdw

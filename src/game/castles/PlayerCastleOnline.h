@@ -1,14 +1,28 @@
 #pragma once
 // The player's castles; they come with the castles subsystem. So far the component keeps
 // the account it was loaded for.
+#include <map>
+
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 
 namespace tdw {
+
+// The stat kinds the castles add to the ship.
+enum class CastleStat { DamageTakenReductionPercent };
 
 class PlayerCastleOnline : public engine::Component {
  public:
   int loadedAccountId = 0;
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
+  // The stat totals of the built castle levels (the castles fill them in).
+  std::map<CastleStat, float> statTotals;
+  static float Get(const engine::GameObject& ship, CastleStat stat) {
+    auto* c = ship.GetComponent<PlayerCastleOnline>();
+    if (!c) return 0;
+    auto it = c->statTotals.find(stat);
+    return it == c->statTotals.end() ? 0.0f : it->second;
+  }
 };
 
 }  // namespace tdw

@@ -7,6 +7,20 @@ namespace tdw {
 
 class PlayerItemInventoryOnline : public engine::Component {
  public:
+  // The shield supplement: while on, hits are reduced and each uses one charge; at no
+  // charges left it switches off.
+  bool shieldEnabled = false;
+  int shieldCharges = 0;
+  void ServerConsumeShield() {
+    if (shieldCharges > 0) --shieldCharges;
+    if (shieldCharges <= 0) shieldEnabled = false;
+  }
+  // The bloodlust effect runs (set by the item while it lasts).
+  bool bloodlustActive = false;
+  bool IsBloodlustActive() const { return bloodlustActive; }
+  // Teleport channels come with the items; there is no channel to cancel yet.
+  void ServerCancelTalismanChannelByAttacked() {}
+  void ServerCancelTalismanChannelByNpcAttacked() {}
   static int ApplySnowmanXpBonus(const engine::Component* /*player*/, int xp) { return xp; }
   static int WinterLightEliteBonus(const engine::Component* /*player*/, int /*baseAmount*/) { return 0; }
 };

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "game/level/MapLevelRequirementDatabase.h"
 #include "game/maps/MapRulesOnline.h"
+#include "engine/GameObject.h"
 
 namespace tdw {
 
@@ -23,6 +24,14 @@ class PlayerLevelOnline : public engine::Component {
     auto* table = MapLevelRequirementDatabase::Instance();
     return !table || currentLevel >= table->GetRequiredLevel(MapRulesOnline::AccessMapNumber(mapNumber));
   }
+  // Novice protection comes with the level table; until then no ship is a protected novice,
+  // so nothing is blocked, nothing is broken and nothing is given back after a sinking.
+  static bool ServerBlocksAttack(const engine::GameObject* /*attacker*/, const engine::GameObject* /*target*/,
+                                 bool /*warn*/) {
+    return false;
+  }
+  static void ServerOnAttackedPlayer(const engine::GameObject* /*attacker*/, const engine::GameObject* /*target*/) {}
+  void ServerOnSunk() {}
   // The level values are not stored yet (they come with the level table).
   void ServerForceSaveNow() {}
   // Adds quest experience (levelling up and saving come with the level table).

@@ -27,6 +27,8 @@
 #include "game/player/PlayerDeckOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerOfflineKeeper.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
@@ -182,6 +184,11 @@ void TidewatchNetworkManager::ServerHandleDuplicateShip(engine::GameObject* newS
   Log::Info("[TidewatchNetworkManager] Hesap {} çevrimdışı gemisini devraldı (harita {}/{})", accountId, map, layer);
   if (auto* mover = newShip->GetComponent<ShipMovement>()) mover->ServerClearTargetPosition(pos);
   else newShip->transform().SetPosition(pos);
+  // What happened to the ship while it waited offline carries over: it may have been shot
+  // at or sunk meanwhile.
+  auto* oldStats = oldShip.GetComponent<PlayerStatsOnline>();
+  auto* newStats = newShip->GetComponent<PlayerStatsOnline>();
+  if (oldStats && newStats) newStats->ServerTakeOverHitPoints(*oldStats);
   if (auto* server = net::NetworkServer::Current()) server->Destroy(&oldShip);
   PlayerSaveUtility::ReleaseFromMemory(accountId);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The identity of a computer ship. So far only what interest management reads: whether
 // the ship belongs to the hunt event, whose ships are seen map-wide on the hunt map.
 #include "engine/Component.h"
@@ -9,6 +10,8 @@ class NpcIdentityOnline : public engine::Component {
  public:
   // Set on the admiral of the hunt event; cleared on the ships the bonus-map waves place.
   bool isEventNpc = false;
+  // The ship's shown name (credited when it sinks a player).
+  std::string npcName;
 };
 
 }  // namespace tdw

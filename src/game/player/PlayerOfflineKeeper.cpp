@@ -4,10 +4,13 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/combat/PlayerCombatOnline.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/maps/ShipMovement.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/PlayerDeckOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
+#include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
@@ -16,6 +19,7 @@
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
+#include "game/player/ServerRole.h"
 #include "net/NetworkServer.h"
 
 namespace tdw {
@@ -44,8 +48,16 @@ void PlayerOfflineKeeper::ServerBeginOfflineCountdown(float seconds) {
   if (!RequireServer("ServerBeginOfflineCountdown")) return;
   if (isOffline.Value()) return;
   isOffline = true;
+  // A ship whose login never finished belongs to no account: nothing can take it over and
+  // nothing is saved for it, so it goes at once instead of sitting at sea unowned.
+  if (GetAccountId() < 1) {
+    if (auto* server = net::NetworkServer::Current()) server->Destroy(&gameObject());
+    return;
+  }
   ServerRegisterOfflineShip();
   if (auto* s = GetComponent<PlayerSessionSaveOnline>()) s->ServerSaveNow();
+  if (auto* c = GetComponent<PlayerCombatOnline>()) c->ServerForceStopAttack();
+  if (auto* m = GetComponent<ShipMovement>()) m->ServerForceStopMovement();
   if (offlineRoutine) StopRoutine(offlineRoutine);
   offlineRoutine = StartRoutine(Countdown(seconds));
 }
@@ -105,8 +117,37 @@ void PlayerOfflineKeeper::ServerSaveEverythingAndReleaseMemory() {
   if (id > 0) PlayerSaveUtility::ReleaseFromMemory(id);
 }
 
+float PlayerOfflineKeeper::LogoutQuietSeconds() const {
+  auto* premium = GetComponent<PlayerPremiumOnline>();
+  return premium && premium->IsPremium() ? PremiumLogoutSeconds : LogoutSeconds;
+}
+
+bool PlayerOfflineKeeper::ServerMayLogoutNow() const {
+  if (auto* c = GetComponent<PlayerCombatOnline>(); c && c->IsAttacking()) return false;
+  if (auto* m = GetComponent<ShipMovement>(); m && m->IsMoving()) return false;
+  const double now = NetworkTimeNow();
+  double quietSince = spawnedAt_;
+  if (auto* s = GetComponent<PlayerStatsOnline>()) {
+    if (s->IsUnderAttack()) return false;
+    quietSince = std::max(quietSince, s->lastDamageTime.Value());
+  }
+  return now - quietSince >= LogoutQuietSeconds();
+}
+
+void PlayerOfflineKeeper::CmdRequestImmediateDestroyBody() {
+  // The top bar only asks after its countdown ran out in peace; a client that asks in the
+  // middle of a fight is refused, so its ship stays at sea like any dropped connection's.
+  if (!ServerMayLogoutNow()) {
+    Log::Warning("[PlayerOfflineKeeper] Anında çıkış reddedildi: hesap {} savaşta ya da çıkış süresi dolmadı.",
+                 GetAccountId());
+    return;
+  }
+  ServerLogoutNow();
+}
+
 void PlayerOfflineKeeper::ServerLogoutNow() {
   if (!RequireServer("ServerLogoutNow")) return;
+  if (auto* m = GetComponent<ShipMovement>()) m->ServerForceStopMovement();
   ServerSaveEverythingAndReleaseMemory();
   if (offlineRoutine) StopRoutine(offlineRoutine);
   offlineRoutine = 0;
@@ -115,6 +156,8 @@ void PlayerOfflineKeeper::ServerLogoutNow() {
   ServerUnregisterOfflineShip();
   if (auto* server = net::NetworkServer::Current()) server->Destroy(&gameObject());
 }
+
+void PlayerOfflineKeeper::OnStartServer() { spawnedAt_ = NetworkTimeNow(); }
 
 void PlayerOfflineKeeper::OnDestroy() { ServerUnregisterOfflineShip(); }
 

@@ -25,8 +25,17 @@ class PlayerOfflineKeeper : public net::NetworkBehaviour {
   void ServerRegisterOfflineShip();
   void ServerUnregisterOfflineShip();
   void ServerSaveEverythingAndReleaseMemory();
-  // The top bar's logout: saves, leaves the online registry and removes the ship at once.
-  TDW_COMMAND(CmdRequestImmediateDestroy)() { ServerLogoutNow(); }
+  // The top bar's logout countdown: the ship lies still, unattacked and not attacking, this
+  // long (premium players wait less) before it may leave at once.
+  static constexpr float LogoutSeconds = 30;
+  static constexpr float PremiumLogoutSeconds = 10;
+  float LogoutQuietSeconds() const;
+  // Whether the ship may leave at once now: not attacking, not moving, not under attack,
+  // and quiet for the countdown's length (since its last damage or its start).
+  bool ServerMayLogoutNow() const;
+  // The top bar's logout: saves, leaves the online registry and removes the ship at once;
+  // refused mid-fight and before the countdown could have run out.
+  TDW_COMMAND(CmdRequestImmediateDestroy)();
   void ServerLogoutNow();
 
   struct Registry {
@@ -34,11 +43,13 @@ class PlayerOfflineKeeper : public net::NetworkBehaviour {
   };
 
  protected:
+  void OnStartServer() override;
   void OnStopServer() override { ServerUnregisterOfflineShip(); }
   void OnDestroy() override;
 
  private:
   engine::Routine Countdown(float seconds);
+  double spawnedAt_ = 0;
 };
 
 }  // namespace tdw

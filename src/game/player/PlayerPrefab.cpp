@@ -11,6 +11,7 @@
 #include "game/player/PlayerShipInventoryOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
+#include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkIdentity.h"
 
@@ -23,6 +24,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerIdentityOnline>();
   g->AddComponent<PlayerShipProfileOnline>();
   g->AddComponent<PlayerWalletOnline>();
+  g->AddComponent<PlayerStatsOnline>();
   g->AddComponent<PlayerSessionSaveOnline>();
   g->AddComponent<PlayerShipSkinOnline>();
   g->AddComponent<PlayerCannonInventoryOnline>();

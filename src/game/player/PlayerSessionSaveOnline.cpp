@@ -1,5 +1,7 @@
 #include "game/player/PlayerSessionSaveOnline.h"
 
+#include "game/network/TidewatchNetworkManager.h"
+
 #include <algorithm>
 
 #include "engine/GameObject.h"
@@ -52,6 +54,10 @@ void PlayerSessionSaveOnline::OnStopServer() {
   // The last save of a session is never throttled away: nothing runs after it.
   if (trailingSave_) CancelInvoke(trailingSave_);
   trailingSave_ = 0;
+  // An offline ship taken over by a newer login: that session owns the values now.
+  if (loadedAccountId_ > 0 &&
+      TidewatchNetworkManager::IsAccountOnlineOnOtherConnection(loadedAccountId_, connectionToClient()))
+    return;
   SaveSession(false);
 }
 

@@ -6,33 +6,351 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/admin_console/ActivityLog.h"
+#include "game/admin_console/ServerAuditLog.h"
+#include "game/bonus_maps/PlayerBonusMapOnline.h"
+#include "game/castles/PlayerCastleOnline.h"
+#include "game/combat/PlayerCombatOnline.h"
 #include "game/events/EventGainBoostOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapRulesOnline.h"
+#include "game/maps/OnlineSeaMap.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/network/RankingManagerOnline.h"
+#include "game/npc/NpcIdentityOnline.h"
 #include "game/panels/ShipPanelUI.h"
 #include "game/player/CachedFind.h"
+#include "game/player/PlayerIdentityOnline.h"
+#include "game/player/PlayerRepairOnline.h"
+#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/player/ShipSkinBonusManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/Saturating.h"
 #include "game/player/ServerRole.h"
+#include "game/shell/LocalizationManager.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
+#include "game/trophy_room/TrophyBonusManager.h"
+#include "physics/Collider2D.h"
+#include "render/Drawable.h"
+#include "ui/Canvas.h"
+#include "util/Rounding.h"
 
 namespace tdw {
 namespace {
 constexpr std::string_view kClass = "PlayerStatsOnline";
+
+// Products are taken in single precision, then rounded half to even.
+int RoundF(float v) { return static_cast<int>(util::RoundHalfEven(v)); }
+
+bool IsBlank(std::string_view s) {
+  return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
+}  // namespace
 
 void PlayerStatsOnline::OnStartServer() {
+  maxHp = std::max(1, maxHp.Value());
+  currentHp = currentHp < 1 ? maxHp.Value() : std::clamp(currentHp.Value(), 0, maxHp.Value());
+  maxXp = std::max(1, maxXp.Value());
+  currentXp = std::clamp(currentXp.Value(), 0, maxXp.Value());
+  isDead = currentHp < 1;
   Invoke([this] { ServerLoadEliteDelayed(); }, FirstLoadDelaySeconds);
   Invoke([this] { ServerLoadXpDelayed(); }, FirstLoadDelaySeconds);
 }
 
 int PlayerStatsOnline::AccountId() const {
   if (auto* p = GetComponent<PlayerShipProfileOnline>(); p && p->accountId > 0) return p->accountId;
+  // Before the profile has it, the login's own record of the account.
+  if (auto* i = GetComponent<PlayerIdentityOnline>()) return std::max(0, i->playerId.Value());
   return 0;
 }
 
 int PlayerStatsOnline::GetNextEliteLevel() const { return std::clamp(eliteLevel.Value() + 1, 1, MaxEliteLevel); }
+
+// --- hit points ---
+
+int PlayerStatsOnline::DisplayHp() const {
+  if (adminGodMode) return currentHp;
+  return std::max(0, currentHp - pendingDamage);
+}
+
+bool PlayerStatsOnline::IsDoomed() const {
+  if (adminGodMode) return false;
+  return isDead || currentHp <= 0 || (pendingDamage > 0 && pendingDamage >= currentHp);
+}
+
+double PlayerStatsOnline::SecondsSinceLastDamage() const { return NetworkTimeNow() - lastDamageTime; }
+
+bool PlayerStatsOnline::TakesBloodlustCrits() const {
+  auto* inv = GetComponent<PlayerItemInventoryOnline>();
+  return inv && inv->IsBloodlustActive();
+}
+
+float PlayerStatsOnline::IncomingCritMultiplier() const {
+  if (auto* c = GetComponent<PlayerCombatOnline>(); c && c->critMultiplier > 1.0f) return c->critMultiplier;
+  return 1.25f;
+}
+
+int PlayerStatsOnline::ServerLockIncomingDamage(int amount, engine::GameObject* attacker, bool& shieldUsed) {
+  shieldUsed = false;
+  if (!RequireServer(*this, kClass, "ServerLockIncomingDamage")) return 0;
+  if (amount <= 0) return 0;
+  if (attacker && PlayerLevelOnline::ServerBlocksAttack(attacker, &gameObject(), false)) return 0;
+  return ApplyIncomingReductions(amount, attacker, true, shieldUsed);
+}
+
+int PlayerStatsOnline::ApplyIncomingReductions(int amount, engine::GameObject* attacker, bool consumeShield,
+                                               bool& shieldUsed) {
+  shieldUsed = false;
+  const engine::GameObject& ship = gameObject();
+  if (float c = PlayerTimedBuffOnline::WinterDodgeChance(ship); amount >= 1 && c > 0 && world().random().Value() < c)
+    return 0;
+  if (auto* inv = GetComponent<PlayerItemInventoryOnline>(); inv && inv->shieldEnabled) {
+    float r = 0.1f * (1.0f + PlayerSkillTreeOnline::Get(ship, SkillStat::ShieldEffectPercent) / 100.0f);
+    float factor = r < 0 ? 1.0f : 1.0f - std::min(r, 0.9f);
+    amount = RoundF(static_cast<float>(amount) * factor);
+    shieldUsed = true;
+    if (consumeShield) inv->ServerConsumeShield();
+  }
+  if (auto* skin = GetComponent<ShipSkinBonusManager>())
+    amount = std::max(0, RoundF(static_cast<float>(amount) * skin->GetDamageReductionMultiplier()));
+  amount = TrophyBonusManager::Reduce(ship, "DamageTakenReductionPercent", amount);
+  if (float b = PlayerCastleOnline::Get(ship, CastleStat::DamageTakenReductionPercent); b > 0)
+    amount = std::max(0, RoundF(static_cast<float>(amount) * (1.0f - std::min(b, 50.0f) / 100.0f)));
+  if (attacker && attacker->GetComponent<PlayerStatsOnline>())
+    return TrophyBonusManager::Reduce(ship, "PlayerDamageTakenReductionPercent", amount);
+  return amount;
+}
+
+int PlayerStatsOnline::ApplyIncomingBloodlustCrit(int amount, bool& crit) const {
+  crit = false;
+  if (amount < 1) return amount;
+  crit = TakesBloodlustCrits();
+  if (!crit) return amount;
+  return RoundF(static_cast<float>(amount) * IncomingCritMultiplier());
+}
+
+int PlayerStatsOnline::ServerTakeDamage(int amount, engine::GameObject* attacker, bool alreadyReduced,
+                                        bool critAlreadyApplied) {
+  if (!RequireServer(*this, kClass, "ServerTakeDamage")) return 0;
+  if (amount < 1) return 0;
+  if (adminGodMode) {
+    isDead = false;
+    currentHp = std::max(currentHp.Value(), maxHp.Value());
+    return 0;
+  }
+  if (isDead) return 0;
+  if (attacker && attacker->GetComponent<PlayerStatsOnline>()) {
+    if (PlayerLevelOnline::ServerBlocksAttack(attacker, &gameObject(), true)) return 0;
+    PlayerLevelOnline::ServerOnAttackedPlayer(attacker, &gameObject());
+  }
+  if (!alreadyReduced && !critAlreadyApplied) {
+    bool crit = false;
+    amount = ApplyIncomingBloodlustCrit(amount, crit);
+  }
+  if (!alreadyReduced) {
+    bool shield = false;
+    amount = ApplyIncomingReductions(amount, attacker, true, shield);
+  }
+  const int before = currentHp;
+  currentHp = std::max(0, currentHp - std::max(0, amount));
+  const int after = currentHp;
+  ServerUpdateSpeedFromHp();
+  const double now = NetworkTimeNow();
+  lastDamageTime = now;
+  if (attacker) {
+    ServerLastAttacker = attacker;
+    ServerLastAttackerTime = now;
+    auto* aid = attacker->GetComponent<net::NetworkIdentity>();
+    if (auto* conn = connectionToClient(); conn && aid) TargetRegisterAttacker(conn, aid->netId());
+  }
+  if (auto* repair = GetComponent<PlayerRepairOnline>()) repair->ServerCancelRepairByDamage();
+  if (auto* inv = GetComponent<PlayerItemInventoryOnline>(); inv && attacker) {
+    if (attacker->GetComponent<PlayerStatsOnline>()) inv->ServerCancelTalismanChannelByAttacked();
+    else inv->ServerCancelTalismanChannelByNpcAttacked();
+  }
+  if (currentHp >= 1 || isDead) return before - after;
+  CreditKill(attacker);
+  return before - after;
+}
+
+void PlayerStatsOnline::CreditKill(engine::GameObject* attacker) {
+  lastKillerName = GetKillerName(attacker);
+  auto* killer = attacker ? attacker->GetComponent<PlayerShipProfileOnline>() : nullptr;
+  auto* victim = GetComponent<PlayerShipProfileOnline>();
+  const std::string& killerName = lastKillerName.Value();
+  std::string data = "{\"killer\":" + ServerAuditLog::JsonString(killerName) +
+                     ",\"killerAcc\":" + std::to_string(killer ? killer->accountId : 0) + "}";
+  ActivityLog::Event(this, killer ? "pvp.sunk" : "combat.sunk",
+                     std::string("Batırıldı — ") + (killer ? "oyuncu: " : "") + killerName,
+                     killer ? AuditSeverity::Notice : AuditSeverity::Info, std::string_view(data), 0);
+  if (killer) {
+    std::string victimData = "{\"victimAcc\":" + std::to_string(victim ? victim->accountId : 0) + "}";
+    ActivityLog::Event(killer, "pvp.kill", "Oyuncu batırdı: " + (victim ? victim->playerName.Value() : std::string()),
+                       AuditSeverity::Info, std::string_view(victimData), 0);
+    if (auto* ranking = RankingManagerOnline::Instance())
+      ranking->ServerAddSunkKill(killer->accountId, killer->playerName.Value());
+  }
+  ServerDie();
+}
+
+void PlayerStatsOnline::ServerHeal(int amount) {
+  if (!RequireServer(*this, kClass, "ServerHeal")) return;
+  if (amount <= 0 || isDead) return;
+  currentHp = static_cast<int>(std::min<int64_t>(maxHp.Value(), int64_t{currentHp.Value()} + amount));
+  ServerUpdateSpeedFromHp();
+}
+
+void PlayerStatsOnline::ServerUpdateSpeedFromHp() {
+  if (!RequireServer(*this, kClass, "ServerUpdateSpeedFromHp")) return;
+  auto* mover = GetComponent<ShipMovement>();
+  if (maxHp < 1 || !mover) return;
+  float r = static_cast<float>(currentHp.Value()) / static_cast<float>(maxHp.Value());
+  mover->hpPenaltyMultiplier = (r > 0 && r <= 0.25f) ? 0.5f : 1.0f;
+}
+
+void PlayerStatsOnline::ServerPlayImpactVisuals() {
+  if (!RequireServer(*this, kClass, "ServerPlayImpactVisuals")) return;
+  RpcPlayHit();
+}
+
+// --- sinking and respawn ---
+
+std::string PlayerStatsOnline::GetKillerName(engine::GameObject* attacker) const {
+  if (!attacker) return LocalizationManager::Text("PLAYER_UNKNOWN_KILLER", DefaultKillerName);
+  if (auto* id = attacker->GetComponent<PlayerIdentityOnline>(); id && !IsBlank(id->playerName.Value()))
+    return id->playerName.Value();
+  if (auto* npc = attacker->GetComponent<NpcIdentityOnline>(); npc && !IsBlank(npc->npcName)) return npc->npcName;
+  return attacker->name();
+}
+
+void PlayerStatsOnline::ServerDie() {
+  if (!RequireServer(*this, kClass, "ServerDie")) return;
+  isDead = true;
+  smokeEndTime = 0;
+  if (auto* level = GetComponent<PlayerLevelOnline>()) level->ServerOnSunk();
+  if (auto* bonus = GetComponent<PlayerBonusMapOnline>()) bonus->ServerOnOwnerDied();
+  auto* mover = GetComponent<ShipMovement>();
+  if (mover) {
+    mover->speedMultiplier = 1.0f;
+    mover->hpPenaltyMultiplier = 1.0f;
+  }
+  // An explosion already played for the shot in flight is not repeated.
+  const float earlyUntil = std::exchange(earlySinkFxUntil, -1.0f);
+  if (!(static_cast<float>(world().time().time) < earlyUntil)) RpcPlayExplosion();
+  currentHp = 0;
+  if (auto* combat = GetComponent<PlayerCombatOnline>()) combat->ServerForceStopAttack();
+  if (mover) mover->ServerForceStopMovement();
+  RpcSetDeadVisual(true);
+  if (auto* conn = connectionToClient()) TargetShowDeathPanel(conn);
+}
+
+void PlayerStatsOnline::ServerPlaySinkingEarly(float projectileFlyTime) {
+  if (!RequireServer(*this, kClass, "ServerPlaySinkingEarly")) return;
+  const float now = static_cast<float>(world().time().time);
+  if (now < earlySinkFxUntil) return;
+  earlySinkFxUntil = now + projectileFlyTime + EarlySinkExtraSeconds;
+  RpcPlayExplosion();
+  if (auto* mover = GetComponent<ShipMovement>()) mover->ServerForceStopMovement();
+}
+
+void PlayerStatsOnline::ServerRespawnRandom() {
+  if (!RequireServer(*this, kClass, "ServerRespawnRandom")) return;
+  ServerReturnFromHuntMapIfNeeded();
+  engine::Vec3 p = GetRandomRespawnPosition();
+  engine::Vec3 q = ShipMovement::SnapToLattice(p);
+  engine::Vec3 pos = WorldBlocker::IsSpawnBlocked({q.x, q.y}) ? p : q;
+  transform().SetPosition(pos);
+  currentHp = std::max(1, RoundF(static_cast<float>(maxHp.Value()) * RespawnHpFraction));
+  isDead = false;
+  ServerUpdateSpeedFromHp();
+  if (auto* mover = GetComponent<ShipMovement>()) mover->ServerClearTargetPosition(pos);
+  RpcRespawnVisual(pos, currentHp.Value());
+  if (auto* conn = connectionToClient()) TargetHideDeathPanel(conn);
+}
+
+void PlayerStatsOnline::ServerTakeOverHitPoints(const PlayerStatsOnline& old) {
+  if (!RequireServer(*this, kClass, "ServerTakeOverHitPoints")) return;
+  currentHp = std::clamp(old.currentHp.Value(), 0, maxHp.Value());
+  isDead = old.isDead.Value() || currentHp < 1;
+  if (isDead) currentHp = 0;
+  lastDamageTime = old.lastDamageTime.Value();
+  ServerUpdateSpeedFromHp();
+}
+
+void PlayerStatsOnline::ServerRespawnNow() {
+  if (!RequireServer(*this, kClass, "ServerRespawnNow")) return;
+  if (isDead) ServerRespawnRandom();
+}
+
+void PlayerStatsOnline::ServerReturnFromHuntMapIfNeeded() {
+  if (!RequireServer(*this, kClass, "ServerReturnFromHuntMapIfNeeded")) return;
+  auto* loc = GetComponent<MapLocationOnline>();
+  if (!loc || !MapRulesOnline::IsSpecialMap(loc->mapNumber, loc->mapLayer) ||
+      MapRulesOnline::IsKrakenMap(loc->mapNumber))
+    return;
+  int number = 1, layer = 1;
+  if (int acc = AccountId(); acc >= 1) {
+    number = PlayerSaveUtility::LoadInt(acc, "PreHuntMapNumber", 1);
+    layer = PlayerSaveUtility::LoadInt(acc, "PreHuntMapLayer", 1);
+    if (number < 2) number = 1;
+    if (layer < 2) layer = 1;
+  }
+  loc->ServerSetMap(number, layer);
+  if (auto* conn = connectionToClient()) TargetHideHuntIcons(conn);
+}
+
+engine::Vec3 PlayerStatsOnline::GetRandomRespawnPosition() {
+  int number = 1, layer = 1;
+  if (auto* loc = GetComponent<MapLocationOnline>()) {
+    number = loc->mapNumber;
+    layer = loc->mapLayer;
+  }
+  auto& rng = world().random();
+  auto draw = [&rng](const MapBox& b) {
+    float x = rng.Range(b.center.x - b.extents.x + 5, b.center.x + b.extents.x - 5);
+    float y = rng.Range(b.center.y - b.extents.y + 5, b.center.y + b.extents.y - 5);
+    return engine::Vec2{x, y};
+  };
+  if (auto* grid = MapGridLayout::Instance()) {
+    MapBox b = grid->GetMapBounds(number, layer);
+    if (b.extents.x * 2 > 1) {
+      engine::Vec2 w = WorldBlocker::GetNearestWater(draw(b));
+      return {w.x, w.y, 0};
+    }
+  }
+  const engine::Vec3 here = transform().position();
+  if (auto* sea = engine::World::Current() ? engine::World::Current()->FindObjectOfType<OnlineSeaMap>() : nullptr) {
+    engine::Vec2 v = draw(sea->MapBounds());
+    return {v.x, v.y, here.z};
+  }
+  return here;
+}
+
+void PlayerStatsOnline::RpcRespawnVisualBody(engine::Vec3 position, int /*hp*/) {
+  if (isServer() && !isClient()) return;
+  transform().SetPosition(position);
+  SetDeadVisual(false);
+}
+
+void PlayerStatsOnline::SetDeadVisual(bool dead) {
+  clientDeadVisual = dead;
+  if (isServer() && !isClient()) return;
+  for (auto* r : gameObject().GetComponentsInChildren<render::Drawable>(true)) r->SetEnabled(!dead);
+  for (auto* c : gameObject().GetComponentsInChildren<physics::Collider2D>(true)) c->SetEnabled(!dead);
+  for (auto* c : gameObject().GetComponentsInChildren<ui::Canvas>(true)) c->SetEnabled(!dead);
+}
+
+void PlayerStatsOnline::OnHpChanged(const int32_t&, const int32_t&) {
+  // The world bar, the bottom panel and the fire effect redraw here once they exist.
+}
+void PlayerStatsOnline::OnMaxHpChanged(const int32_t&, const int32_t&) {}
+void PlayerStatsOnline::OnPendingDamageChanged(const int32_t&, const int32_t&) {}
 
 void PlayerStatsOnline::OnXpSynced(const int32_t&, const int32_t&) {
   // The ship's world bar and the bottom panel redraw here once they exist.

@@ -1,11 +1,15 @@
 #pragma once
-// The player ship's stats. This part carries experience and elite points: lifetime totals
-// that grants only ever raise (guarded saves refuse a lower value than the stored one),
-// grants that arrive before the values are loaded kept and applied after the load, and the
-// elite level derived from the elite points. Hit points, damage and death join this class.
+// The player ship's stats: hit points, the damage locked by projectiles still in flight,
+// the damage intake with its chain of reductions, healing, sinking and respawn; and
+// experience and elite points: lifetime totals that grants only ever raise (guarded saves
+// refuse a lower value than the stored one), grants that arrive before the values are
+// loaded kept and applied after the load, and the elite level derived from the elite points.
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "engine/Handle.h"
+#include "engine/Math.h"
 #include "net/NetworkBehaviour.h"
 #include "game/player/EliteLevels.h"
 
@@ -20,7 +24,15 @@ class PlayerStatsOnline : public net::NetworkBehaviour {
   static constexpr const std::array<int, 16>& EliteLevelRequirements = EliteLevels::Requirements;
   static constexpr int MaxEliteLevel = EliteLevels::MaxLevel;
 
-  // Synchronised.
+  static constexpr double UnderAttackSeconds = 10;
+  static constexpr float RespawnHpFraction = 0.1f;
+  static constexpr float EarlySinkExtraSeconds = 1.5f;
+  static constexpr const char* DefaultKillerName = "Düşman";
+
+  // Synchronised, in the order they are sent.
+  SyncVar<int32_t> currentHp{this, 1000, &PlayerStatsOnline::OnHpChanged};
+  SyncVar<int32_t> maxHp{this, 1000, &PlayerStatsOnline::OnMaxHpChanged};
+  SyncVar<int32_t> pendingDamage{this, 0, &PlayerStatsOnline::OnPendingDamageChanged};
   SyncVar<int64_t> totalXp{this, 0};
   SyncVar<int32_t> currentXp{this, 0, &PlayerStatsOnline::OnXpSynced};
   SyncVar<int32_t> maxXp{this, 1000, &PlayerStatsOnline::OnXpSynced};
@@ -28,13 +40,83 @@ class PlayerStatsOnline : public net::NetworkBehaviour {
   SyncVar<int64_t> totalElitePoint{this, 0};
   SyncVar<int32_t> eliteLevel{this, 1, &PlayerStatsOnline::OnEliteSynced};
   // Sunk and waiting to respawn; staff god mode (a dead ship in god mode stays visible).
-  SyncVar<bool> isDead{this, false};
+  SyncVar<bool> isDead{this, false, &PlayerStatsOnline::OnDeadStateChanged};
+  SyncVar<std::string> lastKillerName{this, DefaultKillerName};
   SyncVar<bool> adminGodMode{this, false};
+  // Network time until which a smoke bomb hides the ship; network time of the last damage.
+  SyncVar<double> smokeEndTime{this, 0};
+  SyncVar<double> lastDamageTime{this, 0};
   // Server only.
+  double killCreditedAt = -1;
+  engine::Handle<engine::GameObject> ServerLastAttacker;
+  double ServerLastAttackerTime = -999;
+  float earlySinkFxUntil = -1;
   bool xpLoaded = false;
   bool eliteLoaded = false;
   int64_t pendingXpAdd = 0;
   int pendingEliteAdd = 0;
+
+  // --- hit points (read anywhere) ---
+  int EffectiveRemainingHp() const { return currentHp - pendingDamage; }
+  int DisplayHp() const;
+  bool IsDoomed() const;
+  bool IsUnderAttack() const { return SecondsSinceLastDamage() < UnderAttackSeconds; }
+  double SecondsSinceLastDamage() const;
+  bool TakesBloodlustCrits() const;
+  float IncomingCritMultiplier() const;
+
+  // --- damage and healing (server) ---
+  // Each returns the hit points actually taken off (0 when nothing was applied).
+  int ServerTakeDamage(int amount) { return ServerTakeDamage(amount, nullptr); }
+  int ServerTakeDamage(int amount, engine::GameObject* attacker) { return ServerTakeDamage(amount, attacker, false, false); }
+  int ServerTakeDamage(int amount, engine::GameObject* attacker, bool alreadyReduced) {
+    return ServerTakeDamage(amount, attacker, alreadyReduced, false);
+  }
+  int ServerTakeDamage(int amount, engine::GameObject* attacker, bool alreadyReduced, bool critAlreadyApplied);
+  // What a hit fired now will deal, a shield charge used if one applies; hit points untouched.
+  int ServerLockIncomingDamage(int amount, engine::GameObject* attacker, bool& shieldUsed);
+  int ApplyIncomingReductions(int amount, engine::GameObject* attacker, bool consumeShield, bool& shieldUsed);
+  int ApplyIncomingBloodlustCrit(int amount, bool& crit) const;
+  void ServerHeal(int amount);
+  void ServerUpdateSpeedFromHp();
+  void ServerPlayImpactVisuals();
+
+  // --- sinking and respawn (server) ---
+  void ServerDie();
+  std::string GetKillerName(engine::GameObject* attacker) const;
+  void ServerPlaySinkingEarly(float projectileFlyTime);
+  void ServerRespawnRandom();
+  void ServerRespawnNow();
+  void ServerReturnFromHuntMapIfNeeded();
+  engine::Vec3 GetRandomRespawnPosition();
+  // A login that takes over the account's offline ship continues with its hit points,
+  // whether it was damaged or sunk while it waited.
+  void ServerTakeOverHitPoints(const PlayerStatsOnline& offlineShip);
+
+  // The death panel's respawn button and the top bar before a logout.
+  TDW_COMMAND(CmdRequestRespawn)() { if (isDead) ServerRespawnRandom(); }
+  TDW_COMMAND(CmdRequestRespawnStandard)() { if (isDead) ServerRespawnRandom(); }
+
+  TDW_CLIENT_RPC(RpcPlayHit)() {}
+  TDW_CLIENT_RPC(RpcPlayExplosion)() { ++clientExplosionsPlayed; }
+  TDW_CLIENT_RPC(RpcSetDeadVisual)(bool dead) { SetDeadVisual(dead); }
+  TDW_CLIENT_RPC(RpcRespawnVisual)(engine::Vec3 position, int hp);
+  TDW_TARGET_RPC(TargetShowDeathPanel)(net::NetworkConnection*) { clientDeathPanelShown = true; }
+  TDW_TARGET_RPC(TargetHideDeathPanel)(net::NetworkConnection*) { clientDeathPanelShown = false; }
+  TDW_TARGET_RPC(TargetHideHuntIcons)(net::NetworkConnection*) {}
+  // The attacker's network id; the combat information panel lists it once the HUD exists.
+  TDW_TARGET_RPC(TargetRegisterAttacker)(net::NetworkConnection*, uint32_t attackerNetId) {
+    clientLastAttackerNetId = attackerNetId;
+  }
+
+  // --- client ---
+  // Hides or shows the ship's renderers, colliders and canvases while it lies sunk.
+  void SetDeadVisual(bool dead);
+  // What this client was last told to show (the death panel and effects come with the HUD).
+  bool clientDeathPanelShown = false;
+  bool clientDeadVisual = false;
+  int clientExplosionsPlayed = 0;
+  uint32_t clientLastAttackerNetId = 0;
 
   void ServerAddXp(int amount, bool applyEventBoost);
   void ServerAddElitePoint(int amount, bool applyEventBoost);
@@ -57,8 +139,14 @@ class PlayerStatsOnline : public net::NetworkBehaviour {
 
  protected:
   void OnStartServer() override;
+  void OnStartClient() override { SetDeadVisual(isDead); }
 
  private:
+  void OnHpChanged(const int32_t& before, const int32_t& now);
+  void OnMaxHpChanged(const int32_t& before, const int32_t& now);
+  void OnPendingDamageChanged(const int32_t& before, const int32_t& now);
+  void OnDeadStateChanged(const bool& before, const bool& now) { (void)before; SetDeadVisual(now); }
+  void CreditKill(engine::GameObject* attacker);
   void OnXpSynced(const int32_t& before, const int32_t& now);
   void OnEliteSynced(const int32_t& before, const int32_t& now);
 };

@@ -35,6 +35,7 @@
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/Saturating.h"
 #include "game/player/ServerRole.h"
@@ -126,6 +127,7 @@ void PlayerWalletOnline::OnApplicationQuit() {
 
 int PlayerWalletOnline::FindAccountId() const {
   if (auto* p = GetComponent<PlayerShipProfileOnline>(); p && p->accountId > 0) return p->accountId;
+  if (auto* i = GetComponent<PlayerIdentityOnline>(); i && i->playerId > 0) return i->playerId;
   return accountId;
 }
 

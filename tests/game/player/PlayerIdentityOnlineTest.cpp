@@ -115,7 +115,10 @@ TEST(PlayerIdentityOnline, CommandsWaitForTheLoginToFinish) {
   ASSERT_TRUE(rig.StepUntil([&] { return rig.ServerPlayerOf(c)->playerId.Value() == 9; }));
   EXPECT_TRUE(c.Net().isConnected());
 
-  // After the login the same command runs: the ship is saved and removed at once.
+  // After the login, once the logout countdown could have run out in peace, the same
+  // command runs: the ship is saved and removed at once.
+  rig.dt = 0.25;
+  rig.Step(125);
   {
     engine::World::Scope scope(*c.world);
     rig.ClientPlayerOf(c)->GetComponent<PlayerOfflineKeeper>()->CmdRequestImmediateDestroy();

@@ -1,0 +1,24 @@
+#pragma once
+// The server's ranking tables; they come with the rankings. So far it counts the player
+// ships each account sank, in memory.
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/Component.h"
+#include "engine/World.h"
+
+namespace tdw {
+
+class RankingManagerOnline : public engine::Component, public engine::WorldSingleton<RankingManagerOnline> {
+ public:
+  std::unordered_map<int, int64_t> sunkKills;
+  void ServerAddSunkKill(int accountId, std::string_view /*playerName*/) {
+    if (accountId > 0) ++sunkKills[accountId];
+  }
+
+ protected:
+  void Awake() override { world().SetSingleton(this); }
+  void OnDestroy() override { world().ClearSingleton(this); }
+};
+
+}  // namespace tdw

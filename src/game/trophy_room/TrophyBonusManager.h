@@ -1,0 +1,35 @@
+#pragma once
+// The bonuses of a ship's trophy shelves by key ("DamageTakenReductionPercent", ...); the
+// trophy room fills the percentages in from the placed trophies.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "util/Rounding.h"
+
+namespace tdw {
+
+class TrophyBonusManager : public engine::Component {
+ public:
+  std::map<std::string, float, std::less<>> percents;
+
+  float GetPercent(std::string_view key) const {
+    auto it = percents.find(key);
+    return it == percents.end() ? 0.0f : it->second;
+  }
+  // Amounts below 1 pass unchanged; otherwise round(amount x (1 - p/100)) with p kept to
+  // 0..50, never below 0.
+  static int Reduce(const engine::GameObject& ship, std::string_view key, int amount) {
+    if (amount < 1) return amount;
+    auto* m = ship.GetComponent<TrophyBonusManager>();
+    if (!m) return amount;
+    float p = std::clamp(m->GetPercent(key), 0.0f, 50.0f);
+    float v = static_cast<float>(amount) * (1.0f - p / 100.0f);
+    return std::max(0, static_cast<int>(util::RoundHalfEven(v)));
+  }
+};
+
+}  // namespace tdw

@@ -1,0 +1,275 @@
+// Hit points of a player ship: the damage intake with its chain of reductions, healing,
+// sinking with its credit and journal, respawn; on a server world stepped by hand, and a
+// client that watches its own ship sink and come back.
+#include <gtest/gtest.h>
+
+#include "game/admin_console/ServerAuditLog.h"
+#include "game/castles/PlayerCastleOnline.h"
+#include "game/combat/PlayerCombatOnline.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/network/RankingManagerOnline.h"
+#include "game/player/PlayerIdentityOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/player/PlayerWorld.h"
+#include "game/player/ShipSkinBonusManager.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
+#include "game/trophy_room/TrophyBonusManager.h"
+
+namespace tdw {
+namespace {
+
+using test::PlayerWorld;
+
+struct Ship {
+  engine::GameObject* go;
+  PlayerStatsOnline* stats;
+};
+
+Ship MakeShip(PlayerWorld& w, int accountId, const std::string& name = "Ship") {
+  auto* g = w.NewShip();
+  g->SetName(name);
+  auto* s = g->AddComponent<PlayerStatsOnline>();
+  g->AddComponent<PlayerItemInventoryOnline>();
+  g->AddComponent<PlayerSkillTreeOnline>();
+  g->AddComponent<PlayerCastleOnline>();
+  g->AddComponent<TrophyBonusManager>();
+  g->AddComponent<ShipSkinBonusManager>();
+  g->AddComponent<PlayerCombatOnline>();
+  w.Spawn(g, accountId);
+  return {g, s};
+}
+
+TEST(PlayerHitPoints, OneHitWalksTheReductionChainInOrder) {
+  struct Row {
+    const char* what;
+    int amount;
+    bool fromPlayer, alreadyReduced, critApplied, bloodlust, shield;
+    float skillShield, skin, trophy, castle, playerTrophy;
+    int expect;
+    int chargesLeft;
+  };
+  // Each step rounds its single-precision product half to even.
+  const Row rows[] = {
+      {"nothing applies", 100, false, false, false, false, false, 0, 1, 0, 0, 0, 100, 3},
+      {"shield alone", 100, false, false, false, false, true, 0, 1, 0, 0, 0, 90, 2},
+      {"shield capped at 0.9", 100, false, false, false, false, true, 900, 1, 0, 0, 0, 10, 2},
+      {"castle capped at 50", 100, false, false, false, false, false, 0, 1, 0, 80, 0, 50, 3},
+      {"trophy capped at 50", 100, false, false, false, false, false, 0, 1, 70, 0, 0, 50, 3},
+      {"22.5 rounds to 22", 25, false, false, false, false, false, 0, 0.9f, 0, 0, 0, 22, 3},
+      {"31.5 rounds to 32", 35, false, false, false, false, false, 0, 0.9f, 0, 0, 0, 32, 3},
+      // 125 -> 112.5=112 -> 100.8=101 -> 90.9=91 -> 72.8=73 -> 65.7=66
+      {"every step", 100, true, false, false, true, true, 0, 0.9f, 10, 20, 10, 66, 2},
+      {"player reduction only for players", 100, false, false, false, false, false, 0, 1, 0, 0, 10, 100, 3},
+      {"already reduced skips all", 100, true, true, false, true, true, 0, 0.9f, 10, 20, 10, 100, 3},
+      {"crit applied still reduces", 100, false, false, true, true, true, 0, 1, 0, 0, 0, 90, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    PlayerWorld w;
+    Ship victim = MakeShip(w, 5);
+    Ship shooter = MakeShip(w, 6);
+    auto* inv = victim.go->GetComponent<PlayerItemInventoryOnline>();
+    inv->bloodlustActive = r.bloodlust;
+    inv->shieldEnabled = r.shield;
+    inv->shieldCharges = 3;
+    victim.go->GetComponent<PlayerSkillTreeOnline>()->statTotals[SkillStat::ShieldEffectPercent] = r.skillShield;
+    victim.go->GetComponent<ShipSkinBonusManager>()->damageReductionMultiplier = r.skin;
+    auto* trophies = victim.go->GetComponent<TrophyBonusManager>();
+    trophies->percents["DamageTakenReductionPercent"] = r.trophy;
+    trophies->percents["PlayerDamageTakenReductionPercent"] = r.playerTrophy;
+    victim.go->GetComponent<PlayerCastleOnline>()->statTotals[CastleStat::DamageTakenReductionPercent] = r.castle;
+    int lost = victim.stats->ServerTakeDamage(r.amount, r.fromPlayer ? shooter.go : nullptr, r.alreadyReduced,
+                                              r.critApplied);
+    EXPECT_EQ(lost, r.expect);
+    EXPECT_EQ(victim.stats->currentHp, 1000 - r.expect);
+    EXPECT_EQ(inv->shieldCharges, r.chargesLeft);
+  }
+}
+
+TEST(PlayerHitPoints, ShieldDodgeLockAndRemainingRules) {
+  PlayerWorld w;
+  Ship s = MakeShip(w, 5);
+  auto* inv = s.go->GetComponent<PlayerItemInventoryOnline>();
+  // A switched-on shield with no charge left still reduces once, then switches off.
+  inv->shieldEnabled = true;
+  inv->shieldCharges = 0;
+  EXPECT_EQ(s.stats->ServerTakeDamage(100), 90);
+  EXPECT_FALSE(inv->shieldEnabled);
+  EXPECT_EQ(s.stats->ServerTakeDamage(100), 100);
+  // A certain dodge takes nothing and uses no charge.
+  inv->shieldEnabled = true;
+  inv->shieldCharges = 2;
+  s.go->AddComponent<PlayerTimedBuffOnline>()->winterDodgeChance = 1.0f;
+  bool used = true;
+  EXPECT_EQ(s.stats->ServerLockIncomingDamage(100, nullptr, used), 0);
+  EXPECT_FALSE(used);
+  EXPECT_EQ(inv->shieldCharges, 2);
+  s.go->GetComponent<PlayerTimedBuffOnline>()->winterDodgeChance = 0;
+  EXPECT_EQ(s.stats->ServerLockIncomingDamage(100, nullptr, used), 90);
+  EXPECT_TRUE(used);
+  EXPECT_EQ(inv->shieldCharges, 1);
+  EXPECT_EQ(s.stats->currentHp, 810) << "locking never touches hit points";
+
+  s.stats->pendingDamage = 810;
+  EXPECT_TRUE(s.stats->IsDoomed());
+  EXPECT_EQ(s.stats->DisplayHp(), 0);
+  EXPECT_EQ(s.stats->EffectiveRemainingHp(), 0);
+  s.stats->pendingDamage = 0;
+  EXPECT_FALSE(s.stats->IsDoomed());
+  EXPECT_EQ(s.stats->ServerTakeDamage(0), 0);
+}
+
+TEST(PlayerHitPoints, HealingGodModeAndUnderAttack) {
+  PlayerWorld w;
+  Ship s = MakeShip(w, 5);
+  s.stats->ServerTakeDamage(300);
+  s.stats->ServerHeal(250);
+  EXPECT_EQ(s.stats->currentHp, 950);
+  s.stats->ServerHeal(500);
+  EXPECT_EQ(s.stats->currentHp, 1000) << "healing never passes the maximum";
+  s.stats->ServerHeal(-5);
+  EXPECT_EQ(s.stats->currentHp, 1000);
+
+  EXPECT_TRUE(s.stats->IsUnderAttack());
+  w.StepSeconds(9.9);
+  EXPECT_TRUE(s.stats->IsUnderAttack());
+  w.StepSeconds(0.2);
+  EXPECT_FALSE(s.stats->IsUnderAttack()) << "ten seconds after the last damage";
+
+  s.stats->adminGodMode = true;
+  s.stats->pendingDamage = 400;
+  EXPECT_EQ(s.stats->ServerTakeDamage(500), 0);
+  EXPECT_EQ(s.stats->currentHp, 1000);
+  EXPECT_FALSE(s.stats->IsDoomed());
+  EXPECT_EQ(s.stats->DisplayHp(), 1000);
+}
+
+TEST(PlayerHitPoints, ASunkShipTakesNoDamageAndNoHealing) {
+  PlayerWorld w;
+  Ship s = MakeShip(w, 5);
+  EXPECT_EQ(s.stats->ServerTakeDamage(1200), 1000) << "only what the ship had";
+  EXPECT_TRUE(s.stats->isDead);
+  EXPECT_EQ(s.stats->currentHp, 0);
+  EXPECT_EQ(s.stats->ServerTakeDamage(100), 0);
+  s.stats->ServerHeal(100);
+  EXPECT_EQ(s.stats->currentHp, 0);
+  EXPECT_EQ(s.stats->lastKillerName.Value(), "Düşman");
+}
+
+TEST(PlayerHitPoints, RespawnHitPointsRoundHalfToEven) {
+  for (auto [maxHp, expect] : {std::pair{1000, 100}, {5, 1}, {15, 2}, {25, 2}}) {
+    PlayerWorld w;
+    Ship s = MakeShip(w, 5);
+    s.stats->maxHp = maxHp;
+    s.stats->currentHp = maxHp;
+    s.stats->ServerTakeDamage(maxHp);
+    ASSERT_TRUE(s.stats->isDead);
+    s.stats->ServerRespawnNow();
+    EXPECT_FALSE(s.stats->isDead);
+    EXPECT_EQ(s.stats->currentHp, expect) << maxHp;
+  }
+}
+
+std::vector<ServerAuditLog::Entry> Audit(std::string_view kind) {
+  ServerAuditLog::Filter f;
+  f.kind = std::string(kind);
+  return ServerAuditLog::Latest(100, &f);
+}
+
+TEST(PlayerHitPoints, APlayerKillIsCreditedAndJournalledAndTheVictimSeesItAndRespawns) {
+  PlayerWorld w;
+  w.world().CreateObject("Rankings")->AddComponent<RankingManagerOnline>();
+  auto& c = w.AddClient();
+  engine::GameObject* victim = w.ServerShipOf(c);
+  ASSERT_NE(victim, nullptr);
+  auto* vs = victim->GetComponent<PlayerStatsOnline>();
+  auto* vp = victim->GetComponent<PlayerShipProfileOnline>();
+  vp->accountId = 21;
+  vp->playerName = "Victim";
+  auto& k = w.AddClient();
+  Ship killer{w.ServerShipOf(k), nullptr};
+  ASSERT_NE(killer.go, nullptr);
+  killer.go->GetComponent<PlayerShipProfileOnline>()->accountId = 22;
+  // Without an identity the credit names the attacker's object.
+  killer.go->SetName("Killer");
+
+  vs->ServerTakeDamage(400, killer.go);
+  w.Step(3);
+  auto* cs = c.localPlayer()->GetComponent<PlayerStatsOnline>();
+  EXPECT_EQ(cs->currentHp, 600);
+  EXPECT_EQ(cs->clientLastAttackerNetId, killer.go->GetComponent<net::NetworkIdentity>()->netId());
+
+  // The killing shot is in flight: the sinking shows early and is not shown twice.
+  vs->ServerPlaySinkingEarly(1.5f);
+  w.StepSeconds(2.0);
+  vs->ServerTakeDamage(700, killer.go);
+  w.Step(3);
+  EXPECT_TRUE(vs->isDead);
+  EXPECT_EQ(vs->lastKillerName.Value(), "Killer");
+  EXPECT_TRUE(cs->isDead);
+  EXPECT_TRUE(cs->clientDeathPanelShown);
+  EXPECT_TRUE(cs->clientDeadVisual);
+  EXPECT_EQ(cs->clientExplosionsPlayed, 1);
+  EXPECT_EQ(RankingManagerOnline::Instance()->sunkKills[22], 1);
+
+  auto sunk = Audit("pvp.sunk");
+  ASSERT_EQ(sunk.size(), 1u);
+  EXPECT_EQ(sunk[0].severity, AuditSeverity::Notice);
+  EXPECT_EQ(sunk[0].accountId, 21);
+  EXPECT_EQ(sunk[0].message.value_or(""), "Batırıldı — oyuncu: Killer");
+  EXPECT_EQ(sunk[0].dataJson.value_or(""), R"({"killer":"Killer","killerAcc":22})");
+  auto kill = Audit("pvp.kill");
+  ASSERT_EQ(kill.size(), 1u);
+  EXPECT_EQ(kill[0].accountId, 22);
+  EXPECT_EQ(kill[0].message.value_or(""), "Oyuncu batırdı: Victim");
+  EXPECT_EQ(kill[0].dataJson.value_or(""), R"({"victimAcc":21})");
+  EXPECT_TRUE(Audit("combat.sunk").empty());
+
+  // The client asks twice; the second request reaches a living ship and does nothing.
+  {
+    engine::World::Scope scope(*c.world);
+    cs->CmdRequestRespawn();
+    cs->CmdRequestRespawn();
+  }
+  w.Step(3);
+  EXPECT_FALSE(vs->isDead);
+  EXPECT_EQ(vs->currentHp, 100);
+  EXPECT_FALSE(cs->isDead);
+  EXPECT_FALSE(cs->clientDeathPanelShown);
+  EXPECT_FALSE(cs->clientDeadVisual);
+  EXPECT_EQ(cs->currentHp, 100);
+}
+
+TEST(PlayerHitPoints, AComputerKillIsInfoWithoutCredit) {
+  PlayerWorld w;
+  w.world().CreateObject("Rankings")->AddComponent<RankingManagerOnline>();
+  Ship s = MakeShip(w, 5);
+  auto* npc = w.world().CreateObject("Pirate Sloop");
+  s.stats->ServerTakeDamage(5000, npc);
+  auto sunk = Audit("combat.sunk");
+  ASSERT_EQ(sunk.size(), 1u);
+  EXPECT_EQ(sunk[0].severity, AuditSeverity::Info);
+  EXPECT_EQ(sunk[0].message.value_or(""), "Batırıldı — Pirate Sloop");
+  EXPECT_EQ(sunk[0].dataJson.value_or(""), R"({"killer":"Pirate Sloop","killerAcc":0})");
+  EXPECT_TRUE(Audit("pvp.kill").empty());
+  EXPECT_TRUE(RankingManagerOnline::Instance()->sunkKills.empty());
+}
+
+TEST(PlayerHitPoints, TheAccountIdResolvesThroughTheIdentityBeforeTheProfileHasIt) {
+  PlayerWorld w;
+  auto* g = w.NewShip();
+  auto* stats = g->AddComponent<PlayerStatsOnline>();
+  auto* wallet = g->AddComponent<PlayerWalletOnline>();
+  auto* id = g->AddComponent<PlayerIdentityOnline>();
+  w.Spawn(g);
+  EXPECT_EQ(stats->AccountId(), 0);
+  id->playerId = 31;
+  EXPECT_EQ(stats->AccountId(), 31);
+  EXPECT_EQ(wallet->FindAccountId(), 31);
+  g->GetComponent<PlayerShipProfileOnline>()->accountId = 32;
+  EXPECT_EQ(stats->AccountId(), 32) << "the profile wins once it has the account";
+}
+
+}  // namespace
+}  // namespace tdw
