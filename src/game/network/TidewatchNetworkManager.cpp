@@ -16,8 +16,6 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
-#include "game/maps/MapLocationOnline.h"
-#include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/network/BotDetectionSystem.h"
 #include "game/network/GroupManager.h"
