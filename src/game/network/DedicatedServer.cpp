@@ -9,6 +9,12 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkServer.h"
 #include "ui/UiSystem.h"
+#include "game/maps/IsoSeaGrid.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/OnlineSeaMap.h"
+#include "game/maps/ShipMovement.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "util/Format.h"
 #include "util/Rounding.h"
 
 namespace tdw {
@@ -74,9 +80,46 @@ std::vector<std::pair<int64_t, NavGridSetting>> CollectNavGridSettings(std::span
 }
 
 void NavGridPrewarmer::Update() {
-  if (started || !DedicatedServer::Active()) return;
-  // The map layout and the path engines belong to the maps and navigation subsystem; the
-  // prewarm starts on the first frame in which they exist (none does in this build).
+  if (started || !DedicatedServer::Active() || !MapGridLayout::Instance()) return;
+  started = true;
+  if (IsoSeaGrid::Enabled) {
+    StartRoutine(RunIsoFields());
+    return;
+  }
+  // The square navigation grids are built by the grid path engine, which this build does
+  // not have yet: with the lattice off there is nothing to prewarm.
+}
+
+engine::Routine NavGridPrewarmer::RunIsoFields() {
+  engine::World& w = world();
+  const double t0 = w.time().unscaledTime;
+  std::vector<ShipGridInfo> ships;
+  for (ShipMovement* m : w.FindObjectsOfType<ShipMovement>(true))
+    ships.push_back({m->PathGridRadius(), m->PathGridMask(), m->GetComponent<NpcIdentityOnline>() != nullptr});
+  const auto settings = CollectNavGridSettings(ships, true);
+  std::vector<engine::Handle<OnlineSeaMap>> maps;
+  for (OnlineSeaMap* m : w.FindObjectsOfType<OnlineSeaMap>(true)) maps.emplace_back(m);
+  int fields = 0;
+  for (const auto& map : maps) {
+    for (const auto& [key, setting] : settings) {
+      (void)key;
+      // The map or the layout may go while the routine waits; that map is skipped.
+      for (;;) {
+        MapGridLayout* layout = MapGridLayout::Instance();
+        if (!map || !layout) break;
+        IsoSeaGrid::Field& field =
+            IsoSeaGrid::GetField(layout->GetMapBounds(map->mapNumber, map->mapLayer), setting.radius, setting.mask);
+        const bool complete = field.PrewarmStep(kMaxQueriesPerFrame);
+        co_await engine::NextFrame();
+        if (complete) {
+          ++fields;
+          break;
+        }
+      }
+    }
+  }
+  engine::Log::Info("[IsoSeaGrid] {} engel alanı önceden dolduruldu ({} sn).", fields,
+                    util::ToText(w.time().unscaledTime - t0, "F1"));
 }
 
 void CanvasTrimmer::Tick(float now) {

@@ -65,9 +65,15 @@ std::vector<std::pair<int64_t, NavGridSetting>> CollectNavGridSettings(std::span
 class NavGridPrewarmer : public engine::Component {
  public:
   bool started = false;
+  // Obstacle-field probes per frame.
+  static constexpr int kMaxQueriesPerFrame = 20000;
 
  protected:
   void Update() override;
+
+ private:
+  // Fills the obstacle field of every map and ship setting, one step a frame.
+  engine::Routine RunIsoFields();
 };
 
 // On a dedicated server: the interface's layout rebuild at most every 5 s instead of every

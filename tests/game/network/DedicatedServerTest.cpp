@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
+#include "game/maps/IsoSeaGrid.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/OnlineSeaMap.h"
+#include "game/maps/ShipMovement.h"
 #include "game/network/DedicatedServer.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkServer.h"
@@ -58,6 +62,29 @@ TEST(DedicatedServer, IsDetectedFromTheWorldsStateAlone) {
     EXPECT_EQ(probe->enabled(), w != &server);
   }
   EXPECT_FALSE(DedicatedServer::Active()) << "no current world";
+}
+
+TEST(DedicatedServer, PrewarmFillsTheObstacleFieldOfEveryMapOnceTheLayoutExists) {
+  engine::World server(Role(true, true));
+  server.EnableLogCapture(true);
+  ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
+  engine::World::Scope scope(server);
+  server.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+  auto* prewarm = server.Find(DedicatedServer::kBootObjectName)->GetComponent<NavGridPrewarmer>();
+  auto* ship = server.CreateObject("Ship")->AddComponent<ShipMovement>();
+  server.Step(0.016);
+  EXPECT_FALSE(prewarm->started) << "no map layout yet";
+
+  auto* sea = server.CreateObject("Sea 1/1")->AddComponent<OnlineSeaMap>();
+  sea->mapNumber = 1;
+  sea->mapLayer = 1;
+  server.CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
+  for (int i = 0; i < 400 && !server.LogContains("engel alanı önceden dolduruldu"); ++i) server.Step(0.016);
+  EXPECT_TRUE(prewarm->started);
+  EXPECT_TRUE(server.LogContains("[IsoSeaGrid] 1 engel alanı önceden dolduruldu"));
+  auto& field = IsoSeaGrid::GetField(MapGridLayout::Instance()->GetMapBounds(1, 1), ship->PathGridRadius(),
+                                     ship->PathGridMask());
+  EXPECT_TRUE(field.Prewarmed());
 }
 
 TEST(DedicatedServer, GridSettingsShareKeysAndGoAnyAngleForPlayerShips) {
