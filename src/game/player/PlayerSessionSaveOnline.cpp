@@ -19,6 +19,7 @@
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "util/Rounding.h"
 #include "game/player/ServerRole.h"
 
 namespace tdw {
@@ -158,7 +159,13 @@ void PlayerSessionSaveOnline::RestoreExistingAccount(int acc) {
     PlaceShip(WorldBlocker::GetNearestWater(engine::Vec2{p.x, p.y}));
   }
 
-  // Hit points, the ammunition, item and harpoon stocks join here with their components.
+  if (loadSavedHp && stats) {
+    // A sunk ship saved with nothing left comes back afloat with at least one point.
+    stats->currentHp = std::max(1, PSU::LoadInt(acc, HpKey, stats->currentHp));
+    stats->isDead = false;
+    stats->ServerUpdateSpeedFromHp();
+  }
+  // The ammunition, item and harpoon stocks join here with their components.
 
   if (auto* premium = GetComponent<PlayerPremiumOnline>())
     premium->ServerApplyLoadedExpiry(PSU::LoadLong(acc, PremiumExpireKey, 0));
@@ -205,6 +212,11 @@ void PlayerSessionSaveOnline::SaveSession(bool throttled) {
   if (auto* location = GetComponent<MapLocationOnline>()) {
     PSU::SaveInt(acc, MapNumKey, location->mapNumber);
     PSU::SaveInt(acc, MapLayKey, location->mapLayer);
+  }
+  if (stats) {
+    // A sunk ship keeps a tenth of its hull, so a login never starts at zero.
+    const int hp = stats->isDead ? util::RoundToInt(static_cast<float>(stats->maxHp) / 10.0f) : stats->currentHp.Value();
+    PSU::SaveInt(acc, HpKey, std::max(1, hp));
   }
   if (auto* cannons = GetComponent<PlayerCannonInventoryOnline>()) cannons->ServerSaveInventory();
   if (auto* premium = GetComponent<PlayerPremiumOnline>())

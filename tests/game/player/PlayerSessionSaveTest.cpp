@@ -6,6 +6,7 @@
 #include "game/invite/PlayerInviteOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
+#include "game/player/PlayerStatsOnline.h"
 
 using namespace tdw;
 using PSU = PlayerSaveUtility;
@@ -21,6 +22,7 @@ class SessionSaveTest : public ::testing::Test {
   }
   engine::GameObject* Ship(int accountId) {
     auto* g = w_.NewShip();
+    g->AddComponent<PlayerStatsOnline>();
     g->AddComponent<MapLocationOnline>();
     g->AddComponent<PlayerInviteOnline>();
     g->AddComponent<PlayerPremiumOnline>();
@@ -72,6 +74,40 @@ TEST_F(SessionSaveTest, ExistingAccountReturnsClampedIntoItsMapWithItsPremium) {
   EXPECT_FLOAT_EQ(p.y, b3.center.y);
   EXPECT_EQ(ship->GetComponent<PlayerPremiumOnline>()->premiumExpireUnix, test::PlayerWorld::kStartUnix + 3600);
   EXPECT_FALSE(ship->GetComponent<PlayerPremiumOnline>()->premiumLoadGuardActive);
+}
+
+TEST_F(SessionSaveTest, HitPointsComeBackAfloatAndASunkShipSavesATenth) {
+  struct Case {
+    int saved;
+    int restored;
+  };
+  for (const Case c : {Case{250, 250}, Case{0, 1}, Case{-5, 1}}) {
+    PSU::SaveInt(kAcc, "HasSave", 1);
+    PSU::SaveInt(kAcc, "Hp", c.saved);
+    auto* ship = Ship(kAcc);
+    auto* stats = ship->GetComponent<PlayerStatsOnline>();
+    stats->isDead = true;
+    Load();
+    EXPECT_EQ(stats->currentHp, c.restored) << c.saved;
+    EXPECT_FALSE(stats->isDead);
+    engine::World::Scope s(w_.world());
+    w_.world().Destroy(ship);
+    w_.Step();
+  }
+  // Sunk at the save: a tenth of the maximum, halves to even.
+  for (const Case c : {Case{1005, 100}, Case{1015, 102}, Case{5, 1}}) {
+    auto* ship = Ship(kAcc);
+    Load();
+    auto* stats = ship->GetComponent<PlayerStatsOnline>();
+    stats->maxHp = c.saved;
+    stats->currentHp = 0;
+    stats->isDead = true;
+    session_->ServerSaveNow();
+    EXPECT_EQ(PSU::LoadInt(kAcc, "Hp", -1), c.restored) << c.saved;
+    engine::World::Scope s(w_.world());
+    w_.world().Destroy(ship);
+    w_.Step();
+  }
 }
 
 TEST_F(SessionSaveTest, SpecialMapsReturnToTheMapBeforeTheHunt) {
