@@ -10,6 +10,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/network/GameMessages.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkClient.h"
@@ -133,12 +134,46 @@ void ReadEverything(std::span<const uint8_t> data) {
   }
 }
 
+// The game's own messages and remote-call records (header-only types on the same reader).
+template <class T> void ReadOne(NetworkReader& r) {
+  T v{};
+  Read(r, v);
+}
+void ReadGameTypes(std::span<const uint8_t> data) {
+  NetworkReader r(data);
+  while (r.ok() && !r.AtEnd()) {
+    switch (r.ReadByte() % 20) {
+      case 0: ReadOne<AnnouncementMsg>(r); break;
+      case 1: ReadOne<ClashSwordStateMsg>(r); break;
+      case 2: ReadOne<ClashSwordNoticeMsg>(r); break;
+      case 3: ReadOne<CombatFxMessage>(r); break;
+      case 4: ReadOne<WarBoardKillMsg>(r); break;
+      case 5: ReadOne<GroupRequestMsg>(r); break;
+      case 6: ReadOne<GroupStateMsg>(r); break;
+      case 7: ReadOne<GroupInviteMsg>(r); break;
+      case 8: ReadOne<GroupNoticeMsg>(r); break;
+      case 9: ReadOne<GroupPositionsMsg>(r); break;
+      case 10: ReadOne<AuctionSlot>(r); break;
+      case 11: ReadOne<GuildTowerSlotSnapshot>(r); break;
+      case 12: ReadOne<std::vector<GuildSearchResult>>(r); break;
+      case 13: ReadOne<std::vector<GuildMemberSnapshot>>(r); break;
+      case 14: ReadOne<std::vector<GuildLogSnapshot>>(r); break;
+      case 15: ReadOne<std::vector<OwnedIslandInfo>>(r); break;
+      case 16: ReadOne<std::shared_ptr<GlitterLootEntry>>(r); break;
+      case 17: ReadOne<std::vector<RankingEntry>>(r); break;
+      case 18: ReadOne<RankingType>(r); break;
+      case 19: ReadOne<std::vector<engine::Vec2>>(r); break;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Harness h;
   std::span<const uint8_t> bytes(data, size);
   ReadEverything(bytes);
+  ReadGameTypes(bytes);
   ForEachMessage(bytes, 1 << 16, [](std::span<const uint8_t>) { return true; });
   if (size > 0 && data[0] & 1) h.ToServer(bytes.subspan(1));
   else if (size > 0) h.ToClient(bytes.subspan(1));
