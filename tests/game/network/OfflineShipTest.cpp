@@ -55,6 +55,7 @@ TEST(OfflineShip, ADroppedShipStaysCanBeShotAndIsTakenOverByTheNextLogin) {
   PlayerIdentityOnline* second = LogIn(rig, b, 7);
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(oldShip.Alive()) << "taken over at once, not after the stay";
+  rig.Step(300);  // past the session load: the carried-over damage is not undone
   engine::World::Scope scope(*rig.server);
   EXPECT_EQ(rig.ServerPlayers().size(), 1u);
   EXPECT_EQ(second->transform().position().x, 12);
