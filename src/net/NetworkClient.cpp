@@ -51,34 +51,7 @@ bool ApplyEntries(NetworkIdentity& identity, std::span<const uint8_t> payload, b
 NetworkClient::NetworkClient() : authenticator_(std::make_shared<NetworkAuthenticator>()) {}
 
 NetworkClient::~NetworkClient() {
-  if (world_) {
-    world_->RemoveFrameHook(earlyHook_);
-    world_->RemoveFrameHook(lateHook_);
-  }
   for (auto& [id, identity] : spawned_) identity->client_ = nullptr;
-}
-
-NetworkClient& NetworkClient::For(engine::World& world) {
-  auto& c = world.Service<NetworkClient>();
-  c.Bind(world);
-  return c;
-}
-
-void NetworkClient::Bind(engine::World& w) {
-  if (world_) return;
-  world_ = &w;
-  earlyHook_ = w.AddFrameHook(engine::FramePhase::Early, [this] { EarlyUpdate(); });
-  lateHook_ = w.AddFrameHook(engine::FramePhase::Late, [this] { LateUpdate(); });
-}
-
-NetworkClient* NetworkClient::Current() {
-  engine::World* w = engine::World::Current();
-  return w ? w->FindService<NetworkClient>() : nullptr;
-}
-
-bool NetworkClient::Active() {
-  NetworkClient* c = Current();
-  return c && c->active();
 }
 
 double NetworkClient::Now() const { return world_ ? world_->time().unscaledTime : 0; }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "net/WorldEndpoint.h"
 #include "engine/Handle.h"
 #include "engine/World.h"
 #include "net/NetworkAuthenticator.h"
@@ -24,18 +25,16 @@ namespace tdw::net {
 class NetworkIdentity;
 class NetworkServer;
 
-class NetworkClient {
+class NetworkClient : public WorldEndpoint<NetworkClient> {
+  friend class WorldEndpoint<NetworkClient>;
+
  public:
   NetworkClient();
   ~NetworkClient();
   NetworkClient(const NetworkClient&) = delete;
   NetworkClient& operator=(const NetworkClient&) = delete;
 
-  static NetworkClient& For(engine::World& world);
-  static NetworkClient* Current();
   // A client is connecting or connected in the current world.
-  static bool Active();
-  engine::World* world() const { return world_; }
 
   bool Connect(std::unique_ptr<ClientTransport> transport, const std::string& host, uint16_t port);
   // Host mode: connects to the server of the same world through its local connection.
@@ -102,7 +101,6 @@ class NetworkClient {
 
  private:
   enum class State { Idle, Connecting, Connected };
-  void Bind(engine::World& w);
   void Start();
   void OnTransportConnected();
   void HandlePacket(std::span<const uint8_t> packet);
@@ -114,7 +112,6 @@ class NetworkClient {
   void Teardown(bool report);
   void ProtocolError(const char* what);
 
-  engine::World* world_ = nullptr;
   State state_ = State::Idle;
   bool ready_ = false;
   bool authenticated_ = false;
@@ -128,7 +125,6 @@ class NetworkClient {
   std::map<std::string, engine::Handle<NetworkIdentity>> sceneObjects_;
   engine::Handle<NetworkIdentity> localPlayer_;
   MessageHandlers handlers_;
-  uint64_t earlyHook_ = 0, lateHook_ = 0;
   std::vector<TransportEvent> events_;
   double nextPing_ = 0;
   double offset_ = 0;

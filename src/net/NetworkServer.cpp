@@ -32,38 +32,11 @@ std::string ScenePath(engine::GameObject* g) {
 NetworkServer::NetworkServer() : authenticator_(std::make_shared<NetworkAuthenticator>()) {}
 
 NetworkServer::~NetworkServer() {
-  if (world_) {
-    world_->RemoveFrameHook(earlyHook_);
-    world_->RemoveFrameHook(lateHook_);
-  }
   // Identities outliving the server (the world is going) must not call back into it.
   for (auto& [id, identity] : spawned_) {
     identity->server_ = nullptr;
     identity->netId_ = identity->client_ ? identity->netId_ : 0;
   }
-}
-
-NetworkServer& NetworkServer::For(engine::World& world) {
-  auto& s = world.Service<NetworkServer>();
-  s.Bind(world);
-  return s;
-}
-
-void NetworkServer::Bind(engine::World& w) {
-  if (world_) return;
-  world_ = &w;
-  earlyHook_ = w.AddFrameHook(engine::FramePhase::Early, [this] { EarlyUpdate(); });
-  lateHook_ = w.AddFrameHook(engine::FramePhase::Late, [this] { LateUpdate(); });
-}
-
-NetworkServer* NetworkServer::Current() {
-  engine::World* w = engine::World::Current();
-  return w ? w->FindService<NetworkServer>() : nullptr;
-}
-
-bool NetworkServer::Active() {
-  NetworkServer* s = Current();
-  return s && s->active();
 }
 
 double NetworkServer::Now() const { return world_ ? world_->time().unscaledTime : 0; }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/WorldEndpoint.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "net/NetworkAuthenticator.h"
@@ -31,19 +32,17 @@ class RemoteSlot;
 class NetworkClient;
 class NetworkIdentity;
 
-class NetworkServer {
+class NetworkServer : public WorldEndpoint<NetworkServer> {
+  friend class WorldEndpoint<NetworkServer>;
+
  public:
   NetworkServer();
   ~NetworkServer();
   NetworkServer(const NetworkServer&) = delete;
   NetworkServer& operator=(const NetworkServer&) = delete;
 
-  static NetworkServer& For(engine::World& world);
   // The server of the current world, or nullptr when it has none.
-  static NetworkServer* Current();
   // A server runs in the current world.
-  static bool Active();
-  engine::World* world() const { return world_; }
 
   // Starts listening. A null transport gives a server for the host's local client only.
   bool Listen(std::unique_ptr<ServerTransport> transport, uint16_t port, const std::string& bindAddress = "0.0.0.0");
@@ -152,7 +151,6 @@ class NetworkServer {
   void LateUpdate();
 
  private:
-  void Bind(engine::World& w);
   void OnTransportConnected(int id);
   void OnTransportData(int id, std::span<const uint8_t> packet);
   void HandleMessage(NetworkConnection& conn, std::span<const uint8_t> message);
@@ -167,7 +165,6 @@ class NetworkServer {
   void SendOwnership(NetworkIdentity& identity);
   std::shared_ptr<NetworkConnection> MakeConnection(int id, std::string address, bool local);
 
-  engine::World* world_ = nullptr;
   bool active_ = false;
   std::unique_ptr<ServerTransport> transport_;
   std::shared_ptr<NetworkAuthenticator> authenticator_;
@@ -181,7 +178,6 @@ class NetworkServer {
   MessageHandlers handlers_;
   InterestManagement* interest_ = nullptr;
   double nextSendTime_ = 0;
-  uint64_t earlyHook_ = 0, lateHook_ = 0;
   std::vector<TransportEvent> events_;
   NetworkWriter scratch_[5];
 };
