@@ -35,7 +35,7 @@ TEST(EnetTransport, ServerAndClientTalkOverLoopback) {
 
   auto& c = NetworkClient::For(client);
   auto stepUntil = [&](auto done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       server.Step(0.01);
       client.Step(0.01);

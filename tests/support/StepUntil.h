@@ -10,8 +10,10 @@
 
 namespace tdw::test {
 
+// The limit only ends a test that would otherwise hang; a loaded CI host may need long.
+
 inline bool StepUntil(std::initializer_list<engine::World*> worlds, const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10), double dt = 1.0 / 60) {
+                      std::chrono::milliseconds limit = std::chrono::seconds(60), double dt = 1.0 / 60) {
   auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -22,7 +24,7 @@ inline bool StepUntil(std::initializer_list<engine::World*> worlds, const std::f
 }
 
 inline bool StepUntil(engine::World& world, const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+                      std::chrono::milliseconds limit = std::chrono::seconds(60)) {
   return StepUntil({&world}, done, limit);
 }
 

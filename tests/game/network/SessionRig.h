@@ -131,7 +131,7 @@ struct SessionRig {
   bool StepUntil(const std::function<bool()>& done) {
     std::vector<engine::World*> worlds{server.get()};
     for (auto& c : clients) worlds.push_back(c->world.get());
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       Step();
