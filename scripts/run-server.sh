@@ -32,7 +32,7 @@ fi
 
 if [ -n "$devsite_pid" ]; then
   # Not exec: the stand-in is stopped when the server ends.
-  "$build/tidewatch" -batchmode -nographics "$@" &
+  "$build/src/tidewatch" -batchmode -nographics "$@" &
   server_pid=$!
   trap 'kill -TERM "$server_pid" 2>/dev/null || true' INT TERM
   while true; do
@@ -43,4 +43,4 @@ if [ -n "$devsite_pid" ]; then
   done
   exit "$status"
 fi
-exec "$build/tidewatch" -batchmode -nographics "$@"
+exec "$build/src/tidewatch" -batchmode -nographics "$@"
