@@ -24,11 +24,6 @@ constexpr uint32_t kRpc = MessageId<msg::RpcTag>();
 constexpr uint32_t kPong = MessageId<msg::TimePong>();
 constexpr uint32_t kNotReady = MessageId<msg::NotReady>();
 
-std::string ScenePath(engine::GameObject* g) {
-  std::string p = g->name();
-  for (auto* par = g->parent(); par; par = par->parent()) p = par->name() + "/" + p;
-  return p;
-}
 
 // Reads the behaviour entries of a spawn or state message into the object.
 bool ApplyEntries(NetworkIdentity& identity, std::span<const uint8_t> payload, bool full) {
@@ -221,7 +216,7 @@ void NetworkClient::PrepareSceneObjects() {
   sceneObjects_.clear();
   for (NetworkIdentity* identity : world_->FindObjectsOfType<NetworkIdentity>(true)) {
     if (!identity->prefabId().empty() || identity->netId_ != 0 || identity->Owner()->isTemplate) continue;
-    if (identity->sceneId().empty()) identity->SetSceneId(ScenePath(identity->Owner()));
+    identity->EnsureSceneId();
     sceneObjects_[identity->sceneId()] = identity;
     // Until the server spawns it, the client's copy sleeps.
     identity->Owner()->SetActive(false);

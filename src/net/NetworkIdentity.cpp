@@ -43,4 +43,13 @@ void NetworkIdentity::OnDestroy() {
   if (client_) client_->OnIdentityDestroyed(*this);
 }
 
+const std::string& NetworkIdentity::EnsureSceneId() {
+  if (sceneId_.empty()) {
+    std::string path = Owner()->name();
+    for (auto* par = Owner()->parent(); par; par = par->parent()) path = par->name() + "/" + path;
+    sceneId_ = std::move(path);
+  }
+  return sceneId_;
+}
+
 }  // namespace tdw::net

@@ -28,6 +28,9 @@ class NetworkIdentity final : public engine::Component {
   // object's path of names, given when the server spawns the scene's objects).
   const std::string& sceneId() const { return sceneId_; }
   void SetSceneId(std::string id) { sceneId_ = std::move(id); }
+  // The scene id, defaulting to the path of names from the root: how server and client
+  // agree on an object that a scene placed rather than spawned.
+  const std::string& EnsureSceneId();
 
   bool isServer() const;       // spawned by the running server of this world
   bool isClient() const;       // spawned on the running client of this world

@@ -20,13 +20,6 @@ constexpr uint32_t kAddPlayer = MessageId<msg::AddPlayer>();
 constexpr uint32_t kCommand = MessageId<msg::CommandTag>();
 constexpr uint32_t kPing = MessageId<msg::TimePing>();
 constexpr uint32_t kEntityState = MessageId<msg::EntityState>();
-
-// Path of names from the root: the default id of an object a scene placed.
-std::string ScenePath(engine::GameObject* g) {
-  std::string p = g->name();
-  for (auto* par = g->parent(); par; par = par->parent()) p = par->name() + "/" + p;
-  return p;
-}
 }  // namespace
 
 NetworkServer::NetworkServer() : authenticator_(std::make_shared<NetworkAuthenticator>()) {}
@@ -479,7 +472,7 @@ void NetworkServer::SpawnSceneObjects() {
   std::map<std::string, NetworkIdentity*> byId;
   for (NetworkIdentity* identity : found) {
     if (!identity->prefabId().empty() || identity->netId_ != 0 || identity->Owner()->isTemplate) continue;
-    if (identity->sceneId().empty()) identity->SetSceneId(ScenePath(identity->Owner()));
+    identity->EnsureSceneId();
     if (!byId.emplace(identity->sceneId(), identity).second)
       Log::Error("[NetworkServer] Aynı sahne kimliği iki nesnede: {}", identity->sceneId());
   }
