@@ -22,6 +22,10 @@ std::map<std::string, PrefabFactory, std::less<>>& EngineRegistry::Prefabs() {
   static std::map<std::string, PrefabFactory, std::less<>> m;
   return m;
 }
+std::multimap<std::string, EngineRegistry::ScenePart, std::less<>>& EngineRegistry::SceneParts() {
+  static std::multimap<std::string, ScenePart, std::less<>> m;
+  return m;
+}
 std::vector<std::pair<BootPhase, std::function<void(World&)>>>& EngineRegistry::BootHooks() {
   static std::vector<std::pair<BootPhase, std::function<void(World&)>>> v;
   return v;
@@ -409,6 +413,11 @@ void World::DoLoadScene(const std::string& name) {
   activeScene_ = name;
   auto it = scenes_.find(name);
   if (it != scenes_.end()) it->second(*this);
+  auto [first, last] = EngineRegistry::SceneParts().equal_range(name);
+  std::vector<const EngineRegistry::ScenePart*> parts;
+  for (auto p = first; p != last; ++p) parts.push_back(&p->second);
+  std::stable_sort(parts.begin(), parts.end(), [](auto* a, auto* b) { return a->order < b->order; });
+  for (auto* p : parts) p->build(*this);
   auto hooks = sceneLoadedHooks_;
   for (auto& h : hooks) h(name);
 }

@@ -66,10 +66,22 @@ struct EngineRegistry {
   static std::map<std::string, SceneBuilder, std::less<>>& Scenes();
   static std::map<std::string, PrefabFactory, std::less<>>& Prefabs();
   static std::vector<std::pair<BootPhase, std::function<void(World&)>>>& BootHooks();
+  // Extra builders of a named scene, run after its own builder in ascending order (ties in
+  // registration order). Lets each feature add its objects to a shared scene from its own file.
+  struct ScenePart {
+    int order;
+    SceneBuilder build;
+  };
+  static std::multimap<std::string, ScenePart, std::less<>>& SceneParts();
 };
 
 struct SceneRegistrar {
   SceneRegistrar(const char* name, SceneBuilder b) { EngineRegistry::Scenes()[name] = std::move(b); }
+};
+struct ScenePartRegistrar {
+  ScenePartRegistrar(const char* scene, int order, SceneBuilder b) {
+    EngineRegistry::SceneParts().emplace(scene, EngineRegistry::ScenePart{order, std::move(b)});
+  }
 };
 struct PrefabRegistrar {
   PrefabRegistrar(const char* name, PrefabFactory f) { EngineRegistry::Prefabs()[name] = std::move(f); }
@@ -344,6 +356,8 @@ struct WorldSingleton {
 // Registers a scene builder, a prefab factory or a boot hook from a source file.
 #define TDW_REGISTER_SCENE(name, fn) \
   static ::tdw::engine::SceneRegistrar TDW_CONCAT(tdwScene_, __LINE__)(name, fn)
+#define TDW_SCENE_PART(scene, order, fn) \
+  static ::tdw::engine::ScenePartRegistrar TDW_CONCAT(tdwScenePart_, __LINE__)(scene, order, fn)
 #define TDW_REGISTER_PREFAB(name, fn) \
   static ::tdw::engine::PrefabRegistrar TDW_CONCAT(tdwPrefab_, __LINE__)(name, fn)
 #define TDW_BOOT_HOOK(phase, fn) \

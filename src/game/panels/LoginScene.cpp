@@ -155,6 +155,23 @@ void EnsureClientServices(engine::World& w) {
 
 }  // namespace
 
+void BuildGameSceneBase(engine::World& w) {
+  engine::World::Scope scope(w);
+  if (!render::Camera::Main(w)) w.CreateObject("Main Camera")->AddComponent<render::Camera>()->backgroundColor = kSea;
+  if (!w.Find(kGameHudName)) {
+    auto* canvas = ui::CreateCanvas(w, kGameHudName);
+    if (auto* scaler = canvas->gameObject().GetComponent<ui::CanvasScaler>()) {
+      scaler->uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
+      scaler->referenceResolution = {1920, 1080};
+      scaler->screenMatchMode = ui::ScreenMatchMode::Expand;
+    }
+  }
+}
+
+render::Camera* GameSceneCamera(engine::World& w) { return render::Camera::Main(w); }
+
+engine::GameObject* GameSceneHud(engine::World& w) { return w.Find(kGameHudName); }
+
 void BuildLoginScene(engine::World& w) {
   engine::World::Scope scope(w);
   EnsureClientServices(w);
@@ -303,11 +320,10 @@ TDW_REGISTER_SCENE(kLoginSceneName, [](engine::World& w) { BuildLoginScene(w); }
 // The client program's first scene is the login screen.
 TDW_REGISTER_SCENE("Client", [](engine::World& w) { BuildLoginScene(w); });
 
-// The sea view that the client enters once connected; the game's panels and the camera
-// of the sea arrive with their own parts.
-TDW_REGISTER_SCENE(kGameSceneName, [](engine::World& w) {
-  if (!render::Camera::Main(w)) w.CreateObject("Main Camera")->AddComponent<render::Camera>()->backgroundColor = kSea;
-});
+// The sea view that the client enters once connected. Its own builder makes the main
+// camera and the HUD canvas; each feature adds its objects with TDW_SCENE_PART(kGameSceneName,
+// order, builder) from its own file, finding these two through GameSceneCamera/GameSceneHud.
+TDW_REGISTER_SCENE(kGameSceneName, [](engine::World& w) { BuildGameSceneBase(w); });
 }  // namespace
 
 }  // namespace tdw

@@ -3,7 +3,11 @@
 // screen's objects carry the names the screen's controller and its later skin look for;
 // their look here is the toolkit's plain one.
 namespace tdw::engine {
+class GameObject;
 class World;
+}  // namespace tdw::engine
+namespace tdw::render {
+class Camera;
 }
 
 namespace tdw {
@@ -11,7 +15,15 @@ namespace tdw {
 inline constexpr const char* kLoginSceneName = "Login";
 inline constexpr const char* kGameSceneName = "Game";
 
+inline constexpr const char* kGameHudName = "HUD";
+
 // Builds the login scene into the world (the scene builder of "Login").
 void BuildLoginScene(engine::World& world);
+
+// The game scene's own objects: the main camera and the HUD canvas. Features add theirs
+// with TDW_SCENE_PART(kGameSceneName, order, builder).
+void BuildGameSceneBase(engine::World& world);
+render::Camera* GameSceneCamera(engine::World& world);
+engine::GameObject* GameSceneHud(engine::World& world);
 
 }  // namespace tdw
