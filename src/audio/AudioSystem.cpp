@@ -137,7 +137,7 @@ VoiceId AudioSystem::Play(const std::shared_ptr<AudioClip>& clip, float volume, 
   }
   if (v.channel < 0) v.endsAt = Now() + clip->length();
   if (history_.size() >= kHistorySize) history_.pop_front();
-  history_.push_back({clip->name(), v.volume, loop, v.id});
+  history_.push_back({clip->name(), v.volume, loop, v.id, clip->path()});
   voices_.push_back(std::move(v));
   return voices_.back().id;
 }

@@ -12,6 +12,7 @@
 // history records what would have played, so game logic can be tested anywhere.
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ struct PlayRecord {
   float volume = 0;  // as asked, before the master volume
   bool loop = false;
   VoiceId voice = 0;
+  std::filesystem::path path;  // the clip's file: tells apart clips that share a name
 };
 
 class AudioSystem {

@@ -8,6 +8,7 @@
 #include "game/panels/SimpleLoginUI.h"
 #include "game/player/ClientLoginData.h"
 #include "game/shell/LocalizedText.h"
+#include "game/shell/SceneAudio.h"
 #include "render/Camera.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -176,6 +177,7 @@ void BuildLoginScene(engine::World& w) {
   engine::World::Scope scope(w);
   EnsureClientServices(w);
   w.CreateObject("ApiClient")->AddComponent<TidewatchApiClient>();
+  BuildSceneAudio(w);
   if (!render::Camera::Main(w)) {
     auto* cam = w.CreateObject("Main Camera")->AddComponent<render::Camera>();
     cam->backgroundColor = kSea;

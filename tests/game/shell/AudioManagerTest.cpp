@@ -37,6 +37,7 @@ class AudioManagerTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const char* n : {"sea", "click", "open", "repair"}) WriteWav(dir / "data/Sounds" / (std::string(n) + ".wav"), 0.2f);
+    WriteWav(dir / "data/Other/repair.wav", 0.2f);
   }
   std::unique_ptr<engine::World> MakeWorld(bool batch) {
     engine::WorldOptions o;
@@ -139,6 +140,32 @@ TEST_F(AudioManagerTest, SecondManagersDestroyThemselves) {
   EXPECT_EQ(UIAudioManager::Instance(), firstUi);
   EXPECT_TRUE(first->ambianceSource->isPlaying());
   EXPECT_EQ(Plays(*w, "sea"), 1u);
+}
+
+TEST_F(AudioManagerTest, OfTwoClipsWithOneNameTheFirstIsPlayed) {
+  auto w = MakeWorld(false);
+  engine::World::Scope s(*w);
+  auto& audio = audio::AudioSystem::Of(*w);
+  const auto sounds = audio.Load("Sounds/repair.wav"), other = audio.Load("Other/repair.wav");
+  ASSERT_TRUE(sounds && other);
+  ASSERT_EQ(sounds->name(), other->name());
+  ASSERT_NE(sounds->path(), other->path());
+  for (const auto& first : {sounds, other}) {
+    const auto& second = first == sounds ? other : sounds;
+    auto* obj = w->CreateObject("Audio");
+    obj->SetActive(false);
+    auto* fx = w->CreateObject("Effects", obj)->AddComponent<audio::AudioSource>();
+    auto* m = obj->AddComponent<AudioManager>();
+    m->effectsSource = fx;
+    m->effectsClips = {first, nullptr, second};
+    obj->SetActive(true);
+    ASSERT_EQ(AudioManager::Instance(), m);
+    m->PlayEffect("repair");
+    ASSERT_FALSE(audio.History().empty());
+    EXPECT_EQ(audio.History().back().path, first->path());
+    w->Destroy(obj);
+    w->Step(0.02);
+  }
 }
 
 }  // namespace
