@@ -12,6 +12,7 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/OnlineSeaMap.h"
+#include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/network/BotDetectionSystem.h"
@@ -172,6 +173,7 @@ void ShipMovement::TargetShowRouteBody(net::NetworkConnection*, std::vector<Vec2
   clientRoute = std::move(points);
   clientRouteSeq = seq;
   ++clientRoutesReceived;
+  if (auto* prediction = GetComponent<ShipLocalPrediction>()) prediction->SetRoute(clientRoute, seq);
 }
 
 bool ShipMovement::ServerAllowMoveCommand() {
@@ -497,6 +499,7 @@ void ShipMovement::OnBasePosChanged(const Vec2&, const Vec2&) {
   // The owner's prediction and the remote smoothing of other ships take these positions
   // when they come; until then a client places the ship where the server says.
   if (isServer()) return;
+  if (auto* prediction = GetComponent<ShipLocalPrediction>(); prediction && prediction->ShouldPredict()) return;
   transform().SetPosition({basePos.Value().x, basePos.Value().y, 0});
 }
 

@@ -19,6 +19,7 @@ namespace tdw {
 
 class ShipNetworkSync;
 class ShipMovement;
+class ShipLocalPrediction;
 
 // The statuses the mover refuses and stops on. The subsystems that own them (hit points,
 // freeze and dizziness, smoke bombs, computer-ship damage) implement this on their
@@ -50,6 +51,29 @@ class ShipRouteEngine {
 };
 struct ShipRouteEngines {
   std::shared_ptr<ShipRouteEngine> squareGrid;
+};
+
+// Listeners of the owner's local move requests (the target point).
+class LocalMoveEvent {
+ public:
+  using Listener = std::function<void(engine::Vec3)>;
+  // Returns an id for Unsubscribe.
+  uint64_t Subscribe(Listener fn) {
+    listeners_.push_back({++lastId_, std::move(fn)});
+    return lastId_;
+  }
+  void Unsubscribe(uint64_t id) {
+    for (size_t i = 0; i < listeners_.size(); ++i)
+      if (listeners_[i].first == id) { listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i)); return; }
+  }
+  void Raise(engine::Vec3 p) const {
+    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(p);
+  }
+  size_t Count() const { return listeners_.size(); }
+
+ private:
+  std::vector<std::pair<uint64_t, Listener>> listeners_;
+  uint64_t lastId_ = 0;
 };
 
 // The waypoint queue of one ship.
@@ -98,6 +122,20 @@ class ShipMovement : public net::NetworkBehaviour {
   bool exactStopOnClick = false;
   int clickableBlockMask = 0;
 
+  // Client presentation: the click marker (the scene gives the objects).
+  bool snapClickToMicroGrid = true;
+  engine::Handle<engine::GameObject> targetMarker;
+  // Name of the short-lived marker's template (Resources/prefab registry); empty: none.
+  std::string clickMarkerPrefab;
+  float markerDuration = 0.4f;
+  // Client: ships fade out towards the edge of the local player's sight.
+  bool enableDistanceFade = true;
+  float fadeFullVisibleDistance = 9.0f;
+  float fadeInvisibleDistance = 10.0f;
+  float fadeSpeed = 9.0f;
+
+  static constexpr double ClientMoveBurstTokens = 4;
+  static constexpr double ClientMoveTokensPerSecond = 4.5;
   static constexpr float NpcTickInterval = 0.1f;
   static constexpr int MaxWaypointOpsPerTick = 128;
   static constexpr double MoveBurst = 5;
@@ -198,6 +236,24 @@ class ShipMovement : public net::NetworkBehaviour {
   std::vector<engine::Vec2> clientRoute;
   uint16_t clientRouteSeq = 0;
   int clientRoutesReceived = 0;
+
+  // --- owning client: move requests ---
+  // The client's own rate limit (unscaled time) and the number of the last command sent.
+  double clientMoveTokens = ClientMoveBurstTokens;
+  double clientMoveTokensStamp = -1;
+  uint16_t clientMoveSeq = 0;
+  // Raised by the own click handler before a command goes; the prediction listens.
+  LocalMoveEvent OnLocalMoveRequested;
+  // Does nothing unless this client owns the ship; otherwise SendMoveCommand.
+  void RequestMoveFromClient(engine::Vec3 worldPos);
+  // Rate limit, numbering, local route, then CmdMoveToWorld. False when dropped.
+  bool SendMoveCommand(engine::Vec3 worldPos);
+  bool TryStartLocalRoute(ShipLocalPrediction& prediction, engine::Vec3 worldPos, uint16_t seq);
+  bool TryRerouteLocal(ShipLocalPrediction& prediction, engine::Vec3 worldPos, uint16_t seq, engine::Vec2& anchor);
+  void SpawnClickMarker(engine::Vec3 markerPoint);
+  void HideMarker();
+  // The own click handler, every frame on the owning client while acceptPlayerInput.
+  void HandleClick();
 
  protected:
   void Awake() override;
