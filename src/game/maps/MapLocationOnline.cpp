@@ -9,13 +9,13 @@
 #include "engine/World.h"
 #include "game/events/EventNpcManager.h"
 #include "game/level/PlayerQuestOnline.h"
-#include "game/maps/HuntMapLeaveButtonUI.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapInterestManagement.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapTitleUI.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/panels/ActiveBuffUI.h"
+#include "game/panels/HuntMapLeaveButtonUI.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkServer.h"
 
@@ -136,10 +136,7 @@ void MapLocationOnline::OnMapSynced(const int32_t& /*oldVal*/, const int32_t& /*
     if (auto* title = MapTitleUI::Instance())
       title->ShowMap(MapRulesOnline::DisplayCode(n, l), !MapRulesOnline::IsPveMap(n, l), MapRulesOnline::IsSafeHaven(n));
   }
-  if (auto* leave = HuntMapLeaveButtonUI::Instance()) {
-    leave->mapVisible = MapRulesOnline::IsSpecialMap(n, l);
-    leave->Apply();
-  }
+  if (auto* leave = HuntMapLeaveButtonUI::Instance()) leave->SetVisible(MapRulesOnline::IsSpecialMap(n, l));
   if (!MapRulesOnline::IsSpecialMap(n, l)) {
     if (auto* buffs = ActiveBuffUI::Instance()) buffs->HideHunt();
   }

@@ -19,7 +19,11 @@
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/level/MapLevelRequirementDatabase.h"
+#include "game/panels/MapChangeButtonUI.h"
 #include "game/panels/RewardMessageUI.h"
+#include "game/panels/TalismanChannelCountdownUI.h"
+#include "util/Text.h"
 
 namespace tdw {
 
@@ -48,6 +52,11 @@ double SecondsSinceLastDamage(const engine::Component& c, bool& known) {
     best = std::min(best, s->ShipSecondsSinceLastDamage());
   }
   return best;
+}
+
+MapChangeButtonUI* ChangeButton(engine::World& w) { return w.FindObjectOfType<MapChangeButtonUI>(true); }
+TalismanChannelCountdownUI* CountdownPanel(engine::World& w) {
+  return w.FindObjectOfType<TalismanChannelCountdownUI>(true);
 }
 
 }  // namespace
@@ -100,7 +109,11 @@ void MapTransitionOnline::Awake() {
 
 void MapTransitionOnline::Update() {
   if (havenPending && isServer()) ServerTickHavenEntry();
-  if (isClient() && isOwned() && !isServer()) EnforceMapBoundary();
+  if (isClient() && isOwned()) {
+    // On a host the server's own copy is the shown one; it is never clamped by the client.
+    if (!isServer()) EnforceMapBoundary();
+    CheckClientEdgeButton();
+  }
 }
 
 double MapTransitionOnline::ServerNow() const { return world().time().unscaledTime; }
@@ -292,17 +305,24 @@ void MapTransitionOnline::Notice(const std::string& text) {
 
 void MapTransitionOnline::TargetHavenEntryShowBody(net::NetworkConnection*, int32_t seconds) {
   ClientHavenCountdown = seconds;
+  if (auto* panel = CountdownPanel(world()))
+    panel->Show(seconds, SafeHavens::L("SAFEHAVEN_ENTER_COUNTDOWN", "GÜVENLİ LİMANA GİRİLİYOR: {0} SANİYE"), true);
 }
 
 void MapTransitionOnline::TargetHavenEntryUpdateBody(net::NetworkConnection*, int32_t seconds) {
   ClientHavenCountdown = seconds;
+  if (auto* panel = CountdownPanel(world())) panel->UpdateSeconds(seconds);
 }
 
-void MapTransitionOnline::TargetHavenEntryHideBody(net::NetworkConnection*) { ClientHavenCountdown = -1; }
+void MapTransitionOnline::TargetHavenEntryHideBody(net::NetworkConnection*) {
+  ClientHavenCountdown = -1;
+  if (auto* panel = CountdownPanel(world())) panel->Hide();
+}
 
 void MapTransitionOnline::TargetHavenEntryCancelledBody(net::NetworkConnection*, std::string key) {
   ClientHavenLastCancel = key;
   ClientHavenCountdown = -1;
+  if (auto* panel = CountdownPanel(world())) panel->Hide();
   if (key.empty()) return;
   if (key == HavenCancelMovingKey) {
     Notice(SafeHavens::L("BONUSMAP_CANCEL_MOVED", "Hareket ettin") + " — " +
@@ -350,6 +370,7 @@ engine::Routine MapTransitionOnline::FinishMapTransitionWhenSynced(std::string m
   finishTransitionRoutine_ = 0;
   clientInTransition = false;
   ++clientMapChangesFinished;
+  if (auto* button = Button()) button->SetVisible(false, nullptr);
   if (mapLocation_) {
     if (auto* layout = MapGridLayout::Instance())
       layout->OnLocalPlayerMapChanged(mapLocation_->mapNumber, mapLocation_->mapLayer);
@@ -383,6 +404,56 @@ void MapTransitionOnline::ClientClickChangeMap() {
   }
   clientCooldownUntil_ = now + static_cast<float>(MapChangeCooldownSeconds);
   CmdChangeMap();
+}
+
+bool MapTransitionOnline::IsLocalPlayerInActiveCombat() const { return InCombat(*this); }
+
+MapChangeButtonUI* MapTransitionOnline::Button() {
+  if (auto* b = button_.Get()) return b;
+  const double now = world().time().unscaledTime;
+  if (button_.Assigned() || now >= nextButtonLookup_) {
+    button_ = ChangeButton(world());
+    nextButtonLookup_ = now + 0.5;
+  }
+  return button_.Get();
+}
+
+void MapTransitionOnline::CheckClientEdgeButton() {
+  MapBox rect;
+  if (!mapLocation_ || !CurrentRect(rect)) return;
+  bool visible = false;
+  std::string notice;
+  const float now = static_cast<float>(world().time().unscaledTime);
+  const Edges edges = EdgeFlags(rect, transform().position().xy(), edgeMargin);
+  MapGridLayout* layout = MapGridLayout::Instance();
+  if (now < clientCooldownUntil_ || !edges.Any()) {
+    // hidden, nothing to say
+  } else if (!layout) {
+    visible = true;
+  } else {
+    const int n = mapLocation_->mapNumber, l = mapLocation_->mapLayer;
+    int dCol = 0, dRow = 0, nn = 0, nl = 0;
+    edges.Direction(dCol, dRow);
+    auto* level = GetComponent<PlayerLevelOnline>();
+    if (!layout->TryGetNeighbor(n, l, dCol, dRow, nn, nl)) {
+      if (MapRulesOnline::IsGridMap(n))
+        notice = SafeHavens::L("MAP_TRANSITION_MAP_EDGE", "Haritanın son sınırına ulaştın!");
+    } else if (level && !level->CanAccessMap(nn)) {
+      auto* table = MapLevelRequirementDatabase::Instance();
+      const int required = table ? table->GetRequiredLevel(MapRulesOnline::AccessMapNumber(nn)) : 0;
+      notice = util::ReplaceAll(
+          SafeHavens::L("MAP_TRANSITION_LEVEL_REQUIRED", "Bu haritaya geçebilmen için gereken seviye: {0}"), "{0}",
+          std::to_string(required));
+    } else if (!(!MapRulesOnline::IsPveMap(n, l) && MapRulesOnline::IsPveMap(nn, nl) &&
+                 IsLocalPlayerInActiveCombat())) {
+      visible = true;
+    }
+  }
+  if (auto* button = Button()) button->SetVisible(visible, this);
+  if (notice != lastEdgeBlockMessage_) {
+    lastEdgeBlockMessage_ = notice;
+    if (!notice.empty()) Notice(notice);
+  }
 }
 
 void MapTransitionOnline::EnforceMapBoundary() {

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Handle.h"
 #include "engine/Math.h"
 #include "game/maps/MapBox.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {
 
+class MapChangeButtonUI;
 class MapLocationOnline;
 class ShipMovement;
 
@@ -71,7 +73,11 @@ class MapTransitionOnline : public net::NetworkBehaviour {
 
   // --- client ---
   void ClientClickChangeMap();
+  // Shows the map-change button while the own ship is at an edge it may cross, and the
+  // edge notices once each time the state changes.
+  void CheckClientEdgeButton();
   void EnforceMapBoundary();
+  bool IsLocalPlayerInActiveCombat() const;
   bool MapTransitionSynced(const std::string& mapCode) const;
   int ClientHavenCountdown = -1;
   std::string ClientHavenLastCancel;
@@ -103,6 +109,11 @@ class MapTransitionOnline : public net::NetworkBehaviour {
   MapLocationOnline* mapLocation_ = nullptr;
   ShipMovement* movement_ = nullptr;
   float clientCooldownUntil_ = 0;
+  std::string lastEdgeBlockMessage_;
+  // The HUD's map-change button, looked up again at most twice a second while missing.
+  engine::Handle<MapChangeButtonUI> button_;
+  double nextButtonLookup_ = 0;
+  MapChangeButtonUI* Button();
   engine::Vec2 transitionFromServerPos_;
   uint64_t finishTransitionRoutine_ = 0;
 };

@@ -19,6 +19,7 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/OnlineSeaMap.h"
+#include "game/maps/SafeHavenSpot.h"
 #include "game/maps/SafeHavens.h"
 #include "game/maps/WorldBlocker.h"
 #include "physics/LayerMask.h"
@@ -224,6 +225,87 @@ void ReadLayout(Reader& r, const json& doc, WorldLayoutSettings& L) {
   if (L.gapY < 0) r.Fail("layout.gapY", "negatif olamaz");
 }
 
+constexpr std::string_view kSpotClasses[] = {SafeHavenBokorSpot::kName, SafeHavenDesignSpot::kName,
+                                             SafeHavenInvadersSpot::kName};
+
+// The spots of a safe haven: each of the three classes once, and none on other maps.
+void ReadSpots(Reader& r, const json& m, const std::string& key, SeaMapRecord& rec) {
+  const bool haven = MapRulesOnline::IsSafeHaven(rec.mapNumber);
+  auto it = m.find("spots");
+  if (it == m.end()) {
+    if (haven) r.Fail(key + ".spots", "eksik (güvenli limanın üç noktası)");
+    return;
+  }
+  if (!haven) {
+    r.Fail(key + ".spots", "yalnız güvenli limanlarda olur");
+    return;
+  }
+  if (!it->is_object()) {
+    r.Fail(key + ".spots", "nesne olmalı");
+    return;
+  }
+  for (auto e = it->begin(); e != it->end(); ++e) {
+    const std::string skey = fmt::format("{}.spots.{}", key, e.key());
+    if (std::find(std::begin(kSpotClasses), std::end(kSpotClasses), e.key()) == std::end(kSpotClasses)) {
+      r.Fail(skey, "bilinen bir nokta türü değil");
+      continue;
+    }
+    HavenSpotRecord spot{e.key(), {}};
+    if (r.Point(*e, skey, spot.position)) rec.spots.push_back(std::move(spot));
+  }
+  for (std::string_view name : kSpotClasses) {
+    bool found = false;
+    for (const auto& s : rec.spots) found = found || s.className == name;
+    if (!found && !it->contains(std::string(name))) r.Fail(key + ".spots", fmt::format("{} eksik", name));
+  }
+}
+
+float DistanceToSegment(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b) {
+  const engine::Vec2 ab = b - a;
+  const float len2 = ab.x * ab.x + ab.y * ab.y;
+  float t = len2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2 : 0.0f;
+  t = std::clamp(t, 0.0f, 1.0f);
+  return engine::Vec2::Distance(p, {a.x + ab.x * t, a.y + ab.y * t});
+}
+
+// Distance from a point to a convex counter-clockwise part; 0 inside it.
+float DistanceToPart(engine::Vec2 p, const std::vector<engine::Vec2>& part) {
+  bool inside = true;
+  float best = 1e30f;
+  for (size_t i = 0; i < part.size(); ++i) {
+    const engine::Vec2 a = part[i], b = part[(i + 1) % part.size()];
+    const double cross = static_cast<double>(b.x - a.x) * (p.y - a.y) - static_cast<double>(b.y - a.y) * (p.x - a.x);
+    inside = inside && cross >= 0;
+    best = std::min(best, DistanceToSegment(p, a, b));
+  }
+  return inside ? 0.0f : best;
+}
+
+// A spot lies inside its haven, away from the edges ships cross, and in open water.
+void CheckSpots(Reader& r, const WorldMapData& data) {
+  for (const auto& m : data.maps) {
+    const float w = MapWidth(m), h = MapHeight(m), g = WorldMapData::kSpotEdgeMargin;
+    for (const auto& s : m.spots) {
+      const std::string skey =
+          fmt::format("maps ({}).spots.{}", MapRulesOnline::MapIdText(m.mapNumber, m.mapLayer), s.className);
+      const engine::Vec2 p = s.position;
+      if (p.x < g || p.y < g || p.x > w - g || p.y > h - g) {
+        r.Fail(skey, fmt::format("harita kenarına {} birimden yakın veya haritanın dışında (alan {}x{})", g, w, h));
+        continue;
+      }
+      for (const auto& isl : m.islands) {
+        const bool nearLand = std::any_of(isl.parts.begin(), isl.parts.end(), [&](const auto& part) {
+          return DistanceToPart(p, part) < WorldMapData::kSpotLandClearance;
+        });
+        if (nearLand) {
+          r.Fail(skey, fmt::format("{} adasına {} birimden yakın", isl.name, WorldMapData::kSpotLandClearance));
+          break;
+        }
+      }
+    }
+  }
+}
+
 void ReadMaps(Reader& r, const json& doc, WorldMapData& data, const std::function<bool(std::string_view)>& exists) {
   auto it = doc.find("maps");
   if (it == doc.end() || !it->is_array()) {
@@ -280,6 +362,7 @@ void ReadMaps(Reader& r, const json& doc, WorldMapData& data, const std::functio
     } else if (p != m.end()) {
       r.Fail(key + ".parent", "yalnız güvenli limanların ana haritası olur");
     }
+    ReadSpots(r, m, key, rec);
     data.maps.push_back(std::move(rec));
   }
   for (auto id : required)
@@ -415,6 +498,10 @@ std::optional<WorldMapData> ParseWith(const std::optional<std::string>& mapsText
     Reader r(WorldMapData::kIslandsFile, errors);
     ReadIslands(r, *islandsDoc, data);
   }
+  if (mapsDoc && islandsDoc && errors.size() == before) {
+    Reader r(WorldMapData::kMapsFile, errors);
+    CheckSpots(r, data);
+  }
   if (errors.size() != before) return std::nullopt;
   return data;
 }
@@ -463,6 +550,11 @@ engine::GameObject* BuildWorldMaps(engine::World& world, const WorldMapData& dat
       io->transform().SetPosition({corner.x, corner.y, 0.0f});
       auto* col = io->AddComponent<physics::PolygonCollider2D>();
       for (size_t k = 0; k < isl.parts.size(); ++k) col->SetPath(static_cast<int>(k), isl.parts[k]);
+    }
+    for (const auto& spot : rec.spots) {
+      auto* so = world.CreateObject(spot.className, obj);
+      so->transform().SetPosition({corner.x + spot.position.x, corner.y + spot.position.y, 0.0f});
+      AddSafeHavenSpot(*so, spot.className);
     }
     MapDefinition def;
     def.mapNumber = rec.mapNumber;

@@ -24,6 +24,12 @@ struct IslandRecord {
   std::vector<std::vector<engine::Vec2>> parts;
 };
 
+// A marker of a safe haven (the voodoo shop, the ship design or the event-quest spot).
+struct HavenSpotRecord {
+  std::string className;  // "SafeHavenBokorSpot", "SafeHavenDesignSpot" or "SafeHavenInvadersSpot"
+  engine::Vec2 position;  // relative to the map's lower-left corner
+};
+
 struct SeaMapRecord {
   int mapNumber = 0;
   int mapLayer = 0;
@@ -39,6 +45,7 @@ struct SeaMapRecord {
   std::string seaSprite;
   std::string minimapSprite;
   std::vector<IslandRecord> islands;
+  std::vector<HavenSpotRecord> spots;
 };
 
 struct WorldLayoutSettings {
@@ -58,6 +65,10 @@ struct WorldMapData {
   // Free water an island keeps from the edges of its map, so no land sits on an edge
   // crossing.
   static constexpr float kIslandEdgeMargin = 2.0f;
+  // A haven's spots keep this far from its edges, where ships arrive and leave, and this
+  // much water around them.
+  static constexpr float kSpotEdgeMargin = 15.0f;
+  static constexpr float kSpotLandClearance = 3.0f;
 
   WorldLayoutSettings layout;
   std::vector<SeaMapRecord> maps;
