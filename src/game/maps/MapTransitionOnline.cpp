@@ -16,6 +16,7 @@
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/SafeHavens.h"
+#include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
@@ -366,10 +367,18 @@ bool MapTransitionOnline::MapTransitionSynced(const std::string& mapCode) const 
 
 engine::Routine MapTransitionOnline::FinishMapTransitionWhenSynced(std::string mapCode) {
   const double until = world().time().unscaledTime + MapSyncWaitSeconds;
-  while (!MapTransitionSynced(mapCode) && world().time().unscaledTime < until) co_await engine::NextFrame();
+  bool synced = MapTransitionSynced(mapCode);
+  while (!synced && world().time().unscaledTime < until) {
+    co_await engine::NextFrame();
+    synced = MapTransitionSynced(mapCode);
+  }
   finishTransitionRoutine_ = 0;
   clientInTransition = false;
   ++clientMapChangesFinished;
+  // Without the new position the prediction keeps what it has rather than snap to a stale one.
+  if (synced) {
+    if (auto* prediction = GetComponent<ShipLocalPrediction>()) prediction->SnapToServerNow();
+  }
   if (auto* button = Button()) button->SetVisible(false, nullptr);
   if (mapLocation_) {
     if (auto* layout = MapGridLayout::Instance())
