@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "game/panels/LoginScene.h"
+#include "game/panels/PixelSprite.h"
 #include "render/Input.h"
 #include "ui/RectTransformUtility.h"
 
@@ -16,7 +17,8 @@ using engine::Vec2;
 using engine::Vec3;
 using render::Color;
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) { return PixelSprite::Clamp01(v); }
+Color Rgb(float r, float g, float b, float a = 255) { return PixelSprite::Rgb(r, g, b, a); }
 
 bool Blank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -47,23 +49,23 @@ ui::Text* MakeLabel(engine::World& w, const char* name, engine::GameObject* pare
 // --- sprites ---
 
 Color TooltipUI::BoxPixel(int x, int y, int w, int h) {
-  const int d = std::min({x, w - 1 - x, y, h - 1 - y});
-  if (d == 0) return Color::FromBytes(170, 142, 84);
-  if (d == 1) return Color::FromBytes(12, 10, 6, 245);
-  const float t = Clamp01((y + 0.5f) / h);
+  const int d = PixelSprite::EdgeDistance(x, y, w, h);
+  if (d == 0) return Rgb(170, 142, 84);
+  if (d == 1) return Rgb(12, 10, 6, 245);
+  const float t = PixelSprite::HeightFraction(y, h);
   return {0.03f + 0.05f * t, 0.03f + 0.045f * t, 0.035f + 0.035f * t, 0.93f};
 }
 
 Color TooltipUI::HeaderPixel(int x, int y, int w, int h) {
-  if (y == 0) return Color::FromBytes(150, 124, 70);
+  if (y == 0) return Rgb(150, 124, 70);
   const float a = Clamp01((1 - (y + 0.5f) / h) * 0.35f + std::fabs((x + 0.5f) / w - 0.5f) * 2 * 0.9f);
-  return {(62 - 46 * a) / 255, (50 - 36 * a) / 255, (28 - 18 * a) / 255, 0.96f};
+  return Rgb(62 - 46 * a, 50 - 36 * a, 28 - 18 * a, 0.96f * 255);
 }
 
 Color TooltipUI::OrnamentPixel(int x, int y, int w, int h) {
   const float c = std::fabs(x + 0.5f - w / 2.0f) + std::fabs(y + 0.5f - h / 2.0f);
-  const float t = Clamp01((y + 0.5f) / h);
-  Color col{(140 + 106 * t) / 255, (104 + 110 * t) / 255, (46 + 90 * t) / 255, 1};
+  const float t = PixelSprite::HeightFraction(y, h);
+  Color col = Rgb(140 + 106 * t, 104 + 110 * t, 46 + 90 * t);
   if (c < 4) {  // a brighter heart
     col.r += (1 - col.r) * 0.25f;
     col.g += (1 - col.g) * 0.25f;
@@ -81,6 +83,9 @@ const TooltipUI::Sprites& TooltipUI::MakeSprites() {
   // Drawn once per run (thread-safe static) and shared by the tooltips of every world.
   static const Sprites sprites = [] {
     Sprites s;
+    s.box = PixelSprite::Draw(32, 32, BoxPixel, {4, 4, 4, 4});
+    s.header = PixelSprite::Draw(64, 26, HeaderPixel, {20, 2, 20, 2});
+    s.ornament = PixelSprite::Draw(24, 24, OrnamentPixel);
     return s;
   }();
   return sprites;

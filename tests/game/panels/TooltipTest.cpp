@@ -215,5 +215,53 @@ TEST_F(TooltipTest, LiteDragMovesCanvasUnitsOnAScaledCanvas) {
   EXPECT_FLOAT_EQ(ui::RectTransform::Of(window)->anchoredPosition.y, 100);
 }
 
+// Spot checks of the three generated sprites against their pixel rules, read back from the
+// textures the tooltip shows.
+TEST(TooltipSprites, PixelsBordersAndSharing) {
+  using render::Color32;
+  const auto& box = TooltipUI::sBox();
+  const auto& header = TooltipUI::sHeader();
+  const auto& ornament = TooltipUI::sOrnament();
+  ASSERT_TRUE(box && header && ornament);
+  EXPECT_EQ(box.get(), TooltipUI::sBox().get()) << "made once and shared";
+  struct Case {
+    const char* what;
+    const std::shared_ptr<render::Sprite>& sprite;
+    int x, y;
+    Color32 want;
+  };
+  const Case cases[] = {
+      {"box corner", box, 0, 0, {170, 142, 84, 255}},
+      {"box top edge", box, 16, 31, {170, 142, 84, 255}},
+      {"box dark ring", box, 1, 10, {12, 10, 6, 245}},
+      // fractions of full intensity with t = (y + 0.5) / 32, alpha 0.93
+      {"box inside low", box, 10, 2, {9, 9, 10, 237}},
+      {"box inside high", box, 10, 29, {19, 18, 17, 237}},
+      {"header bottom row", header, 30, 0, {150, 124, 70, 255}},
+      // a = 0.35 * (1 - 25.5/26) + 0.9 * 2 * |32.5/64 - 0.5| = 0.0207
+      {"header top middle", header, 32, 25, {61, 49, 28, 245}},
+      // a = 0.35 * (1 - 1.5/26) + 0.9 * 2 * |0.5/64 - 0.5| = 1.21 -> 1
+      {"header low left", header, 0, 1, {16, 14, 10, 245}},
+      {"ornament corner", ornament, 0, 0, {142, 106, 48, 0}},  // transparent
+      // centre (c = 1): t = 12.5/24, a quarter of the way to white, opaque
+      {"ornament heart", ornament, 12, 12, {210, 185, 133, 255}},
+      // c = 10: alpha 0.5; t = 12.5/24
+      {"ornament rim", ornament, 21, 12, {195, 161, 93, 128}},
+  };
+  for (const auto& c : cases) {
+    const Color32 got = c.sprite->texture()->GetPixel32(c.x, c.y);
+    EXPECT_NEAR(got.r, c.want.r, 1) << c.what;
+    EXPECT_NEAR(got.g, c.want.g, 1) << c.what;
+    EXPECT_NEAR(got.b, c.want.b, 1) << c.what;
+    EXPECT_NEAR(got.a, c.want.a, 1) << c.what;
+  }
+  EXPECT_EQ(box->border(), (render::Border{4, 4, 4, 4}));
+  EXPECT_EQ(header->border(), (render::Border{20, 2, 20, 2}));
+  EXPECT_TRUE(ornament->border().IsZero());
+  EXPECT_EQ(header->texture()->width(), 64);
+  EXPECT_EQ(header->texture()->height(), 26);
+  EXPECT_FLOAT_EQ(box->pixelsPerUnit(), 100);
+}
+
 }  // namespace
 }  // namespace tdw
