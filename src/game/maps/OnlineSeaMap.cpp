@@ -10,6 +10,7 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/shell/SeaVisualMode.h"
+#include "render/SpriteRenderer.h"
 
 namespace tdw {
 
@@ -39,6 +40,7 @@ void OnlineSeaMap::SetActiveInstance(OnlineSeaMap* map) {
 
 void OnlineSeaMap::Awake() {
   if (!Instance()) SetActiveInstance(this);
+  if (!seaRenderer.Assigned()) seaRenderer = GetComponent<render::SpriteRenderer>();
 }
 
 void OnlineSeaMap::Start() {

@@ -9,6 +9,10 @@
 #include "engine/World.h"
 #include "game/maps/MapBox.h"
 
+namespace tdw::render {
+class SpriteRenderer;
+}
+
 namespace tdw {
 
 class OnlineSeaMap : public engine::Component {
@@ -21,6 +25,8 @@ class OnlineSeaMap : public engine::Component {
   std::string maxRow = "CI";
   float cellWidth = 2.2f;
   float cellHeight = 2.2f;
+  // The renderer that draws the map's sea; taken from the map's own object when not set.
+  engine::Handle<render::SpriteRenderer> seaRenderer;
 
   // The sea map currently shown (on a client, the local player's map).
   static OnlineSeaMap* Instance();

@@ -1,15 +1,45 @@
 #pragma once
-// The two- or three-dimensional sea look. Sea maps carry no sprite renderers yet, so
-// applying the look has nothing to change; the call sites are in place for when they do.
+// The flat or three-dimensional sea look. The choice lives in the preferences store
+// ("Graphics_Sea3D"); it is applied to every sea map when it changes and to each sea map
+// when that map starts. The setting, the loaded material and the recorded own materials
+// are kept per world.
+#include <memory>
+#include <string_view>
+
+namespace tdw::engine {
+class World;
+}
+namespace tdw::render {
+class Material;
+class SpriteRenderer;
+class Texture;
+}  // namespace tdw::render
+
 namespace tdw {
 
 class OnlineSeaMap;
 
 class SeaVisualMode {
  public:
+  static constexpr const char* PrefKey = "Graphics_Sea3D";
+  static constexpr const char* Material3DPath = "Sea/Sea3D";
+
+  // The setting, read from the preferences store on first use and kept afterwards.
+  static bool Is3D();
+  // Changes the setting, stores and saves it, and applies the look to every sea map.
+  static void Set3D(bool on);
+  // Applies the look to every sea map of the scene, inactive ones included.
+  static void ApplyAll();
   // Gives one sea map's sea renderers the material of the chosen look; nothing for a
   // missing map or on the headless server.
   static void Apply(OnlineSeaMap* map);
+
+  static bool Is3DIn(engine::World& world);
+  static void Set3DIn(engine::World& world, bool on);
+  static void ApplyAllIn(engine::World& world);
+
+  // A sprite name counts as sea when it begins with "water", in any letter case.
+  static bool IsSeaSpriteName(std::string_view name);
 };
 
 }  // namespace tdw
