@@ -24,6 +24,8 @@
 #include "game/panels/MapChangeButtonUI.h"
 #include "game/panels/RewardMessageUI.h"
 #include "game/panels/TalismanChannelCountdownUI.h"
+#include "game/shell/SeaCameraController.h"
+#include "render/Camera.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -340,6 +342,8 @@ void MapTransitionOnline::TargetHavenEntryCancelledBody(net::NetworkConnection*,
 void MapTransitionOnline::TargetBeginMapTransitionBody(net::NetworkConnection*) {
   transitionFromServerPos_ = movement_ ? movement_->ServerBasePos() : transform().position().xy();
   clientInTransition = true;
+  // The camera stays where it is while the ship jumps, instead of chasing it across the map.
+  if (auto* camera = SeaCameraController::Find(world())) camera->SetFollowPlayer(false);
 }
 
 void MapTransitionOnline::TargetShowMapChangedBody(net::NetworkConnection*, std::string mapCode, bool) {
@@ -379,12 +383,34 @@ engine::Routine MapTransitionOnline::FinishMapTransitionWhenSynced(std::string m
   if (synced) {
     if (auto* prediction = GetComponent<ShipLocalPrediction>()) prediction->SnapToServerNow();
   }
+  if (auto* camera = SeaCameraController::Find(world())) {
+    camera->ReturnToLocalPlayerNow();
+    if (isLocalPlayer()) {
+      if (snapCameraRoutine_) StopRoutine(snapCameraRoutine_);
+      snapCameraRoutine_ = StartRoutine(SnapCameraAfterLongJump());
+    }
+  }
   if (auto* button = Button()) button->SetVisible(false, nullptr);
   if (mapLocation_) {
     if (auto* layout = MapGridLayout::Instance())
       layout->OnLocalPlayerMapChanged(mapLocation_->mapNumber, mapLocation_->mapLayer);
   }
   if (auto* quests = GetComponent<PlayerQuestOnline>()) quests->RespawnMarkersForCurrentMap();
+}
+
+engine::Routine MapTransitionOnline::SnapCameraAfterLongJump() {
+  // The new position may arrive a few frames after the jump; keep the view on the ship until
+  // it settles.
+  const double until = world().time().unscaledTime + SnapCameraSeconds;
+  while (world().time().unscaledTime < until) {
+    auto* camera = SeaCameraController::Find(world());
+    if (camera && camera->cam) {
+      const Vec2 d = camera->cam->transform().position().xy() - transform().position().xy();
+      if (d.SqrMagnitude() > SnapCameraDistance * SnapCameraDistance) camera->ReturnToLocalPlayerNow();
+    }
+    co_await engine::NextFrame();
+  }
+  snapCameraRoutine_ = 0;
 }
 
 void MapTransitionOnline::ClientClickChangeMap() {

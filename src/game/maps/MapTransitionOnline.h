@@ -104,6 +104,10 @@ class MapTransitionOnline : public net::NetworkBehaviour {
   bool CurrentRect(MapBox& rect) const;
   void Notice(const std::string& text);
   engine::Routine FinishMapTransitionWhenSynced(std::string mapCode);
+  // For a while after a jump, brings the sea camera back whenever it is far from the ship.
+  engine::Routine SnapCameraAfterLongJump();
+  static constexpr double SnapCameraSeconds = 1.5;
+  static constexpr float SnapCameraDistance = 25;
   double ServerNow() const;
 
   MapLocationOnline* mapLocation_ = nullptr;
@@ -116,6 +120,7 @@ class MapTransitionOnline : public net::NetworkBehaviour {
   MapChangeButtonUI* Button();
   engine::Vec2 transitionFromServerPos_;
   uint64_t finishTransitionRoutine_ = 0;
+  uint64_t snapCameraRoutine_ = 0;
 };
 
 }  // namespace tdw

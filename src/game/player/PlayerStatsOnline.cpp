@@ -34,6 +34,7 @@
 #include "game/player/Saturating.h"
 #include "game/player/ServerRole.h"
 #include "game/shell/LocalizationManager.h"
+#include "game/shell/SeaCameraController.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
 #include "physics/Collider2D.h"
@@ -336,6 +337,12 @@ void PlayerStatsOnline::RpcRespawnVisualBody(engine::Vec3 position, int /*hp*/) 
   if (isServer() && !isClient()) return;
   transform().SetPosition(position);
   SetDeadVisual(false);
+  if (isLocalPlayer()) {
+    if (auto* camera = SeaCameraController::Find(world())) {
+      camera->followPlayer = true;
+      camera->ReturnToLocalPlayerNow();
+    }
+  }
 }
 
 void PlayerStatsOnline::SetDeadVisual(bool dead) {
