@@ -119,6 +119,7 @@ void World::Step(double dt) {
   time_.deltaTime = static_cast<float>(dt * time_.timeScale);
   time_.unscaledTime += dt;
   time_.time += dt * time_.timeScale;
+  frameTimings_.EndFrame();
 
   DrainPosted();
   if (!pendingScene_.empty()) {
@@ -137,15 +138,21 @@ void World::Step(double dt) {
       c->Start();
     }
   }
-  n = components_.size();
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) c->Update();
+  {
+    ScopedPhaseTimer timer(frameTimings_, TimedPhase::Update);
+    n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+      Component* c = components_[i];
+      if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) c->Update();
+    }
   }
-  n = components_.size();
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) c->LateUpdate();
+  {
+    ScopedPhaseTimer timer(frameTimings_, TimedPhase::LateUpdate);
+    n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+      Component* c = components_[i];
+      if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) c->LateUpdate();
+    }
   }
 
   RunTimers();

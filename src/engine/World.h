@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/CommandLine.h"
+#include "engine/FrameTimings.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -202,6 +203,9 @@ class World {
   UtcClock& utc() { return utc_; }
   Random& random() { return random_; }
   Preferences& prefs() { return prefs_; }
+  // Time spent per phase of the last frame (update passes timed here, others by layers).
+  FrameTimings& frameTimings() { return frameTimings_; }
+  const FrameTimings& frameTimings() const { return frameTimings_; }
   CommandLine& args() { return options_.args; }
   const CommandLine& args() const { return options_.args; }
   const std::filesystem::path& persistentDataPath() const { return options_.persistentDataPath; }
@@ -288,6 +292,7 @@ class World {
   UtcClock utc_;
   Random random_;
   Preferences prefs_;
+  FrameTimings frameTimings_;
 
   std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;

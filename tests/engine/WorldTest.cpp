@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -487,4 +488,41 @@ TEST(World, ScenePartsRunAfterTheirSceneInOrder) {
   ASSERT_TRUE(w.LoadSceneImmediate("PartsScene"));
   gPartLog = nullptr;
   EXPECT_EQ(log, (std::vector<std::string>{"early+base", "early2+base", "late+base"}));
+}
+
+namespace {
+// Spends a little real time in each pass so the timings have something to show.
+struct Busy : tdw::engine::Component {
+  static void Spin() {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    while (std::chrono::steady_clock::now() < end) {}
+  }
+  void Update() override { Spin(); }
+  void LateUpdate() override { Spin(); Spin(); }
+};
+}  // namespace
+
+TEST(FrameTimingsTest, UpdatePassesAreTimedAndRollOverEachFrame) {
+  using tdw::engine::TimedPhase;
+  tdw::engine::World w;
+  auto& t = w.frameTimings();
+  for (auto p : {TimedPhase::Update, TimedPhase::LateUpdate, TimedPhase::Render}) EXPECT_FALSE(t.LastMs(p));
+  w.CreateObject("busy")->AddComponent<Busy>();
+  w.Step(0.016);
+  w.Step(0.016);  // the values of the first frame are the last ones now
+  ASSERT_TRUE(t.LastMs(TimedPhase::Update));
+  ASSERT_TRUE(t.LastMs(TimedPhase::LateUpdate));
+  EXPECT_GE(*t.LastMs(TimedPhase::Update), 2.0);
+  EXPECT_GE(*t.LastMs(TimedPhase::LateUpdate), 4.0);
+  EXPECT_FALSE(t.LastMs(TimedPhase::FixedUpdate));
+  EXPECT_EQ(t.LastMsOrZero(TimedPhase::Physics), 0.0);
+
+  // A layer's own phase adds up within a frame and is gone the frame after.
+  w.frameTimings().Add(TimedPhase::Physics, 1.5);
+  w.frameTimings().Add(TimedPhase::Physics, 1.0);
+  w.frameTimings().Add(TimedPhase::Physics, -3.0);  // a clock step back counts as nothing
+  w.Step(0.016);
+  EXPECT_DOUBLE_EQ(t.LastMsOrZero(TimedPhase::Physics), 2.5);
+  w.Step(0.016);
+  EXPECT_FALSE(t.LastMs(TimedPhase::Physics));
 }
