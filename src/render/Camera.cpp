@@ -23,28 +23,39 @@ void Camera::SetZoom(float size) {
   orthographicSize = std::clamp(size, minOrthographicSize, maxOrthographicSize);
 }
 
-float Camera::pixelsPerUnit() const {
+Rect Camera::pixelRect() const {
   const Screen& s = Screen::Of(world());
-  return s.height / (2.0f * std::max(orthographicSize, 1e-4f));
+  const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+  auto frac = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+  float x0 = frac(rect.xMin()), y0 = frac(rect.yMin()), x1 = frac(rect.xMax()), y1 = frac(rect.yMax());
+  return Rect::MinMax(x0 * w, y0 * h, std::max(x0, x1) * w, std::max(y0, y1) * h);
+}
+
+float Camera::aspect() const {
+  Rect r = pixelRect();
+  return r.height > 0 ? r.width / r.height : 1.0f;
+}
+
+float Camera::pixelsPerUnit() const {
+  return std::max(pixelRect().height, 1.0f) / (2.0f * std::max(orthographicSize, 1e-4f));
 }
 
 Vec2 Camera::WorldToScreenPoint(engine::Vec3 p) const {
-  const Screen& s = Screen::Of(world());
   Vec2 c = transform().position().xy();
+  Vec2 o = pixelRect().center();
   float k = pixelsPerUnit();
-  return {(p.x - c.x) * k + s.width * 0.5f, (p.y - c.y) * k + s.height * 0.5f};
+  return {(p.x - c.x) * k + o.x, (p.y - c.y) * k + o.y};
 }
 
 engine::Vec3 Camera::ScreenToWorldPoint(Vec2 sp) const {
-  const Screen& s = Screen::Of(world());
   Vec2 c = transform().position().xy();
+  Vec2 o = pixelRect().center();
   float k = pixelsPerUnit();
-  return {(sp.x - s.width * 0.5f) / k + c.x, (sp.y - s.height * 0.5f) / k + c.y, 0};
+  return {(sp.x - o.x) / k + c.x, (sp.y - o.y) / k + c.y, 0};
 }
 
 Rect Camera::ViewRect() const {
-  const Screen& s = Screen::Of(world());
-  float halfH = orthographicSize, halfW = orthographicSize * s.width / std::max(1, s.height);
+  float halfH = orthographicSize, halfW = orthographicSize * aspect();
   Vec2 c = transform().position().xy();
   return {c.x - halfW, c.y - halfH, halfW * 2, halfH * 2};
 }

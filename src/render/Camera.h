@@ -1,6 +1,8 @@
 #pragma once
 // Orthographic 2-D camera: shows orthographicSize world units from its centre to the top
-// edge of the screen. It can follow a target object, smoothly or at once.
+// edge of its viewport. The viewport `rect` is a rectangle of the screen in fractions
+// (x, y of the lower-left corner, width, height); the camera clears and draws only there.
+// It can follow a target object, smoothly or at once.
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "render/Color.h"
@@ -17,6 +19,13 @@ class Camera : public engine::Component {
   Color backgroundColor = Color::FromBytes(25, 62, 96);
   bool clearBackground = true;
   float depth = 0;
+  // Viewport in fractions of the screen; (0, 0, 1, 1) is the whole screen.
+  Rect rect{0, 0, 1, 1};
+  // Kept for views that depend on the projection kind; this renderer draws every camera
+  // orthographically.
+  bool orthographic = true;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
   // Object layers this camera draws (bit per layer).
   unsigned cullingMask = ~0u;
 
@@ -29,6 +38,10 @@ class Camera : public engine::Component {
   static Camera* Main(engine::World& world);
 
   void SetZoom(float orthoSize);
+  // The viewport in screen pixels (the fractions clipped to the screen).
+  Rect pixelRect() const;
+  // Width / height of the viewport.
+  float aspect() const;
   // Screen pixels per world unit at the current size.
   float pixelsPerUnit() const;
   Vec2 WorldToScreenPoint(engine::Vec3 world) const;

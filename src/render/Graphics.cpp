@@ -236,29 +236,51 @@ void Graphics::PumpEvents() {
 void Graphics::RenderFrame() {
   if (!renderer_ || !world_) return;
   engine::World::Scope scope(*world_);
-  std::vector<Camera*> cams = world_->FindObjectsOfType<Camera>();
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  if (cams.empty()) renderer_->Clear(Color::Black());
-  std::vector<Drawable*> all = world_->FindObjectsOfType<Drawable>();
-  for (Camera* cam : cams) {
-    if (cam->clearBackground) renderer_->Clear(cam->backgroundColor);
-    std::vector<std::pair<Drawable*, float>> list;
-    for (Drawable* d : all) {
-      int layer = d->gameObject().layer;
-      if (layer >= 0 && layer < 32 && !(cam->cullingMask & (1u << layer))) continue;
-      list.emplace_back(d, d->transform().position().z);
+  engine::FrameTimings& timings = world_->frameTimings();
+  {
+    engine::ScopedPhaseTimer timer(timings, engine::TimedPhase::Render);
+    std::vector<Camera*> cams = world_->FindObjectsOfType<Camera>();
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // Screen parts no camera covers stay black.
+    const Rect screen{0, 0, static_cast<float>(renderer_->width()), static_cast<float>(renderer_->height())};
+    bool covered = false;
+    for (Camera* cam : cams) covered = covered || (cam->clearBackground && cam->pixelRect() == screen);
+    if (!covered) renderer_->Clear(Color::Black());
+    std::vector<Drawable*> all = world_->FindObjectsOfType<Drawable>();
+    postScratch_ = postHooks_;
+    for (Camera* cam : cams) {
+      Rect view = cam->pixelRect();
+      if (view.Empty()) continue;
+      if (cam->clearBackground) renderer_->ClearRect(view, cam->backgroundColor);
+      renderer_->PushClip(view);
+      drawList_.clear();
+      for (Drawable* d : all) {
+        if (d->forceRenderingOff) continue;
+        int layer = d->gameObject().layer;
+        if (layer >= 0 && layer < 32 && !(cam->cullingMask & (1u << layer))) continue;
+        drawList_.emplace_back(d, d->transform().position().z);
+      }
+      std::stable_sort(drawList_.begin(), drawList_.end(), [](const auto& a, const auto& b) {
+        if (a.first->sortingLayer != b.first->sortingLayer) return a.first->sortingLayer < b.first->sortingLayer;
+        if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+        return a.second > b.second;
+      });
+      DrawContext ctx{*renderer_, *cam};
+      for (auto& [d, z] : drawList_) d->Draw(ctx);
+      if (!postScratch_.empty()) {
+        CameraPostRender post(*renderer_, *cam, recordLines_ ? &recordedLines_ : nullptr);
+        for (auto& h : postScratch_) h.fn(post);
+      }
+      renderer_->PopClip();
     }
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-      if (a.first->sortingLayer != b.first->sortingLayer) return a.first->sortingLayer < b.first->sortingLayer;
-      if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
-      return a.second > b.second;
-    });
-    DrawContext ctx{*renderer_, *cam};
-    for (auto& [d, z] : list) d->Draw(ctx);
   }
-  auto passes = passes_;
-  std::stable_sort(passes.begin(), passes.end(), [](const PassEntry& a, const PassEntry& b) { return a.order < b.order; });
-  for (auto& p : passes) p.fn(*renderer_);
+  {
+    engine::ScopedPhaseTimer timer(timings, engine::TimedPhase::Interface);
+    passScratch_ = passes_;
+    std::stable_sort(passScratch_.begin(), passScratch_.end(),
+                     [](const PassEntry& a, const PassEntry& b) { return a.order < b.order; });
+    for (auto& p : passScratch_) p.fn(*renderer_);
+  }
   for (auto& path : pendingShots_) renderer_->SavePng(path);
   pendingShots_.clear();
   if (window_) SDL_RenderPresent(renderer_->sdl());
@@ -278,6 +300,22 @@ int Graphics::AddOverlayPass(int order, Pass pass) {
   int id = nextPassId_++;
   passes_.push_back({id, order, std::move(pass)});
   return id;
+}
+
+int Graphics::AddPostRenderHook(PostRenderHook hook) {
+  int id = nextPostId_++;
+  postHooks_.push_back({id, std::move(hook)});
+  return id;
+}
+
+void Graphics::RemovePostRenderHook(int id) {
+  postHooks_.erase(std::remove_if(postHooks_.begin(), postHooks_.end(), [&](const PostEntry& p) { return p.id == id; }),
+                   postHooks_.end());
+}
+
+void CameraPostRender::DrawLine(engine::Vec3 a, engine::Vec3 b, Color color) {
+  renderer_.DrawLine(camera_.WorldToScreenPoint(a), camera_.WorldToScreenPoint(b), color);
+  if (recorder_) recorder_->push_back({a, b, color, &camera_});
 }
 
 void Graphics::RemovePass(int id) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/PostRender.h"
 #include "render/Renderer.h"
 
 struct SDL_Window;
@@ -17,6 +18,8 @@ struct SDL_Surface;
 namespace tdw::engine { class World; }
 
 namespace tdw::render {
+
+class Drawable;
 
 struct GraphicsOptions {
   int width = 1280;
@@ -53,8 +56,9 @@ class Graphics {
 
   // Window events into the world's input; a close request asks the world to quit.
   void PumpEvents();
-  // Cameras with their drawables, then the overlay passes (user interface), then shows
-  // the frame.
+  // Cameras by depth, each inside its viewport: its background, its drawables (those forced
+  // off skipped), then the post-render hooks; then the overlay passes (user interface),
+  // then shows the frame. Rendering and overlay time go to the world's frame timings.
   void RenderFrame();
   // Headless: writes the last frame now. Window: writes the next frame before it is shown.
   bool SaveScreenshot(const std::filesystem::path& path);
@@ -62,6 +66,15 @@ class Graphics {
   // Passes drawn after the cameras, lowest order first. Returns an id for RemovePass.
   int AddOverlayPass(int order, Pass pass);
   void RemovePass(int id);
+
+  // Runs after every camera has drawn its drawables, clipped to its viewport.
+  using PostRenderHook = std::function<void(CameraPostRender&)>;
+  int AddPostRenderHook(PostRenderHook hook);
+  void RemovePostRenderHook(int id);
+  // While on, every line drawn after a camera render is also kept in recordedLines().
+  void SetLineRecording(bool on) { recordLines_ = on; }
+  const std::vector<LineRecord>& recordedLines() const { return recordedLines_; }
+  void ClearRecordedLines() { recordedLines_.clear(); }
 
  private:
   bool DoOpen(engine::World& world, const GraphicsOptions& options);
@@ -80,6 +93,18 @@ class Graphics {
   std::vector<PassEntry> passes_;
   int nextPassId_ = 1;
   std::vector<std::filesystem::path> pendingShots_;
+  struct PostEntry {
+    int id;
+    PostRenderHook fn;
+  };
+  std::vector<PostEntry> postHooks_;
+  int nextPostId_ = 1;
+  bool recordLines_ = false;
+  std::vector<LineRecord> recordedLines_;
+  // Reused each frame.
+  std::vector<std::pair<Drawable*, float>> drawList_;
+  std::vector<PassEntry> passScratch_;
+  std::vector<PostEntry> postScratch_;
 };
 
 }  // namespace tdw::render

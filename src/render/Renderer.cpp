@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -52,11 +53,8 @@ SDL_Texture* Renderer::Upload(const Texture& t) {
   // SDL wants the top row first.
   const int w = t.width(), h = t.height();
   rgba_.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  const auto& px = t.pixels();
-  for (int y = 0; y < h; ++y) {
-    const Color32* src = px.data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w);
-    std::memcpy(rgba_.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4, src, static_cast<size_t>(w) * 4);
-  }
+  for (int y = 0; y < h; ++y)
+    t.ReadRow32(h - 1 - y, reinterpret_cast<Color32*>(rgba_.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4));
   SDL_UpdateTexture(c.sdl, nullptr, rgba_.data(), w * 4);
   c.version = t.version();
   c.owner = t.weak_from_this();
@@ -66,7 +64,9 @@ SDL_Texture* Renderer::Upload(const Texture& t) {
 void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
   if (vertices.empty()) return;
   SDL_Texture* tex = texture ? Upload(*texture) : nullptr;
-  std::vector<SDL_Vertex> v(vertices.size());
+  // Kept between draws so a frame allocates nothing once the buffer has grown.
+  std::vector<SDL_Vertex>& v = sdlVertices_;
+  v.resize(vertices.size());
   const float h = static_cast<float>(height_);
   for (size_t i = 0; i < vertices.size(); ++i) {
     const Vertex& s = vertices[i];
@@ -79,7 +79,62 @@ void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> ver
                      static_cast<int>(indices.size()));
 }
 
+namespace {
+// Tiles a repeating texture over a quad whose texture coordinates leave 0..1: one cell per
+// whole repeat, each with coordinates inside the texture (SDL clamps them otherwise).
+constexpr int kMaxRepeatCells = 64;
+}  // namespace
+
+void Renderer::DrawRepeated(const Texture* texture, const Vec2 corners[4], Rect uv, Color color) {
+  const float u0 = uv.xMin(), u1 = uv.xMax(), v0 = uv.yMin(), v1 = uv.yMax();
+  // Cell boundaries along one axis: the ends and every whole number between them.
+  auto cuts = [](float a, float b, std::vector<float>& out) {
+    out.clear();
+    out.push_back(0.0f);
+    float lo = std::min(a, b), hi = std::max(a, b);
+    float first = std::floor(lo) + 1.0f;
+    int n = 0;
+    for (float k = first; k < hi && n < kMaxRepeatCells - 1; k += 1.0f, ++n) out.push_back((k - a) / (b - a));
+    if (a > b) std::reverse(out.begin() + 1, out.end());
+    out.push_back(1.0f);
+  };
+  cuts(u0, u1, cutsU_);
+  cuts(v0, v1, cutsV_);
+  auto at = [&](float s, float t) {
+    Vec2 bottom = corners[0] + (corners[3] - corners[0]) * s;
+    Vec2 top = corners[1] + (corners[2] - corners[1]) * s;
+    return bottom + (top - bottom) * t;
+  };
+  repeatVertices_.clear();
+  repeatIndices_.clear();
+  for (size_t j = 0; j + 1 < cutsV_.size(); ++j) {
+    for (size_t i = 0; i + 1 < cutsU_.size(); ++i) {
+      float sa = cutsU_[i], sb = cutsU_[i + 1], ta = cutsV_[j], tb = cutsV_[j + 1];
+      float ua = u0 + (u1 - u0) * sa, ub = u0 + (u1 - u0) * sb;
+      float va = v0 + (v1 - v0) * ta, vb = v0 + (v1 - v0) * tb;
+      // Shift the cell into 0..1 by the whole repeat it lies in.
+      float ku = std::floor((ua + ub) * 0.5f), kv = std::floor((va + vb) * 0.5f);
+      ua -= ku; ub -= ku; va -= kv; vb -= kv;
+      int base = static_cast<int>(repeatVertices_.size());
+      repeatVertices_.push_back({at(sa, ta), color, {ua, va}});
+      repeatVertices_.push_back({at(sa, tb), color, {ua, vb}});
+      repeatVertices_.push_back({at(sb, tb), color, {ub, vb}});
+      repeatVertices_.push_back({at(sb, ta), color, {ub, va}});
+      for (int k : {0, 1, 2, 2, 3, 0}) repeatIndices_.push_back(base + k);
+    }
+  }
+  DrawTriangles(texture, repeatVertices_, repeatIndices_);
+}
+
 void Renderer::DrawQuad(const Texture* texture, const Vec2 corners[4], Rect uv, Color color) {
+  constexpr float eps = 1e-4f;
+  if (texture && texture->wrapMode == WrapMode::Repeat &&
+      (std::min(uv.xMin(), uv.xMax()) < -eps || std::max(uv.xMin(), uv.xMax()) > 1 + eps ||
+       std::min(uv.yMin(), uv.yMax()) < -eps || std::max(uv.yMin(), uv.yMax()) > 1 + eps) &&
+      uv.width != 0 && uv.height != 0) {
+    DrawRepeated(texture, corners, uv, color);
+    return;
+  }
   Vertex v[4] = {
       {corners[0], color, {uv.xMin(), uv.yMin()}},
       {corners[1], color, {uv.xMin(), uv.yMax()}},
@@ -93,6 +148,26 @@ void Renderer::DrawQuad(const Texture* texture, const Vec2 corners[4], Rect uv, 
 void Renderer::FillRect(Rect r, Color color) {
   Vec2 c[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
   DrawQuad(nullptr, c, {0, 0, 1, 1}, color);
+}
+
+void Renderer::ClearRect(Rect r, Color c) {
+  auto b = c.To32();
+  int x0 = static_cast<int>(std::floor(r.xMin())), x1 = static_cast<int>(std::ceil(r.xMax()));
+  int y0 = static_cast<int>(std::floor(height_ - r.yMax())), y1 = static_cast<int>(std::ceil(height_ - r.yMin()));
+  if (x1 <= x0 || y1 <= y0) return;
+  SDL_Rect sr{x0, y0, x1 - x0, y1 - y0};
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, b.r, b.g, b.b, b.a);
+  SDL_RenderFillRect(sdl_, &sr);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::DrawLine(Vec2 a, Vec2 b, Color color) {
+  auto c = color.To32();
+  if (c.a == 0) return;
+  const float h = static_cast<float>(height_);
+  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+  SDL_RenderDrawLineF(sdl_, a.x, h - a.y, b.x, h - b.y);
 }
 
 void Renderer::PushClip(Rect r) {
@@ -163,9 +238,8 @@ bool SavePng(const Texture& texture, const std::filesystem::path& path) {
   if (!s) return false;
   SDL_LockSurface(s);
   for (int y = 0; y < h; ++y)
-    std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(s->pitch) * static_cast<size_t>(y),
-                texture.pixels().data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w),
-                static_cast<size_t>(w) * 4);
+    texture.ReadRow32(h - 1 - y, reinterpret_cast<Color32*>(static_cast<uint8_t*>(s->pixels) +
+                                                            static_cast<size_t>(s->pitch) * static_cast<size_t>(y)));
   SDL_UnlockSurface(s);
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);

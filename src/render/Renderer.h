@@ -15,6 +15,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace tdw::render {
 
@@ -38,9 +39,14 @@ class Renderer {
   void Clear(Color c);
   // A null texture draws the vertex colours alone.
   void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
-  // corners: bottom-left, top-left, top-right, bottom-right.
+  // corners: bottom-left, top-left, top-right, bottom-right. A repeating texture tiles
+  // where uv leaves 0..1 (at most 64 repeats per axis).
   void DrawQuad(const Texture* texture, const Vec2 corners[4], Rect uv, Color color);
   void FillRect(Rect screenRect, Color color);
+  // Sets the pixels of a rectangle to a colour, without blending and ignoring the clip.
+  void ClearRect(Rect screenRect, Color color);
+  // A one-pixel line in screen pixels, blended, inside the current clip.
+  void DrawLine(Vec2 a, Vec2 b, Color color);
 
   // Clips later drawing to the intersection with the current clip.
   void PushClip(Rect screenRect);
@@ -64,12 +70,18 @@ class Renderer {
   };
   SDL_Texture* Upload(const Texture& t);
   void ApplyClip();
+  void DrawRepeated(const Texture* texture, const Vec2 corners[4], Rect uv, Color color);
 
   SDL_Renderer* sdl_;
   int width_, height_;
   std::unordered_map<uint64_t, Cached> cache_;
   std::vector<Rect> clips_;
   std::vector<uint8_t> rgba_;
+  // Scratch buffers reused by every draw.
+  std::vector<SDL_Vertex> sdlVertices_;
+  std::vector<Vertex> repeatVertices_;
+  std::vector<int> repeatIndices_;
+  std::vector<float> cutsU_, cutsV_;
 };
 
 // Saves RGBA pixels (row 0 at the bottom) as a PNG file.

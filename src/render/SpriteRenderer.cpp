@@ -40,6 +40,15 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
     engine::Vec3 w[4];
     WorldCorners(w);
     Vec2 s[4] = {ctx.ToScreen(w[0]), ctx.ToScreen(w[1]), ctx.ToScreen(w[2]), ctx.ToScreen(w[3])};
+    if (material && !material->effect().empty()) {
+      Vertex v[4] = {{s[0], color, {uv.xMin(), uv.yMin()}},
+                     {s[1], color, {uv.xMin(), uv.yMax()}},
+                     {s[2], color, {uv.xMax(), uv.yMax()}},
+                     {s[3], color, {uv.xMax(), uv.yMin()}}};
+      static constexpr int idx[6] = {0, 1, 2, 2, 3, 0};
+      if (DrawWithMaterial(ctx.renderer, ctx.camera, material.get(), sprite->texture().get(), v, idx, &gameObject()))
+        return;
+    }
     ctx.renderer.DrawQuad(sprite->texture().get(), s, uv, color);
     return;
   }
@@ -68,6 +77,9 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
       int q[6] = {a, a + 4, a + 5, a + 5, a + 1, a};
       for (int k : q) idx[n++] = k;
     }
+  if (material && !material->effect().empty() &&
+      DrawWithMaterial(ctx.renderer, ctx.camera, material.get(), sprite->texture().get(), v, idx, &gameObject()))
+    return;
   ctx.renderer.DrawTriangles(sprite->texture().get(), v, idx);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Shows a sprite at its object's transform: tinted, optionally mirrored, sorted with the
 // other drawables. In sliced mode the sprite is stretched to `size` (world units) by its
-// nine-slice border.
+// nine-slice border. A material with an effect draws the sprite through that effect; one
+// the device cannot draw leaves the sprite drawn plainly.
 #include <memory>
 
 #include "render/Drawable.h"
+#include "render/Material.h"
 #include "render/Sprite.h"
 
 namespace tdw::render {
@@ -19,6 +21,8 @@ class SpriteRenderer : public Drawable {
   bool flipY = false;
   SpriteDrawMode drawMode = SpriteDrawMode::Simple;
   Vec2 size{1, 1};
+  // Null draws the sprite plainly.
+  std::shared_ptr<Material> material;
 
   // World-space corners (bottom-left, top-left, top-right, bottom-right) as drawn.
   void WorldCorners(engine::Vec3 out[4]) const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "engine/Log.h"
 
@@ -15,9 +16,17 @@ namespace {
 std::atomic<uint64_t> gNextTextureId{1};
 }  // namespace
 
-Texture::Texture(int width, int height, FilterMode filter, WrapMode wrap)
-    : filterMode(filter), wrapMode(wrap), width_(std::max(1, width)), height_(std::max(1, height)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_)), id_(gNextTextureId++) {}
+Texture::Texture(int width, int height, FilterMode filter, WrapMode wrap, TextureFormat format)
+    : filterMode(filter), wrapMode(wrap), width_(std::max(1, width)), height_(std::max(1, height)), format_(format),
+      id_(gNextTextureId++) {
+  size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  if (format_ == TextureFormat::R8) bytes_.assign(n, 0);
+  else pixels_.resize(n);
+}
+
+std::shared_ptr<Texture> Texture::CreateR8(int width, int height, FilterMode filter, WrapMode wrap) {
+  return std::make_shared<Texture>(width, height, filter, wrap, TextureFormat::R8);
+}
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, FilterMode filter, WrapMode wrap) {
   return std::make_shared<Texture>(width, height, filter, wrap);
@@ -55,20 +64,105 @@ void Texture::SetPixel(int x, int y, Color c) { SetPixel32(x, y, c.To32()); }
 
 void Texture::SetPixel32(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+  size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+  if (format_ == TextureFormat::R8) bytes_[i] = c.r;
+  else pixels_[i] = c;
 }
 
 Color32 Texture::GetPixel32(int x, int y) const {
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+  if (format_ == TextureFormat::R8) return {bytes_[i], bytes_[i], bytes_[i], 255};
+  return pixels_[i];
 }
 
-void Texture::Fill(Color c) { std::fill(pixels_.begin(), pixels_.end(), c.To32()); }
+void Texture::Fill(Color c) {
+  Color32 b = c.To32();
+  if (format_ == TextureFormat::R8) std::fill(bytes_.begin(), bytes_.end(), b.r);
+  else std::fill(pixels_.begin(), pixels_.end(), b);
+}
 
 void Texture::SetPixels32(std::span<const Color32> pixels) {
+  if (format_ == TextureFormat::R8) {
+    size_t n = std::min(pixels.size(), bytes_.size());
+    for (size_t i = 0; i < n; ++i) bytes_[i] = pixels[i].r;
+    return;
+  }
   size_t n = std::min(pixels.size(), pixels_.size());
   std::copy(pixels.begin(), pixels.begin() + static_cast<long>(n), pixels_.begin());
+}
+
+void Texture::ReadRow32(int y, Color32* out) const {
+  y = std::clamp(y, 0, height_ - 1);
+  size_t base = static_cast<size_t>(y) * static_cast<size_t>(width_);
+  if (format_ == TextureFormat::R8) {
+    for (int x = 0; x < width_; ++x) {
+      uint8_t b = bytes_[base + static_cast<size_t>(x)];
+      out[x] = {b, b, b, 255};
+    }
+    return;
+  }
+  std::copy(pixels_.begin() + static_cast<long>(base), pixels_.begin() + static_cast<long>(base + static_cast<size_t>(width_)), out);
+}
+
+int Texture::Wrap(int i, int n) const {
+  if (wrapMode == WrapMode::Repeat) {
+    i %= n;
+    return i < 0 ? i + n : i;
+  }
+  return std::clamp(i, 0, n - 1);
+}
+
+uint8_t Texture::RedAt(int x, int y) const {
+  size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+  return format_ == TextureFormat::R8 ? bytes_[i] : pixels_[i].r;
+}
+
+namespace {
+// Texel coordinate of u (pixel centres at (i + 0.5) / n), split into the lower texel and the
+// weight of the upper one.
+inline void Split(float u, int n, int& i0, float& t) {
+  float f = u * static_cast<float>(n) - 0.5f;
+  float fl = std::floor(f);
+  t = f - fl;
+  i0 = static_cast<int>(fl);
+}
+inline float Clamp01(float v) { return v != v ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+}  // namespace
+
+float Texture::SampleRed(float u, float v) const {
+  if (!std::isfinite(u) || !std::isfinite(v)) return 0;
+  if (filterMode == FilterMode::Point) {
+    int x = Wrap(static_cast<int>(std::floor(u * static_cast<float>(width_))), width_);
+    int y = Wrap(static_cast<int>(std::floor(v * static_cast<float>(height_))), height_);
+    return RedAt(x, y) / 255.0f;
+  }
+  int x0, y0;
+  float tx, ty;
+  Split(u, width_, x0, tx);
+  Split(v, height_, y0, ty);
+  int xa = Wrap(x0, width_), xb = Wrap(x0 + 1, width_), ya = Wrap(y0, height_), yb = Wrap(y0 + 1, height_);
+  float a = RedAt(xa, ya) + (RedAt(xb, ya) - RedAt(xa, ya)) * tx;
+  float b = RedAt(xa, yb) + (RedAt(xb, yb) - RedAt(xa, yb)) * tx;
+  return Clamp01((a + (b - a) * ty) / 255.0f);
+}
+
+Color Texture::Sample(float u, float v) const {
+  if (!std::isfinite(u) || !std::isfinite(v)) return Color::Clear();
+  if (filterMode == FilterMode::Point) {
+    int x = Wrap(static_cast<int>(std::floor(u * static_cast<float>(width_))), width_);
+    int y = Wrap(static_cast<int>(std::floor(v * static_cast<float>(height_))), height_);
+    return GetPixel(x, y);
+  }
+  int x0, y0;
+  float tx, ty;
+  Split(u, width_, x0, tx);
+  Split(v, height_, y0, ty);
+  int xa = Wrap(x0, width_), xb = Wrap(x0 + 1, width_), ya = Wrap(y0, height_), yb = Wrap(y0 + 1, height_);
+  Color a = Color::Lerp(GetPixel(xa, ya), GetPixel(xb, ya), tx);
+  Color b = Color::Lerp(GetPixel(xa, yb), GetPixel(xb, yb), tx);
+  return Color::Lerp(a, b, ty);
 }
 
 }  // namespace tdw::render
