@@ -1,13 +1,35 @@
 #pragma once
-// The winter event. Only the gift notice delivery the login calls exists so far; without the
-// event there are no notices.
+// The winter event. So far the gift notice delivery the login calls and what the client's
+// panels read: whether the event runs and the local player's cookie count as the server last
+// sent it. Without the event there are no notices and no cookies.
+#include <cstdint>
+#include <optional>
+
 #include "engine/GameObject.h"
+#include "net/NetworkBehaviour.h"
+#include "net/SyncVar.h"
 
 namespace tdw {
 
-class WinterEventManager {
+class WinterEventManager : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(WinterEventManager);
+
  public:
+  // The local player's winter record as the client knows it.
+  struct PlayerState {
+    int64_t cookies = 0;  // the event's currency
+  };
+
+  SyncVar<bool> eventActive{this, false};
+
   static void ServerDeliverGiftNotices(engine::GameObject* player, int accountId);
+
+  // A manager exists in the current world and its event is on.
+  static bool ClientActive();
+  // The current world's last received state of the local player; null until one arrived.
+  static const PlayerState* ClientState();
+  // Keeps (or, with nothing, forgets) the state the server sent to this client.
+  static void SetClientState(std::optional<PlayerState> state);
 };
 
 }  // namespace tdw

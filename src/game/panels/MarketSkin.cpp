@@ -1,5 +1,7 @@
 #include "game/panels/MarketSkin.h"
 
+// Only the amount formats live here: the server links them without any client layer.
+
 #include <cmath>
 
 #include "util/Format.h"
@@ -13,22 +15,21 @@ const util::NumberCulture& AmountCulture() {
   return c;
 }
 
-// One decimal, cut down rather than rounded; whole numbers without a decimal.
-std::string TrimAmount(double d) {
+}  // namespace
+
+std::string MarketSkin::Trim(double d) {
   const double cut = std::floor(d * 10) / 10;
   const double whole = util::RoundHalfEven(cut);
   if (std::fabs(cut - whole) < 0.001) return util::ToText(static_cast<int64_t>(whole));
   return util::ToText(cut, "F1", AmountCulture());
 }
 
-}  // namespace
-
 std::string MarketSkin::Full(int64_t v) { return util::ToText(v, "#,0", AmountCulture()); }
 
 std::string MarketSkin::Short(int64_t v) {
   if (v <= 999) return util::ToText(v);
-  if (v <= 999999) return TrimAmount(static_cast<double>(v) / 1000) + "k";
-  return TrimAmount(static_cast<double>(v) / 1000000) + "M";
+  if (v <= 999999) return Trim(static_cast<double>(v) / 1000) + "k";
+  return Trim(static_cast<double>(v) / 1000000) + "M";
 }
 
 }  // namespace tdw

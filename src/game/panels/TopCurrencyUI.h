@@ -1,11 +1,16 @@
 #pragma once
 // The top bar's read-out of the player's currencies. The bar's widgets come with the HUD;
-// until then it keeps the figures it was asked to show.
+// until then it keeps the figures it was asked to show and the images of its symbols,
+// which the theme kit borrows as currency icons.
 #include <cstdint>
 
 #include "engine/Component.h"
 
 namespace tdw {
+
+namespace ui {
+class Image;
+}
 
 class TopCurrencyUI : public engine::Component {
  public:
@@ -15,6 +20,9 @@ class TopCurrencyUI : public engine::Component {
     shownCoin = coin;
   }
   int64_t shownGold = 0, shownPearl = 0, shownCoin = 0;
+  // The images showing the gold and pearl symbols (either may be missing).
+  ui::Image* goldIcon = nullptr;
+  ui::Image* pearlIcon = nullptr;
 };
 
 }  // namespace tdw

@@ -1,4 +1,5 @@
-// The amount formats shown on every panel and written by the server into event messages.
+// The amount formats shown on every panel and written by the server into event messages;
+// this program links the util layer alone.
 #include <gtest/gtest.h>
 
 #include <cstdint>

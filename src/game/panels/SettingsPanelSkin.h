@@ -1,0 +1,81 @@
+#pragma once
+// The settings window's skin and the second half of the client's theme kit. Its static side,
+// here, draws the window frame, pill button, tabs, round button, diamond ornament, slider
+// track and fill and the row bar once per process, loads the check boxes and the page
+// loading frames, and holds the window's size constants, colours and a few layout and text
+// helpers that most restyled panels share with MarketSkin. Client main thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "render/Color.h"
+
+namespace tdw {
+
+namespace render {
+class Sprite;
+}
+namespace ui {
+class Image;
+class RectTransform;
+class Text;
+enum class TextAnchor;
+}  // namespace ui
+
+class SettingsPanelSkin : public engine::Component {
+ public:
+  static constexpr float PanelW = 1060;  // window width
+  static constexpr float PanelH = 680;   // window height
+  static constexpr float TabW = 150;
+  static constexpr float TabH = 31;
+  static constexpr float TabGap = 4;  // space between tabs
+  static constexpr float LoadingSeconds = 0.35f;  // length of the page loading animation
+
+  static constexpr render::Color Gold = render::Color::FromBytes(222, 190, 112, 255);  // titles, headers, close mark
+  static constexpr render::Color LabelColor = render::Color::FromBytes(226, 223, 214, 255);
+  static constexpr render::Color MutedColor = render::Color::FromBytes(176, 170, 156, 255);  // hints
+  static render::Color GoldColor() { return Gold; }
+
+  // --- sprites, built together on first use and kept for the life of the process ---
+  static std::shared_ptr<render::Sprite> FrameSprite();      // window and panel frame, 64 x 64, border 12
+  static std::shared_ptr<render::Sprite> PillSprite();       // rounded button, 64 x 32, border 16, 15, 16, 15
+  static std::shared_ptr<render::Sprite> TabSprite();        // inactive tab and plain box, 16 x 31, border 2
+  static std::shared_ptr<render::Sprite> TabActiveSprite();  // active tab, 150 x 31
+  static std::shared_ptr<render::Sprite> CircleSprite();     // round (close) button, 64 x 64
+  static std::shared_ptr<render::Sprite> DiamondSprite();    // ornament, 48 x 48
+  static std::shared_ptr<render::Sprite> BarSprite();        // list row and bar, 16 x 30, border 2
+  // Used by the window's own styling of sliders and toggles.
+  static std::shared_ptr<render::Sprite> TrackSprite();     // slider track, 24 x 10, border 6, 4, 6, 4
+  static std::shared_ptr<render::Sprite> FillSprite();      // slider fill, 16 x 6, border 2
+  static std::shared_ptr<render::Sprite> CheckOnSprite();   // picture "SettingsUI/checkbox_on"; null if missing
+  static std::shared_ptr<render::Sprite> CheckOffSprite();  // picture "SettingsUI/checkbox_off"; null if missing
+
+  // The page loading animation's frames (0 to 8, in order); loaded again while none are known.
+  static std::vector<std::shared_ptr<render::Sprite>> LoadingFrames();
+
+  // --- layout and text helpers ---
+  // A child image with pivot and both anchors at `anchor`, placed and sized; no hit-testing;
+  // the sprite's aspect ratio is kept exactly when a sprite is given.
+  static ui::Image* MakeImage(const std::string& name, ui::RectTransform* parent, std::shared_ptr<render::Sprite> sprite,
+                              engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size);
+  // Anchored to the whole parent with `inset` units of margin on every side.
+  static void Stretch(ui::RectTransform* r, float inset);
+  // As MarketSkin::Style, and the font style back to normal.
+  static void StyleText(ui::Text* text, float size, render::Color colour, ui::TextAnchor alignment);
+  // Size 17, gold, left on the middle line, bold.
+  static void HeaderStyle(ui::Text* text);
+  // The localised text of key, or the fallback (also when there is no localisation).
+  static std::string L(std::string_view key, std::string_view fallback);
+
+  // Forgets every cached sprite and frame so a test can load them again from its own data.
+  static void ResetCachesForTests();
+
+ private:
+  static void MakeSprites();
+  static std::vector<std::shared_ptr<render::Sprite>> LoadLoadingFrames();
+};
+
+}  // namespace tdw
