@@ -26,6 +26,50 @@ std::shared_ptr<Sprite> DefaultParticleSprite() {
   return kDot;
 }
 
+LifeCurve::LifeCurve(std::initializer_list<Key> keys) : keys_(keys) {
+  std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+}
+
+float LifeCurve::Evaluate(float t) const {
+  if (keys_.empty()) return 1;
+  if (t <= keys_.front().time) return keys_.front().value;
+  for (size_t i = 1; i < keys_.size(); ++i) {
+    const Key& b = keys_[i];
+    if (t > b.time) continue;
+    const Key& a = keys_[i - 1];
+    const float span = b.time - a.time;
+    return span > 0 ? a.value + (b.value - a.value) * (t - a.time) / span : b.value;
+  }
+  return keys_.back().value;
+}
+
+namespace {
+template <typename K, typename V, typename Get>
+V Interpolate(const std::vector<K>& keys, float t, V none, Get get) {
+  if (keys.empty()) return none;
+  if (t <= keys.front().time) return get(keys.front());
+  for (size_t i = 1; i < keys.size(); ++i) {
+    if (t > keys[i].time) continue;
+    const float span = keys[i].time - keys[i - 1].time;
+    const float f = span > 0 ? (t - keys[i - 1].time) / span : 1;
+    return get(keys[i - 1]) * (1 - f) + get(keys[i]) * f;
+  }
+  return get(keys.back());
+}
+}  // namespace
+
+LifeGradient::LifeGradient(std::initializer_list<ColorKey> colors, std::initializer_list<AlphaKey> alphas)
+    : colors_(colors), alphas_(alphas) {
+  std::stable_sort(colors_.begin(), colors_.end(), [](const ColorKey& a, const ColorKey& b) { return a.time < b.time; });
+  std::stable_sort(alphas_.begin(), alphas_.end(), [](const AlphaKey& a, const AlphaKey& b) { return a.time < b.time; });
+}
+
+Color LifeGradient::Evaluate(float t) const {
+  Color c = Interpolate(colors_, t, Color::White(), [](const ColorKey& k) { return k.color.WithAlpha(1); });
+  const float a = Interpolate(alphas_, t, 1.0f, [](const AlphaKey& k) { return k.alpha; });
+  return c.WithAlpha(a);
+}
+
 void ParticleSystem::Awake() {
   rng_.Seed(world().random().NextUInt());
   if (playOnAwake) Play();
@@ -49,6 +93,22 @@ void ParticleSystem::Emit(int count) { EmitSpread(count, 0); }
 
 void ParticleSystem::EmitSpread(int count, float spread) {
   for (int i = 0; i < count; ++i) EmitOne(spread * (static_cast<float>(i) + 0.5f) / static_cast<float>(count));
+}
+
+bool ParticleSystem::Emit(const EmitParams& e) {
+  if (static_cast<int>(particles_.size()) >= maxParticles) return false;
+  // The cap is the most a system ever holds: take it once rather than growing in steps.
+  if (particles_.capacity() < static_cast<size_t>(std::max(0, maxParticles))) particles_.reserve(static_cast<size_t>(maxParticles));
+  Particle p;
+  p.position = e.position;
+  p.velocity = e.velocity;
+  p.size = e.size;
+  p.lifetime = std::max(0.01f, e.lifetime);
+  p.rotation = e.rotation;
+  p.angularVelocity = rng_.Range(angularVelocityMin, angularVelocityMax);
+  p.color = e.color;
+  particles_.push_back(p);
+  return true;
 }
 
 void ParticleSystem::EmitOne(float age) {
@@ -96,16 +156,26 @@ void ParticleSystem::Update() {
 void ParticleSystem::Simulate(float dt) {
   if (dt <= 0) return;
   // Age and move.
+  const bool speedCurve = !speedOverLifetime.empty();
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity += gravity * dt;
     if (drag > 0) p.velocity *= std::max(0.0f, 1 - drag * dt);
-    p.position += p.velocity * dt;
+    const float speed = speedCurve ? speedOverLifetime.Evaluate(std::min(p.age / p.lifetime, 1.0f)) : 1.0f;
+    p.position += p.velocity * (speed * dt);
     p.rotation += p.angularVelocity * dt;
   }
   particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
                    particles_.end());
   if (!playing_) return;
+  if (!emissionEnabled) {
+    time_ += dt;
+    if (time_ >= duration) {
+      if (looping) time_ = std::fmod(time_, std::max(duration, 0.001f));
+      else playing_ = false;
+    }
+    return;
+  }
   // Emit.
   float before = time_;
   time_ += dt;
@@ -143,15 +213,19 @@ void ParticleSystem::Draw(DrawContext& ctx) {
   if (particles_.empty()) return;
   std::shared_ptr<Sprite> s = sprite ? sprite : DefaultParticleSprite();
   Rect uv = s->uvRect();
-  std::vector<Vertex> v;
-  std::vector<int> idx;
+  std::vector<Vertex>& v = vertices_;
+  std::vector<int>& idx = indices_;
+  v.clear();
+  idx.clear();
   v.reserve(particles_.size() * 4);
   idx.reserve(particles_.size() * 6);
+  const bool gradient = !colorOverLifetime.empty();
+  const bool sizeCurve = !sizeOverLifetime.empty();
   for (const Particle& p : particles_) {
     float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1;
-    Color c = p.color * Color::Lerp(Color::White(), endColor, t);
+    Color c = p.color * (gradient ? colorOverLifetime.Evaluate(t) : Color::Lerp(Color::White(), endColor, t));
     if (c.a <= 0) continue;
-    float half = p.size * (1 + (endSizeMultiplier - 1) * t) / 2;
+    float half = p.size * (sizeCurve ? sizeOverLifetime.Evaluate(t) : 1 + (endSizeMultiplier - 1) * t) / 2;
     Vec2 centre = simulateInWorldSpace ? p.position : transform().TransformPoint({p.position.x, p.position.y, 0}).xy();
     float r = p.rotation * engine::mathf::kDeg2Rad;
     Vec2 ax{std::cos(r) * half, std::sin(r) * half}, ay{-ax.y, ax.x};

@@ -1,7 +1,9 @@
 #pragma once
 // A simple particle system: particles emitted at a rate, by distance moved and in bursts,
-// from a point, a circle or a cone, moving under gravity and drag, fading and growing or
-// shrinking over their life. Worlds without a graphics device never simulate it.
+// from a point, a circle or a cone, or one by one by the caller with their own position,
+// velocity, size, life and colour; moving under gravity and drag, with colour, size and
+// speed changing over their life. Worlds without a graphics device never simulate it.
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,56 @@ struct Particle {
 
 enum class EmitShape { Point, Circle, Cone };
 
+// A value over a particle's normalised age (0 at birth, 1 at death): straight lines between
+// keys, held flat before the first and after the last. Empty means "not used".
+class LifeCurve {
+ public:
+  struct Key {
+    float time;
+    float value;
+  };
+  LifeCurve() = default;
+  LifeCurve(std::initializer_list<Key> keys);
+  bool empty() const { return keys_.empty(); }
+  float Evaluate(float t) const;
+  const std::vector<Key>& keys() const { return keys_; }
+
+ private:
+  std::vector<Key> keys_;  // sorted by time
+};
+
+// Colour over a particle's normalised age: colour keys and alpha keys, each interpolated on
+// its own, like the usual gradient editors. Empty means "not used".
+class LifeGradient {
+ public:
+  struct ColorKey {
+    float time;
+    Color color;  // alpha ignored
+  };
+  struct AlphaKey {
+    float time;
+    float alpha;
+  };
+  LifeGradient() = default;
+  LifeGradient(std::initializer_list<ColorKey> colors, std::initializer_list<AlphaKey> alphas);
+  bool empty() const { return colors_.empty() && alphas_.empty(); }
+  Color Evaluate(float t) const;
+
+ private:
+  std::vector<ColorKey> colors_;
+  std::vector<AlphaKey> alphas_;
+};
+
+// One particle emitted by hand: everything the emitter's shape and ranges would choose.
+struct EmitParams {
+  Vec2 position;  // world space (or the object's local space when not simulating in world space)
+  Vec2 velocity;
+  float size = 0.1f;
+  float lifetime = 1;
+  float rotation = 0;  // degrees
+  Color color = Color::White();
+};
+
 class ParticleSystem : public Drawable {
  public:
   struct Burst {
@@ -40,14 +92,21 @@ class ParticleSystem : public Drawable {
   float startRotationMin = 0, startRotationMax = 0;
   float angularVelocityMin = 0, angularVelocityMax = 0;
   Color startColor = Color::White();
-  // Multiplies the colour from birth (white) to death.
+  // Multiplies the colour from birth (white) to death; replaced by colourOverLifetime when set.
   Color endColor = Color::White().WithAlpha(0);
   float endSizeMultiplier = 1;
+  // Over the particle's life: a colour multiplying its own, a factor on its size and a factor
+  // on its speed (the velocity is kept; only how far it carries the particle changes).
+  LifeGradient colorOverLifetime;
+  LifeCurve sizeOverLifetime;
+  LifeCurve speedOverLifetime;
   Vec2 gravity{0, 0};
   float drag = 0;  // per second
   int maxParticles = 1000;
   bool simulateInWorldSpace = true;
 
+  // Off: only Emit makes particles (rate, distance and bursts are ignored).
+  bool emissionEnabled = true;
   float rateOverTime = 10;      // particles per second
   float rateOverDistance = 0;   // particles per world unit moved
   std::vector<Burst> bursts;
@@ -64,6 +123,9 @@ class ParticleSystem : public Drawable {
   void Stop(bool clear = false);
   void Clear() { particles_.clear(); }
   void Emit(int count);
+  // One particle exactly as given (its spin comes from the angular velocity range); false
+  // when the system already holds maxParticles.
+  bool Emit(const EmitParams& params);
   bool isPlaying() const { return playing_; }
   bool isAlive() const { return playing_ || !particles_.empty(); }
   int particleCount() const { return static_cast<int>(particles_.size()); }
@@ -90,6 +152,9 @@ class ParticleSystem : public Drawable {
   Vec2 lastPosition_;
   bool hasLastPosition_ = false;
   size_t nextBurst_ = 0;
+  // Kept between frames so drawing allocates nothing once warm.
+  std::vector<Vertex> vertices_;
+  std::vector<int> indices_;
 };
 
 // A soft white dot shared by particle systems without a sprite.

@@ -129,3 +129,97 @@ TEST(EffectsTest, TrailsKeepRecentPointsAndAreDrawn) {
   f = g->renderer().Capture();
   EXPECT_GT(f->GetPixel32(100, 100).r, 150);
 }
+
+TEST(EffectsTest, CurvesAndGradientsInterpolateBetweenKeysAndHoldAtTheEnds) {
+  const render::LifeCurve size{{0, 0.5f}, {0.4f, 1.15f}, {1, 1.9f}};
+  struct Case {
+    float t, expected;
+  } cases[] = {{-1, 0.5f}, {0, 0.5f}, {0.2f, 0.825f}, {0.4f, 1.15f}, {0.7f, 1.525f}, {1, 1.9f}, {2, 1.9f}};
+  for (const Case& c : cases) EXPECT_NEAR(size.Evaluate(c.t), c.expected, 1e-5f) << c.t;
+  // Keys given out of order are sorted; an empty curve is a factor of 1.
+  EXPECT_NEAR(render::LifeCurve({{1, 0.12f}, {0, 1}, {0.35f, 0.45f}}).Evaluate(0.175f), 0.725f, 1e-5f);
+  EXPECT_EQ(render::LifeCurve().Evaluate(0.3f), 1.0f);
+
+  const render::LifeGradient g({{0, Color::White()}, {1, Color(0.8f, 0.92f, 0.98f)}},
+                               {{0, 0}, {0.08f, 1}, {0.5f, 0.5f}, {1, 0}});
+  EXPECT_NEAR(g.Evaluate(0).a, 0, 1e-5f);
+  EXPECT_NEAR(g.Evaluate(0.04f).a, 0.5f, 1e-5f);
+  EXPECT_NEAR(g.Evaluate(0.08f).a, 1, 1e-5f);
+  EXPECT_NEAR(g.Evaluate(0.75f).a, 0.25f, 1e-5f);
+  EXPECT_NEAR(g.Evaluate(0.5f).r, 0.9f, 1e-5f);  // colour and alpha keys apart
+  EXPECT_NEAR(g.Evaluate(1).b, 0.98f, 1e-5f);
+  EXPECT_EQ(render::LifeGradient().Evaluate(0.5f), Color::White());
+}
+
+TEST(EffectsTest, HandEmittedParticlesKeepTheirValuesAndFollowTheLifeCurves) {
+  engine::World w;
+  auto* ps = MakeSystem(w);
+  ps->emissionEnabled = false;
+  ps->rateOverTime = 100;  // ignored while emission is off
+  ps->bursts = {{0, 10}};
+  ps->maxParticles = 3;
+  ps->angularVelocityMin = ps->angularVelocityMax = 10;
+  ps->speedOverLifetime = render::LifeCurve{{0, 1}, {1, 0}};
+  render::EmitParams e;
+  e.position = {2, 3};
+  e.velocity = {1, 0};
+  e.size = 0.25f;
+  e.lifetime = 2;
+  e.rotation = 45;
+  e.color = Color(1, 1, 1, 0.4f);
+  ASSERT_TRUE(ps->Emit(e));
+  const render::Particle& p = ps->particles()[0];
+  EXPECT_EQ(p.position, render::Vec2(2, 3));
+  EXPECT_EQ(p.size, 0.25f);
+  EXPECT_EQ(p.lifetime, 2.0f);
+  EXPECT_EQ(p.rotation, 45.0f);
+  EXPECT_EQ(p.color.a, 0.4f);
+  EXPECT_EQ(p.angularVelocity, 10.0f);
+  ps->Simulate(1.0f);
+  ASSERT_EQ(ps->particleCount(), 1);  // neither rate nor burst emitted
+  // Half-way through its life the speed factor is 0.5: the step carries it half as far.
+  EXPECT_NEAR(ps->particles()[0].position.x, 2.5f, 1e-5f);
+  EXPECT_EQ(ps->particles()[0].velocity, render::Vec2(1, 0));
+  EXPECT_NEAR(ps->particles()[0].rotation, 55.0f, 1e-4f);
+  // The cap holds for hand emission too.
+  EXPECT_TRUE(ps->Emit(e));
+  EXPECT_TRUE(ps->Emit(e));
+  EXPECT_FALSE(ps->Emit(e));
+  EXPECT_EQ(ps->particleCount(), 3);
+  ps->Simulate(1.5f);
+  EXPECT_EQ(ps->particleCount(), 2);  // the first one's life is over
+}
+
+TEST(EffectsTest, LifeCurvesShapeWhatIsDrawn) {
+  engine::World w;
+  render::GraphicsOptions go;
+  go.width = 200;
+  go.height = 200;
+  go.headless = true;
+  auto* g = render::Graphics::Open(w, go);
+  ASSERT_NE(g, nullptr);
+  auto* cam = w.CreateObject("Cam")->AddComponent<render::Camera>();
+  cam->orthographicSize = 1;  // 100 pixels per unit
+  cam->backgroundColor = Color::Black();
+  auto* ps = MakeSystem(w);
+  ps->emissionEnabled = false;
+  ps->sprite = render::Sprite::Whole(render::Texture::White());
+  // Opaque red at birth, fully transparent at the end; size doubling over the life.
+  ps->colorOverLifetime = render::LifeGradient({{0, Color::Red()}, {1, Color::Red()}}, {{0, 1}, {1, 0}});
+  ps->sizeOverLifetime = render::LifeCurve{{0, 1}, {1, 2}};
+  render::EmitParams e;
+  e.size = 0.4f;
+  e.lifetime = 1;
+  ps->Emit(e);
+  g->RenderFrame();
+  auto f = g->renderer().Capture();
+  EXPECT_GT(f->GetPixel32(100, 100).r, 250);
+  EXPECT_LT(f->GetPixel32(100, 125).r, 10);  // 0.25 from the centre: outside the 0.4 square
+  ps->Simulate(0.5f);
+  g->RenderFrame();
+  f = g->renderer().Capture();
+  // Now 0.6 wide at half alpha: red, blended over black, also 0.25 away.
+  EXPECT_NEAR(f->GetPixel32(100, 125).r, 128, 8);
+  EXPECT_NEAR(f->GetPixel32(100, 100).r, 128, 8);
+  EXPECT_LT(f->GetPixel32(100, 100).g, 10);
+}
