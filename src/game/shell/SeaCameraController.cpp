@@ -188,9 +188,7 @@ void SeaCameraController::FindLocalPlayer() {
 
 float SeaCameraController::CameraAspect() const {
   render::Camera* c = cam.Get();
-  if (!c) return 1.0f;
-  const auto r = c->ViewRect();
-  return r.height > 0 ? r.width / r.height : 1.0f;
+  return c ? c->aspect() : 1.0f;
 }
 
 MapBox SeaCameraController::CurrentMapBox() {

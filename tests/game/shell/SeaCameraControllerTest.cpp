@@ -228,6 +228,12 @@ TEST(SeaCameraController, MapNarrowerThanTheViewKeepsItsCentre) {
   EXPECT_NEAR(c.Pos().x, box.center.x, 1e-4f);
   EXPECT_NEAR(c.Pos().y, box.max().y - 15.5f, 1e-3f);
   EXPECT_EQ(c.go->transform().position().z, -10) << "the depth stays";
+
+  // A framed view's own proportions count: in a thin viewport the same map is wider than the view.
+  c.cam->rect = {0, 0, 0.05f, 1};
+  c.go->transform().SetPosition({400, 60, -10});
+  c.w.Step(c.dt);
+  EXPECT_NEAR(c.Pos().x, box.max().x - 15.5f * c.cam->aspect(), 1e-3f);
 }
 
 TEST(SeaCameraController, VisionBonusWidensBothLimits) {
