@@ -34,7 +34,15 @@ class SeaVisualMode {
   // missing map or on the headless server.
   static void Apply(OnlineSeaMap* map);
 
+  // A renderer draws sea when its sprite's texture is the map's sea texture, or its sprite's
+  // name begins with "water".
+  static bool IsSeaRenderer(const render::SpriteRenderer* renderer, const render::Texture* seaTexture);
+  // The three-dimensional material, loaded on the first call only; null (with a warning,
+  // once) when it is missing or cannot be drawn here.
+  static std::shared_ptr<render::Material> Load3D();
+
   static bool Is3DIn(engine::World& world);
+  static std::shared_ptr<render::Material> Load3DIn(engine::World& world);
   static void Set3DIn(engine::World& world, bool on);
   static void ApplyAllIn(engine::World& world);
 
