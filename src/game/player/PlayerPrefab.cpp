@@ -2,6 +2,8 @@
 // Server and clients build it from the same prefab.
 #include "engine/World.h"
 #include "game/admin/AdminSystem.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/panels/PlayerHotkeyInput.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerDeckOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
@@ -33,6 +35,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerDeckOnline>();
   g->AddComponent<AdminSystem>();
   g->AddComponent<PlayerOfflineKeeper>();
+  g->AddComponent<PlayerItemInventoryOnline>();
+  g->AddComponent<PlayerHotkeyInput>();
   return g;
 }
 }  // namespace

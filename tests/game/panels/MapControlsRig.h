@@ -18,6 +18,7 @@
 #include "game/panels/HuntMapLeaveButtonUI.h"
 #include "game/panels/MapChangeButtonUI.h"
 #include "game/panels/MapChangeHud.h"
+#include "game/panels/PlayerHotkeyInput.h"
 #include "game/panels/TalismanChannelCountdownUI.h"
 #include "render/Graphics.h"
 #include "render/Input.h"
@@ -56,6 +57,7 @@ struct MapControlsRig {
     g.AddComponent<MapTransitionOnline>();
     g.AddComponent<PlayerItemInventoryOnline>();
     g.AddComponent<ShipLocalPrediction>();
+    g.AddComponent<PlayerHotkeyInput>();
   }};
   // A client world has the world's maps too (the boot builds them in every world).
   bool clientMaps = EnsureWorldMaps(rig.client);
