@@ -1,17 +1,19 @@
 #include "game/panels/MapChangeHud.h"
 
+#include <memory>
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/panels/HuntMapLeaveButtonUI.h"
 #include "game/panels/LoginScene.h"
 #include "game/panels/MapChangeButtonUI.h"
+#include "game/panels/PixelSprite.h"
 #include "game/panels/TalismanChannelCountdownUI.h"
 #include "game/shell/LocalizedText.h"
 #include "render/Color.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
-#include "ui/Shadow.h"
 #include "ui/Text.h"
 
 namespace tdw {
@@ -21,11 +23,49 @@ using engine::GameObject;
 using engine::Vec2;
 using render::Color;
 
-const Color kWood = Color::FromBytes(92, 58, 30, 240);
-const Color kBrass = Color::FromBytes(222, 178, 84);
 const Color kParchment = Color::FromBytes(246, 236, 210);
-const Color kDanger = Color::FromBytes(150, 46, 36, 240);
-const Color kPanel = Color::FromBytes(12, 24, 36, 215);
+
+// Rounded boxes with a brass rim and a light top, drawn once per run and shared by the HUD
+// of every world; nine-sliced so one picture fits each control's size.
+struct HudSprites {
+  std::shared_ptr<render::Sprite> wood, danger, panel;
+};
+
+std::shared_ptr<render::Sprite> RimmedBox(Color top, Color bottom, float rimAlpha) {
+  constexpr int kSize = 48;
+  constexpr float kRadius = 12;
+  return PixelSprite::Draw(
+      kSize, kSize,
+      [=](int x, int y, int w, int h) {
+        const float d = PixelSprite::RoundRect(x + 0.5f, y + 0.5f, static_cast<float>(w), static_cast<float>(h), kRadius);
+        const float t = PixelSprite::HeightFraction(y, h);
+        Color c{bottom.r + (top.r - bottom.r) * t, bottom.g + (top.g - bottom.g) * t,
+                bottom.b + (top.b - bottom.b) * t, bottom.a + (top.a - bottom.a) * t};
+        if (d > -3.0f) {  // the rim, brighter along its inner edge
+          const float glow = PixelSprite::Clamp01(-d / 3.0f);
+          c = PixelSprite::Rgb(196 + 40 * glow, 150 + 40 * glow, 70 + 30 * glow, 255 * rimAlpha);
+        }
+        c.a *= PixelSprite::Clamp01(0.5f - d);
+        return c;
+      },
+      {16, 16, 16, 16});
+}
+
+const HudSprites& Sprites() {
+  static const HudSprites sprites{
+      RimmedBox(PixelSprite::Rgb(128, 84, 44), PixelSprite::Rgb(74, 46, 22), 1.0f),
+      RimmedBox(PixelSprite::Rgb(184, 62, 48), PixelSprite::Rgb(118, 32, 26), 1.0f),
+      RimmedBox(PixelSprite::Rgb(22, 40, 58, 230), PixelSprite::Rgb(10, 20, 32, 230), 0.9f),
+  };
+  return sprites;
+}
+
+ui::Image* BoxImage(GameObject* go, const std::shared_ptr<render::Sprite>& sprite) {
+  auto* img = go->AddComponent<ui::Image>();
+  img->sprite = sprite;
+  img->type = ui::ImageType::Sliced;
+  return img;
+}
 
 GameObject* Box(engine::World& w, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
   auto* go = ui::CreateUiObject(w, name, parent);
@@ -53,15 +93,10 @@ ui::Text* Caption(engine::World& w, const char* name, GameObject* parent, float 
 }
 
 ui::Button* FramedButton(engine::World& w, const char* name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                         Color fill) {
+                         const std::shared_ptr<render::Sprite>& sprite) {
   auto* go = Box(w, name, parent, anchor, pos, size);
-  auto* img = go->AddComponent<ui::Image>();
-  img->color = fill;
-  auto* edge = go->AddComponent<ui::Outline>();
-  edge->effectColor = kBrass;
-  edge->effectDistance = {2, 2};
   auto* b = go->AddComponent<ui::Button>();
-  b->targetGraphic = img;
+  b->targetGraphic = BoxImage(go, sprite);
   return b;
 }
 
@@ -76,7 +111,7 @@ MapChangeHud BuildMapChangeHud(engine::World& w, GameObject* hud) {
   // Map change: bottom centre, above the action bar.
   auto* holder = Box(w, "MapChangeButtonUI", hud, {0.5f, 0}, {0, 210}, {260, 64});
   holder->SetActive(false);
-  auto* change = FramedButton(w, "MapChangeButton", holder, {0.5f, 0.5f}, {0, 0}, {260, 64}, kWood);
+  auto* change = FramedButton(w, "MapChangeButton", holder, {0.5f, 0.5f}, {0, 0}, {260, 64}, Sprites().wood);
   auto* changeText = Caption(w, "Text", &change->gameObject(), 24, "HARİTA DEĞİŞTİR");
   auto* changeKey = changeText->gameObject().AddComponent<LocalizedText>();
   changeKey->key = "MAP_CHANGE_BUTTON";
@@ -89,9 +124,9 @@ MapChangeHud BuildMapChangeHud(engine::World& w, GameObject* hud) {
   out.changeButton = mc;
 
   // Leave / cancel: top right, under the top bar.
-  auto* leaveHolder = Box(w, "HuntMapLeaveButtonUI", hud, {1, 1}, {-150, -150}, {240, 56});
+  auto* leaveHolder = Box(w, "HuntMapLeaveButtonUI", hud, {1, 1}, {-165, -150}, {270, 56});
   leaveHolder->SetActive(false);
-  auto* leave = FramedButton(w, "LeaveButton", leaveHolder, {0.5f, 0.5f}, {0, 0}, {240, 56}, kDanger);
+  auto* leave = FramedButton(w, "LeaveButton", leaveHolder, {0.5f, 0.5f}, {0, 0}, {270, 56}, Sprites().danger);
   Caption(w, "Text", &leave->gameObject(), 22, "HARİTADAN AYRIL");
   leave->gameObject().SetActive(false);
   auto* lb = leaveHolder->AddComponent<HuntMapLeaveButtonUI>();
@@ -104,12 +139,7 @@ MapChangeHud BuildMapChangeHud(engine::World& w, GameObject* hud) {
   auto* cdHolder = Box(w, "TalismanChannelCountdownUI", hud, {0.5f, 1}, {0, -230}, {680, 64});
   cdHolder->SetActive(false);
   auto* panel = Box(w, "CountdownPanel", cdHolder, {0.5f, 0.5f}, {0, 0}, {680, 64});
-  auto* bg = panel->AddComponent<ui::Image>();
-  bg->color = kPanel;
-  bg->raycastTarget = false;
-  auto* edge = panel->AddComponent<ui::Outline>();
-  edge->effectColor = kBrass;
-  edge->effectDistance = {2, 2};
+  BoxImage(panel, Sprites().panel)->raycastTarget = false;
   auto* text = Caption(w, "CountdownText", panel, 26, "");
   panel->SetActive(false);
   auto* cd = cdHolder->AddComponent<TalismanChannelCountdownUI>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/maps/MapGridLayout.h"
+#include "game/panels/LoginScene.h"
 #include "game/shell/GameLanguage.h"
 #include "game/shell/LocalizationManager.h"
 #include "MapControlsRig.h"
@@ -226,6 +227,28 @@ TEST(MapChangeControls, TheirKeysAreInTheTableWithTheirTurkishTexts) {
   EXPECT_EQ(turkish["CHANNEL_CANCEL_BUTTON"], "İPTAL");
   EXPECT_EQ(turkish["TALISMAN_CHANNEL_COUNTDOWN_FORMAT"], "AV HARİTASINA IŞINLANIYOR: {0} SANİYE");
   EXPECT_EQ(turkish["SAFEHAVEN_ENTER_COUNTDOWN"], "GÜVENLİ LİMANA GİRİLİYOR: {0} SANİYE");
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+TEST(MapChangeControls, TheGameSceneCarriesThemOnItsHud) {
+  engine::World w({.name = "client"});
+  engine::World::Scope s(w);
+  w.LoadSceneImmediate(kGameSceneName);
+  auto* hud = GameSceneHud(w);
+  ASSERT_NE(hud, nullptr);
+  for (const char* name : {"MapChangeButtonUI", "HuntMapLeaveButtonUI", "TalismanChannelCountdownUI"})
+    EXPECT_NE(hud->FindChild(name), nullptr) << name;
+  auto* change = w.FindObjectOfType<MapChangeButtonUI>(true);
+  ASSERT_NE(change, nullptr);
+  EXPECT_FALSE(change->root->activeSelf());
+  EXPECT_EQ(HuntMapLeaveButtonUI::Instance(), w.FindObjectOfType<HuntMapLeaveButtonUI>(true));
+  EXPECT_FALSE(TalismanChannelCountdownUI::IsShowing());
+  EXPECT_FALSE(w.FindObjectOfType<TalismanChannelCountdownUI>(true)->root->activeSelf());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/panels/MapChangeHud.h"
 #include "game/panels/PlayerHotkeyInput.h"
 #include "game/panels/TalismanChannelCountdownUI.h"
+#include "render/Camera.h"
 #include "render/Graphics.h"
 #include "render/Input.h"
 #include "render/Screen.h"
@@ -127,6 +128,11 @@ struct MapControlsRig {
       g = render::Graphics::Open(client(), render::GraphicsOptions{.width = 1920, .height = 1080, .headless = true});
     }
     ASSERT_TRUE(g);
+    if (!render::Camera::Main(client())) {
+      engine::World::Scope s(client());
+      auto* cam = client().CreateObject("Main Camera")->AddComponent<render::Camera>();
+      cam->backgroundColor = render::Color::FromBytes(25, 62, 96);  // open sea
+    }
     Step();
     engine::World::Scope s(client());
     g->RenderFrame();
