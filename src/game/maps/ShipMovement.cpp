@@ -74,6 +74,8 @@ void ShipPathFollower::CopyRemaining(std::vector<Vec2>& out) const {
 ShipMovement::ShipMovement() {
   syncInterval = 0;
   remaining_.reserve(64);
+  localRoute_.reserve(80);
+  turnPrefix_.reserve(16);
   routeOut_.reserve(64);
   reply_.reserve(65);
   prefix_.reserve(8);
@@ -93,7 +95,10 @@ void ShipMovement::OnStartServer() {
   pathFollower.Clear();
 }
 
+void ShipMovement::Start() { ClientStart(); }
+
 void ShipMovement::Update() {
+  if (acceptPlayerInput && isOwned() && isClient()) HandleClick();
   if (!isServer()) return;
   fixedAccum_ += world().time().deltaTime;
   // A long frame catches up, but never with more than a quarter second of steps.

@@ -242,6 +242,8 @@ class ShipMovement : public net::NetworkBehaviour {
   double clientMoveTokens = ClientMoveBurstTokens;
   double clientMoveTokensStamp = -1;
   uint16_t clientMoveSeq = 0;
+  // The anchor the last command carried (diagnostics, the movement probe).
+  engine::Vec2 clientLastAnchor;
   // Raised by the own click handler before a command goes; the prediction listens.
   LocalMoveEvent OnLocalMoveRequested;
   // Does nothing unless this client owns the ship; otherwise SendMoveCommand.
@@ -254,9 +256,14 @@ class ShipMovement : public net::NetworkBehaviour {
   void HideMarker();
   // The own click handler, every frame on the owning client while acceptPlayerInput.
   void HandleClick();
+  // Dead, doomed, frozen, dizzy, smoked, held by repair, or the pointer over the interface.
+  bool ClientRefusesInput() const;
+  // Centre of the point's micro-cell (halves to even).
+  engine::Vec2 SnapToMicro(engine::Vec2 p) const;
 
  protected:
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnStartServer() override;
 
@@ -269,6 +276,10 @@ class ShipMovement : public net::NetworkBehaviour {
   void StopLog(const char* reason) const;
   void OnBasePosChanged(const engine::Vec2& oldPos, const engine::Vec2& newPos);
   void SendRouteToOwner(const std::vector<engine::Vec2>& route);
+  // The client's lattice search from `from` to the clamped point, into localRoute_; true
+  // only when it reached the goal with at least one point.
+  bool BuildLocalRoute(engine::Vec2 from, engine::Vec3 p);
+  void ClientStart();
 
   float fixedAccum_ = 0;
   mutable bool statusCached_ = false;
@@ -280,6 +291,10 @@ class ShipMovement : public net::NetworkBehaviour {
   std::vector<engine::Vec2> routeOut_;
   std::vector<engine::Vec2> reply_;
   std::vector<engine::Vec2> prefix_;
+  // Owning client: the reused local route and re-route prefix, the pending marker hide.
+  std::vector<engine::Vec2> localRoute_;
+  std::vector<engine::Vec2> turnPrefix_;
+  uint64_t markerHideInvoke_ = 0;
 };
 
 }  // namespace tdw

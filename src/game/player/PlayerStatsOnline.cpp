@@ -9,6 +9,7 @@
 #include "game/admin_console/ActivityLog.h"
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
+#include "game/maps/ShipLocalPrediction.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/events/EventGainBoostOnline.h"
@@ -357,7 +358,15 @@ void PlayerStatsOnline::OnHpChanged(const int32_t&, const int32_t&) {
   // The world bar, the bottom panel and the fire effect redraw here once they exist.
 }
 void PlayerStatsOnline::OnMaxHpChanged(const int32_t&, const int32_t&) {}
-void PlayerStatsOnline::OnPendingDamageChanged(const int32_t&, const int32_t&) {}
+void PlayerStatsOnline::OnPendingDamageChanged(const int32_t& oldPending, const int32_t& newPending) {
+  // Once the shells in flight will sink the ship, the owner stops predicting ahead of it.
+  if (!isLocalPlayer() || isServer() || adminGodMode) return;
+  const int hp = currentHp;
+  const bool wasLethal = oldPending > 0 && oldPending >= hp;
+  const bool lethal = newPending > 0 && newPending >= hp;
+  if (lethal && !wasLethal)
+    if (auto* prediction = GetComponent<ShipLocalPrediction>()) prediction->SnapToServerNow();
+}
 
 void PlayerStatsOnline::OnXpSynced(const int32_t&, const int32_t&) {
   // The ship's world bar and the bottom panel redraw here once they exist.

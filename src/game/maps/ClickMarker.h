@@ -1,0 +1,19 @@
+#pragma once
+// The short-lived marker where the player clicked the sea; it removes itself.
+#include "engine/Component.h"
+
+namespace tdw {
+
+class ClickMarker : public engine::Component {
+ public:
+  float lifeTime = 0.2f;
+  // Name of the marker template the mover makes its markers from.
+  static constexpr const char* kPrefabName = "ClickMarker";
+  // Name of the scene's kept target marker.
+  static constexpr const char* kTargetMarkerName = "TargetMarker";
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace tdw

@@ -1,0 +1,152 @@
+#pragma once
+// A server world and one or more client worlds, all holding the authored maps, over the
+// in-memory transport with an optional one-way latency, stepped by hand in lock step.
+// The player ship carries the mover, the visual state, the statuses the click handler
+// reads and the own-ship prediction.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/World.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapsFixture.h"
+#include "game/maps/ShipLocalPrediction.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/ShipNetworkSync.h"
+#include "game/player/PlayerDizzyEffectOnline.h"
+#include "game/player/PlayerFreezeEffectOnline.h"
+#include "game/player/PlayerRepairOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "net/MemoryTransport.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkServer.h"
+
+namespace tdw::test {
+
+using PredictShipSetup = std::function<void(engine::GameObject&)>;
+
+inline void RegisterPredictedShip(engine::World& w, PredictShipSetup extra) {
+  w.RegisterPrefab("Ship", [extra](engine::World& world) {
+    auto* g = world.CreateObject("Ship");
+    g->AddComponent<net::NetworkIdentity>();
+    auto* loc = g->AddComponent<MapLocationOnline>();
+    loc->mapNumber = 1;
+    loc->mapLayer = 1;
+    g->AddComponent<ShipNetworkSync>();
+    g->AddComponent<ShipMovement>();
+    g->AddComponent<PlayerStatsOnline>();
+    g->AddComponent<PlayerFreezeEffectOnline>();
+    g->AddComponent<PlayerDizzyEffectOnline>();
+    g->AddComponent<PlayerRepairOnline>();
+    g->AddComponent<ShipLocalPrediction>();
+    if (extra) extra(*g);
+    return g;
+  });
+}
+
+struct PredictionRig {
+  std::shared_ptr<net::MemoryNetwork> net;
+  std::shared_ptr<net::MemoryTransport> transport;
+  std::unique_ptr<engine::World> server = MakeMapsWorld(true);
+  std::vector<std::unique_ptr<engine::World>> clients;
+  net::NetworkManager* sm = nullptr;
+  double dt = 1.0 / 50;
+
+  explicit PredictionRig(int clientCount = 1, double oneWayLatency = 0, PredictShipSetup extra = {})
+      : net(std::make_shared<net::MemoryNetwork>(net::MemoryNetworkSettings{.latency = oneWayLatency})),
+        transport(std::make_shared<net::MemoryTransport>(net)) {
+    sm = AddManager(*server, extra);
+    {
+      engine::World::Scope s(*server);
+      sm->StartServer();
+    }
+    for (int i = 0; i < clientCount; ++i) {
+      clients.push_back(MakeMapsWorld(false));
+      engine::World& c = *clients.back();
+      auto* cm = AddManager(c, extra);
+      engine::World::Scope s(c);
+      cm->StartClient();
+      Step(8 + static_cast<int>(oneWayLatency * 4 / dt));
+    }
+    Step(4);
+    for (int i = 0; i < clientCount; ++i) {
+      if (auto* ship = ServerShip(i)) {
+        engine::World::Scope s(*server);
+        ship->GetComponent<MapLocationOnline>()->ServerSetMap(1, 1);
+      }
+    }
+    Step(4 + static_cast<int>(oneWayLatency * 4 / dt));
+  }
+  net::NetworkManager* AddManager(engine::World& w, PredictShipSetup extra) {
+    RegisterPredictedShip(w, extra);
+    engine::World::Scope s(w);
+    auto* m = w.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
+    m->transport = transport;
+    m->playerPrefab = "Ship";
+    m->networkAddress = "server";
+    return m;
+  }
+  engine::World& client(int i = 0) { return *clients[static_cast<size_t>(i)]; }
+  // One frame of every world; after each client frame `perClientFrame` may look at it.
+  void Step(int frames = 1, const std::function<void()>& perFrame = {}) {
+    for (int i = 0; i < frames; ++i) {
+      server->Step(dt);
+      for (auto& c : clients) c->Step(dt);
+      if (perFrame) perFrame();
+    }
+  }
+  net::NetworkServer& S() { return net::NetworkServer::For(*server); }
+  net::NetworkClient& C(int i = 0) { return net::NetworkClient::For(client(i)); }
+  engine::GameObject* ClientShip(int i = 0) {
+    auto* lp = C(i).localPlayer();
+    return lp ? lp->Owner() : nullptr;
+  }
+  engine::GameObject* ServerShip(int i = 0) {
+    auto* lp = C(i).localPlayer();
+    if (!lp) return nullptr;
+    auto* id = S().FindSpawned(lp->netId());
+    return id ? id->Owner() : nullptr;
+  }
+  // Client `viewer`'s copy of client `owner`'s ship.
+  engine::GameObject* ObservedShip(int viewer, int owner) {
+    auto* lp = C(owner).localPlayer();
+    if (!lp) return nullptr;
+    auto* id = C(viewer).FindSpawned(lp->netId());
+    return id ? id->Owner() : nullptr;
+  }
+  ShipMovement& SM(int i = 0) { return *ServerShip(i)->GetComponent<ShipMovement>(); }
+  ShipMovement& CM(int i = 0) { return *ClientShip(i)->GetComponent<ShipMovement>(); }
+  ShipLocalPrediction& P(int i = 0) { return *ClientShip(i)->GetComponent<ShipLocalPrediction>(); }
+  engine::Vec2 Shown(int i = 0) { return ClientShip(i)->transform().position().xy(); }
+  engine::Vec2 OnMap(int n, int l, engine::Vec2 rel) {
+    engine::World::Scope s(*server);
+    return MapGridLayout::Instance()->GetMapBounds(n, l).min().xy() + rel;
+  }
+  // Teleports the ship on the server and waits until the owner stands there, idle.
+  void Teleport(engine::Vec2 p, int i = 0) {
+    {
+      engine::World::Scope s(*server);
+      SM(i).ServerClearTargetPosition({p.x, p.y, 0});
+    }
+    Step(4 + static_cast<int>(net->settings().latency * 2 / dt));
+    engine::World::Scope s(client(i));
+    P(i).SnapToServerNow();
+  }
+  void PlaceOnMap(int n, int l, engine::Vec2 p, int i = 0) {
+    {
+      engine::World::Scope s(*server);
+      ServerShip(i)->GetComponent<MapLocationOnline>()->ServerSetMap(n, l);
+    }
+    Teleport(p, i);
+  }
+  bool Send(engine::Vec2 to, int i = 0) {
+    engine::World::Scope s(client(i));
+    return CM(i).SendMoveCommand({to.x, to.y, 0});
+  }
+};
+
+}  // namespace tdw::test
