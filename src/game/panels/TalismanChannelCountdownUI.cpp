@@ -25,9 +25,7 @@ bool TalismanChannelCountdownUI::IsShowing() {
   return s && s->on;
 }
 
-void TalismanChannelCountdownUI::SetShowing(bool on) {
-  if (auto* w = engine::World::Current()) w->Service<CountdownShowing>().on = on;
-}
+void TalismanChannelCountdownUI::SetShowing(bool on) { world().Service<CountdownShowing>().on = on; }
 
 std::string TalismanChannelCountdownUI::FormatCountdown(std::string_view fmt, int seconds) {
   return util::ReplaceAll(fmt, "{0}", std::to_string(std::max(0, seconds)));

@@ -42,7 +42,7 @@ class TalismanChannelCountdownUI : public engine::Component {
   void Awake() override;
 
  private:
-  static void SetShowing(bool on);
+  void SetShowing(bool on);
 };
 
 }  // namespace tdw
