@@ -269,17 +269,17 @@ void Graphics::RenderFrame() {
       for (auto& [d, z] : drawList_) d->Draw(ctx);
       if (!postScratch_.empty()) {
         CameraPostRender post(*renderer_, *cam, recordLines_ ? &recordedLines_ : nullptr);
-        for (auto& h : postScratch_) h.fn(post);
+        for (auto& h : postScratch_) h->fn(post);
       }
       renderer_->PopClip();
     }
+    postScratch_.clear();
   }
   {
     engine::ScopedPhaseTimer timer(timings, engine::TimedPhase::Interface);
     passScratch_ = passes_;
-    std::stable_sort(passScratch_.begin(), passScratch_.end(),
-                     [](const PassEntry& a, const PassEntry& b) { return a.order < b.order; });
-    for (auto& p : passScratch_) p.fn(*renderer_);
+    for (auto& p : passScratch_) p->fn(*renderer_);
+    passScratch_.clear();  // capacity stays; removed passes are let go
   }
   for (auto& path : pendingShots_) renderer_->SavePng(path);
   pendingShots_.clear();
@@ -298,18 +298,20 @@ bool Graphics::SaveScreenshot(const std::filesystem::path& path) {
 
 int Graphics::AddOverlayPass(int order, Pass pass) {
   int id = nextPassId_++;
-  passes_.push_back({id, order, std::move(pass)});
+  auto at = std::upper_bound(passes_.begin(), passes_.end(), order,
+                             [](int o, const std::shared_ptr<PassEntry>& p) { return o < p->order; });
+  passes_.insert(at, std::make_shared<PassEntry>(PassEntry{id, order, std::move(pass)}));
   return id;
 }
 
 int Graphics::AddPostRenderHook(PostRenderHook hook) {
   int id = nextPostId_++;
-  postHooks_.push_back({id, std::move(hook)});
+  postHooks_.push_back(std::make_shared<PostEntry>(PostEntry{id, std::move(hook)}));
   return id;
 }
 
 void Graphics::RemovePostRenderHook(int id) {
-  postHooks_.erase(std::remove_if(postHooks_.begin(), postHooks_.end(), [&](const PostEntry& p) { return p.id == id; }),
+  postHooks_.erase(std::remove_if(postHooks_.begin(), postHooks_.end(), [&](const auto& p) { return p->id == id; }),
                    postHooks_.end());
 }
 
@@ -319,7 +321,7 @@ void CameraPostRender::DrawLine(engine::Vec3 a, engine::Vec3 b, Color color) {
 }
 
 void Graphics::RemovePass(int id) {
-  passes_.erase(std::remove_if(passes_.begin(), passes_.end(), [&](const PassEntry& p) { return p.id == id; }),
+  passes_.erase(std::remove_if(passes_.begin(), passes_.end(), [&](const auto& p) { return p->id == id; }),
                 passes_.end());
 }
 

@@ -90,21 +90,22 @@ class Graphics {
     int order;
     Pass fn;
   };
-  std::vector<PassEntry> passes_;
+  // Shared so a frame can hold on to them without copying the functions (no allocation).
+  std::vector<std::shared_ptr<PassEntry>> passes_;  // by order, then as added
   int nextPassId_ = 1;
   std::vector<std::filesystem::path> pendingShots_;
   struct PostEntry {
     int id;
     PostRenderHook fn;
   };
-  std::vector<PostEntry> postHooks_;
+  std::vector<std::shared_ptr<PostEntry>> postHooks_;
   int nextPostId_ = 1;
   bool recordLines_ = false;
   std::vector<LineRecord> recordedLines_;
   // Reused each frame.
   std::vector<std::pair<Drawable*, float>> drawList_;
-  std::vector<PassEntry> passScratch_;
-  std::vector<PostEntry> postScratch_;
+  std::vector<std::shared_ptr<PassEntry>> passScratch_;
+  std::vector<std::shared_ptr<PostEntry>> postScratch_;
 };
 
 }  // namespace tdw::render
