@@ -24,16 +24,16 @@ bool Blank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
-// A child element of the tooltip, on the tooltip's own layer.
-engine::GameObject* Child(engine::World& w, const char* name, engine::GameObject* parent) {
+// A child element of the tooltip; all of them sit on the tooltip's own layer.
+engine::GameObject* Child(engine::World& w, const char* name, engine::GameObject* parent, int layer) {
   auto* go = ui::CreateUiObject(w, name, parent);
-  go->layer = parent->layer;
+  go->layer = layer;
   return go;
 }
 
 ui::Text* MakeLabel(engine::World& w, const char* name, engine::GameObject* parent,
                     const std::shared_ptr<const ui::Font>& font, float size, Color color) {
-  auto* t = Child(w, name, parent)->AddComponent<ui::Text>();
+  auto* t = Child(w, name, parent, parent->layer)->AddComponent<ui::Text>();
   if (font) t->font = font;
   t->fontSize = size;
   t->color = color;
@@ -127,7 +127,7 @@ void TooltipUI::BuildLook() {
   root->sizeDelta = {0, 0};
   const Sprites& sprites = MakeSprites();
 
-  auto* boxObj = Child(w, "TooltipBox", rootObj);
+  auto* boxObj = Child(w, "TooltipBox", rootObj, gameObject().layer);
   auto* boxRt = ui::RectTransform::Of(boxObj);
   boxRt->Place({0, 1}, {0, 0}, {MinW, 30});
   boxRt->pivot = {0, 1};
@@ -137,7 +137,7 @@ void TooltipUI::BuildLook() {
   box->raycastTarget = false;
   box_ = box;
 
-  auto* headerObj = Child(w, "Header", boxObj);
+  auto* headerObj = Child(w, "Header", boxObj, boxObj->layer);
   auto* headerRt = ui::RectTransform::Of(headerObj);
   headerRt->anchorMin = {0, 1};
   headerRt->anchorMax = {1, 1};
@@ -151,7 +151,7 @@ void TooltipUI::BuildLook() {
   header_ = header;
 
   auto ornament = [&](const char* name, float anchorX, float x) {
-    auto* o = Child(w, name, headerObj);
+    auto* o = Child(w, name, headerObj, headerObj->layer);
     ui::RectTransform::Of(o)->Place({anchorX, 0.5f}, {x, 0}, {12, 12});
     ui::RectTransform::Of(o)->pivot = {0.5f, 0.5f};
     auto* img = o->AddComponent<ui::Image>();
