@@ -14,6 +14,7 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipNetworkSync.h"
+#include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/network/BotDetectionSystem.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -82,6 +83,9 @@ ShipMovement::ShipMovement() {
 }
 
 void ShipMovement::Awake() {
+  // Spreads the ships' fade steps over frames; drawn from the instance id so the world's
+  // random sequence stays as it was.
+  fadeStagger = 0.2f * static_cast<float>((InstanceId() * 2654435761u) % 1000u) / 1000.0f;
   microCell = coordCellSize / static_cast<float>(std::max(1, microStepsPerCoord));
   basePos = transform().position().xy();
 }
@@ -98,6 +102,7 @@ void ShipMovement::OnStartServer() {
 void ShipMovement::Start() { ClientStart(); }
 
 void ShipMovement::Update() {
+  TickDistanceFade();
   if (acceptPlayerInput && isOwned() && isClient()) HandleClick();
   if (!isServer()) return;
   fixedAccum_ += world().time().deltaTime;
@@ -505,6 +510,10 @@ void ShipMovement::OnBasePosChanged(const Vec2&, const Vec2&) {
   // when they come; until then a client places the ship where the server says.
   if (isServer()) return;
   if (auto* prediction = GetComponent<ShipLocalPrediction>(); prediction && prediction->ShouldPredict()) return;
+  if (auto* follower = GetComponent<ShipRemoteFollower>(); follower && follower->Follows()) {
+    follower->OnServerPos(basePos);
+    return;
+  }
   transform().SetPosition({basePos.Value().x, basePos.Value().y, 0});
 }
 

@@ -20,6 +20,10 @@ namespace tdw {
 class ShipNetworkSync;
 class ShipMovement;
 class ShipLocalPrediction;
+class WorldNameplateLock;
+namespace render {
+class SpriteRenderer;
+}
 
 // The statuses the mover refuses and stops on. The subsystems that own them (hit points,
 // freeze and dizziness, smoke bombs, computer-ship damage) implement this on their
@@ -261,6 +265,31 @@ class ShipMovement : public net::NetworkBehaviour {
   // Centre of the point's micro-cell (halves to even).
   engine::Vec2 SnapToMicro(engine::Vec2 p) const;
 
+  // --- client: distance fade (every sprite of the ship fades at the edge of sight) ---
+  static constexpr float FadeEdgeBand = 3;
+  // One fade step.
+  void ApplyDistanceFade();
+  // Applies an alpha to the ship's visuals (renderers and nameplates off when it is ~0).
+  void SetDistanceFadeAlpha(float alpha);
+  void CacheDistanceFadeRenderers();
+  float CurrentDistanceFadeAlpha() const { return currentDistanceFadeAlpha; }
+  // The alpha a ship d away aims for, fully seen up to full and gone from gone.
+  static float DistanceFadeTarget(float d, float full, float gone);
+  float currentDistanceFadeAlpha = 1;
+  float lastWrittenFadeAlpha = -1;
+  bool fadeVisualsOff = false;
+  double nextFadeTick = 0;
+  double lastFadeTickTime = -1;
+  bool fadeNearEdge = false;
+  float fadeStagger = 0;
+  struct FadeRenderer {
+    engine::Handle<render::SpriteRenderer> renderer;
+    float baseAlpha = 1;
+    bool ownEffect = false;  // its effect switches it on and off; the fade only scales it
+  };
+  std::vector<FadeRenderer> fadeRenderers;
+  std::vector<engine::Handle<WorldNameplateLock>> fadeNameplates;
+
  protected:
   void Awake() override;
   void Start() override;
@@ -280,6 +309,8 @@ class ShipMovement : public net::NetworkBehaviour {
   // only when it reached the goal with at least one point.
   bool BuildLocalRoute(engine::Vec2 from, engine::Vec3 p);
   void ClientStart();
+  void TickDistanceFade();
+  engine::Handle<engine::GameObject> fadeLocalShip_;
 
   float fixedAccum_ = 0;
   mutable bool statusCached_ = false;

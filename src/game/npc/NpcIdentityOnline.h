@@ -12,6 +12,8 @@ class NpcIdentityOnline : public engine::Component {
   bool isEventNpc = false;
   // The ship's shown name (credited when it sinks a player).
   std::string npcName;
+  // Network time until which a smoke bomb hides the ship (remote smoothing pins it then).
+  double smokeEndTime = 0;
 };
 
 }  // namespace tdw

@@ -1,11 +1,14 @@
 #pragma once
-// Switch that hides every world nameplate at once (measurements, screenshots). The
-// nameplates that read it come with the HUD. Per world, off at start.
+// The component of a ship's nameplate object, and the switch that hides every world
+// nameplate at once (measurements, screenshots). The nameplates themselves come with the
+// HUD; the distance fade switches these objects off and on with their ship. The switch is
+// per world, off at start.
+#include "engine/Component.h"
 #include "engine/World.h"
 
 namespace tdw {
 
-class WorldNameplateLock {
+class WorldNameplateLock : public engine::Component {
  public:
   static bool& GlobalDisableIn(engine::World& world) { return world.Service<State>().globalDisable; }
   // The current world's switch; a throw-away false when no world is current.

@@ -112,6 +112,10 @@ class PlayerStatsOnline : public net::NetworkBehaviour {
   // --- client ---
   // Hides or shows the ship's renderers, colliders and canvases while it lies sunk.
   void SetDeadVisual(bool dead);
+  // Redraws the ship's world hit-point bar and, for the local player, the bottom panel's
+  // display. Both come with the HUD; until then the redraws are only counted.
+  void ForceRefreshHpBar() { ++clientHpBarRedraws; }
+  int clientHpBarRedraws = 0;
   // What this client was last told to show (the death panel and effects come with the HUD).
   bool clientDeathPanelShown = false;
   bool clientDeadVisual = false;

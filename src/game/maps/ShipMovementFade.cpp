@@ -1,0 +1,113 @@
+// The client half of ShipMovement that fades ships at the edge of the local player's sight.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/combat/ShipExplosionEffect.h"
+#include "game/combat/ShipFireEffect.h"
+#include "game/combat/ShipHitEffect.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/ShipSpriteController.h"
+#include "game/panels/WorldNameplateLock.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/shell/LookoutVision.h"
+#include "net/NetworkClient.h"
+#include "render/SpriteRenderer.h"
+
+namespace tdw {
+
+float ShipMovement::DistanceFadeTarget(float d, float full, float gone) {
+  if (d <= full) return 1;
+  if (d >= gone) return 0;
+  return 1 - (d - full) / (gone - full);
+}
+
+void ShipMovement::TickDistanceFade() {
+  const double now = world().time().unscaledTime;
+  if (!fadeNearEdge && now < nextFadeTick) return;
+  nextFadeTick = now + 0.2 + fadeStagger;
+  ApplyDistanceFade();
+}
+
+void ShipMovement::ApplyDistanceFade() {
+  auto* client = world().FindService<net::NetworkClient>();
+  if (!client || !client->active()) return;
+  auto* stats = GetComponent<PlayerStatsOnline>();
+  if (stats && stats->isDead) return;
+  if (!enableDistanceFade) {
+    SetDistanceFadeAlpha(1);
+    return;
+  }
+  if (isLocalPlayer()) {
+    currentDistanceFadeAlpha = 1;
+    SetDistanceFadeAlpha(1);
+    return;
+  }
+  if (!fadeLocalShip_) {
+    if (auto* lp = client->localPlayer()) fadeLocalShip_ = lp->Owner();
+  }
+  engine::GameObject* local = fadeLocalShip_.Get();
+  if (!local) return;
+  const float bonus = LookoutVision::BonusWorldIn(world());
+  const float full = bonus + std::max(fadeFullVisibleDistance, 0.1f);
+  const float gone = std::max(full + 0.1f, bonus + fadeInvisibleDistance);
+  const float d = engine::Vec2::Distance(local->transform().position().xy(), transform().position().xy());
+  fadeNearEdge = std::fabs(d - gone) <= FadeEdgeBand;
+  const double now = world().time().unscaledTime;
+  const float elapsed =
+      lastFadeTickTime < 0 ? world().time().unscaledDeltaTime : static_cast<float>(now - lastFadeTickTime);
+  lastFadeTickTime = now;
+  const float target = DistanceFadeTarget(d, full, gone);
+  const float before = currentDistanceFadeAlpha;
+  const float maxStep = elapsed * std::max(fadeSpeed, 0.1f);
+  float alpha = before;
+  if (alpha < target) alpha = std::min(target, alpha + maxStep);
+  else alpha = std::max(target, alpha - maxStep);
+  currentDistanceFadeAlpha = alpha;
+  SetDistanceFadeAlpha(alpha);
+  if (before <= 0.05f && alpha > 0.05f && stats) stats->ForceRefreshHpBar();
+}
+
+void ShipMovement::SetDistanceFadeAlpha(float a) {
+  if (fadeRenderers.empty()) CacheDistanceFadeRenderers();
+  if (fadeRenderers.empty()) return;
+  if (std::fabs(a - lastWrittenFadeAlpha) < 0.004f) return;
+  lastWrittenFadeAlpha = a;
+  const bool hidden = a <= 0.001f;
+  if (hidden != fadeVisualsOff) {
+    fadeVisualsOff = hidden;
+    for (FadeRenderer& f : fadeRenderers)
+      if (auto* r = f.renderer.Get()) {
+        if (hidden) r->SetEnabled(false);
+        else if (!f.ownEffect) r->SetEnabled(true);
+      }
+    for (auto& n : fadeNameplates)
+      if (auto* plate = n.Get()) plate->gameObject().SetActive(!hidden);
+    if (hidden) return;
+  }
+  if (hidden) return;
+  for (FadeRenderer& f : fadeRenderers)
+    if (auto* r = f.renderer.Get()) r->color.a = f.baseAlpha * a;
+}
+
+void ShipMovement::CacheDistanceFadeRenderers() {
+  fadeRenderers.clear();
+  fadeNameplates.clear();
+  const render::SpriteRenderer* hull = nullptr;
+  if (auto* c = GetComponent<ShipSpriteController>()) hull = c->sr();
+  std::vector<render::SpriteRenderer*> own;
+  for (auto* e : gameObject().GetComponentsInChildren<ShipHitEffect>(true)) own.push_back(e->Renderer());
+  for (auto* e : gameObject().GetComponentsInChildren<ShipFireEffect>(true)) own.push_back(e->Renderer());
+  for (auto* e : gameObject().GetComponentsInChildren<ShipExplosionEffect>(true)) own.push_back(e->Renderer());
+  for (auto* r : gameObject().GetComponentsInChildren<render::SpriteRenderer>(true)) {
+    FadeRenderer f;
+    f.renderer = r;
+    f.baseAlpha = r->color.a;
+    f.ownEffect = r != hull && std::find(own.begin(), own.end(), r) != own.end();
+    fadeRenderers.push_back(f);
+  }
+  for (auto* n : gameObject().GetComponentsInChildren<WorldNameplateLock>(true)) fadeNameplates.push_back(n);
+}
+
+}  // namespace tdw

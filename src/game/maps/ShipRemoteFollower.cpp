@@ -1,0 +1,261 @@
+#include "game/maps/ShipRemoteFollower.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/maps/IsoSeaGrid.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/ShipNetworkSync.h"
+#include "game/maps/ShipSpriteController.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkTime.h"
+#include "physics/Rigidbody2D.h"
+
+namespace tdw {
+
+using engine::Vec2;
+
+namespace {
+struct FollowerSettings {
+  bool useLegacy = false;
+};
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+}  // namespace
+
+bool ShipRemoteFollower::UseLegacy(const engine::World& world) {
+  auto* s = world.FindService<FollowerSettings>();
+  return s && s->useLegacy;
+}
+
+bool ShipRemoteFollower::UseLegacy() {
+  auto* w = engine::World::Current();
+  return w && UseLegacy(*w);
+}
+
+void ShipRemoteFollower::SetUseLegacy(engine::World& world, bool on) { world.Service<FollowerSettings>().useLegacy = on; }
+
+void ShipRemoteFollower::Awake() {
+  mover_ = GetComponent<ShipMovement>();
+  sync_ = GetComponent<ShipNetworkSync>();
+  body_ = GetComponent<physics::Rigidbody2D>();
+  identity_ = GetComponent<net::NetworkIdentity>();
+  if (auto* s = GetComponent<ShipSpriteController>()) {
+    sprite_ = s;
+    s->RegisterRemoteFollower(this);
+  }
+  pos = transform().position().xy();
+  trail.reserve(32);
+  // Bodies have no interpolation of their own here: the follower places the ship itself.
+}
+
+bool ShipRemoteFollower::Inactive() const {
+  auto* id = identity_.Get();
+  return id && (id->isServer() || id->isOwned());
+}
+
+bool ShipRemoteFollower::Follows() const { return isActiveAndEnabled() && !Inactive(); }
+
+bool ShipRemoteFollower::TryGetVisualDir(Vec2& dir) const {
+  if (UseLegacy(world()) || !hasVisualDir) return false;
+  dir = visualDir;
+  return true;
+}
+
+float ShipRemoteFollower::TargetRate(bool moving, float t, float v, float buffer) {
+  if (!moving) return 1;
+  if (t > 0.5f * v + v * buffer) return 1.5f;
+  return std::clamp(1 + (t - v * buffer) / std::max(0.05f, 0.6f * v), 0.8f, 1.2f);
+}
+
+float ShipRemoteFollower::TrailLength() const {
+  float len = 0;
+  Vec2 prev = pos;
+  for (const Vec2& p : trail) {
+    len += (p - prev).Magnitude();
+    prev = p;
+  }
+  return len;
+}
+
+void ShipRemoteFollower::OnServerPos(Vec2 p) {
+  if (UseLegacy(world())) return;
+  if (!hasServer) {
+    hasServer = true;
+    lastServer = pos = p;
+    return;
+  }
+  if ((p - lastServer).SqrMagnitude() <= 1e-10f) return;
+  if ((p - pos).Magnitude() > teleportDistance || (p - lastServer).Magnitude() > teleportDistance) {
+    trail.clear();
+    pos = p;
+    Place(true);
+  } else {
+    AppendLeg(lastServer, p);
+  }
+  lastServer = p;
+}
+
+bool ShipRemoteFollower::TryOneCornerSplit(Vec2 a, Vec2 b, Vec2 prevLeg) {
+  const Vec2 d = b - a;
+  const float pa = Vec2::Dot(d, IsoSeaGrid::DirE1);
+  const float pb = Vec2::Dot(d, IsoSeaGrid::DirE2);
+  if (std::fabs(pa) < 0.004f || std::fabs(pb) < 0.004f) {
+    trail.push_back(b);
+    return true;
+  }
+  const Vec2 w1 = a + IsoSeaGrid::DirE1 * pa;
+  const Vec2 w2 = a + IsoSeaGrid::DirE2 * pb;
+  const Vec2 s1 = IsoSeaGrid::Snap(w1), s2 = IsoSeaGrid::Snap(w2);
+  const bool ok1 = (s1 - w1).SqrMagnitude() < 9e-4f;
+  const bool ok2 = (s2 - w2).SqrMagnitude() < 9e-4f;
+  Vec2 corner;
+  if (ok1 && ok2) {
+    const float sa = pa >= 0 ? 1.0f : -1.0f, sb = pb >= 0 ? 1.0f : -1.0f;
+    // Keep the current heading first and turn once.
+    corner = Vec2::Dot(prevLeg, IsoSeaGrid::DirE1 * sa) >= Vec2::Dot(prevLeg, IsoSeaGrid::DirE2 * sb) ? s1 : s2;
+  } else if (ok1) {
+    corner = s1;
+  } else if (ok2) {
+    corner = s2;
+  } else {
+    return false;
+  }
+  trail.push_back(corner);
+  trail.push_back(b);
+  return true;
+}
+
+void ShipRemoteFollower::AppendLeg(Vec2 a, Vec2 b) {
+  if (!IsoSeaGrid::Enabled) {
+    trail.push_back(b);
+    return;
+  }
+  Vec2 prevLeg = visualDir;
+  if (trail.size() >= 2) prevLeg = trail.back() - trail[trail.size() - 2];
+  else if (trail.size() == 1) prevLeg = trail.back() - pos;
+  if (TryOneCornerSplit(a, b, prevLeg)) return;
+  if (prevLeg.SqrMagnitude() > 1e-8f) {
+    const Vec2 dir = IsoSeaGrid::NearestLegDir(prevLeg);
+    const float len = (b - a).Magnitude();
+    Vec2 c = IsoSeaGrid::Snap(a);
+    if (Vec2::Dot(c - a, dir) < 1e-4f) c = IsoSeaGrid::Snap(a + dir * (0.999f * len));
+    const float ahead = Vec2::Dot(c - a, dir);
+    if (std::fabs(Cross(c - a, dir)) < 0.01f && ahead > 1e-4f) {
+      trail.push_back(c);
+      if (TryOneCornerSplit(c, b, dir)) return;
+      trail.pop_back();
+    }
+  }
+  trail.push_back(b);
+}
+
+bool ShipRemoteFollower::IsSmoked() {
+  if (!smokeResolved_) {
+    smokeResolved_ = true;
+    smokeStats_ = GetComponent<PlayerStatsOnline>();
+    smokeNpc_ = GetComponent<NpcIdentityOnline>();
+  }
+  double end = 0;
+  if (auto* s = smokeStats_.Get()) end = s->smokeEndTime;
+  else if (auto* n = smokeNpc_.Get()) end = n->smokeEndTime;
+  return end > net::NetworkTime::time();
+}
+
+void ShipRemoteFollower::Place(bool force) {
+  auto* body = body_.Get();
+  const bool bodyOff = body && (body->position() - pos).SqrMagnitude() >= 1e-10f;
+  const Vec2 here = transform().position().xy();
+  if (!force && !bodyOff && (here - pos).SqrMagnitude() < 1e-10f) return;
+  if (body) body->MovePosition(pos);
+  const float z = transform().position().z;
+  transform().SetPosition({pos.x, pos.y, z});
+}
+
+void ShipRemoteFollower::RefreshSprite() {
+  if (auto* s = sprite_.Get()) s->Refresh();
+}
+
+void ShipRemoteFollower::LateUpdate() {
+  auto* mover = mover_.Get();
+  auto* sync = sync_.Get();
+  if (!mover || !sync || Inactive()) return;
+  const float dt = world().time().deltaTime;
+  if (UseLegacy(world())) {
+    LegacyTick(dt);
+    return;
+  }
+  const Vec2 server = mover->basePos;
+  OnServerPos(server);
+  if (IsSmoked()) {
+    trail.clear();
+    lastServer = pos = server;
+    Place(true);
+    RefreshSprite();
+    return;
+  }
+  const bool moving = sync->IsMoving();
+  const Vec2 facing = sync->Dir();
+  if (!prevSyncMoving && !moving && (facing - prevSyncDir).SqrMagnitude() > 1e-6f && facing.SqrMagnitude() > 1e-12f) {
+    visualDir = facing.Normalized();
+    hasVisualDir = true;
+  }
+  prevSyncDir = facing;
+  prevSyncMoving = moving;
+
+  const float v = std::max(0.05f, mover->GetCurrentMoveSpeed());
+  const float len = TrailLength();
+  const float target = TargetRate(moving, len, v, bufferSeconds);
+  if (rate < target) rate = std::min(target, rate + 3 * dt);
+  else rate = std::max(target, rate - 3 * dt);
+
+  float s = dt * v * rate;
+  if (moving) s = std::min(s, std::max(0.0f, len - 0.02f * v));
+  const Vec2 before = pos;
+  Vec2 moveDir;
+  for (int steps = 0; s > 1e-6f && !trail.empty() && steps < MaxTrailStepsPerFrame; ++steps) {
+    const Vec2 to = trail.front();
+    const Vec2 d = to - pos;
+    const float dist = d.Magnitude();
+    if (dist <= 1e-5f) {
+      trail.erase(trail.begin());
+      continue;
+    }
+    const float step = std::min(s, dist);
+    pos += d * (step / dist);
+    s -= step;
+    moveDir = d;
+    if (dist - step <= 1e-6f) {
+      pos = to;
+      trail.erase(trail.begin());
+    }
+  }
+  if (moveDir.SqrMagnitude() > 1e-6f) {
+    visualDir = moveDir.Normalized();
+    hasVisualDir = true;
+  } else if (!hasVisualDir && facing.SqrMagnitude() > 1e-6f) {
+    visualDir = facing.Normalized();
+    hasVisualDir = true;
+  }
+  Place(!(pos == before));
+  RefreshSprite();
+}
+
+void ShipRemoteFollower::LegacyTick(float dt) {
+  auto* mover = mover_.Get();
+  auto* sync = sync_.Get();
+  const float speed = mover->GetCurrentMoveSpeed();
+  const Vec2 facing = sync->Dir();
+  if (sync->IsMoving() && facing.SqrMagnitude() > 1e-6f) pos += facing.Normalized() * (speed * dt);
+  const Vec2 server = mover->basePos;
+  const Vec2 err = server - pos;
+  const float e = err.Magnitude();
+  if (e > reconcileHardSnapDistance) pos = server;
+  else if (e > reconcileDeadzone) pos = Vec2::MoveTowards(pos, server, dt * std::max(0.1f, speed * reconcileSpeedMultiplier));
+  Place(true);
+}
+
+}  // namespace tdw

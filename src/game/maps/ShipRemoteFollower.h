@@ -1,0 +1,87 @@
+#pragma once
+// Shows a ship this client does not own. The server sends only positions; the follower turns
+// them into a trail of lattice corners and sails it a little behind the server, speeding up
+// or slowing down with how much trail is buffered, and jumps when the ship teleports. A
+// legacy mode (a load-test probe's switch, per world) reckons along the synchronised facing
+// instead. Nothing on the server or for the own ship (the prediction moves that one).
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+
+namespace tdw {
+
+class NpcIdentityOnline;
+class PlayerStatsOnline;
+class ShipMovement;
+class ShipNetworkSync;
+class ShipSpriteController;
+namespace physics {
+class Rigidbody2D;
+}
+namespace net {
+class NetworkIdentity;
+}
+
+class ShipRemoteFollower : public engine::Component {
+ public:
+  using Vec2 = engine::Vec2;
+
+  // Legacy mode for every follower of the world (set by the load-test bot's switches).
+  static bool UseLegacy(const engine::World& world);
+  static bool UseLegacy();
+  static void SetUseLegacy(engine::World& world, bool on);
+
+  float bufferSeconds = 0.12f;
+  float teleportDistance = 2;
+  float reconcileHardSnapDistance = 2;
+  float reconcileSpeedMultiplier = 1.5f;
+  float reconcileDeadzone = 0.25f;
+
+  static constexpr int MaxTrailStepsPerFrame = 64;
+
+  // Takes one server position (the mover's base-position hook and the frame update call it).
+  void OnServerPos(Vec2 serverPos);
+  bool TryGetVisualDir(Vec2& dir) const;
+  // Whether this follower places the ship (enabled, on a client, for a ship it does not own).
+  bool Follows() const;
+
+  // The playback rate the follower aims for with trailLength of trail buffered (v = speed).
+  static float TargetRate(bool moving, float trailLength, float speed, float bufferSeconds);
+  float TrailLength() const;
+
+  Vec2 pos;
+  std::vector<Vec2> trail;
+  Vec2 lastServer;
+  bool hasServer = false;
+  float rate = 1;
+  Vec2 visualDir;
+  bool hasVisualDir = false;
+  Vec2 prevSyncDir;
+  bool prevSyncMoving = false;
+
+ protected:
+  void Awake() override;
+  void LateUpdate() override;
+
+ private:
+  bool Inactive() const;
+  void AppendLeg(Vec2 a, Vec2 b);
+  bool TryOneCornerSplit(Vec2 a, Vec2 b, Vec2 prevLeg);
+  bool IsSmoked();
+  void LegacyTick(float dt);
+  void Place(bool force);
+  void RefreshSprite();
+
+  engine::Handle<ShipMovement> mover_;
+  engine::Handle<ShipNetworkSync> sync_;
+  engine::Handle<physics::Rigidbody2D> body_;
+  engine::Handle<ShipSpriteController> sprite_;
+  engine::Handle<net::NetworkIdentity> identity_;
+  engine::Handle<PlayerStatsOnline> smokeStats_;
+  engine::Handle<NpcIdentityOnline> smokeNpc_;
+  bool smokeResolved_ = false;
+};
+
+}  // namespace tdw

@@ -1,0 +1,199 @@
+// Remote smoothing on synthetic server position streams.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/maps/IsoSeaGrid.h"
+#include "game/maps/ShipVisualFixture.h"
+#include "game/player/PlayerStatsOnline.h"
+
+using namespace tdw;
+using engine::Vec2;
+
+namespace {
+constexpr float kDt = 0.02f;
+
+void ExpectNear(Vec2 a, Vec2 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+}
+}  // namespace
+
+TEST(ShipRemoteFollower, ALegAlongOneDiagonalAppendsItsEndOnly) {
+  engine::World w;
+  test::HullSprites s;
+  auto ship = test::MakeVisualShip(w, s);
+  ship.follower->OnServerPos({0, 0});
+  ship.follower->OnServerPos({0.5f, 0.5f});
+  ASSERT_EQ(ship.follower->trail.size(), 1u);
+  ExpectNear(ship.follower->trail[0], {0.5f, 0.5f});
+  // A position within 1e-5 of the last one is no leg at all.
+  ship.follower->OnServerPos({0.5f, 0.500001f});
+  EXPECT_EQ(ship.follower->trail.size(), 1u);
+}
+
+TEST(ShipRemoteFollower, AStepAcrossBothDiagonalsGetsTheCornerThatKeepsTheHeading) {
+  struct Case {
+    const char* name;
+    Vec2 previousLeg;
+    Vec2 corner;
+  } cases[] = {
+      {"north-east", IsoSeaGrid::DirE1, {0.25f, 0.25f}},
+      {"zero", {0, 0}, {0.25f, 0.25f}},
+      {"south-east", IsoSeaGrid::DirE2, {0.25f, -0.25f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World w;
+    test::HullSprites s;
+    auto ship = test::MakeVisualShip(w, s);
+    auto& f = *ship.follower;
+    f.OnServerPos({0, 0});
+    f.visualDir = c.previousLeg;  // with an empty trail the previous leg is the facing
+    f.OnServerPos({0.5f, 0});
+    ASSERT_EQ(f.trail.size(), 2u);
+    ExpectNear(f.trail[0], c.corner);
+    ExpectNear(f.trail[1], {0.5f, 0});
+  }
+}
+
+TEST(ShipRemoteFollower, AFarServerPositionClearsTheTrailAndJumps) {
+  engine::World w;
+  test::HullSprites s;
+  auto ship = test::MakeVisualShip(w, s);
+  auto& f = *ship.follower;
+  f.OnServerPos({0, 0});
+  f.OnServerPos({0.25f, 0.25f});
+  f.OnServerPos({0.5f, 0.5f});
+  ASSERT_FALSE(f.trail.empty());
+  f.OnServerPos({0.5f + 2.5f, 0.5f});
+  EXPECT_TRUE(f.trail.empty());
+  ExpectNear(f.pos, {3, 0.5f});
+  ExpectNear(ship.go->transform().position().xy(), {3, 0.5f});
+  // 1.9 units on is an ordinary leg again.
+  f.OnServerPos({3 + 0.95f, 0.5f + 0.95f});
+  EXPECT_EQ(f.trail.size(), 1u);
+}
+
+TEST(ShipRemoteFollower, TargetRateFollowsTheBufferedTrail) {
+  struct Case {
+    bool moving;
+    float bufferedSeconds;
+    float rate;
+  } cases[] = {
+      {true, 0, 0.8f},     {true, 0.06f, 0.9f}, {true, 0.12f, 1},  {true, 0.24f, 1.2f}, {true, 0.5f, 1.2f},
+      {true, 0.62f, 1.2f}, {true, 0.63f, 1.5f}, {true, 2, 1.5f},   {false, 0, 1},       {false, 2, 1},
+  };
+  for (float v : {0.0834f, 1.0f, 3.5f}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "speed " << v << ", " << c.bufferedSeconds << " s buffered");
+      EXPECT_NEAR(ShipRemoteFollower::TargetRate(c.moving, c.bufferedSeconds * v, v, 0.12f), c.rate, 1e-4f);
+    }
+  }
+}
+
+TEST(ShipRemoteFollower, SailsBehindTheServerAndSailsOutTheTrailWhenItStops) {
+  engine::World w;
+  test::HullSprites s;
+  auto ship = test::MakeVisualShip(w, s);
+  auto& f = *ship.follower;
+  const float v = ship.mover->GetCurrentMoveSpeed();
+  ASSERT_GT(v, 0.5f);
+  ship.sync->isMoving = true;
+  Vec2 server{0, 0};
+  w.Step(kDt);
+  float lastRate = f.rate;
+  for (int i = 0; i < 100; ++i) {
+    server += IsoSeaGrid::DirE1 * (v * kDt);
+    ship.mover->basePos = server;
+    w.Step(kDt);
+    EXPECT_LE(std::fabs(f.rate - lastRate), 3 * kDt + 1e-5f);  // the rate eases, never jumps
+    lastRate = f.rate;
+  }
+  // Settled: about the buffer behind the server, on the server's line.
+  const float lag = Vec2::Distance(f.pos, server);
+  EXPECT_NEAR(lag, 0.12f * v, 0.05f * v);
+  EXPECT_NEAR(f.rate, 1, 0.05f);
+  Vec2 dir;
+  ASSERT_TRUE(f.TryGetVisualDir(dir));
+  ExpectNear(dir, IsoSeaGrid::DirE1, 1e-3f);
+  EXPECT_EQ(ship.sprite->sr()->sprite, s.tr);
+  // The server stops: the whole trail is sailed out and the ship stands where the server does.
+  ship.sync->isMoving = false;
+  for (int i = 0; i < 50; ++i) w.Step(kDt);
+  EXPECT_TRUE(f.trail.empty());
+  EXPECT_EQ(f.pos, server);
+  EXPECT_NEAR(f.rate, 1, 1e-5f);
+  ExpectNear(ship.go->transform().position().xy(), server);
+}
+
+TEST(ShipRemoteFollower, TurningInPlaceTakesTheSynchronisedFacing) {
+  engine::World w;
+  test::HullSprites s;
+  auto ship = test::MakeVisualShip(w, s);
+  w.Step(kDt);
+  ship.sync->dir = Vec2{-1, 1};
+  w.Step(kDt);
+  Vec2 dir;
+  ASSERT_TRUE(ship.follower->TryGetVisualDir(dir));
+  ExpectNear(dir, Vec2{-1, 1}.Normalized());
+  EXPECT_EQ(ship.sprite->sr()->sprite, s.tl);
+}
+
+TEST(ShipRemoteFollower, ASmokedShipSitsOnTheServerPositionEveryFrame) {
+  engine::World w;
+  test::HullSprites s;
+  auto ship = test::MakeVisualShip(w, s);
+  auto* stats = ship.go->AddComponent<PlayerStatsOnline>();
+  ship.sync->isMoving = true;
+  Vec2 server{0, 0};
+  for (int i = 0; i < 20; ++i) {
+    server += IsoSeaGrid::DirE1 * 0.07f;
+    ship.mover->basePos = server;
+    w.Step(kDt);
+  }
+  ASSERT_GT(Vec2::Distance(ship.follower->pos, server), 0.05f);
+  stats->smokeEndTime = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    server += IsoSeaGrid::DirE2 * 0.07f;
+    ship.mover->basePos = server;
+    w.Step(kDt);
+    EXPECT_EQ(ship.follower->pos, server);
+    EXPECT_TRUE(ship.follower->trail.empty());
+    ExpectNear(ship.go->transform().position().xy(), server, 1e-6f);
+  }
+}
+
+TEST(ShipRemoteFollower, LegacyModeReckonsAlongTheFacingAndPullsTowardsTheServer) {
+  engine::World w;
+  test::HullSprites s;
+  auto ship = test::MakeVisualShip(w, s);
+  ShipRemoteFollower::SetUseLegacy(w, true);
+  auto& f = *ship.follower;
+  const float v = ship.mover->GetCurrentMoveSpeed();
+  ship.sync->isMoving = true;
+  ship.sync->dir = Vec2{1, 0};
+  // Server keeps pace: the ship reckons v x dt along the facing, inside the dead zone.
+  ship.mover->basePos = Vec2{v * kDt, 0};
+  w.Step(kDt);
+  ExpectNear(f.pos, {v * kDt, 0});
+  Vec2 dir;
+  EXPECT_FALSE(f.TryGetVisualDir(dir));  // the sprite facing reads the synchronised state
+  EXPECT_EQ(ship.sprite->sr()->sprite, s.br);
+  // One unit off (past the dead zone of 0.25): pulled by dt x speed x 1.5.
+  ship.sync->isMoving = false;
+  const Vec2 start = f.pos;
+  ship.mover->basePos = start + Vec2{0, 1};
+  w.Step(kDt);
+  ExpectNear(f.pos, start + Vec2{0, kDt * v * 1.5f});
+  // Within the dead zone nothing pulls.
+  f.pos = start;
+  ship.mover->basePos = start + Vec2{0, 0.2f};
+  w.Step(kDt);
+  ExpectNear(f.pos, start);
+  // More than 2 off: a jump.
+  ship.mover->basePos = start + Vec2{2.5f, 0};
+  w.Step(kDt);
+  ExpectNear(f.pos, start + Vec2{2.5f, 0});
+  ExpectNear(ship.go->transform().position().xy(), f.pos);
+}
