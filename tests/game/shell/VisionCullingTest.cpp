@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/maps/ShipMovement.h"
 #include "game/shell/FogOfWar.h"
 #include "game/shell/LookoutVision.h"
 #include "game/shell/VisionRig.h"
@@ -52,6 +53,8 @@ TEST_F(CullingWorld, OnlyShipsBeyondTheVisibleDistanceStopBeingDrawn) {
   EXPECT_TRUE(DrawnOff(far_));
 
   // The hidden ship lives on: active, enabled, its state arriving and its logic running.
+  // (Its distance fade, which switches renderers off on its own this far out, is off here.)
+  far_->GetComponent<ShipMovement>()->enableDistanceFade = false;
   auto* probe = far_->GetComponent<test::VisionProbe>();
   const int ticks = probe->ticksReceived, updates = probe->clientUpdates;
   const int32_t value = probe->serverTicks.Value();
