@@ -9,6 +9,11 @@
 #include "engine/World.h"
 #include "game/admin_console/ActivityLog.h"
 #include "game/admin_console/ServerAuditLog.h"
+#include "game/combat/ShipExplosionEffect.h"
+#include "game/combat/ShipFireEffect.h"
+#include "game/combat/ShipHitEffect.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/level/MapLevelRequirementDatabase.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapGridLayout.h"
@@ -20,12 +25,12 @@
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/level/MapLevelRequirementDatabase.h"
 #include "game/panels/MapChangeButtonUI.h"
 #include "game/panels/RewardMessageUI.h"
 #include "game/panels/TalismanChannelCountdownUI.h"
 #include "game/shell/SeaCameraController.h"
 #include "render/Camera.h"
+#include "render/SpriteRenderer.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -342,8 +347,27 @@ void MapTransitionOnline::TargetHavenEntryCancelledBody(net::NetworkConnection*,
 void MapTransitionOnline::TargetBeginMapTransitionBody(net::NetworkConnection*) {
   transitionFromServerPos_ = movement_ ? movement_->ServerBasePos() : transform().position().xy();
   clientInTransition = true;
+  ShowShipSprites(false);
   // The camera stays where it is while the ship jumps, instead of chasing it across the map.
   if (auto* camera = SeaCameraController::Find(world())) camera->SetFollowPlayer(false);
+}
+
+void MapTransitionOnline::ShowShipSprites(bool on) {
+  if (on) {
+    // An invisible ship stays hidden to everyone but its owner.
+    auto* items = GetComponent<PlayerItemInventoryOnline>();
+    if (items && items->invisibleActive && !isLocalPlayer()) return;
+  }
+  // Hit, fire and explosion renderers switch themselves with their effects: hidden with the
+  // ship, never shown by the jump.
+  std::vector<const render::SpriteRenderer*> effects;
+  for (auto* e : gameObject().GetComponentsInChildren<ShipHitEffect>(true)) effects.push_back(e->Renderer());
+  for (auto* e : gameObject().GetComponentsInChildren<ShipFireEffect>(true)) effects.push_back(e->Renderer());
+  for (auto* e : gameObject().GetComponentsInChildren<ShipExplosionEffect>(true)) effects.push_back(e->Renderer());
+  for (auto* r : gameObject().GetComponentsInChildren<render::SpriteRenderer>(true)) {
+    if (on && std::find(effects.begin(), effects.end(), r) != effects.end()) continue;
+    r->SetEnabled(on);
+  }
 }
 
 void MapTransitionOnline::TargetShowMapChangedBody(net::NetworkConnection*, std::string mapCode, bool) {
@@ -383,6 +407,7 @@ engine::Routine MapTransitionOnline::FinishMapTransitionWhenSynced(std::string m
   if (synced) {
     if (auto* prediction = GetComponent<ShipLocalPrediction>()) prediction->SnapToServerNow();
   }
+  ShowShipSprites(true);
   if (auto* camera = SeaCameraController::Find(world())) {
     camera->ReturnToLocalPlayerNow();
     if (isLocalPlayer()) {

@@ -103,6 +103,8 @@ class MapTransitionOnline : public net::NetworkBehaviour {
  private:
   bool CurrentRect(MapBox& rect) const;
   void Notice(const std::string& text);
+  // Switches the ship's sprite renderers (inactive children included) off for a jump and back on.
+  void ShowShipSprites(bool on);
   engine::Routine FinishMapTransitionWhenSynced(std::string mapCode);
   // For a while after a jump, brings the sea camera back whenever it is far from the ship.
   engine::Routine SnapCameraAfterLongJump();

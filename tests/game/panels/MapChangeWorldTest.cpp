@@ -29,16 +29,23 @@ TEST(MapChangeWorld, TheKeyJumpsAtAnEdgeAndTheCancelButtonEndsAHavenEntry) {
   EXPECT_EQ(r.ServerMap(), "1/1");
   InputBlocker::SetTypingIn(r.client(), false);
 
+  ASSERT_TRUE(r.ClientHull()->enabled());
   r.PressKey(render::Key::G);
-  r.Step(5);
+  auto& ct = r.ClientTransition();
+  bool hullHidden = false;
+  for (int i = 0; i < 120 && ct.clientMapChangesFinished == 0; ++i) {
+    hullHidden = hullHidden || (ct.clientInTransition && !r.ClientHull()->enabled());
+    r.Step();
+  }
   ASSERT_EQ(r.ServerMap(), "3/1");
+  ASSERT_EQ(ct.clientMapChangesFinished, 1);
+  EXPECT_TRUE(hullHidden) << "the ship is hidden while it jumps";
+  EXPECT_TRUE(r.ClientHull()->enabled());
+  EXPECT_FALSE(r.ClientHit()->enabled()) << "the hit visual is left to its effect";
   const Vec2 landing = r.rig.SM().ServerBasePos();
   // A quarter of the way along the crossed edge, two units inside the new map.
   EXPECT_NEAR(landing.x, r.rig.OnMap(3, 1, {33, 0}).x, 0.3f);
   EXPECT_NEAR(landing.y, r.rig.OnMap(3, 1, {0, 2}).y, 0.3f);
-  auto& ct = r.ClientTransition();
-  for (int i = 0; i < 120 && ct.clientMapChangesFinished == 0; ++i) r.Step();
-  ASSERT_EQ(ct.clientMapChangesFinished, 1);
   r.Step(10);
   const Vec2 shown = r.rig.ClientShip()->transform().position().xy();
   EXPECT_LT(Vec2::Distance(shown, landing), 0.01f) << "the own ship stands at the landing point";

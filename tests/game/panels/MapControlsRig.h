@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "game/combat/ShipHitEffect.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapTransitionOnline.h"
@@ -24,6 +25,7 @@
 #include "render/Graphics.h"
 #include "render/Input.h"
 #include "render/Screen.h"
+#include "render/SpriteRenderer.h"
 #include "ui/Canvas.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -59,7 +61,15 @@ struct MapControlsRig {
     g.AddComponent<PlayerItemInventoryOnline>();
     g.AddComponent<ShipLocalPrediction>();
     g.AddComponent<PlayerHotkeyInput>();
+    // The hull and a hit visual whose renderer its effect switches.
+    auto& w = g.world();
+    w.CreateObject("Hull", &g)->AddComponent<render::SpriteRenderer>();
+    auto* hit = w.CreateObject("Hit", &g);
+    hit->AddComponent<render::SpriteRenderer>()->SetEnabled(false);
+    hit->AddComponent<ShipHitEffect>();
   }};
+  render::SpriteRenderer* ClientHull() { return rig.ClientShip()->FindChild("Hull")->GetComponent<render::SpriteRenderer>(); }
+  render::SpriteRenderer* ClientHit() { return rig.ClientShip()->FindChild("Hit")->GetComponent<render::SpriteRenderer>(); }
   // A client world has the world's maps too (the boot builds them in every world).
   bool clientMaps = EnsureWorldMaps(rig.client);
   MapChangeHud hud = BuildMapChangeHud(rig.client, MakeHud(rig.client));
