@@ -12,6 +12,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/OnlineSeaMap.h"
+#include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
@@ -119,7 +120,12 @@ void PlayerSessionSaveOnline::ServerLoadLastSessionDelayed() {
 }
 
 void PlayerSessionSaveOnline::PlaceShip(engine::Vec2 point) {
-  // Without a ship mover on the object, its position is set directly.
+  // A ship with a mover is placed through it: the mover keeps applying its own base position,
+  // so a position set beside it would be undone on the next tick.
+  if (auto* mover = GetComponent<ShipMovement>()) {
+    mover->ServerClearTargetPosition(engine::Vec3{point.x, point.y, 0});
+    return;
+  }
   transform().SetPosition(engine::Vec3{point.x, point.y, 0});
 }
 
