@@ -1,0 +1,159 @@
+#pragma once
+// A dedicated server world with the world maps and a client world that logs in through the
+// website stand-in and shows the game scene, over the in-memory transport.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/World.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapTransitionOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/ShipNetworkSync.h"
+#include "game/maps/WorldMapData.h"
+#include "game/network/SessionRig.h"
+#include "game/panels/LoginScene.h"
+#include "game/player/PlayerSessionSaveOnline.h"
+#include "game/shell/SeaCameraController.h"
+#include "render/Camera.h"
+#include "render/Graphics.h"
+#include "render/Input.h"
+
+namespace tdw::test {
+
+using engine::Vec2;
+
+// The player object with what a ship at sea carries.
+inline void RegisterCameraShip(engine::World& w) {
+  w.RegisterPrefab("CameraShip", [](engine::World& world) {
+    engine::GameObject* g = world.Instantiate("Player");
+    if (!g->GetComponent<MapLocationOnline>()) g->AddComponent<MapLocationOnline>();
+    if (!g->GetComponent<ShipNetworkSync>()) g->AddComponent<ShipNetworkSync>();
+    if (!g->GetComponent<ShipMovement>()) g->AddComponent<ShipMovement>();
+    if (!g->GetComponent<PlayerLevelOnline>()) g->AddComponent<PlayerLevelOnline>();
+    if (!g->GetComponent<MapTransitionOnline>()) g->AddComponent<MapTransitionOnline>();
+    return g;
+  });
+}
+
+struct CameraRig {
+  TempDir serverDir, clientDir;
+  ScriptedWebsite site;
+  std::shared_ptr<net::MemoryNetwork> net = std::make_shared<net::MemoryNetwork>();
+  std::shared_ptr<net::MemoryTransport> transport = std::make_shared<net::MemoryTransport>(net);
+  std::unique_ptr<engine::World> server;
+  std::unique_ptr<engine::World> client;
+  double dt = 1.0 / 60;
+
+  CameraRig() {
+    engine::WorldOptions so;
+    so.name = "server";
+    so.batchMode = true;
+    so.noGraphics = true;
+    so.persistentDataPath = serverDir.path();
+    so.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-website", site.Url()});
+    server = std::make_unique<engine::World>(so);
+    server->EnableLogCapture(true);
+    EXPECT_TRUE(EnsureWorldMaps(*server));
+    RegisterCameraShip(*server);
+    engine::World::Scope scope(*server);
+    Manager(*server)->StartServer();
+  }
+
+  TidewatchNetworkManager* Manager(engine::World& w) {
+    engine::World::Scope scope(w);
+    auto* m = w.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
+    m->transport = transport;
+    m->playerPrefab = "CameraShip";
+    m->networkAddress = "server";
+    return m;
+  }
+
+  // A client process: the game scene, then the connection and the login of account 7.
+  // With `graphics`, frames are drawn in memory at that size.
+  void StartClient(int graphicsWidth = 0, int graphicsHeight = 0) {
+    engine::WorldOptions co;
+    co.name = "client";
+    co.noGraphics = graphicsWidth <= 0;
+    co.persistentDataPath = clientDir.path();
+    client = std::make_unique<engine::World>(co);
+    engine::World::Scope scope(*client);
+    if (graphicsWidth > 0) {
+      EXPECT_TRUE(render::Graphics::Open(*client, {.width = graphicsWidth, .height = graphicsHeight, .headless = true}));
+    }
+    EXPECT_TRUE(client->LoadSceneImmediate(kGameSceneName));
+    EXPECT_TRUE(EnsureWorldMaps(*client));
+    RegisterCameraShip(*client);
+    auto* data = client->CreateObject("Login")->AddComponent<ClientLoginData>();
+    data->playerName = "Captain";
+    data->token = "good-7";
+    Manager(*client)->StartClient();
+  }
+  void StopClient() { client.reset(); }
+
+  // One frame of both worlds; `check` runs after each client frame.
+  std::function<void()> check;
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      server->Step(dt);
+      client->Step(dt);
+      if (check) check();
+    }
+  }
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 60 * 60) {
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return done();
+  }
+
+  net::NetworkClient& C() { return net::NetworkClient::For(*client); }
+  engine::GameObject* ClientShip() {
+    auto* lp = C().localPlayer();
+    return lp ? lp->Owner() : nullptr;
+  }
+  engine::GameObject* ServerShip() {
+    auto* lp = C().localPlayer();
+    auto* id = lp ? net::NetworkServer::For(*server).FindSpawned(lp->netId()) : nullptr;
+    return id ? id->Owner() : nullptr;
+  }
+  SeaCameraController* Camera() { return SeaCameraController::Find(*client); }
+  render::Camera& Cam() { return *Camera()->cam; }
+  Vec2 CamPos() { return Cam().transform().position().xy(); }
+  Vec2 ShipPos() { return ClientShip()->transform().position().xy(); }
+  MapBox ClientMapBox() {
+    engine::World::Scope scope(*client);
+    auto* loc = ClientShip()->GetComponent<MapLocationOnline>();
+    return MapGridLayout::Instance()->GetMapBounds(loc->mapNumber, loc->mapLayer);
+  }
+  std::string ClientMap() { return ClientShip()->GetComponent<MapLocationOnline>()->MapCode(); }
+  Vec2 OnMap(int n, int l, Vec2 rel) {
+    engine::World::Scope scope(*server);
+    return MapGridLayout::Instance()->GetMapBounds(n, l).min().xy() + rel;
+  }
+  Vec2 HalfView() {
+    const auto r = Cam().ViewRect();
+    return {r.width / 2, r.height / 2};
+  }
+  // Where the view belongs right after a snap to the ship.
+  Vec2 SnappedView() {
+    const Vec2 ship = ShipPos(), half = HalfView();
+    return SeaCameraController::ClampViewCenter(ship, ClientMapBox(), half.y, half.x / half.y, &ship, 0.7f);
+  }
+  void Key(render::Key k, bool down) { render::Input::Of(*client).QueueKey(k, down); }
+  bool LoggedIn() {
+    auto* ship = ServerShip();
+    auto* save = ship ? ship->GetComponent<PlayerSessionSaveOnline>() : nullptr;
+    return save && save->sessionLoaded && Camera() && Camera()->localPlayer && ClientMap() == "1/1";
+  }
+};
+
+}  // namespace tdw::test
