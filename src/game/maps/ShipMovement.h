@@ -308,6 +308,7 @@ class ShipMovement : public net::NetworkBehaviour {
   // The client's lattice search from `from` to the clamped point, into localRoute_; true
   // only when it reached the goal with at least one point.
   bool BuildLocalRoute(engine::Vec2 from, engine::Vec3 p);
+  bool LocalRouteAllowed(engine::Vec3 p) const;
   void ClientStart();
   void TickDistanceFade();
   engine::Handle<engine::GameObject> fadeLocalShip_;

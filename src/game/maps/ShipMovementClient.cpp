@@ -78,8 +78,13 @@ bool ShipMovement::BuildLocalRoute(Vec2 from, Vec3 p) {
   return ok && reached && !localRoute_.empty();
 }
 
+bool ShipMovement::LocalRouteAllowed(Vec3 p) const {
+  // The server refuses a point on land; a local route to it would only snap back.
+  return IsoSeaGrid::Enabled && !isServer() && Finite(p) && !IsClickBlockedByLand(p);
+}
+
 bool ShipMovement::TryStartLocalRoute(ShipLocalPrediction& prediction, Vec3 p, uint16_t seq) {
-  if (!IsoSeaGrid::Enabled || isServer() || !Finite(p)) return false;
+  if (!LocalRouteAllowed(p)) return false;
   const Vec2 start = basePos;
   if (!prediction.IsIdleAt(start)) return false;
   if (!BuildLocalRoute(start, p)) return false;
@@ -89,7 +94,7 @@ bool ShipMovement::TryStartLocalRoute(ShipLocalPrediction& prediction, Vec3 p, u
 }
 
 bool ShipMovement::TryRerouteLocal(ShipLocalPrediction& prediction, Vec3 p, uint16_t seq, Vec2& anchor) {
-  if (!IsoSeaGrid::Enabled || isServer() || !Finite(p)) return false;
+  if (!LocalRouteAllowed(p)) return false;
   Vec2 node;
   if (!prediction.TryGetTurnNode(turnPrefix_, node)) return false;
   if (!BuildLocalRoute(node, p)) return false;

@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "game/items/SmokeBomb.h"
+#include "game/level/PlayerLevelOnline.h"
 #include "game/maps/IsoSeaGrid.h"
+#include "game/maps/MapTransitionOnline.h"
 #include "game/maps/ClickMarker.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/PredictionRig.h"
@@ -504,6 +506,67 @@ TEST_F(Click, ClickableBlockHidesTheMarkerAndMarkersComeFromTheTemplate) {
   rig.Step(8);
   EXPECT_FALSE(h.Get()) << "gone after its life time";
   EXPECT_FALSE(marker->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Feed, LandPointsAndLethalDamageLeaveNoRouteToFollow) {
+  // A point on land still goes to the server (which refuses it) but starts no local route.
+  Vec2 land;
+  {
+    engine::World::Scope s(*rig.server);
+    land = rig.OnMap(1, 1, {26, 55});
+    ASSERT_TRUE(WorldBlocker::IsBlocked(land));
+  }
+  const uint16_t seq = rig.CM().clientMoveSeq;
+  EXPECT_TRUE(rig.Send(land));
+  EXPECT_EQ(rig.CM().clientMoveSeq, static_cast<uint16_t>(seq + 1));
+  EXPECT_EQ(P().routeNext, -1);
+  EXPECT_FALSE(P().awaitingServerRoute);
+
+  // Once the shells in flight will sink the ship, the owner stands on the server position.
+  const int replies = rig.CM().clientRoutesReceived;
+  ASSERT_TRUE(rig.Send(start + Vec2{4, 1}));
+  ASSERT_EQ(P().routeNext, 1);
+  scope_.reset();
+  for (int i = 0; i < 20 && rig.CM().clientRoutesReceived == replies; ++i) rig.Step(1);
+  ASSERT_EQ(P().routeNext, 1);
+  {
+    engine::World::Scope s(*rig.server);
+    rig.ServerShip()->GetComponent<PlayerStatsOnline>()->pendingDamage = 100000;
+  }
+  rig.Step(2);
+  EXPECT_EQ(P().routeNext, -1) << "the route was dropped";
+  // The server still sails it (nothing stops a doomed player yet); the prediction only
+  // reckons from the server position now.
+  EXPECT_LT(Vec2::Distance(P().predictedPos, rig.CM().basePos.Value()), 0.2f);
+}
+
+TEST(OwnShipMapChange, CompletedChangeStandsThePredictionOnTheNewPosition) {
+  test::PredictionRig rig{1, 0, [](engine::GameObject& g) {
+    g.AddComponent<PlayerLevelOnline>();
+    g.AddComponent<MapTransitionOnline>();
+  }};
+  const Vec2 edge = IsoSeaGrid::Snap(rig.OnMap(1, 1, {66, 131.5f}));
+  rig.Teleport(edge - Vec2{0, 3});
+  ASSERT_TRUE(rig.Send(edge));
+  for (int i = 0; i < 200 && (i < 5 || rig.SM().DebugHasWaypoint()); ++i) rig.Step(1);
+  rig.Step(5);
+  {
+    engine::World::Scope s(rig.client());
+    rig.ClientShip()->GetComponent<MapTransitionOnline>()->CmdChangeMap();
+  }
+  auto* transition = rig.ClientShip()->GetComponent<MapTransitionOnline>();
+  for (int i = 0; i < 200 && transition->clientMapChangesFinished == 0; ++i) rig.Step(1);
+  ASSERT_EQ(transition->clientMapChangesFinished, 1);
+  EXPECT_EQ(rig.ClientShip()->GetComponent<MapLocationOnline>()->MapCode(), "3/1");
+  const Vec2 landed = rig.SM().ServerBasePos();
+  EXPECT_EQ(rig.CM().basePos.Value(), landed);
+  EXPECT_EQ(rig.P().routeNext, -1);
+  EXPECT_EQ(rig.P().predictedPos, landed);
+  EXPECT_EQ(rig.Shown(), landed) << "the own ship stands at the landing point";
 }
 
 }  // namespace
