@@ -166,6 +166,7 @@ void NetworkClient::Teardown(bool report) {
     RemoveObject(*identity, !host_);
   }
   spawned_.clear();
+  ++spawnedVersion_;
   localPlayer_.Reset();
   hostInbox_.clear();
   authenticator_->OnStopClient();
@@ -373,6 +374,7 @@ bool NetworkClient::HandleSpawn(const msg::Spawn& m) {
     identity->netId_ = m.netId;
     identity->client_ = this;
     spawned_[m.netId] = identity;
+    ++spawnedVersion_;
   }
   identity->clientOwned_ = m.isOwner;
   identity->clientLocalPlayer_ = m.isLocalPlayer;
@@ -422,6 +424,7 @@ void NetworkClient::RemoveObject(NetworkIdentity& identity, bool destroy) {
     }
   }
   spawned_.erase(identity.netId_);
+  ++spawnedVersion_;
   if (localPlayer_.Get() == &identity) localPlayer_.Reset();
   identity.client_ = nullptr;
   identity.clientOwned_ = false;
@@ -439,6 +442,7 @@ void NetworkClient::RemoveObject(NetworkIdentity& identity, bool destroy) {
 void NetworkClient::OnIdentityDestroyed(NetworkIdentity& identity) {
   if (!spawned_.count(identity.netId_)) return;
   spawned_.erase(identity.netId_);
+  ++spawnedVersion_;
   if (localPlayer_.Get() == &identity) localPlayer_.Reset();
   identity.client_ = nullptr;
 }
@@ -450,6 +454,7 @@ void NetworkClient::HostSpawn(NetworkIdentity& identity) {
   identity.client_ = this;
   identity.visibleToHost_ = true;
   spawned_[identity.netId_] = &identity;
+  ++spawnedVersion_;
   NetworkConnection* local = host_ ? host_->localConnection() : nullptr;
   if (local && local->identity() == &identity) localPlayer_ = &identity;
   if (fresh) {

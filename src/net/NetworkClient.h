@@ -78,6 +78,9 @@ class NetworkClient : public WorldEndpoint<NetworkClient> {
 
   NetworkIdentity* FindSpawned(uint32_t netId) const;
   const std::map<uint32_t, NetworkIdentity*>& spawned() const { return spawned_; }
+  // Grows whenever an object joins or leaves the table, so a consumer can skip a walk
+  // over an unchanged table.
+  uint64_t spawnedVersion() const { return spawnedVersion_; }
   // Objects the active scene placed, waiting for the server's spawn (they stay inactive).
   void PrepareSceneObjects();
 
@@ -122,6 +125,7 @@ class NetworkClient : public WorldEndpoint<NetworkClient> {
   NetworkServer* host_ = nullptr;
   std::vector<std::vector<uint8_t>> hostInbox_;
   std::map<uint32_t, NetworkIdentity*> spawned_;
+  uint64_t spawnedVersion_ = 0;
   std::map<std::string, engine::Handle<NetworkIdentity>> sceneObjects_;
   engine::Handle<NetworkIdentity> localPlayer_;
   MessageHandlers handlers_;

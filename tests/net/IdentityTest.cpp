@@ -116,3 +116,31 @@ TEST(NetworkIdentity, SceneObjectsAreMatchedByPathAndWaitForTheServer) {
     EXPECT_NE(c->localPlayer(), nullptr);
   }
 }
+
+TEST(NetworkIdentity, ClientTableVersionMovesWithSpawnsAndDestroysOnly) {
+  NetRig rig;
+  rig.StartAll();
+  const uint64_t start = rig.A().spawnedVersion();
+  rig.Step(5);
+  EXPECT_EQ(rig.A().spawnedVersion(), start) << "state updates leave the table alone";
+  engine::GameObject* g = nullptr;
+  {
+    engine::World::Scope s(rig.server);
+    g = rig.S().SpawnPrefab("TestShip");
+  }
+  rig.Step(2);
+  const uint64_t afterSpawn = rig.A().spawnedVersion();
+  EXPECT_GT(afterSpawn, start);
+  {
+    engine::World::Scope s(rig.server);
+    rig.S().Destroy(g);
+  }
+  rig.Step(2);
+  EXPECT_GT(rig.A().spawnedVersion(), afterSpawn);
+  const uint64_t beforeDisconnect = rig.A().spawnedVersion();
+  {
+    engine::World::Scope s(rig.a);
+    rig.A().Disconnect();
+  }
+  EXPECT_GT(rig.A().spawnedVersion(), beforeDisconnect);
+}
