@@ -38,6 +38,23 @@ void FogMask::Rebuild(const FogMaskInput& in) {
   const float outer2 = outer * outer;
   const float invSoft = softness > 1e-4f ? 1.0f / softness : 0.0f;
   const bool useNoise = in.noise && edgeNoise > 0;
+  // A mask pixel spans several noise texels, so the nearest texel serves; on a
+  // power-of-two single-channel texture it is read straight from its bytes.
+  const render::Texture* noise = in.noise;
+  const bool fastNoise = useNoise && noise->format() == render::TextureFormat::R8 &&
+                         (noise->width() & (noise->width() - 1)) == 0 && (noise->height() & (noise->height() - 1)) == 0 &&
+                         noise->bytes().size() == static_cast<size_t>(noise->width()) * noise->height();
+  const int nw = useNoise ? noise->width() : 1, nh = useNoise ? noise->height() : 1;
+  const uint8_t* noiseBytes = fastNoise ? noise->bytes().data() : nullptr;
+  auto noiseAt = [&](float wx, float wy) {
+    const float u = wx * in.noiseScale, v = wy * in.noiseScale;
+    if (!noiseBytes) return noise->SampleRed(u, v);
+    const float fx = std::floor(u * static_cast<float>(nw)), fy = std::floor(v * static_cast<float>(nh));
+    if (!(std::fabs(fx) < 1e9f && std::fabs(fy) < 1e9f)) return 0.0f;
+    const int x = static_cast<int>(static_cast<int64_t>(fx) & (nw - 1));
+    const int y = static_cast<int>(static_cast<int64_t>(fy) & (nh - 1));
+    return static_cast<float>(noiseBytes[static_cast<size_t>(y) * nw + x]) * (1.0f / 255.0f);
+  };
 
   const float stepX = in.worldRect.width / static_cast<float>(mw);
   const float stepY = in.worldRect.height / static_cast<float>(mh);
@@ -51,24 +68,38 @@ void FogMask::Rebuild(const FogMaskInput& in) {
       std::fill(row, row + mw, fog);
       continue;
     }
-    for (int i = 0; i < mw; ++i) {
+    auto pixel = [&](int i) {
       const float wx = in.worldRect.x + (static_cast<float>(i) + 0.5f) * stepX;
       const float dx = wx - in.center.x;
       const float d2 = dx * dx + dy2;
-      if (d2 <= inner2) {
-        row[i] = clear;
-      } else if (d2 >= outer2) {
-        row[i] = fog;
-      } else {
-        // Only the ring between the clear circle and the full fog costs a root and a sample.
-        const float d = std::sqrt(d2);
-        const float edge = radius + (useNoise ? edgeNoise * in.noise->SampleRed(wx * in.noiseScale, wy * in.noiseScale) : 0.0f);
-        float t = invSoft > 0 ? (d - edge) * invSoft : (d > edge ? 1.0f : 0.0f);
-        t = std::clamp(t, 0.0f, 1.0f);
-        const float a = t * t * (3.0f - 2.0f * t);
-        row[i] = {fog.r, fog.g, fog.b, Byte01(a * in.color.w)};
-      }
+      if (d2 <= inner2) return clear;
+      if (d2 >= outer2) return fog;
+      // Only the ring between the clear circle and the full fog costs a root and a sample.
+      const float d = std::sqrt(d2);
+      const float edge = radius + (useNoise ? edgeNoise * noiseAt(wx, wy) : 0.0f);
+      float t = invSoft > 0 ? (d - edge) * invSoft : (d > edge ? 1.0f : 0.0f);
+      t = std::clamp(t, 0.0f, 1.0f);
+      const float a = t * t * (3.0f - 2.0f * t);
+      return render::Color32{fog.r, fog.g, fog.b, Byte01(a * in.color.w)};
+    };
+    // Columns wholly outside the outer circle or inside the clear one are filled at once;
+    // the bounds are strict, so the columns computed one by one cover every doubtful one.
+    auto column = [&](float wx) { return (wx - in.worldRect.x) / stepX - 0.5f; };
+    auto clampCol = [&](float c) { return static_cast<int>(std::clamp(c, -1.0f, static_cast<float>(mw))); };
+    const float xo = std::sqrt(outer2 - dy2);
+    const int fogLeft = std::max(0, clampCol(std::floor(column(in.center.x - xo))));       // [0, fogLeft)
+    const int fogRight = std::min(mw, clampCol(std::ceil(column(in.center.x + xo))) + 1);  // [fogRight, mw)
+    int clearFrom = fogRight, clearTo = fogRight;  // [clearFrom, clearTo)
+    if (dy2 < inner2) {
+      const float xi = std::sqrt(inner2 - dy2);
+      clearFrom = std::clamp(clampCol(std::floor(column(in.center.x - xi))) + 1, fogLeft, fogRight);
+      clearTo = std::clamp(clampCol(std::ceil(column(in.center.x + xi))), clearFrom, fogRight);
     }
+    std::fill(row, row + fogLeft, fog);
+    for (int i = fogLeft; i < clearFrom; ++i) row[i] = pixel(i);
+    std::fill(row + clearFrom, row + clearTo, clear);
+    for (int i = clearTo; i < fogRight; ++i) row[i] = pixel(i);
+    std::fill(row + fogRight, row + mw, fog);
   }
   texture_->Apply();
 }

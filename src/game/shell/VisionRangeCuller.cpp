@@ -48,8 +48,12 @@ void VisionRangeCuller::Manager::Frame() {
   auto* client = world().FindService<net::NetworkClient>();
   if (!client || !client->active()) {
     done_.clear();
+    seenVersion_ = kNoVersion;
     return;
   }
+  // Nothing joined or left the client's table since the last walk: every object has its culler.
+  if (client->spawnedVersion() == seenVersion_) return;
+  seenVersion_ = client->spawnedVersion();
   const auto& spawned = client->spawned();
   // Ids of objects long gone pile up; starting over just gives every object its check again.
   if (done_.size() > 2 * spawned.size() + 256) done_.clear();

@@ -43,7 +43,9 @@ class VisionRangeCuller : public engine::Component {
     void LateUpdate() override;
 
    private:
+    static constexpr uint64_t kNoVersion = ~uint64_t{0};
     std::unordered_set<uint32_t> done_;
+    uint64_t seenVersion_ = kNoVersion;  // the client table's version at the last walk
   };
 
   // Checks the distance now and shows or hides the object.

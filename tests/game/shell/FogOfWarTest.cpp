@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/Random.h"
@@ -123,6 +124,35 @@ TEST(FogOfWarRules, MaskIsRecomputedOnlyWhenItsInputChanges) {
   in.worldRect.x += 1;
   EXPECT_TRUE(mask.Update(in));
   EXPECT_EQ(mask.rebuilds(), 3u);
+}
+
+TEST(FogOfWarRules, MaskMatchesTheEdgeRuleAtEveryPixel) {
+  // Whole runs of columns are filled at once; every pixel must still follow the rule.
+  FogMaskInput in;
+  in.screenRect = {0, 0, 400, 240};
+  in.worldRect = {-25, -15, 50, 30};
+  in.softness = 1.5f;
+  in.color = {0.1f, 0.2f, 0.3f, 1};
+  const engine::Vec2 centres[] = {{0, 0}, {3.3f, -2.1f}, {24, 14}, {-30, 0}, {0, 40}};
+  const float radii[] = {0.1f, 4.7f, 8.5f, 30};
+  for (engine::Vec2 c : centres)
+    for (float r : radii) {
+      in.center = c;
+      in.radius = r;
+      FogMask mask;
+      mask.Update(in);
+      const auto& tex = *mask.texture();
+      int wrong = 0;
+      for (int j = 0; j < tex.height(); ++j)
+        for (int i = 0; i < tex.width(); ++i) {
+          const float wx = in.worldRect.x + (i + 0.5f) * in.worldRect.width / tex.width();
+          const float wy = in.worldRect.y + (j + 0.5f) * in.worldRect.height / tex.height();
+          const float t = std::clamp((std::hypot(wx - c.x, wy - c.y) - r) / in.softness, 0.0f, 1.0f);
+          const int expected = static_cast<int>(t * t * (3 - 2 * t) * 255 + 0.5f);
+          if (std::abs(tex.GetPixel32(i, j).a - expected) > 1) ++wrong;
+        }
+      EXPECT_EQ(wrong, 0) << "centre " << c.x << "," << c.y << " radius " << r;
+    }
 }
 
 // A client of the rig with the fog booted, a camera over the own ship.
