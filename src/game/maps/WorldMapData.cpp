@@ -22,6 +22,7 @@
 #include "game/maps/SafeHavenSpot.h"
 #include "game/maps/SafeHavens.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/panels/LoginScene.h"
 #include "physics/LayerMask.h"
 #include "physics/PolygonCollider2D.h"
 
@@ -599,5 +600,8 @@ bool EnsureWorldMaps(engine::World& world) {
 TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, [](engine::World& w) {
   if (!EnsureWorldMaps(w)) w.RequestQuit();
 });
+// Loading the game scene replaces the first scene's objects, maps included: it builds its own,
+// before the sea camera and everything else that looks for them.
+TDW_SCENE_PART(kGameSceneName, 0, [](engine::World& w) { EnsureWorldMaps(w); });
 
 }  // namespace tdw
