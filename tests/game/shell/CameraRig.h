@@ -88,8 +88,11 @@ struct CameraRig {
     if (graphicsWidth > 0) {
       EXPECT_TRUE(render::Graphics::Open(*client, {.width = graphicsWidth, .height = graphicsHeight, .headless = true}));
     }
+    // As the client program starts: boot hooks around the first scene, then the game scene.
+    client->RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+    client->RunBootHooks(engine::BootPhase::AfterSceneLoad);
     EXPECT_TRUE(client->LoadSceneImmediate(kGameSceneName));
-    EXPECT_TRUE(EnsureWorldMaps(*client));
+    EXPECT_TRUE(MapGridLayout::Instance()) << "the game scene has the world's maps";
     RegisterCameraShip(*client);
     auto* data = client->CreateObject("Login")->AddComponent<ClientLoginData>();
     data->playerName = "Captain";
