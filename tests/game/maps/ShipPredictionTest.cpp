@@ -570,3 +570,43 @@ TEST(OwnShipMapChange, CompletedChangeStandsThePredictionOnTheNewPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OwnShipHost, LandClickStopsTheShipOnAHostAndNothingPredicts) {
+  auto world = test::MakeMapsWorld(false);
+  engine::World& w = *world;
+  test::RegisterPredictedShip(w, {});
+  engine::World::Scope s(w);
+  auto* m = w.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
+  m->transport = std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
+  m->playerPrefab = "Ship";
+  ASSERT_TRUE(m->StartHost());
+  for (int i = 0; i < 4; ++i) w.Step(0.02);
+  auto* lp = net::NetworkClient::For(w).localPlayer();
+  ASSERT_NE(lp, nullptr);
+  engine::GameObject* ship = lp->Owner();
+  auto* mover = ship->GetComponent<ShipMovement>();
+  const Vec2 start = IsoSeaGrid::Snap(mover->GetMyMapBounds().min().xy() + Vec2{60, 70});
+  mover->ServerClearTargetPosition({start.x, start.y, 0});
+  auto* camObj = w.CreateObject("Main Camera");
+  camObj->transform().SetPosition({start.x, start.y, -10});
+  auto* cam = camObj->AddComponent<render::Camera>();
+  cam->orthographicSize = 6;
+  const Vec2 land = mover->GetMyMapBounds().min().xy() + Vec2{26, 55};
+  ASSERT_TRUE(WorldBlocker::IsBlocked(land));
+
+  mover->MoveToWorld({start.x + 5, start.y + 2, 0});
+  for (int i = 0; i < 5; ++i) w.Step(0.02);
+  ASSERT_TRUE(mover->DebugHasWaypoint());
+  EXPECT_FALSE(ship->GetComponent<ShipLocalPrediction>()->ShouldPredict()) << "the host owns the position";
+  auto& in = render::Input::Of(w);
+  in.QueueMouseMove(cam->WorldToScreenPoint({land.x, land.y, 0}));
+  in.QueueMouseButton(0, true);
+  const uint16_t seq = mover->clientMoveSeq;
+  w.Step(0.02);
+  EXPECT_FALSE(mover->DebugHasWaypoint()) << "stopped at once";
+  EXPECT_EQ(mover->clientMoveSeq, seq) << "and no command";
+}
+
+}  // namespace
