@@ -2,6 +2,12 @@
 // Server and clients build it from the same prefab.
 #include "engine/World.h"
 #include "game/admin/AdminSystem.h"
+#include "game/maps/ShipHullSprites.h"
+#include "game/maps/ShipLocalPrediction.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/ShipNetworkSync.h"
+#include "game/maps/ShipRemoteFollower.h"
+#include "game/maps/ShipSpriteController.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/panels/PlayerHotkeyInput.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
@@ -16,6 +22,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkIdentity.h"
+#include "render/SpriteRenderer.h"
 
 namespace tdw {
 
