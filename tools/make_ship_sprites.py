@@ -51,9 +51,9 @@ def ship_layers(hx, hy):
     def at(along, across, lift=0.0):
         return (64 + hx * along + sx * across, 58 + hy * along + sy * across + lift)
 
-    hull = [at(50, 0), at(30, 15), at(-28, 15), at(-40, 9), at(-40, -9), at(-28, -15), at(30, -15)]
+    hull = [at(56, 0), at(22, 16), at(-30, 15), at(-38, 12), at(-38, -12), at(-30, -15), at(22, -16)]
     strake = [(x, y - 7) for (x, y) in hull]
-    deck = [at(40, 0, 3), at(26, 11, 3), at(-24, 11, 3), at(-33, 6, 3), at(-33, -6, 3), at(-24, -11, 3), at(26, -11, 3)]
+    deck = [at(46, 0, 3), at(20, 11, 3), at(-26, 11, 3), at(-32, 8, 3), at(-32, -8, 3), at(-26, -11, 3), at(20, -11, 3)]
     mast = [at(4, -1.6, 3), at(4, 1.6, 3), (at(4, 1.6)[0], at(4, 1.6)[1] + 52), (at(4, -1.6)[0], at(4, -1.6)[1] + 52)]
     # A square sail on a yard across the hull; in the slanted view it shows nearly face on,
     # its lower edge pushed a little towards the bow by the wind.

@@ -52,6 +52,8 @@ void ShipRemoteFollower::Awake() {
   // Bodies have no interpolation of their own here: the follower places the ship itself.
 }
 
+void ShipRemoteFollower::BindSprite(ShipSpriteController* controller) { sprite_ = controller; }
+
 bool ShipRemoteFollower::Inactive() const {
   auto* id = identity_.Get();
   return id && (id->isServer() || id->isOwned());

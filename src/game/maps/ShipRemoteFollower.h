@@ -44,6 +44,8 @@ class ShipRemoteFollower : public engine::Component {
   // Takes one server position (the mover's base-position hook and the frame update call it).
   void OnServerPos(Vec2 serverPos);
   bool TryGetVisualDir(Vec2& dir) const;
+  // The sprite facing it refreshes (whichever of the two wakes second links them).
+  void BindSprite(ShipSpriteController* controller);
   // Whether this follower places the ship (enabled, on a client, for a ship it does not own).
   bool Follows() const;
 

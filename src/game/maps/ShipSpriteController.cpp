@@ -62,7 +62,10 @@ void ShipSpriteController::Awake() {
   ResolveRenderer();
   sync_ = GetComponent<ShipNetworkSync>();
   prediction_ = GetComponent<ShipLocalPrediction>();
-  if (auto* f = GetComponent<ShipRemoteFollower>()) remoteFollower_ = f;
+  if (auto* f = GetComponent<ShipRemoteFollower>()) {
+    remoteFollower_ = f;
+    f->BindSprite(this);
+  }
   if (auto* r = sr_.Get()) lastValidSprite_ = r->sprite;
   engine::Handle<ShipSpriteController> self(this);
   auto refresh = [self] {

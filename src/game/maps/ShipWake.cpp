@@ -90,8 +90,7 @@ const std::shared_ptr<render::Texture>& WakeFoam::BlobTexture() {
 namespace {
 struct WakeShared {
   engine::Handle<render::ParticleSystem> ps;
-  uint64_t budgetFrame = UINT64_MAX;
-  int emittedThisFrame = 0;
+  ShipWake::Budget budget;
   int lastSortingLayer = INT_MIN;
   bool mobile = false;
 };
@@ -105,8 +104,10 @@ render::ParticleSystem* ShipWake::SharedSystem(engine::World& world) {
 
 int ShipWake::EmittedThisFrame(engine::World& world) {
   auto* s = world.FindService<WakeShared>();
-  return s && s->budgetFrame == world.time().frameCount ? s->emittedThisFrame : 0;
+  return s && s->budget.frame == world.time().frameCount ? s->budget.emitted : 0;
 }
+
+ShipWake::Budget& ShipWake::BudgetOf(engine::World& world) { return world.Service<WakeShared>().budget; }
 
 render::ParticleSystem* ShipWake::Build() {
   auto& shared = world().Service<WakeShared>();
@@ -193,12 +194,12 @@ void ShipWake::LateUpdate() {
 
   render::ParticleSystem* ps = Build();
   auto& shared = world().Service<WakeShared>();
-  if (shared.budgetFrame != world().time().frameCount) {
-    shared.budgetFrame = world().time().frameCount;
-    shared.emittedThisFrame = 0;
+  if (shared.budget.frame != world().time().frameCount) {
+    shared.budget.frame = world().time().frameCount;
+    shared.budget.emitted = 0;
   }
   const bool local = IsLocalShip();
-  if (!local && shared.emittedThisFrame >= SharedEmitBudget) {
+  if (!local && shared.budget.emitted >= SharedEmitBudget) {
     distSinceWake = 0;
     return;
   }
@@ -232,7 +233,7 @@ void ShipWake::LateUpdate() {
   for (int i = 0; i < MaxEmitPerFrame && distSinceWake >= spacing; ++i) {
     distSinceWake -= spacing;
     EmitPair(*ps, stern, side, heading, length, beam, intensity, false);
-    if (!local) shared.emittedThisFrame += 2;
+    if (!local) shared.budget.emitted += 2;
   }
   if (distSinceWake >= spacing) distSinceWake = 0;
 
@@ -241,7 +242,7 @@ void ShipWake::LateUpdate() {
     if (distSinceSpray >= 0.12f * length) {
       distSinceSpray = 0;
       EmitPair(*ps, bow, side, heading, length, beam, intensity, true);
-      if (!local) shared.emittedThisFrame += 2;
+      if (!local) shared.budget.emitted += 2;
     }
   }
   if (sr->sortingLayer != shared.lastSortingLayer) {

@@ -53,6 +53,12 @@ class ShipWake : public engine::Component {
   static render::ParticleSystem* SharedSystem(engine::World& world);
   // Particles other ships emitted in the current frame.
   static int EmittedThisFrame(engine::World& world);
+  // The shared per-frame budget: the frame it counts and what other ships emitted in it.
+  struct Budget {
+    uint64_t frame = UINT64_MAX;
+    int emitted = 0;
+  };
+  static Budget& BudgetOf(engine::World& world);
 
   // Per-ship motion state.
   engine::Vec2 lastPos;
