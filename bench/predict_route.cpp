@@ -1,7 +1,9 @@
 // The owning client's local route: the lattice route builder with the client's budget of
 // 12152 expanded nodes over map 1/1 (four islands), from a ship position to a clicked
 // point, for a fixed table of clicks across the map. Reports the time per route (p50, p99),
-// how many clicks the client reached itself and the expansions per route.
+// how many clicks the client reached itself and the expansions per route; once on the
+// filled field, once on a fresh field whose cells the search probes as it goes (a client's
+// first clicks on a map).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "game/maps/WorldBlocker.h"
 #include "game/maps/WorldMapData.h"
 #include "physics/LayerMask.h"
+#include "physics/PhysicsScene.h"
 
 namespace {
 
@@ -25,6 +28,7 @@ using tdw::engine::Vec2;
 struct Clicks {
   std::unique_ptr<tdw::engine::World> world;
   IsoSeaGrid::Field* field = nullptr;
+  tdw::MapBox bounds;
   std::vector<std::pair<Vec2, Vec2>> pairs;
   Clicks() {
     tdw::engine::WorldOptions o;
@@ -33,7 +37,7 @@ struct Clicks {
     tdw::engine::World::Scope scope(*world);
     tdw::EnsureWorldMaps(*world);
     world->Step(0.016);
-    const tdw::MapBox bounds = tdw::MapGridLayout::Instance()->GetMapBounds(1, 1);
+    bounds = tdw::MapGridLayout::Instance()->GetMapBounds(1, 1);
     // The field the mover asks for: ship radius 0.55, the land layer.
     field = &IsoSeaGrid::GetField(bounds, 0.55f, tdw::physics::LayerMask::GetMask({"Island"}));
     field->PrewarmStep(1 << 30);
@@ -87,5 +91,35 @@ void BM_ClientBuildRouteAcrossMap(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClientBuildRouteAcrossMap)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_ClientBuildRouteColdField(benchmark::State& state) {
+  Clicks& c = Table();
+  tdw::engine::World::Scope scope(*c.world);
+  auto* physics = &tdw::physics::PhysicsScene::Of(*c.world);
+  const int mask = tdw::physics::LayerMask::GetMask({"Island"});
+  std::vector<Vec2> out;
+  out.reserve(64);
+  std::vector<double> us;
+  size_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto field = IsoSeaGrid::MakeField(c.bounds, [physics, mask](Vec2 p) { return physics->CheckCircle(p, 0.55f, mask); });
+    const auto& [from, to] = c.pairs[next];
+    next = (next + 1) % c.pairs.size();
+    state.ResumeTiming();
+    bool reached = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    IsoSeaGrid::BuildRoute(*field, from, nullptr, to, IsoSeaGrid::ClientBudget, out, reached);
+    const auto t1 = std::chrono::steady_clock::now();
+    us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    benchmark::DoNotOptimize(out.data());
+  }
+  std::sort(us.begin(), us.end());
+  if (!us.empty()) {
+    state.counters["p50_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+  }
+}
+BENCHMARK(BM_ClientBuildRouteColdField)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 }  // namespace
