@@ -604,4 +604,8 @@ TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, [](engine::World& w) {
 // before the sea camera and everything else that looks for them.
 TDW_SCENE_PART(kGameSceneName, 0, [](engine::World& w) { EnsureWorldMaps(w); });
 
+// Loading the game scene takes the boot's maps away with the login scene; the sea the
+// client then shows, predicts on and tests for land is built again first.
+TDW_SCENE_PART(kGameSceneName, 0, [](engine::World& w) { EnsureWorldMaps(w); });
+
 }  // namespace tdw

@@ -9,12 +9,18 @@
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapTransitionOnline.h"
 #include "game/panels/PlayerHotkeyInput.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerDeckOnline.h"
+#include "game/player/PlayerDizzyEffectOnline.h"
+#include "game/player/PlayerFreezeEffectOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/player/PlayerPirateInventoryOnline.h"
+#include "game/player/PlayerRepairOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipInventoryOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -30,6 +36,11 @@ namespace {
 engine::GameObject* MakePlayer(engine::World& world) {
   auto* g = world.CreateObject("Player");
   g->AddComponent<net::NetworkIdentity>();
+  // The ship at sea: its map, its synchronised facing and the mover, in this order (the
+  // mover finds the visual state; the map change below finds both).
+  g->AddComponent<MapLocationOnline>();
+  g->AddComponent<ShipNetworkSync>();
+  g->AddComponent<ShipMovement>();
   g->AddComponent<PlayerIdentityOnline>();
   g->AddComponent<PlayerShipProfileOnline>();
   g->AddComponent<PlayerWalletOnline>();
@@ -44,6 +55,13 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerOfflineKeeper>();
   g->AddComponent<PlayerItemInventoryOnline>();
   g->AddComponent<PlayerHotkeyInput>();
+  // What the mover and the map change ask of a player ship: freeze, dizziness, the repair
+  // hold, the level gate; the map change last, as it reads the map location and the mover.
+  g->AddComponent<PlayerFreezeEffectOnline>();
+  g->AddComponent<PlayerDizzyEffectOnline>();
+  g->AddComponent<PlayerRepairOnline>();
+  g->AddComponent<PlayerLevelOnline>();
+  g->AddComponent<MapTransitionOnline>();
   return g;
 }
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/events/EventGainBoostOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/items/SmokeBomb.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
@@ -87,6 +88,21 @@ bool PlayerStatsOnline::IsDoomed() const {
 }
 
 double PlayerStatsOnline::SecondsSinceLastDamage() const { return NetworkTimeNow() - lastDamageTime; }
+
+bool PlayerStatsOnline::ShipIsSmoked() const { return SmokeBomb::IsSmoked(&gameObject()); }
+
+bool PlayerStatsOnline::ShipIsAutoAttacking() const {
+  auto* combat = GetComponent<PlayerCombatOnline>();
+  return combat && combat->IsAttacking();
+}
+
+bool PlayerStatsOnline::ShipInActiveCombat() const {
+  return ShipIsAutoAttacking() || ShipSecondsSinceLastDamage() < UnderAttackSeconds;
+}
+
+double PlayerStatsOnline::ShipSecondsSinceLastDamage() const {
+  return lastDamageTime > 0 ? SecondsSinceLastDamage() : 1e9;
+}
 
 bool PlayerStatsOnline::TakesBloodlustCrits() const {
   auto* inv = GetComponent<PlayerItemInventoryOnline>();

@@ -10,12 +10,13 @@
 
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/maps/ShipMovement.h"
 #include "net/NetworkBehaviour.h"
 #include "game/player/EliteLevels.h"
 
 namespace tdw {
 
-class PlayerStatsOnline : public net::NetworkBehaviour {
+class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource {
   TDW_NETWORK_BEHAVIOUR(PlayerStatsOnline);
 
  public:
@@ -140,6 +141,16 @@ class PlayerStatsOnline : public net::NetworkBehaviour {
   int GetNextEliteRequirement() const { return GetRequiredPointForLevel(GetNextEliteLevel()); }
 
   int AccountId() const;
+
+  // What the mover and the map change ask of the ship: a sunk or doomed ship takes no
+  // orders, a smoked one neither; combat is auto-attacking or damage less than 10 s ago.
+  bool ShipIsDead() const override { return isDead; }
+  bool ShipIsDoomed() const override { return IsDoomed(); }
+  bool ShipIsSmoked() const override;
+  bool ShipInActiveCombat() const override;
+  bool ShipIsAutoAttacking() const override;
+  // Very large for a ship never damaged (not the time since the clock started).
+  double ShipSecondsSinceLastDamage() const override;
 
  protected:
   void OnStartServer() override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/maps/ShipMovement.h"
 #include "game/network/SessionRig.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/PlayerOfflineKeeper.h"
@@ -39,8 +40,10 @@ TEST(OfflineShip, ADroppedShipStaysCanBeShotAndIsTakenOverByTheNextLogin) {
   engine::Handle<engine::GameObject> oldShip = first->Owner();
   {
     engine::World::Scope scope(*rig.server);
-    oldShip->transform().SetPosition({12, -3, 0});
+    oldShip->GetComponent<ShipMovement>()->ServerClearTargetPosition({12, -3, 0});
   }
+  const engine::Vec3 oldPlace = oldShip->transform().position();
+  ASSERT_GT(oldPlace.x, 11.0f);
   Drop(rig, a);
   ASSERT_TRUE(oldShip.Alive()) << "the ship stays at sea";
   auto* keeper = oldShip->GetComponent<PlayerOfflineKeeper>();
@@ -58,8 +61,7 @@ TEST(OfflineShip, ADroppedShipStaysCanBeShotAndIsTakenOverByTheNextLogin) {
   rig.Step(300);  // past the session load: the carried-over damage is not undone
   engine::World::Scope scope(*rig.server);
   EXPECT_EQ(rig.ServerPlayers().size(), 1u);
-  EXPECT_EQ(second->transform().position().x, 12);
-  EXPECT_EQ(second->transform().position().y, -3);
+  EXPECT_EQ(second->transform().position(), oldPlace) << "the new ship continues at the old one's place";
   EXPECT_EQ(second->GetComponent<PlayerStatsOnline>()->currentHp, 750) << "the damage taken offline carries over";
   EXPECT_EQ(PlayerOfflineKeeper::ServerFindOfflineShip(7), nullptr);
 }

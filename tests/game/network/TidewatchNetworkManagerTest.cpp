@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/admin_console/ServerAuditLog.h"
+#include "game/maps/ShipMovement.h"
 #include "game/network/SessionRig.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/PlayerOfflineKeeper.h"
@@ -89,7 +90,14 @@ TEST(TidewatchNetworkManager, ASecondLoginClosesTheFirstSessionAndTakesOverItsSh
   SessionRig rig;
   auto& first = rig.Connect("Captain", "good-42");
   ASSERT_TRUE(rig.StepUntil([&] { return LoggedIn(rig, first, 42); }));
-  rig.ServerPlayerOf(first)->transform().SetPosition({3, 4, 0});
+  engine::Vec3 oldPlace;
+  {
+    // Ships are moved through their mover, which keeps them on the lattice.
+    engine::World::Scope scope(*rig.server);
+    rig.ServerPlayerOf(first)->GetComponent<ShipMovement>()->ServerClearTargetPosition({3, 4, 0});
+    oldPlace = rig.ServerPlayerOf(first)->transform().position();
+  }
+  ASSERT_GT(oldPlace.xy().Magnitude(), 4.0f);
 
   auto& second = rig.Connect("Captain", "good-42");
   ASSERT_TRUE(rig.StepUntil([&] { return LoggedIn(rig, second, 42); }));
@@ -98,7 +106,7 @@ TEST(TidewatchNetworkManager, ASecondLoginClosesTheFirstSessionAndTakesOverItsSh
 
   PlayerIdentityOnline* now = rig.ServerPlayerOf(second);
   EXPECT_EQ(PlayersOf(rig, 42), 1) << "one ship per account";
-  EXPECT_EQ(now->transform().position(), (engine::Vec3{3, 4, 0})) << "the new ship continues at the old one's place";
+  EXPECT_EQ(now->transform().position(), oldPlace) << "the new ship continues at the old one's place";
   {
     engine::World::Scope scope(*rig.server);
     EXPECT_EQ(TidewatchNetworkManager::OnlineAccountCount(), 1);

@@ -1,0 +1,260 @@
+// The real player ship at sea: a server world started the way the headless program starts
+// (boot hooks, world maps, the dedicated-server start) and client worlds started the way the
+// client program starts (boot hooks, the login scene, the game scene on connect), all
+// building the "Player" template, over the in-memory transport with the website stand-in.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+#include "game/maps/IsoSeaGrid.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapTransitionOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/ShipNetworkSync.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/network/SessionRig.h"
+#include "game/panels/LoginScene.h"
+#include "game/player/ClientLoginData.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerSessionSaveOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+
+namespace tdw {
+namespace {
+
+using engine::Vec2;
+
+struct SeaRig {
+  test::TempDir dir;
+  test::ScriptedWebsite site;
+  std::shared_ptr<net::MemoryNetwork> net = std::make_shared<net::MemoryNetwork>();
+  std::shared_ptr<net::MemoryTransport> transport = std::make_shared<net::MemoryTransport>(net);
+  std::unique_ptr<engine::World> server;
+  TidewatchNetworkManager* sm = nullptr;
+  struct Client {
+    std::unique_ptr<engine::World> world;
+    net::NetworkClient& Net() { return net::NetworkClient::For(*world); }
+  };
+  std::vector<std::unique_ptr<Client>> clients;
+  double dt = 1.0 / 60;
+
+  SeaRig() {
+    engine::WorldOptions so;
+    so.name = "server";
+    so.batchMode = true;
+    so.noGraphics = true;
+    so.persistentDataPath = dir.path() / "server";
+    so.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-website", site.Url()});
+    server = std::make_unique<engine::World>(so);
+    server->EnableLogCapture(true);
+    engine::World::Scope scope(*server);
+    // The program's start, with the in-memory network in place of the UDP one.
+    sm = server->CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
+    sm->transport = transport;
+    server->RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+    if (server->HasScene("Server")) server->LoadSceneImmediate("Server");
+    server->RunBootHooks(engine::BootPhase::AfterSceneLoad);
+    EXPECT_FALSE(server->QuitRequested());
+    EXPECT_TRUE(sm->server().active());
+    EXPECT_NE(MapGridLayout::Instance(), nullptr);
+  }
+  ~SeaRig() {
+    clients.clear();
+    server.reset();
+  }
+
+  // A client program that logs in with the token once its ship exists.
+  Client& Connect(const std::string& name, const std::string& token) {
+    engine::WorldOptions co;
+    co.name = "client" + std::to_string(clients.size());
+    co.noGraphics = true;
+    co.persistentDataPath = dir.path() / co.name;
+    auto c = std::make_unique<Client>();
+    c->world = std::make_unique<engine::World>(co);
+    engine::World& w = *c->world;
+    engine::World::Scope scope(w);
+    w.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+    w.LoadSceneImmediate("Client");
+    w.RunBootHooks(engine::BootPhase::AfterSceneLoad);
+    auto* manager = dynamic_cast<TidewatchNetworkManager*>(net::NetworkManager::Instance());
+    EXPECT_NE(manager, nullptr);
+    manager->transport = transport;
+    manager->networkAddress = "server";
+    ClientLoginData::Instance()->playerName = name;
+    ClientLoginData::Instance()->token = token;
+    EXPECT_TRUE(manager->StartClient());
+    clients.push_back(std::move(c));
+    return *clients.back();
+  }
+  void Drop(Client& c) {
+    for (auto it = clients.begin(); it != clients.end(); ++it)
+      if (it->get() == &c) {
+        clients.erase(it);
+        return;
+      }
+  }
+
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      server->Step(dt);
+      for (auto& c : clients) c->world->Step(dt);
+    }
+  }
+  bool StepUntil(const std::function<bool()>& done, double seconds = 30) {
+    for (int i = 0; i < static_cast<int>(seconds / dt) && !done(); ++i) {
+      Step();
+      if (i % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return done();
+  }
+
+  net::NetworkServer& S() { return net::NetworkServer::For(*server); }
+  engine::GameObject* Own(Client& c) {
+    auto* lp = c.Net().localPlayer();
+    return lp ? lp->Owner() : nullptr;
+  }
+  engine::GameObject* ServerShipOf(Client& c) {
+    auto* lp = c.Net().localPlayer();
+    auto* id = lp ? S().FindSpawned(lp->netId()) : nullptr;
+    return id ? id->Owner() : nullptr;
+  }
+  // viewer's copy of owner's ship.
+  engine::GameObject* Seen(Client& viewer, Client& owner) {
+    auto* lp = owner.Net().localPlayer();
+    auto* id = lp ? viewer.Net().FindSpawned(lp->netId()) : nullptr;
+    return id ? id->Owner() : nullptr;
+  }
+  // Logged in, the session restored and the client shows its ship on its map.
+  bool AtSea(Client& c) {
+    auto* ship = ServerShipOf(c);
+    auto* save = ship ? ship->GetComponent<PlayerSessionSaveOnline>() : nullptr;
+    auto* own = Own(c);
+    return save && save->sessionLoaded && own && c.world->ActiveScene() == kGameSceneName &&
+           own->GetComponent<MapLocationOnline>()->MapCode() == ship->GetComponent<MapLocationOnline>()->MapCode() &&
+           Vec2::Distance(Pos(own), Base(ship)) < 0.01f;
+  }
+  static Vec2 Pos(engine::GameObject* g) { return g->transform().position().xy(); }
+  static Vec2 Base(engine::GameObject* g) { return g->GetComponent<ShipMovement>()->basePos.Value(); }
+  MapBox Bounds(int n, int l) {
+    engine::World::Scope scope(*server);
+    return MapGridLayout::Instance()->GetMapBounds(n, l);
+  }
+  bool Water(Vec2 p) {
+    engine::World::Scope scope(*server);
+    return !WorldBlocker::IsBlocked(p);
+  }
+  bool Idle(engine::GameObject* ship) { return !ship->GetComponent<ShipNetworkSync>()->IsMoving(); }
+  bool Send(Client& c, Vec2 to) {
+    engine::World::Scope scope(*c.world);
+    return Own(c)->GetComponent<ShipMovement>()->SendMoveCommand({to.x, to.y, 0});
+  }
+};
+
+bool Inside(const MapBox& b, Vec2 p, float margin) {
+  return p.x >= b.min().x + margin && p.x <= b.max().x - margin && p.y >= b.min().y + margin &&
+         p.y <= b.max().y - margin;
+}
+
+// A water point about `offset` away from `from` on the same map, found on the lattice.
+Vec2 WaterNear(SeaRig& rig, Vec2 from, Vec2 offset) {
+  engine::World::Scope scope(*rig.server);
+  const MapBox b = rig.Bounds(1, 1);
+  for (float k = 1; k > 0.2f; k -= 0.1f)
+    for (float s : {1.0f, -1.0f}) {
+      Vec2 p = from + offset * (k * s);
+      if (!Inside(b, p, 3)) continue;
+      Vec2 q = ShipMovement::SnapToLattice({p.x, p.y, 0}).xy();
+      if (!WorldBlocker::IsBlocked(q, 1.0f)) return q;
+    }
+  ADD_FAILURE() << "no water near the ship";
+  return from;
+}
+
+TEST(ShipAtSea, ALoggedInShipIsPlacedSailsIsSeenByOthersAndComesBackWhereItWasSaved) {
+  SeaRig rig;
+  rig.sm->offlineShipStaySeconds = 1;
+  auto& a = rig.Connect("Anne", "good-7");
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.AtSea(a); })) << "the ship of a new account reaches the sea";
+
+  // Server and client build the same ship from the template.
+  engine::GameObject* ship = rig.ServerShipOf(a);
+  engine::GameObject* own = rig.Own(a);
+  for (engine::GameObject* g : {ship, own}) {
+    EXPECT_NE(g->GetComponent<MapLocationOnline>(), nullptr);
+    EXPECT_NE(g->GetComponent<ShipNetworkSync>(), nullptr);
+    EXPECT_NE(g->GetComponent<ShipMovement>(), nullptr);
+    EXPECT_NE(g->GetComponent<MapTransitionOnline>(), nullptr);
+  }
+  // A new account starts on 1/1, at least a unit inside its edges, on water, on the lattice,
+  // and in the server's register of that map.
+  EXPECT_EQ(ship->GetComponent<MapLocationOnline>()->MapCode(), "1/1");
+  const Vec2 start = SeaRig::Base(ship);
+  EXPECT_TRUE(Inside(rig.Bounds(1, 1), start, 1)) << start.x << "," << start.y;
+  EXPECT_TRUE(rig.Water(start));
+  EXPECT_TRUE(IsoSeaGrid::IsOnNode(start));
+  EXPECT_EQ(SeaRig::Pos(ship), start);
+  {
+    engine::World::Scope scope(*rig.server);
+    EXPECT_EQ(PlayerMapRegistry::GetPlayersOnMap(1, 1).count(ship->GetComponent<PlayerStatsOnline>()), 1u);
+  }
+  {
+    engine::World::Scope scope(*a.world);
+    ASSERT_NE(MapGridLayout::Instance(), nullptr) << "the game scene keeps the world's maps";
+    EXPECT_EQ(MapGridLayout::Instance()->GetMapBounds(1, 1).min().xy(), rig.Bounds(1, 1).min().xy());
+  }
+
+  // The owner's move command sails the ship on the server, and the owner's copy follows.
+  const Vec2 goal = WaterNear(rig, start, {12, 7});
+  ASSERT_TRUE(rig.Send(a, goal));
+  ASSERT_TRUE(rig.StepUntil([&] { return !rig.Idle(ship); }, 2)) << "the server ship sets sail";
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.Idle(ship) && rig.Idle(own) && Vec2::Distance(SeaRig::Pos(own), SeaRig::Base(ship)) < 0.05f; }, 20));
+  const Vec2 reached = SeaRig::Base(ship);
+  EXPECT_LT(Vec2::Distance(reached, goal), 1.0f) << "at " << reached.x << "," << reached.y;
+  EXPECT_GT(Vec2::Distance(reached, start), 5.0f);
+  EXPECT_EQ(SeaRig::Pos(ship), reached);
+
+  // A second player sees the first ship where the server has it and sees it sail.
+  auto& b = rig.Connect("Bart", "good-8");
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.AtSea(b) && rig.Seen(b, a) != nullptr; }));
+  engine::GameObject* seen = rig.Seen(b, a);
+  EXPECT_EQ(seen->GetComponent<MapLocationOnline>()->MapCode(), "1/1");
+  ASSERT_TRUE(rig.StepUntil([&] { return Vec2::Distance(SeaRig::Pos(seen), reached) < 0.05f; }, 5));
+  const Vec2 back = WaterNear(rig, reached, start - reached);
+  ASSERT_TRUE(rig.Send(a, back));
+  bool sawItMove = false;
+  ASSERT_TRUE(rig.StepUntil([&] {
+    sawItMove = sawItMove || Vec2::Distance(SeaRig::Pos(seen), reached) > 1.0f;
+    return rig.Idle(ship) && Vec2::Distance(SeaRig::Base(ship), reached) > 1.0f &&
+           Vec2::Distance(SeaRig::Pos(seen), SeaRig::Base(ship)) < 0.05f;
+  }, 20));
+  EXPECT_TRUE(sawItMove);
+  const Vec2 left = SeaRig::Base(ship);
+
+  // The other player cannot steer it: only the owner's commands reach a ship.
+  {
+    engine::World::Scope scope(*b.world);
+    seen->GetComponent<ShipMovement>()->CmdMoveToWorld(engine::Vec3{start.x, start.y, 0}, left, uint16_t{99});
+  }
+  rig.Step(30);
+  EXPECT_EQ(SeaRig::Base(ship), left);
+
+  // Logging out saves the ship; once its offline stay ends it is gone, and the next login
+  // puts it back on its map where it was.
+  rig.Drop(a);
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.server->FindObjectsOfType<PlayerSessionSaveOnline>().size() == 1; }, 10));
+  PlayerSaveUtility::FlushAllAndWait(5000);
+  auto& again = rig.Connect("Anne", "good-7");
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.AtSea(again); }));
+  engine::GameObject* restored = rig.ServerShipOf(again);
+  EXPECT_EQ(restored->GetComponent<MapLocationOnline>()->MapCode(), "1/1");
+  EXPECT_LT(Vec2::Distance(SeaRig::Base(restored), left), 0.01f)
+      << "restored at " << SeaRig::Base(restored).x << "," << SeaRig::Base(restored).y;
+  EXPECT_LT(Vec2::Distance(SeaRig::Pos(rig.Own(again)), left), 0.01f);
+}
+
+}  // namespace
+}  // namespace tdw
