@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "render/Camera.h"
 #include "render/Renderer.h"
@@ -11,6 +12,11 @@ namespace tdw {
 
 namespace {
 uint8_t Byte01(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+// floor() without a library call on processors lacking a rounding instruction.
+int64_t FloorToLong(float f) {
+  const auto i = static_cast<int64_t>(f);
+  return static_cast<float>(i) > f ? i - 1 : i;
+}
 }  // namespace
 
 bool FogMask::Update(const FogMaskInput& in) {
@@ -40,66 +46,77 @@ void FogMask::Rebuild(const FogMaskInput& in) {
   const bool useNoise = in.noise && edgeNoise > 0;
   // A mask pixel spans several noise texels, so the nearest texel serves; on a
   // power-of-two single-channel texture it is read straight from its bytes.
-  const render::Texture* noise = in.noise;
-  const bool fastNoise = useNoise && noise->format() == render::TextureFormat::R8 &&
+  const render::Texture* noise = useNoise ? in.noise : nullptr;
+  const bool fastNoise = noise && noise->format() == render::TextureFormat::R8 &&
                          (noise->width() & (noise->width() - 1)) == 0 && (noise->height() & (noise->height() - 1)) == 0 &&
                          noise->bytes().size() == static_cast<size_t>(noise->width()) * noise->height();
-  const int nw = useNoise ? noise->width() : 1, nh = useNoise ? noise->height() : 1;
+  const int nw = noise ? noise->width() : 1, nh = noise ? noise->height() : 1;
   const uint8_t* noiseBytes = fastNoise ? noise->bytes().data() : nullptr;
-  auto noiseAt = [&](float wx, float wy) {
-    const float u = wx * in.noiseScale, v = wy * in.noiseScale;
-    if (!noiseBytes) return noise->SampleRed(u, v);
-    const float fx = std::floor(u * static_cast<float>(nw)), fy = std::floor(v * static_cast<float>(nh));
-    if (!(std::fabs(fx) < 1e9f && std::fabs(fy) < 1e9f)) return 0.0f;
-    const int x = static_cast<int>(static_cast<int64_t>(fx) & (nw - 1));
-    const int y = static_cast<int>(static_cast<int64_t>(fy) & (nh - 1));
-    return static_cast<float>(noiseBytes[static_cast<size_t>(y) * nw + x]) * (1.0f / 255.0f);
-  };
 
+  // Plain copies: the pixel writes below could otherwise alias the input and force reloads.
+  const float x0 = in.worldRect.x, y0 = in.worldRect.y, cx = in.center.x, cy = in.center.y;
+  const float noiseScale = in.noiseScale, alphaScale = 255.0f * std::clamp(in.color.w, 0.0f, 1.0f);
+  const float noiseU = noiseScale * static_cast<float>(nw), noiseV = noiseScale * static_cast<float>(nh);
   const float stepX = in.worldRect.width / static_cast<float>(mw);
   const float stepY = in.worldRect.height / static_cast<float>(mh);
+  fogRow_.assign(static_cast<size_t>(mw), fog);
+  clearRow_.assign(static_cast<size_t>(mw), clear);
   auto& px = texture_->mutablePixels();
   for (int j = 0; j < mh; ++j) {
-    const float wy = in.worldRect.y + (static_cast<float>(j) + 0.5f) * stepY;
-    const float dy = wy - in.center.y;
+    const float wy = y0 + (static_cast<float>(j) + 0.5f) * stepY;
+    const float dy = wy - cy;
     const float dy2 = dy * dy;
     render::Color32* row = px.data() + static_cast<size_t>(j) * mw;
     if (dy2 >= outer2) {
-      std::fill(row, row + mw, fog);
+      std::memcpy(row, fogRow_.data(), sizeof(render::Color32) * mw);
       continue;
     }
+    const uint8_t* noiseRow = nullptr;
+    if (noiseBytes) {
+      const float fy = wy * noiseV;
+      noiseRow = std::fabs(fy) < 1e9f ? noiseBytes + static_cast<size_t>(FloorToLong(fy) & (nh - 1)) * nw : nullptr;
+    }
     auto pixel = [&](int i) {
-      const float wx = in.worldRect.x + (static_cast<float>(i) + 0.5f) * stepX;
-      const float dx = wx - in.center.x;
+      const float wx = x0 + (static_cast<float>(i) + 0.5f) * stepX;
+      const float dx = wx - cx;
       const float d2 = dx * dx + dy2;
       if (d2 <= inner2) return clear;
       if (d2 >= outer2) return fog;
       // Only the ring between the clear circle and the full fog costs a root and a sample.
+      float n = 0;
+      if (noiseRow) {
+        const float fx = wx * noiseU;
+        if (std::fabs(fx) < 1e9f) n = static_cast<float>(noiseRow[FloorToLong(fx) & (nw - 1)]) * (1.0f / 255.0f);
+      } else if (noise) {
+        n = noise->SampleRed(wx * noiseScale, wy * noiseScale);
+      }
+      const float edge = radius + edgeNoise * n;
       const float d = std::sqrt(d2);
-      const float edge = radius + (useNoise ? edgeNoise * noiseAt(wx, wy) : 0.0f);
       float t = invSoft > 0 ? (d - edge) * invSoft : (d > edge ? 1.0f : 0.0f);
-      t = std::clamp(t, 0.0f, 1.0f);
+      t = t < 0 ? 0 : (t > 1 ? 1 : t);
       const float a = t * t * (3.0f - 2.0f * t);
-      return render::Color32{fog.r, fog.g, fog.b, Byte01(a * in.color.w)};
+      return render::Color32{fog.r, fog.g, fog.b, static_cast<uint8_t>(a * alphaScale + 0.5f)};
     };
     // Columns wholly outside the outer circle or inside the clear one are filled at once;
     // the bounds are strict, so the columns computed one by one cover every doubtful one.
-    auto column = [&](float wx) { return (wx - in.worldRect.x) / stepX - 0.5f; };
+    auto column = [&](float wx) { return (wx - x0) / stepX - 0.5f; };
     auto clampCol = [&](float c) { return static_cast<int>(std::clamp(c, -1.0f, static_cast<float>(mw))); };
     const float xo = std::sqrt(outer2 - dy2);
-    const int fogLeft = std::max(0, clampCol(std::floor(column(in.center.x - xo))));       // [0, fogLeft)
-    const int fogRight = std::min(mw, clampCol(std::ceil(column(in.center.x + xo))) + 1);  // [fogRight, mw)
-    int clearFrom = fogRight, clearTo = fogRight;  // [clearFrom, clearTo)
+    const int fogLeft = std::max(0, clampCol(std::floor(column(cx - xo))));       // [0, fogLeft)
+    const int fogRight = std::min(mw, clampCol(std::ceil(column(cx + xo))) + 1);  // [fogRight, mw)
+    int clearFrom = fogRight, clearTo = fogRight;                                 // [clearFrom, clearTo)
     if (dy2 < inner2) {
       const float xi = std::sqrt(inner2 - dy2);
-      clearFrom = std::clamp(clampCol(std::floor(column(in.center.x - xi))) + 1, fogLeft, fogRight);
-      clearTo = std::clamp(clampCol(std::ceil(column(in.center.x + xi))), clearFrom, fogRight);
+      clearFrom = std::clamp(clampCol(std::floor(column(cx - xi))) + 1, fogLeft, fogRight);
+      clearTo = std::clamp(clampCol(std::ceil(column(cx + xi))), clearFrom, fogRight);
     }
-    std::fill(row, row + fogLeft, fog);
+    // Runs are copied from ready rows: a plain memory copy, where a fill of the four-byte
+    // colour would be assembled pixel by pixel.
+    std::memcpy(row, fogRow_.data(), sizeof(render::Color32) * fogLeft);
     for (int i = fogLeft; i < clearFrom; ++i) row[i] = pixel(i);
-    std::fill(row + clearFrom, row + clearTo, clear);
+    if (clearTo > clearFrom) std::memcpy(row + clearFrom, clearRow_.data(), sizeof(render::Color32) * (clearTo - clearFrom));
     for (int i = clearTo; i < fogRight; ++i) row[i] = pixel(i);
-    std::fill(row + fogRight, row + mw, fog);
+    if (mw > fogRight) std::memcpy(row + fogRight, fogRow_.data(), sizeof(render::Color32) * (mw - fogRight));
   }
   texture_->Apply();
 }

@@ -11,6 +11,7 @@
 // opacity).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "render/Material.h"
 #include "render/Rect.h"
@@ -34,7 +35,7 @@ struct FogMaskInput {
 
 class FogMask {
  public:
-  static constexpr int kCellPixels = 8;
+  static constexpr int kCellPixels = 4;
 
   // Recomputes the mask when the input differs from the last one; true when it did.
   bool Update(const FogMaskInput& in);
@@ -45,6 +46,7 @@ class FogMask {
   void Rebuild(const FogMaskInput& in);
 
   std::shared_ptr<render::Texture> texture_;
+  std::vector<render::Color32> fogRow_, clearRow_;
   FogMaskInput last_;
   bool valid_ = false;
   uint64_t rebuilds_ = 0;

@@ -108,14 +108,15 @@ TEST(FogOfWarRules, MaskIsRecomputedOnlyWhenItsInputChanges) {
   EXPECT_FALSE(mask.Update(in));
   EXPECT_EQ(mask.rebuilds(), 1u);
   const auto& tex = *mask.texture();
-  EXPECT_EQ(tex.width(), 40);
-  EXPECT_EQ(tex.height(), 23);
-  EXPECT_EQ(tex.GetPixel32(20, 11).a, 0) << "clear around the centre";
+  EXPECT_EQ(tex.width(), 320 / FogMask::kCellPixels);
+  EXPECT_EQ(tex.height(), (180 + FogMask::kCellPixels - 1) / FogMask::kCellPixels);
+  const int cx = tex.width() / 2, cy = tex.height() / 2;
+  EXPECT_EQ(tex.GetPixel32(cx, cy).a, 0) << "clear around the centre";
   EXPECT_EQ(tex.GetPixel32(0, 0).a, 204) << "full fog in the corner";
   // Between the circle and the full fog the edge is soft.
   int soft = 0;
-  for (int x = 0; x < 40; ++x) {
-    uint8_t a = tex.GetPixel32(x, 11).a;
+  for (int x = 0; x < tex.width(); ++x) {
+    uint8_t a = tex.GetPixel32(x, cy).a;
     if (a > 0 && a < 204) ++soft;
   }
   EXPECT_GE(soft, 2);
