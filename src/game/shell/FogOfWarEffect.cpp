@@ -164,8 +164,27 @@ void FogOfWarEffect::Draw(const render::EffectDraw& draw) {
   render::Rect r;
   const render::Texture* tex = Prepare(draw.material, draw.camera, render::Rect::MinMax(x0, y0, x1, y1), r);
   if (!tex) return;
-  const engine::Vec2 corners[4] = {{r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
-  draw.renderer.DrawQuad(tex, corners, render::Rect{0, 0, 1, 1}, render::Color::White());
+  // The software renderer's stretch of one large picture over a large screen area reads past
+  // the picture (seen with 480 x 270 over 1920 x 1080), so the mask goes in bands of rows,
+  // each a small stretch; the bands meet on texel edges, so the seams do not show.
+  const int bands = BandCount(tex->width(), tex->height(), r);
+  const int mh = tex->height();
+  for (int k = 0; k < bands; ++k) {
+    const float v0 = static_cast<float>(mh * k / bands) / static_cast<float>(mh);
+    const float v1 = static_cast<float>(mh * (k + 1) / bands) / static_cast<float>(mh);
+    const float y0 = r.yMin() + r.height * v0, y1 = r.yMin() + r.height * v1;
+    const engine::Vec2 corners[4] = {{r.xMin(), y0}, {r.xMin(), y1}, {r.xMax(), y1}, {r.xMax(), y0}};
+    draw.renderer.DrawQuad(tex, corners, render::Rect{0, v0, 1, v1 - v0}, render::Color::White());
+  }
+}
+
+int FogOfWarEffect::BandCount(int maskWidth, int maskHeight, render::Rect screenRect) {
+  // Keeps each band's texels x covered pixels far below the sizes that fail.
+  constexpr double kLimit = 2e10;
+  const double product = static_cast<double>(maskWidth) * maskHeight * std::max(0.0f, screenRect.width) *
+                         std::max(0.0f, screenRect.height);
+  const int bands = static_cast<int>(std::ceil(std::sqrt(product / kLimit)));
+  return std::clamp(bands, 1, std::max(1, maskHeight));
 }
 
 }  // namespace tdw

@@ -61,6 +61,8 @@ class FogOfWarEffect : public render::Effect {
   const render::Texture* Prepare(const render::Material& material, const render::Camera& camera,
                                  render::Rect quadScreenRect, render::Rect& screenRect);
   const FogMask& mask() const { return mask_; }
+  // How many bands of rows the mask is drawn in over a screen rectangle.
+  static int BandCount(int maskWidth, int maskHeight, render::Rect screenRect);
 
   // The mask input for a material drawn over a screen rectangle of a camera.
   static bool MakeInput(const render::Material& material, const render::Camera& camera, render::Rect quadScreenRect,

@@ -322,24 +322,31 @@ TEST(FogOfWarDedicated, SwitchesItselfOffWhereTheDedicatedServerRuns) {
 }
 
 TEST_F(FogWorld, RenderedFogIsClearAtTheShipAndDarkFarAway) {
-  render::Graphics* g;
-  {
-    engine::World::Scope s(rig.client);
-    g = render::Graphics::Open(rig.client, {.width = 480, .height = 270, .headless = true});
-  }
-  ASSERT_NE(g, nullptr);
   camera->backgroundColor = render::Color::FromBytes(200, 220, 240);
   rig.Place(rig.ServerShip(), {2, 3});  // under the camera's centre
-  rig.Step(3);
-  {
-    engine::World::Scope s(rig.client);
-    g->RenderFrame();
+  // Large frames too: the mask's stretch must stay within what the software renderer draws.
+  for (auto [w, h] : {std::pair{480, 270}, std::pair{1920, 1080}, std::pair{2560, 1440}}) {
+    render::Graphics* g;
+    {
+      engine::World::Scope s(rig.client);
+      if (auto* old = render::Graphics::Of(rig.client)) old->Resize(w, h);
+      g = render::Graphics::Open(rig.client, {.width = w, .height = h, .headless = true});
+    }
+    ASSERT_NE(g, nullptr);
+    rig.Step(3);
+    {
+      engine::World::Scope s(rig.client);
+      g->RenderFrame();
+    }
+    auto frame = g->renderer().Capture();
+    ASSERT_EQ(frame->width(), w);
+    const auto centre = frame->GetPixel32(w / 2, h / 2);
+    const auto corner = frame->GetPixel32(5, 5);
+    EXPECT_GT(centre.b, 220) << "the clear circle shows the sea, " << w;
+    EXPECT_LT(corner.b, 80) << "the fog darkens the rest, " << w;
   }
-  auto frame = g->renderer().Capture();
-  const auto centre = frame->GetPixel32(240, 135);
-  const auto corner = frame->GetPixel32(5, 5);
-  EXPECT_GT(centre.b, 220) << "the clear circle shows the sea";
-  EXPECT_LT(corner.b, 80) << "the fog darkens the rest";
+  EXPECT_GT(FogOfWarEffect::BandCount(480, 270, {0, 0, 1920, 1080}), 1);
+  EXPECT_EQ(FogOfWarEffect::BandCount(120, 68, {0, 0, 480, 270}), 1);
 }
 
 }  // namespace
