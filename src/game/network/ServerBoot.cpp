@@ -1,7 +1,10 @@
 // The dedicated server's start: a headless world gets the game's network manager, which
-// listens on "-port" (default 7777) over UDP. A port that cannot be opened stops the start.
+// listens on "-port" (default 7777) over UDP, and the map interest policy, so that a client
+// is sent only what is on its own map near its ship. A port that cannot be opened stops the
+// start.
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/maps/MapInterestManagement.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/network/WebsiteSettings.h"
 
@@ -24,6 +27,8 @@ void StartDedicatedServer(engine::World& world) {
   }
   manager->port = static_cast<uint16_t>(port);
   if (manager->playerPrefab.empty()) manager->playerPrefab = "Player";
+  if (!world.GetSingleton<MapInterestManagement>())
+    world.CreateObject("MapInterestManagement")->AddComponent<MapInterestManagement>();
   engine::Log::Info("[TidewatchNetworkManager] Web sitesi: {}", WebsiteBaseUrl(world));
   if (!manager->StartServer()) {
     engine::Log::Error("[TidewatchNetworkManager] Sunucu {} portunda açılamadı", port);

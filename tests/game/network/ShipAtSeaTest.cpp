@@ -159,10 +159,10 @@ bool Inside(const MapBox& b, Vec2 p, float margin) {
          p.y <= b.max().y - margin;
 }
 
-// A water point about `offset` away from `from` on the same map, found on the lattice.
-Vec2 WaterNear(SeaRig& rig, Vec2 from, Vec2 offset) {
+// A water point on the lattice about `offset` away from `from`, inside map n/l.
+Vec2 WaterNear(SeaRig& rig, Vec2 from, Vec2 offset, int n = 1, int l = 1) {
   engine::World::Scope scope(*rig.server);
-  const MapBox b = rig.Bounds(1, 1);
+  const MapBox b = rig.Bounds(n, l);
   for (float k = 1; k > 0.2f; k -= 0.1f)
     for (float s : {1.0f, -1.0f}) {
       Vec2 p = from + offset * (k * s);
@@ -241,6 +241,18 @@ TEST(ShipAtSea, ALoggedInShipIsPlacedSailsIsSeenByOthersAndComesBackWhereItWasSa
   }
   rig.Step(30);
   EXPECT_EQ(SeaRig::Base(ship), left);
+
+  // Ships on different maps are not sent to each other.
+  {
+    engine::World::Scope scope(*rig.server);
+    engine::GameObject* other = rig.ServerShipOf(b);
+    other->GetComponent<MapLocationOnline>()->ServerSetMap(2, 1);
+    const Vec2 p = WaterNear(rig, rig.Bounds(2, 1).center.xy(), {8, 8}, 2, 1);
+    other->GetComponent<ShipMovement>()->ServerClearTargetPosition({p.x, p.y, 0});
+  }
+  ASSERT_TRUE(rig.StepUntil([&] { return !rig.Seen(b, a) && !rig.Seen(a, b); }, 5))
+      << "each client keeps only its own map's ships";
+  EXPECT_NE(rig.Own(b), nullptr) << "the own ship stays";
 
   // Logging out saves the ship; once its offline stay ends it is gone, and the next login
   // puts it back on its map where it was.
