@@ -31,23 +31,39 @@ constexpr double kRouteSettle = 0.3;
 // --- life cycle ---
 
 void ShipLocalPrediction::Awake() {
-  mover_ = GetComponent<ShipMovement>();
-  sync_ = GetComponent<ShipNetworkSync>();
   predictedPos = transform().position().xy();
   lastServerPos = predictedPos;
   route.reserve(80);
   arc_.reserve(80);
 }
 
-void ShipLocalPrediction::OnEnable() {
+ShipMovement* ShipLocalPrediction::Mover() const {
   if (!mover_) mover_ = GetComponent<ShipMovement>();
-  if (mover_ && subscription_ == 0)
-    subscription_ = mover_->OnLocalMoveRequested.Subscribe([this](Vec3 p) { OnMoveRequested(p); });
+  return mover_.Get();
 }
 
+ShipNetworkSync* ShipLocalPrediction::Sync() const {
+  if (!sync_) sync_ = GetComponent<ShipNetworkSync>();
+  return sync_.Get();
+}
+
+void ShipLocalPrediction::Subscribe() {
+  if (subscription_ != 0 && subscribedTo_) return;
+  if (ShipMovement* m = Mover()) {
+    subscription_ = m->OnLocalMoveRequested.Subscribe([this](Vec3 p) { OnMoveRequested(p); });
+    subscribedTo_ = m;
+  }
+}
+
+void ShipLocalPrediction::OnEnable() { Subscribe(); }
+
+// A template may add the mover after the prediction: by the first frame both are there.
+void ShipLocalPrediction::Start() { Subscribe(); }
+
 void ShipLocalPrediction::OnDisable() {
-  if (mover_ && subscription_ != 0) mover_->OnLocalMoveRequested.Unsubscribe(subscription_);
+  if (ShipMovement* m = subscribedTo_.Get(); m && subscription_ != 0) m->OnLocalMoveRequested.Unsubscribe(subscription_);
   subscription_ = 0;
+  subscribedTo_.Reset();
 }
 
 void ShipLocalPrediction::OnStartAuthority() {
@@ -61,9 +77,15 @@ void ShipLocalPrediction::OnStartAuthority() {
 
 bool ShipLocalPrediction::ShouldPredict() const { return enablePrediction && isOwned() && !isServer(); }
 
-Vec2 ShipLocalPrediction::ServerPos() const { return mover_ ? static_cast<Vec2>(mover_->basePos) : predictedPos; }
+Vec2 ShipLocalPrediction::ServerPos() const {
+  const ShipMovement* m = Mover();
+  return m ? static_cast<Vec2>(m->basePos) : predictedPos;
+}
 
-float ShipLocalPrediction::Speed() const { return mover_ ? mover_->GetCurrentMoveSpeed() : 0.0f; }
+float ShipLocalPrediction::Speed() const {
+  const ShipMovement* m = Mover();
+  return m ? m->GetCurrentMoveSpeed() : 0.0f;
+}
 
 double ShipLocalPrediction::Now() const { return world().time().unscaledTime; }
 
@@ -212,8 +234,9 @@ void ShipLocalPrediction::SetLocalRoute(const std::vector<Vec2>& points, uint16_
 }
 
 bool ShipLocalPrediction::IsIdleAt(Vec2 serverPos) const {
+  const ShipNetworkSync* sync = Sync();
   if (!ShouldPredict()) return false;
-  if (sync_ && sync_->IsMoving()) return false;
+  if (sync && sync->IsMoving()) return false;
   if (routeNext >= 0 && route.size() >= 2 && routeCursor < cachedRouteLength - 0.001f) return false;
   return Vec2::Distance(predictedPos, serverPos) <= 0.05f;
 }
@@ -242,6 +265,7 @@ void ShipLocalPrediction::HoldAtNextNodeUntilRoute() {
 }
 
 void ShipLocalPrediction::SnapToServerNow() {
+  const ShipNetworkSync* sync = Sync();
   if (!ShouldPredict()) return;
   awaitingServerRoute = false;
   DropRoute();
@@ -254,7 +278,7 @@ void ShipLocalPrediction::SnapToServerNow() {
   predictedPos = p;
   lastServerPos = p;
   lastServerChangeTime = Now();
-  PlaceShip(p + (sync_ ? sync_->Side() : Vec2{}));
+  PlaceShip(p + (sync ? sync->Side() : Vec2{}));
 }
 
 bool ShipLocalPrediction::TryGetVisualDir(Vec2& dir) const {
@@ -274,6 +298,7 @@ void ShipLocalPrediction::OnMoveRequested(Vec3 target) {
 // --- the frame ---
 
 bool ShipLocalPrediction::TickRoute(Vec2 serverPos, float dt, float speed) {
+  const ShipNetworkSync* sync = Sync();
   if (routeNext < 0 || route.size() < 2) return false;
   const double now = Now();
   float off = 0;
@@ -304,7 +329,7 @@ bool ShipLocalPrediction::TickRoute(Vec2 serverPos, float dt, float speed) {
   const float lead = routeCursor - sP;
   const float target = TargetRate(lead, speed, net::NetworkTime::rtt());
   routeRate = engine::mathf::MoveTowards(routeRate, target, 2 * dt);
-  const bool serverMoving = sync_ && sync_->IsMoving();
+  const bool serverMoving = sync && sync->IsMoving();
   if (!serverMoving && now - routeSetTime > kRouteSettle) {
     DebugMode = "route-stopped";
     routeCursor = engine::mathf::MoveTowards(routeCursor, sP, 1.5f * speed * dt);
@@ -322,9 +347,9 @@ bool ShipLocalPrediction::TickRoute(Vec2 serverPos, float dt, float speed) {
 
 void ShipLocalPrediction::LateUpdate() {
   if (!ShouldPredict()) return;
-  if (!mover_) mover_ = GetComponent<ShipMovement>();
-  if (!sync_) sync_ = GetComponent<ShipNetworkSync>();
-  if (!mover_) return;
+  Subscribe();
+  if (!Mover()) return;
+  ShipNetworkSync* sync = Sync();
   if (ShipSmoked()) {
     SnapToServerNow();
     return;
@@ -332,8 +357,8 @@ void ShipLocalPrediction::LateUpdate() {
   const float dt = world().time().deltaTime;
   const double now = Now();
   const float speed = Speed();
-  const bool syncMoving = sync_ && sync_->IsMoving();
-  const Vec2 syncDir = sync_ ? sync_->Dir() : Vec2{};
+  const bool syncMoving = sync && sync->IsMoving();
+  const Vec2 syncDir = sync ? sync->Dir() : Vec2{};
 
   Vec2 guess{};
   if (syncMoving) {
@@ -374,7 +399,7 @@ void ShipLocalPrediction::LateUpdate() {
           predictedPos = Vec2::MoveTowards(predictedPos, P, dt * std::max(0.1f, speed * reconcileSpeedMultiplier));
       }
     }
-    PlaceShip(predictedPos + (sync_ ? sync_->Side() : Vec2{}));
+    PlaceShip(predictedPos + (sync ? sync->Side() : Vec2{}));
   }
 
   UpdateVisualDir(routeNext >= 0 && route.size() >= 2, oldCursor, routeCursor, oldPos);
@@ -384,8 +409,9 @@ void ShipLocalPrediction::LateUpdate() {
 }
 
 void ShipLocalPrediction::UpdateVisualDir(bool routeFollowed, float oldCursor, float newCursor, Vec2 oldPos) {
-  const bool syncMoving = sync_ && sync_->IsMoving();
-  const Vec2 syncDir = sync_ ? sync_->Dir() : Vec2{};
+  const ShipNetworkSync* sync = Sync();
+  const bool syncMoving = sync && sync->IsMoving();
+  const Vec2 syncDir = sync ? sync->Dir() : Vec2{};
   // A turn in place: the ship stood and stands, yet the server turned it.
   if (!prevSyncMoving && !syncMoving && (syncDir - prevSyncDir).SqrMagnitude() > 1e-6f) {
     const Vec2 n = syncDir.Normalized();

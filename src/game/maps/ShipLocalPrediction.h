@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Handle.h"
 #include "engine/Math.h"
 #include "net/NetworkBehaviour.h"
 
@@ -104,6 +105,7 @@ class ShipLocalPrediction : public net::NetworkBehaviour {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void Start() override;
   void OnDisable() override;
   void LateUpdate() override;
   void OnStartAuthority() override;
@@ -119,8 +121,13 @@ class ShipLocalPrediction : public net::NetworkBehaviour {
   double Now() const;
   bool ShipSmoked() const;
 
-  ShipMovement* mover_ = nullptr;
-  ShipNetworkSync* sync_ = nullptr;
+  // Siblings, found on first need (the template may add them in any order).
+  ShipMovement* Mover() const;
+  ShipNetworkSync* Sync() const;
+  void Subscribe();
+  mutable engine::Handle<ShipMovement> mover_;
+  mutable engine::Handle<ShipNetworkSync> sync_;
+  engine::Handle<ShipMovement> subscribedTo_;
   uint64_t subscription_ = 0;
   // Arc position of each route point (route geometry without re-summing).
   std::vector<float> arc_;

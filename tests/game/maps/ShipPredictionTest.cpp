@@ -87,6 +87,22 @@ TEST(ShipPredictionRules, LeadWindowAndTargetRates) {
     EXPECT_NEAR(ShipLocalPrediction::TargetRate(c.lead, 2, 0), c.rate, 1e-5f) << "lead " << c.lead;
 }
 
+TEST(ShipPredictionRules, FindsTheMoverInEitherOrder) {
+  engine::World w;
+  engine::World::Scope s(w);
+  auto* g = w.CreateObject("Ship");
+  auto* prediction = g->AddComponent<ShipLocalPrediction>();
+  auto* mover = g->AddComponent<ShipMovement>();
+  EXPECT_EQ(mover->OnLocalMoveRequested.Count(), 0u);
+  w.Step(0.02);
+  EXPECT_EQ(mover->OnLocalMoveRequested.Count(), 1u);
+  prediction->SetEnabled(false);
+  EXPECT_EQ(mover->OnLocalMoveRequested.Count(), 0u);
+  prediction->SetEnabled(true);
+  EXPECT_EQ(mover->OnLocalMoveRequested.Count(), 1u);
+  EXPECT_FALSE(prediction->ShouldPredict()) << "no network: nothing owns the ship";
+}
+
 // One client; the server ship stands still, and the test writes the client's copy of the
 // synchronised state by hand to play the server.
 struct Feed : testing::Test {
