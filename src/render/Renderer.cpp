@@ -61,22 +61,136 @@ SDL_Texture* Renderer::Upload(const Texture& t) {
   return c.sdl;
 }
 
+// An axis-aligned, evenly tinted quad made of two triangles, with texture coordinates that
+// follow its axes and land on whole texels. Such quads go through SDL's rectangle copy,
+// which samples texels exactly; SDL's software triangle path loses the last row and column
+// of stretched pictures and can split a large quad along its diagonal.
+struct RectQuad {
+  float x0, y0, x1, y1;      // screen pixels, y up
+  float u0, v0, u1, v1;      // at (x0, y0) and (x1, y1)
+  Color color;
+};
+
+namespace {
+bool AsRectQuad(std::span<const Vertex> vertices, const int* idx, RectQuad& out) {
+  int corner[4];
+  int n = 0;
+  for (int k = 0; k < 6; ++k) {
+    int i = idx[k];
+    if (i < 0 || static_cast<size_t>(i) >= vertices.size()) return false;
+    bool seen = false;
+    for (int m = 0; m < n; ++m) seen = seen || corner[m] == i;
+    if (seen) continue;
+    if (n == 4) return false;
+    corner[n++] = i;
+  }
+  if (n != 4) return false;
+  const Vertex& a = vertices[static_cast<size_t>(corner[0])];
+  float xs[2] = {a.position.x, a.position.x}, ys[2] = {a.position.y, a.position.y};
+  for (int m = 1; m < 4; ++m) {
+    const Vertex& v = vertices[static_cast<size_t>(corner[m])];
+    if (!(v.color == a.color)) return false;
+    xs[0] = std::min(xs[0], v.position.x), xs[1] = std::max(xs[1], v.position.x);
+    ys[0] = std::min(ys[0], v.position.y), ys[1] = std::max(ys[1], v.position.y);
+  }
+  if (!(xs[1] > xs[0]) || !(ys[1] > ys[0])) return false;
+  // One vertex on each corner of the box, u set by x alone and v by y alone.
+  bool have[4] = {};
+  float uAt[2] = {NAN, NAN}, vAt[2] = {NAN, NAN};
+  for (int m = 0; m < 4; ++m) {
+    const Vertex& v = vertices[static_cast<size_t>(corner[m])];
+    int cx = v.position.x == xs[0] ? 0 : v.position.x == xs[1] ? 1 : -1;
+    int cy = v.position.y == ys[0] ? 0 : v.position.y == ys[1] ? 1 : -1;
+    if (cx < 0 || cy < 0 || have[cy * 2 + cx]) return false;
+    have[cy * 2 + cx] = true;
+    if (std::isnan(uAt[cx])) uAt[cx] = v.uv.x;
+    else if (uAt[cx] != v.uv.x) return false;
+    if (std::isnan(vAt[cy])) vAt[cy] = v.uv.y;
+    else if (vAt[cy] != v.uv.y) return false;
+  }
+  out = {xs[0], ys[0], xs[1], ys[1], uAt[0], vAt[0], uAt[1], vAt[1], a.color};
+  return true;
+}
+
+// A texture coordinate as a whole texel edge, when it is one (within a thousandth of a texel).
+bool WholeTexel(float uv, int size, int& texel) {
+  float t = uv * static_cast<float>(size);
+  float r = std::round(t);
+  if (std::fabs(t - r) > 1e-3f || r < 0 || r > static_cast<float>(size)) return false;
+  texel = static_cast<int>(r);
+  return true;
+}
+}  // namespace
+
+bool Renderer::DrawRectQuad(const Texture* texture, SDL_Texture* tex, const RectQuad& q) {
+  const float h = static_cast<float>(height_);
+  SDL_FRect dst{q.x0, h - q.y1, q.x1 - q.x0, q.y1 - q.y0};
+  auto c = q.color.To32();
+  if (!texture) {
+    SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(sdl_, &dst);
+    return true;
+  }
+  if (!tex) return true;
+  int tu0, tu1, tv0, tv1;
+  if (!WholeTexel(q.u0, texture->width(), tu0) || !WholeTexel(q.u1, texture->width(), tu1) ||
+      !WholeTexel(q.v0, texture->height(), tv0) || !WholeTexel(q.v1, texture->height(), tv1) || tu0 == tu1 ||
+      tv0 == tv1)
+    return false;
+  int flip = SDL_FLIP_NONE;
+  if (tu1 < tu0) std::swap(tu0, tu1), flip |= SDL_FLIP_HORIZONTAL;
+  // v runs up, SDL's rows run down: a texture that is upright on screen has v1 > v0.
+  if (tv1 < tv0) std::swap(tv0, tv1), flip |= SDL_FLIP_VERTICAL;
+  SDL_Rect src{tu0, texture->height() - tv1, tu1 - tu0, tv1 - tv0};
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  SDL_RenderCopyExF(sdl_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  return true;
+}
+
 void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
   if (vertices.empty()) return;
   SDL_Texture* tex = texture ? Upload(*texture) : nullptr;
+  if (texture && !tex) return;
   // Kept between draws so a frame allocates nothing once the buffer has grown.
   std::vector<SDL_Vertex>& v = sdlVertices_;
-  v.resize(vertices.size());
-  const float h = static_cast<float>(height_);
-  for (size_t i = 0; i < vertices.size(); ++i) {
-    const Vertex& s = vertices[i];
-    auto c = s.color.To32();
-    v[i].position = {s.position.x, h - s.position.y};
-    v[i].color = {c.r, c.g, c.b, c.a};
-    v[i].tex_coord = {s.uv.x, 1.0f - s.uv.y};
+  bool converted = false;
+  auto emit = [&](size_t first, size_t end) {
+    if (end <= first) return;
+    if (!converted) {
+      const float h = static_cast<float>(height_);
+      v.resize(vertices.size());
+      for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& s = vertices[i];
+        auto c = s.color.To32();
+        v[i].position = {s.position.x, h - s.position.y};
+        v[i].color = {c.r, c.g, c.b, c.a};
+        v[i].tex_coord = {s.uv.x, 1.0f - s.uv.y};
+      }
+      converted = true;
+    }
+    if (indices.empty())
+      SDL_RenderGeometry(sdl_, tex, v.data() + first, static_cast<int>(end - first), nullptr, 0);
+    else
+      SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), indices.data() + first,
+                         static_cast<int>(end - first));
+  };
+  if (indices.empty() || indices.size() % 6 != 0) {
+    emit(0, indices.empty() ? vertices.size() : indices.size());
+    return;
   }
-  SDL_RenderGeometry(sdl_, tex, v.data(), static_cast<int>(v.size()), indices.empty() ? nullptr : indices.data(),
-                     static_cast<int>(indices.size()));
+  // Triangles that are not rectangles are drawn in runs; a rectangle ends the run before
+  // it, so the drawing order stays as given.
+  size_t runStart = 0;
+  for (size_t k = 0; k < indices.size(); k += 6) {
+    RectQuad q;
+    if (!AsRectQuad(vertices, indices.data() + k, q)) continue;
+    emit(runStart, k);
+    runStart = DrawRectQuad(texture, tex, q) ? k + 6 : k;
+  }
+  emit(runStart, indices.size());
 }
 
 namespace {

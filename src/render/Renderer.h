@@ -25,6 +25,8 @@ struct Vertex {
   Vec2 uv;        // texture coordinates, v up (row 0 of a texture is v = 0)
 };
 
+struct RectQuad;
+
 class Renderer {
  public:
   Renderer(SDL_Renderer* sdl, int width, int height);
@@ -71,6 +73,9 @@ class Renderer {
   SDL_Texture* Upload(const Texture& t);
   void ApplyClip();
   void DrawRepeated(const Texture* texture, const Vec2 corners[4], Rect uv, Color color);
+  // Draws an axis-aligned quad through SDL's rectangle copy; false when its texture
+  // coordinates do not land on whole texels (the caller draws it as triangles then).
+  bool DrawRectQuad(const Texture* texture, SDL_Texture* tex, const RectQuad& q);
 
   SDL_Renderer* sdl_;
   int width_, height_;

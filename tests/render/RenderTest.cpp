@@ -140,6 +140,33 @@ TEST(RenderTest, SlicedSpriteKeepsItsBorders) {
   EXPECT_TRUE(Near(f->GetPixel32(290, 150), {255, 0, 0, 255}));   // right border
 }
 
+TEST(RenderTest, StretchedPicturesKeepTheirEdgesAndTint) {
+  Scene s;
+  ASSERT_NE(s.gfx, nullptr);
+  // 4 x 4: the right column blue, the top row green, the rest red.
+  auto t = render::Texture::Create(4, 4, render::FilterMode::Point);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) t->SetPixel(x, y, y == 3 ? Color::Green() : x == 3 ? Color::Blue() : Color::Red());
+  t->Apply();
+  auto& r = s.gfx->renderer();
+  r.Clear(Color::Black());
+  const engine::Vec2 quad[4] = {{100, 50}, {100, 250}, {300, 250}, {300, 50}};
+  r.DrawQuad(t.get(), quad, {0, 0, 1, 1}, Color::White());
+  // A whole-frame quad, half-transparent white: it must cover every pixel once, with no seam.
+  const engine::Vec2 all[4] = {{0, 0}, {0, 300}, {400, 300}, {400, 0}};
+  r.DrawQuad(nullptr, all, {0, 0, 1, 1}, Color(1, 1, 1, 0.5f));
+  auto f = r.Capture();
+  EXPECT_TRUE(Near(f->GetPixel32(299, 150), {127, 127, 255, 255})) << "last column";
+  EXPECT_TRUE(Near(f->GetPixel32(150, 249), {127, 255, 127, 255})) << "last row";
+  EXPECT_TRUE(Near(f->GetPixel32(100, 50), {255, 127, 127, 255})) << "first texel";
+  EXPECT_TRUE(Near(f->GetPixel32(300, 150), {127, 127, 127, 255})) << "nothing past the quad";
+  int uncovered = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (f->GetPixel32(x, y).r < 100 && f->GetPixel32(x, y).g < 100) ++uncovered;
+  EXPECT_EQ(uncovered, 0);
+}
+
 TEST(RenderTest, CameraFollowsAndZoomsAndConvertsPoints) {
   Scene s;
   auto* target = s.world.CreateObject("Ship");

@@ -279,7 +279,7 @@ TEST(SamplePanelRender, BothKitsAndATooltipRenderToPng) {
   auto at = [&](float x, float y) { return shot->GetPixel32(static_cast<int>(x), static_cast<int>(y)); };
   const ui::Rect win = OnScreen(Rt(panel.window));
   EXPECT_LE(Diff(at(win.xMin() + 0.5f, win.yMin() + win.height / 2), {20, 14, 6, 255}), 6) << "frame's outer line";
-  EXPECT_LE(Diff(at(win.xMin() + 30, win.yMin() + 20), {9, 9, 9, 255}), 20) << "frame's inside";
+  EXPECT_LE(Diff(at(win.xMin() + 30, win.yMin() + 15), {9, 9, 9, 255}), 20) << "frame's inside";
   EXPECT_LE(Diff(at(10, 10), {25, 62, 96, 255}), 2) << "the sea around the window";
   const ui::Rect box = OnScreen(RectTransform::Of(&tip->box()->gameObject()));
   EXPECT_FLOAT_EQ(box.xMin(), pointer.x + 18);
