@@ -184,11 +184,13 @@ void World::RemoveFrameHook(uint64_t id) {
 
 void World::RunFrameHooks(FramePhase phase) {
   // A hook may add or remove hooks (a server stopping itself); work on a snapshot and
-  // skip the ones removed meanwhile.
-  std::vector<uint64_t> ids;
+  // skip the ones removed meanwhile. The snapshot's buffer is kept: a frame allocates nothing.
+  std::vector<uint64_t>& ids = hookSnapshot_;
+  ids.clear();
   for (const auto& h : frameHooks_)
     if (h.phase == phase) ids.push_back(h.id);
-  for (uint64_t id : ids) {
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const uint64_t id = ids[i];
     auto it = std::find_if(frameHooks_.begin(), frameHooks_.end(), [id](const FrameHook& h) { return h.id == id; });
     if (it == frameHooks_.end()) continue;
     auto fn = it->fn;

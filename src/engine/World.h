@@ -328,6 +328,7 @@ class World {
     std::function<void()> fn;
   };
   std::vector<FrameHook> frameHooks_;
+  std::vector<uint64_t> hookSnapshot_;
   uint64_t lastFrameHookId_ = 0;
 
   std::vector<std::function<void()>> quitHooks_;

@@ -275,7 +275,8 @@ void NetworkClient::HandleMessage(std::span<const uint8_t> message) {
     msg::Spawn m;
     if (!readWhole(m) || !HandleSpawn(m)) ProtocolError("nesne oluşturma");
   } else if (id == kEntityState) {
-    msg::EntityState m;
+    // The most frequent message: read into one kept record so its payload buffer is reused.
+    msg::EntityState& m = entityState_;
     if (!readWhole(m)) return ProtocolError("durum");
     NetworkIdentity* identity = FindSpawned(m.netId);
     if (!identity) return;  // hidden or destroyed meanwhile

@@ -128,6 +128,7 @@ class NetworkClient : public WorldEndpoint<NetworkClient> {
   uint64_t spawnedVersion_ = 0;
   std::map<std::string, engine::Handle<NetworkIdentity>> sceneObjects_;
   engine::Handle<NetworkIdentity> localPlayer_;
+  msg::EntityState entityState_;
   MessageHandlers handlers_;
   std::vector<TransportEvent> events_;
   double nextPing_ = 0;
