@@ -1,0 +1,179 @@
+// One client frame at sea: the own predicted ship and 200 other players' ships on one map,
+// each with its remote follower, hull sprite facing, distance fade and wake in the 3D look.
+// The frame is the client world's whole step (network receive, every component, the wake's
+// particles); the server's step runs outside the timing. Reports allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/World.h"
+#include "game/maps/ShipHullSprites.h"
+#include "game/maps/ShipLocalPrediction.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/ShipNetworkSync.h"
+#include "game/maps/ShipRemoteFollower.h"
+#include "game/maps/ShipSpriteController.h"
+#include "game/maps/ShipWake.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/shell/SeaVisualMode.h"
+#include "net/MemoryTransport.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkServer.h"
+#include "render/SpriteRenderer.h"
+
+// The counting operator new below pairs malloc with free on purpose; GCC's check cannot
+// see that once it inlines them into static initialisers.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<int64_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using tdw::engine::Vec2;
+using tdw::engine::Vec3;
+using tdw::engine::World;
+
+constexpr double kDt = 1.0 / 60;
+
+// The ship part of the player object, as every client sees it.
+void RegisterShip(World& w) {
+  w.RegisterPrefab("Ship", [](World& world) {
+    auto* g = world.CreateObject("Ship");
+    g->AddComponent<tdw::net::NetworkIdentity>();
+    g->AddComponent<tdw::PlayerStatsOnline>();
+    g->AddComponent<tdw::ShipNetworkSync>();
+    g->AddComponent<tdw::ShipMovement>();
+    g->AddComponent<tdw::ShipLocalPrediction>();
+    g->AddComponent<tdw::ShipRemoteFollower>();
+    world.CreateObject("Hull", g)->AddComponent<tdw::render::SpriteRenderer>();
+    tdw::ShipHullSprites::Dress(*g->AddComponent<tdw::ShipSpriteController>(), world);
+    return g;
+  });
+}
+
+struct Sea {
+  std::shared_ptr<tdw::net::MemoryNetwork> net = std::make_shared<tdw::net::MemoryNetwork>();
+  std::shared_ptr<tdw::net::MemoryTransport> transport = std::make_shared<tdw::net::MemoryTransport>(net);
+  World server{{.name = "server", .batchMode = true, .noGraphics = true}};
+  World client{{.name = "client"}};
+  std::vector<tdw::ShipMovement*> others;  // the server's copies
+  std::vector<Vec2> homes;                 // each sails between its home and a point beside it
+  std::vector<uint8_t> outward;
+  Vec2 ownHome;
+  bool ownOutward = false;
+  tdw::engine::GameObject* ownShip = nullptr;
+  int turn = 0;
+
+  explicit Sea(int count) {
+    tdw::SeaVisualMode::Set3DIn(client, true);
+    for (World* w : {&server, &client}) {
+      RegisterShip(*w);
+      World::Scope s(*w);
+      auto* m = w->CreateObject("NetworkManager")->AddComponent<tdw::net::NetworkManager>();
+      m->transport = transport;
+      m->playerPrefab = "Ship";
+      m->networkAddress = "server";
+      if (w == &server) m->StartServer();
+      else m->StartClient();
+    }
+    Step(10);
+    {
+      World::Scope s(server);
+      auto& srv = tdw::net::NetworkServer::For(server);
+      for (int i = 0; i < count; ++i) {
+        // A 40 x 40 patch around the own ship: some in full sight, some at the edge, most beyond.
+        const float x = static_cast<float>((i * 37) % 40) - 20.0f, y = static_cast<float>((i * 53) % 39) - 19.5f;
+        auto* g = srv.SpawnPrefab("Ship", nullptr, Vec3{x, y, 0});
+        others.push_back(g->GetComponent<tdw::ShipMovement>());
+        homes.push_back({x, y});
+        outward.push_back(0);
+      }
+    }
+    Step(10);
+    auto* lp = tdw::net::NetworkClient::For(client).localPlayer();
+    ownShip = lp ? lp->Owner() : nullptr;
+    if (ownShip) ownHome = ownShip->transform().position().xy();
+  }
+  void Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      ServerStep();
+      client.Step(kDt);
+    }
+  }
+  // Keeps every ship under way: a ship that arrived sails back, between its home and a point
+  // beside it, so the crowd stays where it is for as long as the benchmark runs.
+  void ServerStep() {
+    {
+      World::Scope s(server);
+      for (size_t i = 0; i < others.size(); ++i) {
+        tdw::ShipMovement* m = others[i];
+        if (m->IsMoving()) continue;
+        outward[i] = !outward[i];
+        const Vec2 away{(i % 2 == 0) ? 6.0f : -6.0f, (i % 3 == 0) ? 2.5f : -1.5f};
+        const Vec2 to = outward[i] ? homes[i] + away : homes[i];
+        m->MoveToWorld(Vec3{to.x, to.y, 0});
+      }
+    }
+    server.Step(kDt);
+    if (ownShip) {
+      World::Scope s(client);
+      auto* mover = ownShip->GetComponent<tdw::ShipMovement>();
+      if (!mover->IsMoving() && !ownShip->GetComponent<tdw::ShipNetworkSync>()->IsMoving() && ++turn > 30) {
+        turn = 0;
+        ownOutward = !ownOutward;
+        const Vec2 to = ownOutward ? ownHome + Vec2{4, 1} : ownHome;
+        mover->SendMoveCommand(Vec3{to.x, to.y, 0});
+      }
+    }
+  }
+};
+
+void BM_ClientFrameOwnShipAnd200Others(benchmark::State& state) {
+  static Sea* sea = nullptr;
+  if (!sea) sea = new Sea(200);
+  sea->Step(600);  // warm-up: routes built, trails and particle buffers at their working size
+  int64_t allocs = 0, frames = 0;
+  for (auto _ : state) {
+    sea->ServerStep();
+    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    const auto t0 = std::chrono::steady_clock::now();
+    sea->client.Step(kDt);
+    const auto t1 = std::chrono::steady_clock::now();
+    allocs += g_allocations.load(std::memory_order_relaxed) - before;
+    ++frames;
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  int moving = 0, shown = 0;
+  for (const auto& [id, identity] : tdw::net::NetworkClient::For(sea->client).spawned()) {
+    auto* g = identity->Owner();
+    if (g->GetComponent<tdw::ShipNetworkSync>()->IsMoving()) ++moving;
+    if (g->GetComponent<tdw::ShipMovement>()->CurrentDistanceFadeAlpha() > 0) ++shown;
+  }
+  auto* ps = tdw::ShipWake::SharedSystem(sea->client);
+  state.counters["ships"] = static_cast<double>(tdw::net::NetworkClient::For(sea->client).spawned().size());
+  state.counters["moving"] = moving;
+  state.counters["not_faded"] = shown;
+  state.counters["particles"] = ps ? ps->particleCount() : 0;
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_ClientFrameOwnShipAnd200Others)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
