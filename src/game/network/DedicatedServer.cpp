@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "net/NetworkClient.h"
+#include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
 #include "ui/UiSystem.h"
 #include "game/maps/IsoSeaGrid.h"
@@ -90,12 +91,38 @@ void NavGridPrewarmer::Update() {
   // not have yet: with the lattice off there is nothing to prewarm.
 }
 
+namespace {
+
+void AddShip(const ShipMovement& m, std::vector<ShipGridInfo>& ships) {
+  ships.push_back({m.PathGridRadius(), m.PathGridMask(), m.GetComponent<NpcIdentityOnline>() != nullptr});
+}
+
+// The player ship exists only as a template until the first login: it is built once in a
+// scratch world, away from the server's objects and network, to read its movers.
+void AddPlayerTemplateShips(const engine::World& w, std::vector<ShipGridInfo>& ships) {
+  auto* manager = w.GetSingleton<net::NetworkManager>();
+  if (!manager || manager->playerPrefab.empty()) return;
+  engine::WorldOptions o;
+  o.name = "templates";
+  o.batchMode = true;
+  o.noGraphics = true;
+  o.persistentDataPath = w.persistentDataPath();
+  o.dataPath = w.dataPath();
+  engine::World scratch(o);
+  if (!scratch.HasPrefab(manager->playerPrefab)) return;
+  engine::World::Scope scope(scratch);
+  if (engine::GameObject* g = scratch.Instantiate(manager->playerPrefab))
+    for (ShipMovement* m : g->GetComponentsInChildren<ShipMovement>(true)) AddShip(*m, ships);
+}
+
+}  // namespace
+
 engine::Routine NavGridPrewarmer::RunIsoFields() {
   engine::World& w = world();
   const double t0 = w.time().unscaledTime;
   std::vector<ShipGridInfo> ships;
-  for (ShipMovement* m : w.FindObjectsOfType<ShipMovement>(true))
-    ships.push_back({m->PathGridRadius(), m->PathGridMask(), m->GetComponent<NpcIdentityOnline>() != nullptr});
+  for (ShipMovement* m : w.FindObjectsOfType<ShipMovement>(true)) AddShip(*m, ships);
+  AddPlayerTemplateShips(w, ships);
   const auto settings = CollectNavGridSettings(ships, true);
   std::vector<engine::Handle<OnlineSeaMap>> maps;
   for (OnlineSeaMap* m : w.FindObjectsOfType<OnlineSeaMap>(true)) maps.emplace_back(m);

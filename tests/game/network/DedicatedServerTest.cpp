@@ -8,6 +8,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/network/DedicatedServer.h"
 #include "net/NetworkClient.h"
+#include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
 
 namespace tdw {
@@ -84,6 +85,33 @@ TEST(DedicatedServer, PrewarmFillsTheObstacleFieldOfEveryMapOnceTheLayoutExists)
   EXPECT_TRUE(server.LogContains("[IsoSeaGrid] 1 engel alanı önceden dolduruldu"));
   auto& field = IsoSeaGrid::GetField(MapGridLayout::Instance()->GetMapBounds(1, 1), ship->PathGridRadius(),
                                      ship->PathGridMask());
+  EXPECT_TRUE(field.Prewarmed());
+}
+
+TEST(DedicatedServer, PrewarmCoversThePlayerShipBeforeAnyoneLogsIn) {
+  engine::World server(Role(true, true));
+  server.EnableLogCapture(true);
+  ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
+  engine::World::Scope scope(server);
+  server.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+  server.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>()->playerPrefab = "Player";
+  auto* sea = server.CreateObject("Sea 1/1")->AddComponent<OnlineSeaMap>();
+  sea->mapNumber = 1;
+  sea->mapLayer = 1;
+  server.CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
+  for (int i = 0; i < 400 && !server.LogContains("engel alanı önceden dolduruldu"); ++i) server.Step(0.016);
+  EXPECT_TRUE(server.LogContains("[IsoSeaGrid] 1 engel alanı önceden dolduruldu")) << "no ship is at sea yet";
+  EXPECT_TRUE(server.FindObjectsOfType<ShipMovement>(true).empty()) << "the template was built elsewhere";
+  float radius = 0;
+  int mask = 0;
+  {
+    engine::World elsewhere(Role(true, true));
+    engine::World::Scope other(elsewhere);
+    auto* mover = elsewhere.Instantiate("Player")->GetComponent<ShipMovement>();
+    radius = mover->PathGridRadius();
+    mask = mover->PathGridMask();
+  }
+  auto& field = IsoSeaGrid::GetField(MapGridLayout::Instance()->GetMapBounds(1, 1), radius, mask);
   EXPECT_TRUE(field.Prewarmed());
 }
 

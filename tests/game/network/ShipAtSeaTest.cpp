@@ -16,6 +16,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/network/DedicatedServer.h"
 #include "game/network/SessionRig.h"
 #include "game/panels/LoginScene.h"
 #include "game/player/ClientLoginData.h"
@@ -58,6 +59,9 @@ struct SeaRig {
     server->RunBootHooks(engine::BootPhase::BeforeSceneLoad);
     if (server->HasScene("Server")) server->LoadSceneImmediate("Server");
     server->RunBootHooks(engine::BootPhase::AfterSceneLoad);
+    // The obstacle-field prewarm (tested on its own) would probe all forty maps for most of
+    // a minute under the sanitizers; routes fill the fields they need as they go.
+    if (auto* boot = server->Find(DedicatedServer::kBootObjectName)) boot->GetComponent<NavGridPrewarmer>()->started = true;
     EXPECT_FALSE(server->QuitRequested());
     EXPECT_TRUE(sm->server().active());
     EXPECT_NE(MapGridLayout::Instance(), nullptr);
