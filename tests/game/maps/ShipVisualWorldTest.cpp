@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "game/combat/ShipExplosionEffect.h"
+#include "game/combat/ShipFireEffect.h"
 #include "game/combat/ShipHitEffect.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/PredictionRig.h"
@@ -31,6 +33,13 @@ void AddShipVisuals(engine::GameObject& g) {
   auto* hit = w.CreateObject("Hit", &g);
   hit->AddComponent<render::SpriteRenderer>()->SetEnabled(false);
   hit->AddComponent<ShipHitEffect>();
+  // The fire effect names a renderer of its own; the explosion uses the one beside it.
+  auto* fire = w.CreateObject("Fire", &g);
+  auto* flames = w.CreateObject("Flames", fire)->AddComponent<render::SpriteRenderer>();
+  fire->AddComponent<ShipFireEffect>()->fireRenderer = flames;
+  auto* boom = w.CreateObject("Explosion", &g);
+  boom->AddComponent<render::SpriteRenderer>();
+  boom->AddComponent<ShipExplosionEffect>();
   w.CreateObject("Nameplate", &g)->AddComponent<WorldNameplateLock>();
   ShipHullSprites::Dress(*g.AddComponent<ShipSpriteController>(), w);
 }
@@ -62,6 +71,7 @@ TEST(ShipVisualWorld, TheObserversCopySailsOnLatticeLinesAboutTheBufferBehindThe
   ASSERT_TRUE(rig.Send(goal, 0));
   const float v = rig.SM(0).GetCurrentMoveSpeed();
   std::vector<double> trailSeconds, serverSeconds;
+  int predictedFacings = 0;
   // The server's path so far: each frame's position and the distance sailed up to it.
   std::vector<std::pair<Vec2, double>> serverPath{{start, 0.0}};
   float worstOff = 0, worstServerOff = 0;
@@ -72,6 +82,16 @@ TEST(ShipVisualWorld, TheObserversCopySailsOnLatticeLinesAboutTheBufferBehindThe
     serverPath.emplace_back(server, serverPath.back().second + Vec2::Distance(server, serverPath.back().first));
     worstOff = std::max(worstOff, OffLattice(shown));
     worstServerOff = std::max(worstServerOff, OffLattice(server));
+    {
+      // The owner's hull follows its own prediction.
+      engine::World::Scope own(rig.client(0));
+      Vec2 dir;
+      if (rig.P(0).TryGetVisualDir(dir)) {
+        const int q = ShipSpriteController::QuadrantForAngle(std::atan2(dir.y, dir.x) * engine::mathf::kRad2Deg);
+        EXPECT_EQ(rig.ClientShip(0)->GetComponent<ShipSpriteController>()->SpriteIndex(), q);
+        ++predictedFacings;
+      }
+    }
     engine::World::Scope s(rig.client(1));
     auto* sync = observed->GetComponent<ShipNetworkSync>();
     if (sync->IsMoving() && Vec2::Distance(server, goal) > 1.5f) {
@@ -95,6 +115,7 @@ TEST(ShipVisualWorld, TheObserversCopySailsOnLatticeLinesAboutTheBufferBehindThe
     if (!sync->IsMoving() && follower->trail.empty() && Vec2::Distance(server, goal) < 0.01f) break;
   }
   ASSERT_GT(trailSeconds.size(), 300u);
+  EXPECT_GT(predictedFacings, 300);
   // The server's own corners are exact to float rounding; the copy keeps to the same lines.
   EXPECT_LT(worstServerOff, 2e-3f);
   EXPECT_LT(worstOff, 1e-2f) << "the copy left the lattice";
@@ -112,7 +133,6 @@ TEST(ShipVisualWorld, TheObserversCopySailsOnLatticeLinesAboutTheBufferBehindThe
   // At the stop the trail is sailed out onto the server's last position.
   EXPECT_LT(Vec2::Distance(observed->transform().position().xy(), rig.SM(0).ServerBasePos()), 1e-5f);
   EXPECT_LT(Vec2::Distance(observed->transform().position().xy(), goal), 0.01f);
-  // The owner's hull follows its own prediction.
   engine::World::Scope s(rig.client(0));
   Vec2 dir;
   EXPECT_FALSE(rig.ClientShip(0)->GetComponent<ShipRemoteFollower>()->TryGetVisualDir(dir));
@@ -136,7 +156,12 @@ TEST(ShipVisualWorld, DistanceFadeAtTheEdgeOfTheLocalPlayersSight) {
   auto* plate = other->FindChild("Nameplate");
   auto* stats = other->GetComponent<PlayerStatsOnline>();
   ASSERT_NE(hull->sprite, nullptr) << "the default hull pictures are in the data";
-  hit->SetEnabled(false);  // no hit showing (the spawn's dead-state refresh switched every renderer on)
+  auto* flames = other->FindChild("Fire/Flames")->GetComponent<render::SpriteRenderer>();
+  auto* boom = other->FindChild("Explosion")->GetComponent<render::SpriteRenderer>();
+  // No hit, fire or explosion showing (the spawn's dead-state refresh switched every renderer on).
+  hit->SetEnabled(false);
+  flames->SetEnabled(false);
+  boom->SetEnabled(false);
 
   struct Case {
     float distance;
@@ -156,6 +181,8 @@ TEST(ShipVisualWorld, DistanceFadeAtTheEdgeOfTheLocalPlayersSight) {
       EXPECT_NEAR(hull->color.a, c.alpha, 0.005f);
     }
     EXPECT_FALSE(hit->enabled()) << "the hit effect keeps the state its effect gave it";
+    EXPECT_FALSE(flames->enabled());
+    EXPECT_FALSE(boom->enabled());
   }
   EXPECT_EQ(stats->clientHpBarRedraws, redrawsBefore + 1) << "once, on coming back from 0";
   // The own ship is always fully shown.

@@ -8,6 +8,7 @@
 
 #include "game/maps/ShipVisualFixture.h"
 #include "game/maps/ShipWake.h"
+#include "game/player/MobileSession.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/SeaVisualMode.h"
 
@@ -103,6 +104,19 @@ TEST(ShipWake, SailingIn3DLeavesFoamAndAJumpLeavesNoStreak) {
   // Standing still: the smoothed speed decays and the wake stops.
   for (int i = 0; i < 60; ++i) w.Step(kDt);
   EXPECT_EQ(ParticlesNear(ps, ship.go->transform().position().xy(), 3), 0);
+}
+
+TEST(ShipWake, APhoneHoldsAtMost400Particles) {
+  engine::World w;
+  MobileSession::StateOf(w).mobilePlatform = true;
+  SeaVisualMode::Set3DIn(w, true);
+  test::HullSprites s;
+  auto ship = MakePlayerShip(w, s, {0, 0});
+  w.Step(kDt);
+  Sail(w, ship.go, {0.25f, 0}, 10);
+  auto* ps = ShipWake::SharedSystem(w);
+  ASSERT_NE(ps, nullptr);
+  EXPECT_EQ(ps->maxParticles, ShipWake::MobileMaxParticles);
 }
 
 TEST(ShipWake, NothingWithoutThe3DLookOrOnAHeadlessWorld) {
