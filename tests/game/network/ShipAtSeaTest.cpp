@@ -236,15 +236,15 @@ TEST(ShipAtSea, ALoggedInShipIsPlacedSailsIsSeenByOthersAndComesBackWhereItWasSa
            Vec2::Distance(SeaRig::Pos(seen), SeaRig::Base(ship)) < 0.05f;
   }, 20));
   EXPECT_TRUE(sawItMove);
-  const Vec2 left = SeaRig::Base(ship);
+  const Vec2 sailed = SeaRig::Base(ship);
 
   // The other player cannot steer it: only the owner's commands reach a ship.
   {
     engine::World::Scope scope(*b.world);
-    seen->GetComponent<ShipMovement>()->CmdMoveToWorld(engine::Vec3{start.x, start.y, 0}, left, uint16_t{99});
+    seen->GetComponent<ShipMovement>()->CmdMoveToWorld(engine::Vec3{start.x, start.y, 0}, sailed, uint16_t{99});
   }
   rig.Step(30);
-  EXPECT_EQ(SeaRig::Base(ship), left);
+  EXPECT_EQ(SeaRig::Base(ship), sailed);
 
   // Ships on different maps are not sent to each other.
   {
@@ -257,6 +257,53 @@ TEST(ShipAtSea, ALoggedInShipIsPlacedSailsIsSeenByOthersAndComesBackWhereItWasSa
   ASSERT_TRUE(rig.StepUntil([&] { return !rig.Seen(b, a) && !rig.Seen(a, b); }, 5))
       << "each client keeps only its own map's ships";
   EXPECT_NE(rig.Own(b), nullptr) << "the own ship stays";
+
+  // The ship's hit points answer the mover: a sunk ship takes no move command.
+  auto* stats = ship->GetComponent<PlayerStatsOnline>();
+  stats->isDead = true;
+  {
+    engine::World::Scope scope(*a.world);
+    own->GetComponent<ShipMovement>()->CmdMoveToWorld(engine::Vec3{start.x, start.y, 0}, sailed, uint16_t{100});
+  }
+  rig.Step(30);
+  EXPECT_EQ(SeaRig::Base(ship), sailed) << "a sunk ship stays put";
+  stats->isDead = false;
+
+  // The map change works on the real ship; fresh damage keeps it from leaving a PvP map for
+  // a PvE one, and once the fight is 10 s old it may.
+  Vec2 edge{};
+  {
+    engine::World::Scope scope(*rig.server);
+    const MapBox b3 = rig.Bounds(3, 1);
+    for (float x = 20; x < 110 && edge == Vec2{}; x += 1.5f) {
+      const Vec2 p = b3.min().xy() + Vec2{x, 0.6f};
+      if (!WorldBlocker::IsBlocked(p, 1.0f)) edge = p;
+    }
+    ASSERT_NE(edge, Vec2{});
+    ship->GetComponent<MapLocationOnline>()->ServerSetMap(3, 1);
+    ship->GetComponent<ShipMovement>()->ServerClearTargetPosition({edge.x, edge.y, 0});
+    EXPECT_GT(stats->ServerTakeDamage(10), 0);
+  }
+  auto press = [&] {
+    engine::World::Scope scope(*a.world);
+    own->GetComponent<MapTransitionOnline>()->CmdChangeMap();
+  };
+  rig.Step(70);
+  press();
+  rig.Step(10);
+  EXPECT_EQ(ship->GetComponent<MapLocationOnline>()->MapCode(), "3/1");
+  ASSERT_FALSE(own->GetComponent<MapTransitionOnline>()->clientNotices.empty());
+  EXPECT_EQ(own->GetComponent<MapTransitionOnline>()->clientNotices.back(),
+            "Aktif savaş esnasında PVE haritasına geçemezsin!");
+  rig.Step(static_cast<int>(10 / rig.dt));
+  press();
+  ASSERT_TRUE(rig.StepUntil([&] {
+    return own->GetComponent<MapLocationOnline>()->MapCode() == "1/1" && rig.Idle(own) &&
+           Vec2::Distance(SeaRig::Pos(own), SeaRig::Base(ship)) < 0.01f;
+  }, 5));
+  EXPECT_EQ(ship->GetComponent<MapLocationOnline>()->MapCode(), "1/1");
+  EXPECT_TRUE(Inside(rig.Bounds(1, 1), SeaRig::Base(ship), 0));
+  const Vec2 left = SeaRig::Base(ship);
 
   // Logging out saves the ship; once its offline stay ends it is gone, and the next login
   // puts it back on its map where it was.
