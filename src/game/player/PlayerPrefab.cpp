@@ -62,6 +62,12 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerRepairOnline>();
   g->AddComponent<PlayerLevelOnline>();
   g->AddComponent<MapTransitionOnline>();
+  // What clients show of the ship: the owner's prediction, the others' smoothing, the hull
+  // sprite with its facing (and the wake it brings). All of it stays idle on the server.
+  g->AddComponent<ShipLocalPrediction>();
+  g->AddComponent<ShipRemoteFollower>();
+  world.CreateObject("Hull", g)->AddComponent<render::SpriteRenderer>();
+  ShipHullSprites::Dress(*g->AddComponent<ShipSpriteController>(), world);
   return g;
 }
 }  // namespace

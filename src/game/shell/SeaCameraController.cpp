@@ -254,9 +254,22 @@ void SeaCameraController::Update() {
   ClampToMap();
 }
 
-void SeaCameraController::LateUpdate() {
-  if (DedicatedServer::Active()) return;
-  ClampToMap();
+// The view is clamped once more after all other updates of the frame. Ships move in their
+// late updates (the own ship's prediction, the others' smoothing), which may run after this
+// controller's, so the clamp is a hook at the end of the frame rather than a late update.
+void SeaCameraController::OnEnable() {
+  if (afterUpdatesHook_) return;
+  engine::Handle<SeaCameraController> self(this);
+  afterUpdatesHook_ = world().AddFrameHook(engine::FramePhase::Late, [self] {
+    SeaCameraController* c = self.Get();
+    if (c && c->isActiveAndEnabled() && !DedicatedServer::Active()) c->ClampToMap();
+  });
+}
+
+void SeaCameraController::OnDisable() {
+  if (!afterUpdatesHook_) return;
+  world().RemoveFrameHook(afterUpdatesHook_);
+  afterUpdatesHook_ = 0;
 }
 
 }  // namespace tdw

@@ -88,7 +88,8 @@ class SeaCameraController : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void LateUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void FindLocalPlayer();
@@ -98,6 +99,8 @@ class SeaCameraController : public engine::Component {
   void ListenToSlider();
 
   engine::Handle<ui::Slider> listenedSlider_;
+  // The clamp after every other update of the frame, the ships' late moves included.
+  uint64_t afterUpdatesHook_ = 0;
 };
 
 }  // namespace tdw
