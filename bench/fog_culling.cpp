@@ -25,21 +25,7 @@
 #include "render/Screen.h"
 #include "render/SpriteRenderer.h"
 
-// The counting operator new below pairs malloc with free on purpose; GCC's check cannot
-// see that once it inlines them into static initialisers.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -130,10 +116,10 @@ void BM_CullingFrame2000(benchmark::State& state) {
     // The own ship drifts, so objects cross the edge now and then.
     phase += 0.01f;
     sea->ownShip->transform().SetPosition({3 * std::sin(phase), 3 * std::cos(phase), 0});
-    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    const int64_t before = tdw::bench::AllocationCount();
     manager->Frame();
     for (auto* c : cullers) c->Frame();
-    allocs += g_allocations.load(std::memory_order_relaxed) - before;
+    allocs += tdw::bench::AllocationCount() - before;
     ++frames;
   }
   for (auto* c : cullers) hidden += c->hidden() ? 1 : 0;
@@ -175,14 +161,14 @@ void FogFrame(benchmark::State& state, bool moving) {
       sea->ownShip->transform().SetPosition({x, 0, 0});
       cam->transform().SetPosition({x, 0, -10});
     }
-    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    const int64_t before = tdw::bench::AllocationCount();
     fog->Frame();
     tdw::engine::Vec3 corners[4];
     fog->meshRenderer()->WorldCorners(corners);
     Vec2 a = cam->WorldToScreenPoint(corners[0]), b = cam->WorldToScreenPoint(corners[2]);
     tdw::render::Rect drawn;
     benchmark::DoNotOptimize(effect->Prepare(*fog->material(), *cam, tdw::render::Rect::MinMax(a.x, a.y, b.x, b.y), drawn));
-    allocs += g_allocations.load(std::memory_order_relaxed) - before;
+    allocs += tdw::bench::AllocationCount() - before;
     ++frames;
   }
   state.counters["mask_rebuilds_per_frame"] =

@@ -176,17 +176,7 @@ BENCHMARK(BM_PlainAStarLongestCrossing)->Unit(benchmark::kMicrosecond);
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -226,9 +216,9 @@ void BM_MovementTick1000Ships(benchmark::State& state) {
   int64_t allocs = 0;
   int64_t ticks = 0;
   for (auto _ : state) {
-    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    const int64_t before = tdw::bench::AllocationCount();
     for (tdw::ShipMovement* s : ships) s->ServerFixedStep(tdw::ShipMovement::FixedDeltaTime);
-    allocs += g_allocations.load(std::memory_order_relaxed) - before;
+    allocs += tdw::bench::AllocationCount() - before;
     ++ticks;
   }
   state.counters["allocs_per_tick"] = ticks ? static_cast<double>(allocs) / static_cast<double>(ticks) : 0;

@@ -29,21 +29,7 @@
 #include "net/NetworkServer.h"
 #include "render/SpriteRenderer.h"
 
-// The counting operator new below pairs malloc with free on purpose; GCC's check cannot
-// see that once it inlines them into static initialisers.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
@@ -153,11 +139,11 @@ void BM_ClientFrameOwnShipAnd200Others(benchmark::State& state) {
   int64_t allocs = 0, frames = 0;
   for (auto _ : state) {
     sea->ServerStep();
-    const int64_t before = g_allocations.load(std::memory_order_relaxed);
+    const int64_t before = tdw::bench::AllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     sea->client.Step(kDt);
     const auto t1 = std::chrono::steady_clock::now();
-    allocs += g_allocations.load(std::memory_order_relaxed) - before;
+    allocs += tdw::bench::AllocationCount() - before;
     ++frames;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }

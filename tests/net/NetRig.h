@@ -11,6 +11,7 @@
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkManager.h"
+#include "support/TestNetworkManager.h"
 
 namespace tdw::net::test {
 
@@ -114,11 +115,7 @@ struct NetRig {
   }
   TestManager* AddManager(engine::World& w) {
     RegisterTestPrefabs(w);
-    auto* m = w.CreateObject("NetworkManager")->AddComponent<TestManager>();
-    m->transport = transport;
-    m->playerPrefab = "TestShip";
-    m->networkAddress = "server";
-    return m;
+    return tdw::test::AddTestNetworkManager<TestManager>(w, transport, "TestShip");
   }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {

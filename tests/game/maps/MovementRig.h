@@ -18,6 +18,7 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
+#include "support/TestNetworkManager.h"
 
 namespace tdw::test {
 
@@ -39,15 +40,22 @@ class TestShipStatus : public engine::Component, public ShipStatusSource {
 
 using ShipSetup = std::function<void(engine::GameObject&)>;
 
+// What every test ship is: networked, on map 1/1, with its synchronised visual state and
+// its mover, in the player template's order.
+inline engine::GameObject* MakeMapShip(engine::World& world, const char* name) {
+  auto* g = world.CreateObject(name);
+  g->AddComponent<net::NetworkIdentity>();
+  auto* loc = g->AddComponent<MapLocationOnline>();
+  loc->mapNumber = 1;
+  loc->mapLayer = 1;
+  g->AddComponent<ShipNetworkSync>();
+  g->AddComponent<ShipMovement>();
+  return g;
+}
+
 inline void RegisterShipPrefab(engine::World& w, ShipSetup extra) {
   w.RegisterPrefab("Ship", [extra](engine::World& world) {
-    auto* g = world.CreateObject("Ship");
-    g->AddComponent<net::NetworkIdentity>();
-    auto* loc = g->AddComponent<MapLocationOnline>();
-    loc->mapNumber = 1;
-    loc->mapLayer = 1;
-    g->AddComponent<ShipNetworkSync>();
-    g->AddComponent<ShipMovement>();
+    auto* g = MakeMapShip(world, "Ship");
     g->AddComponent<TestShipStatus>();
     g->AddComponent<PlayerStatsOnline>();
     if (extra) extra(*g);
@@ -55,13 +63,8 @@ inline void RegisterShipPrefab(engine::World& w, ShipSetup extra) {
   });
   // A computer ship: the mover without a player's connection.
   w.RegisterPrefab("Npc", [](engine::World& world) {
-    auto* g = world.CreateObject("Npc");
-    g->AddComponent<net::NetworkIdentity>();
-    auto* loc = g->AddComponent<MapLocationOnline>();
-    loc->mapNumber = 1;
-    loc->mapLayer = 1;
-    g->AddComponent<ShipNetworkSync>();
-    g->AddComponent<ShipMovement>()->isNpc = true;
+    auto* g = MakeMapShip(world, "Npc");
+    g->GetComponent<ShipMovement>()->isNpc = true;
     return g;
   });
 }
@@ -97,12 +100,7 @@ struct MovementRig {
   }
   net::NetworkManager* AddManager(engine::World& w, ShipSetup extra) {
     RegisterShipPrefab(w, extra);
-    engine::World::Scope s(w);
-    auto* m = w.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
-    m->transport = transport;
-    m->playerPrefab = "Ship";
-    m->networkAddress = "server";
-    return m;
+    return AddTestNetworkManager(w, transport, "Ship");
   }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {

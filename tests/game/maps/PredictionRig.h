@@ -12,6 +12,7 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapsFixture.h"
+#include "game/maps/MovementRig.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
@@ -24,6 +25,7 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
+#include "support/TestNetworkManager.h"
 
 namespace tdw::test {
 
@@ -31,13 +33,7 @@ using PredictShipSetup = std::function<void(engine::GameObject&)>;
 
 inline void RegisterPredictedShip(engine::World& w, PredictShipSetup extra) {
   w.RegisterPrefab("Ship", [extra](engine::World& world) {
-    auto* g = world.CreateObject("Ship");
-    g->AddComponent<net::NetworkIdentity>();
-    auto* loc = g->AddComponent<MapLocationOnline>();
-    loc->mapNumber = 1;
-    loc->mapLayer = 1;
-    g->AddComponent<ShipNetworkSync>();
-    g->AddComponent<ShipMovement>();
+    auto* g = MakeMapShip(world, "Ship");
     g->AddComponent<PlayerStatsOnline>();
     g->AddComponent<PlayerFreezeEffectOnline>();
     g->AddComponent<PlayerDizzyEffectOnline>();
@@ -83,12 +79,7 @@ struct PredictionRig {
   }
   net::NetworkManager* AddManager(engine::World& w, PredictShipSetup extra) {
     RegisterPredictedShip(w, extra);
-    engine::World::Scope s(w);
-    auto* m = w.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
-    m->transport = transport;
-    m->playerPrefab = "Ship";
-    m->networkAddress = "server";
-    return m;
+    return AddTestNetworkManager(w, transport, "Ship");
   }
   engine::World& client(int i = 0) { return *clients[static_cast<size_t>(i)]; }
   // One frame of every world; after each client frame `perClientFrame` may look at it.

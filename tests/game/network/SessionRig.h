@@ -21,6 +21,7 @@
 #include "net/NetworkServer.h"
 #include "support/StepUntil.h"
 #include "support/TempDir.h"
+#include "support/TestNetworkManager.h"
 
 namespace tdw::test {
 
@@ -89,12 +90,7 @@ struct SessionRig {
   }
 
   TidewatchNetworkManager* AddManager(engine::World& w) {
-    engine::World::Scope scope(w);
-    auto* m = w.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
-    m->transport = transport;
-    m->playerPrefab = "Player";
-    m->networkAddress = "server";
-    return m;
+    return AddTestNetworkManager<TidewatchNetworkManager>(w, transport, "Player");
   }
 
   struct Client {

@@ -21,6 +21,7 @@
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
 #include "support/TempDir.h"
+#include "support/TestNetworkManager.h"
 
 namespace tdw::test {
 
@@ -129,11 +130,7 @@ class PlayerWorld {
  private:
   net::NetworkManager* AddManager(engine::World& w) {
     w.RegisterPrefab("Player", &MakePlayerPrefab);
-    auto* m = w.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
-    m->transport = transport_;
-    m->networkAddress = "server";
-    m->playerPrefab = "Player";
-    return m;
+    return test::AddTestNetworkManager(w, transport_, "Player");
   }
   void StartServer() {
     engine::WorldOptions o;

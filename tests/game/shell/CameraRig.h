@@ -25,6 +25,7 @@
 #include "render/Camera.h"
 #include "render/Graphics.h"
 #include "render/Input.h"
+#include "support/TestNetworkManager.h"
 
 namespace tdw::test {
 
@@ -68,12 +69,7 @@ struct CameraRig {
   }
 
   TidewatchNetworkManager* Manager(engine::World& w) {
-    engine::World::Scope scope(w);
-    auto* m = w.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
-    m->transport = transport;
-    m->playerPrefab = "CameraShip";
-    m->networkAddress = "server";
-    return m;
+    return AddTestNetworkManager<TidewatchNetworkManager>(w, transport, "CameraShip");
   }
 
   // A client process: the game scene, then the connection and the login of account 7.

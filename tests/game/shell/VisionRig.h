@@ -16,6 +16,7 @@
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
 #include "render/SpriteRenderer.h"
+#include "support/TestNetworkManager.h"
 
 namespace tdw::test {
 
@@ -78,12 +79,7 @@ struct VisionRig {
   }
   net::NetworkManager* AddManager(engine::World& w) {
     RegisterVisionShip(w);
-    engine::World::Scope s(w);
-    auto* m = w.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
-    m->transport = transport;
-    m->playerPrefab = "Ship";
-    m->networkAddress = "server";
-    return m;
+    return AddTestNetworkManager(w, transport, "Ship");
   }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {

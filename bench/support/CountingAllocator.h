@@ -1,0 +1,26 @@
+#pragma once
+// Counts the program's heap allocations, so a benchmark can report what its measured loop
+// allocates. Replaces the global operator new: include it from exactly one source file of a
+// benchmark program.
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+// The counting operator new pairs malloc with free on purpose; GCC's check cannot see that
+// once it inlines them into static initialisers.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace tdw::bench {
+inline std::atomic<int64_t> g_allocations{0};
+// Allocations since the program started.
+inline int64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+}  // namespace tdw::bench
+
+void* operator new(std::size_t n) {
+  tdw::bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
