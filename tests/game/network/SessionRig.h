@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -53,6 +54,8 @@ class ScriptedWebsite {
     });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
+    // A stop before the loop runs would be missed and the join would hang.
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~ScriptedWebsite() {
     server.stop();
