@@ -56,7 +56,8 @@ TEST(GameSceneRender, SeaUnderTheFogWithAndWithoutAFrame) {
   ASSERT_LT(ship.x, full->width());
   ASSERT_GT(ship.y, 0);
   ASSERT_LT(ship.y, full->height());
-  const float clear = Brightness(full->GetPixel32(static_cast<int>(ship.x), static_cast<int>(ship.y)));
+  // Open sea beside the ship (the hull itself sits on the centre).
+  const float clear = Brightness(full->GetPixel32(static_cast<int>(ship.x) + 80, static_cast<int>(ship.y)));
   const float fogged = Brightness(full->GetPixel32(20, 20));
   EXPECT_GT(clear, fogged + 0.05f) << "a clear circle around the ship, fog at the edge of the view";
 
@@ -76,8 +77,11 @@ TEST(GameSceneRender, SeaUnderTheFogWithAndWithoutAFrame) {
   EXPECT_LT(view.width, framed->width());
   const Vec2 shipFramed = cam.WorldToScreenPoint(rig.ClientShip()->transform().position());
   EXPECT_TRUE(view.Contains(shipFramed)) << "the camera keeps the ship in its framed view";
-  const render::Color32 atShip = framed->GetPixel32(static_cast<int>(shipFramed.x), static_cast<int>(shipFramed.y));
-  EXPECT_NEAR(Brightness(atShip), clear, 0.05f);
+  const render::Color32 besideShip =
+      framed->GetPixel32(static_cast<int>(shipFramed.x) + 40, static_cast<int>(shipFramed.y));
+  EXPECT_NEAR(Brightness(besideShip), clear, 0.05f) << "the clear circle in the framed view";
+  EXPECT_LT(Brightness(framed->GetPixel32(static_cast<int>(view.x) + 10, static_cast<int>(view.y) + 10)), clear - 0.05f)
+      << "and the fog at its edge";
 }
 
 }  // namespace
