@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/maps/MapTransitionOnline.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldMapData.h"
 #include "game/network/SessionRig.h"
 #include "game/panels/LoginScene.h"
@@ -30,19 +27,6 @@
 namespace tdw::test {
 
 using engine::Vec2;
-
-// The player object with what a ship at sea carries.
-inline void RegisterCameraShip(engine::World& w) {
-  w.RegisterPrefab("CameraShip", [](engine::World& world) {
-    engine::GameObject* g = world.Instantiate("Player");
-    if (!g->GetComponent<MapLocationOnline>()) g->AddComponent<MapLocationOnline>();
-    if (!g->GetComponent<ShipNetworkSync>()) g->AddComponent<ShipNetworkSync>();
-    if (!g->GetComponent<ShipMovement>()) g->AddComponent<ShipMovement>();
-    if (!g->GetComponent<PlayerLevelOnline>()) g->AddComponent<PlayerLevelOnline>();
-    if (!g->GetComponent<MapTransitionOnline>()) g->AddComponent<MapTransitionOnline>();
-    return g;
-  });
-}
 
 struct CameraRig {
   TempDir serverDir, clientDir;
@@ -63,13 +47,12 @@ struct CameraRig {
     server = std::make_unique<engine::World>(so);
     server->EnableLogCapture(true);
     EXPECT_TRUE(EnsureWorldMaps(*server));
-    RegisterCameraShip(*server);
     engine::World::Scope scope(*server);
     Manager(*server)->StartServer();
   }
 
   TidewatchNetworkManager* Manager(engine::World& w) {
-    return AddTestNetworkManager<TidewatchNetworkManager>(w, transport, "CameraShip");
+    return AddTestNetworkManager<TidewatchNetworkManager>(w, transport, "Player");
   }
 
   // A client process: the game scene, then the connection and the login of account 7.
@@ -89,7 +72,6 @@ struct CameraRig {
     client->RunBootHooks(engine::BootPhase::AfterSceneLoad);
     EXPECT_TRUE(client->LoadSceneImmediate(kGameSceneName));
     EXPECT_TRUE(MapGridLayout::Instance()) << "the game scene has the world's maps";
-    RegisterCameraShip(*client);
     auto* data = client->CreateObject("Login")->AddComponent<ClientLoginData>();
     data->playerName = "Captain";
     data->token = "good-7";

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "game/maps/MapTransitionOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/CameraRig.h"
 #include "ui/Slider.h"
