@@ -26,6 +26,7 @@
 #include "render/SpriteRenderer.h"
 
 #include "support/CountingAllocator.h"
+#include "support/ServerClientPair.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ using tdw::engine::World;
 
 // A server and a client over the in-memory transport; the client's own ship at the origin
 // and `others` ships spread over a 120 x 120 box around it (a few in sight, most not).
-struct Sea {
-  std::shared_ptr<tdw::net::MemoryNetwork> net = std::make_shared<tdw::net::MemoryNetwork>();
-  std::shared_ptr<tdw::net::MemoryTransport> transport = std::make_shared<tdw::net::MemoryTransport>(net);
-  World server{{.name = "server", .batchMode = true, .noGraphics = true}};
-  World client{{.name = "client"}};
+struct Sea : tdw::bench::ServerClientPair {
   tdw::engine::GameObject* ownShip = nullptr;
 
   static void RegisterShip(World& w) {
@@ -52,16 +49,7 @@ struct Sea {
     });
   }
   explicit Sea(int others) {
-    for (World* w : {&server, &client}) {
-      RegisterShip(*w);
-      World::Scope s(*w);
-      auto* m = w->CreateObject("NetworkManager")->AddComponent<tdw::net::NetworkManager>();
-      m->transport = transport;
-      m->playerPrefab = "Ship";
-      m->networkAddress = "server";
-      if (w == &server) m->StartServer();
-      else m->StartClient();
-    }
+    Start(RegisterShip, "Ship");
     Step(10);
     {
       World::Scope s(server);

@@ -45,6 +45,18 @@ struct MapsWorld {
   }
   Vec2 From() const { return bounds.min().xy() + Vec2{1.5f, 1.5f}; }
   Vec2 To() const { return bounds.max().xy() - Vec2{1.5f, 1.5f}; }
+  // A fully probed field and the nodes of the longest crossing, corner to corner.
+  struct Crossing {
+    std::unique_ptr<IsoSeaGrid::Field> field;
+    IsoNode start, goal;
+  };
+  Crossing LongestCrossing() {
+    Crossing c{Field(), {}, {}};
+    c.field->PrewarmStep(1 << 30);
+    IsoSeaGrid::NearestFreeNode(*c.field, From(), 18, c.start);
+    IsoSeaGrid::NearestFreeNode(*c.field, To(), 23, c.goal);
+    return c;
+  }
 };
 
 MapsWorld& Maps() {
@@ -144,11 +156,9 @@ bool PlainAStar(IsoSeaGrid::Field& f, IsoNode s, IsoNode g, std::vector<IsoNode>
 void BM_PlainAStarLongestCrossing(benchmark::State& state) {
   MapsWorld& m = Maps();
   tdw::engine::World::Scope scope(*m.world);
-  auto f = m.Field();
-  f->PrewarmStep(1 << 30);
-  IsoNode s, g;
-  IsoSeaGrid::NearestFreeNode(*f, m.From(), 18, s);
-  IsoSeaGrid::NearestFreeNode(*f, m.To(), 23, g);
+  auto crossing = m.LongestCrossing();
+  auto& f = crossing.field;
+  const IsoNode s = crossing.start, g = crossing.goal;
   std::vector<IsoNode> path;
   std::vector<double> us;
   for (auto _ : state) {
@@ -232,11 +242,9 @@ namespace {
 void BM_RoutePartsLongestCrossing(benchmark::State& state) {
   MapsWorld& m = Maps();
   tdw::engine::World::Scope scope(*m.world);
-  auto f = m.Field();
-  f->PrewarmStep(1 << 30);
-  IsoNode s, g;
-  IsoSeaGrid::NearestFreeNode(*f, m.From(), 18, s);
-  IsoSeaGrid::NearestFreeNode(*f, m.To(), 23, g);
+  auto crossing = m.LongestCrossing();
+  auto& f = crossing.field;
+  const IsoNode s = crossing.start, g = crossing.goal;
   std::vector<IsoNode> path, out;
   bool reached = false;
   for (auto _ : state) {

@@ -30,6 +30,7 @@
 #include "render/SpriteRenderer.h"
 
 #include "support/CountingAllocator.h"
+#include "support/ServerClientPair.h"
 
 namespace {
 
@@ -55,11 +56,7 @@ void RegisterShip(World& w) {
   });
 }
 
-struct Sea {
-  std::shared_ptr<tdw::net::MemoryNetwork> net = std::make_shared<tdw::net::MemoryNetwork>();
-  std::shared_ptr<tdw::net::MemoryTransport> transport = std::make_shared<tdw::net::MemoryTransport>(net);
-  World server{{.name = "server", .batchMode = true, .noGraphics = true}};
-  World client{{.name = "client"}};
+struct Sea : tdw::bench::ServerClientPair {
   std::vector<tdw::ShipMovement*> others;  // the server's copies
   std::vector<Vec2> homes;                 // each sails between its home and a point beside it
   std::vector<uint8_t> outward;
@@ -70,16 +67,7 @@ struct Sea {
 
   explicit Sea(int count) {
     tdw::SeaVisualMode::Set3DIn(client, true);
-    for (World* w : {&server, &client}) {
-      RegisterShip(*w);
-      World::Scope s(*w);
-      auto* m = w->CreateObject("NetworkManager")->AddComponent<tdw::net::NetworkManager>();
-      m->transport = transport;
-      m->playerPrefab = "Ship";
-      m->networkAddress = "server";
-      if (w == &server) m->StartServer();
-      else m->StartClient();
-    }
+    Start(RegisterShip, "Ship");
     Step(10);
     {
       World::Scope s(server);

@@ -17,10 +17,28 @@ inline std::atomic<int64_t> g_allocations{0};
 inline int64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 }  // namespace tdw::bench
 
+// Every plain form is replaced, nothrow and array ones included: a form left to the library
+// (or to a sanitizer) would hand its memory to the free below.
+namespace tdw::bench {
+inline void* CountedAlloc(std::size_t n) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+}  // namespace tdw::bench
+
 void* operator new(std::size_t n) {
-  tdw::bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
+  if (void* p = tdw::bench::CountedAlloc(n)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) {
+  if (void* p = tdw::bench::CountedAlloc(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return tdw::bench::CountedAlloc(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return tdw::bench::CountedAlloc(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }

@@ -18,6 +18,20 @@ render::ParticleSystem* MakeSystem(engine::World& w) {
   auto* ps = go->AddComponent<render::ParticleSystem>();
   return ps;
 }
+
+// A 200 x 200 headless frame with a black camera showing 1 unit as 100 pixels.
+render::Graphics* OpenView(engine::World& w) {
+  render::GraphicsOptions go;
+  go.width = 200;
+  go.height = 200;
+  go.headless = true;
+  auto* g = render::Graphics::Open(w, go);
+  if (!g) return nullptr;
+  auto* cam = w.CreateObject("Cam")->AddComponent<render::Camera>();
+  cam->orthographicSize = 1;
+  cam->backgroundColor = Color::Black();
+  return g;
+}
 }  // namespace
 
 TEST(EffectsTest, ParticlesAreEmittedByRateAndBurstAndDie) {
@@ -88,15 +102,8 @@ TEST(EffectsTest, HeadlessWorldsDoNotSimulate) {
 
 TEST(EffectsTest, TrailsKeepRecentPointsAndAreDrawn) {
   engine::World w;
-  render::GraphicsOptions go;
-  go.width = 200;
-  go.height = 200;
-  go.headless = true;
-  auto* g = render::Graphics::Open(w, go);
+  auto* g = OpenView(w);
   ASSERT_NE(g, nullptr);
-  auto* cam = w.CreateObject("Cam")->AddComponent<render::Camera>();
-  cam->orthographicSize = 1;  // 100 pixels per unit
-  cam->backgroundColor = Color::Black();
   auto* ship = w.CreateObject("Ship");
   ship->transform().localPosition = {-0.8f, 0, 0};
   auto* trail = ship->AddComponent<render::TrailRenderer>();
@@ -192,15 +199,8 @@ TEST(EffectsTest, HandEmittedParticlesKeepTheirValuesAndFollowTheLifeCurves) {
 
 TEST(EffectsTest, LifeCurvesShapeWhatIsDrawn) {
   engine::World w;
-  render::GraphicsOptions go;
-  go.width = 200;
-  go.height = 200;
-  go.headless = true;
-  auto* g = render::Graphics::Open(w, go);
+  auto* g = OpenView(w);
   ASSERT_NE(g, nullptr);
-  auto* cam = w.CreateObject("Cam")->AddComponent<render::Camera>();
-  cam->orthographicSize = 1;  // 100 pixels per unit
-  cam->backgroundColor = Color::Black();
   auto* ps = MakeSystem(w);
   ps->emissionEnabled = false;
   ps->sprite = render::Sprite::Whole(render::Texture::White());

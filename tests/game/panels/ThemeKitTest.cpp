@@ -27,6 +27,7 @@
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "game/network/HostWorld.h"
 
 namespace tdw {
 namespace {
@@ -314,15 +315,10 @@ TEST(ThemeKitBalance, MinusOneWithoutALocalPlayer) {
 
 TEST(ThemeKitBalance, ReadsTheLocalWalletAndCookiesOnlyWhileTheWinterEventRuns) {
   test::TempDir dir;
-  engine::WorldOptions o;
-  o.name = "host";
-  o.persistentDataPath = dir.path();
-  engine::World host(o);
+  auto hostWorld = test::MakeHostWorld(dir.path());
+  engine::World& host = *hostWorld;
   engine::World::Scope scope(host);
-  auto* m = host.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
-  m->transport = std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
-  m->playerPrefab = "Player";
-  ASSERT_TRUE(m->StartHost());
+  ASSERT_NE(test::StartTestHost(host), nullptr);
   for (int i = 0; i < 20 && !net::NetworkClient::For(host).localPlayer(); ++i) host.Step(1.0 / 60);
   auto* local = net::NetworkClient::For(host).localPlayer();
   ASSERT_NE(local, nullptr);

@@ -8,6 +8,7 @@
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/network/SessionRig.h"
+#include "game/network/HostWorld.h"
 
 namespace tdw {
 namespace {
@@ -157,15 +158,10 @@ TEST(PlayerIdentityOnline, TestBotsLogInOnlyUnderLoadTestAndAfterTheLatency) {
 
 TEST(PlayerIdentityOnline, TheHostsOwnConnectionLogsInAsTheHostAccount) {
   test::TempDir dir;
-  engine::WorldOptions o;
-  o.name = "host";
-  o.persistentDataPath = dir.path();
-  engine::World host(o);
+  auto hostWorld = test::MakeHostWorld(dir.path());
+  engine::World& host = *hostWorld;
   engine::World::Scope scope(host);
-  auto* m = host.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
-  m->transport = std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
-  m->playerPrefab = "Player";
-  ASSERT_TRUE(m->StartHost());
+  ASSERT_NE(test::StartTestHost(host), nullptr);
   for (int i = 0; i < 10; ++i) host.Step(1.0 / 60);
   auto players = host.FindObjectsOfType<PlayerIdentityOnline>();
   ASSERT_EQ(players.size(), 1u);
