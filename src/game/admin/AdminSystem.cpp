@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/common/ServerGuard.h"
 #include "game/player/LoginRules.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "net/NetworkIdentity.h"
@@ -15,10 +16,7 @@ namespace tdw {
 using engine::Log;
 
 void AdminSystem::ServerCheckAdmin(int accountId) {
-  if (!net::NetworkServer::Active()) {
-    Log::Warning("[AdminSystem] ServerCheckAdmin: sunucu çalışmıyor, işlem yapılmadı.");
-    return;
-  }
+  if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerCheckAdmin")) return;
   role = StaffRole::Player;
   if (accountId < 1) return;
   int64_t banUntil = PlayerSaveUtility::LoadLong(accountId, "StaffBanUntil", 0);

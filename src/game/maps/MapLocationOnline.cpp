@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/common/ServerGuard.h"
 #include "game/events/EventNpcManager.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapGridLayout.h"
@@ -37,10 +38,7 @@ bool MapLocationOnline::LimitMapId(int& n, int& l) {
 }
 
 void MapLocationOnline::ServerSetMap(int number, int layer) {
-  if (!isServer()) {
-    engine::Log::Warning("[MapLocationOnline] ServerSetMap sunucu dışında çağrıldı, yok sayıldı");
-    return;
-  }
+  if (!RequireServer(*this, "MapLocationOnline", "ServerSetMap")) return;
   int n = number, l = layer;
   if (!LimitMapId(n, l)) {
     engine::Log::Warning("[MapLocationOnline] ServerSetMap: {}/{} bir harita değil ({}/{}), {} üzerinde kalıyor",

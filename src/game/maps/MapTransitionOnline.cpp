@@ -12,6 +12,7 @@
 #include "game/combat/ShipExplosionEffect.h"
 #include "game/combat/ShipFireEffect.h"
 #include "game/combat/ShipHitEffect.h"
+#include "game/common/ServerGuard.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/MapLevelRequirementDatabase.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -141,10 +142,7 @@ bool MapTransitionOnline::CurrentRect(MapBox& rect) const {
 // --- server ---
 
 void MapTransitionOnline::ServerTryChangeMap(int requiredTarget) {
-  if (!isServer()) {
-    engine::Log::Warning("[MapTransitionOnline] ServerTryChangeMap sunucu dışında çağrıldı.");
-    return;
-  }
+  if (!RequireServer(*this, "MapTransitionOnline", "ServerTryChangeMap")) return;
   if (!mapLocation_) return;
   const double now = ServerNow();
   if (now < serverNextChangeAllowed - 0.05) return;
@@ -217,10 +215,7 @@ engine::Routine MapTransitionOnline::ForcePositionFrames(Vec3 pos, int frames) {
 }
 
 void MapTransitionOnline::ServerStartHavenEntry(int target) {
-  if (!isServer()) {
-    engine::Log::Warning("[MapTransitionOnline] ServerStartHavenEntry sunucu dışında çağrıldı.");
-    return;
-  }
+  if (!RequireServer(*this, "MapTransitionOnline", "ServerStartHavenEntry")) return;
   if (havenPending || !mapLocation_) return;
   if (movement_) movement_->StopNow();
   havenStartPos = movement_ ? movement_->ServerBasePos() : transform().position().xy();
@@ -235,10 +230,7 @@ void MapTransitionOnline::ServerStartHavenEntry(int target) {
 }
 
 void MapTransitionOnline::ServerTickHavenEntry() {
-  if (!isServer()) {
-    engine::Log::Warning("[MapTransitionOnline] ServerTickHavenEntry sunucu dışında çağrıldı.");
-    return;
-  }
+  if (!RequireServer(*this, "MapTransitionOnline", "ServerTickHavenEntry")) return;
   if (!havenPending) return;
   if (!mapLocation_ || !connectionToClient()) {
     havenPending = false;
@@ -295,10 +287,7 @@ bool MapTransitionOnline::ServerAtHavenEdge() const {
 }
 
 void MapTransitionOnline::ServerCancelHavenEntry(const std::string& reasonKey) {
-  if (!isServer()) {
-    engine::Log::Warning("[MapTransitionOnline] ServerCancelHavenEntry sunucu dışında çağrıldı.");
-    return;
-  }
+  if (!RequireServer(*this, "MapTransitionOnline", "ServerCancelHavenEntry")) return;
   if (!havenPending) return;
   havenPending = false;
   if (connectionToClient()) TargetHavenEntryCancelled(connectionToClient(), reasonKey);

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerGuard.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
@@ -115,9 +116,7 @@ void ShipMovement::Update() {
 }
 
 bool ShipMovement::ServerGuard(const char* operation) const {
-  if (isServer()) return true;
-  engine::Log::Warning("[ShipMovement] {} sunucu dışında çağrıldı.", operation);
-  return false;
+  return RequireServer(*this, "ShipMovement", operation);
 }
 
 // --- siblings ---

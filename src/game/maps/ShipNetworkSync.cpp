@@ -1,14 +1,12 @@
 #include "game/maps/ShipNetworkSync.h"
+#include "game/common/ServerGuard.h"
 
 #include "engine/Log.h"
 
 namespace tdw {
 
 void ShipNetworkSync::ServerSetVisualState(engine::Vec2 newDir, engine::Vec2 newSide, bool diagonal, bool moving) {
-  if (!isServer()) {
-    engine::Log::Warning("[ShipNetworkSync] ServerSetVisualState sunucu dışında çağrıldı.");
-    return;
-  }
+  if (!RequireServer(*this, "ShipNetworkSync", "ServerSetVisualState")) return;
   dir = newDir;
   side = newSide;
   isDiagonal = diagonal;

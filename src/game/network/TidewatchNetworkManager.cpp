@@ -13,6 +13,7 @@
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/combat/ClashSword.h"
 #include "game/combat/CombatVisualSpawner.h"
+#include "game/common/ServerGuard.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
@@ -43,11 +44,6 @@ using engine::Log;
 
 namespace {
 
-bool RequireServer(const char* op) {
-  if (net::NetworkServer::Active()) return true;
-  Log::Warning("[TidewatchNetworkManager] {}: sunucu çalışmıyor, işlem yapılmadı.", op);
-  return false;
-}
 
 engine::GameObject* LivePlayerOf(net::NetworkConnection& conn) {
   net::NetworkIdentity* id = conn.identity();
@@ -84,7 +80,7 @@ std::string TidewatchNetworkManager::LogoutMessage(int64_t sessionSeconds) {
 // --- registry ---
 
 void TidewatchNetworkManager::ServerRegisterOnlineAccount(int accountId, net::NetworkConnection* conn) {
-  if (!RequireServer("ServerRegisterOnlineAccount")) return;
+  if (!RequireServer(net::NetworkServer::Active(), "TidewatchNetworkManager", "ServerRegisterOnlineAccount")) return;
   if (accountId <= 0 || !conn) return;
   Registry* reg = CurrentRegistry();
   auto it = reg->onlineByAccountId.find(accountId);
@@ -103,7 +99,7 @@ void TidewatchNetworkManager::ServerRegisterOnlineAccount(int accountId, net::Ne
 }
 
 bool TidewatchNetworkManager::ServerUnregisterOnlineAccount(int accountId, net::NetworkConnection* conn) {
-  if (!RequireServer("ServerUnregisterOnlineAccount")) return false;
+  if (!RequireServer(net::NetworkServer::Active(), "TidewatchNetworkManager", "ServerUnregisterOnlineAccount")) return false;
   if (accountId <= 0) return false;
   Registry* reg = CurrentRegistry();
   auto it = reg->onlineByAccountId.find(accountId);
@@ -127,7 +123,7 @@ int TidewatchNetworkManager::OnlineAccountCount() {
 }
 
 bool TidewatchNetworkManager::IsAccountCurrentlyOnline(int accountId) {
-  if (!RequireServer("IsAccountCurrentlyOnline")) return false;
+  if (!RequireServer(net::NetworkServer::Active(), "TidewatchNetworkManager", "IsAccountCurrentlyOnline")) return false;
   return GetOnlineConnection(accountId) != nullptr;
 }
 
@@ -149,7 +145,7 @@ void TidewatchNetworkManager::SaveEverythingOf(engine::GameObject& p) {
 }
 
 void TidewatchNetworkManager::ServerHandleDuplicateShip(engine::GameObject* newShip, int accountId) {
-  if (!RequireServer("ServerHandleDuplicateShip")) return;
+  if (!RequireServer(net::NetworkServer::Active(), "TidewatchNetworkManager", "ServerHandleDuplicateShip")) return;
   if (accountId <= 0 || !newShip) return;
   PlayerOfflineKeeper* old = PlayerOfflineKeeper::ServerFindOfflineShip(accountId);
   if (!old || old->Owner() == newShip) return;

@@ -10,6 +10,7 @@
 #include "game/admin_console/ActivityLog.h"
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/auction/AuctionManager.h"
+#include "game/common/ServerGuard.h"
 #include "game/events/WinterEventManager.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/network/DedicatedServer.h"
@@ -141,20 +142,14 @@ engine::Routine PlayerIdentityOnline::ServerVerifyTokenAndLogin(std::string toke
 }
 
 void PlayerIdentityOnline::ServerLoginDemoShip(std::string name, int accountId) {
-  if (!net::NetworkServer::Active()) {
-    Log::Warning("[PlayerIdentityOnline] ServerLoginDemoShip: sunucu çalışmıyor, işlem yapılmadı.");
-    return;
-  }
+  if (!RequireServer(net::NetworkServer::Active(), "PlayerIdentityOnline", "ServerLoginDemoShip")) return;
   if (serverLoginHandled) return;
   serverLoginHandled = true;
   ServerFinishLogin(std::move(name), accountId);
 }
 
 void PlayerIdentityOnline::ServerRejectLogin(std::string_view reason) {
-  if (!net::NetworkServer::Active()) {
-    Log::Warning("[PlayerIdentityOnline] ServerRejectLogin: sunucu çalışmıyor, işlem yapılmadı.");
-    return;
-  }
+  if (!RequireServer(net::NetworkServer::Active(), "PlayerIdentityOnline", "ServerRejectLogin")) return;
   net::NetworkConnection* conn = connectionToClient();
   Log::Warning("[PlayerIdentityOnline] Giriş reddedildi ({}) — connId={}", reason, conn ? conn->connectionId() : -1);
   std::string name = playerName.Value();
@@ -164,10 +159,7 @@ void PlayerIdentityOnline::ServerRejectLogin(std::string_view reason) {
 }
 
 void PlayerIdentityOnline::ServerFinishLogin(std::string requestedName, int verifiedAccountId) {
-  if (!net::NetworkServer::Active()) {
-    Log::Warning("[PlayerIdentityOnline] ServerFinishLogin: sunucu çalışmıyor, işlem yapılmadı.");
-    return;
-  }
+  if (!RequireServer(net::NetworkServer::Active(), "PlayerIdentityOnline", "ServerFinishLogin")) return;
   if (playerId.Value() != 0 && playerId.Value() != verifiedAccountId) {
     ServerRejectLogin(fmt::format(fmt::runtime(login::reason::kMovedAccount), playerId.Value(), verifiedAccountId));
     return;

@@ -19,7 +19,7 @@
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/ServerRole.h"
+#include "game/common/ServerGuard.h"
 #include "net/NetworkServer.h"
 
 namespace tdw {
@@ -27,11 +27,6 @@ namespace tdw {
 using engine::Log;
 
 namespace {
-bool RequireServer(const char* op) {
-  if (net::NetworkServer::Active()) return true;
-  Log::Warning("[PlayerOfflineKeeper] {}: sunucu çalışmıyor, işlem yapılmadı.", op);
-  return false;
-}
 PlayerOfflineKeeper::Registry* CurrentRegistry() {
   auto* w = engine::World::Current();
   return w ? &w->Service<PlayerOfflineKeeper::Registry>() : nullptr;
@@ -45,7 +40,7 @@ int PlayerOfflineKeeper::GetAccountId() const {
 }
 
 void PlayerOfflineKeeper::ServerBeginOfflineCountdown(float seconds) {
-  if (!RequireServer("ServerBeginOfflineCountdown")) return;
+  if (!RequireServer(net::NetworkServer::Active(), "PlayerOfflineKeeper", "ServerBeginOfflineCountdown")) return;
   if (isOffline.Value()) return;
   isOffline = true;
   // A ship whose login never finished belongs to no account: nothing can take it over and
@@ -146,7 +141,7 @@ void PlayerOfflineKeeper::CmdRequestImmediateDestroyBody() {
 }
 
 void PlayerOfflineKeeper::ServerLogoutNow() {
-  if (!RequireServer("ServerLogoutNow")) return;
+  if (!RequireServer(net::NetworkServer::Active(), "PlayerOfflineKeeper", "ServerLogoutNow")) return;
   if (auto* m = GetComponent<ShipMovement>()) m->ServerForceStopMovement();
   ServerSaveEverythingAndReleaseMemory();
   if (offlineRoutine) StopRoutine(offlineRoutine);

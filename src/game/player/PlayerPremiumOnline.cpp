@@ -9,15 +9,15 @@
 #include "engine/World.h"
 #include "game/panels/ActiveBuffUI.h"
 #include "game/panels/RewardMessageUI.h"
-#include "game/player/CachedFind.h"
+#include "game/common/CachedFind.h"
 #include "game/shell/LocalizationManager.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PremiumTime.h"
-#include "game/player/Saturating.h"
-#include "game/player/ServerRole.h"
+#include "game/common/Saturating.h"
+#include "game/common/ServerGuard.h"
 
 namespace tdw {
 namespace {

@@ -21,7 +21,7 @@
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "util/Rounding.h"
-#include "game/player/ServerRole.h"
+#include "game/common/ServerGuard.h"
 
 namespace tdw {
 

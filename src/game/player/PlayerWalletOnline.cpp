@@ -29,7 +29,7 @@
 #include "game/panels/RewardMessageUI.h"
 #include "game/panels/SkillTreePanelUI.h"
 #include "game/panels/TopCurrencyUI.h"
-#include "game/player/CachedFind.h"
+#include "game/common/CachedFind.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
@@ -37,8 +37,8 @@
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
-#include "game/player/Saturating.h"
-#include "game/player/ServerRole.h"
+#include "game/common/Saturating.h"
+#include "game/common/ServerGuard.h"
 #include "game/player/WalletExport.h"
 
 namespace tdw {

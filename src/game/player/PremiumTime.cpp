@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/player/Saturating.h"
+#include "game/common/Saturating.h"
 
 namespace tdw {
 

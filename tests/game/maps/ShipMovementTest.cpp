@@ -78,8 +78,8 @@ TEST(ShipMovementRules, ServerOperationsOffTheServerOnlyWarn) {
   m->ForceSetPosition({5, 5, 0});
   EXPECT_FALSE(m->DebugHasWaypoint());
   EXPECT_EQ(m->ServerBasePos(), Vec2(0, 0));
-  EXPECT_TRUE(w.LogContains("MoveToWorld sunucu dışında"));
-  EXPECT_TRUE(w.LogContains("ForceSetPosition sunucu dışında"));
+  EXPECT_TRUE(w.LogContains("MoveToWorld: sunucu çalışmıyor"));
+  EXPECT_TRUE(w.LogContains("ForceSetPosition: sunucu çalışmıyor"));
 }
 
 TEST(ShipMovementWorld, SailsAcrossAMapAndTheClientSeesItAlongTheWay) {

@@ -6,7 +6,7 @@
 #include "game/items/BokorRewards.h"
 #include "game/player/EliteLevels.h"
 #include "game/player/PremiumTime.h"
-#include "game/player/Saturating.h"
+#include "game/common/Saturating.h"
 #include "game/player/WalletExport.h"
 
 using namespace tdw;

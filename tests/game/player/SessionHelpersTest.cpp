@@ -2,11 +2,11 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/player/CachedFind.h"
+#include "game/common/CachedFind.h"
 #include "game/player/ClientLoginData.h"
 #include "game/player/ConnectionIp.h"
 #include "game/player/MobileSession.h"
-#include "game/player/WaitCache.h"
+#include "game/common/WaitCache.h"
 
 using namespace tdw;
 using tdw::engine::World;

@@ -1,4 +1,4 @@
-#include "game/player/WaitCache.h"
+#include "game/common/WaitCache.h"
 
 #include "engine/World.h"
 
