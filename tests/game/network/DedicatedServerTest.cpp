@@ -6,7 +6,7 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipMovement.h"
-#include "game/network/DedicatedServer.h"
+#include "game/network/DedicatedServerTrim.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
-#include "game/network/DedicatedServer.h"
+#include "game/network/DedicatedServerTrim.h"
 #include "ui/Canvas.h"
 #include "ui/UiSystem.h"
 
@@ -14,7 +14,7 @@ TEST(DedicatedServerUi, TrimmerTakesTheToolkitsRebuildHookAndSwitchesCanvasesOff
   o.batchMode = true;
   engine::World server(o);
   engine::World::Scope scope(server);
-  DedicatedServer::Boot(server);
+  BootDedicatedServerTrim(server);
   auto* trim = server.Find(DedicatedServer::kBootObjectName)->GetComponent<CanvasTrimmer>();
   ASSERT_NE(trim, nullptr);
   ui::Canvas* canvas = ui::CreateCanvas(server, "Hud");

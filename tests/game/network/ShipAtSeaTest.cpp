@@ -16,7 +16,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/network/DedicatedServer.h"
+#include "game/network/DedicatedServerTrim.h"
 #include "game/network/SessionRig.h"
 #include "game/panels/LoginScene.h"
 #include "game/player/ClientLoginData.h"

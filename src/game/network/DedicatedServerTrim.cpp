@@ -1,0 +1,171 @@
+#include "game/network/DedicatedServerTrim.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkServer.h"
+#include "ui/UiSystem.h"
+#include "game/maps/IsoSeaGrid.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/OnlineSeaMap.h"
+#include "game/maps/ShipMovement.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "util/Format.h"
+#include "util/Rounding.h"
+
+namespace tdw {
+
+void BootDedicatedServerTrim(engine::World& world) {
+  if (world.Find(DedicatedServer::kBootObjectName)) return;
+  auto* go = world.CreateObject(DedicatedServer::kBootObjectName);
+  world.DontDestroyOnLoad(go);
+  go->AddComponent<NavGridPrewarmer>();
+  auto* trim = go->AddComponent<CanvasTrimmer>();
+  // The toolkit's rebuild hook and canvases of this world.
+  trim->detachRebuildHandlers = [&world]() -> std::optional<std::vector<CanvasTrimmer::Handler>> {
+    return ui::CanvasUpdateRegistry::TakeHandlers(world);
+  };
+  trim->disableCanvases = [&world] { return ui::DisableAllCanvases(world); };
+}
+
+TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { BootDedicatedServerTrim(w); });
+
+int64_t NavGridKey(float radius, int mask) {
+  int32_t r = util::RoundToInt(radius * 1000.0f);
+  return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(r)) << 32) |
+                              static_cast<uint64_t>(static_cast<uint32_t>(mask)));
+}
+
+std::vector<std::pair<int64_t, NavGridSetting>> CollectNavGridSettings(std::span<const ShipGridInfo> ships, bool iso) {
+  std::vector<std::pair<int64_t, NavGridSetting>> out;
+  std::unordered_map<int64_t, size_t> at;
+  for (const auto& s : ships) {
+    int64_t key = NavGridKey(s.pathGridRadius, s.pathGridMask);
+    auto it = at.find(key);
+    if (it == at.end()) {
+      at.emplace(key, out.size());
+      out.push_back({key, NavGridSetting{s.pathGridRadius, s.pathGridMask, !iso && !s.isNpc}});
+      continue;
+    }
+    NavGridSetting& v = out[it->second].second;
+    if (iso) {
+      v.radius = s.pathGridRadius;
+      v.mask = s.pathGridMask;
+    } else if (!s.isNpc) {
+      v.anyAngle = true;
+    }
+  }
+  return out;
+}
+
+void NavGridPrewarmer::Update() {
+  if (started || !DedicatedServer::Active() || !MapGridLayout::Instance()) return;
+  started = true;
+  if (IsoSeaGrid::Enabled) {
+    StartRoutine(RunIsoFields());
+    return;
+  }
+  // The square navigation grids are built by the grid path engine, which this build does
+  // not have yet: with the lattice off there is nothing to prewarm.
+}
+
+namespace {
+
+void AddShip(const ShipMovement& m, std::vector<ShipGridInfo>& ships) {
+  ships.push_back({m.PathGridRadius(), m.PathGridMask(), m.GetComponent<NpcIdentityOnline>() != nullptr});
+}
+
+// The player ship exists only as a template until the first login: it is built once in a
+// scratch world, away from the server's objects and network, to read its movers.
+void AddPlayerTemplateShips(const engine::World& w, std::vector<ShipGridInfo>& ships) {
+  auto* manager = w.GetSingleton<net::NetworkManager>();
+  if (!manager || manager->playerPrefab.empty()) return;
+  engine::WorldOptions o;
+  o.name = "templates";
+  o.batchMode = true;
+  o.noGraphics = true;
+  o.persistentDataPath = w.persistentDataPath();
+  o.dataPath = w.dataPath();
+  engine::World scratch(o);
+  if (!scratch.HasPrefab(manager->playerPrefab)) return;
+  engine::World::Scope scope(scratch);
+  if (engine::GameObject* g = scratch.Instantiate(manager->playerPrefab))
+    for (ShipMovement* m : g->GetComponentsInChildren<ShipMovement>(true)) AddShip(*m, ships);
+}
+
+}  // namespace
+
+engine::Routine NavGridPrewarmer::RunIsoFields() {
+  engine::World& w = world();
+  const double t0 = w.time().unscaledTime;
+  std::vector<ShipGridInfo> ships;
+  for (ShipMovement* m : w.FindObjectsOfType<ShipMovement>(true)) AddShip(*m, ships);
+  AddPlayerTemplateShips(w, ships);
+  const auto settings = CollectNavGridSettings(ships, true);
+  std::vector<engine::Handle<OnlineSeaMap>> maps;
+  for (OnlineSeaMap* m : w.FindObjectsOfType<OnlineSeaMap>(true)) maps.emplace_back(m);
+  int fields = 0;
+  for (const auto& map : maps) {
+    for (const auto& [key, setting] : settings) {
+      (void)key;
+      // The map or the layout may go while the routine waits; that map is skipped.
+      for (;;) {
+        MapGridLayout* layout = MapGridLayout::Instance();
+        if (!map || !layout) break;
+        IsoSeaGrid::Field& field =
+            IsoSeaGrid::GetField(layout->GetMapBounds(map->mapNumber, map->mapLayer), setting.radius, setting.mask);
+        const bool complete = field.PrewarmStep(kMaxQueriesPerFrame);
+        co_await engine::NextFrame();
+        if (complete) {
+          ++fields;
+          break;
+        }
+      }
+    }
+  }
+  engine::Log::Info("[IsoSeaGrid] {} engel alanı önceden dolduruldu ({} sn).", fields,
+                    util::ToText(w.time().unscaledTime - t0, "F1"));
+}
+
+void CanvasTrimmer::Tick(float now) {
+  if (now >= nextDetach) {
+    nextDetach = now + 1;
+    if (!uiFieldMissing) {
+      std::optional<std::vector<Handler>> taken;
+      if (detachRebuildHandlers) taken = detachRebuildHandlers();
+      if (!taken) {
+        uiFieldMissing = true;
+        engine::Log::Warning("[DedicatedServer] Arayüz yeniden kurulum kancası bulunamadı; arayüz her kare kurulmaya devam eder.");
+      } else if (!taken->empty()) {
+        for (auto& h : *taken) uiUpdate.push_back(std::move(h));
+        engine::Log::Info("[DedicatedServer] UI rebuild her kare yerine 5 sn'de bir ({} abone).", uiUpdate.size());
+      }
+    }
+  }
+  if (!uiUpdate.empty() && now >= nextUiFlush) {
+    nextUiFlush = now + 5;
+    for (auto& h : uiUpdate) {
+      try {
+        if (h) h();
+      } catch (const std::exception& e) {
+        engine::Log::Error("[DedicatedServer] UI rebuild hata verdi: {}", e.what());
+      }
+    }
+  }
+  if (now >= next) {
+    next = now + 2;
+    if (disableCanvases) disableCanvases();
+  }
+}
+
+void CanvasTrimmer::Update() {
+  if (!DedicatedServer::Active()) return;
+  Tick(static_cast<float>(world().time().unscaledTime));
+}
+
+}  // namespace tdw
