@@ -3,7 +3,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/maps/ShipSpriteController.h"
-#include "game/panels/PixelSprite.h"
+#include "render/PixelSprite.h"
 
 namespace tdw {
 
@@ -21,7 +21,7 @@ const ShipHullSprites& ShipHullSprites::Default(engine::World& world) {
   if (!world.hasGraphicsDevice()) return cache.sprites;
   engine::World::Scope scope(world);
   auto load = [](const char* path) {
-    auto s = PixelSprite::LoadPicture(path);
+    auto s = render::PixelSprite::LoadPicture(path);
     if (!s) engine::Log::Warning("[ShipHullSprites] Gemi resmi bulunamadı: {}", path);
     return s;
   };

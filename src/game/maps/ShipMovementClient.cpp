@@ -14,13 +14,13 @@
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/panels/LoginScene.h"
-#include "game/panels/PixelSprite.h"
+#include "game/common/SceneNames.h"
+#include "render/PixelSprite.h"
 #include "game/player/PlayerDizzyEffectOnline.h"
 #include "game/player/PlayerFreezeEffectOnline.h"
 #include "game/player/PlayerRepairOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/shell/UiPointer.h"
+#include "ui/UiPointer.h"
 #include "physics/Collider2D.h"
 #include "physics/PhysicsScene.h"
 #include "render/Camera.h"
@@ -144,7 +144,7 @@ bool ShipMovement::ClientRefusesInput() const {
   if (SmokeBomb::IsSmoked(Owner())) return true;
   if (auto* repair = GetComponent<PlayerRepairOnline>(); repair && repair->ShouldBlockMovementForLocalInput())
     return true;
-  return UiPointer::IsOverUI();
+  return ui::UiPointer::IsOverUI();
 }
 
 void ShipMovement::HandleClick() {
@@ -200,11 +200,11 @@ void ClickMarker::Start() { world().Destroy(Owner(), std::max(0.0f, lifeTime)); 
 namespace {
 // A thin ring, the click marker's look.
 std::shared_ptr<render::Sprite> MarkerRing() {
-  static std::shared_ptr<render::Sprite> ring = PixelSprite::Draw(40, 40, [](int x, int y, int w, int h) {
+  static std::shared_ptr<render::Sprite> ring = render::PixelSprite::Draw(40, 40, [](int x, int y, int w, int h) {
     const float dx = static_cast<float>(x) + 0.5f - static_cast<float>(w) / 2;
     const float dy = static_cast<float>(y) + 0.5f - static_cast<float>(h) / 2;
     const float r = std::sqrt(dx * dx + dy * dy);
-    const float a = PixelSprite::Clamp01(2.5f - std::fabs(r - 15.0f));
+    const float a = render::PixelSprite::Clamp01(2.5f - std::fabs(r - 15.0f));
     return render::Color{1.0f, 1.0f, 1.0f, 0.85f * a};
   });
   return ring;

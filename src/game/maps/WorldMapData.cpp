@@ -22,7 +22,7 @@
 #include "game/maps/SafeHavenSpot.h"
 #include "game/maps/SafeHavens.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/panels/LoginScene.h"
+#include "game/common/SceneNames.h"
 #include "physics/LayerMask.h"
 #include "physics/PolygonCollider2D.h"
 

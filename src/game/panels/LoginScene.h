@@ -2,6 +2,8 @@
 // The client's login scene ("Login") and the game scene it leads to ("Game"). The login
 // screen's objects carry the names the screen's controller and its later skin look for;
 // their look here is the toolkit's plain one.
+#include "game/common/SceneNames.h"
+
 namespace tdw::engine {
 class GameObject;
 class World;
@@ -11,11 +13,6 @@ class Camera;
 }
 
 namespace tdw {
-
-inline constexpr const char* kLoginSceneName = "Login";
-inline constexpr const char* kGameSceneName = "Game";
-
-inline constexpr const char* kGameHudName = "HUD";
 
 // Builds the login scene into the world (the scene builder of "Login").
 void BuildLoginScene(engine::World& world);

@@ -7,7 +7,7 @@
 #include "game/panels/HuntMapLeaveButtonUI.h"
 #include "game/panels/LoginScene.h"
 #include "game/panels/MapChangeButtonUI.h"
-#include "game/panels/PixelSprite.h"
+#include "render/PixelSprite.h"
 #include "game/panels/TalismanChannelCountdownUI.h"
 #include "game/shell/LocalizedText.h"
 #include "render/Color.h"
@@ -34,18 +34,18 @@ struct HudSprites {
 std::shared_ptr<render::Sprite> RimmedBox(Color top, Color bottom, float rimAlpha) {
   constexpr int kSize = 48;
   constexpr float kRadius = 12;
-  return PixelSprite::Draw(
+  return render::PixelSprite::Draw(
       kSize, kSize,
       [=](int x, int y, int w, int h) {
-        const float d = PixelSprite::RoundRect(x + 0.5f, y + 0.5f, static_cast<float>(w), static_cast<float>(h), kRadius);
-        const float t = PixelSprite::HeightFraction(y, h);
+        const float d = render::PixelSprite::RoundRect(x + 0.5f, y + 0.5f, static_cast<float>(w), static_cast<float>(h), kRadius);
+        const float t = render::PixelSprite::HeightFraction(y, h);
         Color c{bottom.r + (top.r - bottom.r) * t, bottom.g + (top.g - bottom.g) * t,
                 bottom.b + (top.b - bottom.b) * t, bottom.a + (top.a - bottom.a) * t};
         if (d > -3.0f) {  // the rim, brighter along its inner edge
-          const float glow = PixelSprite::Clamp01(-d / 3.0f);
-          c = PixelSprite::Rgb(196 + 40 * glow, 150 + 40 * glow, 70 + 30 * glow, 255 * rimAlpha);
+          const float glow = render::PixelSprite::Clamp01(-d / 3.0f);
+          c = render::PixelSprite::Rgb(196 + 40 * glow, 150 + 40 * glow, 70 + 30 * glow, 255 * rimAlpha);
         }
-        c.a *= PixelSprite::Clamp01(0.5f - d);
+        c.a *= render::PixelSprite::Clamp01(0.5f - d);
         return c;
       },
       {16, 16, 16, 16});
@@ -53,9 +53,9 @@ std::shared_ptr<render::Sprite> RimmedBox(Color top, Color bottom, float rimAlph
 
 const HudSprites& Sprites() {
   static const HudSprites sprites{
-      RimmedBox(PixelSprite::Rgb(128, 84, 44), PixelSprite::Rgb(74, 46, 22), 1.0f),
-      RimmedBox(PixelSprite::Rgb(184, 62, 48), PixelSprite::Rgb(118, 32, 26), 1.0f),
-      RimmedBox(PixelSprite::Rgb(22, 40, 58, 230), PixelSprite::Rgb(10, 20, 32, 230), 0.9f),
+      RimmedBox(render::PixelSprite::Rgb(128, 84, 44), render::PixelSprite::Rgb(74, 46, 22), 1.0f),
+      RimmedBox(render::PixelSprite::Rgb(184, 62, 48), render::PixelSprite::Rgb(118, 32, 26), 1.0f),
+      RimmedBox(render::PixelSprite::Rgb(22, 40, 58, 230), render::PixelSprite::Rgb(10, 20, 32, 230), 0.9f),
   };
   return sprites;
 }

@@ -7,7 +7,7 @@
 #include "game/events/WinterEventManager.h"
 #include "game/panels/MarketPanelUI.h"
 #include "game/panels/MarketSkin.h"
-#include "game/panels/PixelSprite.h"
+#include "render/PixelSprite.h"
 #include "game/panels/TopCurrencyUI.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkClient.h"
@@ -21,7 +21,7 @@ namespace tdw {
 namespace {
 
 using render::Color;
-using P = PixelSprite;
+using P = render::PixelSprite;
 
 // Owned for the life of the process; callers only reference them.
 struct Kit {

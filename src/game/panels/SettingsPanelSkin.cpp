@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/panels/MarketSkin.h"
-#include "game/panels/PixelSprite.h"
+#include "render/PixelSprite.h"
 #include "game/shell/LocalizationManager.h"
 #include "render/Sprite.h"
 #include "ui/Image.h"
@@ -15,7 +15,7 @@ namespace tdw {
 namespace {
 
 using render::Color;
-using P = PixelSprite;
+using P = render::PixelSprite;
 
 // Owned for the life of the process; callers only reference them.
 struct Kit {

@@ -6,7 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "game/panels/LoginScene.h"
-#include "game/panels/PixelSprite.h"
+#include "render/PixelSprite.h"
 #include "render/Input.h"
 #include "ui/RectTransformUtility.h"
 
@@ -17,8 +17,8 @@ using engine::Vec2;
 using engine::Vec3;
 using render::Color;
 
-float Clamp01(float v) { return PixelSprite::Clamp01(v); }
-Color Rgb(float r, float g, float b, float a = 255) { return PixelSprite::Rgb(r, g, b, a); }
+float Clamp01(float v) { return render::PixelSprite::Clamp01(v); }
+Color Rgb(float r, float g, float b, float a = 255) { return render::PixelSprite::Rgb(r, g, b, a); }
 
 bool Blank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -49,10 +49,10 @@ ui::Text* MakeLabel(engine::World& w, const char* name, engine::GameObject* pare
 // --- sprites ---
 
 Color TooltipUI::BoxPixel(int x, int y, int w, int h) {
-  const int d = PixelSprite::EdgeDistance(x, y, w, h);
+  const int d = render::PixelSprite::EdgeDistance(x, y, w, h);
   if (d == 0) return Rgb(170, 142, 84);
   if (d == 1) return Rgb(12, 10, 6, 245);
-  const float t = PixelSprite::HeightFraction(y, h);
+  const float t = render::PixelSprite::HeightFraction(y, h);
   return {0.03f + 0.05f * t, 0.03f + 0.045f * t, 0.035f + 0.035f * t, 0.93f};
 }
 
@@ -64,7 +64,7 @@ Color TooltipUI::HeaderPixel(int x, int y, int w, int h) {
 
 Color TooltipUI::OrnamentPixel(int x, int y, int w, int h) {
   const float c = std::fabs(x + 0.5f - w / 2.0f) + std::fabs(y + 0.5f - h / 2.0f);
-  const float t = PixelSprite::HeightFraction(y, h);
+  const float t = render::PixelSprite::HeightFraction(y, h);
   Color col = Rgb(140 + 106 * t, 104 + 110 * t, 46 + 90 * t);
   if (c < 4) {  // a brighter heart
     col.r += (1 - col.r) * 0.25f;
@@ -83,9 +83,9 @@ const TooltipUI::Sprites& TooltipUI::MakeSprites() {
   // Drawn once per run (thread-safe static) and shared by the tooltips of every world.
   static const Sprites sprites = [] {
     Sprites s;
-    s.box = PixelSprite::Draw(32, 32, BoxPixel, {4, 4, 4, 4});
-    s.header = PixelSprite::Draw(64, 26, HeaderPixel, {20, 2, 20, 2});
-    s.ornament = PixelSprite::Draw(24, 24, OrnamentPixel);
+    s.box = render::PixelSprite::Draw(32, 32, BoxPixel, {4, 4, 4, 4});
+    s.header = render::PixelSprite::Draw(64, 26, HeaderPixel, {20, 2, 20, 2});
+    s.ornament = render::PixelSprite::Draw(24, 24, OrnamentPixel);
     return s;
   }();
   return sprites;

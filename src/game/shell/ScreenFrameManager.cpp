@@ -2,7 +2,7 @@
 
 #include "engine/World.h"
 #include "game/panels/LoginScene.h"
-#include "game/panels/PixelSprite.h"
+#include "render/PixelSprite.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
 #include "ui/Canvas.h"
@@ -76,7 +76,7 @@ ScreenFrameManager* BuildScreenFrames(engine::World& w, std::vector<render::Came
 
   auto* manager = canvas->gameObject().AddComponent<ScreenFrameManager>();
   for (auto& option : manager->frameOptions)
-    option.frameSprite = PixelSprite::LoadPicture(std::string(ScreenFrameManager::FramePicturePrefix) + option.label);
+    option.frameSprite = render::PixelSprite::LoadPicture(std::string(ScreenFrameManager::FramePicturePrefix) + option.label);
   manager->frameOverlayImage = overlay;
   for (render::Camera* c : cameras)
     if (c) manager->gameCameras.emplace_back(c);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "game/panels/PixelSprite.h"
+#include "render/PixelSprite.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
@@ -84,7 +84,7 @@ std::shared_ptr<render::Sprite> ZoomSliderSkin::badgeSprite() { return Sprites()
 std::shared_ptr<render::Sprite> ZoomSliderSkin::MakeCapsule(int w, int h, const CapsuleShader& shader) {
   const float r = static_cast<float>(h) / 2.0f;
   const float border = std::ceil(r);
-  return PixelSprite::Draw(
+  return render::PixelSprite::Draw(
       w, h,
       [&shader, r](int x, int y, int pw, int ph) {
         const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
@@ -97,7 +97,7 @@ std::shared_ptr<render::Sprite> ZoomSliderSkin::MakeCapsule(int w, int h, const 
 
 std::shared_ptr<render::Sprite> ZoomSliderSkin::MakeCircle(int n, const CapsuleShader& shader) {
   const float c = static_cast<float>(n) / 2.0f;
-  return PixelSprite::Draw(n, n, [&shader, c](int x, int y, int pw, int) {
+  return render::PixelSprite::Draw(n, n, [&shader, c](int x, int y, int pw, int) {
     const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
     const float d = std::sqrt((px - c) * (px - c) + (py - c) * (py - c));
     const float edge = c - d;

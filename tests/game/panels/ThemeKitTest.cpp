@@ -13,7 +13,7 @@
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/panels/MarketPanelUI.h"
 #include "game/panels/MarketSkin.h"
-#include "game/panels/PixelSprite.h"
+#include "render/PixelSprite.h"
 #include "game/panels/RankingPanelSkin.h"
 #include "game/panels/SettingsPanelSkin.h"
 #include "game/panels/TopCurrencyUI.h"
@@ -281,9 +281,9 @@ TEST_F(ThemeKit, CurrencyIconsComeFromTheTopBarAndTheMarketPanel) {
   EXPECT_EQ(MarketSkin::CurrencyIcon(MarketCurrencyType::Coin, nullptr), nullptr);
   EXPECT_EQ(MarketSkin::CurrencyIcon(MarketCurrencyType::Gold, nullptr), nullptr);  // no top bar yet
 
-  auto goldSprite = PixelSprite::Draw(2, 2, [](int, int, int, int) { return render::Color::Yellow(); });
-  auto pearlSprite = PixelSprite::Draw(2, 2, [](int, int, int, int) { return render::Color::White(); });
-  auto coinSprite = PixelSprite::Draw(2, 2, [](int, int, int, int) { return render::Color::Gray(); });
+  auto goldSprite = render::PixelSprite::Draw(2, 2, [](int, int, int, int) { return render::Color::Yellow(); });
+  auto pearlSprite = render::PixelSprite::Draw(2, 2, [](int, int, int, int) { return render::Color::White(); });
+  auto coinSprite = render::PixelSprite::Draw(2, 2, [](int, int, int, int) { return render::Color::Gray(); });
   auto* barObj = world_.CreateObject("TopBar");
   auto* bar = barObj->AddComponent<TopCurrencyUI>();
   bar->goldIcon = world_.CreateObject("Gold", barObj)->AddComponent<ui::Image>();

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
-#include "game/panels/PixelSprite.h"
+#include "render/PixelSprite.h"
 #include "render/Camera.h"
 #include "render/Graphics.h"
 #include "render/Screen.h"

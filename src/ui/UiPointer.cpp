@@ -1,15 +1,15 @@
-#include "game/shell/UiPointer.h"
+#include "ui/UiPointer.h"
 
 #include "engine/World.h"
 #include "render/Input.h"
 #include "ui/EventSystem.h"
 
-namespace tdw {
+namespace tdw::ui {
 
 bool UiPointer::IsOverUI() {
   auto* w = engine::World::Current();
   if (!w) return false;
-  auto* es = w->FindService<ui::EventSystem>();
+  auto* es = w->FindService<EventSystem>();
   if (!es) return false;
   if (es->IsPointerOverGameObject(-1)) return true;
   for (const auto& t : render::Input::Of(*w).touches())
@@ -17,4 +17,4 @@ bool UiPointer::IsOverUI() {
   return false;
 }
 
-}  // namespace tdw
+}  // namespace tdw::ui

@@ -13,7 +13,7 @@
 #include "render/Sprite.h"
 #include "render/Texture.h"
 
-namespace tdw {
+namespace tdw::render {
 
 class PixelSprite {
  public:
@@ -46,4 +46,4 @@ class PixelSprite {
   static std::shared_ptr<render::Sprite> LoadPicture(std::string_view resourcePath);
 };
 
-}  // namespace tdw
+}  // namespace tdw::render

@@ -1,4 +1,4 @@
-#include "game/panels/PixelSprite.h"
+#include "render/PixelSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 
-namespace tdw {
+namespace tdw::render {
 
 std::shared_ptr<render::Sprite> PixelSprite::Draw(int w, int h, const PixelFunction& f, render::Border border,
                                                   render::WrapMode wrap) {
@@ -57,4 +57,4 @@ std::shared_ptr<render::Sprite> PixelSprite::LoadPicture(std::string_view resour
   return sprite;
 }
 
-}  // namespace tdw
+}  // namespace tdw::render

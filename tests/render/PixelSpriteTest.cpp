@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
-#include "game/panels/PixelSprite.h"
+#include "render/PixelSprite.h"
 #include "render/Renderer.h"
 #include "support/TempDir.h"
 
@@ -14,13 +14,13 @@ using render::Color32;
 
 TEST(PixelSprite, DrawFillsRowsFromTheBottomAndMakesACentredSprite) {
   int calls = 0;
-  auto sprite = PixelSprite::Draw(
+  auto sprite = render::PixelSprite::Draw(
       5, 3,
       [&](int x, int y, int w, int h) {
         ++calls;
         EXPECT_EQ(w, 5);
         EXPECT_EQ(h, 3);
-        return PixelSprite::Rgb(static_cast<float>(x * 50), static_cast<float>(y * 100), 7, 200);
+        return render::PixelSprite::Rgb(static_cast<float>(x * 50), static_cast<float>(y * 100), 7, 200);
       },
       {1, 2, 3, 4});
   ASSERT_NE(sprite, nullptr);
@@ -38,7 +38,7 @@ TEST(PixelSprite, DrawFillsRowsFromTheBottomAndMakesACentredSprite) {
   EXPECT_FLOAT_EQ(sprite->pixelsPerUnit(), 100.0f);
   EXPECT_EQ(sprite->border(), (render::Border{1, 2, 3, 4}));  // left, bottom, right, top
 
-  auto rope = PixelSprite::Draw(2, 2, [](int, int, int, int) { return render::Color::White(); }, {},
+  auto rope = render::PixelSprite::Draw(2, 2, [](int, int, int, int) { return render::Color::White(); }, {},
                                 render::WrapMode::Repeat);
   EXPECT_EQ(rope->texture()->wrapMode, render::WrapMode::Repeat);
 }
@@ -57,16 +57,16 @@ TEST(PixelSprite, RoundRectIsNegativeInsideZeroOnTheOutlinePositiveOutside) {
       {15, 1, -1},             // one pixel in from there
       {0, 0, 21.2132f - 15},   // corner of the texture: outside the arc
   };
-  for (const auto& c : cases) EXPECT_NEAR(PixelSprite::RoundRect(c.x, c.y, 64, 32, 15), c.want, 1e-3) << c.x << "," << c.y;
+  for (const auto& c : cases) EXPECT_NEAR(render::PixelSprite::RoundRect(c.x, c.y, 64, 32, 15), c.want, 1e-3) << c.x << "," << c.y;
 }
 
 TEST(PixelSprite, EdgeDistanceAndHeightFraction) {
-  EXPECT_EQ(PixelSprite::EdgeDistance(0, 5, 10, 10), 0);
-  EXPECT_EQ(PixelSprite::EdgeDistance(9, 5, 10, 10), 0);
-  EXPECT_EQ(PixelSprite::EdgeDistance(4, 5, 10, 10), 4);
-  EXPECT_EQ(PixelSprite::EdgeDistance(3, 8, 10, 10), 1);
-  EXPECT_FLOAT_EQ(PixelSprite::HeightFraction(0, 10), 0.05f);
-  EXPECT_FLOAT_EQ(PixelSprite::HeightFraction(9, 10), 0.95f);
+  EXPECT_EQ(render::PixelSprite::EdgeDistance(0, 5, 10, 10), 0);
+  EXPECT_EQ(render::PixelSprite::EdgeDistance(9, 5, 10, 10), 0);
+  EXPECT_EQ(render::PixelSprite::EdgeDistance(4, 5, 10, 10), 4);
+  EXPECT_EQ(render::PixelSprite::EdgeDistance(3, 8, 10, 10), 1);
+  EXPECT_FLOAT_EQ(render::PixelSprite::HeightFraction(0, 10), 0.05f);
+  EXPECT_FLOAT_EQ(render::PixelSprite::HeightFraction(9, 10), 0.95f);
 }
 
 TEST(PixelSprite, LoadPictureReadsTheDataFolderOfTheCurrentWorld) {
@@ -76,19 +76,19 @@ TEST(PixelSprite, LoadPictureReadsTheDataFolderOfTheCurrentWorld) {
   tex->SetPixel32(2, 0, {10, 20, 30, 255});
   ASSERT_TRUE(render::SavePng(*tex, dir.path() / "UI" / "dot.png"));
 
-  EXPECT_EQ(PixelSprite::LoadPicture("UI/dot"), nullptr);  // no current world
+  EXPECT_EQ(render::PixelSprite::LoadPicture("UI/dot"), nullptr);  // no current world
   engine::WorldOptions o;
   o.dataPath = dir.path();
   o.noGraphics = true;
   engine::World world(o);
   engine::World::Scope scope(world);
-  auto sprite = PixelSprite::LoadPicture("UI/dot");
+  auto sprite = render::PixelSprite::LoadPicture("UI/dot");
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->texture()->GetPixel32(2, 0), (Color32{10, 20, 30, 255}));
   EXPECT_FLOAT_EQ(sprite->pivot().x, 0.5f);
   EXPECT_FLOAT_EQ(sprite->pixelsPerUnit(), 100.0f);
-  EXPECT_EQ(PixelSprite::LoadPicture("UI/missing"), nullptr);
-  EXPECT_EQ(PixelSprite::LoadPicture("../UI/dot"), nullptr);  // outside the data folder
+  EXPECT_EQ(render::PixelSprite::LoadPicture("UI/missing"), nullptr);
+  EXPECT_EQ(render::PixelSprite::LoadPicture("../UI/dot"), nullptr);  // outside the data folder
 }
 
 }  // namespace

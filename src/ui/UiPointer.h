@@ -1,7 +1,7 @@
 #pragma once
 // Whether the pointer or any touch is over an interface element, so that a click on a
 // panel does not also steer the ship or pick a target.
-namespace tdw {
+namespace tdw::ui {
 
 class UiPointer {
  public:
@@ -10,4 +10,4 @@ class UiPointer {
   static bool IsOverUI();
 };
 
-}  // namespace tdw
+}  // namespace tdw::ui
