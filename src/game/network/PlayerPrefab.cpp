@@ -1,5 +1,6 @@
 // The player object: one networked object per connection with one component per feature.
-// Server and clients build it from the same prefab.
+// Server and clients build it from the same prefab; it gathers the components of every
+// folder, views included, so it sits with the wiring.
 #include "engine/World.h"
 #include "game/admin/AdminSystem.h"
 #include "game/maps/ShipHullSprites.h"
