@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "game/common/SavedComponent.h"
 #include "game/level/MapLevelRequirementDatabase.h"
 #include "game/maps/MapRulesOnline.h"
 #include "engine/GameObject.h"
 
 namespace tdw {
 
-class PlayerLevelOnline : public engine::Component {
+class PlayerLevelOnline : public engine::Component, public SavedComponent {
  public:
   int questXp = 0;
   int currentLevel = 1;
@@ -34,6 +35,9 @@ class PlayerLevelOnline : public engine::Component {
   void ServerOnSunk() {}
   // The level values are not stored yet (they come with the level table).
   void ServerForceSaveNow() {}
+  static constexpr SaveSlots SaveOrders{.disconnect = 50, .takeover = 90, .offlineRelease = 50, .restart = 90};
+  int SaveOrder(SaveReason reason) const override { return SaveOrders.For(reason); }
+  void ServerFlush(SaveReason) override { ServerForceSaveNow(); }
   // Adds quest experience (levelling up and saving come with the level table).
   void ServerAddQuestXp(int amount) {
     if (amount < 1) return;

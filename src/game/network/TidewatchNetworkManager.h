@@ -2,13 +2,12 @@
 // The game's network manager: one object in the game scene, the same on client and
 // dedicated server. It sets send and tick rates, wires the game's message handlers when
 // the server or the client starts, shuts the server's services down in order, decides
-// what happens to a ship whose connection drops, and keeps the registry of online
-// accounts: which connection each logged-in account plays on (at most one).
-#include <memory>
+// what happens to a ship whose connection drops. The registry of online accounts lives in
+// OnlineAccountRegistry; the manager offers its operations under its own name too.
 #include <string>
-#include <unordered_map>
 
 #include "engine/GameObject.h"
+#include "game/player/OnlineAccountRegistry.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkManager.h"
 
@@ -26,25 +25,31 @@ class TidewatchNetworkManager : public net::NetworkManager {
   // The current world's manager, or nullptr.
   static TidewatchNetworkManager* Instance();
 
-  // --- online registry (per world; the server's) ---
-  static void ServerRegisterOnlineAccount(int accountId, net::NetworkConnection* conn);
-  static bool ServerUnregisterOnlineAccount(int accountId, net::NetworkConnection* conn);
-  static net::NetworkConnection* GetOnlineConnection(int accountId);
-  static int OnlineAccountCount();
-  static bool IsAccountCurrentlyOnline(int accountId);
-  static bool IsAccountOnlineOnOtherConnection(int accountId, net::NetworkConnection* conn);
+  // --- online registry (per world; the server's): OnlineAccountRegistry's operations ---
+  static void ServerRegisterOnlineAccount(int accountId, net::NetworkConnection* conn) {
+    OnlineAccountRegistry::ServerRegisterOnlineAccount(accountId, conn);
+  }
+  static bool ServerUnregisterOnlineAccount(int accountId, net::NetworkConnection* conn) {
+    return OnlineAccountRegistry::ServerUnregisterOnlineAccount(accountId, conn);
+  }
+  static net::NetworkConnection* GetOnlineConnection(int accountId) {
+    return OnlineAccountRegistry::GetOnlineConnection(accountId);
+  }
+  static int OnlineAccountCount() { return OnlineAccountRegistry::OnlineAccountCount(); }
+  static bool IsAccountCurrentlyOnline(int accountId) { return OnlineAccountRegistry::IsAccountCurrentlyOnline(accountId); }
+  static bool IsAccountOnlineOnOtherConnection(int accountId, net::NetworkConnection* conn) {
+    return OnlineAccountRegistry::IsAccountOnlineOnOtherConnection(accountId, conn);
+  }
   // Moves a new login's ship to where the account's offline ship was and removes that one.
-  static void ServerHandleDuplicateShip(engine::GameObject* newShip, int accountId);
+  static void ServerHandleDuplicateShip(engine::GameObject* newShip, int accountId) {
+    OnlineAccountRegistry::ServerHandleDuplicateShip(newShip, accountId);
+  }
 
   // "Oyundan çıktı." or "Oyundan çıktı (N dk oynadı)."; data {"sec":S[,"gold","pearl","coin"]}.
   static std::string LogoutMessage(int64_t sessionSeconds);
 
   // No command runs for a player whose login has not finished, except the login itself.
   static bool CommandAllowed(net::NetworkConnection& conn, net::NetworkBehaviour& target, const net::RemoteSlot& slot);
-
-  struct Registry {
-    std::unordered_map<int, std::shared_ptr<net::NetworkConnection>> onlineByAccountId;
-  };
 
   void OnServerDisconnect(net::NetworkConnection& conn) override;
   void OnServerAddPlayer(net::NetworkConnection& conn) override;
@@ -62,10 +67,6 @@ class TidewatchNetworkManager : public net::NetworkManager {
   void Update() override;
   // The server stops (saving every session) before the world's other quit work runs.
   void OnApplicationQuit() override;
-
- private:
-  static Registry* CurrentRegistry();
-  static void SaveEverythingOf(engine::GameObject& player);
 };
 
 }  // namespace tdw

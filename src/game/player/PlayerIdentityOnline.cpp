@@ -15,10 +15,10 @@
 #include "game/load_test/LoadTestMode.h"
 #include "game/network/DedicatedServer.h"
 #include "game/network/GroupManager.h"
-#include "game/network/TidewatchNetworkManager.h"
 #include "game/network/WebsiteSettings.h"
 #include "game/player/ClientLoginData.h"
 #include "game/player/ConnectionIp.h"
+#include "game/player/OnlineAccountRegistry.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerDeckOnline.h"
 #include "game/player/PlayerPirateInventoryOnline.h"
@@ -180,12 +180,12 @@ void PlayerIdentityOnline::ServerFinishLogin(std::string requestedName, int veri
   playerId = verifiedAccountId;
   const int id = verifiedAccountId;
 
-  TidewatchNetworkManager::ServerRegisterOnlineAccount(id, conn);
+  OnlineAccountRegistry::ServerRegisterOnlineAccount(id, conn);
   if (conn) ConnectionIp::Remember(id, conn->address());
   GroupManager::ServerOnLogin(id);
   if (auto* profile = GetComponent<PlayerShipProfileOnline>()) profile->ServerApplyLoginInfo(playerName.Value(), id);
   if (auto* session = GetComponent<PlayerSessionSaveOnline>()) session->ServerLoadSession();
-  TidewatchNetworkManager::ServerHandleDuplicateShip(&gameObject(), id);
+  OnlineAccountRegistry::ServerHandleDuplicateShip(&gameObject(), id);
   if (auto* admin = GetComponent<AdminSystem>()) admin->ServerCheckAdmin(id);
 
   if (serverLoginLoadRoutine) StopRoutine(serverLoginLoadRoutine);

@@ -5,21 +5,16 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/combat/PlayerCombatOnline.h"
-#include "game/level/PlayerLevelOnline.h"
+#include "game/common/SavedComponent.h"
+#include "game/common/ServerGuard.h"
 #include "game/maps/ShipMovement.h"
-#include "game/network/TidewatchNetworkManager.h"
-#include "game/player/PlayerDeckOnline.h"
+#include "game/player/OnlineAccountRegistry.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
-#include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
-#include "game/player/PlayerShipInventoryOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
-#include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerWalletOnline.h"
-#include "game/common/ServerGuard.h"
 #include "net/NetworkServer.h"
 
 namespace tdw {
@@ -100,15 +95,8 @@ void PlayerOfflineKeeper::ServerUnregisterOfflineShip() {
 void PlayerOfflineKeeper::ServerSaveEverythingAndReleaseMemory() {
   int id = GetAccountId();
   // Online again elsewhere: the newer session owns the account's values now.
-  if (id > 0 && TidewatchNetworkManager::IsAccountOnlineOnOtherConnection(id, connectionToClient())) return;
-  if (auto* c = GetComponent<PlayerSessionSaveOnline>()) c->ServerSaveNow();
-  if (auto* c = GetComponent<PlayerRankingStatsOnline>()) c->ServerForceSaveNow();
-  if (auto* c = GetComponent<PlayerShipSkinOnline>()) c->ServerForceSaveNow();
-  if (auto* c = GetComponent<PlayerStatsOnline>()) c->ServerForceSaveNow();
-  if (auto* c = GetComponent<PlayerLevelOnline>()) c->ServerForceSaveNow();
-  if (auto* c = GetComponent<PlayerWalletOnline>()) c->ServerForceSaveIfLoaded();
-  if (auto* c = GetComponent<PlayerShipInventoryOnline>()) c->ServerSaveInventory();
-  if (auto* c = GetComponent<PlayerDeckOnline>()) c->ServerSave();
+  if (id > 0 && OnlineAccountRegistry::IsAccountOnlineOnOtherConnection(id, connectionToClient())) return;
+  ServerFlushSavedComponents(gameObject(), SaveReason::OfflineRelease);
   if (id > 0) PlayerSaveUtility::ReleaseFromMemory(id);
 }
 
@@ -146,7 +134,7 @@ void PlayerOfflineKeeper::ServerLogoutNow() {
   ServerSaveEverythingAndReleaseMemory();
   if (offlineRoutine) StopRoutine(offlineRoutine);
   offlineRoutine = 0;
-  TidewatchNetworkManager::ServerUnregisterOnlineAccount(GetAccountId(), connectionToClient());
+  OnlineAccountRegistry::ServerUnregisterOnlineAccount(GetAccountId(), connectionToClient());
   isOffline = true;
   ServerUnregisterOfflineShip();
   if (auto* server = net::NetworkServer::Current()) server->Destroy(&gameObject());

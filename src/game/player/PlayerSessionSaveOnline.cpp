@@ -1,7 +1,5 @@
 #include "game/player/PlayerSessionSaveOnline.h"
 
-#include "game/network/TidewatchNetworkManager.h"
-
 #include <algorithm>
 
 #include "engine/GameObject.h"
@@ -14,6 +12,7 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/player/OnlineAccountRegistry.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
@@ -58,7 +57,7 @@ void PlayerSessionSaveOnline::OnStopServer() {
   trailingSave_ = 0;
   // An offline ship taken over by a newer login: that session owns the values now.
   if (loadedAccountId_ > 0 &&
-      TidewatchNetworkManager::IsAccountOnlineOnOtherConnection(loadedAccountId_, connectionToClient()))
+      OnlineAccountRegistry::IsAccountOnlineOnOtherConnection(loadedAccountId_, connectionToClient()))
     return;
   SaveSession(false);
 }

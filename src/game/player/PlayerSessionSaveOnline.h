@@ -8,6 +8,7 @@
 
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/common/SavedComponent.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {
@@ -15,7 +16,7 @@ namespace tdw {
 class PlayerShipProfileOnline;
 class PlayerStatsOnline;
 
-class PlayerSessionSaveOnline : public net::NetworkBehaviour {
+class PlayerSessionSaveOnline : public net::NetworkBehaviour, public SavedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerSessionSaveOnline);
 
  public:
@@ -54,6 +55,10 @@ class PlayerSessionSaveOnline : public net::NetworkBehaviour {
   // Throttled to one save per 0.25 s; a request inside that window is not lost but made
   // once when the window ends.
   void ServerSaveNow();
+  // Runs first on every occasion.
+  static constexpr SaveSlots SaveOrders{.disconnect = 10, .takeover = 10, .offlineRelease = 10, .restart = 10};
+  int SaveOrder(SaveReason reason) const override { return SaveOrders.For(reason); }
+  void ServerFlush(SaveReason) override { ServerSaveNow(); }
   void ServerAutoSave();
   void ServerSaveItemAmount(std::string_view itemId, int amount);
   int GetAccountId() const;

@@ -1,12 +1,16 @@
 #pragma once
 // The ship skins of a player. Only the calls the session makes exist so far.
 #include "engine/Component.h"
+#include "game/common/SavedComponent.h"
 
 namespace tdw {
 
-class PlayerShipSkinOnline : public engine::Component {
+class PlayerShipSkinOnline : public engine::Component, public SavedComponent {
  public:
   void ServerForceSaveNow();
+  static constexpr SaveSlots SaveOrders{.disconnect = 30, .takeover = 30, .offlineRelease = 30, .restart = 70};
+  int SaveOrder(SaveReason reason) const override { return SaveOrders.For(reason); }
+  void ServerFlush(SaveReason) override { ServerForceSaveNow(); }
   void ServerLoadSkinNow();
 };
 

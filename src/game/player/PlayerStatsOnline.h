@@ -10,13 +10,14 @@
 
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/common/SavedComponent.h"
 #include "game/maps/ShipMovement.h"
 #include "net/NetworkBehaviour.h"
 #include "game/player/EliteLevels.h"
 
 namespace tdw {
 
-class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource {
+class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource, public SavedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerStatsOnline);
 
  public:
@@ -128,6 +129,9 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource 
   void ServerSetElitePoint(int newValue);
   void ServerSetTotalXp(int64_t newValue);
   void ServerForceSaveNow();
+  static constexpr SaveSlots SaveOrders{.disconnect = 40, .takeover = 80, .offlineRelease = 40, .restart = 80};
+  int SaveOrder(SaveReason reason) const override { return SaveOrders.For(reason); }
+  void ServerFlush(SaveReason) override { ServerForceSaveNow(); }
   void ServerLoadEliteDelayed();
   void ServerLoadXpDelayed();
   void ServerSaveElite();

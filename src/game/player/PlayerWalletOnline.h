@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/common/SavedComponent.h"
 #include "net/NetworkBehaviour.h"
 
 // The caller's bare member name and source file, for the activity log's source label.
@@ -23,7 +24,7 @@
 
 namespace tdw {
 
-class PlayerWalletOnline : public net::NetworkBehaviour {
+class PlayerWalletOnline : public net::NetworkBehaviour, public SavedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerWalletOnline);
 
  public:
@@ -67,6 +68,11 @@ class PlayerWalletOnline : public net::NetworkBehaviour {
   void ServerLoadWallet();
   void ServerSaveWallet();
   void ServerForceSaveIfLoaded();
+  // Saved when another login takes the account over, when an offline ship leaves and
+  // before a restart; a plain disconnect does not save the wallet (every change did).
+  static constexpr SaveSlots SaveOrders{.takeover = 40, .offlineRelease = 60, .restart = 50};
+  int SaveOrder(SaveReason reason) const override { return SaveOrders.For(reason); }
+  void ServerFlush(SaveReason) override { ServerForceSaveIfLoaded(); }
   void ServerExportWalletJson();
 
   // Commands from the owner's client.

@@ -1,0 +1,137 @@
+#include "game/player/OnlineAccountRegistry.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/admin/AdminSystem.h"
+#include "game/common/SavedComponent.h"
+#include "game/common/ServerGuard.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapRulesOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/player/PlayerOfflineKeeper.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkServer.h"
+
+namespace tdw {
+
+using engine::Log;
+
+namespace {
+// These operations are the network manager's in the game's logs and warnings.
+constexpr std::string_view kLogTag = "TidewatchNetworkManager";
+}  // namespace
+
+OnlineAccountRegistry* OnlineAccountRegistry::Current() {
+  auto* w = engine::World::Current();
+  return w ? &w->Service<OnlineAccountRegistry>() : nullptr;
+}
+
+engine::GameObject* OnlineAccountRegistry::LivePlayerOf(net::NetworkConnection& conn) {
+  net::NetworkIdentity* id = conn.identity();
+  if (!id || id->Destroyed() || !id->Owner() || id->Owner()->Destroyed()) return nullptr;
+  return id->Owner();
+}
+
+void OnlineAccountRegistry::ServerRegisterOnlineAccount(int accountId, net::NetworkConnection* conn) {
+  if (!RequireServer(net::NetworkServer::Active(), kLogTag, "ServerRegisterOnlineAccount")) return;
+  if (accountId <= 0 || !conn) return;
+  OnlineAccountRegistry* reg = Current();
+  auto it = reg->onlineByAccountId_.find(accountId);
+  if (it != reg->onlineByAccountId_.end() && it->second && it->second.get() != conn) {
+    std::shared_ptr<net::NetworkConnection> older = it->second;
+    Log::Info("[{}] Hesap {} yeniden girdi: eski bağlantı {} kapatılıyor", kLogTag, accountId, older->connectionId());
+    if (engine::GameObject* p = LivePlayerOf(*older)) ServerFlushSavedComponents(*p, SaveReason::Takeover);
+    // The layer reports the drop inside this call, while the registry still names the older
+    // connection: its session closes like any dropped one.
+    older->Disconnect();
+    PlayerSaveUtility::ReleaseFromMemory(accountId);
+  }
+  reg->onlineByAccountId_[accountId] = conn->shared_from_this();
+  AdminSystem::ServerBroadcastOnlineCount(OnlineAccountCount());
+}
+
+bool OnlineAccountRegistry::ServerUnregisterOnlineAccount(int accountId, net::NetworkConnection* conn) {
+  if (!RequireServer(net::NetworkServer::Active(), kLogTag, "ServerUnregisterOnlineAccount")) return false;
+  if (accountId <= 0) return false;
+  OnlineAccountRegistry* reg = Current();
+  auto it = reg->onlineByAccountId_.find(accountId);
+  if (it == reg->onlineByAccountId_.end() || it->second.get() != conn) return false;
+  reg->onlineByAccountId_.erase(it);
+  AdminSystem::ServerBroadcastOnlineCount(OnlineAccountCount());
+  return true;
+}
+
+net::NetworkConnection* OnlineAccountRegistry::GetOnlineConnection(int accountId) {
+  if (accountId <= 0) return nullptr;
+  OnlineAccountRegistry* reg = Current();
+  if (!reg) return nullptr;
+  auto it = reg->onlineByAccountId_.find(accountId);
+  return it == reg->onlineByAccountId_.end() ? nullptr : it->second.get();
+}
+
+int OnlineAccountRegistry::OnlineAccountCount() {
+  OnlineAccountRegistry* reg = Current();
+  return reg ? static_cast<int>(reg->onlineByAccountId_.size()) : 0;
+}
+
+bool OnlineAccountRegistry::IsAccountCurrentlyOnline(int accountId) {
+  if (!RequireServer(net::NetworkServer::Active(), kLogTag, "IsAccountCurrentlyOnline")) return false;
+  return GetOnlineConnection(accountId) != nullptr;
+}
+
+bool OnlineAccountRegistry::IsAccountOnlineOnOtherConnection(int accountId, net::NetworkConnection* conn) {
+  net::NetworkConnection* online = GetOnlineConnection(accountId);
+  return online && online != conn;
+}
+
+void OnlineAccountRegistry::ServerHandleDuplicateShip(engine::GameObject* newShip, int accountId) {
+  if (!RequireServer(net::NetworkServer::Active(), kLogTag, "ServerHandleDuplicateShip")) return;
+  if (accountId <= 0 || !newShip) return;
+  PlayerOfflineKeeper* old = PlayerOfflineKeeper::ServerFindOfflineShip(accountId);
+  if (!old || old->Owner() == newShip) return;
+  engine::GameObject& oldShip = old->gameObject();
+  int map = 1, layer = 1;
+  if (auto* loc = oldShip.GetComponent<MapLocationOnline>()) {
+    map = loc->mapNumber.Value();
+    layer = loc->mapLayer.Value();
+  }
+  engine::Vec3 pos = oldShip.transform().position();
+  const bool special = MapRulesOnline::IsSpecialMap(map, layer);
+  if (special) {
+    // A hunt or event map is not kept across a reconnect: back to the map before it.
+    map = std::max(1, PlayerSaveUtility::LoadInt(accountId, "PreHuntMapNumber", 1));
+    layer = std::max(1, PlayerSaveUtility::LoadInt(accountId, "PreHuntMapLayer", 1));
+  }
+  if (auto* loc = newShip->GetComponent<MapLocationOnline>()) loc->ServerSetMap(map, layer);
+  if (special) {
+    if (auto* layout = MapGridLayout::Instance()) {
+      MapBox b = layout->GetMapBounds(map, layer);
+      if (b.extents.x * 2 > 1 && b.extents.y * 2 > 1) {
+        auto& rnd = newShip->world().random();
+        float x = rnd.Range(b.center.x - b.extents.x + 5, b.center.x + b.extents.x - 5);
+        float y = rnd.Range(b.center.y - b.extents.y + 5, b.center.y + b.extents.y - 5);
+        engine::Vec2 water = WorldBlocker::GetNearestWater({x, y});
+        pos = {water.x, water.y, 0};
+      }
+    }
+  }
+  Log::Info("[{}] Hesap {} çevrimdışı gemisini devraldı (harita {}/{})", kLogTag, accountId, map, layer);
+  if (auto* mover = newShip->GetComponent<ShipMovement>()) mover->ServerClearTargetPosition(pos);
+  else newShip->transform().SetPosition(pos);
+  // What happened to the ship while it waited offline carries over: it may have been shot
+  // at or sunk meanwhile.
+  auto* oldStats = oldShip.GetComponent<PlayerStatsOnline>();
+  auto* newStats = newShip->GetComponent<PlayerStatsOnline>();
+  if (oldStats && newStats) newStats->ServerTakeOverHitPoints(*oldStats);
+  if (auto* server = net::NetworkServer::Current()) server->Destroy(&oldShip);
+  PlayerSaveUtility::ReleaseFromMemory(accountId);
+}
+
+}  // namespace tdw
