@@ -21,6 +21,8 @@
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/player/PlayerPirateInventoryOnline.h"
+#include "game/player/PlayerPremiumOnline.h"
+#include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerRepairOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipInventoryOnline.h"
@@ -46,6 +48,10 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerShipProfileOnline>();
   g->AddComponent<PlayerWalletOnline>();
   g->AddComponent<PlayerStatsOnline>();
+  // The account's premium time (the session save stores and restores its expiry) and its
+  // ranking counters (the login loads them, the saves write them).
+  g->AddComponent<PlayerPremiumOnline>();
+  g->AddComponent<PlayerRankingStatsOnline>();
   g->AddComponent<PlayerSessionSaveOnline>();
   g->AddComponent<PlayerShipSkinOnline>();
   g->AddComponent<PlayerCannonInventoryOnline>();
