@@ -184,8 +184,11 @@ TEST_F(ActivityTest, ContextsBelongToTheirThread) {
 namespace {
 
 TEST_F(ActivityTest, PlayerObjectsProfileNamesTheAccount) {
-  auto* ship = world_.CreateObject("PlayerShip");
-  auto* profile = ship->AddComponent<PlayerShipProfileOnline>();
+  // Player objects of the real template carry both the profile and the login identity.
+  auto* ship = world_.Instantiate("Player");
+  ASSERT_NE(ship, nullptr);
+  auto* profile = ship->GetComponent<PlayerShipProfileOnline>();
+  ASSERT_NE(profile, nullptr);
   profile->playerName = "Deniz Kurdu";
   profile->accountId = 77;
   ActivityLog::Money(profile, 0, "pearl", 3, 3, "Complete", "PlayerQuestOnline.cpp", "ignored");
@@ -195,11 +198,13 @@ TEST_F(ActivityTest, PlayerObjectsProfileNamesTheAccount) {
   EXPECT_EQ(Last().accountId, 12) << "a known id wins";
   EXPECT_EQ(Last().playerName, "Deniz Kurdu");
 
-  auto* other = world_.CreateObject("OtherShip");
-  auto* identity = other->AddComponent<PlayerIdentityOnline>();
+  auto* other = world_.Instantiate("Player");
+  ASSERT_NE(other, nullptr);
+  auto* identity = other->GetComponent<PlayerIdentityOnline>();
+  ASSERT_NE(identity, nullptr);
   identity->playerId = 88;
   ActivityLog::Item(identity, 0, "ammo", "ball", "", 1, 1, "X", "Y.cpp");
-  EXPECT_EQ(Last().accountId, 88) << "without a profile the login identity names the account";
+  EXPECT_EQ(Last().accountId, 88) << "before the profile has the account, the login identity names it";
 }
 
 }  // namespace

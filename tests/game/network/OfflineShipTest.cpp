@@ -123,6 +123,7 @@ TEST(OfflineShip, ImmediateLogoutIsRefusedMidFightAndBeforeTheCountdown) {
   askToLeave();
   EXPECT_TRUE(ship.Alive()) << "under attack";
   rig.Step(130);
+  // Combat brings its component to the player object; it is not on the template yet.
   auto* combat = ship->AddComponent<PlayerCombatOnline>();
   combat->autoAttack = true;
   askToLeave();

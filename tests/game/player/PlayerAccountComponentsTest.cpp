@@ -21,13 +21,13 @@ using tdw::test::PlayerWorld;
 namespace {
 constexpr int64_t kDay = 86400;
 
+// A ship of the real template on the server, and its component T.
 template <typename T>
-T* AddShipWith(PlayerWorld& w, int accountId, engine::GameObject** out = nullptr) {
+T* ShipWith(PlayerWorld& w, int accountId, engine::GameObject** out = nullptr) {
   auto* go = w.NewShip();
-  auto* c = go->AddComponent<T>();
   w.Spawn(go, accountId);
   if (out) *out = go;
-  return c;
+  return test::Part<T>(go);
 }
 
 PlayerShipProfileOnline* NewProfile(PlayerWorld& w) {
@@ -104,7 +104,7 @@ TEST(PlayerProfile, VisibleIdAndFallbackName) {
 
 TEST(PlayerPremium, GrantsDuringTheLoadGuardAreAppliedOnceOnTopOfTheStoredExpiry) {
   PlayerWorld w;
-  auto* prem = AddShipWith<PlayerPremiumOnline>(w, 42);
+  auto* prem = ShipWith<PlayerPremiumOnline>(w, 42);
   const int64_t now = 1'800'000'000;
   prem->AddPremiumDays(7);
   prem->AddPremiumDays(7);
@@ -122,7 +122,7 @@ TEST(PlayerPremium, GrantsDuringTheLoadGuardAreAppliedOnceOnTopOfTheStoredExpiry
 
 TEST(PlayerPremium, GuardEndsAfterNineSecondsWithoutASessionLoad) {
   PlayerWorld w;
-  auto* prem = AddShipWith<PlayerPremiumOnline>(w, 42);
+  auto* prem = ShipWith<PlayerPremiumOnline>(w, 42);
   prem->AddPremiumDays(30);
   w.StepSeconds(8.5);
   EXPECT_TRUE(prem->premiumLoadGuardActive);
@@ -139,7 +139,7 @@ TEST(PlayerPremium, DaysHeldBackAreKeptWhenTheShipGoesBeforeItsSessionLoads) {
   PlayerWorld w;
   PlayerSaveUtility::SaveLong(42, "PremiumExpire", 1'800'000'000 + 2 * kDay);
   engine::GameObject* go = nullptr;
-  auto* prem = AddShipWith<PlayerPremiumOnline>(w, 42, &go);
+  auto* prem = ShipWith<PlayerPremiumOnline>(w, 42, &go);
   prem->AddPremiumDays(5);
   w.server().Destroy(go);
   w.Step();
@@ -151,7 +151,7 @@ TEST(PlayerPremium, ClientDisplayFollowsTheExpiryAndTheNoticeArrives) {
   PlayerWorld w;
   ActiveBuffUI* buffs = nullptr;
   RewardMessageUI* notice = nullptr;
-  auto& client = w.AddClient([&](engine::World& cw) {
+  auto& client = w.AddClient(42, [&](engine::World& cw) {
     buffs = cw.CreateObject("Buffs")->AddComponent<ActiveBuffUI>();
     notice = cw.CreateObject("Notice")->AddComponent<RewardMessageUI>();
   });
@@ -167,7 +167,7 @@ TEST(PlayerPremium, ClientDisplayFollowsTheExpiryAndTheNoticeArrives) {
   w.Step();
   EXPECT_EQ(buffs->premiumSeconds, kDay - 40);  // the timer follows once a second
   prem->RemovePremium();
-  w.Step(3);
+  w.Sync();
   EXPECT_FALSE(buffs->premiumShown);
   auto* mine = client.localPlayer()->GetComponent<PlayerPremiumOnline>();
   {
@@ -184,8 +184,8 @@ TEST(PlayerStats, GrantsBeforeTheLoadAreKeptAndAppliedOnce) {
   PlayerSaveUtility::SaveLong(42, "TotalXp", 0);
   PlayerSaveUtility::SaveInt(42, "CurrentXp", 500);
   engine::GameObject* go = nullptr;
-  auto* stats = AddShipWith<PlayerStatsOnline>(w, 42, &go);
-  auto* level = go->AddComponent<PlayerLevelOnline>();
+  auto* stats = ShipWith<PlayerStatsOnline>(w, 42, &go);
+  auto* level = test::Part<PlayerLevelOnline>(go);
   stats->ServerAddXp(300, true);
   stats->ServerAddElitePoint(1000, true);
   EXPECT_EQ(stats->pendingXpAdd, 300);
@@ -206,7 +206,7 @@ TEST(PlayerStats, GrantsBeforeTheLoadAreKeptAndAppliedOnce) {
 TEST(PlayerStats, LoadsWaitForTheAccountId) {
   PlayerWorld w;
   engine::GameObject* go = nullptr;
-  auto* stats = AddShipWith<PlayerStatsOnline>(w, 0, &go);
+  auto* stats = ShipWith<PlayerStatsOnline>(w, 0, &go);
   stats->ServerAddElitePoint(99999, false);
   w.StepSeconds(2.0);
   EXPECT_FALSE(stats->IsStatsLoaded());
@@ -223,7 +223,7 @@ TEST(PlayerStats, LoadsWaitForTheAccountId) {
 TEST(PlayerStats, NeverRollsBackButStaffMayLower) {
   PlayerWorld w;
   {
-    auto* stats = AddShipWith<PlayerStatsOnline>(w, 42);
+    auto* stats = ShipWith<PlayerStatsOnline>(w, 42);
     w.StepSeconds(1.0);
     stats->ServerAddXp(1000, false);
     stats->ServerAddElitePoint(5000, false);
@@ -233,7 +233,7 @@ TEST(PlayerStats, NeverRollsBackButStaffMayLower) {
   PlayerSaveUtility::SaveLong(42, "TotalXp", 400);
   PlayerSaveUtility::SaveInt(42, "ElitePoint", 100);
   PlayerSaveUtility::SaveLong(42, "TotalElitePoint", 100);
-  auto* stats = AddShipWith<PlayerStatsOnline>(w, 42);
+  auto* stats = ShipWith<PlayerStatsOnline>(w, 42);
   w.StepSeconds(1.0);
   EXPECT_EQ(stats->totalXp, 400);
   // ...while a newer session of the account has meanwhile stored higher totals.
@@ -255,7 +255,7 @@ TEST(PlayerStats, NeverRollsBackButStaffMayLower) {
 
 TEST(PlayerStats, ElitePointsSaturateAtTheIntLimit) {
   PlayerWorld w;
-  auto* stats = AddShipWith<PlayerStatsOnline>(w, 42);
+  auto* stats = ShipWith<PlayerStatsOnline>(w, 42);
   w.StepSeconds(1.0);
   stats->ServerAddElitePoint(std::numeric_limits<int>::max() - 1, false);
   stats->ServerAddElitePoint(100, false);
@@ -271,6 +271,7 @@ TEST(PlayerProfile, RenameReachesTheGuildRoster) {
   guild->members.push_back({42, "Deckhand"});
   guilds->guilds.push_back(std::move(guild));
   auto* go = w.NewShip();
+  // The guilds bring their component to the player object; it is not on the template yet.
   go->AddComponent<PlayerGuildOnline>()->guildId = 3;
   w.Spawn(go);
   auto* p = go->GetComponent<PlayerShipProfileOnline>();
@@ -282,11 +283,9 @@ TEST(PlayerProfile, RenameReachesTheGuildRoster) {
 
 TEST(PlayerProfile, RenameCommandComesOnlyFromTheOwnerAndClientsSeeTheName) {
   PlayerWorld w;
-  auto& a = w.AddClient();
-  auto& b = w.AddClient();
+  auto& a = w.AddClient(42, {}, "Deckhand");
+  auto& b = w.AddClient(43);
   auto* serverA = w.ServerShipOf(a)->GetComponent<PlayerShipProfileOnline>();
-  serverA->ServerApplyLoginInfo("Deckhand", 42);
-  w.Step(3);
   auto* aOnA = a.localPlayer()->GetComponent<PlayerShipProfileOnline>();
   auto idA = w.ServerShipOf(a)->GetComponent<net::NetworkIdentity>()->netId();
   auto* aOnB = net::NetworkClient::For(*b.world).FindSpawned(idA)->Owner()->GetComponent<PlayerShipProfileOnline>();
@@ -312,6 +311,7 @@ TEST(PlayerProfile, RenameCommandComesOnlyFromTheOwnerAndClientsSeeTheName) {
 TEST(PlayerProfile, NameplateShowsNameAndIdOnceTheAccountIsKnown) {
   PlayerWorld w;
   auto* go = w.NewShip();
+  // The nameplate's labels, which the template does not carry yet.
   auto* nameObj = w.world().CreateObject("NameText", go);
   auto* idObj = w.world().CreateObject("IdText", go);
   idObj->SetActive(false);  // inactive labels are written too
@@ -335,9 +335,9 @@ TEST(PlayerProfile, NameplateShowsNameAndIdOnceTheAccountIsKnown) {
 TEST(PlayerProfile, StaffRenameTellsThePlayer) {
   PlayerWorld w;
   RewardMessageUI* notice = nullptr;
-  auto& a = w.AddClient([&](engine::World& cw) { notice = cw.CreateObject("Notice")->AddComponent<RewardMessageUI>(); });
+  auto& a = w.AddClient(
+      42, [&](engine::World& cw) { notice = cw.CreateObject("Notice")->AddComponent<RewardMessageUI>(); }, "Deckhand");
   auto* serverA = w.ServerShipOf(a)->GetComponent<PlayerShipProfileOnline>();
-  serverA->ServerApplyLoginInfo("Deckhand", 42);
   auto applied = serverA->ServerRenameByStaff("  Sea   Dog ", "Admiral");
   ASSERT_TRUE(applied);
   EXPECT_EQ(*applied, "Sea Dog");

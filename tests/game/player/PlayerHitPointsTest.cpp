@@ -11,6 +11,7 @@
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
+#include "game/player/PlayerWalletOnline.h"
 #include "game/player/PlayerWorld.h"
 #include "game/player/ShipSkinBonusManager.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
@@ -29,8 +30,9 @@ struct Ship {
 Ship MakeShip(PlayerWorld& w, int accountId, const std::string& name = "Ship") {
   auto* g = w.NewShip();
   g->SetName(name);
-  auto* s = g->AddComponent<PlayerStatsOnline>();
-  g->AddComponent<PlayerItemInventoryOnline>();
+  auto* s = test::Part<PlayerStatsOnline>(g);
+  // What the damage chain asks of the skill tree, the castles, the trophies, the skins and
+  // combat: those subsystems bring their components; they are not on the template yet.
   g->AddComponent<PlayerSkillTreeOnline>();
   g->AddComponent<PlayerCastleOnline>();
   g->AddComponent<TrophyBonusManager>();
@@ -100,6 +102,7 @@ TEST(PlayerHitPoints, ShieldDodgeLockAndRemainingRules) {
   // A certain dodge takes nothing and uses no charge.
   inv->shieldEnabled = true;
   inv->shieldCharges = 2;
+  // The timed buffs bring their component with the winter dodge; not on the template yet.
   s.go->AddComponent<PlayerTimedBuffOnline>()->winterDodgeChance = 1.0f;
   bool used = true;
   EXPECT_EQ(s.stats->ServerLockIncomingDamage(100, nullptr, used), 0);
@@ -180,19 +183,14 @@ std::vector<ServerAuditLog::Entry> Audit(std::string_view kind) {
 TEST(PlayerHitPoints, APlayerKillIsCreditedAndJournalledAndTheVictimSeesItAndRespawns) {
   PlayerWorld w;
   w.world().CreateObject("Rankings")->AddComponent<RankingManagerOnline>();
-  auto& c = w.AddClient();
+  auto& c = w.AddClient(21, {}, "Victim");
   engine::GameObject* victim = w.ServerShipOf(c);
   ASSERT_NE(victim, nullptr);
   auto* vs = victim->GetComponent<PlayerStatsOnline>();
-  auto* vp = victim->GetComponent<PlayerShipProfileOnline>();
-  vp->accountId = 21;
-  vp->playerName = "Victim";
-  auto& k = w.AddClient();
+  // The credit names the attacker by its login name.
+  auto& k = w.AddClient(22, {}, "Killer");
   Ship killer{w.ServerShipOf(k), nullptr};
   ASSERT_NE(killer.go, nullptr);
-  killer.go->GetComponent<PlayerShipProfileOnline>()->accountId = 22;
-  // Without an identity the credit names the attacker's object.
-  killer.go->SetName("Killer");
 
   vs->ServerTakeDamage(400, killer.go);
   w.Step(3);
@@ -232,7 +230,7 @@ TEST(PlayerHitPoints, APlayerKillIsCreditedAndJournalledAndTheVictimSeesItAndRes
     cs->CmdRequestRespawn();
     cs->CmdRequestRespawn();
   }
-  w.Step(3);
+  w.Sync();
   EXPECT_FALSE(vs->isDead);
   EXPECT_EQ(vs->currentHp, 100);
   EXPECT_FALSE(cs->isDead);
@@ -259,9 +257,9 @@ TEST(PlayerHitPoints, AComputerKillIsInfoWithoutCredit) {
 TEST(PlayerHitPoints, TheAccountIdResolvesThroughTheIdentityBeforeTheProfileHasIt) {
   PlayerWorld w;
   auto* g = w.NewShip();
-  auto* stats = g->AddComponent<PlayerStatsOnline>();
-  auto* wallet = g->AddComponent<PlayerWalletOnline>();
-  auto* id = g->AddComponent<PlayerIdentityOnline>();
+  auto* stats = test::Part<PlayerStatsOnline>(g);
+  auto* wallet = test::Part<PlayerWalletOnline>(g);
+  auto* id = test::Part<PlayerIdentityOnline>(g);
   w.Spawn(g);
   EXPECT_EQ(stats->AccountId(), 0);
   id->playerId = 31;

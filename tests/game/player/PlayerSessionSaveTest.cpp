@@ -6,6 +6,8 @@
 #include "game/invite/PlayerInviteOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 
 using namespace tdw;
@@ -22,13 +24,16 @@ class SessionSaveTest : public ::testing::Test {
   }
   engine::GameObject* Ship(int accountId) {
     auto* g = w_.NewShip();
-    g->AddComponent<PlayerStatsOnline>();
-    g->AddComponent<MapLocationOnline>();
+    // The invites mark new accounts; they bring their component, not on the template yet.
     g->AddComponent<PlayerInviteOnline>();
-    g->AddComponent<PlayerPremiumOnline>();
-    session_ = g->AddComponent<PlayerSessionSaveOnline>();
+    session_ = test::Part<PlayerSessionSaveOnline>(g);
     w_.Spawn(g, accountId);
     return g;
+  }
+  // Ships move through their mover, which keeps them on the lattice: where the ship is now.
+  engine::Vec3 Place(engine::GameObject* ship, engine::Vec3 p) {
+    test::Part<ShipMovement>(ship)->ServerClearTargetPosition(p);
+    return ship->transform().position();
   }
   MapBox Bounds(int n, int l) { return MapGridLayout::Instance()->GetMapBounds(n, l); }
   void Load() {
@@ -70,8 +75,11 @@ TEST_F(SessionSaveTest, ExistingAccountReturnsClampedIntoItsMapWithItsPremium) {
   Load();
   EXPECT_EQ(ship->GetComponent<MapLocationOnline>()->mapNumber, 3);
   auto p = ship->transform().position();
-  EXPECT_FLOAT_EQ(p.x, b3.max().x - 0.5f);
-  EXPECT_FLOAT_EQ(p.y, b3.center.y);
+  // Half a unit inside the map's edge, on the lattice point there.
+  const engine::Vec3 inside = ShipMovement::SnapToLattice({b3.max().x - 0.5f, b3.center.y, 0});
+  EXPECT_FLOAT_EQ(p.x, inside.x);
+  EXPECT_FLOAT_EQ(p.y, inside.y);
+  EXPECT_LE(p.x, b3.max().x);
   EXPECT_EQ(ship->GetComponent<PlayerPremiumOnline>()->premiumExpireUnix, test::PlayerWorld::kStartUnix + 3600);
   EXPECT_FALSE(ship->GetComponent<PlayerPremiumOnline>()->premiumLoadGuardActive);
 }
@@ -133,17 +141,19 @@ TEST_F(SessionSaveTest, SpecialMapsReturnToTheMapBeforeTheHunt) {
 TEST_F(SessionSaveTest, SaveInsideTheThrottleIsMadeWhenTheWindowEnds) {
   auto* ship = Ship(kAcc);
   Load();
-  ship->transform().SetPosition({10, 20, 0});
+  const engine::Vec3 first = Place(ship, {10, 20, 0});
   session_->ServerSaveNow();
-  EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), 10.0f);
+  EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), first.x);
   w_.Step(6, 0.1 / 6);  // 0.1 s later
-  ship->transform().SetPosition({11, 21, 0});
+  const engine::Vec3 second = Place(ship, {11, 21, 0});
+  ASSERT_NE(second.x, first.x);
+  ASSERT_NE(second.y, first.y);
   session_->ServerSaveNow();
   session_->ServerSaveNow();
-  EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), 10.0f) << "inside the 0.25 s window";
+  EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), first.x) << "inside the 0.25 s window";
   w_.StepSeconds(0.2, 0.02);
-  EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), 11.0f) << "one trailing save with the newest state";
-  EXPECT_EQ(PSU::LoadFloat(kAcc, "PosY", 0), 21.0f);
+  EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), second.x) << "one trailing save with the newest state";
+  EXPECT_EQ(PSU::LoadFloat(kAcc, "PosY", 0), second.y);
 }
 
 TEST_F(SessionSaveTest, NothingIsWrittenBeforeTheLoadOrWithoutAnAccount) {
@@ -152,7 +162,7 @@ TEST_F(SessionSaveTest, NothingIsWrittenBeforeTheLoadOrWithoutAnAccount) {
   PSU::SaveInt(kAcc, "MapNumber", 6);
   PSU::FlushAllAndWait(10000);
   auto* noAccount = Ship(0);
-  noAccount->transform().SetPosition({1, 2, 0});
+  Place(noAccount, {1, 2, 0});
   session_->ServerSaveNow();
   EXPECT_FALSE(session_->IsSessionLoaded());
 
@@ -165,7 +175,7 @@ TEST_F(SessionSaveTest, NothingIsWrittenBeforeTheLoadOrWithoutAnAccount) {
   auto* ship = Ship(kAcc);
   session_->ServerLoadSession();
   EXPECT_FALSE(session_->IsSessionLoaded());
-  ship->transform().SetPosition({3, 4, 0});
+  Place(ship, {3, 4, 0});
   session_->ServerSaveNow();
   EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), 77.0f);
   EXPECT_EQ(PSU::LoadInt(kAcc, "MapNumber", 0), 6);
@@ -175,19 +185,20 @@ TEST_F(SessionSaveTest, TimerAndStopSaveAndAReloginRestores) {
   auto* ship = Ship(kAcc);
   Load();
   const auto c = Bounds(2, 1).center;
-  ship->transform().SetPosition({c.x + 12.5f, c.y - 7.25f, 0});
   ship->GetComponent<MapLocationOnline>()->ServerSetMap(2, 1);
+  const engine::Vec3 first = Place(ship, {c.x + 12.5f, c.y - 7.25f, 0});
   w_.StepSeconds(30.2, 0.5);
-  EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), c.x + 12.5f) << "the 30 s timer saved";
+  EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), first.x) << "the 30 s timer saved";
   EXPECT_EQ(PSU::LoadInt(kAcc, "MapNumber", 0), 2);
   session_->ServerSaveNow();
-  ship->transform().SetPosition({c.x + 14.5f, c.y - 9.25f, 0});
+  const engine::Vec3 last = Place(ship, {c.x + 14.5f, c.y - 9.25f, 0});
+  ASSERT_NE(last.x, first.x);
   {
     engine::World::Scope s(w_.world());
     w_.world().Destroy(ship);
   }
   w_.Step();
-  EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), c.x + 14.5f) << "the stop save is never throttled away";
+  EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), last.x) << "the stop save is never throttled away";
   w_.Restart();
   {
     engine::World::Scope s(w_.world());
@@ -195,8 +206,8 @@ TEST_F(SessionSaveTest, TimerAndStopSaveAndAReloginRestores) {
   }
   auto* again = Ship(kAcc);
   Load();
-  EXPECT_FLOAT_EQ(again->transform().position().x, c.x + 14.5f);
-  EXPECT_FLOAT_EQ(again->transform().position().y, c.y - 9.25f);
+  EXPECT_FLOAT_EQ(again->transform().position().x, last.x);
+  EXPECT_FLOAT_EQ(again->transform().position().y, last.y);
   EXPECT_EQ(again->GetComponent<MapLocationOnline>()->mapNumber, 2);
 }
 

@@ -35,7 +35,7 @@ struct Ship {
 
 Ship MakeShip(PlayerWorld& w, int accountId, const std::string& name = "Sailor") {
   auto* go = w.NewShip();
-  auto* wallet = go->AddComponent<PlayerWalletOnline>();
+  auto* wallet = test::Part<PlayerWalletOnline>(go);
   w.Spawn(go, accountId);
   auto* profile = go->GetComponent<PlayerShipProfileOnline>();
   if (accountId > 0) profile->playerName = name;
@@ -134,10 +134,10 @@ TEST(PlayerWallet, WithoutAnAccountNothingIsSavedOrExported) {
 TEST(PlayerWallet, ClientsSeeBalancesAndCannotChangeThem) {
   PlayerWorld w;
   TopCurrencyUI* bar = nullptr;
-  auto& client = w.AddClient([&](engine::World& cw) { bar = cw.CreateObject("TopBar")->AddComponent<TopCurrencyUI>(); });
+  auto& client =
+      w.AddClient(42, [&](engine::World& cw) { bar = cw.CreateObject("TopBar")->AddComponent<TopCurrencyUI>(); });
   auto* ship = w.ServerShipOf(client);
   ASSERT_NE(ship, nullptr);
-  ship->GetComponent<PlayerShipProfileOnline>()->accountId = 42;
   auto* wallet = ship->GetComponent<PlayerWalletOnline>();
   wallet->ServerAddGold(1200, TDW_CALLER);
   wallet->ServerAddPearl(30, TDW_CALLER);
@@ -167,8 +167,8 @@ TEST(PlayerWallet, ClientsSeeBalancesAndCannotChangeThem) {
 TEST(PlayerWallet, CommandsNeedAFinishedLoginAndComeOnlyFromTheOwner) {
   PlayerWorld w;
   tdw::test::WriteText(w.dir() / "res" / "Bokor" / "BokorSettings.json", R"({"enabled":true})");
-  auto& a = w.AddClient();
-  auto& b = w.AddClient();
+  auto& b = w.AddClient(43);
+  auto& a = w.Connect("slow-42");  // the website answers after 0.4 s: the ship is there first
   auto* shipA = w.ServerShipOf(a);
   auto* walletA = shipA->GetComponent<PlayerWalletOnline>();
   walletA->voodooCrates = 10;
@@ -178,13 +178,14 @@ TEST(PlayerWallet, CommandsNeedAFinishedLoginAndComeOnlyFromTheOwner) {
   auto* mineA = a.localPlayer()->GetComponent<PlayerWalletOnline>();
   {
     engine::World::Scope s(*a.world);
-    mineA->CmdUseMojoKazan(2);  // before the login has set an account id
+    mineA->CmdUseMojoKazan(2);  // before the login has finished
   }
   w.Step(3);
   EXPECT_EQ(walletA->mojo.Value(), 10);
   EXPECT_TRUE(w.world().LogContains("giriş tamamlanmadı"));
 
-  shipA->GetComponent<PlayerShipProfileOnline>()->accountId = 42;
+  w.WaitForLogin(a, 42);
+  walletA->mojo = 10;  // the login loaded the account's empty wallet
   w.Step(2);
   {
     engine::World::Scope s(*a.world);
@@ -207,13 +208,15 @@ TEST(PlayerWallet, CommandsNeedAFinishedLoginAndComeOnlyFromTheOwner) {
 TEST(PlayerWallet, BindingLoadsTheProgressionOnceAndRebindsForAnotherAccount) {
   PlayerWorld w;
   auto* go = w.NewShip();
-  auto* profile = go->GetComponent<PlayerShipProfileOnline>();
+  auto* profile = test::Part<PlayerShipProfileOnline>(go);
+  auto* level = test::Part<PlayerLevelOnline>(go);
+  auto* wallet = test::Part<PlayerWalletOnline>(go);
+  // The quests, castles, trophies and bonus maps bring their components to the player
+  // object; they are not on the template yet.
   auto* quest = go->AddComponent<PlayerQuestOnline>();
-  auto* level = go->AddComponent<PlayerLevelOnline>();
   auto* castle = go->AddComponent<PlayerCastleOnline>();
   auto* trophy = go->AddComponent<PlayerTrophyOnline>();
   auto* bonus = go->AddComponent<PlayerBonusMapOnline>();
-  auto* wallet = go->AddComponent<PlayerWalletOnline>();
   w.Spawn(go);
   EXPECT_FALSE(wallet->walletLoaded);
   PlayerSaveUtility::SaveLong(7, "Wallet_Gold", 70);
@@ -275,13 +278,12 @@ namespace {
 // A logged-in client ship on the map, with the voodoo panel on the client.
 struct VoodooRig {
   explicit VoodooRig(PlayerWorld& w, int map)
-      : w(w), client(w.AddClient([this](engine::World& cw) {
+      : w(w), client(w.AddClient(42, [this](engine::World& cw) {
           panel = cw.CreateObject("BokorPanel")->AddComponent<BokorPanelUI>();
         })) {
     ship = w.ServerShipOf(client);
-    ship->GetComponent<PlayerShipProfileOnline>()->accountId = 42;
-    wallet = ship->GetComponent<PlayerWalletOnline>();
-    location = ship->AddComponent<MapLocationOnline>();
+    wallet = test::Part<PlayerWalletOnline>(ship);
+    location = test::Part<MapLocationOnline>(ship);
     location->mapNumber = map;
     mine = client.localPlayer()->GetComponent<PlayerWalletOnline>();
   }

@@ -1,40 +1,42 @@
 #pragma once
-// A server world over a temporary data folder with the in-memory transport, client worlds
-// that connect to it, player ships made of the account components, and a restart of the
-// server that keeps the folder.
+// The player tests' world: a server world running the game's network manager and the real
+// "Player" template over a temporary data folder and the in-memory transport, with a pinned
+// UTC clock and a scripted website for the token check; client worlds that log in through
+// it; server-side ships made from the same template; and a restart of the server that keeps
+// the folder.
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/network/AtomicFileUtility.h"
-#include "game/player/PlayerPremiumOnline.h"
+#include "game/network/TidewatchNetworkManager.h"
+#include "game/player/ClientLoginData.h"
+#include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
-#include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerWalletOnline.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
-#include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
+#include "support/ScriptedWebsite.h"
 #include "support/TempDir.h"
 #include "support/TestNetworkManager.h"
 
 namespace tdw::test {
 
-// The player prefab of these tests: identity, profile, wallet, stats and premium.
-inline engine::GameObject* MakePlayerPrefab(engine::World& w) {
-  auto* g = w.CreateObject("Player");
-  g->AddComponent<net::NetworkIdentity>();
-  g->AddComponent<PlayerShipProfileOnline>();
-  g->AddComponent<PlayerWalletOnline>();
-  g->AddComponent<PlayerStatsOnline>();
-  g->AddComponent<PlayerPremiumOnline>();
-  for (auto* b : g->GetComponents<net::NetworkBehaviour>()) b->syncInterval = 0;
-  return g;
+// The component T of a template-built object; a template that lacks it fails the test.
+template <typename T>
+T* Part(const engine::GameObject* g) {
+  T* c = g ? g->GetComponent<T>() : nullptr;
+  if (!c) throw std::logic_error(std::string("the player object has no ") + typeid(T).name());
+  return c;
 }
 
 class PlayerWorld {
@@ -50,38 +52,42 @@ class PlayerWorld {
   engine::World& world() { return *server_; }
   const TempDir& dir() const { return dir_; }
   net::NetworkServer& server() { return net::NetworkServer::For(*server_); }
+  ScriptedWebsite& site() { return site_; }
 
-  // A ship object with an identity and a profile, not yet spawned: add components, then Spawn.
+  // A ship made from the "Player" template on the server, with no connection and not yet
+  // spawned: add what a subsystem not on the template brings, then Spawn.
   engine::GameObject* NewShip() {
     engine::World::Scope s(*server_);
-    auto* g = server_->CreateObject("Player");
-    // Server-side ships of these tests have no observers; the prefab id only names them.
-    g->AddComponent<net::NetworkIdentity>()->SetPrefabId("Player");
-    g->AddComponent<PlayerShipProfileOnline>();
+    engine::GameObject* g = server_->Instantiate("Player");
+    if (!g) throw std::logic_error("no \"Player\" template");
+    Part<net::NetworkIdentity>(g)->SetPrefabId("Player");
     return g;
   }
+  // Spawns it; an account id above 0 is set on its profile afterwards, as a login would.
   void Spawn(engine::GameObject* g, int accountId = 0) {
     engine::World::Scope s(*server_);
     for (auto* b : g->GetComponents<net::NetworkBehaviour>()) b->syncInterval = 0;
     server().Spawn(g);
     Step();
-    if (accountId > 0) g->GetComponent<PlayerShipProfileOnline>()->accountId = accountId;
+    if (accountId > 0) Part<PlayerShipProfileOnline>(g)->accountId = accountId;
   }
 
   struct Client {
     std::unique_ptr<engine::World> world;
-    net::NetworkManager* manager = nullptr;
+    TidewatchNetworkManager* manager = nullptr;
     engine::GameObject* localPlayer() const {
       auto* lp = net::NetworkClient::For(*world).localPlayer();
       return lp ? lp->Owner() : nullptr;
     }
   };
-  // Connects a client world and steps until its player object exists on both sides.
-  // `scene` builds the client's scene (its panels) before it connects.
-  Client& AddClient(const std::function<void(engine::World&)>& scene = {}) {
+  // Connects a client world that logs in with `token` (see ScriptedWebsite) and steps until
+  // its player object exists on both sides; the login may still be running. `scene` builds
+  // the client's scene (its panels) before it connects.
+  Client& Connect(const std::string& token, const std::function<void(engine::World&)>& scene = {}) {
     auto c = std::make_unique<Client>();
     engine::WorldOptions o;
     o.name = "client" + std::to_string(clients_.size());
+    o.noGraphics = true;
     o.persistentDataPath = dir_.path() / o.name;
     o.dataPath = dir_.path() / "res";
     c->world = std::make_unique<engine::World>(o);
@@ -90,12 +96,34 @@ class PlayerWorld {
     {
       engine::World::Scope s(*c->world);
       if (scene) scene(*c->world);
+      auto* login = c->world->CreateObject("Login")->AddComponent<ClientLoginData>();
+      login->playerName = "Sailor";
+      login->token = token;
       c->manager = AddManager(*c->world);
       c->manager->StartClient();
     }
     clients_.push_back(std::move(c));
-    for (int i = 0; i < 20 && !clients_.back()->localPlayer(); ++i) Step();
-    return *clients_.back();
+    Client& added = *clients_.back();
+    StepUntil([&] { return added.localPlayer() && ServerShipOf(added); });
+    return added;
+  }
+  // Connects with the token "good-N" (or "good-N:name") and steps until the login of account
+  // N has finished, its staggered loads included.
+  Client& AddClient(int accountId, const std::function<void(engine::World&)>& scene = {},
+                    const std::string& name = "") {
+    Client& c = Connect("good-" + std::to_string(accountId) + (name.empty() ? "" : ":" + name), scene);
+    WaitForLogin(c, accountId);
+    return c;
+  }
+  void WaitForLogin(const Client& c, int accountId) {
+    StepUntil([&] {
+      auto* ship = ServerShipOf(c);
+      auto* id = ship ? ship->GetComponent<PlayerIdentityOnline>() : nullptr;
+      return id && id->playerId.Value() == accountId && id->serverLoginLoadRoutine == 0;
+    });
+    if (auto* ship = ServerShipOf(c); !ship || Part<PlayerIdentityOnline>(ship)->playerId.Value() != accountId)
+      throw std::runtime_error("the login of account " + std::to_string(accountId) + " did not finish");
+    Step(2);  // its values reach the client
   }
   // The server's object of a client's player.
   engine::GameObject* ServerShipOf(const Client& c) {
@@ -125,12 +153,25 @@ class PlayerWorld {
   void StepSeconds(double seconds, double dt = 0.1) {
     for (double t = 0; t < seconds - 1e-9; t += dt) Step(1, dt);
   }
+  // Steps past the synchronisation interval of the template's components (0.1 s), so that
+  // what changed on the server has reached the clients.
+  void Sync() { StepSeconds(0.2, 1.0 / 60); }
+  // Steps frame by frame until `done` (the website answers on its own thread); the real-time
+  // limit only ends a test that would otherwise hang.
+  bool StepUntil(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
   std::string ReadData(const std::string& rel) const { return ReadText(dir_.path() / "data" / rel); }
 
  private:
-  net::NetworkManager* AddManager(engine::World& w) {
-    w.RegisterPrefab("Player", &MakePlayerPrefab);
-    return test::AddTestNetworkManager(w, transport_, "Player");
+  TidewatchNetworkManager* AddManager(engine::World& w) {
+    return test::AddTestNetworkManager<TidewatchNetworkManager>(w, transport_, "Player");
   }
   void StartServer() {
     engine::WorldOptions o;
@@ -139,6 +180,7 @@ class PlayerWorld {
     o.noGraphics = true;
     o.persistentDataPath = dir_.path() / "data";
     o.dataPath = dir_.path() / "res";
+    o.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-website", site_.Url()});
     server_ = std::make_unique<engine::World>(o);
     scope_ = std::make_unique<engine::World::Scope>(*server_);
     server_->EnableLogCapture(true);
@@ -155,6 +197,7 @@ class PlayerWorld {
   }
 
   TempDir dir_;
+  ScriptedWebsite site_;
   std::shared_ptr<net::MemoryNetwork> net_ = std::make_shared<net::MemoryNetwork>();
   std::shared_ptr<net::MemoryTransport> transport_ = std::make_shared<net::MemoryTransport>(net_);
   std::unique_ptr<engine::World> server_;
