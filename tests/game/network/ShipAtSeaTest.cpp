@@ -20,6 +20,7 @@
 #include "game/network/SessionRig.h"
 #include "game/panels/LoginScene.h"
 #include "game/player/ClientLoginData.h"
+#include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -317,6 +318,34 @@ TEST(ShipAtSea, ALoggedInShipIsPlacedSailsIsSeenByOthersAndComesBackWhereItWasSa
   EXPECT_LT(Vec2::Distance(SeaRig::Base(restored), left), 0.01f)
       << "restored at " << SeaRig::Base(restored).x << "," << SeaRig::Base(restored).y;
   EXPECT_LT(Vec2::Distance(SeaRig::Pos(rig.Own(again)), left), 0.01f);
+}
+
+TEST(ShipAtSea, PremiumTimeComesBackWithTheNextLogin) {
+  SeaRig rig;
+  rig.sm->offlineShipStaySeconds = 1;
+  auto& a = rig.Connect("Anne", "good-9");
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.AtSea(a); }));
+  auto* premium = rig.ServerShipOf(a)->GetComponent<PlayerPremiumOnline>();
+  ASSERT_NE(premium, nullptr);
+  // A new account's session restores nothing, so its premium guard runs out by its timer.
+  ASSERT_TRUE(rig.StepUntil([&] { return !premium->premiumLoadGuardActive; }, 12));
+  int64_t expiry = 0;
+  {
+    engine::World::Scope scope(*rig.server);
+    premium->AddPremiumDays(3);
+    expiry = premium->premiumExpireUnix.Value();
+  }
+  ASSERT_GT(expiry, 0);
+
+  rig.Drop(a);
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.server->FindObjectsOfType<PlayerPremiumOnline>().empty(); }, 10));
+  PlayerSaveUtility::FlushAllAndWait(5000);
+  auto& again = rig.Connect("Anne", "good-9");
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.AtSea(again); }));
+  EXPECT_EQ(rig.ServerShipOf(again)->GetComponent<PlayerPremiumOnline>()->premiumExpireUnix.Value(), expiry);
+  ASSERT_TRUE(rig.StepUntil([&] {
+    return rig.Own(again)->GetComponent<PlayerPremiumOnline>()->premiumExpireUnix.Value() == expiry;
+  }, 5)) << "the owner's client sees it";
 }
 
 }  // namespace
