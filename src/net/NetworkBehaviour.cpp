@@ -22,8 +22,8 @@ bool SyncObject::Recording() const {
 }
 
 NetworkIdentity* NetworkBehaviour::netIdentity() const {
-  if (!identityCache && Owner()) identityCache = gameObject().GetComponent<NetworkIdentity>();
-  return identityCache;
+  if (!identityCache_ && Owner()) identityCache_ = gameObject().GetComponent<NetworkIdentity>();
+  return identityCache_;
 }
 
 void NetworkBehaviour::RegisterSyncObject(SyncObject* o, uint8_t& index) {
@@ -40,7 +40,7 @@ void NetworkBehaviour::SetSyncDirty(uint8_t index) {
   NetworkIdentity* id = netIdentity();
   if (!id || !id->isServer()) return;
   dirtyMask_ |= uint64_t{1} << index;
-  id->server_->QueueDirty(*id);
+  id->server()->QueueDirty(*id);
 }
 
 void NetworkBehaviour::ClearDirty() {
@@ -84,20 +84,20 @@ NetworkBehaviour::CommandRoute NetworkBehaviour::RouteCommand(const RemoteSlot& 
     return CommandRoute::Drop;
   }
   if (id->isServer()) {
-    NetworkClient* client = id->server_->hostClient();
-    NetworkConnection* local = id->server_->localConnection();
+    NetworkClient* client = id->server()->hostClient();
+    NetworkConnection* local = id->server()->localConnection();
     if (!client || !local || !client->isConnected()) {
       Log::Warning("[{}] {} sunucuda çağrıldı; komutlar istemciden gönderilir", NetClassName(), slot.name);
       return CommandRoute::Drop;
     }
-    if (slot.options.requiresAuthority && id->owner_.get() != local) {
+    if (slot.options.requiresAuthority && id->connectionToClient() != local) {
       Log::Warning("[{}] {} reddedildi: yerel istemci nesnenin sahibi değil", NetClassName(), slot.name);
       return CommandRoute::Drop;
     }
     localSender = local;
     return CommandRoute::RunHere;
   }
-  if (!id->isClient() || !id->client_->connection() || !id->client_->isConnected()) {
+  if (!id->isClient() || !id->client()->connection() || !id->client()->isConnected()) {
     Log::Warning("[{}] {} bağlı istemci olmadan çağrıldı", NetClassName(), slot.name);
     return CommandRoute::Drop;
   }
@@ -114,7 +114,7 @@ bool NetworkBehaviour::CheckServerCall(const RemoteSlot& slot) const {
 void NetworkBehaviour::BeginRemote(NetworkWriter& w, bool command, const RemoteSlot& slot) const {
   w.WriteUInt32Fixed(command ? MessageId<msg::CommandTag>() : MessageId<msg::RpcTag>());
   w.WriteVarUInt(netId());
-  w.WriteByte(behaviourIndex);
+  w.WriteByte(behaviourIndex_);
   w.WriteUInt32Fixed(slot.id);
 }
 
@@ -123,7 +123,7 @@ void NetworkBehaviour::SendCommand(const RemoteSlot& slot, const NetworkWriter& 
     Log::Error("[{}] {} yazılamadı (sınır aşıldı); gönderilmedi", NetClassName(), slot.name);
     return;
   }
-  netIdentity()->client_->connection()->SendRaw(w.data(), slot.options.channel);
+  netIdentity()->client()->connection()->SendRaw(w.data(), slot.options.channel);
 }
 
 bool NetworkBehaviour::SendClientRpc(const RemoteSlot& slot, const NetworkWriter& w) {
@@ -134,10 +134,10 @@ bool NetworkBehaviour::SendClientRpc(const RemoteSlot& slot, const NetworkWriter
   NetworkIdentity* id = netIdentity();
   bool local = false;
   std::vector<NetworkConnection*> targets;
-  for (auto& [cid, c] : id->observers_) {
-    if (!slot.options.includeOwner && c == id->owner_.get()) continue;
+  for (const auto& [cid, c] : id->observers()) {
+    if (!slot.options.includeOwner && c == id->connectionToClient()) continue;
     if (c->isLocal()) local = true;
-    else if (c->isReady) targets.push_back(c);
+    else if (c->isReady()) targets.push_back(c);
   }
   for (NetworkConnection* c : targets) c->SendRaw(w.data(), slot.options.channel);
   return local;
@@ -147,7 +147,7 @@ NetworkConnection* NetworkBehaviour::SendTargetRpc(const RemoteSlot& slot, Netwo
                                                    const NetworkWriter& w, bool& handled) {
   handled = false;
   NetworkIdentity* id = netIdentity();
-  if (!target) target = id->owner_.get();
+  if (!target) target = id->connectionToClient();
   if (!target || !target->isConnected()) {
     Log::Warning("[{}] {}: hedef bağlantı yok", NetClassName(), slot.name);
     return nullptr;
@@ -158,7 +158,7 @@ NetworkConnection* NetworkBehaviour::SendTargetRpc(const RemoteSlot& slot, Netwo
   }
   handled = true;
   if (target->isLocal()) {
-    NetworkClient* client = id->server_->hostClient();
+    NetworkClient* client = id->server()->hostClient();
     return client && client->connection() ? client->connection() : target;
   }
   target->SendRaw(w.data(), slot.options.channel);

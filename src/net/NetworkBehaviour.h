@@ -200,7 +200,23 @@ class NetworkBehaviour : public engine::Component {
   virtual void OnStartAuthority() {}
   virtual void OnStopAuthority() {}
 
-  // --- kept by the layer ---
+  // Whether the server has changes of this component not yet sent.
+  bool IsDirty() const { return dirtyMask_ != 0; }
+
+ protected:
+  // The call side of a declared remote call (the TDW_COMMAND / TDW_*_RPC macros use it).
+  template <class B, class... P, class... A>
+  void InvokeRemote(const RemoteSlot& slot, void (B::*body)(P...), A&&... args);
+
+ private:
+  // What follows is kept by the layer: the sync fields and remote calls register here, the
+  // server sends and the client applies changes through it, the identity numbers it.
+  friend class SyncObject;
+  friend class RemoteSlot;
+  friend class NetworkIdentity;
+  friend class NetworkServer;
+  friend class NetworkClient;
+
   void RegisterSyncObject(SyncObject* o, uint8_t& index);
   void RegisterRemote(RemoteSlot* s) { remotes_.push_back(s); }
   const RemoteSlot* FindRemote(uint32_t id) const {
@@ -209,16 +225,11 @@ class NetworkBehaviour : public engine::Component {
     return nullptr;
   }
   void SetSyncDirty(uint8_t index);
-  bool IsDirty() const { return dirtyMask_ != 0; }
-  uint64_t dirtyMask() const { return dirtyMask_; }
   void WriteFull(NetworkWriter& w) const;
   void WriteDelta(NetworkWriter& w) const;
   bool ReadFull(NetworkReader& r);
   bool ReadDelta(NetworkReader& r);
   void ClearDirty();
-  double lastSyncTime = -1e18;
-  uint8_t behaviourIndex = 0;
-  mutable NetworkIdentity* identityCache = nullptr;
   // Runs a remote body with commandSender() set.
   struct SenderScope {
     SenderScope(NetworkBehaviour* b, NetworkConnection* c) : b_(b), prev_(b->commandSender_) { b->commandSender_ = c; }
@@ -227,10 +238,6 @@ class NetworkBehaviour : public engine::Component {
     NetworkConnection* prev_;
   };
 
-  template <class B, class... P, class... A>
-  void InvokeRemote(const RemoteSlot& slot, void (B::*body)(P...), A&&... args);
-
- private:
   // The parts of a remote call that need the server or client.
   enum class CommandRoute { RunHere, Send, Drop };
   CommandRoute RouteCommand(const RemoteSlot& slot, NetworkConnection*& localSender);
@@ -248,6 +255,9 @@ class NetworkBehaviour : public engine::Component {
   std::vector<RemoteSlot*> remotes_;
   uint64_t dirtyMask_ = 0;
   NetworkConnection* commandSender_ = nullptr;
+  double lastSyncTime_ = -1e18;
+  uint8_t behaviourIndex_ = 0;
+  mutable NetworkIdentity* identityCache_ = nullptr;
 };
 
 template <class B, class... P>

@@ -24,9 +24,9 @@ constexpr uint32_t kRpc = MessageId<msg::RpcTag>();
 constexpr uint32_t kPong = MessageId<msg::TimePong>();
 constexpr uint32_t kNotReady = MessageId<msg::NotReady>();
 
+}  // namespace
 
-// Reads the behaviour entries of a spawn or state message into the object.
-bool ApplyEntries(NetworkIdentity& identity, std::span<const uint8_t> payload, bool full) {
+bool NetworkClient::ApplyEntries(NetworkIdentity& identity, std::span<const uint8_t> payload, bool full) {
   NetworkReader r(payload);
   uint64_t count = r.ReadVarUInt();
   if (!r.ok() || count > r.remaining()) return false;
@@ -41,7 +41,6 @@ bool ApplyEntries(NetworkIdentity& identity, std::span<const uint8_t> payload, b
   }
   return r.AtEnd();
 }
-}  // namespace
 
 NetworkClient::NetworkClient() : authenticator_(std::make_shared<NetworkAuthenticator>()) {}
 
@@ -131,7 +130,7 @@ void NetworkClient::OnTransportConnected() {
 void NetworkClient::AcceptAuthentication() {
   if (state_ != State::Connected || authenticated_) return;
   authenticated_ = true;
-  connection_->isAuthenticated = true;
+  connection_->authenticated_ = true;
   if (!host_) {
     connection_->Send(msg::TimePing{Now()});
     nextPing_ = Now() + pingInterval;

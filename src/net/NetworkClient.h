@@ -89,25 +89,28 @@ class NetworkClient : public WorldEndpoint<NetworkClient> {
   double rtt() const { return rtt_; }
   bool timeSynced() const { return timeSynced_; }
 
-  // --- host ---
-  void HostSpawn(NetworkIdentity& identity);
-  void HostHide(NetworkIdentity& identity);
-  void HostUnspawn(NetworkIdentity& identity);
-  void DeliverFromHostServer(std::vector<uint8_t> message);
-  void HostServerClosed();
-
-  // --- used by identities ---
-  void OnIdentityDestroyed(NetworkIdentity& identity);
   double Now() const;
   void EarlyUpdate();
   void LateUpdate();
 
  private:
+  // The host's server and the identities reach the client through these alone.
+  friend class NetworkServer;
+  friend class NetworkIdentity;
+  void HostSpawn(NetworkIdentity& identity);
+  void HostHide(NetworkIdentity& identity);
+  void HostUnspawn(NetworkIdentity& identity);
+  void DeliverFromHostServer(std::vector<uint8_t> message);
+  void HostServerClosed();
+  void OnIdentityDestroyed(NetworkIdentity& identity);
+
   enum class State { Idle, Connecting, Connected };
   void Start();
   void OnTransportConnected();
   void HandlePacket(std::span<const uint8_t> packet);
   void HandleMessage(std::span<const uint8_t> message);
+  // Reads the behaviour entries of a spawn or state message into the object.
+  static bool ApplyEntries(NetworkIdentity& identity, std::span<const uint8_t> payload, bool full);
   bool HandleSpawn(const msg::Spawn& m);
   bool HandleRpc(NetworkReader& r);
   void RemoveObject(NetworkIdentity& identity, bool destroy);

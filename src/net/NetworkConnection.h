@@ -57,11 +57,12 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
   const std::string& address() const { return address_; }
   bool isLocal() const { return local_; }
   bool isConnected() const { return connected_; }
-  bool isAuthenticated = false;
-  bool isReady = false;
+  bool isAuthenticated() const { return authenticated_; }
+  bool isReady() const { return ready_; }
   // The game's own per-connection data (the authenticator's result, for one).
   std::shared_ptr<void> authenticationData;
-  double lastMessageTime = 0;
+  // Server side: when the last packet arrived (the server's clock).
+  double lastMessageTime() const { return lastMessageTime_; }
 
   // Server side: the connection's player object, and the objects it observes (net ids).
   NetworkIdentity* identity() const { return identity_; }
@@ -78,24 +79,31 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
   // disconnect event) before this returns.
   void Disconnect();
 
-  // --- used by the server and client ---
+  size_t pendingBytes() const { return batch_[0].size() + batch_[1].size(); }
+  const NetworkLimits& limits() const { return *limits_; }
+
+ private:
+  // The connection's state is the server's and the client's to keep: game code reads it.
+  friend class NetworkServer;
+  friend class NetworkClient;
+
   void FlushBatches();
   bool overflowed() const { return overflowed_; }
-  size_t pendingBytes() const { return batch_[0].size() + batch_[1].size(); }
   void MarkClosed() { connected_ = false; }
   void SetIdentity(NetworkIdentity* id) { identity_ = id; }
   std::set<uint32_t>& observingMut() { return observing_; }
   std::set<uint32_t>& ownedMut() { return owned_; }
-  const NetworkLimits& limits() const { return *limits_; }
-
- private:
   void FlushChannel(int ch);
+
   int id_;
   std::string address_;
   bool local_;
   Sink sink_;
   const NetworkLimits* limits_;
   bool connected_ = true;
+  bool authenticated_ = false;
+  bool ready_ = false;
+  double lastMessageTime_ = 0;
   bool overflowed_ = false;
   size_t transportQueued_ = 0;
   NetworkIdentity* identity_ = nullptr;

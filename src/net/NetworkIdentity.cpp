@@ -30,8 +30,8 @@ const std::vector<NetworkBehaviour*>& NetworkIdentity::behaviours() {
         engine::Log::Error("[NetworkIdentity] Bir nesnede en çok 255 ağ bileşeni olabilir: {}", gameObject().name());
         break;
       }
-      b->behaviourIndex = static_cast<uint8_t>(behaviours_.size());
-      b->identityCache = this;
+      b->behaviourIndex_ = static_cast<uint8_t>(behaviours_.size());
+      b->identityCache_ = this;
       behaviours_.push_back(b);
     }
   }

@@ -50,7 +50,15 @@ class NetworkIdentity final : public engine::Component {
   NetworkServer* server() const { return server_; }
   NetworkClient* client() const { return client_; }
 
-  // --- kept by NetworkServer and NetworkClient ---
+ protected:
+  void OnDestroy() override;
+
+ private:
+  // The bookkeeping below is the server's and the client's alone: a stray write from game
+  // code (a net id, an owner, an observer) would desynchronise every peer.
+  friend class NetworkServer;
+  friend class NetworkClient;
+
   uint32_t netId_ = 0;
   NetworkServer* server_ = nullptr;
   NetworkClient* client_ = nullptr;
@@ -62,11 +70,6 @@ class NetworkIdentity final : public engine::Component {
   bool visibleToHost_ = true;
   std::vector<NetworkBehaviour*> behaviours_;
   bool behavioursCollected_ = false;
-
- protected:
-  void OnDestroy() override;
-
- private:
   std::string prefabId_;
   std::string sceneId_;
 };

@@ -20,7 +20,7 @@ MessageHandlers::Result MessageHandlers::Dispatch(NetworkConnection& conn, std::
   if (!r.ok()) return Result::Malformed;
   auto it = handlers_.find(id);
   if (it == handlers_.end()) return Result::Unknown;
-  if (it->second.requireAuthentication && !conn.isAuthenticated) return Result::Unauthenticated;
+  if (it->second.requireAuthentication && !conn.isAuthenticated()) return Result::Unauthenticated;
   auto fn = it->second.fn;  // the handler may replace itself
   std::string name = it->second.name;
   try {

@@ -120,14 +120,14 @@ void NetworkServer::OnTransportConnected(int id) {
     return;
   }
   auto conn = MakeConnection(id, transport_->Address(id), false);
-  conn->lastMessageTime = Now();
+  conn->lastMessageTime_ = Now();
   connections_[id] = conn;
   authenticator_->OnServerAuthenticate(*conn);
 }
 
 void NetworkServer::AcceptAuthentication(NetworkConnection& conn) {
-  if (!conn.isConnected() || conn.isAuthenticated) return;
-  conn.isAuthenticated = true;
+  if (!conn.isConnected() || conn.isAuthenticated()) return;
+  conn.authenticated_ = true;
   if (onConnected) onConnected(conn);
 }
 
@@ -159,7 +159,7 @@ void NetworkServer::Disconnect(NetworkConnection& connRef) {
     if (NetworkIdentity* identity = FindSpawned(netId)) identity->owner_.reset();
   conn.ownedMut().clear();
   conn.SetIdentity(nullptr);
-  conn.isReady = false;
+  conn.ready_ = false;
   connections_.erase(conn.connectionId());
   if (conn.isLocal()) localConnection_.reset();
 }
@@ -207,7 +207,7 @@ void NetworkServer::OnTransportData(int id, std::span<const uint8_t> packet) {
   NetworkConnection* conn = FindConnection(id);
   if (!conn) return;
   auto keep = conn->shared_from_this();
-  conn->lastMessageTime = Now();
+  conn->lastMessageTime_ = Now();
   if (packet.size() > limits.MaxPacket()) {
     DropForBadData(*conn, "paket çok büyük");
     return;
@@ -230,7 +230,7 @@ void NetworkServer::HandleMessage(NetworkConnection& conn, std::span<const uint8
   }
   bool internal = id == kReady || id == kNotReady || id == kAddPlayer || id == kCommand || id == kPing;
   if (internal) {
-    if (!conn.isAuthenticated) {
+    if (!conn.isAuthenticated()) {
       DropForBadData(conn, "kimliği doğrulanmamış bağlantı");
       return;
     }
@@ -309,7 +309,7 @@ bool NetworkServer::HandleCommand(NetworkConnection& conn, NetworkReader& r) {
 void NetworkServer::SendRawToReady(std::span<const uint8_t> message, Channel channel) {
   std::vector<std::shared_ptr<NetworkConnection>> all;
   for (auto& [id, c] : connections_)
-    if (c->isReady) all.push_back(c);
+    if (c->isReady()) all.push_back(c);
   for (auto& c : all) c->SendRaw(message, channel);
 }
 
@@ -317,7 +317,7 @@ void NetworkServer::SendRawToObservers(NetworkIdentity& identity, std::span<cons
                                        Channel channel) {
   std::vector<NetworkConnection*> targets;
   for (auto& [id, c] : identity.observers_)
-    if (c->isReady && (includeOwner || c != identity.owner_.get())) targets.push_back(c);
+    if (c->isReady() && (includeOwner || c != identity.owner_.get())) targets.push_back(c);
   for (auto* c : targets) c->SendRaw(message, channel);
 }
 
@@ -368,19 +368,19 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
   bool pending = false;
   for (NetworkBehaviour* b : identity.behaviours()) {
     if (!b->IsDirty()) continue;
-    if (!force && now - b->lastSyncTime + 1e-9 < b->syncInterval) {
+    if (!force && now - b->lastSyncTime_ + 1e-9 < b->syncInterval) {
       pending = true;
       continue;
     }
     delta.Reset();
     b->WriteDelta(delta);
     b->ClearDirty();
-    b->lastSyncTime = now;
-    ownerEntries.WriteByte(b->behaviourIndex);
+    b->lastSyncTime_ = now;
+    ownerEntries.WriteByte(b->behaviourIndex_);
     ownerEntries.WriteBlob(delta.data());
     ++ownerCount;
     if (b->syncMode == SyncMode::Observers) {
-      observerEntries.WriteByte(b->behaviourIndex);
+      observerEntries.WriteByte(b->behaviourIndex_);
       observerEntries.WriteBlob(delta.data());
       ++observerCount;
     }
@@ -548,7 +548,7 @@ bool NetworkServer::AddPlayerForConnection(NetworkConnection& conn, engine::Game
     return false;
   }
   conn.SetIdentity(identity);
-  if (!conn.isReady) SetClientReady(conn);
+  if (!conn.isReady()) SetClientReady(conn);
   if (identity->netId_ == 0) {
     if (!Spawn(player, &conn)) {
       conn.SetIdentity(nullptr);
@@ -591,7 +591,7 @@ bool NetworkServer::AssignClientAuthority(NetworkIdentity& identity, NetworkConn
   }
   identity.owner_ = conn.shared_from_this();
   conn.ownedMut().insert(identity.netId_);
-  if (!identity.observers_.count(conn.connectionId()) && conn.isReady) AddObserver(identity, conn);
+  if (!identity.observers_.count(conn.connectionId()) && conn.isReady()) AddObserver(identity, conn);
   else SendOwnership(identity);
   return true;
 }
@@ -622,14 +622,14 @@ void NetworkServer::SendOwnership(NetworkIdentity& identity) {
 }
 
 void NetworkServer::SetClientReady(NetworkConnection& conn) {
-  if (conn.isReady) return;
-  conn.isReady = true;
+  if (conn.isReady()) return;
+  conn.ready_ = true;
   SpawnObserversFor(conn);
 }
 
 void NetworkServer::SetClientNotReady(NetworkConnection& conn) {
-  if (!conn.isReady) return;
-  conn.isReady = false;
+  if (!conn.isReady()) return;
+  conn.ready_ = false;
   for (uint32_t netId : std::vector<uint32_t>(conn.observing().begin(), conn.observing().end()))
     if (NetworkIdentity* identity = FindSpawned(netId)) RemoveObserver(*identity, conn, false);
   conn.observingMut().clear();
@@ -637,7 +637,7 @@ void NetworkServer::SetClientNotReady(NetworkConnection& conn) {
 }
 
 void NetworkServer::SpawnObserversFor(NetworkConnection& conn) {
-  if (!conn.isReady) return;
+  if (!conn.isReady()) return;
   std::vector<uint32_t> ids;
   for (auto& [id, identity] : spawned_) ids.push_back(id);
   for (uint32_t id : ids) {
@@ -661,7 +661,7 @@ void NetworkServer::RebuildObservers(NetworkIdentity& identity) {
   if (identity.owner_) list.push_back(identity.owner_.get());
   std::map<int, NetworkConnection*> next;
   for (NetworkConnection* c : list) {
-    if (!c || !c->isReady || !c->isConnected()) continue;
+    if (!c || !c->isReady() || !c->isConnected()) continue;
     auto it = connections_.find(c->connectionId());
     if (it == connections_.end() || it->second.get() != c) continue;  // not one of ours
     next[c->connectionId()] = c;
@@ -724,7 +724,7 @@ void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn
     if (b->syncMode == SyncMode::Owner && !isOwner) continue;
     full.Reset();
     b->WriteFull(full);
-    entries.WriteByte(b->behaviourIndex);
+    entries.WriteByte(b->behaviourIndex_);
     entries.WriteBlob(full.data());
     ++count;
   }

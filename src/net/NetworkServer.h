@@ -137,20 +137,24 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   void RebuildAllObservers();
 
   // --- host ---
-  void AttachHostClient(NetworkClient* client);
-  void DetachHostClient();
   NetworkClient* hostClient() const { return hostClient_; }
-  void DeliverFromHostClient(std::vector<uint8_t> message);
 
-  // --- used by identities and behaviours ---
-  void QueueDirty(NetworkIdentity& identity);
-  void OnIdentityDestroyed(NetworkIdentity& identity);
   double Now() const;
   // Runs one receive pass or one send pass (the world's frame calls them).
   void EarlyUpdate();
   void LateUpdate();
 
  private:
+  // The host's client, identities and behaviours reach the server through these alone.
+  friend class NetworkClient;
+  friend class NetworkIdentity;
+  friend class NetworkBehaviour;
+  void AttachHostClient(NetworkClient* client);
+  void DetachHostClient();
+  void DeliverFromHostClient(std::vector<uint8_t> message);
+  void QueueDirty(NetworkIdentity& identity);
+  void OnIdentityDestroyed(NetworkIdentity& identity);
+
   void OnTransportConnected(int id);
   void OnTransportData(int id, std::span<const uint8_t> packet);
   void HandleMessage(NetworkConnection& conn, std::span<const uint8_t> message);

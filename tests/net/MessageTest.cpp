@@ -101,7 +101,7 @@ TEST(TypedMessages, OnlyAuthenticatedConnectionsAreHeard) {
   rig.am->StartClient();
   rig.Step(1);
   ASSERT_EQ(rig.S().connections().size(), 1u);
-  EXPECT_FALSE(rig.S().connections().begin()->second->isAuthenticated);
+  EXPECT_FALSE(rig.S().connections().begin()->second->isAuthenticated());
   rig.A().Send(GroupRequestMsg{1, "x"});
   rig.Step(4);
   // Its ready, add-player and group requests were refused and it was dropped.
