@@ -54,6 +54,18 @@ std::string ToLowerInvariant(std::string_view s);
 // Only A-Z / a-z change.
 std::string ToUpperAscii(std::string_view s);
 std::string ToLowerAscii(std::string_view s);
+// Equal when A-Z and a-z count as the same letter; every other byte must match (the
+// invariant names and words of number and date text).
+inline bool EqualsAsciiIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
 
 // ---- trimming and splitting -----------------------------------------------------------------
 
@@ -63,6 +75,14 @@ std::string TrimStart(std::string_view s);
 std::string TrimEnd(std::string_view s);
 // Empty, or white space only.
 bool IsNullOrWhiteSpace(std::string_view s);
+// Removes the ASCII blanks (space, tab, LF, VT, FF, CR) at both ends: what invariant number
+// and date text may carry around it.
+inline std::string_view TrimAsciiBlanks(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
 // Pieces between separators, empty pieces kept ("a;;b;" -> "a", "", "b", "").
 std::vector<std::string> Split(std::string_view s, char separator);
 std::vector<std::string> Split(std::string_view s, std::string_view separator);

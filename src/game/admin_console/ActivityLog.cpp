@@ -13,7 +13,7 @@
 #include "engine/GameObject.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
-#include "util/Format.h"
+#include "util/NumberFormat.h"
 
 namespace tdw {
 

@@ -13,7 +13,8 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "util/Format.h"
+#include "util/DateFormat.h"
+#include "util/NumberFormat.h"
 #include "util/Text.h"
 
 namespace tdw {

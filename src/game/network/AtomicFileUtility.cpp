@@ -19,7 +19,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/player/PlayerSaveUtility.h"
-#include "util/Format.h"
+#include "util/NumberFormat.h"
 
 namespace tdw {
 

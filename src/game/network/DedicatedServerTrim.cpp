@@ -15,7 +15,7 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "util/Format.h"
+#include "util/NumberFormat.h"
 #include "util/Rounding.h"
 
 namespace tdw {

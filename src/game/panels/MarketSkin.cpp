@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "util/Format.h"
+#include "util/NumberFormat.h"
 #include "util/Rounding.h"
 
 namespace tdw {

@@ -20,7 +20,7 @@
 #include "engine/World.h"
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/network/AtomicFileUtility.h"
-#include "util/Format.h"
+#include "util/NumberFormat.h"
 #include "util/Text.h"
 
 namespace tdw {

@@ -20,7 +20,8 @@
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
-#include "util/Format.h"
+#include "util/CompositeFormat.h"
+#include "util/DateFormat.h"
 
 namespace tdw {
 

@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "engine/Log.h"
-#include "util/Format.h"
+#include "util/CompositeFormat.h"
 #include "util/Text.h"
 
 namespace tdw {

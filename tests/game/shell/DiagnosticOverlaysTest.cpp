@@ -30,7 +30,7 @@
 #include "render/SpriteRenderer.h"
 #include "support/TempDir.h"
 #include "ui/Text.h"
-#include "util/Format.h"
+#include "util/DateFormat.h"
 #include "util/Text.h"
 #include "VisionRig.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "util/Format.h"
+#include "util/NumberFormat.h"
 
 using namespace tdw::util;
 
@@ -129,18 +129,6 @@ TEST(FormatCultures, SeparatorsFollowTheCulture) {
   EXPECT_EQ(NumberCulture::Find("xx-XX"), nullptr);
 }
 
-TEST(FormatComposite, HolesAlignmentAndErrors) {
-  EXPECT_EQ(Format("{0:F1},{1:0.000},{2}", 1.25, 2.0, "a"), "1.2,2.000,a");
-  EXPECT_EQ(Format("{0} {1:N0} {2}", "verildi", 12500, std::string("gold")), "verildi 12,500 gold");
-  EXPECT_EQ(Format("{{x}} {0,5}|{0,-5}|", 42), "{x}    42|42   |");
-  EXPECT_EQ(Format("{0}/{1}/{2}", true, 1.5f, 'c'), "True/1.5/c");
-  EXPECT_EQ(Format("{0,3}", "\xF0\x9F\x98\x80"), " \xF0\x9F\x98\x80");  // width counts UTF-16 units
-  const FormatArg one[] = {FormatArg(1)};
-  for (const char* bad : {"{1}", "{0", "}", "{x}", "{0:F1", "{-1}", "{0,}"})
-    EXPECT_FALSE(TryFormat(bad, one)) << bad;
-  EXPECT_EQ(Format("{1} left as is", 5), "{1} left as is");
-}
-
 TEST(Parse, NumbersInEitherExponentCaseAndNothingElse) {
   struct P {
     const char* text;
@@ -188,51 +176,6 @@ TEST(Parse, Integers) {
   EXPECT_EQ(ParseBool(" TRUE "), true);
   EXPECT_EQ(ParseBool("False"), false);
   EXPECT_FALSE(ParseBool("1"));
-}
-
-TEST(Dates, CustomAndStandardPatterns) {
-  using namespace std::chrono;
-  SysTime t = sys_days{2026y / May / 6} + 7h + 8min + 9s + duration_cast<system_clock::duration>(nanoseconds(123456700));
-  const std::pair<const char*, const char*> cases[] = {
-      {"yyyyMMdd_HHmmss", "20260506_070809"},
-      {"yyyy-MM-dd HH:mm", "2026-05-06 07:08"},
-      {"dd.MM.yyyy HH:mm", "06.05.2026 07:08"},
-      {"dd/MM/yyyy HH:mm:ss", "06/05/2026 07:08:09"},
-      {"HH:mm:ss.fff", "07:08:09.123"},
-      {"yyyy-MM", "2026-05"},
-      {"dd HH:mm", "06 07:08"},
-      {"HHmmss", "070809"},
-      {"ddd, dd MMM yyyy", "Wed, 06 May 2026"},
-      {"dddd MMMM", "Wednesday May"},
-      {"h:mm tt", "7:08 AM"},
-      {"'at' HH\\h", "at 07h"},
-      {"o", "2026-05-06T07:08:09.1234567Z"},
-      {"s", "2026-05-06T07:08:09"},
-      {"u", "2026-05-06 07:08:09Z"},
-      {"", "05/06/2026 07:08:09"},
-  };
-  for (const auto& [format, expected] : cases) EXPECT_EQ(FormatUtc(t, format), expected) << format;
-  EXPECT_EQ(FormatUtc(sys_days{2026y / May / 6} + 19h, "HH:mm:ss.FFF"), "19:00:00");
-}
-
-TEST(Dates, ParsingAndTicks) {
-  using namespace std::chrono;
-  SysTime whole = sys_days{2026y / May / 6} + 7h + 8min + 9s;
-  SysTime t = whole + duration_cast<system_clock::duration>(nanoseconds(123456700));
-  EXPECT_EQ(ParseExactUtc("20260506_070809", "yyyyMMdd_HHmmss"), whole);
-  EXPECT_EQ(ParseExactUtc(FormatUtc(t, "o"), "o"), t);
-  EXPECT_EQ(ParseUtc("2026-05-06T07:08:09.1234567Z"), t);
-  EXPECT_EQ(ParseUtc("2026-05-06T09:08:09+02:00"), whole);
-  EXPECT_EQ(ParseUtc("2026-05-06 07:08"), whole - 9s);
-  EXPECT_EQ(ParseUtc(" 2026-05-06 "), sys_days{2026y / May / 6});
-  for (const char* bad : {"2026-02-30", "2026-13-01", "2026-05-06 24:00", "2026-05-06x", "", "06-05-2026"})
-    EXPECT_FALSE(ParseUtc(bad)) << bad;
-  EXPECT_FALSE(ParseExactUtc("2026056", "yyyyMMdd"));
-  EXPECT_EQ(ToTicks(SysTime{}), kUnixEpochTicks);
-  EXPECT_EQ(FromTicks(ToTicks(t)), t);
-  EXPECT_EQ(ToTicks(SysTime{} + 1s), kUnixEpochTicks + 10'000'000);
-  EXPECT_EQ(FromTicks(0), SysTime::min());  // a default moment of year 1 is outside the clock
-  EXPECT_FALSE(ParseUtc("0001-01-01"));
 }
 
 TEST(FormatStandard, LowerCaseSpecifiersUseLowerCaseExponents) {
