@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,9 @@ inline std::optional<Json> ParseJson(std::string_view text) {
   if (j.is_discarded()) return std::nullopt;
   return j;
 }
+// The same, with the reader's account of what is wrong (line, column, what it expected) in
+// `error` for a report that lets the author find the fault.
+std::optional<Json> ParseJson(std::string_view text, std::string& error);
 
 // Compact text; invalid UTF-8 inside strings is replaced instead of throwing.
 inline std::string DumpJson(const Json& j, int indent = -1) {
@@ -81,6 +85,49 @@ T GetOr(const Json& j, std::string_view key, T fallback) {
 }
 inline std::string GetOr(const Json& j, std::string_view key, const char* fallback) {
   return GetOr<std::string>(j, key, std::string(fallback));
+}
+
+// ---- reading stored or outside JSON, with reports ----------------------------------------
+
+// Where the members being read come from, for the report of a mistyped one: the file (or
+// the answer) and the object's place in it, empty for the root ("12", "maps[3]").
+struct JsonSource {
+  std::string_view file;
+  std::string_view object;
+};
+
+// How a value of type T is described in a report ("tam sayı", "metin", ...).
+template <class T>
+constexpr std::string_view JsonTypeDescription() {
+  if constexpr (std::is_same_v<T, bool>) return "true/false";
+  else if constexpr (std::is_integral_v<T>) return "tam sayı";
+  else if constexpr (std::is_floating_point_v<T>) return "sayı";
+  else if constexpr (std::is_same_v<T, std::string>) return "metin";
+  else return "uygun bir değer";
+}
+
+// "<file>: <object>.<key>: <expected> olmalı, <value> yazılmış; varsayılan değer kullanıldı",
+// the value shown cut short.
+std::string MistypedMemberText(const JsonSource& source, std::string_view key, std::string_view expected,
+                               const Json& found);
+
+// Member `key` of `obj` as T (the rules of AsOptional), or `fallback`. A missing member is
+// normal (an older file lacks a newer field) and falls back silently. A member that is there
+// with another type (a hand-edited or damaged file, an answer of another version) falls back
+// too, and `report` gets one line naming the file and the key for the caller to log: the
+// fault is seen, the rest of the record is kept, nothing is thrown.
+template <class T, class Report>
+T ReadOr(const Json& obj, std::string_view key, T fallback, const JsonSource& source, Report&& report) {
+  const Json* v = FindMember(obj, key);
+  if (!v) return fallback;
+  if (auto r = AsOptional<T>(*v)) return std::move(*r);
+  report(MistypedMemberText(source, key, JsonTypeDescription<T>(), *v));
+  return fallback;
+}
+template <class Report>
+std::string ReadOr(const Json& obj, std::string_view key, const char* fallback, const JsonSource& source,
+                   Report&& report) {
+  return ReadOr<std::string>(obj, key, std::string(fallback), source, std::forward<Report>(report));
 }
 
 }  // namespace tdw::util

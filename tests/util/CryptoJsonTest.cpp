@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "util/Crypto.h"
 #include "util/Json.h"
 
@@ -100,4 +103,53 @@ TEST(Json, ParsingNeverThrowsAndMembersFallBack) {
   Json bad = std::string("\xFF");
   EXPECT_EQ(DumpJson(bad), "\"\xEF\xBF\xBD\"");
   EXPECT_EQ(DumpJson(Json{{"k", 1}}), R"({"k":1})");
+}
+
+TEST(Json, StoredMembersOfAnotherTypeAreReportedWithFileAndKeyAndDefaulted) {
+  auto row = ParseJson(R"({"name": 7, "used": "many", "unix": 1700000000, "ok": "yes", "note": "x",
+                          "long": "a very long text that goes on and on and on without end"})");
+  ASSERT_TRUE(row);
+  const JsonSource where{"bokor/bokor_usage.json", "12"};
+  std::vector<std::string> reports;
+  auto report = [&](const std::string& line) { reports.push_back(line); };
+
+  EXPECT_EQ(ReadOr(*row, "unix", int64_t{0}, where, report), 1700000000);
+  EXPECT_EQ(ReadOr(*row, "note", "", where, report), "x");
+  EXPECT_EQ(ReadOr(*row, "missing", int64_t{5}, where, report), 5);
+  EXPECT_TRUE(reports.empty()) << "a missing member is normal, a readable one is read";
+
+  struct Case {
+    const char* key;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"name", R"(bokor/bokor_usage.json: 12.name: metin olmalı, 7 yazılmış; varsayılan değer kullanıldı)"},
+      {"used", R"(bokor/bokor_usage.json: 12.used: tam sayı olmalı, "many" yazılmış; varsayılan değer kullanıldı)"},
+      {"ok", R"(bokor/bokor_usage.json: 12.ok: true/false olmalı, "yes" yazılmış; varsayılan değer kullanıldı)"},
+      {"unix", R"(bokor/bokor_usage.json: 12.unix: tam sayı olmalı, 1700000000 yazılmış; varsayılan değer kullanıldı)"},
+      {"long", R"(bokor/bokor_usage.json: 12.long: tam sayı olmalı, "a very long text that goes on and on an…)"
+               R"( yazılmış; varsayılan değer kullanıldı)"},
+  };
+  EXPECT_EQ(ReadOr(*row, "name", "fallback", where, report), "fallback");
+  EXPECT_EQ(ReadOr(*row, "used", int64_t{3}, where, report), 3);
+  EXPECT_EQ(ReadOr(*row, "ok", true, where, report), true);
+  EXPECT_EQ(ReadOr(*row, "unix", int16_t{-1}, where, report), -1) << "out of the type's range";
+  EXPECT_EQ(ReadOr(*row, "long", 0, where, report), 0);
+  ASSERT_EQ(reports.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(reports[i], cases[i].expected) << cases[i].key;
+
+  reports.clear();
+  (void)ReadOr(*row, "used", 0, JsonSource{"MeWrapper", ""}, report);
+  EXPECT_EQ(reports.at(0), R"(MeWrapper: used: tam sayı olmalı, "many" yazılmış; varsayılan değer kullanıldı)")
+      << "a member of the root names no object";
+}
+
+TEST(Json, UnreadableTextSaysWhereItBreaks) {
+  std::string error;
+  EXPECT_TRUE(ParseJson(R"({"a": [1, 2]})", error));
+  EXPECT_TRUE(error.empty());
+  for (const char* bad : {"{\"a\": [1, 2}", "{} trailing", ""}) {
+    EXPECT_FALSE(ParseJson(bad, error)) << bad;
+    EXPECT_NE(error.find("parse error"), std::string::npos) << bad << ": " << error;
+  }
 }

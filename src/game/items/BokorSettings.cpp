@@ -1,13 +1,14 @@
 #include "game/items/BokorSettings.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "util/Json.h"
 
 namespace tdw {
 namespace {
+constexpr std::string_view kFile = "Bokor/BokorSettings.json";
+
 struct Cache {
   bool loaded = false;
   bool enabled = false;
@@ -20,10 +21,14 @@ bool BokorSettings::Enabled() {
   auto& c = w->Service<Cache>();
   if (!c.loaded) {
     c.loaded = true;
-    if (auto text = engine::Resources::LoadText(*w, "Bokor/BokorSettings.json")) {
-      auto j = nlohmann::json::parse(*text, nullptr, false);
-      if (j.is_object() && j.contains("enabled") && j["enabled"].is_boolean()) c.enabled = j["enabled"].get<bool>();
-      else engine::Log::Error("[BokorSettings] Bokor/BokorSettings.json okunamadı: \"enabled\" yok.");
+    if (auto text = engine::Resources::LoadText(*w, kFile)) {
+      auto j = util::ParseJson(*text);
+      if (j && util::FindMember(*j, "enabled")) {
+        c.enabled = util::ReadOr(*j, "enabled", false, util::JsonSource{kFile, ""},
+                                 [](const std::string& line) { engine::Log::Error("[BokorSettings] {}", line); });
+      } else {
+        engine::Log::Error("[BokorSettings] Bokor/BokorSettings.json okunamadı: \"enabled\" yok.");
+      }
     }
   }
   return c.enabled;

@@ -5,12 +5,15 @@
 #include <map>
 #include <string>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/network/AtomicFileUtility.h"
+#include "util/Json.h"
+#include "util/NumberFormat.h"
 
 namespace tdw {
 namespace {
@@ -26,24 +29,35 @@ struct Ledger {
 
 std::filesystem::path LedgerPath(const engine::World& w) { return w.persistentDataPath() / "bokor" / "bokor_usage.json"; }
 
+constexpr std::string_view kLedgerFile = "bokor/bokor_usage.json";
+
+void Report(const std::string& line) { engine::Log::Warning("[BokorUsageLedger] {}", line); }
+
+// A damaged or hand-edited file loses only what is wrong in it: a row that is no object or
+// whose key is no account id is skipped, a mistyped field takes its default, each reported.
 void Load(const engine::World& w, Ledger& l) {
   l.loaded = true;
   auto read = AtomicFileUtility::ResolveReadPath(LedgerPath(w).string());
   if (!read) return;
   auto text = engine::ReadFileText(*read);
   if (!text) return;
-  auto j = nlohmann::json::parse(*text, nullptr, false);
-  if (!j.is_object()) return;
-  for (auto& [k, v] : j.items()) {
-    if (!v.is_object()) continue;
-    Entry e;
-    e.name = v.value("name", "");
-    e.used = v.value("used", int64_t{0});
-    e.unix = v.value("unix", int64_t{0});
-    try {
-      l.byAccount[std::stoi(k)] = e;
-    } catch (const std::exception&) {
+  auto j = util::ParseJson(*text);
+  if (!j || !j->is_object()) {
+    Report(fmt::format("{}: bir JSON nesnesi değil; kayıtlar okunmadı", kLedgerFile));
+    return;
+  }
+  for (const auto& [k, v] : j->items()) {
+    auto accountId = util::ParseInt(k);
+    if (!accountId || !v.is_object()) {
+      Report(fmt::format("{}: {}: hesap kimliğiyle bir nesne olmalı; satır atlandı", kLedgerFile, k));
+      continue;
     }
+    const util::JsonSource row{kLedgerFile, k};
+    Entry e;
+    e.name = util::ReadOr(v, "name", "", row, Report);
+    e.used = util::ReadOr(v, "used", int64_t{0}, row, Report);
+    e.unix = util::ReadOr(v, "unix", int64_t{0}, row, Report);
+    l.byAccount[*accountId] = e;
   }
 }
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/common/SceneNames.h"
 #include "physics/LayerMask.h"
 #include "physics/PolygonCollider2D.h"
+#include "util/Json.h"
 
 namespace tdw {
 
@@ -122,17 +123,17 @@ std::optional<json> ParseJson(const std::optional<std::string>& text, const char
     errors.push_back(fmt::format("{}: dosya yok veya okunamadı", file));
     return std::nullopt;
   }
-  try {
-    json doc = json::parse(*text);
-    if (!doc.is_object()) {
-      errors.push_back(fmt::format("{}: kök bir JSON nesnesi olmalı", file));
-      return std::nullopt;
-    }
-    return doc;
-  } catch (const json::exception& e) {
-    errors.push_back(fmt::format("{}: JSON okunamadı: {}", file, e.what()));
+  std::string problem;
+  auto doc = util::ParseJson(*text, problem);
+  if (!doc) {
+    errors.push_back(fmt::format("{}: JSON okunamadı: {}", file, problem));
     return std::nullopt;
   }
+  if (!doc->is_object()) {
+    errors.push_back(fmt::format("{}: kök bir JSON nesnesi olmalı", file));
+    return std::nullopt;
+  }
+  return doc;
 }
 
 float SignedArea(const std::vector<engine::Vec2>& p) {
@@ -600,12 +601,9 @@ bool EnsureWorldMaps(engine::World& world) {
 TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, [](engine::World& w) {
   if (!EnsureWorldMaps(w)) w.RequestQuit();
 });
-// Loading the game scene replaces the first scene's objects, maps included: it builds its own,
-// before the sea camera and everything else that looks for them.
-TDW_SCENE_PART(kGameSceneName, 0, [](engine::World& w) { EnsureWorldMaps(w); });
-
 // Loading the game scene takes the boot's maps away with the login scene; the sea the
-// client then shows, predicts on and tests for land is built again first.
+// client then shows, predicts on and tests for land is built again first, before the sea
+// camera and everything else that looks for it.
 TDW_SCENE_PART(kGameSceneName, 0, [](engine::World& w) { EnsureWorldMaps(w); });
 
 }  // namespace tdw
