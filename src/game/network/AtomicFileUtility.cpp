@@ -6,12 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -20,6 +18,7 @@
 #include "engine/World.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "util/NumberFormat.h"
+#include "util/PathLock.h"
 
 namespace tdw {
 
@@ -32,13 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Writes of one path inside this process take turns: a synchronous write and the writer
-// thread's never interleave their renames. Striped so that the table stays fixed.
-std::mutex& PathLock(const std::string& path) {
-  static std::array<std::mutex, 64> stripes;
-  return stripes[std::hash<std::string>{}(path) % stripes.size()];
 }
 
 [[noreturn]] void ThrowErrno(int err, std::string_view what, std::string_view path) {
@@ -139,7 +131,7 @@ std::string AtomicFileUtility::BakPath(std::string_view dest) { return std::stri
 std::string AtomicFileUtility::TmpPath(std::string_view dest) { return std::string(dest) + ".tmp"; }
 
 void AtomicFileUtility::WriteAtomic(const std::string& dest, std::string_view content) {
-  std::lock_guard lock(PathLock(dest));
+  std::lock_guard lock(util::PathLock::For(dest));
   WriteAtomicUnlocked(dest, content);
 }
 
@@ -297,7 +289,7 @@ bool AtomicFileUtility::Writer::TakeNext(Taken& out) {
 }
 
 bool AtomicFileUtility::Writer::WriteTaken(const Taken& t, std::string& error) {
-  std::lock_guard pathLock(PathLock(t.path));
+  std::lock_guard pathLock(util::PathLock::For(t.path));
   {
     std::lock_guard lock(writeGate_);
     auto g = syncGeneration_.find(t.path);

@@ -1,0 +1,46 @@
+#include "util/PathLock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace tdw::util;
+
+TEST(PathLock, OnePathHasOneLockWhoeverAsks) {
+  const std::string a = "/data/players/42.json";
+  std::string sameText = "/data/players/";
+  sameText += "42.json";
+  EXPECT_EQ(&PathLock::For(a), &PathLock::For(sameText));
+  EXPECT_EQ(&PathLock::For(a), &PathLock::For(std::string_view(a)));
+  // The table is fixed: many paths share its few locks rather than growing it.
+  std::vector<std::mutex*> seen;
+  for (int i = 0; i < 1000; ++i) {
+    std::mutex* m = &PathLock::For("/data/players/" + std::to_string(i) + ".json");
+    if (std::find(seen.begin(), seen.end(), m) == seen.end()) seen.push_back(m);
+  }
+  EXPECT_LE(seen.size(), PathLock::kStripes);
+  EXPECT_GT(seen.size(), 1u) << "paths spread over the locks";
+}
+
+TEST(PathLock, WritersOfOnePathTakeTurnsAcrossThreads) {
+  // Each writer takes the lock through its own copy of the path, as two worlds would.
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlapped{false};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([&, path = std::string("/data/bokor/bokor_usage.json")] {
+      for (int i = 0; i < 200; ++i) {
+        std::lock_guard turn(PathLock::For(path));
+        if (inside.fetch_add(1) != 0) overlapped = true;
+        std::this_thread::yield();
+        inside.fetch_sub(1);
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_FALSE(overlapped.load());
+}
