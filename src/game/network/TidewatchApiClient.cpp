@@ -6,16 +6,17 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "engine/Log.h"
 #include "engine/World.h"
 #include "game/network/WebsiteSettings.h"
 #include "game/panels/SavedPasswordCrypto.h"
+#include "util/Json.h"
 #include "web/HttpClient.h"
 
 namespace tdw {
 
 namespace {
 
-using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
 bool Blank(std::string_view s) {
@@ -23,33 +24,30 @@ bool Blank(std::string_view s) {
 }
 
 // An object, or none for blank or unreadable text.
-std::optional<Json> ReadObject(std::string_view text) {
+std::optional<util::Json> ReadObject(std::string_view text) {
   if (Blank(text)) return std::nullopt;
-  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  auto j = util::ParseJson(text);
+  if (!j || !j->is_object()) return std::nullopt;
   return j;
 }
 
-void ReadString(const Json& j, const char* name, std::string& into) {
-  auto it = j.find(name);
-  if (it != j.end() && it->is_string()) into = it->get<std::string>();
-}
+// A mistyped field of an answer keeps its default; the line says which record and field.
+void Report(const std::string& line) { engine::Log::Warning("[TidewatchApiClient] {}", line); }
 
-void ReadInt(const Json& j, const char* name, int& into) {
-  auto it = j.find(name);
-  if (it == j.end() || !it->is_number_integer()) return;
-  auto v = it->get<int64_t>();
-  if (v >= INT32_MIN && v <= INT32_MAX) into = static_cast<int>(v);
-}
-
-std::optional<UserDto> UserFrom(const Json& j, const char* name) {
-  auto it = j.find(name);
-  if (it == j.end() || !it->is_object()) return std::nullopt;
+UserDto ReadUser(const util::Json& j, std::string_view record, std::string_view place) {
+  const util::JsonSource source{record, place};
   UserDto u;
-  ReadInt(*it, "id", u.id);
-  ReadString(*it, "email", u.email);
-  ReadString(*it, "username", u.username);
+  u.id = util::ReadOr(j, "id", 0, source, Report);
+  u.email = util::ReadOr(j, "email", "", source, Report);
+  u.username = util::ReadOr(j, "username", "", source, Report);
   return u;
+}
+
+// The member `name` as a user record; none when it is missing or not an object.
+std::optional<UserDto> UserFrom(const util::Json& j, std::string_view record, const char* name) {
+  const util::Json* u = util::FindMember(j, name);
+  if (!u || !u->is_object()) return std::nullopt;
+  return ReadUser(*u, record, name);
 }
 
 }  // namespace
@@ -65,20 +63,17 @@ std::string ToJson(const LoginRequest& r) {
 std::optional<UserDto> ParseUserDto(std::string_view text) {
   auto j = ReadObject(text);
   if (!j) return std::nullopt;
-  UserDto u;
-  ReadInt(*j, "id", u.id);
-  ReadString(*j, "email", u.email);
-  ReadString(*j, "username", u.username);
-  return u;
+  return ReadUser(*j, "UserDto", "");
 }
 
 std::optional<AuthResponse> ParseAuthResponse(std::string_view text) {
   auto j = ReadObject(text);
   if (!j) return std::nullopt;
+  const util::JsonSource source{"AuthResponse", ""};
   AuthResponse a;
-  ReadString(*j, "token", a.token);
-  a.user = UserFrom(*j, "user");
-  ReadString(*j, "error", a.error);
+  a.token = util::ReadOr(*j, "token", "", source, Report);
+  a.user = UserFrom(*j, "AuthResponse", "user");
+  a.error = util::ReadOr(*j, "error", "", source, Report);
   return a;
 }
 
@@ -86,8 +81,8 @@ std::optional<MeWrapper> ParseMeWrapper(std::string_view text) {
   auto j = ReadObject(text);
   if (!j) return std::nullopt;
   MeWrapper m;
-  m.user = UserFrom(*j, "user");
-  ReadString(*j, "error", m.error);
+  m.user = UserFrom(*j, "MeWrapper", "user");
+  m.error = util::ReadOr(*j, "error", "", util::JsonSource{"MeWrapper", ""}, Report);
   return m;
 }
 

@@ -35,13 +35,16 @@ struct AuthResponse {
   std::string error;
 };
 
+// The answer of "/api/me": the logged-in client reads it for its own account, the server to
+// prove a player's token. One record, one parser, for both.
 struct MeWrapper {
   std::optional<UserDto> user;
   std::string error;
 };
 
 // JSON forms (fields in the order given above; answer fields a record lacks are ignored,
-// missing or mistyped ones keep their defaults).
+// missing ones keep their defaults, and mistyped ones too, with a warning naming the field).
+// Blank or unreadable text, or text that is no object, gives none.
 std::string ToJson(const RegisterRequest& r);
 std::string ToJson(const LoginRequest& r);
 std::optional<UserDto> ParseUserDto(std::string_view json);

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/admin/AdminSystem.h"
@@ -37,25 +35,6 @@
 namespace tdw {
 
 using engine::Log;
-
-std::optional<ServerMeWrapper> ParseServerMeWrapper(std::string_view text) {
-  if (login::IsBlank(text)) return std::nullopt;
-  auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
-  ServerMeWrapper out;
-  if (auto e = j.find("error"); e != j.end() && e->is_string()) out.error = e->get<std::string>();
-  auto u = j.find("user");
-  if (u == j.end() || !u->is_object()) return out;
-  ServerMeWrapper::User user;
-  if (auto id = u->find("id"); id != u->end() && id->is_number_integer()) {
-    auto v = id->get<int64_t>();
-    if (v >= INT32_MIN && v <= INT32_MAX) user.id = static_cast<int>(v);
-  }
-  if (auto s = u->find("email"); s != u->end() && s->is_string()) user.email = s->get<std::string>();
-  if (auto s = u->find("username"); s != u->end() && s->is_string()) user.username = s->get<std::string>();
-  out.user = std::move(user);
-  return out;
-}
 
 void PlayerIdentityOnline::Awake() {
   if (apiBaseUrl.empty()) apiBaseUrl = WebsiteBaseUrl(world());
@@ -132,7 +111,7 @@ engine::Routine PlayerIdentityOnline::ServerVerifyTokenAndLogin(std::string toke
     ServerRejectLogin(fmt::format(fmt::runtime(login::reason::kUnverified), res.status));
     co_return;
   }
-  auto me = ParseServerMeWrapper(res.body);
+  auto me = ParseMeWrapper(res.body);
   if (!me || !me->user || me->user->id <= 0) {
     ServerRejectLogin(login::reason::kInvalidUser);
     co_return;

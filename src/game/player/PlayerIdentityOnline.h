@@ -10,6 +10,7 @@
 
 #include "engine/Handle.h"
 #include "engine/Routine.h"
+#include "game/network/TidewatchApiClient.h"
 #include "game/player/LoginRules.h"
 #include "net/NetworkBehaviour.h"
 
@@ -19,17 +20,9 @@ class Text;
 
 namespace tdw {
 
-// What the server reads of the website's "/api/me" answer.
-struct ServerMeWrapper {
-  struct User {
-    int id = 0;
-    std::string email;
-    std::string username;
-  };
-  std::optional<User> user;
-  std::string error;
-};
-std::optional<ServerMeWrapper> ParseServerMeWrapper(std::string_view json);
+// What the server reads of the website's "/api/me" answer: the web account client's record,
+// read by its parser (ParseMeWrapper).
+using ServerMeWrapper = MeWrapper;
 
 class PlayerIdentityOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerIdentityOnline);

@@ -169,12 +169,55 @@ TEST(ApiRecords, ParseLeniently) {
   ASSERT_TRUE(a && a->user);
   EXPECT_EQ(a->token, "t");
   EXPECT_EQ(a->user->id, 7);
-  auto odd = ParseMeWrapper(R"({"user":{"id":"7","username":5}})");
-  ASSERT_TRUE(odd && odd->user);
-  EXPECT_EQ(odd->user->id, 0) << "a mistyped field keeps its default";
-  EXPECT_FALSE(ParseMeWrapper(R"({"error":"x"})")->user);
   EXPECT_EQ(ToJson(RegisterRequest{"e", "u", "p"}), R"({"email":"e","username":"u","password":"p"})");
   EXPECT_EQ(ToJson(LoginRequest{"u", "p"}), R"({"username":"u","password":"p"})");
+}
+
+// The client reads "/api/me" for its own account and the server reads it to prove a token:
+// one parser for both, so they can never disagree about an answer.
+TEST(ApiRecords, TheAccountAnswerIsReadOnceForTheClientAndTheServer) {
+  engine::World world;
+  engine::World::Scope scope(world);
+  world.EnableLogCapture(true);
+  struct Case {
+    const char* answer;
+    bool parsed;
+    bool hasUser;
+    int id;
+    const char* username;
+    const char* error;
+    const char* warning;  // what the log says about a mistyped field, if anything
+  };
+  const Case cases[] = {
+      {"", false, false, 0, "", "", nullptr},
+      {"   ", false, false, 0, "", "", nullptr},
+      {"{bad", false, false, 0, "", "", nullptr},
+      {"[1,2]", false, false, 0, "", "", nullptr},
+      {R"({"user":{"id":42,"email":"e@x","username":"Captain 42"}})", true, true, 42, "Captain 42", "", nullptr},
+      {R"({"user":{"id":7,"username":"u","extra":1},"more":true})", true, true, 7, "u", "", nullptr},
+      {R"({"error":"x"})", true, false, 0, "", "x", nullptr},
+      {R"({"user":null})", true, false, 0, "", "", nullptr},
+      {R"({"user":{"id":0}})", true, true, 0, "", "", nullptr},
+      {R"({"user":{"id":7.0}})", true, true, 7, "", "", nullptr},
+      {R"({"user":{"id":"7","username":5}})", true, true, 0, "", "",
+       R"(MeWrapper: user.id: tam sayı olmalı, "7" yazılmış)"},
+      {R"({"user":{"id":3000000000}})", true, true, 0, "", "", "MeWrapper: user.id: tam sayı olmalı, 3000000000"},
+      {R"({"user":{"id":9},"error":5})", true, true, 9, "", "", "MeWrapper: error: metin olmalı, 5 yazılmış"},
+  };
+  for (const auto& c : cases) {
+    world.ClearCapturedLogs();
+    auto me = ParseMeWrapper(c.answer);
+    ASSERT_EQ(me.has_value(), c.parsed) << c.answer;
+    if (!me) continue;
+    ASSERT_EQ(me->user.has_value(), c.hasUser) << c.answer;
+    if (me->user) {
+      EXPECT_EQ(me->user->id, c.id) << c.answer;
+      EXPECT_EQ(me->user->username, c.username) << c.answer;
+    }
+    EXPECT_EQ(me->error, c.error) << c.answer;
+    if (c.warning) EXPECT_TRUE(world.LogContains(c.warning)) << c.answer;
+    else EXPECT_TRUE(world.CapturedLogs().empty()) << c.answer;
+  }
 }
 
 TEST(SavedPasswordCrypto, RoundTripsBoundToTheDevice) {
