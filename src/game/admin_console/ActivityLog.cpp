@@ -19,34 +19,39 @@ namespace tdw {
 
 namespace {
 
-std::vector<ActivityLog::Frame>& Stack() {
-  thread_local std::vector<ActivityLog::Frame> stack = [] {
-    std::vector<ActivityLog::Frame> s;
-    s.reserve(4);
+// The open contexts of one world. Scopes hold it weakly: one ended after its world has gone
+// ends nothing.
+struct Contexts {
+  std::shared_ptr<ActivityLog::FrameStack> stack = [] {
+    auto s = std::make_shared<ActivityLog::FrameStack>();
+    s->reserve(4);
     return s;
   }();
-  return stack;
+};
+
+// The current world's stack, or none without a current world.
+ActivityLog::FrameStack* Stack() {
+  auto* w = engine::World::Current();
+  return w ? w->Service<Contexts>().stack.get() : nullptr;
 }
 
 ActivityLog::Scope Push(ActivityLog::Frame f) {
-  auto& s = Stack();
-  s.push_back(std::move(f));
-  return ActivityLog::Scope(static_cast<int>(s.size()));
-}
-
-void PopTo(size_t depth) {
-  auto& s = Stack();
-  if (s.size() > depth) s.resize(depth);
+  auto* w = engine::World::Current();
+  if (!w) return ActivityLog::Scope();
+  const auto& stack = w->Service<Contexts>().stack;
+  stack->push_back(std::move(f));
+  return ActivityLog::Scope(static_cast<int>(stack->size()), stack);
 }
 
 ActivityLog::Frame* Top() {
-  auto& s = Stack();
-  return s.empty() ? nullptr : &s.back();
+  auto* s = Stack();
+  return s && !s->empty() ? &s->back() : nullptr;
 }
 
 bool Suppressed() {
-  for (const auto& f : Stack())
-    if (f.suppress) return true;
+  if (auto* s = Stack())
+    for (const auto& f : *s)
+      if (f.suppress) return true;
   return false;
 }
 
@@ -108,8 +113,12 @@ ActivityLog::OptText View(const std::optional<std::string>& s) {
 // --- frames ---
 
 void ActivityLog::Scope::Dispose() {
-  if (depthPlusOne_ > 0) PopTo(static_cast<size_t>(depthPlusOne_ - 1));
+  if (depthPlusOne_ > 0) {
+    if (auto stack = stack_.lock(); stack && stack->size() >= static_cast<size_t>(depthPlusOne_))
+      stack->resize(static_cast<size_t>(depthPlusOne_ - 1));
+  }
   depthPlusOne_ = 0;
+  stack_.reset();
 }
 
 ActivityLog::Scope ActivityLog::Context(OptText src, OptText detail, OptText actor) {
@@ -130,7 +139,10 @@ void ActivityLog::SetDetail(OptText detail) {
   if (Frame* f = Top()) f->detail = Own(detail);
 }
 
-size_t ActivityLog::Depth() { return Stack().size(); }
+size_t ActivityLog::Depth() {
+  auto* s = Stack();
+  return s ? s->size() : 0;
+}
 
 // --- labels ---
 

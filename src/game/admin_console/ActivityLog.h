@@ -9,8 +9,11 @@
 //   auto scope = ActivityLog::Context("market", itemId, std::nullopt);
 //   wallet->ServerSpendGold(price, ...);   // recorded as "market: <itemId>"
 //
-// Contexts are per thread; recording never fails its caller.
+// Contexts belong to the current world (its operations run on the thread that steps it, so
+// they are that thread's too); without a current world none opens. Recording never fails
+// its caller.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -38,16 +41,22 @@ class ActivityLog {
     std::vector<std::pair<std::string, int64_t>> spends;
   };
 
-  // Ends its frame (and every frame pushed after it) when disposed or destroyed.
+  // The open frames of one world.
+  using FrameStack = std::vector<Frame>;
+
+  // Ends its frame (and every frame pushed after it) when disposed or destroyed. It keeps to
+  // the stack it was pushed on, even when ended while another world is current.
   class Scope {
    public:
     Scope() = default;
-    explicit Scope(int depthPlusOne) : depthPlusOne_(depthPlusOne) {}
-    Scope(Scope&& o) noexcept : depthPlusOne_(std::exchange(o.depthPlusOne_, 0)) {}
+    Scope(int depthPlusOne, std::weak_ptr<FrameStack> stack) : depthPlusOne_(depthPlusOne), stack_(std::move(stack)) {}
+    Scope(Scope&& o) noexcept
+        : depthPlusOne_(std::exchange(o.depthPlusOne_, 0)), stack_(std::exchange(o.stack_, {})) {}
     Scope& operator=(Scope&& o) noexcept {
       if (this != &o) {
         Dispose();
         depthPlusOne_ = std::exchange(o.depthPlusOne_, 0);
+        stack_ = std::exchange(o.stack_, {});
       }
       return *this;
     }
@@ -59,6 +68,7 @@ class ActivityLog {
 
    private:
     int depthPlusOne_ = 0;
+    std::weak_ptr<FrameStack> stack_;
   };
 
   // The bare member name and source file of a call site, for the caller arguments of the
@@ -99,7 +109,7 @@ class ActivityLog {
 
   static constexpr const char* Currencies[5] = {"gold", "pearl", "coin", "mojo", "bp"};
 
-  // Open frames of this thread (tests).
+  // Open frames of the current world (tests).
   static size_t Depth();
 };
 

@@ -179,6 +179,31 @@ TEST_F(ActivityTest, ContextsBelongToTheirThread) {
   EXPECT_EQ(ActivityLog::Depth(), 1u);
 }
 
+// A server and a client world stepped on one thread keep their contexts apart, and a scope
+// ends the frames of the world it was opened in whichever world is current then.
+TEST_F(ActivityTest, ContextsBelongToTheirWorld) {
+  engine::World other;
+  auto here = ActivityLog::Context("market", std::nullopt, std::nullopt);
+  ActivityLog::Scope there;
+  {
+    engine::World::Scope s(other);
+    EXPECT_EQ(ActivityLog::Depth(), 0u) << "the other world has no context open";
+    there = ActivityLog::Context("staff", std::nullopt, "staff:b");
+    EXPECT_EQ(ActivityLog::Depth(), 1u);
+    here.Dispose();
+    EXPECT_EQ(ActivityLog::Depth(), 1u) << "ending this world's scope leaves the other's frame";
+  }
+  EXPECT_EQ(ActivityLog::Depth(), 0u);
+  Gold(10, 10, "Complete", "PlayerQuestOnline.cpp");
+  EXPECT_EQ(Src(Last()), "quest") << "no frame of the other world labels this one's records";
+  EXPECT_FALSE(Last().actor.has_value());
+  {
+    engine::World::Scope s(other);
+    there.Dispose();
+    EXPECT_EQ(ActivityLog::Depth(), 0u);
+  }
+}
+
 }  // namespace
 
 namespace {
