@@ -59,8 +59,8 @@ OnlineSeaMap* MapGridLayout::GetMap(int mapNumber, int mapLayer) const {
 engine::Vec2 MapGridLayout::GetMapOrigin(int mapNumber, int mapLayer) const {
   int col = 0, row = 0;
   MapToGrid(mapNumber, mapLayer, col, row);
-  return {originX + (mapWorldWidth + gapX) * static_cast<float>(col),
-          originY + (mapWorldHeight + gapY) * static_cast<float>(row)};
+  return {layout.originX + (layout.mapWorldWidth + layout.gapX) * static_cast<float>(col),
+          layout.originY + (layout.mapWorldHeight + layout.gapY) * static_cast<float>(row)};
 }
 
 void MapGridLayout::MapToGrid(int mapNumber, int mapLayer, int& col, int& row) const {
@@ -70,8 +70,8 @@ void MapGridLayout::MapToGrid(int mapNumber, int mapLayer, int& col, int& row) c
 }
 
 void MapGridLayout::GridToMap(int col, int row, int& mapNumber, int& mapLayer) const {
-  col = std::clamp(col, 0, std::max(0, gridCols - 1));
-  row = std::clamp(row, 0, std::max(0, gridRows - 1));
+  col = std::clamp(col, 0, std::max(0, layout.gridCols - 1));
+  row = std::clamp(row, 0, std::max(0, layout.gridRows - 1));
   mapNumber = row * 2 + col / 2 + 1;
   mapLayer = col % 2 + 1;
 }
@@ -102,7 +102,7 @@ MapBox MapGridLayout::GetMapBounds(int n, int l) const {
   if (n < 1 || l < 1) return MapBox::Empty();
   // Grid maps come from the layout alone, never from the scene objects.
   engine::Vec2 o = GetMapOrigin(n, l);
-  float hw = mapWorldWidth / 2.0f, hh = mapWorldHeight / 2.0f;
+  float hw = layout.mapWorldWidth / 2.0f, hh = layout.mapWorldHeight / 2.0f;
   return {{o.x + hw, o.y + hh, 0.0f}, {hw, hh, 0.5f}};
 }
 
@@ -119,7 +119,7 @@ bool MapGridLayout::TryGetNeighbor(int n, int l, int dCol, int dRow, int& nn, in
   if (!MapRulesOnline::IsGridMap(n) || l < 1 || l > 2) return false;
   int c = ColumnOf(n, l) + dCol;
   int r = RowOf(n) + dRow;
-  if (c < 0 || c >= gridCols || r < 0 || r >= gridRows) return false;
+  if (c < 0 || c >= layout.gridCols || r < 0 || r >= layout.gridRows) return false;
   int number = r * 2 + c / 2 + 1;
   if (!MapRulesOnline::IsGridMap(number)) return false;
   nn = number;

@@ -12,6 +12,7 @@
 #include "engine/Math.h"
 #include "engine/World.h"
 #include "game/maps/MapBox.h"
+#include "game/maps/WorldMapData.h"
 
 namespace tdw {
 
@@ -19,14 +20,8 @@ class OnlineSeaMap;
 
 class MapGridLayout : public engine::Component, public engine::WorldSingleton<MapGridLayout> {
  public:
-  int gridCols = 4;
-  int gridRows = 8;
-  float mapWorldWidth = 132.0f;
-  float mapWorldHeight = 132.0f;
-  float gapX = 0.0f;
-  float gapY = 0.0f;
-  float originX = 0.0f;
-  float originY = 0.0f;
+  // The grid's columns, rows, square size, gaps and origin, as the world data gives them.
+  WorldLayoutSettings layout;
 
   // Scene registry, keyed by SceneKey.
   std::map<std::pair<int, int>, engine::Handle<OnlineSeaMap>> maps;

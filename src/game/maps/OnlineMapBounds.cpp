@@ -5,8 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "game/maps/OnlineSeaMap.h"
-
 namespace tdw {
 
 namespace {
@@ -21,7 +19,7 @@ void OnlineMapBounds::OnDestroy() { world().ClearSingleton<OnlineMapBounds>(this
 
 MapBox OnlineMapBounds::Bounds() const { return {{0, 0, 0}, {50, 50, 0.5f}}; }
 
-int OnlineMapBounds::TwoLettersToIndex(std::string_view letters) { return OnlineSeaMap::RowToIndex(letters); }
+int OnlineMapBounds::TwoLettersToIndex(std::string_view letters) { return CoordinateGridRecord::RowToIndex(letters); }
 
 std::string OnlineMapBounds::IndexToTwoLetters(int index) {
   int first = std::clamp(index / 26, 0, 25);
@@ -35,9 +33,10 @@ std::string OnlineMapBounds::IndexToTwoLetters(int index) {
 std::string OnlineMapBounds::GetCoordinateText(engine::Vec3 p) const {
   MapBox b = Bounds();
   float minX = b.min().x, maxX = b.max().x, minY = b.min().y, maxY = b.max().y;
-  int cols = maxColumn - minColumn + 1;
-  int first = TwoLettersToIndex(minRow), last = TwoLettersToIndex(maxRow);
-  int rows = last - first + 1;
+  const int minColumn = grid.minColumn, maxColumn = grid.maxColumn;
+  int cols = grid.ColumnCount();
+  int first = TwoLettersToIndex(grid.minRow), last = TwoLettersToIndex(grid.maxRow);
+  int rows = grid.RowCount();
   float tx = maxX == minX ? 0.0f : Limit01((p.x - minX) / (maxX - minX));
   float ty = maxY == minY ? 0.0f : Limit01((p.y - maxY) / (minY - maxY));
   int col = std::clamp(minColumn + static_cast<int>(std::floor(tx * static_cast<float>(cols))), minColumn,

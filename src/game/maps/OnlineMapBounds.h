@@ -8,15 +8,14 @@
 #include "engine/Math.h"
 #include "engine/World.h"
 #include "game/maps/MapBox.h"
+#include "game/maps/WorldMapData.h"
 
 namespace tdw {
 
 class OnlineMapBounds : public engine::Component, public engine::WorldSingleton<OnlineMapBounds> {
  public:
-  int minColumn = 1;
-  int maxColumn = 60;
-  std::string minRow = "AA";
-  std::string maxRow = "CI";
+  // Its columns and rows, in the form the world data gives a map's.
+  CoordinateGridRecord grid;
 
   // Without a map renderer (none exists yet) the box is centred on the origin, 100 by 100.
   MapBox Bounds() const;

@@ -54,17 +54,7 @@ void OnlineSeaMap::OnDestroy() {
 
 MapBox OnlineSeaMap::MapBounds() const {
   engine::Vec3 c = transform().position();
-  return {c, {cellWidth * static_cast<float>(GetColumnCount()) / 2.0f,
-              cellHeight * static_cast<float>(GetRowCount()) / 2.0f, 0.5f}};
-}
-
-int OnlineSeaMap::RowToIndex(std::string_view row) {
-  if (row.size() < 2) return 0;
-  auto letter = [](char c) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return std::clamp(c, 'A', 'Z') - 'A';
-  };
-  return letter(row[0]) * 26 + letter(row[1]);
+  return {c, {grid.Width() / 2.0f, grid.Height() / 2.0f, 0.5f}};
 }
 
 std::string OnlineSeaMap::IndexToRow(int index) {
@@ -78,15 +68,15 @@ int OnlineSeaMap::GetColumnFromWorldX(float worldX) const {
   MapBox b = MapBounds();
   float minX = b.min().x, maxX = b.max().x;
   float t = maxX == minX ? 0.0f : Limit01((worldX - minX) / (maxX - minX));
-  int col = minColumn + static_cast<int>(std::floor(t * static_cast<float>(GetColumnCount())));
-  return std::clamp(col, minColumn, std::max(minColumn, maxColumn));
+  int col = grid.minColumn + static_cast<int>(std::floor(t * static_cast<float>(GetColumnCount())));
+  return std::clamp(col, grid.minColumn, std::max(grid.minColumn, grid.maxColumn));
 }
 
 std::string OnlineSeaMap::GetRowFromWorldY(float worldY) const {
   MapBox b = MapBounds();
   float minY = b.min().y, maxY = b.max().y;
   float t = maxY == minY ? 0.0f : Limit01((worldY - maxY) / (minY - maxY));
-  int first = RowToIndex(minRow), last = RowToIndex(maxRow);
+  int first = RowToIndex(grid.minRow), last = RowToIndex(grid.maxRow);
   int idx = first + static_cast<int>(std::floor(t * static_cast<float>(GetRowCount())));
   return IndexToRow(std::clamp(idx, first, std::max(first, last)));
 }
@@ -95,7 +85,7 @@ float OnlineSeaMap::GetWorldXForColumn(int column) const {
   MapBox b = MapBounds();
   float minX = b.min().x, maxX = b.max().x;
   int cols = GetColumnCount();
-  float t = cols <= 0 ? 0.0f : Limit01(static_cast<float>(column - minColumn) / static_cast<float>(cols));
+  float t = cols <= 0 ? 0.0f : Limit01(static_cast<float>(column - grid.minColumn) / static_cast<float>(cols));
   return minX + (maxX - minX) * t;
 }
 
@@ -104,7 +94,7 @@ float OnlineSeaMap::GetWorldYForRowIndex(int rowIndex) const {
   float minY = b.min().y, maxY = b.max().y;
   int rows = GetRowCount();
   float t = rows <= 0 ? 0.0f
-                      : Limit01(static_cast<float>(rowIndex - RowToIndex(minRow)) / static_cast<float>(rows));
+                      : Limit01(static_cast<float>(rowIndex - RowToIndex(grid.minRow)) / static_cast<float>(rows));
   return maxY + (minY - maxY) * t;
 }
 
@@ -124,8 +114,7 @@ void OnlineSeaMap::PositionSelf() {
   auto* layout = MapGridLayout::Instance();
   if (!layout) return;
   engine::Vec2 o = layout->GetMapOrigin(mapNumber, mapLayer);
-  engine::Vec3 target{o.x + cellWidth * static_cast<float>(GetColumnCount()) / 2.0f,
-                      o.y + cellHeight * static_cast<float>(GetRowCount()) / 2.0f, 0.0f};
+  engine::Vec3 target{o.x + grid.Width() / 2.0f, o.y + grid.Height() / 2.0f, 0.0f};
   engine::Vec3 d = transform().position() - target;
   if (d.x * d.x + d.y * d.y + d.z * d.z >= 0.000001f) {
     engine::Log::Warning(

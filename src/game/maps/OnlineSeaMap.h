@@ -8,6 +8,7 @@
 #include "engine/Math.h"
 #include "engine/World.h"
 #include "game/maps/MapBox.h"
+#include "game/maps/WorldMapData.h"
 
 namespace tdw::render {
 class SpriteRenderer;
@@ -19,12 +20,8 @@ class OnlineSeaMap : public engine::Component {
  public:
   int mapNumber = 1;
   int mapLayer = 1;
-  int minColumn = 1;
-  int maxColumn = 60;
-  std::string minRow = "AA";
-  std::string maxRow = "CI";
-  float cellWidth = 2.2f;
-  float cellHeight = 2.2f;
+  // Its columns, rows and cell size, as the world data gives them.
+  SeaGridRecord grid;
   // The renderer that draws the map's sea; taken from the map's own object when not set.
   engine::Handle<render::SpriteRenderer> seaRenderer;
 
@@ -35,10 +32,10 @@ class OnlineSeaMap : public engine::Component {
   // The box the map covers: centred on the object, cellWidth x columns by cellHeight x rows.
   // (The sea picture is drawn tiled at exactly that size, so its drawn bounds are the same.)
   MapBox MapBounds() const;
-  int GetColumnCount() const { return maxColumn - minColumn + 1; }
-  int GetRowCount() const { return RowToIndex(maxRow) - RowToIndex(minRow) + 1; }
+  int GetColumnCount() const { return grid.ColumnCount(); }
+  int GetRowCount() const { return grid.RowCount(); }
 
-  static int RowToIndex(std::string_view row);
+  static int RowToIndex(std::string_view row) { return SeaGridRecord::RowToIndex(row); }
   static std::string IndexToRow(int index);
 
   int GetColumnFromWorldX(float worldX) const;

@@ -157,30 +157,22 @@ bool IsStrictlyConvexCcw(const std::vector<engine::Vec2>& p) {
 }
 
 // Grid and coordinate fields of one sea map.
-void ReadGrid(Reader& r, const json& m, const std::string& key, SeaMapRecord& rec) {
-  r.Integer(m, "minColumn", key, rec.minColumn);
-  r.Integer(m, "maxColumn", key, rec.maxColumn);
-  r.Text(m, "minRow", key, rec.minRow, false);
-  r.Text(m, "maxRow", key, rec.maxRow, false);
-  r.Number(m, "cellWidth", key, rec.cellWidth);
-  r.Number(m, "cellHeight", key, rec.cellHeight);
-  if (rec.maxColumn < rec.minColumn) r.Fail(key + ".maxColumn", "minColumn değerinden küçük olamaz");
+void ReadGrid(Reader& r, const json& m, const std::string& key, SeaGridRecord& g) {
+  r.Integer(m, "minColumn", key, g.minColumn);
+  r.Integer(m, "maxColumn", key, g.maxColumn);
+  r.Text(m, "minRow", key, g.minRow, false);
+  r.Text(m, "maxRow", key, g.maxRow, false);
+  r.Number(m, "cellWidth", key, g.cellWidth);
+  r.Number(m, "cellHeight", key, g.cellHeight);
+  if (g.maxColumn < g.minColumn) r.Fail(key + ".maxColumn", "minColumn değerinden küçük olamaz");
   auto rowOk = [](const std::string& s) {
     return s.size() == 2 && s[0] >= 'A' && s[0] <= 'Z' && s[1] >= 'A' && s[1] <= 'Z';
   };
-  if (!rowOk(rec.minRow)) r.Fail(key + ".minRow", "iki büyük harf (AA..ZZ) olmalı");
-  if (!rowOk(rec.maxRow)) r.Fail(key + ".maxRow", "iki büyük harf (AA..ZZ) olmalı");
-  if (rowOk(rec.minRow) && rowOk(rec.maxRow) &&
-      OnlineSeaMap::RowToIndex(rec.maxRow) < OnlineSeaMap::RowToIndex(rec.minRow))
-    r.Fail(key + ".maxRow", "minRow satırından önce olamaz");
-  if (!(rec.cellWidth > 0)) r.Fail(key + ".cellWidth", "sıfırdan büyük olmalı");
-  if (!(rec.cellHeight > 0)) r.Fail(key + ".cellHeight", "sıfırdan büyük olmalı");
-}
-
-float MapWidth(const SeaMapRecord& m) { return m.cellWidth * static_cast<float>(m.maxColumn - m.minColumn + 1); }
-float MapHeight(const SeaMapRecord& m) {
-  return m.cellHeight *
-         static_cast<float>(OnlineSeaMap::RowToIndex(m.maxRow) - OnlineSeaMap::RowToIndex(m.minRow) + 1);
+  if (!rowOk(g.minRow)) r.Fail(key + ".minRow", "iki büyük harf (AA..ZZ) olmalı");
+  if (!rowOk(g.maxRow)) r.Fail(key + ".maxRow", "iki büyük harf (AA..ZZ) olmalı");
+  if (rowOk(g.minRow) && rowOk(g.maxRow) && g.RowCount() < 1) r.Fail(key + ".maxRow", "minRow satırından önce olamaz");
+  if (!(g.cellWidth > 0)) r.Fail(key + ".cellWidth", "sıfırdan büyük olmalı");
+  if (!(g.cellHeight > 0)) r.Fail(key + ".cellHeight", "sıfırdan büyük olmalı");
 }
 
 // Lower-left corner of a map's sea box in the world.
@@ -195,7 +187,7 @@ engine::Vec2 MapCorner(const WorldLayoutSettings& layout, const SeaMapRecord& m)
 // The part of a map where land may lie: grid maps keep to the layout's square (their sea
 // box reaches into the next row), the others to their sea box.
 engine::Vec2 LandArea(const WorldLayoutSettings& layout, const SeaMapRecord& m) {
-  float w = MapWidth(m), h = MapHeight(m);
+  float w = m.grid.Width(), h = m.grid.Height();
   if (MapRulesOnline::IsGridMap(m.mapNumber)) {
     w = std::min(w, layout.mapWorldWidth);
     h = std::min(h, layout.mapWorldHeight);
@@ -286,7 +278,7 @@ float DistanceToPart(engine::Vec2 p, const std::vector<engine::Vec2>& part) {
 // A spot lies inside its haven, away from the edges ships cross, and in open water.
 void CheckSpots(Reader& r, const WorldMapData& data) {
   for (const auto& m : data.maps) {
-    const float w = MapWidth(m), h = MapHeight(m), g = WorldMapData::kSpotEdgeMargin;
+    const float w = m.grid.Width(), h = m.grid.Height(), g = WorldMapData::kSpotEdgeMargin;
     for (const auto& s : m.spots) {
       const std::string skey =
           fmt::format("maps ({}).spots.{}", MapRulesOnline::MapIdText(m.mapNumber, m.mapLayer), s.className);
@@ -340,7 +332,7 @@ void ReadMaps(Reader& r, const json& doc, WorldMapData& data, const std::functio
       r.Fail(key + ".id", "aynı harita ikinci kez tanımlanmış");
       continue;
     }
-    ReadGrid(r, m, key, rec);
+    ReadGrid(r, m, key, rec.grid);
     if (r.Text(m, "displayName", key, rec.displayName, true) && rec.displayName.empty())
       r.Fail(key + ".displayName", "boş olamaz");
     for (auto [field, target] : {std::pair{"seaSprite", &rec.seaSprite}, std::pair{"minimapSprite", &rec.minimapSprite}}) {
@@ -377,7 +369,7 @@ void CheckPlacement(Reader& r, const WorldMapData& data) {
   std::vector<std::pair<const SeaMapRecord*, MapBox>> boxes;
   for (const auto& m : data.maps) {
     engine::Vec2 c = MapCorner(data.layout, m);
-    boxes.emplace_back(&m, MapBox::FromMinMax({c.x, c.y, 0}, {c.x + MapWidth(m), c.y + MapHeight(m), 0}));
+    boxes.emplace_back(&m, MapBox::FromMinMax({c.x, c.y, 0}, {c.x + m.grid.Width(), c.y + m.grid.Height(), 0}));
   }
   for (size_t i = 0; i < boxes.size(); ++i) {
     if (MapRulesOnline::IsGridMap(boxes[i].first->mapNumber)) continue;
@@ -510,6 +502,15 @@ std::optional<WorldMapData> ParseWith(const std::optional<std::string>& mapsText
 
 }  // namespace
 
+int CoordinateGridRecord::RowToIndex(std::string_view row) {
+  if (row.size() < 2) return 0;
+  auto letter = [](char c) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return std::clamp(c, 'A', 'Z') - 'A';
+  };
+  return letter(row[0]) * 26 + letter(row[1]);
+}
+
 const SeaMapRecord* WorldMapData::Find(int mapNumber, int mapLayer) const {
   for (const auto& m : maps)
     if (m.mapNumber == mapNumber && m.mapLayer == mapLayer) return &m;
@@ -532,18 +533,13 @@ engine::GameObject* BuildWorldMaps(engine::World& world, const WorldMapData& dat
   const int islandLayer = physics::LayersOf(world).NameToLayer(WorldBlocker::IslandLayerName);
   for (const auto& rec : data.maps) {
     engine::Vec2 corner = MapCorner(data.layout, rec);
-    float w = MapWidth(rec), h = MapHeight(rec);
+    float w = rec.grid.Width(), h = rec.grid.Height();
     auto* obj = world.CreateObject(fmt::format("SeaMap {}/{}", rec.mapNumber, rec.mapLayer));
     obj->transform().SetPosition({corner.x + w / 2.0f, corner.y + h / 2.0f, 0.0f});
     auto* sea = obj->AddComponent<OnlineSeaMap>();
     sea->mapNumber = rec.mapNumber;
     sea->mapLayer = rec.mapLayer;
-    sea->minColumn = rec.minColumn;
-    sea->maxColumn = rec.maxColumn;
-    sea->minRow = rec.minRow;
-    sea->maxRow = rec.maxRow;
-    sea->cellWidth = rec.cellWidth;
-    sea->cellHeight = rec.cellHeight;
+    sea->grid = rec.grid;
     for (const auto& isl : rec.islands) {
       // The island object sits at the map's lower-left corner; its collider's paths keep
       // the authored coordinates.
@@ -569,15 +565,7 @@ engine::GameObject* BuildWorldMaps(engine::World& world, const WorldMapData& dat
   }
   // The layout registers the sea maps as it wakes, so it comes after them.
   auto* lo = world.CreateObject("MapGridLayout");
-  auto* layout = lo->AddComponent<MapGridLayout>();
-  layout->gridCols = data.layout.gridCols;
-  layout->gridRows = data.layout.gridRows;
-  layout->mapWorldWidth = data.layout.mapWorldWidth;
-  layout->mapWorldHeight = data.layout.mapWorldHeight;
-  layout->gapX = data.layout.gapX;
-  layout->gapY = data.layout.gapY;
-  layout->originX = data.layout.originX;
-  layout->originY = data.layout.originY;
+  lo->AddComponent<MapGridLayout>()->layout = data.layout;
   lo->AddComponent<MapDatabaseOnline>()->maps = std::move(display);
   return lo;
 }

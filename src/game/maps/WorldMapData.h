@@ -30,17 +30,36 @@ struct HavenSpotRecord {
   engine::Vec2 position;  // relative to the map's lower-left corner
 };
 
+// The numbered columns and two-letter rows of a map's coordinates (rows count downward from
+// the top edge). The sea maps and the head-up display's coordinate box hold one each.
+struct CoordinateGridRecord {
+  int minColumn = 1;
+  int maxColumn = 60;
+  std::string minRow = "AA";
+  std::string maxRow = "CI";
+
+  int ColumnCount() const { return maxColumn - minColumn + 1; }
+  int RowCount() const { return RowToIndex(maxRow) - RowToIndex(minRow) + 1; }
+  // Two letters to an index: "AA" 0, "AZ" 25, "BA" 26, "CI" 60. Each of the first two
+  // letters is upper-cased and limited to A..Z; shorter text is 0.
+  static int RowToIndex(std::string_view row);
+};
+
+// A sea map's coordinates with the size of one cell: the map is as large as its grid.
+struct SeaGridRecord : CoordinateGridRecord {
+  float cellWidth = 2.2f;
+  float cellHeight = 2.2f;
+
+  float Width() const { return cellWidth * static_cast<float>(ColumnCount()); }
+  float Height() const { return cellHeight * static_cast<float>(RowCount()); }
+};
+
 struct SeaMapRecord {
   int mapNumber = 0;
   int mapLayer = 0;
   // Lower-left corner of a map outside the grid; grid maps take theirs from the layout.
   engine::Vec2 origin;
-  int minColumn = 1;
-  int maxColumn = 60;
-  std::string minRow = "AA";
-  std::string maxRow = "CI";
-  float cellWidth = 2.2f;
-  float cellHeight = 2.2f;
+  SeaGridRecord grid;
   std::string displayName;
   std::string seaSprite;
   std::string minimapSprite;
@@ -48,6 +67,7 @@ struct SeaMapRecord {
   std::vector<HavenSpotRecord> spots;
 };
 
+// The grid of open-sea maps: equal squares in columns and rows from an origin.
 struct WorldLayoutSettings {
   int gridCols = 4;
   int gridRows = 8;

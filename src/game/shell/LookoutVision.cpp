@@ -62,7 +62,7 @@ float LookoutVision::BonusWorldIn(engine::World& world) {
   float cellWidth = DefaultCellSize;
   if (s.bonusCells > 0) {
     engine::World::Scope scope(world);
-    if (OnlineSeaMap* map = OnlineSeaMap::Instance()) cellWidth = map->cellWidth;
+    if (OnlineSeaMap* map = OnlineSeaMap::Instance()) cellWidth = map->grid.cellWidth;
   }
   float base = s.castlePercent > 0 ? LocalBaseDistanceIn(world) : 0.0f;
   return Bonus(s.bonusCells, cellWidth, s.castlePercent, base);

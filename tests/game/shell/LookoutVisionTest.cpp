@@ -31,7 +31,7 @@ TEST(LookoutVision, VisibleDistanceOfTheLocalShip) {
   {
     auto* map = w.CreateObject("Sea 1/1")->AddComponent<OnlineSeaMap>();
     OnlineSeaMap::SetActiveInstance(map);
-    ASSERT_FLOAT_EQ(map->cellWidth, 2.2f);
+    ASSERT_FLOAT_EQ(map->grid.cellWidth, 2.2f);
   }
   EXPECT_FLOAT_EQ(LookoutVision::LocalBaseDistance(), 10.0f);
   EXPECT_FLOAT_EQ(LookoutVision::LocalVisibleDistance(), 10.0f);
@@ -57,7 +57,7 @@ TEST(LookoutVision, VisibleDistanceOfTheLocalShip) {
   // The lookout cells take the shown sea map's cell width.
   LookoutVision::ApplyCastlePercent(0);
   LookoutVision::Apply(2);
-  OnlineSeaMap::Instance()->cellWidth = 3.0f;
+  OnlineSeaMap::Instance()->grid.cellWidth = 3.0f;
   EXPECT_FLOAT_EQ(LookoutVision::LocalVisibleDistance(), 18.0f);
 }
 

@@ -218,7 +218,7 @@ TEST(SeaCameraController, MapNarrowerThanTheViewKeepsItsCentre) {
   auto* sea = mapGo->AddComponent<OnlineSeaMap>();
   sea->mapNumber = 9;
   sea->mapLayer = 2;
-  sea->maxColumn = 6;  // 13.2 wide, 132 high
+  sea->grid.maxColumn = 6;  // 13.2 wide, 132 high
   OnlineSeaMap::SetActiveInstance(sea);
   c.ctl->SetZoomFromSlider(0.5f);
   c.go->transform().SetPosition({100, 200, -10});
