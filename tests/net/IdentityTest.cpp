@@ -7,6 +7,37 @@ using namespace tdw;
 using namespace tdw::net;
 using namespace tdw::net::test;
 
+// The layer's bookkeeping can be read from outside it but written only by the server and
+// the client: these fail to compile the day a field or a mutator becomes public again.
+namespace {
+template <class T> concept WritesNetId = requires(T& i) { i.netId_ = 1u; };
+template <class T> concept WritesOwner = requires(T& i) { i.owner_.reset(); };
+template <class T> concept WritesObservers = requires(T& i) { i.observers_.clear(); };
+template <class T> concept WritesDirtyQueue = requires(T& i) { i.dirtyQueued_ = true; };
+template <class T> concept ReadsIdentity = requires(const T& i) {
+  i.netId();
+  i.connectionToClient();
+  i.observers();
+};
+static_assert(!WritesNetId<NetworkIdentity> && !WritesOwner<NetworkIdentity> &&
+              !WritesObservers<NetworkIdentity> && !WritesDirtyQueue<NetworkIdentity>);
+static_assert(ReadsIdentity<NetworkIdentity>);
+
+template <class T> concept WritesConnectionState = requires(T& c) { c.ready_ = true; };
+template <class T> concept SetsConnectionIdentity = requires(T& c) { c.SetIdentity(nullptr); };
+template <class T> concept ReadsConnectionState = requires(const T& c) {
+  c.isReady();
+  c.isAuthenticated();
+  c.identity();
+};
+static_assert(!WritesConnectionState<NetworkConnection> && !SetsConnectionIdentity<NetworkConnection>);
+static_assert(ReadsConnectionState<NetworkConnection>);
+
+template <class T> concept WritesSyncBookkeeping = requires(T& b) { b.lastSyncTime_ = 0.0; };
+template <class T> concept MarksDirty = requires(T& b) { b.SetSyncDirty(uint8_t{0}); };
+static_assert(!WritesSyncBookkeeping<TestShip> && !MarksDirty<TestShip>);
+}  // namespace
+
 TEST(NetworkIdentity, EachConnectionGetsItsOwnPlayerSeenByBothClients) {
   NetRig rig;
   rig.StartAll();
