@@ -8,7 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 #include "game/shell/ServerTextTranslator.h"
 
 namespace {

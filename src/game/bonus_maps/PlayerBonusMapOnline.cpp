@@ -1,6 +1,6 @@
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 
 namespace tdw {
 

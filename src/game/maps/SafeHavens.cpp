@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 
 namespace tdw {
 

@@ -8,8 +8,8 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/network/SavedPasswordCrypto.h"
 #include "game/network/WebsiteSettings.h"
-#include "game/panels/SavedPasswordCrypto.h"
 #include "util/Json.h"
 #include "web/HttpClient.h"
 

@@ -4,7 +4,7 @@
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapTransitionOnline.h"
 #include "game/panels/TalismanChannelCountdownUI.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "ui/Button.h"

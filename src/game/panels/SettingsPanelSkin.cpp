@@ -5,7 +5,7 @@
 
 #include "game/panels/MarketSkin.h"
 #include "render/PixelSprite.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 #include "render/Sprite.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"

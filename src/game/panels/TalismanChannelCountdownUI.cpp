@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/panels/HuntMapLeaveButtonUI.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 #include "ui/Text.h"
 #include "util/Text.h"
 

@@ -10,7 +10,7 @@
 #include "game/panels/ActiveBuffUI.h"
 #include "game/panels/RewardMessageUI.h"
 #include "game/common/CachedFind.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"

@@ -14,7 +14,7 @@
 #include "game/panels/RewardMessageUI.h"
 #include "game/panels/ShipPanelUI.h"
 #include "game/common/CachedFind.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 #include "game/player/PlayerNameRules.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSaveUtility.h"

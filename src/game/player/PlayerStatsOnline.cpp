@@ -35,7 +35,7 @@
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 #include "game/shell/SeaCameraController.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"

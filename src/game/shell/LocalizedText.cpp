@@ -1,7 +1,7 @@
 #include "game/shell/LocalizedText.h"
 
 #include "engine/GameObject.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 #include "render/Color.h"
 #include "ui/Button.h"
 #include "ui/Dropdown.h"

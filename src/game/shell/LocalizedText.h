@@ -9,7 +9,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "game/shell/GameLanguage.h"
+#include "game/data/GameLanguage.h"
 
 namespace tdw::render {
 class Sprite;

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 #include "util/Regex.h"
 
 namespace tdw {

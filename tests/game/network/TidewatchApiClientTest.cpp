@@ -7,7 +7,7 @@
 #include "DevSite.h"
 #include "engine/World.h"
 #include "game/network/TidewatchApiClient.h"
-#include "game/panels/SavedPasswordCrypto.h"
+#include "game/network/SavedPasswordCrypto.h"
 #include "support/StepUntil.h"
 #include "support/TempDir.h"
 

@@ -13,7 +13,7 @@
 #include "game/panels/SceneLoader.h"
 #include "game/panels/SimpleLoginUI.h"
 #include "game/player/ClientLoginData.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkManager.h"
 #include "render/Input.h"

@@ -4,8 +4,8 @@
 
 #include "game/maps/MapGridLayout.h"
 #include "game/panels/LoginScene.h"
-#include "game/shell/GameLanguage.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/data/GameLanguage.h"
+#include "game/data/LocalizationManager.h"
 #include "MapControlsRig.h"
 #include "support/TempDir.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 #include "game/shell/ServerTextTranslator.h"
 #include "support/TempDir.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 #include "support/TempDir.h"
 
 namespace tdw {

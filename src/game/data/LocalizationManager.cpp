@@ -1,4 +1,4 @@
-#include "game/shell/LocalizationManager.h"
+#include "game/data/LocalizationManager.h"
 
 #include <fmt/format.h>
 

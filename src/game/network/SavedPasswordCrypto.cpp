@@ -1,4 +1,4 @@
-#include "game/panels/SavedPasswordCrypto.h"
+#include "game/network/SavedPasswordCrypto.h"
 
 #include "engine/Resources.h"
 #include "engine/World.h"

@@ -17,7 +17,7 @@
 
 #include "engine/Component.h"
 #include "engine/World.h"
-#include "game/shell/GameLanguage.h"
+#include "game/data/GameLanguage.h"
 
 namespace tdw {
 
