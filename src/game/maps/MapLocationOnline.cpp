@@ -14,9 +14,8 @@
 #include "game/maps/MapInterestManagement.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapTitleUI.h"
+#include "game/maps/MapViewEvents.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/panels/ActiveBuffUI.h"
-#include "game/panels/HuntMapLeaveButtonUI.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkServer.h"
 
@@ -134,10 +133,7 @@ void MapLocationOnline::OnMapSynced(const int32_t& /*oldVal*/, const int32_t& /*
     if (auto* title = MapTitleUI::Instance())
       title->ShowMap(MapRulesOnline::DisplayCode(n, l), !MapRulesOnline::IsPveMap(n, l), MapRulesOnline::IsSafeHaven(n));
   }
-  if (auto* leave = HuntMapLeaveButtonUI::Instance()) leave->SetVisible(MapRulesOnline::IsSpecialMap(n, l));
-  if (!MapRulesOnline::IsSpecialMap(n, l)) {
-    if (auto* buffs = ActiveBuffUI::Instance()) buffs->HideHunt();
-  }
+  ViewEvent<LocalMapShown>::Raise(world(), {n, l});
 }
 
 // --- registry ---

@@ -12,7 +12,9 @@
 #include "game/combat/ShipExplosionEffect.h"
 #include "game/combat/ShipFireEffect.h"
 #include "game/combat/ShipHitEffect.h"
+#include "game/common/ChannelCountdown.h"
 #include "game/common/ServerGuard.h"
+#include "game/common/ShortNotice.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/MapLevelRequirementDatabase.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -20,17 +22,13 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
+#include "game/maps/MapViewEvents.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/SafeHavens.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/panels/MapChangeButtonUI.h"
-#include "game/panels/RewardMessageUI.h"
-#include "game/panels/TalismanChannelCountdownUI.h"
-#include "game/shell/SeaCameraController.h"
-#include "render/Camera.h"
 #include "render/SpriteRenderer.h"
 #include "util/Text.h"
 
@@ -61,11 +59,6 @@ double SecondsSinceLastDamage(const engine::Component& c, bool& known) {
     best = std::min(best, s->ShipSecondsSinceLastDamage());
   }
   return best;
-}
-
-MapChangeButtonUI* ChangeButton(engine::World& w) { return w.FindObjectOfType<MapChangeButtonUI>(true); }
-TalismanChannelCountdownUI* CountdownPanel(engine::World& w) {
-  return w.FindObjectOfType<TalismanChannelCountdownUI>(true);
 }
 
 }  // namespace
@@ -297,29 +290,29 @@ void MapTransitionOnline::ServerCancelHavenEntry(const std::string& reasonKey) {
 
 void MapTransitionOnline::Notice(const std::string& text) {
   clientNotices.push_back(text);
-  if (auto* panel = world().FindObjectOfType<RewardMessageUI>()) panel->ShowSimple(text);
+  ViewEvent<ShortNotice>::Raise(world(), {text});
 }
 
 void MapTransitionOnline::TargetHavenEntryShowBody(net::NetworkConnection*, int32_t seconds) {
   ClientHavenCountdown = seconds;
-  if (auto* panel = CountdownPanel(world()))
-    panel->Show(seconds, SafeHavens::L("SAFEHAVEN_ENTER_COUNTDOWN", "GÜVENLİ LİMANA GİRİLİYOR: {0} SANİYE"), true);
+  ViewEvent<ChannelCountdownShown>::Raise(
+      world(), {seconds, SafeHavens::L("SAFEHAVEN_ENTER_COUNTDOWN", "GÜVENLİ LİMANA GİRİLİYOR: {0} SANİYE"), true});
 }
 
 void MapTransitionOnline::TargetHavenEntryUpdateBody(net::NetworkConnection*, int32_t seconds) {
   ClientHavenCountdown = seconds;
-  if (auto* panel = CountdownPanel(world())) panel->UpdateSeconds(seconds);
+  ViewEvent<ChannelCountdownUpdated>::Raise(world(), {seconds});
 }
 
 void MapTransitionOnline::TargetHavenEntryHideBody(net::NetworkConnection*) {
   ClientHavenCountdown = -1;
-  if (auto* panel = CountdownPanel(world())) panel->Hide();
+  ViewEvent<ChannelCountdownHidden>::Raise(world(), {});
 }
 
 void MapTransitionOnline::TargetHavenEntryCancelledBody(net::NetworkConnection*, std::string key) {
   ClientHavenLastCancel = key;
   ClientHavenCountdown = -1;
-  if (auto* panel = CountdownPanel(world())) panel->Hide();
+  ViewEvent<ChannelCountdownHidden>::Raise(world(), {});
   if (key.empty()) return;
   if (key == HavenCancelMovingKey) {
     Notice(SafeHavens::L("BONUSMAP_CANCEL_MOVED", "Hareket ettin") + " — " +
@@ -338,7 +331,7 @@ void MapTransitionOnline::TargetBeginMapTransitionBody(net::NetworkConnection*) 
   clientInTransition = true;
   ShowShipSprites(false);
   // The camera stays where it is while the ship jumps, instead of chasing it across the map.
-  if (auto* camera = SeaCameraController::Find(world())) camera->SetFollowPlayer(false);
+  ViewEvent<MapJumpStarted>::Raise(world(), {});
 }
 
 void MapTransitionOnline::ShowShipSprites(bool on) {
@@ -397,14 +390,12 @@ engine::Routine MapTransitionOnline::FinishMapTransitionWhenSynced(std::string m
     if (auto* prediction = GetComponent<ShipLocalPrediction>()) prediction->SnapToServerNow();
   }
   ShowShipSprites(true);
-  if (auto* camera = SeaCameraController::Find(world())) {
-    camera->ReturnToLocalPlayerNow();
-    if (isLocalPlayer()) {
-      if (snapCameraRoutine_) StopRoutine(snapCameraRoutine_);
-      snapCameraRoutine_ = StartRoutine(SnapCameraAfterLongJump());
-    }
+  // The camera returns to the ship and the map-change button hides.
+  ViewEvent<MapJumpFinished>::Raise(world(), {});
+  if (isLocalPlayer() && ViewEvent<MapJumpSettling>::HasSubscribers(world())) {
+    if (snapCameraRoutine_) StopRoutine(snapCameraRoutine_);
+    snapCameraRoutine_ = StartRoutine(SnapCameraAfterLongJump());
   }
-  if (auto* button = Button()) button->SetVisible(false, nullptr);
   if (mapLocation_) {
     if (auto* layout = MapGridLayout::Instance())
       layout->OnLocalPlayerMapChanged(mapLocation_->mapNumber, mapLocation_->mapLayer);
@@ -417,11 +408,7 @@ engine::Routine MapTransitionOnline::SnapCameraAfterLongJump() {
   // it settles.
   const double until = world().time().unscaledTime + SnapCameraSeconds;
   while (world().time().unscaledTime < until) {
-    auto* camera = SeaCameraController::Find(world());
-    if (camera && camera->cam) {
-      const Vec2 d = camera->cam->transform().position().xy() - transform().position().xy();
-      if (d.SqrMagnitude() > SnapCameraDistance * SnapCameraDistance) camera->ReturnToLocalPlayerNow();
-    }
+    ViewEvent<MapJumpSettling>::Raise(world(), {transform().position().xy(), SnapCameraDistance});
     co_await engine::NextFrame();
   }
   snapCameraRoutine_ = 0;
@@ -457,16 +444,6 @@ void MapTransitionOnline::ClientClickChangeMap() {
 
 bool MapTransitionOnline::IsLocalPlayerInActiveCombat() const { return InCombat(*this); }
 
-MapChangeButtonUI* MapTransitionOnline::Button() {
-  if (auto* b = button_.Get()) return b;
-  const double now = world().time().unscaledTime;
-  if (button_.Assigned() || now >= nextButtonLookup_) {
-    button_ = ChangeButton(world());
-    nextButtonLookup_ = now + 0.5;
-  }
-  return button_.Get();
-}
-
 void MapTransitionOnline::CheckClientEdgeButton() {
   MapBox rect;
   if (!mapLocation_ || !CurrentRect(rect)) return;
@@ -498,7 +475,7 @@ void MapTransitionOnline::CheckClientEdgeButton() {
       visible = true;
     }
   }
-  if (auto* button = Button()) button->SetVisible(visible, this);
+  ViewEvent<MapEdgeButtonShown>::Raise(world(), {visible, this});
   if (notice != lastEdgeBlockMessage_) {
     lastEdgeBlockMessage_ = notice;
     if (!notice.empty()) Notice(notice);

@@ -14,7 +14,6 @@
 
 namespace tdw {
 
-class MapChangeButtonUI;
 class MapLocationOnline;
 class ShipMovement;
 
@@ -106,7 +105,7 @@ class MapTransitionOnline : public net::NetworkBehaviour {
   // Switches the ship's sprite renderers (inactive children included) off for a jump and back on.
   void ShowShipSprites(bool on);
   engine::Routine FinishMapTransitionWhenSynced(std::string mapCode);
-  // For a while after a jump, brings the sea camera back whenever it is far from the ship.
+  // For a while after a jump, asks the sea camera back whenever it is far from the ship.
   engine::Routine SnapCameraAfterLongJump();
   static constexpr double SnapCameraSeconds = 1.5;
   static constexpr float SnapCameraDistance = 25;
@@ -116,10 +115,6 @@ class MapTransitionOnline : public net::NetworkBehaviour {
   ShipMovement* movement_ = nullptr;
   float clientCooldownUntil_ = 0;
   std::string lastEdgeBlockMessage_;
-  // The HUD's map-change button, looked up again at most twice a second while missing.
-  engine::Handle<MapChangeButtonUI> button_;
-  double nextButtonLookup_ = 0;
-  MapChangeButtonUI* Button();
   engine::Vec2 transitionFromServerPos_;
   uint64_t finishTransitionRoutine_ = 0;
   uint64_t snapCameraRoutine_ = 0;

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
-#include "game/shell/SeaVisualMode.h"
+#include "game/maps/MapViewEvents.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw {
@@ -45,7 +45,8 @@ void OnlineSeaMap::Awake() {
 
 void OnlineSeaMap::Start() {
   PositionSelf();
-  SeaVisualMode::Apply(this);
+  // Its views dress the map in the sea look chosen.
+  ViewEvent<SeaMapStarted>::Raise(world(), {this});
 }
 
 void OnlineSeaMap::OnDestroy() {

@@ -5,11 +5,11 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/maps/SeaLookSetting.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipSpriteController.h"
 #include "game/network/DedicatedServer.h"
 #include "game/player/MobileSession.h"
-#include "game/shell/SeaVisualMode.h"
 #include "net/NetworkIdentity.h"
 
 namespace tdw {
@@ -173,7 +173,7 @@ void ShipWake::LateUpdate() {
   const Vec2 delta = here - lastPos;
   lastPos = here;
   const bool visible = sr->isActiveAndEnabled() && sr->sprite && sr->color.a > 0.25f;
-  if (!SeaVisualMode::Is3DIn(world()) || !visible) {
+  if (!SeaLookSetting::Is3D(world()) || !visible) {
     distSinceSpray = 0;
     smoothVel = {};
     distSinceWake = 0;

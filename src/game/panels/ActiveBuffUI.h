@@ -1,10 +1,12 @@
 #pragma once
 // The client's active-buff display. Only the premium entry the premium component drives
-// and the hunt slots' reset after leaving a special map exist so far.
+// (PremiumShown) and the hunt slots' reset after leaving a special map (LocalMapShown) exist
+// so far.
 #include <cstdint>
 
 #include "engine/Component.h"
 #include "engine/World.h"
+#include "game/common/ViewEvent.h"
 
 namespace tdw {
 
@@ -28,6 +30,13 @@ class ActiveBuffUI : public engine::Component {
   }
   bool premiumShown = false;
   int64_t premiumSeconds = 0;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  ViewSubscription premium_, map_;
 };
 
 }  // namespace tdw

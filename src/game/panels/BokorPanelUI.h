@@ -1,11 +1,12 @@
 #pragma once
-// The voodoo crate panel. It redraws from the local wallet; only the status of the last
-// opening and the redraw requests exist so far.
+// The voodoo crate panel. It redraws from the local wallet (VoodooCratesChanged); only the
+// status of the last opening (VoodooUseResult) and the redraw requests exist so far.
 #include <string>
 #include <string_view>
 
 #include "engine/Component.h"
 #include "engine/World.h"
+#include "game/common/ViewEvent.h"
 
 namespace tdw {
 
@@ -21,8 +22,11 @@ class BokorPanelUI : public engine::Component, public engine::WorldSingleton<Bok
   int refreshCount = 0;
 
  protected:
-  void Awake() override { world().SetSingleton<BokorPanelUI>(this); }
-  void OnDestroy() override { world().ClearSingleton<BokorPanelUI>(this); }
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  ViewSubscription crates_, result_;
 };
 
 }  // namespace tdw

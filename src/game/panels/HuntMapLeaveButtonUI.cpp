@@ -2,7 +2,9 @@
 
 #include "engine/GameObject.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapTransitionOnline.h"
+#include "game/maps/MapViewEvents.h"
 #include "game/panels/TalismanChannelCountdownUI.h"
 #include "game/data/LocalizationManager.h"
 #include "net/NetworkClient.h"
@@ -20,6 +22,8 @@ void HuntMapLeaveButtonUI::Awake() {
   world().SetSingleton<HuntMapLeaveButtonUI>(this);
   if (!root) root = &gameObject();
   root->SetActive(false);
+  map_ = ViewEvent<LocalMapShown>::Subscribe(
+      world(), [this](const LocalMapShown& e) { SetVisible(MapRulesOnline::IsSpecialMap(e.mapNumber, e.mapLayer)); });
 }
 
 void HuntMapLeaveButtonUI::Start() {
@@ -29,7 +33,10 @@ void HuntMapLeaveButtonUI::Start() {
   });
 }
 
-void HuntMapLeaveButtonUI::OnDestroy() { world().ClearSingleton<HuntMapLeaveButtonUI>(this); }
+void HuntMapLeaveButtonUI::OnDestroy() {
+  world().ClearSingleton<HuntMapLeaveButtonUI>(this);
+  map_.Reset();
+}
 
 void HuntMapLeaveButtonUI::SetVisible(bool visible) {
   mapVisible = visible;

@@ -1,12 +1,14 @@
 #pragma once
 // The button that asks to leave the hunt, bonus and kraken maps (client). While a
 // cancellable countdown runs (a teleport channel, a safe-haven entry) it turns into that
-// countdown's cancel button. It shows while either case holds.
+// countdown's cancel button. It shows while either case holds; the local ship's map
+// (LocalMapShown) decides the first.
 #include <string>
 #include <string_view>
 
 #include "engine/Component.h"
 #include "engine/World.h"
+#include "game/common/ViewEvent.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -48,6 +50,7 @@ class HuntMapLeaveButtonUI : public engine::Component, public engine::WorldSingl
 
  private:
   bool labelLookedUp_ = false;
+  ViewSubscription map_;
 };
 
 }  // namespace tdw

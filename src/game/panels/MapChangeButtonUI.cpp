@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "game/maps/MapTransitionOnline.h"
+#include "game/maps/MapViewEvents.h"
 #include "ui/Button.h"
 
 namespace tdw {
@@ -13,6 +14,14 @@ void MapChangeButtonUI::Awake() {
     });
   }
   SetVisible(false, nullptr);
+  edge_ = ViewEvent<MapEdgeButtonShown>::Subscribe(
+      world(), [this](const MapEdgeButtonShown& e) { SetVisible(e.visible, e.transition); });
+  jumpFinished_ = ViewEvent<MapJumpFinished>::Subscribe(world(), [this](const MapJumpFinished&) { SetVisible(false, nullptr); });
+}
+
+void MapChangeButtonUI::OnDestroy() {
+  edge_.Reset();
+  jumpFinished_.Reset();
 }
 
 void MapChangeButtonUI::SetVisible(bool visible, MapTransitionOnline* transition) {

@@ -1,9 +1,10 @@
 #pragma once
-// The market window. Only the VIP coin read-out the wallet drives and the image of the VIP
-// coin symbol exist so far.
+// The market window. Only the VIP coin read-out the wallet drives (WalletShown) and the
+// image of the VIP coin symbol exist so far.
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "game/common/ViewEvent.h"
 
 namespace tdw {
 
@@ -17,6 +18,13 @@ class MarketPanelUI : public engine::Component {
   int64_t shownVipCoins = 0;
   // The image showing the VIP market's coin symbol (may be missing).
   ui::Image* vipMarketCoinIcon = nullptr;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override { wallet_.Reset(); }
+
+ private:
+  ViewSubscription wallet_;
 };
 
 }  // namespace tdw

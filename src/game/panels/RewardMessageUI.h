@@ -1,12 +1,14 @@
 #pragma once
-// The client's reward notice line. Its line widgets, the logbook and the translation of
-// server texts come with the HUD and the client shell; until then it keeps what it showed.
+// The client's reward notice line. It shows every ShortNotice and NpcRewardShown of its
+// world. Its line widgets, the logbook and the translation of server texts come with the HUD
+// and the client shell; until then it keeps what it showed.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
+#include "game/common/ViewEvent.h"
 
 namespace tdw {
 
@@ -15,6 +17,13 @@ class RewardMessageUI : public engine::Component {
   void ShowSimple(std::string_view message) { shown.emplace_back(message); }
   void ShowNpcReward(std::string_view npcName, int64_t gold, int64_t pearl, int xp, int64_t crystal);
   std::vector<std::string> shown;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  ViewSubscription notice_, npcReward_;
 };
 
 }  // namespace tdw

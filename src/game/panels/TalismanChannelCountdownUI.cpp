@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/ChannelCountdown.h"
 #include "game/panels/HuntMapLeaveButtonUI.h"
 #include "game/data/LocalizationManager.h"
 #include "ui/Text.h"
@@ -35,6 +36,17 @@ void TalismanChannelCountdownUI::Awake() {
   if (!root) root = &gameObject();
   root->SetActive(false);
   SetShowing(false);
+  shown_ = ViewEvent<ChannelCountdownShown>::Subscribe(
+      world(), [this](const ChannelCountdownShown& e) { Show(e.seconds, e.format, e.cancellable); });
+  updated_ = ViewEvent<ChannelCountdownUpdated>::Subscribe(
+      world(), [this](const ChannelCountdownUpdated& e) { UpdateSeconds(e.seconds); });
+  hidden_ = ViewEvent<ChannelCountdownHidden>::Subscribe(world(), [this](const ChannelCountdownHidden&) { Hide(); });
+}
+
+void TalismanChannelCountdownUI::OnDestroy() {
+  shown_.Reset();
+  updated_.Reset();
+  hidden_.Reset();
 }
 
 void TalismanChannelCountdownUI::Show(int seconds, std::string_view formatOverride, bool cancellable) {

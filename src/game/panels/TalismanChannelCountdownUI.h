@@ -1,12 +1,14 @@
 #pragma once
 // The countdown panel shared by the safe-haven entry, the item inventory's teleport and
-// bonus-map channels and the kraken event's queue. A cancellable countdown turns the
+// bonus-map channels and the kraken event's queue, which raise ChannelCountdownShown,
+// ChannelCountdownUpdated and ChannelCountdownHidden. A cancellable countdown turns the
 // hunt-map leave button into its cancel button while it shows.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/Component.h"
+#include "game/common/ViewEvent.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -40,9 +42,11 @@ class TalismanChannelCountdownUI : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnDestroy() override;
 
  private:
   void SetShowing(bool on);
+  ViewSubscription shown_, updated_, hidden_;
 };
 
 }  // namespace tdw

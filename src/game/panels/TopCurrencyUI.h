@@ -1,10 +1,11 @@
 #pragma once
-// The top bar's read-out of the player's currencies. The bar's widgets come with the HUD;
-// until then it keeps the figures it was asked to show and the images of its symbols,
-// which the theme kit borrows as currency icons.
+// The top bar's read-out of the player's currencies (WalletShown). The bar's widgets come
+// with the HUD; until then it keeps the figures it was asked to show and the images of its
+// symbols, which the theme kit borrows as currency icons.
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "game/common/ViewEvent.h"
 
 namespace tdw {
 
@@ -23,6 +24,13 @@ class TopCurrencyUI : public engine::Component {
   // The images showing the gold and pearl symbols (either may be missing).
   ui::Image* goldIcon = nullptr;
   ui::Image* pearlIcon = nullptr;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override { wallet_.Reset(); }
+
+ private:
+  ViewSubscription wallet_;
 };
 
 }  // namespace tdw

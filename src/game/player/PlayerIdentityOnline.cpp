@@ -25,8 +25,8 @@
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipInventoryOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerViewEvents.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/shell/ServerTextTranslator.h"
 #include "net/NetworkServer.h"
 #include "ui/Text.h"
 #include "util/Text.h"
@@ -43,8 +43,8 @@ void PlayerIdentityOnline::Awake() {
 void PlayerIdentityOnline::Start() { RefreshText(); }
 
 void PlayerIdentityOnline::OnStartLocalPlayer() {
-  // Server texts start arriving right after the login; build their tables off the main thread now.
-  ServerTextTranslator::PrewarmAsync();
+  // Server texts start arriving right after the login: their translator builds its tables now.
+  ViewEvent<LocalLoginStarting>::Raise(world(), {});
   auto* data = ClientLoginData::Instance();
   if (data) CmdSetLoginInfo(data->playerName, data->token);
   else CmdSetLoginInfo(std::string(login::kDefaultName), std::string());

@@ -7,14 +7,13 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/panels/ActiveBuffUI.h"
-#include "game/panels/RewardMessageUI.h"
-#include "game/common/CachedFind.h"
+#include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
+#include "game/player/PlayerViewEvents.h"
 #include "game/player/PremiumTime.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
@@ -106,16 +105,13 @@ void PlayerPremiumOnline::ServerApplyLoadedExpiry(int64_t storedExpireUnix) {
 }
 
 void PlayerPremiumOnline::TargetReceivePremiumBody(net::NetworkConnection*, int32_t days) {
-  if (auto* notice = CachedFind<RewardMessageUI>::Get())
-    notice->ShowSimple(fmt::format(fmt::runtime(L("PREMIUM_DAYS_ADDED", "{0} Gün Premium hesabına eklendi.")), days));
+  ViewEvent<ShortNotice>::Raise(
+      world(), {fmt::format(fmt::runtime(L("PREMIUM_DAYS_ADDED", "{0} Gün Premium hesabına eklendi.")), days)});
 }
 
 bool PlayerPremiumOnline::RefreshPremiumUI() {
-  auto* buffs = CachedFind<ActiveBuffUI>::Get();
-  if (!buffs) return false;
-  if (IsPremium()) buffs->ShowPremium(static_cast<int64_t>(RemainingSeconds()));
-  else buffs->HidePremium();
-  return true;
+  const bool premium = IsPremium();
+  return ViewEvent<PremiumShown>::Raise(world(), {premium, premium ? static_cast<int64_t>(RemainingSeconds()) : 0});
 }
 
 void PlayerPremiumOnline::OnPremiumExpireSynced(const int64_t&, const int64_t&) {

@@ -11,14 +11,13 @@
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
-#include "game/panels/RewardMessageUI.h"
-#include "game/panels/ShipPanelUI.h"
-#include "game/common/CachedFind.h"
+#include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
 #include "game/player/PlayerNameRules.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipSkinOnline.h"
+#include "game/player/PlayerViewEvents.h"
 #include "game/common/ServerGuard.h"
 #include "ui/RichText.h"
 #include "ui/Text.h"
@@ -183,17 +182,15 @@ void PlayerShipProfileOnline::RefreshWorldName() {
 
 void PlayerShipProfileOnline::RefreshShipPanel() {
   if (!isLocalPlayer()) return;
-  if (auto* panel = CachedFind<ShipPanelUI>::Get()) panel->Refresh();
+  ViewEvent<LocalShipDetailsChanged>::Raise(world(), {});
 }
 
 void PlayerShipProfileOnline::TargetNameChangedByStaffBody(net::NetworkConnection*, std::string newName) {
-  auto* notice = CachedFind<RewardMessageUI>::Get();
-  if (!notice) return;
   constexpr std::string_view kFallback = "İsmin bir yetkili tarafından \"{0}\" olarak değiştirildi.";
   auto* loc = LocalizationManager::Instance();
   std::string text = loc ? loc->Get("NAME_CHANGED_BY_STAFF", kFallback) : std::string(kFallback);
   if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, newName);
-  notice->ShowSimple(text);
+  ViewEvent<ShortNotice>::Raise(world(), {std::move(text)});
 }
 
 }  // namespace tdw

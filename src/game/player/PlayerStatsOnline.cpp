@@ -24,11 +24,10 @@
 #include "game/maps/WorldBlocker.h"
 #include "game/network/RankingManagerOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/panels/ShipPanelUI.h"
-#include "game/common/CachedFind.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerRepairOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
+#include "game/player/PlayerViewEvents.h"
 #include "game/player/ShipSkinBonusManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSaveUtility.h"
@@ -36,7 +35,6 @@
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/LocalizationManager.h"
-#include "game/shell/SeaCameraController.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
 #include "physics/Collider2D.h"
@@ -354,12 +352,7 @@ void PlayerStatsOnline::RpcRespawnVisualBody(engine::Vec3 position, int /*hp*/) 
   if (isServer() && !isClient()) return;
   transform().SetPosition(position);
   SetDeadVisual(false);
-  if (isLocalPlayer()) {
-    if (auto* camera = SeaCameraController::Find(world())) {
-      camera->followPlayer = true;
-      camera->ReturnToLocalPlayerNow();
-    }
-  }
+  if (isLocalPlayer()) ViewEvent<LocalShipRespawned>::Raise(world(), {});
 }
 
 void PlayerStatsOnline::SetDeadVisual(bool dead) {
@@ -390,7 +383,7 @@ void PlayerStatsOnline::OnXpSynced(const int32_t&, const int32_t&) {
 
 void PlayerStatsOnline::OnEliteSynced(const int32_t&, const int32_t&) {
   if (!isLocalPlayer()) return;
-  if (auto* panel = CachedFind<ShipPanelUI>::Get()) panel->Refresh();
+  ViewEvent<LocalShipDetailsChanged>::Raise(world(), {});
 }
 
 void PlayerStatsOnline::ServerLoadEliteDelayed() {

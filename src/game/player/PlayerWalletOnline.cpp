@@ -23,15 +23,9 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/SafeHavens.h"
 #include "game/network/AtomicFileUtility.h"
-#include "game/panels/BokorPanelUI.h"
-#include "game/panels/MarketPanelUI.h"
-#include "game/panels/MojoPanelUI.h"
-#include "game/panels/RewardMessageUI.h"
-#include "game/panels/SkillTreePanelUI.h"
-#include "game/panels/TopCurrencyUI.h"
-#include "game/common/CachedFind.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
+#include "game/player/PlayerViewEvents.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/player/PlayerSaveUtility.h"
@@ -109,7 +103,7 @@ void PlayerWalletOnline::OnStartClient() { RefreshLocalUI(); }
 
 void PlayerWalletOnline::OnStartLocalPlayer() {
   RefreshLocalUI();
-  SkillTreePanelUI::EnsureOpenButton();
+  ViewEvent<LocalWalletStarted>::Raise(world(), {});
 }
 
 void PlayerWalletOnline::OnStopServer() {
@@ -374,28 +368,26 @@ void PlayerWalletOnline::ServerUseVoodooCrates(int qty) {
 // ---- client side ----
 
 void PlayerWalletOnline::TargetVoodooResultBody(net::NetworkConnection*, std::string key, std::string gotThisTime) {
-  if (auto* panel = BokorPanelUI::Instance()) panel->OnUseResult(key, gotThisTime);
+  ViewEvent<VoodooUseResult>::Raise(world(), {std::move(key), std::move(gotThisTime)});
 }
 
 void PlayerWalletOnline::TargetShowNpcRewardBody(net::NetworkConnection*, std::string npcName, int64_t g, int64_t p,
                                                  int32_t xp) {
-  if (auto* notice = CachedFind<RewardMessageUI>::Get()) notice->ShowNpcReward(npcName, g, p, xp, 0);
+  ViewEvent<NpcRewardShown>::Raise(world(), {std::move(npcName), g, p, xp, 0});
 }
 
 void PlayerWalletOnline::TargetShowNpcRewardWithCrystalBody(net::NetworkConnection*, std::string npcName, int64_t g,
                                                             int64_t p, int32_t xp, int64_t c) {
-  if (auto* notice = CachedFind<RewardMessageUI>::Get()) notice->ShowNpcReward(npcName, g, p, xp, c);
+  ViewEvent<NpcRewardShown>::Raise(world(), {std::move(npcName), g, p, xp, c});
 }
 
 void PlayerWalletOnline::TargetForceRefreshWalletBody(net::NetworkConnection*, int64_t newGold, int64_t newPearl) {
-  if (auto* bar = CachedFind<TopCurrencyUI>::Get()) bar->SetCurrencies(newGold, newPearl, coin);
-  if (auto* market = CachedFind<MarketPanelUI>::Get()) market->SetVipMarketCoinBalance(coin);
+  ViewEvent<WalletShown>::Raise(world(), {newGold, newPearl, coin});
 }
 
 void PlayerWalletOnline::RefreshLocalUI() {
   if (!isLocalPlayer()) return;
-  if (auto* bar = CachedFind<TopCurrencyUI>::Get()) bar->SetCurrencies(gold, pearl, coin);
-  if (auto* market = CachedFind<MarketPanelUI>::Get()) market->SetVipMarketCoinBalance(coin);
+  ViewEvent<WalletShown>::Raise(world(), {gold, pearl, coin});
 }
 
 void PlayerWalletOnline::OnGoldChanged(const int64_t&, const int64_t&) { RefreshLocalUI(); }
@@ -403,19 +395,19 @@ void PlayerWalletOnline::OnPearlChanged(const int64_t&, const int64_t&) { Refres
 void PlayerWalletOnline::OnCoinChanged(const int64_t&, const int64_t&) { RefreshLocalUI(); }
 void PlayerWalletOnline::OnCrystalChanged(const int64_t&, const int64_t& now) {
   if (!isLocalPlayer()) return;
-  if (auto* tree = CachedFind<SkillTreePanelUI>::Get()) tree->SetCrystals(now);
+  ViewEvent<CrystalsShown>::Raise(world(), {now});
 }
 void PlayerWalletOnline::OnMojoChanged(const int32_t&, const int32_t& now) {
   if (!isLocalPlayer()) return;
-  if (auto* panel = CachedFind<MojoPanelUI>::Get()) panel->SetMojoCount(now);
+  ViewEvent<MojoShown>::Raise(world(), {now});
 }
 void PlayerWalletOnline::OnVoodooCratesChanged(const int64_t&, const int64_t&) {
   if (!isLocalPlayer()) return;
-  if (auto* panel = BokorPanelUI::Instance()) panel->Refresh();
+  ViewEvent<VoodooCratesChanged>::Raise(world(), {});
 }
 void PlayerWalletOnline::OnBokorPrizesChanged(const std::string&, const std::string&) {
   if (!isLocalPlayer()) return;
-  if (auto* panel = BokorPanelUI::Instance()) panel->Refresh();
+  ViewEvent<VoodooCratesChanged>::Raise(world(), {});
 }
 
 }  // namespace tdw

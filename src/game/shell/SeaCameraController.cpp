@@ -6,8 +6,10 @@
 #include "engine/World.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapViewEvents.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/network/DedicatedServer.h"
+#include "game/player/PlayerViewEvents.h"
 #include "game/panels/DeferredPrefsSave.h"
 #include "game/panels/SettingsControlsUI.h"
 #include "game/shell/InputBlocker.h"
@@ -38,14 +40,6 @@ Vec2 SanitizedPan(Vec2 v) {
 }  // namespace
 
 Vec2& SeaCameraController::ExternalPanInputOf(engine::World& world) { return world.Service<ExternalPan>().value; }
-
-Vec2& SeaCameraController::ExternalPanInput() {
-  if (auto* w = engine::World::Current()) return ExternalPanInputOf(*w);
-  // No world: a scratch value that nothing reads.
-  thread_local Vec2 scratch;
-  scratch = {};
-  return scratch;
-}
 
 float SeaCameraController::GetSavedPanSpeedMultiplier() {
   auto* w = engine::World::Current();
@@ -97,6 +91,37 @@ void SeaCameraController::Awake() {
   cam = GetComponent<render::Camera>();
   if (maxZoom < MinMaxZoomOut) maxZoom = MinMaxZoomOut;
   minZoom = ClosestZoom;
+  ListenToTheOwnShip();
+}
+
+void SeaCameraController::ListenToTheOwnShip() {
+  engine::World& w = world();
+  // The camera stays where it is while the own ship jumps to the next map...
+  jumpStarted_ = ViewEvent<MapJumpStarted>::Subscribe(w, [this](const MapJumpStarted&) {
+    if (Find(world()) == this) SetFollowPlayer(false);
+  });
+  // ...and goes back to it when the jump is over,
+  jumpFinished_ = ViewEvent<MapJumpFinished>::Subscribe(w, [this](const MapJumpFinished&) {
+    if (Find(world()) == this) ReturnToLocalPlayerNow();
+  });
+  // ...again while the new position settles, whenever the view is far from the ship.
+  jumpSettling_ = ViewEvent<MapJumpSettling>::Subscribe(w, [this](const MapJumpSettling& e) {
+    if (Find(world()) != this || !cam) return;
+    const Vec2 d = cam->transform().position().xy() - e.shipPosition;
+    if (d.SqrMagnitude() > e.maxCameraDistance * e.maxCameraDistance) ReturnToLocalPlayerNow();
+  });
+  respawned_ = ViewEvent<LocalShipRespawned>::Subscribe(w, [this](const LocalShipRespawned&) {
+    if (Find(world()) != this) return;
+    followPlayer = true;
+    ReturnToLocalPlayerNow();
+  });
+}
+
+void SeaCameraController::OnDestroy() {
+  jumpStarted_.Reset();
+  jumpFinished_.Reset();
+  jumpSettling_.Reset();
+  respawned_.Reset();
 }
 
 void SeaCameraController::Start() {

@@ -3,10 +3,13 @@
 // local ship smoothly, pans away with the movement keys or the touch joystick, comes back
 // with the centre-ship key, zooms through the on-screen slider between a closest and a
 // farthest view (the value is kept between runs) and keeps the view inside the map the
-// ship is on. It switches itself off on the dedicated server.
+// ship is on. It switches itself off on the dedicated server. The own ship's map jumps
+// (MapJumpStarted, MapJumpFinished, MapJumpSettling) and respawn (LocalShipRespawned) steer
+// it; of several controllers, the one Find gives obeys.
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/common/ViewEvent.h"
 #include "game/maps/MapBox.h"
 
 namespace tdw::engine {
@@ -53,7 +56,6 @@ class SeaCameraController : public engine::Component {
 
   // Pan input from another source (the touch joystick), per world: each component in
   // -1..1, length at most 1; zero when nothing pans.
-  static engine::Vec2& ExternalPanInput();
   static engine::Vec2& ExternalPanInputOf(engine::World& world);
 
   // Applies a zoom value: 0 is the farthest view, 1 the closest.
@@ -90,8 +92,10 @@ class SeaCameraController : public engine::Component {
   void Update() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
+  void ListenToTheOwnShip();
   void FindLocalPlayer();
   void SnapToShip();
   float CameraAspect() const;
@@ -101,6 +105,7 @@ class SeaCameraController : public engine::Component {
   engine::Handle<ui::Slider> listenedSlider_;
   // The clamp after every other update of the frame, the ships' late moves included.
   uint64_t afterUpdatesHook_ = 0;
+  ViewSubscription jumpStarted_, jumpFinished_, jumpSettling_, respawned_;
 };
 
 }  // namespace tdw

@@ -6,6 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/common/ViewEvent.h"
+#include "game/maps/MapViewEvents.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/network/DedicatedServer.h"
 #include "game/shell/FogOfWar.h"
@@ -17,13 +19,20 @@ namespace tdw {
 
 namespace {
 struct SeaLookState {
-  int cached3D = -1;  // -1 not read yet, 0 flat, 1 three-dimensional
+  ViewSubscription mapStarted;
   std::shared_ptr<render::Material> material3D;
   bool material3DLoaded = false;
   // Each sea renderer's own material, recorded the first time the look touched it; an
   // entry may be empty (the renderer had none, or already wore the 3D one).
   std::map<engine::Handle<render::SpriteRenderer>, std::shared_ptr<render::Material>> originals;
 };
+
+SeaLookState& StateOf(engine::World& world) {
+  auto& s = world.Service<SeaLookState>();
+  if (!s.mapStarted.Active())
+    s.mapStarted = ViewEvent<SeaMapStarted>::Subscribe(world, [](const SeaMapStarted& e) { SeaVisualMode::Apply(e.map); });
+  return s;
+}
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -49,16 +58,16 @@ bool SeaVisualMode::IsSeaRenderer(const render::SpriteRenderer* renderer, const 
   return IsSeaSpriteName(renderer->sprite->name);
 }
 
+void SeaVisualMode::Bootstrap(engine::World& world) { StateOf(world); }
+
 bool SeaVisualMode::Is3DIn(engine::World& world) {
-  auto& s = world.Service<SeaLookState>();
-  if (s.cached3D < 0) s.cached3D = world.prefs().GetInt(PrefKey, 0) == 1 ? 1 : 0;
-  return s.cached3D == 1;
+  StateOf(world);
+  return SeaLookSetting::Is3D(world);
 }
 
 void SeaVisualMode::Set3DIn(engine::World& world, bool on) {
-  world.Service<SeaLookState>().cached3D = on ? 1 : 0;
-  world.prefs().SetInt(PrefKey, on ? 1 : 0);
-  world.prefs().Save();
+  StateOf(world);
+  SeaLookSetting::Set3D(world, on);
   ApplyAllIn(world);
 }
 
@@ -67,7 +76,7 @@ void SeaVisualMode::ApplyAllIn(engine::World& world) {
 }
 
 std::shared_ptr<render::Material> SeaVisualMode::Load3DIn(engine::World& world) {
-  auto& s = world.Service<SeaLookState>();
+  auto& s = StateOf(world);
   if (!s.material3DLoaded) {
     s.material3DLoaded = true;
     engine::World::Scope scope(world);
@@ -86,7 +95,7 @@ void SeaVisualMode::Apply(OnlineSeaMap* map) {
   if (!map || map->Destroyed()) return;
   engine::World& world = map->world();
   if (DedicatedServer::ActiveIn(world)) return;
-  auto& s = world.Service<SeaLookState>();
+  auto& s = StateOf(world);
   std::shared_ptr<render::Material> material = Is3DIn(world) ? Load3DIn(world) : nullptr;
   const render::Texture* seaTexture = nullptr;
   render::SpriteRenderer* sea = map->seaRenderer.Get();
@@ -128,5 +137,7 @@ std::shared_ptr<render::Material> SeaVisualMode::Load3D() {
   auto* w = engine::World::Current();
   return w ? Load3DIn(*w) : nullptr;
 }
+
+TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { SeaVisualMode::Bootstrap(w); });
 
 }  // namespace tdw

@@ -1,10 +1,12 @@
 #pragma once
-// The flat or three-dimensional sea look. The choice lives in the preferences store
-// ("Graphics_Sea3D"); it is applied to every sea map when it changes and to each sea map
-// when that map starts. The setting, the loaded material and the recorded own materials
-// are kept per world.
+// The flat or three-dimensional sea look on the sea maps. The choice is SeaLookSetting
+// ("Graphics_Sea3D" in the preferences store); it is applied to every sea map when it
+// changes here and to each sea map when that map starts (SeaMapStarted). The loaded
+// material and the recorded own materials are kept per world.
 #include <memory>
 #include <string_view>
+
+#include "game/maps/SeaLookSetting.h"
 
 namespace tdw::engine {
 class World;
@@ -21,7 +23,7 @@ class OnlineSeaMap;
 
 class SeaVisualMode {
  public:
-  static constexpr const char* PrefKey = "Graphics_Sea3D";
+  static constexpr const char* PrefKey = SeaLookSetting::PrefKey;
   static constexpr const char* Material3DPath = "Sea/Sea3D";
 
   // The setting, read from the preferences store on first use and kept afterwards.
@@ -40,6 +42,10 @@ class SeaVisualMode {
   // The three-dimensional material, loaded on the first call only; null (with a warning,
   // once) when it is missing or cannot be drawn here.
   static std::shared_ptr<render::Material> Load3D();
+
+  // Listens for the world's sea maps starting; the boot does it for every world, and any
+  // other call of a world does it too.
+  static void Bootstrap(engine::World& world);
 
   static bool Is3DIn(engine::World& world);
   static std::shared_ptr<render::Material> Load3DIn(engine::World& world);

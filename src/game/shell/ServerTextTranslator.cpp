@@ -1,14 +1,15 @@
 #include "game/shell/ServerTextTranslator.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <future>
-#include <mutex>
 #include <stdexcept>
 #include <unordered_set>
 
 #include "engine/Log.h"
+#include "engine/World.h"
+#include "game/common/ViewEvent.h"
+#include "game/player/PlayerViewEvents.h"
 #include "util/CompositeFormat.h"
 #include "util/Text.h"
 
@@ -20,24 +21,18 @@ const util::Regex& Placeholder() {
   return rx;
 }
 
-// One set of tables for the client process, keyed by the database it was built from. The
-// mutex only guards against worlds stepped on different threads; the prewarm itself never
-// touches this state, it works on its own copy and hands back its result through the future.
+// The tables of one world, keyed by the database they were built from. Only the world's own
+// thread touches them; the prewarm works on its own copy and hands back its result through
+// the future.
 struct State {
-  std::mutex mutex;
   std::shared_ptr<const LocalizationDatabase> builtFor;
   ServerTextTranslator::Tables tables;
   std::unordered_map<int, std::unordered_set<std::string>> byLanguage;
   std::shared_ptr<const LocalizationDatabase> warmFor;
   std::future<ServerTextTranslator::Tables> warmTask;
+  bool prewarmFails = false;
+  ViewSubscription loginStarting;
 };
-
-State& state() {
-  static State s;
-  return s;
-}
-
-std::atomic<bool> prewarmFails{false};
 
 int ColumnOf(GameLanguage language) {
   const int v = static_cast<int>(language);
@@ -210,10 +205,10 @@ std::string ServerTextTranslator::EscapeForFormat(std::string_view text) {
 std::string ServerTextTranslator::Translate(std::string_view text) {
   if (text.empty()) return std::string(text);
   try {
-    auto* manager = LocalizationManager::Instance();
+    auto* world = engine::World::Current();
+    auto* manager = world ? world->GetSingleton<LocalizationManager>() : nullptr;
     if (!manager || !manager->database) return std::string(text);
-    State& s = state();
-    std::lock_guard lock(s.mutex);
+    State& s = world->Service<State>();
     Ensure(s, manager->database);
     if (auto whole = TranslateLine(s, *manager, text)) return *whole;
     if (text.find('\n') == std::string_view::npos) return std::string(text);
@@ -229,26 +224,39 @@ std::string ServerTextTranslator::Translate(std::string_view text) {
   }
 }
 
-void ServerTextTranslator::PrewarmAsync() {
-  auto* manager = LocalizationManager::Instance();
+namespace {
+
+void Prewarm(engine::World& world) {
+  auto* manager = world.GetSingleton<LocalizationManager>();
   if (!manager || !manager->database) return;
-  State& s = state();
-  std::lock_guard lock(s.mutex);
+  State& s = world.Service<State>();
   auto db = manager->database;
   if (s.builtFor == db || (s.warmFor == db && s.warmTask.valid())) return;
   if (s.warmTask.valid()) s.warmTask.wait();
   std::vector<LocalizationEntry> copy = db->entries;
   s.warmFor = db;
-  const bool fail = prewarmFails.load();
-  s.warmTask = std::async(std::launch::async, [entries = std::move(copy), fail]() {
+  s.warmTask = std::async(std::launch::async, [entries = std::move(copy), fail = s.prewarmFails]() {
     if (fail) throw std::runtime_error("prewarm failure requested by a test");
-    return Build(entries);
+    return ServerTextTranslator::Build(entries);
   });
 }
 
+}  // namespace
+
+void ServerTextTranslator::PrewarmAsync() {
+  if (auto* w = engine::World::Current()) Prewarm(*w);
+}
+
+void ServerTextTranslator::Bootstrap(engine::World& world) {
+  State& s = world.Service<State>();
+  if (s.loginStarting.Active()) return;
+  s.loginStarting = ViewEvent<LocalLoginStarting>::Subscribe(world, [&world](const LocalLoginStarting&) { Prewarm(world); });
+}
+
 void ServerTextTranslator::ResetForTests() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
+  auto* w = engine::World::Current();
+  if (!w) return;
+  State& s = w->Service<State>();
   if (s.warmTask.valid()) s.warmTask.wait();
   s.warmTask = {};
   s.warmFor.reset();
@@ -258,11 +266,15 @@ void ServerTextTranslator::ResetForTests() {
 }
 
 bool ServerTextTranslator::PrewarmPending() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.warmTask.valid();
+  auto* w = engine::World::Current();
+  auto* s = w ? w->FindService<State>() : nullptr;
+  return s && s->warmTask.valid();
 }
 
-void ServerTextTranslator::SetPrewarmFailsForTests(bool fails) { prewarmFails = fails; }
+void ServerTextTranslator::SetPrewarmFailsForTests(bool fails) {
+  if (auto* w = engine::World::Current()) w->Service<State>().prewarmFails = fails;
+}
+
+TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { ServerTextTranslator::Bootstrap(w); });
 
 }  // namespace tdw

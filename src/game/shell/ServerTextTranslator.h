@@ -3,7 +3,9 @@
 // The translator recognises such a text as the rendering of a localisation entry (in any of
 // the eight languages, whole or as a template with values) and renders the same entry in the
 // client's current language with the same values. Anything it does not recognise, and any
-// error inside, gives the text back unchanged.
+// error inside, gives the text back unchanged. Its tables are built per world, for the
+// world's localisation table, on first use or off the main thread when the local player
+// logs in (LocalLoginStarting).
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -14,6 +16,10 @@
 
 #include "game/data/LocalizationManager.h"
 #include "util/Regex.h"
+
+namespace tdw::engine {
+class World;
+}
 
 namespace tdw {
 
@@ -40,8 +46,12 @@ class ServerTextTranslator {
   // Table texts never use more holes than this; larger numbers are not taken as holes we can fill.
   static constexpr int kMaxPlaceholder = 999;
 
+  // The current world's translation of a server text; the text itself without a world.
   static std::string Translate(std::string_view text);
+  // Starts building the current world's tables off the main thread.
   static void PrewarmAsync();
+  // Prewarms the world's tables whenever its local player logs in; the boot does it for every world.
+  static void Bootstrap(engine::World& world);
 
   // The table build over a copy of the entries (also what the prewarm runs off the main thread).
   static Tables Build(const std::vector<LocalizationEntry>& entries);
@@ -50,11 +60,11 @@ class ServerTextTranslator {
   // Every closing brace doubled, every opening brace doubled unless a placeholder starts there.
   static std::string EscapeForFormat(std::string_view text);
 
-  // Test hook: forgets the built tables and any pending prewarm (waiting for it first).
+  // Test hook: forgets the current world's tables and any pending prewarm (waiting for it first).
   static void ResetForTests();
-  // True while a prewarm's result has not been taken over yet.
+  // True while a prewarm's result has not been taken over yet (current world).
   static bool PrewarmPending();
-  // Test hook: the next background builds throw, as a failing prewarm would.
+  // Test hook: the current world's next background builds throw, as a failing prewarm would.
   static void SetPrewarmFailsForTests(bool fails);
 };
 

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
+#include "game/network/SessionRig.h"
 #include "game/shell/ServerTextTranslator.h"
 #include "support/TempDir.h"
 
@@ -146,6 +147,69 @@ TEST_F(TranslatorTest, HostileLineCannotStallTheClient) {
   EXPECT_EQ(ServerTextTranslator::Translate(line), line);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(ServerTextTranslator::Translate("1 x 2 x 3 x 4 sonu"), "1 2 3 4 end");
+}
+
+// Several client worlds in one process: each builds, prewarms and resets its own tables.
+TEST_F(TranslatorTest, EveryWorldKeepsItsOwnTables) {
+  engine::WorldOptions o;
+  o.persistentDataPath = dir.path();
+  engine::World other(o);
+  {
+    engine::World::Scope s(other);
+    auto* obj = other.CreateObject("Loc");
+    obj->SetActive(false);
+    auto* german = obj->AddComponent<LocalizationManager>();
+    auto db = std::make_shared<LocalizationDatabase>();
+    db->entries = {Entry("TOWER_REPAIRED", "Kule onarıldı.", "Tower repaired.", "Turm repariert.")};
+    german->database = db;
+    obj->SetActive(true);
+    german->SetLanguage(GameLanguage::German);
+    ServerTextTranslator::SetPrewarmFailsForTests(true);
+    ServerTextTranslator::PrewarmAsync();
+    EXPECT_TRUE(ServerTextTranslator::PrewarmPending());
+  }
+  // This world's prewarm neither waits on the other's nor fails with it.
+  EXPECT_FALSE(ServerTextTranslator::PrewarmPending());
+  ServerTextTranslator::PrewarmAsync();
+  EXPECT_TRUE(ServerTextTranslator::PrewarmPending());
+  EXPECT_EQ(ServerTextTranslator::Translate("12 altın ve 3 inci kazandın"), "You won 3 pearls and 12 gold");
+  EXPECT_FALSE(ServerTextTranslator::PrewarmPending());
+  {
+    engine::World::Scope s(other);
+    EXPECT_TRUE(ServerTextTranslator::PrewarmPending()) << "the other world's prewarm is still its own";
+    EXPECT_EQ(ServerTextTranslator::Translate("Kule onarıldı."), "Turm repariert.");
+    EXPECT_EQ(ServerTextTranslator::Translate("12 altın ve 3 inci kazandın"), "12 altın ve 3 inci kazandın")
+        << "not in this world's table";
+    ServerTextTranslator::ResetForTests();
+  }
+  EXPECT_EQ(ServerTextTranslator::Translate("Kule onarıldı."), "Tower repaired.");
+}
+
+// The client's boot has the translator listen for the local player's login; the login then
+// starts the prewarm on the client, and never on the server.
+TEST(TranslatorLogin, TheLocalPlayersLoginStartsTheClientsPrewarm) {
+  test::SessionRig rig;
+  auto& c = rig.Connect("A", "good-7");
+  ASSERT_TRUE(LocalizationManager::Boot(*c.world));
+  ServerTextTranslator::Bootstrap(*c.world);
+  {
+    engine::World::Scope s(*c.world);
+    EXPECT_FALSE(ServerTextTranslator::PrewarmPending());
+  }
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.ClientPlayerOf(c) != nullptr; }));
+  rig.Step(2);
+  {
+    engine::World::Scope s(*c.world);
+    EXPECT_TRUE(ServerTextTranslator::PrewarmPending());
+    auto* manager = LocalizationManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    const std::string turkish = manager->Get("LOGIN_BUTTON", "");
+    manager->SetLanguage(GameLanguage::English);
+    EXPECT_NE(ServerTextTranslator::Translate(turkish), turkish) << "the prewarmed tables translate";
+    EXPECT_FALSE(ServerTextTranslator::PrewarmPending());
+  }
+  engine::World::Scope s(*rig.server);
+  EXPECT_FALSE(ServerTextTranslator::PrewarmPending());
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// The panels show what the local ship's components tell them: a dedicated server and client
+// worlds over the real "Player" template and a real login, the panels built on each client.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "game/network/SessionRig.h"
+#include "game/panels/BokorPanelUI.h"
+#include "game/panels/MarketPanelUI.h"
+#include "game/panels/MojoPanelUI.h"
+#include "game/panels/RewardMessageUI.h"
+#include "game/panels/ShipPanelUI.h"
+#include "game/panels/SkillTreePanelUI.h"
+#include "game/panels/TopCurrencyUI.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/player/PlayerViewEvents.h"
+#include "game/player/PlayerWalletOnline.h"
+
+namespace tdw {
+namespace {
+
+using test::SessionRig;
+
+// Every panel a client world shows the own ship's figures on.
+struct Panels {
+  explicit Panels(engine::World& w) {
+    engine::World::Scope scope(w);
+    bar = w.CreateObject("TopBar")->AddComponent<TopCurrencyUI>();
+    market = w.CreateObject("Market")->AddComponent<MarketPanelUI>();
+    tree = w.CreateObject("SkillTree")->AddComponent<SkillTreePanelUI>();
+    mojo = w.CreateObject("Mojo")->AddComponent<MojoPanelUI>();
+    bokor = w.CreateObject("Bokor")->AddComponent<BokorPanelUI>();
+    notice = w.CreateObject("Notice")->AddComponent<RewardMessageUI>();
+    shipObject = w.CreateObject("ShipPanel");
+    ship = shipObject->AddComponent<ShipPanelUI>();
+  }
+  TopCurrencyUI* bar;
+  MarketPanelUI* market;
+  SkillTreePanelUI* tree;
+  MojoPanelUI* mojo;
+  BokorPanelUI* bokor;
+  RewardMessageUI* notice;
+  engine::GameObject* shipObject;
+  ShipPanelUI* ship;
+};
+
+engine::GameObject* LogIn(SessionRig& rig, SessionRig::Client& c, int id) {
+  EXPECT_TRUE(rig.StepUntil([&] {
+    auto* p = rig.ServerPlayerOf(c);
+    return p && p->playerId.Value() == id && rig.ClientPlayerOf(c);
+  }));
+  rig.Step(10);
+  auto* p = rig.ServerPlayerOf(c);
+  return p ? p->Owner() : nullptr;
+}
+
+TEST(PanelEvents, TheOwnWalletReachesEveryPanelOfItsClientAndNoOtherClient) {
+  SessionRig rig;
+  auto& a = rig.Connect("A", "good-7");
+  Panels pa(*a.world);
+  auto& b = rig.Connect("B", "good-8");
+  Panels pb(*b.world);
+  engine::GameObject* shipA = LogIn(rig, a, 7);
+  ASSERT_NE(shipA, nullptr);
+  ASSERT_NE(LogIn(rig, b, 8), nullptr);
+  const int cratesRedrawsBefore = pa.bokor->refreshCount;
+  {
+    engine::World::Scope scope(*rig.server);
+    auto* wallet = shipA->GetComponent<PlayerWalletOnline>();
+    wallet->ServerAddGold(1200, TDW_CALLER);
+    wallet->ServerAddPearl(30, TDW_CALLER);
+    wallet->ServerAddCoin(4, TDW_CALLER);
+    wallet->ServerAddCrystal(9, TDW_CALLER);
+    wallet->ServerAddMojo(3, TDW_CALLER);
+    wallet->ServerAddVoodooCrates(2, TDW_CALLER);
+  }
+  rig.Step(5);
+
+  EXPECT_EQ(pa.bar->shownGold, 1200);
+  EXPECT_EQ(pa.bar->shownPearl, 30);
+  EXPECT_EQ(pa.bar->shownCoin, 4);
+  EXPECT_EQ(pa.market->shownVipCoins, 4);
+  EXPECT_EQ(pa.tree->shownCrystals, 9);
+  EXPECT_EQ(pa.mojo->mojoCount, 3);
+  EXPECT_GT(pa.bokor->refreshCount, cratesRedrawsBefore) << "the crate panel redraws from the wallet";
+
+  // B sees A's ship, but its panels follow B's own wallet only.
+  EXPECT_EQ(pb.bar->shownGold, 0);
+  EXPECT_EQ(pb.market->shownVipCoins, 0);
+  EXPECT_EQ(pb.tree->shownCrystals, 0);
+  EXPECT_EQ(pb.mojo->mojoCount, 0);
+}
+
+TEST(PanelEvents, RewardsReachTheNoticeAndShipChangesTheShipPanelWhileItLives) {
+  SessionRig rig;
+  auto& a = rig.Connect("A", "good-7");
+  Panels p(*a.world);
+  engine::GameObject* ship = LogIn(rig, a, 7);
+  ASSERT_NE(ship, nullptr);
+  p.notice->shown.clear();
+  {
+    engine::World::Scope scope(*rig.server);
+    auto* wallet = ship->GetComponent<PlayerWalletOnline>();
+    wallet->TargetShowNpcRewardWithCrystal(wallet->connectionToClient(), std::string("Kara Korsan"), 50, 0, 12, 3);
+  }
+  rig.Step(3);
+  EXPECT_EQ(p.notice->shown, (std::vector<std::string>{"Kara Korsan batırdın!", "+50 Altın  +3 Kristal  +12 XP"}));
+
+  const int redraws = p.ship->refreshCount;
+  auto* stats = ship->GetComponent<PlayerStatsOnline>();
+  {
+    engine::World::Scope scope(*rig.server);
+    stats->eliteLevel = stats->eliteLevel.Value() + 1;
+  }
+  rig.Step(3);
+  EXPECT_EQ(p.ship->refreshCount, redraws + 1);
+
+  // A closed panel is forgotten: the next change reaches nobody and harms nothing.
+  a.world->Destroy(p.shipObject);
+  rig.Step(1);
+  {
+    engine::World::Scope scope(*rig.server);
+    stats->eliteLevel = stats->eliteLevel.Value() + 1;
+  }
+  rig.Step(3);
+  EXPECT_FALSE(ViewEvent<LocalShipDetailsChanged>::HasSubscribers(*a.world));
+}
+
+}  // namespace
+}  // namespace tdw
