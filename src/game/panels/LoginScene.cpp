@@ -3,10 +3,8 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/network/TidewatchApiClient.h"
-#include "game/network/TidewatchNetworkManager.h"
 #include "game/panels/SceneLoader.h"
 #include "game/panels/SimpleLoginUI.h"
-#include "game/player/ClientLoginData.h"
 #include "game/shell/LocalizedText.h"
 #include "game/shell/SceneAudio.h"
 #include "render/Camera.h"
@@ -143,17 +141,6 @@ GameObject* BuildSavedAccountRow(engine::World& w) {
 
 TDW_REGISTER_PREFAB(SimpleLoginUI::SavedAccountRowPrefab, [](engine::World& w) { return BuildSavedAccountRow(w); });
 
-// The objects every client world keeps from its first login screen on.
-void EnsureClientServices(engine::World& w) {
-  if (!ClientLoginData::Instance()) w.CreateObject("[ClientLoginData]")->AddComponent<ClientLoginData>();
-  if (!net::NetworkManager::Instance()) {
-    auto* m = w.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
-    m->playerPrefab = "Player";
-    m->clientGameScene = kGameSceneName;
-  }
-  EnsureSceneLoader(w);
-}
-
 }  // namespace
 
 void BuildGameSceneBase(engine::World& w) {
@@ -175,7 +162,7 @@ engine::GameObject* GameSceneHud(engine::World& w) { return w.Find(kGameHudName)
 
 void BuildLoginScene(engine::World& w) {
   engine::World::Scope scope(w);
-  EnsureClientServices(w);
+  EnsureSceneLoader(w);
   w.CreateObject("ApiClient")->AddComponent<TidewatchApiClient>();
   BuildSceneAudio(w);
   if (!render::Camera::Main(w)) {
@@ -318,10 +305,6 @@ void BuildLoginScene(engine::World& w) {
 }
 
 namespace {
-TDW_REGISTER_SCENE(kLoginSceneName, [](engine::World& w) { BuildLoginScene(w); });
-// The client program's first scene is the login screen.
-TDW_REGISTER_SCENE("Client", [](engine::World& w) { BuildLoginScene(w); });
-
 // The sea view that the client enters once connected. Its own builder makes the main
 // camera and the HUD canvas; each feature adds its objects with TDW_SCENE_PART(kGameSceneName,
 // order, builder) from its own file, finding these two through GameSceneCamera/GameSceneHud.

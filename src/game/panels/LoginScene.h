@@ -14,7 +14,9 @@ class Camera;
 
 namespace tdw {
 
-// Builds the login scene into the world (the scene builder of "Login").
+// Builds the login screen and the scene loader into the world. The scenes "Login" and
+// "Client" are registered by the client's boot (network/ClientBoot.cpp), which makes the
+// objects every client world keeps (login data, network manager) just before.
 void BuildLoginScene(engine::World& world);
 
 // The game scene's own objects: the main camera and the HUD canvas. Features add theirs
