@@ -46,13 +46,14 @@ class MarketSkin {
   // One decimal cut down (never rounded up), "," as separator; whole numbers without it.
   static std::string Trim(double d);
 
-  // --- sprites, built together on first use and kept for the life of the process ---
+  // --- sprites, drawn together on first use and kept for the life of the process ---
   static std::shared_ptr<render::Sprite> ImageFrame();  // item-picture frame, 32 x 32, border 6
   static std::shared_ptr<render::Sprite> InputBox();    // input field background, 16 x 16, border 3
   static std::shared_ptr<render::Sprite> CartButton();  // buy button background, 16 x 28, border 3
   static std::shared_ptr<render::Sprite> CartIcon();    // cart symbol, 32 x 32
   static std::shared_ptr<render::Sprite> Panel();       // panel or row background, 16 x 16, border 2
   static std::shared_ptr<render::Sprite> Header();      // header bar, 16 x 26, border 2
+  // The current world's pictures, loaded once per world.
   static std::shared_ptr<render::Sprite> CheckOn();     // picture "SettingsUI/checkbox_on"; null if missing
   static std::shared_ptr<render::Sprite> CheckOff();    // picture "SettingsUI/checkbox_off"; null if missing
 
@@ -73,7 +74,8 @@ class MarketSkin {
   // The local player's amount; -1 without a local player or wallet. Cookies count only while
   // the winter event runs on this client.
   static int64_t Balance(MarketCurrencyType currency);
-  // The currency's icon, or null where none is known (the coin needs a market panel).
+  // The currency's icon, or null where none is known (the coin needs a market panel); the
+  // current world's, borrowed from its currency bar or loaded once.
   static std::shared_ptr<render::Sprite> CurrencyIcon(MarketCurrencyType currency, MarketPanelUI* marketPanel);
 
   // --- pixel-rule helpers, public for the kits and their tests ---
@@ -81,11 +83,9 @@ class MarketSkin {
   // Coverage 0..1 of a stroke from A to B with half-width r at point P, one-pixel soft edge.
   static float Line(float px, float py, float ax, float ay, float bx, float by, float r);
 
-  // Forgets every cached sprite and icon so a test can build them again from its own data.
+  // Forgets the current world's loaded pictures and borrowed icons so a test can take them
+  // again from its own data.
   static void ResetCachesForTests();
-
- private:
-  static void Make();
 };
 
 }  // namespace tdw

@@ -23,15 +23,31 @@ namespace {
 using render::Color;
 using P = render::PixelSprite;
 
-// Owned for the life of the process; callers only reference them.
-struct Kit {
-  std::shared_ptr<render::Sprite> imageFrame, inputBox, cartButton, cartIcon, panel, header, checkOn, checkOff;
+// The drawn sprites: the same for every world, made once and never changed.
+struct Drawn {
+  std::shared_ptr<render::Sprite> imageFrame, inputBox, cartButton, cartIcon, panel, header;
+};
+
+// What comes from a world (its data folder, its currency bar), kept per world.
+struct Loaded {
+  bool checksLoaded = false;
+  std::shared_ptr<render::Sprite> checkOn, checkOff;
   std::shared_ptr<render::Sprite> goldIcon, pearlIcon, cookieIcon;
 };
 
-Kit& K() {
-  static Kit kit;
-  return kit;
+Loaded* LoadedOfCurrentWorld() {
+  auto* w = engine::World::Current();
+  return w ? &w->Service<Loaded>() : nullptr;
+}
+
+Loaded* Checks() {
+  Loaded* l = LoadedOfCurrentWorld();
+  if (l && !l->checksLoaded) {
+    l->checksLoaded = true;
+    l->checkOn = P::LoadPicture("SettingsUI/checkbox_on");
+    l->checkOff = P::LoadPicture("SettingsUI/checkbox_off");
+  }
+  return l;
 }
 
 Color ImageFramePixel(int x, int y, int w, int h) {
@@ -80,32 +96,40 @@ Color HeaderPixel(int, int y, int, int h) {
   return P::Rgb(8 + v * 28, 8 + v * 27, 8 + v * 24);
 }
 
-}  // namespace
-
-void MarketSkin::Make() {
-  Kit& k = K();
-  if (k.imageFrame) return;
-  k.checkOn = P::LoadPicture("SettingsUI/checkbox_on");
-  k.checkOff = P::LoadPicture("SettingsUI/checkbox_off");
-  k.inputBox = P::Draw(16, 16, InputBoxPixel, {3, 3, 3, 3});
-  k.cartButton = P::Draw(16, 28, CartButtonPixel, {3, 3, 3, 3});
-  k.cartIcon = P::Draw(32, 32, CartIconPixel);
-  k.panel = P::Draw(16, 16, PanelPixel, {2, 2, 2, 2});
-  k.header = P::Draw(16, 26, HeaderPixel, {2, 2, 2, 2});
-  // Last: its presence marks the set as made.
-  k.imageFrame = P::Draw(32, 32, ImageFramePixel, {6, 6, 6, 6});
+const Drawn& Sprites() {
+  static const Drawn drawn = [] {
+    Drawn d;
+    d.inputBox = P::Draw(16, 16, InputBoxPixel, {3, 3, 3, 3});
+    d.cartButton = P::Draw(16, 28, CartButtonPixel, {3, 3, 3, 3});
+    d.cartIcon = P::Draw(32, 32, CartIconPixel);
+    d.panel = P::Draw(16, 16, PanelPixel, {2, 2, 2, 2});
+    d.header = P::Draw(16, 26, HeaderPixel, {2, 2, 2, 2});
+    d.imageFrame = P::Draw(32, 32, ImageFramePixel, {6, 6, 6, 6});
+    return d;
+  }();
+  return drawn;
 }
 
-std::shared_ptr<render::Sprite> MarketSkin::ImageFrame() { return Make(), K().imageFrame; }
-std::shared_ptr<render::Sprite> MarketSkin::InputBox() { return Make(), K().inputBox; }
-std::shared_ptr<render::Sprite> MarketSkin::CartButton() { return Make(), K().cartButton; }
-std::shared_ptr<render::Sprite> MarketSkin::CartIcon() { return Make(), K().cartIcon; }
-std::shared_ptr<render::Sprite> MarketSkin::Panel() { return Make(), K().panel; }
-std::shared_ptr<render::Sprite> MarketSkin::Header() { return Make(), K().header; }
-std::shared_ptr<render::Sprite> MarketSkin::CheckOn() { return Make(), K().checkOn; }
-std::shared_ptr<render::Sprite> MarketSkin::CheckOff() { return Make(), K().checkOff; }
+}  // namespace
 
-void MarketSkin::ResetCachesForTests() { K() = Kit{}; }
+std::shared_ptr<render::Sprite> MarketSkin::ImageFrame() { return Sprites().imageFrame; }
+std::shared_ptr<render::Sprite> MarketSkin::InputBox() { return Sprites().inputBox; }
+std::shared_ptr<render::Sprite> MarketSkin::CartButton() { return Sprites().cartButton; }
+std::shared_ptr<render::Sprite> MarketSkin::CartIcon() { return Sprites().cartIcon; }
+std::shared_ptr<render::Sprite> MarketSkin::Panel() { return Sprites().panel; }
+std::shared_ptr<render::Sprite> MarketSkin::Header() { return Sprites().header; }
+std::shared_ptr<render::Sprite> MarketSkin::CheckOn() {
+  Loaded* l = Checks();
+  return l ? l->checkOn : nullptr;
+}
+std::shared_ptr<render::Sprite> MarketSkin::CheckOff() {
+  Loaded* l = Checks();
+  return l ? l->checkOff : nullptr;
+}
+
+void MarketSkin::ResetCachesForTests() {
+  if (Loaded* l = LoadedOfCurrentWorld()) *l = Loaded{};
+}
 
 // --- builders ---
 
@@ -171,24 +195,23 @@ int64_t MarketSkin::Balance(MarketCurrencyType currency) {
 }
 
 std::shared_ptr<render::Sprite> MarketSkin::CurrencyIcon(MarketCurrencyType currency, MarketPanelUI* marketPanel) {
-  Kit& k = K();
-  if (!k.goldIcon || !k.pearlIcon) {
-    engine::World* w = engine::World::Current();
-    if (auto* bar = w ? w->FindObjectOfType<TopCurrencyUI>(true) : nullptr) {
-      if (bar->goldIcon) k.goldIcon = bar->goldIcon->sprite;
-      if (bar->pearlIcon) k.pearlIcon = bar->pearlIcon->sprite;
+  Loaded* k = LoadedOfCurrentWorld();
+  if (k && (!k->goldIcon || !k->pearlIcon)) {
+    if (auto* bar = engine::World::Current()->FindObjectOfType<TopCurrencyUI>(true)) {
+      if (bar->goldIcon) k->goldIcon = bar->goldIcon->sprite;
+      if (bar->pearlIcon) k->pearlIcon = bar->pearlIcon->sprite;
     }
   }
   switch (currency) {
-    case MarketCurrencyType::Gold: return k.goldIcon;
+    case MarketCurrencyType::Gold: return k ? k->goldIcon : nullptr;
     case MarketCurrencyType::Cookie:
-      if (!k.cookieIcon) k.cookieIcon = P::LoadPicture("WinterEvent/cookie");
-      return k.cookieIcon;
+      if (k && !k->cookieIcon) k->cookieIcon = P::LoadPicture("WinterEvent/cookie");
+      return k ? k->cookieIcon : nullptr;
     case MarketCurrencyType::Coin:
       // Never cached: each market panel carries its own coin image.
       return marketPanel && marketPanel->vipMarketCoinIcon ? marketPanel->vipMarketCoinIcon->sprite : nullptr;
     case MarketCurrencyType::Pearl:
-    default: return k.pearlIcon;
+    default: return k ? k->pearlIcon : nullptr;
   }
 }
 

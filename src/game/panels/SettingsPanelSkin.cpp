@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/World.h"
 #include "game/panels/MarketSkin.h"
 #include "render/PixelSprite.h"
 #include "game/data/LocalizationManager.h"
@@ -17,15 +18,21 @@ namespace {
 using render::Color;
 using P = render::PixelSprite;
 
-// Owned for the life of the process; callers only reference them.
-struct Kit {
-  std::shared_ptr<render::Sprite> frame, pill, tab, tabActive, circle, diamond, track, fill, bar, checkOn, checkOff;
+// The drawn sprites: the same for every world, made once and never changed.
+struct Drawn {
+  std::shared_ptr<render::Sprite> frame, pill, tab, tabActive, circle, diamond, track, fill, bar;
+};
+
+// The pictures loaded from a world's data folder, kept per world.
+struct Loaded {
+  bool checksLoaded = false;
+  std::shared_ptr<render::Sprite> checkOn, checkOff;
   std::vector<std::shared_ptr<render::Sprite>> loadingFrames;
 };
 
-Kit& K() {
-  static Kit kit;
-  return kit;
+Loaded* LoadedOfCurrentWorld() {
+  auto* w = engine::World::Current();
+  return w ? &w->Service<Loaded>() : nullptr;
 }
 
 bool IsEdge(int x, int y, int w, int h) { return x == 0 || y == 0 || x == w - 1 || y == h - 1; }
@@ -116,42 +123,62 @@ Color BarPixel(int, int y, int, int h) {
   return P::Rgb(6 + v * 24, 6 + v * 23, 6 + v * 20);
 }
 
-}  // namespace
-
-void SettingsPanelSkin::MakeSprites() {
-  Kit& k = K();
-  if (k.frame) return;
-  k.checkOn = P::LoadPicture("SettingsUI/checkbox_on");
-  k.checkOff = P::LoadPicture("SettingsUI/checkbox_off");
-  k.loadingFrames = LoadLoadingFrames();
-  k.pill = P::Draw(64, 32, PillPixel, {16, 15, 16, 15});
-  k.tab = P::Draw(16, 31, TabPixel, {2, 2, 2, 2});
-  k.tabActive = P::Draw(150, 31, TabActivePixel);
-  k.circle = P::Draw(64, 64, CirclePixel);
-  k.diamond = P::Draw(48, 48, DiamondPixel);
-  k.track = P::Draw(24, 10, TrackPixel, {6, 4, 6, 4});
-  k.fill = P::Draw(16, 6, FillPixel, {2, 2, 2, 2});
-  k.bar = P::Draw(16, 30, BarPixel, {2, 2, 2, 2});
-  // Last: its presence marks the set as made.
-  k.frame = P::Draw(64, 64, FramePixel, {12, 12, 12, 12});
+const Drawn& Sprites() {
+  static const Drawn drawn = [] {
+    Drawn d;
+    d.pill = P::Draw(64, 32, PillPixel, {16, 15, 16, 15});
+    d.tab = P::Draw(16, 31, TabPixel, {2, 2, 2, 2});
+    d.tabActive = P::Draw(150, 31, TabActivePixel);
+    d.circle = P::Draw(64, 64, CirclePixel);
+    d.diamond = P::Draw(48, 48, DiamondPixel);
+    d.track = P::Draw(24, 10, TrackPixel, {6, 4, 6, 4});
+    d.fill = P::Draw(16, 6, FillPixel, {2, 2, 2, 2});
+    d.bar = P::Draw(16, 30, BarPixel, {2, 2, 2, 2});
+    d.frame = P::Draw(64, 64, FramePixel, {12, 12, 12, 12});
+    return d;
+  }();
+  return drawn;
 }
 
-std::shared_ptr<render::Sprite> SettingsPanelSkin::FrameSprite() { return MakeSprites(), K().frame; }
-std::shared_ptr<render::Sprite> SettingsPanelSkin::PillSprite() { return MakeSprites(), K().pill; }
-std::shared_ptr<render::Sprite> SettingsPanelSkin::TabSprite() { return MakeSprites(), K().tab; }
-std::shared_ptr<render::Sprite> SettingsPanelSkin::TabActiveSprite() { return MakeSprites(), K().tabActive; }
-std::shared_ptr<render::Sprite> SettingsPanelSkin::CircleSprite() { return MakeSprites(), K().circle; }
-std::shared_ptr<render::Sprite> SettingsPanelSkin::DiamondSprite() { return MakeSprites(), K().diamond; }
-std::shared_ptr<render::Sprite> SettingsPanelSkin::BarSprite() { return MakeSprites(), K().bar; }
-std::shared_ptr<render::Sprite> SettingsPanelSkin::TrackSprite() { return MakeSprites(), K().track; }
-std::shared_ptr<render::Sprite> SettingsPanelSkin::FillSprite() { return MakeSprites(), K().fill; }
-std::shared_ptr<render::Sprite> SettingsPanelSkin::CheckOnSprite() { return MakeSprites(), K().checkOn; }
-std::shared_ptr<render::Sprite> SettingsPanelSkin::CheckOffSprite() { return MakeSprites(), K().checkOff; }
+}  // namespace
+
+std::shared_ptr<render::Sprite> SettingsPanelSkin::FrameSprite() { return Sprites().frame; }
+std::shared_ptr<render::Sprite> SettingsPanelSkin::PillSprite() { return Sprites().pill; }
+std::shared_ptr<render::Sprite> SettingsPanelSkin::TabSprite() { return Sprites().tab; }
+std::shared_ptr<render::Sprite> SettingsPanelSkin::TabActiveSprite() { return Sprites().tabActive; }
+std::shared_ptr<render::Sprite> SettingsPanelSkin::CircleSprite() { return Sprites().circle; }
+std::shared_ptr<render::Sprite> SettingsPanelSkin::DiamondSprite() { return Sprites().diamond; }
+std::shared_ptr<render::Sprite> SettingsPanelSkin::BarSprite() { return Sprites().bar; }
+std::shared_ptr<render::Sprite> SettingsPanelSkin::TrackSprite() { return Sprites().track; }
+std::shared_ptr<render::Sprite> SettingsPanelSkin::FillSprite() { return Sprites().fill; }
+
+namespace {
+// The check boxes of the current world, loaded on first use (null without a world).
+Loaded* Checks() {
+  Loaded* l = LoadedOfCurrentWorld();
+  if (l && !l->checksLoaded) {
+    l->checksLoaded = true;
+    l->checkOn = P::LoadPicture("SettingsUI/checkbox_on");
+    l->checkOff = P::LoadPicture("SettingsUI/checkbox_off");
+  }
+  return l;
+}
+}  // namespace
+
+std::shared_ptr<render::Sprite> SettingsPanelSkin::CheckOnSprite() {
+  Loaded* l = Checks();
+  return l ? l->checkOn : nullptr;
+}
+std::shared_ptr<render::Sprite> SettingsPanelSkin::CheckOffSprite() {
+  Loaded* l = Checks();
+  return l ? l->checkOff : nullptr;
+}
 
 std::vector<std::shared_ptr<render::Sprite>> SettingsPanelSkin::LoadingFrames() {
-  Kit& k = K();
-  if (k.loadingFrames.empty()) k.loadingFrames = LoadLoadingFrames();
-  return k.loadingFrames;
+  Loaded* l = LoadedOfCurrentWorld();
+  if (!l) return {};
+  if (l->loadingFrames.empty()) l->loadingFrames = LoadLoadingFrames();
+  return l->loadingFrames;
 }
 
 std::vector<std::shared_ptr<render::Sprite>> SettingsPanelSkin::LoadLoadingFrames() {
@@ -163,7 +190,9 @@ std::vector<std::shared_ptr<render::Sprite>> SettingsPanelSkin::LoadLoadingFrame
   return frames;
 }
 
-void SettingsPanelSkin::ResetCachesForTests() { K() = Kit{}; }
+void SettingsPanelSkin::ResetCachesForTests() {
+  if (Loaded* l = LoadedOfCurrentWorld()) *l = Loaded{};
+}
 
 // --- layout and text helpers ---
 

@@ -1,9 +1,10 @@
 #pragma once
 // The settings window's skin and the second half of the client's theme kit. Its static side,
 // here, draws the window frame, pill button, tabs, round button, diamond ornament, slider
-// track and fill and the row bar once per process, loads the check boxes and the page
-// loading frames, and holds the window's size constants, colours and a few layout and text
-// helpers that most restyled panels share with MarketSkin. Client main thread only.
+// track and fill and the row bar once per process (never changed afterwards), loads the
+// check boxes and the page loading frames per world, and holds the window's size constants,
+// colours and a few layout and text helpers that most restyled panels share with
+// MarketSkin. Client main thread only.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ class SettingsPanelSkin : public engine::Component {
   static constexpr render::Color MutedColor = render::Color::FromBytes(176, 170, 156, 255);  // hints
   static render::Color GoldColor() { return Gold; }
 
-  // --- sprites, built together on first use and kept for the life of the process ---
+  // --- sprites, drawn together on first use and kept for the life of the process ---
   static std::shared_ptr<render::Sprite> FrameSprite();      // window and panel frame, 64 x 64, border 12
   static std::shared_ptr<render::Sprite> PillSprite();       // rounded button, 64 x 32, border 16, 15, 16, 15
   static std::shared_ptr<render::Sprite> TabSprite();        // inactive tab and plain box, 16 x 31, border 2
@@ -50,10 +51,11 @@ class SettingsPanelSkin : public engine::Component {
   // Used by the window's own styling of sliders and toggles.
   static std::shared_ptr<render::Sprite> TrackSprite();     // slider track, 24 x 10, border 6, 4, 6, 4
   static std::shared_ptr<render::Sprite> FillSprite();      // slider fill, 16 x 6, border 2
+  // The current world's pictures, loaded once per world.
   static std::shared_ptr<render::Sprite> CheckOnSprite();   // picture "SettingsUI/checkbox_on"; null if missing
   static std::shared_ptr<render::Sprite> CheckOffSprite();  // picture "SettingsUI/checkbox_off"; null if missing
 
-  // The page loading animation's frames (0 to 8, in order); loaded again while none are known.
+  // The current world's page loading frames (0 to 8, in order); loaded again while none are known.
   static std::vector<std::shared_ptr<render::Sprite>> LoadingFrames();
 
   // --- layout and text helpers ---
@@ -70,11 +72,11 @@ class SettingsPanelSkin : public engine::Component {
   // The localised text of key, or the fallback (also when there is no localisation).
   static std::string L(std::string_view key, std::string_view fallback);
 
-  // Forgets every cached sprite and frame so a test can load them again from its own data.
+  // Forgets the current world's loaded pictures and frames so a test can load them again
+  // from its own data.
   static void ResetCachesForTests();
 
  private:
-  static void MakeSprites();
   static std::vector<std::shared_ptr<render::Sprite>> LoadLoadingFrames();
 };
 

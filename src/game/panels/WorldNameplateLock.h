@@ -11,11 +11,10 @@ namespace tdw {
 class WorldNameplateLock : public engine::Component {
  public:
   static bool& GlobalDisableIn(engine::World& world) { return world.Service<State>().globalDisable; }
-  // The current world's switch; a throw-away false when no world is current.
-  static bool& GlobalDisable() {
-    static thread_local bool none = false;
+  // The current world's switch; off when no world is current.
+  static bool GlobalDisable() {
     engine::World* w = engine::World::Current();
-    return w ? GlobalDisableIn(*w) : (none = false);
+    return w && GlobalDisableIn(*w);
   }
 
  private:

@@ -76,10 +76,9 @@ engine::GameObject* LocalShip(engine::World& w) {
 
 bool& CollisionDebugView::VisibleIn(engine::World& world) { return world.Service<DebugViewState>().visible; }
 
-bool& CollisionDebugView::Visible() {
-  static thread_local bool none = false;
+bool CollisionDebugView::Visible() {
   engine::World* w = engine::World::Current();
-  return w ? VisibleIn(*w) : (none = false);
+  return w && VisibleIn(*w);
 }
 
 void CollisionDebugView::Awake() {

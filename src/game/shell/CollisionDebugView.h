@@ -38,7 +38,7 @@ class CollisionDebugView : public engine::Component {
   static constexpr render::Color WaypointColor{0, 1, 1, 1};
 
   // Shown or not (off at start), per world.
-  static bool& Visible();
+  static bool Visible();  // the current world's; off when no world is current
   static bool& VisibleIn(engine::World& world);
 
   std::vector<engine::Handle<physics::Collider2D>> nearby;

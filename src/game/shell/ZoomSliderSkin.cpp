@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -28,21 +27,21 @@ Color WithSmoothedEdge(Color c, float edgeDistance) {
 }
 
 struct SkinSprites {
-  std::once_flag once;
   std::shared_ptr<render::Sprite> track, fill, badge;
 };
 
-SkinSprites& Sprites() {
-  // Made once and shared by every world of the process.
-  static SkinSprites s;
-  std::call_once(s.once, [] {
-    s.track = ZoomSliderSkin::MakeCapsule(32, 16, ZoomSliderSkin::TrackShader);
-    s.track->name = "ZoomTrack";
-    s.fill = ZoomSliderSkin::MakeCapsule(32, 12, ZoomSliderSkin::FillShader);
-    s.fill->name = "ZoomFill";
-    s.badge = ZoomSliderSkin::MakeCircle(48, ZoomSliderSkin::BadgeShader);
-    s.badge->name = "ZoomBadge";
-  });
+const SkinSprites& Sprites() {
+  // Drawn once and shared by every world of the process; never changed afterwards.
+  static const SkinSprites s = [] {
+    SkinSprites made;
+    made.track = ZoomSliderSkin::MakeCapsule(32, 16, ZoomSliderSkin::TrackShader);
+    made.track->name = "ZoomTrack";
+    made.fill = ZoomSliderSkin::MakeCapsule(32, 12, ZoomSliderSkin::FillShader);
+    made.fill->name = "ZoomFill";
+    made.badge = ZoomSliderSkin::MakeCircle(48, ZoomSliderSkin::BadgeShader);
+    made.badge->name = "ZoomBadge";
+    return made;
+  }();
   return s;
 }
 
@@ -123,7 +122,7 @@ Color ZoomSliderSkin::BadgeShader(float u, float v, float) {
 void ZoomSliderSkin::Apply(ui::Slider* slider) {
   if (!slider || slider->gameObject().FindChild(MarkerName)) return;
   ui::CreateUiObject(slider->world(), MarkerName, slider->Owner());
-  SkinSprites& sprites = Sprites();
+  const SkinSprites& sprites = Sprites();
 
   if (engine::GameObject* bg = slider->gameObject().FindChild("Background")) {
     if (auto* image = bg->GetComponent<ui::Image>()) {
