@@ -32,7 +32,17 @@ struct State {
   std::future<ServerTextTranslator::Tables> warmTask;
   bool prewarmFails = false;
   ViewSubscription loginStarting;
+  // The world's manager as last looked up; kept so that a translation needs one search only.
+  engine::Handle<LocalizationManager> manager;
 };
+
+// Looked up on every translation: the world's singleton slot is the cheap way back to it.
+State& StateOf(engine::World& world) {
+  if (auto* s = world.GetSingleton<State>()) return *s;
+  auto& s = world.Service<State>();
+  world.SetSingleton<State>(&s);
+  return s;
+}
 
 int ColumnOf(GameLanguage language) {
   const int v = static_cast<int>(language);
@@ -206,9 +216,11 @@ std::string ServerTextTranslator::Translate(std::string_view text) {
   if (text.empty()) return std::string(text);
   try {
     auto* world = engine::World::Current();
-    auto* manager = world ? world->GetSingleton<LocalizationManager>() : nullptr;
+    if (!world) return std::string(text);
+    State& s = StateOf(*world);
+    LocalizationManager* manager = s.manager.Get();
+    if (!manager) s.manager = manager = world->GetSingleton<LocalizationManager>();
     if (!manager || !manager->database) return std::string(text);
-    State& s = world->Service<State>();
     Ensure(s, manager->database);
     if (auto whole = TranslateLine(s, *manager, text)) return *whole;
     if (text.find('\n') == std::string_view::npos) return std::string(text);
@@ -229,7 +241,7 @@ namespace {
 void Prewarm(engine::World& world) {
   auto* manager = world.GetSingleton<LocalizationManager>();
   if (!manager || !manager->database) return;
-  State& s = world.Service<State>();
+  State& s = StateOf(world);
   auto db = manager->database;
   if (s.builtFor == db || (s.warmFor == db && s.warmTask.valid())) return;
   if (s.warmTask.valid()) s.warmTask.wait();
@@ -248,7 +260,7 @@ void ServerTextTranslator::PrewarmAsync() {
 }
 
 void ServerTextTranslator::Bootstrap(engine::World& world) {
-  State& s = world.Service<State>();
+  State& s = StateOf(world);
   if (s.loginStarting.Active()) return;
   s.loginStarting = ViewEvent<LocalLoginStarting>::Subscribe(world, [&world](const LocalLoginStarting&) { Prewarm(world); });
 }
@@ -256,7 +268,7 @@ void ServerTextTranslator::Bootstrap(engine::World& world) {
 void ServerTextTranslator::ResetForTests() {
   auto* w = engine::World::Current();
   if (!w) return;
-  State& s = w->Service<State>();
+  State& s = StateOf(*w);
   if (s.warmTask.valid()) s.warmTask.wait();
   s.warmTask = {};
   s.warmFor.reset();
@@ -267,12 +279,12 @@ void ServerTextTranslator::ResetForTests() {
 
 bool ServerTextTranslator::PrewarmPending() {
   auto* w = engine::World::Current();
-  auto* s = w ? w->FindService<State>() : nullptr;
+  auto* s = w ? w->GetSingleton<State>() : nullptr;
   return s && s->warmTask.valid();
 }
 
 void ServerTextTranslator::SetPrewarmFailsForTests(bool fails) {
-  if (auto* w = engine::World::Current()) w->Service<State>().prewarmFails = fails;
+  if (auto* w = engine::World::Current()) StateOf(*w).prewarmFails = fails;
 }
 
 TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { ServerTextTranslator::Bootstrap(w); });
