@@ -1,31 +1,46 @@
 #pragma once
-// A server world with the authored maps and one client world over the in-memory
-// transport; the client shows the map-change controls on a 1920 x 1080 HUD. The player
-// ship carries the map change, the item inventory, the level and the own-ship prediction.
+// A server world with the authored maps and one client world over the in-memory transport,
+// both running the game's network manager and the real "Player" template; the client logs
+// in through a scripted website and shows the map-change controls on a 1920 x 1080 HUD. The
+// ship carries a hit visual besides, as the combat effects are not on the template yet.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "engine/GameObject.h"
 #include "game/combat/ShipHitEffect.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/level/PlayerLevelOnline.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
-#include "game/maps/MovementRig.h"
-#include "game/maps/ShipLocalPrediction.h"
+#include "game/maps/MapsFixture.h"
+#include "game/maps/ShipMovement.h"
 #include "game/maps/WorldMapData.h"
+#include "game/network/TidewatchNetworkManager.h"
 #include "game/panels/HuntMapLeaveButtonUI.h"
 #include "game/panels/MapChangeButtonUI.h"
 #include "game/panels/MapChangeHud.h"
-#include "game/panels/PlayerHotkeyInput.h"
 #include "game/panels/TalismanChannelCountdownUI.h"
+#include "game/player/ClientLoginData.h"
+#include "game/player/PlayerIdentityOnline.h"
+#include "net/MemoryTransport.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkServer.h"
 #include "render/Camera.h"
 #include "render/Graphics.h"
 #include "render/Input.h"
 #include "render/Screen.h"
 #include "render/SpriteRenderer.h"
+#include "support/ScriptedWebsite.h"
+#include "support/TempDir.h"
+#include "support/TestNetworkManager.h"
 #include "ui/Canvas.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -54,20 +69,108 @@ inline engine::GameObject* MakeHud(engine::World& w) {
   return &canvas->gameObject();
 }
 
-struct MapControlsRig {
-  MovementRig rig{[](engine::GameObject& g) {
-    g.AddComponent<PlayerLevelOnline>();
-    g.AddComponent<MapTransitionOnline>();
-    g.AddComponent<PlayerItemInventoryOnline>();
-    g.AddComponent<ShipLocalPrediction>();
-    g.AddComponent<PlayerHotkeyInput>();
-    // The hull and a hit visual whose renderer its effect switches.
-    auto& w = g.world();
-    w.CreateObject("Hull", &g)->AddComponent<render::SpriteRenderer>();
-    auto* hit = w.CreateObject("Hit", &g);
+// The real template in both worlds, with a "Hit" child whose renderer its effect switches.
+inline void RegisterShipWithHitVisual(engine::World& w) {
+  w.RegisterPrefab("Player", [](engine::World& world) {
+    engine::GameObject* g = engine::EngineRegistry::Prefabs().at("Player")(world);
+    auto* hit = world.CreateObject("Hit", g);
     hit->AddComponent<render::SpriteRenderer>()->SetEnabled(false);
     hit->AddComponent<ShipHitEffect>();
-  }};
+    return g;
+  });
+}
+
+// The server and the client with the logged-in ship of account 7 on map 1/1, stepped by hand.
+struct TemplateShipRig {
+  TempDir dir;
+  ScriptedWebsite site;
+  std::shared_ptr<net::MemoryNetwork> net = std::make_shared<net::MemoryNetwork>();
+  std::shared_ptr<net::MemoryTransport> transport = std::make_shared<net::MemoryTransport>(net);
+  std::unique_ptr<engine::World> server = MakeServer();
+  engine::World client{{.name = "client", .persistentDataPath = dir.path() / "client"}};
+  double dt = 1.0 / 50;
+
+  TemplateShipRig() {
+    client.EnableLogCapture(true);
+    RegisterShipWithHitVisual(*server);
+    RegisterShipWithHitVisual(client);
+    {
+      engine::World::Scope s(*server);
+      AddTestNetworkManager<TidewatchNetworkManager>(*server, transport, "Player")->StartServer();
+    }
+    {
+      engine::World::Scope s(client);
+      auto* login = client.CreateObject("Login")->AddComponent<ClientLoginData>();
+      login->playerName = "Sailor";
+      login->token = "good-7";
+      AddTestNetworkManager<TidewatchNetworkManager>(client, transport, "Player")->StartClient();
+    }
+    // Until the login and its staggered loads are over (the website answers on its own thread).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      auto* ship = ServerShip();
+      auto* id = ship ? ship->GetComponent<PlayerIdentityOnline>() : nullptr;
+      if (id && id->playerId.Value() == 7 && id->serverLoginLoadRoutine == 0) break;
+      if (std::chrono::steady_clock::now() > end) throw std::runtime_error("the test ship's login did not finish");
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    {
+      engine::World::Scope s(*server);
+      ServerShip()->GetComponent<MapLocationOnline>()->ServerSetMap(1, 1);
+    }
+    Step(2);
+  }
+
+  std::unique_ptr<engine::World> MakeServer() {
+    engine::WorldOptions o;
+    o.name = "server";
+    o.batchMode = true;
+    o.noGraphics = true;
+    o.persistentDataPath = dir.path() / "server";
+    o.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-website", site.Url()});
+    auto w = std::make_unique<engine::World>(std::move(o));
+    w->EnableLogCapture(true);
+    EXPECT_TRUE(EnsureWorldMaps(*w));
+    return w;
+  }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      server->Step(dt);
+      client.Step(dt);
+    }
+  }
+  net::NetworkServer& S() { return net::NetworkServer::For(*server); }
+  net::NetworkClient& C() { return net::NetworkClient::For(client); }
+  engine::GameObject* ServerShip() {
+    auto* lp = C().localPlayer();
+    if (!lp) return nullptr;
+    auto* id = S().FindSpawned(lp->netId());
+    return id ? id->Owner() : nullptr;
+  }
+  engine::GameObject* ClientShip() {
+    auto* lp = C().localPlayer();
+    return lp ? lp->Owner() : nullptr;
+  }
+  ShipMovement& SM() { return *ServerShip()->GetComponent<ShipMovement>(); }
+  ShipMovement& CM() { return *ClientShip()->GetComponent<ShipMovement>(); }
+  // A point of map n/l given relative to its lower-left corner.
+  engine::Vec2 OnMap(int n, int l, engine::Vec2 rel) {
+    engine::World::Scope s(*server);
+    return MapGridLayout::Instance()->GetMapBounds(n, l).min().xy() + rel;
+  }
+  void Teleport(engine::Vec2 p) {
+    engine::World::Scope s(*server);
+    SM().ServerClearTargetPosition({p.x, p.y, 0});
+  }
+  void Move(engine::Vec2 to, uint16_t seq) {
+    engine::World::Scope s(client);
+    CM().CmdMoveToWorld(engine::Vec3{to.x, to.y, 0}, CM().basePos.Value(), seq);
+  }
+};
+
+struct MapControlsRig {
+  TemplateShipRig rig;
   render::SpriteRenderer* ClientHull() { return rig.ClientShip()->FindChild("Hull")->GetComponent<render::SpriteRenderer>(); }
   render::SpriteRenderer* ClientHit() { return rig.ClientShip()->FindChild("Hit")->GetComponent<render::SpriteRenderer>(); }
   // A client world has the world's maps too (the boot builds them in every world).
