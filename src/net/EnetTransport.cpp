@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "engine/Log.h"
@@ -33,6 +35,28 @@ ENetPacket* MakePacket(std::span<const uint8_t> data, Channel ch) {
   return enet_packet_create(data.data(), data.size(), ch == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
 }
 
+// Address buckets kept for the connection rate; past this many, new addresses go untracked
+// (a flood from forged sources must not grow the table without bound).
+constexpr size_t kMaxBuckets = 65536;
+// Addresses counted for the summary line's top offender.
+constexpr size_t kMaxSummaryAddresses = 1024;
+
+// The server transport whose host is being serviced on this thread: ENet's intercept hook
+// carries no user pointer, and it only runs inside enet_host_service.
+thread_local EnetServerTransport* tServicing = nullptr;
+
+std::string Ip(uint32_t host) {
+  ENetAddress a{};
+  a.host = host;
+  char buf[64] = {};
+  enet_address_get_host_ip(&a, buf, sizeof(buf));
+  return buf;
+}
+
+std::string Endpoint(const ENetAddress& a) {
+  return Ip(a.host) + ":" + std::to_string(a.port);
+}
+
 // Reliable data ENet has not had acknowledged yet, plus what waits to be sent.
 size_t Outstanding(ENetPeer* peer) {
   size_t n = peer->reliableDataInTransit;
@@ -44,6 +68,15 @@ size_t Outstanding(ENetPeer* peer) {
   return n;
 }
 }  // namespace
+
+EnetSettings EnetSettings::ForCommandLine(const engine::CommandLine& args) {
+  EnetSettings s;
+  if (args.Has("-loadtest")) {
+    s.maxPeersPerAddress = s.maxPeers;
+    s.connectsPerSecondPerAddress = 0;
+  }
+  return s;
+}
 
 // --- server ---
 
@@ -63,6 +96,9 @@ bool EnetServerTransport::Start(const std::string& bindAddress, uint16_t port) {
   if (!host_) return false;
   host_->maximumPacketSize = settings_.maxPacketSize;
   host_->maximumWaitingData = settings_.maxWaitingData;
+  // ENet's own count of peers per address backs up the intercept's (same rule).
+  host_->duplicatePeers = std::max<size_t>(1, settings_.maxPeersPerAddress);
+  host_->intercept = &EnetServerTransport::InterceptThunk;
   ENetAddress bound{};
   if (enet_socket_get_address(host_->socket, &bound) == 0) port_ = bound.port;
   else port_ = port;
@@ -77,11 +113,19 @@ void EnetServerTransport::Stop() {
   enet_host_destroy(host_);
   host_ = nullptr;
   port_ = 0;
+  oversized_.clear();
+  buckets_.clear();
 }
 
 bool EnetServerTransport::Send(int connectionId, std::span<const uint8_t> packet, Channel channel) {
   auto it = peers_.find(connectionId);
   if (it == peers_.end()) return false;
+  // ENet would refuse it too, but silently and after copying it.
+  if (packet.size() > settings_.maxPacketSize) {
+    engine::Log::Error("[EnetTransport] Paket sınırı aşıyor ({} bayt, sınır {}), gönderilmedi: connId={}", packet.size(),
+                       settings_.maxPacketSize, connectionId);
+    return false;
+  }
   ENetPacket* p = MakePacket(packet, channel);
   if (!p) return false;
   if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), p) != 0) {
@@ -100,10 +144,19 @@ void EnetServerTransport::Disconnect(int connectionId) {
   peers_.erase(it);
 }
 
-void EnetServerTransport::Poll(double, std::vector<TransportEvent>& out) {
+void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
   if (!host_) return;
+  now_ = now;
+  struct Servicing {
+    explicit Servicing(EnetServerTransport* t) : previous(tServicing) { tServicing = t; }
+    ~Servicing() { tServicing = previous; }
+    EnetServerTransport* previous;
+  } servicing(this);
   ENetEvent ev;
-  while (host_ && enet_host_service(host_, &ev, 0) > 0) {
+  for (;;) {
+    int got = enet_host_service(host_, &ev, 0);
+    DropOversized(out);
+    if (got <= 0) break;
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         if (static_cast<int>(ev.peer->channelCount) < 1) {
@@ -136,6 +189,172 @@ void EnetServerTransport::Poll(double, std::vector<TransportEvent>& out) {
       case ENET_EVENT_TYPE_NONE: break;
     }
   }
+  LogRefusals();
+}
+
+int EnetServerTransport::InterceptThunk(ENetHost* host, ENetEvent*) {
+  EnetServerTransport* t = tServicing;
+  return t && t->host_ == host ? t->Intercept() : 0;
+}
+
+// Returns 1 to drop the datagram, 0 to hand it to ENet. Reads only what ENet would read
+// itself, with the same checks on which peer a datagram belongs to.
+int EnetServerTransport::Intercept() {
+  const uint8_t* data = host_->receivedData;
+  size_t length = host_->receivedDataLength;
+  if (!data || length < sizeof(enet_uint16)) return 0;
+  enet_uint16 word;
+  std::memcpy(&word, data, sizeof word);
+  enet_uint16 peerId = ENET_NET_TO_HOST_16(word);
+  enet_uint16 flags = peerId & ENET_PROTOCOL_HEADER_FLAG_MASK;
+  enet_uint8 sessionId = static_cast<enet_uint8>((peerId & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+  peerId &= static_cast<enet_uint16>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+  // Without a compressor or checksum ENet drops compressed datagrams itself.
+  if ((flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) || host_->checksum) return 0;
+  size_t offset = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
+  if (offset > length) return 0;
+  if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) return InterceptConnect(data + offset, length - offset);
+  if (peerId >= host_->peerCount) return 0;
+  ENetPeer* peer = &host_->peers[peerId];
+  const ENetAddress& from = host_->receivedAddress;
+  if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->state == ENET_PEER_STATE_ZOMBIE ||
+      ((from.host != peer->address.host || from.port != peer->address.port) && peer->address.host != ENET_HOST_BROADCAST) ||
+      (peer->outgoingPeerID < ENET_PROTOCOL_MAXIMUM_PEER_ID && sessionId != peer->incomingSessionID))
+    return 0;
+  // Only a fragment can announce a packet larger than a datagram.
+  while (offset + sizeof(ENetProtocolCommandHeader) <= length) {
+    enet_uint8 command = data[offset] & ENET_PROTOCOL_COMMAND_MASK;
+    if (command >= ENET_PROTOCOL_COMMAND_COUNT) break;
+    size_t size = enet_protocol_command_size(command);
+    if (size == 0 || length - offset < size) break;
+    ENetProtocol c;
+    std::memcpy(&c, data + offset, size);
+    offset += size;
+    size_t payload = 0;
+    switch (command) {
+      case ENET_PROTOCOL_COMMAND_SEND_RELIABLE: payload = ENET_NET_TO_HOST_16(c.sendReliable.dataLength); break;
+      case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE: payload = ENET_NET_TO_HOST_16(c.sendUnreliable.dataLength); break;
+      case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED: payload = ENET_NET_TO_HOST_16(c.sendUnsequenced.dataLength); break;
+      case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+      case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT: {
+        size_t total = ENET_NET_TO_HOST_32(c.sendFragment.totalLength);
+        if (total > settings_.maxPacketSize) {
+          bool known = std::any_of(oversized_.begin(), oversized_.end(), [&](const Oversized& o) { return o.peer == peer; });
+          if (!known) oversized_.push_back({peer, peer->connectID, total});
+          return 1;
+        }
+        payload = ENET_NET_TO_HOST_16(c.sendFragment.dataLength);
+        break;
+      }
+      default: break;
+    }
+    if (payload > length - offset) break;
+    offset += payload;
+  }
+  return 0;
+}
+
+int EnetServerTransport::InterceptConnect(const uint8_t* command, size_t length) {
+  // Without a peer ENet takes nothing but a connection request.
+  if (length < sizeof(ENetProtocolConnect) || (command[0] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+    return 0;
+  ENetProtocolConnect connect;
+  std::memcpy(&connect, command, sizeof connect);
+  const ENetAddress& from = host_->receivedAddress;
+  size_t fromAddress = 0;
+  bool freeSlot = false;
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    const ENetPeer& p = host_->peers[i];
+    if (p.state == ENET_PEER_STATE_DISCONNECTED) {
+      freeSlot = true;
+    } else if (p.state != ENET_PEER_STATE_CONNECTING && p.address.host == from.host) {
+      // A resent request of a peer ENet already holds: ENet ignores it, and it costs nothing.
+      if (p.address.port == from.port && p.connectID == connect.connectID) return 0;
+      ++fromAddress;
+    }
+  }
+  if (fromAddress >= settings_.maxPeersPerAddress) {
+    Refuse(from.host, Refusal::PerAddress);
+    return 1;
+  }
+  if (!freeSlot) {
+    Refuse(from.host, Refusal::Full);
+    return 1;
+  }
+  if (!TakeConnectToken(from.host)) {
+    Refuse(from.host, Refusal::Rate);
+    return 1;
+  }
+  return 0;
+}
+
+bool EnetServerTransport::TakeConnectToken(uint32_t address) {
+  double rate = settings_.connectsPerSecondPerAddress;
+  if (rate <= 0) return true;
+  double burst = std::max(1.0, settings_.connectBurstPerAddress);
+  auto it = buckets_.find(address);
+  if (it == buckets_.end()) {
+    if (buckets_.size() >= kMaxBuckets) {
+      // Full buckets hold nothing a fresh one would not.
+      std::erase_if(buckets_, [&](const auto& kv) { return kv.second.tokens + (now_ - kv.second.at) * rate >= burst; });
+      if (buckets_.size() >= kMaxBuckets) return true;
+    }
+    it = buckets_.emplace(address, Bucket{burst, now_}).first;
+  }
+  Bucket& b = it->second;
+  b.tokens = std::min(burst, b.tokens + std::max(0.0, now_ - b.at) * rate);
+  b.at = now_;
+  if (b.tokens < 1) return false;
+  b.tokens -= 1;
+  return true;
+}
+
+void EnetServerTransport::Refuse(uint32_t address, Refusal why) {
+  for (EnetRefusals* r : {&refusals_, &pending_}) {
+    switch (why) {
+      case Refusal::PerAddress: ++r->perAddress; break;
+      case Refusal::Rate: ++r->rate; break;
+      case Refusal::Full: ++r->full; break;
+    }
+  }
+  auto it = pendingByAddress_.find(address);
+  if (it != pendingByAddress_.end()) ++it->second;
+  else if (pendingByAddress_.size() < kMaxSummaryAddresses) pendingByAddress_.emplace(address, 1);
+}
+
+void EnetServerTransport::LogRefusals() {
+  if (pending_.Total() == 0 || now_ - lastSummaryAt_ < settings_.refusalLogIntervalSeconds) return;
+  auto top = std::max_element(pendingByAddress_.begin(), pendingByAddress_.end(),
+                              [](const auto& a, const auto& b) { return a.second < b.second; });
+  engine::Log::Warning(
+      "[EnetTransport] Bağlantı istekleri reddedildi: {} istek (adres başına sınır {}, hız sınırı {}, yer yok {}), "
+      "{}+ adresten; en çok {} ({})",
+      pending_.Total(), pending_.perAddress, pending_.rate, pending_.full, pendingByAddress_.size(),
+      top == pendingByAddress_.end() ? std::string("?") : Ip(top->first),
+      top == pendingByAddress_.end() ? 0 : top->second);
+  pending_ = {};
+  pendingByAddress_.clear();
+  lastSummaryAt_ = now_;
+  // Idle addresses are forgotten as the summary goes out, so the table follows the traffic.
+  double rate = settings_.connectsPerSecondPerAddress;
+  double burst = std::max(1.0, settings_.connectBurstPerAddress);
+  if (rate > 0)
+    std::erase_if(buckets_, [&](const auto& kv) { return kv.second.tokens + (now_ - kv.second.at) * rate >= burst; });
+}
+
+void EnetServerTransport::DropOversized(std::vector<TransportEvent>& out) {
+  for (const Oversized& o : oversized_) {
+    ENetPeer* peer = o.peer;
+    // The slot may have been reset (and even reused) since the fragment was seen.
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->connectID != o.connectId) continue;
+    int id = static_cast<int>(reinterpret_cast<intptr_t>(peer->data));
+    engine::Log::Warning("[EnetTransport] Paket sınırı aşıldı ({} bayt, sınır {}), bağlantı kesildi: connId={} {}", o.size,
+                         settings_.maxPacketSize, id, Endpoint(peer->address));
+    peer->data = nullptr;
+    enet_peer_disconnect_now(peer, 0);
+    if (id != 0 && peers_.erase(id)) out.push_back({TransportEvent::Type::Disconnected, id, Channel::Reliable, {}});
+  }
+  oversized_.clear();
 }
 
 void EnetServerTransport::Flush() {
@@ -150,9 +369,7 @@ size_t EnetServerTransport::QueuedBytes(int connectionId) const {
 std::string EnetServerTransport::Address(int connectionId) const {
   auto it = peers_.find(connectionId);
   if (it == peers_.end()) return {};
-  char buf[64] = {};
-  enet_address_get_host_ip(&it->second->address, buf, sizeof(buf));
-  return std::string(buf) + ":" + std::to_string(it->second->address.port);
+  return Endpoint(it->second->address);
 }
 
 // --- client ---
@@ -165,7 +382,10 @@ EnetClientTransport::~EnetClientTransport() {
 
 bool EnetClientTransport::Connect(const std::string& host, uint16_t port) {
   Disconnect();
-  host_ = enet_host_create(nullptr, 1, kChannels, 0, 0);
+  ENetAddress local{};
+  if (!settings_.localAddress.empty() && enet_address_set_host_ip(&local, settings_.localAddress.c_str()) != 0)
+    return false;
+  host_ = enet_host_create(settings_.localAddress.empty() ? nullptr : &local, 1, kChannels, 0, 0);
   if (!host_) return false;
   host_->maximumPacketSize = settings_.maxPacketSize;
   host_->maximumWaitingData = settings_.maxWaitingData;
@@ -198,6 +418,11 @@ void EnetClientTransport::Disconnect() {
 
 bool EnetClientTransport::Send(std::span<const uint8_t> packet, Channel channel) {
   if (!peer_ || !connected_) return false;
+  if (packet.size() > settings_.maxPacketSize) {
+    engine::Log::Error("[EnetTransport] Paket sınırı aşıyor ({} bayt, sınır {}), gönderilmedi", packet.size(),
+                       settings_.maxPacketSize);
+    return false;
+  }
   ENetPacket* p = MakePacket(packet, channel);
   if (!p) return false;
   if (enet_peer_send(peer_, static_cast<enet_uint8>(channel), p) != 0) {

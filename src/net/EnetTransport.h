@@ -2,14 +2,26 @@
 // UDP transport on ENet: channel 0 reliable and ordered, channel 1 unreliable. ENet's own
 // limits on packet size and on data waiting per peer are set from the layer's limits, so
 // a hostile peer cannot make it buffer without bound.
+//
+// The server looks at every datagram before ENet does. A connection request from an
+// address that already holds its share of peers, or that opens connections too fast, is
+// dropped before ENet allocates a peer for it (forged requests cost nothing), and the
+// refusals are summed into one log line per interval. A fragment announcing a packet over
+// the limit gets its sender disconnected with a log line naming the size: ENet would drop
+// it silently and the connection would stall behind the missing reliable packet.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "engine/CommandLine.h"
 #include "net/Transport.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
 
 namespace tdw::net {
 
@@ -18,6 +30,29 @@ struct EnetSettings {
   size_t maxWaitingData = 8 << 20;
   uint32_t timeoutMs = 10000;
   size_t maxPeers = 4000;  // ENet allows at most 4095
+  // Peers one IP address may hold, half-open ones included: a household or a small cafe
+  // behind one router fits, while filling every slot takes hundreds of addresses.
+  size_t maxPeersPerAddress = 16;
+  // New connections one address may open: a burst, then this many per second (0: no limit).
+  double connectsPerSecondPerAddress = 2;
+  double connectBurstPerAddress = 16;
+  // At most one summary line of refused requests per this many seconds.
+  double refusalLogIntervalSeconds = 10;
+  // Client end only: the local address to send from (empty: any).
+  std::string localAddress;
+
+  // The defaults, adjusted for the process's switches: "-loadtest" runs its bots from
+  // one loopback address, so there the per-address cap is the server's size and the rate
+  // is not limited.
+  static EnetSettings ForCommandLine(const engine::CommandLine& args);
+};
+
+// Connection requests the server dropped since it started, by reason.
+struct EnetRefusals {
+  uint64_t perAddress = 0;  // the address already holds maxPeersPerAddress peers
+  uint64_t rate = 0;        // the address opens connections too fast
+  uint64_t full = 0;        // no peer slot left
+  uint64_t Total() const { return perAddress + rate + full; }
 };
 
 class EnetServerTransport final : public ServerTransport {
@@ -34,13 +69,41 @@ class EnetServerTransport final : public ServerTransport {
   size_t QueuedBytes(int connectionId) const override;
   std::string Address(int connectionId) const override;
   size_t MaxPacketSize(Channel) const override { return settings_.maxPacketSize; }
+  const EnetRefusals& refusals() const { return refusals_; }
 
  private:
+  enum class Refusal : uint8_t { PerAddress, Rate, Full };
+  struct Bucket {
+    double tokens = 0;
+    double at = 0;
+  };
+  // A peer whose fragment announced a packet over the limit; dropped after the service call.
+  struct Oversized {
+    ENetPeer* peer;
+    uint32_t connectId;
+    size_t size;
+  };
+  static int InterceptThunk(ENetHost* host, ENetEvent* event);
+  int Intercept();
+  int InterceptConnect(const uint8_t* command, size_t length);
+  void Refuse(uint32_t address, Refusal why);
+  bool TakeConnectToken(uint32_t address);
+  void DropOversized(std::vector<TransportEvent>& out);
+  void LogRefusals();
+
   EnetSettings settings_;
   ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
   int nextId_ = 1;
   std::map<int, ENetPeer*> peers_;
+  double now_ = 0;
+  std::unordered_map<uint32_t, Bucket> buckets_;  // IPv4 address (network order) -> connect tokens
+  std::vector<Oversized> oversized_;
+  EnetRefusals refusals_;
+  // Since the last summary line.
+  EnetRefusals pending_;
+  std::unordered_map<uint32_t, uint64_t> pendingByAddress_;
+  double lastSummaryAt_ = -1e300;
 };
 
 class EnetClientTransport final : public ClientTransport {

@@ -1,6 +1,18 @@
 #include "net/MemoryTransport.h"
 
+#include "engine/Log.h"
+
 namespace tdw::net {
+
+namespace {
+// As the UDP transport does: a packet over the limit is refused at the sender, never queued.
+bool OverLimit(std::span<const uint8_t> packet) {
+  if (packet.size() <= kMemoryMaxPacketSize) return false;
+  engine::Log::Error("[MemoryTransport] Paket sınırı aşıyor ({} bayt, sınır {}), gönderilmedi", packet.size(),
+                     kMemoryMaxPacketSize);
+  return true;
+}
+}  // namespace
 
 bool MemoryNetwork::Lose(Channel ch) {
   return ch == Channel::Unreliable && settings_.unreliableLoss > 0 && random_.ValueDouble() < settings_.unreliableLoss;
@@ -69,7 +81,7 @@ MemoryNetwork::Link* MemoryServerTransport::LinkOf(int connectionId) {
 
 bool MemoryServerTransport::Send(int connectionId, std::span<const uint8_t> packet, Channel channel) {
   MemoryNetwork::Link* l = LinkOf(connectionId);
-  if (!l || !l->open) return false;
+  if (!l || !l->open || OverLimit(packet)) return false;
   if (net_->Lose(channel)) return true;
   l->toClient.push_back({TransportEvent::Type::Data, l->clientNow + net_->settings_.latency, channel, {packet.begin(), packet.end()}});
   l->bytesToClient += packet.size();
@@ -172,7 +184,7 @@ void MemoryClientTransport::Disconnect() {
 
 bool MemoryClientTransport::Send(std::span<const uint8_t> packet, Channel channel) {
   auto it = net_->links_.find(link_);
-  if (it == net_->links_.end() || !it->second.open) return false;
+  if (it == net_->links_.end() || !it->second.open || OverLimit(packet)) return false;
   if (net_->Lose(channel)) return true;
   it->second.toServer.push_back(
       {TransportEvent::Type::Data, it->second.serverNow + net_->settings_.latency, channel, {packet.begin(), packet.end()}});

@@ -14,6 +14,9 @@
 
 namespace tdw::net {
 
+// The largest packet either end takes, as on the UDP transport.
+inline constexpr size_t kMemoryMaxPacketSize = 1 << 20;
+
 struct MemoryNetworkSettings {
   double latency = 0;         // one-way seconds
   double unreliableLoss = 0;  // 0..1
@@ -78,7 +81,7 @@ class MemoryServerTransport final : public ServerTransport {
   void Poll(double now, std::vector<TransportEvent>& out) override;
   size_t QueuedBytes(int connectionId) const override;
   std::string Address(int connectionId) const override { return "memory#" + std::to_string(connectionId); }
-  size_t MaxPacketSize(Channel) const override { return 1 << 20; }
+  size_t MaxPacketSize(Channel) const override { return kMemoryMaxPacketSize; }
 
  private:
   MemoryNetwork::Link* LinkOf(int connectionId);
@@ -97,7 +100,7 @@ class MemoryClientTransport final : public ClientTransport {
   bool Send(std::span<const uint8_t> packet, Channel channel) override;
   void Poll(double now, std::vector<TransportEvent>& out) override;
   size_t QueuedBytes() const override;
-  size_t MaxPacketSize(Channel) const override { return 1 << 20; }
+  size_t MaxPacketSize(Channel) const override { return kMemoryMaxPacketSize; }
   uint64_t linkId() const { return link_; }
 
  private:

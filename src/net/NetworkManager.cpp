@@ -77,7 +77,7 @@ bool NetworkManager::StartServer() {
     Log::Warning("[NetworkManager] Sunucu zaten çalışıyor");
     return false;
   }
-  if (!transport) transport = std::make_shared<EnetTransport>();
+  if (!transport) transport = std::make_shared<EnetTransport>(EnetSettings::ForCommandLine(world().args()));
   WireServer();
   ApplyRates();
   if (!server().Listen(transport->CreateServer(), port)) return false;
