@@ -8,14 +8,15 @@ uint64_t NetworkReader::ReadVarUInt() {
   uint8_t a0 = ReadByte();
   if (!ok()) return 0;
   if (a0 <= 240) return a0;
+  // A cut value yields zero, not the part that arrived.
   if (a0 <= 248) {
     uint8_t a1 = ReadByte();
-    return 240 + (static_cast<uint64_t>(a0 - 241) << 8) + a1;
+    return ok() ? 240 + (static_cast<uint64_t>(a0 - 241) << 8) + a1 : 0;
   }
   if (a0 == 249) {
     uint8_t a1 = ReadByte();
     uint8_t a2 = ReadByte();
-    return 2288 + (static_cast<uint64_t>(a1) << 8) + a2;
+    return ok() ? 2288 + (static_cast<uint64_t>(a1) << 8) + a2 : 0;
   }
   return ReadLE(a0 - 247);  // 250: 3 bytes ... 255: 8 bytes
 }

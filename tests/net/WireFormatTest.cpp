@@ -172,6 +172,36 @@ TEST(WireFormat, BadInputFailsTheReadCleanly) {
   }
 }
 
+// A compact integer cut anywhere yields zero with the reader failed, in every form that
+// reads one, never the part of the value that arrived.
+TEST(WireFormat, ACutCompactIntegerReadsAsZero) {
+  const std::pair<const char*, Bytes> cuts[] = {
+      {"two-byte form, no second byte", {0xF1}},
+      {"two-byte form, top lead byte", {0xF8}},
+      {"three-byte form, one byte", {0xF9, 0x01}},
+      {"three-byte form, none", {0xF9}},
+      {"four-byte form, two bytes", {0xFA, 0xF0, 0x08}},
+      {"nine-byte form, three bytes", {0xFF, 1, 2, 3}},
+  };
+  for (const auto& [what, bytes] : cuts) {
+    NetworkReader u(bytes);
+    EXPECT_EQ(u.ReadVarUInt(), 0u) << what;
+    EXPECT_FALSE(u.ok()) << what;
+    NetworkReader u32(bytes);
+    EXPECT_EQ(u32.ReadVarUInt32(), 0u) << what;
+    EXPECT_FALSE(u32.ok()) << what;
+    NetworkReader i(bytes);
+    EXPECT_EQ(i.ReadVarInt(), 0) << what;
+    EXPECT_FALSE(i.ok()) << what;
+    NetworkReader l(bytes);
+    EXPECT_EQ(l.ReadVarLong(), 0) << what;
+    EXPECT_FALSE(l.ok()) << what;
+    NetworkReader a(bytes);
+    EXPECT_FALSE(a.ReadArrayCount().has_value()) << what;
+    EXPECT_FALSE(a.ok()) << what;
+  }
+}
+
 TEST(WireFormat, PacketsSplitIntoMessagesOrFail) {
   std::vector<size_t> sizes;
   auto collect = [&](std::span<const uint8_t> m) {
