@@ -80,7 +80,7 @@ TEST(DevSite, KeepsAccountsAndTokensAcrossRestartsWithoutSecretsInTheFile) {
     ASSERT_TRUE(s);
     token = s->token;
   }
-  std::string file = test::ReadText(dir / "accounts.json");
+  std::string file = test::ReadText(dir / "accounts.db");
   EXPECT_EQ(file.find("hunter22"), std::string::npos);
   EXPECT_EQ(file.find(token), std::string::npos);
 
@@ -92,7 +92,7 @@ TEST(DevSite, KeepsAccountsAndTokensAcrossRestartsWithoutSecretsInTheFile) {
   ASSERT_TRUE(next);
   EXPECT_EQ(next->account.id, 2);
 
-  test::WriteText(dir / "accounts.json", "garbage");
+  test::WriteText(dir / "accounts.db", "garbage");
   DevSite broken(Options{.port = 0, .dataDir = dir.path()});
   EXPECT_FALSE(broken.Start());
   EXPECT_NE(broken.LastError().find("accounts file"), std::string::npos);

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "util/Text.h"
 
 namespace tdw::devsite {
 
@@ -19,6 +19,8 @@ using nlohmann::json;
 
 constexpr int kPbkdf2Iterations = 20000;
 constexpr size_t kMaxBodyBytes = 64 * 1024;
+constexpr size_t kMinPasswordChars = 6;
+constexpr size_t kMaxPasswordChars = 128;
 
 std::string Hex(const unsigned char* data, size_t n) {
   static const char* digits = "0123456789abcdef";
@@ -37,31 +39,24 @@ std::string RandomHex(size_t bytes) {
   return Hex(buf.data(), buf.size());
 }
 
-std::string Sha256Hex(std::string_view text) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(text.data(), text.size(), md, &len, EVP_sha256(), nullptr);
-  return Hex(md, len);
-}
-
-std::string HashPassword(std::string_view password, std::string_view saltHex) {
-  unsigned char out[32];
-  PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                    reinterpret_cast<const unsigned char*>(saltHex.data()), static_cast<int>(saltHex.size()),
-                    kPbkdf2Iterations, EVP_sha256(), sizeof out, out);
-  return Hex(out, sizeof out);
-}
-
 bool SameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
+// C0, DEL and C1: the characters no keyboard types into a password (a NUL among them would
+// vanish in the key derivation, which pads short keys with zero bytes).
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// Characters of well-formed UTF-8 without control characters; nullopt otherwise.
+std::optional<size_t> PasswordChars(std::string_view password) {
+  if (!util::IsValidUtf8(password)) return std::nullopt;
+  std::u32string cps = util::DecodeUtf8(password);
+  if (std::any_of(cps.begin(), cps.end(), IsControl)) return std::nullopt;
+  return cps.size();
 }
+
+// A bearer token and, through *digest, the only form of it that is stored.
+std::string NewToken(std::string* digest);
 
 json UserJson(const Account& a) { return json{{"id", a.id}, {"email", a.email}, {"username", a.username}}; }
 
@@ -93,6 +88,12 @@ std::string StringField(const json& j, const char* name) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+std::string NewToken(std::string* digest) {
+  std::string token = RandomHex(32);
+  *digest = TokenDigest(token);
+  return token;
+}
+
 }  // namespace
 
 bool ValidUsername(std::string_view name) {
@@ -109,80 +110,70 @@ bool ValidEmail(std::string_view email) {
          std::none_of(email.begin(), email.end(), [](unsigned char c) { return std::isspace(c) || c < 0x20; });
 }
 
-bool ValidPassword(std::string_view password) { return password.size() >= 6 && password.size() <= 128; }
+const char* PasswordProblem(std::string_view password) {
+  if (!util::IsValidUtf8(password)) return "password is not valid text";
+  auto chars = PasswordChars(password);
+  if (!chars) return "password has control characters";
+  if (*chars < kMinPasswordChars) return "password too short";
+  if (*chars > kMaxPasswordChars) return "password too long";
+  return nullptr;
+}
 
-DevSite::DevSite(Options options) : options_(std::move(options)) {}
+bool ValidPassword(std::string_view password) { return PasswordProblem(password) == nullptr; }
+
+bool AcceptableLoginPassword(std::string_view password) {
+  auto chars = PasswordChars(password);
+  return chars && *chars > 0 && *chars <= kMaxPasswordChars;
+}
+
+std::string PasswordHash(std::string_view password, std::string_view saltHex) {
+  unsigned char out[32];
+  PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                    reinterpret_cast<const unsigned char*>(saltHex.data()), static_cast<int>(saltHex.size()),
+                    kPbkdf2Iterations, EVP_sha256(), sizeof out, out);
+  return Hex(out, sizeof out);
+}
+
+std::string TokenDigest(std::string_view token) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_Digest(token.data(), token.size(), md, &len, EVP_sha256(), nullptr);
+  return Hex(md, len);
+}
+
+DevSite::DevSite(Options options) : options_(std::move(options)), throttle_(options_.loginLimits) {}
 
 DevSite::~DevSite() { Stop(); }
 
 std::string DevSite::BaseUrl() const { return "http://" + options_.host + ":" + std::to_string(boundPort_); }
 
-bool DevSite::LoadFile() {
-  if (options_.dataDir.empty()) return true;
-  std::error_code ec;
-  std::filesystem::create_directories(options_.dataDir, ec);
-  auto file = options_.dataDir / "accounts.json";
-  if (!std::filesystem::exists(file, ec)) return true;
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json j = json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("accounts") || !j["accounts"].is_array()) {
-    lastError_ = "accounts file unreadable: " + file.string();
+int64_t DevSite::Now() const {
+  if (options_.clock) return options_.clock();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool DevSite::OpenStore() {
+  std::lock_guard lock(mu_);
+  if (storeOpen_) return true;
+  std::filesystem::path db;
+  if (!options_.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    db = options_.dataDir / "accounts.db";
+  }
+  std::string error;
+  if (!store_.Open(db, &error)) {
+    lastError_ = "accounts file unreadable: " + db.string() + ": " + error;
     return false;
   }
-  std::lock_guard lock(mu_);
-  accounts_.clear();
-  tokenDigestToId_.clear();
-  nextId_ = 1;
-  for (const auto& a : j["accounts"]) {
-    Account acc;
-    acc.id = a.value("id", 0);
-    acc.email = a.value("email", "");
-    acc.username = a.value("username", "");
-    acc.salt = a.value("salt", "");
-    acc.passwordHash = a.value("passwordHash", "");
-    if (acc.id < 1 || acc.username.empty()) continue;
-    nextId_ = std::max(nextId_, acc.id + 1);
-    accounts_.push_back(std::move(acc));
+  int64_t now = Now();
+  if (!db.empty() && !store_.ImportJsonOnce(options_.dataDir / "accounts.json", now + options_.tokenLifetime.count(), &error)) {
+    lastError_ = error;
+    return false;
   }
-  if (j.contains("tokens") && j["tokens"].is_object())
-    for (auto& [digest, id] : j["tokens"].items())
-      if (id.is_number_integer()) tokenDigestToId_[digest] = id.get<int>();
-  if (j.contains("topExp") && j["topExp"].is_array())
-    for (const auto& e : j["topExp"]) leaderboard_.push_back({e.value("playerName", ""), e.value("score", int64_t{0})});
+  store_.PurgeExpiredTokens(now);
+  storeOpen_ = true;
   return true;
-}
-
-bool DevSite::SaveFileLocked() const {
-  if (options_.dataDir.empty()) return true;
-  json accounts = json::array();
-  for (const auto& a : accounts_)
-    accounts.push_back({{"id", a.id}, {"email", a.email}, {"username", a.username}, {"salt", a.salt},
-                        {"passwordHash", a.passwordHash}});
-  json tokens = json::object();
-  for (const auto& [digest, id] : tokenDigestToId_) tokens[digest] = id;
-  json top = json::array();
-  for (const auto& e : leaderboard_) top.push_back({{"playerName", e.playerName}, {"score", e.score}});
-  json doc{{"accounts", accounts}, {"tokens", tokens}, {"topExp", top}};
-  auto file = options_.dataDir / "accounts.json";
-  auto tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(1);
-    out.flush();
-    if (!out) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, file, ec);
-  return !ec;
-}
-
-std::string DevSite::IssueTokenLocked(int accountId) {
-  std::string token = RandomHex(32);
-  tokenDigestToId_[Sha256Hex(token)] = accountId;
-  return token;
 }
 
 std::optional<Session> DevSite::Register(std::string_view email, std::string_view username,
@@ -193,55 +184,97 @@ std::optional<Session> DevSite::Register(std::string_view email, std::string_vie
   };
   if (!ValidUsername(username)) return fail("invalid username");
   if (!ValidEmail(email)) return fail("invalid email");
-  if (!ValidPassword(password)) return fail("password too short");
+  if (const char* problem = PasswordProblem(password)) return fail(problem);
   Account acc;
   acc.email = std::string(email);
   acc.username = std::string(username);
   acc.salt = RandomHex(16);
-  acc.passwordHash = HashPassword(password, acc.salt);
+  acc.passwordHash = PasswordHash(password, acc.salt);
+  std::string digest;
+  std::string token = NewToken(&digest);
   std::lock_guard lock(mu_);
-  for (const auto& a : accounts_) {
-    if (Lower(a.username) == Lower(username)) return fail("username taken");
-    if (Lower(a.email) == Lower(email)) return fail("email taken");
+  if (!storeOpen_) return fail("service unavailable");
+  switch (store_.AddAccount(acc, digest, Now() + options_.tokenLifetime.count())) {
+    case AccountStore::AddResult::Added: return Session{token, acc};
+    case AccountStore::AddResult::UsernameTaken: return fail("username taken");
+    case AccountStore::AddResult::EmailTaken: return fail("email taken");
+    case AccountStore::AddResult::Failed: break;
   }
-  acc.id = nextId_++;
-  accounts_.push_back(acc);
-  Session s{IssueTokenLocked(acc.id), acc};
-  if (!SaveFileLocked()) std::fprintf(stderr, "[DevSite] accounts file could not be written\n");
-  return s;
+  std::fprintf(stderr, "[DevSite] accounts file could not be written: %s\n", store_.LastError().c_str());
+  return fail("service unavailable");
 }
 
 std::optional<Session> DevSite::Login(std::string_view username, std::string_view password, std::string* error) {
-  std::lock_guard lock(mu_);
-  for (const auto& a : accounts_) {
-    if (Lower(a.username) != Lower(username)) continue;
-    if (!SameText(HashPassword(password, a.salt), a.passwordHash)) break;
-    Session s{IssueTokenLocked(a.id), a};
-    if (!SaveFileLocked()) std::fprintf(stderr, "[DevSite] accounts file could not be written\n");
-    return s;
-  }
-  if (error) *error = "invalid credentials";
-  return std::nullopt;
+  LoginResult r = LoginFrom({}, username, password);
+  if (!r.session && error) *error = r.error;
+  return std::move(r.session);
 }
 
-std::optional<Account> DevSite::AccountOfToken(std::string_view token) const {
-  if (token.empty()) return std::nullopt;
+LoginResult DevSite::LoginFrom(std::string_view address, std::string_view username, std::string_view password) {
+  LoginResult r;
+  auto refuse = [&](int status, const char* why) {
+    r.status = status;
+    r.error = why;
+    return r;
+  };
+  if (!AcceptableLoginPassword(password)) return refuse(400, "invalid password");
+  std::optional<Account> acc;
+  {
+    std::lock_guard lock(mu_);
+    if (!storeOpen_) return refuse(503, "service unavailable");
+    acc = store_.FindByUsername(username);
+  }
+  std::string accountKey = acc ? std::to_string(acc->id) : std::string();
+  if (int64_t wait = throttle_.Begin(accountKey, address, Now())) {
+    r.retryAfterSeconds = wait;
+    return refuse(429, "too many failed logins");
+  }
+  // The slow part runs without the lock; an unknown name costs the same as a wrong password.
+  static constexpr std::string_view kNoSalt = "00000000000000000000000000000000";
+  std::string hash = PasswordHash(password, acc ? std::string_view(acc->salt) : kNoSalt);
+  bool good = acc && SameText(hash, acc->passwordHash);
+  throttle_.End(accountKey, address, good, Now());
+  if (!good) return refuse(401, "invalid credentials");
+  std::string digest;
+  std::string token = NewToken(&digest);
+  int64_t now = Now();
   std::lock_guard lock(mu_);
-  auto it = tokenDigestToId_.find(Sha256Hex(token));
-  if (it == tokenDigestToId_.end()) return std::nullopt;
-  for (const auto& a : accounts_)
-    if (a.id == it->second) return a;
-  return std::nullopt;
+  if (!store_.AddToken(acc->id, digest, now + options_.tokenLifetime.count(), now)) {
+    std::fprintf(stderr, "[DevSite] accounts file could not be written: %s\n", store_.LastError().c_str());
+    return refuse(503, "service unavailable");
+  }
+  r.session = Session{token, *acc};
+  return r;
+}
+
+std::optional<Account> DevSite::AccountOfToken(std::string_view token, std::string* error) const {
+  if (token.empty()) return std::nullopt;
+  std::string digest = TokenDigest(token);
+  AccountStore::TokenState state = AccountStore::TokenState::Unknown;
+  std::optional<Account> acc;
+  {
+    std::lock_guard lock(mu_);
+    if (!storeOpen_) return std::nullopt;
+    acc = store_.AccountOfToken(digest, Now(), &state);
+  }
+  if (!acc && error) *error = state == AccountStore::TokenState::Expired ? "token expired" : "unauthorized";
+  return acc;
 }
 
 size_t DevSite::AccountCount() const {
   std::lock_guard lock(mu_);
-  return accounts_.size();
+  return storeOpen_ ? store_.AccountCount() : 0;
+}
+
+size_t DevSite::TokenCount() const {
+  std::lock_guard lock(mu_);
+  return storeOpen_ ? store_.TokenCount() : 0;
 }
 
 void DevSite::SetLeaderboard(std::vector<TopEntry> entries) {
   std::lock_guard lock(mu_);
-  leaderboard_ = std::move(entries);
+  if (storeOpen_ && !store_.SetLeaderboard(entries))
+    std::fprintf(stderr, "[DevSite] accounts file could not be written: %s\n", store_.LastError().c_str());
 }
 
 void DevSite::Routes() {
@@ -252,31 +285,38 @@ void DevSite::Routes() {
     std::string error;
     auto s = Register(StringField(*body, "email"), StringField(*body, "username"), StringField(*body, "password"),
                       &error);
-    if (!s) return Error(res, error == "username taken" || error == "email taken" ? 409 : 400, error);
+    if (!s) {
+      int status = error == "username taken" || error == "email taken" ? 409 : error == "service unavailable" ? 503 : 400;
+      return Error(res, status, error);
+    }
     Answer(res, 200, json{{"token", s->token}, {"user", UserJson(s->account)}});
   });
   server_->Post("/api/login", [this](const httplib::Request& req, httplib::Response& res) {
     auto body = ObjectBody(req, res);
     if (!body) return;
-    std::string error;
-    auto s = Login(StringField(*body, "username"), StringField(*body, "password"), &error);
-    if (!s) return Error(res, 401, error);
-    Answer(res, 200, json{{"token", s->token}, {"user", UserJson(s->account)}});
+    LoginResult r = LoginFrom(req.remote_addr, StringField(*body, "username"), StringField(*body, "password"));
+    if (r.status == 429) {
+      res.set_header("Retry-After", std::to_string(r.retryAfterSeconds));
+      return Answer(res, 429, json{{"error", r.error}, {"retryAfter", r.retryAfterSeconds}});
+    }
+    if (!r.session) return Error(res, r.status, r.error);
+    Answer(res, 200, json{{"token", r.session->token}, {"user", UserJson(r.session->account)}});
   });
   server_->Get("/api/me", [this](const httplib::Request& req, httplib::Response& res) {
     std::string auth = req.get_header_value("Authorization");
     constexpr std::string_view kBearer = "Bearer ";
     if (auth.size() <= kBearer.size() || auth.compare(0, kBearer.size(), kBearer) != 0)
       return Error(res, 401, "unauthorized");
-    auto acc = AccountOfToken(std::string_view(auth).substr(kBearer.size()));
-    if (!acc) return Error(res, 401, "unauthorized");
+    std::string error;
+    auto acc = AccountOfToken(std::string_view(auth).substr(kBearer.size()), &error);
+    if (!acc) return Error(res, 401, error);
     Answer(res, 200, json{{"user", UserJson(*acc)}});
   });
   server_->Get("/api/leaderboard", [this](const httplib::Request&, httplib::Response& res) {
     std::vector<TopEntry> top;
     {
       std::lock_guard lock(mu_);
-      top = leaderboard_;
+      if (storeOpen_) top = store_.Leaderboard();
     }
     std::stable_sort(top.begin(), top.end(), [](const TopEntry& a, const TopEntry& b) { return a.score > b.score; });
     json list = json::array();
@@ -288,7 +328,7 @@ void DevSite::Routes() {
 
 bool DevSite::Open() {
   if (server_) return true;
-  if (!LoadFile()) return false;
+  if (!OpenStore()) return false;
   server_ = std::make_unique<httplib::Server>();
   Routes();
   if (options_.port == 0) {
@@ -308,7 +348,11 @@ bool DevSite::Open() {
 bool DevSite::Start() {
   if (thread_.joinable()) return true;
   if (!Open()) return false;
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  listenerDone_ = false;
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listenerDone_ = true;
+  });
   return true;
 }
 
@@ -318,6 +362,10 @@ bool DevSite::Serve() {
 }
 
 void DevSite::Stop() {
+  // httplib's stop() only reaches a listener that is already running: one stopped right
+  // after Start() would miss it and serve for ever.
+  if (server_ && thread_.joinable())
+    while (!server_->is_running() && !listenerDone_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (server_) server_->stop();
   if (thread_.joinable()) thread_.join();
 }

@@ -1,23 +1,31 @@
 #pragma once
 // A local stand-in of the game's website: the account endpoints the client and the server
-// call, on loopback. Accounts live in memory and, when a data folder is given, in
-// "accounts.json" there. Passwords are kept as salted PBKDF2 hashes and tokens only as
-// SHA-256 digests, so the file yields neither.
+// call, on loopback. Accounts live in an SQLite database, "accounts.db" in the data folder
+// when one is given (an "accounts.json" of earlier versions is imported once), else in
+// memory. Passwords are kept as salted PBKDF2 hashes and tokens only as SHA-256 digests, so
+// the file yields neither. Tokens expire (30 days unless set), and failed logins are limited
+// per account and per client address.
 //
 //   POST /api/register  {"email","username","password"} -> 200 {"token","user":{"id","email","username"}}
-//   POST /api/login     {"username","password"}         -> 200 {"token","user":{...}} | 401 {"error"}
+//   POST /api/login     {"username","password"}         -> 200 {"token","user":{...}} | 400 | 401 {"error"}
+//                                                          | 429 {"error","retryAfter"} with Retry-After
 //   GET  /api/me        Authorization: Bearer <token>    -> 200 {"user":{...}} | 401 {"error"}
 //   GET  /api/leaderboard                                -> 200 {"topExp":[{"rank","playerName","score"}]}
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
+
+#include "AccountStore.h"
+#include "LoginThrottle.h"
 
 namespace httplib {
 class Server;
@@ -29,25 +37,25 @@ struct Options {
   std::string host = "127.0.0.1";
   int port = 8090;               // 0: any free port
   std::filesystem::path dataDir; // empty: accounts in memory only
-};
-
-struct Account {
-  int id = 0;
-  std::string email;
-  std::string username;
-  std::string salt;          // hex
-  std::string passwordHash;  // hex PBKDF2-SHA256
-};
-
-struct TopEntry {
-  std::string playerName;
-  int64_t score = 0;
+  std::chrono::seconds tokenLifetime = std::chrono::hours(24 * 30);
+  LoginLimits loginLimits;
+  // Unix seconds; empty: the system clock (tests set their own).
+  std::function<int64_t()> clock;
 };
 
 // The result of a register or login: the issued bearer token and the account.
 struct Session {
   std::string token;
   Account account;
+};
+
+// A login as the endpoint answers it: a session, or the HTTP status with the website's
+// wording (and, for 429, the seconds until another try).
+struct LoginResult {
+  std::optional<Session> session;
+  int status = 200;
+  std::string error;
+  int64_t retryAfterSeconds = 0;
 };
 
 class DevSite {
@@ -57,8 +65,9 @@ class DevSite {
   DevSite(const DevSite&) = delete;
   DevSite& operator=(const DevSite&) = delete;
 
-  // Loads the account file, binds and starts serving on a background thread.
-  // False when the file is unreadable or the address cannot be bound (see LastError()).
+  // Opens the account database, binds and starts serving on a background thread.
+  // False when the database or an old account file is unreadable or the address cannot
+  // be bound (see LastError()).
   bool Start();
   void Stop();
   // Open() loads and binds; Serve() then answers on the calling thread until Stop()
@@ -72,33 +81,46 @@ class DevSite {
   // The account operations behind the endpoints; `error` gets the website's wording.
   std::optional<Session> Register(std::string_view email, std::string_view username, std::string_view password,
                                   std::string* error);
+  // A login not tied to a client address (the per-account limit still holds).
   std::optional<Session> Login(std::string_view username, std::string_view password, std::string* error);
-  std::optional<Account> AccountOfToken(std::string_view token) const;
+  LoginResult LoginFrom(std::string_view address, std::string_view username, std::string_view password);
+  // `error`, when given, says "token expired" for a token past its expiry.
+  std::optional<Account> AccountOfToken(std::string_view token, std::string* error = nullptr) const;
   size_t AccountCount() const;
+  size_t TokenCount() const;
   void SetLeaderboard(std::vector<TopEntry> entries);
 
  private:
   void Routes();
-  bool LoadFile();
-  bool SaveFileLocked() const;
-  std::string IssueTokenLocked(int accountId);
+  bool OpenStore();
+  int64_t Now() const;
 
   Options options_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
+  std::atomic<bool> listenerDone_{false};
   int boundPort_ = 0;
   std::string lastError_;
 
+  // Guards the store only; passwords are hashed outside it.
   mutable std::mutex mu_;
-  std::vector<Account> accounts_;
-  std::unordered_map<std::string, int> tokenDigestToId_;
-  std::vector<TopEntry> leaderboard_;
-  int nextId_ = 1;
+  AccountStore store_;
+  bool storeOpen_ = false;
+  LoginThrottle throttle_;
 };
 
 // Rules of the stand-in (the real website's are its own).
 bool ValidUsername(std::string_view name);
 bool ValidEmail(std::string_view email);
+// Why a new password is refused, or nullptr when it is fine: it must be well-formed UTF-8
+// of 6 to 128 characters (code points, not bytes), none of them a control character.
+const char* PasswordProblem(std::string_view password);
 bool ValidPassword(std::string_view password);
+// At login only what no password could contain is refused: an empty one, control
+// characters, text that is not UTF-8, or one over the length limit.
+bool AcceptableLoginPassword(std::string_view password);
+// The stored forms, as the account file holds them.
+std::string PasswordHash(std::string_view password, std::string_view saltHex);
+std::string TokenDigest(std::string_view token);
 
 }  // namespace tdw::devsite

@@ -1,5 +1,5 @@
 // tidewatch-devsite: the local stand-in of the game's website.
-//   tidewatch-devsite [-port 8090] [-host 127.0.0.1] [-datadir PATH]
+//   tidewatch-devsite [-port 8090] [-host 127.0.0.1] [-datadir PATH] [-tokendays 30]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +34,16 @@ int main(int argc, char** argv) {
     } else if (a == "-datadir") {
       const char* v = next();
       if (v) o.dataDir = v;
+    } else if (a == "-tokendays") {
+      const char* v = next();
+      int days = v ? std::atoi(v) : 0;
+      if (days < 1 || days > 3650) {
+        std::fprintf(stderr, "tidewatch-devsite: -tokendays must be 1..3650\n");
+        return 2;
+      }
+      o.tokenLifetime = std::chrono::hours(24 * days);
     } else {
-      std::fprintf(stderr, "usage: tidewatch-devsite [-port N] [-host ADDR] [-datadir PATH]\n");
+      std::fprintf(stderr, "usage: tidewatch-devsite [-port N] [-host ADDR] [-datadir PATH] [-tokendays N]\n");
       return 2;
     }
   }
