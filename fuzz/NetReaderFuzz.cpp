@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the reader and to both receive paths (server and client).
-// Nothing may crash, leak or read out of bounds; bad input only costs the sender its
-// connection.
+// Feeds arbitrary bytes to the reader, to the game's message records and to both receive
+// paths of the networking layer (server and client) around a test component. Nothing may
+// crash, leak or read out of bounds; bad input only costs the sender its connection.
+// The game itself is fuzzed by fuzz_game_net.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/network/GameMessages.h"
@@ -67,7 +69,13 @@ struct Harness {
     Prefabs(client);
     auto& s = NetworkServer::For(server);
     s.Listen(transport.CreateServer(), 1);
-    s.onAddPlayer = [&s](NetworkConnection& c) { s.AddPlayerForConnection(c, s.world()->Instantiate("FuzzShip")); };
+    // As the network manager does: the prefab id lets the spawn go out, and a ship that
+    // could not be added is not left behind.
+    s.onAddPlayer = [&s](NetworkConnection& c) {
+      engine::GameObject* g = s.world()->Instantiate("FuzzShip");
+      g->GetComponent<NetworkIdentity>()->SetPrefabId("FuzzShip");
+      if (!s.AddPlayerForConnection(c, g)) s.world()->Destroy(g);
+    };
     s.RegisterHandler<Rec>([](NetworkConnection&, const Rec&) {});
     rawServer = transport.CreateServer();
     rawServer->Start("", 2);

@@ -209,7 +209,7 @@ int EnetServerTransport::Intercept() {
   enet_uint16 flags = peerId & ENET_PROTOCOL_HEADER_FLAG_MASK;
   enet_uint8 sessionId = static_cast<enet_uint8>((peerId & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
   peerId &= static_cast<enet_uint16>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
-  // Without a compressor or checksum ENet drops compressed datagrams itself.
+  // A compressed datagram (ENet drops it, having no compressor) or a checksummed one is left to ENet.
   if ((flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) || host_->checksum) return 0;
   size_t offset = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
   if (offset > length) return 0;

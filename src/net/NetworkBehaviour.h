@@ -202,6 +202,9 @@ class NetworkBehaviour : public engine::Component {
 
   // Whether the server has changes of this component not yet sent.
   bool IsDirty() const { return dirtyMask_ != 0; }
+  // The declared remote calls, read-only (the fuzz target lists them).
+  size_t RemoteCount() const { return remotes_.size(); }
+  const RemoteSlot& RemoteAt(size_t i) const { return *remotes_[i]; }
 
  protected:
   // The call side of a declared remote call (the TDW_COMMAND / TDW_*_RPC macros use it).
