@@ -19,6 +19,7 @@
 #include "game/player/PlayerDizzyEffectOnline.h"
 #include "game/player/PlayerFreezeEffectOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
+#include "game/player/PlayerLoginDeadline.h"
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/player/PlayerPirateInventoryOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
@@ -45,6 +46,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<ShipNetworkSync>();
   g->AddComponent<ShipMovement>();
   g->AddComponent<PlayerIdentityOnline>();
+  g->AddComponent<PlayerLoginDeadline>();
   g->AddComponent<PlayerShipProfileOnline>();
   g->AddComponent<PlayerWalletOnline>();
   g->AddComponent<PlayerStatsOnline>();

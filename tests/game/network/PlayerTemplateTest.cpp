@@ -24,6 +24,7 @@
 #include "game/player/PlayerDizzyEffectOnline.h"
 #include "game/player/PlayerFreezeEffectOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
+#include "game/player/PlayerLoginDeadline.h"
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/player/PlayerPirateInventoryOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
@@ -78,6 +79,7 @@ TEST_F(PlayerTemplate, CarriesWhatTheServerAndTheClientNeedOnceEach) {
       {"the networking layer's identity", &Count<net::NetworkIdentity>},
       // The account: login, profile, currencies, hit points and experience, premium time.
       {"PlayerIdentityOnline", &Count<PlayerIdentityOnline>},
+      {"PlayerLoginDeadline", &Count<PlayerLoginDeadline>},
       {"PlayerShipProfileOnline", &Count<PlayerShipProfileOnline>},
       {"PlayerWalletOnline", &Count<PlayerWalletOnline>},
       {"PlayerStatsOnline", &Count<PlayerStatsOnline>},
