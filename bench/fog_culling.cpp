@@ -13,6 +13,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/shell/FogOfWar.h"
 #include "game/shell/FogOfWarEffect.h"
+#include "game/shell/ShipDistanceFade.h"
 #include "game/shell/VisionRangeCuller.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkClient.h"
@@ -43,6 +44,7 @@ struct Sea : tdw::bench::ServerClientPair {
       auto* g = world.CreateObject("Ship");
       g->AddComponent<tdw::net::NetworkIdentity>();
       g->AddComponent<tdw::ShipMovement>();
+      g->AddComponent<tdw::ShipDistanceFade>();
       world.CreateObject("Hull", g)->AddComponent<tdw::render::SpriteRenderer>();
       world.CreateObject("Wake", g)->AddComponent<tdw::render::SpriteRenderer>();
       return g;

@@ -90,7 +90,7 @@ void BM_BuildRouteLongestCrossing(benchmark::State& state) {
   std::vector<Vec2> out;
   out.reserve(64);
   std::vector<double> us;
-  IsoSeaGrid::ExpansionCount() = 0;
+  f->expansions = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     bool reached = false;
@@ -99,7 +99,7 @@ void BM_BuildRouteLongestCrossing(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   Percentiles(state, us);
-  state.counters["expansions"] = static_cast<double>(IsoSeaGrid::ExpansionCount()) / static_cast<double>(us.size());
+  state.counters["expansions"] = static_cast<double>(f->expansions) / static_cast<double>(us.size());
 }
 BENCHMARK(BM_BuildRouteLongestCrossing)->Unit(benchmark::kMicrosecond);
 

@@ -39,7 +39,7 @@ struct Clicks {
     world->Step(0.016);
     bounds = tdw::MapGridLayout::Instance()->GetMapBounds(1, 1);
     // The field the mover asks for: ship radius 0.55, the land layer.
-    field = &IsoSeaGrid::GetField(bounds, 0.55f, tdw::physics::LayerMask::GetMask({"Island"}));
+    field = &IsoSeaGrid::GetField(*world, bounds, 0.55f, tdw::physics::LayerMask::GetMask({"Island"}));
     field->PrewarmStep(1 << 30);
     tdw::engine::Random random(777);
     const Vec2 lo = bounds.min().xy(), size = bounds.max().xy() - lo;
@@ -66,7 +66,7 @@ void BM_ClientBuildRouteAcrossMap(benchmark::State& state) {
   us.reserve(1 << 16);
   size_t next = 0;
   int64_t reachedCount = 0, routes = 0;
-  const int64_t expansionsBefore = IsoSeaGrid::ExpansionCount();
+  const int64_t expansionsBefore = c.field->expansions;
   for (auto _ : state) {
     const auto& [from, to] = c.pairs[next];
     next = (next + 1) % c.pairs.size();
@@ -87,7 +87,7 @@ void BM_ClientBuildRouteAcrossMap(benchmark::State& state) {
   if (routes > 0) {
     state.counters["reached_pct"] = 100.0 * static_cast<double>(reachedCount) / static_cast<double>(routes);
     state.counters["expansions"] =
-        static_cast<double>(IsoSeaGrid::ExpansionCount() - expansionsBefore) / static_cast<double>(routes);
+        static_cast<double>(c.field->expansions - expansionsBefore) / static_cast<double>(routes);
   }
 }
 BENCHMARK(BM_ClientBuildRouteAcrossMap)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

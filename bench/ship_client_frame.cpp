@@ -16,12 +16,14 @@
 #include "game/maps/ShipHullSprites.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
 #include "game/maps/ShipWake.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/SeaVisualMode.h"
+#include "game/shell/ShipDistanceFade.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
@@ -47,11 +49,13 @@ void RegisterShip(World& w) {
     g->AddComponent<tdw::net::NetworkIdentity>();
     g->AddComponent<tdw::PlayerStatsOnline>();
     g->AddComponent<tdw::ShipNetworkSync>();
+    g->AddComponent<tdw::ShipMovementInput>();
     g->AddComponent<tdw::ShipMovement>();
     g->AddComponent<tdw::ShipLocalPrediction>();
     g->AddComponent<tdw::ShipRemoteFollower>();
     world.CreateObject("Hull", g)->AddComponent<tdw::render::SpriteRenderer>();
     tdw::ShipHullSprites::Dress(*g->AddComponent<tdw::ShipSpriteController>(), world);
+    g->AddComponent<tdw::ShipDistanceFade>();
     return g;
   });
 }
@@ -114,7 +118,7 @@ struct Sea : tdw::bench::ServerClientPair {
         turn = 0;
         ownOutward = !ownOutward;
         const Vec2 to = ownOutward ? ownHome + Vec2{4, 1} : ownHome;
-        mover->SendMoveCommand(Vec3{to.x, to.y, 0});
+        ownShip->GetComponent<tdw::ShipMovementInput>()->SendMoveCommand(Vec3{to.x, to.y, 0});
       }
     }
   }
@@ -139,7 +143,7 @@ void BM_ClientFrameOwnShipAnd200Others(benchmark::State& state) {
   for (const auto& [id, identity] : tdw::net::NetworkClient::For(sea->client).spawned()) {
     auto* g = identity->Owner();
     if (g->GetComponent<tdw::ShipNetworkSync>()->IsMoving()) ++moving;
-    if (g->GetComponent<tdw::ShipMovement>()->CurrentDistanceFadeAlpha() > 0) ++shown;
+    if (g->GetComponent<tdw::ShipDistanceFade>()->CurrentDistanceFadeAlpha() > 0) ++shown;
   }
   auto* ps = tdw::ShipWake::SharedSystem(sea->client);
   state.counters["ships"] = static_cast<double>(tdw::net::NetworkClient::For(sea->client).spawned().size());

@@ -7,7 +7,7 @@ namespace tdw {
 class ClickMarker : public engine::Component {
  public:
   float lifeTime = 0.2f;
-  // Name of the marker template the mover makes its markers from.
+  // Name of the marker template the owner's input makes its markers from.
   static constexpr const char* kPrefabName = "ClickMarker";
   // Name of the scene's kept target marker.
   static constexpr const char* kTargetMarkerName = "TargetMarker";

@@ -15,8 +15,6 @@ namespace tdw {
 
 using engine::Vec2;
 
-bool IsoSeaGrid::Enabled = true;
-
 namespace {
 
 constexpr uint8_t kUnknown = 0;
@@ -129,10 +127,17 @@ IsoNode NodeOfKey(uint64_t key) {
 
 }  // namespace
 
-int64_t& IsoSeaGrid::ExpansionCount() {
-  thread_local int64_t n = 0;
-  return n;
+bool IsoSeaGrid::Enabled(const engine::World& world) {
+  const auto* s = world.FindService<IsoSeaGridSettings>();
+  return !s || s->enabled;
 }
+
+bool IsoSeaGrid::Enabled() {
+  const engine::World* w = engine::World::Current();
+  return !w || Enabled(*w);
+}
+
+void IsoSeaGrid::SetEnabled(engine::World& world, bool on) { world.Service<IsoSeaGridSettings>().enabled = on; }
 
 float IsoSeaGrid::LegLength() {
   static const float len = E1.Magnitude();
@@ -274,16 +279,14 @@ std::string IsoSeaGrid::FieldKey(const MapBox& bounds, float radius, int layerMa
   return fmt::format("{:.2f}|{:.2f}|{:.2f}|{:.2f}|{:.3f}|{}", mn.x, mn.y, mx.x, mx.y, radius, layerMask);
 }
 
-IsoSeaGrid::Field& IsoSeaGrid::GetField(const MapBox& bounds, float radius, int layerMask) {
-  engine::World* w = engine::World::Current();
-  thread_local IsoFieldCache worldless;
-  IsoFieldCache& cache = w ? w->Service<IsoFieldCache>() : worldless;
+IsoSeaGrid::Field& IsoSeaGrid::GetField(engine::World& world, const MapBox& bounds, float radius, int layerMask) {
+  IsoFieldCache& cache = world.Service<IsoFieldCache>();
   std::string key = FieldKey(bounds, radius, layerMask);
   auto it = cache.fields.find(key);
   if (it != cache.fields.end()) return *it->second;
   Field::Test test;
-  if (layerMask != 0 && w) {
-    physics::PhysicsScene* scene = &physics::PhysicsScene::Of(*w);
+  if (layerMask != 0) {
+    physics::PhysicsScene* scene = &physics::PhysicsScene::Of(world);
     const float r = std::max(radius, 0.01f);
     test = [scene, r, layerMask](Vec2 p) { return scene->CheckCircle(p, r, layerMask); };
   }
@@ -441,7 +444,7 @@ bool IsoSeaGrid::Search(Field& f, IsoNode start, IsoNode goal, int budget, std::
       }
     }
   }
-  ExpansionCount() += expansions;
+  f.expansions += expansions;
   const IsoNode end = atGoal ? goal : best;
   if (end == start) return false;
   reachedGoal = atGoal;

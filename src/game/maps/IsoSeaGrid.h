@@ -19,6 +19,10 @@
 
 namespace tdw {
 
+namespace engine {
+class World;
+}
+
 struct IsoNode {
   int u = 0;
   int v = 0;
@@ -53,8 +57,11 @@ class IsoSeaGrid {
   // Largest half-size of a field's area, in world units (2048 cells a side).
   static constexpr float MaxFieldHalfSize = 128.0f;
 
-  // Lattice movement on or off for the whole program; nothing turns it off.
-  static bool Enabled;
+  // Lattice movement on or off in a world: on, and nothing in the game turns it off; the
+  // switch stays for the square-grid route engine. Without a world being stepped: on.
+  static bool Enabled(const engine::World& world);
+  static bool Enabled();
+  static void SetEnabled(engine::World& world, bool on);
 
   static uint64_t Key(IsoNode n) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(n.u)) << 32) | static_cast<uint32_t>(n.v);
@@ -95,6 +102,8 @@ class IsoSeaGrid {
     IsoNode SlotNode(int slot) const { return {slot / nodeNV + nodeU0, slot % nodeNV + nodeV0}; }
     // How many cells the obstacle test answered so far (tests, statistics).
     int64_t probes = 0;
+    // Nodes the searches over this field expanded so far (benchmarks, statistics).
+    int64_t expansions = 0;
 
    private:
     bool ProbeCell(int x, int y, size_t index);
@@ -107,9 +116,9 @@ class IsoSeaGrid {
   static Vec2 NearestLegDir(Vec2 v);
   static Vec2 FirstLegDir(Vec2 start, Vec2 target);
 
-  // The cached field of the current world for these bounds, radius and layer mask, made on
-  // first request (nothing is probed then). Mask 0: only points outside the bounds block.
-  static Field& GetField(const MapBox& bounds, float radius, int layerMask);
+  // The world's cached field for these bounds, radius and layer mask, made on first request
+  // (nothing is probed then). Mask 0: only points outside the bounds block.
+  static Field& GetField(engine::World& world, const MapBox& bounds, float radius, int layerMask);
   static std::string FieldKey(const MapBox& bounds, float radius, int layerMask);
   // A fresh field with a caller-given obstacle test, not cached.
   static std::unique_ptr<Field> MakeField(const MapBox& bounds, Field::Test test);
@@ -136,14 +145,17 @@ class IsoSeaGrid {
   static bool Backtracks(IsoNode start, IsoNode goal, const std::vector<IsoNode>& nodes);
   static void Simplify(Field& f, const std::vector<IsoNode>& path, std::vector<IsoNode>& out);
   static void AppendCorners(IsoNode start, const std::vector<IsoNode>& nodes, std::vector<Vec2>& out);
-
-  // Expansions of the searches this thread ran (benchmarks and statistics).
-  static int64_t& ExpansionCount();
 };
 
 // The per-world cache of obstacle fields; fields live as long as the world.
 struct IsoFieldCache {
   std::unordered_map<std::string, std::unique_ptr<IsoSeaGrid::Field>> fields;
+};
+
+// The per-world lattice switch (world.Service<IsoSeaGridSettings>()); components that test
+// it every tick keep a pointer to it, which lives as long as the world.
+struct IsoSeaGridSettings {
+  bool enabled = true;
 };
 
 }  // namespace tdw

@@ -8,6 +8,7 @@
 #include "game/items/SmokeBomb.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "net/NetworkTime.h"
 #include "physics/Rigidbody2D.h"
@@ -16,10 +17,6 @@ namespace tdw {
 
 using engine::Vec2;
 using engine::Vec3;
-
-bool ShipLocalPrediction::HoldWhenServerSilent = true;
-int ShipLocalPrediction::DebugRouteConfirmed = 0;
-int ShipLocalPrediction::DebugRouteChanged = 0;
 
 namespace {
 constexpr float kMatchTolerance = 0.05f;
@@ -30,7 +27,12 @@ constexpr double kRouteSettle = 0.3;
 
 // --- life cycle ---
 
+ShipPredictionShared& ShipLocalPrediction::Shared(engine::World& world) {
+  return world.Service<ShipPredictionShared>();
+}
+
 void ShipLocalPrediction::Awake() {
+  shared_ = &Shared(world());
   predictedPos = transform().position().xy();
   lastServerPos = predictedPos;
   route.reserve(80);
@@ -49,19 +51,20 @@ ShipNetworkSync* ShipLocalPrediction::Sync() const {
 
 void ShipLocalPrediction::Subscribe() {
   if (subscription_ != 0 && subscribedTo_) return;
-  if (ShipMovement* m = Mover()) {
-    subscription_ = m->OnLocalMoveRequested.Subscribe([this](Vec3 p) { OnMoveRequested(p); });
-    subscribedTo_ = m;
+  if (auto* input = GetComponent<ShipMovementInput>()) {
+    subscription_ = input->OnLocalMoveRequested.Subscribe([this](Vec3 p) { OnMoveRequested(p); });
+    subscribedTo_ = input;
   }
 }
 
 void ShipLocalPrediction::OnEnable() { Subscribe(); }
 
-// A template may add the mover after the prediction: by the first frame both are there.
+// A template may add the input after the prediction: by the first frame both are there.
 void ShipLocalPrediction::Start() { Subscribe(); }
 
 void ShipLocalPrediction::OnDisable() {
-  if (ShipMovement* m = subscribedTo_.Get(); m && subscription_ != 0) m->OnLocalMoveRequested.Unsubscribe(subscription_);
+  if (ShipMovementInput* input = subscribedTo_.Get(); input && subscription_ != 0)
+    input->OnLocalMoveRequested.Unsubscribe(subscription_);
   subscription_ = 0;
   subscribedTo_.Reset();
 }
@@ -220,8 +223,8 @@ void ShipLocalPrediction::SetRoute(const std::vector<Vec2>& points, uint16_t seq
   if (SeqBefore(seq, awaitingSeq)) return;
   awaitingServerRoute = false;
   ApplyRoute(points);
-  if (lastApplyMatchedRemaining) ++DebugRouteConfirmed;
-  else ++DebugRouteChanged;
+  if (lastApplyMatchedRemaining) ++shared_->DebugRouteConfirmed;
+  else ++shared_->DebugRouteChanged;
 }
 
 void ShipLocalPrediction::SetLocalRoute(const std::vector<Vec2>& points, uint16_t seq) {
@@ -387,7 +390,7 @@ void ShipLocalPrediction::LateUpdate() {
     PlaceShip(predictedPos);
   } else {
     const bool silent =
-        syncMoving && HoldWhenServerSilent && now - lastServerChangeTime > static_cast<double>(maxServerSilenceSeconds);
+        syncMoving && shared_->HoldWhenServerSilent && now - lastServerChangeTime > static_cast<double>(maxServerSilenceSeconds);
     if (!silent) {
       if (guess.SqrMagnitude() > 1e-4f) predictedPos += guess * (speed * dt);
       const float err = Vec2::Distance(predictedPos, P);

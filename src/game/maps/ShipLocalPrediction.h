@@ -17,7 +17,17 @@
 namespace tdw {
 
 class ShipMovement;
+class ShipMovementInput;
 class ShipNetworkSync;
+
+// What the predictions of one world share (world.Service<ShipPredictionShared>()): the
+// switch of the hold while the server is silent, and how often the server's reply to a
+// route built here continued it or changed it (the movement probe reads the counters).
+struct ShipPredictionShared {
+  bool HoldWhenServerSilent = true;
+  int DebugRouteConfirmed = 0;
+  int DebugRouteChanged = 0;
+};
 
 class ShipLocalPrediction : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(ShipLocalPrediction);
@@ -31,8 +41,9 @@ class ShipLocalPrediction : public net::NetworkBehaviour {
   float reconcileSpeedMultiplier = 1.5f;
   float reconcileDeadzone = 0.25f;
   float maxServerSilenceSeconds = 0.2f;
-  static bool HoldWhenServerSilent;
   static constexpr float InitialGuessDuration = 0.5f;
+  // The switch and counters this world's predictions share.
+  static ShipPredictionShared& Shared(engine::World& world);
 
   // --- operations ---
   // Predicting: enabled, this client owns the ship, and this process is not the server.
@@ -52,7 +63,7 @@ class ShipLocalPrediction : public net::NetworkBehaviour {
   // The facing for the hull sprite; true only while predicting and a direction is known.
   bool TryGetVisualDir(Vec2& dir) const;
   float RouteLength() const { return cachedRouteLength; }
-  // The mover's local move request (the target point).
+  // The owner's local move request (the target point), heard from the ship's input.
   void OnMoveRequested(engine::Vec3 target);
 
   // Route geometry, open for tests.
@@ -96,8 +107,6 @@ class ShipLocalPrediction : public net::NetworkBehaviour {
   float DebugServerOff = 0;
   const std::vector<Vec2>& DebugRoute() const { return route; }
   int DebugRouteNext() const { return routeNext; }
-  static int DebugRouteConfirmed;
-  static int DebugRouteChanged;
 
   // The hull sprite facing refreshes through this (set by the sprite component).
   std::function<void()> spriteController;
@@ -127,7 +136,8 @@ class ShipLocalPrediction : public net::NetworkBehaviour {
   void Subscribe();
   mutable engine::Handle<ShipMovement> mover_;
   mutable engine::Handle<ShipNetworkSync> sync_;
-  engine::Handle<ShipMovement> subscribedTo_;
+  engine::Handle<ShipMovementInput> subscribedTo_;
+  ShipPredictionShared* shared_ = nullptr;
   uint64_t subscription_ = 0;
   // Arc position of each route point (route geometry without re-summing).
   std::vector<float> arc_;

@@ -24,13 +24,12 @@
 #include "physics/LayerMask.h"
 #include "physics/PhysicsScene.h"
 #include "physics/Rigidbody2D.h"
+#include "util/Rounding.h"
 
 namespace tdw {
 
 using engine::Vec2;
 using engine::Vec3;
-
-bool ShipMovement::DebugStopLog = true;
 
 namespace {
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -76,17 +75,13 @@ void ShipPathFollower::CopyRemaining(std::vector<Vec2>& out) const {
 ShipMovement::ShipMovement() {
   syncInterval = 0;
   remaining_.reserve(64);
-  localRoute_.reserve(80);
-  turnPrefix_.reserve(16);
   routeOut_.reserve(64);
   reply_.reserve(65);
   prefix_.reserve(8);
 }
 
 void ShipMovement::Awake() {
-  // Spreads the ships' fade steps over frames; drawn from the instance id so the world's
-  // random sequence stays as it was.
-  fadeStagger = 0.2f * static_cast<float>((InstanceId() * 2654435761u) % 1000u) / 1000.0f;
+  lattice_ = &world().Service<IsoSeaGridSettings>();
   microCell = coordCellSize / static_cast<float>(std::max(1, microStepsPerCoord));
   basePos = transform().position().xy();
 }
@@ -100,11 +95,7 @@ void ShipMovement::OnStartServer() {
   pathFollower.Clear();
 }
 
-void ShipMovement::Start() { ClientStart(); }
-
 void ShipMovement::Update() {
-  TickDistanceFade();
-  if (acceptPlayerInput && isOwned() && isClient()) HandleClick();
   if (!isServer()) return;
   fixedAccum_ += world().time().deltaTime;
   // A long frame catches up, but never with more than a quarter second of steps.
@@ -119,25 +110,24 @@ bool ShipMovement::ServerGuard(const char* operation) const {
   return RequireServer(*this, "ShipMovement", operation);
 }
 
+bool ShipMovement::LatticeOn() const { return lattice_ ? lattice_->enabled : IsoSeaGrid::Enabled(world()); }
+
 // --- siblings ---
 
-void ShipMovement::CacheStatusSources() const {
-  if (statusCached_) return;
-  statusCached_ = true;
-  statusSources_ = gameObject().GetComponents<ShipStatusSource>();
-}
-
-bool ShipMovement::StatusAny(bool (ShipStatusSource::*q)() const) const {
-  CacheStatusSources();
-  for (const ShipStatusSource* s : statusSources_)
-    if ((s->*q)()) return true;
-  return false;
-}
-
-bool ShipMovement::ShipRefusesOrders() const {
-  return StatusAny(&ShipStatusSource::ShipIsDead) || StatusAny(&ShipStatusSource::ShipIsDoomed) ||
-         StatusAny(&ShipStatusSource::ShipIsFrozen) || StatusAny(&ShipStatusSource::ShipIsDizzy) ||
-         StatusAny(&ShipStatusSource::ShipIsSmoked);
+ShipOrderStatus ShipMovement::OrderStatus() const {
+  if (!statusCached_) {
+    statusCached_ = true;
+    statusSources_ = gameObject().GetComponents<ShipStatusSource>();
+  }
+  ShipOrderStatus status;
+  for (const ShipStatusSource* s : statusSources_) {
+    status.dead = status.dead || s->ShipIsDead();
+    status.doomed = status.doomed || s->ShipIsDoomed();
+    status.frozen = status.frozen || s->ShipIsFrozen();
+    status.dizzy = status.dizzy || s->ShipIsDizzy();
+    status.smoked = status.smoked || s->ShipIsSmoked();
+  }
+  return status;
 }
 
 ShipNetworkSync* ShipMovement::Visual() const {
@@ -153,7 +143,8 @@ void ShipMovement::ShowIdle() {
 }
 
 void ShipMovement::StopLog(const char* reason) const {
-  if (!DebugStopLog || isNpc) return;
+  const auto* diagnostics = world().FindService<ShipMovementDiagnostics>();
+  if ((diagnostics && !diagnostics->DebugStopLog) || isNpc) return;
   const Vec2 b = basePos;
   engine::Log::Info("[DurmaTeşhis] {0}: {1} | konum {2} hedef {3} kalan {4:.2f}", gameObject().name(), reason,
                     VecText(b), VecText(debugLastDestination), Vec2::Distance(b, debugLastDestination));
@@ -165,9 +156,7 @@ void ShipMovement::CmdMoveToWorldBody(Vec3 worldPos, Vec2 clientVisualPos, uint1
   serverMoveSeq = seq;
   if (!std::isfinite(worldPos.x) || !std::isfinite(worldPos.y)) return;
   if (!ServerAllowMoveCommand()) return;
-  if (StatusAny(&ShipStatusSource::ShipIsDead) || StatusAny(&ShipStatusSource::ShipIsFrozen) ||
-      StatusAny(&ShipStatusSource::ShipIsDizzy) || StatusAny(&ShipStatusSource::ShipIsSmoked) ||
-      IsClickBlockedByLand(worldPos)) {
+  if (ShipRefusesOrders() || IsClickBlockedByLand(worldPos)) {
     ServerEchoCurrentRoute();
     return;
   }
@@ -214,7 +203,7 @@ bool ShipMovement::ServerAllowMoveCommand() {
 }
 
 float ShipMovement::ClientLeadAlongPath(Vec2 q) const {
-  if (!IsoSeaGrid::Enabled || !Finite(q) || !pathFollower.HasTarget) return 0;
+  if (!LatticeOn() || !Finite(q) || !pathFollower.HasTarget) return 0;
   auto& rem = remaining_;
   pathFollower.CopyRemaining(rem);
   Vec2 a = basePos;
@@ -254,7 +243,7 @@ void ShipMovement::MoveToWorld(Vec3 p, bool) {
 
 void ShipMovement::ServerEchoCurrentRoute() {
   if (!ServerGuard("ServerEchoCurrentRoute")) return;
-  if (isNpc || !connectionToClient() || !IsoSeaGrid::Enabled) return;
+  if (isNpc || !connectionToClient() || !LatticeOn()) return;
   pathFollower.CopyRemaining(remaining_);
   reply_.clear();
   reply_.push_back(basePos);
@@ -360,12 +349,12 @@ bool ShipMovement::AnyPlayerNear() const {
 
 void ShipMovement::TickMove(float dt) {
   if (!ServerGuard("TickMove")) return;
-  if (StatusAny(&ShipStatusSource::ShipIsFrozen)) {
+  const ShipOrderStatus status = OrderStatus();
+  if (status.frozen) {
     ServerForceStopMovement();
     return;
   }
-  if ((isNpc && IsNpcFrozen()) || StatusAny(&ShipStatusSource::ShipIsDoomed) ||
-      StatusAny(&ShipStatusSource::ShipIsSmoked)) {
+  if ((isNpc && IsNpcFrozen()) || status.HeldStill()) {
     if (pathFollower.HasTarget) ServerForceStopMovement();
     return;
   }
@@ -396,7 +385,7 @@ void ShipMovement::TickMove(float dt) {
   if (auto* v = Visual()) {
     if (lastDir.SqrMagnitude() < 1e-9f) {
       v->ServerSetVisualState(v->Dir(), {0, 0}, false, false);
-    } else if (IsoSeaGrid::Enabled) {
+    } else if (LatticeOn()) {
       v->ServerSetVisualState(lastDir, {0, 0}, true, true);
     } else {
       // The square-grid family picks its own axis facing when it comes; until then the
@@ -410,32 +399,22 @@ void ShipMovement::TickMove(float dt) {
 
 // --- speed ---
 
-float ShipMovement::TotalFlatSpeedBonus() const {
-  float flat = flatSpeedBonus + castleSpeedBonus + skillSpeedBonus;
-  if (hpPenaltyMultiplier < 1.0f) flat += castleDamagedSpeedBonus;
-  return flat;
-}
-
-float ShipMovement::SpeedBonusMultiplier() const {
-  const float flat = TotalFlatSpeedBonus();
-  float general = std::max(speedMultiplier.Value(), 0.1f);
-  float buff = std::max(timedBuffSpeedMultiplier.Value(), 0.1f);
-  if (slowEffectMultiplier < 0.999f) {
-    general = std::min(general, 1.0f);
-    buff = std::min(buff, 1.0f);
-  }
-  return std::clamp(skinSpeedMultiplier.Value(), 1.0f, 2.0f) * std::clamp(trophySpeedMultiplier.Value(), 1.0f, 1.5f) *
-         (sailSpeedBonusScale * std::max(flat, 0.0f) + 1.0f) * general * buff;
-}
-
-float ShipMovement::DisplaySpeedBonus() const {
-  if (sailSpeedBonusScale > 0) return std::max(0.0f, (SpeedBonusMultiplier() - 1.0f) / sailSpeedBonusScale);
-  return TotalFlatSpeedBonus();
-}
-
-float ShipMovement::GetCurrentMoveSpeed() const {
-  return microCell * microCellsPerSecond * SpeedBonusMultiplier() * std::max(hpPenaltyMultiplier.Value(), 0.1f) *
-         std::max(slowEffectMultiplier.Value(), 0.1f);
+ShipSpeedFactors ShipMovement::SpeedFactors() const {
+  ShipSpeedFactors f;
+  f.microCell = microCell;
+  f.microCellsPerSecond = microCellsPerSecond;
+  f.sailSpeedBonusScale = sailSpeedBonusScale;
+  f.speedMultiplier = speedMultiplier;
+  f.timedBuffSpeedMultiplier = timedBuffSpeedMultiplier;
+  f.hpPenaltyMultiplier = hpPenaltyMultiplier;
+  f.trophySpeedMultiplier = trophySpeedMultiplier;
+  f.skinSpeedMultiplier = skinSpeedMultiplier;
+  f.slowEffectMultiplier = slowEffectMultiplier;
+  f.flatSpeedBonus = flatSpeedBonus;
+  f.castleSpeedBonus = castleSpeedBonus;
+  f.castleDamagedSpeedBonus = castleDamagedSpeedBonus;
+  f.skillSpeedBonus = skillSpeedBonus;
+  return f;
 }
 
 // --- queries ---
@@ -470,7 +449,7 @@ bool ShipMovement::IsClickBlockedByLand(Vec3 p) const {
 }
 
 Vec3 ShipMovement::SnapToLattice(Vec3 p) {
-  if (!IsoSeaGrid::Enabled) return p;
+  if (!IsoSeaGrid::Enabled()) return p;
   const Vec2 n = IsoSeaGrid::Snap(p.xy());
   if (WorldBlocker::IsBlocked(n)) return p;
   return {n.x, n.y, p.z};
@@ -481,6 +460,13 @@ MapBox ShipMovement::GetMyMapBounds() const {
   if (loc && MapGridLayout::Instance()) return MapGridLayout::Instance()->GetMapBounds(loc->mapNumber, loc->mapLayer);
   if (auto* sea = OnlineSeaMap::Instance()) return sea->MapBounds();
   return {{0, 0, 0}, {5000, 5000, 0}};
+}
+
+Vec2 ShipMovement::SnapToMicro(Vec2 p) const {
+  // The lattice overlay's tile bridge would answer first; it is not part of the scene yet.
+  const float cell = microCell > 0 ? microCell : 0.5f;
+  return {static_cast<float>(util::RoundToInt(p.x / cell)) * cell,
+          static_cast<float>(util::RoundToInt(p.y / cell)) * cell};
 }
 
 Vec2 ShipMovement::Quantize8(Vec2 d) {
@@ -520,7 +506,7 @@ void ShipMovement::OnBasePosChanged(const Vec2&, const Vec2&) {
 
 void ShipMovement::BuildMovementPathServer(Vec2 start, Vec2 destination, Vec2 clicked) {
   if (!ServerGuard("BuildMovementPathServer")) return;
-  if (IsoSeaGrid::Enabled) {
+  if (LatticeOn()) {
     const Vec2 routeStart = GetIsoCommitPrefix(start, pendingClientLead, prefix_);
     pathFollower.Clear();
     BuildIsoGridPath(start, routeStart, prefix_, destination);
@@ -580,7 +566,8 @@ Vec2 ShipMovement::GetIsoCommitPrefix(Vec2 s, float lookahead, std::vector<Vec2>
 
 void ShipMovement::BuildIsoGridPath(Vec2 s, Vec2 r, const std::vector<Vec2>& prefix, Vec2 d) {
   if (!ServerGuard("BuildIsoGridPath")) return;
-  IsoSeaGrid::Field& field = IsoSeaGrid::GetField(GetMyMapBounds(), PathGridRadius(), GetResolvedPhysicsPathMask());
+  IsoSeaGrid::Field& field =
+      IsoSeaGrid::GetField(world(), GetMyMapBounds(), PathGridRadius(), GetResolvedPhysicsPathMask());
   bool reached = false;
   const int budget = std::min(physicsPathMaxSearchNodes, IsoSeaGrid::ServerBudget);
   bool ok = IsoSeaGrid::BuildRoute(field, r, nullptr, d, budget, routeOut_, reached);

@@ -1,17 +1,18 @@
 #pragma once
 // Server-authoritative movement of every ship (players, computer ships, sea monsters).
-// The server owns the position (`basePos`) and a queue of waypoints; clients send numbered
-// move commands and draw the ship from the synchronised position and visual state.
+// The server owns the position (`basePos`) and a queue of waypoints and advances the ship at
+// the physics step. The owning client's input (ShipMovementInput) sends numbered move
+// commands; clients draw the ship from the synchronised position through the owner's
+// prediction or the remote follower, and fade it with ShipDistanceFade.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/Handle.h"
 #include "engine/Math.h"
 #include "game/maps/MapBox.h"
+#include "game/maps/ShipSpeedFactors.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncVar.h"
 
@@ -19,11 +20,7 @@ namespace tdw {
 
 class ShipNetworkSync;
 class ShipMovement;
-class ShipLocalPrediction;
-class WorldNameplateLock;
-namespace render {
-class SpriteRenderer;
-}
+struct IsoSeaGridSettings;
 
 // The statuses the mover refuses and stops on. The subsystems that own them (hit points,
 // freeze and dizziness, smoke bombs, computer-ship damage) implement this on their
@@ -44,6 +41,22 @@ class ShipStatusSource {
   virtual bool ShipIsAutoAttacking() const { return false; }
 };
 
+// What a ship's statuses say about orders, read once from all its status sources.
+struct ShipOrderStatus {
+  bool dead = false;
+  bool doomed = false;
+  bool frozen = false;
+  bool dizzy = false;
+  bool smoked = false;
+
+  // The one rule: a dead, doomed, frozen, dizzy or smoked ship takes no orders, neither
+  // the owner's clicks nor move commands nor map changes.
+  bool RefusesOrders() const { return dead || doomed || frozen || dizzy || smoked; }
+  // What the tick stops a ship for. A dizzy ship refuses orders yet sails the course the
+  // server gives it; a dead one was stopped when it sank.
+  bool HeldStill() const { return frozen || doomed || smoked; }
+};
+
 // A route engine other than the lattice (the square-grid family), used only while the
 // lattice is switched off. Registered per world; none is registered yet.
 class ShipRouteEngine {
@@ -57,27 +70,10 @@ struct ShipRouteEngines {
   std::shared_ptr<ShipRouteEngine> squareGrid;
 };
 
-// Listeners of the owner's local move requests (the target point).
-class LocalMoveEvent {
- public:
-  using Listener = std::function<void(engine::Vec3)>;
-  // Returns an id for Unsubscribe.
-  uint64_t Subscribe(Listener fn) {
-    listeners_.push_back({++lastId_, std::move(fn)});
-    return lastId_;
-  }
-  void Unsubscribe(uint64_t id) {
-    for (size_t i = 0; i < listeners_.size(); ++i)
-      if (listeners_[i].first == id) { listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i)); return; }
-  }
-  void Raise(engine::Vec3 p) const {
-    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(p);
-  }
-  size_t Count() const { return listeners_.size(); }
-
- private:
-  std::vector<std::pair<uint64_t, Listener>> listeners_;
-  uint64_t lastId_ = 0;
+// The movers' diagnostics switch of one world (world.Service<ShipMovementDiagnostics>()):
+// player ships log why they stopped.
+struct ShipMovementDiagnostics {
+  bool DebugStopLog = true;
 };
 
 // The waypoint queue of one ship.
@@ -102,7 +98,8 @@ class ShipMovement : public net::NetworkBehaviour {
  public:
   ShipMovement();
 
-  // --- configuration ---
+  // --- tuning ---
+  // The owning client reads clicks through its ShipMovementInput while this is set.
   bool acceptPlayerInput = true;
   bool isNpc = false;
   float sailSpeedBonusScale = 0.005f;
@@ -125,21 +122,13 @@ class ShipMovement : public net::NetworkBehaviour {
   bool clampBlockedDestinationToNearestFree = true;
   bool exactStopOnClick = false;
   int clickableBlockMask = 0;
-
-  // Client presentation: the click marker (the scene gives the objects).
-  bool snapClickToMicroGrid = true;
-  engine::Handle<engine::GameObject> targetMarker;
-  // Name of the short-lived marker's template (Resources/prefab registry); empty: none.
-  std::string clickMarkerPrefab;
-  float markerDuration = 0.4f;
-  // Client: ships fade out towards the edge of the local player's sight.
+  // Sight: how far this ship sees and is seen. The distance fade applies them; the lookout
+  // vision, the fog and targeting read the local ship's.
   bool enableDistanceFade = true;
   float fadeFullVisibleDistance = 9.0f;
   float fadeInvisibleDistance = 10.0f;
   float fadeSpeed = 9.0f;
 
-  static constexpr double ClientMoveBurstTokens = 4;
-  static constexpr double ClientMoveTokensPerSecond = 4.5;
   static constexpr float NpcTickInterval = 0.1f;
   static constexpr int MaxWaypointOpsPerTick = 128;
   static constexpr double MoveBurst = 5;
@@ -147,7 +136,6 @@ class ShipMovement : public net::NetworkBehaviour {
   static constexpr double ThrottleReportSeconds = 10;
   // The physics step the server advances ships at.
   static constexpr float FixedDeltaTime = 0.02f;
-  static bool DebugStopLog;
 
   // --- synchronised (server writes, observers read) ---
   SyncVar<float> speedMultiplier{this, 1.0f};
@@ -193,15 +181,18 @@ class ShipMovement : public net::NetworkBehaviour {
   int GetResolvedPhysicsPathMask() const;
 
   // --- queries ---
+  // The synchronised speed inputs as one value, and the speed it gives.
+  ShipSpeedFactors SpeedFactors() const;
+  float GetCurrentMoveSpeed() const { return SpeedFactors().MoveSpeed(); }
+  float SpeedBonusMultiplier() const { return SpeedFactors().SpeedBonusMultiplier(); }
+  float DisplaySpeedBonus() const { return SpeedFactors().DisplaySpeedBonus(); }
+  float TotalFlatSpeedBonus() const { return SpeedFactors().TotalFlatSpeedBonus(); }
+  // The statuses of the ship's status sources, and the one rule on orders.
+  ShipOrderStatus OrderStatus() const;
+  bool ShipRefusesOrders() const { return OrderStatus().RefusesOrders(); }
   bool IsMoving() const;
   bool IsPerfAsleep() const { return isNpc && npcSleeping; }
   bool IsNpcFrozen() const;
-  float SpeedBonusMultiplier() const;
-  float DisplaySpeedBonus() const;
-  float TotalFlatSpeedBonus() const;
-  float GetCurrentMoveSpeed() const;
-  float CurrentMoveSpeed() const { return GetCurrentMoveSpeed(); }
-  float GetMoveSpeed() const { return GetCurrentMoveSpeed(); }
   float PathGridRadius() const { return std::max(physicsPathCheckRadius, 0.01f); }
   int PathGridMask() const { return GetResolvedPhysicsPathMask(); }
   bool IsClickBlockedByLand(engine::Vec3 p) const;
@@ -211,17 +202,18 @@ class ShipMovement : public net::NetworkBehaviour {
   engine::Vec2 CurrentVisualDir() const;
   bool CurrentIsMoving() const { return IsMoving(); }
   bool CurrentIsDiagonal() const;
+  // The current world's lattice node of p unless it is land; p itself with the lattice off.
   static engine::Vec3 SnapToLattice(engine::Vec3 p);
   MapBox GetMyMapBounds() const;
   static engine::Vec2 Quantize8(engine::Vec2 d);
+  // Centre of the point's micro-cell (halves to even).
+  engine::Vec2 SnapToMicro(engine::Vec2 p) const;
   void ApplyPosition(engine::Vec2 p);
   void ForceApplyPositionImmediate(engine::Vec2 p);
-  // Dead, doomed, frozen, dizzy or smoked: the ship takes no orders (moves, map changes).
-  bool ShipRefusesOrders() const;
   // Whether a player registered on this ship's map stands within the wake distance.
   bool AnyPlayerNear() const;
 
-  // --- run-time state ---
+  // --- run-time state (server) ---
   float microCell = 0.5f;
   ShipPathFollower pathFollower;
   uint16_t serverMoveSeq = 0;
@@ -236,84 +228,27 @@ class ShipMovement : public net::NetworkBehaviour {
   double npcFrozenUntil = 0;
   int astarRequestSerial = 0;
 
-  // Owning client: the last route the server sent (the prediction follows it).
+  // --- owning client: the last route the server sent (handed to the prediction) ---
   std::vector<engine::Vec2> clientRoute;
   uint16_t clientRouteSeq = 0;
   int clientRoutesReceived = 0;
 
-  // --- owning client: move requests ---
-  // The client's own rate limit (unscaled time) and the number of the last command sent.
-  double clientMoveTokens = ClientMoveBurstTokens;
-  double clientMoveTokensStamp = -1;
-  uint16_t clientMoveSeq = 0;
-  // The anchor the last command carried (diagnostics, the movement probe).
-  engine::Vec2 clientLastAnchor;
-  // Raised by the own click handler before a command goes; the prediction listens.
-  LocalMoveEvent OnLocalMoveRequested;
-  // Does nothing unless this client owns the ship; otherwise SendMoveCommand.
-  void RequestMoveFromClient(engine::Vec3 worldPos);
-  // Rate limit, numbering, local route, then CmdMoveToWorld. False when dropped.
-  bool SendMoveCommand(engine::Vec3 worldPos);
-  bool TryStartLocalRoute(ShipLocalPrediction& prediction, engine::Vec3 worldPos, uint16_t seq);
-  bool TryRerouteLocal(ShipLocalPrediction& prediction, engine::Vec3 worldPos, uint16_t seq, engine::Vec2& anchor);
-  void SpawnClickMarker(engine::Vec3 markerPoint);
-  void HideMarker();
-  // The own click handler, every frame on the owning client while acceptPlayerInput.
-  void HandleClick();
-  // Dead, doomed, frozen, dizzy, smoked, held by repair, or the pointer over the interface.
-  bool ClientRefusesInput() const;
-  // Centre of the point's micro-cell (halves to even).
-  engine::Vec2 SnapToMicro(engine::Vec2 p) const;
-
-  // --- client: distance fade (every sprite of the ship fades at the edge of sight) ---
-  static constexpr float FadeEdgeBand = 3;
-  // One fade step.
-  void ApplyDistanceFade();
-  // Applies an alpha to the ship's visuals (renderers and nameplates off when it is ~0).
-  void SetDistanceFadeAlpha(float alpha);
-  void CacheDistanceFadeRenderers();
-  float CurrentDistanceFadeAlpha() const { return currentDistanceFadeAlpha; }
-  // The alpha a ship d away aims for, fully seen up to full and gone from gone.
-  static float DistanceFadeTarget(float d, float full, float gone);
-  float currentDistanceFadeAlpha = 1;
-  float lastWrittenFadeAlpha = -1;
-  bool fadeVisualsOff = false;
-  double nextFadeTick = 0;
-  double lastFadeTickTime = -1;
-  bool fadeNearEdge = false;
-  float fadeStagger = 0;
-  struct FadeRenderer {
-    engine::Handle<render::SpriteRenderer> renderer;
-    float baseAlpha = 1;
-    bool ownEffect = false;  // its effect switches it on and off; the fade only scales it
-  };
-  std::vector<FadeRenderer> fadeRenderers;
-  std::vector<engine::Handle<WorldNameplateLock>> fadeNameplates;
-
  protected:
   void Awake() override;
-  void Start() override;
   void Update() override;
   void OnStartServer() override;
 
  private:
   bool ServerGuard(const char* operation) const;
-  bool StatusAny(bool (ShipStatusSource::*q)() const) const;
-  void CacheStatusSources() const;
+  bool LatticeOn() const;
   ShipNetworkSync* Visual() const;
   void ShowIdle();
   void StopLog(const char* reason) const;
   void OnBasePosChanged(const engine::Vec2& oldPos, const engine::Vec2& newPos);
   void SendRouteToOwner(const std::vector<engine::Vec2>& route);
-  // The client's lattice search from `from` to the clamped point, into localRoute_; true
-  // only when it reached the goal with at least one point.
-  bool BuildLocalRoute(engine::Vec2 from, engine::Vec3 p);
-  bool LocalRouteAllowed(engine::Vec3 p) const;
-  void ClientStart();
-  void TickDistanceFade();
-  engine::Handle<engine::GameObject> fadeLocalShip_;
 
   float fixedAccum_ = 0;
+  const IsoSeaGridSettings* lattice_ = nullptr;
   mutable bool statusCached_ = false;
   mutable std::vector<ShipStatusSource*> statusSources_;
   mutable ShipNetworkSync* visual_ = nullptr;
@@ -323,10 +258,6 @@ class ShipMovement : public net::NetworkBehaviour {
   std::vector<engine::Vec2> routeOut_;
   std::vector<engine::Vec2> reply_;
   std::vector<engine::Vec2> prefix_;
-  // Owning client: the reused local route and re-route prefix, the pending marker hide.
-  std::vector<engine::Vec2> localRoute_;
-  std::vector<engine::Vec2> turnPrefix_;
-  uint64_t markerHideInvoke_ = 0;
 };
 
 }  // namespace tdw

@@ -39,6 +39,7 @@ bool ShipRemoteFollower::UseLegacy() {
 void ShipRemoteFollower::SetUseLegacy(engine::World& world, bool on) { world.Service<FollowerSettings>().useLegacy = on; }
 
 void ShipRemoteFollower::Awake() {
+  lattice_ = &world().Service<IsoSeaGridSettings>();
   mover_ = GetComponent<ShipMovement>();
   sync_ = GetComponent<ShipNetworkSync>();
   body_ = GetComponent<physics::Rigidbody2D>();
@@ -132,7 +133,7 @@ bool ShipRemoteFollower::TryOneCornerSplit(Vec2 a, Vec2 b, Vec2 prevLeg) {
 }
 
 void ShipRemoteFollower::AppendLeg(Vec2 a, Vec2 b) {
-  if (!IsoSeaGrid::Enabled) {
+  if (lattice_ && !lattice_->enabled) {
     trail.push_back(b);
     return;
   }

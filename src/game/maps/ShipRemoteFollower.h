@@ -17,6 +17,7 @@ class PlayerStatsOnline;
 class ShipMovement;
 class ShipNetworkSync;
 class ShipSpriteController;
+struct IsoSeaGridSettings;
 namespace physics {
 class Rigidbody2D;
 }
@@ -84,6 +85,8 @@ class ShipRemoteFollower : public engine::Component {
   engine::Handle<PlayerStatsOnline> smokeStats_;
   engine::Handle<NpcIdentityOnline> smokeNpc_;
   bool smokeResolved_ = false;
+  // The world's lattice switch, tested for every leg.
+  const IsoSeaGridSettings* lattice_ = nullptr;
 };
 
 }  // namespace tdw

@@ -66,7 +66,7 @@ std::vector<std::pair<int64_t, NavGridSetting>> CollectNavGridSettings(std::span
 void NavGridPrewarmer::Update() {
   if (started || !DedicatedServer::Active() || !MapGridLayout::Instance()) return;
   started = true;
-  if (IsoSeaGrid::Enabled) {
+  if (IsoSeaGrid::Enabled(world())) {
     StartRoutine(RunIsoFields());
     return;
   }
@@ -118,7 +118,7 @@ engine::Routine NavGridPrewarmer::RunIsoFields() {
         MapGridLayout* layout = MapGridLayout::Instance();
         if (!map || !layout) break;
         IsoSeaGrid::Field& field =
-            IsoSeaGrid::GetField(layout->GetMapBounds(map->mapNumber, map->mapLayer), setting.radius, setting.mask);
+            IsoSeaGrid::GetField(w, layout->GetMapBounds(map->mapNumber, map->mapLayer), setting.radius, setting.mask);
         const bool complete = field.PrewarmStep(kMaxQueriesPerFrame);
         co_await engine::NextFrame();
         if (complete) {

@@ -6,6 +6,7 @@
 #include "game/maps/ShipHullSprites.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
@@ -31,6 +32,7 @@
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
+#include "game/shell/ShipDistanceFade.h"
 #include "net/NetworkIdentity.h"
 #include "render/SpriteRenderer.h"
 
@@ -40,10 +42,12 @@ namespace {
 engine::GameObject* MakePlayer(engine::World& world) {
   auto* g = world.CreateObject("Player");
   g->AddComponent<net::NetworkIdentity>();
-  // The ship at sea: its map, its synchronised facing and the mover, in this order (the
-  // mover finds the visual state; the map change below finds both).
+  // The ship at sea: its map, its synchronised facing, the owner's input and the mover, in
+  // this order (the mover finds the visual state; the map change below finds both). The
+  // input goes before the mover so that a host's click sails in the frame it was made.
   g->AddComponent<MapLocationOnline>();
   g->AddComponent<ShipNetworkSync>();
+  g->AddComponent<ShipMovementInput>();
   g->AddComponent<ShipMovement>();
   g->AddComponent<PlayerIdentityOnline>();
   g->AddComponent<PlayerLoginDeadline>();
@@ -72,11 +76,13 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerLevelOnline>();
   g->AddComponent<MapTransitionOnline>();
   // What clients show of the ship: the owner's prediction, the others' smoothing, the hull
-  // sprite with its facing (and the wake it brings). All of it stays idle on the server.
+  // sprite with its facing (and the wake it brings), the fade at the edge of sight. All of
+  // it stays idle on the server.
   g->AddComponent<ShipLocalPrediction>();
   g->AddComponent<ShipRemoteFollower>();
   world.CreateObject("Hull", g)->AddComponent<render::SpriteRenderer>();
   ShipHullSprites::Dress(*g->AddComponent<ShipSpriteController>(), world);
+  g->AddComponent<ShipDistanceFade>();
   return g;
 }
 }  // namespace

@@ -116,13 +116,13 @@ TEST(IsoSeaGridField, CellsProbeOnceAndOutsideIsBlocked) {
   // Mask 0: only points outside the bounds block.
   engine::World w;
   engine::World::Scope scope(w);
-  Field& open = IsoSeaGrid::GetField(Box(-5, -5, 5, 5), 0.55f, 0);
+  Field& open = IsoSeaGrid::GetField(w, Box(-5, -5, 5, 5), 0.55f, 0);
   EXPECT_FALSE(open.NodeBlocked({3, 3}));
   EXPECT_TRUE(open.NodeBlocked({30, 0}));
   // Requests that round alike share one field.
-  EXPECT_EQ(&IsoSeaGrid::GetField(Box(-5.001f, -5, 5, 5), 0.5504f, 0), &open);
-  EXPECT_NE(&IsoSeaGrid::GetField(Box(-5.01f, -5, 5, 5), 0.55f, 0), &open);
-  EXPECT_NE(&IsoSeaGrid::GetField(Box(-5, -5, 5, 5), 0.551f, 0), &open);
+  EXPECT_EQ(&IsoSeaGrid::GetField(w, Box(-5.001f, -5, 5, 5), 0.5504f, 0), &open);
+  EXPECT_NE(&IsoSeaGrid::GetField(w, Box(-5.01f, -5, 5, 5), 0.55f, 0), &open);
+  EXPECT_NE(&IsoSeaGrid::GetField(w, Box(-5, -5, 5, 5), 0.551f, 0), &open);
   EXPECT_EQ(IsoSeaGrid::FieldKey(Box(-5, -5, 5, 5), 0.55f, 256), "-5.00|-5.00|5.00|5.00|0.550|256");
 }
 
@@ -276,7 +276,7 @@ TEST(IsoSeaGridRoute, AuthoredMapsGoldenRoutes) {
     if (!sea || m.islands.empty() || checked == 2) continue;
     SCOPED_TRACE(m.displayName);
     MapBox b = sea->MapBounds();
-    Field& f = IsoSeaGrid::GetField(b, 0.55f, mask);
+    Field& f = IsoSeaGrid::GetField(*world, b, 0.55f, mask);
     Vec2 lo = b.min().xy() + Vec2{1.5f, 1.5f};
     Vec2 hi = b.max().xy() - Vec2{1.5f, 1.5f};
     for (auto [from, to] : {std::pair{lo, hi}, std::pair{Vec2{lo.x, hi.y}, Vec2{hi.x, lo.y}},

@@ -11,6 +11,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapsFixture.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/MemoryTransport.h"
@@ -49,6 +50,7 @@ inline engine::GameObject* MakeMapShip(engine::World& world, const char* name) {
   loc->mapNumber = 1;
   loc->mapLayer = 1;
   g->AddComponent<ShipNetworkSync>();
+  g->AddComponent<ShipMovementInput>();
   g->AddComponent<ShipMovement>();
   return g;
 }

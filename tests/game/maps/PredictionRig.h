@@ -15,6 +15,7 @@
 #include "game/maps/MovementRig.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/player/PlayerDizzyEffectOnline.h"
 #include "game/player/PlayerFreezeEffectOnline.h"
@@ -111,6 +112,7 @@ struct PredictionRig {
   }
   ShipMovement& SM(int i = 0) { return *ServerShip(i)->GetComponent<ShipMovement>(); }
   ShipMovement& CM(int i = 0) { return *ClientShip(i)->GetComponent<ShipMovement>(); }
+  ShipMovementInput& CI(int i = 0) { return *ClientShip(i)->GetComponent<ShipMovementInput>(); }
   ShipLocalPrediction& P(int i = 0) { return *ClientShip(i)->GetComponent<ShipLocalPrediction>(); }
   engine::Vec2 Shown(int i = 0) { return ClientShip(i)->transform().position().xy(); }
   engine::Vec2 OnMap(int n, int l, engine::Vec2 rel) {
@@ -136,7 +138,7 @@ struct PredictionRig {
   }
   bool Send(engine::Vec2 to, int i = 0) {
     engine::World::Scope s(client(i));
-    return CM(i).SendMoveCommand({to.x, to.y, 0});
+    return CI(i).SendMoveCommand({to.x, to.y, 0});
   }
 };
 

@@ -14,6 +14,7 @@
 #include "game/maps/ClickMarker.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/PredictionRig.h"
+#include "game/maps/ShipMovementInput.h"
 #include "game/maps/ShipZigzag.h"
 #include "game/maps/WorldBlocker.h"
 #include "net/NetworkTime.h"
@@ -87,19 +88,20 @@ TEST(ShipPredictionRules, LeadWindowAndTargetRates) {
     EXPECT_NEAR(ShipLocalPrediction::TargetRate(c.lead, 2, 0), c.rate, 1e-5f) << "lead " << c.lead;
 }
 
-TEST(ShipPredictionRules, FindsTheMoverInEitherOrder) {
+TEST(ShipPredictionRules, FindsTheInputInEitherOrder) {
   engine::World w;
   engine::World::Scope s(w);
   auto* g = w.CreateObject("Ship");
   auto* prediction = g->AddComponent<ShipLocalPrediction>();
-  auto* mover = g->AddComponent<ShipMovement>();
-  EXPECT_EQ(mover->OnLocalMoveRequested.Count(), 0u);
+  auto* input = g->AddComponent<ShipMovementInput>();
+  g->AddComponent<ShipMovement>();
+  EXPECT_EQ(input->OnLocalMoveRequested.Count(), 0u);
   w.Step(0.02);
-  EXPECT_EQ(mover->OnLocalMoveRequested.Count(), 1u);
+  EXPECT_EQ(input->OnLocalMoveRequested.Count(), 1u);
   prediction->SetEnabled(false);
-  EXPECT_EQ(mover->OnLocalMoveRequested.Count(), 0u);
+  EXPECT_EQ(input->OnLocalMoveRequested.Count(), 0u);
   prediction->SetEnabled(true);
-  EXPECT_EQ(mover->OnLocalMoveRequested.Count(), 1u);
+  EXPECT_EQ(input->OnLocalMoveRequested.Count(), 1u);
   EXPECT_FALSE(prediction->ShouldPredict()) << "no network: nothing owns the ship";
 }
 
@@ -155,8 +157,9 @@ TEST_F(Feed, RepliesOlderThanTheAwaitedCommandAreIgnored) {
 }
 
 TEST_F(Feed, ServerRouteThatContinuesTheLocalOneIsConfirmedWithoutAJump) {
-  const int confirmed = ShipLocalPrediction::DebugRouteConfirmed;
-  const int changed = ShipLocalPrediction::DebugRouteChanged;
+  ShipPredictionShared& shared = ShipLocalPrediction::Shared(rig.client());
+  const int confirmed = shared.DebugRouteConfirmed;
+  const int changed = shared.DebugRouteChanged;
   P().SetLocalRoute(Leg(start, 12), 9);
   Vec2 last = rig.Shown();
   float largest = 0;
@@ -172,8 +175,8 @@ TEST_F(Feed, ServerRouteThatContinuesTheLocalOneIsConfirmedWithoutAJump) {
   ServerMoving(true, IsoSeaGrid::DirE1);
   P().SetRoute({serverPos, start + IsoSeaGrid::E1 * 12.0f}, 9);
   EXPECT_TRUE(P().lastApplyMatchedRemaining);
-  EXPECT_EQ(ShipLocalPrediction::DebugRouteConfirmed, confirmed + 1);
-  EXPECT_EQ(ShipLocalPrediction::DebugRouteChanged, changed);
+  EXPECT_EQ(shared.DebugRouteConfirmed, confirmed + 1);
+  EXPECT_EQ(shared.DebugRouteChanged, changed);
   ClientFrames(10, watch);
   EXPECT_EQ(P().DebugMode, "route");
   EXPECT_LE(largest, 2.0f * 1.25f * static_cast<float>(rig.dt) + 1e-4f) << "never more than one frame's travel";
@@ -182,7 +185,7 @@ TEST_F(Feed, ServerRouteThatContinuesTheLocalOneIsConfirmedWithoutAJump) {
   P().SetLocalRoute(Leg(rig.Shown(), 6), 10);
   P().SetRoute({serverPos, serverPos + IsoSeaGrid::E2 * 3.0f}, 10);
   EXPECT_FALSE(P().lastApplyMatchedRemaining);
-  EXPECT_EQ(ShipLocalPrediction::DebugRouteChanged, changed + 1);
+  EXPECT_EQ(shared.DebugRouteChanged, changed + 1);
 }
 
 TEST_F(Feed, StoppedServerSlidesTheCursorBackAtOneAndAHalfTimesTheSpeed) {
@@ -215,9 +218,9 @@ TEST_F(Feed, DeadReckoningHoldsWhenTheServerFallsSilent) {
   const Vec2 held = rig.Shown();
   ClientFrames(10);
   EXPECT_EQ(rig.Shown(), held) << "neither advances nor reconciles";
-  ShipLocalPrediction::HoldWhenServerSilent = false;
+  ShipLocalPrediction::Shared(rig.client()).HoldWhenServerSilent = false;
   ClientFrames(2);
-  ShipLocalPrediction::HoldWhenServerSilent = true;
+  ShipLocalPrediction::Shared(rig.client()).HoldWhenServerSilent = true;
   EXPECT_NE(rig.Shown(), held);
 }
 
@@ -333,7 +336,7 @@ TEST_F(Feed, VisualDirectionFollowsTheRouteAndTurnsInPlace) {
 }
 
 TEST_F(Feed, RequestPathRateLimitAndNumbering) {
-  auto& m = rig.CM();
+  auto& m = rig.CI();
   m.clientMoveSeq = 40;
   const Vec2 to = start + Vec2{3, 0};
   int sent = 0;
@@ -386,7 +389,7 @@ struct Click : testing::Test {
     cam = camObj->AddComponent<render::Camera>();
     cam->orthographicSize = 6;
     marker = rig.client().CreateObject(ClickMarker::kTargetMarkerName);
-    rig.CM().targetMarker = marker;
+    rig.CI().targetMarker = marker;
     marker->SetActive(false);
   }
   engine::GameObject* Collider(const char* name, Vec2 at, int layer, engine::GameObject* parent = nullptr) {
@@ -427,7 +430,7 @@ TEST_F(Click, HandleClickTable) {
     int button;
     bool sends;
   };
-  auto& m = rig.CM();
+  auto& m = rig.CI();
   auto* stats = rig.ClientShip()->GetComponent<PlayerStatsOnline>();
   auto* freeze = rig.ClientShip()->GetComponent<PlayerFreezeEffectOnline>();
   auto* dizzy = rig.ClientShip()->GetComponent<PlayerDizzyEffectOnline>();
@@ -474,7 +477,7 @@ TEST_F(Click, HandleClickTable) {
     rig.Step(1);
     marker->SetActive(false);
     const uint16_t seq = m.clientMoveSeq;
-    m.clientMoveTokens = ShipMovement::ClientMoveBurstTokens;
+    m.clientMoveTokens = ShipMovementInput::ClientMoveBurstTokens;
     ClickAt(c.at, c.button);
     EXPECT_EQ(m.clientMoveSeq != seq, c.sends) << c.name;
     EXPECT_EQ(marker->activeSelf(), c.sends) << c.name;
@@ -491,8 +494,8 @@ TEST_F(Click, HandleClickTable) {
 
 TEST_F(Click, ClickableBlockHidesTheMarkerAndMarkersComeFromTheTemplate) {
   const Vec2 water = start + Vec2{-2.2f, 0.9f};
-  auto& m = rig.CM();
-  m.clickableBlockMask = 1 << kBlockLayer;
+  auto& m = rig.CI();
+  rig.CM().clickableBlockMask = 1 << kBlockLayer;
   marker->SetActive(true);
   Collider("Buoy", water, kBlockLayer);
   const uint16_t seq = m.clientMoveSeq;
@@ -501,7 +504,7 @@ TEST_F(Click, ClickableBlockHidesTheMarkerAndMarkersComeFromTheTemplate) {
   EXPECT_EQ(m.clientMoveSeq, seq);
 
   // The target marker hides itself after markerDuration.
-  m.clickableBlockMask = 0;
+  rig.CM().clickableBlockMask = 0;
   ClickAt(start + Vec2{1, 1});
   EXPECT_TRUE(marker->activeSelf());
   rig.Step(static_cast<int>(m.markerDuration / rig.dt) + 2);
@@ -536,9 +539,9 @@ TEST_F(Feed, LandPointsAndLethalDamageLeaveNoRouteToFollow) {
     land = rig.OnMap(1, 1, {26, 55});
     ASSERT_TRUE(WorldBlocker::IsBlocked(land));
   }
-  const uint16_t seq = rig.CM().clientMoveSeq;
+  const uint16_t seq = rig.CI().clientMoveSeq;
   EXPECT_TRUE(rig.Send(land));
-  EXPECT_EQ(rig.CM().clientMoveSeq, static_cast<uint16_t>(seq + 1));
+  EXPECT_EQ(rig.CI().clientMoveSeq, static_cast<uint16_t>(seq + 1));
   EXPECT_EQ(P().routeNext, -1);
   EXPECT_FALSE(P().awaitingServerRoute);
 
@@ -619,10 +622,11 @@ TEST(OwnShipHost, LandClickStopsTheShipOnAHostAndNothingPredicts) {
   auto& in = render::Input::Of(w);
   in.QueueMouseMove(cam->WorldToScreenPoint({land.x, land.y, 0}));
   in.QueueMouseButton(0, true);
-  const uint16_t seq = mover->clientMoveSeq;
+  auto* input = ship->GetComponent<ShipMovementInput>();
+  const uint16_t seq = input->clientMoveSeq;
   w.Step(0.02);
   EXPECT_FALSE(mover->DebugHasWaypoint()) << "stopped at once";
-  EXPECT_EQ(mover->clientMoveSeq, seq) << "and no command";
+  EXPECT_EQ(input->clientMoveSeq, seq) << "and no command";
 }
 
 }  // namespace

@@ -57,11 +57,12 @@ TEST_F(OwnShipWorld, LocalRoutesHandOverToTheServersWithoutAJump) {
   auto& M = rig.CM();
 
   // 1. Idle click on open water: the local route starts at once from the ship's position.
-  const int confirmed = ShipLocalPrediction::DebugRouteConfirmed;
+  ShipPredictionShared& shared = ShipLocalPrediction::Shared(rig.client());
+  const int confirmed = shared.DebugRouteConfirmed;
   const int replies = M.clientRoutesReceived;
   const Vec2 goalA = rig.OnMap(1, 1, {66.3f, 73.1f});
   ASSERT_TRUE(rig.Send(goalA));
-  EXPECT_EQ(M.clientLastAnchor, start) << "an idle ship anchors at its position";
+  EXPECT_EQ(rig.CI().clientLastAnchor, start) << "an idle ship anchors at its position";
   ASSERT_EQ(P.routeNext, 1);
   ASSERT_TRUE(P.awaitingServerRoute);
   EXPECT_EQ(P.route.front(), start);
@@ -70,7 +71,7 @@ TEST_F(OwnShipWorld, LocalRoutesHandOverToTheServersWithoutAJump) {
   EXPECT_EQ(P.DebugMode, "route-local");
   EXPECT_GT(Vec2::Distance(rig.Shown(), start), 0.5f * FrameTravel()) << "moves in the click's own frame";
   ASSERT_TRUE(WatchUntil([&] { return M.clientRoutesReceived > replies; }, 100));
-  EXPECT_EQ(ShipLocalPrediction::DebugRouteConfirmed, confirmed + 1) << "the server's route continued the local one";
+  EXPECT_EQ(shared.DebugRouteConfirmed, confirmed + 1) << "the server's route continued the local one";
   EXPECT_FALSE(P.awaitingServerRoute);
   ASSERT_GE(M.clientRoute.size(), 2u);
   EXPECT_EQ(std::vector<Vec2>(M.clientRoute.begin() + 1, M.clientRoute.end()),
@@ -86,7 +87,7 @@ TEST_F(OwnShipWorld, LocalRoutesHandOverToTheServersWithoutAJump) {
   const int replies2 = M.clientRoutesReceived;
   const Vec2 shownAtClick = rig.Shown();
   ASSERT_TRUE(rig.Send(goalB));
-  const Vec2 turn = M.clientLastAnchor;
+  const Vec2 turn = rig.CI().clientLastAnchor;
   EXPECT_TRUE(IsoSeaGrid::IsOnNode(turn));
   EXPECT_NE(turn, shownAtClick);
   EXPECT_LE(Vec2::Distance(turn, shownAtClick), IsoSeaGrid::LegLength() + 1e-4f) << "the next node ahead";
@@ -99,7 +100,7 @@ TEST_F(OwnShipWorld, LocalRoutesHandOverToTheServersWithoutAJump) {
   const int turnInServer = FindPoint(M.clientRoute, turn);
   ASSERT_GE(turnInServer, 1) << "the server's route passes the anchor node";
   EXPECT_EQ(std::vector<Vec2>(M.clientRoute.begin() + turnInServer, M.clientRoute.end()), localB);
-  EXPECT_EQ(ShipLocalPrediction::DebugRouteConfirmed, confirmed + 2);
+  EXPECT_EQ(shared.DebugRouteConfirmed, confirmed + 2);
   Watch(20);
 
   // 3. A goal beyond the client's search budget: the prediction holds at its next node
@@ -107,7 +108,7 @@ TEST_F(OwnShipWorld, LocalRoutesHandOverToTheServersWithoutAJump) {
   Vec2 far;
   {
     engine::World::Scope s(rig.client());
-    auto& field = IsoSeaGrid::GetField(M.GetMyMapBounds(), M.PathGridRadius(), M.PathGridMask());
+    auto& field = IsoSeaGrid::GetField(rig.client(), M.GetMyMapBounds(), M.PathGridRadius(), M.PathGridMask());
     bool found = false;
     for (Vec2 rel : {Vec2{128, 8}, Vec2{128, 128}, Vec2{4, 128}, Vec2{4, 4}, Vec2{128, 75}, Vec2{4, 75}, Vec2{66, 128},
                      Vec2{66, 4}}) {

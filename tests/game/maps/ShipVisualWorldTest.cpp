@@ -18,6 +18,7 @@
 #include "game/panels/WorldNameplateLock.h"
 #include "game/shell/LookoutVision.h"
 #include "game/shell/SeaVisualMode.h"
+#include "game/shell/ShipDistanceFade.h"
 #include "render/SpriteRenderer.h"
 
 using namespace tdw;
@@ -42,6 +43,7 @@ void AddShipVisuals(engine::GameObject& g) {
   boom->AddComponent<ShipExplosionEffect>();
   w.CreateObject("Nameplate", &g)->AddComponent<WorldNameplateLock>();
   ShipHullSprites::Dress(*g.AddComponent<ShipSpriteController>(), w);
+  g.AddComponent<ShipDistanceFade>();
 }
 
 // Distance to the nearest lattice line (x + y or x - y a multiple of 0.5).
@@ -151,6 +153,7 @@ TEST(ShipVisualWorld, DistanceFadeAtTheEdgeOfTheLocalPlayersSight) {
   engine::GameObject* other = rig.ObservedShip(0, 1);
   ASSERT_NE(other, nullptr);
   auto* mover = other->GetComponent<ShipMovement>();
+  auto* fade = other->GetComponent<ShipDistanceFade>();
   auto* hull = other->FindChild("Hull")->GetComponent<render::SpriteRenderer>();
   auto* hit = other->FindChild("Hit")->GetComponent<render::SpriteRenderer>();
   auto* plate = other->FindChild("Nameplate");
@@ -174,7 +177,7 @@ TEST(ShipVisualWorld, DistanceFadeAtTheEdgeOfTheLocalPlayersSight) {
     place(c.distance);
     EXPECT_NEAR(Vec2::Distance(other->transform().position().xy(), rig.ClientShip(0)->transform().position().xy()),
                 c.distance, 1e-4f);
-    EXPECT_NEAR(mover->CurrentDistanceFadeAlpha(), c.alpha, 1e-4f);
+    EXPECT_NEAR(fade->CurrentDistanceFadeAlpha(), c.alpha, 1e-4f);
     EXPECT_EQ(hull->enabled(), c.shown);
     EXPECT_EQ(plate->activeSelf(), c.shown);
     if (c.shown) {
@@ -186,7 +189,7 @@ TEST(ShipVisualWorld, DistanceFadeAtTheEdgeOfTheLocalPlayersSight) {
   }
   EXPECT_EQ(stats->clientHpBarRedraws, redrawsBefore + 1) << "once, on coming back from 0";
   // The own ship is always fully shown.
-  EXPECT_EQ(rig.ClientShip(0)->GetComponent<ShipMovement>()->CurrentDistanceFadeAlpha(), 1.0f);
+  EXPECT_EQ(rig.ClientShip(0)->GetComponent<ShipDistanceFade>()->CurrentDistanceFadeAlpha(), 1.0f);
   EXPECT_EQ(rig.ClientShip(0)->FindChild("Hull")->GetComponent<render::SpriteRenderer>()->color.a, 1.0f);
 
   // A lookout bonus widens the sight: 2.2 more units per cell.
@@ -195,7 +198,7 @@ TEST(ShipVisualWorld, DistanceFadeAtTheEdgeOfTheLocalPlayersSight) {
     LookoutVision::Apply(1);
   }
   place(11);
-  EXPECT_NEAR(mover->CurrentDistanceFadeAlpha(), 1, 1e-4f);
+  EXPECT_NEAR(fade->CurrentDistanceFadeAlpha(), 1, 1e-4f);
   {
     engine::World::Scope s(viewer);
     LookoutVision::Apply(0);
@@ -203,15 +206,15 @@ TEST(ShipVisualWorld, DistanceFadeAtTheEdgeOfTheLocalPlayersSight) {
   // With the fade-out distance not beyond the full distance the band is 0.1 wide.
   mover->fadeInvisibleDistance = 8;
   place(9);
-  EXPECT_NEAR(mover->CurrentDistanceFadeAlpha(), 1, 1e-4f);
+  EXPECT_NEAR(fade->CurrentDistanceFadeAlpha(), 1, 1e-4f);
   place(9.5f);
-  EXPECT_NEAR(mover->CurrentDistanceFadeAlpha(), 0, 1e-4f);
+  EXPECT_NEAR(fade->CurrentDistanceFadeAlpha(), 0, 1e-4f);
   EXPECT_FALSE(hull->enabled());
   // A dead ship's fade stays where it was.
   mover->fadeInvisibleDistance = 10;
   stats->isDead = true;
   place(5);
-  EXPECT_NEAR(mover->CurrentDistanceFadeAlpha(), 0, 1e-4f);
+  EXPECT_NEAR(fade->CurrentDistanceFadeAlpha(), 0, 1e-4f);
 }
 
 TEST(ShipVisualWorld, TheOwnShipsWakeGoesOnWhenOtherShipsUsedTheBudget) {
@@ -260,5 +263,5 @@ TEST(ShipVisualWorld, FadeTargetsBetweenTheFullAndTheGoneDistance) {
   } cases[] = {{0, 9, 10, 1},        {9, 9, 10, 1},       {9.25f, 9, 10, 0.75f}, {9.5f, 9, 10, 0.5f},
                {10, 9, 10, 0},       {30, 9, 10, 0},      {9.05f, 9, 9.1f, 0.5f}, {11.7f, 11.2f, 12.2f, 0.5f}};
   for (const Case& c : cases)
-    EXPECT_NEAR(ShipMovement::DistanceFadeTarget(c.d, c.full, c.gone), c.alpha, 1e-4f) << c.d << " in " << c.full << ".." << c.gone;
+    EXPECT_NEAR(ShipDistanceFade::DistanceFadeTarget(c.d, c.full, c.gone), c.alpha, 1e-4f) << c.d << " in " << c.full << ".." << c.gone;
 }

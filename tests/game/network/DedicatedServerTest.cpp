@@ -83,7 +83,7 @@ TEST(DedicatedServer, PrewarmFillsTheObstacleFieldOfEveryMapOnceTheLayoutExists)
   for (int i = 0; i < 400 && !server.LogContains("engel alanı önceden dolduruldu"); ++i) server.Step(0.016);
   EXPECT_TRUE(prewarm->started);
   EXPECT_TRUE(server.LogContains("[IsoSeaGrid] 1 engel alanı önceden dolduruldu"));
-  auto& field = IsoSeaGrid::GetField(MapGridLayout::Instance()->GetMapBounds(1, 1), ship->PathGridRadius(),
+  auto& field = IsoSeaGrid::GetField(server, MapGridLayout::Instance()->GetMapBounds(1, 1), ship->PathGridRadius(),
                                      ship->PathGridMask());
   EXPECT_TRUE(field.Prewarmed());
 }
@@ -111,7 +111,7 @@ TEST(DedicatedServer, PrewarmCoversThePlayerShipBeforeAnyoneLogsIn) {
     radius = mover->PathGridRadius();
     mask = mover->PathGridMask();
   }
-  auto& field = IsoSeaGrid::GetField(MapGridLayout::Instance()->GetMapBounds(1, 1), radius, mask);
+  auto& field = IsoSeaGrid::GetField(server, MapGridLayout::Instance()->GetMapBounds(1, 1), radius, mask);
   EXPECT_TRUE(field.Prewarmed());
 }
 

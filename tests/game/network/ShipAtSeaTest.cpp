@@ -14,6 +14,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/network/DedicatedServerTrim.h"
@@ -155,7 +156,7 @@ struct SeaRig {
   bool Idle(engine::GameObject* ship) { return !ship->GetComponent<ShipNetworkSync>()->IsMoving(); }
   bool Send(Client& c, Vec2 to) {
     engine::World::Scope scope(*c.world);
-    return Own(c)->GetComponent<ShipMovement>()->SendMoveCommand({to.x, to.y, 0});
+    return Own(c)->GetComponent<ShipMovementInput>()->SendMoveCommand({to.x, to.y, 0});
   }
 };
 

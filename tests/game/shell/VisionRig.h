@@ -9,6 +9,7 @@
 
 #include "engine/World.h"
 #include "game/maps/ShipMovement.h"
+#include "game/shell/ShipDistanceFade.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkClient.h"
@@ -46,6 +47,7 @@ inline void RegisterVisionShip(engine::World& w) {
     auto* g = world.CreateObject("Ship");
     g->AddComponent<net::NetworkIdentity>();
     g->AddComponent<ShipMovement>();
+    g->AddComponent<ShipDistanceFade>();
     g->AddComponent<VisionProbe>();
     auto* hull = world.CreateObject("Hull", g);
     hull->AddComponent<render::SpriteRenderer>();

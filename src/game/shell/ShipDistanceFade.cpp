@@ -1,4 +1,5 @@
-// The client half of ShipMovement that fades ships at the edge of the local player's sight.
+#include "game/shell/ShipDistanceFade.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,41 +18,59 @@
 
 namespace tdw {
 
-float ShipMovement::DistanceFadeTarget(float d, float full, float gone) {
+void ShipDistanceFade::Awake() {
+  // Spreads the ships' fade steps over frames; drawn from the instance id so the world's
+  // random sequence stays as it was.
+  fadeStagger = 0.2f * static_cast<float>((InstanceId() * 2654435761u) % 1000u) / 1000.0f;
+}
+
+ShipMovement* ShipDistanceFade::Mover() {
+  if (!mover_) mover_ = GetComponent<ShipMovement>();
+  return mover_.Get();
+}
+
+PlayerStatsOnline* ShipDistanceFade::Stats() {
+  if (!stats_) stats_ = GetComponent<PlayerStatsOnline>();
+  return stats_.Get();
+}
+
+float ShipDistanceFade::DistanceFadeTarget(float d, float full, float gone) {
   if (d <= full) return 1;
   if (d >= gone) return 0;
   return 1 - (d - full) / (gone - full);
 }
 
-void ShipMovement::TickDistanceFade() {
+void ShipDistanceFade::Update() {
   const double now = world().time().unscaledTime;
   if (!fadeNearEdge && now < nextFadeTick) return;
   nextFadeTick = now + 0.2 + fadeStagger;
   ApplyDistanceFade();
 }
 
-void ShipMovement::ApplyDistanceFade() {
+void ShipDistanceFade::ApplyDistanceFade() {
   auto* client = world().FindService<net::NetworkClient>();
   if (!client || !client->active()) return;
-  auto* stats = GetComponent<PlayerStatsOnline>();
+  ShipMovement* mover = Mover();
+  if (!mover) return;
+  PlayerStatsOnline* stats = Stats();
   if (stats && stats->isDead) return;
-  if (!enableDistanceFade) {
+  if (!mover->enableDistanceFade) {
     SetDistanceFadeAlpha(1);
     return;
   }
-  if (isLocalPlayer()) {
+  if (mover->isLocalPlayer()) {
     currentDistanceFadeAlpha = 1;
     SetDistanceFadeAlpha(1);
     return;
   }
-  if (!fadeLocalShip_) {
-    if (auto* lp = client->localPlayer()) fadeLocalShip_ = lp->Owner();
+  if (!localShip_) {
+    if (auto* lp = client->localPlayer()) localShip_ = lp->Owner();
   }
-  engine::GameObject* local = fadeLocalShip_.Get();
+  engine::GameObject* local = localShip_.Get();
   if (!local) return;
   const float bonus = LookoutVision::BonusWorldIn(world());
-  const float full = bonus + std::max(fadeFullVisibleDistance, 0.1f);
-  const float gone = std::max(full + 0.1f, bonus + fadeInvisibleDistance);
+  const float full = bonus + std::max(mover->fadeFullVisibleDistance, 0.1f);
+  const float gone = std::max(full + 0.1f, bonus + mover->fadeInvisibleDistance);
   const float d = engine::Vec2::Distance(local->transform().position().xy(), transform().position().xy());
   fadeNearEdge = std::fabs(d - gone) <= FadeEdgeBand;
   const double now = world().time().unscaledTime;
@@ -60,7 +79,7 @@ void ShipMovement::ApplyDistanceFade() {
   lastFadeTickTime = now;
   const float target = DistanceFadeTarget(d, full, gone);
   const float before = currentDistanceFadeAlpha;
-  const float maxStep = elapsed * std::max(fadeSpeed, 0.1f);
+  const float maxStep = elapsed * std::max(mover->fadeSpeed, 0.1f);
   float alpha = before;
   if (alpha < target) alpha = std::min(target, alpha + maxStep);
   else alpha = std::max(target, alpha - maxStep);
@@ -69,7 +88,7 @@ void ShipMovement::ApplyDistanceFade() {
   if (before <= 0.05f && alpha > 0.05f && stats) stats->ForceRefreshHpBar();
 }
 
-void ShipMovement::SetDistanceFadeAlpha(float a) {
+void ShipDistanceFade::SetDistanceFadeAlpha(float a) {
   if (fadeRenderers.empty()) CacheDistanceFadeRenderers();
   if (fadeRenderers.empty()) return;
   if (std::fabs(a - lastWrittenFadeAlpha) < 0.004f) return;
@@ -91,7 +110,7 @@ void ShipMovement::SetDistanceFadeAlpha(float a) {
     if (auto* r = f.renderer.Get()) r->color.a = f.baseAlpha * a;
 }
 
-void ShipMovement::CacheDistanceFadeRenderers() {
+void ShipDistanceFade::CacheDistanceFadeRenderers() {
   fadeRenderers.clear();
   fadeNameplates.clear();
   const render::SpriteRenderer* hull = nullptr;
