@@ -36,7 +36,7 @@ TEST(MapLocation, RequestedIdsAreLimitedByKind) {
 }
 
 TEST(MapLocation, ServerSetMapStoresSyncsAndRegisters) {
-  InterestRig rig(2);
+  InterestRig rig(2, test::InterestPlayers::Bare);
   engine::World::Scope s(rig.server);
   rig.server.EnableLogCapture(true);
   auto* ship = rig.Ship(0);
@@ -101,7 +101,7 @@ TEST(MapLocation, OffTheServerItWarnsAndDoesNothing) {
 }
 
 TEST(MapLocation, LeavingAMapRebuildsThePlayersLeftBehind) {
-  InterestRig rig(2);
+  InterestRig rig(2, test::InterestPlayers::Bare);
   {
     // No sweeps after the first: only the rebuilds a map change asks for run.
     engine::World::Scope s(rig.server);
@@ -127,7 +127,7 @@ TEST(MapLocation, LeavingAMapRebuildsThePlayersLeftBehind) {
 }
 
 TEST(MapLocation, TheLocalPlayersMapIsShownOnItsClient) {
-  InterestRig rig(1);
+  InterestRig rig(1, test::InterestPlayers::Bare);
   auto& client = *rig.clients[0];
   ASSERT_TRUE(EnsureWorldMaps(client));
   rig.Step(2);

@@ -31,10 +31,7 @@ TEST(MapTransitionRules, EdgesAndLandingPoint) {
 }
 
 struct Transition : testing::Test {
-  test::MovementRig rig{[](engine::GameObject& g) {
-    g.AddComponent<PlayerLevelOnline>();
-    g.AddComponent<MapTransitionOnline>();
-  }};
+  test::MovementRig rig;
   MapTransitionOnline& SMT() { return *rig.ServerShip()->GetComponent<MapTransitionOnline>(); }
   MapTransitionOnline& CMT() { return *rig.ClientShip()->GetComponent<MapTransitionOnline>(); }
   MapLocationOnline& SLoc() { return *rig.ServerShip()->GetComponent<MapLocationOnline>(); }

@@ -10,15 +10,19 @@
 
 namespace tdw::test {
 
+inline std::unique_ptr<engine::World> MakeMapsWorld(engine::WorldOptions o) {
+  auto w = std::make_unique<engine::World>(std::move(o));
+  w->EnableLogCapture(true);
+  EXPECT_TRUE(EnsureWorldMaps(*w));
+  return w;
+}
+
 inline std::unique_ptr<engine::World> MakeMapsWorld(bool batchMode = true) {
   engine::WorldOptions o;
   o.name = batchMode ? "server" : "client";
   o.batchMode = batchMode;
   o.noGraphics = batchMode;
-  auto w = std::make_unique<engine::World>(std::move(o));
-  w->EnableLogCapture(true);
-  EXPECT_TRUE(EnsureWorldMaps(*w));
-  return w;
+  return MakeMapsWorld(std::move(o));
 }
 
 }  // namespace tdw::test

@@ -1,7 +1,7 @@
 #pragma once
 // A server world holding the authored maps and one client world over the in-memory
-// transport, stepped by hand. The player prefab is a ship with a map location, the
-// synchronised visual state and the mover; the server's copy may carry a status stand-in.
+// transport, stepped by hand. The player ship is the real "Player" template, logged in as
+// account 7, with a status stand-in the test switches by hand (and the test's extras).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,8 +10,8 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapsFixture.h"
+#include "game/maps/PlayerShipLogin.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/MemoryTransport.h"
@@ -19,11 +19,11 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
-#include "support/TestNetworkManager.h"
+#include "support/TempDir.h"
 
 namespace tdw::test {
 
-// Statuses a test switches by hand, in place of hit points, freeze and smoke.
+// Statuses a test switches by hand, beside the template's hit points, freeze and smoke.
 class TestShipStatus : public engine::Component, public ShipStatusSource {
  public:
   bool dead = false, frozen = false, dizzy = false, smoked = false, doomed = false;
@@ -39,10 +39,8 @@ class TestShipStatus : public engine::Component, public ShipStatusSource {
   double ShipSecondsSinceLastDamage() const override { return secondsSinceDamage; }
 };
 
-using ShipSetup = std::function<void(engine::GameObject&)>;
-
-// What every test ship is: networked, on map 1/1, with its synchronised visual state and
-// its mover, in the player template's order.
+// A computer ship: networked, on map 1/1, with its synchronised visual state and its mover,
+// without a player's connection (computer ships have no template of their own yet).
 inline engine::GameObject* MakeMapShip(engine::World& world, const char* name) {
   auto* g = world.CreateObject(name);
   g->AddComponent<net::NetworkIdentity>();
@@ -50,20 +48,11 @@ inline engine::GameObject* MakeMapShip(engine::World& world, const char* name) {
   loc->mapNumber = 1;
   loc->mapLayer = 1;
   g->AddComponent<ShipNetworkSync>();
-  g->AddComponent<ShipMovementInput>();
   g->AddComponent<ShipMovement>();
   return g;
 }
 
-inline void RegisterShipPrefab(engine::World& w, ShipSetup extra) {
-  w.RegisterPrefab("Ship", [extra](engine::World& world) {
-    auto* g = MakeMapShip(world, "Ship");
-    g->AddComponent<TestShipStatus>();
-    g->AddComponent<PlayerStatsOnline>();
-    if (extra) extra(*g);
-    return g;
-  });
-  // A computer ship: the mover without a player's connection.
+inline void RegisterNpcPrefab(engine::World& w) {
   w.RegisterPrefab("Npc", [](engine::World& world) {
     auto* g = MakeMapShip(world, "Npc");
     g->GetComponent<ShipMovement>()->isNpc = true;
@@ -72,12 +61,14 @@ inline void RegisterShipPrefab(engine::World& w, ShipSetup extra) {
 }
 
 struct MovementRig {
+  TempDir dir;
+  ScriptedWebsite site;
   std::shared_ptr<net::MemoryNetwork> net = std::make_shared<net::MemoryNetwork>();
   std::shared_ptr<net::MemoryTransport> transport = std::make_shared<net::MemoryTransport>(net);
-  std::unique_ptr<engine::World> server = MakeMapsWorld(true);
-  engine::World client{{.name = "client"}};
-  net::NetworkManager* sm = nullptr;
-  net::NetworkManager* cm = nullptr;
+  std::unique_ptr<engine::World> server = MakeMapsWorld(LoginServerOptions(dir / "server", site.Url()));
+  engine::World client{LoginClientOptions("client", dir / "client")};
+  TidewatchNetworkManager* sm = nullptr;
+  TidewatchNetworkManager* cm = nullptr;
   double dt = 1.0 / 50;
 
   explicit MovementRig(ShipSetup extra = {}) {
@@ -88,21 +79,17 @@ struct MovementRig {
       engine::World::Scope s(*server);
       sm->StartServer();
     }
-    {
-      engine::World::Scope s(client);
-      cm->StartClient();
-    }
-    Step(8);
-    // Puts the player ship into the per-map registry, as the login does.
-    if (auto* ship = ServerShip()) {
-      engine::World::Scope s(*server);
-      ship->GetComponent<MapLocationOnline>()->ServerSetMap(1, 1);
-    }
+    StartLoginClient(client, *cm, 7);
+    EXPECT_TRUE(StepUntilLoggedIn([this] { Step(); }, [this] { return AtSea(*server, client); }))
+        << "the ship logs in and its session loads";
     Step(2);
   }
-  net::NetworkManager* AddManager(engine::World& w, ShipSetup extra) {
-    RegisterShipPrefab(w, extra);
-    return AddTestNetworkManager(w, transport, "Ship");
+  TidewatchNetworkManager* AddManager(engine::World& w, ShipSetup extra) {
+    RegisterNpcPrefab(w);
+    return AddShipManager(w, transport, [extra](engine::GameObject& g) {
+      g.AddComponent<TestShipStatus>();
+      if (extra) extra(g);
+    });
   }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {

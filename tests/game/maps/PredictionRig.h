@@ -1,8 +1,9 @@
 #pragma once
 // A server world and one or more client worlds, all holding the authored maps, over the
 // in-memory transport with an optional one-way latency, stepped by hand in lock step.
-// The player ship carries the mover, the visual state, the statuses the click handler
-// reads and the own-ship prediction.
+// The player ship is the real "Player" template (mover, input, statuses, the own-ship
+// prediction, the remote follower, the hull and its fade), client i logged in as account
+// i + 1, with the test's extras.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +13,7 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapsFixture.h"
-#include "game/maps/MovementRig.h"
+#include "game/maps/PlayerShipLogin.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipMovementInput.h"
@@ -26,61 +27,39 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
-#include "support/TestNetworkManager.h"
+#include "support/TempDir.h"
 
 namespace tdw::test {
 
-using PredictShipSetup = std::function<void(engine::GameObject&)>;
-
-inline void RegisterPredictedShip(engine::World& w, PredictShipSetup extra) {
-  w.RegisterPrefab("Ship", [extra](engine::World& world) {
-    auto* g = MakeMapShip(world, "Ship");
-    g->AddComponent<PlayerStatsOnline>();
-    g->AddComponent<PlayerFreezeEffectOnline>();
-    g->AddComponent<PlayerDizzyEffectOnline>();
-    g->AddComponent<PlayerRepairOnline>();
-    g->AddComponent<ShipLocalPrediction>();
-    if (extra) extra(*g);
-    return g;
-  });
-}
+using PredictShipSetup = ShipSetup;
 
 struct PredictionRig {
+  TempDir dir;
+  ScriptedWebsite site;
   std::shared_ptr<net::MemoryNetwork> net;
   std::shared_ptr<net::MemoryTransport> transport;
-  std::unique_ptr<engine::World> server = MakeMapsWorld(true);
+  std::unique_ptr<engine::World> server = MakeMapsWorld(LoginServerOptions(dir / "server", site.Url()));
   std::vector<std::unique_ptr<engine::World>> clients;
-  net::NetworkManager* sm = nullptr;
+  TidewatchNetworkManager* sm = nullptr;
   double dt = 1.0 / 50;
 
   explicit PredictionRig(int clientCount = 1, double oneWayLatency = 0, PredictShipSetup extra = {})
       : net(std::make_shared<net::MemoryNetwork>(net::MemoryNetworkSettings{.latency = oneWayLatency})),
         transport(std::make_shared<net::MemoryTransport>(net)) {
-    sm = AddManager(*server, extra);
+    sm = AddShipManager(*server, transport, extra);
     {
       engine::World::Scope s(*server);
       sm->StartServer();
     }
     for (int i = 0; i < clientCount; ++i) {
-      clients.push_back(MakeMapsWorld(false));
+      engine::WorldOptions o = LoginClientOptions("client", dir / ("client" + std::to_string(i)));
+      clients.push_back(MakeMapsWorld(std::move(o)));
       engine::World& c = *clients.back();
-      auto* cm = AddManager(c, extra);
-      engine::World::Scope s(c);
-      cm->StartClient();
-      Step(8 + static_cast<int>(oneWayLatency * 4 / dt));
-    }
-    Step(4);
-    for (int i = 0; i < clientCount; ++i) {
-      if (auto* ship = ServerShip(i)) {
-        engine::World::Scope s(*server);
-        ship->GetComponent<MapLocationOnline>()->ServerSetMap(1, 1);
-      }
+      StartLoginClient(c, *AddShipManager(c, transport, extra), i + 1);
+      EXPECT_TRUE(StepUntilLoggedIn([this] { Step(); }, [this, &c] { return AtSea(*server, c); }))
+          << "client " << i << " logs in and its session loads";
     }
     Step(4 + static_cast<int>(oneWayLatency * 4 / dt));
-  }
-  net::NetworkManager* AddManager(engine::World& w, PredictShipSetup extra) {
-    RegisterPredictedShip(w, extra);
-    return AddTestNetworkManager(w, transport, "Ship");
   }
   engine::World& client(int i = 0) { return *clients[static_cast<size_t>(i)]; }
   // One frame of every world; after each client frame `perClientFrame` may look at it.

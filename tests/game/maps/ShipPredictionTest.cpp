@@ -14,6 +14,7 @@
 #include "game/maps/ClickMarker.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/PredictionRig.h"
+#include "game/network/HostWorld.h"
 #include "game/maps/ShipMovementInput.h"
 #include "game/maps/ShipZigzag.h"
 #include "game/maps/WorldBlocker.h"
@@ -564,10 +565,7 @@ TEST_F(Feed, LandPointsAndLethalDamageLeaveNoRouteToFollow) {
 }
 
 TEST(OwnShipMapChange, CompletedChangeStandsThePredictionOnTheNewPosition) {
-  test::PredictionRig rig{1, 0, [](engine::GameObject& g) {
-    g.AddComponent<PlayerLevelOnline>();
-    g.AddComponent<MapTransitionOnline>();
-  }};
+  test::PredictionRig rig;
   const Vec2 edge = IsoSeaGrid::Snap(rig.OnMap(1, 1, {66, 131.5f}));
   rig.Teleport(edge - Vec2{0, 3});
   ASSERT_TRUE(rig.Send(edge));
@@ -593,15 +591,12 @@ TEST(OwnShipMapChange, CompletedChangeStandsThePredictionOnTheNewPosition) {
 namespace {
 
 TEST(OwnShipHost, LandClickStopsTheShipOnAHostAndNothingPredicts) {
-  auto world = test::MakeMapsWorld(false);
+  test::TempDir dir;
+  auto world = test::MakeMapsWorld(test::LoginClientOptions("host", dir.path()));
   engine::World& w = *world;
-  test::RegisterPredictedShip(w, {});
   engine::World::Scope s(w);
-  auto* m = w.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
-  m->transport = std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
-  m->playerPrefab = "Ship";
-  ASSERT_TRUE(m->StartHost());
-  for (int i = 0; i < 4; ++i) w.Step(0.02);
+  ASSERT_NE(test::StartTestHost(w), nullptr);
+  ASSERT_TRUE(test::StepUntilLoggedIn([&] { w.Step(0.02); }, [&] { return test::AtSea(w, w); }));
   auto* lp = net::NetworkClient::For(w).localPlayer();
   ASSERT_NE(lp, nullptr);
   engine::GameObject* ship = lp->Owner();

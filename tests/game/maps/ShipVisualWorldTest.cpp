@@ -26,11 +26,10 @@ using engine::Vec2;
 
 namespace {
 
-// What the player prefab gives every ship clients see, plus a hit effect (off) and a nameplate.
+// What the player template lacks of a ship in battle: a hit effect (off), fire, an
+// explosion and a nameplate.
 void AddShipVisuals(engine::GameObject& g) {
   engine::World& w = g.world();
-  g.AddComponent<ShipRemoteFollower>();
-  w.CreateObject("Hull", &g)->AddComponent<render::SpriteRenderer>();
   auto* hit = w.CreateObject("Hit", &g);
   hit->AddComponent<render::SpriteRenderer>()->SetEnabled(false);
   hit->AddComponent<ShipHitEffect>();
@@ -42,8 +41,6 @@ void AddShipVisuals(engine::GameObject& g) {
   boom->AddComponent<render::SpriteRenderer>();
   boom->AddComponent<ShipExplosionEffect>();
   w.CreateObject("Nameplate", &g)->AddComponent<WorldNameplateLock>();
-  ShipHullSprites::Dress(*g.AddComponent<ShipSpriteController>(), w);
-  g.AddComponent<ShipDistanceFade>();
 }
 
 // Distance to the nearest lattice line (x + y or x - y a multiple of 0.5).
