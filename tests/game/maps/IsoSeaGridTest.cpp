@@ -126,6 +126,42 @@ TEST(IsoSeaGridField, CellsProbeOnceAndOutsideIsBlocked) {
   EXPECT_EQ(IsoSeaGrid::FieldKey(Box(-5, -5, 5, 5), 0.55f, 256), "-5.00|-5.00|5.00|5.00|0.550|256");
 }
 
+// Several worlds run in one process: each has its own lattice switch and field cache, and
+// a search counts its expansions on the field it ran on.
+TEST(IsoSeaGridField, SwitchFieldsAndSearchCountsBelongToTheirWorldAndField) {
+  engine::World a, b;
+  IsoSeaGrid::SetEnabled(a, false);
+  EXPECT_FALSE(IsoSeaGrid::Enabled(a));
+  EXPECT_TRUE(IsoSeaGrid::Enabled(b));
+  {
+    engine::World::Scope s(a);
+    EXPECT_FALSE(IsoSeaGrid::Enabled());
+  }
+  {
+    engine::World::Scope s(b);
+    EXPECT_TRUE(IsoSeaGrid::Enabled());
+  }
+  EXPECT_TRUE(IsoSeaGrid::Enabled()) << "without a world being stepped the lattice is on";
+  IsoSeaGrid::SetEnabled(a, true);
+  EXPECT_TRUE(IsoSeaGrid::Enabled(a));
+
+  Field& inA = IsoSeaGrid::GetField(a, Box(-5, -5, 5, 5), 0.55f, 0);
+  EXPECT_EQ(&IsoSeaGrid::GetField(a, Box(-5, -5, 5, 5), 0.55f, 0), &inA);
+  EXPECT_NE(&IsoSeaGrid::GetField(b, Box(-5, -5, 5, 5), 0.55f, 0), &inA);
+
+  auto island = WithIsland({0, 0}, 3);
+  auto open = OpenSea();
+  std::vector<Vec2> r;
+  bool reached = false;
+  ASSERT_TRUE(IsoSeaGrid::BuildRoute(*island, {-6, 0}, nullptr, {6, 0}, IsoSeaGrid::ServerBudget, r, reached));
+  const int64_t once = island->expansions;
+  EXPECT_GT(once, 0) << "around the island the search ran";
+  ASSERT_TRUE(IsoSeaGrid::BuildRoute(*island, {-6, 0}, nullptr, {6, 0}, IsoSeaGrid::ServerBudget, r, reached));
+  EXPECT_EQ(island->expansions, 2 * once) << "the same search again counts the same again";
+  EXPECT_EQ(open->expansions, 0);
+  EXPECT_EQ(inA.expansions, 0);
+}
+
 TEST(IsoSeaGridRoute, OpenWaterIsOneStaircase) {
   auto f = OpenSea();
   std::vector<Vec2> r;

@@ -45,6 +45,75 @@ TEST(ShipMovementRules, SpeedRule) {
   EXPECT_NEAR(m->DisplaySpeedBonus(), 35.0f, 1e-3f);
 }
 
+// Every synchronised speed field (and the scale and micro-cell) reaches the speed rule.
+TEST(ShipMovementRules, EverySpeedFieldReachesTheRule) {
+  engine::World w;
+  engine::World::Scope scope(w);
+  auto* m = w.CreateObject("Ship")->AddComponent<ShipMovement>();
+  struct Case {
+    net::SyncVar<float> ShipMovement::*field;
+    float ShipSpeedFactors::*value;
+  };
+  const Case cases[] = {
+      {&ShipMovement::speedMultiplier, &ShipSpeedFactors::speedMultiplier},
+      {&ShipMovement::timedBuffSpeedMultiplier, &ShipSpeedFactors::timedBuffSpeedMultiplier},
+      {&ShipMovement::hpPenaltyMultiplier, &ShipSpeedFactors::hpPenaltyMultiplier},
+      {&ShipMovement::trophySpeedMultiplier, &ShipSpeedFactors::trophySpeedMultiplier},
+      {&ShipMovement::skinSpeedMultiplier, &ShipSpeedFactors::skinSpeedMultiplier},
+      {&ShipMovement::slowEffectMultiplier, &ShipSpeedFactors::slowEffectMultiplier},
+      {&ShipMovement::flatSpeedBonus, &ShipSpeedFactors::flatSpeedBonus},
+      {&ShipMovement::microCellsPerSecond, &ShipSpeedFactors::microCellsPerSecond},
+      {&ShipMovement::castleSpeedBonus, &ShipSpeedFactors::castleSpeedBonus},
+      {&ShipMovement::castleDamagedSpeedBonus, &ShipSpeedFactors::castleDamagedSpeedBonus},
+      {&ShipMovement::skillSpeedBonus, &ShipSpeedFactors::skillSpeedBonus},
+  };
+  float v = 1.25f;
+  for (const Case& c : cases) (m->*c.field) = (v += 0.5f);
+  m->sailSpeedBonusScale = 0.0125f;
+  m->microCell = 0.75f;
+  const ShipSpeedFactors f = m->SpeedFactors();
+  v = 1.25f;
+  for (const Case& c : cases) EXPECT_EQ(f.*c.value, v += 0.5f) << "field " << (&c - cases);
+  EXPECT_EQ(f.sailSpeedBonusScale, 0.0125f);
+  EXPECT_EQ(f.microCell, 0.75f);
+  EXPECT_EQ(m->GetCurrentMoveSpeed(), f.MoveSpeed());
+}
+
+// The one rule on orders, and what of it the tick stops a ship for.
+TEST(ShipMovementRules, OrderStatus) {
+  struct Case {
+    const char* name;
+    bool ShipOrderStatus::*flag;
+    bool refuses, heldStill;
+  };
+  const Case cases[] = {
+      {"dead", &ShipOrderStatus::dead, true, false},       {"doomed", &ShipOrderStatus::doomed, true, true},
+      {"frozen", &ShipOrderStatus::frozen, true, true},    {"dizzy", &ShipOrderStatus::dizzy, true, false},
+      {"smoked", &ShipOrderStatus::smoked, true, true},
+  };
+  EXPECT_FALSE(ShipOrderStatus{}.RefusesOrders());
+  EXPECT_FALSE(ShipOrderStatus{}.HeldStill());
+  for (const Case& c : cases) {
+    ShipOrderStatus s;
+    s.*c.flag = true;
+    EXPECT_EQ(s.RefusesOrders(), c.refuses) << c.name;
+    EXPECT_EQ(s.HeldStill(), c.heldStill) << c.name;
+  }
+  // The mover reads every status source of its ship.
+  engine::World w;
+  engine::World::Scope scope(w);
+  auto* g = w.CreateObject("Ship");
+  auto* m = g->AddComponent<ShipMovement>();
+  auto* a = g->AddComponent<test::TestShipStatus>();
+  auto* b = g->AddComponent<test::TestShipStatus>();
+  EXPECT_FALSE(m->ShipRefusesOrders());
+  b->smoked = true;
+  a->dizzy = true;
+  const ShipOrderStatus s = m->OrderStatus();
+  EXPECT_TRUE(s.smoked && s.dizzy && !s.dead && !s.doomed && !s.frozen);
+  EXPECT_TRUE(m->ShipRefusesOrders());
+}
+
 TEST(ShipMovementRules, Quantize8) {
   struct Case {
     Vec2 in, out;
@@ -181,6 +250,109 @@ TEST(ShipMovementWorld, MoveCommandChecksInOrder) {
   rig.Step(2);
   EXPECT_EQ(rig.CM().clientRouteSeq, 41);
   EXPECT_NE(rig.CM().clientRoute.back(), IsoSeaGrid::Snap(rig.OnMap(1, 1, {26, 57})));
+}
+
+// One rule refuses the orders of a doomed, dizzy or smoked ship alike; of those the tick
+// stops only what may not sail: a dizzy ship sails the course the server gives it.
+TEST(ShipMovementWorld, RefusedOrdersGetTheRouteBackAndDizzyShipsStillSailTheServersCourse) {
+  test::MovementRig rig;
+  const Vec2 start = IsoSeaGrid::Snap(rig.OnMap(1, 1, {60, 70}));
+  rig.Teleport(start);
+  rig.Step(2);
+  const Vec2 to = rig.OnMap(1, 1, {66, 72});
+  int replies = rig.CM().clientRoutesReceived;
+  rig.Status().doomed = true;
+  rig.Move(to, 3);
+  rig.Step(2);
+  EXPECT_EQ(rig.CM().clientRoutesReceived, replies + 1) << "answered with the current route";
+  EXPECT_EQ(rig.CM().clientRouteSeq, 3);
+  EXPECT_EQ(rig.CM().clientRoute, std::vector<Vec2>{start});
+  EXPECT_FALSE(rig.SM().DebugHasWaypoint());
+  rig.Status().doomed = false;
+
+  rig.Status().dizzy = true;
+  replies = rig.CM().clientRoutesReceived;
+  rig.Move(to, 4);
+  rig.Step(2);
+  EXPECT_EQ(rig.CM().clientRoutesReceived, replies + 1);
+  EXPECT_FALSE(rig.SM().DebugHasWaypoint()) << "the player's order is refused";
+  {
+    engine::World::Scope s(*rig.server);
+    rig.SM().MoveToWorld({to.x, to.y, 0});
+  }
+  rig.Step(10);
+  EXPECT_TRUE(rig.SM().DebugHasWaypoint()) << "the server's course is sailed";
+  EXPECT_GT(Vec2::Distance(rig.SM().ServerBasePos(), start), 0.5f);
+
+  rig.Status().smoked = true;
+  rig.Step(1);
+  EXPECT_FALSE(rig.SM().DebugHasWaypoint()) << "a smoked ship stops";
+  const Vec2 stopped = rig.SM().ServerBasePos();
+  rig.Step(5);
+  EXPECT_EQ(rig.SM().ServerBasePos(), stopped);
+}
+
+// With the lattice off, a world sails by the route engine registered in it (none is built
+// yet) and logs why a ship stays put without one; the other worlds keep the lattice.
+TEST(ShipMovementWorld, WithTheLatticeOffAWorldSailsByItsOwnRouteEngine) {
+  test::MovementRig rig;
+  const Vec2 start = IsoSeaGrid::Snap(rig.OnMap(1, 1, {60, 70}));
+  rig.Teleport(start);
+  rig.Step(2);
+  struct StraightLine : ShipRouteEngine {
+    int calls = 0;
+    bool BuildRoute(ShipMovement&, Vec2, Vec2 destination, Vec2, std::vector<Vec2>& out) override {
+      ++calls;
+      out.assign(1, destination);
+      return true;
+    }
+  };
+  auto straight = std::make_shared<StraightLine>();
+  IsoSeaGrid::SetEnabled(*rig.server, false);
+  rig.server->Service<ShipRouteEngines>().squareGrid = straight;
+  const Vec2 to = start + Vec2{3.1f, 0.3f};  // off the lattice
+  rig.Move(to, 1);
+  for (int i = 0; i < 200 && (i < 3 || rig.SM().DebugHasWaypoint()); ++i) rig.Step(1);
+  EXPECT_EQ(straight->calls, 1);
+  EXPECT_LT(Vec2::Distance(rig.SM().ServerBasePos(), to), 1e-4f) << "along the engine's line, off the lattice";
+  EXPECT_EQ(rig.CM().clientRoutesReceived, 0) << "only lattice routes go to the owner";
+  EXPECT_TRUE(IsoSeaGrid::Enabled(rig.client)) << "the client's world keeps its lattice";
+  {
+    engine::World::Scope s(*rig.server);
+    EXPECT_EQ(ShipMovement::SnapToLattice({to.x, to.y, 0}).xy(), to);
+  }
+  {
+    engine::World::Scope s(rig.client);
+    EXPECT_EQ(ShipMovement::SnapToLattice({to.x, to.y, 0}).xy(), IsoSeaGrid::Snap(to));
+  }
+
+  rig.server->Service<ShipRouteEngines>().squareGrid.reset();
+  rig.Move(start, 2);
+  rig.Step(5);
+  EXPECT_FALSE(rig.SM().DebugHasWaypoint());
+  EXPECT_LT(Vec2::Distance(rig.SM().ServerBasePos(), to), 1e-4f) << "no engine: the ship stays";
+  EXPECT_TRUE(rig.server->LogContains("Kafes kapalıyken kullanılacak rota motoru yok"));
+}
+
+// The diagnostic stop log of player ships is a switch of each world.
+TEST(ShipMovementWorld, TheStopLogIsSwitchedPerWorld) {
+  test::MovementRig rig;
+  const Vec2 start = IsoSeaGrid::Snap(rig.OnMap(1, 1, {60, 70}));
+  rig.Teleport(start);
+  rig.Step(2);
+  auto sailThenStop = [&](uint16_t seq) {
+    rig.Move(start + Vec2{(seq % 2) ? 4.0f : -4.0f, 0}, seq);
+    rig.Step(5);
+    ASSERT_TRUE(rig.SM().DebugHasWaypoint());
+    engine::World::Scope s(*rig.server);
+    rig.SM().StopNow();
+  };
+  rig.server->Service<ShipMovementDiagnostics>().DebugStopLog = false;
+  sailThenStop(1);
+  EXPECT_FALSE(rig.server->LogContains("[DurmaTeşhis] Player: StopNow"));
+  rig.server->Service<ShipMovementDiagnostics>().DebugStopLog = true;
+  sailThenStop(2);
+  EXPECT_TRUE(rig.server->LogContains("[DurmaTeşhis] Player: StopNow"));
 }
 
 TEST(ShipMovementWorld, SequenceNumbersWrapAndFrozenShipsStop) {

@@ -23,6 +23,7 @@
 #include "render/Camera.h"
 #include "render/Input.h"
 #include "render/Screen.h"
+#include "render/SpriteRenderer.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
@@ -491,6 +492,19 @@ TEST_F(Click, HandleClickTable) {
     if (c.undo) c.undo();
     rig.P().SnapToServerNow();
   }
+}
+
+// The marker's ring is drawn once in each world, never shared between worlds.
+TEST(ClickMarkerLook, EachWorldDrawsItsOwnRingOnce) {
+  engine::World a, b;
+  auto ring = [](engine::World& w) {
+    engine::World::Scope s(w);
+    return w.Instantiate(ClickMarker::kPrefabName)->GetComponent<render::SpriteRenderer>()->sprite;
+  };
+  const auto first = ring(a);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(ring(a), first);
+  EXPECT_NE(ring(b), first);
 }
 
 TEST_F(Click, ClickableBlockHidesTheMarkerAndMarkersComeFromTheTemplate) {

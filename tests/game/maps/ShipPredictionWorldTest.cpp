@@ -101,6 +101,8 @@ TEST_F(OwnShipWorld, LocalRoutesHandOverToTheServersWithoutAJump) {
   ASSERT_GE(turnInServer, 1) << "the server's route passes the anchor node";
   EXPECT_EQ(std::vector<Vec2>(M.clientRoute.begin() + turnInServer, M.clientRoute.end()), localB);
   EXPECT_EQ(shared.DebugRouteConfirmed, confirmed + 2);
+  const ShipPredictionShared& observer = ShipLocalPrediction::Shared(rig.client(1));
+  EXPECT_EQ(observer.DebugRouteConfirmed + observer.DebugRouteChanged, 0) << "the observer's world counted nothing";
   Watch(20);
 
   // 3. A goal beyond the client's search budget: the prediction holds at its next node

@@ -1,16 +1,21 @@
 #pragma once
 // A client-side ship without networking, for the follower, sprite facing and wake rules: the
-// mover and visual state, a hull child with its renderer and four distinct hull sprites.
+// mover and visual state, a hull child with its renderer and four distinct hull sprites;
+// and the battle visuals world tests add to the player template.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "engine/World.h"
+#include "game/combat/ShipExplosionEffect.h"
+#include "game/combat/ShipFireEffect.h"
+#include "game/combat/ShipHitEffect.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
+#include "game/panels/WorldNameplateLock.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw::test {
@@ -58,6 +63,23 @@ inline VisualShip MakeVisualShip(engine::World& w, const HullSprites& s, engine:
   v.sprite->bottomleft = s.bl;
   if (withFollower) v.follower = v.go->AddComponent<ShipRemoteFollower>();
   return v;
+}
+
+// What the player template lacks of a ship in battle: a hit effect (off), fire, an
+// explosion and a nameplate.
+inline void AddBattleVisuals(engine::GameObject& g) {
+  engine::World& w = g.world();
+  auto* hit = w.CreateObject("Hit", &g);
+  hit->AddComponent<render::SpriteRenderer>()->SetEnabled(false);
+  hit->AddComponent<ShipHitEffect>();
+  // The fire effect names a renderer of its own; the explosion uses the one beside it.
+  auto* fire = w.CreateObject("Fire", &g);
+  auto* flames = w.CreateObject("Flames", fire)->AddComponent<render::SpriteRenderer>();
+  fire->AddComponent<ShipFireEffect>()->fireRenderer = flames;
+  auto* boom = w.CreateObject("Explosion", &g);
+  boom->AddComponent<render::SpriteRenderer>();
+  boom->AddComponent<ShipExplosionEffect>();
+  w.CreateObject("Nameplate", &g)->AddComponent<WorldNameplateLock>();
 }
 
 }  // namespace tdw::test
