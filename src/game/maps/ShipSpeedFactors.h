@@ -1,7 +1,10 @@
 #pragma once
 // The inputs of a ship's speed and the one rule that turns them into world units per
 // second. The mover keeps each factor as its own synchronised field (every subsystem that
-// owns one writes it there); SpeedFactors() gathers them into this value.
+// owns one writes it there); SpeedFactors() gathers them into this value. Inline: the
+// server's tick asks for the speed of every moving ship.
+#include <algorithm>
+
 namespace tdw {
 
 struct ShipSpeedFactors {
@@ -24,12 +27,33 @@ struct ShipSpeedFactors {
   float castleDamagedSpeedBonus = 0;
   float skillSpeedBonus = 0;
 
-  float TotalFlatSpeedBonus() const;
-  float SpeedBonusMultiplier() const;
+  float TotalFlatSpeedBonus() const {
+    float flat = flatSpeedBonus + castleSpeedBonus + skillSpeedBonus;
+    if (hpPenaltyMultiplier < 1.0f) flat += castleDamagedSpeedBonus;
+    return flat;
+  }
+  float SpeedBonusMultiplier() const {
+    const float flat = TotalFlatSpeedBonus();
+    float general = std::max(speedMultiplier, 0.1f);
+    float buff = std::max(timedBuffSpeedMultiplier, 0.1f);
+    // A slowed ship keeps no speed-up of items or buffs.
+    if (slowEffectMultiplier < 0.999f) {
+      general = std::min(general, 1.0f);
+      buff = std::min(buff, 1.0f);
+    }
+    return std::clamp(skinSpeedMultiplier, 1.0f, 2.0f) * std::clamp(trophySpeedMultiplier, 1.0f, 1.5f) *
+           (sailSpeedBonusScale * std::max(flat, 0.0f) + 1.0f) * general * buff;
+  }
   // The bonus shown to the player, in points.
-  float DisplaySpeedBonus() const;
+  float DisplaySpeedBonus() const {
+    if (sailSpeedBonusScale > 0) return std::max(0.0f, (SpeedBonusMultiplier() - 1.0f) / sailSpeedBonusScale);
+    return TotalFlatSpeedBonus();
+  }
   // The speed in world units per second; 3.5 with every default.
-  float MoveSpeed() const;
+  float MoveSpeed() const {
+    return microCell * microCellsPerSecond * SpeedBonusMultiplier() * std::max(hpPenaltyMultiplier, 0.1f) *
+           std::max(slowEffectMultiplier, 0.1f);
+  }
 };
 
 }  // namespace tdw
