@@ -138,6 +138,16 @@ ShipNetworkSync* ShipMovement::Visual() const {
   return visual_;
 }
 
+ShipLocalPrediction* ShipMovement::Prediction() const {
+  if (!prediction_) prediction_ = GetComponent<ShipLocalPrediction>();
+  return prediction_.Get();
+}
+
+ShipRemoteFollower* ShipMovement::Follower() const {
+  if (!follower_) follower_ = GetComponent<ShipRemoteFollower>();
+  return follower_.Get();
+}
+
 void ShipMovement::ShowIdle() {
   if (auto* v = Visual()) v->ServerSetVisualState(v->Dir(), {0, 0}, false, false);
 }
@@ -171,7 +181,7 @@ void ShipMovement::TargetShowRouteBody(net::NetworkConnection*, std::vector<Vec2
   clientRoute = std::move(points);
   clientRouteSeq = seq;
   ++clientRoutesReceived;
-  if (auto* prediction = GetComponent<ShipLocalPrediction>()) prediction->SetRoute(clientRoute, seq);
+  if (auto* prediction = Prediction()) prediction->SetRoute(clientRoute, seq);
 }
 
 bool ShipMovement::ServerAllowMoveCommand() {
@@ -494,8 +504,8 @@ void ShipMovement::OnBasePosChanged(const Vec2&, const Vec2&) {
   // The owner's prediction and the remote smoothing of other ships take these positions
   // when they come; until then a client places the ship where the server says.
   if (isServer()) return;
-  if (auto* prediction = GetComponent<ShipLocalPrediction>(); prediction && prediction->ShouldPredict()) return;
-  if (auto* follower = GetComponent<ShipRemoteFollower>(); follower && follower->Follows()) {
+  if (auto* prediction = Prediction(); prediction && prediction->ShouldPredict()) return;
+  if (auto* follower = Follower(); follower && follower->Follows()) {
     follower->OnServerPos(basePos);
     return;
   }

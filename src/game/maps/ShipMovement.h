@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Handle.h"
 #include "engine/Math.h"
 #include "game/maps/MapBox.h"
 #include "game/maps/ShipSpeedFactors.h"
@@ -18,8 +19,10 @@
 
 namespace tdw {
 
+class ShipLocalPrediction;
 class ShipNetworkSync;
 class ShipMovement;
+class ShipRemoteFollower;
 struct IsoSeaGridSettings;
 
 // The statuses the mover refuses and stops on. The subsystems that own them (hit points,
@@ -242,6 +245,10 @@ class ShipMovement : public net::NetworkBehaviour {
   bool ServerGuard(const char* operation) const;
   bool LatticeOn() const;
   ShipNetworkSync* Visual() const;
+  // The client's consumers of the synchronised position, looked up again while missing:
+  // every position update asks them.
+  ShipLocalPrediction* Prediction() const;
+  ShipRemoteFollower* Follower() const;
   void ShowIdle();
   void StopLog(const char* reason) const;
   void OnBasePosChanged(const engine::Vec2& oldPos, const engine::Vec2& newPos);
@@ -253,6 +260,8 @@ class ShipMovement : public net::NetworkBehaviour {
   mutable std::vector<ShipStatusSource*> statusSources_;
   mutable ShipNetworkSync* visual_ = nullptr;
   mutable bool visualCached_ = false;
+  mutable engine::Handle<ShipLocalPrediction> prediction_;
+  mutable engine::Handle<ShipRemoteFollower> follower_;
   // Reused so that a tick and a route build allocate nothing once warm.
   mutable std::vector<engine::Vec2> remaining_;
   std::vector<engine::Vec2> routeOut_;
