@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "game/network/SessionRig.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/ClientLoginData.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkServer.h"
+#include "support/ScriptedWebsite.h"
 #include "support/TestNetworkManager.h"
 
 namespace tdw::test {

@@ -15,6 +15,7 @@
 #include "game/maps/MapTransitionOnline.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
@@ -36,6 +37,7 @@
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
+#include "game/shell/ShipDistanceFade.h"
 #include "net/NetworkIdentity.h"
 #include "render/SpriteRenderer.h"
 #include "support/TempDir.h"
@@ -99,6 +101,7 @@ TEST_F(PlayerTemplate, CarriesWhatTheServerAndTheClientNeedOnceEach) {
       // The ship at sea and what its mover and map change ask.
       {"MapLocationOnline", &Count<MapLocationOnline>},
       {"ShipNetworkSync", &Count<ShipNetworkSync>},
+      {"ShipMovementInput", &Count<ShipMovementInput>},
       {"ShipMovement", &Count<ShipMovement>},
       {"MapTransitionOnline", &Count<MapTransitionOnline>},
       {"PlayerFreezeEffectOnline", &Count<PlayerFreezeEffectOnline>},
@@ -108,6 +111,7 @@ TEST_F(PlayerTemplate, CarriesWhatTheServerAndTheClientNeedOnceEach) {
       {"ShipLocalPrediction", &Count<ShipLocalPrediction>},
       {"ShipRemoteFollower", &Count<ShipRemoteFollower>},
       {"ShipSpriteController", &Count<ShipSpriteController>},
+      {"ShipDistanceFade", &Count<ShipDistanceFade>},
       {"the hull's sprite", &HullSprites},
       {"PlayerHotkeyInput", &Count<PlayerHotkeyInput>},
   };
