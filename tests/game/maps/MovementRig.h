@@ -13,6 +13,7 @@
 #include "game/maps/PlayerShipLogin.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
+#include "game/maps/ShipPairAccess.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkClient.h"
@@ -60,7 +61,7 @@ inline void RegisterNpcPrefab(engine::World& w) {
   });
 }
 
-struct MovementRig {
+struct MovementRig : ShipPairAccess<MovementRig> {
   TempDir dir;
   ScriptedWebsite site;
   std::shared_ptr<net::MemoryNetwork> net = std::make_shared<net::MemoryNetwork>();
@@ -91,40 +92,7 @@ struct MovementRig {
       if (extra) extra(g);
     });
   }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      server->Step(dt);
-      client.Step(dt);
-    }
-  }
-  net::NetworkServer& S() { return net::NetworkServer::For(*server); }
-  net::NetworkClient& C() { return net::NetworkClient::For(client); }
-  engine::GameObject* ServerShip() {
-    auto* lp = C().localPlayer();
-    if (!lp) return nullptr;
-    auto* id = S().FindSpawned(lp->netId());
-    return id ? id->Owner() : nullptr;
-  }
-  engine::GameObject* ClientShip() {
-    auto* lp = C().localPlayer();
-    return lp ? lp->Owner() : nullptr;
-  }
-  ShipMovement& SM() { return *ServerShip()->GetComponent<ShipMovement>(); }
-  ShipMovement& CM() { return *ClientShip()->GetComponent<ShipMovement>(); }
   TestShipStatus& Status() { return *ServerShip()->GetComponent<TestShipStatus>(); }
-  // A point of map n/l given relative to its lower-left corner.
-  engine::Vec2 OnMap(int n, int l, engine::Vec2 rel) {
-    engine::World::Scope s(*server);
-    return MapGridLayout::Instance()->GetMapBounds(n, l).min().xy() + rel;
-  }
-  void Teleport(engine::Vec2 p) {
-    engine::World::Scope s(*server);
-    SM().ServerClearTargetPosition({p.x, p.y, 0});
-  }
-  void Move(engine::Vec2 to, uint16_t seq) {
-    engine::World::Scope s(client);
-    CM().CmdMoveToWorld(engine::Vec3{to.x, to.y, 0}, CM().basePos.Value(), seq);
-  }
 };
 
 }  // namespace tdw::test

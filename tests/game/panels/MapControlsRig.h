@@ -20,6 +20,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
 #include "game/maps/MapsFixture.h"
+#include "game/maps/ShipPairAccess.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldMapData.h"
 #include "game/network/TidewatchNetworkManager.h"
@@ -81,7 +82,7 @@ inline void RegisterShipWithHitVisual(engine::World& w) {
 }
 
 // The server and the client with the logged-in ship of account 7 on map 1/1, stepped by hand.
-struct TemplateShipRig {
+struct TemplateShipRig : ShipPairAccess<TemplateShipRig> {
   TempDir dir;
   ScriptedWebsite site;
   std::shared_ptr<net::MemoryNetwork> net = std::make_shared<net::MemoryNetwork>();
@@ -133,39 +134,6 @@ struct TemplateShipRig {
     w->EnableLogCapture(true);
     EXPECT_TRUE(EnsureWorldMaps(*w));
     return w;
-  }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      server->Step(dt);
-      client.Step(dt);
-    }
-  }
-  net::NetworkServer& S() { return net::NetworkServer::For(*server); }
-  net::NetworkClient& C() { return net::NetworkClient::For(client); }
-  engine::GameObject* ServerShip() {
-    auto* lp = C().localPlayer();
-    if (!lp) return nullptr;
-    auto* id = S().FindSpawned(lp->netId());
-    return id ? id->Owner() : nullptr;
-  }
-  engine::GameObject* ClientShip() {
-    auto* lp = C().localPlayer();
-    return lp ? lp->Owner() : nullptr;
-  }
-  ShipMovement& SM() { return *ServerShip()->GetComponent<ShipMovement>(); }
-  ShipMovement& CM() { return *ClientShip()->GetComponent<ShipMovement>(); }
-  // A point of map n/l given relative to its lower-left corner.
-  engine::Vec2 OnMap(int n, int l, engine::Vec2 rel) {
-    engine::World::Scope s(*server);
-    return MapGridLayout::Instance()->GetMapBounds(n, l).min().xy() + rel;
-  }
-  void Teleport(engine::Vec2 p) {
-    engine::World::Scope s(*server);
-    SM().ServerClearTargetPosition({p.x, p.y, 0});
-  }
-  void Move(engine::Vec2 to, uint16_t seq) {
-    engine::World::Scope s(client);
-    CM().CmdMoveToWorld(engine::Vec3{to.x, to.y, 0}, CM().basePos.Value(), seq);
   }
 };
 
