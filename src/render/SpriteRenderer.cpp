@@ -12,7 +12,7 @@ Vec2 DrawContext::ToScreen(engine::Vec3 world) const { return camera.WorldToScre
 namespace {
 // Local extents of the sprite around its pivot, mirrored by the flips.
 Rect LocalRect(const Sprite& s, SpriteDrawMode mode, Vec2 size) {
-  Vec2 ws = mode == SpriteDrawMode::Sliced ? size : s.worldSize();
+  Vec2 ws = mode == SpriteDrawMode::Simple ? s.worldSize() : size;
   return {-s.pivot().x * ws.x, -s.pivot().y * ws.y, ws.x, ws.y};
 }
 }  // namespace
@@ -35,8 +35,13 @@ void SpriteRenderer::WorldCorners(engine::Vec3 out[4]) const {
 
 void SpriteRenderer::Draw(DrawContext& ctx) {
   if (!sprite || !sprite->texture() || color.a <= 0) return;
-  const Rect uv = sprite->uvRect();
-  if (drawMode == SpriteDrawMode::Simple || sprite->border().IsZero()) {
+  Rect uv = sprite->uvRect();
+  if (drawMode == SpriteDrawMode::Tiled && sprite->texture()->wrapMode == WrapMode::Repeat) {
+    // Whole repeats of the texture across the drawn size, counted from the lower-left corner.
+    const Vec2 tile = sprite->worldSize();
+    if (tile.x > 0 && tile.y > 0) uv = {uv.x, uv.y, uv.width * size.x / tile.x, uv.height * size.y / tile.y};
+  }
+  if (drawMode != SpriteDrawMode::Sliced || sprite->border().IsZero()) {
     engine::Vec3 w[4];
     WorldCorners(w);
     Vec2 s[4] = {ctx.ToScreen(w[0]), ctx.ToScreen(w[1]), ctx.ToScreen(w[2]), ctx.ToScreen(w[3])};

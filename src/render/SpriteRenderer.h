@@ -1,7 +1,8 @@
 #pragma once
 // Shows a sprite at its object's transform: tinted, optionally mirrored, sorted with the
 // other drawables. In sliced mode the sprite is stretched to `size` (world units) by its
-// nine-slice border. A material with an effect draws the sprite through that effect; one
+// nine-slice border; in tiled mode it repeats at its own scale to fill `size` (a repeating
+// texture tiles in one quad, anything else is stretched). A material with an effect draws the sprite through that effect; one
 // the device cannot draw leaves the sprite drawn plainly.
 #include <memory>
 
@@ -11,7 +12,7 @@
 
 namespace tdw::render {
 
-enum class SpriteDrawMode { Simple, Sliced };
+enum class SpriteDrawMode { Simple, Sliced, Tiled };
 
 class SpriteRenderer : public Drawable {
  public:

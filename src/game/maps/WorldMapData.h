@@ -89,6 +89,10 @@ struct WorldMapData {
   // much water around them.
   static constexpr float kSpotEdgeMargin = 15.0f;
   static constexpr float kSpotLandClearance = 3.0f;
+  // Drawing order on a map: the sea picture at the bottom, its islands just above, the
+  // ships and their wakes (small positive orders) over both.
+  static constexpr int kSeaSortingOrder = -1000;
+  static constexpr int kIslandSortingOrder = -900;
 
   WorldLayoutSettings layout;
   std::vector<SeaMapRecord> maps;

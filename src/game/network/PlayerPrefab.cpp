@@ -3,6 +3,7 @@
 // folder, views included, so it sits with the wiring.
 #include "engine/World.h"
 #include "game/admin/AdminSystem.h"
+#include "game/combat/ShipFireEffect.h"
 #include "game/maps/ShipHullSprites.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
@@ -34,11 +35,40 @@
 #include "game/player/PlayerWalletOnline.h"
 #include "game/shell/ShipDistanceFade.h"
 #include "net/NetworkIdentity.h"
+#include "render/Sprite.h"
 #include "render/SpriteRenderer.h"
+#include "render/Texture.h"
 
 namespace tdw {
 
 namespace {
+// A dark backing and a fill over the ship, drawn above hull and wake; the stats scale and
+// colour the fill.
+constexpr engine::Vec3 kHpBarPosition{0, 0.85f, 0};
+constexpr engine::Vec3 kHpBarSize{1.1f, 0.13f, 1};
+constexpr int kHpBarSortingOrder = 20;
+
+void AddHitPointBar(engine::World& world, engine::GameObject& ship) {
+  // One white pixel per world unit, stretched by the objects' scale.
+  auto pixel = render::Sprite::Create(render::Texture::White(), {0, 0, 1, 1}, {0.5f, 0.5f}, 1.0f);
+  auto* bar = world.CreateObject("HpBar", &ship);
+  bar->transform().localPosition = kHpBarPosition;
+  auto* back = world.CreateObject("HpBack", bar);
+  back->transform().localScale = {kHpBarSize.x + 0.08f, kHpBarSize.y + 0.08f, 1};
+  auto* backRenderer = back->AddComponent<render::SpriteRenderer>();
+  backRenderer->sprite = pixel;
+  backRenderer->color = {0.05f, 0.07f, 0.1f, 0.85f};
+  backRenderer->sortingOrder = kHpBarSortingOrder;
+  auto* fill = world.CreateObject("HpFill", bar);
+  fill->transform().localScale = kHpBarSize;
+  auto* fillRenderer = fill->AddComponent<render::SpriteRenderer>();
+  fillRenderer->sprite = pixel;
+  fillRenderer->sortingOrder = kHpBarSortingOrder + 1;
+  auto* stats = ship.GetComponent<PlayerStatsOnline>();
+  stats->shipHpFill = fill;
+  stats->shipHpFillRenderer = fillRenderer;
+}
+
 engine::GameObject* MakePlayer(engine::World& world) {
   auto* g = world.CreateObject("Player");
   g->AddComponent<net::NetworkIdentity>();
@@ -82,6 +112,9 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<ShipRemoteFollower>();
   world.CreateObject("Hull", g)->AddComponent<render::SpriteRenderer>();
   ShipHullSprites::Dress(*g->AddComponent<ShipSpriteController>(), world);
+  AddHitPointBar(world, *g);
+  // The fire under a damaged ship (its flames come with the combat visuals).
+  world.CreateObject("ShipFire", g)->AddComponent<ShipFireEffect>();
   g->AddComponent<ShipDistanceFade>();
   return g;
 }

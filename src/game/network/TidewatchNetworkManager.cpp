@@ -14,6 +14,7 @@
 #include "game/network/BotDetectionSystem.h"
 #include "game/network/GroupManager.h"
 #include "game/network/SocialNet.h"
+#include "game/player/ClientLoginData.h"
 #include "game/player/MobileSession.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerOfflineKeeper.h"
@@ -99,6 +100,7 @@ void TidewatchNetworkManager::OnStopServer() {
 }
 
 void TidewatchNetworkManager::OnStartClient() {
+  clientReachedServer_ = false;
   net::NetworkManager::OnStartClient();
   SocialNet::RegisterClient();
   Announcement::RegisterClient();
@@ -107,6 +109,7 @@ void TidewatchNetworkManager::OnStartClient() {
 }
 
 void TidewatchNetworkManager::OnClientConnect() {
+  clientReachedServer_ = true;
   if (!client().isHost() && onlineScene.empty() && !clientGameScene.empty() && world().HasScene(clientGameScene) &&
       world().ActiveScene() != clientGameScene) {
     world().LoadSceneImmediate(clientGameScene);
@@ -118,6 +121,9 @@ void TidewatchNetworkManager::OnClientConnect() {
 void TidewatchNetworkManager::OnClientDisconnect() {
   net::NetworkManager::OnClientDisconnect();
   MobileSession::OnClientDisconnected();
+  // A server that never answered is reported on the login screen the client returns to.
+  if (!clientReachedServer_)
+    if (auto* data = ClientLoginData::Instance()) data->gameServerUnreachable = true;
   if (world().HasScene("Login")) world().LoadScene("Login");
 }
 

@@ -62,6 +62,10 @@ class TidewatchNetworkManager : public net::NetworkManager {
   void OnStartClient() override;
   void OnStopServer() override;
 
+ private:
+  // Whether this client's connection ever reached the server since it started.
+  bool clientReachedServer_ = false;
+
  protected:
   void Awake() override;
   void Update() override;

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "game/data/LocalizationManager.h"
+#include "game/player/PlayerViewEvents.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"
 #include "ui/Canvas.h"
@@ -156,12 +157,18 @@ void SceneLoader::Awake() {
   }
   world().SetSingleton<SceneLoader>(this);
   world().DontDestroyOnLoad(&gameObject());
+  shipReady_ = ViewEvent<LocalShipReady>::Subscribe(world(), [this](const LocalShipReady&) { NotifyShipReady(); });
   if (auto* screen = loadingScreen.Get()) world().DontDestroyOnLoad(&screen->gameObject());
 }
 
 void SceneLoader::OnDestroy() { world().ClearSingleton<SceneLoader>(this); }
 
 void SceneLoader::LoadGameScene() { StartRoutine(Sequence()); }
+
+void SceneLoader::Cancel() {
+  StopAllRoutines();
+  if (auto* screen = loadingScreen.Get()) screen->Show(false);
+}
 
 engine::Routine SceneLoader::Sequence() {
   std::string key;
@@ -173,9 +180,11 @@ engine::Routine SceneLoader::Sequence() {
   } else {
     engine::Log::Error("[SceneLoader] loadingScreen NULL - Inspector'da atanmamış!");
   }
-  // Real time: the screen covers the connection whatever the game's time scale.
-  auto wait = engine::WaitSecondsRealtime(loadingDurationSeconds);
-  co_await wait;
+  // Real time: the screen covers the connection whatever the game's time scale, until the
+  // own ship is there.
+  shipReady = false;
+  const double until = world().time().realtimeSinceStartup() + loadingDurationSeconds;
+  co_await engine::WaitUntil([this, until] { return shipReady || world().time().realtimeSinceStartup() >= until; });
   if (auto* screen = loadingScreen.Get()) {
     screen->SetBottomText(L("LOADING_SETTING_SAIL", "denize açılıyorsun..."));
     screen->Show(false);

@@ -1,7 +1,7 @@
 #pragma once
 // The way from the login screen into the game: a full-screen loading screen with an
-// animated picture, a random tip and a status line covers everything for a fixed time
-// and then fades out. The loader changes no scene and does not watch the connection; the
+// animated picture, a random tip and a status line covers everything until the own ship
+// is ready (at most for a fixed time) and then fades out. The loader changes no scene and does not watch the connection; the
 // networking layer enters the game scene once the client is connected. Client only.
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
+#include "game/common/ViewEvent.h"
 
 namespace tdw::render {
 class Sprite;
@@ -82,8 +83,12 @@ class SceneLoader : public engine::Component, public engine::WorldSingleton<Scen
 
   // Starts one run of the loading sequence (runs already going are not stopped).
   void LoadGameScene();
-  // The local player's account became known; the screen still ends on its timer.
-  void NotifyShipReady() {}
+  // Ends every running loading sequence and hides the screen (the connection failed).
+  void Cancel();
+  // The local player's account became known: a running loading screen ends now, with its
+  // timer only the limit for a ship that never arrives.
+  void NotifyShipReady() { shipReady = true; }
+  bool shipReady = false;
   static std::string L(std::string_view key, std::string_view turkishFallback);
 
  protected:
@@ -92,6 +97,7 @@ class SceneLoader : public engine::Component, public engine::WorldSingleton<Scen
 
  private:
   engine::Routine Sequence();
+  ViewSubscription shipReady_;
 };
 
 // Builds the kept loader and its loading screen (a canvas above everything, hidden) in a

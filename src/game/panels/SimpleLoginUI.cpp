@@ -328,6 +328,7 @@ void SimpleLoginUI::Start() {
 
   LoadRememberMe();
   RefreshSavedAccounts();
+  ShowUnreachableServer();
   RefreshLocalizedLabels();
   if (auto* m = LocalizationManager::Instance())
     languageSubscription_ = m->OnLanguageChanged.Subscribe([self] {
@@ -422,6 +423,15 @@ void SimpleLoginUI::OnLoginReply(bool ok, const std::string& message, const std:
   // A reply that claims success without an account is a failure with its own words.
   std::string why = ok ? std::string(TidewatchApiClient::kMissingUserMessage) : message;
   SetStatus(L("LOGIN_FAILED_PREFIX", "Giriş başarısız: ") + AuthErrorText(why), StatusColor::Error);
+}
+
+void SimpleLoginUI::ShowUnreachableServer() {
+  auto* data = ClientLoginData::Instance();
+  if (!data || !data->gameServerUnreachable) return;
+  data->gameServerUnreachable = false;
+  if (auto* loader = SceneLoader::Instance()) loader->Cancel();
+  SetStatus(L("LOGIN_SERVER_UNREACHABLE", "Oyun sunucusuna ulaşılamadı. Sunucu kapalı olabilir, biraz sonra tekrar dene."),
+            StatusColor::Error);
 }
 
 bool SimpleLoginUI::ConnectToGameServer() {

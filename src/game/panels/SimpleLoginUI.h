@@ -110,6 +110,9 @@ class SimpleLoginUI : public engine::Component {
   void LoadRememberMe();
   void SaveRememberMe(std::string_view username, std::string_view password);
   void RefreshSavedAccounts();
+  // After a website login whose game server never answered: the loading screen goes and
+  // the status says why the form is back.
+  void ShowUnreachableServer();
   bool FillFromSavedAccount(std::string_view username);
   void DeleteSavedAccount(std::string_view username);
   void RefreshLocalizedLabels();

@@ -13,6 +13,8 @@ class ClientLoginData : public engine::Component, public engine::WorldSingleton<
   std::string playerName = "Player";
   int accountId = 0;
   std::string token;
+  // The last connection ended before the game server answered; the login screen says so.
+  bool gameServerUnreachable = false;
 
  protected:
   void Awake() override;

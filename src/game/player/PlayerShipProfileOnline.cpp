@@ -11,6 +11,7 @@
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/player/PlayerViewEvents.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
 #include "game/player/PlayerNameRules.h"
@@ -43,10 +44,10 @@ void PlayerShipProfileOnline::OnNameSynced(const std::string&, const std::string
   RefreshShipPanel();
 }
 
-void PlayerShipProfileOnline::OnIdSynced(const int32_t&, const int32_t&) {
+void PlayerShipProfileOnline::OnIdSynced(const int32_t&, const int32_t& now) {
   RefreshWorldName();
   RefreshShipPanel();
-  // The scene loader learns here that the local ship is ready once the loading screen exists.
+  if (now > 0 && isLocalPlayer()) ViewEvent<LocalShipReady>::Raise(world(), {});
 }
 
 void PlayerShipProfileOnline::OnCooldownSynced(const int64_t&, const int64_t&) { RefreshShipPanel(); }

@@ -12,6 +12,10 @@ class PlayerShipSkinOnline : public engine::Component, public SavedComponent {
   int SaveOrder(SaveReason reason) const override { return SaveOrders.For(reason); }
   void ServerFlush(SaveReason) override { ServerForceSaveNow(); }
   void ServerLoadSkinNow();
+  // The hull's damaged or healthy look after the hit points changed; the skins themselves
+  // come later, until then the calls are counted.
+  void RefreshDamageState() { ++damageStateRefreshes; }
+  int damageStateRefreshes = 0;
 };
 
 }  // namespace tdw

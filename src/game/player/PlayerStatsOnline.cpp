@@ -12,6 +12,7 @@
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/combat/ShipFireEffect.h"
 #include "game/events/EventGainBoostOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/SmokeBomb.h"
@@ -32,12 +33,14 @@
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerShipSkinOnline.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/LocalizationManager.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
 #include "physics/Collider2D.h"
+#include "render/SpriteRenderer.h"
 #include "render/Drawable.h"
 #include "ui/Canvas.h"
 #include "util/Rounding.h"
@@ -256,6 +259,7 @@ void PlayerStatsOnline::ServerDie() {
     mover->speedMultiplier = 1.0f;
     mover->hpPenaltyMultiplier = 1.0f;
   }
+  if (auto* fire = FireEffect()) fire->StopFire();
   // An explosion already played for the shot in flight is not repeated.
   const float earlyUntil = std::exchange(earlySinkFxUntil, -1.0f);
   if (!(static_cast<float>(world().time().time) < earlyUntil)) RpcPlayExplosion();
@@ -363,11 +367,63 @@ void PlayerStatsOnline::SetDeadVisual(bool dead) {
   for (auto* c : gameObject().GetComponentsInChildren<ui::Canvas>(true)) c->SetEnabled(!dead);
 }
 
-void PlayerStatsOnline::OnHpChanged(const int32_t&, const int32_t&) {
-  // The world bar, the bottom panel and the fire effect redraw here once they exist.
+void PlayerStatsOnline::CaptureHpBar() {
+  if (hpBarCaptured_) return;
+  auto* fill = shipHpFill.Get();
+  if (!fill) return;
+  hpBarCaptured_ = true;
+  shipHpFullScale = fill->transform().localScale;
+  shipHpFullLocalPos = fill->transform().localPosition;
+  if (auto* r = shipHpFillRenderer.Get(); r && r->sprite && r->sprite->rect().width > 0)
+    shipHpFillPivotX = r->sprite->pivot().x;
 }
-void PlayerStatsOnline::OnMaxHpChanged(const int32_t&, const int32_t&) {}
+
+void PlayerStatsOnline::ForceRefreshHpBar() {
+  ++clientHpBarRedraws;
+  CaptureHpBar();
+  auto* fill = shipHpFill.Get();
+  if (!fill) return;
+  const float a = HitPointBar::Fraction(currentHp, maxHp, pendingDamage, adminGodMode);
+  fill->transform().localScale = HitPointBar::FillScale(shipHpFullScale, a);
+  fill->transform().localPosition = HitPointBar::FillPosition(shipHpFullLocalPos, shipHpFullScale, a, shipHpFillPivotX);
+  if (auto* r = shipHpFillRenderer.Get()) r->color = HitPointBar::Colour(a, highHpColor, mediumHpColor, lowHpColor);
+}
+
+ShipFireEffect* PlayerStatsOnline::FireEffect() {
+  if (!fireEffectLooked_) {
+    fireEffectLooked_ = true;
+    fireEffect_ = gameObject().GetComponentInChildren<ShipFireEffect>(true);
+  }
+  return fireEffect_.Get();
+}
+
+void PlayerStatsOnline::OnStartClient() {
+  CaptureHpBar();
+  ForceRefreshHpBar();
+  SetDeadVisual(isDead);
+}
+
+void PlayerStatsOnline::OnStartLocalPlayer() {
+  ForceRefreshHpBar();
+  SetDeadVisual(isDead);
+}
+
+void PlayerStatsOnline::OnHpChanged(const int32_t& before, const int32_t& now) {
+  ForceRefreshHpBar();
+  const int max = maxHp;
+  // The hull's damage look changes where the health crosses 40 %, either way.
+  if (max >= 1) {
+    const bool wasHigh = static_cast<float>(before) / static_cast<float>(max) > 0.4f;
+    const bool isHigh = static_cast<float>(now) / static_cast<float>(max) > 0.4f;
+    if (wasHigh != isHigh)
+      if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->RefreshDamageState();
+  }
+  if (auto* fire = FireEffect())
+    fire->UpdateFireState(max < 1 ? 1.0f : static_cast<float>(now) / static_cast<float>(max));
+}
+void PlayerStatsOnline::OnMaxHpChanged(const int32_t&, const int32_t&) { ForceRefreshHpBar(); }
 void PlayerStatsOnline::OnPendingDamageChanged(const int32_t& oldPending, const int32_t& newPending) {
+  ForceRefreshHpBar();
   // Once the shells in flight will sink the ship, the owner stops predicting ahead of it.
   if (!isLocalPlayer() || isServer() || adminGodMode) return;
   const int hp = currentHp;
@@ -377,9 +433,7 @@ void PlayerStatsOnline::OnPendingDamageChanged(const int32_t& oldPending, const 
     if (auto* prediction = GetComponent<ShipLocalPrediction>()) prediction->SnapToServerNow();
 }
 
-void PlayerStatsOnline::OnXpSynced(const int32_t&, const int32_t&) {
-  // The ship's world bar and the bottom panel redraw here once they exist.
-}
+void PlayerStatsOnline::OnXpSynced(const int32_t&, const int32_t&) { ForceRefreshHpBar(); }
 
 void PlayerStatsOnline::OnEliteSynced(const int32_t&, const int32_t&) {
   if (!isLocalPlayer()) return;

@@ -14,8 +14,16 @@
 #include "game/maps/ShipMovement.h"
 #include "net/NetworkBehaviour.h"
 #include "game/player/EliteLevels.h"
+#include "game/player/HitPointBar.h"
+#include "render/Color.h"
+
+namespace tdw::render {
+class SpriteRenderer;
+}
 
 namespace tdw {
+
+class ShipFireEffect;
 
 class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource, public SavedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerStatsOnline);
@@ -114,10 +122,22 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
   // --- client ---
   // Hides or shows the ship's renderers, colliders and canvases while it lies sunk.
   void SetDeadVisual(bool dead);
+  // The small hit-point bar over the ship: its fill object and renderer, the three fill
+  // colours and the fill's full-health scale, position and pivot, captured once.
+  engine::Handle<engine::GameObject> shipHpFill;
+  engine::Handle<render::SpriteRenderer> shipHpFillRenderer;
+  render::Color highHpColor = HitPointBar::HighColor;
+  render::Color mediumHpColor = HitPointBar::MediumColor;
+  render::Color lowHpColor = HitPointBar::LowColor;
+  engine::Vec3 shipHpFullScale{1, 1, 1};
+  engine::Vec3 shipHpFullLocalPos{0, 0, 0};
+  float shipHpFillPivotX = 0.5f;
   // Redraws the ship's world hit-point bar and, for the local player, the bottom panel's
-  // display. Both come with the HUD; until then the redraws are only counted.
-  void ForceRefreshHpBar() { ++clientHpBarRedraws; }
+  // display (the panel comes with the HUD); the redraws are counted.
+  void ForceRefreshHpBar();
   int clientHpBarRedraws = 0;
+  // The ship's fire effect, looked up once among its children.
+  ShipFireEffect* FireEffect();
   // What this client was last told to show (the death panel and effects come with the HUD).
   bool clientDeathPanelShown = false;
   bool clientDeadVisual = false;
@@ -158,9 +178,15 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
 
  protected:
   void OnStartServer() override;
-  void OnStartClient() override { SetDeadVisual(isDead); }
+  void Awake() override { CaptureHpBar(); }
+  void OnStartClient() override;
+  void OnStartLocalPlayer() override;
 
  private:
+  void CaptureHpBar();
+  bool hpBarCaptured_ = false;
+  engine::Handle<ShipFireEffect> fireEffect_;
+  bool fireEffectLooked_ = false;
   void OnHpChanged(const int32_t& before, const int32_t& now);
   void OnMaxHpChanged(const int32_t& before, const int32_t& now);
   void OnPendingDamageChanged(const int32_t& before, const int32_t& now);

@@ -54,6 +54,9 @@ struct PremiumShown {
 struct LocalShipDetailsChanged {};
 // The local ship came back after sinking: the camera follows it again at once.
 struct LocalShipRespawned {};
+// The own ship's account became known on this client: the ship is ready to be shown (the
+// loading screen ends).
+struct LocalShipReady {};
 
 // --- identity (PlayerIdentityOnline) ---
 
