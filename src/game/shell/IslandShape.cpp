@@ -84,12 +84,11 @@ void IslandShape::Draw(render::DrawContext& ctx) {
       idx.push_back(base + 1 + (i + 1) % n);
     }
   };
-  for (int k = 0; k < col->pathCount(); ++k) {
-    const auto& part = col->GetPath(k);
-    fan(part, shore, shore);
-    fan(Inset(part, shoreWidth), land, land);
-    fan(Shrink(Inset(part, shoreWidth), hillFraction), land, hill);
-  }
+  // Band by band over all parts, so where parts overlap one's shore never cuts the other's land.
+  const int parts = col->pathCount();
+  for (int k = 0; k < parts; ++k) fan(col->GetPath(k), shore, shore);
+  for (int k = 0; k < parts; ++k) fan(Inset(col->GetPath(k), shoreWidth), land, land);
+  for (int k = 0; k < parts; ++k) fan(Shrink(Inset(col->GetPath(k), shoreWidth), hillFraction), land, hill);
   if (!idx.empty()) ctx.renderer.DrawTriangles(nullptr, v, idx);
 }
 

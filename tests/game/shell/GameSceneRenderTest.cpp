@@ -3,10 +3,15 @@
 // full screen and once inside the first screen frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
+#include "game/maps/OnlineSeaMap.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "physics/PolygonCollider2D.h"
 #include "game/shell/CameraRig.h"
 #include "game/shell/FogOfWar.h"
 #include "game/shell/ScreenFrameManager.h"
@@ -82,6 +87,84 @@ TEST(GameSceneRender, SeaUnderTheFogWithAndWithoutAFrame) {
   EXPECT_NEAR(Brightness(besideShip), clear, 0.05f) << "the clear circle in the framed view";
   EXPECT_LT(Brightness(framed->GetPixel32(static_cast<int>(view.x) + 10, static_cast<int>(view.y) + 10)), clear - 0.05f)
       << "and the fog at its edge";
+}
+
+// The sea picture, an island and the own ship's hit-point bar as a player sees them, the
+// fog switched off so every pixel read is the scene's own. Positions come from the map data.
+TEST(GameSceneRender, SeaIslandsAndTheHitPointBar) {
+  test::CameraRig rig;
+  rig.StartClient(1280, 720);
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.LoggedIn(); }));
+  FogOfWar::SetEnabledIn(*rig.client, false);
+
+  // A point inside the first island of map 1/1 (the centre of its first convex part), and
+  // open water a few units beside it for the ship.
+  Vec2 land, berth;
+  {
+    engine::World::Scope scope(*rig.server);
+    auto* map = MapGridLayout::Instance()->GetMap(1, 1);
+    ASSERT_TRUE(map);
+    auto* island = map->gameObject().GetComponentInChildren<physics::PolygonCollider2D>();
+    ASSERT_TRUE(island);
+    Vec2 c;
+    for (const auto& p : island->GetPath(0)) c = c + p;
+    c = c * (1.0f / static_cast<float>(island->GetPath(0).size()));
+    land = island->transform().TransformPoint({c.x, c.y, 0}).xy();
+    ASSERT_TRUE(WorldBlocker::IsBlocked(land)) << "the server's land test holds inside the island";
+    berth = WorldBlocker::GetNearestWater(land + Vec2{9, 0});
+    rig.ServerShip()->GetComponent<ShipMovement>()->ServerClearTargetPosition({berth.x, berth.y, 0});
+  }
+  rig.Step(240);
+
+  auto shot = Render(rig, "game-sea-island-hpbar.png");
+  ASSERT_TRUE(shot);
+  const auto& cam = rig.Cam();
+  auto at = [&](Vec2 world) {
+    const Vec2 s = cam.WorldToScreenPoint({world.x, world.y, 0});
+    return shot->GetPixel32(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  const Vec2 ship = rig.ShipPos();
+
+  // Land is drawn where the server has land: green or sand, never the sea's blue.
+  const render::Color32 ground = at(land);
+  EXPECT_LT(ground.b, ground.g) << "land pixels at the island's centre";
+
+  // Open sea around the ship: blue, and textured (the picture's waves, not one flat tone).
+  int lo = 255, hi = 0, seaSamples = 0;
+  for (int k = 0; k < 16; ++k) {
+    const float a = static_cast<float>(k) * 0.3927f;
+    const Vec2 p = ship + Vec2{3.0f * std::cos(a), -2.5f + 1.5f * std::sin(a)};
+    engine::World::Scope scope(*rig.server);
+    if (!WorldBlocker::IsWater(p)) continue;
+    const render::Color32 c = at(p);
+    EXPECT_GT(c.b, c.r) << "sea at " << p.x << "," << p.y;
+    EXPECT_GT(c.b, c.g) << "sea at " << p.x << "," << p.y;
+    lo = std::min<int>(lo, c.b);
+    hi = std::max<int>(hi, c.b);
+    ++seaSamples;
+  }
+  ASSERT_GE(seaSamples, 8);
+  EXPECT_GE(hi - lo, 12) << "the sea picture shows its waves";
+
+  // The bar over the ship: full and green at full health...
+  const Vec2 bar = ship + Vec2{0, 0.85f};
+  const render::Color32 full = at(bar);
+  EXPECT_GT(full.g, 200);
+  EXPECT_LT(full.r, 80);
+  // ...red and shorter once most hit points are gone.
+  {
+    engine::World::Scope scope(*rig.server);
+    auto* stats = rig.ServerShip()->GetComponent<PlayerStatsOnline>();
+    stats->ServerTakeDamage(stats->maxHp * 4 / 5);
+  }
+  rig.Step(10);
+  shot = Render(rig, "game-sea-island-hpbar-low.png");
+  ASSERT_TRUE(shot);
+  const render::Color32 low = at(bar);
+  EXPECT_GT(low.r, 200);
+  EXPECT_LT(low.g, 80);
+  const render::Color32 end = at(bar + Vec2{0.5f, 0});
+  EXPECT_FALSE(end.r > 200 && end.g < 80) << "a fifth of the fill is left, the bar's end shows the backing";
 }
 
 }  // namespace
