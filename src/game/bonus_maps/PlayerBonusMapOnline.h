@@ -18,6 +18,10 @@ class PlayerBonusMapOnline : public engine::Component {
   static std::string MapTitle(int mapNumber);
   // A running bonus-map run stops when its owner sinks; runs come with the bonus maps.
   void ServerOnOwnerDied() {}
+  // The owner left: a running run stops and its spawns go. Runs come with the bonus maps;
+  // until then the disconnect's call is counted.
+  void ServerOnDisconnect() { ++disconnectsHandled; }
+  int disconnectsHandled = 0;
 };
 
 }  // namespace tdw

@@ -3,6 +3,7 @@
 // folder, views included, so it sits with the wiring.
 #include "engine/World.h"
 #include "game/admin/AdminSystem.h"
+#include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/ShipFireEffect.h"
 #include "game/maps/ShipHullSprites.h"
 #include "game/maps/ShipLocalPrediction.h"
@@ -97,6 +98,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<AdminSystem>();
   g->AddComponent<PlayerOfflineKeeper>();
   g->AddComponent<PlayerItemInventoryOnline>();
+  // The bonus-map runs (the disconnect stops a running one).
+  g->AddComponent<PlayerBonusMapOnline>();
   g->AddComponent<PlayerHotkeyInput>();
   // What the mover and the map change ask of a player ship: freeze, dizziness, the repair
   // hold, the level gate; the map change last, as it reads the map location and the mover.

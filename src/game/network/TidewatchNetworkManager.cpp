@@ -14,6 +14,7 @@
 #include "game/network/BotDetectionSystem.h"
 #include "game/network/GroupManager.h"
 #include "game/network/SocialNet.h"
+#include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/player/ClientLoginData.h"
 #include "game/player/MobileSession.h"
 #include "game/player/PlayerIdentityOnline.h"
@@ -151,6 +152,7 @@ void TidewatchNetworkManager::OnServerDisconnect(net::NetworkConnection& conn) {
       }
       ServerFlushSavedComponents(*p, SaveReason::Disconnect);
     }
+    if (auto* bonus = p->GetComponent<PlayerBonusMapOnline>()) bonus->ServerOnDisconnect();
     if (auto* keeper = p->GetComponent<PlayerOfflineKeeper>()) {
       if (!keeper->isOffline.Value()) keeper->ServerBeginOfflineCountdown(offlineShipStaySeconds);
       // The ship stays in the world: the layer's default (removing it) does not run.

@@ -1,4 +1,5 @@
 #include "game/player/PlayerSessionSaveOnline.h"
+#include "game/player/PlayerShipSkinOnline.h"
 
 #include <algorithm>
 
@@ -169,6 +170,7 @@ void PlayerSessionSaveOnline::RestoreExistingAccount(int acc) {
     stats->currentHp = std::max(1, PSU::LoadInt(acc, HpKey, stats->currentHp));
     stats->isDead = false;
     stats->ServerUpdateSpeedFromHp();
+    if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->RefreshDamageState();
   }
   // The ammunition, item and harpoon stocks join here with their components.
 

@@ -211,12 +211,12 @@ TEST(PlayerWallet, BindingLoadsTheProgressionOnceAndRebindsForAnotherAccount) {
   auto* profile = test::Part<PlayerShipProfileOnline>(go);
   auto* level = test::Part<PlayerLevelOnline>(go);
   auto* wallet = test::Part<PlayerWalletOnline>(go);
-  // The quests, castles, trophies and bonus maps bring their components to the player
-  // object; they are not on the template yet.
+  auto* bonus = test::Part<PlayerBonusMapOnline>(go);
+  // The quests, castles and trophies bring their components to the player object; they
+  // are not on the template yet.
   auto* quest = go->AddComponent<PlayerQuestOnline>();
   auto* castle = go->AddComponent<PlayerCastleOnline>();
   auto* trophy = go->AddComponent<PlayerTrophyOnline>();
-  auto* bonus = go->AddComponent<PlayerBonusMapOnline>();
   w.Spawn(go);
   EXPECT_FALSE(wallet->walletLoaded);
   PlayerSaveUtility::SaveLong(7, "Wallet_Gold", 70);
