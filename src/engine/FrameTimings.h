@@ -23,6 +23,9 @@ class FrameTimings {
   // Closes the frame under way: its values become the last frame's. The world calls it at
   // the start of each step, so rendering after a step counts with that step's frame.
   void EndFrame();
+  // Wall time of the last whole World::Step (every pass, hook and timer), for load figures.
+  double LastStepMs() const { return lastStepMs_; }
+  void SetLastStepMs(double milliseconds) { lastStepMs_ = milliseconds; }
 
  private:
   struct Slot {
@@ -31,6 +34,7 @@ class FrameTimings {
   };
   std::array<Slot, kTimedPhaseCount> current_{};
   std::array<Slot, kTimedPhaseCount> last_{};
+  double lastStepMs_ = 0;
 };
 
 // Times a scope into a phase.

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 
@@ -113,6 +114,7 @@ World::Scope::~Scope() { tCurrent = prev_; }
 
 void World::Step(double dt) {
   Scope scope(*this);
+  const auto stepStart = std::chrono::steady_clock::now();
   if (dt < 0) dt = 0;
   time_.frameCount++;
   time_.unscaledDeltaTime = static_cast<float>(dt);
@@ -169,6 +171,8 @@ void World::Step(double dt) {
   }
   ProcessDestroyQueue();
   RunFrameHooks(FramePhase::Late);
+  frameTimings_.SetLastStepMs(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stepStart).count());
 }
 
 uint64_t World::AddFrameHook(FramePhase phase, std::function<void()> fn) {

@@ -167,6 +167,7 @@ void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
         ev.peer->data = reinterpret_cast<void*>(static_cast<intptr_t>(id));
         enet_peer_timeout(ev.peer, 0, settings_.timeoutMs, settings_.timeoutMs);
         peers_[id] = ev.peer;
+        ++stats_.connects;
         out.push_back({TransportEvent::Type::Connected, id, Channel::Reliable, {}});
         break;
       }
@@ -183,13 +184,33 @@ void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
       case ENET_EVENT_TYPE_DISCONNECT: {
         int id = static_cast<int>(reinterpret_cast<intptr_t>(ev.peer->data));
         ev.peer->data = nullptr;
-        if (id != 0 && peers_.erase(id)) out.push_back({TransportEvent::Type::Disconnected, id, Channel::Reliable, {}});
+        if (id != 0 && peers_.erase(id)) {
+          ++stats_.peerDisconnects;
+          out.push_back({TransportEvent::Type::Disconnected, id, Channel::Reliable, {}});
+        }
         break;
       }
       case ENET_EVENT_TYPE_NONE: break;
     }
   }
+  HarvestByteCounts();
   LogRefusals();
+}
+
+void EnetServerTransport::HarvestByteCounts() {
+  stats_.bytesSent += host_->totalSentData;
+  stats_.bytesReceived += host_->totalReceivedData;
+  host_->totalSentData = 0;
+  host_->totalReceivedData = 0;
+}
+
+TransportStats EnetServerTransport::Stats() const {
+  TransportStats s = stats_;
+  if (host_) {
+    s.bytesSent += host_->totalSentData;
+    s.bytesReceived += host_->totalReceivedData;
+  }
+  return s;
 }
 
 int EnetServerTransport::InterceptThunk(ENetHost* host, ENetEvent*) {
@@ -358,7 +379,9 @@ void EnetServerTransport::DropOversized(std::vector<TransportEvent>& out) {
 }
 
 void EnetServerTransport::Flush() {
-  if (host_) enet_host_flush(host_);
+  if (!host_) return;
+  enet_host_flush(host_);
+  HarvestByteCounts();
 }
 
 size_t EnetServerTransport::QueuedBytes(int connectionId) const {

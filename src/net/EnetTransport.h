@@ -70,6 +70,7 @@ class EnetServerTransport final : public ServerTransport {
   std::string Address(int connectionId) const override;
   size_t MaxPacketSize(Channel) const override { return settings_.maxPacketSize; }
   const EnetRefusals& refusals() const { return refusals_; }
+  TransportStats Stats() const override;
 
  private:
   enum class Refusal : uint8_t { PerAddress, Rate, Full };
@@ -90,6 +91,8 @@ class EnetServerTransport final : public ServerTransport {
   bool TakeConnectToken(uint32_t address);
   void DropOversized(std::vector<TransportEvent>& out);
   void LogRefusals();
+  // Moves ENet's 32-bit byte counters (they wrap within a minute at full load) into ours.
+  void HarvestByteCounts();
 
   EnetSettings settings_;
   ENetHost* host_ = nullptr;
@@ -100,6 +103,7 @@ class EnetServerTransport final : public ServerTransport {
   std::unordered_map<uint32_t, Bucket> buckets_;  // IPv4 address (network order) -> connect tokens
   std::vector<Oversized> oversized_;
   EnetRefusals refusals_;
+  TransportStats stats_;
   // Since the last summary line.
   EnetRefusals pending_;
   std::unordered_map<uint32_t, uint64_t> pendingByAddress_;

@@ -60,6 +60,8 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   const std::map<int, std::shared_ptr<NetworkConnection>>& connections() const { return connections_; }
   NetworkConnection* FindConnection(int connectionId) const;
   NetworkConnection* localConnection() const { return localConnection_.get(); }
+  // The listening transport (nullptr for a host-only server), for its figures.
+  const ServerTransport* transport() const { return transport_.get(); }
   // Drops a connection. The drop is reported (onDisconnected) before this returns.
   void Disconnect(NetworkConnection& conn);
   void DisconnectAll();

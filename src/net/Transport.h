@@ -21,6 +21,14 @@ struct TransportEvent {
   std::vector<uint8_t> data;
 };
 
+// What a listening end has carried since it started, for load measurement.
+struct TransportStats {
+  uint64_t bytesSent = 0;      // on the wire, the transport's own framing included
+  uint64_t bytesReceived = 0;
+  uint64_t connects = 0;
+  uint64_t peerDisconnects = 0;  // ended by the peer or by a time-out, not by Disconnect()
+};
+
 // Listening end. Connection ids start at 1 (0 is the host's own local connection).
 class ServerTransport {
  public:
@@ -40,6 +48,7 @@ class ServerTransport {
   virtual std::string Address(int connectionId) const = 0;
   // Largest packet the transport takes (limits are also enforced above the transport).
   virtual size_t MaxPacketSize(Channel channel) const = 0;
+  virtual TransportStats Stats() const { return {}; }
 };
 
 class ClientTransport {

@@ -1,0 +1,115 @@
+#include "game/load_test/ServerLoadStats.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/load_test/LoadTestMode.h"
+#include "game/player/OnlineAccountRegistry.h"
+#include "net/NetworkServer.h"
+
+namespace tdw {
+
+std::string LoadStatsSample::Line() const {
+  return fmt::format(
+      "{} seconds={:.2f} frames={} mean_ms={:.3f} p99_ms={:.3f} max_ms={:.3f} connections={} online={} connects={} "
+      "peer_disconnects={} sent_bytes_per_client_s={:.0f} rss_kb={}",
+      ServerLoadStats::LinePrefix, seconds, frames, meanMs, p99Ms, maxMs, connections, online, connects,
+      peerDisconnects, sentBytesPerClientSecond, residentKb);
+}
+
+bool LoadStatsSample::Parse(std::string_view line, LoadStatsSample& out) {
+  auto at = line.find(ServerLoadStats::LinePrefix);
+  if (at == std::string_view::npos) return false;
+  std::string rest(line.substr(at + ServerLoadStats::LinePrefix.size()));
+  LoadStatsSample s;
+  unsigned long long connects = 0, disconnects = 0, rss = 0;
+  int n = std::sscanf(rest.c_str(),
+                      " seconds=%lf frames=%d mean_ms=%lf p99_ms=%lf max_ms=%lf connections=%d online=%d connects=%llu "
+                      "peer_disconnects=%llu sent_bytes_per_client_s=%lf rss_kb=%llu",
+                      &s.seconds, &s.frames, &s.meanMs, &s.p99Ms, &s.maxMs, &s.connections, &s.online, &connects,
+                      &disconnects, &s.sentBytesPerClientSecond, &rss);
+  if (n != 11) return false;
+  s.connects = connects;
+  s.peerDisconnects = disconnects;
+  s.residentKb = rss;
+  out = s;
+  return true;
+}
+
+FrameTimeSummary FrameTimeSummary::Of(std::vector<double> ms) {
+  FrameTimeSummary s;
+  if (ms.empty()) return s;
+  s.meanMs = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+  s.maxMs = *std::max_element(ms.begin(), ms.end());
+  // Nearest rank: the smallest value that at least 99% of the frames do not exceed.
+  size_t rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(ms.size())));
+  rank = std::clamp<size_t>(rank, 1, ms.size()) - 1;
+  std::nth_element(ms.begin(), ms.begin() + static_cast<long>(rank), ms.end());
+  s.p99Ms = ms[rank];
+  return s;
+}
+
+ServerLoadStats::~ServerLoadStats() {
+  if (world_ && hook_) world_->RemoveFrameHook(hook_);
+}
+
+void ServerLoadStats::Boot(engine::World& world) {
+  if (!world.isBatchMode() || !world.args().Has("-loadtest")) return;
+  auto& stats = world.Service<ServerLoadStats>();
+  if (stats.hook_) return;
+  stats.world_ = &world;
+  stats.intervalStart_ = world.time().unscaledTime;
+  stats.frameMs_.reserve(1024);
+  stats.hook_ = world.AddFrameHook(engine::FramePhase::Late, [&stats, &world] { stats.OnFrame(world); });
+}
+
+uint64_t ServerLoadStats::ResidentKb() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long long size = 0, resident = 0;
+  int n = std::fscanf(f, "%llu %llu", &size, &resident);
+  std::fclose(f);
+  if (n != 2) return 0;
+  return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+void ServerLoadStats::OnFrame(engine::World& world) {
+  // The hook runs inside a step: it records the step before it. The first has none.
+  if (skipFirst_) skipFirst_ = false;
+  else frameMs_.push_back(world.frameTimings().LastStepMs());
+  const double now = world.time().unscaledTime;
+  if (now - intervalStart_ < IntervalSeconds) return;
+
+  auto* server = world.FindService<net::NetworkServer>();
+  const net::TransportStats t = server && server->transport() ? server->transport()->Stats() : net::TransportStats{};
+  LoadStatsSample s;
+  s.seconds = now - intervalStart_;
+  s.frames = static_cast<int>(frameMs_.size());
+  auto summary = FrameTimeSummary::Of(frameMs_);
+  s.meanMs = summary.meanMs;
+  s.p99Ms = summary.p99Ms;
+  s.maxMs = summary.maxMs;
+  s.connections = server ? static_cast<int>(server->connections().size()) : 0;
+  s.online = OnlineAccountRegistry::OnlineAccountCount();
+  s.connects = t.connects;
+  s.peerDisconnects = t.peerDisconnects;
+  if (s.connections > 0 && s.seconds > 0)
+    s.sentBytesPerClientSecond = static_cast<double>(t.bytesSent - last_.bytesSent) / s.seconds / s.connections;
+  s.residentKb = ResidentKb();
+  engine::Log::Info("{}", s.Line());
+
+  last_ = t;
+  frameMs_.clear();
+  intervalStart_ = now;
+}
+
+TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, [](engine::World& w) { ServerLoadStats::Boot(w); });
+
+}  // namespace tdw
