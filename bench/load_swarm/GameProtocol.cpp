@@ -1,0 +1,122 @@
+#include "load_swarm/GameProtocol.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "net/NetworkBehaviour.h"
+#include "net/NetworkIdentity.h"
+#include "net/StableHash.h"
+
+namespace tdw::swarm {
+
+namespace {
+constexpr float kEdgeInset = 4.0f;     // clicks keep off the edges, where map changes start
+constexpr float kLandClearance = 1.5f;  // and off the shore
+
+bool InsideConvex(const std::vector<engine::Vec2>& part, engine::Vec2 p) {
+  if (part.size() < 3) return false;
+  for (size_t i = 0; i < part.size(); ++i) {
+    const engine::Vec2 a = part[i], b = part[(i + 1) % part.size()];
+    // Counter-clockwise parts: inside is left of every edge.
+    if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < 0) return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::optional<GameProtocol> GameProtocol::Load(std::string& error) {
+  engine::WorldOptions o;
+  o.name = "swarm-layout";
+  o.noGraphics = true;
+  o.persistentDataPath = std::filesystem::temp_directory_path() / "tdw-swarm-layout";
+  engine::World world(std::move(o));
+  engine::World::Scope scope(world);
+  GameProtocol g;
+  std::vector<std::string> errors;
+  auto maps = WorldMapData::Load(world, errors);
+  if (!maps) {
+    error = errors.empty() ? "world maps unreadable" : errors.front();
+    return std::nullopt;
+  }
+  g.maps_ = std::move(*maps);
+  engine::GameObject* player = world.HasPrefab("Player") ? world.Instantiate("Player") : nullptr;
+  auto* identity = player ? player->GetComponent<net::NetworkIdentity>() : nullptr;
+  if (!identity) {
+    error = "no Player prefab with a network identity";
+    return std::nullopt;
+  }
+  bool haveIdentity = false, haveMover = false;
+  const auto& behaviours = identity->behaviours();
+  for (size_t i = 0; i < behaviours.size(); ++i) {
+    std::string_view name = behaviours[i]->NetClassName();
+    if (name == "PlayerIdentityOnline") g.player_.identityIndex = static_cast<uint8_t>(i), haveIdentity = true;
+    if (name == "ShipMovement") g.player_.moverIndex = static_cast<uint8_t>(i), haveMover = true;
+  }
+  if (!haveIdentity || !haveMover) {
+    error = "the Player prefab lacks its identity or its mover";
+    return std::nullopt;
+  }
+  g.player_.loginCall = net::RemoteCallId("PlayerIdentityOnline", "CmdSetLoginInfo");
+  g.player_.moveCall = net::RemoteCallId("ShipMovement", "CmdMoveToWorld");
+  return g;
+}
+
+engine::Vec2 GameProtocol::Origin(int number, int layer) const {
+  const auto& l = maps_.layout;
+  int col = 0, row = 0;
+  // Numbered as MapGridLayout does: rows of two numbers, each number's two layers side by side.
+  row = (number - 1) / 2;
+  col = ((number - 1) % 2) * 2 + (layer - 1);
+  return {l.originX + (l.mapWorldWidth + l.gapX) * static_cast<float>(col),
+          l.originY + (l.mapWorldHeight + l.gapY) * static_cast<float>(row)};
+}
+
+bool GameProtocol::GridMapAt(engine::Vec2 p, int& number, int& layer) const {
+  const auto& l = maps_.layout;
+  const float cx = (p.x - l.originX) / (l.mapWorldWidth + l.gapX);
+  const float cy = (p.y - l.originY) / (l.mapWorldHeight + l.gapY);
+  if (!(cx >= 0) || !(cy >= 0) || cx >= static_cast<float>(l.gridCols) || cy >= static_cast<float>(l.gridRows))
+    return false;
+  const int col = static_cast<int>(cx), row = static_cast<int>(cy);
+  number = row * 2 + col / 2 + 1;
+  layer = col % 2 + 1;
+  return maps_.Find(number, layer) != nullptr;
+}
+
+engine::Vec2 GameProtocol::MapCentre(int number, int layer) const {
+  const engine::Vec2 o = Origin(number, layer);
+  return {o.x + maps_.layout.mapWorldWidth / 2, o.y + maps_.layout.mapWorldHeight / 2};
+}
+
+bool GameProtocol::IsWater(int number, int layer, engine::Vec2 p) const {
+  const SeaMapRecord* map = maps_.Find(number, layer);
+  if (!map) return false;
+  const engine::Vec2 o = Origin(number, layer);
+  const engine::Vec2 local{p.x - o.x, p.y - o.y};
+  const float w = maps_.layout.mapWorldWidth, h = maps_.layout.mapWorldHeight;
+  if (local.x < kEdgeInset || local.y < kEdgeInset || local.x > w - kEdgeInset || local.y > h - kEdgeInset) return false;
+  static constexpr float kRing[9][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+  for (const auto& island : map->islands)
+    for (const auto& part : island.parts)
+      for (const auto& d : kRing)
+        if (InsideConvex(part, {local.x + d[0] * kLandClearance, local.y + d[1] * kLandClearance})) return false;
+  return true;
+}
+
+engine::Vec2 GameProtocol::ClickTarget(engine::Vec2 from, std::mt19937& rng) const {
+  int number = 0, layer = 0;
+  if (!GridMapAt(from, number, layer)) return from;
+  std::uniform_real_distribution<float> angle(0.0f, 6.2831853f), dist(10.0f, 20.0f);
+  for (int tries = 0; tries < 32; ++tries) {
+    const float a = angle(rng), d = dist(rng);
+    const engine::Vec2 p{from.x + std::cos(a) * d, from.y + std::sin(a) * d};
+    if (IsWater(number, layer, p)) return p;
+  }
+  // Cornered (a bay, an edge): head for open water towards the middle.
+  const engine::Vec2 c = MapCentre(number, layer);
+  return IsWater(number, layer, c) ? c : from;
+}
+
+}  // namespace tdw::swarm

@@ -1,0 +1,46 @@
+#pragma once
+// What a bot needs to speak the game's protocol without a client world: the numbers of the
+// player object's behaviours and remote calls, read once from the real "Player" prefab in
+// a throwaway world, and the sea of every map for click targets.
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "game/maps/WorldMapData.h"
+
+namespace tdw::swarm {
+
+struct PlayerLayout {
+  uint8_t identityIndex = 0;  // PlayerIdentityOnline among the player's behaviours
+  uint8_t moverIndex = 0;     // ShipMovement
+  uint32_t loginCall = 0;     // PlayerIdentityOnline::CmdSetLoginInfo
+  uint32_t moveCall = 0;      // ShipMovement::CmdMoveToWorld
+};
+
+// Open sea of the world's maps: the grid maps' squares minus their islands.
+class GameProtocol {
+ public:
+  // Reads the prefab and the world data; nothing (with a message) when either is missing.
+  static std::optional<GameProtocol> Load(std::string& error);
+
+  const PlayerLayout& player() const { return player_; }
+  // The grid map (number, layer) whose square holds p; false outside the grid.
+  bool GridMapAt(engine::Vec2 p, int& number, int& layer) const;
+  // The middle of a grid map's square.
+  engine::Vec2 MapCentre(int number, int layer) const;
+  // A water point 10 to 20 units from `from` on from's grid map, inside its square, clear
+  // of islands; `from` itself when no such point turns up.
+  engine::Vec2 ClickTarget(engine::Vec2 from, std::mt19937& rng) const;
+  bool IsWater(int number, int layer, engine::Vec2 p) const;
+
+ private:
+  engine::Vec2 Origin(int number, int layer) const;
+
+  PlayerLayout player_;
+  WorldMapData maps_;
+};
+
+}  // namespace tdw::swarm

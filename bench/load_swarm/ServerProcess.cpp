@@ -1,0 +1,127 @@
+#include "load_swarm/ServerProcess.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace tdw::swarm {
+
+ServerProcess::~ServerProcess() { Stop(5); }
+
+uint16_t ServerProcess::FreeLoopbackPort() {
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  if (s < 0) return 0;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = 0;
+  uint16_t port = 0;
+  socklen_t len = sizeof a;
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  close(s);
+  return port;
+}
+
+bool ServerProcess::Start(const std::string& binary, uint16_t port, const std::string& dataDir,
+                          const std::vector<std::string>& extra) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  std::vector<std::string> args = {binary, "-batchmode", "-loadtest", "-port", std::to_string(port), "-datadir", dataDir};
+  args.insert(args.end(), extra.begin(), extra.end());
+  pid_ = fork();
+  if (pid_ < 0) return false;
+  if (pid_ == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    dup2(fds[1], STDERR_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(binary.c_str(), argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  fd_ = fds[0];
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  return true;
+}
+
+void ServerProcess::OnLine(const std::string& line) {
+  LoadStatsSample s;
+  if (LoadStatsSample::Parse(line, s)) {
+    samples_.push_back(s);
+    return;
+  }
+  if (line.find("[TidewatchNetworkManager] Web sitesi") != std::string::npos) listening_ = true;
+  if ((line.find("[warning]") != std::string::npos || line.find("[error]") != std::string::npos) && warnings_.size() < 200)
+    warnings_.push_back(line);
+}
+
+bool ServerProcess::Pump() {
+  if (fd_ >= 0) {
+    char buf[8192];
+    for (;;) {
+      ssize_t n = read(fd_, buf, sizeof buf);
+      if (n > 0) {
+        partial_.append(buf, static_cast<size_t>(n));
+        size_t at;
+        while ((at = partial_.find('\n')) != std::string::npos) {
+          OnLine(partial_.substr(0, at));
+          partial_.erase(0, at + 1);
+        }
+        continue;
+      }
+      if (n == 0) {
+        close(fd_);
+        fd_ = -1;
+      }
+      break;
+    }
+  }
+  Reap(false);
+  return pid_ > 0;
+}
+
+void ServerProcess::Reap(bool block) {
+  if (pid_ <= 0) return;
+  int st = 0;
+  pid_t r = waitpid(pid_, &st, block ? 0 : WNOHANG);
+  if (r != pid_) return;
+  pid_ = -1;
+  status_ = st;
+  crashed_ = crashed_ || !stopping_ || WIFSIGNALED(st) || (WIFEXITED(st) && WEXITSTATUS(st) != 0);
+}
+
+void ServerProcess::Stop(double seconds) {
+  if (pid_ > 0) {
+    stopping_ = true;
+    kill(pid_, SIGTERM);
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (pid_ > 0 && std::chrono::steady_clock::now() < until) {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      Reap(true);
+      crashed_ = true;  // it did not stop when asked
+    }
+  }
+  Pump();
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+}  // namespace tdw::swarm

@@ -1,0 +1,47 @@
+#pragma once
+// The real server binary as a child process on a loopback port: its log is read through a
+// pipe, its figure lines collected, its end (clean stop or crash) reported.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "game/load_test/ServerLoadStats.h"
+
+namespace tdw::swarm {
+
+class ServerProcess {
+ public:
+  ~ServerProcess();
+  // Starts `binary -batchmode -loadtest -port P -datadir D` plus extra arguments.
+  bool Start(const std::string& binary, uint16_t port, const std::string& dataDir, const std::vector<std::string>& extra);
+  // Reads the log that arrived; false once the process has ended.
+  bool Pump();
+  // True once the server logged that it is listening.
+  bool listening() const { return listening_; }
+  // Asks it to stop (SIGTERM) and waits up to `seconds`; then kills it.
+  void Stop(double seconds);
+  // Ended by a signal or with a non-zero status, before Stop asked for it.
+  bool crashed() const { return crashed_; }
+  int exitDescription() const { return status_; }
+  const std::vector<LoadStatsSample>& samples() const { return samples_; }
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+  // A UDP port on 127.0.0.1 that was free a moment ago.
+  static uint16_t FreeLoopbackPort();
+
+ private:
+  void OnLine(const std::string& line);
+  void Reap(bool block);
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string partial_;
+  bool listening_ = false;
+  bool stopping_ = false;
+  bool crashed_ = false;
+  int status_ = 0;
+  std::vector<LoadStatsSample> samples_;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace tdw::swarm

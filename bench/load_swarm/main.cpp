@@ -1,0 +1,215 @@
+// The bot swarm: starts the real server with "-loadtest" on a free loopback port, connects
+// many light bots to it from this one process, lets them sail, and reports the server's
+// own figures beside a bare-ENet floor of the same traffic shape.
+//
+//   bench_load_swarm [--scenario crowd|spread] [--bots N] [--seconds S] [--floor-seconds S]
+//                    [--binary PATH]
+//
+// Exit status 0 when every bot logged in and stayed connected and the server neither
+// crashed nor sent anything unreadable; 1 otherwise; 2 on bad arguments.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/load_test/LoadTestMode.h"
+#include "load_swarm/EnetFloor.h"
+#include "load_swarm/GameProtocol.h"
+#include "load_swarm/ServerProcess.h"
+#include "load_swarm/SwarmBot.h"
+
+using namespace tdw;
+using namespace tdw::swarm;
+
+namespace {
+
+struct Options {
+  std::string scenario = "crowd";
+  int bots = 100;
+  double seconds = 20;
+  double floorSeconds = 10;
+  std::string binary = TDW_SWARM_SERVER_BINARY;
+};
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (a == "--scenario" && (v = next())) o.scenario = v;
+    else if (a == "--bots" && (v = next())) o.bots = std::atoi(v);
+    else if (a == "--seconds" && (v = next())) o.seconds = std::atof(v);
+    else if (a == "--floor-seconds" && (v = next())) o.floorSeconds = std::atof(v);
+    else if (a == "--binary" && (v = next())) o.binary = v;
+    else return false;
+  }
+  // Bounded in size and time: the program always ends by itself.
+  return (o.scenario == "crowd" || o.scenario == "spread") && o.bots >= 1 && o.bots <= LoadTestMode::MaxBotNumber &&
+         o.seconds > 0 && o.seconds <= 3600 && o.floorSeconds >= 0 && o.floorSeconds <= 600;
+}
+
+void RaiseFileLimit() {
+  rlimit r{};
+  if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+    r.rlim_cur = r.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &r);
+  }
+}
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!ParseArgs(argc, argv, opt)) {
+    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH]\n",
+                 argv[0]);
+    return 2;
+  }
+  RaiseFileLimit();
+  std::string error;
+  auto protocol = GameProtocol::Load(error);
+  if (!protocol) {
+    std::fprintf(stderr, "swarm: %s\n", error.c_str());
+    return 1;
+  }
+
+  const uint16_t port = ServerProcess::FreeLoopbackPort();
+  char dirTemplate[] = "/tmp/tdw-swarm-XXXXXX";
+  const char* dataDir = mkdtemp(dirTemplate);
+  if (!port || !dataDir) {
+    std::fprintf(stderr, "swarm: no free loopback port or temporary folder\n");
+    return 1;
+  }
+  std::vector<std::string> extra;
+  if (opt.scenario == "spread") {
+    std::fprintf(stderr, "swarm: the spread scenario needs the server's placement of bots, not built yet\n");
+    return 2;
+  }
+  ServerProcess server;
+  if (!server.Start(opt.binary, port, dataDir, extra)) {
+    std::fprintf(stderr, "swarm: cannot start %s\n", opt.binary.c_str());
+    return 1;
+  }
+  const auto t0 = Clock::now();
+  auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+  while (!server.listening() && server.Pump() && elapsed() < 60) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!server.listening()) {
+    std::fprintf(stderr, "swarm: the server did not start listening\n");
+    server.Stop(5);
+    for (auto& w : server.warnings()) std::fprintf(stderr, "  %s\n", w.c_str());
+    return 1;
+  }
+  std::printf("swarm: server on 127.0.0.1:%u, %d bots, scenario %s, %.0f s\n", port, opt.bots, opt.scenario.c_str(),
+              opt.seconds);
+
+  std::vector<std::unique_ptr<SwarmBot>> bots;
+  for (int i = 1; i <= opt.bots; ++i)
+    bots.push_back(std::make_unique<SwarmBot>(i, *protocol, 0x5eed0000u + static_cast<uint32_t>(i)));
+  BotCounters counters;
+  const double runStart = elapsed();
+  size_t started = 0;
+  double allLoggedInAt = -1;
+  size_t samplesBeforeSteady = 0;
+  // Connections open as fast as a burst of players would: a few every millisecond.
+  constexpr size_t kConnectsPerTurn = 8;
+  for (;;) {
+    const double now = elapsed();
+    for (size_t k = 0; k < kConnectsPerTurn && started < bots.size(); ++k) bots[started++]->Start("127.0.0.1", port, now);
+    size_t loggedIn = 0;
+    for (auto& b : bots) {
+      b->Step(now, counters);
+      loggedIn += b->loggedIn();
+    }
+    if (allLoggedInAt < 0 && loggedIn == bots.size()) {
+      allLoggedInAt = now;
+      samplesBeforeSteady = server.samples().size();
+      std::printf("swarm: all %zu bots logged in after %.1f s\n", bots.size(), now - runStart);
+    }
+    if (!server.Pump()) break;
+    if (now - runStart >= opt.seconds) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  int dropped = 0, failed = 0, notLoggedIn = 0;
+  std::vector<double> loginTimes;
+  for (auto& b : bots) {
+    if (b->state() == SwarmBot::State::Dropped) ++dropped;
+    else if (b->state() == SwarmBot::State::Failed) ++failed;
+    if (b->loggedIn()) loginTimes.push_back(b->loginSeconds());
+    else if (b->state() != SwarmBot::State::Dropped) ++notLoggedIn;
+  }
+  for (auto& b : bots) b->Stop();
+  const bool serverAlive = server.Pump();
+  server.Stop(30);
+
+  // The server's figures once everyone was in (all of the run if that never happened).
+  const auto& all = server.samples();
+  const size_t from = allLoggedInAt >= 0 && samplesBeforeSteady < all.size() ? samplesBeforeSteady : 0;
+  double meanMs = 0, p99 = 0, maxMs = 0, sent = 0;
+  int frames = 0, n = 0;
+  uint64_t rss = 0, peerDisconnects = 0;
+  for (size_t i = from; i < all.size(); ++i) {
+    const auto& s = all[i];
+    if (s.connections == 0) continue;
+    meanMs += s.meanMs * s.frames;
+    frames += s.frames;
+    p99 = std::max(p99, s.p99Ms);
+    maxMs = std::max(maxMs, s.maxMs);
+    sent += s.sentBytesPerClientSecond;
+    rss = std::max(rss, s.residentKb);
+    ++n;
+  }
+  for (const auto& s : all) peerDisconnects = std::max(peerDisconnects, s.peerDisconnects);
+  if (frames) meanMs /= frames;
+  if (n) sent /= n;
+  std::sort(loginTimes.begin(), loginTimes.end());
+  const double fps = frames && n ? frames / (n * ServerLoadStats::IntervalSeconds) : 0;
+
+  std::printf("\n== %s, %d bots ==\n", opt.scenario.c_str(), opt.bots);
+  std::printf("logins           %zu of %d (median %.2f s, last %.2f s after its connect)\n", loginTimes.size(), opt.bots,
+              loginTimes.empty() ? 0 : loginTimes[loginTimes.size() / 2], loginTimes.empty() ? 0 : loginTimes.back());
+  std::printf("drops            %d bots (server saw %llu peer disconnects while running); %d connects failed, %d never logged in\n",
+              dropped, static_cast<unsigned long long>(peerDisconnects), failed, notLoggedIn);
+  std::printf("server frame     mean %.2f ms, p99 %.2f ms, max %.2f ms, %.1f frames/s (%d samples of %.0f s)\n", meanMs,
+              p99, maxMs, fps, n, ServerLoadStats::IntervalSeconds);
+  std::printf("server sends     %.0f bytes per client per second\n", sent);
+  std::printf("server memory    %.1f MiB resident, %.1f KiB per connection\n", rss / 1024.0,
+              opt.bots ? static_cast<double>(rss) / opt.bots : 0.0);
+  std::printf("bots read        %llu packets, %llu bytes, %llu messages (%llu states, %llu spawns, %llu calls), %llu clicks, %llu unreadable\n",
+              static_cast<unsigned long long>(counters.packets), static_cast<unsigned long long>(counters.bytes),
+              static_cast<unsigned long long>(counters.messages), static_cast<unsigned long long>(counters.states),
+              static_cast<unsigned long long>(counters.spawns), static_cast<unsigned long long>(counters.rpcs),
+              static_cast<unsigned long long>(counters.clicks), static_cast<unsigned long long>(counters.malformed));
+  if (server.crashed()) std::printf("server           CRASHED or did not stop cleanly (status %d)\n", server.exitDescription());
+
+  if (opt.floorSeconds > 0 && sent > 0) {
+    // One reliable packet a frame carrying the game's bytes, less ENet's framing (about 40 bytes).
+    const size_t packet = static_cast<size_t>(std::max(16.0, sent / 60.0 - 40.0));
+    auto floor = RunEnetFloor(opt.bots, packet, opt.floorSeconds, 60);
+    std::printf("bare ENet floor  mean %.3f ms, p99 %.3f ms, max %.3f ms, %.0f bytes per client per second (%d peers, %zu-byte packets)%s\n",
+                floor.frame.meanMs, floor.frame.p99Ms, floor.frame.maxMs, floor.sentBytesPerClientSecond, floor.peers, packet,
+                floor.ok ? "" : " [not every peer connected]");
+    if (floor.frame.meanMs > 0)
+      std::printf("game / floor     %.1fx mean, %.1fx p99\n", meanMs / floor.frame.meanMs,
+                  floor.frame.p99Ms > 0 ? p99 / floor.frame.p99Ms : 0.0);
+  }
+  if (!server.warnings().empty()) {
+    std::printf("server warnings  %zu (first ones below)\n", server.warnings().size());
+    for (size_t i = 0; i < std::min<size_t>(5, server.warnings().size()); ++i) std::printf("  %s\n", server.warnings()[i].c_str());
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir, ec);
+
+  const bool ok = serverAlive && !server.crashed() && dropped == 0 && failed == 0 && notLoggedIn == 0 && counters.malformed == 0;
+  std::printf("\nresult           %s\n", ok ? "PASS" : "FAIL");
+  return ok ? 0 : 1;
+}
