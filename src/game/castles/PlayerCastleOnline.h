@@ -8,8 +8,8 @@
 
 namespace tdw {
 
-// The stat kinds the castles add to the ship.
-enum class CastleStat { DamageTakenReductionPercent };
+// The stat kinds the castles add to the ship, in their own units (percent or flat slots).
+enum class CastleStat { DamageTakenReductionPercent, WeaponSlotsFlat = 16 };
 
 class PlayerCastleOnline : public engine::Component {
  public:

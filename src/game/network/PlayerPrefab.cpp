@@ -5,6 +5,7 @@
 #include "game/admin/AdminSystem.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/ShipFireEffect.h"
+#include "game/data/DeckDatabase.h"
 #include "game/maps/ShipHullSprites.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
@@ -91,10 +92,22 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerRankingStatsOnline>();
   g->AddComponent<PlayerSessionSaveOnline>();
   g->AddComponent<PlayerShipSkinOnline>();
-  g->AddComponent<PlayerCannonInventoryOnline>();
-  g->AddComponent<PlayerPirateInventoryOnline>();
-  g->AddComponent<PlayerShipInventoryOnline>();
-  g->AddComponent<PlayerDeckOnline>();
+  // The loadout. The three inventories reach their owner only: no client reads another
+  // ship's stacks (its speed comes with the mover, its deck marks with the decks).
+  auto* cannons = g->AddComponent<PlayerCannonInventoryOnline>();
+  cannons->maxEquippedCannons = 105;
+  cannons->syncMode = net::SyncMode::Owner;
+  auto* pirates = g->AddComponent<PlayerPirateInventoryOnline>();
+  pirates->maxEquippedPirates = 200;
+  pirates->syncMode = net::SyncMode::Owner;
+  auto* sails = g->AddComponent<PlayerShipInventoryOnline>();
+  sails->maxEquippedSails = 3;
+  sails->syncMode = net::SyncMode::Owner;
+  auto* decks = g->AddComponent<PlayerDeckOnline>();
+  if (const DeckDatabase* table = DeckDatabase::Instance()) {
+    decks->deckDefinitions = table->gold;
+    decks->eliteDeckDefinitions = table->elite;
+  }
   g->AddComponent<AdminSystem>();
   g->AddComponent<PlayerOfflineKeeper>();
   g->AddComponent<PlayerItemInventoryOnline>();

@@ -1,0 +1,43 @@
+#include "game/data/LoadoutTables.h"
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/data/CannonDatabase.h"
+#include "game/data/DeckDatabase.h"
+#include "game/data/InstalledTable.h"
+#include "game/data/PirateDatabase.h"
+#include "game/data/SailDatabase.h"
+
+namespace tdw {
+
+namespace {
+
+template <class Table>
+void EnsureOne(engine::World& world, TableErrors& errors) {
+  if (InstalledTable<Table>::IsInstalled(world)) return;
+  if (auto table = Table::Load(world, errors)) Table::Install(world, std::move(*table));
+}
+
+}  // namespace
+
+bool EnsureLoadoutTables(engine::World& world) {
+  engine::World::Scope scope(world);
+  TableErrors errors;
+  EnsureOne<CannonDatabase>(world, errors);
+  EnsureOne<SailDatabase>(world, errors);
+  EnsureOne<PirateDatabase>(world, errors);
+  EnsureOne<DeckDatabase>(world, errors);
+  for (const auto& e : errors) engine::Log::Error("[LoadoutTables] {}", e);
+  if (!errors.empty())
+    engine::Log::Error("[LoadoutTables] Donanım tabloları bozuk, {} hata; bozuk tablolar yüklenmedi.", errors.size());
+  return errors.empty();
+}
+
+// The tables stand before the scene and the server start: the login loads inventories
+// against them. A headless server with a broken table does not start; a client goes on
+// without the broken table (its panels show what they can).
+TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) {
+  if (!EnsureLoadoutTables(w) && w.isBatchMode()) w.RequestQuit();
+});
+
+}  // namespace tdw

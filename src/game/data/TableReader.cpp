@@ -1,0 +1,117 @@
+#include "game/data/TableReader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "util/Text.h"
+
+namespace tdw {
+
+TableReader::TableReader(std::string_view file, TableErrors& errors,
+                         std::function<bool(std::string_view)> pictureExists)
+    : file_(file), errors_(errors), pictureExists_(std::move(pictureExists)) {}
+
+void TableReader::Fail(std::string_view where, std::string_view what) {
+  errors_.push_back(where.empty() ? fmt::format("{}: {}", file_, what) : fmt::format("{}: {}: {}", file_, where, what));
+}
+
+std::optional<util::Json> TableReader::Root(const std::optional<std::string>& text) {
+  if (!text) {
+    Fail({}, "dosya yok veya okunamadı");
+    return std::nullopt;
+  }
+  std::string problem;
+  auto doc = util::ParseJson(*text, problem);
+  if (!doc) {
+    Fail({}, "JSON okunamadı: " + problem);
+    return std::nullopt;
+  }
+  if (!doc->is_object()) {
+    Fail({}, "kök bir JSON nesnesi olmalı");
+    return std::nullopt;
+  }
+  return doc;
+}
+
+const util::Json* TableReader::Array(const util::Json& root, std::string_view name) {
+  const util::Json* a = util::FindMember(root, name);
+  if (!a) {
+    Fail(name, "eksik");
+    return nullptr;
+  }
+  if (!a->is_array()) {
+    Fail(name, "dizi olmalı");
+    return nullptr;
+  }
+  return a;
+}
+
+// --- record ---
+
+TableReader::Record::Record(TableReader& reader, const util::Json& obj, std::string label)
+    : reader_(reader), obj_(obj), label_(std::move(label)) {
+  if (!obj_.is_object()) reader_.Fail(label_, "nesne olmalı");
+}
+
+void TableReader::Record::Fail(std::string_view member, std::string_view what) {
+  reader_.Fail(fmt::format("{}.{}", label_, member), what);
+}
+
+std::string TableReader::Record::Id(std::string_view member) {
+  std::string id = Text(member, true);
+  if (util::IsNullOrWhiteSpace(id)) {
+    if (util::FindMember(obj_, member)) Fail(member, "boş olamaz");
+    return {};
+  }
+  label_ += fmt::format(" ({})", id);
+  return id;
+}
+
+std::string TableReader::Record::Text(std::string_view member, bool required) {
+  if (!IsObject()) return {};
+  if (required && !util::FindMember(obj_, member)) {
+    Fail(member, "eksik");
+    return {};
+  }
+  return util::ReadOr(obj_, member, "", util::JsonSource{reader_.file(), label_},
+                      [this](const std::string& line) { reader_.errors_.push_back(line); });
+}
+
+int TableReader::Record::Int(std::string_view member, int fallback, int min) {
+  if (!IsObject()) return fallback;
+  int v = util::ReadOr(obj_, member, fallback, util::JsonSource{reader_.file(), label_},
+                       [this](const std::string& line) { reader_.errors_.push_back(line); });
+  if (v < min) {
+    Fail(member, fmt::format("en az {} olmalı, {} yazılmış", min, v));
+    return fallback;
+  }
+  return v;
+}
+
+float TableReader::Record::Float(std::string_view member, float fallback, float min) {
+  if (!IsObject()) return fallback;
+  double v = util::ReadOr(obj_, member, static_cast<double>(fallback), util::JsonSource{reader_.file(), label_},
+                          [this](const std::string& line) { reader_.errors_.push_back(line); });
+  if (!std::isfinite(v) || v < min || std::fabs(v) > 1e9) {
+    Fail(member, fmt::format("{} ile 1e9 arasında sonlu bir sayı olmalı", min));
+    return fallback;
+  }
+  return static_cast<float>(v);
+}
+
+std::string TableReader::Record::Picture(std::string_view member) {
+  std::string path = Text(member, false);
+  if (path.empty() || !reader_.pictureExists_) return path;
+  if (!reader_.pictureExists_(path)) Fail(member, fmt::format("resim dosyası yok: {}", path));
+  return path;
+}
+
+void TableReader::Record::OnlyMembers(std::initializer_list<std::string_view> known) {
+  if (!IsObject()) return;
+  for (auto it = obj_.begin(); it != obj_.end(); ++it)
+    if (std::find(known.begin(), known.end(), it.key()) == known.end()) Fail(it.key(), "bilinmeyen alan");
+}
+
+}  // namespace tdw

@@ -1,0 +1,36 @@
+#include "game/player/BonusCannonSlots.h"
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/castles/PlayerCastleOnline.h"
+#include "game/common/Saturating.h"
+#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/player/PlayerDeckOnline.h"
+#include "util/Rounding.h"
+
+namespace tdw {
+
+int BonusCannonSlotTotal(const BonusCannonSlotInputs& in) {
+  int64_t total = in.deckCannons;
+  if (in.nowUnix < in.crystalEndUnix) total += in.crystalBonusCannonSlots;
+  if (in.nowUnix < in.mojoDeckEndUnix) total += in.mojoDeckBonusCannonSlots;
+  total += util::RoundToInt(in.castleWeaponSlotsFlat);
+  return ClampTo<int>(total);
+}
+
+BonusCannonSlotInputs BonusCannonSlotInputsOf(const engine::GameObject& ship) {
+  BonusCannonSlotInputs in;
+  if (auto* decks = ship.GetComponent<PlayerDeckOnline>()) in.deckCannons = decks->GetTotalBonusCannons();
+  in.castleWeaponSlotsFlat = PlayerCastleOnline::Get(ship, CastleStat::WeaponSlotsFlat);
+  if (auto* w = engine::World::Current()) in.nowUnix = w->utc().UnixSeconds();
+  return in;
+}
+
+void ServerApplyBonusCannonSlots(engine::GameObject& ship) {
+  auto* cannons = ship.GetComponent<PlayerCannonInventoryOnline>();
+  if (!cannons) return;
+  cannons->ServerSetBonusCannonSlots(BonusCannonSlotTotal(BonusCannonSlotInputsOf(ship)));
+  cannons->ServerEnforceCannonLimit();
+}
+
+}  // namespace tdw
