@@ -17,6 +17,8 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
+#include "game/panels/DeckVisualLock.h"
+#include "game/panels/DeckVisualUI.h"
 #include "game/panels/PlayerHotkeyInput.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerDeckOnline.h"
@@ -127,6 +129,10 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<ShipLocalPrediction>();
   g->AddComponent<ShipRemoteFollower>();
   world.CreateObject("Hull", g)->AddComponent<render::SpriteRenderer>();
+  // The deck marks under the ship, held in place whatever the hull sprite does.
+  auto* deckMarks = world.CreateObject("DeckMarks", g);
+  deckMarks->AddComponent<DeckVisualUI>();
+  deckMarks->AddComponent<DeckVisualLock>()->localOffset = {0, -0.5f, 0};
   ShipHullSprites::Dress(*g->AddComponent<ShipSpriteController>(), world);
   AddHitPointBar(world, *g);
   // The fire under a damaged ship (its flames come with the combat visuals).

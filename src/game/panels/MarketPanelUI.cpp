@@ -1,11 +1,19 @@
 #include "game/panels/MarketPanelUI.h"
 
+#include "game/player/LoadoutViewEvents.h"
 #include "game/player/PlayerViewEvents.h"
 
 namespace tdw {
 
 void MarketPanelUI::Awake() {
   wallet_ = ViewEvent<WalletShown>::Subscribe(world(), [this](const WalletShown& e) { SetVipMarketCoinBalance(e.coin); });
+  decks_ = ViewEvent<DeckMarketChanged>::Subscribe(world(), [this](const DeckMarketChanged&) { RefreshDeckMarketAfterChange(); });
+}
+
+void MarketPanelUI::RefreshDeckMarketAfterChange() {
+  Invoke([this] { ListMarketItems(); }, 0.05);
+  Invoke([this] { ListMarketItems(); }, 0.25);
+  Invoke([this] { RefreshOpenPageIfVisible(); }, 0.3);
 }
 
 }  // namespace tdw

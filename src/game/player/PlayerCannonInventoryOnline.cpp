@@ -7,6 +7,7 @@
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/CannonDatabase.h"
+#include "game/player/LoadoutViewEvents.h"
 
 namespace tdw {
 
@@ -195,7 +196,7 @@ void PlayerCannonInventoryOnline::OnStartClient() {
 
 void PlayerCannonInventoryOnline::RefreshDepotUI() {
   if (!isLocalPlayer()) return;
-  // TODO view event
+  ViewEvent<CannonDepotChanged>::Raise(world(), {*this});
 }
 
 void PlayerCannonInventoryOnline::OnBonusCannonSlotsChanged(const int32_t&, const int32_t&) {

@@ -8,6 +8,7 @@
 #include "engine/World.h"
 #include "game/common/ServerGuard.h"
 #include "game/player/BonusCannonSlots.h"
+#include "game/player/LoadoutViewEvents.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
@@ -243,8 +244,12 @@ void PlayerDeckOnline::OnStartClient() {
 }
 
 void PlayerDeckOnline::RefreshDeckVisual() {
-  ++clientDeckVisualRefreshes;
-  // TODO view
+  auto* view = dynamic_cast<DeckMarkView*>(cachedDeckVisual_.Get());
+  if (!view) {
+    view = gameObject().GetComponentInChildren<DeckMarkView>(true);
+    cachedDeckVisual_ = dynamic_cast<engine::Component*>(view);
+  }
+  if (view) view->Refresh(*this);
 }
 
 void PlayerDeckOnline::ScheduleDelayedRefresh() {
@@ -259,7 +264,9 @@ void PlayerDeckOnline::ScheduleDelayedRefresh() {
 
 void PlayerDeckOnline::RefreshLocalDeckUI() {
   if (!isLocalPlayer()) return;
-  // TODO view events
+  FindSiblings();
+  if (cannonInventory) ViewEvent<CannonDepotChanged>::Raise(world(), {*cannonInventory});
+  ViewEvent<DeckMarketChanged>::Raise(world(), {});
 }
 
 void PlayerDeckOnline::QueueRefresh() {

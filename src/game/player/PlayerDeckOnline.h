@@ -22,8 +22,17 @@
 namespace tdw {
 
 class PlayerCannonInventoryOnline;
+class PlayerDeckOnline;
 class PlayerShipProfileOnline;
 class PlayerStatsOnline;
+
+// What draws the deck marks over a ship: a view on one of the ship's children (the
+// deck-mark object of the player template), found by the deck and asked to redraw.
+class DeckMarkView {
+ public:
+  virtual ~DeckMarkView() = default;
+  virtual void Refresh(const PlayerDeckOnline& deck) = 0;
+};
 
 class PlayerDeckOnline : public net::NetworkBehaviour, public SavedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerDeckOnline);
@@ -120,12 +129,14 @@ class PlayerDeckOnline : public net::NetworkBehaviour, public SavedComponent {
   void ServerRecalculateHpBonus();
 
   // --- client ---
+  // Asks the ship's deck-mark drawer (found among its children once, inactive ones
+  // included) to redraw from this component.
   void RefreshDeckVisual();
+  // Redraws the marks again 0.35 s from now (a pending one is moved, not doubled).
   void ScheduleDelayedRefresh();
+  // On the own ship: the depot panel redraws its cannons, the market re-lists its decks.
   void RefreshLocalDeckUI();
   void FlushQueuedRefresh();
-  // How many times the marks were asked to redraw on this client (the logbook and tests).
-  int clientDeckVisualRefreshes = 0;
 
   // Saved when another login takes the account over, when the offline ship leaves and
   // before the restart (and when the component stops on the server).
@@ -152,6 +163,7 @@ class PlayerDeckOnline : public net::NetworkBehaviour, public SavedComponent {
   int loadedAccountId_ = 0;
   uint64_t expiryTimer_ = 0;
   uint64_t delayedRefresh_ = 0;
+  engine::Handle<engine::Component> cachedDeckVisual_;
 };
 
 }  // namespace tdw

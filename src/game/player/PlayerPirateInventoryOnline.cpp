@@ -5,6 +5,7 @@
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/PirateDatabase.h"
+#include "game/player/LoadoutViewEvents.h"
 
 namespace tdw {
 
@@ -157,7 +158,7 @@ void PlayerPirateInventoryOnline::OnStartClient() {
 
 void PlayerPirateInventoryOnline::RefreshDepotUI() {
   if (!isLocalPlayer()) return;
-  // TODO view event
+  ViewEvent<PirateDepotChanged>::Raise(world(), {*this});
 }
 
 void PlayerPirateInventoryOnline::OnDepotChanged(SyncItemCounts::Op, const std::string&, int32_t, int32_t) {

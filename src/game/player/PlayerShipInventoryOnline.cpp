@@ -6,6 +6,7 @@
 #include "game/admin_console/ActivityLog.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/SailDatabase.h"
+#include "game/player/LoadoutViewEvents.h"
 #include "game/maps/ShipMovement.h"
 #include "util/Rounding.h"
 
@@ -183,7 +184,7 @@ void PlayerShipInventoryOnline::OnStartClient() {
 
 void PlayerShipInventoryOnline::RefreshUI() {
   if (!isLocalPlayer()) return;
-  // TODO view event
+  ViewEvent<SailDepotChanged>::Raise(world(), {*this});
 }
 
 void PlayerShipInventoryOnline::OnChanged(SyncItemCounts::Op, const std::string&, int32_t, int32_t) {
