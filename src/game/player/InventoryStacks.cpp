@@ -18,6 +18,7 @@ bool InventoryStacks::Bind(int newAccountId) {
 
 void InventoryStacks::Load(const std::function<bool(std::string_view)>& isValid) {
   loaded_ = true;
+  savePending_ = false;
   depot_.Clear();
   equipped_.Clear();
   auto fill = [&](const char* key, SyncItemCounts& stack) {
@@ -29,10 +30,10 @@ void InventoryStacks::Load(const std::function<bool(std::string_view)>& isValid)
 }
 
 bool InventoryStacks::Save() {
+  savePending_ = false;
   if (!loaded_ || accountId_ <= 0) return false;
   WriteKey(keys_.depot, depot_);
   WriteKey(keys_.equipped, equipped_);
-  ++savesWritten_;
   return true;
 }
 

@@ -10,7 +10,10 @@
 // stored count, so what memory holds is what the file can keep.
 //
 // Server only (the components guard each operation). Operations report what they moved; the
-// component saves where its rules say so.
+// component asks for a save where its rules say so, and the stacks reach the account's
+// memory at the end of that frame: a burst of grants formats the stored text once, not once
+// per grant. Whatever writes the account out (the session save, a disconnect, a takeover,
+// the restart, the component's stop) stores the stacks at once.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,11 +51,20 @@ class InventoryStacks {
   // entries whose id `isValid` accepts and whose count is above 0. The account store keeps
   // no order of its own: the stored ids enter in id order.
   void Load(const std::function<bool(std::string_view)>& isValid);
-  // Writes both stacks to the account's memory when loaded for an account above 0; true
-  // when it wrote.
+  // Asks for both stacks to be stored; StorePending does it once per frame.
+  void RequestSave() {
+    savePending_ = true;
+    ++saveRequests_;
+  }
+  bool savePending() const { return savePending_; }
+  void StorePending() {
+    if (savePending_) Save();
+  }
+  // Writes both stacks to the account's memory now when loaded for an account above 0;
+  // true when it wrote. A pending request is settled either way.
   bool Save();
-  // How many times Save wrote (the logbook and tests read it).
-  int savesWritten() const { return savesWritten_; }
+  // How many saves the inventory's rules asked for (the logbook and tests read it).
+  int saveRequests() const { return saveRequests_; }
 
   // --- queries ---
   int TotalEquipped() const;
@@ -101,7 +113,8 @@ class InventoryStacks {
   Keys keys_;
   int accountId_ = 0;
   bool loaded_ = false;
-  int savesWritten_ = 0;
+  bool savePending_ = false;
+  int saveRequests_ = 0;
   std::vector<std::pair<std::string, int>> saveScratch_;
 };
 

@@ -60,7 +60,7 @@ void PlayerCannonInventoryOnline::ServerLoadInventory() {
 
 void PlayerCannonInventoryOnline::ServerSaveInventory() {
   if (!Server("ServerSaveInventory")) return;
-  Save();
+  stacks_.Save();
 }
 
 // --- grants and removals ---
@@ -99,7 +99,7 @@ bool PlayerCannonInventoryOnline::ServerAddCannonToDepot(std::string_view cannon
                          g.countAfter);
     return false;
   }
-  Save();
+  RequestSave();
   ActivityLog::Item(this, accountId(), "cannon", cannonId, def->displayName, g.added, g.countAfter, caller, callerFile);
   return true;
 }
@@ -109,7 +109,7 @@ bool PlayerCannonInventoryOnline::ServerRemoveCannonFromDepot(std::string_view c
   if (!Server("ServerRemoveCannonFromDepot")) return false;
   const int n = stacks_.RemoveFromDepot(cannonId, amount);
   if (n == 0) return false;
-  Save();
+  RequestSave();
   const auto* table = CannonDatabase::Instance();
   const CannonDefinition* def = table ? table->GetCannon(cannonId) : nullptr;
   ActivityLog::Item(this, accountId(), "cannon", cannonId, def ? std::string_view(def->displayName) : cannonId, -n,
@@ -122,23 +122,23 @@ bool PlayerCannonInventoryOnline::ServerRemoveCannonFromDepot(std::string_view c
 void PlayerCannonInventoryOnline::ServerEquipCannon(std::string_view cannonId, int amount) {
   if (!Server("ServerEquipCannon")) return;
   const int64_t free = static_cast<int64_t>(CurrentMaxEquippedCannons()) - equippedCannons.Total();
-  if (stacks_.Equip(cannonId, amount, free) > 0) Save();
+  if (stacks_.Equip(cannonId, amount, free) > 0) RequestSave();
 }
 
 void PlayerCannonInventoryOnline::ServerUnequipCannon(std::string_view cannonId, int amount) {
   if (!Server("ServerUnequipCannon")) return;
-  if (stacks_.Unequip(cannonId, amount) > 0) Save();
+  if (stacks_.Unequip(cannonId, amount) > 0) RequestSave();
 }
 
 void PlayerCannonInventoryOnline::ServerAutoEquipStrongestCannons() {
   if (!Server("ServerAutoEquipStrongestCannons")) return;
   const int64_t free = static_cast<int64_t>(CurrentMaxEquippedCannons()) - equippedCannons.Total();
-  if (stacks_.FillStrongestFirst(GetCannonPower, free) > 0) Save();
+  if (stacks_.FillStrongestFirst(GetCannonPower, free) > 0) RequestSave();
 }
 
 void PlayerCannonInventoryOnline::ServerUnequipAllCannons() {
   if (!Server("ServerUnequipAllCannons")) return;
-  if (stacks_.UnequipAll() > 0) Save();
+  if (stacks_.UnequipAll() > 0) RequestSave();
 }
 
 // --- slots and the limit ---
@@ -166,7 +166,7 @@ void PlayerCannonInventoryOnline::ServerEnforceCannonLimit(bool saveAfter) {
   if (!Server("ServerEnforceCannonLimit")) return;
   // The timed buffs call this twice a second for every player: the common case (within the
   // limit) reads two numbers and returns.
-  if (stacks_.ReturnExcess(CurrentMaxEquippedCannons()) > 0 && saveAfter) Save();
+  if (stacks_.ReturnExcess(CurrentMaxEquippedCannons()) > 0 && saveAfter) RequestSave();
 }
 
 // --- commands ---

@@ -41,7 +41,7 @@ class PlayerCannonInventoryOnline : public net::NetworkBehaviour, public SavedCo
   // loaded (saving is refused until then).
   int accountId() const { return stacks_.accountId(); }
   bool loadedForAccount() const { return stacks_.loadedForAccount(); }
-  int savesWritten() const { return stacks_.savesWritten(); }
+  int saveRequests() const { return stacks_.saveRequests(); }
 
   // --- queries (any side) ---
   // The slot limit: the base plus the bonus and trophy slots where they are above 0.
@@ -98,6 +98,7 @@ class PlayerCannonInventoryOnline : public net::NetworkBehaviour, public SavedCo
 
  protected:
   void OnStopServer() override { ServerSaveInventory(); }
+  void LateUpdate() override { stacks_.StorePending(); }
   void OnStartClient() override;
   void OnStopClient() override { clientHooksAttached_ = false; }
 
@@ -107,7 +108,7 @@ class PlayerCannonInventoryOnline : public net::NetworkBehaviour, public SavedCo
   void OnEquippedChanged(SyncItemCounts::Op op, const std::string& id, int32_t before, int32_t now);
   bool Server(std::string_view op) const;
   bool CommandAllowed(std::string_view op) const;
-  void Save() { stacks_.Save(); }
+  void RequestSave() { stacks_.RequestSave(); }
 
   InventoryStacks stacks_{depotCannons, equippedCannons, {DepotSaveCategory, EquippedSaveCategory}};
   bool clientHooksAttached_ = false;

@@ -86,7 +86,7 @@ bool PlayerPirateInventoryOnline::ServerAddPirateToDepot(std::string_view pirate
                          pirateId, g.countAfter);
     return false;
   }
-  stacks_.Save();
+  stacks_.RequestSave();
   ActivityLog::Item(this, accountId(), "pirate", pirateId, def->displayName, g.added, g.countAfter, caller,
                     callerFile);
   return true;
@@ -97,12 +97,12 @@ bool PlayerPirateInventoryOnline::ServerAddPirateToDepot(std::string_view pirate
 void PlayerPirateInventoryOnline::ServerEquipPirate(std::string_view pirateId, int amount) {
   if (!Server("ServerEquipPirate")) return;
   const int64_t free = static_cast<int64_t>(maxEquippedPirates) - equippedPirates.Total();
-  if (stacks_.Equip(pirateId, amount, free) > 0) stacks_.Save();
+  if (stacks_.Equip(pirateId, amount, free) > 0) stacks_.RequestSave();
 }
 
 void PlayerPirateInventoryOnline::ServerUnequipPirate(std::string_view pirateId, int amount) {
   if (!Server("ServerUnequipPirate")) return;
-  if (stacks_.Unequip(pirateId, amount) > 0) stacks_.Save();
+  if (stacks_.Unequip(pirateId, amount) > 0) stacks_.RequestSave();
 }
 
 void PlayerPirateInventoryOnline::ServerAutoEquipStrongestPirates() {

@@ -35,7 +35,7 @@ class PlayerPirateInventoryOnline : public net::NetworkBehaviour {
 
   int accountId() const { return stacks_.accountId(); }
   bool loadedForAccount() const { return stacks_.loadedForAccount(); }
-  int savesWritten() const { return stacks_.savesWritten(); }
+  int saveRequests() const { return stacks_.saveRequests(); }
 
   // --- queries ---
   int GetTotalEquippedPirates() const { return stacks_.TotalEquipped(); }
@@ -80,6 +80,7 @@ class PlayerPirateInventoryOnline : public net::NetworkBehaviour {
  protected:
   // No save-all occasion names the crew: its own operations, boarding and this stop store it.
   void OnStopServer() override { ServerSaveInventory(); }
+  void LateUpdate() override { stacks_.StorePending(); }
   void OnStartClient() override;
   void OnStopClient() override { clientHooksAttached_ = false; }
 

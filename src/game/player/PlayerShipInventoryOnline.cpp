@@ -95,7 +95,7 @@ bool PlayerShipInventoryOnline::ServerAddSail(std::string_view sailId, int amoun
                          g.countAfter);
     return false;
   }
-  stacks_.Save();
+  stacks_.RequestSave();
   ActivityLog::Item(this, accountId(), "sail", sailId, def->displayName, g.added, g.countAfter, caller, callerFile);
   return true;
 }
@@ -105,7 +105,7 @@ bool PlayerShipInventoryOnline::ServerRemoveSail(std::string_view sailId, int am
   if (!Server("ServerRemoveSail")) return false;
   const int n = stacks_.RemoveFromDepot(sailId, amount);
   if (n == 0) return false;
-  stacks_.Save();
+  stacks_.RequestSave();
   const auto* table = SailDatabase::Instance();
   const SailDefinition* def = table ? table->GetSail(sailId) : nullptr;
   ActivityLog::Item(this, accountId(), "sail", sailId, def ? std::string_view(def->displayName) : sailId, -n,
@@ -117,7 +117,7 @@ bool PlayerShipInventoryOnline::ServerRemoveSail(std::string_view sailId, int am
 
 void PlayerShipInventoryOnline::AfterMove() {
   ServerApplySailSpeedBonus();
-  stacks_.Save();
+  stacks_.RequestSave();
 }
 
 void PlayerShipInventoryOnline::ServerEquipSail(std::string_view sailId, int amount) {
@@ -142,7 +142,7 @@ void PlayerShipInventoryOnline::ServerUnequipAllSails() {
 
 void PlayerShipInventoryOnline::ServerEnforceSailLimit(bool saveAfter) {
   if (!Server("ServerEnforceSailLimit")) return;
-  if (stacks_.ReturnExcess(maxEquippedSails) > 0 && saveAfter) stacks_.Save();
+  if (stacks_.ReturnExcess(maxEquippedSails) > 0 && saveAfter) stacks_.RequestSave();
 }
 
 void PlayerShipInventoryOnline::ServerApplySailSpeedBonus() {

@@ -41,7 +41,7 @@ class PlayerShipInventoryOnline : public net::NetworkBehaviour, public SavedComp
 
   int accountId() const { return stacks_.accountId(); }
   bool loadedForAccount() const { return stacks_.loadedForAccount(); }
-  int savesWritten() const { return stacks_.savesWritten(); }
+  int saveRequests() const { return stacks_.saveRequests(); }
 
   // --- queries ---
   int GetTotalEquippedSails() const { return stacks_.TotalEquipped(); }
@@ -90,6 +90,7 @@ class PlayerShipInventoryOnline : public net::NetworkBehaviour, public SavedComp
   void Awake() override;
   // The ship's speed keeps its last value; the next load sets it again.
   void OnStopServer() override { ServerSaveInventory(); }
+  void LateUpdate() override { stacks_.StorePending(); }
   void OnStartClient() override;
   void OnStopClient() override { clientHooksAttached_ = false; }
 

@@ -20,12 +20,6 @@ SyncItemCounts::Entry* SyncItemCounts::FindEntry(std::string_view id) {
   return nullptr;
 }
 
-int64_t SyncItemCounts::Total() const {
-  int64_t sum = 0;
-  for (const Entry& e : entries_) sum += e.count;
-  return sum;
-}
-
 std::vector<std::string> SyncItemCounts::Ids() const {
   std::vector<std::string> ids;
   ids.reserve(entries_.size());
@@ -38,10 +32,12 @@ void SyncItemCounts::Set(std::string_view id, int32_t count) {
     if (e->count == count) return;
     const int32_t old = e->count;
     e->count = count;
+    total_ += static_cast<int64_t>(count) - old;
     Changed(Op::Set, e->id, old, count);
     return;
   }
   entries_.push_back({std::string(id), count});
+  total_ += count;
   Changed(Op::Add, entries_.back().id, 0, count);
 }
 
@@ -50,12 +46,14 @@ bool SyncItemCounts::Remove(std::string_view id) {
   if (it == entries_.end()) return false;
   Entry gone = std::move(*it);
   entries_.erase(it);
+  total_ -= gone.count;
   Changed(Op::Remove, gone.id, gone.count, 0);
   return true;
 }
 
 void SyncItemCounts::Clear() {
   entries_.clear();
+  total_ = 0;
   Changed(Op::Clear, std::string(), 0, 0);
 }
 
@@ -111,6 +109,8 @@ bool SyncItemCounts::ReadFull(net::NetworkReader& r) {
     read.push_back(std::move(e));
   }
   entries_ = std::move(read);
+  total_ = 0;
+  for (const Entry& e : entries_) total_ += e.count;
   return true;
 }
 
@@ -135,9 +135,11 @@ bool SyncItemCounts::Apply(Op op, std::string id, int32_t count) {
       if (Entry* e = FindEntry(id)) {
         const int32_t old = e->count;
         e->count = count;
+        total_ += static_cast<int64_t>(count) - old;
         Notify(Op::Set, e->id, old, count);
       } else {
         entries_.push_back({std::move(id), count});
+        total_ += count;
         Notify(Op::Add, entries_.back().id, 0, count);
       }
       return true;
@@ -146,11 +148,13 @@ bool SyncItemCounts::Apply(Op op, std::string id, int32_t count) {
       if (it == entries_.end()) return false;
       Entry gone = std::move(*it);
       entries_.erase(it);
+      total_ -= gone.count;
       Notify(Op::Remove, gone.id, gone.count, 0);
       return true;
     }
     case Op::Clear:
       entries_.clear();
+      total_ = 0;
       Notify(Op::Clear, std::string(), 0, 0);
       return true;
   }

@@ -50,8 +50,9 @@ class SyncItemCounts final : public net::SyncObject {
     const int32_t* c = Find(id);
     return c ? *c : 0;
   }
-  // The sum of all counts, in 64 bits.
-  int64_t Total() const;
+  // The sum of all counts, in 64 bits; kept up to date by every change (combat reads it on
+  // every salvo).
+  int64_t Total() const { return total_; }
   // The ids in order (a snapshot, for walks that change the dictionary).
   std::vector<std::string> Ids() const;
 
@@ -82,6 +83,7 @@ class SyncItemCounts final : public net::SyncObject {
   bool Apply(Op op, std::string id, int32_t count);
 
   std::vector<Entry> entries_;
+  int64_t total_ = 0;
   std::vector<Change> changes_;
   Hook hook_;
 };

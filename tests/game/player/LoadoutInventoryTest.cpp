@@ -151,7 +151,7 @@ TEST_P(LoadoutRules, CannonMovesTakeWhatTheStacksAndTheSlotsAllow) {
     SCOPED_TRACE(c.what);
     LoadoutShip s = Ship();
     Stock(*s.cannons, id, c.depot, c.mounted, c.free);
-    const int saves = s.cannons->savesWritten();
+    const int saves = s.cannons->saveRequests();
     if (c.equip) s.cannons->ServerEquipCannon(c.moveId, c.amount);
     else s.cannons->ServerUnequipCannon(c.moveId, c.amount);
     EXPECT_EQ(s.cannons->depotCannons.CountOf(id), c.depotAfter);
@@ -160,7 +160,7 @@ TEST_P(LoadoutRules, CannonMovesTakeWhatTheStacksAndTheSlotsAllow) {
     EXPECT_EQ(s.cannons->depotCannons.Contains(id), c.depotAfter > 0);
     EXPECT_EQ(s.cannons->equippedCannons.Contains(id), c.mountedAfter > 0);
     const bool moved = c.depotAfter != c.depot;
-    EXPECT_EQ(s.cannons->savesWritten(), saves + (moved ? 1 : 0)) << "a move saves once, a refused one never";
+    EXPECT_EQ(s.cannons->saveRequests(), saves + (moved ? 1 : 0)) << "a move saves once, a refused one never";
   }
 }
 
@@ -193,19 +193,20 @@ TEST_P(LoadoutRules, ALowerLimitReturnsTheEarliestEquippedEntriesAndSaves) {
     c.ServerEquipCannon(id, 10);
   }
   ASSERT_EQ(c.GetTotalEquipped(), 30);
-  const int saves = c.savesWritten();
+  const int saves = c.saveRequests();
   c.ServerSetBonusCannonSlots(5);
   EXPECT_EQ(c.CurrentMaxEquippedCannons(), 15);
   // Mounted in the order weaker, evenB, evenA: the 15 come off the first entries.
   EXPECT_EQ(StackOf(c.equippedCannons), (Stack{{k.evenB, 5}, {k.evenA, 10}}));
   EXPECT_EQ(c.depotCannons.CountOf(k.weaker), 10);
   EXPECT_EQ(c.depotCannons.CountOf(k.evenB), 5);
-  EXPECT_EQ(c.savesWritten(), saves + 1);
+  EXPECT_EQ(c.saveRequests(), saves + 1);
+  w.Step();
   EXPECT_EQ(PSU::LoadIntDictionary(c.accountId(), "CannonEquipped"),
             (std::map<std::string, int>{{k.evenB, 5}, {k.evenA, 10}}));
   // Within the limit enforcement changes and saves nothing.
   c.ServerEnforceCannonLimit();
-  EXPECT_EQ(c.savesWritten(), saves + 1);
+  EXPECT_EQ(c.saveRequests(), saves + 1);
 }
 
 TEST_P(LoadoutRules, SlotFieldsBelowZeroAddNothingAndTrophySlotsBeforeTheLoadEnforceNothing) {
@@ -236,10 +237,10 @@ TEST_P(LoadoutRules, AutoEquipFillsFreeSlotsStrongestFirstAndTiesInIdOrder) {
   auto& c = *s.cannons;
   for (const std::string& id : {k.weaker, k.evenB, k.evenA}) ASSERT_TRUE(c.ServerAddCannonToDepot(id, 3));
   c.maxEquippedCannons = 0;
-  const int saves = c.savesWritten();
+  const int saves = c.saveRequests();
   c.ServerAutoEquipStrongestCannons();
   EXPECT_TRUE(c.equippedCannons.empty());
-  EXPECT_EQ(c.savesWritten(), saves) << "no free slot: nothing changes and nothing is saved";
+  EXPECT_EQ(c.saveRequests(), saves) << "no free slot: nothing changes and nothing is saved";
 
   c.maxEquippedCannons = 5;
   c.ServerAutoEquipStrongestCannons();
@@ -247,10 +248,10 @@ TEST_P(LoadoutRules, AutoEquipFillsFreeSlotsStrongestFirstAndTiesInIdOrder) {
   // lower id goes first.
   EXPECT_EQ(StackOf(c.equippedCannons), (Stack{{k.evenA, 3}, {k.evenB, 2}}));
   EXPECT_EQ(c.depotCannons.CountOf(k.weaker), 3);
-  EXPECT_EQ(c.savesWritten(), saves + 1);
+  EXPECT_EQ(c.saveRequests(), saves + 1);
   // Full: a second run changes nothing.
   c.ServerAutoEquipStrongestCannons();
-  EXPECT_EQ(c.savesWritten(), saves + 1);
+  EXPECT_EQ(c.saveRequests(), saves + 1);
 }
 
 TEST_P(LoadoutRules, TheLoadKeepsKnownIdsWithCountsAboveZeroAtTheStoresCap) {
@@ -327,6 +328,39 @@ TEST_P(LoadoutRules, AnInventoryBeforeItsLoadRefusesGrantsAndStoresNothing) {
   EXPECT_FALSE(PSU::HasKey(account, "SailDepot"));
   s.cannons->ServerSetAccountIdAndLoad(account);
   EXPECT_EQ(s.cannons->depotCannons.CountOf(id), 12);
+}
+
+TEST_P(LoadoutRules, ChangesReachTheAccountStoreByTheFramesEndAndAtOnceWhenTheSessionSaves) {
+  const std::string id = Cannons().evenA;
+  const std::string sail = SailIds().front();
+  LoadoutShip s = Ship();
+  const int account = s.cannons->accountId();
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(s.cannons->ServerAddCannonToDepot(id, 2));
+  ASSERT_TRUE(s.sails->ServerAddSail(sail, 3));
+  ASSERT_TRUE(s.pirates->ServerAddPirateToDepot(StrongAndWeakPirates().first, 4));
+  w.Step();
+  EXPECT_EQ(PSU::LoadIntDictionary(account, "CannonDepot"), (std::map<std::string, int>{{id, 100}}));
+  EXPECT_EQ(PSU::LoadIntDictionary(account, "SailDepot"), (std::map<std::string, int>{{sail, 3}}));
+  EXPECT_EQ(PSU::LoadIntDictionary(account, "PirateDepot"),
+            (std::map<std::string, int>{{StrongAndWeakPirates().first, 4}}));
+  // Whatever writes the account out stores the stacks there and then.
+  s.cannons->ServerEquipCannon(id, 5);
+  s.sails->ServerEquipSail(sail, 1);
+  s.cannons->ServerSaveInventory();
+  s.sails->ServerSaveInventory();
+  EXPECT_EQ(PSU::LoadIntDictionary(account, "CannonEquipped"), (std::map<std::string, int>{{id, 5}}));
+  EXPECT_EQ(PSU::LoadIntDictionary(account, "SailEquipped"), (std::map<std::string, int>{{sail, 1}}));
+  // A ship that leaves the server in the frame of a change stores it on its way out.
+  ASSERT_TRUE(s.cannons->ServerAddCannonToDepot(id, 1));
+  ASSERT_TRUE(s.sails->ServerAddSail(sail, 1));
+  ASSERT_TRUE(s.pirates->ServerAddPirateToDepot(StrongAndWeakPirates().first, 1));
+  w.world().Destroy(s.go);
+  w.Step();
+  EXPECT_EQ(PSU::LoadIntDictionary(account, "CannonDepot"), (std::map<std::string, int>{{id, 96}}));
+  EXPECT_EQ(PSU::LoadIntDictionary(account, "SailDepot"), (std::map<std::string, int>{{sail, 3}}));
+  EXPECT_EQ(PSU::LoadIntDictionary(account, "PirateDepot"),
+            (std::map<std::string, int>{{StrongAndWeakPirates().first, 5}}));
+  EXPECT_FALSE(w.world().LogContains("sunucu çalışmıyor"));
 }
 
 TEST_P(LoadoutRules, BindingToAnotherAccountSavesTheOldOneFirst) {
@@ -418,7 +452,7 @@ TEST_P(LoadoutRules, TheSailLoadCutsAStackAboveTheLimitBackAndSetsTheSpeed) {
     PSU::SaveIntDictionary(++account, "SailEquipped", stored);
     LoadoutShip s = test::MakeLoadoutShip(w, account, /*load=*/false);
     s.sails->maxEquippedSails = c.limit;
-    const int saves = s.sails->savesWritten();
+    const int saves = s.sails->saveRequests();
     s.sails->ServerSetAccountIdAndLoad(account);
     EXPECT_EQ(s.sails->GetTotalEquippedSails(), c.mountedAfter);
     EXPECT_EQ(s.sails->depotSails.Total() + s.sails->equippedSails.Total(), 5) << "nothing is lost";
@@ -428,7 +462,7 @@ TEST_P(LoadoutRules, TheSailLoadCutsAStackAboveTheLimitBackAndSetsTheSpeed) {
     float speed = 0;
     for (const auto& e : s.sails->equippedSails) speed += SailBonus(e.id) * static_cast<float>(e.count);
     EXPECT_FLOAT_EQ(s.mover->flatSpeedBonus, speed);
-    EXPECT_EQ(s.sails->savesWritten(), saves) << "the load stores the cut-back stacks only at the next save";
+    EXPECT_EQ(s.sails->saveRequests(), saves) << "the load stores the cut-back stacks only at the next save";
   }
 }
 
@@ -517,13 +551,13 @@ TEST_P(LoadoutRules, UnequipAllSavesOncePerKindAndEmptiesTheCrew) {
     ASSERT_TRUE(p.ServerAddPirateToDepot(id, 4));
     p.ServerEquipPirate(id, 3);
   }
-  const int saves = p.savesWritten();
+  const int saves = p.saveRequests();
   p.ServerUnequipAllPirates();
-  EXPECT_EQ(p.savesWritten(), saves + 3);
+  EXPECT_EQ(p.saveRequests(), saves + 3);
   EXPECT_TRUE(p.equippedPirates.empty());
   for (const auto& id : kinds) EXPECT_EQ(p.depotPirates.CountOf(id), 4);
   p.ServerUnequipAllPirates();
-  EXPECT_EQ(p.savesWritten(), saves + 3) << "no crew aboard: nothing to do";
+  EXPECT_EQ(p.saveRequests(), saves + 3) << "no crew aboard: nothing to do";
 }
 
 TEST_P(LoadoutRules, PirateGrantsRefuseBadInputSilentlyAndTheCapWithAWarning) {
