@@ -472,6 +472,31 @@ TEST_F(LoadoutWorld, DeckChangesRedrawTheMarksOnceAFrameAndAgainLater) {
   EXPECT_EQ(ownerPanels.depot->cannons.limit, s.cannons->CurrentMaxEquippedCannons());
 }
 
+TEST_F(LoadoutWorld, ASpecialDeckGrantedOfflineIsThereAtTheNextLogin) {
+  PSU::SaveLong(45, "PremiumExpire", PlayerWorld::kStartUnix + 3600);
+  PlayerDeckOnline::ServerGrantSpecialDeckOffline(45, "ebony_deck");
+  PlayerDeckOnline::ServerGrantSpecialDeckOffline(45, "ivory_deck");
+  // The grant is on disk before the player comes back, whatever happens to the server.
+  w.StepSeconds(1.0, 1.0 / 60);
+  PSU::FlushAllAndWait(5000);
+  const std::string file = test::ReadText(PSU::FilePath(45));
+  EXPECT_NE(file.find("EbonyDeckOwned\t1"), std::string::npos);
+  EXPECT_NE(file.find("IvoryDeckOwned\t1"), std::string::npos);
+  Client& c = w.AddClient(45);
+  w.Sync();
+  LoadoutShip s = test::LoadoutOf(w.ServerShipOf(c));
+  EXPECT_TRUE(s.decks->ebonyDeck);
+  EXPECT_EQ(s.decks->ebonyOwnEndUnix, 0) << "granted during premium, it lasts as long as the premium";
+  EXPECT_EQ(s.cannons->bonusCannonSlots, 20);
+  auto* mine = c.localPlayer()->GetComponent<PlayerDeckOnline>();
+  EXPECT_TRUE(mine->ebonyDeck);
+  EXPECT_TRUE(mine->ivoryDeck);
+  auto* marks = c.localPlayer()->GetComponentInChildren<DeckVisualUI>(true);
+  ASSERT_NE(marks, nullptr);
+  EXPECT_TRUE(marks->shownEbony);
+  EXPECT_TRUE(marks->shownIvory);
+}
+
 TEST_F(LoadoutWorld, TheDeckMarksKeepTheirPlaceWhateverTheShipDoes) {
   Client& owner = w.AddClient(42);
   Client& observer = w.AddClient(43);
