@@ -104,15 +104,17 @@ bool PlayerCannonInventoryOnline::ServerAddCannonToDepot(std::string_view cannon
   return true;
 }
 
-bool PlayerCannonInventoryOnline::ServerRemoveCannonFromDepot(std::string_view cannonId, int amount,
+bool PlayerCannonInventoryOnline::ServerRemoveCannonFromDepot(std::string_view id, int amount,
                                                               std::string_view caller, std::string_view callerFile) {
   if (!Server("ServerRemoveCannonFromDepot")) return false;
+  // The id may be the depot entry's own, which the removal can delete.
+  const std::string cannonId(id);
   const int n = stacks_.RemoveFromDepot(cannonId, amount);
   if (n == 0) return false;
   RequestSave();
   const auto* table = CannonDatabase::Instance();
   const CannonDefinition* def = table ? table->GetCannon(cannonId) : nullptr;
-  ActivityLog::Item(this, accountId(), "cannon", cannonId, def ? std::string_view(def->displayName) : cannonId, -n,
+  ActivityLog::Item(this, accountId(), "cannon", cannonId, def ? std::string_view(def->displayName) : std::string_view(cannonId), -n,
                     depotCannons.CountOf(cannonId), caller, callerFile);
   return true;
 }

@@ -100,15 +100,17 @@ bool PlayerShipInventoryOnline::ServerAddSail(std::string_view sailId, int amoun
   return true;
 }
 
-bool PlayerShipInventoryOnline::ServerRemoveSail(std::string_view sailId, int amount, std::string_view caller,
+bool PlayerShipInventoryOnline::ServerRemoveSail(std::string_view id, int amount, std::string_view caller,
                                                  std::string_view callerFile) {
   if (!Server("ServerRemoveSail")) return false;
+  // The id may be the depot entry's own, which the removal can delete.
+  const std::string sailId(id);
   const int n = stacks_.RemoveFromDepot(sailId, amount);
   if (n == 0) return false;
   stacks_.RequestSave();
   const auto* table = SailDatabase::Instance();
   const SailDefinition* def = table ? table->GetSail(sailId) : nullptr;
-  ActivityLog::Item(this, accountId(), "sail", sailId, def ? std::string_view(def->displayName) : sailId, -n,
+  ActivityLog::Item(this, accountId(), "sail", sailId, def ? std::string_view(def->displayName) : std::string_view(sailId), -n,
                     depotSails.CountOf(sailId), caller, callerFile);
   return true;
 }

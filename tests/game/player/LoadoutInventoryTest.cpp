@@ -180,6 +180,14 @@ TEST_P(LoadoutRules, RemovalTakesFromTheDepotOnlyAndJournalsWhatItTook) {
   EXPECT_FALSE(s.cannons->ServerRemoveCannonFromDepot(id, 1));
   EXPECT_FALSE(s.cannons->ServerRemoveCannonFromDepot(id, 0));
   EXPECT_EQ(ItemLines(s.cannons->accountId()).size(), lines.size());
+  // A caller may name the id with the depot's own entry, which the removal deletes.
+  ASSERT_TRUE(s.cannons->ServerAddCannonToDepot(id, 2));
+  ASSERT_TRUE(s.sails->ServerAddSail(SailIds().front(), 2));
+  EXPECT_TRUE(s.cannons->ServerRemoveCannonFromDepot(s.cannons->depotCannons.entries().front().id, 5));
+  EXPECT_TRUE(s.sails->ServerRemoveSail(s.sails->depotSails.entries().front().id, 5));
+  EXPECT_TRUE(s.cannons->depotCannons.empty());
+  EXPECT_TRUE(s.sails->depotSails.empty());
+  EXPECT_EQ(ItemLines(s.cannons->accountId()).back().delta, -2);
 }
 
 TEST_P(LoadoutRules, ALowerLimitReturnsTheEarliestEquippedEntriesAndSaves) {
