@@ -1,6 +1,8 @@
 #include "game/player/SyncItemCounts.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "net/NetworkReader.h"
 #include "net/NetworkWriter.h"
@@ -95,18 +97,15 @@ void SyncItemCounts::WriteDelta(net::NetworkWriter& w) const {
 
 bool SyncItemCounts::ReadFull(net::NetworkReader& r) {
   uint64_t n = r.ReadVarUInt();
-  if (!r.ok() || n > r.remaining()) return false;
-  std::vector<Entry> read;
-  read.reserve(static_cast<size_t>(n));
-  for (uint64_t i = 0; i < n; ++i) {
-    Entry e;
+  if (!r.ok() || n > r.remaining() || n > MaxEntries) return false;
+  std::vector<Entry> read(static_cast<size_t>(n));
+  // Views of the ids: the vector never grows, so they stay put.
+  std::unordered_set<std::string_view> seen;
+  for (Entry& e : read) {
     net::Read(r, e.id);
     net::Read(r, e.count);
-    if (!r.ok()) return false;
     // A repeated id would make the two sides disagree about the order: refuse the state.
-    for (const Entry& seen : read)
-      if (seen.id == e.id) return false;
-    read.push_back(std::move(e));
+    if (!r.ok() || !seen.insert(e.id).second) return false;
   }
   entries_ = std::move(read);
   total_ = 0;
@@ -138,6 +137,7 @@ bool SyncItemCounts::Apply(Op op, std::string id, int32_t count) {
         total_ += static_cast<int64_t>(count) - old;
         Notify(Op::Set, e->id, old, count);
       } else {
+        if (entries_.size() >= MaxEntries) return false;
         entries_.push_back({std::move(id), count});
         total_ += count;
         Notify(Op::Add, entries_.back().id, 0, count);

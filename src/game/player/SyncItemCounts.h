@@ -8,8 +8,10 @@
 // The server changes it; each change reaches the clients and runs the change hook there
 // (operation, id, old count, new count), and on a host at once.
 //
-// Lookups scan the entries: a stack holds at most a few hundred ids and is read far more
-// often than it changes, so a flat vector beats a node map for both.
+// Lookups scan the entries: a stack holds the kinds of one table (tens of ids; the account
+// store keeps 200) and is read far more often than it changes, so a flat vector beats a node
+// map for both. A client refuses a state or a change that would take it past MaxEntries ids,
+// so no stream of updates makes those scans long.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,6 +31,8 @@ class SyncItemCounts final : public net::SyncObject {
     std::string id;
     int32_t count = 0;
   };
+
+  static constexpr size_t MaxEntries = 1024;
 
   explicit SyncItemCounts(net::NetworkBehaviour* owner) : SyncObject(owner) {}
   // hook: a member function of the component taking (op, id, old, new).
