@@ -141,14 +141,19 @@ void MapTransitionOnline::ServerTryChangeMap(int requiredTarget) {
   if (now < serverNextChangeAllowed - 0.05) return;
   MapGridLayout* layout = MapGridLayout::Instance();
   if (!layout) return;
+  const bool havenCompletion = requiredTarget >= 1;
   // A ship that may not sail may not jump either: the same refusals as the move command.
-  if (movement_ && movement_->ShipRefusesOrders()) return;
+  // A haven entry that ends so is cancelled aloud, or its countdown would just vanish.
+  if (movement_ && movement_->ShipRefusesOrders()) {
+    if (havenCompletion && connectionToClient())
+      TargetHavenEntryCancelled(connectionToClient(), std::string("SAFEHAVEN_CANCEL_MOVED"));
+    return;
+  }
 
   const int oldN = mapLocation_->mapNumber;
   const int oldL = mapLocation_->mapLayer;
   const MapBox rect = layout->GetMapBounds(oldN, oldL);
   const Vec2 pos = transform().position().xy();
-  const bool havenCompletion = requiredTarget >= 1;
   const float margin = havenCompletion ? edgeMargin + HavenEdgeSlack : edgeMargin;
   Edges e = EdgeFlags(rect, pos, margin);
   SafeHavens::Def haven;

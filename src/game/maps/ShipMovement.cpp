@@ -95,6 +95,12 @@ void ShipMovement::OnStartServer() {
   pathFollower.Clear();
 }
 
+void ShipMovement::OnStartClient() {
+  // Ships of others are placed by a follower; computer ships are built without one.
+  if (isServer() || isOwned() || Follower()) return;
+  follower_ = gameObject().AddComponent<ShipRemoteFollower>();
+}
+
 void ShipMovement::Update() {
   if (!isServer()) return;
   fixedAccum_ += world().time().deltaTime;

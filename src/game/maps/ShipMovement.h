@@ -240,6 +240,7 @@ class ShipMovement : public net::NetworkBehaviour {
   void Awake() override;
   void Update() override;
   void OnStartServer() override;
+  void OnStartClient() override;
 
  private:
   bool ServerGuard(const char* operation) const;

@@ -143,9 +143,9 @@ void ShipRemoteFollower::AppendLeg(Vec2 a, Vec2 b) {
   if (TryOneCornerSplit(a, b, prevLeg)) return;
   if (prevLeg.SqrMagnitude() > 1e-8f) {
     const Vec2 dir = IsoSeaGrid::NearestLegDir(prevLeg);
-    const float len = (b - a).Magnitude();
     Vec2 c = IsoSeaGrid::Snap(a);
-    if (Vec2::Dot(c - a, dir) < 1e-4f) c = IsoSeaGrid::Snap(a + dir * (0.999f * len));
+    // One leg ahead at most: a long step must not skip corners of the heading.
+    if (Vec2::Dot(c - a, dir) < 1e-4f) c = IsoSeaGrid::Snap(a + dir * (0.999f * IsoSeaGrid::LegLength()));
     const float ahead = Vec2::Dot(c - a, dir);
     if (std::fabs(Cross(c - a, dir)) < 0.01f && ahead > 1e-4f) {
       trail.push_back(c);

@@ -301,6 +301,9 @@ void PlayerStatsOnline::ServerTakeOverHitPoints(const PlayerStatsOnline& old) {
   if (isDead) currentHp = 0;
   lastDamageTime = old.lastDamageTime.Value();
   ServerUpdateSpeedFromHp();
+  // The ship sank while its player was away: the returning player gets the death panel.
+  if (isDead)
+    if (auto* conn = connectionToClient()) TargetShowDeathPanel(conn);
 }
 
 void PlayerStatsOnline::ServerRespawnNow() {

@@ -2,7 +2,7 @@
 // A server world holding the authored maps and client worlds over the in-memory transport,
 // stepped by hand. Client i's player object is the real "Player" template, logged in as
 // account i + 1; "MapShip" spawns more player ships without a connection, "MapNpc" computer
-// ships and "Manager" an object without a map location. The map location's own tests ask
+// ships, "MapNpcShip" a computer ship with a mover (and no follower) and "Manager" an object without a map location. The map location's own tests ask
 // for bare player objects instead: the map location and hit points alone, never placed on
 // a map, their fields sent at every change, and no login.
 #include <gtest/gtest.h>
@@ -48,6 +48,14 @@ inline void RegisterPrefabs(engine::World& w, InterestPlayers players) {
     g->AddComponent<net::NetworkIdentity>();
     g->AddComponent<MapLocationOnline>()->syncInterval = 0;
     g->AddComponent<NpcIdentityOnline>();
+    return g;
+  });
+  w.RegisterPrefab("MapNpcShip", [](engine::World& world) {
+    auto* g = world.CreateObject("NpcShip");
+    g->AddComponent<net::NetworkIdentity>();
+    g->AddComponent<MapLocationOnline>()->syncInterval = 0;
+    g->AddComponent<NpcIdentityOnline>();
+    g->AddComponent<ShipMovement>()->isNpc = true;
     return g;
   });
   w.RegisterPrefab("Manager", [](engine::World& world) {

@@ -166,4 +166,42 @@ TEST_F(Transition, IntoASafeHavenThroughItsCountdown) {
   EXPECT_FALSE(WorldBlocker::IsBlocked(rig.SM().ServerBasePos()));
 }
 
+// A ship that may no longer sail when the countdown runs out stays, and its player is told.
+TEST_F(Transition, AHavenEntryRefusedAtItsEndIsCancelledAloud) {
+  {
+    engine::World::Scope s(*rig.server);
+    SLoc().ServerSetMap(3, 1);
+  }
+  rig.Teleport(rig.OnMap(3, 1, {0.75f, 70}));
+  rig.Step(5);
+  const char* names[] = {"doomed", "frozen", "dizzy", "smoked"};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(names[k]);
+    Press();
+    rig.Step(2);
+    ASSERT_TRUE(SMT().ServerHavenEntryPending());
+    rig.Step(static_cast<int>(9.5 / rig.dt));
+    ASSERT_TRUE(SMT().ServerHavenEntryPending()) << "nothing cancels it before its end";
+    auto& st = rig.Status();
+    st.doomed = k == 0;
+    st.frozen = k == 1;
+    st.dizzy = k == 2;
+    st.smoked = k == 3;
+    const size_t notices = CMT().clientNotices.size();
+    rig.Step(static_cast<int>(1 / rig.dt));
+    EXPECT_FALSE(SMT().ServerHavenEntryPending());
+    EXPECT_EQ(SLoc().MapCode(), "3/1");
+    EXPECT_EQ(CMT().ClientHavenLastCancel, "SAFEHAVEN_CANCEL_MOVED");
+    EXPECT_EQ(CMT().ClientHavenCountdown, -1);
+    ASSERT_EQ(CMT().clientNotices.size(), notices + 1);
+    EXPECT_EQ(CMT().clientNotices.back(), "Harita kenarından ayrıldığın için Güvenli Liman'a giriş iptal edildi.");
+    st.doomed = st.frozen = st.dizzy = st.smoked = false;
+    {
+      engine::World::Scope s(rig.client);
+      CMT().ClientHavenLastCancel.clear();
+    }
+    rig.Step(static_cast<int>(1.2 / rig.dt));
+  }
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "game/maps/InterestRig.h"
 #include "game/maps/IsoSeaGrid.h"
+#include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipVisualFixture.h"
 #include "game/player/PlayerStatsOnline.h"
 
@@ -55,6 +57,58 @@ TEST(ShipRemoteFollower, AStepAcrossBothDiagonalsGetsTheCornerThatKeepsTheHeadin
     ExpectNear(f.trail[0], c.corner);
     ExpectNear(f.trail[1], {0.5f, 0});
   }
+}
+
+// From a point off the lattice on a leg of the heading, with no single corner to the target,
+// the follower goes on to the next node of the heading (one leg ahead, however long the
+// step) and turns there.
+TEST(ShipRemoteFollower, WithoutOneCornerTheTrailGoesOnOneLegOfTheHeading) {
+  struct Case {
+    const char* name;
+    Vec2 target;
+    Vec2 first, second;
+  } cases[] = {
+      {"south-east turn", {0.55f, 0.05f}, {0.25f, 0.25f}, {0.5f, 0}},
+      {"north-west turn", {-0.3f, 0.2f}, {0.25f, 0.25f}, {0, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::World w;
+    test::HullSprites s;
+    auto ship = test::MakeVisualShip(w, s);
+    auto& f = *ship.follower;
+    f.OnServerPos({0.1f, 0.1f});
+    f.visualDir = IsoSeaGrid::DirE1;
+    f.OnServerPos(c.target);
+    ASSERT_EQ(f.trail.size(), 3u);
+    ExpectNear(f.trail[0], c.first);
+    ExpectNear(f.trail[1], c.second);
+    ExpectNear(f.trail[2], c.target);
+  }
+}
+
+// Computer ships come without a follower: the client gives one to every ship it does not own.
+TEST(ShipRemoteFollower, TheClientAddsOneToAShipThatLacksIt) {
+  test::InterestRig rig(2);
+  ASSERT_TRUE(rig.Ship(0) && rig.Ship(1));
+  rig.Place(rig.Ship(0), 3, 1, 30, 170);
+  rig.Place(rig.Ship(1), 3, 1, 35, 170);
+  auto* npc = rig.Spawn("MapNpcShip", 3, 1, 40, 170);
+  rig.StepSeconds(0.6);
+  EXPECT_EQ(npc->GetComponent<ShipRemoteFollower>(), nullptr) << "none on the server";
+  auto* copy = rig.C(0).FindSpawned(test::InterestRig::NetId(npc));
+  ASSERT_NE(copy, nullptr);
+  auto followers = copy->Owner()->GetComponents<ShipRemoteFollower>();
+  ASSERT_EQ(followers.size(), 1u);
+  EXPECT_TRUE(followers[0]->Follows());
+  rig.Place(npc, 3, 1, 41, 170);
+  rig.StepSeconds(0.3);
+  ASSERT_TRUE(followers[0]->hasServer) << "the mover hands it the server positions";
+  ExpectNear(followers[0]->lastServer, {41, 170});
+  // The player template brings its own: another player's ship keeps exactly that one.
+  auto* other = rig.C(0).FindSpawned(rig.ShipId(1));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->Owner()->GetComponents<ShipRemoteFollower>().size(), 1u);
 }
 
 TEST(ShipRemoteFollower, AFarServerPositionClearsTheTrailAndJumps) {

@@ -66,6 +66,32 @@ TEST(OfflineShip, ADroppedShipStaysCanBeShotAndIsTakenOverByTheNextLogin) {
   EXPECT_EQ(PlayerOfflineKeeper::ServerFindOfflineShip(7), nullptr);
 }
 
+TEST(OfflineShip, APlayerReturningToAShipSunkOfflineSeesTheDeathPanel) {
+  SessionRig rig;
+  rig.sm->offlineShipStaySeconds = 5;
+  auto& a = rig.Connect("A", "good-7");
+  PlayerIdentityOnline* first = LogIn(rig, a, 7);
+  ASSERT_NE(first, nullptr);
+  engine::Handle<engine::GameObject> oldShip = first->Owner();
+  Drop(rig, a);
+  ASSERT_TRUE(oldShip.Alive());
+  {
+    engine::World::Scope scope(*rig.server);
+    auto* stats = oldShip->GetComponent<PlayerStatsOnline>();
+    stats->ServerTakeDamage(stats->maxHp.Value() + 1);
+    ASSERT_TRUE(stats->isDead) << "sunk while offline";
+  }
+
+  auto& b = rig.Connect("A", "good-7");
+  PlayerIdentityOnline* second = LogIn(rig, b, 7);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(oldShip.Alive());
+  EXPECT_TRUE(second->GetComponent<PlayerStatsOnline>()->isDead);
+  auto* own = b.Net().localPlayer();
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(own->Owner()->GetComponent<PlayerStatsOnline>()->clientDeathPanelShown);
+}
+
 TEST(OfflineShip, NobodyReturnsSoTheShipIsSavedAndRemovedWhenTheStayEnds) {
   SessionRig rig;
   rig.sm->offlineShipStaySeconds = 2;
