@@ -1,5 +1,9 @@
 // Starts the real binary as the dedicated server and checks its start and clean stop.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -12,6 +16,25 @@
 using tdw::test::ChildProcess;
 using namespace std::chrono_literals;
 
+namespace {
+// A UDP port nothing holds right now, so parallel runs and other programs do not collide.
+std::string FreeUdpPort() {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  if (fd < 0) return "";
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  a.sin_port = 0;
+  socklen_t len = sizeof a;
+  std::string port;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = std::to_string(ntohs(a.sin_port));
+  close(fd);
+  return port;
+}
+}  // namespace
+
 TEST(ServerProcess, StartsHeadlessAndStopsCleanlyOnSigterm) {
   tdw::test::TempDir dir;
   {
@@ -21,7 +44,9 @@ TEST(ServerProcess, StartsHeadlessAndStopsCleanlyOnSigterm) {
     EXPECT_NE(bad.Wait(10s), 0);
   }
 
-  ChildProcess c(TDW_BINARY, {"-batchmode", "-port", "17777", "-datadir", dir.path().string()});
+  const std::string port = FreeUdpPort();
+  ASSERT_FALSE(port.empty());
+  ChildProcess c(TDW_BINARY, {"-batchmode", "-port", port, "-datadir", dir.path().string()});
   ASSERT_TRUE(c.Started());
   std::string out = c.ReadUntil("Sunucu başlıyor", 20s);
   ASSERT_NE(out.find("Sunucu başlıyor"), std::string::npos) << out;
@@ -40,7 +65,9 @@ TEST(ServerProcess, StartsHeadlessAndStopsCleanlyOnSigterm) {
 TEST(ServerProcess, RefusesToStartWithBrokenWorldData) {
   tdw::test::TempDir dir;
   tdw::test::WriteText(dir / "data/world/maps.json", "{\"maps\": []}");
-  ChildProcess c(TDW_BINARY, {"-batchmode", "-port", "17778", "-datadir", (dir / "save").string()},
+  const std::string port = FreeUdpPort();
+  ASSERT_FALSE(port.empty());
+  ChildProcess c(TDW_BINARY, {"-batchmode", "-port", port, "-datadir", (dir / "save").string()},
                  {{"TDW_DATA_ROOT", (dir / "data").string()}});
   ASSERT_TRUE(c.Started());
   std::string out = c.ReadUntil("sunucu açılmadı", 20s);

@@ -199,6 +199,7 @@ TEST(World, TimersStopWithTheirComponent) {
   c->InvokeRepeating([&] { ++fired; }, 0, 0.1);
   w.Step(0.1);
   int before = fired;
+  ASSERT_GE(before, 1) << "the timer runs while its component lives";
   w.Destroy(obj);
   w.Step(0.1);
   w.Step(0.1);

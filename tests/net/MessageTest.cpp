@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Log.h"
 #include "net/NetworkServer.h"
 #include "NetRig.h"
 
@@ -59,11 +60,24 @@ TEST(TypedMessages, RegisteringAgainReplacesTheHandler) {
 
 TEST(TypedMessages, AThrowingHandlerIsContained) {
   NetRig rig;
+  rig.server.EnableLogCapture(true);
   rig.StartAll();
-  rig.S().RegisterHandler<GroupRequestMsg>([](NetworkConnection&, const GroupRequestMsg&) { throw std::runtime_error("boom"); });
-  rig.A().Send(GroupRequestMsg{2, ""});
+  std::vector<std::string> seen;
+  rig.S().RegisterHandler<GroupRequestMsg>([&](NetworkConnection&, const GroupRequestMsg& m) {
+    seen.push_back(m.arg);
+    if (m.arg == "bad") throw std::runtime_error("boom");
+  });
+  rig.A().Send(GroupRequestMsg{2, "bad"});
   rig.Step(3);
+  ASSERT_EQ(seen, (std::vector<std::string>{"bad"})) << "the handler ran";
+  bool logged = false;
+  for (const engine::LogEntry& e : rig.server.CapturedLogs())
+    logged = logged || (e.level == engine::LogLevel::Error && e.message.find("boom") != std::string::npos);
+  EXPECT_TRUE(logged) << "the error is logged";
   EXPECT_TRUE(rig.A().isConnected());
+  rig.A().Send(GroupRequestMsg{2, "next"});
+  rig.Step(3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"bad", "next"})) << "the next message is handled";
 }
 
 TEST(TypedMessages, UnknownOrMalformedMessagesDropTheSender) {
