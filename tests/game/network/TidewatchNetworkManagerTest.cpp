@@ -3,7 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "game/admin_console/ServerAuditLog.h"
+#include "game/maps/InterestRig.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/ShipVisualFixture.h"
+#include "game/bonus_maps/PlayerBonusMapOnline.h"
+#include "game/combat/ShipFireEffect.h"
+#include "game/player/PlayerShipSkinOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/player/PlayerSessionSaveOnline.h"
 #include "game/network/SessionRig.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/PlayerOfflineKeeper.h"
@@ -164,6 +172,80 @@ TEST(TidewatchNetworkManager, StoppingTheServerAuditsAndWritesEverySession) {
   EXPECT_NE(test::ReadText(file).find("RegisterDate"), std::string::npos);
   EXPECT_EQ(Audit(rig, "server.start").size(), 1u);
   EXPECT_EQ(Audit(rig, "server.stop").size(), 1u);
+}
+
+// The calls the hit points and the disconnect make into the skins, the fire and the bonus
+// maps arrive (those components count them).
+TEST(TidewatchNetworkManager, TheHitPointsAndTheDisconnectReachTheirNeighbours) {
+  SessionRig rig;
+  auto& c = rig.Connect("Captain", "good-8");
+  ASSERT_TRUE(rig.StepUntil([&] { return LoggedIn(rig, c, 8); }));
+  rig.Step(8);
+  engine::GameObject* ship = rig.ServerPlayerOf(c)->Owner();
+  ASSERT_NE(c.Net().localPlayer(), nullptr);
+  engine::GameObject* own = c.Net().localPlayer()->Owner();
+  ShipFireEffect *serverFire = nullptr, *clientFire = nullptr;
+  {
+    engine::World::Scope scope(*rig.server);
+    test::AddBattleVisuals(*ship);
+    serverFire = ship->GetComponentInChildren<ShipFireEffect>(true);
+  }
+  {
+    engine::World::Scope scope(*c.world);
+    test::AddBattleVisuals(*own);
+    clientFire = own->GetComponentInChildren<ShipFireEffect>(true);
+  }
+  ASSERT_TRUE(serverFire && clientFire);
+  auto* skin = own->GetComponent<PlayerShipSkinOnline>();
+  ASSERT_NE(skin, nullptr);
+  const int refreshes = skin->damageStateRefreshes;
+  auto* stats = ship->GetComponent<PlayerStatsOnline>();
+  const int max = stats->maxHp.Value();
+  {
+    engine::World::Scope scope(*rig.server);
+    stats->ServerTakeDamage(max * 7 / 10);  // across 40 % of the hull
+  }
+  rig.Step(5);
+  EXPECT_EQ(skin->damageStateRefreshes, refreshes + 1) << "the health crossing refreshes the damage look";
+  EXPECT_GE(clientFire->fireStateUpdates, 1);
+  EXPECT_NEAR(clientFire->lastHealthFraction, static_cast<float>(max - max * 7 / 10) / static_cast<float>(max), 1e-4f);
+  {
+    engine::World::Scope scope(*rig.server);
+    stats->ServerTakeDamage(max);
+    ASSERT_TRUE(stats->isDead);
+  }
+  EXPECT_EQ(serverFire->fireStops, 1) << "the death puts the fire out";
+
+  auto* bonus = ship->GetComponent<PlayerBonusMapOnline>();
+  ASSERT_NE(bonus, nullptr);
+  EXPECT_EQ(bonus->disconnectsHandled, 0);
+  engine::Handle<engine::GameObject> kept = ship;
+  c.manager->StopClient();
+  rig.Step(3);
+  ASSERT_TRUE(kept.Alive()) << "the ship stays as an offline ship";
+  EXPECT_EQ(bonus->disconnectsHandled, 1) << "the disconnect hands over to the bonus maps";
+}
+
+// On the world maps the session is loaded, so the stop has something to write: the place the
+// ship sailed to after the login's save, and its map.
+TEST(TidewatchNetworkManager, StoppingTheServerStoresWhereEveryShipIs) {
+  test::InterestRig rig(1);
+  ASSERT_NE(rig.Ship(0), nullptr);
+  constexpr int account = 1;  // the rig logs client 0 in as account 1
+  rig.Place(rig.Ship(0), 3, 1, 30, 170);
+  rig.Step(3);
+  const engine::Vec3 at = rig.Ship(0)->transform().position();
+  ASSERT_NEAR(at.x, 30, 0.5f);
+  engine::World::Scope scope(rig.server);
+  using Save = PlayerSessionSaveOnline;
+  ASSERT_NE(PlayerSaveUtility::LoadInt(account, Save::MapNumKey, 0), 3) << "not stored before the stop";
+  TidewatchNetworkManager::Instance()->StopServer();
+  ASSERT_TRUE(PlayerSaveUtility::FlushAllAndWait(5000));
+  PlayerSaveUtility::ReleaseFromMemory(account);
+  EXPECT_NEAR(PlayerSaveUtility::LoadFloat(account, Save::PosXKey, -1), at.x, 1e-3f);
+  EXPECT_NEAR(PlayerSaveUtility::LoadFloat(account, Save::PosYKey, -1), at.y, 1e-3f);
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(account, Save::MapNumKey, 0), 3);
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(account, Save::MapLayKey, 0), 1);
 }
 
 }  // namespace

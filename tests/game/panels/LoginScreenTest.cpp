@@ -256,6 +256,25 @@ TEST(LoginErrors, AWebsiteThatIsDownGivesAClearMessageSoon) {
   EXPECT_EQ(rig.Status(), "Giriş başarısız: Web sitesine ulaşılamadı. Bağlantını kontrol edip tekrar dene.");
 }
 
+// The website accepts the login but no game server listens: the player is back on the
+// login screen with a status that says so, not on an empty form.
+TEST_F(LoginScreenTest, AGameServerThatIsNotRunningIsReportedOnTheLoginScreen) {
+  test::ClientRig rig(dir.path(), web.site.BaseUrl());
+  auto* ui = rig.ui();
+  ASSERT_TRUE(ui);
+  ui->usernameInput->SetText("Seafarer");
+  ui->passwordInput->SetText("topsail9");
+  rig.Click("LoginButton");
+  const std::string unreachable = "Oyun sunucusuna ulaşılamadı. Sunucu kapalı olabilir, biraz sonra tekrar dene.";
+  ASSERT_TRUE(rig.StepUntil([&] {
+    auto* now = rig.ui();
+    return now && now->statusText->text == unreachable;
+  })) << (rig.ui() ? rig.Status() : std::string("no login screen"));
+  auto* loading = rig.Find("LoadingScreen");
+  EXPECT_TRUE(!loading || !loading->activeSelf()) << "the loading screen is gone";
+  EXPECT_FALSE(net::NetworkClient::For(rig.w()).active());
+}
+
 TEST_F(LoginScreenTest, EnterInAnotherFormsFieldDoesNotLogIn) {
   test::ClientRig rig(dir.path(), web.site.BaseUrl());
   auto* ui = rig.ui();
