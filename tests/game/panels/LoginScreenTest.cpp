@@ -270,9 +270,13 @@ TEST_F(LoginScreenTest, AGameServerThatIsNotRunningIsReportedOnTheLoginScreen) {
     auto* now = rig.ui();
     return now && now->statusText->text == unreachable;
   })) << (rig.ui() ? rig.Status() : std::string("no login screen"));
-  auto* loading = rig.Find("LoadingScreen");
-  EXPECT_TRUE(!loading || !loading->activeSelf()) << "the loading screen is gone";
   EXPECT_FALSE(net::NetworkClient::For(rig.w()).active());
+  // The loading screen fades away over the status.
+  EXPECT_TRUE(rig.StepUntil([&] {
+    auto* loading = rig.Find("LoadingScreen");
+    return !loading || !loading->activeSelf();
+  }));
+  EXPECT_EQ(rig.Status(), unreachable) << "the status stays";
 }
 
 TEST_F(LoginScreenTest, EnterInAnotherFormsFieldDoesNotLogIn) {
