@@ -96,8 +96,9 @@ void ShipMovement::OnStartServer() {
 }
 
 void ShipMovement::OnStartClient() {
-  // Ships of others are placed by a follower; computer ships are built without one.
-  if (isServer() || isOwned() || Follower()) return;
+  // Ships of others are placed by a follower; computer ships are built without one. The
+  // follower plays the synchronised visual state, so a ship without it keeps the plain placing.
+  if (isServer() || isOwned() || Follower() || !Visual()) return;
   follower_ = gameObject().AddComponent<ShipRemoteFollower>();
 }
 

@@ -17,6 +17,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/PlayerShipLogin.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldMapData.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -55,6 +56,7 @@ inline void RegisterPrefabs(engine::World& w, InterestPlayers players) {
     g->AddComponent<net::NetworkIdentity>();
     g->AddComponent<MapLocationOnline>()->syncInterval = 0;
     g->AddComponent<NpcIdentityOnline>();
+    g->AddComponent<ShipNetworkSync>();
     g->AddComponent<ShipMovement>()->isNpc = true;
     return g;
   });
