@@ -22,7 +22,7 @@ namespace ui {
 class Image;
 class RectTransform;
 class Text;
-class Font;
+struct Font;
 enum class TextAnchor;
 }  // namespace ui
 class MarketPanelUI;

@@ -8,7 +8,7 @@ namespace engine {
 class GameObject;
 }
 namespace ui {
-class Font;
+struct Font;
 }
 
 class RankingPanelSkin {
