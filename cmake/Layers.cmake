@@ -1,10 +1,18 @@
+# Sanitizer builds link the layers as shared libraries: every test program would otherwise
+# carry its own instrumented copy of the whole game.
+if(TDW_SANITIZE)
+  set(TDW_LAYER_KIND SHARED)
+else()
+  set(TDW_LAYER_KIND STATIC)
+endif()
+
 # One static library per layer; sources are picked up from the layer's folder so that
 # adding a file pair needs no edit here.
 function(tdw_layer name)
   cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
   if(srcs)
-    add_library(tdw_${name} STATIC ${srcs})
+    add_library(tdw_${name} ${TDW_LAYER_KIND} ${srcs})
     target_include_directories(tdw_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(tdw_${name} PUBLIC ${L_DEPS})
   else()

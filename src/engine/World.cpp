@@ -77,17 +77,21 @@ void detail::SetWait(RoutineTask* task, std::coroutine_handle<> leaf, WaitKind k
                                                     : 0;
 }
 
+std::filesystem::path SourceDataDir() {
+#ifdef TDW_SOURCE_DATA_DIR
+  return TDW_SOURCE_DATA_DIR;
+#else
+  return "data";
+#endif
+}
+
 // --- world ---
 
 World::World(WorldOptions options) : options_(std::move(options)), random_(options_.randomSeed) {
   if (options_.batchMode) options_.noGraphics = true;
   if (options_.dataPath.empty()) {
     const char* env = std::getenv("TDW_DATA_ROOT");
-#ifdef TDW_SOURCE_DATA_DIR
-    options_.dataPath = env && *env ? std::filesystem::path(env) : std::filesystem::path(TDW_SOURCE_DATA_DIR);
-#else
-    options_.dataPath = env && *env ? std::filesystem::path(env) : std::filesystem::path("data");
-#endif
+    options_.dataPath = env && *env ? std::filesystem::path(env) : SourceDataDir();
   }
   if (options_.deviceIdentifier.empty()) options_.deviceIdentifier = SystemDeviceIdentifier();
   scenes_ = EngineRegistry::Scenes();

@@ -36,6 +36,9 @@
 
 namespace tdw::engine {
 
+// The data/ folder of the source tree this build came from (or "data" outside a tree).
+std::filesystem::path SourceDataDir();
+
 struct WorldOptions {
   std::string name = "world";
   CommandLine args;

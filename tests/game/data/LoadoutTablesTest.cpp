@@ -44,7 +44,7 @@ bool IsPng(const std::filesystem::path& p, int size) {
 }
 
 TEST(LoadoutTables, TheShippedTablesLoadAndHoldWhatTheGameNeeds) {
-  engine::World world(Options(TDW_SOURCE_DATA_DIR));
+  engine::World world(Options(tdw::engine::SourceDataDir()));
   world.EnableLogCapture(true);
   ASSERT_TRUE(EnsureLoadoutTables(world));
   for (const auto& e : world.CapturedLogs()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.message;
@@ -69,7 +69,7 @@ TEST(LoadoutTables, TheShippedTablesLoadAndHoldWhatTheGameNeeds) {
   float slowest = 1e9f, fastest = 0;
   for (const auto& s : sails->sails) {
     EXPECT_FALSE(s.nameKey.empty()) << s.sailId;
-    EXPECT_TRUE(IsPng(std::filesystem::path(TDW_SOURCE_DATA_DIR) / s.icon, 32)) << s.icon;
+    EXPECT_TRUE(IsPng(tdw::engine::SourceDataDir() / s.icon, 32)) << s.icon;
     slowest = std::min(slowest, s.flatSpeedBonus);
     fastest = std::max(fastest, s.flatSpeedBonus);
   }
@@ -83,7 +83,7 @@ TEST(LoadoutTables, TheShippedTablesLoadAndHoldWhatTheGameNeeds) {
   int stronger = 0, plain = 0;
   for (const auto& p : pirates->pirates) {
     EXPECT_FALSE(p.description.empty()) << p.pirateId;
-    EXPECT_TRUE(IsPng(std::filesystem::path(TDW_SOURCE_DATA_DIR) / p.icon, 32)) << p.icon;
+    EXPECT_TRUE(IsPng(tdw::engine::SourceDataDir() / p.icon, 32)) << p.icon;
     if (p.boardingPower == PirateDefinition::DefaultBoardingPower) ++plain;
     if (p.boardingPower > PirateDefinition::DefaultBoardingPower) ++stronger;
   }
@@ -187,9 +187,9 @@ TEST(LoadoutTables, EveryFaultOfABrokenTableIsNamedByFileAndKey) {
 TEST(LoadoutTables, ABrokenShippedTableIsReportedAndTheOthersStillLoad) {
   test::TempDir dir;
   for (const char* rel : {CannonDatabase::kFile, PirateDatabase::kFile, DeckDatabase::kFile})
-    test::WriteText(dir / rel, test::ReadText(std::filesystem::path(TDW_SOURCE_DATA_DIR) / rel));
+    test::WriteText(dir / rel, test::ReadText(tdw::engine::SourceDataDir() / rel));
   // The pirate table names its icons; they come along.
-  std::filesystem::copy(std::filesystem::path(TDW_SOURCE_DATA_DIR) / "Loadout", dir / "Loadout",
+  std::filesystem::copy(tdw::engine::SourceDataDir() / "Loadout", dir / "Loadout",
                         std::filesystem::copy_options::recursive);
   test::WriteText(dir.path() / SailDatabase::kFile, R"({"sails": [{"sailId": "a", "flatSpeedBonus": 5}]})");
   engine::World world(Options(dir.path()));
@@ -208,7 +208,7 @@ TEST(LoadoutTables, ABrokenShippedTableIsReportedAndTheOthersStillLoad) {
 }
 
 TEST(LoadoutTables, AWorldThatHoldsATableKeepsIt) {
-  engine::World world(Options(TDW_SOURCE_DATA_DIR));
+  engine::World world(Options(tdw::engine::SourceDataDir()));
   SailDatabase mine = SailDatabase::FromDefinitions({{"only", "Only", "", "", 1}});
   SailDatabase::Install(world, mine);
   ASSERT_TRUE(EnsureLoadoutTables(world));
@@ -216,7 +216,7 @@ TEST(LoadoutTables, AWorldThatHoldsATableKeepsIt) {
   ASSERT_EQ(SailDatabase::Instance()->sails.size(), 1u);
   EXPECT_NE(PirateDatabase::Instance(), nullptr);
   // Another world has its own tables.
-  engine::World other(Options(std::filesystem::path(TDW_SOURCE_DATA_DIR) / "missing"));
+  engine::World other(Options(tdw::engine::SourceDataDir() / "missing"));
   engine::World::Scope otherScope(other);
   EXPECT_EQ(SailDatabase::Instance(), nullptr);
 }

@@ -200,7 +200,7 @@ TEST(LocalizationDatabase, ShippedTableIsCleanAndHoldsTheFrontDoorsKeys) {
 
   // And every L("KEY", "Türkçe") written in the shell and panel code has its entry.
   std::regex call(R"re(\bL\(\s*"([A-Z0-9_]+)"\s*,\s*"((?:[^"\\]|\\.)*)")re");
-  auto src = std::filesystem::path(TDW_SOURCE_DATA_DIR).parent_path() / "src" / "game";
+  auto src = tdw::engine::SourceDataDir().parent_path() / "src" / "game";
   for (const char* area : {"shell", "panels"}) {
     for (const auto& f : std::filesystem::directory_iterator(src / area)) {
       if (f.path().extension() != ".cpp") continue;

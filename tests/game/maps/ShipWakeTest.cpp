@@ -52,7 +52,8 @@ void Sail(engine::World& w, engine::GameObject* go, Vec2 step, int frames) {
 
 TEST(ShipWake, FoamBlobBytesMatchTheGoldenFile) {
   // Written from the formula alone by tools/make_wake_foam_golden.py.
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "golden" / "WakeFoamBlob.rgba", std::ios::binary);
+  std::ifstream in(tdw::engine::SourceDataDir().parent_path() / "tests" / "game" / "maps" / "golden" / "WakeFoamBlob.rgba",
+                 std::ios::binary);
   ASSERT_TRUE(in) << "golden file missing";
   std::vector<unsigned char> golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto tex = WakeFoam::MakeFoamBlob();

@@ -25,7 +25,7 @@
 
 namespace tdw::test {
 
-inline std::filesystem::path ShippedDataDir() { return TDW_SOURCE_DATA_DIR; }
+inline std::filesystem::path ShippedDataDir() { return tdw::engine::SourceDataDir(); }
 
 // The four tables of data/tables; a fault in one fails the test that asked for it.
 inline void InstallShippedLoadoutTables(engine::World& w) {
