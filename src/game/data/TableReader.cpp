@@ -108,6 +108,57 @@ std::string TableReader::Record::Picture(std::string_view member) {
   return path;
 }
 
+bool TableReader::Record::Bool(std::string_view member, bool fallback) {
+  if (!IsObject()) return fallback;
+  return util::ReadOr(obj_, member, fallback, util::JsonSource{reader_.file(), label_},
+                      [this](const std::string& line) { reader_.errors_.push_back(line); });
+}
+
+std::vector<std::string> TableReader::Record::PictureList(std::string_view member) {
+  std::vector<std::string> out;
+  const util::Json* a = IsObject() ? util::FindMember(obj_, member) : nullptr;
+  if (!a) return out;
+  if (!a->is_array()) {
+    Fail(member, "resim yolu dizisi olmalı");
+    return out;
+  }
+  for (size_t i = 0; i < a->size(); ++i) {
+    const util::Json& v = (*a)[i];
+    if (!v.is_string()) {
+      Fail(fmt::format("{}[{}]", member, i), "metin olmalı");
+      continue;
+    }
+    std::string path = v.get<std::string>();
+    if (!path.empty() && reader_.pictureExists_ && !reader_.pictureExists_(path))
+      Fail(fmt::format("{}[{}]", member, i), fmt::format("resim dosyası yok: {}", path));
+    out.push_back(std::move(path));
+  }
+  return out;
+}
+
+std::vector<float> TableReader::Record::Numbers(std::string_view member, std::vector<float> fallback) {
+  const util::Json* a = IsObject() ? util::FindMember(obj_, member) : nullptr;
+  if (!a) return fallback;
+  bool ok = a->is_array() && a->size() == fallback.size();
+  std::vector<float> out;
+  for (size_t i = 0; ok && i < a->size(); ++i) {
+    const util::Json& v = (*a)[i];
+    ok = v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= 1e9;
+    if (ok) out.push_back(static_cast<float>(v.get<double>()));
+  }
+  if (!ok) {
+    Fail(member, fmt::format("{} sayılık bir dizi olmalı", fallback.size()));
+    return fallback;
+  }
+  return out;
+}
+
+void TableReader::Record::OnlyMembers(const std::vector<std::string_view>& known) {
+  if (!IsObject()) return;
+  for (auto it = obj_.begin(); it != obj_.end(); ++it)
+    if (std::find(known.begin(), known.end(), it.key()) == known.end()) Fail(it.key(), "bilinmeyen alan");
+}
+
 void TableReader::Record::OnlyMembers(std::initializer_list<std::string_view> known) {
   if (!IsObject()) return;
   for (auto it = obj_.begin(); it != obj_.end(); ++it)

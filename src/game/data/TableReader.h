@@ -43,11 +43,17 @@ class TableReader {
     int Int(std::string_view member, int fallback, int min);
     // A finite number of at least `min`.
     float Float(std::string_view member, float fallback, float min);
+    bool Bool(std::string_view member, bool fallback);
     // A picture path under the data folder (optional; when given, the file must exist).
     std::string Picture(std::string_view member);
+    // An array of picture paths (optional).
+    std::vector<std::string> PictureList(std::string_view member);
+    // Numbers as [x, y] or [r, g, b, a]; `count` finite numbers or the fallback (reported).
+    std::vector<float> Numbers(std::string_view member, std::vector<float> fallback);
     // Reports every member not in `known` (a misspelt member would otherwise be read as
     // its default without a word).
     void OnlyMembers(std::initializer_list<std::string_view> known);
+    void OnlyMembers(const std::vector<std::string_view>& known);
     const std::string& label() const { return label_; }
 
    private:

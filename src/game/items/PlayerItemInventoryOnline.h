@@ -1,46 +1,234 @@
 #pragma once
-// The player's item inventory; it comes with the items subsystem. No item effect runs yet,
-// so the snowman and winter-light bonuses add nothing, and no teleport channel exists to
-// start or cancel.
+// The ship's usable items: one stack count and one next-use time per item id, the toggle
+// supplies that combat spends (powder, shield, shrapnel rain, eagle eye), the timed item
+// effects (scouting, bloodlust, snowman, winter light, speed boosts) and the use command
+// that routes an item by its flags. The server owns all of it; every client that sees the
+// ship reads the synchronised stacks, flags and end times, and the owner's client gets the
+// targeted calls.
+//
+// Every entry point cleans an item id like a save key (no "|", ";" or TAB, trimmed, at most
+// 64 characters), so the dictionaries only ever hold cleaned ids. Every grant of an item
+// anywhere in the program goes through ServerAddItem:
+//   items->ServerAddItem("chest_key", 2);            // journalled with this call site
+//   int added = 0;
+//   items->ServerAddItem("powder", 500, &added);     // the amount that fitted under the cap
+//
+// Combat spends per fired cannon group and per hit taken: ServerConsumePowder,
+// ServerConsumeSalvoItem, ServerConsumeShield touch one stack and save one key.
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "game/player/GrantCaller.h"
 #include "net/NetworkBehaviour.h"
+#include "net/SyncDictionary.h"
 
 namespace tdw {
+
+struct UsableItemDefinition;
+class ShipMovement;
+class PlayerSessionSaveOnline;
 
 class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerItemInventoryOnline);
 
  public:
+  struct StartingItem {
+    std::string itemId;
+    int32_t amount = 10;
+  };
+  enum class TalismanChannelAction : uint8_t { EnterHuntMap = 0, LeaveHuntMap = 1, EnterBonusMap = 2, TeleportBook = 3 };
+
+  static constexpr const char* SpeedStoneId = "speed_stone";
+  static constexpr const char* StrongSpeedStoneId = "strong_speed_stone";
+  static constexpr const char* PowderItemId = "powder";
+  static constexpr const char* ShieldItemId = "shield";
+  static constexpr const char* ShrapnelRainItemId = "shrapnel_rain";
+  static constexpr const char* EagleEyeItemId = "eagle_eye";
+  static constexpr const char* TortugaLightId = "tortuga_light";
+  static constexpr const char* ScoutEndKey = "ScoutKnowledgeEnd";
+  static constexpr const char* TeleportBookCooldownKey = "TeleportBookCooldownEnd";
+  static constexpr int32_t TalismanChannelSeconds = 15;
+  static constexpr float BonusChannelMoveTolerance = 0.3f;
+  static constexpr int32_t UncappedMax = 2147483647;
+  // How long the timer restore waits for the login's account id (real seconds).
+  static constexpr double TimerRestoreWaitSeconds = 60;
+
+  // --- tuning (scene data) ---
+  // Given to every ship when it starts on the server; reaches only accounts without saved
+  // items (the session load replaces the stacks of the others). Empty by default.
+  std::vector<StartingItem> startingItems;
+  int32_t maxItemPerType = 100000;  // the cap of capped stacks; below 1 acts as 1
+
+  // --- synchronised state, in this order ---
+  net::SyncDictionary<std::string, int32_t> itemAmounts{this, &PlayerItemInventoryOnline::OnItemAmountsChanged};
+  net::SyncDictionary<std::string, double> nextUseTimes{this};
+  SyncVar<bool> teleportBookChanneling{this, false};
+  SyncVar<bool> speedBoostActive{this, false};
+  SyncVar<bool> powderEnabled{this, false, &PlayerItemInventoryOnline::OnPowderEnabledChanged};
+  SyncVar<bool> shieldEnabled{this, false, &PlayerItemInventoryOnline::OnShieldEnabledChanged};
+  SyncVar<bool> shrapnelEnabled{this, false, &PlayerItemInventoryOnline::OnShieldEnabledChanged};
+  SyncVar<bool> eagleEyeEnabled{this, false, &PlayerItemInventoryOnline::OnShieldEnabledChanged};
   // The ship's invisibility item runs.
   SyncVar<bool> invisibleActive{this, false};
+  SyncVar<double> invisibleEndTime{this, 0.0};
+  SyncVar<double> invisibleCooldownEnd{this, 0.0};
+  SyncVar<double> scoutEndTime{this, 0.0};
+  SyncVar<double> bloodlustEndTime{this, 0.0};
+  SyncVar<double> snowmanEndTime{this, 0.0};
+  SyncVar<double> winterLightEndTime{this, 0.0};
 
-  // The owner cancels the running teleport channel. No channel runs until the items
-  // bring them, so nothing is cancelled; a pending safe-haven entry is never touched here.
-  TDW_COMMAND(CmdCancelTalismanChannel)() { ++DebugCancelRequests; }
-  // The owner asks to leave a hunt or bonus map through the leave channel. Refused off a
-  // special map; the leave channel itself comes with the items.
-  TDW_COMMAND(CmdRequestLeaveHuntMap)();
+  // --- server-only state ---
+  float serverSnowmanXpPercent = 10;
+  float serverWinterLightPercent = 100;
+  bool isChannelingTalisman = false;
+  int32_t channelingBonusMapIndex = -1;
+  TalismanChannelAction pendingChannelAction = TalismanChannelAction::EnterHuntMap;
+  int32_t channelBonusMode = 0;
   // Requests that reached the server and passed its checks (for the logbook and tests).
   int DebugCancelRequests = 0;
   int DebugLeaveRequests = 0;
 
-  // The shield supplement: while on, hits are reduced and each uses one charge; at no
-  // charges left it switches off.
-  bool shieldEnabled = false;
-  int shieldCharges = 0;
-  void ServerConsumeShield() {
-    if (shieldCharges > 0) --shieldCharges;
-    if (shieldCharges <= 0) shieldEnabled = false;
+  // --- stacks (any side) ---
+  int32_t GetItemAmount(std::string_view itemId) const;
+  double GetNextUseTime(std::string_view itemId) const;
+  // 0 below 1, the id's cap above it, else the value.
+  int32_t ClampItemAmount(std::string_view itemId, int64_t value) const;
+  int32_t CapOf(std::string_view itemId) const;
+  // "powder", "shield", "shrapnel_rain", "eagle_eye" (exact; callers pass cleaned ids).
+  static bool IsUncappedItem(std::string_view itemId);
+
+  // --- stacks (server) ---
+  // Grants `amount`. False with a warning for a blank id, an amount below 1, a disabled id,
+  // an id the item table lacks (without a table any id goes) and a stack already at its
+  // cap; true when anything was added. `added` (optional) receives what fitted.
+  bool ServerAddItem(std::string_view itemId, int32_t amount, int32_t* added, std::string_view caller = CallerMember(),
+                     std::string_view callerFile = CallerFile());
+  bool ServerAddItem(std::string_view itemId, int32_t amount, std::string_view caller = CallerMember(),
+                     std::string_view callerFile = CallerFile()) {
+    return ServerAddItem(itemId, amount, nullptr, caller, callerFile);
   }
-  // The bloodlust effect runs (set by the item while it lasts).
-  bool bloodlustActive = false;
-  bool IsBloodlustActive() const { return bloodlustActive; }
-  // Teleport channels come with the items; there is no channel to cancel yet.
+  // Takes up to `amount`; a stack taken to 0 keeps its key. False (silently) for an amount
+  // below 1, a blank id or an empty stack.
+  bool ServerConsumeItem(std::string_view itemId, int32_t amount, std::string_view caller = CallerMember(),
+                         std::string_view callerFile = CallerFile());
+  // Removes the stacks below 1, with blank or disabled ids, or unknown to the item table.
+  void ServerCleanInvalidItems();
+  // A full session save (throttled by the session saver).
+  void SaveItemsNow();
+  // Writes one stack's key at once (the per-salvo and per-hit spending).
+  void ServerSaveConsumable(std::string_view itemId, int32_t amount);
+  void LogItemChange(std::string_view itemId, int64_t delta, int64_t countAfter, std::string_view caller,
+                     std::string_view callerFile);
+  void LogItemUsed(std::string_view itemId);
+  static std::string L(std::string_view key, std::string_view fallback);
+
+  // --- toggles, salvo items and speed stones ---
+  TDW_COMMAND(CmdToggleBuffItem)(std::string itemId);
+  void ServerToggleBuffItem(std::string_view itemId, const UsableItemDefinition* def);
+  static bool IsToggleBuffItem(std::string_view itemId, const UsableItemDefinition* def);
+  static bool IsPowderItem(std::string_view itemId, const UsableItemDefinition* def);
+  static bool IsShieldItem(std::string_view itemId, const UsableItemDefinition* def);
+  // One per fired cannon group while powder is on: true when one was spent (the group's
+  // damage then counts 1.1 times).
+  bool ServerConsumePowder();
+  // One per hit taken while the shield is on: true when one was spent.
+  bool ServerConsumeShield();
+  // One per fired cannon group: the damage factor (1.1 shrapnel rain, 0.9 eagle eye, else 1).
+  float ServerConsumeSalvoItem();
+  // The cannon range factor: 1.25 eagle eye, 0.75 shrapnel rain, 1 otherwise and while
+  // healing ammunition is selected.
+  float SalvoRangeMultiplier() const;
+  bool IsShrapnelActive() const;
+  bool IsEagleEyeActive() const;
+  int32_t GetPowderAmount() const { return GetItemAmount(PowderItemId); }
+  int32_t GetShieldAmount() const { return GetItemAmount(ShieldItemId); }
+  bool IsPowderActive() const { return powderEnabled && GetPowderAmount() > 0; }
+  bool IsShieldActive() const { return shieldEnabled && GetShieldAmount() > 0; }
+  static bool IsSpeedItem(std::string_view itemId);
+  bool IsSpeedGroupOnCooldown(double now) const;
+  void SetSpeedGroupCooldown(double time);
+  void ApplySpeedBoost(const UsableItemDefinition* def);
+  TDW_CLIENT_RPC(RpcShowSpeedEffect)(bool on, std::string itemId);
+
+  // --- item use and timed effects ---
+  TDW_COMMAND(CmdUseItem)(std::string itemId);
+  void ServerUseHealItem(std::string_view itemId, const UsableItemDefinition& def);
+  void ServerUseScoutItem(std::string_view itemId, const UsableItemDefinition& def);
+  void ServerUseBloodlustItem(std::string_view itemId, const UsableItemDefinition& def);
+  void ServerUseSnowmanItem(std::string_view itemId, const UsableItemDefinition& def);
+  void ServerUseWinterLightItem(std::string_view itemId, const UsableItemDefinition& def);
+  void ServerUseCandleItem(std::string_view itemId, const UsableItemDefinition& def);
+  bool IsBloodlustActive() const;
+  bool IsSnowmanActive() const;
+  bool IsWinterLightActive() const;
+  // The experience and elite-point hooks of the stats (server side).
+  static int ApplySnowmanXpBonus(const engine::Component* player, int xp);
+  static int WinterLightEliteBonus(const engine::Component* player, int baseAmount);
+  TDW_TARGET_RPC(TargetItemUsed)(net::NetworkConnection* target, std::string itemId, float cooldownSeconds);
+  TDW_TARGET_RPC(TargetCandleMessage)(net::NetworkConnection* target, bool lit);
+  TDW_TARGET_RPC(TargetWinterLightBusy)(net::NetworkConnection* target);
+  TDW_CLIENT_RPC(RpcHealPopup)(engine::Vec3 position, int32_t amount);
+
+  // --- teleport channels ---
+  // The owner cancels the running teleport channel; no channel runs yet, so nothing is
+  // cancelled, and a pending safe-haven entry is never touched here.
+  TDW_COMMAND(CmdCancelTalismanChannel)();
+  // The owner asks to leave a hunt or bonus map through the leave channel. Refused off a
+  // special map; the leave channel itself comes with the teleport channels.
+  TDW_COMMAND(CmdRequestLeaveHuntMap)();
   void ServerCancelTalismanChannelByAttacked() {}
   void ServerCancelTalismanChannelByNpcAttacked() {}
-  static int ApplySnowmanXpBonus(const engine::Component* /*player*/, int xp) { return xp; }
-  static int WinterLightEliteBonus(const engine::Component* /*player*/, int /*baseAmount*/) { return 0; }
+
+  // --- client refresh (owner's client) ---
+  TDW_TARGET_RPC(TargetRefreshBuffPanel)(net::NetworkConnection*) { QueueBuffPanelRefresh(); }
+  TDW_TARGET_RPC(TargetRefreshActiveBuffIcons)(net::NetworkConnection*) { RefreshActiveBuffIcons(); }
+  void QueueBuffPanelRefresh();
+  void FlushBuffPanelRefresh();
+  void RefreshActiveBuffIcons();
+  void RefreshSalvoItemIcon(std::string_view itemId, bool active, std::string_view title, std::string_view body);
+
+  // Diagnostics for the logbook and tests: how many times each was sent by the server.
+  int buffRefreshCallsSent = 0;
+  int speedBoostsStarted = 0;
+
+ protected:
+  void Awake() override;
+  void OnStartServer() override;
+  void OnStopServer() override;
+  void OnStartLocalPlayer() override;
+
+ private:
+  bool Server(std::string_view op) const;
+  // The sender owns the ship (the layer checks it too) and its login has finished.
+  bool CommandAllowed(std::string_view op) const;
+  bool LoginFinished() const;
+  ShipMovement* Movement();
+  PlayerSessionSaveOnline* SessionSave();
+  void SendBothRefreshCalls();
+  // Takes one item of a use path that removes an emptied key; the count after.
+  int32_t TakeOneRemovingEmpty(std::string_view itemId, int32_t count);
+  bool OnSpecialMap(bool& hasLocation) const;
+  bool IsSunk() const;
+  double Now() const;
+  void RunPlainItem(const std::string& id, const UsableItemDefinition& def);
+  engine::Routine ServerLoadScoutWhenReady();
+  engine::Routine SpeedBoostRoutine(std::string itemId, float multiplier, float durationSeconds);
+  bool SpendToggle(const char* itemId, SyncVar<bool>& flag);
+  void OnItemAmountsChanged(net::SyncDictionaryOp op, const std::string& key, const int32_t& before,
+                            const int32_t& after);
+  void OnPowderEnabledChanged(const bool& before, const bool& now);
+  void OnShieldEnabledChanged(const bool& before, const bool& now);
+
+  engine::Handle<ShipMovement> movement_;
+  engine::Handle<PlayerSessionSaveOnline> cachedSessionSave_;
+  uint64_t speedRoutine_ = 0;
+  uint64_t timerRestoreRoutine_ = 0;
+  bool buffPanelRefreshQueued_ = false;
 };
 
 }  // namespace tdw

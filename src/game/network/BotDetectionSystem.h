@@ -15,6 +15,8 @@ class BotDetectionSystem {
   // Movement: a move command's destination, and a move command refused as too frequent.
   static void ReportMove(int accountId, std::string_view name, engine::Vec2 destination);
   static void ReportThrottle(int accountId, std::string_view name);
+  // One item use of the account (the item inventory's use command).
+  static void ReportItem(int accountId, std::string_view name);
 };
 
 }  // namespace tdw

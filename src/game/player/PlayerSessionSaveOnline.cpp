@@ -6,7 +6,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/data/ItemDatabase.h"
 #include "game/invite/PlayerInviteOnline.h"
+#include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
@@ -112,6 +114,7 @@ void PlayerSessionSaveOnline::ServerLoadLastSessionDelayed() {
   sessionLoaded = true;
   loadedAccountId_ = acc;
   CancelScheduledLoads();
+  RestoreItems(acc);
   if (PSU::LoadInt(acc, HasSaveKey, 0) != 1) {
     RestoreNewAccount(acc);
     return;
@@ -140,6 +143,51 @@ void PlayerSessionSaveOnline::RestoreNewAccount(int accountId) {
   const auto lo = bounds.min(), hi = bounds.max();
   engine::Vec2 p{rnd.Range(lo.x + 1, hi.x - 1), rnd.Range(lo.y + 1, hi.y - 1)};
   PlaceShip(WorldBlocker::GetNearestWater(p));
+}
+
+// An account with any saved item key gets exactly its saved stacks (as stored, capped by
+// the next operation that passes them); one without keeps what the inventory started with.
+void PlayerSessionSaveOnline::RestoreItems(int acc) {
+  auto* items = GetComponent<PlayerItemInventoryOnline>();
+  const ItemDatabase* table = ItemDatabase::Instance();
+  if (!items || !table) return;
+  bool anySaved = false;
+  for (const auto& def : table->items) {
+    const std::string id = PSU::CleanKey(def.itemId);
+    if (!id.empty() && PSU::HasKey(acc, ItemPrefix + id)) {
+      anySaved = true;
+      break;
+    }
+  }
+  if (!anySaved) return;
+  items->itemAmounts.Clear();
+  for (const auto& def : table->items) {
+    const std::string id = PSU::CleanKey(def.itemId);
+    if (id.empty()) continue;
+    const std::string key = ItemPrefix + id;
+    const int count = PSU::LoadInt(acc, key, 0);
+    if (count <= 0) continue;
+    if (ItemDatabase::IsDisabled(id)) {
+      PSU::SaveInt(acc, key, 0);
+      PSU::Flush(acc);
+      engine::Log::Info("[PlayerSessionSave] Kapalı eşya silindi: {} x{} (hesap {})", id, count, acc);
+      continue;
+    }
+    items->itemAmounts.Set(id, count);
+  }
+}
+
+void PlayerSessionSaveOnline::SaveItems(int acc) {
+  auto* items = GetComponent<PlayerItemInventoryOnline>();
+  if (!items) return;
+  if (const ItemDatabase* table = ItemDatabase::Instance()) {
+    for (const auto& def : table->items) {
+      const std::string id = PSU::CleanKey(def.itemId);
+      if (!id.empty()) PSU::SaveInt(acc, ItemPrefix + id, std::max(0, items->GetItemAmount(id)));
+    }
+  }
+  for (const auto& [id, count] : items->itemAmounts)
+    if (!id.empty()) PSU::SaveInt(acc, ItemPrefix + id, std::max(0, count));
 }
 
 void PlayerSessionSaveOnline::RestoreExistingAccount(int acc) {
@@ -172,7 +220,7 @@ void PlayerSessionSaveOnline::RestoreExistingAccount(int acc) {
     stats->ServerUpdateSpeedFromHp();
     if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->RefreshDamageState();
   }
-  // The ammunition, item and harpoon stocks join here with their components.
+  // The ammunition and harpoon stocks join here with their components.
 
   if (auto* premium = GetComponent<PlayerPremiumOnline>())
     premium->ServerApplyLoadedExpiry(PSU::LoadLong(acc, PremiumExpireKey, 0));
@@ -226,6 +274,7 @@ void PlayerSessionSaveOnline::SaveSession(bool throttled) {
     PSU::SaveInt(acc, HpKey, std::max(1, hp));
   }
   if (auto* cannons = GetComponent<PlayerCannonInventoryOnline>()) cannons->ServerSaveInventory();
+  SaveItems(acc);
   if (auto* premium = GetComponent<PlayerPremiumOnline>())
     PSU::SaveLong(acc, PremiumExpireKey, premium->premiumExpireUnix);
   PSU::Flush(acc);

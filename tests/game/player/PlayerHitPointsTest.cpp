@@ -6,6 +6,7 @@
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/common/ServerGuard.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/network/RankingManagerOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
@@ -72,9 +73,9 @@ TEST(PlayerHitPoints, OneHitWalksTheReductionChainInOrder) {
     Ship victim = MakeShip(w, 5);
     Ship shooter = MakeShip(w, 6);
     auto* inv = victim.go->GetComponent<PlayerItemInventoryOnline>();
-    inv->bloodlustActive = r.bloodlust;
+    inv->bloodlustEndTime = r.bloodlust ? NetworkTimeNow() + 100 : 0.0;
     inv->shieldEnabled = r.shield;
-    inv->shieldCharges = 3;
+    inv->itemAmounts.Set("shield", 3);
     victim.go->GetComponent<PlayerSkillTreeOnline>()->statTotals[SkillStat::ShieldEffectPercent] = r.skillShield;
     victim.go->GetComponent<ShipSkinBonusManager>()->damageReductionMultiplier = r.skin;
     auto* trophies = victim.go->GetComponent<TrophyBonusManager>();
@@ -85,7 +86,7 @@ TEST(PlayerHitPoints, OneHitWalksTheReductionChainInOrder) {
                                               r.critApplied);
     EXPECT_EQ(lost, r.expect);
     EXPECT_EQ(victim.stats->currentHp, 1000 - r.expect);
-    EXPECT_EQ(inv->shieldCharges, r.chargesLeft);
+    EXPECT_EQ(inv->GetShieldAmount(), r.chargesLeft);
   }
 }
 
@@ -95,23 +96,23 @@ TEST(PlayerHitPoints, ShieldDodgeLockAndRemainingRules) {
   auto* inv = s.go->GetComponent<PlayerItemInventoryOnline>();
   // A switched-on shield with no charge left still reduces once, then switches off.
   inv->shieldEnabled = true;
-  inv->shieldCharges = 0;
+  inv->itemAmounts.Remove("shield");
   EXPECT_EQ(s.stats->ServerTakeDamage(100), 90);
   EXPECT_FALSE(inv->shieldEnabled);
   EXPECT_EQ(s.stats->ServerTakeDamage(100), 100);
   // A certain dodge takes nothing and uses no charge.
   inv->shieldEnabled = true;
-  inv->shieldCharges = 2;
+  inv->itemAmounts.Set("shield", 2);
   // The timed buffs bring their component with the winter dodge; not on the template yet.
   s.go->AddComponent<PlayerTimedBuffOnline>()->winterDodgeChance = 1.0f;
   bool used = true;
   EXPECT_EQ(s.stats->ServerLockIncomingDamage(100, nullptr, used), 0);
   EXPECT_FALSE(used);
-  EXPECT_EQ(inv->shieldCharges, 2);
+  EXPECT_EQ(inv->GetShieldAmount(), 2);
   s.go->GetComponent<PlayerTimedBuffOnline>()->winterDodgeChance = 0;
   EXPECT_EQ(s.stats->ServerLockIncomingDamage(100, nullptr, used), 90);
   EXPECT_TRUE(used);
-  EXPECT_EQ(inv->shieldCharges, 1);
+  EXPECT_EQ(inv->GetShieldAmount(), 1);
   EXPECT_EQ(s.stats->currentHp, 810) << "locking never touches hit points";
 
   s.stats->pendingDamage = 810;

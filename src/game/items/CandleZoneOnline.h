@@ -1,0 +1,18 @@
+#pragma once
+// A lit candle's zone on the sea; it comes with the candle zones. So far it only keeps the
+// lifetime its candle item gave it.
+#include "engine/Component.h"
+
+namespace tdw {
+
+class CandleZoneOnline : public engine::Component {
+ public:
+  float lifetimeSeconds = 0;
+  bool started = false;
+  void ServerInit(float durationSeconds) {
+    lifetimeSeconds = durationSeconds;
+    started = true;
+  }
+};
+
+}  // namespace tdw

@@ -1,0 +1,73 @@
+#pragma once
+// What the item inventory tells the client's views (ViewEvent): raised on the owner's client
+// (or, for the ship looks, on every client that sees the ship) where the inventory refreshes
+// a bag, a buff slot or plays a look, with that call's arguments.
+#include <cstdint>
+#include <string>
+
+#include "engine/Math.h"
+#include "game/common/ViewEvent.h"
+
+namespace tdw::engine {
+class GameObject;
+}
+
+namespace tdw {
+
+class PlayerItemInventoryOnline;
+
+// The buff bag redraws itself when it is open (one raise per frame at most).
+struct BuffBagRefreshRequested {
+  const PlayerItemInventoryOnline& inventory;
+};
+
+// The active-buff display: a supply slot ("powder", "shield") shown with its count, or hidden.
+struct ActiveBuffSpecialShown {
+  std::string slot;
+  bool shown = false;
+  int32_t count = 0;
+};
+// The active-buff display: a salvo item's count slot, shown or hidden.
+struct ActiveBuffItemCountShown {
+  std::string itemId;
+  bool shown = false;
+  std::string icon;
+  int32_t count = 0;
+  std::string title;
+  std::string body;
+};
+// The active-buff display: the invisibility slot with its remaining seconds, or hidden.
+struct ActiveBuffTortugaShown {
+  bool shown = false;
+  double remainingSeconds = 0;
+};
+// The active-buff display: the single timed item slot (a speed boost).
+struct ActiveBuffItemBuffShown {
+  std::string itemId;
+  std::string icon;
+  float durationSeconds = 0;
+  std::string title;
+  std::string body;
+};
+
+// Every open item bag refreshes from the inventory and starts the id's cooldown display.
+struct ItemBagCooldownStarted {
+  const PlayerItemInventoryOnline& inventory;
+  std::string itemId;
+  float cooldownSeconds = 0;
+};
+
+// A heal number over a ship (every client that sees it).
+struct HealNumberShown {
+  engine::Vec3 position;
+  int32_t amount = 0;
+};
+
+// A ship's speed-boost look starts (the item's look) or stops (every client that sees it).
+struct ShipSpeedEffectShown {
+  const engine::GameObject* ship = nullptr;
+  bool on = false;
+  std::string itemId;
+};
+
+}  // namespace tdw
