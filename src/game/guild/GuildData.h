@@ -8,6 +8,7 @@ namespace tdw {
 struct GuildMember {
   int accountId = 0;
   std::string playerName;
+  int level = 1;  // the member's player level, kept in step by the level component
 };
 
 class GuildData {

@@ -20,6 +20,15 @@ class GuildManagerOnline : public engine::Component, public engine::WorldSinglet
     return nullptr;
   }
   void ServerSaveGuild(GuildData& /*guild*/) { ++saveCount; }
+  // The member's level in its guild record follows the player's level.
+  void ServerSyncMemberLevel(int accountId, int level) {
+    if (accountId < 1) return;
+    GuildData* g = ServerGetPlayerGuild(accountId);
+    GuildMember* m = g ? g->GetMember(accountId) : nullptr;
+    if (!m || m->level == level) return;
+    m->level = level;
+    ServerSaveGuild(*g);
+  }
   int saveCount = 0;
 
  protected:

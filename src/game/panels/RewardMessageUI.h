@@ -16,6 +16,9 @@ class RewardMessageUI : public engine::Component {
  public:
   void ShowSimple(std::string_view message) { shown.emplace_back(message); }
   void ShowNpcReward(std::string_view npcName, int64_t gold, int64_t pearl, int xp, int64_t crystal);
+  // Novice notices: kinds 1..4 (lost, restored, restore soon, ended); other kinds show nothing.
+  void ShowNoviceStatus(int kind);
+  void ShowNoviceTargetProtected(std::string_view targetName);
   std::vector<std::string> shown;
 
  protected:
@@ -23,7 +26,7 @@ class RewardMessageUI : public engine::Component {
   void OnDestroy() override;
 
  private:
-  ViewSubscription notice_, npcReward_;
+  ViewSubscription notice_, npcReward_, noviceStatus_, noviceTarget_;
 };
 
 }  // namespace tdw

@@ -25,6 +25,14 @@ class PlayerTrophyOnline : public engine::Component {
     int64_t add = amount > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : amount;
     t->progress[std::string(requirementKey)] += add;
   }
+  // Raises a progress key to at least the value (levels and other high-water marks).
+  static void ServerAtLeast(const engine::Component* player, std::string_view requirementKey, int64_t value) {
+    if (!player) return;
+    auto* t = player->GetComponent<PlayerTrophyOnline>();
+    if (!t) return;
+    auto& v = t->progress[std::string(requirementKey)];
+    if (v < value) v = value;
+  }
 };
 
 }  // namespace tdw

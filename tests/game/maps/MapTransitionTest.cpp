@@ -52,7 +52,8 @@ struct Transition : testing::Test {
 TEST_F(Transition, SailsOverTheEdgeBehindTheLevelGate) {
   engine::World::Scope s(*rig.server);
   auto* table = rig.server->CreateObject("Levels")->AddComponent<MapLevelRequirementDatabase>();
-  table->requiredLevels[3] = 5;
+  table->requirements.push_back({3, 5});
+  table->BuildLookup();
   // The top edge of 1/1 leads to 3/1, which wants level 5.
   SailTo(rig.OnMap(1, 1, {66, 131.5f}), {0, 6}, 1);
   ASSERT_GT(rig.SM().ServerBasePos().y, rig.OnMap(1, 1, {0, 130.8f}).y);

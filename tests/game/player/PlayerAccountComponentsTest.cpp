@@ -196,7 +196,8 @@ TEST(PlayerStats, GrantsBeforeTheLoadAreKeptAndAppliedOnce) {
   EXPECT_EQ(stats->elitePoint, 1000);
   stats->ServerAddXp(200, false);
   EXPECT_EQ(stats->totalXp, 1000);
-  EXPECT_EQ(level->questXp, 500);
+  // The level is not bound to the account here: its share waits for the level's load.
+  EXPECT_EQ(level->pendingQuestXpAdd, 500);
   EXPECT_EQ(PlayerSaveUtility::LoadLong(42, "TotalXp", -1), 1000);
   stats->ServerAddElitePoint(0, false);
   stats->ServerAddXp(-5, false);

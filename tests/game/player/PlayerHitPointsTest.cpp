@@ -8,8 +8,10 @@
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/ServerGuard.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/level/PlayerLevelOnline.h"
 #include "game/network/RankingManagerOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
+#include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -39,6 +41,8 @@ Ship MakeShip(PlayerWorld& w, int accountId, const std::string& name = "Ship") {
   g->AddComponent<TrophyBonusManager>();
   g->AddComponent<ShipSkinBonusManager>();
   g->AddComponent<PlayerCombatOnline>();
+  // Past novice protection, so player hits land (the novice rules have their own tests).
+  test::Part<PlayerLevelOnline>(g)->currentLevel = PlayerLevelOnline::NoviceMaxLevel + 1;
   w.Spawn(g, accountId);
   return {g, s};
 }
@@ -184,6 +188,7 @@ std::vector<ServerAuditLog::Entry> Audit(std::string_view kind) {
 TEST(PlayerHitPoints, APlayerKillIsCreditedAndJournalledAndTheVictimSeesItAndRespawns) {
   PlayerWorld w;
   w.world().CreateObject("Rankings")->AddComponent<RankingManagerOnline>();
+  PlayerSaveUtility::SaveInt(21, "Level", PlayerLevelOnline::NoviceMaxLevel + 1);  // not a novice
   auto& c = w.AddClient(21, {}, "Victim");
   engine::GameObject* victim = w.ServerShipOf(c);
   ASSERT_NE(victim, nullptr);

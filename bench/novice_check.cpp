@@ -1,0 +1,88 @@
+// Cost of the novice check on the server. Every attacker asks it of its target in each
+// frame's target check, so 1000 checks (a crowded server's frame) must stay cheap and must
+// not allocate.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerWalletOnline.h"
+#include "net/MemoryTransport.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkServer.h"
+#include "support/CountingAllocator.h"
+
+namespace {
+
+constexpr int kShips = 40;
+
+// A server world with ships of the real "Player" template, bound to their accounts; half of
+// them novices, half past level 4.
+struct BenchWorld {
+  BenchWorld() {
+    dir = std::filesystem::temp_directory_path() / ("tdw_bench_novice_" + std::to_string(::getpid()));
+    tdw::engine::WorldOptions o;
+    o.batchMode = true;
+    o.noGraphics = true;
+    o.persistentDataPath = dir;
+    world = std::make_unique<tdw::engine::World>(o);
+    scope = std::make_unique<tdw::engine::World::Scope>(*world);
+    tdw::engine::Log::SetMinimumLevel(tdw::engine::LogLevel::Warning);
+    auto* manager = world->CreateObject("NetworkManager")->AddComponent<tdw::net::NetworkManager>();
+    manager->transport = std::make_shared<tdw::net::MemoryTransport>(std::make_shared<tdw::net::MemoryNetwork>());
+    manager->StartServer();
+    for (int i = 0; i < kShips; ++i) {
+      const int acc = 100 + i;
+      tdw::PlayerSaveUtility::SaveInt(acc, "Level", i % 2 ? 3 : 8);
+      auto* go = world->Instantiate("Player");
+      go->GetComponent<tdw::net::NetworkIdentity>()->SetPrefabId("Player");
+      tdw::net::NetworkServer::For(*world).Spawn(go);
+      ships.push_back(go);
+    }
+    world->Step(1.0 / 60);
+    for (int i = 0; i < kShips; ++i) ships[i]->GetComponent<tdw::PlayerWalletOnline>()->ServerSetAccountIdAndLoad(100 + i);
+  }
+  ~BenchWorld() {
+    tdw::PlayerSaveUtility::FlushAllAndWait(15000);
+    scope.reset();
+    world.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::filesystem::path dir;
+  std::unique_ptr<tdw::engine::World> world;
+  std::unique_ptr<tdw::engine::World::Scope> scope;
+  std::vector<tdw::engine::GameObject*> ships;
+};
+
+// One frame's 1000 target checks (without the warning, as the per-frame check asks).
+void BM_NoviceChecks1000(benchmark::State& state) {
+  BenchWorld w;
+  int64_t allocs = 0;
+  int blocked = 0;
+  for (auto _ : state) {
+    const int64_t before = tdw::bench::AllocationCount();
+    for (int i = 0; i < 1000; ++i) {
+      auto* attacker = w.ships[i % kShips];
+      auto* target = w.ships[(i * 7 + 1) % kShips];
+      blocked += tdw::PlayerLevelOnline::ServerBlocksAttack(attacker, target, false) ? 1 : 0;
+    }
+    allocs += tdw::bench::AllocationCount() - before;
+  }
+  benchmark::DoNotOptimize(blocked);
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_NoviceChecks1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
