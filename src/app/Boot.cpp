@@ -95,6 +95,7 @@ int RunServer(const engine::CommandLine& args) {
     return 2;
   }
   const int fps = FrameRateFrom(args);
+  options.frameRate = fps;
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);

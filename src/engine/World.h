@@ -56,6 +56,9 @@ struct WorldOptions {
   // The device's identifier; empty takes the machine's (SystemDeviceIdentifier in
   // Resources.h). Tests set one to play another device.
   std::string deviceIdentifier;
+  // The program's frame rate from "-framerate" (0: each role's own default). The dedicated
+  // server keeps it; the client's frame-rate rules decide on their own.
+  int frameRate = 0;
 };
 
 using SceneBuilder = std::function<void(World&)>;

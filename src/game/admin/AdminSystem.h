@@ -1,20 +1,23 @@
 #pragma once
-// The staff role of a player ship. Only what the session calls exists so far: the role
-// and ban check at login and the online count for staff (there is no staff messaging yet,
-// so the count goes nowhere).
+// The staff role of a player ship, synchronised so that the owning client knows its own
+// role (the staff keys read it; the server checks it again). Only what the session calls
+// exists so far: the role and ban check at login and the online count for staff (there is
+// no staff messaging yet, so the count goes nowhere).
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "net/NetworkBehaviour.h"
 
 namespace tdw {
 
 enum class StaffRole { Player = 0, Moderator = 1, Admin = 2 };
 
-class AdminSystem : public engine::Component {
+class AdminSystem : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(AdminSystem);
+
  public:
   static constexpr double BanDisconnectDelaySeconds = 1.25;
 
-  StaffRole role = StaffRole::Player;
+  SyncVar<StaffRole> role{this, StaffRole::Player};
   bool IsAdmin() const { return role == StaffRole::Admin; }
 
   // Role from the account's stored "StaffRole" (the host account is Admin); a banned

@@ -102,6 +102,8 @@ void AddPlayerTemplateShips(const engine::World& w, std::vector<ShipGridInfo>& s
 
 engine::Routine NavGridPrewarmer::RunIsoFields() {
   engine::World& w = world();
+  // The scene's ships and maps settle first.
+  co_await engine::WaitSecondsRealtime(SettleSeconds);
   const double t0 = w.time().unscaledTime;
   std::vector<ShipGridInfo> ships;
   for (ShipMovement* m : w.FindObjectsOfType<ShipMovement>(true)) AddShip(*m, ships);

@@ -46,6 +46,8 @@ class NavGridPrewarmer : public engine::Component {
   bool started = false;
   // Obstacle-field probes per frame.
   static constexpr int kMaxQueriesPerFrame = 20000;
+  // Real seconds between the start and collecting the ship and map settings.
+  static constexpr double SettleSeconds = 1.0;
 
  protected:
   void Update() override;

@@ -3,6 +3,7 @@
 // folder, views included, so it sits with the wiring.
 #include "engine/World.h"
 #include "game/admin/AdminSystem.h"
+#include "game/shell/PlayerStatsTestInput.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/ShipFireEffect.h"
 #include "game/data/DeckDatabase.h"
@@ -111,6 +112,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
     decks->eliteDeckDefinitions = table->elite;
   }
   g->AddComponent<AdminSystem>();
+  g->AddComponent<PlayerStatsTestInput>();
   g->AddComponent<PlayerOfflineKeeper>();
   g->AddComponent<PlayerItemInventoryOnline>();
   // The bonus-map runs (the disconnect stops a running one).

@@ -141,7 +141,9 @@ void PlayerSessionSaveOnline::RestoreNewAccount(int accountId) {
   if (bounds.extents.x * 2 <= 1) return;
   auto& rnd = world().random();
   const auto lo = bounds.min(), hi = bounds.max();
-  engine::Vec2 p{rnd.Range(lo.x + 1, hi.x - 1), rnd.Range(lo.y + 1, hi.y - 1)};
+  const float mx = std::max(1.0f, std::min(NewShipEdgeMargin, bounds.extents.x * 0.5f));
+  const float my = std::max(1.0f, std::min(NewShipEdgeMargin, bounds.extents.y * 0.5f));
+  engine::Vec2 p{rnd.Range(lo.x + mx, hi.x - mx), rnd.Range(lo.y + my, hi.y - my)};
   PlaceShip(WorldBlocker::GetNearestWater(p));
 }
 

@@ -24,6 +24,9 @@ class PlayerSessionSaveOnline : public net::NetworkBehaviour, public SavedCompon
   static constexpr double LoadFallbackSeconds = 8.0;
   static constexpr double LoadRetryNoAccountSeconds = 0.5;
   static constexpr double LoadRetryNoLayoutSeconds = 0.3;
+  // A new account's ship starts at least this far inside the starting map's edges (less on
+  // a map too small for it), so it opens in open sea rather than against the border.
+  static constexpr float NewShipEdgeMargin = 5.0f;
   static constexpr const char* HasSaveKey = "HasSave";
   static constexpr const char* PosXKey = "PosX";
   static constexpr const char* PosYKey = "PosY";

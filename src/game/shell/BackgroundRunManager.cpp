@@ -28,17 +28,22 @@ int BackgroundRunManager::ForegroundFps() const {
                           w.prefs().GetInt(kFpsLimitEnabledKey, 0), w.prefs().GetInt(kFpsLimitKey, 60));
 }
 
+int BackgroundRunManager::ServerFps() const {
+  const auto& w = world();
+  return w.isBatchMode() && w.options().frameRate > 0 ? w.options().frameRate : foregroundTargetFps;
+}
+
 bool BackgroundRunManager::IsServerProcess() const { return world().isBatchMode() || ServerRunning(world()); }
 
 void BackgroundRunManager::Awake() {
   world().DontDestroyOnLoad(&gameObject());
   world().SetRunInBackground(true);
-  world().SetTargetFrameRate(ForegroundFps());
+  world().SetTargetFrameRate(IsServerProcess() ? ServerFps() : ForegroundFps());
 }
 
 void BackgroundRunManager::Apply(bool foreground) {
   world().SetRunInBackground(true);
-  if (IsServerProcess()) world().SetTargetFrameRate(foregroundTargetFps);
+  if (IsServerProcess()) world().SetTargetFrameRate(ServerFps());
   else world().SetTargetFrameRate(foreground ? ForegroundFps() : backgroundTargetFps);
 }
 
@@ -48,8 +53,7 @@ void BackgroundRunManager::OnApplicationPause(bool paused) { Apply(!paused); }
 
 void BackgroundRunManager::Update() {
   // A running game server keeps its pace whatever else touched the setting.
-  if (ServerRunning(world()) && world().targetFrameRate() != foregroundTargetFps)
-    world().SetTargetFrameRate(foregroundTargetFps);
+  if (ServerRunning(world()) && world().targetFrameRate() != ServerFps()) world().SetTargetFrameRate(ServerFps());
 }
 
 BackgroundRunManager* BackgroundRunManager::Boot(engine::World& world) {

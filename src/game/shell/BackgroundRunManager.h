@@ -1,7 +1,8 @@
 #pragma once
 // The target frame rate and running in the background: the high foreground rate on
-// desktops (and always in a server process), the player's limit on phones, a low rate
-// while the window is in the background. The program's loop paces itself by the world's
+// desktops (and in a client that hosts the game server), the player's limit on phones, a
+// low rate while the window is in the background. The dedicated server keeps the rate it
+// was started with ("-framerate"). The program's loop paces itself by the world's
 // target frame rate.
 #include "engine/Component.h"
 
@@ -24,6 +25,9 @@ class BackgroundRunManager : public engine::Component {
 
   int ForegroundFps() const;
   bool IsServerProcess() const;
+  // The rate a server process runs at: the dedicated server's start-up rate when it has
+  // one, otherwise the foreground rate.
+  int ServerFps() const;
 
   // The rule of ForegroundFps with the inputs spelled out.
   static int ForegroundFpsFor(bool phone, bool serverProcess, int foregroundTargetFps, int limitEnabled, int limit);

@@ -80,11 +80,15 @@ TEST(DedicatedServer, PrewarmFillsTheObstacleFieldOfEveryMapOnceTheLayoutExists)
   sea->mapNumber = 1;
   sea->mapLayer = 1;
   server.CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
-  for (int i = 0; i < 400 && !server.LogContains("engel alanı önceden dolduruldu"); ++i) server.Step(0.016);
-  EXPECT_TRUE(prewarm->started);
-  EXPECT_TRUE(server.LogContains("[IsoSeaGrid] 1 engel alanı önceden dolduruldu"));
   auto& field = IsoSeaGrid::GetField(server, MapGridLayout::Instance()->GetMapBounds(1, 1), ship->PathGridRadius(),
                                      ship->PathGridMask());
+  // A second of real time passes before the settings are collected.
+  for (int i = 0; i < 55; ++i) server.Step(0.016);
+  EXPECT_TRUE(prewarm->started);
+  EXPECT_FALSE(field.Prewarmed());
+  EXPECT_FALSE(server.LogContains("engel alanı önceden dolduruldu"));
+  for (int i = 0; i < 400 && !server.LogContains("engel alanı önceden dolduruldu"); ++i) server.Step(0.016);
+  EXPECT_TRUE(server.LogContains("[IsoSeaGrid] 1 engel alanı önceden dolduruldu"));
   EXPECT_TRUE(field.Prewarmed());
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/World.h"
 #include "game/admin/AdminSystem.h"
+#include "game/shell/PlayerStatsTestInput.h"
 #include "game/common/SavedComponent.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -87,6 +88,7 @@ TEST_F(PlayerTemplate, CarriesWhatTheServerAndTheClientNeedOnceEach) {
       {"PlayerStatsOnline", &Count<PlayerStatsOnline>},
       {"PlayerPremiumOnline", &Count<PlayerPremiumOnline>},
       {"AdminSystem", &Count<AdminSystem>},
+      {"PlayerStatsTestInput", &Count<PlayerStatsTestInput>},
       // The session: its save, the offline ship, what the login loads one frame each.
       {"PlayerSessionSaveOnline", &Count<PlayerSessionSaveOnline>},
       {"PlayerOfflineKeeper", &Count<PlayerOfflineKeeper>},

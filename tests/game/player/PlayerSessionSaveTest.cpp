@@ -7,6 +7,7 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 
@@ -45,7 +46,18 @@ class SessionSaveTest : public ::testing::Test {
   PlayerSessionSaveOnline* session_ = nullptr;
 };
 
-TEST_F(SessionSaveTest, NewAccountStartsInsideTheStartingMap) {
+TEST_F(SessionSaveTest, NewAccountStartsInOpenWaterClearOfTheEdges) {
+  // A few more accounts first: each draws its own point from the world's generator.
+  for (int acc = kAcc + 1; acc <= kAcc + 6; ++acc) {
+    auto* other = Ship(acc);
+    Load();
+    auto q = other->transform().position();
+    MapBox b = Bounds(1, 1);
+    EXPECT_TRUE(WorldBlocker::IsWater(engine::Vec2{q.x, q.y})) << acc;
+    EXPECT_GE(std::min({q.x - b.min().x, b.max().x - q.x, q.y - b.min().y, b.max().y - q.y}),
+              PlayerSessionSaveOnline::NewShipEdgeMargin - 1.5f)
+        << acc << " at " << q.x << "," << q.y;
+  }
   auto* ship = Ship(kAcc);
   Load();
   auto* loc = ship->GetComponent<MapLocationOnline>();

@@ -71,6 +71,21 @@ TEST(BackgroundRunManager, ServerKeepsItsRateWhateverHappens) {
   EXPECT_EQ(w.targetFrameRate(), 240);
 }
 
+TEST(BackgroundRunManager, DedicatedServerRunsAtItsStartUpRate) {
+  // What the headless program passes from -framerate (default 60).
+  for (int fps : {60, 30}) {
+    engine::World w(engine::WorldOptions{.batchMode = true, .frameRate = fps});
+    ASSERT_TRUE(net::NetworkServer::For(w).Listen(nullptr, 0));
+    BackgroundRunManager::Boot(w);
+    EXPECT_EQ(w.targetFrameRate(), fps);
+    w.SetFocused(false);
+    EXPECT_EQ(w.targetFrameRate(), fps);
+    w.SetTargetFrameRate(240);
+    w.Step(0.016);
+    EXPECT_EQ(w.targetFrameRate(), fps);
+  }
+}
+
 TEST(InputBlocker, TypingFlagIsPerWorld) {
   engine::World a, b;
   EXPECT_FALSE(InputBlocker::IsTyping());  // no world current
