@@ -1,7 +1,9 @@
 #pragma once
 // A scripted website on loopback answering the server's token check:
-//   "good-N" ("slow-N": the same after 0.4 s) -> 200 {"user":{"id":N,"username":"Captain N"}}
-//   "good-N:Name" ("slow-N:Name")            -> the same with the username Name
+//   "good-N" -> 200 {"user":{"id":N,"username":"Captain N"}}
+//   "good-N:Name"                            -> the same with the username Name
+//   "slow-N", "slow-N:Name": the same once the test calls ReleaseSlow() (so the test acts
+//                            first whatever the machine's load; at most kSlowLimit)
 //   "deny"    -> 401        "zero" -> 200 with id 0      "empty" -> 200 with no body
 //   anything else -> 401
 #include <httplib.h>
@@ -10,6 +12,8 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -23,7 +27,8 @@ class ScriptedWebsite {
       lastAuthorization = req.get_header_value("Authorization");
       std::string token = lastAuthorization.rfind("Bearer ", 0) == 0 ? lastAuthorization.substr(7) : "";
       if (token.rfind("slow-", 0) == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::unique_lock lock(slowMutex_);
+        slowReleased_.wait_for(lock, kSlowLimit, [this] { return slowOpen_; });
         token = "good-" + token.substr(5);
       }
       if (token.rfind("good-", 0) == 0) {
@@ -48,11 +53,21 @@ class ScriptedWebsite {
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~ScriptedWebsite() {
+    ReleaseSlow();
     server.stop();
     thread.join();
   }
   ScriptedWebsite(const ScriptedWebsite&) = delete;
   ScriptedWebsite& operator=(const ScriptedWebsite&) = delete;
+
+  // Lets every held and later "slow-" answer go.
+  void ReleaseSlow() {
+    {
+      std::lock_guard lock(slowMutex_);
+      slowOpen_ = true;
+    }
+    slowReleased_.notify_all();
+  }
 
   // With a trailing slash: the server's check removes it.
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
@@ -62,6 +77,13 @@ class ScriptedWebsite {
   std::thread thread;
   std::atomic<int> requests{0};
   std::string lastAuthorization;
+
+  static constexpr std::chrono::seconds kSlowLimit{30};
+
+ private:
+  std::mutex slowMutex_;
+  std::condition_variable slowReleased_;
+  bool slowOpen_ = false;
 };
 
 }  // namespace tdw::test

@@ -23,6 +23,18 @@ inline bool StepUntil(std::initializer_list<engine::World*> worlds, const std::f
   return true;
 }
 
+// The same for a rig that steps its worlds itself.
+inline bool StepUntilReal(const std::function<void()>& step, const std::function<bool()>& done,
+                          std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    step();
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  return true;
+}
+
 inline bool StepUntil(engine::World& world, const std::function<bool()>& done,
                       std::chrono::milliseconds limit = std::chrono::seconds(60)) {
   return StepUntil({&world}, done, limit);

@@ -121,6 +121,7 @@ TEST(OfflineShip, AShipWhoseLoginNeverFinishedIsRemovedAtOnce) {
   engine::Handle<engine::GameObject> ship = rig.ServerPlayerOf(a)->Owner();
   Drop(rig, a);
   EXPECT_FALSE(ship.Alive()) << "no account: nothing can take it over";
+  rig.site.ReleaseSlow();
 }
 
 TEST(OfflineShip, ImmediateLogoutIsRefusedMidFightAndBeforeTheCountdown) {

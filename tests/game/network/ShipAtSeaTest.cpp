@@ -118,6 +118,11 @@ struct SeaRig {
     return done();
   }
 
+  // For what waits on the website's answer (another thread): a wall-clock limit.
+  bool StepUntilReal(const std::function<bool()>& done) {
+    return test::StepUntilReal([this] { Step(); }, done);
+  }
+
   net::NetworkServer& S() { return net::NetworkServer::For(*server); }
   engine::GameObject* Own(Client& c) {
     auto* lp = c.Net().localPlayer();
@@ -184,7 +189,7 @@ TEST(ShipAtSea, ALoggedInShipIsPlacedSailsIsSeenByOthersAndComesBackWhereItWasSa
   SeaRig rig;
   rig.sm->offlineShipStaySeconds = 1;
   auto& a = rig.Connect("Anne", "good-7");
-  ASSERT_TRUE(rig.StepUntil([&] { return rig.AtSea(a); })) << "the ship of a new account reaches the sea";
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.AtSea(a); })) << "the ship of a new account reaches the sea";
 
   // Server and client build the same ship from the template.
   engine::GameObject* ship = rig.ServerShipOf(a);
@@ -225,7 +230,7 @@ TEST(ShipAtSea, ALoggedInShipIsPlacedSailsIsSeenByOthersAndComesBackWhereItWasSa
 
   // A second player sees the first ship where the server has it and sees it sail.
   auto& b = rig.Connect("Bart", "good-8");
-  ASSERT_TRUE(rig.StepUntil([&] { return rig.AtSea(b) && rig.Seen(b, a) != nullptr; }));
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.AtSea(b) && rig.Seen(b, a) != nullptr; }));
   engine::GameObject* seen = rig.Seen(b, a);
   EXPECT_EQ(seen->GetComponent<MapLocationOnline>()->MapCode(), "1/1");
   ASSERT_TRUE(rig.StepUntil([&] { return Vec2::Distance(SeaRig::Pos(seen), reached) < 0.05f; }, 5));
@@ -313,7 +318,7 @@ TEST(ShipAtSea, ALoggedInShipIsPlacedSailsIsSeenByOthersAndComesBackWhereItWasSa
   ASSERT_TRUE(rig.StepUntil([&] { return rig.server->FindObjectsOfType<PlayerSessionSaveOnline>().size() == 1; }, 10));
   PlayerSaveUtility::FlushAllAndWait(5000);
   auto& again = rig.Connect("Anne", "good-7");
-  ASSERT_TRUE(rig.StepUntil([&] { return rig.AtSea(again); }));
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.AtSea(again); }));
   engine::GameObject* restored = rig.ServerShipOf(again);
   EXPECT_EQ(restored->GetComponent<MapLocationOnline>()->MapCode(), "1/1");
   EXPECT_LT(Vec2::Distance(SeaRig::Base(restored), left), 0.01f)
@@ -325,7 +330,7 @@ TEST(ShipAtSea, PremiumTimeComesBackWithTheNextLogin) {
   SeaRig rig;
   rig.sm->offlineShipStaySeconds = 1;
   auto& a = rig.Connect("Anne", "good-9");
-  ASSERT_TRUE(rig.StepUntil([&] { return rig.AtSea(a); }));
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.AtSea(a); }));
   auto* premium = rig.ServerShipOf(a)->GetComponent<PlayerPremiumOnline>();
   ASSERT_NE(premium, nullptr);
   // A new account's session restores nothing, so its premium guard runs out by its timer.
@@ -342,7 +347,7 @@ TEST(ShipAtSea, PremiumTimeComesBackWithTheNextLogin) {
   ASSERT_TRUE(rig.StepUntil([&] { return rig.server->FindObjectsOfType<PlayerPremiumOnline>().empty(); }, 10));
   PlayerSaveUtility::FlushAllAndWait(5000);
   auto& again = rig.Connect("Anne", "good-9");
-  ASSERT_TRUE(rig.StepUntil([&] { return rig.AtSea(again); }));
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.AtSea(again); }));
   EXPECT_EQ(rig.ServerShipOf(again)->GetComponent<PlayerPremiumOnline>()->premiumExpireUnix.Value(), expiry);
   ASSERT_TRUE(rig.StepUntil([&] {
     return rig.Own(again)->GetComponent<PlayerPremiumOnline>()->premiumExpireUnix.Value() == expiry;

@@ -231,7 +231,7 @@ TEST_F(LoadoutWorld, CommandsRefuseOtherShipsUnfinishedLoginsAndBadInput) {
   EXPECT_TRUE(unchanged());
   EXPECT_EQ(s.cannons->depotCannons.CountOf(CannonId(0)), 5);
 
-  // A ship whose login has not finished: the website answers after 0.4 s.
+  // A ship whose login has not finished: the website holds its answer.
   Client& late = w.Connect("slow-44");
   LoadoutShip l = test::LoadoutOf(w.ServerShipOf(late));
   {
@@ -247,6 +247,7 @@ TEST_F(LoadoutWorld, CommandsRefuseOtherShipsUnfinishedLoginsAndBadInput) {
   EXPECT_TRUE(w.world().LogContains("[PlayerCannonInventoryOnline] CmdEquipCannon: giriş tamamlanmadı"));
   EXPECT_TRUE(w.world().LogContains("[PlayerShipInventoryOnline] CmdUnequipAllSails: giriş tamamlanmadı"));
   EXPECT_TRUE(w.world().LogContains("[PlayerPirateInventoryOnline] CmdUnequipAllPirates: giriş tamamlanmadı"));
+  w.site().ReleaseSlow();
 }
 
 TEST_F(LoadoutWorld, ClientsEnumerateTheStacksInTheServersInsertionOrder) {

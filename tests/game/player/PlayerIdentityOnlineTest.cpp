@@ -113,6 +113,7 @@ TEST(PlayerIdentityOnline, CommandsWaitForTheLoginToFinish) {
   rig.Step(3);
   EXPECT_TRUE(rig.ServerLogged("PlayerOfflineKeeper::CmdRequestImmediateDestroy reddedildi: giriş tamamlanmadı"));
   ASSERT_NE(rig.ServerPlayerOf(c), nullptr) << "the refused command changed nothing";
+  rig.site.ReleaseSlow();
   ASSERT_TRUE(rig.StepUntil([&] { return rig.ServerPlayerOf(c)->playerId.Value() == 9; }));
   EXPECT_TRUE(c.Net().isConnected());
 

@@ -9,6 +9,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerPremiumOnline.h"
+#include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 
 using namespace tdw;
@@ -107,9 +108,12 @@ TEST_F(SessionSaveTest, HitPointsComeBackAfloatAndASunkShipSavesATenth) {
     auto* ship = Ship(kAcc);
     auto* stats = ship->GetComponent<PlayerStatsOnline>();
     stats->isDead = true;
+    auto* skin = ship->GetComponent<PlayerShipSkinOnline>();
+    const int refreshes = skin->damageStateRefreshes;
     Load();
     EXPECT_EQ(stats->currentHp, c.restored) << c.saved;
     EXPECT_FALSE(stats->isDead);
+    EXPECT_EQ(skin->damageStateRefreshes, refreshes + 1) << "the skin shows the restored damage";
     engine::World::Scope s(w_.world());
     w_.world().Destroy(ship);
     w_.Step();

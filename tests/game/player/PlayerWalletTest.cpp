@@ -168,7 +168,7 @@ TEST(PlayerWallet, CommandsNeedAFinishedLoginAndComeOnlyFromTheOwner) {
   PlayerWorld w;
   tdw::test::WriteText(w.dir() / "res" / "Bokor" / "BokorSettings.json", R"({"enabled":true})");
   auto& b = w.AddClient(43);
-  auto& a = w.Connect("slow-42");  // the website answers after 0.4 s: the ship is there first
+  auto& a = w.Connect("slow-42");  // the website answers when released: the ship is there first
   auto* shipA = w.ServerShipOf(a);
   auto* walletA = shipA->GetComponent<PlayerWalletOnline>();
   walletA->voodooCrates = 10;
@@ -184,6 +184,7 @@ TEST(PlayerWallet, CommandsNeedAFinishedLoginAndComeOnlyFromTheOwner) {
   EXPECT_EQ(walletA->mojo.Value(), 10);
   EXPECT_TRUE(w.world().LogContains("giriş tamamlanmadı"));
 
+  w.site().ReleaseSlow();
   w.WaitForLogin(a, 42);
   walletA->mojo = 10;  // the login loaded the account's empty wallet
   w.Step(2);

@@ -22,6 +22,7 @@
 #include "render/Camera.h"
 #include "render/Graphics.h"
 #include "render/Input.h"
+#include "support/StepUntil.h"
 #include "support/TestNetworkManager.h"
 
 namespace tdw::test {
@@ -94,6 +95,11 @@ struct CameraRig {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return done();
+  }
+
+  // For what waits on the website's answer (another thread): a wall-clock limit.
+  bool StepUntilReal(const std::function<bool()>& done) {
+    return test::StepUntilReal([this] { Step(); }, done);
   }
 
   net::NetworkClient& C() { return net::NetworkClient::For(*client); }

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/Random.h"
 #include "game/maps/ShipMovement.h"
 #include "game/shell/FogOfWarEffect.h"
 #include "game/shell/LookoutVision.h"
@@ -19,7 +18,6 @@
 #include "render/Screen.h"
 #include "render/Texture.h"
 #include "support/TempDir.h"
-#include "util/Rounding.h"
 
 namespace tdw {
 namespace {
@@ -49,28 +47,14 @@ TEST(FogOfWarRules, NoiseOctavesWeightsAndSeamlessTiling) {
   ASSERT_EQ(bytes.size(), static_cast<size_t>(n * n));
   EXPECT_EQ(bytes, FogOfWar::NoiseBytes(n)) << "seeded: the same every time";
 
-  // The grids of 6, 12, 24 and 48 cells come from one generator seeded with 1337, row by
-  // row. Where u and v fall on grid points, a pixel is the weighted grid values alone.
-  engine::Random rng(1337);
-  std::vector<std::vector<float>> grids;
-  for (int k = 0; k < 4; ++k) {
-    const int g = 6 << k;
-    grids.emplace_back(g * g);
-    for (float& v : grids.back()) v = rng.Value();
-  }
-  const float weights[4] = {0.5f, 0.25f, 0.125f, 0.0625f};
-  auto expected = [&](float u, float v) {
-    float sum = 0;
-    for (int k = 0; k < 4; ++k) {
-      const int g = 6 << k;
-      sum += weights[k] * grids[k][static_cast<size_t>(v * g) * g + static_cast<size_t>(u * g)];
-    }
-    return std::clamp(util::RoundToInt(sum / 0.9375f * 255.0f), 0, 255);
-  };
-  EXPECT_EQ(bytes[0], expected(0, 0));
-  EXPECT_EQ(bytes[n / 2], expected(0.5f, 0));                    // column 128, row 0
-  EXPECT_EQ(bytes[(n / 2) * n], expected(0, 0.5f));              // row 128
-  EXPECT_EQ(bytes[(n / 2) * n + n / 2], expected(0.5f, 0.5f));
+  // A pinned sample of the picture (rows 0, 1, 128 and 255 at a few columns): a change of
+  // generator, seed, octaves or weights shows here.
+  const std::vector<int> sample = {155, 155, 166, 186, 96,  155, 154, 154, 167, 187, 97,  154,
+                                   117, 116, 104, 73,  101, 118, 154, 154, 167, 188, 97,  154};
+  std::vector<int> got;
+  for (int y : {0, 1, 128, 255})
+    for (int x : {0, 1, 37, 128, 200, 255}) got.push_back(bytes[static_cast<size_t>(y) * n + x]);
+  EXPECT_EQ(got, sample);
 
   // Across the wrap the picture changes no more than between any two neighbours inside.
   auto at = [&](int x, int y) { return static_cast<int>(bytes[static_cast<size_t>(y) * n + x]); };

@@ -44,7 +44,7 @@ float Brightness(render::Color32 c) { return (c.r + c.g + c.b) / (3.0f * 255); }
 TEST(GameSceneRender, SeaUnderTheFogWithAndWithoutAFrame) {
   test::CameraRig rig;
   rig.StartClient(1920, 1080);
-  ASSERT_TRUE(rig.StepUntil([&] { return rig.LoggedIn(); }));
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   {
     engine::World::Scope scope(*rig.server);
     const Vec2 open = WorldBlocker::GetNearestWater(rig.OnMap(1, 1, {60, 70}));
@@ -94,7 +94,7 @@ TEST(GameSceneRender, SeaUnderTheFogWithAndWithoutAFrame) {
 TEST(GameSceneRender, SeaIslandsAndTheHitPointBar) {
   test::CameraRig rig;
   rig.StartClient(1280, 720);
-  ASSERT_TRUE(rig.StepUntil([&] { return rig.LoggedIn(); }));
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   FogOfWar::SetEnabledIn(*rig.client, false);
 
   // A point inside the first island of map 1/1 (the centre of its first convex part), and

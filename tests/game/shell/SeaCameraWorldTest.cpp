@@ -26,7 +26,7 @@ void ExpectNear(Vec2 a, Vec2 b, const char* what, float tolerance = 1e-3f) {
 TEST(SeaCameraWorld, FollowsPansSnapsAndKeepsTheZoom) {
   CameraRig rig;
   rig.StartClient();
-  ASSERT_TRUE(rig.StepUntil([&] { return rig.LoggedIn(); }));
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   ASSERT_TRUE(rig.Camera()->zoomSlider) << "the game scene gives the camera its slider";
   // The new account's ship starts at an open-water spot of 1/1, placed through its mover.
   rig.Step(10);
