@@ -102,6 +102,21 @@ def two_notes(first, second, gap=0.055):
     return out
 
 
+def repair_knock():
+    """Two short hammer knocks on wood with a metallic ring."""
+    out = []
+    for start in (0.0, 0.14):
+        knock = tone(0.12, 640, 600, 0.002, 0.03, ((1, 1.0), (2.7, 0.35), (5.1, 0.15)))
+        pad = int(RATE * start) - len(out)
+        out.extend([0.0] * max(0, pad))
+        for i, v in enumerate(knock):
+            if int(RATE * start) + i < len(out):
+                out[int(RATE * start) + i] += v
+            else:
+                out.append(v)
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_wav("sea_ambience_1", sea_loop(11, 8.0, [(1, 1.0), (3, 0.6), (5, 0.3)]))
@@ -109,6 +124,7 @@ def main():
     write_wav("menu_open", two_notes(523.25, 783.99))   # rising fifth
     write_wav("menu_close", two_notes(783.99, 523.25))  # falling fifth
     write_wav("button_click", click())
+    write_wav("repair", repair_knock())
 
 
 if __name__ == "__main__":

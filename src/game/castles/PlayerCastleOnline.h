@@ -9,7 +9,7 @@
 namespace tdw {
 
 // The stat kinds the castles add to the ship, in their own units (percent or flat slots).
-enum class CastleStat { DamageTakenReductionPercent, WeaponSlotsFlat = 16 };
+enum class CastleStat { DamageTakenReductionPercent, WeaponSlotsFlat = 16, RepairSpeedPercent };
 
 class PlayerCastleOnline : public engine::Component {
  public:

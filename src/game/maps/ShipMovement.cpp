@@ -18,6 +18,7 @@
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/network/BotDetectionSystem.h"
+#include "game/player/PlayerRepairOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkTime.h"
@@ -182,6 +183,8 @@ void ShipMovement::CmdMoveToWorldBody(Vec3 worldPos, Vec2 clientVisualPos, uint1
   pendingClientLead = ClientLeadAlongPath(clientVisualPos);
   MoveToWorld(worldPos, false);
   pendingClientLead = 0;
+  // A ship repairing without Repairman John stays still: sailing off ends the repair.
+  if (auto* repair = GetComponent<PlayerRepairOnline>()) repair->ServerOnMoveCommandAccepted();
 }
 
 void ShipMovement::TargetShowRouteBody(net::NetworkConnection*, std::vector<Vec2> points, uint16_t seq) {

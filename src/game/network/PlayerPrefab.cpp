@@ -32,12 +32,15 @@
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerRepairOnline.h"
+#include "game/player/PlayerRepairmanJohnOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipInventoryOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
+#include "game/shell/ShipBuffViewLink.h"
 #include "game/shell/ShipDistanceFade.h"
 #include "net/NetworkIdentity.h"
 #include "render/Sprite.h"
@@ -93,6 +96,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   // ranking counters (the login loads them, the saves write them).
   g->AddComponent<PlayerPremiumOnline>();
   g->AddComponent<PlayerRankingStatsOnline>();
+  // The timed buffs and supports (the wallet's load loads them).
+  g->AddComponent<PlayerTimedBuffOnline>();
   g->AddComponent<PlayerSessionSaveOnline>();
   g->AddComponent<PlayerShipSkinOnline>();
   // The loadout. The three inventories reach their owner only: no client reads another
@@ -123,6 +128,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerFreezeEffectOnline>();
   g->AddComponent<PlayerDizzyEffectOnline>();
   g->AddComponent<PlayerRepairOnline>();
+  g->AddComponent<PlayerRepairmanJohnOnline>();
   g->AddComponent<PlayerLevelOnline>();
   g->AddComponent<MapTransitionOnline>();
   // What clients show of the ship: the owner's prediction, the others' smoothing, the hull
@@ -140,6 +146,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   // The fire under a damaged ship (its flames come with the combat visuals).
   world.CreateObject("ShipFire", g)->AddComponent<ShipFireEffect>();
   g->AddComponent<ShipDistanceFade>();
+  // The owner's lookout vision and the effect sounds.
+  g->AddComponent<ShipBuffViewLink>();
   return g;
 }
 }  // namespace

@@ -1,12 +1,20 @@
 #pragma once
-// The client's active-buff display. Only the premium entry the premium component drives
-// (PremiumShown) and the hunt slots' reset after leaving a special map (LocalMapShown) exist
-// so far.
+// The client's active-buff display: the premium entry, the dynamic slots (gain boosts,
+// winter buffs, the frost) and the fixed slots ("repair"), and the hunt slots' reset after
+// leaving a special map. The slots' widgets come with the HUD; until then the display keeps
+// what it was told to show.
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/World.h"
 #include "game/common/ViewEvent.h"
+
+namespace tdw::render {
+class Sprite;
+}
 
 namespace tdw {
 
@@ -17,9 +25,8 @@ class ActiveBuffUI : public engine::Component {
     auto* w = engine::World::Current();
     return w ? w->FindObjectOfType<ActiveBuffUI>(true) : nullptr;
   }
-  // Hides the hunt counter, the hunt-admiral icon and the hunt and kraken slots (none are
-  // built yet).
-  void HideHunt() {}
+  // Hides the hunt counter, the hunt-admiral icon and the hunt and kraken slots.
+  void HideHunt();
   void ShowPremium(int64_t remainingSeconds) {
     premiumShown = true;
     premiumSeconds = remainingSeconds;
@@ -31,12 +38,28 @@ class ActiveBuffUI : public engine::Component {
   bool premiumShown = false;
   int64_t premiumSeconds = 0;
 
+  struct Slot {
+    std::shared_ptr<render::Sprite> icon;
+    std::string shortText, title, body;
+    int updates = 0;
+  };
+  void ShowEventBoost(const std::string& key, std::shared_ptr<render::Sprite> icon, std::string shortText,
+                      std::string title, std::string body);
+  void HideEventBoost(const std::string& key) { dynamicSlots.erase(key); }
+  void ShowFrost(std::shared_ptr<render::Sprite> icon, double secondsLeft);
+  void HideFrost() { dynamicSlots.erase("frost"); }
+  void ShowSpecial(const std::string& slot, int count, std::string title, std::string body);
+  void HideSpecial(const std::string& slot) { specialSlots.erase(slot); }
+  // The slots showing now, by key.
+  std::map<std::string, Slot> dynamicSlots;
+  std::map<std::string, Slot> specialSlots;
+
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
-  ViewSubscription premium_, map_;
+  ViewSubscription premium_, map_, slotShown_, slotHidden_, frostShown_, frostHidden_, specialShown_, specialHidden_;
 };
 
 }  // namespace tdw

@@ -1,5 +1,6 @@
 #include "game/panels/MarketPanelUI.h"
 
+#include "game/player/BuffViewEvents.h"
 #include "game/player/LoadoutViewEvents.h"
 #include "game/player/PlayerViewEvents.h"
 
@@ -8,6 +9,8 @@ namespace tdw {
 void MarketPanelUI::Awake() {
   wallet_ = ViewEvent<WalletShown>::Subscribe(world(), [this](const WalletShown& e) { SetVipMarketCoinBalance(e.coin); });
   decks_ = ViewEvent<DeckMarketChanged>::Subscribe(world(), [this](const DeckMarketChanged&) { RefreshDeckMarketAfterChange(); });
+  // Lookout tiers and winter days change what the buy buttons offer.
+  page_ = ViewEvent<MarketOpenPageRefresh>::Subscribe(world(), [this](const MarketOpenPageRefresh&) { RefreshOpenPageIfVisible(); });
 }
 
 void MarketPanelUI::RefreshDeckMarketAfterChange() {

@@ -35,10 +35,11 @@ class MarketPanelUI : public engine::Component {
   void OnDestroy() override {
     wallet_.Reset();
     decks_.Reset();
+    page_.Reset();
   }
 
  private:
-  ViewSubscription wallet_, decks_;
+  ViewSubscription wallet_, decks_, page_;
 };
 
 }  // namespace tdw

@@ -6,6 +6,7 @@
 #include "game/common/Saturating.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerDeckOnline.h"
+#include "game/player/PlayerTimedBuffOnline.h"
 #include "util/Rounding.h"
 
 namespace tdw {
@@ -21,6 +22,12 @@ int BonusCannonSlotTotal(const BonusCannonSlotInputs& in) {
 BonusCannonSlotInputs BonusCannonSlotInputsOf(const engine::GameObject& ship) {
   BonusCannonSlotInputs in;
   if (auto* decks = ship.GetComponent<PlayerDeckOnline>()) in.deckCannons = decks->GetTotalBonusCannons();
+  if (auto* buffs = ship.GetComponent<PlayerTimedBuffOnline>()) {
+    in.crystalBonusCannonSlots = buffs->crystalBonusCannonSlots;
+    in.crystalEndUnix = buffs->crystalBlessingEndUnix;
+    in.mojoDeckBonusCannonSlots = buffs->mojoDeckBonusCannonSlots;
+    in.mojoDeckEndUnix = buffs->mojoDeckEndUnix;
+  }
   in.castleWeaponSlotsFlat = PlayerCastleOnline::Get(ship, CastleStat::WeaponSlotsFlat);
   if (auto* w = engine::World::Current()) in.nowUnix = w->utc().UnixSeconds();
   return in;

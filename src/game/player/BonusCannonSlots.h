@@ -25,8 +25,7 @@ struct BonusCannonSlotInputs {
 int BonusCannonSlotTotal(const BonusCannonSlotInputs& in);
 
 // The inputs as `ship` stands now: its decks, its timed buffs and its castle (a missing
-// component adds nothing). The timed buffs do not carry the crystal blessing and the mojo
-// deck yet, so neither runs.
+// component adds nothing).
 BonusCannonSlotInputs BonusCannonSlotInputsOf(const engine::GameObject& ship);
 
 // Hands the total to the ship's cannon inventory and enforces its limit; nothing without

@@ -1,17 +1,113 @@
 #pragma once
-// The ship's repair; it comes with the repair support. Damage stops a running repair.
-#include "engine/Component.h"
+// The manual repair: the owner presses the HUD's repair button (or its hotkey), and the
+// server heals the ship in ticks until it is full, while it is alive and not attacking.
+// Repair cannot start within `damageLockoutSeconds` of the last damage; damage, a shot or a
+// logout cancels it. Without Repairman John the ship stops and stays still while repairing
+// (a move command the server accepts cancels the repair); with John (or premium) each tick
+// heals more and the ship may sail on. Premium halves the tick time.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+#include "net/NetworkBehaviour.h"
+
+namespace tdw::audio {
+class AudioClip;
+class AudioSource;
+}  // namespace tdw::audio
 
 namespace tdw {
 
-class PlayerRepairOnline : public engine::Component {
+class PlayerStatsOnline;
+class PlayerTimedBuffOnline;
+
+// How long a tick lasts and how much it heals, apart from the component for tests.
+struct RepairTickInputs {
+  bool john = false;
+  bool premium = false;
+  int healPerTick = 1000;
+  float tickSeconds = 3;
+  int johnHealPerTick = 2500;
+  float johnTickSeconds = 3;
+  float castleRepairPercent = 0;
+  float skillRepairPercent = 0;
+};
+float RepairTickSeconds(const RepairTickInputs& in);
+int RepairHealPerTick(const RepairTickInputs& in);
+
+class PlayerRepairOnline : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(PlayerRepairOnline);
+
  public:
-  bool isRepairing = false;
-  void ServerCancelRepairByDamage() { isRepairing = false; }
-  // The repair-support buff that brings Repairman John does not exist yet.
-  bool HasRepairmanJohn() const { return false; }
-  // Repairing without John holds the ship: the owner's click input refuses to steer.
+  static constexpr float PremiumRepairBonusScale = 1.8181819f;
+
+  // --- settings (scene data) ---
+  int healPerTick = 1000;
+  float tickSeconds = 3;
+  int johnHealPerTick = 2500;
+  float johnTickSeconds = 3;
+  float damageLockoutSeconds = 3;
+  // The repair effect: an object of the scene, shown and hidden directly, or (when empty) a
+  // template registered under `repairEffectTemplate`, copied under the ship on first show.
+  engine::Handle<engine::GameObject> repairEffectObject;
+  std::string repairEffectTemplate;
+  engine::Handle<engine::GameObject> repairStatusIcon;  // the owner's own ship only
+  std::shared_ptr<audio::AudioClip> repairSound;
+  engine::Handle<audio::AudioSource> audioSource;
+  engine::Handle<engine::GameObject> lowHpWarningIcon;
+
+  // --- synchronised ---
+  SyncVar<bool> isRepairing{this, false, &PlayerRepairOnline::OnRepairStateChanged};
+  // Network-clock seconds at which the next tick lands; 0 when not repairing.
+  SyncVar<double> nextRepairTickTime{this, 0};
+
+  // --- commands ---
+  // Toggles: a running repair is cancelled, otherwise one is started.
+  TDW_COMMAND(CmdStartRepair)();
+
+  // --- server ---
+  void ServerStartRepair();
+  void ServerRequestRepair();
+  void ServerCancelRepair();
+  void ServerCancelRepairByAttack() { ServerCancelRepair(); }
+  void ServerCancelRepairByDamage() { ServerCancelRepair(); }
+  void ServerCancelRepairByLogout() { ServerCancelRepair(); }
+  // The mover accepted a move command: a ship repairing without John must stay still.
+  void ServerOnMoveCommandAccepted();
+
+  TDW_TARGET_RPC(TargetRepairBlockedByDamage)(net::NetworkConnection* target, float remainingSeconds);
+
+  // --- queries ---
+  float GetCurrentTickSeconds() const;
+  int GetCurrentHealPerTick() const;
+  bool HasRepairmanJohn() const;
+  bool HasPremium() const;
+  // True while repairing without John; the owner's click input asks it.
   bool ShouldBlockMovementForLocalInput() const { return isRepairing && !HasRepairmanJohn(); }
+  float GetRepairCooldownFill01() const;
+
+  // --- client ---
+  // The copy made from the effect template.
+  engine::Handle<engine::GameObject> spawnedRepairEffect;
+  int clientRepairSoundsPlayed = 0;
+
+ protected:
+  void OnStopServer() override;
+  void OnStartClient() override;
+
+ private:
+  engine::Routine RepairRoutine();
+  bool ContinueTest();
+  void StopRepairRoutine();
+  void ApplyVisuals(bool repairing);
+  PlayerStatsOnline* Stats();
+  PlayerTimedBuffOnline* Buffs() const;
+  engine::Handle<PlayerStatsOnline> stats_;
+  mutable engine::Handle<PlayerTimedBuffOnline> buffs_;
+  uint64_t repairRoutine_ = 0;
+  void OnRepairStateChanged(const bool&, const bool& now) { ApplyVisuals(now); }
 };
 
 }  // namespace tdw

@@ -9,7 +9,7 @@
 namespace tdw {
 
 // The stat kinds the skill tree adds to combat, movement and repair.
-enum class SkillStat { ShieldEffectPercent };
+enum class SkillStat { ShieldEffectPercent, RepairSpeedPercent };
 
 class PlayerSkillTreeOnline : public engine::Component {
  public:

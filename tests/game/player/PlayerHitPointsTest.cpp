@@ -107,13 +107,15 @@ TEST(PlayerHitPoints, ShieldDodgeLockAndRemainingRules) {
   // A certain dodge takes nothing and uses no charge.
   inv->shieldEnabled = true;
   inv->itemAmounts.Set("shield", 2);
-  // The timed buffs bring their component with the winter dodge; not on the template yet.
-  s.go->AddComponent<PlayerTimedBuffOnline>()->winterDodgeChance = 1.0f;
+  // A running fog wall with a dodge chance of 100 %.
+  auto* buffs = s.go->GetComponent<PlayerTimedBuffOnline>();
+  buffs->fogWallDodgePercent = 100;
+  buffs->fogWallEndUnix = s.go->world().utc().UnixSeconds() + 60;
   bool used = true;
   EXPECT_EQ(s.stats->ServerLockIncomingDamage(100, nullptr, used), 0);
   EXPECT_FALSE(used);
   EXPECT_EQ(inv->GetShieldAmount(), 2);
-  s.go->GetComponent<PlayerTimedBuffOnline>()->winterDodgeChance = 0;
+  buffs->fogWallEndUnix = 0;
   EXPECT_EQ(s.stats->ServerLockIncomingDamage(100, nullptr, used), 90);
   EXPECT_TRUE(used);
   EXPECT_EQ(inv->GetShieldAmount(), 1);

@@ -1,0 +1,34 @@
+#include "game/shell/ShipBuffViewLink.h"
+
+#include "engine/World.h"
+#include "game/common/ViewEvent.h"
+#include "game/player/BuffViewEvents.h"
+#include "game/shell/AudioManager.h"
+#include "game/shell/LookoutVision.h"
+
+namespace tdw {
+namespace {
+struct BuffViewListeners {
+  ViewSubscription lookout, sound;
+};
+}  // namespace
+
+void ShipBuffViewLink::ListenIn(engine::World& world) {
+  auto& l = world.Service<BuffViewListeners>();
+  if (l.lookout.Active()) return;
+  engine::World* w = &world;
+  l.lookout = ViewEvent<LookoutBonusChanged>::Subscribe(
+      world, [w](const LookoutBonusChanged& e) { LookoutVision::ApplyIn(*w, e.cells); });
+  l.sound = ViewEvent<EffectSoundRequested>::Subscribe(world, [](const EffectSoundRequested& e) {
+    auto* sounds = AudioManager::Instance();
+    if (!sounds || !e.clip) return;
+    sounds->PlayEffect(e.clip);
+    e.played = true;
+  });
+}
+
+void ShipBuffViewLink::Awake() {
+  if (!world().isBatchMode()) ListenIn(world());
+}
+
+}  // namespace tdw
