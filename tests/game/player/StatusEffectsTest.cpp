@@ -133,7 +133,7 @@ TEST(PlayerFreeze, ASecondFreezeReplacesTheRemainingTime) {
   s.mover->MoveToWorld({20, 20, 0});
   s.freeze->ServerApplyFreeze(5);
   EXPECT_TRUE(s.freeze->isFrozen);
-  EXPECT_FALSE(s.mover->IsMoving()) << "a frozen ship stops at once";
+  EXPECT_FALSE(s.mover->DebugHasWaypoint()) << "a frozen ship stops at once";
   w.StepSeconds(1.0);
   s.freeze->ServerApplyFreeze(3);
   w.StepSeconds(2.9);
@@ -198,7 +198,7 @@ TEST(PlayerDizzy, RandomMovesStayInsideTheShipsOwnMap) {
     }
     EXPECT_EQ(s.dizzy->serverRandomMoves, c.moves);
     EXPECT_FALSE(s.dizzy->isDizzy);
-    EXPECT_FALSE(s.mover->IsMoving()) << "the end stops the ship";
+    EXPECT_FALSE(s.mover->DebugHasWaypoint()) << "the end stops the ship";
   }
 }
 
