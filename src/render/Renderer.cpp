@@ -124,7 +124,11 @@ bool WholeTexel(float uv, int size, int& texel) {
 
 bool Renderer::DrawRectQuad(const Texture* texture, SDL_Texture* tex, const RectQuad& q) {
   const float h = static_cast<float>(height_);
-  SDL_FRect dst{q.x0, h - q.y1, q.x1 - q.x0, q.y1 - q.y0};
+  // Edges on whole pixels: the renderer rounds a rectangle's position and size apart, so
+  // two rectangles sharing an edge could otherwise leave a column of background between them.
+  float x0 = std::round(q.x0), x1 = std::round(q.x1), y0 = std::round(q.y0), y1 = std::round(q.y1);
+  if (x1 <= x0 || y1 <= y0) x0 = q.x0, x1 = q.x1, y0 = q.y0, y1 = q.y1;
+  SDL_FRect dst{x0, h - y1, x1 - x0, y1 - y0};
   auto c = q.color.To32();
   if (!texture) {
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
@@ -219,6 +223,11 @@ void Renderer::DrawRepeated(const Texture* texture, const Vec2 corners[4], Rect 
     Vec2 top = corners[1] + (corners[2] - corners[1]) * s;
     return bottom + (top - bottom) * t;
   };
+  // Neighbouring cells overlap by half a pixel (the overlap stretches the cell's edge texels,
+  // as coordinates outside 0..1 are refused): the rasteriser leaves a faint line of
+  // background between cells that only share an edge.
+  const float lenS = Vec2::Distance(corners[0], corners[3]), lenT = Vec2::Distance(corners[0], corners[1]);
+  const float padS = lenS > 1 ? 0.5f / lenS : 0, padT = lenT > 1 ? 0.5f / lenT : 0;
   repeatVertices_.clear();
   repeatIndices_.clear();
   for (size_t j = 0; j + 1 < cutsV_.size(); ++j) {
@@ -228,7 +237,12 @@ void Renderer::DrawRepeated(const Texture* texture, const Vec2 corners[4], Rect 
       float va = v0 + (v1 - v0) * ta, vb = v0 + (v1 - v0) * tb;
       // Shift the cell into 0..1 by the whole repeat it lies in.
       float ku = std::floor((ua + ub) * 0.5f), kv = std::floor((va + vb) * 0.5f);
-      ua -= ku; ub -= ku; va -= kv; vb -= kv;
+      // Rounding can leave a coordinate a hair outside 0..1, which the renderer refuses
+      // for the whole batch.
+      ua = std::clamp(ua - ku, 0.0f, 1.0f), ub = std::clamp(ub - ku, 0.0f, 1.0f);
+      va = std::clamp(va - kv, 0.0f, 1.0f), vb = std::clamp(vb - kv, 0.0f, 1.0f);
+      if (i + 2 < cutsU_.size()) sb += padS;
+      if (j + 2 < cutsV_.size()) tb += padT;
       int base = static_cast<int>(repeatVertices_.size());
       repeatVertices_.push_back({at(sa, ta), color, {ua, va}});
       repeatVertices_.push_back({at(sa, tb), color, {ua, vb}});

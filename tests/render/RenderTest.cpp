@@ -167,6 +167,28 @@ TEST(RenderTest, StretchedPicturesKeepTheirEdgesAndTint) {
   EXPECT_EQ(uncovered, 0);
 }
 
+TEST(RenderTest, ARepeatedTextureShowsNoSeamsBetweenItsRepeats) {
+  Scene s;
+  ASSERT_NE(s.gfx, nullptr);
+  // An opaque, smooth texture: any darker pixel inside the quad is background showing through.
+  auto t = render::Texture::Create(16, 16, render::FilterMode::Bilinear, render::WrapMode::Repeat);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) t->SetPixel(x, y, Color(0.2f, 0.5f, 0.8f, 1));
+  t->Apply();
+  auto& r = s.gfx->renderer();
+  for (float scale : {0.5f, 1.0f, 3.3f, 7.9f}) {
+    r.Clear(Color::Black());
+    const engine::Vec2 quad[4] = {{10.3f, 10.7f}, {10.3f, 290.2f}, {390.6f, 290.2f}, {390.6f, 10.7f}};
+    r.DrawQuad(t.get(), quad, {0.25f, 0.5f, scale, scale * 0.7f}, Color::White());
+    auto f = r.Capture();
+    int dark = 0;
+    for (int y = 12; y < 289; ++y)
+      for (int x = 12; x < 389; ++x)
+        if (!Near(f->GetPixel32(x, y), {51, 127, 204, 255}, 6)) ++dark;
+    EXPECT_EQ(dark, 0) << "repeats " << scale;
+  }
+}
+
 TEST(RenderTest, CameraFollowsAndZoomsAndConvertsPoints) {
   Scene s;
   auto* target = s.world.CreateObject("Ship");

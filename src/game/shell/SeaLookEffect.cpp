@@ -76,6 +76,15 @@ void SeaLookEffect::Draw(const render::EffectDraw& draw) {
     return;
   }
   auto shaded = ShadedCopy(*draw.texture, draw.material);
+  // A sprite's quad goes through the renderer's quad drawing, which tiles a repeating sea
+  // picture cell by cell instead of leaving the repeats to the rasteriser's sampling.
+  if (draw.vertices.size() == 4 && draw.indices.size() == 6) {
+    const auto& v = draw.vertices;
+    const engine::Vec2 corners[4] = {v[0].position, v[1].position, v[2].position, v[3].position};
+    const auto uv = render::Rect::MinMax(v[0].uv.x, v[0].uv.y, v[2].uv.x, v[2].uv.y);
+    draw.renderer.DrawQuad(shaded.get(), corners, uv, v[0].color);
+    return;
+  }
   draw.renderer.DrawTriangles(shaded.get(), draw.vertices, draw.indices);
 }
 
