@@ -165,20 +165,22 @@ std::optional<std::vector<UsableItemDefinition>> ItemDatabase::ParseList(
   const size_t before = reader.ErrorCount();
   auto root = reader.Root(text);
   if (!root) return std::nullopt;
+  // Faults name the record by its place and, where it has one, its id.
+  auto labelled = [](std::string label, const util::Json& obj) {
+    if (const util::Json* id = obj.is_object() ? util::FindMember(obj, "itemId") : nullptr; id && id->is_string())
+      label += fmt::format(" ({})", id->get<std::string>());
+    return label;
+  };
   std::vector<UsableItemDefinition> defs;
   if (allowSingle && !util::FindMember(*root, "items")) {
-    TableReader::Record r(reader, *root, "item");
+    TableReader::Record r(reader, *root, labelled("item", *root));
     defs.push_back(ReadItem(r));
   } else {
     const util::Json* list = reader.Array(*root, "items");
     if (!list) return std::nullopt;
     for (size_t i = 0; i < list->size(); ++i) {
       if ((*list)[i].is_null()) continue;  // an empty slot of the list
-      std::string label = fmt::format("items[{}]", i);
-      if (const util::Json* id = (*list)[i].is_object() ? util::FindMember((*list)[i], "itemId") : nullptr;
-          id && id->is_string())
-        label += fmt::format(" ({})", id->get<std::string>());
-      TableReader::Record r(reader, (*list)[i], std::move(label));
+      TableReader::Record r(reader, (*list)[i], labelled(fmt::format("items[{}]", i), (*list)[i]));
       if (!r.IsObject()) continue;
       defs.push_back(ReadItem(r));
     }
