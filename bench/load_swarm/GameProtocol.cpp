@@ -1,5 +1,6 @@
 #include "load_swarm/GameProtocol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -103,6 +104,32 @@ bool GameProtocol::IsWater(int number, int layer, engine::Vec2 p) const {
       for (const auto& d : kRing)
         if (InsideConvex(part, {local.x + d[0] * kLandClearance, local.y + d[1] * kLandClearance})) return false;
   return true;
+}
+
+std::vector<std::pair<int, int>> GameProtocol::GridMaps() const {
+  std::vector<std::pair<int, int>> out;
+  const auto& l = maps_.layout;
+  for (int row = 0; row < l.gridRows; ++row)
+    for (int col = 0; col < l.gridCols; ++col) {
+      const int number = row * 2 + col / 2 + 1, layer = col % 2 + 1;
+      if (maps_.Find(number, layer)) out.emplace_back(number, layer);
+    }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool GameProtocol::RandomWaterPoint(int number, int layer, std::mt19937& rng, engine::Vec2& out) const {
+  if (!maps_.Find(number, layer)) return false;
+  const engine::Vec2 o = Origin(number, layer);
+  std::uniform_real_distribution<float> x(o.x, o.x + maps_.layout.mapWorldWidth), y(o.y, o.y + maps_.layout.mapWorldHeight);
+  for (int tries = 0; tries < 256; ++tries) {
+    const engine::Vec2 p{x(rng), y(rng)};
+    if (IsWater(number, layer, p)) {
+      out = p;
+      return true;
+    }
+  }
+  return false;
 }
 
 engine::Vec2 GameProtocol::ClickTarget(engine::Vec2 from, std::mt19937& rng) const {

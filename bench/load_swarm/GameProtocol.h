@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -35,6 +36,11 @@ class GameProtocol {
   // of islands; `from` itself when no such point turns up.
   engine::Vec2 ClickTarget(engine::Vec2 from, std::mt19937& rng) const;
   bool IsWater(int number, int layer, engine::Vec2 p) const;
+  // The grid maps (number, layer) that the world's data holds, in number then layer order.
+  std::vector<std::pair<int, int>> GridMaps() const;
+  // A random water point of that grid map, clear of its edges and islands; false when none
+  // turned up.
+  bool RandomWaterPoint(int number, int layer, std::mt19937& rng, engine::Vec2& out) const;
 
  private:
   engine::Vec2 Origin(int number, int layer) const;

@@ -138,7 +138,7 @@ void SwarmBot::OnMessage(std::span<const uint8_t> message, double now, BotCounte
     }
     if (m.isLocalPlayer && state_ == State::WaitingShip) {
       netId_ = m.netId;
-      position_ = m.position.xy();
+      if (!hasHome_) position_ = m.position.xy();
       auto login = Command(netId_, protocol_.player().identityIndex, protocol_.player().loginCall);
       net::Write(login, std::string("bot") + std::to_string(number_));
       net::Write(login, std::string(LoadTestMode::BotTokenPrefix) + std::to_string(number_));

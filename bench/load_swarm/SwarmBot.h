@@ -40,8 +40,12 @@ class SwarmBot {
   int number() const { return number_; }
   double loginSeconds() const { return loggedInAt_ - startedAt_; }
   bool loggedIn() const { return state_ == State::Sailing; }
-  // Moves the bot's idea of where it is (the spread scenario sails from its map's middle).
-  void SetPosition(engine::Vec2 p) { position_ = p; }
+  // Where the bot's account was saved (the spread scenario): its ship sails from there, not
+  // from the spawn point the server shows before the login restores the account.
+  void SetHome(engine::Vec2 p) {
+    position_ = p;
+    hasHome_ = true;
+  }
   engine::Vec2 position() const { return position_; }
 
  private:
@@ -60,6 +64,7 @@ class SwarmBot {
   State state_ = State::Idle;
   uint32_t netId_ = 0;
   engine::Vec2 position_;
+  bool hasHome_ = false;
   uint16_t moveSeq_ = 0;
   double startedAt_ = 0;
   double loggedInAt_ = 0;

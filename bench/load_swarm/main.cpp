@@ -15,11 +15,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/World.h"
 #include "game/load_test/LoadTestMode.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerSessionSaveOnline.h"
 #include "load_swarm/EnetFloor.h"
 #include "load_swarm/GameProtocol.h"
 #include "load_swarm/ServerProcess.h"
@@ -65,6 +69,49 @@ void RaiseFileLimit() {
 
 using Clock = std::chrono::steady_clock;
 
+// The spread scenario: bots are accounts that have sailed a while, as the server keeps them.
+// Their account files (written through the server's own save store into the server's data
+// folder before it starts) put a quarter of them on the starting map and spread the rest
+// evenly over the other grid maps, each at a random water point. Returns every bot's point,
+// or nothing (with a message) when the files could not be written.
+std::vector<engine::Vec2> PlaceSpread(const GameProtocol& protocol, const std::string& dataDir, int bots,
+                                      std::string& error) {
+  const auto maps = protocol.GridMaps();
+  if (maps.size() < 2) {
+    error = "fewer than two grid maps";
+    return {};
+  }
+  engine::WorldOptions o;
+  o.name = "swarm-accounts";
+  o.batchMode = o.noGraphics = true;
+  o.persistentDataPath = dataDir;
+  engine::World world(std::move(o));
+  engine::World::Scope scope(world);
+  using Session = PlayerSessionSaveOnline;
+  std::mt19937 rng(0x5eedu);
+  std::vector<engine::Vec2> homes;
+  for (int i = 1; i <= bots; ++i) {
+    const size_t others = maps.size() - 1;
+    const size_t slot = static_cast<size_t>(i) % 4 == 0 ? 0 : 1 + static_cast<size_t>(i) % others;
+    const auto [number, layer] = maps[slot];
+    engine::Vec2 p;
+    if (!protocol.RandomWaterPoint(number, layer, rng, p)) p = protocol.MapCentre(number, layer);
+    const int account = LoadTestMode::BotAccountBase + i;
+    PlayerSaveUtility::SaveInt(account, Session::HasSaveKey, 1);
+    PlayerSaveUtility::SaveInt(account, Session::MapNumKey, number);
+    PlayerSaveUtility::SaveInt(account, Session::MapLayKey, layer);
+    PlayerSaveUtility::SaveFloat(account, Session::PosXKey, p.x);
+    PlayerSaveUtility::SaveFloat(account, Session::PosYKey, p.y);
+    PlayerSaveUtility::Flush(account);
+    homes.push_back(p);
+  }
+  if (!PlayerSaveUtility::FlushAllAndWait(60000)) {
+    error = "the account files did not reach the disk within 60 s";
+    return {};
+  }
+  return homes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,9 +137,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<std::string> extra;
+  std::vector<engine::Vec2> homes;
   if (opt.scenario == "spread") {
-    std::fprintf(stderr, "swarm: the spread scenario needs the server's placement of bots, not built yet\n");
-    return 2;
+    homes = PlaceSpread(*protocol, dataDir, opt.bots, error);
+    if (homes.empty()) {
+      std::fprintf(stderr, "swarm: cannot place the bots: %s\n", error.c_str());
+      return 1;
+    }
   }
   ServerProcess server;
   if (!server.Start(opt.binary, port, dataDir, extra)) {
@@ -112,8 +163,10 @@ int main(int argc, char** argv) {
               opt.seconds);
 
   std::vector<std::unique_ptr<SwarmBot>> bots;
-  for (int i = 1; i <= opt.bots; ++i)
+  for (int i = 1; i <= opt.bots; ++i) {
     bots.push_back(std::make_unique<SwarmBot>(i, *protocol, 0x5eed0000u + static_cast<uint32_t>(i)));
+    if (!homes.empty()) bots.back()->SetHome(homes[static_cast<size_t>(i - 1)]);
+  }
   BotCounters counters;
   const double runStart = elapsed();
   size_t started = 0;
