@@ -35,6 +35,29 @@ ENetPacket* MakePacket(std::span<const uint8_t> data, Channel ch) {
   return enet_packet_create(data.data(), data.size(), ch == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
 }
 
+void OnPacketFreed(ENetPacket* packet) {
+  auto* count = static_cast<EnetQueueCount*>(packet->userData);
+  if (!count) return;
+  count->bytes -= packet->dataLength;
+  --count->packets;
+}
+
+// Hands a packet to ENet and counts it until ENet frees it; false (packet destroyed,
+// nothing counted) when ENet refuses it.
+bool SendCounted(ENetPeer* peer, Channel channel, ENetPacket* packet, EnetQueueCount& count) {
+  if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) != 0) {
+    enet_packet_destroy(packet);
+    return false;
+  }
+  // ENet holds the packet only once it accepted it, so only then is it counted; nothing
+  // between the send and here lets ENet free it.
+  packet->userData = &count;
+  packet->freeCallback = &OnPacketFreed;
+  count.bytes += packet->dataLength;
+  ++count.packets;
+  return true;
+}
+
 // Address buckets kept for the connection rate; past this many, new addresses go untracked
 // (a flood from forged sources must not grow the table without bound).
 constexpr size_t kMaxBuckets = 65536;
@@ -57,16 +80,6 @@ std::string Endpoint(const ENetAddress& a) {
   return Ip(a.host) + ":" + std::to_string(a.port);
 }
 
-// Reliable data ENet has not had acknowledged yet, plus what waits to be sent.
-size_t Outstanding(ENetPeer* peer) {
-  size_t n = peer->reliableDataInTransit;
-  for (ENetListIterator it = enet_list_begin(&peer->outgoingCommands); it != enet_list_end(&peer->outgoingCommands);
-       it = enet_list_next(it)) {
-    auto* cmd = reinterpret_cast<ENetOutgoingCommand*>(it);
-    if (cmd->packet) n += cmd->fragmentLength;
-  }
-  return n;
-}
 }  // namespace
 
 EnetSettings EnetSettings::ForCommandLine(const engine::CommandLine& args) {
@@ -112,6 +125,9 @@ void EnetServerTransport::Stop() {
   enet_host_flush(host_);
   enet_host_destroy(host_);
   host_ = nullptr;
+  // The host freed every packet, so no count is referred to any more.
+  counts_.clear();
+  retired_.clear();
   port_ = 0;
   oversized_.clear();
   buckets_.clear();
@@ -128,11 +144,16 @@ bool EnetServerTransport::Send(int connectionId, std::span<const uint8_t> packet
   }
   ENetPacket* p = MakePacket(packet, channel);
   if (!p) return false;
-  if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), p) != 0) {
-    enet_packet_destroy(p);
-    return false;
-  }
-  return true;
+  auto& count = counts_[connectionId];
+  if (!count) count = std::make_unique<EnetQueueCount>();
+  return SendCounted(it->second, channel, p, *count);
+}
+
+void EnetServerTransport::RetireCount(int connectionId) {
+  auto it = counts_.find(connectionId);
+  if (it == counts_.end()) return;
+  if (it->second->packets > 0) retired_.push_back(std::move(it->second));
+  counts_.erase(it);
 }
 
 void EnetServerTransport::Disconnect(int connectionId) {
@@ -142,6 +163,7 @@ void EnetServerTransport::Disconnect(int connectionId) {
   enet_peer_disconnect_later(it->second, 0);
   it->second->data = nullptr;
   peers_.erase(it);
+  RetireCount(connectionId);
 }
 
 void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
@@ -185,6 +207,7 @@ void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
         int id = static_cast<int>(reinterpret_cast<intptr_t>(ev.peer->data));
         ev.peer->data = nullptr;
         if (id != 0 && peers_.erase(id)) {
+          RetireCount(id);
           ++stats_.peerDisconnects;
           out.push_back({TransportEvent::Type::Disconnected, id, Channel::Reliable, {}});
         }
@@ -195,6 +218,7 @@ void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
   }
   HarvestByteCounts();
   LogRefusals();
+  std::erase_if(retired_, [](const auto& c) { return c->packets == 0; });
 }
 
 void EnetServerTransport::HarvestByteCounts() {
@@ -373,7 +397,10 @@ void EnetServerTransport::DropOversized(std::vector<TransportEvent>& out) {
                          settings_.maxPacketSize, id, Endpoint(peer->address));
     peer->data = nullptr;
     enet_peer_disconnect_now(peer, 0);
-    if (id != 0 && peers_.erase(id)) out.push_back({TransportEvent::Type::Disconnected, id, Channel::Reliable, {}});
+    if (id != 0 && peers_.erase(id)) {
+      RetireCount(id);
+      out.push_back({TransportEvent::Type::Disconnected, id, Channel::Reliable, {}});
+    }
   }
   oversized_.clear();
 }
@@ -385,8 +412,8 @@ void EnetServerTransport::Flush() {
 }
 
 size_t EnetServerTransport::QueuedBytes(int connectionId) const {
-  auto it = peers_.find(connectionId);
-  return it == peers_.end() ? 0 : Outstanding(it->second);
+  auto it = counts_.find(connectionId);
+  return it == counts_.end() ? 0 : it->second->bytes;
 }
 
 std::string EnetServerTransport::Address(int connectionId) const {
@@ -448,11 +475,7 @@ bool EnetClientTransport::Send(std::span<const uint8_t> packet, Channel channel)
   }
   ENetPacket* p = MakePacket(packet, channel);
   if (!p) return false;
-  if (enet_peer_send(peer_, static_cast<enet_uint8>(channel), p) != 0) {
-    enet_packet_destroy(p);
-    return false;
-  }
-  return true;
+  return SendCounted(peer_, channel, p, count_);
 }
 
 void EnetClientTransport::Poll(double, std::vector<TransportEvent>& out) {
@@ -484,6 +507,6 @@ void EnetClientTransport::Flush() {
   if (host_) enet_host_flush(host_);
 }
 
-size_t EnetClientTransport::QueuedBytes() const { return peer_ ? Outstanding(peer_) : 0; }
+size_t EnetClientTransport::QueuedBytes() const { return peer_ ? count_.bytes : 0; }
 
 }  // namespace tdw::net

@@ -47,6 +47,15 @@ struct EnetSettings {
   static EnetSettings ForCommandLine(const engine::CommandLine& args);
 };
 
+// The bytes of one end's packets that ENet still holds, kept as they come and go instead of
+// walking ENet's queues: a packet is counted when it is handed to ENet and taken off by its
+// free callback (ENet frees a reliable packet once all of it is acknowledged, an unreliable
+// one once it is sent, and every packet of a peer that resets).
+struct EnetQueueCount {
+  size_t bytes = 0;
+  size_t packets = 0;
+};
+
 // Connection requests the server dropped since it started, by reason.
 struct EnetRefusals {
   uint64_t perAddress = 0;  // the address already holds maxPeersPerAddress peers
@@ -93,12 +102,18 @@ class EnetServerTransport final : public ServerTransport {
   void LogRefusals();
   // Moves ENet's 32-bit byte counters (they wrap within a minute at full load) into ours.
   void HarvestByteCounts();
+  // Forgets a gone connection's count, or keeps it until ENet frees its last packet.
+  void RetireCount(int connectionId);
 
   EnetSettings settings_;
   ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
   int nextId_ = 1;
   std::map<int, ENetPeer*> peers_;
+  // Per connection; the packets point at these, so they stay put (and outlive a connection
+  // that still has packets in ENet).
+  std::unordered_map<int, std::unique_ptr<EnetQueueCount>> counts_;
+  std::vector<std::unique_ptr<EnetQueueCount>> retired_;
   double now_ = 0;
   std::unordered_map<uint32_t, Bucket> buckets_;  // IPv4 address (network order) -> connect tokens
   std::vector<Oversized> oversized_;
@@ -127,6 +142,8 @@ class EnetClientTransport final : public ClientTransport {
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
   bool connected_ = false;
+  // Lives with the transport, which destroys its host (freeing every packet) first.
+  EnetQueueCount count_;
 };
 
 class EnetTransport final : public Transport {

@@ -52,3 +52,67 @@ TEST(EnetTransport, ServerAndClientTalkOverLoopback) {
   ASSERT_TRUE(stepUntil([&] { return NetworkServer::For(server).connections().empty(); }));
   EXPECT_EQ(managers[0]->events.back(), "serverDisconnect 1 player=true");
 }
+
+// What the transport still holds for a peer is counted as packets come and go: a reliable
+// packet (whole or in fragments) counts until the peer acknowledges it, an unreliable one
+// until it is sent, and a connection closed with packets still queued leaves nothing behind
+// (the sanitizer run would see a count freed under its packets).
+TEST(EnetTransport, QueuedBytesFollowThePacketsEnetStillHolds) {
+  struct Case {
+    const char* what;
+    Channel channel;
+    size_t size;
+  };
+  const Case cases[] = {
+      {"small reliable", Channel::Reliable, 200},
+      {"fragmented reliable", Channel::Reliable, 9000},
+      {"unreliable", Channel::Unreliable, 300},
+  };
+  for (const auto& c : cases) {
+    engine::World w({.name = "w", .batchMode = true});
+    engine::World::Scope scope(w);
+    EnetServerTransport server;
+    EnetClientTransport client;
+    ASSERT_TRUE(server.Start("127.0.0.1", 0)) << c.what;
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.port())) << c.what;
+    int id = 0;
+    bool up = false;
+    size_t got = 0;
+    double t = 0;
+    auto poll = [&](bool clientToo) {
+      std::vector<TransportEvent> ev;
+      t += 0.01;
+      server.Poll(t, ev);
+      if (clientToo) client.Poll(t, ev);
+      for (auto& e : ev) {
+        if (e.type == TransportEvent::Type::Connected) {
+          if (e.connectionId) id = e.connectionId;
+          else up = true;
+        }
+        if (e.type == TransportEvent::Type::Data && e.connectionId == 0) got += e.data.size();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int k = 0; k < 3000 && (!id || !up); ++k) poll(true);
+    ASSERT_TRUE(id && up) << c.what;
+    EXPECT_EQ(server.QueuedBytes(id), 0u) << c.what;
+
+    std::vector<uint8_t> packet(c.size, 0x5a);
+    ASSERT_TRUE(server.Send(id, packet, c.channel)) << c.what;
+    ASSERT_TRUE(server.Send(id, packet, c.channel)) << c.what;
+    EXPECT_EQ(server.QueuedBytes(id), 2 * c.size) << c.what;
+    ASSERT_TRUE(client.Send(packet, c.channel)) << c.what;
+    EXPECT_EQ(client.QueuedBytes(), c.size) << c.what;
+    for (int k = 0; k < 3000 && (server.QueuedBytes(id) || client.QueuedBytes() || got < 2 * c.size); ++k) poll(true);
+    EXPECT_EQ(got, 2 * c.size) << c.what;
+    EXPECT_EQ(server.QueuedBytes(id), 0u) << c.what;
+    EXPECT_EQ(client.QueuedBytes(), 0u) << c.what;
+
+    // Closed with a packet still queued: the count goes with the connection.
+    ASSERT_TRUE(server.Send(id, packet, c.channel)) << c.what;
+    server.Disconnect(id);
+    EXPECT_EQ(server.QueuedBytes(id), 0u) << c.what;
+    for (int k = 0; k < 50; ++k) poll(false);
+    server.Stop();
+  }
+}
