@@ -1,6 +1,9 @@
 // Hot paths of persistence: queuing file writes, serialising accounts, the flush pump's frame
-// cost, recording audit events and searching a day of audit lines.
+// cost, recording audit events and searching a day of audit lines; and, as the yardstick of
+// the account writer, SQLite in WAL mode storing the same accounts with one synchronous
+// transaction each on the same disk.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -56,6 +59,40 @@ void BM_QueueThousandFiles(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_QueueThousandFiles)->Arg(0)->Arg(1)->ArgName("untilOnDisk")->Unit(benchmark::kMillisecond);
+
+// The yardstick: the same 1000 accounts of 8 KB into one SQLite database in WAL mode, each
+// account its own transaction, committed with a full sync (what "on the disk" means above).
+void BM_SqliteWalThousandAccounts(benchmark::State& state) {
+  Folder dir;
+  sqlite3* db = nullptr;
+  if (sqlite3_open((dir.path / "accounts.db").c_str(), &db) != SQLITE_OK) {
+    state.SkipWithError("sqlite3_open failed");
+    sqlite3_close(db);
+    return;
+  }
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                   "CREATE TABLE accounts(id INTEGER PRIMARY KEY, text BLOB NOT NULL);",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* put = nullptr;
+  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO accounts(id, text) VALUES(?, ?)", -1, &put, nullptr);
+  const std::string text(8192, 'x');
+  bool ok = put != nullptr;
+  for (auto _ : state) {
+    for (int id = 1; id <= 1000 && ok; ++id) {
+      ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+      sqlite3_bind_int(put, 1, id);
+      sqlite3_bind_blob(put, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      ok = ok && sqlite3_step(put) == SQLITE_DONE;
+      sqlite3_reset(put);
+      ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+  }
+  if (!ok) state.SkipWithError(sqlite3_errmsg(db));
+  sqlite3_finalize(put);
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_SqliteWalThousandAccounts)->Unit(benchmark::kMillisecond);
 
 void FillAccount(int id, int keys) {
   for (int k = 0; k < keys; ++k)

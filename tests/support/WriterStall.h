@@ -1,7 +1,8 @@
 #pragma once
-// Holds a world's background file writer in its retry pause, so tests can look at queued
-// text deterministically: a write whose folder can't be created fails, the writer sleeps
-// the retry pause, and nothing queued meanwhile is taken until the stall is released.
+// Holds a world's background file writers in their retry pause, so tests can look at queued
+// text deterministically: a write whose folder can't be created fails, its writer sleeps
+// the retry pause, and with one such write per writer thread nothing queued meanwhile is
+// taken until the stall is released.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -27,12 +28,15 @@ class WriterStall {
     WriteText(blocker_, "a file where a folder should be");
     writer_.SetRetryDelayMs(pauseMs);
     int64_t failedBefore = WriterStat(writer_, "failed");
-    writer_.WriteAtomicAsync((blocker_ / "stalled.dat").string(), "x");
+    for (int i = 0; i < StalledWrites; ++i)
+      writer_.WriteAtomicAsync((blocker_ / ("stalled" + std::to_string(i) + ".dat")).string(), "x");
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (WriterStat(writer_, "failed") == failedBefore && std::chrono::steady_clock::now() < until)
+    while (WriterStat(writer_, "failed") < failedBefore + StalledWrites && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_GT(WriterStat(writer_, "failed"), failedBefore) << "writer never reached its retry pause";
+    EXPECT_GE(WriterStat(writer_, "failed"), failedBefore + StalledWrites) << "writers never reached their retry pause";
   }
+  // The stalled writes, each written once after the release.
+  static constexpr int StalledWrites = AtomicFileUtility::Writer::WriterThreads;
   // Lets the stalled write succeed at its next retry.
   void Release() {
     std::error_code ec;

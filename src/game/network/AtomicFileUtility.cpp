@@ -215,11 +215,10 @@ TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { AtomicF
 // --- Writer ---
 
 AtomicFileUtility::Writer::~Writer() {
-  if (writerThread_.joinable()) {
-    writerThread_.request_stop();
-    writeSignal_.Set();
-    writerThread_.join();
-  }
+  // A stop request wakes a waiting writer by itself.
+  for (Thread& t : writers_) t.thread.request_stop();
+  for (Thread& t : writers_)
+    if (t.thread.joinable()) t.thread.join();
 }
 
 void AtomicFileUtility::Writer::HookQuit(engine::World& world) {
@@ -258,25 +257,35 @@ void AtomicFileUtility::Writer::WriteAtomicAsync(const std::string& dest, std::s
       pendingWrites_.emplace(dest, std::move(content));
     }
     ++statQueued_;
-    EnsureWriterThread();
+    ++workSeq_;
+    EnsureWriterThreads();
   }
-  writeSignal_.Set();
+  workChanged_.notify_one();
 }
 
-void AtomicFileUtility::Writer::EnsureWriterThread() {
-  if (writerThread_.joinable() && writerAlive_.load(std::memory_order_acquire)) return;
-  if (writerThread_.joinable()) writerThread_.join();  // it has ended; start a new one
-  writerAlive_.store(true, std::memory_order_release);
-  writerThread_ = std::jthread([this](std::stop_token st) { WriterLoop(st); });
+void AtomicFileUtility::Writer::EnsureWriterThreads() {
+  for (Thread& t : writers_) {
+    if (t.thread.joinable() && t.alive.load(std::memory_order_acquire)) continue;
+    if (t.thread.joinable()) t.thread.join();  // it has ended; start a new one
+    t.alive.store(true, std::memory_order_release);
+    t.thread = std::jthread([this, &t](std::stop_token st) { WriterLoop(st, t); });
+  }
 }
 
-bool AtomicFileUtility::Writer::TakeNext(Taken& out) {
-  std::lock_guard lock(writeGate_);
-  while (!writeOrder_.empty()) {
-    std::string path = std::move(writeOrder_.front());
-    writeOrder_.pop_front();
-    auto it = pendingWrites_.find(path);
-    if (it == pendingWrites_.end()) continue;
+bool AtomicFileUtility::Writer::TakeNextLocked(Taken& out) {
+  for (auto at = writeOrder_.begin(); at != writeOrder_.end();) {
+    auto it = pendingWrites_.find(*at);
+    if (it == pendingWrites_.end()) {
+      at = writeOrder_.erase(at);  // its text went another way (a shutdown write)
+      continue;
+    }
+    // Another writer still holds an older text of this path: the newer one waits for it.
+    if (inFlightWrites_.contains(*at)) {
+      ++at;
+      continue;
+    }
+    std::string path = std::move(*at);
+    writeOrder_.erase(at);
     out.text = std::move(it->second);
     pendingWrites_.erase(it);
     inFlightWrites_[path] = out.text;
@@ -304,7 +313,7 @@ bool AtomicFileUtility::Writer::WriteTaken(const Taken& t, std::string& error) {
   }
 }
 
-void AtomicFileUtility::Writer::WriterLoop(std::stop_token stop) {
+void AtomicFileUtility::Writer::WriterLoop(std::stop_token stop, Thread& self) {
   NameThisThread("SaveWriter");
   while (true) {
     try {
@@ -315,26 +324,34 @@ void AtomicFileUtility::Writer::WriterLoop(std::stop_token stop) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-  writerAlive_.store(false, std::memory_order_release);
+  self.alive.store(false, std::memory_order_release);
 }
 
 bool AtomicFileUtility::Writer::WriteNext(std::stop_token& stop) {
   Taken t;
-  if (!TakeNext(t)) {
-    if (stop.stop_requested()) return false;
-    writeSignal_.WaitFor(1000);
-    return true;
+  {
+    std::unique_lock lock(writeGate_);
+    if (!TakeNextLocked(t)) {
+      if (stop.stop_requested()) return false;
+      const uint64_t seen = workSeq_;
+      workChanged_.wait_for(lock, stop, std::chrono::seconds(1), [&] { return workSeq_ != seen; });
+      return true;
+    }
   }
   auto start = Clock::now();
   std::string error;
   bool ok = WriteTaken(t, error);
   double ms = MsSince(start);
   if (ok) {
-    std::lock_guard lock(writeGate_);
-    inFlightWrites_.erase(t.path);
-    ++statWritten_;
-    statWriteMsTotal_ += ms;
-    if (ms > statWriteMsMax_) statWriteMsMax_ = ms;
+    {
+      std::lock_guard lock(writeGate_);
+      inFlightWrites_.erase(t.path);
+      ++statWritten_;
+      statWriteMsTotal_ += ms;
+      if (ms > statWriteMsMax_) statWriteMsMax_ = ms;
+      ++workSeq_;
+    }
+    workChanged_.notify_all();
     return true;
   }
   Log::Error("[AtomicFileUtility] Arka plan yazma hatası (tekrar denenecek) {}: {}", t.path, error);
@@ -348,7 +365,9 @@ bool AtomicFileUtility::Writer::WriteNext(std::stop_token& stop) {
       pendingWrites_.emplace(t.path, std::move(t.text));
       writeOrder_.push_back(t.path);
     }
+    ++workSeq_;
   }
+  workChanged_.notify_all();
   if (stop.stop_requested()) return true;  // the world is going: one try per text, then out
   // Sleeps the retry pause, but wakes for the world's end.
   std::mutex m;
@@ -386,7 +405,7 @@ bool AtomicFileUtility::Writer::FlushPendingWrites(int timeoutMs) {
       Log::Error("[AtomicFileUtility] Kapanışta {} dosya diske yazılamadı (zaman aşımı).", count);
       return false;
     }
-    writeSignal_.Set();
+    workChanged_.notify_all();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }

@@ -5,7 +5,9 @@
 // A write goes to "<dest>.tmp", is forced to the device, the old file becomes "<dest>.bak"
 // and the temporary file takes its place; a reader takes the file, or its backup when the
 // file is missing. Queued writes keep only the newest text per path, so a file changed many
-// times before the "SaveWriter" thread reaches it is written once.
+// times before a "SaveWriter" thread reaches it is written once. A few writer threads work
+// the queue side by side, so the waits for the device of different files overlap; a path is
+// never in the hands of two of them at once, so its texts land in the order they came.
 //
 // The writer's state belongs to a world (tests run several); the static operations act on
 // the current world's writer. Without a current world a queued write is done at once.
@@ -47,6 +49,8 @@ class AtomicFileUtility {
   // current world's instance.
   class Writer {
    public:
+    static constexpr int WriterThreads = 8;
+
     Writer() = default;
     ~Writer();
     Writer(const Writer&) = delete;
@@ -75,11 +79,16 @@ class AtomicFileUtility {
       std::string text;
       uint64_t generation = 0;
     };
-    void EnsureWriterThread();
-    void WriterLoop(std::stop_token stop);
+    struct Thread {
+      std::atomic<bool> alive{false};
+      std::jthread thread;
+    };
+    void EnsureWriterThreads();
+    void WriterLoop(std::stop_token stop, Thread& self);
     // One turn of the loop; false when the thread should end.
     bool WriteNext(std::stop_token& stop);
-    bool TakeNext(Taken& out);
+    // The oldest queued path that no other writer holds; writeGate_ held.
+    bool TakeNextLocked(Taken& out);
     // Writes one taken text unless a newer synchronous write of its path superseded it.
     bool WriteTaken(const Taken& t, std::string& error);
 
@@ -90,7 +99,9 @@ class AtomicFileUtility {
     // Paths written synchronously during shutdown, with a count that rises per such write:
     // an older text taken before it must never land after it.
     std::unordered_map<std::string, uint64_t> syncGeneration_;
-    AutoResetEvent writeSignal_;
+    // Woken when a text is queued or a write ends (a path held by another writer may be free).
+    std::condition_variable_any workChanged_;
+    uint64_t workSeq_ = 0;
     int64_t statQueued_ = 0;
     int64_t statWritten_ = 0;
     int64_t statCoalesced_ = 0;
@@ -98,11 +109,10 @@ class AtomicFileUtility {
     double statWriteMsTotal_ = 0;
     double statWriteMsMax_ = 0;
     std::atomic<bool> shuttingDown_{false};
-    std::atomic<bool> writerAlive_{false};
     std::atomic<int> retryDelayMs_{1000};
     std::atomic<int> drainMs_{ShutdownDrainMs};
     bool quitHooked_ = false;
-    std::jthread writerThread_;  // last: joined before the state above goes
+    Thread writers_[WriterThreads];  // last: joined before the state above goes
   };
 
   static std::string BakPath(std::string_view dest);

@@ -112,8 +112,8 @@ TEST_F(AtomicFileTest, QueuedWritesCoalescePerPathAndPendingTextIsVisible) {
   WaitIdle();
   EXPECT_EQ(ReadText(a), "a2");
   EXPECT_EQ(ReadText(b), "b1");
-  // The stalled write, a and b: one disk write each.
-  EXPECT_EQ(WriterStat(writer(), "written") - written0, 3);
+  // The stalled writes, a and b: one disk write each.
+  EXPECT_EQ(WriterStat(writer(), "written") - written0, tdw::test::WriterStall::StalledWrites + 2);
   EXPECT_FALSE(fs::exists(a + ".bak")) << "a was written twice";
   EXPECT_FALSE(AtomicFileUtility::TryGetPending(a, text));
 }
@@ -204,6 +204,39 @@ TEST_F(AtomicFileTest, ManyThreadsQueueAndLookUpConcurrently) {
   for (int t = 0; t < 4; ++t)
     for (int k = 0; k < 5; ++k)
       EXPECT_EQ(ReadText(P("t" + std::to_string(t) + "_" + std::to_string(k) + ".txt")), std::to_string(195 + k));
+}
+
+// The writer threads overlap different files, but the texts of one path land in the order
+// they were queued: a reader watching the files never sees a number go back, and each file
+// ends with its last text.
+TEST_F(AtomicFileTest, TextsOfOnePathLandInOrderWhileWritersOverlap) {
+  auto& w = writer();
+  constexpr int kPaths = 6, kRounds = 120;
+  std::vector<std::string> paths;
+  for (int k = 0; k < kPaths; ++k) paths.push_back(P("o" + std::to_string(k) + ".txt"));
+  std::atomic<bool> done{false};
+  std::atomic<int> regressions{0};
+  std::thread reader([&] {
+    std::vector<int> seen(kPaths, -1);
+    while (!done.load()) {
+      for (int k = 0; k < kPaths; ++k) {
+        const std::string text = fs::exists(paths[k]) ? ReadText(paths[k]) : std::string();
+        if (text.empty()) continue;
+        const int v = std::stoi(text);
+        if (v < seen[k]) ++regressions;
+        seen[k] = std::max(seen[k], v);
+      }
+    }
+  });
+  for (int r = 0; r < kRounds; ++r) {
+    for (const auto& p : paths) w.WriteAtomicAsync(p, std::to_string(r));
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  ASSERT_TRUE(w.FlushPendingWrites(30000));
+  done = true;
+  reader.join();
+  EXPECT_EQ(regressions.load(), 0);
+  for (const auto& p : paths) EXPECT_EQ(ReadText(p), std::to_string(kRounds - 1));
 }
 
 // A process killed at any instant while it rewrites a file leaves the file or its backup
