@@ -21,12 +21,8 @@ struct BuffBagRefreshRequested {
   const PlayerItemInventoryOnline& inventory;
 };
 
-// The active-buff display: a supply slot ("powder", "shield") shown with its count, or hidden.
-struct ActiveBuffSpecialShown {
-  std::string slot;
-  bool shown = false;
-  int32_t count = 0;
-};
+// The supply slots ("powder", "shield") of the active-buff display go through the display's
+// fixed-slot events (SpecialSlotShown, SpecialSlotHidden).
 // The active-buff display: a salvo item's count slot, shown or hidden.
 struct ActiveBuffItemCountShown {
   std::string itemId;

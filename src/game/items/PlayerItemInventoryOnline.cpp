@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/admin_console/ActivityLog.h"
+#include "game/combat/ItemEffectVisuals.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
@@ -22,6 +23,7 @@
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/network/BotDetectionSystem.h"
+#include "game/player/BuffViewEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
@@ -259,7 +261,27 @@ void PlayerItemInventoryOnline::OnStartServer() {
   ServerCleanInvalidItems();
 }
 
-void PlayerItemInventoryOnline::OnStartLocalPlayer() { RefreshActiveBuffIcons(); }
+namespace {
+template <class T>
+void AttachWhenMissing(engine::GameObject& g) {
+  if (!g.GetComponent<T>()) g.AddComponent<T>();
+}
+}  // namespace
+
+void PlayerItemInventoryOnline::OnStartClient() {
+  engine::GameObject& g = gameObject();
+  AttachWhenMissing<BloodlustEffect>(g);
+  AttachWhenMissing<SnowmanFollowerEffect>(g);
+  AttachWhenMissing<WinterLightBuffIcon>(g);
+  AttachWhenMissing<TeleportBookEffect>(g);
+}
+
+void PlayerItemInventoryOnline::OnStartLocalPlayer() {
+  engine::GameObject& g = gameObject();
+  AttachWhenMissing<ScoutRangeRings>(g);
+  AttachWhenMissing<ScoutHpLabels>(g);
+  RefreshActiveBuffIcons();
+}
 
 void PlayerItemInventoryOnline::OnStopServer() {
   invisibleActive = false;
@@ -781,8 +803,10 @@ void PlayerItemInventoryOnline::FlushBuffPanelRefresh() {
 }
 
 void PlayerItemInventoryOnline::RefreshActiveBuffIcons() {
+  // Empty texts: the slot's default tooltip.
   auto special = [this](const char* slot, bool on, int32_t count) {
-    ViewEvent<ActiveBuffSpecialShown>::Raise(world(), {slot, on && count > 0, on && count > 0 ? count : 0});
+    if (on && count > 0) ViewEvent<SpecialSlotShown>::Raise(world(), {slot, count, {}, {}});
+    else ViewEvent<SpecialSlotHidden>::Raise(world(), {slot});
   };
   special(PowderItemId, powderEnabled, GetItemAmount(PowderItemId));
   special(ShieldItemId, shieldEnabled, GetItemAmount(ShieldItemId));

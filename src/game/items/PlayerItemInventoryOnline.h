@@ -200,6 +200,7 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   void Awake() override;
   void OnStartServer() override;
   void OnStopServer() override;
+  void OnStartClient() override;
   void OnStartLocalPlayer() override;
 
  private:

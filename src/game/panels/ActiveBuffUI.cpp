@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "game/items/ItemViewEvents.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapViewEvents.h"
 #include "game/player/BuffViewEvents.h"
@@ -30,11 +31,22 @@ void ActiveBuffUI::Awake() {
       world(), [this](const SpecialSlotShown& e) { ShowSpecial(e.slot, e.count, e.title, e.body); });
   specialHidden_ =
       ViewEvent<SpecialSlotHidden>::Subscribe(world(), [this](const SpecialSlotHidden& e) { HideSpecial(e.slot); });
+  itemCountShown_ = ViewEvent<ActiveBuffItemCountShown>::Subscribe(world(), [this](const ActiveBuffItemCountShown& e) {
+    if (e.shown) ShowItemCountSlot(e.itemId, e.icon, e.count, e.title, e.body);
+    else HideItemCountSlot(e.itemId);
+  });
+  tortugaShown_ = ViewEvent<ActiveBuffTortugaShown>::Subscribe(world(), [this](const ActiveBuffTortugaShown& e) {
+    if (e.shown) ShowTortuga(e.remainingSeconds);
+    else HideTortuga();
+  });
+  itemBuffShown_ = ViewEvent<ActiveBuffItemBuffShown>::Subscribe(world(), [this](const ActiveBuffItemBuffShown& e) {
+    ShowBuff(e.icon, e.durationSeconds, e.title, e.body);
+  });
 }
 
 void ActiveBuffUI::OnDestroy() {
   for (auto* s : {&premium_, &map_, &slotShown_, &slotHidden_, &frostShown_, &frostHidden_, &specialShown_,
-                  &specialHidden_})
+                  &specialHidden_, &itemCountShown_, &tortugaShown_, &itemBuffShown_})
     s->Reset();
 }
 
@@ -66,6 +78,31 @@ void ActiveBuffUI::ShowSpecial(const std::string& slot, int count, std::string t
   s.title = std::move(title);
   s.body = std::move(body);
   ++s.updates;
+}
+
+void ActiveBuffUI::ShowItemCountSlot(const std::string& itemId, std::string icon, int count, std::string title,
+                                     std::string body) {
+  ItemSlot& s = itemCountSlots[itemId];
+  s.icon = std::move(icon);
+  s.count = count;
+  s.title = std::move(title);
+  s.body = std::move(body);
+  ++s.updates;
+}
+
+void ActiveBuffUI::ShowTortuga(double remainingSeconds) {
+  if (!tortuga) tortuga.emplace();
+  tortuga->seconds = remainingSeconds;
+  ++tortuga->updates;
+}
+
+void ActiveBuffUI::ShowBuff(std::string icon, float durationSeconds, std::string title, std::string body) {
+  if (!itemBuff) itemBuff.emplace();
+  itemBuff->icon = std::move(icon);
+  itemBuff->seconds = durationSeconds;
+  itemBuff->title = std::move(title);
+  itemBuff->body = std::move(body);
+  ++itemBuff->updates;
 }
 
 }  // namespace tdw

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -54,12 +55,31 @@ class ActiveBuffUI : public engine::Component {
   std::map<std::string, Slot> dynamicSlots;
   std::map<std::string, Slot> specialSlots;
 
+  // The item slots: the salvo items' count slots, the invisibility slot and the single timed
+  // item slot (a speed boost). Icons are picture paths under data/.
+  struct ItemSlot {
+    std::string icon;
+    int count = 0;
+    double seconds = 0;
+    std::string title, body;
+    int updates = 0;
+  };
+  void ShowItemCountSlot(const std::string& itemId, std::string icon, int count, std::string title, std::string body);
+  void HideItemCountSlot(const std::string& itemId) { itemCountSlots.erase(itemId); }
+  void ShowTortuga(double remainingSeconds);
+  void HideTortuga() { tortuga.reset(); }
+  void ShowBuff(std::string icon, float durationSeconds, std::string title, std::string body);
+  std::map<std::string, ItemSlot> itemCountSlots;
+  std::optional<ItemSlot> tortuga;
+  std::optional<ItemSlot> itemBuff;
+
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
-  ViewSubscription premium_, map_, slotShown_, slotHidden_, frostShown_, frostHidden_, specialShown_, specialHidden_;
+  ViewSubscription premium_, map_, slotShown_, slotHidden_, frostShown_, frostHidden_, specialShown_, specialHidden_,
+      itemCountShown_, tortugaShown_, itemBuffShown_;
 };
 
 }  // namespace tdw

@@ -14,6 +14,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
 #include "game/items/ItemViewEvents.h"
+#include "game/panels/ActiveBuffUI.h"
 #include "game/panels/BuffPanelUI.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "net/NetworkClient.h"
@@ -34,19 +35,19 @@ struct Heard {
   std::vector<HealNumberShown> heals;
   std::vector<std::string> notices;
   std::vector<ActiveBuffItemBuffShown> buffs;
-  std::vector<ActiveBuffSpecialShown> specials;
   int bagCooldowns = 0;
   BuffPanelUI* bag = nullptr;
+  ActiveBuffUI* display = nullptr;
   std::vector<ViewSubscription> subs;
   std::function<void(engine::World&)> Scene() {
     return [this](engine::World& cw) {
       ItemDatabase::Install(cw, test::ShippedItemTable());
       bag = cw.CreateObject("BuffBag")->AddComponent<BuffPanelUI>();
+      display = cw.CreateObject("ActiveBuffs")->AddComponent<ActiveBuffUI>();
       subs.push_back(ViewEvent<ShipSpeedEffectShown>::Subscribe(cw, [this](const auto& e) { speed.push_back(e); }));
       subs.push_back(ViewEvent<HealNumberShown>::Subscribe(cw, [this](const auto& e) { heals.push_back(e); }));
       subs.push_back(ViewEvent<ShortNotice>::Subscribe(cw, [this](const auto& e) { notices.push_back(e.text); }));
       subs.push_back(ViewEvent<ActiveBuffItemBuffShown>::Subscribe(cw, [this](const auto& e) { buffs.push_back(e); }));
-      subs.push_back(ViewEvent<ActiveBuffSpecialShown>::Subscribe(cw, [this](const auto& e) { specials.push_back(e); }));
       subs.push_back(ViewEvent<ItemBagCooldownStarted>::Subscribe(cw, [this](const auto&) { ++bagCooldowns; }));
     };
   }
@@ -116,12 +117,20 @@ TEST_F(ItemWorld, GrantsAUseAndAToggleReachTheOwnerAndTheObserver) {
   EXPECT_TRUE(inv->powderEnabled);
   EXPECT_TRUE(mine->powderEnabled);
   EXPECT_TRUE(seen->powderEnabled);
-  ASSERT_FALSE(ownerHeard.specials.empty());
-  EXPECT_TRUE(std::any_of(ownerHeard.specials.begin(), ownerHeard.specials.end(),
-                          [](const auto& e) { return e.slot == "powder" && e.shown && e.count == 5; }));
+  ASSERT_TRUE(ownerHeard.display->specialSlots.count("powder"));
+  EXPECT_EQ(ownerHeard.display->specialSlots["powder"].shortText, "5");
+  EXPECT_FALSE(ownerHeard.display->specialSlots.count("shield"));
   // The buff slots are the owner's alone: the observer's display hears only its own ship.
-  EXPECT_FALSE(std::any_of(observerHeard.specials.begin(), observerHeard.specials.end(),
-                           [](const auto& e) { return e.shown; }));
+  EXPECT_FALSE(observerHeard.display->specialSlots.count("powder"));
+  // A salvo item's count slot, its count grouped.
+  ASSERT_TRUE(inv->ServerAddItem("eagle_eye", 1234));
+  AsClient(owner, [](auto* items) { items->CmdToggleBuffItem("eagle_eye"); });
+  w.Sync();
+  ASSERT_TRUE(ownerHeard.display->itemCountSlots.count("eagle_eye"));
+  EXPECT_EQ(ownerHeard.display->itemCountSlots["eagle_eye"].body,
+            "Top menzili %25 uzun, her salvo %10 daha az hasar.\nKalan: 1.234");
+  EXPECT_EQ(ownerHeard.display->itemCountSlots["eagle_eye"].icon, "Items/Icons/eagle_eye.png");
+  EXPECT_TRUE(seen->eagleEyeEnabled);
 
   // A plain item: one taken, its cooldown on the owner, its timed slot, the look everywhere.
   AsClient(owner, [](auto* items) { items->CmdUseItem("sea_breeze"); });
@@ -132,6 +141,9 @@ TEST_F(ItemWorld, GrantsAUseAndAToggleReachTheOwnerAndTheObserver) {
   ASSERT_EQ(ownerHeard.buffs.size(), 1u);
   EXPECT_EQ(ownerHeard.buffs[0].body, "%10 hız artışı\nKalan süre: 30s");
   EXPECT_EQ(ownerHeard.buffs[0].title, "Deniz Meltemi");
+  ASSERT_TRUE(ownerHeard.display->itemBuff.has_value());
+  EXPECT_DOUBLE_EQ(ownerHeard.display->itemBuff->seconds, 30);
+  EXPECT_FALSE(observerHeard.display->itemBuff.has_value());
   EXPECT_EQ(ownerHeard.bagCooldowns, 1);
   EXPECT_EQ(observerHeard.bagCooldowns, 0);
   ASSERT_FALSE(observerHeard.speed.empty());
