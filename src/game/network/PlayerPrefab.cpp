@@ -40,6 +40,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
+#include "game/player/ShipEffectObjects.h"
 #include "game/shell/ShipBuffViewLink.h"
 #include "game/shell/ShipDistanceFade.h"
 #include "net/NetworkIdentity.h"
@@ -136,13 +137,16 @@ engine::GameObject* MakePlayer(engine::World& world) {
   // it stays idle on the server.
   g->AddComponent<ShipLocalPrediction>();
   g->AddComponent<ShipRemoteFollower>();
-  world.CreateObject("Hull", g)->AddComponent<render::SpriteRenderer>();
+  auto* hull = world.CreateObject("Hull", g);
+  hull->AddComponent<render::SpriteRenderer>();
   // The deck marks under the ship, held in place whatever the hull sprite does.
   auto* deckMarks = world.CreateObject("DeckMarks", g);
   deckMarks->AddComponent<DeckVisualUI>();
   deckMarks->AddComponent<DeckVisualLock>()->localOffset = {0, -0.5f, 0};
   ShipHullSprites::Dress(*g->AddComponent<ShipSpriteController>(), world);
   AddHitPointBar(world, *g);
+  // The buffs', status effects' and repair's effect objects (the ice over the hull).
+  ShipEffectObjects::Dress(world, *g, *hull);
   // The fire under a damaged ship (its flames come with the combat visuals).
   world.CreateObject("ShipFire", g)->AddComponent<ShipFireEffect>();
   g->AddComponent<ShipDistanceFade>();
@@ -153,5 +157,6 @@ engine::GameObject* MakePlayer(engine::World& world) {
 }  // namespace
 
 TDW_REGISTER_PREFAB("Player", MakePlayer);
+TDW_REGISTER_PREFAB(ShipEffectObjects::RepairEffectTemplate, ShipEffectObjects::MakeRepairEffect);
 
 }  // namespace tdw

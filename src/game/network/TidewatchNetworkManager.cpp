@@ -19,6 +19,7 @@
 #include "game/player/MobileSession.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerOfflineKeeper.h"
+#include "game/player/PlayerRepairOnline.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -153,6 +154,8 @@ void TidewatchNetworkManager::OnServerDisconnect(net::NetworkConnection& conn) {
       ServerFlushSavedComponents(*p, SaveReason::Disconnect);
     }
     if (auto* bonus = p->GetComponent<PlayerBonusMapOnline>()) bonus->ServerOnDisconnect();
+    // A ship left behind does not go on repairing by itself.
+    if (auto* repair = p->GetComponent<PlayerRepairOnline>()) repair->ServerCancelRepairByLogout();
     if (auto* keeper = p->GetComponent<PlayerOfflineKeeper>()) {
       if (!keeper->isOffline.Value()) keeper->ServerBeginOfflineCountdown(offlineShipStaySeconds);
       // The ship stays in the world: the layer's default (removing it) does not run.

@@ -1,0 +1,208 @@
+// Buffs, status effects and repair between a server and two clients, the owner and an
+// observer, over the in-memory transport: what each client shows, and the end times kept
+// across a restart of the server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/Resources.h"
+
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/panels/ActiveBuffUI.h"
+#include "game/panels/CrystalBlessingBuffUI.h"
+#include "game/player/PlayerFreezeEffectOnline.h"
+#include "game/player/PlayerRepairOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/player/PlayerWorld.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
+
+namespace tdw {
+namespace {
+
+using test::PlayerWorld;
+constexpr int64_t kDay = 86400;
+
+// The clients read the template's pictures and the repair sound from the shipped data.
+void UseShippedPictures(PlayerWorld& w) {
+  std::filesystem::create_directories(w.dir() / "res");
+  for (const char* dir : {"Effects", "BuffIcons", "WinterBuffs", "Sounds"})
+    std::filesystem::copy(engine::SourceDataDir() / dir, w.dir() / "res" / dir,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+}
+
+// The owner's HUD stand-ins: the active-buff display and the crystal timer.
+struct Hud {
+  ActiveBuffUI* buffs = nullptr;
+  CrystalBlessingBuffUI* crystal = nullptr;
+};
+
+struct Sea {
+  PlayerWorld w;
+  Hud hud;
+  PlayerWorld::Client* owner = nullptr;
+  PlayerWorld::Client* observer = nullptr;
+  engine::GameObject* ship = nullptr;  // the owner's ship on the server
+
+  Sea() {
+    UseShippedPictures(w);
+    owner = &w.AddClient(31, [this](engine::World& cw) {
+      hud.buffs = cw.CreateObject("Hud")->AddComponent<ActiveBuffUI>();
+      hud.crystal = cw.CreateObject("CrystalTimer")->AddComponent<CrystalBlessingBuffUI>();
+    });
+    observer = &w.AddClient(32);
+    ship = w.ServerShipOf(*owner);
+    w.Sync();
+  }
+  // The owner's ship as the observer's client has it.
+  engine::GameObject* Seen() {
+    auto* id = net::NetworkClient::For(*observer->world)
+                   .FindSpawned(ship->GetComponent<net::NetworkIdentity>()->netId());
+    return id ? id->Owner() : nullptr;
+  }
+  static bool Shown(engine::GameObject* ship, const char* child) {
+    auto* g = ship ? ship->FindInChildren(child) : nullptr;
+    return g && g->activeSelf();
+  }
+};
+
+TEST(BuffWorld, GrantsReachTheOwnersHudAndTheObserversVisuals) {
+  Sea sea;
+  auto* buffs = test::Part<PlayerTimedBuffOnline>(sea.ship);
+  ASSERT_TRUE(buffs->ServerAddCrystalBlessingDays(2));
+  ASSERT_TRUE(buffs->ServerAddMojoDeckDays(1));
+  ASSERT_TRUE(buffs->ServerAddGainBoostMinutes(false, 90));
+  ASSERT_TRUE(buffs->ServerAddWinterBuffDays(WinterBuff::FogWall, 3));
+  sea.w.StepSeconds(1.2, 1.0 / 30);
+
+  ASSERT_TRUE(sea.hud.buffs->dynamicSlots.count("chestboost_xp"));
+  const auto& xp = sea.hud.buffs->dynamicSlots.at("chestboost_xp");
+  EXPECT_EQ(xp.shortText, "1:30:00");
+  EXPECT_EQ(xp.title, "XP Takviyesi");
+  EXPECT_NE(xp.body.find("x1.5"), std::string::npos) << xp.body;
+  EXPECT_NE(xp.icon, nullptr) << "the template's XP boost icon";
+  ASSERT_TRUE(sea.hud.buffs->dynamicSlots.count("winterbuff_fog_wall"));
+  EXPECT_EQ(sea.hud.buffs->dynamicSlots.at("winterbuff_fog_wall").shortText, "3 gün");
+  EXPECT_EQ(sea.hud.buffs->dynamicSlots.at("winterbuff_fog_wall").title, "Sis Duvarı");
+  EXPECT_FALSE(sea.hud.buffs->dynamicSlots.count("chestboost_elite"));
+  EXPECT_TRUE(sea.hud.crystal->shown);
+  EXPECT_EQ(sea.hud.crystal->shownText, "2g 00:00:00");
+
+  engine::GameObject* seen = sea.Seen();
+  ASSERT_NE(seen, nullptr) << "the observer sees the owner's ship";
+  EXPECT_TRUE(Sea::Shown(seen, "CrystalFx"));
+  EXPECT_TRUE(Sea::Shown(seen, "MojoDeckFx"));
+  EXPECT_TRUE(Sea::Shown(sea.owner->localPlayer(), "CrystalFx"));
+
+  // The shimmer of invisibility shows on the owner's own ship only.
+  test::Part<PlayerItemInventoryOnline>(sea.ship)->invisibleActive = true;
+  sea.w.Sync();
+  EXPECT_TRUE(Sea::Shown(sea.owner->localPlayer(), "InvisibleFx"));
+  EXPECT_FALSE(Sea::Shown(seen, "InvisibleFx"));
+  test::Part<PlayerItemInventoryOnline>(sea.ship)->invisibleActive = false;
+  sea.w.Sync();
+  EXPECT_FALSE(Sea::Shown(sea.owner->localPlayer(), "InvisibleFx"));
+
+  // The crystal blessing ends everywhere.
+  buffs->ServerClearCrystalBlessing();
+  sea.w.StepSeconds(1.2, 1.0 / 30);
+  EXPECT_FALSE(sea.hud.crystal->shown);
+  EXPECT_FALSE(Sea::Shown(seen, "CrystalFx"));
+}
+
+TEST(BuffWorld, EndTimesComeBackAfterARestartAndEndedBuffsDoNothing) {
+  PlayerWorld w;
+  {
+    auto& c = w.AddClient(33);
+    auto* buffs = test::Part<PlayerTimedBuffOnline>(w.ServerShipOf(c));
+    ASSERT_TRUE(buffs->ServerAddCrystalBlessingDays(1));
+    ASSERT_TRUE(buffs->ServerAddRepairmanJohnDays(5));
+    ASSERT_TRUE(buffs->ServerAddWinterBuffDays(WinterBuff::BarricadedDeck, 14));
+    ASSERT_TRUE(buffs->ServerGrantLookout(1));
+    EXPECT_EQ(test::Part<PlayerStatsOnline>(w.ServerShipOf(c))->maxHp, 31000);
+  }
+  w.Restart();
+  // Two days later: the crystal blessing has ended, John and the barricade still run.
+  w.world().utc().Advance(std::chrono::seconds(2 * kDay));
+  auto& c = w.AddClient(33);
+  auto* ship = w.ServerShipOf(c);
+  auto* buffs = test::Part<PlayerTimedBuffOnline>(ship);
+  EXPECT_EQ(buffs->CrystalEndUnix(), PlayerWorld::kStartUnix + kDay);
+  EXPECT_EQ(buffs->RepairmanEndUnix(), PlayerWorld::kStartUnix + 5 * kDay);
+  EXPECT_EQ(buffs->barricadedDeckLockUntil, PlayerWorld::kStartUnix + 14 * kDay);
+  EXPECT_EQ(buffs->lookoutTier, 1);
+  EXPECT_FALSE(buffs->IsCrystalBlessingActive());
+  EXPECT_TRUE(buffs->HasRepairmanJohn());
+  EXPECT_EQ(test::Part<PlayerStatsOnline>(ship)->maxHp, 21000) << "the barricade counts, the ended crystal does not";
+  EXPECT_FLOAT_EQ(test::Part<ShipMovement>(ship)->timedBuffSpeedMultiplier, 1.0f);
+}
+
+TEST(BuffWorld, FreezeAndRepairShowOnBothClients) {
+  Sea sea;
+  engine::GameObject* seen = sea.Seen();
+  ASSERT_NE(seen, nullptr);
+  engine::GameObject* mine = sea.owner->localPlayer();
+
+  // Ice on both clients; the server holds the ship against the owner's move command.
+  test::Part<PlayerFreezeEffectOnline>(sea.ship)->ServerApplyFreeze(2);
+  sea.w.Sync();
+  EXPECT_TRUE(Sea::Shown(mine, "FreezeFx"));
+  EXPECT_TRUE(Sea::Shown(seen, "FreezeFx"));
+  {
+    engine::World::Scope scope(*sea.owner->world);
+    test::Part<ShipMovement>(mine)->CmdMoveToWorld(engine::Vec3{60, 60, 0}, engine::Vec2{0, 0}, uint16_t{7});
+  }
+  sea.w.Step(3);
+  EXPECT_FALSE(test::Part<ShipMovement>(sea.ship)->DebugHasWaypoint());
+  // A second freeze sends no second visual; after one pass the ice swings between frame 6
+  // and the last.
+  test::Part<PlayerFreezeEffectOnline>(sea.ship)->ServerApplyFreeze(2);
+  sea.w.StepSeconds(0.8, 1.0 / 60);
+  auto* myIce = test::Part<PlayerFreezeEffectOnline>(mine);
+  EXPECT_EQ(myIce->clientFreezeVisualStarts, 1);
+  ASSERT_GE(myIce->freezeFrames.size(), 7u);
+  const int last = static_cast<int>(myIce->freezeFrames.size()) - 1;
+  for (int i = 0; i < 12; ++i) {
+    sea.w.Step(1, 0.035);
+    EXPECT_GE(myIce->clientFrame, 6);
+    EXPECT_LE(myIce->clientFrame, last);
+  }
+  sea.w.StepSeconds(2.2);
+  EXPECT_FALSE(Sea::Shown(mine, "FreezeFx"));
+  EXPECT_FALSE(Sea::Shown(seen, "FreezeFx"));
+
+  // Repair: the effect on both, the status icon, the slot and the sound on the owner's only.
+  auto* stats = test::Part<PlayerStatsOnline>(sea.ship);
+  stats->currentHp = 200;
+  {
+    engine::World::Scope scope(*sea.owner->world);
+    test::Part<PlayerRepairOnline>(mine)->CmdStartRepair();
+  }
+  sea.w.Sync();
+  ASSERT_TRUE(test::Part<PlayerRepairOnline>(sea.ship)->isRepairing);
+  auto* myRepair = test::Part<PlayerRepairOnline>(mine);
+  auto* seenRepair = test::Part<PlayerRepairOnline>(seen);
+  ASSERT_TRUE(myRepair->spawnedRepairEffect);
+  ASSERT_TRUE(seenRepair->spawnedRepairEffect);
+  EXPECT_TRUE(myRepair->spawnedRepairEffect->activeSelf());
+  EXPECT_EQ(myRepair->spawnedRepairEffect->parent(), mine);
+  EXPECT_TRUE(seenRepair->spawnedRepairEffect->activeSelf());
+  EXPECT_TRUE(Sea::Shown(mine, "RepairStatusIcon"));
+  EXPECT_FALSE(Sea::Shown(seen, "RepairStatusIcon"));
+  EXPECT_TRUE(sea.hud.buffs->specialSlots.count("repair"));
+  EXPECT_EQ(myRepair->clientRepairSoundsPlayed, 1);
+  EXPECT_EQ(seenRepair->clientRepairSoundsPlayed, 0);
+
+  stats->ServerTakeDamage(10);
+  sea.w.Sync();
+  EXPECT_FALSE(myRepair->spawnedRepairEffect->activeSelf());
+  EXPECT_FALSE(seenRepair->spawnedRepairEffect->activeSelf());
+  EXPECT_FALSE(Sea::Shown(mine, "RepairStatusIcon"));
+  EXPECT_FALSE(sea.hud.buffs->specialSlots.count("repair"));
+}
+
+}  // namespace
+}  // namespace tdw
