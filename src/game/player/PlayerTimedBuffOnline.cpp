@@ -13,7 +13,10 @@
 #include "game/events/EventGainBoostOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/market/BlackMarketDatabase.h"
+#include "game/castles/PlayerCastleOnline.h"
 #include "game/player/BonusCannonSlots.h"
+#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/player/PlayerDeckOnline.h"
 #include "game/player/BuffViewEvents.h"
 #include "game/player/PlayerCrystalBlessingVisual.h"
 #include "game/player/PlayerPremiumOnline.h"
@@ -256,7 +259,25 @@ void PlayerTimedBuffOnline::ServerRefreshCrystalBuff() {
   ServerApplyCannonSlots();
 }
 
-void PlayerTimedBuffOnline::ServerApplyCannonSlots() { ServerApplyBonusCannonSlots(gameObject()); }
+void PlayerTimedBuffOnline::ServerApplyCannonSlots() {
+  // The same total as ServerApplyBonusCannonSlots, from cached components: this runs twice a
+  // second for every player.
+  if (!cannons_) cannons_ = GetComponent<PlayerCannonInventoryOnline>();
+  auto* cannons = cannons_.Get();
+  if (!cannons) return;
+  if (!decks_) decks_ = GetComponent<PlayerDeckOnline>();
+  if (!castle_) castle_ = GetComponent<PlayerCastleOnline>();
+  BonusCannonSlotInputs in;
+  if (auto* decks = decks_.Get()) in.deckCannons = decks->GetTotalBonusCannons();
+  in.crystalBonusCannonSlots = crystalBonusCannonSlots;
+  in.crystalEndUnix = crystalBlessingEndUnix;
+  in.mojoDeckBonusCannonSlots = mojoDeckBonusCannonSlots;
+  in.mojoDeckEndUnix = mojoDeckEndUnix;
+  if (auto* castle = castle_.Get()) in.castleWeaponSlotsFlat = PlayerCastleOnline::Get(castle->gameObject(), CastleStat::WeaponSlotsFlat);
+  in.nowUnix = NowUnix();
+  cannons->ServerSetBonusCannonSlots(BonusCannonSlotTotal(in));
+  cannons->ServerEnforceCannonLimit();
+}
 
 void PlayerTimedBuffOnline::ServerApplyCrystalHp(int newBonus) {
   if (!Server("ServerApplyCrystalHp")) return;
@@ -465,6 +486,12 @@ void PlayerTimedBuffOnline::Update() {
   RefreshLocalBuffUI();
   RefreshGainBoostUI();
   RefreshWinterBuffUI();
+}
+
+void PlayerTimedBuffOnline::OnStartServer() {
+  // Ships spread their refreshes over the half second, so a full server does not run all of
+  // them in one frame.
+  nextServerRefresh = world().time().unscaledTime + ServerRefreshInterval * static_cast<double>(netId() % 30) / 30.0;
 }
 
 void PlayerTimedBuffOnline::OnStartClient() {

@@ -32,6 +32,9 @@ class PlayerStatsOnline;
 class PlayerPremiumOnline;
 class PlayerWalletOnline;
 class PlayerCrystalBlessingVisual;
+class PlayerCannonInventoryOnline;
+class PlayerDeckOnline;
+class PlayerCastleOnline;
 
 class PlayerTimedBuffOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerTimedBuffOnline);
@@ -178,6 +181,7 @@ class PlayerTimedBuffOnline : public net::NetworkBehaviour {
 
  protected:
   void Update() override;
+  void OnStartServer() override;
   void OnStartClient() override;
   void OnStartLocalPlayer() override;
   void OnStopClient() override;
@@ -209,6 +213,9 @@ class PlayerTimedBuffOnline : public net::NetworkBehaviour {
   engine::Handle<PlayerStatsOnline> stats_;
   mutable engine::Handle<PlayerPremiumOnline> premium_;
   mutable engine::Handle<PlayerWalletOnline> wallet_;
+  engine::Handle<PlayerCannonInventoryOnline> cannons_;
+  engine::Handle<PlayerDeckOnline> decks_;
+  engine::Handle<PlayerCastleOnline> castle_;
   double nextClientVisualCheck_ = 0;
 };
 

@@ -85,7 +85,7 @@ void ShipEffectObjects::Dress(engine::World& world, engine::GameObject& ship, en
   const EffectPictures& pics = Pictures(world);
   // Ice over the hull: FitToShip scales and orders it when it shows.
   if (auto* freeze = ship.GetComponent<PlayerFreezeEffectOnline>()) {
-    auto* ice = Child(world, hull, "FreezeFx", pics.ice.empty() ? nullptr : pics.ice.front(), 25, {}, false);
+    auto* ice = Child(world, hull, "FreezeFx", pics.ice.empty() ? nullptr : pics.ice.front(), 15, {}, false);
     freeze->freezeEffectRoot = &ice->gameObject();
     freeze->freezeRenderer = ice;
     freeze->freezeFrames = pics.ice;

@@ -1,0 +1,70 @@
+// The ship's buff and status-effect objects drawn headless to PNG files for a person to look
+// at: the own ship in the game scene, plain, then frozen under the crystal blessing, the mojo
+// deck and a repair.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "game/maps/WorldBlocker.h"
+#include "game/player/PlayerFreezeEffectOnline.h"
+#include "game/player/PlayerRepairOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/shell/CameraRig.h"
+#include "game/shell/FogOfWar.h"
+#include "render/Graphics.h"
+
+namespace tdw {
+namespace {
+
+using engine::Vec2;
+
+std::shared_ptr<render::Texture> Render(test::CameraRig& rig, const std::string& file) {
+  engine::World::Scope scope(*rig.client);
+  auto* g = render::Graphics::Of(*rig.client);
+  if (!g) return nullptr;
+  // Close up on the ship: its effects are small at the game's zoom.
+  rig.Cam().orthographicSize = 1.6f;
+  rig.Cam().transform().SetPosition({rig.ShipPos().x, rig.ShipPos().y, rig.Cam().transform().position().z});
+  g->RenderFrame();
+  auto dir = std::filesystem::temp_directory_path() / "tidewatch-buffs";
+  std::filesystem::create_directories(dir);
+  std::printf("picture: %s\n", (dir / file).string().c_str());
+  EXPECT_TRUE(g->SaveScreenshot(dir / file));
+  return g->renderer().Capture();
+}
+
+TEST(BuffRender, IceCrystalMojoAndRepairOverTheShip) {
+  test::CameraRig rig;
+  rig.StartClient(640, 400);
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
+  {
+    engine::World::Scope scope(*rig.server);
+    const Vec2 open = WorldBlocker::GetNearestWater(rig.OnMap(1, 1, {60, 70}));
+    rig.ServerShip()->GetComponent<ShipMovement>()->ServerClearTargetPosition({open.x, open.y, 0});
+  }
+  rig.Step(90);
+  auto plain = Render(rig, "ship-plain.png");
+  ASSERT_TRUE(plain);
+  {
+    engine::World::Scope scope(*rig.server);
+    auto* ship = rig.ServerShip();
+    auto* buffs = ship->GetComponent<PlayerTimedBuffOnline>();
+    buffs->ServerAddCrystalBlessingDays(1);
+    buffs->ServerAddMojoDeckDays(1);
+    ship->GetComponent<PlayerStatsOnline>()->currentHp = 400;
+    ship->GetComponent<PlayerRepairOnline>()->ServerStartRepair();
+    ship->GetComponent<PlayerFreezeEffectOnline>()->ServerApplyFreeze(30);
+  }
+  rig.Step(90);
+  auto frozen = Render(rig, "ship-frozen-crystal-mojo-repair.png");
+  ASSERT_TRUE(frozen);
+  const Vec2 at = rig.Cam().WorldToScreenPoint(rig.ClientShip()->transform().position());
+  const auto before = plain->GetPixel32(static_cast<int>(at.x), static_cast<int>(at.y));
+  const auto after = frozen->GetPixel32(static_cast<int>(at.x), static_cast<int>(at.y));
+  EXPECT_GT(after.b - after.r, before.b - before.r) << "the ice tints the hull blue";
+}
+
+}  // namespace
+}  // namespace tdw
