@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/admin_console/ActivityLog.h"
+#include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/combat/ItemEffectVisuals.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/ServerGuard.h"
@@ -170,7 +171,7 @@ bool PlayerItemInventoryOnline::ServerAddItem(std::string_view itemId, int32_t a
   if (added) *added = after - before;
   SaveItemsNow();
   LogItemChange(id, static_cast<int64_t>(after) - before, after, caller, callerFile);
-  // Bonus-map pieces combine into their map here once the bonus maps come.
+  ServerCombineBonusMapPieces(id);
   return true;
 }
 
@@ -518,11 +519,17 @@ void PlayerItemInventoryOnline::CmdUseItemBody(std::string itemId) {
   const UsableItemDefinition* found = FindItem(id);
   if (!found) return;
   const UsableItemDefinition& def = *found;
-  // Bonus-map items and pieces are routed first once the bonus-map table comes.
+  if (const BonusMapDatabase* maps = BonusMapDatabase::Load()) {
+    if (const int index = maps->IndexOfMapItem(id); index >= 0) return ServerUseBonusMap(index);
+    if (const int index = maps->IndexOfPieceItem(id); index >= 0) {
+      if (auto* conn = connectionToClient()) TargetBonusPieceInfo(conn, index);
+      return;
+    }
+  }
   if (def.isHealItem) return ServerUseHealItem(id, def);
-  if (def.isTeleportTalisman) return;  // the teleport channels come with their own component
+  if (def.isTeleportTalisman) return ServerUseTeleportTalisman(id, def);
   if (def.isRangeScoutItem) return ServerUseScoutItem(id, def);
-  if (def.isTeleportBook) return;  // the teleport book comes with the channels
+  if (def.isTeleportBook) return ServerOpenTeleportBook(id, def);
   if (def.isBloodlustItem) return ServerUseBloodlustItem(id, def);
   if (def.isSnowmanItem) return ServerUseSnowmanItem(id, def);
   if (def.isWinterLightItem) return ServerUseWinterLightItem(id, def);
@@ -722,7 +729,21 @@ int PlayerItemInventoryOnline::WinterLightEliteBonus(const engine::Component* pl
   return std::max(1, util::RoundToInt(inv->serverWinterLightPercent * static_cast<float>(baseAmount) / 100.0f));
 }
 
-// --- teleport channels ---
+// --- teleport channels and bonus maps ---
+
+void PlayerItemInventoryOnline::ServerUseTeleportTalisman(std::string_view, const UsableItemDefinition&) {
+  Server("ServerUseTeleportTalisman");
+}
+
+void PlayerItemInventoryOnline::ServerOpenTeleportBook(std::string_view, const UsableItemDefinition&) {
+  Server("ServerOpenTeleportBook");
+}
+
+void PlayerItemInventoryOnline::ServerUseBonusMap(int) { Server("ServerUseBonusMap"); }
+
+void PlayerItemInventoryOnline::ServerCombineBonusMapPieces(std::string_view) { Server("ServerCombineBonusMapPieces"); }
+
+void PlayerItemInventoryOnline::TargetBonusPieceInfoBody(net::NetworkConnection*, int32_t) {}
 
 void PlayerItemInventoryOnline::CmdCancelTalismanChannelBody() {
   if (!CommandAllowed("CmdCancelTalismanChannel")) return;

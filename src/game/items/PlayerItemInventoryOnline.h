@@ -181,6 +181,13 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   // The owner asks to leave a hunt or bonus map through the leave channel. Refused off a
   // special map; the leave channel itself comes with the teleport channels.
   TDW_COMMAND(CmdRequestLeaveHuntMap)();
+  // The channel starts of the talisman and the teleport book, and the bonus-map items; they
+  // come with the teleport channels, the book and the bonus-map pieces (nothing starts yet).
+  void ServerUseTeleportTalisman(std::string_view itemId, const UsableItemDefinition& def);
+  void ServerOpenTeleportBook(std::string_view itemId, const UsableItemDefinition& def);
+  void ServerUseBonusMap(int mapIndex);
+  void ServerCombineBonusMapPieces(std::string_view itemId);
+  TDW_TARGET_RPC(TargetBonusPieceInfo)(net::NetworkConnection* target, int32_t mapIndex);
   void ServerCancelTalismanChannelByAttacked() {}
   void ServerCancelTalismanChannelByNpcAttacked() {}
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ItemRig.h"
+#include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/common/ServerGuard.h"
 #include "game/player/PlayerSaveUtility.h"
 
@@ -91,6 +92,31 @@ TEST(ItemUse, EveryKindRoutesToItsEffectAndTheRestDoNothing) {
       EXPECT_TRUE(Take(inv, stats) == before);
     }
   }
+}
+
+TEST(ItemUse, BonusMapItemsGoToTheirMapBeforeAnyFlag) {
+  // Both items would heal by their flags; the bonus-map table claims them first.
+  auto map = test::MadeItem("bonus_map_x");
+  map.isHealItem = true;
+  auto piece = test::MadeItem("bonus_piece_x");
+  piece.isHealItem = true;
+  ItemRig rig(ItemRig::Table::Shipped, {map, piece});
+  BonusMapDatabase maps;
+  maps.maps = {{"x", "X", "bonus_map_x", "bonus_piece_x", 10}};
+  BonusMapDatabase::Install(rig.w.world(), maps);
+  auto* ship = rig.Ship(kAcc);
+  auto* inv = ItemRig::Items(ship);
+  auto* stats = test::Part<PlayerStatsOnline>(ship);
+  stats->currentHp = 500;
+  inv->itemAmounts.Set("bonus_map_x", 1);
+  inv->itemAmounts.Set("bonus_piece_x", 1);
+  inv->CmdUseItemBody("bonus_map_x");
+  inv->CmdUseItemBody("bonus_piece_x");
+  EXPECT_EQ(stats->currentHp, 500);
+  EXPECT_EQ(inv->GetItemAmount("bonus_map_x"), 1);
+  EXPECT_EQ(inv->GetItemAmount("bonus_piece_x"), 1);
+  EXPECT_EQ(maps.IndexOfPieceItem(""), -1);
+  EXPECT_EQ(maps.IndexOfMapItem("bonus_piece_x"), -1);
 }
 
 TEST(ItemUse, CandleWithoutItsTemplateWarns) {
