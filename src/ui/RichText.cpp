@@ -110,7 +110,7 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
   std::vector<render::Color> colors{base.color};
   std::vector<float> sizes{base.size};
   std::vector<int> links{-1};
-  int bold = 0, italic = 0;
+  int bold = 0, italic = 0, underline = 0;
   bool noparse = false;
   uint16_t current = 0;
   int visible = 0;
@@ -120,10 +120,12 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
     s.size = sizes.back();
     s.bold = base.bold || bold > 0;
     s.italic = base.italic || italic > 0;
+    s.underline = base.underline || underline > 0;
     s.link = links.back();
     for (size_t i = 0; i < out.styles.size(); ++i) {
       const TextStyle& o = out.styles[i];
-      if (o.color == s.color && o.size == s.size && o.bold == s.bold && o.italic == s.italic && o.link == s.link) {
+      if (o.color == s.color && o.size == s.size && o.bold == s.bold && o.italic == s.italic && o.underline == s.underline &&
+          o.link == s.link) {
         current = static_cast<uint16_t>(i);
         return;
       }
@@ -163,6 +165,7 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
       if (t.name == "noparse" && !t.closing) { noparse = true; handled = true; }
       else if (t.name == "b") { bold = std::max(0, bold + (t.closing ? -1 : 1)); handled = true; }
       else if (t.name == "i") { italic = std::max(0, italic + (t.closing ? -1 : 1)); handled = true; }
+      else if (t.name == "u") { underline = std::max(0, underline + (t.closing ? -1 : 1)); handled = true; }
       else if (t.name == "color") {
         if (t.closing) { if (colors.size() > 1) colors.pop_back(); handled = true; }
         else {

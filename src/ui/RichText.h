@@ -1,5 +1,5 @@
 #pragma once
-// The markup texts may carry: <color=#RRGGBB[AA]> or a colour name, <b>, <i>,
+// The markup texts may carry: <color=#RRGGBB[AA]> or a colour name, <b>, <i>, <u>,
 // <size=N> (pixels), <size=N%> or <size=+N>/<size=-N> (relative), <link="id">, and
 // <noparse> spans whose content is shown as it stands. Every tag closes with </name>.
 // Anything else in angle brackets is shown as text.
@@ -15,6 +15,7 @@ struct TextStyle {
   render::Color color;
   bool bold = false;
   bool italic = false;
+  bool underline = false;
   float size = 14;
   int link = -1;  // index into ParsedText::links
 };

@@ -24,6 +24,7 @@ TextLayoutResult Text::Build(std::string_view s, float size, float maxW, float m
   base.size = size;
   base.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldItalic;
   base.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldItalic;
+  base.underline = underline;
   ParsedText parsed = RichText::Parse(s, base, richText);
   TextLayoutSettings ls;
   ls.maxWidth = maxW;
@@ -37,8 +38,8 @@ TextLayoutResult Text::Build(std::string_view s, float size, float maxW, float m
 
 const TextLayoutResult& Text::layout() {
   Rect area = Area();
-  std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{},{},{},{}|{}", text, fontOrDefault().regular,
-                                fontSize, static_cast<int>(fontStyle), enableWordWrapping, static_cast<int>(overflow),
+  std::string key = fmt::format("{}|{}|{}|{}{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{},{},{},{}|{}", text, fontOrDefault().regular,
+                                fontSize, static_cast<int>(fontStyle), underline ? "u" : "", enableWordWrapping, static_cast<int>(overflow),
                                 enableAutoSizing, fontSizeMin, fontSizeMax, richText, lineSpacing, characterSpacing,
                                 area.width, area.height, color.r, color.g, color.b, color.a, static_cast<int>(alignment));
   if (key == layoutKey_) return layout_;
@@ -252,6 +253,29 @@ void Text::Composite(float scale) {
         render::Color c = pass == 0 ? outlineColor : st.color;
         blend(bm, gx, gy, c);
       }
+    }
+  }
+  // Underlines: one stroke per run of underlined glyphs, a little below the baseline.
+  for (const LaidLine& L : lay.lines) {
+    Vec2 o = LineOffset(L, layoutArea_);
+    float baseline = o.y - L.ascent;
+    for (int i = 0; i < L.count; ++i) {
+      const LaidGlyph& g = lay.glyphs[static_cast<size_t>(L.first + i)];
+      const TextStyle& st = lay.styles[g.style];
+      if (!st.underline) continue;
+      const int thick = std::max(1, static_cast<int>(std::lround(st.size * scale / 14)));
+      const int top = static_cast<int>(std::lround((oy - baseline) * scale + st.size * scale * 0.12f));
+      const int xa = static_cast<int>(std::lround((o.x + g.x - ox) * scale));
+      const int xb = static_cast<int>(std::lround((o.x + g.x + g.advance - ox) * scale));
+      for (int y = top; y < top + thick && y < H; ++y)
+        for (int x = std::max(0, xa); x < xb && x < W; ++x) {
+          if (y < 0) continue;
+          float* d = &buf[(static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)) * 4];
+          d[0] = st.color.r;
+          d[1] = st.color.g;
+          d[2] = st.color.b;
+          d[3] = st.color.a;
+        }
     }
   }
   if (!image_ || image_->width() != W || image_->height() != H) image_ = render::Texture::Create(W, H);

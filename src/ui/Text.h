@@ -32,6 +32,7 @@ class Text : public Graphic, public ILayoutElement {
   std::shared_ptr<const Font> font;  // null: the default font
   float fontSize = 14;
   FontStyle fontStyle = FontStyle::Normal;
+  bool underline = false;  // the whole text; <u> marks parts
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool enableWordWrapping = true;
   TextOverflow overflow = TextOverflow::Overflow;

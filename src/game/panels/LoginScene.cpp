@@ -3,8 +3,12 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/network/TidewatchApiClient.h"
+#include "game/panels/LoginScreenSkin.h"
+#include "game/panels/LoginScreenshotCarousel.h"
+#include "game/panels/LoginSprites.h"
 #include "game/panels/SceneLoader.h"
 #include "game/panels/SimpleLoginUI.h"
+#include "render/PixelSprite.h"
 #include "game/shell/LocalizedText.h"
 #include "game/shell/SceneAudio.h"
 #include "render/Camera.h"
@@ -15,6 +19,7 @@
 #include "ui/InputField.h"
 #include "ui/LayoutElement.h"
 #include "ui/LayoutGroup.h"
+#include "ui/RawImage.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "ui/Toggle.h"
@@ -139,7 +144,55 @@ GameObject* BuildSavedAccountRow(engine::World& w) {
   return row;
 }
 
-TDW_REGISTER_PREFAB(SimpleLoginUI::SavedAccountRowPrefab, [](engine::World& w) { return BuildSavedAccountRow(w); });
+// Rows take the screen's finished look when the skin has restyled the template.
+TDW_REGISTER_PREFAB(SimpleLoginUI::SavedAccountRowPrefab, [](engine::World& w) {
+  auto* row = BuildSavedAccountRow(w);
+  if (auto* skin = w.FindObjectOfType<LoginScreenSkin>(true)) skin->StyleAccountRow(row);
+  return row;
+});
+
+// The screenshot carousel at the lower right, across from the top-ten list.
+void BuildCarousel(engine::World& w, GameObject* root) {
+  std::vector<std::shared_ptr<render::Sprite>> shots;
+  for (int i = 1; i <= 4; ++i)
+    if (auto s = render::PixelSprite::LoadPicture("Login/screenshot_" + std::to_string(i))) shots.push_back(std::move(s));
+  auto* frame = ui::CreateUiObject(w, "Screenshots", root);
+  auto* frt = ui::RectTransform::Of(frame);
+  frt->anchorMin = frt->anchorMax = {1, 0.45f};
+  frt->pivot = {1, 1};
+  frt->anchoredPosition = {-100, -34};
+  frt->sizeDelta = {520, 326};
+  auto* frameImg = frame->AddComponent<ui::Image>();
+  frameImg->sprite = LoginSprites::Bar();
+  frameImg->type = ui::ImageType::Sliced;
+  frameImg->raycastTarget = false;
+  auto* view = ui::CreateUiObject(w, "Picture", frame);
+  ui::RectTransform::Of(view)->Stretch(10, 10, 10, 10);
+  auto* img = view->AddComponent<ui::Image>();
+  img->preserveAspect = true;
+  img->raycastTarget = false;
+  if (shots.empty()) img->color = Color::Clear();
+  auto arrowButton = [&](const char* name, float x, const char* label) {
+    auto* go = Rect(w, name, frame, {x > 0 ? 0.0f : 1.0f, 0.5f}, {x, 0}, {34, 56});
+    auto* bi = go->AddComponent<ui::Image>();
+    bi->sprite = LoginSprites::Plate();
+    bi->type = ui::ImageType::Sliced;
+    auto* b = go->AddComponent<ui::Button>();
+    b->targetGraphic = bi;
+    auto* t = Label(w, "Text", go, 30, Color::FromBytes(224, 166, 66), ui::TextAnchor::MiddleCenter);
+    t->text = label;
+    t->fontStyle = ui::FontStyle::Bold;
+    return b;
+  };
+  auto* carousel = frame->AddComponent<LoginScreenshotCarousel>();
+  carousel->screenshots = std::move(shots);
+  carousel->displayImage = img;
+  carousel->leftButton = arrowButton("PreviousButton", 24, "‹");
+  carousel->rightButton = arrowButton("NextButton", -24, "›");
+  carousel->autoAdvance = true;
+  carousel->autoAdvanceSeconds = 6;
+  carousel->fadeDuration = 0.4f;
+}
 
 }  // namespace
 
@@ -183,7 +236,10 @@ void BuildLoginScene(engine::World& w) {
 
   auto* bg = ui::CreateUiObject(w, "Background", root);
   ui::RectTransform::Of(bg)->Stretch();
-  bg->AddComponent<ui::Image>()->color = kSea;
+  auto* bgImg = bg->AddComponent<ui::RawImage>();
+  bgImg->raycastTarget = false;
+  if (auto picture = render::PixelSprite::LoadPicture("Login/background")) bgImg->texture = picture->texture();
+  else bgImg->color = kSea;
 
   // The login card.
   auto* card = Rect(w, "LoginCard", root, {0.5f, 0.5f}, {-150, 0}, {520, 560});
@@ -224,7 +280,8 @@ void BuildLoginScene(engine::World& w) {
   login->rememberMeToggle = remember;
 
   login->clientButton = TextButton(w, "LoginButton", card, {0, -10}, {360, 44}, kButton, "LOGIN_BUTTON", "Giriş Yap", 20);
-  login->forgotPasswordButton = TextButton(w, "ForgotPasswordButton", card, {-90, -60}, {180, 28}, Color::Clear(),
+  auto* forgot = Rect(w, "ForgotPassword", card, {0.5f, 0.5f}, {-90, -60}, {180, 28});
+  login->forgotPasswordButton = TextButton(w, "ForgotPasswordButton", forgot, {}, {180, 28}, Color::Clear(),
                                            "LOGIN_FORGOT_PASSWORD", "Şifremi Unuttum", 14);
   login->registerButton =
       TextButton(w, "RegisterButton", card, {90, -60}, {180, 28}, Color::Clear(), "LOGIN_REGISTER", "Kayıt Ol", 14);
@@ -300,6 +357,12 @@ void BuildLoginScene(engine::World& w) {
   dropdown->targetGraphic = langImg;
   dropdown->captionText = caption;
   langObj->AddComponent<LanguageDropdownUI>()->dropdown = dropdown;
+  auto* arrow = Rect(w, "Arrow", langObj, {1, 0.5f}, {-14, 0}, {16, 12});
+  auto* arrowImg = arrow->AddComponent<ui::Image>();
+  arrowImg->sprite = LoginSprites::Arrow();
+  arrowImg->raycastTarget = false;
+
+  BuildCarousel(w, root);
 
   root->SetActive(true);
 }

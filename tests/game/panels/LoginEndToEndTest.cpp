@@ -37,7 +37,7 @@ TEST(LoginEndToEnd, ALoginOnTheScreenReachesTheGameSceneAndTheServerKnowsTheAcco
   auto* ui = client.ui();
   ui->usernameInput->SetText("Seafarer");
   ui->passwordInput->SetText("topsail9");
-  client.Click("LoginButton");
+  client.Click(client.LoginButton());
 
   auto stepBoth = [&] {
     {

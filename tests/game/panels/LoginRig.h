@@ -20,6 +20,7 @@
 #include "render/Screen.h"
 #include "support/StepUntil.h"
 #include "support/TempDir.h"
+#include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/InputField.h"
 #include "ui/RectTransform.h"
@@ -28,11 +29,13 @@
 namespace tdw::test {
 
 struct ClientRig {
+  // gameData: the read-only data folder (the source tree's data/ unless given).
   ClientRig(const std::filesystem::path& data, const std::string& website,
-            std::shared_ptr<net::MemoryTransport> transport = nullptr) {
+            std::shared_ptr<net::MemoryTransport> transport = nullptr, const std::filesystem::path& gameData = {}) {
     engine::WorldOptions o;
     o.name = "client";
     o.persistentDataPath = data;
+    o.dataPath = gameData;
     o.deviceIdentifier = "test-device";
     o.args = engine::CommandLine({"-website", website, "-server", "server:7777"});
     world = std::make_unique<engine::World>(o);
@@ -60,6 +63,8 @@ struct ClientRig {
     return g ? g->GetComponent<ui::Text>() : nullptr;
   }
   std::string Status() { return ui()->statusText->text; }
+  // The login bar's button (rows of remembered accounts have a "LoginButton" of their own).
+  engine::GameObject* LoginButton() { return &ui()->clientButton->gameObject(); }
 
   void Step(int frames = 1) {
     engine::World::Scope scope(*world);

@@ -115,7 +115,7 @@ TEST_F(LoginScreenTest, RememberedAccountsRoundTripAcrossARestartAndCanBeDeleted
     rig.Type("Seafarer");
     rig.Click("PasswordInput");
     rig.Type("topsail9");
-    rig.Click("LoginButton");
+    rig.Click(rig.LoginButton());
     ASSERT_TRUE(rig.StepUntil([&] { return !rig.ui()->isLoggingIn && rig.Find("Account_Seafarer"); }));
   }
   // A legacy clear-text password and a tampered second account.
@@ -219,7 +219,7 @@ TEST(LoginErrors, EveryCodeShowsItsMessageAndNothingIsKept) {
   for (const auto& [code, text] : cases) {
     ui->usernameInput->SetText(code);
     ui->passwordInput->SetText("pw");
-    rig.Click("LoginButton");
+    rig.Click(rig.LoginButton());
     ASSERT_TRUE(rig.StepUntil([&] { return !ui->isLoggingIn; })) << code;
     EXPECT_EQ(rig.Status(), std::string("Giriş başarısız: ") + text) << code;
     EXPECT_EQ(ui->statusText->color, SimpleLoginUI::ColorOf(SimpleLoginUI::StatusColor::Error));
@@ -233,7 +233,7 @@ TEST(LoginErrors, EveryCodeShowsItsMessageAndNothingIsKept) {
 
   // Blank fields never reach the website; a password's own spaces are kept.
   ui->usernameInput->SetText("   ");
-  rig.Click("LoginButton");
+  rig.Click(rig.LoginButton());
   EXPECT_EQ(rig.Status(), "Kullanıcı adı boş olamaz.");
   ui->usernameInput->SetText("WRONG_PASSWORD");
   ui->passwordInput->SetText("   ");
@@ -250,7 +250,7 @@ TEST(LoginErrors, AWebsiteThatIsDownGivesAClearMessageSoon) {
   ui->usernameInput->SetText("someone");
   ui->passwordInput->SetText("pw");
   auto start = std::chrono::steady_clock::now();
-  rig.Click("LoginButton");
+  rig.Click(rig.LoginButton());
   ASSERT_TRUE(rig.StepUntil([&] { return !ui->isLoggingIn; }));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(rig.Status(), "Giriş başarısız: Web sitesine ulaşılamadı. Bağlantını kontrol edip tekrar dene.");
@@ -264,7 +264,7 @@ TEST_F(LoginScreenTest, AGameServerThatIsNotRunningIsReportedOnTheLoginScreen) {
   ASSERT_TRUE(ui);
   ui->usernameInput->SetText("Seafarer");
   ui->passwordInput->SetText("topsail9");
-  rig.Click("LoginButton");
+  rig.Click(rig.LoginButton());
   const std::string unreachable = "Oyun sunucusuna ulaşılamadı. Sunucu kapalı olabilir, biraz sonra tekrar dene.";
   ASSERT_TRUE(rig.StepUntil([&] {
     auto* now = rig.ui();
@@ -309,7 +309,7 @@ TEST_F(LoginScreenTest, EnterInAnotherFormsFieldDoesNotLogIn) {
 TEST_F(LoginScreenTest, ChangingTheLanguageRelabelsAtOnceAndSurvivesARestart) {
   {
     test::ClientRig rig(dir.path(), web.site.BaseUrl());
-    EXPECT_EQ(rig.Find("LoginButton")->FindChild("Text")->GetComponent<ui::Text>()->text, "Giriş Yap");
+    EXPECT_EQ(rig.LoginButton()->FindChild("Text")->GetComponent<ui::Text>()->text, "Giriş Yap");
     EXPECT_EQ(rig.Find("LanguageDropdown")->FindChild("Label")->GetComponent<ui::Text>()->text, "Türkçe");
     rig.Click("LanguageDropdown");
     auto* dd = rig.Find("LanguageDropdown")->GetComponent<ui::Dropdown>();
@@ -318,16 +318,20 @@ TEST_F(LoginScreenTest, ChangingTheLanguageRelabelsAtOnceAndSurvivesARestart) {
     ASSERT_TRUE(english) << "the opened list names its items";
     rig.Click(english);
     EXPECT_EQ(dd->value(), 1);
-    EXPECT_EQ(rig.Find("LoginButton")->FindChild("Text")->GetComponent<ui::Text>()->text, "Log In");
-    EXPECT_EQ(rig.Find("UsernameLabel")->GetComponent<ui::Text>()->text, "User Name");
+    EXPECT_EQ(rig.LoginButton()->FindChild("Text")->GetComponent<ui::Text>()->text, "Log In");
+    EXPECT_EQ(rig.TextOf("UserLabel")->text, "User Name");
     EXPECT_EQ(rig.ui()->showPasswordLabel->text, "Show");
-    EXPECT_EQ(rig.Find("RememberMeToggle")->FindChild("Label")->GetComponent<ui::Text>()->text, "Remember me");
-    rig.Click("ShowPasswordButton");
+    EXPECT_EQ(rig.Find("RememberMeToggle")->FindChild("LabelTMP")->GetComponent<ui::Text>()->text, "Remember me");
+    // The finished screen hides the show-password button; the controller still re-texts it.
+    {
+      engine::World::Scope scope(rig.w());
+      rig.ui()->TogglePasswordVisibility();
+    }
     EXPECT_EQ(rig.ui()->showPasswordLabel->text, "Hide");
     EXPECT_EQ(rig.ui()->passwordInput->contentType, ui::ContentType::Standard);
   }
   test::ClientRig rig(dir.path(), web.site.BaseUrl());
-  EXPECT_EQ(rig.Find("LoginButton")->FindChild("Text")->GetComponent<ui::Text>()->text, "Log In");
+  EXPECT_EQ(rig.LoginButton()->FindChild("Text")->GetComponent<ui::Text>()->text, "Log In");
   EXPECT_EQ(rig.Find("LanguageDropdown")->GetComponent<ui::Dropdown>()->value(), 1);
 }
 
@@ -338,9 +342,10 @@ TEST_F(LoginScreenTest, LinksOpenTheWebsitesPagesAndBlankOnesNothing) {
   rig.Click("ForgotPasswordButton");
   rig.Click("WebsiteButton");
   rig.Click("DiscordButton");  // no address: nothing
-  rig.Click("RegisterButton");
+  rig.Click("TermsLink");  // the registration banner's, with the trailing "/" dropped
+  EXPECT_FALSE(rig.ui()->registerButton->gameObject().activeInHierarchy()) << "the banner replaces the register page link";
   const std::string root = web.site.BaseUrl();
-  EXPECT_EQ(opened, (std::vector<std::string>{root + "/forgot-password", root, root}));
+  EXPECT_EQ(opened, (std::vector<std::string>{root + "/forgot-password", root, root + "/terms"}));
 }
 
 }  // namespace
