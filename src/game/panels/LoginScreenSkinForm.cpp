@@ -106,7 +106,7 @@ void LoginScreenSkin::BuildRegistrationForm() {
   Place(RectOf(box), {0, 0.5f}, {0, 0}, {17, 17});
   auto* check = NewImage("Check", RectOf(box), MarketSkin::CheckOn());
   Stretch(RectOf(check), 0, 0);
-  check->color = Color(1, 1, 1, 0);
+  check->SetEnabled(false);  // hidden while the toggle is off (the toggle shows it)
   toggle->graphic = check;
   toggle->SetIsOnWithoutNotify(false);
   auto* al = NewText("Label", agree, 14, TextWhite, TextAnchor::MiddleLeft);

@@ -32,6 +32,12 @@ struct Rgb3 {
 Rgb3 Lerp(Rgb3 a, Rgb3 b, float t) { return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t)}; }
 Rgb3 Bytes(float r, float g, float b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
 
+// A colour with components 0..1 as bytes (rounded, as Color::To32), inline for the big pictures.
+inline render::Color32 Pack(float r, float g, float b, float a) {
+  auto q = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return {q(r), q(g), q(b), q(a)};
+}
+
 // Pixel centre and the shared terms of the rules.
 float Px(int x) { return static_cast<float>(x) + 0.5f; }
 float Frac(float v) { return v - std::floor(v); }
@@ -39,7 +45,7 @@ float Frac(float v) { return v - std::floor(v); }
 // Rows y0..y1 of an h-row picture, split over a few threads; f(y) fills one row.
 void ForRows(int h, const std::function<void(int)>& f) {
   const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-  const int threads = static_cast<int>(std::min(4u, hw));
+  const int threads = static_cast<int>(std::min(8u, hw));
   if (threads <= 1 || h < 64) {
     for (int y = 0; y < h; ++y) f(y);
     return;
@@ -269,6 +275,10 @@ std::shared_ptr<render::Texture> LoginSprites::MakeBannerTexture(int W, int H) {
     k += i;
   }
 
+  // The broad shading across the cloth depends on the column alone.
+  std::vector<float> broad(static_cast<size_t>(W));
+  for (int x = 0; x < W; ++x) broad[static_cast<size_t>(x)] = Noise(static_cast<float>(x) * 0.018f, 0.5f);
+
   auto tex = render::Texture::Create(W, H, render::FilterMode::Bilinear, render::WrapMode::Clamp);
   auto& px = tex->mutablePixels();
   ForRows(H, [&](int y) {
@@ -286,7 +296,7 @@ std::shared_ptr<render::Texture> LoginSprites::MakeBannerTexture(int W, int H) {
         px[idx] = {0, 0, 0, 0};
         continue;
       }
-      const float N = 0.75f + 0.35f * Noise(fx * 0.018f, 0.5f) + 0.12f * Noise(fx * 0.9f, fy * 0.07f) +
+      const float N = 0.75f + 0.35f * broad[static_cast<size_t>(x)] + 0.12f * Noise(fx * 0.9f, fy * 0.07f) +
                       0.06f * Noise(fx * 0.08f, fy * 0.9f);
       Rgb3 C{N * 0.085f, N * 0.078f, N * 0.07f};
       C = Lerp(C * 0.55f, C, P::Clamp01((fy - ex) / 160));  // darker just above the torn edge
@@ -306,7 +316,7 @@ std::shared_ptr<render::Texture> LoginSprites::MakeBannerTexture(int W, int H) {
         }
       }
       C = Lerp(C, C * 0.6f, topW);
-      px[idx] = render::Color(C.r, C.g, C.b, l).To32();
+      px[idx] = Pack(C.r, C.g, C.b, l);
     }
   });
   tex->Apply();
@@ -356,6 +366,9 @@ std::shared_ptr<render::Texture> LoginSprites::MakeWood(int W, int H) {
   auto& px = tex->mutablePixels();
   ForRows(H, [&](int y) {
     const float fy = static_cast<float>(y);
+    // The sway of the grain depends on the plank and the row alone.
+    std::array<float, 7> sway{};
+    for (size_t p = 0; p < planks.size(); ++p) sway[p] = Noise(planks[p].seed, fy * 0.004f);
     for (int x = 0; x < W; ++x) {
       const int p = plankOf[static_cast<size_t>(x)];
       const Plank& pl = planks[static_cast<size_t>(p)];
@@ -364,7 +377,7 @@ std::shared_ptr<render::Texture> LoginSprites::MakeWood(int W, int H) {
       Rgb3 c;
       if (dx > 1 && dx < pw - 1) {
         const float fdx = static_cast<float>(dx);
-        const float m1 = Noise(pl.seed, fy * 0.004f);
+        const float m1 = sway[static_cast<size_t>(p)];
         const float xw = fdx + 14 * m1;
         const float m2 = Noise(xw * 0.35f + pl.seed, fy * 0.012f);
         const float m3 = Noise(xw * 1.3f, fy * 0.05f + pl.seed);
@@ -379,7 +392,7 @@ std::shared_ptr<render::Texture> LoginSprites::MakeWood(int W, int H) {
       const int j = std::abs(y - pl.joint);
       if (j < 2) c = Bytes(10, 6, 4);
       else if (j <= 3) c = c * 0.7f;
-      px[static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)] = render::Color(c.r, c.g, c.b, 1).To32();
+      px[static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)] = Pack(c.r, c.g, c.b, 1);
     }
   });
   tex->Apply();
