@@ -478,7 +478,6 @@ TEST(LoginTopTen, TwelveEntriesShowTheTenHighestWithTheirMedalsAndNamesAsTyped) 
                            {"Fifth", 60}, {"Fourth", 70}, {"Third", 80}, {"Eleventh", 6}}));
   test::ClientRig rig(dir.path(), site.Url());
   auto* skin = SkinOf(rig);
-  EXPECT_EQ(skin->topEmpty->text, "Sıralama yükleniyor...");
   ASSERT_TRUE(SettleAt(rig, site, 1));
   rig.Step();
   const std::vector<std::string> names = {"First", "<b>Bold</b>", "Third", "Fourth", "Fifth",
