@@ -11,6 +11,9 @@ namespace tdw {
 class PlayerBonusMapOnline : public engine::Component {
  public:
   int loadedAccountId = 0;
+  // The damage prizes of the running bonus-map boosts, in percent (the runs set it).
+  float damageBonusPercent = 0;
+  float DamageBonusPercent() const { return damageBonusPercent; }
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
 
   // The localised name of a bonus map; without a bonus map table, the localised

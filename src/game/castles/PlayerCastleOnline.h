@@ -9,7 +9,16 @@
 namespace tdw {
 
 // The stat kinds the castles add to the ship, in their own units (percent or flat slots).
-enum class CastleStat { DamageTakenReductionPercent, WeaponSlotsFlat = 16, RepairSpeedPercent };
+enum class CastleStat {
+  DamageTakenReductionPercent = 0,
+  CritChancePercent = 1,
+  HitChancePercent = 2,
+  DamagePercent = 3,
+  CannonReloadSeconds = 4,  // seconds taken off a cannon's reload
+  ElitePointPercent = 5,
+  WeaponSlotsFlat = 16,
+  RepairSpeedPercent = 17
+};
 
 class PlayerCastleOnline : public engine::Component {
  public:

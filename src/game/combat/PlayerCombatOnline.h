@@ -1,16 +1,224 @@
 #pragma once
-// The ship's cannon combat; it comes with cannon combat. So far: whether it auto-attacks,
-// stopping that, and the critical multiplier its hits use.
-#include "engine/Component.h"
+// The ship's cannon combat, on every player ship (server and clients). The owner asks to
+// attack its selected target; the server checks the request, marks the ship as
+// auto-attacking and from then on checks every frame whether the attack may go on and which
+// cannons may fire. Equipped cannons whose reloads round to the same millisecond form one
+// reload group: one next-fire time, one ammunition check, one damage, one reservation of
+// pending damage on the target and one landing 1.5 s later. The attack ends when the owner
+// stops it, the target becomes invalid or leaves the range of every attack cannon, or
+// another system stops it (smoke, harpoon, dizziness, repair, the offline countdown, sinking).
+//
+// Targets, reservations, the target cache and the landing and frost routines hold handles:
+// a target or shooter gone during a flight is seen, and pending damage never goes below 0.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "game/combat/CombatRules.h"
+#include "net/NetworkBehaviour.h"
 
 namespace tdw {
 
-class PlayerCombatOnline : public engine::Component {
+struct AmmoDefinition;
+struct CannonDefinition;
+class IslandTowerIdentity;
+class MapLocationOnline;
+class NpcIdentityOnline;
+class PlayerAmmoInventoryOnline;
+class PlayerCannonInventoryOnline;
+class PlayerItemInventoryOnline;
+class PlayerStatsOnline;
+
+// One salvo in flight: its target (at most one of the three) and what it will apply.
+struct PendingCannonReservation {
+  uint64_t id = 0;
+  engine::Handle<NpcIdentityOnline> npc;
+  engine::Handle<IslandTowerIdentity> tower;
+  engine::Handle<PlayerStatsOnline> enemyPlayer;
+  int amount = 0;
+  bool locked = true;
+  bool crit = false;
+  bool shieldUsed = false;
+};
+
+class PlayerCombatOnline : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(PlayerCombatOnline);
+
  public:
-  float critMultiplier = 1.0f;
-  bool autoAttack = false;
-  bool IsAttacking() const { return autoAttack; }
-  void ServerForceStopAttack() { autoAttack = false; }
+  static constexpr double AttackFullCheckInterval = 0.25;
+  static constexpr int MaxSalvoDamage = CombatRules::MaxSalvoDamage;
+  static constexpr int HealGroupKeyOffset = 536870912;  // 2^29: heal groups beside the attack groups
+  static constexpr double HealFullCheckInterval = 0.25;
+
+  // --- tuning (scene data may override) ---
+  engine::Handle<engine::GameObject> firePoint;  // the ship itself when unset
+  float projectileFlyDuration = 1.5f;
+  float npcResumeExtraDelay = 2;
+  float critChance = 0.08f;
+  float critMultiplier = 1.25f;
+  float damageVarianceMinRatio = 0.94f;
+  // Status ammunition.
+  std::string iceAmmoId = "Ammo_Ice";
+  float iceFreezeChance = 10;
+  float iceFreezeDuration = 5;
+  std::vector<std::string> frostAmmoIds{"ice", "burning_ice"};
+  int frostTicks = 3;
+  float frostIntervalSeconds = 4;
+  float frostDamageFraction = 0.05f;
+  std::string frostSnowflakeSprite;  // resource path of the snowflake shown on clients
+  std::string normalIceAmmoId = "ice";
+  float normalIceFreezeChance = 5;
+  float normalIceFrostDamageFraction = 0.03f;
+  std::string heartbreakerAmmoId = "heartbreaker";
+  float heartbreakerDizzyChance = 100;
+  float heartbreakerDizzyDuration = 6;
+
+  // --- synchronised, in this order ---
+  // The earliest next-fire time of the current mode's groups (network time; 0 before the first shot).
+  SyncVar<double> nextFireTime{this, 0};
+  SyncVar<bool> autoAttacking{this, false};
+  // The network id of the target (a player ship, a computer ship or a tower); 0 when idle.
+  SyncVar<uint32_t> autoTarget{this, 0};
+
+  // --- server state ---
+  std::unordered_map<int, double> nextFireTimePerCannon;
+  double attackNextFullCheck = 0;
+  double healNextFullCheck = 0;
+  std::vector<PendingCannonReservation> pendingCannonReservations;
+
+  // --- client requests (local player) ---
+  void RequestAttackCurrentTarget();
+  void RequestStopAttack();
+  TDW_COMMAND(CmdStartAutoAttack)(uint32_t targetNetId);
+  TDW_COMMAND(CmdStopAutoAttack)() { StopAttackServer(); }
+
+  // --- server operations ---
+  void ServerStartAutoAttack(engine::GameObject* target, bool fromClient);
+  void ServerForceStopAttack() { StopAttackServer(); }
+  void StopAttackServer();
+  const AmmoDefinition* ServerGetSelectedAmmo() const;
+  engine::GameObject* ServerAutoTarget() const { return autoAttacking ? target_.Get() : nullptr; }
+  bool IsAutoAttacking() const { return autoAttacking; }
+  bool IsAttacking() const { return autoAttacking; }
+  double GetNextFireTime() const { return nextFireTime; }
+  // The full check: fires every ready group in range, in the order the groups were met.
+  void TryServerAttackAllReadyCannons();
+  void RecalculateNextFireTime();
+  // The damage of a salvo before the fire-time factors, with this ship's bonuses.
+  int CalculateGroupDamage(std::span<const SalvoMember> members, const AmmoDefinition& ammo);
+  bool IsFrostAmmo(const AmmoDefinition& ammo) const;
+  bool IsNormalIce(const AmmoDefinition& ammo) const;
+  float FreezeChanceFor(const AmmoDefinition& ammo) const;
+  float FrostFractionFor(const AmmoDefinition& ammo) const;
+
+  // The kill credit and the anti-farming rules of player kills; until they are built the
+  // credits are counted (early: at fire time, when the reserved damage dooms the victim).
+  void ServerCreditPlayerKill(PlayerStatsOnline* victim, bool early);
+  bool ServerFarmGuardAllowsReward(int targetAccountId) const;
+  int ServerCountablePlayerDamage(PlayerStatsOnline* victim, int damage) const;
+  int earlyKillCredits = 0;
+  int killCredits = 0;
+
+  // --- calls to clients (their client side comes with the combat client calls) ---
+  TDW_TARGET_RPC(TargetSetCurrentAttackTarget)(net::NetworkConnection*, uint32_t targetNetId);
+  TDW_TARGET_RPC(TargetClearCurrentAttackTarget)(net::NetworkConnection*);
+  TDW_TARGET_RPC(TargetUpdateCombatHealth)(net::NetworkConnection*, uint32_t targetNetId, int32_t hp, int32_t maxHp) {
+    clientLastHealthNetId = targetNetId;
+    clientLastHealth = hp;
+    (void)maxHp;
+  }
+  TDW_CLIENT_RPC(RpcDamagePopup)(engine::Vec3 at, int32_t damage, bool powder, bool shield, bool critical) {
+    (void)at, (void)powder, (void)shield, (void)critical;
+    clientLastPopupDamage = damage;
+    ++clientPopups;
+  }
+  TDW_TARGET_RPC(TargetDamagePopupForVictim)(net::NetworkConnection*, engine::Vec3 at, int32_t damage, bool powder,
+                                             bool shield, bool critical) {
+    (void)at, (void)powder, (void)shield, (void)critical;
+    clientLastPopupDamage = damage;
+    ++clientVictimPopups;
+  }
+  TDW_CLIENT_RPC(RpcFrostFx)(uint32_t targetNetId, int32_t damage) {
+    (void)targetNetId;
+    clientLastFrostDamage = damage;
+  }
+  TDW_CLIENT_RPC(RpcNpcFreezeFx)(uint32_t targetNetId, float seconds) { (void)targetNetId, (void)seconds; }
+  // What this client was last told (the panels and pop-ups come with the combat client calls).
+  uint32_t clientAttackTargetNetId = 0;
+  uint32_t clientLastHealthNetId = 0;
+  int clientLastHealth = -1;
+  int clientLastPopupDamage = -1;
+  int clientPopups = 0;
+  int clientVictimPopups = 0;
+  int clientLastFrostDamage = -1;
+
+  // --- client ---
+  // The attack button's reload fill on the owner's client (every frame).
+  void UpdateCooldownUI();
+
+ protected:
+  void Update() override;
+  void OnStopServer() override;
+
+ private:
+  // The ship's own components, looked up on first use.
+  void FindSiblings() const;
+  PlayerStatsOnline* Stats() const { FindSiblings(); return stats_.Get(); }
+  PlayerAmmoInventoryOnline* Ammo() const { FindSiblings(); return ammo_.Get(); }
+  PlayerCannonInventoryOnline* Cannons() const { FindSiblings(); return cannons_.Get(); }
+  PlayerItemInventoryOnline* Items() const { FindSiblings(); return items_.Get(); }
+  MapLocationOnline* MyMap() const { FindSiblings(); return myMap_.Get(); }
+  struct TargetCache {
+    engine::Handle<engine::GameObject> identity;
+    engine::Handle<MapLocationOnline> map;
+    engine::Handle<PlayerStatsOnline> player;
+    engine::Handle<NpcIdentityOnline> npc;
+    engine::Handle<IslandTowerIdentity> tower;
+  };
+  void RefreshTargetCache();
+  bool MapsDiffer() const;
+  bool TargetStillValid();
+  bool OwnGuildTower(const IslandTowerIdentity& tower) const;
+  void FireCannonGroup(std::vector<SalvoMember> members, const AmmoDefinition& ammo, NpcIdentityOnline* npc,
+                       PlayerStatsOnline* player, IslandTowerIdentity* tower);
+  void PauseNpcDuringAttack(NpcIdentityOnline* npc, const CannonDefinition* cannon);
+  void PlayProjectile(const AmmoDefinition& ammo);
+  void ServerHealLoop();
+  engine::Routine ApplyHitAfterProjectile(engine::Handle<engine::GameObject> target, int damage,
+                                          std::vector<SalvoMember> members, const AmmoDefinition* ammo,
+                                          bool powderUsed, uint64_t reservationId);
+  void GiveShotRewards(const CannonDefinition* cannon, const AmmoDefinition* ammo, int cannonCount,
+                       int targetPlayerAccountId, bool npcTarget);
+  void TryApplyIceFreeze(PlayerStatsOnline* enemyPlayer, const AmmoDefinition& ammo);
+  void TryApplyIceFreezeNpc(NpcIdentityOnline* target, const AmmoDefinition& ammo);
+  void ServerApplyFrost(engine::GameObject* target, const AmmoDefinition& ammo, int hitDamage);
+  engine::Routine FrostRoutine(engine::Handle<engine::GameObject> target, int tick);
+  void TryApplyHeartbreakerDizzy(PlayerStatsOnline* enemyPlayer, const AmmoDefinition& ammo);
+  void ClearFrostIcon(PlayerStatsOnline* target);
+  PendingCannonReservation TakeReservation(uint64_t id);
+  float ReloadFactor() const;
+  float CastleAdjustedReload(float reloadSeconds) const;
+  void AddPending(const PendingCannonReservation& r, int amount);
+
+  engine::Handle<engine::GameObject> target_;
+  TargetCache cache_;
+  // The full check's buffers, cleared and reused.
+  std::vector<SalvoMember> attackEquippedBuffer;
+  std::unordered_map<int, std::vector<SalvoMember>> attackGroups;
+  std::vector<int> attackGroupOrder;
+  uint64_t nextReservationId_ = 1;
+  mutable bool siblingsFound_ = false;
+  mutable engine::Handle<PlayerStatsOnline> stats_;
+  mutable engine::Handle<PlayerAmmoInventoryOnline> ammo_;
+  mutable engine::Handle<PlayerCannonInventoryOnline> cannons_;
+  mutable engine::Handle<PlayerItemInventoryOnline> items_;
+  mutable engine::Handle<MapLocationOnline> myMap_;
 };
 
 }  // namespace tdw

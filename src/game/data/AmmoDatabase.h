@@ -1,11 +1,18 @@
 #pragma once
-// The ammunition table; it comes with cannon combat. So far only the look-up that the salvo
-// range factor needs: whether the selected ammunition heals.
+// The ammunition table (data/tables/ammos.json): every kind of shot a cannon can fire, with
+// its damage, its multipliers for computer ships, players, elite points and experience, its
+// heal values and the look of its projectile. Lookups walk the list from the start, so a
+// repeated id answers with its first record (the loader warns about the repeat).
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "game/data/InstalledTable.h"
+#include "game/data/TableReader.h"
+
+namespace tdw::engine {
+class World;
+}
 
 namespace tdw {
 
@@ -13,25 +20,52 @@ struct AmmoDefinition {
   std::string ammoId;
   std::string displayName;
   std::string nameKey;
-  std::string icon;
-  int damagePerCannon = 0;
+  int damagePerCannon = 20;
+  float npcDamageMultiplier = 1;
+  float playerDamageMultiplier = 1;
+  float elitePointMultiplier = 0;
+  float experienceMultiplier = 0;
+  bool isHollowAmmo = false;
   bool isHealAmmo = false;
+  int healPerCannon = 20;
+  int maxHealPerSalvo = 0;
+  // Resource paths of the pictures and sounds (the shot visuals read them).
+  std::string icon;
+  std::vector<std::string> projectileFrames;
+  float projectileAnimFps = 12;
+  float projectileScale = 1;
+  float projectileSpriteAngle = 0;
+  bool singleStreamBroadside = false;
+  bool iceTrail = false;
+  bool hideProjectileSprite = false;
+  bool overrideArcHeight = false;
+  float arcHeightOverride = 0.15f;
+  bool useFixedVariantPerShot = false;
+  std::string customFireSound;
+  std::vector<std::string> hitEffectFrames;
+  float hitEffectFps = 24;
+  float hitEffectScale = 1;
 };
 
 class AmmoDatabase {
  public:
-  std::vector<AmmoDefinition> allAmmos;
+  static constexpr const char* kFile = "tables/ammos.json";
 
-  // The first definition with exactly this id; null when none.
-  const AmmoDefinition* GetAmmo(std::string_view ammoId) const {
-    for (const auto& a : allAmmos)
-      if (a.ammoId == ammoId) return &a;
-    return nullptr;
-  }
-  static const AmmoDatabase* Instance() { return InstalledTable<AmmoDatabase>::Current(); }
-  static void Install(engine::World& world, AmmoDatabase table) {
-    InstalledTable<AmmoDatabase>::Install(world, std::move(table));
-  }
+  std::vector<AmmoDefinition> allAmmos;
+  // What the loader noticed without refusing the table (repeated ids).
+  std::vector<std::string> warnings;
+
+  // The first record with exactly this id; null for an id no record has.
+  const AmmoDefinition* GetAmmo(std::string_view ammoId) const;
+
+  static AmmoDatabase FromDefinitions(std::vector<AmmoDefinition> definitions);
+  // {"ammos":[{"ammoId":..,"displayName":..,...}]}; nothing when any record is faulty (each
+  // fault reported); a repeated id is a warning.
+  static std::optional<AmmoDatabase> Parse(const std::optional<std::string>& text, TableErrors& errors);
+  static std::optional<AmmoDatabase> Load(const engine::World& world, TableErrors& errors);
+
+  static const AmmoDatabase* Instance();
+  static void Install(engine::World& world, AmmoDatabase table);
 };
 
 }  // namespace tdw

@@ -6,11 +6,12 @@
 
 #include "engine/Resources.h"
 #include "game/data/InstalledTable.h"
+#include "util/Text.h"
 
 namespace tdw {
 
 const CannonDefinition* CannonDatabase::GetCannon(std::string_view cannonId) const {
-  if (cannonId.empty()) return nullptr;
+  if (util::IsNullOrWhiteSpace(cannonId)) return nullptr;
   auto it = index_.find(cannonId);
   return it == index_.end() ? nullptr : &cannons[it->second];
 }
@@ -19,7 +20,7 @@ CannonDatabase CannonDatabase::FromDefinitions(std::vector<CannonDefinition> def
   CannonDatabase db;
   db.cannons = std::move(definitions);
   for (size_t i = 0; i < db.cannons.size(); ++i)
-    if (!db.cannons[i].cannonId.empty()) db.index_[db.cannons[i].cannonId] = i;
+    if (!util::IsNullOrWhiteSpace(db.cannons[i].cannonId)) db.index_[db.cannons[i].cannonId] = i;
   return db;
 }
 
@@ -32,6 +33,7 @@ std::optional<CannonDatabase> CannonDatabase::Parse(const std::optional<std::str
   if (!list) return std::nullopt;
   std::vector<CannonDefinition> defs;
   std::set<std::string, std::less<>> seen;
+  std::vector<std::string> warnings;
   for (size_t i = 0; i < list->size(); ++i) {
     TableReader::Record r(reader, (*list)[i], fmt::format("cannons[{}]", i));
     if (!r.IsObject()) continue;
@@ -40,13 +42,27 @@ std::optional<CannonDatabase> CannonDatabase::Parse(const std::optional<std::str
     d.displayName = r.Text("displayName", true);
     d.nonHollowAmmoDamageBonus = r.Int("nonHollowAmmoDamageBonus", 0, 0);
     d.hollowAmmoDamageBonus = r.Int("hollowAmmoDamageBonus", 0, 0);
-    r.OnlyMembers({"cannonId", "displayName", "nonHollowAmmoDamageBonus", "hollowAmmoDamageBonus"});
-    if (!d.cannonId.empty() && !seen.insert(d.cannonId).second) reader.Fail(r.label(), "aynı cannonId ikinci kez");
+    d.nameKey = r.Text("nameKey", false);
+    d.hitChancePercent = r.Int("hitChancePercent", d.hitChancePercent, 0);
+    d.range = r.Float("range", d.range, 0);
+    d.reloadSeconds = r.Float("reloadSeconds", d.reloadSeconds, 0);
+    d.elitePointPerCannonPerSalvo = r.Int("elitePointPerCannonPerSalvo", 0, 0);
+    d.experiencePerCannonPerSalvo = r.Int("experiencePerCannonPerSalvo", 0, 0);
+    d.icon = r.Text("icon", false);
+    d.isHealCannon = r.Bool("isHealCannon", false);
+    r.OnlyMembers({"cannonId", "displayName", "nonHollowAmmoDamageBonus", "hollowAmmoDamageBonus", "nameKey",
+                   "hitChancePercent", "range", "reloadSeconds", "elitePointPerCannonPerSalvo",
+                   "experiencePerCannonPerSalvo", "icon", "isHealCannon"});
+    // Lookups answer with the last record of an id.
+    if (!d.cannonId.empty() && !seen.insert(d.cannonId).second)
+      warnings.push_back(fmt::format("{}: {}: aynı cannonId ikinci kez; son kayıt kullanılır", kFile, r.label()));
     defs.push_back(std::move(d));
   }
   if (defs.empty()) reader.Fail("cannons", "en az bir top olmalı");
   if (reader.ErrorCount() != before) return std::nullopt;
-  return FromDefinitions(std::move(defs));
+  CannonDatabase db = FromDefinitions(std::move(defs));
+  db.warnings = std::move(warnings);
+  return db;
 }
 
 std::optional<CannonDatabase> CannonDatabase::Load(const engine::World& world, TableErrors& errors) {

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
 #include "game/data/DeckDatabase.h"
 #include "game/data/InstalledTable.h"
@@ -15,7 +16,11 @@ namespace {
 template <class Table>
 void EnsureOne(engine::World& world, TableErrors& errors) {
   if (InstalledTable<Table>::IsInstalled(world)) return;
-  if (auto table = Table::Load(world, errors)) Table::Install(world, std::move(*table));
+  auto table = Table::Load(world, errors);
+  if (!table) return;
+  if constexpr (requires { table->warnings; })
+    for (const auto& w : table->warnings) engine::Log::Warning("[LoadoutTables] {}", w);
+  Table::Install(world, std::move(*table));
 }
 
 }  // namespace
@@ -23,6 +28,7 @@ void EnsureOne(engine::World& world, TableErrors& errors) {
 bool EnsureLoadoutTables(engine::World& world) {
   engine::World::Scope scope(world);
   TableErrors errors;
+  EnsureOne<AmmoDatabase>(world, errors);
   EnsureOne<CannonDatabase>(world, errors);
   EnsureOne<SailDatabase>(world, errors);
   EnsureOne<PirateDatabase>(world, errors);

@@ -101,6 +101,25 @@ float TableReader::Record::Float(std::string_view member, float fallback, float 
   return static_cast<float>(v);
 }
 
+std::vector<std::string> TableReader::Record::TextList(std::string_view member) {
+  std::vector<std::string> out;
+  if (!IsObject()) return out;
+  const util::Json* list = util::FindMember(obj_, member);
+  if (!list) return out;
+  if (!list->is_array()) {
+    Fail(member, "metin dizisi olmalı");
+    return out;
+  }
+  for (const auto& e : *list) {
+    if (!e.is_string()) {
+      Fail(member, "metin dizisi olmalı");
+      return {};
+    }
+    out.push_back(e.get<std::string>());
+  }
+  return out;
+}
+
 std::string TableReader::Record::Picture(std::string_view member) {
   std::string path = Text(member, false);
   if (path.empty() || !reader_.pictureExists_) return path;

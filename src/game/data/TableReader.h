@@ -44,6 +44,8 @@ class TableReader {
     // A finite number of at least `min`.
     float Float(std::string_view member, float fallback, float min);
     bool Bool(std::string_view member, bool fallback);
+    // A list of texts (resource paths); a member that is not an array of texts is reported.
+    std::vector<std::string> TextList(std::string_view member);
     // A picture path under the data folder (optional; when given, the file must exist).
     std::string Picture(std::string_view member);
     // An array of picture paths (optional).

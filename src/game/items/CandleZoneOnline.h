@@ -3,6 +3,10 @@
 // lifetime its candle item gave it.
 #include "engine/Component.h"
 
+namespace tdw::engine {
+class GameObject;
+}
+
 namespace tdw {
 
 class CandleZoneOnline : public engine::Component {
@@ -13,6 +17,9 @@ class CandleZoneOnline : public engine::Component {
     lifetimeSeconds = durationSeconds;
     started = true;
   }
+  // Experience raised by the zones covering the player; no zone applies a bonus yet, so the
+  // amount passes unchanged.
+  static int ApplyXpBonus(const engine::GameObject* /*player*/, int xp) { return xp; }
 };
 
 }  // namespace tdw

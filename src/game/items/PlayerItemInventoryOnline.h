@@ -190,6 +190,13 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   TDW_TARGET_RPC(TargetBonusPieceInfo)(net::NetworkConnection* target, int32_t mapIndex);
   void ServerCancelTalismanChannelByAttacked() {}
   void ServerCancelTalismanChannelByNpcAttacked() {}
+  // Attacking cancels a running teleport channel the same way (none exists yet).
+  void ServerCancelTalismanChannelByAttacking() {}
+  void ServerCancelTalismanChannelByAttackingNpc() {}
+  // A shot ends the ship's invisibility.
+  void ServerBreakInvisible() {
+    if (isServer() && invisibleActive) invisibleActive = false;
+  }
 
   // --- client refresh (owner's client) ---
   TDW_TARGET_RPC(TargetRefreshBuffPanel)(net::NetworkConnection*) { QueueBuffPanelRefresh(); }

@@ -1,6 +1,8 @@
 #pragma once
 // The player's quests; they come with the levels subsystem. So far the component keeps
 // the account it was loaded for.
+#include <string>
+
 #include "engine/Component.h"
 
 namespace tdw {
@@ -14,6 +16,8 @@ class PlayerQuestOnline : public engine::Component {
   // Local player: rebuilds the quest coordinate markers for the current map (quests and
   // their markers are not built yet).
   void RespawnMarkersForCurrentMap() {}
+  // Damage dealt to a computer ship of that name (the quests count it once they exist).
+  void ServerNotifyNpcDamage(const std::string& /*npcName*/, int /*damage*/) {}
 };
 
 }  // namespace tdw

@@ -2,6 +2,8 @@
 // The local player's target selection. Selection, cycling and the hover cursor come with
 // click-to-move; so far the physics layers of targetable colliders, which the mover's own
 // click handler tests first so that a click on a target does not also steer.
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
 #include "net/NetworkBehaviour.h"
 #include "physics/LayerMask.h"
 
@@ -15,6 +17,8 @@ class PlayerTargeting : public net::NetworkBehaviour {
   float maxTargetDistance = 35.0f;
   float doubleClickWindow = 0.35f;
   bool scrollTargetCycleEnabled = true;
+  // The local player's selected target (selection itself comes with click-to-move).
+  engine::Handle<engine::GameObject> currentTarget;
 };
 
 }  // namespace tdw

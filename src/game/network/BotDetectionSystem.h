@@ -17,6 +17,10 @@ class BotDetectionSystem {
   static void ReportThrottle(int accountId, std::string_view name);
   // One item use of the account (the item inventory's use command).
   static void ReportItem(int accountId, std::string_view name);
+  // An attack request of a player. Until the scoring model exists the requests are only
+  // counted per account in the current world.
+  static void ReportAttack(int accountId, std::string_view name);
+  static int AttackReports(int accountId);
 };
 
 }  // namespace tdw

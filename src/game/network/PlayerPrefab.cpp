@@ -5,7 +5,10 @@
 #include "game/admin/AdminSystem.h"
 #include "game/shell/PlayerStatsTestInput.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
+#include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/ShipFireEffect.h"
+#include "game/maps/PlayerTargeting.h"
 #include "game/data/DeckDatabase.h"
 #include "game/maps/ShipHullSprites.h"
 #include "game/maps/ShipLocalPrediction.h"
@@ -121,6 +124,13 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerStatsTestInput>();
   g->AddComponent<PlayerOfflineKeeper>();
   g->AddComponent<PlayerItemInventoryOnline>();
+  // Cannon combat: the selected target, the ammunition (every ship starts with the plain
+  // shot) and the auto-attack.
+  g->AddComponent<PlayerTargeting>();
+  auto* ammo = g->AddComponent<PlayerAmmoInventoryOnline>();
+  ammo->startingAmmos = {{"ball", 1000}};
+  ammo->maxAmmoPerType = 100000000;
+  g->AddComponent<PlayerCombatOnline>();
   // The bonus-map runs (the disconnect stops a running one).
   g->AddComponent<PlayerBonusMapOnline>();
   g->AddComponent<PlayerHotkeyInput>();

@@ -1,5 +1,7 @@
 #pragma once
 // The player's ranking counters and snapshot; they come with the rankings subsystem.
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "game/common/SavedComponent.h"
 
@@ -15,6 +17,11 @@ class PlayerRankingStatsOnline : public engine::Component, public SavedComponent
   int SaveOrder(SaveReason reason) const override { return SaveOrders.For(reason); }
   void ServerFlush(SaveReason) override { ServerForceSaveNow(); }
   void ServerLoadRanking() {}
+  // Damage totals of the rankings; kept here until the ranking counters are stored.
+  int64_t npcDamageTotal = 0;
+  int64_t playerDamageTotal = 0;
+  void ServerAddNpcDamage(int64_t amount) { if (amount > 0) npcDamageTotal += amount; }
+  void ServerAddPlayerDamage(int64_t amount) { if (amount > 0) playerDamageTotal += amount; }
 };
 
 }  // namespace tdw

@@ -2,6 +2,9 @@
 #include "game/player/PlayerShipSkinOnline.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -16,6 +19,8 @@
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/player/OnlineAccountRegistry.h"
+#include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/data/AmmoDatabase.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
@@ -222,7 +227,8 @@ void PlayerSessionSaveOnline::RestoreExistingAccount(int acc) {
     stats->ServerUpdateSpeedFromHp();
     if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->RefreshDamageState();
   }
-  // The ammunition and harpoon stocks join here with their components.
+  RestoreAmmo(acc);
+  // The harpoon stocks join here with their component.
 
   if (auto* premium = GetComponent<PlayerPremiumOnline>())
     premium->ServerApplyLoadedExpiry(PSU::LoadLong(acc, PremiumExpireKey, 0));
@@ -277,9 +283,46 @@ void PlayerSessionSaveOnline::SaveSession(bool throttled) {
   }
   if (auto* cannons = GetComponent<PlayerCannonInventoryOnline>()) cannons->ServerSaveInventory();
   SaveItems(acc);
+  SaveAmmo(acc);
   if (auto* premium = GetComponent<PlayerPremiumOnline>())
     PSU::SaveLong(acc, PremiumExpireKey, premium->premiumExpireUnix);
   PSU::Flush(acc);
+}
+
+// Every ammunition of the table is stored, 0 included (a spent kind must not come back at
+// the next login); without a table, the kinds held.
+void PlayerSessionSaveOnline::SaveAmmo(int acc) {
+  auto* ammo = GetComponent<PlayerAmmoInventoryOnline>();
+  if (!ammo) return;
+  if (const AmmoDatabase* table = AmmoDatabase::Instance()) {
+    for (const auto& def : table->allAmmos) {
+      const std::string id = PSU::CleanKey(def.ammoId);
+      if (!id.empty()) PSU::SaveInt(acc, std::string(AmmoPrefix) + id, ammo->GetAmmoAmount(id));
+    }
+  } else {
+    for (const auto& e : ammo->ammoAmounts) PSU::SaveInt(acc, std::string(AmmoPrefix) + PSU::CleanKey(e.id), e.count);
+  }
+  if (!ammo->selectedAmmoId.Value().empty()) PSU::SaveString(acc, SelectedAmmoKey, ammo->selectedAmmoId.Value());
+}
+
+// A save that knows any ammunition of the table replaces the starting stock with exactly
+// its counts; a new account keeps the starting ammunition.
+void PlayerSessionSaveOnline::RestoreAmmo(int acc) {
+  auto* ammo = GetComponent<PlayerAmmoInventoryOnline>();
+  const AmmoDatabase* table = AmmoDatabase::Instance();
+  if (!ammo || !table) return;
+  std::vector<std::pair<std::string, int>> counts;
+  bool any = false;
+  for (const auto& def : table->allAmmos) {
+    const std::string id = PSU::CleanKey(def.ammoId);
+    if (id.empty()) continue;
+    const std::string key = std::string(AmmoPrefix) + id;
+    if (!PSU::HasKey(acc, key)) continue;
+    any = true;
+    if (int n = PSU::LoadInt(acc, key, 0); n > 0) counts.emplace_back(id, n);
+  }
+  if (!any) return;
+  ammo->ServerRestoreSaved(counts, PSU::LoadString(acc, SelectedAmmoKey, ""));
 }
 
 void PlayerSessionSaveOnline::ServerSaveItemAmount(std::string_view itemId, int amount) {

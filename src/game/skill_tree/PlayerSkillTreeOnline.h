@@ -5,11 +5,23 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "game/common/PercentBoost.h"
 
 namespace tdw {
 
 // The stat kinds the skill tree adds to combat, movement and repair.
-enum class SkillStat { ShieldEffectPercent, RepairSpeedPercent };
+enum class SkillStat {
+  ShieldEffectPercent = 0,
+  RepairSpeedPercent = 1,
+  ExperiencePercent = 2,
+  PowderDamagePercent = 3,
+  DamagePercent = 4,
+  PlayerDamagePercent = 5,
+  HitChancePercent = 6,
+  ElitePointPercent = 9,
+  CritChancePercent = 10,
+  CannonRangeFlat = 17
+};
 
 class PlayerSkillTreeOnline : public engine::Component {
  public:
@@ -22,6 +34,11 @@ class PlayerSkillTreeOnline : public engine::Component {
     if (!t) return 0;
     auto it = t->statTotals.find(stat);
     return it == t->statTotals.end() ? 0.0f : it->second;
+  }
+  // The amount raised by the stat's percent, multiplied in double precision; unchanged for
+  // amounts of 0 or less and bonuses that are not positive.
+  static int Boost(const engine::GameObject& ship, SkillStat stat, int amount) {
+    return BoostByPercent(amount, Get(ship, stat));
   }
 };
 

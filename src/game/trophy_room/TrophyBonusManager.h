@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "game/common/PercentBoost.h"
 #include "util/Rounding.h"
 
 namespace tdw {
@@ -19,6 +20,12 @@ class TrophyBonusManager : public engine::Component {
   float GetPercent(std::string_view key) const {
     auto it = percents.find(key);
     return it == percents.end() ? 0.0f : it->second;
+  }
+  // Amounts below 1 pass unchanged, as do keys without a positive bonus; otherwise
+  // round(amount x (1 + p/100)) in double precision, capped at the int range.
+  static int Boost(const engine::GameObject& ship, std::string_view key, int amount) {
+    auto* m = ship.GetComponent<TrophyBonusManager>();
+    return m && amount >= 1 ? BoostByPercent(amount, m->GetPercent(key)) : amount;
   }
   // Amounts below 1 pass unchanged; otherwise round(amount x (1 - p/100)) with p kept to
   // 0..50, never below 0.

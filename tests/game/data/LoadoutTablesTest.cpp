@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
 #include "game/data/DeckDatabase.h"
 #include "game/data/LoadoutTables.h"
@@ -52,13 +53,16 @@ TEST(LoadoutTables, TheShippedTablesLoadAndHoldWhatTheGameNeeds) {
 
   const auto* cannons = CannonDatabase::Instance();
   ASSERT_NE(cannons, nullptr);
-  EXPECT_GE(cannons->cannons.size(), 6u);
-  EXPECT_LE(cannons->cannons.size(), 8u);
   std::map<int, int> kindsByPower;
+  size_t attackKinds = 0;
   for (const auto& c : cannons->cannons) {
     EXPECT_FALSE(c.displayName.empty()) << c.cannonId;
+    if (c.isHealCannon) continue;
+    ++attackKinds;
     ++kindsByPower[c.nonHollowAmmoDamageBonus + c.hollowAmmoDamageBonus];
   }
+  EXPECT_GE(attackKinds, 6u);
+  EXPECT_LE(attackKinds, 8u);
   EXPECT_TRUE(std::any_of(kindsByPower.begin(), kindsByPower.end(), [](auto& p) { return p.second >= 2; }))
       << "two kinds of equal power";
 
@@ -186,7 +190,7 @@ TEST(LoadoutTables, EveryFaultOfABrokenTableIsNamedByFileAndKey) {
 
 TEST(LoadoutTables, ABrokenShippedTableIsReportedAndTheOthersStillLoad) {
   test::TempDir dir;
-  for (const char* rel : {CannonDatabase::kFile, PirateDatabase::kFile, DeckDatabase::kFile})
+  for (const char* rel : {AmmoDatabase::kFile, CannonDatabase::kFile, PirateDatabase::kFile, DeckDatabase::kFile})
     test::WriteText(dir / rel, test::ReadText(tdw::engine::SourceDataDir() / rel));
   // The pirate table names its icons; they come along.
   std::filesystem::copy(tdw::engine::SourceDataDir() / "Loadout", dir / "Loadout",

@@ -374,7 +374,7 @@ constexpr int kBlockLayer = 21;
 
 struct Click : testing::Test {
   test::PredictionRig rig{1, 0, [](engine::GameObject& g) {
-    g.AddComponent<PlayerTargeting>()->targetLayerMask = 1 << kTargetLayer;
+    g.GetComponent<PlayerTargeting>()->targetLayerMask = 1 << kTargetLayer;  // the template carries it
   }};
   Vec2 start;
   render::Camera* cam = nullptr;

@@ -150,12 +150,19 @@ TEST(OfflineShip, ImmediateLogoutIsRefusedMidFightAndBeforeTheCountdown) {
   askToLeave();
   EXPECT_TRUE(ship.Alive()) << "under attack";
   rig.Step(130);
-  // Combat brings its component to the player object; it is not on the template yet.
-  auto* combat = ship->AddComponent<PlayerCombatOnline>();
-  combat->autoAttack = true;
+  // Only the flag matters here: the attack loop is switched off, so no missing target ends it.
+  auto* combat = ship->GetComponent<PlayerCombatOnline>();
+  {
+    engine::World::Scope scope(*rig.server);
+    combat->SetEnabled(false);
+    combat->autoAttacking = true;
+  }
   askToLeave();
   EXPECT_TRUE(ship.Alive()) << "attacking";
-  combat->autoAttack = false;
+  {
+    engine::World::Scope scope(*rig.server);
+    combat->autoAttacking = false;
+  }
   askToLeave();
   EXPECT_FALSE(ship.Alive()) << "quiet for the whole countdown: leaves at once";
   engine::World::Scope scope(*rig.server);

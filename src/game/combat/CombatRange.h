@@ -1,0 +1,39 @@
+#pragma once
+// The range rules of cannons, shared with harpoons, boarding, thrown items and the head-up
+// display: plain 2-D distance with the server's tolerance of 0.45, and a cannon's range of
+// its table value plus the skill's flat bonus, times the salvo item's range factor.
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace tdw::engine {
+class GameObject;
+}
+
+namespace tdw {
+
+struct CannonDefinition;
+
+class CombatRange {
+ public:
+  static constexpr float ServerTolerance = 0.45f;
+  static constexpr float EagleEyeRangeMultiplier = 1.25f;
+  static constexpr float ShrapnelRangeMultiplier = 0.75f;
+  static constexpr float EagleEyeDamageMultiplier = 0.9f;
+  static constexpr float ShrapnelDamageMultiplier = 1.1f;
+
+  static float Distance(engine::Vec2 from, engine::Vec2 to);
+  static float Distance(engine::Vec3 from, engine::Vec3 to) { return Distance(engine::Vec2{from.x, from.y}, {to.x, to.y}); }
+  static bool InServerRange(float distance, float range) { return distance <= range + ServerTolerance; }
+  // The item inventory's salvo range factor; 1 without a player or an item inventory.
+  static float SalvoRangeMultiplier(const engine::GameObject* player);
+  // (range + skill CannonRangeFlat) x salvo range factor; 0 for no definition.
+  static float CannonRangeFor(const engine::GameObject* player, const CannonDefinition* def);
+  // The equipped kinds (count >= 1, known) of the mode of the selected ammunition (heal
+  // cannons for heal ammunition, attack cannons otherwise), in the equipped order.
+  static std::vector<const CannonDefinition*> AttackCannons(const engine::GameObject* player);
+  // The reach of the longest of those cannons with the skill and item factors; -1 with none.
+  static float MaxCannonRange(const engine::GameObject* player);
+};
+
+}  // namespace tdw

@@ -1,0 +1,729 @@
+#include "game/combat/PlayerCombatOnline.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/castles/PlayerCastleOnline.h"
+#include "game/bonus_maps/PlayerBonusMapOnline.h"
+#include "game/combat/ClashEventSettings.h"
+#include "game/combat/ClashSword.h"
+#include "game/combat/CombatRange.h"
+#include "game/combat/CombatViewEvents.h"
+#include "game/combat/CombatVisualSpawner.h"
+#include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/common/Saturating.h"
+#include "game/common/ServerGuard.h"
+#include "game/data/AmmoDatabase.h"
+#include "game/data/CannonDatabase.h"
+#include "game/guild/IslandTowerIdentity.h"
+#include "game/guild/PlayerGuildOnline.h"
+#include "game/items/CandleZoneOnline.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/items/SmokeBomb.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/level/PlayerQuestOnline.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapRulesOnline.h"
+#include "game/maps/PlayerTargeting.h"
+#include "game/maps/ShipMovement.h"
+#include "game/monsters/PlayerHarpoonOnline.h"
+#include "game/network/BotDetectionSystem.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/player/PlayerDizzyEffectOnline.h"
+#include "game/player/PlayerFreezeEffectOnline.h"
+#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerRepairOnline.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/player/ShipSkinBonusManager.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
+#include "game/trophy_room/TrophyBonusManager.h"
+#include "net/NetworkServer.h"
+#include "util/Text.h"
+
+namespace tdw {
+
+namespace {
+constexpr std::string_view kClass = "PlayerCombatOnline";
+
+bool IsDizzy(const engine::GameObject& ship) {
+  auto* d = ship.GetComponent<PlayerDizzyEffectOnline>();
+  return d && d->isDizzy;
+}
+
+uint32_t NetIdOf(const engine::GameObject* g) {
+  auto* id = g ? g->GetComponent<net::NetworkIdentity>() : nullptr;
+  return id ? id->netId() : 0;
+}
+
+// Pending damage only ever moves by a shooter's own reservations; it stays within 0..int max.
+int AddClamped(int pending, int amount) { return std::max(0, AddSaturating(pending, amount)); }
+}  // namespace
+
+void PlayerCombatOnline::FindSiblings() const {
+  if (siblingsFound_) return;
+  siblingsFound_ = true;
+  stats_ = GetComponent<PlayerStatsOnline>();
+  ammo_ = GetComponent<PlayerAmmoInventoryOnline>();
+  cannons_ = GetComponent<PlayerCannonInventoryOnline>();
+  items_ = GetComponent<PlayerItemInventoryOnline>();
+  myMap_ = GetComponent<MapLocationOnline>();
+}
+
+const AmmoDefinition* PlayerCombatOnline::ServerGetSelectedAmmo() const {
+  auto* ammo = Ammo();
+  const AmmoDatabase* table = AmmoDatabase::Instance();
+  if (!ammo || !table) return nullptr;
+  const std::string& id = ammo->selectedAmmoId.Value();
+  if (util::IsNullOrWhiteSpace(id)) return nullptr;
+  return table->GetAmmo(id);
+}
+
+bool PlayerCombatOnline::IsFrostAmmo(const AmmoDefinition& ammo) const {
+  return std::find(frostAmmoIds.begin(), frostAmmoIds.end(), ammo.ammoId) != frostAmmoIds.end();
+}
+bool PlayerCombatOnline::IsNormalIce(const AmmoDefinition& ammo) const {
+  return !normalIceAmmoId.empty() && normalIceAmmoId == ammo.ammoId;
+}
+float PlayerCombatOnline::FreezeChanceFor(const AmmoDefinition& ammo) const {
+  return IsNormalIce(ammo) ? normalIceFreezeChance : iceFreezeChance;
+}
+float PlayerCombatOnline::FrostFractionFor(const AmmoDefinition& ammo) const {
+  return IsNormalIce(ammo) ? normalIceFrostDamageFraction : frostDamageFraction;
+}
+
+float PlayerCombatOnline::ReloadFactor() const {
+  auto* buffs = GetComponent<PlayerTimedBuffOnline>();
+  return buffs ? buffs->GetReloadMultiplier() : 1.0f;
+}
+
+float PlayerCombatOnline::CastleAdjustedReload(float reloadSeconds) const {
+  return CombatRules::CastleReload(reloadSeconds, PlayerCastleOnline::Get(gameObject(), CastleStat::CannonReloadSeconds));
+}
+
+bool PlayerCombatOnline::OwnGuildTower(const IslandTowerIdentity& tower) const {
+  auto* guild = GetComponent<PlayerGuildOnline>();
+  return tower.ownerGuildId > 0 && guild && guild->guildId == tower.ownerGuildId;
+}
+
+// --- client requests ---
+
+void PlayerCombatOnline::RequestAttackCurrentTarget() {
+  auto* targeting = GetComponent<PlayerTargeting>();
+  engine::GameObject* target = targeting ? targeting->currentTarget.Get() : nullptr;
+  const uint32_t id = NetIdOf(target);
+  if (id != 0) CmdStartAutoAttack(id);
+}
+
+void PlayerCombatOnline::RequestStopAttack() { CmdStopAutoAttack(); }
+
+void PlayerCombatOnline::CmdStartAutoAttackBody(uint32_t targetNetId) {
+  if (!RequireServer(*this, kClass, "CmdStartAutoAttack")) return;
+  net::NetworkIdentity* id = targetNetId ? net::NetworkServer::For(world()).FindSpawned(targetNetId) : nullptr;
+  ServerStartAutoAttack(id ? id->Owner() : nullptr, true);
+}
+
+// --- start and stop ---
+
+void PlayerCombatOnline::ServerStartAutoAttack(engine::GameObject* target, bool fromClient) {
+  if (!RequireServer(*this, kClass, "ServerStartAutoAttack")) return;
+  engine::GameObject& me = gameObject();
+  auto* stats = Stats();
+  if (stats && (stats->isDead || stats->currentHp < 1)) return;
+  if (IsDizzy(me) || SmokeBomb::IsSmoked(&me) || (target && SmokeBomb::IsSmoked(target))) return;
+  if (fromClient) {
+    auto* profile = GetComponent<PlayerShipProfileOnline>();
+    BotDetectionSystem::ReportAttack(profile ? profile->accountId : 0, profile ? profile->playerName.Value() : "");
+  }
+  if (!target || target->Destroyed()) return;
+  if (auto* inv = target->GetComponent<PlayerItemInventoryOnline>(); inv && inv->invisibleActive) return;
+  auto* enemy = target->GetComponent<PlayerStatsOnline>();
+  if (enemy && (enemy->isDead || enemy->EffectiveRemainingHp() < 1)) return;
+  auto* tower = target->GetComponent<IslandTowerIdentity>();
+  const AmmoDefinition* ammo = ServerGetSelectedAmmo();
+  const bool heal = ammo && ammo->isHealAmmo;
+  // A ship never fires its own cannons at itself; only heal ammunition may take it as target.
+  if (target == &me && !heal) return;
+  if (heal) {
+    if (!enemy && !tower) return;
+    healNextFullCheck = 0;
+    // The owner's notice of a target already at full health comes with the heal ammunition.
+    if (enemy && enemy->currentHp >= enemy->maxHp) return;
+    if (tower && tower->currentHp >= tower->maxHp) return;
+  } else {
+    healNextFullCheck = 0;
+  }
+  auto* myMap = MyMap();
+  if (enemy && !heal) {
+    if (myMap && !MapRulesOnline::IsPvpMap(myMap->mapNumber, myMap->mapLayer)) return;
+    if (PlayerLevelOnline::ServerBlocksAttack(&me, target, true)) return;
+    PlayerLevelOnline::ServerOnAttackedPlayer(&me, target);
+  }
+  if (auto* theirMap = target->GetComponent<MapLocationOnline>(); myMap && theirMap &&
+      (myMap->mapNumber != theirMap->mapNumber || myMap->mapLayer != theirMap->mapLayer))
+    return;
+  if (auto* npc = target->GetComponent<NpcIdentityOnline>(); npc && npc->EffectiveRemainingHp() < 1) return;
+  if (tower && (tower->EffectiveRemainingHp() < 1 || (!heal && OwnGuildTower(*tower)))) return;
+  if (auto* harpoon = GetComponent<PlayerHarpoonOnline>()) harpoon->ServerStopHarpoonAttack();
+  target_ = target;
+  autoTarget = NetIdOf(target);
+  autoAttacking = true;
+  if (auto* conn = connectionToClient()) TargetSetCurrentAttackTarget(conn, autoTarget.Value());
+  if (NetworkTimeNow() >= nextFireTime) TryServerAttackAllReadyCannons();
+}
+
+void PlayerCombatOnline::StopAttackServer() {
+  if (!RequireServer(*this, kClass, "StopAttackServer")) return;
+  autoAttacking = false;
+  autoTarget = 0;
+  target_.Reset();
+  if (auto* conn = connectionToClient()) TargetClearCurrentAttackTarget(conn);
+}
+
+// --- the attack loop ---
+
+void PlayerCombatOnline::Update() {
+  if (isServer()) {
+    if (!autoAttacking) return;
+    if (TargetStillValid()) TryServerAttackAllReadyCannons();
+    else StopAttackServer();
+    return;
+  }
+  if (isLocalPlayer()) UpdateCooldownUI();
+}
+
+void PlayerCombatOnline::RefreshTargetCache() {
+  engine::GameObject* t = target_.Get();
+  if (cache_.identity == engine::Handle<engine::GameObject>(t) && cache_.identity.Alive()) return;
+  cache_ = {};
+  cache_.identity = t;
+  if (!t) return;
+  cache_.map = t->GetComponent<MapLocationOnline>();
+  cache_.player = t->GetComponent<PlayerStatsOnline>();
+  cache_.npc = t->GetComponent<NpcIdentityOnline>();
+  cache_.tower = t->GetComponent<IslandTowerIdentity>();
+}
+
+bool PlayerCombatOnline::MapsDiffer() const {
+  auto* mine = MyMap();
+  auto* theirs = cache_.map.Get();
+  return mine && theirs && (mine->mapNumber != theirs->mapNumber || mine->mapLayer != theirs->mapLayer);
+}
+
+bool PlayerCombatOnline::TargetStillValid() {
+  engine::GameObject* t = target_.Get();
+  if (!t || t->Destroyed()) return false;
+  if (SmokeBomb::IsSmoked(&gameObject()) || SmokeBomb::IsSmoked(t)) return false;
+  RefreshTargetCache();
+  if (MapsDiffer()) return false;
+  if (auto* p = cache_.player.Get()) {
+    if (p->isDead || p->EffectiveRemainingHp() <= 0) return false;
+    const AmmoDefinition* ammo = ServerGetSelectedAmmo();
+    if (!(ammo && ammo->isHealAmmo) && PlayerLevelOnline::ServerBlocksAttack(&gameObject(), t, true)) return false;
+  }
+  if (auto* n = cache_.npc.Get(); n && n->EffectiveRemainingHp() < 1) return false;
+  if (auto* tw = cache_.tower.Get(); tw && tw->EffectiveRemainingHp() <= 0) return false;
+  return true;
+}
+
+void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
+  if (!RequireServer(*this, kClass, "TryServerAttackAllReadyCannons")) return;
+  engine::GameObject& me = gameObject();
+  if (auto* stats = Stats(); stats && stats->IsDoomed()) return;
+  engine::GameObject* target = target_.Get();
+  if (IsDizzy(me) || SmokeBomb::IsSmoked(&me) || !target || target->Destroyed() || SmokeBomb::IsSmoked(target)) {
+    StopAttackServer();
+    return;
+  }
+  auto* cannons = Cannons();
+  const CannonDatabase* table = CannonDatabase::Instance();
+  const AmmoDefinition* ammoDef = ServerGetSelectedAmmo();
+  if (!cannons || !table || !ammoDef) {
+    StopAttackServer();
+    return;
+  }
+  if (ammoDef->isHealAmmo) {
+    ServerHealLoop();
+    return;
+  }
+  auto* ammo = Ammo();
+  const std::string& ammoId = ammoDef->ammoId;
+  if (!ammo || !ammo->ServerHasAmmo(ammoId, 1)) {
+    StopAttackServer();
+    return;
+  }
+  RefreshTargetCache();
+  NpcIdentityOnline* npc = cache_.npc.Get();
+  PlayerStatsOnline* enemy = cache_.player.Get();
+  IslandTowerIdentity* tower = cache_.tower.Get();
+  if ((!npc && !enemy && !tower) || MapsDiffer() ||
+      (tower && (tower->EffectiveRemainingHp() < 1 || OwnGuildTower(*tower))) ||
+      (enemy && (enemy->isDead || enemy->EffectiveRemainingHp() <= 0)) || (npc && npc->EffectiveRemainingHp() <= 0)) {
+    StopAttackServer();
+    return;
+  }
+
+  const double now = NetworkTimeNow();
+  if (now < nextFireTime && now < attackNextFullCheck) return;
+  attackNextFullCheck = now + AttackFullCheckInterval;
+
+  // The range gate: some attack cannon must reach the target.
+  const engine::Vec3 from = transform().position();
+  float distance = CombatRange::Distance(from, target->transform().position());
+  bool anyInRange = false;
+  for (const auto& e : cannons->equippedCannons) {
+    if (e.count < 1) continue;
+    const CannonDefinition* def = table->GetCannon(e.id);
+    if (def && !def->isHealCannon && CombatRange::InServerRange(distance, CombatRange::CannonRangeFor(&me, def))) {
+      anyInRange = true;
+      break;
+    }
+  }
+  if (!anyInRange) {
+    StopAttackServer();
+    return;
+  }
+
+  const int perKindLimit = std::max(1, cannons->CurrentMaxEquippedCannons());
+  const float reloadFactor = ReloadFactor();
+
+  attackEquippedBuffer.clear();
+  for (auto& [key, list] : attackGroups) list.clear();
+  attackGroupOrder.clear();
+  for (const auto& e : cannons->equippedCannons) {
+    if (e.count < 1) continue;
+    const CannonDefinition* def = table->GetCannon(e.id);
+    if (!def || def->isHealCannon) continue;
+    attackEquippedBuffer.push_back({def, e.count});
+    auto& list = attackGroups[CombatRules::ReloadGroupKey(def->reloadSeconds)];
+    if (list.empty()) attackGroupOrder.push_back(CombatRules::ReloadGroupKey(def->reloadSeconds));
+    list.push_back({def, e.count});
+  }
+
+  for (int key : attackGroupOrder) {
+    const auto& list = attackGroups[key];
+    if (list.empty()) continue;
+    auto timeIt = nextFireTimePerCannon.find(key);
+    const double ready = timeIt == nextFireTimePerCannon.end() ? 0.0 : timeIt->second;
+    if (ready > NetworkTimeNow()) continue;
+    target = target_.Get();
+    if (!target) break;
+    distance = CombatRange::Distance(transform().position(), target->transform().position());
+    int amount = 0;
+    size_t inRange = 0;
+    for (const auto& m : list)
+      if (CombatRange::InServerRange(distance, CombatRange::CannonRangeFor(&me, m.cannon))) {
+        ++inRange;
+        amount += std::clamp(m.count, 1, perKindLimit);
+      }
+    if (inRange == 0) continue;
+    if (!ammo->ServerHasAmmo(ammoId, amount) || !ammo->ServerConsumeAmmo(ammoId, amount)) continue;
+    // Only the member list of a group that fires is new: its landing keeps it.
+    std::vector<SalvoMember> members;
+    members.reserve(inRange);
+    for (const auto& m : list)
+      if (CombatRange::InServerRange(distance, CombatRange::CannonRangeFor(&me, m.cannon)))
+        members.push_back({m.cannon, std::clamp(m.count, 1, perKindLimit)});
+    if (auto* repair = GetComponent<PlayerRepairOnline>(); repair && repair->isRepairing)
+      repair->ServerCancelRepairByAttack();
+    const float firstReload = members.front().cannon->reloadSeconds;
+    FireCannonGroup(std::move(members), *ammoDef, npc, enemy, tower);
+    nextFireTimePerCannon[key] = NetworkTimeNow() + reloadFactor * CastleAdjustedReload(firstReload);
+    // The salvo may have stopped the attack (a doomed target stays valid until it lands).
+    if (!target_.Alive()) break;
+  }
+  RecalculateNextFireTime();
+}
+
+void PlayerCombatOnline::ServerHealLoop() {
+  // The heal salvos come with the heal ammunition; its groups already set the next-fire time.
+  const double now = NetworkTimeNow();
+  if (now < healNextFullCheck) return;
+  healNextFullCheck = now + HealFullCheckInterval;
+  RecalculateNextFireTime();
+}
+
+void PlayerCombatOnline::RecalculateNextFireTime() {
+  if (!RequireServer(*this, kClass, "RecalculateNextFireTime")) return;
+  auto* cannons = Cannons();
+  const CannonDatabase* table = CannonDatabase::Instance();
+  if (!cannons || !table) return;
+  const AmmoDefinition* ammo = ServerGetSelectedAmmo();
+  const bool heal = ammo && ammo->isHealAmmo;
+  double earliest = std::numeric_limits<double>::infinity();
+  for (const auto& e : cannons->equippedCannons) {
+    if (e.count < 1) continue;
+    const CannonDefinition* def = table->GetCannon(e.id);
+    if (!def || def->isHealCannon != heal) continue;
+    const int key = CombatRules::ReloadGroupKey(def->reloadSeconds) + (heal ? HealGroupKeyOffset : 0);
+    auto it = nextFireTimePerCannon.find(key);
+    earliest = std::min(earliest, it == nextFireTimePerCannon.end() ? 0.0 : it->second);
+  }
+  if (earliest != std::numeric_limits<double>::infinity() && earliest != nextFireTime) nextFireTime = earliest;
+}
+
+// --- damage and firing ---
+
+int PlayerCombatOnline::CalculateGroupDamage(std::span<const SalvoMember> members, const AmmoDefinition& ammo) {
+  const engine::GameObject& me = gameObject();
+  CombatRules::GroupDamageInputs in;
+  if (auto* buffs = GetComponent<PlayerTimedBuffOnline>()) in.gunnerSupport = buffs->HasGunnerDamageSupport();
+  in.winterHitBonusPercent = PlayerTimedBuffOnline::WinterHitBonusPercent(me);
+  in.castleDamagePercent = PlayerCastleOnline::Get(me, CastleStat::DamagePercent);
+  in.skillDamagePercent = PlayerSkillTreeOnline::Get(me, SkillStat::DamagePercent);
+  if (auto* bonus = GetComponent<PlayerBonusMapOnline>()) in.bonusMapDamagePercent = bonus->DamageBonusPercent();
+  in.damageVarianceMinRatio = damageVarianceMinRatio;
+  in.castleHitChancePercent = PlayerCastleOnline::Get(me, CastleStat::HitChancePercent);
+  in.skillHitChancePercent = PlayerSkillTreeOnline::Get(me, SkillStat::HitChancePercent);
+  return CombatRules::CalculateGroupDamage(members, ammo, in, world().random());
+}
+
+void PlayerCombatOnline::AddPending(const PendingCannonReservation& r, int amount) {
+  if (auto* n = r.npc.Get()) n->pendingDamage = AddClamped(n->pendingDamage, amount);
+  if (auto* t = r.tower.Get()) t->pendingDamage = AddClamped(t->pendingDamage, amount);
+  if (auto* p = r.enemyPlayer.Get()) p->pendingDamage = AddClamped(p->pendingDamage, amount);
+}
+
+void PlayerCombatOnline::FireCannonGroup(std::vector<SalvoMember> members, const AmmoDefinition& ammo,
+                                         NpcIdentityOnline* npc, PlayerStatsOnline* player, IslandTowerIdentity* tower) {
+  if (!RequireServer(*this, kClass, "FireCannonGroup")) return;
+  engine::GameObject& me = gameObject();
+  const int base = CalculateGroupDamage(members, ammo);
+
+  CombatRules::FireFactors f;
+  f.target = npc ? CombatRules::TargetKind::Npc : player ? CombatRules::TargetKind::Player : CombatRules::TargetKind::Tower;
+  if (auto* skin = GetComponent<ShipSkinBonusManager>()) {
+    f.hasSkin = true;
+    f.skinCannonMultiplier = skin->GetCannonDamageMultiplier();
+    f.skinNpcMultiplier = skin->GetNpcDamageMultiplier();
+    f.skinPlayerMultiplier = skin->GetPlayerDamageMultiplier();
+  }
+  f.ammoNpcDamageMultiplier = ammo.npcDamageMultiplier;
+  f.ammoPlayerDamageMultiplier = ammo.playerDamageMultiplier;
+  f.clashEnabled = ClashEventSettings::Enabled();
+  f.clashDamageMultiplier = ClashEventSettings::GetDamageMultiplier(ammo.ammoId, npc != nullptr);
+  f.swordHolder = ClashSword::ServerIsHolder(&me);
+  f.swordDamageMultiplier = ClashEventSettings::SwordDamageMultiplier();
+  auto* items = Items();
+  if (items) items->ServerBreakInvisible();
+  f.powderUsed = items && items->powderEnabled && items->ServerConsumePowder();
+  f.skillPowderDamagePercent = PlayerSkillTreeOnline::Get(me, SkillStat::PowderDamagePercent);
+  if (items) f.salvoItemFactor = items->ServerConsumeSalvoItem();
+  f.shooterBloodlust = items && items->IsBloodlustActive();
+  f.critChance = critChance;
+  f.castleCritChancePercent = PlayerCastleOnline::Get(me, CastleStat::CritChancePercent);
+  f.skillCritChancePercent = PlayerSkillTreeOnline::Get(me, SkillStat::CritChancePercent);
+  f.targetBloodlust = player && player->TakesBloodlustCrits();
+  f.critMultiplier = critMultiplier;
+  if (auto* trophies = GetComponent<TrophyBonusManager>()) {
+    f.trophyNpcDamagePercent = trophies->GetPercent("NpcDamagePercent");
+    f.trophyPlayerDamagePercent = trophies->GetPercent("PlayerDamagePercent");
+  }
+  f.skillPlayerDamagePercent = PlayerSkillTreeOnline::Get(me, SkillStat::PlayerDamagePercent);
+  const CombatRules::FireResult fired = CombatRules::ApplyFireTimeFactors(base, f, world().random());
+  int damage = fired.damage;
+  bool shieldUsed = false;
+  if (player) damage = player->ServerLockIncomingDamage(damage, &me, shieldUsed);
+  damage = std::max(0, damage);
+
+  // The reservation, and the early sinking of a target it dooms.
+  const bool playerWasDoomed = player && player->IsDoomed();
+  const bool npcWasLost = npc && (npc->currentHp < 1 || npc->EffectiveRemainingHp() < 1);
+  PendingCannonReservation r;
+  r.id = nextReservationId_++;
+  r.npc = npc;
+  r.tower = tower;
+  r.enemyPlayer = player;
+  r.amount = damage;
+  r.crit = fired.crit;
+  r.shieldUsed = shieldUsed;
+  AddPending(r, damage);
+  if (player && !playerWasDoomed && player->IsDoomed()) {
+    player->ServerPlaySinkingEarly(projectileFlyDuration);
+    ServerCreditPlayerKill(player, true);
+  } else if (npc && !npcWasLost && npc->currentHp >= 1 && npc->EffectiveRemainingHp() < 1) {
+    npc->ServerPlaySinkingEarly(projectileFlyDuration);
+    npc->ServerGrantEarlyRewards(&me);
+  }
+  pendingCannonReservations.push_back(r);
+
+  if (npc) PauseNpcDuringAttack(npc, members.front().cannon);
+  PlayProjectile(ammo);
+  engine::GameObject* target = npc ? npc->Owner() : player ? player->Owner() : tower ? tower->Owner() : nullptr;
+  StartRoutine(ApplyHitAfterProjectile(target, damage, std::move(members), &ammo, f.powderUsed, r.id));
+}
+
+void PlayerCombatOnline::PauseNpcDuringAttack(NpcIdentityOnline* npc, const CannonDefinition* cannon) {
+  if (!npc || !cannon) return;
+  npc->ServerPausePatrol(npcResumeExtraDelay + cannon->reloadSeconds);
+}
+
+void PlayerCombatOnline::PlayProjectile(const AmmoDefinition& ammo) {
+  engine::GameObject* origin = firePoint.Get();
+  const engine::Vec3 from = origin ? origin->transform().position() : transform().position();
+  engine::GameObject* target = target_.Get();
+  auto* spawner = CombatVisualSpawner::Instance();
+  if (spawner && target) {
+    auto* map = MyMap();
+    spawner->ServerSpawnPlayerBroadside(netId(), from, NetIdOf(target), target->transform().position(), ammo.ammoId,
+                                        projectileFlyDuration, map ? map->mapNumber.Value() : 0,
+                                        map ? map->mapLayer.Value() : 0);
+  }
+  // The fire sound (none of the cannon for heal ammunition) comes with the combat client calls.
+}
+
+PendingCannonReservation PlayerCombatOnline::TakeReservation(uint64_t id) {
+  auto it = std::find_if(pendingCannonReservations.begin(), pendingCannonReservations.end(),
+                         [id](const PendingCannonReservation& r) { return r.id == id; });
+  if (it == pendingCannonReservations.end()) return {};
+  PendingCannonReservation r = *it;
+  pendingCannonReservations.erase(it);
+  return r;
+}
+
+void PlayerCombatOnline::OnStopServer() {
+  // Salvos in flight die with the shooter's object: their reservations are given back.
+  for (const auto& r : pendingCannonReservations) AddPending(r, -r.amount);
+  pendingCannonReservations.clear();
+}
+
+engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engine::GameObject> target, int damage,
+                                                            std::vector<SalvoMember> members,
+                                                            const AmmoDefinition* ammo, bool powderUsed,
+                                                            uint64_t reservationId) {
+  auto flight = engine::WaitSeconds(projectileFlyDuration);
+  co_await flight;
+  engine::GameObject* t = target.Get();
+  if (!t || t->Destroyed()) {
+    TakeReservation(reservationId);
+    co_return;
+  }
+  const engine::Vec3 at = t->transform().position();
+  auto* tower = t->GetComponent<IslandTowerIdentity>();
+  auto* npc = t->GetComponent<NpcIdentityOnline>();
+  auto* enemy = t->GetComponent<PlayerStatsOnline>();
+  const PendingCannonReservation r = TakeReservation(reservationId);
+  AddPending(r, -r.amount);
+  const bool crit = r.crit, shield = r.shieldUsed;
+  engine::GameObject& me = gameObject();
+  auto* items = Items();
+  auto* ranking = GetComponent<PlayerRankingStatsOnline>();
+  auto* conn = connectionToClient();
+  const uint32_t targetNetId = NetIdOf(t);
+  int dealt = 0;
+  int victimAccount = 0;
+
+  if (tower) {
+    if (tower->currentHp < 1 || OwnGuildTower(*tower)) co_return;
+    dealt = std::min(damage, tower->currentHp);
+    tower->ServerTakeDamage(damage, &me);
+    if (items) items->ServerCancelTalismanChannelByAttackingNpc();
+    if (conn) {
+      TargetSetCurrentAttackTarget(conn, targetNetId);
+      TargetUpdateCombatHealth(conn, targetNetId, std::max(0, tower->EffectiveRemainingHp()), tower->maxHp);
+    }
+  } else if (npc) {
+    if (npc->currentHp < 1) co_return;
+    dealt = std::min(damage, npc->currentHp);
+    npc->ServerTakeDamage(damage, &me);
+    if (npc->currentHp >= 1) {
+      ServerApplyFrost(t, *ammo, dealt);
+      if (npc->currentHp >= 1) TryApplyIceFreezeNpc(npc, *ammo);
+    }
+    if (items) items->ServerCancelTalismanChannelByAttackingNpc();
+    if (conn) {
+      TargetSetCurrentAttackTarget(conn, targetNetId);
+      TargetUpdateCombatHealth(conn, targetNetId, std::max(0, npc->EffectiveRemainingHp()), npc->maxHp);
+    }
+    if (ranking) ranking->ServerAddNpcDamage(damage);
+    if (auto* quests = GetComponent<PlayerQuestOnline>(); quests && dealt > 0)
+      quests->ServerNotifyNpcDamage(npc->npcName, dealt);
+    PauseNpcDuringAttack(npc, members.empty() ? nullptr : members.front().cannon);
+  } else if (enemy) {
+    if (enemy->isDead || enemy->currentHp < 1) co_return;
+    if (auto* profile = t->GetComponent<PlayerShipProfileOnline>()) victimAccount = profile->accountId;
+    auto* victimConn = enemy->connectionToClient();
+    if (victimConn) enemy->TargetRegisterAttacker(victimConn, netId());
+    dealt = enemy->ServerTakeDamage(damage, &me, true);
+    if (items) items->ServerCancelTalismanChannelByAttacking();
+    if (conn) {
+      TargetSetCurrentAttackTarget(conn, targetNetId);
+      TargetUpdateCombatHealth(conn, targetNetId, std::max(0, enemy->EffectiveRemainingHp()), enemy->maxHp);
+    }
+    if (victimConn)
+      if (auto* theirs = t->GetComponent<PlayerCombatOnline>()) {
+        auto* mine = Stats();
+        theirs->TargetUpdateCombatHealth(victimConn, netId(), mine ? mine->currentHp.Value() : 0,
+                                         mine ? mine->maxHp.Value() : 1);
+      }
+    if (enemy->isDead || enemy->currentHp < 1) ServerCreditPlayerKill(enemy, false);
+    else ServerApplyFrost(t, *ammo, dealt);
+    TryApplyIceFreeze(enemy, *ammo);
+    TryApplyHeartbreakerDizzy(enemy, *ammo);
+    if (ranking)
+      if (int countable = ServerCountablePlayerDamage(enemy, damage); countable > 0) ranking->ServerAddPlayerDamage(countable);
+  } else {
+    co_return;
+  }
+
+  for (const auto& m : members) GiveShotRewards(m.cannon, ammo, m.count, victimAccount, npc != nullptr);
+
+  RpcDamagePopup(at, dealt, powderUsed, shield, crit);
+  if (enemy)
+    if (auto* victimConn = enemy->connectionToClient()) {
+      auto* mine = MyMap();
+      auto* theirs = t->GetComponent<MapLocationOnline>();
+      if (mine && theirs && (mine->mapNumber != theirs->mapNumber || mine->mapLayer != theirs->mapLayer))
+        TargetDamagePopupForVictim(victimConn, at, dealt, powderUsed, shield, crit);
+    }
+  // The impact and sinking sounds come with the combat client calls.
+}
+
+void PlayerCombatOnline::GiveShotRewards(const CannonDefinition* cannon, const AmmoDefinition* ammo, int cannonCount,
+                                         int targetPlayerAccountId, bool npcTarget) {
+  auto* stats = Stats();
+  if (!stats || !cannon || !ammo || cannonCount < 1) return;
+  const engine::GameObject& me = gameObject();
+  auto* profile = GetComponent<PlayerShipProfileOnline>();
+  if (targetPlayerAccountId > 0 && profile && profile->accountId > 0 && !ServerFarmGuardAllowsReward(targetPlayerAccountId))
+    return;
+  int xp = CombatRules::ShotExperience(*ammo, *cannon, cannonCount,
+                                       PlayerSkillTreeOnline::Get(me, SkillStat::ExperiencePercent));
+  if (npcTarget) xp = CandleZoneOnline::ApplyXpBonus(&me, xp);
+  if (xp > 0) stats->ServerAddXp(xp, true);
+  const int elite = CombatRules::ShotElitePoints(*ammo, *cannon, cannonCount,
+                                                 PlayerCastleOnline::Get(me, CastleStat::ElitePointPercent),
+                                                 PlayerSkillTreeOnline::Get(me, SkillStat::ElitePointPercent));
+  if (elite > 0) stats->ServerAddElitePoint(elite, true);
+}
+
+// --- kill credit and anti-farming (their rules come with the PvP rewards) ---
+
+void PlayerCombatOnline::ServerCreditPlayerKill(PlayerStatsOnline* victim, bool early) {
+  if (!victim) return;
+  if (early) ++earlyKillCredits;
+  else ++killCredits;
+}
+
+bool PlayerCombatOnline::ServerFarmGuardAllowsReward(int) const { return true; }
+
+int PlayerCombatOnline::ServerCountablePlayerDamage(PlayerStatsOnline*, int damage) const { return damage; }
+
+// --- status ammunition ---
+
+void PlayerCombatOnline::TryApplyIceFreeze(PlayerStatsOnline* enemy, const AmmoDefinition& ammo) {
+  if (!enemy || !(ammo.ammoId == iceAmmoId || IsFrostAmmo(ammo))) return;
+  if (enemy->isDead || enemy->currentHp < 1) return;
+  if (world().random().Range(0.0f, 100.0f) >= FreezeChanceFor(ammo)) return;
+  if (auto* freeze = enemy->GetComponent<PlayerFreezeEffectOnline>()) freeze->ServerApplyFreeze(iceFreezeDuration);
+}
+
+void PlayerCombatOnline::TryApplyIceFreezeNpc(NpcIdentityOnline* npc, const AmmoDefinition& ammo) {
+  if (!npc || !(ammo.ammoId == iceAmmoId || IsFrostAmmo(ammo))) return;
+  if (world().random().Range(0.0f, 100.0f) >= FreezeChanceFor(ammo)) return;
+  auto* mover = npc->GetComponent<ShipMovement>();
+  if (!mover) return;
+  mover->ServerFreezeNpc(iceFreezeDuration);
+  npc->ServerPausePatrol(iceFreezeDuration);
+  RpcNpcFreezeFx(NetIdOf(npc->Owner()), iceFreezeDuration);
+}
+
+void PlayerCombatOnline::ServerApplyFrost(engine::GameObject* target, const AmmoDefinition& ammo, int hitDamage) {
+  if (hitDamage <= 0 || !target || frostTicks <= 0 || !IsFrostAmmo(ammo)) return;
+  const int tick = CombatRules::FrostTickDamage(FrostFractionFor(ammo), hitDamage);
+  RpcFrostFx(NetIdOf(target), 0);
+  if (auto* freeze = target->GetComponent<PlayerFreezeEffectOnline>())
+    freeze->ServerSetFrostDebuff(frostIntervalSeconds * static_cast<float>(frostTicks) + 0.25f);
+  StartRoutine(FrostRoutine(target, tick));
+}
+
+void PlayerCombatOnline::ClearFrostIcon(PlayerStatsOnline* target) {
+  if (auto* freeze = target ? target->GetComponent<PlayerFreezeEffectOnline>() : nullptr) freeze->ServerClearFrostDebuff();
+}
+
+engine::Routine PlayerCombatOnline::FrostRoutine(engine::Handle<engine::GameObject> target, int tick) {
+  for (int i = 0; i < frostTicks; ++i) {
+    auto wait = engine::WaitSeconds(frostIntervalSeconds);
+    co_await wait;
+    engine::GameObject* t = target.Get();
+    if (!t || t->Destroyed()) co_return;
+    if (auto* enemy = t->GetComponent<PlayerStatsOnline>()) {
+      if (enemy->isDead || enemy->currentHp < 1) {
+        ClearFrostIcon(enemy);
+        co_return;
+      }
+      const int lost = enemy->ServerTakeDamage(tick, &gameObject(), true);
+      const uint32_t id = NetIdOf(t);
+      RpcFrostFx(id, lost);
+      if (auto* conn = connectionToClient())
+        TargetUpdateCombatHealth(conn, id, std::max(0, enemy->EffectiveRemainingHp()), enemy->maxHp);
+      if (enemy->isDead || enemy->currentHp < 1) {
+        ClearFrostIcon(enemy);
+        ServerCreditPlayerKill(enemy, false);
+        co_return;
+      }
+    } else if (auto* npc = t->GetComponent<NpcIdentityOnline>()) {
+      if (npc->currentHp < 1) co_return;
+      const int before = npc->currentHp;
+      npc->ServerTakeDamage(tick, &gameObject());
+      const int dealt = std::min(tick, before);
+      RpcFrostFx(NetIdOf(t), dealt);
+      if (auto* ranking = GetComponent<PlayerRankingStatsOnline>()) ranking->ServerAddNpcDamage(dealt);
+      if (npc->currentHp < 1) co_return;
+    } else {
+      co_return;
+    }
+  }
+}
+
+void PlayerCombatOnline::TryApplyHeartbreakerDizzy(PlayerStatsOnline* enemy, const AmmoDefinition& ammo) {
+  if (!enemy || heartbreakerAmmoId.empty() || ammo.ammoId != heartbreakerAmmoId) return;
+  if (enemy->isDead || enemy->currentHp < 1) return;
+  if (world().random().Range(0.0f, 100.0f) > heartbreakerDizzyChance) return;
+  if (auto* dizzy = enemy->GetComponent<PlayerDizzyEffectOnline>()) dizzy->ServerApplyDizzy(heartbreakerDizzyDuration);
+}
+
+// --- calls to the owner ---
+
+void PlayerCombatOnline::TargetSetCurrentAttackTargetBody(net::NetworkConnection*, uint32_t targetNetId) {
+  clientAttackTargetNetId = targetNetId;
+  ViewEvent<AttackTargetShown>::Raise(world(), {targetNetId});
+}
+
+void PlayerCombatOnline::TargetClearCurrentAttackTargetBody(net::NetworkConnection*) {
+  clientAttackTargetNetId = 0;
+  ViewEvent<AttackTargetShown>::Raise(world(), {0});
+}
+
+// --- the reload indicator ---
+
+void PlayerCombatOnline::UpdateCooldownUI() {
+  auto* cannons = Cannons();
+  const CannonDatabase* table = CannonDatabase::Instance();
+  if (!cannons || !table) return;
+  const AmmoDatabase* ammoTable = AmmoDatabase::Instance();
+  auto* ammo = Ammo();
+  const AmmoDefinition* selected = ammo && ammoTable ? ammoTable->GetAmmo(ammo->selectedAmmoId.Value()) : nullptr;
+  const bool heal = selected && selected->isHealAmmo;
+  const CannonDefinition* first = nullptr;
+  for (const auto& e : cannons->equippedCannons) {
+    if (e.count < 1) continue;
+    const CannonDefinition* def = table->GetCannon(e.id);
+    if (def && def->isHealCannon == heal) {
+      first = def;
+      break;
+    }
+  }
+  if (!first) return;
+  const float reload = ReloadFactor() * CastleAdjustedReload(first->reloadSeconds);
+  const double remaining = nextFireTime - NetworkTimeNow();
+  const float fraction = std::clamp(static_cast<float>(remaining / std::max(reload, 0.1f)), 0.0f, 1.0f);
+  ViewEvent<AttackCooldownShown>::Raise(world(), {fraction, static_cast<float>(remaining)});
+}
+
+}  // namespace tdw

@@ -1,0 +1,33 @@
+#pragma once
+// An island tower as cannon fire sees it: hit points, the damage of shots in flight and the
+// owning guild. The towers themselves (building, repair, the fall) come with the islands.
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "game/guild/PlayerGuildOnline.h"
+
+namespace tdw {
+
+class IslandTowerIdentity : public engine::Component {
+ public:
+  int32_t currentHp = 5000;
+  int32_t maxHp = 5000;
+  int32_t pendingDamage = 0;
+  // 0 or below: no owner.
+  int32_t ownerGuildId = 0;
+  double smokeEndTime = 0;
+  int EffectiveRemainingHp() const { return currentHp - pendingDamage; }
+
+  // Server: lowers the hit points (never below 0); ignores amounts below 1, a fallen tower
+  // and attackers of the owning guild.
+  void ServerTakeDamage(int amount, engine::GameObject* attacker) {
+    if (amount < 1 || currentHp < 1) return;
+    if (auto* g = attacker ? attacker->GetComponent<PlayerGuildOnline>() : nullptr;
+        g && ownerGuildId > 0 && g->guildId == ownerGuildId)
+      return;
+    currentHp = amount >= currentHp ? 0 : currentHp - amount;
+  }
+};
+
+}  // namespace tdw
