@@ -1,0 +1,118 @@
+#pragma once
+// What the cannon-combat tests share: the player tests' world with the shipped tables (or
+// tables made in the test) on the server and on every client, the map layout, ships of the
+// real "Player" template placed on a PvP map with cannons mounted and ammunition held.
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/combat/PlayerCombatOnline.h"
+#include "game/common/ServerGuard.h"
+#include "game/data/AmmoDatabase.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/panels/BottomPanelUI.h"
+#include "game/player/LoadoutFixture.h"
+
+namespace tdw::test {
+
+inline void InstallShippedCombatTables(engine::World& w) {
+  InstallShippedLoadoutTables(w);
+  TableErrors errors;
+  auto ammo = AmmoDatabase::Parse(engine::ReadFileText(ShippedDataDir() / AmmoDatabase::kFile), errors);
+  if (!ammo) throw std::runtime_error("the shipped ammunition table does not load");
+  AmmoDatabase::Install(w, std::move(*ammo));
+}
+
+struct CombatShip {
+  engine::GameObject* go = nullptr;
+  PlayerCombatOnline* combat = nullptr;
+  PlayerAmmoInventoryOnline* ammo = nullptr;
+  PlayerCannonInventoryOnline* cannons = nullptr;
+  PlayerStatsOnline* stats = nullptr;
+};
+
+inline CombatShip CombatOf(engine::GameObject* g) {
+  return {g, Part<PlayerCombatOnline>(g), Part<PlayerAmmoInventoryOnline>(g), Part<PlayerCannonInventoryOnline>(g),
+          Part<PlayerStatsOnline>(g)};
+}
+
+class CombatRig {
+ public:
+  static constexpr int kPvpMap = 3;
+
+  CombatRig() {
+    InstallShippedCombatTables(w.world());
+    engine::World::Scope s(w.world());
+    w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
+  }
+
+  // The client's scene: the tables and the bottom bar.
+  std::function<void(engine::World&)> Scene(BottomPanelUI** bar = nullptr) {
+    return [bar](engine::World& cw) {
+      InstallShippedCombatTables(cw);
+      auto* b = cw.CreateObject("BottomPanel")->AddComponent<BottomPanelUI>();
+      if (bar) *bar = b;
+    };
+  }
+
+  // A server-side ship of the template for `accountId`, its cannons loaded.
+  CombatShip MakeShip(int accountId) {
+    engine::GameObject* g = w.NewShip();
+    w.Spawn(g, accountId);
+    CombatShip s = CombatOf(g);
+    engine::World::Scope scope(w.world());
+    s.cannons->ServerSetAccountIdAndLoad(accountId);
+    return s;
+  }
+
+  // Places the ship on the PvP map at the centre plus `offset`; returns where it stands
+  // (the mover keeps ships on its lattice).
+  engine::Vec3 Place(const CombatShip& s, engine::Vec2 offset, int mapNumber = kPvpMap) {
+    engine::World::Scope scope(w.world());
+    Part<MapLocationOnline>(s.go)->ServerSetMap(mapNumber, 1);
+    const auto c = MapGridLayout::Instance()->GetMapBounds(mapNumber, 1).center;
+    Part<ShipMovement>(s.go)->ServerClearTargetPosition({c.x + offset.x, c.y + offset.y, 0});
+    return s.go->transform().position();
+  }
+
+  void Equip(const CombatShip& s, const std::string& cannonId, int count) {
+    engine::World::Scope scope(w.world());
+    const int before = s.cannons->equippedCannons.CountOf(cannonId);
+    if (!s.cannons->ServerAddCannonToDepot(cannonId, count)) throw std::runtime_error("no such cannon " + cannonId);
+    s.cannons->ServerEquipCannon(cannonId, count);
+    if (s.cannons->equippedCannons.CountOf(cannonId) != before + count)
+      throw std::runtime_error("could not mount " + cannonId);
+  }
+
+  void Attack(const CombatShip& shooter, const CombatShip& target) {
+    engine::World::Scope scope(w.world());
+    shooter.combat->ServerStartAutoAttack(target.go, false);
+  }
+
+  // Replaces the server's cannon table with these records (tests that need exact ranges).
+  void UseCannons(std::vector<CannonDefinition> defs) {
+    CannonDatabase::Install(w.world(), CannonDatabase::FromDefinitions(std::move(defs)));
+  }
+
+  double Now() {
+    engine::World::Scope scope(w.world());
+    return NetworkTimeNow();
+  }
+
+  PlayerWorld w;
+};
+
+inline CannonDefinition TestCannon(std::string id, float range, float reload, int hit = 100) {
+  CannonDefinition c;
+  c.cannonId = std::move(id);
+  c.displayName = "Top " + c.cannonId;
+  c.range = range;
+  c.reloadSeconds = reload;
+  c.hitChancePercent = hit;
+  return c;
+}
+
+}  // namespace tdw::test
