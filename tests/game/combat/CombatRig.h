@@ -11,6 +11,7 @@
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/AmmoDatabase.h"
+#include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/panels/BottomPanelUI.h"
@@ -62,10 +63,17 @@ class CombatRig {
   CombatShip MakeShip(int accountId) {
     engine::GameObject* g = w.NewShip();
     w.Spawn(g, accountId);
+    Veteran(g);
     CombatShip s = CombatOf(g);
     engine::World::Scope scope(w.world());
     s.cannons->ServerSetAccountIdAndLoad(accountId);
     return s;
+  }
+
+  // Past novice protection, so player hits land (the protection has its own tests).
+  void Veteran(engine::GameObject* g) {
+    engine::World::Scope scope(w.world());
+    Part<PlayerLevelOnline>(g)->currentLevel = PlayerLevelOnline::NoviceMaxLevel + 1;
   }
 
   // Places the ship on the PvP map at the centre plus `offset`; returns where it stands

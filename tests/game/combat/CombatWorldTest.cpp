@@ -28,6 +28,8 @@ class CombatWorld : public ::testing::Test {
   CombatWorld() : a(rig.w.AddClient(301, rig.Scene(&barA))), b(rig.w.AddClient(302, rig.Scene())) {
     sa = test::CombatOf(rig.w.ServerShipOf(a));
     sb = test::CombatOf(rig.w.ServerShipOf(b));
+    rig.Veteran(sa.go);
+    rig.Veteran(sb.go);
     rig.Place(sa, {0, 0});
     rig.Place(sb, {5, 0});
     rig.w.Sync();

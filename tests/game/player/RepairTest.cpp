@@ -70,8 +70,10 @@ struct RepairShip {
 
 RepairShip MakeShip(PlayerWorld& w, int accountId) {
   auto* g = w.NewShip();
-  // Combat and the castles bring their components; they are not on the template yet.
-  auto* combat = g->AddComponent<PlayerCombatOnline>();
+  // The castles bring their component; it is not on the template yet. Only combat's flag
+  // matters here: its attack loop is switched off, so no missing target ends an attack.
+  auto* combat = test::Part<PlayerCombatOnline>(g);
+  combat->SetEnabled(false);
   g->AddComponent<PlayerCastleOnline>();
   w.Spawn(g, accountId);
   test::Part<PlayerIdentityOnline>(g)->playerId = accountId;  // as the login leaves it
@@ -127,7 +129,7 @@ TEST(PlayerRepair, WhatCancelsARepair) {
       {"damage", [](RepairShip& s) { s.stats->ServerTakeDamage(10); }},
       {"a shot", [](RepairShip& s) { s.repair->ServerCancelRepairByAttack(); }},
       {"logout", [](RepairShip& s) { s.repair->ServerCancelRepairByLogout(); }},
-      {"an auto-attack", [](RepairShip& s) { s.combat->autoAttack = true; }},
+      {"an auto-attack", [](RepairShip& s) { s.combat->autoAttacking = true; }},
       {"a move command without John", [](RepairShip& s) { s.mover->CmdMoveToWorldBody(Vec3{30, 30, 0}, Vec2{0, 0}, 1); }},
   };
   for (const Case& c : cases) {
@@ -174,11 +176,11 @@ TEST(PlayerRepairmanJohn, PausesWhileAttackingAndResumesAFullTickLater) {
   ASSERT_TRUE(s.john->johnRepairActive);
   w.StepSeconds(3.0);
   EXPECT_EQ(s.stats->currentHp, 3500);
-  s.combat->autoAttack = true;
+  s.combat->autoAttacking = true;
   w.StepSeconds(4.0);
   EXPECT_FALSE(s.john->johnRepairActive);
   EXPECT_EQ(s.stats->currentHp, 3500) << "no healing while auto-attacking";
-  s.combat->autoAttack = false;
+  s.combat->autoAttacking = false;
   w.StepSeconds(1.0);
   EXPECT_TRUE(s.john->johnRepairActive) << "resumes within 1 s";
   w.StepSeconds(2.8);

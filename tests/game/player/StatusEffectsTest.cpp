@@ -117,8 +117,6 @@ struct ServerShip {
 
 ServerShip MakeShip(PlayerWorld& w, int accountId = 7) {
   auto* g = w.NewShip();
-  // Combat brings its component; it is not on the template yet.
-  g->AddComponent<PlayerCombatOnline>();
   w.Spawn(g, accountId);
   return {g, test::Part<PlayerFreezeEffectOnline>(g), test::Part<PlayerDizzyEffectOnline>(g),
           test::Part<ShipMovement>(g)};
@@ -178,7 +176,7 @@ TEST(PlayerDizzy, RandomMovesStayInsideTheShipsOwnMap) {
     test::Part<MapLocationOnline>(s.go)->ServerSetMap(2, 2);
     s.mover->ForceSetPosition({460, 60, 0});
     auto* combat = s.go->GetComponent<PlayerCombatOnline>();
-    combat->autoAttack = true;
+    combat->autoAttacking = true;
     const MapBox own = MapGridLayout::Instance()->GetMapBounds(2, 2);
     s.dizzy->ServerApplyDizzy(c.duration);
     EXPECT_TRUE(s.dizzy->isDizzy);
