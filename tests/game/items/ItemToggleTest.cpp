@@ -87,11 +87,18 @@ TEST(ItemToggles, SpendingDownToTheLastAndPastIt) {
 
 TEST(ItemToggles, SalvoItemsAndTheRangeFactor) {
   ItemRig rig;
-  auto* ship = rig.Ship(0, [](engine::GameObject* g) { g->AddComponent<PlayerAmmoInventoryOnline>(); });
+  auto* ship = rig.Ship(0, [](engine::GameObject*) {});  // the template carries the ammunition
   auto* inv = ItemRig::Items(ship);
   auto* ammo = ship->GetComponent<PlayerAmmoInventoryOnline>();
   AmmoDatabase table;
-  table.allAmmos = {{"ball", "Gülle", "", "", 10, false}, {"repair_shot", "Onarım", "", "", 0, true}};
+  auto ammoKind = [](const char* id, const char* name, bool heal) {
+    AmmoDefinition d;
+    d.ammoId = id;
+    d.displayName = name;
+    d.isHealAmmo = heal;
+    return d;
+  };
+  table.allAmmos = {ammoKind("ball", "Gülle", false), ammoKind("repair_shot", "Onarım", true)};
   AmmoDatabase::Install(rig.w.world(), table);
 
   EXPECT_FLOAT_EQ(inv->SalvoRangeMultiplier(), 1.0f);
