@@ -102,6 +102,35 @@ void Dropdown::Show() {
   scroll->content = crt;
   scroll->horizontal = false;
   scroll->movementType = MovementType::Clamped;
+  if (scrollbarTrackSprite && n > visible) {
+    RectTransform::Of(viewport)->Stretch(2, 2, 2 + scrollbarWidth, 2);
+    auto* bar = CreateUiObject(w, "Scrollbar", list);
+    auto* brt = RectTransform::Of(bar);
+    brt->anchorMin = {1, 0};
+    brt->anchorMax = {1, 1};
+    brt->pivot = {1, 0.5f};
+    brt->anchoredPosition = {-2, 0};
+    brt->sizeDelta = {scrollbarWidth, -4};
+    auto* track = bar->AddComponent<Image>();
+    track->sprite = scrollbarTrackSprite;
+    track->type = scrollbarTrackSprite->border().IsZero() ? ImageType::Simple : ImageType::Sliced;
+    auto* area = CreateUiObject(w, "Sliding Area", bar);
+    RectTransform::Of(area)->Stretch();
+    auto* handle = CreateUiObject(w, "Handle", area);
+    auto* hrt = RectTransform::Of(handle);
+    hrt->anchorMin = {0, 0};
+    hrt->anchorMax = {1, 1};
+    hrt->sizeDelta = {0, 0};
+    auto* knob = handle->AddComponent<Image>();
+    knob->sprite = scrollbarHandleSprite;
+    knob->type = scrollbarHandleSprite && !scrollbarHandleSprite->border().IsZero() ? ImageType::Sliced : ImageType::Simple;
+    auto* sb = bar->AddComponent<Scrollbar>();
+    sb->handleRect = hrt;
+    sb->direction = SliderDirection::BottomToTop;
+    sb->targetGraphic = knob;
+    sb->size = static_cast<float>(visible) / static_cast<float>(n);
+    scroll->verticalScrollbar = sb;
+  }
 
   for (int i = 0; i < n; ++i) {
     auto* item = CreateUiObject(w, "Item " + std::to_string(i) + ": " + options[static_cast<size_t>(i)].text, content);

@@ -36,6 +36,10 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   render::Color itemTextColor{0.91f, 0.9f, 0.87f, 1};
   float itemFontSize = 14;
   std::shared_ptr<const Font> font;
+  // A vertical scroll bar at the list's right edge while it holds more items than it
+  // shows; none without a track sprite.
+  std::shared_ptr<render::Sprite> scrollbarTrackSprite, scrollbarHandleSprite;
+  float scrollbarWidth = 16;
 
   int value() const { return value_; }
   void SetValue(int v) { Set(v, true); }

@@ -500,6 +500,9 @@ void LoginScreenSkin::BuildTopLeftBar() {
   dd->itemFontSize = 14;
   dd->itemColor = Color::Clear();
   dd->itemHighlightColor = {1, 1, 1, 0.06f * 0.5f};  // the chosen item's background at the selected tint
+  dd->scrollbarTrackSprite = LoginSprites::Track();
+  dd->scrollbarHandleSprite = LoginSprites::Handle();
+  dd->scrollbarWidth = 16;
   if (font) dd->font = font;
 }
 

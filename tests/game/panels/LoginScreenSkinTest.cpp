@@ -194,6 +194,47 @@ TEST_F(LoginLook, TheSceneBecomesTheFinishedScreen) {
   EXPECT_EQ(rig.Find("VersionBar")->FindChild("Text")->GetComponent<ui::Text>()->text.substr(0, 1), "v");
 }
 
+TEST_F(LoginLook, ALongLanguageListScrollsWithTheScreensTrackAndHandle) {
+  test::ClientRig rig(dir.path(), web.site.BaseUrl());
+  auto* dd = rig.Find("LanguageDropdown")->GetComponent<ui::Dropdown>();
+  rig.Click(&dd->gameObject());
+  ASSERT_TRUE(dd->IsExpanded());
+  EXPECT_FALSE(dd->listObject()->FindChild("Scrollbar")) << "eight languages fit";
+  dd->Hide();
+  dd->AddOptions({"Extra 1", "Extra 2", "Extra 3", "Extra 4"});
+  rig.Step();
+  rig.Click(&dd->gameObject());
+  ASSERT_TRUE(dd->IsExpanded());
+  auto* bar = dd->listObject()->FindChild("Scrollbar");
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->GetComponent<ui::Image>()->sprite, LoginSprites::Track());
+  EXPECT_EQ(bar->FindChild("Sliding Area/Handle")->GetComponent<ui::Image>()->sprite, LoginSprites::Handle());
+  EXPECT_EQ(RectOf(bar)->sizeDelta.x, 16);
+  EXPECT_EQ(RectOf(dd->listObject()->FindChild("Viewport"))->offsetMax().x, -18) << "the items leave room for it";
+  RenderLook(rig, 1920, 1080, "login-language-list.png");
+}
+
+TEST_F(LoginLook, AnotherWindowShapeRefitsTheArtAndTheWood) {
+  test::ClientRig rig(dir.path(), web.site.BaseUrl());
+  auto* skin = SkinOf(rig);
+  const auto before = skin->artSlots[0].img->uvRect;
+  const auto woodBefore = skin->woodImg->uvRect;
+  auto& screen = render::Screen::Of(rig.w());
+  screen.width = 1280;
+  screen.height = 1024;  // taller than wide 16:9: the reference area grows in height
+  rig.Step(2);
+  const auto& slot = skin->artSlots[0];
+  const auto size = slot.img->rectTransform()->size();
+  EXPECT_EQ(slot.last, size);
+  const auto want = Skin::ArtUv(size, {800, 600}, {0.5f, 0.5f}, 1);
+  EXPECT_NEAR(slot.img->uvRect.width, want.width, 1e-5);
+  EXPECT_NEAR(slot.img->uvRect.height, want.height, 1e-5);
+  EXPECT_NE(slot.img->uvRect, before);
+  const auto woodSize = skin->woodImg->rectTransform()->size();
+  EXPECT_NEAR(skin->woodImg->uvRect.height, woodSize.y / 1024, 1e-4);
+  EXPECT_NE(skin->woodImg->uvRect, woodBefore);
+}
+
 TEST_F(LoginLook, ALanguageChangeReTextsEveryLabelWithoutRebuilding) {
   test::ClientRig rig(dir.path(), web.site.BaseUrl());
   auto* skin = SkinOf(rig);
