@@ -119,6 +119,7 @@ void BM_ItemGrants100k(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 100000);
   state.counters["allocs_per_grant"] = static_cast<double>(allocs) / static_cast<double>(state.iterations() * 100000);
+  if (w.items->GetItemAmount("chest_key") != 20000) state.SkipWithError("the grants were refused");
 }
 BENCHMARK(BM_ItemGrants100k)->Unit(benchmark::kMillisecond);
 

@@ -82,6 +82,11 @@ bool PlayerItemInventoryOnline::CommandAllowed(std::string_view op) const {
   return false;
 }
 
+bool PlayerItemInventoryOnline::StacksLoaded() {
+  auto* session = SessionSave();
+  return !session || session->IsSessionLoaded();
+}
+
 double PlayerItemInventoryOnline::Now() const { return NetworkTimeNow(); }
 
 ShipMovement* PlayerItemInventoryOnline::Movement() {
@@ -157,6 +162,12 @@ bool PlayerItemInventoryOnline::ServerAddItem(std::string_view itemId, int32_t a
         id);
     return false;
   }
+  // Before its load the stacks are about to be replaced by the saved ones: a grant now would
+  // vanish with them after being journalled.
+  if (!StacksLoaded()) {
+    engine::Log::Warning("[PlayerItemInventoryOnline] ServerAddItem: '{}' envanter henüz yüklenmedi, verilmedi.", id);
+    return false;
+  }
   const int32_t* held = itemAmounts.Find(id);
   const int32_t before = held ? *held : 0;
   const int32_t after = ClampItemAmount(id, static_cast<int64_t>(before) + amount);
@@ -179,7 +190,7 @@ bool PlayerItemInventoryOnline::ServerConsumeItem(std::string_view itemId, int32
                                                   std::string_view callerFile) {
   if (!Server("ServerConsumeItem")) return false;
   const std::string id = PSU::CleanKey(itemId);
-  if (amount < 1 || id.empty()) return false;
+  if (amount < 1 || id.empty() || !StacksLoaded()) return false;
   const int32_t* held = itemAmounts.Find(id);
   if (!held || *held < 1) return false;
   const int32_t before = *held;

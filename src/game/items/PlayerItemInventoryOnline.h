@@ -104,8 +104,9 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
 
   // --- stacks (server) ---
   // Grants `amount`. False with a warning for a blank id, an amount below 1, a disabled id,
-  // an id the item table lacks (without a table any id goes) and a stack already at its
-  // cap; true when anything was added. `added` (optional) receives what fitted.
+  // an id the item table lacks (without a table any id goes), a stack already at its cap
+  // and stacks not yet loaded for the account; true when anything was added. `added`
+  // (optional) receives what fitted.
   bool ServerAddItem(std::string_view itemId, int32_t amount, int32_t* added, std::string_view caller = CallerMember(),
                      std::string_view callerFile = CallerFile());
   bool ServerAddItem(std::string_view itemId, int32_t amount, std::string_view caller = CallerMember(),
@@ -113,7 +114,7 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
     return ServerAddItem(itemId, amount, nullptr, caller, callerFile);
   }
   // Takes up to `amount`; a stack taken to 0 keeps its key. False (silently) for an amount
-  // below 1, a blank id or an empty stack.
+  // below 1, a blank id, an empty stack or stacks not yet loaded.
   bool ServerConsumeItem(std::string_view itemId, int32_t amount, std::string_view caller = CallerMember(),
                          std::string_view callerFile = CallerFile());
   // Removes the stacks below 1, with blank or disabled ids, or unknown to the item table.
@@ -222,6 +223,8 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   // The sender owns the ship (the layer checks it too) and its login has finished.
   bool CommandAllowed(std::string_view op) const;
   bool LoginFinished() const;
+  // The session load has restored the saved stacks (or the ship has no session saver).
+  bool StacksLoaded();
   ShipMovement* Movement();
   PlayerSessionSaveOnline* SessionSave();
   void SendBothRefreshCalls();

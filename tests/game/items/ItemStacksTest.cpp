@@ -87,6 +87,19 @@ TEST(ItemStacks, WithoutATableAnyIdIsGrantedAndAMadeTableDecides) {
   EXPECT_TRUE(rig.w.world().LogContains("'healing_potion' ItemDatabase'de BULUNAMADI"));
 }
 
+TEST(ItemStacks, NothingChangesBeforeTheSessionRestoresTheStacks) {
+  ItemRig rig;
+  auto* ship = rig.Ship(0);
+  auto* inv = ItemRig::Items(ship);
+  inv->itemAmounts.Set("chest_key", 2);
+  const size_t entries = test::ItemEntries().size();
+  EXPECT_FALSE(inv->ServerAddItem("chest_key", 1));
+  EXPECT_TRUE(rig.w.world().LogContains("'chest_key' envanter henüz yüklenmedi"));
+  EXPECT_FALSE(inv->ServerConsumeItem("chest_key", 1));
+  EXPECT_EQ(inv->GetItemAmount("chest_key"), 2);
+  EXPECT_EQ(test::ItemEntries().size(), entries);
+}
+
 TEST(ItemStacks, ConsumeTakesUpToTheAmountAndKeepsTheKey) {
   ItemRig rig;
   auto* ship = rig.Ship();
