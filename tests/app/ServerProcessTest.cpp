@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <string>
 #include <thread>
 
+#include "engine/World.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -74,4 +76,19 @@ TEST(ServerProcess, RefusesToStartWithBrokenWorldData) {
   EXPECT_EQ(c.Wait(5s), 1);
   EXPECT_NE(out.find("world/maps.json: layout: eksik"), std::string::npos) << out;
   EXPECT_NE(out.find("world/islands.json: dosya yok"), std::string::npos) << out;
+}
+
+TEST(ServerProcess, RefusesToStartWithABrokenItemTable) {
+  tdw::test::TempDir dir;
+  std::filesystem::copy(tdw::engine::SourceDataDir(), dir / "data", std::filesystem::copy_options::recursive);
+  tdw::test::WriteText(dir / "data/tables/items.json", R"({"items":[{"itemId":"powder","isToggleBuffItem":"yes"}]})");
+  const std::string port = FreeUdpPort();
+  ASSERT_FALSE(port.empty());
+  ChildProcess c(TDW_BINARY, {"-batchmode", "-port", port, "-datadir", (dir / "save").string()},
+                 {{"TDW_DATA_ROOT", (dir / "data").string()}});
+  ASSERT_TRUE(c.Started());
+  std::string out = c.ReadUntil("tablo yüklenmedi", 20s);
+  EXPECT_NE(c.Wait(10s), 0);
+  EXPECT_NE(out.find("tables/items.json: items[0] (powder)"), std::string::npos) << out;
+  EXPECT_NE(out.find("isToggleBuffItem"), std::string::npos) << out;
 }
