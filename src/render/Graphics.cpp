@@ -225,7 +225,9 @@ void Graphics::PumpEvents() {
       case SDL_FINGERUP: {
         Vec2 p{e.tfinger.x * renderer_->width(), h - e.tfinger.y * h};
         TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
-        in.QueueTouch(static_cast<int>(e.tfinger.fingerId), p, ph);
+        const SDL_TouchDeviceType kind = SDL_GetTouchDeviceType(e.tfinger.touchId);
+        const bool indirect = kind == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || kind == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE;
+        in.QueueTouch(static_cast<int>(e.tfinger.fingerId), p, ph, indirect);
         break;
       }
       default: break;

@@ -83,9 +83,9 @@ void Input::QueueScroll(Vec2 d) {
   e.pos = d;
   queue_.push_back(std::move(e));
 }
-void Input::QueueTouch(int fingerId, Vec2 p, TouchPhase phase) {
+void Input::QueueTouch(int fingerId, Vec2 p, TouchPhase phase, bool indirect) {
   Event e{Event::TouchEv};
-  e.button = fingerId; e.pos = p; e.phase = phase;
+  e.button = fingerId; e.pos = p; e.phase = phase; e.indirect = indirect;
   queue_.push_back(std::move(e));
 }
 void Input::QueueReleaseAll() { queue_.push_back(Event{Event::ReleaseAll}); }
@@ -145,7 +145,7 @@ void Input::Apply(const Event& e) {
       auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.button; });
       if (e.phase == TouchPhase::Began || it == touches_.end()) {
         if (it == touches_.end()) {
-          touches_.push_back({e.button, e.pos, {}, TouchPhase::Began});
+          touches_.push_back({e.button, e.pos, {}, TouchPhase::Began, e.indirect});
           return;
         }
       }

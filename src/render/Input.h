@@ -43,6 +43,9 @@ struct Touch {
   Vec2 position;
   Vec2 deltaPosition;
   TouchPhase phase = TouchPhase::Began;
+  // The platform reports the touch as an indirect one (a pen tablet or a trackpad turned
+  // into touches), not a finger on the screen.
+  bool indirect = false;
 };
 
 // One key press as text editing sees it, key repeats included.
@@ -88,7 +91,7 @@ class Input {
   void QueueMouseMove(Vec2 screenPosition);
   void QueueMouseButton(int button, bool down);
   void QueueScroll(Vec2 delta);
-  void QueueTouch(int fingerId, Vec2 position, TouchPhase phase);
+  void QueueTouch(int fingerId, Vec2 position, TouchPhase phase, bool indirect = false);
   // Drops held keys and buttons (focus loss).
   void QueueReleaseAll();
 
@@ -104,6 +107,7 @@ class Input {
     Vec2 pos;
     std::string text;
     TouchPhase phase = TouchPhase::Began;
+    bool indirect = false;
   };
   void Apply(const Event& e);
 
