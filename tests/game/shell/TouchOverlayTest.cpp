@@ -274,18 +274,51 @@ TEST(TouchOverlay, ScreenFrameLiesBelowAndKeepsItsOwnCanvas) {
   }
 }
 
-TEST(TouchOverlay, AHotbarGoneUnderTheOverlayIsLeftAlone) {
+TEST(TouchOverlay, SearchesForTheBottomPanelEveryHalfSecond) {
   test::TouchRig r;
+  MobileControls* mc = r.Boot();
+  ASSERT_NE(mc, nullptr);
+  r.Step(3);  // the first search finds nothing
+  EXPECT_EQ(r.Overlay(), nullptr);
   r.BuildHud();
-  r.Boot();
-  r.Step(3);
-  r.w.DestroyImmediate(r.Hotbar()->Owner());
-  r.w.DestroyImmediate(r.Panel()->Owner());
-  r.Step(2);  // the panel is gone: the overlay is dropped and searched for again
+  r.Step(20);  // a third of a second: the next search is not due yet
   EXPECT_EQ(r.Overlay(), nullptr);
-  MobileControls::SetModeIn(r.w, Mode::Pointer);
-  r.Step(2);
-  EXPECT_EQ(r.Overlay(), nullptr);
+  r.Step(12);
+  EXPECT_NE(r.Overlay(), nullptr) << "found by the search half a second after the first";
+}
+
+TEST(TouchOverlay, HudObjectsGoneUnderTheOverlayAreSkipped) {
+  {
+    // The panel goes while the hotbar stays: the hotbar gets its own slots back.
+    test::TouchRig r;
+    r.BuildHud();
+    HotbarPanelUI* bar = r.Hotbar();
+    const auto own = bar->slots;
+    r.Boot();
+    r.Step(3);
+    ASSERT_NE(bar->slots[0], own[0]);
+    bar->slots[3]->AssignFromDrag(HotbarSlot::ActionType::Item, "candle", nullptr);
+    r.w.DestroyImmediate(r.Panel()->Owner());
+    r.Step(2);
+    EXPECT_EQ(r.Overlay(), nullptr);
+    for (size_t i = 0; i < own.size(); ++i) EXPECT_EQ(bar->slots[i], own[i]);
+    EXPECT_EQ(own[3]->assignedId, "candle");
+    EXPECT_EQ(bar->GetComponent<ui::CanvasGroup>()->alpha, 1);
+  }
+  {
+    // Hotbar and panel both gone: nothing is touched on the way back to Pointer.
+    test::TouchRig r;
+    r.BuildHud();
+    r.Boot();
+    r.Step(3);
+    r.w.DestroyImmediate(r.Hotbar()->Owner());
+    r.w.DestroyImmediate(r.Panel()->Owner());
+    r.Step(2);
+    EXPECT_EQ(r.Overlay(), nullptr);
+    MobileControls::SetModeIn(r.w, Mode::Pointer);
+    r.Step(2);
+    EXPECT_EQ(r.Overlay(), nullptr);
+  }
 }
 
 TEST(TouchOverlay, RendersOverTheHud) {
