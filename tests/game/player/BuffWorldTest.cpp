@@ -12,12 +12,14 @@
 #include "game/maps/ShipMovement.h"
 #include "game/panels/ActiveBuffUI.h"
 #include "game/panels/CrystalBlessingBuffUI.h"
+#include "game/player/PlayerDizzyEffectOnline.h"
 #include "game/player/PlayerFreezeEffectOnline.h"
 #include "game/player/PlayerRepairOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWorld.h"
 #include "net/NetworkClient.h"
+#include "render/SpriteRenderer.h"
 #include "net/NetworkIdentity.h"
 
 namespace tdw {
@@ -105,6 +107,19 @@ TEST(BuffWorld, GrantsReachTheOwnersHudAndTheObserversVisuals) {
   test::Part<PlayerItemInventoryOnline>(sea.ship)->invisibleActive = false;
   sea.w.Sync();
   EXPECT_FALSE(Sea::Shown(sea.owner->localPlayer(), "InvisibleFx"));
+
+  // The frost slot follows the frost debuff on the owner's HUD, with the frost icon.
+  auto* frost = test::Part<PlayerFreezeEffectOnline>(sea.ship);
+  frost->ServerSetFrostDebuff(4.5f);
+  sea.w.Sync();
+  ASSERT_TRUE(sea.hud.buffs->dynamicSlots.count("frost"));
+  const auto& slot = sea.hud.buffs->dynamicSlots.at("frost");
+  EXPECT_TRUE(slot.shortText == "5s" || slot.shortText == "4s") << slot.shortText;
+  EXPECT_EQ(slot.title, "Kırağı");
+  EXPECT_NE(slot.icon, nullptr);
+  frost->ServerClearFrostDebuff();
+  sea.w.Sync();
+  EXPECT_FALSE(sea.hud.buffs->dynamicSlots.count("frost"));
 
   // The crystal blessing ends everywhere.
   buffs->ServerClearCrystalBlessing();
@@ -202,6 +217,20 @@ TEST(BuffWorld, FreezeAndRepairShowOnBothClients) {
   EXPECT_FALSE(seenRepair->spawnedRepairEffect->activeSelf());
   EXPECT_FALSE(Sea::Shown(mine, "RepairStatusIcon"));
   EXPECT_FALSE(sea.hud.buffs->specialSlots.count("repair"));
+
+  // Dizziness: the circling stars on both clients while it lasts.
+  sea.w.StepSeconds(0.5);
+  test::Part<PlayerDizzyEffectOnline>(sea.ship)->ServerApplyDizzy(1.5f);
+  sea.w.Sync();
+  EXPECT_TRUE(Sea::Shown(mine, "DizzyFx"));
+  EXPECT_TRUE(Sea::Shown(seen, "DizzyFx"));
+  auto* stars = test::Part<PlayerDizzyEffectOnline>(seen);
+  ASSERT_EQ(stars->dizzyRenderers.size(), 4u);
+  EXPECT_NE(stars->dizzyRenderers[0]->gameObject().transform().localPosition,
+            stars->dizzyRenderers[2]->gameObject().transform().localPosition);
+  sea.w.StepSeconds(1.6);
+  EXPECT_FALSE(Sea::Shown(mine, "DizzyFx"));
+  EXPECT_FALSE(Sea::Shown(seen, "DizzyFx"));
 }
 
 }  // namespace
