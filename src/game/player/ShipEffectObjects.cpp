@@ -82,6 +82,9 @@ render::SpriteRenderer* Child(engine::World& world, engine::GameObject& parent, 
 }  // namespace
 
 void ShipEffectObjects::Dress(engine::World& world, engine::GameObject& ship, engine::GameObject& hull) {
+  // The headless server shows nothing: its ships carry none of these objects (none of them is
+  // networked, so server and clients still agree on the ship's networked components).
+  if (world.isBatchMode()) return;
   const EffectPictures& pics = Pictures(world);
   // Ice over the hull: FitToShip scales and orders it when it shows.
   if (auto* freeze = ship.GetComponent<PlayerFreezeEffectOnline>()) {

@@ -3,7 +3,7 @@
 // repair: the ice overlay under the hull sprite, the circling dizzy stars, the invisibility
 // shimmer, the crystal and mojo-deck effects, the repair status and low-hit-point icons, and
 // the repair effect's template ("RepairEffect"). Pictures and the repair sound load once per
-// client world; a headless server keeps the objects without pictures.
+// client world; a headless server's ships carry none of them.
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
