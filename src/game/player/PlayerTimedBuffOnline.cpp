@@ -122,8 +122,10 @@ void PlayerTimedBuffOnline::ServerLoadWithAccountId(int accountId) {
   lookoutTier = std::clamp(PlayerSaveUtility::LoadInt(accountId, "Support_Lookout", 0), 0, 2);
   ServerRefreshCrystalBuff();
   ServerRefreshMojoDeck();
-  // Observers that appeared since get the mojo deck's state once more.
-  Invoke([this] { RpcSetMojoDeckVisual(NowUnix() < mojoDeckEndUnix); }, 0.5);
+  // Observers that appeared since get a running mojo deck's state once more.
+  Invoke([this] {
+    if (NowUnix() < mojoDeckEndUnix) RpcSetMojoDeckVisual(true);
+  }, 0.5);
 }
 
 // --- grants ---
@@ -303,7 +305,12 @@ void PlayerTimedBuffOnline::ServerApplyHpBonus(int& applied, int newBonus) {
 void PlayerTimedBuffOnline::ServerRefreshMojoDeck() {
   if (!Server("ServerRefreshMojoDeck")) return;
   ServerApplyCannonSlots();
-  RpcSetMojoDeckVisual(NowUnix() < mojoDeckEndUnix);
+  // Observers that appear later read the synchronised end; the call goes out only when the
+  // state changes, so a crowd logging in does not send every observer a call per login.
+  const int active = NowUnix() < mojoDeckEndUnix ? 1 : 0;
+  if (active == lastSentMojoDeckVisual_) return;
+  lastSentMojoDeckVisual_ = active;
+  RpcSetMojoDeckVisual(active == 1);
 }
 
 // --- queries ---
@@ -481,6 +488,8 @@ void PlayerTimedBuffOnline::Update() {
   if (now >= nextClientVisualCheck_) {
     nextClientVisualCheck_ = now + ClientVisualCheckInterval;
     ApplyCrystalVisual();
+    // A mojo deck that ran out while nobody changed its end goes dark here as well.
+    if (const bool mojo = NowUnix() < mojoDeckEndUnix; mojo != clientMojoDeckVisual) SetMojoDeckVisual(mojo);
   }
   if (!isLocalPlayer()) return;
   RefreshLocalBuffUI();

@@ -217,6 +217,7 @@ class PlayerTimedBuffOnline : public net::NetworkBehaviour {
   engine::Handle<PlayerDeckOnline> decks_;
   engine::Handle<PlayerCastleOnline> castle_;
   double nextClientVisualCheck_ = 0;
+  int lastSentMojoDeckVisual_ = 0;  // a fresh ship's clients show no mojo deck
 };
 
 }  // namespace tdw

@@ -121,11 +121,16 @@ TEST(BuffWorld, GrantsReachTheOwnersHudAndTheObserversVisuals) {
   sea.w.Sync();
   EXPECT_FALSE(sea.hud.buffs->dynamicSlots.count("frost"));
 
-  // The crystal blessing ends everywhere.
+  // The crystal blessing ends everywhere; the mojo deck's day runs out on its own.
   buffs->ServerClearCrystalBlessing();
   sea.w.StepSeconds(1.2, 1.0 / 30);
   EXPECT_FALSE(sea.hud.crystal->shown);
   EXPECT_FALSE(Sea::Shown(seen, "CrystalFx"));
+  for (auto* world : {&sea.w.world(), sea.owner->world.get(), sea.observer->world.get()})
+    world->utc().Advance(std::chrono::seconds(kDay));
+  sea.w.StepSeconds(1.2, 1.0 / 30);
+  EXPECT_FALSE(Sea::Shown(seen, "MojoDeckFx"));
+  EXPECT_FALSE(Sea::Shown(sea.owner->localPlayer(), "MojoDeckFx"));
 }
 
 TEST(BuffWorld, EndTimesComeBackAfterARestartAndEndedBuffsDoNothing) {
