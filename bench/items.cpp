@@ -24,6 +24,7 @@
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
 #include "support/CountingAllocator.h"
+#include "support/ServerBenchWorld.h"
 
 namespace {
 
@@ -31,40 +32,16 @@ constexpr int kAccount = 42;
 
 // A server world with one ship of the real "Player" template whose session has loaded for an
 // account, checked against the shipped item table.
-struct BenchWorld {
-  BenchWorld() {
-    dir = std::filesystem::temp_directory_path() / ("tdw_bench_items_" + std::to_string(::getpid()));
-    tdw::engine::WorldOptions o;
-    o.batchMode = true;
-    o.noGraphics = true;
-    o.persistentDataPath = dir;
-    o.dataPath = tdw::engine::SourceDataDir();
-    world = std::make_unique<tdw::engine::World>(o);
-    scope = std::make_unique<tdw::engine::World::Scope>(*world);
-    tdw::engine::Log::SetMinimumLevel(tdw::engine::LogLevel::Warning);
+struct BenchWorld : tdw::bench::ServerBenchWorld {
+  BenchWorld() : ServerBenchWorld("items") {
     tdw::EnsureItemTable(*world);
     world->CreateObject("MapGridLayout")->AddComponent<tdw::MapGridLayout>();
-    auto* manager = world->CreateObject("NetworkManager")->AddComponent<tdw::net::NetworkManager>();
-    manager->transport = std::make_shared<tdw::net::MemoryTransport>(std::make_shared<tdw::net::MemoryNetwork>());
-    manager->StartServer();
-    auto* go = world->Instantiate("Player");
-    go->GetComponent<tdw::net::NetworkIdentity>()->SetPrefabId("Player");
-    tdw::net::NetworkServer::For(*world).Spawn(go);
-    world->Step(1.0 / 60);
+    StartServer();
+    auto* go = SpawnPlayer();
     go->GetComponent<tdw::PlayerShipProfileOnline>()->accountId = kAccount;
     go->GetComponent<tdw::PlayerSessionSaveOnline>()->ServerLoadSession();
     items = go->GetComponent<tdw::PlayerItemInventoryOnline>();
   }
-  ~BenchWorld() {
-    tdw::PlayerSaveUtility::FlushAllAndWait(15000);
-    scope.reset();
-    world.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::filesystem::path dir;
-  std::unique_ptr<tdw::engine::World> world;
-  std::unique_ptr<tdw::engine::World::Scope> scope;
   tdw::PlayerItemInventoryOnline* items = nullptr;
 };
 

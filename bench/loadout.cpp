@@ -23,6 +23,7 @@
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
 #include "support/CountingAllocator.h"
+#include "support/ServerBenchWorld.h"
 
 namespace {
 
@@ -32,37 +33,17 @@ std::string KindId(int i) { return "bench_cannon_" + std::to_string(i); }
 
 // A server world with one ship of the real "Player" template, its cannons bound and loaded,
 // checked against a table of 50 kinds.
-struct BenchWorld {
-  BenchWorld() {
-    dir = std::filesystem::temp_directory_path() / ("tdw_bench_loadout_" + std::to_string(::getpid()));
-    tdw::engine::WorldOptions o;
-    o.batchMode = true;
-    o.noGraphics = true;
-    o.persistentDataPath = dir;
-    world = std::make_unique<tdw::engine::World>(o);
-    scope = std::make_unique<tdw::engine::World::Scope>(*world);
-    tdw::engine::Log::SetMinimumLevel(tdw::engine::LogLevel::Warning);
+struct BenchWorld : tdw::bench::ServerBenchWorld {
+  BenchWorld() : ServerBenchWorld("loadout") {
     std::vector<tdw::CannonDefinition> kinds;
     for (int i = 0; i < kKinds; ++i) kinds.push_back({KindId(i), "Top " + std::to_string(i), 10 + i, 5});
     tdw::CannonDatabase::Install(*world, tdw::CannonDatabase::FromDefinitions(std::move(kinds)));
     tdw::EnsureLoadoutTables(*world);
-    auto* manager = world->CreateObject("NetworkManager")->AddComponent<tdw::net::NetworkManager>();
-    manager->transport = std::make_shared<tdw::net::MemoryTransport>(std::make_shared<tdw::net::MemoryNetwork>());
-    manager->StartServer();
-    auto* go = world->Instantiate("Player");
-    go->GetComponent<tdw::net::NetworkIdentity>()->SetPrefabId("Player");
-    tdw::net::NetworkServer::For(*world).Spawn(go);
-    world->Step(1.0 / 60);
+    StartServer();
+    auto* go = SpawnPlayer();
     go->GetComponent<tdw::PlayerShipProfileOnline>()->accountId = 42;
     cannons = go->GetComponent<tdw::PlayerCannonInventoryOnline>();
     cannons->ServerSetAccountIdAndLoad(42);
-  }
-  ~BenchWorld() {
-    tdw::PlayerSaveUtility::FlushAllAndWait(15000);
-    scope.reset();
-    world.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
   // Mounts `perKind` cannons of each of the first `kinds` kinds.
   void Mount(int kinds, int perKind) {
@@ -72,9 +53,6 @@ struct BenchWorld {
       cannons->ServerEquipCannon(KindId(i), perKind);
     }
   }
-  std::filesystem::path dir;
-  std::unique_ptr<tdw::engine::World> world;
-  std::unique_ptr<tdw::engine::World::Scope> scope;
   tdw::PlayerCannonInventoryOnline* cannons = nullptr;
 };
 

@@ -15,42 +15,21 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
+#include "support/ServerBenchWorld.h"
 
 namespace {
 
-struct BenchWorld {
-  BenchWorld() {
-    dir = std::filesystem::temp_directory_path() / ("tdw_bench_wallet_" + std::to_string(::getpid()));
-    tdw::engine::WorldOptions o;
-    o.batchMode = true;
-    o.noGraphics = true;
-    o.persistentDataPath = dir;
-    o.dataPath = dir / "res";
-    world = std::make_unique<tdw::engine::World>(o);
-    scope = std::make_unique<tdw::engine::World::Scope>(*world);
-    tdw::engine::Log::SetMinimumLevel(tdw::engine::LogLevel::Warning);
-    auto* manager = world->CreateObject("NetworkManager")->AddComponent<tdw::net::NetworkManager>();
-    manager->transport = std::make_shared<tdw::net::MemoryTransport>(std::make_shared<tdw::net::MemoryNetwork>());
-    manager->StartServer();
+struct BenchWorld : tdw::bench::ServerBenchWorld {
+  BenchWorld() : ServerBenchWorld("wallet", "res") {
+    StartServer();
     auto* go = world->CreateObject("Player");
-    go->AddComponent<tdw::net::NetworkIdentity>()->SetPrefabId("Player");
+    go->AddComponent<tdw::net::NetworkIdentity>();
     auto* profile = go->AddComponent<tdw::PlayerShipProfileOnline>();
     wallet = go->AddComponent<tdw::PlayerWalletOnline>();
-    tdw::net::NetworkServer::For(*world).Spawn(go);
-    world->Step(1.0 / 60);
+    Spawn(go);
     profile->accountId = 42;
     wallet->EnsureWalletLoaded();
   }
-  ~BenchWorld() {
-    tdw::PlayerSaveUtility::FlushAllAndWait(15000);
-    scope.reset();
-    world.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::filesystem::path dir;
-  std::unique_ptr<tdw::engine::World> world;
-  std::unique_ptr<tdw::engine::World::Scope> scope;
   tdw::PlayerWalletOnline* wallet = nullptr;
 };
 

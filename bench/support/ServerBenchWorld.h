@@ -1,0 +1,68 @@
+#pragma once
+// A dedicated-server world for benchmarks: its own temporary data folder, the network manager
+// started on the in-memory transport, warnings only in the log; at the end the account saves
+// are flushed and the folder removed. Benchmarks spawn their player object through SpawnPlayer.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "net/MemoryTransport.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkServer.h"
+
+namespace tdw::bench {
+
+struct ServerBenchWorld {
+  // `name` names the temporary folder; `dataPath` empty means the source tree's data, a
+  // relative one a folder inside the temporary one (no game data at all).
+  explicit ServerBenchWorld(const std::string& name, std::filesystem::path dataPath = {}) {
+    dir = std::filesystem::temp_directory_path() / ("tdw_bench_" + name + "_" + std::to_string(::getpid()));
+    engine::WorldOptions o;
+    o.batchMode = true;
+    o.noGraphics = true;
+    o.persistentDataPath = dir;
+    o.dataPath = dataPath.empty() ? engine::SourceDataDir() : dataPath.is_relative() ? dir / dataPath : dataPath;
+    world = std::make_unique<engine::World>(o);
+    scope = std::make_unique<engine::World::Scope>(*world);
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+  }
+  ~ServerBenchWorld() {
+    PlayerSaveUtility::FlushAllAndWait(15000);
+    scope.reset();
+    world.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  ServerBenchWorld(const ServerBenchWorld&) = delete;
+  ServerBenchWorld& operator=(const ServerBenchWorld&) = delete;
+
+  void StartServer() {
+    auto* manager = world->CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
+    manager->transport = std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
+    manager->StartServer();
+  }
+  // Spawns `go` as a "Player" object and runs one frame, so its server start has run.
+  engine::GameObject* Spawn(engine::GameObject* go) {
+    auto* id = go->GetComponent<net::NetworkIdentity>();
+    if (!id) id = go->AddComponent<net::NetworkIdentity>();
+    id->SetPrefabId("Player");
+    net::NetworkServer::For(*world).Spawn(go);
+    world->Step(1.0 / 60);
+    return go;
+  }
+  // A ship of the real "Player" template, spawned.
+  engine::GameObject* SpawnPlayer() { return Spawn(world->Instantiate("Player")); }
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<engine::World::Scope> scope;
+};
+
+}  // namespace tdw::bench
