@@ -25,4 +25,8 @@ inline constexpr bool IsGameLanguage(int value) { return value >= 0 && value < k
 inline constexpr std::array<std::string_view, kGameLanguageCount> kLanguageColumns = {
     "turkish", "english", "portuguese", "german", "italian", "french", "spanish", "romanian"};
 
+// The number culture of each language (its decimal and group separators), by language value.
+inline constexpr std::array<std::string_view, kGameLanguageCount> kLanguageCultures = {
+    "tr-TR", "en-US", "pt-BR", "de-DE", "it-IT", "fr-FR", "es-ES", "ro-RO"};
+
 }  // namespace tdw

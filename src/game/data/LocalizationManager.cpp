@@ -167,6 +167,15 @@ std::string LocalizationManager::Text(std::string_view key, std::string_view fal
   return std::string(fallback);
 }
 
+const util::NumberCulture& LocalizationManager::CurrentNumberCulture() {
+  auto* m = Instance();
+  if (!m) return util::NumberCulture::Invariant();
+  const int lang = static_cast<int>(m->CurrentLanguage());
+  const util::NumberCulture* c =
+      IsGameLanguage(lang) ? util::NumberCulture::Find(kLanguageCultures[static_cast<size_t>(lang)]) : nullptr;
+  return c ? *c : util::NumberCulture::Invariant();
+}
+
 bool LocalizationManager::Boot(engine::World& world) {
   engine::World::Scope scope(world);
   if (Instance()) return true;

@@ -18,6 +18,7 @@
 #include "engine/Component.h"
 #include "engine/World.h"
 #include "game/data/GameLanguage.h"
+#include "util/NumberFormat.h"
 
 namespace tdw {
 
@@ -90,6 +91,9 @@ class LocalizationManager : public engine::Component, public engine::WorldSingle
   // The shape of every panel's L(key, fallback): the manager's text, or the fallback when
   // the world has no manager.
   static std::string Text(std::string_view key, std::string_view fallback);
+  // The number culture of the current language ("N0" group separators and the like):
+  // invariant when the world has no manager. Never the machine's locale.
+  static const util::NumberCulture& CurrentNumberCulture();
 
   // Creates the manager object with the shipped table, reporting bad entries with their
   // file and key. Returns false when the table is missing or has bad entries.

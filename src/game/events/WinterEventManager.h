@@ -4,12 +4,16 @@
 // sent it. Without the event there are no notices and no cookies.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "engine/GameObject.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncVar.h"
 
 namespace tdw {
+
+struct QuestDefinition;
 
 class WinterEventManager : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(WinterEventManager);
@@ -21,6 +25,18 @@ class WinterEventManager : public net::NetworkBehaviour {
   };
 
   SyncVar<bool> eventActive{this, false};
+  // The running event: its run id, its day and today's winter quest ids (";"-separated).
+  // The event's schedule comes with the world events; so far they hold what is set.
+  int64_t runId = 0;
+  int currentDay = 0;
+  std::string todaysQuestIds;
+
+  // The first manager of the current world (inactive ones included), or null.
+  static WinterEventManager* Instance();
+  // While the event runs: "w", the run id, "d" and the day; else "".
+  static std::string QuestRunKey();
+  // A winter quest (raid event "winter", any case) of today's list while the event runs.
+  static bool IsQuestOpen(const QuestDefinition& quest);
 
   static void ServerDeliverGiftNotices(engine::GameObject* player, int accountId);
 

@@ -7,6 +7,7 @@
 #include "game/admin/AdminSystem.h"
 #include "game/admin_console/ActivityLog.h"
 #include "game/admin_console/ServerAuditLog.h"
+#include "game/login_bonus/RewardUtil.h"
 #include "game/auction/AuctionManager.h"
 #include "game/common/ServerGuard.h"
 #include "game/events/WinterEventManager.h"
@@ -207,6 +208,9 @@ engine::Routine PlayerIdentityOnline::ServerLoadLoginDataStaggered(int accountId
         break;
       case 7:
         AuctionManager::ServerDeliverPendingRewards(&gameObject(), accountId);
+        // Rewards an earlier session could not pay (a full stack, a missing inventory),
+        // now that every inventory of the account has loaded.
+        RewardUtil::ServerPayPending(this, accountId);
         WinterEventManager::ServerDeliverGiftNotices(&gameObject(), accountId);
         serverLoginLoadRoutine = 0;
         break;
