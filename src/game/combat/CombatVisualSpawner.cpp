@@ -1,16 +1,191 @@
 #include "game/combat/CombatVisualSpawner.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "audio/AudioSource.h"
+#include "engine/World.h"
+#include "game/combat/ProjectileVisual.h"
 #include "game/common/CachedFind.h"
+#include "game/common/PerfCompat.h"
+#include "game/common/SceneNames.h"
+#include "game/data/AmmoDatabase.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/common/SettingsSoundUI.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkServer.h"
 
 namespace tdw {
+namespace {
 
-void CombatVisualSpawner::RegisterClient() {}
+float SafeDuration(float d) {
+  return std::clamp(d, CombatVisualSpawner::kMinDuration, CombatVisualSpawner::kMaxDuration);
+}
+
+CombatFxMessage Message(uint8_t kind, engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback,
+                        const std::string& ammoId, float duration, int mapNumber, int mapLayer, uint32_t shooter) {
+  return {kind, from, targetNetId, fallback, ammoId, duration, mapNumber, mapLayer, shooter};
+}
+
+}  // namespace
+
+void CombatVisualSpawner::RegisterClient() {
+  auto* w = engine::World::Current();
+  if (!w) return;
+  auto& client = net::NetworkClient::For(*w);
+  client.UnregisterHandler<CombatFxMessage>();
+  client.RegisterHandler<CombatFxMessage>(&CombatVisualSpawner::OnCombatFxMessage, true);
+}
+
+void CombatVisualSpawner::OnCombatFxMessage(const CombatFxMessage& m) {
+  auto* spawner = Instance();
+  if (!spawner) return;
+  const std::string ammo = m.ammoId.value_or("");
+  if (m.kind == 1)
+    spawner->ClientPlayPlayerBroadside(m.from, m.targetNetId, m.fallbackTargetPosition, ammo, m.duration,
+                                       m.fromMapNumber, m.fromMapLayer, m.shooterNetId);
+  else
+    spawner->ClientPlayProjectileToTarget(m.from, m.targetNetId, m.fallbackTargetPosition, ammo, m.duration,
+                                          m.fromMapNumber, m.fromMapLayer, m.shooterNetId);
+}
 
 CombatVisualSpawner* CombatVisualSpawner::Instance() { return CachedFind<CombatVisualSpawner>::Get(); }
 
-void CombatVisualSpawner::ServerSpawnPlayerBroadside(uint32_t, engine::Vec3, uint32_t, engine::Vec3,
-                                                     const std::string&, float, int, int) {
-  ++serverBroadsides;
+void CombatVisualSpawner::Awake() {
+  auto* source = GetComponent<audio::AudioSource>();
+  if (!source) source = gameObject().AddComponent<audio::AudioSource>();
+  source->playOnAwake = false;
+  audioSource_ = source;
 }
 
+void CombatVisualSpawner::Send(net::NetworkIdentity* source, const CombatFxMessage& msg) {
+  auto& server = net::NetworkServer::For(world());
+  if (!server.active()) return;
+  if (source && !PerfCompat::Legacy(world())) {
+    server.SendToObservers(*source, msg, true);
+    return;
+  }
+  // Shots without a shooter object (and the comparison runs) reach every ready client.
+  server.SendToReady(msg);
+}
+
+void CombatVisualSpawner::ServerPlayProjectileToTarget(net::NetworkIdentity* source, engine::Vec3 from,
+                                                       uint32_t targetNetId, engine::Vec3 fallback,
+                                                       const std::string& ammoId, float duration, int fromMapNumber,
+                                                       int fromMapLayer, uint32_t muzzleShooterNetId) {
+  Send(source, Message(0, from, targetNetId, fallback, ammoId, duration, fromMapNumber, fromMapLayer,
+                       muzzleShooterNetId));
+}
+
+void CombatVisualSpawner::ServerPlayPlayerBroadside(net::NetworkIdentity* source, engine::Vec3 from,
+                                                    uint32_t targetNetId, engine::Vec3 fallback,
+                                                    const std::string& ammoId, float duration, int fromMapNumber,
+                                                    int fromMapLayer, uint32_t shooterNetId) {
+  Send(source,
+       Message(1, from, targetNetId, fallback, ammoId, duration, fromMapNumber, fromMapLayer, shooterNetId));
+}
+
+bool CombatVisualSpawner::IsWithinVisibleRange(engine::Vec3 position, int mapNumber, int mapLayer) {
+  engine::GameObject* lp = localPlayer_.Get();
+  if (!lp || !lp->activeInHierarchy()) {
+    auto* id = net::NetworkClient::For(world()).localPlayer();
+    if (id && id->gameObject().activeInHierarchy()) {
+      localPlayer_ = &id->gameObject();
+      localPlayerMapLocation_ = id->GetComponent<MapLocationOnline>();
+      lp = localPlayer_.Get();
+    }
+  }
+  if (!lp) return true;
+  if (auto* loc = localPlayerMapLocation_.Get();
+      loc && (loc->mapNumber.Value() != mapNumber || loc->mapLayer.Value() != mapLayer))
+    return false;
+  const engine::Vec3 me = lp->transform().position();
+  const float dx = me.x - position.x;
+  const float dy = me.y - position.y;
+  return dx * dx + dy * dy <= maxVisibleDistance * maxVisibleDistance;
+}
+
+void CombatVisualSpawner::ClientPlayProjectileToTarget(engine::Vec3 from, uint32_t targetNetId,
+                                                       engine::Vec3 fallback, const std::string& ammoId,
+                                                       float duration, int fromMapNumber, int fromMapLayer,
+                                                       uint32_t) {
+  if (!IsWithinVisibleRange(from, fromMapNumber, fromMapLayer)) return;
+  // Muzzle flashes and flame breath on the shooter's hull come with the computer ships' visuals.
+  if (hasProjectileTemplate) {
+    if (auto* p = ProjectileVisual::Rent(from)) p->PlayToTarget(targetNetId, fallback, ammoId, SafeDuration(duration), -1, false);
+  }
+  if (playOtherShotSounds) PlayFireSound(ammoId);
+}
+
+void CombatVisualSpawner::ClientPlayPlayerBroadside(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback,
+                                                    const std::string& ammoId, float duration, int fromMapNumber,
+                                                    int fromMapLayer, uint32_t) {
+  if (!IsWithinVisibleRange(from, fromMapNumber, fromMapLayer) || !hasProjectileTemplate) return;
+  if (playOtherShotSounds) PlayFireSound(ammoId);
+  StartRoutine(PlayBroadsideSequence(from, targetNetId, fallback, ammoId, duration));
+}
+
+engine::Routine CombatVisualSpawner::PlayBroadsideSequence(engine::Vec3 from, uint32_t targetNetId,
+                                                           engine::Vec3 fallback, std::string ammoId,
+                                                           float duration) {
+  const float safeDuration = SafeDuration(duration);
+  engine::Vec3 dir = fallback - from;
+  const float len = dir.Magnitude();
+  dir = len > 0.00001f ? dir / len : engine::Vec3{0, 0, 0};
+  if (dir.x * dir.x + dir.y * dir.y + dir.z * dir.z < 0.001f) dir = {1, 0, 0};
+  const engine::Vec3 perp{-dir.y, dir.x, 0};
+  StartRoutine(PlaySingleHitEffectForBroadside(ammoId, targetNetId, fallback, safeDuration));
+
+  const AmmoDatabase* table = AmmoDatabase::Instance();
+  const AmmoDefinition* ammo = table && !ammoId.empty() ? table->GetAmmo(ammoId) : nullptr;
+  if (ammo && ammo->singleStreamBroadside) {
+    // One stream from the hull's centre line.
+    if (auto* p = ProjectileVisual::Rent(from)) p->PlayToTarget(targetNetId, fallback, ammoId, safeDuration, 0, true);
+    co_return;
+  }
+  auto& random = world().random();
+  for (int i = 0; i < 8; ++i) {
+    const float r = random.Range(-0.9f, 0.9f);
+    const engine::Vec3 aim = fallback + perp * (r * 0.1f);
+    const engine::Vec3 launch = from + perp * (r * 0.55f);
+    if (auto* p = ProjectileVisual::Rent(launch)) p->PlayToTarget(targetNetId, aim, ammoId, safeDuration, i, true);
+    if (i < 7 && broadsideStaggerDelay > 0) co_await engine::WaitSeconds(broadsideStaggerDelay);
+  }
+}
+
+engine::Routine CombatVisualSpawner::PlaySingleHitEffectForBroadside(std::string ammoId, uint32_t targetNetId,
+                                                                     engine::Vec3 fallback, float safeDuration) {
+  co_await engine::WaitSeconds(safeDuration);
+  engine::Vec3 at = fallback;
+  if (targetNetId != 0)
+    if (auto* id = net::NetworkClient::For(world()).FindSpawned(targetNetId)) at = id->transform().position();
+  AmmoHitEffect::SpawnIfConfigured(ammoId, at, nullptr);
+}
+
+std::string CombatVisualSpawner::FireSoundFor(const std::string& ammoId) const {
+  std::string clip = fireSound;
+  if (!ammoId.empty())
+    if (const AmmoDatabase* table = AmmoDatabase::Instance())
+      if (const AmmoDefinition* ammo = table->GetAmmo(ammoId); ammo && !ammo->customFireSound.empty())
+        clip = ammo->customFireSound;
+  return clip;
+}
+
+void CombatVisualSpawner::PlayFireSound(const std::string& ammoId) { PlayCustomSound(FireSoundFor(ammoId)); }
+
+void CombatVisualSpawner::PlayCustomSound(const std::string& clip) {
+  if (clip.empty() || !SettingsSoundUI::EffectsEnabled()) return;
+  if (auto* source = audioSource_.Get()) source->SetVolume(SettingsSoundUI::EffectsVolume());
+  ++shotSoundsPlayed;
+  lastShotSound = clip;
+}
+
+}  // namespace tdw
+
+namespace tdw {
+// One spawner in the game scene, on the server (it sends) and on every client (it stages).
+TDW_SCENE_PART(kGameSceneName, 20, [](engine::World& w) {
+  if (!w.FindObjectOfType<CombatVisualSpawner>(true)) w.CreateObject("CombatVisualSpawner")->AddComponent<CombatVisualSpawner>();
+});
 }  // namespace tdw

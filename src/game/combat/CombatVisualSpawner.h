@@ -1,27 +1,86 @@
 #pragma once
-// The scene's combat visuals: every shot reaches the clients through it. So far the server
-// side of a player's broadside is counted; the message, the client handler and the pooled
-// projectiles come with the shot visuals.
+// The scene's combat visuals: every shot reaches the clients through it. The server sends one
+// CombatFxMessage per shot or broadside to the observers of the shooter; each client on the
+// shooter's map and layer within `maxVisibleDistance` of the launch point stages it locally
+// with pooled projectiles (eight staggered cannons per broadside), one impact and the shot
+// sound. The server itself never creates a visual object.
 #include <cstdint>
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/Routine.h"
+#include "game/network/GameMessages.h"
 
 namespace tdw {
+namespace audio {
+class AudioSource;
+}
+namespace net {
+class NetworkIdentity;
+}
+class MapLocationOnline;
 
 class CombatVisualSpawner : public engine::Component {
  public:
+  // The client's handler of the message, replacing any earlier one; authenticated connections only.
   static void RegisterClient();
+  static void OnCombatFxMessage(const CombatFxMessage& msg);
   // The scene's spawner, or null.
   static CombatVisualSpawner* Instance();
 
-  // A player's salvo: from `origin` towards the target (its position as fallback), with the
-  // ammunition's look and the flight time.
-  void ServerSpawnPlayerBroadside(uint32_t shooterNetId, engine::Vec3 origin, uint32_t targetNetId,
-                                  engine::Vec3 fallbackTargetPosition, const std::string& ammoId, float duration,
-                                  int mapNumber, int mapLayer);
-  int serverBroadsides = 0;
+  // Server side; both do nothing without a running server. One message to the ready observers
+  // of `source`, its owner included; without a source, or in the load test's comparison runs,
+  // the same arguments go to every ready client instead.
+  void ServerPlayProjectileToTarget(net::NetworkIdentity* source, engine::Vec3 from, uint32_t targetNetId,
+                                    engine::Vec3 fallbackTargetPosition, const std::string& ammoId, float duration,
+                                    int fromMapNumber, int fromMapLayer, uint32_t muzzleShooterNetId);
+  void ServerPlayPlayerBroadside(net::NetworkIdentity* source, engine::Vec3 from, uint32_t targetNetId,
+                                 engine::Vec3 fallbackTargetPosition, const std::string& ammoId, float duration,
+                                 int fromMapNumber, int fromMapLayer, uint32_t shooterNetId);
+
+  // Client side.
+  void ClientPlayProjectileToTarget(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallbackTargetPosition,
+                                    const std::string& ammoId, float duration, int fromMapNumber, int fromMapLayer,
+                                    uint32_t muzzleShooterNetId);
+  void ClientPlayPlayerBroadside(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallbackTargetPosition,
+                                 const std::string& ammoId, float duration, int fromMapNumber, int fromMapLayer,
+                                 uint32_t shooterNetId);
+  bool IsWithinVisibleRange(engine::Vec3 position, int mapNumber, int mapLayer);
+  // The shot sound of an ammunition: its own fire sound when it has one, else `fireSound`.
+  void PlayFireSound(const std::string& ammoId);
+  void PlayAmmoFireSound(const std::string& ammoId) { PlayFireSound(ammoId); }
+  void PlayCustomSound(const std::string& clip);
+  // The sound `PlayFireSound` chooses for an ammunition.
+  std::string FireSoundFor(const std::string& ammoId) const;
+
+  // Whether flights are shown at all (the scene's projectile template).
+  bool hasProjectileTemplate = true;
+  std::string fireSound = "sounds/combat/cannon_shot.wav";
+  bool playOtherShotSounds = false;
+  float broadsideStaggerDelay = 0.06f;
+  float maxVisibleDistance = 16.0f;
+
+  // Shot sounds played here, the last one's clip (what the players hear, for the mixer's tests).
+  int shotSoundsPlayed = 0;
+  std::string lastShotSound;
+
+  void Awake() override;
+
+  static constexpr float kMinDuration = 0.05f;
+  static constexpr float kMaxDuration = 5.0f;
+
+ private:
+  engine::Routine PlayBroadsideSequence(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback,
+                                        std::string ammoId, float duration);
+  engine::Routine PlaySingleHitEffectForBroadside(std::string ammoId, uint32_t targetNetId, engine::Vec3 fallback,
+                                                  float safeDuration);
+  void Send(net::NetworkIdentity* source, const CombatFxMessage& msg);
+
+  engine::Handle<engine::GameObject> localPlayer_;
+  engine::Handle<MapLocationOnline> localPlayerMapLocation_;
+  engine::Handle<audio::AudioSource> audioSource_;
 };
 
 }  // namespace tdw

@@ -470,9 +470,9 @@ void PlayerCombatOnline::PlayProjectile(const AmmoDefinition& ammo) {
   auto* spawner = CombatVisualSpawner::Instance();
   if (spawner && target) {
     auto* map = MyMap();
-    spawner->ServerSpawnPlayerBroadside(netId(), from, NetIdOf(target), target->transform().position(), ammo.ammoId,
-                                        projectileFlyDuration, map ? map->mapNumber.Value() : 0,
-                                        map ? map->mapLayer.Value() : 0);
+    spawner->ServerPlayPlayerBroadside(netIdentity(), from, NetIdOf(target), target->transform().position(),
+                                       ammo.ammoId, projectileFlyDuration, map ? map->mapNumber.Value() : 0,
+                                       map ? map->mapLayer.Value() : 0, netId());
   }
   // The fire sound (none of the cannon for heal ammunition) comes with the combat client calls.
 }

@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "game/network/DedicatedServer.h"
-#include "game/shell/SettingsSoundUI.h"
+#include "game/common/SettingsSoundUI.h"
 
 namespace tdw {
 

@@ -11,7 +11,7 @@
 #include "engine/Preferences.h"
 #include "engine/World.h"
 #include "game/shell/AudioManager.h"
-#include "game/shell/SettingsSoundUI.h"
+#include "game/common/SettingsSoundUI.h"
 #include "support/TempDir.h"
 
 namespace tdw {

@@ -1,4 +1,4 @@
-#include "game/shell/SettingsSoundUI.h"
+#include "game/common/SettingsSoundUI.h"
 
 #include "engine/Preferences.h"
 
