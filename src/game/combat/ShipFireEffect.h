@@ -1,34 +1,57 @@
 #pragma once
-// The fire visual under a ship. Its renderer switches its own visibility; the distance fade
-// never switches it on and only scales its transparency. The flames themselves come with
-// the combat visuals; until then the calls the ship's stats make are recorded.
+// The flames over a ship or tower: a frame loop while the hit-point ratio lies in
+// (0, fireThreshold], hidden otherwise. Its renderer switches its own visibility; the distance
+// fade never switches it on and only scales its transparency.
+#include <memory>
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/Math.h"
+#include "render/Sprite.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw {
 
 class ShipFireEffect : public engine::Component {
  public:
-  // The effect's renderer; the component's own sprite renderer when not set.
+  // The effect's renderer; found on the object or its children when not set.
   engine::Handle<render::SpriteRenderer> fireRenderer;
-  render::SpriteRenderer* Renderer() const {
-    if (auto* r = fireRenderer.Get()) return r;
-    return GetComponent<render::SpriteRenderer>();
-  }
+  std::vector<std::shared_ptr<render::Sprite>> fireFrames;
+  float fireFps = 12;
+  float fireThreshold = 0.6f;
+  engine::Vec2 fireOffset{0, 0};
+  int orderInLayerWhenPlaying = 200;
 
-  // The ship's health fraction changed (1 without hit points to have).
-  void UpdateFireState(float healthFraction) {
-    ++fireStateUpdates;
-    lastHealthFraction = healthFraction;
-  }
-  // The ship sank: the flames go out.
-  void StopFire() { ++fireStops; }
+  render::SpriteRenderer* Renderer() const;
 
+  // The ship's ratio of current to maximum hit points.
+  void UpdateFireState(float hpRatio);
+  // The ship sank or was removed: the flames go out.
+  void StopFire();
+
+  bool isBurningByHp() const { return isBurningByHp_; }
+  int frameIndex() const { return frameIndex_; }
+  int originalOrderInLayer() const { return originalOrderInLayer_; }
+
+  // Calls received (the ship's stats and their tests read these).
   int fireStateUpdates = 0;
   float lastHealthFraction = 1.0f;
   int fireStops = 0;
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  render::SpriteRenderer* CacheRenderer();
+  void StartLoopFire();
+  void HideRenderer();
+
+  float animTimer_ = 0;
+  int frameIndex_ = 0;
+  bool isBurningByHp_ = false;
+  int originalOrderInLayer_ = 0;
 };
 
 }  // namespace tdw
