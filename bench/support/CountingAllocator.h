@@ -13,8 +13,11 @@
 
 namespace tdw::bench {
 inline std::atomic<int64_t> g_allocations{0};
+inline thread_local int64_t t_allocations = 0;
 // Allocations since the program started.
 inline int64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+// Allocations of the calling thread only (background writers and loggers left out).
+inline int64_t ThreadAllocationCount() { return t_allocations; }
 }  // namespace tdw::bench
 
 // Every plain form is replaced, nothrow and array ones included: a form left to the library
@@ -22,6 +25,7 @@ inline int64_t AllocationCount() { return g_allocations.load(std::memory_order_r
 namespace tdw::bench {
 inline void* CountedAlloc(std::size_t n) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
   return std::malloc(n ? n : 1);
 }
 }  // namespace tdw::bench

@@ -14,6 +14,21 @@ namespace tdw {
 namespace {
 constexpr std::string_view kClass = "PlayerAmmoInventoryOnline";
 std::string Clean(std::string_view id) { return PlayerSaveUtility::CleanKey(id); }
+
+// Anything the trim might take: ASCII white space and every byte of a multi-byte character.
+bool MayTrim(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The id as its cleaned form without a copy when it is clean already (the fire loop asks
+// for the selected id, which always is); otherwise the cleaned copy kept in `storage`.
+std::string_view CleanView(std::string_view id, std::string& storage) {
+  const bool clean = !id.empty() && id.size() <= PlayerSaveUtility::MaxKeyLength && !MayTrim(id.front()) &&
+                     !MayTrim(id.back()) && id.find_first_of("|;\t") == std::string_view::npos;
+  if (clean) return id;
+  storage = Clean(id);
+  return storage;
+}
 }  // namespace
 
 bool PlayerAmmoInventoryOnline::Server(std::string_view op) const { return RequireServer(*this, kClass, op); }
@@ -25,7 +40,8 @@ int PlayerAmmoInventoryOnline::ClampAmmoAmount(int64_t value) const {
 }
 
 int PlayerAmmoInventoryOnline::GetAmmoAmount(std::string_view ammoId) const {
-  const std::string id = Clean(ammoId);
+  std::string storage;
+  const std::string_view id = CleanView(ammoId, storage);
   return id.empty() ? 0 : ammoAmounts.CountOf(id);
 }
 
@@ -45,7 +61,8 @@ void PlayerAmmoInventoryOnline::OnStartServer() {
 bool PlayerAmmoInventoryOnline::ServerHasAmmo(std::string_view ammoId, int amount) {
   if (!Server("ServerHasAmmo")) return false;
   if (amount <= 0) return false;
-  const std::string id = Clean(ammoId);
+  std::string storage;
+  const std::string_view id = CleanView(ammoId, storage);
   const int32_t* held = id.empty() ? nullptr : ammoAmounts.Find(id);
   if (!held) return false;
   const int clamped = ClampAmmoAmount(*held);
@@ -55,7 +72,8 @@ bool PlayerAmmoInventoryOnline::ServerHasAmmo(std::string_view ammoId, int amoun
 
 bool PlayerAmmoInventoryOnline::ServerConsumeAmmo(std::string_view ammoId, int amount) {
   if (!Server("ServerConsumeAmmo")) return false;
-  const std::string id = Clean(ammoId);
+  std::string storage;
+  const std::string_view id = CleanView(ammoId, storage);
   amount = std::clamp(amount, 1, EffectiveCap());
   if (!ServerHasAmmo(id, amount)) return false;
   const int after = ClampAmmoAmount(int64_t{ammoAmounts.CountOf(id)} - amount);

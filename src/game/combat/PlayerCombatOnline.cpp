@@ -73,6 +73,24 @@ void PlayerCombatOnline::FindSiblings() const {
   cannons_ = GetComponent<PlayerCannonInventoryOnline>();
   items_ = GetComponent<PlayerItemInventoryOnline>();
   myMap_ = GetComponent<MapLocationOnline>();
+  dizzy_ = GetComponent<PlayerDizzyEffectOnline>();
+}
+
+bool PlayerCombatOnline::OwnShipDizzy() const {
+  FindSiblings();
+  auto* d = dizzy_.Get();
+  return d && d->isDizzy;
+}
+
+// Smoke lives on a player's hit points (computer ships and towers have none yet).
+bool PlayerCombatOnline::OwnShipSmoked() const {
+  auto* s = Stats();
+  return s && s->smokeEndTime > 0 && NetworkTimeNow() < s->smokeEndTime;
+}
+
+bool PlayerCombatOnline::TargetSmoked() const {
+  auto* p = cache_.player.Get();
+  return p && p->smokeEndTime > 0 && NetworkTimeNow() < p->smokeEndTime;
 }
 
 const AmmoDefinition* PlayerCombatOnline::ServerGetSelectedAmmo() const {
@@ -80,8 +98,11 @@ const AmmoDefinition* PlayerCombatOnline::ServerGetSelectedAmmo() const {
   const AmmoDatabase* table = AmmoDatabase::Instance();
   if (!ammo || !table) return nullptr;
   const std::string& id = ammo->selectedAmmoId.Value();
-  if (util::IsNullOrWhiteSpace(id)) return nullptr;
-  return table->GetAmmo(id);
+  if (table == selectedTable_ && id == selectedFor_) return selectedDef_;
+  selectedTable_ = table;
+  selectedFor_ = id;
+  selectedDef_ = util::IsNullOrWhiteSpace(id) ? nullptr : table->GetAmmo(id);
+  return selectedDef_;
 }
 
 bool PlayerCombatOnline::IsFrostAmmo(const AmmoDefinition& ammo) const {
@@ -188,13 +209,14 @@ void PlayerCombatOnline::StopAttackServer() {
 // --- the attack loop ---
 
 void PlayerCombatOnline::Update() {
-  if (isServer()) {
-    if (!autoAttacking) return;
-    if (TargetStillValid()) TryServerAttackAllReadyCannons();
-    else StopAttackServer();
-    return;
-  }
-  if (isLocalPlayer()) UpdateCooldownUI();
+  if (isServer()) ServerAttackTick();
+  else if (isLocalPlayer()) UpdateCooldownUI();
+}
+
+void PlayerCombatOnline::ServerAttackTick() {
+  if (!autoAttacking) return;
+  if (TargetStillValid()) TryServerAttackAllReadyCannons();
+  else StopAttackServer();
 }
 
 void PlayerCombatOnline::RefreshTargetCache() {
@@ -218,8 +240,8 @@ bool PlayerCombatOnline::MapsDiffer() const {
 bool PlayerCombatOnline::TargetStillValid() {
   engine::GameObject* t = target_.Get();
   if (!t || t->Destroyed()) return false;
-  if (SmokeBomb::IsSmoked(&gameObject()) || SmokeBomb::IsSmoked(t)) return false;
   RefreshTargetCache();
+  if (OwnShipSmoked() || TargetSmoked()) return false;
   if (MapsDiffer()) return false;
   if (auto* p = cache_.player.Get()) {
     if (p->isDead || p->EffectiveRemainingHp() <= 0) return false;
@@ -236,7 +258,8 @@ void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
   engine::GameObject& me = gameObject();
   if (auto* stats = Stats(); stats && stats->IsDoomed()) return;
   engine::GameObject* target = target_.Get();
-  if (IsDizzy(me) || SmokeBomb::IsSmoked(&me) || !target || target->Destroyed() || SmokeBomb::IsSmoked(target)) {
+  if (target) RefreshTargetCache();
+  if (OwnShipDizzy() || OwnShipSmoked() || !target || target->Destroyed() || TargetSmoked()) {
     StopAttackServer();
     return;
   }

@@ -32,6 +32,7 @@ class MapLocationOnline;
 class NpcIdentityOnline;
 class PlayerAmmoInventoryOnline;
 class PlayerCannonInventoryOnline;
+class PlayerDizzyEffectOnline;
 class PlayerItemInventoryOnline;
 class PlayerStatsOnline;
 
@@ -107,6 +108,8 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   bool IsAutoAttacking() const { return autoAttacking; }
   bool IsAttacking() const { return autoAttacking; }
   double GetNextFireTime() const { return nextFireTime; }
+  // The server's per-frame attack loop: the target check, then the full check.
+  void ServerAttackTick();
   // The full check: fires every ready group in range, in the order the groups were met.
   void TryServerAttackAllReadyCannons();
   void RecalculateNextFireTime();
@@ -174,6 +177,9 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   PlayerCannonInventoryOnline* Cannons() const { FindSiblings(); return cannons_.Get(); }
   PlayerItemInventoryOnline* Items() const { FindSiblings(); return items_.Get(); }
   MapLocationOnline* MyMap() const { FindSiblings(); return myMap_.Get(); }
+  bool OwnShipDizzy() const;
+  bool OwnShipSmoked() const;
+  bool TargetSmoked() const;
   struct TargetCache {
     engine::Handle<engine::GameObject> identity;
     engine::Handle<MapLocationOnline> map;
@@ -219,6 +225,11 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   mutable engine::Handle<PlayerCannonInventoryOnline> cannons_;
   mutable engine::Handle<PlayerItemInventoryOnline> items_;
   mutable engine::Handle<MapLocationOnline> myMap_;
+  mutable engine::Handle<PlayerDizzyEffectOnline> dizzy_;
+  // The selected ammunition's definition, looked up again only when the selection changes.
+  mutable const AmmoDefinition* selectedDef_ = nullptr;
+  mutable const void* selectedTable_ = nullptr;
+  mutable std::string selectedFor_;
 };
 
 }  // namespace tdw

@@ -184,6 +184,33 @@ TEST_F(CombatServer, StoppingTheShooterReleasesExactlyItsReservations) {
   EXPECT_EQ(b.stats->pendingDamage, 0);
 }
 
+TEST_F(CombatServer, TheVictimsShieldIsLockedInAtFireTimeAndNotAppliedAgainOnLanding) {
+  rig.UseCannons({TestCannon("exact", 20, 3.0f, 100)});
+  rig.Equip(a, "exact", 10);
+  auto* shield = b.go->GetComponent<PlayerItemInventoryOnline>();
+  {
+    engine::World::Scope s(rig.w.world());
+    a.combat->critChance = 0;
+    a.combat->damageVarianceMinRatio = 1;  // no roll: 10 x 20 at full hit chance is 200
+    shield->itemAmounts.Set(PlayerItemInventoryOnline::ShieldItemId, 2);
+    shield->shieldEnabled = true;
+  }
+  const int hp = b.stats->currentHp;
+  rig.Attack(a, b);
+  {
+    engine::World::Scope s(rig.w.world());
+    ASSERT_EQ(a.combat->pendingCannonReservations.size(), 1u);
+    const auto& r = a.combat->pendingCannonReservations[0];
+    EXPECT_EQ(r.amount, 180) << "the shield's 10 % off, fixed when fired";
+    EXPECT_TRUE(r.shieldUsed);
+    EXPECT_EQ(shield->GetShieldAmount(), 1) << "one charge used at fire time";
+    a.combat->StopAttackServer();
+  }
+  Seconds(1.6);
+  EXPECT_EQ(b.stats->currentHp, hp - 180) << "the landing applies the locked amount as it is";
+  EXPECT_EQ(shield->GetShieldAmount(), 1);
+}
+
 TEST_F(CombatServer, ReadyGroupsInRangeFireAndTheOthersKeepTheirTime) {
   const float d = Distance();
   ASSERT_GT(d, 2.5f);
