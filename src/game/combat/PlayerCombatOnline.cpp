@@ -29,7 +29,7 @@
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/ShipMovement.h"
-#include "game/monsters/PlayerHarpoonOnline.h"
+#include "game/npc/PlayerHarpoonOnline.h"
 #include "game/network/BotDetectionSystem.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
@@ -190,7 +190,7 @@ void PlayerCombatOnline::ServerStartAutoAttack(engine::GameObject* target, bool 
     return;
   if (auto* npc = target->GetComponent<NpcIdentityOnline>(); npc && npc->EffectiveRemainingHp() < 1) return;
   if (tower && (tower->EffectiveRemainingHp() < 1 || (!heal && OwnGuildTower(*tower)))) return;
-  if (auto* harpoon = GetComponent<PlayerHarpoonOnline>()) harpoon->ServerStopHarpoonAttack();
+  if (auto* harpoon = GetComponent<PlayerHarpoonOnline>()) harpoon->StopHarpoonServer();
   target_ = target;
   autoTarget = NetIdOf(target);
   autoAttacking = true;
