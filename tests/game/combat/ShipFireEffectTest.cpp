@@ -4,6 +4,7 @@
 
 #include "engine/World.h"
 #include "game/combat/ShipFireEffect.h"
+#include "game/combat/ShipHitEffect.h"
 #include "render/Sprite.h"
 
 namespace tdw {
@@ -59,6 +60,68 @@ TEST_F(Flames, ALowerRatioKeepsTheRunningLoopAndASlowRateStillSteps) {
   fire->StopFire();
   EXPECT_FALSE(renderer->enabled());
   EXPECT_FALSE(fire->isBurningByHp());
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+class HitFlash : public ::testing::Test {
+ protected:
+  HitFlash() : scope(w) {
+    auto* ship = w.CreateObject("Ship");
+    auto* g = w.CreateObject("ShipHit", ship);
+    renderer = g->AddComponent<render::SpriteRenderer>();
+    for (int i = 0; i < 4; ++i)
+      frames.push_back(std::make_shared<render::Sprite>(nullptr, render::Rect{0, 0, 8, 8}, engine::Vec2{0.5f, 0.5f},
+                                                        100.0f, render::Border{}));
+    hit = g->AddComponent<ShipHitEffect>();
+    hit->hitFrames = frames;
+    hit->healFrames = frames;
+  }
+  engine::World w{{.name = "client", .noGraphics = true}};
+  engine::World::Scope scope;
+  render::SpriteRenderer* renderer = nullptr;
+  ShipHitEffect* hit = nullptr;
+  std::vector<std::shared_ptr<render::Sprite>> frames;
+};
+
+TEST_F(HitFlash, AHitRestartsAtItsFirstFrameAndHidesAfterTheLast) {
+  EXPECT_FALSE(renderer->enabled());
+  hit->PlayHit();
+  w.Step(0.001);
+  EXPECT_TRUE(renderer->enabled());
+  EXPECT_EQ(renderer->sortingOrder, 201);
+  w.Step(1.0 / 24 + 0.001);
+  w.Step(1.0 / 24 + 0.001);
+  EXPECT_EQ(renderer->sprite, frames[2]);
+  hit->PlayHit();
+  w.Step(0.001);
+  EXPECT_EQ(renderer->sprite, frames[0]);
+  for (int i = 0; i < 5; ++i) w.Step(1.0 / 24 + 0.001);
+  EXPECT_FALSE(renderer->enabled());
+}
+
+TEST_F(HitFlash, TheHealBurstIsMadeOnceAndItsScaleHasAFloor) {
+  hit->healScale = 0;
+  hit->PlayHeal();
+  auto* heal = hit->HealRenderer();
+  ASSERT_NE(heal, nullptr);
+  EXPECT_EQ(heal->gameObject().name(), "HealImpact");
+  EXPECT_FLOAT_EQ(heal->transform().localScale.x, 0.01f);
+  w.Step(0.001);
+  EXPECT_EQ(heal->sortingOrder, 202);
+  hit->healScale = 2;
+  hit->PlayHeal();
+  EXPECT_EQ(hit->HealRenderer(), heal);
+  EXPECT_FLOAT_EQ(heal->transform().localScale.x, 2);
+  hit->SetEnabled(false);
+  EXPECT_FALSE(heal->enabled());
+  hit->PlayHeal();  // dropped while switched off
+  w.Step(0.01);
+  EXPECT_FALSE(heal->enabled());
 }
 
 }  // namespace
