@@ -471,7 +471,7 @@ void PlayerCombatOnline::FireCannonGroup(std::vector<SalvoMember> members, const
     ServerCreditPlayerKill(player, true);
   } else if (npc && !npcWasLost && npc->currentHp >= 1 && npc->EffectiveRemainingHp() < 1) {
     npc->ServerPlaySinkingEarly(projectileFlyDuration);
-    npc->ServerGrantEarlyRewards(&me);
+    npc->ServerGrantKillRewardsEarly(&me, projectileFlyDuration);
   }
   pendingCannonReservations.push_back(r);
 
@@ -552,7 +552,7 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
     }
   } else if (npc) {
     if (npc->currentHp < 1) co_return;
-    dealt = std::min(damage, npc->currentHp);
+    dealt = std::min(damage, npc->currentHp.Value());
     npc->ServerTakeDamage(damage, &me);
     if (npc->currentHp >= 1) {
       ServerApplyFrost(t, *ammo, dealt);

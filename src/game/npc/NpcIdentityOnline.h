@@ -1,10 +1,21 @@
 #pragma once
+// A computer ship's identity: its name and hit points, the damage of shots still in flight,
+// its smoke time and reward settings. On the server it records who damaged it and by how
+// much, sinks, pays its attackers (by damage share or the killer alone), raises the damage
+// and death events world events listen to, and leaves the world. On the clients it draws
+// the name and the hit-point bar.
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <string>
-// The identity of a computer ship: what interest management reads (whether the ship belongs
-// to the hunt event, whose ships are seen map-wide on the hunt map) and what cannon fire
-// needs of its hull. Its damage intake, rewards and patrol come with the computer ships.
-#include "engine/Component.h"
+#include <utility>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Log.h"
+#include "game/npc/DamageShareOwners.h"
+#include "net/NetworkBehaviour.h"
+#include "render/Color.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -12,33 +23,171 @@ class GameObject;
 
 namespace tdw {
 
-class NpcIdentityOnline : public engine::Component {
- public:
-  // Set on the admiral of the hunt event; cleared on the ships the bonus-map waves place.
-  bool isEventNpc = false;
-  // The ship's shown name (credited when it sinks a player).
-  std::string npcName;
-  // Network time until which a smoke bomb hides the ship (remote smoothing pins it then).
-  double smokeEndTime = 0;
+class NpcIdentityOnline;
 
-  // Hit points and the damage of shots still in flight.
-  int32_t currentHp = 1000;
-  int32_t maxHp = 1000;
-  int32_t pendingDamage = 0;
+// Whoever owns the ship's roster record; told when the ship sinks.
+class NpcDeathListener {
+ public:
+  virtual ~NpcDeathListener() = default;
+  virtual void ServerNotifyNpcKilled(NpcIdentityOnline& npc, engine::Vec3 position) = 0;
+};
+
+// A server-side multicast event; a handler that throws is logged under `name` and the
+// others still run.
+template <typename... A>
+class ServerEvent {
+ public:
+  using Handler = std::function<void(A...)>;
+  explicit ServerEvent(const char* name) : name_(name) {}
+  int Add(Handler h) {
+    handlers_.emplace_back(++lastId_, std::move(h));
+    return lastId_;
+  }
+  void Remove(int id) {
+    std::erase_if(handlers_, [id](const auto& e) { return e.first == id; });
+  }
+  void Raise(A... args) {
+    const auto copy = handlers_;
+    for (const auto& [id, h] : copy) {
+      try {
+        h(args...);
+      } catch (const std::exception& e) {
+        engine::Log::Error("[NpcIdentityOnline] {} subscriber failed: {}", name_, e.what());
+      } catch (...) {
+        engine::Log::Error("[NpcIdentityOnline] {} subscriber failed", name_);
+      }
+    }
+  }
+
+ private:
+  const char* name_;
+  int lastId_ = 0;
+  std::vector<std::pair<int, Handler>> handlers_;
+};
+
+class NpcIdentityOnline : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(NpcIdentityOnline);
+
+ public:
+  static constexpr float EarlySinkExtraSeconds = 1.5f;
+  static constexpr double RemovalDelaySeconds = 0.6;
+  static constexpr const char* HuntFinalHitKey = "DidaroFinalHitCount";
+
+  // Synchronised, in this order.
+  SyncVar<std::string> npcName{this, "NPC", &NpcIdentityOnline::OnNameChanged};
+  SyncVar<int32_t> currentHp{this, 1000, &NpcIdentityOnline::OnHpChanged};
+  SyncVar<int32_t> pendingDamage{this, 0, &NpcIdentityOnline::OnPendingDamageChanged};
+  SyncVar<double> smokeEndTime{this, 0};
+  SyncVar<int32_t> maxHp{this, 1000, &NpcIdentityOnline::OnMaxHpChanged};
+
+  // Template settings.
+  bool isEventNpc = false;
+  bool countsForEventRanking = false;
+  int64_t rewardGold = 0;
+  int64_t rewardPearl = 0;
+  int32_t rewardXp = 0;
+  int64_t rewardCrystal = 0;
+  int32_t rewardElitePoints = 0;
+  float sailBrokenHpRatio = 0.3f;
+  float sailBrokenSpeedMultiplier = 0.5f;
+  int32_t eventRewardSkinId = 0;
+  bool eventRewardFinalHitOnly = false;
+  bool isHuntBossWithTieredSkins = false;
+  int32_t huntSkinTier1Id = 0;
+  int32_t huntSkinTier2Threshold = 10;
+  int32_t huntSkinTier2Id = 0;
+  int32_t huntSkinTier3Threshold = 25;
+  int32_t huntSkinTier3Id = 0;
+  bool useDamageShareReward = false;
+  render::Color highHpColor{0, 1, 0, 1};
+  render::Color mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
+  render::Color lowHpColor{1, 0, 0, 1};
+
+  // Server state.
+  NpcDeathListener* ownerSpawner = nullptr;
+  bool deathHandled = false;
+  bool diedForRestart = false;
+  DamageTable damageTable;
+  DamageAccounts damageAccounts;
+  float earlySinkFxUntil = -1;
+
+  // The claim of the salvo that doomed the ship: its shooter may collect the killer-only
+  // rewards when the ship really sinks within the shot's flight time + 1.5 s.
+  struct KillClaim {
+    engine::Handle<engine::GameObject> shooter;
+    double until = -1;
+    bool Active() const { return shooter.Assigned(); }
+  };
+  KillClaim killClaim;
+
+  using DamagedEvent = ServerEvent<NpcIdentityOnline&, engine::GameObject*, int32_t>;
+  using DiedEvent = ServerEvent<NpcIdentityOnline&, engine::GameObject*, bool>;
+  static DamagedEvent ServerDamaged;
+  static DiedEvent ServerDied;
+
   int EffectiveRemainingHp() const { return currentHp - pendingDamage; }
 
-  // Server: lowers the hit points (never below 0); the rewards, the sinking and the damage
-  // shares come with the computer ships.
-  void ServerTakeDamage(int amount, engine::GameObject* attacker) {
-    (void)attacker;
-    if (amount < 1 || currentHp < 1) return;
-    currentHp = amount >= currentHp ? 0 : currentHp - amount;
+  // --- server ---
+  void ServerTakeDamage(int amount, engine::GameObject* attacker);
+  void ServerPlaySinkingEarly(float projectileFlyTime);
+  // The salvo that dooms the ship claims the killer-only rewards (paid at the sinking).
+  void ServerGrantKillRewardsEarly(engine::GameObject* killer, float projectileFlyTime);
+  void ServerCopyDamageTo(DamageTable& table, DamageAccounts& accounts) const;
+  void ServerRestoreDamage(const DamageTable& table, const DamageAccounts& accounts);
+  void ServerSetData(const std::string& newName, int hp, int64_t gold, int exp, int64_t pearl);
+  void ServerSetSpawner(NpcDeathListener* spawner);
+  void ServerRefreshSailPenalty();
+  void ServerPlayImpactVisuals();
+  bool ServerForceExplodeForRestart();
+  void ServerPayPartialSharedRewardsBeforeDespawn();
+  engine::GameObject* GetCurrentTopAttacker();
+  void GiveSharedRewards();
+  void GiveRewards(engine::GameObject* killer);
+  void GiveRestartPartialRewards();
+  void ServerGiveHuntTieredSkinReward(engine::GameObject* finalHitKiller);
+  // The patrol pause of a hit; the gun and patrol read it.
+  void ServerPausePatrol(float seconds);
+  double patrolPausedUntil = 0;
+
+  // One reward amount of a share: share x setting in single precision, half to even.
+  static int64_t ShareOf(float share, int64_t setting);
+
+  // --- client ---
+  TDW_CLIENT_RPC(RpcPlayHit)() { ++clientHitsPlayed; }
+  TDW_CLIENT_RPC(RpcPlayExplosion)() { ++clientExplosionsPlayed; }
+  TDW_TARGET_RPC(TargetShowHuntTierReward)(net::NetworkConnection*, int32_t finalHitCount) {
+    clientHuntTierNotice = finalHitCount;
   }
-  // The early sinking and early rewards of a ship whose reserved damage sinks it, and the
-  // patrol pause of a hit; they come with the computer ships.
-  void ServerPlaySinkingEarly(float /*projectileFlyTime*/) {}
-  void ServerGrantEarlyRewards(engine::GameObject* /*shooter*/) {}
-  void ServerPausePatrol(float /*seconds*/) {}
+
+  // The bar's fill ratio and colour: in-flight damage shows as already lost.
+  static float BarRatio(int current, int pending, int max);
+  render::Color BarColor(float ratio) const;
+  void RefreshVisual();
+  bool IsDamagedState() const { return isDamagedState; }
+  std::string clientShownName;
+  float clientBarRatio = 1;
+  render::Color clientBarColor{0, 1, 0, 1};
+  bool isDamagedState = false;
+  int clientHitsPlayed = 0;
+  int clientExplosionsPlayed = 0;
+  int clientHuntTierNotice = 0;
+
+ protected:
+  void OnStartClient() override { RefreshVisual(); }
+
+ private:
+  float GameTime() const;
+  void ServerSink(engine::GameObject* attacker);
+  void ServerDie(engine::GameObject* killer);
+  // The killer-only rewards owed at the sinking: the claimant's within its window.
+  engine::GameObject* KillRewardReceiver(engine::GameObject* actualKiller) const;
+  void PayShare(engine::GameObject& player, float share, bool withElite, const char* caller);
+  void ClearDeathState();
+  engine::Routine RemoveAfterDelay();
+  void OnNameChanged(const std::string&, const std::string&) { RefreshVisual(); }
+  void OnHpChanged(const int32_t& before, const int32_t& now);
+  void OnPendingDamageChanged(const int32_t&, const int32_t&) { RefreshVisual(); }
+  void OnMaxHpChanged(const int32_t&, const int32_t&) { RefreshVisual(); }
 };
 
 }  // namespace tdw

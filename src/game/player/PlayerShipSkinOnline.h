@@ -1,5 +1,7 @@
 #pragma once
 // The ship skins of a player. Only the calls the session makes exist so far.
+#include <set>
+
 #include "engine/Component.h"
 #include "game/common/SavedComponent.h"
 
@@ -16,6 +18,10 @@ class PlayerShipSkinOnline : public engine::Component, public SavedComponent {
   // come later, until then the calls are counted.
   void RefreshDamageState() { ++damageStateRefreshes; }
   int damageStateRefreshes = 0;
+  // Special skins won from events and hunts (their saving comes with the skins).
+  std::set<int> specialSkins;
+  bool OwnsSpecialSkin(int skinId) const { return specialSkins.contains(skinId); }
+  void ServerUnlockSpecialSkin(int skinId) { if (skinId > 0) specialSkins.insert(skinId); }
 };
 
 }  // namespace tdw

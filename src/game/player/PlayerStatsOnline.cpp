@@ -244,7 +244,7 @@ std::string PlayerStatsOnline::GetKillerName(engine::GameObject* attacker) const
   if (!attacker) return LocalizationManager::Text("PLAYER_UNKNOWN_KILLER", DefaultKillerName);
   if (auto* id = attacker->GetComponent<PlayerIdentityOnline>(); id && !IsBlank(id->playerName.Value()))
     return id->playerName.Value();
-  if (auto* npc = attacker->GetComponent<NpcIdentityOnline>(); npc && !IsBlank(npc->npcName)) return npc->npcName;
+  if (auto* npc = attacker->GetComponent<NpcIdentityOnline>(); npc && !IsBlank(npc->npcName.Value())) return npc->npcName.Value();
   return attacker->name();
 }
 

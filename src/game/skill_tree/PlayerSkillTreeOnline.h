@@ -20,7 +20,8 @@ enum class SkillStat {
   HitChancePercent = 6,
   ElitePointPercent = 9,
   CritChancePercent = 10,
-  CannonRangeFlat = 17
+  CannonRangeFlat = 17,
+  NpcGoldPercent = 19
 };
 
 class PlayerSkillTreeOnline : public engine::Component {

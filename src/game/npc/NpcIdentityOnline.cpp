@@ -1,0 +1,391 @@
+#include "game/npc/NpcIdentityOnline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/combat/ShipFireEffect.h"
+#include "game/common/ServerGuard.h"
+#include "game/items/CandleZoneOnline.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerShipSkinOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/player/PlayerWalletOnline.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
+#include "game/trophy_room/TrophyBonusManager.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkServer.h"
+#include "render/SpriteRenderer.h"
+#include "util/Rounding.h"
+
+namespace tdw {
+
+namespace {
+constexpr const char* kClass = "NpcIdentityOnline";
+
+int ClampToInt(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int BoostGold(const engine::GameObject& player, int64_t gold) {
+  int g = TrophyBonusManager::Boost(player, "NpcGoldPercent", ClampToInt(gold));
+  return PlayerSkillTreeOnline::Boost(player, SkillStat::NpcGoldPercent, g);
+}
+
+int BoostXp(const engine::GameObject& player, int xp) {
+  return CandleZoneOnline::ApplyXpBonus(&player, PlayerSkillTreeOnline::Boost(player, SkillStat::ExperiencePercent, xp));
+}
+
+bool Alive(const engine::Handle<engine::GameObject>& h) {
+  engine::GameObject* g = h.Get();
+  return g && !g->Destroyed();
+}
+}  // namespace
+
+NpcIdentityOnline::DamagedEvent NpcIdentityOnline::ServerDamaged{"ServerDamaged"};
+NpcIdentityOnline::DiedEvent NpcIdentityOnline::ServerDied{"ServerDied"};
+
+// ---- damage shares ----
+
+int DamageShareOwners::AccountOf(const engine::GameObject* attacker) {
+  auto* wallet = attacker ? attacker->GetComponent<PlayerWalletOnline>() : nullptr;
+  return wallet ? std::max(0, wallet->FindAccountId()) : 0;
+}
+
+void DamageShareOwners::Record(DamageAccounts& accounts, engine::GameObject* attacker) {
+  if (!attacker || accounts.Contains(attacker)) return;
+  if (int id = AccountOf(attacker); id > 0) accounts.Set(attacker, id);
+}
+
+engine::GameObject* DamageShareOwners::FindOnlinePlayer(int accountId) {
+  if (accountId < 1) return nullptr;
+  auto* server = net::NetworkServer::Current();
+  if (!server) return nullptr;
+  for (const auto& [id, conn] : server->connections()) {
+    net::NetworkIdentity* player = conn ? conn->identity() : nullptr;
+    engine::GameObject* g = player ? player->Owner() : nullptr;
+    if (g && !g->Destroyed() && AccountOf(g) == accountId) return g;
+  }
+  return nullptr;
+}
+
+void DamageShareOwners::Resolve(DamageTable& table, DamageAccounts& accounts) {
+  std::vector<std::pair<DamageTable::Key, int32_t>> gone;
+  for (const auto& [k, dmg] : table)
+    if (!Alive(k)) gone.emplace_back(k, dmg);
+  for (const auto& [k, dmg] : gone) {
+    const int32_t* account = accounts.Find(k);
+    if (!account) continue;
+    const int id = *account;
+    engine::GameObject* now = FindOnlinePlayer(id);
+    if (!now) continue;
+    table.Erase(k);
+    accounts.Erase(k);
+    int32_t& sum = table.At(now, 0);
+    sum = static_cast<int32_t>(std::min<int64_t>(int64_t{sum} + dmg, std::numeric_limits<int32_t>::max()));
+    accounts.Set(now, id);
+  }
+}
+
+// ---- damage and sinking ----
+
+float NpcIdentityOnline::GameTime() const { return static_cast<float>(world().time().time); }
+
+void NpcIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* attacker) {
+  if (!RequireServer(*this, kClass, "ServerTakeDamage")) return;
+  if (amount < 1 || currentHp < 1 || deathHandled) return;
+  if (attacker) {
+    const int real = std::min(amount, currentHp.Value());
+    int32_t& sum = damageTable.At(attacker, 0);
+    sum = static_cast<int32_t>(std::min<int64_t>(int64_t{sum} + real, std::numeric_limits<int32_t>::max()));
+    DamageShareOwners::Record(damageAccounts, attacker);
+  }
+  const int before = currentHp;
+  currentHp = std::max(0, currentHp - amount);
+  ServerRefreshSailPenalty();
+  RpcPlayHit();
+  ServerDamaged.Raise(*this, attacker, before);
+  if (currentHp >= 1) return;
+  ServerSink(attacker);
+}
+
+void NpcIdentityOnline::ServerSink(engine::GameObject* attacker) {
+  if (auto* mover = GetComponent<ShipMovement>()) {
+    mover->speedMultiplier = 1.0f;
+    mover->hpPenaltyMultiplier = 1.0f;
+  }
+  if (auto* fire = GetComponentInChildren<ShipFireEffect>(true)) fire->StopFire();
+  if (GameTime() >= earlySinkFxUntil) RpcPlayExplosion();
+  earlySinkFxUntil = -1;
+  deathHandled = true;
+  if (useDamageShareReward) {
+    GiveSharedRewards();
+  } else if (engine::GameObject* receiver = KillRewardReceiver(attacker)) {
+    GiveRewards(receiver);
+  }
+  killClaim = {};
+  ServerDie(attacker);
+}
+
+engine::GameObject* NpcIdentityOnline::KillRewardReceiver(engine::GameObject* actualKiller) const {
+  if (killClaim.Active() && Alive(killClaim.shooter) && world().time().time <= killClaim.until)
+    return killClaim.shooter.Get();
+  return actualKiller && !actualKiller->Destroyed() ? actualKiller : nullptr;
+}
+
+void NpcIdentityOnline::ServerPlaySinkingEarly(float projectileFlyTime) {
+  if (!RequireServer(*this, kClass, "ServerPlaySinkingEarly")) return;
+  const float now = GameTime();
+  if (now < earlySinkFxUntil) return;
+  earlySinkFxUntil = now + projectileFlyTime + EarlySinkExtraSeconds;
+  RpcPlayExplosion();
+  if (auto* mover = GetComponent<ShipMovement>()) mover->ServerForceStopMovement();
+}
+
+void NpcIdentityOnline::ServerGrantKillRewardsEarly(engine::GameObject* killer, float projectileFlyTime) {
+  if (!RequireServer(*this, kClass, "ServerGrantKillRewardsEarly")) return;
+  if (!killer || useDamageShareReward || deathHandled || currentHp <= 0) return;
+  // A claim stands until it runs out; a later doom within it does not take it over.
+  if (killClaim.Active() && Alive(killClaim.shooter) && world().time().time <= killClaim.until) return;
+  killClaim.shooter = killer;
+  killClaim.until = world().time().time + projectileFlyTime + EarlySinkExtraSeconds;
+}
+
+void NpcIdentityOnline::ServerDie(engine::GameObject* killer) {
+  ServerDied.Raise(*this, killer, diedForRestart);
+  if (isHuntBossWithTieredSkins) ServerGiveHuntTieredSkinReward(killer);
+  if (ownerSpawner) ownerSpawner->ServerNotifyNpcKilled(*this, transform().position());
+  StartRoutine(RemoveAfterDelay());
+}
+
+engine::Routine NpcIdentityOnline::RemoveAfterDelay() {
+  if (auto* r = GetComponent<render::SpriteRenderer>()) r->SetEnabled(false);
+  co_await engine::WaitSeconds(RemovalDelaySeconds);
+  if (auto* server = net::NetworkServer::Current()) server->Destroy(&gameObject());
+}
+
+void NpcIdentityOnline::ServerRefreshSailPenalty() {
+  auto* mover = GetComponent<ShipMovement>();
+  if (!mover) return;
+  const bool broken = currentHp >= 1 && maxHp >= 1 &&
+                      static_cast<float>(currentHp) <= sailBrokenHpRatio * static_cast<float>(maxHp);
+  mover->hpPenaltyMultiplier = broken ? sailBrokenSpeedMultiplier : 1.0f;
+}
+
+void NpcIdentityOnline::ServerPlayImpactVisuals() {
+  if (!RequireServer(*this, kClass, "ServerPlayImpactVisuals")) return;
+  RpcPlayHit();
+}
+
+void NpcIdentityOnline::ServerPausePatrol(float seconds) {
+  patrolPausedUntil = std::max(patrolPausedUntil, NetworkTimeNow() + seconds);
+}
+
+void NpcIdentityOnline::ServerCopyDamageTo(DamageTable& table, DamageAccounts& accounts) const {
+  for (const auto& [k, d] : damageTable) {
+    int32_t& sum = table.At(k, 0);
+    sum = static_cast<int32_t>(std::min<int64_t>(int64_t{sum} + d, std::numeric_limits<int32_t>::max()));
+  }
+  for (const auto& [k, a] : damageAccounts) accounts.Set(k, a);
+}
+
+void NpcIdentityOnline::ServerRestoreDamage(const DamageTable& table, const DamageAccounts& accounts) {
+  for (const auto& [k, d] : table) damageTable.Set(k, d);
+  for (const auto& [k, a] : accounts) damageAccounts.Set(k, a);
+}
+
+void NpcIdentityOnline::ClearDeathState() {
+  deathHandled = false;
+  diedForRestart = false;
+  killClaim = {};
+  earlySinkFxUntil = -1;
+  damageTable.Clear();
+  damageAccounts.Clear();
+}
+
+void NpcIdentityOnline::ServerSetData(const std::string& newName, int hp, int64_t gold, int exp, int64_t pearl) {
+  if (!RequireServer(*this, kClass, "ServerSetData")) return;
+  npcName = newName;
+  maxHp = std::max(1, hp);
+  currentHp = maxHp.Value();
+  ServerRefreshSailPenalty();
+  rewardXp = std::max(0, exp);
+  rewardGold = std::max<int64_t>(0, gold);
+  rewardPearl = std::max<int64_t>(0, pearl);
+  ClearDeathState();
+}
+
+void NpcIdentityOnline::ServerSetSpawner(NpcDeathListener* spawner) {
+  if (!RequireServer(*this, kClass, "ServerSetSpawner")) return;
+  ownerSpawner = spawner;
+  ClearDeathState();
+}
+
+// ---- rewards ----
+
+int64_t NpcIdentityOnline::ShareOf(float share, int64_t setting) {
+  const float product = share * static_cast<float>(setting);
+  return util::RoundToLong(static_cast<double>(util::RoundHalfEven(product)));
+}
+
+void NpcIdentityOnline::PayShare(engine::GameObject& player, float share, bool withElite, const char* caller) {
+  const int gold = BoostGold(player, ShareOf(share, rewardGold));
+  const int64_t pearl = ShareOf(share, rewardPearl);
+  const int64_t crystal = ShareOf(share, rewardCrystal);
+  const int xpShare = ClampToInt(ShareOf(share, rewardXp));
+  const int xp = BoostXp(player, xpShare);
+  auto* wallet = player.GetComponent<PlayerWalletOnline>();
+  if (wallet) {
+    if (gold > 0) wallet->ServerAddGold(gold, caller, __FILE__);
+    if (pearl > 0) wallet->ServerAddPearl(pearl, caller, __FILE__);
+    if (crystal > 0) wallet->ServerAddCrystal(crystal, caller, __FILE__);
+  }
+  auto* stats = player.GetComponent<PlayerStatsOnline>();
+  if (xp > 0 && stats) stats->ServerAddXp(xp, true);
+  if (withElite) {
+    const int elite = ClampToInt(ShareOf(share, rewardElitePoints));
+    if (elite > 0 && stats) stats->ServerAddElitePoint(elite, true);
+  }
+  if (wallet)
+    if (auto* conn = wallet->connectionToClient())
+      wallet->TargetShowNpcRewardWithCrystal(conn, npcName.Value(), gold, pearl, xp, crystal);
+}
+
+void NpcIdentityOnline::GiveSharedRewards() {
+  DamageShareOwners::Resolve(damageTable, damageAccounts);
+  int64_t total = 0;
+  for (const auto& [k, d] : damageTable)
+    if (Alive(k)) total += std::max(0, d);
+  if (total < 1) return;
+  // Payouts may destroy nothing, but walk a copy so a handler cannot change the table under us.
+  const auto entries = std::vector<DamageTable::Entry>(damageTable.begin(), damageTable.end());
+  for (const auto& [k, d] : entries) {
+    engine::GameObject* player = k.Get();
+    if (!Alive(k) || d < 1) continue;
+    const float share = std::clamp(static_cast<float>(d) / static_cast<float>(total), 0.0f, 1.0f);
+    PayShare(*player, share, true, "GiveSharedRewards");
+  }
+}
+
+void NpcIdentityOnline::GiveRewards(engine::GameObject* killer) {
+  if (!killer) return;
+  const int gold = BoostGold(*killer, rewardGold);
+  const int xp = BoostXp(*killer, rewardXp);
+  auto* wallet = killer->GetComponent<PlayerWalletOnline>();
+  if (wallet) {
+    wallet->ServerAddGold(gold, "GiveRewards", __FILE__);
+    wallet->ServerAddPearl(rewardPearl, "GiveRewards", __FILE__);
+    wallet->ServerAddCrystal(rewardCrystal, "GiveRewards", __FILE__);
+  }
+  if (auto* stats = killer->GetComponent<PlayerStatsOnline>()) stats->ServerAddXp(xp, true);
+  if (wallet)
+    if (auto* conn = wallet->connectionToClient())
+      wallet->TargetShowNpcRewardWithCrystal(conn, npcName.Value(), gold, rewardPearl, xp, rewardCrystal);
+}
+
+void NpcIdentityOnline::GiveRestartPartialRewards() {
+  if (maxHp < 1) return;
+  DamageShareOwners::Resolve(damageTable, damageAccounts);
+  const auto entries = std::vector<DamageTable::Entry>(damageTable.begin(), damageTable.end());
+  for (const auto& [k, d] : entries) {
+    if (!Alive(k) || d < 1) continue;
+    const float share = std::clamp(static_cast<float>(d) / static_cast<float>(maxHp.Value()), 0.0f, 1.0f);
+    if (!(share > 0)) continue;
+    PayShare(*k.Get(), share, false, "GiveRestartPartialRewards");
+  }
+}
+
+bool NpcIdentityOnline::ServerForceExplodeForRestart() {
+  if (!RequireServer(*this, kClass, "ServerForceExplodeForRestart")) return false;
+  if (deathHandled || currentHp <= 0 || currentHp >= maxHp || damageTable.Empty()) return false;
+  deathHandled = true;
+  if (auto* mover = GetComponent<ShipMovement>()) {
+    mover->speedMultiplier = 1.0f;
+    mover->hpPenaltyMultiplier = 1.0f;
+  }
+  if (auto* fire = GetComponentInChildren<ShipFireEffect>(true)) fire->StopFire();
+  RpcPlayExplosion();
+  // A standing claim is a kill the restart only hastens: its shooter gets the kill rewards.
+  if (engine::GameObject* claimant = killClaim.Active() && !useDamageShareReward ? KillRewardReceiver(nullptr) : nullptr)
+    GiveRewards(claimant);
+  else
+    GiveRestartPartialRewards();
+  killClaim = {};
+  engine::GameObject* killer = GetCurrentTopAttacker();
+  currentHp = 0;
+  diedForRestart = true;
+  ServerDie(killer);
+  return true;
+}
+
+void NpcIdentityOnline::ServerPayPartialSharedRewardsBeforeDespawn() {
+  if (!RequireServer(*this, kClass, "ServerPayPartialSharedRewardsBeforeDespawn")) return;
+  if (deathHandled || !useDamageShareReward || damageTable.Empty()) return;
+  deathHandled = true;
+  GiveRestartPartialRewards();
+}
+
+engine::GameObject* NpcIdentityOnline::GetCurrentTopAttacker() {
+  DamageShareOwners::Resolve(damageTable, damageAccounts);
+  engine::GameObject* best = nullptr;
+  int32_t bestDamage = 0;
+  for (const auto& [k, d] : damageTable) {
+    if (!Alive(k)) continue;
+    if (d > bestDamage) {
+      bestDamage = d;
+      best = k.Get();
+    }
+  }
+  return best;
+}
+
+void NpcIdentityOnline::ServerGiveHuntTieredSkinReward(engine::GameObject* finalHitKiller) {
+  if (!finalHitKiller) return;
+  auto* profile = finalHitKiller->GetComponent<PlayerShipProfileOnline>();
+  if (!profile || profile->accountId < 1) return;
+  const int account = profile->accountId;
+  const int before = PlayerSaveUtility::LoadInt(account, HuntFinalHitKey, 0);
+  const int count = before + 1;
+  PlayerSaveUtility::SaveInt(account, HuntFinalHitKey, count);
+  PlayerSaveUtility::Flush(account);
+  int skin = 0;
+  if (before == 0) skin = huntSkinTier1Id;
+  else if (count == huntSkinTier2Threshold) skin = huntSkinTier2Id;
+  else if (count == huntSkinTier3Threshold) skin = huntSkinTier3Id;
+  auto* skins = finalHitKiller->GetComponent<PlayerShipSkinOnline>();
+  if (skin < 1 || !skins) return;
+  skins->ServerUnlockSpecialSkin(skin);
+  if (auto* stats = finalHitKiller->GetComponent<PlayerStatsOnline>())
+    if (auto* conn = stats->connectionToClient()) TargetShowHuntTierReward(conn, count);
+}
+
+// ---- client ----
+
+float NpcIdentityOnline::BarRatio(int current, int pending, int max) {
+  if (max < 1) return 0;
+  return std::clamp(static_cast<float>(current - pending) / static_cast<float>(max), 0.0f, 1.0f);
+}
+
+render::Color NpcIdentityOnline::BarColor(float ratio) const {
+  return ratio > 0.5f ? highHpColor : ratio > 0.25f ? mediumHpColor : lowHpColor;
+}
+
+void NpcIdentityOnline::RefreshVisual() {
+  clientShownName = npcName.Value();
+  clientBarRatio = BarRatio(currentHp, pendingDamage, maxHp);
+  clientBarColor = BarColor(clientBarRatio);
+}
+
+void NpcIdentityOnline::OnHpChanged(const int32_t&, const int32_t& now) {
+  RefreshVisual();
+  const float ratio = maxHp < 1 ? 1.0f : static_cast<float>(now) / static_cast<float>(maxHp.Value());
+  isDamagedState = ratio <= sailBrokenHpRatio;
+  if (auto* fire = GetComponentInChildren<ShipFireEffect>(true)) fire->UpdateFireState(ratio);
+}
+
+}  // namespace tdw

@@ -1,0 +1,28 @@
+// The computer ship object: server and clients build it from the same template. The spawner
+// gives each ship its kind (name, hit points, rewards) through ServerSetData.
+#include "engine/World.h"
+#include "game/combat/ShipFireEffect.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/ShipNetworkSync.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcShipPrefab.h"
+#include "net/NetworkIdentity.h"
+#include "render/SpriteRenderer.h"
+
+namespace tdw {
+namespace {
+engine::GameObject* MakeNpcShip(engine::World& world) {
+  auto* g = world.CreateObject(NpcShipPrefab::kName);
+  g->AddComponent<net::NetworkIdentity>();
+  g->AddComponent<MapLocationOnline>();
+  g->AddComponent<ShipNetworkSync>();
+  g->AddComponent<ShipMovement>();
+  g->AddComponent<NpcIdentityOnline>();
+  g->AddComponent<render::SpriteRenderer>();
+  world.CreateObject("ShipFire", g)->AddComponent<ShipFireEffect>();
+  return g;
+}
+}  // namespace
+TDW_REGISTER_PREFAB(NpcShipPrefab::kName, MakeNpcShip);
+}  // namespace tdw

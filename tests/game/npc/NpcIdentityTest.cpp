@@ -1,0 +1,253 @@
+// Computer ships on the server with player ships of the real template: damage records, the
+// shared and killer-only payouts, the kill claim of a dooming salvo, the restart payouts,
+// the top attacker, the sail penalty, the events and the removal after the sinking.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "NpcRig.h"
+#include "game/maps/ShipMovement.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerShipSkinOnline.h"
+
+namespace tdw {
+namespace {
+
+using test::CombatShip;
+using test::NpcRig;
+using test::Part;
+
+class NpcIdentity : public ::testing::Test {
+ protected:
+  NpcIdentity() {
+    a = rig.MakeShip(201);
+    b = rig.MakeShip(202);
+    c = rig.MakeShip(203);
+    rig.Place(a, {0, 0});
+    rig.Place(b, {1, 0});
+    rig.Place(c, {0, 1});
+  }
+  NpcRig rig;
+  CombatShip a, b, c;
+};
+
+TEST(NpcShares, ShareProductsRoundHalfToEven) {
+  struct Case { float share; int64_t setting; int64_t paid; };
+  const float third = 1.0f / 3.0f;
+  EXPECT_EQ(third, 0.33333334f);
+  for (const Case& k : std::vector<Case>{{0.5f, 5, 2}, {0.5f, 7, 4}, {third, 5000, 1667}, {0.75f, 5000, 3750},
+                                        {0.25f, 5000, 1250}, {0.1f, 4, 0}, {1.0f, 0, 0}})
+    EXPECT_EQ(NpcIdentityOnline::ShareOf(k.share, k.setting), k.paid) << k.share << " x " << k.setting;
+}
+
+TEST(NpcShares, BarRatioShowsInFlightDamageAsLost) {
+  NpcIdentityOnline npc;
+  struct Case { int cur, pending, max; float ratio; render::Color color; };
+  for (const Case& k : std::vector<Case>{{600, 200, 1000, 0.4f, npc.mediumHpColor},
+                                        {1000, 0, 1000, 1.0f, npc.highHpColor},
+                                        {300, 100, 1000, 0.2f, npc.lowHpColor},
+                                        {100, 400, 1000, 0.0f, npc.lowHpColor},
+                                        {100, 0, 0, 0.0f, npc.lowHpColor}}) {
+    const float r = NpcIdentityOnline::BarRatio(k.cur, k.pending, k.max);
+    EXPECT_FLOAT_EQ(r, k.ratio);
+    const auto col = npc.BarColor(r);
+    EXPECT_EQ(col.r, k.color.r);
+    EXPECT_EQ(col.g, k.color.g);
+  }
+}
+
+TEST_F(NpcIdentity, SharedPayoutsFollowTheDamageShares) {
+  struct Case { std::vector<int> damage; int64_t gold; std::vector<int64_t> paid; };
+  const std::vector<Case> cases{{{300, 100}, 5000, {3750, 1250}}, {{100, 100, 100}, 5000, {1667, 1667, 1667}}};
+  const CombatShip* ships[] = {&a, &b, &c};
+  for (const Case& k : cases) {
+    int hp = 0;
+    for (int d : k.damage) hp += d;
+    auto* npc = rig.MakeNpc("Sharer", hp, k.gold);
+    npc->useDamageShareReward = true;
+    std::vector<int64_t> before;
+    for (size_t i = 0; i < k.damage.size(); ++i) before.push_back(rig.Gold(*ships[i]));
+    for (size_t i = 0; i < k.damage.size(); ++i) rig.Hit(npc, k.damage[i], ships[i]);
+    EXPECT_TRUE(npc->deathHandled);
+    for (size_t i = 0; i < k.damage.size(); ++i) EXPECT_EQ(rig.Gold(*ships[i]) - before[i], k.paid[i]) << i;
+  }
+}
+
+TEST_F(NpcIdentity, AHitBeyondTheRemainingHitPointsRecordsOnlyWhatWasLeft) {
+  auto* npc = rig.MakeNpc("Brig", 500, 100);
+  rig.Hit(npc, 200, &a);
+  rig.Hit(npc, 900, &b);
+  EXPECT_EQ(npc->currentHp, 0);
+  ASSERT_NE(npc->damageTable.Find(b.go), nullptr);
+  EXPECT_EQ(*npc->damageTable.Find(b.go), 300);
+  EXPECT_EQ(*npc->damageTable.Find(a.go), 200);
+  EXPECT_EQ(*npc->damageAccounts.Find(a.go), 201);
+}
+
+TEST_F(NpcIdentity, TheTopAttackerKeepsTheEarlierOfEqualsAndNeverZero) {
+  auto* npc = rig.MakeNpc("Brig", 5000, 0);
+  {
+    engine::World::Scope s(rig.w.world());
+    DamageTable t;
+    DamageAccounts acc;
+    t.Set(a.go, 0);
+    npc->ServerRestoreDamage(t, acc);
+    EXPECT_EQ(npc->GetCurrentTopAttacker(), nullptr);
+  }
+  rig.Hit(npc, 100, &b);
+  rig.Hit(npc, 100, &c);
+  {
+    engine::World::Scope s(rig.w.world());
+    EXPECT_EQ(npc->GetCurrentTopAttacker(), b.go);
+  }
+  rig.Hit(npc, 1, &c);
+  {
+    engine::World::Scope s(rig.w.world());
+    EXPECT_EQ(npc->GetCurrentTopAttacker(), c.go);
+  }
+  rig.DestroyShip(c.go);
+  engine::World::Scope s(rig.w.world());
+  EXPECT_EQ(npc->GetCurrentTopAttacker(), b.go) << "a vanished attacker without an online account counts for nothing";
+  EXPECT_EQ(npc->damageTable.Size(), 3u) << "its entry stays";
+}
+
+TEST_F(NpcIdentity, TheKillClaimPaysAtTheSinking) {
+  struct Case {
+    const char* name;
+    bool claimantGone;
+    double waitSeconds;  // between the claim and the sinking
+    bool claimantPaid;
+  };
+  for (const Case& k : std::vector<Case>{{"inside the window", false, 1.0, true},
+                                        {"after the window", false, 3.5, false},
+                                        {"claimant gone", true, 1.0, false}}) {
+    SCOPED_TRACE(k.name);
+    CombatShip shooter = rig.MakeShip(300);
+    rig.Place(shooter, {0, 2});
+    auto* npc = rig.MakeNpc("Claimed", 400, 1000);
+    const int64_t shooterBefore = rig.Gold(shooter), bBefore = rig.Gold(b);
+    {
+      engine::World::Scope s(rig.w.world());
+      npc->pendingDamage = 400;
+      npc->ServerPlaySinkingEarly(1.5f);
+      npc->ServerGrantKillRewardsEarly(shooter.go, 1.5f);
+    }
+    EXPECT_EQ(rig.Gold(shooter), shooterBefore) << "a claim pays nothing yet";
+    if (k.claimantGone) rig.DestroyShip(shooter.go);
+    rig.w.StepSeconds(k.waitSeconds, 0.05);
+    {
+      engine::World::Scope s(rig.w.world());
+      npc->pendingDamage = 0;
+    }
+    rig.Hit(npc, 400, &b);
+    if (!k.claimantGone) {
+      EXPECT_EQ(rig.Gold(shooter) - shooterBefore, k.claimantPaid ? 1000 : 0);
+    }
+    EXPECT_EQ(rig.Gold(b) - bBefore, k.claimantPaid ? 0 : 1000);
+    rig.Hit(npc, 400, &b);
+    EXPECT_EQ(rig.Gold(b) - bBefore, k.claimantPaid ? 0 : 1000) << "a sunk ship never pays twice";
+    if (!k.claimantGone) rig.DestroyShip(shooter.go);
+  }
+}
+
+TEST_F(NpcIdentity, ADoomedShipThatSurvivesHasPaidNothingAndAReusedOneStartsClean) {
+  auto* npc = rig.MakeNpc("Survivor", 400, 1000);
+  const int64_t before = rig.Gold(a);
+  {
+    engine::World::Scope s(rig.w.world());
+    npc->ServerGrantKillRewardsEarly(a.go, 1.5f);
+    npc->ServerSetData("Survivor", 400, 1000, 0, 0);
+  }
+  EXPECT_FALSE(npc->killClaim.Active());
+  EXPECT_TRUE(npc->damageTable.Empty());
+  rig.Hit(npc, 400, &b);
+  EXPECT_EQ(rig.Gold(a), before);
+}
+
+TEST_F(NpcIdentity, RestartExplosionPaysPartialSharesOnlyOfDamagedShips) {
+  auto* full = rig.MakeNpc("Full", 1000, 1000);
+  auto* noTable = rig.MakeNpc("NoTable", 1000, 1000);
+  rig.Hit(noTable, 100, nullptr);
+  auto* half = rig.MakeNpc("Half", 1000, 1000, 200);
+  rig.Hit(half, 500, &a);
+  const int64_t before = rig.Gold(a);
+  bool sawRestart = false;
+  const int sub = NpcIdentityOnline::ServerDied.Add(
+      [&](NpcIdentityOnline& n, engine::GameObject* killer, bool forRestart) {
+        if (&n == half) sawRestart = forRestart && killer == a.go;
+      });
+  engine::World::Scope s(rig.w.world());
+  EXPECT_FALSE(full->ServerForceExplodeForRestart());
+  EXPECT_FALSE(noTable->ServerForceExplodeForRestart());
+  EXPECT_FALSE(full->deathHandled);
+  EXPECT_TRUE(half->ServerForceExplodeForRestart());
+  EXPECT_FALSE(half->ServerForceExplodeForRestart());
+  NpcIdentityOnline::ServerDied.Remove(sub);
+  EXPECT_EQ(rig.Gold(a) - before, 500);
+  EXPECT_TRUE(sawRestart);
+}
+
+TEST_F(NpcIdentity, ThrowingSubscribersAreLoggedAndTheShipStillSinksAndLeaves) {
+  auto* npc = rig.MakeNpc("Brig", 300, 50);
+  rig.w.world().EnableLogCapture(true);
+  int damaged = 0;
+  const int d1 = NpcIdentityOnline::ServerDamaged.Add([](NpcIdentityOnline&, engine::GameObject*, int32_t) {
+    throw std::runtime_error("boom");
+  });
+  const int d2 = NpcIdentityOnline::ServerDamaged.Add(
+      [&](NpcIdentityOnline&, engine::GameObject* by, int32_t before) { damaged += by == a.go && before == 300; });
+  const int d3 = NpcIdentityOnline::ServerDied.Add([](NpcIdentityOnline&, engine::GameObject*, bool) {
+    throw std::runtime_error("bang");
+  });
+  engine::Handle<engine::GameObject> ship = npc->Owner();
+  const int64_t before = rig.Gold(a);
+  rig.Hit(npc, 300, &a);
+  NpcIdentityOnline::ServerDamaged.Remove(d1);
+  NpcIdentityOnline::ServerDamaged.Remove(d2);
+  NpcIdentityOnline::ServerDied.Remove(d3);
+  EXPECT_EQ(damaged, 1);
+  EXPECT_EQ(rig.Gold(a) - before, 50);
+  int logged = 0;
+  for (const auto& e : rig.w.world().CapturedLogs())
+    logged += e.message.find("boom") != std::string::npos || e.message.find("bang") != std::string::npos;
+  EXPECT_EQ(logged, 2);
+  rig.w.StepSeconds(0.5, 0.05);
+  EXPECT_TRUE(ship.Alive()) << "removed 0.6 s after the sinking";
+  rig.w.StepSeconds(0.2, 0.05);
+  EXPECT_FALSE(ship.Alive());
+}
+
+TEST_F(NpcIdentity, BrokenSailsSlowTheShipAtTheRatio) {
+  auto* npc = rig.MakeNpc("Brig", 1000, 0);
+  auto* mover = Part<ShipMovement>(npc->Owner());
+  npc->sailBrokenHpRatio = 0.3f;
+  npc->sailBrokenSpeedMultiplier = 0.5f;
+  rig.Hit(npc, 699, &a);
+  EXPECT_EQ(mover->hpPenaltyMultiplier, 1.0f);
+  rig.Hit(npc, 1, &a);
+  EXPECT_EQ(mover->hpPenaltyMultiplier, 0.5f);
+  rig.Hit(npc, 300, &a);
+  EXPECT_EQ(mover->hpPenaltyMultiplier, 1.0f) << "a sunk ship's mover is reset";
+}
+
+TEST_F(NpcIdentity, HuntBossTiersOnTheFirstTenthAndTwentyFifthFinalHit) {
+  auto* npc = rig.MakeNpc("Boss", 1000, 0);
+  npc->isHuntBossWithTieredSkins = true;
+  npc->huntSkinTier1Id = 41;
+  npc->huntSkinTier2Id = 42;
+  npc->huntSkinTier3Id = 43;
+  auto* skins = Part<PlayerShipSkinOnline>(a.go);
+  engine::World::Scope s(rig.w.world());
+  std::vector<int> wonAt;
+  for (int hit = 1; hit <= 26; ++hit) {
+    const size_t owned = skins->specialSkins.size();
+    npc->ServerGiveHuntTieredSkinReward(a.go);
+    if (skins->specialSkins.size() != owned) wonAt.push_back(hit);
+  }
+  EXPECT_EQ(wonAt, (std::vector<int>{1, 10, 25}));
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(201, NpcIdentityOnline::HuntFinalHitKey, 0), 26);
+}
+
+}  // namespace
+}  // namespace tdw
