@@ -1,6 +1,7 @@
 #include "game/items/SmokeBomb.h"
 
 #include "engine/GameObject.h"
+#include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkTime.h"
 
@@ -9,6 +10,7 @@ namespace tdw {
 double SmokeBomb::SmokeEndTime(const engine::GameObject* object) {
   if (!object) return 0;
   if (const auto* stats = object->GetComponent<PlayerStatsOnline>()) return stats->smokeEndTime;
+  if (const auto* npc = object->GetComponent<NpcIdentityOnline>()) return npc->smokeEndTime;
   return 0;
 }
 

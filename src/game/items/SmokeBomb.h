@@ -9,7 +9,7 @@ class GameObject;
 class SmokeBomb {
  public:
   // True while the shared network clock is below the object's smoke end time (kept on its
-  // player hit points; computer ships and towers have no smoke yet). False for no object.
+  // player hit points or a computer ship's identity). False for no object.
   static bool IsSmoked(const engine::GameObject* object);
   static double SmokeEndTime(const engine::GameObject* object);
 };

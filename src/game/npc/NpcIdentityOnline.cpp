@@ -11,6 +11,7 @@
 #include "game/items/CandleZoneOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
+#include "game/npc/NpcCombatController.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
@@ -104,6 +105,7 @@ void NpcIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* attacke
     int32_t& sum = damageTable.At(attacker, 0);
     sum = static_cast<int32_t>(std::min<int64_t>(int64_t{sum} + real, std::numeric_limits<int32_t>::max()));
     DamageShareOwners::Record(damageAccounts, attacker);
+    if (auto* gun = GetComponent<NpcCombatController>()) gun->ServerNotifyAttackedBy(attacker);
   }
   const int before = currentHp;
   currentHp = std::max(0, currentHp - amount);

@@ -5,6 +5,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
+#include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcShipPrefab.h"
 #include "net/NetworkIdentity.h"
@@ -19,6 +20,7 @@ engine::GameObject* MakeNpcShip(engine::World& world) {
   g->AddComponent<ShipNetworkSync>();
   g->AddComponent<ShipMovement>();
   g->AddComponent<NpcIdentityOnline>();
+  g->AddComponent<NpcCombatController>();
   g->AddComponent<render::SpriteRenderer>();
   world.CreateObject("ShipFire", g)->AddComponent<ShipFireEffect>();
   return g;

@@ -1,0 +1,159 @@
+#include "game/npc/NpcCombatController.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/combat/CombatRange.h"
+#include "game/common/ServerGuard.h"
+#include "game/data/AmmoDatabase.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/items/SmokeBomb.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+
+namespace tdw {
+
+namespace {
+constexpr const char* kClass = "NpcCombatController";
+
+bool Hidden(const engine::GameObject& target) {
+  auto* items = target.GetComponent<PlayerItemInventoryOnline>();
+  return (items && items->invisibleActive) || SmokeBomb::IsSmoked(&target);
+}
+}  // namespace
+
+void NpcCombatController::OnStartServer() {
+  if (loopRunning_) return;
+  loopRunning_ = true;
+  StartRoutine(CombatLoop());
+}
+
+bool NpcCombatController::ShipAlive() const {
+  auto* id = GetComponent<NpcIdentityOnline>();
+  return !id || id->currentHp > 0;
+}
+
+const AmmoDefinition* NpcCombatController::Ammo() const {
+  if (ammoId.empty()) return nullptr;
+  auto* db = AmmoDatabase::Instance();
+  return db ? db->GetAmmo(ammoId) : nullptr;
+}
+
+void NpcCombatController::ServerForceTarget(engine::GameObject* target) {
+  if (!RequireServer(*this, kClass, "ServerForceTarget")) return;
+  if (ShipAlive()) currentTarget = target;
+}
+
+void NpcCombatController::ServerNotifyAttackedBy(engine::GameObject* attacker) {
+  if (!RequireServer(*this, kClass, "ServerNotifyAttackedBy")) return;
+  if (!attacker || !ShipAlive() || IsTargetValid(currentTarget.Get())) return;
+  if (IsTargetValid(attacker)) currentTarget = attacker;
+}
+
+int NpcCombatController::RollDamage() {
+  if (!RequireServer(*this, kClass, "RollDamage")) return 0;
+  const int hi = std::max(minDamage, maxDamage), lo = std::min(minDamage, maxDamage);
+  if (hi > 0) return world().random().Range(lo, hi + 1);
+  if (const AmmoDefinition* a = Ammo()) return a->damagePerCannon;
+  return fallbackDamage;
+}
+
+bool NpcCombatController::IsTargetValid(const engine::GameObject* target) const {
+  if (!isServer() || !target || target->Destroyed()) return false;
+  auto* stats = target->GetComponent<PlayerStatsOnline>();
+  if (!stats || stats->isDead || stats->currentHp < 1) return false;
+  if (Hidden(*target)) return false;
+  auto* mine = GetComponent<MapLocationOnline>();
+  auto* theirs = target->GetComponent<MapLocationOnline>();
+  if (mine && theirs && !mine->IsSameMap(theirs)) return false;
+  return CombatRange::Distance(transform().position(), target->transform().position()) <= EffectiveDetectionRange();
+}
+
+engine::GameObject* NpcCombatController::FindClosestPlayer() const {
+  if (!isServer()) return nullptr;
+  auto* loc = GetComponent<MapLocationOnline>();
+  const auto& players = PlayerMapRegistry::GetPlayersOnMap(loc ? loc->mapNumber.Value() : 0,
+                                                          loc ? loc->mapLayer.Value() : 0);
+  const engine::Vec3 me = transform().position();
+  float best = EffectiveDetectionRange();
+  engine::GameObject* found = nullptr;
+  for (const auto& h : players) {
+    PlayerStatsOnline* p = h.Get();
+    if (!p || p->isDead || p->currentHp < 1) continue;
+    const float d = CombatRange::Distance(me, p->transform().position());
+    if (!(d < best)) continue;
+    if (Hidden(p->gameObject()) || !p->netIdentity()) continue;
+    best = d;
+    found = p->Owner();
+  }
+  return found;
+}
+
+void NpcCombatController::Tick() {
+  auto* mover = GetComponent<ShipMovement>();
+  if (mover && mover->IsPerfAsleep() && !currentTarget.Assigned()) return;
+  if (!ShipAlive() || SmokeBomb::IsSmoked(&gameObject())) {
+    currentTarget.Reset();
+    return;
+  }
+  engine::GameObject* target = currentTarget.Get();
+  if (!IsTargetValid(target)) {
+    target = detectionRange > 0 ? FindClosestPlayer() : nullptr;
+    currentTarget = target;
+    if (!target) {
+      currentTarget.Reset();
+      return;
+    }
+  }
+  const float d = CombatRange::Distance(transform().position(), target->transform().position());
+  if (d > EffectiveDetectionRange()) {
+    currentTarget.Reset();
+    return;
+  }
+  const double now = NetworkTimeNow();
+  if (d <= attackRange && now >= nextAttackTime) {
+    StartRoutine(ServerAttackRoutine(target));
+    nextAttackTime = now + attackCooldown;
+    if (auto* id = GetComponent<NpcIdentityOnline>()) id->ServerPausePatrol(attackCooldown + 0.5f);
+  }
+}
+
+engine::Routine NpcCombatController::CombatLoop() {
+  co_await engine::WaitSeconds(world().random().Range(0.5f, 2.0f));
+  for (;;) {
+    try {
+      Tick();
+    } catch (const std::exception& e) {
+      engine::Log::Warning("[NpcCombat] {}: {}", gameObject().name(), e.what());
+    }
+    co_await engine::WaitSeconds(checkInterval);
+  }
+}
+
+engine::Routine NpcCombatController::ServerAttackRoutine(engine::Handle<engine::GameObject> target) {
+  {
+    engine::GameObject* t = target.Get();
+    auto* stats = t ? t->GetComponent<PlayerStatsOnline>() : nullptr;
+    if (!stats || stats->isDead || stats->currentHp < 1) co_return;
+    auto* mine = GetComponent<MapLocationOnline>();
+    auto* theirs = t->GetComponent<MapLocationOnline>();
+    if (mine && theirs && !mine->IsSameMap(theirs)) {
+      currentTarget.Reset();
+      co_return;
+    }
+  }
+  const int damage = RollDamage();
+  ++serverShotsFired;
+  co_await engine::WaitSeconds(std::max(projectileDuration, 0.05f));
+  engine::GameObject* t = target.Get();
+  auto* stats = t ? t->GetComponent<PlayerStatsOnline>() : nullptr;
+  if (!stats || stats->isDead || stats->currentHp < 1) co_return;
+  stats->ServerTakeDamage(damage, &gameObject());
+}
+
+}  // namespace tdw

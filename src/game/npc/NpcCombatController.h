@@ -1,0 +1,61 @@
+#pragma once
+// A computer ship's gun: every check it keeps or picks the nearest living, visible player on
+// its map within its detection range, fires one projectile at it within attack range every
+// cooldown, pauses its patrol after each shot and fights back when hit without a target.
+#include <cstdint>
+#include <string>
+
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+#include "net/NetworkBehaviour.h"
+
+namespace tdw {
+
+class NpcIdentityOnline;
+class PlayerStatsOnline;
+struct AmmoDefinition;
+
+class NpcCombatController : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(NpcCombatController);
+
+ public:
+  float attackRange = 12;
+  float attackCooldown = 3;
+  // The projectile's look and, without a damage range, its damage (an ammunition id).
+  std::string ammoId;
+  int32_t fallbackDamage = 100;
+  float projectileDuration = 0.8f;
+  int32_t minDamage = 150;
+  int32_t maxDamage = 200;
+  float detectionRange = 15;
+  float checkInterval = 0.5f;
+
+  engine::Handle<engine::GameObject> currentTarget;
+  double nextAttackTime = 0;
+
+  // Server operations.
+  void ServerForceTarget(engine::GameObject* target);
+  void ServerNotifyAttackedBy(engine::GameObject* attacker);
+  bool HasLiveTarget() const { return currentTarget.Alive(); }
+  engine::GameObject* CurrentTarget() const { return currentTarget.Get(); }
+  float EffectiveDetectionRange() const { return attackRange > detectionRange ? attackRange : detectionRange; }
+  int RollDamage();
+  bool IsTargetValid(const engine::GameObject* target) const;
+  engine::GameObject* FindClosestPlayer() const;
+  // One decision; the loop runs it every checkInterval.
+  void Tick();
+
+  int serverShotsFired = 0;
+
+ protected:
+  void OnStartServer() override;
+
+ private:
+  bool ShipAlive() const;
+  const AmmoDefinition* Ammo() const;
+  engine::Routine CombatLoop();
+  engine::Routine ServerAttackRoutine(engine::Handle<engine::GameObject> target);
+  bool loopRunning_ = false;
+};
+
+}  // namespace tdw
