@@ -10,6 +10,7 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapViewEvents.h"
+#include "game/maps/IsoGridOverlay.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw {
@@ -63,6 +64,7 @@ void OnlineSeaMap::Awake() {
 
 void OnlineSeaMap::Start() {
   PositionSelf();
+  IsoGridOverlay::EnsureCreated(world(), seaRenderer.Get());
   // Its views dress the map in the sea look chosen.
   ViewEvent<SeaMapStarted>::Raise(world(), {this});
 }

@@ -9,10 +9,13 @@
 #include "engine/World.h"
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/common/ServerGuard.h"
+#include "game/maps/IsoGridBridge.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/OnlineSeaMap.h"
+#include "game/maps/SeaGridNav.h"
+#include "game/maps/SeaNavGrid.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
@@ -483,7 +486,8 @@ MapBox ShipMovement::GetMyMapBounds() const {
 }
 
 Vec2 ShipMovement::SnapToMicro(Vec2 p) const {
-  // The lattice overlay's tile bridge would answer first; it is not part of the scene yet.
+  // A tile grid placed in the scene answers first.
+  if (auto* bridge = IsoGridBridge::Instance(world())) return bridge->SnapWorldToTileCenter({p.x, p.y, 0}).xy();
   const float cell = microCell > 0 ? microCell : 0.5f;
   return {static_cast<float>(util::RoundToInt(p.x / cell)) * cell,
           static_cast<float>(util::RoundToInt(p.y / cell)) * cell};
@@ -524,7 +528,7 @@ void ShipMovement::OnBasePosChanged(const Vec2&, const Vec2&) {
 
 // --- path building ---
 
-void ShipMovement::BuildMovementPathServer(Vec2 start, Vec2 destination, Vec2 clicked) {
+void ShipMovement::BuildMovementPathServer(Vec2 start, Vec2 destination, [[maybe_unused]] Vec2 clicked) {
   if (!ServerGuard("BuildMovementPathServer")) return;
   if (LatticeOn()) {
     const Vec2 routeStart = GetIsoCommitPrefix(start, pendingClientLead, prefix_);
@@ -533,20 +537,51 @@ void ShipMovement::BuildMovementPathServer(Vec2 start, Vec2 destination, Vec2 cl
     return;
   }
   pathFollower.Clear();
-  auto* engines = world().FindService<ShipRouteEngines>();
-  if (useSeaGridMovement && engines && engines->squareGrid) {
-    routeOut_.clear();
-    if (engines->squareGrid->BuildRoute(*this, start, destination, clicked, routeOut_)) {
-      SetNewPath(routeOut_);
-    } else {
-      ShowIdle();
-      ApplyPosition(basePos);
-    }
+  if (useSeaGridMovement) {
+    BuildSeaGridPath(start, destination);
     return;
   }
-  // No other route engine is built: the ship stays where it is rather than sailing a
-  // line the land tests never saw.
+  // The outside grid path service and the micro-cell fallback are not built: the ship stays
+  // where it is rather than sailing a line the land tests never saw.
   engine::Log::Warning("[ShipMovement] Kafes kapalıyken kullanılacak rota motoru yok; gemi duruyor.");
+  ShowIdle();
+  ApplyPosition(basePos);
+}
+
+bool ShipMovement::IsSeaWorldBlocked(Vec2 point, int mask, float radius) const {
+  if (mask == 0) return false;
+  return physics::PhysicsScene::Of(world()).CheckCircle(point, radius, mask);
+}
+
+void ShipMovement::BuildSeaGridPath(Vec2 s, Vec2 d) {
+  if (!ServerGuard("BuildSeaGridPath")) return;
+  seaBlocked_.clear();
+  const int mask = GetResolvedPhysicsPathMask();
+  const float radius = PathGridRadius();
+  const MapBox bounds = GetMyMapBounds();
+  engine::World& w = world();
+  SeaGridNav::RouteRequest q;
+  q.fromWorld = s;
+  q.destination = d;
+  q.isBlocked = [this, mask, radius](Vec2 p) {
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(util::RoundToInt(p.x * 100.0f))) << 32) |
+                         static_cast<uint32_t>(util::RoundToInt(p.y * 100.0f));
+    auto [it, fresh] = seaBlocked_.try_emplace(key, false);
+    if (fresh) it->second = IsSeaWorldBlocked(p, mask, radius);
+    return it->second;
+  };
+  q.isSolid = [&w, mask](Vec2 p) { return mask != 0 && physics::PhysicsScene::Of(w).CheckPoint(p, mask); };
+  q.searchBounds = bounds;
+  q.maxSearchNodes = physicsPathMaxSearchNodes;
+  q.zigzagTightness = zigzagTightness;
+  q.clampBlockedDestinationToNearestFree = clampBlockedDestinationToNearestFree;
+  q.fineGrid = [&w, bounds, radius, mask] { return SeaNavGrid::Get(w, bounds, radius, mask); };
+  q.preferAnyAngle = !isNpc;
+  routeOut_.clear();
+  if (SeaGridNav::BuildRoute(q, routeOut_)) {
+    SetNewPath(routeOut_);
+    return;
+  }
   ShowIdle();
   ApplyPosition(basePos);
 }

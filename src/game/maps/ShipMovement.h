@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Handle.h"
@@ -58,19 +59,6 @@ struct ShipOrderStatus {
   // What the tick stops a ship for. A dizzy ship refuses orders yet sails the course the
   // server gives it; a dead one was stopped when it sank.
   bool HeldStill() const { return frozen || doomed || smoked; }
-};
-
-// A route engine other than the lattice (the square-grid family), used only while the
-// lattice is switched off. Registered per world; none is registered yet.
-class ShipRouteEngine {
- public:
-  virtual ~ShipRouteEngine() = default;
-  // Fills out with the waypoints from start towards the destination; false on failure.
-  virtual bool BuildRoute(ShipMovement& ship, engine::Vec2 start, engine::Vec2 destination, engine::Vec2 clicked,
-                          std::vector<engine::Vec2>& out) = 0;
-};
-struct ShipRouteEngines {
-  std::shared_ptr<ShipRouteEngine> squareGrid;
 };
 
 // The movers' diagnostics switch of one world (world.Service<ShipMovementDiagnostics>()):
@@ -180,7 +168,11 @@ class ShipMovement : public net::NetworkBehaviour {
   engine::Vec2 GetIsoCommitPrefix(engine::Vec2 start, float lookahead, std::vector<engine::Vec2>& prefix);
   void BuildIsoGridPath(engine::Vec2 start, engine::Vec2 routeStart, const std::vector<engine::Vec2>& prefix,
                         engine::Vec2 destination);
+  // The square-grid route (lattice switched off): SeaGridNav over the map's fine grid.
+  void BuildSeaGridPath(engine::Vec2 start, engine::Vec2 destination);
   void SetNewPath(const std::vector<engine::Vec2>& points) { pathFollower.SetPath(points); }
+  // Whether a circle of that radius at the point touches the mask (false for an empty mask).
+  bool IsSeaWorldBlocked(engine::Vec2 point, int mask, float radius) const;
   int GetResolvedPhysicsPathMask() const;
 
   // --- queries ---
@@ -268,6 +260,8 @@ class ShipMovement : public net::NetworkBehaviour {
   std::vector<engine::Vec2> routeOut_;
   std::vector<engine::Vec2> reply_;
   std::vector<engine::Vec2> prefix_;
+  // Land answers of one square-grid build, by point rounded to hundredths.
+  std::unordered_map<uint64_t, bool> seaBlocked_;
 };
 
 }  // namespace tdw

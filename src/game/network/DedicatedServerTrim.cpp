@@ -13,6 +13,7 @@
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/OnlineSeaMap.h"
+#include "game/maps/SeaNavGrid.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "util/NumberFormat.h"
@@ -70,8 +71,7 @@ void NavGridPrewarmer::Update() {
     StartRoutine(RunIsoFields());
     return;
   }
-  // The square navigation grids are built by the grid path engine, which this build does
-  // not have yet: with the lattice off there is nothing to prewarm.
+  StartRoutine(RunSeaNavGrids());
 }
 
 namespace {
@@ -132,6 +132,37 @@ engine::Routine NavGridPrewarmer::RunIsoFields() {
   }
   engine::Log::Info("[IsoSeaGrid] {} engel alanı önceden dolduruldu ({} sn).", fields,
                     util::ToText(w.time().unscaledTime - t0, "F1"));
+}
+
+engine::Routine NavGridPrewarmer::RunSeaNavGrids() {
+  engine::World& w = world();
+  // Let the first second of the server's start settle before the probing begins.
+  const double wait = w.time().unscaledTime;
+  while (w.time().unscaledTime - wait < 1.0) co_await engine::NextFrame();
+  const double t0 = w.time().unscaledTime;
+  std::vector<ShipGridInfo> ships;
+  for (ShipMovement* m : w.FindObjectsOfType<ShipMovement>(true)) AddShip(*m, ships);
+  AddPlayerTemplateShips(w, ships);
+  const auto settings = CollectNavGridSettings(ships, false);
+  std::vector<engine::Handle<OnlineSeaMap>> maps;
+  for (OnlineSeaMap* m : w.FindObjectsOfType<OnlineSeaMap>(true)) maps.emplace_back(m);
+  int built = 0;
+  for (const auto& map : maps) {
+    for (const auto& [key, setting] : settings) {
+      (void)key;
+      MapGridLayout* layout = MapGridLayout::Instance();
+      if (!map || !layout) break;
+      const MapBox bounds = layout->GetMapBounds(map->mapNumber, map->mapLayer);
+      // The probing happens inside the call: one new grid per frame.
+      if (SeaNavGrid::PrewarmAsync(w, bounds, setting.radius, setting.mask, setting.anyAngle)) {
+        ++built;
+        co_await engine::NextFrame();
+      }
+    }
+  }
+  while (SeaNavGrid::PendingCount(w) > 0) co_await engine::NextFrame();
+  engine::Log::Info("[SeaNavGrid] {} gezinme ızgarası önceden hazırlandı, {} sabit ızgara ({} sn).", built,
+                    SeaNavGrid::PinnedCount(w), util::ToText(w.time().unscaledTime - t0, "F1"));
 }
 
 void CanvasTrimmer::Tick(float now) {

@@ -55,6 +55,9 @@ class NavGridPrewarmer : public engine::Component {
  private:
   // Fills the obstacle field of every map and ship setting, one step a frame.
   engine::Routine RunIsoFields();
+  // With the lattice off: probes the fine grid of every map and ship setting, one grid a
+  // frame, leaves the derived maps to background tasks and waits for them.
+  engine::Routine RunSeaNavGrids();
 };
 
 // On a dedicated server: the interface's layout rebuild at most every 5 s instead of every

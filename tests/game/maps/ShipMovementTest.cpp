@@ -292,47 +292,6 @@ TEST(ShipMovementWorld, RefusedOrdersGetTheRouteBackAndDizzyShipsStillSailTheSer
   EXPECT_EQ(rig.SM().ServerBasePos(), stopped);
 }
 
-// With the lattice off, a world sails by the route engine registered in it (none is built
-// yet) and logs why a ship stays put without one; the other worlds keep the lattice.
-TEST(ShipMovementWorld, WithTheLatticeOffAWorldSailsByItsOwnRouteEngine) {
-  test::MovementRig rig;
-  const Vec2 start = IsoSeaGrid::Snap(rig.OnMap(1, 1, {60, 70}));
-  rig.Teleport(start);
-  rig.Step(2);
-  struct StraightLine : ShipRouteEngine {
-    int calls = 0;
-    bool BuildRoute(ShipMovement&, Vec2, Vec2 destination, Vec2, std::vector<Vec2>& out) override {
-      ++calls;
-      out.assign(1, destination);
-      return true;
-    }
-  };
-  auto straight = std::make_shared<StraightLine>();
-  IsoSeaGrid::SetEnabled(*rig.server, false);
-  rig.server->Service<ShipRouteEngines>().squareGrid = straight;
-  const Vec2 to = start + Vec2{3.1f, 0.3f};  // off the lattice
-  rig.Move(to, 1);
-  for (int i = 0; i < 200 && (i < 3 || rig.SM().DebugHasWaypoint()); ++i) rig.Step(1);
-  EXPECT_EQ(straight->calls, 1);
-  EXPECT_LT(Vec2::Distance(rig.SM().ServerBasePos(), to), 1e-4f) << "along the engine's line, off the lattice";
-  EXPECT_EQ(rig.CM().clientRoutesReceived, 0) << "only lattice routes go to the owner";
-  EXPECT_TRUE(IsoSeaGrid::Enabled(rig.client)) << "the client's world keeps its lattice";
-  {
-    engine::World::Scope s(*rig.server);
-    EXPECT_EQ(ShipMovement::SnapToLattice({to.x, to.y, 0}).xy(), to);
-  }
-  {
-    engine::World::Scope s(rig.client);
-    EXPECT_EQ(ShipMovement::SnapToLattice({to.x, to.y, 0}).xy(), IsoSeaGrid::Snap(to));
-  }
-
-  rig.server->Service<ShipRouteEngines>().squareGrid.reset();
-  rig.Move(start, 2);
-  rig.Step(5);
-  EXPECT_FALSE(rig.SM().DebugHasWaypoint());
-  EXPECT_LT(Vec2::Distance(rig.SM().ServerBasePos(), to), 1e-4f) << "no engine: the ship stays";
-  EXPECT_TRUE(rig.server->LogContains("Kafes kapalıyken kullanılacak rota motoru yok"));
-}
 
 // The diagnostic stop log of player ships is a switch of each world.
 TEST(ShipMovementWorld, TheStopLogIsSwitchedPerWorld) {
