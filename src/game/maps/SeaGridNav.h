@@ -120,6 +120,9 @@ class SeaGridNav {
   static void PullTaut(SeaNavGrid& grid, const std::vector<Vec2>& pts, Vec2 start, const PointTest& isBlocked,
                        int zigzagTightness, std::vector<Vec2>& output);
   static float PolylineLength(const std::vector<Vec2>& p);
+  // Whether the guide that keeps four nodes from land is tracked before the one that keeps
+  // two: when it exists and is not more than 1.2 units longer (or the other does not exist).
+  static bool PreferRoomyGuide(bool roomyBuilt, float roomyLength, bool safeBuilt, float safeLength);
   // The islands a guide or a line walk passes at most.
   static constexpr int MaxIslands = 16;
 

@@ -90,6 +90,10 @@ float SeaGridNav::PolylineLength(const std::vector<Vec2>& p) {
   return len;
 }
 
+bool SeaGridNav::PreferRoomyGuide(bool roomyBuilt, float roomyLength, bool safeBuilt, float safeLength) {
+  return roomyBuilt && (!safeBuilt || roomyLength <= safeLength + 1.2f);
+}
+
 bool SeaGridNav::TryAnyAngleRoute(SeaNavGrid& grid, Vec2 from, Vec2 destination, const PointTest& isBlocked,
                                   int zigzagTightness, std::vector<int>& nodeBuf, std::vector<Vec2>& legs) {
   legs.clear();
@@ -100,7 +104,7 @@ bool SeaGridNav::TryAnyAngleRoute(SeaNavGrid& grid, Vec2 from, Vec2 destination,
   std::vector<Vec2> roomy, safe;
   const bool roomyOk = BuildIslandPolyline(grid, from, destination, isBlocked, SeaNavGrid::ClearanceRoomy, nodeBuf, roomy);
   const bool safeOk = BuildIslandPolyline(grid, from, destination, isBlocked, SeaNavGrid::ClearanceSafe, nodeBuf, safe);
-  const bool roomyFirst = roomyOk && (!safeOk || PolylineLength(roomy) <= PolylineLength(safe) + 1.2f);
+  const bool roomyFirst = PreferRoomyGuide(roomyOk, PolylineLength(roomy), safeOk, PolylineLength(safe));
   const std::vector<Vec2>* order[2] = {roomyFirst ? &roomy : &safe, roomyFirst ? &safe : &roomy};
   const bool built[2] = {roomyFirst ? roomyOk : safeOk, roomyFirst ? safeOk : roomyOk};
   for (int i = 0; i < 2; ++i) {
