@@ -1,11 +1,16 @@
 // Headless detection, the boot object and the interface trimming of a dedicated server.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/World.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/OnlineSeaMap.h"
+#include "game/maps/SeaNavGrid.h"
 #include "game/maps/ShipMovement.h"
+#include "game/npc/NpcIdentityOnline.h"
 #include "game/network/DedicatedServerTrim.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkManager.h"
@@ -117,6 +122,55 @@ TEST(DedicatedServer, PrewarmCoversThePlayerShipBeforeAnyoneLogsIn) {
   }
   auto& field = IsoSeaGrid::GetField(server, MapGridLayout::Instance()->GetMapBounds(1, 1), radius, mask);
   EXPECT_TRUE(field.Prewarmed());
+}
+
+// With the lattice off the prewarm probes one fine grid per frame for every sea map and
+// every (radius, mask) pair of the ship movers, and reports once no background task is left.
+TEST(DedicatedServer, PrewarmBuildsTheFineGridsOneAFrameWithTheLatticeOff) {
+  engine::World server(Role(true, true));
+  server.EnableLogCapture(true);
+  ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
+  engine::World::Scope scope(server);
+  server.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+  IsoSeaGrid::SetEnabled(server, false);
+  auto* player = server.CreateObject("Ship")->AddComponent<ShipMovement>();
+  auto* npcObject = server.CreateObject("Npc");
+  npcObject->AddComponent<NpcIdentityOnline>();
+  auto* npc = npcObject->AddComponent<ShipMovement>();
+  npc->physicsPathCheckRadius = 0.4f;
+  for (int layer : {1, 2}) {
+    auto* sea = server.CreateObject("Sea")->AddComponent<OnlineSeaMap>();
+    sea->mapNumber = 1;
+    sea->mapLayer = layer;
+  }
+  server.CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
+  int frames = 0, lastPinned = 0, firstGridFrame = -1;
+  // The background tasks take real time: frames go on until they report, within a minute.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (; std::chrono::steady_clock::now() < deadline && !server.LogContains("gezinme ızgarası önceden hazırlandı");
+       ++frames) {
+    server.Step(0.016);
+    if (lastPinned == 4) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const int pinned = SeaNavGrid::PinnedCount(server);
+    ASSERT_LE(pinned - lastPinned, 1) << "one grid a frame";
+    if (pinned > 0 && firstGridFrame < 0) firstGridFrame = frames;
+    lastPinned = pinned;
+  }
+  EXPECT_GE(firstGridFrame, 60) << "after a second of the server's start";
+  EXPECT_TRUE(server.LogContains("[SeaNavGrid] 4 gezinme ızgarası önceden hazırlandı"));
+  EXPECT_EQ(SeaNavGrid::PinnedCount(server), 4) << "two maps, two ship sizes";
+  EXPECT_EQ(SeaNavGrid::PendingCount(server), 0);
+  EXPECT_FALSE(server.LogContains("engel alanı önceden dolduruldu")) << "no lattice fields";
+  for (int layer : {1, 2}) {
+    const MapBox b = MapGridLayout::Instance()->GetMapBounds(1, layer);
+    auto forPlayer = SeaNavGrid::Get(server, b, player->PathGridRadius(), player->PathGridMask());
+    auto forNpc = SeaNavGrid::Get(server, b, npc->PathGridRadius(), npc->PathGridMask());
+    ASSERT_NE(forPlayer, nullptr);
+    ASSERT_NE(forNpc, nullptr);
+    EXPECT_TRUE(forPlayer->anyAngleReady) << "a player ship's grid has the any-angle maps";
+    EXPECT_FALSE(forNpc->anyAngleReady) << "computer ships do not use them";
+  }
+  EXPECT_EQ(SeaNavGrid::RuntimeBuilds(server), 0) << "every request met a prewarmed grid";
 }
 
 TEST(DedicatedServer, GridSettingsShareKeysAndGoAnyAngleForPlayerShips) {
