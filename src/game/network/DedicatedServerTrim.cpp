@@ -136,9 +136,8 @@ engine::Routine NavGridPrewarmer::RunIsoFields() {
 
 engine::Routine NavGridPrewarmer::RunSeaNavGrids() {
   engine::World& w = world();
-  // Let the first second of the server's start settle before the probing begins.
-  const double wait = w.time().unscaledTime;
-  while (w.time().unscaledTime - wait < 1.0) co_await engine::NextFrame();
+  // The scene's ships and maps settle first.
+  co_await engine::WaitSecondsRealtime(SettleSeconds);
   const double t0 = w.time().unscaledTime;
   std::vector<ShipGridInfo> ships;
   for (ShipMovement* m : w.FindObjectsOfType<ShipMovement>(true)) AddShip(*m, ships);
