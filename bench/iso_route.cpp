@@ -1,10 +1,13 @@
 // Lattice routes on an authored map with islands: filling one map's obstacle field, the
-// route builder across the map's longest crossing (p50 and p99 per route), and a plain
-// textbook A* over the same field as the yardstick.
+// route builder across the map's longest crossing and for a typical click of 10 to 20 units
+// (p50 and p99 per route), and a plain textbook A* over the same field as the yardstick.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <random>
+#include <utility>
 #include <memory>
 #include <queue>
 #include <unordered_map>
@@ -103,6 +106,51 @@ void BM_BuildRouteLongestCrossing(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildRouteLongestCrossing)->Unit(benchmark::kMicrosecond);
 
+// A typical click: 10 to 20 units from the ship to a water point of the same map, over a
+// fully probed field (the server prewarms its fields). The same fixed set of pairs each run.
+struct Clicks {
+  std::unique_ptr<IsoSeaGrid::Field> field;
+  std::vector<std::pair<Vec2, Vec2>> pairs;
+};
+Clicks& TypicalClicks() {
+  static Clicks c = [] {
+    MapsWorld& m = Maps();
+    Clicks k{m.Field(), {}};
+    k.field->PrewarmStep(1 << 30);
+    std::mt19937 rng(20260506u);
+    const Vec2 lo = m.bounds.min().xy(), hi = m.bounds.max().xy();
+    std::uniform_real_distribution<float> x(lo.x + 2, hi.x - 2), y(lo.y + 2, hi.y - 2), a(0, 6.2831853f), d(10, 20);
+    while (k.pairs.size() < 256) {
+      const Vec2 from{x(rng), y(rng)};
+      const float angle = a(rng), dist = d(rng);
+      const Vec2 to{from.x + std::cos(angle) * dist, from.y + std::sin(angle) * dist};
+      if (to.x < lo.x + 1 || to.y < lo.y + 1 || to.x > hi.x - 1 || to.y > hi.y - 1) continue;
+      if (k.field->NodeBlocked(IsoSeaGrid::WorldToNode(from)) || k.field->NodeBlocked(IsoSeaGrid::WorldToNode(to))) continue;
+      k.pairs.emplace_back(from, to);
+    }
+    return k;
+  }();
+  return c;
+}
+
+void BM_BuildRouteTypicalClick(benchmark::State& state) {
+  MapsWorld& m = Maps();
+  tdw::engine::World::Scope scope(*m.world);
+  Clicks& c = TypicalClicks();
+  std::vector<Vec2> out;
+  std::vector<double> us;
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& [from, to] = c.pairs[i++ % c.pairs.size()];
+    auto t0 = std::chrono::steady_clock::now();
+    IsoSeaGrid::BuildRoute(*c.field, from, nullptr, to, IsoSeaGrid::ServerBudget, out);
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    benchmark::DoNotOptimize(out.data());
+  }
+  Percentiles(state, us);
+}
+BENCHMARK(BM_BuildRouteTypicalClick)->Unit(benchmark::kMicrosecond);
+
 int64_t g_plainExpansions = 0;
 
 // The yardstick: A* as a textbook writes it, with a standard priority queue and hash maps.
@@ -170,6 +218,23 @@ void BM_PlainAStarLongestCrossing(benchmark::State& state) {
   state.counters["expansions"] = static_cast<double>(g_plainExpansions);
 }
 BENCHMARK(BM_PlainAStarLongestCrossing)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainAStarTypicalClick(benchmark::State& state) {
+  MapsWorld& m = Maps();
+  tdw::engine::World::Scope scope(*m.world);
+  Clicks& c = TypicalClicks();
+  std::vector<IsoNode> path;
+  std::vector<double> us;
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto& [from, to] = c.pairs[i++ % c.pairs.size()];
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(PlainAStar(*c.field, IsoSeaGrid::WorldToNode(from), IsoSeaGrid::WorldToNode(to), path));
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+  }
+  Percentiles(state, us);
+}
+BENCHMARK(BM_PlainAStarTypicalClick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

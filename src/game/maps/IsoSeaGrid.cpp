@@ -30,14 +30,16 @@ int Sign(int x) { return (x > 0) - (x < 0); }
 int FloorToInt(float x) { return static_cast<int>(std::floor(x)); }
 int CeilToInt(float x) { return static_cast<int>(std::ceil(x)); }
 
+// An open-list entry: the node by its slot in the field's node box (see NodeSlot).
 struct HeapItem {
-  int f;
-  int h;
-  uint64_t key;
+  int32_t f;
+  int32_t h;
+  int32_t slot;
 };
 
 // A binary min-heap on (f, h) with fixed sift rules, so equal entries always come out in
-// the same order on every machine.
+// the same order on every machine. The sifts move a hole instead of swapping, which leaves
+// the entries exactly where swapping would.
 class OpenHeap {
  public:
   void Clear() { items_.clear(); }
@@ -45,29 +47,34 @@ class OpenHeap {
   void Reserve(size_t n) { items_.reserve(n); }
   void Push(HeapItem it) {
     items_.push_back(it);
+    HeapItem* a = items_.data();
     size_t i = items_.size() - 1;
     while (i > 0) {
-      size_t p = (i - 1) / 2;
-      if (!Less(items_[i], items_[p])) break;
-      std::swap(items_[i], items_[p]);
+      const size_t p = (i - 1) / 2;
+      if (!Less(it, a[p])) break;
+      a[i] = a[p];
       i = p;
     }
+    a[i] = it;
   }
   HeapItem Pop() {
-    HeapItem top = items_.front();
-    items_.front() = items_.back();
+    HeapItem* a = items_.data();
+    const HeapItem top = a[0];
+    const HeapItem moved = items_.back();
     items_.pop_back();
-    size_t i = 0;
     const size_t n = items_.size();
+    if (n == 0) return top;
+    size_t i = 0;
     for (;;) {
-      size_t l = 2 * i + 1;
+      const size_t l = 2 * i + 1;
       if (l >= n) break;
       size_t c = l;
-      if (l + 1 < n && Less(items_[l + 1], items_[l])) c = l + 1;
-      if (!Less(items_[c], items_[i])) break;
-      std::swap(items_[c], items_[i]);
+      if (l + 1 < n && Less(a[l + 1], a[l])) c = l + 1;
+      if (!Less(a[c], moved)) break;
+      a[i] = a[c];
       i = c;
     }
+    a[i] = moved;
     return top;
   }
 
@@ -83,29 +90,26 @@ struct SearchScratch {
     uint32_t stamp;
     int32_t g;
     int32_t parent;
+    int32_t penalty;  // the node's line penalty in this search, worked out on its first visit
   };
   std::vector<Slot> slots;
   uint32_t generation = 0;
   OpenHeap heap;
-  std::vector<IsoNode> staircase;
   std::vector<IsoNode> line;
   std::vector<IsoNode> detour;
   std::vector<IsoNode> path;
   std::vector<IsoNode> nodes;
-  std::vector<IsoNode> probe;
 
   SearchScratch() {
     heap.Reserve(4096);
-    staircase.reserve(512);
     line.reserve(512);
     detour.reserve(512);
     path.reserve(512);
     nodes.reserve(512);
-    probe.reserve(512);
   }
   void Begin(size_t count) {
     if (slots.size() < count) {
-      slots.assign(count, Slot{0, 0, -1});
+      slots.assign(count, Slot{0, 0, -1, 0});
       generation = 0;
     }
     if (++generation == 0) {
@@ -119,10 +123,6 @@ struct SearchScratch {
 SearchScratch& Scratch() {
   thread_local SearchScratch s;
   return s;
-}
-
-IsoNode NodeOfKey(uint64_t key) {
-  return {static_cast<int32_t>(static_cast<uint32_t>(key >> 32)), static_cast<int32_t>(static_cast<uint32_t>(key))};
 }
 
 }  // namespace
@@ -191,16 +191,22 @@ bool IsoSeaGrid::Field::ProbeCell(int x, int y, size_t index) {
   return blocked;
 }
 
-bool IsoSeaGrid::Field::BlockedHalf(int a, int b) {
-  const int x = a + b;
-  const int y = a - b;
-  const int ix = x - u0;
-  const int iy = y - v0;
-  if (ix < 0 || iy < 0 || ix >= nu || iy >= nv) return true;
-  const size_t index = static_cast<size_t>(ix) * static_cast<size_t>(nv) + static_cast<size_t>(iy);
-  const uint8_t c = cells[index];
-  if (c != kUnknown) return c == kBlocked;
-  return ProbeCell(x, y, index);
+const uint8_t* IsoSeaGrid::Field::LegMask() {
+  if (!legMask_.empty()) return legMask_.data();
+  if (!Prewarmed()) return nullptr;
+  // A prewarmed field knows every cell a lattice question reads (node and leg midpoints
+  // always have cell coordinates of equal parity), so this probes nothing.
+  legMask_.assign(static_cast<size_t>(nodeNU) * static_cast<size_t>(nodeNV), 0);
+  for (int slot = 0; slot < static_cast<int>(legMask_.size()); ++slot) {
+    const IsoNode n = SlotNode(slot);
+    uint8_t bits = 0;
+    for (int k = 0; k < 4; ++k) {
+      const IsoNode m{n.u + Steps[k].u, n.v + Steps[k].v};
+      if (NodeSlot(m) >= 0 && StepClear(n, m)) bits = static_cast<uint8_t>(bits | (1u << k));
+    }
+    legMask_[static_cast<size_t>(slot)] = bits;
+  }
+  return legMask_.data();
 }
 
 bool IsoSeaGrid::Field::PrewarmStep(int maxProbes) {
@@ -338,18 +344,45 @@ void IsoSeaGrid::Staircase(IsoNode from, IsoNode to, std::vector<IsoNode>& out, 
   }
 }
 
-bool IsoSeaGrid::TryGreedy(Field& f, IsoNode from, IsoNode to, std::vector<IsoNode>& out) {
-  // The whole staircase is always built: a staircase cut at a fixed length would report a
-  // clear route that stops short of its goal.
-  std::vector<IsoNode>& stair = Scratch().staircase;
-  stair.clear();
-  Staircase(from, to, stair);
-  IsoNode prev = from;
-  for (const IsoNode& n : stair) {
-    if (!f.StepClear(prev, n)) return false;
-    prev = n;
+namespace {
+// Whether every step of the staircase from -> to is clear, walked in Staircase's order and
+// stopping at the first blocked step (so it probes exactly the cells a built staircase
+// would), without building it.
+bool StaircaseClear(IsoSeaGrid::Field& f, IsoNode from, IsoNode to) {
+  const int du = to.u - from.u;
+  const int dv = to.v - from.v;
+  const int su = Sign(du);
+  const int sv = Sign(dv);
+  const int adu = std::abs(du);
+  const int adv = std::abs(dv);
+  const bool uDominates = adv < adu;
+  IsoNode cur = from;
+  auto step = [&](int ustep, int vstep) {
+    const IsoNode next{cur.u + ustep, cur.v + vstep};
+    if (!f.StepClear(cur, next)) return false;
+    cur = next;
+    return true;
+  };
+  const int single = std::abs(adu - adv);
+  for (int k = 0; k < single; ++k)
+    if (!(uDominates ? step(su, 0) : step(0, sv))) return false;
+  const int pairs = std::min(adu, adv);
+  for (int k = 0; k < pairs; ++k) {
+    if (uDominates) {
+      if (!step(0, sv) || !step(su, 0)) return false;
+    } else {
+      if (!step(su, 0) || !step(0, sv)) return false;
+    }
   }
-  out.insert(out.end(), stair.begin(), stair.end());
+  return true;
+}
+}  // namespace
+
+bool IsoSeaGrid::TryGreedy(Field& f, IsoNode from, IsoNode to, std::vector<IsoNode>& out) {
+  // The whole staircase is always checked: a staircase cut at a fixed length would report a
+  // clear route that stops short of its goal.
+  if (!StaircaseClear(f, from, to)) return false;
+  Staircase(from, to, out);
   return true;
 }
 
@@ -396,51 +429,74 @@ bool IsoSeaGrid::Search(Field& f, IsoNode start, IsoNode goal, int budget, std::
   if (len > 1e-4f) normal = Vec2{-d.y / len, d.x / len};
   const float leg = LegLength();
   auto estimate = [&](IsoNode n) { return LegCost * (std::abs(n.u - goal.u) + std::abs(n.v - goal.v)); };
+  // A node's line penalty depends on the node alone, so each is worked out once a search.
+  auto penaltyOf = [&](IsoNode m) {
+    const Vec2 mp = NodeToWorld(m);
+    const float dist = std::fabs(Vec2::Dot(mp - a, normal));
+    return std::min(MaxLinePenalty, util::RoundToInt(2.0f * dist / leg));
+  };
 
   SearchScratch& s = Scratch();
   const int startSlot = f.NodeSlot(start);
   if (startSlot < 0) return false;
+  const int goalSlot = f.NodeSlot(goal);
   s.Begin(static_cast<size_t>(f.nodeNU) * static_cast<size_t>(f.nodeNV));
   SearchScratch::Slot* slots = s.slots.data();
   const uint32_t gen = s.generation;
   const int hStart = estimate(start);
-  slots[startSlot] = {gen, 0, -1};
-  s.heap.Push({hStart, hStart, Key(start)});
+  slots[startSlot] = {gen, 0, -1, penaltyOf(start)};
+  s.heap.Push({hStart, hStart, startSlot});
 
   const int limit = std::max(1000, budget);
+  const int nodeNV = f.nodeNV;
+  const uint8_t* legs = f.LegMask();
+  const int slotStep[4] = {nodeNV, 1, -nodeNV, -1};  // Steps in slot terms
   int expansions = 0;
   IsoNode best = start;
   int bestH = hStart;
   bool atGoal = false;
   while (expansions < limit && !s.heap.Empty()) {
-    HeapItem it = s.heap.Pop();
-    const IsoNode n = NodeOfKey(it.key);
-    const int slot = f.NodeSlot(n);
+    const HeapItem it = s.heap.Pop();
+    const int slot = it.slot;
     const int gn = slots[slot].g;
     if (it.f > gn + it.h) continue;  // stale
-    if (n == goal) {
+    if (slot == goalSlot) {
       atGoal = true;
       break;
     }
+    const IsoNode n{slot / nodeNV + f.nodeU0, slot % nodeNV + f.nodeV0};
     ++expansions;
     if (it.h < bestH) {
       bestH = it.h;
       best = n;
     }
-    for (const IsoNode& st : Steps) {
-      const IsoNode m{n.u + st.u, n.v + st.v};
-      if (!f.StepClear(n, m)) continue;
-      const int ms = f.NodeSlot(m);
-      if (ms < 0) continue;
-      const Vec2 mp = NodeToWorld(m);
-      const float dist = std::fabs(Vec2::Dot(mp - a, normal));
-      const int penalty = std::min(MaxLinePenalty, util::RoundToInt(2.0f * dist / leg));
-      const int g2 = gn + LegCost + penalty;
+    const unsigned open = legs ? legs[slot] : 0xFu;
+    for (int k = 0; k < 4; ++k) {
+      if (!(open & (1u << k))) continue;
+      const IsoNode m{n.u + Steps[k].u, n.v + Steps[k].v};
+      int ms;
+      if (legs) {
+        ms = slot + slotStep[k];
+      } else {
+        if (!f.StepClear(n, m)) continue;
+        ms = f.NodeSlot(m);
+        if (ms < 0) continue;
+      }
       SearchScratch::Slot& sm = slots[ms];
-      if (sm.stamp != gen || g2 < sm.g) {
-        sm = {gen, g2, slot};
+      if (sm.stamp != gen) {
+        const int penalty = penaltyOf(m);
+        const int g2 = gn + LegCost + penalty;
+        sm = {gen, g2, slot, penalty};
         const int h = estimate(m);
-        s.heap.Push({g2 + h, h, Key(m)});
+        s.heap.Push({g2 + h, h, ms});
+        continue;
+      }
+      const int g2 = gn + LegCost + sm.penalty;
+      if (g2 < sm.g) {
+        sm.g = g2;
+        sm.parent = slot;
+        const int h = estimate(m);
+        s.heap.Push({g2 + h, h, ms});
       }
     }
   }
@@ -518,15 +574,14 @@ void IsoSeaGrid::Simplify(Field& f, const std::vector<IsoNode>& path, std::vecto
   int work = 0;
   size_t i = 0;
   const size_t n = path.size();
-  std::vector<IsoNode>& probe = Scratch().probe;  // only the answer of these tries matters
   while (i + 1 < n) {
     size_t next = i + 1;
     if (i + 2 < n && work < kSimplifyWork) {
       int failures = 0;
       for (size_t d = 2; i + d < n; ++d) {
         work += static_cast<int>(d);
-        probe.clear();
-        if (TryGreedy(f, path[i], path[i + d], probe)) {
+        // Only the answer of these tries matters.
+        if (StaircaseClear(f, path[i], path[i + d])) {
           next = i + d;
           failures = 0;
         } else if (++failures >= kSimplifyMaxFailures) {

@@ -81,8 +81,19 @@ class IsoSeaGrid {
     int prewarmCursor = 0;
 
     const MapBox& Bounds() const { return bounds; }
-    // Half-node (a, b) is cell (a + b, a - b); outside the array counts as blocked.
-    bool BlockedHalf(int a, int b);
+    // Half-node (a, b) is cell (a + b, a - b); outside the array counts as blocked. Inline:
+    // the searches ask it several times per node, nearly always of a known cell.
+    bool BlockedHalf(int a, int b) {
+      const int x = a + b;
+      const int y = a - b;
+      const int ix = x - u0;
+      const int iy = y - v0;
+      if (ix < 0 || iy < 0 || ix >= nu || iy >= nv) return true;
+      const size_t index = static_cast<size_t>(ix) * static_cast<size_t>(nv) + static_cast<size_t>(iy);
+      const uint8_t c = cells[index];
+      if (c != 0) return c == 2;
+      return ProbeCell(x, y, index);
+    }
     bool NodeBlocked(IsoNode n) { return BlockedHalf(2 * n.u, 2 * n.v); }
     // The leg n -> m may be sailed: m and the leg's midpoint are free (m first).
     bool StepClear(IsoNode n, IsoNode m) { return !NodeBlocked(m) && !BlockedHalf(n.u + m.u, n.v + m.v); }
@@ -100,6 +111,10 @@ class IsoSeaGrid {
       return a * nodeNV + b;
     }
     IsoNode SlotNode(int slot) const { return {slot / nodeNV + nodeU0, slot % nodeNV + nodeV0}; }
+    // Once every cell is known, which of each node's four legs may be sailed (bit k for
+    // Steps[k]), made on first need: a search then reads one byte per node instead of two
+    // cells per leg. Null while cells are still unknown; the answers are StepClear's.
+    const uint8_t* LegMask();
     // How many cells the obstacle test answered so far (tests, statistics).
     int64_t probes = 0;
     // Nodes the searches over this field expanded so far (benchmarks, statistics).
@@ -107,6 +122,7 @@ class IsoSeaGrid {
 
    private:
     bool ProbeCell(int x, int y, size_t index);
+    std::vector<uint8_t> legMask_;
   };
 
   static Vec2 NodeToWorld(IsoNode n);
