@@ -191,24 +191,6 @@ bool IsoSeaGrid::Field::ProbeCell(int x, int y, size_t index) {
   return blocked;
 }
 
-const uint8_t* IsoSeaGrid::Field::LegMask() {
-  if (!legMask_.empty()) return legMask_.data();
-  if (!Prewarmed()) return nullptr;
-  // A prewarmed field knows every cell a lattice question reads (node and leg midpoints
-  // always have cell coordinates of equal parity), so this probes nothing.
-  legMask_.assign(static_cast<size_t>(nodeNU) * static_cast<size_t>(nodeNV), 0);
-  for (int slot = 0; slot < static_cast<int>(legMask_.size()); ++slot) {
-    const IsoNode n = SlotNode(slot);
-    uint8_t bits = 0;
-    for (int k = 0; k < 4; ++k) {
-      const IsoNode m{n.u + Steps[k].u, n.v + Steps[k].v};
-      if (NodeSlot(m) >= 0 && StepClear(n, m)) bits = static_cast<uint8_t>(bits | (1u << k));
-    }
-    legMask_[static_cast<size_t>(slot)] = bits;
-  }
-  return legMask_.data();
-}
-
 bool IsoSeaGrid::Field::PrewarmStep(int maxProbes) {
   const int total = static_cast<int>(cells.size());
   int made = 0;
@@ -449,8 +431,6 @@ bool IsoSeaGrid::Search(Field& f, IsoNode start, IsoNode goal, int budget, std::
 
   const int limit = std::max(1000, budget);
   const int nodeNV = f.nodeNV;
-  const uint8_t* legs = f.LegMask();
-  const int slotStep[4] = {nodeNV, 1, -nodeNV, -1};  // Steps in slot terms
   int expansions = 0;
   IsoNode best = start;
   int bestH = hStart;
@@ -470,18 +450,11 @@ bool IsoSeaGrid::Search(Field& f, IsoNode start, IsoNode goal, int budget, std::
       bestH = it.h;
       best = n;
     }
-    const unsigned open = legs ? legs[slot] : 0xFu;
-    for (int k = 0; k < 4; ++k) {
-      if (!(open & (1u << k))) continue;
-      const IsoNode m{n.u + Steps[k].u, n.v + Steps[k].v};
-      int ms;
-      if (legs) {
-        ms = slot + slotStep[k];
-      } else {
-        if (!f.StepClear(n, m)) continue;
-        ms = f.NodeSlot(m);
-        if (ms < 0) continue;
-      }
+    for (const IsoNode& st : Steps) {
+      const IsoNode m{n.u + st.u, n.v + st.v};
+      if (!f.StepClear(n, m)) continue;
+      const int ms = f.NodeSlot(m);
+      if (ms < 0) continue;
       SearchScratch::Slot& sm = slots[ms];
       if (sm.stamp != gen) {
         const int penalty = penaltyOf(m);

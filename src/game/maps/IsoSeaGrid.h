@@ -111,10 +111,6 @@ class IsoSeaGrid {
       return a * nodeNV + b;
     }
     IsoNode SlotNode(int slot) const { return {slot / nodeNV + nodeU0, slot % nodeNV + nodeV0}; }
-    // Once every cell is known, which of each node's four legs may be sailed (bit k for
-    // Steps[k]), made on first need: a search then reads one byte per node instead of two
-    // cells per leg. Null while cells are still unknown; the answers are StepClear's.
-    const uint8_t* LegMask();
     // How many cells the obstacle test answered so far (tests, statistics).
     int64_t probes = 0;
     // Nodes the searches over this field expanded so far (benchmarks, statistics).
@@ -122,7 +118,6 @@ class IsoSeaGrid {
 
    private:
     bool ProbeCell(int x, int y, size_t index);
-    std::vector<uint8_t> legMask_;
   };
 
   static Vec2 NodeToWorld(IsoNode n);

@@ -232,11 +232,10 @@ TEST(IsoRouteReference, RoutesAgreeNodeForNodeOnRandomClicksAndCrossings) {
   std::uniform_real_distribution<float> x(lo.x, hi.x), y(lo.y, hi.y), angle(0, 6.2831853f), dist(10, 20);
   int searched = 0;
   for (int k = 0; k < 240; ++k) {
-    // Then on prewarmed fields, as the server keeps them (the searches read the leg mask).
+    // Then on prewarmed fields, as the server keeps them.
     if (k == 160) {
       mine->PrewarmStep(1 << 30);
       theirs->PrewarmStep(1 << 30);
-      ASSERT_NE(mine->LegMask(), nullptr);
     }
     const Vec2 from{x(rng), y(rng)};
     Vec2 to;
