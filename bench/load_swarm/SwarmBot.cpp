@@ -37,8 +37,9 @@ net::NetworkWriter Command(uint32_t netId, uint8_t behaviour, uint32_t call) {
 SwarmBot::SwarmBot(int number, const GameProtocol& protocol, uint32_t seed)
     : number_(number), protocol_(protocol), rng_(seed) {}
 
-bool SwarmBot::Start(const std::string& host, uint16_t port, double now) {
+bool SwarmBot::Start(const std::string& host, uint16_t port, double now, uint32_t timeoutMs) {
   net::EnetSettings s;
+  s.timeoutMs = timeoutMs;
   transport_ = std::make_unique<net::EnetClientTransport>(s);
   startedAt_ = now;
   if (!transport_->Connect(host, port)) {

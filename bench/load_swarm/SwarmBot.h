@@ -31,7 +31,8 @@ class SwarmBot {
   enum class State { Idle, Connecting, WaitingShip, LoggingIn, Sailing, Dropped, Failed };
 
   SwarmBot(int number, const GameProtocol& protocol, uint32_t seed);
-  bool Start(const std::string& host, uint16_t port, double now);
+  // timeoutMs: how long an unanswered connection lasts (the game client's 10 s by default).
+  bool Start(const std::string& host, uint16_t port, double now, uint32_t timeoutMs = 10000);
   // Reads what arrived, answers, sends what is due. `now` in seconds.
   void Step(double now, BotCounters& counters);
   void Stop();

@@ -3,7 +3,11 @@
 // own figures beside a bare-ENet floor of the same traffic shape.
 //
 //   bench_load_swarm [--scenario crowd|spread] [--bots N] [--seconds S] [--floor-seconds S]
-//                    [--binary PATH]
+//                    [--binary PATH] [--timeout-ms MS]
+//
+// --timeout-ms is how long a bot waits on a silent server before it counts as dropped (the
+// game client's 10 s by default); the sanitizer smoke run on a busy machine gives it longer,
+// so that it catches lost connections and crashes rather than a slow build.
 //
 // Exit status 0 when every bot logged in and stayed connected and the server neither
 // crashed nor sent anything unreadable; 1 otherwise; 2 on bad arguments.
@@ -40,6 +44,7 @@ struct Options {
   double seconds = 20;
   double floorSeconds = 10;
   std::string binary = TDW_SWARM_SERVER_BINARY;
+  int timeoutMs = 10000;
 };
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -52,11 +57,12 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (a == "--seconds" && (v = next())) o.seconds = std::atof(v);
     else if (a == "--floor-seconds" && (v = next())) o.floorSeconds = std::atof(v);
     else if (a == "--binary" && (v = next())) o.binary = v;
+    else if (a == "--timeout-ms" && (v = next())) o.timeoutMs = std::atoi(v);
     else return false;
   }
   // Bounded in size and time: the program always ends by itself.
   return (o.scenario == "crowd" || o.scenario == "spread") && o.bots >= 1 && o.bots <= LoadTestMode::MaxBotNumber &&
-         o.seconds > 0 && o.seconds <= 3600 && o.floorSeconds >= 0 && o.floorSeconds <= 600;
+         o.seconds > 0 && o.seconds <= 3600 && o.floorSeconds >= 0 && o.floorSeconds <= 600 && o.timeoutMs >= 1000 && o.timeoutMs <= 600000;
 }
 
 void RaiseFileLimit() {
@@ -117,7 +123,7 @@ std::vector<engine::Vec2> PlaceSpread(const GameProtocol& protocol, const std::s
 int main(int argc, char** argv) {
   Options opt;
   if (!ParseArgs(argc, argv, opt)) {
-    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH]\n",
+    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH] [--timeout-ms 1000..600000]\n",
                  argv[0]);
     return 2;
   }
@@ -176,7 +182,7 @@ int main(int argc, char** argv) {
   constexpr size_t kConnectsPerTurn = 8;
   for (;;) {
     const double now = elapsed();
-    for (size_t k = 0; k < kConnectsPerTurn && started < bots.size(); ++k) bots[started++]->Start("127.0.0.1", port, now);
+    for (size_t k = 0; k < kConnectsPerTurn && started < bots.size(); ++k) bots[started++]->Start("127.0.0.1", port, now, static_cast<uint32_t>(opt.timeoutMs));
     size_t loggedIn = 0;
     for (auto& b : bots) {
       b->Step(now, counters);
