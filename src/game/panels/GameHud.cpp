@@ -8,6 +8,7 @@
 #include "game/panels/HotbarPanelUI.h"
 #include "game/panels/HudConfigManager.h"
 #include "game/panels/LoginScene.h"
+#include "game/panels/RewardMessageUI.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -170,6 +171,23 @@ void BuildLayoutManager(engine::World& w, GameObject* hud) {
   go->SetActive(true);
 }
 
+// The notice area under the top edge: warm light text with a dark outline reads over
+// bright and dark water alike. The template stays hidden; each notice copies its look.
+void BuildRewardNotices(engine::World& w, GameObject* hud) {
+  auto* area = ui::CreateUiObject(w, "RewardMessages", hud);
+  auto* notice = area->AddComponent<RewardMessageUI>();
+  auto* tplObj = ui::CreateUiObject(w, "MessageLineTemplate", area);
+  auto* tpl = tplObj->AddComponent<ui::Text>();
+  tpl->fontSize = 20;
+  tpl->color = Color::FromBytes(255, 236, 170);
+  tpl->outlineWidth = 2;
+  tpl->outlineColor = Color::FromBytes(10, 8, 4);
+  tpl->raycastTarget = false;
+  tplObj->SetActive(false);
+  notice->messageLinePrefab = tpl;
+  notice->content = RectTransform::Of(ui::CreateUiObject(w, "Content", area));
+}
+
 }  // namespace
 
 void BuildGameHud(engine::World& w) {
@@ -183,6 +201,7 @@ void BuildGameHud(engine::World& w) {
   BuildBottomPanel(w, hud);
   BuildHotbar(w, hud);
   BuildLayoutManager(w, hud);
+  BuildRewardNotices(w, hud);
 }
 
 // Worlds that never draw have no HUD.

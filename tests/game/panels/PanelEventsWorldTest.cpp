@@ -106,7 +106,7 @@ TEST(PanelEvents, RewardsReachTheNoticeAndShipChangesTheShipPanelWhileItLives) {
     wallet->TargetShowNpcRewardWithCrystal(wallet->connectionToClient(), std::string("Kara Korsan"), 50, 0, 12, 3);
   }
   rig.Step(3);
-  EXPECT_EQ(p.notice->shown, (std::vector<std::string>{"Kara Korsan batırdın!", "+50 Altın  +3 Kristal  +12 XP"}));
+  EXPECT_EQ(p.notice->shown, (std::vector<std::string>{"Kara Korsan batırdın!", "+50 Altın +3 Kristal +12 EXP"}));
 
   const int redraws = p.ship->refreshCount;
   auto* stats = ship->GetComponent<PlayerStatsOnline>();
