@@ -40,6 +40,7 @@
 #include "game/player/PlayerShipInventoryOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
+#include "game/player/ShipSkinBonusManager.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -104,6 +105,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerTimedBuffOnline>();
   g->AddComponent<PlayerSessionSaveOnline>();
   g->AddComponent<PlayerShipSkinOnline>();
+  // The worn skin's bonuses (server-side state; the combat and damage code read them).
+  g->AddComponent<ShipSkinBonusManager>();
   // The loadout. The three inventories reach their owner only: no client reads another
   // ship's stacks (its speed comes with the mover, its deck marks with the decks).
   auto* cannons = g->AddComponent<PlayerCannonInventoryOnline>();

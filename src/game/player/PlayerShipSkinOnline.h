@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "game/common/SavedComponent.h"
+#include "game/player/ShipDesignFeatures.h"
 
 namespace tdw {
 
@@ -22,6 +23,12 @@ class PlayerShipSkinOnline : public engine::Component, public SavedComponent {
   std::set<int> specialSkins;
   bool OwnsSpecialSkin(int skinId) const { return specialSkins.contains(skinId); }
   void ServerUnlockSpecialSkin(int skinId) { if (skinId > 0) specialSkins.insert(skinId); }
+
+  // The player's edited feature lists by skin id (the design-features text parsed).
+  ShipDesignFeatures::FeatureMap featureMap;
+  // The features the skin gives: the player's edited list, or the built-in one when the
+  // player never edited that skin (an edited empty list means no features).
+  ShipDesignFeatures::FeatureList GetFeatures(const ShipSkinDefinition& def) const;
 };
 
 }  // namespace tdw

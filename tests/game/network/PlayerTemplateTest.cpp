@@ -36,6 +36,7 @@
 #include "game/player/PlayerShipInventoryOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
+#include "game/player/ShipSkinBonusManager.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/shell/ShipDistanceFade.h"
@@ -94,6 +95,7 @@ TEST_F(PlayerTemplate, CarriesWhatTheServerAndTheClientNeedOnceEach) {
       {"PlayerOfflineKeeper", &Count<PlayerOfflineKeeper>},
       {"PlayerRankingStatsOnline", &Count<PlayerRankingStatsOnline>},
       {"PlayerShipSkinOnline", &Count<PlayerShipSkinOnline>},
+      {"ShipSkinBonusManager", &Count<ShipSkinBonusManager>},
       {"PlayerCannonInventoryOnline", &Count<PlayerCannonInventoryOnline>},
       {"PlayerPirateInventoryOnline", &Count<PlayerPirateInventoryOnline>},
       {"PlayerShipInventoryOnline", &Count<PlayerShipInventoryOnline>},

@@ -3,6 +3,8 @@
 // client that watches its own ship sink and come back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
@@ -34,12 +36,11 @@ Ship MakeShip(PlayerWorld& w, int accountId, const std::string& name = "Ship") {
   auto* g = w.NewShip();
   g->SetName(name);
   auto* s = test::Part<PlayerStatsOnline>(g);
-  // What the damage chain asks of the skill tree, the castles, the trophies and the skins:
+  // What the damage chain asks of the skill tree, the castles and the trophies:
   // those subsystems bring their components; they are not on the template yet.
   g->AddComponent<PlayerSkillTreeOnline>();
   g->AddComponent<PlayerCastleOnline>();
   g->AddComponent<TrophyBonusManager>();
-  g->AddComponent<ShipSkinBonusManager>();
   // Past novice protection, so player hits land (the novice rules have their own tests).
   test::Part<PlayerLevelOnline>(g)->currentLevel = PlayerLevelOnline::NoviceMaxLevel + 1;
   w.Spawn(g, accountId);
@@ -80,7 +81,9 @@ TEST(PlayerHitPoints, OneHitWalksTheReductionChainInOrder) {
     inv->shieldEnabled = r.shield;
     inv->itemAmounts.Set("shield", 3);
     victim.go->GetComponent<PlayerSkillTreeOnline>()->statTotals[SkillStat::ShieldEffectPercent] = r.skillShield;
-    victim.go->GetComponent<ShipSkinBonusManager>()->damageReductionMultiplier = r.skin;
+    // The skin's factor as its damage-reduction feature (a factor of 1: no feature).
+    victim.go->GetComponent<ShipSkinBonusManager>()->SetPercents(
+        {{ShipDesignFeatures::Type::DamageReduction, std::round((1.0f - r.skin) * 100.0f)}});
     auto* trophies = victim.go->GetComponent<TrophyBonusManager>();
     trophies->percents["DamageTakenReductionPercent"] = r.trophy;
     trophies->percents["PlayerDamageTakenReductionPercent"] = r.playerTrophy;
