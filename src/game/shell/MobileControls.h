@@ -30,7 +30,7 @@ class Sprite;
 namespace tdw::ui {
 class Button;
 class CanvasGroup;
-class Font;
+struct Font;
 class Image;
 class RectTransform;
 class Text;
