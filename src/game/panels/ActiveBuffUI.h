@@ -19,6 +19,16 @@ class Sprite;
 
 namespace tdw {
 
+// One shown item slot of the strip. Outside the class so that it is complete where the
+// class's optional members need it.
+struct ActiveBuffItemSlot {
+  std::string icon;
+  int count = 0;
+  double seconds = 0;
+  std::string title, body;
+  int updates = 0;
+};
+
 class ActiveBuffUI : public engine::Component {
  public:
   // The display of the current world, inactive or not; none when the scene has none.
@@ -57,13 +67,7 @@ class ActiveBuffUI : public engine::Component {
 
   // The item slots: the salvo items' count slots, the invisibility slot and the single timed
   // item slot (a speed boost). Icons are picture paths under data/.
-  struct ItemSlot {
-    std::string icon;
-    int count = 0;
-    double seconds = 0;
-    std::string title, body;
-    int updates = 0;
-  };
+  using ItemSlot = ActiveBuffItemSlot;
   void ShowItemCountSlot(const std::string& itemId, std::string icon, int count, std::string title, std::string body);
   void HideItemCountSlot(const std::string& itemId) { itemCountSlots.erase(itemId); }
   void ShowTortuga(double remainingSeconds);
