@@ -29,7 +29,6 @@
 namespace tdw {
 namespace {
 constexpr std::string_view kClass = "PlayerTimedBuffOnline";
-constexpr int64_t kDay = SecondsPerDay;
 
 // The small winter icons found under "WinterBuffs/", shared by every ship of the world.
 struct WinterIconCache {
