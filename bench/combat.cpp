@@ -31,6 +31,7 @@
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
 #include "support/CountingAllocator.h"
+#include "support/ServerBenchWorld.h"
 
 namespace {
 
@@ -43,25 +44,13 @@ struct Ship {
   tdw::PlayerStatsOnline* stats;
 };
 
-struct BenchWorld {
-  explicit BenchWorld(int ships) {
-    dir = std::filesystem::temp_directory_path() / ("tdw_bench_combat_" + std::to_string(::getpid()));
-    tdw::engine::WorldOptions o;
-    o.batchMode = true;
-    o.noGraphics = true;
-    o.persistentDataPath = dir;
-    world = std::make_unique<tdw::engine::World>(o);
-    scope = std::make_unique<tdw::engine::World::Scope>(*world);
-    tdw::engine::Log::SetMinimumLevel(tdw::engine::LogLevel::Error);
+struct BenchWorld : tdw::bench::ServerBenchWorld {
+  explicit BenchWorld(int ships) : ServerBenchWorld("combat", {}, tdw::engine::LogLevel::Error) {
     world->utc().SetFixedUnixSeconds(1'800'000'000);
     tdw::EnsureLoadoutTables(*world);
-    auto* manager = world->CreateObject("NetworkManager")->AddComponent<tdw::net::NetworkManager>();
-    manager->transport = std::make_shared<tdw::net::MemoryTransport>(std::make_shared<tdw::net::MemoryNetwork>());
-    manager->StartServer();
+    StartServer();
     for (int i = 0; i < ships; ++i) {
-      auto* go = world->Instantiate("Player");
-      go->GetComponent<tdw::net::NetworkIdentity>()->SetPrefabId("Player");
-      tdw::net::NetworkServer::For(*world).Spawn(go);
+      auto* go = SpawnPlayer(false);
       const int acc = 5000 + i;
       go->GetComponent<tdw::PlayerShipProfileOnline>()->accountId = acc;
       go->GetComponent<tdw::PlayerLevelOnline>()->currentLevel = tdw::PlayerLevelOnline::NoviceMaxLevel + 1;
@@ -91,14 +80,6 @@ struct BenchWorld {
     for (int i = 0; i < 120; ++i) world->Step(kFrame);
     tdw::PlayerSaveUtility::FlushAllAndWait(15000);
   }
-  ~BenchWorld() {
-    tdw::PlayerSaveUtility::FlushAllAndWait(15000);
-    list.clear();
-    scope.reset();
-    world.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
   int64_t RoundsLeft() const {
     int64_t n = 0;
     for (const Ship& s : list) n += s.ammo->GetAmmoAmount("ball");
@@ -109,9 +90,6 @@ struct BenchWorld {
       if (!s.combat->IsAutoAttacking()) return false;
     return true;
   }
-  std::filesystem::path dir;
-  std::unique_ptr<tdw::engine::World> world;
-  std::unique_ptr<tdw::engine::World::Scope> scope;
   std::vector<Ship> list;
 };
 

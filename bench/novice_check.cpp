@@ -20,6 +20,7 @@
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
 #include "support/CountingAllocator.h"
+#include "support/ServerBenchWorld.h"
 
 namespace {
 
@@ -27,40 +28,18 @@ constexpr int kShips = 40;
 
 // A server world with ships of the real "Player" template, bound to their accounts; half of
 // them novices, half past level 4.
-struct BenchWorld {
-  BenchWorld() {
-    dir = std::filesystem::temp_directory_path() / ("tdw_bench_novice_" + std::to_string(::getpid()));
-    tdw::engine::WorldOptions o;
-    o.batchMode = true;
-    o.noGraphics = true;
-    o.persistentDataPath = dir;
-    world = std::make_unique<tdw::engine::World>(o);
-    scope = std::make_unique<tdw::engine::World::Scope>(*world);
-    tdw::engine::Log::SetMinimumLevel(tdw::engine::LogLevel::Warning);
-    auto* manager = world->CreateObject("NetworkManager")->AddComponent<tdw::net::NetworkManager>();
-    manager->transport = std::make_shared<tdw::net::MemoryTransport>(std::make_shared<tdw::net::MemoryNetwork>());
-    manager->StartServer();
+struct BenchWorld : tdw::bench::ServerBenchWorld {
+  BenchWorld() : ServerBenchWorld("novice", {}, tdw::engine::LogLevel::Warning) {
+    StartServer();
     for (int i = 0; i < kShips; ++i) {
       const int acc = 100 + i;
       tdw::PlayerSaveUtility::SaveInt(acc, "Level", i % 2 ? 3 : 8);
-      auto* go = world->Instantiate("Player");
-      go->GetComponent<tdw::net::NetworkIdentity>()->SetPrefabId("Player");
-      tdw::net::NetworkServer::For(*world).Spawn(go);
+      auto* go = SpawnPlayer(false);
       ships.push_back(go);
     }
     world->Step(1.0 / 60);
     for (int i = 0; i < kShips; ++i) ships[i]->GetComponent<tdw::PlayerWalletOnline>()->ServerSetAccountIdAndLoad(100 + i);
   }
-  ~BenchWorld() {
-    tdw::PlayerSaveUtility::FlushAllAndWait(15000);
-    scope.reset();
-    world.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::filesystem::path dir;
-  std::unique_ptr<tdw::engine::World> world;
-  std::unique_ptr<tdw::engine::World::Scope> scope;
   std::vector<tdw::engine::GameObject*> ships;
 };
 

@@ -30,6 +30,7 @@
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
 #include "support/CountingAllocator.h"
+#include "support/ServerBenchWorld.h"
 
 namespace {
 
@@ -48,25 +49,13 @@ struct Ship {
 // A server world of 1000 ships of the real "Player" template, each bound to its account and
 // carrying the crystal blessing, the mojo deck, John, Gun Loader, a gain boost, gunner
 // support, the lookout and the barricaded deck.
-struct BenchWorld {
-  BenchWorld() {
-    dir = std::filesystem::temp_directory_path() / ("tdw_bench_buffs_" + std::to_string(::getpid()));
-    tdw::engine::WorldOptions o;
-    o.batchMode = true;
-    o.noGraphics = true;
-    o.persistentDataPath = dir;
-    world = std::make_unique<tdw::engine::World>(o);
-    scope = std::make_unique<tdw::engine::World::Scope>(*world);
-    tdw::engine::Log::SetMinimumLevel(tdw::engine::LogLevel::Error);
+struct BenchWorld : tdw::bench::ServerBenchWorld {
+  BenchWorld() : ServerBenchWorld("buffs", {}, tdw::engine::LogLevel::Error) {
     world->utc().SetFixedUnixSeconds(1'800'000'000);
     tdw::EnsureLoadoutTables(*world);
-    auto* manager = world->CreateObject("NetworkManager")->AddComponent<tdw::net::NetworkManager>();
-    manager->transport = std::make_shared<tdw::net::MemoryTransport>(std::make_shared<tdw::net::MemoryNetwork>());
-    manager->StartServer();
+    StartServer();
     for (int i = 0; i < kPlayers; ++i) {
-      auto* go = world->Instantiate("Player");
-      go->GetComponent<tdw::net::NetworkIdentity>()->SetPrefabId("Player");
-      tdw::net::NetworkServer::For(*world).Spawn(go);
+      auto* go = SpawnPlayer(false);
       const int acc = 1000 + i;
       go->GetComponent<tdw::PlayerShipProfileOnline>()->accountId = acc;
       go->GetComponent<tdw::PlayerWalletOnline>()->ServerSetAccountIdAndLoad(acc);
@@ -89,14 +78,6 @@ struct BenchWorld {
     tdw::PlayerSaveUtility::FlushAllAndWait(15000);
     for (int i = 0; i < 30; ++i) world->Step(kFrame);
   }
-  ~BenchWorld() {
-    tdw::PlayerSaveUtility::FlushAllAndWait(15000);
-    ships.clear();
-    scope.reset();
-    world.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
   // Whether any ship has a synchronised change of the buffs, the mover, the hit points or the
   // cannons waiting, or an account waiting to be written.
   bool AnythingChanged() const {
@@ -104,9 +85,6 @@ struct BenchWorld {
       if (s.buffs->IsDirty() || s.mover->IsDirty() || s.stats->IsDirty() || s.cannons->IsDirty()) return true;
     return tdw::PlayerSaveUtility::QueuedCount() > 0;
   }
-  std::filesystem::path dir;
-  std::unique_ptr<tdw::engine::World> world;
-  std::unique_ptr<tdw::engine::World::Scope> scope;
   std::vector<Ship> ships;
 };
 

@@ -22,7 +22,8 @@ namespace tdw::bench {
 struct ServerBenchWorld {
   // `name` names the temporary folder; `dataPath` empty means the source tree's data, a
   // relative one a folder inside the temporary one (no game data at all).
-  explicit ServerBenchWorld(const std::string& name, std::filesystem::path dataPath = {}) {
+  explicit ServerBenchWorld(const std::string& name, std::filesystem::path dataPath = {},
+                            engine::LogLevel logLevel = engine::LogLevel::Warning) {
     dir = std::filesystem::temp_directory_path() / ("tdw_bench_" + name + "_" + std::to_string(::getpid()));
     engine::WorldOptions o;
     o.batchMode = true;
@@ -31,7 +32,7 @@ struct ServerBenchWorld {
     o.dataPath = dataPath.empty() ? engine::SourceDataDir() : dataPath.is_relative() ? dir / dataPath : dataPath;
     world = std::make_unique<engine::World>(o);
     scope = std::make_unique<engine::World::Scope>(*world);
-    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    engine::Log::SetMinimumLevel(logLevel);
   }
   ~ServerBenchWorld() {
     PlayerSaveUtility::FlushAllAndWait(15000);
@@ -48,17 +49,17 @@ struct ServerBenchWorld {
     manager->transport = std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
     manager->StartServer();
   }
-  // Spawns `go` as a "Player" object and runs one frame, so its server start has run.
-  engine::GameObject* Spawn(engine::GameObject* go) {
+  // Spawns `go` as a "Player" object; with `step`, one frame runs so its server start has run.
+  engine::GameObject* Spawn(engine::GameObject* go, bool step = true) {
     auto* id = go->GetComponent<net::NetworkIdentity>();
     if (!id) id = go->AddComponent<net::NetworkIdentity>();
     id->SetPrefabId("Player");
     net::NetworkServer::For(*world).Spawn(go);
-    world->Step(1.0 / 60);
+    if (step) world->Step(1.0 / 60);
     return go;
   }
   // A ship of the real "Player" template, spawned.
-  engine::GameObject* SpawnPlayer() { return Spawn(world->Instantiate("Player")); }
+  engine::GameObject* SpawnPlayer(bool step = true) { return Spawn(world->Instantiate("Player"), step); }
 
   std::filesystem::path dir;
   std::unique_ptr<engine::World> world;
