@@ -98,6 +98,21 @@ void AddPlayerTemplateShips(const engine::World& w, std::vector<ShipGridInfo>& s
     for (ShipMovement* m : g->GetComponentsInChildren<ShipMovement>(true)) AddShip(*m, ships);
 }
 
+// Every ship setting of the scene and the player template, and every sea map.
+struct PrewarmInputs {
+  std::vector<std::pair<int64_t, NavGridSetting>> settings;
+  std::vector<engine::Handle<OnlineSeaMap>> maps;
+};
+
+PrewarmInputs CollectPrewarmInputs(engine::World& w, bool iso) {
+  std::vector<ShipGridInfo> ships;
+  for (ShipMovement* m : w.FindObjectsOfType<ShipMovement>(true)) AddShip(*m, ships);
+  AddPlayerTemplateShips(w, ships);
+  PrewarmInputs in{CollectNavGridSettings(ships, iso), {}};
+  for (OnlineSeaMap* m : w.FindObjectsOfType<OnlineSeaMap>(true)) in.maps.emplace_back(m);
+  return in;
+}
+
 }  // namespace
 
 engine::Routine NavGridPrewarmer::RunIsoFields() {
@@ -105,12 +120,9 @@ engine::Routine NavGridPrewarmer::RunIsoFields() {
   // The scene's ships and maps settle first.
   co_await engine::WaitSecondsRealtime(SettleSeconds);
   const double t0 = w.time().unscaledTime;
-  std::vector<ShipGridInfo> ships;
-  for (ShipMovement* m : w.FindObjectsOfType<ShipMovement>(true)) AddShip(*m, ships);
-  AddPlayerTemplateShips(w, ships);
-  const auto settings = CollectNavGridSettings(ships, true);
-  std::vector<engine::Handle<OnlineSeaMap>> maps;
-  for (OnlineSeaMap* m : w.FindObjectsOfType<OnlineSeaMap>(true)) maps.emplace_back(m);
+  const PrewarmInputs in = CollectPrewarmInputs(w, true);
+  const auto& settings = in.settings;
+  const auto& maps = in.maps;
   int fields = 0;
   for (const auto& map : maps) {
     for (const auto& [key, setting] : settings) {
@@ -139,12 +151,9 @@ engine::Routine NavGridPrewarmer::RunSeaNavGrids() {
   // The scene's ships and maps settle first.
   co_await engine::WaitSecondsRealtime(SettleSeconds);
   const double t0 = w.time().unscaledTime;
-  std::vector<ShipGridInfo> ships;
-  for (ShipMovement* m : w.FindObjectsOfType<ShipMovement>(true)) AddShip(*m, ships);
-  AddPlayerTemplateShips(w, ships);
-  const auto settings = CollectNavGridSettings(ships, false);
-  std::vector<engine::Handle<OnlineSeaMap>> maps;
-  for (OnlineSeaMap* m : w.FindObjectsOfType<OnlineSeaMap>(true)) maps.emplace_back(m);
+  const PrewarmInputs in = CollectPrewarmInputs(w, false);
+  const auto& settings = in.settings;
+  const auto& maps = in.maps;
   int built = 0;
   for (const auto& map : maps) {
     for (const auto& [key, setting] : settings) {
