@@ -1,6 +1,7 @@
 #pragma once
 // What cannon combat tells the client's views (ViewEvent), raised on the owner's client where
 // the combat and ammunition components refresh a panel, with that call's arguments.
+#include <cstdint>
 #include <string>
 
 #include "game/common/ViewEvent.h"
@@ -26,6 +27,17 @@ struct AmmoPanelRefresh {
 // The owner's target display: the ship attacks this network id (0: attacks nothing).
 struct AttackTargetShown {
   uint32_t targetNetId;
+};
+
+// The killer's notices of a player kill: the victim's name and the battle points added (0 for
+// a refused kill).
+struct KillRewardShown {
+  std::string victimName;
+  int64_t awardedBp;
+};
+// The victim's death screen names the killer.
+struct DeathReasonShown {
+  std::string killerName;
 };
 
 }  // namespace tdw

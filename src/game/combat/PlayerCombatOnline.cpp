@@ -468,7 +468,7 @@ void PlayerCombatOnline::FireCannonGroup(std::vector<SalvoMember> members, const
   AddPending(r, damage);
   if (player && !playerWasDoomed && player->IsDoomed()) {
     player->ServerPlaySinkingEarly(projectileFlyDuration);
-    ServerCreditPlayerKill(player, true);
+    ServerOnPlayerKilledByMe(player, true);
   } else if (npc && !npcWasLost && npc->currentHp >= 1 && npc->EffectiveRemainingHp() < 1) {
     npc->ServerPlaySinkingEarly(projectileFlyDuration);
     npc->ServerGrantKillRewardsEarly(&me, projectileFlyDuration);
@@ -511,7 +511,10 @@ PendingCannonReservation PlayerCombatOnline::TakeReservation(uint64_t id) {
 
 void PlayerCombatOnline::OnStopServer() {
   // Salvos in flight die with the shooter's object: their reservations are given back.
-  for (const auto& r : pendingCannonReservations) AddPending(r, -r.amount);
+  for (const auto& r : pendingCannonReservations) {
+    AddPending(r, -r.amount);
+    ReleaseClaimIfSurvived(r.enemyPlayer.Get());
+  }
   pendingCannonReservations.clear();
 }
 
@@ -584,12 +587,16 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
         theirs->TargetUpdateCombatHealth(victimConn, netId(), mine ? mine->currentHp.Value() : 0,
                                          mine ? mine->maxHp.Value() : 1);
       }
-    if (enemy->isDead || enemy->currentHp < 1) ServerCreditPlayerKill(enemy, false);
-    else ServerApplyFrost(t, *ammo, dealt);
+    if (enemy->isDead || enemy->currentHp < 1) ServerOnPlayerKilledByMe(enemy, false);
+    else {
+      ReleaseClaimIfSurvived(enemy);
+      ServerApplyFrost(t, *ammo, dealt);
+    }
     TryApplyIceFreeze(enemy, *ammo);
     TryApplyHeartbreakerDizzy(enemy, *ammo);
     if (ranking)
-      if (int countable = ServerCountablePlayerDamage(enemy, damage); countable > 0) ranking->ServerAddPlayerDamage(countable);
+      if (const int64_t countable = ServerCountablePlayerDamage(enemy, damage); countable > 0)
+        ranking->ServerAddPlayerDamage(countable);
   } else {
     co_return;
   }
@@ -613,7 +620,8 @@ void PlayerCombatOnline::GiveShotRewards(const CannonDefinition* cannon, const A
   if (!stats || !cannon || !ammo || cannonCount < 1) return;
   const engine::GameObject& me = gameObject();
   auto* profile = GetComponent<PlayerShipProfileOnline>();
-  if (targetPlayerAccountId > 0 && profile && profile->accountId > 0 && !ServerFarmGuardAllowsReward(targetPlayerAccountId))
+  if (targetPlayerAccountId > 0 && profile && profile->accountId > 0 &&
+      !ServerCheckAndTrackFarmGuard(profile->accountId, targetPlayerAccountId))
     return;
   int xp = CombatRules::ShotExperience(*ammo, *cannon, cannonCount,
                                        PlayerSkillTreeOnline::Get(me, SkillStat::ExperiencePercent));
@@ -624,18 +632,6 @@ void PlayerCombatOnline::GiveShotRewards(const CannonDefinition* cannon, const A
                                                  PlayerSkillTreeOnline::Get(me, SkillStat::ElitePointPercent));
   if (elite > 0) stats->ServerAddElitePoint(elite, true);
 }
-
-// --- kill credit and anti-farming (their rules come with the PvP rewards) ---
-
-void PlayerCombatOnline::ServerCreditPlayerKill(PlayerStatsOnline* victim, bool early) {
-  if (!victim) return;
-  if (early) ++earlyKillCredits;
-  else ++killCredits;
-}
-
-bool PlayerCombatOnline::ServerFarmGuardAllowsReward(int) const { return true; }
-
-int PlayerCombatOnline::ServerCountablePlayerDamage(PlayerStatsOnline*, int damage) const { return damage; }
 
 // --- status ammunition ---
 
@@ -687,7 +683,7 @@ engine::Routine PlayerCombatOnline::FrostRoutine(engine::Handle<engine::GameObje
         TargetUpdateCombatHealth(conn, id, std::max(0, enemy->EffectiveRemainingHp()), enemy->maxHp);
       if (enemy->isDead || enemy->currentHp < 1) {
         ClearFrostIcon(enemy);
-        ServerCreditPlayerKill(enemy, false);
+        ServerOnPlayerKilledByMe(enemy, false);
         co_return;
       }
     } else if (auto* npc = t->GetComponent<NpcIdentityOnline>()) {

@@ -21,6 +21,7 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "game/combat/CombatRules.h"
+#include "game/combat/PvpKillRules.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {
@@ -120,13 +121,29 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   float FreezeChanceFor(const AmmoDefinition& ammo) const;
   float FrostFractionFor(const AmmoDefinition& ammo) const;
 
-  // The kill credit and the anti-farming rules of player kills; until they are built the
-  // credits are counted (early: at fire time, when the reserved damage dooms the victim).
-  void ServerCreditPlayerKill(PlayerStatsOnline* victim, bool early);
-  bool ServerFarmGuardAllowsReward(int targetAccountId) const;
-  int ServerCountablePlayerDamage(PlayerStatsOnline* victim, int damage) const;
-  int earlyKillCredits = 0;
-  int killCredits = 0;
+  // --- player kills and anti-farming (server) ---
+  static constexpr double FarmGuardWindowSeconds = PvpKillRules::FarmGuardWindowSeconds;
+  static constexpr int FarmGuardHitThreshold = PvpKillRules::FarmGuardHitThreshold;
+  static constexpr int FarmGuardBpKillsPerPairPerDay = PvpKillRules::FarmGuardBpKillsPerPairPerDay;
+  static constexpr int64_t PlayerDamageRankCapPerPairPerDay = PvpKillRules::PlayerDamageRankCapPerPairPerDay;
+  // A player ship this ship sank. At fire time (early) the victim only records this ship's
+  // claim; when it really dies, the claimant of a recent claim is credited, else this ship.
+  void ServerOnPlayerKilledByMe(PlayerStatsOnline* enemyPlayer, bool early);
+  static bool ServerCheckAndTrackDailyKillBp(int killerAccountId, int victimAccountId);
+  static bool ServerCheckAndTrackFarmGuard(int attackerAccountId, int victimAccountId);
+  // How much of a salvo's damage on a player counts for this ship's player-damage ranking.
+  int64_t ServerCountablePlayerDamage(PlayerStatsOnline* enemyPlayer, int64_t damage);
+  static bool ServerSameOrRecentGuild(int aId, engine::GameObject* aObj, int bId, engine::GameObject* bObj);
+  static int ServerCurrentGuildId(int accountId, engine::GameObject* obj);
+  static int ServerGameDay();
+  static void ServerEnsureDailyKillBpLoaded(int today);
+  static void ServerSaveDailyKillBp(int today);
+  static void ServerEnsureRankDamageLoaded(int today);
+  static void ServerSaveRankDamageThrottled(int today);
+  // The network manager's per-frame call: the damage table's write once its throttle ends.
+  static void ServerTickPvpCounters();
+  // At server stop: the damage table's changes not yet written.
+  static void ServerFlushPvpCounters();
 
   // --- calls to clients (their client side comes with the combat client calls) ---
   TDW_TARGET_RPC(TargetSetCurrentAttackTarget)(net::NetworkConnection*, uint32_t targetNetId);
@@ -151,6 +168,9 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
     (void)targetNetId;
     clientLastFrostDamage = damage;
   }
+  TDW_CLIENT_RPC(RpcPlayVictoryEffect)();
+  TDW_TARGET_RPC(TargetShowKillReward)(net::NetworkConnection*, std::string victimName, int64_t awardedBp);
+  TDW_TARGET_RPC(TargetShowDeathMessage)(net::NetworkConnection*, std::string killerName);
   TDW_CLIENT_RPC(RpcNpcFreezeFx)(uint32_t targetNetId, float seconds) { (void)targetNetId, (void)seconds; }
   // What this client was last told (the panels and pop-ups come with the combat client calls).
   uint32_t clientAttackTargetNetId = 0;
@@ -207,6 +227,10 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   engine::Routine FrostRoutine(engine::Handle<engine::GameObject> target, int tick);
   void TryApplyHeartbreakerDizzy(PlayerStatsOnline* enemyPlayer, const AmmoDefinition& ammo);
   void ClearFrostIcon(PlayerStatsOnline* target);
+  // The whole credit of a kill (points, shares, trophy, quest, war board, notices).
+  void ServerCreditKill(PlayerStatsOnline& victim);
+  // Drops this ship's claim on a victim that is no longer doomed.
+  void ReleaseClaimIfSurvived(PlayerStatsOnline* victim);
   PendingCannonReservation TakeReservation(uint64_t id);
   float ReloadFactor() const;
   float CastleAdjustedReload(float reloadSeconds) const;

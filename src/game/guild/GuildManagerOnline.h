@@ -30,6 +30,9 @@ class GuildManagerOnline : public engine::Component, public engine::WorldSinglet
     ServerSaveGuild(*g);
   }
   int saveCount = 0;
+  // The guild the account left less than a day ago ("PvpLeftGuildId" while "PvpLeftGuildAt"
+  // lies at most 86399 s back), else 0.
+  static int ServerRecentFormerGuildId(int accountId);
 
  protected:
   void Awake() override { world().SetSingleton<GuildManagerOnline>(this); }

@@ -18,6 +18,15 @@ class PlayerQuestOnline : public engine::Component {
   void RespawnMarkersForCurrentMap() {}
   // Damage dealt to a computer ship of that name (the quests count it once they exist).
   void ServerNotifyNpcDamage(const std::string& /*npcName*/, int /*damage*/) {}
+  // A kill for the kill goals (the quests count it once they exist); kept as the last one told.
+  void ServerNotifyKill(const std::string& targetName, bool isPlayer) {
+    lastKillTarget = targetName;
+    lastKillWasPlayer = isPlayer;
+    ++killsNotified;
+  }
+  std::string lastKillTarget;
+  bool lastKillWasPlayer = false;
+  int killsNotified = 0;
 };
 
 }  // namespace tdw

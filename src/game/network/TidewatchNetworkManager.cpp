@@ -9,6 +9,7 @@
 #include "game/admin_console/AdminConsoleServer.h"
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/combat/ClashSword.h"
+#include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/common/SavedComponent.h"
 #include "game/network/BotDetectionSystem.h"
@@ -69,6 +70,7 @@ void TidewatchNetworkManager::Update() {
   if (serving) {
     GroupManager::ServerTick();
     ClashSword::ServerTick();
+    PlayerCombatOnline::ServerTickPvpCounters();
   }
 }
 
@@ -97,6 +99,8 @@ void TidewatchNetworkManager::OnStopServer() {
   // Close every session first, so that their disconnect saves are queued before the final
   // flush instead of after it.
   server().DisconnectAll();
+  // Damage counted inside the file's write throttle is queued before the final flush.
+  PlayerCombatOnline::ServerFlushPvpCounters();
   if (!PlayerSaveUtility::FlushAllAndWait(15000))
     Log::Warning("[TidewatchNetworkManager] Kayıtlar 15 sn içinde yazılamadı; yazıcı kuyruğunda kalanlar çıkışta yazılır.");
 }

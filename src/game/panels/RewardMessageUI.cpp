@@ -1,5 +1,7 @@
 #include "game/panels/RewardMessageUI.h"
 
+#include "game/combat/CombatViewEvents.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -44,6 +46,8 @@ std::string RewardMessageUI::FormatNumber(int64_t value) {
 }
 
 void RewardMessageUI::Awake() {
+  killReward_ = ViewEvent<KillRewardShown>::Subscribe(
+      world(), [this](const KillRewardShown& e) { ShowKillReward(e.victimName, e.awardedBp); });
   notice_ = ViewEvent<ShortNotice>::Subscribe(world(), [this](const ShortNotice& e) { ShowSimple(e.text); });
   npcReward_ = ViewEvent<NpcRewardShown>::Subscribe(world(), [this](const NpcRewardShown& e) {
     ShowNpcReward(e.npcName, e.gold, e.pearl, e.xp, e.crystal);
@@ -57,6 +61,7 @@ void RewardMessageUI::Awake() {
 
 void RewardMessageUI::OnDestroy() {
   notice_.Reset();
+  killReward_.Reset();
   npcReward_.Reset();
   noviceStatus_.Reset();
   noviceTarget_.Reset();

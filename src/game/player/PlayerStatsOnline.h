@@ -57,7 +57,9 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
   SyncVar<double> smokeEndTime{this, 0};
   SyncVar<double> lastDamageTime{this, 0};
   // Server only.
+  // The last early kill claim: its network time (-1: none) and the claiming ship.
   double killCreditedAt = -1;
+  engine::Handle<engine::GameObject> killClaimant;
   engine::Handle<engine::GameObject> ServerLastAttacker;
   double ServerLastAttackerTime = -999;
   float earlySinkFxUntil = -1;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -25,6 +26,12 @@ class PlayerTrophyOnline : public engine::Component {
     int64_t add = amount > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : amount;
     t->progress[std::string(requirementKey)] += add;
   }
+  // A player kill for the trophies "pvp_kill" and "pvp_kill_equal", when the pair may count:
+  // two different accounts, not of one guild, a victim at most one level below the killer,
+  // at most three counts per killer and victim a UTC day.
+  static void ServerRecordPvpKill(const engine::Component* killer, const engine::Component* victim);
+  std::map<std::pair<int, int64_t>, int> pvpPairCounts;  // (victim account, UTC day) -> counted
+
   // Raises a progress key to at least the value (levels and other high-water marks).
   static void ServerAtLeast(const engine::Component* player, std::string_view requirementKey, int64_t value) {
     if (!player) return;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "CombatRig.h"
+#include "game/player/PlayerRankingStatsOnline.h"
 #include "game/combat/CombatRange.h"
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/guild/PlayerGuildOnline.h"
@@ -316,17 +317,22 @@ TEST_F(CombatServer, ASalvoThatDoomsAPlayerCreditsTheKillOnceAtFireTime) {
   }
   rig.Attack(a, b);
   engine::World::Scope s(rig.w.world());
+  auto* pointsA = a.go->GetComponent<PlayerRankingStatsOnline>();
+  auto* pointsC = c.go->GetComponent<PlayerRankingStatsOnline>();
   EXPECT_TRUE(b.stats->IsDoomed());
-  EXPECT_EQ(a.combat->earlyKillCredits, 1);
+  EXPECT_GT(b.stats->killCreditedAt, 0) << "the fire time claims the kill";
+  EXPECT_EQ(b.stats->killClaimant.Get(), a.go);
+  EXPECT_EQ(pointsA->battlePoint, 0) << "a claim pays nothing";
   EXPECT_EQ(b.stats->clientExplosionsPlayed, 0) << "the server plays nothing itself";
   rig.w.Step();
-  EXPECT_EQ(c.combat->earlyKillCredits, 0) << "a doomed victim is not credited again";
+  EXPECT_EQ(b.stats->killClaimant.Get(), a.go) << "a doomed victim is not claimed again";
   EXPECT_FALSE(c.combat->IsAutoAttacking()) << "no shot is wasted on a doomed ship";
   EXPECT_EQ(Balls(c), 999);
   Seconds(1.6);
   EXPECT_TRUE(b.stats->isDead);
-  EXPECT_EQ(a.combat->earlyKillCredits, 1);
-  EXPECT_EQ(a.combat->killCredits + c.combat->killCredits, 1) << "the landing that sank it";
+  EXPECT_EQ(pointsA->battlePoint, 20) << "the claimant is paid once, at the death";
+  EXPECT_EQ(pointsC->battlePoint, 0);
+  EXPECT_EQ(b.stats->killCreditedAt, -1);
 }
 
 TEST_F(CombatServer, StatusAmmunitionOnTheFakeClock) {
@@ -384,11 +390,12 @@ TEST_F(CombatServer, HeartbreakerMakesASurvivorDizzyAndAFrostTickThatSinksCredit
   const int reserved = b.stats->pendingDamage;
   Seconds(1.55);
   b.stats->currentHp = 1;
-  const int credits = a.combat->killCredits;
+  auto* points = a.go->GetComponent<PlayerRankingStatsOnline>();
+  const int64_t before = points->battlePoint;
   Seconds(4);
   EXPECT_TRUE(b.stats->isDead);
-  EXPECT_EQ(a.combat->killCredits, credits + 1);
-  EXPECT_EQ(a.combat->earlyKillCredits, 0);
+  EXPECT_EQ(points->battlePoint, before + 20) << "the tick that sank it credits the kill";
+  EXPECT_EQ(b.stats->killCreditedAt, -1) << "never claimed early";
   EXPECT_GT(reserved, 0);
 }
 

@@ -1,0 +1,19 @@
+#include "game/player/PlayerRankingStatsOnline.h"
+
+#include "game/admin_console/ActivityLog.h"
+#include "game/common/ServerGuard.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "net/NetworkServer.h"
+
+namespace tdw {
+
+int64_t PlayerRankingStatsOnline::ServerAddBattlePoint(int64_t amount, std::string_view member, std::string_view file) {
+  if (!RequireServer(net::NetworkServer::Active(), "PlayerRankingStatsOnline", "ServerAddBattlePoint")) return 0;
+  if (amount <= 0) return 0;
+  battlePoint += amount;
+  auto* profile = GetComponent<PlayerShipProfileOnline>();
+  ActivityLog::Money(this, profile ? profile->accountId : 0, "bp", amount, battlePoint, member, file);
+  return amount;
+}
+
+}  // namespace tdw
