@@ -46,6 +46,9 @@ ReadResult Read(const std::string& path) {
       r.text = std::move(text);
       return r;
     }
+    // Kept aside even when the backup reads: the next write would otherwise turn the
+    // unreadable file into the backup and lose the good one.
+    r.unreadable = true;
   }
   const std::string bak = AtomicFileUtility::BakPath(path);
   if (fs::exists(bak, ec)) {
@@ -57,7 +60,6 @@ ReadResult Read(const std::string& path) {
     }
     r.error = bakError;
   }
-  r.unreadable = exists;
   return r;
 }
 

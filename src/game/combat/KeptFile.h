@@ -1,8 +1,8 @@
 #pragma once
 // Reading a server data file that must not be lost to defaults: the file, else its ".bak"
-// when the file is missing or cannot be read. When the file exists but neither copy reads,
-// the caller keeps it aside (KeepUnreadable) before its next write replaces it, so an
-// operator can still look at what was there.
+// when the file is missing or cannot be read. A file that exists but cannot be read is kept
+// aside by the caller (KeepUnreadable) before its next write replaces it, so an operator can
+// still look at what was there and the good backup is not rotated away.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@ namespace tdw::KeptFile {
 
 struct ReadResult {
   std::optional<std::string> text;  // none: nothing could be read (or nothing is there)
-  bool unreadable = false;          // the file exists and neither it nor its backup reads
+  bool unreadable = false;          // the file exists and cannot be read
   std::string error;                // why the last attempt failed
 };
 
