@@ -1,0 +1,198 @@
+// A player kill seen by a server and three clients (killer, victim and the killer's group mate
+// on the same map) on the fake clock: the claim at fire time, one credit at the death with the
+// shares paid in their activity contexts, the war board, the victory effect and both notices;
+// a victim healed out of doom; the daily limit's zero notice.
+#include <gtest/gtest.h>
+
+#include "CombatRig.h"
+#include "game/admin_console/ServerAuditLog.h"
+#include "game/combat/CombatViewEvents.h"
+#include "game/combat/ShipVictoryEffect.h"
+#include "game/network/GameMessages.h"
+#include "game/network/GroupManager.h"
+#include "game/player/PlayerRankingStatsOnline.h"
+#include "net/NetworkClient.h"
+
+namespace tdw {
+namespace {
+
+using test::CombatRig;
+using test::CombatShip;
+using Client = test::PlayerWorld::Client;
+
+template <typename T>
+T* On(const Client& c, engine::GameObject* ship) {
+  auto* id = net::NetworkClient::For(*c.world).FindSpawned(ship->GetComponent<net::NetworkIdentity>()->netId());
+  return id ? id->Owner()->GetComponent<T>() : nullptr;
+}
+
+// What one client was shown.
+struct Seen {
+  std::vector<KillRewardShown> rewards;
+  std::vector<std::string> deaths;
+  std::vector<std::pair<std::string, std::string>> warBoard;
+  ViewSubscription r, d;
+};
+
+class PvpKillWorld : public ::testing::Test {
+ protected:
+  PvpKillWorld()
+      : k(rig.w.AddClient(301, rig.Scene(), "Killer")),
+        v(rig.w.AddClient(302, rig.Scene(), "Victim")),
+        m(rig.w.AddClient(303, rig.Scene(), "Mate")) {
+    sk = test::CombatOf(rig.w.ServerShipOf(k));
+    sv = test::CombatOf(rig.w.ServerShipOf(v));
+    sm = test::CombatOf(rig.w.ServerShipOf(m));
+    for (auto* s : {&sk, &sv, &sm}) rig.Veteran(s->go);
+    rig.Place(sk, {0, 0});
+    rig.Place(sv, {4, 0});
+    rig.Place(sm, {-4, 0});
+    rig.Equip(sk, "cannon_long", 10);
+    {
+      engine::World::Scope s(rig.w.world());
+      GroupManager::Current()->groups = {{301, 303}};
+    }
+    rig.w.Sync();
+    for (const Client* c : {&k, &v, &m}) Watch(*c);
+  }
+  void Watch(const Client& c) {
+    Seen& s = seen[&c];
+    engine::World::Scope scope(*c.world);
+    s.r = ViewEvent<KillRewardShown>::Subscribe(*c.world, [&s](const KillRewardShown& e) { s.rewards.push_back(e); });
+    s.d = ViewEvent<DeathReasonShown>::Subscribe(*c.world, [&s](const DeathReasonShown& e) { s.deaths.push_back(e.killerName); });
+    net::NetworkClient::For(*c.world).RegisterHandler<WarBoardKillMsg>([&s](const WarBoardKillMsg& msg) {
+      s.warBoard.emplace_back(msg.killer.value_or("?"), msg.victim.value_or("?"));
+    });
+    // The killer's ship as this client shows it carries a victory effect.
+    On<net::NetworkIdentity>(c, sk.go)->Owner()->AddComponent<ShipVictoryEffect>();
+  }
+  int VictoryPlays(const Client& c) { return On<ShipVictoryEffect>(c, sk.go)->plays; }
+  int64_t Points(const CombatShip& s) { return s.go->GetComponent<PlayerRankingStatsOnline>()->battlePoint; }
+  // The victim is left with so few hit points that the next salvo dooms it.
+  void Weaken(int hp) {
+    engine::World::Scope s(rig.w.world());
+    sv.stats->currentHp = hp;
+  }
+  std::vector<ServerAuditLog::Entry> Audit(std::string_view kind) {
+    engine::World::Scope s(rig.w.world());
+    ServerAuditLog::Filter f;
+    f.kind = std::string(kind);
+    return ServerAuditLog::Latest(200, &f);
+  }
+
+  CombatRig rig;
+  Client& k;
+  Client& v;
+  Client& m;
+  CombatShip sk, sv, sm;
+  std::map<const Client*, Seen> seen;
+};
+
+TEST_F(PvpKillWorld, ASalvoThatDoomsTheVictimIsCreditedOnceAtItsDeath) {
+  Weaken(50);
+  rig.Attack(sk, sv);
+  {
+    engine::World::Scope s(rig.w.world());
+    ASSERT_TRUE(sv.stats->IsDoomed());
+  }
+  rig.w.StepSeconds(0.5, 1.0 / 60);
+  EXPECT_EQ(Points(sk), 0) << "the fire time only claims the kill";
+  EXPECT_TRUE(seen[&v].deaths.empty());
+  EXPECT_EQ(VictoryPlays(k), 0);
+  rig.w.StepSeconds(1.5, 1.0 / 60);
+  rig.w.Sync();
+  ASSERT_TRUE(sv.stats->isDead);
+  EXPECT_EQ(Points(sk), 10) << "shared by two";
+  EXPECT_EQ(Points(sm), 10);
+  EXPECT_EQ(Points(sv), 0);
+  // The shares were paid inside their activity contexts.
+  bool killLine = false, shareLine = false;
+  for (const auto& e : Audit("money.bp")) {
+    const std::string msg = e.message.value_or("");
+    killLine |= e.accountId == 301 && msg.find("pvp_kill: Victim · 302") != std::string::npos;
+    shareLine |= e.accountId == 303 && msg.find("group_bp_share: Killer → Victim · 302") != std::string::npos;
+  }
+  EXPECT_TRUE(killLine);
+  EXPECT_TRUE(shareLine);
+  {
+    engine::World::Scope s(rig.w.world());
+    const auto& shares = GroupManager::Current()->sharesSent;
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].accountId, 303);
+    EXPECT_EQ(shares[0].amount, 10);
+  }
+  for (const Client* c : {&k, &v, &m}) {
+    ASSERT_EQ(seen[c].warBoard.size(), 1u) << "every ready client";
+    EXPECT_EQ(seen[c].warBoard[0], (std::pair<std::string, std::string>{"Killer", "Victim"}));
+    EXPECT_EQ(VictoryPlays(*c), 1);
+  }
+  ASSERT_EQ(seen[&k].rewards.size(), 1u);
+  EXPECT_EQ(seen[&k].rewards[0].victimName, "Victim");
+  EXPECT_EQ(seen[&k].rewards[0].awardedBp, 10);
+  EXPECT_TRUE(seen[&m].rewards.empty());
+  EXPECT_EQ(seen[&v].deaths, std::vector<std::string>{"Killer"});
+  EXPECT_TRUE(seen[&k].deaths.empty());
+
+  // Three more kills of the pair today: the fourth pays nothing, its notice says 0, and
+  // only it writes the audit signal.
+  {
+    engine::World::Scope s(rig.w.world());
+    for (int i = 0; i < 4; ++i) sk.combat->ServerOnPlayerKilledByMe(sv.stats, false);
+  }
+  rig.w.Sync();
+  EXPECT_EQ(Points(sk), 10 * 3) << "kills two and three paid";
+  ASSERT_EQ(seen[&k].rewards.size(), 5u);
+  EXPECT_EQ(seen[&k].rewards[3].awardedBp, 0);
+  EXPECT_EQ(seen[&k].rewards[4].awardedBp, 0);
+  EXPECT_EQ(Audit("pvp.farmguard.blocked").size(), 1u);
+  const auto blocked = Audit("combat.bp_blocked");
+  ASSERT_EQ(blocked.size(), 2u);
+  EXPECT_EQ(blocked[0].dataJson.value_or(""), R"({"victimAcc":302,"reason":"daily_pair_limit"})");
+}
+
+TEST_F(PvpKillWorld, AVictimHealedDuringTheFlightSurvivesAndNobodyIsPaid) {
+  Weaken(50);
+  rig.Attack(sk, sv);
+  rig.w.StepSeconds(0.5, 1.0 / 60);
+  {
+    engine::World::Scope s(rig.w.world());
+    ASSERT_GT(sv.stats->killCreditedAt, 0);
+    sv.stats->ServerHeal(5000);
+    sk.combat->StopAttackServer();
+  }
+  rig.w.StepSeconds(1.5, 1.0 / 60);
+  rig.w.Sync();
+  EXPECT_FALSE(sv.stats->isDead);
+  EXPECT_EQ(sv.stats->killCreditedAt, -1) << "the claim ended with the landing it survived";
+  EXPECT_EQ(Points(sk), 0);
+  EXPECT_TRUE(seen[&v].deaths.empty());
+  EXPECT_TRUE(seen[&k].rewards.empty());
+  EXPECT_TRUE(seen[&m].warBoard.empty());
+  // A later death from someone else is that ship's kill, not the old claimant's.
+  {
+    engine::World::Scope s(rig.w.world());
+    sm.combat->ServerOnPlayerKilledByMe(sv.stats, false);
+  }
+  rig.w.Sync();
+  EXPECT_EQ(seen[&m].rewards.size(), 1u) << "the mate's own kill";
+  EXPECT_TRUE(seen[&k].rewards.empty());
+  EXPECT_EQ(seen[&v].deaths, std::vector<std::string>{"Mate"});
+}
+
+TEST_F(PvpKillWorld, SinkingAShipOfOnesOwnAccountCreditsNothing) {
+  {
+    engine::World::Scope s(rig.w.world());
+    sk.combat->ServerOnPlayerKilledByMe(sk.stats, false);
+    sv.go->GetComponent<PlayerShipProfileOnline>()->accountId = 301;
+    sk.combat->ServerOnPlayerKilledByMe(sv.stats, false);
+  }
+  rig.w.Sync();
+  EXPECT_EQ(Points(sk), 0);
+  EXPECT_TRUE(seen[&k].rewards.empty());
+  EXPECT_TRUE(seen[&v].deaths.empty());
+  EXPECT_TRUE(seen[&m].warBoard.empty());
+  EXPECT_EQ(VictoryPlays(m), 0);
+}
+
+}  // namespace
+}  // namespace tdw
