@@ -1,4 +1,5 @@
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcPatrolController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +187,7 @@ void NpcIdentityOnline::ServerPlayImpactVisuals() {
 
 void NpcIdentityOnline::ServerPausePatrol(float seconds) {
   patrolPausedUntil = std::max(patrolPausedUntil, NetworkTimeNow() + seconds);
+  if (auto* patrol = GetComponent<NpcPatrolController>()) patrol->ServerPausePatrol(seconds);
 }
 
 void NpcIdentityOnline::ServerCopyDamageTo(DamageTable& table, DamageAccounts& accounts) const {

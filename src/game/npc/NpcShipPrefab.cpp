@@ -7,6 +7,7 @@
 #include "game/maps/ShipNetworkSync.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcPatrolController.h"
 #include "game/npc/NpcShipPrefab.h"
 #include "net/NetworkIdentity.h"
 #include "render/SpriteRenderer.h"
@@ -21,6 +22,7 @@ engine::GameObject* MakeNpcShip(engine::World& world) {
   g->AddComponent<ShipMovement>();
   g->AddComponent<NpcIdentityOnline>();
   g->AddComponent<NpcCombatController>();
+  g->AddComponent<NpcPatrolController>();
   g->AddComponent<render::SpriteRenderer>();
   world.CreateObject("ShipFire", g)->AddComponent<ShipFireEffect>();
   return g;
