@@ -17,7 +17,9 @@ enum class CastleStat {
   CannonReloadSeconds = 4,  // seconds taken off a cannon's reload
   ElitePointPercent = 5,
   WeaponSlotsFlat = 16,
-  RepairSpeedPercent = 17
+  RepairSpeedPercent = 17,
+  BoardingDefensePercent = 18,  // raises the crew's power against a boarding
+  BoardingGoldPercent = 19      // raises the gold a won boarding takes
 };
 
 class PlayerCastleOnline : public engine::Component {

@@ -24,6 +24,7 @@
 #include "game/panels/DeckVisualLock.h"
 #include "game/panels/DeckVisualUI.h"
 #include "game/panels/PlayerHotkeyInput.h"
+#include "game/player/PlayerBoardingOnline.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerDeckOnline.h"
 #include "game/player/PlayerDizzyEffectOnline.h"
@@ -37,6 +38,7 @@
 #include "game/player/PlayerRepairOnline.h"
 #include "game/player/PlayerRepairmanJohnOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
+#include "game/player/PlayerSpyOnline.h"
 #include "game/player/PlayerShipInventoryOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
@@ -145,6 +147,21 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerRepairmanJohnOnline>();
   g->AddComponent<PlayerLevelOnline>();
   g->AddComponent<MapTransitionOnline>();
+  // Boarding a weakened enemy ship with the crew aboard.
+  auto* boarding = g->AddComponent<PlayerBoardingOnline>();
+  boarding->boardingRange = 4;
+  boarding->boardingHpThreshold = 0.3f;
+  boarding->stealPercent = 0.1f;
+  boarding->scanInterval = 0.3f;
+  boarding->boardingImmunitySeconds = 3600;
+  boarding->boardCooldownSeconds = 30;
+  // The spy service: its fee and the grid it falls back on where a map has no sea map.
+  auto* spy = g->AddComponent<PlayerSpyOnline>();
+  spy->spyPearlCost = 100;
+  spy->minColumn = 1;
+  spy->maxColumn = 60;
+  spy->minRow = "AA";
+  spy->maxRow = "CI";
   // What clients show of the ship: the owner's prediction, the others' smoothing, the hull
   // sprite with its facing (and the wake it brings), the fade at the edge of sight. All of
   // it stays idle on the server.

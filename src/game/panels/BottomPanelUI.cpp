@@ -1,7 +1,11 @@
 #include "game/panels/BottomPanelUI.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/GameObject.h"
 #include "game/combat/CombatViewEvents.h"
+#include "game/player/BoardingViewEvents.h"
 #include "render/PixelSprite.h"
 #include "ui/RectTransform.h"
 
@@ -12,6 +16,29 @@ void BottomPanelUI::Awake() {
       world(), [this](const AttackCooldownShown& e) { SetAttackCooldown(e.value, e.remainingSeconds); });
   ammo_ = ViewEvent<SelectedAmmoShown>::Subscribe(world(),
                                                   [this](const SelectedAmmoShown& e) { SetSelectedAmmo(e.icon, e.amount); });
+  board_ = ViewEvent<BoardButtonShown>::Subscribe(world(), [this](const BoardButtonShown& e) {
+    SetBoardButtonInteractable(e.interactable);
+    SetBoardCooldown(e.cooldownRemaining, e.cooldownTotal);
+  });
+}
+
+void BottomPanelUI::SetBoardButtonInteractable(bool interactable) {
+  boardButtonInteractable = interactable;
+  if (auto* button = boardButton.Get()) button->interactable = interactable;
+}
+
+void BottomPanelUI::SetBoardCooldown(float remainingSeconds, float totalSeconds) {
+  boardCooldownRemaining = std::max(0.0f, remainingSeconds);
+  boardCooldownTotal = totalSeconds;
+  const float fill = totalSeconds > 0 ? std::clamp(boardCooldownRemaining / totalSeconds, 0.0f, 1.0f) : 0.0f;
+  if (auto* image = boardCooldownImage.Get()) {
+    image->SetEnabled(fill > 0);
+    image->fillAmount = fill;
+  }
+  if (auto* text = boardCooldownText.Get()) {
+    text->SetEnabled(boardCooldownRemaining > 0.05f);
+    text->text = std::to_string(static_cast<int>(std::ceil(boardCooldownRemaining)));
+  }
 }
 
 void BottomPanelUI::SetAttackCooldown(float value, float remainingSeconds) {

@@ -21,6 +21,14 @@ class BottomPanelUI : public engine::Component {
   void SetAttackCooldown(float value, float remainingSeconds);
   void SetSelectedAmmo(const std::string& icon, int amount);
 
+  // --- boarding: the owner's scan lights the board button and shows its cooldown ---
+  void SetBoardButtonInteractable(bool interactable);
+  void SetBoardCooldown(float remainingSeconds, float totalSeconds);
+  bool boardButtonInteractable = false;
+  float boardCooldownRemaining = 0, boardCooldownTotal = 0;
+  engine::Handle<ui::Image> boardCooldownImage;
+  engine::Handle<ui::Text> boardCooldownText;
+
   float attackCooldownValue = 0;
   float attackCooldownSeconds = 0;
   // Shown only while more than 0.05 s are left of a fill above 0.
@@ -44,6 +52,7 @@ class BottomPanelUI : public engine::Component {
  private:
   ViewSubscription cooldown_;
   ViewSubscription ammo_;
+  ViewSubscription board_;
 };
 
 // The harpoon panel; its open button is one of the overlay's round buttons.

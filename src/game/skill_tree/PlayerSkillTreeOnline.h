@@ -21,7 +21,9 @@ enum class SkillStat {
   ElitePointPercent = 9,
   CritChancePercent = 10,
   CannonRangeFlat = 17,
-  NpcGoldPercent = 19
+  NpcGoldPercent = 19,
+  BoardingDefensePercent = 21,
+  BoardingGoldPercent = 22
 };
 
 class PlayerSkillTreeOnline : public engine::Component {

@@ -40,6 +40,18 @@ class PlayerTrophyOnline : public engine::Component {
     auto& v = t->progress[std::string(requirementKey)];
     if (v < value) v = value;
   }
+  // A won boarding counts for the attacker, with the gold it took; a repelled one for the
+  // defender. The per-pair limits on these counts come with the trophies.
+  static void ServerRecordBoardingWin(const engine::Component* attacker, const engine::Component* target,
+                                      int64_t stolenGold) {
+    if (!attacker || !target || attacker->GetComponent<PlayerTrophyOnline>() == nullptr) return;
+    ServerAdd(attacker, "boarding_win", 1);
+    if (stolenGold > 0) ServerAdd(attacker, "boarding_gold", stolenGold);
+  }
+  static void ServerRecordBoardingDefended(const engine::Component* defender, const engine::Component* attacker) {
+    if (!defender || !attacker) return;
+    ServerAdd(defender, "boarding_defend", 1);
+  }
 };
 
 }  // namespace tdw

@@ -21,6 +21,11 @@ class TrophyBonusManager : public engine::Component {
     auto it = percents.find(key);
     return it == percents.end() ? 0.0f : it->second;
   }
+  // The ship's summed bonus for the key; 0 without the manager.
+  static float GetBonusPercent(const engine::GameObject& ship, std::string_view key) {
+    auto* m = ship.GetComponent<TrophyBonusManager>();
+    return m ? m->GetPercent(key) : 0.0f;
+  }
   // Amounts below 1 pass unchanged, as do keys without a positive bonus; otherwise
   // round(amount x (1 + p/100)) in double precision, capped at the int range.
   static int Boost(const engine::GameObject& ship, std::string_view key, int amount) {
