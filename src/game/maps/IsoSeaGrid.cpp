@@ -30,28 +30,52 @@ int Sign(int x) { return (x > 0) - (x < 0); }
 int FloorToInt(float x) { return static_cast<int>(std::floor(x)); }
 int CeilToInt(float x) { return static_cast<int>(std::ceil(x)); }
 
-// An open-list entry: the node by its slot in the field's node box (see NodeSlot).
-struct HeapItem {
-  int32_t f;
-  int32_t h;
-  int32_t slot;
-};
+// An open-list entry in one word: f, then h / LegCost, then the node's slot in the field's
+// node box (see NodeSlot). The heap orders by (f, h) alone, the slot riding along. The
+// widths hold any field: a field's box has under 2^21 slots (MaxFieldHalfSize gives about
+// 1031 x 1031), g stays under (LegCost + MaxLinePenalty) per slot, since a node's parents
+// are distinct slots, and h / LegCost under 2^14 while the goal is near the box.
+constexpr int kSlotBits = 21;
+constexpr int kHBits = 14;
+constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
+constexpr uint64_t kHMask = (uint64_t{1} << kHBits) - 1;
+constexpr size_t kMaxSlots = size_t{1} << kSlotBits;
+static_assert(IsoSeaGrid::MaxFieldHalfSize <= 128.0f, "widen the open-list entry for larger fields");
+static_assert(static_cast<uint64_t>(IsoSeaGrid::LegCost + IsoSeaGrid::MaxLinePenalty) * kMaxSlots +
+                      IsoSeaGrid::LegCost * kHMask <
+                  (uint64_t{1} << (64 - kSlotBits - kHBits)),
+              "f does not fit the open-list entry");
+
+using HeapItem = uint64_t;
+inline HeapItem MakeItem(int f, int h, int slot) {
+  return (static_cast<uint64_t>(f) << (kSlotBits + kHBits)) |
+         (static_cast<uint64_t>(h / IsoSeaGrid::LegCost) << kSlotBits) | static_cast<uint64_t>(slot);
+}
+inline int ItemF(HeapItem it) { return static_cast<int>(it >> (kSlotBits + kHBits)); }
+inline int ItemH(HeapItem it) { return static_cast<int>((it >> kSlotBits) & kHMask) * IsoSeaGrid::LegCost; }
+inline int ItemSlot(HeapItem it) { return static_cast<int>(it & kSlotMask); }
 
 // A binary min-heap on (f, h) with fixed sift rules, so equal entries always come out in
-// the same order on every machine. The sifts move a hole instead of swapping, which leaves
-// the entries exactly where swapping would.
+// the same order on every machine: the order of a heap that sifts by swapping, taking the
+// right child only when it is strictly smaller and stopping at the first child that is not
+// smaller than the entry sinking. Pop sinks the hole to a leaf along the smaller children
+// without comparing against the sinking entry, then walks it back up: keys along that path
+// never decrease, so it stops at the very place the swapping sift would, with a fraction of
+// the mispredicted branches.
 class OpenHeap {
  public:
   void Clear() { items_.clear(); }
   bool Empty() const { return items_.empty(); }
   void Reserve(size_t n) { items_.reserve(n); }
+  static uint64_t Key(HeapItem it) { return it >> kSlotBits; }
   void Push(HeapItem it) {
     items_.push_back(it);
     HeapItem* a = items_.data();
     size_t i = items_.size() - 1;
+    const uint64_t k = Key(it);
     while (i > 0) {
       const size_t p = (i - 1) / 2;
-      if (!Less(it, a[p])) break;
+      if (k >= Key(a[p])) break;
       a[i] = a[p];
       i = p;
     }
@@ -65,33 +89,45 @@ class OpenHeap {
     const size_t n = items_.size();
     if (n == 0) return top;
     size_t i = 0;
-    for (;;) {
-      const size_t l = 2 * i + 1;
-      if (l >= n) break;
-      size_t c = l;
-      if (l + 1 < n && Less(a[l + 1], a[l])) c = l + 1;
-      if (!Less(a[c], moved)) break;
+    size_t l = 1;
+    while (l + 1 < n) {
+      const size_t c = l + static_cast<size_t>(Key(a[l + 1]) < Key(a[l]));
       a[i] = a[c];
       i = c;
+      l = 2 * i + 1;
+    }
+    if (l < n) {
+      a[i] = a[l];
+      i = l;
+    }
+    const uint64_t k = Key(moved);
+    while (i > 0) {
+      const size_t p = (i - 1) / 2;
+      if (Key(a[p]) < k) break;
+      a[i] = a[p];
+      i = p;
     }
     a[i] = moved;
     return top;
   }
 
  private:
-  static bool Less(const HeapItem& a, const HeapItem& b) { return a.f < b.f || (a.f == b.f && a.h < b.h); }
   std::vector<HeapItem> items_;
 };
 
 // Reused search state of one thread: costs and parents in flat arrays over the field's
-// cells, invalidated by a generation stamp instead of clearing.
+// node box, invalidated by a generation stamp instead of clearing. A slot is one word:
+// the cost, and the stamp with the leg the node was reached by and its line penalty.
 struct SearchScratch {
   struct Slot {
-    uint32_t stamp;
     int32_t g;
-    int32_t parent;
-    int32_t penalty;  // the node's line penalty in this search, worked out on its first visit
+    uint32_t meta;  // stamp << 8 | parent leg << 5 | line penalty
   };
+  static constexpr uint32_t kNoParent = 7;
+  static constexpr uint32_t kMaxStamp = (uint32_t{1} << 24) - 1;
+  static uint32_t Meta(uint32_t stamp, uint32_t leg, int penalty) {
+    return (stamp << 8) | (leg << 5) | static_cast<uint32_t>(penalty);
+  }
   std::vector<Slot> slots;
   uint32_t generation = 0;
   OpenHeap heap;
@@ -109,11 +145,11 @@ struct SearchScratch {
   }
   void Begin(size_t count) {
     if (slots.size() < count) {
-      slots.assign(count, Slot{0, 0, -1, 0});
+      slots.assign(count, Slot{0, 0});
       generation = 0;
     }
-    if (++generation == 0) {
-      for (Slot& sl : slots) sl.stamp = 0;
+    if (++generation > kMaxStamp) {
+      for (Slot& sl : slots) sl.meta = 0;
       generation = 1;
     }
     heap.Clear();
@@ -191,6 +227,17 @@ bool IsoSeaGrid::Field::ProbeCell(int x, int y, size_t index) {
   return blocked;
 }
 
+uint32_t IsoSeaGrid::Field::CheckLegs(int slot, IsoNode n, uint32_t which) {
+  uint32_t bits = legs[static_cast<size_t>(slot)];
+  for (int k = 0; k < 4; ++k) {
+    if (!(which & (1u << k)) || (bits & (1u << k))) continue;
+    bits |= 1u << k;
+    if (StepClear(n, {n.u + Steps[k].u, n.v + Steps[k].v})) bits |= 16u << k;
+  }
+  legs[static_cast<size_t>(slot)] = static_cast<uint8_t>(bits);
+  return bits;
+}
+
 bool IsoSeaGrid::Field::PrewarmStep(int maxProbes) {
   const int total = static_cast<int>(cells.size());
   int made = 0;
@@ -204,6 +251,14 @@ bool IsoSeaGrid::Field::PrewarmStep(int maxProbes) {
     ++made;
   }
   return Prewarmed();
+}
+
+int IsoSeaGrid::LinePenalty(float x) {
+  if (!(x < static_cast<float>(MaxLinePenalty))) return x >= 0 ? MaxLinePenalty : 0;
+  if (x < 0) return std::max(0, util::RoundToInt(x));
+  const int i = static_cast<int>(x);
+  const float frac = x - static_cast<float>(i);  // exact: x is below 2^23
+  return i + static_cast<int>(frac > 0.5f || (frac == 0.5f && (i & 1) != 0));
 }
 
 // --- conversions ---
@@ -338,22 +393,52 @@ bool StaircaseClear(IsoSeaGrid::Field& f, IsoNode from, IsoNode to) {
   const int adu = std::abs(du);
   const int adv = std::abs(dv);
   const bool uDominates = adv < adu;
+  const int single = std::abs(adu - adv);
+  const int pairs = std::min(adu, adv);
   IsoNode cur = from;
-  auto step = [&](int ustep, int vstep) {
-    const IsoNode next{cur.u + ustep, cur.v + vstep};
-    if (!f.StepClear(cur, next)) return false;
-    cur = next;
+  int slot = f.NodeSlot(from);
+  if (slot < 0) {
+    // Starting off the field: ask the cells leg by leg.
+    auto step = [&](int ustep, int vstep) {
+      const IsoNode next{cur.u + ustep, cur.v + vstep};
+      if (!f.StepClear(cur, next)) return false;
+      cur = next;
+      return true;
+    };
+    for (int k = 0; k < single; ++k)
+      if (!(uDominates ? step(su, 0) : step(0, sv))) return false;
+    for (int k = 0; k < pairs; ++k) {
+      if (uDominates) {
+        if (!step(0, sv) || !step(su, 0)) return false;
+      } else {
+        if (!step(su, 0) || !step(0, sv)) return false;
+      }
+    }
+    return true;
+  }
+  // On the field every clear leg ends on it too, so the slot follows the node.
+  f.EnsureLegs();
+  const int legU = su > 0 ? 0 : 2, legV = sv > 0 ? 1 : 3;
+  const int offU = su * f.nodeNV, offV = sv;
+  auto stepU = [&] {
+    if (!f.LegClear(slot, cur, legU)) return false;
+    cur.u += su;
+    slot += offU;
     return true;
   };
-  const int single = std::abs(adu - adv);
+  auto stepV = [&] {
+    if (!f.LegClear(slot, cur, legV)) return false;
+    cur.v += sv;
+    slot += offV;
+    return true;
+  };
   for (int k = 0; k < single; ++k)
-    if (!(uDominates ? step(su, 0) : step(0, sv))) return false;
-  const int pairs = std::min(adu, adv);
+    if (!(uDominates ? stepU() : stepV())) return false;
   for (int k = 0; k < pairs; ++k) {
     if (uDominates) {
-      if (!step(0, sv) || !step(su, 0)) return false;
+      if (!stepV() || !stepU()) return false;
     } else {
-      if (!step(su, 0) || !step(0, sv)) return false;
+      if (!stepU() || !stepV()) return false;
     }
   }
   return true;
@@ -415,61 +500,82 @@ bool IsoSeaGrid::Search(Field& f, IsoNode start, IsoNode goal, int budget, std::
   auto penaltyOf = [&](IsoNode m) {
     const Vec2 mp = NodeToWorld(m);
     const float dist = std::fabs(Vec2::Dot(mp - a, normal));
-    return std::min(MaxLinePenalty, util::RoundToInt(2.0f * dist / leg));
+    return LinePenalty(2.0f * dist / leg);
   };
 
   SearchScratch& s = Scratch();
   const int startSlot = f.NodeSlot(start);
   if (startSlot < 0) return false;
   const int goalSlot = f.NodeSlot(goal);
-  s.Begin(static_cast<size_t>(f.nodeNU) * static_cast<size_t>(f.nodeNV));
+  const size_t slotCount = static_cast<size_t>(f.nodeNU) * static_cast<size_t>(f.nodeNV);
+  if (slotCount > kMaxSlots) return false;  // cannot happen: fields are cut to MaxFieldHalfSize
+  {
+    // A goal that far off the field is no goal of a route (callers pass free nodes); its
+    // estimate would not fit the open-list entry.
+    const int64_t du = std::max<int64_t>({0, f.nodeU0 - goal.u, goal.u - (f.nodeU0 + f.nodeNU)});
+    const int64_t dv = std::max<int64_t>({0, f.nodeV0 - goal.v, goal.v - (f.nodeV0 + f.nodeNV)});
+    if (du + dv + f.nodeNU + f.nodeNV >= static_cast<int64_t>(kHMask)) return false;
+  }
+  f.EnsureLegs();
+  s.Begin(slotCount);
   SearchScratch::Slot* slots = s.slots.data();
   const uint32_t gen = s.generation;
   const int hStart = estimate(start);
-  slots[startSlot] = {gen, 0, -1, penaltyOf(start)};
-  s.heap.Push({hStart, hStart, startSlot});
+  slots[startSlot] = {0, SearchScratch::Meta(gen, SearchScratch::kNoParent, penaltyOf(start))};
+  s.heap.Push(MakeItem(hStart, hStart, startSlot));
 
   const int limit = std::max(1000, budget);
   const int nodeNV = f.nodeNV;
+  const int nodeU0 = f.nodeU0, nodeV0 = f.nodeV0;
+  // slot / nodeNV as a multiply and shift, exact for slots below 2^21 and rows of at most
+  // 2^11 nodes (the error of the rounded-up reciprocal stays under 2^(42-21)).
+  static_assert(kSlotBits <= 21);
+  const uint64_t rowMagic = (uint64_t{1} << 42) / static_cast<uint64_t>(nodeNV) + 1;
+  // Slot offsets of the four legs, in the order of Steps.
+  const int offsets[4] = {nodeNV, 1, -nodeNV, -1};
   int expansions = 0;
   IsoNode best = start;
   int bestH = hStart;
   bool atGoal = false;
   while (expansions < limit && !s.heap.Empty()) {
     const HeapItem it = s.heap.Pop();
-    const int slot = it.slot;
+    const int slot = ItemSlot(it);
+    const int itH = ItemH(it);
     const int gn = slots[slot].g;
-    if (it.f > gn + it.h) continue;  // stale
+    if (ItemF(it) > gn + itH) continue;  // stale
     if (slot == goalSlot) {
       atGoal = true;
       break;
     }
-    const IsoNode n{slot / nodeNV + f.nodeU0, slot % nodeNV + f.nodeV0};
+    const int row = static_cast<int>((static_cast<uint64_t>(slot) * rowMagic) >> 42);
+    const IsoNode n{row + nodeU0, slot - row * nodeNV + nodeV0};
     ++expansions;
-    if (it.h < bestH) {
-      bestH = it.h;
+    if (itH < bestH) {
+      bestH = itH;
       best = n;
     }
-    for (const IsoNode& st : Steps) {
-      const IsoNode m{n.u + st.u, n.v + st.v};
-      if (!f.StepClear(n, m)) continue;
-      const int ms = f.NodeSlot(m);
-      if (ms < 0) continue;
+    const uint32_t legs = f.Legs(slot, n);
+    for (int k = 0; k < 4; ++k) {
+      // A clear leg ends at a node whose cell is in the field, so inside the node box.
+      if (!((legs >> (4 + k)) & 1u)) continue;
+      const int ms = slot + offsets[k];
       SearchScratch::Slot& sm = slots[ms];
-      if (sm.stamp != gen) {
+      if ((sm.meta >> 8) != gen) {
+        const IsoNode m{n.u + Steps[k].u, n.v + Steps[k].v};
         const int penalty = penaltyOf(m);
         const int g2 = gn + LegCost + penalty;
-        sm = {gen, g2, slot, penalty};
+        sm = {g2, SearchScratch::Meta(gen, static_cast<uint32_t>(k), penalty)};
         const int h = estimate(m);
-        s.heap.Push({g2 + h, h, ms});
+        s.heap.Push(MakeItem(g2 + h, h, ms));
         continue;
       }
-      const int g2 = gn + LegCost + sm.penalty;
+      const int g2 = gn + LegCost + static_cast<int>(sm.meta & 31u);
       if (g2 < sm.g) {
         sm.g = g2;
-        sm.parent = slot;
+        sm.meta = (sm.meta & ~(7u << 5)) | (static_cast<uint32_t>(k) << 5);
+        const IsoNode m{n.u + Steps[k].u, n.v + Steps[k].v};
         const int h = estimate(m);
-        s.heap.Push({g2 + h, h, ms});
+        s.heap.Push(MakeItem(g2 + h, h, ms));
       }
     }
   }
@@ -478,9 +584,11 @@ bool IsoSeaGrid::Search(Field& f, IsoNode start, IsoNode goal, int budget, std::
   if (end == start) return false;
   reachedGoal = atGoal;
   int cur = f.NodeSlot(end);
-  while (cur >= 0 && path.size() < kMaxPathNodes) {
+  while (path.size() < kMaxPathNodes) {
     path.push_back(f.SlotNode(cur));
-    cur = slots[cur].parent;
+    const uint32_t leg = (slots[cur].meta >> 5) & 7u;
+    if (leg == SearchScratch::kNoParent) break;
+    cur -= offsets[leg];
   }
   std::reverse(path.begin(), path.end());
   return true;

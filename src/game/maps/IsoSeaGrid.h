@@ -97,6 +97,22 @@ class IsoSeaGrid {
     bool NodeBlocked(IsoNode n) { return BlockedHalf(2 * n.u, 2 * n.v); }
     // The leg n -> m may be sailed: m and the leg's midpoint are free (m first).
     bool StepClear(IsoNode n, IsoNode m) { return !NodeBlocked(m) && !BlockedHalf(n.u + m.u, n.v + m.v); }
+    // Which legs out of the node in that slot may be sailed: bit 4 + k for StepClear(n,
+    // n + Steps[k]). Cells never change once probed, so each node's answers are kept; legs
+    // not asked before are checked in the order of Steps, probing exactly as StepClear.
+    uint32_t Legs(int slot, IsoNode n) {
+      const uint32_t bits = legs[static_cast<size_t>(slot)];
+      return (bits & 15u) == 15u ? bits : CheckLegs(slot, n, 15u);
+    }
+    bool LegClear(int slot, IsoNode n, int k) {
+      uint32_t bits = legs[static_cast<size_t>(slot)];
+      if (!(bits & (1u << k))) bits = CheckLegs(slot, n, 1u << k);
+      return (bits >> (4 + k)) & 1u;
+    }
+    // Makes the per-node leg table (once; searches call it before LegClear).
+    void EnsureLegs() {
+      if (legs.empty()) legs.assign(static_cast<size_t>(nodeNU) * static_cast<size_t>(nodeNV), 0);
+    }
     bool Prewarmed() const { return prewarmCursor >= static_cast<int>(cells.size()); }
     // Probes up to maxProbes unknown cells in index order; returns Prewarmed().
     bool PrewarmStep(int maxProbes);
@@ -118,7 +134,15 @@ class IsoSeaGrid {
 
    private:
     bool ProbeCell(int x, int y, size_t index);
+    uint32_t CheckLegs(int slot, IsoNode n, uint32_t which);
+    // Per node slot: bit k once leg Steps[k] was checked, bit 4 + k when it is clear.
+    std::vector<uint8_t> legs;
   };
+
+  // A node's line penalty from twice its distance to the start-goal line in legs:
+  // min(MaxLinePenalty, halves-to-even rounding), never below 0; NaN gives 0. Without the
+  // library calls, since the search asks it for every node it reaches.
+  static int LinePenalty(float legs);
 
   static Vec2 NodeToWorld(IsoNode n);
   static IsoNode WorldToNode(Vec2 p);

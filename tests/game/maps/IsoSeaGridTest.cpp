@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/maps/WorldMapData.h"
+#include "util/Rounding.h"
 
 using namespace tdw;
 using engine::Vec2;
@@ -329,6 +331,58 @@ TEST(IsoSeaGridRoute, AuthoredMapsGoldenRoutes) {
     ++checked;
   }
   EXPECT_EQ(checked, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IsoSeaGridSearch, LinePenaltyRoundsHalvesToEvenAndCaps) {
+  struct Case {
+    float legs;
+    int penalty;
+  };
+  const Case cases[] = {{0.0f, 0},    {0.4999f, 0}, {0.5f, 0},    {0.5001f, 1},  {1.5f, 2},   {2.5f, 2},
+                        {3.49f, 3},   {14.5f, 14},  {15.5f, 16},  {15.9f, 16},   {16.0f, 16}, {16.5f, 16},
+                        {1e9f, 16},   {INFINITY, 16}, {NAN, 0}};
+  for (const Case& c : cases) EXPECT_EQ(IsoSeaGrid::LinePenalty(c.legs), c.penalty) << c.legs;
+  // Every float step of 1/256 up to 20, halves included, agrees with the rounding helper.
+  for (int k = 0; k <= 20 * 256; ++k) {
+    const float x = static_cast<float>(k) / 256.0f;
+    ASSERT_EQ(IsoSeaGrid::LinePenalty(x), std::min(IsoSeaGrid::MaxLinePenalty, util::RoundToInt(x))) << x;
+  }
+}
+
+TEST(IsoSeaGridSearch, KeptLegAnswersMatchTheCellsAndProbeAlike) {
+  // One field asked through the kept leg answers, one through the cells: same answers,
+  // same probes, in any order of asking.
+  auto kept = WithIsland({2, 1}, 2.2f, 6);
+  auto cells = WithIsland({2, 1}, 2.2f, 6);
+  kept->EnsureLegs();
+  int blocked = 0, asked = 0;
+  for (int u = -30; u <= 30; u += 3) {
+    for (int v = -30; v <= 30; v += 2) {
+      const IsoNode n{u, v};
+      const int slot = kept->NodeSlot(n);
+      if (slot < 0) continue;  // beyond the field's node box
+      ++asked;
+      const int k = (u + v + 64) % 4;
+      const IsoNode m{n.u + IsoSeaGrid::Steps[k].u, n.v + IsoSeaGrid::Steps[k].v};
+      ASSERT_EQ(kept->LegClear(slot, n, k), cells->StepClear(n, m)) << u << "," << v << " leg " << k;
+      ASSERT_EQ(kept->probes, cells->probes);
+      const uint32_t legs = kept->Legs(slot, n);
+      for (int j = 0; j < 4; ++j) {
+        const IsoNode mj{n.u + IsoSeaGrid::Steps[j].u, n.v + IsoSeaGrid::Steps[j].v};
+        const bool clear = cells->StepClear(n, mj);
+        ASSERT_EQ(((legs >> (4 + j)) & 1u) != 0, clear) << u << "," << v << " leg " << j;
+        blocked += !clear;
+      }
+      ASSERT_EQ(kept->probes, cells->probes);
+    }
+  }
+  EXPECT_EQ(kept->cells, cells->cells);
+  EXPECT_GT(asked, 200);
+  EXPECT_GT(blocked, 20);  // the island and the field's edge are in the sample
 }
 
 }  // namespace
