@@ -8,6 +8,7 @@
 #include "game/data/InstalledTable.h"
 #include "game/data/PirateDatabase.h"
 #include "game/data/SailDatabase.h"
+#include "game/data/ShipSkinDatabase.h"
 
 namespace tdw {
 
@@ -33,6 +34,7 @@ bool EnsureLoadoutTables(engine::World& world) {
   EnsureOne<SailDatabase>(world, errors);
   EnsureOne<PirateDatabase>(world, errors);
   EnsureOne<DeckDatabase>(world, errors);
+  EnsureOne<ShipSkinDatabase>(world, errors);
   for (const auto& e : errors) engine::Log::Error("[LoadoutTables] {}", e);
   if (!errors.empty())
     engine::Log::Error("[LoadoutTables] Donanım tabloları bozuk, {} hata; bozuk tablolar yüklenmedi.", errors.size());

@@ -1,6 +1,6 @@
 #pragma once
-// The tables a ship's loadout is checked against: ammunition, cannons, sails, pirates and decks. They
-// are loaded when the program starts, before any account can load its inventories; a
+// The tables a ship's loadout is checked against: ammunition, cannons, sails, pirates, decks
+// and the skin catalogue. They are loaded when the program starts, before any account can load its inventories; a
 // broken table is reported with its file and key and keeps the server from starting.
 namespace tdw::engine {
 class World;

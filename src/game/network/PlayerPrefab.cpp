@@ -10,6 +10,7 @@
 #include "game/combat/ShipFireEffect.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/data/DeckDatabase.h"
+#include "game/data/ShipSkinDatabase.h"
 #include "game/maps/ShipHullSprites.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
@@ -43,6 +44,7 @@
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/ShipSkinBonusManager.h"
+#include "game/player/ShipSkinEffects.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -106,7 +108,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   // The timed buffs and supports (the wallet's load loads them).
   g->AddComponent<PlayerTimedBuffOnline>();
   g->AddComponent<PlayerSessionSaveOnline>();
-  g->AddComponent<PlayerShipSkinOnline>();
+  auto* skins = g->AddComponent<PlayerShipSkinOnline>();
+  if (const ShipSkinDatabase* table = ShipSkinDatabase::Instance()) skins->skins = table->skins;
   // The worn skin's bonuses (server-side state; the combat and damage code read them).
   g->AddComponent<ShipSkinBonusManager>();
   // The loadout. The three inventories reach their owner only: no client reads another
@@ -175,6 +178,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   deckMarks->AddComponent<DeckVisualLock>()->localOffset = {0, -0.5f, 0};
   ShipHullSprites::Dress(*g->AddComponent<ShipSpriteController>(), world);
   AddHitPointBar(world, *g);
+  // The sparkles of the skins that have them (switched on by the skin's look).
+  world.CreateObject("ShipSkinSparkleEffect", g)->AddComponent<ShipSkinSparkleEffect>();
   // The buffs', status effects' and repair's effect objects (the ice over the hull).
   ShipEffectObjects::Dress(world, *g, *hull);
   // The fire under a damaged ship (its flames come with the combat visuals).

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/player/ShipSkinDefinition.h"
+#include "game/data/ShipSkinDefinition.h"
 
 namespace tdw::ShipDesignFeatures {
 

@@ -239,11 +239,12 @@ TEST_F(NpcIdentity, HuntBossTiersOnTheFirstTenthAndTwentyFifthFinalHit) {
   npc->huntSkinTier3Id = 43;
   auto* skins = Part<PlayerShipSkinOnline>(a.go);
   engine::World::Scope s(rig.w.world());
+  skins->ServerLoadSkinNow();  // grants before the account's skins are loaded wait for the load
   std::vector<int> wonAt;
   for (int hit = 1; hit <= 26; ++hit) {
-    const size_t owned = skins->specialSkins.size();
+    const size_t owned = skins->unlockedSpecialSkins.size();
     npc->ServerGiveHuntTieredSkinReward(a.go);
-    if (skins->specialSkins.size() != owned) wonAt.push_back(hit);
+    if (skins->unlockedSpecialSkins.size() != owned) wonAt.push_back(hit);
   }
   EXPECT_EQ(wonAt, (std::vector<int>{1, 10, 25}));
   EXPECT_EQ(PlayerSaveUtility::LoadInt(201, NpcIdentityOnline::HuntFinalHitKey, 0), 26);
