@@ -13,9 +13,14 @@
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
 #include "game/events/ChampionsLeagueSkins.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/SafeHavens.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipSpriteController.h"
+#include "game/admin_console/ActivityLog.h"
+#include "game/player/GrantCaller.h"
 #include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerWalletOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/ShipSkinBonusManager.h"
@@ -172,6 +177,8 @@ void PlayerShipSkinOnline::ServerLoadSkinDelayed() {
   designStash =
       ShipDesignFeatures::SerializeStash(ShipDesignFeatures::ParseStash(PSU::LoadString(account, DesignStashKey, "")));
   ReparseFeatures();
+  ServerGrantEliteDamageFeaturesOnce(account);
+  ServerMigrateEliteDesignsOnce(account);
   favoriteSkins = JoinIds(ParseFavorites(PSU::LoadString(account, FavoriteSkinsKey, "")));
   std::string special = PSU::LoadString(account, SpecialSkinsKey, "");
   if (special.empty()) {
@@ -391,6 +398,276 @@ void PlayerShipSkinOnline::ApplySkin(int32_t skinId) {
     sparkle->SetActive(onClient && def->hasSparkleEffect, def->sparkleColor);
   ChampionTrailEffect::SetFor(gameObject(), onClient && skinId == ChampionsLeagueSkins::ChampionSkinId);
   ShipSkinGhostEffect::SetFor(gameObject(), onClient && def->hasGhostEffect, def);
+}
+
+// --- design editing ---
+
+namespace {
+using ShipDesignFeatures::Feature;
+using ShipDesignFeatures::FeatureList;
+using ShipDesignFeatures::Type;
+
+std::string EditEventData(int32_t skinId, Type kind, int pearl) {
+  return fmt::format("{{\"skin\":{},\"type\":{},\"pearl\":{}}}", skinId, static_cast<int>(kind), pearl);
+}
+
+// Index of the first feature of the kind, or -1.
+int FirstOfKind(const FeatureList& list, Type kind) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].type == kind) return static_cast<int>(i);
+  return -1;
+}
+
+// Removes the first feature of the list that is Same as m; false when none is.
+bool RemoveSame(FeatureList& list, const Feature& m) {
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (ShipDesignFeatures::Same(*it, m)) {
+      list.erase(it);
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
+void PlayerShipSkinOnline::CmdRemoveDesignFeatureBody(int32_t skinId, int32_t kind) {
+  AnswerDesignMove(ServerRemoveDesignFeature(skinId, kind), "DESIGN_REMOVED");
+}
+
+void PlayerShipSkinOnline::CmdInstallDesignFeatureBody(int32_t stashIndex, int32_t kind, float value, int32_t skinId) {
+  AnswerDesignMove(ServerInstallDesignFeature(stashIndex, kind, value, skinId), "DESIGN_INSTALLED");
+}
+
+void PlayerShipSkinOnline::AnswerDesignMove(const std::string& key, std::string_view success) {
+  if (auto* conn = connectionToClient()) TargetDesignMoveResult(conn, key, key == success);
+}
+
+void PlayerShipSkinOnline::TargetDesignMoveResultBody(net::NetworkConnection*, std::string key, bool success) {
+  lastDesignResultKey = key;
+  ViewEvent<DesignMoveResult>::Raise(world(), {std::move(key), success});
+}
+
+const char* PlayerShipSkinOnline::ServerCheckDesignEdit(int32_t skinId) {
+  if (!Server("ServerCheckDesignEdit")) return "DESIGN_NOT_READY";
+  const double now = world().time().unscaledTime;
+  if (now - lastDesignMoveTime < DesignMoveIntervalSeconds) return "DESIGN_SLOW_DOWN";
+  lastDesignMoveTime = now;
+  if (!skinsLoaded) return "DESIGN_NOT_READY";
+  if (auto* map = GetComponent<MapLocationOnline>(); map && !SafeHavens::IsHaven(map->mapNumber))
+    return "DESIGN_ONLY_IN_HAVEN";
+  if (!OwnsDesign(skinId)) return "DESIGN_NOT_OWNED";
+  return nullptr;
+}
+
+std::string PlayerShipSkinOnline::ServerRemoveDesignFeature(int32_t skinId, int32_t kind) {
+  if (const char* refused = ServerCheckDesignEdit(skinId)) return refused;
+  if (kind < 0 || kind >= ShipDesignFeatures::TypeCount) return "DESIGN_NO_FEATURE";
+  const Type type = static_cast<Type>(kind);
+  EnsureFeaturesParsed();
+  FeatureList features = GetFeatures(skinId);
+  const int at = FirstOfKind(features, type);
+  if (at < 0) return "DESIGN_NO_FEATURE";
+  FeatureList stash = GetStash();
+  if (stash.size() >= static_cast<size_t>(ShipDesignFeatures::MaxStash)) return "DESIGN_STASH_FULL";
+  auto* wallet = GetComponent<PlayerWalletOnline>();
+  if (!wallet || !wallet->ServerSpendPearl(RemoveCostPearl, CallerMember(), CallerFile())) return "DESIGN_NO_PEARL";
+  const Feature moved = features[static_cast<size_t>(at)];
+  features.erase(features.begin() + at);
+  stash.push_back(moved);
+  ServerCommitDesign(skinId, std::move(features), stash);
+  ActivityLog::Event(this, "design.remove",
+                     fmt::format("Tasarım özelliği söküldü: {} ({}), -{} inci", ShipDesignFeatures::Describe(moved),
+                                 skinId, RemoveCostPearl),
+                     AuditSeverity::Info, EditEventData(skinId, type, RemoveCostPearl), AccountId());
+  return "DESIGN_REMOVED";
+}
+
+std::string PlayerShipSkinOnline::ServerInstallDesignFeature(int32_t stashIndex, int32_t kind, float value,
+                                                             int32_t skinId) {
+  if (const char* refused = ServerCheckDesignEdit(skinId)) return refused;
+  FeatureList stash = GetStash();
+  if (stashIndex < 0 || static_cast<size_t>(stashIndex) >= stash.size()) return "DESIGN_NO_FEATURE";
+  // The client names the entry it saw: a stash that changed since is refused.
+  const Feature entry = stash[static_cast<size_t>(stashIndex)];
+  if (kind < 0 || kind >= ShipDesignFeatures::TypeCount || entry.type != static_cast<Type>(kind) ||
+      !ShipDesignFeatures::Same(entry, Feature(static_cast<Type>(kind), value)))
+    return "DESIGN_NO_FEATURE";
+  EnsureFeaturesParsed();
+  FeatureList features = GetFeatures(skinId);
+  if (ShipDesignFeatures::Has(features, entry.type)) return "DESIGN_DUPLICATE";
+  if (features.size() >= static_cast<size_t>(ShipDesignFeatures::MaxSlots)) return "DESIGN_FULL";
+  auto* wallet = GetComponent<PlayerWalletOnline>();
+  if (!wallet || !wallet->ServerSpendPearl(InstallCostPearl, CallerMember(), CallerFile())) return "DESIGN_NO_PEARL";
+  stash.erase(stash.begin() + stashIndex);
+  features.push_back(entry);  // the stored value, not the one the client sent
+  ServerCommitDesign(skinId, std::move(features), stash);
+  ActivityLog::Event(this, "design.install",
+                     fmt::format("Tasarım özelliği takıldı: {} ({}), -{} inci", ShipDesignFeatures::Describe(entry),
+                                 skinId, InstallCostPearl),
+                     AuditSeverity::Info, EditEventData(skinId, entry.type, InstallCostPearl), AccountId());
+  return "DESIGN_INSTALLED";
+}
+
+void PlayerShipSkinOnline::EnsureFeaturesParsed() {
+  if (parsedFeatures != designFeatures.Value()) ReparseFeatures();
+}
+
+void PlayerShipSkinOnline::ServerCommitDesign(int32_t skinId, FeatureList features, const FeatureList& stash) {
+  if (!Server("ServerCommitDesign")) return;
+  EnsureFeaturesParsed();
+  featureMap[skinId] = std::move(features);
+  const std::string text = ShipDesignFeatures::Serialize(featureMap);
+  parsedFeatures = text;
+  designFeatures = text;
+  designStash = ShipDesignFeatures::SerializeStash(stash);
+  ServerSaveIfLoaded();
+  if (skinId == selectedSkinId.Value())
+    if (auto* bonus = GetComponent<ShipSkinBonusManager>()) bonus->ServerRefreshFeatures(GetFeatures(skinId));
+}
+
+const ShipSkinDefinition* PlayerShipSkinOnline::IsMigratedElite(int32_t skinId) const {
+  if (skinId < 1 || skinId > 15) return nullptr;
+  const ShipSkinDefinition* def = GetSkin(skinId);
+  return def && def->skinCategory == ShipSkinCategory::Elite ? def : nullptr;
+}
+
+float PlayerShipSkinOnline::OldEliteValue(int eliteNumber, Type kind) {
+  switch (kind) {
+    case Type::NpcDamage:
+    case Type::PlayerDamage:
+      return static_cast<float>(eliteNumber - 1);
+    case Type::CannonDamage:
+      return eliteNumber == 15 ? 5.0f : 0.0f;
+    default:
+      return 0.0f;
+  }
+}
+
+void PlayerShipSkinOnline::ServerGrantEliteDamageFeaturesOnce(int accountId) {
+  if (!Server("ServerGrantEliteDamageFeaturesOnce")) return;
+  if (accountId < 1 || PSU::LoadInt(accountId, EliteDamageGrantKey, 0) != 0) return;
+  EnsureFeaturesParsed();
+  bool changed = false;
+  for (auto& [skinId, list] : featureMap) {
+    const ShipSkinDefinition* def = IsMigratedElite(skinId);
+    if (!def) continue;
+    const std::pair<float, Type> grants[] = {{def->bonusNpcDamagePercent, Type::NpcDamage},
+                                             {def->bonusPlayerDamagePercent, Type::PlayerDamage}};
+    for (const auto& [value, type] : grants)
+      if (value > 0 && list.size() < static_cast<size_t>(ShipDesignFeatures::MaxSlots) &&
+          !ShipDesignFeatures::Has(list, type)) {
+        list.emplace_back(type, value);
+        changed = true;
+      }
+  }
+  if (changed) {
+    const std::string text = ShipDesignFeatures::Serialize(featureMap);
+    parsedFeatures = text;
+    designFeatures = text;
+    PSU::SaveString(accountId, DesignFeaturesKey, text);
+  }
+  PSU::SaveInt(accountId, EliteDamageGrantKey, 1);
+  PSU::Flush(accountId);
+}
+
+void PlayerShipSkinOnline::ServerMigrateEliteDesignsOnce(int accountId) {
+  if (!Server("ServerMigrateEliteDesignsOnce")) return;
+  if (accountId < 1 || PSU::LoadInt(accountId, EliteDesignMigrateKey, 0) != 0) return;
+  EnsureFeaturesParsed();
+  FeatureList stash = GetStash();
+  FeatureList missing;
+  // Features of other kinds' values found on elite skins, with the skin they came from.
+  std::vector<std::pair<Feature, int32_t>> foreign;
+  int renewed = 0, removed = 0;
+  bool changed = false;
+  const Type kinds[] = {Type::NpcDamage, Type::PlayerDamage, Type::CannonDamage};
+  for (auto& [skinId, list] : featureMap) {
+    const ShipSkinDefinition* def = IsMigratedElite(skinId);
+    if (!def) continue;
+    for (Type k : kinds) {
+      const float oldValue = OldEliteValue(skinId, k);
+      const float newValue = k == Type::CannonDamage ? def->bonusCannonDamagePercent : 0.0f;
+      const int at = FirstOfKind(list, k);
+      if (at < 0) {
+        if (oldValue > 0) {
+          missing.emplace_back(k, oldValue);
+          changed = true;
+        }
+        if (newValue > 0 && list.size() < static_cast<size_t>(ShipDesignFeatures::MaxSlots)) {
+          list.emplace_back(k, newValue);
+          changed = true;
+        }
+        continue;
+      }
+      const Feature f = list[static_cast<size_t>(at)];
+      if (oldValue > 0 && ShipDesignFeatures::Same(f, Feature(k, oldValue))) {
+        if (newValue > 0) list[static_cast<size_t>(at)] = Feature(k, newValue);
+        else list.erase(list.begin() + at);
+        ++renewed;
+        changed = true;
+        continue;
+      }
+      if (oldValue > 0) missing.emplace_back(k, oldValue);
+      if (k != Type::CannonDamage) {
+        foreign.emplace_back(f, skinId);
+        list.erase(list.begin() + at);
+      }
+      changed = true;
+    }
+  }
+  // The old values the player had moved elsewhere are taken back from where they went.
+  for (const Feature& m : missing) {
+    bool found = false;
+    for (auto it = foreign.begin(); it != foreign.end() && !found; ++it)
+      if (ShipDesignFeatures::Same(it->first, m)) {
+        foreign.erase(it);
+        found = true;
+      }
+    if (!found) found = RemoveSame(stash, m);
+    if (!found)
+      for (auto& [skinId, list] : featureMap) {
+        if (IsMigratedElite(skinId)) continue;
+        const float builtIn = ShipDesignFeatures::ValueOf(ShipDesignFeatures::Native(GetSkin(skinId)), m.type);
+        if (ShipDesignFeatures::Same(Feature(m.type, builtIn), m)) continue;
+        if (RemoveSame(list, m)) {
+          found = true;
+          break;
+        }
+      }
+    removed += found;
+  }
+  // Foreign features go to the stash while it has room; the rest stay on their own skin,
+  // so the update never drops anything a player moved.
+  int stayed = 0;
+  for (const auto& [f, from] : foreign) {
+    if (stash.size() < static_cast<size_t>(ShipDesignFeatures::MaxStash)) {
+      stash.push_back(f);
+    } else {
+      featureMap[from].push_back(f);
+      ++stayed;
+    }
+  }
+  const int toStash = static_cast<int>(foreign.size()) - stayed;
+  if (stayed > 0)
+    engine::Log::Warning("[DesignMigrate] hesap {}: depo {}/{} dolu, {} özellik kendi tasarımında kaldı.", accountId,
+                         stash.size(), ShipDesignFeatures::MaxStash, stayed);
+  if (changed || !foreign.empty()) {
+    const std::string text = ShipDesignFeatures::Serialize(featureMap);
+    parsedFeatures = text;
+    designFeatures = text;
+    designStash = ShipDesignFeatures::SerializeStash(stash);
+    PSU::SaveString(accountId, DesignFeaturesKey, designFeatures.Value());
+    PSU::SaveString(accountId, DesignStashKey, designStash.Value());
+    ActivityLog::Event(this, "design.migrate_elite",
+                       fmt::format("Elite tasarım özellikleri güncellendi: {} eski özellik yenilendi/silindi, {}/{} "
+                                   "sökülmüş eski özellik silindi, {} yabancı özellik depoya kondu",
+                                   renewed, removed, missing.size(), toStash),
+                       AuditSeverity::Info,
+                       fmt::format("{{\"renewed\":{},\"removedMoved\":{},\"missing\":{},\"toStash\":{}}}", renewed,
+                                   removed, missing.size(), toStash),
+                       accountId);
+  }
+  PSU::SaveInt(accountId, EliteDesignMigrateKey, 1);
+  PSU::Flush(accountId);
 }
 
 // --- change hooks ---

@@ -83,6 +83,29 @@ class PlayerShipSkinOnline : public net::NetworkBehaviour, public SavedComponent
   TDW_COMMAND(CmdSelectSkin)(int32_t skinId);
   TDW_COMMAND(CmdToggleFavoriteSkin)(int32_t skinId);
 
+  // --- design editing (in safe havens, for pearls) ---
+  static constexpr double DesignMoveIntervalSeconds = 0.25;
+  static constexpr int RemoveCostPearl = ShipDesignFeatures::RemoveCostPearl;
+  static constexpr int InstallCostPearl = ShipDesignFeatures::InstallCostPearl;
+  TDW_COMMAND(CmdRemoveDesignFeature)(int32_t skinId, int32_t kind);
+  TDW_COMMAND(CmdInstallDesignFeature)(int32_t stashIndex, int32_t kind, float value, int32_t skinId);
+  TDW_TARGET_RPC(TargetDesignMoveResult)(net::NetworkConnection* target, std::string key, bool success);
+  // Null when an edit of the skin is allowed now, else the refusal's result key.
+  const char* ServerCheckDesignEdit(int32_t skinId);
+  // Takes the first feature of the kind off the skin into the stash; a result key.
+  std::string ServerRemoveDesignFeature(int32_t skinId, int32_t kind);
+  // Puts the stash entry at the index, which must be the named feature, onto the skin.
+  std::string ServerInstallDesignFeature(int32_t stashIndex, int32_t kind, float value, int32_t skinId);
+  void ServerCommitDesign(int32_t skinId, ShipDesignFeatures::FeatureList features,
+                          const ShipDesignFeatures::FeatureList& stash);
+  // The one-time updates of old accounts' edited elite skins (run by the load).
+  void ServerGrantEliteDamageFeaturesOnce(int accountId);
+  void ServerMigrateEliteDesignsOnce(int accountId);
+  // The definition when the id is one of the elite skins 1..15 the updates treat, else null.
+  const ShipSkinDefinition* IsMigratedElite(int32_t skinId) const;
+  // What elite skin number E used to carry of the kind.
+  static float OldEliteValue(int eliteNumber, ShipDesignFeatures::Type kind);
+
   TDW_CLIENT_RPC(RpcApplySkinNow)(int32_t skinId) { ApplySkin(skinId); }
   TDW_TARGET_RPC(TargetOnSpecialSkinUnlocked)(net::NetworkConnection* target, int32_t skinId);
 
@@ -134,6 +157,8 @@ class PlayerShipSkinOnline : public net::NetworkBehaviour, public SavedComponent
   void ServerLoadSkinDelayed();
   void ServerSaveIfLoaded();
   void ServerApplyBonus();
+  void EnsureFeaturesParsed();
+  void AnswerDesignMove(const std::string& key, std::string_view success);
   void ReparseFeatures();
   void NotifySkinWon();
   bool OnOwningClient() const;

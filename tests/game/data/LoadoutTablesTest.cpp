@@ -21,6 +21,7 @@
 #include "game/data/LoadoutTables.h"
 #include "game/data/PirateDatabase.h"
 #include "game/data/SailDatabase.h"
+#include "game/data/ShipSkinDatabase.h"
 #include "support/TempDir.h"
 
 namespace tdw {
@@ -190,11 +191,13 @@ TEST(LoadoutTables, EveryFaultOfABrokenTableIsNamedByFileAndKey) {
 
 TEST(LoadoutTables, ABrokenShippedTableIsReportedAndTheOthersStillLoad) {
   test::TempDir dir;
-  for (const char* rel : {AmmoDatabase::kFile, CannonDatabase::kFile, PirateDatabase::kFile, DeckDatabase::kFile})
+  for (const char* rel : {AmmoDatabase::kFile, CannonDatabase::kFile, PirateDatabase::kFile, DeckDatabase::kFile,
+                          ShipSkinDatabase::kFile})
     test::WriteText(dir / rel, test::ReadText(tdw::engine::SourceDataDir() / rel));
-  // The pirate table names its icons; they come along.
-  std::filesystem::copy(tdw::engine::SourceDataDir() / "Loadout", dir / "Loadout",
-                        std::filesystem::copy_options::recursive);
+  // The pirate and skin tables name their pictures; they come along.
+  for (const char* pictures : {"Loadout", "Ships"})
+    std::filesystem::copy(tdw::engine::SourceDataDir() / pictures, dir / pictures,
+                          std::filesystem::copy_options::recursive);
   test::WriteText(dir.path() / SailDatabase::kFile, R"({"sails": [{"sailId": "a", "flatSpeedBonus": 5}]})");
   engine::World world(Options(dir.path()));
   world.EnableLogCapture(true);
@@ -209,6 +212,7 @@ TEST(LoadoutTables, ABrokenShippedTableIsReportedAndTheOthersStillLoad) {
   EXPECT_EQ(SailDatabase::Instance(), nullptr) << "a broken table is not half-installed";
   EXPECT_NE(CannonDatabase::Instance(), nullptr);
   EXPECT_NE(DeckDatabase::Instance(), nullptr);
+  EXPECT_NE(ShipSkinDatabase::Instance(), nullptr);
 }
 
 TEST(LoadoutTables, AWorldThatHoldsATableKeepsIt) {

@@ -19,6 +19,7 @@
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWorld.h"
+#include "game/player/SkinWorld.h"
 #include "game/player/ShipSkinBonusManager.h"
 #include "game/player/ShipSkinEffects.h"
 #include "game/player/SkinViewEvents.h"
@@ -27,53 +28,10 @@
 namespace tdw {
 namespace {
 
+using test::SkinWorld;
+
 using PSU = PlayerSaveUtility;
 using Skin = PlayerShipSkinOnline;
-
-// The shipped catalogue and its pictures copied into the test's data folder, so every world
-// loads them the way the boot does.
-void CopyShippedSkins(const std::filesystem::path& res) {
-  namespace fs = std::filesystem;
-  const fs::path src = engine::SourceDataDir();
-  fs::create_directories(res / "tables");
-  fs::copy_file(src / ShipSkinDatabase::kFile, res / ShipSkinDatabase::kFile, fs::copy_options::overwrite_existing);
-  for (const char* dir : {"Ships", "ChampionsLeague"})
-    fs::copy(src / dir, res / dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
-
-void InstallSkins(engine::World& w) {
-  TableErrors errors;
-  auto table = ShipSkinDatabase::Load(w, errors);
-  if (!table) throw std::runtime_error("the skin table does not load: " + (errors.empty() ? "" : errors.front()));
-  ShipSkinDatabase::Install(w, std::move(*table));
-}
-
-class SkinWorld : public test::PlayerWorld {
- public:
-  SkinWorld() {
-    CopyShippedSkins(dir().path() / "res");
-    InstallSkins(world());
-  }
-  void RestartWithSkins() {
-    Restart();
-    InstallSkins(world());
-  }
-  Client& Join(int account) {
-    return AddClient(account, [](engine::World& w) { InstallSkins(w); });
-  }
-  // A server ship of the template for an account, its skins not loaded yet.
-  Skin* Ship(int account, int eliteLevel = 1) {
-    auto* g = NewShip();
-    Spawn(g, account);
-    test::Part<PlayerStatsOnline>(g)->eliteLevel = eliteLevel;
-    return test::Part<Skin>(g);
-  }
-  Skin* LoadedShip(int account, int eliteLevel = 1) {
-    Skin* s = Ship(account, eliteLevel);
-    s->ServerLoadSkinNow();
-    return s;
-  }
-};
 
 std::shared_ptr<render::Sprite> Pic() { return render::Sprite::Whole(render::Texture::White()); }
 
