@@ -117,8 +117,33 @@ def repair_knock():
     return out
 
 
+def cannon_shot(seed=5, seconds=0.55):
+    """A low boom: a thump of falling pitch under a burst of filtered noise."""
+    rng = random.Random(seed)
+    n = int(RATE * seconds)
+    noise = [rng.uniform(-1, 1) for _ in range(n)]
+    y = 0.0
+    out = []
+    for i, v in enumerate(noise):
+        t = i / RATE
+        y += 0.18 * (v - y)
+        env = math.exp(-t * 9) * min(1.0, t / 0.004)
+        thump = math.sin(2 * math.pi * (70 * t - 25 * t * t)) * math.exp(-t * 7)
+        out.append(env * y * 1.6 + thump * 0.9)
+    return out
+
+
+def heartbreaker_fire():
+    """The heart shot: a boom with a bright falling chime over it."""
+    boom = cannon_shot(seed=9, seconds=0.6)
+    chime = tone(0.6, 1318.5, 659.25, 0.005, 0.25)
+    return [b + 0.35 * c for b, c in zip(boom, chime)]
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    write_wav("cannon_shot", cannon_shot())
+    write_wav("heartbreaker_fire", heartbreaker_fire())
     write_wav("sea_ambience_1", sea_loop(11, 8.0, [(1, 1.0), (3, 0.6), (5, 0.3)]))
     write_wav("sea_ambience_2", sea_loop(23, 8.0, [(2, 1.0), (3, 0.5), (7, 0.25)]))
     write_wav("menu_open", two_notes(523.25, 783.99))   # rising fifth

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/AudioSource.h"
+#include "audio/AudioSystem.h"
 #include "engine/World.h"
 #include "game/combat/ProjectileVisual.h"
 #include "game/common/CachedFind.h"
@@ -176,9 +177,13 @@ void CombatVisualSpawner::PlayFireSound(const std::string& ammoId) { PlayCustomS
 
 void CombatVisualSpawner::PlayCustomSound(const std::string& clip) {
   if (clip.empty() || !SettingsSoundUI::EffectsEnabled()) return;
-  if (auto* source = audioSource_.Get()) source->SetVolume(SettingsSoundUI::EffectsVolume());
   ++shotSoundsPlayed;
   lastShotSound = clip;
+  auto& sound = audio::AudioSystem::Of(world());
+  if (sound.headless()) return;
+  auto* source = audioSource_.Get();
+  if (!source) return;
+  if (auto loaded = sound.Load(clip)) source->PlayOneShot(loaded, SettingsSoundUI::EffectsVolume());
 }
 
 }  // namespace tdw

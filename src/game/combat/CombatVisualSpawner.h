@@ -57,7 +57,7 @@ class CombatVisualSpawner : public engine::Component {
 
   // Whether flights are shown at all (the scene's projectile template).
   bool hasProjectileTemplate = true;
-  std::string fireSound = "sounds/combat/cannon_shot.wav";
+  std::string fireSound = "Sounds/cannon_shot.wav";
   bool playOtherShotSounds = false;
   float broadsideStaggerDelay = 0.06f;
   float maxVisibleDistance = 16.0f;

@@ -7,11 +7,7 @@
 
 namespace tdw {
 
-render::SpriteRenderer* ShipFireEffect::Renderer() const {
-  if (auto* r = fireRenderer.Get()) return r;
-  if (auto* r = GetComponent<render::SpriteRenderer>()) return r;
-  return GetComponentInChildren<render::SpriteRenderer>(true);
-}
+render::SpriteRenderer* ShipFireEffect::Renderer() const { return FindEffectRenderer(*this, fireRenderer); }
 
 render::SpriteRenderer* ShipFireEffect::CacheRenderer() {
   auto* r = Renderer();
@@ -36,12 +32,50 @@ void ShipFireEffect::UpdateFireState(float hpRatio) {
   if (burning == isBurningByHp_) return;
   isBurningByHp_ = burning;
   if (burning) StartLoopFire();
+  else if (!playOnceRoutine_) HideRenderer();  // a running play-once hides them when it ends
+}
+
+void ShipFireEffect::OnEnable() { CacheRenderer(); }
+
+void ShipFireEffect::PlayFireOnce() {
+  auto* r = CacheRenderer();
+  if (!r || fireFrames.empty()) return;
+  if (playOnceRoutine_) StopRoutine(playOnceRoutine_);
+  playOnceRoutine_ = StartRoutine(PlayOnceRoutine());
+}
+
+engine::Routine ShipFireEffect::PlayOnceRoutine() {
+  engine::Handle<render::SpriteRenderer> r = fireRenderer;
+  if (auto* sr = r.Get()) {
+    sr->SetEnabled(true);
+    sr->sortingOrder = orderInLayerWhenPlaying;
+  }
+  const SpriteFrameList frames = fireFrames;
+  for (const auto& f : frames) {
+    if (auto* sr = r.Get(); sr && f) sr->sprite = f;
+    co_await engine::WaitSeconds(SecondsPerFrame(fireFps));
+  }
+  playOnceRoutine_ = 0;
+  EndPlayOnce();
+}
+
+void ShipFireEffect::EndPlayOnce() {
+  if (isBurningByHp_) StartLoopFire();
   else HideRenderer();
+}
+
+void ShipFireEffect::OnDisable() {
+  if (!playOnceRoutine_) return;
+  StopRoutine(playOnceRoutine_);
+  playOnceRoutine_ = 0;
+  EndPlayOnce();
 }
 
 void ShipFireEffect::StopFire() {
   ++fireStops;
   isBurningByHp_ = false;
+  if (playOnceRoutine_) StopRoutine(playOnceRoutine_);
+  playOnceRoutine_ = 0;
   HideRenderer();
 }
 
@@ -65,7 +99,7 @@ void ShipFireEffect::HideRenderer() {
 void ShipFireEffect::Update() {
   if (DedicatedServer::DisableIfDedicated(this)) return;
   auto* r = fireRenderer.Get();
-  if (!isBurningByHp_ || !r || fireFrames.empty()) return;
+  if (!isBurningByHp_ || playOnceRoutine_ || !r || fireFrames.empty()) return;
   animTimer_ += world().time().deltaTime;
   if (animTimer_ < 1.0f / std::max(fireFps, 1.0f)) return;
   animTimer_ = 0;

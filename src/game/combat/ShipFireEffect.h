@@ -9,8 +9,10 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/Routine.h"
 #include "render/Sprite.h"
 #include "render/SpriteRenderer.h"
+#include "game/combat/SpriteFrames.h"
 
 namespace tdw {
 
@@ -28,6 +30,8 @@ class ShipFireEffect : public engine::Component {
 
   // The ship's ratio of current to maximum hit points.
   void UpdateFireState(float hpRatio);
+  // Shows the flame frames once, then hands back to the loop or hides (nothing calls it yet).
+  void PlayFireOnce();
   // The ship sank or was removed: the flames go out.
   void StopFire();
 
@@ -41,12 +45,18 @@ class ShipFireEffect : public engine::Component {
   int fireStops = 0;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:
   render::SpriteRenderer* CacheRenderer();
   void StartLoopFire();
   void HideRenderer();
+  engine::Routine PlayOnceRoutine();
+  void EndPlayOnce();
+
+  uint64_t playOnceRoutine_ = 0;
 
   float animTimer_ = 0;
   int frameIndex_ = 0;

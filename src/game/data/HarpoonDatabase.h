@@ -14,6 +14,9 @@ struct HarpoonDefinition {
   std::string displayName;
   std::string nameKey;
   std::string icon;
+  // The flight's frame strip (resource paths) and its rate.
+  std::vector<std::string> projectileFrames;
+  float projectileAnimFps = 12;
 };
 
 class HarpoonDatabase {

@@ -7,7 +7,7 @@
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
-#include "game/combat/ShipFireEffect.h"
+#include "game/combat/ShipEffects.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/data/DeckDatabase.h"
 #include "game/data/ShipSkinDatabase.h"
@@ -182,8 +182,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   world.CreateObject("ShipSkinSparkleEffect", g)->AddComponent<ShipSkinSparkleEffect>();
   // The buffs', status effects' and repair's effect objects (the ice over the hull).
   ShipEffectObjects::Dress(world, *g, *hull);
-  // The fire under a damaged ship (its flames come with the combat visuals).
-  world.CreateObject("ShipFire", g)->AddComponent<ShipFireEffect>();
+  // The fire over a damaged ship, the hit and heal flashes, the explosion and the victory.
+  ShipEffects::Dress(world, *g, hull->GetComponent<render::SpriteRenderer>()->sortingLayer);
   g->AddComponent<ShipDistanceFade>();
   // The owner's lookout vision and the effect sounds.
   g->AddComponent<ShipBuffViewLink>();

@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/combat/ShipEffects.h"
 #include "game/combat/ShipFireEffect.h"
 #include "game/common/ServerGuard.h"
 #include "game/items/CandleZoneOnline.h"
@@ -390,6 +391,21 @@ void NpcIdentityOnline::OnHpChanged(const int32_t&, const int32_t& now) {
   const float ratio = maxHp < 1 ? 1.0f : static_cast<float>(now) / static_cast<float>(maxHp.Value());
   isDamagedState = ratio <= sailBrokenHpRatio;
   if (auto* fire = GetComponentInChildren<ShipFireEffect>(true)) fire->UpdateFireState(ratio);
+}
+
+}  // namespace tdw
+
+namespace tdw {
+
+void NpcIdentityOnline::RpcPlayHitBody() {
+  ++clientHitsPlayed;
+  ShipEffects::PlayHit(gameObject());
+}
+
+// The explosion stays where the ship sank, whatever happens to the ship's object.
+void NpcIdentityOnline::RpcPlayExplosionBody() {
+  ++clientExplosionsPlayed;
+  ShipEffects::PlayExplosionDetached(gameObject());
 }
 
 }  // namespace tdw

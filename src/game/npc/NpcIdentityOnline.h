@@ -153,8 +153,8 @@ class NpcIdentityOnline : public net::NetworkBehaviour {
   static int64_t ShareOf(float share, int64_t setting);
 
   // --- client ---
-  TDW_CLIENT_RPC(RpcPlayHit)() { ++clientHitsPlayed; }
-  TDW_CLIENT_RPC(RpcPlayExplosion)() { ++clientExplosionsPlayed; }
+  TDW_CLIENT_RPC(RpcPlayHit)();
+  TDW_CLIENT_RPC(RpcPlayExplosion)();
   TDW_TARGET_RPC(TargetShowHuntTierReward)(net::NetworkConnection*, int32_t finalHitCount) {
     clientHuntTierNotice = finalHitCount;
   }

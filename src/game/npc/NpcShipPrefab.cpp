@@ -1,7 +1,7 @@
 // The computer ship object: server and clients build it from the same template. The spawner
 // gives each ship its kind (name, hit points, rewards) through ServerSetData.
 #include "engine/World.h"
-#include "game/combat/ShipFireEffect.h"
+#include "game/combat/ShipEffects.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
@@ -24,7 +24,7 @@ engine::GameObject* MakeNpcShip(engine::World& world) {
   g->AddComponent<NpcCombatController>();
   g->AddComponent<NpcPatrolController>();
   g->AddComponent<render::SpriteRenderer>();
-  world.CreateObject("ShipFire", g)->AddComponent<ShipFireEffect>();
+  ShipEffects::Dress(world, *g);
   return g;
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/combat/ShipEffects.h"
 #include "game/combat/ShipFireEffect.h"
 #include "game/events/EventGainBoostOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
@@ -582,6 +583,17 @@ void PlayerStatsOnline::ServerForceSaveNow() {
   if (!RequireServer(*this, kClass, "ServerForceSaveNow")) return;
   if (eliteLoaded) ServerSaveElite();
   if (xpLoaded) ServerSaveXp();
+}
+
+}  // namespace tdw
+
+namespace tdw {
+
+void PlayerStatsOnline::RpcPlayHitBody() { ShipEffects::PlayHit(gameObject()); }
+
+void PlayerStatsOnline::RpcPlayExplosionBody() {
+  ++clientExplosionsPlayed;
+  ShipEffects::PlayExplosion(gameObject());
 }
 
 }  // namespace tdw

@@ -109,8 +109,8 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
   TDW_COMMAND(CmdRequestRespawn)() { if (isDead) ServerRespawnRandom(); }
   TDW_COMMAND(CmdRequestRespawnStandard)() { if (isDead) ServerRespawnRandom(); }
 
-  TDW_CLIENT_RPC(RpcPlayHit)() {}
-  TDW_CLIENT_RPC(RpcPlayExplosion)() { ++clientExplosionsPlayed; }
+  TDW_CLIENT_RPC(RpcPlayHit)();
+  TDW_CLIENT_RPC(RpcPlayExplosion)();
   TDW_CLIENT_RPC(RpcSetDeadVisual)(bool dead) { SetDeadVisual(dead); }
   TDW_CLIENT_RPC(RpcRespawnVisual)(engine::Vec3 position, int hp);
   TDW_TARGET_RPC(TargetShowDeathPanel)(net::NetworkConnection*) { clientDeathPanelShown = true; }

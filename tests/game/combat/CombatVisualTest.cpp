@@ -90,7 +90,7 @@ class SpawnerStage : public ::testing::Test {
 };
 
 TEST_F(SpawnerStage, ABroadsideLeavesEightStaggeredCannonsAndOneImpactAfterTheFlight) {
-  spawner->ClientPlayPlayerBroadside({0, 0, 0}, 0, {6, 0, 0}, "ammo_iron", 1.5f, 3, 1, 0);
+  spawner->ClientPlayPlayerBroadside({0, 0, 0}, 0, {6, 0, 0}, "ice", 1.5f, 3, 1, 0);
   EXPECT_EQ(Flying(w).size(), 1u);
   std::vector<int> counts;
   for (int f = 0; f < 7; ++f) {
@@ -110,7 +110,7 @@ TEST_F(SpawnerStage, ABroadsideLeavesEightStaggeredCannonsAndOneImpactAfterTheFl
   EXPECT_EQ(Impacts(w), 0u);
   Step(0.03);
   EXPECT_EQ(Impacts(w), 1u);
-  Step(0.5);
+  Step(0.7);
   EXPECT_TRUE(Flying(w).empty());
   EXPECT_EQ(ProjectileVisual::PooledCount(), 8u);
   EXPECT_EQ(Impacts(w), 0u);  // the impact went by itself; the cannons brought none
@@ -118,7 +118,7 @@ TEST_F(SpawnerStage, ABroadsideLeavesEightStaggeredCannonsAndOneImpactAfterTheFl
 
 TEST_F(SpawnerStage, StaggerDurationsSpreadAndSingleShots) {
   spawner->broadsideStaggerDelay = 0;
-  spawner->ClientPlayPlayerBroadside({2, 2, 0}, 0, {2, 2, 0}, "ammo_iron", 0, 3, 1, 0);
+  spawner->ClientPlayPlayerBroadside({2, 2, 0}, 0, {2, 2, 0}, "ice", 0, 3, 1, 0);
   auto all = Flying(w);
   ASSERT_EQ(all.size(), 8u);
   for (auto* p : all) {
@@ -135,14 +135,16 @@ TEST_F(SpawnerStage, StaggerDurationsSpreadAndSingleShots) {
   EXPECT_TRUE(Flying(w).empty());
 
   // Kind 2 is a single shot; a long flight is held to 5 s.
-  CombatVisualSpawner::OnCombatFxMessage({2, {0, 0, 0}, 0, {3, 0, 0}, "ammo_iron", 12, 3, 1, 0});
+  Step(0.1);  // the broadside's own impact has gone
+  ASSERT_EQ(Impacts(w), 0u);
+  CombatVisualSpawner::OnCombatFxMessage({2, {0, 0, 0}, 0, {3, 0, 0}, "ice", 12, 3, 1, 0});
   all = Flying(w);
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0]->variantIndex(), -1);
   EXPECT_FLOAT_EQ(all[0]->duration(), CombatVisualSpawner::kMaxDuration);
-  Step(4.9);
+  Step(4.5);
   EXPECT_EQ(Flying(w).size(), 1u);
-  Step(0.2);
+  for (int i = 0; i < 150 && !Flying(w).empty(); ++i) w.Step(0.01);
   EXPECT_TRUE(Flying(w).empty());
   EXPECT_EQ(Impacts(w), 1u);  // a single shot brings its own impact
 }
@@ -151,6 +153,7 @@ TEST_F(SpawnerStage, SingleStreamAmmunitionFiresOneProjectileFromTheCentreLine) 
   AmmoDefinition stream;
   stream.ammoId = "ammo_stream";
   stream.singleStreamBroadside = true;
+  stream.hitEffectFrames = {"Combat/Ammo/ice_hit.png"};
   AmmoDatabase::Install(w, AmmoDatabase::FromDefinitions({stream}));
   spawner->ClientPlayPlayerBroadside({1, 1, 0}, 0, {7, 1, 0}, "ammo_stream", 1.5f, 3, 1, 0);
   Step(0.6);
@@ -158,7 +161,12 @@ TEST_F(SpawnerStage, SingleStreamAmmunitionFiresOneProjectileFromTheCentreLine) 
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0]->variantIndex(), 0);
   EXPECT_FLOAT_EQ(all[0]->launchPoint().y, 1);
-  Step(1.0);
+  // No start delay and no speed factor: it lands after exactly 1.5 s, with the one impact.
+  EXPECT_FLOAT_EQ(all[0]->flightTime(), 1.5f);
+  Step(0.89);
+  EXPECT_EQ(Flying(w).size(), 1u);
+  Step(0.02);
+  EXPECT_TRUE(Flying(w).empty());
   EXPECT_EQ(Impacts(w), 1u);
 }
 

@@ -53,7 +53,8 @@ TEST(BuffRender, IceCrystalMojoAndRepairOverTheShip) {
     auto* buffs = ship->GetComponent<PlayerTimedBuffOnline>();
     buffs->ServerAddCrystalBlessingDays(1);
     buffs->ServerAddMojoDeckDays(1);
-    ship->GetComponent<PlayerStatsOnline>()->currentHp = 400;
+    // Damaged enough to repair, not enough to burn (the flames would hide the hull).
+    ship->GetComponent<PlayerStatsOnline>()->currentHp = 700;
     ship->GetComponent<PlayerRepairOnline>()->ServerStartRepair();
     ship->GetComponent<PlayerFreezeEffectOnline>()->ServerApplyFreeze(30);
   }
