@@ -11,6 +11,8 @@
 #include "game/common/ViewEvent.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Canvas.h"
+#include "ui/RectTransform.h"
+#include "game/combat/SpriteFrames.h"
 
 namespace tdw {
 
@@ -35,6 +37,16 @@ void DamagePopup::Awake() {
   moveDir = {0, 1, 0};
 }
 
+// The icon's picture sized for the popup's canvas units: a 16-pixel icon about as tall as the
+// number's text.
+std::shared_ptr<render::Sprite> DamagePopup::IconPicture(const char* path) {
+  auto* w = engine::World::Current();
+  if (!w || !w->hasGraphicsDevice()) return nullptr;
+  auto s = CombatPicture(path);
+  if (!s) return nullptr;
+  return render::Sprite::Create(s->texture(), s->rect(), s->pivot(), 4.0f);
+}
+
 engine::GameObject* DamagePopup::PrepareIcon(const std::string& childName, engine::GameObject* assigned,
                                              float localX) {
   engine::GameObject* icon = assigned;
@@ -46,6 +58,7 @@ engine::GameObject* DamagePopup::PrepareIcon(const std::string& childName, engin
   if (!sr) sr = icon->AddComponent<render::SpriteRenderer>();
   sr->color = render::Color::White();
   sr->sortingOrder = 100;
+  if (!sr->sprite) sr->sprite = IconPicture(childName == "PowderIcon" ? kPowderIconPath : kShieldIconPath);
   icon->transform().localPosition = {localX, 0.5f, 0};
   icon->transform().localScale = {8, 8, 8};
   return icon;
@@ -152,10 +165,18 @@ DamagePopup* DamagePopupSpawner::Rent(DamagePopupPool& pool, engine::Vec3 pos, b
   // A new number from the template: a world-space label with its text.
   engine::GameObject* g = world().CreateObject(heal ? "HealPopup" : "DamagePopup");
   g->transform().SetPosition(pos);
+  // Canvas units are a hundredth of a world unit, so the text's size reads as on a screen.
+  g->transform().localScale = {kCanvasUnit, kCanvasUnit, 1};
+  ui::RectTransform::Ensure(g)->sizeDelta = {320, 90};
   auto* canvas = g->AddComponent<ui::Canvas>();
   canvas->renderMode = ui::RenderMode::WorldSpace;
-  auto* text = world().CreateObject("Text", g)->AddComponent<ui::Text>();
+  engine::GameObject* label = world().CreateObject("Text", g);
+  ui::RectTransform::Ensure(label)->sizeDelta = {320, 90};
+  auto* text = label->AddComponent<ui::Text>();
   text->fontSize = templateFontSize;
+  text->enableWordWrapping = false;
+  text->fontStyle = ui::FontStyle::Bold;
+  text->raycastTarget = false;
   text->alignment = ui::TextAnchor::MiddleCenter;
   auto* popup = g->AddComponent<DamagePopup>();
   popup->damageText = text;

@@ -10,6 +10,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "render/Color.h"
+#include "render/Sprite.h"
 #include "ui/Text.h"
 
 namespace tdw {
@@ -50,6 +51,9 @@ class DamagePopup : public engine::Component {
   void SetupHeal(int healAmount);
   engine::GameObject* PrepareIcon(const std::string& childName, engine::GameObject* assigned, float localX);
   static void ShowIcon(engine::GameObject* icon, float baseLocalX, float scale);
+  static constexpr const char* kPowderIconPath = "Combat/Popup/powder_icon";
+  static constexpr const char* kShieldIconPath = "Combat/Popup/shield_icon";
+  static std::shared_ptr<render::Sprite> IconPicture(const char* path);
   static void HideIcon(engine::GameObject* icon);
 
   static const render::Color kHealColor;
@@ -61,7 +65,9 @@ class DamagePopupSpawner : public engine::Component {
   bool hasPopupTemplate = true;
   bool hasHealTemplate = true;
   // The number's text size in the templates.
-  float templateFontSize = 0.5f;
+  float templateFontSize = 36.0f;
+  // World units per canvas unit of a number.
+  static constexpr float kCanvasUnit = 0.01f;
 
   DamagePopupPool damagePool;
   DamagePopupPool healPool;

@@ -6,6 +6,7 @@
 #include "game/combat/ShipExplosionEffect.h"
 #include "game/combat/ShipFireEffect.h"
 #include "game/combat/ShipHitEffect.h"
+#include "game/combat/ShipVictoryEffect.h"
 #include "render/PixelSprite.h"
 
 namespace tdw {

@@ -109,25 +109,4 @@ void DetachedExplosionRunner::Update() {
   if (const auto& s = frames_[index]; s && s != r->sprite) r->sprite = s;
 }
 
-void ShipVictoryEffect::Awake() {
-  auto* r = Renderer();
-  if (r && !victoryRenderer.Get()) victoryRenderer = r;
-  PrepareRenderer(r, victoryOffset);
-}
-
-void ShipVictoryEffect::PlayVictory() {
-  auto* r = Renderer();
-  if (!r || victoryFrames.empty()) return;
-  victoryRenderer = r;
-  if (!gameObject().activeSelf()) gameObject().SetActive(true);
-  if (activeRoutine_) StopRoutine(activeRoutine_);
-  activeRoutine_ = StartRoutine(PlayFramesOnce(r, victoryFrames, victoryFps, orderInLayerWhenPlaying, &activeRoutine_));
-}
-
-void ShipVictoryEffect::OnDisable() {
-  if (activeRoutine_) StopRoutine(activeRoutine_);
-  activeRoutine_ = 0;
-  if (auto* r = victoryRenderer.Get()) r->SetEnabled(false);
-}
-
 }  // namespace tdw

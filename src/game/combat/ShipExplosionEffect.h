@@ -60,24 +60,4 @@ class DetachedExplosionRunner : public engine::Component {
   engine::Handle<render::SpriteRenderer> sr_;
 };
 
-// The winner's flourish after sinking another player's ship.
-class ShipVictoryEffect : public engine::Component {
- public:
-  engine::Handle<render::SpriteRenderer> victoryRenderer;
-  SpriteFrameList victoryFrames;
-  float victoryFps = 24;
-  engine::Vec2 victoryOffset{0, 0};
-  int orderInLayerWhenPlaying = 202;
-
-  render::SpriteRenderer* Renderer() const { return FindEffectRenderer(*this, victoryRenderer); }
-  void PlayVictory();
-  bool playing() const { return activeRoutine_ != 0; }
-
-  void Awake() override;
-  void OnDisable() override;
-
- private:
-  uint64_t activeRoutine_ = 0;
-};
-
 }  // namespace tdw

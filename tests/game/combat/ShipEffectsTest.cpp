@@ -10,6 +10,7 @@
 #include "game/combat/ShipExplosionEffect.h"
 #include "game/combat/ShipFireEffect.h"
 #include "game/combat/ShipHitEffect.h"
+#include "game/combat/ShipVictoryEffect.h"
 #include "game/npc/NpcRig.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "render/Sprite.h"

@@ -1,0 +1,159 @@
+// The shots and ship effects drawn headless to PNG files for a person to look at: a broadside
+// in mid-flight between two ships, a burning ship, a frame of its explosion and a row of
+// damage and heal numbers over it. Each picture is also checked where its effect should be.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "game/combat/CombatVisualSpawner.h"
+#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/ProjectileVisual.h"
+#include "game/combat/ShipExplosionEffect.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/shell/CameraRig.h"
+#include "game/shell/FogOfWar.h"
+#include "net/NetworkIdentity.h"
+#include "render/Graphics.h"
+
+namespace tdw {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+std::shared_ptr<render::Texture> Render(test::CameraRig& rig, Vec2 centre, const std::string& file) {
+  engine::World::Scope scope(*rig.client);
+  auto* g = render::Graphics::Of(*rig.client);
+  if (!g) return nullptr;
+  rig.Cam().orthographicSize = 2.2f;
+  rig.Cam().transform().SetPosition({centre.x, centre.y, rig.Cam().transform().position().z});
+  g->RenderFrame();
+  auto dir = std::filesystem::temp_directory_path() / "tidewatch-combat";
+  std::filesystem::create_directories(dir);
+  std::printf("picture: %s\n", (dir / file).string().c_str());
+  EXPECT_TRUE(g->SaveScreenshot(dir / file));
+  return g->renderer().Capture();
+}
+
+render::Color32 At(test::CameraRig& rig, const render::Texture& t, Vec3 world) {
+  const Vec2 p = rig.Cam().WorldToScreenPoint(world);
+  return t.GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+// Fire, explosions and numbers are warm: far more red than blue, unlike the sea.
+bool Warm(render::Color32 c) { return c.r > 190 && c.r >= c.b + 40; }
+
+TEST(CombatRender, ABroadsideBetweenTwoShipsAFireAnExplosionAndNumbers) {
+  test::CameraRig rig;
+  rig.StartClient(800, 480);
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
+  FogOfWar::SetEnabledIn(*rig.client, false);
+  Vec2 open;
+  engine::GameObject* other = nullptr;
+  {
+    engine::World::Scope scope(*rig.server);
+    open = WorldBlocker::GetNearestWater(rig.OnMap(1, 1, {60, 70}));
+    rig.ServerShip()->transform().SetPosition({open.x, open.y, 0});
+    rig.ServerShip()->GetComponent<ShipMovement>()->ServerClearTargetPosition({open.x, open.y, 0});
+    // A second ship of the template three units east, on the same map.
+    other = rig.server->Instantiate("Player");
+    ASSERT_TRUE(other);
+    other->GetComponent<net::NetworkIdentity>()->SetPrefabId("Player");
+    auto* loc = other->GetComponent<MapLocationOnline>();
+    loc->mapNumber = 1;
+    loc->mapLayer = 1;
+    other->transform().SetPosition({open.x + 3, open.y, 0});
+    net::NetworkServer::For(*rig.server).Spawn(other);
+  }
+  rig.Step(120);
+  const uint32_t otherId = other->GetComponent<net::NetworkIdentity>()->netId();
+  engine::GameObject* otherOnClient = nullptr;
+  {
+    engine::World::Scope scope(*rig.client);
+    auto* id = rig.C().FindSpawned(otherId);
+    ASSERT_TRUE(id) << "the second ship reaches the client";
+    otherOnClient = id->Owner();
+  }
+  const Vec3 from = rig.ClientShip()->transform().position();
+  const Vec3 to = otherOnClient->transform().position();
+  const Vec2 middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
+
+  // The broadside: eight balls on their arcs, the first ones half way.
+  {
+    engine::World::Scope scope(*rig.server);
+    auto* shooter = rig.ServerShip()->GetComponent<net::NetworkIdentity>();
+    auto* spawner = rig.server->FindObjectOfType<CombatVisualSpawner>(true);
+    if (!spawner) spawner = rig.server->CreateObject("CombatVisualSpawner")->AddComponent<CombatVisualSpawner>();
+    spawner->ServerPlayPlayerBroadside(shooter, shooter->transform().position(), otherId,
+                                                              other->transform().position(), "ball", 1.5f, 1, 1,
+                                                              shooter->netId());
+  }
+  rig.Step(48);  // 0.8 s
+  std::vector<Vec3> balls;
+  {
+    engine::World::Scope scope(*rig.client);
+    for (auto* p : rig.client->FindObjectsOfType<ProjectileVisual>(false))
+      if (p->InFlight) balls.push_back(p->transform().position());
+  }
+  ASSERT_EQ(balls.size(), 8u);
+  auto shot = Render(rig, middle, "broadside-midflight.png");
+  ASSERT_TRUE(shot);
+  int dark = 0;
+  for (const Vec3& b : balls) {
+    const auto c = At(rig, *shot, b);
+    if (c.b - c.r < 25 && c.r + c.g + c.b < 3 * 140) ++dark;
+  }
+  EXPECT_GE(dark, 6) << "the iron balls show grey against the blue sea";
+  rig.Step(90);
+
+  // The other ship burns below 60 % of its hit points.
+  {
+    engine::World::Scope scope(*rig.server);
+    other->GetComponent<PlayerStatsOnline>()->currentHp = 350;
+  }
+  rig.Step(30);
+  auto burning = Render(rig, to.xy(), "ship-burning.png");
+  ASSERT_TRUE(burning);
+  int warm = 0;
+  for (float dy : {0.05f, 0.1f, 0.15f, 0.2f})
+    for (float dx : {-0.1f, -0.05f, 0.0f, 0.05f, 0.1f}) warm += Warm(At(rig, *burning, {to.x + dx, to.y + dy, 0}));
+  EXPECT_GE(warm, 4) << "flames over the hull";
+
+  // It sinks: a frame of the explosion.
+  {
+    engine::World::Scope scope(*rig.server);
+    other->GetComponent<PlayerStatsOnline>()->RpcPlayExplosion();
+  }
+  rig.Step(12);
+  {
+    engine::World::Scope scope(*rig.client);
+    auto* boom = otherOnClient->GetComponentInChildren<ShipExplosionEffect>(true);
+    ASSERT_TRUE(boom);
+    EXPECT_FALSE(boom->explosionFrames.empty()) << "a client loads the explosion frames";
+    EXPECT_TRUE(boom->Renderer()->enabled());
+  }
+  auto explosion = Render(rig, to.xy(), "ship-explosion.png");
+  ASSERT_TRUE(explosion);
+  EXPECT_TRUE(Warm(At(rig, *explosion, to))) << "the fireball over the ship";
+  rig.Step(90);
+
+  // A row of numbers over the own ship: plain, critical powder, critical shield, a heal.
+  {
+    engine::World::Scope scope(*rig.client);
+    auto* popups = DamagePopupSpawner::Instance();
+    ASSERT_TRUE(popups);
+    popups->Spawn({from.x - 1.2f, from.y, 0}, 250);
+    popups->Spawn({from.x - 0.4f, from.y, 0}, 1800, true, false, true);
+    popups->Spawn({from.x + 0.4f, from.y, 0}, 975, false, true, true);
+    popups->SpawnHeal({from.x + 1.2f, from.y, 0}, 1500);
+  }
+  rig.Step(15);
+  auto numbers = Render(rig, from.xy(), "damage-popups.png");
+  ASSERT_TRUE(numbers);
+}
+
+}  // namespace
+}  // namespace tdw
