@@ -117,10 +117,13 @@ TEST(CombatRender, ABroadsideBetweenTwoShipsAFireAnExplosionAndNumbers) {
   rig.Step(30);
   auto burning = Render(rig, to.xy(), "ship-burning.png");
   ASSERT_TRUE(burning);
+  // Every frame of the flame loop covers a good part of this box over the hull.
+  const Vec2 c = rig.Cam().WorldToScreenPoint({to.x, to.y + 0.1f, 0});
   int warm = 0;
-  for (float dy : {0.05f, 0.1f, 0.15f, 0.2f})
-    for (float dx : {-0.1f, -0.05f, 0.0f, 0.05f, 0.1f}) warm += Warm(At(rig, *burning, {to.x + dx, to.y + dy, 0}));
-  EXPECT_GE(warm, 4) << "flames over the hull";
+  for (int dy = -30; dy <= 30; dy += 3)
+    for (int dx = -30; dx <= 30; dx += 3)
+      warm += Warm(burning->GetPixel32(static_cast<int>(c.x) + dx, static_cast<int>(c.y) + dy));
+  EXPECT_GE(warm, 25) << "flames over the hull";
 
   // It sinks: a frame of the explosion.
   {
