@@ -140,6 +140,20 @@ def heartbreaker_fire():
     return [b + 0.35 * c for b, c in zip(boom, chime)]
 
 
+def boom(seed, seconds, cutoff, decay, crack=0.0):
+    """A low noise burst: cannon report, hull impact or explosion, by cutoff and decay."""
+    rng = random.Random(seed)
+    n = int(RATE * seconds)
+    noise = [rng.uniform(-1, 1) for _ in range(n)]
+    low = circular_lowpass(noise, cutoff, passes=2)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        env = min(1.0, t / 0.003) * math.exp(-t / decay)
+        out.append(env * (low[i] + crack * noise[i] * math.exp(-t / 0.01)))
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_wav("cannon_shot", cannon_shot())
@@ -150,6 +164,9 @@ def main():
     write_wav("menu_close", two_notes(783.99, 523.25))  # falling fifth
     write_wav("button_click", click())
     write_wav("repair", repair_knock())
+    write_wav("cannon_fire", boom(31, 0.45, 0.08, 0.09, crack=0.4))
+    write_wav("cannon_impact", boom(37, 0.3, 0.15, 0.05, crack=0.6))
+    write_wav("ship_explosion", boom(41, 1.0, 0.03, 0.3, crack=0.2))
 
 
 if __name__ == "__main__":

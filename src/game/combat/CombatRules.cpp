@@ -104,4 +104,38 @@ int ShotElitePoints(const AmmoDefinition& ammo, const CannonDefinition& cannon, 
 
 int FrostTickDamage(float fraction, int dealt) { return std::max(1, util::RoundProductToInt(fraction, static_cast<float>(dealt))); }
 
+int GroupHeal(std::span<const SalvoMember> members, const AmmoDefinition& ammo) {
+  int64_t raw = 0, cannons = 0, weighted = 0;
+  for (const auto& m : members) {
+    if (!m.cannon) continue;
+    raw += int64_t{std::max(0, ammo.healPerCannon)} * m.count;
+    cannons += m.count;
+    weighted += int64_t{m.count} * m.cannon->hitChancePercent;
+  }
+  const float chance = cannons < 1 ? 100.0f : static_cast<float>(weighted) / static_cast<float>(cannons);
+  const float hit = std::clamp(chance / 100.0f, 0.0f, 1.0f);
+  volatile float product = hit * static_cast<float>(raw);
+  const float rounded = util::RoundHalfEven(static_cast<float>(product));
+  if (!(rounded >= 0) || rounded >= 2147483648.0f) return 0;
+  return static_cast<int>(rounded);
+}
+
+int CapHeal(int heal, const AmmoDefinition& ammo) {
+  return ammo.maxHealPerSalvo >= 1 && heal >= ammo.maxHealPerSalvo ? ammo.maxHealPerSalvo : heal;
+}
+
+float HealFalloff(bool known, int hp, int maxHp) {
+  if (!known || maxHp <= 0) return 1.0f;
+  const float ratio = std::clamp(static_cast<float>(hp) / static_cast<float>(maxHp), 0.0f, 1.0f);
+  if (ratio <= 0.5f) return 1.0f;
+  const float t = std::clamp((ratio - 0.5f) * 2.0f, 0.0f, 1.0f);
+  return 1.0f - 0.75f * t;
+}
+
+int FalloffHeal(float falloff, int heal) {
+  return std::max(0, util::RoundProductToInt(falloff, static_cast<float>(heal)));
+}
+
+int HealerShare(int xp) { return std::max(1, static_cast<int>(util::RoundHalfEven(static_cast<double>(xp) * 0.5))); }
+
 }  // namespace tdw::CombatRules

@@ -100,5 +100,17 @@ int ShotElitePoints(const AmmoDefinition& ammo, const CannonDefinition& cannon, 
 // One frost tick: round(fraction x dealt), at least 1.
 int FrostTickDamage(float fraction, int dealt);
 
+// Heal ammunition. A group's heal: the members' heal (negative counts as 0) scaled by their
+// weighted hit chance, at least 0.
+int GroupHeal(std::span<const SalvoMember> members, const AmmoDefinition& ammo);
+// The group heal capped at the ammunition's salvo cap (1 or more).
+int CapHeal(int heal, const AmmoDefinition& ammo);
+// 1 up to half the hit points, then down to 0.25 at full; 1 without known hit points.
+float HealFalloff(bool known, int hp, int maxHp);
+// round(falloff x heal) in single precision.
+int FalloffHeal(float falloff, int heal);
+// A healer's share of the patient's experience: half, halves to even, at least 1.
+int HealerShare(int xp);
+
 }  // namespace CombatRules
 }  // namespace tdw

@@ -29,6 +29,28 @@ struct AttackTargetShown {
   uint32_t targetNetId;
 };
 
+// The owner's combat panel: a ship's hit points as the server last told them.
+struct CombatHealthShown {
+  uint32_t targetNetId;
+  int hp;
+  int maxHp;
+};
+// The victim's combat panel lists an attacker (a computer ship or a tower), not as its target.
+struct CombatAttackerShown {
+  uint32_t attackerNetId;
+};
+// The owner's combat panel redraws its visible slots.
+struct CombatPanelRefresh {
+  uint32_t targetNetId;
+};
+
+// A frost hit on a target in view: the snowflake visual plays over it.
+struct FrostFxShown {
+  uint32_t targetNetId;
+  int damage;
+  std::string snowflakeSprite;
+};
+
 // The killer's notices of a player kill: the victim's name and the battle points added (0 for
 // a refused kill).
 struct KillRewardShown {

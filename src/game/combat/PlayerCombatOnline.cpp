@@ -10,6 +10,7 @@
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/ClashEventSettings.h"
 #include "game/combat/ClashSword.h"
+#include "game/combat/HealerXpShare.h"
 #include "game/combat/CombatRange.h"
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/CombatVisualSpawner.h"
@@ -173,9 +174,10 @@ void PlayerCombatOnline::ServerStartAutoAttack(engine::GameObject* target, bool 
   if (heal) {
     if (!enemy && !tower) return;
     healNextFullCheck = 0;
-    // The owner's notice of a target already at full health comes with the heal ammunition.
-    if (enemy && enemy->currentHp >= enemy->maxHp) return;
-    if (tower && tower->currentHp >= tower->maxHp) return;
+    if (IsHealTargetFull(target)) {
+      if (auto* conn = connectionToClient()) TargetHealTargetFull(conn, enemy != nullptr);
+      return;
+    }
   } else {
     healNextFullCheck = 0;
   }
@@ -271,7 +273,7 @@ void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
     return;
   }
   if (ammoDef->isHealAmmo) {
-    ServerHealLoop();
+    TryServerHealAllReadyCannons(*ammoDef);
     return;
   }
   auto* ammo = Ammo();
@@ -360,14 +362,6 @@ void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
     // The salvo may have stopped the attack (a doomed target stays valid until it lands).
     if (!target_.Alive()) break;
   }
-  RecalculateNextFireTime();
-}
-
-void PlayerCombatOnline::ServerHealLoop() {
-  // The heal salvos come with the heal ammunition; its groups already set the next-fire time.
-  const double now = NetworkTimeNow();
-  if (now < healNextFullCheck) return;
-  healNextFullCheck = now + HealFullCheckInterval;
   RecalculateNextFireTime();
 }
 
@@ -497,7 +491,7 @@ void PlayerCombatOnline::PlayProjectile(const AmmoDefinition& ammo) {
                                        ammo.ammoId, projectileFlyDuration, map ? map->mapNumber.Value() : 0,
                                        map ? map->mapLayer.Value() : 0, netId());
   }
-  // The fire sound (none of the cannon for heal ammunition) comes with the combat client calls.
+  ServerFireSound(ammo.isHealAmmo);
 }
 
 PendingCannonReservation PlayerCombatOnline::TakeReservation(uint64_t id) {
@@ -603,6 +597,8 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
 
   for (const auto& m : members) GiveShotRewards(m.cannon, ammo, m.count, victimAccount, npc != nullptr);
 
+  ServerImpactSound();
+  if ((npc && npc->currentHp < 1) || (enemy && (enemy->isDead || enemy->currentHp < 1))) ServerExplosionSound();
   RpcDamagePopup(at, dealt, powderUsed, shield, crit);
   if (enemy)
     if (auto* victimConn = enemy->connectionToClient()) {
@@ -611,7 +607,6 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
       if (mine && theirs && (mine->mapNumber != theirs->mapNumber || mine->mapLayer != theirs->mapLayer))
         TargetDamagePopupForVictim(victimConn, at, dealt, powderUsed, shield, crit);
     }
-  // The impact and sinking sounds come with the combat client calls.
 }
 
 void PlayerCombatOnline::GiveShotRewards(const CannonDefinition* cannon, const AmmoDefinition* ammo, int cannonCount,
@@ -625,7 +620,10 @@ void PlayerCombatOnline::GiveShotRewards(const CannonDefinition* cannon, const A
     return;
   int xp = CombatRules::ShotExperience(*ammo, *cannon, cannonCount,
                                        PlayerSkillTreeOnline::Get(me, SkillStat::ExperiencePercent));
-  if (npcTarget) xp = CandleZoneOnline::ApplyXpBonus(&me, xp);
+  if (npcTarget) {
+    HealerXpShare::ServerOnNpcXp(stats, xp);
+    xp = CandleZoneOnline::ApplyXpBonus(&me, xp);
+  }
   if (xp > 0) stats->ServerAddXp(xp, true);
   const int elite = CombatRules::ShotElitePoints(*ammo, *cannon, cannonCount,
                                                  PlayerCastleOnline::Get(me, CastleStat::ElitePointPercent),

@@ -24,6 +24,10 @@
 #include "game/combat/PvpKillRules.h"
 #include "net/NetworkBehaviour.h"
 
+namespace tdw::audio {
+class AudioSource;
+}
+
 namespace tdw {
 
 struct AmmoDefinition;
@@ -57,6 +61,8 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   static constexpr int MaxSalvoDamage = CombatRules::MaxSalvoDamage;
   static constexpr int HealGroupKeyOffset = 536870912;  // 2^29: heal groups beside the attack groups
   static constexpr double HealFullCheckInterval = 0.25;
+  static constexpr float HealFalloffStartRatio = 0.5f;
+  static constexpr float HealFalloffMinMultiplier = 0.25f;
 
   // --- tuning (scene data may override) ---
   engine::Handle<engine::GameObject> firePoint;  // the ship itself when unset
@@ -121,6 +127,18 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   float FreezeChanceFor(const AmmoDefinition& ammo) const;
   float FrostFractionFor(const AmmoDefinition& ammo) const;
 
+  // --- heal ammunition (server unless noted) ---
+  // The heal salvo loop, run instead of the attack salvo while heal ammunition is selected.
+  void TryServerHealAllReadyCannons(const AmmoDefinition& ammo);
+  void FireHealGroup(std::vector<SalvoMember> members, const AmmoDefinition& ammo);
+  int CalculateGroupHeal(std::span<const SalvoMember> members, const AmmoDefinition& ammo) const;
+  // Both sides: the heal factor for the target's hit points, and whether it has any.
+  static float HealFalloff(const engine::GameObject* target);
+  static bool TryGetHealTargetHp(const engine::GameObject* target, int& hp, int& maxHp);
+  static bool IsHealTargetFull(const engine::GameObject* target);
+  // Client: the owner has heal ammunition selected.
+  bool LocalHealMode() const;
+
   // --- player kills and anti-farming (server) ---
   static constexpr double FarmGuardWindowSeconds = PvpKillRules::FarmGuardWindowSeconds;
   static constexpr int FarmGuardHitThreshold = PvpKillRules::FarmGuardHitThreshold;
@@ -148,38 +166,51 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   // --- calls to clients (their client side comes with the combat client calls) ---
   TDW_TARGET_RPC(TargetSetCurrentAttackTarget)(net::NetworkConnection*, uint32_t targetNetId);
   TDW_TARGET_RPC(TargetClearCurrentAttackTarget)(net::NetworkConnection*);
-  TDW_TARGET_RPC(TargetUpdateCombatHealth)(net::NetworkConnection*, uint32_t targetNetId, int32_t hp, int32_t maxHp) {
-    clientLastHealthNetId = targetNetId;
-    clientLastHealth = hp;
-    (void)maxHp;
-  }
-  TDW_CLIENT_RPC(RpcDamagePopup)(engine::Vec3 at, int32_t damage, bool powder, bool shield, bool critical) {
-    (void)at, (void)powder, (void)shield, (void)critical;
-    clientLastPopupDamage = damage;
-    ++clientPopups;
-  }
+  TDW_TARGET_RPC(TargetUpdateCombatHealth)(net::NetworkConnection*, uint32_t targetNetId, int32_t hp, int32_t maxHp);
+  TDW_CLIENT_RPC(RpcDamagePopup)(engine::Vec3 at, int32_t damage, bool powder, bool shield, bool critical);
   TDW_TARGET_RPC(TargetDamagePopupForVictim)(net::NetworkConnection*, engine::Vec3 at, int32_t damage, bool powder,
-                                             bool shield, bool critical) {
-    (void)at, (void)powder, (void)shield, (void)critical;
-    clientLastPopupDamage = damage;
-    ++clientVictimPopups;
-  }
-  TDW_CLIENT_RPC(RpcFrostFx)(uint32_t targetNetId, int32_t damage) {
-    (void)targetNetId;
-    clientLastFrostDamage = damage;
-  }
+                                             bool shield, bool critical);
+  TDW_CLIENT_RPC(RpcFrostFx)(uint32_t targetNetId, int32_t damage);
   TDW_CLIENT_RPC(RpcPlayVictoryEffect)();
   TDW_TARGET_RPC(TargetShowKillReward)(net::NetworkConnection*, std::string victimName, int64_t awardedBp);
   TDW_TARGET_RPC(TargetShowDeathMessage)(net::NetworkConnection*, std::string killerName);
+  TDW_TARGET_RPC(TargetHealTargetFull)(net::NetworkConnection*, bool isPlayer);
+  TDW_CLIENT_RPC(RpcHealHit)(engine::Vec3 worldPos, int32_t amount, uint32_t targetNetId, std::string ammoId);
   TDW_CLIENT_RPC(RpcNpcFreezeFx)(uint32_t targetNetId, float seconds) { (void)targetNetId, (void)seconds; }
-  // What this client was last told (the panels and pop-ups come with the combat client calls).
+  TDW_CLIENT_RPC(RpcPlayFireSound)(bool skipCannonSound) { ClientFireSound(skipCannonSound); }
+  TDW_TARGET_RPC(TargetPlayFireSound)(net::NetworkConnection*, bool skipCannonSound) { ClientFireSound(skipCannonSound); }
+  TDW_CLIENT_RPC(RpcPlayImpactSound)() { ClientImpactSound(); }
+  TDW_TARGET_RPC(TargetPlayImpactSound)(net::NetworkConnection*) { ClientImpactSound(); }
+  TDW_CLIENT_RPC(RpcPlayExplosionSound)() { ClientExplosionSound(); }
+  TDW_TARGET_RPC(TargetPlayExplosionSound)(net::NetworkConnection*) { ClientExplosionSound(); }
+  // The victim's combat panel lists a computer ship or tower that hit it.
+  TDW_TARGET_RPC(TargetAddAttackerToPanel)(net::NetworkConnection*, uint32_t attackerNetId);
+  TDW_TARGET_RPC(TargetForceRefreshTarget)(net::NetworkConnection*, uint32_t targetNetId);
+
+  // The target the owner's display shows (0: none), as last told.
   uint32_t clientAttackTargetNetId = 0;
-  uint32_t clientLastHealthNetId = 0;
-  int clientLastHealth = -1;
-  int clientLastPopupDamage = -1;
-  int clientPopups = 0;
-  int clientVictimPopups = 0;
-  int clientLastFrostDamage = -1;
+
+  // --- sounds of combat ---
+  std::string fireSound = "Sounds/cannon_fire";
+  std::string impactSound = "Sounds/cannon_impact";
+  std::string explosionSound = "Sounds/ship_explosion";
+  // The ship's own sound source: taken or added at the first clip played through it.
+  engine::Handle<audio::AudioSource> audioSource;
+  // Everybody near hears every ship's shots (the scene's spawner says so), or the shooter alone.
+  static bool OthersHearShots();
+  static bool SoundsOnlyForOwner();
+  void ServerFireSound(bool skipCannonSound);
+  void ServerImpactSound();
+  void ServerExplosionSound();
+  // A computer ship this ship attacks took damage from it: the owner's panel refreshes.
+  void ServerNotifyTargetHpChanged(uint32_t targetNetId);
+  void ClientFireSound(bool skipCannonSound);
+  void ClientImpactSound();
+  void ClientExplosionSound();
+  void PlayLocalSound(const std::string& clip);
+  // On screen for an effect: inside the main camera's view widened by 15 % on each side;
+  // everything counts without a main camera.
+  static bool IsOnScreenForFx(engine::World& world, engine::Vec3 position);
 
   // --- client ---
   // The attack button's reload fill on the owner's client (every frame).
@@ -215,7 +246,8 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
                        PlayerStatsOnline* player, IslandTowerIdentity* tower);
   void PauseNpcDuringAttack(NpcIdentityOnline* npc, const CannonDefinition* cannon);
   void PlayProjectile(const AmmoDefinition& ammo);
-  void ServerHealLoop();
+  engine::Routine ApplyHealAfterProjectile(engine::Handle<engine::GameObject> target, int amount,
+                                          const AmmoDefinition* ammo, std::vector<SalvoMember> members);
   engine::Routine ApplyHitAfterProjectile(engine::Handle<engine::GameObject> target, int damage,
                                           std::vector<SalvoMember> members, const AmmoDefinition* ammo,
                                           bool powderUsed, uint64_t reservationId);
@@ -242,6 +274,11 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   std::vector<SalvoMember> attackEquippedBuffer;
   std::unordered_map<int, std::vector<SalvoMember>> attackGroups;
   std::vector<int> attackGroupOrder;
+  // Heal groups by key (they stay once made; their members are refilled on every check), in
+  // the order they were made, and the next fire times noted in one pass.
+  std::unordered_map<int, std::vector<SalvoMember>> healGroups;
+  std::vector<int> healGroupOrder;
+  std::vector<std::pair<int, double>> healFireTimesBuffer;
   uint64_t nextReservationId_ = 1;
   mutable bool siblingsFound_ = false;
   mutable engine::Handle<PlayerStatsOnline> stats_;

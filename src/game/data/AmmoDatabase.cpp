@@ -58,6 +58,7 @@ std::optional<AmmoDatabase> AmmoDatabase::Parse(const std::optional<std::string>
     d.arcHeightOverride = r.Float("arcHeightOverride", d.arcHeightOverride, 0);
     d.useFixedVariantPerShot = r.Bool("useFixedVariantPerShot", false);
     d.customFireSound = r.Text("customFireSound", false);
+    d.hitSound = r.Text("hitSound", false);
     d.hitEffectFrames = r.TextList("hitEffectFrames");
     d.hitEffectFps = r.Float("hitEffectFps", d.hitEffectFps, 0);
     d.hitEffectScale = r.Float("hitEffectScale", d.hitEffectScale, 0);
@@ -66,7 +67,7 @@ std::optional<AmmoDatabase> AmmoDatabase::Parse(const std::optional<std::string>
                    "isHealAmmo", "healPerCannon", "maxHealPerSalvo", "icon", "projectileFrames", "projectileAnimFps",
                    "projectileScale", "projectileSpriteAngle", "singleStreamBroadside", "iceTrail",
                    "hideProjectileSprite", "overrideArcHeight", "arcHeightOverride", "useFixedVariantPerShot",
-                   "customFireSound", "hitEffectFrames", "hitEffectFps", "hitEffectScale"});
+                   "customFireSound", "hitSound", "hitEffectFrames", "hitEffectFps", "hitEffectScale"});
     // Lookups answer with the first record of an id; a later one is never found.
     if (!d.ammoId.empty() && !seen.insert(d.ammoId).second)
       db.warnings.push_back(fmt::format("{}: {}: aynı ammoId ikinci kez; ilk kayıt kullanılır", kFile, r.label()));

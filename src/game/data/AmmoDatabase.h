@@ -42,6 +42,8 @@ struct AmmoDefinition {
   float arcHeightOverride = 0.15f;
   bool useFixedVariantPerShot = false;
   std::string customFireSound;
+  // The heal landing's sound (heal ammunition); the ship's impact sound when empty.
+  std::string hitSound;
   std::vector<std::string> hitEffectFrames;
   float hitEffectFps = 24;
   float hitEffectScale = 1;

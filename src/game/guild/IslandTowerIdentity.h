@@ -1,6 +1,7 @@
 #pragma once
 // An island tower as cannon fire sees it: hit points, the damage of shots in flight and the
 // owning guild. The towers themselves (building, repair, the fall) come with the islands.
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/Component.h"
@@ -27,6 +28,13 @@ class IslandTowerIdentity : public engine::Component {
         g && ownerGuildId > 0 && g->guildId == ownerGuildId)
       return;
     currentHp = amount >= currentHp ? 0 : currentHp - amount;
+  }
+  // Server: raises a standing tower's hit points, never above the maximum; the gain.
+  int ServerHeal(int amount) {
+    if (amount <= 0 || currentHp <= 0) return 0;
+    const int before = currentHp;
+    currentHp = static_cast<int32_t>(std::min<int64_t>(maxHp, int64_t{currentHp} + amount));
+    return currentHp > before ? currentHp - before : 0;
   }
 };
 

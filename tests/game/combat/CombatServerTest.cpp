@@ -294,8 +294,10 @@ TEST_F(CombatServer, HealAmmunitionMovesTheNextFireTimeToTheHealGroups) {
   ASSERT_GT(a.combat->GetNextFireTime(), rig.Now());
   ASSERT_TRUE(a.ammo->ServerAddAmmo("heal_light", 50));
   a.ammo->selectedAmmoId = "heal_light";
+  b.stats->currentHp = b.stats->maxHp / 2;
   rig.w.Step();
-  EXPECT_EQ(a.combat->GetNextFireTime(), 0.0) << "the heal group has not fired yet";
+  EXPECT_NEAR(a.combat->GetNextFireTime(), rig.Now() + 3.0, 0.02) << "the heal group fired and reloads";
+  EXPECT_EQ(a.ammo->GetAmmoAmount("heal_light"), 48);
   EXPECT_EQ(Balls(a), 995);
 }
 
