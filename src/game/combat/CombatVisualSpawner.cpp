@@ -124,44 +124,79 @@ void CombatVisualSpawner::ClientPlayPlayerBroadside(engine::Vec3 from, uint32_t 
                                                     int fromMapLayer, uint32_t) {
   if (!IsWithinVisibleRange(from, fromMapNumber, fromMapLayer) || !hasProjectileTemplate) return;
   if (playOtherShotSounds) PlayFireSound(ammoId);
-  StartRoutine(PlayBroadsideSequence(from, targetNetId, fallback, ammoId, duration));
+  StartBroadside(from, targetNetId, fallback, ammoId, duration);
 }
 
-engine::Routine CombatVisualSpawner::PlayBroadsideSequence(engine::Vec3 from, uint32_t targetNetId,
-                                                           engine::Vec3 fallback, std::string ammoId,
-                                                           float duration) {
-  const float safeDuration = SafeDuration(duration);
+void CombatVisualSpawner::StartBroadside(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback,
+                                         const std::string& ammoId, float duration) {
+  if (pendingCount_ == pending_.size()) pending_.emplace_back();
+  PendingBroadside& b = pending_[pendingCount_++];
+  b.from = from;
+  b.fallback = fallback;
+  b.targetNetId = targetNetId;
+  b.ammoId = ammoId;
+  b.safeDuration = SafeDuration(duration);
+  b.untilImpact = b.safeDuration;
+  b.impactDone = false;
+  b.nextCannon = 0;
+  b.untilNextCannon = 0;
   engine::Vec3 dir = fallback - from;
   const float len = dir.Magnitude();
   dir = len > 0.00001f ? dir / len : engine::Vec3{0, 0, 0};
   if (dir.x * dir.x + dir.y * dir.y + dir.z * dir.z < 0.001f) dir = {1, 0, 0};
-  const engine::Vec3 perp{-dir.y, dir.x, 0};
-  StartRoutine(PlaySingleHitEffectForBroadside(ammoId, targetNetId, fallback, safeDuration));
-
+  b.perp = {-dir.y, dir.x, 0};
   const AmmoDatabase* table = AmmoDatabase::Instance();
   const AmmoDefinition* ammo = table && !ammoId.empty() ? table->GetAmmo(ammoId) : nullptr;
   if (ammo && ammo->singleStreamBroadside) {
     // One stream from the hull's centre line.
-    if (auto* p = ProjectileVisual::Rent(from)) p->PlayToTarget(targetNetId, fallback, ammoId, safeDuration, 0, true);
-    co_return;
+    if (auto* p = ProjectileVisual::Rent(from)) p->PlayToTarget(targetNetId, fallback, ammoId, b.safeDuration, 0, true);
+    b.nextCannon = 8;
+    return;
   }
-  auto& random = world().random();
-  for (int i = 0; i < 8; ++i) {
-    const float r = random.Range(-0.9f, 0.9f);
-    const engine::Vec3 aim = fallback + perp * (r * 0.1f);
-    const engine::Vec3 launch = from + perp * (r * 0.55f);
-    if (auto* p = ProjectileVisual::Rent(launch)) p->PlayToTarget(targetNetId, aim, ammoId, safeDuration, i, true);
-    if (i < 7 && broadsideStaggerDelay > 0) co_await engine::WaitSeconds(broadsideStaggerDelay);
+  // The first cannon fires at once; with no delay all eight do.
+  LaunchCannon(b);
+  while (broadsideStaggerDelay <= 0 && b.nextCannon < 8) LaunchCannon(b);
+}
+
+void CombatVisualSpawner::LaunchCannon(PendingBroadside& b) {
+  const float r = world().random().Range(-0.9f, 0.9f);
+  const engine::Vec3 aim = b.fallback + b.perp * (r * 0.1f);
+  const engine::Vec3 launch = b.from + b.perp * (r * 0.55f);
+  if (auto* p = ProjectileVisual::Rent(launch)) p->PlayToTarget(b.targetNetId, aim, b.ammoId, b.safeDuration, b.nextCannon, true);
+  ++b.nextCannon;
+  b.untilNextCannon = broadsideStaggerDelay;
+}
+
+// After the frame's updates, as a routine would resume: at most one cannon per frame.
+void CombatVisualSpawner::LateUpdate() {
+  const float dt = world().time().deltaTime;
+  for (size_t i = 0; i < pendingCount_;) {
+    PendingBroadside& b = pending_[i];
+    if (b.nextCannon < 8) {
+      b.untilNextCannon -= dt;
+      if (b.untilNextCannon <= 0) LaunchCannon(b);
+    }
+    if (!b.impactDone) {
+      b.untilImpact -= dt;
+      if (b.untilImpact <= 0) {
+        b.impactDone = true;
+        PlaySingleHitEffectForBroadside(b);
+      }
+    }
+    if (b.nextCannon >= 8 && b.impactDone) {
+      std::swap(pending_[i], pending_[pendingCount_ - 1]);
+      --pendingCount_;
+      continue;
+    }
+    ++i;
   }
 }
 
-engine::Routine CombatVisualSpawner::PlaySingleHitEffectForBroadside(std::string ammoId, uint32_t targetNetId,
-                                                                     engine::Vec3 fallback, float safeDuration) {
-  co_await engine::WaitSeconds(safeDuration);
-  engine::Vec3 at = fallback;
-  if (targetNetId != 0)
-    if (auto* id = net::NetworkClient::For(world()).FindSpawned(targetNetId)) at = id->transform().position();
-  AmmoHitEffect::SpawnIfConfigured(ammoId, at, nullptr);
+void CombatVisualSpawner::PlaySingleHitEffectForBroadside(const PendingBroadside& b) {
+  engine::Vec3 at = b.fallback;
+  if (b.targetNetId != 0)
+    if (auto* id = net::NetworkClient::For(world()).FindSpawned(b.targetNetId)) at = id->transform().position();
+  AmmoHitEffect::SpawnIfConfigured(b.ammoId, at, nullptr);
 }
 
 std::string CombatVisualSpawner::FireSoundFor(const std::string& ammoId) const {

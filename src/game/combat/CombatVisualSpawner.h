@@ -6,6 +6,7 @@
 // sound. The server itself never creates a visual object.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -67,15 +68,32 @@ class CombatVisualSpawner : public engine::Component {
   std::string lastShotSound;
 
   void Awake() override;
+  void LateUpdate() override;
+  // Broadsides still launching cannons or waiting for their impact.
+  size_t stagingCount() const { return pendingCount_; }
 
   static constexpr float kMinDuration = 0.05f;
   static constexpr float kMaxDuration = 5.0f;
 
  private:
-  engine::Routine PlayBroadsideSequence(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback,
-                                        std::string ammoId, float duration);
-  engine::Routine PlaySingleHitEffectForBroadside(std::string ammoId, uint32_t targetNetId, engine::Vec3 fallback,
-                                                  float safeDuration);
+  // A broadside being staged: its cannons still to launch and its one impact. Kept in a list
+  // that reaches its working size and is reused, so staging allocates nothing per salvo.
+  struct PendingBroadside {
+    engine::Vec3 from{}, fallback{}, perp{};
+    uint32_t targetNetId = 0;
+    std::string ammoId;
+    float safeDuration = 0;
+    int nextCannon = 0;
+    float untilNextCannon = 0;
+    float untilImpact = 0;
+    bool impactDone = false;
+  };
+  void StartBroadside(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback, const std::string& ammoId,
+                      float duration);
+  void LaunchCannon(PendingBroadside& b);
+  void PlaySingleHitEffectForBroadside(const PendingBroadside& b);
+  std::vector<PendingBroadside> pending_;
+  size_t pendingCount_ = 0;
   void Send(net::NetworkIdentity* source, const CombatFxMessage& msg);
 
   engine::Handle<engine::GameObject> localPlayer_;

@@ -30,8 +30,9 @@ constexpr int kProjectileSortingOrder = 150;
 engine::GameObject* NewProjectile(engine::World& w, engine::Vec3 position) {
   engine::GameObject* g = w.CreateObject("Projectile");
   g->transform().SetPosition(position);
-  auto* sprite = w.CreateObject("Sprite", g);
-  auto* sr = sprite->AddComponent<render::SpriteRenderer>();
+  // The picture on the object itself: a pooled projectile has no children to walk when it is
+  // switched on and off.
+  auto* sr = g->AddComponent<render::SpriteRenderer>();
   sr->sortingOrder = kProjectileSortingOrder;
   sr->sprite = CombatPicture(ProjectileVisual::kTemplateSprite);
   return g;
