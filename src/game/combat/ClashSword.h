@@ -2,6 +2,8 @@
 // The clash-sword event. Only the calls of the network manager exist so far; the event is
 // not built, so there are no slots, swords or handlers.
 
+#include <string>
+
 namespace tdw::engine {
 class GameObject;
 }
@@ -15,6 +17,8 @@ class ClashSword {
   static void ServerTick();
   // Whether the ship holds a sword; no sword exists before the event is built.
   static bool ServerIsHolder(const engine::GameObject* /*ship*/) { return false; }
+  // The slots as the console's JSON; no slots exist before the swords are built.
+  static std::string StatusJson() { return "[]"; }
 };
 
 }  // namespace tdw

@@ -56,11 +56,18 @@ ReadResult Read(const std::string& path) {
     if (ReadOne(bak, text, bakError)) {
       Log::Warning("[KeptFile] '{}' okunamadı, '.bak' yedeği kullanılıyor.", path);
       r.text = std::move(text);
+      r.fromBackup = true;
       return r;
     }
     r.error = bakError;
   }
   return r;
+}
+
+std::optional<std::string> ReadBackup(const std::string& path) {
+  std::string text, error;
+  if (!ReadOne(AtomicFileUtility::BakPath(path), text, error)) return std::nullopt;
+  return text;
 }
 
 std::optional<std::string> KeepUnreadable(const std::string& path, std::chrono::system_clock::time_point utc) {

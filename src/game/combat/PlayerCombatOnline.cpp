@@ -423,7 +423,8 @@ void PlayerCombatOnline::FireCannonGroup(std::vector<SalvoMember> members, const
   f.ammoNpcDamageMultiplier = ammo.npcDamageMultiplier;
   f.ammoPlayerDamageMultiplier = ammo.playerDamageMultiplier;
   f.clashEnabled = ClashEventSettings::Enabled();
-  f.clashDamageMultiplier = ClashEventSettings::GetDamageMultiplier(ammo.ammoId, npc != nullptr);
+  f.clashDamageMultiplier =
+      ClashEventSettings::GetDamageMultiplier(ammo.ammoId, npc ? ClashTarget::Npc : ClashTarget::Player);
   f.swordHolder = ClashSword::ServerIsHolder(&me);
   f.swordDamageMultiplier = ClashEventSettings::SwordDamageMultiplier();
   auto* items = Items();

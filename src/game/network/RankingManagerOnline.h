@@ -12,6 +12,9 @@ namespace tdw {
 class RankingManagerOnline : public engine::Component, public engine::WorldSingleton<RankingManagerOnline> {
  public:
   std::unordered_map<int, int64_t> sunkKills;
+  // The clash battle-point board ends (its archive comes with the rankings); counted so far.
+  int clashBoardsEnded = 0;
+  void ServerOnClashEnded() { ++clashBoardsEnded; }
   void ServerAddSunkKill(int accountId, std::string_view /*playerName*/) {
     if (accountId > 0) ++sunkKills[accountId];
   }

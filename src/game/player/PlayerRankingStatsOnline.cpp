@@ -1,14 +1,21 @@
 #include "game/player/PlayerRankingStatsOnline.h"
 
 #include "game/admin_console/ActivityLog.h"
+#include "game/combat/ClashEventSettings.h"
+#include "game/combat/ClashSword.h"
 #include "game/common/ServerGuard.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "net/NetworkServer.h"
+#include "util/Rounding.h"
 
 namespace tdw {
 
 int64_t PlayerRankingStatsOnline::ServerAddBattlePoint(int64_t amount, std::string_view member, std::string_view file) {
   if (!RequireServer(net::NetworkServer::Active(), "PlayerRankingStatsOnline", "ServerAddBattlePoint")) return 0;
+  if (amount <= 0) return 0;
+  // The clash event's bonus, and a sword holder's on top.
+  const float clash = ClashEventSettings::GetBpMultiplier(ClashSword::ServerIsHolder(Owner()));
+  if (clash != 1.0f) amount = static_cast<int64_t>(util::RoundHalfEven(static_cast<double>(amount) * clash));
   if (amount <= 0) return 0;
   battlePoint += amount;
   auto* profile = GetComponent<PlayerShipProfileOnline>();

@@ -23,9 +23,9 @@ class PlayerRankingStatsOnline : public engine::Component, public SavedComponent
   int64_t playerDamageTotal = 0;
   void ServerAddNpcDamage(int64_t amount) { if (amount > 0) npcDamageTotal += amount; }
   void ServerAddPlayerDamage(int64_t amount) { if (amount > 0) playerDamageTotal += amount; }
-  // Battle points. The premium, skin, trophy and event multipliers come with the rankings;
-  // so far the amount is added as given and entered in the activity log under the caller's
-  // label. Returns what was added (0 for an amount of 0 or less).
+  // Battle points. The premium, skin and trophy multipliers come with the rankings; so far the
+  // amount is raised by the clash event's bonus and entered in the activity log under the
+  // caller's label. Returns what was added (0 for an amount of 0 or less).
   int64_t battlePoint = 0;
   int64_t ServerAddBattlePoint(int64_t amount, std::string_view member, std::string_view file);
 };
