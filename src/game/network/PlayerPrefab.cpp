@@ -8,7 +8,13 @@
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/ShipEffects.h"
+#include "game/maps/ClickSnapSystem.h"
 #include "game/maps/PlayerTargeting.h"
+#include "game/npc/TargetableEntity.h"
+#include "game/player/LocalPlayerVisuals.h"
+#include "game/shell/ClickToMoveHandler.h"
+#include "physics/CircleCollider2D.h"
+#include "render/PixelSprite.h"
 #include "game/data/DeckDatabase.h"
 #include "game/data/ShipSkinDatabase.h"
 #include "game/maps/ShipHullSprites.h"
@@ -86,6 +92,33 @@ void AddHitPointBar(engine::World& world, engine::GameObject& ship) {
   stats->shipHpFillRenderer = fillRenderer;
 }
 
+// What makes the ship selectable and steerable by clicks: its marker with the selection
+// circle, the own-ship ring, click-to-move and the snap helper. Only clients test clicks
+// against ships, so the server gets no target collider.
+void AddTargetingParts(engine::World& world, engine::GameObject& ship) {
+  auto ringSprite = [&](const char* name, const char* path) {
+    auto* ring = world.CreateObject(name, &ship);
+    ring->transform().localScale = {1.6f, 1.6f, 1};
+    auto* r = ring->AddComponent<render::SpriteRenderer>();
+    r->sprite = render::PixelSprite::LoadPicture(path);
+    r->sortingOrder = -1;
+    ring->SetActive(false);
+    return ring;
+  };
+  auto* marker = ship.AddComponent<TargetableEntity>();
+  marker->selectionCircle = ringSprite("SelectionCircle", "Targeting/selection_circle.png");
+  ship.AddComponent<LocalPlayerVisuals>()->localSelectionRing = ringSprite("LocalSelectionRing", "Targeting/local_ring.png");
+  if (!world.isBatchMode()) {
+    auto* hit = world.CreateObject("TargetCollider", &ship);
+    hit->layer = TargetableEntity::Layer;
+    auto* circle = hit->AddComponent<physics::CircleCollider2D>();
+    circle->isTrigger = true;
+    circle->SetRadius(0.6f);
+  }
+  ship.AddComponent<ClickSnapSystem>();
+  ship.AddComponent<ClickToMoveHandler>();
+}
+
 engine::GameObject* MakePlayer(engine::World& world) {
   auto* g = world.CreateObject("Player");
   g->AddComponent<net::NetworkIdentity>();
@@ -134,7 +167,11 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerItemInventoryOnline>();
   // Cannon combat: the selected target, the ammunition (every ship starts with the plain
   // shot) and the auto-attack.
-  g->AddComponent<PlayerTargeting>();
+  auto* targeting = g->AddComponent<PlayerTargeting>();
+  targeting->targetLayerMask = 1 << TargetableEntity::Layer;
+  targeting->normalCursor = "Targeting/cursor_normal.png";
+  targeting->targetCursor = "Targeting/cursor_target.png";
+  targeting->cursorHotspot = {0, 0};
   auto* ammo = g->AddComponent<PlayerAmmoInventoryOnline>();
   ammo->startingAmmos = {{"ball", 1000}};
   ammo->maxAmmoPerType = 100000000;
@@ -187,6 +224,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<ShipDistanceFade>();
   // The owner's lookout vision and the effect sounds.
   g->AddComponent<ShipBuffViewLink>();
+  AddTargetingParts(world, *g);
   return g;
 }
 }  // namespace

@@ -5,7 +5,15 @@
 
 #include "engine/GameObject.h"
 #include "game/combat/CombatViewEvents.h"
+#include "game/combat/CombatRange.h"
+#include "game/combat/PlayerCombatOnline.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapRulesOnline.h"
+#include "game/maps/PlayerTargeting.h"
 #include "game/player/BoardingViewEvents.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
 #include "render/PixelSprite.h"
 #include "ui/RectTransform.h"
 
@@ -20,6 +28,37 @@ void BottomPanelUI::Awake() {
     SetBoardButtonInteractable(e.interactable);
     SetBoardCooldown(e.cooldownRemaining, e.cooldownTotal);
   });
+  doubleClick_ = ViewEvent<TargetDoubleClicked>::Subscribe(world(), [this](const TargetDoubleClicked&) {
+    if (IsCurrentTargetInAttackRange()) StartAttack();
+  });
+}
+
+namespace {
+engine::GameObject* LocalShip(engine::World& world) {
+  auto* id = net::NetworkClient::For(world).localPlayer();
+  return id ? id->Owner() : nullptr;
+}
+}  // namespace
+
+bool BottomPanelUI::IsCurrentTargetInAttackRange() const {
+  engine::GameObject* me = LocalShip(world());
+  auto* targeting = me ? me->GetComponent<PlayerTargeting>() : nullptr;
+  engine::GameObject* target = targeting ? targeting->currentTarget.Get() : nullptr;
+  if (!target || target->Destroyed()) return false;
+  if (target->GetComponent<PlayerStatsOnline>()) {
+    auto* map = me->GetComponent<MapLocationOnline>();
+    if (map && !MapRulesOnline::IsPvpMap(map->mapNumber, map->mapLayer)) return false;
+  }
+  const float range = CombatRange::MaxCannonRange(me);
+  return range >= 0 && CombatRange::Distance(me->transform().position(), target->transform().position()) <= range;
+}
+
+void BottomPanelUI::StartAttack() {
+  engine::GameObject* me = LocalShip(world());
+  auto* combat = me ? me->GetComponent<PlayerCombatOnline>() : nullptr;
+  if (!combat) return;
+  ++attacksStarted;
+  combat->RequestAttackCurrentTarget();
 }
 
 void BottomPanelUI::SetBoardButtonInteractable(bool interactable) {

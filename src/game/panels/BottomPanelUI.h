@@ -29,6 +29,11 @@ class BottomPanelUI : public engine::Component {
   engine::Handle<ui::Image> boardCooldownImage;
   engine::Handle<ui::Text> boardCooldownText;
 
+  // --- attack on the selected target (a double click asks for it) ---
+  bool IsCurrentTargetInAttackRange() const;
+  void StartAttack();
+  int attacksStarted = 0;
+
   float attackCooldownValue = 0;
   float attackCooldownSeconds = 0;
   // Shown only while more than 0.05 s are left of a fill above 0.
@@ -53,6 +58,7 @@ class BottomPanelUI : public engine::Component {
   ViewSubscription cooldown_;
   ViewSubscription ammo_;
   ViewSubscription board_;
+  ViewSubscription doubleClick_;
 };
 
 // The harpoon panel; its open button is one of the overlay's round buttons.

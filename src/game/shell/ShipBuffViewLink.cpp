@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "game/common/ViewEvent.h"
+#include "game/maps/PlayerTargeting.h"
 #include "game/player/BuffViewEvents.h"
 #include "game/shell/AudioManager.h"
 #include "game/shell/LookoutVision.h"
@@ -17,6 +18,10 @@ void ShipBuffViewLink::ListenIn(engine::World& world) {
   auto& l = world.Service<BuffViewListeners>();
   if (l.lookout.Active()) return;
   engine::World* w = &world;
+  // Targeting reads the local visible distance through the world's source.
+  world.Service<LocalVisibleDistanceSource>().get = [](engine::World& in) {
+    return LookoutVision::LocalVisibleDistanceIn(in);
+  };
   l.lookout = ViewEvent<LookoutBonusChanged>::Subscribe(
       world, [w](const LookoutBonusChanged& e) { LookoutVision::ApplyIn(*w, e.cells); });
   l.sound = ViewEvent<EffectSoundRequested>::Subscribe(world, [](const EffectSoundRequested& e) {

@@ -16,6 +16,7 @@
 #include "game/maps/PredictionRig.h"
 #include "game/network/HostWorld.h"
 #include "game/maps/ShipMovementInput.h"
+#include "game/shell/ClickToMoveHandler.h"
 #include "game/maps/ShipZigzag.h"
 #include "game/maps/WorldBlocker.h"
 #include "net/NetworkTime.h"
@@ -392,6 +393,9 @@ struct Click : testing::Test {
     cam->orthographicSize = 6;
     marker = rig.client().CreateObject(ClickMarker::kTargetMarkerName);
     rig.CI().targetMarker = marker;
+    // These cases drive the mover's own click handler, which click-to-move switches off.
+    rig.ClientShip()->GetComponent<ClickToMoveHandler>()->SetEnabled(false);
+    rig.CM().acceptPlayerInput = true;
     marker->SetActive(false);
   }
   engine::GameObject* Collider(const char* name, Vec2 at, int layer, engine::GameObject* parent = nullptr) {
@@ -615,6 +619,9 @@ TEST(OwnShipHost, LandClickStopsTheShipOnAHostAndNothingPredicts) {
   ASSERT_NE(lp, nullptr);
   engine::GameObject* ship = lp->Owner();
   auto* mover = ship->GetComponent<ShipMovement>();
+  // The mover's own click handler, which click-to-move switches off.
+  ship->GetComponent<ClickToMoveHandler>()->SetEnabled(false);
+  mover->acceptPlayerInput = true;
   const Vec2 start = IsoSeaGrid::Snap(mover->GetMyMapBounds().min().xy() + Vec2{60, 70});
   mover->ServerClearTargetPosition({start.x, start.y, 0});
   auto* camObj = w.CreateObject("Main Camera");
