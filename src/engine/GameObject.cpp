@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/World.h"
 
@@ -98,7 +99,19 @@ void GameObject::PropagateActive(bool wasActive) {
   if (!now) {
     for (auto& c : components_) world_->StopRoutinesOf(c->id_);
   }
-  auto kids = children_;
+  // A copy, as a child's hooks may change the list; a few children are copied without a heap
+  // allocation (pooled effects switch on and off every frame).
+  constexpr size_t kInline = 8;
+  GameObject* inlineKids[kInline];
+  std::vector<GameObject*> manyKids;
+  std::span<GameObject*> kids;
+  if (children_.size() <= kInline) {
+    std::copy(children_.begin(), children_.end(), inlineKids);
+    kids = std::span<GameObject*>(inlineKids, children_.size());
+  } else {
+    manyKids = children_;
+    kids = manyKids;
+  }
   for (GameObject* ch : kids)
     if (ch->activeSelf_) ch->PropagateActive(wasActive);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/World.h"
 #include "render/Screen.h"
+#include "render/SpriteRenderer.h"
 
 namespace tdw::render {
 
@@ -17,6 +18,44 @@ Camera* Camera::Main(engine::World& world) {
     if (!first) first = c;
   }
   return first;
+}
+
+namespace {
+struct ActiveCameras {
+  std::vector<Camera*> list;
+};
+}  // namespace
+
+const std::vector<Camera*>& Camera::Active(engine::World& world) { return world.Service<ActiveCameras>().list; }
+
+void Camera::OnEnable() {
+  auto& list = world().Service<ActiveCameras>().list;
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Camera::OnDisable() {
+  auto& list = world().Service<ActiveCameras>().list;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+bool Camera::AnySees(const SpriteRenderer& r) {
+  if (!r.sprite || !r.isActiveAndEnabled() || r.forceRenderingOff) return false;
+  engine::Vec3 c[4];
+  r.WorldCorners(c);
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const auto& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  const unsigned layerBit = 1u << (static_cast<unsigned>(r.gameObject().layer) & 31u);
+  for (const Camera* cam : Active(r.world())) {
+    if ((cam->cullingMask & layerBit) == 0) continue;
+    const Rect v = cam->ViewRect();
+    if (x1 >= v.xMin() && x0 <= v.xMax() && y1 >= v.yMin() && y0 <= v.yMax()) return true;
+  }
+  return false;
 }
 
 void Camera::SetZoom(float size) {

@@ -3,12 +3,16 @@
 // edge of its viewport. The viewport `rect` is a rectangle of the screen in fractions
 // (x, y of the lower-left corner, width, height); the camera clears and draws only there.
 // It can follow a target object, smoothly or at once.
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "render/Color.h"
 #include "render/Rect.h"
 
 namespace tdw::render {
+
+class SpriteRenderer;
 
 class Camera : public engine::Component {
  public:
@@ -51,8 +55,17 @@ class Camera : public engine::Component {
   // Moves the camera onto its target at once.
   void SnapToTarget();
 
+  // The cameras enabled on active objects, in the order they were enabled (kept as they
+  // come and go, so asking costs nothing).
+  static const std::vector<Camera*>& Active(engine::World& world);
+  // Whether the renderer is drawn by some active camera: enabled, active, with a sprite, on a
+  // layer the camera draws, and with part of it inside the camera's view.
+  static bool AnySees(const SpriteRenderer& renderer);
+
  protected:
   void LateUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace tdw::render

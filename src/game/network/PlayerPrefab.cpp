@@ -231,5 +231,6 @@ engine::GameObject* MakePlayer(engine::World& world) {
 
 TDW_REGISTER_PREFAB("Player", MakePlayer);
 TDW_REGISTER_PREFAB(ShipEffectObjects::RepairEffectTemplate, ShipEffectObjects::MakeRepairEffect);
+TDW_REGISTER_PREFAB(ShipEffectObjects::RepairPlusTemplate, ShipEffectObjects::MakeRepairPlus);
 
 }  // namespace tdw

@@ -1,5 +1,7 @@
 #include "game/player/ShipEffectObjects.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "game/player/PlayerFreezeEffectOnline.h"
 #include "game/player/PlayerInvisibleEffectOnline.h"
 #include "game/player/PlayerRepairOnline.h"
+#include "game/player/PlayerRepairVisual.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/player/ShipSkinEffects.h"
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "render/PixelSprite.h"
 #include "render/SpriteRenderer.h"
@@ -24,6 +29,7 @@ using SpriteList = std::vector<std::shared_ptr<render::Sprite>>;
 struct EffectPictures {
   bool loaded = false;
   SpriteList ice, dizzy, shimmer;
+  std::shared_ptr<render::Sprite> sparkle, plus;
   std::shared_ptr<render::Sprite> crystal, mojo, repair, repairStatus, lowHp, xpBoost, eliteBoost, frost;
   std::shared_ptr<audio::AudioClip> repairSound;
 };
@@ -54,6 +60,15 @@ const EffectPictures& Pictures(engine::World& world) {
   p.ice = Picture.Frames("Effects/Ice/ice_", 8);
   p.dizzy = Picture.Frames("Effects/Dizzy/star_", 4);
   p.shimmer = Picture.Frames("Effects/Invisible/shimmer_", 6);
+  p.sparkle = Picture("Effects/Skins/sparkle");
+  // A soft green cross, drawn once per world.
+  p.plus = render::PixelSprite::Draw(32, 32, [](int x, int y, int w, int h) {
+    const float cx = std::abs(static_cast<float>(x) + 0.5f - static_cast<float>(w) / 2);
+    const float cy = std::abs(static_cast<float>(y) + 0.5f - static_cast<float>(h) / 2);
+    const float arm = std::min(std::max(cx - 4, 0.0f) + std::max(cy - 14, 0.0f), std::max(cy - 4, 0.0f) + std::max(cx - 14, 0.0f));
+    const float a = render::PixelSprite::Clamp01(1.5f - arm);
+    return render::PixelSprite::Rgb(96, 235, 120, 255 * a);
+  });
   p.crystal = Picture("Effects/crystal_blessing");
   p.mojo = Picture("Effects/mojo_deck");
   p.repair = Picture("Effects/repair");
@@ -130,7 +145,12 @@ void ShipEffectObjects::Dress(engine::World& world, engine::GameObject& ship, en
     repair->lowHpWarningIcon = &Child(world, ship, "LowHpWarning", pics.lowHp, 42, {-0.45f, 0.6f, 0}, false)
                                     ->gameObject();
     repair->repairSound = pics.repairSound;
+    // The low-hit-point warning blinks on every client that sees the ship.
+    auto* visual = ship.AddComponent<PlayerRepairVisual>();
+    visual->stats = ship.GetComponent<PlayerStatsOnline>();
+    visual->lowHpWarningIcon = repair->lowHpWarningIcon;
   }
+  if (auto* sparkle = ship.GetComponentInChildren<ShipSkinSparkleEffect>(true)) sparkle->sparkleSprite = pics.sparkle;
 }
 
 engine::GameObject* ShipEffectObjects::MakeRepairEffect(engine::World& world) {
@@ -139,6 +159,18 @@ engine::GameObject* ShipEffectObjects::MakeRepairEffect(engine::World& world) {
   auto* r = g->AddComponent<render::SpriteRenderer>();
   r->sprite = pics.repair;
   r->sortingOrder = 22;
+  // Plus signs rise from the ship for as long as the effect shows.
+  g->AddComponent<RepairEffectAutoSpawner>()->plusPrefab = RepairPlusTemplate;
+  return g;
+}
+
+engine::GameObject* ShipEffectObjects::MakeRepairPlus(engine::World& world) {
+  const EffectPictures& pics = Pictures(world);
+  auto* g = world.CreateObject("RepairPlus");
+  auto* r = g->AddComponent<render::SpriteRenderer>();
+  r->sprite = pics.plus;
+  r->sortingOrder = 43;
+  g->AddComponent<RepairFloatingPlus>();
   return g;
 }
 

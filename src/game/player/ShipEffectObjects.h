@@ -18,6 +18,9 @@ struct ShipEffectObjects {
   static void Dress(engine::World& world, engine::GameObject& ship, engine::GameObject& hull);
   // The repair effect copied under a ship on its first repair.
   static engine::GameObject* MakeRepairEffect(engine::World& world);
+  // One plus sign of the repair effect (copied by its spawner).
+  static constexpr const char* RepairPlusTemplate = "RepairPlus";
+  static engine::GameObject* MakeRepairPlus(engine::World& world);
 };
 
 }  // namespace tdw

@@ -10,6 +10,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "game/player/ShipSkinEffects.h"
 
 namespace tdw {
 
@@ -23,7 +24,7 @@ namespace render {
 class SpriteRenderer;
 }
 
-class ShipDistanceFade : public engine::Component {
+class ShipDistanceFade : public engine::Component, public ShipFadeSource {
  public:
   // Within this distance of the fade-out distance the fade steps every frame.
   static constexpr float FadeEdgeBand = 3;
@@ -33,7 +34,7 @@ class ShipDistanceFade : public engine::Component {
   // Applies an alpha to the ship's visuals (renderers and nameplates off when it is ~0).
   void SetDistanceFadeAlpha(float alpha);
   void CacheDistanceFadeRenderers();
-  float CurrentDistanceFadeAlpha() const { return currentDistanceFadeAlpha; }
+  float CurrentDistanceFadeAlpha() const override { return currentDistanceFadeAlpha; }
   // The alpha a ship d away aims for, fully seen up to full and gone from gone.
   static float DistanceFadeTarget(float d, float full, float gone);
 

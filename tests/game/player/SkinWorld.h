@@ -22,7 +22,7 @@ inline void CopyShippedSkins(const std::filesystem::path& res) {
   const fs::path src = engine::SourceDataDir();
   fs::create_directories(res / "tables");
   fs::copy_file(src / ShipSkinDatabase::kFile, res / ShipSkinDatabase::kFile, fs::copy_options::overwrite_existing);
-  for (const char* dir : {"Ships", "ChampionsLeague"})
+  for (const char* dir : {"Ships", "ChampionsLeague", "Effects"})
     fs::copy(src / dir, res / dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
