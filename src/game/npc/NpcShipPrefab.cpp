@@ -5,6 +5,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
+#include "game/npc/NpcAnimatedSpriteController.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcPatrolController.h"
@@ -24,6 +25,8 @@ engine::GameObject* MakeNpcShip(engine::World& world) {
   g->AddComponent<NpcCombatController>();
   g->AddComponent<NpcPatrolController>();
   g->AddComponent<render::SpriteRenderer>();
+  // The hull's facing sets (their art comes with the computer-ship kinds).
+  g->AddComponent<NpcAnimatedSpriteController>();
   ShipEffects::Dress(world, *g);
   return g;
 }
