@@ -105,6 +105,8 @@ class NpcIdentityOnline : public net::NetworkBehaviour {
 
   // Server state.
   NpcDeathListener* ownerSpawner = nullptr;
+  // The template a spawner built the ship from; empty for escorts and staff spawns.
+  std::string sourcePrefab;
   bool deathHandled = false;
   bool diedForRestart = false;
   DamageTable damageTable;

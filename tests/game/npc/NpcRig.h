@@ -5,12 +5,22 @@
 
 #include "game/combat/CombatRig.h"
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcShipKinds.h"
 #include "game/npc/NpcShipPrefab.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 
 namespace tdw::test {
+
+// The shipped computer-ship kinds, each registered as a template of the world.
+inline void InstallShippedNpcKinds(engine::World& w) {
+  TableErrors errors;
+  auto kinds = NpcShipKinds::Parse(engine::ReadFileText(ShippedDataDir() / NpcShipKinds::kFile), errors);
+  if (!kinds) throw std::runtime_error("the shipped computer-ship table does not load: " +
+                                       (errors.empty() ? std::string() : errors.front()));
+  NpcShipKinds::Install(w, std::move(*kinds));
+}
 
 class NpcRig : public CombatRig {
  public:
