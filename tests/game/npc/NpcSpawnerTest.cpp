@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "NpcRig.h"
+#include "game/maps/MapInterestManagement.h"
 #include "game/npc/AdmiralMinionSpawner.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcSpawner.h"
@@ -320,6 +321,65 @@ TEST(NpcTables, TheShippedTablesLoadAndABrokenRowIsRefused) {
                                  *sp, errors));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("NoSuchShip"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// Two clients on two maps: each sees the computer ship that appeared near it, built from
+// the kind's template, and never the one of the other map.
+TEST(SpawnerWorld, AClientSeesAMaterialisedShipOnlyOnItsMap) {
+  test::NpcRig rig;
+  test::InstallShippedNpcKinds(rig.w.world());
+  {
+    engine::World::Scope s(rig.w.world());
+    rig.w.world().CreateObject("Interest")->AddComponent<MapInterestManagement>();
+  }
+  auto scene = [&rig](engine::World& cw) {
+    rig.Scene()(cw);
+    test::InstallShippedNpcKinds(cw);
+  };
+  auto& c1 = rig.w.AddClient(501, scene);
+  auto& c2 = rig.w.AddClient(502, scene);
+  test::CombatShip s1 = test::CombatOf(rig.w.ServerShipOf(c1));
+  test::CombatShip s2 = test::CombatOf(rig.w.ServerShipOf(c2));
+  rig.Place(s1, {0, 0}, 3);
+  rig.Place(s2, {0, 0}, 4);
+  NpcSpawner* spawner = nullptr;
+  {
+    engine::World::Scope s(rig.w.world());
+    auto* g = rig.w.world().CreateObject(NpcSpawner::kObjectName);
+    g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
+    spawner = g->AddComponent<NpcSpawner>();
+    spawner->sweepInterval = 1000;
+    spawner->npcList = {{"NpcPirateSkiff", 1, 3, 1}, {"NpcBlackFrigate", 1, 4, 1}};
+    rig.w.server().Spawn(g);
+  }
+  rig.w.Step(2);
+  ASSERT_EQ(spawner->roster.records.size(), 2u);
+  auto near = [](const test::CombatShip& s) {
+    const auto p = s.go->transform().position();
+    return engine::Vec2{p.x + 20, p.y + 5};
+  };
+  spawner->roster.records[0].pos = near(s1);
+  spawner->roster.records[1].pos = near(s2);
+  {
+    engine::World::Scope s(rig.w.world());
+    EXPECT_EQ(spawner->Sweep().spawnsQueued, 2);
+  }
+  rig.w.Step(4);
+  rig.w.Sync();
+  auto seen = [](test::PlayerWorld::Client& c) {
+    std::vector<std::string> names;
+    for (auto* n : c.world->FindObjectsOfType<NpcIdentityOnline>())
+      if (!n->Owner()->Destroyed()) names.push_back(n->Owner()->GetComponent<net::NetworkIdentity>()->prefabId() + ":" + n->clientShownName);
+    return names;
+  };
+  EXPECT_EQ(seen(c1), (std::vector<std::string>{"NpcPirateSkiff:Korsan Filikası"}));
+  EXPECT_EQ(seen(c2), (std::vector<std::string>{"NpcBlackFrigate:Kara Korsan Fırkateyni"}));
 }
 
 }  // namespace
