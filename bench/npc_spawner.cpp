@@ -68,6 +68,25 @@ void BM_SpawnerSweep2048Records1000Players(benchmark::State& state) {
 }
 BENCHMARK(BM_SpawnerSweep2048Records1000Players)->Unit(benchmark::kMicrosecond);
 
+// The two halves of a sweep: collecting the player positions, and the pass over the roster.
+void BM_CollectPlayerPositions1000Players(benchmark::State& state) {
+  NpcBenchWorld w;
+  for (auto _ : state) w.spawner->roster.players.CollectFromServer();
+}
+BENCHMARK(BM_CollectPlayerPositions1000Players)->Unit(benchmark::kMicrosecond);
+
+void BM_RosterPass2048Records(benchmark::State& state) {
+  NpcBenchWorld w;
+  w.spawner->roster.players.CollectFromServer();
+  for (auto _ : state) {
+    w.spawner->roster.Sweep(0, *w.spawner);
+    state.PauseTiming();
+    w.spawner->roster.ClearQueues();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RosterPass2048Records)->Unit(benchmark::kMicrosecond);
+
 void BM_GunDecisions1200Ships1000Players(benchmark::State& state) {
   NpcBenchWorld w;
   std::vector<tdw::NpcCombatController*> guns;

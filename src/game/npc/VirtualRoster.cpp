@@ -1,6 +1,9 @@
 #include "game/npc/VirtualRoster.h"
 
+#include <cstdio>
+
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkIdentity.h"
@@ -40,14 +43,21 @@ bool PlayerPositions::AnyWithin(const std::vector<engine::Vec2>* list, engine::V
 
 void PlayerPositions::CollectFromServer() {
   Clear();
-  auto* server = net::NetworkServer::Current();
-  if (!server) return;
-  for (const auto& [netId, identity] : server->spawned()) {
-    engine::GameObject* g = identity ? identity->Owner() : nullptr;
-    if (!g || g->Destroyed() || !g->GetComponent<PlayerStatsOnline>()) continue;
-    auto* loc = g->GetComponent<MapLocationOnline>();
-    const engine::Vec3 p = g->transform().position();
-    Add(loc ? loc->mapNumber.Value() : 1, loc ? loc->mapLayer.Value() : 1, {p.x, p.y});
+  auto* w = engine::World::Current();
+  if (!w || !net::NetworkServer::Current()) return;
+  // Every player ship (offline ships too) is registered on its map from the moment the
+  // login or the offline hand-over places it there; reading the registry spares a scan of
+  // every spawned object.
+  for (const auto& [key, players] : w->Service<PlayerMapRegistry>().byMap) {
+    if (players.empty()) continue;
+    int n = 1, l = 1;
+    if (std::sscanf(key.c_str(), "%d_%d", &n, &l) != 2) continue;
+    for (const auto& h : players) {
+      const PlayerStatsOnline* p = h.Get();
+      if (!p || p->Owner()->Destroyed()) continue;
+      const engine::Vec3 pos = p->transform().position();
+      Add(n, l, {pos.x, pos.y});
+    }
   }
 }
 

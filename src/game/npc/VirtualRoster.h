@@ -45,7 +45,7 @@ class PlayerPositions {
   const std::vector<engine::Vec2>* On(int mapNumber, int mapLayer) const;
   // Whether some position lies within `radius` of p (inclusive, squared distances).
   static bool AnyWithin(const std::vector<engine::Vec2>* list, engine::Vec2 p, float radius);
-  // Every player ship the running server has spawned (offline ships too), by its map.
+  // Every player ship of the running server (offline ships too), by its map.
   void CollectFromServer();
 
  private:
