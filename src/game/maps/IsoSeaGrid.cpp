@@ -64,14 +64,14 @@ inline int ItemSlot(HeapItem it) { return static_cast<int>(it & kSlotMask); }
 // the mispredicted branches.
 class OpenHeap {
  public:
-  void Clear() { items_.clear(); }
-  bool Empty() const { return items_.empty(); }
-  void Reserve(size_t n) { items_.reserve(n); }
+  OpenHeap() { Grow(4096); }
+  void Clear() { size_ = 0; }
+  bool Empty() const { return size_ == 0; }
   static uint64_t Key(HeapItem it) { return it >> kSlotBits; }
   void Push(HeapItem it) {
-    items_.push_back(it);
-    HeapItem* a = items_.data();
-    size_t i = items_.size() - 1;
+    if (size_ == capacity_) Grow(2 * capacity_);
+    HeapItem* a = a_;
+    size_t i = size_++;
     const uint64_t k = Key(it);
     while (i > 0) {
       const size_t p = (i - 1) / 2;
@@ -82,15 +82,16 @@ class OpenHeap {
     a[i] = it;
   }
   HeapItem Pop() {
-    HeapItem* a = items_.data();
+    HeapItem* a = a_;
     const HeapItem top = a[0];
-    const HeapItem moved = items_.back();
-    items_.pop_back();
-    const size_t n = items_.size();
+    const size_t n = --size_;
+    const HeapItem moved = a[n];
     if (n == 0) return top;
     size_t i = 0;
     size_t l = 1;
     while (l + 1 < n) {
+      // The four grandchildren share one cache line (see Grow): fetch it a level early.
+      __builtin_prefetch(a + 2 * l + 1);
       const size_t c = l + static_cast<size_t>(Key(a[l + 1]) < Key(a[l]));
       a[i] = a[c];
       i = c;
@@ -112,7 +113,22 @@ class OpenHeap {
   }
 
  private:
-  std::vector<HeapItem> items_;
+  // Entry i lives at a_[i], with a_ one entry past a 64-byte boundary: the children of i
+  // (2i + 1, 2i + 2) then start on a 16-byte boundary and its grandchildren (4i + 3 ..
+  // 4i + 6) on a 32-byte one, so neither pair nor quartet straddles a cache line.
+  void Grow(size_t capacity) {
+    std::vector<HeapItem> next(capacity + 16);
+    auto base = reinterpret_cast<uintptr_t>(next.data());
+    HeapItem* a = reinterpret_cast<HeapItem*>(((base + 63) & ~uintptr_t{63}) + sizeof(HeapItem));
+    std::copy(a_, a_ + size_, a);
+    store_ = std::move(next);
+    a_ = a;
+    capacity_ = capacity;
+  }
+  std::vector<HeapItem> store_;
+  HeapItem* a_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
 };
 
 // Reused search state of one thread: costs and parents in flat arrays over the field's
@@ -137,7 +153,6 @@ struct SearchScratch {
   std::vector<IsoNode> nodes;
 
   SearchScratch() {
-    heap.Reserve(4096);
     line.reserve(512);
     detour.reserve(512);
     path.reserve(512);
@@ -251,14 +266,6 @@ bool IsoSeaGrid::Field::PrewarmStep(int maxProbes) {
     ++made;
   }
   return Prewarmed();
-}
-
-int IsoSeaGrid::LinePenalty(float x) {
-  if (!(x < static_cast<float>(MaxLinePenalty))) return x >= 0 ? MaxLinePenalty : 0;
-  if (x < 0) return std::max(0, util::RoundToInt(x));
-  const int i = static_cast<int>(x);
-  const float frac = x - static_cast<float>(i);  // exact: x is below 2^23
-  return i + static_cast<int>(frac > 0.5f || (frac == 0.5f && (i & 1) != 0));
 }
 
 // --- conversions ---

@@ -140,9 +140,15 @@ class IsoSeaGrid {
   };
 
   // A node's line penalty from twice its distance to the start-goal line in legs:
-  // min(MaxLinePenalty, halves-to-even rounding), never below 0; NaN gives 0. Without the
+  // min(MaxLinePenalty, halves-to-even rounding); NaN and negative distances give 0. Without the
   // library calls, since the search asks it for every node it reaches.
-  static int LinePenalty(float legs);
+  static int LinePenalty(float legs) {
+    if (!(legs >= 0)) return 0;
+    if (legs >= static_cast<float>(MaxLinePenalty)) return MaxLinePenalty;
+    const int i = static_cast<int>(legs);
+    const float frac = legs - static_cast<float>(i);  // exact: legs is below 2^23
+    return i + static_cast<int>(frac > 0.5f || (frac == 0.5f && (i & 1) != 0));
+  }
 
   static Vec2 NodeToWorld(IsoNode n);
   static IsoNode WorldToNode(Vec2 p);
