@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "net/FlatIdMap.h"
 
 namespace tdw::net {
 
@@ -44,7 +45,7 @@ class NetworkIdentity final : public engine::Component {
   // Client: the connection to the server.
   NetworkConnection* connectionToServer() const;
   // Server: the connections that see the object, by connection id.
-  const std::map<int, NetworkConnection*>& observers() const { return observers_; }
+  const FlatIdMap<int, NetworkConnection*>& observers() const { return observers_; }
   const std::vector<NetworkBehaviour*>& behaviours();
 
   NetworkServer* server() const { return server_; }
@@ -63,7 +64,7 @@ class NetworkIdentity final : public engine::Component {
   NetworkServer* server_ = nullptr;
   NetworkClient* client_ = nullptr;
   std::shared_ptr<NetworkConnection> owner_;
-  std::map<int, NetworkConnection*> observers_;
+  FlatIdMap<int, NetworkConnection*> observers_;
   bool clientOwned_ = false;
   bool clientLocalPlayer_ = false;
   bool dirtyQueued_ = false;

@@ -659,20 +659,31 @@ void NetworkServer::RebuildObservers(NetworkIdentity& identity) {
     for (auto& [id, c] : connections_) list.push_back(c.get());
   }
   if (identity.owner_) list.push_back(identity.owner_.get());
-  std::map<int, NetworkConnection*> next;
+  // The new observers by id, then one merge walk against the current ones (both ascending).
+  std::vector<std::pair<int, NetworkConnection*>> next;
+  next.reserve(list.size());
   for (NetworkConnection* c : list) {
     if (!c || !c->isReady() || !c->isConnected()) continue;
     auto it = connections_.find(c->connectionId());
     if (it == connections_.end() || it->second.get() != c) continue;  // not one of ours
-    next[c->connectionId()] = c;
+    next.emplace_back(c->connectionId(), c);
   }
+  std::sort(next.begin(), next.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  next.erase(std::unique(next.begin(), next.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+             next.end());
   std::vector<NetworkConnection*> gone, added;
-  for (auto& [id, c] : identity.observers_)
-    if (!next.count(id)) gone.push_back(c);
-  for (auto& [id, c] : next)
-    if (!identity.observers_.count(id)) added.push_back(c);
+  auto cur = identity.observers_.begin();
+  const auto curEnd = identity.observers_.end();
+  for (const auto& [id, c] : next) {
+    for (; cur != curEnd && cur->first < id; ++cur) gone.push_back(cur->second);
+    if (cur != curEnd && cur->first == id) ++cur;
+    else added.push_back(c);
+  }
+  for (; cur != curEnd; ++cur) gone.push_back(cur->second);
   for (NetworkConnection* c : gone) RemoveObserver(identity, *c, true);
-  for (NetworkConnection* c : added) AddObserver(identity, *c);
+  // Every newcomer that does not own the object gets the same full state: made once.
+  std::vector<uint8_t> observerState;
+  for (NetworkConnection* c : added) AddObserver(identity, *c, &observerState);
 }
 
 void NetworkServer::RebuildAllObservers() {
@@ -682,14 +693,18 @@ void NetworkServer::RebuildAllObservers() {
     if (NetworkIdentity* identity = FindSpawned(id)) RebuildObservers(*identity);
 }
 
-void NetworkServer::AddObserver(NetworkIdentity& identity, NetworkConnection& conn) {
+void NetworkServer::AddObserver(NetworkIdentity& identity, NetworkConnection& conn,
+                                std::vector<uint8_t>* observerState) {
   if (identity.observers_.count(conn.connectionId())) return;
   // Changes not yet sent go to the current observers first; the newcomer gets them
-  // inside the full state, never twice.
-  if (identity.dirtyQueued_) SendChanges(identity, Now(), true);
+  // inside the full state, never twice. A full state made before them is stale.
+  if (identity.dirtyQueued_) {
+    SendChanges(identity, Now(), true);
+    if (observerState) observerState->clear();
+  }
   identity.observers_[conn.connectionId()] = &conn;
   conn.observingMut().insert(identity.netId_);
-  SendSpawn(identity, conn);
+  SendSpawn(identity, conn, observerState);
 }
 
 void NetworkServer::RemoveObserver(NetworkIdentity& identity, NetworkConnection& conn, bool sendHide) {
@@ -703,8 +718,12 @@ void NetworkServer::RemoveObserver(NetworkIdentity& identity, NetworkConnection&
   }
 }
 
-void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn) {
+void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn,
+                              std::vector<uint8_t>* observerState) {
   if (conn.isLocal()) {
+    // The host's client runs its own code on the shared object here: whatever it changes,
+    // a full state kept from before does not show.
+    if (observerState) observerState->clear();
     if (hostClient_) hostClient_->HostSpawn(identity);
     if (interest_) interest_->SetHostVisibility(identity, true);
     return;
@@ -718,6 +737,11 @@ void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn
   m.sceneId = identity.prefabId().empty() ? identity.sceneId() : std::string();
   m.position = identity.Owner()->transform().position();
   m.rotationZ = identity.Owner()->transform().rotationZ();
+  if (!isOwner && observerState && !observerState->empty()) {
+    m.payload = *observerState;
+    conn.Send(m);
+    return;
+  }
   NetworkWriter entries, full;
   uint64_t count = 0;
   for (NetworkBehaviour* b : identity.behaviours()) {
@@ -732,6 +756,7 @@ void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn
   payload.WriteVarUInt(count);
   payload.WriteBytes(entries.data());
   m.payload = payload.buffer();
+  if (!isOwner && observerState) *observerState = m.payload;
   conn.Send(m);
 }
 

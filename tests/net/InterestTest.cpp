@@ -75,3 +75,46 @@ TEST(InterestManagement, WithoutAPolicyEveryoneSeesEverything) {
   EXPECT_NE(rig.A().FindSpawned(id->netId()), nullptr);
   EXPECT_NE(rig.B().FindSpawned(id->netId()), nullptr);
 }
+
+TEST(InterestManagement, NewcomersOfOneRebuildEachGetTheStateTheirRoleShows) {
+  // Both connections start seeing an object in the rebuild of its spawn: each gets its
+  // current full state, and the owner-only part goes to the owner alone, whichever
+  // connection comes first and with no owner at all.
+  for (int ownerIndex = -1; ownerIndex < 2; ++ownerIndex) {
+    SCOPED_TRACE(testing::Message() << "owner " << ownerIndex);
+    NetRig rig;
+    for (engine::World* w : {&rig.server, &rig.a, &rig.b})
+      w->RegisterPrefab("TwoPartShip", [](engine::World& world) {
+        auto* g = world.CreateObject("TwoPartShip");
+        g->AddComponent<NetworkIdentity>();
+        g->AddComponent<TestShip>();
+        g->AddComponent<TestShip>()->syncMode = SyncMode::Owner;
+        return g;
+      });
+    rig.server.CreateObject("Interest")->AddComponent<SameMap>();
+    rig.StartAll();
+    NetworkClient* owner = ownerIndex < 0 ? nullptr : ownerIndex == 0 ? &rig.A() : &rig.B();
+    NetworkConnection* ownerConn = owner ? rig.ServerShipOf(*owner)->netIdentity()->connectionToClient() : nullptr;
+    engine::GameObject* g = rig.server.Instantiate("TwoPartShip");
+    ASSERT_NE(g, nullptr);
+    g->GetComponent<NetworkIdentity>()->SetPrefabId("TwoPartShip");
+    auto parts = g->GetComponents<TestShip>();
+    ASSERT_EQ(parts.size(), 2u);
+    parts[0]->playerName = "Yavuz";
+    parts[0]->cargo.Add(4);
+    parts[1]->playerName = "only the owner";
+    ASSERT_TRUE(rig.S().Spawn(g, ownerConn));
+    ASSERT_EQ(g->GetComponent<NetworkIdentity>()->observers().size(), 2u);
+    rig.Step(2);
+    const uint32_t netId = g->GetComponent<NetworkIdentity>()->netId();
+    for (NetworkClient* c : {&rig.A(), &rig.B()}) {
+      NetworkIdentity* copy = c->FindSpawned(netId);
+      ASSERT_NE(copy, nullptr);
+      auto seen = copy->Owner()->GetComponents<TestShip>();
+      ASSERT_EQ(seen.size(), 2u);
+      EXPECT_EQ(seen[0]->playerName.Value(), "Yavuz");
+      EXPECT_EQ(seen[0]->cargo.size(), 1u);
+      EXPECT_EQ(seen[1]->playerName.Value(), c == owner ? "only the owner" : "Player");
+    }
+  }
+}
