@@ -69,7 +69,7 @@ TargetableEntity* PlayerTargeting::GetTargetUnderMouse() {
   return Usable(target) ? target : nullptr;
 }
 
-std::vector<TargetableEntity*> PlayerTargeting::GetVisibleTargetsSortedByDistance() {
+const std::vector<TargetableEntity*>& PlayerTargeting::GetVisibleTargetsSortedByDistance() {
   candidates_.clear();
   render::Camera* cam = render::Camera::Main(world());
   if (!cam) return candidates_;

@@ -66,7 +66,7 @@ class PlayerTargeting : public net::NetworkBehaviour {
   bool IsTargetInRange(const engine::GameObject* target) const;
   TargetableEntity* GetTargetUnderMouse();
   // Valid, in reach, in the camera's view and not invisible; nearest first.
-  std::vector<TargetableEntity*> GetVisibleTargetsSortedByDistance();
+  const std::vector<TargetableEntity*>& GetVisibleTargetsSortedByDistance();
   void SetNormalCursor();
   void SetTargetCursor();
 
