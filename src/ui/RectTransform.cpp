@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "ui/Canvas.h"
 
 namespace tdw::ui {
 
@@ -101,8 +102,14 @@ void RectTransform::Place(Vec2 anchor, Vec2 position, Vec2 size) {
 
 void RectTransform::Sync() {
   if (!parentRect()) {
-    // A root keeps its own Transform position; its anchored position mirrors it.
     auto& lp = transform().localPosition;
+    // A canvas in the world sits where its Transform puts it (a label over a moving ship):
+    // the anchored position follows the Transform, never the other way round.
+    if (auto* c = GetComponent<Canvas>(); c && c->enabled() && c->renderMode == RenderMode::WorldSpace) {
+      anchoredPosition = {lp.x, lp.y};
+      return;
+    }
+    // Screen-space roots are placed through their anchored position.
     lp.x = anchoredPosition.x;
     lp.y = anchoredPosition.y;
     return;

@@ -164,3 +164,63 @@ TEST(PanelRenderTest, MasksGroupsAndFillsChangeWhatIsDrawn) {
   EXPECT_GT(at(71, 65).b, 200);                   // its outline beside it
   EXPECT_LT(at(71, 65).r, 50);
 }
+
+// A label on a world-space canvas scaled to a hundredth of a world unit per canvas unit, the
+// way numbers float over ships: its glyphs must show where the camera sees them.
+TEST(PanelRenderTest, WorldSpaceTextDrawsAtItsScaledPlace) {
+  engine::World world;
+  render::GraphicsOptions o;
+  o.width = 400;
+  o.height = 240;
+  o.headless = true;
+  render::Graphics* g = render::Graphics::Open(world, o);
+  ASSERT_NE(g, nullptr);
+  auto* camGo = world.CreateObject("Main Camera");
+  camGo->tag = "MainCamera";
+  auto* cam = camGo->AddComponent<render::Camera>();
+  cam->orthographicSize = 2.2f;
+  cam->backgroundColor = Color::Black();
+  camGo->transform().SetPosition({10, 5, -10});
+
+  struct Case {
+    engine::Vec3 at;
+    float unit;
+  };
+  for (const Case& c : {Case{{10, 5, 0}, 0.01f}, Case{{9, 5.5f, 0}, 0.01f}, Case{{11, 4.5f, 0}, 0.02f}}) {
+    auto* popup = world.CreateObject("Popup");
+    popup->transform().SetPosition(c.at);
+    popup->transform().localScale = {c.unit, c.unit, 1};
+    ui::RectTransform::Ensure(popup)->sizeDelta = {320, 90};
+    popup->AddComponent<ui::Canvas>()->renderMode = ui::RenderMode::WorldSpace;
+    auto* label = world.CreateObject("Text", popup);
+    ui::RectTransform::Ensure(label)->sizeDelta = {320, 90};
+    auto* text = label->AddComponent<ui::Text>();
+    text->text = "888";
+    text->fontSize = 36;
+    text->fontStyle = ui::FontStyle::Bold;
+    text->alignment = ui::TextAnchor::MiddleCenter;
+    text->color = Color::White();
+
+    world.Step(1.0 / 60);
+    g->RenderFrame();
+    auto f = g->renderer().Capture();
+    ASSERT_TRUE(f);
+    // "888" is about 1.2 x 0.4 world units at 36 canvas units: bright pixels around the
+    // label's place, none far from it.
+    const engine::Vec2 p = cam->WorldToScreenPoint(c.at);
+    const float halfW = 0.9f * c.unit / 0.01f * cam->pixelRect().height / (2 * cam->orthographicSize);
+    int near = 0, far = 0;
+    for (int y = 0; y < f->height(); ++y)
+      for (int x = 0; x < f->width(); ++x) {
+        if (f->GetPixel32(x, y).r < 128) continue;
+        const bool inside = std::abs(x - p.x) < halfW && std::abs(y - p.y) < halfW;
+        (inside ? near : far)++;
+      }
+    EXPECT_GT(near, 150) << "glyphs at " << c.at.x << "," << c.at.y;
+    EXPECT_EQ(far, 0);
+    std::filesystem::create_directories(std::filesystem::temp_directory_path() / "tidewatch-ui");
+    EXPECT_TRUE(g->SaveScreenshot(std::filesystem::temp_directory_path() / "tidewatch-ui" / "world-space-text.png"));
+    world.Destroy(popup);
+    world.Step(1.0 / 60);
+  }
+}

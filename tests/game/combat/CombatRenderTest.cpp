@@ -148,14 +148,23 @@ TEST(CombatRender, ABroadsideBetweenTwoShipsAFireAnExplosionAndNumbers) {
     engine::World::Scope scope(*rig.client);
     auto* popups = DamagePopupSpawner::Instance();
     ASSERT_TRUE(popups);
-    popups->Spawn({from.x - 1.2f, from.y, 0}, 250);
-    popups->Spawn({from.x - 0.4f, from.y, 0}, 1800, true, false, true);
-    popups->Spawn({from.x + 0.4f, from.y, 0}, 975, false, true, true);
-    popups->SpawnHeal({from.x + 1.2f, from.y, 0}, 1500);
+    popups->Spawn({from.x - 2.6f, from.y, 0}, 250);
+    popups->Spawn({from.x - 1.1f, from.y, 0}, 1800, true, false, true);
+    popups->Spawn({from.x + 0.7f, from.y, 0}, 975, false, true, true);
+    popups->SpawnHeal({from.x + 2.4f, from.y, 0}, 1500);
   }
   rig.Step(15);
   auto numbers = Render(rig, from.xy(), "damage-popups.png");
   ASSERT_TRUE(numbers);
+  // The heal's green digits stand beside the own ship, clear of its hit-point bar and ring.
+  const Vec2 heal = rig.Cam().WorldToScreenPoint({from.x + 2.4f, from.y, 0});
+  int green = 0;
+  for (int y = 0; y < numbers->height(); ++y)
+    for (int x = static_cast<int>(heal.x) - 30; x <= static_cast<int>(heal.x) + 30; ++x) {
+      const auto p = numbers->GetPixel32(x, y);
+      green += p.r < 60 && p.g > 150 && p.b < 80;
+    }
+  EXPECT_GT(green, 100) << "the heal's number is drawn";
 }
 
 }  // namespace
