@@ -6,6 +6,8 @@
 //               first becomes active)
 //   OnEnable    each time it becomes enabled and active
 //   Start       once, before its first Update
+//   FixedUpdate every fixed physics step (Time::fixedDeltaTime of game time), before the
+//               frame's Update; only components that asked for it with UseFixedUpdate()
 //   Update      every frame;  LateUpdate after every Update of the frame
 //   OnDisable   when disabled or its object deactivated
 //   OnDestroy   once, when destroyed (end of the frame of Destroy, or at once)
@@ -65,6 +67,7 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
+  virtual void FixedUpdate() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
@@ -72,6 +75,9 @@ class Component {
   virtual void OnApplicationQuit() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
+  // Call from the constructor: the world then runs FixedUpdate on every physics step. Most
+  // components never need it, so the fixed pass walks only those that asked.
+  void UseFixedUpdate() { wantsFixedUpdate_ = true; }
 
  private:
   friend class GameObject;
@@ -85,6 +91,7 @@ class Component {
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyPending_ = false;
   bool destroyed_ = false;
+  bool wantsFixedUpdate_ = false;
   size_t registryIndex_ = 0;
 };
 

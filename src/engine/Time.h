@@ -13,6 +13,10 @@ struct Time {
   float unscaledDeltaTime = 0;   // real seconds of this frame
   float timeScale = 1;
   uint64_t frameCount = 0;       // frames stepped so far; 1 during the first frame
+  float fixedDeltaTime = 0.02f;  // game seconds of one fixed physics step
+  double fixedTime = 0;          // game time the fixed steps have reached
+  // A long frame catches up with fixed steps for at most this much game time.
+  float maximumDeltaTime = 0.25f;
   double realtimeSinceStartup() const { return unscaledTime; }
 };
 

@@ -144,6 +144,7 @@ void World::Step(double dt) {
       c->Start();
     }
   }
+  RunFixedSteps();
   {
     ScopedPhaseTimer timer(frameTimings_, TimedPhase::Update);
     n = components_.size();
@@ -238,6 +239,36 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::Register(Component* c) {
   c->registryIndex_ = components_.size();
   components_.push_back(c);
+  if (c->wantsFixedUpdate_) fixedComponents_.push_back(c);
+}
+
+void World::RunFixedSteps() {
+  fixedAccum_ += time_.deltaTime;
+  const double step = time_.fixedDeltaTime > 0 ? time_.fixedDeltaTime : 0.02;
+  fixedAccum_ = std::min(fixedAccum_, static_cast<double>(std::max(time_.maximumDeltaTime, time_.fixedDeltaTime)));
+  if (fixedAccum_ + 1e-9 < step) return;
+  if (fixedDirty_) {
+    std::erase(fixedComponents_, nullptr);
+    fixedDirty_ = false;
+  }
+  if (fixedComponents_.empty()) {
+    // Nothing uses the step: only the clock moves on.
+    while (fixedAccum_ + 1e-9 >= step) {
+      fixedAccum_ -= step;
+      time_.fixedTime += step;
+    }
+    return;
+  }
+  ScopedPhaseTimer timer(frameTimings_, TimedPhase::FixedUpdate);
+  while (fixedAccum_ + 1e-9 >= step) {
+    fixedAccum_ -= step;
+    time_.fixedTime += step;
+    const size_t n = fixedComponents_.size();
+    for (size_t i = 0; i < n && i < fixedComponents_.size(); ++i) {
+      Component* c = fixedComponents_[i];
+      if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+  }
 }
 
 void World::ActivateComponent(Component* c) {
@@ -310,6 +341,13 @@ void World::DestroyComponentNow(Component* c) {
   if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
     components_[c->registryIndex_] = nullptr;
     componentsDirty_ = true;
+  }
+  if (c->wantsFixedUpdate_) {
+    auto it = std::find(fixedComponents_.begin(), fixedComponents_.end(), c);
+    if (it != fixedComponents_.end()) {
+      *it = nullptr;
+      fixedDirty_ = true;
+    }
   }
 }
 

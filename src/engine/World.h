@@ -6,6 +6,7 @@
 // Frame order of Step(dt):
 //   1. posted main-thread work, a pending scene load
 //   2. Start of components not started yet
+//   2b. the fixed physics steps due (FixedUpdate of the components that use it)
 //   3. Update of every active, enabled component (in the order they were added)
 //   4. LateUpdate likewise
 //   5. timed invocations due, then routines due
@@ -303,6 +304,10 @@ class World {
   std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // registration order = update order
+  std::vector<Component*> fixedComponents_;  // those that use FixedUpdate, in registration order
+  bool fixedDirty_ = false;
+  double fixedAccum_ = 0;
+  void RunFixedSteps();
   std::vector<Component*> pendingDestroyComponents_;
   std::vector<GameObject*> pendingDestroyObjects_;
   std::vector<DelayedDestroy> delayedDestroys_;

@@ -527,3 +527,54 @@ TEST(FrameTimingsTest, UpdatePassesAreTimedAndRollOverEachFrame) {
   w.Step(0.016);
   EXPECT_FALSE(t.LastMs(TimedPhase::Physics));
 }
+
+namespace {
+// Counts its fixed steps and the game time each one saw.
+class FixedCounter : public Component {
+ public:
+  FixedCounter() { UseFixedUpdate(); }
+  std::vector<double> at;
+  int* steps = nullptr;  // outlives the component
+  bool destroySelf = false;
+ protected:
+  void FixedUpdate() override {
+    at.push_back(world().time().fixedTime);
+    if (steps) ++*steps;
+    if (destroySelf) world().Destroy(Owner());
+  }
+};
+class NoFixed : public Component {
+ public:
+  int calls = 0;
+ protected:
+  void FixedUpdate() override { ++calls; }
+};
+}  // namespace
+
+TEST(World, FixedStepsFollowGameTimeAndCatchUpWithinALimit) {
+  World w;
+  auto* c = w.CreateObject("fixed")->AddComponent<FixedCounter>();
+  auto* quiet = w.CreateObject("quiet")->AddComponent<NoFixed>();
+  w.Step(0.0);  // started
+  for (int i = 0; i < 60; ++i) w.Step(1.0 / 60);
+  // One second of frames at 60 Hz gives the 50 steps of 0.02 s, each at its own time.
+  EXPECT_EQ(c->at.size(), 50u);
+  ASSERT_FALSE(c->at.empty());
+  EXPECT_NEAR(c->at.front(), 0.02, 1e-6);
+  EXPECT_NEAR(c->at.back(), 1.0, 1e-6);
+  // A component that did not ask for the step never gets it.
+  EXPECT_EQ(quiet->calls, 0);
+
+  // A 2 s stall catches up with a quarter second of steps, not two seconds.
+  c->at.clear();
+  w.Step(2.0);
+  EXPECT_EQ(c->at.size(), 12u);
+
+  // One destroyed in its own step is not stepped again.
+  int steps = 0;
+  c->steps = &steps;
+  c->destroySelf = true;
+  w.Step(0.1);
+  w.Step(0.1);
+  EXPECT_EQ(steps, 1);
+}

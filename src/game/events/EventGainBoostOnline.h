@@ -15,6 +15,8 @@ class EventGainBoostOnline : public engine::Component {
  public:
   static int BoostXp(int amount, const engine::Component* /*player*/) { return amount; }
   static int BoostElite(int amount, const engine::Component* /*player*/) { return amount; }
+  // The experience a notice shows for a grant: after the event boosts and the player's own.
+  static int DisplayXp(int amount, const engine::Component* player) { return BoostXp(amount, player); }
   // The XP (elite) icon of the first registered event boost that has one: none so far.
   static std::shared_ptr<render::Sprite> AnyXpIcon() { return nullptr; }
   static std::shared_ptr<render::Sprite> AnyEliteIcon() { return nullptr; }

@@ -4,7 +4,10 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/player/GrantCaller.h"
+#include "game/player/PlayerWalletOnline.h"
 
 namespace tdw {
 
@@ -15,6 +18,12 @@ class MojoDataOnline : public engine::Component, public engine::WorldSingleton<M
 
   // Rolls of the reward table; there is no table yet, so a use wins nothing.
   void ServerGiveRewardsForPlayer(engine::GameObject* /*player*/, int /*qty*/) {}
+  // Mojo for a collector with a wallet, journalled under the caller's source; nothing
+  // otherwise (the wallet ignores amounts below 1).
+  void ServerAddMojo(engine::GameObject* collector, int amount, std::string_view callerFile = CallerFile()) {
+    if (!collector) return;
+    if (auto* wallet = collector->GetComponent<PlayerWalletOnline>()) wallet->ServerAddMojo(amount, "ServerAddMojo", callerFile);
+  }
   // A notice for the player's client; sent once the networking layer carries it.
   void TargetShowMessage(engine::GameObject* /*player*/, std::string_view /*msg*/) {}
 

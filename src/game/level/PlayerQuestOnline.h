@@ -2,6 +2,7 @@
 // The player's quests; they come with the levels subsystem. So far the component keeps
 // the account it was loaded for.
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 
@@ -27,6 +28,11 @@ class PlayerQuestOnline : public engine::Component {
   std::string lastKillTarget;
   bool lastKillWasPlayer = false;
   int killsNotified = 0;
+  // A chest of that id opened, a glitter of that id collected: the ids are kept until the
+  // quest goals count them.
+  void ServerNotifyChestOpened(const std::string& chestId) { openedChests.push_back(chestId); }
+  void ServerNotifyGlitter(const std::string& glitterId) { collectedGlitters.push_back(glitterId); }
+  std::vector<std::string> openedChests, collectedGlitters;
 };
 
 }  // namespace tdw

@@ -182,7 +182,7 @@ TDW_NET_RECORD(OwnedIslandInfo, islandId, mapNumber, mapLayer, ownerGuildId, own
 // A loot row; travels as a reference record (std::shared_ptr: a presence flag first).
 struct GlitterLootEntry {
   GlitterRewardType rewardType = GlitterRewardType::Gold;
-  int32_t minAmount = 0, maxAmount = 0, weight = 0;
+  int32_t minAmount = 10, maxAmount = 20, weight = 100;
   std::string itemId;
 };
 TDW_NET_RECORD(GlitterLootEntry, rewardType, minAmount, maxAmount, weight, itemId);

@@ -23,7 +23,9 @@ enum class SkillStat {
   CannonRangeFlat = 17,
   NpcGoldPercent = 19,
   BoardingDefensePercent = 21,
-  BoardingGoldPercent = 22
+  BoardingGoldPercent = 22,
+  GlitterChestPearlPercent = 24,  // pearls from chests and glitter
+  GlitterChestBootyPercent = 25   // loot from chests and glitter other than pearls
 };
 
 class PlayerSkillTreeOnline : public engine::Component {

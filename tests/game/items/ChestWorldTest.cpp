@@ -1,0 +1,283 @@
+// Chests in play: a server world of the real "Player" template with the shipped maps, item
+// and loot tables, and two clients logged in through the scripted website. The opening
+// radius and the tie between two players, the no-key notice and its 3 s pause, the opening
+// (trophy, quest, opened event with a throwing handler, one key, the boosted grant and its
+// journal line, the opener's notice, the chest gone for both clients), the draw that leaves
+// owned skins out, and the fallback that grants nothing.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "LootRig.h"
+#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ShortNotice.h"
+#include "game/items/ChestOnline.h"
+#include "game/level/PlayerQuestOnline.h"
+#include "game/player/PlayerShipSkinOnline.h"
+#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/player/PlayerWalletOnline.h"
+#include "game/player/ShipSkinBonusManager.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyBonusManager.h"
+#include "net/NetworkClient.h"
+
+namespace tdw {
+namespace {
+
+using test::Part;
+using Client = test::PlayerWorld::Client;
+constexpr engine::Vec2 kChestAt{0, 20};
+
+struct Heard {
+  std::vector<std::string> notices;
+  ViewSubscription sub;
+  std::function<void(engine::World&)> Scene() {
+    return [this](engine::World& cw) {
+      LootTables::Install(cw, test::ShippedLootTables());
+      sub = ViewEvent<ShortNotice>::Subscribe(cw, [this](const ShortNotice& n) { notices.push_back(n.text); });
+    };
+  }
+};
+
+std::shared_ptr<ChestDefinition> OneReward(ChestRewardEntry e) {
+  auto d = std::make_shared<ChestDefinition>();
+  d->chestId = "chest_test";
+  d->displayName = "Deneme Sandığı";
+  d->rewards = {std::move(e)};
+  return d;
+}
+
+class ChestWorld : public ::testing::Test {
+ protected:
+  void Join() {
+    a = &rig.w.AddClient(61, heardA.Scene());
+    b = &rig.w.AddClient(62, heardB.Scene());
+    shipA = rig.w.ServerShipOf(*a);
+    shipB = rig.w.ServerShipOf(*b);
+    for (auto* ship : {shipA, shipB}) {
+      auto* session = Part<PlayerSessionSaveOnline>(ship);
+      EXPECT_TRUE(rig.w.StepUntil([&] { return session->IsSessionLoaded(); }));
+    }
+    rig.Place(shipA, 1, 1, {30, 30});
+    rig.Place(shipB, 1, 1, {30, 40});
+    rig.w.Sync();
+  }
+  bool SeenBy(const Client& c, uint32_t netId) { return net::NetworkClient::For(*c.world).FindSpawned(netId) != nullptr; }
+  int Keys(engine::GameObject* ship) { return test::ItemRig::Items(ship)->GetItemAmount("chest_key"); }
+
+  test::LootRig rig;
+  Heard heardA, heardB;
+  Client* a = nullptr;
+  Client* b = nullptr;
+  engine::GameObject* shipA = nullptr;
+  engine::GameObject* shipB = nullptr;
+};
+
+TEST_F(ChestWorld, RadiusTieAndTheMissingKey) {
+  Join();
+  auto def = OneReward({1, ChestRewardType::Gold, "", 0, 10, 10});
+  // Ships stand on nodes of the sea lattice; the chest is placed beside them.
+  rig.Place(shipA, 1, 1, {0, 20});
+  rig.w.Sync();
+  test::ItemRig::Items(shipA)->ServerAddItem("chest_key", 2);
+  // Exactly at the radius nothing happens, not even the no-key notice; just inside it opens.
+  auto* chest = rig.Chest(def, 1, 1, {1.2f, 20});
+  rig.w.StepSeconds(0.5);
+  EXPECT_FALSE(chest->opened);
+  EXPECT_TRUE(heardA.notices.empty());
+  chest->transform().SetPosition({1.19f, 20, 0});
+  rig.w.StepSeconds(0.3);
+  EXPECT_TRUE(chest->opened);
+  EXPECT_EQ(Keys(shipA), 1);
+
+  // Two at the same distance: the one that came first among the map's players chooses,
+  // and a key holder farther away opens nothing while a player without a key stands nearer.
+  rig.w.StepSeconds(1.5);
+  auto* second = rig.Chest(def, 1, 1, kChestAt);
+  test::ItemRig::Items(shipB)->ServerAddItem("chest_key", 1);
+  test::ItemRig::Items(shipA)->ServerConsumeItem("chest_key", 1);
+  rig.Place(shipA, 1, 1, {-1.0f, 20});
+  rig.Place(shipB, 1, 1, {1.0f, 20});
+  heardA.notices.clear();
+  heardB.notices.clear();
+  rig.w.StepSeconds(0.5);
+  EXPECT_FALSE(second->opened);
+  ASSERT_EQ(heardA.notices.size(), 1u);
+  EXPECT_EQ(heardA.notices[0], "🔒 Deneme Sandığı açmak için anahtarınız yok!");
+  EXPECT_TRUE(heardB.notices.empty());
+  // The same nearest player hears it again only after 3 s.
+  rig.w.StepSeconds(2.5);
+  EXPECT_EQ(heardA.notices.size(), 1u);
+  rig.w.StepSeconds(0.8);
+  EXPECT_EQ(heardA.notices.size(), 2u);
+  // Another player who becomes the nearest hears it at once.
+  auto* third = rig.Chest(OneReward({1, ChestRewardType::Gold, "", 0, 1, 1}), 1, 1, {0, 60});
+  test::ItemRig::Items(shipB)->ServerConsumeItem("chest_key", 1);
+  rig.Place(shipA, 1, 1, {0.5f, 60});
+  rig.w.StepSeconds(0.3);
+  rig.Place(shipB, 1, 1, {0, 60});
+  const size_t before = heardB.notices.size();
+  rig.w.StepSeconds(0.3);
+  EXPECT_EQ(heardB.notices.size(), before + 1);
+  EXPECT_FALSE(third->opened);
+  // A player of another map never opens, however close.
+  test::ItemRig::Items(shipA)->ServerAddItem("chest_key", 1);
+  rig.Place(shipB, 2, 1, {40, 40});
+  rig.Place(shipA, 2, 1, {0, 60});
+  rig.w.StepSeconds(0.5);
+  EXPECT_FALSE(third->opened);
+  EXPECT_EQ(Keys(shipA), 1);
+}
+
+TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes) {
+  Join();
+  test::ItemRig::Items(shipA)->ServerAddItem("chest_key", 3);
+  // Skin 12.5 %, and trophy and skill bonuses that the timed rewards must ignore.
+  Part<ShipSkinBonusManager>(shipA)->SetPercents({{ShipDesignFeatures::Type::ChestReward, 12.5f}});
+  auto* trophies = shipA->GetComponent<TrophyBonusManager>();
+  if (!trophies) trophies = shipA->AddComponent<TrophyBonusManager>();
+  auto* quests = shipA->GetComponent<PlayerQuestOnline>();
+  if (!quests) quests = shipA->AddComponent<PlayerQuestOnline>();
+  auto* trophyProgress = shipA->GetComponent<PlayerTrophyOnline>();
+  if (!trophyProgress) trophyProgress = shipA->AddComponent<PlayerTrophyOnline>();
+  auto* skills = shipA->GetComponent<PlayerSkillTreeOnline>();
+  if (!skills) skills = shipA->AddComponent<PlayerSkillTreeOnline>();
+  auto* wallet = Part<PlayerWalletOnline>(shipA);
+  auto* buffs = Part<PlayerTimedBuffOnline>(shipA);
+
+  // The opened event: the first handler sees the chest opened and the key still there; the
+  // throwing one is logged and skips the one after it, and the opening goes on.
+  int keysSeen = -1, afterThrow = 0;
+  std::string idSeen;
+  bool openedSeen = false;
+  auto h1 = ChestOnline::SubscribeServerChestOpened(rig.world(), [&](ChestOnline& c, net::NetworkIdentity& who,
+                                                                     const std::string& id) {
+    openedSeen = c.opened;
+    keysSeen = Keys(who.Owner());
+    idSeen = id;
+  });
+  auto h2 = ChestOnline::SubscribeServerChestOpened(
+      rig.world(), [](ChestOnline&, net::NetworkIdentity&, const std::string&) { throw std::runtime_error("boom"); });
+  auto h3 = ChestOnline::SubscribeServerChestOpened(
+      rig.world(), [&](ChestOnline&, net::NetworkIdentity&, const std::string&) { ++afterThrow; });
+
+  auto* chest = rig.Chest(OneReward({1, ChestRewardType::Gold, "", 0, 100, 100}), 1, 1, kChestAt);
+  rig.w.Sync();
+  const uint32_t chestId = chest->netId();
+  ASSERT_TRUE(SeenBy(*a, chestId) && SeenBy(*b, chestId));
+  const int64_t gold = wallet->gold;
+  rig.Place(shipA, 1, 1, {0.5f, 20});
+  rig.w.StepSeconds(0.2);
+  ASSERT_TRUE(chest->opened);
+  EXPECT_TRUE(openedSeen);
+  EXPECT_EQ(keysSeen, 3);
+  EXPECT_EQ(idSeen, "chest_test");
+  EXPECT_EQ(afterThrow, 0);
+  EXPECT_TRUE(rig.world().LogContains("boom"));
+  EXPECT_EQ(Keys(shipA), 2);
+  // 100 x 1.125 = 112.5, to the even 112.
+  EXPECT_EQ(wallet->gold - gold, 112);
+  EXPECT_EQ(trophyProgress->progress["chest_open"], 1);
+  EXPECT_EQ(quests->openedChests, (std::vector<std::string>{"chest_test"}));
+  // Journalled under the chest.
+  bool journalled = false;
+  for (const auto& e : ServerAuditLog::Latest(50))
+    if (e.kind == "money.gold" && e.delta == 112 && e.dataJson && e.dataJson->find("\"src\":\"chest\"") != std::string::npos)
+      journalled = true;
+  EXPECT_TRUE(journalled);
+  // The opener's notice; the chest goes for both clients once its opening has played.
+  rig.w.Sync();
+  ASSERT_FALSE(heardA.notices.empty());
+  EXPECT_EQ(heardA.notices.back(), "🎁 Sandık Açıldı!\n+112 Altın");
+  EXPECT_TRUE(heardB.notices.empty());
+  rig.w.StepSeconds(ChestOnline::OpeningSeconds(*chest->definition) + 0.3);
+  EXPECT_FALSE(SeenBy(*a, chestId) || SeenBy(*b, chestId));
+  ChestOnline::UnsubscribeServerChestOpened(rig.world(), h1);
+  ChestOnline::UnsubscribeServerChestOpened(rig.world(), h2);
+  ChestOnline::UnsubscribeServerChestOpened(rig.world(), h3);
+
+  // The timed rewards skip every bonus; the blessing is cut to 2 days.
+  trophies->percents["ChestRewardPercent"] = 50;
+  skills->statTotals[SkillStat::GlitterChestBootyPercent] = 50;
+  struct TimedCase {
+    ChestRewardType type;
+    int amount;
+    std::string line;
+  };
+  const std::vector<TimedCase> timed = {
+      {ChestRewardType::XpBoost, 30, "⭐ 30 dakika x1.5 XP takviyesi kazandın!"},
+      {ChestRewardType::CrystalBlessing, 5, "💎 2 gün Kristal Nimeti kazandın!"},
+  };
+  for (const auto& c : timed) {
+    const int64_t xpEnd = buffs->xpBoostEndUnix.Value(), blessingEnd = buffs->crystalBlessingEndUnix.Value();
+    auto* t = rig.Chest(OneReward({1, c.type, "", 0, c.amount, c.amount}), 1, 1, kChestAt);
+    rig.w.StepSeconds(0.3);
+    ASSERT_TRUE(t->opened);
+    rig.w.Sync();
+    EXPECT_EQ(heardA.notices.back(), "🎁 Sandık Açıldı!\n" + c.line);
+    if (c.type == ChestRewardType::XpBoost)
+      EXPECT_EQ(buffs->xpBoostEndUnix - std::max<int64_t>(xpEnd, rig.world().utc().UnixSeconds()), 30 * 60);
+    else
+      EXPECT_EQ(buffs->crystalBlessingEndUnix - std::max<int64_t>(blessingEnd, rig.world().utc().UnixSeconds()),
+                2 * 86400);
+    rig.w.StepSeconds(1.5);
+  }
+  EXPECT_EQ(Keys(shipA), 0);
+}
+
+TEST_F(ChestWorld, OwnedSkinsAreLeftOutAndAGrantThatFailsClaimsNothing) {
+  Join();
+  auto* skins = Part<PlayerShipSkinOnline>(shipA);
+  skins->ServerUnlockSpecialSkin(101);
+  test::ItemRig::Items(shipA)->ServerAddItem("chest_key", 10);
+  auto def = std::make_shared<ChestDefinition>();
+  def->rewards = {{100, ChestRewardType::ShipSkin, "", 101, 1, 1}, {1, ChestRewardType::ShipSkin, "", 102, 1, 1}};
+  // The owned skin is left out of the draw, however heavy its weight.
+  auto* c1 = rig.Chest(def, 1, 1, kChestAt);
+  EXPECT_EQ(c1->PickRewardFor(skins), &def->rewards[1]);
+  rig.Place(shipA, 1, 1, {0.5f, 20});
+  rig.w.StepSeconds(0.3);
+  ASSERT_TRUE(c1->opened);
+  EXPECT_TRUE(skins->HasSpecialSkin(102));
+  rig.w.Sync();
+  EXPECT_EQ(heardA.notices.back(), "🎁 Sandık Açıldı!\n🚢 Özel Gemi Tasarımı kazandın!");
+  rig.w.StepSeconds(1.5);
+
+  // Every skin owned: the draw falls back to the whole table, nothing new is unlocked and the
+  // notice is the title alone, with a warning on the server.
+  rig.world().ClearCapturedLogs();
+  auto* c2 = rig.Chest(def, 1, 1, kChestAt);
+  rig.w.StepSeconds(0.3);
+  ASSERT_TRUE(c2->opened);
+  rig.w.Sync();
+  EXPECT_EQ(heardA.notices.back(), "🎁 Sandık Açıldı!");
+  EXPECT_TRUE(rig.world().LogContains("ödülü verilemedi"));
+  EXPECT_TRUE(skins->HasSpecialSkin(101) && skins->HasSpecialSkin(102));
+  rig.w.StepSeconds(1.5);
+
+  // An item the inventory refuses (unknown id) and a blank id: no line, one key each.
+  for (std::string id : {"no_such_item", ""}) {
+    const int keys = Keys(shipA);
+    auto* c = rig.Chest(OneReward({1, ChestRewardType::Item, id, 0, 2, 2}), 1, 1, kChestAt);
+    rig.w.StepSeconds(0.3);
+    ASSERT_TRUE(c->opened);
+    rig.w.Sync();
+    EXPECT_EQ(heardA.notices.back(), "🎁 Sandık Açıldı!");
+    EXPECT_EQ(Keys(shipA), keys - 1);
+    rig.w.StepSeconds(1.5);
+  }
+  // A known item is granted and named.
+  const int potions = test::ItemRig::Items(shipA)->GetItemAmount("healing_potion");
+  auto* c3 = rig.Chest(OneReward({1, ChestRewardType::Item, "healing_potion", 0, 2, 2}), 1, 1, kChestAt);
+  rig.w.StepSeconds(0.3);
+  ASSERT_TRUE(c3->opened);
+  rig.w.Sync();
+  EXPECT_EQ(heardA.notices.back(), "🎁 Sandık Açıldı!\n+2 " + ItemDatabase::Instance()->GetItem("healing_potion")->displayName);
+  EXPECT_EQ(test::ItemRig::Items(shipA)->GetItemAmount("healing_potion"), potions + 2);
+}
+
+}  // namespace
+}  // namespace tdw
