@@ -250,8 +250,8 @@ bool ChestOnline::Grant(engine::GameObject& who, const ChestRewardEntry& reward,
       auto* skins = who.GetComponent<PlayerShipSkinOnline>();
       // The fallback draw may land on a skin the opener has: nothing new is unlocked.
       if (!skins || reward.skinId <= 0 || skins->HasSpecialSkin(reward.skinId)) return false;
-      skins->ServerUnlockSpecialSkin(reward.skinId);
-      return skins->HasSpecialSkin(reward.skinId);
+      skins->ServerUnlockSpecialSkin(reward.skinId);  // held until the skins load, if need be
+      return true;
     }
     case ChestRewardType::Cannon: {
       auto* cannons = who.GetComponent<PlayerCannonInventoryOnline>();
