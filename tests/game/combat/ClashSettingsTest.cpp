@@ -25,6 +25,8 @@ class ClashSettings : public ::testing::Test {
   void WriteFile(const std::string& text) {
     fs::create_directories(File().parent_path());
     std::ofstream(File()) << text;
+    // The server read its settings when it started; read again as at the next start.
+    Forget();
   }
   std::string FileText() {
     AtomicFileUtility::FlushPendingWrites(15000);
