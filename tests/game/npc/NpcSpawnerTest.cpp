@@ -224,6 +224,36 @@ TEST_F(Spawner, TheThirdMorvessaSinkingOnAMapCallsTheAdmiralBesideTheWreck) {
   }
 }
 
+TEST_F(Spawner, InDirectModeASunkAdmiralReturnsAfterTheDelay) {
+  spawner->virtualizePopulation = false;
+  Start({});
+  CombatShip a = rig.MakeShip(406);
+  rig.Place(a, {0, 0}, 5);
+  auto admirals = [&] {
+    int n = 0;
+    for (auto* s : Ships())
+      n += s->npcName.Value() == "Korsan Amirali" && Part<MapLocationOnline>(s->Owner())->mapNumber.Value() == 5 &&
+           Part<MapLocationOnline>(s->Owner())->mapLayer.Value() == 1;
+    return n;
+  };
+  NpcIdentityOnline* admiral = nullptr;
+  {
+    engine::World::Scope s(rig.w.world());
+    const auto c = MapGridLayout::Instance()->GetMapBounds(5, 1).center;
+    spawner->SpawnNpcAt("NpcPirateAdmiral", {c.x + 5, c.y + 5, 0}, 5, 1);
+    admiral = spawner->lastSpawned;
+  }
+  ASSERT_TRUE(admiral);
+  EXPECT_EQ(admirals(), 1);
+  Sink(admiral, a);  // a second of the delay passes here
+  EXPECT_EQ(admirals(), 0);
+  rig.w.StepSeconds(8.5, 0.05);
+  EXPECT_EQ(admirals(), 0) << "not before the delay";
+  rig.w.StepSeconds(1.0, 0.05);
+  EXPECT_EQ(admirals(), 1) << "the same kind back on its map";
+  EXPECT_TRUE(spawner->roster.records.empty()) << "direct mode keeps no records";
+}
+
 TEST(AdmiralWaves, DueWavesFollowTheLossAndNeverReachTheLastStep) {
   struct Case { int lost; int waves; };
   for (const Case& k : std::vector<Case>{{0, 0}, {999999, 0}, {1000000, 1}, {2000000, 2}, {2100000, 2},
