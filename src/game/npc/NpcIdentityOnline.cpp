@@ -5,11 +5,16 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/combat/ShipEffects.h"
 #include "game/combat/ShipFireEffect.h"
+#include "game/data/LocalizationManager.h"
+#include "game/data/ShipSkinDefinition.h"
 #include "game/common/ServerGuard.h"
+#include "game/common/ShortNotice.h"
 #include "game/items/CandleZoneOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
@@ -20,6 +25,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
+#include "game/combat/HealerXpShare.h"
 #include "game/trophy_room/TrophyBonusManager.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
@@ -163,6 +169,7 @@ void NpcIdentityOnline::ServerGrantKillRewardsEarly(engine::GameObject* killer, 
 void NpcIdentityOnline::ServerDie(engine::GameObject* killer) {
   ServerDied.Raise(*this, killer, diedForRestart);
   if (isHuntBossWithTieredSkins) ServerGiveHuntTieredSkinReward(killer);
+  if (countsForEventRanking && !diedForRestart) ServerGiveEventAdmiralRewardSkin(killer);
   if (ownerSpawner) ownerSpawner->ServerNotifyNpcKilled(*this, transform().position());
   StartRoutine(RemoveAfterDelay());
 }
@@ -252,6 +259,7 @@ void NpcIdentityOnline::PayShare(engine::GameObject& player, float share, bool w
   }
   auto* stats = player.GetComponent<PlayerStatsOnline>();
   if (xp > 0 && stats) stats->ServerAddXp(xp, true);
+  HealerXpShare::ServerOnNpcXp(stats, xpShare);
   if (withElite) {
     const int elite = ClampToInt(ShareOf(share, rewardElitePoints));
     if (elite > 0 && stats) stats->ServerAddElitePoint(elite, true);
@@ -287,7 +295,9 @@ void NpcIdentityOnline::GiveRewards(engine::GameObject* killer) {
     wallet->ServerAddPearl(rewardPearl, "GiveRewards", __FILE__);
     wallet->ServerAddCrystal(rewardCrystal, "GiveRewards", __FILE__);
   }
-  if (auto* stats = killer->GetComponent<PlayerStatsOnline>()) stats->ServerAddXp(xp, true);
+  auto* stats = killer->GetComponent<PlayerStatsOnline>();
+  if (stats) stats->ServerAddXp(xp, true);
+  HealerXpShare::ServerOnNpcXp(stats, rewardXp);
   if (wallet)
     if (auto* conn = wallet->connectionToClient())
       wallet->TargetShowNpcRewardWithCrystal(conn, npcName.Value(), gold, rewardPearl, xp, rewardCrystal);
@@ -369,7 +379,56 @@ void NpcIdentityOnline::ServerGiveHuntTieredSkinReward(engine::GameObject* final
     if (auto* conn = stats->connectionToClient()) TargetShowHuntTierReward(conn, count);
 }
 
+void NpcIdentityOnline::ServerGiveEventAdmiralRewardSkin(engine::GameObject* finalHitKiller) {
+  if (eventRewardSkinId < 1) return;
+  engine::GameObject* top = GetCurrentTopAttacker();
+  ServerGiveRewardSkinTo(finalHitKiller, "REASON_FINAL_HIT");
+  if (!eventRewardFinalHitOnly && top && top != finalHitKiller && !top->Destroyed())
+    ServerGiveRewardSkinTo(top, "REASON_TOP_DAMAGE");
+}
+
+void NpcIdentityOnline::ServerGiveRewardSkinTo(engine::GameObject* target, const std::string& reasonKey) {
+  auto* skins = target ? target->GetComponent<PlayerShipSkinOnline>() : nullptr;
+  if (!skins) return;
+  const bool owned = skins->HasSpecialSkin(eventRewardSkinId);
+  skins->ServerUnlockSpecialSkin(eventRewardSkinId);
+  if (owned) return;
+  if (auto* conn = skins->connectionToClient()) TargetShowSpecialSkinReward(conn, npcName.Value(), reasonKey);
+  std::string winner;
+  if (auto* profile = target->GetComponent<PlayerShipProfileOnline>()) winner = profile->playerName.Value();
+  if (winner.find_first_not_of(" \t\r\n") == std::string::npos)
+    winner = LocalizationManager::Text("MSG_UNKNOWN_CAPTAIN", "Bir kaptan");
+  const ShipSkinDefinition* def = skins->GetSkinById(eventRewardSkinId);
+  RpcAnnounceSpecialSkinWinner(winner, def ? def->skinName : fmt::format("#{}", eventRewardSkinId));
+}
+
 // ---- client ----
+
+namespace {
+std::string FormatNotice(const char* key, const char* fallback, const std::string& a, const std::string& b) {
+  const std::string format = LocalizationManager::Text(key, fallback);
+  try {
+    return fmt::format(fmt::runtime(format), a, b);
+  } catch (const fmt::format_error&) {
+    return fmt::format(fmt::runtime(fallback), a, b);
+  }
+}
+}  // namespace
+
+void NpcIdentityOnline::TargetShowSpecialSkinRewardBody(net::NetworkConnection*, std::string admiralName,
+                                                        std::string reasonKey) {
+  const char* reasonFallback =
+      reasonKey == "REASON_FINAL_HIT" ? "son vuruşu yaptığın için" : "en çok hasarı verdiğin için";
+  clientSkinWonNotice = FormatNotice("MSG_SPECIAL_SKIN_WON", "{0} — {1} özel gemi tasarımı kazandın!", admiralName,
+                                     LocalizationManager::Text(reasonKey, reasonFallback));
+  ViewEvent<ShortNotice>::Raise(world(), {clientSkinWonNotice});
+}
+
+void NpcIdentityOnline::RpcAnnounceSpecialSkinWinnerBody(std::string winnerName, std::string skinName) {
+  clientSkinWinnerNotice =
+      FormatNotice("MSG_SKIN_WINNER_ANNOUNCE", "{0} kişisi {1} tasarımını kazandı!", winnerName, skinName);
+  ViewEvent<ShortNotice>::Raise(world(), {clientSkinWinnerNotice});
+}
 
 float NpcIdentityOnline::BarRatio(int current, int pending, int max) {
   if (max < 1) return 0;

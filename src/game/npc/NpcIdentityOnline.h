@@ -147,6 +147,9 @@ class NpcIdentityOnline : public net::NetworkBehaviour {
   void GiveRewards(engine::GameObject* killer);
   void GiveRestartPartialRewards();
   void ServerGiveHuntTieredSkinReward(engine::GameObject* finalHitKiller);
+  // The event reward skin to the final hitter and, unless final-hit only, the top attacker.
+  void ServerGiveEventAdmiralRewardSkin(engine::GameObject* finalHitKiller);
+  void ServerGiveRewardSkinTo(engine::GameObject* target, const std::string& reasonKey);
   // The patrol pause of a hit; the gun and patrol read it.
   void ServerPausePatrol(float seconds);
   double patrolPausedUntil = 0;
@@ -160,6 +163,10 @@ class NpcIdentityOnline : public net::NetworkBehaviour {
   TDW_TARGET_RPC(TargetShowHuntTierReward)(net::NetworkConnection*, int32_t finalHitCount) {
     clientHuntTierNotice = finalHitCount;
   }
+  TDW_TARGET_RPC(TargetShowSpecialSkinReward)(net::NetworkConnection*, std::string admiralName, std::string reasonKey);
+  TDW_CLIENT_RPC(RpcAnnounceSpecialSkinWinner)(std::string winnerName, std::string skinName);
+  std::string clientSkinWonNotice;
+  std::string clientSkinWinnerNotice;
 
   // The bar's fill ratio and colour: in-flight damage shows as already lost.
   static float BarRatio(int current, int pending, int max);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "NpcRig.h"
+#include "game/combat/HealerXpShare.h"
 #include "game/maps/ShipMovement.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipSkinOnline.h"
@@ -71,6 +72,25 @@ TEST_F(NpcIdentity, SharedPayoutsFollowTheDamageShares) {
     for (size_t i = 0; i < k.damage.size(); ++i) rig.Hit(npc, k.damage[i], ships[i]);
     EXPECT_TRUE(npc->deathHandled);
     for (size_t i = 0; i < k.damage.size(); ++i) EXPECT_EQ(rig.Gold(*ships[i]) - before[i], k.paid[i]) << i;
+  }
+}
+
+TEST_F(NpcIdentity, AHealerGetsHalfOfItsPatientsUnboostedExperience) {
+  struct Case { bool shared; int xp; int64_t healerGets; };
+  for (const Case& k : std::vector<Case>{{true, 800, 200}, {false, 300, 150}}) {
+    SCOPED_TRACE(k.shared ? "shared" : "killer only");
+    auto* npc = rig.MakeNpc("Brig", 800, 0, k.xp);
+    {
+      engine::World::Scope s(rig.w.world());
+      npc->useDamageShareReward = k.shared;
+      HealerXpShare::ServerRecordHeal(a.stats, c.stats);
+    }
+    auto xp = [&] { return c.stats->totalXp.Value() + c.stats->pendingXpAdd; };
+    const int64_t before = xp();
+    rig.Hit(npc, 400, &b);
+    rig.Hit(npc, 400, &a);
+    ASSERT_TRUE(npc->deathHandled);
+    EXPECT_EQ(xp() - before, k.healerGets);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "NpcRig.h"
+#include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkClient.h"
 
@@ -130,6 +131,40 @@ TEST(NpcPayoutWorld, AReconnectedPlayerIsPaidForTheOldShipsDamageAndAnOfflineOne
       EXPECT_EQ(rig.Gold(b) - bBefore, 4000) << "the offline account's damage counts for nothing";
     }
   }
+}
+
+
+TEST(NpcPayoutWorld, TheRewardSkinIsAnnouncedForANewOwnerOnly) {
+  NpcRig rig;
+  auto& ca = rig.w.AddClient(721, rig.Scene(), "Ayla");
+  auto& cb = rig.w.AddClient(722, rig.Scene(), "Baran");
+  CombatShip a = test::CombatOf(rig.w.ServerShipOf(ca));
+  CombatShip b = test::CombatOf(rig.w.ServerShipOf(cb));
+  rig.Place(a, {0, 0});
+  rig.Place(b, {1, 0});
+  constexpr int32_t kSkin = 9001;
+  {
+    engine::World::Scope s(rig.w.world());
+    Part<PlayerShipSkinOnline>(a.go)->ServerUnlockSpecialSkin(kSkin);
+  }
+  auto* npc = rig.MakeNpc("Marauder", 1000, 0);
+  engine::Handle<engine::GameObject> ship = npc->Owner();
+  {
+    engine::World::Scope s(rig.w.world());
+    npc->countsForEventRanking = true;
+    npc->eventRewardSkinId = kSkin;
+  }
+  rig.Hit(npc, 600, &b);
+  rig.Hit(npc, 400, &a);  // the final hit, by an owner of the skin
+  ASSERT_TRUE(npc->deathHandled);
+  rig.w.Sync();
+  EXPECT_TRUE(Part<PlayerShipSkinOnline>(b.go)->HasSpecialSkin(kSkin)) << "the top attacker wins it too";
+  auto* viewA = ClientView(ca, ship.Get());
+  auto* viewB = ClientView(cb, ship.Get());
+  ASSERT_TRUE(viewA && viewB);
+  EXPECT_EQ(viewA->clientSkinWonNotice, "") << "an owner hears nothing";
+  EXPECT_EQ(viewB->clientSkinWonNotice, "Marauder — en çok hasarı verdiğin için özel gemi tasarımı kazandın!");
+  for (auto* v : {viewA, viewB}) EXPECT_EQ(v->clientSkinWinnerNotice, "Baran kişisi #9001 tasarımını kazandı!");
 }
 
 }  // namespace
