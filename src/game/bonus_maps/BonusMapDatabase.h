@@ -1,7 +1,8 @@
 #pragma once
 // The bonus-map table; it comes with the bonus maps. So far the look-ups the item use
 // routes by: which map an item starts (its whole-map item) or belongs to (its piece item).
-// Without an installed table there are no bonus maps.
+// Without an installed table there are no bonus maps. The maps' pictures and prizes are what
+// the active-buff strip shows of a run.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,14 +13,24 @@ namespace tdw {
 
 class BonusMapDatabase {
  public:
+  enum class PrizeType { HullHp = 0, Damage = 1, SpecialSkin = 2, CrystalBlessing = 3 };
+  struct Prize {
+    PrizeType type = PrizeType::HullHp;
+    float value = 0;
+  };
   struct MapDef {
     std::string id;
     std::string displayName;
     std::string mapItemId;
     std::string pieceItemId;
     int piecesRequired = 0;
+    std::vector<int> waves;  // its length is the number of waves
+    std::string mapIcon;     // picture paths under data/
+    std::string hullIcon;
+    std::vector<Prize> prizes;
   };
   std::vector<MapDef> maps;
+  std::string damageIcon;  // the extra-damage prize's picture
 
   int Count() const { return static_cast<int>(maps.size()); }
   const MapDef* Get(int index) const {

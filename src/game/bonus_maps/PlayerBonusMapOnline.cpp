@@ -1,5 +1,8 @@
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 
+#include <cctype>
+
+#include "engine/World.h"
 #include "game/data/LocalizationManager.h"
 
 namespace tdw {
@@ -9,6 +12,20 @@ std::string PlayerBonusMapOnline::MapTitle(int /*mapNumber*/) {
   constexpr const char* kFallback = "Bonus Harita";
   if (auto* loc = LocalizationManager::Instance()) return loc->Get("BONUSMAP_TITLE", kFallback);
   return kFallback;
+}
+
+std::string PlayerBonusMapOnline::MapName(int index) {
+  const auto* db = BonusMapDatabase::Load();
+  const auto* def = db ? db->Get(index) : nullptr;
+  if (!def) return "?";
+  std::string key = "BONUSMAP_NAME_";
+  for (char c : def->id) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return LocalizationManager::Text(key, def->displayName);
+}
+
+int64_t PlayerBonusMapOnline::UnixNow() {
+  auto* w = engine::World::Current();
+  return w ? w->utc().UnixSeconds() : 0;
 }
 
 }  // namespace tdw

@@ -16,6 +16,7 @@ enum class CastleStat {
   DamagePercent = 3,
   CannonReloadSeconds = 4,  // seconds taken off a cannon's reload
   ElitePointPercent = 5,
+  HarpoonRangePercent = 13,
   WeaponSlotsFlat = 16,
   RepairSpeedPercent = 17,
   BoardingDefensePercent = 18,  // raises the crew's power against a boarding

@@ -1,6 +1,7 @@
 #pragma once
 // The harpoon table; it comes with the sea monsters. So far the look-up that rewards need:
-// a harpoon's name and picture by id. Without an installed table no id is known.
+// a harpoon's name, picture, damage and reach by id. Without an installed table no id is known.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ struct HarpoonDefinition {
   // The flight's frame strip (resource paths) and its rate.
   std::vector<std::string> projectileFrames;
   float projectileAnimFps = 12;
+  int32_t damage = 0;
+  float range = 0;
 };
 
 class HarpoonDatabase {

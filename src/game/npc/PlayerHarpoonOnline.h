@@ -1,7 +1,10 @@
 #pragma once
-// The player's harpoon against sea monsters; it comes with the sea monsters. So far: whether
-// its auto-fire runs and stopping it, and the grant that rewards call, which refuses
+// The player's harpoon against sea monsters; it comes with the sea monsters. So far: the
+// selected harpoon and the auto-fire flag as plain state, the client's fire and stop requests
+// (counted until the commands exist), the cooldown read-outs (no shot has a cooldown yet), the
+// stock (none yet), stopping on the server, and the grant that rewards call, which refuses
 // everything until the harpoon inventory exists.
+#include <string>
 #include <string_view>
 
 #include "engine/Component.h"
@@ -11,13 +14,23 @@ namespace tdw {
 
 class PlayerHarpoonOnline : public engine::Component {
  public:
+  std::string selectedHarpoonId;
   bool autoFiring = false;
+  double nextFireTime = 0;
+  int fireRequests = 0;
+  int stopRequests = 0;
+
   // Clears harpoon auto-fire and its target and stops the fire loop.
   void StopHarpoonServer() { autoFiring = false; }
   bool ServerAddHarpoon(std::string_view /*harpoonId*/, int /*amount*/, std::string_view /*caller*/ = CallerMember(),
                         std::string_view /*callerFile*/ = CallerFile()) {
     return false;
   }
+  int GetCount(std::string_view /*harpoonId*/) const { return 0; }
+  void RequestFire() { ++fireRequests; }
+  void RequestStop() { ++stopRequests; }
+  float GetCooldownFill01() const { return 0; }
+  float GetCooldownRemaining() const { return 0; }
 };
 
 }  // namespace tdw

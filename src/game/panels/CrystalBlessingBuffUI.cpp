@@ -1,8 +1,9 @@
 #include "game/panels/CrystalBlessingBuffUI.h"
 
-#include <fmt/format.h>
-
+#include "engine/GameObject.h"
 #include "game/player/BuffViewEvents.h"
+#include "ui/Text.h"
+#include "util/CompositeFormat.h"
 
 namespace tdw {
 
@@ -11,15 +12,15 @@ void CrystalBlessingBuffUI::Awake() {
       world(), [this](const CrystalRemainingShown& e) { SetRemaining(e.seconds); });
 }
 
+std::string CrystalBlessingBuffUI::FormatTime(int64_t seconds) {
+  if (seconds >= 86400) return util::Format("{0}g {1}s", seconds / 86400, seconds % 86400 / 3600);
+  if (seconds < 3600) return util::Format("{0}dk", seconds / 60);
+  return util::Format("{0}s {1}dk", seconds / 3600, seconds % 3600 / 60);
+}
+
 void CrystalBlessingBuffUI::SetRemaining(int64_t seconds) {
-  ++redraws;
-  shown = seconds > 0;
-  if (!shown) {
-    shownText.clear();
-    return;
-  }
-  const int64_t days = seconds / 86400, h = seconds / 3600 % 24, m = seconds / 60 % 60, s = seconds % 60;
-  shownText = days > 0 ? fmt::format("{}g {:02}:{:02}:{:02}", days, h, m, s) : fmt::format("{:02}:{:02}:{:02}", h, m, s);
+  if (auto* r = root.Get()) r->SetActive(seconds > 0);
+  if (auto* t = timerText.Get()) t->text = seconds < 1 ? std::string() : FormatTime(seconds);
 }
 
 }  // namespace tdw

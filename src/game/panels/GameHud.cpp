@@ -1,18 +1,23 @@
 #include "game/panels/GameHud.h"
 
 #include <string>
+#include <tuple>
 
 #include "engine/World.h"
 #include "game/common/SceneNames.h"
+#include "game/panels/ActiveBuffUI.h"
 #include "game/panels/BottomPanelUI.h"
+#include "game/panels/CrystalBlessingBuffUI.h"
 #include "game/panels/HotbarPanelUI.h"
 #include "game/panels/HudConfigManager.h"
 #include "game/panels/LoginScene.h"
 #include "game/panels/RewardMessageUI.h"
+#include "game/panels/TooltipUI.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
+#include "ui/LayoutGroup.h"
 #include "ui/Text.h"
 
 namespace tdw {
@@ -36,9 +41,10 @@ ui::Button* ActionButton(engine::World& w, const std::string& name, GameObject* 
   RectTransform* rt = Rect(w, name, parent, {0, 0.5f}, {x, 0}, {64, 64});
   rt->pivot = {0.5f, 0.5f};
   auto* img = rt->gameObject().AddComponent<ui::Image>();
-  img->color = kButton;
+  // A button without a picture of its own shows the pictures inside it over the plate's cell.
+  img->color = icon ? kButton : Color{1, 1, 1, 0};
   if (icon) {
-    img->sprite = render::PixelSprite::LoadPicture(std::string("Items/Icons/") + icon);
+    img->sprite = render::PixelSprite::LoadPicture(icon);
     if (img->sprite) img->color = Color::White();
   }
   img->preserveAspect = true;
@@ -58,7 +64,17 @@ ui::Image* Fill(engine::World& w, const std::string& name, GameObject* parent) {
   img->fillClockwise = false;
   img->fillAmount = 0;
   img->raycastTarget = false;
-  img->SetEnabled(false);
+  return img;
+}
+
+// A picture inside a button that code shows and hides (the selected ammunition and harpoon).
+ui::Image* Icon(engine::World& w, const std::string& name, GameObject* parent, const char* picture) {
+  auto* rt = RectTransform::Of(ui::CreateUiObject(w, name, parent));
+  rt->Stretch(6, 6, 6, 6);
+  auto* img = rt->gameObject().AddComponent<ui::Image>();
+  img->sprite = render::PixelSprite::LoadPicture(picture);
+  img->preserveAspect = true;
+  img->raycastTarget = false;
   return img;
 }
 
@@ -71,36 +87,188 @@ ui::Text* Label(engine::World& w, const std::string& name, GameObject* parent, f
   t->color = Color::White();
   t->raycastTarget = false;
   t->enableWordWrapping = false;
+  t->outlineWidth = 1;
+  t->outlineColor = Color::FromBytes(10, 8, 4);
   return t;
 }
 
+// The action bar: its plate holds the row of buttons (the bar widens itself to nine cells and
+// adds the maps button when it starts) and the fold tab on its right.
 void BuildBottomPanel(engine::World& w, GameObject* hud) {
-  RectTransform* rt = Rect(w, "BottomActionPanel", hud, {0.5f, 0}, {0, 60}, {760, 88});
+  RectTransform* rt = Rect(w, "BottomActionPanel", hud, {0.5f, 0}, {0, 60}, {620, 88});
   GameObject* go = &rt->gameObject();
-  auto* bg = RectTransform::Of(ui::CreateUiObject(w, "Background", go));
-  bg->Stretch();
-  bg->gameObject().AddComponent<ui::Image>()->color = kBar;
+  go->AddComponent<ui::Image>()->color = kBar;
   auto* p = go->AddComponent<BottomPanelUI>();
-  RectTransform* group = Rect(w, "AttackGroup", go, {0, 0.5f}, {44, 0}, {72, 72});
-  p->attackButton = ActionButton(w, "AttackButton", &group->gameObject(), 36, "powder");
+  // The attack button stands in a group of its own, which the touch overlay hides.
+  RectTransform* group = Rect(w, "AttackButton", go, {0, 0.5f}, {44, 0}, {72, 72});
+  group->pivot = {0.5f, 0.5f};
+  p->attackButton = ActionButton(w, "AttackButton", &group->gameObject(), 36, "Items/Icons/powder");
   p->attackCooldownImage = Fill(w, "AttackCooldown", &p->attackButton->gameObject());
-  p->stopAttackButton = ActionButton(w, "StopAttackButton", go, 120, "shield");
-  p->repairButton = ActionButton(w, "RepairButton", go, 196, "healing_potion");
-  p->repairCooldownImage = Fill(w, "RepairCooldown", &p->repairButton->gameObject());
-  p->boardButton = ActionButton(w, "BoardButton", go, 272, "teleport_book");
-  p->cannonPanelButton = ActionButton(w, "CannonPanelButton", go, 348, "chain_shot_net");
-  p->selectedAmmoIconImage = dynamic_cast<ui::Image*>(p->cannonPanelButton->targetGraphic.Get());
+  p->stopAttackButton = ActionButton(w, "StopAttackButton", go, 120, "Items/Icons/shield");
+  p->boardButton = ActionButton(w, "BoardButton", go, 196, "Items/Icons/teleport_book");
+  p->cannonPanelButton = ActionButton(w, "CannonballPanelButton", go, 272, nullptr);
+  p->selectedAmmoIcon = Icon(w, "SelectedAmmoIcon", &p->cannonPanelButton->gameObject(), "Items/Icons/chain_shot_net");
   p->selectedAmmoAmountText = Label(w, "AmmoAmount", &p->cannonPanelButton->gameObject(), 14, ui::TextAnchor::LowerRight);
-  p->itemPanelButton = ActionButton(w, "ItemPanelButton", go, 424, "chest_key");
-  p->buffPanelButton = ActionButton(w, "BuffPanelButton", go, 500, "eagle_eye");
-  p->centerShipButton = ActionButton(w, "CenterShipButton", go, 576, "scouts_knowledge");
-  p->mapsPanelButton = ActionButton(w, "MapsPanelButton", go, 652, "bonus_map_gold");
-  // The harpoon panel opens from the bar too.
-  RectTransform* harpoon = Rect(w, "HarpoonPanel", go, {1, 0.5f}, {-36, 0}, {64, 64});
-  auto* hp = harpoon->gameObject().AddComponent<HarpoonPanelUI>();
-  hp->openButton = ActionButton(w, "HarpoonOpenButton", &harpoon->gameObject(), 32, "hell_fire");
-  p->selectedHarpoonIcon = dynamic_cast<ui::Image*>(hp->openButton->targetGraphic.Get());
-  p->selectedHarpoonAmountText = Label(w, "HarpoonAmount", &hp->openButton->gameObject(), 14, ui::TextAnchor::LowerRight);
+  auto* infinity = Label(w, "AmmoInfinity", &p->cannonPanelButton->gameObject(), 20, ui::TextAnchor::LowerRight);
+  infinity->text = "∞";
+  infinity->gameObject().SetActive(false);
+  p->selectedAmmoInfinityIcon = &infinity->gameObject();
+  // The harpoon bag's button; the bag wires it when it comes.
+  ui::Button* harpoonButton = ActionButton(w, "HarpoonPanelButton", go, 348, nullptr);
+  p->selectedHarpoonIcon = Icon(w, "SelectedHarpoonIcon", &harpoonButton->gameObject(), "Items/Icons/hell_fire");
+  p->selectedHarpoonAmountText = Label(w, "HarpoonAmount", &harpoonButton->gameObject(), 14, ui::TextAnchor::LowerRight);
+  p->itemPanelButton = ActionButton(w, "ItemPanelButton", go, 424, "Items/Icons/chest_key");
+  p->buffPanelButton = ActionButton(w, "BuffPanelButton", go, 500, "Items/Icons/eagle_eye");
+  p->repairButton = ActionButton(w, "RepairButton", go, 576, "Effects/repair_status");
+  p->repairButtonImage = dynamic_cast<ui::Image*>(p->repairButton->targetGraphic.Get());
+  p->repairNormalSprite = p->repairButtonImage->sprite;
+  p->repairCooldownImage = Fill(w, "RepairCooldown", &p->repairButton->gameObject());
+  // Just right of the plate once it has widened to nine cells (which moves the tab left by half
+  // of the width gained) and taken the tab picture's proportions.
+  const float gained = 88.0f / 239.0f * 1962.0f - 620.0f;
+  RectTransform* slider = Rect(w, "BottomActionPanelSlider", go, {1, 0.5f}, {6 + gained * 0.5f, 0}, {30, 72});
+  slider->pivot = {0, 0.5f};
+  slider->gameObject().AddComponent<ui::Image>()->color = kButton;
+  auto* fold = go->AddComponent<BottomPanelSlideToggleUI>();
+  fold->panelToToggle = go;
+  fold->toggleButton = slider->gameObject().AddComponent<ui::Button>();
+  // The centre-ship button sits apart, at the bar's left end.
+  p->centerShipButton = ActionButton(w, "CenterShipButton", hud, 0, "Items/Icons/scouts_knowledge");
+  if (auto* c = RectTransform::Of(&p->centerShipButton->gameObject())) c->Place({0.5f, 0}, {-420, 60}, {56, 56});
+  // The harpoon bag itself comes with the bags; its open button is the bar's.
+  auto* harpoonBag = ui::CreateUiObject(w, "HarpoonPanel", hud);
+  harpoonBag->AddComponent<HarpoonPanelUI>()->openButton = harpoonButton;
+  harpoonBag->SetActive(false);
+}
+
+// A filled bar with its label: hit points, quest experience and battle points stand above the
+// action bar as movable panels; the bar copies the battle-point one for the elite points.
+ui::Image* StatusBar(engine::World& w, GameObject* hud, const std::string& prefix, Vec2 pos, Color fillColor,
+                     ui::Text** label) {
+  RectTransform* rt = Rect(w, prefix + "Bar", hud, {0.5f, 0}, pos, {300, 24});
+  rt->gameObject().AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.85f};
+  auto* fillRt = RectTransform::Of(ui::CreateUiObject(w, prefix + "BarFill", &rt->gameObject()));
+  fillRt->Stretch(2, 2, 2, 2);
+  auto* fill = fillRt->gameObject().AddComponent<ui::Image>();
+  fill->type = ui::ImageType::Filled;
+  fill->fillMethod = ui::FillMethod::Horizontal;
+  fill->fillOrigin = ui::FillOrigin::Left;
+  fill->fillAmount = 0;
+  fill->color = fillColor;
+  fill->raycastTarget = false;
+  *label = Label(w, prefix + "Text", &rt->gameObject(), 15, ui::TextAnchor::MiddleCenter);
+  return fill;
+}
+
+void BuildStatusBars(engine::World& w, GameObject* hud) {
+  auto* p = w.FindObjectOfType<BottomPanelUI>(true);
+  if (!p) return;
+  ui::Text* t = nullptr;
+  p->xpBarFill = StatusBar(w, hud, "Xp", {-155, 226}, Color::FromBytes(80, 140, 230), &t);
+  p->xpText = t;
+  p->hpBarFill = StatusBar(w, hud, "Hp", {155, 226}, p->hpGreen, &t);
+  p->hpText = t;
+  p->battlePointBarFill = StatusBar(w, hud, "Bp", {-155, 256}, BottomPanelUI::BpTurquoise, &t);
+  p->battlePointText = t;
+}
+
+// One fixed slot of the buff strip: its picture, its tooltip and a short text under it.
+GameObject* BuffSlot(engine::World& w, GameObject* strip, const std::string& name, const char* picture,
+                     ui::Text** text) {
+  RectTransform* rt = Rect(w, name, strip, {0, 1}, {0, 0}, {42, 42});
+  auto* img = rt->gameObject().AddComponent<ui::Image>();
+  img->preserveAspect = true;
+  if (picture) img->sprite = render::PixelSprite::LoadPicture(picture);
+  rt->gameObject().AddComponent<ItemTooltipTrigger>();
+  auto* trt = RectTransform::Of(ui::CreateUiObject(w, "TimerText", &rt->gameObject()));
+  trt->anchorMin = {0, 0};
+  trt->anchorMax = {1, 0};
+  trt->pivot = {0.5f, 1};
+  trt->anchoredPosition = {0, -1};
+  trt->sizeDelta = {16, 16};
+  auto* t = trt->gameObject().AddComponent<ui::Text>();
+  t->fontSize = 13;
+  t->fontStyle = ui::FontStyle::Bold;
+  t->alignment = ui::TextAnchor::UpperCenter;
+  t->color = Color::FromBytes(255, 236, 170);
+  t->outlineWidth = 1;
+  t->outlineColor = Color::FromBytes(10, 8, 4);
+  t->raycastTarget = false;
+  t->enableWordWrapping = false;
+  if (text) *text = t;
+  return &rt->gameObject();
+}
+
+void BuildActiveBuffStrip(engine::World& w, GameObject* hud) {
+  RectTransform* rt = Rect(w, "ActiveBuffPanel", hud, {0, 1}, {24, -96}, {420, 42});
+  rt->pivot = {0, 1};
+  GameObject* go = &rt->gameObject();
+  auto* line = go->AddComponent<ui::HorizontalLayoutGroup>();
+  line->spacing = 8;
+  line->childForceExpandWidth = line->childForceExpandHeight = false;
+  // As wide and tall as its shown slots, so the column handle stays beside them.
+  auto* fit = go->AddComponent<ui::ContentSizeFitter>();
+  fit->horizontalFit = fit->verticalFit = ui::FitMode::PreferredSize;
+  auto* s = go->AddComponent<ActiveBuffUI>();
+  ui::Text* t = nullptr;
+  GameObject* timed = BuffSlot(w, go, "TimedBuffIcon", nullptr, &t);
+  s->root = timed;
+  s->icon = timed->GetComponent<ui::Image>();
+  s->timerText = t;
+  s->timedBuffTooltip = timed->GetComponent<ItemTooltipTrigger>();
+  auto special = [&](const char* name, const char* picture, engine::Handle<ItemTooltipTrigger>& tip) {
+    GameObject* slot = BuffSlot(w, go, name, picture, nullptr);
+    tip = slot->GetComponent<ItemTooltipTrigger>();
+    return slot;
+  };
+  s->powderIcon = special("PowderIcon", "Items/Icons/powder", s->powderTooltip);
+  s->shieldIcon = special("ShieldIcon", "Items/Icons/shield", s->shieldTooltip);
+  s->repairIcon = special("RepairIcon", "Effects/repair_status", s->repairTooltip);
+  // The tortuga slot's text and tooltip are found by name when the strip starts.
+  BuffSlot(w, go, "TortugaIcon", "Items/Icons/tortuga_light", nullptr);
+  GameObject* premium = BuffSlot(w, go, "PremiumIcon", "BuffIcons/premium", &t);
+  s->premiumIcon = premium;
+  s->premiumTimerText = t;
+  s->premiumTooltip = premium->GetComponent<ItemTooltipTrigger>();
+  GameObject* slow = BuffSlot(w, go, "SlowIcon", "BuffIcons/slow", &t);
+  s->slowIcon = slow;
+  s->slowTimerText = t;
+  s->slowTooltip = slow->GetComponent<ItemTooltipTrigger>();
+  GameObject* pearl = BuffSlot(w, go, "PearlEventIcon", "BuffIcons/pearl_event", &t);
+  s->pearlEventIcon = pearl;
+  s->pearlEventTimerText = t;
+  s->pearlEventTooltip = pearl->GetComponent<ItemTooltipTrigger>();
+  GameObject* island = BuffSlot(w, go, "IslandDiscountIcon", "BuffIcons/island_discount", &t);
+  s->islandDiscountIcon = island;
+  s->islandDiscountText = t;
+  s->islandDiscountTooltip = island->GetComponent<ItemTooltipTrigger>();
+  GameObject* hunt = BuffSlot(w, go, "HuntCounterIcon", "BuffIcons/hunt_counter", &t);
+  s->huntCounterIcon = hunt;
+  s->huntCounterText = t;
+  s->huntCounterTooltip = hunt->GetComponent<ItemTooltipTrigger>();
+  GameObject* admiral = BuffSlot(w, go, "HuntAdmiralIcon", "BuffIcons/hunt_admiral", nullptr);
+  s->huntAdmiralIcon = admiral;
+  s->huntAdmiralTooltip = admiral->GetComponent<ItemTooltipTrigger>();
+}
+
+void BuildCrystalBlessing(engine::World& w, GameObject* hud) {
+  RectTransform* rt = Rect(w, "CrystalBlessingPanel", hud, {0, 1}, {490, -96}, {150, 36});
+  rt->pivot = {0, 1};
+  GameObject* go = &rt->gameObject();
+  go->AddComponent<ui::Image>()->color = kBar;
+  auto* panel = go->AddComponent<CrystalBlessingBuffUI>();
+  RectTransform* iconRt = Rect(w, "Icon", go, {0, 0.5f}, {4, 0}, {30, 30});
+  iconRt->pivot = {0, 0.5f};
+  auto* icon = iconRt->gameObject().AddComponent<ui::Image>();
+  icon->sprite = render::PixelSprite::LoadPicture("Effects/crystal_blessing");
+  icon->preserveAspect = true;
+  icon->raycastTarget = false;
+  auto* text = Label(w, "TimerText", go, 16, ui::TextAnchor::MiddleRight);
+  text->color = Color::FromBytes(180, 220, 255);
+  panel->root = go;
+  panel->icon = icon;
+  panel->timerText = text;
+  go->SetActive(false);
 }
 
 GameObject* BuildHotbar(engine::World& w, GameObject* hud) {
@@ -168,6 +336,16 @@ void BuildLayoutManager(engine::World& w, GameObject* hud) {
   hotbar->useGhostOverlay = true;
   if (auto* h = w.FindObjectOfType<HotbarPanelUI>(true)) hotbar->panelRoot = RectTransform::Of(h->Owner());
   m->panels.push_back(hotbar);
+  for (auto [id, name, object] : {std::tuple{"hp_bar", "HP bar", "HpBar"}, std::tuple{"xp_bar", "XP bar", "XpBar"},
+                                  std::tuple{"bp_bar", "BP bar", "BpBar"}}) {
+    auto* bar = hud->FindChild(object);
+    if (!bar) continue;
+    auto e = std::make_shared<HudConfigManager::HudPanelEntry>();
+    e->id = id;
+    e->displayName = name;
+    e->panelRoot = RectTransform::Of(bar);
+    m->panels.push_back(e);
+  }
   go->SetActive(true);
 }
 
@@ -199,7 +377,10 @@ void BuildGameHud(engine::World& w) {
   }
   if (!hud || w.FindObjectOfType<BottomPanelUI>(true)) return;
   BuildBottomPanel(w, hud);
+  BuildStatusBars(w, hud);
   BuildHotbar(w, hud);
+  BuildActiveBuffStrip(w, hud);
+  BuildCrystalBlessing(w, hud);
   BuildLayoutManager(w, hud);
   BuildRewardNotices(w, hud);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The game scene's head-up display: the bottom action panel with its buttons, the harpoon
-// panel's open button, the hotbar of nine slots, and the layout manager with its edit canvas,
-// blocker and hint, knowing the bottom action panel and the hotbar, and the notice area.
+// The game scene's head-up display: the bottom action bar with its buttons and fold tab, the
+// hit-point, experience and battle-point bars, the hotbar of nine slots, the active-buff strip
+// with its fixed slots, the crystal blessing timer, the layout manager with its edit canvas,
+// blocker and hint, knowing the movable panels, and the notice area.
 namespace tdw::engine {
 class World;
 }

@@ -46,6 +46,9 @@ class HotbarSlot : public engine::Component {
 class HotbarPanelUI : public engine::Component {
  public:
   static constexpr int SlotCount = 9;
+  // The centre of cell i of the nine-cell bar picture (1962 x 239: cells at a pitch of 213.9
+  // from 124.5), at the given scale of that picture.
+  static float NineCellX(int i, float scale) { return (124.5f + 213.9f * static_cast<float>(i)) * scale; }
   // Indexed from 0; whatever slot stands at an index is the one the hotbar drives.
   std::vector<engine::Handle<HotbarSlot>> slots;
 

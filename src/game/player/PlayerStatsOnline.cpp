@@ -384,6 +384,8 @@ void PlayerStatsOnline::CaptureHpBar() {
 
 void PlayerStatsOnline::ForceRefreshHpBar() {
   ++clientHpBarRedraws;
+  if (isLocalPlayer())
+    ViewEvent<LocalHpShown>::Raise(world(), {static_cast<float>(currentHp.Value()), static_cast<float>(maxHp.Value())});
   CaptureHpBar();
   auto* fill = shipHpFill.Get();
   if (!fill) return;
@@ -442,6 +444,7 @@ void PlayerStatsOnline::OnXpSynced(const int32_t&, const int32_t&) { ForceRefres
 void PlayerStatsOnline::OnEliteSynced(const int32_t&, const int32_t&) {
   if (!isLocalPlayer()) return;
   ViewEvent<LocalShipDetailsChanged>::Raise(world(), {});
+  ViewEvent<LocalElitePointShown>::Raise(world(), {elitePoint.Value()});
 }
 
 void PlayerStatsOnline::ServerLoadEliteDelayed() {

@@ -50,6 +50,13 @@ struct PremiumShown {
 
 // --- ship record (PlayerShipProfileOnline, PlayerStatsOnline) ---
 
+// The action bar shows the local ship's hit points and elite points.
+struct LocalHpShown {
+  float current = 0, max = 0;
+};
+struct LocalElitePointShown {
+  int32_t points = 0;
+};
 // Something the ship panel shows of the local ship changed (profile, cooldown, elite level).
 struct LocalShipDetailsChanged {};
 // The local ship came back after sinking: the camera follows it again at once.

@@ -186,7 +186,7 @@ void MobileControls::Build() {
   AddProxy(a, p->stopAttackButton.Get(), OnArc(AttackCentre, ActionRadius, 208), ActionSize, nullptr, nullptr, nullptr);
   AddProxy(a, p->boardButton.Get(), OnArc(AttackCentre, ActionRadius, 184), ActionSize, nullptr, nullptr, nullptr);
   AddProxy(a, p->cannonPanelButton.Get(), OnArc(AttackCentre, ActionRadius, 160), ActionSize, nullptr,
-           p->selectedAmmoIconImage.Get(), p->selectedAmmoAmountText.Get());
+           p->selectedAmmoIcon.Get(), p->selectedAmmoAmountText.Get());
   AddProxy(a, p->itemPanelButton.Get(), OnArc(AttackCentre, ActionRadius, 136), ActionSize, nullptr, nullptr, nullptr);
   AddProxy(a, p->buffPanelButton.Get(), OnArc(AttackCentre, ActionRadius, 112), ActionSize, nullptr, nullptr, nullptr);
   AddProxy(a, p->centerShipButton.Get(), OnArc(AttackCentre, ActionRadius, 88), ActionSize, nullptr, nullptr, nullptr);

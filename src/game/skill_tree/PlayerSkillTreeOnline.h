@@ -18,6 +18,7 @@ enum class SkillStat {
   DamagePercent = 4,
   PlayerDamagePercent = 5,
   HitChancePercent = 6,
+  HarpoonRangeFlat = 7,
   ElitePointPercent = 9,
   CritChancePercent = 10,
   CannonRangeFlat = 17,

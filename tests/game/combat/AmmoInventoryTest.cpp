@@ -154,8 +154,9 @@ TEST(AmmoInventory, TheOwnerSelectsHeldKindsAndEveryCopySeesTheChange) {
   rig.w.Sync();
   EXPECT_EQ(server->selectedAmmoId.Value(), "ice");
   EXPECT_EQ(changes, (std::vector<std::string>{"ball>ice"})) << "raised on a copy that is not the owner";
-  EXPECT_EQ(bar->selectedAmmoAmount, 40);
-  EXPECT_EQ(bar->selectedAmmoIcon, "Combat/Ammo/ice.png");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->selectedAmmoAmountText->text, "40");
+  EXPECT_TRUE(bar->selectedAmmoAmountText->gameObject().activeSelf());
   select(mine, *owner.world, "heartbreaker");  // not held
   select(mine, *owner.world, "");
   {

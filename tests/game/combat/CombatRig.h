@@ -15,6 +15,7 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/panels/BottomPanelUI.h"
+#include "game/panels/GameHud.h"
 #include "game/player/LoadoutFixture.h"
 
 namespace tdw::test {
@@ -54,8 +55,8 @@ class CombatRig {
   std::function<void(engine::World&)> Scene(BottomPanelUI** bar = nullptr) {
     return [bar](engine::World& cw) {
       InstallShippedCombatTables(cw);
-      auto* b = cw.CreateObject("BottomPanel")->AddComponent<BottomPanelUI>();
-      if (bar) *bar = b;
+      BuildGameHud(cw);
+      if (bar) *bar = cw.FindObjectOfType<BottomPanelUI>(true);
     };
   }
 

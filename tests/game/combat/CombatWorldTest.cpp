@@ -75,12 +75,13 @@ TEST_F(CombatWorld, AnAttackFromTheOwnersClientReservesAtFireTimeAndLandsLater) 
   EXPECT_EQ(seenByVictim->currentHp, hp);
   auto* ownerCombat = On<PlayerCombatOnline>(a, sa.go);
   EXPECT_EQ(ownerCombat->clientAttackTargetNetId, sb.go->GetComponent<net::NetworkIdentity>()->netId());
-  EXPECT_GT(barA->cooldownUpdates, 0);
-  // The fill: the earliest group's time left over the first mounted cannon's 5 s reload.
-  EXPECT_GT(barA->attackCooldownSeconds, 1.5f);
-  EXPECT_LE(barA->attackCooldownSeconds, 2.0f);
-  EXPECT_NEAR(barA->attackCooldownValue, barA->attackCooldownSeconds / 5.0f, 0.01f);
-  EXPECT_TRUE(barA->cooldownLabelShown);
+  ASSERT_NE(barA, nullptr);
+  // The fill: the earliest group's time left (1.5 to 2 s) over the first mounted cannon's 5 s
+  // reload, with its seconds over the circle.
+  EXPECT_GT(barA->attackCooldownImage->fillAmount, 0.3f);
+  EXPECT_LE(barA->attackCooldownImage->fillAmount, 0.4f);
+  ASSERT_TRUE(barA->attackCooldownLabel);
+  EXPECT_EQ(barA->attackCooldownLabel->text, "2");
   rig.w.StepSeconds(1.5, 1.0 / 60);
   rig.w.Sync();
   EXPECT_EQ(seenByVictim->pendingDamage, 0);

@@ -6,6 +6,8 @@
 // trailing save; and a restart that brings the stacks and the scouting back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -15,6 +17,10 @@
 #include "game/common/ShortNotice.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/panels/ActiveBuffUI.h"
+#include "game/panels/GameHud.h"
+#include "game/panels/TooltipUI.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 #include "game/panels/BuffPanelUI.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "net/NetworkClient.h"
@@ -43,7 +49,8 @@ struct Heard {
     return [this](engine::World& cw) {
       ItemDatabase::Install(cw, test::ShippedItemTable());
       bag = cw.CreateObject("BuffBag")->AddComponent<BuffPanelUI>();
-      display = cw.CreateObject("ActiveBuffs")->AddComponent<ActiveBuffUI>();
+      BuildGameHud(cw);
+      display = ActiveBuffUI::Instance();
       subs.push_back(ViewEvent<ShipSpeedEffectShown>::Subscribe(cw, [this](const auto& e) { speed.push_back(e); }));
       subs.push_back(ViewEvent<HealNumberShown>::Subscribe(cw, [this](const auto& e) { heals.push_back(e); }));
       subs.push_back(ViewEvent<ShortNotice>::Subscribe(cw, [this](const auto& e) { notices.push_back(e.text); }));
@@ -55,7 +62,13 @@ struct Heard {
 
 class ItemWorld : public ::testing::Test {
  protected:
-  ItemWorld() { PrepareServer(); }
+  ItemWorld() {
+    // The clients show the item pictures of the shipped data.
+    std::filesystem::create_directories(w.dir() / "res" / "Items");
+    std::filesystem::copy(engine::SourceDataDir() / "Items", w.dir() / "res" / "Items",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    PrepareServer();
+  }
   void PrepareServer() {
     engine::World::Scope s(w.world());
     w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
@@ -117,19 +130,22 @@ TEST_F(ItemWorld, GrantsAUseAndAToggleReachTheOwnerAndTheObserver) {
   EXPECT_TRUE(inv->powderEnabled);
   EXPECT_TRUE(mine->powderEnabled);
   EXPECT_TRUE(seen->powderEnabled);
-  ASSERT_TRUE(ownerHeard.display->specialSlots.count("powder"));
-  EXPECT_EQ(ownerHeard.display->specialSlots["powder"].shortText, "5");
-  EXPECT_FALSE(ownerHeard.display->specialSlots.count("shield"));
+  ASSERT_NE(ownerHeard.display, nullptr);
+  EXPECT_TRUE(ownerHeard.display->powderIcon->activeSelf());
+  EXPECT_EQ(ownerHeard.display->powderIcon->GetComponentInChildren<ui::Text>(true)->text, "5");
+  EXPECT_FALSE(ownerHeard.display->shieldIcon->activeSelf());
   // The buff slots are the owner's alone: the observer's display hears only its own ship.
-  EXPECT_FALSE(observerHeard.display->specialSlots.count("powder"));
+  EXPECT_FALSE(observerHeard.display->powderIcon->activeSelf());
   // A salvo item's count slot, its count grouped.
   ASSERT_TRUE(inv->ServerAddItem("eagle_eye", 1234));
   AsClient(owner, [](auto* items) { items->CmdToggleBuffItem("eagle_eye"); });
   w.Sync();
-  ASSERT_TRUE(ownerHeard.display->itemCountSlots.count("eagle_eye"));
-  EXPECT_EQ(ownerHeard.display->itemCountSlots["eagle_eye"].body,
-            "Top menzili %25 uzun, her salvo %10 daha az hasar.\nKalan: 1.234");
-  EXPECT_EQ(ownerHeard.display->itemCountSlots["eagle_eye"].icon, "Items/Icons/eagle_eye.png");
+  ASSERT_TRUE(ownerHeard.display->dynSlots.count("item_eagle_eye"));
+  const auto& eagle = ownerHeard.display->dynSlots.at("item_eagle_eye");
+  EXPECT_TRUE(eagle.root->activeSelf());
+  EXPECT_EQ(eagle.text->text, "1.234");
+  EXPECT_EQ(eagle.tooltip->body, "Top menzili %25 uzun, her salvo %10 daha az hasar.\nKalan: 1.234");
+  EXPECT_EQ(eagle.image->sprite->name, "Items/Icons/eagle_eye.png");
   EXPECT_TRUE(seen->eagleEyeEnabled);
 
   // A plain item: one taken, its cooldown on the owner, its timed slot, the look everywhere.
@@ -141,9 +157,13 @@ TEST_F(ItemWorld, GrantsAUseAndAToggleReachTheOwnerAndTheObserver) {
   ASSERT_EQ(ownerHeard.buffs.size(), 1u);
   EXPECT_EQ(ownerHeard.buffs[0].body, "%10 hız artışı\nKalan süre: 30s");
   EXPECT_EQ(ownerHeard.buffs[0].title, "Deniz Meltemi");
-  ASSERT_TRUE(ownerHeard.display->itemBuff.has_value());
-  EXPECT_DOUBLE_EQ(ownerHeard.display->itemBuff->seconds, 30);
-  EXPECT_FALSE(observerHeard.display->itemBuff.has_value());
+  EXPECT_TRUE(ownerHeard.display->root->activeSelf());
+  EXPECT_EQ(ownerHeard.display->timerText->text, "30s");
+  EXPECT_EQ(ownerHeard.display->timedBuffTooltip->body, "%10 hız artışı\nKalan süre: 30s");
+  EXPECT_FALSE(observerHeard.display->root->activeSelf());
+  // The timed slot counts down on its own.
+  w.StepSeconds(3, 0.5);  // the text of the last frame was written 2.5 s in
+  EXPECT_EQ(ownerHeard.display->timerText->text, "28s");
   EXPECT_EQ(ownerHeard.bagCooldowns, 1);
   EXPECT_EQ(observerHeard.bagCooldowns, 0);
   ASSERT_FALSE(observerHeard.speed.empty());
@@ -166,6 +186,7 @@ TEST_F(ItemWorld, GrantsAUseAndAToggleReachTheOwnerAndTheObserver) {
   // The boost ends after its 30 s on every side.
   w.StepSeconds(30.5, 0.5);
   w.Sync();
+  EXPECT_FALSE(ownerHeard.display->root->activeSelf()) << "the timed slot hides when its countdown ends";
   EXPECT_FALSE(seen->speedBoostActive);
   EXPECT_FALSE(observerHeard.speed.back().on);
 }

@@ -65,6 +65,7 @@ TEST(HudLayout, EditModeCarriesPanelsOntoTheEditCanvasAndBack) {
   HudRig r;
   HudConfigManager* m = r.Build();
   ASSERT_NE(m, nullptr);
+  r.Step();  // the bar lays itself out when it starts
   RectTransform* bar = r.Bar();
   engine::GameObject* home = bar->gameObject().parent();
   const int index = bar->gameObject().GetSiblingIndex();

@@ -85,14 +85,14 @@ TEST_F(BoardingWorld, TheScanLightsTheButtonAndTheAttemptReachesBothPlayers) {
     mine->GetComponent<PlayerTargeting>()->currentTarget = On<net::NetworkIdentity>(a, sv)->Owner();
   }
   rig.w.StepSeconds(0.4, 1.0 / 60);
-  EXPECT_FALSE(barA->boardButtonInteractable) << "30.1 % of the hit points cannot be boarded";
+  EXPECT_FALSE(barA->boardButton->interactable) << "30.1 % of the hit points cannot be boarded";
   {
     engine::World::Scope s(rig.w.world());
     test::Part<PlayerStatsOnline>(sv)->currentHp = 300;
   }
   rig.w.Sync();
   rig.w.StepSeconds(0.4, 1.0 / 60);
-  EXPECT_TRUE(barA->boardButtonInteractable);
+  EXPECT_TRUE(barA->boardButton->interactable);
   EXPECT_EQ(mine->currentBoardTarget, sv->GetComponent<net::NetworkIdentity>()->netId());
   EXPECT_FLOAT_EQ(barA->boardCooldownRemaining, 0);
 
@@ -109,7 +109,7 @@ TEST_F(BoardingWorld, TheScanLightsTheButtonAndTheAttemptReachesBothPlayers) {
   EXPECT_EQ(nv.lines[0], "Barbaros oyuncusu tarafından ele geçirildin!\n5 korsanın çatışmada öldü.");
   // The cooldown is shown from the synchronised time on the owner's client.
   rig.w.StepSeconds(0.4, 1.0 / 60);
-  EXPECT_FALSE(barA->boardButtonInteractable);
+  EXPECT_FALSE(barA->boardButton->interactable);
   EXPECT_GT(barA->boardCooldownRemaining, 28.0f);
   EXPECT_FLOAT_EQ(barA->boardCooldownTotal, 30);
   // Both crews are stored.

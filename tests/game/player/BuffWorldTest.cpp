@@ -12,6 +12,11 @@
 #include "game/maps/ShipMovement.h"
 #include "game/panels/ActiveBuffUI.h"
 #include "game/panels/CrystalBlessingBuffUI.h"
+#include "game/panels/GameHud.h"
+#include "game/panels/TooltipUI.h"
+#include "render/Sprite.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 #include "game/player/PlayerDizzyEffectOnline.h"
 #include "game/player/PlayerFreezeEffectOnline.h"
 #include "game/player/PlayerRepairOnline.h"
@@ -36,7 +41,7 @@ void UseShippedPictures(PlayerWorld& w) {
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
 }
 
-// The owner's HUD stand-ins: the active-buff display and the crystal timer.
+// The owner's HUD as the game scene builds it: the active-buff strip and the crystal timer.
 struct Hud {
   ActiveBuffUI* buffs = nullptr;
   CrystalBlessingBuffUI* crystal = nullptr;
@@ -52,8 +57,9 @@ struct Sea {
   Sea() {
     UseShippedPictures(w);
     owner = &w.AddClient(31, [this](engine::World& cw) {
-      hud.buffs = cw.CreateObject("Hud")->AddComponent<ActiveBuffUI>();
-      hud.crystal = cw.CreateObject("CrystalTimer")->AddComponent<CrystalBlessingBuffUI>();
+      BuildGameHud(cw);
+      hud.buffs = ActiveBuffUI::Instance();
+      hud.crystal = cw.FindObjectOfType<CrystalBlessingBuffUI>(true);
     });
     observer = &w.AddClient(32);
     ship = w.ServerShipOf(*owner);
@@ -64,6 +70,11 @@ struct Sea {
     auto* id = net::NetworkClient::For(*observer->world)
                    .FindSpawned(ship->GetComponent<net::NetworkIdentity>()->netId());
     return id ? id->Owner() : nullptr;
+  }
+  // A dynamic slot of the strip that shows now.
+  const ActiveBuffUI::DynSlot* Slot(const std::string& key) const {
+    auto it = hud.buffs->dynSlots.find(key);
+    return it != hud.buffs->dynSlots.end() && it->second.root && it->second.root->activeSelf() ? &it->second : nullptr;
   }
   static bool Shown(engine::GameObject* ship, const char* child) {
     auto* g = ship ? ship->FindInChildren(child) : nullptr;
@@ -80,18 +91,22 @@ TEST(BuffWorld, GrantsReachTheOwnersHudAndTheObserversVisuals) {
   ASSERT_TRUE(buffs->ServerAddWinterBuffDays(WinterBuff::FogWall, 3));
   sea.w.StepSeconds(1.2, 1.0 / 30);
 
-  ASSERT_TRUE(sea.hud.buffs->dynamicSlots.count("chestboost_xp"));
-  const auto& xp = sea.hud.buffs->dynamicSlots.at("chestboost_xp");
-  EXPECT_EQ(xp.shortText, "1:30:00");
-  EXPECT_EQ(xp.title, "XP Takviyesi");
-  EXPECT_NE(xp.body.find("x1.5"), std::string::npos) << xp.body;
-  EXPECT_NE(xp.icon, nullptr) << "the template's XP boost icon";
-  ASSERT_TRUE(sea.hud.buffs->dynamicSlots.count("winterbuff_fog_wall"));
-  EXPECT_EQ(sea.hud.buffs->dynamicSlots.at("winterbuff_fog_wall").shortText, "3 gün");
-  EXPECT_EQ(sea.hud.buffs->dynamicSlots.at("winterbuff_fog_wall").title, "Sis Duvarı");
-  EXPECT_FALSE(sea.hud.buffs->dynamicSlots.count("chestboost_elite"));
-  EXPECT_TRUE(sea.hud.crystal->shown);
-  EXPECT_EQ(sea.hud.crystal->shownText, "2g 00:00:00");
+  ASSERT_NE(sea.hud.buffs, nullptr);
+  const auto* xp = sea.Slot("chestboost_xp");
+  ASSERT_NE(xp, nullptr);
+  EXPECT_EQ(xp->text->text, "1:30:00");
+  EXPECT_EQ(xp->tooltip->title, "XP Takviyesi");
+  EXPECT_NE(xp->tooltip->body.find("x1.5"), std::string::npos) << xp->tooltip->body;
+  EXPECT_NE(xp->image->sprite, nullptr);
+  const auto* fog = sea.Slot("winterbuff_fog_wall");
+  ASSERT_NE(fog, nullptr);
+  EXPECT_EQ(fog->text->text, "3 gün");
+  EXPECT_EQ(fog->tooltip->title, "Sis Duvarı");
+  EXPECT_EQ(sea.Slot("chestboost_elite"), nullptr);
+  ASSERT_NE(sea.hud.crystal, nullptr);
+  EXPECT_TRUE(sea.hud.crystal->root->activeSelf());
+  const std::string crystalText = sea.hud.crystal->timerText->text;
+  EXPECT_TRUE(crystalText == "2g 0s" || crystalText == "1g 23s") << crystalText;
 
   engine::GameObject* seen = sea.Seen();
   ASSERT_NE(seen, nullptr) << "the observer sees the owner's ship";
@@ -112,19 +127,19 @@ TEST(BuffWorld, GrantsReachTheOwnersHudAndTheObserversVisuals) {
   auto* frost = test::Part<PlayerFreezeEffectOnline>(sea.ship);
   frost->ServerSetFrostDebuff(4.5f);
   sea.w.Sync();
-  ASSERT_TRUE(sea.hud.buffs->dynamicSlots.count("frost"));
-  const auto& slot = sea.hud.buffs->dynamicSlots.at("frost");
-  EXPECT_TRUE(slot.shortText == "5s" || slot.shortText == "4s") << slot.shortText;
-  EXPECT_EQ(slot.title, "Kırağı");
-  EXPECT_NE(slot.icon, nullptr);
+  const auto* slot = sea.Slot("frost");
+  ASSERT_NE(slot, nullptr);
+  EXPECT_TRUE(slot->text->text == "5s" || slot->text->text == "4s") << slot->text->text;
+  EXPECT_EQ(slot->tooltip->title, "Kırağı");
+  ASSERT_NE(slot->image->sprite, nullptr);
   frost->ServerClearFrostDebuff();
   sea.w.Sync();
-  EXPECT_FALSE(sea.hud.buffs->dynamicSlots.count("frost"));
+  EXPECT_EQ(sea.Slot("frost"), nullptr);
 
   // The crystal blessing ends everywhere; the mojo deck's day runs out on its own.
   buffs->ServerClearCrystalBlessing();
   sea.w.StepSeconds(1.2, 1.0 / 30);
-  EXPECT_FALSE(sea.hud.crystal->shown);
+  EXPECT_FALSE(sea.hud.crystal->root->activeSelf());
   EXPECT_FALSE(Sea::Shown(seen, "CrystalFx"));
   for (auto* world : {&sea.w.world(), sea.owner->world.get(), sea.observer->world.get()})
     world->utc().Advance(std::chrono::seconds(kDay));
@@ -212,7 +227,8 @@ TEST(BuffWorld, FreezeAndRepairShowOnBothClients) {
   EXPECT_TRUE(seenRepair->spawnedRepairEffect->activeSelf());
   EXPECT_TRUE(Sea::Shown(mine, "RepairStatusIcon"));
   EXPECT_FALSE(Sea::Shown(seen, "RepairStatusIcon"));
-  EXPECT_TRUE(sea.hud.buffs->specialSlots.count("repair"));
+  EXPECT_TRUE(sea.hud.buffs->repairIcon->activeSelf());
+  EXPECT_EQ(sea.hud.buffs->repairTooltip->body, "Gemin şu an tamir ediliyor.") << "no count, no uses line";
   EXPECT_EQ(myRepair->clientRepairSoundsPlayed, 1);
   EXPECT_EQ(seenRepair->clientRepairSoundsPlayed, 0);
 
@@ -221,7 +237,7 @@ TEST(BuffWorld, FreezeAndRepairShowOnBothClients) {
   EXPECT_FALSE(myRepair->spawnedRepairEffect->activeSelf());
   EXPECT_FALSE(seenRepair->spawnedRepairEffect->activeSelf());
   EXPECT_FALSE(Sea::Shown(mine, "RepairStatusIcon"));
-  EXPECT_FALSE(sea.hud.buffs->specialSlots.count("repair"));
+  EXPECT_FALSE(sea.hud.buffs->repairIcon->activeSelf());
 
   // Dizziness: the circling stars on both clients while it lasts.
   sea.w.StepSeconds(0.5);

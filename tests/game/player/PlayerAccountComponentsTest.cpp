@@ -5,6 +5,8 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/panels/ActiveBuffUI.h"
+#include "game/panels/GameHud.h"
+#include "ui/Text.h"
 #include "game/panels/RewardMessageUI.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerSaveUtility.h"
@@ -152,23 +154,26 @@ TEST(PlayerPremium, ClientDisplayFollowsTheExpiryAndTheNoticeArrives) {
   ActiveBuffUI* buffs = nullptr;
   RewardMessageUI* notice = nullptr;
   auto& client = w.AddClient(42, [&](engine::World& cw) {
-    buffs = cw.CreateObject("Buffs")->AddComponent<ActiveBuffUI>();
+    BuildGameHud(cw);
+    buffs = ActiveBuffUI::Instance();
     notice = cw.CreateObject("Notice")->AddComponent<RewardMessageUI>();
   });
   auto* prem = w.ServerShipOf(client)->GetComponent<PlayerPremiumOnline>();
   prem->ServerApplyLoadedExpiry(0);
   prem->AddPremiumDays(1);
   w.Step(3);
-  EXPECT_TRUE(buffs->premiumShown);
-  EXPECT_EQ(buffs->premiumSeconds, kDay);
+  ASSERT_NE(buffs, nullptr);
+  EXPECT_TRUE(buffs->premiumIcon->activeSelf());
+  EXPECT_EQ(buffs->premiumTimerText->text, "1G");
   ASSERT_FALSE(notice->shown.empty());
   EXPECT_EQ(notice->shown.back(), "1 Gün Premium hesabına eklendi.");
   client.world->utc().Advance(std::chrono::seconds(40));
   w.Step();
-  EXPECT_EQ(buffs->premiumSeconds, kDay - 40);  // the timer follows once a second
+  EXPECT_EQ(buffs->premiumTimerText->text, "24S");  // the timer follows: less than a day is hours
   prem->RemovePremium();
   w.Sync();
-  EXPECT_FALSE(buffs->premiumShown);
+  EXPECT_FALSE(buffs->premiumIcon->activeSelf());
+  EXPECT_EQ(buffs->premiumTimerText->text, "");
   auto* mine = client.localPlayer()->GetComponent<PlayerPremiumOnline>();
   {
     engine::World::Scope s(*client.world);

@@ -63,8 +63,8 @@ TEST(TouchOverlay, BuildsOnTheBottomPanelOfALoggedInClientAndMirrorsItsButtons) 
   EXPECT_EQ(attack->sizeDelta, (Vec2{160, 160}));
   const std::pair<const char*, float> arc[] = {
       {"M_RepairButton", 232},    {"M_StopAttackButton", 208}, {"M_BoardButton", 184},
-      {"M_CannonPanelButton", 160}, {"M_ItemPanelButton", 136},  {"M_BuffPanelButton", 112},
-      {"M_CenterShipButton", 88}, {"M_HarpoonOpenButton", 64}, {"M_MapsPanelButton", 40}};
+      {"M_CannonballPanelButton", 160}, {"M_ItemPanelButton", 136},  {"M_BuffPanelButton", 112},
+      {"M_CenterShipButton", 88}, {"M_HarpoonPanelButton", 64}, {"M_MapsPanelButton", 40}};
   for (const auto& [name, angle] : arc) {
     auto* rt = RectTransform::Of(overlay->FindInChildren(name));
     ASSERT_NE(rt, nullptr) << name;
@@ -78,34 +78,35 @@ TEST(TouchOverlay, BuildsOnTheBottomPanelOfALoggedInClientAndMirrorsItsButtons) 
   EXPECT_EQ(attackGroup->alpha, 0) << "the HUD's own attack group is hidden";
   EXPECT_FALSE(attackGroup->blocksRaycasts);
 
-  // A tap forwards only while the source is interactable and active.
+  // A tap forwards only while the source is interactable and active (the item bag button:
+  // the bar itself drives the repair button's state).
   int clicks = 0;
-  panel->repairButton->onClick.AddListener([&] { ++clicks; });
-  auto* round = overlay->FindInChildren("M_RepairButton")->GetComponent<ui::Button>();
+  panel->itemPanelButton->onClick.AddListener([&] { ++clicks; });
+  auto* round = overlay->FindInChildren("M_ItemPanelButton")->GetComponent<ui::Button>();
   round->Press();
   EXPECT_EQ(clicks, 1);
-  panel->repairButton->interactable = false;
+  panel->itemPanelButton->interactable = false;
   pw.Step();
   EXPECT_FLOAT_EQ(round->GetComponent<ui::CanvasGroup>()->alpha, 0.45f);
   round->Press();
   EXPECT_EQ(clicks, 1) << "a source that is not interactable";
-  panel->repairButton->interactable = true;
-  panel->repairButton->gameObject().SetActive(false);
+  panel->itemPanelButton->interactable = true;
+  panel->itemPanelButton->gameObject().SetActive(false);
   pw.Step();
   EXPECT_FALSE(round->gameObject().activeSelf()) << "follows its source's activity";
-  panel->repairButton->gameObject().SetActive(true);
+  panel->itemPanelButton->gameObject().SetActive(true);
   pw.Step();
   EXPECT_TRUE(round->gameObject().activeSelf());
   EXPECT_FLOAT_EQ(round->GetComponent<ui::CanvasGroup>()->alpha, 1);
 
   // Live icon, count and cooldown.
   auto sprite = render::PixelSprite::Draw(4, 4, [](int, int, int, int) { return render::Color::White(); });
-  panel->selectedAmmoIconImage->sprite = sprite;
+  panel->selectedAmmoIcon->sprite = sprite;
   panel->selectedAmmoAmountText->text = "37";
   panel->attackCooldownImage->SetEnabled(true);
   panel->attackCooldownImage->fillAmount = 0.3f;
   pw.Step();
-  auto* cannon = overlay->FindInChildren("M_CannonPanelButton");
+  auto* cannon = overlay->FindInChildren("M_CannonballPanelButton");
   EXPECT_EQ(cannon->FindInChildren("Icon")->GetComponent<ui::Image>()->sprite, sprite);
   EXPECT_EQ(cannon->FindInChildren("Count")->GetComponent<ui::Text>()->text, "37");
   auto* cd = overlay->FindInChildren("M_AttackButton")->FindInChildren("Cooldown")->GetComponent<ui::Image>();
