@@ -18,8 +18,6 @@ class PlayerRankingStatsOnline : public engine::Component, public SavedComponent
   int SaveOrder(SaveReason reason) const override { return SaveOrders.For(reason); }
   void ServerFlush(SaveReason) override { ServerForceSaveNow(); }
   void ServerLoadRanking() {}
-  // The player's battle points; synchronised and stored with the ranking counters.
-  int64_t battlePoint = 0;
   // Damage totals of the rankings; kept here until the ranking counters are stored.
   int64_t npcDamageTotal = 0;
   int64_t playerDamageTotal = 0;

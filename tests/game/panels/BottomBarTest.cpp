@@ -306,7 +306,12 @@ TEST_F(BarWorld, TheRangeTestAndTheAttackChoice) {
   harpoon->selectedHarpoonId = "iron";
   Target(Monster(11, 10));
   EXPECT_FALSE(InRange());
-  Local()->GetComponent<PlayerSkillTreeOnline>()->statTotals[SkillStat::HarpoonRangeFlat] = 4;
+  {
+    // The skill tree's totals as the client holds them (its own subsystem fills them in).
+    auto* tree = Local()->GetComponent<PlayerSkillTreeOnline>();
+    if (!tree) tree = Local()->AddComponent<PlayerSkillTreeOnline>();
+    tree->statTotals[SkillStat::HarpoonRangeFlat] = 4;
+  }
   EXPECT_TRUE(InRange());
 
   // The harpoon is chosen for any sea monster, dead ones too.

@@ -2,6 +2,9 @@
 // real template over the in-memory transport.
 #include <gtest/gtest.h>
 
+#include "ui/Image.h"
+#include "ui/Text.h"
+
 #include <string>
 #include <vector>
 
@@ -94,7 +97,7 @@ TEST_F(BoardingWorld, TheScanLightsTheButtonAndTheAttemptReachesBothPlayers) {
   rig.w.StepSeconds(0.4, 1.0 / 60);
   EXPECT_TRUE(barA->boardButton->interactable);
   EXPECT_EQ(mine->currentBoardTarget, sv->GetComponent<net::NetworkIdentity>()->netId());
-  EXPECT_FLOAT_EQ(barA->boardCooldownRemaining, 0);
+  EXPECT_FALSE(barA->boardCooldownImage && barA->boardCooldownImage->gameObject().activeSelf()) << "no cooldown yet";
 
   {
     engine::World::Scope s(*a.world);
@@ -110,8 +113,10 @@ TEST_F(BoardingWorld, TheScanLightsTheButtonAndTheAttemptReachesBothPlayers) {
   // The cooldown is shown from the synchronised time on the owner's client.
   rig.w.StepSeconds(0.4, 1.0 / 60);
   EXPECT_FALSE(barA->boardButton->interactable);
-  EXPECT_GT(barA->boardCooldownRemaining, 28.0f);
-  EXPECT_FLOAT_EQ(barA->boardCooldownTotal, 30);
+  ASSERT_TRUE(barA->boardCooldownImage);
+  EXPECT_TRUE(barA->boardCooldownImage->gameObject().activeSelf());
+  EXPECT_GT(barA->boardCooldownImage->fillAmount, 28.0f / 30);
+  EXPECT_EQ(barA->boardCooldownLabel->text, "30");
   // Both crews are stored.
   EXPECT_EQ(PlayerSaveUtility::LoadIntDictionary(501, "PirateEquipped")["pirate_boardmaster"], 2);
   EXPECT_EQ(PlayerSaveUtility::LoadIntDictionary(502, "PirateEquipped").count("pirate_deckhand"), 0u);
