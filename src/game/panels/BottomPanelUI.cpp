@@ -107,6 +107,10 @@ void BottomPanelUI::Awake() {
     SetQuestXp(e.questXp, e.required, e.level);
   });
   // The owner's boarding scan lights the board button and shows its cooldown.
+  // Clicking the same target twice within its window attacks it when it is in reach.
+  doubleClick_ = ViewEvent<TargetDoubleClicked>::Subscribe(world(), [this](const TargetDoubleClicked&) {
+    if (IsCurrentTargetInAttackRange()) StartAttack();
+  });
   board_ = ViewEvent<BoardButtonShown>::Subscribe(world(), [this](const BoardButtonShown& e) {
     SetBoardButtonInteractable(e.interactable);
     SetBoardCooldown(e.cooldownRemaining, e.cooldownTotal);
@@ -114,7 +118,7 @@ void BottomPanelUI::Awake() {
 }
 
 void BottomPanelUI::OnDestroy() {
-  for (auto* s : {&cooldown_, &ammo_, &hp_, &elite_, &level_, &board_}) s->Reset();
+  for (auto* s : {&cooldown_, &ammo_, &hp_, &elite_, &level_, &board_, &doubleClick_}) s->Reset();
 }
 
 void BottomPanelUI::Wire(ui::Button* b, void (BottomPanelUI::*action)()) {
