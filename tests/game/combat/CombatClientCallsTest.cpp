@@ -160,10 +160,11 @@ TEST_F(CombatClientCalls, CallsForThingsThisClientDoesNotSeeDoLittle) {
   mine->TargetAddAttackerToPanelBody(nullptr, targetId);
   EXPECT_EQ(attackers, 1);
   // Frost on a target off screen shows nothing; in view it does.
-  auto* camObject = a->world->CreateObject("Main Camera");
-  auto* cam = camObject->AddComponent<render::Camera>();
+  // The scene's camera (the HUD's scene brings one), else one made here.
+  render::Camera* cam = render::Camera::Main(*a->world);
+  if (!cam) cam = a->world->CreateObject("Main Camera")->AddComponent<render::Camera>();
+  engine::GameObject* camObject = cam->Owner();
   camObject->transform().SetPosition({10000, 10000, -10});
-  (void)cam;
   mine->RpcFrostFxBody(targetId, 12);
   EXPECT_EQ(frosts, 0);
   camObject->transform().SetPosition(On<net::NetworkIdentity>(*a, sb.go)->Owner()->transform().position());
