@@ -19,11 +19,7 @@ namespace {
 using test::CombatRig;
 using test::CombatShip;
 
-template <typename T>
-T* On(const test::PlayerWorld::Client& c, engine::GameObject* ship) {
-  auto* id = net::NetworkClient::For(*c.world).FindSpawned(ship->GetComponent<net::NetworkIdentity>()->netId());
-  return id ? id->Owner()->GetComponent<T>() : nullptr;
-}
+using test::On;
 
 std::vector<ServerAuditLog::Entry> AmmoEntries(int account) {
   std::vector<ServerAuditLog::Entry> out;

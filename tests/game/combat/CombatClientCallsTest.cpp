@@ -24,11 +24,7 @@ using test::CombatRig;
 using test::CombatShip;
 using Client = test::PlayerWorld::Client;
 
-template <typename T>
-T* On(const Client& c, engine::GameObject* ship) {
-  auto* id = net::NetworkClient::For(*c.world).FindSpawned(ship->GetComponent<net::NetworkIdentity>()->netId());
-  return id ? id->Owner()->GetComponent<T>() : nullptr;
-}
+using test::On;
 
 int Played(const Client& c, std::string_view clip) {
   int n = 0;

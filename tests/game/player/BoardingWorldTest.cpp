@@ -26,11 +26,7 @@ namespace {
 using test::PlayerWorld;
 using Client = PlayerWorld::Client;
 
-template <typename T>
-T* On(const Client& c, engine::GameObject* ship) {
-  auto* id = net::NetworkClient::For(*c.world).FindSpawned(ship->GetComponent<net::NetworkIdentity>()->netId());
-  return id ? id->Owner()->GetComponent<T>() : nullptr;
-}
+using test::On;
 
 // The notices one client's world showed.
 struct Notices {

@@ -205,4 +205,12 @@ class PlayerWorld {
   std::vector<std::unique_ptr<Client>> clients_;
 };
 
+// A client's copy of the component T of a server object; null while that client has not
+// spawned the object.
+template <typename T>
+T* On(const PlayerWorld::Client& c, const engine::GameObject* serverObject) {
+  auto* id = net::NetworkClient::For(*c.world).FindSpawned(serverObject->GetComponent<net::NetworkIdentity>()->netId());
+  return id ? id->Owner()->GetComponent<T>() : nullptr;
+}
+
 }  // namespace tdw::test
