@@ -19,6 +19,7 @@
 #include "game/items/LootTables.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
+#include "game/maps/ShipMovement.h"
 #include "game/maps/WorldMapData.h"
 #include "support/CountingAllocator.h"
 #include "support/ServerBenchWorld.h"
@@ -49,17 +50,24 @@ struct LootWorld {
       if (s->eventKey.empty()) glitterSpawners.push_back(s);
     // The ships look but never collect: the rule refuses them (it is asked before the distance).
     GlitterPickupOnline::SetServerCanCollect(world, [](GlitterPickupOnline&, net::NetworkIdentity&) { return false; });
-    const int perMap = 1000 / 30 + 1;
-    int made = 0;
+    std::vector<engine::GameObject*> ships;
+    for (int i = 0; i < 1000; ++i) ships.push_back(w.SpawnPlayer(false));
+    // The first frame runs the ships' own session start, which puts each at its start point:
+    // spread them over their maps after it, through the mover that owns their position.
+    world.Step(1.0 / 60);
+    const int perMap = 1000 / 30 + 1, columns = 6;
+    size_t made = 0;
     for (int n = 1; n <= 15; ++n)
       for (int l = 1; l <= 2; ++l)
-        for (int i = 0; i < perMap && made < 1000; ++i, ++made) {
-          auto* g = w.SpawnPlayer(false);
+        for (int i = 0; i < perMap && made < ships.size(); ++i, ++made) {
+          engine::GameObject* g = ships[made];
           g->GetComponent<MapLocationOnline>()->ServerSetMap(n, l);
-          const engine::Vec2 o = MapGridLayout::Instance()->GetMapOrigin(n, l);
-          g->transform().SetPosition({o.x + 10 + static_cast<float>(i % 6) * 22, o.y + 10 + static_cast<float>(i / 6) * 22, 0});
+          const auto box = MapGridLayout::Instance()->GetMapBounds(n, l);
+          const float fx = (static_cast<float>(i % columns) + 0.5f) / columns;
+          const float fy = (static_cast<float>(i / columns) + 0.5f) / columns;
+          g->GetComponent<ShipMovement>()->ForceSetPosition(
+              {box.center.x + box.extents.x * (2 * fx - 1), box.center.y + box.extents.y * (2 * fy - 1), 0});
         }
-    world.Step(1.0 / 60);
     // Materialise the whole roster quickly, then measure with the shipped caps.
     for (auto* s : chestSpawners) s->maxSpawnsPerSweep = 1000;
     for (auto* s : glitterSpawners) s->maxSpawnsPerSweep = 1000;
