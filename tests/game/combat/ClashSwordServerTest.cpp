@@ -129,7 +129,9 @@ TEST(ClashSwordServer, SwitchedOnSwordsAppearOnTwoPvpMapsInWater) {
     EXPECT_EQ(ClashSword::StatusJson(), "[]");
   }
   rig.Start(2);
-  rig.w.StepSeconds(0.2, 0.05);
+  // One turn of the sword loop places both swords; their notices reach the clients a frame
+  // or two later.
+  rig.w.StepSeconds(0.5, 0.05);
   for (const auto& r : rig.received) {
     std::vector<int> maps;
     for (const auto& n : r.notices)
