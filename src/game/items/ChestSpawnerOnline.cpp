@@ -75,13 +75,7 @@ void ChestSpawnerOnline::StopSpawning() {
 }
 
 int ChestSpawnerOnline::ServerSetSpawningForKey(engine::World& world, std::string_view key, bool on) {
-  int n = 0;
-  for (auto* s : world.FindObjectsOfType<ChestSpawnerOnline>(true)) {
-    if (!SameEventKey(s->eventKey, key)) continue;
-    s->ServerSetSpawning(on);
-    ++n;
-  }
-  return n;
+  return SetSpawningForKey<ChestSpawnerOnline>(world, key, on);
 }
 
 void ChestSpawnerOnline::BuildRoster() {

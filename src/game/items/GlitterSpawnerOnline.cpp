@@ -73,13 +73,7 @@ void GlitterSpawnerOnline::StopSpawning() {
 }
 
 int GlitterSpawnerOnline::ServerSetSpawningForKey(engine::World& world, std::string_view key, bool on) {
-  int n = 0;
-  for (auto* s : world.FindObjectsOfType<GlitterSpawnerOnline>(true)) {
-    if (!SameEventKey(s->eventKey, key)) continue;
-    s->ServerSetSpawning(on);
-    ++n;
-  }
-  return n;
+  return SetSpawningForKey<GlitterSpawnerOnline>(world, key, on);
 }
 
 std::shared_ptr<const GlitterDefinition> GlitterSpawnerOnline::RollDefinition(const GlitterMapEntry& entry) {

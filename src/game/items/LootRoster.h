@@ -23,6 +23,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
+#include "engine/World.h"
 #include "game/maps/MapBox.h"
 
 namespace tdw {
@@ -92,6 +93,19 @@ engine::Vec3 RandomPaddedPoint(const MapBox& box, float padding, engine::Random&
 MapBox LootMapBounds(int mapNumber, int mapLayer);
 // Letter case of the invariant culture ignored.
 bool SameEventKey(std::string_view a, std::string_view b);
+
+// Switches every spawner of type S in the world whose event key matches (letter case aside);
+// returns how many were switched.
+template <class S>
+int SetSpawningForKey(engine::World& world, std::string_view key, bool on) {
+  int n = 0;
+  for (auto* s : world.FindObjectsOfType<S>(true)) {
+    if (!SameEventKey(s->eventKey, key)) continue;
+    s->ServerSetSpawning(on);
+    ++n;
+  }
+  return n;
+}
 
 template <class Def>
 class LootRoster {
