@@ -6,16 +6,20 @@
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
 #include "engine/World.h"
+#include "game/combat/MuzzleFlashFx.h"
 #include "game/combat/ProjectileVisual.h"
 #include "game/common/CachedFind.h"
 #include "game/common/PerfCompat.h"
 #include "game/common/SceneNames.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/maps/MapLocationOnline.h"
+#include "game/maps/ShipSpriteController.h"
 #include "game/common/SettingsSoundUI.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
+#include "render/Camera.h"
+#include "render/SpriteRenderer.h"
 
 namespace tdw {
 namespace {
@@ -30,6 +34,42 @@ CombatFxMessage Message(uint8_t kind, engine::Vec3 from, uint32_t targetNetId, e
 }
 
 }  // namespace
+
+ShotShooter ResolveShooter(engine::World& world, uint32_t netId) {
+  ShotShooter s;
+  if (netId == 0) return s;
+  auto* id = net::NetworkClient::For(world).FindSpawned(netId);
+  if (!id) return s;
+  auto* ctrl = id->GetComponent<ShipSpriteController>();
+  s.controller = ctrl;
+  render::SpriteRenderer* r = ctrl ? ctrl->shipSpriteRenderer.Get() : nullptr;
+  if (!r) r = id->gameObject().GetComponentInChildren<render::SpriteRenderer>(false);
+  s.renderer = r;
+  return s;
+}
+
+bool ReadShooter(const ShotShooter& shooter, engine::Vec2 toTarget, engine::Vec2& facing, render::Rect& bounds) {
+  facing = {toTarget.x >= 0 ? 1.0f : -1.0f, toTarget.y >= 0 ? 1.0f : -1.0f};
+  const render::SpriteRenderer* r = shooter.renderer.Get();
+  if (!r || !r->enabled() || !render::Camera::AnySees(*r) || r->color.a <= 0.25f) return false;
+  engine::Vec2 reported;
+  if (auto* ctrl = shooter.controller.Get(); ctrl && ctrl->TryGetFacing(reported)) facing = reported;
+  engine::Vec3 c[4];
+  r->WorldCorners(c);
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const engine::Vec3& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  bounds = render::Rect::MinMax(x0, y0, x1, y1);
+  return true;
+}
+
+float MuzzleSize(const render::Rect& bounds) {
+  return std::clamp(std::max(bounds.width, bounds.height) * 0.24f, 0.22f, 0.75f);
+}
 
 void CombatVisualSpawner::RegisterClient() {
   auto* w = engine::World::Current();
@@ -110,25 +150,32 @@ bool CombatVisualSpawner::IsWithinVisibleRange(engine::Vec3 position, int mapNum
 void CombatVisualSpawner::ClientPlayProjectileToTarget(engine::Vec3 from, uint32_t targetNetId,
                                                        engine::Vec3 fallback, const std::string& ammoId,
                                                        float duration, int fromMapNumber, int fromMapLayer,
-                                                       uint32_t) {
+                                                       uint32_t muzzleShooterNetId) {
   if (!IsWithinVisibleRange(from, fromMapNumber, fromMapLayer)) return;
-  // Muzzle flashes and flame breath on the shooter's hull come with the computer ships' visuals.
+  engine::Vec3 launch = from;
+  const engine::Vec2 toTarget{fallback.x - from.x, fallback.y - from.y};
+  engine::Vec2 facing;
+  render::Rect bounds;
+  if (muzzleShooterNetId != 0 && ReadShooter(ResolveShooter(world(), muzzleShooterNetId), toTarget, facing, bounds)) {
+    launch = MuzzleFlashFx::HullMuzzle(bounds, facing, toTarget, world().random().Range(-0.6f, 0.6f));
+    MuzzleFlashFx::Spawn(launch, {fallback.x - launch.x, fallback.y - launch.y}, MuzzleSize(bounds), false);
+  }
   if (hasProjectileTemplate) {
-    if (auto* p = ProjectileVisual::Rent(from)) p->PlayToTarget(targetNetId, fallback, ammoId, SafeDuration(duration), -1, false);
+    if (auto* p = ProjectileVisual::Rent(launch)) p->PlayToTarget(targetNetId, fallback, ammoId, SafeDuration(duration), -1, false);
   }
   if (playOtherShotSounds) PlayFireSound(ammoId);
 }
 
 void CombatVisualSpawner::ClientPlayPlayerBroadside(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback,
                                                     const std::string& ammoId, float duration, int fromMapNumber,
-                                                    int fromMapLayer, uint32_t) {
+                                                    int fromMapLayer, uint32_t shooterNetId) {
   if (!IsWithinVisibleRange(from, fromMapNumber, fromMapLayer) || !hasProjectileTemplate) return;
   if (playOtherShotSounds) PlayFireSound(ammoId);
-  StartBroadside(from, targetNetId, fallback, ammoId, duration);
+  StartBroadside(from, targetNetId, fallback, ammoId, duration, shooterNetId);
 }
 
 void CombatVisualSpawner::StartBroadside(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback,
-                                         const std::string& ammoId, float duration) {
+                                         const std::string& ammoId, float duration, uint32_t shooterNetId) {
   if (pendingCount_ == pending_.size()) pending_.emplace_back();
   PendingBroadside& b = pending_[pendingCount_++];
   b.from = from;
@@ -145,11 +192,20 @@ void CombatVisualSpawner::StartBroadside(engine::Vec3 from, uint32_t targetNetId
   dir = len > 0.00001f ? dir / len : engine::Vec3{0, 0, 0};
   if (dir.x * dir.x + dir.y * dir.y + dir.z * dir.z < 0.001f) dir = {1, 0, 0};
   b.perp = {-dir.y, dir.x, 0};
+  b.shooter = ResolveShooter(world(), shooterNetId);
   const AmmoDatabase* table = AmmoDatabase::Instance();
   const AmmoDefinition* ammo = table && !ammoId.empty() ? table->GetAmmo(ammoId) : nullptr;
   if (ammo && ammo->singleStreamBroadside) {
     // One stream from the hull's centre line.
-    if (auto* p = ProjectileVisual::Rent(from)) p->PlayToTarget(targetNetId, fallback, ammoId, b.safeDuration, 0, true);
+    engine::Vec3 launch = from;
+    const engine::Vec2 toTarget{fallback.x - from.x, fallback.y - from.y};
+    engine::Vec2 facing;
+    render::Rect bounds;
+    if (ReadShooter(b.shooter, toTarget, facing, bounds)) {
+      launch = MuzzleFlashFx::HullMuzzle(bounds, facing, toTarget, 0);
+      MuzzleFlashFx::Spawn(launch, {fallback.x - launch.x, fallback.y - launch.y}, MuzzleSize(bounds), false);
+    }
+    if (auto* p = ProjectileVisual::Rent(launch)) p->PlayToTarget(targetNetId, fallback, ammoId, b.safeDuration, 0, true);
     b.nextCannon = 8;
     return;
   }
@@ -161,7 +217,17 @@ void CombatVisualSpawner::StartBroadside(engine::Vec3 from, uint32_t targetNetId
 void CombatVisualSpawner::LaunchCannon(PendingBroadside& b) {
   const float r = world().random().Range(-0.9f, 0.9f);
   const engine::Vec3 aim = b.fallback + b.perp * (r * 0.1f);
-  const engine::Vec3 launch = b.from + b.perp * (r * 0.55f);
+  engine::Vec3 launch = b.from + b.perp * (r * 0.55f);
+  // The cannons spread from one end of the gun deck (the first) to the other (the eighth).
+  const engine::Vec2 toTarget{b.fallback.x - b.from.x, b.fallback.y - b.from.y};
+  engine::Vec2 facing;
+  render::Rect bounds;
+  if (ReadShooter(b.shooter, toTarget, facing, bounds)) {
+    const int i = b.nextCannon;
+    const float t = 1 - 2.0f * static_cast<float>(i) / 7 + world().random().Range(-0.06f, 0.06f);
+    launch = MuzzleFlashFx::HullMuzzle(bounds, facing, toTarget, t);
+    MuzzleFlashFx::Spawn(launch, {aim.x - launch.x, aim.y - launch.y}, MuzzleSize(bounds) * 0.8f, i % 2 == 1);
+  }
   if (auto* p = ProjectileVisual::Rent(launch)) p->PlayToTarget(b.targetNetId, aim, b.ammoId, b.safeDuration, b.nextCannon, true);
   ++b.nextCannon;
   b.untilNextCannon = broadsideStaggerDelay;

@@ -13,6 +13,7 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "game/network/GameMessages.h"
+#include "render/Rect.h"
 
 namespace tdw {
 namespace audio {
@@ -21,7 +22,27 @@ class AudioSource;
 namespace net {
 class NetworkIdentity;
 }
+namespace render {
+class SpriteRenderer;
+}
 class MapLocationOnline;
+class ShipSpriteController;
+
+// The hull a shot leaves from: the shooter's sprite controller (may be none) and the renderer
+// whose bounds place the muzzle.
+struct ShotShooter {
+  engine::Handle<ShipSpriteController> controller;
+  engine::Handle<render::SpriteRenderer> renderer;
+};
+
+// Finds the shooter by net id among this client's spawned objects: the controller's hull
+// renderer, else the first active sprite renderer of the object or its children.
+ShotShooter ResolveShooter(engine::World& world, uint32_t netId);
+// The hull's facing and world bounds, when it can be seen: a renderer that is enabled, drawn by
+// a camera and more than a quarter opaque. The facing defaults to the signs of `toTarget`.
+bool ReadShooter(const ShotShooter& shooter, engine::Vec2 toTarget, engine::Vec2& facing, render::Rect& bounds);
+// The flash size for a hull: its larger side x 0.24, within [0.22, 0.75].
+float MuzzleSize(const render::Rect& bounds);
 
 class CombatVisualSpawner : public engine::Component {
  public:
@@ -80,6 +101,7 @@ class CombatVisualSpawner : public engine::Component {
   // that reaches its working size and is reused, so staging allocates nothing per salvo.
   struct PendingBroadside {
     engine::Vec3 from{}, fallback{}, perp{};
+    ShotShooter shooter;
     uint32_t targetNetId = 0;
     std::string ammoId;
     float safeDuration = 0;
@@ -89,7 +111,7 @@ class CombatVisualSpawner : public engine::Component {
     bool impactDone = false;
   };
   void StartBroadside(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback, const std::string& ammoId,
-                      float duration);
+                      float duration, uint32_t shooterNetId);
   void LaunchCannon(PendingBroadside& b);
   void PlaySingleHitEffectForBroadside(const PendingBroadside& b);
   std::vector<PendingBroadside> pending_;

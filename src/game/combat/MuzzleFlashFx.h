@@ -1,8 +1,8 @@
 #pragma once
 // The flash at a cannon's mouth: a hot core, a short flame streak, sparks and grey puffs at a
-// point on the shooter's hull, pointed at the target. This file holds the rules that need no
-// particle system: the generated glow and puff pictures, the gun-deck point on a hull and the
-// per-frame budget that keeps a large volley cheap.
+// point on the shooter's hull, pointed at the target. Every flash of a world goes into two
+// shared particle systems emitted by hand (fire and smoke), built on the first flash; the
+// pictures are generated once per process. A per-frame budget keeps a large volley cheap.
 #include <cstdint>
 #include <memory>
 
@@ -12,6 +12,13 @@
 
 namespace tdw {
 
+namespace engine {
+class World;
+}
+namespace render {
+class ParticleSystem;
+}
+
 struct MuzzleFlashFx {
   // Ground directions are drawn with their y squashed by this.
   static constexpr float VerticalScale = 0.7f;
@@ -19,6 +26,19 @@ struct MuzzleFlashFx {
   static constexpr int FullPerFrame = 8;
   static constexpr int MaxPerFrame = 24;
   static constexpr int TextureSize = 64;
+  static constexpr int FireMax = 300;
+  static constexpr int SmokeMaxDesktop = 240;
+  static constexpr int SmokeMaxMobile = 120;
+
+  // One flash at `pos` toward `dir`, scaled by `size`; `light` leaves out the sparks and
+  // half the smoke. Nothing on a dedicated server or past the frame's budget.
+  static void Spawn(engine::Vec3 pos, engine::Vec2 dir, float size, bool light);
+  // The world's shared systems, or none before the first flash.
+  static render::ParticleSystem* Fire(engine::World& world);
+  static render::ParticleSystem* Smoke(engine::World& world);
+  // Whether flashes here are all light (set from the platform when the systems are built;
+  // tests may set it).
+  static void SetMobile(engine::World& world, bool mobile);
 
   // The gun-deck point: t = -1 and 1 are the deck's two ends at 27 % of the sprite's width
   // from its centre, pushed 7 % of the width out toward the target and 3 % of the height down.
@@ -27,6 +47,9 @@ struct MuzzleFlashFx {
   // The pictures, white with only alpha varying, rows from the bottom.
   static std::shared_ptr<render::Texture> MakeGlowTexture();
   static std::shared_ptr<render::Texture> MakePuffTexture();
+  // The same pictures, made on first use and shared by every world of the process.
+  static const std::shared_ptr<render::Texture>& GlowTexture();
+  static const std::shared_ptr<render::Texture>& PuffTexture();
   // Value noise over a wrapping 32-bit hash, in [0, 1).
   static float Hash(int32_t x, int32_t y);
   static float Noise(float x, float y);

@@ -8,6 +8,7 @@
 
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/MuzzleFlashFx.h"
 #include "game/combat/ProjectileVisual.h"
 #include "game/combat/ShipExplosionEffect.h"
 #include "game/maps/MapLocationOnline.h"
@@ -17,6 +18,7 @@
 #include "game/shell/FogOfWar.h"
 #include "net/NetworkIdentity.h"
 #include "render/Graphics.h"
+#include "render/ParticleSystem.h"
 
 namespace tdw {
 namespace {
@@ -91,7 +93,46 @@ TEST(CombatRender, ABroadsideBetweenTwoShipsAFireAnExplosionAndNumbers) {
                                                               other->transform().position(), "ball", 1.5f, 1, 1,
                                                               shooter->netId());
   }
-  rig.Step(48);  // 0.8 s
+  // 0.45 s: all eight cannons have fired from along the hull, four full flashes and four light
+  // ones, and all their smoke still hangs there.
+  int steps = 0;
+  for (; steps < 60; ++steps) {
+    {
+      engine::World::Scope scope(*rig.client);
+      int flying = 0;
+      for (auto* p : rig.client->FindObjectsOfType<ProjectileVisual>(false)) flying += p->InFlight ? 1 : 0;
+      if (flying == 8) break;
+    }
+    rig.Step(1);
+  }
+  {
+    engine::World::Scope scope(*rig.client);
+    auto* smoke = MuzzleFlashFx::Smoke(*rig.client);
+    ASSERT_TRUE(smoke) << "the broadside flashed";
+    EXPECT_EQ(smoke->particleCount(), 4 * 4 + 4 * 2);
+    EXPECT_GT(MuzzleFlashFx::Fire(*rig.client)->particleCount(), 0);
+    float nearest = 1e9f, farthest = 0;
+    for (auto* p : rig.client->FindObjectsOfType<ProjectileVisual>(false)) {
+      const float d = (p->launchPoint() - from).Magnitude();
+      nearest = std::min(nearest, d);
+      farthest = std::max(farthest, d);
+    }
+    EXPECT_LT(farthest, 0.6f) << "the cannons sit on the hull's gun deck";
+    EXPECT_GT(farthest - nearest, 0.1f) << "spread from one end of the deck to the other";
+  }
+  auto flashes = Render(rig, from.xy(), "broadside-muzzle-flash.png");
+  ASSERT_TRUE(flashes);
+  int smoky = 0;
+  {
+    const auto sea = At(rig, *flashes, from + Vec3{0, -1.5f, 0});
+    engine::World::Scope scope(*rig.client);
+    for (const auto& puff : MuzzleFlashFx::Smoke(*rig.client)->particles()) {
+      const auto c = At(rig, *flashes, {puff.position.x, puff.position.y, 0});
+      if (c.r > sea.r + 25) ++smoky;
+    }
+  }
+  EXPECT_GE(smoky, 16) << "grey puffs, lighter than the sea, hang where the cannons fired";
+  rig.Step(48 - steps);  // 0.8 s
   std::vector<Vec3> balls;
   {
     engine::World::Scope scope(*rig.client);

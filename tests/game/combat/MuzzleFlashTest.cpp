@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/World.h"
 #include "game/combat/MuzzleFlashFx.h"
+#include "render/ParticleSystem.h"
 #include "render/Renderer.h"
 
 namespace tdw {
@@ -102,6 +104,70 @@ TEST(MuzzleFlash, GlowAndPuffPicturesAreWhiteSoftDiscs) {
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(render::SavePng(*glow, dir / "muzzle-glow.png"));
   EXPECT_TRUE(render::SavePng(*puff, dir / "muzzle-puff.png"));
+}
+
+// A client world of its own: the flashes go into its two shared systems.
+class MuzzleFlashStage : public ::testing::Test {
+ protected:
+  MuzzleFlashStage() : scope(w) { w.Step(0.01); }
+  int FireCount() { return MuzzleFlashFx::Fire(w)->particleCount(); }
+  int SmokeCount() { return MuzzleFlashFx::Smoke(w)->particleCount(); }
+  engine::World w{{.name = "client", .noGraphics = true}};
+  engine::World::Scope scope;
+};
+
+TEST_F(MuzzleFlashStage, AFramesFlashesAreEightFullSixteenLightAndThenNone) {
+  EXPECT_EQ(MuzzleFlashFx::Fire(w), nullptr) << "built on the first flash";
+  for (int i = 0; i < 8; ++i) MuzzleFlashFx::Spawn({0, 0, 0}, {1, 0}, 0.5f, false);
+  // Full: core, three streaks, three to five sparks; four puffs.
+  EXPECT_GE(FireCount(), 8 * 7);
+  EXPECT_LE(FireCount(), 8 * 9);
+  EXPECT_EQ(SmokeCount(), 8 * 4);
+  const int fullFire = FireCount();
+  for (int i = 0; i < 16; ++i) MuzzleFlashFx::Spawn({0, 0, 0}, {1, 0}, 0.5f, false);
+  EXPECT_EQ(FireCount(), fullFire + 16 * 3) << "light: core and two streaks, no sparks";
+  EXPECT_EQ(SmokeCount(), 8 * 4 + 16 * 2);
+  MuzzleFlashFx::Spawn({0, 0, 0}, {1, 0}, 0.5f, false);
+  EXPECT_EQ(FireCount(), fullFire + 16 * 3) << "the 25th shows nothing";
+  auto* fire = MuzzleFlashFx::Fire(w);
+  w.Step(0.01);
+  MuzzleFlashFx::Spawn({0, 0, 0}, {1, 0}, 0.5f, false);
+  EXPECT_EQ(SmokeCount(), 8 * 4 + 16 * 2 + 4) << "the next frame starts full";
+  EXPECT_EQ(MuzzleFlashFx::Fire(w), fire) << "one shared system for the process's flashes";
+  EXPECT_EQ(fire->maxParticles, 300);
+  EXPECT_EQ(MuzzleFlashFx::Smoke(w)->maxParticles, 240);
+  EXPECT_EQ(fire->sortingOrder, 12);
+  EXPECT_EQ(MuzzleFlashFx::Smoke(w)->sortingOrder, 11);
+}
+
+TEST_F(MuzzleFlashStage, TheCoreSitsAheadOfTheMuzzleAndAZeroDirectionPointsRight) {
+  MuzzleFlashFx::Spawn({2, 3, 0}, {0, 0}, 0.4f, true);
+  const auto& core = MuzzleFlashFx::Fire(w)->particles().front();
+  EXPECT_NEAR(core.position.x, 2 + 0.4f * 0.15f, 1e-5f);
+  EXPECT_NEAR(core.position.y, 3, 1e-5f);
+  EXPECT_NEAR(core.size, 0.44f, 1e-5f);
+  EXPECT_FLOAT_EQ(core.lifetime, 0.09f);
+  // The streaks fly on along the same line, the smoke drifts off it by at most 0.15 x size.
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_GT(MuzzleFlashFx::Fire(w)->particles()[i].velocity.x, 0);
+    EXPECT_NEAR(MuzzleFlashFx::Fire(w)->particles()[i].velocity.y, 0, 1e-5f);
+  }
+  for (const auto& puff : MuzzleFlashFx::Smoke(w)->particles()) EXPECT_LE(std::abs(puff.position.y - 3), 0.4f * 0.15f * 0.7f + 1e-5f);
+}
+
+TEST_F(MuzzleFlashStage, OnAPhoneEveryFlashIsLightAndTheSmokeHoldsHalf) {
+  MuzzleFlashFx::SetMobile(w, true);
+  for (int i = 0; i < 8; ++i) MuzzleFlashFx::Spawn({0, 0, 0}, {0, 1}, 0.5f, false);
+  EXPECT_EQ(FireCount(), 8 * 3);
+  EXPECT_EQ(SmokeCount(), 8 * 2);
+  EXPECT_EQ(MuzzleFlashFx::Smoke(w)->maxParticles, 120);
+  // A full smoke system drops a flash's puffs, not its fire.
+  for (int f = 0; f < 10; ++f) {
+    w.Step(0.01);
+    for (int i = 0; i < 24; ++i) MuzzleFlashFx::Spawn({0, 0, 0}, {0, 1}, 0.5f, false);
+  }
+  EXPECT_LE(SmokeCount(), 120);
+  EXPECT_GE(SmokeCount(), 119);
 }
 
 }  // namespace
