@@ -8,34 +8,87 @@
 namespace tdw::render {
 
 namespace {
-constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kNames = {
-    "None",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V",
-    "W", "X", "Y", "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9",
-    "Keypad0", "Keypad1", "Keypad2", "Keypad3", "Keypad4", "Keypad5", "Keypad6", "Keypad7", "Keypad8", "Keypad9",
-    "KeypadEnter", "KeypadPlus", "KeypadMinus", "KeypadMultiply", "KeypadDivide", "KeypadPeriod",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-    "Space", "Return", "Escape", "Tab", "Backspace", "Delete", "Insert", "Home", "End", "PageUp", "PageDown",
-    "LeftArrow", "RightArrow", "UpArrow", "DownArrow",
-    "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt", "LeftCommand", "RightCommand",
-    "Minus", "Equals", "LeftBracket", "RightBracket", "Backslash", "Semicolon", "Quote", "Comma", "Period", "Slash",
-    "BackQuote",
-    "CapsLock", "Print", "Pause",
+struct NamedKey {
+  Key key;
+  std::string_view name;
 };
+// Ascending by number.
+constexpr NamedKey kKeys[] = {
+    {Key::Backspace, "Backspace"}, {Key::Tab, "Tab"}, {Key::Return, "Return"}, {Key::Pause, "Pause"},
+    {Key::Escape, "Escape"}, {Key::Space, "Space"}, {Key::Quote, "Quote"}, {Key::Comma, "Comma"},
+    {Key::Minus, "Minus"}, {Key::Period, "Period"}, {Key::Slash, "Slash"},
+    {Key::Alpha0, "Alpha0"}, {Key::Alpha1, "Alpha1"}, {Key::Alpha2, "Alpha2"}, {Key::Alpha3, "Alpha3"},
+    {Key::Alpha4, "Alpha4"}, {Key::Alpha5, "Alpha5"}, {Key::Alpha6, "Alpha6"}, {Key::Alpha7, "Alpha7"},
+    {Key::Alpha8, "Alpha8"}, {Key::Alpha9, "Alpha9"},
+    {Key::Semicolon, "Semicolon"}, {Key::Equals, "Equals"}, {Key::LeftBracket, "LeftBracket"},
+    {Key::Backslash, "Backslash"}, {Key::RightBracket, "RightBracket"}, {Key::BackQuote, "BackQuote"},
+    {Key::A, "A"}, {Key::B, "B"}, {Key::C, "C"}, {Key::D, "D"}, {Key::E, "E"}, {Key::F, "F"}, {Key::G, "G"},
+    {Key::H, "H"}, {Key::I, "I"}, {Key::J, "J"}, {Key::K, "K"}, {Key::L, "L"}, {Key::M, "M"}, {Key::N, "N"},
+    {Key::O, "O"}, {Key::P, "P"}, {Key::Q, "Q"}, {Key::R, "R"}, {Key::S, "S"}, {Key::T, "T"}, {Key::U, "U"},
+    {Key::V, "V"}, {Key::W, "W"}, {Key::X, "X"}, {Key::Y, "Y"}, {Key::Z, "Z"},
+    {Key::Delete, "Delete"},
+    {Key::Keypad0, "Keypad0"}, {Key::Keypad1, "Keypad1"}, {Key::Keypad2, "Keypad2"}, {Key::Keypad3, "Keypad3"},
+    {Key::Keypad4, "Keypad4"}, {Key::Keypad5, "Keypad5"}, {Key::Keypad6, "Keypad6"}, {Key::Keypad7, "Keypad7"},
+    {Key::Keypad8, "Keypad8"}, {Key::Keypad9, "Keypad9"},
+    {Key::KeypadPeriod, "KeypadPeriod"}, {Key::KeypadDivide, "KeypadDivide"},
+    {Key::KeypadMultiply, "KeypadMultiply"}, {Key::KeypadMinus, "KeypadMinus"}, {Key::KeypadPlus, "KeypadPlus"},
+    {Key::KeypadEnter, "KeypadEnter"},
+    {Key::UpArrow, "UpArrow"}, {Key::DownArrow, "DownArrow"}, {Key::RightArrow, "RightArrow"},
+    {Key::LeftArrow, "LeftArrow"}, {Key::Insert, "Insert"}, {Key::Home, "Home"}, {Key::End, "End"},
+    {Key::PageUp, "PageUp"}, {Key::PageDown, "PageDown"},
+    {Key::F1, "F1"}, {Key::F2, "F2"}, {Key::F3, "F3"}, {Key::F4, "F4"}, {Key::F5, "F5"}, {Key::F6, "F6"},
+    {Key::F7, "F7"}, {Key::F8, "F8"}, {Key::F9, "F9"}, {Key::F10, "F10"}, {Key::F11, "F11"}, {Key::F12, "F12"},
+    {Key::CapsLock, "CapsLock"}, {Key::RightShift, "RightShift"}, {Key::LeftShift, "LeftShift"},
+    {Key::RightControl, "RightControl"}, {Key::LeftControl, "LeftControl"}, {Key::RightAlt, "RightAlt"},
+    {Key::LeftAlt, "LeftAlt"}, {Key::RightCommand, "RightCommand"}, {Key::LeftCommand, "LeftCommand"},
+    {Key::Print, "Print"},
+    {Key::Mouse0, "Mouse0"}, {Key::Mouse1, "Mouse1"}, {Key::Mouse2, "Mouse2"}, {Key::Mouse3, "Mouse3"},
+    {Key::Mouse4, "Mouse4"}, {Key::Mouse5, "Mouse5"}, {Key::Mouse6, "Mouse6"},
+};
+constexpr size_t kKeyCount = std::size(kKeys);
+
+constexpr std::array<Key, kKeyCount> MakeAllKeys() {
+  std::array<Key, kKeyCount> a{};
+  for (size_t i = 0; i < kKeyCount; ++i) a[i] = kKeys[i].key;
+  return a;
+}
+constexpr std::array<Key, kKeyCount> kAllKeys = MakeAllKeys();
+
+constexpr bool Ascending() {
+  for (size_t i = 1; i < kKeyCount; ++i)
+    if (kKeys[i - 1].key >= kKeys[i].key) return false;
+  return true;
+}
+static_assert(Ascending(), "the key table must stay in ascending number");
+
+// Index by number into the name table, built once at compile time.
+constexpr std::array<int16_t, static_cast<size_t>(Key::Count)> MakeIndex() {
+  std::array<int16_t, static_cast<size_t>(Key::Count)> idx{};
+  for (auto& v : idx) v = -1;
+  for (size_t i = 0; i < kKeyCount; ++i) idx[static_cast<size_t>(kKeys[i].key)] = static_cast<int16_t>(i);
+  return idx;
+}
+constexpr auto kIndex = MakeIndex();
+
+bool IsMouseKey(Key k) { return k >= Key::Mouse0 && k <= Key::Mouse6; }
+int MouseButtonOf(Key k) { return static_cast<int>(k) - static_cast<int>(Key::Mouse0); }
+
 bool ValidButton(int b) { return b >= 0 && b < 3; }
 }  // namespace
 
 std::string_view KeyName(Key k) {
   auto i = static_cast<size_t>(k);
-  return i < kNames.size() ? kNames[i] : std::string_view("None");
+  if (i >= kIndex.size() || kIndex[i] < 0) return "None";
+  return kKeys[static_cast<size_t>(kIndex[i])].name;
 }
 
 Key KeyFromName(std::string_view name) {
-  for (size_t i = 1; i < kNames.size(); ++i)
-    if (kNames[i] == name) return static_cast<Key>(i);
+  for (const NamedKey& k : kKeys)
+    if (k.name == name) return k.key;
   return Key::None;
 }
+
+std::span<const Key> AllKeys() { return kAllKeys; }
 
 Input& Input::Of(engine::World& world) {
   Input& in = world.Service<Input>();
@@ -48,9 +101,18 @@ Input* Input::Current() {
   return w ? &Of(*w) : nullptr;
 }
 
-bool Input::GetKey(Key k) const { return k < Key::Count && held_[static_cast<size_t>(k)]; }
-bool Input::GetKeyDown(Key k) const { return std::find(downThisFrame_.begin(), downThisFrame_.end(), k) != downThisFrame_.end(); }
-bool Input::GetKeyUp(Key k) const { return std::find(upThisFrame_.begin(), upThisFrame_.end(), k) != upThisFrame_.end(); }
+bool Input::GetKey(Key k) const {
+  if (IsMouseKey(k)) return GetMouseButton(MouseButtonOf(k));
+  return k < Key::Count && held_[static_cast<size_t>(k)];
+}
+bool Input::GetKeyDown(Key k) const {
+  if (IsMouseKey(k)) return GetMouseButtonDown(MouseButtonOf(k));
+  return std::find(downThisFrame_.begin(), downThisFrame_.end(), k) != downThisFrame_.end();
+}
+bool Input::GetKeyUp(Key k) const {
+  if (IsMouseKey(k)) return GetMouseButtonUp(MouseButtonOf(k));
+  return std::find(upThisFrame_.begin(), upThisFrame_.end(), k) != upThisFrame_.end();
+}
 bool Input::anyKey() const {
   return std::find(held_.begin(), held_.end(), true) != held_.end() || buttons_[0] || buttons_[1] || buttons_[2];
 }
@@ -116,7 +178,7 @@ void Input::RollOver(uint64_t frame) {
 void Input::Apply(const Event& e) {
   switch (e.kind) {
     case Event::KeyEv: {
-      if (e.key == Key::None || e.key >= Key::Count) return;
+      if (e.key == Key::None || e.key >= Key::Count || IsMouseKey(e.key)) return;
       auto i = static_cast<size_t>(e.key);
       if (e.down) {
         if (!held_[i]) downThisFrame_.push_back(e.key);

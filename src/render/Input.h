@@ -5,6 +5,7 @@
 // Positions are screen pixels with the origin at the bottom left, y up.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,24 +18,38 @@ namespace tdw::render {
 
 using engine::Vec2;
 
+// Key numbers are stable: key bindings are stored by name, and the rebinding scan goes
+// through the keys in ascending number. Letters take the codes of the lower-case ASCII
+// letters, the other printable keys their ASCII codes, the keypad starts at 256, the
+// navigation, function and modifier keys follow it, and the mouse buttons are 323 to 329.
 enum class Key : uint16_t {
-  None,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
-  KeypadEnter, KeypadPlus, KeypadMinus, KeypadMultiply, KeypadDivide, KeypadPeriod,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Space, Return, Escape, Tab, Backspace, Delete, Insert, Home, End, PageUp, PageDown,
-  LeftArrow, RightArrow, UpArrow, DownArrow,
-  LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt, LeftCommand, RightCommand,
-  Minus, Equals, LeftBracket, RightBracket, Backslash, Semicolon, Quote, Comma, Period, Slash, BackQuote,
-  CapsLock, Print, Pause,
-  Count
+  None = 0,
+  Backspace = 8, Tab = 9, Return = 13, Pause = 19, Escape = 27,
+  Space = 32, Quote = 39, Comma = 44, Minus = 45, Period = 46, Slash = 47,
+  Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  Semicolon = 59, Equals = 61,
+  LeftBracket = 91, Backslash = 92, RightBracket = 93, BackQuote = 96,
+  A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Delete = 127,
+  Keypad0 = 256, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
+  KeypadPeriod = 266, KeypadDivide = 267, KeypadMultiply = 268, KeypadMinus = 269, KeypadPlus = 270,
+  KeypadEnter = 271,
+  UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow = 276,
+  Insert = 277, Home = 278, End = 279, PageUp = 280, PageDown = 281,
+  F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  CapsLock = 301, RightShift = 303, LeftShift = 304, RightControl = 305, LeftControl = 306,
+  RightAlt = 307, LeftAlt = 308, RightCommand = 309, LeftCommand = 310, Print = 316,
+  // The mouse buttons as keys: 0 left, 1 right, 2 middle, 3 to 6 further buttons.
+  Mouse0 = 323, Mouse1, Mouse2, Mouse3, Mouse4, Mouse5, Mouse6,
+  Count  // one past the highest number
 };
 
-// Names as key bindings store them ("W", "Alpha1", "LeftShift"); None for unknown names.
+// Names as key bindings store them ("W", "Alpha1", "LeftShift", "Mouse0"), spelled exactly;
+// None for unknown names (letter case matters: "g" is not G).
 std::string_view KeyName(Key k);
 Key KeyFromName(std::string_view name);
+// Every key except None, in ascending number.
+std::span<const Key> AllKeys();
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -61,6 +76,7 @@ class Input {
   // The current world's input; null when no world is current.
   static Input* Current();
 
+  // Mouse0 to Mouse2 answer for the mouse buttons.
   bool GetKey(Key k) const;
   bool GetKeyDown(Key k) const;
   bool GetKeyUp(Key k) const;
