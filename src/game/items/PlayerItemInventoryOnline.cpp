@@ -756,6 +756,12 @@ void PlayerItemInventoryOnline::ServerCombineBonusMapPieces(std::string_view) { 
 
 void PlayerItemInventoryOnline::TargetBonusPieceInfoBody(net::NetworkConnection*, int32_t) {}
 
+void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uint32_t targetNetId) {
+  if (!CommandAllowed("CmdUseProjectileItem")) return;
+  DebugLastProjectileItem = PSU::CleanKey(itemId);
+  DebugLastProjectileTarget = targetNetId;
+}
+
 void PlayerItemInventoryOnline::CmdCancelTalismanChannelBody() {
   if (!CommandAllowed("CmdCancelTalismanChannel")) return;
   ++DebugCancelRequests;

@@ -158,6 +158,11 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
 
   // --- item use and timed effects ---
   TDW_COMMAND(CmdUseItem)(std::string itemId);
+  // A projectile item thrown at a target (by its net id); the projectile items come with
+  // their own subsystem, so the server only notes the accepted request.
+  TDW_COMMAND(CmdUseProjectileItem)(std::string itemId, uint32_t targetNetId);
+  std::string DebugLastProjectileItem;
+  uint32_t DebugLastProjectileTarget = 0;
   void ServerUseHealItem(std::string_view itemId, const UsableItemDefinition& def);
   void ServerUseScoutItem(std::string_view itemId, const UsableItemDefinition& def);
   void ServerUseBloodlustItem(std::string_view itemId, const UsableItemDefinition& def);

@@ -19,6 +19,7 @@ class PlayerHarpoonOnline : public engine::Component {
   double nextFireTime = 0;
   int fireRequests = 0;
   int stopRequests = 0;
+  int selectRequests = 0;
 
   // Clears harpoon auto-fire and its target and stops the fire loop.
   void StopHarpoonServer() { autoFiring = false; }
@@ -29,6 +30,8 @@ class PlayerHarpoonOnline : public engine::Component {
   int GetCount(std::string_view /*harpoonId*/) const { return 0; }
   void RequestFire() { ++fireRequests; }
   void RequestStop() { ++stopRequests; }
+  // The owner's choice of harpoon (counted until the command exists).
+  void SelectHarpoon(std::string_view /*harpoonId*/) { ++selectRequests; }
   float GetCooldownFill01() const { return 0; }
   float GetCooldownRemaining() const { return 0; }
 };

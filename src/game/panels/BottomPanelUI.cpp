@@ -401,7 +401,10 @@ void BottomPanelUI::MakeMapsButton() {
   parent->sizeDelta.x = scale * 1962.0f;
   for (size_t i = 0; i < RowOrder.size(); ++i)
     if (auto* child = parentGo->FindChild(RowOrder[i]))
-      if (auto* rt = RectTransform::Of(child)) rt->anchoredPosition.x = HotbarPanelUI::NineCellX(static_cast<int>(i), scale);
+      if (auto* rt = RectTransform::Of(child)) {
+        // The buttons stand on the left edge; the cells count from the picture's centre.
+        rt->anchoredPosition.x = HotbarPanelUI::NineCellX(static_cast<int>(i), scale) + parent->sizeDelta.x * 0.5f;
+      }
   if (auto* slider = parentGo->FindChild("BottomActionPanelSlider"))
     if (auto* rt = RectTransform::Of(slider)) rt->anchoredPosition.x += (parent->sizeDelta.x - oldWidth) * -0.5f;
 }

@@ -150,12 +150,6 @@ class BottomPanelSlideToggleUI : public engine::Component {
   void Start() override;
 };
 
-// The harpoon panel; its open button is one of the overlay's round buttons.
-class HarpoonPanelUI : public engine::Component {
- public:
-  engine::Handle<ui::Button> openButton;
-};
-
 // One slot of the combat information panel.
 class CombatInfoSlotUI : public engine::Component {
  public:

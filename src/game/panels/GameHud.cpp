@@ -8,6 +8,7 @@
 #include "game/panels/ActiveBuffUI.h"
 #include "game/panels/BottomPanelUI.h"
 #include "game/panels/CrystalBlessingBuffUI.h"
+#include "game/panels/HarpoonPanelUI.h"
 #include "game/panels/HotbarPanelUI.h"
 #include "game/panels/HudConfigManager.h"
 #include "game/panels/LoginScene.h"
@@ -135,10 +136,13 @@ void BuildBottomPanel(engine::World& w, GameObject* hud) {
   // The centre-ship button sits apart, at the bar's left end.
   p->centerShipButton = ActionButton(w, "CenterShipButton", hud, 0, "Items/Icons/scouts_knowledge");
   if (auto* c = RectTransform::Of(&p->centerShipButton->gameObject())) c->Place({0.5f, 0}, {-420, 60}, {56, 56});
-  // The harpoon bag itself comes with the bags; its open button is the bar's.
+  // The harpoon bag's open button is the bar's.
   auto* harpoonBag = ui::CreateUiObject(w, "HarpoonPanel", hud);
-  harpoonBag->AddComponent<HarpoonPanelUI>()->openButton = harpoonButton;
-  harpoonBag->SetActive(false);
+  auto* harpoonWindow = ui::CreateUiObject(w, "HarpoonPanelWindow", harpoonBag);
+  auto* harpoonUi = harpoonBag->AddComponent<HarpoonPanelUI>();
+  harpoonUi->openButton = harpoonButton;
+  harpoonUi->panelRoot = harpoonWindow;
+  harpoonWindow->SetActive(false);
 }
 
 // A filled bar with its label: hit points, quest experience and battle points stand above the
@@ -271,19 +275,21 @@ void BuildCrystalBlessing(engine::World& w, GameObject* hud) {
   go->SetActive(false);
 }
 
+// The hotbar as the scene holds it: eight slots around the bar's centre and the fold tab on
+// its right; the bar grows itself to the nine cells of its picture when it starts.
 GameObject* BuildHotbar(engine::World& w, GameObject* hud) {
-  RectTransform* rt = Rect(w, "Hotbar", hud, {0.5f, 0}, {0, 150}, {HotbarPanelUI::SlotCount * 60.0f + 8, 64});
+  constexpr float kHeight = 72, kPitch = 64;
+  RectTransform* rt = Rect(w, "Hotbar", hud, {0.5f, 0}, {0, 150}, {8 * kPitch + 8, kHeight});
   GameObject* go = &rt->gameObject();
-  auto* bg = RectTransform::Of(ui::CreateUiObject(w, "Background", go));
-  bg->Stretch();
-  bg->gameObject().AddComponent<ui::Image>()->color = kBar;
+  go->AddComponent<ui::Image>()->color = Color::White();
   auto* bar = go->AddComponent<HotbarPanelUI>();
-  for (int i = 0; i < HotbarPanelUI::SlotCount; ++i) {
-    RectTransform* s = Rect(w, "Slot" + std::to_string(i + 1), go, {0, 0.5f}, {34.0f + 60.0f * i, 0}, {56, 56});
+  for (int i = 0; i < 8; ++i) {
+    RectTransform* s = Rect(w, "HotBar" + std::to_string(i + 1), go, {0.5f, 0.5f},
+                            {(static_cast<float>(i) - 3.5f) * kPitch, 0}, {58, 58});
     s->pivot = {0.5f, 0.5f};
     auto* back = s->gameObject().AddComponent<ui::Image>();
     auto* iconRt = RectTransform::Of(ui::CreateUiObject(w, "Icon", &s->gameObject()));
-    iconRt->Stretch(4, 4, 4, 4);
+    iconRt->Stretch(5, 5, 5, 5);
     auto* icon = iconRt->gameObject().AddComponent<ui::Image>();
     icon->preserveAspect = true;
     icon->raycastTarget = false;
@@ -292,10 +298,17 @@ GameObject* BuildHotbar(engine::World& w, GameObject* hud) {
     slot->icon = icon;
     slot->cooldownImage = Fill(w, "Cooldown", &s->gameObject());
     slot->countText = Label(w, "Count", &s->gameObject(), 13, ui::TextAnchor::LowerRight);
-    slot->keyLabelText = Label(w, "Key", &s->gameObject(), 12, ui::TextAnchor::UpperLeft);
-    slot->InitSlot(bar, i);
+    slot->keyLabelText = Label(w, "Key", &s->gameObject(), 9, ui::TextAnchor::MiddleCenter);
     bar->slots.push_back(slot);
   }
+  // Just right of the bar once it has widened to nine cells (which moves the tab left by half
+  // of the width gained).
+  const float gained = kHeight / HotbarPanelUI::NineBgHeightPx * HotbarPanelUI::NineBgPixels - (8 * kPitch + 8);
+  RectTransform* slider =
+      Rect(w, HotbarPanelUI::SliderName, go, {1, 0.5f}, {6 + gained * 0.5f, 0}, {30, kHeight - 8});
+  slider->pivot = {0, 0.5f};
+  slider->gameObject().AddComponent<ui::Image>()->color = kButton;
+  bar->Create();
   return go;
 }
 

@@ -1,10 +1,22 @@
 #include "game/panels/PlayerHotkeyInput.h"
 
 #include "engine/World.h"
+#include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/combat/PlayerCombatOnline.h"
+#include "game/maps/PlayerTargeting.h"
+#include "game/npc/MonsterIdentityOnline.h"
+#include "game/npc/PlayerHarpoonOnline.h"
+#include "game/panels/AmmoPanelUI.h"
+#include "game/panels/HarpoonPanelUI.h"
 #include "game/panels/MapChangeButtonUI.h"
+#include "game/panels/QuestTrackerUI.h"
 #include "game/panels/SettingsControlsUI.h"
+#include "game/player/PlayerBoardingOnline.h"
+#include "game/player/PlayerRepairOnline.h"
 #include "game/shell/InputBlocker.h"
-#include "render/Input.h"
+#include "game/shell/SeaCameraController.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
 
 namespace tdw {
 
@@ -13,14 +25,68 @@ MapChangeButtonUI* PlayerHotkeyInput::mapChangeButton() {
   return mapChangeButton_.Get();
 }
 
+void PlayerHotkeyInput::Awake() {
+  combat = GetComponent<PlayerCombatOnline>();
+  repair = GetComponent<PlayerRepairOnline>();
+}
+
+void PlayerHotkeyInput::OnStartLocalPlayer() { cameraController = world().FindObjectOfType<SeaCameraController>(true); }
+
+bool PlayerHotkeyInput::Fire(Action action) {
+  switch (action) {
+    case Action::Attack: {
+      auto* id = net::NetworkClient::For(world()).localPlayer();
+      engine::GameObject* local = id ? id->Owner() : nullptr;
+      auto* targeting = local ? local->GetComponent<PlayerTargeting>() : nullptr;
+      engine::GameObject* target = targeting ? targeting->currentTarget.Get() : nullptr;
+      if (target && target->GetComponent<MonsterIdentityOnline>()) {
+        auto* harpoon = local->GetComponent<PlayerHarpoonOnline>();
+        if (harpoon && !harpoon->autoFiring) harpoon->RequestFire();
+        return false;
+      }
+      if (auto* c = combat.Get()) c->RequestAttackCurrentTarget();
+      return true;
+    }
+    case Action::CancelAttack:
+      if (auto* c = combat.Get()) c->RequestStopAttack();
+      return true;
+    case Action::Repair:
+      if (auto* r = repair.Get()) r->CmdStartRepair();
+      return true;
+    case Action::CenterShip:
+      if (!cameraController) cameraController = world().FindObjectOfType<SeaCameraController>(true);
+      if (auto* cam = cameraController.Get()) cam->ReturnToLocalPlayerNow();
+      return true;
+    case Action::AmmoPanel: {
+      auto* ammo = GetComponent<PlayerAmmoInventoryOnline>();
+      auto* bag = world().FindObjectOfType<AmmoPanelUI>();
+      if (ammo && bag) bag->Toggle(ammo);
+      return true;
+    }
+    case Action::QuestTracker:
+      if (auto* tracker = world().FindObjectOfType<QuestTrackerUI>(true)) tracker->Toggle();
+      return true;
+    case Action::MapChange:
+      // Pressed only while the button shows for a pending map change.
+      if (auto* button = mapChangeButton()) button->TriggerIfVisible();
+      return true;
+    case Action::Boarding:
+      if (auto* b = GetComponent<PlayerBoardingOnline>()) b->TryBoard();
+      return true;
+    case Action::HarpoonPanel:
+      // H opens and closes the harpoon bag like its button on the action bar.
+      if (auto* bag = world().FindObjectOfType<HarpoonPanelUI>(true)) bag->TogglePanel();
+      return true;
+  }
+  return true;
+}
+
 void PlayerHotkeyInput::Update() {
   if (!isLocalPlayer() || InputBlocker::IsTypingIn(world())) return;
   auto& input = render::Input::Of(world());
   if (!input.anyKeyDown()) return;
-  if (input.GetKeyDown(SettingsControlsUI::GetSavedKey(kMapChangeAction, render::Key::G))) {
-    // Pressed only while the button shows for a pending map change.
-    if (auto* button = mapChangeButton()) button->TriggerIfVisible();
-  }
+  for (const Binding& b : Bindings)
+    if (input.GetKeyDown(SettingsControlsUI::GetSavedKey(b.id, b.defaultKey)) && !Fire(b.action)) return;
 }
 
 }  // namespace tdw

@@ -7,6 +7,7 @@
 
 #include "engine/World.h"
 #include "game/panels/BottomPanelUI.h"
+#include "game/panels/HarpoonPanelUI.h"
 #include "game/panels/HotbarPanelUI.h"
 #include "game/player/MobileSession.h"
 #include "game/shell/MobileControls.h"

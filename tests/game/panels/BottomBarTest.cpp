@@ -147,7 +147,9 @@ TEST(BottomBar, TheBarWidensToNineCellsWithAMapsButtonAndAnElitePointBar) {
   for (size_t i = 0; i < BottomPanelUI::RowOrder.size(); ++i) {
     GameObject* cell = plate->FindChild(BottomPanelUI::RowOrder[i]);
     ASSERT_NE(cell, nullptr) << BottomPanelUI::RowOrder[i];
-    EXPECT_NEAR(RectTransform::Of(cell)->anchoredPosition.x, HotbarPanelUI::NineCellX(static_cast<int>(i), scale), 1e-3)
+    // The buttons stand on the plate's left edge; the cells count from its centre.
+    EXPECT_NEAR(RectTransform::Of(cell)->anchoredPosition.x,
+                HotbarPanelUI::NineCellX(static_cast<int>(i), scale) + rt->sizeDelta.x * 0.5f, 1e-3)
         << BottomPanelUI::RowOrder[i];
   }
   GameObject* maps = plate->FindChild(BottomPanelUI::MapsButtonName);
