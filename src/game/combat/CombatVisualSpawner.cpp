@@ -6,6 +6,7 @@
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
 #include "engine/World.h"
+#include "game/combat/FlameBreathFx.h"
 #include "game/combat/MuzzleFlashFx.h"
 #include "game/combat/ProjectileVisual.h"
 #include "game/common/CachedFind.h"
@@ -152,6 +153,13 @@ void CombatVisualSpawner::ClientPlayProjectileToTarget(engine::Vec3 from, uint32
                                                        float duration, int fromMapNumber, int fromMapLayer,
                                                        uint32_t muzzleShooterNetId) {
   if (!IsWithinVisibleRange(from, fromMapNumber, fromMapLayer)) return;
+  // A fire-breathing shooter shows its breath instead of a flash and a projectile.
+  const FlameSortingRef projectileSorting{0, ProjectileVisual::kSortingOrder};
+  if (FlameBreathFx::TryPlay(muzzleShooterNetId, targetNetId, fallback, duration,
+                             hasProjectileTemplate ? &projectileSorting : nullptr)) {
+    if (playOtherShotSounds) PlayFireSound(ammoId);
+    return;
+  }
   engine::Vec3 launch = from;
   const engine::Vec2 toTarget{fallback.x - from.x, fallback.y - from.y};
   engine::Vec2 facing;

@@ -25,7 +25,7 @@ struct ProjectilePool {
   uint64_t rents = 0;
 };
 
-constexpr int kProjectileSortingOrder = 150;
+constexpr int kProjectileSortingOrder = ProjectileVisual::kSortingOrder;
 
 engine::GameObject* NewProjectile(engine::World& w, engine::Vec3 position) {
   engine::GameObject* g = w.CreateObject("Projectile");

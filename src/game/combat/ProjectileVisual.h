@@ -31,6 +31,7 @@ class ProjectileVisual : public engine::Component {
   static constexpr float kStreamStretch = 0;
   // The template's picture for an id neither table holds.
   static constexpr const char* kTemplateSprite = "Combat/Ammo/ball_fly";
+  static constexpr int kSortingOrder = 150;  // the template's picture, on the default layer
 
   engine::Handle<render::SpriteRenderer> spriteRenderer;
   float arcHeight = 1.4f;

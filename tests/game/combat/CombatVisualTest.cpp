@@ -11,11 +11,15 @@
 #include "CombatRig.h"
 #include "engine/Preferences.h"
 #include "game/combat/CombatVisualSpawner.h"
+#include "game/combat/FlameBreathFx.h"
+#include "game/combat/MuzzleFlashFx.h"
 #include "game/combat/ProjectileVisual.h"
 #include "game/common/PerfCompat.h"
 #include "game/common/SettingsSoundUI.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
+#include "render/Camera.h"
+#include "render/ParticleSystem.h"
 
 namespace tdw {
 namespace {
@@ -294,6 +298,51 @@ TEST_F(CombatVisualWorld, TheShootersObserversOnItsMapAndLayerWithinSixteenUnits
   engine::World::Scope s(rig.w.world());
   EXPECT_TRUE(rig.w.world().FindObjectsOfType<ProjectileVisual>(true).empty());
   EXPECT_TRUE(rig.w.world().FindObjectsOfType<AmmoHitEffect>(true).empty());
+}
+
+TEST_F(CombatVisualWorld, ABreathingShooterBreathesInsteadOfFiringAndOtherwiseFlashesFromItsHull) {
+  const uint32_t shooterId = sa.go->GetComponent<net::NetworkIdentity>()->netId();
+  const uint32_t targetId = sb.go->GetComponent<net::NetworkIdentity>()->netId();
+  engine::World& bw = *b.world;
+  engine::World::Scope s(bw);
+  engine::GameObject* copy = net::NetworkClient::For(bw).FindSpawned(shooterId)->Owner();
+  auto* breath = copy->AddComponent<FlameBreathSource>();
+  // b watches the shooter through a camera over it, so its hull can flash.
+  auto* cam = bw.CreateObject("Camera")->AddComponent<render::Camera>();
+  cam->transform().SetPosition({copy->transform().position().x, copy->transform().position().y, -10});
+  const engine::Vec3 from = copy->transform().position();
+  const engine::Vec3 to = ClientShip(b);
+  // Without a graphics device the hull shows no picture; give it one to be seen by.
+  ResolveShooter(bw, shooterId).renderer->sprite = FlameBreathFx::PuffSprite();
+  auto* spawner = CombatVisualSpawner::Instance();
+
+  spawner->ClientPlayProjectileToTarget(from, targetId, to, "ammo_iron", 1, test::CombatRig::kPvpMap, 1, shooterId);
+  EXPECT_TRUE(Flying(bw).empty()) << "a breath shows no projectile";
+  EXPECT_EQ(bw.FindObjectsOfType<FlameBreathFx>(false).size(), 1u);
+  EXPECT_EQ(MuzzleFlashFx::Smoke(bw), nullptr) << "nor a muzzle flash";
+  bw.Step(0.1);
+  ASSERT_EQ(bw.FindObjectsOfType<FlameBreathFx>(false).size(), 1u);
+  EXPECT_FALSE(bw.FindObjectsOfType<FlameBreathFx>(false).front()->flames().empty());
+
+  breath->SetEnabled(false);
+  spawner->ClientPlayProjectileToTarget(from, targetId, to, "ammo_iron", 1, test::CombatRig::kPvpMap, 1, shooterId);
+  auto flying = Flying(bw);
+  ASSERT_EQ(flying.size(), 1u) << "a disabled breath leaves the projectile";
+  ASSERT_TRUE(MuzzleFlashFx::Smoke(bw));
+  EXPECT_EQ(MuzzleFlashFx::Smoke(bw)->particleCount(), 4) << "one full flash";
+  const engine::Vec3 launch = flying.front()->launchPoint();
+  EXPECT_GT((launch - from).Magnitude(), 0.01f) << "launched from the gun deck";
+  EXPECT_LT((launch - from).Magnitude(), 0.6f);
+
+  // Out of the camera's sight the hull cannot be read: the shot starts at `from`, unflashed.
+  cam->transform().SetPosition({from.x + 100, from.y, -10});
+  bw.Step(0.01);
+  const int smoke = MuzzleFlashFx::Smoke(bw)->particleCount();
+  spawner->ClientPlayProjectileToTarget(from, targetId, to, "ammo_iron", 1, test::CombatRig::kPvpMap, 1, shooterId);
+  EXPECT_EQ(MuzzleFlashFx::Smoke(bw)->particleCount(), smoke);
+  bool fromCentre = false;
+  for (auto* p : Flying(bw)) fromCentre = fromCentre || (p->launchPoint() - from).Magnitude() < 1e-5f;
+  EXPECT_TRUE(fromCentre);
 }
 
 TEST_F(CombatVisualWorld, WithoutASourceOrInComparisonRunsEveryReadyClientHearsTheShot) {
