@@ -19,6 +19,8 @@
 #include "game/common/SettingsSoundUI.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/network/DedicatedServer.h"
+#include "game/npc/NpcClientVisuals.h"
+#include "game/player/PlayerFreezeEffectOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "render/Camera.h"
@@ -139,6 +141,14 @@ void PlayerCombatOnline::TargetDamagePopupForVictimBody(net::NetworkConnection*,
                                                         bool powder, bool shield, bool critical) {
   if (DedicatedServer::Active()) return;
   if (auto* popups = DamagePopupSpawner::Instance()) popups->Spawn(at, damage, powder, shield, critical);
+}
+
+// The ice over a computer ship frozen by this ship's shot, from this ship's freeze settings.
+void PlayerCombatOnline::RpcNpcFreezeFxBody(uint32_t targetNetId, float seconds) {
+  if (DedicatedServer::Active()) return;
+  auto* target = targetNetId ? net::NetworkClient::For(world()).FindSpawned(targetNetId) : nullptr;
+  if (!target) return;
+  NpcFreezeVisual::Play(&target->gameObject(), GetComponent<PlayerFreezeEffectOnline>(), seconds);
 }
 
 void PlayerCombatOnline::RpcFrostFxBody(uint32_t targetNetId, int32_t damage) {

@@ -176,7 +176,7 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   TDW_TARGET_RPC(TargetShowDeathMessage)(net::NetworkConnection*, std::string killerName);
   TDW_TARGET_RPC(TargetHealTargetFull)(net::NetworkConnection*, bool isPlayer);
   TDW_CLIENT_RPC(RpcHealHit)(engine::Vec3 worldPos, int32_t amount, uint32_t targetNetId, std::string ammoId);
-  TDW_CLIENT_RPC(RpcNpcFreezeFx)(uint32_t targetNetId, float seconds) { (void)targetNetId, (void)seconds; }
+  TDW_CLIENT_RPC(RpcNpcFreezeFx)(uint32_t targetNetId, float seconds);
   TDW_CLIENT_RPC(RpcPlayFireSound)(bool skipCannonSound) { ClientFireSound(skipCannonSound); }
   TDW_TARGET_RPC(TargetPlayFireSound)(net::NetworkConnection*, bool skipCannonSound) { ClientFireSound(skipCannonSound); }
   TDW_CLIENT_RPC(RpcPlayImpactSound)() { ClientImpactSound(); }

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/npc/NpcRingCenterer.h"
 
 namespace tdw {
 
@@ -19,6 +20,9 @@ class IslandTowerIdentity : public engine::Component {
   int32_t ownerGuildId = 0;
   double smokeEndTime = 0;
   int EffectiveRemainingHp() const { return currentHp - pendingDamage; }
+
+  // Its rings sit on the tower picture's visual centre, as a computer ship's do.
+  void Awake() override { NpcRingCenterer::Ensure(&gameObject()); }
 
   // Server: lowers the hit points (never below 0); ignores amounts below 1, a fallen tower
   // and attackers of the owning guild.

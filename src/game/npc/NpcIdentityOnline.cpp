@@ -1,4 +1,5 @@
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcRingCenterer.h"
 #include "game/npc/NpcPatrolController.h"
 
 #include <algorithm>
@@ -439,6 +440,12 @@ render::Color NpcIdentityOnline::BarColor(float ratio) const {
   return ratio > 0.5f ? highHpColor : ratio > 0.25f ? mediumHpColor : lowHpColor;
 }
 
+void NpcIdentityOnline::OnStartClient() {
+  // The rings and the sinking explosion sit on the hull's visual centre.
+  NpcRingCenterer::Ensure(&gameObject());
+  RefreshVisual();
+}
+
 void NpcIdentityOnline::RefreshVisual() {
   clientShownName = npcName.Value();
   clientBarRatio = BarRatio(currentHp, pendingDamage, maxHp);
@@ -464,7 +471,10 @@ void NpcIdentityOnline::RpcPlayHitBody() {
 // The explosion stays where the ship sank, whatever happens to the ship's object.
 void NpcIdentityOnline::RpcPlayExplosionBody() {
   ++clientExplosionsPlayed;
-  ShipEffects::PlayExplosionDetached(gameObject());
+  if (auto* rings = GetComponent<NpcRingCenterer>())
+    ShipEffects::PlayExplosionDetached(gameObject(), rings->WorldCenter());
+  else
+    ShipEffects::PlayExplosionDetached(gameObject());
 }
 
 }  // namespace tdw

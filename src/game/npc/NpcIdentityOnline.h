@@ -182,7 +182,7 @@ class NpcIdentityOnline : public net::NetworkBehaviour {
   int clientHuntTierNotice = 0;
 
  protected:
-  void OnStartClient() override { RefreshVisual(); }
+  void OnStartClient() override;
 
  private:
   float GameTime() const;

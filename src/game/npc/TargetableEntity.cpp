@@ -4,7 +4,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/ViewEvent.h"
 #include "game/items/SmokeBomb.h"
+#include "net/NetworkIdentity.h"
 #include "physics/LayerMask.h"
 
 namespace tdw {
@@ -21,6 +23,13 @@ const std::vector<TargetableEntity*>& TargetableEntity::All(engine::World& world
   return world.Service<TargetableList>().all;
 }
 
+static uint32_t NetIdOf(const engine::Component& c) {
+  auto* id = c.GetComponent<net::NetworkIdentity>();
+  return id ? id->netId() : 0;
+}
+
+void TargetableEntity::Awake() { HideSelectionCircle(); }
+
 void TargetableEntity::OnEnable() {
   auto& all = world().Service<TargetableList>().all;
   if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
@@ -36,14 +45,20 @@ bool TargetableEntity::IsValidTargetFor(const engine::GameObject* requester) con
   return !requester || requester != &gameObject();
 }
 
+void TargetableEntity::HideSelectionCircle() {
+  selectionShown = false;
+  if (auto* circle = selectionCircle.Get()) circle->SetActive(false);
+}
+
 void TargetableEntity::ShowSelection() {
   selectionShown = true;
   if (auto* circle = selectionCircle.Get()) circle->SetActive(true);
+  ViewEvent<EnemyRingHidden>::Raise(world(), {NetIdOf(*this)});
 }
 
 void TargetableEntity::HideSelection() {
-  selectionShown = false;
-  if (auto* circle = selectionCircle.Get()) circle->SetActive(false);
+  HideSelectionCircle();
+  ViewEvent<EnemyRingReshown>::Raise(world(), {NetIdOf(*this)});
 }
 
 }  // namespace tdw

@@ -2,12 +2,22 @@
 // The marker of an object the local player can select: player ships, computer ships, sea
 // monsters and towers. Every live marker is listed per world; the selection circle under the
 // object shows while it is the local player's target.
+#include <cstdint>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
 
 namespace tdw {
+
+// The combat information panel draws no enemy-attack ring for a ship whose selection circle
+// shows: selecting hides it, deselecting brings it back while the ship still attacks us.
+struct EnemyRingHidden {
+  uint32_t netId;
+};
+struct EnemyRingReshown {
+  uint32_t netId;
+};
 
 class TargetableEntity : public engine::Component {
  public:
@@ -30,6 +40,8 @@ class TargetableEntity : public engine::Component {
   void HideSelection();
 
  protected:
+  void Awake() override;
+  void HideSelectionCircle();
   void OnEnable() override;
   void OnDisable() override;
 };
