@@ -154,6 +154,13 @@ def boom(seed, seconds, cutoff, decay, crack=0.0):
     return out
 
 
+def npc_horn():
+    """A low ship's horn with a second, lower note: a computer ship comes into view."""
+    first = tone(0.45, 146.8, 144.0, 0.06, 0.5, ((1, 1.0), (2, 0.5), (3, 0.3), (4, 0.1)))
+    second = tone(0.6, 110.0, 108.0, 0.06, 0.45, ((1, 1.0), (2, 0.5), (3, 0.3), (4, 0.1)))
+    return first + [0.0] * int(RATE * 0.04) + second
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_wav("cannon_shot", cannon_shot())
@@ -167,6 +174,7 @@ def main():
     write_wav("cannon_fire", boom(31, 0.45, 0.08, 0.09, crack=0.4))
     write_wav("cannon_impact", boom(37, 0.3, 0.15, 0.05, crack=0.6))
     write_wav("ship_explosion", boom(41, 1.0, 0.03, 0.3, crack=0.2))
+    write_wav("npc_appear", npc_horn())
 
 
 if __name__ == "__main__":

@@ -3,13 +3,19 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include "audio/AudioSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/combat/FlameBreathFx.h"
+#include "game/combat/SpriteFrames.h"
 #include "game/common/SceneNames.h"
 #include "game/data/InstalledTable.h"
+#include "game/network/DedicatedServer.h"
 #include "game/npc/AdmiralMinionSpawner.h"
+#include "game/npc/NpcAnimatedSpriteController.h"
+#include "game/npc/NpcClientVisuals.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcPatrolController.h"
@@ -80,6 +86,23 @@ std::optional<NpcShipKinds> NpcShipKinds::Parse(const std::optional<std::string>
       k.huntSkinTier3Id = r.Int("huntSkinTier3Id", 0, 0);
       if (k.isHuntBossWithTieredSkins && (k.huntSkinTier1Id < 1 || k.huntSkinTier2Id < 1 || k.huntSkinTier3Id < 1))
         reader.Fail(r.label() + ".huntSkinTier1Id", "av patronunun üç kademe kostümü olmalı");
+      k.framesTopRight = r.PictureList("framesTopRight");
+      k.framesTopLeft = r.PictureList("framesTopLeft");
+      k.framesBottomRight = r.PictureList("framesBottomRight");
+      k.framesBottomLeft = r.PictureList("framesBottomLeft");
+      k.damagedSprite = r.Picture("damagedSprite");
+      k.animFps = r.Float("animFps", k.animFps, 0);
+      k.appearSound = r.Text("appearSound", false);
+      k.flameBreath = r.Bool("flameBreath", false);
+      for (auto [member, point] : {std::pair{"mouthTopRight", &k.mouthTopRight}, std::pair{"mouthTopLeft", &k.mouthTopLeft},
+                                   std::pair{"mouthBottomRight", &k.mouthBottomRight},
+                                   std::pair{"mouthBottomLeft", &k.mouthBottomLeft}}) {
+        const std::vector<float> xy = r.Numbers(member, {(*point)[0], (*point)[1]});
+        if (xy.size() == 2)
+          *point = {xy[0], xy[1]};
+        else
+          reader.Fail(r.label() + "." + member, "iki sayı olmalı (x, y)");
+      }
       const std::string escortPrefab = r.Text("escortPrefab", false);
       if (!escortPrefab.empty()) {
         NpcEscortSettings e;
@@ -97,7 +120,9 @@ std::optional<NpcShipKinds> NpcShipKinds::Parse(const std::optional<std::string>
                      "patrolMaxDistance", "sprites", "damagedSprites", "highHpColor", "mediumHpColor", "lowHpColor",
                      "isHuntBossWithTieredSkins", "huntSkinTier1Id", "huntSkinTier2Id", "huntSkinTier3Id",
                      "escortPrefab", "escortHpStep", "escortMinPerWave", "escortMaxPerWave", "escortSpawnRadius",
-                     "escortMaxAlivePerMap"});
+                     "escortMaxAlivePerMap", "framesTopRight", "framesTopLeft", "framesBottomRight",
+                     "framesBottomLeft", "damagedSprite", "animFps", "appearSound", "flameBreath", "mouthTopRight",
+                     "mouthTopLeft", "mouthBottomRight", "mouthBottomLeft"});
       if (!k.id.empty() && table.Find(k.id)) reader.Fail(r.label() + ".id", "aynı kimlik iki kez");
       table.kinds.push_back(std::move(k));
     }
@@ -144,6 +169,30 @@ void NpcShipKinds::Apply(engine::GameObject& ship, const NpcShipKind& k) {
   if (auto* patrol = ship.GetComponent<NpcPatrolController>()) {
     patrol->minDistance = k.patrolMinDistance;
     patrol->maxDistance = k.patrolMaxDistance;
+  }
+  if (k.flameBreath) {
+    auto* breath = ship.GetComponent<FlameBreathSource>();
+    if (!breath) breath = ship.AddComponent<FlameBreathSource>();
+    breath->mouthTopRight = {k.mouthTopRight[0], k.mouthTopRight[1]};
+    breath->mouthTopLeft = {k.mouthTopLeft[0], k.mouthTopLeft[1]};
+    breath->mouthBottomRight = {k.mouthBottomRight[0], k.mouthBottomRight[1]};
+    breath->mouthBottomLeft = {k.mouthBottomLeft[0], k.mouthBottomLeft[1]};
+  }
+  // The pictures and the sound are for eyes and ears: the dedicated server loads none.
+  if (!DedicatedServer::ActiveIn(ship.world())) {
+    if (auto* anim = ship.GetComponent<NpcAnimatedSpriteController>()) {
+      anim->topRightFrames = CombatPictures(k.framesTopRight);
+      anim->topLeftFrames = CombatPictures(k.framesTopLeft);
+      anim->bottomRightFrames = CombatPictures(k.framesBottomRight);
+      anim->bottomLeftFrames = CombatPictures(k.framesBottomLeft);
+      anim->damagedSprite = CombatPicture(k.damagedSprite);
+      anim->animFps = k.animFps;
+    }
+    if (!k.appearSound.empty()) {
+      auto* sound = ship.GetComponent<NpcAppearSound>();
+      if (!sound) sound = ship.AddComponent<NpcAppearSound>();
+      sound->clip = audio::AudioSystem::Of(ship.world()).Load(k.appearSound);
+    }
   }
   if (k.escorts) {
     auto* a = ship.AddComponent<AdmiralMinionSpawner>();

@@ -2,6 +2,7 @@
 // The kinds of computer ship (data/tables/npc_ships.json): each kind is an object template
 // of its own, registered under its id in every world that loads the table, so the server
 // and the clients build the same ship from the id the network sends.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,16 @@ struct NpcShipKind {
   render::Color mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
   render::Color lowHpColor{1, 0, 0, 1};
   std::optional<NpcEscortSettings> escorts;
+  // What clients show: the looping frames per facing, the picture while damaged, the frame
+  // rate and the sound when the ship comes into view. Kinds that breathe fire name the mouth
+  // per facing in the picture's local units.
+  std::vector<std::string> framesTopRight, framesTopLeft, framesBottomRight, framesBottomLeft;
+  std::string damagedSprite;
+  float animFps = 12;
+  std::string appearSound;
+  bool flameBreath = false;
+  std::array<float, 2> mouthTopRight{0.45f, 0.6f}, mouthTopLeft{-0.45f, 0.6f}, mouthBottomRight{0.45f, 0.1f},
+      mouthBottomLeft{-0.45f, 0.1f};
   bool isHuntBossWithTieredSkins = false;
   int huntSkinTier1Id = 0;
   int huntSkinTier2Id = 0;

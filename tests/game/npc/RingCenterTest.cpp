@@ -6,7 +6,11 @@
 
 #include "engine/World.h"
 #include "game/common/ViewEvent.h"
+#include "game/combat/FlameBreathFx.h"
+#include "game/npc/NpcAnimatedSpriteController.h"
+#include "game/npc/NpcClientVisuals.h"
 #include "game/npc/NpcRingCenterer.h"
+#include "game/npc/NpcShipKinds.h"
 #include "game/npc/TargetableEntity.h"
 #include "render/Texture.h"
 
@@ -122,6 +126,35 @@ TEST_F(RingStage, TargetsAreListedOnceAndSelectionTellsTheEnemyRing) {
   EXPECT_FALSE(t->IsValidTargetFor(nullptr));
   t->SetEnabled(false);
   EXPECT_EQ(std::count(TargetableEntity::All(w).begin(), TargetableEntity::All(w).end(), t), 0);
+}
+
+// The shipped kinds on a client: every picture they show has a centre in the shipped table, and
+// the drake breathes fire from its mouths.
+TEST_F(RingStage, EveryShippedComputerShipPictureHasAVisualCentre) {
+  ASSERT_TRUE(NpcShipKinds::Ensure(w));
+  int pictures = 0;
+  for (const NpcShipKind& kind : NpcShipKinds::Of(w)->kinds) {
+    engine::GameObject* ship = w.Instantiate(kind.id);
+    ASSERT_TRUE(ship) << kind.id;
+    auto* anim = ship->GetComponent<NpcAnimatedSpriteController>();
+    ASSERT_TRUE(anim);
+    for (int facing = 0; facing < 4; ++facing) {
+      const auto& frames = anim->GetQuadrantFrames(facing);
+      EXPECT_EQ(frames.size(), 3u) << kind.id;
+      for (const auto& f : frames) {
+        engine::Vec2 c;
+        ASSERT_TRUE(f) << kind.id;
+        EXPECT_TRUE(NpcRingCenterData::TryGet(w, f, c)) << NpcRingCenterData::Key(*f);
+        EXPECT_LT(c.Magnitude(), 0.3f) << "within the picture";
+        ++pictures;
+      }
+    }
+    engine::Vec2 c;
+    EXPECT_TRUE(NpcRingCenterData::TryGet(w, anim->damagedSprite, c)) << kind.id;
+    ASSERT_TRUE(ship->GetComponent<NpcAppearSound>()) << kind.id;
+    EXPECT_EQ(ship->GetComponent<FlameBreathSource>() != nullptr, kind.id == "NpcMorvessa") << kind.id;
+  }
+  EXPECT_EQ(pictures, 7 * 12);
 }
 
 }  // namespace
