@@ -13,6 +13,7 @@
 #include "game/panels/HudConfigManager.h"
 #include "game/panels/LoginScene.h"
 #include "game/panels/RewardMessageUI.h"
+#include "game/panels/SettingsWindow.h"
 #include "game/panels/TooltipUI.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"
@@ -396,6 +397,7 @@ void BuildGameHud(engine::World& w) {
   BuildCrystalBlessing(w, hud);
   BuildLayoutManager(w, hud);
   BuildRewardNotices(w, hud);
+  BuildSettingsWindow(w, hud);
 }
 
 // Worlds that never draw have no HUD.

@@ -5,13 +5,16 @@
 // check boxes and the page loading frames per world, and holds the window's size constants,
 // colours and a few layout and text helpers that most restyled panels share with
 // MarketSkin. Client main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/Routine.h"
 #include "render/Color.h"
 
 namespace tdw {
@@ -20,11 +23,15 @@ namespace render {
 class Sprite;
 }
 namespace ui {
+class Button;
+struct Font;
 class Image;
 class RectTransform;
 class Text;
 enum class TextAnchor;
 }  // namespace ui
+
+class SettingsPanelUI;
 
 class SettingsPanelSkin : public engine::Component {
  public:
@@ -76,8 +83,69 @@ class SettingsPanelSkin : public engine::Component {
   // from its own data.
   static void ResetCachesForTests();
 
+  // --- the window's restyling (component side) ---
+  // Controls are found by object name under the window; a missing one is left unchanged.
+  engine::Handle<SettingsPanelUI> panel;
+  std::shared_ptr<const ui::Font> font;  // the window's first label's font; null is the default
+  std::vector<engine::Handle<ui::Button>> tabs;  // General, Keyboard, Sound, Graphics, Logbook
+  std::vector<engine::Handle<ui::Image>> tabImages;
+  engine::Handle<engine::GameObject> loading;  // "PageLoading"
+  uint64_t loadingRoutine = 0;
+  engine::Handle<ui::Text> fpsText;
+  float fpsAccum = 0, fpsTime = 0;
+  int fpsFrames = 0;
+
+  // The window's skin, added and built on the first call.
+  static SettingsPanelSkin* Apply(SettingsPanelUI* window);
+  // Active tab sprite drawn whole on tab `index`, the others nine-sliced; outside 0..4 none.
+  void SetActiveTab(int index);
+  // Shows content after the loading animation and then runs the callback (both optional).
+  void PlayLoading(engine::GameObject* content, std::function<void()> callback);
+  // Stops a running page load: the waiting page stays hidden and its callback never runs.
+  void CancelLoading();
+  engine::GameObject* LogbookPage() const { return logbookPage_.Get(); }
+  // Places the interface-scale controls on a page and adds its - and + buttons.
+  static void LayoutUiScale(ui::RectTransform* page);
+  // A new label with the skin's font and text, styled by StyleText.
+  ui::Text* MakeText(const std::string& name, ui::RectTransform* parent, const std::string& text, float size,
+                     render::Color colour, ui::TextAnchor alignment);
+
+  // Styling steps of the build (each does nothing when its target is missing).
+  using TextStyle = std::function<void(ui::Text*)>;
+  void Place(ui::RectTransform* parent, std::string_view name, engine::Vec2 position, engine::Vec2 size,
+             const TextStyle& style, bool leftPivot);
+  void PillButton(ui::RectTransform* r, engine::Vec2 position, engine::Vec2 size);
+  void StylePill(ui::Button* button, float fontSize);
+  void SectionHeader(ui::RectTransform* parent, std::string_view name, const std::string& text, engine::Vec2 left);
+  void StyleToggle(ui::RectTransform* toggle, engine::Vec2 left, float width);
+  void StyleSlider(ui::RectTransform* slider, engine::Vec2 left, float width);
+  void StyleKeyColumn(ui::RectTransform* column, engine::Vec2 topCentre);
+  void StyleKeyRow(ui::RectTransform* row);
+  void SmallButton(ui::RectTransform* parent, std::string_view name, const std::string& label, engine::Vec2 left,
+                   std::function<void()> onClick);
+
+ protected:
+  void OnEnable() override;
+  void Update() override;
+  void OnDisable() override;
+
  private:
   static std::vector<std::shared_ptr<render::Sprite>> LoadLoadingFrames();
+
+  void Build();
+  void BuildClose();
+  void BuildTabs();
+  void BuildGeneralPage();
+  void BuildKeyboardPage();
+  void BuildSoundPage();
+  void BuildGraphicsPage();
+  void BuildSettingToggle(ui::RectTransform* page, bool snow);
+  void BuildLogbookPage();
+  void BuildLoading();
+  void BuildFps();
+  engine::Routine LoadPage(engine::Handle<engine::GameObject> content, std::function<void()> callback);
+
+  engine::Handle<engine::GameObject> logbookPage_;
 };
 
 }  // namespace tdw

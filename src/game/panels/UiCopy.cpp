@@ -5,11 +5,14 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/panels/TooltipUI.h"
+#include "game/shell/LocalizedText.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/LayoutElement.h"
 #include "ui/RectTransform.h"
+#include "ui/Slider.h"
 #include "ui/Text.h"
+#include "ui/Toggle.h"
 
 namespace tdw {
 namespace {
@@ -21,9 +24,24 @@ void CopyGraphic(const ui::Graphic& from, ui::Graphic& to) {
   to.SetEnabled(from.enabled());
 }
 
+struct CopyMaps {
+  std::unordered_map<const ui::Graphic*, ui::Graphic*> graphics;
+  std::unordered_map<const ui::RectTransform*, ui::RectTransform*> rects;
+  std::vector<std::pair<const ui::Selectable*, ui::Selectable*>> selectables;
+  std::vector<std::pair<const ui::Toggle*, ui::Toggle*>> toggles;
+  std::vector<std::pair<const ui::Slider*, ui::Slider*>> sliders;
+};
+
+void CopySelectable(const ui::Selectable& s, ui::Selectable& d, CopyMaps& maps) {
+  d.interactable = s.interactable;
+  d.transition = s.transition;
+  d.colors = s.colors;
+  maps.selectables.emplace_back(&s, &d);
+}
+
 engine::GameObject* CopyTree(const engine::GameObject* src, engine::GameObject* parent, const std::string& name,
-                             std::unordered_map<const ui::Graphic*, ui::Graphic*>& graphics,
-                             std::vector<std::pair<const ui::Button*, ui::Button*>>& buttons) {
+                             CopyMaps& maps) {
+  auto& graphics = maps.graphics;
   engine::World& w = src->world();
   engine::GameObject* dst = w.CreateObject(name, parent);
   dst->SetActive(false);  // wakes once, complete
@@ -38,6 +56,7 @@ engine::GameObject* CopyTree(const engine::GameObject* src, engine::GameObject* 
     d->anchoredPosition = s->anchoredPosition;
     d->sizeDelta = s->sizeDelta;
     d->pivot = s->pivot;
+    maps.rects[s] = d;
   }
   if (auto* s = src->GetComponent<ui::Image>()) {
     auto* d = dst->AddComponent<ui::Image>();
@@ -75,12 +94,28 @@ engine::GameObject* CopyTree(const engine::GameObject* src, engine::GameObject* 
     d->margin = s->margin;
     graphics[s] = d;
   }
-  if (auto* s = src->GetComponent<ui::Button>()) {
-    auto* d = dst->AddComponent<ui::Button>();
-    d->interactable = s->interactable;
-    d->transition = s->transition;
-    d->colors = s->colors;
-    buttons.emplace_back(s, d);
+  if (auto* s = src->GetComponent<ui::Button>()) CopySelectable(*s, *dst->AddComponent<ui::Button>(), maps);
+  // Toggles and sliders keep their state and parts, not their listeners or toggle group.
+  if (auto* s = src->GetComponent<ui::Toggle>()) {
+    auto* d = dst->AddComponent<ui::Toggle>();
+    CopySelectable(*s, *d, maps);
+    d->SetIsOnWithoutNotify(s->isOn());
+    maps.toggles.emplace_back(s, d);
+  }
+  if (auto* s = src->GetComponent<ui::Slider>()) {
+    auto* d = dst->AddComponent<ui::Slider>();
+    CopySelectable(*s, *d, maps);
+    d->direction = s->direction;
+    d->minValue = s->minValue;
+    d->maxValue = s->maxValue;
+    d->wholeNumbers = s->wholeNumbers;
+    d->SetValueWithoutNotify(s->value());
+    maps.sliders.emplace_back(s, d);
+  }
+  if (auto* s = src->GetComponent<LocalizedText>()) {
+    auto* d = dst->AddComponent<LocalizedText>();
+    d->key = s->key;
+    d->turkishFallback = s->turkishFallback;
   }
   if (auto* s = src->GetComponent<ItemTooltipTrigger>()) dst->AddComponent<ItemTooltipTrigger>()->SetContent(s->title, s->body);
   if (auto* s = src->GetComponent<ui::LayoutElement>()) {
@@ -94,7 +129,7 @@ engine::GameObject* CopyTree(const engine::GameObject* src, engine::GameObject* 
     d->flexibleHeightValue = s->flexibleHeightValue;
     d->priority = s->priority;
   }
-  for (auto* child : src->children()) CopyTree(child, dst, child->name(), graphics, buttons);
+  for (auto* child : src->children()) CopyTree(child, dst, child->name(), maps);
   return dst;
 }
 
@@ -103,14 +138,26 @@ engine::GameObject* CopyTree(const engine::GameObject* src, engine::GameObject* 
 engine::GameObject* UiCopy::Copy(engine::GameObject* source, engine::GameObject* parent, const std::string& name) {
   if (!source) return nullptr;
   if (!parent) parent = source->parent();
-  std::unordered_map<const ui::Graphic*, ui::Graphic*> graphics;
-  std::vector<std::pair<const ui::Button*, ui::Button*>> buttons;
-  engine::GameObject* copy = CopyTree(source, parent, name, graphics, buttons);
-  // A copied button drives the copy of its graphic (or the same outside graphic).
-  for (auto& [s, d] : buttons) {
-    ui::Graphic* g = s->targetGraphic.Get();
-    auto it = graphics.find(g);
-    d->targetGraphic = it != graphics.end() ? it->second : g;
+  CopyMaps maps;
+  engine::GameObject* copy = CopyTree(source, parent, name, maps);
+  // A copied control drives the copies of its parts (or the same outside ones).
+  auto graphic = [&](ui::Graphic* g) -> ui::Graphic* {
+    auto it = maps.graphics.find(g);
+    return it != maps.graphics.end() ? it->second : g;
+  };
+  auto rect = [&](ui::RectTransform* r) -> ui::RectTransform* {
+    auto it = maps.rects.find(r);
+    return it != maps.rects.end() ? it->second : r;
+  };
+  for (auto& [s, d] : maps.selectables) d->targetGraphic = graphic(s->targetGraphic.Get());
+  for (auto& [s, d] : maps.toggles) {
+    d->graphic = graphic(s->graphic.Get());
+    d->SetIsOnWithoutNotify(s->isOn());
+  }
+  for (auto& [s, d] : maps.sliders) {
+    d->fillRect = rect(s->fillRect.Get());
+    d->handleRect = rect(s->handleRect.Get());
+    d->SetValueWithoutNotify(s->value());
   }
   // Active states last, children first, so each object wakes with its whole subtree.
   std::vector<std::pair<const engine::GameObject*, engine::GameObject*>> pairs;

@@ -1,7 +1,7 @@
 #pragma once
 // Copies a piece of a code-built interface: the object with its children, rectangles, images,
-// texts, buttons (without their click listeners), tooltip texts and layout elements, and the
-// active state of each. Other components are not copied. Panels use it where one element is
+// texts, buttons, toggles and sliders (without their listeners or toggle group), localised
+// labels, tooltip texts and layout elements, and the active state of each. Other components are not copied. Panels use it where one element is
 // made from another (a dynamic buff slot from a fixed one, a bar from its neighbour).
 #include <string>
 

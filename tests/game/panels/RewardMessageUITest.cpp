@@ -97,7 +97,7 @@ TEST(RewardMessage, SixNoticesLeaveFiveLinesEachGoneFourSecondsAfterItWasShown) 
   EXPECT_TRUE(rig.Lines().empty());
   rig.Step(kFrame);
   EXPECT_TRUE(rig.notice->content->gameObject().children().empty()) << "expired lines are destroyed";
-  EXPECT_EQ(rig.logbook->entries().size(), 6u) << "every notice reaches the logbook";
+  EXPECT_EQ(rig.logbook->entries.size(), 6u) << "every notice reaches the logbook";
 }
 
 TEST(RewardMessage, PerMapRaisesTheLimitForGoodAndSkipsBlankEntries) {
@@ -130,7 +130,7 @@ TEST(RewardMessage, CompositeNoticesAndNumberText) {
       "1500 BP kazandın.",
       "Seviye 5 oldun — acemi koruman sona erdi, artık oyuncular sana saldırabilir.",
       "Bu geminin acemi koruması var! (Seviye 1-4) Saldıramazsın."};
-  EXPECT_EQ(std::vector<std::string>(rig.logbook->entries().begin(), rig.logbook->entries().end()), want);
+  EXPECT_EQ(rig.logbook->Messages(), want);
 
   struct NumberCase {
     int64_t value;
@@ -162,7 +162,7 @@ TEST(RewardMessage, LegacyTextShowsTheNewestNoticeForItsOwnFullTime) {
   EXPECT_EQ(legacy->text, "second");
   rig.Step(1.2);
   EXPECT_EQ(legacy->text, "");
-  EXPECT_EQ(rig.logbook->entries().size(), 2u);
+  EXPECT_EQ(rig.logbook->entries.size(), 2u);
 }
 
 TEST(RewardMessage, NoticesFollowTheScreenFrameAndComeBackAtFullScreen) {
