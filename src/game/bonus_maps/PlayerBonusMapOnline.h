@@ -3,7 +3,10 @@
 // and the account it was loaded for exist so far; the bonus map table and the instance
 // handling come with the bonus maps themselves.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
@@ -40,6 +43,15 @@ class PlayerBonusMapOnline : public engine::Component {
   // The localised name of a bonus map; without a bonus map table, the localised
   // "BONUSMAP_TITLE".
   static std::string MapTitle(int mapNumber);
+  // Entry into bonus map `index`: none when allowed, else the refusal code ("BONUSMAP_NO_MAP"
+  // and the others of the runs). The runs come with the bonus maps; until then the map item
+  // is all that is checked, and an entry is only recorded.
+  std::optional<std::string> ServerCanEnter(int index) const;
+  void ServerEnter(int index);
+  std::vector<int> entriesRequested;
+  // The player's text of a refusal code.
+  static std::string Message(std::string_view code);
+
   // A running bonus-map run stops when its owner sinks; runs come with the bonus maps.
   void ServerOnOwnerDied() {}
   // The owner left: a running run stops and its spawns go. Runs come with the bonus maps;

@@ -46,6 +46,28 @@ struct ActiveBuffItemBuffShown {
   std::string body;
 };
 
+// The active-buff display: the hunt-map slots go (the ship left the hunt map).
+struct HuntBuffHidden {};
+// The slow slot with the seconds of the slow; hidden when it ends.
+struct SlowBuffShown {
+  float durationSeconds = 0;
+  std::string title;
+};
+struct SlowBuffHidden {};
+// The candle slot with the zone's bonus; hidden when the ship is in no zone.
+struct CandleBuffShown {
+  std::string icon;
+  float percent = 0;
+};
+struct CandleBuffHidden {};
+
+// The owner used the teleport book: the world map opens for a pick, and the pick sends
+// inventory.CmdTeleportBookToMap(itemId, map number, layer).
+struct TeleportBookPickRequested {
+  PlayerItemInventoryOnline& inventory;
+  std::string itemId;
+};
+
 // Every open item bag refreshes from the inventory and starts the id's cooldown display.
 struct ItemBagCooldownStarted {
   const PlayerItemInventoryOnline& inventory;

@@ -297,6 +297,8 @@ void PlayerItemInventoryOnline::OnStartLocalPlayer() {
 
 void PlayerItemInventoryOnline::OnStopServer() {
   invisibleActive = false;
+  if (talismanChannelRoutine) StopRoutine(talismanChannelRoutine);
+  talismanChannelRoutine = 0;
   isChannelingTalisman = false;
   teleportBookChanneling = false;
 }
@@ -320,18 +322,9 @@ engine::Routine PlayerItemInventoryOnline::ServerLoadScoutWhenReady() {
   if (const int64_t end = PSU::LoadLong(acc, ScoutEndKey, 0); end > unix)
     scoutEndTime = std::max(scoutEndTime.Value(), now + static_cast<double>(end - unix));
   if (const int64_t end = PSU::LoadLong(acc, TeleportBookCooldownKey, 0); end > unix) {
-    const ItemDatabase* db = ItemDatabase::Instance();
-    const UsableItemDefinition* book = nullptr;
-    if (db)
-      for (const auto& d : db->items)
-        if (d.isTeleportBook) {
-          book = &d;
-          break;
-        }
-    if (book) {
-      const std::string id = PSU::CleanKey(book->itemId);
+    if (const std::string id = TeleportBookItemId(); !id.empty()) {
       const double until = now + static_cast<double>(end - unix);
-      if (!id.empty() && GetNextUseTime(id) < until) nextUseTimes.Set(id, until);
+      if (GetNextUseTime(id) < until) nextUseTimes.Set(id, until);
     }
   }
 }
@@ -740,39 +733,10 @@ int PlayerItemInventoryOnline::WinterLightEliteBonus(const engine::Component* pl
   return std::max(1, util::RoundToInt(inv->serverWinterLightPercent * static_cast<float>(baseAmount) / 100.0f));
 }
 
-// --- teleport channels and bonus maps ---
-
-void PlayerItemInventoryOnline::ServerUseTeleportTalisman(std::string_view, const UsableItemDefinition&) {
-  Server("ServerUseTeleportTalisman");
-}
-
-void PlayerItemInventoryOnline::ServerOpenTeleportBook(std::string_view, const UsableItemDefinition&) {
-  Server("ServerOpenTeleportBook");
-}
-
-void PlayerItemInventoryOnline::ServerUseBonusMap(int) { Server("ServerUseBonusMap"); }
-
-void PlayerItemInventoryOnline::ServerCombineBonusMapPieces(std::string_view) { Server("ServerCombineBonusMapPieces"); }
-
-void PlayerItemInventoryOnline::TargetBonusPieceInfoBody(net::NetworkConnection*, int32_t) {}
-
 void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uint32_t targetNetId) {
   if (!CommandAllowed("CmdUseProjectileItem")) return;
   DebugLastProjectileItem = PSU::CleanKey(itemId);
   DebugLastProjectileTarget = targetNetId;
-}
-
-void PlayerItemInventoryOnline::CmdCancelTalismanChannelBody() {
-  if (!CommandAllowed("CmdCancelTalismanChannel")) return;
-  ++DebugCancelRequests;
-}
-
-void PlayerItemInventoryOnline::CmdRequestLeaveHuntMapBody() {
-  if (!CommandAllowed("CmdRequestLeaveHuntMap")) return;
-  auto* location = GetComponent<MapLocationOnline>();
-  const int n = location ? location->mapNumber : 0, l = location ? location->mapLayer : 0;
-  if (!location || !(MapRulesOnline::IsHuntMap(n, l) || MapRulesOnline::IsBonusMap(n))) return;
-  ++DebugLeaveRequests;
 }
 
 // --- owner's client ---

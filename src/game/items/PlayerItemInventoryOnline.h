@@ -16,6 +16,7 @@
 // Combat spends per fired cannon group and per hit taken: ServerConsumePowder,
 // ServerConsumeSalvoItem, ServerConsumeShield touch one stack and save one key.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,7 @@ namespace tdw {
 struct UsableItemDefinition;
 class ShipMovement;
 class PlayerSessionSaveOnline;
+class MapTransitionOnline;
 
 class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerItemInventoryOnline);
@@ -86,10 +88,18 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   float serverSnowmanXpPercent = 10;
   float serverWinterLightPercent = 100;
   bool isChannelingTalisman = false;
-  int32_t channelingBonusMapIndex = -1;
+  uint64_t talismanChannelRoutine = 0;
   TalismanChannelAction pendingChannelAction = TalismanChannelAction::EnterHuntMap;
+  // The talisman being channelled; its definition is looked up again when it completes.
+  std::string channelingTalismanItemId;
+  const UsableItemDefinition* channelingTalismanItem = nullptr;
+  int32_t channelingBonusMapIndex = -1;
+  std::string teleportBookItemId;
+  int32_t teleportBookTargetMap = 0;
+  int32_t teleportBookTargetLayer = 0;
   int32_t channelBonusMode = 0;
-  // Requests that reached the server and passed its checks (for the logbook and tests).
+  engine::Vec2 channelStartPos{};
+  // Requests that reached the server and passed the command checks (for the logbook and tests).
   int DebugCancelRequests = 0;
   int DebugLeaveRequests = 0;
 
@@ -181,24 +191,56 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   TDW_CLIENT_RPC(RpcHealPopup)(engine::Vec3 position, int32_t amount);
 
   // --- teleport channels ---
-  // The owner cancels the running teleport channel; no channel runs yet, so nothing is
-  // cancelled, and a pending safe-haven entry is never touched here.
+  // One 15-second channel per player carries the ship to the hunt map (talisman), back from
+  // a special map (leave), into a bonus map or, with the teleport book, to a picked grid map.
+  // Nothing is taken when it starts; moving, hitting and being hit cancel it.
   TDW_COMMAND(CmdCancelTalismanChannel)();
-  // The owner asks to leave a hunt or bonus map through the leave channel. Refused off a
-  // special map; the leave channel itself comes with the teleport channels.
   TDW_COMMAND(CmdRequestLeaveHuntMap)();
-  // The channel starts of the talisman and the teleport book, and the bonus-map items; they
-  // come with the teleport channels, the book and the bonus-map pieces (nothing starts yet).
   void ServerUseTeleportTalisman(std::string_view itemId, const UsableItemDefinition& def);
+  engine::Vec3 GetRandomPositionInMap(int mapNumber, int mapLayer);
+  void ServerCompleteLeaveHuntMap();
+  void ServerReturnFromSpecialMapNow();
+  engine::Routine ServerTalismanChannelRoutine();
+  void ServerCompleteTalismanTeleport(std::string_view itemId, const UsableItemDefinition* def);
+  void ServerCancelTalismanChannel(const std::string& reason);
+  void ServerCancelTalismanChannelByAttacked();
+  void ServerCancelTalismanChannelByNpcAttacked();
+  void ServerCancelTalismanChannelByAttacking();
+  void ServerCancelTalismanChannelByAttackingNpc();
+  void CancelHavenEntry(const std::string& reasonKey);
+  // The bonus-map wording of a cancel; none unless a channel runs in a bonus mode.
+  std::optional<std::string> BonusChannelCancelMessage(std::string_view reasonKey, std::string_view fallback) const;
+  // Moving cancels every channel but leaving the hunt or kraken map.
+  bool ChannelCancelledByMovement() const;
+  TDW_TARGET_RPC(TargetTalismanChannelShow)(net::NetworkConnection* target, int32_t seconds, int32_t bonusMode,
+                                            int32_t bonusMapIndex);
+  TDW_TARGET_RPC(TargetTeleportBookChannelShow)(net::NetworkConnection* target, int32_t seconds, int32_t mapNumber,
+                                                int32_t mapLayer);
+  TDW_TARGET_RPC(TargetTalismanChannelUpdate)(net::NetworkConnection* target, int32_t seconds);
+  TDW_TARGET_RPC(TargetTalismanChannelHide)(net::NetworkConnection* target);
+  TDW_TARGET_RPC(TargetTalismanChannelCancelled)(net::NetworkConnection* target, std::string reason);
+  TDW_TARGET_RPC(TargetTalismanUsed)(net::NetworkConnection* target);
+  TDW_TARGET_RPC(TargetLeftHuntMap)(net::NetworkConnection* target);
+
+  // --- teleport book ---
+  // The id of the first item with isTeleportBook; empty without one or without an item table.
+  static std::string TeleportBookItemId();
+  // Why the book may not be used now: none (allowed), an empty text (refused quietly) or a
+  // message. Server only (none elsewhere).
+  std::optional<std::string> TeleportBookBlockReason() const;
+  std::optional<std::string> TeleportBookCooldownReason(std::string_view itemId) const;
   void ServerOpenTeleportBook(std::string_view itemId, const UsableItemDefinition& def);
+  TDW_COMMAND(CmdTeleportBookToMap)(std::string itemId, int32_t mapNumber, int32_t mapLayer);
+  void ServerCompleteTeleportBook();
+  TDW_TARGET_RPC(TargetOpenTeleportBookMap)(net::NetworkConnection* target, std::string itemId);
+  TDW_TARGET_RPC(TargetTeleportBookMessage)(net::NetworkConnection* target, std::string message);
+
+  // --- bonus-map pieces ---
   void ServerUseBonusMap(int mapIndex);
   void ServerCombineBonusMapPieces(std::string_view itemId);
   TDW_TARGET_RPC(TargetBonusPieceInfo)(net::NetworkConnection* target, int32_t mapIndex);
-  void ServerCancelTalismanChannelByAttacked() {}
-  void ServerCancelTalismanChannelByNpcAttacked() {}
-  // Attacking cancels a running teleport channel the same way (none exists yet).
-  void ServerCancelTalismanChannelByAttacking() {}
-  void ServerCancelTalismanChannelByAttackingNpc() {}
+  TDW_TARGET_RPC(TargetBonusMapCombined)(net::NetworkConnection* target, int32_t mapIndex, int32_t made);
+  TDW_TARGET_RPC(TargetBonusMapMessage)(net::NetworkConnection* target, std::string key);
   // A shot ends the ship's invisibility.
   void ServerBreakInvisible() {
     if (isServer() && invisibleActive) invisibleActive = false;
@@ -236,6 +278,10 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   // Takes one item of a use path that removes an emptied key; the count after.
   int32_t TakeOneRemovingEmpty(std::string_view itemId, int32_t count);
   bool OnSpecialMap(bool& hasLocation) const;
+  engine::Vec2 ShipPosition2D();
+  void PlaceShip(engine::Vec3 at);
+  void StartChannel(TalismanChannelAction action);
+  int AccountId() const;
   bool IsSunk() const;
   double Now() const;
   void RunPlainItem(const std::string& id, const UsableItemDefinition& def);
@@ -249,6 +295,7 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
 
   engine::Handle<ShipMovement> movement_;
   engine::Handle<PlayerSessionSaveOnline> cachedSessionSave_;
+  engine::Handle<MapTransitionOnline> cachedTransition_;
   uint64_t speedRoutine_ = 0;
   uint64_t timerRestoreRoutine_ = 0;
   bool buffPanelRefreshQueued_ = false;

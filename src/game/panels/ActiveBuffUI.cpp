@@ -131,6 +131,14 @@ void ActiveBuffUI::Awake() {
   itemBuffShown_ = ViewEvent<ActiveBuffItemBuffShown>::Subscribe(world(), [this](const ActiveBuffItemBuffShown& e) {
     ShowBuff(render::PixelSprite::LoadPicture(e.icon), e.durationSeconds, e.title, e.body);
   });
+  huntHidden_ = ViewEvent<HuntBuffHidden>::Subscribe(world(), [this](const HuntBuffHidden&) { HideHunt(); });
+  slowShown_ =
+      ViewEvent<SlowBuffShown>::Subscribe(world(), [this](const SlowBuffShown& e) { ShowSlow(e.durationSeconds, e.title); });
+  slowHidden_ = ViewEvent<SlowBuffHidden>::Subscribe(world(), [this](const SlowBuffHidden&) { HideSlow(); });
+  candleShown_ = ViewEvent<CandleBuffShown>::Subscribe(world(), [this](const CandleBuffShown& e) {
+    ShowCandle(render::PixelSprite::LoadPicture(e.icon), e.percent);
+  });
+  candleHidden_ = ViewEvent<CandleBuffHidden>::Subscribe(world(), [this](const CandleBuffHidden&) { HideCandle(); });
 }
 
 void ActiveBuffUI::Start() {
