@@ -277,6 +277,7 @@ def main():
         "ice": (sym_flake, (120, 200, 255)), "burning_ice": (sym_flake, (255, 150, 90)),
         "heartbreaker": (sym_heart, (235, 80, 110)), "bloodyammo": (sym_ball, (200, 40, 40)),
         "heal_light": (sym_cross, (110, 230, 130)), "heal_capped": (sym_cross, (230, 220, 110)),
+        "confetti": (sym_star, (240, 120, 220)), "flares": (sym_ring, (255, 120, 60)),
     }
     for name, (sym, tint) in icons.items():
         write_png(f"Combat/Ammo/{name}", 32, 32, icon(sym, tint))

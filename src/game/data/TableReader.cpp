@@ -90,6 +90,12 @@ int TableReader::Record::Int(std::string_view member, int fallback, int min) {
   return v;
 }
 
+int64_t TableReader::Record::Long(std::string_view member, int64_t fallback) {
+  if (!IsObject()) return fallback;
+  return util::ReadOr(obj_, member, fallback, util::JsonSource{reader_.file(), label_},
+                      [this](const std::string& line) { reader_.errors_.push_back(line); });
+}
+
 float TableReader::Record::Float(std::string_view member, float fallback, float min) {
   if (!IsObject()) return fallback;
   double v = util::ReadOr(obj_, member, static_cast<double>(fallback), util::JsonSource{reader_.file(), label_},

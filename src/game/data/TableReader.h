@@ -3,6 +3,7 @@
 // becomes one line "<file>: <array>[<i>] (<id>).<member>: <what>", so the author finds the
 // record; a table with any fault is refused as a whole by its loader, and the server does
 // not start with it.
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -41,6 +42,8 @@ class TableReader {
     std::string Id(std::string_view member);
     std::string Text(std::string_view member, bool required);
     int Int(std::string_view member, int fallback, int min);
+    // A 64-bit whole number (any value).
+    int64_t Long(std::string_view member, int64_t fallback);
     // A finite number of at least `min`.
     float Float(std::string_view member, float fallback, float min);
     bool Bool(std::string_view member, bool fallback);

@@ -1,9 +1,10 @@
 #include "game/items/BokorUsageLedger.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <map>
-#include <string>
+#include <stdexcept>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -11,76 +12,157 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/admin_console/ServerAuditLog.h"
 #include "game/network/AtomicFileUtility.h"
-#include "util/Json.h"
-#include "util/NumberFormat.h"
+#include "util/DateFormat.h"
 
 namespace tdw {
 namespace {
-struct Entry {
-  std::string name;
-  int64_t used = 0;
-  int64_t unix = 0;
-};
+
+namespace fs = std::filesystem;
+
 struct Ledger {
   bool loaded = false;
-  std::map<int, Entry> byAccount;
+  std::vector<BokorUsageLedger::Row> rows;  // file order, then accounts added since
+  std::unordered_map<int, size_t> byAccount;
 };
 
-std::filesystem::path LedgerPath(const engine::World& w) { return w.persistentDataPath() / "bokor" / "bokor_usage.json"; }
+std::string LedgerPath(const engine::World& w) {
+  return (w.persistentDataPath() / BokorUsageLedger::kFolder / BokorUsageLedger::kFileName).string();
+}
 
-constexpr std::string_view kLedgerFile = "bokor/bokor_usage.json";
-
-void Report(const std::string& line) { engine::Log::Warning("[BokorUsageLedger] {}", line); }
-
-// A damaged or hand-edited file loses only what is wrong in it: a row that is no object or
-// whose key is no account id is skipped, a mistyped field takes its default, each reported.
-void Load(const engine::World& w, Ledger& l) {
-  l.loaded = true;
-  auto read = AtomicFileUtility::ResolveReadPath(LedgerPath(w).string());
-  if (!read) return;
-  auto text = engine::ReadFileText(*read);
-  if (!text) return;
-  auto j = util::ParseJson(*text);
-  if (!j || !j->is_object()) {
-    Report(fmt::format("{}: bir JSON nesnesi değil; kayıtlar okunmadı", kLedgerFile));
+void Store(Ledger& l, BokorUsageLedger::Row row) {
+  if (auto it = l.byAccount.find(row.acc); it != l.byAccount.end()) {
+    l.rows[it->second] = std::move(row);
     return;
   }
-  for (const auto& [k, v] : j->items()) {
-    auto accountId = util::ParseInt(k);
-    if (!accountId || !v.is_object()) {
-      Report(fmt::format("{}: {}: hesap kimliğiyle bir nesne olmalı; satır atlandı", kLedgerFile, k));
-      continue;
+  l.byAccount.emplace(row.acc, l.rows.size());
+  l.rows.push_back(std::move(row));
+}
+
+// The file that did not read stays for the operator: the next write would replace it.
+void KeepAside(engine::World& w, const std::string& read) {
+  const std::string kept = LedgerPath(w) + ".unreadable-" + util::FormatUtc(w.utc().Now(), "yyyyMMdd_HHmmss");
+  std::error_code ec;
+  fs::copy_file(read, kept, fs::copy_options::overwrite_existing, ec);
+  if (ec) engine::Log::Error("[BokorLedger] okunamayan dosya kenara alınamadı ({}): {}", read, ec.message());
+  else engine::Log::Error("[BokorLedger] okunamayan dosya {} olarak saklandı.", kept);
+}
+
+void Load(engine::World& w, Ledger& l) {
+  l.loaded = true;
+  const std::string path = LedgerPath(w);
+  std::string text;
+  std::optional<std::string> readPath;
+  if (!AtomicFileUtility::TryGetPending(path, text)) {
+    readPath = AtomicFileUtility::ResolveReadPath(path);
+    if (!readPath) return;
+    auto t = engine::ReadFileText(*readPath);
+    if (!t) {
+      engine::Log::Error("[BokorLedger] okunamadı: {} açılamadı", *readPath);
+      KeepAside(w, *readPath);
+      return;
     }
-    const util::JsonSource row{kLedgerFile, k};
-    Entry e;
-    e.name = util::ReadOr(v, "name", "", row, Report);
-    e.used = util::ReadOr(v, "used", int64_t{0}, row, Report);
-    e.unix = util::ReadOr(v, "unix", int64_t{0}, row, Report);
-    l.byAccount[*accountId] = e;
+    text = std::move(*t);
+  }
+  if (text.empty()) return;
+  try {
+    const auto j = nlohmann::json::parse(text);
+    for (const auto& r : j.at("rows")) {
+      if (r.is_null()) continue;
+      BokorUsageLedger::Row row;
+      row.acc = r.at("acc").get<int32_t>();
+      if (row.acc < 1) continue;
+      if (auto it = r.find("name"); it != r.end() && !it->is_null()) row.name = it->get<std::string>();
+      row.used = r.at("used").get<int64_t>();
+      row.lastUnix = r.at("lastUnix").get<int64_t>();
+      Store(l, std::move(row));
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Error("[BokorLedger] okunamadı: {}", e.what());
+    if (readPath) KeepAside(w, *readPath);
   }
 }
-}  // namespace
 
-void BokorUsageLedger::Record(int accountId, std::string_view playerName, int64_t totalUsed) {
+Ledger* Current() {
   auto* w = engine::World::Current();
-  if (!w || accountId < 1) return;
+  if (!w) return nullptr;
   auto& l = w->Service<Ledger>();
   if (!l.loaded) Load(*w, l);
-  Entry& e = l.byAccount[accountId];
-  if (!playerName.empty()) e.name = std::string(playerName);
-  e.used = totalUsed;
-  e.unix = w->utc().UnixSeconds();
+  return &l;
+}
+
+}  // namespace
+
+std::string BokorUsageLedger::FileText(const std::vector<Row>& rows) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& r : rows)
+    list.push_back({{"acc", r.acc}, {"name", r.name}, {"used", r.used}, {"lastUnix", r.lastUnix}});
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (const auto& [id, en] : l.byAccount)
-    j[std::to_string(id)] = {{"name", en.name}, {"used", en.used}, {"unix", en.unix}};
-  try {
-    auto path = LedgerPath(*w);
-    std::filesystem::create_directories(path.parent_path());
-    AtomicFileUtility::WriteAtomicAsync(path.string(), j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-  } catch (const std::exception& e2) {
-    engine::Log::Error("[BokorUsageLedger] yazılamadı: {}", e2.what());
+  j["rows"] = std::move(list);
+  // A name with broken bytes must not make the whole file unreadable.
+  return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void BokorUsageLedger::Record(int accountId, std::string_view playerName, int64_t totalUsed) {
+  if (accountId < 1) return;
+  auto* w = engine::World::Current();
+  Ledger* l = Current();
+  if (!w || !l) return;
+  auto it = l->byAccount.find(accountId);
+  if (it == l->byAccount.end()) {
+    Store(*l, Row{accountId, {}, 0, 0});
+    it = l->byAccount.find(accountId);
   }
+  Row& row = l->rows[it->second];
+  if (!playerName.empty()) row.name = std::string(playerName);
+  row.used = totalUsed;
+  row.lastUnix = w->utc().UnixSeconds();
+  try {
+    const std::string path = LedgerPath(*w);
+    fs::create_directories(fs::path(path).parent_path());
+    AtomicFileUtility::WriteAtomicAsync(path, FileText(l->rows));
+  } catch (const std::exception& e) {
+    engine::Log::Error("[BokorLedger] yazılamadı: {}", e.what());
+  }
+}
+
+int64_t BokorUsageLedger::UsedBy(int accountId) {
+  Ledger* l = Current();
+  if (!l) return 0;
+  auto it = l->byAccount.find(accountId);
+  return it == l->byAccount.end() ? 0 : l->rows[it->second].used;
+}
+
+std::vector<BokorUsageLedger::Row> BokorUsageLedger::Rows() {
+  Ledger* l = Current();
+  return l ? l->rows : std::vector<Row>{};
+}
+
+std::string BokorUsageLedger::Chance(int64_t used, int64_t total) {
+  if (total < 1) return "0";
+  std::string out = fmt::format("{:.3f}", static_cast<double>(used) * 100.0 / static_cast<double>(total));
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out;
+}
+
+std::string BokorUsageLedger::Json() {
+  std::vector<Row> rows = Rows();
+  std::erase_if(rows, [](const Row& r) { return r.used < 1; });
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.used > b.used; });
+  int64_t total = 0;
+  for (const auto& r : rows) total = total > INT64_MAX - r.used ? INT64_MAX : total + r.used;
+  std::string out = fmt::format("{{\"total\":{},\"rows\":[", total);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    if (i) out.push_back(',');
+    out += fmt::format("{{\"acc\":{},\"name\":", r.acc);
+    ServerAuditLog::JsonStringTo(out, r.name);
+    out += fmt::format(",\"used\":{},\"chance\":{},\"last\":{}}}", r.used, Chance(r.used, total), r.lastUnix);
+  }
+  out += "]}";
+  return out;
 }
 
 }  // namespace tdw

@@ -318,6 +318,11 @@ void PlayerWalletOnline::ServerUseMojoKazan(int qty) {
     engine::Log::Warning("[Wallet] MojoDataOnline bulunamadi!");
     return;
   }
+  // Without a reward table a use would win nothing: nothing is taken for it.
+  if (!cauldron->rewardTable) {
+    engine::Log::Warning("[MojoData] Reward Table yok!");
+    return;
+  }
   int limit = cauldron->maxQtyPerUse < 1 ? DefaultMojoUseLimit : cauldron->maxQtyPerUse;
   qty = std::clamp(qty, 1, limit);
   if (mojo >= qty) {
@@ -325,11 +330,12 @@ void PlayerWalletOnline::ServerUseMojoKazan(int qty) {
   } else {
     int64_t cost = static_cast<int64_t>(qty) * std::max(0, cauldron->pearlCostPerUse);
     if (!ServerSpendPearl(cost, "CmdUseMojoKazan", __FILE__)) {
-      cauldron->TargetShowMessage(&gameObject(), fmt::format("Yetersiz Inci! En az {} incin olmali.", cost));
+      if (auto* conn = connectionToClient())
+        cauldron->TargetShowMessage(conn, fmt::format("Yetersiz Inci! En az {} incin olmali.", cost));
       return;
     }
   }
-  cauldron->ServerGiveRewardsForPlayer(&gameObject(), qty);
+  cauldron->ServerGiveRewardsForPlayer(connectionToClient(), qty);
 }
 
 void PlayerWalletOnline::ServerUseVoodooCrates(int qty) {
@@ -352,11 +358,15 @@ void PlayerWalletOnline::ServerUseVoodooCrates(int qty) {
 
   auto scope = ActivityLog::Context("bokor", "voodoo crate x" + std::to_string(qty), {});
   if (!ServerSpendVoodooCrates(qty, "CmdUseVoodooCrates", __FILE__)) return;
-  BokorPrizeList got = BokorRewards::ServerGrant(*this, qty);
+  auto grant = BokorRewards::ServerGrant(*this, qty);
+  if (!grant) return;
+  const BokorPrizeList& got = grant->granted;
+  // The uses whose prize could not be granted give their crates back.
+  if (grant->failedUses > 0) ServerAddVoodooCrates(grant->failedUses, "CmdUseVoodooCrates", __FILE__);
   BokorPrizeList all = BokorRewards::Parse(bokorPrizes.Value());
   for (const auto& [id, amount] : got.entries()) all[id] = AddSaturating(all[id], amount);
   bokorPrizes = BokorRewards::Format(all);
-  bokorUsed = AddSaturating<int64_t>(bokorUsed, qty);
+  bokorUsed = AddSaturating<int64_t>(bokorUsed, qty - grant->failedUses);
   ServerSaveWallet();
   auto* profile = GetComponent<PlayerShipProfileOnline>();
   BokorUsageLedger::Record(accountId, profile ? std::string_view(profile->playerName.Value()) : std::string_view{},

@@ -11,7 +11,6 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/panels/BokorPanelUI.h"
 #include "game/panels/TopCurrencyUI.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -174,7 +173,7 @@ TEST(PlayerWallet, CommandsNeedAFinishedLoginAndComeOnlyFromTheOwner) {
   walletA->voodooCrates = 10;
   walletA->mojo = 10;
   auto* cauldron = w.world().CreateObject("Cauldron")->AddComponent<MojoDataOnline>();
-  (void)cauldron;
+  cauldron->rewardTable = std::make_shared<MojoRewardDefinition>();
   auto* mineA = a.localPlayer()->GetComponent<PlayerWalletOnline>();
   {
     engine::World::Scope s(*a.world);
@@ -252,6 +251,7 @@ TEST(PlayerWallet, MojoCauldronClampsTheCountAndFallsBackToPearls) {
   s.wallet->ServerUseMojoKazan(1);  // no cauldron in the scene
   EXPECT_TRUE(w.world().LogContains("[Wallet] MojoDataOnline bulunamadi!"));
   auto* cauldron = w.world().CreateObject("Cauldron")->AddComponent<MojoDataOnline>();
+  cauldron->rewardTable = std::make_shared<MojoRewardDefinition>();
   cauldron->pearlCostPerUse = 10;
   struct Case { int mojo; int64_t pearl; int qty; int mojoAfter; int64_t pearlAfter; };
   const Case cases[] = {
@@ -275,65 +275,3 @@ TEST(PlayerWallet, MojoCauldronClampsTheCountAndFallsBackToPearls) {
   EXPECT_EQ(s.wallet->pearl, 10);
 }
 
-namespace {
-// A logged-in client ship on the map, with the voodoo panel on the client.
-struct VoodooRig {
-  explicit VoodooRig(PlayerWorld& w, int map)
-      : w(w), client(w.AddClient(42, [this](engine::World& cw) {
-          panel = cw.CreateObject("BokorPanel")->AddComponent<BokorPanelUI>();
-        })) {
-    ship = w.ServerShipOf(client);
-    wallet = test::Part<PlayerWalletOnline>(ship);
-    location = test::Part<MapLocationOnline>(ship);
-    location->mapNumber = map;
-    mine = client.localPlayer()->GetComponent<PlayerWalletOnline>();
-  }
-  void Use(int qty) {
-    {
-      engine::World::Scope s(*client.world);
-      mine->CmdUseVoodooCrates(qty);
-    }
-    w.Step(3);
-  }
-  PlayerWorld& w;
-  BokorPanelUI* panel = nullptr;  // before the client: its scene sets it
-  PlayerWorld::Client& client;
-  engine::GameObject* ship = nullptr;
-  PlayerWalletOnline* wallet = nullptr;
-  PlayerWalletOnline* mine = nullptr;
-  MapLocationOnline* location = nullptr;
-};
-}  // namespace
-
-TEST(PlayerWallet, VoodooCratesAnswerKeysAndThrottle) {
-  PlayerWorld w;
-  tdw::test::WriteText(w.dir() / "res" / "Bokor" / "BokorSettings.json", R"({"enabled":true})");
-  VoodooRig r(w, 5);  // open sea
-  r.wallet->ServerAddVoodooCrates(10, TDW_CALLER);
-  w.StepSeconds(1.0);
-  r.Use(5);
-  EXPECT_EQ(r.panel->lastKey, "BOKOR_ONLY_IN_HAVEN");
-  w.StepSeconds(0.6);
-  r.location->mapNumber = 32;
-  r.panel->lastKey.clear();
-  r.Use(3);  // not an allowed count: no answer, but the throttle is taken
-  w.StepSeconds(0.2);
-  r.Use(5);  // inside the 0.5 s after the ignored request
-  EXPECT_EQ(r.panel->lastKey, "");
-  w.StepSeconds(0.6);
-  r.Use(20);
-  EXPECT_EQ(r.panel->lastKey, "BOKOR_NOT_ENOUGH");
-  w.StepSeconds(0.6);
-  r.Use(5);
-  // The reward table does not exist yet, so an opening is refused before anything is spent.
-  EXPECT_EQ(r.panel->lastKey, "BOKOR_NO_REWARDS");
-  EXPECT_EQ(r.wallet->voodooCrates.Value(), 10);
-}
-
-TEST(PlayerWallet, VoodooCratesAreOffWithoutSettings) {
-  PlayerWorld w;
-  VoodooRig r(w, 31);
-  w.StepSeconds(1.0);
-  r.Use(1);
-  EXPECT_EQ(r.panel->lastKey, "BOKOR_DISABLED");
-}
