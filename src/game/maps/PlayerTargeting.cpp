@@ -9,6 +9,7 @@
 #include "physics/Collider2D.h"
 #include "physics/PhysicsScene.h"
 #include "render/Camera.h"
+#include "render/Cursor.h"
 #include "render/Input.h"
 #include "ui/UiPointer.h"
 
@@ -96,6 +97,7 @@ void PlayerTargeting::SetNormalCursor() {
   if (activeCursor == normalCursor) return;
   activeCursor = normalCursor;
   ++cursorChanges;
+  render::Cursor::Of(world()).Set(world(), activeCursor, cursorHotspot);
 }
 
 void PlayerTargeting::SetTargetCursor() {
@@ -106,6 +108,7 @@ void PlayerTargeting::SetTargetCursor() {
   if (activeCursor == targetCursor) return;
   activeCursor = targetCursor;
   ++cursorChanges;
+  render::Cursor::Of(world()).Set(world(), activeCursor, cursorHotspot);
 }
 
 // --- per frame ---

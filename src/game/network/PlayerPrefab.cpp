@@ -25,6 +25,7 @@
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/guild/PlayerGuildOnline.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
@@ -187,6 +188,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerRepairmanJohnOnline>();
   g->AddComponent<PlayerLevelOnline>();
   g->AddComponent<MapTransitionOnline>();
+  // The guild membership, which boarding and cannon fire ask, and the world map's owner list.
+  g->AddComponent<PlayerGuildOnline>();
   // Boarding a weakened enemy ship with the crew aboard.
   auto* boarding = g->AddComponent<PlayerBoardingOnline>();
   boarding->boardingRange = 4;

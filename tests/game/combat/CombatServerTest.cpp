@@ -118,7 +118,7 @@ TEST_F(CombatServer, TowersOfTheOwnGuildAreRefusedAndOneThatTurnsDuringTheFlight
     towerObject = rig.w.world().CreateObject("Tower");
     tower = towerObject->AddComponent<IslandTowerIdentity>();
     towerObject->transform().SetPosition(pb);
-    a.go->AddComponent<PlayerGuildOnline>()->guildId = 7;
+    a.go->GetComponent<PlayerGuildOnline>()->guildId = 7;
     tower->ownerGuildId = 7;
     a.combat->ServerStartAutoAttack(towerObject, false);
     EXPECT_FALSE(a.combat->IsAutoAttacking()) << "own guild's tower";

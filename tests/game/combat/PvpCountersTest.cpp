@@ -127,9 +127,7 @@ TEST_F(PvpCounterServer, PlayerDamageCountsUpToTheDailyCapAndNotForARecentGuild)
   // The attacker left guild 9, the victim's guild, 10 hours ago.
   PlayerSaveUtility::SaveInt(101, "PvpLeftGuildId", 9);
   PlayerSaveUtility::SaveLong(101, "PvpLeftGuildAt", rig.w.world().utc().UnixSeconds() - 36000);
-  auto* guild = b.go->GetComponent<PlayerGuildOnline>();
-  if (!guild) guild = b.go->AddComponent<PlayerGuildOnline>();
-  guild->guildId = 9;
+  b.go->GetComponent<PlayerGuildOnline>()->guildId = 9;
   EXPECT_EQ(b.combat->ServerCountablePlayerDamage(a.stats, 10), 0);
   EXPECT_EQ(a.combat->ServerCountablePlayerDamage(b.stats, 0), 0);
   auto* points = a.go->GetComponent<PlayerRankingStatsOnline>();

@@ -24,6 +24,7 @@
 #include "net/NetworkTime.h"
 #include "physics/CircleCollider2D.h"
 #include "render/Camera.h"
+#include "render/Cursor.h"
 #include "render/Input.h"
 #include "render/Screen.h"
 
@@ -215,10 +216,19 @@ TEST_F(Targeting, TheHoverCursor) {
   rig.client().Step(rig.dt);
   EXPECT_EQ(targeting->hoverTarget.Get(), t);
   EXPECT_EQ(targeting->activeCursor, "Targeting/cursor_target.png");
+  // The pointer itself takes the picture (remembered only: the client draws no window).
+  auto& pointer = render::Cursor::Of(rig.client());
+  EXPECT_EQ(pointer.picture(), "Targeting/cursor_target.png");
+  EXPECT_TRUE(pointer.custom()) << "the picture is readable";
+  EXPECT_FALSE(pointer.shownOnWindow());
   in.QueueMouseMove(cam->WorldToScreenPoint({start.x - 3, start.y, 0}));
   rig.client().Step(rig.dt);
   EXPECT_EQ(targeting->hoverTarget.Get(), nullptr);
   EXPECT_EQ(targeting->activeCursor, "Targeting/cursor_normal.png");
+  EXPECT_EQ(pointer.picture(), "Targeting/cursor_normal.png");
+  EXPECT_TRUE(pointer.custom());
+  pointer.Set(rig.client(), "Targeting/no_such_cursor", {0, 0});
+  EXPECT_FALSE(pointer.custom()) << "an unreadable picture brings the system pointer back";
 }
 
 TEST_F(Targeting, ClicksSailSelectOrDoNothing) {

@@ -98,7 +98,6 @@ class BoardingServer : public ::testing::Test {
                 test::Part<PlayerLevelOnline>(s.go),
                 account};
     test::Part<PlayerIdentityOnline>(s.go)->playerId = account;
-    s.go->AddComponent<PlayerGuildOnline>();
     // The ships stay where the test puts them: no last session is restored over them.
     test::Part<PlayerSessionSaveOnline>(s.go)->sessionLoaded = true;
     b.wallet->ServerSetAccountIdAndLoad(account);

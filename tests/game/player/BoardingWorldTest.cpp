@@ -17,8 +17,11 @@
 #include "game/player/PlayerSpyOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/player/PlayerWalletOnline.h"
+#include "game/shell/InputBlocker.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
+#include "render/Input.h"
+#include "ui/Button.h"
 
 namespace tdw {
 namespace {
@@ -51,6 +54,14 @@ class BoardingWorld : public ::testing::Test {
     engine::World::Scope s(rig.w.world());
     test::Part<PlayerShipProfileOnline>(sa)->playerName = "Barbaros";
     test::Part<PlayerShipProfileOnline>(sv)->playerName = "Kadırga";
+  }
+
+  void PressKey(render::Key k) {
+    auto& in = render::Input::Of(*a.world);
+    in.QueueKey(k, true);
+    rig.w.Step();
+    in.QueueKey(k, false);
+    rig.w.Step();
   }
 
   test::CombatRig rig;
@@ -95,9 +106,15 @@ TEST_F(BoardingWorld, TheScanLightsTheButtonAndTheAttemptReachesBothPlayers) {
   EXPECT_EQ(mine->currentBoardTarget, sv->GetComponent<net::NetworkIdentity>()->netId());
   EXPECT_FALSE(barA->boardCooldownImage && barA->boardCooldownImage->gameObject().activeSelf()) << "no cooldown yet";
 
+  // The boarding key does nothing while the player types; the bar's board button boards.
+  InputBlocker::SetTypingIn(*a.world, true);
+  PressKey(render::Key::R);
+  rig.w.Sync();
+  EXPECT_EQ(test::Part<PlayerWalletOnline>(sv)->gold, 2000) << "typing in a field";
+  InputBlocker::SetTypingIn(*a.world, false);
   {
     engine::World::Scope s(*a.world);
-    mine->TryBoard();
+    barA->boardButton->onClick.Invoke();
   }
   rig.w.Sync();
   EXPECT_EQ(test::Part<PlayerWalletOnline>(sa)->gold, 200);
@@ -116,6 +133,17 @@ TEST_F(BoardingWorld, TheScanLightsTheButtonAndTheAttemptReachesBothPlayers) {
   // Both crews are stored.
   EXPECT_EQ(PlayerSaveUtility::LoadIntDictionary(501, "PirateEquipped")["pirate_boardmaster"], 2);
   EXPECT_EQ(PlayerSaveUtility::LoadIntDictionary(502, "PirateEquipped").count("pirate_deckhand"), 0u);
+
+  // After the cooldown, with the victim's immunity over, the key "Boarding" (R) boards again.
+  {
+    engine::World::Scope s(rig.w.world());
+    test::Part<PlayerBoardingOnline>(sv)->lastBoardedTime = -99999.0;
+  }
+  rig.w.StepSeconds(30.5, 0.1);
+  PressKey(render::Key::R);
+  rig.w.Sync();
+  EXPECT_EQ(test::Part<PlayerWalletOnline>(sv)->gold, 1620) << "a tenth of 1800";
+  EXPECT_EQ(test::Part<PlayerWalletOnline>(sa)->gold, 380);
 }
 
 TEST_F(BoardingWorld, CommandsFromANonOwnerOrBeforeTheLoginAreRefused) {

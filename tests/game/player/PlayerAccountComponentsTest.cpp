@@ -277,8 +277,7 @@ TEST(PlayerProfile, RenameReachesTheGuildRoster) {
   guild->members.push_back({42, "Deckhand"});
   guilds->guilds.push_back(std::move(guild));
   auto* go = w.NewShip();
-  // The guilds bring their component to the player object; it is not on the template yet.
-  go->AddComponent<PlayerGuildOnline>()->guildId = 3;
+  go->GetComponent<PlayerGuildOnline>()->guildId = 3;
   w.Spawn(go);
   auto* p = go->GetComponent<PlayerShipProfileOnline>();
   p->ServerApplyLoginInfo("Deckhand", 42);

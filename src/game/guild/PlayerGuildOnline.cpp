@@ -1,0 +1,27 @@
+#include "game/guild/PlayerGuildOnline.h"
+
+#include "engine/World.h"
+#include "game/common/ServerGuard.h"
+#include "game/common/ViewEvent.h"
+#include "game/guild/GuildManagerOnline.h"
+#include "game/player/PlayerIdentityOnline.h"
+
+namespace tdw {
+
+void PlayerGuildOnline::CmdRequestWorldMapOwnersBody() {
+  if (!RequireServer(*this, "PlayerGuildOnline", "CmdRequestWorldMapOwners")) return;
+  if (auto* id = GetComponent<PlayerIdentityOnline>(); !id || id->playerId <= 0) return;
+  auto* conn = connectionToClient();
+  if (!conn) return;
+  std::vector<int32_t> ids;
+  std::vector<std::string> tags;
+  if (auto* guilds = GuildManagerOnline::Instance()) guilds->ServerGetWorldMapOwners(ids, tags);
+  TargetWorldMapOwners(conn, std::move(ids), std::move(tags));
+}
+
+void PlayerGuildOnline::TargetWorldMapOwnersBody(net::NetworkConnection*, std::vector<int32_t> islandIds,
+                                                 std::vector<std::string> tags) {
+  ViewEvent<WorldMapOwnersShown>::Raise(world(), {std::move(islandIds), std::move(tags)});
+}
+
+}  // namespace tdw
