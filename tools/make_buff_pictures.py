@@ -8,6 +8,7 @@ data/PICTURES_LICENSE.txt.
 
   BuffIcons/frost_debuff, BuffIcons/chestboost_xp, BuffIcons/chestboost_elite   HUD icons, 32 x 32
   WinterBuffs/<id>_small                                                       HUD icons, 32 x 32
+  WinterLight/winter_light                                                     HUD icon, 32 x 32
   Effects/Ice/ice_0 .. ice_7        the ice overlay growing over a ship, 96 x 72
   Effects/Dizzy/star_0 .. star_3    a turning star over a dizzy ship, 16 x 16
   Effects/Invisible/shimmer_0 .. 5  the owner's invisibility shimmer, 96 x 72
@@ -49,6 +50,18 @@ def snowflake(px, py):
         dx, dy = math.cos(ang) * 10, math.sin(ang) * 10
         a = max(a, segment(px, py, 16 - dx, 16 - dy, 16 + dx, 16 + dy, 1.1))
     return (200, 235, 255), a
+
+
+def winter_light(px, py):
+    """A lantern's warm light: a bright core with four long rays and four short ones."""
+    a = disc(px, py, 16, 16, 4.5)
+    for k in range(4):
+        ang = k * math.pi / 2
+        a = max(a, segment(px, py, 16, 16, 16 + math.cos(ang) * 11, 16 + math.sin(ang) * 11, 1.0))
+        ang += math.pi / 4
+        a = max(a, 0.7 * segment(px, py, 16, 16, 16 + math.cos(ang) * 7, 16 + math.sin(ang) * 7, 0.8))
+    d = math.hypot(px - 16, py - 16)
+    return lerp((255, 200, 90), (255, 250, 220), clamp01(1 - d / 6)), a
 
 
 def arrow_up(color):
@@ -153,6 +166,7 @@ def main():
     write_png("WinterBuffs/polished_muzzles_small", 32, 32, icon(muzzle, (150, 170, 200)))
     write_png("WinterBuffs/barricaded_deck_small", 32, 32, icon(barricade, (150, 110, 70)))
     write_png("WinterBuffs/fog_wall_small", 32, 32, icon(fog, (170, 180, 190)))
+    write_png("WinterLight/winter_light", 32, 32, icon(winter_light, (230, 180, 80)))
     for f in range(8):
         write_png(f"Effects/Ice/ice_{f}", 96, 72, ice(f))
     for f in range(4):

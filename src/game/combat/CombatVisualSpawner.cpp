@@ -13,6 +13,7 @@
 #include "game/common/PerfCompat.h"
 #include "game/common/SceneNames.h"
 #include "game/data/AmmoDatabase.h"
+#include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipSpriteController.h"
 #include "game/common/SettingsSoundUI.h"
@@ -201,6 +202,9 @@ void CombatVisualSpawner::StartBroadside(engine::Vec3 from, uint32_t targetNetId
   if (dir.x * dir.x + dir.y * dir.y + dir.z * dir.z < 0.001f) dir = {1, 0, 0};
   b.perp = {-dir.y, dir.x, 0};
   b.shooter = ResolveShooter(world(), shooterNetId);
+  b.sparkle = false;
+  if (auto* id = shooterNetId ? net::NetworkClient::For(world()).FindSpawned(shooterNetId) : nullptr)
+    if (auto* items = id->GetComponent<PlayerItemInventoryOnline>()) b.sparkle = items->IsWinterLightActive();
   const AmmoDatabase* table = AmmoDatabase::Instance();
   const AmmoDefinition* ammo = table && !ammoId.empty() ? table->GetAmmo(ammoId) : nullptr;
   if (ammo && ammo->singleStreamBroadside) {
@@ -213,7 +217,10 @@ void CombatVisualSpawner::StartBroadside(engine::Vec3 from, uint32_t targetNetId
       launch = MuzzleFlashFx::HullMuzzle(bounds, facing, toTarget, 0);
       MuzzleFlashFx::Spawn(launch, {fallback.x - launch.x, fallback.y - launch.y}, MuzzleSize(bounds), false);
     }
-    if (auto* p = ProjectileVisual::Rent(launch)) p->PlayToTarget(targetNetId, fallback, ammoId, b.safeDuration, 0, true);
+    if (auto* p = ProjectileVisual::Rent(launch)) {
+      p->PlayToTarget(targetNetId, fallback, ammoId, b.safeDuration, 0, true);
+      p->sparkle = b.sparkle;
+    }
     b.nextCannon = 8;
     return;
   }
@@ -236,7 +243,10 @@ void CombatVisualSpawner::LaunchCannon(PendingBroadside& b) {
     launch = MuzzleFlashFx::HullMuzzle(bounds, facing, toTarget, t);
     MuzzleFlashFx::Spawn(launch, {aim.x - launch.x, aim.y - launch.y}, MuzzleSize(bounds) * 0.8f, i % 2 == 1);
   }
-  if (auto* p = ProjectileVisual::Rent(launch)) p->PlayToTarget(b.targetNetId, aim, b.ammoId, b.safeDuration, b.nextCannon, true);
+  if (auto* p = ProjectileVisual::Rent(launch)) {
+    p->PlayToTarget(b.targetNetId, aim, b.ammoId, b.safeDuration, b.nextCannon, true);
+    p->sparkle = b.sparkle;
+  }
   ++b.nextCannon;
   b.untilNextCannon = broadsideStaggerDelay;
 }

@@ -102,6 +102,7 @@ class CombatVisualSpawner : public engine::Component {
   struct PendingBroadside {
     engine::Vec3 from{}, fallback{}, perp{};
     ShotShooter shooter;
+    bool sparkle = false;  // the shooter's winter light is on
     uint32_t targetNetId = 0;
     std::string ammoId;
     float safeDuration = 0;

@@ -15,6 +15,12 @@
 namespace tdw {
 namespace {
 
+// Finished breaths, kept switched off for the next fire-breathing shot.
+struct BreathPool {
+  std::vector<engine::Handle<FlameBreathFx>> idle;
+};
+constexpr size_t kIdleBreaths = 8;
+
 // The world's idle flame sprites under one kept root.
 struct FlamePool {
   engine::Handle<engine::GameObject> root;
@@ -82,8 +88,21 @@ FlameBreathFx* FlameBreathFx::Play(engine::GameObject* shooter, uint32_t targetN
   if (!shooter) return nullptr;
   auto* source = shooter->GetComponent<FlameBreathSource>();
   if (!source || !source->enabled()) return nullptr;
-  engine::GameObject* g = shooter->world().CreateObject("FlameBreath");
-  auto* fx = g->AddComponent<FlameBreathFx>();
+  engine::World& w = shooter->world();
+  auto& breaths = w.Service<BreathPool>().idle;
+  FlameBreathFx* fx = nullptr;
+  while (!fx && !breaths.empty()) {
+    fx = breaths.back().Get();
+    breaths.pop_back();
+  }
+  if (fx) {
+    fx->gameObject().SetActive(true);
+  } else {
+    if (breaths.capacity() < kIdleBreaths) breaths.reserve(kIdleBreaths);
+    fx = w.CreateObject("FlameBreath")->AddComponent<FlameBreathFx>();
+  }
+  fx->time_ = 0;
+  fx->emitAcc_ = 0;
   fx->shooter_ = shooter;
   fx->source_ = source;
   fx->hasSource_ = true;
@@ -121,10 +140,7 @@ void FlameBreathFx::Update() {
   }
   StepFlames(dt);
   if (emitting_) return;
-  if (particles_.empty() || time_ > duration_ + ParticleLife + 0.15f + 0.5f) {
-    Cleanup();
-    world().Destroy(&gameObject());
-  }
+  if (particles_.empty() || time_ > duration_ + ParticleLife + 0.15f + 0.5f) Finish();
 }
 
 void FlameBreathFx::Emit(engine::Vec2 mouth, float) {
@@ -173,6 +189,20 @@ void FlameBreathFx::StepFlames(float dt) {
     t.localScale = {s, s, 1};
     sr->color = FlameColor(k);
   }
+}
+
+// The breath is over: its flames go back and it waits, switched off, for the next shot.
+void FlameBreathFx::Finish() {
+  Cleanup();
+  shooter_ = {};
+  source_ = {};
+  auto& breaths = world().Service<BreathPool>().idle;
+  if (breaths.size() >= kIdleBreaths) {
+    world().Destroy(&gameObject());
+    return;
+  }
+  gameObject().SetActive(false);
+  breaths.emplace_back(this);
 }
 
 void FlameBreathFx::Cleanup() {

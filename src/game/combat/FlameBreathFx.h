@@ -2,13 +2,15 @@
 // A fire-breathing computer ship's shot: for the length of the shot a cone of pooled flame
 // sprites streams from the creature's mouth to the target, white-yellow turning orange and then
 // dark red. It replaces the projectile and the muzzle flash of that shot; the server applies
-// the damage as for any other shot. The flame picture is generated once per process and the
-// flame sprites of a world are pooled (at most 256 idle).
+// the damage as for any other shot. The flame picture is generated once per process; the flame
+// sprites of a world are pooled (at most 256 idle) and so are finished breaths (at most 8), so
+// a fight of fire-breathers allocates nothing once warm.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "render/Color.h"
@@ -61,6 +63,8 @@ class FlameBreathFx : public engine::Component {
   static size_t PooledCount();
 
   float duration() const { return duration_; }
+  // Still breathing or its flames still burning (a finished breath waits switched off).
+  bool live() const { return gameObject().activeSelf(); }
   bool emitting() const { return emitting_; }
   const std::vector<Particle>& flames() const { return particles_; }
   engine::Vec3 targetPos() const { return targetPos_; }
@@ -72,6 +76,7 @@ class FlameBreathFx : public engine::Component {
   void Emit(engine::Vec2 mouth, float dt);
   void StepFlames(float dt);
   void Cleanup();
+  void Finish();
 
   engine::Handle<engine::GameObject> shooter_;
   engine::Handle<FlameBreathSource> source_;

@@ -3,6 +3,7 @@
 // inventory attaches them to ships on the clients; so far each only says whether its effect
 // runs now, read from the inventory's synchronised end times and flags.
 #include "engine/Component.h"
+#include "game/combat/WinterLightBuffIcon.h"
 
 namespace tdw {
 
@@ -10,8 +11,6 @@ namespace tdw {
 class BloodlustEffect : public engine::Component {};
 // The snowman following the ship while it lasts.
 class SnowmanFollowerEffect : public engine::Component {};
-// The winter-light slot of the owner's active-buff display while it lasts.
-class WinterLightBuffIcon : public engine::Component {};
 // The teleport-book look while a book channel runs.
 class TeleportBookEffect : public engine::Component {};
 // The own ship's cannon, harpoon and boarding range rings while scouting lasts.

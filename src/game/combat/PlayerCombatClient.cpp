@@ -11,6 +11,8 @@
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/FrostSnowflakeFx.h"
+#include "game/combat/SpriteFrames.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/ShipHitEffect.h"
@@ -159,7 +161,7 @@ void PlayerCombatOnline::RpcFrostFxBody(uint32_t targetNetId, int32_t damage) {
   if (!IsOnScreenForFx(world(), at)) return;
   if (damage > 0)
     if (auto* popups = DamagePopupSpawner::Instance()) popups->Spawn(at, damage);
-  // The snowflakes come with the frost visuals.
+  FrostSnowflakeFx::Play(target, CombatPicture(frostSnowflakeSprite));
   ViewEvent<FrostFxShown>::Raise(world(), {targetNetId, damage, frostSnowflakeSprite});
 }
 

@@ -6,6 +6,8 @@
 
 #include "engine/World.h"
 #include "game/common/PerfCompat.h"
+#include "game/combat/IceTrailFx.h"
+#include "game/combat/WinterLightSparkleFx.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/maps/SeaLookSetting.h"
@@ -124,7 +126,9 @@ void ProjectileVisual::PlayToTarget(uint32_t targetNetId, engine::Vec3 fallback,
   suppressHitEffect = suppressImpact;
   variantIndex_ = variantIndex;
   ApplyAmmoVisual(ammoId, variantIndex);
-  // The ice trail and ribbon come with the frost visuals; nothing to switch off until then.
+  if (!useIceTrail)
+    for (auto* trail : {iceTrail.Get(), iceRibbon.Get()})
+      if (trail && trail->gameObject().activeSelf()) trail->gameObject().SetActive(false);
   auto& random = world().random();
   randomDelay = streamAmmo ? 0 : random.Range(0.0f, 0.05f);
   randomSpeed = streamAmmo ? 1 : random.Range(0.92f, 1.08f);
@@ -234,6 +238,12 @@ void ProjectileVisual::StepFlight(float dt) {
     InFlight = true;
     GroundPosition = from_;
     aimRenderer_ = {};
+    if (useIceTrail) {
+      if (!iceTrail.Get()) iceTrail = IceTrailFx::Rent(iceTrailPrefab, &gameObject());
+      if (auto* t = iceTrail.Get()) t->Restart();
+      if (!iceRibbon.Get()) iceRibbon = IceTrailFx::Rent(iceRibbonPrefab, &gameObject());
+      if (auto* t = iceRibbon.Get()) t->Restart();
+    }
     if (streamAmmo && targetNetId_ != 0)
       if (auto* id = net::NetworkClient::For(world()).FindSpawned(targetNetId_))
         if (auto* ctrl = id->GetComponent<ShipSpriteController>()) aimRenderer_ = ctrl->shipSpriteRenderer;
@@ -259,7 +269,7 @@ void ProjectileVisual::StepFlight(float dt) {
   const engine::Vec3 ground = from_ + (aim - from_) * std::clamp(e, 0.0f, 1.0f);
   engine::Vec3 pos = ground;
   if (!streamAmmo) pos.y += std::sin(std::numbers::pi_v<float> * p) * arcHeight;
-  // Winter-light sparkles along the path come with the frost visuals.
+  if (sparkle) WinterLightSparkleFx::Trail(transform().position(), pos);
   transform().SetPosition(pos);
   GroundPosition = ground;
   if (frames && !frames->empty()) {
@@ -294,6 +304,13 @@ void ProjectileVisual::Arrive() {
   InFlight = false;
   running_ = false;
   if (!suppressHitEffect) AmmoHitEffect::SpawnIfConfigured(currentAmmoId, aim, spriteRenderer.Get());
+  if (useIceTrail) {
+    const bool pooled = !PerfCompat::Legacy(world());
+    if (auto* t = iceTrail.Get()) t->Detach(pooled);
+    if (auto* t = iceRibbon.Get()) t->Detach(pooled);
+    iceTrail = {};
+    iceRibbon = {};
+  }
   Release();
 }
 

@@ -18,6 +18,8 @@
 
 namespace tdw {
 
+class IceTrailFx;
+
 class ProjectileWaterReflection;
 
 class ProjectileVisual : public engine::Component {
@@ -38,6 +40,9 @@ class ProjectileVisual : public engine::Component {
   float targetYOffset = 0.25f;
   float rotateSpeed = 360.0f;
   bool useIceTrail = false;
+  // The ice shot's trail and ribbon while it flies, rented from these templates.
+  std::string iceTrailPrefab = "IceTrail", iceRibbonPrefab = "IceRibbon";
+  engine::Handle<IceTrailFx> iceTrail, iceRibbon;
   // The current shot's animation (a list shared per ammunition), null for a still picture.
   const SpriteFrameList* frames = nullptr;
   float animFps = 12;

@@ -8,6 +8,14 @@
 
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/FlameBreathFx.h"
+#include "game/combat/FrostSnowflakeFx.h"
+#include "game/combat/WinterLightSparkleFx.h"
+#include "game/common/ServerGuard.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/npc/NpcRingCenterer.h"
+#include "game/npc/NpcShipKinds.h"
+#include "game/player/PlayerFreezeEffectOnline.h"
 #include "game/combat/MuzzleFlashFx.h"
 #include "game/combat/ProjectileVisual.h"
 #include "game/combat/ShipExplosionEffect.h"
@@ -206,6 +214,130 @@ TEST(CombatRender, ABroadsideBetweenTwoShipsAFireAnExplosionAndNumbers) {
       green += p.r < 60 && p.g > 150 && p.b < 80;
     }
   EXPECT_GT(green, 100) << "the heal's number is drawn";
+}
+
+// The cold and the fire: the sea drake breathing flames at a frozen player ship, a frost burst
+// over the drake, and a broadside under the winter light strewing gold stars.
+TEST(CombatRender, ADrakeBreathesFireAtAFrozenShipAFrostBurstAndAWinterLightVolley) {
+  test::CameraRig rig;
+  rig.StartClient(800, 480);
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
+  FogOfWar::SetEnabledIn(*rig.client, false);
+  engine::GameObject* drake = nullptr;
+  Vec2 open;
+  for (engine::World* w : {rig.client.get(), rig.server.get()}) {
+    engine::World::Scope scope(*w);
+    ASSERT_TRUE(NpcShipKinds::Ensure(*w));
+  }
+  {
+    engine::World::Scope scope(*rig.server);
+    open = WorldBlocker::GetNearestWater(rig.OnMap(1, 1, {60, 70}));
+    rig.ServerShip()->transform().SetPosition({open.x, open.y, 0});
+    rig.ServerShip()->GetComponent<ShipMovement>()->ServerClearTargetPosition({open.x, open.y, 0});
+    drake = rig.server->Instantiate("NpcMorvessa");
+    ASSERT_TRUE(drake);
+    auto* loc = drake->GetComponent<MapLocationOnline>();
+    loc->mapNumber = 1;
+    loc->mapLayer = 1;
+    drake->transform().SetPosition({open.x + 2.2f, open.y + 0.9f, 0});
+    net::NetworkServer::For(*rig.server).Spawn(drake);
+    rig.ServerShip()->GetComponent<PlayerFreezeEffectOnline>()->ServerApplyFreeze(20);
+  }
+  rig.Step(90);
+  const uint32_t drakeId = drake->GetComponent<net::NetworkIdentity>()->netId();
+  const uint32_t shipId = rig.ServerShip()->GetComponent<net::NetworkIdentity>()->netId();
+  engine::GameObject* drakeOnClient = nullptr;
+  {
+    engine::World::Scope scope(*rig.client);
+    auto* id = rig.C().FindSpawned(drakeId);
+    ASSERT_TRUE(id) << "the drake reaches the client";
+    drakeOnClient = id->Owner();
+    ASSERT_TRUE(drakeOnClient->GetComponent<FlameBreathSource>());
+    EXPECT_TRUE(drakeOnClient->GetComponent<NpcRingCenterer>()) << "its rings sit on its picture";
+  }
+  const Vec3 ship = rig.ClientShip()->transform().position();
+  const Vec3 at = drakeOnClient->transform().position();
+
+  // The drake's shot: a breath, no ball.
+  {
+    engine::World::Scope scope(*rig.server);
+    auto* spawner = rig.server->FindObjectOfType<CombatVisualSpawner>(true);
+    if (!spawner) spawner = rig.server->CreateObject("CombatVisualSpawner")->AddComponent<CombatVisualSpawner>();
+    spawner->ServerPlayProjectileToTarget(drake->GetComponent<net::NetworkIdentity>(),
+                                                                  drake->transform().position(), shipId,
+                                                                  rig.ServerShip()->transform().position(), "ball", 1.2f,
+                                                                  1, 1, drakeId);
+  }
+  rig.Step(24);
+  {
+    engine::World::Scope scope(*rig.client);
+    auto breaths = rig.client->FindObjectsOfType<FlameBreathFx>(false);
+    ASSERT_EQ(breaths.size(), 1u);
+    EXPECT_GT(breaths.front()->flames().size(), 20u);
+    for (auto* p : rig.client->FindObjectsOfType<ProjectileVisual>(false)) EXPECT_FALSE(p->InFlight);
+  }
+  const Vec2 mid{(ship.x + at.x) / 2, (ship.y + at.y) / 2};
+  auto fire = Render(rig, mid, "drake-breath-frozen-ship.png");
+  ASSERT_TRUE(fire);
+  Vec2 mouth;
+  {
+    engine::World::Scope scope(*rig.client);
+    mouth = drakeOnClient->GetComponent<FlameBreathSource>()->MouthWorld(ship);
+  }
+  int warm = 0;
+  for (int k = 1; k < 8; ++k) {
+    const float t = static_cast<float>(k) / 8;
+    warm += Warm(At(rig, *fire, {mouth.x + (ship.x - mouth.x) * t, mouth.y + (ship.y - mouth.y) * t, 0}));
+  }
+  EXPECT_GE(warm, 4) << "flames from the drake's mouth to the ship";
+  rig.Step(120);
+
+  // Frost over the drake.
+  {
+    engine::World::Scope scope(*rig.client);
+    FrostSnowflakeFx::Play(drakeOnClient, nullptr);
+  }
+  rig.Step(36);
+  auto frost = Render(rig, at.xy(), "frost-burst.png");
+  ASSERT_TRUE(frost);
+  int icy = 0;
+  {
+    engine::World::Scope scope(*rig.client);
+    for (auto* sr : rig.client->FindObjectsOfType<render::SpriteRenderer>(false))
+      if (sr->gameObject().name() == "Snowflake" && sr->enabled()) {
+        const auto c = At(rig, *frost, sr->transform().position());
+        icy += c.b > 200 && c.g > 170 ? 1 : 0;
+      }
+  }
+  EXPECT_GE(icy, 2) << "pale blue flakes";
+  rig.Step(150);
+
+  // A volley under the winter light toward the drake.
+  {
+    engine::World::Scope scope(*rig.server);
+    rig.ServerShip()->GetComponent<PlayerItemInventoryOnline>()->winterLightEndTime = NetworkTimeNow() + 120;
+  }
+  rig.Step(10);
+  {
+    engine::World::Scope scope(*rig.server);
+    auto* shooter = rig.ServerShip()->GetComponent<net::NetworkIdentity>();
+    rig.server->FindObjectOfType<CombatVisualSpawner>(true)->ServerPlayPlayerBroadside(shooter, shooter->transform().position(), drakeId,
+                                                              drake->transform().position(), "ball", 1.5f, 1, 1, shipId);
+  }
+  rig.Step(45);
+  int stars = 0;
+  std::vector<Vec3> sparkles;
+  {
+    engine::World::Scope scope(*rig.client);
+    auto* ps = WinterLightSparkleFx::System(*rig.client);
+    ASSERT_TRUE(ps) << "the volley sparkles";
+    for (const auto& p : ps->particles()) sparkles.push_back({p.position.x, p.position.y, 0});
+  }
+  EXPECT_GT(sparkles.size(), 20u);
+  auto volley = Render(rig, mid, "winter-light-volley.png");
+  ASSERT_TRUE(volley);
+  for (const Vec3& p : sparkles) stars += At(rig, *volley, p).r > 170 ? 1 : 0;
+  EXPECT_GE(stars, static_cast<int>(sparkles.size()) / 5) << "gold and white stars along the flight";
 }
 
 }  // namespace

@@ -101,10 +101,12 @@ TEST_F(FlameBreathStage, FlamesReachTheTargetInTheTravelTimeAndTheBreathEndsOnTi
   EXPECT_LE(most, 110u);
   EXPECT_GE(most, 40u);
   EXPECT_FALSE(fx->emitting()) << "a breath of 10 s lasts 3 s";
-  engine::Handle<FlameBreathFx> handle = fx;
   Step(0.5f);
-  EXPECT_FALSE(handle.Get()) << "gone once its last flame died";
+  EXPECT_FALSE(fx->live()) << "over once its last flame died";
   EXPECT_GE(FlameBreathFx::PooledCount(), most);
+  EXPECT_EQ(FlameBreathFx::Play(shooter, 0, {4, 3, 0}, 1, &ref), fx) << "the next shot takes the finished breath";
+  EXPECT_TRUE(fx->live());
+  EXPECT_TRUE(fx->emitting());
 }
 
 TEST_F(FlameBreathStage, AShortBreathANearTargetAndAShooterThatGoesAway) {
@@ -118,11 +120,10 @@ TEST_F(FlameBreathStage, AShortBreathANearTargetAndAShooterThatGoesAway) {
   // flames still arrive in the travel time without overshooting.
   const float near = std::hypot(0.6f - 0.45f, 0.7f - 0.6f);
   for (const auto& f : fx->flames()) EXPECT_NEAR(f.vel.Magnitude(), near / 0.12f, near / 0.12f * 0.045f);
-  engine::Handle<FlameBreathFx> handle = fx;
   Step(0.2f);
   EXPECT_FALSE(fx->emitting());
   Step(0.5f);
-  EXPECT_FALSE(handle.Get());
+  EXPECT_FALSE(fx->live());
 
   // A target right at the mouth: the flames stand still rather than fly off to nowhere.
   fx = FlameBreathFx::Play(shooter, 0, {0.45f, 0.6f, 0}, 0.3f, nullptr);
@@ -132,7 +133,6 @@ TEST_F(FlameBreathStage, AShortBreathANearTargetAndAShooterThatGoesAway) {
   Step(1);
 
   fx = FlameBreathFx::Play(shooter, 0, {5, 0, 0}, 2, nullptr);
-  handle = fx;
   Step(0.1f);
   const size_t live = fx->flames().size();
   ASSERT_GT(live, 0u);
@@ -141,7 +141,7 @@ TEST_F(FlameBreathStage, AShortBreathANearTargetAndAShooterThatGoesAway) {
   EXPECT_FALSE(fx->emitting()) << "stops at once";
   EXPECT_GE(fx->flames().size(), live - 2) << "its flames finish";
   Step(0.5f);
-  EXPECT_FALSE(handle.Get());
+  EXPECT_FALSE(fx->live());
 }
 
 TEST_F(FlameBreathStage, NoEnabledSourceNoBreath) {
