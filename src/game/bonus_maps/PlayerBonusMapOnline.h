@@ -25,6 +25,9 @@ class PlayerBonusMapOnline : public engine::Component {
   // the runs set them.
   int64_t hullEnd[4] = {0, 0, 0, 0};
   int64_t dmgEnd[4] = {0, 0, 0, 0};
+  // The wave at which the run of maps 0..3 was paused (0: no paused run); the runs set it.
+  int32_t pausedWave[4] = {0, 0, 0, 0};
+  int32_t GetPausedWave(int i) const { return i >= 0 && i < 4 ? pausedWave[i] : 0; }
   int64_t GetHullEnd(int i) const { return i >= 0 && i < 4 ? hullEnd[i] : 0; }
   int64_t GetDamageEnd(int i) const { return i >= 0 && i < 4 ? dmgEnd[i] : 0; }
   // The value of the definition's first prize of that kind; 0 without one.

@@ -31,7 +31,12 @@ class PlayerHarpoonOnline : public engine::Component {
   void RequestFire() { ++fireRequests; }
   void RequestStop() { ++stopRequests; }
   // The owner's choice of harpoon (counted until the command exists).
-  void SelectHarpoon(std::string_view /*harpoonId*/) { ++selectRequests; }
+  std::string lastSelectRequested;
+  void SelectHarpoon(std::string_view harpoonId) { CmdSelectHarpoon(harpoonId); }
+  void CmdSelectHarpoon(std::string_view harpoonId) {
+    ++selectRequests;
+    lastSelectRequested = harpoonId;
+  }
   float GetCooldownFill01() const { return 0; }
   float GetCooldownRemaining() const { return 0; }
 };

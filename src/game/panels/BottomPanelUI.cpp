@@ -20,7 +20,12 @@
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/panels/CooldownLabel.h"
+#include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/panels/AmmoPanelUI.h"
+#include "game/panels/BuffPanelUI.h"
 #include "game/panels/HotbarPanelUI.h"
+#include "game/panels/ItemPanelUI.h"
 #include "game/panels/HudConfigManager.h"
 #include "game/panels/TooltipUI.h"
 #include "game/panels/UiCopy.h"
@@ -356,6 +361,31 @@ void BottomPanelUI::StopAttack() {
 void BottomPanelUI::CenterShip() {
   if (!cameraController) cameraController = world().FindObjectOfType<SeaCameraController>(true);
   if (auto* cam = cameraController.Get()) cam->ReturnToLocalPlayerNow();
+}
+
+void BottomPanelUI::OpenAmmoPanel() {
+  auto* player = LocalPlayer();
+  auto* inv = player ? player->GetComponent<PlayerAmmoInventoryOnline>() : nullptr;
+  auto* bag = ammoPanel ? ammoPanel->GetComponent<AmmoPanelUI>() : nullptr;
+  if (inv && bag) bag->Toggle(inv);
+}
+
+void BottomPanelUI::OpenItemPanel() {
+  auto* player = LocalPlayer();
+  auto* inv = player ? player->GetComponent<PlayerItemInventoryOnline>() : nullptr;
+  auto* bag = itemPanel ? itemPanel->GetComponent<ItemPanelUI>() : nullptr;
+  if (inv && bag) bag->Toggle(inv);
+}
+
+void BottomPanelUI::OpenBuffPanel() {
+  if (auto* bag = buffPanel ? buffPanel->GetComponent<BuffPanelUI>() : nullptr) bag->Toggle();
+}
+
+void BottomPanelUI::OpenMapsPanel() {
+  auto* player = LocalPlayer();
+  auto* inv = player ? player->GetComponent<PlayerItemInventoryOnline>() : nullptr;
+  auto* items = itemPanel ? itemPanel->GetComponent<ItemPanelUI>() : nullptr;
+  if (ItemPanelUI* maps = inv ? ItemPanelUI::GetOrCreateMapsPanel(items) : nullptr) maps->Toggle(inv);
 }
 
 void BottomPanelUI::Repair() {

@@ -46,7 +46,7 @@ class BottomPanelUI : public engine::Component {
   engine::Handle<ui::Text> hpText, xpText, battlePointText;
   engine::Handle<ui::Button> centerShipButton, attackButton, stopAttackButton, cannonPanelButton, itemPanelButton,
       buffPanelButton, repairButton, boardButton;
-  // The bags; they open from the bar once they exist.
+  // The bags the buttons open.
   engine::Handle<engine::GameObject> itemPanel, buffPanel, ammoPanel;
   engine::Handle<ui::Image> repairButtonImage;
   std::shared_ptr<render::Sprite> repairNormalSprite, repairActiveSprite;
@@ -115,10 +115,10 @@ class BottomPanelUI : public engine::Component {
   void AfterClick();
   void Wire(ui::Button* b, void (BottomPanelUI::*action)());
   void CenterShip();
-  void OpenAmmoPanel() {}   // the ammunition bag comes with the bags
-  void OpenItemPanel() {}   // the item bag comes with the bags
-  void OpenBuffPanel() {}   // the buff bag comes with the bags
-  void OpenMapsPanel() {}   // the maps bag comes with the item bag
+  void OpenAmmoPanel();
+  void OpenItemPanel();
+  void OpenBuffPanel();
+  void OpenMapsPanel();
   void Repair();
   void Board();
   void MakeMapsButton();

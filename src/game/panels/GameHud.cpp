@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "game/common/SceneNames.h"
 #include "game/panels/ActiveBuffUI.h"
+#include "game/panels/BagScenes.h"
 #include "game/panels/BottomPanelUI.h"
 #include "game/panels/CrystalBlessingBuffUI.h"
 #include "game/panels/HarpoonPanelUI.h"
@@ -393,6 +394,7 @@ void BuildGameHud(engine::World& w) {
   BuildBottomPanel(w, hud);
   BuildStatusBars(w, hud);
   BuildHotbar(w, hud);
+  BuildBags(w, hud);
   BuildActiveBuffStrip(w, hud);
   BuildCrystalBlessing(w, hud);
   BuildLayoutManager(w, hud);
