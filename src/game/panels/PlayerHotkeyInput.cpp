@@ -83,6 +83,9 @@ bool PlayerHotkeyInput::Fire(Action action) {
 
 void PlayerHotkeyInput::Update() {
   if (!isLocalPlayer() || InputBlocker::IsTypingIn(world())) return;
+  // The template may add them after this component.
+  if (!combat) combat = GetComponent<PlayerCombatOnline>();
+  if (!repair) repair = GetComponent<PlayerRepairOnline>();
   auto& input = render::Input::Of(world());
   if (!input.anyKeyDown()) return;
   for (const Binding& b : Bindings)
