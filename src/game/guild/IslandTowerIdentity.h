@@ -3,6 +3,7 @@
 // owning guild. The towers themselves (building, repair, the fall) come with the islands.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -13,6 +14,7 @@ namespace tdw {
 
 class IslandTowerIdentity : public engine::Component {
  public:
+  std::string towerName = "Tower";
   int32_t currentHp = 5000;
   int32_t maxHp = 5000;
   int32_t pendingDamage = 0;

@@ -28,13 +28,22 @@ TargetableEntity* PlayerTargeting::CurrentTarget() const {
 }
 
 void PlayerTargeting::SelectTarget(TargetableEntity* target) {
-  if (auto* old = CurrentTarget(); old && old != target) old->HideSelection();
+  if (auto* old = CurrentTarget(); old && old != target) {
+    old->HideSelection();
+    ViewEvent<TargetDeselected>::Raise(world(), {&old->gameObject()});
+  }
   currentTarget = target ? &target->gameObject() : nullptr;
-  if (target) target->ShowSelection();
+  if (target) {
+    target->ShowSelection();
+    ViewEvent<TargetSelected>::Raise(world(), {&target->gameObject()});
+  }
 }
 
 void PlayerTargeting::ClearTarget() {
-  if (auto* old = CurrentTarget()) old->HideSelection();
+  if (auto* old = CurrentTarget()) {
+    old->HideSelection();
+    ViewEvent<TargetDeselected>::Raise(world(), {&old->gameObject()});
+  }
   currentTarget = nullptr;
   ViewEvent<TargetSelectionCleared>::Raise(world(), {});
 }

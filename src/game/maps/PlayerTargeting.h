@@ -34,6 +34,14 @@ struct TargetDoubleClicked {
 };
 // The selection was cleared: the combat information panel forgets its target.
 struct TargetSelectionCleared {};
+// A ship became the selection (its selection circle shows), or stopped being it: the combat
+// information panel hides its attacker ring meanwhile.
+struct TargetSelected {
+  engine::GameObject* target = nullptr;
+};
+struct TargetDeselected {
+  engine::GameObject* target = nullptr;
+};
 
 class PlayerTargeting : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerTargeting);

@@ -108,6 +108,9 @@ void AddTargetingParts(engine::World& world, engine::GameObject& ship) {
   };
   auto* marker = ship.AddComponent<TargetableEntity>();
   marker->selectionCircle = ringSprite("SelectionCircle", "Targeting/selection_circle.png");
+  // The red ring of a ship that attacks the local player (the combat panel switches it).
+  ringSprite("EnemyAttackRing", "Targeting/selection_circle.png")->GetComponent<render::SpriteRenderer>()->color =
+      render::Color::FromBytes(230, 40, 30, 230);
   ship.AddComponent<LocalPlayerVisuals>()->localSelectionRing = ringSprite("LocalSelectionRing", "Targeting/local_ring.png");
   if (!world.isBatchMode()) {
     auto* hit = world.CreateObject("TargetCollider", &ship);

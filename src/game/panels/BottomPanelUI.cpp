@@ -647,16 +647,4 @@ void BottomPanelSlideToggleUI::Toggle() {
     if (child != slider && !EndsWith(child->name(), "_OrientationToggle")) child->SetActive(show);
 }
 
-void CombatInfoSlotUI::Layout() {
-  if (laidOut_) return;
-  laidOut_ = true;
-  if (auto* bg = gameObject().FindChild("Background")) {
-    if (auto* rt = ui::RectTransform::Of(bg)) rt->Place({0.5f, 0.5f}, {0, 0}, {340, 68.74f});
-    if (auto* img = bg->GetComponent<ui::Image>()) {
-      img->type = ui::ImageType::Simple;
-      img->raycastTarget = false;
-    }
-  }
-}
-
 }  // namespace tdw

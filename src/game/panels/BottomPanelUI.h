@@ -150,16 +150,4 @@ class BottomPanelSlideToggleUI : public engine::Component {
   void Start() override;
 };
 
-// One slot of the combat information panel.
-class CombatInfoSlotUI : public engine::Component {
- public:
-  // Lays the slot out once: its "Background" centred at 340 x 68.74 as a simple image that
-  // takes no clicks. Later calls do nothing.
-  void Layout();
-  bool laidOut() const { return laidOut_; }
-
- private:
-  bool laidOut_ = false;
-};
-
 }  // namespace tdw

@@ -8,7 +8,9 @@
 #include "game/panels/ActiveBuffUI.h"
 #include "game/panels/BagScenes.h"
 #include "game/panels/BottomPanelUI.h"
+#include "game/panels/CombatInfoPanelUI.h"
 #include "game/panels/CrystalBlessingBuffUI.h"
+#include "game/panels/DeathRespawnUI.h"
 #include "game/panels/HarpoonPanelUI.h"
 #include "game/panels/HotbarPanelUI.h"
 #include "game/panels/HudConfigManager.h"
@@ -399,6 +401,8 @@ void BuildGameHud(engine::World& w) {
   BuildCrystalBlessing(w, hud);
   BuildLayoutManager(w, hud);
   BuildRewardNotices(w, hud);
+  BuildCombatInfoPanel(w, hud);
+  BuildDeathPanel(w, hud);
   BuildSettingsWindow(w, hud);
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/data/LocalizationManager.h"
 #include "game/panels/BottomPanelUI.h"
+#include "game/panels/CombatInfoPanelUI.h"
 #include "game/panels/DraggablePanel.h"
 #include "game/panels/HudPanelRotation.h"
 #include "game/shell/MobileControls.h"

@@ -382,8 +382,29 @@ void PlayerStatsOnline::CaptureHpBar() {
     shipHpFillPivotX = r->sprite->pivot().x;
 }
 
+void PlayerStatsOnline::TargetShowDeathPanelBody(net::NetworkConnection*) {
+  clientDeathPanelShown = true;
+  ViewEvent<DeathPanelShown>::Raise(world(), {});
+}
+
+void PlayerStatsOnline::TargetHideDeathPanelBody(net::NetworkConnection*) {
+  clientDeathPanelShown = false;
+  ViewEvent<DeathPanelHidden>::Raise(world(), {});
+}
+
+void PlayerStatsOnline::TargetRegisterAttackerBody(net::NetworkConnection*, uint32_t attackerNetId) {
+  clientLastAttackerNetId = attackerNetId;
+  ViewEvent<AttackerRegistered>::Raise(world(), {attackerNetId});
+}
+
+void PlayerStatsOnline::OnDeadStateChanged(const bool&, const bool& now) {
+  SetDeadVisual(now);
+  ViewEvent<ShipHpRedraw>::Raise(world(), {});
+}
+
 void PlayerStatsOnline::ForceRefreshHpBar() {
   ++clientHpBarRedraws;
+  ViewEvent<ShipHpRedraw>::Raise(world(), {});
   if (isLocalPlayer())
     ViewEvent<LocalHpShown>::Raise(world(), {static_cast<float>(currentHp.Value()), static_cast<float>(maxHp.Value())});
   CaptureHpBar();

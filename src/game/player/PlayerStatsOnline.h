@@ -113,13 +113,12 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
   TDW_CLIENT_RPC(RpcPlayExplosion)();
   TDW_CLIENT_RPC(RpcSetDeadVisual)(bool dead) { SetDeadVisual(dead); }
   TDW_CLIENT_RPC(RpcRespawnVisual)(engine::Vec3 position, int hp);
-  TDW_TARGET_RPC(TargetShowDeathPanel)(net::NetworkConnection*) { clientDeathPanelShown = true; }
-  TDW_TARGET_RPC(TargetHideDeathPanel)(net::NetworkConnection*) { clientDeathPanelShown = false; }
+  // The owner's death screen: shown with its default text, hidden after the respawn.
+  TDW_TARGET_RPC(TargetShowDeathPanel)(net::NetworkConnection*);
+  TDW_TARGET_RPC(TargetHideDeathPanel)(net::NetworkConnection*);
   TDW_TARGET_RPC(TargetHideHuntIcons)(net::NetworkConnection*) {}
-  // The attacker's network id; the combat information panel lists it once the HUD exists.
-  TDW_TARGET_RPC(TargetRegisterAttacker)(net::NetworkConnection*, uint32_t attackerNetId) {
-    clientLastAttackerNetId = attackerNetId;
-  }
+  // The attacker's network id: the combat information panel lists it.
+  TDW_TARGET_RPC(TargetRegisterAttacker)(net::NetworkConnection*, uint32_t attackerNetId);
 
   // --- client ---
   // Hides or shows the ship's renderers, colliders and canvases while it lies sunk.
@@ -192,7 +191,7 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
   void OnHpChanged(const int32_t& before, const int32_t& now);
   void OnMaxHpChanged(const int32_t& before, const int32_t& now);
   void OnPendingDamageChanged(const int32_t& before, const int32_t& now);
-  void OnDeadStateChanged(const bool& before, const bool& now) { (void)before; SetDeadVisual(now); }
+  void OnDeadStateChanged(const bool& before, const bool& now);
   void CreditKill(engine::GameObject* attacker);
   void OnXpSynced(const int32_t& before, const int32_t& now);
   void OnEliteSynced(const int32_t& before, const int32_t& now);

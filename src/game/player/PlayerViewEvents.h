@@ -59,6 +59,17 @@ struct LocalElitePointShown {
 };
 // Something the ship panel shows of the local ship changed (profile, cooldown, elite level).
 struct LocalShipDetailsChanged {};
+// A player ship hit the local ship: the combat information panel lists it as an attacker.
+struct AttackerRegistered {
+  uint32_t attackerNetId = 0;
+};
+// A ship's hit points, pending damage, maximum or sunk state changed on this client: the
+// combat information panel redraws its slots.
+struct ShipHpRedraw {};
+// The local ship sank (the death screen shows with its default text) or was respawned (it
+// hides).
+struct DeathPanelShown {};
+struct DeathPanelHidden {};
 // The local ship came back after sinking: the camera follows it again at once.
 struct LocalShipRespawned {};
 // The own ship's account became known on this client: the ship is ready to be shown (the

@@ -126,6 +126,10 @@ TEST_F(Targeting, ASelectionIsDroppedPastTheSightAndTheMarginOrInSmoke) {
   ClickAt(At(t));
   ASSERT_EQ(Current(), t);
   EXPECT_TRUE(t->selectionShown);
+  {
+    engine::World::Scope s(c);
+    panel->SetTarget(&t->gameObject());
+  }
   Move(t, {10.4f, 0});
   rig.Step(1);
   EXPECT_EQ(Current(), t) << "within the 0.5 margin";
@@ -133,7 +137,7 @@ TEST_F(Targeting, ASelectionIsDroppedPastTheSightAndTheMarginOrInSmoke) {
   rig.Step(1);
   EXPECT_EQ(Current(), nullptr);
   EXPECT_FALSE(t->selectionShown);
-  EXPECT_EQ(panel->clears, 1) << "the combat panel forgets the target";
+  EXPECT_EQ(panel->currentTarget.Get(), nullptr) << "the combat panel forgets the target";
 
   Move(t, {3, 0});
   ClickAt(At(t), 0, 1.0);
