@@ -116,6 +116,7 @@ bool Graphics::DoOpen(engine::World& world, const GraphicsOptions& o) {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) {
       Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+      vsync_ = o.vsync;
       SDL_Renderer* r = SDL_CreateRenderer(window_, -1, flags);
       if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
       if (r) {
@@ -139,6 +140,11 @@ bool Graphics::DoOpen(engine::World& world, const GraphicsOptions& o) {
   s.width = renderer_->width();
   s.height = renderer_->height();
   return true;
+}
+
+void Graphics::SetVsync(bool on) {
+  vsync_ = on;
+  if (window_ && renderer_) SDL_RenderSetVSync(renderer_->sdl(), on ? 1 : 0);
 }
 
 void Graphics::Resize(int width, int height) {

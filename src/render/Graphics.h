@@ -50,6 +50,9 @@ class Graphics {
   Renderer& renderer() { return *renderer_; }
   int width() const { return renderer_ ? renderer_->width() : 0; }
   int height() const { return renderer_ ? renderer_->height() : 0; }
+  // Vertical sync: every frame or never (the window's renderer follows; headless keeps the flag).
+  void SetVsync(bool on);
+  bool vsync() const { return vsync_; }
   // Headless only: a new frame size.
   void Resize(int width, int height);
   void Close();
@@ -85,6 +88,7 @@ class Graphics {
   SDL_Surface* surface_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   bool videoInit_ = false;
+  bool vsync_ = false;
   struct PassEntry {
     int id;
     int order;

@@ -4,9 +4,12 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/SettingsSoundUI.h"
 #include "game/panels/HudConfigManager.h"
 #include "game/panels/LogbookPanelUI.h"
 #include "game/panels/MarketSkin.h"
+#include "game/panels/SettingsControlsUI.h"
+#include "game/panels/SettingsGraphicsUI.h"
 #include "game/panels/SettingsPanelSkin.h"
 #include "game/panels/SettingsPanelUI.h"
 #include "game/shell/LocalizedText.h"
@@ -175,6 +178,8 @@ void BuildKeyboard(engine::World& w, GameObject* window, SettingsPanelUI* panel)
   for (const auto& r : kRows) (r.rightColumn ? right : left)++;
   GameObject* cols[2] = {Obj(w, "ControlsContentLeft", page, {-262, 222 - left * kRowPitch / 2}, {480, left * kRowPitch}),
                          Obj(w, "ControlsContentRight", page, {262, 222 - right * kRowPitch / 2}, {480, right * kRowPitch})};
+  auto* controls = page->AddComponent<SettingsControlsUI>();
+  controls->settingsPanel = panel;
   int index[2] = {0, 0};
   for (const auto& r : kRows) {
     const int c = r.rightColumn ? 1 : 0;
@@ -184,22 +189,31 @@ void BuildKeyboard(engine::World& w, GameObject* window, SettingsPanelUI* panel)
                           {480, 34});
     row->AddComponent<ui::Image>()->color = Color::FromBytes(30, 28, 24, 255);
     Label(w, "Label", row, r.labelFallback, {-80, 0}, {300, 34}, 16, r.labelKey);
-    Button(w, "KeyButton", row, std::string(render::KeyName(r.defaultKey)), {160, 0}, {160, 32});
+    ui::Button* key = Button(w, "KeyButton", row, std::string(render::KeyName(r.defaultKey)), {160, 0}, {160, 32});
+    SettingsControlsUI::KeyBindRow bind;
+    bind.actionId = r.actionId;
+    bind.defaultKey = r.defaultKey;
+    bind.button = key;
+    bind.buttonText = key->gameObject().GetComponentInChildren<ui::Text>(true);
+    controls->rows.push_back(std::move(bind));
   }
-  Button(w, "DefaultButton", page, "Varsayılan", {250, -296}, {160, 32}, "SETTINGS_KEYBOARD_DEFAULTS");
-  Button(w, "OkButton", page, "Tamam", {420, -296}, {150, 32}, "SETTINGS_OK");
+  controls->defaultButton =
+      Button(w, "DefaultButton", page, "Varsayılan", {250, -296}, {160, 32}, "SETTINGS_KEYBOARD_DEFAULTS");
+  controls->okButton = Button(w, "OkButton", page, "Tamam", {420, -296}, {150, 32}, "SETTINGS_OK");
   panel->controlsPage = page;
 }
 
 void BuildSound(engine::World& w, GameObject* window, SettingsPanelUI* panel) {
   GameObject* page = Page(w, "SoundPage", window);
-  Toggle(w, "EffectsToggle", page, "Efektleri Aç", {-300, 180}, "SETTINGS_SOUND_EFFECTS_ON");
-  Toggle(w, "AmbianceToggle", page, "Ambiyansı Aç", {200, 180}, "SETTINGS_SOUND_AMBIANCE_ON");
+  auto* sound = page->AddComponent<SettingsSoundUI>();
+  sound->settingsPanel = panel;
+  sound->effectsToggle = Toggle(w, "EffectsToggle", page, "Efektleri Aç", {-300, 180}, "SETTINGS_SOUND_EFFECTS_ON");
+  sound->ambienceToggle = Toggle(w, "AmbianceToggle", page, "Ambiyansı Aç", {200, 180}, "SETTINGS_SOUND_AMBIANCE_ON");
   Label(w, "Effect", page, "Efekt Ses Seviyesi", {-300, 135}, {320, 24}, 15, "SETTINGS_SOUND_EFFECTS_VOLUME");
   Label(w, "Ambiance", page, "Ambiyans Ses Seviyesi", {200, 135}, {320, 24}, 15, "SETTINGS_SOUND_AMBIANCE_VOLUME");
-  Slider(w, "EffectsSlider", page, {-300, 105}, 0, 1, false);
-  Slider(w, "AmbianceSlider", page, {200, 105}, 0, 1, false);
-  Button(w, "OkButton", page, "Tamam", {420, -296}, {150, 32}, "SETTINGS_OK");
+  sound->effectsVolumeSlider = Slider(w, "EffectsSlider", page, {-300, 105}, 0, 1, false);
+  sound->ambienceVolumeSlider = Slider(w, "AmbianceSlider", page, {200, 105}, 0, 1, false);
+  sound->okButton = Button(w, "OkButton", page, "Tamam", {420, -296}, {150, 32}, "SETTINGS_OK");
   panel->soundPage = page;
 }
 
@@ -209,30 +223,39 @@ void BuildGraphics(engine::World& w, GameObject* window, SettingsPanelUI* panel)
     Label(w, name, page, text, at, {400, 28}, 17, key);
   };
   header("Title_Display", "Ekran", "SETTINGS_SECTION_DISPLAY", {-300, 225});
+  auto* graphics = page->AddComponent<SettingsGraphicsUI>();
+  graphics->settingsPanel = panel;
   auto* group = page->AddComponent<ui::ToggleGroup>();
+  graphics->screenFrameToggleGroup = group;
+  engine::Handle<ui::Toggle>* frameSlots[] = {&graphics->resolutionMaximum, &graphics->resolution1024x768,
+                                              &graphics->resolution1280x720, &graphics->resolution1600x900,
+                                              &graphics->resolution1920x1080};
   const char* frames[][2] = {{"Resolution_Maximum", "Maksimum"},
                              {"Resolution_1024x768", "1024x768"},
                              {"Resolution_1280x1024", "1280x1024"},
                              {"Resolution_1680x1050", "1680x1050"},
                              {"Resolution_2475x1575", "2475x1575"}};
   for (int i = 0; i < 5; ++i)
-    Toggle(w, frames[i][0], page, frames[i][1], {-400.0f + 200 * (i % 2), 190.0f - 34 * (i / 2)}, nullptr, group);
+    *frameSlots[i] =
+        Toggle(w, frames[i][0], page, frames[i][1], {-400.0f + 200 * (i % 2), 190.0f - 34 * (i / 2)}, nullptr, group);
   header("Title_Sea", "Deniz", "SETTINGS_SECTION_SEA", {-300, 80});
-  Toggle(w, "Sea2DToggle", page, "2D", {-400, 45}, "SETTINGS_SEA_2D");
-  Toggle(w, "Sea3DToggle", page, "3D", {-200, 45}, "SETTINGS_SEA_3D");
+  auto* seaGroup = ui::CreateUiObject(w, "SeaGroup", page)->AddComponent<ui::ToggleGroup>();
+  graphics->sea2DToggle = Toggle(w, "Sea2DToggle", page, "2D", {-400, 45}, "SETTINGS_SEA_2D", seaGroup);
+  graphics->sea3DToggle = Toggle(w, "Sea3DToggle", page, "3D", {-200, 45}, "SETTINGS_SEA_3D", seaGroup);
   header("Title_Fog", "Sis", "SETTINGS_SECTION_FOG", {-300, -5});
-  Toggle(w, "FogOnToggle", page, "Açık", {-400, -40});
-  Toggle(w, "FogOffToggle", page, "Kapalı", {-200, -40});
+  auto* fogGroup = ui::CreateUiObject(w, "FogGroup", page)->AddComponent<ui::ToggleGroup>();
+  graphics->fogOnToggle = Toggle(w, "FogOnToggle", page, "Açık", {-400, -40}, nullptr, fogGroup);
+  graphics->fogOffToggle = Toggle(w, "FogOffToggle", page, "Kapalı", {-200, -40}, nullptr, fogGroup);
   header("Vsync", "Dikey Senkron", "SETTINGS_SECTION_VSYNC", {-300, -90});
-  Toggle(w, "VsyncToggle", page, "Dikey Senkron (Vsync)", {-400, -125}, nullptr, nullptr, "LabelTMP");
+  graphics->vsyncToggle = Toggle(w, "VsyncToggle", page, "Dikey Senkron (Vsync)", {-400, -125}, nullptr, nullptr, "LabelTMP");
   header("Title_Fps", "FPS Sınırı", "SETTINGS_SECTION_FPS", {200, 225});
-  Toggle(w, "FpsLimitToggle", page, "FPS Sınırını Etkinleştir", {200, 190});
-  Slider(w, "FpsLimitSlider", page, {200, 152}, 30, 240, true);
-  Label(w, "FpsLimitText", page, "144", {420, 152}, {110, 24});
+  graphics->fpsLimitToggle = Toggle(w, "FpsLimitToggle", page, "FPS Sınırını Etkinleştir", {200, 190});
+  graphics->fpsLimitSlider = Slider(w, "FpsLimitSlider", page, {200, 152}, 30, 240, true);
+  graphics->fpsLimitText = Label(w, "FpsLimitText", page, "144", {420, 152}, {110, 24});
   header("PanSpeed", "Kaydırma Hızı", "SETTINGS_SECTION_PAN_SPEED", {200, 105});
-  Slider(w, "PanSpeedSlider", page, {200, 70}, 1, 10, true);
-  Label(w, "PanSpeedText", page, "Kaydırma Hızı: x1", {420, 70}, {110, 24});
-  Button(w, "OkButton", page, "Tamam", {420, -296}, {150, 32}, "SETTINGS_OK");
+  graphics->panSpeedSlider = Slider(w, "PanSpeedSlider", page, {200, 70}, 1, 10, true);
+  graphics->panSpeedText = Label(w, "PanSpeedText", page, "Kaydırma Hızı: x1", {420, 70}, {110, 24});
+  graphics->okButton = Button(w, "OkButton", page, "Tamam", {420, -296}, {150, 32}, "SETTINGS_OK");
   panel->graphicsPage = page;
 }
 
