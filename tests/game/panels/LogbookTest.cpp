@@ -120,6 +120,17 @@ TEST(Logbook, SettingsPageCountsPagesAndPagerAndOpensOnTheFirstPage) {
   EXPECT_EQ(page->page, 0) << "the tab always opens on page 1";
   EXPECT_EQ(page->rows[0].second->text, "kayıt 50");
 
+  // Closing during the tab's page load skips the load's follow-up (the page's Open).
+  page->GoTo(1);
+  s.Seconds(0.4);
+  s.window->ShowGeneral();
+  s.Seconds(0.4);
+  s.window->ShowLogbook();
+  s.window->Hide();
+  s.Seconds(0.5);
+  EXPECT_EQ(page->page, 1) << "not reopened on page 1";
+  EXPECT_FALSE(s.skin()->LogbookPage()->activeSelf());
+
   // The logbook's toggle goes through the settings window.
   s.window->Hide();
   log->Toggle();

@@ -291,6 +291,22 @@ TEST(UiScale, ClampTable) {
   for (const Case& c : cases) EXPECT_EQ(UiScaleManager::Clamp(c.in), c.out) << c.in;
 }
 
+TEST(UiScale, AWorldWithoutAGraphicsDeviceHasNoServiceButStoresThePercentage) {
+  test::TempDir dir;
+  engine::WorldOptions o;
+  o.batchMode = true;
+  o.noGraphics = true;
+  o.persistentDataPath = dir.path();
+  engine::World w(o);
+  engine::World::Scope scope(w);
+  UiScaleManager::Boot(w);
+  EXPECT_EQ(UiScaleManager::Instance(), nullptr);
+  EXPECT_EQ(UiScaleManager::Percent(), 100);
+  UiScaleManager::SetPercent(137);
+  EXPECT_EQ(w.prefs().GetInt("UI_Scale"), 135);
+  EXPECT_EQ(UiScaleManager::Percent(), 135);
+}
+
 TEST(UiScale, ScalesRootScreenCanvasesFromTheirOwnValues) {
   SettingsWorld s;
   engine::World::Scope scope(s.w());
