@@ -60,14 +60,17 @@ void MojoDataOnline::ServerGiveRewardsForPlayer(net::NetworkConnection* conn, in
 }
 
 void MojoDataOnline::ServerGiveRewards(net::NetworkConnection* conn) {
+  net::NetworkIdentity* identity = conn ? conn->identity() : nullptr;
+  ServerGiveRewardsTo(identity ? identity->Owner() : nullptr, conn);
+}
+
+void MojoDataOnline::ServerGiveRewardsTo(engine::GameObject* player, net::NetworkConnection* conn) {
   if (!ServerGuard("ServerGiveRewards")) return;
   if (!rewardTable) {
     engine::Log::Warning("[MojoData] Reward Table yok!");
     return;
   }
   auto picks = rewardTable->PickRewards(world().random());
-  net::NetworkIdentity* identity = conn ? conn->identity() : nullptr;
-  engine::GameObject* player = identity ? identity->Owner() : nullptr;
   const std::string deckText = L("MOJO_REWARD_MOJODECK_DURATION", "7 Gün");
   std::vector<std::string> lines;
   lines.reserve(picks.size());

@@ -45,6 +45,8 @@ class MojoDataOnline : public net::NetworkBehaviour, public engine::WorldSinglet
   void ServerGiveRewardsForPlayer(net::NetworkConnection* conn, int quantity);
   // One use: draw, grant, and send the lines of what was granted.
   void ServerGiveRewards(net::NetworkConnection* conn);
+  // One use for a player object; the lines go to `conn` when there is one.
+  void ServerGiveRewardsTo(engine::GameObject* player, net::NetworkConnection* conn);
   // Mojo for a collector with a wallet, journalled under the caller's source; nothing
   // otherwise (the wallet ignores amounts below 1).
   void ServerAddMojo(engine::GameObject* collector, int amount, std::string_view callerFile = CallerFile());

@@ -15,6 +15,7 @@
 #include "game/panels/HotbarPanelUI.h"
 #include "game/panels/HudConfigManager.h"
 #include "game/panels/LoginScene.h"
+#include "game/panels/MojoPanelUI.h"
 #include "game/panels/RewardMessageUI.h"
 #include "game/panels/SettingsWindow.h"
 #include "game/panels/TooltipUI.h"
@@ -404,6 +405,7 @@ void BuildGameHud(engine::World& w) {
   BuildCombatInfoPanel(w, hud);
   BuildDeathPanel(w, hud);
   BuildSettingsWindow(w, hud);
+  BuildMojoPanel(w, hud);
 }
 
 // Worlds that never draw have no HUD.

@@ -83,14 +83,14 @@ TEST(PanelEvents, TheOwnWalletReachesEveryPanelOfItsClientAndNoOtherClient) {
   EXPECT_EQ(pa.bar->shownCoin, 4);
   EXPECT_EQ(pa.market->shownVipCoins, 4);
   EXPECT_EQ(pa.tree->shownCrystals, 9);
-  EXPECT_EQ(pa.mojo->mojoCount, 3);
+  EXPECT_EQ(pa.mojo->localMojoCount, 3);
   EXPECT_GT(pa.bokor->refreshCount, cratesRedrawsBefore) << "the crate panel redraws from the wallet";
 
   // B sees A's ship, but its panels follow B's own wallet only.
   EXPECT_EQ(pb.bar->shownGold, 0);
   EXPECT_EQ(pb.market->shownVipCoins, 0);
   EXPECT_EQ(pb.tree->shownCrystals, 0);
-  EXPECT_EQ(pb.mojo->mojoCount, 0);
+  EXPECT_EQ(pb.mojo->localMojoCount, 0);
 }
 
 TEST(PanelEvents, RewardsReachTheNoticeAndShipChangesTheShipPanelWhileItLives) {
