@@ -4,8 +4,10 @@
 // building of the file's text; the write itself runs on the background writer).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -62,7 +64,13 @@ BENCHMARK(BM_MojoCommand100Uses)->Unit(benchmark::kMillisecond);
 
 void BM_BokorLedgerRecord10kRows(benchmark::State& state) {
   tdw::bench::ServerBenchWorld w("bokor_ledger");
-  for (int acc = 1; acc <= 10000; ++acc) tdw::BokorUsageLedger::Record(acc, "Kaptan " + std::to_string(acc), acc);
+  // The ledger as a server that has seen 10000 accounts left it; the first record reads it.
+  std::vector<tdw::BokorUsageLedger::Row> rows;
+  for (int acc = 1; acc <= 10000; ++acc) rows.push_back({acc, "Kaptan " + std::to_string(acc), acc, 1'800'000'000});
+  const auto file = w.dir / "bokor" / "bokor_usage.json";
+  std::filesystem::create_directories(file.parent_path());
+  tdw::AtomicFileUtility::WriteAtomic(file.string(), tdw::BokorUsageLedger::FileText(rows));
+  if (tdw::BokorUsageLedger::UsedBy(10000) != 10000) state.SkipWithError("the ledger did not load");
   int64_t used = 10000;
   for (auto _ : state) tdw::BokorUsageLedger::Record(5000, "Kaptan", ++used);
   tdw::AtomicFileUtility::FlushPendingWrites(15000);
