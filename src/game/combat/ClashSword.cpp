@@ -1,4 +1,5 @@
 #include "game/combat/ClashSword.h"
+#include "game/combat/ClashSwordView.h"
 
 #include <fmt/format.h>
 
@@ -385,6 +386,7 @@ void ClashSword::RegisterClient() {
   client.RegisterHandler<ClashSwordStateMsg>(&ClashSword::OnState, true);
   client.UnregisterHandler<ClashSwordNoticeMsg>();
   client.RegisterHandler<ClashSwordNoticeMsg>(&ClashSword::OnNotice, true);
+  ClashSwordView::Ensure();
 }
 
 const ClashSwordStateMsg& ClashSword::ClientState() {
