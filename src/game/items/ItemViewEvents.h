@@ -68,6 +68,16 @@ struct TeleportBookPickRequested {
   std::string itemId;
 };
 
+// A projectile item's flight, drawn by every client that sees the shooter: from the start to
+// the target with that net id, or to the fallback point when the client does not have it.
+struct ProjectileItemFlightShown {
+  engine::Vec3 from;
+  uint32_t targetNetId = 0;
+  engine::Vec3 fallback;
+  std::string itemId;
+  float duration = 0;
+};
+
 // Every open item bag refreshes from the inventory and starts the id's cooldown display.
 struct ItemBagCooldownStarted {
   const PlayerItemInventoryOnline& inventory;

@@ -301,6 +301,9 @@ void PlayerItemInventoryOnline::OnStopServer() {
   talismanChannelRoutine = 0;
   isChannelingTalisman = false;
   teleportBookChanneling = false;
+  // Shots still in flight give their reserved damage back.
+  for (auto& r : pendingProjectileItemReservations) ReturnReservation(*r, r->amount);
+  pendingProjectileItemReservations.clear();
 }
 
 engine::Routine PlayerItemInventoryOnline::ServerLoadScoutWhenReady() {
@@ -689,6 +692,9 @@ void PlayerItemInventoryOnline::ServerUseCandleItem(std::string_view itemId, con
   if (engine::GameObject* candle = world().Instantiate(def.candlePrefab)) {
     const engine::Vec3 at = transform().position();
     candle->transform().SetPosition(engine::Vec3{at.x, at.y, 0});
+    // Clients build the candle from the same template.
+    if (auto* identity = candle->GetComponent<net::NetworkIdentity>(); identity && identity->prefabId().empty())
+      identity->SetPrefabId(def.candlePrefab);
     net::NetworkServer::For(world()).Spawn(candle);
     auto* location = GetComponent<MapLocationOnline>();
     if (auto* candleLocation = candle->GetComponent<MapLocationOnline>())
@@ -731,12 +737,6 @@ int PlayerItemInventoryOnline::WinterLightEliteBonus(const engine::Component* pl
   const PlayerItemInventoryOnline* inv = InventoryOnOpenSea(player);
   if (!inv || !inv->IsWinterLightActive() || inv->serverWinterLightPercent <= 0) return 0;
   return std::max(1, util::RoundToInt(inv->serverWinterLightPercent * static_cast<float>(baseAmount) / 100.0f));
-}
-
-void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uint32_t targetNetId) {
-  if (!CommandAllowed("CmdUseProjectileItem")) return;
-  DebugLastProjectileItem = PSU::CleanKey(itemId);
-  DebugLastProjectileTarget = targetNetId;
 }
 
 // --- owner's client ---

@@ -16,7 +16,9 @@
 // Combat spends per fired cannon group and per hit taken: ServerConsumePowder,
 // ServerConsumeSalvoItem, ServerConsumeShield touch one stack and save one key.
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,9 @@ struct UsableItemDefinition;
 class ShipMovement;
 class PlayerSessionSaveOnline;
 class MapTransitionOnline;
+class PlayerStatsOnline;
+class NpcIdentityOnline;
+class IslandTowerIdentity;
 
 class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerItemInventoryOnline);
@@ -168,11 +173,6 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
 
   // --- item use and timed effects ---
   TDW_COMMAND(CmdUseItem)(std::string itemId);
-  // A projectile item thrown at a target (by its net id); the projectile items come with
-  // their own subsystem, so the server only notes the accepted request.
-  TDW_COMMAND(CmdUseProjectileItem)(std::string itemId, uint32_t targetNetId);
-  std::string DebugLastProjectileItem;
-  uint32_t DebugLastProjectileTarget = 0;
   void ServerUseHealItem(std::string_view itemId, const UsableItemDefinition& def);
   void ServerUseScoutItem(std::string_view itemId, const UsableItemDefinition& def);
   void ServerUseBloodlustItem(std::string_view itemId, const UsableItemDefinition& def);
@@ -241,6 +241,42 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   TDW_TARGET_RPC(TargetBonusPieceInfo)(net::NetworkConnection* target, int32_t mapIndex);
   TDW_TARGET_RPC(TargetBonusMapCombined)(net::NetworkConnection* target, int32_t mapIndex, int32_t made);
   TDW_TARGET_RPC(TargetBonusMapMessage)(net::NetworkConnection* target, std::string key);
+  // --- projectile items ---
+  // One damaging shot in flight: the damage reserved on its target's pending damage.
+  struct PendingProjectileItemReservation {
+    engine::Handle<PlayerStatsOnline> player;
+    engine::Handle<NpcIdentityOnline> npc;
+    engine::Handle<IslandTowerIdentity> tower;
+    int32_t amount = 0;
+    bool bloodlustCrit = false;
+  };
+  std::vector<std::shared_ptr<PendingProjectileItemReservation>> pendingProjectileItemReservations;
+  // The slows of computer ships, shared by every inventory of the world: the mover's instance
+  // id → its mover and the network time the slow ends.
+  struct NpcSlowTable {
+    struct Entry {
+      engine::Handle<ShipMovement> mover;
+      double end = 0;
+    };
+    std::unordered_map<uint64_t, Entry> entries;
+  };
+  static constexpr size_t NpcSlowPruneAbove = 64;
+  static constexpr float NpcSlowTickSeconds = 0.1f;
+
+  TDW_COMMAND(CmdUseProjectileItem)(std::string itemId, uint32_t targetNetId);
+  static bool IsProjectileTargetStillAlive(const engine::GameObject* target);
+  float ProjectileCooldown(std::string_view itemId, float baseSeconds) const;
+  float ProjectileEffect(const engine::GameObject* target, float baseValue) const;
+  TDW_TARGET_RPC(TargetProjectileItemRefused)(net::NetworkConnection* target, std::string message);
+  TDW_CLIENT_RPC(RpcSpawnProjectileItem)(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback,
+                                          std::string itemId, float duration);
+  TDW_CLIENT_RPC(RpcDamagePopup)(engine::Vec3 position, int32_t damage, bool shield);
+  engine::Routine ApplyDamageAfterFlight(engine::Handle<engine::GameObject> target, int32_t damage, float delay,
+                                         std::shared_ptr<PendingProjectileItemReservation> reservation);
+  engine::Routine ApplySmokeAfterFlight(engine::Handle<engine::GameObject> target, float duration, float delay);
+  static void ServerSlowNpc(ShipMovement* mover, float slowFactor, float durationSeconds);
+  static engine::Routine SlowNpcRoutine(engine::Handle<ShipMovement> mover);
+
   // A shot ends the ship's invisibility.
   void ServerBreakInvisible() {
     if (isServer() && invisibleActive) invisibleActive = false;
@@ -278,6 +314,8 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   // Takes one item of a use path that removes an emptied key; the count after.
   int32_t TakeOneRemovingEmpty(std::string_view itemId, int32_t count);
   bool OnSpecialMap(bool& hasLocation) const;
+  void ReturnReservation(PendingProjectileItemReservation& r, int32_t amount);
+  void DropReservation(const std::shared_ptr<PendingProjectileItemReservation>& r);
   engine::Vec2 ShipPosition2D();
   void PlaceShip(engine::Vec3 at);
   void StartChannel(TalismanChannelAction action);

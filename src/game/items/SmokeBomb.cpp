@@ -1,23 +1,61 @@
 #include "game/items/SmokeBomb.h"
 
+#include <algorithm>
+
+#include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/combat/PlayerCombatOnline.h"
+#include "game/common/ServerGuard.h"
+#include "game/guild/IslandTowerIdentity.h"
+#include "game/maps/ShipMovement.h"
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkServer.h"
 #include "net/NetworkTime.h"
 
 namespace tdw {
 
-double SmokeBomb::SmokeEndTime(const engine::GameObject* object) {
+bool SmokeBomb::ServerApply(engine::GameObject* target, float durationSeconds) {
+  auto* w = engine::World::Current();
+  if (!RequireServer(w && net::NetworkServer::For(*w).active(), "SmokeBomb", "ServerApply")) return false;
+  if (!target || !(durationSeconds > 0)) return false;
+  const double until = net::NetworkTime::time() + durationSeconds;
+  if (auto* stats = target->GetComponent<PlayerStatsOnline>()) {
+    if (stats->isDead) return false;
+    stats->smokeEndTime = std::max(stats->smokeEndTime.Value(), until);
+    if (auto* combat = target->GetComponent<PlayerCombatOnline>()) combat->ServerForceStopAttack();
+    if (auto* harpoon = target->GetComponent<PlayerHarpoonOnline>()) harpoon->StopHarpoonServer();
+  } else if (auto* npc = target->GetComponent<NpcIdentityOnline>()) {
+    if (npc->currentHp < 1) return false;
+    npc->smokeEndTime = std::max(npc->smokeEndTime.Value(), until);
+  } else if (auto* tower = target->GetComponent<IslandTowerIdentity>()) {
+    if (tower->currentHp < 1) return false;
+    tower->smokeEndTime = std::max(tower->smokeEndTime, until);
+  } else {
+    return false;
+  }
+  if (auto* mover = target->GetComponent<ShipMovement>()) mover->ServerForceStopMovement();
+  return true;
+}
+
+double SmokeBomb::EndTime(const engine::GameObject* object) {
   if (!object) return 0;
   if (const auto* stats = object->GetComponent<PlayerStatsOnline>()) return stats->smokeEndTime;
   if (const auto* npc = object->GetComponent<NpcIdentityOnline>()) return npc->smokeEndTime;
+  if (const auto* tower = object->GetComponent<IslandTowerIdentity>()) return tower->smokeEndTime;
   return 0;
 }
 
 bool SmokeBomb::IsSmoked(const engine::GameObject* object) {
   if (!object) return false;
-  const double end = SmokeEndTime(object);
+  const double end = EndTime(object);
   return end > 0 && net::NetworkTime::time() < end;
+}
+
+bool SmokeBomb::IsSmoked(const engine::Component* component) {
+  return component && IsSmoked(&component->gameObject());
 }
 
 }  // namespace tdw

@@ -26,6 +26,7 @@
 #include "game/maps/ShipSpriteController.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/items/PlayerSlowEffectOnline.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
@@ -187,6 +188,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   // hold, the level gate; the map change last, as it reads the map location and the mover.
   g->AddComponent<PlayerFreezeEffectOnline>();
   g->AddComponent<PlayerDizzyEffectOnline>();
+  g->AddComponent<PlayerSlowEffectOnline>();
   g->AddComponent<PlayerRepairOnline>();
   g->AddComponent<PlayerRepairmanJohnOnline>();
   g->AddComponent<PlayerLevelOnline>();

@@ -17,6 +17,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
 #include "game/items/CandleZoneOnline.h"
+#include "game/items/SmokeBomb.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcCombatController.h"
@@ -148,6 +149,8 @@ engine::GameObject* NpcIdentityOnline::KillRewardReceiver(engine::GameObject* ac
     return killClaim.shooter.Get();
   return actualKiller && !actualKiller->Destroyed() ? actualKiller : nullptr;
 }
+
+bool NpcIdentityOnline::ShipIsSmoked() const { return SmokeBomb::IsSmoked(&gameObject()); }
 
 void NpcIdentityOnline::ServerPlaySinkingEarly(float projectileFlyTime) {
   if (!RequireServer(*this, kClass, "ServerPlaySinkingEarly")) return;

@@ -13,6 +13,7 @@
 
 #include "engine/Handle.h"
 #include "engine/Log.h"
+#include "game/maps/ShipMovement.h"
 #include "game/npc/DamageShareOwners.h"
 #include "net/NetworkBehaviour.h"
 #include "render/Color.h"
@@ -65,7 +66,7 @@ class ServerEvent {
   std::vector<std::pair<int, Handler>> handlers_;
 };
 
-class NpcIdentityOnline : public net::NetworkBehaviour {
+class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource {
   TDW_NETWORK_BEHAVIOUR(NpcIdentityOnline);
 
  public:
@@ -78,6 +79,8 @@ class NpcIdentityOnline : public net::NetworkBehaviour {
   SyncVar<int32_t> currentHp{this, 1000, &NpcIdentityOnline::OnHpChanged};
   SyncVar<int32_t> pendingDamage{this, 0, &NpcIdentityOnline::OnPendingDamageChanged};
   SyncVar<double> smokeEndTime{this, 0};
+  // The server's movement tick holds a smoked computer ship still.
+  bool ShipIsSmoked() const override;
   SyncVar<int32_t> maxHp{this, 1000, &NpcIdentityOnline::OnMaxHpChanged};
 
   // Template settings.

@@ -11,22 +11,32 @@ namespace tdw {
 
 // The stat kinds the skill tree adds to combat, movement and repair.
 enum class SkillStat {
-  ShieldEffectPercent = 0,
-  RepairSpeedPercent = 1,
+  None = 0,
+  CritChancePercent = 1,
   ExperiencePercent = 2,
-  PowderDamagePercent = 3,
-  DamagePercent = 4,
-  PlayerDamagePercent = 5,
-  HitChancePercent = 6,
+  BoardingDefensePercent = 3,
+  RocketDamagePercent = 4,  // projectile-item damage dealt
+  PowderDamagePercent = 5,
+  DamagePercent = 6,
   HarpoonRangeFlat = 7,
-  ElitePointPercent = 9,
-  CritChancePercent = 10,
+  HarpoonReloadSeconds = 8,
+  RocketReloadSeconds = 9,  // shortens the cooldown of "hell_fire"
+  PlayerDamagePercent = 10,
+  RocketDamageTakenReductionPercent = 11,  // projectile-item damage taken
+  ShieldEffectPercent = 12,
+  RepairSpeedPercent = 13,
+  HarpoonDamagePercent = 14,
+  MaxHpFlat = 15,
+  HitChancePercent = 16,
   CannonRangeFlat = 17,
+  MonsterGoldPercent = 18,
   NpcGoldPercent = 19,
-  BoardingDefensePercent = 21,
-  BoardingGoldPercent = 22,
+  BoardingGoldPercent = 20,
+  GlitterChestBootyPercent = 21,  // loot from chests and glitter other than pearls
+  SpeedFlat = 22,
+  ElitePointPercent = 23,
   GlitterChestPearlPercent = 24,  // pearls from chests and glitter
-  GlitterChestBootyPercent = 25   // loot from chests and glitter other than pearls
+  RidersFireReloadSeconds = 25    // shortens the cooldown of "riders_fire"
 };
 
 class PlayerSkillTreeOnline : public engine::Component {

@@ -8,6 +8,7 @@
 
 #include "ItemRig.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
+#include "game/items/CandleZoneOnline.h"
 #include "game/common/ServerGuard.h"
 #include "game/player/PlayerSaveUtility.h"
 
@@ -56,8 +57,10 @@ TEST(ItemUse, EveryKindRoutesToItsEffectAndTheRestDoNothing) {
          EXPECT_TRUE(inv->speedBoostActive);
          EXPECT_FALSE(inv->itemAmounts.Contains("sea_breeze"));
        }},
-      // The candle's template comes with the candle zones: a warning, nothing taken.
-      {"candle", none},
+      {"candle", [](auto* inv, auto*) {
+         EXPECT_EQ(inv->GetItemAmount("candle"), 0);
+         EXPECT_GE(CandleZoneOnline::ActiveCount(), 1u);
+       }},
       {"event_puzzle_piece", none},
       {"chest_key", none},
       {"bonus_piece_red", none},
@@ -120,12 +123,14 @@ TEST(ItemUse, BonusMapItemsGoToTheirMapBeforeAnyFlag) {
 }
 
 TEST(ItemUse, CandleWithoutItsTemplateWarns) {
-  ItemRig rig;
+  UsableItemDefinition plain = test::MadeItem("plain_candle");
+  plain.isCandleItem = true;
+  ItemRig rig(ItemRig::Table::Shipped, {plain});
   auto* inv = ItemRig::Items(rig.Ship(kAcc));
-  inv->itemAmounts.Set("candle", 2);
-  inv->CmdUseItemBody("candle");
-  EXPECT_TRUE(rig.w.world().LogContains("[Mum] 'candle' item'ında candlePrefab atanmamış"));
-  EXPECT_EQ(inv->GetItemAmount("candle"), 2);
+  inv->itemAmounts.Set("plain_candle", 2);
+  inv->CmdUseItemBody("plain_candle");
+  EXPECT_TRUE(rig.w.world().LogContains("[Mum] 'plain_candle' item'ında candlePrefab atanmamış"));
+  EXPECT_EQ(inv->GetItemAmount("plain_candle"), 2);
 }
 
 TEST(ItemUse, HealTakesOneOnlyWhenItHeals) {

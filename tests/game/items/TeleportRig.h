@@ -3,6 +3,7 @@
 // shipped item table and the world layout; an owner's client logged in through the scripted
 // website whose views record the countdown panel's events and the notices, each with the
 // server's network time at which it arrived.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ class TeleportWorld {
  public:
   using Client = PlayerWorld::Client;
   TeleportWorld() {
+    // The worlds read the shipped item data (pictures, the candle template).
+    std::filesystem::create_directories(w.dir() / "res" / "Items");
+    std::filesystem::copy(engine::SourceDataDir() / "Items", w.dir() / "res" / "Items",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     engine::World::Scope s(w.world());
     w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     ItemDatabase::Install(w.world(), ShippedItemTable());

@@ -1,0 +1,318 @@
+// Projectile items of PlayerItemInventoryOnline: rockets, slowing shots and smoke bombs fired
+// at the selected target. The server checks the shot, takes one item, reserves the damage
+// on the target's pending damage at once and lands it after the flight; slow and smoke act
+// when the shot is accepted.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/combat/CombatRange.h"
+#include "game/combat/CombatVisualSpawner.h"
+#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/PlayerCombatOnline.h"
+#include "game/common/ServerGuard.h"
+#include "game/common/ShortNotice.h"
+#include "game/common/WaitCache.h"
+#include "game/data/ItemDatabase.h"
+#include "game/guild/IslandTowerIdentity.h"
+#include "game/guild/PlayerGuildOnline.h"
+#include "game/items/ItemViewEvents.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/items/PlayerSlowEffectOnline.h"
+#include "game/items/SmokeBomb.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapRulesOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/npc/MonsterIdentityOnline.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkServer.h"
+#include "net/NetworkTime.h"
+#include "util/Rounding.h"
+
+namespace tdw {
+
+namespace {
+using PSU = PlayerSaveUtility;
+constexpr const char* kHellFire = "hell_fire";
+constexpr const char* kRidersFire = "riders_fire";
+
+int GuildOf(const engine::GameObject& g) {
+  auto* guild = g.GetComponent<PlayerGuildOnline>();
+  return guild ? guild->guildId : 0;
+}
+
+void LowerPending(int32_t& pending, int32_t amount) { pending = std::max(0, pending - amount); }
+template <typename SyncInt>
+void LowerPendingSync(SyncInt& pending, int32_t amount) {
+  pending = std::max(0, pending.Value() - amount);
+}
+}  // namespace
+
+// --- rules ---
+
+bool PlayerItemInventoryOnline::IsProjectileTargetStillAlive(const engine::GameObject* target) {
+  if (!target) return false;
+  if (auto* stats = target->GetComponent<PlayerStatsOnline>()) return !stats->isDead && stats->EffectiveRemainingHp() > 0;
+  if (auto* npc = target->GetComponent<NpcIdentityOnline>()) return npc->EffectiveRemainingHp() > 0;
+  if (auto* tower = target->GetComponent<IslandTowerIdentity>()) return tower->EffectiveRemainingHp() > 0;
+  return true;
+}
+
+float PlayerItemInventoryOnline::ProjectileCooldown(std::string_view itemId, float baseSeconds) const {
+  float reload = 0;
+  if (itemId == kHellFire) reload = PlayerSkillTreeOnline::Get(gameObject(), SkillStat::RocketReloadSeconds);
+  else if (itemId == kRidersFire) reload = PlayerSkillTreeOnline::Get(gameObject(), SkillStat::RidersFireReloadSeconds);
+  if (reload > 0) return std::max(baseSeconds * 0.4f, baseSeconds - reload);
+  return baseSeconds;
+}
+
+float PlayerItemInventoryOnline::ProjectileEffect(const engine::GameObject* target, float baseValue) const {
+  const float a = PlayerSkillTreeOnline::Get(gameObject(), SkillStat::RocketDamagePercent);
+  const float b = target ? PlayerSkillTreeOnline::Get(*target, SkillStat::RocketDamageTakenReductionPercent) : 0;
+  float value = baseValue * (1 + a / 100);
+  if (b > 0) value *= 1 - std::min(b, 90.0f) / 100;
+  return value;
+}
+
+// --- the shot ---
+
+void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uint32_t targetNetId) {
+  if (!CommandAllowed("CmdUseProjectileItem")) return;
+  const std::string id = PSU::CleanKey(itemId);
+  net::NetworkIdentity* targetIdentity =
+      id.empty() || targetNetId == 0 ? nullptr : net::NetworkServer::For(world()).FindSpawned(targetNetId);
+  if (!targetIdentity) return;
+  engine::GameObject* target = targetIdentity->Owner();
+  const ItemDatabase* db = ItemDatabase::Instance();
+  const UsableItemDefinition* def = db ? db->GetItem(id) : nullptr;
+  if (!def || !def->isProjectileItem) return;
+  auto* myStats = GetComponent<PlayerStatsOnline>();
+  if (myStats && myStats->IsDoomed()) return;
+  const int32_t* held = itemAmounts.Find(id);
+  if (!held || *held < 1) return;
+  if (myStats && (myStats->isDead || myStats->currentHp < 1)) return;
+  if (SmokeBomb::IsSmoked(&gameObject()) || SmokeBomb::IsSmoked(target)) return;
+  if (target->GetComponent<MonsterIdentityOnline>()) return;
+
+  auto* targetStats = target->GetComponent<PlayerStatsOnline>();
+  auto* targetNpc = target->GetComponent<NpcIdentityOnline>();
+  auto* targetTower = target->GetComponent<IslandTowerIdentity>();
+  // The target is named by the client: only ships and towers may be shot, and only on the
+  // shooter's own map and layer, whatever their kind.
+  if (!targetStats && !targetNpc && !targetTower) return;
+  auto* myLocation = GetComponent<MapLocationOnline>();
+  auto* targetLocation = target->GetComponent<MapLocationOnline>();
+  if (myLocation && targetLocation &&
+      (myLocation->mapNumber != targetLocation->mapNumber || myLocation->mapLayer != targetLocation->mapLayer))
+    return;
+
+  if (targetStats) {
+    if (target == &gameObject()) return;
+    if (myLocation && !MapRulesOnline::IsPvpMap(myLocation->mapNumber, myLocation->mapLayer)) {
+      if (auto* conn = connectionToClient())
+        TargetProjectileItemRefused(
+            conn, L("ITEM_NO_PVP_ON_PVE_MAP",
+                    "Bu haritada oyunculara saldırı yok — bu eşya burada oyunculara kullanılamaz."));
+      return;
+    }
+    if (auto* theirs = target->GetComponent<PlayerItemInventoryOnline>(); theirs && theirs->invisibleActive) return;
+    if (PlayerLevelOnline::ServerBlocksAttack(&gameObject(), target, true)) return;
+    PlayerLevelOnline::ServerOnAttackedPlayer(&gameObject(), target);
+  }
+  if (targetTower && targetTower->ownerGuildId > 0 && GuildOf(gameObject()) == targetTower->ownerGuildId) return;
+  if (!IsProjectileTargetStillAlive(target)) return;
+  const double now = Now();
+  if (now < GetNextUseTime(id)) return;
+
+  // Take one, then check the range: a shot out of range is undone and costs nothing.
+  TakeOneRemovingEmpty(id, *held);
+  const float cooldown = ProjectileCooldown(id, def->cooldownSeconds);
+  nextUseTimes.Set(id, now + cooldown);
+  const engine::Vec3 from = transform().position();
+  const engine::Vec3 at = target->transform().position();
+  if (def->maxRange > 0 && !CombatRange::InServerRange(CombatRange::Distance(from, at), def->maxRange)) {
+    itemAmounts.Set(id, ClampItemAmount(id, static_cast<int64_t>(GetItemAmount(id)) + 1));
+    nextUseTimes.Set(id, now);
+    return;
+  }
+  LogItemUsed(id);
+  ServerBreakInvisible();
+
+  if (def->slowDuration > 0 && def->slowMultiplier < 1) {
+    const float duration = ProjectileEffect(target, def->slowDuration);
+    if (auto* slow = target->GetComponent<PlayerSlowEffectOnline>()) slow->ServerApplySlow(def->slowMultiplier, duration);
+    else if (auto* mover = target->GetComponent<ShipMovement>()) ServerSlowNpc(mover, def->slowMultiplier, duration);
+  }
+  RpcSpawnProjectileItem(from, targetNetId, at, id, def->projectileFlyDuration);
+  const engine::Handle<engine::GameObject> targetHandle(target);
+  if (def->isSmokeBomb && def->smokeDuration > 0) StartRoutine(ApplySmokeAfterFlight(targetHandle, def->smokeDuration, 0));
+
+  if (def->damage >= 1) {
+    int32_t amount = std::max(1, util::RoundToInt(ProjectileEffect(target, static_cast<float>(def->damage))));
+    bool crit = false;
+    if (targetStats) amount = targetStats->ApplyIncomingBloodlustCrit(amount, crit);
+    const bool playerDoomedBefore = targetStats && targetStats->IsDoomed();
+    const bool npcDownBefore = targetNpc && (targetNpc->currentHp < 1 || targetNpc->EffectiveRemainingHp() < 1);
+    if (targetStats) targetStats->pendingDamage = targetStats->pendingDamage.Value() + amount;
+    if (targetNpc) targetNpc->pendingDamage = targetNpc->pendingDamage.Value() + amount;
+    if (targetTower) targetTower->pendingDamage += amount;
+    if (targetStats && !playerDoomedBefore && targetStats->IsDoomed())
+      targetStats->ServerPlaySinkingEarly(def->projectileFlyDuration);
+    else if (targetNpc && !npcDownBefore && targetNpc->currentHp > 0 && targetNpc->EffectiveRemainingHp() <= 0)
+      targetNpc->ServerPlaySinkingEarly(def->projectileFlyDuration);
+    auto reservation = std::make_shared<PendingProjectileItemReservation>();
+    reservation->player = targetStats;
+    reservation->npc = targetNpc;
+    reservation->tower = targetTower;
+    reservation->amount = amount;
+    reservation->bloodlustCrit = crit;
+    pendingProjectileItemReservations.push_back(reservation);
+    StartRoutine(ApplyDamageAfterFlight(targetHandle, amount, def->projectileFlyDuration, reservation));
+  }
+  if (auto* conn = connectionToClient()) TargetItemUsed(conn, id, cooldown);
+  SaveItemsNow();
+}
+
+// --- after the flight ---
+
+void PlayerItemInventoryOnline::ReturnReservation(PendingProjectileItemReservation& r, int32_t amount) {
+  if (auto* p = r.player.Get()) LowerPendingSync(p->pendingDamage, amount);
+  if (auto* n = r.npc.Get()) LowerPendingSync(n->pendingDamage, amount);
+  if (auto* t = r.tower.Get()) LowerPending(t->pendingDamage, amount);
+}
+
+void PlayerItemInventoryOnline::DropReservation(const std::shared_ptr<PendingProjectileItemReservation>& r) {
+  auto& list = pendingProjectileItemReservations;
+  list.erase(std::remove(list.begin(), list.end(), r), list.end());
+}
+
+engine::Routine PlayerItemInventoryOnline::ApplyDamageAfterFlight(
+    engine::Handle<engine::GameObject> target, int32_t damage, float delay,
+    std::shared_ptr<PendingProjectileItemReservation> reservation) {
+  // One shared wait object per distinct flight time.
+  const auto flight = WaitCache::Seconds(delay);
+  co_await *flight;
+  engine::GameObject* g = target.Get();
+  if (!g) {
+    DropReservation(reservation);
+    co_return;
+  }
+  ReturnReservation(*reservation, damage);
+  DropReservation(reservation);
+  int32_t dealt = 0;
+  bool shield = false;
+  auto* stats = g->GetComponent<PlayerStatsOnline>();
+  auto* npc = g->GetComponent<NpcIdentityOnline>();
+  if (stats && !stats->isDead && stats->currentHp >= 1) {
+    auto* theirs = g->GetComponent<PlayerItemInventoryOnline>();
+    shield = theirs && theirs->shieldEnabled;
+    dealt = stats->ServerTakeDamage(damage, &gameObject(), false, reservation->bloodlustCrit);
+    if (stats->isDead || stats->currentHp <= 0) {
+      if (auto* combat = GetComponent<PlayerCombatOnline>()) combat->ServerOnPlayerKilledByMe(stats, false);
+    }
+    ServerCancelTalismanChannelByAttacking();
+    stats->ServerPlayImpactVisuals();
+  } else {
+    if (npc && npc->currentHp > 0) {
+      const int32_t before = npc->currentHp;
+      npc->ServerTakeDamage(damage, &gameObject());
+      dealt = std::min(damage, before);
+    } else {
+      auto* tower = g->GetComponent<IslandTowerIdentity>();
+      if (!tower || tower->currentHp < 1) {
+        engine::Log::Warning("[ProjectileDmg] Hedef bulunamadi!");
+        co_return;
+      }
+      if (tower->ownerGuildId > 0 && GuildOf(gameObject()) == tower->ownerGuildId) co_return;
+      const int32_t before = tower->currentHp;
+      tower->ServerTakeDamage(damage, &gameObject());
+      dealt = std::min(damage, before);
+    }
+    ServerCancelTalismanChannelByAttackingNpc();
+    shield = false;
+  }
+  RpcDamagePopup(g->transform().position(), dealt, shield);
+}
+
+engine::Routine PlayerItemInventoryOnline::ApplySmokeAfterFlight(engine::Handle<engine::GameObject> target,
+                                                                  float duration, float delay) {
+  if (delay > 0) {
+    const auto flight = WaitCache::Seconds(delay);
+    co_await *flight;
+  }
+  engine::GameObject* g = target.Get();
+  if (!g || !SmokeBomb::ServerApply(g, duration)) co_return;
+  if (g->GetComponent<PlayerStatsOnline>()) {
+    ServerCancelTalismanChannelByAttacking();
+    if (auto* theirs = g->GetComponent<PlayerItemInventoryOnline>()) theirs->ServerCancelTalismanChannelByAttacked();
+  } else {
+    ServerCancelTalismanChannelByAttackingNpc();
+  }
+}
+
+// --- computer-ship slows ---
+
+void PlayerItemInventoryOnline::ServerSlowNpc(ShipMovement* mover, float slowFactor, float durationSeconds) {
+  if (!mover) return;
+  auto& table = mover->world().Service<NpcSlowTable>().entries;
+  if (table.size() > NpcSlowPruneAbove)
+    std::erase_if(table, [](const auto& e) { return !e.second.mover; });
+  const double now = net::NetworkTime::time();
+  auto it = table.find(mover->InstanceId());
+  const bool fresh = it == table.end() || !(it->second.end > now);
+  float current = 1;
+  if (fresh) {
+    table[mover->InstanceId()] = {engine::Handle<ShipMovement>(mover), now + durationSeconds};
+  } else {
+    it->second.end = std::max(it->second.end, now + durationSeconds);
+    current = mover->slowEffectMultiplier;
+  }
+  mover->slowEffectMultiplier = std::min(current, std::clamp(slowFactor, PlayerSlowEffectOnline::MinSlowFactor, 1.0f));
+  if (fresh && mover->gameObject().activeInHierarchy())
+    mover->StartRoutine(SlowNpcRoutine(engine::Handle<ShipMovement>(mover)));
+}
+
+engine::Routine PlayerItemInventoryOnline::SlowNpcRoutine(engine::Handle<ShipMovement> mover) {
+  const WaitForSeconds tick(NpcSlowTickSeconds);
+  for (;;) {
+    ShipMovement* m = mover.Get();
+    if (!m) co_return;
+    auto& table = m->world().Service<NpcSlowTable>().entries;
+    auto it = table.find(m->InstanceId());
+    if (it == table.end() || !(net::NetworkTime::time() < it->second.end)) break;
+    co_await tick;
+  }
+  if (ShipMovement* m = mover.Get()) {
+    m->slowEffectMultiplier = 1.0f;
+    m->world().Service<NpcSlowTable>().entries.erase(m->InstanceId());
+  }
+}
+
+// --- clients ---
+
+void PlayerItemInventoryOnline::TargetProjectileItemRefusedBody(net::NetworkConnection*, std::string message) {
+  ViewEvent<ShortNotice>::Raise(world(), {std::move(message)});
+}
+
+void PlayerItemInventoryOnline::RpcSpawnProjectileItemBody(engine::Vec3 from, uint32_t targetNetId,
+                                                           engine::Vec3 fallback, std::string itemId, float duration) {
+  const ItemDatabase* db = ItemDatabase::Instance();
+  const UsableItemDefinition* def = db ? db->GetItem(itemId) : nullptr;
+  if (!def) return;
+  if (auto* spawner = CombatVisualSpawner::Instance();
+      spawner && !def->customFireSound.empty() && (isLocalPlayer() || spawner->playOtherShotSounds))
+    spawner->PlayCustomSound(def->customFireSound);
+  ViewEvent<ProjectileItemFlightShown>::Raise(world(), {from, targetNetId, fallback, std::move(itemId), duration});
+}
+
+void PlayerItemInventoryOnline::RpcDamagePopupBody(engine::Vec3 position, int32_t damage, bool shield) {
+  if (auto* popups = DamagePopupSpawner::Instance()) popups->Spawn(position, damage, false, shield, false);
+}
+
+}  // namespace tdw
