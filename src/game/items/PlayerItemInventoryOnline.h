@@ -264,6 +264,9 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   static constexpr float NpcSlowTickSeconds = 0.1f;
 
   TDW_COMMAND(CmdUseProjectileItem)(std::string itemId, uint32_t targetNetId);
+  // The last request that passed the command checks (for the logbook and tests).
+  std::string DebugLastProjectileItem;
+  uint32_t DebugLastProjectileTarget = 0;
   static bool IsProjectileTargetStillAlive(const engine::GameObject* target);
   float ProjectileCooldown(std::string_view itemId, float baseSeconds) const;
   float ProjectileEffect(const engine::GameObject* target, float baseValue) const;

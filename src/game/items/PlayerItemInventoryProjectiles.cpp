@@ -85,6 +85,8 @@ float PlayerItemInventoryOnline::ProjectileEffect(const engine::GameObject* targ
 void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uint32_t targetNetId) {
   if (!CommandAllowed("CmdUseProjectileItem")) return;
   const std::string id = PSU::CleanKey(itemId);
+  DebugLastProjectileItem = id;
+  DebugLastProjectileTarget = targetNetId;
   net::NetworkIdentity* targetIdentity =
       id.empty() || targetNetId == 0 ? nullptr : net::NetworkServer::For(world()).FindSpawned(targetNetId);
   if (!targetIdentity) return;
