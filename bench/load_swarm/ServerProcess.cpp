@@ -57,6 +57,7 @@ bool ServerProcess::Start(const std::string& binary, uint16_t port, const std::s
 }
 
 void ServerProcess::OnLine(const std::string& line) {
+  if (log_.is_open()) log_ << line << '\n';
   LoadStatsSample s;
   if (LoadStatsSample::Parse(line, s)) {
     samples_.push_back(s);

@@ -1,6 +1,7 @@
 #pragma once
 // The real server binary as a child process on a loopback port: its log is read through a
 // pipe, its figure lines collected, its end (clean stop or crash) reported.
+#include <fstream>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -14,6 +15,8 @@ class ServerProcess {
   ~ServerProcess();
   // Starts `binary -batchmode -loadtest -port P -datadir D` plus extra arguments.
   bool Start(const std::string& binary, uint16_t port, const std::string& dataDir, const std::vector<std::string>& extra);
+  // Every line the server writes also goes to this file (none: only the figures and warnings are kept).
+  void KeepLogIn(const std::string& path) { log_.open(path, std::ios::out | std::ios::trunc); }
   // Reads the log that arrived; false once the process has ended.
   bool Pump();
   // True once the server logged that it is listening.
@@ -31,6 +34,7 @@ class ServerProcess {
 
  private:
   void OnLine(const std::string& line);
+  std::ofstream log_;
   void Reap(bool block);
 
   pid_t pid_ = -1;

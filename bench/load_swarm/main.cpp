@@ -3,17 +3,20 @@
 // own figures beside a bare-ENet floor of the same traffic shape.
 //
 //   bench_load_swarm [--scenario crowd|spread] [--bots N] [--seconds S] [--floor-seconds S]
-//                    [--binary PATH] [--timeout-ms MS]
+//                    [--binary PATH] [--timeout-ms MS] [--threads N]
+//                    [--server-log FILE]
 //
 // --timeout-ms is how long a bot waits on a silent server before it counts as dropped (the
 // game client's 10 s by default); the sanitizer smoke run on a busy machine gives it longer,
-// so that it catches lost connections and crashes rather than a slow build.
+// so that it catches lost connections and crashes rather than a slow build. --threads is how
+// many threads step the bots (half the cores, at most 8, by default).
 //
 // Exit status 0 when every bot logged in and stayed connected and the server neither
 // crashed nor sent anything unreadable; 1 otherwise; 2 on bad arguments.
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +48,9 @@ struct Options {
   double floorSeconds = 10;
   std::string binary = TDW_SWARM_SERVER_BINARY;
   int timeoutMs = 10000;
+  std::string serverLog;  // a file for everything the server writes (empty: none)
+  // Threads stepping the bots: enough that the swarm is not what limits the run.
+  int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u));
 };
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -58,6 +64,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (a == "--floor-seconds" && (v = next())) o.floorSeconds = std::atof(v);
     else if (a == "--binary" && (v = next())) o.binary = v;
     else if (a == "--timeout-ms" && (v = next())) o.timeoutMs = std::atoi(v);
+    else if (a == "--threads" && (v = next())) o.threads = std::atoi(v);
+    else if (a == "--server-log" && (v = next())) o.serverLog = v;
     else return false;
   }
   // Bounded in size and time: the program always ends by itself.
@@ -152,6 +160,7 @@ int main(int argc, char** argv) {
     }
   }
   ServerProcess server;
+  if (!opt.serverLog.empty()) server.KeepLogIn(opt.serverLog);
   if (!server.Start(opt.binary, port, dataDir, extra)) {
     std::fprintf(stderr, "swarm: cannot start %s\n", opt.binary.c_str());
     return 1;
@@ -173,21 +182,43 @@ int main(int argc, char** argv) {
     bots.push_back(std::make_unique<SwarmBot>(i, *protocol, 0x5eed0000u + static_cast<uint32_t>(i)));
     if (!homes.empty()) bots.back()->SetHome(homes[static_cast<size_t>(i - 1)]);
   }
-  BotCounters counters;
+  // The bots run on a few threads, each stepping its own share (every T-th bot), so that
+  // the swarm keeps answering promptly at a thousand connections and the server, not the
+  // tool, is what the figures measure. The main thread follows the server's output.
+  const int threads = std::clamp(opt.threads, 1, std::max(1, opt.bots));
+  std::vector<BotCounters> perThread(static_cast<size_t>(threads));
+  std::vector<std::atomic<size_t>> loggedInByThread(static_cast<size_t>(threads));
+  std::atomic<bool> stop{false};
   const double runStart = elapsed();
-  size_t started = 0;
+  // Connections open as fast as a burst of players would: a few every millisecond.
+  const size_t connectsPerTurn = std::max<size_t>(1, 8 / static_cast<size_t>(threads));
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      std::vector<SwarmBot*> mine;
+      for (size_t i = static_cast<size_t>(t); i < bots.size(); i += static_cast<size_t>(threads)) mine.push_back(bots[i].get());
+      size_t started = 0;
+      BotCounters& counters = perThread[static_cast<size_t>(t)];
+      while (!stop.load(std::memory_order_relaxed)) {
+        const double now = elapsed();
+        for (size_t k = 0; k < connectsPerTurn && started < mine.size(); ++k)
+          mine[started++]->Start("127.0.0.1", port, now, static_cast<uint32_t>(opt.timeoutMs));
+        size_t loggedIn = 0;
+        for (SwarmBot* b : mine) {
+          b->Step(now, counters);
+          loggedIn += b->loggedIn();
+        }
+        loggedInByThread[static_cast<size_t>(t)].store(loggedIn, std::memory_order_relaxed);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
   double allLoggedInAt = -1;
   size_t samplesBeforeSteady = 0;
-  // Connections open as fast as a burst of players would: a few every millisecond.
-  constexpr size_t kConnectsPerTurn = 8;
   for (;;) {
     const double now = elapsed();
-    for (size_t k = 0; k < kConnectsPerTurn && started < bots.size(); ++k) bots[started++]->Start("127.0.0.1", port, now, static_cast<uint32_t>(opt.timeoutMs));
     size_t loggedIn = 0;
-    for (auto& b : bots) {
-      b->Step(now, counters);
-      loggedIn += b->loggedIn();
-    }
+    for (auto& n : loggedInByThread) loggedIn += n.load(std::memory_order_relaxed);
     if (allLoggedInAt < 0 && loggedIn == bots.size()) {
       allLoggedInAt = now;
       samplesBeforeSteady = server.samples().size();
@@ -195,7 +226,20 @@ int main(int argc, char** argv) {
     }
     if (!server.Pump()) break;
     if (now - runStart >= opt.seconds) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  stop = true;
+  for (auto& w : workers) w.join();
+  BotCounters counters;
+  for (const BotCounters& c : perThread) {
+    counters.packets += c.packets;
+    counters.bytes += c.bytes;
+    counters.messages += c.messages;
+    counters.states += c.states;
+    counters.spawns += c.spawns;
+    counters.rpcs += c.rpcs;
+    counters.malformed += c.malformed;
+    counters.clicks += c.clicks;
   }
 
   int dropped = 0, failed = 0, notLoggedIn = 0;

@@ -185,6 +185,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->id_ = world_->NextInstanceId();
   raw->life_ = std::make_shared<const uint64_t>(raw->id_);
   components_.push_back(std::move(c));
+  ForgetLookups();
   world_->Register(raw);
   if (activeInHierarchy()) world_->ActivateComponent(raw);
 }

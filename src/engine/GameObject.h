@@ -80,11 +80,18 @@ class GameObject {
     Attach(std::move(c));
     return raw;
   }
+  // The first live component that is a T. Answers (misses too) are kept per type until the
+  // object's components change, so a lookup repeated every frame walks and casts once.
   template <typename T> T* GetComponent() const {
+    const void* key = &kLookupKey<T>;
+    for (const LookupEntry& e : lookups_)
+      if (e.key == key) return static_cast<T*>(e.hit);
+    T* found = nullptr;
     for (const auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if ((found = dynamic_cast<T*>(c.get()))) break;
+    lookups_.push_back({key, const_cast<std::remove_const_t<T>*>(found)});
+    return found;
   }
   template <typename T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
@@ -124,6 +131,13 @@ class GameObject {
   friend struct Transform;
   void Attach(std::unique_ptr<Component> c);
   void PropagateActive(bool wasActive);
+  // Called whenever components_ or a component's destroyed flag changes.
+  void ForgetLookups() { lookups_.clear(); }
+  struct LookupEntry {
+    const void* key;
+    void* hit;
+  };
+  template <typename T> static constexpr char kLookupKey = 0;
   template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto* t : GetComponents<T>()) out.push_back(t);
@@ -142,6 +156,7 @@ class GameObject {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<LookupEntry> lookups_;
 };
 
 template <typename T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }

@@ -335,6 +335,7 @@ void World::DestroyComponentNow(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
+  if (c->owner_) c->owner_->ForgetLookups();
   StopRoutinesOf(c->id_);
   CancelTimersOf(c->id_);
   c->life_.reset();
@@ -403,6 +404,7 @@ void World::ProcessDestroyQueue() {
       DestroyComponentNow(c);
       auto& list = owner->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+      owner->ForgetLookups();
     }
     auto objs = std::move(pendingDestroyObjects_);
     pendingDestroyObjects_.clear();

@@ -126,7 +126,10 @@ void EnetServerTransport::Stop() {
   enet_host_destroy(host_);
   host_ = nullptr;
   // The host freed every packet, so no count is referred to any more.
+  for (auto& [id, queue] : counts_)
+    for (ENetPacket* p : queue->held) enet_packet_destroy(p);
   counts_.clear();
+  holding_.clear();
   retired_.clear();
   port_ = 0;
   oversized_.clear();
@@ -144,22 +147,63 @@ bool EnetServerTransport::Send(int connectionId, std::span<const uint8_t> packet
   }
   ENetPacket* p = MakePacket(packet, channel);
   if (!p) return false;
-  auto& count = counts_[connectionId];
-  if (!count) count = std::make_unique<EnetQueueCount>();
-  return SendCounted(it->second, channel, p, *count);
+  auto& queue = counts_[connectionId];
+  if (!queue) queue = std::make_unique<EnetPeerQueue>();
+  if (channel == Channel::Reliable &&
+      (!queue->held.empty() || queue->inEnet.bytes >= settings_.maxReliableInEnet)) {
+    if (queue->held.empty()) holding_.push_back(connectionId);
+    queue->held.push_back(p);
+    queue->heldBytes += p->dataLength;
+    return true;
+  }
+  return SendCounted(it->second, channel, p, queue->inEnet);
+}
+
+void EnetServerTransport::PumpHeld() {
+  std::erase_if(holding_, [&](int id) {
+    auto q = counts_.find(id);
+    auto peer = peers_.find(id);
+    if (q == counts_.end() || peer == peers_.end()) return true;
+    EnetPeerQueue& queue = *q->second;
+    while (!queue.held.empty() && queue.inEnet.bytes < settings_.maxReliableInEnet) {
+      ENetPacket* p = queue.held.front();
+      queue.held.pop_front();
+      queue.heldBytes -= p->dataLength;
+      if (!SendCounted(peer->second, Channel::Reliable, p, queue.inEnet)) {
+        // ENet refuses only a peer it is dropping: what it held after this would not arrive in order.
+        for (ENetPacket* rest : queue.held) enet_packet_destroy(rest);
+        queue.held.clear();
+        queue.heldBytes = 0;
+      }
+    }
+    return queue.held.empty();
+  });
 }
 
 void EnetServerTransport::RetireCount(int connectionId) {
   auto it = counts_.find(connectionId);
   if (it == counts_.end()) return;
-  if (it->second->packets > 0) retired_.push_back(std::move(it->second));
+  for (ENetPacket* p : it->second->held) enet_packet_destroy(p);
+  it->second->held.clear();
+  it->second->heldBytes = 0;
+  if (it->second->inEnet.packets > 0) retired_.push_back(std::move(it->second));
   counts_.erase(it);
 }
 
 void EnetServerTransport::Disconnect(int connectionId) {
   auto it = peers_.find(connectionId);
   if (it == peers_.end()) return;
-  // Queued data (a rejection, say) still goes out before the disconnect.
+  // Queued data (a rejection, say) still goes out before the disconnect, held-back packets too.
+  if (auto q = counts_.find(connectionId); q != counts_.end()) {
+    EnetPeerQueue& queue = *q->second;
+    bool refused = false;
+    for (ENetPacket* p : queue.held) {
+      if (refused) enet_packet_destroy(p);
+      else refused = !SendCounted(it->second, Channel::Reliable, p, queue.inEnet);
+    }
+    queue.held.clear();
+    queue.heldBytes = 0;
+  }
   enet_peer_disconnect_later(it->second, 0);
   it->second->data = nullptr;
   peers_.erase(it);
@@ -174,11 +218,28 @@ void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
     ~Servicing() { tServicing = previous; }
     EnetServerTransport* previous;
   } servicing(this);
+  // Each service round that finds no event waiting sends to every peer, reads up to a
+  // few hundred datagrams and sends again; a connect or disconnect ends a round early. In a
+  // burst of connections that would mean a pass over every peer per newcomer, so a poll
+  // runs a bounded number of rounds and drains what each round queued; the rest waits in
+  // the socket for the next frame.
   ENetEvent ev;
-  for (;;) {
+  constexpr int kServiceRounds = 16;
+  for (int round = 0; round < kServiceRounds; ++round) {
     int got = enet_host_service(host_, &ev, 0);
     DropOversized(out);
-    if (got <= 0) break;
+    for (; got > 0; got = enet_host_check_events(host_, &ev)) HandleEvent(ev, out);
+    DropOversized(out);
+    if (got < 0) break;
+  }
+  PumpHeld();
+  HarvestByteCounts();
+  LogRefusals();
+  std::erase_if(retired_, [](const auto& c) { return c->inEnet.packets == 0; });
+}
+
+void EnetServerTransport::HandleEvent(ENetEvent& ev, std::vector<TransportEvent>& out) {
+  {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         if (static_cast<int>(ev.peer->channelCount) < 1) {
@@ -216,9 +277,6 @@ void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
       case ENET_EVENT_TYPE_NONE: break;
     }
   }
-  HarvestByteCounts();
-  LogRefusals();
-  std::erase_if(retired_, [](const auto& c) { return c->packets == 0; });
 }
 
 void EnetServerTransport::HarvestByteCounts() {
@@ -407,13 +465,14 @@ void EnetServerTransport::DropOversized(std::vector<TransportEvent>& out) {
 
 void EnetServerTransport::Flush() {
   if (!host_) return;
+  PumpHeld();
   enet_host_flush(host_);
   HarvestByteCounts();
 }
 
 size_t EnetServerTransport::QueuedBytes(int connectionId) const {
   auto it = counts_.find(connectionId);
-  return it == counts_.end() ? 0 : it->second->bytes;
+  return it == counts_.end() ? 0 : it->second->inEnet.bytes + it->second->heldBytes;
 }
 
 std::string EnetServerTransport::Address(int connectionId) const {

@@ -10,6 +10,7 @@
 // the limit gets its sender disconnected with a log line naming the size: ENet would drop
 // it silently and the connection would stall behind the missing reliable packet.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 typedef struct _ENetEvent ENetEvent;
+typedef struct _ENetPacket ENetPacket;
 
 namespace tdw::net {
 
@@ -30,6 +32,10 @@ struct EnetSettings {
   size_t maxWaitingData = 8 << 20;
   uint32_t timeoutMs = 10000;
   size_t maxPeers = 4000;  // ENet allows at most 4095
+  // Reliable bytes a peer may have inside ENet (sent and not yet acknowledged, or waiting
+  // for its window); more waits in the transport's own queue. ENet walks a peer's waiting
+  // commands on every send pass, so a long queue there costs each pass, for every peer.
+  size_t maxReliableInEnet = 64 * 1024;
   // Peers one IP address may hold, half-open ones included: a household or a small cafe
   // behind one router fits, while filling every slot takes hundreds of addresses.
   size_t maxPeersPerAddress = 16;
@@ -54,6 +60,13 @@ struct EnetSettings {
 struct EnetQueueCount {
   size_t bytes = 0;
   size_t packets = 0;
+};
+// A server connection's packets: those ENet holds (counted), and the reliable ones held
+// back until ENet's share for the peer drains, in order.
+struct EnetPeerQueue {
+  EnetQueueCount inEnet;
+  std::deque<ENetPacket*> held;
+  size_t heldBytes = 0;
 };
 
 // Connection requests the server dropped since it started, by reason.
@@ -99,11 +112,15 @@ class EnetServerTransport final : public ServerTransport {
   void Refuse(uint32_t address, Refusal why);
   bool TakeConnectToken(uint32_t address);
   void DropOversized(std::vector<TransportEvent>& out);
+  void HandleEvent(ENetEvent& ev, std::vector<TransportEvent>& out);
   void LogRefusals();
   // Moves ENet's 32-bit byte counters (they wrap within a minute at full load) into ours.
   void HarvestByteCounts();
-  // Forgets a gone connection's count, or keeps it until ENet frees its last packet.
+  // Forgets a gone connection's count, or keeps it until ENet frees its last packet; its
+  // held-back packets are dropped.
   void RetireCount(int connectionId);
+  // Hands held-back packets to ENet while their peers have room.
+  void PumpHeld();
 
   EnetSettings settings_;
   ENetHost* host_ = nullptr;
@@ -112,8 +129,9 @@ class EnetServerTransport final : public ServerTransport {
   std::map<int, ENetPeer*> peers_;
   // Per connection; the packets point at these, so they stay put (and outlive a connection
   // that still has packets in ENet).
-  std::unordered_map<int, std::unique_ptr<EnetQueueCount>> counts_;
-  std::vector<std::unique_ptr<EnetQueueCount>> retired_;
+  std::unordered_map<int, std::unique_ptr<EnetPeerQueue>> counts_;
+  std::vector<std::unique_ptr<EnetPeerQueue>> retired_;
+  std::vector<int> holding_;  // connections with held-back packets
   double now_ = 0;
   std::unordered_map<uint32_t, Bucket> buckets_;  // IPv4 address (network order) -> connect tokens
   std::vector<Oversized> oversized_;

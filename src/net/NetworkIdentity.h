@@ -68,6 +68,9 @@ class NetworkIdentity final : public engine::Component {
   bool clientOwned_ = false;
   bool clientLocalPlayer_ = false;
   bool dirtyQueued_ = false;
+  // The server's last full state for non-owning observers, while no synced value changed.
+  bool observerFullValid_ = false;
+  std::vector<uint8_t> observerFull_;
   bool visibleToHost_ = true;
   std::vector<NetworkBehaviour*> behaviours_;
   bool behavioursCollected_ = false;

@@ -351,6 +351,7 @@ void NetworkServer::LateUpdate() {
 }
 
 void NetworkServer::QueueDirty(NetworkIdentity& identity) {
+  identity.observerFullValid_ = false;  // every change of synced state comes through here
   if (identity.dirtyQueued_ || identity.netId_ == 0) return;
   identity.dirtyQueued_ = true;
   dirty_.push_back(identity.netId_);
@@ -503,6 +504,8 @@ void NetworkServer::UnSpawnInternal(NetworkIdentity& identity, bool notifyClient
   }
   if (!notifyClients && hostClient_ && identity.client_ == hostClient_) hostClient_->HostUnspawn(identity);
   identity.observers_.clear();
+  identity.observerFullValid_ = false;
+  identity.observerFull_.clear();
   for (NetworkBehaviour* b : identity.behaviours()) {
     try {
       b->OnStopServer();
@@ -681,9 +684,7 @@ void NetworkServer::RebuildObservers(NetworkIdentity& identity) {
   }
   for (; cur != curEnd; ++cur) gone.push_back(cur->second);
   for (NetworkConnection* c : gone) RemoveObserver(identity, *c, true);
-  // Every newcomer that does not own the object gets the same full state: made once.
-  std::vector<uint8_t> observerState;
-  for (NetworkConnection* c : added) AddObserver(identity, *c, &observerState);
+  for (NetworkConnection* c : added) AddObserver(identity, *c);
 }
 
 void NetworkServer::RebuildAllObservers() {
@@ -693,18 +694,14 @@ void NetworkServer::RebuildAllObservers() {
     if (NetworkIdentity* identity = FindSpawned(id)) RebuildObservers(*identity);
 }
 
-void NetworkServer::AddObserver(NetworkIdentity& identity, NetworkConnection& conn,
-                                std::vector<uint8_t>* observerState) {
+void NetworkServer::AddObserver(NetworkIdentity& identity, NetworkConnection& conn) {
   if (identity.observers_.count(conn.connectionId())) return;
   // Changes not yet sent go to the current observers first; the newcomer gets them
-  // inside the full state, never twice. A full state made before them is stale.
-  if (identity.dirtyQueued_) {
-    SendChanges(identity, Now(), true);
-    if (observerState) observerState->clear();
-  }
+  // inside the full state, never twice.
+  if (identity.dirtyQueued_) SendChanges(identity, Now(), true);
   identity.observers_[conn.connectionId()] = &conn;
   conn.observingMut().insert(identity.netId_);
-  SendSpawn(identity, conn, observerState);
+  SendSpawn(identity, conn);
 }
 
 void NetworkServer::RemoveObserver(NetworkIdentity& identity, NetworkConnection& conn, bool sendHide) {
@@ -718,12 +715,11 @@ void NetworkServer::RemoveObserver(NetworkIdentity& identity, NetworkConnection&
   }
 }
 
-void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn,
-                              std::vector<uint8_t>* observerState) {
+void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn) {
   if (conn.isLocal()) {
     // The host's client runs its own code on the shared object here: whatever it changes,
     // a full state kept from before does not show.
-    if (observerState) observerState->clear();
+    identity.observerFullValid_ = false;
     if (hostClient_) hostClient_->HostSpawn(identity);
     if (interest_) interest_->SetHostVisibility(identity, true);
     return;
@@ -737,8 +733,8 @@ void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn
   m.sceneId = identity.prefabId().empty() ? identity.sceneId() : std::string();
   m.position = identity.Owner()->transform().position();
   m.rotationZ = identity.Owner()->transform().rotationZ();
-  if (!isOwner && observerState && !observerState->empty()) {
-    m.payload = *observerState;
+  if (!isOwner && identity.observerFullValid_) {
+    m.payload = identity.observerFull_;
     conn.Send(m);
     return;
   }
@@ -756,7 +752,10 @@ void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn
   payload.WriteVarUInt(count);
   payload.WriteBytes(entries.data());
   m.payload = payload.buffer();
-  if (!isOwner && observerState) *observerState = m.payload;
+  if (!isOwner) {
+    identity.observerFull_ = m.payload;
+    identity.observerFullValid_ = true;
+  }
   conn.Send(m);
 }
 

@@ -162,11 +162,11 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   void HandleMessage(NetworkConnection& conn, std::span<const uint8_t> message);
   bool HandleCommand(NetworkConnection& conn, NetworkReader& r);
   void DropForBadData(NetworkConnection& conn, const char* what);
-  // observerState, when given, keeps the full state a non-owning observer receives for
-  // reuse by the next newcomer of the same object in one pass (empty: not made yet).
-  void AddObserver(NetworkIdentity& identity, NetworkConnection& conn, std::vector<uint8_t>* observerState = nullptr);
+  void AddObserver(NetworkIdentity& identity, NetworkConnection& conn);
   void RemoveObserver(NetworkIdentity& identity, NetworkConnection& conn, bool sendHide);
-  void SendSpawn(NetworkIdentity& identity, NetworkConnection& conn, std::vector<uint8_t>* observerState = nullptr);
+  // The full state a non-owning observer receives is made once and kept on the identity
+  // until its synced state changes, so a crowd of newcomers costs one encode per object.
+  void SendSpawn(NetworkIdentity& identity, NetworkConnection& conn);
   void SpawnObserversFor(NetworkConnection& conn);
   bool SendChanges(NetworkIdentity& identity, double now, bool force);
   void UnSpawnInternal(NetworkIdentity& identity, bool notifyClients);

@@ -93,6 +93,36 @@ TEST(World, DestroyDuringIterationIsDeferredToFrameEnd) {
   w.Step(0.016);  // no dangling access
 }
 
+// Lookups by type are kept per object: a miss turns into the component added later, a
+// destroyed component gives way to the next of its kind, and a base type finds the first
+// derived one in component order.
+TEST(World, ComponentLookupsFollowAddsAndDestroys) {
+  Journal j;
+  World w;
+  struct Tag : Component {};
+  GameObject* g = w.CreateObject("g");
+  EXPECT_EQ(g->GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(g->GetComponent<Probe>(), nullptr);
+  auto* first = g->AddComponent<Probe>(&j, "first");
+  EXPECT_EQ(g->GetComponent<Probe>(), first);
+  auto* second = g->AddComponent<Probe>(&j, "second");
+  auto* tag = g->AddComponent<Tag>();
+  EXPECT_EQ(g->GetComponent<Probe>(), first);
+  EXPECT_EQ(g->GetComponent<Component>(), first);
+  EXPECT_EQ(g->GetComponent<Tag>(), tag);
+  EXPECT_EQ(tag->GetComponent<const Tag>(), tag);
+  w.Destroy(first);
+  w.Step(0.016);
+  EXPECT_EQ(g->GetComponent<Probe>(), second);
+  EXPECT_EQ(g->GetComponent<Component>(), second);
+  w.Destroy(second);
+  w.Destroy(tag);
+  w.Step(0.016);
+  EXPECT_EQ(g->GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(g->GetComponent<Tag>(), nullptr);
+  EXPECT_EQ(g->GetComponent<Component>(), nullptr);
+}
+
 TEST(World, DestroyedHandlesStayDistinctKeys) {
   World w;
   Handle<GameObject> h1(w.CreateObject("x"));

@@ -116,3 +116,62 @@ TEST(EnetTransport, QueuedBytesFollowThePacketsEnetStillHolds) {
     server.Stop();
   }
 }
+
+// Past its share inside ENet a peer's reliable packets wait in the transport: they still
+// count as queued, reach the peer whole and in order as ENet drains, and a connection
+// closed (or a server stopped) with packets waiting frees them.
+TEST(EnetTransport, ReliablePacketsPastThePeersShareWaitAndArriveInOrder) {
+  engine::World w({.name = "w", .batchMode = true});
+  engine::World::Scope scope(w);
+  EnetSettings settings;
+  settings.maxReliableInEnet = 1000;
+  EnetServerTransport server(settings);
+  EnetClientTransport client;
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
+  ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));
+  int id = 0;
+  bool up = false;
+  std::vector<uint8_t> firstBytes;
+  double t = 0;
+  auto poll = [&] {
+    std::vector<TransportEvent> ev;
+    t += 0.01;
+    server.Poll(t, ev);
+    server.Flush();
+    client.Poll(t, ev);
+    for (auto& e : ev) {
+      if (e.type == TransportEvent::Type::Connected) {
+        if (e.connectionId) id = e.connectionId;
+        else up = true;
+      }
+      if (e.type == TransportEvent::Type::Data && e.connectionId == 0 && !e.data.empty())
+        firstBytes.push_back(e.data[0]);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  for (int k = 0; k < 3000 && (!id || !up); ++k) poll();
+  ASSERT_TRUE(id && up);
+
+  constexpr int kPackets = 40;
+  for (int i = 0; i < kPackets; ++i) {
+    std::vector<uint8_t> packet(300, static_cast<uint8_t>(i));
+    ASSERT_TRUE(server.Send(id, packet, Channel::Reliable));
+  }
+  EXPECT_EQ(server.QueuedBytes(id), kPackets * 300u);
+  // An unreliable packet does not wait behind them.
+  ASSERT_TRUE(server.Send(id, std::vector<uint8_t>(10, 0xee), Channel::Unreliable));
+  for (int k = 0; k < 3000 && firstBytes.size() < kPackets + 1; ++k) poll();
+  ASSERT_EQ(firstBytes.size(), kPackets + 1u);
+  std::vector<uint8_t> reliableOrder;
+  for (uint8_t b : firstBytes)
+    if (b != 0xee) reliableOrder.push_back(b);
+  ASSERT_EQ(reliableOrder.size(), static_cast<size_t>(kPackets));
+  for (int i = 0; i < kPackets; ++i) EXPECT_EQ(reliableOrder[i], i);
+  for (int k = 0; k < 3000 && server.QueuedBytes(id); ++k) poll();
+  EXPECT_EQ(server.QueuedBytes(id), 0u);
+
+  // Stopped with packets waiting: they are freed with the host (the leak checker sees it).
+  for (int i = 0; i < kPackets; ++i) ASSERT_TRUE(server.Send(id, std::vector<uint8_t>(300, 1), Channel::Reliable));
+  EXPECT_GT(server.QueuedBytes(id), settings.maxReliableInEnet);
+  server.Stop();
+}

@@ -118,3 +118,41 @@ TEST(InterestManagement, NewcomersOfOneRebuildEachGetTheStateTheirRoleShows) {
     }
   }
 }
+
+TEST(InterestManagement, ANewcomerGetsTheObjectsStateAsItIsNowNotAsItWasLastShown) {
+  // The full state for observers is kept between newcomers; any change since, whether
+  // already sent to the others or still waiting for the send tick, must show.
+  NetRig rig;
+  rig.server.CreateObject("Interest")->AddComponent<SameMap>();
+  rig.StartAll();
+  TestShip* shipB = rig.ServerShipOf(rig.B());
+  ASSERT_NE(shipB, nullptr);
+  shipB->mapNumber = 2;
+  rig.S().RebuildObservers(*shipB->netIdentity());
+  engine::GameObject* g = rig.S().SpawnPrefab("TestShip");
+  ASSERT_NE(g, nullptr);
+  auto* x = g->GetComponent<TestShip>();
+  rig.Step(2);
+  ASSERT_NE(NetRig::On(rig.A(), x->netId()), nullptr);
+  ASSERT_EQ(rig.B().FindSpawned(x->netId()), nullptr);
+  struct Case {
+    const char* name;
+    bool sentToOthersFirst;
+  };
+  for (const Case& c : {Case{"Barbaros", false}, Case{"Turgut", true}, Case{"Turgut", false}}) {
+    SCOPED_TRACE(c.name);
+    x->playerName = c.name;
+    if (c.sentToOthersFirst) rig.Step(2);
+    shipB->mapNumber = 0;
+    rig.S().RebuildObservers(*x->netIdentity());
+    rig.Step(2);
+    TestShip* onB = NetRig::On(rig.B(), x->netId());
+    ASSERT_NE(onB, nullptr);
+    EXPECT_EQ(onB->playerName.Value(), c.name);
+    EXPECT_EQ(NetRig::On(rig.A(), x->netId())->playerName.Value(), c.name);
+    shipB->mapNumber = 2;
+    rig.S().RebuildObservers(*x->netIdentity());
+    rig.Step(2);
+    EXPECT_EQ(rig.B().FindSpawned(x->netId()), nullptr);
+  }
+}

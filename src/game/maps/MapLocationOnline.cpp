@@ -88,8 +88,10 @@ void MapLocationOnline::RebuildPlayersOnMap(int n, int l) {
     auto* loc = player->GetComponent<MapLocationOnline>();
     if (loc && loc->mapNumber.Value() == n && loc->mapLayer.Value() == l) players.push_back(player);
   }
-  // Collected first: a rebuild may change the connection table's observers.
-  for (auto* p : players) server->RebuildObservers(*p);
+  // Collected first: a rebuild may change the connection table's observers. They go into
+  // the interest policy's queue (at once without one): a map's players rebuilt in full for
+  // every arrival would cost the square of the crowd in a login burst.
+  for (auto* p : players) MapInterestManagement::RebuildForIdentity(p);
 }
 
 void MapLocationOnline::ResolveSiblings() const {
