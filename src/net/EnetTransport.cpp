@@ -218,16 +218,13 @@ void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
     ~Servicing() { tServicing = previous; }
     EnetServerTransport* previous;
   } servicing(this);
-  // Each service round that finds no event waiting sends to every peer, reads up to a
-  // few hundred datagrams and sends again; a connect or disconnect ends a round early. In a
-  // burst of connections that would mean a pass over every peer per newcomer, so a poll
-  // runs a bounded number of rounds and drains what each round queued; the rest waits in
-  // the socket for the next frame.
+  // A service round sends to every peer, reads what the socket holds and sends again; the
+  // events it queued are drained before the next round.
   ENetEvent ev;
-  constexpr int kServiceRounds = 16;
-  for (int round = 0; round < kServiceRounds; ++round) {
+  for (;;) {
     int got = enet_host_service(host_, &ev, 0);
     DropOversized(out);
+    if (got <= 0) break;
     for (; got > 0; got = enet_host_check_events(host_, &ev)) HandleEvent(ev, out);
     DropOversized(out);
     if (got < 0) break;
