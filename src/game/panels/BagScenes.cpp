@@ -81,7 +81,7 @@ Window MakeWindow(engine::World& w, GameObject* parent, const std::string& name,
   win.close->targetGraphic = img;
   ui::Text* x = Label(w, "X", &crt->gameObject(), 13, ui::TextAnchor::MiddleCenter);
   RectTransform::Of(&x->gameObject())->Stretch();
-  x->text = "x";
+  x->text.assign(1, 'x');  // (a one-letter literal trips a false -Wrestrict in GCC 12 at -O2)
   win.content = Rect(w, "Content", win.go);
   win.content->anchorMin = win.content->anchorMax = win.content->pivot = {0, 1};
   win.content->anchoredPosition = {0, -topInset};
