@@ -162,6 +162,16 @@ void LocalizationManager::SetLanguage(GameLanguage language) {
   OnLanguageChanged.Raise();
 }
 
+std::string LocalizationManager::NameOf(std::string_view nameKey, std::string_view displayName) {
+  if (util::IsNullOrWhiteSpace(nameKey)) return std::string(displayName);
+  return Text(nameKey, displayName);
+}
+
+int LocalizationManager::LanguageNumber(engine::World& world) {
+  auto* loc = world.GetSingleton<LocalizationManager>();
+  return loc ? static_cast<int>(loc->CurrentLanguage()) : -1;
+}
+
 std::string LocalizationManager::Text(std::string_view key, std::string_view fallback) {
   if (auto* m = Instance()) return m->Get(key, fallback);
   return std::string(fallback);

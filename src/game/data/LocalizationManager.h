@@ -91,6 +91,11 @@ class LocalizationManager : public engine::Component, public engine::WorldSingle
   // The shape of every panel's L(key, fallback): the manager's text, or the fallback when
   // the world has no manager.
   static std::string Text(std::string_view key, std::string_view fallback);
+  // A table entry's shown name: its key's text, or its own name when it has no key.
+  static std::string NameOf(std::string_view nameKey, std::string_view displayName);
+  // The language shown in a world as a number (-1 without a manager), for rows that redraw
+  // their texts when it changes.
+  static int LanguageNumber(engine::World& world);
   // The number culture of the current language ("N0" group separators and the like):
   // invariant when the world has no manager. Never the machine's locale.
   static const util::NumberCulture& CurrentNumberCulture();

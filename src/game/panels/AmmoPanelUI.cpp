@@ -22,28 +22,19 @@ namespace tdw {
 using engine::GameObject;
 using ui::RectTransform;
 
-namespace {
-int LanguageNumber(engine::World& w) {
-  auto* loc = w.GetSingleton<LocalizationManager>();
-  return loc ? static_cast<int>(loc->CurrentLanguage()) : -1;
-}
-}  // namespace
-
 std::string AmmoPanelRow::GetLocalizedName(const AmmoDefinition* def) {
-  if (!def) return {};
-  if (util::IsNullOrWhiteSpace(def->nameKey)) return def->displayName;
-  return LocalizationManager::Text(def->nameKey, def->displayName);
+  return def ? LocalizationManager::NameOf(def->nameKey, def->displayName) : std::string();
 }
 
 void AmmoPanelRow::WriteTexts() {
-  language_ = LanguageNumber(world());
+  language_ = LocalizationManager::LanguageNumber(world());
   if (auto* t = nameText.Get()) t->text = ammo ? GetLocalizedName(ammo) : "-";
   if (auto* t = damageText.Get()) t->text = ammo ? DamageText(ammo->damagePerCannon) : "";
   if (auto* t = amountText.Get()) t->text = CountText(currentAmount, false);
 }
 
 void AmmoPanelRow::Update() {
-  if (language_ != LanguageNumber(world())) WriteTexts();
+  if (language_ != LocalizationManager::LanguageNumber(world())) WriteTexts();
 }
 
 void AmmoPanelRow::Setup(const AmmoDefinition* def, int32_t amount, bool selected, PlayerAmmoInventoryOnline* inv,
@@ -107,7 +98,7 @@ void AmmoPanelUI::Toggle(PlayerAmmoInventoryOnline* inventory) {
 
 void AmmoPanelUI::Refresh(PlayerAmmoInventoryOnline* inv) {
   if (HotbarDragSource::IsDragging(world()) || !inv || !rowPrefab || !content) return;
-  std::string signature = std::string(inv->selectedAmmoId.Value()) + "|" + std::to_string(LanguageNumber(world()));
+  std::string signature = std::string(inv->selectedAmmoId.Value()) + "|" + std::to_string(LocalizationManager::LanguageNumber(world()));
   for (const auto& e : inv->ammoAmounts) signature += "|" + e.id + "=" + std::to_string(e.count);
   if (signature == lastSignature && !content->gameObject().children().empty()) return;
   lastSignature = signature;

@@ -27,13 +27,6 @@ namespace tdw {
 using engine::GameObject;
 using ui::RectTransform;
 
-namespace {
-int LanguageNumber(engine::World& w) {
-  auto* loc = w.GetSingleton<LocalizationManager>();
-  return loc ? static_cast<int>(loc->CurrentLanguage()) : -1;
-}
-}  // namespace
-
 // --- BuffPanelRow ---
 
 std::string BuffPanelRow::FormatTimer(double seconds) {
@@ -44,7 +37,7 @@ std::string BuffPanelRow::FormatTimer(double seconds) {
 }
 
 void BuffPanelRow::WriteTexts() {
-  language_ = LanguageNumber(world());
+  language_ = LocalizationManager::LanguageNumber(world());
   if (auto* t = nameText.Get()) t->text = ItemPanelRow::GetLocalizedName(item);
   if (auto* t = amountText.Get()) t->text = CountText(currentAmount, true);
 }
@@ -81,7 +74,7 @@ void BuffPanelRow::OnClick() {
 }
 
 void BuffPanelRow::Update() {
-  if (language_ != LanguageNumber(world())) WriteTexts();
+  if (language_ != LocalizationManager::LanguageNumber(world())) WriteTexts();
   const PlayerItemInventoryOnline* inv = inventory.Get();
   if (!item || !inv || item->isToggleBuffItem) return;
   const double remaining = inv->GetNextUseTime(item->itemId) - NetworkTimeNow();

@@ -22,28 +22,19 @@ namespace tdw {
 using engine::GameObject;
 using ui::RectTransform;
 
-namespace {
-int LanguageNumber(engine::World& w) {
-  auto* loc = w.GetSingleton<LocalizationManager>();
-  return loc ? static_cast<int>(loc->CurrentLanguage()) : -1;
-}
-}  // namespace
-
 std::string HarpoonRowUI::GetLocalizedName(const HarpoonDefinition* def) {
-  if (!def) return {};
-  if (util::IsNullOrWhiteSpace(def->nameKey)) return def->displayName;
-  return LocalizationManager::Text(def->nameKey, def->displayName);
+  return def ? LocalizationManager::NameOf(def->nameKey, def->displayName) : std::string();
 }
 
 void HarpoonRowUI::WriteTexts() {
-  language_ = LanguageNumber(world());
+  language_ = LocalizationManager::LanguageNumber(world());
   if (auto* t = nameText.Get()) t->text = GetLocalizedName(currentDef);
   if (auto* t = damageText.Get()) t->text = currentDef ? DamageText(currentDef->damage) : "";
   if (auto* t = amountText.Get()) t->text = CountText(currentCount, false);
 }
 
 void HarpoonRowUI::Update() {
-  if (language_ != LanguageNumber(world())) WriteTexts();
+  if (language_ != LocalizationManager::LanguageNumber(world())) WriteTexts();
 }
 
 void HarpoonRowUI::Set(const HarpoonDefinition* def, int32_t count, bool selected,
