@@ -40,15 +40,8 @@ void Camera::OnDisable() {
 
 bool Camera::AnySees(const SpriteRenderer& r) {
   if (!r.sprite || !r.isActiveAndEnabled() || r.forceRenderingOff) return false;
-  engine::Vec3 c[4];
-  r.WorldCorners(c);
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (const auto& p : c) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
+  const Rect b = r.WorldBounds();
+  const float x0 = b.xMin(), x1 = b.xMax(), y0 = b.yMin(), y1 = b.yMax();
   const unsigned layerBit = 1u << (static_cast<unsigned>(r.gameObject().layer) & 31u);
   for (const Camera* cam : Active(r.world())) {
     if ((cam->cullingMask & layerBit) == 0) continue;

@@ -17,6 +17,19 @@ Rect LocalRect(const Sprite& s, SpriteDrawMode mode, Vec2 size) {
 }
 }  // namespace
 
+Rect SpriteRenderer::WorldBounds() const {
+  engine::Vec3 c[4];
+  WorldCorners(c);
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const engine::Vec3& p : c) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return Rect::MinMax(x0, y0, x1, y1);
+}
+
 void SpriteRenderer::WorldCorners(engine::Vec3 out[4]) const {
   if (!sprite) {
     for (int i = 0; i < 4; ++i) out[i] = transform().position();

@@ -8,6 +8,7 @@
 
 #include "render/Drawable.h"
 #include "render/Material.h"
+#include "render/Rect.h"
 #include "render/Sprite.h"
 
 namespace tdw::render {
@@ -27,6 +28,8 @@ class SpriteRenderer : public Drawable {
 
   // World-space corners (bottom-left, top-left, top-right, bottom-right) as drawn.
   void WorldCorners(engine::Vec3 out[4]) const;
+  // The smallest world-space rectangle holding those corners.
+  Rect WorldBounds() const;
   void Draw(DrawContext& ctx) override;
 };
 

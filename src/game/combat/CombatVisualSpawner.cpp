@@ -56,16 +56,7 @@ bool ReadShooter(const ShotShooter& shooter, engine::Vec2 toTarget, engine::Vec2
   if (!r || !r->enabled() || !render::Camera::AnySees(*r) || r->color.a <= 0.25f) return false;
   engine::Vec2 reported;
   if (auto* ctrl = shooter.controller.Get(); ctrl && ctrl->TryGetFacing(reported)) facing = reported;
-  engine::Vec3 c[4];
-  r->WorldCorners(c);
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (const engine::Vec3& p : c) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  bounds = render::Rect::MinMax(x0, y0, x1, y1);
+  bounds = r->WorldBounds();
   return true;
 }
 

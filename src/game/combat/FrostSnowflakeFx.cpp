@@ -200,17 +200,11 @@ void FrostSnowflakeFx::Start(engine::GameObject* t, const std::shared_ptr<render
   if (ref) {
     engine::Vec3 c[4];
     ref->WorldCorners(c);
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const engine::Vec3& p : c) {
-      x0 = std::min(x0, p.x);
-      x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y);
-      y1 = std::max(y1, p.y);
-    }
-    bw = x1 - x0;
-    bh = y1 - y0;
+    const render::Rect b = ref->WorldBounds();
+    bw = b.width;
+    bh = b.height;
     const engine::Vec3 at = t->transform().position();
-    centre = {(x0 + x1) / 2 - at.x, (y0 + y1) / 2 - at.y, c[0].z - at.z};
+    centre = {b.center().x - at.x, b.center().y - at.y, c[0].z - at.z};
   }
   const Extent ext = ExtentOf(bw, bh, ref != nullptr);
   b.count = rng.Range(3, 6);

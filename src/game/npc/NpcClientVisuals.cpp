@@ -26,15 +26,8 @@ bool NpcAppearSound::IsOnScreen(const render::SpriteRenderer* sr) {
   if (!sr) return false;
   render::Camera* cam = render::Camera::Main(sr->world());
   if (!cam || !sr->enabled() || !sr->gameObject().activeInHierarchy()) return false;
-  engine::Vec3 c[4];
-  sr->WorldCorners(c);
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (const engine::Vec3& p : c) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
+  const render::Rect b = sr->WorldBounds();
+  const float x0 = b.xMin(), x1 = b.xMax(), y0 = b.yMin(), y1 = b.yMax();
   const render::Rect v = cam->ViewRect();
   if (v.width <= 0 || v.height <= 0) return false;
   const float minX = (x0 - v.x) / v.width, maxX = (x1 - v.x) / v.width;
