@@ -149,7 +149,7 @@ void FrostSnowflakeFx::Play(engine::GameObject* target, const std::shared_ptr<re
     fx = g->AddComponent<FrostSnowflakeFx>();
     shared.instance = fx;
   }
-  fx->Start(target, overrideSprite ? overrideSprite : GetGeneratedSprite());
+  fx->StartBurst(target, overrideSprite ? overrideSprite : GetGeneratedSprite());
 }
 
 int FrostSnowflakeFx::RunningBursts() {
@@ -180,7 +180,7 @@ void FrostSnowflakeFx::Return(render::SpriteRenderer* sr) {
   pool_.emplace_back(sr);
 }
 
-void FrostSnowflakeFx::Start(engine::GameObject* t, const std::shared_ptr<render::Sprite>& sprite) {
+void FrostSnowflakeFx::StartBurst(engine::GameObject* t, const std::shared_ptr<render::Sprite>& sprite) {
   BurstState* slot = nullptr;
   for (BurstState& b : bursts_)
     if (!b.live) {

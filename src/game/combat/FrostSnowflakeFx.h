@@ -59,7 +59,7 @@ class FrostSnowflakeFx : public engine::Component {
     float time = 0, end = 0;
     bool live = false;
   };
-  void Start(engine::GameObject* target, const std::shared_ptr<render::Sprite>& sprite);
+  void StartBurst(engine::GameObject* target, const std::shared_ptr<render::Sprite>& sprite);
   bool Advance(BurstState& b, float dt);
   void Finish(BurstState& b);
   render::SpriteRenderer* Rent();
