@@ -2,8 +2,23 @@
 
 #include "engine/GameObject.h"
 #include "game/admin_console/ServerAuditLog.h"
+#include "game/items/BokorUsageLedger.h"
+#include "util/Text.h"
 
 namespace tdw {
+
+bool AdminConsoleServer::KeyLess::operator()(std::string_view a, std::string_view b) const {
+  return util::CompareOrdinalIgnoreCase(a, b) < 0;
+}
+
+void AdminConsoleServer::Handle(Job& job) {
+  if (job.path == "/api/bokor") {
+    job.responseJson = R"({"ok":true,"bokor":)" + BokorUsageLedger::Json() + "}";
+    return;
+  }
+  job.status = 404;
+  job.responseJson = R"({"ok":false,"error":"Bilinmeyen uç."})";
+}
 
 void AdminConsoleServer::EnsureStarted() {
   engine::World* w = engine::World::Current();
