@@ -281,7 +281,8 @@ void BuildCrystalBlessing(engine::World& w, GameObject* hud) {
 }
 
 // The hotbar as the scene holds it: eight slots around the bar's centre and the fold tab on
-// its right; the bar grows itself to the nine cells of its picture when it starts.
+// its left (the right edge belongs to the lock and add buttons); the bar grows itself to the
+// nine cells of its picture when it starts.
 GameObject* BuildHotbar(engine::World& w, GameObject* hud) {
   constexpr float kHeight = 72, kPitch = 64;
   RectTransform* rt = Rect(w, "Hotbar", hud, {0.5f, 0}, {0, 150}, {8 * kPitch + 8, kHeight});
@@ -306,12 +307,12 @@ GameObject* BuildHotbar(engine::World& w, GameObject* hud) {
     slot->keyLabelText = Label(w, "Key", &s->gameObject(), 9, ui::TextAnchor::MiddleCenter);
     bar->slots.push_back(slot);
   }
-  // Just right of the bar once it has widened to nine cells (which moves the tab left by half
-  // of the width gained).
+  // Just left of the bar once it has widened to nine cells: the widening moves the left edge
+  // out by half the width gained and the tab by another half.
   const float gained = kHeight / HotbarPanelUI::NineBgHeightPx * HotbarPanelUI::NineBgPixels - (8 * kPitch + 8);
   RectTransform* slider =
-      Rect(w, HotbarPanelUI::SliderName, go, {1, 0.5f}, {6 + gained * 0.5f, 0}, {30, kHeight - 8});
-  slider->pivot = {0, 0.5f};
+      Rect(w, HotbarPanelUI::SliderName, go, {0, 0.5f}, {-6 + gained * 0.5f, 0}, {30, kHeight - 8});
+  slider->pivot = {1, 0.5f};
   slider->gameObject().AddComponent<ui::Image>()->color = kButton;
   bar->Create();
   return go;

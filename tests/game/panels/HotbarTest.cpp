@@ -342,6 +342,38 @@ TEST(Hotbar, TheExtraBarItsButtonsAndARestart) {
   }
 }
 
+TEST(Hotbar, TheLockAndAddButtonsClearTheFoldTabUprightToo) {
+  HotbarRig r;
+  engine::World::Scope s(r.w);
+  HotbarExtraManager* m = HotbarExtraManager::Instance();
+  ASSERT_NE(m, nullptr);
+  m->AddExtra();
+  ASSERT_EQ(m->extras.size(), 1u);
+  auto screen = [](GameObject* go) { return ui::RectTransformUtility::ScreenRect(RectTransform::Of(go), nullptr); };
+  auto overlap = [](const render::Rect& a, const render::Rect& b) { return !render::Rect::Intersect(a, b).Empty(); };
+  for (bool upright : {false, true}) {
+    for (HotbarPanelUI* bar : {r.bar, m->extras[0].Get()}) {
+      SCOPED_TRACE(bar->panelId + (upright ? " upright" : " flat"));
+      if (upright) HudConfigManager::Instance()->ToggleOrientation(bar->panelId);
+      GameObject* tab = bar->gameObject().FindChild(HotbarPanelUI::SliderName);
+      ASSERT_NE(tab, nullptr);
+      const render::Rect tabRect = screen(tab), barRect = screen(bar->Owner());
+      EXPECT_FALSE(overlap(tabRect, barRect));
+      const auto* c = m->ControlsOf(bar);
+      ASSERT_NE(c, nullptr);
+      std::vector<GameObject*> buttons{c->lockImage->Owner()};
+      if (bar == r.bar) buttons.push_back(c->roundButton->Owner());
+      for (GameObject* b : buttons) {
+        SCOPED_TRACE(b->name());
+        const render::Rect br = screen(b);
+        EXPECT_FALSE(overlap(br, tabRect));
+        EXPECT_FALSE(overlap(br, barRect));
+        EXPECT_GT(br.width, 0);
+      }
+    }
+  }
+}
+
 TEST(Hotbar, AStoredCountOfFiveGivesOneExtraBar) {
   auto dir = std::make_shared<test::TempDir>();
   {
@@ -356,7 +388,7 @@ TEST(Hotbar, AStoredCountOfFiveGivesOneExtraBar) {
   EXPECT_EQ(r.w.FindObjectsOfType<HotbarPanelUI>(true).size(), 2u);
 }
 
-TEST(HotbarPicture, NineSlotsWithCountsBadgesAndACooldown) {
+TEST(HotbarPicture, NineSlotsWithCountsBadgesACooldownAndTheExtraBar) {
   HotbarRig r(std::make_shared<test::TempDir>(), true);
   {
     engine::World::Scope s(r.w);
@@ -384,6 +416,7 @@ TEST(HotbarPicture, NineSlotsWithCountsBadgesAndACooldown) {
     r.Slot(0)->AssignFromDrag(Type::Item, "healing_potion", HotbarPanelUI::GetIconFor(Type::Item, "healing_potion"));
     r.Slot(1)->AssignFromDrag(Type::BuffItem, "powder", HotbarPanelUI::GetIconFor(Type::BuffItem, "powder"));
     r.Slot(4)->AssignFromDrag(Type::Item, "hell_fire", HotbarPanelUI::GetIconFor(Type::Item, "hell_fire"));
+    HotbarExtraManager::Instance()->AddExtra();  // its lock beside the fold tab of its own
   }
   r.hud.Step(2);
   EXPECT_NE(r.Slot(0)->icon->sprite, nullptr);
