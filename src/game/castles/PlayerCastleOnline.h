@@ -17,6 +17,8 @@ enum class CastleStat {
   CannonReloadSeconds = 4,  // seconds taken off a cannon's reload
   ElitePointPercent = 5,
   HarpoonRangePercent = 13,
+  HarpoonDamagePercent = 14,
+  HarpoonReloadSeconds = 15,  // seconds taken off a harpoon's cooldown
   WeaponSlotsFlat = 16,
   RepairSpeedPercent = 17,
   BoardingDefensePercent = 18,  // raises the crew's power against a boarding

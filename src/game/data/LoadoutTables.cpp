@@ -5,6 +5,7 @@
 #include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
 #include "game/data/DeckDatabase.h"
+#include "game/data/HarpoonDatabase.h"
 #include "game/data/InstalledTable.h"
 #include "game/data/PirateDatabase.h"
 #include "game/data/SailDatabase.h"
@@ -30,6 +31,7 @@ bool EnsureLoadoutTables(engine::World& world) {
   engine::World::Scope scope(world);
   TableErrors errors;
   EnsureOne<AmmoDatabase>(world, errors);
+  EnsureOne<HarpoonDatabase>(world, errors);
   EnsureOne<CannonDatabase>(world, errors);
   EnsureOne<SailDatabase>(world, errors);
   EnsureOne<PirateDatabase>(world, errors);

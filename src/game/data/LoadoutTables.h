@@ -1,5 +1,5 @@
 #pragma once
-// The tables a ship's loadout is checked against: ammunition, cannons, sails, pirates, decks
+// The tables a ship's loadout is checked against: ammunition, harpoons, cannons, sails, pirates, decks
 // and the skin catalogue. They are loaded when the program starts, before any account can load its inventories; a
 // broken table is reported with its file and key and keeps the server from starting.
 namespace tdw::engine {

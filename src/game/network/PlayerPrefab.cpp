@@ -10,6 +10,7 @@
 #include "game/combat/ShipEffects.h"
 #include "game/maps/ClickSnapSystem.h"
 #include "game/maps/PlayerTargeting.h"
+#include "game/npc/PlayerHarpoonOnline.h"
 #include "game/npc/TargetableEntity.h"
 #include "game/player/LocalPlayerVisuals.h"
 #include "game/shell/ClickToMoveHandler.h"
@@ -181,6 +182,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   ammo->startingAmmos = {{"ball", 1000}};
   ammo->maxAmmoPerType = 100000000;
   g->AddComponent<PlayerCombatOnline>();
+  // Harpoons against sea monsters; the stock reaches the owner only.
+  g->AddComponent<PlayerHarpoonOnline>()->syncMode = net::SyncMode::Owner;
   // The bonus-map runs (the disconnect stops a running one).
   g->AddComponent<PlayerBonusMapOnline>();
   g->AddComponent<PlayerHotkeyInput>();

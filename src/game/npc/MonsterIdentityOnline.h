@@ -1,20 +1,186 @@
 #pragma once
-// A sea monster; it comes with the sea monsters. So far its name and hit points as plain
-// state, which the HUD's range test and attack choice read.
+// A sea monster: a creature on one map that players hunt with harpoons (cannons do not hurt
+// it). It holds its name and hit points, records who damaged it and by how much, and when it
+// dies pays gold, pearls and experience (shared by damage or to the killer alone) and item
+// rewards, feeds trophies, rankings and quests, tells its spawner and leaves the world in the
+// same step. World events use the same component for their own creatures, without a spawner.
+// On the clients it draws the name, a three-colour bar, a facing with a damaged twin and the
+// hit flash, and shows the item-reward notice to the receiver.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "game/network/GameMessages.h"
+#include "game/npc/DamageShareOwners.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "net/NetworkBehaviour.h"
+#include "render/Color.h"
+
+namespace tdw::engine {
+class GameObject;
+class World;
+}  // namespace tdw::engine
+namespace tdw::render {
+class Sprite;
+class SpriteRenderer;
+}  // namespace tdw::render
 
 namespace tdw {
 
-class MonsterIdentityOnline : public engine::Component {
+class MonsterIdentityOnline;
+
+// Whoever keeps the monster's roster record; told when the monster dies.
+class MonsterDeathListener {
  public:
-  std::string monsterName;
-  int32_t currentHp = 1;  // below 1: dead
-  int32_t maxHp = 1;
-  int32_t pendingDamage = 0;
-  int32_t EffectiveRemainingHp() const { return currentHp - pendingDamage; }
+  virtual ~MonsterDeathListener() = default;
+  virtual void ServerNotifyMonsterKilled(MonsterIdentityOnline* monster, engine::Vec3 deathPos) = 0;
+};
+
+// The rules of a monster's payouts that hold no engine state.
+struct MonsterRewardRules {
+  // A reward's part of a share: share x reward in single precision, half to even.
+  static int64_t ShareOf(float share, int64_t reward) { return NpcIdentityOnline::ShareOf(share, reward); }
+  // The bar's fill: what is left after harpoons in flight, of the maximum (0 for no maximum).
+  static float BarFill(int current, int pending, int max) { return NpcIdentityOnline::BarRatio(current, pending, max); }
+  // Above one half high, above one quarter medium, else low.
+  enum class Band { High, Medium, Low };
+  static Band BarBand(float fill) { return fill > 0.5f ? Band::High : fill > 0.25f ? Band::Medium : Band::Low; }
+  // The weighted pick of step 6: weights max(chance, 0.0001), the first whose running total
+  // reaches sum x v, the last when rounding leaves none; -1 for no weights.
+  static int PickByWeight(const std::vector<float>& chances, float v);
+};
+
+class MonsterIdentityOnline : public net::NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(MonsterIdentityOnline);
+
+ public:
+  struct MonsterItemReward {
+    MonsterExtraRewardKind kind = MonsterExtraRewardKind::Item;
+    std::string itemId;
+    int32_t minAmount = 1;
+    int32_t maxAmount = 1;
+    // The probability in independent mode, the weight in pick mode.
+    float chance = 1;
+  };
+
+  // Raised on the server when a monster's hit points reach 0 through ServerTakeDamage:
+  // (monster, killer, the attackers in the damage table at that moment). One per world.
+  using KilledEvent = ServerEvent<MonsterIdentityOnline&, engine::GameObject*, const std::vector<engine::GameObject*>&>;
+  static KilledEvent& ServerKilled(engine::World& world);
+  // Every monster started on the server and not yet stopped, per world.
+  static const std::vector<MonsterIdentityOnline*>& ServerLive(engine::World& world);
+
+  // Synchronised, in this order.
+  SyncVar<std::string> monsterName{this, "Monster", &MonsterIdentityOnline::OnNameChanged};
+  SyncVar<int32_t> currentHp{this, 5000, &MonsterIdentityOnline::OnHpChanged};
+  SyncVar<int32_t> pendingDamage{this, 0, &MonsterIdentityOnline::OnPendingDamageChanged};
+  SyncVar<int32_t> maxHp{this, 5000, &MonsterIdentityOnline::OnMaxHpChanged};
+
+  // Template settings.
+  int64_t rewardGold = 10000;
+  int64_t rewardPearl = 50;
+  int32_t rewardXp = 500;
+  bool useDamageShareReward = true;
+  float respawnDelay = 60;
+  // The four facings and their damaged twins (resource paths; missing ones skipped).
+  std::string spriteTopRight, spriteTopLeft, spriteBottomRight, spriteBottomLeft;
+  std::string damagedTopRight, damagedTopLeft, damagedBottomRight, damagedBottomLeft;
+  float damagedHpRatio = 0.4f;
+  render::Color highHpColor{0, 1, 0, 1};
+  render::Color mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
+  render::Color lowHpColor{1, 0, 0, 1};
+  std::vector<MonsterItemReward> itemRewards;
+  // 0 or less: independent chances; 1 or more: that many weighted picks.
+  int32_t itemRewardPickCount = 0;
+  bool isEventMonster = false;
+
+  // Scene parts (the template sets them; any may be missing).
+  engine::Handle<render::SpriteRenderer> spriteRenderer;
+  engine::Handle<engine::GameObject> hpBarFill;
+  engine::Handle<render::SpriteRenderer> hpBarFillRenderer;
+  engine::Vec3 hpFillFullScale{1, 1, 1};
+
+  // Server state.
+  MonsterDeathListener* ownerSpawner = nullptr;
+  // The template the monster was made from; without it a spawner does not bring it back.
+  std::string sourcePrefab;
+  bool deathHandled = false;
+  DamageTable damageTable;
+  DamageAccounts damageAccounts;
+
+  int EffectiveRemainingHp() const { return currentHp - pendingDamage; }
+
+  // --- server ---
+  void ServerTakeDamage(int amount, engine::GameObject* attacker);
+  bool ServerForceExplodeForRestart();
+  void ServerSetData(const std::string& name, int hp, int64_t gold, int64_t pearl, int xp);
+  void ServerPlayImpactVisuals();
+  // Harpoons in flight: raised at launch, lowered at the landing or when the shooter stops.
+  void ServerAddPendingDamage(int amount);
+  void ServerReleasePendingDamage(int amount);
+
+  TDW_CLIENT_RPC(RpcPlayHit)();
+  TDW_TARGET_RPC(TargetShowItemReward)(net::NetworkConnection*, MonsterExtraRewardKind kind, std::string itemId,
+                                       int32_t amount);
+
+  // --- client ---
+  // The notice text of an item reward: the definition's display name in the table of its
+  // kind, or the id itself.
+  static std::string ItemRewardNotice(MonsterExtraRewardKind kind, const std::string& itemId, int amount);
+  void RefreshVisual();
+  std::string clientShownName;
+  float clientBarFill = 1;
+  render::Color clientBarColor{0, 1, 0, 1};
+  // The facing this copy chose and whether its damaged twin is shown.
+  int clientFacing = -1;
+  bool clientDamagedLook = false;
+  int clientHitsPlayed = 0;
+  std::string clientLastItemNotice;
+
+ protected:
+  void Awake() override;
+  void OnStartServer() override;
+  void OnStopServer() override;
+  void OnStartClient() override;
+
+ private:
+  void ServerDie();
+  void GiveRewards(engine::GameObject* killer);
+  void GiveSharedRewards();
+  void GiveRestartPartialRewards();
+  void PayShare(engine::GameObject& player, float share, const char* caller, bool quest);
+  void GiveItemRewardsTo(engine::GameObject* receiver);
+  bool GiveOneReward(engine::GameObject& receiver, const MonsterItemReward& reward);
+  void ClearDamage();
+  void ChooseFacing();
+  void ApplyDamagedLook(int hp);
+  void OnNameChanged(const std::string&, const std::string&) { RefreshVisual(); }
+  void OnHpChanged(const int32_t&, const int32_t& now);
+  void OnMaxHpChanged(const int32_t&, const int32_t&);
+  void OnPendingDamageChanged(const int32_t&, const int32_t&);
+};
+
+// The hit flash: a frame strip played once over the monster per harpoon hit.
+class MonsterHitEffect : public engine::Component {
+ public:
+  engine::Handle<render::SpriteRenderer> hitRenderer;
+  std::vector<std::string> hitFrames;
+  float hitFps = 24;
+  engine::Vec2 hitOffset{0, 0};
+
+  void PlayHit();
+  bool Playing() const { return activeRoutine_ != 0; }
+
+ protected:
+  void Start() override;
+
+ private:
+  engine::Routine Play();
+  uint64_t activeRoutine_ = 0;
 };
 
 }  // namespace tdw

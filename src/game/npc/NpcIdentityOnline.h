@@ -39,7 +39,7 @@ template <typename... A>
 class ServerEvent {
  public:
   using Handler = std::function<void(A...)>;
-  explicit ServerEvent(const char* name) : name_(name) {}
+  explicit ServerEvent(const char* name, const char* owner = "NpcIdentityOnline") : name_(name), owner_(owner) {}
   int Add(Handler h) {
     handlers_.emplace_back(++lastId_, std::move(h));
     return lastId_;
@@ -53,15 +53,16 @@ class ServerEvent {
       try {
         h(args...);
       } catch (const std::exception& e) {
-        engine::Log::Error("[NpcIdentityOnline] {} subscriber failed: {}", name_, e.what());
+        engine::Log::Error("[{}] {} subscriber failed: {}", owner_, name_, e.what());
       } catch (...) {
-        engine::Log::Error("[NpcIdentityOnline] {} subscriber failed", name_);
+        engine::Log::Error("[{}] {} subscriber failed", owner_, name_);
       }
     }
   }
 
  private:
   const char* name_;
+  const char* owner_;
   int lastId_ = 0;
   std::vector<std::pair<int, Handler>> handlers_;
 };

@@ -63,6 +63,12 @@ void PlayerPositions::CollectFromServer() {
 
 VirtualRoster::VirtualRoster() { records.reserve(RecordCapacity); }
 
+engine::Vec2 VirtualRoster::PlaceOf(const RosterRecord& r, const engine::GameObject& live) const {
+  if (tuning.despawnAtRecordPlace) return r.pos;
+  const engine::Vec3 p = live.transform().position();
+  return {p.x, p.y};
+}
+
 VirtualRoster::SweepCounts VirtualRoster::Sweep(double now, RosterHooks& hooks) {
   SweepCounts c;
   for (size_t i = 0; i < records.size(); ++i) {
@@ -85,8 +91,8 @@ VirtualRoster::SweepCounts VirtualRoster::Sweep(double now, RosterHooks& hooks) 
     }
     if (c.despawnsQueued >= tuning.maxDespawnsPerSweep) continue;
     engine::GameObject* g = r.live.Get();
-    const engine::Vec3 p = g->transform().position();
-    if (anyone && PlayerPositions::AnyWithin(list, {p.x, p.y}, tuning.despawnRadius)) continue;
+    const engine::Vec2 at = PlaceOf(r, *g);
+    if (anyone && PlayerPositions::AnyWithin(list, at, tuning.despawnRadius)) continue;
     if (hooks.RosterBusy(*g)) continue;
     despawnQueue_.push_back(i);
     ++c.despawnsQueued;
@@ -114,8 +120,7 @@ bool VirtualRoster::PumpOne(RosterHooks& hooks) {
   engine::GameObject* g = r.live.Get();
   if (hooks.RosterBusy(*g)) return true;
   players.CollectFromServer();
-  const engine::Vec3 p = g->transform().position();
-  if (PlayerPositions::AnyWithin(players.On(r.mapNumber, r.mapLayer), {p.x, p.y}, tuning.despawnRadius)) return true;
+  if (PlayerPositions::AnyWithin(players.On(r.mapNumber, r.mapLayer), PlaceOf(r, *g), tuning.despawnRadius)) return true;
   hooks.RosterDematerialise(r);
   return true;
 }

@@ -69,6 +69,9 @@ struct RosterTuning {
   float despawnRadius = 95;
   int maxSpawnsPerSweep = 12;
   int maxDespawnsPerSweep = 12;
+  // Whether a live object's removal is judged at its record's place instead of where the
+  // object is now (sea monsters never move off their place).
+  bool despawnAtRecordPlace = false;
 };
 
 class VirtualRoster {
@@ -101,6 +104,8 @@ class VirtualRoster {
   size_t DespawnQueued() const { return despawnQueue_.size(); }
 
  private:
+  // Where a live object counts for its removal.
+  engine::Vec2 PlaceOf(const RosterRecord& r, const engine::GameObject& live) const;
   // Indices into records; the pump re-checks each record when it takes it.
   std::deque<size_t> spawnQueue_;
   std::deque<size_t> despawnQueue_;

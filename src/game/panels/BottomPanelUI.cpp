@@ -301,7 +301,7 @@ namespace {
 const HarpoonDefinition* SelectedHarpoon(const engine::GameObject& player) {
   auto* harpoon = player.GetComponent<PlayerHarpoonOnline>();
   const auto* db = HarpoonDatabase::Instance();
-  return harpoon && db ? db->Get(harpoon->selectedHarpoonId) : nullptr;
+  return harpoon && db ? db->Get(harpoon->selectedHarpoonId.Value()) : nullptr;
 }
 
 bool OnPveMap(const engine::GameObject& player) {

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/npc/PlayerHarpoonOnline.h"
 #include "game/common/SavedComponent.h"
 #include "game/common/ServerGuard.h"
 #include "game/maps/ShipMovement.h"
@@ -47,6 +48,7 @@ void PlayerOfflineKeeper::ServerBeginOfflineCountdown(float seconds) {
   ServerRegisterOfflineShip();
   if (auto* s = GetComponent<PlayerSessionSaveOnline>()) s->ServerSaveNow();
   if (auto* c = GetComponent<PlayerCombatOnline>()) c->ServerForceStopAttack();
+  if (auto* h = GetComponent<PlayerHarpoonOnline>()) h->StopHarpoonServer();
   if (auto* m = GetComponent<ShipMovement>()) m->ServerForceStopMovement();
   if (offlineRoutine) StopRoutine(offlineRoutine);
   offlineRoutine = StartRoutine(Countdown(seconds));

@@ -23,6 +23,11 @@ class PlayerRankingStatsOnline : public engine::Component, public SavedComponent
   int64_t playerDamageTotal = 0;
   void ServerAddNpcDamage(int64_t amount) { if (amount > 0) npcDamageTotal += amount; }
   void ServerAddPlayerDamage(int64_t amount) { if (amount > 0) playerDamageTotal += amount; }
+  // Sea monsters: harpoon damage credited and monsters killed.
+  int64_t monsterDamageTotal = 0;
+  int64_t monsterKillTotal = 0;
+  void ServerAddMonsterDamage(int64_t amount) { if (amount > 0) monsterDamageTotal += amount; }
+  void ServerAddMonsterKill() { ++monsterKillTotal; }
   // Battle points. The premium, skin and trophy multipliers come with the rankings; so far the
   // amount is raised by the clash event's bonus and entered in the activity log under the
   // caller's label. Returns what was added (0 for an amount of 0 or less).

@@ -21,6 +21,8 @@
 #include "game/player/OnlineAccountRegistry.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/data/AmmoDatabase.h"
+#include "game/data/HarpoonDatabase.h"
+#include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
@@ -228,7 +230,7 @@ void PlayerSessionSaveOnline::RestoreExistingAccount(int acc) {
     if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->RefreshDamageState();
   }
   RestoreAmmo(acc);
-  // The harpoon stocks join here with their component.
+  RestoreHarpoons(acc);
 
   if (auto* premium = GetComponent<PlayerPremiumOnline>())
     premium->ServerApplyLoadedExpiry(PSU::LoadLong(acc, PremiumExpireKey, 0));
@@ -284,6 +286,7 @@ void PlayerSessionSaveOnline::SaveSession(bool throttled) {
   if (auto* cannons = GetComponent<PlayerCannonInventoryOnline>()) cannons->ServerSaveInventory();
   SaveItems(acc);
   SaveAmmo(acc);
+  SaveHarpoons(acc);
   if (auto* premium = GetComponent<PlayerPremiumOnline>())
     PSU::SaveLong(acc, PremiumExpireKey, premium->premiumExpireUnix);
   PSU::Flush(acc);
@@ -323,6 +326,29 @@ void PlayerSessionSaveOnline::RestoreAmmo(int acc) {
   }
   if (!any) return;
   ammo->ServerRestoreSaved(counts, PSU::LoadString(acc, SelectedAmmoKey, ""));
+}
+
+// Every harpoon of the table, 0 included, so a spent kind does not come back at the next login.
+void PlayerSessionSaveOnline::SaveHarpoons(int acc) {
+  auto* harpoons = GetComponent<PlayerHarpoonOnline>();
+  const HarpoonDatabase* table = HarpoonDatabase::Instance();
+  if (!harpoons || !table) return;
+  for (const auto& def : table->harpoons)
+    if (!def.harpoonId.empty()) PSU::SaveInt(acc, std::string(HarpoonPrefix) + def.harpoonId, harpoons->GetCount(def.harpoonId));
+  if (!harpoons->selectedHarpoonId.Value().empty())
+    PSU::SaveString(acc, SelectedHarpoonKey, harpoons->selectedHarpoonId.Value());
+}
+
+void PlayerSessionSaveOnline::RestoreHarpoons(int acc) {
+  auto* harpoons = GetComponent<PlayerHarpoonOnline>();
+  const HarpoonDatabase* table = HarpoonDatabase::Instance();
+  if (!harpoons || !table) return;
+  std::vector<std::pair<std::string, int>> counts;
+  for (const auto& def : table->harpoons) {
+    if (def.harpoonId.empty()) continue;
+    if (int n = PSU::LoadInt(acc, std::string(HarpoonPrefix) + def.harpoonId, 0); n > 0) counts.emplace_back(def.harpoonId, n);
+  }
+  harpoons->ServerRestoreSaved(counts, PSU::LoadString(acc, SelectedHarpoonKey, ""));
 }
 
 void PlayerSessionSaveOnline::ServerSaveItemAmount(std::string_view itemId, int amount) {

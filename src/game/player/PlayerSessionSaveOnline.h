@@ -80,6 +80,8 @@ class PlayerSessionSaveOnline : public net::NetworkBehaviour, public SavedCompon
   void SaveItems(int accountId);
   void SaveAmmo(int accountId);
   void RestoreAmmo(int accountId);
+  void SaveHarpoons(int accountId);
+  void RestoreHarpoons(int accountId);
   void PlaceShip(engine::Vec2 point);
   PlayerShipProfileOnline* Profile();
   int loadedAccountId_ = 0;  // the account the session was restored for; saves go there

@@ -26,6 +26,7 @@
 #include "game/maps/WorldBlocker.h"
 #include "game/network/RankingManagerOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerRepairOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
@@ -266,6 +267,7 @@ void PlayerStatsOnline::ServerDie() {
   if (!(static_cast<float>(world().time().time) < earlyUntil)) RpcPlayExplosion();
   currentHp = 0;
   if (auto* combat = GetComponent<PlayerCombatOnline>()) combat->ServerForceStopAttack();
+  if (auto* harpoon = GetComponent<PlayerHarpoonOnline>()) harpoon->StopHarpoonServer();
   if (mover) mover->ServerForceStopMovement();
   RpcSetDeadVisual(true);
   if (auto* conn = connectionToClient()) TargetShowDeathPanel(conn);

@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+#include <algorithm>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "game/trophy_room/TrophyProgressKeys.h"
 
 namespace tdw {
 
@@ -25,6 +28,27 @@ class PlayerTrophyOnline : public engine::Component {
     if (!t) return;
     int64_t add = amount > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : amount;
     t->progress[std::string(requirementKey)] += add;
+  }
+  // One hit on a named target: "hit:" + the trimmed name.
+  static void ServerRecordHit(const engine::GameObject* attacker, std::string_view targetName) {
+    if (!attacker || util::Trim(targetName).empty()) return;
+    ServerAdd(attacker->GetComponent<PlayerTrophyOnline>(), TrophyProgressKeys::Hit(targetName), 1);
+  }
+  // A kill: the generic key and, when given, the named key, once for the killer and once for
+  // each other distinct contributor present.
+  template <class Range>
+  static void ServerRecordKill(const engine::GameObject* killer, const Range& contributors, std::string_view genericKey,
+                               std::string_view namedKey) {
+    std::vector<const engine::GameObject*> counted;
+    auto count = [&](const engine::GameObject* who) {
+      if (!who || who->Destroyed() || std::find(counted.begin(), counted.end(), who) != counted.end()) return;
+      counted.push_back(who);
+      auto* t = who->GetComponent<PlayerTrophyOnline>();
+      ServerAdd(t, genericKey, 1);
+      if (!namedKey.empty()) ServerAdd(t, namedKey, 1);
+    };
+    count(killer);
+    for (const engine::GameObject* c : contributors) count(c);
   }
   // A player kill for the trophies "pvp_kill" and "pvp_kill_equal", when the pair may count:
   // two different accounts, not of one guild, a victim at most one level below the killer,

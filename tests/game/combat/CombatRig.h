@@ -11,6 +11,7 @@
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/AmmoDatabase.h"
+#include "game/data/HarpoonDatabase.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
@@ -26,6 +27,9 @@ inline void InstallShippedCombatTables(engine::World& w) {
   auto ammo = AmmoDatabase::Parse(engine::ReadFileText(ShippedDataDir() / AmmoDatabase::kFile), errors);
   if (!ammo) throw std::runtime_error("the shipped ammunition table does not load");
   AmmoDatabase::Install(w, std::move(*ammo));
+  auto harpoons = HarpoonDatabase::Parse(engine::ReadFileText(ShippedDataDir() / HarpoonDatabase::kFile), errors);
+  if (!harpoons) throw std::runtime_error("the shipped harpoon table does not load");
+  HarpoonDatabase::Install(w, std::move(*harpoons));
 }
 
 struct CombatShip {

@@ -102,7 +102,12 @@ TEST_F(Flights, LooksOfFixedVariantsStripsHarpoonsAndUnknownIds) {
 
   // An id of both tables looks like the harpoon; an id of neither keeps the template's picture.
   HarpoonDatabase harpoons;
-  harpoons.harpoons.push_back({"ice", "Buz Zıpkını", "HARPOON_ICE", "Combat/Ammo/hunter_shot.png", {}, 12});
+  HarpoonDefinition ice;
+  ice.harpoonId = "ice";
+  ice.displayName = "Buz Zıpkını";
+  ice.nameKey = "HARPOON_ICE";
+  ice.icon = "Combat/Ammo/hunter_shot.png";
+  harpoons.harpoons.push_back(ice);
   HarpoonDatabase::Install(w, std::move(harpoons));
   auto* both = ProjectileVisual::Rent({0, 0, 0});
   both->PlayToTarget(0, {5, 0, 0}, "ice", 1, -1, false);

@@ -285,7 +285,8 @@ TEST_F(BarWorld, HitPointsFromTheServerMoveTheOwnersBar) {
 TEST_F(BarWorld, TheRangeTestAndTheAttackChoice) {
   rig.Place(mine, {0, 0});
   rig.Place(theirs, {3, 0});
-  rig.w.Sync();
+  // Past the server's default harpoon choice, which would replace the one chosen below.
+  rig.w.StepSeconds(PlayerHarpoonOnline::DefaultSelectDelaySeconds + 0.5, 1.0 / 60);
   PlayerHarpoonOnline* harpoon = nullptr;
   {
     engine::World::Scope s(*owner.world);
@@ -297,7 +298,7 @@ TEST_F(BarWorld, TheRangeTestAndTheAttackChoice) {
     iron.range = 8;
     table.harpoons.push_back(iron);
     HarpoonDatabase::Install(*owner.world, table);
-    harpoon = Local()->AddComponent<PlayerHarpoonOnline>();
+    harpoon = Local()->GetComponent<PlayerHarpoonOnline>();
     harpoon->selectedHarpoonId = "iron";
   }
   // A living sea monster: the harpoon's reach with the skill's flat bonus decides.
@@ -316,18 +317,15 @@ TEST_F(BarWorld, TheRangeTestAndTheAttackChoice) {
   }
   EXPECT_TRUE(InRange());
 
-  // The harpoon is chosen for any sea monster, dead ones too.
+  // The harpoon is chosen for any sea monster, dead ones too: the cannons are never started.
   GameObject* dead = Monster(1, 0);
   Target(dead);
   {
     engine::World::Scope s(*owner.world);
     bar->StartAttack();
-    EXPECT_EQ(harpoon->fireRequests, 1);
-    harpoon->autoFiring = true;
-    bar->StartAttack();
-    EXPECT_EQ(harpoon->fireRequests, 1) << "already firing";
-    harpoon->autoFiring = false;
   }
+  rig.w.Sync();
+  EXPECT_FALSE(mine.combat->autoAttacking.Value());
   // A dead monster is any target: the cannons' reach decides, and with no cannon there is none.
   {
     engine::World::Scope s(*owner.world);

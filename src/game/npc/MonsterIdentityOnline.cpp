@@ -1,0 +1,508 @@
+#include "game/npc/MonsterIdentityOnline.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/combat/CombatViewEvents.h"
+#include "game/combat/HealerXpShare.h"
+#include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/common/ServerGuard.h"
+#include "game/common/ShortNotice.h"
+#include "game/common/WaitCache.h"
+#include "game/data/AmmoDatabase.h"
+#include "game/data/CannonDatabase.h"
+#include "game/data/HarpoonDatabase.h"
+#include "game/data/ItemDatabase.h"
+#include "game/data/LocalizationManager.h"
+#include "game/events/EventGainBoostOnline.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/level/PlayerQuestOnline.h"
+#include "game/npc/PlayerHarpoonOnline.h"
+#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/player/PlayerWalletOnline.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyProgressKeys.h"
+#include "net/NetworkServer.h"
+#include "render/PixelSprite.h"
+#include "render/SpriteRenderer.h"
+#include "util/CompositeFormat.h"
+#include "util/Text.h"
+
+namespace tdw {
+
+namespace {
+constexpr const char* kClass = "MonsterIdentityOnline";
+
+int ClampToInt(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int BoostGold(const engine::GameObject& player, int64_t gold) {
+  return PlayerSkillTreeOnline::Boost(player, SkillStat::MonsterGoldPercent, ClampToInt(gold));
+}
+
+int BoostXp(const engine::GameObject& player, int64_t xp) {
+  return PlayerSkillTreeOnline::Boost(player, SkillStat::ExperiencePercent, ClampToInt(xp));
+}
+
+const PlayerTrophyOnline* Trophies(const engine::GameObject* g) {
+  return g ? g->GetComponent<PlayerTrophyOnline>() : nullptr;
+}
+
+bool Alive(const engine::Handle<engine::GameObject>& h) {
+  engine::GameObject* g = h.Get();
+  return g && !g->Destroyed();
+}
+
+const char* KindName(MonsterExtraRewardKind k) {
+  switch (k) {
+    case MonsterExtraRewardKind::Item: return "Item";
+    case MonsterExtraRewardKind::Cannon: return "Cannon";
+    case MonsterExtraRewardKind::Harpoon: return "Harpoon";
+    case MonsterExtraRewardKind::Ammo: return "Ammo";
+  }
+  return "?";
+}
+
+struct LiveList {
+  std::vector<MonsterIdentityOnline*> monsters;
+};
+struct KilledSlot {
+  MonsterIdentityOnline::KilledEvent event{"ServerKilled", "MonsterIdentityOnline"};
+};
+}  // namespace
+
+// ---- rules ----
+
+int MonsterRewardRules::PickByWeight(const std::vector<float>& chances, float v) {
+  if (chances.empty()) return -1;
+  float sum = 0;
+  for (float c : chances) sum += std::max(c, 0.0001f);
+  const float goal = sum * v;
+  float run = 0;
+  for (size_t i = 0; i < chances.size(); ++i) {
+    run += std::max(chances[i], 0.0001f);
+    if (run >= goal) return static_cast<int>(i);
+  }
+  return static_cast<int>(chances.size()) - 1;
+}
+
+// ---- per world ----
+
+MonsterIdentityOnline::KilledEvent& MonsterIdentityOnline::ServerKilled(engine::World& world) {
+  return world.Service<KilledSlot>().event;
+}
+
+const std::vector<MonsterIdentityOnline*>& MonsterIdentityOnline::ServerLive(engine::World& world) {
+  return world.Service<LiveList>().monsters;
+}
+
+// ---- life cycle ----
+
+void MonsterIdentityOnline::Awake() {
+  if (auto* fill = hpBarFill.Get()) hpFillFullScale = fill->transform().localScale;
+}
+
+void MonsterIdentityOnline::OnStartServer() {
+  auto& live = world().Service<LiveList>().monsters;
+  if (std::find(live.begin(), live.end(), this) == live.end()) live.push_back(this);
+  // A monster always starts whole.
+  currentHp = maxHp.Value();
+  ClearDamage();
+  RefreshVisual();
+  ChooseFacing();
+  ApplyDamagedLook(currentHp);
+}
+
+void MonsterIdentityOnline::OnStopServer() { std::erase(world().Service<LiveList>().monsters, this); }
+
+void MonsterIdentityOnline::OnStartClient() {
+  if (isServer()) return;  // a host chose its look at the server start
+  RefreshVisual();
+  ChooseFacing();
+  ApplyDamagedLook(currentHp);
+}
+
+void MonsterIdentityOnline::ClearDamage() {
+  deathHandled = false;
+  damageTable.Clear();
+  damageAccounts.Clear();
+}
+
+// ---- server ----
+
+void MonsterIdentityOnline::ServerSetData(const std::string& name, int hp, int64_t gold, int64_t pearl, int xp) {
+  if (!RequireServer(*this, kClass, "ServerSetData")) return;
+  monsterName = name;
+  maxHp = std::max(1, hp);
+  currentHp = maxHp.Value();
+  rewardGold = gold;
+  rewardPearl = pearl;
+  rewardXp = xp;
+  ClearDamage();
+}
+
+void MonsterIdentityOnline::ServerPlayImpactVisuals() {
+  if (!RequireServer(*this, kClass, "ServerPlayImpactVisuals")) return;
+  RpcPlayHit();
+}
+
+void MonsterIdentityOnline::ServerAddPendingDamage(int amount) {
+  if (!RequireServer(*this, kClass, "ServerAddPendingDamage") || amount < 1) return;
+  pendingDamage = static_cast<int32_t>(std::min<int64_t>(int64_t{pendingDamage} + amount, std::numeric_limits<int32_t>::max()));
+}
+
+void MonsterIdentityOnline::ServerReleasePendingDamage(int amount) {
+  if (!RequireServer(*this, kClass, "ServerReleasePendingDamage") || amount < 1) return;
+  pendingDamage = std::max(0, pendingDamage - amount);
+}
+
+void MonsterIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* attacker) {
+  if (!RequireServer(*this, kClass, "ServerTakeDamage")) return;
+  if (amount < 1 || currentHp < 1 || deathHandled) return;
+  if (attacker && attacker->Destroyed()) attacker = nullptr;
+  const std::string name = monsterName.Value();
+  if (attacker) {
+    const int credit = std::min(amount, currentHp.Value());
+    int32_t& sum = damageTable.At(attacker, 0);
+    sum = static_cast<int32_t>(std::min<int64_t>(int64_t{sum} + credit, std::numeric_limits<int32_t>::max()));
+    DamageShareOwners::Record(damageAccounts, attacker);
+    PlayerTrophyOnline::ServerRecordHit(attacker, name);
+    PlayerTrophyOnline::ServerAdd(Trophies(attacker), "hit_monster", 1);
+    if (auto* ranking = attacker->GetComponent<PlayerRankingStatsOnline>()) ranking->ServerAddMonsterDamage(credit);
+  }
+  currentHp = std::max(0, currentHp - amount);
+  RpcPlayHit();
+  if (currentHp >= 1) return;
+
+  deathHandled = true;
+  {
+    std::vector<engine::GameObject*> keys;
+    for (const auto& [k, d] : damageTable)
+      if (engine::GameObject* g = k.Get(); g && !g->Destroyed()) keys.push_back(g);
+    ServerKilled(world()).Raise(*this, attacker, keys);
+  }
+  std::vector<engine::GameObject*> contributors;
+  if (useDamageShareReward) {
+    DamageShareOwners::Resolve(damageTable, damageAccounts);
+    for (const auto& [k, d] : damageTable)
+      if (engine::GameObject* g = k.Get(); g && !g->Destroyed()) contributors.push_back(g);
+  }
+  const std::string killKey = util::Trim(name).empty() ? std::string() : TrophyProgressKeys::Kill(name);
+  PlayerTrophyOnline::ServerRecordKill(attacker, contributors, "kill_monster", killKey);
+  if (attacker && !util::Trim(name).empty()) PlayerTrophyOnline::ServerAdd(Trophies(attacker), TrophyProgressKeys::LastHit(name), 1);
+  if (attacker)
+    if (auto* ranking = attacker->GetComponent<PlayerRankingStatsOnline>()) ranking->ServerAddMonsterKill();
+  if (useDamageShareReward) GiveSharedRewards();
+  else GiveRewards(attacker);
+  ServerDie();
+}
+
+void MonsterIdentityOnline::ServerDie() {
+  if (ownerSpawner) ownerSpawner->ServerNotifyMonsterKilled(this, transform().position());
+  if (auto* server = net::NetworkServer::Current()) server->Destroy(&gameObject());
+}
+
+bool MonsterIdentityOnline::ServerForceExplodeForRestart() {
+  if (!RequireServer(*this, kClass, "ServerForceExplodeForRestart")) return false;
+  if (deathHandled || currentHp <= 0 || currentHp >= maxHp || damageTable.Empty()) return false;
+  deathHandled = true;
+  RpcPlayHit();
+  GiveRestartPartialRewards();
+  currentHp = 0;
+  ServerDie();
+  return true;
+}
+
+// ---- rewards ----
+
+void MonsterIdentityOnline::GiveRewards(engine::GameObject* killer) {
+  if (!killer || killer->Destroyed()) return;
+  const int gold = BoostGold(*killer, rewardGold);
+  const int xp = BoostXp(*killer, rewardXp);
+  auto* wallet = killer->GetComponent<PlayerWalletOnline>();
+  if (wallet) {
+    wallet->ServerAddGold(gold, "GiveRewards", __FILE__);
+    wallet->ServerAddPearl(rewardPearl, "GiveRewards", __FILE__);
+  }
+  auto* stats = killer->GetComponent<PlayerStatsOnline>();
+  if (stats) stats->ServerAddXp(xp, true);
+  HealerXpShare::ServerOnNpcXp(stats, rewardXp);
+  if (auto* quests = killer->GetComponent<PlayerQuestOnline>()) quests->ServerNotifyKill(monsterName.Value(), false);
+  GiveItemRewardsTo(killer);
+  if (wallet)
+    if (auto* conn = wallet->connectionToClient())
+      wallet->TargetShowNpcReward(conn, monsterName.Value(), rewardGold, rewardPearl,
+                                  EventGainBoostOnline::DisplayXp(rewardXp, wallet));
+}
+
+void MonsterIdentityOnline::PayShare(engine::GameObject& player, float share, const char* caller, bool quest) {
+  const int gold = BoostGold(player, MonsterRewardRules::ShareOf(share, rewardGold));
+  const int64_t pearl = MonsterRewardRules::ShareOf(share, rewardPearl);
+  const int xp = BoostXp(player, MonsterRewardRules::ShareOf(share, rewardXp));
+  auto* wallet = player.GetComponent<PlayerWalletOnline>();
+  if (wallet) {
+    if (gold > 0) wallet->ServerAddGold(gold, caller, __FILE__);
+    if (pearl > 0) wallet->ServerAddPearl(pearl, caller, __FILE__);
+  }
+  auto* stats = player.GetComponent<PlayerStatsOnline>();
+  if (xp > 0 && stats) stats->ServerAddXp(xp, true);
+  HealerXpShare::ServerOnNpcXp(stats, xp);
+  if (quest)
+    if (auto* quests = player.GetComponent<PlayerQuestOnline>()) quests->ServerNotifyKill(monsterName.Value(), false);
+  if (wallet)
+    if (auto* conn = wallet->connectionToClient())
+      wallet->TargetShowNpcReward(conn, monsterName.Value(), gold, pearl, EventGainBoostOnline::DisplayXp(xp, wallet));
+}
+
+void MonsterIdentityOnline::GiveSharedRewards() {
+  if (!RequireServer(*this, kClass, "GiveSharedRewards")) return;
+  DamageShareOwners::Resolve(damageTable, damageAccounts);
+  int64_t total = 0;
+  engine::GameObject* receiver = nullptr;
+  int32_t best = 0;
+  for (const auto& [k, d] : damageTable) {
+    if (!Alive(k) || d < 1) continue;
+    total += d;
+    if (d > best) {
+      best = d;
+      receiver = k.Get();
+    }
+  }
+  if (total < 1) return;
+  GiveItemRewardsTo(receiver);
+  // Payouts change nothing in the table, but walk a copy so no handler can pull it away.
+  const auto entries = std::vector<DamageTable::Entry>(damageTable.begin(), damageTable.end());
+  for (const auto& [k, d] : entries) {
+    if (!Alive(k) || d < 1) continue;
+    const float share = std::clamp(static_cast<float>(d) / static_cast<float>(total), 0.0f, 1.0f);
+    PayShare(*k.Get(), share, "GiveSharedRewards", true);
+  }
+}
+
+void MonsterIdentityOnline::GiveRestartPartialRewards() {
+  if (maxHp < 1) return;
+  DamageShareOwners::Resolve(damageTable, damageAccounts);
+  const auto entries = std::vector<DamageTable::Entry>(damageTable.begin(), damageTable.end());
+  for (const auto& [k, d] : entries) {
+    if (!Alive(k) || d < 1) continue;
+    const float share = std::clamp(static_cast<float>(d) / static_cast<float>(maxHp.Value()), 0.0f, 1.0f);
+    if (!(share > 0)) continue;
+    PayShare(*k.Get(), share, "GiveRestartPartialRewards", false);
+  }
+}
+
+void MonsterIdentityOnline::GiveItemRewardsTo(engine::GameObject* receiver) {
+  if (!receiver || receiver->Destroyed() || itemRewards.empty()) return;
+  std::vector<const MonsterItemReward*> candidates;
+  for (const auto& r : itemRewards)
+    if (!util::Trim(r.itemId).empty()) candidates.push_back(&r);
+  if (candidates.empty()) return;
+  auto& rng = world().random();
+  auto pick = [&]() -> size_t {
+    std::vector<float> chances;
+    chances.reserve(candidates.size());
+    for (const auto* c : candidates) chances.push_back(c->chance);
+    return static_cast<size_t>(MonsterRewardRules::PickByWeight(chances, rng.Value()));
+  };
+  if (itemRewardPickCount >= 1) {
+    int granted = 0;
+    while (!candidates.empty() && granted < itemRewardPickCount) {
+      const size_t i = pick();
+      const MonsterItemReward* r = candidates[i];
+      candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
+      if (GiveOneReward(*receiver, *r)) ++granted;
+    }
+    return;
+  }
+  bool any = false;
+  for (const auto* r : candidates)
+    if (rng.Value() <= r->chance && GiveOneReward(*receiver, *r)) any = true;
+  // A kill always yields at least one attempt.
+  if (!any) GiveOneReward(*receiver, *candidates[pick()]);
+}
+
+bool MonsterIdentityOnline::GiveOneReward(engine::GameObject& receiver, const MonsterItemReward& reward) {
+  const int lo = std::min(reward.minAmount, reward.maxAmount), hi = std::max(reward.minAmount, reward.maxAmount);
+  const int amount = lo == hi ? lo : world().random().Range(lo, hi + 1);
+  if (amount <= 0) return false;
+  bool ok = false, known = true;
+  switch (reward.kind) {
+    case MonsterExtraRewardKind::Item:
+      if (auto* items = receiver.GetComponent<PlayerItemInventoryOnline>())
+        ok = items->ServerAddItem(reward.itemId, amount, "GiveOneReward", __FILE__);
+      else return false;
+      break;
+    case MonsterExtraRewardKind::Cannon:
+      if (auto* cannons = receiver.GetComponent<PlayerCannonInventoryOnline>())
+        ok = cannons->ServerAddCannonToDepot(reward.itemId, amount, "GiveOneReward", __FILE__);
+      else return false;
+      break;
+    case MonsterExtraRewardKind::Harpoon:
+      if (auto* harpoons = receiver.GetComponent<PlayerHarpoonOnline>())
+        ok = harpoons->ServerAddHarpoon(reward.itemId, amount, "GiveOneReward", __FILE__);
+      else return false;
+      break;
+    case MonsterExtraRewardKind::Ammo:
+      if (auto* ammo = receiver.GetComponent<PlayerAmmoInventoryOnline>())
+        ok = ammo->ServerAddAmmo(reward.itemId, amount, "GiveOneReward", __FILE__);
+      else return false;
+      break;
+    default: known = false;
+  }
+  if (ok) {
+    if (auto* id = receiver.GetComponent<net::NetworkIdentity>())
+      if (auto* conn = id->connectionToClient()) TargetShowItemReward(conn, reward.kind, reward.itemId, amount);
+    return true;
+  }
+  engine::Log::Warning(
+      "[MonsterIdentityOnline] '{}' canavarının '{}' ödülü (itemId='{}', amount={}) VERİLEMEDİ. rewardId'nin ilgili "
+      "veritabanında (Item/Cannon/Harpoon/Ammo) kayıtlı olmadığı anlamına gelir — itemRewards listesindeki bu satırın "
+      "'kind' alanının doğru seçildiğinden ve itemId'nin ilgili veritabanındaki id ile harfi harfine eşleştiğinden emin ol.",
+      monsterName.Value(), known ? KindName(reward.kind) : "?", reward.itemId, amount);
+  return false;
+}
+
+// ---- client ----
+
+void MonsterIdentityOnline::RpcPlayHitBody() {
+  if (!isClient()) {
+    engine::Log::Error("RPC RpcPlayHit called on server.");
+    return;
+  }
+  ++clientHitsPlayed;
+  if (auto* flash = GetComponentInChildren<MonsterHitEffect>(true)) flash->PlayHit();
+}
+
+std::string MonsterIdentityOnline::ItemRewardNotice(MonsterExtraRewardKind kind, const std::string& itemId, int amount) {
+  std::string name;
+  switch (kind) {
+    case MonsterExtraRewardKind::Item:
+      if (const auto* db = ItemDatabase::Instance())
+        if (const auto* d = db->GetItem(itemId)) name = d->displayName;
+      break;
+    case MonsterExtraRewardKind::Cannon:
+      if (const auto* db = CannonDatabase::Instance())
+        if (const auto* d = db->GetCannon(itemId)) name = d->displayName;
+      break;
+    case MonsterExtraRewardKind::Harpoon:
+      if (const auto* db = HarpoonDatabase::Instance())
+        if (const auto* d = db->Get(itemId)) name = d->displayName;
+      break;
+    case MonsterExtraRewardKind::Ammo:
+      if (const auto* db = AmmoDatabase::Instance())
+        if (const auto* d = db->GetAmmo(itemId)) name = d->displayName;
+      break;
+  }
+  if (util::Trim(name).empty()) name = itemId;
+  return util::Format(LocalizationManager::Text("MSG_ITEM_WON", "{0}x {1} kazandın."), amount, name);
+}
+
+void MonsterIdentityOnline::TargetShowItemRewardBody(net::NetworkConnection*, MonsterExtraRewardKind kind,
+                                                     std::string itemId, int32_t amount) {
+  if (!isClient()) {
+    engine::Log::Error("TargetRPC TargetShowItemReward called on server.");
+    return;
+  }
+  clientLastItemNotice = ItemRewardNotice(kind, itemId, amount);
+  ViewEvent<ShortNotice>::Raise(world(), {clientLastItemNotice});
+}
+
+void MonsterIdentityOnline::RefreshVisual() {
+  clientShownName = monsterName.Value();
+  clientBarFill = MonsterRewardRules::BarFill(currentHp, pendingDamage, maxHp);
+  switch (MonsterRewardRules::BarBand(clientBarFill)) {
+    case MonsterRewardRules::Band::High: clientBarColor = highHpColor; break;
+    case MonsterRewardRules::Band::Medium: clientBarColor = mediumHpColor; break;
+    case MonsterRewardRules::Band::Low: clientBarColor = lowHpColor; break;
+  }
+  if (auto* fill = hpBarFill.Get())
+    fill->transform().localScale = {clientBarFill * hpFillFullScale.x, hpFillFullScale.y, hpFillFullScale.z};
+  if (auto* r = hpBarFillRenderer.Get()) r->color = clientBarColor;
+}
+
+namespace {
+const std::string& FacingPath(const MonsterIdentityOnline& m, int facing, bool damaged) {
+  switch (facing) {
+    case 0: return damaged ? m.damagedTopRight : m.spriteTopRight;
+    case 1: return damaged ? m.damagedTopLeft : m.spriteTopLeft;
+    case 2: return damaged ? m.damagedBottomRight : m.spriteBottomRight;
+    default: return damaged ? m.damagedBottomLeft : m.spriteBottomLeft;
+  }
+}
+}  // namespace
+
+void MonsterIdentityOnline::ChooseFacing() {
+  std::vector<int> present;
+  for (int f = 0; f < 4; ++f)
+    if (!FacingPath(*this, f, false).empty()) present.push_back(f);
+  if (present.empty()) return;
+  clientFacing = present[static_cast<size_t>(world().random().Range(0, static_cast<int>(present.size())))];
+  clientDamagedLook = false;
+  if (auto* r = spriteRenderer.Get()) r->sprite = render::PixelSprite::LoadPicture(FacingPath(*this, clientFacing, false));
+}
+
+void MonsterIdentityOnline::ApplyDamagedLook(int hp) {
+  if (clientDamagedLook || clientFacing < 0) return;
+  const float ratio = maxHp < 1 ? 1.0f : static_cast<float>(hp) / static_cast<float>(maxHp.Value());
+  if (!(damagedHpRatio >= ratio)) return;
+  const std::string& twin = FacingPath(*this, clientFacing, true);
+  if (twin.empty()) return;
+  clientDamagedLook = true;
+  if (auto* r = spriteRenderer.Get()) r->sprite = render::PixelSprite::LoadPicture(twin);
+}
+
+void MonsterIdentityOnline::OnHpChanged(const int32_t&, const int32_t& now) {
+  RefreshVisual();
+  ApplyDamagedLook(now);
+  if (isClient()) ViewEvent<CombatPanelRefresh>::Raise(world(), {netId()});
+}
+
+void MonsterIdentityOnline::OnMaxHpChanged(const int32_t&, const int32_t&) {
+  RefreshVisual();
+  ApplyDamagedLook(currentHp);
+  if (isClient()) ViewEvent<CombatPanelRefresh>::Raise(world(), {netId()});
+}
+
+void MonsterIdentityOnline::OnPendingDamageChanged(const int32_t&, const int32_t&) {
+  RefreshVisual();
+  if (isClient()) ViewEvent<CombatPanelRefresh>::Raise(world(), {netId()});
+}
+
+// ---- hit flash ----
+
+void MonsterHitEffect::Start() {
+  if (auto* r = hitRenderer.Get()) {
+    r->SetEnabled(false);
+    r->transform().localPosition = {hitOffset.x, hitOffset.y, -0.15f};
+  }
+}
+
+void MonsterHitEffect::PlayHit() {
+  if (hitFrames.empty() || !hitRenderer.Get()) return;
+  if (activeRoutine_) StopRoutine(activeRoutine_);
+  activeRoutine_ = StartRoutine(Play());
+}
+
+engine::Routine MonsterHitEffect::Play() {
+  auto* r = hitRenderer.Get();
+  if (!r) co_return;
+  r->SetEnabled(true);
+  const auto wait = WaitCache::Seconds(1.0f / std::max(hitFps, 1.0f));
+  for (const std::string& frame : hitFrames) {
+    if (auto* now = hitRenderer.Get()) {
+      if (auto sprite = render::PixelSprite::LoadPicture(frame)) now->sprite = sprite;
+    }
+    co_await *wait;
+  }
+  if (auto* now = hitRenderer.Get()) now->SetEnabled(false);
+  activeRoutine_ = 0;
+}
+
+}  // namespace tdw
