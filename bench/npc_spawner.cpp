@@ -2,7 +2,8 @@
 // over the 15 grid maps. One spawner sweep over a roster of 2048 records (the pump then does
 // one creation or removal per frame), and the gun decisions of 1200 live computer ships
 // (each decides every 0.5 s, so a frame carries a thirtieth of them); the decision tick
-// allocates nothing.
+// allocates nothing. The sea-monster spawner sweeps the same roster code with its own rows:
+// one sweep of both spawners over the same players.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +17,8 @@
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcShipKinds.h"
+#include "game/npc/MonsterKinds.h"
+#include "game/npc/MonsterSpawner.h"
 #include "game/npc/NpcSpawner.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
@@ -48,9 +51,17 @@ struct NpcBenchWorld : tdw::bench::ServerBenchWorld {
     spawner->sweepInterval = 1e6;
     for (int m = 1; m <= kMaps; ++m) spawner->npcList.push_back({"NpcPirateBrig", 2048 / kMaps + (m <= 2048 % kMaps), m, 1});
     tdw::net::NetworkServer::For(*world).Spawn(g);
+    tdw::MonsterKinds::Ensure(*world);
+    auto* mg = world->CreateObject(tdw::MonsterSpawner::kObjectName);
+    mg->AddComponent<tdw::net::NetworkIdentity>()->EnsureSceneId();
+    monsters = mg->AddComponent<tdw::MonsterSpawner>();
+    monsters->sweepInterval = 1e6;
+    for (int m = 1; m <= kMaps; ++m) monsters->mapEntries.push_back({m, 1, "MonsterGiantCrab", 20});
+    tdw::net::NetworkServer::For(*world).Spawn(mg);
     world->Step(1.0 / 60);
   }
   tdw::NpcSpawner* spawner = nullptr;
+  tdw::MonsterSpawner* monsters = nullptr;
 };
 
 void BM_SpawnerSweep2048Records1000Players(benchmark::State& state) {
@@ -67,6 +78,21 @@ void BM_SpawnerSweep2048Records1000Players(benchmark::State& state) {
   state.counters["spawns_queued_per_sweep"] = static_cast<double>(queued) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SpawnerSweep2048Records1000Players)->Unit(benchmark::kMicrosecond);
+
+// One sweep of each spawner, the computer ships' 2048 records and the monsters' 300.
+void BM_BothSpawnersSweep1000Players(benchmark::State& state) {
+  NpcBenchWorld w;
+  if (w.monsters->roster.records.size() != 300) state.SkipWithError("the monster roster was not built");
+  for (auto _ : state) {
+    w.spawner->Sweep();
+    w.monsters->Sweep();
+    state.PauseTiming();
+    w.spawner->roster.ClearQueues();
+    w.monsters->roster.ClearQueues();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BothSpawnersSweep1000Players)->Unit(benchmark::kMicrosecond);
 
 // The two halves of a sweep: collecting the player positions, and the pass over the roster.
 void BM_CollectPlayerPositions1000Players(benchmark::State& state) {

@@ -16,6 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/data/AmmoDatabase.h"
+#include "game/data/HarpoonDatabase.h"
 #include "game/data/CannonDatabase.h"
 #include "game/data/DeckDatabase.h"
 #include "game/data/LoadoutTables.h"
@@ -191,11 +192,11 @@ TEST(LoadoutTables, EveryFaultOfABrokenTableIsNamedByFileAndKey) {
 
 TEST(LoadoutTables, ABrokenShippedTableIsReportedAndTheOthersStillLoad) {
   test::TempDir dir;
-  for (const char* rel : {AmmoDatabase::kFile, CannonDatabase::kFile, PirateDatabase::kFile, DeckDatabase::kFile,
-                          ShipSkinDatabase::kFile})
+  for (const char* rel : {AmmoDatabase::kFile, HarpoonDatabase::kFile, CannonDatabase::kFile, PirateDatabase::kFile,
+                          DeckDatabase::kFile, ShipSkinDatabase::kFile})
     test::WriteText(dir / rel, test::ReadText(tdw::engine::SourceDataDir() / rel));
   // The pirate and skin tables name their pictures; they come along.
-  for (const char* pictures : {"Loadout", "Ships"})
+  for (const char* pictures : {"Loadout", "Ships", "Combat"})
     std::filesystem::copy(tdw::engine::SourceDataDir() / pictures, dir / pictures,
                           std::filesystem::copy_options::recursive);
   test::WriteText(dir.path() / SailDatabase::kFile, R"({"sails": [{"sailId": "a", "flatSpeedBonus": 5}]})");

@@ -15,6 +15,7 @@
 #include "game/events/KrakenEventManager.h"
 #include "game/items/MojoDataOnline.h"
 #include "game/level/PlayerQuestOnline.h"
+#include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
@@ -141,8 +142,9 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
       // The kraken queue is the event's own message: the title alone.
       {{GlitterRewardType::KrakenQueue, 1, 1, 1, ""}, title,
        [&] { return static_cast<int64_t>(KrakenEventManager::Instance()->queued.size()); }, 1},
-      // A harpoon the harpoon store refuses: nothing claimed.
-      {{GlitterRewardType::Harpoon, 1, 1, 1, "harpoon_basic"}, title, [] { return int64_t{0}; }, 0},
+      // A harpoon, boosted like any booty; this client holds no harpoon table, so the notice names the id.
+      {{GlitterRewardType::Harpoon, 1, 1, 1, "harpoon_basic"}, title + "\n2x harpoon_basic kazandın.",
+       [&] { return int64_t{Part<PlayerHarpoonOnline>(ship)->GetCount("harpoon_basic")}; }, 2},
   };
   for (const auto& c : cases) {
     if (c.entry.rewardType == GlitterRewardType::Hp) stats->currentHp = stats->maxHp.Value() - 100;

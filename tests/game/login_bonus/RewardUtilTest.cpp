@@ -133,7 +133,7 @@ TEST(RewardUtil, EveryKindGoesToItsComponent) {
       {"cannon", {QuestRewardType::Cannon, 2, "", "cannon_iron"}, true},
       {"unknown cannon", {QuestRewardType::Cannon, 2, "", "cannon_paper"}, false},
       {"ammo", {QuestRewardType::Ammo, 50, "", "ball"}, true},
-      {"harpoon (no harpoon component)", {QuestRewardType::Harpoon, 1, "", "harpoon_iron"}, false},
+      {"harpoon", {QuestRewardType::Harpoon, 1, "", "harpoon_iron"}, true},
       {"amount 0", {QuestRewardType::Gold, 0, "", ""}, false},
       {"negative amount", {QuestRewardType::Pearl, -3, "", ""}, false},
       {"empty item id", {QuestRewardType::Item, 3, "", ""}, false},
@@ -268,24 +268,24 @@ TEST(RewardUtil, AKeptRewardRefusedAgainStaysKept) {
   w.Spawn(ship, 94);
   auto* wallet = test::Part<PlayerWalletOnline>(ship);
   wallet->ServerSetAccountIdAndLoad(94);
-  // The ship has no harpoon component yet: the reward waits for it.
-  EXPECT_EQ(RewardUtil::GrantOrKeep(wallet, {QuestRewardType::Harpoon, 2, "", "harpoon_iron"}, "login_bonus"),
+  // The item stacks are not restored (no session load here): the reward waits for them.
+  EXPECT_EQ(RewardUtil::GrantOrKeep(wallet, {QuestRewardType::Item, 2, "", "chest_key"}, "login_bonus"),
             RewardUtil::Outcome::Pending);
   EXPECT_EQ(RewardUtil::GrantOrKeep(wallet, {QuestRewardType::Pearl, 2, "", ""}, "quest"),
             RewardUtil::Outcome::Paid);
   PlayerSaveUtility::SaveString(94, RewardUtil::PendingKey,
-                                R"([{"type":6,"amount":2,"id":"harpoon_iron","source":"login_bonus"},)"
+                                R"([{"type":3,"amount":2,"id":"chest_key","source":"login_bonus"},)"
                                 R"({"type":0,"amount":40,"id":"","source":"daily"}])");
   EXPECT_EQ(RewardUtil::ServerPayPending(wallet, 94), 1);
   EXPECT_EQ(wallet->gold, 40);
   auto left = RewardUtil::LoadPending(94);
   ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].reward.rewardType, QuestRewardType::Harpoon);
+  EXPECT_EQ(left[0].reward.rewardType, QuestRewardType::Item);
   // A kept list that cannot be read is left as it is.
   PlayerSaveUtility::SaveString(94, RewardUtil::PendingKey, "[{broken");
   EXPECT_EQ(RewardUtil::ServerPayPending(wallet, 94), 0);
   EXPECT_EQ(PlayerSaveUtility::LoadString(94, RewardUtil::PendingKey, ""), "[{broken");
-  EXPECT_EQ(RewardUtil::GrantOrKeep(wallet, {QuestRewardType::Harpoon, 1, "", "harpoon_iron"}, "quest"),
+  EXPECT_EQ(RewardUtil::GrantOrKeep(wallet, {QuestRewardType::Item, 1, "", "chest_key"}, "quest"),
             RewardUtil::Outcome::Refused);
   EXPECT_EQ(PlayerSaveUtility::LoadString(94, RewardUtil::PendingKey, ""), "[{broken");
 }
