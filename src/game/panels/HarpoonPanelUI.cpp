@@ -97,7 +97,7 @@ void HarpoonPanelUI::Refresh() {
     auto* row = go->AddComponent<HarpoonRowUI>();
     row->TakePartsFrom(*tpl);
     if (tpl->GetComponent<HotbarDragSource>()) go->AddComponent<HotbarDragSource>();
-    row->Set(&def, h->GetCount(def.harpoonId), h->selectedHarpoonId == def.harpoonId,
+    row->Set(&def, h->GetCount(def.harpoonId), h->selectedHarpoonId.Value() == def.harpoonId,
              [this](const HarpoonDefinition* d) { OnRowClicked(d); });
     rows.emplace_back(row);
   }
