@@ -105,6 +105,7 @@ void PlayerHarpoonOnline::SelectHarpoon(std::string_view harpoonId) {
 }
 
 void PlayerHarpoonOnline::RequestFire() {
+  ++fireRequests;
   if (!isLocalPlayer()) return;
   auto* targeting = GetComponent<PlayerTargeting>();
   engine::GameObject* target = targeting ? targeting->currentTarget.Get() : nullptr;

@@ -66,6 +66,8 @@ class PlayerHarpoonOnline : public net::NetworkBehaviour {
   int selectRequests = 0;
   // Fires at the current target when it is a sea monster.
   void RequestFire();
+  // The fire requests made on this copy, sent or not.
+  int fireRequests = 0;
   void RequestStop();
 
   TDW_COMMAND(CmdSelectHarpoon)(std::string harpoonId);

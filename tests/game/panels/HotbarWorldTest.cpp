@@ -211,7 +211,8 @@ TEST_F(HotbarWorld, TheActionKeys) {
   GameObject* kraken = nullptr;
   {
     engine::World::Scope s(cw());
-    harpoon = Local()->AddComponent<PlayerHarpoonOnline>();
+    harpoon = Local()->GetComponent<PlayerHarpoonOnline>();
+    ASSERT_NE(harpoon, nullptr) << "the player template carries the harpoons";
     harpoon->autoFiring = true;
     kraken = cw().CreateObject("Kraken");
     kraken->AddComponent<MonsterIdentityOnline>();
