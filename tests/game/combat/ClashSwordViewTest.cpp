@@ -15,6 +15,7 @@
 #include "game/maps/WorldBlocker.h"
 #include "game/shell/CameraRig.h"
 #include "game/shell/FogOfWar.h"
+#include "game/shell/ShipDistanceFade.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "render/Graphics.h"
@@ -50,6 +51,13 @@ class SwordViewWorld : public ::testing::Test {
     }
     rig.w.Sync();
     holder = sa.go->GetComponent<net::NetworkIdentity>()->netId();
+    // The holder came from afar, so b's copy was faded out; it fades in at its next fade
+    // step, which comes up to 0.4 s after the last (the steps are staggered by instance).
+    EXPECT_TRUE(rig.w.StepUntil([&] {
+      engine::World::Scope s(*b.world);
+      auto* fade = CopyOn(b, holder)->GetComponent<ShipDistanceFade>();
+      return fade && fade->currentDistanceFadeAlpha >= 1 && !fade->fadeVisualsOff;
+    }));
   }
   void Show(const ClashSwordStateMsg& m) {
     for (Client* cl : {&a, &b, &c}) {
