@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -40,6 +41,29 @@ using namespace tdw;
 using namespace tdw::swarm;
 
 namespace {
+
+// The kernel's count of UDP datagrams dropped because a socket's receive buffer was full,
+// for the whole machine (-1 where it cannot be read): a rise during a run means datagrams
+// were lost before either end saw them.
+long long KernelUdpReceiveDrops() {
+  FILE* f = std::fopen("/proc/net/snmp", "r");
+  if (!f) return -1;
+  char header[512], values[512];
+  long long drops = -1;
+  while (std::fgets(header, sizeof header, f) && std::fgets(values, sizeof values, f)) {
+    if (std::strncmp(header, "Udp:", 4) != 0) continue;
+    // The column named RcvbufErrors, counted in the header line.
+    int column = -1, i = 0;
+    for (char* tok = std::strtok(header, " \n"); tok; tok = std::strtok(nullptr, " \n"), ++i)
+      if (std::strcmp(tok, "RcvbufErrors") == 0) column = i;
+    i = 0;
+    for (char* tok = std::strtok(values, " \n"); tok; tok = std::strtok(nullptr, " \n"), ++i)
+      if (i == column) drops = std::atoll(tok);
+    break;
+  }
+  std::fclose(f);
+  return drops;
+}
 
 struct Options {
   std::string scenario = "crowd";
@@ -190,6 +214,7 @@ int main(int argc, char** argv) {
   std::vector<std::atomic<size_t>> loggedInByThread(static_cast<size_t>(threads));
   std::atomic<bool> stop{false};
   const double runStart = elapsed();
+  const long long kernelDropsBefore = KernelUdpReceiveDrops();
   // Connections open as fast as a burst of players would: a few every millisecond.
   const size_t connectsPerTurn = std::max<size_t>(1, 8 / static_cast<size_t>(threads));
   std::vector<std::thread> workers;
@@ -230,6 +255,7 @@ int main(int argc, char** argv) {
   }
   stop = true;
   for (auto& w : workers) w.join();
+  const long long kernelDropsAfter = KernelUdpReceiveDrops();
   BotCounters counters;
   for (const BotCounters& c : perThread) {
     counters.packets += c.packets;
@@ -292,6 +318,9 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(counters.messages), static_cast<unsigned long long>(counters.states),
               static_cast<unsigned long long>(counters.spawns), static_cast<unsigned long long>(counters.rpcs),
               static_cast<unsigned long long>(counters.clicks), static_cast<unsigned long long>(counters.malformed));
+  if (kernelDropsBefore >= 0 && kernelDropsAfter >= 0)
+    std::printf("kernel UDP drops %lld datagrams found a full receive buffer (whole machine)\n",
+                kernelDropsAfter - kernelDropsBefore);
   if (server.crashed()) std::printf("server           CRASHED or did not stop cleanly (status %d)\n", server.exitDescription());
 
   if (opt.floorSeconds > 0 && sent > 0) {

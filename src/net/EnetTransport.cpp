@@ -1,6 +1,7 @@
 #include "net/EnetTransport.h"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
@@ -112,6 +113,24 @@ bool EnetServerTransport::Start(const std::string& bindAddress, uint16_t port) {
   // ENet's own count of peers per address backs up the intercept's (same rule).
   host_->duplicatePeers = std::max<size_t>(1, settings_.maxPeersPerAddress);
   host_->intercept = &EnetServerTransport::InterceptThunk;
+  if (settings_.socketBufferBytes > 0) {
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
+  }
+  // Linux reports twice what it grants (the rest is its bookkeeping), so a report below
+  // the request means the kernel's limit cut it down. Said once a process.
+  receiveBuffer_ = sendBuffer_ = 0;
+  socklen_t size = sizeof(int);
+  getsockopt(host_->socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer_, &size);
+  size = sizeof(int);
+  getsockopt(host_->socket, SOL_SOCKET, SO_SNDBUF, &sendBuffer_, &size);
+  static std::once_flag warned;
+  if (settings_.socketBufferBytes > 0 && receiveBuffer_ < settings_.socketBufferBytes)
+    std::call_once(warned, [&] {
+      engine::Log::Warning(
+          "[EnetTransport] Soket alım tamponu {} bayt istendi, çekirdek {} verdi (net.core.rmem_max artırılmalı).",
+          settings_.socketBufferBytes, receiveBuffer_);
+    });
   ENetAddress bound{};
   if (enet_socket_get_address(host_->socket, &bound) == 0) port_ = bound.port;
   else port_ = port;
@@ -149,8 +168,7 @@ bool EnetServerTransport::Send(int connectionId, std::span<const uint8_t> packet
   if (!p) return false;
   auto& queue = counts_[connectionId];
   if (!queue) queue = std::make_unique<EnetPeerQueue>();
-  if (channel == Channel::Reliable &&
-      (!queue->held.empty() || queue->inEnet.bytes >= settings_.maxReliableInEnet)) {
+  if (channel == Channel::Reliable && (!queue->held.empty() || EnetFull(it->second, *queue))) {
     if (queue->held.empty()) holding_.push_back(connectionId);
     queue->held.push_back(p);
     queue->heldBytes += p->dataLength;
@@ -159,13 +177,19 @@ bool EnetServerTransport::Send(int connectionId, std::span<const uint8_t> packet
   return SendCounted(it->second, channel, p, queue->inEnet);
 }
 
+bool EnetServerTransport::EnetFull(const ENetPeer* peer, const EnetPeerQueue& queue) const {
+  if (queue.inEnet.bytes >= settings_.maxReliableInEnet) return true;
+  const size_t inFlight = peer->reliableDataInTransit;
+  return queue.inEnet.bytes > inFlight && queue.inEnet.bytes - inFlight >= settings_.maxReliableWaitingInEnet;
+}
+
 void EnetServerTransport::PumpHeld() {
   std::erase_if(holding_, [&](int id) {
     auto q = counts_.find(id);
     auto peer = peers_.find(id);
     if (q == counts_.end() || peer == peers_.end()) return true;
     EnetPeerQueue& queue = *q->second;
-    while (!queue.held.empty() && queue.inEnet.bytes < settings_.maxReliableInEnet) {
+    while (!queue.held.empty() && !EnetFull(peer->second, queue)) {
       ENetPacket* p = queue.held.front();
       queue.held.pop_front();
       queue.heldBytes -= p->dataLength;
@@ -465,6 +489,11 @@ void EnetServerTransport::Flush() {
   PumpHeld();
   enet_host_flush(host_);
   HarvestByteCounts();
+}
+
+size_t EnetServerTransport::HeldBytes(int connectionId) const {
+  auto it = counts_.find(connectionId);
+  return it == counts_.end() ? 0 : it->second->heldBytes;
 }
 
 size_t EnetServerTransport::QueuedBytes(int connectionId) const {

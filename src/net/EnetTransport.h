@@ -36,9 +36,18 @@ struct EnetSettings {
   // for its window); more waits in the transport's own queue. ENet walks a peer's waiting
   // commands on every send pass, so a long queue there costs each pass, for every peer.
   size_t maxReliableInEnet = 64 * 1024;
+  // Of those, the bytes not yet sent (ENet's window is full, or no send pass came yet):
+  // they are what every send pass walks, while what is in flight only waits for its
+  // acknowledgement. Enough for a frame's worth of any client's traffic.
+  size_t maxReliableWaitingInEnet = 16 * 1024;
   // Peers one IP address may hold, half-open ones included: a household or a small cafe
   // behind one router fits, while filling every slot takes hundreds of addresses.
   size_t maxPeersPerAddress = 16;
+  // The server socket's kernel buffers, each way. Datagrams that arrive while a frame runs
+  // wait there; ENet's 256 KiB fills in a fraction of a long frame with a thousand peers
+  // sending, and the kernel then drops what comes (resent later, or a time-out). The
+  // kernel caps the request at its own limit (net.core.rmem_max / wmem_max).
+  int socketBufferBytes = 4 << 20;
   // New connections one address may open: a burst, then this many per second (0: no limit).
   double connectsPerSecondPerAddress = 2;
   double connectBurstPerAddress = 16;
@@ -89,9 +98,14 @@ class EnetServerTransport final : public ServerTransport {
   void Poll(double now, std::vector<TransportEvent>& out) override;
   void Flush() override;
   size_t QueuedBytes(int connectionId) const override;
+  // Of those, the reliable bytes waiting in the transport until ENet may take them.
+  size_t HeldBytes(int connectionId) const;
   std::string Address(int connectionId) const override;
   size_t MaxPacketSize(Channel) const override { return settings_.maxPacketSize; }
   const EnetRefusals& refusals() const { return refusals_; }
+  // What the kernel granted the server socket, each way (0 before a start).
+  int receiveBufferBytes() const { return receiveBuffer_; }
+  int sendBufferBytes() const { return sendBuffer_; }
   TransportStats Stats() const override;
 
  private:
@@ -121,10 +135,14 @@ class EnetServerTransport final : public ServerTransport {
   void RetireCount(int connectionId);
   // Hands held-back packets to ENet while their peers have room.
   void PumpHeld();
+  // ENet holds as much of the peer's reliable data as it may: the rest waits in the queue.
+  bool EnetFull(const ENetPeer* peer, const EnetPeerQueue& queue) const;
 
   EnetSettings settings_;
   ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
+  int receiveBuffer_ = 0;
+  int sendBuffer_ = 0;
   int nextId_ = 1;
   std::map<int, ENetPeer*> peers_;
   // Per connection; the packets point at these, so they stay put (and outlive a connection

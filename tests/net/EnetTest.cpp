@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "net/EnetTransport.h"
@@ -123,55 +124,134 @@ TEST(EnetTransport, QueuedBytesFollowThePacketsEnetStillHolds) {
 TEST(EnetTransport, ReliablePacketsPastThePeersShareWaitAndArriveInOrder) {
   engine::World w({.name = "w", .batchMode = true});
   engine::World::Scope scope(w);
-  EnetSettings settings;
-  settings.maxReliableInEnet = 1000;
-  EnetServerTransport server(settings);
-  EnetClientTransport client;
-  ASSERT_TRUE(server.Start("127.0.0.1", 0));
-  ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));
-  int id = 0;
-  bool up = false;
-  std::vector<uint8_t> firstBytes;
-  double t = 0;
-  auto poll = [&] {
-    std::vector<TransportEvent> ev;
-    t += 0.01;
-    server.Poll(t, ev);
-    server.Flush();
-    client.Poll(t, ev);
-    for (auto& e : ev) {
-      if (e.type == TransportEvent::Type::Connected) {
-        if (e.connectionId) id = e.connectionId;
-        else up = true;
+  // ENet's whole share for the peer is small, or only the part not yet sent is.
+  EnetSettings bySize, byWaiting;
+  bySize.maxReliableInEnet = 1000;
+  byWaiting.maxReliableWaitingInEnet = 1000;
+  for (const EnetSettings& settings : {bySize, byWaiting}) {
+    SCOPED_TRACE(settings.maxReliableInEnet);
+    EnetServerTransport server(settings);
+    EnetClientTransport client;
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));
+    int id = 0;
+    bool up = false;
+    std::vector<uint8_t> firstBytes;
+    double t = 0;
+    auto poll = [&] {
+      std::vector<TransportEvent> ev;
+      t += 0.01;
+      server.Poll(t, ev);
+      server.Flush();
+      client.Poll(t, ev);
+      for (auto& e : ev) {
+        if (e.type == TransportEvent::Type::Connected) {
+          if (e.connectionId) id = e.connectionId;
+          else up = true;
+        }
+        if (e.type == TransportEvent::Type::Data && e.connectionId == 0 && !e.data.empty())
+          firstBytes.push_back(e.data[0]);
       }
-      if (e.type == TransportEvent::Type::Data && e.connectionId == 0 && !e.data.empty())
-        firstBytes.push_back(e.data[0]);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    for (int k = 0; k < 3000 && (!id || !up); ++k) poll();
+    ASSERT_TRUE(id && up);
+
+    constexpr int kPackets = 40;
+    for (int i = 0; i < kPackets; ++i) {
+      std::vector<uint8_t> packet(300, static_cast<uint8_t>(i));
+      ASSERT_TRUE(server.Send(id, packet, Channel::Reliable));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  };
-  for (int k = 0; k < 3000 && (!id || !up); ++k) poll();
-  ASSERT_TRUE(id && up);
+    EXPECT_EQ(server.QueuedBytes(id), kPackets * 300u);
+    EXPECT_EQ(server.HeldBytes(id), (kPackets - 4) * 300u);  // ENet took 1200 bytes
+    // An unreliable packet does not wait behind them.
+    ASSERT_TRUE(server.Send(id, std::vector<uint8_t>(10, 0xee), Channel::Unreliable));
+    for (int k = 0; k < 3000 && firstBytes.size() < kPackets + 1; ++k) poll();
+    ASSERT_EQ(firstBytes.size(), kPackets + 1u);
+    std::vector<uint8_t> reliableOrder;
+    for (uint8_t b : firstBytes)
+      if (b != 0xee) reliableOrder.push_back(b);
+    ASSERT_EQ(reliableOrder.size(), static_cast<size_t>(kPackets));
+    for (int i = 0; i < kPackets; ++i) EXPECT_EQ(reliableOrder[i], i);
+    for (int k = 0; k < 3000 && server.QueuedBytes(id); ++k) poll();
+    EXPECT_EQ(server.QueuedBytes(id), 0u);
 
-  constexpr int kPackets = 40;
-  for (int i = 0; i < kPackets; ++i) {
-    std::vector<uint8_t> packet(300, static_cast<uint8_t>(i));
-    ASSERT_TRUE(server.Send(id, packet, Channel::Reliable));
+    // Stopped with packets waiting: they are freed with the host (the leak checker sees it).
+    for (int i = 0; i < kPackets; ++i) ASSERT_TRUE(server.Send(id, std::vector<uint8_t>(300, 1), Channel::Reliable));
+    EXPECT_GT(server.QueuedBytes(id), 1000u);
+    server.Stop();
   }
-  EXPECT_EQ(server.QueuedBytes(id), kPackets * 300u);
-  // An unreliable packet does not wait behind them.
-  ASSERT_TRUE(server.Send(id, std::vector<uint8_t>(10, 0xee), Channel::Unreliable));
-  for (int k = 0; k < 3000 && firstBytes.size() < kPackets + 1; ++k) poll();
-  ASSERT_EQ(firstBytes.size(), kPackets + 1u);
-  std::vector<uint8_t> reliableOrder;
-  for (uint8_t b : firstBytes)
-    if (b != 0xee) reliableOrder.push_back(b);
-  ASSERT_EQ(reliableOrder.size(), static_cast<size_t>(kPackets));
-  for (int i = 0; i < kPackets; ++i) EXPECT_EQ(reliableOrder[i], i);
-  for (int k = 0; k < 3000 && server.QueuedBytes(id); ++k) poll();
-  EXPECT_EQ(server.QueuedBytes(id), 0u);
+}
 
-  // Stopped with packets waiting: they are freed with the host (the leak checker sees it).
-  for (int i = 0; i < kPackets; ++i) ASSERT_TRUE(server.Send(id, std::vector<uint8_t>(300, 1), Channel::Reliable));
-  EXPECT_GT(server.QueuedBytes(id), settings.maxReliableInEnet);
-  server.Stop();
+namespace {
+long KernelLimit(const char* file) {
+  FILE* f = std::fopen(file, "r");
+  if (!f) return -1;
+  long v = -1;
+  if (std::fscanf(f, "%ld", &v) != 1) v = -1;
+  std::fclose(f);
+  return v;
+}
+}  // namespace
+
+// Datagrams that come while the server is busy with a frame wait in its socket. A burst of
+// 1.5 MB arrives whole with the server's large buffers and loses most of itself with ENet's
+// own 256 KiB (the kernel drops what does not fit).
+TEST(EnetTransport, ABurstThatComesDuringALongFrameWaitsInTheSocket) {
+  constexpr long kAsked = 4 << 20;
+  if (KernelLimit("/proc/sys/net/core/rmem_max") < kAsked) GTEST_SKIP() << "the kernel caps socket buffers lower";
+  engine::World w({.name = "w", .batchMode = true});
+  engine::World::Scope scope(w);
+  struct Case {
+    int bufferBytes;
+    bool whole;
+  };
+  for (const Case c : {Case{static_cast<int>(kAsked), true}, Case{0, false}}) {
+    SCOPED_TRACE(c.bufferBytes);
+    EnetSettings settings;
+    settings.socketBufferBytes = c.bufferBytes;
+    EnetServerTransport server(settings);
+    EnetClientTransport client;
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    if (c.bufferBytes) {
+      EXPECT_GE(server.receiveBufferBytes(), c.bufferBytes);
+    }
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));
+    int id = 0, arrived = 0;
+    bool up = false;
+    double t = 0;
+    auto poll = [&] {
+      std::vector<TransportEvent> ev;
+      t += 0.01;
+      server.Poll(t, ev);
+      server.Flush();
+      client.Poll(t, ev);
+      for (auto& e : ev) {
+        if (e.type == TransportEvent::Type::Connected) {
+          if (e.connectionId) id = e.connectionId;
+          else up = true;
+        }
+        if (e.type == TransportEvent::Type::Data && e.connectionId == id && e.data.size() == 1000) ++arrived;
+      }
+    };
+    for (int k = 0; k < 3000 && (!id || !up); ++k) {
+      poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(id && up);
+
+    constexpr int kPackets = 1500;
+    for (int i = 0; i < kPackets; ++i) ASSERT_TRUE(client.Send(std::vector<uint8_t>(1000, 7), Channel::Unreliable));
+    client.Flush();  // all of it lands while the server does not read
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int k = 0, last = -1; k < 200 && arrived != last; ++k) {
+      last = arrived;
+      poll();
+    }
+    if (c.whole) {
+      EXPECT_EQ(arrived, kPackets);
+    } else {
+      EXPECT_LT(arrived, kPackets / 2);
+    }
+  }
 }
