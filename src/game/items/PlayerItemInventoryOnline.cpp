@@ -19,6 +19,7 @@
 #include "game/data/LocalizationManager.h"
 #include "game/items/CandleZoneOnline.h"
 #include "game/items/ItemViewEvents.h"
+#include "game/items/ShipInvisibilityVisual.h"
 #include "game/maps/MapInterestManagement.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
@@ -286,6 +287,9 @@ void PlayerItemInventoryOnline::OnStartClient() {
   AttachWhenMissing<SnowmanFollowerEffect>(g);
   AttachWhenMissing<WinterLightBuffIcon>(g);
   AttachWhenMissing<TeleportBookEffect>(g);
+  AttachWhenMissing<ShipInvisibilityVisual>(g);
+  // A client that meets an invisible ship hides it at once.
+  g.GetComponent<ShipInvisibilityVisual>()->RefreshInvisibleVisual(invisibleActive);
 }
 
 void PlayerItemInventoryOnline::OnStartLocalPlayer() {
@@ -371,6 +375,40 @@ void PlayerItemInventoryOnline::ServerToggleBuffItem(std::string_view itemId, co
     if (eagleEyeEnabled) shrapnelEnabled = false;
   }
   SendBothRefreshCalls();
+}
+
+// --- invisibility ---
+
+void PlayerItemInventoryOnline::ServerSetInvisible(bool on) {
+  if (!Server("ServerSetInvisible")) return;
+  invisibleActive = on;
+  invisibleEndTime = on ? Now() + InvisibleSeconds : 0.0;
+  SendBothRefreshCalls();
+}
+
+void PlayerItemInventoryOnline::ServerBreakInvisible() {
+  if (!isServer() || !invisibleActive) return;
+  invisibleActive = false;
+  SendBothRefreshCalls();
+}
+
+void PlayerItemInventoryOnline::ServerCheckInvisibleExpiry() {
+  if (invisibleActive && Now() >= invisibleEndTime) ServerBreakInvisible();
+}
+
+void PlayerItemInventoryOnline::Update() {
+  if (isServer()) ServerCheckInvisibleExpiry();
+}
+
+void PlayerItemInventoryOnline::OnInvisibleChanged(const bool&, const bool& now) {
+  if (auto* visual = GetComponent<ShipInvisibilityVisual>()) visual->RefreshInvisibleVisual(now);
+  // The owner's strip follows the flag even when the refresh call came first.
+  if (isLocalPlayer()) RefreshActiveBuffIcons();
+}
+
+// The end time arrives after the flag: the strip reads both.
+void PlayerItemInventoryOnline::OnInvisibleEndTimeChanged(const double&, const double&) {
+  if (isLocalPlayer()) RefreshActiveBuffIcons();
 }
 
 void PlayerItemInventoryOnline::SendBothRefreshCalls() {

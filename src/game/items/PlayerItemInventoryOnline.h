@@ -81,8 +81,9 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   SyncVar<bool> shrapnelEnabled{this, false, &PlayerItemInventoryOnline::OnShieldEnabledChanged};
   SyncVar<bool> eagleEyeEnabled{this, false, &PlayerItemInventoryOnline::OnShieldEnabledChanged};
   // The ship's invisibility item runs.
-  SyncVar<bool> invisibleActive{this, false};
-  SyncVar<double> invisibleEndTime{this, 0.0};
+  // The ship is invisible to other players (switched by staff; no item grants it).
+  SyncVar<bool> invisibleActive{this, false, &PlayerItemInventoryOnline::OnInvisibleChanged};
+  SyncVar<double> invisibleEndTime{this, 0.0, &PlayerItemInventoryOnline::OnInvisibleEndTimeChanged};
   SyncVar<double> invisibleCooldownEnd{this, 0.0};
   SyncVar<double> scoutEndTime{this, 0.0};
   SyncVar<double> bloodlustEndTime{this, 0.0};
@@ -280,10 +281,15 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   static void ServerSlowNpc(ShipMovement* mover, float slowFactor, float durationSeconds);
   static engine::Routine SlowNpcRoutine(engine::Handle<ShipMovement> mover);
 
-  // A shot ends the ship's invisibility.
-  void ServerBreakInvisible() {
-    if (isServer() && invisibleActive) invisibleActive = false;
-  }
+  // --- invisibility ---
+  static constexpr double InvisibleSeconds = 86400;
+  // The staff switch: on for 24 hours, or off.
+  void ServerSetInvisible(bool on);
+  // Attacking (a fired cannon group, a harpoon hit, a thrown item) and the expiry end it;
+  // the owner's buff panel and strip are refreshed.
+  void ServerBreakInvisible();
+  // The expiry test run every server frame.
+  void ServerCheckInvisibleExpiry();
 
   // --- client refresh (owner's client) ---
   TDW_TARGET_RPC(TargetRefreshBuffPanel)(net::NetworkConnection*) { QueueBuffPanelRefresh(); }
@@ -303,6 +309,7 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   void OnStopServer() override;
   void OnStartClient() override;
   void OnStartLocalPlayer() override;
+  void Update() override;
 
  private:
   bool Server(std::string_view op) const;
@@ -333,6 +340,8 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
                             const int32_t& after);
   void OnPowderEnabledChanged(const bool& before, const bool& now);
   void OnShieldEnabledChanged(const bool& before, const bool& now);
+  void OnInvisibleChanged(const bool& before, const bool& now);
+  void OnInvisibleEndTimeChanged(const double& before, const double& now);
 
   engine::Handle<ShipMovement> movement_;
   engine::Handle<PlayerSessionSaveOnline> cachedSessionSave_;

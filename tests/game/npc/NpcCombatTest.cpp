@@ -82,7 +82,7 @@ TEST_F(NpcGun, AShotLandsAfterItsFlightEvenOnAnInvisibleTarget) {
   Tick();
   {
     engine::World::Scope s(rig.w.world());
-    Part<PlayerItemInventoryOnline>(a.go)->invisibleActive = true;
+    Part<PlayerItemInventoryOnline>(a.go)->ServerSetInvisible(true);
   }
   Tick();
   EXPECT_FALSE(gun->HasLiveTarget()) << "an invisible player is not kept";

@@ -1,0 +1,90 @@
+#include "game/items/ShipInvisibilityVisual.h"
+
+#include <string_view>
+#include <typeinfo>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/combat/ShipExplosionEffect.h"
+#include "game/combat/ShipFireEffect.h"
+#include "game/combat/ShipHitEffect.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "physics/Collider2D.h"
+#include "render/SpriteRenderer.h"
+#include "ui/Canvas.h"
+#include "ui/Text.h"
+
+namespace tdw {
+namespace {
+
+// The icons that name the ship's rank or battle points, by their type's name.
+bool IsRankOrPointIcon(const engine::Component& c) {
+  const std::string_view name = typeid(c).name();
+  return name.find("RankIcon") != std::string_view::npos || name.find("BattlePoint") != std::string_view::npos ||
+         name.find("BpIcon") != std::string_view::npos;
+}
+
+void CollectAll(engine::GameObject& g, std::vector<engine::GameObject*>& out) {
+  out.push_back(&g);
+  for (engine::GameObject* c : g.children()) CollectAll(*c, out);
+}
+
+}  // namespace
+
+PlayerItemInventoryOnline* ShipInvisibilityVisual::Inventory() {
+  if (!inventory_) inventory_ = GetComponent<PlayerItemInventoryOnline>();
+  return inventory_.Get();
+}
+
+bool ShipInvisibilityVisual::IsExemptEffect(const render::SpriteRenderer& sprite) {
+  const engine::GameObject& g = sprite.gameObject();
+  return g.GetComponent<ShipHitEffect>() || g.GetComponent<ShipFireEffect>() || g.GetComponent<ShipExplosionEffect>();
+}
+
+void ShipInvisibilityVisual::RefreshInvisibleVisual(bool invisible) {
+  auto* inv = Inventory();
+  if (!inv || !inv->isClient() || inv->isLocalPlayer()) return;
+  const bool show = !invisible;
+  std::vector<engine::GameObject*> all;
+  CollectAll(gameObject(), all);
+  for (engine::GameObject* g : all)
+    for (const auto& c : g->components()) {
+      engine::Component* comp = c.get();
+      if (auto* sprite = dynamic_cast<render::SpriteRenderer*>(comp)) {
+        if (!IsExemptEffect(*sprite)) sprite->SetEnabled(show);
+      } else if (dynamic_cast<ui::Text*>(comp) || dynamic_cast<ui::Canvas*>(comp) ||
+                 dynamic_cast<physics::Collider2D*>(comp) || IsRankOrPointIcon(*comp)) {
+        comp->SetEnabled(show);
+      }
+    }
+  if (invisible) Recache();
+}
+
+void ShipInvisibilityVisual::Recache() {
+  engine::GameObject& g = gameObject();
+  invisibleGuardSprites.clear();
+  invisibleGuardTexts.clear();
+  invisibleGuardCanvases.clear();
+  for (auto* s : g.GetComponentsInChildren<render::SpriteRenderer>(true))
+    if (!IsExemptEffect(*s)) invisibleGuardSprites.emplace_back(s);
+  for (auto* t : g.GetComponentsInChildren<ui::Text>(true)) invisibleGuardTexts.emplace_back(t);
+  for (auto* c : g.GetComponentsInChildren<ui::Canvas>(true)) invisibleGuardCanvases.emplace_back(c);
+  invisibleGuardRecacheAt = world().time().unscaledTime + GuardRecacheSeconds;
+}
+
+void ShipInvisibilityVisual::ClientEnforceInvisibleHidden() {
+  auto* inv = Inventory();
+  if (!inv || !inv->isClient() || !inv->invisibleActive || inv->isLocalPlayer()) return;
+  const bool empty = invisibleGuardSprites.empty() && invisibleGuardTexts.empty() && invisibleGuardCanvases.empty();
+  if (empty || world().time().unscaledTime >= invisibleGuardRecacheAt) Recache();
+  for (auto& h : invisibleGuardSprites)
+    if (auto* s = h.Get(); s && s->enabled()) s->SetEnabled(false);
+  for (auto& h : invisibleGuardTexts)
+    if (auto* t = h.Get(); t && t->enabled()) t->SetEnabled(false);
+  for (auto& h : invisibleGuardCanvases)
+    if (auto* c = h.Get(); c && c->enabled()) c->SetEnabled(false);
+}
+
+void ShipInvisibilityVisual::LateUpdate() { ClientEnforceInvisibleHidden(); }
+
+}  // namespace tdw
