@@ -115,11 +115,11 @@ TEST(BuffWorld, GrantsReachTheOwnersHudAndTheObserversVisuals) {
   EXPECT_TRUE(Sea::Shown(sea.owner->localPlayer(), "CrystalFx"));
 
   // The shimmer of invisibility shows on the owner's own ship only.
-  test::Part<PlayerItemInventoryOnline>(sea.ship)->invisibleActive = true;
+  test::Part<PlayerItemInventoryOnline>(sea.ship)->ServerSetInvisible(true);
   sea.w.Sync();
   EXPECT_TRUE(Sea::Shown(sea.owner->localPlayer(), "InvisibleFx"));
   EXPECT_FALSE(Sea::Shown(seen, "InvisibleFx"));
-  test::Part<PlayerItemInventoryOnline>(sea.ship)->invisibleActive = false;
+  test::Part<PlayerItemInventoryOnline>(sea.ship)->ServerSetInvisible(false);
   sea.w.Sync();
   EXPECT_FALSE(Sea::Shown(sea.owner->localPlayer(), "InvisibleFx"));
 
