@@ -9,6 +9,7 @@
 #include "game/combat/ShipFireEffect.h"
 #include "game/combat/ShipHitEffect.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/player/ShipSkinEffects.h"
 #include "physics/Collider2D.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Canvas.h"
@@ -45,19 +46,29 @@ void ShipInvisibilityVisual::RefreshInvisibleVisual(bool invisible) {
   auto* inv = Inventory();
   if (!inv || !inv->isClient() || inv->isLocalPlayer()) return;
   const bool show = !invisible;
+  // A ship beyond sight stays with the distance fade, which switches its renderers on when
+  // it comes close; showing them here would draw it far out of sight.
+  const bool fadedOut = show && IsFadedOut();
   std::vector<engine::GameObject*> all;
   CollectAll(gameObject(), all);
   for (engine::GameObject* g : all)
     for (const auto& c : g->components()) {
       engine::Component* comp = c.get();
       if (auto* sprite = dynamic_cast<render::SpriteRenderer*>(comp)) {
-        if (!IsExemptEffect(*sprite)) sprite->SetEnabled(show);
+        if (!IsExemptEffect(*sprite) && !fadedOut) sprite->SetEnabled(show);
       } else if (dynamic_cast<ui::Text*>(comp) || dynamic_cast<ui::Canvas*>(comp) ||
                  dynamic_cast<physics::Collider2D*>(comp) || IsRankOrPointIcon(*comp)) {
         comp->SetEnabled(show);
       }
     }
   if (invisible) Recache();
+}
+
+bool ShipInvisibilityVisual::IsFadedOut() const {
+  for (const auto& c : gameObject().components())
+    if (const auto* fade = dynamic_cast<const ShipFadeSource*>(c.get()))
+      return fade->CurrentDistanceFadeAlpha() <= FadedOutAlpha;
+  return false;
 }
 
 void ShipInvisibilityVisual::Recache() {

@@ -36,6 +36,9 @@ class ShipInvisibilityVisual : public engine::Component {
   void ClientEnforceInvisibleHidden();
   // Whether the sprite renderer shows a hit, fire or explosion effect, which stays visible.
   static bool IsExemptEffect(const render::SpriteRenderer& sprite);
+  // The distance fade's alpha at or below which a ship is out of sight.
+  static constexpr float FadedOutAlpha = 0.001f;
+  bool IsFadedOut() const;
 
  protected:
   void LateUpdate() override;

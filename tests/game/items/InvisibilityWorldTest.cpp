@@ -10,6 +10,7 @@
 #include "game/combat/ShipHitEffect.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/ShipInvisibilityVisual.h"
+#include "game/maps/ShipMovement.h"
 #include "net/NetworkIdentity.h"
 #include "physics/Collider2D.h"
 #include "render/SpriteRenderer.h"
@@ -116,8 +117,12 @@ TEST_F(InvisibilityWorld, HiddenOnOtherClientsUntilASalvoBreaksIt) {
   EXPECT_FALSE(seen->FindChild("LateSprite")->GetComponent<render::SpriteRenderer>()->enabled())
       << "a late child is caught within 0.5 s";
 
-  // A client that joins now never shows the ship.
+  // A client that joins now never shows the ship: neither from afar nor once it sails close.
   Client& late = rig.w.AddClient(603, rig.Scene());
+  engine::GameObject* sl = rig.w.ServerShipOf(late);
+  const float sight = test::Part<ShipMovement>(sl)->fadeInvisibleDistance;
+  rig.Place(test::CombatOf(sl), {sight + 20, 0});
+  rig.w.StepSeconds(1.5, 1.0 / 60);
   engine::GameObject* lateSeen = CopyOn(late, so);
   ASSERT_NE(lateSeen, nullptr);
   EXPECT_FALSE(ShownOf(lateSeen).hull);
@@ -140,6 +145,14 @@ TEST_F(InvisibilityWorld, HiddenOnOtherClientsUntilASalvoBreaksIt) {
   Shown again = ShownOf(seen);
   EXPECT_TRUE(again.hull && again.anyCollider && again.label) << "everything shows again";
   EXPECT_FALSE(StealthSlotShown(owner));
+
+  // On the late client the ship is still out of sight: its hull stays hidden until it comes close.
+  rig.w.StepSeconds(0.5, 1.0 / 60);
+  EXPECT_FALSE(ShownOf(lateSeen).hull) << "beyond sight the distance fade keeps it hidden";
+  EXPECT_TRUE(ShownOf(lateSeen).anyCollider);
+  rig.Place(test::CombatOf(sl), {2, 3});
+  rig.w.StepSeconds(1.5, 1.0 / 60);
+  EXPECT_TRUE(ShownOf(lateSeen).hull) << "close by, the late client shows the hull again";
 }
 
 TEST_F(InvisibilityWorld, SwitchingItOffShowsEverythingAgain) {
