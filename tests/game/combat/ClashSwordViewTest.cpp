@@ -126,7 +126,7 @@ TEST_F(SwordViewWorld, LyingSwordsForTheirMapAurasBehindHoldersAndAllGoneWithThe
   // The holder turns invisible: the others lose the aura, he keeps his own.
   {
     engine::World::Scope s(rig.w.world());
-    test::Part<PlayerItemInventoryOnline>(sa.go)->invisibleActive = true;
+    test::Part<PlayerItemInventoryOnline>(sa.go)->ServerSetInvisible(true);
   }
   rig.w.Sync();
   rig.w.Step(2);
@@ -135,7 +135,7 @@ TEST_F(SwordViewWorld, LyingSwordsForTheirMapAurasBehindHoldersAndAllGoneWithThe
   EXPECT_TRUE(ViewOf(a)->AuraOf(holder)->renderer->enabled()) << "the holder still sees his own";
   {
     engine::World::Scope s(rig.w.world());
-    test::Part<PlayerItemInventoryOnline>(sa.go)->invisibleActive = false;
+    test::Part<PlayerItemInventoryOnline>(sa.go)->ServerSetInvisible(false);
   }
   rig.w.Sync();
   rig.w.Step(2);

@@ -330,14 +330,14 @@ TEST_F(WorldIcons, TheBattleRankIconHidesForStealthAndWhileSunk) {
 
   for (const CombatShip* s : {&mine, &b}) {
     engine::World::Scope scope(rig.w.world());
-    s->go->GetComponent<PlayerItemInventoryOnline>()->invisibleActive = true;
+    s->go->GetComponent<PlayerItemInventoryOnline>()->ServerSetInvisible(true);
   }
   rig.w.Sync();
   EXPECT_TRUE(own->iconRenderer->enabled()) << "the own invisible ship keeps it";
   EXPECT_FALSE(theirs->iconRenderer->enabled());
   for (const CombatShip* s : {&mine, &b}) {
     engine::World::Scope scope(rig.w.world());
-    s->go->GetComponent<PlayerItemInventoryOnline>()->invisibleActive = false;
+    s->go->GetComponent<PlayerItemInventoryOnline>()->ServerSetInvisible(false);
   }
   rig.w.Sync();
   EXPECT_TRUE(theirs->iconRenderer->enabled());
