@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -95,13 +96,21 @@ Ledger* Current() {
 }  // namespace
 
 std::string BokorUsageLedger::FileText(const std::vector<Row>& rows) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const auto& r : rows)
-    list.push_back({{"acc", r.acc}, {"name", r.name}, {"used", r.used}, {"lastUnix", r.lastUnix}});
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  j["rows"] = std::move(list);
-  // A name with broken bytes must not make the whole file unreadable.
-  return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  // The JSON library's indented layout, written row by row: a document of ten thousand rows
+  // built as a tree first costs the main thread several times as much. The library still
+  // writes each name, so a name with broken bytes cannot make the file unreadable.
+  if (rows.empty()) return "{\n  \"rows\": []\n}";
+  std::string out = "{\n  \"rows\": [";
+  out.reserve(rows.size() * 96 + 32);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    if (i) out.push_back(',');
+    fmt::format_to(std::back_inserter(out), "\n    {{\n      \"acc\": {},\n      \"name\": ", r.acc);
+    out += nlohmann::json(r.name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    fmt::format_to(std::back_inserter(out), ",\n      \"used\": {},\n      \"lastUnix\": {}\n    }}", r.used, r.lastUnix);
+  }
+  out += "\n  ]\n}";
+  return out;
 }
 
 void BokorUsageLedger::Record(int accountId, std::string_view playerName, int64_t totalUsed) {

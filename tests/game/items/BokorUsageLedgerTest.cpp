@@ -96,6 +96,26 @@ TEST_F(LedgerTest, AnyNameStaysValidJsonInTheFileAndTheConsole) {
   EXPECT_NE(BokorUsageLedger::Json().find("\\u2028"), std::string::npos);
 }
 
+// The file text is written row by row; it must be exactly the library's indented document.
+TEST(LedgerFileText, IsTheLibrarysIndentedDocument) {
+  using Row = BokorUsageLedger::Row;
+  const std::vector<std::vector<Row>> cases = {
+      {},
+      {{1, "Deniz", 3, 1800000000}},
+      {{7, "Kara \"Sakal\"\n\t\\", 9'000'000'000'000, -1}, {2'147'483'647, "", 0, 0}},
+      {{3, std::string("bozuk\xff\xfe"), 1, 2}, {4, "ayraç\xe2\x80\xa8", -5, 9'223'372'036'854'775'807}},
+  };
+  for (const auto& rows : cases) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& r : rows)
+      list.push_back({{"acc", r.acc}, {"name", r.name}, {"used", r.used}, {"lastUnix", r.lastUnix}});
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    doc["rows"] = std::move(list);
+    EXPECT_EQ(BokorUsageLedger::FileText(rows), doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
+        << rows.size() << " rows";
+  }
+}
+
 TEST_F(LedgerTest, APendingWriteIsReadBeforeTheFile) {
   test::WriteText(File(), R"({"rows":[{"acc":5,"name":"Eski","used":1,"lastUnix":1}]})");
   test::WriterStall stall(AtomicFileUtility::For(world_), dir_.path());
