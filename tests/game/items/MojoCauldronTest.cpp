@@ -15,8 +15,10 @@
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/AmmoDatabase.h"
+#include "game/data/HarpoonDatabase.h"
 #include "game/items/LootTables.h"
 #include "game/items/MojoDataOnline.h"
+#include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "support/TempDir.h"
@@ -30,6 +32,13 @@ AmmoDatabase ShippedAmmo() {
   TableErrors errors;
   auto t = AmmoDatabase::Parse(engine::ReadFileText(engine::SourceDataDir() / AmmoDatabase::kFile), errors);
   if (!t) throw std::runtime_error("the shipped ammunition table does not load");
+  return std::move(*t);
+}
+
+HarpoonDatabase ShippedHarpoons() {
+  TableErrors errors;
+  auto t = HarpoonDatabase::Parse(engine::ReadFileText(engine::SourceDataDir() / HarpoonDatabase::kFile), errors);
+  if (!t) throw std::runtime_error("the shipped harpoon table does not load");
   return std::move(*t);
 }
 
@@ -209,9 +218,10 @@ MojoCauldronTable MadeCauldron() {
   };
   def->rewards = {fixed(MojoRewardType::Gold, 1250, 1), fixed(MojoRewardType::Pearl, 10, 1),
                   fixed(MojoRewardType::Ammo, 1, 2), fixed(MojoRewardType::Item, 1, 2),
-                  fixed(MojoRewardType::MojoDeck, 1, 1)};
+                  fixed(MojoRewardType::MojoDeck, 1, 1), fixed(MojoRewardType::Harpoon, 1, 3)};
   def->rewards[2].ammoAsset = "ball";
   def->rewards[3].itemAsset = "healing_potion";
+  def->rewards[5].harpoonAsset = "harpoon_iron";
   MojoCauldronTable t;
   t.rewardTable = def;
   return t;
@@ -224,6 +234,7 @@ struct CauldronRig {
     // The session loads on a world with its map layout.
     w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     AmmoDatabase::Install(w.world(), ShippedAmmo());
+    HarpoonDatabase::Install(w.world(), ShippedHarpoons());
     MojoCauldronTable::Install(w.world(), MadeCauldron());
     cauldron = MojoDataOnline::EnsureSceneObject(w.world());
   }
@@ -231,6 +242,7 @@ struct CauldronRig {
     auto& c = w.AddClient(account, [this](engine::World& cw) {
       ItemDatabase::Install(cw, test::ShippedItemTable());
       AmmoDatabase::Install(cw, ShippedAmmo());
+      HarpoonDatabase::Install(cw, ShippedHarpoons());
       MojoCauldronTable::Install(cw, MadeCauldron());
       MojoDataOnline::EnsureSceneObject(cw);
       rewards_ = ViewEvent<MojoRewardsShown>::Subscribe(cw, [this](const MojoRewardsShown& e) { calls.push_back(e.lines); });
@@ -273,8 +285,10 @@ TEST(MojoCauldronWorld, UsesArePaidInMojoOrPearlsAndEachUseIsOneRewardCall) {
   auto* ammo = Part<PlayerAmmoInventoryOnline>(r.ship);
   auto* items = test::ItemRig::Items(r.ship);
   auto* buffs = Part<PlayerTimedBuffOnline>(r.ship);
+  auto* harpoons = Part<PlayerHarpoonOnline>(r.ship);
   const int ballBefore = ammo->GetAmmoAmount("ball");
   const int potionsBefore = items->GetItemAmount("healing_potion");
+  const int ironBefore = harpoons->GetCount("harpoon_iron");
 
   // 3 mojo do not pay for 5 uses: 5 x 100 pearls do.
   r.wallet->mojo = 3;
@@ -282,7 +296,7 @@ TEST(MojoCauldronWorld, UsesArePaidInMojoOrPearlsAndEachUseIsOneRewardCall) {
   r.Use(5);
   EXPECT_EQ(r.wallet->mojo.Value(), 3);
   ASSERT_EQ(r.calls.size(), 5u);
-  int64_t pearlsWon = 0, goldWon = 0, balls = 0, potions = 0, decks = 0;
+  int64_t pearlsWon = 0, goldWon = 0, balls = 0, potions = 0, decks = 0, irons = 0;
   for (const auto& lines : r.calls) {
     ASSERT_EQ(lines.size(), 7u);
     for (const auto& l : lines) {
@@ -291,6 +305,7 @@ TEST(MojoCauldronWorld, UsesArePaidInMojoOrPearlsAndEachUseIsOneRewardCall) {
       else if (l == AmmoDatabase::Instance()->GetAmmo("ball")->displayName + "|x2") balls += 2;
       else if (l == ItemDatabase::Instance()->GetItem("healing_potion")->displayName + "|x2") potions += 2;
       else if (l == "MojoDeck|7 Gün") ++decks;
+      else if (l == "Demir Zıpkın|x3") irons += 3;
       else ADD_FAILURE() << l;
     }
   }
@@ -300,6 +315,10 @@ TEST(MojoCauldronWorld, UsesArePaidInMojoOrPearlsAndEachUseIsOneRewardCall) {
   EXPECT_EQ(ammo->GetAmmoAmount("ball") - ballBefore, balls);
   EXPECT_EQ(items->GetItemAmount("healing_potion") - potionsBefore, potions);
   EXPECT_EQ(decks > 0, buffs->mojoDeckEndUnix > 0);
+  EXPECT_GT(irons, 0) << "the seeded draws include harpoons";
+  EXPECT_EQ(harpoons->GetCount("harpoon_iron") - ironBefore, irons);
+  EXPECT_EQ(r.client->localPlayer()->GetComponent<PlayerHarpoonOnline>()->GetCount("harpoon_iron") - ironBefore, irons)
+      << "the owner's copy of the stock follows";
 
   // 5 mojo pay for 5 uses.
   const int64_t pearls = r.wallet->pearl.Value();

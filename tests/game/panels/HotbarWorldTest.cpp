@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "game/combat/CombatRig.h"
+#include "game/data/HarpoonDatabase.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/ItemRig.h"
 #include "game/items/PlayerItemInventoryOnline.h"
@@ -12,6 +13,7 @@
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/panels/AmmoPanelUI.h"
 #include "game/panels/BuffPanelUI.h"
+#include "game/panels/HarpoonPanelUI.h"
 #include "game/panels/HotbarPanelUI.h"
 #include "game/panels/ItemPanelUI.h"
 #include "game/panels/RewardMessageUI.h"
@@ -197,6 +199,43 @@ TEST_F(HotbarWorld, AmmunitionPickedInItsBagAndProjectileItemsFromASlot) {
   rig.w.Sync();
   EXPECT_EQ(ServerItems()->DebugLastProjectileItem, "hell_fire");
   EXPECT_EQ(ServerItems()->DebugLastProjectileTarget, theirs->GetComponent<net::NetworkIdentity>()->netId());
+}
+
+TEST_F(HotbarWorld, AnOwnedHarpoonPickedInItsBagBecomesTheShipsHarpoon) {
+  // Past the server's own default choice, which would replace the one picked below.
+  rig.w.StepSeconds(PlayerHarpoonOnline::DefaultSelectDelaySeconds + 0.5, 1.0 / 60);
+  auto* serverHarpoons = test::Part<PlayerHarpoonOnline>(ship);
+  {
+    engine::World::Scope s(rig.w.world());
+    ASSERT_TRUE(serverHarpoons->ServerAddHarpoon("harpoon_steel", 5));
+  }
+  rig.w.Sync();
+  ASSERT_NE(serverHarpoons->selectedHarpoonId.Value(), "harpoon_steel");
+  auto* bag = cw().FindObjectOfType<HarpoonPanelUI>(true);
+  ASSERT_NE(bag, nullptr);
+  auto rowOf = [&](std::string_view id) -> HarpoonRowUI* {
+    for (auto& h : bag->rows)
+      if (HarpoonRowUI* row = h.Get(); row && row->currentDef && row->currentDef->harpoonId == id) return row;
+    return nullptr;
+  };
+  {
+    engine::World::Scope s(cw());
+    bag->TogglePanel();
+    ASSERT_TRUE(bag->panelRoot->activeSelf());
+    HarpoonRowUI* gold = rowOf("harpoon_gold");
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->currentCount, 0);
+    gold->button->Press();  // none held: nothing is asked
+    HarpoonRowUI* steel = rowOf("harpoon_steel");
+    ASSERT_NE(steel, nullptr);
+    EXPECT_EQ(steel->currentCount, 5);
+    ASSERT_TRUE(steel->button->interactable);
+    steel->button->Press();
+  }
+  EXPECT_FALSE(bag->panelRoot->activeSelf()) << "picked: the bag closes";
+  rig.w.Sync();
+  EXPECT_EQ(serverHarpoons->selectedHarpoonId.Value(), "harpoon_steel");
+  EXPECT_EQ(Local()->GetComponent<PlayerHarpoonOnline>()->selectedHarpoonId.Value(), "harpoon_steel");
 }
 
 TEST_F(HotbarWorld, TheActionKeys) {
