@@ -146,6 +146,13 @@ def catalogue():
          "hue": 0.40, "sat": 0.6},
         {"skinId": 53, "skinName": "Kış Yıldızı", "bonusHp": 1000, "bonusSpeedPercent": 3,
          "hasSparkleEffect": True, "sparkleColor": [0.7, 0.9, 1, 1], "hue": 0.58, "sat": 0.5, "light": 1.4},
+        # The hunt boss's three tiers: the 1st, 10th and 25th final hit on it.
+        {"skinId": 54, "skinName": "Didaro Avcısı", "bonusHp": 1000, "bonusNpcDamagePercent": 2,
+         "hue": 0.02, "sat": 0.55},
+        {"skinId": 55, "skinName": "Didaro Fatihi", "bonusHp": 2000, "bonusNpcDamagePercent": 3,
+         "hue": 0.96, "sat": 0.7, "light": 0.9},
+        {"skinId": 56, "skinName": "Didaro Efsanesi", "bonusHp": 3000, "bonusNpcDamagePercent": 5,
+         "hasSparkleEffect": True, "sparkleColor": [1, 0.45, 0.3, 1], "hue": 0.0, "sat": 0.9, "light": 0.75},
     ]
     for s in specials:
         s["skinCategory"] = "Special"

@@ -10,14 +10,19 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/ShipEffects.h"
 #include "game/combat/ShipFireEffect.h"
 #include "game/data/LocalizationManager.h"
 #include "game/data/ShipSkinDefinition.h"
+#include "game/events/EventGainBoostOnline.h"
+#include "game/events/EventNpcManager.h"
+#include "game/events/KrakenEventManager.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
 #include "game/items/CandleZoneOnline.h"
 #include "game/items/SmokeBomb.h"
+#include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcCombatController.h"
@@ -28,7 +33,9 @@
 #include "game/player/PlayerWalletOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/combat/HealerXpShare.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
+#include "game/trophy_room/TrophyProgressKeys.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "render/SpriteRenderer.h"
@@ -115,7 +122,12 @@ void NpcIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* attacke
     int32_t& sum = damageTable.At(attacker, 0);
     sum = static_cast<int32_t>(std::min<int64_t>(int64_t{sum} + real, std::numeric_limits<int32_t>::max()));
     DamageShareOwners::Record(damageAccounts, attacker);
+    if (auto* combat = attacker->GetComponent<PlayerCombatOnline>()) combat->ServerNotifyTargetHpChanged(netId());
     if (auto* gun = GetComponent<NpcCombatController>()) gun->ServerNotifyAttackedBy(attacker);
+    PlayerTrophyOnline::ServerRecordHit(attacker, npcName.Value());
+    PlayerTrophyOnline::ServerAdd(attacker->GetComponent<PlayerTrophyOnline>(), "hit_npc", 1);
+    if (isEventNpc) PlayerTrophyOnline::ServerAdd(attacker->GetComponent<PlayerTrophyOnline>(), "hit_event_admiral", 1);
+    PlayerTrophyOnline::ServerRecordNpcDamage(attacker, npcName.Value(), isEventNpc, real);
   }
   const int before = currentHp;
   currentHp = std::max(0, currentHp - amount);
@@ -135,6 +147,19 @@ void NpcIdentityOnline::ServerSink(engine::GameObject* attacker) {
   if (GameTime() >= earlySinkFxUntil) RpcPlayExplosion();
   earlySinkFxUntil = -1;
   deathHandled = true;
+  std::vector<engine::GameObject*> contributors;
+  if (useDamageShareReward) {
+    DamageShareOwners::Resolve(damageTable, damageAccounts);
+    for (const auto& [k, d] : damageTable)
+      if (Alive(k)) contributors.push_back(k.Get());
+  }
+  const std::string& name = npcName.Value();
+  const bool named = !util::Trim(name).empty();
+  PlayerTrophyOnline::ServerRecordKill(attacker, contributors, "sink_npc",
+                                       named ? TrophyProgressKeys::Sink(name) : std::string());
+  if (attacker && named)
+    PlayerTrophyOnline::ServerAdd(attacker->GetComponent<PlayerTrophyOnline>(), TrophyProgressKeys::LastHit(name), 1);
+  PlayerTrophyOnline::ServerRecordAdmiralSunk(attacker, contributors, name, isEventNpc);
   if (useDamageShareReward) {
     GiveSharedRewards();
   } else if (engine::GameObject* receiver = KillRewardReceiver(attacker)) {
@@ -171,9 +196,21 @@ void NpcIdentityOnline::ServerGrantKillRewardsEarly(engine::GameObject* killer, 
 }
 
 void NpcIdentityOnline::ServerDie(engine::GameObject* killer) {
+  int mapNumber = 1, mapLayer = 1;
+  if (auto* map = GetComponent<MapLocationOnline>()) {
+    mapNumber = map->mapNumber;
+    mapLayer = map->mapLayer;
+  }
+  const engine::Vec3 at = transform().position();
   ServerDied.Raise(*this, killer, diedForRestart);
+  if (isEventNpc) {
+    if (auto* hunt = EventNpcManager::Instance()) hunt->ServerNotifyEventAdmiralDied(mapNumber, mapLayer, at);
+    ServerGiveEventAdmiralRewardSkin(killer);
+  } else if (isEventCounterNpc) {
+    if (auto* hunt = EventNpcManager::Instance()) hunt->ServerNotifyNormalNpcKilled(mapNumber, mapLayer, at);
+  }
   if (isHuntBossWithTieredSkins) ServerGiveHuntTieredSkinReward(killer);
-  if (countsForEventRanking && !diedForRestart) ServerGiveEventAdmiralRewardSkin(killer);
+  if (!isEventNpc && countsForEventRanking && !diedForRestart) ServerGiveEventAdmiralRewardSkin(killer);
   if (ownerSpawner) ownerSpawner->ServerNotifyNpcKilled(*this, transform().position());
   StartRoutine(RemoveAfterDelay());
 }
@@ -249,7 +286,7 @@ int64_t NpcIdentityOnline::ShareOf(float share, int64_t setting) {
   return util::RoundToLong(static_cast<double>(util::RoundHalfEven(product)));
 }
 
-void NpcIdentityOnline::PayShare(engine::GameObject& player, float share, bool withElite, const char* caller) {
+void NpcIdentityOnline::PayShare(engine::GameObject& player, float share, bool killShare, const char* caller) {
   const int gold = BoostGold(player, ShareOf(share, rewardGold));
   const int64_t pearl = ShareOf(share, rewardPearl);
   const int64_t crystal = ShareOf(share, rewardCrystal);
@@ -264,13 +301,18 @@ void NpcIdentityOnline::PayShare(engine::GameObject& player, float share, bool w
   auto* stats = player.GetComponent<PlayerStatsOnline>();
   if (xp > 0 && stats) stats->ServerAddXp(xp, true);
   HealerXpShare::ServerOnNpcXp(stats, xpShare);
-  if (withElite) {
+  if (killShare) {
     const int elite = ClampToInt(ShareOf(share, rewardElitePoints));
-    if (elite > 0 && stats) stats->ServerAddElitePoint(elite, true);
+    if (elite > 0 && stats) {
+      stats->ServerAddElitePoint(elite, true);
+      if (auto* kraken = KrakenEventManager::Instance()) kraken->ServerNotifyElitePoints(&player, elite);
+    }
+    if (auto* quests = player.GetComponent<PlayerQuestOnline>()) quests->ServerNotifyKill(npcName.Value(), false);
   }
   if (wallet)
     if (auto* conn = wallet->connectionToClient())
-      wallet->TargetShowNpcRewardWithCrystal(conn, npcName.Value(), gold, pearl, xp, crystal);
+      wallet->TargetShowNpcRewardWithCrystal(conn, npcName.Value(), gold, pearl,
+                                             EventGainBoostOnline::DisplayXp(xp, wallet), crystal);
 }
 
 void NpcIdentityOnline::GiveSharedRewards() {
@@ -302,9 +344,11 @@ void NpcIdentityOnline::GiveRewards(engine::GameObject* killer) {
   auto* stats = killer->GetComponent<PlayerStatsOnline>();
   if (stats) stats->ServerAddXp(xp, true);
   HealerXpShare::ServerOnNpcXp(stats, rewardXp);
+  if (auto* quests = killer->GetComponent<PlayerQuestOnline>()) quests->ServerNotifyKill(npcName.Value(), false);
   if (wallet)
     if (auto* conn = wallet->connectionToClient())
-      wallet->TargetShowNpcRewardWithCrystal(conn, npcName.Value(), gold, rewardPearl, xp, rewardCrystal);
+      wallet->TargetShowNpcRewardWithCrystal(conn, npcName.Value(), gold, rewardPearl,
+                                             EventGainBoostOnline::DisplayXp(xp, wallet), rewardCrystal);
 }
 
 void NpcIdentityOnline::GiveRestartPartialRewards() {

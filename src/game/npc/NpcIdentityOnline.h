@@ -85,7 +85,10 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
   SyncVar<int32_t> maxHp{this, 1000, &NpcIdentityOnline::OnMaxHpChanged};
 
   // Template settings.
+  // A hunt-event admiral (set by the event that spawns it).
   bool isEventNpc = false;
+  // An ordinary ship whose sinking counts towards a hunt admiral's appearance.
+  bool isEventCounterNpc = false;
   bool countsForEventRanking = false;
   int64_t rewardGold = 0;
   int64_t rewardPearl = 0;
@@ -194,7 +197,8 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
   void ServerDie(engine::GameObject* killer);
   // The killer-only rewards owed at the sinking: the claimant's within its window.
   engine::GameObject* KillRewardReceiver(engine::GameObject* actualKiller) const;
-  void PayShare(engine::GameObject& player, float share, bool withElite, const char* caller);
+  // One attacker's share; a kill share also pays elite points and counts for quests.
+  void PayShare(engine::GameObject& player, float share, bool killShare, const char* caller);
   void ClearDeathState();
   engine::Routine RemoveAfterDelay();
   void OnNameChanged(const std::string&, const std::string&) { RefreshVisual(); }

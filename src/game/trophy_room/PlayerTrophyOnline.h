@@ -50,6 +50,41 @@ class PlayerTrophyOnline : public engine::Component {
     count(killer);
     for (const engine::GameObject* c : contributors) count(c);
   }
+  // Admirals: event ships, or names beginning "Admiral " (any case).
+  static bool IsAdmiral(std::string_view npcName, bool isEventNpc);
+  // Whether the player is near enough the admiral's level for the admiral trophies: the
+  // admirals of the top map count up to their level + AdmiralLevelSlack; event ships and
+  // other names for every level.
+  static bool AdmiralNearLevel(const engine::Component* player, std::string_view npcName, bool isEventNpc);
+  static constexpr int AdmiralLevelSlack = 2;
+  struct AdmiralLevel {
+    std::string_view name;
+    int level;
+  };
+  static constexpr AdmiralLevel AdmiralTopMap[] = {{"Admiral Sinclair's", 5}, {"Admiral Calico's", 8},
+                                                   {"Admiral Kiribati", 11}, {"Admiral Lucia", 13},
+                                                   {"Admiral Quintor", 15}};
+  // The real damage of one hit on a computer ship: "damage:" + the trimmed name and, for an
+  // admiral near the attacker's level, "admiral_damage".
+  static void ServerRecordNpcDamage(const engine::GameObject* attacker, std::string_view npcName, bool isEventNpc,
+                                    int realDamage);
+  // A sunk admiral: "admiral_last_hit" for the last hitter whatever its level, then
+  // "admiral_sink" once for each distinct participant near the admiral's level.
+  template <class Range>
+  static void ServerRecordAdmiralSunk(const engine::GameObject* lastHitter, const Range& contributors,
+                                      std::string_view npcName, bool isEventNpc) {
+    if (!IsAdmiral(npcName, isEventNpc)) return;
+    if (lastHitter) ServerAdd(lastHitter->GetComponent<PlayerTrophyOnline>(), "admiral_last_hit", 1);
+    std::vector<const engine::GameObject*> counted;
+    auto count = [&](const engine::GameObject* who) {
+      if (!who || who->Destroyed() || std::find(counted.begin(), counted.end(), who) != counted.end()) return;
+      counted.push_back(who);
+      auto* t = who->GetComponent<PlayerTrophyOnline>();
+      if (t && AdmiralNearLevel(t, npcName, isEventNpc)) ServerAdd(t, "admiral_sink", 1);
+    };
+    for (const engine::GameObject* c : contributors) count(c);
+    count(lastHitter);
+  }
   // A player kill for the trophies "pvp_kill" and "pvp_kill_equal", when the pair may count:
   // two different accounts, not of one guild, a victim at most one level below the killer,
   // at most three counts per killer and victim a UTC day.

@@ -8,9 +8,14 @@
 
 #include "NpcRig.h"
 #include "game/combat/HealerXpShare.h"
+#include "game/events/EventNpcManager.h"
+#include "game/events/KrakenEventManager.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/level/PlayerQuestOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipSkinOnline.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
 
 namespace tdw {
 namespace {
@@ -92,6 +97,99 @@ TEST_F(NpcIdentity, AHealerGetsHalfOfItsPatientsUnboostedExperience) {
     ASSERT_TRUE(npc->deathHandled);
     EXPECT_EQ(xp() - before, k.healerGets);
   }
+}
+
+// a (level 6) and b (level 11) sink ships of several kinds, a for 300 first and b the rest:
+// the hit, damage, sinking and last-hit keys, the admiral keys within the admiral's level
+// (the top map's admirals count up to their level + 2, event admirals for every level),
+// the quest kills, the kraken's elite-points notices and the hunt's sinkings.
+TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
+  struct Case {
+    const char* name;
+    bool shared, event, counter;
+    int64_t aAdmiralDamage, bAdmiralDamage, aSinks, bSinks, bLastHits;
+  };
+  const std::vector<Case> cases{
+      {"Admiral Sinclair's", true, false, false, 300, 0, 1, 0, 1},   // level 5: b at 11 is too high
+      {"admiral kiribati", true, false, false, 300, 700, 1, 1, 1},   // level 11, any case
+      {"Admiral Nobody", false, false, false, 300, 700, 0, 1, 1},    // not on the map; killer only
+      {"Didaro", true, true, false, 300, 700, 1, 1, 1},              // a hunt admiral
+      {"Korsan Brigi", true, false, true, 0, 0, 0, 0, 0},            // no admiral; counts for the hunt
+  };
+  engine::GameObject* hunt = nullptr;
+  engine::GameObject* kraken = nullptr;
+  {
+    engine::World::Scope s(rig.w.world());
+    for (auto* g : {a.go, b.go}) {
+      g->AddComponent<PlayerTrophyOnline>();
+      g->AddComponent<PlayerQuestOnline>();
+    }
+    Part<PlayerLevelOnline>(a.go)->currentLevel = 6;
+    Part<PlayerLevelOnline>(b.go)->currentLevel = 11;
+    hunt = rig.w.world().CreateObject("Hunt");
+    hunt->AddComponent<EventNpcManager>();
+    kraken = rig.w.world().CreateObject("Kraken");
+    kraken->AddComponent<KrakenEventManager>();
+  }
+  auto progress = [&](const CombatShip& who, const std::string& key) {
+    auto& p = Part<PlayerTrophyOnline>(who.go)->progress;
+    auto it = p.find(key);
+    return it == p.end() ? int64_t{0} : it->second;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string name = k.name;
+    const int aKills = Part<PlayerQuestOnline>(a.go)->killsNotified, bKills = Part<PlayerQuestOnline>(b.go)->killsNotified;
+    auto* npc = rig.MakeNpc(name, 1000, 100);
+    {
+      engine::World::Scope s(rig.w.world());
+      npc->useDamageShareReward = k.shared;
+      npc->isEventNpc = k.event;
+      npc->isEventCounterNpc = k.counter;
+      npc->rewardElitePoints = 10;
+      Part<PlayerTrophyOnline>(a.go)->progress.clear();
+      Part<PlayerTrophyOnline>(b.go)->progress.clear();
+      Part<KrakenEventManager>(kraken)->elitePointsPaid.clear();
+    }
+    rig.Hit(npc, 300, &a);
+    rig.Hit(npc, 900, &b);
+    ASSERT_TRUE(npc->deathHandled);
+    EXPECT_EQ(progress(a, "hit:" + name), 1);
+    EXPECT_EQ(progress(b, "hit_npc"), 1);
+    EXPECT_EQ(progress(a, "damage:" + name), 300);
+    EXPECT_EQ(progress(b, "damage:" + name), 700) << "only what was left";
+    EXPECT_EQ(progress(a, "hit_event_admiral"), k.event ? 1 : 0);
+    EXPECT_EQ(progress(a, "admiral_damage"), k.aAdmiralDamage);
+    EXPECT_EQ(progress(b, "admiral_damage"), k.bAdmiralDamage);
+    EXPECT_EQ(progress(b, "sink_npc"), 1);
+    EXPECT_EQ(progress(a, "sink:" + name), k.shared ? 1 : 0) << "contributors count only with shares";
+    EXPECT_EQ(progress(b, "lasthit:" + name), 1);
+    EXPECT_EQ(progress(a, "lasthit:" + name), 0);
+    EXPECT_EQ(progress(a, "admiral_sink"), k.aSinks);
+    EXPECT_EQ(progress(b, "admiral_sink"), k.bSinks);
+    EXPECT_EQ(progress(b, "admiral_last_hit"), k.bLastHits) << "whatever its level";
+    EXPECT_EQ(progress(a, "admiral_last_hit"), 0);
+
+    EXPECT_EQ(Part<PlayerQuestOnline>(b.go)->killsNotified, bKills + 1);
+    EXPECT_EQ(Part<PlayerQuestOnline>(b.go)->lastKillTarget, name);
+    EXPECT_FALSE(Part<PlayerQuestOnline>(b.go)->lastKillWasPlayer);
+    EXPECT_EQ(Part<PlayerQuestOnline>(a.go)->killsNotified, aKills + (k.shared ? 1 : 0));
+    const auto& elite = Part<KrakenEventManager>(kraken)->elitePointsPaid;
+    if (k.shared) {
+      ASSERT_EQ(elite.size(), 2u) << "the shares pay elite points: 3 and 7";
+      EXPECT_EQ(elite[0].first.Get(), a.go);
+      EXPECT_EQ(elite[0].second, 3);
+      EXPECT_EQ(elite[1].second, 7);
+    } else {
+      EXPECT_TRUE(elite.empty()) << "the killer-only rewards pay no elite points";
+    }
+  }
+  const auto* manager = Part<EventNpcManager>(hunt);
+  ASSERT_EQ(manager->admiralDeaths.size(), 1u);
+  EXPECT_EQ(manager->admiralDeaths[0].mapNumber, test::CombatRig::kPvpMap);
+  EXPECT_EQ(manager->admiralDeaths[0].mapLayer, 1);
+  ASSERT_EQ(manager->normalKills.size(), 1u);
+  EXPECT_EQ(manager->normalKills[0].mapNumber, test::CombatRig::kPvpMap);
 }
 
 TEST_F(NpcIdentity, AHitBeyondTheRemainingHitPointsRecordsOnlyWhatWasLeft) {

@@ -4,11 +4,13 @@
 // template list, row refreshes and the shipped tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
 
 #include "NpcRig.h"
+#include "game/data/ShipSkinDatabase.h"
 #include "game/maps/MapInterestManagement.h"
 #include "game/npc/AdmiralMinionSpawner.h"
 #include "game/npc/NpcCombatController.h"
@@ -332,7 +334,19 @@ TEST(NpcTables, TheShippedTablesLoadAndABrokenRowIsRefused) {
   for (const auto& k : kinds->kinds) grid += !k.escorts && !k.isHuntBossWithTieredSkins;
   EXPECT_GE(grid, 5);
   ASSERT_TRUE(kinds->Find("NpcPirateAdmiral")->escorts);
-  EXPECT_TRUE(kinds->Find("NpcHuntBoss")->isHuntBossWithTieredSkins);
+  const NpcShipKind* boss = kinds->Find("NpcHuntBoss");
+  EXPECT_TRUE(boss->isHuntBossWithTieredSkins);
+  {
+    // Its three tier designs are special designs of the shipped skin table.
+    TableErrors skinErrors;
+    auto skins = ShipSkinDatabase::Parse(engine::ReadFileText(test::ShippedDataDir() / ShipSkinDatabase::kFile), skinErrors);
+    ASSERT_TRUE(skins);
+    for (int id : {boss->huntSkinTier1Id, boss->huntSkinTier2Id, boss->huntSkinTier3Id}) {
+      const auto it = std::find_if(skins->skins.begin(), skins->skins.end(), [id](const auto& d) { return d->skinId == id; });
+      ASSERT_NE(it, skins->skins.end()) << id;
+      EXPECT_EQ((*it)->skinCategory, ShipSkinCategory::Special) << id;
+    }
+  }
 
   auto* g = rig.w.world().CreateObject("probe");
   auto* sp = g->AddComponent<NpcSpawner>();
