@@ -15,8 +15,10 @@
 #include "game/panels/HotbarPanelUI.h"
 #include "game/panels/HudConfigManager.h"
 #include "game/panels/LoginScene.h"
+#include "game/panels/MinimapController.h"
 #include "game/panels/MojoPanelUI.h"
 #include "game/panels/RewardMessageUI.h"
+#include "game/panels/SeaMapCoordinateOverlay.h"
 #include "game/panels/SettingsWindow.h"
 #include "game/panels/TooltipUI.h"
 #include "render/PixelSprite.h"
@@ -407,6 +409,8 @@ void BuildGameHud(engine::World& w) {
   BuildDeathPanel(w, hud);
   BuildSettingsWindow(w, hud);
   BuildMojoPanel(w, hud);
+  BuildMinimap(w);
+  BuildSeaMapOverlay(w);
 }
 
 // Worlds that never draw have no HUD.
