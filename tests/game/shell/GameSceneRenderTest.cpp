@@ -63,7 +63,8 @@ TEST(GameSceneRender, SeaUnderTheFogWithAndWithoutAFrame) {
   ASSERT_LT(ship.y, full->height());
   // Open sea beside the ship (the hull itself sits on the centre).
   const float clear = Brightness(full->GetPixel32(static_cast<int>(ship.x) + 80, static_cast<int>(ship.y)));
-  const float fogged = Brightness(full->GetPixel32(20, 20));
+  // Inside the grid labels along the view's top and left edges.
+  const float fogged = Brightness(full->GetPixel32(80, 80));
   EXPECT_GT(clear, fogged + 0.05f) << "a clear circle around the ship, fog at the edge of the view";
 
   auto* frames = [&] {
