@@ -10,10 +10,12 @@
 #include "engine/World.h"
 #include "game/combat/FrostSnowflakeFx.h"
 #include "game/combat/IceTrailFx.h"
+#include "game/combat/SpriteFrames.h"
 #include "game/combat/WinterLightBuffIcon.h"
 #include "game/combat/WinterLightSparkleFx.h"
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
+#include "render/Texture.h"
 #include "render/TrailRenderer.h"
 
 namespace tdw {
@@ -150,6 +152,27 @@ TEST_F(FrostStage, ABurstFollowsItsTargetForTwoSecondsAndAGoneTargetEndsIt) {
   EXPECT_EQ(FlakesOn(), 0) << "the flakes went back to the pool";
   FrostSnowflakeFx::Play(nullptr, nullptr);
   EXPECT_EQ(FrostSnowflakeFx::RunningBursts(), 0);
+}
+
+// The shooter's configured flake is used when it loads; a configured picture that is missing
+// falls back to the generated one.
+TEST_F(FrostStage, AConfiguredFlakeReplacesTheGeneratedOneUnlessItIsMissing) {
+  engine::GameObject* ship = w.CreateObject("Ship");
+  auto configured = render::Sprite::Create(render::Texture::Create(32, 32, render::FilterMode::Bilinear, render::WrapMode::Clamp),
+                                           render::Rect{0, 0, 32, 32});
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "missing" : "configured");
+    FrostSnowflakeFx::Play(ship, missing ? CombatPicture("Combat/no_such_flake") : configured);
+    Step(0.5);
+    int flakes = 0;
+    for (auto* sr : w.FindObjectsOfType<render::SpriteRenderer>(false))
+      if (sr->gameObject().name() == "Snowflake" && sr->enabled()) {
+        ++flakes;
+        EXPECT_EQ(sr->sprite, missing ? FrostSnowflakeFx::GetGeneratedSprite() : configured);
+      }
+    EXPECT_GE(flakes, 3);
+    Step(2);
+  }
 }
 
 TEST_F(FrostStage, IceTrailsFadeBackToTheirPoolAndTheSixtyFifthIsDestroyed) {
