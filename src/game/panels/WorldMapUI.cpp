@@ -8,6 +8,8 @@
 #include "game/common/SceneNames.h"
 #include "game/data/LocalizationManager.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/items/ItemViewEvents.h"
+#include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/LevelViewEvents.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapLocationOnline.h"
@@ -75,6 +77,9 @@ void WorldMapUI::Awake() {
   });
   ownersShown_ = ViewEvent<WorldMapOwnersShown>::Subscribe(world(), [this](const WorldMapOwnersShown& e) {
     ReceiveOwnerTags(e.islandIds, e.tags);
+  });
+  bookPick_ = ViewEvent<TeleportBookPickRequested>::Subscribe(world(), [this](const TeleportBookPickRequested& e) {
+    OnTeleportBookPick(e.inventory, e.itemId);
   });
 }
 
@@ -346,6 +351,16 @@ engine::Routine WorldMapUI::AfterPickStart() {
   if (PictureSize().x < 1) co_await engine::WaitSeconds(0.25);
   pickRoutine_ = 0;
   if (IsTeleportPicking()) BuildPickCells();
+}
+
+// Only the scene's first world map (inactive ones count) offers the pick. The inventory is
+// held by handle: the player may be gone by the time the pick is made.
+void WorldMapUI::OnTeleportBookPick(PlayerItemInventoryOnline& inventory, std::string itemId) {
+  if (world().FindObjectOfType<WorldMapUI>(true) != this) return;
+  BeginTeleportPick([inv = engine::Handle<PlayerItemInventoryOnline>(&inventory), id = std::move(itemId)](
+                        int mapNumber, int mapLayer) {
+    if (PlayerItemInventoryOnline* items = inv.Get()) items->CmdTeleportBookToMap(id, mapNumber, mapLayer);
+  });
 }
 
 void WorldMapUI::EndTeleportPick() {

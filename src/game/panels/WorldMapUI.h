@@ -4,6 +4,7 @@
 // beside the grid (locked while out of reach), the guild tag of each island's owner over its
 // map, and a pick mode in which the teleport book asks the player for a target map. The pick
 // is only the client's choice: the teleport book's server command checks the level gate.
+// The scene's first world map answers the book's pick requests by sending the picked map.
 #include <array>
 #include <functional>
 #include <map>
@@ -30,6 +31,7 @@ class Text;
 
 namespace tdw {
 
+class PlayerItemInventoryOnline;
 class PlayerLevelOnline;
 
 class WorldMapUI : public engine::Component {
@@ -127,8 +129,9 @@ class WorldMapUI : public engine::Component {
   void Pick(int mapNumber, int mapLayer);
   engine::Routine AfterOpen();
   engine::Routine AfterPickStart();
+  void OnTeleportBookPick(PlayerItemInventoryOnline& inventory, std::string itemId);
 
-  ViewSubscription levelChanged_, ownersShown_;
+  ViewSubscription levelChanged_, ownersShown_, bookPick_;
   uint64_t openRoutine_ = 0, pickRoutine_ = 0;
 };
 
