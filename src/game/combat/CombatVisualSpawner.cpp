@@ -8,11 +8,14 @@
 #include "engine/World.h"
 #include "game/combat/FlameBreathFx.h"
 #include "game/combat/MuzzleFlashFx.h"
+#include "game/combat/ProjectileItemVisual.h"
 #include "game/combat/ProjectileVisual.h"
 #include "game/common/CachedFind.h"
 #include "game/common/PerfCompat.h"
 #include "game/common/SceneNames.h"
 #include "game/data/AmmoDatabase.h"
+#include "game/data/ItemDatabase.h"
+#include "game/items/ItemViewEvents.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipSpriteController.h"
@@ -91,6 +94,21 @@ void CombatVisualSpawner::Awake() {
   if (!source) source = gameObject().AddComponent<audio::AudioSource>();
   source->playOnAwake = false;
   audioSource_ = source;
+  itemFlights_ = ViewEvent<ProjectileItemFlightShown>::Subscribe(world(), [this](const ProjectileItemFlightShown& e) {
+    if (Instance() == this) PlayProjectileItem(e.from, e.targetNetId, e.fallback, e.itemId, e.duration, e.shooterIsLocal);
+  });
+}
+
+void CombatVisualSpawner::PlayProjectileItem(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback,
+                                             const std::string& itemId, float duration, bool shooterIsLocal) {
+  const ItemDatabase* db = ItemDatabase::Instance();
+  const UsableItemDefinition* def = db ? db->GetItem(itemId) : nullptr;
+  if (!def || projectileItemPrefab.empty() || !world().HasPrefab(projectileItemPrefab)) return;
+  if (!def->customFireSound.empty() && (shooterIsLocal || playOtherShotSounds)) PlayCustomSound(def->customFireSound);
+  engine::GameObject* g = world().Instantiate(projectileItemPrefab);
+  if (!g) return;
+  g->transform().SetPosition(from);
+  if (auto* visual = g->GetComponent<ProjectileItemVisual>()) visual->Play(from, targetNetId, fallback, def, duration);
 }
 
 void CombatVisualSpawner::Send(net::NetworkIdentity* source, const CombatFxMessage& msg) {

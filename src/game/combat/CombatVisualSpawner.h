@@ -12,6 +12,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "game/common/ViewEvent.h"
 #include "game/network/GameMessages.h"
 #include "render/Rect.h"
 
@@ -79,6 +80,8 @@ class CombatVisualSpawner : public engine::Component {
 
   // Whether flights are shown at all (the scene's projectile template).
   bool hasProjectileTemplate = true;
+  // The thrown items' template; their flights are not drawn without it.
+  std::string projectileItemPrefab = "ProjectileItem";
   std::string fireSound = "Sounds/cannon_shot.wav";
   bool playOtherShotSounds = false;
   float broadsideStaggerDelay = 0.06f;
@@ -87,6 +90,10 @@ class CombatVisualSpawner : public engine::Component {
   // Shot sounds played here, the last one's clip (what the players hear, for the mixer's tests).
   int shotSoundsPlayed = 0;
   std::string lastShotSound;
+
+  // A thrown item's flight reached this client: its sound, then its visual from the template.
+  void PlayProjectileItem(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback, const std::string& itemId,
+                          float duration, bool shooterIsLocal);
 
   void Awake() override;
   void LateUpdate() override;
@@ -122,6 +129,7 @@ class CombatVisualSpawner : public engine::Component {
   engine::Handle<engine::GameObject> localPlayer_;
   engine::Handle<MapLocationOnline> localPlayerMapLocation_;
   engine::Handle<audio::AudioSource> audioSource_;
+  ViewSubscription itemFlights_;
 };
 
 }  // namespace tdw

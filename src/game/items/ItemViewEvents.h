@@ -69,13 +69,15 @@ struct TeleportBookPickRequested {
 };
 
 // A projectile item's flight, drawn by every client that sees the shooter: from the start to
-// the target with that net id, or to the fallback point when the client does not have it.
+// the target with that net id, or to the fallback point when the client does not have it. The
+// shot's sound plays for the local player's own shots (others' only where the spawner says).
 struct ProjectileItemFlightShown {
   engine::Vec3 from;
   uint32_t targetNetId = 0;
   engine::Vec3 fallback;
   std::string itemId;
   float duration = 0;
+  bool shooterIsLocal = false;
 };
 
 // Every open item bag refreshes from the inventory and starts the id's cooldown display.

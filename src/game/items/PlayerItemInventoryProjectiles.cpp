@@ -8,7 +8,6 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/combat/CombatRange.h"
-#include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/DamagePopupSpawner.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/ServerGuard.h"
@@ -307,10 +306,9 @@ void PlayerItemInventoryOnline::RpcSpawnProjectileItemBody(engine::Vec3 from, ui
   const ItemDatabase* db = ItemDatabase::Instance();
   const UsableItemDefinition* def = db ? db->GetItem(itemId) : nullptr;
   if (!def) return;
-  if (auto* spawner = CombatVisualSpawner::Instance();
-      spawner && !def->customFireSound.empty() && (isLocalPlayer() || spawner->playOtherShotSounds))
-    spawner->PlayCustomSound(def->customFireSound);
-  ViewEvent<ProjectileItemFlightShown>::Raise(world(), {from, targetNetId, fallback, std::move(itemId), duration});
+  // The scene's combat visual spawner plays the sound and flies the item's visual.
+  ViewEvent<ProjectileItemFlightShown>::Raise(world(),
+                                              {from, targetNetId, fallback, std::move(itemId), duration, isLocalPlayer()});
 }
 
 void PlayerItemInventoryOnline::RpcDamagePopupBody(engine::Vec3 position, int32_t damage, bool shield) {
