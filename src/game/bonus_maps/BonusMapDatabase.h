@@ -1,6 +1,7 @@
 #pragma once
 // The bonus-map table; it comes with the bonus maps. So far the look-ups the item use
-// routes by: which map an item starts (its whole-map item) or belongs to (its piece item).
+// routes by: which map an item starts (its whole-map item) or belongs to (its piece item),
+// and what entry reads: the map number, the waves, the daily limit.
 // Without an installed table there are no bonus maps. The maps' pictures and prizes are what
 // the active-buff strip shows of a run.
 #include <string>
@@ -19,8 +20,8 @@ class BonusMapDatabase {
     float value = 0;
   };
   struct MapDef {
-    std::string id;
-    std::string displayName;
+    std::string id = "green";
+    std::string displayName = "Yeşil Harita";
     std::string mapItemId;
     std::string pieceItemId;
     int piecesRequired = 0;
@@ -28,9 +29,13 @@ class BonusMapDatabase {
     std::string mapIcon;     // picture paths under data/
     std::string hullIcon;
     std::vector<Prize> prizes;
+    int mapNumber = 21;             // one of the bonus map numbers
+    bool ignoreDailyLimit = false;  // new runs are never refused by the daily limit
   };
   std::vector<MapDef> maps;
   std::string damageIcon;  // the extra-damage prize's picture
+  // Completed runs per map and game day unless the server's preference says otherwise; 0 = none.
+  int dailyRunLimit = 3;
 
   int Count() const { return static_cast<int>(maps.size()); }
   const MapDef* Get(int index) const {

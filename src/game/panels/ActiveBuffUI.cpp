@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
+#include "game/bonus_maps/BonusMapViewEvents.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/data/LocalizationManager.h"
 #include "game/items/ItemViewEvents.h"
@@ -139,6 +140,8 @@ void ActiveBuffUI::Awake() {
     ShowCandle(render::PixelSprite::LoadPicture(e.icon), e.percent);
   });
   candleHidden_ = ViewEvent<CandleBuffHidden>::Subscribe(world(), [this](const CandleBuffHidden&) { HideCandle(); });
+  bonusMapState_ = ViewEvent<BonusMapStateChanged>::Subscribe(
+      world(), [this](const BonusMapStateChanged& e) { ShowBonusMapBuffs(&e.bonus); });
 }
 
 void ActiveBuffUI::Start() {

@@ -151,7 +151,8 @@ class ActiveBuffUI : public engine::Component {
   void StartCountdown(uint64_t& slot, engine::Routine r);
 
   ViewSubscription premium_, map_, slotShown_, slotHidden_, frostShown_, frostHidden_, specialShown_, specialHidden_,
-      itemCountShown_, tortugaShown_, itemBuffShown_, huntHidden_, slowShown_, slowHidden_, candleShown_, candleHidden_;
+      itemCountShown_, tortugaShown_, itemBuffShown_, huntHidden_, slowShown_, slowHidden_, candleShown_, candleHidden_,
+      bonusMapState_;
 };
 
 }  // namespace tdw

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
+#include "game/bonus_maps/BonusMapViewEvents.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/ItemDatabase.h"
@@ -234,11 +235,15 @@ void ItemPanelUI::Awake() {
     Refresh(const_cast<PlayerItemInventoryOnline*>(&e.inventory));
     StartCooldown(e.itemId, e.cooldownSeconds);
   });
+  bonusMaps_ = ViewEvent<BonusMapStateChanged>::Subscribe(world(), [this](const BonusMapStateChanged& e) {
+    if (IsOpen()) Refresh(e.bonus.GetComponent<PlayerItemInventoryOnline>());
+  });
 }
 
 void ItemPanelUI::OnDestroy() {
   used_.Reset();
   refresh_.Reset();
+  bonusMaps_.Reset();
 }
 
 void ItemPanelUI::Start() {

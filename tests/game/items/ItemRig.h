@@ -17,6 +17,8 @@
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapRulesOnline.h"
+#include "game/maps/OnlineSeaMap.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -49,6 +51,19 @@ inline std::vector<ServerAuditLog::Entry> ItemEntries() {
   return out;
 }
 
+// The four bonus maps' scene maps on the world's grid (entry asks for the map of layer 1).
+inline void AddBonusSeaMaps(engine::World& w) {
+  engine::World::Scope s(w);
+  auto* layout = MapGridLayout::Instance();
+  if (!layout) return;
+  for (int n = MapRulesOnline::BonusMapFirst; n <= MapRulesOnline::BonusMapLast; ++n) {
+    auto* map = w.CreateObject("BonusSeaMap" + std::to_string(n))->AddComponent<OnlineSeaMap>();
+    map->mapNumber = n;
+    map->mapLayer = 1;
+    layout->maps[MapGridLayout::SceneKey(n, 1)] = map;
+  }
+}
+
 class ItemRig {
  public:
   enum class Table { Shipped, None, Made };
@@ -57,6 +72,7 @@ class ItemRig {
       engine::World::Scope s(w.world());
       w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     }
+    AddBonusSeaMaps(w.world());
     // The shipped table with the made definitions after it.
     if (table == Table::Shipped) ItemDatabase::Install(w.world(), ItemDatabase::Build(ShippedItemTable().items, made));
     if (table == Table::Made) ItemDatabase::Install(w.world(), ItemDatabase::Build(std::move(made), {}));

@@ -220,12 +220,16 @@ TEST_F(TeleportChannel, CombatAndPlayerCancelsUseTheirTextsAndLeaveStacksAndHave
     EXPECT_EQ(heard.countdown.back().kind, 'H');
   }
   w.StepSeconds(15);
-  EXPECT_TRUE(Part<PlayerBonusMapOnline>(ship)->entriesRequested.empty());
-  // An entry channel that runs out hands over to the bonus-map run.
+  auto* runs = Part<PlayerBonusMapOnline>(ship);
+  EXPECT_FALSE(runs->IsInRun());
+  // An entry channel that runs out enters the bonus map on a private layer.
+  ItemRig::SetMap(ship, 3, 1);
   const size_t shown = heard.countdown.size();
   AsClient(*owner, [](auto* items) { items->CmdUseItem("bonus_map_red"); });
   w.StepSeconds(16, 0.0625);
-  EXPECT_EQ(Part<PlayerBonusMapOnline>(ship)->entriesRequested, std::vector<int>{0});
+  EXPECT_EQ(runs->RunMap(), 0);
+  EXPECT_EQ(MapRulesOnline::MapIdText(Part<MapLocationOnline>(ship)->mapNumber, Part<MapLocationOnline>(ship)->mapLayer),
+            "21/1");
   ASSERT_GT(heard.countdown.size(), shown);
   EXPECT_EQ(heard.countdown[shown].format,
             L("BONUSMAP_NAME_RED", "Kızıl Harita") + ": " + L("BONUSMAP_CHANNEL_ENTER", "IŞINLANMA {0} SANİYE"));

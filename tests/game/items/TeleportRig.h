@@ -65,6 +65,7 @@ class TeleportWorld {
     engine::World::Scope s(w.world());
     w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     ItemDatabase::Install(w.world(), ShippedItemTable());
+    AddBonusSeaMaps(w.world());
   }
   Client& Join(int account, ChannelHeard& heard) {
     heard.server = &w.world();

@@ -218,12 +218,12 @@ TEST(TidewatchNetworkManager, TheHitPointsAndTheDisconnectReachTheirNeighbours) 
 
   auto* bonus = ship->GetComponent<PlayerBonusMapOnline>();
   ASSERT_NE(bonus, nullptr);
-  EXPECT_EQ(bonus->disconnectsHandled, 0);
+  bonus->runMap = 0;  // a run going on
   engine::Handle<engine::GameObject> kept = ship;
   c.manager->StopClient();
   rig.Step(3);
   ASSERT_TRUE(kept.Alive()) << "the ship stays as an offline ship";
-  EXPECT_EQ(bonus->disconnectsHandled, 1) << "the disconnect hands over to the bonus maps";
+  EXPECT_FALSE(bonus->IsInRun()) << "the disconnect stops the bonus-map run";
 }
 
 // On the world maps the session is loaded, so the stop has something to write: the place the

@@ -259,8 +259,8 @@ TEST(ActiveBuffStrip, BonusMapPrizesShowWhileTheyLast) {
   auto* go = r.hud.w().CreateObject("Ship");
   auto* p = go->AddComponent<PlayerBonusMapOnline>();
   const int64_t now = PlayerBonusMapOnline::UnixNow();
-  p->dmgEnd[0] = now + 3600;
-  p->hullEnd[0] = now + 90;
+  p->SetDamageEnd(0, now + 3600);
+  p->SetHullEnd(0, now + 90);
   p->damageBonusPercent = 0;
   r.s->ShowBonusMapBuffs(p);
   EXPECT_EQ(r.s->dynSlots.count("dmg"), 0u) << "no total: no damage slot, even with a prize ahead";
@@ -273,7 +273,7 @@ TEST(ActiveBuffStrip, BonusMapPrizesShowWhileTheyLast) {
   EXPECT_EQ(r.s->dynSlots.at("dmg").text->text, "%7.5");
   EXPECT_EQ(r.s->dynSlots.at("dmg").tooltip->body, "Mercan: %7.5 (1S)");
   p->damageBonusPercent = 0;
-  p->hullEnd[0] = now - 1;
+  p->SetHullEnd(0, now - 1);
   r.s->ShowBonusMapBuffs(p);
   EXPECT_FALSE(r.s->dynSlots.at("dmg").root->activeSelf());
   EXPECT_FALSE(r.s->dynSlots.at("hull0").root->activeSelf());

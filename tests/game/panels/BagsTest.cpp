@@ -142,7 +142,7 @@ TEST(ItemBag, WhatIsListedAndHowWide) {
   r.items->itemAmounts.Set("item0", 1500000);
   r.items->itemAmounts.Set("item1", 12500);
   r.items->itemAmounts.Set("map_red", 0);
-  r.bonus->pausedWave[0] = 3;
+  r.bonus->SetPausedWave(0, 3);
 
   ItemPanelUI* bag = r.ItemBag();
   bag->Show(r.items);

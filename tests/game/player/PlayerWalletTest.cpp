@@ -228,7 +228,8 @@ TEST(PlayerWallet, BindingLoadsTheProgressionOnceAndRebindsForAnotherAccount) {
   EXPECT_EQ(level->loadedAccountId, 7);
   EXPECT_EQ(castle->loadedAccountId, 7);
   EXPECT_EQ(trophy->loadedAccountId, 7);
-  EXPECT_EQ(bonus->loadedAccountId, 7);
+  EXPECT_EQ(bonus->accountId, 7);
+  EXPECT_TRUE(bonus->loaded);
   wallet->gold = 71;  // the same id again does nothing
   wallet->ServerSetAccountIdAndLoad(7);
   EXPECT_EQ(wallet->gold, 71);
