@@ -206,8 +206,9 @@ void Text::Composite(float scale) {
     image_.reset();
     return;
   }
-  const int outline = static_cast<int>(std::lround(std::max(0.0f, outlineWidth) * scale));
-  const float pad = static_cast<float>(outline + 3);
+  int widest = OutlinePixels(resolvedSize_, scale);
+  for (const TextStyle& st : lay.styles) widest = std::max(widest, OutlinePixels(st.size, scale));
+  const float pad = static_cast<float>(widest + 3);
   const int W = static_cast<int>(std::ceil((x1 - x0) * scale + 2 * pad));
   const int H = static_cast<int>(std::ceil((y1 - y0) * scale + 2 * pad));
   if (W <= 0 || H <= 0 || static_cast<long>(W) * H > 16'000'000) {
@@ -235,7 +236,7 @@ void Text::Composite(float scale) {
       }
     }
   };
-  for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
+  for (int pass = widest > 0 ? 0 : 1; pass < 2; ++pass) {
     for (const LaidLine& L : lay.lines) {
       Vec2 o = LineOffset(L, layoutArea_);
       float baseline = o.y - L.ascent;
@@ -244,12 +245,14 @@ void Text::Composite(float scale) {
         if (g.cp == U' ') continue;
         const TextStyle& st = lay.styles[g.style];
         int px = static_cast<int>(std::lround(st.size * scale));
-        TTF_Font* f = lib.Get(fontOrDefault(), st.bold, st.italic, px, pass == 0 ? outline : 0);
+        const int outline = pass == 0 ? OutlinePixels(st.size, scale) : 0;
+        if (pass == 0 && outline == 0) continue;
+        TTF_Font* f = lib.Get(fontOrDefault(), st.bold, st.italic, px, outline);
         if (!f) continue;
         const GlyphBitmap& bm = lib.Glyph(f, g.cp);
-        int gx = static_cast<int>(std::lround((o.x + g.x - ox) * scale)) - (pass == 0 ? outline : 0);
+        int gx = static_cast<int>(std::lround((o.x + g.x - ox) * scale)) - outline;
         int base = static_cast<int>(std::lround((oy - baseline) * scale));
-        int gy = base - FontLibrary::Ascent(lib.Get(fontOrDefault(), st.bold, st.italic, px, 0)) - (pass == 0 ? outline : 0);
+        int gy = base - FontLibrary::Ascent(lib.Get(fontOrDefault(), st.bold, st.italic, px, 0)) - outline;
         render::Color c = pass == 0 ? outlineColor : st.color;
         blend(bm, gx, gy, c);
       }
@@ -289,6 +292,11 @@ void Text::Composite(float scale) {
   imageRect_ = Rect::MinMax(ox, oy - H / scale, ox + W / scale, oy);
 }
 
+int Text::OutlinePixels(float size, float scale) const {
+  if (outlineShare > 0) return std::max(1, static_cast<int>(std::lround(outlineShare * size * scale * 0.25f)));
+  return static_cast<int>(std::lround(std::max(0.0f, outlineWidth) * scale));
+}
+
 void Text::Draw(UiDrawContext& ctx) {
   const auto& t = transform();
   Vec2 a = ctx.canvas.WorldToScreen(t.TransformPoint({0, 0, 0}));
@@ -296,8 +304,8 @@ void Text::Draw(UiDrawContext& ctx) {
   float scale = std::clamp(Vec2::Distance(a, b), 0.25f, 8.0f);
   scale = std::round(scale * 100) / 100;
   layout();
-  std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}", layoutKey_, scale, outlineWidth, outlineColor.r, outlineColor.g,
-                                outlineColor.b, outlineColor.a);
+  std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", layoutKey_, scale, outlineWidth, outlineShare, outlineColor.r,
+                                outlineColor.g, outlineColor.b, outlineColor.a);
   if (key != imageKey_) {
     imageKey_ = key;
     Composite(scale);

@@ -43,6 +43,10 @@ class Text : public Graphic, public ILayoutElement {
   float lineSpacing = 0;
   float characterSpacing = 0;
   float outlineWidth = 0;  // pixels; 0 for none
+  // An outline given as a share of the glyph size (0.2: a fifth), as artists' text tools give
+  // it: it grows each glyph outward by share x its font size / 4, at least one pixel, and so
+  // keeps its look at every size and scale. Above 0 it stands instead of outlineWidth.
+  float outlineShare = 0;
   render::Color outlineColor = render::Color::Black();
   Margins margin;
 
@@ -82,6 +86,8 @@ class Text : public Graphic, public ILayoutElement {
   Rect Area();
   Vec2 LineOffset(const LaidLine& L, const Rect& area);
   void Composite(float scale);
+  // Outline pixels of glyphs of that size at that scale.
+  int OutlinePixels(float size, float scale) const;
 
   std::vector<std::pair<std::string, Vec2>> preferredCache_;
   std::string layoutKey_;

@@ -7,13 +7,27 @@ namespace tdw::ui {
 
 namespace {
 
+// Whole-pixel metrics of a font a few pixels high are too coarse to place glyphs (a world
+// label of size 1.8 drawn large): such sizes are measured at a larger size and scaled down.
+constexpr int kMinMeasuredPixels = 8;
+constexpr int kSmallMeasuredPixels = 32;
+
 struct Measurer {
   FontLibrary& lib;
   const Font& font;
   const std::vector<TextStyle>& styles;
+  int PixelsOf(uint16_t style) const {
+    const int px = static_cast<int>(std::lround(styles[style].size));
+    return px < kMinMeasuredPixels ? kSmallMeasuredPixels : px;
+  }
+  // Layout units per measured pixel.
+  float ScaleOf(uint16_t style) const {
+    const int px = static_cast<int>(std::lround(styles[style].size));
+    return px < kMinMeasuredPixels ? styles[style].size / static_cast<float>(kSmallMeasuredPixels) : 1.0f;
+  }
   TTF_Font* FontOf(uint16_t style) {
     const TextStyle& st = styles[style];
-    return lib.Get(font, st.bold, st.italic, static_cast<int>(std::lround(st.size)));
+    return lib.Get(font, st.bold, st.italic, PixelsOf(style));
   }
 };
 
@@ -44,8 +58,9 @@ TextLayoutResult LayoutText(FontLibrary& lib, const Font& font, const ParsedText
     if (c.cp == U'\r') continue;
     TTF_Font* f = m.FontOf(c.style);
     char32_t cp = c.cp == U'\t' ? U' ' : c.cp;
-    float kern = (prev && prevStyle == c.style) ? static_cast<float>(lib.Kerning(f, prev, cp)) : 0;
-    float adv = static_cast<float>(lib.Advance(f, cp)) + s.characterSpacing;
+    const float unit = m.ScaleOf(c.style);
+    float kern = (prev && prevStyle == c.style) ? static_cast<float>(lib.Kerning(f, prev, cp)) * unit : 0;
+    float adv = static_cast<float>(lib.Advance(f, cp)) * unit + s.characterSpacing;
     auto& line = lines.back();
     if (limitWidth && !line.empty() && cp != U' ' && pen + kern + adv - s.characterSpacing > s.maxWidth + 0.01f) {
       // Break at the last space of the line, or before this character.
@@ -81,19 +96,23 @@ TextLayoutResult LayoutText(FontLibrary& lib, const Font& font, const ParsedText
     L.first = static_cast<int>(out.glyphs.size());
     L.count = static_cast<int>(lines[li].size());
     L.firstSource = lineStarts[li];
-    int asc = FontLibrary::Ascent(baseFont), desc = FontLibrary::Descent(baseFont), skip = FontLibrary::LineSkip(baseFont);
+    const float baseUnit = m.ScaleOf(0);
+    float asc = static_cast<float>(FontLibrary::Ascent(baseFont)) * baseUnit;
+    float desc = static_cast<float>(FontLibrary::Descent(baseFont)) * baseUnit;
+    float skip = static_cast<float>(FontLibrary::LineSkip(baseFont)) * baseUnit;
     if (!lines[li].empty()) {
       asc = desc = skip = 0;
       for (auto& g : lines[li]) {
         TTF_Font* f = m.FontOf(g.style);
-        asc = std::max(asc, FontLibrary::Ascent(f));
-        desc = std::max(desc, FontLibrary::Descent(f));
-        skip = std::max(skip, FontLibrary::LineSkip(f));
+        const float unit = m.ScaleOf(g.style);
+        asc = std::max(asc, static_cast<float>(FontLibrary::Ascent(f)) * unit);
+        desc = std::max(desc, static_cast<float>(FontLibrary::Descent(f)) * unit);
+        skip = std::max(skip, static_cast<float>(FontLibrary::LineSkip(f)) * unit);
       }
     }
-    L.ascent = static_cast<float>(asc);
-    L.descent = static_cast<float>(desc);
-    L.height = static_cast<float>(std::max(skip, asc + desc));
+    L.ascent = asc;
+    L.descent = desc;
+    L.height = std::max(skip, asc + desc);
     L.top = top;
     float w = 0;
     for (auto& g : lines[li])
@@ -139,7 +158,7 @@ TextLayoutResult LayoutText(FontLibrary& lib, const Font& font, const ParsedText
       float limit = s.maxWidth > 0 ? s.maxWidth : 1e30f;
       float ellW = 0;
       uint16_t ellStyle = g.empty() ? 0 : g.back().style;
-      if (s.overflow == TextOverflow::Ellipsis) ellW = static_cast<float>(lib.Advance(m.FontOf(ellStyle), U'\u2026'));
+      if (s.overflow == TextOverflow::Ellipsis) ellW = static_cast<float>(lib.Advance(m.FontOf(ellStyle), U'\u2026')) * m.ScaleOf(ellStyle);
       while (!g.empty() && (g.back().x + g.back().advance + ellW > limit || g.back().cp == U' ')) g.pop_back();
       float pen = g.empty() ? 0 : g.back().x + g.back().advance;
       if (s.overflow == TextOverflow::Ellipsis) {

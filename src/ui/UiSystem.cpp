@@ -153,7 +153,16 @@ std::vector<CanvasBatch> UiSystem::CollectBatches() {
            CanvasGroup::BlocksRaycasts(&c->gameObject()), true);
     out.push_back(std::move(b));
   }
-  std::stable_sort(out.begin(), out.end(), [](const CanvasBatch& a, const CanvasBatch& b) { return a.sortingOrder < b.sortingOrder; });
+  // Canvases in the world (labels over ships) lie under every screen overlay, whatever their
+  // orders; each group draws by its own sorting order.
+  auto overlay = [](const CanvasBatch& b) {
+    return b.canvas->rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const CanvasBatch& a, const CanvasBatch& b) {
+    const bool ao = overlay(a), bo = overlay(b);
+    if (ao != bo) return bo;
+    return a.sortingOrder < b.sortingOrder;
+  });
   return out;
 }
 

@@ -1,7 +1,9 @@
 // A small panel rendered headless to PNG: a framed button with a label.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "render/Graphics.h"
 #include "ui/Mask.h"
@@ -223,4 +225,46 @@ TEST(PanelRenderTest, WorldSpaceTextDrawsAtItsScaledPlace) {
     world.Destroy(popup);
     world.Step(1.0 / 60);
   }
+}
+
+// The red rim left of a white "I" of that size, in pixels.
+int OutlineRim(float fontSize, float share, float pixels) {
+  test::UiWorld u(200, 200);
+  render::Graphics* g = render::Graphics::Open(u.world, {.width = 200, .height = 200, .headless = true});
+  if (!g) return -1;
+  auto* label = u.Box("Label", nullptr, {0, 0}, {180, 180})->AddComponent<ui::Text>();
+  label->text = "I";
+  label->fontSize = fontSize;
+  label->alignment = ui::TextAnchor::MiddleCenter;
+  label->color = Color::White();
+  label->outlineColor = Color::Red();
+  label->outlineShare = share;
+  label->outlineWidth = pixels;
+  u.Step();
+  g->RenderFrame();
+  auto f = g->renderer().Capture();
+  if (!f) return -1;
+  // Per row: from the first lit pixel (the rim) to the first white one (the glyph); the
+  // middle value of all rows that have both.
+  std::vector<int> rims;
+  for (int y = 0; y < 200; ++y) {
+    int x = 0;
+    while (x < 200 && f->GetPixel32(x, y).r < 128) ++x;
+    const int rimStart = x;
+    while (x < 200 && f->GetPixel32(x, y).g < 200) ++x;
+    if (x < 200 && x > rimStart) rims.push_back(x - rimStart);
+  }
+  if (rims.empty()) return 0;
+  std::sort(rims.begin(), rims.end());
+  return rims[rims.size() / 2];
+}
+
+TEST(PanelRenderTest, AnOutlineGivenAsAShareOfTheGlyphGrowsWithTheGlyph) {
+  // A share of 0.4 grows the glyph by a tenth of its size: about 2.4 and 4.8 pixels.
+  const int small = OutlineRim(24, 0.4f, 0), large = OutlineRim(48, 0.4f, 0);
+  EXPECT_NEAR(small, 2.4, 1);
+  EXPECT_NEAR(large, 4.8, 1);
+  // An outline in pixels stays as wide at every size.
+  EXPECT_NEAR(OutlineRim(24, 0, 2), 2, 1);
+  EXPECT_NEAR(OutlineRim(48, 0, 2), 2, 1);
 }

@@ -54,8 +54,7 @@ void CooldownLabel::Set(ui::Text* text, float remainingSeconds, bool show) {
   auto& outlined = text->gameObject().world().Service<Outlined>().ids;
   if (!outlined.insert(text->InstanceId()).second) return;
   try {
-    // The outline's 0.22 is a share of the glyph edge, about a quarter em: in pixels here.
-    text->outlineWidth = std::max(1.0f, OutlineWidth * 0.25f * text->fontSize);
+    text->outlineShare = OutlineWidth;
     text->outlineColor = render::Color{0, 0, 0, 1};
   } catch (const std::exception&) {
     // The text stays without outline; it keeps its place in the set.

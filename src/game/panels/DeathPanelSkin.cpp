@@ -54,8 +54,7 @@ ui::Text* SkinText(GameObject* root, const char* name, const std::string& text, 
   t->color = look.color;
   t->fontStyle = look.style;
   t->characterSpacing = look.spacing;
-  // Outline widths are given as a share of the glyph size; the toolkit draws pixels.
-  t->outlineWidth = look.outline * 10;
+  t->outlineShare = look.outline;  // a share of the glyph size
   t->outlineColor = look.outlineColor;
   t->alignment = ui::TextAnchor::MiddleCenter;
   t->enableWordWrapping = false;

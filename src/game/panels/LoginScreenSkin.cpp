@@ -177,7 +177,7 @@ ui::Text* LoginScreenSkin::TopRightText(const std::string& n, float x, float y, 
 void LoginScreenSkin::Outline(ui::Text* t) {
   if (!t) return;
   // A thin dark rim keeps light text readable on the wood and the art.
-  t->outlineWidth = 1.5f;
+  t->outlineShare = 0.22f;
   t->outlineColor = Color::FromBytes(0, 0, 0, 230);
 }
 

@@ -131,16 +131,16 @@ TEST(CooldownLabel, CreatesAStretchedTopTextAndOutlinesItOnce) {
 
   CooldownLabel::Set(t, 0, true);
   EXPECT_EQ(t->text, "");
-  EXPECT_FLOAT_EQ(t->outlineWidth, 0) << "an empty text gets no outline";
+  EXPECT_FLOAT_EQ(t->outlineShare, 0) << "an empty text gets no outline";
   CooldownLabel::Set(t, 4.5f, false);
   EXPECT_EQ(t->text, "");
   CooldownLabel::Set(t, 4.5f, true);
   EXPECT_EQ(t->text, "5");
-  EXPECT_GT(t->outlineWidth, 0);
-  t->outlineWidth = 0;
+  EXPECT_FLOAT_EQ(t->outlineShare, CooldownLabel::OutlineWidth) << "a share of the glyph size";
+  t->outlineShare = 0;
   CooldownLabel::Set(t, 3.5f, true);
   EXPECT_EQ(t->text, "4");
-  EXPECT_FLOAT_EQ(t->outlineWidth, 0) << "the outline is added once per text";
+  EXPECT_FLOAT_EQ(t->outlineShare, 0) << "the outline is added once per text";
   CooldownLabel::Set(nullptr, 3, true);
 }
 
