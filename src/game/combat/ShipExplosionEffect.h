@@ -9,11 +9,12 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/common/SelfShownRenderers.h"
 #include "game/combat/SpriteFrames.h"
 
 namespace tdw {
 
-class ShipExplosionEffect : public engine::Component {
+class ShipExplosionEffect : public engine::Component, public SelfShownRenderers {
  public:
   // The effect's renderer; found on the object or its children when not set.
   engine::Handle<render::SpriteRenderer> explosionRenderer;
@@ -23,6 +24,9 @@ class ShipExplosionEffect : public engine::Component {
   int orderInLayerWhenPlaying = 202;
 
   render::SpriteRenderer* Renderer() const { return FindEffectRenderer(*this, explosionRenderer); }
+  void CollectSelfShownRenderers(std::vector<render::SpriteRenderer*>& out) const override {
+    if (auto* r = Renderer()) out.push_back(r);
+  }
 
   // Plays on the attached renderer, activating the effect's object when it is inactive.
   void PlayExplosion();

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/common/SelfShownRenderers.h"
 #include "engine/Routine.h"
 #include "render/Sprite.h"
 #include "render/SpriteRenderer.h"
@@ -16,7 +17,7 @@
 
 namespace tdw {
 
-class ShipFireEffect : public engine::Component {
+class ShipFireEffect : public engine::Component, public SelfShownRenderers {
  public:
   // The effect's renderer; found on the object or its children when not set.
   engine::Handle<render::SpriteRenderer> fireRenderer;
@@ -27,6 +28,13 @@ class ShipFireEffect : public engine::Component {
   int orderInLayerWhenPlaying = 200;
 
   render::SpriteRenderer* Renderer() const;
+  void CollectSelfShownRenderers(std::vector<render::SpriteRenderer*>& out) const override {
+    if (auto* r = Renderer()) out.push_back(r);
+  }
+  // A ship that comes back into view still burning shows its flames again.
+  void ShowSelfShownAgain() override {
+    if (isBurningByHp_ && !playOnceRoutine_) StartLoopFire();
+  }
 
   // The ship's ratio of current to maximum hit points.
   void UpdateFireState(float hpRatio);

@@ -9,12 +9,13 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/common/SelfShownRenderers.h"
 #include "render/Sprite.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw {
 
-class ShipHitEffect : public engine::Component {
+class ShipHitEffect : public engine::Component, public SelfShownRenderers {
  public:
   using Frames = std::vector<std::shared_ptr<render::Sprite>>;
   // The effect's renderer; found on the object or its children when not set.
@@ -30,6 +31,10 @@ class ShipHitEffect : public engine::Component {
   render::SpriteRenderer* Renderer() const;
   // The heal burst's renderer, made at the first heal.
   render::SpriteRenderer* HealRenderer() const { return healRenderer_.Get(); }
+  void CollectSelfShownRenderers(std::vector<render::SpriteRenderer*>& out) const override {
+    if (auto* r = Renderer()) out.push_back(r);
+    if (auto* r = HealRenderer()) out.push_back(r);
+  }
 
   // Plays the hit flash from its first frame (a running one starts again).
   void PlayHit();

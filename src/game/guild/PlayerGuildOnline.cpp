@@ -4,6 +4,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
 #include "game/guild/GuildManagerOnline.h"
+#include "game/guild/GuildTagWorldUI.h"
 #include "game/player/PlayerIdentityOnline.h"
 
 namespace tdw {
@@ -22,6 +23,14 @@ void PlayerGuildOnline::CmdRequestWorldMapOwnersBody() {
 void PlayerGuildOnline::TargetWorldMapOwnersBody(net::NetworkConnection*, std::vector<int32_t> islandIds,
                                                  std::vector<std::string> tags) {
   ViewEvent<WorldMapOwnersShown>::Raise(world(), {std::move(islandIds), std::move(tags)});
+}
+
+void PlayerGuildOnline::RefreshWorldTag() {
+  if (auto* label = gameObject().GetComponentInChildren<GuildTagWorldUI>(true)) label->Refresh();
+}
+
+void PlayerGuildOnline::OnAllianceChanged(const std::string&, const std::string&) {
+  for (auto* label : world().FindObjectsOfType<GuildTagWorldUI>(true)) label->Refresh();
 }
 
 }  // namespace tdw

@@ -1,6 +1,7 @@
 #pragma once
-// The player's guild membership (0 or below: no guild), and the world map's question for
-// the island owners: the server answers the asking client with the owners' guild tags.
+// The player's guild membership (0 or below: no guild) with the tag and the friend and enemy
+// tag lists that colour the tag labels over ships, and the world map's question for the
+// island owners: the server answers the asking client with the owners' guild tags.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,12 +23,25 @@ class PlayerGuildOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerGuildOnline);
 
  public:
-  net::SyncVar<int32_t> guildId{this, 0};
+  net::SyncVar<int32_t> guildId{this, 0, &PlayerGuildOnline::OnGuildIdChanged};
+  net::SyncVar<std::string> guildTag{this, "", &PlayerGuildOnline::OnGuildTextChanged};
+  // The guild's enemy and friend tags, each list joined by ",".
+  net::SyncVar<std::string> enemyTagsSync{this, "", &PlayerGuildOnline::OnAllianceChanged};
+  net::SyncVar<std::string> friendTagsSync{this, "", &PlayerGuildOnline::OnAllianceChanged};
+
+  // Refreshes the tag label among the ship's children.
+  void RefreshWorldTag();
 
   // Sent by the local player's world map when it opens; answered to the sender only.
   TDW_COMMAND(CmdRequestWorldMapOwners)();
   TDW_TARGET_RPC(TargetWorldMapOwners)(net::NetworkConnection* target, std::vector<int32_t> islandIds,
                                        std::vector<std::string> tags);
+
+ private:
+  void OnGuildIdChanged(const int32_t&, const int32_t&) { RefreshWorldTag(); }
+  void OnGuildTextChanged(const std::string&, const std::string&) { RefreshWorldTag(); }
+  // Label colours follow the local player's lists, so every label of the scene redraws.
+  void OnAllianceChanged(const std::string&, const std::string&);
 };
 
 }  // namespace tdw

@@ -34,6 +34,8 @@
 #include "game/panels/DeckVisualLock.h"
 #include "game/panels/DeckVisualUI.h"
 #include "game/panels/PlayerHotkeyInput.h"
+#include "game/panels/ShipWorldIcons.h"
+#include "game/player/PlayerBattleRankOnline.h"
 #include "game/player/PlayerBoardingOnline.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerDeckOnline.h"
@@ -44,6 +46,7 @@
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/player/PlayerPirateInventoryOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
+#include "game/player/PlayerRankOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerRepairOnline.h"
 #include "game/player/PlayerRepairmanJohnOnline.h"
@@ -144,6 +147,9 @@ engine::GameObject* MakePlayer(engine::World& world) {
   // ranking counters (the login loads them, the saves write them).
   g->AddComponent<PlayerPremiumOnline>();
   g->AddComponent<PlayerRankingStatsOnline>();
+  // The daily rank tier and the battle rank, which the nameplate's icons show.
+  g->AddComponent<PlayerRankOnline>();
+  g->AddComponent<PlayerBattleRankOnline>();
   // The timed buffs and supports (the wallet's load loads them).
   g->AddComponent<PlayerTimedBuffOnline>();
   g->AddComponent<PlayerSessionSaveOnline>();
@@ -226,6 +232,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   deckMarks->AddComponent<DeckVisualLock>()->localOffset = {0, -0.5f, 0};
   ShipHullSprites::Dress(*g->AddComponent<ShipSpriteController>(), world);
   AddHitPointBar(world, *g);
+  // The nameplate under the ship and the reload icons over it (clients only).
+  ShipWorldIcons::Dress(world, *g);
   // The sparkles of the skins that have them (switched on by the skin's look).
   world.CreateObject("ShipSkinSparkleEffect", g)->AddComponent<ShipSkinSparkleEffect>();
   // The buffs', status effects' and repair's effect objects (the ice over the hull).

@@ -34,6 +34,11 @@ void ReloadIconLogic::Start() {
   HideBoth();
 }
 
+void ReloadIconLogic::CollectSelfShownRenderers(std::vector<render::SpriteRenderer*>& out) const {
+  if (auto* r = IconRenderer()) out.push_back(r);
+  if (auto* r = reloadArrowRenderer.Get()) out.push_back(r);
+}
+
 void ReloadIconLogic::HideBoth() {
   Show(IconRenderer(), false);
   Show(reloadArrowRenderer.Get(), false);

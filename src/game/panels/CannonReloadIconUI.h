@@ -6,6 +6,7 @@
 // share is ReloadIconLogic.
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "game/common/SelfShownRenderers.h"
 
 namespace tdw::render {
 class SpriteRenderer;
@@ -17,7 +18,7 @@ class PlayerCombatOnline;
 class PlayerHarpoonOnline;
 class PlayerTargeting;
 
-class ReloadIconLogic : public engine::Component {
+class ReloadIconLogic : public engine::Component, public SelfShownRenderers {
  public:
   engine::Handle<render::SpriteRenderer> reloadArrowRenderer;
   float rotationSpeed = 180;
@@ -27,6 +28,9 @@ class ReloadIconLogic : public engine::Component {
   double lastKnownFireTime = -1;
   bool initialized = false;
   bool remoteHidden = false;
+
+  // Icon and arrow show by this component's rules alone (never on another player's ship).
+  void CollectSelfShownRenderers(std::vector<render::SpriteRenderer*>& out) const override;
 
  protected:
   void Start() override;

@@ -33,14 +33,23 @@ bool NameplateLayout::Changed(Elem& e) {
   const render::Sprite* sprite = sr ? sr->sprite.get() : nullptr;
   ui::Text* tmp = e.tmp.Get();
   const float scaleX = go->transform().localScale.x;
-  const bool sameText = !tmp || tmp->text == e.text;
+  // The same string with the same look lays out the same, however often it is assigned.
+  const bool sameText = !tmp || (tmp->text == e.text && tmp->font.get() == e.font && tmp->fontSize == e.fontSize &&
+                                 static_cast<int>(tmp->fontStyle) == e.fontStyle &&
+                                 tmp->characterSpacing == e.characterSpacing);
   if (active == e.active && srEnabled == e.srEnabled && sprite == e.sprite.get() && sameText && scaleX == e.scaleX &&
       !WorldIconRules::Differs(go->transform().localPosition, e.placed))
     return false;
   e.active = active;
   e.srEnabled = srEnabled;
   if (sprite != e.sprite.get()) e.sprite = sr->sprite;
-  if (!sameText) e.text = tmp->text;
+  if (!sameText) {
+    if (tmp->text != e.text) e.text = tmp->text;
+    e.font = tmp->font.get();
+    e.fontSize = tmp->fontSize;
+    e.fontStyle = static_cast<int>(tmp->fontStyle);
+    e.characterSpacing = tmp->characterSpacing;
+  }
   e.scaleX = scaleX;
   return true;
 }

@@ -2,8 +2,8 @@
 // Arranges a ship's nameplate in one row: the rank icon and the guild tag left of the name,
 // the battle-point icon right of it, on the horizontal local axis (each element keeps its own
 // height). It runs after the frame's other work and arranges again only when an element
-// changed (shown, picture, text, scale, or a sideways move from outside); "-legacyperf"
-// arranges every frame.
+// changed (shown, picture, text or its font, size or style, scale, or a sideways move from
+// outside); "-legacyperf" arranges every frame.
 #include <memory>
 #include <string>
 
@@ -16,6 +16,7 @@ class Sprite;
 class SpriteRenderer;
 }  // namespace tdw::render
 namespace tdw::ui {
+struct Font;
 class RectTransform;
 class Text;
 }  // namespace tdw::ui
@@ -35,6 +36,11 @@ class NameplateLayout : public engine::Component {
     bool srEnabled = false;
     std::shared_ptr<render::Sprite> sprite;
     std::string text;
+    // What else sets a text's width: a text restyled without a new string is a change too.
+    const ui::Font* font = nullptr;
+    float fontSize = 0;
+    int fontStyle = 0;
+    float characterSpacing = 0;
     float scaleX = 1;
     engine::Vec3 placed;
   };

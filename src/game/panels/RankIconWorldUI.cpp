@@ -39,6 +39,10 @@ void RankIconWorldUI::Awake() {
   iconSet_ = ViewEvent<RankIconSetChanged>::Subscribe(world(), [this](const RankIconSetChanged&) { Refresh(); });
 }
 
+void RankIconWorldUI::CollectSelfShownRenderers(std::vector<render::SpriteRenderer*>& out) const {
+  if (auto* r = iconRenderer.Get()) out.push_back(r);
+}
+
 void RankIconWorldUI::Start() {
   startTime = world().time().unscaledTime;
   Refresh();
@@ -93,6 +97,10 @@ void BattleRankWorldIconUI::FindParts() {
 bool BattleRankWorldIconUI::IsLocalShip() const {
   auto* id = InParents<net::NetworkIdentity>(gameObject());
   return id && id->isLocalPlayer();
+}
+
+void BattleRankWorldIconUI::CollectSelfShownRenderers(std::vector<render::SpriteRenderer*>& out) const {
+  if (auto* r = iconRenderer.Get()) out.push_back(r);
 }
 
 void BattleRankWorldIconUI::Start() {

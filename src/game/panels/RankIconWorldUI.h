@@ -9,6 +9,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "game/common/SelfShownRenderers.h"
 #include "game/common/ViewEvent.h"
 
 namespace tdw::render {
@@ -26,7 +27,7 @@ class PlayerItemInventoryOnline;
 class PlayerRankOnline;
 class PlayerStatsOnline;
 
-class RankIconWorldUI : public engine::Component {
+class RankIconWorldUI : public engine::Component, public SelfShownRenderers {
  public:
   static constexpr double StartupRetrySeconds = 60;
   engine::Handle<render::SpriteRenderer> iconRenderer;
@@ -37,6 +38,9 @@ class RankIconWorldUI : public engine::Component {
   int refreshes = 0;
 
   void Refresh();
+  // The icon shows by the rank alone; a ship back in view redraws it.
+  void CollectSelfShownRenderers(std::vector<render::SpriteRenderer*>& out) const override;
+  void ShowSelfShownAgain() override { Refresh(); }
 
  protected:
   void Awake() override;
@@ -47,7 +51,7 @@ class RankIconWorldUI : public engine::Component {
   ViewSubscription iconSet_;
 };
 
-class BattleRankWorldIconUI : public engine::Component {
+class BattleRankWorldIconUI : public engine::Component, public SelfShownRenderers {
  public:
   static constexpr double StartupRetrySeconds = 60;
   engine::Handle<render::SpriteRenderer> iconRenderer;
@@ -66,6 +70,9 @@ class BattleRankWorldIconUI : public engine::Component {
 
   void Refresh();
   void UpdatePosition();
+  // Hidden while sunk or, on another player's ship, invisible; a ship back in view redraws it.
+  void CollectSelfShownRenderers(std::vector<render::SpriteRenderer*>& out) const override;
+  void ShowSelfShownAgain() override { Refresh(); }
 
  protected:
   void Awake() override;

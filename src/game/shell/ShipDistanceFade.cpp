@@ -5,9 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/combat/ShipExplosionEffect.h"
-#include "game/combat/ShipFireEffect.h"
-#include "game/combat/ShipHitEffect.h"
+#include "game/common/SelfShownRenderers.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipSpriteController.h"
 #include "game/panels/WorldNameplateLock.h"
@@ -104,6 +102,8 @@ void ShipDistanceFade::SetDistanceFadeAlpha(float a) {
     for (auto& n : fadeNameplates)
       if (auto* plate = n.Get()) plate->gameObject().SetActive(!hidden);
     if (hidden) return;
+    for (auto& h : selfShownParts)
+      if (auto* part = dynamic_cast<SelfShownRenderers*>(h.Get())) part->ShowSelfShownAgain();
   }
   if (hidden) return;
   for (FadeRenderer& f : fadeRenderers)
@@ -113,12 +113,14 @@ void ShipDistanceFade::SetDistanceFadeAlpha(float a) {
 void ShipDistanceFade::CacheDistanceFadeRenderers() {
   fadeRenderers.clear();
   fadeNameplates.clear();
+  selfShownParts.clear();
   const render::SpriteRenderer* hull = nullptr;
   if (auto* c = GetComponent<ShipSpriteController>()) hull = c->sr();
   std::vector<render::SpriteRenderer*> own;
-  for (auto* e : gameObject().GetComponentsInChildren<ShipHitEffect>(true)) own.push_back(e->Renderer());
-  for (auto* e : gameObject().GetComponentsInChildren<ShipFireEffect>(true)) own.push_back(e->Renderer());
-  for (auto* e : gameObject().GetComponentsInChildren<ShipExplosionEffect>(true)) own.push_back(e->Renderer());
+  for (auto* part : gameObject().GetComponentsInChildren<SelfShownRenderers>(true)) {
+    part->CollectSelfShownRenderers(own);
+    if (auto* c = dynamic_cast<engine::Component*>(part)) selfShownParts.emplace_back(c);
+  }
   for (auto* r : gameObject().GetComponentsInChildren<render::SpriteRenderer>(true)) {
     FadeRenderer f;
     f.renderer = r;

@@ -2,7 +2,8 @@
 // On a client, ships at the edge of the local player's sight fade out instead of popping in
 // and out: every sprite of the ship takes a fade value from its distance to the local ship,
 // and renderers and nameplates switch off entirely once it is gone. The own ship is always
-// fully shown. The distances are the mover's sight settings (`enableDistanceFade`,
+// fully shown. Renderers that a part of the ship switches itself (effects, icons: see
+// SelfShownRenderers) go off with the ship, but only their part switches them on again. The distances are the mover's sight settings (`enableDistanceFade`,
 // `fadeFullVisibleDistance`, `fadeInvisibleDistance`, `fadeSpeed`), which the lookout
 // vision, the fog and targeting read too. Does nothing where no client runs, nor on a ship
 // without a mover.
@@ -49,9 +50,11 @@ class ShipDistanceFade : public engine::Component, public ShipFadeSource {
   struct FadeRenderer {
     engine::Handle<render::SpriteRenderer> renderer;
     float baseAlpha = 1;
-    bool ownEffect = false;  // its effect switches it on and off; the fade only scales it
+    bool ownEffect = false;  // its own part switches it on and off; the fade only scales it
   };
   std::vector<FadeRenderer> fadeRenderers;
+  // The parts that switch their own renderers (SelfShownRenderers), told when the ship shows again.
+  std::vector<engine::Handle<engine::Component>> selfShownParts;
   std::vector<engine::Handle<WorldNameplateLock>> fadeNameplates;
 
  protected:

@@ -15,7 +15,6 @@
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
-#include "game/panels/WorldNameplateLock.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw::test {
@@ -65,8 +64,7 @@ inline VisualShip MakeVisualShip(engine::World& w, const HullSprites& s, engine:
   return v;
 }
 
-// What the player template lacks of a ship in battle: a hit effect (off), fire, an
-// explosion and a nameplate.
+// Battle visuals beside the template's own: a hit effect (off), fire and an explosion.
 inline void AddBattleVisuals(engine::GameObject& g) {
   engine::World& w = g.world();
   auto* hit = w.CreateObject("Hit", &g);
@@ -79,7 +77,6 @@ inline void AddBattleVisuals(engine::GameObject& g) {
   auto* boom = w.CreateObject("Explosion", &g);
   boom->AddComponent<render::SpriteRenderer>();
   boom->AddComponent<ShipExplosionEffect>();
-  w.CreateObject("Nameplate", &g)->AddComponent<WorldNameplateLock>();
 }
 
 }  // namespace tdw::test

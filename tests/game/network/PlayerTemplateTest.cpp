@@ -40,6 +40,8 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/shell/ShipDistanceFade.h"
+#include "game/player/PlayerBattleRankOnline.h"
+#include "game/player/PlayerRankOnline.h"
 #include "net/NetworkIdentity.h"
 #include "render/SpriteRenderer.h"
 #include "support/TempDir.h"
@@ -94,6 +96,8 @@ TEST_F(PlayerTemplate, CarriesWhatTheServerAndTheClientNeedOnceEach) {
       {"PlayerSessionSaveOnline", &Count<PlayerSessionSaveOnline>},
       {"PlayerOfflineKeeper", &Count<PlayerOfflineKeeper>},
       {"PlayerRankingStatsOnline", &Count<PlayerRankingStatsOnline>},
+      {"PlayerRankOnline", &Count<PlayerRankOnline>},
+      {"PlayerBattleRankOnline", &Count<PlayerBattleRankOnline>},
       {"PlayerShipSkinOnline", &Count<PlayerShipSkinOnline>},
       {"ShipSkinBonusManager", &Count<ShipSkinBonusManager>},
       {"PlayerCannonInventoryOnline", &Count<PlayerCannonInventoryOnline>},

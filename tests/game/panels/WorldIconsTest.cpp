@@ -117,6 +117,44 @@ TEST(NameplateRow, ArrangesOnceAndOnlyAgainWhenAnElementChanges) {
   EXPECT_EQ(p.layout->arrangements, before + 4) << "-legacyperf arranges every frame";
 }
 
+TEST(NameplateRow, ATextCountsAsChangedWhenItsStringOrItsLookChanges) {
+  Plate p;
+  ui::Text* name;
+  {
+    engine::World::Scope s(p.hud.w());
+    name = ui::CreateUiObject(p.hud.w(), "NameText", p.plate)->AddComponent<ui::Text>();
+    name->text = "Gunner";
+    name->fontSize = 3;
+    p.layout->nameText = &name->gameObject();
+  }
+  p.hud.Step(1);
+  const float tagAt = p.X(p.tag);
+  int made = p.layout->arrangements;
+  name->text = std::string("Gun") + "ner";  // the same string again
+  p.hud.Step(1);
+  EXPECT_EQ(p.layout->arrangements, made) << "nothing that sets the width changed";
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"a longer name", [&] { name->text = "Gunnerwright"; }},
+      {"a larger size", [&] { name->fontSize = 4; }},
+      {"bold", [&] { name->fontStyle = ui::FontStyle::Bold; }},
+      {"wider spacing", [&] { name->characterSpacing = 2; }},
+  };
+  float before = tagAt;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    made = p.layout->arrangements;
+    c.apply();
+    p.hud.Step(1);
+    EXPECT_EQ(p.layout->arrangements, made + 1);
+    EXPECT_LT(p.X(p.tag), before) << "the wider name pushes the tag out";
+    before = p.X(p.tag);
+  }
+}
+
 TEST(NameplateLock, HoldsTheOffsetUnrotatedAndUnscaledUnlessSwitchedOff) {
   for (bool legacy : {false, true}) {
     SCOPED_TRACE(legacy);

@@ -1,0 +1,35 @@
+#pragma once
+// The guild tag under a player ship, in square brackets and coloured by how the local
+// player's guild stands to it: red for an enemy, green for a friend, gold otherwise (the own
+// guild, and every tag while the local player has no guild). Hidden while the ship has no
+// guild. Redrawn when it starts, when the ship's guild fields change and, for every label,
+// when any player's friend or enemy lists change.
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "render/Color.h"
+
+namespace tdw::ui {
+class Text;
+}
+
+namespace tdw {
+
+class GuildTagWorldUI : public engine::Component {
+ public:
+  static constexpr render::Color ColorNormal{1, 0.85f, 0, 1};
+  static constexpr render::Color ColorEnemy{1, 0, 0, 1};
+  static constexpr render::Color ColorFriend{0, 1, 0, 1};
+
+  // The text that shows the tag; without it the label only shows or hides.
+  engine::Handle<ui::Text> tagText;
+
+  void Refresh();
+  render::Color GetTagColor(std::string_view tag) const;
+
+ protected:
+  void Start() override { Refresh(); }
+};
+
+}  // namespace tdw
