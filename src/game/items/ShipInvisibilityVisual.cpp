@@ -1,5 +1,6 @@
 #include "game/items/ShipInvisibilityVisual.h"
 
+#include <algorithm>
 #include <string_view>
 #include <typeinfo>
 
@@ -8,6 +9,7 @@
 #include "game/combat/ShipExplosionEffect.h"
 #include "game/combat/ShipFireEffect.h"
 #include "game/combat/ShipHitEffect.h"
+#include "game/common/SelfShownRenderers.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/player/ShipSkinEffects.h"
 #include "physics/Collider2D.h"
@@ -49,18 +51,31 @@ void ShipInvisibilityVisual::RefreshInvisibleVisual(bool invisible) {
   // A ship beyond sight stays with the distance fade, which switches its renderers on when
   // it comes close; showing them here would draw it far out of sight.
   const bool fadedOut = show && IsFadedOut();
+  // What a part of the ship shows by its own rules (the reload icons, a rank icon without a
+  // rank) is switched on again by that part, not here.
+  std::vector<render::SpriteRenderer*> selfShown;
+  std::vector<SelfShownRenderers*> owners;
+  if (show) {
+    owners = gameObject().GetComponentsInChildren<SelfShownRenderers>(true);
+    for (SelfShownRenderers* o : owners) o->CollectSelfShownRenderers(selfShown);
+  }
+  auto ownedElsewhere = [&](const render::SpriteRenderer* r) {
+    return std::find(selfShown.begin(), selfShown.end(), r) != selfShown.end();
+  };
   std::vector<engine::GameObject*> all;
   CollectAll(gameObject(), all);
   for (engine::GameObject* g : all)
     for (const auto& c : g->components()) {
       engine::Component* comp = c.get();
       if (auto* sprite = dynamic_cast<render::SpriteRenderer*>(comp)) {
-        if (!IsExemptEffect(*sprite) && !fadedOut) sprite->SetEnabled(show);
+        if (!IsExemptEffect(*sprite) && !fadedOut && !(show && ownedElsewhere(sprite))) sprite->SetEnabled(show);
       } else if (dynamic_cast<ui::Text*>(comp) || dynamic_cast<ui::Canvas*>(comp) ||
                  dynamic_cast<physics::Collider2D*>(comp) || IsRankOrPointIcon(*comp)) {
         comp->SetEnabled(show);
       }
     }
+  if (show && !fadedOut)
+    for (SelfShownRenderers* o : owners) o->ShowSelfShownAgain();
   if (invisible) Recache();
 }
 

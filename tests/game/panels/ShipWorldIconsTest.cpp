@@ -11,6 +11,7 @@
 #include "game/data/BattleRankDatabase.h"
 #include "game/guild/GuildTagWorldUI.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/panels/CannonReloadIconUI.h"
 #include "game/panels/NameplateLayout.h"
@@ -156,6 +157,20 @@ TEST_F(ShipWorldIcons, NameplatesShowNamesAndOnlyTheOwnShipItsReloadIconAfterAFa
     EXPECT_FALSE(Shown(bOnA, hidden)) << hidden;
   EXPECT_TRUE(Shown(bOnA, "Nameplate/RankIcon")) << "the rank it holds shows again";
   EXPECT_TRUE(Under<ui::Text>(bOnA, "Nameplate/GuildTag")->gameObject().activeInHierarchy());
+
+  // The same when B turns invisible and visible again.
+  for (bool on : {true, false}) {
+    {
+      engine::World::Scope scope(rig.w.world());
+      shipB.go->GetComponent<PlayerItemInventoryOnline>()->ServerSetInvisible(on);
+    }
+    rig.w.StepSeconds(1, 1.0 / 60);
+    EXPECT_EQ(Shown(bOnA, "Hull"), !on);
+  }
+  for (const char* hidden : {"CannonReloadIcon/CannonIcon", "CannonReloadIcon/ReloadArrow",
+                             "HarpoonReloadIcon/HarpoonIcon", "Nameplate/BattleRankIcon"})
+    EXPECT_FALSE(Shown(bOnA, hidden)) << hidden << " after invisibility";
+  EXPECT_TRUE(Shown(bOnA, "Nameplate/RankIcon"));
 }
 
 TEST_F(ShipWorldIcons, GuildTagColoursFollowTheLocalPlayersLists) {
