@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/common/ServerGuard.h"
+#include "game/common/ViewEvent.h"
 #include "game/player/LoginRules.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "net/NetworkIdentity.h"
@@ -14,6 +15,10 @@
 namespace tdw {
 
 using engine::Log;
+
+void AdminSystem::OnRoleChanged(const StaffRole&, const StaffRole&) {
+  if (isLocalPlayer() || isOwned()) ViewEvent<LocalStaffRoleChanged>::Raise(world(), {});
+}
 
 void AdminSystem::ServerCheckAdmin(int accountId) {
   if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerCheckAdmin")) return;

@@ -11,13 +11,18 @@ namespace tdw {
 
 enum class StaffRole { Player = 0, Moderator = 1, Admin = 2 };
 
+// The local player's staff role changed on this client: the top bar shows or hides its admin
+// button at once.
+struct LocalStaffRoleChanged {};
+
 class AdminSystem : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(AdminSystem);
 
  public:
   static constexpr double BanDisconnectDelaySeconds = 1.25;
 
-  SyncVar<StaffRole> role{this, StaffRole::Player};
+  SyncVar<StaffRole> role{this, StaffRole::Player, &AdminSystem::OnRoleChanged};
+  void OnRoleChanged(const StaffRole& oldRole, const StaffRole& newRole);
   bool IsAdmin() const { return role == StaffRole::Admin; }
 
   // Role from the account's stored "StaffRole" (the host account is Admin); a banned

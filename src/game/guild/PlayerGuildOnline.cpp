@@ -9,6 +9,11 @@
 
 namespace tdw {
 
+void PlayerGuildOnline::OnGuildIdChanged(const int32_t&, const int32_t&) {
+  RefreshWorldTag();
+  if (isLocalPlayer() || isOwned()) ViewEvent<LocalGuildChanged>::Raise(world(), {});
+}
+
 void PlayerGuildOnline::CmdRequestWorldMapOwnersBody() {
   if (!RequireServer(*this, "PlayerGuildOnline", "CmdRequestWorldMapOwners")) return;
   if (auto* id = GetComponent<PlayerIdentityOnline>(); !id || id->playerId <= 0) return;

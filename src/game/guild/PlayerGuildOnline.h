@@ -19,6 +19,10 @@ struct WorldMapOwnersShown {
   std::optional<std::vector<std::string>> tags;
 };
 
+// The local player's guild changed on this client: the chat window shows or hides its guild
+// tab.
+struct LocalGuildChanged {};
+
 class PlayerGuildOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerGuildOnline);
 
@@ -38,7 +42,7 @@ class PlayerGuildOnline : public net::NetworkBehaviour {
                                        std::vector<std::string> tags);
 
  private:
-  void OnGuildIdChanged(const int32_t&, const int32_t&) { RefreshWorldTag(); }
+  void OnGuildIdChanged(const int32_t& oldId, const int32_t& newId);
   void OnGuildTextChanged(const std::string&, const std::string&) { RefreshWorldTag(); }
   // Label colours follow the local player's lists, so every label of the scene redraws.
   void OnAllianceChanged(const std::string&, const std::string&);

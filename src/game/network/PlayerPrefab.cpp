@@ -37,6 +37,7 @@
 #include "game/panels/ShipWorldIcons.h"
 #include "game/player/PlayerBattleRankOnline.h"
 #include "game/player/PlayerBoardingOnline.h"
+#include "game/player/PlayerChatOnline.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerDeckOnline.h"
 #include "game/player/PlayerDizzyEffectOnline.h"
@@ -204,6 +205,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<MapTransitionOnline>();
   // The guild membership, which boarding and cannon fire ask, and the world map's owner list.
   g->AddComponent<PlayerGuildOnline>();
+  g->AddComponent<PlayerChatOnline>();
   // Boarding a weakened enemy ship with the crew aboard.
   auto* boarding = g->AddComponent<PlayerBoardingOnline>();
   boarding->boardingRange = 4;

@@ -8,6 +8,7 @@
 #include "game/panels/ActiveBuffUI.h"
 #include "game/panels/BagScenes.h"
 #include "game/panels/BottomPanelUI.h"
+#include "game/panels/ChatPanelUI.h"
 #include "game/panels/CombatInfoPanelUI.h"
 #include "game/panels/CrystalBlessingBuffUI.h"
 #include "game/panels/DeathRespawnUI.h"
@@ -411,6 +412,7 @@ void BuildGameHud(engine::World& w) {
   BuildMojoPanel(w, hud);
   BuildMinimap(w);
   BuildSeaMapOverlay(w);
+  BuildChatPanel(w, hud);
 }
 
 // Worlds that never draw have no HUD.
