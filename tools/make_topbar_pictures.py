@@ -7,6 +7,8 @@ dedicated to the public domain (CC0 1.0), see data/PICTURES_LICENSE.txt.
 
   TopBarMenu/chat_bubble_active, chat_bubble_passive
                          the menu strip's chat bubble while the chat window shows / is hidden, 64 x 46
+  TopBarMenu/currency_gold, currency_pearl, currency_coin
+                         the currency read-out's symbols, 48 x 32
   TopBarIcons/CastleButton, SkillTreeButton, InviteButton, LoginBonusButton, EventPuzzleButton,
   WarBoardButton, GroupButton
                          the icons of the buttons other panels add to the top bar, 64 x 64
@@ -76,7 +78,38 @@ def icon(kind):
     return px
 
 
+def currency(kind):
+    def px(x, y):
+        cx, cy = x + 0.5, y + 0.5
+        if kind == "gold":
+            a = 0.0
+            c = (0, 0, 0)
+            for ox, oy in ((18, 12), (30, 12), (24, 20)):
+                d = math.hypot(cx - ox, (cy - oy) * 1.6) - 9
+                if d < 0.5:
+                    a = max(a, clamp01(0.5 - d))
+                    c = lerp((250, 210, 80), (160, 110, 20), clamp01(1 - abs(d + 1.5) / 1.5))
+            return (*c, 255 * a)
+        if kind == "pearl":
+            d = math.hypot(cx - 24, cy - 16) - 12
+            a = clamp01(0.5 - d)
+            shine = clamp01(1 - math.hypot(cx - 20, cy - 21) / 7)
+            c = lerp((214, 220, 236), (255, 255, 255), shine)
+            c = lerp(c, (120, 130, 160), clamp01(1 - abs(d + 1) / 1.5))
+            return (*c, 255 * a)
+        d = math.hypot(cx - 24, cy - 16) - 12
+        a = clamp01(0.5 - d)
+        c = lerp((120, 200, 120), (40, 110, 50), clamp01(1 - abs(d + 1.5) / 1.5))
+        star = segment(cx, cy, 24, 10, 24, 22, 2) + segment(cx, cy, 18, 16, 30, 16, 2)
+        c = lerp(c, (240, 255, 220), clamp01(star))
+        return (*c, 255 * a)
+
+    return px
+
+
 def main():
+    for kind in ("gold", "pearl", "coin"):
+        write_png("TopBarMenu/currency_" + kind, 48, 32, currency(kind))
     write_png("TopBarMenu/chat_bubble_active", 64, 46, bubble(True))
     write_png("TopBarMenu/chat_bubble_passive", 64, 46, bubble(False))
     for name, kind in (("CastleButton", "castle"), ("SkillTreeButton", "tree"), ("InviteButton", "invite"),

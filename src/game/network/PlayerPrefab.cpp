@@ -33,6 +33,7 @@
 #include "game/maps/MapTransitionOnline.h"
 #include "game/panels/DeckVisualLock.h"
 #include "game/panels/DeckVisualUI.h"
+#include "game/panels/PlayerAfkLogoutWatcher.h"
 #include "game/panels/PlayerHotkeyInput.h"
 #include "game/panels/ShipWorldIcons.h"
 #include "game/player/PlayerBattleRankOnline.h"
@@ -194,6 +195,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   // The bonus-map runs (the disconnect stops a running one).
   g->AddComponent<PlayerBonusMapOnline>();
   g->AddComponent<PlayerHotkeyInput>();
+  g->AddComponent<PlayerAfkLogoutWatcher>();
   // What the mover and the map change ask of a player ship: freeze, dizziness, the repair
   // hold, the level gate; the map change last, as it reads the map location and the mover.
   g->AddComponent<PlayerFreezeEffectOnline>();

@@ -155,14 +155,15 @@ void ChatPanelUI::Awake() {
 
 void ChatPanelUI::OnDestroy() {
   guildChanged_.Reset();
-  if (auto* in = inputField.Get(); in && in->isFocused()) InputBlocker::SetTypingIn(world(), false);
+  if (inputFocused_) InputBlocker::SetTypingIn(world(), false);
 }
 
 void ChatPanelUI::Update() {
   // The game's keys stay quiet while the input line has the keyboard.
-  if (auto* in = inputField.Get()) {
-    const bool typing = in->isFocused();
-    if (typing != InputBlocker::IsTypingIn(world())) InputBlocker::SetTypingIn(world(), typing);
+  // Only the input line's own gain and loss of the keyboard move the flag; other fields set it too.
+  if (auto* in = inputField.Get(); in && in->isFocused() != inputFocused_) {
+    inputFocused_ = in->isFocused();
+    InputBlocker::SetTypingIn(world(), inputFocused_);
   }
   if (!IsShown()) return;
   auto& input = render::Input::Of(world());
@@ -508,27 +509,31 @@ ChatPanelUI* BuildChatPanel(engine::World& w, GameObject* hud) {
   grip->color = Color::FromBytes(196, 154, 86, 220);
   handle->gameObject().AddComponent<ChatPanelResizer>();
 
-  // The HUD's chat button: the one the scene has (the top bar's), else one of its own.
+  // The HUD's chat button: the one the scene has (the top bar's), else one of its own. Its
+  // picture is the button's "Icon", which the menu strip hides when it makes the button a tab.
   GameObject* toggle = hud->FindInChildren("ChatButton");
   if (!toggle) {
     auto* trt = Rect(w, "ChatButton", hud);
     trt->Place({0, 0}, {16, 420}, {40, 32});
     trt->pivot = {0, 0};
     toggle = &trt->gameObject();
+    toggle->AddComponent<ui::Image>();
   }
-  auto* toggleImg = toggle->GetComponent<ui::Image>();
-  if (!toggleImg) toggleImg = toggle->AddComponent<ui::Image>();
-  toggleImg->preserveAspect = true;
   auto* toggleButton = toggle->GetComponent<ui::Button>();
   if (!toggleButton) {
     toggleButton = toggle->AddComponent<ui::Button>();
-    toggleButton->targetGraphic = toggleImg;
+    toggleButton->targetGraphic = toggle->GetComponent<ui::Image>();
   }
+  GameObject* iconObj = toggle->FindChild("Icon");
+  ui::Image* toggleImg = iconObj ? iconObj->GetComponent<ui::Image>() : toggle->GetComponent<ui::Image>();
   panel->chatToggleButton = toggleButton;
   panel->chatToggleImage = toggleImg;
   panel->chatOpenSprite = render::PixelSprite::LoadPicture("TopBarMenu/chat_bubble_active");
   panel->chatClosedSprite = render::PixelSprite::LoadPicture("TopBarMenu/chat_bubble_passive");
-  if (panel->chatClosedSprite) toggleImg->color = Color::White();
+  if (toggleImg && panel->chatClosedSprite) {
+    toggleImg->color = Color::White();
+    toggleImg->preserveAspect = true;
+  }
 
   host->SetActive(true);
   return panel;

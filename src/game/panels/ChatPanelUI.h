@@ -110,6 +110,7 @@ class ChatPanelUI : public engine::Component {
   PlayerChatOnline* FindLocalChat();
 
   ViewSubscription guildChanged_;
+  bool inputFocused_ = false;
 };
 
 // Builds the chat window into the game scene's HUD: header with its four tabs, the scroll

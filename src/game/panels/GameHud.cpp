@@ -18,10 +18,12 @@
 #include "game/panels/LoginScene.h"
 #include "game/panels/MinimapController.h"
 #include "game/panels/MojoPanelUI.h"
+#include "game/panels/PerformanceStatsUI.h"
 #include "game/panels/RewardMessageUI.h"
 #include "game/panels/SeaMapCoordinateOverlay.h"
 #include "game/panels/SettingsWindow.h"
 #include "game/panels/TooltipUI.h"
+#include "game/panels/TopPanelUI.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -412,7 +414,9 @@ void BuildGameHud(engine::World& w) {
   BuildMojoPanel(w, hud);
   BuildMinimap(w);
   BuildSeaMapOverlay(w);
+  BuildTopPanel(w, hud);
   BuildChatPanel(w, hud);
+  BuildPerformanceOverlay(w, hud);
 }
 
 // Worlds that never draw have no HUD.

@@ -1,5 +1,7 @@
 #include "game/panels/MarketPanelUI.h"
 
+#include "engine/GameObject.h"
+
 #include "game/player/BuffViewEvents.h"
 #include "game/player/LoadoutViewEvents.h"
 #include "game/player/PlayerViewEvents.h"
@@ -17,6 +19,10 @@ void MarketPanelUI::RefreshDeckMarketAfterChange() {
   Invoke([this] { ListMarketItems(); }, 0.05);
   Invoke([this] { ListMarketItems(); }, 0.25);
   Invoke([this] { RefreshOpenPageIfVisible(); }, 0.3);
+}
+
+void MarketPanelUI::Toggle() {
+  if (auto* r = root.Get()) r->SetActive(!r->activeSelf());
 }
 
 }  // namespace tdw

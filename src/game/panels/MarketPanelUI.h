@@ -5,7 +5,12 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "game/common/ViewEvent.h"
+
+namespace tdw::engine {
+class GameObject;
+}
 
 namespace tdw {
 
@@ -15,6 +20,9 @@ class Image;
 
 class MarketPanelUI : public engine::Component {
  public:
+  // The window; shown and hidden by the top bar's button (nothing without it).
+  engine::Handle<engine::GameObject> root;
+  void Toggle();
   void SetVipMarketCoinBalance(int64_t coin) { shownVipCoins = coin; }
   int64_t shownVipCoins = 0;
   // The image showing the VIP market's coin symbol (may be missing).

@@ -198,8 +198,8 @@ std::shared_ptr<render::Sprite> MarketSkin::CurrencyIcon(MarketCurrencyType curr
   Loaded* k = LoadedOfCurrentWorld();
   if (k && (!k->goldIcon || !k->pearlIcon)) {
     if (auto* bar = engine::World::Current()->FindObjectOfType<TopCurrencyUI>(true)) {
-      if (bar->goldIcon) k->goldIcon = bar->goldIcon->sprite;
-      if (bar->pearlIcon) k->pearlIcon = bar->pearlIcon->sprite;
+      if (auto* g = bar->goldIcon.Get()) k->goldIcon = g->sprite;
+      if (auto* p = bar->pearlIcon.Get()) k->pearlIcon = p->sprite;
     }
   }
   switch (currency) {
