@@ -45,6 +45,13 @@ using ui::RectTransform;
 
 std::string TopPanelUI::L(std::string_view key, std::string_view fallback) { return LocalizationManager::Text(key, fallback); }
 
+bool TopPanelUI::MovedTooFar(engine::Vec3 start, engine::Vec3 now) {
+  const engine::Vec3 d = now - start;
+  // Compared in doubles: 0.05 in floats lies a hair above or below the tolerance.
+  const double dist = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+  return dist > MoveTolerance + 1e-6;
+}
+
 TopPanelUI* TopPanelUI::Find(engine::World& world) { return world.FindObjectOfType<TopPanelUI>(true); }
 
 GameObject* TopPanelUI::ButtonBar() {
@@ -223,8 +230,7 @@ engine::Routine TopPanelUI::LogoutCountdown() {
     const char* key = nullptr;
     const char* fallback = nullptr;
     auto* m = localMovement.Get();
-    const engine::Vec3 d = ShipPosition() - logoutStartPosition;
-    if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > MoveTolerance || (m && m->IsMoving())) {
+    if (MovedTooFar(logoutStartPosition, ShipPosition()) || (m && m->IsMoving())) {
       key = "LOGOUT_CANCELLED_MOVED";
       fallback = "Hareket ettiğin için çıkış iptal edildi.";
     } else if (auto* c = localCombat.Get(); c && c->IsAutoAttacking()) {

@@ -56,6 +56,8 @@ class TopPanelUI : public engine::Component {
   static constexpr float PremiumLogoutSeconds = 10;
   static constexpr float MoveTolerance = 0.05f;
   static std::string L(std::string_view key, std::string_view fallback);
+  // The ship counts as moved once it is more than 0.05 units from where the countdown began.
+  static bool MovedTooFar(engine::Vec3 start, engine::Vec3 now);
   // The panel of the world's scene (inactive ones too), or none.
   static TopPanelUI* Find(engine::World& world);
 

@@ -72,8 +72,7 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
   int EffectiveRemainingHp() const { return currentHp - pendingDamage; }
   int DisplayHp() const;
   bool IsDoomed() const;
-  // A ship never hit (no damage time yet) is not under attack, even in a server's first 10 s.
-  bool IsUnderAttack() const { return lastDamageTime > 0 && SecondsSinceLastDamage() < UnderAttackSeconds; }
+  bool IsUnderAttack() const { return SecondsSinceLastDamage() < UnderAttackSeconds; }
   double SecondsSinceLastDamage() const;
   bool TakesBloodlustCrits() const;
   float IncomingCritMultiplier() const;

@@ -60,6 +60,8 @@ struct IdleWorld : ::testing::Test {
     top = TopPanelUI::Find(*c->world);
     watcher = test::Part<PlayerAfkLogoutWatcher>(c->localPlayer());
     ASSERT_EQ(watcher->topPanel.Get(), top);
+    // Past the network clock's first 10 s, which count as "under attack" for a ship never hit.
+    pw.StepSeconds(10.5);
   }
 };
 
@@ -78,6 +80,7 @@ TEST_F(IdleWorld, AttackingKeepsAPlayerAndTheFirstTryComesAt300Seconds) {
 
 TEST_F(IdleWorld, UnderAttackTheWatcherRetriesEveryFiveSecondsWithoutWarnings) {
   watcher->afkSeconds = 20;
+  watcher->idleTimer = 0;
   auto* stats = test::Part<PlayerStatsOnline>(pw.ServerShipOf(*c));
   pw.StepSeconds(17, 0.5);
   {
