@@ -68,8 +68,10 @@ class Component {
   virtual void OnEnable() {}
   virtual void Start() {}
   virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The empty defaults mark the component as one that never needs the pass: the world
+  // then leaves it out of that pass's list (no override calls them).
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
@@ -92,7 +94,12 @@ class Component {
   bool destroyPending_ = false;
   bool destroyed_ = false;
   bool wantsFixedUpdate_ = false;
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
   size_t registryIndex_ = 0;
+  // Places in the world's Update and LateUpdate lists (kept by the world).
+  uint32_t updateSlot_ = 0;
+  uint32_t lateUpdateSlot_ = 0;
 };
 
 }  // namespace tdw::engine

@@ -136,30 +136,23 @@ void World::Step(double dt) {
   RunFrameHooks(FramePhase::Early);
 
   // Start, then Update, then LateUpdate; components added during a pass wait for the next frame.
-  size_t n = components_.size();
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i];
+  const size_t waiting = startQueue_.size();
+  for (size_t i = 0; i < waiting && i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i];
     if (c && !c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) {
       c->started_ = true;
       c->Start();
     }
   }
+  std::erase_if(startQueue_, [](const Component* c) { return !c || c->started_; });
   RunFixedSteps();
   {
     ScopedPhaseTimer timer(frameTimings_, TimedPhase::Update);
-    n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) c->Update();
-    }
+    RunPass<&Component::Update, &Component::noUpdate_, &Component::updateSlot_>(updaters_);
   }
   {
     ScopedPhaseTimer timer(frameTimings_, TimedPhase::LateUpdate);
-    n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-      Component* c = components_[i];
-      if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) c->LateUpdate();
-    }
+    RunPass<&Component::LateUpdate, &Component::noLateUpdate_, &Component::lateUpdateSlot_>(lateUpdaters_);
   }
 
   RunTimers();
@@ -240,6 +233,36 @@ void World::Register(Component* c) {
   c->registryIndex_ = components_.size();
   components_.push_back(c);
   if (c->wantsFixedUpdate_) fixedComponents_.push_back(c);
+  c->updateSlot_ = static_cast<uint32_t>(updaters_.items.size());
+  updaters_.items.push_back(c);
+  c->lateUpdateSlot_ = static_cast<uint32_t>(lateUpdaters_.items.size());
+  lateUpdaters_.items.push_back(c);
+  startQueue_.push_back(c);
+}
+
+template <auto Call, auto Skip, auto Slot>
+void World::RunPass(PassList& list) {
+  if (list.dirty) {
+    size_t w = 0;
+    for (Component* c : list.items) {
+      if (!c) continue;
+      c->*Slot = static_cast<uint32_t>(w);
+      list.items[w++] = c;
+    }
+    list.items.resize(w);
+    list.dirty = false;
+  }
+  const size_t n = list.items.size();
+  for (size_t i = 0; i < n && i < list.items.size(); ++i) {
+    Component* c = list.items[i];
+    if (!c || !c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
+    (c->*Call)();
+    // Still registered (a call may destroy it at once), and its call was the empty default.
+    if (list.items[i] == c && c->*Skip) {
+      list.items[i] = nullptr;
+      list.dirty = true;
+    }
+  }
 }
 
 void World::RunFixedSteps() {
@@ -343,6 +366,13 @@ void World::DestroyComponentNow(Component* c) {
     components_[c->registryIndex_] = nullptr;
     componentsDirty_ = true;
   }
+  for (auto [list, slot] : {std::pair{&updaters_, c->updateSlot_}, std::pair{&lateUpdaters_, c->lateUpdateSlot_}}) {
+    if (slot < list->items.size() && list->items[slot] == c) {
+      list->items[slot] = nullptr;
+      list->dirty = true;
+    }
+  }
+  if (!c->started_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
   if (c->wantsFixedUpdate_) {
     auto it = std::find(fixedComponents_.begin(), fixedComponents_.end(), c);
     if (it != fixedComponents_.end()) {

@@ -306,6 +306,17 @@ class World {
   std::vector<Component*> components_;  // registration order = update order
   std::vector<Component*> fixedComponents_;  // those that use FixedUpdate, in registration order
   bool fixedDirty_ = false;
+  // Those whose Update or LateUpdate has not yet turned out to be the empty default, in
+  // registration order; and those waiting for their Start.
+  struct PassList {
+    std::vector<Component*> items;
+    bool dirty = false;
+  };
+  PassList updaters_;
+  PassList lateUpdaters_;
+  std::vector<Component*> startQueue_;
+  template <auto Call, auto Skip, auto Slot>
+  void RunPass(PassList& list);
   double fixedAccum_ = 0;
   void RunFixedSteps();
   std::vector<Component*> pendingDestroyComponents_;

@@ -93,6 +93,43 @@ TEST(World, DestroyDuringIterationIsDeferredToFrameEnd) {
   w.Step(0.016);  // no dangling access
 }
 
+// Components without their own Update or LateUpdate drop out of those passes after one
+// call; the rest keep their registration order through adds, destroys and an object that
+// is only activated later, and a component waiting inactive for its Start keeps its place.
+TEST(World, PassesSkipComponentsWithoutTheirOwnUpdateAndKeepTheOrder) {
+  Journal j;  // outlives the world: components write to it while being destroyed
+  World w;
+  class Quiet : public Component {};
+  auto* first = w.CreateObject("first");
+  first->AddComponent<Quiet>();
+  first->AddComponent<Probe>(&j, "a");
+  auto* sleeper = w.CreateObject("sleeper");
+  sleeper->SetActive(false);
+  sleeper->AddComponent<Probe>(&j, "s");
+  auto* doomed = w.CreateObject("doomed");
+  doomed->AddComponent<Quiet>();
+  doomed->AddComponent<Probe>(&j, "d");
+  w.CreateObject("last")->AddComponent<Probe>(&j, "b");
+  auto updates = [&] {
+    std::vector<std::string> u;
+    for (const auto& l : j.lines)
+      if (l.ends_with(".Update") || l.ends_with(".Start")) u.push_back(l);
+    j.lines.clear();
+    return u;
+  };
+  w.Step(0.016);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"a.Start", "d.Start", "b.Start", "a.Update", "d.Update", "b.Update"}));
+  w.Destroy(doomed);
+  w.Step(0.016);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update"}));
+  sleeper->SetActive(true);
+  first->AddComponent<Probe>(&j, "n");
+  w.Step(0.016);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"s.Start", "n.Start", "a.Update", "s.Update", "b.Update", "n.Update"}));
+  w.Step(0.016);
+  EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "s.Update", "b.Update", "n.Update"}));
+}
+
 // Lookups by type are kept per object: a miss turns into the component added later, a
 // destroyed component gives way to the next of its kind, and a base type finds the first
 // derived one in component order.
