@@ -97,7 +97,8 @@ class Component {
   bool noUpdate_ = false;
   bool noLateUpdate_ = false;
   size_t registryIndex_ = 0;
-  // Places in the world's Update and LateUpdate lists (kept by the world).
+  // Places in the world's Start, Update and LateUpdate lists (kept by the world).
+  uint32_t startSlot_ = 0;
   uint32_t updateSlot_ = 0;
   uint32_t lateUpdateSlot_ = 0;
 };

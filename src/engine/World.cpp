@@ -136,15 +136,23 @@ void World::Step(double dt) {
   RunFrameHooks(FramePhase::Early);
 
   // Start, then Update, then LateUpdate; components added during a pass wait for the next frame.
-  const size_t waiting = startQueue_.size();
-  for (size_t i = 0; i < waiting && i < startQueue_.size(); ++i) {
-    Component* c = startQueue_[i];
+  std::vector<Component*>& waiting = startQueue_.items;
+  const size_t n = waiting.size();
+  for (size_t i = 0; i < n && i < waiting.size(); ++i) {
+    Component* c = waiting[i];
     if (c && !c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) {
       c->started_ = true;
       c->Start();
     }
   }
-  std::erase_if(startQueue_, [](const Component* c) { return !c || c->started_; });
+  // Those still waiting (inactive, or added during the pass) keep their order.
+  size_t kept = 0;
+  for (Component* c : waiting) {
+    if (!c || c->started_) continue;
+    c->startSlot_ = static_cast<uint32_t>(kept);
+    waiting[kept++] = c;
+  }
+  waiting.resize(kept);
   RunFixedSteps();
   {
     ScopedPhaseTimer timer(frameTimings_, TimedPhase::Update);
@@ -237,7 +245,8 @@ void World::Register(Component* c) {
   updaters_.items.push_back(c);
   c->lateUpdateSlot_ = static_cast<uint32_t>(lateUpdaters_.items.size());
   lateUpdaters_.items.push_back(c);
-  startQueue_.push_back(c);
+  c->startSlot_ = static_cast<uint32_t>(startQueue_.items.size());
+  startQueue_.items.push_back(c);
 }
 
 template <auto Call, auto Skip, auto Slot>
@@ -366,13 +375,13 @@ void World::DestroyComponentNow(Component* c) {
     components_[c->registryIndex_] = nullptr;
     componentsDirty_ = true;
   }
-  for (auto [list, slot] : {std::pair{&updaters_, c->updateSlot_}, std::pair{&lateUpdaters_, c->lateUpdateSlot_}}) {
+  for (auto [list, slot] : {std::pair{&startQueue_, c->startSlot_}, std::pair{&updaters_, c->updateSlot_},
+                            std::pair{&lateUpdaters_, c->lateUpdateSlot_}}) {
     if (slot < list->items.size() && list->items[slot] == c) {
       list->items[slot] = nullptr;
       list->dirty = true;
     }
   }
-  if (!c->started_) std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
   if (c->wantsFixedUpdate_) {
     auto it = std::find(fixedComponents_.begin(), fixedComponents_.end(), c);
     if (it != fixedComponents_.end()) {

@@ -314,7 +314,7 @@ class World {
   };
   PassList updaters_;
   PassList lateUpdaters_;
-  std::vector<Component*> startQueue_;
+  PassList startQueue_;
   template <auto Call, auto Skip, auto Slot>
   void RunPass(PassList& list);
   double fixedAccum_ = 0;

@@ -39,7 +39,7 @@ struct EnetSettings {
   // Of those, the bytes not yet sent (ENet's window is full, or no send pass came yet):
   // they are what every send pass walks, while what is in flight only waits for its
   // acknowledgement. Enough for a frame's worth of any client's traffic.
-  size_t maxReliableWaitingInEnet = 16 * 1024;
+  size_t maxReliableWaitingInEnet = 4 * 1024;
   // Peers one IP address may hold, half-open ones included: a household or a small cafe
   // behind one router fits, while filling every slot takes hundreds of addresses.
   size_t maxPeersPerAddress = 16;
