@@ -1,5 +1,7 @@
 #include "net/NetworkManager.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "net/EnetTransport.h"
@@ -31,7 +33,43 @@ void NetworkManager::Start() {
   }
 }
 
-void NetworkManager::Update() { ApplyRates(); }
+void NetworkManager::Update() {
+  ApplyRates();
+  RunQueuedPlayerAdds();
+}
+
+bool NetworkManager::TakeAddShare() {
+  const uint64_t frame = world().time().frameCount;
+  if (frame != addsFrame_) {
+    addsFrame_ = frame;
+    addsThisFrame_ = 0;
+  }
+  if (addsThisFrame_ >= std::max(1, maxPlayerAddsPerFrame)) return false;
+  ++addsThisFrame_;
+  return true;
+}
+
+void NetworkManager::QueuePlayerAdd(NetworkConnection& conn) {
+  if (queuedAdds_.empty() && TakeAddShare()) {
+    OnServerAddPlayer(conn);
+    return;
+  }
+  queuedAdds_.push_back(conn.weak_from_this());
+}
+
+void NetworkManager::RunQueuedPlayerAdds() {
+  while (!queuedAdds_.empty()) {
+    auto conn = queuedAdds_.front().lock();
+    // A connection that left while it waited is passed over.
+    if (conn && conn->isConnected()) {
+      if (!TakeAddShare()) return;
+      queuedAdds_.pop_front();
+      OnServerAddPlayer(*conn);
+    } else {
+      queuedAdds_.pop_front();
+    }
+  }
+}
 
 void NetworkManager::OnDestroy() {
   StopHost();
@@ -53,7 +91,7 @@ void NetworkManager::WireServer() {
   s.onConnected = [this](NetworkConnection& c) { OnServerConnect(c); };
   s.onDisconnected = [this](NetworkConnection& c) { OnServerDisconnect(c); };
   s.onReady = [this](NetworkConnection& c) { OnServerReady(c); };
-  s.onAddPlayer = [this](NetworkConnection& c) { OnServerAddPlayer(c); };
+  s.onAddPlayer = [this](NetworkConnection& c) { QueuePlayerAdd(c); };
 }
 
 void NetworkManager::WireClient() {
@@ -119,6 +157,7 @@ bool NetworkManager::StartHost() {
 
 void NetworkManager::StopServer() {
   if (!server().active()) return;
+  queuedAdds_.clear();
   OnStopServer();
   server().Shutdown();
   mode_ = client().active() ? NetworkManagerMode::ClientOnly : NetworkManagerMode::Offline;

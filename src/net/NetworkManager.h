@@ -9,6 +9,7 @@
 //   OnStartClient, OnStopServer, OnStopClient, OnStartHost, OnStopHost.
 // A server-side disconnect is reported at once, inside the call that disconnects; the
 // default removes the connection's player object.
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,10 @@ class NetworkManager : public engine::Component, public engine::WorldSingleton<N
   int maxConnections = 4096;
   int sendRate = 60;  // state updates a second
   int tickRate = 60;  // server frames a second
+  // Players built a frame at most: the rest of a login burst waits its turn in arrival
+  // order, so that a thousand players arriving at once cost many short frames instead of
+  // one that outlasts every connection's time-out.
+  int maxPlayerAddsPerFrame = 16;
   std::string playerPrefab;
   bool autoCreatePlayer = true;
   std::string onlineScene;
@@ -81,6 +86,13 @@ class NetworkManager : public engine::Component, public engine::WorldSingleton<N
   void OnDestroy() override;
 
  private:
+  // Builds the connection's player now if this frame's share allows, or queues it.
+  void QueuePlayerAdd(NetworkConnection& conn);
+  void RunQueuedPlayerAdds();
+  std::deque<std::weak_ptr<NetworkConnection>> queuedAdds_;
+  uint64_t addsFrame_ = 0;
+  int addsThisFrame_ = 0;
+  bool TakeAddShare();
   NetworkManager* GetSingleton() const;
   void ApplyRates();
   void WireServer();

@@ -90,7 +90,11 @@ bool PlayerStatsOnline::IsDoomed() const {
   return isDead || currentHp <= 0 || (pendingDamage > 0 && pendingDamage >= currentHp);
 }
 
-double PlayerStatsOnline::SecondsSinceLastDamage() const { return NetworkTimeNow() - lastDamageTime; }
+// A ship never hit (time 0) has been out of combat for ever, also in the network clock's
+// first seconds.
+double PlayerStatsOnline::SecondsSinceLastDamage() const {
+  return lastDamageTime > 0 ? NetworkTimeNow() - lastDamageTime : 1e9;
+}
 
 bool PlayerStatsOnline::ShipIsSmoked() const { return SmokeBomb::IsSmoked(&gameObject()); }
 
@@ -103,9 +107,7 @@ bool PlayerStatsOnline::ShipInActiveCombat() const {
   return ShipIsAutoAttacking() || ShipSecondsSinceLastDamage() < UnderAttackSeconds;
 }
 
-double PlayerStatsOnline::ShipSecondsSinceLastDamage() const {
-  return lastDamageTime > 0 ? SecondsSinceLastDamage() : 1e9;
-}
+double PlayerStatsOnline::ShipSecondsSinceLastDamage() const { return SecondsSinceLastDamage(); }
 
 bool PlayerStatsOnline::TakesBloodlustCrits() const {
   auto* inv = GetComponent<PlayerItemInventoryOnline>();

@@ -135,6 +135,7 @@ TEST(PlayerHitPoints, ShieldDodgeLockAndRemainingRules) {
 TEST(PlayerHitPoints, HealingGodModeAndUnderAttack) {
   PlayerWorld w;
   Ship s = MakeShip(w, 5);
+  EXPECT_FALSE(s.stats->IsUnderAttack()) << "never hit, in the clock's first seconds too";
   s.stats->ServerTakeDamage(300);
   s.stats->ServerHeal(250);
   EXPECT_EQ(s.stats->currentHp, 950);
