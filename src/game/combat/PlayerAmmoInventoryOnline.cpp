@@ -182,8 +182,7 @@ void PlayerAmmoInventoryOnline::RefreshSelectedAmmoBottomUI() {
 
 void PlayerAmmoInventoryOnline::OnSelectedAmmoChanged(const std::string& before, const std::string& now) {
   if (isOwned()) RefreshAmmoPanel();
-  for (const auto& fn : OnSelectedAmmoIdChanged)
-    if (fn) fn(before, now);
+  OnSelectedAmmoIdChanged.Raise(before, now);
 }
 
 }  // namespace tdw

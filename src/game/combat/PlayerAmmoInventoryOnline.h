@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/common/ChangeSignal.h"
 #include "game/player/GrantCaller.h"
 #include "game/player/SyncItemCounts.h"
 #include "net/NetworkBehaviour.h"
@@ -41,7 +42,7 @@ class PlayerAmmoInventoryOnline : public net::NetworkBehaviour {
   SyncItemCounts ammoAmounts{this};
 
   // Raised on every copy whose synchronised selection changes (old id, new id).
-  std::vector<std::function<void(const std::string&, const std::string&)>> OnSelectedAmmoIdChanged;
+  ChangeSignal<const std::string&, const std::string&> OnSelectedAmmoIdChanged;
 
   // A count kept to 0..the cap (the cap is at least 1).
   int ClampAmmoAmount(int64_t value) const;

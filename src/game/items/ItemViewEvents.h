@@ -3,6 +3,7 @@
 // (or, for the ship looks, on every client that sees the ship) where the inventory refreshes
 // a bag, a buff slot or plays a look, with that call's arguments.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/Math.h"
@@ -10,6 +11,9 @@
 
 namespace tdw::engine {
 class GameObject;
+}
+namespace tdw::render {
+class Sprite;
 }
 
 namespace tdw {
@@ -44,6 +48,18 @@ struct ActiveBuffItemBuffShown {
   float durationSeconds = 0;
   std::string title;
   std::string body;
+};
+
+// The active-buff display: a timed item effect's slot ("scout", "bloodlust", "snowman",
+// "smoke") with its icon and seconds left (and the snowman's experience percent), or hidden.
+struct ItemEffectSlotShown {
+  std::string slot;
+  std::shared_ptr<render::Sprite> icon;
+  double secondsLeft = 0;
+  float xpPercent = 0;
+};
+struct ItemEffectSlotHidden {
+  std::string slot;
 };
 
 // The active-buff display: the hunt-map slots go (the ship left the hunt map).

@@ -142,6 +142,18 @@ void ActiveBuffUI::Awake() {
   candleHidden_ = ViewEvent<CandleBuffHidden>::Subscribe(world(), [this](const CandleBuffHidden&) { HideCandle(); });
   bonusMapState_ = ViewEvent<BonusMapStateChanged>::Subscribe(
       world(), [this](const BonusMapStateChanged& e) { ShowBonusMapBuffs(&e.bonus); });
+  effectShown_ = ViewEvent<ItemEffectSlotShown>::Subscribe(world(), [this](const ItemEffectSlotShown& e) {
+    if (e.slot == "scout") ShowScout(e.icon, e.secondsLeft);
+    else if (e.slot == "bloodlust") ShowBloodlust(e.icon, e.secondsLeft);
+    else if (e.slot == "snowman") ShowSnowman(e.icon, e.secondsLeft, e.xpPercent);
+    else if (e.slot == "smoke") ShowSmoke(e.icon, e.secondsLeft);
+  });
+  effectHidden_ = ViewEvent<ItemEffectSlotHidden>::Subscribe(world(), [this](const ItemEffectSlotHidden& e) {
+    if (e.slot == "scout") HideScout();
+    else if (e.slot == "bloodlust") HideBloodlust();
+    else if (e.slot == "snowman") HideSnowman();
+    else if (e.slot == "smoke") HideSmoke();
+  });
 }
 
 void ActiveBuffUI::Start() {

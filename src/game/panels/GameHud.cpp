@@ -22,6 +22,7 @@
 #include "game/panels/RewardMessageUI.h"
 #include "game/panels/SeaMapCoordinateOverlay.h"
 #include "game/panels/SettingsWindow.h"
+#include "game/panels/ShipCombatStatsPanelUI.h"
 #include "game/panels/TooltipUI.h"
 #include "game/panels/TopPanelUI.h"
 #include "render/PixelSprite.h"
@@ -409,6 +410,7 @@ void BuildGameHud(engine::World& w) {
   BuildLayoutManager(w, hud);
   BuildRewardNotices(w, hud);
   BuildCombatInfoPanel(w, hud);
+  BuildShipCombatStatsPanel(w, hud);
   BuildDeathPanel(w, hud);
   BuildSettingsWindow(w, hud);
   BuildMojoPanel(w, hud);

@@ -211,6 +211,7 @@ void PlayerCannonInventoryOnline::OnDepotChanged(SyncItemCounts::Op, const std::
 
 void PlayerCannonInventoryOnline::OnEquippedChanged(SyncItemCounts::Op, const std::string&, int32_t, int32_t) {
   if (clientHooksAttached_) RefreshDepotUI();
+  OnEquippedCannonsChanged.Raise();
 }
 
 }  // namespace tdw

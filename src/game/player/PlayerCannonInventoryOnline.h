@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/common/ChangeSignal.h"
 #include "game/common/SavedComponent.h"
 #include "game/player/GrantCaller.h"
 #include "game/player/InventoryStacks.h"
@@ -36,6 +37,8 @@ class PlayerCannonInventoryOnline : public net::NetworkBehaviour, public SavedCo
   SyncVar<int32_t> trophyCannonSlots{this, 0, &PlayerCannonInventoryOnline::OnBonusCannonSlotsChanged};
   SyncItemCounts depotCannons{this, &PlayerCannonInventoryOnline::OnDepotChanged};
   SyncItemCounts equippedCannons{this, &PlayerCannonInventoryOnline::OnEquippedChanged};
+  // Every add, set, remove and clear of equippedCannons, on the server and the clients.
+  ChangeSignal<> OnEquippedCannonsChanged;
 
   // Server only: the account the inventory is bound to (0 until bound), and whether it has
   // loaded (saving is refused until then).

@@ -139,7 +139,7 @@ TEST(AmmoInventory, TheOwnerSelectsHeldKindsAndEveryCopySeesTheChange) {
   auto* seen = On<PlayerAmmoInventoryOnline>(other, ship);
   ASSERT_NE(seen, nullptr);
   std::vector<std::string> changes;
-  seen->OnSelectedAmmoIdChanged.push_back([&](const std::string& a, const std::string& b) { changes.push_back(a + ">" + b); });
+  seen->OnSelectedAmmoIdChanged.Subscribe([&](const std::string& a, const std::string& b) { changes.push_back(a + ">" + b); });
   auto* mine = On<PlayerAmmoInventoryOnline>(owner, ship);
   ASSERT_NE(mine, nullptr);
   auto select = [&](PlayerAmmoInventoryOnline* from, engine::World& w, const std::string& id) {

@@ -1,0 +1,36 @@
+#include "game/items/ItemFxCommon.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/GameObject.h"
+#include "game/data/ItemDatabase.h"
+#include "game/maps/ShipSpriteController.h"
+#include "render/SpriteRenderer.h"
+
+namespace tdw {
+
+render::SpriteRenderer* FindShipRenderer(const engine::GameObject& ship) {
+  if (auto* c = ship.GetComponent<ShipSpriteController>(); c && c->shipSpriteRenderer) return c->shipSpriteRenderer.Get();
+  return ship.GetComponentInChildren<render::SpriteRenderer>(true);
+}
+
+bool RendererShown(const render::SpriteRenderer* sr) {
+  return sr && sr->enabled() && sr->gameObject().activeInHierarchy();
+}
+
+engine::Vec2 InsideUnitDisc(engine::Random& rng) {
+  const float angle = rng.Range(0.0f, 2 * std::numbers::pi_v<float>);
+  const float radius = std::sqrt(rng.Value());
+  return {std::cos(angle) * radius, std::sin(angle) * radius};
+}
+
+const UsableItemDefinition* FirstItemWith(bool (*flag)(const UsableItemDefinition&)) {
+  const ItemDatabase* table = ItemDatabase::Instance();
+  if (!table) return nullptr;
+  for (const auto& def : table->items)
+    if (flag(def)) return &def;
+  return nullptr;
+}
+
+}  // namespace tdw

@@ -1,0 +1,137 @@
+// The item effects drawn headless to PNG files for a person to look at: the scout rings and
+// hit-point labels around the own ship among computer ships and a sea monster. Each picture
+// is also checked where its effect should be.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "game/combat/CombatRig.h"
+#include "game/common/ServerGuard.h"
+#include "game/data/HarpoonDatabase.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/items/ScoutHpLabels.h"
+#include "game/items/ScoutRangeRings.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/npc/MonsterIdentityOnline.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcShipKinds.h"
+#include "game/npc/PlayerHarpoonOnline.h"
+#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/shell/CameraRig.h"
+#include "game/shell/FogOfWar.h"
+#include "net/NetworkServer.h"
+#include "render/Graphics.h"
+#include "render/SpriteRenderer.h"
+
+namespace tdw {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+std::shared_ptr<render::Texture> Render(test::CameraRig& rig, Vec2 centre, float size, const std::string& file) {
+  engine::World::Scope scope(*rig.client);
+  auto* g = render::Graphics::Of(*rig.client);
+  if (!g) return nullptr;
+  rig.Cam().orthographicSize = size;
+  rig.Cam().transform().SetPosition({centre.x, centre.y, rig.Cam().transform().position().z});
+  g->RenderFrame();
+  auto dir = std::filesystem::temp_directory_path() / "tidewatch-items";
+  std::filesystem::create_directories(dir);
+  std::printf("picture: %s\n", (dir / file).string().c_str());
+  EXPECT_TRUE(g->SaveScreenshot(dir / file));
+  return g->renderer().Capture();
+}
+
+// The brightest pixel within two pixels of a world point (r + g + b).
+int Brightest(test::CameraRig& rig, const render::Texture& t, Vec3 world) {
+  const Vec2 p = rig.Cam().WorldToScreenPoint(world);
+  int best = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const auto c = t.GetPixel32(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+      best = std::max(best, c.r + c.g + c.b);
+    }
+  return best;
+}
+
+// Puts the own ship on open water of map 1/1 and returns where it stands.
+Vec2 OpenWater(test::CameraRig& rig) {
+  engine::World::Scope scope(*rig.server);
+  const Vec2 open = WorldBlocker::GetNearestWater(rig.OnMap(1, 1, {60, 70}));
+  rig.ServerShip()->transform().SetPosition({open.x, open.y, 0});
+  rig.ServerShip()->GetComponent<ShipMovement>()->ServerClearTargetPosition({open.x, open.y, 0});
+  return open;
+}
+
+TEST(ItemEffectsRender, ScoutRingsAndLabelsAmongComputerShipsAndAMonster) {
+  test::CameraRig rig;
+  rig.StartClient(800, 600);
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
+  FogOfWar::SetEnabledIn(*rig.client, false);
+  for (engine::World* w : {rig.client.get(), rig.server.get()}) {
+    engine::World::Scope scope(*w);
+    ASSERT_TRUE(NpcShipKinds::Ensure(*w));
+    test::InstallShippedCombatTables(*w);
+  }
+  const Vec2 open = OpenWater(rig);
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.ServerShip()->GetComponent<PlayerCannonInventoryOnline>()->loadedForAccount(); }));
+  {
+    engine::World::Scope scope(*rig.server);
+    auto* cannons = rig.ServerShip()->GetComponent<PlayerCannonInventoryOnline>();
+    for (const char* id : {"cannon_bronze", "cannon_iron"}) {
+      cannons->ServerAddCannonToDepot(id, 1);
+      cannons->ServerEquipCannon(id, 1);
+    }
+    const Vec2 offsets[] = {{4.5f, 2.5f}, {-6, -3}, {2, -7}};
+    int hp = 1999999;
+    for (Vec2 o : offsets) {
+      engine::GameObject* npc = rig.server->Instantiate("NpcMorvessa");
+      ASSERT_TRUE(npc);
+      auto* loc = npc->GetComponent<MapLocationOnline>();
+      loc->mapNumber = 1;
+      loc->mapLayer = 1;
+      npc->transform().SetPosition({open.x + o.x, open.y + o.y, 0});
+      npc->GetComponent<NpcIdentityOnline>()->currentHp = hp;
+      hp /= 37;
+      net::NetworkServer::For(*rig.server).Spawn(npc);
+    }
+    rig.ServerShip()->GetComponent<PlayerItemInventoryOnline>()->scoutEndTime = NetworkTimeNow() + 120;
+  }
+  rig.Step(30);
+  {
+    engine::World::Scope scope(*rig.client);
+    HarpoonDatabase table;
+    HarpoonDefinition h;
+    h.harpoonId = "harpoon_basic";
+    h.range = 4.3f;
+    table.harpoons.push_back(h);
+    HarpoonDatabase::Install(*rig.client, std::move(table));
+    rig.ClientShip()->AddComponent<PlayerHarpoonOnline>()->selectedHarpoonId = "harpoon_basic";
+    // A sea monster as the client sees one: its picture and its hit points.
+    auto* kraken = rig.client->CreateObject("Kraken");
+    kraken->transform().SetPosition({open.x - 3, open.y + 3.5f, 0});
+    auto* sr = kraken->AddComponent<render::SpriteRenderer>();
+    sr->sprite = rig.ClientShip()->GetComponentInChildren<render::SpriteRenderer>(true)->sprite;
+    sr->color = {0.6f, 1, 0.6f, 1};
+    kraken->AddComponent<MonsterIdentityOnline>()->currentHp = 12345;
+  }
+  rig.Step(90);
+  auto* rings = rig.ClientShip()->GetComponent<ScoutRangeRings>();
+  auto* labels = rig.ClientShip()->GetComponent<ScoutHpLabels>();
+  ASSERT_TRUE(rings && rings->IsShowing());
+  EXPECT_EQ(rings->CannonRingCount(), 2);
+  EXPECT_GE(labels->ShownCount(), 3);
+  const Vec3 ship = rig.ClientShip()->transform().position();
+  auto picture = Render(rig, {ship.x, ship.y}, 8.5f, "scout-rings.png");
+  ASSERT_TRUE(picture);
+  // The cannon ring's rightmost point is white over the sea.
+  const float r = rings->CannonRadius();
+  EXPECT_GT(Brightest(rig, *picture, {ship.x + r, ship.y, 0}), 3 * 170) << "the ring is drawn at its radius";
+  EXPECT_LT(Brightest(rig, *picture, {ship.x + r + 0.4f, ship.y, 0}), 3 * 170) << "and nowhere else";
+}
+
+}  // namespace
+}  // namespace tdw
