@@ -154,16 +154,6 @@ class World {
     }
     return out;
   }
-  // The same into a caller's list (cleared first), so a caller that searches often keeps
-  // its list's memory.
-  template <typename T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
-    out.clear();
-    for (Component* c : components_) {
-      if (!c || c->Destroyed()) continue;
-      if (!includeInactive && (!c->isActiveAndEnabled() || c->Owner()->isTemplate)) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-    }
-  }
   template <typename T> T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_) {
       if (!c || c->Destroyed()) continue;

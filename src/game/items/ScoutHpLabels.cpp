@@ -117,17 +117,13 @@ void ScoutHpLabels::OnDestroy() {
 
 void ScoutHpLabels::Rescan() {
   // The scene's order is stable, so most entries find themselves at the same index and keep
-  // their bar and texts; the lists keep their memory from one rescan to the next.
+  // their bar and texts.
   scanned_ = 0;
-  world().FindObjectsOfType(players_);
-  for (auto* p : players_)
+  for (auto* p : world().FindObjectsOfType<PlayerStatsOnline>())
     if (&p->gameObject() != &gameObject()) Add(p);
-  world().FindObjectsOfType(npcs_);
-  for (auto* n : npcs_) Add(n);
-  world().FindObjectsOfType(monsters_);
-  for (auto* m : monsters_) Add(m);
-  world().FindObjectsOfType(towers_);
-  for (auto* t : towers_) Add(t);
+  for (auto* n : world().FindObjectsOfType<NpcIdentityOnline>()) Add(n);
+  for (auto* m : world().FindObjectsOfType<MonsterIdentityOnline>()) Add(m);
+  for (auto* t : world().FindObjectsOfType<IslandTowerIdentity>()) Add(t);
   targets_.resize(scanned_);
 }
 
@@ -148,6 +144,7 @@ render::SpriteRenderer* ScoutHpLabels::FindHpBar(engine::Component* comp) {
   for (auto* sr : comp->gameObject().GetComponentsInChildren<render::SpriteRenderer>(true))
     if (sr->gameObject().name() == "HpBarBackground" && sr->gameObject().activeSelf()) return sr;
   if (auto* p = dynamic_cast<PlayerStatsOnline*>(comp)) return p->shipHpFillRenderer.Get();
+  if (auto* m = dynamic_cast<MonsterIdentityOnline*>(comp)) return m->hpBarFillRenderer.Get();
   return nullptr;
 }
 

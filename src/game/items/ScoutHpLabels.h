@@ -21,10 +21,6 @@ class Text;
 namespace tdw {
 
 class ScoutRangeRings;
-class PlayerStatsOnline;
-class NpcIdentityOnline;
-class MonsterIdentityOnline;
-class IslandTowerIdentity;
 
 class ScoutHpLabels : public engine::Component {
  public:
@@ -68,10 +64,6 @@ class ScoutHpLabels : public engine::Component {
   engine::Handle<ScoutRangeRings> rings_;
   std::vector<Target> targets_;
   size_t scanned_ = 0;  // entries of targets_ in use
-  std::vector<PlayerStatsOnline*> players_;
-  std::vector<NpcIdentityOnline*> npcs_;
-  std::vector<MonsterIdentityOnline*> monsters_;
-  std::vector<IslandTowerIdentity*> towers_;
   std::vector<engine::Handle<ui::Text>> pool_;
   std::vector<int> poolHp_;
   engine::Handle<engine::GameObject> root_;

@@ -113,8 +113,6 @@ void ShipCombatStatsPanelUI::OnEnable() {
   FindLocalShip();
   Subscribe();
   Refresh();
-  if (auto* loc = LocalizationManager::Instance(); loc && !languageSub_)
-    languageSub_ = loc->OnLanguageChanged.Subscribe([this] { Refresh(); });
 }
 
 void ShipCombatStatsPanelUI::OnDisable() { Unsubscribe(); }
@@ -145,6 +143,9 @@ void ShipCombatStatsPanelUI::FindLocalShip() {
 }
 
 void ShipCombatStatsPanelUI::Subscribe() {
+  // The localisation manager may start after the panel.
+  if (auto* loc = LocalizationManager::Instance(); loc && !languageSub_)
+    languageSub_ = loc->OnLanguageChanged.Subscribe([this] { Refresh(); });
   if (subscribed_) return;
   auto* cannons = cannonInv_.Get();
   if (!cannons) return;

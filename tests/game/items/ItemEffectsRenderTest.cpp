@@ -57,6 +57,15 @@ int Brightest(test::CameraRig& rig, const render::Texture& t, Vec3 world) {
   return best;
 }
 
+HarpoonDatabase Harpoons() {
+  HarpoonDatabase table;
+  HarpoonDefinition h;
+  h.harpoonId = "harpoon_basic";
+  h.range = 4.3f;
+  table.harpoons.push_back(h);
+  return table;
+}
+
 // Puts the own ship on open water of map 1/1 and returns where it stands.
 Vec2 OpenWater(test::CameraRig& rig) {
   engine::World::Scope scope(*rig.server);
@@ -99,17 +108,13 @@ TEST(ItemEffectsRender, ScoutRingsAndLabelsAmongComputerShipsAndAMonster) {
       net::NetworkServer::For(*rig.server).Spawn(npc);
     }
     rig.ServerShip()->GetComponent<PlayerItemInventoryOnline>()->scoutEndTime = NetworkTimeNow() + 120;
+    HarpoonDatabase::Install(*rig.server, Harpoons());
+    rig.ServerShip()->GetComponent<PlayerHarpoonOnline>()->selectedHarpoonId = "harpoon_basic";
   }
   rig.Step(30);
   {
     engine::World::Scope scope(*rig.client);
-    HarpoonDatabase table;
-    HarpoonDefinition h;
-    h.harpoonId = "harpoon_basic";
-    h.range = 4.3f;
-    table.harpoons.push_back(h);
-    HarpoonDatabase::Install(*rig.client, std::move(table));
-    rig.ClientShip()->AddComponent<PlayerHarpoonOnline>()->selectedHarpoonId = "harpoon_basic";
+    HarpoonDatabase::Install(*rig.client, Harpoons());
     // A sea monster as the client sees one: its picture and its hit points.
     auto* kraken = rig.client->CreateObject("Kraken");
     kraken->transform().SetPosition({open.x - 3, open.y + 3.5f, 0});

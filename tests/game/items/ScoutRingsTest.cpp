@@ -105,7 +105,7 @@ TEST(ScoutHpLabelRules, WhoGetsALabel) {
          t->pendingDamage = 1;
          return t;
        }, true, 4999},
-      {"anything else", [](engine::GameObject* g) { return g->AddComponent<PlayerHarpoonOnline>(); }, false, 0},
+      {"anything else", [](engine::GameObject* g) { return g->AddComponent<render::SpriteRenderer>(); }, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,18 +122,22 @@ TEST(ScoutHpLabelRules, WhoGetsALabel) {
 // template's boarding range of 4.
 class ScoutWorld : public ::testing::Test {
  protected:
+  static HarpoonDatabase Harpoons() {
+    HarpoonDatabase table;
+    HarpoonDefinition h;
+    h.harpoonId = "harpoon_basic";
+    h.range = 4.3f;
+    table.harpoons.push_back(h);
+    return table;
+  }
   void Start(std::vector<CannonDefinition> cannons, std::vector<std::pair<std::string, int>> equip) {
     rig.UseCannons(cannons);
+    HarpoonDatabase::Install(rig.w.world(), Harpoons());
     client = &rig.w.AddClient(401, [this, cannons](engine::World& cw) {
       rig.Scene()(cw);
       CannonDatabase::Install(cw, CannonDatabase::FromDefinitions(cannons));
       ItemDatabase::Install(cw, test::ShippedItemTable());
-      HarpoonDatabase table;
-      HarpoonDefinition h;
-      h.harpoonId = "harpoon_basic";
-      h.range = 4.3f;
-      table.harpoons.push_back(h);
-      HarpoonDatabase::Install(cw, std::move(table));
+      HarpoonDatabase::Install(cw, Harpoons());
     });
     ship = test::CombatOf(rig.w.ServerShipOf(*client));
     rig.Veteran(ship.go);
@@ -143,10 +147,13 @@ class ScoutWorld : public ::testing::Test {
       ship.cannons->ServerAddCannonToDepot(id, n);
       ship.cannons->ServerEquipCannon(id, n);
     }
+    {
+      engine::World::Scope s(rig.w.world());
+      test::Part<PlayerHarpoonOnline>(ship.go)->selectedHarpoonId = "harpoon_basic";
+    }
     rig.w.Sync();
     engine::World::Scope s(*client->world);
     local = client->localPlayer();
-    local->AddComponent<PlayerHarpoonOnline>()->selectedHarpoonId = "harpoon_basic";
     rings = local->GetComponent<ScoutRangeRings>();
     labels = local->GetComponent<ScoutHpLabels>();
     ASSERT_TRUE(rings && labels) << "the inventory gives the local player both";
