@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "net/EnetTransport.h"
@@ -11,6 +12,43 @@
 using namespace tdw;
 using namespace tdw::net;
 using namespace tdw::net::test;
+
+namespace {
+// A server and a client transport on loopback, polled together; the data the two ends
+// receive goes to onData.
+struct LoopbackPair {
+  EnetServerTransport server;
+  EnetClientTransport client;
+  int id = 0;       // the client's connection on the server
+  bool up = false;  // the client saw its connection
+  double t = 0;
+  std::function<void(const TransportEvent&)> onData;
+  explicit LoopbackPair(const EnetSettings& s) : server(s) {}
+  void Poll() {
+    std::vector<TransportEvent> ev;
+    t += 0.01;
+    server.Poll(t, ev);
+    server.Flush();
+    client.Poll(t, ev);
+    for (auto& e : ev) {
+      if (e.type == TransportEvent::Type::Connected) {
+        if (e.connectionId) id = e.connectionId;
+        else up = true;
+      }
+      if (e.type == TransportEvent::Type::Data && onData) onData(e);
+    }
+  }
+  // Connects the client to the started server and waits until both ends know it.
+  bool Connect() {
+    if (!client.Connect("127.0.0.1", server.port())) return false;
+    for (int k = 0; k < 3000 && (!id || !up); ++k) {
+      Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return id && up;
+  }
+};
+}  // namespace
 
 // One real UDP conversation on loopback: connect, spawn, a command, a synchronised field.
 TEST(EnetTransport, ServerAndClientTalkOverLoopback) {
@@ -130,32 +168,19 @@ TEST(EnetTransport, ReliablePacketsPastThePeersShareWaitAndArriveInOrder) {
   byWaiting.maxReliableWaitingInEnet = 1000;
   for (const EnetSettings& settings : {bySize, byWaiting}) {
     SCOPED_TRACE(settings.maxReliableInEnet);
-    EnetServerTransport server(settings);
-    EnetClientTransport client;
+    LoopbackPair pair(settings);
+    EnetServerTransport& server = pair.server;
     ASSERT_TRUE(server.Start("127.0.0.1", 0));
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));
-    int id = 0;
-    bool up = false;
     std::vector<uint8_t> firstBytes;
-    double t = 0;
+    pair.onData = [&](const TransportEvent& e) {
+      if (e.connectionId == 0 && !e.data.empty()) firstBytes.push_back(e.data[0]);
+    };
     auto poll = [&] {
-      std::vector<TransportEvent> ev;
-      t += 0.01;
-      server.Poll(t, ev);
-      server.Flush();
-      client.Poll(t, ev);
-      for (auto& e : ev) {
-        if (e.type == TransportEvent::Type::Connected) {
-          if (e.connectionId) id = e.connectionId;
-          else up = true;
-        }
-        if (e.type == TransportEvent::Type::Data && e.connectionId == 0 && !e.data.empty())
-          firstBytes.push_back(e.data[0]);
-      }
+      pair.Poll();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
-    for (int k = 0; k < 3000 && (!id || !up); ++k) poll();
-    ASSERT_TRUE(id && up);
+    ASSERT_TRUE(pair.Connect());
+    const int id = pair.id;
 
     constexpr int kPackets = 40;
     for (int i = 0; i < kPackets; ++i) {
@@ -210,35 +235,18 @@ TEST(EnetTransport, ABurstThatComesDuringALongFrameWaitsInTheSocket) {
     SCOPED_TRACE(c.bufferBytes);
     EnetSettings settings;
     settings.socketBufferBytes = c.bufferBytes;
-    EnetServerTransport server(settings);
-    EnetClientTransport client;
-    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    LoopbackPair pair(settings);
+    ASSERT_TRUE(pair.server.Start("127.0.0.1", 0));
     if (c.bufferBytes) {
-      EXPECT_GE(server.receiveBufferBytes(), c.bufferBytes);
+      EXPECT_GE(pair.server.receiveBufferBytes(), c.bufferBytes);
     }
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.port()));
-    int id = 0, arrived = 0;
-    bool up = false;
-    double t = 0;
-    auto poll = [&] {
-      std::vector<TransportEvent> ev;
-      t += 0.01;
-      server.Poll(t, ev);
-      server.Flush();
-      client.Poll(t, ev);
-      for (auto& e : ev) {
-        if (e.type == TransportEvent::Type::Connected) {
-          if (e.connectionId) id = e.connectionId;
-          else up = true;
-        }
-        if (e.type == TransportEvent::Type::Data && e.connectionId == id && e.data.size() == 1000) ++arrived;
-      }
+    int arrived = 0;
+    pair.onData = [&](const TransportEvent& e) {
+      if (e.connectionId == pair.id && e.data.size() == 1000) ++arrived;
     };
-    for (int k = 0; k < 3000 && (!id || !up); ++k) {
-      poll();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(id && up);
+    ASSERT_TRUE(pair.Connect());
+    EnetClientTransport& client = pair.client;
+    auto poll = [&] { pair.Poll(); };
 
     constexpr int kPackets = 1500;
     for (int i = 0; i < kPackets; ++i) ASSERT_TRUE(client.Send(std::vector<uint8_t>(1000, 7), Channel::Unreliable));
