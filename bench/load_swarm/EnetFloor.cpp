@@ -48,12 +48,13 @@ FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps)
       std::this_thread::sleep_until(next);
       next += frame;
       const auto t0 = Clock::now();
-      ENetEvent ev;
-      while (enet_host_service(host, &ev, 0) > 0) {
+      // Read the way the server reads: until the socket is drained.
+      net::ServiceUntilDrained(host, [&](ENetEvent& ev) {
         if (ev.type == ENET_EVENT_TYPE_CONNECT) live.push_back(ev.peer), connected.fetch_add(1);
         else if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
         else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) std::erase(live, ev.peer);
-      }
+        return true;
+      });
       for (ENetPeer* p : live)
         enet_peer_send(p, 0, enet_packet_create(payload.data(), payload.size(), ENET_PACKET_FLAG_RELIABLE));
       enet_host_flush(host);

@@ -234,6 +234,22 @@ void EnetServerTransport::Disconnect(int connectionId) {
   RetireCount(connectionId);
 }
 
+bool ServiceUntilDrained(ENetHost* host, const std::function<bool(ENetEvent&)>& onEvent, int maxRounds) {
+  // ENet's receive step reads at most this many datagrams per service call.
+  constexpr enet_uint32 kDatagramsPerRound = 256;
+  ENetEvent ev;
+  for (int round = 0; round < maxRounds; ++round) {
+    const enet_uint32 before = host->totalReceivedPackets;
+    int got = enet_host_service(host, &ev, 0);
+    const bool any = got > 0;
+    for (; got > 0; got = enet_host_check_events(host, &ev))
+      if (!onEvent(ev)) return true;
+    if (got < 0) return false;
+    if (!any && host->totalReceivedPackets - before < kDatagramsPerRound) return true;
+  }
+  return true;
+}
+
 void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
   if (!host_) return;
   now_ = now;
@@ -244,15 +260,12 @@ void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
   } servicing(this);
   // A service round sends to every peer, reads what the socket holds and sends again; the
   // events it queued are drained before the next round.
-  ENetEvent ev;
-  for (;;) {
-    int got = enet_host_service(host_, &ev, 0);
+  ServiceUntilDrained(host_, [&](ENetEvent& ev) {
     DropOversized(out);
-    if (got <= 0) break;
-    for (; got > 0; got = enet_host_check_events(host_, &ev)) HandleEvent(ev, out);
-    DropOversized(out);
-    if (got < 0) break;
-  }
+    HandleEvent(ev, out);
+    return true;
+  });
+  DropOversized(out);
   PumpHeld();
   HarvestByteCounts();
   LogRefusals();
@@ -564,8 +577,8 @@ bool EnetClientTransport::Send(std::span<const uint8_t> packet, Channel channel)
 }
 
 void EnetClientTransport::Poll(double, std::vector<TransportEvent>& out) {
-  ENetEvent ev;
-  while (host_ && enet_host_service(host_, &ev, 0) > 0) {
+  if (!host_) return;
+  ServiceUntilDrained(host_, [&](ENetEvent& ev) {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT:
         connected_ = true;
@@ -582,10 +595,11 @@ void EnetClientTransport::Poll(double, std::vector<TransportEvent>& out) {
         connected_ = false;
         peer_ = nullptr;
         out.push_back({TransportEvent::Type::Disconnected, 0, Channel::Reliable, {}});
-        return;
+        return false;
       case ENET_EVENT_TYPE_NONE: break;
     }
-  }
+    return true;
+  });
 }
 
 void EnetClientTransport::Flush() {

@@ -11,6 +11,7 @@
 // it silently and the connection would stall behind the missing reliable packet.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,14 @@ typedef struct _ENetEvent ENetEvent;
 typedef struct _ENetPacket ENetPacket;
 
 namespace tdw::net {
+
+// Runs ENet service rounds on a host until its socket is drained, handing each event to
+// onEvent (which returns false to stop at once); false when ENet reported an error. One
+// round reads at most a batch of datagrams and returns no event when they held only
+// acknowledgements, so a loop that stops at the first round without an event leaves the
+// rest in the socket, frame after frame, until the kernel drops what comes. maxRounds
+// bounds one call's work.
+bool ServiceUntilDrained(ENetHost* host, const std::function<bool(ENetEvent&)>& onEvent, int maxRounds = 64);
 
 struct EnetSettings {
   size_t maxPacketSize = 1 << 20;

@@ -5,6 +5,11 @@
 #include <functional>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "net/EnetTransport.h"
 #include "net/NetworkServer.h"
 #include "NetRig.h"
@@ -262,4 +267,36 @@ TEST(EnetTransport, ABurstThatComesDuringALongFrameWaitsInTheSocket) {
       EXPECT_LT(arrived, kPackets / 2);
     }
   }
+}
+
+// One poll reads all the socket holds. ENet reads a batch of datagrams per service round
+// and returns no event when they only held acknowledgements (or noise); a poll that
+// stopped there left the rest for later frames, and under a thousand peers' traffic the
+// socket filled until the kernel dropped what came.
+TEST(EnetTransport, OnePollReadsPastDatagramsThatBringNoEvent) {
+  engine::World w({.name = "w", .batchMode = true});
+  engine::World::Scope scope(w);
+  LoopbackPair pair{EnetSettings{}};
+  ASSERT_TRUE(pair.server.Start("127.0.0.1", 0));
+  ASSERT_TRUE(pair.Connect());
+
+  const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(udp, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(pair.server.port());
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const uint8_t noise[4] = {0xff, 0xff, 0, 0};  // no peer of ENet's: read and dropped
+  for (int i = 0; i < 1000; ++i)
+    ASSERT_EQ(::sendto(udp, noise, sizeof noise, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to), 4);
+  ::close(udp);
+  ASSERT_TRUE(pair.client.Send(std::vector<uint8_t>(20, 3), Channel::Reliable));
+  pair.client.Flush();  // behind the thousand in the server's socket
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+
+  std::vector<TransportEvent> ev;
+  pair.server.Poll(1.0, ev);
+  int data = 0;
+  for (const auto& e : ev) data += e.type == TransportEvent::Type::Data && e.connectionId == pair.id;
+  EXPECT_EQ(data, 1);
 }

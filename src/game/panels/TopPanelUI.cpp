@@ -407,7 +407,7 @@ TopPanelUI* BuildTopPanel(engine::World& w, GameObject* hud) {
     t->alignment = align;
     t->color = Color::White();
     t->enableWordWrapping = false;
-    t->text = "0";
+    t->text.assign(1, '0');  // (not = "0": GCC 12 at -O2 warns falsely about overlap)
     return t;
   };
   currency->goldIcon = icon("GoldIcon", "TopBarMenu/currency_gold", -154);
