@@ -105,12 +105,13 @@ void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uin
   auto* targetNpc = target->GetComponent<NpcIdentityOnline>();
   auto* targetTower = target->GetComponent<IslandTowerIdentity>();
   // The target is named by the client: only ships and towers may be shot, and only on the
-  // shooter's own map and layer, whatever their kind.
+  // shooter's own map and layer, whatever their kind. A target whose map is not known (a
+  // tower without a map location) cannot be shown to be there, so it is refused too.
   if (!targetStats && !targetNpc && !targetTower) return;
   auto* myLocation = GetComponent<MapLocationOnline>();
   auto* targetLocation = target->GetComponent<MapLocationOnline>();
-  if (myLocation && targetLocation &&
-      (myLocation->mapNumber != targetLocation->mapNumber || myLocation->mapLayer != targetLocation->mapLayer))
+  if (!myLocation || !targetLocation || myLocation->mapNumber != targetLocation->mapNumber ||
+      myLocation->mapLayer != targetLocation->mapLayer)
     return;
 
   if (targetStats) {

@@ -28,7 +28,7 @@ BonusMapDatabase Maps() {
   red.mapItemId = "bonus_map_red";
   red.pieceItemId = "bonus_piece_red";
   red.piecesRequired = 15;
-  red.waves = {1, 2};
+  red.waves.resize(2);
   red.mapNumber = 21;
   BonusMapDatabase::MapDef blue = red;
   blue.id = "blue";
@@ -298,6 +298,48 @@ TEST_F(BonusMapEntry, TheAccountsStateIsReadBack) {
   EXPECT_EQ(a.bonus->GetHullEnd(1), 1234567);
   EXPECT_EQ(a.bonus->dailyLimit.Value(), 3);
   EXPECT_EQ(Code(a, 0), "") << "a paid run resumes without the map item";
+}
+
+// With the shipped table: the map item's channel enters the first wave on a private layer
+// and the leave channel brings the ship back with that wave paused. The waves' ships, their
+// rewards and the completion come with the wave ships; until then the map item is kept.
+TEST(BonusMapShipped, TheMapItemEntersTheFirstWaveAndTheLeaveReturnsWithTheWavePaused) {
+  test::TeleportWorld tw;
+  BonusMapDatabase::Install(tw.w.world(), test::ShippedBonusMapTable());
+  test::ChannelHeard heard;
+  auto& c = tw.Join(71, heard);
+  BonusMapDatabase::Install(*c.world, test::ShippedBonusMapTable());
+  auto* ship = tw.w.ServerShipOf(c);
+  auto* bonus = Part<PlayerBonusMapOnline>(ship);
+  ItemRig::SetMap(ship, 3, 1);
+  {
+    engine::World::Scope s(tw.w.world());
+    ASSERT_TRUE(ItemRig::Items(ship)->ServerAddItem("bonus_map_green", 1));
+  }
+  tw.AsClient(c, [](auto* items) { items->CmdUseItem("bonus_map_green"); });
+  tw.w.StepSeconds(16, 0.0625);
+  auto mapOf = [ship] {
+    auto* l = Part<MapLocationOnline>(ship);
+    return MapRulesOnline::MapIdText(l->mapNumber, l->mapLayer);
+  };
+  EXPECT_EQ(mapOf(), "21/1");
+  EXPECT_EQ(bonus->RunMap(), 0);
+  EXPECT_EQ(bonus->RunWave(), 1);
+  tw.w.Sync();
+  const std::string green = tw.L("BONUSMAP_NAME_GREEN", "Yeşil Harita");
+  EXPECT_EQ(green, "Yeşil Harita");
+  ASSERT_FALSE(heard.notices.empty());
+  EXPECT_EQ(heard.notices.back(), util::Format(tw.L("BONUSMAP_ENTERED", "{0}: dalgalar başlıyor! ({1} dalga)"), green,
+                                               5));
+  EXPECT_EQ(ItemRig::Items(ship)->GetItemAmount("bonus_map_green"), 1) << "a map is spent when its run completes";
+
+  tw.AsClient(c, [](auto* items) { items->CmdRequestLeaveHuntMap(); });
+  tw.w.StepSeconds(16, 0.0625);
+  EXPECT_EQ(mapOf(), "3/1") << "back to the map the entry saved";
+  EXPECT_FALSE(bonus->IsInRun());
+  EXPECT_EQ(bonus->HeldSlot(), 0);
+  EXPECT_EQ(bonus->GetPausedWave(0), 1);
+  EXPECT_EQ(ItemRig::Items(ship)->GetItemAmount("bonus_map_green"), 1);
 }
 
 TEST(BonusMapMessage, CodesTheirTextsAndTheLocalLimit) {

@@ -37,8 +37,8 @@ class BonusMapPieces : public ::testing::Test {
  protected:
   BonusMapPieces() {
     BonusMapDatabase maps;
-    maps.maps.push_back({"red", "Kızıl", "bonus_map_red", "bonus_piece_red", 15, {1}, {}, {}, {}});
-    maps.maps.push_back({"green", "Yeşil", "bonus_map_green", "bonus_piece_green", 0, {1}, {}, {}, {}});
+    maps.maps.push_back({"red", "Kızıl", "bonus_map_red", "bonus_piece_red", 15, std::vector<BonusMapDatabase::Wave>(1), {}, {}, {}});
+    maps.maps.push_back({"green", "Yeşil", "bonus_map_green", "bonus_piece_green", 0, std::vector<BonusMapDatabase::Wave>(1), {}, {}, {}});
     BonusMapDatabase::Install(rig.w.world(), maps);
     ship = rig.Ship();
     inv = ItemRig::Items(ship);
@@ -103,6 +103,36 @@ TEST_F(BonusMapPieces, AMapItemUsedDuringAnotherChannelDoesNothing) {
   EXPECT_TRUE(inv->isChannelingTalisman);
   EXPECT_EQ(inv->pendingChannelAction, PlayerItemInventoryOnline::TalismanChannelAction::EnterBonusMap);
   EXPECT_EQ(inv->GetItemAmount("bonus_map_red"), 1) << "the run decides when the map is spent";
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// The shipped tables on a logged-in ship of the real template: the green map's pieces.
+TEST(BonusMapPiecesShipped, ThirtyOneGreenPiecesMakeTwoMapsAndLeaveOne) {
+  ItemRig rig;
+  BonusMapDatabase::Install(rig.w.world(), test::ShippedBonusMapTable());
+  auto* inv = ItemRig::Items(rig.Ship());
+  engine::World::Scope s(rig.w.world());
+  const BonusMapDatabase* maps = BonusMapDatabase::Load();
+  const int green = maps->IndexOfPieceItem("bonus_piece_green");
+  ASSERT_GE(green, 0);
+  const BonusMapDatabase::MapDef& def = *maps->Get(green);
+  ASSERT_EQ(def.piecesRequired, 15);
+  ASSERT_TRUE(inv->ServerAddItem(def.pieceItemId, 31));
+  EXPECT_EQ(inv->GetItemAmount(def.mapItemId), 2);
+  EXPECT_EQ(inv->GetItemAmount(def.pieceItemId), 1);
+  // Every shipped map combines its own pieces into its own map item.
+  for (int i = 0; i < maps->Count(); ++i) {
+    const BonusMapDatabase::MapDef& m = *maps->Get(i);
+    SCOPED_TRACE(m.id);
+    const int32_t before = inv->GetItemAmount(m.mapItemId);
+    ASSERT_TRUE(inv->ServerAddItem(m.pieceItemId, m.piecesRequired));
+    EXPECT_EQ(inv->GetItemAmount(m.mapItemId), before + 1);
+  }
 }
 
 }  // namespace

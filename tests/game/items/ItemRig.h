@@ -13,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/admin_console/ServerAuditLog.h"
+#include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapGridLayout.h"
@@ -33,6 +34,19 @@ inline ItemDatabase ShippedItemTable() {
                                       engine::ReadFileText(engine::SourceDataDir() / ItemDatabase::kFile), errors, exists);
   if (!list) throw std::runtime_error("the shipped item table does not load: " + (errors.empty() ? "" : errors.front()));
   return ItemDatabase::Build(std::move(*list), {});
+}
+
+// The shipped bonus-map table, its items checked against the shipped item table.
+inline BonusMapDatabase ShippedBonusMapTable() {
+  TableErrors errors;
+  const ItemDatabase items = ShippedItemTable();
+  BonusMapDatabase::Checks checks;
+  checks.itemExists = [&items](std::string_view id) { return items.GetItem(id) != nullptr; };
+  checks.pictureExists = [](std::string_view rel) { return std::filesystem::exists(engine::SourceDataDir() / rel); };
+  auto table = BonusMapDatabase::Parse(engine::ReadFileText(engine::SourceDataDir() / BonusMapDatabase::kFile), errors,
+                                       checks);
+  if (!table) throw std::runtime_error("the shipped bonus-map table does not load: " + (errors.empty() ? "" : errors.front()));
+  return std::move(*table);
 }
 
 inline UsableItemDefinition MadeItem(std::string id) {

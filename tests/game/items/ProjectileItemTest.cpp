@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "TeleportRig.h"
+#include "game/guild/IslandTowerIdentity.h"
+#include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/items/SmokeBomb.h"
 #include "game/npc/NpcRig.h"
@@ -199,6 +201,62 @@ TEST_F(ProjectileItems, RefusalsTakeNothingAndRangeHasItsTolerance) {
   EXPECT_EQ(inv->GetItemAmount("hell_fire"), 4);
   EXPECT_GT(inv->GetNextUseTime("hell_fire"), Now());
   EXPECT_GT(far->pendingDamage.Value(), 0);
+}
+
+// Towers are not networked yet: the tower component has no network identity, template or
+// spawner (they come with the islands), so no client can name a real tower. What exists is
+// the component's side of the rules; an object made here carries it with an identity of its
+// own, so the command can name it.
+TEST_F(ProjectileItems, TowersAreNotNetworkedYetTheRulesOfTheTowerComponentHold) {
+  Open();
+  auto tower = [&](int mapLayer, int guild, int hp) {
+    engine::World::Scope s(w.world());
+    auto* g = w.world().CreateObject("TowerMadeHere");
+    g->AddComponent<net::NetworkIdentity>()->SetPrefabId("TowerMadeHere");
+    auto* t = g->AddComponent<IslandTowerIdentity>();
+    t->ownerGuildId = guild;
+    t->currentHp = hp;
+    if (mapLayer > 0) {
+      auto* l = g->AddComponent<MapLocationOnline>();
+      l->mapNumber = kPvpMap;
+      l->mapLayer = mapLayer;
+    }
+    const auto c = MapGridLayout::Instance()->GetMapBounds(kPvpMap, 1).center;
+    g->transform().SetPosition({c.x + 2, c.y, 0});
+    w.server().Spawn(g);
+    return t;
+  };
+  {
+    engine::World::Scope s(w.world());
+    Part<PlayerGuildOnline>(shooter)->guildId = 7;
+  }
+  struct Row {
+    const char* what;
+    int layer, guild, hp;
+  };
+  const std::vector<Row> refused = {
+      {"a tower whose map is not known", 0, 0, 5000},
+      {"a tower on another layer", 2, 0, 5000},
+      {"the shooter's own guild's tower", 1, 7, 5000},
+      {"a fallen tower", 1, 0, 0},
+  };
+  for (const Row& r : refused) {
+    SCOPED_TRACE(r.what);
+    IslandTowerIdentity* t = tower(r.layer, r.guild, r.hp);
+    FireAndArrive("hell_fire", &t->gameObject());
+    EXPECT_EQ(inv->GetItemAmount("hell_fire"), 5) << "nothing is taken";
+    EXPECT_EQ(t->pendingDamage, 0);
+  }
+  // Another guild's standing tower on the shooter's map and layer: reserved, then landed.
+  IslandTowerIdentity* enemy = tower(1, 9, 20000);
+  const int damage = ItemDatabase::Instance()->GetItem("hell_fire")->damage;
+  FireAndArrive("hell_fire", &enemy->gameObject());
+  EXPECT_EQ(inv->GetItemAmount("hell_fire"), 4);
+  EXPECT_EQ(enemy->pendingDamage, damage);
+  EXPECT_EQ(enemy->currentHp, 20000);
+  w.StepSeconds(1.6, 0.05);
+  EXPECT_EQ(enemy->pendingDamage, 0);
+  EXPECT_EQ(enemy->currentHp, 20000 - damage);
 }
 
 TEST_F(ProjectileItems, DamageIsReservedAtOnceAndLandsAfterTheFlight) {

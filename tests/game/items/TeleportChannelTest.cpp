@@ -139,7 +139,7 @@ TEST_F(TeleportChannel, DriftOfExactlyTheToleranceKeepsTheChannelAndMoreCancelsA
 
 TEST_F(TeleportChannel, CombatAndPlayerCancelsUseTheirTextsAndLeaveStacksAndHavensAlone) {
   BonusMapDatabase maps;
-  maps.maps.push_back({"red", "Kızıl Harita", "bonus_map_red", "bonus_piece_red", 15, {1, 2}, {}, {}, {}});
+  maps.maps.push_back({"red", "Kızıl Harita", "bonus_map_red", "bonus_piece_red", 15, std::vector<BonusMapDatabase::Wave>(2), {}, {}, {}});
   BonusMapDatabase::Install(w.world(), maps);
   Open(3, 1);
   BonusMapDatabase::Install(*owner->world, maps);

@@ -135,7 +135,7 @@ TEST(ItemBag, WhatIsListedAndHowWide) {
   BonusMapDatabase::MapDef red;
   red.mapItemId = "map_red";
   red.pieceItemId = "piece_red";
-  red.waves = {1, 2, 3, 4, 5};
+  red.waves.resize(5);
   maps.maps.push_back(red);
   BonusMapDatabase::Install(r.w, maps);
   for (const auto& d : defs) r.items->itemAmounts.Set(d.itemId, 2);
