@@ -9,12 +9,8 @@
 #include "game/common/SceneNames.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/InstalledTable.h"
-#include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/maps/OnlineSeaMap.h"
-#include "game/maps/WorldBlocker.h"
 #include "game/npc/MonsterKinds.h"
-#include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 
 namespace tdw {
@@ -22,6 +18,14 @@ namespace tdw {
 namespace {
 constexpr const char* kClass = "MonsterSpawner";
 }  // namespace
+
+MonsterSpawner::MonsterSpawner()
+    : RosterSpawner({.respawnDelay = 60,
+                     .edgePadding = 5,
+                     .maxPerSweep = 8,
+                     // Sea monsters never move off their place.
+                     .despawnAtRecordPlace = true,
+                     .randomPointName = "GetRandomPosition"}) {}
 
 // ---- table ----
 
@@ -33,14 +37,7 @@ bool MonsterSpawner::Parse(const std::optional<std::string>& text, MonsterSpawne
   {
     TableReader::Record t(reader, *root, "tuning");
     s.spawnDelay = t.Float("spawnDelay", s.spawnDelay, 0);
-    s.respawnDelay = t.Float("respawnDelay", s.respawnDelay, 0);
-    s.edgePadding = t.Float("edgePadding", s.edgePadding, 0);
-    s.virtualizePopulation = t.Bool("virtualizePopulation", s.virtualizePopulation);
-    s.spawnRadius = t.Float("spawnRadius", s.spawnRadius, 0);
-    s.despawnRadius = t.Float("despawnRadius", s.despawnRadius, 0);
-    s.sweepInterval = t.Float("sweepInterval", s.sweepInterval, 0.05f);
-    s.maxSpawnsPerSweep = t.Int("maxSpawnsPerSweep", s.maxSpawnsPerSweep, 1);
-    s.maxDespawnsPerSweep = t.Int("maxDespawnsPerSweep", s.maxDespawnsPerSweep, 1);
+    s.ReadRosterTuning(t);
     t.OnlyMembers({"spawnDelay", "respawnDelay", "edgePadding", "virtualizePopulation", "spawnRadius", "despawnRadius",
                    "sweepInterval", "maxSpawnsPerSweep", "maxDespawnsPerSweep", "mapEntries"});
     if (s.despawnRadius < s.spawnRadius) reader.Fail("despawnRadius", "spawnRadius değerinden küçük olamaz");
@@ -65,10 +62,6 @@ bool MonsterSpawner::Parse(const std::optional<std::string>& text, MonsterSpawne
   return reader.ErrorCount() == before;
 }
 
-void MonsterSpawner::ApplyTuning() {
-  roster.tuning = {spawnRadius, despawnRadius, maxSpawnsPerSweep, maxDespawnsPerSweep, true};
-}
-
 // ---- start ----
 
 void MonsterSpawner::OnStartServer() {
@@ -76,27 +69,14 @@ void MonsterSpawner::OnStartServer() {
     StartRoutine(DirectStart());
     return;
   }
-  BuildRoster();
-  StartRoutine(SweepLoop());
-  pumping_ = true;
+  StartVirtualPopulation();
 }
 
 void MonsterSpawner::BuildRoster() {
-  ApplyTuning();
-  roster.records.clear();
-  roster.ClearQueues();
-  for (const MonsterMapEntry& e : mapEntries) {
-    if (e.monsterPrefab.empty() || !world().HasPrefab(e.monsterPrefab)) continue;
-    for (int i = 0; i < e.count; ++i) {
-      RosterRecord r;
-      r.prefab = e.monsterPrefab;
-      r.mapNumber = e.mapNumber;
-      r.mapLayer = e.mapLayer;
-      const engine::Vec3 p = GetRandomPosition(e.mapNumber, e.mapLayer);
-      r.pos = {p.x, p.y};
-      roster.records.push_back(std::move(r));
-    }
-  }
+  ResetRoster();
+  for (const MonsterMapEntry& e : mapEntries)
+    if (!e.monsterPrefab.empty() && world().HasPrefab(e.monsterPrefab))
+      AddRecords(e.monsterPrefab, e.count, e.mapNumber, e.mapLayer);
   engine::Log::Info("[MonsterSpawner] Sanal roster kuruldu: {} monster (canlı obje YOK, yakınlıkla canlanacaklar).",
                     roster.records.size());
 }
@@ -112,29 +92,7 @@ engine::Routine MonsterSpawner::DirectStart() {
   }
 }
 
-engine::Routine MonsterSpawner::SweepLoop() {
-  const double interval = sweepInterval;
-  for (;;) {
-    co_await engine::WaitSeconds(interval);
-    Sweep();
-  }
-}
-
-VirtualRoster::SweepCounts MonsterSpawner::Sweep() {
-  ApplyTuning();
-  return roster.SweepServer(NetworkTimeNow(), *this);
-}
-
-void MonsterSpawner::Update() {
-  if (pumping_ && isServer()) PumpOne();
-}
-
 // ---- roster hooks ----
-
-engine::Vec2 MonsterSpawner::RosterRespawnPoint(const RosterRecord& r) {
-  const engine::Vec3 p = GetRandomPosition(r.mapNumber, r.mapLayer);
-  return {p.x, p.y};
-}
 
 void MonsterSpawner::RosterMaterialise(RosterRecord& r) {
   if (MonsterIdentityOnline* m = SpawnAt(r.prefab, {r.pos.x, r.pos.y, 0}, r.mapNumber, r.mapLayer)) r.live = m->Owner();
@@ -153,22 +111,14 @@ void MonsterSpawner::RosterDematerialise(RosterRecord& r) {
 MonsterIdentityOnline* MonsterSpawner::SpawnAt(const std::string& prefab, engine::Vec3 pos, int mapNumber, int mapLayer) {
   if (!RequireServer(*this, kClass, "SpawnAt")) return nullptr;
   if (prefab.empty() || !world().HasPrefab(prefab)) return nullptr;
-  engine::GameObject* g = world().Instantiate(prefab);
+  engine::GameObject* g = InstantiateAt(prefab, pos);
   if (!g) return nullptr;
-  if (auto* id = g->GetComponent<net::NetworkIdentity>(); id && id->prefabId().empty()) id->SetPrefabId(prefab);
-  g->transform().SetPosition(pos);
   auto* monster = g->GetComponent<MonsterIdentityOnline>();
   if (monster) {
     monster->ownerSpawner = this;
     monster->sourcePrefab = prefab;
   }
-  // The map before the network spawn, so no client of another map is ever sent it.
-  if (auto* loc = g->GetComponent<MapLocationOnline>()) {
-    loc->mapNumber = mapNumber;
-    loc->mapLayer = mapLayer;
-  }
-  net::NetworkServer::Current()->Spawn(g);
-  if (auto* loc = g->GetComponent<MapLocationOnline>()) loc->ServerSetMap(mapNumber, mapLayer);
+  SpawnOnMap(*g, mapNumber, mapLayer);
   return monster;
 }
 
@@ -181,11 +131,7 @@ void MonsterSpawner::ServerNotifyMonsterKilled(MonsterIdentityOnline* monster, e
   if (!RequireServer(*this, kClass, "ServerNotifyMonsterKilled")) return;
   if (!monster || monster->sourcePrefab.empty()) return;
   if (virtualizePopulation) {
-    if (RosterRecord* r = roster.FindLive(monster->Owner())) {
-      r->live.Reset();
-      r->alive = false;
-      r->respawnAt = NetworkTimeNow() + respawnDelay;
-    }
+    ForgetKilled(monster->Owner());
     return;
   }
   auto* loc = monster->GetComponent<MapLocationOnline>();
@@ -199,23 +145,8 @@ engine::Routine MonsterSpawner::RespawnLater(std::string prefab, int mapNumber, 
 
 // ---- points ----
 
-MapBox MonsterSpawner::GetBoundsFor(int mapNumber, int mapLayer) const {
-  if (auto* grid = MapGridLayout::Instance()) return grid->GetMapBounds(mapNumber, mapLayer);
-  if (auto* sea = OnlineSeaMap::Instance()) return sea->MapBounds();
-  return {{0, 0, 0}, {50, 50, 0}};
-}
-
 engine::Vec3 MonsterSpawner::GetRandomPosition(int mapNumber, int mapLayer) {
-  if (!RequireServer(*this, kClass, "GetRandomPosition")) return {};
-  const MapBox b = GetBoundsFor(mapNumber, mapLayer);
-  auto& rng = world().random();
-  for (int i = 0; i < 100; ++i) {
-    const float x = rng.Range(b.center.x - b.extents.x + edgePadding, b.center.x + b.extents.x - edgePadding);
-    const float y = rng.Range(b.center.y - b.extents.y + edgePadding, b.center.y + b.extents.y - edgePadding);
-    if (!WorldBlocker::IsSpawnBlocked({x, y})) return {x, y, 0};
-  }
-  const engine::Vec2 w = WorldBlocker::GetNearestWater({b.center.x, b.center.y});
-  return {w.x, w.y, 0};
+  return RandomSpawnPoint(mapNumber, mapLayer, "GetRandomPosition");
 }
 
 // One spawner in the game scene; only the server's keeps the population. The kinds load

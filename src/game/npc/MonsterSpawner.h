@@ -11,14 +11,12 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "game/data/TableReader.h"
-#include "game/maps/MapBox.h"
 #include "game/npc/MonsterIdentityOnline.h"
-#include "game/npc/VirtualRoster.h"
-#include "net/NetworkBehaviour.h"
+#include "game/npc/RosterSpawner.h"
 
 namespace tdw {
 
-class MonsterSpawner : public net::NetworkBehaviour, public MonsterDeathListener, public RosterHooks {
+class MonsterSpawner : public RosterSpawner, public MonsterDeathListener {
   TDW_NETWORK_BEHAVIOUR(MonsterSpawner);
 
  public:
@@ -34,48 +32,31 @@ class MonsterSpawner : public net::NetworkBehaviour, public MonsterDeathListener
 
   std::vector<MonsterMapEntry> mapEntries;
   float spawnDelay = 0.2f;
-  float respawnDelay = 60;
-  float edgePadding = 5;
-  bool virtualizePopulation = true;
-  float spawnRadius = 75;
-  float despawnRadius = 95;
-  float sweepInterval = 0.75f;
-  int maxSpawnsPerSweep = 8;
-  int maxDespawnsPerSweep = 8;
 
-  VirtualRoster roster;
+  MonsterSpawner();
 
   // --- server ---
   void ServerNotifyMonsterKilled(MonsterIdentityOnline* monster, engine::Vec3 deathPos) override;
   MonsterIdentityOnline* SpawnAt(const std::string& prefab, engine::Vec3 pos, int mapNumber, int mapLayer);
   void SpawnOneMonster(const std::string& prefab, int mapNumber, int mapLayer);
   engine::Vec3 GetRandomPosition(int mapNumber, int mapLayer);
-  void BuildRoster();
-  // One sweep and one pump step (the loops run them; tests and benchmarks call them too).
-  VirtualRoster::SweepCounts Sweep();
-  bool PumpOne() { return roster.PumpOne(*this); }
+  void BuildRoster() override;
 
   // --- every copy ---
   // Reads the rows and tuning of the spawner table; false (errors listed) when it is broken.
   static bool Parse(const std::optional<std::string>& text, MonsterSpawner& into, TableErrors& errors);
-  MapBox GetBoundsFor(int mapNumber, int mapLayer) const;
 
   // RosterHooks
-  engine::Vec2 RosterRespawnPoint(const RosterRecord& r) override;
   bool RosterBusy(engine::GameObject&) override { return false; }
   void RosterMaterialise(RosterRecord& r) override;
   void RosterDematerialise(RosterRecord& r) override;
 
  protected:
   void OnStartServer() override;
-  void Update() override;
 
  private:
-  engine::Routine SweepLoop();
   engine::Routine DirectStart();
   engine::Routine RespawnLater(std::string prefab, int mapNumber, int mapLayer);
-  void ApplyTuning();
-  bool pumping_ = false;
 };
 
 }  // namespace tdw

@@ -15,13 +15,11 @@
 #include "game/data/LocalizationManager.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/npc/AdmiralMinionSpawner.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcShipKinds.h"
-#include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 
 namespace tdw {
@@ -42,6 +40,13 @@ engine::Vec2 UnitDirection(engine::Random& rng) {
 }
 }  // namespace
 
+NpcSpawner::NpcSpawner()
+    : RosterSpawner({.respawnDelay = 10,
+                     .edgePadding = 2,
+                     .maxPerSweep = 12,
+                     .despawnAtRecordPlace = false,
+                     .randomPointName = "GetRandomSpawnPosition"}) {}
+
 // ---- table ----
 
 bool NpcSpawner::Parse(const std::optional<std::string>& text, NpcSpawner& s, TableErrors& errors) {
@@ -51,14 +56,7 @@ bool NpcSpawner::Parse(const std::optional<std::string>& text, NpcSpawner& s, Ta
   if (!root) return false;
   {
     TableReader::Record t(reader, *root, "tuning");
-    s.respawnDelay = t.Float("respawnDelay", s.respawnDelay, 0);
-    s.edgePadding = t.Float("edgePadding", s.edgePadding, 0);
-    s.virtualizePopulation = t.Bool("virtualizePopulation", s.virtualizePopulation);
-    s.spawnRadius = t.Float("spawnRadius", s.spawnRadius, 0);
-    s.despawnRadius = t.Float("despawnRadius", s.despawnRadius, 0);
-    s.sweepInterval = t.Float("sweepInterval", s.sweepInterval, 0.05f);
-    s.maxSpawnsPerSweep = t.Int("maxSpawnsPerSweep", s.maxSpawnsPerSweep, 1);
-    s.maxDespawnsPerSweep = t.Int("maxDespawnsPerSweep", s.maxDespawnsPerSweep, 1);
+    s.ReadRosterTuning(t);
     s.npcZigzagTightness = t.Int("npcZigzagTightness", s.npcZigzagTightness, 0);
     t.OnlyMembers({"respawnDelay", "edgePadding", "virtualizePopulation", "spawnRadius", "despawnRadius",
                    "sweepInterval", "maxSpawnsPerSweep", "maxDespawnsPerSweep", "npcZigzagTightness", "npcList",
@@ -103,10 +101,6 @@ bool NpcSpawner::Parse(const std::optional<std::string>& text, NpcSpawner& s, Ta
   return reader.ErrorCount() == before;
 }
 
-void NpcSpawner::ApplyTuning() {
-  roster.tuning = {spawnRadius, despawnRadius, maxSpawnsPerSweep, maxDespawnsPerSweep};
-}
-
 // ---- start ----
 
 void NpcSpawner::OnStartServer() { StartRoutine(StartUp()); }
@@ -132,9 +126,7 @@ engine::Routine NpcSpawner::StartUp() {
     }
   }
   if (virtualizePopulation) {
-    BuildRoster();
-    StartRoutine(SweepLoop());
-    pumping_ = true;
+    StartVirtualPopulation();
     co_return;
   }
   for (const NpcSpawnEntry& e : npcList) {
@@ -147,22 +139,12 @@ engine::Routine NpcSpawner::StartUp() {
 }
 
 void NpcSpawner::BuildRoster() {
-  ApplyTuning();
-  roster.records.clear();
-  roster.ClearQueues();
+  ResetRoster();
   int hunt = 0;
   for (const NpcSpawnEntry& e : npcList) {
     if (e.npcPrefab.empty()) continue;
-    for (int i = 0; i < e.count; ++i) {
-      RosterRecord r;
-      r.prefab = e.npcPrefab;
-      r.mapNumber = e.mapNumber;
-      r.mapLayer = e.mapLayer;
-      const engine::Vec3 p = GetRandomSpawnPosition(e.mapNumber, e.mapLayer);
-      r.pos = {p.x, p.y};
-      roster.records.push_back(std::move(r));
-      if (e.mapNumber == 0 && e.mapLayer == 0) ++hunt;
-    }
+    AddRecords(e.npcPrefab, e.count, e.mapNumber, e.mapLayer);
+    if (e.mapNumber == 0 && e.mapLayer == 0) hunt += std::max(e.count, 0);
   }
   engine::Log::Info("[NpcSpawner] Sanal roster kuruldu: {} NPC (canlı obje YOK, yakınlıkla canlanacaklar).",
                     roster.records.size());
@@ -173,29 +155,7 @@ void NpcSpawner::BuildRoster() {
   }
 }
 
-engine::Routine NpcSpawner::SweepLoop() {
-  const double interval = sweepInterval;
-  for (;;) {
-    co_await engine::WaitSeconds(interval);
-    Sweep();
-  }
-}
-
-VirtualRoster::SweepCounts NpcSpawner::Sweep() {
-  ApplyTuning();
-  return roster.SweepServer(NetworkTimeNow(), *this);
-}
-
-void NpcSpawner::Update() {
-  if (pumping_ && isServer()) PumpOne();
-}
-
 // ---- roster hooks ----
-
-engine::Vec2 NpcSpawner::RosterRespawnPoint(const RosterRecord& r) {
-  const engine::Vec3 p = GetRandomSpawnPosition(r.mapNumber, r.mapLayer);
-  return {p.x, p.y};
-}
 
 bool NpcSpawner::RosterBusy(engine::GameObject& live) {
   auto* gun = live.GetComponent<NpcCombatController>();
@@ -203,10 +163,8 @@ bool NpcSpawner::RosterBusy(engine::GameObject& live) {
 }
 
 engine::GameObject* NpcSpawner::Create(const std::string& prefab, engine::Vec3 pos) {
-  engine::GameObject* g = world().Instantiate(prefab);
+  engine::GameObject* g = InstantiateAt(prefab, pos);
   if (!g) return nullptr;
-  if (auto* id = g->GetComponent<net::NetworkIdentity>(); id && id->prefabId().empty()) id->SetPrefabId(prefab);
-  g->transform().SetPosition(pos);
   if (auto* mover = g->GetComponent<ShipMovement>()) {
     mover->acceptPlayerInput = false;
     mover->zigzagTightness = npcZigzagTightness;
@@ -223,13 +181,7 @@ void NpcSpawner::RosterMaterialise(RosterRecord& r) {
     npc->sourcePrefab = r.prefab;
     if (r.hp >= 0) npc->currentHp = std::min(r.hp, npc->maxHp.Value());
   }
-  // The map before the network spawn: no client of another map is ever sent the ship.
-  if (auto* loc = g->GetComponent<MapLocationOnline>()) {
-    loc->mapNumber = r.mapNumber;
-    loc->mapLayer = r.mapLayer;
-  }
-  net::NetworkServer::Current()->Spawn(g);
-  if (auto* loc = g->GetComponent<MapLocationOnline>()) loc->ServerSetMap(r.mapNumber, r.mapLayer);
+  SpawnOnMap(*g, r.mapNumber, r.mapLayer);
   r.live = g;
 }
 
@@ -256,12 +208,7 @@ void NpcSpawner::SpawnNpcAt(const std::string& prefab, engine::Vec3 pos, int map
     npc->sourcePrefab = prefab;
   }
   lastSpawned = npc;
-  if (auto* loc = g->GetComponent<MapLocationOnline>()) {
-    loc->mapNumber = mapNumber;
-    loc->mapLayer = mapLayer;
-  }
-  net::NetworkServer::Current()->Spawn(g);
-  if (auto* loc = g->GetComponent<MapLocationOnline>()) loc->ServerSetMap(mapNumber, mapLayer);
+  SpawnOnMap(*g, mapNumber, mapLayer);
 }
 
 void NpcSpawner::SpawnOneNpc(const std::string& prefab, int mapNumber, int mapLayer) {
@@ -289,11 +236,7 @@ void NpcSpawner::ServerNotifyNpcKilled(NpcIdentityOnline& npc, engine::Vec3 posi
   const int n = loc ? loc->mapNumber.Value() : 1, l = loc ? loc->mapLayer.Value() : 1;
   CheckAdmiralSpawn(npc.npcName, position, n, l);
   if (virtualizePopulation) {
-    if (RosterRecord* r = roster.FindLive(npc.Owner())) {
-      r->live.Reset();
-      r->alive = false;
-      r->respawnAt = NetworkTimeNow() + respawnDelay;
-    }
+    ForgetKilled(npc.Owner());
     return;
   }
   if (!npc.sourcePrefab.empty()) StartRoutine(RespawnLater(npc.sourcePrefab, n, l));
@@ -355,42 +298,20 @@ std::string NpcSpawner::ServerRefreshRowsFor(const std::set<std::string>& prefab
   }
   for (const NpcSpawnEntry& e : npcList) {
     if (e.npcPrefab.empty() || !prefabs.count(e.npcPrefab)) continue;
-    for (int i = 0; i < e.count; ++i, ++added) {
-      if (!virtualizePopulation) {
-        SpawnOneNpc(e.npcPrefab, e.mapNumber, e.mapLayer);
-        continue;
-      }
-      RosterRecord r;
-      r.prefab = e.npcPrefab;
-      r.mapNumber = e.mapNumber;
-      r.mapLayer = e.mapLayer;
-      const engine::Vec3 p = GetRandomSpawnPosition(e.mapNumber, e.mapLayer);
-      r.pos = {p.x, p.y};
-      roster.records.push_back(std::move(r));
+    if (virtualizePopulation) {
+      AddRecords(e.npcPrefab, e.count, e.mapNumber, e.mapLayer);
+      added += std::max(e.count, 0);
+      continue;
     }
+    for (int i = 0; i < e.count; ++i, ++added) SpawnOneNpc(e.npcPrefab, e.mapNumber, e.mapLayer);
   }
   return fmt::format("removed {}, added {}{}", removed, added, virtualizePopulation ? " (virtual, appear near players)" : "");
 }
 
 // ---- points ----
 
-MapBox NpcSpawner::GetBoundsFor(int mapNumber, int mapLayer) const {
-  if (auto* grid = MapGridLayout::Instance()) return grid->GetMapBounds(mapNumber, mapLayer);
-  if (auto* sea = OnlineSeaMap::Instance()) return sea->MapBounds();
-  return {{0, 0, 0}, {50, 50, 0}};
-}
-
 engine::Vec3 NpcSpawner::GetRandomSpawnPosition(int mapNumber, int mapLayer) {
-  if (!RequireServer(*this, kClass, "GetRandomSpawnPosition")) return {};
-  const MapBox b = GetBoundsFor(mapNumber, mapLayer);
-  auto& rng = world().random();
-  for (int i = 0; i < 100; ++i) {
-    const float x = rng.Range(b.center.x - b.extents.x + edgePadding, b.center.x + b.extents.x - edgePadding);
-    const float y = rng.Range(b.center.y - b.extents.y + edgePadding, b.center.y + b.extents.y - edgePadding);
-    if (!WorldBlocker::IsSpawnBlocked({x, y})) return {x, y, 0};
-  }
-  const engine::Vec2 w = WorldBlocker::GetNearestWater({b.center.x, b.center.y});
-  return {w.x, w.y, 0};
+  return RandomSpawnPoint(mapNumber, mapLayer, "GetRandomSpawnPosition");
 }
 
 engine::Vec3 NpcSpawner::GetNearPosition(engine::Vec3 center, float radius, int mapNumber, int mapLayer) {

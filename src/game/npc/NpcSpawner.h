@@ -13,14 +13,12 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "game/data/TableReader.h"
-#include "game/maps/MapBox.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/npc/VirtualRoster.h"
-#include "net/NetworkBehaviour.h"
+#include "game/npc/RosterSpawner.h"
 
 namespace tdw {
 
-class NpcSpawner : public net::NetworkBehaviour, public NpcDeathListener, public RosterHooks {
+class NpcSpawner : public RosterSpawner, public NpcDeathListener {
   TDW_NETWORK_BEHAVIOUR(NpcSpawner);
 
  public:
@@ -43,17 +41,9 @@ class NpcSpawner : public net::NetworkBehaviour, public NpcDeathListener, public
 
   std::vector<NpcSpawnEntry> npcList;
   std::vector<AdmiralSpawnRule> admiralRules;
-  float respawnDelay = 10;
-  float edgePadding = 2;
-  bool virtualizePopulation = true;
-  float spawnRadius = 75;
-  float despawnRadius = 95;
-  float sweepInterval = 0.75f;
-  int maxSpawnsPerSweep = 12;
-  int maxDespawnsPerSweep = 12;
   int npcZigzagTightness = 2;
 
-  VirtualRoster roster;
+  NpcSpawner();
   std::unordered_map<std::string, int> killCounts;
   NpcIdentityOnline* lastSpawned = nullptr;
 
@@ -66,11 +56,8 @@ class NpcSpawner : public net::NetworkBehaviour, public NpcDeathListener, public
   std::string ServerRefreshRowsFor(const std::set<std::string>& prefabs);
   engine::Vec3 GetRandomSpawnPosition(int mapNumber, int mapLayer);
   engine::Vec3 GetNearPosition(engine::Vec3 center, float radius, int mapNumber, int mapLayer);
-  void BuildRoster();
+  void BuildRoster() override;
   void CheckAdmiralSpawn(const std::string& npcName, engine::Vec3 deathPos, int mapNumber, int mapLayer);
-  // One sweep and one pump step (the loops run them; tests and benchmarks call them too).
-  VirtualRoster::SweepCounts Sweep();
-  bool PumpOne() { return roster.PumpOne(*this); }
 
   TDW_CLIENT_RPC(RpcAdmiralSpawned)(std::string message);
 
@@ -79,27 +66,21 @@ class NpcSpawner : public net::NetworkBehaviour, public NpcDeathListener, public
   static bool Parse(const std::optional<std::string>& text, NpcSpawner& into, TableErrors& errors);
 
   std::vector<std::string> GetKnownPrefabs() const;
-  MapBox GetBoundsFor(int mapNumber, int mapLayer) const;
 
   std::string clientLastNotice;
 
   // RosterHooks
-  engine::Vec2 RosterRespawnPoint(const RosterRecord& r) override;
   bool RosterBusy(engine::GameObject& live) override;
   void RosterMaterialise(RosterRecord& r) override;
   void RosterDematerialise(RosterRecord& r) override;
 
  protected:
   void OnStartServer() override;
-  void Update() override;
 
  private:
   engine::GameObject* Create(const std::string& prefab, engine::Vec3 pos);
   engine::Routine StartUp();
-  engine::Routine SweepLoop();
   engine::Routine RespawnLater(std::string prefab, int mapNumber, int mapLayer);
-  void ApplyTuning();
-  bool pumping_ = false;
 };
 
 }  // namespace tdw
