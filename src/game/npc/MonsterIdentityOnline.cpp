@@ -9,6 +9,7 @@
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/HealerXpShare.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
 #include "game/common/WaitCache.h"
@@ -39,25 +40,16 @@ namespace tdw {
 namespace {
 constexpr const char* kClass = "MonsterIdentityOnline";
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 int BoostGold(const engine::GameObject& player, int64_t gold) {
-  return PlayerSkillTreeOnline::Boost(player, SkillStat::MonsterGoldPercent, ClampToInt(gold));
+  return PlayerSkillTreeOnline::Boost(player, SkillStat::MonsterGoldPercent, ClampTo<int>(gold));
 }
 
 int BoostXp(const engine::GameObject& player, int64_t xp) {
-  return PlayerSkillTreeOnline::Boost(player, SkillStat::ExperiencePercent, ClampToInt(xp));
+  return PlayerSkillTreeOnline::Boost(player, SkillStat::ExperiencePercent, ClampTo<int>(xp));
 }
 
 const PlayerTrophyOnline* Trophies(const engine::GameObject* g) {
   return g ? g->GetComponent<PlayerTrophyOnline>() : nullptr;
-}
-
-bool Alive(const engine::Handle<engine::GameObject>& h) {
-  engine::GameObject* g = h.Get();
-  return g && !g->Destroyed();
 }
 
 const char* KindName(MonsterExtraRewardKind k) {
@@ -155,7 +147,7 @@ void MonsterIdentityOnline::ServerPlayImpactVisuals() {
 
 void MonsterIdentityOnline::ServerAddPendingDamage(int amount) {
   if (!RequireServer(*this, kClass, "ServerAddPendingDamage") || amount < 1) return;
-  pendingDamage = static_cast<int32_t>(std::min<int64_t>(int64_t{pendingDamage} + amount, std::numeric_limits<int32_t>::max()));
+  pendingDamage = AddSaturating<int32_t>(pendingDamage, amount);
 }
 
 void MonsterIdentityOnline::ServerReleasePendingDamage(int amount) {
@@ -170,9 +162,7 @@ void MonsterIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* att
   const std::string name = monsterName.Value();
   if (attacker) {
     const int credit = std::min(amount, currentHp.Value());
-    int32_t& sum = damageTable.At(attacker, 0);
-    sum = static_cast<int32_t>(std::min<int64_t>(int64_t{sum} + credit, std::numeric_limits<int32_t>::max()));
-    DamageShareOwners::Record(damageAccounts, attacker);
+    DamageShareOwners::Credit(damageTable, damageAccounts, attacker, credit);
     PlayerTrophyOnline::ServerRecordHit(attacker, name);
     PlayerTrophyOnline::ServerAdd(Trophies(attacker), "hit_monster", 1);
     if (auto* ranking = attacker->GetComponent<PlayerRankingStatsOnline>()) ranking->ServerAddMonsterDamage(credit);
@@ -182,17 +172,11 @@ void MonsterIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* att
   if (currentHp >= 1) return;
 
   deathHandled = true;
-  {
-    std::vector<engine::GameObject*> keys;
-    for (const auto& [k, d] : damageTable)
-      if (engine::GameObject* g = k.Get(); g && !g->Destroyed()) keys.push_back(g);
-    ServerKilled(world()).Raise(*this, attacker, keys);
-  }
+  ServerKilled(world()).Raise(*this, attacker, DamageShareOwners::LivingAttackers(damageTable));
   std::vector<engine::GameObject*> contributors;
   if (useDamageShareReward) {
     DamageShareOwners::Resolve(damageTable, damageAccounts);
-    for (const auto& [k, d] : damageTable)
-      if (engine::GameObject* g = k.Get(); g && !g->Destroyed()) contributors.push_back(g);
+    contributors = DamageShareOwners::LivingAttackers(damageTable);
   }
   const std::string killKey = util::Trim(name).empty() ? std::string() : TrophyProgressKeys::Kill(name);
   PlayerTrophyOnline::ServerRecordKill(attacker, contributors, "kill_monster", killKey);
@@ -264,38 +248,20 @@ void MonsterIdentityOnline::PayShare(engine::GameObject& player, float share, co
 void MonsterIdentityOnline::GiveSharedRewards() {
   if (!RequireServer(*this, kClass, "GiveSharedRewards")) return;
   DamageShareOwners::Resolve(damageTable, damageAccounts);
-  int64_t total = 0;
-  engine::GameObject* receiver = nullptr;
-  int32_t best = 0;
-  for (const auto& [k, d] : damageTable) {
-    if (!Alive(k) || d < 1) continue;
-    total += d;
-    if (d > best) {
-      best = d;
-      receiver = k.Get();
-    }
-  }
+  const int64_t total = DamageShareOwners::LivingTotal(damageTable);
   if (total < 1) return;
-  GiveItemRewardsTo(receiver);
-  // Payouts change nothing in the table, but walk a copy so no handler can pull it away.
-  const auto entries = std::vector<DamageTable::Entry>(damageTable.begin(), damageTable.end());
-  for (const auto& [k, d] : entries) {
-    if (!Alive(k) || d < 1) continue;
-    const float share = std::clamp(static_cast<float>(d) / static_cast<float>(total), 0.0f, 1.0f);
-    PayShare(*k.Get(), share, "GiveSharedRewards", true);
-  }
+  GiveItemRewardsTo(DamageShareOwners::TopAttacker(damageTable));
+  DamageShareOwners::ForEachShare(damageTable, static_cast<float>(total), [&](engine::GameObject& player, float share) {
+    PayShare(player, share, "GiveSharedRewards", true);
+  });
 }
 
 void MonsterIdentityOnline::GiveRestartPartialRewards() {
   if (maxHp < 1) return;
   DamageShareOwners::Resolve(damageTable, damageAccounts);
-  const auto entries = std::vector<DamageTable::Entry>(damageTable.begin(), damageTable.end());
-  for (const auto& [k, d] : entries) {
-    if (!Alive(k) || d < 1) continue;
-    const float share = std::clamp(static_cast<float>(d) / static_cast<float>(maxHp.Value()), 0.0f, 1.0f);
-    if (!(share > 0)) continue;
-    PayShare(*k.Get(), share, "GiveRestartPartialRewards", false);
-  }
+  DamageShareOwners::ForEachShare(damageTable, static_cast<float>(maxHp.Value()), [&](engine::GameObject& player, float share) {
+    PayShare(player, share, "GiveRestartPartialRewards", false);
+  });
 }
 
 void MonsterIdentityOnline::GiveItemRewardsTo(engine::GameObject* receiver) {

@@ -1,6 +1,5 @@
 #include "game/npc/MonsterKinds.h"
 
-#include <filesystem>
 #include <fmt/format.h>
 
 #include "engine/GameObject.h"
@@ -11,6 +10,7 @@
 #include "game/data/CannonDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/InstalledTable.h"
+#include "game/npc/KindTable.h"
 #include "game/data/ItemDatabase.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/npc/TargetableEntity.h"
@@ -25,12 +25,6 @@ namespace tdw {
 
 namespace {
 using Kind = MonsterExtraRewardKind;
-
-render::Color ColorOf(TableReader::Record& r, std::string_view member, render::Color fallback) {
-  auto v = r.Numbers(member, {fallback.r, fallback.g, fallback.b, fallback.a});
-  if (v.size() != 4) return fallback;
-  return {v[0], v[1], v[2], v[3]};
-}
 
 std::optional<Kind> KindOf(const std::string& text) {
   if (text == "Item") return Kind::Item;
@@ -121,16 +115,10 @@ engine::GameObject* MakeSeaMonster(engine::World& world) {
 
 TDW_REGISTER_PREFAB(MonsterKinds::kBasePrefab, MakeSeaMonster);
 
-const MonsterKind* MonsterKinds::Find(std::string_view id) const {
-  for (const auto& k : kinds)
-    if (k.id == id) return &k;
-  return nullptr;
-}
+const MonsterKind* MonsterKinds::Find(std::string_view id) const { return KindTable::FindById(kinds, id); }
 
 std::optional<MonsterKinds> MonsterKinds::Parse(const std::optional<std::string>& text, TableErrors& errors) {
-  TableReader reader(kFile, errors, [](std::string_view rel) {
-    return std::filesystem::exists(engine::SourceDataDir() / std::filesystem::path(rel));
-  });
+  TableReader reader(kFile, errors, KindTable::PictureExists);
   const size_t before = reader.ErrorCount();
   auto root = reader.Root(text);
   if (!root) return std::nullopt;
@@ -154,9 +142,9 @@ std::optional<MonsterKinds> MonsterKinds::Parse(const std::optional<std::string>
       if (k.damagedSprites.size() != 4) reader.Fail(r.label() + ".damagedSprites", "dört hasarlı yön resmi olmalı");
       k.hitFrames = r.PictureList("hitFrames");
       k.hitFps = r.Float("hitFps", k.hitFps, 0);
-      k.highHpColor = ColorOf(r, "highHpColor", k.highHpColor);
-      k.mediumHpColor = ColorOf(r, "mediumHpColor", k.mediumHpColor);
-      k.lowHpColor = ColorOf(r, "lowHpColor", k.lowHpColor);
+      k.highHpColor = KindTable::ColorOf(r, "highHpColor", k.highHpColor);
+      k.mediumHpColor = KindTable::ColorOf(r, "mediumHpColor", k.mediumHpColor);
+      k.lowHpColor = KindTable::ColorOf(r, "lowHpColor", k.lowHpColor);
       k.itemRewardPickCount = r.Int("itemRewardPickCount", 0, 0);
       r.OnlyMembers({"id", "name", "maxHp", "gold", "pearl", "xp", "useDamageShareReward", "damagedHpRatio", "sprites",
                      "damagedSprites", "hitFrames", "hitFps", "highHpColor", "mediumHpColor", "lowHpColor",
@@ -225,35 +213,11 @@ void MonsterKinds::Apply(engine::GameObject& monster, const MonsterKind& k) {
 }
 
 void MonsterKinds::Install(engine::World& world, MonsterKinds table) {
-  InstalledTable<MonsterKinds>::Install(world, std::move(table));
-  engine::World::Scope scope(world);
-  for (const MonsterKind& k : Current()->kinds) {
-    const std::string id = k.id;
-    world.RegisterPrefab(id, [id](engine::World& w) -> engine::GameObject* {
-      engine::GameObject* g = w.Instantiate(kBasePrefab);
-      if (!g) return nullptr;
-      g->SetName(id);
-      if (auto* identity = g->GetComponent<net::NetworkIdentity>()) identity->SetPrefabId(id);
-      engine::World::Scope s(w);
-      if (const MonsterKinds* kinds = Current())
-        if (const MonsterKind* kind = kinds->Find(id)) Apply(*g, *kind);
-      return g;
-    });
-  }
+  KindTable::InstallWithPrefabs(world, std::move(table), kBasePrefab);
 }
 
 bool MonsterKinds::Ensure(engine::World& world) {
-  if (InstalledTable<MonsterKinds>::IsInstalled(world)) return true;
-  engine::World::Scope scope(world);
-  TableErrors errors;
-  auto table = Parse(engine::Resources::LoadText(world, kFile), errors);
-  if (!table) {
-    for (const auto& e : errors) engine::Log::Error("[MonsterKinds] {}", e);
-    engine::Log::Error("[MonsterKinds] Deniz canavarı tablosu bozuk; yüklenmedi.");
-    return false;
-  }
-  Install(world, std::move(*table));
-  return true;
+  return KindTable::Ensure<MonsterKinds>(world, "MonsterKinds", "Deniz canavarı tablosu bozuk; yüklenmedi.");
 }
 
 }  // namespace tdw

@@ -18,6 +18,7 @@
 #include "game/events/EventGainBoostOnline.h"
 #include "game/events/EventNpcManager.h"
 #include "game/events/KrakenEventManager.h"
+#include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
 #include "game/items/CandleZoneOnline.h"
@@ -46,12 +47,8 @@ namespace tdw {
 namespace {
 constexpr const char* kClass = "NpcIdentityOnline";
 
-int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 int BoostGold(const engine::GameObject& player, int64_t gold) {
-  int g = TrophyBonusManager::Boost(player, "NpcGoldPercent", ClampToInt(gold));
+  int g = TrophyBonusManager::Boost(player, "NpcGoldPercent", ClampTo<int>(gold));
   return PlayerSkillTreeOnline::Boost(player, SkillStat::NpcGoldPercent, g);
 }
 
@@ -68,48 +65,6 @@ bool Alive(const engine::Handle<engine::GameObject>& h) {
 NpcIdentityOnline::DamagedEvent NpcIdentityOnline::ServerDamaged{"ServerDamaged"};
 NpcIdentityOnline::DiedEvent NpcIdentityOnline::ServerDied{"ServerDied"};
 
-// ---- damage shares ----
-
-int DamageShareOwners::AccountOf(const engine::GameObject* attacker) {
-  auto* wallet = attacker ? attacker->GetComponent<PlayerWalletOnline>() : nullptr;
-  return wallet ? std::max(0, wallet->FindAccountId()) : 0;
-}
-
-void DamageShareOwners::Record(DamageAccounts& accounts, engine::GameObject* attacker) {
-  if (!attacker || accounts.Contains(attacker)) return;
-  if (int id = AccountOf(attacker); id > 0) accounts.Set(attacker, id);
-}
-
-engine::GameObject* DamageShareOwners::FindOnlinePlayer(int accountId) {
-  if (accountId < 1) return nullptr;
-  auto* server = net::NetworkServer::Current();
-  if (!server) return nullptr;
-  for (const auto& [id, conn] : server->connections()) {
-    net::NetworkIdentity* player = conn ? conn->identity() : nullptr;
-    engine::GameObject* g = player ? player->Owner() : nullptr;
-    if (g && !g->Destroyed() && AccountOf(g) == accountId) return g;
-  }
-  return nullptr;
-}
-
-void DamageShareOwners::Resolve(DamageTable& table, DamageAccounts& accounts) {
-  std::vector<std::pair<DamageTable::Key, int32_t>> gone;
-  for (const auto& [k, dmg] : table)
-    if (!Alive(k)) gone.emplace_back(k, dmg);
-  for (const auto& [k, dmg] : gone) {
-    const int32_t* account = accounts.Find(k);
-    if (!account) continue;
-    const int id = *account;
-    engine::GameObject* now = FindOnlinePlayer(id);
-    if (!now) continue;
-    table.Erase(k);
-    accounts.Erase(k);
-    int32_t& sum = table.At(now, 0);
-    sum = static_cast<int32_t>(std::min<int64_t>(int64_t{sum} + dmg, std::numeric_limits<int32_t>::max()));
-    accounts.Set(now, id);
-  }
-}
-
 // ---- damage and sinking ----
 
 float NpcIdentityOnline::GameTime() const { return static_cast<float>(world().time().time); }
@@ -119,9 +74,7 @@ void NpcIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* attacke
   if (amount < 1 || currentHp < 1 || deathHandled) return;
   if (attacker) {
     const int real = std::min(amount, currentHp.Value());
-    int32_t& sum = damageTable.At(attacker, 0);
-    sum = static_cast<int32_t>(std::min<int64_t>(int64_t{sum} + real, std::numeric_limits<int32_t>::max()));
-    DamageShareOwners::Record(damageAccounts, attacker);
+    DamageShareOwners::Credit(damageTable, damageAccounts, attacker, real);
     if (auto* combat = attacker->GetComponent<PlayerCombatOnline>()) combat->ServerNotifyTargetHpChanged(netId());
     if (auto* gun = GetComponent<NpcCombatController>()) gun->ServerNotifyAttackedBy(attacker);
     PlayerTrophyOnline::ServerRecordHit(attacker, npcName.Value());
@@ -150,8 +103,7 @@ void NpcIdentityOnline::ServerSink(engine::GameObject* attacker) {
   std::vector<engine::GameObject*> contributors;
   if (useDamageShareReward) {
     DamageShareOwners::Resolve(damageTable, damageAccounts);
-    for (const auto& [k, d] : damageTable)
-      if (Alive(k)) contributors.push_back(k.Get());
+    contributors = DamageShareOwners::LivingAttackers(damageTable);
   }
   const std::string& name = npcName.Value();
   const bool named = !util::Trim(name).empty();
@@ -240,10 +192,7 @@ void NpcIdentityOnline::ServerPausePatrol(float seconds) {
 }
 
 void NpcIdentityOnline::ServerCopyDamageTo(DamageTable& table, DamageAccounts& accounts) const {
-  for (const auto& [k, d] : damageTable) {
-    int32_t& sum = table.At(k, 0);
-    sum = static_cast<int32_t>(std::min<int64_t>(int64_t{sum} + d, std::numeric_limits<int32_t>::max()));
-  }
+  for (const auto& [k, d] : damageTable) DamageShareOwners::AddDamage(table, k, d);
   for (const auto& [k, a] : damageAccounts) accounts.Set(k, a);
 }
 
@@ -290,7 +239,7 @@ void NpcIdentityOnline::PayShare(engine::GameObject& player, float share, bool k
   const int gold = BoostGold(player, ShareOf(share, rewardGold));
   const int64_t pearl = ShareOf(share, rewardPearl);
   const int64_t crystal = ShareOf(share, rewardCrystal);
-  const int xpShare = ClampToInt(ShareOf(share, rewardXp));
+  const int xpShare = ClampTo<int>(ShareOf(share, rewardXp));
   const int xp = BoostXp(player, xpShare);
   auto* wallet = player.GetComponent<PlayerWalletOnline>();
   if (wallet) {
@@ -302,7 +251,7 @@ void NpcIdentityOnline::PayShare(engine::GameObject& player, float share, bool k
   if (xp > 0 && stats) stats->ServerAddXp(xp, true);
   HealerXpShare::ServerOnNpcXp(stats, xpShare);
   if (killShare) {
-    const int elite = ClampToInt(ShareOf(share, rewardElitePoints));
+    const int elite = ClampTo<int>(ShareOf(share, rewardElitePoints));
     if (elite > 0 && stats) {
       stats->ServerAddElitePoint(elite, true);
       if (auto* kraken = KrakenEventManager::Instance()) kraken->ServerNotifyElitePoints(&player, elite);
@@ -317,18 +266,11 @@ void NpcIdentityOnline::PayShare(engine::GameObject& player, float share, bool k
 
 void NpcIdentityOnline::GiveSharedRewards() {
   DamageShareOwners::Resolve(damageTable, damageAccounts);
-  int64_t total = 0;
-  for (const auto& [k, d] : damageTable)
-    if (Alive(k)) total += std::max(0, d);
+  const int64_t total = DamageShareOwners::LivingTotal(damageTable);
   if (total < 1) return;
-  // Payouts may destroy nothing, but walk a copy so a handler cannot change the table under us.
-  const auto entries = std::vector<DamageTable::Entry>(damageTable.begin(), damageTable.end());
-  for (const auto& [k, d] : entries) {
-    engine::GameObject* player = k.Get();
-    if (!Alive(k) || d < 1) continue;
-    const float share = std::clamp(static_cast<float>(d) / static_cast<float>(total), 0.0f, 1.0f);
-    PayShare(*player, share, true, "GiveSharedRewards");
-  }
+  DamageShareOwners::ForEachShare(damageTable, static_cast<float>(total), [&](engine::GameObject& player, float share) {
+    PayShare(player, share, true, "GiveSharedRewards");
+  });
 }
 
 void NpcIdentityOnline::GiveRewards(engine::GameObject* killer) {
@@ -354,13 +296,9 @@ void NpcIdentityOnline::GiveRewards(engine::GameObject* killer) {
 void NpcIdentityOnline::GiveRestartPartialRewards() {
   if (maxHp < 1) return;
   DamageShareOwners::Resolve(damageTable, damageAccounts);
-  const auto entries = std::vector<DamageTable::Entry>(damageTable.begin(), damageTable.end());
-  for (const auto& [k, d] : entries) {
-    if (!Alive(k) || d < 1) continue;
-    const float share = std::clamp(static_cast<float>(d) / static_cast<float>(maxHp.Value()), 0.0f, 1.0f);
-    if (!(share > 0)) continue;
-    PayShare(*k.Get(), share, false, "GiveRestartPartialRewards");
-  }
+  DamageShareOwners::ForEachShare(damageTable, static_cast<float>(maxHp.Value()), [&](engine::GameObject& player, float share) {
+    PayShare(player, share, false, "GiveRestartPartialRewards");
+  });
 }
 
 bool NpcIdentityOnline::ServerForceExplodeForRestart() {
@@ -395,16 +333,7 @@ void NpcIdentityOnline::ServerPayPartialSharedRewardsBeforeDespawn() {
 
 engine::GameObject* NpcIdentityOnline::GetCurrentTopAttacker() {
   DamageShareOwners::Resolve(damageTable, damageAccounts);
-  engine::GameObject* best = nullptr;
-  int32_t bestDamage = 0;
-  for (const auto& [k, d] : damageTable) {
-    if (!Alive(k)) continue;
-    if (d > bestDamage) {
-      bestDamage = d;
-      best = k.Get();
-    }
-  }
-  return best;
+  return DamageShareOwners::TopAttacker(damageTable);
 }
 
 void NpcIdentityOnline::ServerGiveHuntTieredSkinReward(engine::GameObject* finalHitKiller) {

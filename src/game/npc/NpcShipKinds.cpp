@@ -1,6 +1,5 @@
 #include "game/npc/NpcShipKinds.h"
 
-#include <filesystem>
 #include <fmt/format.h>
 
 #include "audio/AudioSystem.h"
@@ -17,6 +16,7 @@
 #include "game/npc/NpcAnimatedSpriteController.h"
 #include "game/npc/NpcClientVisuals.h"
 #include "game/npc/NpcCombatController.h"
+#include "game/npc/KindTable.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcPatrolController.h"
 #include "game/npc/NpcShipPrefab.h"
@@ -24,24 +24,10 @@
 
 namespace tdw {
 
-namespace {
-render::Color ColorOf(TableReader::Record& r, std::string_view member, render::Color fallback) {
-  auto v = r.Numbers(member, {fallback.r, fallback.g, fallback.b, fallback.a});
-  if (v.size() != 4) return fallback;
-  return {v[0], v[1], v[2], v[3]};
-}
-}  // namespace
-
-const NpcShipKind* NpcShipKinds::Find(std::string_view id) const {
-  for (const auto& k : kinds)
-    if (k.id == id) return &k;
-  return nullptr;
-}
+const NpcShipKind* NpcShipKinds::Find(std::string_view id) const { return KindTable::FindById(kinds, id); }
 
 std::optional<NpcShipKinds> NpcShipKinds::Parse(const std::optional<std::string>& text, TableErrors& errors) {
-  TableReader reader(kFile, errors, [](std::string_view rel) {
-    return std::filesystem::exists(engine::SourceDataDir() / std::filesystem::path(rel));
-  });
+  TableReader reader(kFile, errors, KindTable::PictureExists);
   const size_t before = reader.ErrorCount();
   auto root = reader.Root(text);
   if (!root) return std::nullopt;
@@ -77,9 +63,9 @@ std::optional<NpcShipKinds> NpcShipKinds::Parse(const std::optional<std::string>
       k.damagedSprites = r.PictureList("damagedSprites");
       if (k.sprites.size() != 4) reader.Fail(r.label() + ".sprites", "dört yön resmi olmalı");
       if (k.damagedSprites.size() != 2) reader.Fail(r.label() + ".damagedSprites", "iki hasarlı çapraz resim olmalı");
-      k.highHpColor = ColorOf(r, "highHpColor", k.highHpColor);
-      k.mediumHpColor = ColorOf(r, "mediumHpColor", k.mediumHpColor);
-      k.lowHpColor = ColorOf(r, "lowHpColor", k.lowHpColor);
+      k.highHpColor = KindTable::ColorOf(r, "highHpColor", k.highHpColor);
+      k.mediumHpColor = KindTable::ColorOf(r, "mediumHpColor", k.mediumHpColor);
+      k.lowHpColor = KindTable::ColorOf(r, "lowHpColor", k.lowHpColor);
       k.isHuntBossWithTieredSkins = r.Bool("isHuntBossWithTieredSkins", false);
       k.huntSkinTier1Id = r.Int("huntSkinTier1Id", 0, 0);
       k.huntSkinTier2Id = r.Int("huntSkinTier2Id", 0, 0);
@@ -206,34 +192,11 @@ void NpcShipKinds::Apply(engine::GameObject& ship, const NpcShipKind& k) {
 }
 
 void NpcShipKinds::Install(engine::World& world, NpcShipKinds table) {
-  InstalledTable<NpcShipKinds>::Install(world, std::move(table));
-  engine::World::Scope scope(world);
-  for (const NpcShipKind& k : Of(world)->kinds) {
-    const std::string id = k.id;
-    world.RegisterPrefab(id, [id](engine::World& w) -> engine::GameObject* {
-      engine::GameObject* g = w.Instantiate(NpcShipPrefab::kName);
-      if (!g) return nullptr;
-      g->SetName(id);
-      if (auto* identity = g->GetComponent<net::NetworkIdentity>()) identity->SetPrefabId(id);
-      engine::World::Scope s(w);
-      if (const NpcShipKinds* kinds = NpcShipKinds::Of(w))
-        if (const NpcShipKind* kind = kinds->Find(id)) Apply(*g, *kind);
-      return g;
-    });
-  }
+  KindTable::InstallWithPrefabs(world, std::move(table), NpcShipPrefab::kName);
 }
 
 bool NpcShipKinds::Ensure(engine::World& world) {
-  if (InstalledTable<NpcShipKinds>::IsInstalled(world)) return true;
-  TableErrors errors;
-  auto table = Parse(engine::Resources::LoadText(world, kFile), errors);
-  if (!table) {
-    for (const auto& e : errors) engine::Log::Error("[NpcShipKinds] {}", e);
-    engine::Log::Error("[NpcShipKinds] Bilgisayar gemisi tablosu bozuk; yüklenmedi.");
-    return false;
-  }
-  Install(world, std::move(*table));
-  return true;
+  return KindTable::Ensure<NpcShipKinds>(world, "NpcShipKinds", "Bilgisayar gemisi tablosu bozuk; yüklenmedi.");
 }
 
 // Before the scene: the spawner of the game scene reads the kinds, and a client must know
