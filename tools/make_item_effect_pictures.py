@@ -36,3 +36,15 @@ for i, ang in enumerate([225, 45, 135, 315]):
         if body or head: return [245, 248, 255, 255]
         return [0, 0, 0, 0]
     png(f'data/Items/Effects/snowman_{i}.png', 32, 48, draw(32, 48, f))
+# Teleport book: a blue rune circle under the hull, its six marks turning over 6 frames.
+for i in range(6):
+    def f(x, y, i=i):
+        u, v = (x - 31.5) / 31.5, (y - 31.5) / 31.5
+        r = math.hypot(u, v)
+        ang = math.atan2(v, u) + i * math.pi / 18
+        ring = max(0.0, 1 - abs(r - 0.82) * 14) + 0.6 * max(0.0, 1 - abs(r - 0.55) * 18)
+        marks = max(0.0, 1 - abs(r - 0.68) * 12) * max(0.0, math.cos(6 * ang)) ** 8
+        glow = 0.25 * max(0.0, 1 - r) ** 2
+        a = max(0.0, min(1.0, ring + marks + glow))
+        return [90 + int(120 * marks), 170 + int(60 * ring / 1.6), 255, int(255 * a)]
+    png(f'data/Items/Effects/teleport_book_{i}.png', 64, 64, draw(64, 64, f))

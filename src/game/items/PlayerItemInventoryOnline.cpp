@@ -10,8 +10,8 @@
 #include "engine/World.h"
 #include "game/admin_console/ActivityLog.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
-#include "game/combat/ItemEffectVisuals.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/combat/WinterLightBuffIcon.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/AmmoDatabase.h"
@@ -20,10 +20,12 @@
 #include "game/items/CandleZoneOnline.h"
 #include "game/items/BloodlustEffect.h"
 #include "game/items/ItemViewEvents.h"
+#include "game/items/PlayerItemVisual.h"
 #include "game/items/ShipInvisibilityVisual.h"
 #include "game/items/ScoutHpLabels.h"
 #include "game/items/ScoutRangeRings.h"
 #include "game/items/SnowmanFollowerEffect.h"
+#include "game/items/TeleportBookEffect.h"
 #include "game/maps/MapInterestManagement.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
@@ -539,6 +541,13 @@ engine::Routine PlayerItemInventoryOnline::SpeedBoostRoutine(std::string itemId,
 }
 
 void PlayerItemInventoryOnline::RpcShowSpeedEffectBody(bool on, std::string itemId) {
+  if (auto* visual = GetComponent<PlayerItemVisual>()) {
+    if (!on) {
+      visual->StopSpeedEffect();
+    } else if (const ItemDatabase* table = ItemDatabase::Instance()) {
+      visual->PlaySpeedEffect(table->GetItem(itemId));
+    }
+  }
   ViewEvent<ShipSpeedEffectShown>::Raise(world(), {&gameObject(), on, std::move(itemId)});
 }
 

@@ -26,6 +26,7 @@
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/items/PlayerItemVisual.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -179,6 +180,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerStatsTestInput>();
   g->AddComponent<PlayerOfflineKeeper>();
   g->AddComponent<PlayerItemInventoryOnline>();
+  // The speed stone's look on every client (the sparks; the icon trail behind a switch).
+  g->AddComponent<PlayerItemVisual>()->speedEffectPrefab = PlayerItemVisual::IconTrailPieceTemplate;
   // Cannon combat: the selected target, the ammunition (every ship starts with the plain
   // shot) and the auto-attack.
   auto* targeting = g->AddComponent<PlayerTargeting>();

@@ -132,7 +132,9 @@ void ShipEffectObjects::Dress(engine::World& world, engine::GameObject& ship, en
   }
   {
     auto* fx = Child(world, ship, "MojoDeckFx", pics.mojo, -1, {}, false);
-    fx->gameObject().AddComponent<MojoDeckVisual>()->effectObject = &fx->gameObject();
+    auto* mojo = fx->gameObject().AddComponent<MojoDeckVisual>();
+    mojo->deckEffectObject = &fx->gameObject();
+    mojo->ShiftOnce();
   }
   if (auto* buffs = ship.GetComponent<PlayerTimedBuffOnline>()) {
     buffs->gainBoostXpIcon = pics.xpBoost;

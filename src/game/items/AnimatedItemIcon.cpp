@@ -1,0 +1,45 @@
+#include "game/items/AnimatedItemIcon.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "ui/Image.h"
+
+namespace tdw {
+
+ui::Image* AnimatedItemIcon::Image() {
+  if (!targetImage) targetImage = GetComponent<ui::Image>();
+  return targetImage.Get();
+}
+
+void AnimatedItemIcon::Show() {
+  if (auto* img = Image(); img && index >= 0 && index < static_cast<int>(frames.size()))
+    img->sprite = frames[static_cast<size_t>(index)];
+}
+
+void AnimatedItemIcon::Play(SpriteFrameList newFrames, float rate) {
+  frames = std::move(newFrames);
+  frameRate = rate;
+  index = 0;
+  timer = 0;
+  if (!frames.empty()) Show();
+}
+
+void AnimatedItemIcon::SetStatic(std::shared_ptr<render::Sprite> sprite) {
+  frames.clear();
+  index = 0;
+  timer = 0;
+  if (auto* img = Image()) img->sprite = std::move(sprite);
+}
+
+void AnimatedItemIcon::Update() {
+  if (frames.size() < 2) return;
+  timer += static_cast<float>(world().time().deltaTime);
+  if (timer < 1.0f / std::max(frameRate, 1.0f)) return;
+  timer = 0;  // the excess is dropped
+  index = (index + 1) % static_cast<int>(frames.size());
+  Show();
+}
+
+}  // namespace tdw

@@ -1,0 +1,38 @@
+#include "game/items/WorldItemEffectAnimator.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "render/SpriteRenderer.h"
+
+namespace tdw {
+
+render::SpriteRenderer* WorldItemEffectAnimator::Renderer() {
+  if (!spriteRenderer) spriteRenderer = GetComponent<render::SpriteRenderer>();
+  return spriteRenderer.Get();
+}
+
+void WorldItemEffectAnimator::Show() {
+  if (auto* sr = Renderer(); sr && index >= 0 && index < static_cast<int>(frames.size()))
+    sr->sprite = frames[static_cast<size_t>(index)];
+}
+
+void WorldItemEffectAnimator::Play(SpriteFrameList newFrames, float rate) {
+  frames = std::move(newFrames);
+  frameRate = rate;
+  index = 0;
+  timer = 0;
+  if (!frames.empty()) Show();
+}
+
+void WorldItemEffectAnimator::Update() {
+  if (frames.empty()) return;
+  timer += world().time().deltaTime;
+  if (timer < 1.0f / std::max(frameRate, 1.0f)) return;
+  timer = 0;  // the excess is dropped
+  index = (index + 1) % static_cast<int>(frames.size());
+  Show();
+}
+
+}  // namespace tdw
