@@ -10,9 +10,10 @@
 
 namespace tdw {
 
-render::SpriteRenderer* FindShipRenderer(const engine::GameObject& ship) {
+render::SpriteRenderer* FindShipRenderer(const engine::GameObject& ship, bool activeOnly) {
   if (auto* c = ship.GetComponent<ShipSpriteController>(); c && c->shipSpriteRenderer) return c->shipSpriteRenderer.Get();
-  return ship.GetComponentInChildren<render::SpriteRenderer>(true);
+  if (auto* own = ship.GetComponent<render::SpriteRenderer>()) return own;
+  return ship.GetComponentInChildren<render::SpriteRenderer>(!activeOnly);
 }
 
 bool RendererShown(const render::SpriteRenderer* sr) {

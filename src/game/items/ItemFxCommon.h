@@ -16,8 +16,8 @@ namespace tdw {
 struct UsableItemDefinition;
 
 // The sprite controller's hull renderer, else the first sprite renderer of the object or its
-// children (inactive ones included); null for none.
-render::SpriteRenderer* FindShipRenderer(const engine::GameObject& ship);
+// children (inactive ones too unless `activeOnly`); null for none.
+render::SpriteRenderer* FindShipRenderer(const engine::GameObject& ship, bool activeOnly = false);
 // Enabled and active in the scene.
 bool RendererShown(const render::SpriteRenderer* sr);
 // A uniform point of the unit disc.

@@ -60,7 +60,7 @@ void SpeedBoostFx::Play(bool strongStone, float duration) {
 }
 
 void SpeedBoostFx::Build() {
-  shipRenderer_ = FindShipRenderer(gameObject());
+  shipRenderer_ = FindShipRenderer(gameObject(), true);
   auto* ship = shipRenderer_.Get();
   sparks_.reserve(PoolSize);
   for (int i = 0; i < PoolSize; ++i) {

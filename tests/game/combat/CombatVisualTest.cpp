@@ -301,6 +301,9 @@ TEST_F(CombatVisualWorld, TheShootersObserversOnItsMapAndLayerWithinSixteenUnits
 }
 
 TEST_F(CombatVisualWorld, ABreathingShooterBreathesInsteadOfFiringAndOtherwiseFlashesFromItsHull) {
+  // b's distance fade hid the shooter while it was still far off; its tick (every 0.2 to
+  // 0.4 s, staggered by instance) brings the hull back now that the two lie side by side.
+  rig.w.StepSeconds(1.0, 1.0 / 60);
   const uint32_t shooterId = sa.go->GetComponent<net::NetworkIdentity>()->netId();
   const uint32_t targetId = sb.go->GetComponent<net::NetworkIdentity>()->netId();
   engine::World& bw = *b.world;
