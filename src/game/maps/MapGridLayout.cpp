@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
+#include "game/maps/OnlineMapBounds.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/SafeHavens.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -136,6 +137,7 @@ void MapGridLayout::OnLocalPlayerMapChanged(int n, int l) {
     return;
   }
   OnlineSeaMap::SetActiveInstance(m);
+  if (OnlineMapBounds* bounds = OnlineMapBounds::Instance()) bounds->ShowMap(*m);
   m->PositionSelf();
   m->gameObject().SetActive(true);
 

@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "game/maps/OnlineSeaMap.h"
+#include "render/SpriteRenderer.h"
+
 namespace tdw {
 
 namespace {
@@ -17,7 +20,15 @@ float Limit01(float t) {
 void OnlineMapBounds::Awake() { world().SetSingleton<OnlineMapBounds>(this); }
 void OnlineMapBounds::OnDestroy() { world().ClearSingleton<OnlineMapBounds>(this); }
 
-MapBox OnlineMapBounds::Bounds() const { return {{0, 0, 0}, {50, 50, 0.5f}}; }
+MapBox OnlineMapBounds::Bounds() const {
+  if (auto* r = mapRenderer.Get(); r && r->sprite) return DrawnMapBox(*r);
+  return {{0, 0, 0}, {50, 50, 0.5f}};
+}
+
+void OnlineMapBounds::ShowMap(const OnlineSeaMap& map) {
+  mapRenderer = map.seaRenderer;
+  grid = map.grid;
+}
 
 int OnlineMapBounds::TwoLettersToIndex(std::string_view letters) { return CoordinateGridRecord::RowToIndex(letters); }
 

@@ -1,24 +1,36 @@
 #pragma once
 // The stand-alone coordinate box read by the head-up display's coordinate label: columns
-// written with two digits ("07/AG").
+// written with two digits ("07/AG"). The client points it at the sea map it shows, so the
+// label reads the grid of the ship's own map.
 #include <string>
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/World.h"
 #include "game/maps/MapBox.h"
 #include "game/maps/WorldMapData.h"
 
+namespace tdw::render {
+class SpriteRenderer;
+}
+
 namespace tdw {
+
+class OnlineSeaMap;
 
 class OnlineMapBounds : public engine::Component, public engine::WorldSingleton<OnlineMapBounds> {
  public:
+  // The picture whose drawn box the grid covers.
+  engine::Handle<render::SpriteRenderer> mapRenderer;
   // Its columns and rows, in the form the world data gives a map's.
   CoordinateGridRecord grid;
 
-  // Without a map renderer (none exists yet) the box is centred on the origin, 100 by 100.
+  // The renderer's drawn box; without a renderer or picture, centred on the origin, 100 by 100.
   MapBox Bounds() const;
+  // Takes a sea map's picture and grid.
+  void ShowMap(const OnlineSeaMap& map);
   std::string GetCoordinateText(engine::Vec3 worldPos) const;
   engine::Vec3 ClampWorldPoint(engine::Vec3 worldPos) const;
   static int TwoLettersToIndex(std::string_view letters);

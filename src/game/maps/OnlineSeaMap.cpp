@@ -21,8 +21,13 @@ struct ShownSeaMap {
   engine::Handle<OnlineSeaMap> map;
 };
 
-// The box around a renderer's four drawn corners, half a unit deep like the grid's box.
-MapBox DrawnBox(const render::SpriteRenderer& r) {
+float Limit01(float t) {
+  if (!(t >= 0.0f)) return 0.0f;  // also NaN from an empty box
+  return t > 1.0f ? 1.0f : t;
+}
+}  // namespace
+
+MapBox DrawnMapBox(const render::SpriteRenderer& r) {
   engine::Vec3 w[4];
   r.WorldCorners(w);
   engine::Vec3 lo = w[0], hi = w[0];
@@ -32,12 +37,6 @@ MapBox DrawnBox(const render::SpriteRenderer& r) {
   }
   return {{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, r.transform().position().z}, {(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, 0.5f}};
 }
-
-float Limit01(float t) {
-  if (!(t >= 0.0f)) return 0.0f;  // also NaN from an empty box
-  return t > 1.0f ? 1.0f : t;
-}
-}  // namespace
 
 OnlineSeaMap* OnlineSeaMap::Instance() {
   auto* w = engine::World::Current();
@@ -75,7 +74,7 @@ void OnlineSeaMap::OnDestroy() {
 
 MapBox OnlineSeaMap::MapBounds() const {
   // The drawn sea when there is one (a headless world loads no picture: the grid's box).
-  if (auto* sea = seaRenderer.Get(); sea && sea->sprite) return DrawnBox(*sea);
+  if (auto* sea = seaRenderer.Get(); sea && sea->sprite) return DrawnMapBox(*sea);
   engine::Vec3 c = transform().position();
   return {c, {grid.Width() / 2.0f, grid.Height() / 2.0f, 0.5f}};
 }

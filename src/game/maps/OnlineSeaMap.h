@@ -16,6 +16,9 @@ class SpriteRenderer;
 
 namespace tdw {
 
+// The box around a renderer's four drawn corners, half a unit deep like a grid's box.
+MapBox DrawnMapBox(const render::SpriteRenderer& renderer);
+
 class OnlineSeaMap : public engine::Component {
  public:
   int mapNumber = 1;

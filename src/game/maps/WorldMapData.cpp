@@ -20,6 +20,7 @@
 #include "game/maps/MapDatabaseOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
+#include "game/maps/OnlineMapBounds.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/SafeHavenSpot.h"
 #include "game/maps/SafeHavens.h"
@@ -558,6 +559,7 @@ std::shared_ptr<render::Sprite> SeaSprite(engine::World& world, const std::strin
 engine::GameObject* BuildWorldMaps(engine::World& world, const WorldMapData& data) {
   engine::World::Scope scope(world);
   std::vector<MapDefinition> display;
+  OnlineSeaMap* firstMap = nullptr;
   const int islandLayer = physics::LayersOf(world).NameToLayer(WorldBlocker::IslandLayerName);
   for (const auto& rec : data.maps) {
     engine::Vec2 corner = MapCorner(data.layout, rec);
@@ -573,6 +575,7 @@ engine::GameObject* BuildWorldMaps(engine::World& world, const WorldMapData& dat
     sea->mapNumber = rec.mapNumber;
     sea->mapLayer = rec.mapLayer;
     sea->grid = rec.grid;
+    if (!firstMap) firstMap = sea;
     for (const auto& isl : rec.islands) {
       // The island object sits at the map's lower-left corner; its collider's paths keep
       // the authored coordinates.
@@ -600,6 +603,9 @@ engine::GameObject* BuildWorldMaps(engine::World& world, const WorldMapData& dat
   auto* lo = world.CreateObject("MapGridLayout");
   lo->AddComponent<MapGridLayout>()->layout = data.layout;
   lo->AddComponent<MapDatabaseOnline>()->maps = std::move(display);
+  // The coordinate label's box: the first map until the client shows the ship's own.
+  auto* bounds = world.CreateObject("OnlineMapBounds")->AddComponent<OnlineMapBounds>();
+  if (firstMap) bounds->ShowMap(*firstMap);
   return lo;
 }
 

@@ -416,6 +416,7 @@ void BuildGameHud(engine::World& w) {
   BuildMojoPanel(w, hud);
   BuildMinimap(w);
   BuildSeaMapOverlay(w);
+  BuildPlayerCoordinate(w);
   BuildTopPanel(w, hud);
   BuildChatPanel(w, hud);
   BuildPerformanceOverlay(w, hud);

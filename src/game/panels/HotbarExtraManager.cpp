@@ -9,6 +9,7 @@
 #include "game/panels/HudPanelRotation.h"
 #include "game/panels/UiCopy.h"
 #include "render/PixelSprite.h"
+#include "render/Rect.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
@@ -38,6 +39,40 @@ ui::Button* SmallButton(engine::World& w, const std::string& name, GameObject* p
   b->targetGraphic = img;
   *image = img;
   return b;
+}
+
+// A panel's rectangle in its parent's space with its anchored position at `pos`.
+render::Rect RectAt(RectTransform* rt, Vec2 pos) {
+  const Vec2 size = rt->rect().size();
+  render::Rect parent;
+  if (RectTransform* p = rt->parentRect()) parent = p->rect();
+  const Vec2 a{rt->anchorMin.x + (rt->anchorMax.x - rt->anchorMin.x) * rt->pivot.x,
+               rt->anchorMin.y + (rt->anchorMax.y - rt->anchorMin.y) * rt->pivot.y};
+  const Vec2 at{parent.x + parent.width * a.x + pos.x, parent.y + parent.height * a.y + pos.y};
+  return {at.x - size.x * rt->pivot.x, at.y - size.y * rt->pivot.y, size.x, size.y};
+}
+
+bool Covers(const render::Rect& a, const render::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Moves a bar placed at `pos` up until it covers none of the layout's other panels at their
+// default places under the same parent (the status bars stand right above the main bar).
+Vec2 AboveOtherPanels(const HudConfigManager& layout, RectTransform* bar, GameObject* home, Vec2 pos) {
+  for (size_t pass = 0; pass <= layout.panels.size(); ++pass) {
+    bool moved = false;
+    for (const auto& e : layout.panels) {
+      RectTransform* other = e ? e->panelRoot.Get() : nullptr;
+      if (!other || other == bar || layout.GetHomeParent(other) != home) continue;
+      const render::Rect o = RectAt(other, e->defaultAnchoredPosition);
+      const render::Rect mine = RectAt(bar, pos);
+      if (!Covers(mine, o)) continue;
+      pos.y += o.y + o.height + HotbarExtraManager::StackGap - mine.y;
+      moved = true;
+    }
+    if (!moved) break;
+  }
+  return pos;
 }
 
 }  // namespace
@@ -157,11 +192,12 @@ HotbarPanelUI* HotbarExtraManager::CreateExtra(int index) {
     bar->slots.push_back(slot);
   }
   bar->Create();
-  // Stacked above the main bar.
+  // Stacked above the main bar, and above whatever else stands there by default.
   Vec2 pos = mainRt->anchoredPosition;
   if (layout)
     if (auto e = layout->FindEntry(main->panelId)) pos = e->defaultAnchoredPosition;
   pos.y += (mainRt->sizeDelta.y + StackGap) * static_cast<float>(index + 1);
+  if (layout) pos = AboveOtherPanels(*layout, cloneRt, home, pos);
   if (layout) {
     const std::string name = LocalizationManager::Text("HUD_PANEL_HOTBAR_EXTRA", "Kısayol Paneli") + " " + std::to_string(n);
     layout->RegisterRuntimePanel(bar->panelId, name, cloneRt, pos);

@@ -66,6 +66,12 @@ Vec2 MinimapController::ViewRectSize(float orthographicSize, float aspect, Vec2 
           std::clamp(h, std::min(MinViewRectSize, chartSize.y), std::max(chartSize.y, 0.0f))};
 }
 
+bool MinimapController::IsDotShown(ObjectKind kind, bool isLocalShip, bool hasLocalShip, bool groupMate,
+                                   Vec2 fromLocalShip, float visibleDistance) {
+  if (kind == ObjectKind::Tower || isLocalShip || !hasLocalShip || groupMate) return true;
+  return fromLocalShip.x * fromLocalShip.x + fromLocalShip.y * fromLocalShip.y <= visibleDistance * visibleDistance;
+}
+
 namespace {
 
 Vec2 ChartSize(const engine::Handle<RectTransform>& content) {
@@ -282,12 +288,8 @@ void MinimapController::UpdateDots() {
     const bool isLocal = local && obj == local;
     ComponentRefs& refs = GetRefs(*obj);
     const bool mate = kind == ObjectKind::Player && !isLocal && refs.profile && SocialNet::IsGroupMate(refs.profile->accountId);
-    bool show = true;
-    if (kind != ObjectKind::Tower && !isLocal && local && !mate) {
-      const Vec3 o = local->Owner()->transform().position();
-      const float dx = p.x - o.x, dy = p.y - o.y;
-      show = dx * dx + dy * dy <= sight * sight;
-    }
+    const Vec3 o = local ? local->Owner()->transform().position() : p;
+    const bool show = IsDotShown(kind, isLocal, local != nullptr, mate, {p.x - o.x, p.y - o.y}, sight);
     if (dot->gameObject().activeSelf() != show) dot->gameObject().SetActive(show);
     if (!show) continue;
     switch (kind) {

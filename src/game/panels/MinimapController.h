@@ -89,6 +89,10 @@ class MinimapController : public engine::Component {
   // The chart mapping of a map rectangle onto a chart of `size`, without engine state.
   static engine::Vec2 WorldToChart(engine::Vec3 world, engine::Vec3 mapMin, engine::Vec3 mapMax, engine::Vec2 size);
   static engine::Vec3 ChartToWorld(engine::Vec2 local, engine::Vec3 mapMin, engine::Vec3 mapMax, engine::Vec2 size);
+  // Whether a tracked object's dot shows: towers, the own ship and group mates always, and
+  // everything while no local ship is known; the rest up to the visible distance, inclusive.
+  static bool IsDotShown(ObjectKind kind, bool isLocalShip, bool hasLocalShip, bool groupMate, engine::Vec2 fromLocalShip,
+                         float visibleDistance);
   // The camera rectangle's size on the chart.
   static engine::Vec2 ViewRectSize(float orthographicSize, float aspect, engine::Vec2 mapSize, engine::Vec2 chartSize);
 

@@ -12,6 +12,7 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/network/DedicatedServer.h"
 #include "game/panels/LoginScene.h"
+#include "game/panels/TopBarMenu.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "render/Camera.h"
@@ -286,7 +287,29 @@ void BuildSeaMapOverlay(engine::World& w) {
   overlay->topContainer = top;
   overlay->leftContainer = left;
   overlay->labelPrefab = prefab;
+  overlay->topY = -(TopBarMenu::BarH + 6);  // the column numbers read just under the menu strip
   root->SetActive(true);
+}
+
+// Under the minimap frame, centred on its chart: the chart's column is its x, and the frame
+// ends 327 units below the top edge.
+void BuildPlayerCoordinate(engine::World& w) {
+  engine::World::Scope scope(w);
+  engine::GameObject* hud = GameSceneHud(w);
+  if (!hud || w.FindObjectOfType<PlayerCoordinateUI>(true)) return;
+  engine::GameObject* go = ui::CreateUiObject(w, "PlayerCoordinateText", hud);
+  RectTransform::Of(go)->Place({1, 1}, {-175, -342}, {120, 24});
+  auto* text = go->AddComponent<ui::Text>();
+  text->fontSize = 17;
+  text->fontStyle = ui::FontStyle::Bold;
+  text->alignment = ui::TextAnchor::MiddleCenter;
+  text->color = {0.94f, 0.89f, 0.71f, 1};
+  text->outlineWidth = 1.5f;
+  text->outlineColor = {0.05f, 0.03f, 0.01f, 0.9f};
+  text->enableWordWrapping = false;
+  text->raycastTarget = false;
+  text->text = "--/--";
+  go->AddComponent<PlayerCoordinateUI>()->coordinateText = text;
 }
 
 }  // namespace tdw

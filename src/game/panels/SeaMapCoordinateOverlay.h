@@ -80,5 +80,7 @@ class PlayerCoordinateUI : public engine::Component {
 
 // Builds the overlay into the game scene's HUD (nothing without one). Idempotent.
 void BuildSeaMapOverlay(engine::World& world);
+// The ship's coordinate text under the minimap, on the game scene's HUD. Idempotent.
+void BuildPlayerCoordinate(engine::World& world);
 
 }  // namespace tdw

@@ -4,6 +4,7 @@
 // sees the ship; and it ends by itself a day after it was switched on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "game/combat/CombatRig.h"
@@ -166,6 +167,52 @@ TEST_F(InvisibilityWorld, SwitchingItOffShowsEverythingAgain) {
   Shown s = ShownOf(seen);
   EXPECT_TRUE(s.hull && s.anyCollider && s.label && s.hit);
   EXPECT_FALSE(StealthSlotShown(owner));
+}
+
+// No item makes a ship invisible: "tortuga_light" granted, or used through the owner's use
+// command (even with a stack left over from an old save), changes nothing.
+TEST_F(InvisibilityWorld, TheTortugaLightItemChangesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"granted", [&] {
+         engine::World::Scope s(rig.w.world());
+         EXPECT_FALSE(Items()->ServerAddItem("tortuga_light", 1));
+       }},
+      {"used without one", [&] {
+         engine::World::Scope s(*owner.world);
+         On<PlayerItemInventoryOnline>(owner, so)->CmdUseItem("tortuga_light");
+       }},
+      {"used with a stack", [&] {
+         {
+           engine::World::Scope s(rig.w.world());
+           Items()->itemAmounts.Set("tortuga_light", 1);
+         }
+         rig.w.Sync();
+         engine::World::Scope s(*owner.world);
+         On<PlayerItemInventoryOnline>(owner, so)->CmdUseItem("tortuga_light");
+       }},
+  };
+  engine::GameObject* seen = CopyOn(other, so);
+  ASSERT_NE(seen, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto heldNow = [&] {
+      const int32_t* n = Items()->itemAmounts.Find("tortuga_light");
+      return n ? *n : 0;
+    };
+    const int held = heldNow();
+    c.act();
+    rig.w.Sync();
+    EXPECT_FALSE(Items()->invisibleActive);
+    EXPECT_EQ(Items()->invisibleEndTime, 0.0);
+    EXPECT_EQ(Items()->invisibleCooldownEnd, 0.0);
+    EXPECT_EQ(heldNow(), held) << "nothing taken, nothing added";
+    EXPECT_TRUE(ShownOf(seen).hull) << "the other client still shows the ship";
+    EXPECT_FALSE(StealthSlotShown(owner));
+  }
 }
 
 TEST(Invisibility, EndsByItselfADayAfterItWasSwitchedOn) {

@@ -5,6 +5,7 @@
 #include "HudRigs.h"
 #include "engine/GameObject.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
+#include "game/bonus_maps/BonusMapViewEvents.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/ServerGuard.h"
@@ -182,6 +183,34 @@ TEST(ItemBag, WhatIsListedAndHowWide) {
   for (int i = 0; i < 3; ++i) r.items->itemAmounts.Set("item" + std::to_string(i), 1);
   bag->SetSearch("");
   EXPECT_FLOAT_EQ(rt->sizeDelta.x, 330);
+}
+
+// The owner's bonus-map state changing refreshes an open maps bag: a map paused on the way
+// out is listed at once, with no map item held.
+TEST(ItemBag, AnOpenMapsBagFollowsTheBonusMapState) {
+  BagRig r;
+  engine::World::Scope s(r.w);
+  ItemDatabase::Install(r.w, ItemDatabase::Build({Item("piece_red", "Parça"), Item("map_red", "Kırmızı Harita")}, {}));
+  BonusMapDatabase maps;
+  BonusMapDatabase::MapDef red;
+  red.mapItemId = "map_red";
+  red.pieceItemId = "piece_red";
+  red.waves = {1, 2, 3, 4, 5};
+  maps.maps.push_back(red);
+  BonusMapDatabase::Install(r.w, maps);
+  ItemPanelUI* mapsBag = ItemPanelUI::GetOrCreateMapsPanel(r.ItemBag());
+  ASSERT_NE(mapsBag, nullptr);
+  mapsBag->Show(r.items);
+  EXPECT_TRUE(mapsBag->rowMap.empty()) << "no map held, none paused";
+  r.bonus->SetPausedWave(0, 2);
+  ViewEvent<BonusMapStateChanged>::Raise(r.w, {*r.bonus});  // as the owner's copy raises it
+  ASSERT_EQ(mapsBag->rowMap.count("map_red"), 1u);
+  EXPECT_EQ(mapsBag->rowMap["map_red"]->currentAmount, 0);
+  EXPECT_TRUE(mapsBag->rowMap["map_red"]->button->interactable);
+  r.bonus->SetPausedWave(0, 0);
+  mapsBag->Hide();
+  ViewEvent<BonusMapStateChanged>::Raise(r.w, {*r.bonus});
+  EXPECT_EQ(mapsBag->rowMap.count("map_red"), 1u) << "a closed bag is left alone";
 }
 
 TEST(ItemBag, DescriptionsUseAndCooldown) {

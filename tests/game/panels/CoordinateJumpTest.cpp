@@ -7,12 +7,14 @@
 #include <string>
 #include <variant>
 
+#include "audio/AudioSystem.h"
 #include "game/maps/OnlineMapBounds.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/panels/MinimapCoordinateInput.h"
 #include "game/panels/RewardMessageUI.h"
 #include "game/panels/SeaMapCoordinateOverlay.h"
 #include "game/shell/InputBlocker.h"
+#include "game/shell/SceneAudio.h"
 #include "HudRigs.h"
 #include "game/panels/LoginScene.h"
 #include "render/Camera.h"
@@ -131,11 +133,22 @@ TEST(CoordinateDrawer, ArrowPictureFollowsItsPixelRule) {
 
 TEST(CoordinateDrawer, SlideEasesOutAndReversesFromWhereThePlateIs) {
   DrawerWorld d;
+  {
+    engine::World::Scope s(d.w());
+    BuildSceneAudio(d.w());
+  }
+  d.hud.Step();
+  auto openSounds = [&] {
+    int n = 0;
+    for (const auto& r : audio::AudioSystem::Of(d.w()).History()) n += r.clip == "menu_open";
+    return n;
+  };
   const Vec2 open = d.drawer->openPos, closed = d.drawer->closedPos;
   {
     engine::World::Scope s(d.w());
     d.drawer->Toggle();
   }
+  EXPECT_EQ(openSounds(), 1) << "the open sound, opening";
   EXPECT_TRUE(d.drawer->IsOpen());
   d.hud.Step(1, 0.09);  // halfway: three quarters of the way
   EXPECT_NEAR(d.PlatePos().x, closed.x + (open.x - closed.x) * 0.75f, 0.01f);
@@ -144,6 +157,7 @@ TEST(CoordinateDrawer, SlideEasesOutAndReversesFromWhereThePlateIs) {
     engine::World::Scope s(d.w());
     d.drawer->Toggle();
   }
+  EXPECT_EQ(openSounds(), 2) << "the same sound, closing";
   d.hud.Step(1, 0.045);
   const float expected = turn.x + (closed.x - turn.x) * MCI::SlideEase(0.25f);
   EXPECT_NEAR(d.PlatePos().x, expected, 0.01f) << "the reversal starts where the plate was";
@@ -301,10 +315,11 @@ TEST(SeaMapOverlay, EdgeColumnsGetNoLabelAndTheCornerKeepsTheRowLabel) {
   EXPECT_TRUE(o.TopShows("21"));
   EXPECT_TRUE(o.TopShows("22"));
 
-  // Column 20's line 16 pixels in and row AK's line 18 pixels below the top: the column's
-  // label would cover the row's, so only the row label shows.
+  // Column 20's line 16 pixels in and row AK's line 12 pixels below the top of the column
+  // labels: the column's label would cover the row's, so only the row label shows.
   const float rowY = o.map->GetWorldYForRowIndex(10);
-  o.cam->transform().SetPosition({col20 - 16 / o.Ppu() + o.HalfW(), rowY + 18 / o.Ppu() - o.HalfH(), -10});
+  const float below = 12 - o.overlay->topY;
+  o.cam->transform().SetPosition({col20 - 16 / o.Ppu() + o.HalfW(), rowY + below / o.Ppu() - o.HalfH(), -10});
   o.hud.Step(3);
   bool rowShown = false;
   for (ui::Text* t : o.Shown(o.overlay->leftLabels)) rowShown = rowShown || t->text == "AK";

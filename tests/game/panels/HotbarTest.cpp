@@ -2,6 +2,10 @@
 // off, the extra bar with its lock and round button, and what survives a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "HudRigs.h"
 #include "engine/GameObject.h"
 #include "game/common/ServerGuard.h"
@@ -290,9 +294,6 @@ TEST(Hotbar, TheExtraBarItsButtonsAndARestart) {
     EXPECT_FALSE(extra->listenToHotkeys);
     ASSERT_EQ(extra->slots.size(), 9u);
     EXPECT_FALSE(extra->gameObject().FindChild("HotbarPanelSlider") == nullptr);
-    auto* mainRt = RectTransform::Of(r.bar->Owner());
-    EXPECT_NEAR(RectTransform::Of(extra->Owner())->anchoredPosition.y, mainRt->anchoredPosition.y + mainRt->sizeDelta.y + 12,
-                1e-3);
     {
       engine::World::Scope s(r.w);
       extra->slots[0]->AssignFromDrag(Type::Item, "candle", nullptr);
@@ -372,6 +373,34 @@ TEST(Hotbar, TheLockAndAddButtonsClearTheFoldTabUprightToo) {
       }
     }
   }
+}
+
+// Stacked above the main bar, the extra bar would lie on the battle, elite, experience and
+// hit-point bars; by default it stands clear of every panel of the layout.
+TEST(Hotbar, TheExtraBarsDefaultPlaceCoversNoOtherPanel) {
+  HotbarRig r;
+  engine::World::Scope s(r.w);
+  HotbarExtraManager* m = HotbarExtraManager::Instance();
+  HudConfigManager* layout = HudConfigManager::Instance();
+  ASSERT_TRUE(m && layout);
+  m->AddExtra();
+  ASSERT_EQ(m->extras.size(), 1u);
+  r.hud.Step();
+  HotbarPanelUI* extra = m->extras[0].Get();
+  auto screen = [](RectTransform* rt) { return ui::RectTransformUtility::ScreenRect(rt, nullptr); };
+  auto covers = [](const render::Rect& a, const render::Rect& b) { return !render::Rect::Intersect(a, b).Empty(); };
+  const render::Rect mine = screen(RectTransform::Of(extra->Owner()));
+  std::vector<std::string> seen;
+  for (const auto& e : layout->panels) {
+    if (!e || e->id == extra->panelId || !e->panelRoot) continue;
+    seen.push_back(e->id);
+    EXPECT_FALSE(covers(mine, screen(e->panelRoot.Get()))) << e->id;
+  }
+  for (const char* id : {"hotbar", "bottom_action_panel", "bp_bar", "elp_bar", "xp_bar", "hp_bar"})
+    EXPECT_NE(std::find(seen.begin(), seen.end(), id), seen.end()) << id;
+  const render::Rect main = screen(RectTransform::Of(r.bar->Owner()));
+  EXPECT_GT(mine.y + mine.height / 2, main.y + main.height / 2) << "above the main bar";
+  EXPECT_NEAR(mine.x + mine.width / 2, main.x + main.width / 2, 0.5f) << "centred over the main bar";
 }
 
 TEST(Hotbar, AStoredCountOfFiveGivesOneExtraBar) {

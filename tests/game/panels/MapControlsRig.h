@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -91,7 +92,8 @@ struct TemplateShipRig : ShipPairAccess<TemplateShipRig> {
   engine::World client{{.name = "client", .persistentDataPath = dir.path() / "client"}};
   double dt = 1.0 / 50;
 
-  TemplateShipRig() {
+  // `beforeLogin` builds the client's scene before it connects (and may step it alone).
+  explicit TemplateShipRig(const std::function<void(engine::World&)>& beforeLogin = {}) {
     client.EnableLogCapture(true);
     RegisterShipWithHitVisual(*server);
     RegisterShipWithHitVisual(client);
@@ -101,6 +103,7 @@ struct TemplateShipRig : ShipPairAccess<TemplateShipRig> {
     }
     {
       engine::World::Scope s(client);
+      if (beforeLogin) beforeLogin(client);
       auto* login = client.CreateObject("Login")->AddComponent<ClientLoginData>();
       login->playerName = "Sailor";
       login->token = "good-7";

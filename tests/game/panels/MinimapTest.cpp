@@ -84,6 +84,30 @@ TEST(Minimap, ChartMappingTables) {
   }
 }
 
+TEST(Minimap, WhichDotsShow) {
+  using K = MC::ObjectKind;
+  struct Case {
+    const char* what;
+    K kind;
+    bool own, hasLocal, mate;
+    Vec2 offset;
+    bool shown;
+  };
+  const float sight = 10;  // offsets of 6 and 8 lie exactly at it
+  for (const Case& c : {Case{"a tower far away", K::Tower, false, true, false, {400, 0}, true},
+                        Case{"the own ship", K::Player, true, true, false, {0, 0}, true},
+                        Case{"a group mate far away", K::Player, false, true, true, {0, 300}, true},
+                        Case{"a ship at exactly the visible distance", K::Player, false, true, false, {6, 8}, true},
+                        Case{"a ship just beyond it", K::Player, false, true, false, {6, 8.01f}, false},
+                        Case{"a computer ship beyond it", K::Npc, false, true, false, {-11, 0}, false},
+                        Case{"glitter within it", K::Glitter, false, true, false, {0, -9.9f}, true},
+                        Case{"glitter beyond it", K::Glitter, false, true, false, {0, -10.1f}, false},
+                        Case{"no local ship: a far ship", K::Player, false, false, false, {900, 900}, true},
+                        Case{"no local ship: far glitter", K::Glitter, false, false, false, {-900, 0}, true}}) {
+    EXPECT_EQ(MC::IsDotShown(c.kind, c.own, c.hasLocal, c.mate, c.offset, sight), c.shown) << c.what;
+  }
+}
+
 TEST(Minimap, KindsTheSkinAndAHeadlessWorld) {
   test::HudWorld hud{false};
   hud.Build();

@@ -4,20 +4,29 @@
 // through click-to-move; and a picture of the panel with its drawer open.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <variant>
 
 #include "game/items/GlitterPickupOnline.h"
+#include "game/items/SmokeBomb.h"
+#include "game/maps/MapDatabaseOnline.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/network/SocialNet.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcShipPrefab.h"
 #include "game/panels/GameHud.h"
+#include "game/panels/HotbarExtraManager.h"
 #include "game/panels/MinimapController.h"
 #include "game/panels/MinimapCoordinateInput.h"
 #include "game/panels/RewardMessageUI.h"
+#include "game/panels/SeaMapCoordinateOverlay.h"
+#include "game/player/PlayerDizzyEffectOnline.h"
+#include "game/player/PlayerFreezeEffectOnline.h"
+#include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/InputBlocker.h"
+#include "game/shell/LookoutVision.h"
 #include "MapControlsRig.h"
 #include "ui/EventSystem.h"
 #include "ui/Image.h"
@@ -28,6 +37,23 @@ namespace {
 
 using engine::Vec2;
 using engine::Vec3;
+
+// A headless graphics device for a client, to draw its frames to pictures.
+void OpenHeadless(engine::World& client) {
+  engine::World::Scope s(client);
+  if (!render::Graphics::Of(client))
+    render::Graphics::Open(client, render::GraphicsOptions{.width = 1920, .height = 1080, .headless = true});
+}
+// Draws the client's frame and writes it next to the test program.
+void SavePicture(engine::World& client, const std::string& file) {
+  engine::World::Scope s(client);
+  auto* g = render::Graphics::Of(client);
+  ASSERT_TRUE(g);
+  g->RenderFrame();
+  const auto path = test::PictureDir() / file;
+  EXPECT_TRUE(g->SaveScreenshot(path));
+  std::printf("picture: %s\n", path.string().c_str());
+}
 
 struct MinimapRig {
   test::TemplateShipRig rig;
@@ -77,20 +103,10 @@ struct MinimapRig {
     auto it = minimap->dots.find(serverObject->GetComponent<net::NetworkIdentity>()->netId());
     return it == minimap->dots.end() ? nullptr : it->second.Get();
   }
-  // Draws the client's frame headless and writes it next to the test program.
   void Picture(const std::string& file) {
-    auto* g = render::Graphics::Of(rig.client);
-    if (!g) {
-      engine::World::Scope s(rig.client);
-      g = render::Graphics::Open(rig.client, render::GraphicsOptions{.width = 1920, .height = 1080, .headless = true});
-    }
-    ASSERT_TRUE(g);
+    OpenHeadless(rig.client);
     Step(2);
-    engine::World::Scope s(rig.client);
-    g->RenderFrame();
-    const auto path = test::PictureDir() / file;
-    EXPECT_TRUE(g->SaveScreenshot(path));
-    std::printf("picture: %s\n", path.string().c_str());
+    SavePicture(rig.client, file);
   }
   bool SameColour(ui::Image* dot, render::Color c) {
     return dot && dot->color.r == c.r && dot->color.g == c.g && dot->color.b == c.b && dot->color.a == c.a;
@@ -107,6 +123,12 @@ TEST(MinimapWorld, DotsOfWhatTheServerSendsInTheirColours) {
     npc->GetComponent<NpcIdentityOnline>()->ServerSetData("Korsan", 100, 10, 0, 0);
   }
   engine::GameObject* glitter = m.Spawn(GlitterPickupOnline::kPrefabName, {0, -2});
+  float sight = 0;
+  {
+    engine::World::Scope s(m.rig.client);
+    sight = LookoutVision::LocalVisibleDistanceIn(m.rig.client);
+  }
+  engine::GameObject* far = m.Spawn("Player", {sight + 4, 0});
   m.Step(40);  // past a scan
 
   ASSERT_NE(m.DotOf(m.rig.ServerShip()), nullptr);
@@ -115,6 +137,22 @@ TEST(MinimapWorld, DotsOfWhatTheServerSendsInTheirColours) {
   EXPECT_TRUE(m.SameColour(m.DotOf(npc), m.minimap->npcColor));
   EXPECT_TRUE(m.SameColour(m.DotOf(glitter), m.minimap->glitterColor));
   EXPECT_NE(m.minimap->mapCodeText->text, "1/1") << "the map code follows the ship's map";
+  // A ship beyond the visible distance keeps a hidden dot, shown at any distance once it is a group mate's.
+  ui::Image* farDot = m.DotOf(far);
+  ASSERT_NE(farDot, nullptr);
+  EXPECT_FALSE(farDot->gameObject().activeSelf());
+  {
+    engine::World::Scope s(*m.rig.server);
+    far->GetComponent<PlayerShipProfileOnline>()->accountId = 4343;
+  }
+  m.Step(10);
+  {
+    engine::World::Scope s(m.rig.client);
+    SocialNet::SetGroupMates(m.rig.client, {4343});
+  }
+  m.Step(5);
+  EXPECT_TRUE(farDot->gameObject().activeSelf());
+  EXPECT_TRUE(m.SameColour(farDot, m.minimap->groupMateColor));
   EXPECT_FALSE(m.minimap->coordNumberText->text.empty());
   {
     engine::World::Scope s(m.rig.client);
@@ -210,7 +248,135 @@ TEST(MinimapWorld, TheDrawerSailsToACellThroughClickToMove) {
     m.rig.ClientShip()->GetComponent<PlayerStatsOnline>()->isDead = true;
     drawer->Submit();
     EXPECT_EQ(notices->shown.back(), "Şu an hareket edemezsin.");
+    m.rig.ClientShip()->GetComponent<PlayerStatsOnline>()->isDead = false;
   }
+
+  // A frozen, dizzy or smoked ship is refused the same way, and the server is asked nothing.
+  struct Held {
+    const char* what;
+    std::function<bool(engine::GameObject*)> apply;
+  };
+  const Held held[] = {
+      {"frozen", [](engine::GameObject* g) {
+         g->GetComponent<PlayerFreezeEffectOnline>()->ServerApplyFreeze(0.5f);
+         return g->GetComponent<PlayerFreezeEffectOnline>()->IsFrozen();
+       }},
+      {"dizzy", [](engine::GameObject* g) {
+         g->GetComponent<PlayerDizzyEffectOnline>()->ServerApplyDizzy(0.5f);
+         return g->GetComponent<PlayerDizzyEffectOnline>()->IsDizzy();
+       }},
+      {"smoked", [](engine::GameObject* g) { return SmokeBomb::ServerApply(g, 0.5f); }},
+  };
+  for (const Held& h : held) {
+    SCOPED_TRACE(h.what);
+    {
+      engine::World::Scope s(*m.rig.server);
+      ASSERT_TRUE(h.apply(m.rig.ServerShip()));
+    }
+    m.Step(8);
+    Vec2 cell;
+    {
+      engine::World::Scope s(c);
+      cell = std::get<Vec2>(MinimapCoordinateInput::CellCentre(shown, "20", "BA"));
+      drawer->numberInput->SetText("20");
+      drawer->lettersInput->SetText("BA");
+      auto* notices = c.FindObjectOfType<RewardMessageUI>(true);
+      const size_t before = notices->shown.size();
+      drawer->Submit();
+      ASSERT_EQ(notices->shown.size(), before + 1);
+      EXPECT_EQ(notices->shown.back(), "Şu an hareket edemezsin.");
+    }
+    m.Step(8);
+    EXPECT_GT(Vec2::Distance(m.rig.SM().debugLastDestination, cell), 1.0f);
+    m.Step(60);  // it wears off
+  }
+}
+
+// The map code with each scan, and the chart picture: a map without one keeps the old picture
+// with one warning while the ship stays there.
+TEST(MinimapWorld, MapCodesAndOneWarningPerMapWithoutAPicture) {
+  MinimapRig m;
+  ASSERT_TRUE(m.maps && m.minimap);
+  {
+    engine::World::Scope s(m.rig.client);
+    for (MapDefinition& d : MapDatabaseOnline::Instance()->maps)
+      if ((d.mapNumber == 5 || d.mapNumber == 6) && d.mapLayer == 1) d.minimapSprite = d.seaSprite = "";
+  }
+  auto warnings = [&](const std::string& map) {
+    int n = 0;
+    for (const auto& e : m.rig.client.CapturedLogs())
+      n += e.message.find("[MinimapController] Harita " + map + " için") != std::string::npos;
+    return n;
+  };
+  struct Case {
+    int number;
+    const char* code;
+    bool picture;
+  };
+  for (const Case& c : {Case{2, "2/1", true}, Case{31, "Liman", true}, Case{5, "5/1", false}, Case{6, "6/1", false},
+                        Case{3, "3/1", true}}) {
+    SCOPED_TRACE(c.code);
+    const int shownBefore = m.minimap->lastMapNumber;
+    m.ServerSetMap(c.number, 1);
+    m.Step(60);  // past two scans, many frames of picture lookups
+    EXPECT_EQ(m.minimap->mapCodeText->text, c.code);
+    EXPECT_EQ(m.minimap->lastMapNumber, c.picture ? c.number : shownBefore);
+    EXPECT_EQ(warnings(std::to_string(c.number) + "/1"), c.picture ? 0 : 1);
+  }
+}
+
+// The coordinate text under the minimap: "--/--" before the ship exists, then the cell of the
+// ship on the grid of the map the client shows, map changes included.
+TEST(MinimapWorld, TheCoordinateTextReadsTheGridOfTheShipsMap) {
+  std::string beforeShip = "(no text)";
+  test::TemplateShipRig rig([&](engine::World& c) {
+    EnsureWorldMaps(c);
+    render::Screen::Of(c).width = 1920;
+    render::Screen::Of(c).height = 1080;
+    BuildGameHud(c);
+    c.Step(1.0 / 50);
+    if (auto* ui = c.FindObjectOfType<PlayerCoordinateUI>(true))
+      if (ui->coordinateText) beforeShip = ui->coordinateText->text;
+  });
+  EXPECT_EQ(beforeShip, "--/--");
+  auto* ui = rig.client.FindObjectOfType<PlayerCoordinateUI>(true);
+  ASSERT_TRUE(ui && ui->coordinateText);
+  struct Case {
+    int map;
+    const char* column;
+    const char* row;
+    const char* text;
+  };
+  for (const Case& c : {Case{1, "7", "AC", "07/AC"}, Case{1, "60", "CI", "60/CI"}, Case{2, "12", "BA", "12/BA"}}) {
+    SCOPED_TRACE(c.text);
+    {
+      engine::World::Scope s(*rig.server);
+      rig.ServerShip()->GetComponent<MapLocationOnline>()->ServerSetMap(c.map, 1);
+    }
+    rig.Step(5);
+    Vec2 to;
+    {
+      engine::World::Scope s(rig.client);
+      OnlineSeaMap* shown = OnlineSeaMap::Instance();
+      ASSERT_TRUE(shown && shown->mapNumber == c.map);
+      to = std::get<Vec2>(MinimapCoordinateInput::CellCentre(shown, c.column, c.row));
+    }
+    rig.Teleport(to);
+    rig.Step(15);
+    EXPECT_EQ(ui->coordinateText->text, c.text);
+  }
+
+  // The HUD of a sailing ship with both hotbars: the extra one clear of the point bars.
+  {
+    engine::World::Scope s(rig.client);
+    ASSERT_NE(HotbarExtraManager::Instance(), nullptr);
+    HotbarExtraManager::Instance()->AddExtra();
+    const Vec3 ship = rig.ClientShip()->transform().position();
+    if (auto* cam = render::Camera::Main(rig.client)) cam->transform().SetPosition({ship.x, ship.y, -10});
+  }
+  OpenHeadless(rig.client);
+  rig.Step(3);
+  SavePicture(rig.client, "hud_coordinate_and_two_hotbars.png");
 }
 
 }  // namespace
