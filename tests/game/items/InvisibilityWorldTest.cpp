@@ -174,42 +174,37 @@ TEST_F(InvisibilityWorld, SwitchingItOffShowsEverythingAgain) {
 TEST_F(InvisibilityWorld, TheTortugaLightItemChangesNothing) {
   struct Case {
     const char* what;
+    int stack;  // what the server holds first (a stack from an old save)
     std::function<void()> act;
   };
+  auto use = [&] {
+    engine::World::Scope s(*owner.world);
+    On<PlayerItemInventoryOnline>(owner, so)->CmdUseItem("tortuga_light");
+  };
   const Case cases[] = {
-      {"granted", [&] {
+      {"granted", 0, [&] {
          engine::World::Scope s(rig.w.world());
          EXPECT_FALSE(Items()->ServerAddItem("tortuga_light", 1));
        }},
-      {"used without one", [&] {
-         engine::World::Scope s(*owner.world);
-         On<PlayerItemInventoryOnline>(owner, so)->CmdUseItem("tortuga_light");
-       }},
-      {"used with a stack", [&] {
-         {
-           engine::World::Scope s(rig.w.world());
-           Items()->itemAmounts.Set("tortuga_light", 1);
-         }
-         rig.w.Sync();
-         engine::World::Scope s(*owner.world);
-         On<PlayerItemInventoryOnline>(owner, so)->CmdUseItem("tortuga_light");
-       }},
+      {"used without one", 0, use},
+      {"used with a stack", 1, use},
   };
   engine::GameObject* seen = CopyOn(other, so);
   ASSERT_NE(seen, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto heldNow = [&] {
-      const int32_t* n = Items()->itemAmounts.Find("tortuga_light");
-      return n ? *n : 0;
-    };
-    const int held = heldNow();
+    if (c.stack > 0) {
+      engine::World::Scope s(rig.w.world());
+      Items()->itemAmounts.Set("tortuga_light", c.stack);
+    }
+    rig.w.Sync();
     c.act();
     rig.w.Sync();
     EXPECT_FALSE(Items()->invisibleActive);
     EXPECT_EQ(Items()->invisibleEndTime, 0.0);
     EXPECT_EQ(Items()->invisibleCooldownEnd, 0.0);
-    EXPECT_EQ(heldNow(), held) << "nothing taken, nothing added";
+    const int32_t* held = Items()->itemAmounts.Find("tortuga_light");
+    EXPECT_EQ(held ? *held : 0, c.stack) << "nothing taken, nothing added";
     EXPECT_TRUE(ShownOf(seen).hull) << "the other client still shows the ship";
     EXPECT_FALSE(StealthSlotShown(owner));
   }
