@@ -195,7 +195,7 @@ TEST(ItemBag, AnOpenMapsBagFollowsTheBonusMapState) {
   BonusMapDatabase::MapDef red;
   red.mapItemId = "map_red";
   red.pieceItemId = "piece_red";
-  red.waves = {1, 2, 3, 4, 5};
+  red.waves.resize(5);
   maps.maps.push_back(red);
   BonusMapDatabase::Install(r.w, maps);
   ItemPanelUI* mapsBag = ItemPanelUI::GetOrCreateMapsPanel(r.ItemBag());
