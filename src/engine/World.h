@@ -147,12 +147,17 @@ class World {
 
   template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
+    FindObjectsOfType(out, includeInactive);
+    return out;
+  }
+  // The same into a list the caller keeps, so a search repeated every frame reuses its room.
+  template <typename T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     for (Component* c : components_) {
       if (!c || c->Destroyed()) continue;
       if (!includeInactive && (!c->isActiveAndEnabled() || c->Owner()->isTemplate)) continue;
       if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     }
-    return out;
   }
   template <typename T> T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_) {

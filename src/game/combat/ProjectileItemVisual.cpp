@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "game/combat/HitEffectPlayer.h"
 #include "game/combat/ProjectileVisual.h"
+#include "game/combat/SpriteFrames.h"
 #include "game/data/ItemDatabase.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
@@ -38,12 +39,59 @@ engine::GameObject* MakeTemplate(engine::World& w) {
   auto* v = g->AddComponent<ProjectileItemVisual>();
   v->spriteRenderer = sr;
   v->rotationOffset = 0;
+  v->smokeStreakPrefab = ProjectileItemVisual::kStreakTemplateName;
+  return g;
+}
+
+// The streak look: grey smoke left behind in the world as the item moves, widening and fading,
+// with a small hot "Head" that travels with it.
+engine::GameObject* MakeStreakTemplate(engine::World& w) {
+  engine::GameObject* g = w.CreateObject(ProjectileItemVisual::kStreakTemplateName);
+  auto* smoke = g->AddComponent<render::ParticleSystem>();
+  smoke->playOnAwake = false;
+  smoke->sprite = CombatPicture("Items/Projectiles/smoke_streak");
+  smoke->sortingOrder = ProjectileVisual::kSortingOrder - 1;
+  smoke->simulateInWorldSpace = true;
+  smoke->shape = render::EmitShape::Point;
+  smoke->rateOverTime = 12;
+  smoke->rateOverDistance = 28;
+  smoke->startLifetimeMin = 0.35f;
+  smoke->startLifetimeMax = 0.55f;
+  smoke->startSpeedMin = 0;
+  smoke->startSpeedMax = 0.15f;
+  smoke->startSizeMin = 0.14f;
+  smoke->startSizeMax = 0.22f;
+  smoke->startRotationMax = 360;
+  smoke->angularVelocityMin = -60;
+  smoke->angularVelocityMax = 60;
+  smoke->startColor = {0.85f, 0.85f, 0.88f, 0.75f};
+  smoke->sizeOverLifetime = render::LifeCurve{{0, 1}, {1, 2.6f}};
+  smoke->colorOverLifetime = render::LifeGradient{{{0, render::Color::White()}, {1, render::Color{0.7f, 0.7f, 0.72f, 1}}},
+                                                  {{0, 1}, {0.6f, 0.6f}, {1, 0}}};
+  smoke->maxParticles = 200;
+  engine::GameObject* head = w.CreateObject("Head", g);
+  auto* glow = head->AddComponent<render::ParticleSystem>();
+  glow->playOnAwake = false;
+  glow->sprite = CombatPicture("Items/Projectiles/tip_glow");
+  glow->sortingOrder = ProjectileVisual::kSortingOrder + 1;
+  glow->simulateInWorldSpace = false;
+  glow->shape = render::EmitShape::Point;
+  glow->rateOverTime = 40;
+  glow->startLifetimeMin = 0.08f;
+  glow->startLifetimeMax = 0.12f;
+  glow->startSpeedMin = 0;
+  glow->startSpeedMax = 0;
+  glow->startSizeMin = 0.22f;
+  glow->startSizeMax = 0.3f;
+  glow->startColor = {1, 0.85f, 0.55f, 0.9f};
+  glow->maxParticles = 20;
   return g;
 }
 
 }  // namespace
 
 TDW_REGISTER_PREFAB(ProjectileItemVisual::kTemplateName, MakeTemplate);
+TDW_REGISTER_PREFAB(ProjectileItemVisual::kStreakTemplateName, MakeStreakTemplate);
 
 // --- start ---
 

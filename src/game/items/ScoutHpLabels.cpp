@@ -119,11 +119,15 @@ void ScoutHpLabels::Rescan() {
   // The scene's order is stable, so most entries find themselves at the same index and keep
   // their bar and texts.
   scanned_ = 0;
-  for (auto* p : world().FindObjectsOfType<PlayerStatsOnline>())
+  world().FindObjectsOfType(scanPlayers_);
+  world().FindObjectsOfType(scanNpcs_);
+  world().FindObjectsOfType(scanMonsters_);
+  world().FindObjectsOfType(scanTowers_);
+  for (auto* p : scanPlayers_)
     if (&p->gameObject() != &gameObject()) Add(p);
-  for (auto* n : world().FindObjectsOfType<NpcIdentityOnline>()) Add(n);
-  for (auto* m : world().FindObjectsOfType<MonsterIdentityOnline>()) Add(m);
-  for (auto* t : world().FindObjectsOfType<IslandTowerIdentity>()) Add(t);
+  for (auto* n : scanNpcs_) Add(n);
+  for (auto* m : scanMonsters_) Add(m);
+  for (auto* t : scanTowers_) Add(t);
   targets_.resize(scanned_);
 }
 

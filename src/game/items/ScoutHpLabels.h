@@ -20,6 +20,10 @@ class Text;
 
 namespace tdw {
 
+class IslandTowerIdentity;
+class MonsterIdentityOnline;
+class NpcIdentityOnline;
+class PlayerStatsOnline;
 class ScoutRangeRings;
 
 class ScoutHpLabels : public engine::Component {
@@ -62,6 +66,12 @@ class ScoutHpLabels : public engine::Component {
   static render::SpriteRenderer* FindHpBar(engine::Component* comp);
 
   engine::Handle<ScoutRangeRings> rings_;
+  // The scene's lists of one rescan, kept so a rescan allocates nothing once they are large
+  // enough.
+  std::vector<PlayerStatsOnline*> scanPlayers_;
+  std::vector<NpcIdentityOnline*> scanNpcs_;
+  std::vector<MonsterIdentityOnline*> scanMonsters_;
+  std::vector<IslandTowerIdentity*> scanTowers_;
   std::vector<Target> targets_;
   size_t scanned_ = 0;  // entries of targets_ in use
   std::vector<engine::Handle<ui::Text>> pool_;

@@ -79,7 +79,7 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
   SyncVar<std::string> npcName{this, "NPC", &NpcIdentityOnline::OnNameChanged};
   SyncVar<int32_t> currentHp{this, 1000, &NpcIdentityOnline::OnHpChanged};
   SyncVar<int32_t> pendingDamage{this, 0, &NpcIdentityOnline::OnPendingDamageChanged};
-  SyncVar<double> smokeEndTime{this, 0};
+  SyncVar<double> smokeEndTime{this, 0, &NpcIdentityOnline::OnSmokeChanged};
   // The server's movement tick holds a smoked computer ship still.
   bool ShipIsSmoked() const override;
   SyncVar<int32_t> maxHp{this, 1000, &NpcIdentityOnline::OnMaxHpChanged};
@@ -205,6 +205,8 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
   void OnHpChanged(const int32_t& before, const int32_t& now);
   void OnPendingDamageChanged(const int32_t&, const int32_t&) { RefreshVisual(); }
   void OnMaxHpChanged(const int32_t&, const int32_t&) { RefreshVisual(); }
+  // The smoke cloud over the ship (clients only).
+  void OnSmokeChanged(const double& before, const double& now);
 };
 
 }  // namespace tdw

@@ -17,6 +17,7 @@
 #include "game/events/EventGainBoostOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/SmokeBomb.h"
+#include "game/items/SmokeBombEffect.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
@@ -432,7 +433,10 @@ void PlayerStatsOnline::OnStartClient() {
   CaptureHpBar();
   ForceRefreshHpBar();
   SetDeadVisual(isDead);
+  SmokeBombEffect::Ensure(&gameObject());
 }
+
+void PlayerStatsOnline::OnSmokeChanged(const double&, const double&) { SmokeBombEffect::Ensure(&gameObject()); }
 
 void PlayerStatsOnline::OnStartLocalPlayer() {
   ForceRefreshHpBar();

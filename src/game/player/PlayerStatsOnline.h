@@ -54,7 +54,7 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
   SyncVar<std::string> lastKillerName{this, DefaultKillerName};
   SyncVar<bool> adminGodMode{this, false};
   // Network time until which a smoke bomb hides the ship; network time of the last damage.
-  SyncVar<double> smokeEndTime{this, 0};
+  SyncVar<double> smokeEndTime{this, 0, &PlayerStatsOnline::OnSmokeChanged};
   SyncVar<double> lastDamageTime{this, 0};
   // Server only.
   // The last early kill claim: its network time (-1: none) and the claiming ship.
@@ -192,6 +192,8 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
   void OnMaxHpChanged(const int32_t& before, const int32_t& now);
   void OnPendingDamageChanged(const int32_t& before, const int32_t& now);
   void OnDeadStateChanged(const bool& before, const bool& now);
+  // The smoke cloud over the ship (clients only).
+  void OnSmokeChanged(const double& before, const double& now);
   void CreditKill(engine::GameObject* attacker);
   void OnXpSynced(const int32_t& before, const int32_t& now);
   void OnEliteSynced(const int32_t& before, const int32_t& now);

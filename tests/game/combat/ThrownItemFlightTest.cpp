@@ -1,12 +1,14 @@
 // Thrown items in flight: the flight's rules on a bare world (the shortest flights, the
 // throw-time point for a target this client does not have, a standing smoke bomb, the trail's
-// lag, the hit animation), then the server's flight call reaching a logged-in client between
-// two ships, drawn headless to PNG files mid-flight and at the hit.
+// lag, the hit animation, an item without flight frames, the streak look), then the server's
+// flight call reaching a logged-in client between two ships, drawn headless to PNG files
+// mid-flight and at the hit, and thrown at a target that moves and at one that goes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/HitEffectPlayer.h"
@@ -19,6 +21,7 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "render/Graphics.h"
+#include "render/ParticleSystem.h"
 #include "render/SpriteRenderer.h"
 #include "render/TrailRenderer.h"
 
@@ -41,10 +44,15 @@ struct BareWorld {
   }
   ProjectileItemVisual* Throw(const char* id, Vec3 from, uint32_t target, Vec3 fallback, float duration) {
     engine::World::Scope s(w);
+    return Throw(id ? ItemDatabase::Instance()->GetItem(id) : nullptr, from, target, fallback, duration);
+  }
+  ProjectileItemVisual* Throw(const UsableItemDefinition* item, Vec3 from, uint32_t target, Vec3 fallback,
+                              float duration) {
+    engine::World::Scope s(w);
     engine::GameObject* g = w.Instantiate(ProjectileItemVisual::kTemplateName);
     g->transform().SetPosition(from);
     auto* v = g->GetComponent<ProjectileItemVisual>();
-    v->Play(from, target, fallback, id ? ItemDatabase::Instance()->GetItem(id) : nullptr, duration);
+    v->Play(from, target, fallback, item, duration);
     return v;
   }
   template <typename T>
@@ -144,6 +152,53 @@ TEST(ThrownItemFlight, ShortestFlightsThrowTimePointTrailLagAndTheHitAnimation) 
   }
 }
 
+TEST(ThrownItemFlight, WithoutFlightFramesOnlyTrailAndGlowShowAndTheStreakLookShowsOnlyTheStreak) {
+  BareWorld b;
+  const double frame = 1.0 / 60;
+  UsableItemDefinition bare = *b.Item("hell_fire");
+  bare.itemId = "bare_rocket";
+  bare.projectileFrames.clear();
+  engine::Handle<ProjectileItemVisual> v = b.Throw(&bare, {0, 0, 0}, 0, {3, 0, 0}, 1.5f);
+  for (int i = 0; i < 30; ++i) b.w.Step(frame);
+  {
+    engine::World::Scope s(b.w);
+    EXPECT_FALSE(v->spriteRenderer->enabled()) << "nothing to draw for the item itself";
+    ASSERT_TRUE(v->smokeTrail && v->tipGlowRenderer);
+    EXPECT_GT(v->smokeTrail->positionCount(), 3);
+    EXPECT_TRUE(v->tipGlowRenderer->enabled());
+  }
+  b.FlyOut(v);
+
+  UsableItemDefinition streaky = *b.Item("hell_fire");
+  streaky.itemId = "streak_rocket";
+  streaky.smokeStreakLook = true;
+  v = b.Throw(&streaky, {0, 0, 0}, 0, {3, 0, 0}, 1.5f);
+  render::ParticleSystem* streak = nullptr;
+  for (int i = 0; i < 30; ++i) b.w.Step(frame);
+  {
+    engine::World::Scope s(b.w);
+    EXPECT_FALSE(v->spriteRenderer->enabled());
+    EXPECT_FALSE(v->smokeFollower) << "no trail";
+    EXPECT_FALSE(v->tipGlowRenderer) << "no glow";
+    streak = v->smokeStreak.Get();
+    ASSERT_TRUE(streak) << "the spawner's template carries the streak template";
+    EXPECT_EQ(streak->gameObject().parent(), &v->gameObject());
+    EXPECT_TRUE(streak->isPlaying());
+    EXPECT_GT(streak->particleCount(), 5) << "smoke left along the way";
+    ASSERT_TRUE(streak->gameObject().FindChild("Head"));
+  }
+  engine::Handle<render::ParticleSystem> left = streak;
+  b.FlyOut(v);
+  {
+    engine::World::Scope s(b.w);
+    ASSERT_TRUE(left.Get()) << "the streak outlives the landing";
+    EXPECT_EQ(left->gameObject().parent(), nullptr);
+    EXPECT_FALSE(left->isPlaying());
+  }
+  for (int i = 0; i < 60; ++i) b.w.Step(frame);
+  EXPECT_FALSE(left.Get()) << "and goes once its smoke has faded";
+}
+
 std::shared_ptr<render::Texture> Render(test::CameraRig& rig, Vec2 centre, const std::string& file) {
   engine::World::Scope scope(*rig.client);
   auto* g = render::Graphics::Of(*rig.client);
@@ -227,6 +282,56 @@ TEST(ThrownItemRender, TheServersFlightCallFliesARocketAndASmokeBombToTheOtherSh
   rig.Step(16);
   ASSERT_TRUE(flying());
   Render(rig, {middle.x, middle.y - 0.8f}, "thrown-smoke-bomb.png");
+  ASSERT_TRUE(rig.StepUntil([&] { return flying() == nullptr; }, 60));
+
+  // A target that moves during the flight is followed to where it is; one that goes ends the
+  // flight at its throw-time point.
+  auto landing = [&]() -> std::optional<Vec3> {
+    engine::World::Scope scope(*rig.client);
+    auto* hit = rig.client->FindObjectOfType<HitEffectPlayer>(false);
+    return hit ? std::optional<Vec3>(hit->transform().position()) : std::nullopt;
+  };
+  rig.Step(60);  // the last hit animation is over
+  fire("hell_fire", 1.5f);
+  ASSERT_TRUE(rig.StepUntil([&] { return flying() != nullptr; }, 30));
+  {
+    engine::World::Scope scope(*rig.server);
+    const Vec3 p = other->transform().position();
+    const Vec2 open = WorldBlocker::GetNearestWater({p.x, p.y + 1.5f});
+    other->transform().SetPosition({open.x, open.y, 0});
+    other->GetComponent<ShipMovement>()->ServerClearTargetPosition({open.x, open.y, 0});
+  }
+  ASSERT_TRUE(rig.StepUntil([&] { return flying() == nullptr; }, 120));
+  rig.Step(1);
+  auto followed = landing();
+  ASSERT_TRUE(followed);
+  {
+    engine::World::Scope scope(*rig.client);
+    const Vec3 seen = rig.C().FindSpawned(otherId)->transform().position();
+    EXPECT_NEAR(followed->x, seen.x, 0.05f);
+    EXPECT_NEAR(followed->y, seen.y + 0.3f, 0.05f) << "where the target went, raised by the aim's offset";
+    EXPECT_GT(engine::Vec2::Distance(seen.xy(), to.xy()), 1.0f) << "the target really moved";
+  }
+  rig.Step(60);
+
+  Vec3 thrownAt;
+  {
+    engine::World::Scope scope(*rig.server);
+    thrownAt = other->transform().position();
+  }
+  fire("hell_fire", 1.5f);
+  ASSERT_TRUE(rig.StepUntil([&] { return flying() != nullptr; }, 30));
+  {
+    engine::World::Scope scope(*rig.server);
+    net::NetworkServer::For(*rig.server).Destroy(other);
+  }
+  ASSERT_TRUE(rig.StepUntil([&] { return flying() == nullptr; }, 120));
+  rig.Step(1);
+  auto fallback = landing();
+  ASSERT_TRUE(fallback);
+  EXPECT_NEAR(fallback->x, thrownAt.x, 0.05f);
+  EXPECT_NEAR(fallback->y, thrownAt.y + 0.3f, 0.05f) << "the throw-time point";
+  rig.Step(60);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The item effects drawn headless to PNG files for a person to look at: the scout rings and
-// hit-point labels around the own ship among computer ships and a sea monster. Each picture
-// is also checked where its effect should be.
+// hit-point labels around the own ship among computer ships and a sea monster, a ship sailing
+// with its bloodlust trail and its snowman, and a ship in a smoke cloud. Each picture is also
+// checked where its effect should be.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,9 +10,14 @@
 #include "game/combat/CombatRig.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/HarpoonDatabase.h"
+#include "game/items/BloodlustEffect.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/ScoutHpLabels.h"
 #include "game/items/ScoutRangeRings.h"
+#include "game/items/SmokeBomb.h"
+#include "game/items/SmokeBombEffect.h"
+#include "game/items/SnowmanFollowerEffect.h"
+#include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/npc/MonsterIdentityOnline.h"
@@ -136,6 +142,86 @@ TEST(ItemEffectsRender, ScoutRingsAndLabelsAmongComputerShipsAndAMonster) {
   const float r = rings->CannonRadius();
   EXPECT_GT(Brightest(rig, *picture, {ship.x + r, ship.y, 0}), 3 * 170) << "the ring is drawn at its radius";
   EXPECT_LT(Brightest(rig, *picture, {ship.x + r + 0.4f, ship.y, 0}), 3 * 170) << "and nowhere else";
+}
+
+// The pixel at a world point.
+render::Color32 PixelAt(test::CameraRig& rig, const render::Texture& t, Vec3 world) {
+  const Vec2 p = rig.Cam().WorldToScreenPoint(world);
+  return t.GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+TEST(ItemEffectsRender, AShipSailingWithItsBloodlustTrailAndItsSnowman) {
+  test::CameraRig rig;
+  rig.StartClient(640, 480);
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
+  FogOfWar::SetEnabledIn(*rig.client, false);
+  const Vec2 open = OpenWater(rig);
+  Vec2 goal, way;
+  {
+    engine::World::Scope scope(*rig.server);
+    // Towards the middle of the map, away from its edges.
+    const Vec3 mid = MapGridLayout::Instance()->GetMapBounds(1, 1).center;
+    way = Vec2{mid.x - open.x, mid.y - open.y}.Normalized();
+    goal = WorldBlocker::GetNearestWater({open.x + way.x * 6, open.y + way.y * 6});
+    auto* items = rig.ServerShip()->GetComponent<PlayerItemInventoryOnline>();
+    items->bloodlustEndTime = NetworkTimeNow() + 60;
+    items->snowmanEndTime = NetworkTimeNow() + 60;
+  }
+  rig.Step(10);
+  {
+    engine::World::Scope scope(*rig.client);
+    auto* mover = rig.ClientShip()->GetComponent<ShipMovement>();
+    mover->CmdMoveToWorld(Vec3{goal.x, goal.y, 0}, mover->basePos.Value(), uint16_t{1});
+  }
+  // Drawn under way, a couple of units out.
+  ASSERT_TRUE(rig.StepUntil([&] { return engine::Vec2::Distance(rig.ShipPos(), open) > 2.5f; }, 600))
+      << "the ship sails";
+  auto* blood = rig.ClientShip()->GetComponent<BloodlustEffect>();
+  auto* snow = rig.ClientShip()->GetComponent<SnowmanFollowerEffect>();
+  ASSERT_TRUE(blood && snow);
+  ASSERT_TRUE(blood->shown());
+  ASSERT_TRUE(snow->shown());
+  EXPECT_GE(blood->AliveCount(), 3) << "the trail lies along the way";
+  const Vec3 ship = rig.ClientShip()->transform().position();
+  const Vec3 follower = snow->follower()->transform().position();
+  auto picture = Render(rig, {ship.x - way.x, ship.y - way.y}, 2.0f, "bloodlust-snowman.png");
+  ASSERT_TRUE(picture);
+  // The oldest live piece, well behind the hull, is red over the sea.
+  const BloodlustEffect::TrailPiece* oldest = nullptr;
+  for (const auto& p : blood->pieces())
+    if (p.alive && (!oldest || p.age > oldest->age)) oldest = &p;
+  ASSERT_TRUE(oldest);
+  const auto red = PixelAt(rig, *picture, oldest->renderer->transform().position());
+  EXPECT_GT(red.r, red.g + 40) << "a trail piece is drawn where it lies";
+  const auto white = PixelAt(rig, *picture, {follower.x, follower.y + 0.05f, 0});
+  EXPECT_GT(std::min({white.r, white.g, white.b}), 200) << "the snowman is drawn behind the ship";
+}
+
+TEST(ItemEffectsRender, AShipInASmokeCloud) {
+  test::CameraRig rig;
+  rig.StartClient(640, 480);
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
+  FogOfWar::SetEnabledIn(*rig.client, false);
+  OpenWater(rig);
+  rig.Step(30);
+  const Vec3 ship = rig.ClientShip()->transform().position();
+  auto clear = Render(rig, {ship.x, ship.y}, 1.8f, "smoke-cloud-before.png");
+  ASSERT_TRUE(clear);
+  {
+    engine::World::Scope scope(*rig.server);
+    ASSERT_TRUE(SmokeBomb::ServerApply(rig.ServerShip(), 5));
+  }
+  rig.Step(20);
+  auto* fx = rig.ClientShip()->GetComponent<SmokeBombEffect>();
+  ASSERT_TRUE(fx && fx->shown());
+  auto picture = Render(rig, {ship.x, ship.y}, 1.8f, "smoke-cloud.png");
+  ASSERT_TRUE(picture);
+  const Vec3 centre = fx->fxRenderer()->transform().position();
+  const auto before = PixelAt(rig, *clear, centre);
+  const auto grey = PixelAt(rig, *picture, centre);
+  EXPECT_GT(std::min({grey.r, grey.g, grey.b}), 150) << "light smoke over the hull";
+  EXPECT_LT(std::max({grey.r, grey.g, grey.b}) - std::min({grey.r, grey.g, grey.b}), 30) << "grey";
+  EXPECT_NE(before.r + before.g + before.b, grey.r + grey.g + grey.b) << "the cloud changed the picture";
 }
 
 }  // namespace
