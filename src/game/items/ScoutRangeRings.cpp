@@ -102,11 +102,11 @@ void ScoutRangeRings::LateUpdate() {
     slotShown_ = true;
     ViewEvent<ItemEffectSlotShown>::Raise(world(), {"scout", ScoutIcon(), left, 0});
     RefreshCannonRanges();
-    const std::string cannonText = L("SCOUT_RANGE_CANNON", "Top menzili");
-    SetLabel(cannonRing_, cannonRanges_.size() < 2 || cannonRanges_.front().second.empty() ? cannonText
+    RefreshLabelTexts();
+    SetLabel(cannonRing_, cannonRanges_.size() < 2 || cannonRanges_.front().second.empty() ? cannonText_
                                                                                           : cannonRanges_.front().second);
-    SetLabel(harpoonRing_, L("SCOUT_RANGE_HARPOON", "Zıpkın menzili"));
-    SetLabel(boardingRing_, L("SCOUT_RANGE_BOARDING", "Ele geçirme menzili"));
+    SetLabel(harpoonRing_, harpoonText_);
+    SetLabel(boardingRing_, boardingText_);
   }
 
   const engine::Vec3 p = transform().position();
@@ -116,7 +116,7 @@ void ScoutRangeRings::LateUpdate() {
     const size_t entry = k + 1;
     if (entry < cannonRanges_.size()) {
       const auto& [range, name] = cannonRanges_[entry];
-      SetLabel(extraCannonRings_[k], name.empty() ? L("SCOUT_RANGE_CANNON", "Top menzili") : name);
+      SetLabel(extraCannonRings_[k], name.empty() ? cannonText_ : name);
       Place(extraCannonRings_[k], center, range);
     } else {
       Place(extraCannonRings_[k], center, 0);
@@ -233,6 +233,18 @@ ScoutRangeRings::Ring ScoutRangeRings::MakeRing(const std::string& name,
   r.line = line;
   r.label = MakeWorldLabel(world(), name + "_Label", g, style);
   return r;
+}
+
+// The ring names are looked up again only when the language changes, so the refresh five
+// times a second builds no strings.
+void ScoutRangeRings::RefreshLabelTexts() {
+  const int language = LocalizationManager::LanguageNumber(world());
+  if (labelTextsFilled_ && language == labelLanguage_) return;
+  labelTextsFilled_ = true;
+  labelLanguage_ = language;
+  cannonText_ = L("SCOUT_RANGE_CANNON", "Top menzili");
+  harpoonText_ = L("SCOUT_RANGE_HARPOON", "Zıpkın menzili");
+  boardingText_ = L("SCOUT_RANGE_BOARDING", "Ele geçirme menzili");
 }
 
 void ScoutRangeRings::SetLabel(Ring& r, const std::string& text) {

@@ -76,6 +76,7 @@ class ScoutRangeRings : public engine::Component {
 
  private:
   static std::string L(std::string_view key, std::string_view fallback);
+  void RefreshLabelTexts();
   double SecondsLeft() const;
   void EnsureBuilt();
   std::shared_ptr<render::Sprite> ScoutIcon() const;
@@ -95,6 +96,9 @@ class ScoutRangeRings : public engine::Component {
   Ring cannonRing_, harpoonRing_, boardingRing_;
   std::vector<Ring> extraCannonRings_;
   std::vector<std::pair<float, std::string>> cannonRanges_;
+  std::string cannonText_, harpoonText_, boardingText_;
+  int labelLanguage_ = -1;
+  bool labelTextsFilled_ = false;
   std::shared_ptr<render::Material> ringBaseMat_;
   engine::Handle<engine::GameObject> root_;
   bool built_ = false;
