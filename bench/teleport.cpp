@@ -55,7 +55,9 @@ void BM_ChannelTicks1000(benchmark::State& state) {
     }
   };
   startAll();
-  w.world->Step(0.25);  // the first tick's wait object is made here
+  // The first tick's wait object is made here, and the ships' first timed checks (at 1 s) come
+  // due, so the timers' lists have grown to a thousand once: what follows is the steady state.
+  for (int i = 0; i < 5; ++i) w.world->Step(0.25);
   int64_t allocs = 0, frames = 0;
   for (auto _ : state) {
     const int64_t before = tdw::bench::AllocationCount();
@@ -84,7 +86,9 @@ void BM_ProjectileFlights200(benchmark::State& state) {
     }
   };
   fireAll();
-  w.world->Step(1.0 / 60);
+  // Past the ships' start-up invocations (their delayed loads and the default harpoon, within
+  // 1.5 s); the flights last far longer.
+  for (int i = 0; i < 120; ++i) w.world->Step(1.0 / 60);
   int64_t allocs = 0, frames = 0;
   for (auto _ : state) {
     const int64_t before = tdw::bench::AllocationCount();

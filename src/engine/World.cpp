@@ -696,14 +696,23 @@ bool World::HasTimersOf(uint64_t ownerId) const {
 }
 
 void World::RunTimers() {
-  // Due timers fire in the order of their due time, then of creation.
-  std::vector<size_t> due;
+  // Due timers fire in the order of their due time, then of creation (timers_ is in creation
+  // order). The two lists are lent from call to call, so a frame with due timers allocates
+  // nothing once they have grown; what they hold matters within one call only, and a timer
+  // that steps a world meanwhile finds them lent out and starts lists of its own.
+  thread_local std::vector<size_t> dueScratch;
+  thread_local std::vector<uint64_t> idScratch;
+  std::vector<size_t> due = std::move(dueScratch);
+  std::vector<uint64_t> dueIds = std::move(idScratch);
+  due.clear();
+  dueIds.clear();
   for (size_t i = 0; i < timers_.size(); ++i) {
     const Timer& t = timers_[i];
     if (!t.cancelled && t.due <= time_.time) due.push_back(i);
   }
-  std::stable_sort(due.begin(), due.end(), [this](size_t a, size_t b) { return timers_[a].due < timers_[b].due; });
-  std::vector<uint64_t> dueIds;
+  std::sort(due.begin(), due.end(), [this](size_t a, size_t b) {
+    return timers_[a].due < timers_[b].due || (timers_[a].due == timers_[b].due && a < b);
+  });
   for (size_t i : due) dueIds.push_back(timers_[i].id);
   for (uint64_t id : dueIds) {
     auto it = std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
@@ -720,6 +729,8 @@ void World::RunTimers() {
     }
   }
   timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }), timers_.end());
+  dueScratch = std::move(due);
+  idScratch = std::move(dueIds);
 }
 
 // --- log capture ---

@@ -258,6 +258,28 @@ TEST(World, TimedInvocationsOnceAndRepeating) {
   EXPECT_EQ(rep.size(), n);
 }
 
+TEST(World, TimersDueInOneFrameFireByDueTimeThenCreationAndMayAddTimers) {
+  World w;
+  auto* c = w.CreateObject("t")->AddComponent<Component>();
+  std::vector<std::string> fired;
+  // All due within the first step of 0.5 s, created out of due order.
+  c->Invoke([&] { fired.push_back("b 0.3"); }, 0.3);
+  c->Invoke([&] { fired.push_back("a 0.1"); }, 0.1);
+  c->Invoke([&] { fired.push_back("c 0.3"); }, 0.3);
+  c->Invoke(
+      [&] {
+        fired.push_back("d 0.2");
+        // A timer made while timers fire waits for a later frame, even when already due.
+        c->Invoke([&] { fired.push_back("e later"); }, 0);
+      },
+      0.2);
+  w.Step(0.5);
+  EXPECT_EQ(fired, (std::vector<std::string>{"a 0.1", "d 0.2", "b 0.3", "c 0.3"}));
+  w.Step(0.1);
+  ASSERT_EQ(fired.size(), 5u);
+  EXPECT_EQ(fired.back(), "e later");
+}
+
 TEST(World, TimersStopWithTheirComponent) {
   World w;
   auto* obj = w.CreateObject("t");
