@@ -15,57 +15,12 @@
 
 namespace tdw {
 
-namespace {
-const PlayerMapRegistry::PlayerSet& PlayersOf(int n, int l) { return PlayerMapRegistry::GetPlayersOnMap(n, l); }
-}  // namespace
-
-bool ChestSpawnerOnline::ServerGuard(const char* op) const {
-  return RequireServer(net::NetworkServer::For(world()).active(), "ChestSpawnerOnline", op);
-}
-
-void ChestSpawnerOnline::Update() {
-  // The spawner starts itself with the server.
-  if (autoStartChecked_ || !net::NetworkServer::For(world()).active()) return;
-  autoStartChecked_ = true;
-  if (spawningEnabled) ServerStartSpawning();
-}
-
 std::pair<int, int> ChestSpawnerOnline::EntryMap(int entry) const {
   const auto& e = mapEntries[static_cast<size_t>(entry)];
   return {e.mapNumber, e.mapLayer};
 }
 
-void ChestSpawnerOnline::ServerStartSpawning() {
-  if (!ServerGuard("ServerStartSpawning")) return;
-  autoStartChecked_ = true;
-  if (spawningStarted) return;
-  spawningStarted = true;
-  if (virtualizePopulation) {
-    BuildRoster();
-    routines_.push_back(StartRoutine(SweepLoop()));
-    routines_.push_back(StartRoutine(PumpLoop()));
-  } else {
-    routines_.push_back(StartRoutine(DirectLoop()));
-  }
-}
-
-void ChestSpawnerOnline::ServerSetSpawning(bool on) {
-  if (!ServerGuard("ServerSetSpawning")) return;
-  spawningEnabled = on;
-  if (on) {
-    ServerStartSpawning();
-    return;
-  }
-  if (!spawningStarted) return;
-  StopSpawning();
-}
-
-void ChestSpawnerOnline::StopSpawning() {
-  spawningStarted = false;
-  for (uint64_t id : routines_) StopRoutine(id);
-  routines_.clear();
-  population.Clear(*this);
-  auto& server = net::NetworkServer::For(world());
+void ChestSpawnerOnline::ClearDirectMode(net::NetworkServer& server) {
   for (auto& e : mapEntries) {
     for (uint32_t id : e.activeChests)
       if (auto* identity = server.FindSpawned(id)) server.Destroy(identity->Owner());
@@ -97,37 +52,8 @@ void ChestSpawnerOnline::BuildRoster() {
                     population.roster.size());
 }
 
-engine::Routine ChestSpawnerOnline::SweepLoop() {
-  const float interval = sweepInterval;
-  while (spawningStarted) {
-    co_await engine::WaitSeconds(interval);
-    Sweep();
-  }
-}
-
-void ChestSpawnerOnline::Sweep() {
-  if (!ServerGuard("Sweep")) return;
-  LootSweepSettings s{spawnRadius, despawnRadius, maxSpawnsPerSweep, maxDespawnsPerSweep};
-  population.Sweep(*this, NetworkTimeNow(), s, PlayersOf);
-}
-
-engine::Routine ChestSpawnerOnline::PumpLoop() {
-  while (spawningStarted) {
-    PumpOnce();
-    co_await engine::NextFrame();
-  }
-}
-
-void ChestSpawnerOnline::PumpOnce() {
-  if (!pumpPrepared_) {
-    pumpPrepared_ = true;
-    despawnSq_ = despawnRadius * despawnRadius;
-  }
-  population.PumpOne(*this, despawnSq_, PlayersOf);
-}
-
 void ChestSpawnerOnline::CollectPlayerPositions(const ChestMapEntry& entry) {
-  population.CollectPlayerPositions(PlayersOf(entry.mapNumber, entry.mapLayer));
+  population.CollectPlayerPositions(PlayerMapRegistry::GetPlayersOnMap(entry.mapNumber, entry.mapLayer));
 }
 
 engine::GameObject* ChestSpawnerOnline::MakeChest(ChestMapEntry& entry, engine::Vec3 at) {
@@ -166,8 +92,6 @@ engine::GameObject* ChestSpawnerOnline::SpawnChest(ChestMapEntry& entry) {
   entry.activeChests.push_back(g->GetComponent<net::NetworkIdentity>()->netId());
   return g;
 }
-
-void ChestSpawnerOnline::DestroyLive(engine::GameObject* live) { net::NetworkServer::For(world()).Destroy(live); }
 
 void ChestSpawnerOnline::ServerNotifyCollected(ChestOnline* chest) {
   if (!ServerGuard("ServerNotifyCollected") || !chest) return;
@@ -222,12 +146,6 @@ std::optional<engine::Vec3> ChestSpawnerOnline::GetRandomValidPosition(int entry
   engine::Log::Warning("[ChestSpawner] {}/{} haritasında sandık için boş deniz bulunamadı.", e.mapNumber,
                        e.mapLayer);
   return std::nullopt;
-}
-
-void ChestSpawnerOnline::CleanupList(std::vector<uint32_t>& ids) {
-  auto& server = net::NetworkServer::For(world());
-  for (size_t i = ids.size(); i-- > 0;)
-    if (!server.FindSpawned(ids[i])) ids.erase(ids.begin() + static_cast<long>(i));
 }
 
 engine::Routine ChestSpawnerOnline::DirectLoop() {

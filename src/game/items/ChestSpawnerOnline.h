@@ -14,16 +14,15 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
 #include "engine/Routine.h"
-#include "game/items/LootRoster.h"
+#include "game/items/LootSpawner.h"
 #include "game/items/LootTables.h"
 
 namespace tdw {
 
 class ChestOnline;
 
-class ChestSpawnerOnline : public engine::Component, private LootRoster<ChestDefinition>::Host {
+class ChestSpawnerOnline : public LootSpawner<ChestDefinition> {
  public:
   struct ChestMapEntry {
     int32_t mapNumber = 1;
@@ -35,8 +34,6 @@ class ChestSpawnerOnline : public engine::Component, private LootRoster<ChestDef
   };
   using VirtualChest = VirtualLoot<ChestDefinition>;
 
-  std::string eventKey;
-  bool spawningEnabled = true;
   std::vector<ChestMapEntry> mapEntries;
   std::string chestPrefab = "Chest";
   float respawnDelayMin = 10;
@@ -44,57 +41,30 @@ class ChestSpawnerOnline : public engine::Component, private LootRoster<ChestDef
   float minDistanceBetweenChests = 5;
   float edgePadding = 4;
   int32_t maxSpawnAttempts = 30;
-  bool virtualizePopulation = true;
-  float spawnRadius = 75;
-  float despawnRadius = 95;
-  float sweepInterval = 0.75f;
-  int32_t maxSpawnsPerSweep = 4;
-  int32_t maxDespawnsPerSweep = 4;
-  LootRoster<ChestDefinition> population{32};
-  bool spawningStarted = false;
 
-  const std::vector<VirtualChest>& roster() const { return population.roster; }
+  ChestSpawnerOnline() : LootSpawner("ChestSpawnerOnline", 32, 4) {}
 
-  void ServerStartSpawning();
-  void ServerSetSpawning(bool on);
   void ServerNotifyCollected(ChestOnline* chest);
-  void BuildRoster();
-  void Sweep();
-  // One frame of the queue pump.
-  void PumpOnce();
+  void BuildRoster() override;
   void CollectPlayerPositions(const ChestMapEntry& entry);
-  bool AnyWithin(engine::Vec2 p, float sqDistance) const { return population.AnyWithin(p, sqDistance); }
   engine::GameObject* Materialize(VirtualChest& record) override;
   engine::GameObject* SpawnChest(ChestMapEntry& entry);
   std::optional<engine::Vec3> GetRandomValidPosition(int entryIndex);
   engine::Vec3 RandomFreePosition(const MapBox& box);
   bool IsFarEnough(engine::Vec3 p, int entryIndex);
-  void CleanupList(std::vector<uint32_t>& ids);
-  static MapBox GetBoundsFor(int mapNumber, int mapLayer) { return LootMapBounds(mapNumber, mapLayer); }
 
   // Switches every chest spawner of the world whose key matches (letter case aside).
   static int ServerSetSpawningForKey(engine::World& world, std::string_view key, bool on);
   // Builds the world's chest spawners from the loot tables.
   static void BuildFromTables(engine::World& world, const LootTables& tables);
 
- protected:
-  void Update() override;
-
  private:
-  bool ServerGuard(const char* op) const;
   std::pair<int, int> EntryMap(int entry) const override;
   std::optional<engine::Vec3> SearchPosition(int entry) override { return GetRandomValidPosition(entry); }
-  void DestroyLive(engine::GameObject* live) override;
   engine::GameObject* MakeChest(ChestMapEntry& entry, engine::Vec3 at);
-  void StopSpawning();
-  engine::Routine SweepLoop();
-  engine::Routine PumpLoop();
-  engine::Routine DirectLoop();
-  bool autoStartChecked_ = false;
-  bool pumpPrepared_ = false;
-  float despawnSq_ = 0;
+  engine::Routine DirectLoop() override;
+  void ClearDirectMode(net::NetworkServer& server) override;
   std::vector<engine::Vec2> scratch_;
-  std::vector<uint64_t> routines_;
 };
 
 }  // namespace tdw

@@ -15,56 +15,12 @@
 
 namespace tdw {
 
-namespace {
-const PlayerMapRegistry::PlayerSet& PlayersOf(int n, int l) { return PlayerMapRegistry::GetPlayersOnMap(n, l); }
-}  // namespace
-
-bool GlitterSpawnerOnline::ServerGuard(const char* op) const {
-  return RequireServer(net::NetworkServer::For(world()).active(), "GlitterSpawnerOnline", op);
-}
-
-void GlitterSpawnerOnline::Update() {
-  if (autoStartChecked_ || !net::NetworkServer::For(world()).active()) return;
-  autoStartChecked_ = true;
-  if (spawningEnabled) ServerStartSpawning();
-}
-
 std::pair<int, int> GlitterSpawnerOnline::EntryMap(int entry) const {
   const auto& e = mapEntries[static_cast<size_t>(entry)];
   return {e.mapNumber, e.mapLayer};
 }
 
-void GlitterSpawnerOnline::ServerStartSpawning() {
-  if (!ServerGuard("ServerStartSpawning")) return;
-  autoStartChecked_ = true;
-  if (spawningStarted) return;
-  spawningStarted = true;
-  if (virtualizePopulation) {
-    BuildRoster();
-    routines_.push_back(StartRoutine(SweepLoop()));
-    routines_.push_back(StartRoutine(PumpLoop()));
-  } else {
-    routines_.push_back(StartRoutine(DirectLoop()));
-  }
-}
-
-void GlitterSpawnerOnline::ServerSetSpawning(bool on) {
-  if (!ServerGuard("ServerSetSpawning")) return;
-  spawningEnabled = on;
-  if (on) {
-    ServerStartSpawning();
-    return;
-  }
-  if (!spawningStarted) return;
-  StopSpawning();
-}
-
-void GlitterSpawnerOnline::StopSpawning() {
-  spawningStarted = false;
-  for (uint64_t id : routines_) StopRoutine(id);
-  routines_.clear();
-  population.Clear(*this);
-  auto& server = net::NetworkServer::For(world());
+void GlitterSpawnerOnline::ClearDirectMode(net::NetworkServer& server) {
   for (auto& e : mapEntries) {
     for (uint32_t id : e.activeGlitters)
       if (auto* identity = server.FindSpawned(id)) server.Destroy(identity->Owner());
@@ -108,37 +64,8 @@ void GlitterSpawnerOnline::OnReturn(VirtualGlitter& record) {
   if (auto def = RollDefinition(mapEntries[static_cast<size_t>(record.entry)])) record.def = std::move(def);
 }
 
-engine::Routine GlitterSpawnerOnline::SweepLoop() {
-  const float interval = sweepInterval;
-  while (spawningStarted) {
-    co_await engine::WaitSeconds(interval);
-    Sweep();
-  }
-}
-
-void GlitterSpawnerOnline::Sweep() {
-  if (!ServerGuard("Sweep")) return;
-  LootSweepSettings s{spawnRadius, despawnRadius, maxSpawnsPerSweep, maxDespawnsPerSweep};
-  population.Sweep(*this, NetworkTimeNow(), s, PlayersOf);
-}
-
-engine::Routine GlitterSpawnerOnline::PumpLoop() {
-  while (spawningStarted) {
-    PumpOnce();
-    co_await engine::NextFrame();
-  }
-}
-
-void GlitterSpawnerOnline::PumpOnce() {
-  if (!pumpPrepared_) {
-    pumpPrepared_ = true;
-    despawnSq_ = despawnRadius * despawnRadius;
-  }
-  population.PumpOne(*this, despawnSq_, PlayersOf);
-}
-
 void GlitterSpawnerOnline::CollectPlayerPositions(const GlitterMapEntry& entry) {
-  population.CollectPlayerPositions(PlayersOf(entry.mapNumber, entry.mapLayer));
+  population.CollectPlayerPositions(PlayerMapRegistry::GetPlayersOnMap(entry.mapNumber, entry.mapLayer));
 }
 
 engine::GameObject* GlitterSpawnerOnline::MakeGlitter(GlitterMapEntry& entry,
@@ -177,8 +104,6 @@ engine::GameObject* GlitterSpawnerOnline::SpawnGlitter(GlitterMapEntry& entry) {
   entry.activeGlitters.push_back(g->GetComponent<net::NetworkIdentity>()->netId());
   return g;
 }
-
-void GlitterSpawnerOnline::DestroyLive(engine::GameObject* live) { net::NetworkServer::For(world()).Destroy(live); }
 
 void GlitterSpawnerOnline::ServerNotifyCollected(GlitterPickupOnline* glitter) {
   if (!ServerGuard("ServerNotifyCollected") || !glitter) return;
@@ -222,12 +147,6 @@ engine::Vec3 GlitterSpawnerOnline::GetRandomValidPosition(int entryIndex) {
     if (IsFarEnough(p, entryIndex)) return p;
   }
   return RandomFreePosition(box);
-}
-
-void GlitterSpawnerOnline::CleanupList(std::vector<uint32_t>& ids) {
-  auto& server = net::NetworkServer::For(world());
-  for (size_t i = ids.size(); i-- > 0;)
-    if (!server.FindSpawned(ids[i])) ids.erase(ids.begin() + static_cast<long>(i));
 }
 
 engine::Routine GlitterSpawnerOnline::DirectLoop() {
