@@ -19,6 +19,10 @@ class SelfShownRenderers {
   // The ship came back into view after everything of it was switched off: switch on again
   // what should show now. Effects that only show while they play leave theirs off.
   virtual void ShowSelfShownAgain() {}
+
+ protected:
+  // Switches a renderer (when there is one) only where its state changes.
+  static void SetShown(render::SpriteRenderer* r, bool on);
 };
 
 }  // namespace tdw

@@ -27,14 +27,10 @@ std::string AmmoPanelRow::GetLocalizedName(const AmmoDefinition* def) {
 }
 
 void AmmoPanelRow::WriteTexts() {
-  language_ = LocalizationManager::LanguageNumber(world());
+  NoteLanguage();
   if (auto* t = nameText.Get()) t->text = ammo ? GetLocalizedName(ammo) : "-";
   if (auto* t = damageText.Get()) t->text = ammo ? DamageText(ammo->damagePerCannon) : "";
   if (auto* t = amountText.Get()) t->text = CountText(currentAmount, false);
-}
-
-void AmmoPanelRow::Update() {
-  if (language_ != LocalizationManager::LanguageNumber(world())) WriteTexts();
 }
 
 void AmmoPanelRow::Setup(const AmmoDefinition* def, int32_t amount, bool selected, PlayerAmmoInventoryOnline* inv,

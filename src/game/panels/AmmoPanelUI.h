@@ -33,13 +33,7 @@ class AmmoPanelRow : public BagRow {
   static std::string GetLocalizedName(const AmmoDefinition* def);
   void Setup(const AmmoDefinition* def, int32_t amount, bool selected, PlayerAmmoInventoryOnline* inv,
              AmmoPanelUI* bag);
-  void WriteTexts();
-
- protected:
-  void Update() override;
-
- private:
-  int language_ = -2;
+  void WriteTexts() override;
 };
 
 class AmmoPanelUI : public engine::Component {

@@ -82,4 +82,10 @@ void BagRow::Bind(std::function<void()> action, bool interactable) {
   b->interactable = interactable;
 }
 
+void BagRow::NoteLanguage() { language_ = LocalizationManager::LanguageNumber(world()); }
+
+void BagRow::Update() {
+  if (language_ != LocalizationManager::LanguageNumber(world())) WriteTexts();
+}
+
 }  // namespace tdw

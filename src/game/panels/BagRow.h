@@ -38,6 +38,17 @@ class BagRow : public engine::Component {
   void Tint(int32_t count, bool highlighted);
   // Replaces the click listeners; clickable only with stock.
   void Bind(std::function<void()> action, bool interactable);
+  // The row's texts in the current language.
+  virtual void WriteTexts() = 0;
+
+ protected:
+  // Writes the texts again once the language has changed since they were written.
+  void Update() override;
+  // The language the texts now stand in; WriteTexts calls it first.
+  void NoteLanguage();
+
+ private:
+  int language_ = -2;
 };
 
 }  // namespace tdw

@@ -9,6 +9,7 @@
 #include "game/panels/BuffPanelUI.h"
 #include "game/panels/HarpoonPanelUI.h"
 #include "game/panels/HotbarPanelUI.h"
+#include "game/panels/HudWidgets.h"
 #include "game/panels/ItemPanelUI.h"
 #include "game/panels/LayoutHelpers.h"
 #include "render/Color.h"
@@ -33,15 +34,7 @@ RectTransform* Rect(engine::World& w, const std::string& name, GameObject* paren
 }
 
 ui::Text* Label(engine::World& w, const std::string& name, GameObject* parent, float size, ui::TextAnchor align) {
-  auto* t = Rect(w, name, parent)->gameObject().AddComponent<ui::Text>();
-  t->fontSize = size;
-  t->alignment = align;
-  t->color = Color::White();
-  t->raycastTarget = false;
-  t->enableWordWrapping = false;
-  t->outlineWidth = 1;
-  t->outlineColor = Color::FromBytes(10, 8, 4);
-  return t;
+  return AddHudLabel(Rect(w, name, parent)->gameObject(), size, align);
 }
 
 struct Window {
@@ -130,17 +123,7 @@ Row* MakeRow(engine::World& w, GameObject* window, bool description, bool damage
       place(row->descriptionText.Get(), {60, 0}, {215, 16});
       row->descriptionText->color = Color::FromBytes(200, 190, 170);
     }
-    RectTransform* frt = Rect(w, "Cooldown", &irt->gameObject());
-    frt->Stretch();
-    auto* fill = frt->gameObject().AddComponent<ui::Image>();
-    fill->color = {0, 0, 0, 0.6f};
-    fill->type = ui::ImageType::Filled;
-    fill->fillMethod = ui::FillMethod::Radial360;
-    fill->fillOrigin = ui::FillOrigin::Top360;
-    fill->fillClockwise = false;
-    fill->fillAmount = 0;
-    fill->raycastTarget = false;
-    row->cooldownImage = fill;
+    row->cooldownImage = AddCooldownFill(w, "Cooldown", &irt->gameObject());
   }
   if constexpr (requires { row->damageText; }) {
     if (damage) {

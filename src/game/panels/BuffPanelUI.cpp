@@ -37,7 +37,7 @@ std::string BuffPanelRow::FormatTimer(double seconds) {
 }
 
 void BuffPanelRow::WriteTexts() {
-  language_ = LocalizationManager::LanguageNumber(world());
+  NoteLanguage();
   if (auto* t = nameText.Get()) t->text = ItemPanelRow::GetLocalizedName(item);
   if (auto* t = amountText.Get()) t->text = CountText(currentAmount, true);
 }
@@ -74,7 +74,7 @@ void BuffPanelRow::OnClick() {
 }
 
 void BuffPanelRow::Update() {
-  if (language_ != LocalizationManager::LanguageNumber(world())) WriteTexts();
+  BagRow::Update();
   const PlayerItemInventoryOnline* inv = inventory.Get();
   if (!item || !inv || item->isToggleBuffItem) return;
   const double remaining = inv->GetNextUseTime(item->itemId) - NetworkTimeNow();

@@ -30,14 +30,11 @@ class BuffPanelRow : public BagRow {
   // Minutes and seconds, rounded up, at least two digits each: 75 s gives "01:15".
   static std::string FormatTimer(double seconds);
   void Setup(const UsableItemDefinition* def, int32_t amount, bool active, PlayerItemInventoryOnline* inv);
-  void WriteTexts();
+  void WriteTexts() override;
   void OnClick();
 
  protected:
   void Update() override;
-
- private:
-  int language_ = -2;
 };
 
 class BuffPanelUI : public engine::Component {

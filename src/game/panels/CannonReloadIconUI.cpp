@@ -14,23 +14,9 @@
 
 namespace tdw {
 
-namespace {
-
-template <typename T> T* InParents(const engine::GameObject& go) {
-  for (const engine::GameObject* g = &go; g; g = g->parent())
-    if (auto* c = g->GetComponent<T>()) return c;
-  return nullptr;
-}
-
-void Show(render::SpriteRenderer* r, bool on) {
-  if (r && r->enabled() != on) r->SetEnabled(on);
-}
-
-}  // namespace
-
 void ReloadIconLogic::Start() {
   FindWeapon();
-  targeting = InParents<PlayerTargeting>(gameObject());
+  targeting = GetComponentInParent<PlayerTargeting>();
   HideBoth();
 }
 
@@ -40,12 +26,12 @@ void ReloadIconLogic::CollectSelfShownRenderers(std::vector<render::SpriteRender
 }
 
 void ReloadIconLogic::HideBoth() {
-  Show(IconRenderer(), false);
-  Show(reloadArrowRenderer.Get(), false);
+  SetShown(IconRenderer(), false);
+  SetShown(reloadArrowRenderer.Get(), false);
 }
 
 bool ReloadIconLogic::IsLocalShip() const {
-  auto* id = InParents<net::NetworkIdentity>(gameObject());
+  auto* id = GetComponentInParent<net::NetworkIdentity>();
   return id && id->isLocalPlayer();
 }
 
@@ -81,16 +67,16 @@ void ReloadIconLogic::Update() {
   const float dt = world().time().deltaTime;
   if (hideTimer > 0) {
     hideTimer -= dt;
-    Show(arrow, false);
+    SetShown(arrow, false);
     return;
   }
-  Show(arrow, true);
+  SetShown(arrow, true);
   if (arrow) arrow->transform().localEulerAngles.z -= rotationSpeed * dt;
 }
 
 // --- cannons ---
 
-void CannonReloadIconUI::FindWeapon() { combat = InParents<PlayerCombatOnline>(gameObject()); }
+void CannonReloadIconUI::FindWeapon() { combat = GetComponentInParent<PlayerCombatOnline>(); }
 bool CannonReloadIconUI::AutoFiring() const { return combat.Get() && combat->autoAttacking.Value(); }
 double CannonReloadIconUI::NextFireTime() const { return combat.Get() ? combat->nextFireTime.Value() : 0; }
 
@@ -106,7 +92,7 @@ bool CannonReloadIconUI::IsTargetDead() const {
 
 // --- harpoon ---
 
-void HarpoonReloadIconUI::FindWeapon() { harpoon = InParents<PlayerHarpoonOnline>(gameObject()); }
+void HarpoonReloadIconUI::FindWeapon() { harpoon = GetComponentInParent<PlayerHarpoonOnline>(); }
 bool HarpoonReloadIconUI::AutoFiring() const { return harpoon.Get() && harpoon->autoFiring; }
 double HarpoonReloadIconUI::NextFireTime() const { return harpoon.Get() ? harpoon->nextFireTime : 0; }
 

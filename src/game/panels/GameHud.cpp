@@ -15,6 +15,7 @@
 #include "game/panels/HarpoonPanelUI.h"
 #include "game/panels/HotbarPanelUI.h"
 #include "game/panels/HudConfigManager.h"
+#include "game/panels/HudWidgets.h"
 #include "game/panels/LoginScene.h"
 #include "game/panels/MinimapController.h"
 #include "game/panels/MojoPanelUI.h"
@@ -65,20 +66,6 @@ ui::Button* ActionButton(engine::World& w, const std::string& name, GameObject* 
   return b;
 }
 
-ui::Image* Fill(engine::World& w, const std::string& name, GameObject* parent) {
-  auto* rt = RectTransform::Of(ui::CreateUiObject(w, name, parent));
-  rt->Stretch();
-  auto* img = rt->gameObject().AddComponent<ui::Image>();
-  img->color = {0, 0, 0, 0.6f};
-  img->type = ui::ImageType::Filled;
-  img->fillMethod = ui::FillMethod::Radial360;
-  img->fillOrigin = ui::FillOrigin::Top360;
-  img->fillClockwise = false;
-  img->fillAmount = 0;
-  img->raycastTarget = false;
-  return img;
-}
-
 // A picture inside a button that code shows and hides (the selected ammunition and harpoon).
 ui::Image* Icon(engine::World& w, const std::string& name, GameObject* parent, const char* picture) {
   auto* rt = RectTransform::Of(ui::CreateUiObject(w, name, parent));
@@ -93,15 +80,7 @@ ui::Image* Icon(engine::World& w, const std::string& name, GameObject* parent, c
 ui::Text* Label(engine::World& w, const std::string& name, GameObject* parent, float size, ui::TextAnchor align) {
   auto* rt = RectTransform::Of(ui::CreateUiObject(w, name, parent));
   rt->Stretch(2, 2, 2, 2);
-  auto* t = rt->gameObject().AddComponent<ui::Text>();
-  t->fontSize = size;
-  t->alignment = align;
-  t->color = Color::White();
-  t->raycastTarget = false;
-  t->enableWordWrapping = false;
-  t->outlineWidth = 1;
-  t->outlineColor = Color::FromBytes(10, 8, 4);
-  return t;
+  return AddHudLabel(rt->gameObject(), size, align);
 }
 
 // The action bar: its plate holds the row of buttons (the bar widens itself to nine cells and
@@ -115,7 +94,7 @@ void BuildBottomPanel(engine::World& w, GameObject* hud) {
   RectTransform* group = Rect(w, "AttackButton", go, {0, 0.5f}, {44, 0}, {72, 72});
   group->pivot = {0.5f, 0.5f};
   p->attackButton = ActionButton(w, "AttackButton", &group->gameObject(), 36, "Items/Icons/powder");
-  p->attackCooldownImage = Fill(w, "AttackCooldown", &p->attackButton->gameObject());
+  p->attackCooldownImage = AddCooldownFill(w, "AttackCooldown", &p->attackButton->gameObject());
   p->stopAttackButton = ActionButton(w, "StopAttackButton", go, 120, "Items/Icons/shield");
   p->boardButton = ActionButton(w, "BoardButton", go, 196, "Items/Icons/teleport_book");
   p->cannonPanelButton = ActionButton(w, "CannonballPanelButton", go, 272, nullptr);
@@ -134,7 +113,7 @@ void BuildBottomPanel(engine::World& w, GameObject* hud) {
   p->repairButton = ActionButton(w, "RepairButton", go, 576, "Effects/repair_status");
   p->repairButtonImage = dynamic_cast<ui::Image*>(p->repairButton->targetGraphic.Get());
   p->repairNormalSprite = p->repairButtonImage->sprite;
-  p->repairCooldownImage = Fill(w, "RepairCooldown", &p->repairButton->gameObject());
+  p->repairCooldownImage = AddCooldownFill(w, "RepairCooldown", &p->repairButton->gameObject());
   // Just right of the plate once it has widened to nine cells (which moves the tab left by half
   // of the width gained) and taken the tab picture's proportions.
   const float gained = 88.0f / 239.0f * 1962.0f - 620.0f;
@@ -308,7 +287,7 @@ GameObject* BuildHotbar(engine::World& w, GameObject* hud) {
     auto* slot = s->gameObject().AddComponent<HotbarSlot>();
     slot->background = back;
     slot->icon = icon;
-    slot->cooldownImage = Fill(w, "Cooldown", &s->gameObject());
+    slot->cooldownImage = AddCooldownFill(w, "Cooldown", &s->gameObject());
     slot->countText = Label(w, "Count", &s->gameObject(), 13, ui::TextAnchor::LowerRight);
     slot->keyLabelText = Label(w, "Key", &s->gameObject(), 9, ui::TextAnchor::MiddleCenter);
     bar->slots.push_back(slot);

@@ -27,14 +27,10 @@ std::string HarpoonRowUI::GetLocalizedName(const HarpoonDefinition* def) {
 }
 
 void HarpoonRowUI::WriteTexts() {
-  language_ = LocalizationManager::LanguageNumber(world());
+  NoteLanguage();
   if (auto* t = nameText.Get()) t->text = GetLocalizedName(currentDef);
   if (auto* t = damageText.Get()) t->text = currentDef ? DamageText(currentDef->damage) : "";
   if (auto* t = amountText.Get()) t->text = CountText(currentCount, false);
-}
-
-void HarpoonRowUI::Update() {
-  if (language_ != LocalizationManager::LanguageNumber(world())) WriteTexts();
 }
 
 void HarpoonRowUI::Set(const HarpoonDefinition* def, int32_t count, bool selected,

@@ -28,13 +28,7 @@ class HarpoonRowUI : public BagRow {
 
   static std::string GetLocalizedName(const HarpoonDefinition* def);
   void Set(const HarpoonDefinition* def, int32_t count, bool selected, std::function<void(const HarpoonDefinition*)> onClick);
-  void WriteTexts();
-
- protected:
-  void Update() override;
-
- private:
-  int language_ = -2;
+  void WriteTexts() override;
 };
 
 class HarpoonPanelUI : public engine::Component {

@@ -74,6 +74,24 @@ T* TwinOf(GameObject* sourceRoot, GameObject* copyRoot, const engine::Handle<T>&
   return g ? g->GetComponent<T>() : nullptr;
 }
 
+// A row on `copy`, a copy of the template row's object, with the parts at the template's
+// places and the template's tints.
+ItemPanelRow* AttachRowCopy(const ItemPanelRow& tpl, GameObject* copy) {
+  GameObject* src = &tpl.gameObject();
+  auto* row = copy->AddComponent<ItemPanelRow>();
+  row->background = TwinOf(src, copy, tpl.background);
+  row->icon = TwinOf(src, copy, tpl.icon);
+  row->cooldownImage = TwinOf(src, copy, tpl.cooldownImage);
+  row->nameText = TwinOf(src, copy, tpl.nameText);
+  row->descriptionText = TwinOf(src, copy, tpl.descriptionText);
+  row->amountText = TwinOf(src, copy, tpl.amountText);
+  row->button = TwinOf(src, copy, tpl.button);
+  row->normalColor = tpl.normalColor;
+  row->emptyColor = tpl.emptyColor;
+  if (src->GetComponent<HotbarDragSource>()) copy->AddComponent<HotbarDragSource>();
+  return row;
+}
+
 void Place(RectTransform* rt, Vec2 pos, Vec2 size) {
   if (!rt) return;
   rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0.5f};
@@ -345,17 +363,7 @@ ItemPanelRow* ItemPanelUI::AddRow(const UsableItemDefinition& def, int32_t amoun
   GameObject* src = &tpl->gameObject();
   GameObject* go = UiCopy::Copy(src, &content->gameObject(), src->name());
   go->SetActive(true);
-  auto* row = go->AddComponent<ItemPanelRow>();
-  row->background = TwinOf(src, go, tpl->background);
-  row->icon = TwinOf(src, go, tpl->icon);
-  row->cooldownImage = TwinOf(src, go, tpl->cooldownImage);
-  row->nameText = TwinOf(src, go, tpl->nameText);
-  row->descriptionText = TwinOf(src, go, tpl->descriptionText);
-  row->amountText = TwinOf(src, go, tpl->amountText);
-  row->button = TwinOf(src, go, tpl->button);
-  row->normalColor = tpl->normalColor;
-  row->emptyColor = tpl->emptyColor;
-  if (src->GetComponent<HotbarDragSource>()) go->AddComponent<HotbarDragSource>();
+  ItemPanelRow* row = AttachRowCopy(*tpl, go);
   row->ApplyGridLayout(InventoryGridLayout::CellSize);
   row->Setup(&def, amount, inv);
   rowMap[def.itemId] = row;
@@ -475,18 +483,7 @@ ItemPanelUI* ItemPanelUI::GetOrCreateMapsPanel(ItemPanelUI* itemsBag) {
     // The template lives outside the content (it is never listed), so it is copied too.
     GameObject* tplTwin = Twin(src, copy, &tpl->gameObject());
     if (!tplTwin) tplTwin = UiCopy::Copy(&tpl->gameObject(), copy, tpl->gameObject().name());
-    auto* row = tplTwin->AddComponent<ItemPanelRow>();
-    GameObject* from = &tpl->gameObject();
-    row->background = TwinOf(from, tplTwin, tpl->background);
-    row->icon = TwinOf(from, tplTwin, tpl->icon);
-    row->cooldownImage = TwinOf(from, tplTwin, tpl->cooldownImage);
-    row->nameText = TwinOf(from, tplTwin, tpl->nameText);
-    row->descriptionText = TwinOf(from, tplTwin, tpl->descriptionText);
-    row->amountText = TwinOf(from, tplTwin, tpl->amountText);
-    row->button = TwinOf(from, tplTwin, tpl->button);
-    row->normalColor = tpl->normalColor;
-    row->emptyColor = tpl->emptyColor;
-    if (from->GetComponent<HotbarDragSource>()) tplTwin->AddComponent<HotbarDragSource>();
+    ItemPanelRow* row = AttachRowCopy(*tpl, tplTwin);
     tplTwin->SetActive(false);
     bag->rowPrefab = row;
   }

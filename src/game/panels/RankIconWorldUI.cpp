@@ -17,25 +17,11 @@
 
 namespace tdw {
 
-namespace {
-
-template <typename T> T* InParents(const engine::GameObject& go) {
-  for (const engine::GameObject* g = &go; g; g = g->parent())
-    if (auto* c = g->GetComponent<T>()) return c;
-  return nullptr;
-}
-
-void SetShown(render::SpriteRenderer* r, bool on) {
-  if (r && r->enabled() != on) r->SetEnabled(on);
-}
-
-}  // namespace
-
 // --- the daily rank ---
 
 void RankIconWorldUI::Awake() {
   if (!iconRenderer.Get()) iconRenderer = GetComponent<render::SpriteRenderer>();
-  rank = InParents<PlayerRankOnline>(gameObject());
+  rank = GetComponentInParent<PlayerRankOnline>();
   iconSet_ = ViewEvent<RankIconSetChanged>::Subscribe(world(), [this](const RankIconSetChanged&) { Refresh(); });
 }
 
@@ -49,7 +35,7 @@ void RankIconWorldUI::Start() {
 }
 
 void RankIconWorldUI::Refresh() {
-  if (!rank.Get()) rank = InParents<PlayerRankOnline>(gameObject());
+  if (!rank.Get()) rank = GetComponentInParent<PlayerRankOnline>();
   PlayerRankOnline* r = rank.Get();
   render::SpriteRenderer* icon = iconRenderer.Get();
   if (!r || !icon) return;
@@ -77,7 +63,7 @@ void RankIconWorldUI::Update() {
   }
   if (now < nextRetry) return;
   nextRetry = now + 0.5;
-  if (!rank.Get()) rank = InParents<PlayerRankOnline>(gameObject());
+  if (!rank.Get()) rank = GetComponentInParent<PlayerRankOnline>();
   if (rank.Get() && rank->rankId > 0) Refresh();
 }
 
@@ -89,13 +75,13 @@ void BattleRankWorldIconUI::Awake() {
 }
 
 void BattleRankWorldIconUI::FindParts() {
-  if (!battleRank.Get()) battleRank = InParents<PlayerBattleRankOnline>(gameObject());
-  if (!inventory.Get()) inventory = InParents<PlayerItemInventoryOnline>(gameObject());
-  if (!stats.Get()) stats = InParents<PlayerStatsOnline>(gameObject());
+  if (!battleRank.Get()) battleRank = GetComponentInParent<PlayerBattleRankOnline>();
+  if (!inventory.Get()) inventory = GetComponentInParent<PlayerItemInventoryOnline>();
+  if (!stats.Get()) stats = GetComponentInParent<PlayerStatsOnline>();
 }
 
 bool BattleRankWorldIconUI::IsLocalShip() const {
-  auto* id = InParents<net::NetworkIdentity>(gameObject());
+  auto* id = GetComponentInParent<net::NetworkIdentity>();
   return id && id->isLocalPlayer();
 }
 
@@ -179,7 +165,7 @@ void BattleRankWorldIconUI::UpdatePosition() {
   if (!name) return;
   if (!layoutChecked) {
     layoutChecked = true;
-    auto* layout = InParents<NameplateLayout>(gameObject());
+    auto* layout = GetComponentInParent<NameplateLayout>();
     managedByLayout = layout && layout->bpIcon.Get() == &gameObject();
   }
   if (managedByLayout) return;
