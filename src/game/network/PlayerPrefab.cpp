@@ -7,6 +7,7 @@
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/combat/WorldHpBar.h"
 #include "game/combat/ShipEffects.h"
 #include "game/maps/ClickSnapSystem.h"
 #include "game/maps/PlayerTargeting.h"
@@ -67,9 +68,7 @@
 #include "game/shell/ShipBuffViewLink.h"
 #include "game/shell/ShipDistanceFade.h"
 #include "net/NetworkIdentity.h"
-#include "render/Sprite.h"
 #include "render/SpriteRenderer.h"
-#include "render/Texture.h"
 
 namespace tdw {
 
@@ -81,24 +80,10 @@ constexpr engine::Vec3 kHpBarSize{1.1f, 0.13f, 1};
 constexpr int kHpBarSortingOrder = 20;
 
 void AddHitPointBar(engine::World& world, engine::GameObject& ship) {
-  // One white pixel per world unit, stretched by the objects' scale.
-  auto pixel = render::Sprite::Create(render::Texture::White(), {0, 0, 1, 1}, {0.5f, 0.5f}, 1.0f);
-  auto* bar = world.CreateObject("HpBar", &ship);
-  bar->transform().localPosition = kHpBarPosition;
-  auto* back = world.CreateObject("HpBack", bar);
-  back->transform().localScale = {kHpBarSize.x + 0.08f, kHpBarSize.y + 0.08f, 1};
-  auto* backRenderer = back->AddComponent<render::SpriteRenderer>();
-  backRenderer->sprite = pixel;
-  backRenderer->color = {0.05f, 0.07f, 0.1f, 0.85f};
-  backRenderer->sortingOrder = kHpBarSortingOrder;
-  auto* fill = world.CreateObject("HpFill", bar);
-  fill->transform().localScale = kHpBarSize;
-  auto* fillRenderer = fill->AddComponent<render::SpriteRenderer>();
-  fillRenderer->sprite = pixel;
-  fillRenderer->sortingOrder = kHpBarSortingOrder + 1;
+  const WorldHpBar bar = WorldHpBar::Add(world, ship, kHpBarPosition, kHpBarSize, kHpBarSortingOrder);
   auto* stats = ship.GetComponent<PlayerStatsOnline>();
-  stats->shipHpFill = fill;
-  stats->shipHpFillRenderer = fillRenderer;
+  stats->shipHpFill = bar.fill;
+  stats->shipHpFillRenderer = bar.fillRenderer;
 }
 
 // What makes the ship selectable and steerable by clicks: its marker with the selection

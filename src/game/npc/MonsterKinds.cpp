@@ -11,15 +11,14 @@
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/InstalledTable.h"
 #include "game/npc/KindTable.h"
+#include "game/combat/WorldHpBar.h"
 #include "game/data/ItemDatabase.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/npc/TargetableEntity.h"
 #include "net/NetworkIdentity.h"
 #include "physics/CircleCollider2D.h"
 #include "render/PixelSprite.h"
-#include "render/Sprite.h"
 #include "render/SpriteRenderer.h"
-#include "render/Texture.h"
 
 namespace tdw {
 
@@ -68,20 +67,7 @@ engine::GameObject* MakeSeaMonster(engine::World& world) {
   g->AddComponent<MapLocationOnline>();
   auto* body = g->AddComponent<render::SpriteRenderer>();
   body->sortingOrder = 5;
-  auto pixel = render::Sprite::Create(render::Texture::White(), {0, 0, 1, 1}, {0.5f, 0.5f}, 1.0f);
-  auto* bar = world.CreateObject("HpBar", g);
-  bar->transform().localPosition = kHpBarPosition;
-  auto* back = world.CreateObject("HpBack", bar);
-  back->transform().localScale = {kHpBarSize.x + 0.08f, kHpBarSize.y + 0.08f, 1};
-  auto* backRenderer = back->AddComponent<render::SpriteRenderer>();
-  backRenderer->sprite = pixel;
-  backRenderer->color = {0.05f, 0.07f, 0.1f, 0.85f};
-  backRenderer->sortingOrder = kHpBarSortingOrder;
-  auto* fill = world.CreateObject("HpFill", bar);
-  fill->transform().localScale = kHpBarSize;
-  auto* fillRenderer = fill->AddComponent<render::SpriteRenderer>();
-  fillRenderer->sprite = pixel;
-  fillRenderer->sortingOrder = kHpBarSortingOrder + 1;
+  const WorldHpBar bar = WorldHpBar::Add(world, *g, kHpBarPosition, kHpBarSize, kHpBarSortingOrder);
   auto* flash = world.CreateObject("HitFlash", g);
   auto* flashRenderer = flash->AddComponent<render::SpriteRenderer>();
   flashRenderer->sortingOrder = 6;
@@ -106,9 +92,9 @@ engine::GameObject* MakeSeaMonster(engine::World& world) {
   // Last: its Awake reads the bar's full scale.
   auto* monster = g->AddComponent<MonsterIdentityOnline>();
   monster->spriteRenderer = body;
-  monster->hpBarFill = fill;
-  monster->hpBarFillRenderer = fillRenderer;
-  monster->hpFillFullScale = fill->transform().localScale;
+  monster->hpBarFill = bar.fill;
+  monster->hpBarFillRenderer = bar.fillRenderer;
+  monster->hpFillFullScale = bar.fill->transform().localScale;
   return g;
 }
 }  // namespace
