@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
   const size_t from = allLoggedInAt >= 0 && samplesBeforeSteady < all.size() ? samplesBeforeSteady : 0;
   double meanMs = 0, p99 = 0, maxMs = 0, sent = 0;
   int frames = 0, n = 0;
-  uint64_t rss = 0, peerDisconnects = 0;
+  uint64_t rss = 0, peerDisconnects = 0, queuedKb = 0;
   for (size_t i = from; i < all.size(); ++i) {
     const auto& s = all[i];
     if (s.connections == 0) continue;
@@ -295,6 +295,7 @@ int main(int argc, char** argv) {
     maxMs = std::max(maxMs, s.maxMs);
     sent += s.sentBytesPerClientSecond;
     rss = std::max(rss, s.residentKb);
+    queuedKb = std::max(queuedKb, s.queuedKb);
     ++n;
   }
   for (const auto& s : all) peerDisconnects = std::max(peerDisconnects, s.peerDisconnects);
@@ -311,8 +312,8 @@ int main(int argc, char** argv) {
   std::printf("server frame     mean %.2f ms, p99 %.2f ms, max %.2f ms, %.1f frames/s (%d samples of %.0f s)\n", meanMs,
               p99, maxMs, fps, n, ServerLoadStats::IntervalSeconds);
   std::printf("server sends     %.0f bytes per client per second\n", sent);
-  std::printf("server memory    %.1f MiB resident, %.1f KiB per connection\n", rss / 1024.0,
-              opt.bots ? static_cast<double>(rss) / opt.bots : 0.0);
+  std::printf("server memory    %.1f MiB resident, %.1f KiB per connection; at most %.1f MiB held for the peers\n",
+              rss / 1024.0, opt.bots ? static_cast<double>(rss) / opt.bots : 0.0, queuedKb / 1024.0);
   std::printf("bots read        %llu packets, %llu bytes, %llu messages (%llu states, %llu spawns, %llu calls), %llu clicks, %llu unreadable\n",
               static_cast<unsigned long long>(counters.packets), static_cast<unsigned long long>(counters.bytes),
               static_cast<unsigned long long>(counters.messages), static_cast<unsigned long long>(counters.states),

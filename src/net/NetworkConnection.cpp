@@ -1,5 +1,7 @@
 #include "net/NetworkConnection.h"
 
+#include <algorithm>
+
 namespace tdw::net {
 
 namespace {
@@ -54,6 +56,27 @@ void NetworkConnection::FlushBatches() {
     overflowed_ = true;
     engine::Log::Warning("[NetworkConnection] Gönderim kuyruğu sınırı aşıldı: connId={}", id_);
   }
+  if (limits_->behindQueuedBytes == 0) behind_ = false;
+  else if (!behind_ && transportQueued_ > limits_->behindQueuedBytes) behind_ = true;
+  else if (behind_ && transportQueued_ <= limits_->caughtUpQueuedBytes) behind_ = false;
+}
+
+void NetworkConnection::MarkStale(uint32_t netId) {
+  stale_.push_back(netId);
+  // Each changed object adds itself every send tick; keep one entry an object.
+  if (stale_.size() >= 2 * observing_.size() + 64) {
+    std::sort(stale_.begin(), stale_.end());
+    stale_.erase(std::unique(stale_.begin(), stale_.end()), stale_.end());
+  }
+}
+
+std::vector<uint32_t> NetworkConnection::TakeStaleIfCaughtUp() {
+  if (behind_ || stale_.empty()) return {};
+  std::vector<uint32_t> ids = std::move(stale_);
+  stale_.clear();
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }
 
 void NetworkConnection::Disconnect() {

@@ -27,6 +27,13 @@ struct NetworkLimits {
   size_t reliableBatchSize = 16 * 1024;    // batches fill up to this, larger messages go alone
   size_t unreliableBatchSize = 1200;       // below a usual path MTU
   size_t maxQueuedBytes = 8 * 1024 * 1024;
+  // A connection whose transport holds more than behindQueuedBytes (sent and not yet
+  // acknowledged, or waiting) is behind: the objects it observes stop sending it their
+  // changes, which the next change would replace anyway, and once it is back under
+  // caughtUpQueuedBytes each of them sends it its whole state. Spawns, hides and calls
+  // still go in order. 0 turns this off.
+  size_t behindQueuedBytes = 256 * 1024;
+  size_t caughtUpQueuedBytes = 64 * 1024;
   // A received packet holds whole messages only: at most one batch or one largest message.
   size_t MaxPacket() const { return std::max(reliableBatchSize, maxMessageSize + 16); }
 };
@@ -81,6 +88,9 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
 
   size_t pendingBytes() const { return batch_[0].size() + batch_[1].size(); }
   const NetworkLimits& limits() const { return *limits_; }
+  // Server side: the peer does not keep up, so observed objects' changes wait (see
+  // NetworkLimits::behindQueuedBytes).
+  bool behind() const { return behind_; }
 
  private:
   // The connection's state is the server's and the client's to keep: game code reads it.
@@ -94,6 +104,10 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
   std::set<uint32_t>& observingMut() { return observing_; }
   std::set<uint32_t>& ownedMut() { return owned_; }
   void FlushChannel(int ch);
+  // Remembers an object whose changes this behind connection missed.
+  void MarkStale(uint32_t netId);
+  // The objects to send whole once the connection has caught up (empty while behind).
+  std::vector<uint32_t> TakeStaleIfCaughtUp();
 
   int id_;
   std::string address_;
@@ -106,6 +120,8 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
   double lastMessageTime_ = 0;
   bool overflowed_ = false;
   size_t transportQueued_ = 0;
+  bool behind_ = false;
+  std::vector<uint32_t> stale_;
   NetworkIdentity* identity_ = nullptr;
   std::set<uint32_t> observing_;
   std::set<uint32_t> owned_;

@@ -345,6 +345,11 @@ void NetworkServer::LateUpdate() {
       Disconnect(*c);
       continue;
     }
+    // A connection back from behind gets the objects whose changes it missed, whole.
+    for (uint32_t netId : c->TakeStaleIfCaughtUp()) {
+      NetworkIdentity* identity = FindSpawned(netId);
+      if (identity && identity->observers_.count(c->connectionId())) SendSpawn(*identity, *c);
+    }
     c->FlushBatches();
   }
   if (transport_) transport_->Flush();
@@ -404,7 +409,9 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
   for (auto& [id, c] : identity.observers_) {
     if (c->isLocal()) continue;  // the host's client shares the server's objects
     if (c == identity.owner_.get()) c->SendRaw(ownerMsg.data());
-    else if (observerCount) c->SendRaw(observerMsg.data());
+    else if (!observerCount) continue;
+    else if (c->behind()) c->MarkStale(identity.netId_);
+    else c->SendRaw(observerMsg.data());
   }
   return pending;
 }

@@ -136,3 +136,51 @@ TEST(SyncDictionary, ChangesReplayWithCallbacks) {
   rig.Step(2);
   EXPECT_TRUE(rig.OnB()->counters.empty());
 }
+
+// A client that does not keep up stops getting changes, which the next change would
+// replace anyway, and gets the whole state once it has caught up; calls keep coming in
+// order all along, and what waits for it stays bounded.
+TEST(SyncVar, AClientThatFallsBehindGetsTheWholeStateOnceItCatchesUp) {
+  SyncRig rig;
+  rig.S().limits.behindQueuedBytes = 2000;
+  rig.S().limits.caughtUpQueuedBytes = 500;
+  NetworkConnection* toB = nullptr;
+  for (const auto& [id, c] : rig.S().connections())
+    if (c->identity() && c->identity()->netId() == rig.B().localPlayer()->netId()) toB = c.get();
+  ASSERT_NE(toB, nullptr);
+  rig.Clear();
+
+  // B stops reading: only the server and A step.
+  size_t mostQueued = 0;
+  constexpr int kFrames = 120;
+  for (int i = 0; i < kFrames; ++i) {
+    rig.serverShip->playerName = fmt::format("{:03}", i) + std::string(100, 'x');
+    rig.serverShip->RpcSplash(engine::Vec3{static_cast<float>(i), 0, 0}, 1.0f);
+    rig.server.Step(rig.dt);
+    rig.a.Step(rig.dt);
+    mostQueued = std::max(mostQueued, rig.S().transport()->QueuedBytes(toB->connectionId()));
+  }
+  EXPECT_TRUE(toB->behind());
+  // Every name would be about 14 KB; past the threshold only the calls (about 30 bytes
+  // each) keep adding up.
+  EXPECT_LT(mostQueued, 7000u);
+  EXPECT_EQ(std::count_if(rig.OnA()->journal.begin(), rig.OnA()->journal.end(),
+                          [](const std::string& e) { return e.starts_with("name "); }),
+            kFrames);
+
+  rig.Step(10);
+  EXPECT_FALSE(toB->behind());
+  const std::string last = rig.serverShip->playerName.Value();
+  EXPECT_EQ(rig.OnB()->playerName.Value(), last);
+  EXPECT_EQ(rig.OnA()->playerName.Value(), last);
+  std::vector<std::string> splashes, names;
+  for (const auto& e : rig.OnB()->journal) {
+    if (e.starts_with("splash ")) splashes.push_back(e);
+    if (e.starts_with("name ")) names.push_back(e);
+  }
+  ASSERT_EQ(splashes.size(), static_cast<size_t>(kFrames));
+  for (int i = 0; i < kFrames; ++i) EXPECT_EQ(splashes[static_cast<size_t>(i)], fmt::format("splash {} 0 1", i));
+  ASSERT_FALSE(names.empty());
+  EXPECT_LT(names.size(), static_cast<size_t>(kFrames));  // the missed ones came as one whole state
+  EXPECT_TRUE(names.back().ends_with("->" + last));
+}

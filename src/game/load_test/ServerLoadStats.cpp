@@ -19,9 +19,9 @@ namespace tdw {
 std::string LoadStatsSample::Line() const {
   return fmt::format(
       "{} seconds={:.2f} frames={} mean_ms={:.3f} p99_ms={:.3f} max_ms={:.3f} connections={} online={} connects={} "
-      "peer_disconnects={} sent_bytes_per_client_s={:.0f} rss_kb={}",
+      "peer_disconnects={} sent_bytes_per_client_s={:.0f} rss_kb={} queued_kb={}",
       ServerLoadStats::LinePrefix, seconds, frames, meanMs, p99Ms, maxMs, connections, online, connects,
-      peerDisconnects, sentBytesPerClientSecond, residentKb);
+      peerDisconnects, sentBytesPerClientSecond, residentKb, queuedKb);
 }
 
 bool LoadStatsSample::Parse(std::string_view line, LoadStatsSample& out) {
@@ -29,13 +29,14 @@ bool LoadStatsSample::Parse(std::string_view line, LoadStatsSample& out) {
   if (at == std::string_view::npos) return false;
   std::string rest(line.substr(at + ServerLoadStats::LinePrefix.size()));
   LoadStatsSample s;
-  unsigned long long connects = 0, disconnects = 0, rss = 0;
+  unsigned long long connects = 0, disconnects = 0, rss = 0, queued = 0;
   int n = std::sscanf(rest.c_str(),
                       " seconds=%lf frames=%d mean_ms=%lf p99_ms=%lf max_ms=%lf connections=%d online=%d connects=%llu "
-                      "peer_disconnects=%llu sent_bytes_per_client_s=%lf rss_kb=%llu",
+                      "peer_disconnects=%llu sent_bytes_per_client_s=%lf rss_kb=%llu queued_kb=%llu",
                       &s.seconds, &s.frames, &s.meanMs, &s.p99Ms, &s.maxMs, &s.connections, &s.online, &connects,
-                      &disconnects, &s.sentBytesPerClientSecond, &rss);
-  if (n != 11) return false;
+                      &disconnects, &s.sentBytesPerClientSecond, &rss, &queued);
+  if (n != 12) return false;
+  s.queuedKb = queued;
   s.connects = connects;
   s.peerDisconnects = disconnects;
   s.residentKb = rss;
@@ -103,6 +104,11 @@ void ServerLoadStats::OnFrame(engine::World& world) {
   if (s.connections > 0 && s.seconds > 0)
     s.sentBytesPerClientSecond = static_cast<double>(t.bytesSent - last_.bytesSent) / s.seconds / s.connections;
   s.residentKb = ResidentKb();
+  if (server && server->transport()) {
+    size_t queued = 0;
+    for (const auto& [id, c] : server->connections()) queued += server->transport()->QueuedBytes(id);
+    s.queuedKb = queued / 1024;
+  }
   engine::Log::Info("{}", s.Line());
 
   last_ = t;

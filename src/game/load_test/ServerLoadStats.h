@@ -2,7 +2,7 @@
 // A load-test server's own figures, one log line every few seconds under "-loadtest":
 // frame time (mean, 99th percentile, maximum of the whole world step), connections,
 // logged-in accounts, connections the peers ended or lost, bytes sent per client and
-// second, resident memory. Load tools read these lines instead of timing from outside.
+// second, resident memory, and what the transport holds for the peers. Load tools read these lines instead of timing from outside.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +28,7 @@ struct LoadStatsSample {
   uint64_t peerDisconnects = 0;  // since the server started
   double sentBytesPerClientSecond = 0;
   uint64_t residentKb = 0;
+  uint64_t queuedKb = 0;  // what the transport holds for all peers, sent or not, unacknowledged
 
   std::string Line() const;
   // Reads a line made by Line() (anywhere in a log line); false when it is not one.

@@ -48,6 +48,7 @@ TEST(ServerLoadStats, LineReadsBackInsideALogLine) {
   s.peerDisconnects = 1;
   s.sentBytesPerClientSecond = 67000;
   s.residentKb = 123456;
+  s.queuedKb = 4321;
   LoadStatsSample back;
   ASSERT_TRUE(LoadStatsSample::Parse("[2024-01-01 10:00:00.000] [info] " + s.Line(), back));
   EXPECT_EQ(back.frames, 301);
@@ -59,6 +60,7 @@ TEST(ServerLoadStats, LineReadsBackInsideALogLine) {
   EXPECT_EQ(back.peerDisconnects, 1u);
   EXPECT_DOUBLE_EQ(back.sentBytesPerClientSecond, 67000);
   EXPECT_EQ(back.residentKb, 123456u);
+  EXPECT_EQ(back.queuedKb, 4321u);
 
   for (const char* other : {"[info] [LoadTest] something else", "[LoadTest] figures seconds=1 frames=x", ""})
     EXPECT_FALSE(LoadStatsSample::Parse(other, back)) << other;
