@@ -35,17 +35,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 std::shared_ptr<render::Texture> Render(test::CameraRig& rig, Vec2 centre, const std::string& file) {
-  engine::World::Scope scope(*rig.client);
-  auto* g = render::Graphics::Of(*rig.client);
-  if (!g) return nullptr;
-  rig.Cam().orthographicSize = 2.2f;
-  rig.Cam().transform().SetPosition({centre.x, centre.y, rig.Cam().transform().position().z});
-  g->RenderFrame();
-  auto dir = std::filesystem::temp_directory_path() / "tidewatch-combat";
-  std::filesystem::create_directories(dir);
-  std::printf("picture: %s\n", (dir / file).string().c_str());
-  EXPECT_TRUE(g->SaveScreenshot(dir / file));
-  return g->renderer().Capture();
+  return rig.RenderView(centre, 2.2f, "tidewatch-combat", file);
 }
 
 render::Color32 At(test::CameraRig& rig, const render::Texture& t, Vec3 world) {

@@ -27,17 +27,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 std::shared_ptr<render::Texture> Render(test::CameraRig& rig, Vec2 centre, float size, const std::string& file) {
-  engine::World::Scope scope(*rig.client);
-  auto* g = render::Graphics::Of(*rig.client);
-  if (!g) return nullptr;
-  rig.Cam().orthographicSize = size;
-  rig.Cam().transform().SetPosition({centre.x, centre.y, rig.Cam().transform().position().z});
-  g->RenderFrame();
-  auto dir = std::filesystem::temp_directory_path() / "tidewatch-items";
-  std::filesystem::create_directories(dir);
-  std::printf("picture: %s\n", (dir / file).string().c_str());
-  EXPECT_TRUE(g->SaveScreenshot(dir / file));
-  return g->renderer().Capture();
+  return rig.RenderView(centre, size, "tidewatch-items", file);
 }
 
 // How many live sparks of the ship are drawn in their colour: a warm (golden) or cold (blue)

@@ -21,18 +21,8 @@ namespace {
 using engine::Vec2;
 
 std::shared_ptr<render::Texture> Render(test::CameraRig& rig, const std::string& file) {
-  engine::World::Scope scope(*rig.client);
-  auto* g = render::Graphics::Of(*rig.client);
-  if (!g) return nullptr;
   // Close up on the ship: its effects are small at the game's zoom.
-  rig.Cam().orthographicSize = 1.6f;
-  rig.Cam().transform().SetPosition({rig.ShipPos().x, rig.ShipPos().y, rig.Cam().transform().position().z});
-  g->RenderFrame();
-  auto dir = std::filesystem::temp_directory_path() / "tidewatch-buffs";
-  std::filesystem::create_directories(dir);
-  std::printf("picture: %s\n", (dir / file).string().c_str());
-  EXPECT_TRUE(g->SaveScreenshot(dir / file));
-  return g->renderer().Capture();
+  return rig.RenderView(rig.ShipPos(), 1.6f, "tidewatch-buffs", file);
 }
 
 TEST(BuffRender, IceCrystalMojoAndRepairOverTheShip) {

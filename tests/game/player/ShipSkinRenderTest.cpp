@@ -18,16 +18,7 @@ namespace {
 using engine::Vec2;
 
 bool Render(test::CameraRig& rig, const std::string& file) {
-  engine::World::Scope scope(*rig.client);
-  auto* g = render::Graphics::Of(*rig.client);
-  if (!g) return false;
-  rig.Cam().orthographicSize = 2.2f;
-  rig.Cam().transform().SetPosition({rig.ShipPos().x, rig.ShipPos().y, rig.Cam().transform().position().z});
-  g->RenderFrame();
-  auto dir = std::filesystem::temp_directory_path() / "tidewatch-skins";
-  std::filesystem::create_directories(dir);
-  std::printf("picture: %s\n", (dir / file).string().c_str());
-  return g->SaveScreenshot(dir / file);
+  return render::Graphics::Of(*rig.client) && rig.RenderView(rig.ShipPos(), 2.2f, "tidewatch-skins", file);
 }
 
 TEST(ShipSkinRender, SparkleGhostAndChampionTrail) {

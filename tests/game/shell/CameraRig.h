@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -136,6 +138,22 @@ struct CameraRig {
     return SeaCameraController::ClampViewCenter(ship, ClientMapBox(), half.y, half.x / half.y, &ship, 0.7f);
   }
   void Key(render::Key k, bool down) { render::Input::Of(*client).QueueKey(k, down); }
+  // Draws the client's view of a square of the given height round centre, saves it as
+  // <temp>/<folder>/<file> and hands back the pixels (none without a graphics device).
+  std::shared_ptr<render::Texture> RenderView(Vec2 centre, float size, const std::string& folder,
+                                              const std::string& file) {
+    engine::World::Scope scope(*client);
+    auto* g = render::Graphics::Of(*client);
+    if (!g) return nullptr;
+    Cam().orthographicSize = size;
+    Cam().transform().SetPosition({centre.x, centre.y, Cam().transform().position().z});
+    g->RenderFrame();
+    auto dir = std::filesystem::temp_directory_path() / folder;
+    std::filesystem::create_directories(dir);
+    std::printf("picture: %s\n", (dir / file).string().c_str());
+    EXPECT_TRUE(g->SaveScreenshot(dir / file));
+    return g->renderer().Capture();
+  }
   bool LoggedIn() {
     auto* ship = ServerShip();
     auto* save = ship ? ship->GetComponent<PlayerSessionSaveOnline>() : nullptr;
