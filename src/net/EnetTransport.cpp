@@ -119,11 +119,9 @@ bool EnetServerTransport::Start(const std::string& bindAddress, uint16_t port) {
   }
   // Linux reports twice what it grants (the rest is its bookkeeping), so a report below
   // the request means the kernel's limit cut it down. Said once a process.
-  receiveBuffer_ = sendBuffer_ = 0;
+  receiveBuffer_ = 0;
   socklen_t size = sizeof(int);
   getsockopt(host_->socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer_, &size);
-  size = sizeof(int);
-  getsockopt(host_->socket, SOL_SOCKET, SO_SNDBUF, &sendBuffer_, &size);
   static std::once_flag warned;
   if (settings_.socketBufferBytes > 0 && receiveBuffer_ < settings_.socketBufferBytes)
     std::call_once(warned, [&] {

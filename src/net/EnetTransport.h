@@ -112,9 +112,8 @@ class EnetServerTransport final : public ServerTransport {
   std::string Address(int connectionId) const override;
   size_t MaxPacketSize(Channel) const override { return settings_.maxPacketSize; }
   const EnetRefusals& refusals() const { return refusals_; }
-  // What the kernel granted the server socket, each way (0 before a start).
+  // What the kernel granted the server socket's receive buffer (0 before a start).
   int receiveBufferBytes() const { return receiveBuffer_; }
-  int sendBufferBytes() const { return sendBuffer_; }
   TransportStats Stats() const override;
 
  private:
@@ -151,7 +150,6 @@ class EnetServerTransport final : public ServerTransport {
   ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
   int receiveBuffer_ = 0;
-  int sendBuffer_ = 0;
   int nextId_ = 1;
   std::map<int, ENetPeer*> peers_;
   // Per connection; the packets point at these, so they stay put (and outlive a connection
