@@ -52,6 +52,13 @@ uint32_t NetIdOf(const engine::GameObject* g) {
 int RoundedProduct(int value, float factor) {
   return std::max(0, util::RoundProductToInt(static_cast<float>(value), factor));
 }
+
+// The table's definition of the selected harpoon; null when none is selected or the table
+// does not know it.
+const HarpoonDefinition* Selected(const PlayerHarpoonOnline& h) {
+  const HarpoonDatabase* table = HarpoonDatabase::Instance();
+  return table ? table->Get(h.selectedHarpoonId.Value()) : nullptr;
+}
 }  // namespace
 
 // ---- rules ----
@@ -79,8 +86,7 @@ float PlayerHarpoonOnline::GetCooldownRemaining() const {
 }
 
 float PlayerHarpoonOnline::GetCooldownFill01() const {
-  const HarpoonDatabase* table = HarpoonDatabase::Instance();
-  const HarpoonDefinition* def = table && !selectedHarpoonId.Value().empty() ? table->Get(selectedHarpoonId.Value()) : nullptr;
+  const HarpoonDefinition* def = Selected(*this);
   if (!def) return 0;
   const float remaining = static_cast<float>(std::max(0.0, nextFireTime - NetworkTimeNow()));
   return std::clamp(remaining / std::max(HarpoonCooldown(*def), 0.1f), 0.0f, 1.0f);
@@ -181,8 +187,7 @@ void PlayerHarpoonOnline::StopHarpoonServer() {
 
 engine::Routine PlayerHarpoonOnline::FireLoop() {
   for (;;) {
-    const HarpoonDatabase* table = HarpoonDatabase::Instance();
-    const HarpoonDefinition* def = table ? table->Get(selectedHarpoonId.Value()) : nullptr;
+    const HarpoonDefinition* def = Selected(*this);
     co_await *WaitCache::Seconds(def ? HarpoonCooldown(*def) : 1.0f);
     if (!autoFiring) co_return;
     if (!FirePass()) {
@@ -201,8 +206,7 @@ bool PlayerHarpoonOnline::FirePass() {
   auto* monster = target ? target->GetComponent<MonsterIdentityOnline>() : nullptr;
   if (!monster || monster->EffectiveRemainingHp() <= 0) return false;
   const std::string& id = selectedHarpoonId.Value();
-  const HarpoonDatabase* table = HarpoonDatabase::Instance();
-  const HarpoonDefinition* def = !id.empty() && table ? table->Get(id) : nullptr;
+  const HarpoonDefinition* def = Selected(*this);
   if (!def) return false;
   if (inventory.CountOf(id) <= 0) return false;
   const float distance = CombatRange::Distance(transform().position(), target->transform().position());
@@ -399,13 +403,6 @@ void PlayerHarpoonOnline::PlaySound(const std::string& clip) {
   source->SetVolume(SettingsSoundUI::EffectsVolume());
   source->PlayOneShot(sound);
 }
-
-namespace {
-const HarpoonDefinition* Selected(const PlayerHarpoonOnline& h) {
-  const HarpoonDatabase* table = HarpoonDatabase::Instance();
-  return table ? table->Get(h.selectedHarpoonId.Value()) : nullptr;
-}
-}  // namespace
 
 void PlayerHarpoonOnline::RpcPlayFireSoundBody() {
   if (!isLocalPlayer()) return;
