@@ -1,7 +1,5 @@
 #include "game/trophy_room/PlayerTrophyOnline.h"
 
-#include <cctype>
-
 #include "engine/World.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -10,26 +8,16 @@
 
 namespace tdw {
 
-namespace {
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-}  // namespace
-
 bool PlayerTrophyOnline::IsAdmiral(std::string_view npcName, bool isEventNpc) {
   if (isEventNpc) return true;
-  constexpr std::string_view prefix = "Admiral ";
-  return npcName.size() >= prefix.size() && SameIgnoringCase(npcName.substr(0, prefix.size()), prefix);
+  return util::StartsWithOrdinalIgnoreCase(npcName, "Admiral ");
 }
 
 bool PlayerTrophyOnline::AdmiralNearLevel(const engine::Component* player, std::string_view npcName, bool isEventNpc) {
   if (npcName.empty() || isEventNpc) return true;
   const std::string trimmed = util::Trim(npcName);
   for (const AdmiralLevel& a : AdmiralTopMap) {
-    if (!SameIgnoringCase(a.name, trimmed)) continue;
+    if (!util::EqualsOrdinalIgnoreCase(a.name, trimmed)) continue;
     auto* level = player ? player->GetComponent<PlayerLevelOnline>() : nullptr;
     const int playerLevel = level ? level->currentLevel.Value() : 0;
     return playerLevel <= a.level + AdmiralLevelSlack;
