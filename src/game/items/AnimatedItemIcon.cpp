@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/items/ItemFxCommon.h"
 #include "ui/Image.h"
 
 namespace tdw {
@@ -35,11 +36,9 @@ void AnimatedItemIcon::SetStatic(std::shared_ptr<render::Sprite> sprite) {
 
 void AnimatedItemIcon::Update() {
   if (frames.size() < 2) return;
-  timer += static_cast<float>(world().time().deltaTime);
-  if (timer < 1.0f / std::max(frameRate, 1.0f)) return;
-  timer = 0;  // the excess is dropped
-  index = (index + 1) % static_cast<int>(frames.size());
-  Show();
+  if (StepFrameLoop(timer, index, static_cast<int>(frames.size()), world().time().deltaTime,
+                    1.0f / std::max(frameRate, 1.0f)))
+    Show();
 }
 
 }  // namespace tdw

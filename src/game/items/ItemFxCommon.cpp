@@ -34,4 +34,12 @@ const UsableItemDefinition* FirstItemWith(bool (*flag)(const UsableItemDefinitio
   return nullptr;
 }
 
+bool StepFrameLoop(float& timer, int& index, int count, float dt, float secondsPerFrame) {
+  timer += dt;
+  if (timer < secondsPerFrame) return false;
+  timer = 0;
+  index = (index + 1) % count;
+  return true;
+}
+
 }  // namespace tdw

@@ -160,11 +160,9 @@ void SmokeBombEffect::FollowAnchor(float fade) {
 void SmokeBombEffect::Animate(float dt) {
   const SpriteFrameList& frames = CloudFrames(item_);
   if (frames.size() < 2) return;
-  frameTimer_ += dt;
-  const float rate = FrameRate(*item_, frames.size());
-  if (frameTimer_ < 1.0f / rate) return;
-  frameTimer_ = 0;
-  frameIndex_ = (frameIndex_ + 1) % static_cast<int>(frames.size());
+  if (!StepFrameLoop(frameTimer_, frameIndex_, static_cast<int>(frames.size()), dt,
+                     1.0f / FrameRate(*item_, frames.size())))
+    return;
   if (const auto& f = frames[static_cast<size_t>(frameIndex_)]) fx_->sprite = f;
 }
 

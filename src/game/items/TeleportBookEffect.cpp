@@ -77,15 +77,10 @@ void TeleportBookEffect::LateUpdate() {
     const float alpha = (item_ ? item_->teleportEffectColor.a : 1.0f) * ship->color.a;
     if (std::fabs(fx->color.a - alpha) > 0.004f) fx->color.a = alpha;
   }
-  if (frames_.size() > 1) {
-    frameTimer_ += world().time().deltaTime;
-    const float rate = std::max(item_ ? item_->iconFrameRate : 1.0f, 1.0f);
-    if (frameTimer_ >= 1.0f / rate) {
-      frameTimer_ = 0;
-      frameIndex_ = (frameIndex_ + 1) % static_cast<int>(frames_.size());
-      if (frames_[static_cast<size_t>(frameIndex_)]) fx->sprite = frames_[static_cast<size_t>(frameIndex_)];
-    }
-  }
+  const float rate = std::max(item_ ? item_->iconFrameRate : 1.0f, 1.0f);
+  if (frames_.size() > 1 &&
+      StepFrameLoop(frameTimer_, frameIndex_, static_cast<int>(frames_.size()), world().time().deltaTime, 1.0f / rate))
+    if (const auto& f = frames_[static_cast<size_t>(frameIndex_)]) fx->sprite = f;
 }
 
 void TeleportBookEffect::OnDestroy() {

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/items/ItemFxCommon.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw {
@@ -28,11 +29,9 @@ void WorldItemEffectAnimator::Play(SpriteFrameList newFrames, float rate) {
 
 void WorldItemEffectAnimator::Update() {
   if (frames.empty()) return;
-  timer += world().time().deltaTime;
-  if (timer < 1.0f / std::max(frameRate, 1.0f)) return;
-  timer = 0;  // the excess is dropped
-  index = (index + 1) % static_cast<int>(frames.size());
-  Show();
+  if (StepFrameLoop(timer, index, static_cast<int>(frames.size()), world().time().deltaTime,
+                    1.0f / std::max(frameRate, 1.0f)))
+    Show();
 }
 
 }  // namespace tdw
