@@ -34,7 +34,7 @@ void PlayerItemVisual::PlaySpeedEffect(const UsableItemDefinition* item) {
   }
   if (speedEffectPrefab.empty()) return;
   const uint64_t run = ++iconTrailRuns_;
-  const uint64_t id = StartRoutine(IconTrail(run, item->durationSeconds, item->iconFrames, item->iconFrameRate));
+  const uint64_t id = StartRoutine(IconTrail(run, item->durationSeconds, CombatPictures(item->iconFrames), item->iconFrameRate));
   // A trail with no time ends inside the start: there is nothing left to keep.
   if (iconTrailEnded_ != run) speedEffectRoutine = id;
 }
@@ -45,7 +45,7 @@ void PlayerItemVisual::StopSpeedEffect() {
   speedEffectRoutine = 0;
 }
 
-engine::Routine PlayerItemVisual::IconTrail(uint64_t run, float durationSeconds, std::vector<std::string> frames,
+engine::Routine PlayerItemVisual::IconTrail(uint64_t run, float durationSeconds, SpriteFrameList frames,
                                             float frameRate) {
   // A duration of 0 (no limit for the sparks) drops no piece here.
   float remaining = durationSeconds;
@@ -58,7 +58,7 @@ engine::Routine PlayerItemVisual::IconTrail(uint64_t run, float durationSeconds,
   speedEffectRoutine = 0;
 }
 
-void PlayerItemVisual::SpawnIconPiece(const std::vector<std::string>& frames, float frameRate) {
+void PlayerItemVisual::SpawnIconPiece(const SpriteFrameList& frames, float frameRate) {
   engine::GameObject* origin = effectSpawnPoint ? effectSpawnPoint.Get() : &gameObject();
   engine::Random& rng = world().random();
   const engine::Vec3 base = origin->transform().position();
@@ -69,7 +69,7 @@ void PlayerItemVisual::SpawnIconPiece(const std::vector<std::string>& frames, fl
   if (!piece) return;
   piece->transform().SetPosition(at);
   piece->transform().SetRotationZ(0);
-  if (auto* anim = piece->GetComponent<WorldItemEffectAnimator>()) anim->Play(CombatPictures(frames), frameRate);
+  if (auto* anim = piece->GetComponent<WorldItemEffectAnimator>()) anim->Play(frames, frameRate);
   world().Destroy(piece, effectLifeTime);
 }
 

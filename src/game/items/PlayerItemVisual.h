@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
+#include "game/combat/SpriteFrames.h"
 
 namespace tdw {
 
@@ -37,8 +38,8 @@ class PlayerItemVisual : public engine::Component {
   void StopSpeedEffect();
 
  private:
-  engine::Routine IconTrail(uint64_t run, float durationSeconds, std::vector<std::string> frames, float frameRate);
-  void SpawnIconPiece(const std::vector<std::string>& frames, float frameRate);
+  engine::Routine IconTrail(uint64_t run, float durationSeconds, SpriteFrameList frames, float frameRate);
+  void SpawnIconPiece(const SpriteFrameList& frames, float frameRate);
 
   uint64_t iconTrailRuns_ = 0;   // trails started
   uint64_t iconTrailEnded_ = 0;  // the last trail that ran to its end
