@@ -171,9 +171,7 @@ void ChatPanelUI::Update() {
     if (!in->isFocused()) FocusInput();
     in->SetCaretPosition(in->caretPosition());
   }
-  const bool modifier = input.GetKey(render::Key::LeftControl) || input.GetKey(render::Key::RightControl) ||
-                        input.GetKey(render::Key::LeftCommand) || input.GetKey(render::Key::RightCommand);
-  if (modifier && input.GetKeyDown(render::Key::C) && !(inputField.Get() && inputField->isFocused()))
+  if (input.control() && input.GetKeyDown(render::Key::C) && !(inputField.Get() && inputField->isFocused()))
     ChatTextSelection::CopyActiveSelectionToClipboard();
 }
 
