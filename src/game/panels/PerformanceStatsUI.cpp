@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/panels/HudWidgets.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkServer.h"
 #include "ui/RectTransform.h"
@@ -77,13 +78,7 @@ PerformanceStatsUI* BuildPerformanceOverlay(engine::World& w, engine::GameObject
   if (auto* existing = w.FindObjectOfType<PerformanceStatsUI>(true)) return existing;
   engine::GameObject* go = ui::CreateUiObject(w, "PerformanceText", hud);
   ui::RectTransform::Of(go)->sizeDelta = {260, 22};
-  auto* t = go->AddComponent<ui::Text>();
-  t->fontSize = 14;
-  t->color = render::Color::White();
-  t->enableWordWrapping = false;
-  t->raycastTarget = false;
-  t->outlineWidth = 1;
-  t->outlineColor = render::Color::FromBytes(10, 8, 4);
+  ui::Text* t = AddHudLabel(*go, 14, ui::TextAnchor::UpperLeft);
   auto* stats = go->AddComponent<PerformanceStatsUI>();
   stats->statsText = t;
   return stats;
