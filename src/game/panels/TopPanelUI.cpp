@@ -13,6 +13,7 @@
 #include "game/network/DedicatedServer.h"
 #include "game/panels/AdminPanelUI.h"
 #include "game/panels/GuildPanelUI.h"
+#include "game/panels/HudWidgets.h"
 #include "game/panels/LogbookPanelUI.h"
 #include "game/panels/MarketPanelUI.h"
 #include "game/panels/MojoPanelUI.h"
@@ -310,15 +311,7 @@ RectTransform* Rect(engine::World& w, const std::string& name, GameObject* paren
 ui::Text* TextIn(engine::World& w, const std::string& name, GameObject* parent, float size, ui::TextAnchor align) {
   auto* rt = Rect(w, name, parent);
   rt->Stretch();
-  auto* t = rt->gameObject().AddComponent<ui::Text>();
-  t->fontSize = size;
-  t->alignment = align;
-  t->color = Color::White();
-  t->enableWordWrapping = false;
-  t->raycastTarget = false;
-  t->outlineWidth = 1;
-  t->outlineColor = Color::FromBytes(10, 8, 4);
-  return t;
+  return AddHudLabel(rt->gameObject(), size, align);
 }
 
 ui::Button* BarButton(engine::World& w, GameObject* bar, const std::string& name, float x, const char* icon) {
