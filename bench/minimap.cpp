@@ -89,20 +89,6 @@ struct Chart : tdw::bench::ServerClientPair {
     minimap->coordLettersText = letters;
     panel->SetActive(true);
   }
-  void Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      server.Step(1.0 / 60);
-      client.Step(1.0 / 60);
-    }
-  }
-  // Advances the client's clock by one frame without running its other components.
-  void Tick() {
-    auto& t = client.time();
-    t.unscaledTime += 1.0 / 60;
-    t.time += 1.0 / 60;
-    t.deltaTime = t.unscaledDeltaTime = 1.0f / 60;
-    ++t.frameCount;
-  }
 };
 
 Chart& SharedChart() {
