@@ -189,8 +189,9 @@ DamagePopup* DamagePopupSpawner::Rent(DamagePopupPool& pool, engine::Vec3 pos, b
 
 namespace tdw {
 // The numbers are a client's: the dedicated server's game scene has no spawner.
-TDW_SCENE_PART(kGameSceneName, 20, [](engine::World& w) {
+void DamagePopupSpawner::Ensure(engine::World& w) {
+  engine::World::Scope scope(w);
   if (!w.isBatchMode() && !w.FindObjectOfType<DamagePopupSpawner>(true))
     w.CreateObject("DamagePopupSpawner")->AddComponent<DamagePopupSpawner>();
-});
+}
 }  // namespace tdw

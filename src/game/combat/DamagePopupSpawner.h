@@ -78,6 +78,8 @@ class DamagePopupSpawner : public engine::Component {
   DamagePopup* Rent(DamagePopupPool& pool, engine::Vec3 pos, bool heal);
   // The scene's spawner, or null.
   static DamagePopupSpawner* Instance();
+  // A client's spawner of floating numbers; a headless world gets none.
+  static void Ensure(engine::World& world);
 };
 
 // "+12.345": groups of three digits separated by dots.

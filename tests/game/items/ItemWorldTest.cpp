@@ -71,7 +71,6 @@ class ItemWorld : public ::testing::Test {
   }
   void PrepareServer() {
     engine::World::Scope s(w.world());
-    w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     ItemDatabase::Install(w.world(), test::ShippedItemTable());
   }
   Client& Join(int account, Heard& heard) {

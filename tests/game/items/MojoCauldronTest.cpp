@@ -231,8 +231,6 @@ struct CauldronRig {
   CauldronRig() {
     engine::World::Scope s(w.world());
     ItemDatabase::Install(w.world(), test::ShippedItemTable());
-    // The session loads on a world with its map layout.
-    w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     AmmoDatabase::Install(w.world(), ShippedAmmo());
     HarpoonDatabase::Install(w.world(), ShippedHarpoons());
     MojoCauldronTable::Install(w.world(), MadeCauldron());
