@@ -162,7 +162,7 @@ void BotClient::OnMessage(std::span<const uint8_t> message, double now, BotCount
       ++counters.malformed;
       return;
     }
-    if (listener) listener->OnGone(m.netId, now);
+    if (listener) listener->OnGone(m.netId, id == kDestroy, now);
   } else if (id == kRpc) {
     ++counters.rpcs;
     net::msg::RemoteCallHeader h;

@@ -36,8 +36,8 @@ class BotListener {
   virtual ~BotListener() = default;
   virtual void OnSpawn(const net::msg::Spawn&, double) {}
   virtual void OnState(const net::msg::EntityState&, double) {}
-  // The object left this client (destroyed, or out of its interest).
-  virtual void OnGone(uint32_t, double) {}
+  // The object left this client: destroyed, or (false) out of its interest.
+  virtual void OnGone(uint32_t, bool, double) {}
   // A call to clients: its header, and the reader standing at its arguments.
   virtual void OnRpc(const net::msg::RemoteCallHeader&, net::NetworkReader&, double) {}
   // Any other message: its type id, and the reader standing after it.
