@@ -33,11 +33,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The player's account: on a map with computer ships and sea monsters, eight iron cannons
-// mounted (a computer ship lasts a few broadsides and answers them), ammunition for the run.
+// The player's account: on map 2/1, the first with both computer ships and sea monsters (the
+// starting map has no monster row), twenty iron cannons mounted (a computer ship lasts a few
+// broadsides and answers them), ammunition for the run.
 constexpr int kMapNumber = 2, kMapLayer = 1;
 constexpr const char* kCannon = "cannon_iron";
-constexpr int kCannons = 8;
+constexpr int kCannons = 20;
 constexpr float kAttackDistance = 6.0f;  // inside the cannons' reach and the computer ship's
 
 struct WebAccount {
