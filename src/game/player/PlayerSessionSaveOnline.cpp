@@ -140,8 +140,9 @@ void PlayerSessionSaveOnline::PlaceShip(engine::Vec2 point) {
 
 void PlayerSessionSaveOnline::RestoreNewAccount(int accountId) {
   if (auto* invite = GetComponent<PlayerInviteOnline>()) invite->ServerMarkNewAccount(accountId);
-  // A new ship starts whole, at the maximum its bonuses give once they have loaded.
-  if (stats) stats->ServerRestoreHp(PlayerStatsOnline::FullHp);
+  // A new ship starts whole, at the maximum its bonuses give once they have loaded; a late
+  // load (the fallback) never heals one that has been in a fight meanwhile.
+  if (stats && stats->lastDamageTime.Value() <= 0) stats->ServerRestoreHp(PlayerStatsOnline::FullHp);
   auto* location = GetComponent<MapLocationOnline>();
   if (!location) return;
   location->ServerSetMap(1, 1);
