@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
+#include "game/network/DedicatedServer.h"
 #include "game/player/LoginRules.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "net/NetworkIdentity.h"
@@ -40,11 +41,20 @@ void AdminSystem::ServerCheckAdmin(int accountId) {
         BanDisconnectDelaySeconds);
     return;
   }
-  if (accountId == login::kHostAccountId) {
+  // The host account is the login of a host's own in-process connection. A website account
+  // may carry the same id, so the grant holds only for that connection of a host, never on a
+  // dedicated server.
+  if (accountId == login::kHostAccountId && IsHostsOwnShip()) {
     role = StaffRole::Admin;
     return;
   }
   role = static_cast<StaffRole>(std::clamp(PlayerSaveUtility::LoadInt(accountId, "StaffRole", 0), 0, 2));
+}
+
+bool AdminSystem::IsHostsOwnShip() const {
+  if (DedicatedServer::ActiveIn(world())) return false;
+  auto* conn = connectionToClient();
+  return conn && conn->isLocal();
 }
 
 void AdminSystem::ServerBroadcastOnlineCount(int) {}

@@ -25,7 +25,8 @@ class AdminSystem : public net::NetworkBehaviour {
   void OnRoleChanged(const StaffRole& oldRole, const StaffRole& newRole);
   bool IsAdmin() const { return role == StaffRole::Admin; }
 
-  // Role from the account's stored "StaffRole" (the host account is Admin); a banned
+  // Role from the account's stored "StaffRole" (the host account is Admin on its host's own
+  // connection); a banned
   // account ("StaffBanUntil": -1 for ever, or a UTC Unix time still ahead) stays Player and
   // is disconnected 1.25 s later; an expired ban is cleared.
   void ServerCheckAdmin(int accountId);
@@ -33,6 +34,10 @@ class AdminSystem : public net::NetworkBehaviour {
 
   // The ban rule: -1 is for ever, a time ahead is still running, 0 or a past time is none.
   static bool IsBanActive(int64_t banUntil, int64_t nowUnix) { return banUntil == -1 || banUntil > nowUnix; }
+
+ private:
+  // This ship belongs to the in-process connection of a host (server and client in one world).
+  bool IsHostsOwnShip() const;
 };
 
 }  // namespace tdw

@@ -145,8 +145,11 @@ void MapTransitionOnline::ServerTryChangeMap(int requiredTarget) {
   // A ship that may not sail may not jump either: the same refusals as the move command.
   // A haven entry that ends so is cancelled aloud, or its countdown would just vanish.
   if (movement_ && movement_->ShipRefusesOrders()) {
-    if (havenCompletion && connectionToClient())
-      TargetHavenEntryCancelled(connectionToClient(), std::string("SAFEHAVEN_CANCEL_MOVED"));
+    if (auto* conn = connectionToClient()) {
+      // A sunk ship has its death panel; any other held ship hears why it stays.
+      if (havenCompletion) TargetHavenEntryCancelled(conn, std::string("SAFEHAVEN_CANCEL_MOVED"));
+      else if (!movement_->OrderStatus().dead) TargetMapChangeDeniedHeld(conn);
+    }
     return;
   }
 
@@ -369,6 +372,10 @@ void MapTransitionOnline::TargetMapChangeDeniedBody(net::NetworkConnection*) {
 
 void MapTransitionOnline::TargetMapChangeDeniedCombatBody(net::NetworkConnection*) {
   Notice(SafeHavens::L("MAP_TRANSITION_PVP_COMBAT_BLOCK", "Aktif savaş esnasında PVE haritasına geçemezsin!"));
+}
+
+void MapTransitionOnline::TargetMapChangeDeniedHeldBody(net::NetworkConnection*) {
+  Notice(SafeHavens::L(HeldShipDeniedKey, HeldShipDeniedText));
 }
 
 // --- client ---

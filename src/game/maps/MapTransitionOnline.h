@@ -30,6 +30,10 @@ class MapTransitionOnline : public net::NetworkBehaviour {
   static constexpr float HavenEdgeSlack = 0.8f;
   static constexpr float HavenMoveTolerance = 0.3f;
   static constexpr const char* HavenCancelMovingKey = "SAFEHAVEN_CANCEL_MOVING";
+  // The refusal of a frozen, dizzy, smoked or doomed ship, with its Turkish fallback.
+  static constexpr const char* HeldShipDeniedKey = "MAP_TRANSITION_SHIP_HELD";
+  static constexpr const char* HeldShipDeniedText =
+      "Gemin donmuşken, sersemlemişken, duman içindeyken ya da batmak üzereyken harita değiştiremezsin!";
   static constexpr float MapSyncWaitSeconds = 1;
   static constexpr float MapSyncArrivedDistance = 1;
   static constexpr int ForcePositionFrameCount = 5;
@@ -69,6 +73,7 @@ class MapTransitionOnline : public net::NetworkBehaviour {
   TDW_TARGET_RPC(TargetShowMapChanged)(net::NetworkConnection* target, std::string mapCode, bool pvp);
   TDW_TARGET_RPC(TargetMapChangeDenied)(net::NetworkConnection* target);
   TDW_TARGET_RPC(TargetMapChangeDeniedCombat)(net::NetworkConnection* target);
+  TDW_TARGET_RPC(TargetMapChangeDeniedHeld)(net::NetworkConnection* target);
 
   // --- client ---
   void ClientClickChangeMap();

@@ -26,6 +26,7 @@
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipInventoryOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkServer.h"
@@ -159,6 +160,7 @@ void PlayerIdentityOnline::ServerFinishLogin(std::string requestedName, int veri
   playerName = login::LoginName(requestedName);
   playerId = verifiedAccountId;
   const int id = verifiedAccountId;
+  serverLoginLoadsPending = true;
 
   OnlineAccountRegistry::ServerRegisterOnlineAccount(id, conn);
   if (conn) ConnectionIp::Remember(id, conn->address());
@@ -212,6 +214,9 @@ engine::Routine PlayerIdentityOnline::ServerLoadLoginDataStaggered(int accountId
         // now that every inventory of the account has loaded.
         RewardUtil::ServerPayPending(this, accountId);
         WinterEventManager::ServerDeliverGiftNotices(&gameObject(), accountId);
+        // Every source of maximum hit points has loaded: the restored hit points now stand.
+        serverLoginLoadsPending = false;
+        if (auto* c = GetComponent<PlayerStatsOnline>()) c->ServerFinishLoginHp();
         serverLoginLoadRoutine = 0;
         break;
       default:

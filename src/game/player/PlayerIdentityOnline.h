@@ -40,6 +40,9 @@ class PlayerIdentityOnline : public net::NetworkBehaviour {
   std::string apiBaseUrl;
   uint64_t serverLoginLoadRoutine = 0;
   bool serverLoginHandled = false;
+  // From the verified login until its staggered loads are done: the account's values are
+  // still arriving (the hit points wait for the maximum).
+  bool serverLoginLoadsPending = false;
 
   // Sent once by the owning client when its own player object starts.
   TDW_COMMAND(CmdSetLoginInfo)(std::string requestedName, std::string token);

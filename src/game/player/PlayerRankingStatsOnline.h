@@ -28,9 +28,10 @@ class PlayerRankingStatsOnline : public engine::Component, public SavedComponent
   int64_t monsterKillTotal = 0;
   void ServerAddMonsterDamage(int64_t amount) { if (amount > 0) monsterDamageTotal += amount; }
   void ServerAddMonsterKill() { ++monsterKillTotal; }
-  // Battle points. The premium, skin and trophy multipliers come with the rankings; so far the
-  // amount is raised by the clash event's bonus and entered in the activity log under the
-  // caller's label. Returns what was added (0 for an amount of 0 or less).
+  // Battle points. The premium and trophy multipliers come with the rankings; so far the
+  // amount is raised by the worn skin's bonus, then by the clash event's, and entered in the
+  // activity log under the caller's label. Returns what was added (0 for an amount of 0 or
+  // less).
   int64_t battlePoint = 0;
   int64_t ServerAddBattlePoint(int64_t amount, std::string_view member, std::string_view file);
 };

@@ -1,5 +1,4 @@
 #include "game/player/PlayerSessionSaveOnline.h"
-#include "game/player/PlayerShipSkinOnline.h"
 
 #include <algorithm>
 #include <string>
@@ -141,6 +140,9 @@ void PlayerSessionSaveOnline::PlaceShip(engine::Vec2 point) {
 
 void PlayerSessionSaveOnline::RestoreNewAccount(int accountId) {
   if (auto* invite = GetComponent<PlayerInviteOnline>()) invite->ServerMarkNewAccount(accountId);
+  // A new ship starts whole, at the maximum its bonuses give once they have loaded; a late
+  // load (the fallback) never heals one that has been in a fight meanwhile.
+  if (stats && stats->lastDamageTime.Value() <= 0) stats->ServerRestoreHp(PlayerStatsOnline::FullHp);
   auto* location = GetComponent<MapLocationOnline>();
   if (!location) return;
   location->ServerSetMap(1, 1);
@@ -223,11 +225,9 @@ void PlayerSessionSaveOnline::RestoreExistingAccount(int acc) {
   }
 
   if (loadSavedHp && stats) {
-    // A sunk ship saved with nothing left comes back afloat with at least one point.
-    stats->currentHp = std::max(1, PSU::LoadInt(acc, HpKey, stats->currentHp));
-    stats->isDead = false;
-    stats->ServerUpdateSpeedFromHp();
-    if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->RefreshDamageState();
+    // A sunk ship saved with nothing left comes back afloat with at least one point; the
+    // value holds until the login's loads have raised the maximum.
+    stats->ServerRestoreHp(PSU::LoadInt(acc, HpKey, stats->currentHp));
   }
   RestoreAmmo(acc);
   RestoreHarpoons(acc);
@@ -280,7 +280,7 @@ void PlayerSessionSaveOnline::SaveSession(bool throttled) {
   }
   if (stats) {
     // A sunk ship keeps a tenth of its hull, so a login never starts at zero.
-    const int hp = stats->isDead ? util::RoundToInt(static_cast<float>(stats->maxHp) / 10.0f) : stats->currentHp.Value();
+    const int hp = stats->isDead ? util::RoundToInt(static_cast<float>(stats->maxHp) / 10.0f) : stats->HpToSave();
     PSU::SaveInt(acc, HpKey, std::max(1, hp));
   }
   if (auto* cannons = GetComponent<PlayerCannonInventoryOnline>()) cannons->ServerSaveInventory();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -184,6 +185,7 @@ int PlayerStatsOnline::ServerTakeDamage(int amount, engine::GameObject* attacker
   const int before = currentHp;
   currentHp = std::max(0, currentHp - std::max(0, amount));
   const int after = currentHp;
+  if (heldHp_) heldHp_ = std::max(1, HpToSave() - (before - after));
   ServerUpdateSpeedFromHp();
   const double now = NetworkTimeNow();
   lastDamageTime = now;
@@ -269,6 +271,7 @@ void PlayerStatsOnline::ServerDie() {
   const float earlyUntil = std::exchange(earlySinkFxUntil, -1.0f);
   if (!(static_cast<float>(world().time().time) < earlyUntil)) RpcPlayExplosion();
   currentHp = 0;
+  heldHp_.reset();
   if (auto* combat = GetComponent<PlayerCombatOnline>()) combat->ServerForceStopAttack();
   if (auto* harpoon = GetComponent<PlayerHarpoonOnline>()) harpoon->StopHarpoonServer();
   if (mover) mover->ServerForceStopMovement();
@@ -302,14 +305,44 @@ void PlayerStatsOnline::ServerRespawnRandom() {
 
 void PlayerStatsOnline::ServerTakeOverHitPoints(const PlayerStatsOnline& old) {
   if (!RequireServer(*this, kClass, "ServerTakeOverHitPoints")) return;
-  currentHp = std::clamp(old.currentHp.Value(), 0, maxHp.Value());
-  isDead = old.isDead.Value() || currentHp < 1;
-  if (isDead) currentHp = 0;
   lastDamageTime = old.lastDamageTime.Value();
+  if (!old.isDead.Value() && old.currentHp >= 1) {
+    ServerRestoreHp(old.currentHp);
+    return;
+  }
+  heldHp_.reset();
+  isDead = true;
+  currentHp = 0;
   ServerUpdateSpeedFromHp();
   // The ship sank while its player was away: the returning player gets the death panel.
-  if (isDead)
-    if (auto* conn = connectionToClient()) TargetShowDeathPanel(conn);
+  if (auto* conn = connectionToClient()) TargetShowDeathPanel(conn);
+}
+
+void PlayerStatsOnline::ServerRestoreHp(int hp) {
+  if (!RequireServer(*this, kClass, "ServerRestoreHp")) return;
+  hp = std::max(1, hp);
+  isDead = false;
+  SetRestoredHp(hp);
+  auto* login = GetComponent<PlayerIdentityOnline>();
+  if (login && login->serverLoginLoadsPending) heldHp_ = hp;
+  else heldHp_.reset();
+}
+
+void PlayerStatsOnline::ServerFinishLoginHp() {
+  if (!RequireServer(*this, kClass, "ServerFinishLoginHp")) return;
+  const std::optional<int> held = std::exchange(heldHp_, std::nullopt);
+  if (held && !isDead) SetRestoredHp(*held);
+}
+
+void PlayerStatsOnline::SetRestoredHp(int hp) {
+  currentHp = std::clamp(hp, 1, std::max(1, maxHp.Value()));
+  ServerUpdateSpeedFromHp();
+  if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->RefreshDamageState();
+}
+
+int PlayerStatsOnline::HpToSave() const {
+  if (!heldHp_) return currentHp;
+  return *heldHp_ == FullHp ? maxHp.Value() : *heldHp_;
 }
 
 void PlayerStatsOnline::ServerRespawnNow() {

@@ -6,6 +6,8 @@
 // loaded kept and applied after the load, and the elite level derived from the elite points.
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/Handle.h"
@@ -105,6 +107,20 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
   // whether it was damaged or sunk while it waited.
   void ServerTakeOverHitPoints(const PlayerStatsOnline& offlineShip);
 
+  // --- hit points at login (server) ---
+  // The login's loads raise the maximum one source after another (timed buffs, decks, the
+  // skin), and each source keeps the hit points by its own rule: set before them, a damaged
+  // ship would come back healed by a crystal blessing and a full one short of its decks. So
+  // the restored value is set at once and, while the login's loads are pending, held and set
+  // again, within 1..maximum, when they are done: a log-out and a log-in neither heal nor
+  // hurt. Damage taken meanwhile comes off the held value; a sinking drops it.
+  static constexpr int FullHp = std::numeric_limits<int32_t>::max();
+  void ServerRestoreHp(int hp);
+  void ServerFinishLoginHp();
+  bool HpRestoreHeld() const { return heldHp_.has_value(); }
+  // The hit points of a living ship that a save writes: the held value while there is one.
+  int HpToSave() const;
+
   // The death panel's respawn button and the top bar before a logout.
   TDW_COMMAND(CmdRequestRespawn)() { if (isDead) ServerRespawnRandom(); }
   TDW_COMMAND(CmdRequestRespawnStandard)() { if (isDead) ServerRespawnRandom(); }
@@ -197,6 +213,8 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
   void CreditKill(engine::GameObject* attacker);
   void OnXpSynced(const int32_t& before, const int32_t& now);
   void OnEliteSynced(const int32_t& before, const int32_t& now);
+  void SetRestoredHp(int hp);
+  std::optional<int> heldHp_;
 };
 
 }  // namespace tdw

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/data/LocalizationManager.h"
 #include "game/level/MapLevelRequirementDatabase.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/IsoSeaGrid.h"
@@ -100,14 +105,33 @@ TEST_F(Transition, RefusedForAShipThatMayNotSail) {
     st.frozen = k == 2;
     st.dizzy = k == 3;
     st.smoked = k == 4;
+    const size_t notices = CMT().clientNotices.size();
     Press();
     rig.Step(3);
     EXPECT_EQ(SLoc().MapCode(), "1/1") << k;
+    if (k == 0) {
+      EXPECT_EQ(CMT().clientNotices.size(), notices) << "a sunk ship has its death panel";
+      continue;
+    }
+    ASSERT_EQ(CMT().clientNotices.size(), notices + 1) << k;
+    EXPECT_EQ(CMT().clientNotices.back(), MapTransitionOnline::HeldShipDeniedText) << k;
   }
   rig.Status().smoked = false;
   Press();
   rig.Step(3);
   EXPECT_EQ(SLoc().MapCode(), "1/2");
+}
+
+TEST(MapTransitionTexts, TheHeldShipRefusalIsInTheTableInTurkishAndEnglish) {
+  engine::World w;
+  std::vector<std::string> problems;
+  auto db = LocalizationDatabase::Load(w, problems);
+  ASSERT_TRUE(db);
+  const auto it = std::find_if(db->entries.begin(), db->entries.end(),
+                               [](const auto& e) { return e.key == MapTransitionOnline::HeldShipDeniedKey; });
+  ASSERT_NE(it, db->entries.end());
+  EXPECT_EQ(it->turkish, MapTransitionOnline::HeldShipDeniedText);
+  EXPECT_FALSE(it->english.empty());
 }
 
 TEST_F(Transition, IntoASafeHavenThroughItsCountdown) {

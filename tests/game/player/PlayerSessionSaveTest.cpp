@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PlayerWorld.h"
 #include "game/invite/PlayerInviteOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/player/PlayerOfflineKeeper.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkConnection.h"
+#include "net/NetworkIdentity.h"
 
 using namespace tdw;
 using PSU = PlayerSaveUtility;
@@ -128,6 +133,73 @@ TEST_F(SessionSaveTest, HitPointsComeBackAfloatAndASunkShipSavesATenth) {
     w_.world().Destroy(ship);
     w_.Step();
   }
+}
+
+// A login restores the saved hit points once the bonuses (crystal blessing, decks) have
+// raised the maximum: a damaged ship is not healed, a full one is not left short, and a new
+// ship starts full.
+TEST_F(SessionSaveTest, ALoginRestoresHitPointsAgainstTheWholeMaximum) {
+  constexpr int64_t kDay = 86400;
+  struct Case {
+    const char* what;
+    std::function<void(int)> keys;
+    int current, max;
+  };
+  const auto saved = [](int hp) {
+    return [hp](int acc) {
+      PSU::SaveInt(acc, "HasSave", 1);
+      PSU::SaveInt(acc, "Hp", hp);
+    };
+  };
+  const auto crystal = [](int acc) { PSU::SaveLong(acc, "Buff_Crystal", test::PlayerWorld::kStartUnix + kDay); };
+  const auto ivory = [](int acc) {
+    PSU::SaveInt(acc, "DeckPriceFixReset_v1", 1);
+    PSU::SaveInt(acc, "IvoryDeckOwned", 1);
+  };
+  const Case cases[] = {
+      {"damaged, with the crystal blessing", [&](int acc) { saved(5000)(acc), crystal(acc); }, 5000, 11000},
+      {"full, with the ivory deck", [&](int acc) { saved(11000)(acc), ivory(acc); }, 11000, 11000},
+      {"saved above a maximum that has since shrunk", saved(11000), 1000, 1000},
+      {"a new account", [&](int acc) { ivory(acc); }, 11000, 11000},
+  };
+  int acc = kAcc;
+  for (const Case& c : cases) {
+    ++acc;
+    c.keys(acc);
+    auto* stats = test::Part<PlayerStatsOnline>(w_.ServerShipOf(w_.AddClient(acc)));
+    EXPECT_EQ(stats->maxHp.Value(), c.max) << c.what;
+    EXPECT_EQ(stats->currentHp.Value(), c.current) << c.what;
+    EXPECT_FALSE(stats->HpRestoreHeld()) << c.what;
+  }
+
+  // A reconnect continues on the ship still waiting offline: full stays full.
+  const int full = kAcc + 2;
+  auto* left = w_.ServerShipOf(w_.AddClient(full));
+  ASSERT_EQ(test::Part<PlayerStatsOnline>(left)->currentHp.Value(), 11000);
+  {
+    engine::World::Scope s(w_.world());
+    test::Part<net::NetworkIdentity>(left)->connectionToClient()->Disconnect();
+  }
+  ASSERT_TRUE(w_.StepUntil([&] { return PlayerOfflineKeeper::ServerFindOfflineShip(full) != nullptr; }));
+  auto* taken = test::Part<PlayerStatsOnline>(w_.ServerShipOf(w_.AddClient(full)));
+  ASSERT_EQ(PlayerOfflineKeeper::ServerFindOfflineShip(full), nullptr) << "the offline ship was taken over";
+  EXPECT_EQ(taken->maxHp.Value(), 11000);
+  EXPECT_EQ(taken->currentHp.Value(), 11000);
+
+  // Damaged after the login, saved as a disconnect does, and back after a restart.
+  const int back = kAcc + 1;
+  auto* ship = w_.ServerShipOf(w_.AddClient(back));
+  ASSERT_EQ(test::Part<PlayerStatsOnline>(ship)->ServerTakeDamage(1234, nullptr, true), 1234);
+  w_.StepSeconds(0.3);
+  test::Part<PlayerSessionSaveOnline>(ship)->ServerSaveNow();
+  w_.Restart();
+  {
+    engine::World::Scope s(w_.world());
+    w_.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
+  }
+  auto* again = test::Part<PlayerStatsOnline>(w_.ServerShipOf(w_.AddClient(back)));
+  EXPECT_EQ(again->maxHp.Value(), 11000);
+  EXPECT_EQ(again->currentHp.Value(), 5000 - 1234);
 }
 
 TEST_F(SessionSaveTest, SpecialMapsReturnToTheMapBeforeTheHunt) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/maps/ShipMovement.h"
+#include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/ShipSkinBonusManager.h"
@@ -162,6 +163,23 @@ TEST(ShipSkinBonus, PercentagesAndSpeedFactor) {
   s.bonus->ServerApplySkinBonus(&d);
   s.bonus->ServerRemoveCurrentBonus();
   expectNeutral();
+}
+
+TEST(ShipSkinBonus, TheWornSkinRaisesBattlePoints) {
+  test::PlayerWorld w;
+  const Ship s = MakeShip(w);
+  auto* ranking = test::Part<PlayerRankingStatsOnline>(s.go);
+  struct Case {
+    float percent;
+    int64_t amount, added;
+  };
+  // The product in double precision, halves to even: 20 x 1.125 = 22.5 gives 22.
+  for (const Case c : {Case{0, 20, 20}, Case{50, 20, 30}, Case{12.5f, 20, 22}, Case{50, 0, 0}}) {
+    s.bonus->SetPercents({{Type::Bp, c.percent}});
+    const int64_t before = ranking->battlePoint;
+    EXPECT_EQ(ranking->ServerAddBattlePoint(c.amount, "Test", "ShipSkinBonusTest.cpp"), c.added) << c.percent;
+    EXPECT_EQ(ranking->battlePoint - before, c.added) << c.percent;
+  }
 }
 
 TEST(ShipSkinBonus, AClientsCopyGivesNeutralValuesAndRefusesServerCalls) {

@@ -1,0 +1,71 @@
+// Experience and elite gains with boosts: the rule of the factor, and a player's own timed
+// boost on a server ship from the real template.
+#include "game/events/EventGainBoostOnline.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
+
+#include "game/player/PlayerStatsOnline.h"
+#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/player/PlayerWorld.h"
+
+namespace tdw {
+namespace {
+
+TEST(EventGainBoost, TheLargerFactorAppliesRoundedHalfToEven) {
+  struct Case {
+    int amount;
+    double event, personal;
+    int expected;
+  };
+  const Case cases[] = {
+      {100, 1, 1.5, 150},        // no event boost: the personal one
+      {3, 1, 1.5, 4},            // 4.5 to even
+      {5, 1.5, 1, 8},            // 7.5 to even
+      {10, 3, 1.5, 30},          // two event boosts of 1.5 and 2: the product, not stacked with the own
+      {10, 1.5, 2, 20},          // the own boost is larger
+      {10, 0.5, 1, 10},          // a factor of 1 or less never lowers a gain
+      {0, 2, 2, 0},
+      {-4, 2, 2, -4},
+      {std::numeric_limits<int>::max() / 2 + 5, 1, 2, std::numeric_limits<int>::max()},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BoostedGain(c.amount, c.event, c.personal), c.expected) << c.amount << " x " << c.event << "/" << c.personal;
+}
+
+TEST(EventGainBoost, APlayersOwnBoostRaisesItsGrantsAndNotices) {
+  test::PlayerWorld w;
+  auto& c = w.AddClient(61);
+  auto* ship = w.ServerShipOf(c);
+  auto* stats = test::Part<PlayerStatsOnline>(ship);
+  auto* buffs = test::Part<PlayerTimedBuffOnline>(ship);
+  w.StepSeconds(1);  // the experience and elite loads
+  ASSERT_TRUE(stats->IsStatsLoaded());
+
+  const auto gain = [&] {
+    const int64_t xp = stats->totalXp.Value(), elite = stats->totalElitePoint.Value();
+    stats->ServerAddXp(100, true);
+    stats->ServerAddElitePoint(100, true);
+    return std::pair{stats->totalXp.Value() - xp, stats->totalElitePoint.Value() - elite};
+  };
+  EXPECT_EQ(gain(), (std::pair<int64_t, int64_t>{100, 100}));
+  ASSERT_TRUE(buffs->ServerAddGainBoostMinutes(false, 30));
+  EXPECT_EQ(gain(), (std::pair<int64_t, int64_t>{150, 100})) << "the experience boost alone";
+  EXPECT_EQ(EventGainBoostOnline::DisplayXp(100, stats), 150);
+  EXPECT_EQ(EventGainBoostOnline::DisplayElite(100, stats), 100);
+  ASSERT_TRUE(buffs->ServerAddGainBoostMinutes(true, 30));
+  EXPECT_EQ(gain(), (std::pair<int64_t, int64_t>{150, 150}));
+  stats->ServerAddXp(100, false);
+  EXPECT_EQ(stats->totalXp.Value(), 500) << "a grant that asks for no boost gets none";
+
+  w.Sync();
+  auto* seen = test::On<PlayerStatsOnline>(c, ship);
+  ASSERT_NE(seen, nullptr);
+  engine::World::Scope s(*c.world);
+  EXPECT_EQ(EventGainBoostOnline::BoostXp(100, seen), 100) << "a client grants nothing";
+}
+
+}  // namespace
+}  // namespace tdw
