@@ -63,8 +63,20 @@ bool Alive(const engine::Handle<engine::GameObject>& h) {
 }
 }  // namespace
 
-NpcIdentityOnline::DamagedEvent NpcIdentityOnline::ServerDamaged{"ServerDamaged"};
-NpcIdentityOnline::DiedEvent NpcIdentityOnline::ServerDied{"ServerDied"};
+namespace {
+struct NpcEventSlots {
+  NpcIdentityOnline::DamagedEvent damaged{"ServerDamaged"};
+  NpcIdentityOnline::DiedEvent died{"ServerDied"};
+};
+}  // namespace
+
+NpcIdentityOnline::DamagedEvent& NpcIdentityOnline::ServerDamaged(engine::World& world) {
+  return world.Service<NpcEventSlots>().damaged;
+}
+
+NpcIdentityOnline::DiedEvent& NpcIdentityOnline::ServerDied(engine::World& world) {
+  return world.Service<NpcEventSlots>().died;
+}
 
 // ---- damage and sinking ----
 
@@ -87,7 +99,7 @@ void NpcIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* attacke
   currentHp = std::max(0, currentHp - amount);
   ServerRefreshSailPenalty();
   RpcPlayHit();
-  ServerDamaged.Raise(*this, attacker, before);
+  ServerDamaged(world()).Raise(*this, attacker, before);
   if (currentHp >= 1) return;
   ServerSink(attacker);
 }
@@ -155,7 +167,7 @@ void NpcIdentityOnline::ServerDie(engine::GameObject* killer) {
     mapLayer = map->mapLayer;
   }
   const engine::Vec3 at = transform().position();
-  ServerDied.Raise(*this, killer, diedForRestart);
+  ServerDied(world()).Raise(*this, killer, diedForRestart);
   if (isEventNpc) {
     if (auto* hunt = EventNpcManager::Instance()) hunt->ServerNotifyEventAdmiralDied(mapNumber, mapLayer, at);
     ServerGiveEventAdmiralRewardSkin(killer);

@@ -20,6 +20,7 @@
 
 namespace tdw::engine {
 class GameObject;
+class World;
 }
 
 namespace tdw {
@@ -131,8 +132,10 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
 
   using DamagedEvent = ServerEvent<NpcIdentityOnline&, engine::GameObject*, int32_t>;
   using DiedEvent = ServerEvent<NpcIdentityOnline&, engine::GameObject*, bool>;
-  static DamagedEvent ServerDamaged;
-  static DiedEvent ServerDied;
+  // The world's events: every hit (ship, attacker, hit points before it) and every death
+  // (ship, killer, died for the restart). Several worlds run in one process; each hears its own.
+  static DamagedEvent& ServerDamaged(engine::World& world);
+  static DiedEvent& ServerDied(engine::World& world);
 
   int EffectiveRemainingHp() const { return currentHp - pendingDamage; }
 
