@@ -81,8 +81,10 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
   SyncVar<int32_t> currentHp{this, 1000, &NpcIdentityOnline::OnHpChanged};
   SyncVar<int32_t> pendingDamage{this, 0, &NpcIdentityOnline::OnPendingDamageChanged};
   SyncVar<double> smokeEndTime{this, 0, &NpcIdentityOnline::OnSmokeChanged};
-  // The server's movement tick holds a smoked computer ship still.
+  // The server's movement tick holds a smoked computer ship still, and one that the shots
+  // already in flight will sink.
   bool ShipIsSmoked() const override;
+  bool ShipIsDoomed() const override { return currentHp > 0 && pendingDamage > 0 && EffectiveRemainingHp() < 1; }
   SyncVar<int32_t> maxHp{this, 1000, &NpcIdentityOnline::OnMaxHpChanged};
 
   // Template settings.

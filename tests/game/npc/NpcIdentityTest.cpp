@@ -349,6 +349,28 @@ TEST_F(NpcIdentity, BrokenSailsSlowTheShipAtTheRatio) {
   EXPECT_EQ(mover->hpPenaltyMultiplier, 1.0f) << "a sunk ship's mover is reset";
 }
 
+// Shots in flight that will sink a ship hold it where it is, as they hold a player ship.
+TEST_F(NpcIdentity, AShipDoomedByShotsInFlightStopsSailing) {
+  struct Case { int pending; bool held; };
+  for (const Case& k : std::vector<Case>{{0, false}, {999, false}, {1000, true}, {1500, true}}) {
+    SCOPED_TRACE(k.pending);
+    auto* npc = rig.MakeNpc("Sloop", 1000, 0);
+    auto* mover = Part<ShipMovement>(npc->Owner());
+    const engine::Vec3 from = npc->transform().position();
+    {
+      engine::World::Scope s(rig.w.world());
+      mover->MoveToWorld({from.x + 6, from.y, 0});
+      npc->pendingDamage = k.pending;
+    }
+    ASSERT_TRUE(mover->DebugHasWaypoint());
+    rig.w.StepSeconds(0.5, 0.05);
+    const float sailed = (npc->transform().position() - from).Magnitude();
+    EXPECT_EQ(sailed < 0.01f, k.held) << sailed;
+    EXPECT_EQ(mover->DebugHasWaypoint(), !k.held) << "a held ship's route is dropped";
+    rig.DestroyShip(npc->Owner());
+  }
+}
+
 TEST_F(NpcIdentity, HuntBossTiersOnTheFirstTenthAndTwentyFifthFinalHit) {
   auto* npc = rig.MakeNpc("Boss", 1000, 0);
   npc->isHuntBossWithTieredSkins = true;
