@@ -411,7 +411,7 @@ void PlayerStatsOnline::ForceRefreshHpBar() {
   ++clientHpBarRedraws;
   ViewEvent<ShipHpRedraw>::Raise(world(), {});
   if (isLocalPlayer())
-    ViewEvent<LocalHpShown>::Raise(world(), {static_cast<float>(currentHp.Value()), static_cast<float>(maxHp.Value())});
+    ViewEvent<LocalHpShown>::Raise(world(), {static_cast<float>(DisplayHp()), static_cast<float>(maxHp.Value())});
   CaptureHpBar();
   auto* fill = shipHpFill.Get();
   if (!fill) return;
@@ -622,6 +622,10 @@ void PlayerStatsOnline::ServerForceSaveNow() {
 namespace tdw {
 
 void PlayerStatsOnline::RpcPlayHitBody() { ShipEffects::PlayHit(gameObject()); }
+
+void PlayerStatsOnline::RpcKrakenPoisonTickBody(int32_t damage) {
+  ViewEvent<KrakenPoisonTicked>::Raise(world(), {netId(), damage});
+}
 
 void PlayerStatsOnline::RpcPlayExplosionBody() {
   ++clientExplosionsPlayed;

@@ -1,21 +1,29 @@
 // Computer ships and sea monsters as a logged-in client of the real game scene sees them: a
 // click on a computer ship selects it and the action bar's attack button attacks it; both kinds
-// draw their name and hit-point bar (drawn headless to PNG for a person to look at).
+// draw their name and hit-point bar (drawn headless to PNG for a person to look at); the
+// gun's shots reach the client as a player's shots do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "game/combat/CombatViewEvents.h"
+#include "game/combat/CombatVisualSpawner.h"
+#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/FlameBreathFx.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/combat/ProjectileVisual.h"
 #include "game/data/LoadoutTables.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/MonsterKinds.h"
+#include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcShipKinds.h"
 #include "game/npc/TargetableEntity.h"
 #include "game/panels/BottomPanelUI.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/player/PlayerStatsOnline.h"
 #include "game/shell/CameraRig.h"
 #include "game/shell/FogOfWar.h"
 #include "net/NetworkIdentity.h"
@@ -126,6 +134,70 @@ TEST(NpcClientScene, AClickSelectsAComputerShipAndTheAttackButtonAttacksIt) {
   auto* combat = rig.ServerShip()->GetComponent<PlayerCombatOnline>();
   EXPECT_TRUE(combat->IsAutoAttacking());
   EXPECT_EQ(combat->ServerAutoTarget(), sea.OnServer(ship)) << "the server attacks the selected ship";
+}
+
+
+// The gun's own shots at the local ship: the flight (a ball, or the drake's flame breath), the
+// hit effect on the ship, the number over it and the attacker in the victim's combat panel.
+TEST(NpcClientScene, AComputerShipsShotReachesTheClientAsAPlayersShotDoes) {
+  AtSea sea;
+  auto& rig = sea.rig;
+  {
+    // The server half of the combat visuals (this rig's server builds no scene).
+    engine::World::Scope scope(*rig.server);
+    if (!rig.server->FindObjectOfType<CombatVisualSpawner>(true))
+      rig.server->CreateObject("CombatVisualSpawner")->AddComponent<CombatVisualSpawner>();
+  }
+  std::vector<int> popups;
+  std::vector<uint32_t> attackers;
+  ViewSubscription popupSub, attackerSub;
+  {
+    engine::World::Scope scope(*rig.client);
+    popupSub = ViewEvent<PopupShown>::Subscribe(*rig.client, [&](const PopupShown& e) { popups.push_back(e.damage); });
+    attackerSub = ViewEvent<CombatAttackerShown>::Subscribe(
+        *rig.client, [&](const CombatAttackerShown& e) { attackers.push_back(e.attackerNetId); });
+  }
+  struct Case {
+    const char* kind;
+    bool breath;
+  };
+  for (const Case& c : {Case{"NpcPirateSkiff", false}, Case{"NpcMorvessa", true}}) {
+    SCOPED_TRACE(c.kind);
+    popups.clear();
+    attackers.clear();
+    engine::GameObject* ship = sea.Spawn(c.kind, {2.5f, 1});
+    ASSERT_TRUE(ship);
+    const uint32_t shipId = ship->GetComponent<net::NetworkIdentity>()->netId();
+    auto* gun = ship->GetComponent<NpcCombatController>();
+    const int hpBefore = rig.ClientShip()->GetComponent<PlayerStatsOnline>()->currentHp;
+    int ballFrames = 0, breathFrames = 0;
+    rig.check = [&] {
+      engine::World::Scope scope(*rig.client);
+      for (auto* p : rig.client->FindObjectsOfType<ProjectileVisual>(false)) ballFrames += p->flying() ? 1 : 0;
+      breathFrames += rig.client->FindObjectsOfType<FlameBreathFx>(false).empty() ? 0 : 1;
+    };
+    ASSERT_TRUE(rig.StepUntil([&] { return !popups.empty(); }, 60 * 8)) << "the first shot lands within 8 s";
+    rig.Step(5);
+    rig.check = nullptr;
+    if (c.breath) {
+      EXPECT_GT(breathFrames, 10) << "the drake breathes fire";
+      EXPECT_EQ(ballFrames, 0) << "and shows no ball";
+    } else {
+      EXPECT_GT(ballFrames, 10) << "a ball flies";
+      EXPECT_EQ(breathFrames, 0);
+    }
+    const int hpAfter = rig.ClientShip()->GetComponent<PlayerStatsOnline>()->currentHp;
+    EXPECT_LT(hpAfter, hpBefore);
+    EXPECT_EQ(popups.front(), hpBefore - hpAfter) << "the number is the damage taken";
+    EXPECT_GE(gun->clientImpactsPlayed, 1) << "the hit effect plays on the ship";
+    EXPECT_NE(std::find(attackers.begin(), attackers.end(), shipId), attackers.end())
+        << "the victim's panel lists the attacker";
+    {
+      engine::World::Scope scope(*rig.server);
+      net::NetworkServer::For(*rig.server).Destroy(sea.OnServer(ship));
+    }
+    rig.Step(10);
+  }
 }
 
 // Fill pixels of a bar: their colour is the fill's, far from the sea's blue.
