@@ -176,8 +176,15 @@ TEST(NpcClientScene, AComputerShipsShotReachesTheClientAsAPlayersShotDoes) {
       for (auto* p : rig.client->FindObjectsOfType<ProjectileVisual>(false)) ballFrames += p->flying() ? 1 : 0;
       breathFrames += rig.client->FindObjectsOfType<FlameBreathFx>(false).empty() ? 0 : 1;
     };
+    const Vec2 mid{(sea.open.x * 2 + 2.5f) / 2, sea.open.y + 0.5f};
+    if (!c.breath) {
+      // For a person to look at: the ball on its way, then its number over the own ship.
+      ASSERT_TRUE(rig.StepUntil([&] { return ballFrames >= 12; }, 60 * 8)) << "the gun fires within 8 s";
+      rig.RenderView(mid, 2.4f, "tidewatch-npc", "npc-ball-in-flight.png");
+    }
     ASSERT_TRUE(rig.StepUntil([&] { return !popups.empty(); }, 60 * 8)) << "the first shot lands within 8 s";
     rig.Step(5);
+    rig.RenderView(mid, 2.4f, "tidewatch-npc", std::string(c.kind) + "-shot-landed.png");
     rig.check = nullptr;
     if (c.breath) {
       EXPECT_GT(breathFrames, 10) << "the drake breathes fire";
