@@ -83,16 +83,10 @@ bool PlayerCombatOnline::OwnShipDizzy() const {
   return d && d->isDizzy;
 }
 
-// Smoke lives on a player's hit points (computer ships and towers have none yet).
-bool PlayerCombatOnline::OwnShipSmoked() const {
-  auto* s = Stats();
-  return s && s->smokeEndTime > 0 && NetworkTimeNow() < s->smokeEndTime;
-}
+bool PlayerCombatOnline::OwnShipSmoked() const { return SmokeBomb::IsSmoked(&gameObject()); }
 
-bool PlayerCombatOnline::TargetSmoked() const {
-  auto* p = cache_.player.Get();
-  return p && p->smokeEndTime > 0 && NetworkTimeNow() < p->smokeEndTime;
-}
+// A smoked player ship, computer ship or tower alike.
+bool PlayerCombatOnline::TargetSmoked() const { return SmokeBomb::IsSmoked(target_.Get()); }
 
 const AmmoDefinition* PlayerCombatOnline::ServerGetSelectedAmmo() const {
   auto* ammo = Ammo();

@@ -39,13 +39,13 @@ int AdmiralMinionSpawner::DueWaves(int maxHp, int currentHp, int hpStep) {
 
 void AdmiralMinionSpawner::OnEnable() {
   if (subscription_) return;
-  subscription_ = NpcIdentityOnline::ServerDamaged.Add(
+  subscription_ = NpcIdentityOnline::ServerDamaged(world()).Add(
       [this](NpcIdentityOnline& npc, engine::GameObject* attacker, int32_t) { OnDamaged(npc, attacker); });
 }
 
 void AdmiralMinionSpawner::OnDisable() {
   if (!subscription_) return;
-  NpcIdentityOnline::ServerDamaged.Remove(subscription_);
+  NpcIdentityOnline::ServerDamaged(world()).Remove(subscription_);
   subscription_ = 0;
 }
 

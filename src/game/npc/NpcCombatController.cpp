@@ -7,19 +7,31 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/combat/CombatRange.h"
+#include "game/combat/CombatVisualSpawner.h"
+#include "game/combat/PlayerCombatOnline.h"
+#include "game/combat/ShipEffects.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/AmmoDatabase.h"
+#include "game/events/KrakenEventManager.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/SmokeBomb.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/network/DedicatedServer.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
 
 namespace tdw {
 
 namespace {
 constexpr const char* kClass = "NpcCombatController";
+
+uint32_t NetIdOf(const engine::GameObject* g) {
+  auto* id = g ? g->GetComponent<net::NetworkIdentity>() : nullptr;
+  return id ? id->netId() : 0;
+}
 
 bool Hidden(const engine::GameObject& target) {
   auto* items = target.GetComponent<PlayerItemInventoryOnline>();
@@ -149,11 +161,44 @@ engine::Routine NpcCombatController::ServerAttackRoutine(engine::Handle<engine::
   }
   const int damage = RollDamage();
   ++serverShotsFired;
-  co_await engine::WaitSeconds(std::max(projectileDuration, 0.05f));
+  const float flight = std::max(projectileDuration, 0.05f);
+  PlayProjectile(*target.Get(), flight);
+  co_await engine::WaitSeconds(flight);
   engine::GameObject* t = target.Get();
   auto* stats = t ? t->GetComponent<PlayerStatsOnline>() : nullptr;
   if (!stats || stats->isDead || stats->currentHp < 1) co_return;
-  stats->ServerTakeDamage(damage, &gameObject());
+  const uint32_t targetNetId = NetIdOf(t);
+  if (!appliesKrakenPoison) RpcPlayTargetImpactVisuals(targetNetId, false);
+  auto* items = t->GetComponent<PlayerItemInventoryOnline>();
+  const bool shield = items && items->shieldEnabled;
+  const int lost = stats->ServerTakeDamage(damage, &gameObject());
+  if (appliesKrakenPoison) {
+    if (auto* kraken = KrakenEventManager::Instance()) kraken->ServerApplyPoison(t, damage, &gameObject());
+  } else {
+    stats->ServerPlayImpactVisuals();
+  }
+  // The victim's number and its combat panel come as for a player's shot.
+  auto* combat = t->GetComponent<PlayerCombatOnline>();
+  if (combat) combat->RpcDamagePopup(t->transform().position(), lost, false, shield, false);
+  if (auto* conn = combat ? combat->connectionToClient() : nullptr) combat->TargetAddAttackerToPanel(conn, netId());
+}
+
+void NpcCombatController::PlayProjectile(const engine::GameObject& target, float flight) {
+  const AmmoDefinition* ammo = Ammo();
+  auto* spawner = CombatVisualSpawner::Instance();
+  if (!ammo || !spawner) return;
+  auto* loc = GetComponent<MapLocationOnline>();
+  spawner->ServerPlayProjectileToTarget(netIdentity(), transform().position(), NetIdOf(&target),
+                                        target.transform().position(), ammo->ammoId, flight,
+                                        loc ? loc->mapNumber.Value() : 0, loc ? loc->mapLayer.Value() : 0, netId());
+}
+
+void NpcCombatController::RpcPlayTargetImpactVisualsBody(uint32_t targetNetId, bool) {
+  if (DedicatedServer::ActiveIn(world()) || targetNetId == 0) return;
+  net::NetworkIdentity* id = net::NetworkClient::For(world()).FindSpawned(targetNetId);
+  if (!id || id->Destroyed()) return;
+  ++clientImpactsPlayed;
+  ShipEffects::PlayHit(id->gameObject());
 }
 
 }  // namespace tdw

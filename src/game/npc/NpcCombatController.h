@@ -2,6 +2,9 @@
 // A computer ship's gun: every check it keeps or picks the nearest living, visible player on
 // its map within its detection range, fires one projectile at it within attack range every
 // cooldown, pauses its patrol after each shot and fights back when hit without a target.
+// Each shot reaches the clients as the players' shots do: the projectile through the combat
+// visual spawner, and at impact the target's hit effect, the damage number and the attacker's
+// entry in the victim's combat panel.
 #include <cstdint>
 #include <string>
 
@@ -27,6 +30,8 @@ class NpcCombatController : public net::NetworkBehaviour {
   float projectileDuration = 0.8f;
   int32_t minDamage = 150;
   int32_t maxDamage = 200;
+  // The shot poisons (the kraken event's tentacles) instead of playing the ordinary impact.
+  bool appliesKrakenPoison = false;
   float detectionRange = 15;
   float checkInterval = 0.5f;
 
@@ -47,6 +52,10 @@ class NpcCombatController : public net::NetworkBehaviour {
 
   int serverShotsFired = 0;
 
+  // Clients: the target's hit effect at impact (`playExplosion` is always sent false).
+  TDW_CLIENT_RPC(RpcPlayTargetImpactVisuals)(uint32_t targetNetId, bool playExplosion);
+  int clientImpactsPlayed = 0;
+
  protected:
   void OnStartServer() override;
 
@@ -55,6 +64,9 @@ class NpcCombatController : public net::NetworkBehaviour {
   const AmmoDefinition* Ammo() const;
   engine::Routine CombatLoop();
   engine::Routine ServerAttackRoutine(engine::Handle<engine::GameObject> target);
+  // The shot's flight on the clients: a projectile of the ammunition's look, or the shooter's
+  // flame breath; none without an ammunition or a visual spawner.
+  void PlayProjectile(const engine::GameObject& target, float flight);
   bool loopRunning_ = false;
 };
 

@@ -28,6 +28,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcCombatController.h"
+#include "game/player/HitPointBar.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
@@ -41,6 +42,7 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "render/SpriteRenderer.h"
+#include "ui/Text.h"
 #include "util/Rounding.h"
 
 namespace tdw {
@@ -63,8 +65,20 @@ bool Alive(const engine::Handle<engine::GameObject>& h) {
 }
 }  // namespace
 
-NpcIdentityOnline::DamagedEvent NpcIdentityOnline::ServerDamaged{"ServerDamaged"};
-NpcIdentityOnline::DiedEvent NpcIdentityOnline::ServerDied{"ServerDied"};
+namespace {
+struct NpcEventSlots {
+  NpcIdentityOnline::DamagedEvent damaged{"ServerDamaged"};
+  NpcIdentityOnline::DiedEvent died{"ServerDied"};
+};
+}  // namespace
+
+NpcIdentityOnline::DamagedEvent& NpcIdentityOnline::ServerDamaged(engine::World& world) {
+  return world.Service<NpcEventSlots>().damaged;
+}
+
+NpcIdentityOnline::DiedEvent& NpcIdentityOnline::ServerDied(engine::World& world) {
+  return world.Service<NpcEventSlots>().died;
+}
 
 // ---- damage and sinking ----
 
@@ -87,7 +101,7 @@ void NpcIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* attacke
   currentHp = std::max(0, currentHp - amount);
   ServerRefreshSailPenalty();
   RpcPlayHit();
-  ServerDamaged.Raise(*this, attacker, before);
+  ServerDamaged(world()).Raise(*this, attacker, before);
   if (currentHp >= 1) return;
   ServerSink(attacker);
 }
@@ -155,7 +169,7 @@ void NpcIdentityOnline::ServerDie(engine::GameObject* killer) {
     mapLayer = map->mapLayer;
   }
   const engine::Vec3 at = transform().position();
-  ServerDied.Raise(*this, killer, diedForRestart);
+  ServerDied(world()).Raise(*this, killer, diedForRestart);
   if (isEventNpc) {
     if (auto* hunt = EventNpcManager::Instance()) hunt->ServerNotifyEventAdmiralDied(mapNumber, mapLayer, at);
     ServerGiveEventAdmiralRewardSkin(killer);
@@ -414,7 +428,11 @@ float NpcIdentityOnline::BarRatio(int current, int pending, int max) {
 }
 
 render::Color NpcIdentityOnline::BarColor(float ratio) const {
-  return ratio > 0.5f ? highHpColor : ratio > 0.25f ? mediumHpColor : lowHpColor;
+  return HitPointBar::Colour(ratio, highHpColor, mediumHpColor, lowHpColor);
+}
+
+void NpcIdentityOnline::Awake() {
+  if (auto* fill = hpBarFill.Get()) hpFillFullScale = fill->transform().localScale;
 }
 
 void NpcIdentityOnline::OnStartClient() {
@@ -430,6 +448,10 @@ void NpcIdentityOnline::RefreshVisual() {
   clientShownName = npcName.Value();
   clientBarRatio = BarRatio(currentHp, pendingDamage, maxHp);
   clientBarColor = BarColor(clientBarRatio);
+  if (auto* text = nameText.Get()) text->text = clientShownName;
+  if (auto* fill = hpBarFill.Get())
+    fill->transform().localScale = HitPointBar::FillScale(hpFillFullScale, clientBarRatio);
+  if (auto* r = hpBarFillRenderer.Get()) r->color = clientBarColor;
 }
 
 void NpcIdentityOnline::OnHpChanged(const int32_t&, const int32_t& now) {

@@ -20,6 +20,13 @@
 
 namespace tdw::engine {
 class GameObject;
+class World;
+}
+namespace tdw::render {
+class SpriteRenderer;
+}
+namespace tdw::ui {
+class Text;
 }
 
 namespace tdw {
@@ -80,8 +87,10 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
   SyncVar<int32_t> currentHp{this, 1000, &NpcIdentityOnline::OnHpChanged};
   SyncVar<int32_t> pendingDamage{this, 0, &NpcIdentityOnline::OnPendingDamageChanged};
   SyncVar<double> smokeEndTime{this, 0, &NpcIdentityOnline::OnSmokeChanged};
-  // The server's movement tick holds a smoked computer ship still.
+  // The server's movement tick holds a smoked computer ship still, and one that the shots
+  // already in flight will sink.
   bool ShipIsSmoked() const override;
+  bool ShipIsDoomed() const override { return currentHp > 0 && pendingDamage > 0 && EffectiveRemainingHp() < 1; }
   SyncVar<int32_t> maxHp{this, 1000, &NpcIdentityOnline::OnMaxHpChanged};
 
   // Template settings.
@@ -109,6 +118,12 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
   render::Color highHpColor{0, 1, 0, 1};
   render::Color mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
   render::Color lowHpColor{1, 0, 0, 1};
+  // What clients draw over the ship (the template's; none on the dedicated server): the name,
+  // the bar's fill scaled along x from its full scale and coloured by the ratio.
+  engine::Handle<ui::Text> nameText;
+  engine::Handle<engine::GameObject> hpBarFill;
+  engine::Handle<render::SpriteRenderer> hpBarFillRenderer;
+  engine::Vec3 hpFillFullScale{1, 1, 1};
 
   // Server state.
   NpcDeathListener* ownerSpawner = nullptr;
@@ -131,8 +146,10 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
 
   using DamagedEvent = ServerEvent<NpcIdentityOnline&, engine::GameObject*, int32_t>;
   using DiedEvent = ServerEvent<NpcIdentityOnline&, engine::GameObject*, bool>;
-  static DamagedEvent ServerDamaged;
-  static DiedEvent ServerDied;
+  // The world's events: every hit (ship, attacker, hit points before it) and every death
+  // (ship, killer, died for the restart). Several worlds run in one process; each hears its own.
+  static DamagedEvent& ServerDamaged(engine::World& world);
+  static DiedEvent& ServerDied(engine::World& world);
 
   int EffectiveRemainingHp() const { return currentHp - pendingDamage; }
 
@@ -189,6 +206,7 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
   int clientHuntTierNotice = 0;
 
  protected:
+  void Awake() override;
   void OnStartClient() override;
 
  private:

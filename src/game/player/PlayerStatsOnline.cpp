@@ -444,7 +444,7 @@ void PlayerStatsOnline::ForceRefreshHpBar() {
   ++clientHpBarRedraws;
   ViewEvent<ShipHpRedraw>::Raise(world(), {});
   if (isLocalPlayer())
-    ViewEvent<LocalHpShown>::Raise(world(), {static_cast<float>(currentHp.Value()), static_cast<float>(maxHp.Value())});
+    ViewEvent<LocalHpShown>::Raise(world(), {static_cast<float>(DisplayHp()), static_cast<float>(maxHp.Value())});
   CaptureHpBar();
   auto* fill = shipHpFill.Get();
   if (!fill) return;
@@ -655,6 +655,10 @@ void PlayerStatsOnline::ServerForceSaveNow() {
 namespace tdw {
 
 void PlayerStatsOnline::RpcPlayHitBody() { ShipEffects::PlayHit(gameObject()); }
+
+void PlayerStatsOnline::RpcKrakenPoisonTickBody(int32_t damage) {
+  ViewEvent<KrakenPoisonTicked>::Raise(world(), {netId(), damage});
+}
 
 void PlayerStatsOnline::RpcPlayExplosionBody() {
   ++clientExplosionsPlayed;

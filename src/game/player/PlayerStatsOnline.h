@@ -126,6 +126,8 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
   TDW_COMMAND(CmdRequestRespawnStandard)() { if (isDead) ServerRespawnRandom(); }
 
   TDW_CLIENT_RPC(RpcPlayHit)();
+  // Every observer of a ship a kraken poison tick hit, with the damage it took.
+  TDW_CLIENT_RPC(RpcKrakenPoisonTick)(int32_t damage);
   TDW_CLIENT_RPC(RpcPlayExplosion)();
   TDW_CLIENT_RPC(RpcSetDeadVisual)(bool dead) { SetDeadVisual(dead); }
   TDW_CLIENT_RPC(RpcRespawnVisual)(engine::Vec3 position, int hp);

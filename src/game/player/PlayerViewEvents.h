@@ -63,6 +63,12 @@ struct LocalShipDetailsChanged {};
 struct AttackerRegistered {
   uint32_t attackerNetId = 0;
 };
+// A poison tick of the kraken event hit this ship on this client (the damage actually taken):
+// the kraken's client side shows it.
+struct KrakenPoisonTicked {
+  uint32_t shipNetId = 0;
+  int32_t damage = 0;
+};
 // A ship's hit points, pending damage, maximum or sunk state changed on this client: the
 // combat information panel redraws its slots.
 struct ShipHpRedraw {};

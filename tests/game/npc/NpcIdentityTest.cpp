@@ -291,7 +291,7 @@ TEST_F(NpcIdentity, RestartExplosionPaysPartialSharesOnlyOfDamagedShips) {
   rig.Hit(half, 500, &a);
   const int64_t before = rig.Gold(a);
   bool sawRestart = false;
-  const int sub = NpcIdentityOnline::ServerDied.Add(
+  const int sub = NpcIdentityOnline::ServerDied(rig.w.world()).Add(
       [&](NpcIdentityOnline& n, engine::GameObject* killer, bool forRestart) {
         if (&n == half) sawRestart = forRestart && killer == a.go;
       });
@@ -301,7 +301,7 @@ TEST_F(NpcIdentity, RestartExplosionPaysPartialSharesOnlyOfDamagedShips) {
   EXPECT_FALSE(full->deathHandled);
   EXPECT_TRUE(half->ServerForceExplodeForRestart());
   EXPECT_FALSE(half->ServerForceExplodeForRestart());
-  NpcIdentityOnline::ServerDied.Remove(sub);
+  NpcIdentityOnline::ServerDied(rig.w.world()).Remove(sub);
   EXPECT_EQ(rig.Gold(a) - before, 500);
   EXPECT_TRUE(sawRestart);
 }
@@ -310,20 +310,20 @@ TEST_F(NpcIdentity, ThrowingSubscribersAreLoggedAndTheShipStillSinksAndLeaves) {
   auto* npc = rig.MakeNpc("Brig", 300, 50);
   rig.w.world().EnableLogCapture(true);
   int damaged = 0;
-  const int d1 = NpcIdentityOnline::ServerDamaged.Add([](NpcIdentityOnline&, engine::GameObject*, int32_t) {
+  const int d1 = NpcIdentityOnline::ServerDamaged(rig.w.world()).Add([](NpcIdentityOnline&, engine::GameObject*, int32_t) {
     throw std::runtime_error("boom");
   });
-  const int d2 = NpcIdentityOnline::ServerDamaged.Add(
+  const int d2 = NpcIdentityOnline::ServerDamaged(rig.w.world()).Add(
       [&](NpcIdentityOnline&, engine::GameObject* by, int32_t before) { damaged += by == a.go && before == 300; });
-  const int d3 = NpcIdentityOnline::ServerDied.Add([](NpcIdentityOnline&, engine::GameObject*, bool) {
+  const int d3 = NpcIdentityOnline::ServerDied(rig.w.world()).Add([](NpcIdentityOnline&, engine::GameObject*, bool) {
     throw std::runtime_error("bang");
   });
   engine::Handle<engine::GameObject> ship = npc->Owner();
   const int64_t before = rig.Gold(a);
   rig.Hit(npc, 300, &a);
-  NpcIdentityOnline::ServerDamaged.Remove(d1);
-  NpcIdentityOnline::ServerDamaged.Remove(d2);
-  NpcIdentityOnline::ServerDied.Remove(d3);
+  NpcIdentityOnline::ServerDamaged(rig.w.world()).Remove(d1);
+  NpcIdentityOnline::ServerDamaged(rig.w.world()).Remove(d2);
+  NpcIdentityOnline::ServerDied(rig.w.world()).Remove(d3);
   EXPECT_EQ(damaged, 1);
   EXPECT_EQ(rig.Gold(a) - before, 50);
   int logged = 0;
@@ -349,6 +349,28 @@ TEST_F(NpcIdentity, BrokenSailsSlowTheShipAtTheRatio) {
   EXPECT_EQ(mover->hpPenaltyMultiplier, 1.0f) << "a sunk ship's mover is reset";
 }
 
+// Shots in flight that will sink a ship hold it where it is, as they hold a player ship.
+TEST_F(NpcIdentity, AShipDoomedByShotsInFlightStopsSailing) {
+  struct Case { int pending; bool held; };
+  for (const Case& k : std::vector<Case>{{0, false}, {999, false}, {1000, true}, {1500, true}}) {
+    SCOPED_TRACE(k.pending);
+    auto* npc = rig.MakeNpc("Sloop", 1000, 0);
+    auto* mover = Part<ShipMovement>(npc->Owner());
+    const engine::Vec3 from = npc->transform().position();
+    {
+      engine::World::Scope s(rig.w.world());
+      mover->MoveToWorld({from.x + 6, from.y, 0});
+      npc->pendingDamage = k.pending;
+    }
+    ASSERT_TRUE(mover->DebugHasWaypoint());
+    rig.w.StepSeconds(0.5, 0.05);
+    const float sailed = (npc->transform().position() - from).Magnitude();
+    EXPECT_EQ(sailed < 0.01f, k.held) << sailed;
+    EXPECT_EQ(mover->DebugHasWaypoint(), !k.held) << "a held ship's route is dropped";
+    rig.DestroyShip(npc->Owner());
+  }
+}
+
 TEST_F(NpcIdentity, HuntBossTiersOnTheFirstTenthAndTwentyFifthFinalHit) {
   auto* npc = rig.MakeNpc("Boss", 1000, 0);
   npc->isHuntBossWithTieredSkins = true;
@@ -368,5 +390,27 @@ TEST_F(NpcIdentity, HuntBossTiersOnTheFirstTenthAndTwentyFifthFinalHit) {
   EXPECT_EQ(PlayerSaveUtility::LoadInt(201, NpcIdentityOnline::HuntFinalHitKey, 0), 26);
 }
 
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+// Two servers in one process: each world's listeners hear only that world's ships.
+TEST(NpcIdentityEvents, AWorldHearsOnlyItsOwnShipsDamageAndSinking) {
+  test::NpcRig one, other;
+  auto* mine = one.MakeNpc("Mine", 300, 0);
+  auto* theirs = other.MakeNpc("Theirs", 300, 0);
+  std::vector<std::string> damaged, died;
+  const int d = NpcIdentityOnline::ServerDamaged(one.w.world()).Add(
+      [&](NpcIdentityOnline& n, engine::GameObject*, int32_t) { damaged.push_back(n.npcName.Value()); });
+  const int k = NpcIdentityOnline::ServerDied(one.w.world()).Add(
+      [&](NpcIdentityOnline& n, engine::GameObject*, bool) { died.push_back(n.npcName.Value()); });
+  other.Hit(theirs, 300, nullptr);
+  one.Hit(mine, 300, nullptr);
+  NpcIdentityOnline::ServerDamaged(one.w.world()).Remove(d);
+  NpcIdentityOnline::ServerDied(one.w.world()).Remove(k);
+  EXPECT_EQ(damaged, std::vector<std::string>{"Mine"});
+  EXPECT_EQ(died, std::vector<std::string>{"Mine"});
+}
 }  // namespace
 }  // namespace tdw
