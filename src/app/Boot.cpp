@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/ClientScene.h"
+#include "app/FramePacer.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -50,44 +51,6 @@ int FrameRateFrom(const engine::CommandLine& args) {
   return fps < 1 || fps > 1000 ? kDefaultFrameRate : fps;
 }
 
-// Paces the main loop at a fixed frame rate and hands out each frame's step.
-class FramePacer {
- public:
-  using Clock = std::chrono::steady_clock;
-  explicit FramePacer(int fps) : frame_(FrameOf(fps)), last_(Clock::now()), next_(last_ + frame_) {}
-  // Follows the world's target frame rate when game code sets one (foreground and
-  // background limits); otherwise the start-up rate.
-  void Follow(const engine::World& world, int fallbackFps) {
-    int fps = world.targetFrameRate() > 0 ? std::min(world.targetFrameRate(), 1000) : fallbackFps;
-    if (fps != fps_) {
-      fps_ = fps;
-      frame_ = FrameOf(fps);
-    }
-  }
-  // Sleeps until the next frame is due and returns its step in seconds.
-  double WaitNextFrame() {
-    std::this_thread::sleep_until(next_);
-    auto now = Clock::now();
-    double dt = std::chrono::duration<double>(now - last_).count();
-    last_ = now;
-    next_ += frame_;
-    // After a stall, start pacing afresh instead of running frames back to back.
-    if (now - next_ > frame_ * 5) next_ = now + frame_;
-    // A long stall (debugger, suspended VM) must not become one giant step.
-    return std::min(dt, 0.25);
-  }
-  Clock::time_point Now() const { return last_; }
-
- private:
-  static Clock::duration FrameOf(int fps) {
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-  }
-  int fps_ = 0;
-  Clock::duration frame_;
-  Clock::time_point last_;
-  Clock::time_point next_;
-};
-
 int RunServer(const engine::CommandLine& args) {
   auto options = OptionsFrom(args);
   if (!PrepareDataFolder(options)) return 1;
@@ -117,7 +80,7 @@ int RunServer(const engine::CommandLine& args) {
 
   FramePacer pacer(fps);
   while (!gStop.load() && !world.QuitRequested()) {
-    pacer.Follow(world, fps);
+    pacer.Follow(world, fps, false);
     world.Step(pacer.WaitNextFrame());
   }
 
@@ -183,7 +146,7 @@ int RunClient(const engine::CommandLine& args) {
   int frames = 0;
   bool shotTaken = false;
   while (!gStop.load() && !world.QuitRequested()) {
-    pacer.Follow(world, fps);
+    pacer.Follow(world, fps, true);
     double dt = pacer.WaitNextFrame();
     auto now = pacer.Now();
     if (gfx) gfx->PumpEvents();

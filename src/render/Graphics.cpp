@@ -219,8 +219,11 @@ void Graphics::PumpEvents() {
       case SDL_MOUSEMOTION: in.QueueMouseMove({e.motion.x * sx, h - e.motion.y * sy}); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        // SDL numbers left 1, middle 2, right 3, then the side buttons; Input's order is left,
+        // right, middle, then the rest.
+        const int sdl = e.button.button;
+        int b = sdl == SDL_BUTTON_LEFT ? 0 : sdl == SDL_BUTTON_RIGHT ? 1 : sdl == SDL_BUTTON_MIDDLE ? 2
+                : sdl >= SDL_BUTTON_X1 && sdl < SDL_BUTTON_X1 + Input::kMouseButtons - 3 ? sdl - SDL_BUTTON_X1 + 3 : -1;
         in.QueueMouseMove({e.button.x * sx, h - e.button.y * sy});
         if (b >= 0) in.QueueMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
         break;

@@ -73,7 +73,7 @@ constexpr auto kIndex = MakeIndex();
 bool IsMouseKey(Key k) { return k >= Key::Mouse0 && k <= Key::Mouse6; }
 int MouseButtonOf(Key k) { return static_cast<int>(k) - static_cast<int>(Key::Mouse0); }
 
-bool ValidButton(int b) { return b >= 0 && b < 3; }
+bool ValidButton(int b) { return b >= 0 && b < Input::kMouseButtons; }
 }  // namespace
 
 std::string_view KeyName(Key k) {
@@ -114,7 +114,11 @@ bool Input::GetKeyUp(Key k) const {
   return std::find(upThisFrame_.begin(), upThisFrame_.end(), k) != upThisFrame_.end();
 }
 bool Input::anyKey() const {
-  return std::find(held_.begin(), held_.end(), true) != held_.end() || buttons_[0] || buttons_[1] || buttons_[2];
+  return std::find(held_.begin(), held_.end(), true) != held_.end() ||
+         std::find(std::begin(buttons_), std::end(buttons_), true) != std::end(buttons_);
+}
+bool Input::anyKeyDown() const {
+  return !downThisFrame_.empty() || std::find(std::begin(buttonsDown_), std::end(buttonsDown_), true) != std::end(buttonsDown_);
 }
 bool Input::GetMouseButton(int b) const { return ValidButton(b) && buttons_[b]; }
 bool Input::GetMouseButtonDown(int b) const { return ValidButton(b) && buttonsDown_[b]; }
@@ -161,7 +165,7 @@ void Input::RollOver(uint64_t frame) {
   text_.clear();
   mouseDelta_ = {};
   scroll_ = {};
-  for (int b = 0; b < 3; ++b) buttonsDown_[b] = buttonsUp_[b] = false;
+  for (int b = 0; b < kMouseButtons; ++b) buttonsDown_[b] = buttonsUp_[b] = false;
   // Ended touches leave; the others stand still unless an event moves them.
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                 [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
@@ -221,7 +225,7 @@ void Input::Apply(const Event& e) {
     case Event::ReleaseAll:
       for (size_t i = 0; i < held_.size(); ++i)
         if (held_[i]) { held_[i] = false; upThisFrame_.push_back(static_cast<Key>(i)); }
-      for (int b = 0; b < 3; ++b)
+      for (int b = 0; b < kMouseButtons; ++b)
         if (buttons_[b]) { buttons_[b] = false; buttonsUp_[b] = true; }
       break;
   }

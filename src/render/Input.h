@@ -76,12 +76,16 @@ class Input {
   // The current world's input; null when no world is current.
   static Input* Current();
 
-  // Mouse0 to Mouse2 answer for the mouse buttons.
+  // The mouse buttons as Input numbers them: 0 left, 1 right, 2 middle, 3 and 4 the side
+  // buttons, 5 and 6 any further ones. Mouse0 to Mouse6 answer for them.
+  static constexpr int kMouseButtons = 7;
+
   bool GetKey(Key k) const;
   bool GetKeyDown(Key k) const;
   bool GetKeyUp(Key k) const;
   bool anyKey() const;
-  bool anyKeyDown() const { return !downThisFrame_.empty(); }
+  // A key or a mouse button went down this frame (a binding may name either).
+  bool anyKeyDown() const;
   bool shift() const { return GetKey(Key::LeftShift) || GetKey(Key::RightShift); }
   bool control() const { return GetKey(Key::LeftControl) || GetKey(Key::RightControl) || GetKey(Key::LeftCommand) || GetKey(Key::RightCommand); }
 
@@ -89,7 +93,7 @@ class Input {
   Vec2 mouseDelta() const { return mouseDelta_; }
   Vec2 mouseScrollDelta() const { return scroll_; }
   bool mousePresent() const { return mousePresent_; }
-  // Buttons: 0 left, 1 right, 2 middle.
+  // Buttons 0 to kMouseButtons - 1; any other number is never down.
   bool GetMouseButton(int button) const;
   bool GetMouseButtonDown(int button) const;
   bool GetMouseButtonUp(int button) const;
@@ -135,9 +139,9 @@ class Input {
   std::string text_;
   Vec2 mouse_, mouseDelta_, scroll_;
   bool mousePresent_ = false;
-  bool buttons_[3] = {false, false, false};
-  bool buttonsDown_[3] = {false, false, false};
-  bool buttonsUp_[3] = {false, false, false};
+  bool buttons_[kMouseButtons] = {};
+  bool buttonsDown_[kMouseButtons] = {};
+  bool buttonsUp_[kMouseButtons] = {};
   std::vector<Touch> touches_;
 };
 

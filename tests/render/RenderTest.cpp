@@ -287,6 +287,37 @@ TEST(InputTest, QueuedEventsTakeEffectInTheNextFrame) {
   EXPECT_EQ(render::KeyFromName("NoSuchKey"), Key::None);
 }
 
+// Bindings may name a mouse button, so a button going down is a key going down, the side
+// buttons included.
+TEST(InputTest, MouseButtonsGoDownAsKeys) {
+  using render::Key;
+  struct Case {
+    int button;
+    Key key;
+  };
+  for (const Case c : {Case{0, Key::Mouse0}, Case{1, Key::Mouse1}, Case{2, Key::Mouse2}, Case{3, Key::Mouse3},
+                       Case{4, Key::Mouse4}, Case{6, Key::Mouse6}}) {
+    engine::World w;
+    render::Input::Of(w).QueueMouseButton(c.button, true);
+    w.Step(0.016);
+    auto& down = render::Input::Of(w);
+    EXPECT_TRUE(down.anyKeyDown()) << c.button;
+    EXPECT_TRUE(down.anyKey()) << c.button;
+    EXPECT_TRUE(down.GetKeyDown(c.key)) << c.button;
+    w.Step(0.016);
+    auto& held = render::Input::Of(w);
+    EXPECT_FALSE(held.anyKeyDown()) << "held, not pressed again: " << c.button;
+    EXPECT_TRUE(held.GetKey(c.key)) << c.button;
+    held.QueueMouseButton(c.button, false);
+    w.Step(0.016);
+    EXPECT_TRUE(render::Input::Of(w).GetKeyUp(c.key)) << c.button;
+  }
+  engine::World w;
+  render::Input::Of(w).QueueMouseButton(render::Input::kMouseButtons, true);  // no such button
+  w.Step(0.016);
+  EXPECT_FALSE(render::Input::Of(w).anyKeyDown());
+}
+
 TEST(InputTest, TouchesBeginMoveAndEnd) {
   engine::World w;
   auto& in = render::Input::Of(w);

@@ -91,5 +91,10 @@ void PlayVictory(engine::GameObject& ship) {
   if (auto* e = ship.GetComponentInChildren<ShipVictoryEffect>(true)) e->PlayVictory();
 }
 
+bool CarriesEffect(const engine::GameObject& object) {
+  return object.GetComponent<ShipHitEffect>() || object.GetComponent<ShipFireEffect>() ||
+         object.GetComponent<ShipExplosionEffect>();
+}
+
 }  // namespace ShipEffects
 }  // namespace tdw

@@ -39,6 +39,10 @@ void PlayExplosion(engine::GameObject& ship);
 void PlayExplosionDetached(engine::GameObject& ship, std::optional<engine::Vec3> center = std::nullopt);
 void PlayVictory(engine::GameObject& ship);
 
+// The object carries a fire, hit or explosion effect: its renderers play on while the ship's
+// own look is hidden (sinking, invisibility).
+bool CarriesEffect(const engine::GameObject& object);
+
 }  // namespace ShipEffects
 
 }  // namespace tdw

@@ -6,9 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/combat/ShipExplosionEffect.h"
-#include "game/combat/ShipFireEffect.h"
-#include "game/combat/ShipHitEffect.h"
+#include "game/combat/ShipEffects.h"
 #include "game/common/SelfShownRenderers.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/player/ShipSkinEffects.h"
@@ -40,8 +38,7 @@ PlayerItemInventoryOnline* ShipInvisibilityVisual::Inventory() {
 }
 
 bool ShipInvisibilityVisual::IsExemptEffect(const render::SpriteRenderer& sprite) {
-  const engine::GameObject& g = sprite.gameObject();
-  return g.GetComponent<ShipHitEffect>() || g.GetComponent<ShipFireEffect>() || g.GetComponent<ShipExplosionEffect>();
+  return ShipEffects::CarriesEffect(sprite.gameObject());
 }
 
 void ShipInvisibilityVisual::RefreshInvisibleVisual(bool invisible) {

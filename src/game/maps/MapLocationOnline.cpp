@@ -13,7 +13,6 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapInterestManagement.h"
 #include "game/maps/MapRulesOnline.h"
-#include "game/maps/MapTitleUI.h"
 #include "game/maps/MapViewEvents.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -131,10 +130,7 @@ void MapLocationOnline::OnMapSynced(const int32_t& /*oldVal*/, const int32_t& /*
   int n = mapNumber, l = mapLayer;
   if (auto* layout = MapGridLayout::Instance()) layout->OnLocalPlayerMapChanged(n, l);
   if (auto* quests = GetComponent<PlayerQuestOnline>()) quests->RespawnMarkersForCurrentMap();
-  if (n >= 1 && l >= 1) {
-    if (auto* title = MapTitleUI::Instance())
-      title->ShowMap(MapRulesOnline::DisplayCode(n, l), !MapRulesOnline::IsPveMap(n, l), MapRulesOnline::IsSafeHaven(n));
-  }
+  // The map title, the hunt-map leave button and the buff strip follow it.
   ViewEvent<LocalMapShown>::Raise(world(), {n, l});
 }
 

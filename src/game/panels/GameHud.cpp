@@ -5,6 +5,7 @@
 
 #include "engine/World.h"
 #include "game/common/SceneNames.h"
+#include "game/panels/ActionBarIcons.h"
 #include "game/panels/ActiveBuffUI.h"
 #include "game/panels/BagScenes.h"
 #include "game/panels/BottomPanelUI.h"
@@ -50,20 +51,28 @@ RectTransform* Rect(engine::World& w, const std::string& name, GameObject* paren
   return rt;
 }
 
-ui::Button* ActionButton(engine::World& w, const std::string& name, GameObject* parent, float x, const char* icon) {
+ui::Button* ActionButton(engine::World& w, const std::string& name, GameObject* parent, float x,
+                         std::shared_ptr<render::Sprite> picture, bool ownPicture) {
   RectTransform* rt = Rect(w, name, parent, {0, 0.5f}, {x, 0}, {64, 64});
   rt->pivot = {0.5f, 0.5f};
   auto* img = rt->gameObject().AddComponent<ui::Image>();
   // A button without a picture of its own shows the pictures inside it over the plate's cell.
-  img->color = icon ? kButton : Color{1, 1, 1, 0};
-  if (icon) {
-    img->sprite = render::PixelSprite::LoadPicture(icon);
+  img->color = ownPicture ? kButton : Color{1, 1, 1, 0};
+  if (ownPicture) {
+    img->sprite = std::move(picture);
     if (img->sprite) img->color = Color::White();
   }
   img->preserveAspect = true;
   auto* b = rt->gameObject().AddComponent<ui::Button>();
   b->targetGraphic = img;
   return b;
+}
+ui::Button* ActionButton(engine::World& w, const std::string& name, GameObject* parent, float x, const char* icon) {
+  return ActionButton(w, name, parent, x, icon ? render::PixelSprite::LoadPicture(icon) : nullptr, icon != nullptr);
+}
+ui::Button* ActionButton(engine::World& w, const std::string& name, GameObject* parent, float x,
+                         const std::shared_ptr<render::Sprite>& picture) {
+  return ActionButton(w, name, parent, x, picture, true);
 }
 
 // A picture inside a button that code shows and hides (the selected ammunition and harpoon).
@@ -93,10 +102,10 @@ void BuildBottomPanel(engine::World& w, GameObject* hud) {
   // The attack button stands in a group of its own, which the touch overlay hides.
   RectTransform* group = Rect(w, "AttackButton", go, {0, 0.5f}, {44, 0}, {72, 72});
   group->pivot = {0.5f, 0.5f};
-  p->attackButton = ActionButton(w, "AttackButton", &group->gameObject(), 36, "Items/Icons/powder");
+  p->attackButton = ActionButton(w, "AttackButton", &group->gameObject(), 36, ActionBarIcons::Attack());
   p->attackCooldownImage = AddCooldownFill(w, "AttackCooldown", &p->attackButton->gameObject());
-  p->stopAttackButton = ActionButton(w, "StopAttackButton", go, 120, "Items/Icons/shield");
-  p->boardButton = ActionButton(w, "BoardButton", go, 196, "Items/Icons/teleport_book");
+  p->stopAttackButton = ActionButton(w, "StopAttackButton", go, 120, ActionBarIcons::StopAttack());
+  p->boardButton = ActionButton(w, "BoardButton", go, 196, ActionBarIcons::Board());
   p->cannonPanelButton = ActionButton(w, "CannonballPanelButton", go, 272, nullptr);
   p->selectedAmmoIcon = Icon(w, "SelectedAmmoIcon", &p->cannonPanelButton->gameObject(), "Items/Icons/chain_shot_net");
   p->selectedAmmoAmountText = Label(w, "AmmoAmount", &p->cannonPanelButton->gameObject(), 14, ui::TextAnchor::LowerRight);
@@ -108,7 +117,7 @@ void BuildBottomPanel(engine::World& w, GameObject* hud) {
   ui::Button* harpoonButton = ActionButton(w, "HarpoonPanelButton", go, 348, nullptr);
   p->selectedHarpoonIcon = Icon(w, "SelectedHarpoonIcon", &harpoonButton->gameObject(), "Items/Icons/hell_fire");
   p->selectedHarpoonAmountText = Label(w, "HarpoonAmount", &harpoonButton->gameObject(), 14, ui::TextAnchor::LowerRight);
-  p->itemPanelButton = ActionButton(w, "ItemPanelButton", go, 424, "Items/Icons/chest_key");
+  p->itemPanelButton = ActionButton(w, "ItemPanelButton", go, 424, ActionBarIcons::ItemBag());
   p->buffPanelButton = ActionButton(w, "BuffPanelButton", go, 500, "Items/Icons/eagle_eye");
   p->repairButton = ActionButton(w, "RepairButton", go, 576, "Effects/repair_status");
   p->repairButtonImage = dynamic_cast<ui::Image*>(p->repairButton->targetGraphic.Get());

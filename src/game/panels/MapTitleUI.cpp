@@ -27,6 +27,7 @@ void MapTitleUI::Awake() {
     group->interactable = false;
   }
   mapShown_ = ViewEvent<LocalMapShown>::Subscribe(world(), [this](const LocalMapShown& e) {
+    if (!ShowsTitle(e.mapNumber, e.mapLayer)) return;
     ShowMap(MapRulesOnline::DisplayCode(e.mapNumber, e.mapLayer), !MapRulesOnline::IsPveMap(e.mapNumber, e.mapLayer),
             MapRulesOnline::IsSafeHaven(e.mapNumber));
   });
@@ -35,6 +36,8 @@ void MapTitleUI::Awake() {
 void MapTitleUI::OnDestroy() {
   if (isInstance_) world().ClearSingleton<MapTitleUI>(this);
 }
+
+bool MapTitleUI::ShowsTitle(int mapNumber, int mapLayer) { return mapNumber >= 1 && mapLayer >= 1; }
 
 std::string MapTitleUI::TitleText(std::string_view mapCode, bool rawTitle) {
   std::string text(mapCode);

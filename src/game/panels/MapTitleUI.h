@@ -30,6 +30,8 @@ class MapTitleUI : public engine::Component, public engine::WorldSingleton<MapTi
   // "Map 7-2" for a grid map, the raw title for a haven; "PVP" or "PVE".
   void ShowMap(std::string_view mapCode, bool pvp, bool rawTitle);
   static std::string TitleText(std::string_view mapCode, bool rawTitle);
+  // Only a map with number and layer of at least 1 has a title: the hunt map (0/0) shows none.
+  static bool ShowsTitle(int mapNumber, int mapLayer);
 
  protected:
   void Awake() override;

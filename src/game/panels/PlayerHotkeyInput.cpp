@@ -59,7 +59,8 @@ bool PlayerHotkeyInput::Fire(Action action) {
       return true;
     case Action::AmmoPanel: {
       auto* ammo = GetComponent<PlayerAmmoInventoryOnline>();
-      auto* bag = world().FindObjectOfType<AmmoPanelUI>();
+      // The bag's component sits on the window it hides: a closed bag is an inactive object.
+      auto* bag = world().FindObjectOfType<AmmoPanelUI>(true);
       if (ammo && bag) bag->Toggle(ammo);
       return true;
     }

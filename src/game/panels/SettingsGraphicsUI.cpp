@@ -70,10 +70,10 @@ void SettingsGraphicsUI::LoadFpsSettings() {
   loading = true;
   if (auto* t = fpsLimitToggle.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(FpsLimitEnabledKey, 0) == 1);
   if (auto* s = fpsLimitSlider.Get()) {
-    s->minValue = 30;
-    s->maxValue = 240;
+    s->minValue = BackgroundRunManager::kMinFpsLimit;
+    s->maxValue = BackgroundRunManager::kMaxFpsLimit;
     s->wholeNumbers = true;
-    s->SetValueWithoutNotify(static_cast<float>(prefs.GetInt(FpsLimitKey, 144)));
+    s->SetValueWithoutNotify(static_cast<float>(prefs.GetInt(FpsLimitKey, BackgroundRunManager::kDefaultFpsLimit)));
   }
   if (auto* t = vsyncToggle.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(VsyncKey, 0) == 1);
   loading = false;
@@ -95,7 +95,7 @@ void SettingsGraphicsUI::LoadPanSpeedSettings() {
 void SettingsGraphicsUI::ApplyFps() {
   const bool limitOn = fpsLimitToggle && fpsLimitToggle->isOn();
   const bool vsyncOn = vsyncToggle && vsyncToggle->isOn();
-  const int limit = fpsLimitSlider ? util::RoundToInt(fpsLimitSlider->value()) : 144;
+  const int limit = fpsLimitSlider ? util::RoundToInt(fpsLimitSlider->value()) : BackgroundRunManager::kDefaultFpsLimit;
   if (auto* t = fpsLimitText.Get()) t->text = std::to_string(limit);
   if (auto* g = render::Graphics::Of(world())) g->SetVsync(vsyncOn);
   world().SetTargetFrameRate(TargetFrameRate(limitOn, limit, MobileSession::StateOf(world()).mobilePlatform));

@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "game/shell/BackgroundRunManager.h"
 
 namespace tdw::ui {
 class Button;
@@ -23,9 +24,9 @@ class SettingsPanelUI;
 
 class SettingsGraphicsUI : public engine::Component {
  public:
-  static constexpr const char* FpsLimitEnabledKey = "Graphics_FpsLimitEnabled";
-  static constexpr const char* FpsLimitKey = "Graphics_FpsLimit";
-  static constexpr const char* VsyncKey = "Graphics_Vsync";
+  static constexpr const char* FpsLimitEnabledKey = BackgroundRunManager::kFpsLimitEnabledKey;
+  static constexpr const char* FpsLimitKey = BackgroundRunManager::kFpsLimitKey;
+  static constexpr const char* VsyncKey = BackgroundRunManager::kVsyncKey;
   static constexpr const char* PanSpeedKey = "Camera_Pan_Speed_Multiplier";
 
   engine::Handle<ui::Toggle> resolutionMaximum, resolution1024x768, resolution1280x720, resolution1600x900,

@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/panels/RankDefinition.h"
+#include "game/player/RankDefinition.h"
 #include "game/panels/SceneLoader.h"
 #include "game/panels/SettingsLogbookPage.h"
 #include "game/panels/MarketSkin.h"

@@ -404,7 +404,9 @@ void PlayerStatsOnline::RpcRespawnVisualBody(engine::Vec3 position, int /*hp*/) 
 void PlayerStatsOnline::SetDeadVisual(bool dead) {
   clientDeadVisual = dead;
   if (isServer() && !isClient()) return;
-  for (auto* r : gameObject().GetComponentsInChildren<render::Drawable>(true)) r->SetEnabled(!dead);
+  // The sinking explosion (and a fire or hit still playing) stays in sight.
+  for (auto* r : gameObject().GetComponentsInChildren<render::Drawable>(true))
+    if (!ShipEffects::CarriesEffect(r->gameObject())) r->SetEnabled(!dead);
   for (auto* c : gameObject().GetComponentsInChildren<physics::Collider2D>(true)) c->SetEnabled(!dead);
   for (auto* c : gameObject().GetComponentsInChildren<ui::Canvas>(true)) c->SetEnabled(!dead);
 }

@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "game/player/MobileSession.h"
 #include "net/NetworkServer.h"
+#include "render/Graphics.h"
 
 namespace tdw {
 namespace {
@@ -19,8 +20,10 @@ int BackgroundRunManager::ForegroundFpsFor(bool phone, bool serverProcess, int f
                                            int limit) {
   if (!phone || serverProcess) return foregroundTargetFps;
   if (limitEnabled != 1) return MobileDefaultFps;
-  return std::clamp(limit, 30, 240);
+  return ClampFpsLimit(limit);
 }
+
+int BackgroundRunManager::ClampFpsLimit(int limit) { return std::clamp(limit, kMinFpsLimit, kMaxFpsLimit); }
 
 int BackgroundRunManager::ForegroundFps() const {
   auto& w = world();
@@ -39,6 +42,16 @@ void BackgroundRunManager::Awake() {
   world().DontDestroyOnLoad(&gameObject());
   world().SetRunInBackground(true);
   world().SetTargetFrameRate(IsServerProcess() ? ServerFps() : ForegroundFps());
+  ApplyStoredFrameSettings();
+}
+
+void BackgroundRunManager::ApplyStoredFrameSettings() {
+  if (IsServerProcess()) return;
+  auto& prefs = world().prefs();
+  if (auto* g = render::Graphics::Of(world())) g->SetVsync(prefs.GetInt(kVsyncKey, 0) == 1);
+  // A phone's foreground rate already is the player's limit.
+  if (!MobileSession::StateOf(world()).mobilePlatform && prefs.GetInt(kFpsLimitEnabledKey, 0) == 1)
+    world().SetTargetFrameRate(ClampFpsLimit(prefs.GetInt(kFpsLimitKey, kDefaultFpsLimit)));
 }
 
 void BackgroundRunManager::Apply(bool foreground) {

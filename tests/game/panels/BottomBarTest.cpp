@@ -18,7 +18,10 @@
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/RectTransform.h"
+#include "render/Texture.h"
 
 namespace tdw {
 namespace {
@@ -361,6 +364,34 @@ TEST_F(BarWorld, TheRangeTestAndTheAttackChoice) {
   EXPECT_FALSE(bar->stopAttackButton->interactable);
 }
 
+// Attack, stop, board and the item bag show pictures of their own, not some item's.
+TEST(BottomBar, TheActionButtonsShowTheirOwnPictures) {
+  BarRig r;
+  struct Case {
+    ui::Button* button;
+    const char* picture;
+  };
+  const Case cases[] = {{r.bar->attackButton.Get(), "ActionBar/attack"},
+                        {r.bar->stopAttackButton.Get(), "ActionBar/stop_attack"},
+                        {r.bar->boardButton.Get(), "ActionBar/board"},
+                        {r.bar->itemPanelButton.Get(), "ActionBar/item_bag"}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.button, nullptr) << c.picture;
+    auto* img = dynamic_cast<ui::Image*>(c.button->targetGraphic.Get());
+    ASSERT_NE(img, nullptr) << c.picture;
+    ASSERT_NE(img->sprite, nullptr) << c.picture;
+    EXPECT_EQ(img->sprite->name, c.picture);
+    EXPECT_EQ(img->color, render::Color::White()) << "the picture as drawn: " << c.picture;
+    // Drawn: an opaque middle inside a transparent margin.
+    const auto& tex = *img->sprite->texture();
+    EXPECT_EQ(tex.GetPixel32(1, 1).a, 0) << c.picture;
+    int opaque = 0;
+    for (int y = 0; y < tex.height(); y += 4)
+      for (int x = 0; x < tex.width(); x += 4) opaque += tex.GetPixel32(x, y).a > 200;
+    EXPECT_GT(opaque, 150) << c.picture;
+  }
+}
+
 TEST(BottomBarPicture, NineCellsWithBarsAndAnAttackCooldown) {
   BarRig r(true);
   r.bar->SetHp(620, 1000);
@@ -374,6 +405,25 @@ TEST(BottomBarPicture, NineCellsWithBarsAndAnAttackCooldown) {
   ASSERT_TRUE(r.hud.Picture("bottom_bar.png"));
   EXPECT_TRUE(r.bar->boardCooldownImage->gameObject().activeInHierarchy());
   EXPECT_TRUE(r.hud.w().Find("ElpBar")->activeInHierarchy());
+}
+
+// The action bar's own pictures large, on the bar's colour, to look at.
+TEST(BottomBarPicture, TheActionPicturesLarge) {
+  BarRig r(true);
+  engine::World& w = r.hud.w();
+  GameObject* hud = r.bar->gameObject().parent();
+  auto* plate = ui::CreateUiObject(w, "IconSheet", hud);
+  RectTransform::Of(plate)->Place({0.5f, 0.5f}, {0, 0}, {1160, 320});
+  plate->AddComponent<ui::Image>()->color = {0.10f, 0.08f, 0.06f, 1};
+  int i = 0;
+  for (ui::Button* b : {r.bar->attackButton.Get(), r.bar->stopAttackButton.Get(), r.bar->boardButton.Get(),
+                        r.bar->itemPanelButton.Get()}) {
+    auto* go = ui::CreateUiObject(w, "Icon", plate);
+    RectTransform::Of(go)->Place({0.5f, 0.5f}, {-435.0f + 290.0f * static_cast<float>(i++), 0}, {256, 256});
+    go->AddComponent<ui::Image>()->sprite = dynamic_cast<ui::Image*>(b->targetGraphic.Get())->sprite;
+  }
+  r.hud.Step(2);
+  ASSERT_TRUE(r.hud.Picture("action_bar_icons.png"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "HudRigs.h"
 #include "game/combat/CombatRig.h"
+#include "game/combat/ShipExplosionEffect.h"
 #include "game/data/LocalizationManager.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/panels/DeathRespawnUI.h"
@@ -21,6 +22,8 @@
 #include "ui/RectTransform.h"
 #include "ui/RichText.h"
 #include "ui/Text.h"
+#include "render/PixelSprite.h"
+#include "render/SpriteRenderer.h"
 #include "util/CompositeFormat.h"
 #include "util/Text.h"
 
@@ -277,6 +280,32 @@ TEST_F(DeathScreenWorld, SinkKillerRespawnAndHide) {
   rig.w.Step(2);
   ASSERT_TRUE(panel->root->activeSelf());
   EXPECT_FALSE(panel->infoText->gameObject().activeSelf());
+}
+
+// The sinking hides the ship's own look but leaves its explosion playing in sight.
+TEST_F(DeathScreenWorld, TheSinkingHidesTheHullNotTheExplosion) {
+  engine::GameObject* ship = me->localPlayer();
+  ASSERT_NE(ship, nullptr);
+  render::SpriteRenderer* explosion = nullptr;
+  render::SpriteRenderer* hull = nullptr;
+  {
+    engine::World::Scope s(*me->world);
+    auto* fx = ship->GetComponentInChildren<ShipExplosionEffect>(true);
+    ASSERT_NE(fx, nullptr) << "the player template carries the explosion";
+    explosion = fx->Renderer();
+    // A client without graphics loads no frames; two plain ones make it play.
+    const auto frame = render::PixelSprite::Draw(4, 4, [](int, int, int, int) { return render::Color::White(); });
+    fx->explosionFrames = {frame, frame};
+    if (engine::GameObject* h = ship->FindChild("Hull")) hull = h->GetComponent<render::SpriteRenderer>();
+  }
+  ASSERT_NE(explosion, nullptr);
+  ASSERT_NE(hull, nullptr);
+  OnServer([&] { Stats()->ServerDie(); });
+  rig.w.Step(2);
+  ASSERT_TRUE(ship->GetComponent<PlayerStatsOnline>()->clientDeadVisual);
+  ASSERT_GE(ship->GetComponent<PlayerStatsOnline>()->clientExplosionsPlayed, 1);
+  EXPECT_FALSE(hull->enabled()) << "the sunk hull is hidden";
+  EXPECT_TRUE(explosion->enabled()) << "its explosion plays on";
 }
 
 TEST(DeathScreen, ARespawnWithoutAnOwnShipReArmsTheButton) {

@@ -70,6 +70,13 @@ struct HotbarWorld : ::testing::Test {
     const render::Rect r = ui::RectTransformUtility::ScreenRect(ui::RectTransform::Of(go), nullptr);
     return {r.x + r.width / 2, r.y + r.height / 2};
   }
+  // A mouse button goes down in one frame and comes up in the next.
+  void Click(int button) {
+    render::Input::Of(cw()).QueueMouseButton(button, true);
+    rig.w.Step();
+    render::Input::Of(cw()).QueueMouseButton(button, false);
+    rig.w.Step();
+  }
   // Keys go down together in one frame and come up in the next.
   void Press(std::initializer_list<render::Key> keys) {
     for (auto k : keys) render::Input::Of(cw()).QueueKey(k, true);
@@ -311,6 +318,52 @@ TEST_F(HotbarWorld, TheActionKeys) {
   Press({render::Key::K});
   rig.w.Sync();
   EXPECT_FALSE(repair->isRepairing) << "a second press cancels";
+}
+
+// B opens the ammunition bag that starts closed, and closes it again.
+TEST_F(HotbarWorld, TheAmmunitionKeyOpensAndClosesTheBag) {
+  AmmoPanelUI* bag = cw().FindObjectOfType<AmmoPanelUI>(true);
+  ASSERT_NE(bag, nullptr);
+  ASSERT_FALSE(bag->IsOpen()) << "the bag starts closed";
+  Press({render::Key::B});
+  EXPECT_TRUE(bag->IsOpen());
+  Press({render::Key::B});
+  EXPECT_FALSE(bag->IsOpen());
+}
+
+// An action or a hotbar slot bound to a mouse button answers to that button, and no longer to
+// its old key.
+TEST_F(HotbarWorld, ActionsAndSlotsBoundToMouseButtons) {
+  test::CombatShip mine = test::CombatOf(ship);
+  auto* repair = test::Part<PlayerRepairOnline>(ship);
+  {
+    engine::World::Scope s(rig.w.world());
+    mine.stats->currentHp = mine.stats->maxHp.Value() / 2;
+    ASSERT_TRUE(ServerItems()->ServerAddItem("healing_potion", 3));
+  }
+  rig.w.Sync();
+  HotbarSlot* slot = Bar()->slots[0].Get();
+  {
+    engine::World::Scope s(cw());
+    // Side buttons: the left and right ones also sail and select.
+    cw().prefs().SetString(SettingsControlsUI::GetKeyName("Repair"), "Mouse4");
+    cw().prefs().SetString(SettingsControlsUI::GetKeyName("Hotbar1"), "Mouse3");
+    SettingsControlsUI::ClearKeyCache();
+    slot->AssignFromDrag(Type::Item, "healing_potion", nullptr);
+  }
+  Press({render::Key::Q});
+  rig.w.Sync();
+  EXPECT_FALSE(repair->isRepairing) << "Q is no longer the repair key";
+  Click(4);
+  rig.w.Sync();
+  EXPECT_TRUE(repair->isRepairing) << "the side button repairs";
+
+  Press({render::Key::Keypad1});
+  rig.w.Sync();
+  EXPECT_EQ(ServerItems()->GetItemAmount("healing_potion"), 3) << "Keypad1 is no longer the slot's key";
+  Click(3);
+  rig.w.Sync();
+  EXPECT_EQ(ServerItems()->GetItemAmount("healing_potion"), 2) << "the other side button uses slot one";
 }
 
 }  // namespace

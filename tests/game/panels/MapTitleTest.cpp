@@ -7,6 +7,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/combat/CombatRig.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapViewEvents.h"
 #include "game/panels/GameHud.h"
 #include "game/panels/MapTitleUI.h"
@@ -109,6 +111,49 @@ TEST(MapTitle, RendersToPng) {
     for (int x = kW / 2 - 150; x < kW / 2 + 150; ++x) bright = std::max(bright, static_cast<int>(shot->GetPixel32(x, y).r));
   EXPECT_GT(bright, 200);
   EXPECT_LT(static_cast<int>(shot->GetPixel32(20, kH - 20).r), 60);
+}
+
+TEST(MapTitle, OnlyMapsNumberedAndLayeredFromOneHaveATitle) {
+  struct Case {
+    int number, layer;
+    bool shown;
+  };
+  for (const Case c : {Case{0, 0, false}, Case{0, 1, false}, Case{1, 0, false}, Case{7, 0, false},
+                       Case{1, 1, true}, Case{7, 2, true}, Case{22, 5, true}, Case{31, 1, true}})
+    EXPECT_EQ(MapTitleUI::ShowsTitle(c.number, c.layer), c.shown) << c.number << "/" << c.layer;
+}
+
+// On a client of the real server: a move to a map shows its title, a move to the hunt map none.
+TEST(MapTitle, TheOwnShipsMapChangesShowTheTitleButNotOnTheHuntMap) {
+  test::CombatRig rig;
+  auto scene = rig.Scene();
+  auto& me = rig.w.AddClient(501, [&](engine::World& cw) {
+    scene(cw);
+    BuildMapTitle(cw);
+  });
+  engine::GameObject* ship = rig.w.ServerShipOf(me);
+  ASSERT_NE(ship, nullptr);
+  MapTitleUI* title = nullptr;
+  {
+    engine::World::Scope s(*me.world);
+    title = MapTitleUI::Instance();
+  }
+  ASSERT_NE(title, nullptr);
+  auto moveTo = [&](int number, int layer) {
+    {
+      engine::World::Scope s(rig.w.world());
+      test::Part<MapLocationOnline>(ship)->ServerSetMap(number, layer);
+    }
+    rig.w.Sync();
+  };
+  moveTo(3, 1);
+  EXPECT_TRUE(title->root->activeSelf());
+  EXPECT_EQ(title->mapText->text, "Map 3-1");
+  rig.w.StepSeconds(title->showSeconds + 0.5);
+  ASSERT_FALSE(title->root->activeSelf());
+  moveTo(0, 0);
+  EXPECT_FALSE(title->root->activeSelf()) << "the hunt map shows no title";
+  EXPECT_EQ(title->mapText->text, "Map 3-1");
 }
 
 }  // namespace

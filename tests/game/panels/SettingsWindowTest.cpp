@@ -7,7 +7,10 @@
 
 #include "game/data/LocalizationManager.h"
 #include "game/panels/LogbookPanelUI.h"
-#include "game/panels/RankDefinition.h"
+#include "game/panels/RankIconWorldUI.h"
+#include "game/player/PlayerRankOnline.h"
+#include "render/SpriteRenderer.h"
+#include "game/player/RankDefinition.h"
 #include "game/panels/SettingsLogbookPage.h"
 #include "game/panels/UiCopy.h"
 #include "game/panels/WinterSnowEffect.h"
@@ -228,6 +231,30 @@ TEST(SettingsSkin, TogglesKeepTheirLabelAndTheSettingSwitchesAreBound) {
       loc->SetLanguage(GameLanguage::Turkish);
     }
   }
+}
+
+// The rank-icon switch redraws the rank icons already over the ships.
+TEST(SettingsSkin, TheRankIconSwitchRedrawsTheLiveIcons) {
+  SettingsWorld s;
+  engine::World::Scope scope(s.w());
+  RankDatabase table;
+  table.ranks.push_back({1, "Items/Icons/powder", "Items/Icons/shield"});
+  RankDatabase::Install(s.w(), table);
+  engine::GameObject* ship = s.w().CreateObject("Ship");
+  ship->AddComponent<PlayerRankOnline>()->rankId = 1;
+  auto* icon = s.w().CreateObject("RankIcon", ship)->AddComponent<render::SpriteRenderer>()->gameObject().AddComponent<RankIconWorldUI>();
+  s.Step(2);
+  ASSERT_NE(icon->iconRenderer->sprite, nullptr);
+  const auto newSet = icon->iconRenderer->sprite;
+  const int before = icon->refreshes;
+  auto* toggle = s.Find("RankIconSetToggle")->GetComponent<ui::Toggle>();
+  ASSERT_TRUE(toggle->isOn());
+  toggle->SetIsOn(false);
+  EXPECT_EQ(icon->refreshes, before + 1) << "redrawn once, at once";
+  EXPECT_NE(icon->iconRenderer->sprite, newSet) << "the old set";
+  toggle->SetIsOn(true);
+  EXPECT_EQ(icon->refreshes, before + 2);
+  EXPECT_EQ(icon->iconRenderer->sprite->name, newSet->name) << "the new set again";
 }
 
 TEST(SettingsRender, AllFiveTabsToPng) {

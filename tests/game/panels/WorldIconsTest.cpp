@@ -217,7 +217,7 @@ TEST(RankIcon, ShowsTheRankAndRedrawsWhenTheIconSetChanges) {
   EXPECT_FALSE(icon->enabled()) << "resolved: no more per-frame work";
   {
     engine::World::Scope s(w);
-    RankDatabase::SetIconSet(w, false);
+    RankDefinition::SetUseNewIcons(w, false);
   }
   EXPECT_NE(icon->iconRenderer->sprite, newIcon) << "the old icon set";
   EXPECT_NE(icon->iconRenderer->sprite, nullptr);

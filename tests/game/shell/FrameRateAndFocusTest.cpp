@@ -7,6 +7,8 @@
 #include "game/shell/BackgroundRunManager.h"
 #include "game/shell/InputBlocker.h"
 #include "net/NetworkServer.h"
+#include "render/Graphics.h"
+#include "support/TempDir.h"
 
 namespace tdw {
 namespace {
@@ -56,6 +58,38 @@ TEST(BackgroundRunManager, PhoneUsesThePlayersLimit) {
   w.prefs().SetInt(BackgroundRunManager::kFpsLimitKey, 45);
   w.SetFocused(true);
   EXPECT_EQ(w.targetFrameRate(), 45);
+}
+
+// The player's stored vertical sync and limit hold from the client's start, before the
+// graphics page is ever opened.
+TEST(BackgroundRunManager, AClientStartsWithTheStoredVsyncAndLimit) {
+  struct Case {
+    int enabled, limit, vsync;
+    bool phone;
+    int wantFps;
+    bool wantVsync;
+  };
+  const Case cases[] = {
+      {1, 75, 1, false, 75, true},  {1, 500, 0, false, 240, false},  // brought into the slider's range
+      {1, 10, 0, false, 30, false}, {0, 75, 1, false, 240, true},    // limit off: the foreground rate
+      {2, 75, 0, false, 240, false},                                  // only 1 counts as on
+      {1, 45, 1, true, 45, true},   {0, 45, 0, true, 60, false},      // phones as before
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    engine::World w(engine::WorldOptions{.persistentDataPath = dir.path()});
+    engine::World::Scope scope(w);
+    auto* g = render::Graphics::Open(w, {.width = 64, .height = 64, .headless = true});
+    ASSERT_NE(g, nullptr);
+    g->SetVsync(!c.wantVsync);
+    MobileSession::StateOf(w).mobilePlatform = c.phone;
+    w.prefs().SetInt(BackgroundRunManager::kFpsLimitEnabledKey, c.enabled);
+    w.prefs().SetInt(BackgroundRunManager::kFpsLimitKey, c.limit);
+    w.prefs().SetInt(BackgroundRunManager::kVsyncKey, c.vsync);
+    BackgroundRunManager::Boot(w);
+    EXPECT_EQ(w.targetFrameRate(), c.wantFps) << c.enabled << " " << c.limit << " phone " << c.phone;
+    EXPECT_EQ(g->vsync(), c.wantVsync) << c.vsync;
+  }
 }
 
 TEST(BackgroundRunManager, ServerKeepsItsRateWhateverHappens) {
