@@ -193,7 +193,7 @@ TEST(RewardUtil, LabelsAndIconsInTheGamesCultures) {
   ASSERT_TRUE(LocalizationManager::Boot(w));
   LocalizationManager::Instance()->SetLanguage(GameLanguage::English);
   EXPECT_EQ(RewardUtil::Label(&gold), "+1234567 Gold");
-  EXPECT_EQ(RewardUtil::Label(&potion), "+1,250 Tamir İksiri");
+  EXPECT_EQ(RewardUtil::Label(&potion), "+1,250 Repair Potion");
   LocalizationManager::Instance()->SetLanguage(GameLanguage::Turkish);
   EXPECT_EQ(RewardUtil::Label(&gold), "+1234567 Altin");
   EXPECT_EQ(RewardUtil::Label(&potion), "+1.250 Tamir İksiri");

@@ -53,6 +53,7 @@ TEST(OfflineShip, ADroppedShipStaysCanBeShotAndIsTakenOverByTheNextLogin) {
     EXPECT_EQ(PlayerOfflineKeeper::ServerFindOfflineShip(7), keeper);
     EXPECT_EQ(oldShip->GetComponent<PlayerStatsOnline>()->ServerTakeDamage(250), 250) << "offline ships can be shot";
   }
+  const int leftOffline = oldShip->GetComponent<PlayerStatsOnline>()->currentHp;
 
   auto& b = rig.Connect("A", "good-7");
   PlayerIdentityOnline* second = LogIn(rig, b, 7);
@@ -62,7 +63,8 @@ TEST(OfflineShip, ADroppedShipStaysCanBeShotAndIsTakenOverByTheNextLogin) {
   engine::World::Scope scope(*rig.server);
   EXPECT_EQ(rig.ServerPlayers().size(), 1u);
   EXPECT_EQ(second->transform().position(), oldPlace) << "the new ship continues at the old one's place";
-  EXPECT_EQ(second->GetComponent<PlayerStatsOnline>()->currentHp, 750) << "the damage taken offline carries over";
+  EXPECT_EQ(second->GetComponent<PlayerStatsOnline>()->currentHp, leftOffline) << "the damage taken offline carries over";
+  EXPECT_LT(leftOffline, second->GetComponent<PlayerStatsOnline>()->maxHp.Value());
   EXPECT_EQ(PlayerOfflineKeeper::ServerFindOfflineShip(7), nullptr);
 }
 

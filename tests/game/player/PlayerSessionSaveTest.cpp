@@ -156,11 +156,14 @@ TEST_F(SessionSaveTest, ALoginRestoresHitPointsAgainstTheWholeMaximum) {
     PSU::SaveInt(acc, "DeckPriceFixReset_v1", 1);
     PSU::SaveInt(acc, "IvoryDeckOwned", 1);
   };
+  // The template's ship with its default design (skin 1, +250); the crystal and the ivory deck
+  // add 10000 each.
+  constexpr int kBase = 1250, kRaised = kBase + 10000;
   const Case cases[] = {
-      {"damaged, with the crystal blessing", [&](int acc) { saved(5000)(acc), crystal(acc); }, 5000, 11000},
-      {"full, with the ivory deck", [&](int acc) { saved(11000)(acc), ivory(acc); }, 11000, 11000},
-      {"saved above a maximum that has since shrunk", saved(11000), 1000, 1000},
-      {"a new account", [&](int acc) { ivory(acc); }, 11000, 11000},
+      {"damaged, with the crystal blessing", [&](int acc) { saved(5000)(acc), crystal(acc); }, 5000, kRaised},
+      {"full, with the ivory deck", [&](int acc) { saved(kRaised)(acc), ivory(acc); }, kRaised, kRaised},
+      {"saved above a maximum that has since shrunk", saved(kRaised), kBase, kBase},
+      {"a new account", [&](int acc) { ivory(acc); }, kRaised, kRaised},
   };
   int acc = kAcc;
   for (const Case& c : cases) {

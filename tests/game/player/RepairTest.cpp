@@ -18,6 +18,7 @@
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/player/PlayerWorld.h"
+#include "game/player/PlayerSessionSaveOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 
@@ -78,6 +79,9 @@ RepairShip MakeShip(PlayerWorld& w, int accountId) {
   w.Spawn(g, accountId);
   test::Part<PlayerIdentityOnline>(g)->playerId = accountId;  // as the login leaves it
   test::Part<PlayerWalletOnline>(g)->ServerSetAccountIdAndLoad(accountId);
+  // The session loads as at a login (a new account starts full), so that no late fallback
+  // load refills the hit points a test sets.
+  test::Part<PlayerSessionSaveOnline>(g)->ServerLoadSession();
   return {g,
           test::Part<PlayerRepairOnline>(g),
           test::Part<PlayerRepairmanJohnOnline>(g),

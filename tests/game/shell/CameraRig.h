@@ -19,6 +19,7 @@
 #include "game/maps/WorldMapData.h"
 #include "game/network/SessionRig.h"
 #include "game/panels/LoginScene.h"
+#include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/shell/SeaCameraController.h"
 #include "render/Camera.h"
@@ -158,7 +159,10 @@ struct CameraRig {
   bool LoggedIn() {
     auto* ship = ServerShip();
     auto* save = ship ? ship->GetComponent<PlayerSessionSaveOnline>() : nullptr;
-    return save && save->sessionLoaded && Camera() && Camera()->localPlayer && ClientMap() == "1/1";
+    auto* login = ship ? ship->GetComponent<PlayerIdentityOnline>() : nullptr;
+    // The session and every staggered load of the login: the restored hit points stand.
+    return save && save->sessionLoaded && login && login->serverLoginLoadRoutine == 0 && Camera() &&
+           Camera()->localPlayer && ClientMap() == "1/1";
   }
 };
 
