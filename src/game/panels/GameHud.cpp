@@ -27,6 +27,7 @@
 #include "game/panels/ShipCombatStatsPanelUI.h"
 #include "game/panels/TooltipUI.h"
 #include "game/panels/TopPanelUI.h"
+#include "game/panels/WinterSnowEffect.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -408,6 +409,8 @@ void BuildGameHud(engine::World& w) {
   BuildTopPanel(w, hud);
   BuildChatPanel(w, hud);
   BuildPerformanceOverlay(w, hud);
+  // The winter event's snow over the view; kept across scene loads, so made once.
+  WinterSnowEffect::Boot(w);
 }
 
 // Worlds that never draw have no HUD.

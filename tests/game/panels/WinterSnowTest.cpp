@@ -1,12 +1,17 @@
-// The winter snow: its fit to the view as a table, the flake picture, and on a client of the
-// real server the rule that starts, refits and clears it (the switch, the event, the camera).
+// The winter snow: its fit to the view as a table, the flake picture, on a client of the real
+// server the rule that starts, refits and clears it (the switch, the event, the camera), and
+// the client program's sea with snow falling drawn headless to PNG.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/events/WinterEventManager.h"
 #include "game/panels/WinterSnowEffect.h"
 #include "game/player/PlayerWorld.h"
+#include "game/shell/CameraRig.h"
 #include "render/Camera.h"
 #include "render/ParticleSystem.h"
 
@@ -127,6 +132,41 @@ TEST_F(SnowWorld, TheSwitchTheEventAndTheZoomStartRefitAndClearIt) {
   w.Step();
   EXPECT_FALSE(snow->Snowing());
   EXPECT_EQ(Ps()->particleCount(), 0);
+}
+
+// The client as the program starts it: the snow is there with the game scene and falls over
+// the view once the winter event runs.
+TEST(WinterSnowPicture, SnowOverTheSea) {
+  test::CameraRig rig;
+  rig.StartClient(1280, 720);
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
+  engine::World::Scope scope(*rig.client);
+  auto* snow = rig.client->FindObjectOfType<WinterSnowEffect>(true);
+  ASSERT_NE(snow, nullptr) << "the client's game scene makes the snow effect";
+  EXPECT_FALSE(snow->Snowing()) << "no winter event yet";
+  rig.client->CreateObject("WinterEvent")->AddComponent<WinterEventManager>()->eventActive = true;
+  rig.Step(60 * 6);
+  ASSERT_TRUE(snow->Snowing());
+  EXPECT_EQ(snow->boundCam.Get(), &rig.Cam());
+  const int flakes = snow->ps->particleCount();
+  EXPECT_GT(flakes, 60);
+  // The flakes have fallen into the view: some lie within its lower half.
+  const render::Rect view = rig.Cam().ViewRect();
+  int inLowerHalf = 0;
+  for (const auto& p : snow->ps->particles()) {
+    const engine::Vec3 at = snow->transform().TransformPoint({p.position.x, p.position.y, 0});
+    inLowerHalf += at.x > view.xMin() && at.x < view.xMax() && at.y > view.yMin() && at.y < view.center().y;
+  }
+  EXPECT_GT(inLowerHalf, 5) << flakes;
+  auto* g = render::Graphics::Of(*rig.client);
+  ASSERT_NE(g, nullptr);
+  g->RenderFrame();
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  auto dir = (ec ? std::filesystem::temp_directory_path() : exe.parent_path()) / "pictures" / "hud";
+  std::filesystem::create_directories(dir);
+  std::cout << "picture: " << (dir / "winter_snow.png").string() << "\n";
+  EXPECT_TRUE(g->SaveScreenshot(dir / "winter_snow.png"));
 }
 
 }  // namespace
