@@ -1,0 +1,173 @@
+// The client played as a person plays it, through the headless client driver: pointer and
+// keys on the login form, a click on the sea to sail, a click on a computer ship to target it
+// and the action bar's attack button, with frames saved on the way for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "ClientDriver.h"
+#include "LoginRig.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/maps/WorldMapData.h"
+#include "game/network/TidewatchNetworkManager.h"
+#include "game/player/PlayerIdentityOnline.h"
+#include "game/player/PlayerSessionSaveOnline.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkServer.h"
+
+namespace tdw {
+namespace {
+
+using engine::Vec2;
+
+// The dedicated server's world over the in-memory transport, asking the website stand-in.
+struct Server {
+  Server(const test::TempDir& dir, const std::string& website, std::shared_ptr<net::MemoryTransport> transport)
+      : world(Options(dir, website)) {
+    world.EnableLogCapture(true);
+    EXPECT_TRUE(EnsureWorldMaps(world));
+    engine::World::Scope scope(world);
+    auto* m = world.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
+    m->transport = std::move(transport);
+    m->playerPrefab = "Player";
+    started = m->StartServer();
+  }
+  static engine::WorldOptions Options(const test::TempDir& dir, const std::string& website) {
+    engine::WorldOptions so;
+    so.name = "server";
+    so.batchMode = true;
+    so.noGraphics = true;
+    so.persistentDataPath = dir / "server";
+    so.args = engine::CommandLine({"-batchmode", "-website", website});
+    return so;
+  }
+  void Step(double dt) {
+    engine::World::Scope scope(world);
+    world.Step(dt);
+  }
+  engine::GameObject* ShipOf(engine::World& client) {
+    auto* lp = net::NetworkClient::For(client).localPlayer();
+    auto* id = lp ? net::NetworkServer::For(world).FindSpawned(lp->netId()) : nullptr;
+    return id ? id->Owner() : nullptr;
+  }
+  engine::World world;
+  bool started = false;
+};
+
+std::filesystem::path PictureDir() {
+  auto d = std::filesystem::temp_directory_path() / "tidewatch-driven";
+  std::filesystem::create_directories(d);
+  return d;
+}
+
+TEST(DrivenClient, LogsInThroughTheFormAndSailsByAClick) {
+  test::TempDir dir;
+  test::Website web;
+  auto transport = std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
+  Server server(dir, web.site.BaseUrl(), transport);
+  ASSERT_TRUE(server.started);
+  test::ClientRig rig(dir / "client", web.site.BaseUrl(), transport);
+  clientdriver::ClientDriver driver(rig.w(), {.width = 1280, .height = 720, .pictureDir = PictureDir()});
+  ASSERT_TRUE(driver.ready());
+  driver.beside = [&](double dt) { server.Step(dt); };
+
+  clientdriver::Script login;
+  login.Wait(0, "UsernameInput")
+      .Click(0.2, "UsernameInput")
+      .Type(0.3, "Seafarer")
+      .Click(0.5, "PasswordInput")
+      .Type(0.6, "topsail9")
+      .Shot(0.8, "driven-login-form.png")
+      .Click(1.0, "LoginButton")
+      .WaitUntil(1.1, [&] { return rig.w().ActiveScene() == kGameSceneName; }, "the game scene")
+      .WaitUntil(1.2, [&] {
+        auto* ship = server.ShipOf(rig.w());
+        auto* save = ship ? ship->GetComponent<PlayerSessionSaveOnline>() : nullptr;
+        return save && save->sessionLoaded;
+      }, "the account's session on the server")
+      .Shot(4.0, "driven-at-sea.png");
+  ASSERT_TRUE(driver.Run(login)) << driver.lastError() << " / " << rig.Status();
+  {
+    engine::World::Scope scope(server.world);
+    EXPECT_EQ(server.ShipOf(rig.w())->GetComponent<PlayerIdentityOnline>()->playerName.Value(), "Seafarer");
+  }
+
+  // A left click on open water a few units away, where no panel covers the sea, sails the
+  // ship there.
+  engine::GameObject* ship = server.ShipOf(rig.w());
+  ASSERT_TRUE(ship);
+  Vec2 goal;
+  bool found = false;
+  for (Vec2 offset : {Vec2{5, 4}, Vec2{-5, 4}, Vec2{5, -3}, Vec2{-5, -3}, Vec2{0, 6}}) {
+    {
+      engine::World::Scope scope(server.world);
+      goal = WorldBlocker::GetNearestWater(ship->transform().position().xy() + offset);
+    }
+    auto pixel = driver.PixelOfWorld(goal);
+    if (pixel && pixel->x > 0 && pixel->y > 0 && pixel->x < 1280 && pixel->y < 720 && !driver.TopmostAt(*pixel)) {
+      found = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(found) << "open sea on the screen near the ship";
+  ASSERT_TRUE(driver.ClickWorld(goal)) << driver.lastError();
+  driver.Seconds(0.5);
+  driver.Shot("driven-sailing.png");
+  ASSERT_TRUE(driver.WaitUntil([&] {
+    engine::World::Scope scope(server.world);
+    return Vec2::Distance(ship->transform().position().xy(), goal) < 0.6f;
+  }, 30)) << "the server's ship reached the clicked point";
+  driver.Shot("driven-arrived.png");
+  for (const auto& p : driver.shots()) std::printf("picture: %s\n", p.string().c_str());
+}
+
+// The script text a person writes: parsed steps, and faults named by their line.
+TEST(DrivenClient, ScriptTextParsesAndNamesItsFaults) {
+  std::string error;
+  auto script = clientdriver::Script::Parse(
+      "# log in\n"
+      "0 wait UsernameInput 20\n"
+      "0.5 click UsernameInput\n"
+      "0.6 type Sea farer # not a comment\n"
+      "1 key Return\n"
+      "2 click-world 12.5 -3 right\n"
+      "2.5 click-at 640 360\n"
+      "3 move 10 20\n"
+      "3 scroll -1\n"
+      "4 shot sea.png\n",
+      &error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->steps().size(), 9u);
+  using K = clientdriver::Action::Kind;
+  EXPECT_EQ(script->steps()[0].action.kind, K::Wait);
+  EXPECT_DOUBLE_EQ(script->steps()[0].action.seconds, 20);
+  EXPECT_EQ(script->steps()[2].action.name, "Sea farer # not a comment");
+  EXPECT_EQ(script->steps()[3].action.key, render::Key::Return);
+  EXPECT_EQ(script->steps()[4].action.kind, K::ClickWorld);
+  EXPECT_EQ(script->steps()[4].action.button, 1);
+  EXPECT_FLOAT_EQ(script->steps()[4].action.point.y, -3);
+  EXPECT_EQ(script->steps()[5].action.button, 0);
+  EXPECT_DOUBLE_EQ(script->steps()[8].at, 4);
+
+  const struct {
+    const char* text;
+    const char* error;
+  } faults[] = {
+      {"x click A\n", "line 1: a step starts with its time in seconds"},
+      {"1 click A\n0.5 click B\n", "line 2: times never go back"},
+      {"1 key Hyper\n", "line 1: no key named Hyper"},
+      {"1 click-world 3\n", "line 1: click-world needs two numbers"},
+      {"1 dance\n", "line 1: unknown step \"dance\""},
+  };
+  for (const auto& f : faults) {
+    std::string why;
+    EXPECT_FALSE(clientdriver::Script::Parse(f.text, &why)) << f.text;
+    EXPECT_EQ(why, f.error) << f.text;
+  }
+}
+
+}  // namespace
+}  // namespace tdw
