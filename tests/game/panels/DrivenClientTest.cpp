@@ -121,6 +121,30 @@ TEST(DrivenClient, LogsInThroughTheFormAndSailsByAClick) {
     return Vec2::Distance(ship->transform().position().xy(), goal) < 0.6f;
   }, 30)) << "the server's ship reached the clicked point";
   driver.Shot("driven-arrived.png");
+
+  // Panels that show at once never lie over each other: the chat window over the ship's
+  // combat figures, the combat panel (its target and its list of attackers) over the map's
+  // title, the loading screen's status line over the action bar and the hotbar.
+  auto any = [&](std::string_view name) -> engine::GameObject* {
+    for (auto* r : rig.w().RootObjects())
+      if (r->name() == name) return r;
+      else if (auto* g = r->FindInChildren(name)) return g;
+    return nullptr;
+  };
+  const struct {
+    const char* a;
+    const char* b;
+  } apart[] = {{"ChatWindow", "ShipCombatStatsPanel"}, {"CombatInfoPanel", "MapTitle"}, {"Attackers", "MapTitle"},
+               {"BottomText", "BottomActionPanel"}, {"BottomText", "Hotbar"}};
+  for (const auto& pair : apart) {
+    auto ra = driver.RectOf(any(pair.a)), rb = driver.RectOf(any(pair.b));
+    ASSERT_TRUE(ra && rb) << pair.a << " / " << pair.b;
+    EXPECT_FALSE(ra->Overlaps(*rb)) << pair.a << " lies over " << pair.b;
+  }
+  ASSERT_TRUE(driver.Click("ChatButton")) << driver.lastError();
+  driver.Seconds(0.3);
+  EXPECT_TRUE(driver.Find("ChatWindow")) << "the chat button opens the chat window";
+  driver.Shot("driven-chat-open.png");
   for (const auto& p : driver.shots()) std::printf("picture: %s\n", p.string().c_str());
 }
 
