@@ -4,8 +4,9 @@
 Platform layers (util, engine, net, physics, render, ui, audio, web) include nothing of the
 game and only the layers they are built on. Inside src/game an include only points down:
 
-  top     network/ wiring (the network manager, the dedicated-server start and boot, the
-          client's start, the player template that gathers the components of every folder)
+  top     network/ wiring (the network manager, the module list, the dedicated-server start
+          and boot, the client's start, the player template that gathers the components of
+          every folder)
   views   panels/, shell/
   state   every subsystem folder (player/, maps/, combat/, ...)
   data    data/
@@ -33,7 +34,8 @@ GAME_RANK = {"common": 0, "data": 1, "state": 2, "views": 3, "top": 4}
 VIEW_FOLDERS = {"panels", "shell"}
 # network/ holds two layers: these files are its wiring; the rest of the folder (subsystems
 # filed there) is state.
-NETWORK_TOP = {"TidewatchNetworkManager", "DedicatedServerTrim", "ServerBoot", "ClientBoot", "PlayerPrefab"}
+NETWORK_TOP = {"TidewatchNetworkManager", "DedicatedServerTrim", "ServerBoot", "ClientBoot", "PlayerPrefab",
+               "GameModules"}
 # The services that every state folder uses sit with common, whatever folder holds them:
 # atomic files and the account store, the audit log, the game's own messages, the website
 # client with its settings and the saved-password protection, the headless test.

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "load_swarm/ServerProcess.h"
+#include "botclient/ServerProcess.h"
 #include "net/EnetTransport.h"
 
 namespace tdw::swarm {
@@ -24,7 +24,7 @@ FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps)
   // The client transports hold ENet initialised for the server thread too.
   std::vector<std::unique_ptr<net::EnetClientTransport>> clients;
   clients.reserve(static_cast<size_t>(peers));
-  const uint16_t port = ServerProcess::FreeLoopbackPort();
+  const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
   ENetAddress addr{};
   enet_address_set_host_ip(&addr, "127.0.0.1");
   addr.port = port;

@@ -1,46 +1,37 @@
 #pragma once
-// One light test bot: an ENet connection and the few messages a player sends. It logs in
-// with a test-bot token, waits for its own ship, clicks a water point now and then,
-// pings the clock like the client and decodes whatever the server sends, keeping nothing.
+// One light load-test bot: a scripted player (the shared bot client) that logs in with a
+// test-bot token, waits for its own ship, clicks a water point now and then and reads
+// whatever the server sends, keeping nothing.
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <string>
-#include <vector>
 
+#include "botclient/BotClient.h"
+#include "botclient/GameProtocol.h"
 #include "engine/Math.h"
-#include "load_swarm/GameProtocol.h"
-#include "net/EnetTransport.h"
-#include "net/NetworkWriter.h"
 
 namespace tdw::swarm {
 
-struct BotCounters {
-  uint64_t packets = 0;
-  uint64_t bytes = 0;
-  uint64_t messages = 0;
-  uint64_t states = 0;
-  uint64_t spawns = 0;
-  uint64_t rpcs = 0;
-  uint64_t malformed = 0;
-  uint64_t clicks = 0;
-};
+using bot::BotCounters;
+using bot::GameProtocol;
 
 class SwarmBot {
  public:
-  enum class State { Idle, Connecting, WaitingShip, LoggingIn, Sailing, Dropped, Failed };
+  using State = bot::BotClient::State;
 
   SwarmBot(int number, const GameProtocol& protocol, uint32_t seed);
   // timeoutMs: how long an unanswered connection lasts (the game client's 10 s by default).
-  bool Start(const std::string& host, uint16_t port, double now, uint32_t timeoutMs = 10000);
+  bool Start(const std::string& host, uint16_t port, double now, uint32_t timeoutMs = 10000) {
+    return client_.Start(host, port, now, timeoutMs);
+  }
   // Reads what arrived, answers, sends what is due. `now` in seconds.
   void Step(double now, BotCounters& counters);
-  void Stop();
+  void Stop() { client_.Stop(); }
 
-  State state() const { return state_; }
+  State state() const { return client_.state(); }
   int number() const { return number_; }
-  double loginSeconds() const { return loggedInAt_ - startedAt_; }
-  bool loggedIn() const { return state_ == State::Sailing; }
+  double loginSeconds() const { return client_.loggedInAt() - client_.startedAt(); }
+  bool loggedIn() const { return client_.loggedIn(); }
   // Where the bot's account was saved (the spread scenario): its ship sails from there, not
   // from the spawn point the server shows before the login restores the account.
   void SetHome(engine::Vec2 p) {
@@ -50,27 +41,27 @@ class SwarmBot {
   engine::Vec2 position() const { return position_; }
 
  private:
-  void OnPacket(std::span<const uint8_t> packet, double now, BotCounters& counters);
-  void OnMessage(std::span<const uint8_t> message, double now, BotCounters& counters);
-  void Queue(const net::NetworkWriter& message);
+  // Takes the ship's first position when the bot has no home.
+  class ShipWatch : public bot::BotListener {
+   public:
+    explicit ShipWatch(SwarmBot& bot) : bot_(bot) {}
+    void OnSpawn(const net::msg::Spawn& m, double) override;
+
+   private:
+    SwarmBot& bot_;
+  };
   void Click(double now, BotCounters& counters);
   void ScheduleClick(double now);
 
   int number_;
   const GameProtocol& protocol_;
+  bot::BotClient client_;
+  ShipWatch watch_{*this};
   std::mt19937 rng_;
-  std::unique_ptr<net::EnetClientTransport> transport_;
-  std::vector<net::TransportEvent> events_;
-  net::NetworkWriter batch_;
-  State state_ = State::Idle;
-  uint32_t netId_ = 0;
   engine::Vec2 position_;
   bool hasHome_ = false;
+  bool clicking_ = false;
   uint16_t moveSeq_ = 0;
-  double startedAt_ = 0;
-  double loggedInAt_ = 0;
-  double loginSentAt_ = 0;
-  double nextPing_ = 0;
   double nextClick_ = 0;
 };
 

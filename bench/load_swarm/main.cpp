@@ -33,12 +33,13 @@
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "load_swarm/EnetFloor.h"
-#include "load_swarm/GameProtocol.h"
-#include "load_swarm/ServerProcess.h"
+#include "botclient/GameProtocol.h"
+#include "botclient/ServerProcess.h"
 #include "load_swarm/SwarmBot.h"
 
 using namespace tdw;
 using namespace tdw::swarm;
+using tdw::bot::ServerProcess;
 
 namespace {
 
@@ -174,7 +175,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "swarm: no free loopback port or temporary folder\n");
     return 1;
   }
-  std::vector<std::string> extra;
+  // The load-test mode lets the bots log in with their test tokens.
+  std::vector<std::string> extra = {"-loadtest"};
   std::vector<engine::Vec2> homes;
   if (opt.scenario == "spread") {
     homes = PlaceSpread(*protocol, dataDir, opt.bots, error);

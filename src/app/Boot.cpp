@@ -11,6 +11,8 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/network/ClientBoot.h"
+#include "game/network/ServerBoot.h"
 #include "render/Graphics.h"
 
 namespace tdw::app {
@@ -105,12 +107,10 @@ int RunServer(const engine::CommandLine& args) {
     engine::World::Scope scope(world);
     engine::Log::Info("[Tidewatch] Sunucu başlıyor: port {}, veri klasörü {}", port,
                       world.persistentDataPath().string());
-    world.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
-    if (world.HasScene("Server")) world.LoadSceneImmediate("Server");
-    world.RunBootHooks(engine::BootPhase::AfterSceneLoad);
-    // A start-up hook that found broken game data asks to quit before the first frame.
-    if (world.QuitRequested()) {
-      engine::Log::Error("[Tidewatch] Başlangıç durduruldu: oyun verisi hatalı, sunucu açılmadı");
+    // Broken game data or a port that cannot be opened stop the start before the first frame.
+    if (!StartDedicatedServer(world)) {
+      engine::Log::Error("[Tidewatch] Başlangıç durduruldu: oyun verisi hatalı ya da port açılamadı, sunucu açılmadı");
+      world.RunQuit();
       return 1;
     }
   }
@@ -169,10 +169,9 @@ int RunClient(const engine::CommandLine& args) {
       if (!gfx) engine::Log::Warning("[Tidewatch] Grafik aygıtı açılamadı; çizim olmadan sürüyor");
       else engine::Log::Info("[Tidewatch] {} {}x{}", gfx->headless() ? "Ekransız çizim" : "Pencere", gfx->width(), gfx->height());
     }
-    world.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+    StartClient(world);
     if (world.HasScene("Client")) world.LoadSceneImmediate("Client");
     else BuildPlaceholderClientScene(world);
-    world.RunBootHooks(engine::BootPhase::AfterSceneLoad);
     if (world.QuitRequested()) {
       engine::Log::Error("[Tidewatch] Başlangıç durduruldu: oyun verisi hatalı, istemci açılmadı");
       return 1;

@@ -15,7 +15,13 @@ std::optional<std::filesystem::path> Resources::Resolve(const World& world, std:
   if (rel.is_absolute()) return std::nullopt;
   for (const auto& part : rel)
     if (part == "..") return std::nullopt;
-  return world.dataPath() / rel;
+  auto path = world.dataPath() / rel;
+  const auto& fallback = world.options().dataFallbackPath;
+  if (!fallback.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && std::filesystem::exists(fallback / rel, ec)) return fallback / rel;
+  }
+  return path;
 }
 
 std::optional<std::string> Resources::LoadText(const World& world, std::string_view relativePath) {

@@ -15,21 +15,9 @@ thread_local World* tCurrent = nullptr;
 
 // --- registry ---
 
-std::map<std::string, SceneBuilder, std::less<>>& EngineRegistry::Scenes() {
-  static std::map<std::string, SceneBuilder, std::less<>> m;
-  return m;
-}
 std::map<std::string, PrefabFactory, std::less<>>& EngineRegistry::Prefabs() {
   static std::map<std::string, PrefabFactory, std::less<>> m;
   return m;
-}
-std::multimap<std::string, EngineRegistry::ScenePart, std::less<>>& EngineRegistry::SceneParts() {
-  static std::multimap<std::string, ScenePart, std::less<>> m;
-  return m;
-}
-std::vector<std::pair<BootPhase, std::function<void(World&)>>>& EngineRegistry::BootHooks() {
-  static std::vector<std::pair<BootPhase, std::function<void(World&)>>> v;
-  return v;
 }
 
 // --- routines (promise parts that need the scheduler) ---
@@ -94,7 +82,6 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
     options_.dataPath = env && *env ? std::filesystem::path(env) : SourceDataDir();
   }
   if (options_.deviceIdentifier.empty()) options_.deviceIdentifier = SystemDeviceIdentifier();
-  scenes_ = EngineRegistry::Scenes();
   prefabs_ = EngineRegistry::Prefabs();
   if (!options_.persistentDataPath.empty())
     prefs_.Open(options_.persistentDataPath / options_.preferencesFile);
@@ -211,15 +198,6 @@ void World::RunFrameHooks(FramePhase phase) {
     }
   }
   ProcessDestroyQueue();
-}
-
-void World::RunBootHooks(BootPhase phase) {
-  int idx = phase == BootPhase::BeforeSceneLoad ? 0 : 1;
-  if (bootRan_[idx]) return;
-  bootRan_[idx] = true;
-  Scope scope(*this);
-  for (auto& [ph, fn] : EngineRegistry::BootHooks())
-    if (ph == phase) fn(*this);
 }
 
 // --- objects ---
@@ -509,11 +487,6 @@ void World::DoLoadScene(const std::string& name) {
   activeScene_ = name;
   auto it = scenes_.find(name);
   if (it != scenes_.end()) it->second(*this);
-  auto [first, last] = EngineRegistry::SceneParts().equal_range(name);
-  std::vector<const EngineRegistry::ScenePart*> parts;
-  for (auto p = first; p != last; ++p) parts.push_back(&p->second);
-  std::stable_sort(parts.begin(), parts.end(), [](auto* a, auto* b) { return a->order < b->order; });
-  for (auto* p : parts) p->build(*this);
   auto hooks = sceneLoadedHooks_;
   for (auto& h : hooks) h(name);
 }

@@ -47,6 +47,9 @@ struct WorldOptions {
   std::filesystem::path persistentDataPath;
   // Read-only game data (data/ of the source tree unless set).
   std::filesystem::path dataPath;
+  // Where a resource missing from dataPath is looked for next (empty: nowhere). Lets a folder
+  // of a few files stand over the whole game data.
+  std::filesystem::path dataFallbackPath;
   // Headless start of the networking layer ("-batchmode") and no graphics device
   // ("-nographics", implied by batch mode).
   bool batchMode = false;
@@ -65,39 +68,17 @@ struct WorldOptions {
 using SceneBuilder = std::function<void(World&)>;
 using PrefabFactory = std::function<GameObject*(World&)>;
 
-enum class BootPhase { BeforeSceneLoad, AfterSceneLoad };
 enum class FramePhase { Early, Late };
 
-// Process-wide tables filled by static registrars before main (they never change
-// afterwards): scenes, prefabs and boot hooks that run with no caller.
+// The process-wide table of prefabs, filled by static registrars before main (it never
+// changes afterwards); every world starts with a copy. Scenes and what a world holds at start
+// are the program's to build: the engine runs nothing on its own.
 struct EngineRegistry {
-  static std::map<std::string, SceneBuilder, std::less<>>& Scenes();
   static std::map<std::string, PrefabFactory, std::less<>>& Prefabs();
-  static std::vector<std::pair<BootPhase, std::function<void(World&)>>>& BootHooks();
-  // Extra builders of a named scene, run after its own builder in ascending order (ties in
-  // registration order). Lets each feature add its objects to a shared scene from its own file.
-  struct ScenePart {
-    int order;
-    SceneBuilder build;
-  };
-  static std::multimap<std::string, ScenePart, std::less<>>& SceneParts();
 };
 
-struct SceneRegistrar {
-  SceneRegistrar(const char* name, SceneBuilder b) { EngineRegistry::Scenes()[name] = std::move(b); }
-};
-struct ScenePartRegistrar {
-  ScenePartRegistrar(const char* scene, int order, SceneBuilder b) {
-    EngineRegistry::SceneParts().emplace(scene, EngineRegistry::ScenePart{order, std::move(b)});
-  }
-};
 struct PrefabRegistrar {
   PrefabRegistrar(const char* name, PrefabFactory f) { EngineRegistry::Prefabs()[name] = std::move(f); }
-};
-struct BootHookRegistrar {
-  BootHookRegistrar(BootPhase phase, std::function<void(World&)> fn) {
-    EngineRegistry::BootHooks().emplace_back(phase, std::move(fn));
-  }
 };
 
 class World {
@@ -127,8 +108,6 @@ class World {
 
   // --- frame ---
   void Step(double dt);
-  // Runs the boot hooks of a phase once (the app calls both phases around the first scene).
-  void RunBootHooks(BootPhase phase);
   // Work a layer does every frame around the components (receive early, send late).
   // Returns an id for RemoveFrameHook; hooks added or removed during a pass take effect
   // from the next pass.
@@ -340,7 +319,6 @@ class World {
   std::string activeScene_;
   std::string pendingScene_;
   std::vector<std::function<void(const std::string&)>> sceneLoadedHooks_;
-  bool bootRan_[2] = {false, false};
 
   std::unordered_map<std::type_index, void*> singletons_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
@@ -386,12 +364,6 @@ struct WorldSingleton {
 
 #define TDW_CONCAT_INNER(a, b) a##b
 #define TDW_CONCAT(a, b) TDW_CONCAT_INNER(a, b)
-// Registers a scene builder, a prefab factory or a boot hook from a source file.
-#define TDW_REGISTER_SCENE(name, fn) \
-  static ::tdw::engine::SceneRegistrar TDW_CONCAT(tdwScene_, __LINE__)(name, fn)
-#define TDW_SCENE_PART(scene, order, fn) \
-  static ::tdw::engine::ScenePartRegistrar TDW_CONCAT(tdwScenePart_, __LINE__)(scene, order, fn)
+// Registers a prefab factory from a source file.
 #define TDW_REGISTER_PREFAB(name, fn) \
   static ::tdw::engine::PrefabRegistrar TDW_CONCAT(tdwPrefab_, __LINE__)(name, fn)
-#define TDW_BOOT_HOOK(phase, fn) \
-  static ::tdw::engine::BootHookRegistrar TDW_CONCAT(tdwBoot_, __LINE__)(phase, fn)

@@ -560,27 +560,6 @@ TEST(World, AnObjectQueuedForDestructionCanGoWithASceneLoadFirst) {
 }
 
 namespace {
-std::vector<std::string>* gPartLog = nullptr;
-void LogPart(World& w, const char* what) {
-  if (gPartLog) gPartLog->push_back(std::string(what) + (w.Find("base") ? "+base" : ""));
-}
-TDW_REGISTER_SCENE("PartsScene", [](World& w) { w.CreateObject("base"); });
-TDW_SCENE_PART("PartsScene", 20, [](World& w) { LogPart(w, "late"); });
-TDW_SCENE_PART("PartsScene", 10, [](World& w) { LogPart(w, "early"); });
-TDW_SCENE_PART("PartsScene", 10, [](World& w) { LogPart(w, "early2"); });
-TDW_SCENE_PART("OtherScene", 0, [](World& w) { LogPart(w, "other"); });
-}  // namespace
-
-TEST(World, ScenePartsRunAfterTheirSceneInOrder) {
-  std::vector<std::string> log;
-  gPartLog = &log;
-  World w;
-  ASSERT_TRUE(w.LoadSceneImmediate("PartsScene"));
-  gPartLog = nullptr;
-  EXPECT_EQ(log, (std::vector<std::string>{"early+base", "early2+base", "late+base"}));
-}
-
-namespace {
 // Spends a little real time in each pass so the timings have something to show.
 struct Busy : tdw::engine::Component {
   static void Spin() {

@@ -257,10 +257,5 @@ bool EnsureBonusMapTable(engine::World& world) {
   return true;
 }
 
-// Before the scene: the item panels and the server's item use read the table from the first
-// frame. A headless server with a broken table does not start; a client goes on without it.
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) {
-  if (!EnsureBonusMapTable(w) && w.isBatchMode()) w.RequestQuit();
-});
 
 }  // namespace tdw

@@ -318,7 +318,9 @@ void CombatVisualSpawner::PlayCustomSound(const std::string& clip) {
 
 namespace tdw {
 // One spawner in the game scene, on the server (it sends) and on every client (it stages).
-TDW_SCENE_PART(kGameSceneName, 20, [](engine::World& w) {
-  if (!w.FindObjectOfType<CombatVisualSpawner>(true)) w.CreateObject("CombatVisualSpawner")->AddComponent<CombatVisualSpawner>();
-});
+CombatVisualSpawner* CombatVisualSpawner::Ensure(engine::World& w) {
+  engine::World::Scope scope(w);
+  if (auto* s = w.FindObjectOfType<CombatVisualSpawner>(true)) return s;
+  return w.CreateObject("CombatVisualSpawner")->AddComponent<CombatVisualSpawner>();
+}
 }  // namespace tdw

@@ -52,6 +52,8 @@ class CombatVisualSpawner : public engine::Component {
   static void OnCombatFxMessage(const CombatFxMessage& msg);
   // The scene's spawner, or null.
   static CombatVisualSpawner* Instance();
+  // The world's spawner: the server's sends the visual messages, a client's plays them.
+  static CombatVisualSpawner* Ensure(engine::World& world);
 
   // Server side; both do nothing without a running server. One message to the ready observers
   // of `source`, its owner included; without a source, or in the load test's comparison runs,

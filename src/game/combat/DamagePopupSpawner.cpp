@@ -9,6 +9,7 @@
 #include "game/common/PerfCompat.h"
 #include "game/common/SceneNames.h"
 #include "game/common/ViewEvent.h"
+#include "game/items/ItemViewEvents.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Canvas.h"
 #include "ui/RectTransform.h"
@@ -136,6 +137,12 @@ void DamagePopup::Update() {
 void DamagePopupSpawner::Awake() {
   damagePool.reserve(32);
   healPool.reserve(8);
+  // One number per heal: only the scene's first spawner shows it.
+  heals_ = ViewEvent<HealNumberShown>::Subscribe(world(), [this](const HealNumberShown& e) {
+    DamagePopupSpawner* first = Instance();
+    if (!first) first = world().FindObjectOfType<DamagePopupSpawner>(true);
+    if (first == this) SpawnHeal(e.position, e.amount);
+  });
 }
 
 DamagePopupSpawner* DamagePopupSpawner::Instance() { return CachedFind<DamagePopupSpawner>::Get(); }
@@ -189,8 +196,9 @@ DamagePopup* DamagePopupSpawner::Rent(DamagePopupPool& pool, engine::Vec3 pos, b
 
 namespace tdw {
 // The numbers are a client's: the dedicated server's game scene has no spawner.
-TDW_SCENE_PART(kGameSceneName, 20, [](engine::World& w) {
+void DamagePopupSpawner::Ensure(engine::World& w) {
+  engine::World::Scope scope(w);
   if (!w.isBatchMode() && !w.FindObjectOfType<DamagePopupSpawner>(true))
     w.CreateObject("DamagePopupSpawner")->AddComponent<DamagePopupSpawner>();
-});
+}
 }  // namespace tdw

@@ -1,7 +1,8 @@
 #pragma once
 // Floating numbers over ships on the clients: a damage number per hit (red, orange with
 // powder, cyan on a shield; criticals larger, higher and drifting aside) and a green number
-// per heal. Numbers are pooled per kind; at most 96 idle ones are kept per pool.
+// per heal. Numbers are pooled per kind; at most 96 idle ones are kept per pool. The heal
+// numbers of the item inventory reach the scene's first spawner through its view event.
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/common/ViewEvent.h"
 #include "render/Color.h"
 #include "render/Sprite.h"
 #include "ui/Text.h"
@@ -78,6 +80,11 @@ class DamagePopupSpawner : public engine::Component {
   DamagePopup* Rent(DamagePopupPool& pool, engine::Vec3 pos, bool heal);
   // The scene's spawner, or null.
   static DamagePopupSpawner* Instance();
+  // A client's spawner of floating numbers; a headless world gets none.
+  static void Ensure(engine::World& world);
+
+ private:
+  ViewSubscription heals_;
 };
 
 // "+12.345": groups of three digits separated by dots.

@@ -226,11 +226,5 @@ bool EnsureItemTable(engine::World& world) {
   return errors.empty();
 }
 
-// Item stacks are restored at login against the table: it stands before the scene and the
-// server start. A headless server with a broken table does not start; a client goes on
-// without it.
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) {
-  if (!EnsureItemTable(w) && w.isBatchMode()) w.RequestQuit();
-});
 
 }  // namespace tdw

@@ -43,11 +43,5 @@ bool EnsureLoadoutTables(engine::World& world) {
   return errors.empty();
 }
 
-// The tables stand before the scene and the server start: the login loads inventories
-// against them. A headless server with a broken table does not start; a client goes on
-// without the broken table (its panels show what they can).
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) {
-  if (!EnsureLoadoutTables(w) && w.isBatchMode()) w.RequestQuit();
-});
 
 }  // namespace tdw

@@ -204,10 +204,5 @@ bool LocalizationManager::Boot(engine::World& world) {
   return problems.empty();
 }
 
-// Every world gets its manager before the first scene: the client for its panels, the
-// server for the texts it composes. A broken table stops a server before it opens.
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) {
-  if (!LocalizationManager::Boot(w) && w.isBatchMode()) w.RequestQuit();
-});
 
 }  // namespace tdw

@@ -190,7 +190,12 @@ void ChestOnline::OpenChest(net::NetworkIdentity* collector) {
       break;
     }
   }
-  if (!collector->Owner() || collector->Destroyed()) return;
+  // A handler may take the collector away: nothing is granted then, but the opened chest
+  // still goes, or it would lie on the sea for good.
+  if (!collector->Owner() || collector->Destroyed()) {
+    Invoke([this] { DestroyChest(); }, OpeningSeconds(*definition));
+    return;
+  }
 
   if (auto* items = who.GetComponent<PlayerItemInventoryOnline>())
     items->ServerConsumeItem(definition->requiredKeyItemId, 1, CallerMember(), CallerFile());

@@ -35,26 +35,21 @@ engine::GameObject* MakeGlitter(engine::World& world) {
   return g;
 }
 
-void StartLoot(engine::World& world) {
-  if (!EnsureLootTables(world)) {
-    if (world.isBatchMode()) world.RequestQuit();
-    return;
-  }
-  if (!world.isBatchMode()) return;
+}  // namespace
+
+bool StartLootSpawners(engine::World& world) {
+  if (!EnsureLootTables(world)) return false;
   engine::World::Scope scope(world);
   const auto* tables = LootTables::Instance();
   if (!tables || !world.FindObjectsOfType<ChestSpawnerOnline>(true).empty() ||
       !world.FindObjectsOfType<GlitterSpawnerOnline>(true).empty())
-    return;
+    return true;
   ChestSpawnerOnline::BuildFromTables(world, *tables);
   GlitterSpawnerOnline::BuildFromTables(world, *tables);
+  return true;
 }
-
-}  // namespace
 
 TDW_REGISTER_PREFAB(ChestOnline::kPrefabName, MakeChest);
 TDW_REGISTER_PREFAB(GlitterPickupOnline::kPrefabName, MakeGlitter);
-TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, StartLoot);
-TDW_SCENE_PART(kGameSceneName, 0, [](engine::World& w) { EnsureLootTables(w); });
 
 }  // namespace tdw

@@ -161,5 +161,8 @@ class GlitterDatabase {
 // Loads the loot tables into the world when it holds none; false (each fault logged) when
 // the file is missing or faulty.
 bool EnsureLootTables(engine::World& world);
+// The server's chest and glitter spawners, built once from the loot tables; false when the
+// tables are broken.
+bool StartLootSpawners(engine::World& world);
 
 }  // namespace tdw

@@ -143,17 +143,5 @@ void MojoDataOnline::TargetShowMessageBody(net::NetworkConnection*, std::string 
   ViewEvent<ShortNotice>::Raise(world(), {std::move(message)});
 }
 
-namespace {
-// The server makes its cauldron once the scene stands (the item and ammunition tables are
-// loaded by then, so the reward assets are checked); a headless server whose cauldron table
-// is broken does not start. Clients get theirs with the game scene.
-void StartCauldron(engine::World& world) {
-  if (!world.isBatchMode()) return;
-  if (!MojoDataOnline::EnsureSceneObject(world)) world.RequestQuit();
-}
-}  // namespace
-
-TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, StartCauldron);
-TDW_SCENE_PART(kGameSceneName, 0, [](engine::World& w) { MojoDataOnline::EnsureSceneObject(w); });
 
 }  // namespace tdw

@@ -11,6 +11,7 @@
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/InstalledTable.h"
 #include "game/data/ItemDatabase.h"
+#include "game/items/RewardTableOdds.h"
 #include "game/player/TimedBuffRules.h"
 #include "util/Json.h"
 
@@ -246,6 +247,11 @@ const MojoCauldronTable* MojoCauldronTable::Ensure(engine::World& world) {
     auto t = Load(world, errors);
     for (const auto& e : errors) engine::Log::Error("[MojoData] {}", e);
     if (!t) return nullptr;
+    // A use paid in pearls that gives more pearls back makes pearls out of nothing.
+    if (const double back = ExpectedMojoAmountPerUse(*t->rewardTable, MojoRewardType::Pearl);
+        !PaysBackWellBelowPrice(back, t->pearlCostPerUse))
+      engine::Log::Warning("[MojoData] {}: bir kullanım ortalama {:.0f} inci geri veriyor, fiyatı {} inci.", kFile,
+                           back, t->pearlCostPerUse);
     Install(world, std::move(*t));
   }
   return Instance();

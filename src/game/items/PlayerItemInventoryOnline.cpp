@@ -187,6 +187,9 @@ bool PlayerItemInventoryOnline::ServerAddItem(std::string_view itemId, int32_t a
   itemAmounts.Set(id, after);
   if (!nextUseTimes.Contains(id)) nextUseTimes.Set(id, 0.0);
   if (added) *added = after - before;
+  // The stack's key goes into the account record at once, beside what the same operation
+  // spends or grants elsewhere; the session save that follows may be held back.
+  ServerSaveConsumable(id, after);
   SaveItemsNow();
   LogItemChange(id, static_cast<int64_t>(after) - before, after, caller, callerFile);
   ServerCombineBonusMapPieces(id);
@@ -203,6 +206,8 @@ bool PlayerItemInventoryOnline::ServerConsumeItem(std::string_view itemId, int32
   const int32_t before = *held;
   const int32_t after = ClampItemAmount(id, static_cast<int64_t>(before) - amount);
   itemAmounts.Set(id, after);
+  // A spend reaches the account record before anything it pays for is granted (see above).
+  ServerSaveConsumable(id, after);
   SaveItemsNow();
   LogItemChange(id, static_cast<int64_t>(after) - before, after, caller, callerFile);
   return true;
@@ -738,24 +743,30 @@ void PlayerItemInventoryOnline::ServerUseCandleItem(std::string_view itemId, con
   }
   const double now = Now();
   if (GetItemAmount(id) < 1 || now < GetNextUseTime(id)) return;
-  if (!ServerConsumeItem(id, 1, "ServerUseCandleItem", __FILE__)) return;
-  if (def.cooldownSeconds > 0) nextUseTimes.Set(id, now + def.cooldownSeconds);
-  if (engine::GameObject* candle = world().Instantiate(def.candlePrefab)) {
-    const engine::Vec3 at = transform().position();
-    candle->transform().SetPosition(engine::Vec3{at.x, at.y, 0});
-    // Clients build the candle from the same template.
-    if (auto* identity = candle->GetComponent<net::NetworkIdentity>(); identity && identity->prefabId().empty())
-      identity->SetPrefabId(def.candlePrefab);
-    net::NetworkServer::For(world()).Spawn(candle);
-    auto* location = GetComponent<MapLocationOnline>();
-    if (auto* candleLocation = candle->GetComponent<MapLocationOnline>())
-      candleLocation->ServerSetMap(location->mapNumber, location->mapLayer);
-    if (auto* zone = candle->GetComponent<CandleZoneOnline>()) zone->ServerInit(def.durationSeconds);
-    MapInterestManagement::RebuildForIdentity(candle->GetComponent<net::NetworkIdentity>());
-  } else {
+  // The candle is made before the item is taken: a template that cannot be made costs
+  // nothing and lights nothing.
+  engine::GameObject* candle = world().Instantiate(def.candlePrefab);
+  if (!candle) {
     engine::Log::Warning("[Mum] '{}' item'ının candlePrefab şablonu ({}) bulunamadı — mum yakılamadı.", id,
                          def.candlePrefab);
+    return;
   }
+  if (!ServerConsumeItem(id, 1, "ServerUseCandleItem", __FILE__)) {
+    world().Destroy(candle);
+    return;
+  }
+  if (def.cooldownSeconds > 0) nextUseTimes.Set(id, now + def.cooldownSeconds);
+  const engine::Vec3 at = transform().position();
+  candle->transform().SetPosition(engine::Vec3{at.x, at.y, 0});
+  // Clients build the candle from the same template.
+  if (auto* identity = candle->GetComponent<net::NetworkIdentity>(); identity && identity->prefabId().empty())
+    identity->SetPrefabId(def.candlePrefab);
+  net::NetworkServer::For(world()).Spawn(candle);
+  auto* location = GetComponent<MapLocationOnline>();
+  if (auto* candleLocation = candle->GetComponent<MapLocationOnline>())
+    candleLocation->ServerSetMap(location->mapNumber, location->mapLayer);
+  if (auto* zone = candle->GetComponent<CandleZoneOnline>()) zone->ServerInit(def.durationSeconds);
+  MapInterestManagement::RebuildForIdentity(candle->GetComponent<net::NetworkIdentity>());
   if (conn) {
     TargetItemUsed(conn, id, def.cooldownSeconds);
     TargetCandleMessage(conn, true);

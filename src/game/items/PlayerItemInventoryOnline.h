@@ -130,7 +130,9 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
     return ServerAddItem(itemId, amount, nullptr, caller, callerFile);
   }
   // Takes up to `amount`; a stack taken to 0 keeps its key. False (silently) for an amount
-  // below 1, a blank id, an empty stack or stacks not yet loaded.
+  // below 1, a blank id, an empty stack or stacks not yet loaded. A grant and a take both
+  // write the stack's key into the account record at once, so a spend and its grant (a key
+  // and a chest's gold) reach the disk in one write of it.
   bool ServerConsumeItem(std::string_view itemId, int32_t amount, std::string_view caller = CallerMember(),
                          std::string_view callerFile = CallerFile());
   // Removes the stacks below 1, with blank or disabled ids, or unknown to the item table.

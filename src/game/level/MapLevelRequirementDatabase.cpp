@@ -76,11 +76,5 @@ bool MapLevelRequirementDatabase::Ensure(engine::World& world) {
   return true;
 }
 
-// The server refuses to start with a broken table; a client loading the game scene gets
-// the table again with the rest of the scene.
-TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, [](engine::World& w) {
-  if (!MapLevelRequirementDatabase::Ensure(w) && w.isBatchMode()) w.RequestQuit();
-});
-TDW_SCENE_PART(kGameSceneName, 0, [](engine::World& w) { MapLevelRequirementDatabase::Ensure(w); });
 
 }  // namespace tdw

@@ -328,11 +328,5 @@ bool QuestDatabase::Ensure(engine::World& world) {
   return true;
 }
 
-// The server does not start with a broken catalogue; a client loading the game scene gets
-// the catalogue again with the rest of the scene.
-TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, [](engine::World& w) {
-  if (!QuestDatabase::Ensure(w) && w.isBatchMode()) w.RequestQuit();
-});
-TDW_SCENE_PART(kGameSceneName, 0, [](engine::World& w) { QuestDatabase::Ensure(w); });
 
 }  // namespace tdw

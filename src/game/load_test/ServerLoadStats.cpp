@@ -116,6 +116,5 @@ void ServerLoadStats::OnFrame(engine::World& world) {
   intervalStart_ = now;
 }
 
-TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, [](engine::World& w) { ServerLoadStats::Boot(w); });
 
 }  // namespace tdw

@@ -51,10 +51,9 @@ TDW_REGISTER_PREFAB(ClickMarker::kPrefabName, [](engine::World& world) {
   return g;
 });
 
-// The game scene's kept target marker, hidden until a click shows it.
-TDW_SCENE_PART(kGameSceneName, 40, [](engine::World& world) {
+void ClickMarker::BuildTargetMarker(engine::World& world) {
   auto* g = MakeMarker(world, ClickMarker::kTargetMarkerName);
   g->SetActive(false);
-});
+}
 
 }  // namespace tdw

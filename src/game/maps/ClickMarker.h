@@ -11,6 +11,8 @@ class ClickMarker : public engine::Component {
   static constexpr const char* kPrefabName = "ClickMarker";
   // Name of the scene's kept target marker.
   static constexpr const char* kTargetMarkerName = "TargetMarker";
+  // The game scene's kept target marker, hidden until a click shows it.
+  static void BuildTargetMarker(engine::World& world);
 
  protected:
   void Start() override;

@@ -623,14 +623,5 @@ bool EnsureWorldMaps(engine::World& world) {
   return true;
 }
 
-// The scene gets the world's maps after it loads; a broken world stops the program
-// before its first frame.
-TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, [](engine::World& w) {
-  if (!EnsureWorldMaps(w)) w.RequestQuit();
-});
-// Loading the game scene takes the boot's maps away with the login scene; the sea the
-// client then shows, predicts on and tests for land is built again first, before the sea
-// camera and everything else that looks for it.
-TDW_SCENE_PART(kGameSceneName, 0, [](engine::World& w) { EnsureWorldMaps(w); });
 
 }  // namespace tdw

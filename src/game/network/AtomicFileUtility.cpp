@@ -210,8 +210,6 @@ void AtomicFileUtility::OnQuitting() {
   BeginShutdown();
 }
 
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { AtomicFileUtility::HookQuit(w); });
-
 // --- Writer ---
 
 AtomicFileUtility::Writer::~Writer() {

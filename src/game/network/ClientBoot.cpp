@@ -2,8 +2,11 @@
 // a session ends). Before the screen is built, a client world gets the objects it keeps from
 // then on: who logs in, and the game's network manager, which loads the game scene once
 // connected. The wiring makes them here so that the screen, a view, needs none of it.
+#include "game/network/ClientBoot.h"
+
 #include "engine/World.h"
 #include "game/common/SceneNames.h"
+#include "game/network/GameModules.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/panels/LoginScene.h"
 #include "game/player/ClientLoginData.h"
@@ -29,9 +32,13 @@ void BuildClientLoginScene(engine::World& w) {
   BuildLoginScene(w);
 }
 
-TDW_REGISTER_SCENE(kLoginSceneName, BuildClientLoginScene);
-TDW_REGISTER_SCENE("Client", BuildClientLoginScene);
-
 }  // namespace
+
+void StartClient(engine::World& world) {
+  engine::World::Scope scope(world);
+  GameModules::InstallClient(world);
+  world.RegisterScene(kLoginSceneName, BuildClientLoginScene);
+  world.RegisterScene("Client", BuildClientLoginScene);
+}
 
 }  // namespace tdw

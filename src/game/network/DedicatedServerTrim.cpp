@@ -34,8 +34,6 @@ void BootDedicatedServerTrim(engine::World& world) {
   trim->disableCanvases = [&world] { return ui::DisableAllCanvases(world); };
 }
 
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { BootDedicatedServerTrim(w); });
-
 int64_t NavGridKey(float radius, int mask) {
   int32_t r = util::RoundToInt(radius * 1000.0f);
   return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(r)) << 32) |

@@ -1,5 +1,5 @@
 #pragma once
-// The hidden boot object "[DedicatedServerTrim]" that the boot hook adds to every world; on a
+// The hidden boot object "[DedicatedServerTrim]" that the server start adds to the world; on a
 // dedicated server only, its components build the navigation grids ahead of the first players
 // and strip the per-frame cost of the user interface.
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 namespace tdw {
 
-// Creates the boot object in the world (every role; its components check DedicatedServer::Active).
+// Creates the boot object in the world (its components check DedicatedServer::Active).
 void BootDedicatedServerTrim(engine::World& world);
 
 // The grid parameters of one kind of ship.

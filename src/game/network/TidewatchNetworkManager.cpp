@@ -13,6 +13,7 @@
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/common/SavedComponent.h"
 #include "game/network/BotDetectionSystem.h"
+#include "game/network/GameModules.h"
 #include "game/network/GroupManager.h"
 #include "game/network/SocialNet.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
@@ -103,6 +104,11 @@ void TidewatchNetworkManager::OnStopServer() {
   PlayerCombatOnline::ServerFlushPvpCounters();
   if (!PlayerSaveUtility::FlushAllAndWait(15000))
     Log::Warning("[TidewatchNetworkManager] Kayıtlar 15 sn içinde yazılamadı; yazıcı kuyruğunda kalanlar çıkışta yazılır.");
+}
+
+void TidewatchNetworkManager::OnStartHost() {
+  // A host is server and client in one world: its world holds what a dedicated server's does.
+  GameModules::InstallServer(world());
 }
 
 void TidewatchNetworkManager::OnStartClient() {

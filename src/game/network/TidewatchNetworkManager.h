@@ -59,6 +59,7 @@ class TidewatchNetworkManager : public net::NetworkManager {
   std::string clientGameScene;
   void OnClientConnect() override;
   void OnStartServer() override;
+  void OnStartHost() override;
   void OnStartClient() override;
   void OnStopServer() override;
 

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "net/NetworkIdentity.h"
 #include "game/common/SceneNames.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/InstalledTable.h"
@@ -152,16 +153,23 @@ engine::Vec3 MonsterSpawner::GetRandomPosition(int mapNumber, int mapLayer) {
 // One spawner in the game scene; only the server's keeps the population. The kinds load
 // first: the rows name them, and a client must know every kind's template before the first
 // monster arrives.
-TDW_SCENE_PART(kGameSceneName, 26, [](engine::World& w) {
-  if (w.FindObjectOfType<MonsterSpawner>(true)) return;
+bool MonsterSpawner::Ensure(engine::World& w) {
+  engine::World::Scope scope(w);
+  if (w.FindObjectOfType<MonsterSpawner>(true)) return true;
   const bool kinds = MonsterKinds::Ensure(w);
-  auto* s = w.CreateObject(MonsterSpawner::kObjectName)->AddComponent<MonsterSpawner>();
+  // A scene object on both sides: the server spawns it when it starts (one made later is
+  // spawned here), and its notices reach the clients' copies.
+  auto* g = w.CreateObject(MonsterSpawner::kObjectName);
+  g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
+  auto* s = g->AddComponent<MonsterSpawner>();
   TableErrors errors;
   if (!kinds || !MonsterSpawner::Parse(engine::Resources::LoadText(w, MonsterSpawner::kFile), *s, errors)) {
     for (const auto& e : errors) engine::Log::Error("[MonsterSpawner] {}", e);
     s->mapEntries.clear();
-    if (w.isBatchMode()) w.RequestQuit();
+    return false;
   }
-});
+  if (auto& server = net::NetworkServer::For(w); server.active()) server.Spawn(g);
+  return true;
+}
 
 }  // namespace tdw

@@ -45,6 +45,9 @@ class MonsterSpawner : public RosterSpawner, public MonsterDeathListener {
   // --- every copy ---
   // Reads the rows and tuning of the spawner table; false (errors listed) when it is broken.
   static bool Parse(const std::optional<std::string>& text, MonsterSpawner& into, TableErrors& errors);
+  // The world's one spawner with the shipped rows (the kinds first); false, with the
+  // problems logged and no rows, when a table is broken.
+  static bool Ensure(engine::World& world);
 
   // RosterHooks
   bool RosterBusy(engine::GameObject&) override { return false; }

@@ -199,10 +199,5 @@ bool NpcShipKinds::Ensure(engine::World& world) {
   return KindTable::Ensure<NpcShipKinds>(world, "NpcShipKinds", "Bilgisayar gemisi tablosu bozuk; yüklenmedi.");
 }
 
-// Before the scene: the spawner of the game scene reads the kinds, and a client must know
-// every kind's template before the first ship arrives.
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) {
-  if (!NpcShipKinds::Ensure(w) && w.isBatchMode()) w.RequestQuit();
-});
 
 }  // namespace tdw

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "net/NetworkIdentity.h"
 #include "game/common/SceneNames.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
@@ -345,17 +346,24 @@ std::vector<std::string> NpcSpawner::GetKnownPrefabs() const {
 
 // One spawner in the game scene; only the server's runs the population, every client
 // receives its admiral notices.
-TDW_SCENE_PART(kGameSceneName, 25, [](engine::World& w) {
-  if (w.FindObjectOfType<NpcSpawner>(true)) return;
-  NpcShipKinds::Ensure(w);
-  auto* s = w.CreateObject(NpcSpawner::kObjectName)->AddComponent<NpcSpawner>();
+bool NpcSpawner::Ensure(engine::World& w) {
+  engine::World::Scope scope(w);
+  if (w.FindObjectOfType<NpcSpawner>(true)) return true;
+  const bool kinds = NpcShipKinds::Ensure(w);
+  // A scene object on both sides: the server spawns it when it starts (one made later is
+  // spawned here), and its notices reach the clients' copies.
+  auto* g = w.CreateObject(NpcSpawner::kObjectName);
+  g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
+  auto* s = g->AddComponent<NpcSpawner>();
   TableErrors errors;
-  if (!NpcSpawner::Parse(engine::Resources::LoadText(w, NpcSpawner::kFile), *s, errors)) {
+  if (!kinds || !NpcSpawner::Parse(engine::Resources::LoadText(w, NpcSpawner::kFile), *s, errors)) {
     for (const auto& e : errors) engine::Log::Error("[NpcSpawner] {}", e);
     s->npcList.clear();
     s->admiralRules.clear();
-    if (w.isBatchMode()) w.RequestQuit();
+    return false;
   }
-});
+  if (auto& server = net::NetworkServer::For(w); server.active()) server.Spawn(g);
+  return true;
+}
 
 }  // namespace tdw

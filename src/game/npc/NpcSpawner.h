@@ -64,6 +64,9 @@ class NpcSpawner : public RosterSpawner, public NpcDeathListener {
   // --- every copy ---
   // Reads the rows and tuning of the spawner table; false (errors listed) when it is broken.
   static bool Parse(const std::optional<std::string>& text, NpcSpawner& into, TableErrors& errors);
+  // The world's one spawner with the shipped roster (the kinds first); false, with the
+  // problems logged and an empty roster, when a table is broken.
+  static bool Ensure(engine::World& world);
 
   std::vector<std::string> GetKnownPrefabs() const;
 

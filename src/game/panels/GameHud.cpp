@@ -402,8 +402,5 @@ void BuildGameHud(engine::World& w) {
 }
 
 // Worlds that never draw have no HUD.
-TDW_SCENE_PART(kGameSceneName, 20, [](engine::World& w) {
-  if (w.hasGraphicsDevice()) BuildGameHud(w);
-});
 
 }  // namespace tdw

@@ -367,11 +367,4 @@ void BuildLoginScene(engine::World& w) {
   root->SetActive(true);
 }
 
-namespace {
-// The sea view that the client enters once connected. Its own builder makes the main
-// camera and the HUD canvas; each feature adds its objects with TDW_SCENE_PART(kGameSceneName,
-// order, builder) from its own file, finding these two through GameSceneCamera/GameSceneHud.
-TDW_REGISTER_SCENE(kGameSceneName, [](engine::World& w) { BuildGameSceneBase(w); });
-}  // namespace
-
 }  // namespace tdw

@@ -19,8 +19,9 @@ namespace tdw {
 // objects every client world keeps (login data, network manager) just before.
 void BuildLoginScene(engine::World& world);
 
-// The game scene's own objects: the main camera and the HUD canvas. Features add theirs
-// with TDW_SCENE_PART(kGameSceneName, order, builder).
+// The game scene's own objects: the main camera and the HUD canvas. The module list
+// (network/GameModules) adds every feature's objects after them, finding these two through
+// GameSceneCamera/GameSceneHud.
 void BuildGameSceneBase(engine::World& world);
 render::Camera* GameSceneCamera(engine::World& world);
 engine::GameObject* GameSceneHud(engine::World& world);

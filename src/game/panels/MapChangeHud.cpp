@@ -150,8 +150,5 @@ MapChangeHud BuildMapChangeHud(engine::World& w, GameObject* hud) {
   return out;
 }
 
-TDW_SCENE_PART(kGameSceneName, 50, [](engine::World& w) {
-  if (GameObject* hud = GameSceneHud(w)) BuildMapChangeHud(w, hud);
-});
 
 }  // namespace tdw

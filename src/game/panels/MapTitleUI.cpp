@@ -112,8 +112,5 @@ void BuildMapTitle(engine::World& w) {
 }
 
 // Worlds that never draw have no HUD.
-TDW_SCENE_PART(kGameSceneName, 21, [](engine::World& w) {
-  if (w.hasGraphicsDevice()) BuildMapTitle(w);
-});
 
 }  // namespace tdw

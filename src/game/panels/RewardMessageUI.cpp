@@ -3,6 +3,7 @@
 #include "game/combat/CombatViewEvents.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "engine/GameObject.h"
@@ -185,6 +186,8 @@ engine::Routine RewardMessageUI::ClearLegacy(double seconds) {
 
 void RewardMessageUI::ShowSimple(std::string_view message) {
   std::string text = ServerTextTranslator::Translate(message);
+  if (shown.size() >= ShownKept)
+    shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(shown.size() - ShownKept + 1));
   shown.push_back(text);
 
   LogbookPanelUI* logbook = LogbookPanelUI::Instance();

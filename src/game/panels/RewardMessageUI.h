@@ -40,7 +40,9 @@ class RewardMessageUI : public engine::Component {
   render::Rect lastViewport{-1, -1, -1, -1};
   engine::Vec2 lastCanvasSize{0, 0};
 
-  // Every text shown, after translation, oldest first (what the logbook got, blanks included).
+  // The newest texts shown (at most ShownKept), after translation, oldest first (what the
+  // logbook got, blanks included). Bounded: a session shows notices for hours.
+  static constexpr size_t ShownKept = 100;
   std::vector<std::string> shown;
 
   void ShowSimple(std::string_view message);

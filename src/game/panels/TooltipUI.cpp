@@ -318,9 +318,8 @@ void ItemTooltipTrigger::OnDisable() {
   if (auto* t = TooltipUI::Instance()) t->Hide();
 }
 
-namespace {
 // The game scene's tooltip lives on the HUD canvas; a world without graphics shows none.
-TDW_SCENE_PART(kGameSceneName, 70, [](engine::World& w) {
+void BuildTooltip(engine::World& w) {
   auto* hud = GameSceneHud(w);
   if (!hud || !w.hasGraphicsDevice()) return;
   auto* obj = ui::CreateUiObject(w, "Tooltip", hud);
@@ -329,7 +328,6 @@ TDW_SCENE_PART(kGameSceneName, 70, [](engine::World& w) {
   auto* tip = obj->AddComponent<TooltipUI>();
   tip->canvasGroup = group;
   obj->SetActive(true);
-});
-}  // namespace
+}
 
 }  // namespace tdw

@@ -107,4 +107,7 @@ class ItemTooltipTrigger : public engine::Component, public ui::IPointerEnterHan
   void OnDisable() override;
 };
 
+// The game scene's tooltip on the HUD canvas; a world without graphics gets none.
+void BuildTooltip(engine::World& world);
+
 }  // namespace tdw

@@ -238,6 +238,5 @@ void UiScaleManager::RefreshTexts() {
   if (auto* t = valueText.Get()) t->text = Fmt(pendingPercent >= 1 ? pendingPercent : Percent());
 }
 
-TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, [](engine::World& w) { UiScaleManager::Boot(w); });
 
 }  // namespace tdw

@@ -528,8 +528,5 @@ void BuildWorldMap(engine::World& w) {
 }
 
 // Worlds that never draw have no HUD.
-TDW_SCENE_PART(kGameSceneName, 22, [](engine::World& w) {
-  if (w.hasGraphicsDevice()) BuildWorldMap(w);
-});
 
 }  // namespace tdw

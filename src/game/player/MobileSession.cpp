@@ -17,13 +17,14 @@ constexpr bool kMobilePlatform = true;
 constexpr bool kMobilePlatform = false;
 #endif
 
+}  // namespace
+
 // Phones and tablets watch for resumes from the first scene on; servers never reconnect.
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) {
+void MobileSession::Boot(engine::World& w) {
   if (!kMobilePlatform || w.isBatchMode()) return;
   MobileSession::StateOf(w).mobilePlatform = true;
   MobileSession::EnsureWatcher(w);
-});
-}  // namespace
+}
 
 MobileSession::State& MobileSession::StateOf(engine::World& world) { return world.Service<State>(); }
 

@@ -30,8 +30,10 @@ class MobileSession {
   // The pause watcher's report that the application came back to the foreground.
   static void OnResumed();
 
-  // Creates the hidden "[MobileSession]" object with its pause watcher (boot hook).
+  // Creates the hidden "[MobileSession]" object with its pause watcher.
   static void EnsureWatcher(engine::World& world);
+  // A phone or tablet client starts watching for resumes; elsewhere nothing happens.
+  static void Boot(engine::World& world);
   static State& StateOf(engine::World& world);
 };
 

@@ -62,9 +62,5 @@ BackgroundRunManager* BackgroundRunManager::Boot(engine::World& world) {
   return world.CreateObject(kObjectName)->AddComponent<BackgroundRunManager>();
 }
 
-namespace {
-// After the scene: the platform flags of the other boot hooks are set by then.
-TDW_BOOT_HOOK(engine::BootPhase::AfterSceneLoad, [](engine::World& w) { BackgroundRunManager::Boot(w); });
-}  // namespace
 
 }  // namespace tdw

@@ -211,6 +211,5 @@ void FogOfWar::Frame() {
   if (quad->sortingOrder != sortingOrder) quad->sortingOrder = sortingOrder;
 }
 
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { FogOfWar::Bootstrap(w); });
 
 }  // namespace tdw

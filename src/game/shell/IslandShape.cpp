@@ -93,6 +93,5 @@ void IslandShape::Draw(render::DrawContext& ctx) {
 }
 
 // Every world listens from its boot; the maps start after it.
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { IslandShape::Bootstrap(w); });
 
 }  // namespace tdw

@@ -21,7 +21,6 @@ bool HasExactArg(const engine::World& w, std::string_view arg) {
   return std::find(args.begin(), args.end(), arg) != args.end();
 }
 
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { MobileControls::Boot(w); });
 
 }  // namespace
 

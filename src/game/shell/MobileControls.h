@@ -85,7 +85,7 @@ class MobileControls : public engine::Component {
   // last finger gives Pointer; otherwise the mode stays.
   static ControlMode DecideMode(ControlMode current, bool directTouch, bool mousePresent, bool mouseActivity,
                                 float secondsSinceTouch);
-  // The boot hook: the mode from the preference and the controller object, where supported.
+  // At the client's start: the mode from the preference and the controller object, where supported.
   static void Boot(engine::World& world);
   // The world's controller, or null.
   static MobileControls* Find(engine::World& world);

@@ -45,8 +45,5 @@ void BuildSceneAudio(engine::World& w) {
   uiObj->SetActive(true);
 }
 
-namespace {
-TDW_SCENE_PART(kGameSceneName, 60, [](engine::World& w) { BuildSceneAudio(w); });
-}  // namespace
 
 }  // namespace tdw

@@ -84,9 +84,9 @@ ScreenFrameManager* BuildScreenFrames(engine::World& w, std::vector<render::Came
 }
 
 // The game scene's frame: the sea camera is the game camera.
-TDW_SCENE_PART(kGameSceneName, 30, [](engine::World& w) {
+void BuildGameSceneFrames(engine::World& w) {
   render::Camera* camera = GameSceneCamera(w);
   BuildScreenFrames(w, {camera});
-});
+}
 
 }  // namespace tdw

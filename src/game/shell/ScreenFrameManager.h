@@ -66,5 +66,7 @@ class ScreenFrameManager : public engine::Component {
 // the full-screen image "ScreenFrameOverlay", the preset pictures from the data folder,
 // and the given cameras. Returns the manager (the existing one when there is one).
 ScreenFrameManager* BuildScreenFrames(engine::World& world, std::vector<render::Camera*> cameras);
+// The game scene's frames, round its main camera.
+void BuildGameSceneFrames(engine::World& world);
 
 }  // namespace tdw

@@ -108,4 +108,7 @@ class SeaCameraController : public engine::Component {
   ViewSubscription jumpStarted_, jumpFinished_, jumpSettling_, respawned_;
 };
 
+// The game scene's sea camera controller on its main camera, and the zoom slider on the HUD.
+void BuildSeaCamera(engine::World& world);
+
 }  // namespace tdw

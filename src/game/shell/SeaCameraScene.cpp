@@ -37,7 +37,7 @@ ui::Slider* BuildZoomSlider(engine::World& w, engine::GameObject* hud) {
 
 }  // namespace
 
-TDW_SCENE_PART(kGameSceneName, 10, [](engine::World& w) {
+void BuildSeaCamera(engine::World& w) {
   render::Camera* camera = GameSceneCamera(w);
   if (!camera) return;
   auto* controller = camera->GetComponent<SeaCameraController>();
@@ -45,6 +45,6 @@ TDW_SCENE_PART(kGameSceneName, 10, [](engine::World& w) {
   if (engine::GameObject* hud = GameSceneHud(w)) {
     if (!hud->FindChild("ZoomSlider")) controller->zoomSlider = BuildZoomSlider(w, hud);
   }
-});
+}
 
 }  // namespace tdw

@@ -138,6 +138,5 @@ std::shared_ptr<render::Material> SeaVisualMode::Load3D() {
   return w ? Load3DIn(*w) : nullptr;
 }
 
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { SeaVisualMode::Bootstrap(w); });
 
 }  // namespace tdw

@@ -287,6 +287,5 @@ void ServerTextTranslator::SetPrewarmFailsForTests(bool fails) {
   if (auto* w = engine::World::Current()) StateOf(*w).prewarmFails = fails;
 }
 
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { ServerTextTranslator::Bootstrap(w); });
 
 }  // namespace tdw

@@ -161,6 +161,5 @@ void VisionRangeCuller::Apply(std::span<const engine::Handle<render::Drawable>> 
     if (render::Drawable* d = h.Get()) d->forceRenderingOff = off;
 }
 
-TDW_BOOT_HOOK(engine::BootPhase::BeforeSceneLoad, [](engine::World& w) { VisionRangeCuller::Manager::Bootstrap(w); });
 
 }  // namespace tdw

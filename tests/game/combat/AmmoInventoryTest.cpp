@@ -187,10 +187,6 @@ TEST(AmmoInventory, CountsAndSelectionSurviveARestart) {
   }
   rig.w.Restart();
   test::InstallShippedCombatTables(rig.w.world());
-  {
-    engine::World::Scope s(rig.w.world());
-    rig.w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
-  }
   auto& c = rig.w.AddClient(206, rig.Scene());
   auto* ammo = test::Part<PlayerAmmoInventoryOnline>(rig.w.ServerShipOf(c));
   EXPECT_EQ(ammo->GetAmmoAmount("burning_ice"), 77);

@@ -49,11 +49,6 @@ class CombatRig {
  public:
   static constexpr int kPvpMap = 3;
 
-  CombatRig() {
-    InstallShippedCombatTables(w.world());
-    engine::World::Scope s(w.world());
-    w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
-  }
 
   // The client's scene: the tables and the bottom bar.
   std::function<void(engine::World&)> Scene(BottomPanelUI** bar = nullptr) {

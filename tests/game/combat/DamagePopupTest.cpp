@@ -8,6 +8,7 @@
 #include "game/combat/DamagePopupSpawner.h"
 #include "game/common/PerfCompat.h"
 #include "game/common/ViewEvent.h"
+#include "game/items/ItemViewEvents.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw {
@@ -95,6 +96,20 @@ TEST_F(Popups, HealsShowGroupedGreenNumbersWithoutTheEvent) {
     EXPECT_FALSE(p->powderIconRuntime->activeSelf());
     p->gameObject().SetActive(false);
   }
+  EXPECT_TRUE(events.empty());
+}
+
+// The item inventory's heal call reaches the scene's first spawner alone: one green number
+// over the ship, none from a second spawner, and no damage event.
+TEST_F(Popups, TheInventorysHealNumberShowsOnceOverTheShip) {
+  w.CreateObject("MorePopups")->AddComponent<DamagePopupSpawner>();
+  EXPECT_TRUE(ViewEvent<HealNumberShown>::Raise(w, {{4, 5, 0}, 10}));
+  auto popups = w.FindObjectsOfType<DamagePopup>(true);
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0]->damageText->text, "+10");
+  EXPECT_TRUE(SameColor(popups[0]->damageText->color, DamagePopup::kHealColor));
+  EXPECT_FLOAT_EQ(popups[0]->transform().position().x, 4);
+  EXPECT_FLOAT_EQ(popups[0]->transform().position().y, 5.6f);
   EXPECT_TRUE(events.empty());
 }
 

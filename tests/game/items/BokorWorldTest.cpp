@@ -88,8 +88,6 @@ struct BokorRig {
     if (enabled) test::WriteText(w.dir() / "res" / "Bokor" / "BokorSettings.json", R"({"enabled":true})");
     BokorSettings::ResetCache();
     AmmoDatabase::Install(w.world(), ShippedAmmo());
-    // The session loads on a world with its map layout.
-    w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     ItemDatabase::Install(w.world(), test::ShippedItemTable());
     client = &w.AddClient(42, [this](engine::World& cw) {
       sub = ViewEvent<VoodooUseResult>::Subscribe(cw, [this](const VoodooUseResult& e) { answers.push_back(e); });

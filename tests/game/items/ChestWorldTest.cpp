@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AccountRecordAtCrash.h"
 #include "LootRig.h"
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/common/ShortNotice.h"
@@ -23,6 +24,7 @@
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
 #include "net/NetworkClient.h"
+#include "support/WriterStall.h"
 
 namespace tdw {
 namespace {
@@ -277,6 +279,56 @@ TEST_F(ChestWorld, OwnedSkinsAreLeftOutAndAGrantThatFailsClaimsNothing) {
   rig.w.Sync();
   EXPECT_EQ(heardA.notices.back(), "🎁 Sandık Açıldı!\n+2 " + ItemDatabase::Instance()->GetItem("healing_potion")->displayName);
   EXPECT_EQ(test::ItemRig::Items(shipA)->GetItemAmount("healing_potion"), potions + 2);
+}
+
+// An opened-event handler that takes the opener away: nothing is granted, and the opened
+// chest still goes once its opening has played.
+TEST_F(ChestWorld, AChestWhoseHandlerRemovesTheOpenerStillGoes) {
+  auto* ship = rig.LoggedInShipAt(71, 1, 1, {0, 20});
+  test::ItemRig::Items(ship)->ServerAddItem("chest_key", 1);
+  auto h = ChestOnline::SubscribeServerChestOpened(
+      rig.world(), [&](ChestOnline&, net::NetworkIdentity& who, const std::string&) { rig.w.server().Destroy(who.Owner()); });
+  auto* chest = rig.Chest(OneReward({1, ChestRewardType::Gold, "", 0, 10, 10}), 1, 1, {0.5f, 20});
+  const uint32_t chestId = chest->netId();
+  const double opening = ChestOnline::OpeningSeconds(*chest->definition);
+  rig.w.StepSeconds(0.3);
+  auto* spawned = rig.w.server().FindSpawned(chestId);
+  ASSERT_NE(spawned, nullptr);
+  EXPECT_TRUE(spawned->Owner()->GetComponent<ChestOnline>()->opened);
+  rig.w.StepSeconds(opening + 0.3);
+  EXPECT_EQ(rig.w.server().FindSpawned(chestId), nullptr) << "the opened chest is still on the sea";
+  ChestOnline::UnsubscribeServerChestOpened(rig.world(), h);
+}
+
+// The key arrives a moment before the chest opens, so the session save after the opening is
+// held back: a crash at any moment finds the key and the chest's gold together in the
+// account record (the key still there and no gold, or the key gone and the gold paid).
+TEST_F(ChestWorld, TheKeyAndTheGoldReachTheAccountRecordTogether) {
+  constexpr int kAcc = 72;
+  auto* ship = rig.LoggedInShipAt(kAcc, 1, 1, {0, 20});
+  auto* wallet = Part<PlayerWalletOnline>(ship);
+  rig.w.StepSeconds(1);
+  test::WriterStall stall(AtomicFileUtility::For(rig.world()), rig.w.dir().path() / "stall");
+  const long long gold0 = test::RecordNumber(test::AccountRecordAtCrash(kAcc), "Wallet_Gold");
+  ASSERT_EQ(gold0, wallet->gold.Value());
+  ASSERT_TRUE(test::ItemRig::Items(ship)->ServerAddItem("chest_key", 1));
+  auto* chest = rig.Chest(OneReward({1, ChestRewardType::Gold, "", 0, 10, 10}), 1, 1, {0.5f, 20});
+  const uint32_t chestId = chest->netId();
+  bool opened = false;
+  for (int frame = 0; frame < 60; ++frame) {
+    rig.w.Step();
+    if (auto* c = rig.w.server().FindSpawned(chestId)) opened = opened || c->Owner()->GetComponent<ChestOnline>()->opened;
+    const auto record = test::AccountRecordAtCrash(kAcc);
+    const long long keys = test::RecordNumber(record, "Item_chest_key");
+    const long long gold = test::RecordNumber(record, "Wallet_Gold");
+    EXPECT_TRUE((keys == 1 && gold == gold0) || (keys == 0 && gold == gold0 + 10))
+        << "frame " << frame << ": " << keys << " key(s) with " << gold - gold0 << " gold won";
+  }
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(wallet->gold.Value(), gold0 + 10);
+  const auto after = test::AccountRecordAtCrash(kAcc);
+  EXPECT_EQ(test::RecordNumber(after, "Item_chest_key"), 0);
+  EXPECT_EQ(test::RecordNumber(after, "Wallet_Gold"), gold0 + 10);
 }
 
 }  // namespace

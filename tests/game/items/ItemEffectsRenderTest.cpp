@@ -1,12 +1,14 @@
 // The item effects drawn headless to PNG files for a person to look at: the scout rings and
 // hit-point labels around the own ship among computer ships and a sea monster, a ship sailing
-// with its bloodlust trail and its snowman, and a ship in a smoke cloud. Each picture is also
+// with its bloodlust trail and its snowman, a ship in a smoke cloud, and the green number of
+// a repair potion over the ship that drank it. Each picture is also
 // checked where its effect should be.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 
+#include "ItemRig.h"
 #include "game/combat/CombatRig.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/HarpoonDatabase.h"
@@ -25,6 +27,7 @@
 #include "game/npc/NpcShipKinds.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/player/PlayerStatsOnline.h"
 #include "game/shell/CameraRig.h"
 #include "game/shell/FogOfWar.h"
 #include "net/NetworkServer.h"
@@ -212,6 +215,55 @@ TEST(ItemEffectsRender, AShipInASmokeCloud) {
   EXPECT_GT(std::min({grey.r, grey.g, grey.b}), 150) << "light smoke over the hull";
   EXPECT_LT(std::max({grey.r, grey.g, grey.b}) - std::min({grey.r, grey.g, grey.b}), 30) << "grey";
   EXPECT_NE(before.r + before.g + before.b, grey.r + grey.g + grey.b) << "the cloud changed the picture";
+}
+
+// The own client uses a repair potion on a damaged ship: the server heals it and the client's
+// scene shows the hit points gained in green over the ship.
+TEST(ItemEffectsRender, ARepairPotionShowsItsHealNumberOverTheShip) {
+  test::CameraRig rig;
+  rig.StartClient(640, 480);
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
+  FogOfWar::SetEnabledIn(*rig.client, false);
+  OpenWater(rig);
+  int hpBefore = 0;
+  {
+    engine::World::Scope scope(*rig.server);
+    // The server's item table, as the dedicated server loads it.
+    ItemDatabase::Install(*rig.server, test::ShippedItemTable());
+    auto* stats = rig.ServerShip()->GetComponent<PlayerStatsOnline>();
+    stats->currentHp = stats->maxHp.Value() - 450;
+    hpBefore = stats->currentHp.Value();
+    ASSERT_TRUE(rig.ServerShip()->GetComponent<PlayerItemInventoryOnline>()->ServerAddItem("healing_potion", 1));
+  }
+  rig.Step(20);
+  const Vec3 ship = rig.ClientShip()->transform().position();
+  // Pixels of the heal number's green (darker than the hit-point bar's) around the point just
+  // above the hull where the number rises.
+  const auto greenNearShip = [&](const render::Texture& t) {
+    const Vec2 at = rig.Cam().WorldToScreenPoint({ship.x, ship.y + 0.6f, 0});
+    int n = 0;
+    for (int y = static_cast<int>(at.y) - 60; y <= static_cast<int>(at.y) + 60; ++y)
+      for (int x = static_cast<int>(at.x) - 80; x <= static_cast<int>(at.x) + 80; ++x) {
+        if (x < 0 || y < 0 || x >= t.width() || y >= t.height()) continue;
+        const auto p = t.GetPixel32(x, y);
+        n += p.r < 70 && p.g > 140 && p.g < 215 && p.b < 80;
+      }
+    return n;
+  };
+  auto before = Render(rig, {ship.x, ship.y}, 1.6f, "repair-potion-before.png");
+  ASSERT_TRUE(before);
+  {
+    engine::World::Scope scope(*rig.client);
+    rig.ClientShip()->GetComponent<PlayerItemInventoryOnline>()->CmdUseItem("healing_potion");
+  }
+  rig.Step(12);
+  {
+    engine::World::Scope scope(*rig.server);
+    EXPECT_EQ(rig.ServerShip()->GetComponent<PlayerStatsOnline>()->currentHp.Value(), hpBefore + 450);
+  }
+  auto picture = Render(rig, {ship.x, ship.y}, 1.6f, "repair-potion-heal.png");
+  ASSERT_TRUE(picture);
+  EXPECT_GT(greenNearShip(*picture), greenNearShip(*before) + 300) << "the heal number is drawn over the ship";
 }
 
 }  // namespace

@@ -459,7 +459,6 @@ class ItemLooksInPlay : public ::testing::Test {
  protected:
   ItemLooksInPlay() {
     engine::World::Scope s(w.world());
-    w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     ItemDatabase::Install(w.world(), test::ShippedItemTable());
   }
   test::PlayerWorld::Client& Join(int account) {

@@ -82,10 +82,6 @@ class ItemRig {
  public:
   enum class Table { Shipped, None, Made };
   explicit ItemRig(Table table = Table::Shipped, std::vector<UsableItemDefinition> made = {}) {
-    {
-      engine::World::Scope s(w.world());
-      w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
-    }
     AddBonusSeaMaps(w.world());
     // The shipped table with the made definitions after it.
     if (table == Table::Shipped) ItemDatabase::Install(w.world(), ItemDatabase::Build(ShippedItemTable().items, made));

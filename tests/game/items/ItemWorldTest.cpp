@@ -71,7 +71,6 @@ class ItemWorld : public ::testing::Test {
   }
   void PrepareServer() {
     engine::World::Scope s(w.world());
-    w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     ItemDatabase::Install(w.world(), test::ShippedItemTable());
   }
   Client& Join(int account, Heard& heard) {
@@ -189,6 +188,36 @@ TEST_F(ItemWorld, GrantsAUseAndAToggleReachTheOwnerAndTheObserver) {
   EXPECT_FALSE(ownerHeard.display->root->activeSelf()) << "the timed slot hides when its countdown ends";
   EXPECT_FALSE(seen->speedBoostActive);
   EXPECT_FALSE(observerHeard.speed.back().on);
+}
+
+// A candle whose template cannot be made costs nothing and is not reported lit; the shipped
+// candle is spent and lit.
+TEST_F(ItemWorld, ACandleIsSpentAndReportedLitOnlyWhenItsObjectIsMade) {
+  auto broken = test::MadeItem("broken_candle");
+  broken.isCandleItem = true;
+  broken.candlePrefab = "NoSuchCandle";
+  broken.durationSeconds = 60;
+  {
+    engine::World::Scope s(w.world());
+    ItemDatabase::Install(w.world(), ItemDatabase::Build(test::ShippedItemTable().items, {broken}));
+  }
+  Heard ownerHeard;
+  Client& owner = Join(kOwner, ownerHeard);
+  auto* inv = ItemRig::Items(w.ServerShipOf(owner));
+  ASSERT_TRUE(inv->ServerAddItem("broken_candle", 1));
+  ASSERT_TRUE(inv->ServerAddItem("candle", 1));
+  w.world().ClearCapturedLogs();
+  AsClient(owner, [](auto* items) { items->CmdUseItem("broken_candle"); });
+  w.Sync();
+  EXPECT_EQ(inv->GetItemAmount("broken_candle"), 1);
+  EXPECT_EQ(inv->GetNextUseTime("broken_candle"), 0);
+  EXPECT_TRUE(ownerHeard.notices.empty());
+  EXPECT_TRUE(w.world().LogContains("NoSuchCandle"));
+
+  AsClient(owner, [](auto* items) { items->CmdUseItem("candle"); });
+  w.Sync();
+  EXPECT_EQ(inv->GetItemAmount("candle"), 0);
+  EXPECT_EQ(ownerHeard.notices, std::vector<std::string>{"Bir mumu yaktın."});
 }
 
 TEST_F(ItemWorld, OtherSendersAndBadIdsChangeNothing) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AccountRecordAtCrash.h"
 #include "ItemRig.h"
 #include "engine/Random.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
@@ -22,6 +23,7 @@
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "support/TempDir.h"
+#include "support/WriterStall.h"
 
 namespace tdw {
 namespace {
@@ -231,8 +233,6 @@ struct CauldronRig {
   CauldronRig() {
     engine::World::Scope s(w.world());
     ItemDatabase::Install(w.world(), test::ShippedItemTable());
-    // The session loads on a world with its map layout.
-    w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     AmmoDatabase::Install(w.world(), ShippedAmmo());
     HarpoonDatabase::Install(w.world(), ShippedHarpoons());
     MojoCauldronTable::Install(w.world(), MadeCauldron());
@@ -370,6 +370,43 @@ TEST(MojoCauldronWorld, AFailedGrantIsLeftOutAndNoTableSpendsNothing) {
   EXPECT_EQ(r.wallet->mojo.Value(), 4);
   EXPECT_EQ(r.wallet->pearl.Value(), 1000);
   EXPECT_TRUE(r.w.world().LogContains("[MojoData] Reward Table yok!"));
+}
+
+// Two uses paid in mojo a moment apart (the second one's session save is held back): a crash
+// at any moment finds the mojo spent and the items won together in the account record.
+TEST(MojoCauldronWorld, TheMojoSpentAndTheItemsWonReachTheAccountRecordTogether) {
+  constexpr int kAcc = 74;
+  CauldronRig r;
+  r.Connect(kAcc);
+  auto potions = std::make_shared<MojoRewardDefinition>();
+  MojoRewardEntry e = Entry(MojoRewardType::Item);
+  e.itemAsset = "healing_potion";
+  e.minCount = e.maxCount = 2;
+  potions->rewards = {e};
+  r.cauldron->rewardTable = potions;
+  const long long perUse = 2LL * potions->rewardsPerUse;
+  r.wallet->ServerAddMojo(2, "Test", __FILE__);
+  r.w.StepSeconds(1);
+
+  test::WriterStall stall(AtomicFileUtility::For(r.w.world()), r.w.dir().path() / "stall");
+  const auto before = test::AccountRecordAtCrash(kAcc);
+  const long long mojo0 = test::RecordNumber(before, "Wallet_Mojo");
+  const long long potions0 = test::RecordNumber(before, "Item_healing_potion");
+  ASSERT_EQ(mojo0, 2);
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frame == 0 || frame == 3) {
+      engine::World::Scope s(*r.client->world);
+      r.mine->CmdUseMojoKazan(1);
+    }
+    r.w.Step();
+    const auto record = test::AccountRecordAtCrash(kAcc);
+    const long long uses = mojo0 - test::RecordNumber(record, "Wallet_Mojo");
+    EXPECT_EQ(test::RecordNumber(record, "Item_healing_potion"), potions0 + uses * perUse)
+        << "frame " << frame << ": " << uses << " uses paid";
+  }
+  const auto after = test::AccountRecordAtCrash(kAcc);
+  EXPECT_EQ(test::RecordNumber(after, "Wallet_Mojo"), 0);
+  EXPECT_EQ(test::RecordNumber(after, "Item_healing_potion"), potions0 + 2 * perUse);
 }
 
 }  // namespace

@@ -63,7 +63,6 @@ class TeleportWorld {
     std::filesystem::copy(engine::SourceDataDir() / "Items", w.dir() / "res" / "Items",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     engine::World::Scope s(w.world());
-    w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     ItemDatabase::Install(w.world(), ShippedItemTable());
     AddBonusSeaMaps(w.world());
   }

@@ -1,5 +1,5 @@
 #pragma once
-// A world holding the authored world maps, built the way the boot hook builds them.
+// A world holding the authored world maps, built as the module list builds them.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -16,6 +16,7 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/WorldMapData.h"
 #include "support/TempDir.h"
+#include "game/maps/MapsModule.h"
 
 using namespace tdw;
 using nlohmann::json;
@@ -144,9 +145,8 @@ TEST(WorldMapData, UnreadableFilesAreRefused) {
 TEST(WorldMapData, BootBuildsTheWorldOrRefusesIt) {
   {
     engine::World w;
-    w.RunBootHooks(engine::BootPhase::AfterSceneLoad);
+    EXPECT_TRUE(MapsModule::InstallShared(w));
     engine::World::Scope s(w);
-    EXPECT_FALSE(w.QuitRequested());
     auto* layout = MapGridLayout::Instance();
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->maps.size(), 40u);
@@ -179,8 +179,7 @@ TEST(WorldMapData, BootBuildsTheWorldOrRefusesIt) {
     o.dataPath = dir.path();
     engine::World w(o);
     w.EnableLogCapture(true);
-    w.RunBootHooks(engine::BootPhase::AfterSceneLoad);
-    EXPECT_TRUE(w.QuitRequested());
+    EXPECT_FALSE(MapsModule::InstallShared(w));
     EXPECT_TRUE(w.LogContains("[WorldMapData] world/maps.json: maps: 1/1 haritası eksik"));
     engine::World::Scope s(w);
     EXPECT_EQ(MapGridLayout::Instance(), nullptr);

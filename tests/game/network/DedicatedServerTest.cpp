@@ -57,9 +57,9 @@ TEST(DedicatedServer, IsDetectedFromTheWorldsStateAlone) {
 
   for (engine::World* w : {&server, &client}) {
     engine::World::Scope scope(*w);
-    w->RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+    BootDedicatedServerTrim(*w);
     auto* boot = w->Find(DedicatedServer::kBootObjectName);
-    ASSERT_NE(boot, nullptr) << "created on every role";
+    ASSERT_NE(boot, nullptr);
     EXPECT_NE(boot->GetComponent<NavGridPrewarmer>(), nullptr);
     EXPECT_NE(boot->GetComponent<CanvasTrimmer>(), nullptr);
     auto* probe = w->CreateObject("Visual")->AddComponent<Probe>();
@@ -75,7 +75,7 @@ TEST(DedicatedServer, PrewarmFillsTheObstacleFieldOfEveryMapOnceTheLayoutExists)
   server.EnableLogCapture(true);
   ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
   engine::World::Scope scope(server);
-  server.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+  BootDedicatedServerTrim(server);
   auto* prewarm = server.Find(DedicatedServer::kBootObjectName)->GetComponent<NavGridPrewarmer>();
   auto* ship = server.CreateObject("Ship")->AddComponent<ShipMovement>();
   server.Step(0.016);
@@ -102,7 +102,7 @@ TEST(DedicatedServer, PrewarmCoversThePlayerShipBeforeAnyoneLogsIn) {
   server.EnableLogCapture(true);
   ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
   engine::World::Scope scope(server);
-  server.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+  BootDedicatedServerTrim(server);
   server.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>()->playerPrefab = "Player";
   auto* sea = server.CreateObject("Sea 1/1")->AddComponent<OnlineSeaMap>();
   sea->mapNumber = 1;
@@ -131,7 +131,7 @@ TEST(DedicatedServer, PrewarmBuildsTheFineGridsOneAFrameWithTheLatticeOff) {
   server.EnableLogCapture(true);
   ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
   engine::World::Scope scope(server);
-  server.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+  BootDedicatedServerTrim(server);
   IsoSeaGrid::SetEnabled(server, false);
   auto* player = server.CreateObject("Ship")->AddComponent<ShipMovement>();
   auto* npcObject = server.CreateObject("Npc");

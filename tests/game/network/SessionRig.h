@@ -20,6 +20,7 @@
 #include "support/StepUntil.h"
 #include "support/TempDir.h"
 #include "support/TestNetworkManager.h"
+#include "support/GameServerStart.h"
 
 namespace tdw::test {
 
@@ -36,8 +37,9 @@ struct SessionRig {
     server = std::make_unique<engine::World>(so);
     server->EnableLogCapture(true);
     engine::World::Scope scope(*server);
-    sm = AddManager(*server);
-    sm->StartServer();
+    sm = StartGameServer(*server, transport);
+    // The session tests watch their own ships alone: no computer ships or loot beside them.
+    QuietSea(*server);
   }
   ~SessionRig() {
     clients.clear();

@@ -1,6 +1,6 @@
 // The real player ship at sea: a server world started the way the headless program starts
-// (boot hooks, world maps, the dedicated-server start) and client worlds started the way the
-// client program starts (boot hooks, the login scene, the game scene on connect), all
+// (the module list, the dedicated-server start) and client worlds started the way the
+// client program starts (the module list, the login scene, the game scene on connect), all
 // building the "Player" template, over the in-memory transport with the website stand-in.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,8 @@
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "game/network/ClientBoot.h"
+#include "game/network/ServerBoot.h"
 
 namespace tdw {
 namespace {
@@ -58,9 +60,7 @@ struct SeaRig {
     // The program's start, with the in-memory network in place of the UDP one.
     sm = server->CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
     sm->transport = transport;
-    server->RunBootHooks(engine::BootPhase::BeforeSceneLoad);
-    if (server->HasScene("Server")) server->LoadSceneImmediate("Server");
-    server->RunBootHooks(engine::BootPhase::AfterSceneLoad);
+    EXPECT_TRUE(StartDedicatedServer(*server));
     // The obstacle-field prewarm (tested on its own) would probe all forty maps for most of
     // a minute under the sanitizers; routes fill the fields they need as they go.
     if (auto* boot = server->Find(DedicatedServer::kBootObjectName)) boot->GetComponent<NavGridPrewarmer>()->started = true;
@@ -83,9 +83,8 @@ struct SeaRig {
     c->world = std::make_unique<engine::World>(co);
     engine::World& w = *c->world;
     engine::World::Scope scope(w);
-    w.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+    StartClient(w);
     w.LoadSceneImmediate("Client");
-    w.RunBootHooks(engine::BootPhase::AfterSceneLoad);
     auto* manager = dynamic_cast<TidewatchNetworkManager*>(net::NetworkManager::Instance());
     EXPECT_NE(manager, nullptr);
     manager->transport = transport;

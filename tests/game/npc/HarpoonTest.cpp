@@ -312,10 +312,6 @@ TEST(HarpoonSave, CountsAndSelectionSurviveARestartAndTheOwnerSelectsOnlyTableId
   test::InstallShippedCombatTables(rig.w.world());
   {
     engine::World::Scope s(rig.w.world());
-    rig.w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
-  }
-  {
-    engine::World::Scope s(rig.w.world());
     EXPECT_EQ(PlayerSaveUtility::LoadInt(406, "Harpoon_harpoon_iron", -1), 0) << "an emptied entry is saved at 0";
     EXPECT_EQ(PlayerSaveUtility::LoadInt(406, "Harpoon_harpoon_gold", -1), 0) << "every kind of the table is stored";
   }

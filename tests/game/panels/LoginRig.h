@@ -25,6 +25,7 @@
 #include "ui/InputField.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "game/network/ClientBoot.h"
 
 namespace tdw::test {
 
@@ -42,8 +43,8 @@ struct ClientRig {
     auto& screen = render::Screen::Of(*world);
     screen.width = 1920;
     screen.height = 1080;
-    LocalizationManager::Boot(*world);
     engine::World::Scope scope(*world);
+    StartClient(*world);
     world->LoadSceneImmediate(kLoginSceneName);
     if (auto* m = net::NetworkManager::Instance())
       m->transport = transport ? transport : std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());

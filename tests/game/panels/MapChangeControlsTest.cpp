@@ -8,6 +8,7 @@
 #include "game/data/LocalizationManager.h"
 #include "MapControlsRig.h"
 #include "support/TempDir.h"
+#include "game/network/ClientBoot.h"
 
 namespace tdw {
 namespace {
@@ -238,6 +239,7 @@ namespace {
 TEST(MapChangeControls, TheGameSceneCarriesThemOnItsHud) {
   engine::World w({.name = "client"});
   engine::World::Scope s(w);
+  StartClient(w);
   w.LoadSceneImmediate(kGameSceneName);
   auto* hud = GameSceneHud(w);
   ASSERT_NE(hud, nullptr);

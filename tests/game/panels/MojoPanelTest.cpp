@@ -182,7 +182,6 @@ TEST(MojoPanel, ThePurchaseGoesThroughTheServerAndItsRewardsBecomeTiles) {
   MojoCauldronTable table;
   {
     engine::World::Scope s(w.world());
-    w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     InstallShippedTables(w.world());
     auto def = std::make_shared<MojoRewardDefinition>();
     MojoRewardEntry gold;

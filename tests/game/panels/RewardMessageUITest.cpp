@@ -100,6 +100,16 @@ TEST(RewardMessage, SixNoticesLeaveFiveLinesEachGoneFourSecondsAfterItWasShown) 
   EXPECT_EQ(rig.logbook->entries.size(), 6u) << "every notice reaches the logbook";
 }
 
+// A long session: the record of shown texts keeps the newest ones only, oldest first.
+TEST(RewardMessage, TheRecordOfShownTextsStaysBounded) {
+  NoticeRig rig;
+  const size_t total = RewardMessageUI::ShownKept * 3 + 7;
+  for (size_t i = 0; i < total; ++i) rig.notice->ShowSimple("n" + std::to_string(i));
+  ASSERT_EQ(rig.notice->shown.size(), RewardMessageUI::ShownKept);
+  EXPECT_EQ(rig.notice->shown.front(), "n" + std::to_string(total - RewardMessageUI::ShownKept));
+  EXPECT_EQ(rig.notice->shown.back(), "n" + std::to_string(total - 1));
+}
+
 TEST(RewardMessage, PerMapRaisesTheLimitForGoodAndSkipsBlankEntries) {
   NoticeRig rig;
   rig.notice->ShowPerMap("1, 2, ,4,5,6,7", [](const std::string& m) { return "map " + m; });

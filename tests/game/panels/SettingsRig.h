@@ -18,6 +18,7 @@
 #include "render/Graphics.h"
 #include "render/Screen.h"
 #include "support/TempDir.h"
+#include "game/network/ClientBoot.h"
 
 namespace tdw::test {
 
@@ -37,6 +38,7 @@ struct SettingsWorld {
     render::Graphics::Open(*world, {.width = 1920, .height = 1080, .headless = true});
     render::Screen::Of(*world).width = 1920;
     render::Screen::Of(*world).height = 1080;
+    StartClient(*world);
     EXPECT_TRUE(world->LoadSceneImmediate(kGameSceneName));
     world->Step(1.0 / 60);
     window = world->FindObjectOfType<SettingsPanelUI>(true);

@@ -20,10 +20,6 @@ namespace {
 class SessionSaveTest : public ::testing::Test {
  protected:
   static constexpr int kAcc = 4242;
-  SessionSaveTest() {
-    engine::World::Scope s(w_.world());
-    w_.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
-  }
   engine::GameObject* Ship(int accountId) {
     auto* g = w_.NewShip();
     // The invites mark new accounts; they bring their component, not on the template yet.
@@ -216,10 +212,6 @@ TEST_F(SessionSaveTest, TimerAndStopSaveAndAReloginRestores) {
   w_.Step();
   EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), last.x) << "the stop save is never throttled away";
   w_.Restart();
-  {
-    engine::World::Scope s(w_.world());
-    w_.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
-  }
   auto* again = Ship(kAcc);
   Load();
   EXPECT_FLOAT_EQ(again->transform().position().x, last.x);

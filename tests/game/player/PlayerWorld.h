@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/network/AtomicFileUtility.h"
+#include "game/network/GameModules.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/ClientLoginData.h"
 #include "game/player/PlayerIdentityOnline.h"
@@ -27,6 +28,7 @@
 #include "net/NetworkServer.h"
 #include "support/ScriptedWebsite.h"
 #include "support/TempDir.h"
+#include "support/GameServerStart.h"
 #include "support/TestNetworkManager.h"
 
 namespace tdw::test {
@@ -43,7 +45,13 @@ class PlayerWorld {
  public:
   static constexpr int64_t kStartUnix = 1'800'000'000;
 
-  PlayerWorld() { StartServer(); }
+  // What sails the sea besides the test's own ships. The server world is always the one the
+  // module list builds; a quiet sea then takes away its computer-ship, monster, chest and
+  // glitter spawners, whose shipped populations would otherwise appear beside every test
+  // ship within a second (tests of the spawners and the end-to-end test sail the real sea).
+  enum class Sea { Quiet, Shipped };
+
+  explicit PlayerWorld(Sea sea = Sea::Quiet) : sea_(sea) { StartServer(); }
   ~PlayerWorld() {
     clients_.clear();
     StopServer();
@@ -90,11 +98,14 @@ class PlayerWorld {
     o.noGraphics = true;
     o.persistentDataPath = dir_.path() / o.name;
     o.dataPath = dir_.path() / "res";
+    o.dataFallbackPath = engine::SourceDataDir();
     c->world = std::make_unique<engine::World>(o);
     c->world->EnableLogCapture(true);
     c->world->utc().SetFixedUnixSeconds(kStartUnix);
     {
       engine::World::Scope s(*c->world);
+      // The tables every client loads at its start; the scene adds the panels a test looks at.
+      GameModules::InstallShared(*c->world);
       if (scene) scene(*c->world);
       auto* login = c->world->CreateObject("Login")->AddComponent<ClientLoginData>();
       login->playerName = "Sailor";
@@ -179,13 +190,16 @@ class PlayerWorld {
     o.batchMode = true;
     o.noGraphics = true;
     o.persistentDataPath = dir_.path() / "data";
+    // A test lays its own files in "res" over the shipped game data.
     o.dataPath = dir_.path() / "res";
+    o.dataFallbackPath = engine::SourceDataDir();
     o.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-website", site_.Url()});
     server_ = std::make_unique<engine::World>(o);
     scope_ = std::make_unique<engine::World::Scope>(*server_);
     server_->EnableLogCapture(true);
     server_->utc().SetFixedUnixSeconds(kStartUnix);
-    AddManager(*server_)->StartServer();
+    StartGameServer(*server_, transport_);
+    if (sea_ == Sea::Quiet) QuietSea(*server_);
     server_->Step(1.0 / 60);
   }
   void StopServer() {
@@ -196,6 +210,7 @@ class PlayerWorld {
     server_.reset();
   }
 
+  Sea sea_;
   TempDir dir_;
   ScriptedWebsite site_;
   std::shared_ptr<net::MemoryNetwork> net_ = std::make_shared<net::MemoryNetwork>();

@@ -170,8 +170,6 @@ TEST(PlayerDizzy, RandomMovesStayInsideTheShipsOwnMap) {
   for (const Case& c : {Case{1.0f, 0}, Case{3.0f, 2}}) {
     SCOPED_TRACE(c.duration);
     PlayerWorld w;
-    // A server running the whole grid: the ship sails on map 2 of layer 2, not on map 1.
-    w.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     ServerShip s = MakeShip(w);
     test::Part<MapLocationOnline>(s.go)->ServerSetMap(2, 2);
     s.mover->ForceSetPosition({460, 60, 0});

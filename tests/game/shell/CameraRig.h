@@ -26,6 +26,8 @@
 #include "render/Input.h"
 #include "support/StepUntil.h"
 #include "support/TestNetworkManager.h"
+#include "game/network/ClientBoot.h"
+#include "support/GameServerStart.h"
 
 namespace tdw::test {
 
@@ -49,9 +51,9 @@ struct CameraRig {
     so.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-website", site.Url()});
     server = std::make_unique<engine::World>(so);
     server->EnableLogCapture(true);
-    EXPECT_TRUE(EnsureWorldMaps(*server));
-    engine::World::Scope scope(*server);
-    Manager(*server)->StartServer();
+    StartGameServer(*server, transport);
+    // The camera follows the test's own ship on an empty sea.
+    QuietSea(*server);
   }
 
   TidewatchNetworkManager* Manager(engine::World& w) {
@@ -70,9 +72,8 @@ struct CameraRig {
     if (graphicsWidth > 0) {
       EXPECT_TRUE(render::Graphics::Open(*client, {.width = graphicsWidth, .height = graphicsHeight, .headless = true}));
     }
-    // As the client program starts: boot hooks around the first scene, then the game scene.
-    client->RunBootHooks(engine::BootPhase::BeforeSceneLoad);
-    client->RunBootHooks(engine::BootPhase::AfterSceneLoad);
+    // As the client program starts, then the game scene.
+    ::tdw::StartClient(*client);
     EXPECT_TRUE(client->LoadSceneImmediate(kGameSceneName));
     EXPECT_TRUE(MapGridLayout::Instance()) << "the game scene has the world's maps";
     auto* data = client->CreateObject("Login")->AddComponent<ClientLoginData>();

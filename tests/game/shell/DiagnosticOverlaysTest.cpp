@@ -33,6 +33,7 @@
 #include "util/DateFormat.h"
 #include "util/Text.h"
 #include "VisionRig.h"
+#include "game/network/ClientBoot.h"
 
 namespace tdw {
 namespace {
@@ -69,9 +70,8 @@ TEST(DiagnosticOverlaysTest, ANormalClientStartCreatesNoneAndNoKeySwitchesAnythi
   engine::World w(o);
   engine::World::Scope scope(w);
   ASSERT_NE(render::Graphics::Open(w, {640, 360, "", true}), nullptr);
-  w.RunBootHooks(engine::BootPhase::BeforeSceneLoad);
+  StartClient(w);
   ASSERT_TRUE(w.LoadSceneImmediate("Client"));
-  w.RunBootHooks(engine::BootPhase::AfterSceneLoad);
   w.Step(0.02);
   ASSERT_TRUE(w.LoadSceneImmediate(kGameSceneName));
   for (int f = static_cast<int>(Key::F1); f <= static_cast<int>(Key::F10); ++f) {

@@ -10,6 +10,7 @@
 #include "game/shell/AudioManager.h"
 #include "game/shell/SceneAudio.h"
 #include "support/TempDir.h"
+#include "game/network/ClientBoot.h"
 
 namespace tdw {
 namespace {
@@ -19,7 +20,10 @@ std::unique_ptr<engine::World> MakeWorld(const test::TempDir& dir, bool batch) {
   engine::WorldOptions o;
   o.batchMode = batch;
   o.persistentDataPath = dir.path();
-  return std::make_unique<engine::World>(o);
+  auto w = std::make_unique<engine::World>(o);
+  // The client's start, also in the headless world, whose game scene must stay silent.
+  StartClient(*w);
+  return w;
 }
 
 size_t Loops(engine::World& w) {

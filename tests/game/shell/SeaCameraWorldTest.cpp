@@ -10,6 +10,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/CameraRig.h"
 #include "ui/Slider.h"
+#include "game/network/ClientBoot.h"
 
 namespace tdw {
 namespace {
@@ -151,6 +152,8 @@ TEST(SeaCameraWorld, ServerNeverRunsTheCamera) {
   CameraRig rig;
   engine::World& w = *rig.server;
   engine::World::Scope scope(w);
+  // Deliberately the client's scene in the server's world: its camera must stay idle there.
+  StartClient(w);
   ASSERT_TRUE(w.LoadSceneImmediate(kGameSceneName));
   auto* ctl = SeaCameraController::Find(w);
   ASSERT_TRUE(ctl);

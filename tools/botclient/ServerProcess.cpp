@@ -1,4 +1,4 @@
-#include "load_swarm/ServerProcess.h"
+#include "botclient/ServerProcess.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <thread>
 
-namespace tdw::swarm {
+namespace tdw::bot {
 
 ServerProcess::~ServerProcess() { Stop(5); }
 
@@ -35,7 +35,7 @@ bool ServerProcess::Start(const std::string& binary, uint16_t port, const std::s
                           const std::vector<std::string>& extra) {
   int fds[2];
   if (pipe(fds) != 0) return false;
-  std::vector<std::string> args = {binary, "-batchmode", "-loadtest", "-port", std::to_string(port), "-datadir", dataDir};
+  std::vector<std::string> args = {binary, "-batchmode", "-port", std::to_string(port), "-datadir", dataDir};
   args.insert(args.end(), extra.begin(), extra.end());
   pid_ = fork();
   if (pid_ < 0) return false;
@@ -56,8 +56,16 @@ bool ServerProcess::Start(const std::string& binary, uint16_t port, const std::s
   return true;
 }
 
+std::string ServerProcess::Tail() const {
+  std::string out;
+  for (const auto& line : tail_) out += line + '\n';
+  return out;
+}
+
 void ServerProcess::OnLine(const std::string& line) {
   if (log_.is_open()) log_ << line << '\n';
+  tail_.push_back(line);
+  if (tail_.size() > 60) tail_.pop_front();
   LoadStatsSample s;
   if (LoadStatsSample::Parse(line, s)) {
     samples_.push_back(s);
@@ -125,4 +133,4 @@ void ServerProcess::Stop(double seconds) {
   }
 }
 
-}  // namespace tdw::swarm
+}  // namespace tdw::bot

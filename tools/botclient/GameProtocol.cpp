@@ -1,4 +1,4 @@
-#include "load_swarm/GameProtocol.h"
+#include "botclient/GameProtocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,13 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/npc/MonsterKinds.h"
+#include "game/npc/NpcShipKinds.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkIdentity.h"
 #include "net/StableHash.h"
 
-namespace tdw::swarm {
+namespace tdw::bot {
 
 namespace {
 constexpr float kEdgeInset = 4.0f;     // clicks keep off the edges, where map changes start
@@ -25,13 +27,34 @@ bool InsideConvex(const std::vector<engine::Vec2>& part, engine::Vec2 p) {
   }
   return true;
 }
+
+// The behaviours of a fresh instance of `prefab`; nothing when it has no network identity.
+std::optional<ObjectLayout> LayoutOf(engine::World& world, const std::string& prefab) {
+  engine::GameObject* object = world.HasPrefab(prefab) ? world.Instantiate(prefab) : nullptr;
+  auto* identity = object ? object->GetComponent<net::NetworkIdentity>() : nullptr;
+  if (!identity) return std::nullopt;
+  ObjectLayout layout;
+  for (const auto* b : identity->behaviours()) layout.behaviours.emplace_back(b->NetClassName());
+  return layout;
+}
 }  // namespace
+
+int ObjectLayout::IndexOf(std::string_view netClass) const {
+  for (size_t i = 0; i < behaviours.size(); ++i)
+    if (behaviours[i] == netClass) return static_cast<int>(i);
+  return -1;
+}
+
+const TemplateInfo* GameProtocol::Template(std::string_view prefabId) const {
+  auto it = templates_.find(prefabId);
+  return it == templates_.end() ? nullptr : &it->second;
+}
 
 std::optional<GameProtocol> GameProtocol::Load(std::string& error) {
   engine::WorldOptions o;
-  o.name = "swarm-layout";
+  o.name = "bot-layout";
   o.noGraphics = true;
-  o.persistentDataPath = std::filesystem::temp_directory_path() / "tdw-swarm-layout";
+  o.persistentDataPath = std::filesystem::temp_directory_path() / "tdw-bot-layout";
   engine::World world(std::move(o));
   engine::World::Scope scope(world);
   GameProtocol g;
@@ -42,23 +65,32 @@ std::optional<GameProtocol> GameProtocol::Load(std::string& error) {
     return std::nullopt;
   }
   g.maps_ = std::move(*maps);
-  engine::GameObject* player = world.HasPrefab("Player") ? world.Instantiate("Player") : nullptr;
-  auto* identity = player ? player->GetComponent<net::NetworkIdentity>() : nullptr;
-  if (!identity) {
+  auto player = LayoutOf(world, "Player");
+  if (!player) {
     error = "no Player prefab with a network identity";
     return std::nullopt;
   }
-  bool haveIdentity = false, haveMover = false;
-  const auto& behaviours = identity->behaviours();
-  for (size_t i = 0; i < behaviours.size(); ++i) {
-    std::string_view name = behaviours[i]->NetClassName();
-    if (name == "PlayerIdentityOnline") g.player_.identityIndex = static_cast<uint8_t>(i), haveIdentity = true;
-    if (name == "ShipMovement") g.player_.moverIndex = static_cast<uint8_t>(i), haveMover = true;
-  }
-  if (!haveIdentity || !haveMover) {
+  const int identity = player->IndexOf("PlayerIdentityOnline"), mover = player->IndexOf("ShipMovement");
+  if (identity < 0 || mover < 0) {
     error = "the Player prefab lacks its identity or its mover";
     return std::nullopt;
   }
+  g.player_.identityIndex = static_cast<uint8_t>(identity);
+  g.player_.moverIndex = static_cast<uint8_t>(mover);
+  g.templates_["Player"] = TemplateInfo{.kind = ObjectKind::Player, .layout = std::move(*player)};
+  // Every kind of computer ship and sea monster is a template of its own, as the network names it.
+  if (!NpcShipKinds::Ensure(world) || !MonsterKinds::Ensure(world)) {
+    error = "the computer-ship or sea-monster table is unreadable";
+    return std::nullopt;
+  }
+  for (const NpcShipKind& k : NpcShipKinds::Of(world)->kinds)
+    if (auto layout = LayoutOf(world, k.id))
+      g.templates_[k.id] = TemplateInfo{.kind = ObjectKind::ComputerShip, .layout = std::move(*layout), .name = k.name,
+                                        .maxHp = k.maxHp, .rewardGold = k.gold};
+  for (const MonsterKind& k : MonsterKinds::Current()->kinds)
+    if (auto layout = LayoutOf(world, k.id))
+      g.templates_[k.id] = TemplateInfo{.kind = ObjectKind::SeaMonster, .layout = std::move(*layout), .name = k.name,
+                                        .maxHp = k.maxHp, .rewardGold = k.gold};
   g.player_.loginCall = net::RemoteCallId("PlayerIdentityOnline", "CmdSetLoginInfo");
   g.player_.moveCall = net::RemoteCallId("ShipMovement", "CmdMoveToWorld");
   return g;
@@ -146,4 +178,4 @@ engine::Vec2 GameProtocol::ClickTarget(engine::Vec2 from, std::mt19937& rng) con
   return IsWater(number, layer, c) ? c : from;
 }
 
-}  // namespace tdw::swarm
+}  // namespace tdw::bot

@@ -1,6 +1,7 @@
 #pragma once
 // The real server binary as a child process on a loopback port: its log is read through a
-// pipe, its figure lines collected, its end (clean stop or crash) reported.
+// pipe, its figure lines and last lines kept, its end (clean stop or crash) reported.
+#include <deque>
 #include <fstream>
 #include <string>
 #include <sys/types.h>
@@ -8,12 +9,13 @@
 
 #include "game/load_test/ServerLoadStats.h"
 
-namespace tdw::swarm {
+namespace tdw::bot {
 
 class ServerProcess {
  public:
   ~ServerProcess();
-  // Starts `binary -batchmode -loadtest -port P -datadir D` plus extra arguments.
+  // Starts `binary -batchmode -port P -datadir D` plus extra arguments (the swarm adds
+  // "-loadtest").
   bool Start(const std::string& binary, uint16_t port, const std::string& dataDir, const std::vector<std::string>& extra);
   // Every line the server writes also goes to this file (none: only the figures and warnings are kept).
   void KeepLogIn(const std::string& path) { log_.open(path, std::ios::out | std::ios::trunc); }
@@ -28,6 +30,8 @@ class ServerProcess {
   int exitDescription() const { return status_; }
   const std::vector<LoadStatsSample>& samples() const { return samples_; }
   const std::vector<std::string>& warnings() const { return warnings_; }
+  // The last lines the server wrote (at most 60), one a line, for a failure's message.
+  std::string Tail() const;
 
   // A UDP port on 127.0.0.1 that was free a moment ago.
   static uint16_t FreeLoopbackPort();
@@ -46,6 +50,7 @@ class ServerProcess {
   int status_ = 0;
   std::vector<LoadStatsSample> samples_;
   std::vector<std::string> warnings_;
+  std::deque<std::string> tail_;
 };
 
-}  // namespace tdw::swarm
+}  // namespace tdw::bot

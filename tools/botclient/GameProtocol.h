@@ -1,24 +1,46 @@
 #pragma once
 // What a bot needs to speak the game's protocol without a client world: the numbers of the
-// player object's behaviours and remote calls, read once from the real "Player" prefab in
-// a throwaway world, and the sea of every map for click targets.
+// behaviours and remote calls of the player object, the computer ships and the sea monsters,
+// read once from the real templates in a throwaway world, the kinds' rewards from the real
+// tables, and the sea of every map for click targets.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/Math.h"
 #include "game/maps/WorldMapData.h"
 
-namespace tdw::swarm {
+namespace tdw::bot {
 
 struct PlayerLayout {
   uint8_t identityIndex = 0;  // PlayerIdentityOnline among the player's behaviours
   uint8_t moverIndex = 0;     // ShipMovement
   uint32_t loginCall = 0;     // PlayerIdentityOnline::CmdSetLoginInfo
   uint32_t moveCall = 0;      // ShipMovement::CmdMoveToWorld
+};
+
+// The networked behaviours of one template, by class name in index order.
+struct ObjectLayout {
+  std::vector<std::string> behaviours;
+  // The index of the behaviour of that class; -1 when the template has none.
+  int IndexOf(std::string_view netClass) const;
+};
+
+enum class ObjectKind : uint8_t { Player, ComputerShip, SeaMonster };
+
+// A template a bot may meet: its layout and, for computer ships and monsters, what their
+// kind's table says.
+struct TemplateInfo {
+  ObjectKind kind = ObjectKind::Player;
+  ObjectLayout layout;
+  std::string name;
+  int maxHp = 0;
+  int64_t rewardGold = 0;
 };
 
 // Open sea of the world's maps: the grid maps' squares minus their islands.
@@ -28,6 +50,9 @@ class GameProtocol {
   static std::optional<GameProtocol> Load(std::string& error);
 
   const PlayerLayout& player() const { return player_; }
+  // The template a spawn names (its prefab id): "Player" and every computer-ship and monster
+  // kind; null for others.
+  const TemplateInfo* Template(std::string_view prefabId) const;
   // The grid map (number, layer) whose square holds p; false outside the grid.
   bool GridMapAt(engine::Vec2 p, int& number, int& layer) const;
   // The middle of a grid map's square.
@@ -46,7 +71,8 @@ class GameProtocol {
   engine::Vec2 Origin(int number, int layer) const;
 
   PlayerLayout player_;
+  std::map<std::string, TemplateInfo, std::less<>> templates_;
   WorldMapData maps_;
 };
 
-}  // namespace tdw::swarm
+}  // namespace tdw::bot

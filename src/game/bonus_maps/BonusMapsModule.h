@@ -1,0 +1,13 @@
+#pragma once
+// What bonus maps bring to a world: their table, which the item panels and the server's item
+// use read from the first frame.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw::BonusMapsModule {
+
+// The bonus-map table; false when it is broken.
+bool InstallShared(engine::World& world);
+
+}  // namespace tdw::BonusMapsModule

@@ -1,0 +1,15 @@
+#pragma once
+// What cannon combat and its presentation bring to a world: the combat visual spawner (the
+// server's sends each salvo's visual message, a client's plays it) and a client's damage numbers.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw::CombatModule {
+
+// The server half of the visual spawner.
+void InstallServer(engine::World& world);
+// The client's game scene: the visual spawner and the damage numbers.
+void InstallClientScene(engine::World& world);
+
+}  // namespace tdw::CombatModule

@@ -1,0 +1,15 @@
+#pragma once
+// What the world maps bring to a world: the map grid with its seas and islands, and on a
+// client the target marker.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw::MapsModule {
+
+// The world's maps; false when the world data is broken.
+bool InstallShared(engine::World& world);
+// The client's game scene: the kept target marker.
+void InstallClientScene(engine::World& world);
+
+}  // namespace tdw::MapsModule

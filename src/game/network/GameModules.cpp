@@ -1,0 +1,79 @@
+#include "game/network/GameModules.h"
+
+#include "engine/World.h"
+#include "game/bonus_maps/BonusMapsModule.h"
+#include "game/combat/CombatModule.h"
+#include "game/common/SceneNames.h"
+#include "game/data/DataModule.h"
+#include "game/items/ItemsModule.h"
+#include "game/level/LevelModule.h"
+#include "game/load_test/LoadTestModule.h"
+#include "game/maps/MapsModule.h"
+#include "game/network/AtomicFileUtility.h"
+#include "game/network/DedicatedServerTrim.h"
+#include "game/npc/NpcModule.h"
+#include "game/panels/LoginScene.h"
+#include "game/panels/PanelsModule.h"
+#include "game/player/PlayerModule.h"
+#include "game/shell/ShellModule.h"
+
+namespace tdw::GameModules {
+
+bool InstallShared(engine::World& world) {
+  engine::World::Scope scope(world);
+  // Pending files are written before the program ends, whatever ends it.
+  AtomicFileUtility::HookQuit(world);
+  // Every table is tried even after a broken one, so that one start reports every problem.
+  bool ok = DataModule::InstallTables(world);
+  ok = NpcModule::InstallShared(world) && ok;
+  ok = BonusMapsModule::InstallShared(world) && ok;
+  return ok;
+}
+
+bool InstallServer(engine::World& world) {
+  engine::World::Scope scope(world);
+  bool ok = InstallShared(world);
+  BootDedicatedServerTrim(world);
+  ok = MapsModule::InstallShared(world) && ok;
+  CombatModule::InstallServer(world);
+  // The spawners read the maps and the kinds; the cauldron checks its rewards against the
+  // item and ammunition tables.
+  ok = NpcModule::InstallServer(world) && ok;
+  ok = ItemsModule::InstallShared(world) && ok;
+  ok = ItemsModule::InstallServer(world) && ok;
+  ok = LevelModule::InstallShared(world) && ok;
+  LoadTestModule::InstallServer(world);
+  return ok;
+}
+
+void InstallClient(engine::World& world) {
+  engine::World::Scope scope(world);
+  // A client goes on without a broken table: its panels show what they can.
+  InstallShared(world);
+  PlayerModule::InstallClient(world);
+  ShellModule::InstallClient(world);
+  PanelsModule::InstallClient(world);
+  world.RegisterScene(kGameSceneName, [](engine::World& w) {
+    BuildGameSceneBase(w);
+    InstallClientScene(w);
+  });
+}
+
+void InstallClientScene(engine::World& world) {
+  engine::World::Scope scope(world);
+  // Loading the game scene took the login screen's objects away: the sea the client shows,
+  // predicts on and tests for land comes first, before the camera and everything that looks
+  // for it, then the catalogues the panels read.
+  MapsModule::InstallShared(world);
+  ItemsModule::InstallClientScene(world);
+  LevelModule::InstallShared(world);
+  ShellModule::InstallSeaCamera(world);
+  CombatModule::InstallClientScene(world);
+  PanelsModule::InstallHud(world);
+  NpcModule::InstallClientScene(world);
+  ShellModule::InstallClientScene(world);
+  MapsModule::InstallClientScene(world);
+  PanelsModule::InstallOverlays(world);
+}
+
+}  // namespace tdw::GameModules

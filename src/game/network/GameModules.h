@@ -1,0 +1,32 @@
+#pragma once
+// How the game starts, in one place: every subsystem's install functions, called in the order
+// of the subsystems. Nothing in game code registers itself; the dedicated server, the client
+// and the tests build their worlds through these functions, so what a test runs is what the
+// program runs.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw::GameModules {
+
+// The tables both sides read and that outlive scenes: languages, loadout and item tables, the
+// computer-ship and monster kinds (as templates), the bonus-map table. False when one is
+// broken; every problem is logged.
+bool InstallShared(engine::World& world);
+
+// What the dedicated server's world holds: the shared tables, the maps, the quest catalogue
+// and map level table, the cauldron, the loot, computer-ship and monster spawners, the server
+// half of the combat visual spawner, the boot object and the load-test figures. False when a
+// table is broken: the server must not open then.
+bool InstallServer(engine::World& world);
+
+// A client world before its first screen: the shared tables and the managers that outlive
+// scenes. Registers the game scene, built by InstallClientScene.
+void InstallClient(engine::World& world);
+
+// The client's game scene on top of its camera and HUD canvas: the sea, the catalogues, the
+// sea camera, the combat visuals, the HUD and its panels, the spawners' scene copies, screen
+// frames, sound, the target marker, the map-change controls and the tooltip.
+void InstallClientScene(engine::World& world);
+
+}  // namespace tdw::GameModules

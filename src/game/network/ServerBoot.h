@@ -1,0 +1,16 @@
+#pragma once
+// The dedicated server's start.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw {
+
+// Builds a headless world as the dedicated server (the module list's server part, the game's
+// network manager and the map interest policy) and opens it on "-port" (default 7777). A
+// network manager already in the world is kept (tests give theirs an in-memory transport).
+// False, with the reason logged, when a table is broken or the port cannot be opened: the
+// server must not run then.
+bool StartDedicatedServer(engine::World& world);
+
+}  // namespace tdw

@@ -1,0 +1,18 @@
+#pragma once
+// What computer ships and sea monsters bring to a world: their kinds, each a template both
+// sides spawn from, and on the server the rosters that sail them near players.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw::NpcModule {
+
+// The computer-ship and monster kinds as templates; false when a table is broken.
+bool InstallShared(engine::World& world);
+// The computer-ship spawner and the monster spawner with their shipped rows.
+bool InstallServer(engine::World& world);
+// The client's copies of the two spawners: scene objects that receive the server's notices
+// (an admiral's arrival).
+void InstallClientScene(engine::World& world);
+
+}  // namespace tdw::NpcModule

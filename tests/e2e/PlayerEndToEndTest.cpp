@@ -1,0 +1,305 @@
+// A scripted player plays the main path against the real dedicated server and the website
+// stand-in, over UDP on loopback: register and log in at the website, log in on the server
+// with the token, meet computer ships and a sea monster, sink the nearest computer ship
+// while a second player watches, take its reward, and find the gold kept after a restart.
+// Every wait is for an event on the real clock, with room for a sanitizer build.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "botclient/BotClient.h"
+#include "botclient/GameProtocol.h"
+#include "botclient/SeaView.h"
+#include "botclient/ServerProcess.h"
+#include "engine/World.h"
+#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerSessionSaveOnline.h"
+#include "net/StableHash.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+using namespace std::chrono_literals;
+using namespace tdw;
+using bot::ObjectKind;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The player's account: on map 2/1, the first with both computer ships and sea monsters (the
+// starting map has no monster row), twenty iron cannons mounted (a computer ship lasts a few
+// broadsides and answers them), ammunition for the run.
+constexpr int kMapNumber = 2, kMapLayer = 1;
+constexpr const char* kCannon = "cannon_iron";
+constexpr int kCannons = 20;
+constexpr float kAttackDistance = 6.0f;  // inside the cannons' reach and the computer ship's
+
+struct WebAccount {
+  int id = 0;
+  std::string token;
+};
+
+// Registers at the stand-in, then logs in as the client's login form does; the login's token.
+std::optional<WebAccount> RegisterAndLogIn(httplib::Client& web, const std::string& name, std::string& error) {
+  const std::string password = "deniz-" + name + "-42";
+  auto reg = web.Post("/api/register",
+                      nlohmann::json{{"email", name + "@example.test"}, {"username", name}, {"password", password}}.dump(),
+                      "application/json");
+  if (!reg || reg->status != 200) {
+    error = "register: " + (reg ? std::to_string(reg->status) + " " + reg->body : std::string("no answer"));
+    return std::nullopt;
+  }
+  auto login = web.Post("/api/login", nlohmann::json{{"username", name}, {"password", password}}.dump(), "application/json");
+  if (!login || login->status != 200) {
+    error = "login: " + (login ? std::to_string(login->status) + " " + login->body : std::string("no answer"));
+    return std::nullopt;
+  }
+  auto body = nlohmann::json::parse(login->body, nullptr, false);
+  if (!body.is_object() || !body.contains("token") || !body["token"].is_string() || !body.contains("user")) {
+    error = "login answer unreadable: " + login->body;
+    return std::nullopt;
+  }
+  return WebAccount{.id = body["user"].value("id", 0), .token = body["token"].get<std::string>()};
+}
+
+// The open-water point nearest to `from` on the map, searched outwards on rings.
+engine::Vec2 WaterNear(const bot::GameProtocol& protocol, engine::Vec2 from) {
+  for (float r = 0; r < 60; r += 1.0f)
+    for (int k = 0; k < 24; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / 24;
+      const engine::Vec2 p{from.x + r * std::cos(a), from.y + r * std::sin(a)};
+      if (protocol.IsWater(kMapNumber, kMapLayer, p)) return p;
+    }
+  return from;
+}
+
+// Both accounts as sailors who left off at sea, written through the server's own save store
+// into its data folder before it starts.
+bool WriteAccounts(const std::string& dataDir, const WebAccount& player, engine::Vec2 at, const WebAccount& watcher,
+                   engine::Vec2 watcherAt) {
+  engine::WorldOptions o;
+  o.name = "e2e-accounts";
+  o.batchMode = o.noGraphics = true;
+  o.persistentDataPath = dataDir;
+  engine::World world(std::move(o));
+  engine::World::Scope scope(world);
+  using Session = PlayerSessionSaveOnline;
+  using PSU = PlayerSaveUtility;
+  auto place = [](int account, engine::Vec2 p) {
+    PSU::SaveInt(account, Session::HasSaveKey, 1);
+    PSU::SaveInt(account, Session::MapNumKey, kMapNumber);
+    PSU::SaveInt(account, Session::MapLayKey, kMapLayer);
+    PSU::SaveFloat(account, Session::PosXKey, p.x);
+    PSU::SaveFloat(account, Session::PosYKey, p.y);
+  };
+  place(player.id, at);
+  PSU::SaveIntDictionary(player.id, PlayerCannonInventoryOnline::EquippedSaveCategory, {{kCannon, kCannons}});
+  PSU::SaveInt(player.id, std::string(Session::AmmoPrefix) + "ball", 5000);
+  PSU::SaveString(player.id, Session::SelectedAmmoKey, "ball");
+  place(watcher.id, watcherAt);
+  PSU::Flush(player.id);
+  PSU::Flush(watcher.id);
+  return PSU::FlushAllAndWait(30000);
+}
+
+// A scripted player and what it has seen.
+struct Sailor {
+  Sailor(const bot::GameProtocol& protocol, const std::string& name, const std::string& token)
+      : client(protocol, name, token), sea(protocol, client) {}
+  bot::BotClient client;
+  bot::SeaView sea;
+  bot::BotCounters counters;
+};
+
+}  // namespace
+
+TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
+  std::string error;
+  auto protocolOrNothing = bot::GameProtocol::Load(error);
+  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
+  const bot::GameProtocol& protocol = *protocolOrNothing;
+  test::TempDir dir;
+  const std::string serverData = (dir / "server").string();
+
+  // --- the website stand-in on a port the system picks ---
+  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
+  ASSERT_TRUE(devsite.Started()) << "website: not started";
+  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
+  std::smatch url;
+  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))")))
+      << "website: no address in its output:\n" << devsiteOut;
+  const std::string website = url[0];
+  httplib::Client web("127.0.0.1", std::stoi(url[1]));
+  web.set_connection_timeout(10);
+  web.set_read_timeout(30);
+
+  // --- step: register at the stand-in and log in ---
+  auto player = RegisterAndLogIn(web, "kaptan", error);
+  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  auto watcher = RegisterAndLogIn(web, "gozcu", error);
+  ASSERT_TRUE(watcher) << "register and log in at the website (second player): " << error;
+  ASSERT_GT(player->id, 0) << "register and log in at the website: no account id";
+
+  const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+  const engine::Vec2 watcherHome = WaterNear(protocol, {home.x + 4, home.y + 2});
+  ASSERT_TRUE(WriteAccounts(serverData, *player, home, *watcher, watcherHome)) << "account files: not written";
+
+  // --- the real server ---
+  const auto t0 = Clock::now();
+  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+  bot::ServerProcess server;
+  server.KeepLogIn((dir / "server.log").string());
+  uint16_t port = 0;
+  auto startServer = [&]() -> bool {
+    port = bot::ServerProcess::FreeLoopbackPort();
+    if (!port || !server.Start(TDW_BINARY, port, serverData, {"-website", website})) return false;
+    const double until = now() + 60;
+    while (!server.listening() && server.Pump() && now() < until) std::this_thread::sleep_for(5ms);
+    return server.listening();
+  };
+  ASSERT_TRUE(startServer()) << "server start: not listening\n" << server.Tail();
+
+  Sailor captain(protocol, "kaptan", player->token);
+  Sailor lookout(protocol, "gozcu", watcher->token);
+  std::vector<Sailor*> sailors = {&captain, &lookout};
+  // Steps every connected player and the server's log until `done` holds or the time is up.
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    const double end = now() + seconds;
+    while (now() < end) {
+      server.Pump();
+      for (Sailor* s : sailors) s->client.Step(now(), s->counters, &s->sea);
+      if (done()) return true;
+      if (act) act();
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  };
+  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
+
+  // --- step: connect over UDP and log in with the token; the own ship spawns ---
+  ASSERT_TRUE(captain.client.Start("127.0.0.1", port, now(), 60000)) << "connect: no connection" << report();
+  ASSERT_TRUE(lookout.client.Start("127.0.0.1", port, now(), 60000)) << "connect (second player): no connection" << report();
+  ASSERT_TRUE(until(60, [&] { return captain.client.loggedIn() && lookout.client.loggedIn(); }))
+      << "log in on the server: states " << static_cast<int>(captain.client.state()) << "/"
+      << static_cast<int>(lookout.client.state()) << report();
+  EXPECT_EQ(captain.client.accountId(), player->id) << "log in on the server: wrong account";
+  ASSERT_TRUE(until(30, [&] {
+    const auto* ship = captain.sea.OwnShip();
+    return ship && ship->visible() && engine::Vec2::Distance(ship->position, home) < 3 && captain.sea.gold().has_value();
+  })) << "own ship spawns at its saved place: "
+      << (captain.sea.OwnShip() ? "at " + std::to_string(captain.sea.OwnShip()->position.x) + "," +
+                                      std::to_string(captain.sea.OwnShip()->position.y)
+                                : std::string("no ship"))
+      << report();
+
+  // --- step: computer ships and a sea monster come into sight ---
+  const double seaFrom = now();
+  ASSERT_TRUE(until(15, [&] {
+    return captain.sea.Count(ObjectKind::ComputerShip) > 0 && captain.sea.Count(ObjectKind::SeaMonster) > 0;
+  })) << "computer ships and a sea monster in sight within 15 s: " << captain.sea.Count(ObjectKind::ComputerShip)
+      << " ships, " << captain.sea.Count(ObjectKind::SeaMonster) << " monsters after " << now() - seaFrom << " s"
+      << report();
+
+  // --- step: target the nearest computer ship and attack it ---
+  const uint32_t targetId = captain.sea.Nearest(ObjectKind::ComputerShip);
+  ASSERT_NE(targetId, 0u) << "target the nearest computer ship: none";
+  const bot::TemplateInfo* kind = captain.sea.Find(targetId)->info;
+  const int64_t goldBefore = *captain.sea.gold();
+  const int ownHpBefore = captain.sea.OwnShip()->hp;
+  const auto& layout = protocol.Template("Player")->layout;
+  const auto combat = static_cast<uint8_t>(layout.IndexOf("PlayerCombatOnline"));
+  const uint8_t mover = protocol.player().moverIndex;
+  constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  // As a player does: sail at the target until in reach, then press attack; again whenever
+  // the attack stopped because the target moved off.
+  auto chase = [&] {
+    const auto* ship = captain.sea.OwnShip();
+    const auto* target = captain.sea.Find(targetId);
+    if (!ship || !target || !target->visible() || now() < nextOrder) return;
+    nextOrder = now() + 0.6;
+    const float d = engine::Vec2::Distance(ship->position, target->position);
+    if (d > kAttackDistance) {
+      const engine::Vec2 to = target->position + (ship->position - target->position) * (kAttackDistance * 0.6f / d);
+      captain.client.Command(mover, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position, ++moveSeq);
+    } else if (!captain.sea.autoAttacking()) {
+      captain.client.Command(combat, kStartAttack, targetId);
+    }
+  };
+  ASSERT_TRUE(until(30, [&] { return captain.sea.autoAttacking() && captain.sea.autoTarget() == targetId; }, chase))
+      << "attack the nearest computer ship (" << kind->name << "): the attack did not start" << report();
+
+  // --- step: the broadsides' visual messages and damage pop-ups arrive; its hit points fall ---
+  auto broadsides = [&](const Sailor& s) {
+    int n = 0;
+    for (const auto& shot : s.sea.shots()) n += shot.shooterNetId == captain.client.shipNetId() && shot.targetNetId == targetId;
+    return n;
+  };
+  auto popupsNear = [](const Sailor& s, engine::Vec2 at, uint32_t from) {
+    int n = 0;
+    for (const auto& p : s.sea.popups()) n += p.netId == from && engine::Vec2::Distance(p.at.xy(), at) < 3 && p.damage > 0;
+    return n;
+  };
+  ASSERT_TRUE(until(20, [&] {
+    const auto* t = captain.sea.Find(targetId);
+    return broadsides(captain) > 0 && t && popupsNear(captain, t->position, captain.client.shipNetId()) > 0 &&
+           t->hp >= 0 && t->hp < kind->maxHp;
+  }, chase)) << "own broadsides: " << broadsides(captain) << " visual messages, " << captain.sea.popups().size()
+             << " pop-ups, target hit points " << captain.sea.Find(targetId)->hp << " of " << kind->maxHp << report();
+
+  // --- step: the computer ship fires back: its shots' visuals and pop-ups, the own hit points fall ---
+  auto returnFire = [&] {
+    int n = 0;
+    for (const auto& shot : captain.sea.shots()) n += shot.shooterNetId == targetId;
+    return n;
+  };
+  ASSERT_TRUE(until(30, [&] {
+    const auto* ship = captain.sea.OwnShip();
+    bool popup = false;
+    for (const auto& p : captain.sea.popups())
+      popup = popup || (p.damage > 0 && engine::Vec2::Distance(p.at.xy(), ship->position) < 3);
+    return returnFire() > 0 && popup && ship->hp < ownHpBefore;
+  }, chase)) << "the computer ship fires back: " << returnFire() << " visual messages, own hit points "
+             << captain.sea.OwnShip()->hp << " of " << ownHpBefore << report();
+
+  // --- step: it sinks, the reward notice arrives and the gold rises by the kind's reward ---
+  ASSERT_TRUE(until(60, [&] { return captain.sea.Find(targetId)->destroyed && !captain.sea.rewards().empty(); }, chase))
+      << "the computer ship sinks: hit points " << captain.sea.Find(targetId)->hp << ", "
+      << captain.sea.rewards().size() << " reward notices" << report();
+  EXPECT_EQ(captain.sea.rewards().back().name, kind->name) << "reward notice: names another ship";
+  EXPECT_EQ(captain.sea.rewards().back().gold, kind->rewardGold) << "reward notice: gold";
+  ASSERT_TRUE(until(10, [&] { return captain.sea.gold() == goldBefore + kind->rewardGold; }))
+      << "wallet: gold " << captain.sea.gold().value_or(-1) << ", expected " << goldBefore + kind->rewardGold << report();
+
+  // --- step: the second player on the same map saw the first player's broadsides ---
+  EXPECT_GT(broadsides(lookout), 0) << "second player: none of the first player's broadside visuals arrived";
+
+  // --- step: stop the server with SIGTERM, start it again, log in and find the gold kept ---
+  const int64_t goldKept = *captain.sea.gold();
+  for (Sailor* s : sailors) s->client.Stop();
+  server.Stop(30);
+  ASSERT_FALSE(server.crashed()) << "stop with SIGTERM: not a clean stop (status " << server.exitDescription() << ")"
+                                 << report();
+  ASSERT_TRUE(startServer()) << "restart: not listening" << report();
+  Sailor again(protocol, "kaptan", player->token);
+  sailors = {&again};
+  ASSERT_TRUE(again.client.Start("127.0.0.1", port, now(), 60000)) << "log in after the restart: no connection" << report();
+  ASSERT_TRUE(until(60, [&] { return again.client.loggedIn() && again.sea.gold() == goldKept; }))
+      << "log in after the restart: logged in " << again.client.loggedIn() << ", gold "
+      << again.sea.gold().value_or(-1) << " of " << goldKept << " kept" << report();
+
+  for (Sailor* s : {&captain, &lookout, &again}) EXPECT_EQ(s->sea.unreadable() + s->counters.malformed, 0u) << "unreadable messages";
+  again.client.Stop();
+  server.Stop(30);
+  EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
+  devsite.Signal(SIGTERM);
+  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+}

@@ -1,0 +1,96 @@
+// The name keys of the shipped tables of data/ (items, ammunition, cannons, harpoons, sails,
+// pirates, quests), read through the loaders the game uses: every one has a Turkish and an
+// English text in the shipped localisation table, so no name falls back to its table's own
+// Turkish name in English.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "game/data/AmmoDatabase.h"
+#include "game/data/CannonDatabase.h"
+#include "game/data/HarpoonDatabase.h"
+#include "game/data/ItemDatabase.h"
+#include "game/data/LoadoutTables.h"
+#include "game/data/LocalizationManager.h"
+#include "game/data/PirateDatabase.h"
+#include "game/data/SailDatabase.h"
+#include "game/level/QuestDatabase.h"
+#include "game/level/QuestText.h"
+#include "util/Text.h"
+
+namespace tdw {
+namespace {
+
+struct NameKey {
+  std::string table;
+  std::string id;
+  std::string key;
+};
+
+std::vector<NameKey> ShippedNameKeys(engine::World& world) {
+  std::vector<NameKey> out;
+  const auto add = [&out](const char* table, const std::string& id, const std::string& key) {
+    if (!key.empty()) out.push_back({table, id, key});
+  };
+  TableErrors errors;
+  auto items = ItemDatabase::Load(world, errors);
+  EXPECT_TRUE(items) << (errors.empty() ? "" : errors.front());
+  if (items)
+    for (const auto& d : items->items) add("items", d.itemId, d.nameKey);
+  EXPECT_TRUE(EnsureLoadoutTables(world));
+  engine::World::Scope scope(world);
+  if (const auto* t = AmmoDatabase::Instance())
+    for (const auto& d : t->allAmmos) add("ammos", d.ammoId, d.nameKey);
+  if (const auto* t = CannonDatabase::Instance())
+    for (const auto& d : t->cannons) add("cannons", d.cannonId, d.nameKey);
+  if (const auto* t = HarpoonDatabase::Instance())
+    for (const auto& d : t->harpoons) add("harpoons", d.harpoonId, d.nameKey);
+  if (const auto* t = SailDatabase::Instance())
+    for (const auto& d : t->sails) add("sails", d.sailId, d.nameKey);
+  if (const auto* t = PirateDatabase::Instance())
+    for (const auto& d : t->pirates) add("pirates", d.pirateId, d.nameKey);
+  auto quests = QuestDatabase::Parse(engine::ReadFileText(engine::SourceDataDir() / QuestDatabase::kFile), errors);
+  EXPECT_TRUE(quests) << (errors.empty() ? "" : errors.front());
+  if (quests)
+    for (const auto& q : *quests) {
+      add("quests", q.questId, QuestText::NameKey(q.questId));
+      if (!util::IsNullOrWhiteSpace(q.description)) add("quests", q.questId, QuestText::DescriptionKey(q.questId));
+    }
+  return out;
+}
+
+TEST(ShippedNameKeys, EveryNameKeyOfTheShippedTablesHasTurkishAndEnglish) {
+  engine::WorldOptions o;
+  o.batchMode = true;
+  o.noGraphics = true;
+  o.dataPath = engine::SourceDataDir();
+  engine::World world(o);
+  std::vector<std::string> problems;
+  auto loc = LocalizationDatabase::Load(world, problems);
+  ASSERT_TRUE(loc);
+  std::map<std::string, const LocalizationEntry*> byKey;
+  for (const auto& e : loc->entries) byKey[e.key] = &e;
+
+  const std::vector<NameKey> keys = ShippedNameKeys(world);
+  std::map<std::string, int> perTable;
+  for (const auto& k : keys) ++perTable[k.table];
+  // Each table is read and names its rows by key.
+  for (const char* table : {"items", "ammos", "cannons", "harpoons", "sails", "pirates", "quests"})
+    EXPECT_GT(perTable[table], 0) << table << " gave no name keys";
+  for (const auto& k : keys) {
+    auto it = byKey.find(k.key);
+    if (it == byKey.end()) {
+      ADD_FAILURE() << k.key << " (" << k.table << ": " << k.id << ") is not in the localisation table";
+      continue;
+    }
+    EXPECT_FALSE(util::IsNullOrWhiteSpace(it->second->turkish)) << k.key << ": no Turkish text";
+    EXPECT_FALSE(util::IsNullOrWhiteSpace(it->second->english)) << k.key << ": no English text";
+  }
+}
+
+}  // namespace
+}  // namespace tdw

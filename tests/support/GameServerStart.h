@@ -1,0 +1,53 @@
+#pragma once
+// A test's server world started as the dedicated server starts (the module list's server
+// part, the game's network manager, the interest policy), with the in-memory network in
+// place of the UDP one.
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/items/ChestSpawnerOnline.h"
+#include "game/items/GlitterSpawnerOnline.h"
+#include "game/network/DedicatedServerTrim.h"
+#include "game/network/ServerBoot.h"
+#include "game/network/TidewatchNetworkManager.h"
+#include "game/npc/MonsterSpawner.h"
+#include "game/npc/NpcSpawner.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkServer.h"
+#include "net/Transport.h"
+#include "support/TestNetworkManager.h"
+
+namespace tdw::test {
+
+inline TidewatchNetworkManager* StartGameServer(engine::World& w, std::shared_ptr<net::Transport> transport) {
+  engine::World::Scope scope(w);
+  auto* manager = AddTestNetworkManager<TidewatchNetworkManager>(w, std::move(transport), "Player");
+  if (!StartDedicatedServer(w)) throw std::runtime_error("the server world did not start");
+  // The obstacle-field prewarm (tested on its own) would probe every map for most of a minute
+  // under the sanitizers; routes fill the fields they need as they go.
+  if (auto* boot = w.Find(DedicatedServer::kBootObjectName))
+    if (auto* prewarm = boot->GetComponent<NavGridPrewarmer>()) prewarm->started = true;
+  return manager;
+}
+
+// Takes the shipped populations off a started server's sea: its computer-ship, monster,
+// chest and glitter spawners go before anything has materialised.
+inline void QuietSea(engine::World& w) {
+  engine::World::Scope scope(w);
+  std::vector<engine::GameObject*> spawners;
+  for (auto* s : w.FindObjectsOfType<NpcSpawner>(true)) spawners.push_back(&s->gameObject());
+  for (auto* s : w.FindObjectsOfType<MonsterSpawner>(true)) spawners.push_back(&s->gameObject());
+  for (auto* s : w.FindObjectsOfType<ChestSpawnerOnline>(true)) spawners.push_back(&s->gameObject());
+  for (auto* s : w.FindObjectsOfType<GlitterSpawnerOnline>(true)) spawners.push_back(&s->gameObject());
+  auto& server = net::NetworkServer::For(w);
+  for (auto* g : spawners) {
+    auto* id = g->GetComponent<net::NetworkIdentity>();
+    if (id && id->netId() != 0 && server.active()) server.Destroy(g);
+    else w.DestroyImmediate(g);
+  }
+}
+
+}  // namespace tdw::test

@@ -1,0 +1,182 @@
+#include "botclient/BotClient.h"
+
+#include "botclient/WireFields.h"
+#include "game/player/PlayerIdentityOnline.h"
+#include "net/NetworkConnection.h"
+
+namespace tdw::bot {
+
+namespace {
+constexpr uint32_t kSpawn = net::MessageId<net::msg::Spawn>();
+constexpr uint32_t kEntityState = net::MessageId<net::msg::EntityState>();
+constexpr uint32_t kDestroy = net::MessageId<net::msg::ObjectDestroy>();
+constexpr uint32_t kHide = net::MessageId<net::msg::ObjectHide>();
+constexpr uint32_t kRpc = net::MessageId<net::msg::RpcTag>();
+constexpr uint32_t kCommand = net::MessageId<net::msg::CommandTag>();
+constexpr double kPingInterval = 2.0;  // as the client's clock sync
+constexpr size_t kMaxMessage = net::NetworkLimits{}.maxMessageSize;
+
+template <class T> net::NetworkWriter Encoded(const T& m) {
+  net::NetworkWriter w;
+  w.WriteUInt32Fixed(net::MessageId<T>());
+  net::Write(w, m);
+  return w;
+}
+
+using IdentityFields = Fields<&PlayerIdentityOnline::playerName, &PlayerIdentityOnline::playerId>;
+}  // namespace
+
+BotClient::BotClient(const GameProtocol& protocol, std::string name, std::string token)
+    : protocol_(protocol), name_(std::move(name)), token_(std::move(token)) {}
+
+bool BotClient::Start(const std::string& host, uint16_t port, double now, uint32_t timeoutMs) {
+  net::EnetSettings s;
+  s.timeoutMs = timeoutMs;
+  transport_ = std::make_unique<net::EnetClientTransport>(s);
+  startedAt_ = now;
+  netId_ = 0;
+  accountId_ = 0;
+  accountName_.clear();
+  batch_.Reset();
+  if (!transport_->Connect(host, port)) {
+    state_ = State::Failed;
+    return false;
+  }
+  state_ = State::Connecting;
+  return true;
+}
+
+void BotClient::Stop() {
+  if (transport_) {
+    transport_->Disconnect();
+    // The farewell goes out now: the server sees the player leave instead of a timeout.
+    transport_->Flush();
+  }
+  transport_.reset();
+  if (state_ != State::Dropped && state_ != State::Failed) state_ = State::Idle;
+}
+
+net::NetworkWriter BotClient::CommandHeader(uint8_t behaviour, uint32_t call) const {
+  net::NetworkWriter w;
+  w.WriteUInt32Fixed(kCommand);
+  w.WriteVarUInt(netId_);
+  w.WriteByte(behaviour);
+  w.WriteUInt32Fixed(call);
+  return w;
+}
+
+void BotClient::Queue(const net::NetworkWriter& message) {
+  batch_.WriteVarUInt(message.size());
+  batch_.WriteBytes(message.data());
+}
+
+void BotClient::Step(double now, BotCounters& counters, BotListener* listener) {
+  if (!transport_) return;
+  events_.clear();
+  transport_->Poll(now, events_);
+  for (auto& ev : events_) {
+    switch (ev.type) {
+      case net::TransportEvent::Type::Connected:
+        if (state_ != State::Connecting) break;
+        Queue(Encoded(net::msg::Ready{}));
+        Queue(Encoded(net::msg::AddPlayer{}));
+        Queue(Encoded(net::msg::TimePing{now}));
+        nextPing_ = now + kPingInterval;
+        state_ = State::WaitingShip;
+        break;
+      case net::TransportEvent::Type::Data: OnPacket(ev.data, now, counters, listener); break;
+      case net::TransportEvent::Type::Disconnected:
+        state_ = State::Dropped;
+        transport_.reset();
+        return;
+    }
+  }
+  if (state_ != State::Connecting && now >= nextPing_) {
+    Queue(Encoded(net::msg::TimePing{now}));
+    nextPing_ = now + kPingInterval;
+  }
+  if (batch_.size() > 0) {
+    transport_->Send(batch_.data(), net::Channel::Reliable);
+    batch_.Reset();
+  }
+  // Acknowledgements go out now, not at the next service.
+  transport_->Flush();
+}
+
+void BotClient::OnPacket(std::span<const uint8_t> packet, double now, BotCounters& counters, BotListener* listener) {
+  ++counters.packets;
+  counters.bytes += packet.size();
+  bool framed = net::ForEachMessage(packet, kMaxMessage, [&](std::span<const uint8_t> m) {
+    OnMessage(m, now, counters, listener);
+    return true;
+  });
+  if (!framed) ++counters.malformed;
+}
+
+void BotClient::ReadIdentity(std::span<const uint8_t> blob, bool full, double now) {
+  IdentityFields::Values v;
+  if (!IdentityFields::Read(blob, full, v)) return;
+  if (auto& name = std::get<0>(v)) accountName_ = *name;
+  // The login ends when the server has proved the token and given the ship its account.
+  if (auto& id = std::get<1>(v); id && *id != 0) {
+    accountId_ = *id;
+    if (state_ == State::LoggingIn) {
+      state_ = State::LoggedIn;
+      loggedInAt_ = now;
+    }
+  }
+}
+
+void BotClient::OnMessage(std::span<const uint8_t> message, double now, BotCounters& counters, BotListener* listener) {
+  ++counters.messages;
+  net::NetworkReader r(message);
+  const uint32_t id = r.ReadUInt32Fixed();
+  if (id == kEntityState) {
+    ++counters.states;
+    net::msg::EntityState m;
+    if (!net::Read(r, m) || !r.AtEnd()) {
+      ++counters.malformed;
+      return;
+    }
+    const bool framed = ForEachEntry(m.payload, [&](uint8_t index, std::span<const uint8_t> blob) {
+      if (m.netId == netId_ && index == protocol_.player().identityIndex) ReadIdentity(blob, false, now);
+    });
+    if (!framed) ++counters.malformed;
+    if (listener) listener->OnState(m, now);
+  } else if (id == kSpawn) {
+    ++counters.spawns;
+    net::msg::Spawn m;
+    if (!net::Read(r, m) || !r.AtEnd()) {
+      ++counters.malformed;
+      return;
+    }
+    if (m.isLocalPlayer && state_ == State::WaitingShip) {
+      netId_ = m.netId;
+      Command(protocol_.player().identityIndex, protocol_.player().loginCall, name_, token_);
+      state_ = State::LoggingIn;
+    }
+    if (listener) listener->OnSpawn(m, now);
+  } else if (id == kDestroy || id == kHide) {
+    net::msg::ObjectDestroy m;
+    if (!net::Read(r, m) || !r.AtEnd()) {
+      ++counters.malformed;
+      return;
+    }
+    if (listener) listener->OnGone(m.netId, id == kDestroy, now);
+  } else if (id == kRpc) {
+    ++counters.rpcs;
+    net::msg::RemoteCallHeader h;
+    h.netId = r.ReadVarUInt32();
+    h.behaviourIndex = r.ReadByte();
+    h.functionId = r.ReadUInt32Fixed();
+    if (!r.ok()) {
+      ++counters.malformed;
+      return;
+    }
+    if (listener) listener->OnRpc(h, r, now);
+  } else if (listener) {
+    listener->OnMessage(id, r, now);
+  }
+}
+
+}  // namespace tdw::bot
