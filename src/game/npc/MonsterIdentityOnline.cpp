@@ -32,6 +32,7 @@
 #include "net/NetworkServer.h"
 #include "render/PixelSprite.h"
 #include "render/SpriteRenderer.h"
+#include "ui/Text.h"
 #include "util/CompositeFormat.h"
 #include "util/Text.h"
 
@@ -382,6 +383,7 @@ void MonsterIdentityOnline::TargetShowItemRewardBody(net::NetworkConnection*, Mo
 
 void MonsterIdentityOnline::RefreshVisual() {
   clientShownName = monsterName.Value();
+  if (auto* text = nameText.Get()) text->text = clientShownName;
   clientBarFill = MonsterRewardRules::BarFill(currentHp, pendingDamage, maxHp);
   switch (MonsterRewardRules::BarBand(clientBarFill)) {
     case MonsterRewardRules::Band::High: clientBarColor = highHpColor; break;

@@ -28,6 +28,9 @@ namespace tdw::render {
 class Sprite;
 class SpriteRenderer;
 }  // namespace tdw::render
+namespace tdw::ui {
+class Text;
+}
 
 namespace tdw {
 
@@ -102,6 +105,7 @@ class MonsterIdentityOnline : public net::NetworkBehaviour {
   engine::Handle<render::SpriteRenderer> spriteRenderer;
   engine::Handle<engine::GameObject> hpBarFill;
   engine::Handle<render::SpriteRenderer> hpBarFillRenderer;
+  engine::Handle<ui::Text> nameText;  // clients: shows the name
   engine::Vec3 hpFillFullScale{1, 1, 1};
 
   // Server state.

@@ -14,7 +14,9 @@
 #include "game/combat/WorldHpBar.h"
 #include "game/data/ItemDatabase.h"
 #include "game/maps/MapLocationOnline.h"
+#include "game/npc/OverheadName.h"
 #include "game/npc/TargetableEntity.h"
+#include "ui/Text.h"
 #include "net/NetworkIdentity.h"
 #include "physics/CircleCollider2D.h"
 #include "render/PixelSprite.h"
@@ -59,6 +61,7 @@ bool Known(Kind kind, const std::string& id) {
 constexpr engine::Vec3 kHpBarPosition{0, 0.9f, 0};
 constexpr engine::Vec3 kHpBarSize{1.2f, 0.13f, 1};
 constexpr int kHpBarSortingOrder = 20;
+constexpr float kNameY = 1.15f;
 
 // The sea monster: identity, map, body, bar, hit flash and the marker that makes it a target.
 engine::GameObject* MakeSeaMonster(engine::World& world) {
@@ -95,6 +98,7 @@ engine::GameObject* MakeSeaMonster(engine::World& world) {
   monster->hpBarFill = bar.fill;
   monster->hpBarFillRenderer = bar.fillRenderer;
   monster->hpFillFullScale = bar.fill->transform().localScale;
+  monster->nameText = OverheadName::Add(world, *g, kNameY);
   return g;
 }
 }  // namespace

@@ -28,6 +28,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcCombatController.h"
+#include "game/player/HitPointBar.h"
 #include "game/player/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
@@ -41,6 +42,7 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "render/SpriteRenderer.h"
+#include "ui/Text.h"
 #include "util/Rounding.h"
 
 namespace tdw {
@@ -414,7 +416,11 @@ float NpcIdentityOnline::BarRatio(int current, int pending, int max) {
 }
 
 render::Color NpcIdentityOnline::BarColor(float ratio) const {
-  return ratio > 0.5f ? highHpColor : ratio > 0.25f ? mediumHpColor : lowHpColor;
+  return HitPointBar::Colour(ratio, highHpColor, mediumHpColor, lowHpColor);
+}
+
+void NpcIdentityOnline::Awake() {
+  if (auto* fill = hpBarFill.Get()) hpFillFullScale = fill->transform().localScale;
 }
 
 void NpcIdentityOnline::OnStartClient() {
@@ -430,6 +436,10 @@ void NpcIdentityOnline::RefreshVisual() {
   clientShownName = npcName.Value();
   clientBarRatio = BarRatio(currentHp, pendingDamage, maxHp);
   clientBarColor = BarColor(clientBarRatio);
+  if (auto* text = nameText.Get()) text->text = clientShownName;
+  if (auto* fill = hpBarFill.Get())
+    fill->transform().localScale = HitPointBar::FillScale(hpFillFullScale, clientBarRatio);
+  if (auto* r = hpBarFillRenderer.Get()) r->color = clientBarColor;
 }
 
 void NpcIdentityOnline::OnHpChanged(const int32_t&, const int32_t& now) {

@@ -21,6 +21,12 @@
 namespace tdw::engine {
 class GameObject;
 }
+namespace tdw::render {
+class SpriteRenderer;
+}
+namespace tdw::ui {
+class Text;
+}
 
 namespace tdw {
 
@@ -109,6 +115,12 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
   render::Color highHpColor{0, 1, 0, 1};
   render::Color mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
   render::Color lowHpColor{1, 0, 0, 1};
+  // What clients draw over the ship (the template's; none on the dedicated server): the name,
+  // the bar's fill scaled along x from its full scale and coloured by the ratio.
+  engine::Handle<ui::Text> nameText;
+  engine::Handle<engine::GameObject> hpBarFill;
+  engine::Handle<render::SpriteRenderer> hpBarFillRenderer;
+  engine::Vec3 hpFillFullScale{1, 1, 1};
 
   // Server state.
   NpcDeathListener* ownerSpawner = nullptr;
@@ -189,6 +201,7 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
   int clientHuntTierNotice = 0;
 
  protected:
+  void Awake() override;
   void OnStartClient() override;
 
  private:

@@ -1,0 +1,194 @@
+// Computer ships and sea monsters as a logged-in client of the real game scene sees them: a
+// click on a computer ship selects it and the action bar's attack button attacks it; both kinds
+// draw their name and hit-point bar (drawn headless to PNG for a person to look at).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/combat/PlayerCombatOnline.h"
+#include "game/data/LoadoutTables.h"
+#include "game/maps/PlayerTargeting.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/npc/MonsterIdentityOnline.h"
+#include "game/npc/MonsterKinds.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcShipKinds.h"
+#include "game/npc/TargetableEntity.h"
+#include "game/panels/BottomPanelUI.h"
+#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/shell/CameraRig.h"
+#include "game/shell/FogOfWar.h"
+#include "net/NetworkIdentity.h"
+#include "render/Graphics.h"
+#include "render/SpriteRenderer.h"
+#include "ui/Button.h"
+#include "ui/Text.h"
+
+namespace tdw {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+// A logged-in client beside open water on map 1, with the kinds' templates on both sides.
+struct AtSea {
+  test::CameraRig rig;
+  Vec2 open;
+
+  AtSea() {
+    rig.StartClient(800, 480);
+    EXPECT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
+    FogOfWar::SetEnabledIn(*rig.client, false);
+    for (engine::World* w : {rig.client.get(), rig.server.get()}) {
+      engine::World::Scope scope(*w);
+      EXPECT_TRUE(NpcShipKinds::Ensure(*w));
+      EXPECT_TRUE(MonsterKinds::Ensure(*w));
+    }
+    // What the server's boot loads before the scene (this rig's server runs no boot).
+    EXPECT_TRUE(EnsureLoadoutTables(*rig.server));
+    engine::World::Scope scope(*rig.server);
+    open = WorldBlocker::GetNearestWater(rig.OnMap(1, 1, {60, 70}));
+    rig.ServerShip()->GetComponent<ShipMovement>()->ServerClearTargetPosition({open.x, open.y, 0});
+  }
+
+  // A ship of template `kind` on map 1 at the own ship plus `offset`, as the client has it.
+  engine::GameObject* Spawn(const char* kind, Vec2 offset) {
+    engine::GameObject* g = nullptr;
+    {
+      engine::World::Scope scope(*rig.server);
+      g = rig.server->Instantiate(kind);
+      EXPECT_TRUE(g) << kind;
+      if (!g) return nullptr;
+      g->GetComponent<net::NetworkIdentity>()->SetPrefabId(kind);
+      auto* loc = g->GetComponent<MapLocationOnline>();
+      loc->mapNumber = 1;
+      loc->mapLayer = 1;
+      g->transform().SetPosition({open.x + offset.x, open.y + offset.y, 0});
+      net::NetworkServer::For(*rig.server).Spawn(g);
+      // Lying still, so the pictures show where it was put.
+      if (auto* npc = g->GetComponent<NpcIdentityOnline>()) npc->ServerPausePatrol(600);
+    }
+    rig.Step(30);
+    engine::World::Scope scope(*rig.client);
+    auto* id = rig.C().FindSpawned(g->GetComponent<net::NetworkIdentity>()->netId());
+    EXPECT_TRUE(id) << kind << " reaches the client";
+    return id ? id->Owner() : nullptr;
+  }
+  engine::GameObject* OnServer(engine::GameObject* onClient) {
+    auto* id = net::NetworkServer::For(*rig.server).FindSpawned(onClient->GetComponent<net::NetworkIdentity>()->netId());
+    return id ? id->Owner() : nullptr;
+  }
+  void ClickAt(Vec3 world) {
+    {
+      engine::World::Scope scope(*rig.client);
+      auto& in = render::Input::Of(*rig.client);
+      in.QueueMouseMove(rig.Cam().WorldToScreenPoint(world));
+      in.QueueMouseButton(0, true);
+    }
+    rig.Step();
+    {
+      engine::World::Scope scope(*rig.client);
+      render::Input::Of(*rig.client).QueueMouseButton(0, false);
+    }
+    rig.Step();
+  }
+};
+
+TEST(NpcClientScene, AClickSelectsAComputerShipAndTheAttackButtonAttacksIt) {
+  AtSea sea;
+  auto& rig = sea.rig;
+  engine::GameObject* ship = sea.Spawn("NpcPirateSkiff", {3, 0.5f});
+  ASSERT_TRUE(ship);
+  auto* marker = ship->GetComponent<TargetableEntity>();
+  ASSERT_TRUE(marker) << "a computer ship is a target";
+  auto* targeting = rig.ClientShip()->GetComponent<PlayerTargeting>();
+  sea.ClickAt(ship->transform().position());
+  ASSERT_EQ(targeting->CurrentTarget(), marker) << "the click on the hull selects the ship";
+  EXPECT_TRUE(marker->selectionShown);
+  auto* circle = marker->selectionCircle.Get();
+  ASSERT_TRUE(circle);
+  EXPECT_TRUE(circle->activeSelf()) << "its selection circle shows";
+
+  {
+    engine::World::Scope scope(*rig.server);
+    auto* cannons = rig.ServerShip()->GetComponent<PlayerCannonInventoryOnline>();
+    ASSERT_TRUE(cannons->ServerAddCannonToDepot("cannon_long", 5));
+    cannons->ServerEquipCannon("cannon_long", 5);
+  }
+  BottomPanelUI* bar = nullptr;
+  {
+    engine::World::Scope scope(*rig.client);
+    bar = rig.client->FindObjectOfType<BottomPanelUI>(true);
+    ASSERT_TRUE(bar && bar->attackButton.Get());
+    bar->attackButton->onClick.Invoke();
+  }
+  rig.Step(10);
+  auto* combat = rig.ServerShip()->GetComponent<PlayerCombatOnline>();
+  EXPECT_TRUE(combat->IsAutoAttacking());
+  EXPECT_EQ(combat->ServerAutoTarget(), sea.OnServer(ship)) << "the server attacks the selected ship";
+}
+
+// Fill pixels of a bar: their colour is the fill's, far from the sea's blue.
+int PixelsNear(test::CameraRig& rig, const render::Texture& t, Vec3 world, render::Color want) {
+  const Vec2 p = rig.Cam().WorldToScreenPoint(world);
+  int n = 0;
+  for (int dx = -6; dx <= 6; ++dx)
+    for (int dy = -2; dy <= 2; ++dy) {
+      const auto c = t.GetPixel32(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+      const float dr = c.r / 255.0f - want.r, dg = c.g / 255.0f - want.g, db = c.b / 255.0f - want.b;
+      n += dr * dr + dg * dg + db * db < 0.05f ? 1 : 0;
+    }
+  return n;
+}
+
+TEST(NpcClientScene, ComputerShipsAndSeaMonstersDrawTheirNameAndHitPointBar) {
+  AtSea sea;
+  auto& rig = sea.rig;
+  engine::GameObject* ship = sea.Spawn("NpcPirateBrig", {-2.2f, 0.6f});
+  engine::GameObject* monster = sea.Spawn("MonsterGiantCrab", {2.4f, 0.6f});
+  ASSERT_TRUE(ship && monster);
+  {
+    // Damaged, with more on its way: the bar shows both as lost.
+    engine::World::Scope scope(*rig.server);
+    auto* npc = sea.OnServer(ship)->GetComponent<NpcIdentityOnline>();
+    npc->pendingDamage = npc->maxHp / 4;
+    npc->ServerTakeDamage(npc->maxHp / 2, nullptr);
+  }
+  rig.Step(10);
+  auto* npc = ship->GetComponent<NpcIdentityOnline>();
+  auto* crab = monster->GetComponent<MonsterIdentityOnline>();
+  ASSERT_TRUE(npc->nameText.Get() && crab->nameText.Get()) << "both carry a name";
+  EXPECT_EQ(npc->nameText->text, npc->npcName.Value());
+  EXPECT_EQ(crab->nameText->text, crab->monsterName.Value());
+  EXPECT_FALSE(npc->nameText->text.empty());
+  EXPECT_FALSE(crab->nameText->text.empty());
+  ASSERT_TRUE(npc->hpBarFill.Get() && crab->hpBarFill.Get());
+  EXPECT_NEAR(npc->hpBarFill->transform().localScale.x, 0.25f * npc->hpFillFullScale.x, 0.01f);
+  EXPECT_EQ(npc->hpBarFillRenderer->color, npc->lowHpColor) << "a quarter left";
+  EXPECT_NEAR(crab->hpBarFill->transform().localScale.x, crab->hpFillFullScale.x, 1e-4f);
+
+  const Vec2 mid{sea.open.x, sea.open.y + 0.6f};
+  auto picture = rig.RenderView(mid, 2.4f, "tidewatch-npc", "npc-and-monster-names-and-bars.png");
+  ASSERT_TRUE(picture);
+  engine::World::Scope scope(*rig.client);
+  // Where the fills are: the ship's quarter at its left end, the crab's full width.
+  const Vec3 npcFill = npc->hpBarFill->transform().position(), crabFill = crab->hpBarFill->transform().position();
+  EXPECT_GT(PixelsNear(rig, *picture, npcFill, npc->lowHpColor), 10) << "the ship's red quarter";
+  EXPECT_GT(PixelsNear(rig, *picture, crabFill, crab->highHpColor), 20) << "the crab's green bar";
+  // The names: white letters over the bars.
+  auto whiteAbove = [&](Vec3 at) {
+    int white = 0;
+    const Vec2 p = rig.Cam().WorldToScreenPoint(at);
+    for (int dx = -30; dx <= 30; ++dx)
+      for (int dy = -6; dy <= 6; ++dy) {
+        const auto c = picture->GetPixel32(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+        white += c.r > 220 && c.g > 220 && c.b > 220 ? 1 : 0;
+      }
+    return white;
+  };
+  EXPECT_GT(whiteAbove(npc->nameText->transform().position()), 15) << "the ship's name";
+  EXPECT_GT(whiteAbove(crab->nameText->transform().position()), 15) << "the crab's name";
+}
+
+}  // namespace
+}  // namespace tdw
