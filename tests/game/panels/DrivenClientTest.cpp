@@ -8,6 +8,14 @@
 
 #include "ClientDriver.h"
 #include "LoginRig.h"
+#include "game/combat/PlayerCombatOnline.h"
+#include "game/maps/PlayerTargeting.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcSpawner.h"
+#include "game/npc/TargetableEntity.h"
+#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/player/PlayerSaveUtility.h"
+#include "support/GameServerStart.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
@@ -23,17 +31,19 @@ namespace {
 
 using engine::Vec2;
 
-// The dedicated server's world over the in-memory transport, asking the website stand-in.
+// The dedicated server's world, started as the dedicated server starts (its whole module list,
+// the shipped sea with its computer-ship spawner) over the in-memory transport, asking the
+// website stand-in.
 struct Server {
   Server(const test::TempDir& dir, const std::string& website, std::shared_ptr<net::MemoryTransport> transport)
       : world(Options(dir, website)) {
     world.EnableLogCapture(true);
-    EXPECT_TRUE(EnsureWorldMaps(world));
-    engine::World::Scope scope(world);
-    auto* m = world.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
-    m->transport = std::move(transport);
-    m->playerPrefab = "Player";
-    started = m->StartServer();
+    try {
+      test::StartGameServer(world, std::move(transport));
+      started = true;
+    } catch (const std::exception&) {
+      started = false;
+    }
   }
   static engine::WorldOptions Options(const test::TempDir& dir, const std::string& website) {
     engine::WorldOptions so;
@@ -57,6 +67,33 @@ struct Server {
   bool started = false;
 };
 
+// The account as a sailor who left off in open water near the middle of the first map, with
+// cannons mounted and round shot for a fight, written through the server's own save store
+// before the server starts.
+engine::Vec2 WriteSailor(const test::TempDir& dir, int accountId) {
+  engine::WorldOptions o;
+  o.name = "accounts";
+  o.batchMode = o.noGraphics = true;
+  o.persistentDataPath = dir / "server";
+  engine::World world(std::move(o));
+  engine::World::Scope scope(world);
+  EXPECT_TRUE(EnsureWorldMaps(world));
+  const engine::Vec2 home = WorldBlocker::GetNearestWater(MapGridLayout::Instance()->GetMapBounds(1, 1).center.xy());
+  using Session = PlayerSessionSaveOnline;
+  using PSU = PlayerSaveUtility;
+  PSU::SaveInt(accountId, Session::HasSaveKey, 1);
+  PSU::SaveInt(accountId, Session::MapNumKey, 1);
+  PSU::SaveInt(accountId, Session::MapLayKey, 1);
+  PSU::SaveFloat(accountId, Session::PosXKey, home.x);
+  PSU::SaveFloat(accountId, Session::PosYKey, home.y);
+  PSU::SaveIntDictionary(accountId, PlayerCannonInventoryOnline::EquippedSaveCategory, {{"cannon_iron", 12}});
+  PSU::SaveInt(accountId, std::string(Session::AmmoPrefix) + "ball", 2000);
+  PSU::SaveString(accountId, Session::SelectedAmmoKey, "ball");
+  PSU::Flush(accountId);
+  EXPECT_TRUE(PSU::FlushAllAndWait(30000));
+  return home;
+}
+
 std::filesystem::path PictureDir() {
   auto d = std::filesystem::temp_directory_path() / "tidewatch-driven";
   std::filesystem::create_directories(d);
@@ -66,6 +103,8 @@ std::filesystem::path PictureDir() {
 TEST(DrivenClient, LogsInThroughTheFormAndSailsByAClick) {
   test::TempDir dir;
   test::Website web;
+  ASSERT_TRUE(web.account);
+  WriteSailor(dir, web.account->account.id);
   auto transport = std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
   Server server(dir, web.site.BaseUrl(), transport);
   ASSERT_TRUE(server.started);
@@ -145,6 +184,50 @@ TEST(DrivenClient, LogsInThroughTheFormAndSailsByAClick) {
   driver.Seconds(0.3);
   EXPECT_TRUE(driver.Find("ChatWindow")) << "the chat button opens the chat window";
   driver.Shot("driven-chat-open.png");
+  ASSERT_TRUE(driver.Click("ChatButton")) << driver.lastError();
+  driver.Seconds(0.3);
+
+  // A computer ship made by the server's own spawner a few units off; a click on it selects it
+  // and the action bar's attack button starts the auto-attack the server runs.
+  engine::GameObject* npc = nullptr;
+  {
+    engine::World::Scope scope(server.world);
+    auto* spawner = server.world.FindObjectOfType<NpcSpawner>();
+    ASSERT_TRUE(spawner) << "the server's computer-ship spawner";
+    const Vec2 at = WorldBlocker::GetNearestWater(ship->transform().position().xy() + Vec2{3.5f, 1.5f});
+    spawner->lastSpawned = nullptr;
+    spawner->SpawnNpcAt("NpcPirateSkiff", {at.x, at.y, 0}, 1, 1);
+    ASSERT_TRUE(spawner->lastSpawned) << "a computer ship from the spawner";
+    npc = &spawner->lastSpawned->gameObject();
+  }
+  const uint32_t npcId = npc->GetComponent<net::NetworkIdentity>()->netId();
+  engine::GameObject* seen = nullptr;
+  ASSERT_TRUE(driver.WaitUntil([&] {
+    auto* id = net::NetworkClient::For(rig.w()).FindSpawned(npcId);
+    seen = id ? id->Owner() : nullptr;
+    return seen && seen->activeInHierarchy();
+  }, 20)) << "the computer ship reaches the client";
+  driver.Seconds(0.5);
+  auto* targeting = net::NetworkClient::For(rig.w()).localPlayer()->Owner()->GetComponent<PlayerTargeting>();
+  ASSERT_TRUE(targeting);
+  for (int attempt = 0; attempt < 5 && !(targeting->CurrentTarget() && &targeting->CurrentTarget()->gameObject() == seen);
+       ++attempt) {
+    ASSERT_TRUE(driver.ClickWorld(seen->transform().position().xy())) << driver.lastError();
+    driver.Seconds(0.4);
+  }
+  ASSERT_TRUE(targeting->CurrentTarget() && &targeting->CurrentTarget()->gameObject() == seen)
+      << "a click on the computer ship selects it";
+  driver.Shot("driven-target.png");
+  ASSERT_TRUE(driver.Click("AttackButton")) << driver.lastError();
+  auto* combat = ship->GetComponent<PlayerCombatOnline>();
+  ASSERT_TRUE(driver.WaitUntil([&] { return combat->autoAttacking.Value() && combat->autoTarget.Value() == npcId; }, 20))
+      << "the server runs the auto-attack on the clicked ship";
+  auto* npcHp = npc->GetComponent<NpcIdentityOnline>();
+  const int hpBefore = npcHp->maxHp.Value();
+  ASSERT_TRUE(driver.WaitUntil([&] { return npcHp->currentHp.Value() < hpBefore; }, 30))
+      << "the broadsides hit the computer ship";
+  driver.Seconds(0.6);
+  driver.Shot("driven-fight.png");
   for (const auto& p : driver.shots()) std::printf("picture: %s\n", p.string().c_str());
 }
 
