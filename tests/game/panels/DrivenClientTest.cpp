@@ -9,6 +9,8 @@
 #include "ClientDriver.h"
 #include "LoginRig.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/data/LocalizationManager.h"
+#include "game/panels/TooltipUI.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcSpawner.h"
@@ -228,6 +230,18 @@ TEST(DrivenClient, LogsInThroughTheFormAndSailsByAClick) {
       << "the broadsides hit the computer ship";
   driver.Seconds(0.6);
   driver.Shot("driven-fight.png");
+
+  // The pointer resting on an action-bar button shows what the button does.
+  ASSERT_TRUE(driver.MoveTo("StopAttackButton")) << driver.lastError();
+  driver.Seconds(0.5);
+  auto* tip = rig.w().FindObjectOfType<TooltipUI>(true);
+  ASSERT_TRUE(tip && tip->isVisible()) << "a tooltip over the stop button";
+  {
+    engine::World::Scope scope(rig.w());
+    EXPECT_EQ(tip->newTitle()->text, LocalizationManager::Text("ACTIONBAR_TIP_STOP_TITLE", "?"));
+  }
+  driver.Shot("driven-tooltip.png");
+  driver.Move({640, 200});
   for (const auto& p : driver.shots()) std::printf("picture: %s\n", p.string().c_str());
 }
 
