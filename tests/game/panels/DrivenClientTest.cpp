@@ -3,6 +3,7 @@
 // and the action bar's attack button, with frames saved on the way for a person to look at.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -69,7 +70,7 @@ struct Server {
   bool started = false;
 };
 
-// The account as a sailor who left off in open water near the middle of the first map, with
+// The account as a sailor who left off in open water near an island of the first map, with
 // cannons mounted and round shot for a fight, written through the server's own save store
 // before the server starts.
 engine::Vec2 WriteSailor(const test::TempDir& dir, int accountId) {
@@ -80,7 +81,18 @@ engine::Vec2 WriteSailor(const test::TempDir& dir, int accountId) {
   engine::World world(std::move(o));
   engine::World::Scope scope(world);
   EXPECT_TRUE(EnsureWorldMaps(world));
-  const engine::Vec2 home = WorldBlocker::GetNearestWater(MapGridLayout::Instance()->GetMapBounds(1, 1).center.xy());
+  // Beside the island nearest to the map's middle, so the sea and the chart both show land.
+  const engine::Vec2 middle = MapGridLayout::Instance()->GetMapBounds(1, 1).center.xy();
+  engine::Vec2 land = middle;
+  for (float r = 1; r < 60 && land == middle; r += 1)
+    for (int k = 0; k < 36; ++k) {
+      const engine::Vec2 p{middle.x + r * std::cos(k * 0.1745f), middle.y + r * std::sin(k * 0.1745f)};
+      if (WorldBlocker::IsBlocked(p)) {
+        land = p;
+        break;
+      }
+    }
+  const engine::Vec2 home = WorldBlocker::GetNearestWater(land + (middle - land).Normalized() * 6.0f);
   using Session = PlayerSessionSaveOnline;
   using PSU = PlayerSaveUtility;
   PSU::SaveInt(accountId, Session::HasSaveKey, 1);
