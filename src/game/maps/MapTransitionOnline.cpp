@@ -462,6 +462,14 @@ void MapTransitionOnline::CheckClientEdgeButton() {
   bool visible = false;
   std::string notice;
   const float now = static_cast<float>(world().time().unscaledTime);
+  // A map that arrives by the login load (or any placement not started by a jump) comes a few
+  // frames before the ship's new position: until that has settled, the old position says
+  // nothing about the new map's edges.
+  if (mapLocation_->mapNumber != shownMapNumber_ || mapLocation_->mapLayer != shownMapLayer_) {
+    shownMapNumber_ = mapLocation_->mapNumber;
+    shownMapLayer_ = mapLocation_->mapLayer;
+    clientCooldownUntil_ = std::max(clientCooldownUntil_, now + static_cast<float>(MapChangeCooldownSeconds));
+  }
   const Edges edges = EdgeFlags(rect, transform().position().xy(), edgeMargin);
   MapGridLayout* layout = MapGridLayout::Instance();
   if (now < clientCooldownUntil_ || !edges.Any()) {

@@ -119,6 +119,8 @@ class MapTransitionOnline : public net::NetworkBehaviour {
   MapLocationOnline* mapLocation_ = nullptr;
   ShipMovement* movement_ = nullptr;
   float clientCooldownUntil_ = 0;
+  // The map the owning client last saw the ship on (number, layer; 0/0 before the first).
+  int shownMapNumber_ = 0, shownMapLayer_ = 0;
   std::string lastEdgeBlockMessage_;
   engine::Vec2 transitionFromServerPos_;
   uint64_t finishTransitionRoutine_ = 0;

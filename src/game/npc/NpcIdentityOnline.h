@@ -28,6 +28,12 @@ class SpriteRenderer;
 namespace tdw::ui {
 class Text;
 }
+namespace tdw::render {
+class SpriteRenderer;
+}
+namespace tdw::ui {
+class Text;
+}
 
 namespace tdw {
 

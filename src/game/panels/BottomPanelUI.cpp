@@ -1,5 +1,7 @@
 #include "game/panels/BottomPanelUI.h"
 
+#include "game/panels/ActionBarTooltips.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -148,6 +150,8 @@ void BottomPanelUI::Start() {
   Wire(buffPanelButton.Get(), &BottomPanelUI::OpenBuffPanel);
   Wire(repairButton.Get(), &BottomPanelUI::Repair);
   MakeMapsButton();
+  gameObject().AddComponent<ActionBarTooltips>()->Attach(
+      gameObject(), centerShipButton.Get() ? &centerShipButton->gameObject() : nullptr);
   RestyleSlider();
   Wire(boardButton.Get(), &BottomPanelUI::Board);
   SetAttackCooldown(0);

@@ -421,11 +421,12 @@ ChatPanelUI* BuildChatPanel(engine::World& w, GameObject* hud) {
   host->SetActive(false);  // the panel wakes with its references in place
   auto* panel = host->AddComponent<ChatPanelUI>();
 
-  // The window stands at the left above the action bar; it grows right and up.
+  // The window stands at the left above the ship's combat figures (which reach 188 units up);
+  // it grows right and up.
   auto* win = Rect(w, "ChatWindow", host);
   win->anchorMin = win->anchorMax = {0, 0};
   win->pivot = {0, 0};
-  win->anchoredPosition = {16, 110};
+  win->anchoredPosition = {16, 200};
   win->sizeDelta = {kWinW, kWinH};
   win->gameObject().AddComponent<ui::Image>()->color = kWindow;
   GameObject* r = &win->gameObject();

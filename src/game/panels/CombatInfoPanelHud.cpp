@@ -90,7 +90,8 @@ CombatInfoSlotUI* MakeSlot(engine::World& w, GameObject* parent, const char* nam
 
 void BuildCombatInfoPanel(engine::World& w, GameObject* hud) {
   auto* rt = RectTransform::Of(ui::CreateUiObject(w, "CombatInfoPanel", hud));
-  rt->Place({0.5f, 1}, {0, -112}, {CombatInfoSlotUI::PanelW, 69});
+  // Right of the map's title (420 wide at the top centre), so the two never cover each other.
+  rt->Place({0.5f, 1}, {400, -112}, {CombatInfoSlotUI::PanelW, 69});
   rt->pivot = {0.5f, 1};
   GameObject* go = &rt->gameObject();
   go->SetActive(false);  // wakes with its references in place

@@ -15,6 +15,7 @@
 #include "game/maps/MapDatabaseOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
+#include "game/maps/WorldBlocker.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/SafeHavens.h"
 #include "game/maps/ShipMovement.h"
@@ -34,6 +35,8 @@
 #include "net/NetworkIdentity.h"
 #include "render/Camera.h"
 #include "render/PixelSprite.h"
+#include "render/Sprite.h"
+#include "render/Texture.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
@@ -81,17 +84,67 @@ Vec2 ChartSize(const engine::Handle<RectTransform>& content) {
 
 }  // namespace
 
+MapBox MinimapController::ChartWindow(const MapBox& map, float zoom, Vec2 around) {
+  if (!(zoom > 1)) return map;
+  const Vec3 half = map.extents * (1.0f / zoom);
+  auto axis = [](float c, float lo, float hi, float h) { return hi - lo <= 2 * h ? (lo + hi) / 2 : std::clamp(c, lo + h, hi - h); };
+  const Vec3 lo = map.min(), hi = map.max();
+  return {{axis(around.x, lo.x, hi.x, half.x), axis(around.y, lo.y, hi.y, half.y), map.center.z}, half};
+}
+
+MapBox MinimapController::ChartBounds() const {
+  OnlineSeaMap* sea = OnlineSeaMap::Instance();
+  if (!sea) return {};
+  const MapBox map = sea->MapBounds();
+  if (!(chartZoom > 1)) return map;
+  net::NetworkIdentity* local = localPlayer.Get();
+  if (!local) local = net::NetworkClient::For(world()).localPlayer();
+  const Vec2 around = local ? local->Owner()->transform().position().xy() : map.center.xy();
+  return ChartWindow(map, chartZoom, around);
+}
+
+std::shared_ptr<render::Texture> MinimapController::DrawChart(const MapBox& map, float texelsPerUnit,
+                                                              const render::Texture* water) {
+  const Vec3 lo = map.min(), size = map.size();
+  const int w = std::clamp(static_cast<int>(std::ceil(size.x * texelsPerUnit)), 1, 2048);
+  const int h = std::clamp(static_cast<int>(std::ceil(size.y * texelsPerUnit)), 1, 2048);
+  std::vector<uint8_t> land(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Vec2 p{lo.x + (static_cast<float>(x) + 0.5f) * size.x / static_cast<float>(w),
+                   lo.y + (static_cast<float>(y) + 0.5f) * size.y / static_cast<float>(h)};
+      land[static_cast<size_t>(y) * w + x] = WorldBlocker::IsBlocked(p) ? 1 : 0;
+    }
+  auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : land[static_cast<size_t>(y) * w + x]; };
+  const bool hasWater = water && water->width() > 0 && water->height() > 0 && !water->pixels().empty();
+  auto texture = render::Texture::Create(w, h, render::FilterMode::Bilinear, render::WrapMode::Clamp);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      render::Color32 c;
+      if (!at(x, y)) {
+        c = hasWater ? water->GetPixel32(x % water->width(), y % water->height()) : render::Color32{38, 92, 150, 255};
+      } else if (!at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1)) {
+        c = {92, 70, 40, 255};  // the shore, so small islands stand out from the sea
+      } else {
+        c = {206, 182, 126, 255};
+      }
+      texture->SetPixel32(x, y, c);
+    }
+  texture->Apply();
+  return texture;
+}
+
 Vec2 MinimapController::WorldToMinimapLocal(Vec3 world) const {
   OnlineSeaMap* sea = OnlineSeaMap::Instance();
   if (!sea) return {};
-  const MapBox b = sea->MapBounds();
+  const MapBox b = ChartBounds();
   return WorldToChart(world, b.min(), b.max(), ChartSize(minimapContent));
 }
 
 Vec3 MinimapController::MinimapLocalToWorld(Vec2 local) const {
   OnlineSeaMap* sea = OnlineSeaMap::Instance();
   if (!sea) return {};
-  const MapBox b = sea->MapBounds();
+  const MapBox b = ChartBounds();
   return ChartToWorld(local, b.min(), b.max(), ChartSize(minimapContent));
 }
 
@@ -407,7 +460,7 @@ void MinimapController::UpdateViewRectFromCamera() {
   OnlineSeaMap* sea = OnlineSeaMap::Instance();
   render::Camera* cam = Camera();
   if (!rect || !sea || !cam) return;
-  const MapBox b = sea->MapBounds();
+  const MapBox b = ChartBounds();
   const Vec3 size = b.size();
   rect->sizeDelta = ViewRectSize(cam->orthographicSize, cam->aspect(), {size.x, size.y}, ChartSize(minimapContent));
   EnsureViewRectOutline();
@@ -471,23 +524,45 @@ void MinimapController::UpdateMinimapBackground() {
   MapLocationOnline* loc = local ? local->Owner()->GetComponent<MapLocationOnline>() : nullptr;
   if (!bg || !maps || !loc) return;
   const int n = loc->mapNumber, l = loc->mapLayer;
-  if (n == lastMapNumber && l == lastMapLayer) return;
-  const MapDefinition* def = maps->GetMap(n, l);
-  std::shared_ptr<render::Sprite> picture;
-  if (def && !def->MinimapOrSea().empty()) picture = render::PixelSprite::LoadPicture(def->MinimapOrSea());
-  if (picture) {
-    bg->sprite = std::move(picture);
+  if (n != lastMapNumber || l != lastMapLayer) {
+    const MapDefinition* def = maps->GetMap(n, l);
+    std::shared_ptr<render::Sprite> picture;
+    if (def && !def->MinimapOrSea().empty()) picture = render::PixelSprite::LoadPicture(def->MinimapOrSea());
+    if (!picture) {
+      if (warnedMapNumber == n && warnedMapLayer == l) return;
+      warnedMapNumber = n;
+      warnedMapLayer = l;
+      engine::Log::Warning(
+          "[MinimapController] Harita {0}/{1} için MapDatabaseOnline'da kayıt bulunamadı ya da Sea Sprite alanı boş — "
+          "minimap arka planı güncellenmedi.",
+          n, l);
+      return;
+    }
     lastMapNumber = n;
     lastMapLayer = l;
-    return;
+    // The map's water picture with its islands drawn over it from the map's own land.
+    OnlineSeaMap* sea = OnlineSeaMap::Instance();
+    chartPicture.reset();
+    if (sea) {
+      chartPictureBounds = sea->MapBounds();
+      chartPicture = DrawChart(chartPictureBounds, chartTexelsPerUnit, picture->texture().get());
+    }
+    bg->sprite = chartPicture ? render::Sprite::Whole(chartPicture) : std::move(picture);
+    chartShown = chartPictureBounds;
   }
-  if (warnedMapNumber == n && warnedMapLayer == l) return;
-  warnedMapNumber = n;
-  warnedMapLayer = l;
-  engine::Log::Warning(
-      "[MinimapController] Harita {0}/{1} için MapDatabaseOnline'da kayıt bulunamadı ya da Sea Sprite alanı boş — "
-      "minimap arka planı güncellenmedi.",
-      n, l);
+  if (!chartPicture) return;
+  // The background shows the part of the picture the chart shows, moved on by whole texels.
+  const MapBox window = ChartBounds();
+  const float texel = 1.0f / std::max(0.01f, chartTexelsPerUnit);
+  if (std::abs(window.center.x - chartShown.center.x) < texel && std::abs(window.center.y - chartShown.center.y) < texel &&
+      std::abs(window.extents.x - chartShown.extents.x) < texel && bg->sprite && bg->sprite->texture() == chartPicture)
+    return;
+  chartShown = window;
+  const Vec3 lo = chartPictureBounds.min(), size = chartPictureBounds.size();
+  const float sx = size.x > 0 ? static_cast<float>(chartPicture->width()) / size.x : 0;
+  const float sy = size.y > 0 ? static_cast<float>(chartPicture->height()) / size.y : 0;
+  const Vec3 wlo = window.min(), wsize = window.size();
+  bg->sprite = render::Sprite::Create(chartPicture, {(wlo.x - lo.x) * sx, (wlo.y - lo.y) * sy, wsize.x * sx, wsize.y * sy});
 }
 
 // --- drag handle ---
@@ -581,6 +656,9 @@ void BuildMinimap(engine::World& w) {
   auto* c = panel->AddComponent<MinimapController>();
   c->minimapContent = RectTransform::Of(content);
   c->viewRect = RectTransform::Of(view);
+  // A part of the map around the ship, large enough for the lookout's sight, where ships a few
+  // units apart keep dots of their own.
+  c->chartZoom = 4;
   c->mapCodeText = code;
   c->playerDotPrefab = own;
   c->enemyDotPrefab = enemy;

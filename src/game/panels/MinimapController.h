@@ -8,12 +8,15 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/maps/MapBox.h"
 #include "render/Color.h"
+#include "render/Texture.h"
 #include "ui/EventSystem.h"
 
 namespace tdw::render {
@@ -66,6 +69,12 @@ class MinimapController : public engine::Component {
   engine::Handle<ui::Image> minimapBackground;
   render::Color viewRectColor{1, 1, 1, 0.95f};
   float viewRectThickness = 1.5f;
+  // How many times the chart magnifies the map: at 1 the whole map fills it; above 1 it shows
+  // a square part of the map of 1/chartZoom of its size around the own ship (kept inside the
+  // map), so that ships a few units apart get dots of their own.
+  float chartZoom = 1;
+  // Texels per world unit of the chart picture drawn from the map's islands.
+  float chartTexelsPerUnit = 3;
 
   // --- state ---
   std::map<uint32_t, engine::Handle<ui::Image>> dots;
@@ -80,9 +89,19 @@ class MinimapController : public engine::Component {
   std::map<uint32_t, ObjectKind> kindCache;
   std::map<uint32_t, ComponentRefs> refsCache;
   std::array<engine::Handle<ui::RectTransform>, 4> viewRectLines;
+  std::shared_ptr<render::Texture> chartPicture;  // of lastMapNumber/lastMapLayer
+  MapBox chartPictureBounds;
+  MapBox chartShown;  // the window whose part of the picture the background shows
   float viewRectLineScale = -1;
 
   void MoveCameraByMinimapPointer(const ui::PointerEventData& e);
+  // The part of the current map the chart shows (the whole map at zoom 1).
+  MapBox ChartBounds() const;
+  static MapBox ChartWindow(const MapBox& map, float zoom, engine::Vec2 around);
+  // The chart picture of a map: the water picture (tiled, or a plain sea colour without one)
+  // with every blocked point of the map painted as land with a dark shore.
+  static std::shared_ptr<render::Texture> DrawChart(const MapBox& map, float texelsPerUnit,
+                                                    const render::Texture* water);
   engine::Vec2 WorldToMinimapLocal(engine::Vec3 world) const;
   engine::Vec3 MinimapLocalToWorld(engine::Vec2 local) const;
   engine::Vec2 ClampViewRect(engine::Vec2 local) const;

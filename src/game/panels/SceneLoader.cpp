@@ -263,7 +263,8 @@ SceneLoader* EnsureSceneLoader(engine::World& world) {
   auto* info = NewLabel(world, "InfoText", screenObj, 20);
   ui::RectTransform::Of(&info->gameObject())->Place({0.5f, 0.5f}, {0, -90}, {900, 60});
   auto* bottom = NewLabel(world, "BottomText", screenObj, 18);
-  ui::RectTransform::Of(&bottom->gameObject())->Place({0.5f, 0.0f}, {0, 60}, {900, 40});
+  // Under the tip line, clear of where the HUD's action bar comes up as the screen fades out.
+  ui::RectTransform::Of(&bottom->gameObject())->Place({0.5f, 0.5f}, {0, -150}, {900, 40});
   auto* screen = screenObj->AddComponent<LoadingScreenUI>();
   screen->infoText = info;
   screen->bottomText = bottom;

@@ -15,7 +15,9 @@ namespace {
 // camera starts.
 ui::Slider* BuildZoomSlider(engine::World& w, engine::GameObject* hud) {
   engine::GameObject* go = ui::CreateUiObject(w, "ZoomSlider", hud);
-  ui::RectTransform::Of(go)->Place({1, 1}, {-150, -110}, {180, 20});
+  // Under the minimap and its coordinate line (the panel reaches 330 units down from the top
+  // right), centred on it, with room for its badges on both sides.
+  ui::RectTransform::Of(go)->Place({1, 1}, {-170, -372}, {180, 20});
   auto* slider = go->AddComponent<ui::Slider>();
 
   engine::GameObject* bg = ui::CreateUiObject(w, "Background", go);

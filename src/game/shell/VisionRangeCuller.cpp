@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "game/network/DedicatedServer.h"
+#include "game/panels/WorldNameplateLock.h"
 #include "game/shell/LookoutVision.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
@@ -124,6 +125,7 @@ void VisionRangeCuller::SetHidden(bool hide) {
     if (hide == hidden_) return;
     hidden_ = hide;
     Apply(renderers_, hidden_);
+    HideNameplates(hidden_);
     return;
   }
   lastHierarchyCount_ = count;
@@ -137,6 +139,21 @@ void VisionRangeCuller::SetHidden(bool hide) {
     hidden_ = hide;
     Apply(renderers_, hidden_);
   }
+  HideNameplates(hidden_);
+}
+
+void VisionRangeCuller::HideNameplates(bool hide) {
+  if (hide) {
+    for (auto* plate : gameObject().GetComponentsInChildren<WorldNameplateLock>())
+      if (plate->gameObject().activeSelf()) {
+        plate->gameObject().SetActive(false);
+        hiddenPlates_.emplace_back(&plate->gameObject());
+      }
+    return;
+  }
+  for (const auto& h : hiddenPlates_)
+    if (engine::GameObject* g = h.Get()) g->SetActive(true);
+  hiddenPlates_.clear();
 }
 
 void VisionRangeCuller::Apply(std::span<const engine::Handle<render::Drawable>> renderers, bool off) {

@@ -73,6 +73,10 @@ class VisionRangeCuller : public engine::Component {
   void CollectRenderers();
 
   std::vector<engine::Handle<render::Drawable>> renderers_;
+  // Nameplates this culler switched off (their texts are drawn by the interface, not as
+  // renderers): only these are switched on again.
+  std::vector<engine::Handle<engine::GameObject>> hiddenPlates_;
+  void HideNameplates(bool hide);
   bool haveList_ = false;
   bool hidden_ = false;
   double nextCheck_ = 0;

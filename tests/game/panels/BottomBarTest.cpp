@@ -11,7 +11,10 @@
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
+#include "game/panels/ActionBarTooltips.h"
 #include "game/panels/BottomPanelUI.h"
+#include "game/data/LocalizationManager.h"
+#include "ui/Button.h"
 #include "game/panels/HotbarPanelUI.h"
 #include "game/panels/TooltipUI.h"
 #include "game/player/PlayerViewEvents.h"
@@ -159,7 +162,12 @@ TEST(BottomBar, TheBarWidensToNineCellsWithAMapsButtonAndAnElitePointBar) {
   ASSERT_NE(maps, nullptr);
   EXPECT_EQ(r.bar->mapsPanelButton.Get(), maps->GetComponent<ui::Button>());
   EXPECT_TRUE(maps->children().empty());
-  EXPECT_EQ(maps->GetComponent<ItemTooltipTrigger>(), nullptr);
+  // The copy does not keep the buff button's tooltip: it has its own.
+  auto* mapsTip = maps->GetComponent<ItemTooltipTrigger>();
+  auto* buffTip = plate->FindChild("BuffPanelButton")->GetComponent<ItemTooltipTrigger>();
+  ASSERT_TRUE(mapsTip && buffTip);
+  EXPECT_EQ(maps->GetComponents<ItemTooltipTrigger>().size(), 1u);
+  EXPECT_NE(mapsTip->title, buffTip->title);
   EXPECT_EQ(maps->GetComponent<ui::Image>()->sprite->name, "Hotbar/maps_button");
   // The fold tab: the tab picture's proportions, its right edge where it was.
   auto* slider = RectTransform::Of(plate->FindChild("BottomActionPanelSlider"));
@@ -424,6 +432,36 @@ TEST(BottomBarPicture, TheActionPicturesLarge) {
   }
   r.hud.Step(2);
   ASSERT_TRUE(r.hud.Picture("action_bar_icons.png"));
+}
+
+// Every button of the bar, the centre-ship button too, tells what it does on hover, in the
+// language shown, from the localisation table.
+TEST(BottomBar, EveryButtonHasATooltipInTheShownLanguage) {
+  test::HudWorld hud;
+  engine::World::Scope scope(hud.w());
+  LocalizationManager::Boot(hud.w());
+  hud.Build();
+  hud.Step();
+  auto texts = [&](const char* button) -> std::pair<std::string, std::string> {
+    for (auto* t : hud.w().FindObjectsOfType<ItemTooltipTrigger>(true))
+      if (t->gameObject().name() == button && t->gameObject().GetComponent<ui::Button>()) return {t->title, t->body};
+    return {};
+  };
+  std::vector<std::pair<std::string, std::string>> turkish;
+  for (const auto& e : ActionBarTooltips::Entries()) {
+    turkish.push_back(texts(e.button));
+    EXPECT_FALSE(turkish.back().first.empty() || turkish.back().second.empty()) << e.button << " has no tooltip";
+    EXPECT_NE(turkish.back().first, e.titleKey) << e.button << ": its title key is not in the table";
+  }
+  LocalizationManager::Instance()->SetLanguage(GameLanguage::English);
+  hud.Step();
+  for (size_t i = 0; i < ActionBarTooltips::Entries().size(); ++i) {
+    const auto& e = ActionBarTooltips::Entries()[i];
+    const auto english = texts(e.button);
+    EXPECT_FALSE(english.first.empty() || english.second.empty()) << e.button;
+    EXPECT_NE(english.first, turkish[i].first) << e.button << ": the title did not follow the language";
+    EXPECT_NE(english.second, turkish[i].second) << e.button << ": the text did not follow the language";
+  }
 }
 
 }  // namespace

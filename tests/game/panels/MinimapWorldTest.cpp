@@ -4,7 +4,9 @@
 // through click-to-move; and a picture of the panel with its drawer open.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -12,6 +14,7 @@
 #include "game/items/SmokeBomb.h"
 #include "game/maps/MapDatabaseOnline.h"
 #include "game/maps/OnlineSeaMap.h"
+#include "game/maps/WorldBlocker.h"
 #include "game/network/SocialNet.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcShipPrefab.h"
@@ -194,6 +197,57 @@ TEST(MinimapWorld, DotsOfWhatTheServerSendsInTheirColours) {
   EXPECT_TRUE(m.SameColour(mate->GetComponent<ui::Image>(), m.minimap->groupMateColor));
   m.Step(150);  // 3 s: the report is stale
   EXPECT_EQ(m.minimap->minimapContent->gameObject().FindChild("GroupMateDot_4242"), nullptr);
+}
+
+// Two ships 2.5 units apart keep two dots apart, and the chart picture shows the map's islands
+// where the map's land is, beside the sea where it is not.
+TEST(MinimapWorld, ShipsAFewUnitsApartKeepTheirOwnDotsAndTheChartDrawsTheIslands) {
+  MinimapRig m;
+  ASSERT_TRUE(m.maps && m.minimap);
+  // Near the land closest to the map's middle, so an island lies on the chart.
+  Vec2 land{}, water{};
+  bool found = false;
+  {
+    engine::World::Scope s(m.rig.client);
+    for (float r = 1; r < 60 && !found; r += 1)
+      for (int k = 0; k < 36 && !found; ++k) {
+        const Vec2 p{m.centre.x + r * std::cos(k * 0.1745f), m.centre.y + r * std::sin(k * 0.1745f)};
+        if (WorldBlocker::IsBlocked(p)) land = p, found = true;
+      }
+    ASSERT_TRUE(found) << "land on the map";
+    water = WorldBlocker::GetNearestWater(land + Vec2{3, 0});
+  }
+  m.rig.Teleport(water);
+  m.centre = water;
+  engine::GameObject* a = m.Spawn("Player", {0, 3});
+  engine::GameObject* b = m.Spawn("Player", {2.5f, 3});
+  m.Step(40);
+  ui::Image* da = m.DotOf(a);
+  ui::Image* db = m.DotOf(b);
+  ASSERT_TRUE(da && db);
+  const Vec2 pa = ui::RectTransform::Of(&da->gameObject())->anchoredPosition;
+  const Vec2 pb = ui::RectTransform::Of(&db->gameObject())->anchoredPosition;
+  EXPECT_GT(std::abs(pb.x - pa.x), m.minimap->dotSize.x) << "the two dots overlap into one";
+
+  // The chart's picture at a point: the texel of the background's sprite under the point's
+  // place on the chart.
+  auto texelAt = [&](Vec2 p) -> std::optional<render::Color32> {
+    engine::World::Scope s(m.rig.client);
+    ui::Image* bg = m.minimap->minimapBackground.Get();
+    if (!bg || !bg->sprite || !bg->sprite->texture()) return std::nullopt;
+    const Vec2 size = m.minimap->minimapContent->size();
+    const Vec2 local = m.minimap->WorldToMinimapLocal({p.x, p.y, 0});
+    if (std::abs(local.x) >= size.x / 2 || std::abs(local.y) >= size.y / 2) return std::nullopt;  // off the chart
+    const render::Rect r = bg->sprite->rect();
+    const int x = static_cast<int>(r.x + (local.x / size.x + 0.5f) * r.width);
+    const int y = static_cast<int>(r.y + (local.y / size.y + 0.5f) * r.height);
+    return bg->sprite->texture()->GetPixel32(x, y);
+  };
+  const auto atLand = texelAt(land), atWater = texelAt(water);
+  ASSERT_TRUE(atLand && atWater) << "both points lie on the chart";
+  EXPECT_GT(atLand->r, atLand->b) << "the island is drawn in land colours";
+  EXPECT_GT(atWater->b, atWater->r) << "the sea stays blue";
+  m.Picture("minimap_islands_and_close_ships.png");
 }
 
 TEST(MinimapWorld, TheDrawerSailsToACellThroughClickToMove) {

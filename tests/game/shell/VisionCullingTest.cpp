@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/maps/ShipMovement.h"
+#include "game/panels/ShipWorldIcons.h"
 #include "game/shell/FogOfWar.h"
 #include "game/shell/LookoutVision.h"
 #include "game/shell/VisionRig.h"
@@ -75,6 +76,26 @@ TEST_F(CullingWorld, OnlyShipsBeyondTheVisibleDistanceStopBeingDrawn) {
   EXPECT_FALSE(DrawnOff(far_));
   rig.Step(20);
   EXPECT_TRUE(CullerOf(distant_)->hidden()) << "still beyond 12.2";
+}
+
+// The name over a ship is drawn by the interface, not by the ship's renderers: it goes and
+// comes back with the ship, and a plate that was off before stays off.
+TEST_F(CullingWorld, TheNameplateIsHiddenWithTheShip) {
+  for (auto* g : {near_, far_}) {
+    engine::World::Scope s(rig.client);
+    g->GetComponent<ShipMovement>()->enableDistanceFade = false;
+    ShipWorldIcons::Dress(rig.client, *g);
+  }
+  rig.Step(2);
+  EXPECT_TRUE(near_->FindChild("Nameplate")->activeInHierarchy());
+  EXPECT_FALSE(far_->FindChild("Nameplate")->activeInHierarchy()) << "no name in the fog over a hidden ship";
+  {
+    engine::World::Scope s(rig.client);
+    LookoutVision::Apply(1);
+  }
+  rig.Step(2);
+  ASSERT_FALSE(CullerOf(far_)->hidden());
+  EXPECT_TRUE(far_->FindChild("Nameplate")->activeInHierarchy());
 }
 
 TEST_F(CullingWorld, ShipsNearTheEdgeAreCheckedEveryFrameOthersSpread) {
