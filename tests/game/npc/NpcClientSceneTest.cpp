@@ -1,43 +1,29 @@
 // Computer ships and sea monsters as a logged-in client of the real game scene sees them: a
 // click on a computer ship selects it and the action bar's attack button attacks it; both kinds
-<<<<<<< HEAD
 // draw their name and hit-point bar (drawn headless to PNG for a person to look at); the
 // gun's shots reach the client as a player's shots do.
-=======
-// draw their name and hit-point bar (drawn headless to PNG for a person to look at).
->>>>>>> driver
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-<<<<<<< HEAD
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/DamagePopupSpawner.h"
 #include "game/combat/FlameBreathFx.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/ProjectileVisual.h"
-=======
-#include "game/combat/PlayerCombatOnline.h"
->>>>>>> driver
 #include "game/data/LoadoutTables.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/MonsterKinds.h"
-<<<<<<< HEAD
 #include "game/npc/NpcCombatController.h"
-=======
->>>>>>> driver
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcShipKinds.h"
 #include "game/npc/TargetableEntity.h"
 #include "game/panels/BottomPanelUI.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
-<<<<<<< HEAD
 #include "game/player/PlayerStatsOnline.h"
-=======
->>>>>>> driver
 #include "game/shell/CameraRig.h"
 #include "game/shell/FogOfWar.h"
 #include "net/NetworkIdentity.h"
@@ -150,7 +136,6 @@ TEST(NpcClientScene, AClickSelectsAComputerShipAndTheAttackButtonAttacksIt) {
   EXPECT_EQ(combat->ServerAutoTarget(), sea.OnServer(ship)) << "the server attacks the selected ship";
 }
 
-<<<<<<< HEAD
 
 // The gun's own shots at the local ship: the flight (a ball, or the drake's flame breath), the
 // hit effect on the ship, the number over it and the attacker in the victim's combat panel.
@@ -222,8 +207,6 @@ TEST(NpcClientScene, AComputerShipsShotReachesTheClientAsAPlayersShotDoes) {
   }
 }
 
-=======
->>>>>>> driver
 // Fill pixels of a bar: their colour is the fill's, far from the sea's blue.
 int PixelsNear(test::CameraRig& rig, const render::Texture& t, Vec3 world, render::Color want) {
   const Vec2 p = rig.Cam().WorldToScreenPoint(world);
