@@ -28,12 +28,6 @@ class SpriteRenderer;
 namespace tdw::ui {
 class Text;
 }
-namespace tdw::render {
-class SpriteRenderer;
-}
-namespace tdw::ui {
-class Text;
-}
 
 namespace tdw {
 
