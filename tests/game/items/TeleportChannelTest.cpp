@@ -263,7 +263,8 @@ TEST_F(TeleportChannel, CommandsRefuseOtherSendersAndUnfinishedLogins) {
   Client& other = Join(kAcc + 1, otherHeard);
   ItemRig::SetMap(w.ServerShipOf(other), 0, 0);
   PutAt(w.ServerShipOf(other), WorldBlocker::GetNearestWater(hunt + engine::Vec2{2, 0}));
-  w.Sync();
+  // The observers are rebuilt every half second: the observer has the ship after the next.
+  ASSERT_TRUE(w.StepUntil([&] { return test::On<PlayerItemInventoryOnline>(other, ship) != nullptr; }));
   {
     engine::World::Scope s(*other.world);
     auto* theirs = test::On<PlayerItemInventoryOnline>(other, ship);
