@@ -19,6 +19,10 @@ class InstalledTable {
     return slot && slot->table ? &*slot->table : nullptr;
   }
   static void Install(engine::World& world, Table table) { world.Service<Slot>().table = std::move(table); }
+  // Takes the world's table away again (the lookups' behaviour without one is tested).
+  static void Uninstall(engine::World& world) {
+    if (auto* slot = world.FindService<Slot>()) slot->table.reset();
+  }
   static bool IsInstalled(const engine::World& world) {
     auto* slot = world.FindService<Slot>();
     return slot && slot->table.has_value();

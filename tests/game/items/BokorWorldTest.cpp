@@ -72,8 +72,6 @@ TEST(BokorRewards, PrizeListTextAndNames) {
   EXPECT_EQ(BokorRewards::Format({}), "");
 
   test::PlayerWorld w;
-  AmmoDatabase::Install(w.world(), ShippedAmmo());
-  ItemDatabase::Install(w.world(), test::ShippedItemTable());
   const auto* flares = AmmoDatabase::Instance()->GetAmmo("flares");
   const auto* triton = ItemDatabase::Instance()->GetItem("triton_blessing");
   ASSERT_TRUE(flares && triton && AmmoDatabase::Instance()->GetAmmo("ice") && AmmoDatabase::Instance()->GetAmmo("confetti"));
@@ -85,10 +83,9 @@ TEST(BokorRewards, PrizeListTextAndNames) {
 // A logged-in client ship, with what its client hears of the bokor.
 struct BokorRig {
   explicit BokorRig(test::PlayerWorld& w, bool enabled = true) : w(w) {
-    if (enabled) test::WriteText(w.dir() / "res" / "Bokor" / "BokorSettings.json", R"({"enabled":true})");
+    // The shipped settings switch the bokor on; a test of the switch lays its own over them.
+    if (!enabled) test::WriteText(w.dir() / "res" / "Bokor" / "BokorSettings.json", R"({"enabled":false})");
     BokorSettings::ResetCache();
-    AmmoDatabase::Install(w.world(), ShippedAmmo());
-    ItemDatabase::Install(w.world(), test::ShippedItemTable());
     client = &w.AddClient(42, [this](engine::World& cw) {
       sub = ViewEvent<VoodooUseResult>::Subscribe(cw, [this](const VoodooUseResult& e) { answers.push_back(e); });
     });

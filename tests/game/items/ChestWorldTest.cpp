@@ -38,7 +38,7 @@ struct Heard {
   ViewSubscription sub;
   std::function<void(engine::World&)> Scene() {
     return [this](engine::World& cw) {
-      LootTables::Install(cw, test::ShippedLootTables());
+      EnsureLootTables(cw);  // as the client's game scene loads them
       sub = ViewEvent<ShortNotice>::Subscribe(cw, [this](const ShortNotice& n) { notices.push_back(n.text); });
     };
   }
@@ -68,6 +68,21 @@ class ChestWorld : public ::testing::Test {
     rig.w.Sync();
   }
   bool SeenBy(const Client& c, uint32_t netId) { return net::NetworkClient::For(*c.world).FindSpawned(netId) != nullptr; }
+  // A chest appears on map 1/1 with no ship in its radius, as the spawner places them, and
+  // both clients have it before a ship sails in (its answers go to the clients' copies).
+  ChestOnline* Appear(std::shared_ptr<const ChestDefinition> def, engine::Vec2 at) {
+    auto* c = rig.Chest(std::move(def), 1, 1, at);
+    rig.w.Sync();
+    EXPECT_TRUE(SeenBy(*a, c->netId()) && SeenBy(*b, c->netId()));
+    return c;
+  }
+  // Ship A waits beside the spot, the chest appears, and A sails onto it.
+  ChestOnline* OpenAtTheSpot(std::shared_ptr<const ChestDefinition> def) {
+    rig.Place(shipA, 1, 1, {0.5f, 24});
+    auto* c = Appear(std::move(def), kChestAt);
+    rig.Place(shipA, 1, 1, {0.5f, 20});
+    return c;
+  }
   int Keys(engine::GameObject* ship) { return test::ItemRig::Items(ship)->GetItemAmount("chest_key"); }
 
   test::LootRig rig;
@@ -98,7 +113,8 @@ TEST_F(ChestWorld, RadiusTieAndTheMissingKey) {
   // Two at the same distance: the one that came first among the map's players chooses,
   // and a key holder farther away opens nothing while a player without a key stands nearer.
   rig.w.StepSeconds(1.5);
-  auto* second = rig.Chest(def, 1, 1, kChestAt);
+  rig.Place(shipA, 1, 1, {0.5f, 24});
+  auto* second = Appear(def, kChestAt);
   test::ItemRig::Items(shipB)->ServerAddItem("chest_key", 1);
   test::ItemRig::Items(shipA)->ServerConsumeItem("chest_key", 1);
   rig.Place(shipA, 1, 1, {-1.0f, 20});
@@ -116,7 +132,7 @@ TEST_F(ChestWorld, RadiusTieAndTheMissingKey) {
   rig.w.StepSeconds(0.8);
   EXPECT_EQ(heardA.notices.size(), 2u);
   // Another player who becomes the nearest hears it at once.
-  auto* third = rig.Chest(OneReward({1, ChestRewardType::Gold, "", 0, 1, 1}), 1, 1, {0, 60});
+  auto* third = Appear(OneReward({1, ChestRewardType::Gold, "", 0, 1, 1}), {0, 60});
   test::ItemRig::Items(shipB)->ServerConsumeItem("chest_key", 1);
   rig.Place(shipA, 1, 1, {0.5f, 60});
   rig.w.StepSeconds(0.3);
@@ -215,7 +231,7 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   };
   for (const auto& c : timed) {
     const int64_t xpEnd = buffs->xpBoostEndUnix.Value(), blessingEnd = buffs->crystalBlessingEndUnix.Value();
-    auto* t = rig.Chest(OneReward({1, c.type, "", 0, c.amount, c.amount}), 1, 1, kChestAt);
+    auto* t = OpenAtTheSpot(OneReward({1, c.type, "", 0, c.amount, c.amount}));
     rig.w.StepSeconds(0.3);
     ASSERT_TRUE(t->opened);
     rig.w.Sync();
@@ -238,7 +254,7 @@ TEST_F(ChestWorld, OwnedSkinsAreLeftOutAndAGrantThatFailsClaimsNothing) {
   auto def = std::make_shared<ChestDefinition>();
   def->rewards = {{100, ChestRewardType::ShipSkin, "", 101, 1, 1}, {1, ChestRewardType::ShipSkin, "", 102, 1, 1}};
   // The owned skin is left out of the draw, however heavy its weight.
-  auto* c1 = rig.Chest(def, 1, 1, kChestAt);
+  auto* c1 = Appear(def, kChestAt);
   EXPECT_EQ(c1->PickRewardFor(skins), &def->rewards[1]);
   rig.Place(shipA, 1, 1, {0.5f, 20});
   rig.w.StepSeconds(0.3);
@@ -251,7 +267,7 @@ TEST_F(ChestWorld, OwnedSkinsAreLeftOutAndAGrantThatFailsClaimsNothing) {
   // Every skin owned: the draw falls back to the whole table, nothing new is unlocked and the
   // notice is the title alone, with a warning on the server.
   rig.world().ClearCapturedLogs();
-  auto* c2 = rig.Chest(def, 1, 1, kChestAt);
+  auto* c2 = OpenAtTheSpot(def);
   rig.w.StepSeconds(0.3);
   ASSERT_TRUE(c2->opened);
   rig.w.Sync();
@@ -263,7 +279,7 @@ TEST_F(ChestWorld, OwnedSkinsAreLeftOutAndAGrantThatFailsClaimsNothing) {
   // An item the inventory refuses (unknown id) and a blank id: no line, one key each.
   for (std::string id : {"no_such_item", ""}) {
     const int keys = Keys(shipA);
-    auto* c = rig.Chest(OneReward({1, ChestRewardType::Item, id, 0, 2, 2}), 1, 1, kChestAt);
+    auto* c = OpenAtTheSpot(OneReward({1, ChestRewardType::Item, id, 0, 2, 2}));
     rig.w.StepSeconds(0.3);
     ASSERT_TRUE(c->opened);
     rig.w.Sync();
@@ -273,7 +289,7 @@ TEST_F(ChestWorld, OwnedSkinsAreLeftOutAndAGrantThatFailsClaimsNothing) {
   }
   // A known item is granted and named.
   const int potions = test::ItemRig::Items(shipA)->GetItemAmount("healing_potion");
-  auto* c3 = rig.Chest(OneReward({1, ChestRewardType::Item, "healing_potion", 0, 2, 2}), 1, 1, kChestAt);
+  auto* c3 = OpenAtTheSpot(OneReward({1, ChestRewardType::Item, "healing_potion", 0, 2, 2}));
   rig.w.StepSeconds(0.3);
   ASSERT_TRUE(c3->opened);
   rig.w.Sync();

@@ -11,6 +11,7 @@
 #include "LootRig.h"
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/common/ShortNotice.h"
+#include "game/data/HarpoonDatabase.h"
 #include "game/events/EventGainBoostOnline.h"
 #include "game/events/KrakenEventManager.h"
 #include "game/items/MojoDataOnline.h"
@@ -101,8 +102,7 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
   std::vector<std::string> notices;
   ViewSubscription listen;
   auto& client = rig.w.AddClient(71, [&](engine::World& cw) {
-    LootTables::Install(cw, test::ShippedLootTables());
-    ItemDatabase::Install(cw, test::ShippedItemTable());
+    EnsureLootTables(cw);  // as the client's game scene loads them
     listen = ViewEvent<ShortNotice>::Subscribe(cw, [&](const ShortNotice& n) { notices.push_back(n.text); });
   });
   auto* ship = rig.w.ServerShipOf(client);
@@ -117,13 +117,19 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
   auto* wallet = Part<PlayerWalletOnline>(ship);
   {
     engine::World::Scope s(rig.world());
-    rig.world().CreateObject("Mojo")->AddComponent<MojoDataOnline>();
     rig.world().CreateObject("Kraken")->AddComponent<KrakenEventManager>();
   }
   auto* trophies = ship->GetComponent<PlayerTrophyOnline>();
   if (!trophies) trophies = ship->AddComponent<PlayerTrophyOnline>();
 
   const std::string title = "Deneme Parıltısı topladın!";
+  std::string harpoonName;
+  {
+    engine::World::Scope s(*client.world);
+    ASSERT_NE(HarpoonDatabase::Instance()->Get("harpoon_basic"), nullptr);
+    harpoonName = HarpoonDatabase::Instance()->Get("harpoon_basic")->displayName;
+  }
+  ASSERT_EQ(harpoonName, "Tahta Zıpkın");
   struct Case {
     GlitterLootEntry entry;
     std::string notice;
@@ -142,15 +148,25 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
       // The kraken queue is the event's own message: the title alone.
       {{GlitterRewardType::KrakenQueue, 1, 1, 1, ""}, title,
        [&] { return static_cast<int64_t>(KrakenEventManager::Instance()->queued.size()); }, 1},
-      // A harpoon, boosted like any booty; this client holds no harpoon table, so the notice names the id.
-      {{GlitterRewardType::Harpoon, 1, 1, 1, "harpoon_basic"}, title + "\n2x harpoon_basic kazandın.",
+      // A harpoon, boosted like any booty, named as the client's harpoon table has it.
+      {{GlitterRewardType::Harpoon, 1, 1, 1, "harpoon_basic"}, title + "\n2x " + harpoonName + " kazandın.",
        [&] { return int64_t{Part<PlayerHarpoonOnline>(ship)->GetCount("harpoon_basic")}; }, 2},
+  };
+  // The glitter appears beside the ship, as the spawner places it, and the client has it
+  // (its answer goes to the client's copy) before the ship sails onto it.
+  auto pickUp = [&](std::shared_ptr<const GlitterDefinition> def) {
+    rig.Place(ship, 1, 1, {30, 34});
+    const uint32_t id = rig.Glitter(std::move(def), 1, 1, {30, 30})->netId();
+    rig.w.Sync();
+    EXPECT_NE(net::NetworkClient::For(*client.world).FindSpawned(id), nullptr);
+    rig.Place(ship, 1, 1, {30, 30});
+    return id;
   };
   for (const auto& c : cases) {
     if (c.entry.rewardType == GlitterRewardType::Hp) stats->currentHp = stats->maxHp.Value() - 100;
     engine::World::Scope s(rig.world());
     const int64_t before = c.measure();
-    const uint32_t gId = rig.Glitter(Loot(c.entry), 1, 1, {30, 30})->netId();
+    const uint32_t gId = pickUp(Loot(c.entry));
     rig.w.StepSeconds(0.2);
     ASSERT_TRUE(Gone(gId)) << static_cast<int>(c.entry.rewardType);
     rig.w.Sync();
@@ -162,7 +178,7 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
   // Experience: the notice shows the amount as displayed after the boosts.
   {
     const int xp = 20;
-    const uint32_t gId = rig.Glitter(Loot({GlitterRewardType::Xp, xp, xp, 1, ""}), 1, 1, {30, 30})->netId();
+    const uint32_t gId = pickUp(Loot({GlitterRewardType::Xp, xp, xp, 1, ""}));
     rig.w.StepSeconds(0.2);
     ASSERT_TRUE(Gone(gId));
     rig.w.Sync();

@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "game/admin_console/ServerAuditLog.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
+#include "game/data/InstalledTable.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapGridLayout.h"
@@ -65,27 +66,17 @@ inline std::vector<ServerAuditLog::Entry> ItemEntries() {
   return out;
 }
 
-// The four bonus maps' scene maps on the world's grid (entry asks for the map of layer 1).
-inline void AddBonusSeaMaps(engine::World& w) {
-  engine::World::Scope s(w);
-  auto* layout = MapGridLayout::Instance();
-  if (!layout) return;
-  for (int n = MapRulesOnline::BonusMapFirst; n <= MapRulesOnline::BonusMapLast; ++n) {
-    auto* map = w.CreateObject("BonusSeaMap" + std::to_string(n))->AddComponent<OnlineSeaMap>();
-    map->mapNumber = n;
-    map->mapLayer = 1;
-    layout->maps[MapGridLayout::SceneKey(n, 1)] = map;
-  }
-}
-
 class ItemRig {
  public:
+  // The server starts with the shipped table. Shipped: with the made definitions after it;
+  // Made: only the made ones; None: the table taken away again, for the lookups that have a
+  // rule for a world without one.
   enum class Table { Shipped, None, Made };
   explicit ItemRig(Table table = Table::Shipped, std::vector<UsableItemDefinition> made = {}) {
-    AddBonusSeaMaps(w.world());
-    // The shipped table with the made definitions after it.
-    if (table == Table::Shipped) ItemDatabase::Install(w.world(), ItemDatabase::Build(ShippedItemTable().items, made));
+    if (table == Table::Shipped && !made.empty())
+      ItemDatabase::Install(w.world(), ItemDatabase::Build(ShippedItemTable().items, std::move(made)));
     if (table == Table::Made) ItemDatabase::Install(w.world(), ItemDatabase::Build(std::move(made), {}));
+    if (table == Table::None) InstalledTable<ItemDatabase>::Uninstall(w.world());
   }
   // A ship logged in for `accountId` (0: spawned, not logged in).
   engine::GameObject* Ship(int accountId = 7001, const std::function<void(engine::GameObject*)>& before = {}) {

@@ -42,7 +42,7 @@ TEST(ItemUse, EveryKindRoutesToItsEffectAndTheRestDoNothing) {
   };
   const std::vector<Row> rows = {
       {"healing_potion", [](auto* inv, auto* st) {
-         EXPECT_EQ(st->currentHp, 1000);
+         EXPECT_EQ(st->currentHp, st->maxHp.Value()) << "500 of 1250 healed full";
          EXPECT_EQ(inv->GetItemAmount("healing_potion"), 0);
        }},
       {"scouts_knowledge", [](auto* inv, auto*) { EXPECT_GT(inv->scoutEndTime, NetworkTimeNow() + 170); }},
@@ -73,6 +73,7 @@ TEST(ItemUse, EveryKindRoutesToItsEffectAndTheRestDoNothing) {
   auto* ship = rig.Ship(kAcc);
   auto* inv = ItemRig::Items(ship);
   auto* stats = test::Part<PlayerStatsOnline>(ship);
+  ASSERT_EQ(stats->maxHp, 1250) << "the template's 1000 and the default skin's 250";
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id.substr(0, 40));
     inv->itemAmounts.Clear();
@@ -139,14 +140,16 @@ TEST(ItemUse, HealTakesOneOnlyWhenItHeals) {
   auto* inv = ItemRig::Items(ship);
   auto* stats = test::Part<PlayerStatsOnline>(ship);
   inv->itemAmounts.Set("healing_potion", 2);
-  stats->currentHp = 1000;
+  const int full = stats->maxHp;
+  ASSERT_EQ(full, 1250) << "the template's 1000 and the default skin's 250";
+  stats->currentHp = full;
   inv->CmdUseItemBody("healing_potion");
   EXPECT_EQ(inv->GetItemAmount("healing_potion"), 2);  // full: nothing taken, no cooldown
   EXPECT_EQ(inv->GetNextUseTime("healing_potion"), 0);
-  stats->currentHp = 990;
+  stats->currentHp = full - 10;
   const size_t entries = test::ItemEntries().size();
   inv->CmdUseItemBody("healing_potion");
-  EXPECT_EQ(stats->currentHp, 1000);
+  EXPECT_EQ(stats->currentHp, full);
   EXPECT_EQ(inv->GetItemAmount("healing_potion"), 1);
   EXPECT_NEAR(inv->GetNextUseTime("healing_potion"), NetworkTimeNow() + 60, 0.1);
   ASSERT_EQ(test::ItemEntries().size(), entries + 1);

@@ -6,8 +6,6 @@
 // trailing save; and a restart that brings the stacks and the scouting back.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -47,7 +45,6 @@ struct Heard {
   std::vector<ViewSubscription> subs;
   std::function<void(engine::World&)> Scene() {
     return [this](engine::World& cw) {
-      ItemDatabase::Install(cw, test::ShippedItemTable());
       bag = cw.CreateObject("BuffBag")->AddComponent<BuffPanelUI>();
       BuildGameHud(cw);
       display = ActiveBuffUI::Instance();
@@ -62,17 +59,6 @@ struct Heard {
 
 class ItemWorld : public ::testing::Test {
  protected:
-  ItemWorld() {
-    // The clients show the item pictures of the shipped data.
-    std::filesystem::create_directories(w.dir() / "res" / "Items");
-    std::filesystem::copy(engine::SourceDataDir() / "Items", w.dir() / "res" / "Items",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-    PrepareServer();
-  }
-  void PrepareServer() {
-    engine::World::Scope s(w.world());
-    ItemDatabase::Install(w.world(), test::ShippedItemTable());
-  }
   Client& Join(int account, Heard& heard) {
     Client& c = w.AddClient(account, heard.Scene());
     auto* session = test::Part<PlayerSessionSaveOnline>(w.ServerShipOf(c));
@@ -174,10 +160,12 @@ TEST_F(ItemWorld, GrantsAUseAndAToggleReachTheOwnerAndTheObserver) {
   EXPECT_EQ(inv->GetItemAmount("sea_breeze"), 1);
 
   // The heal number reaches every client that sees the ship.
-  stats->currentHp = 990;
+  const int full = stats->maxHp;
+  ASSERT_EQ(full, 1250) << "the template's 1000 and the default skin's 250";
+  stats->currentHp = full - 10;
   AsClient(owner, [](auto* items) { items->CmdUseItem("healing_potion"); });
   w.Sync();
-  EXPECT_EQ(stats->currentHp, 1000);
+  EXPECT_EQ(stats->currentHp, full);
   ASSERT_EQ(observerHeard.heals.size(), 1u);
   EXPECT_EQ(observerHeard.heals[0].amount, 10);
   EXPECT_EQ(ownerHeard.heals.size(), 1u);
@@ -309,7 +297,6 @@ TEST_F(ItemWorld, StacksReachTheFileAndComeBackAfterARestart) {
     EXPECT_EQ(SavedCount(kOwner, "healing_potion"), 3);
   }
   w.Restart();
-  PrepareServer();
   // What an earlier session left besides: a disabled item and 100 s of scouting.
   PSU::SaveInt(kOwner, "Item_tortuga_light", 2);
   PSU::SaveLong(kOwner, PlayerItemInventoryOnline::ScoutEndKey, PlayerWorld::kStartUnix + 100);

@@ -1,7 +1,7 @@
 #pragma once
-// What the loot tests share: the shipped loot tables and world maps of data/ (as the boot
-// loads them), a server world of the real "Player" template with the maps built by the real
-// builder, ships placed on a map at a point, and chests or glitter made from their templates.
+// What the loot tests share: the shipped loot tables of data/, a server world of the real
+// "Player" template (with the maps, loot and item tables its start loads), ships placed on a
+// map at a point, and chests or glitter made from their templates.
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -18,7 +18,6 @@
 #include "game/items/LootTables.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/WorldMapData.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
@@ -34,26 +33,10 @@ inline LootTables ShippedLootTables() {
   return std::move(*t);
 }
 
-// The world's maps as the boot builds them, from the shipped data.
-inline void BuildShippedMaps(engine::World& w) {
-  engine::World::Scope s(w);
-  std::vector<std::string> errors;
-  auto data = WorldMapData::Parse(engine::ReadFileText(engine::SourceDataDir() / WorldMapData::kMapsFile),
-                                  engine::ReadFileText(engine::SourceDataDir() / WorldMapData::kIslandsFile), errors);
-  if (!data) throw std::runtime_error("the shipped world maps do not load");
-  BuildWorldMaps(w, *data);
-}
-
-// The loot tables, maps and item table on a server of the real template.
+// A server of the real template, with the world maps, the loot and item tables the server
+// loads (its chest and glitter spawners taken off the quiet sea).
 class LootRig {
  public:
-  LootRig() {
-    engine::World::Scope s(w.world());
-    BuildShippedMaps(w.world());
-    ItemDatabase::Install(w.world(), ShippedItemTable());
-    LootTables::Install(w.world(), ShippedLootTables());
-    w.Step();
-  }
   engine::World& world() { return w.world(); }
 
   // A spawned ship of the template (no connection) on a map at a point.

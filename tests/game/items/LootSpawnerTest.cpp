@@ -27,6 +27,8 @@ class Spawners : public ::testing::Test {
     engine::World::Scope s(rig.world());
     tables = LootTables::Instance();
   }
+  // The spawners under test, each with the one entry a test needs; the quiet sea has taken
+  // the shipped ones, which fill every map, away.
   ChestSpawnerOnline* Chests(int count, int map = 1, int layer = 1) {
     engine::World::Scope s(rig.world());
     auto* sp = rig.world().CreateObject("ChestSpawner")->AddComponent<ChestSpawnerOnline>();
@@ -218,6 +220,9 @@ TEST_F(Spawners, GlitterKindsFollowTheRareShare) {
 
 TEST_F(Spawners, CollectedGlitterReturnsAfterEightSecondsWithAFreshRoll) {
   auto* sp = Glitters(6, 50);
+  // Every record of the map in range of the one ship, wherever the roster put them.
+  sp->spawnRadius = 1000;
+  sp->despawnRadius = 1200;
   {
     engine::World::Scope s(rig.world());
     sp->ServerStartSpawning();

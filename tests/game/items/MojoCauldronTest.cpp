@@ -37,13 +37,6 @@ AmmoDatabase ShippedAmmo() {
   return std::move(*t);
 }
 
-HarpoonDatabase ShippedHarpoons() {
-  TableErrors errors;
-  auto t = HarpoonDatabase::Parse(engine::ReadFileText(engine::SourceDataDir() / HarpoonDatabase::kFile), errors);
-  if (!t) throw std::runtime_error("the shipped harpoon table does not load");
-  return std::move(*t);
-}
-
 MojoRewardEntry Entry(MojoRewardType type, int weight = 100) {
   MojoRewardEntry e;
   e.rewardType = type;
@@ -232,19 +225,18 @@ MojoCauldronTable MadeCauldron() {
 struct CauldronRig {
   CauldronRig() {
     engine::World::Scope s(w.world());
-    ItemDatabase::Install(w.world(), test::ShippedItemTable());
-    AmmoDatabase::Install(w.world(), ShippedAmmo());
-    HarpoonDatabase::Install(w.world(), ShippedHarpoons());
-    MojoCauldronTable::Install(w.world(), MadeCauldron());
-    cauldron = MojoDataOnline::EnsureSceneObject(w.world());
+    // The scene's cauldron with the table made here: its fixed amounts let every line be
+    // checked against the stores (the shipped table draws random amounts).
+    cauldron = MojoDataOnline::Instance();
+    if (!cauldron) return;
+    const MojoCauldronTable made = MadeCauldron();
+    cauldron->rewardTable = made.rewardTable;
+    cauldron->pearlCostPerUse = made.pearlCostPerUse;
+    cauldron->maxQtyPerUse = made.maxQtyPerUse;
   }
   test::PlayerWorld::Client& Connect(int account) {
     auto& c = w.AddClient(account, [this](engine::World& cw) {
-      ItemDatabase::Install(cw, test::ShippedItemTable());
-      AmmoDatabase::Install(cw, ShippedAmmo());
-      HarpoonDatabase::Install(cw, ShippedHarpoons());
-      MojoCauldronTable::Install(cw, MadeCauldron());
-      MojoDataOnline::EnsureSceneObject(cw);
+      MojoDataOnline::EnsureSceneObject(cw);  // as the client's game scene has it
       rewards_ = ViewEvent<MojoRewardsShown>::Subscribe(cw, [this](const MojoRewardsShown& e) { calls.push_back(e.lines); });
       notices_ = ViewEvent<ShortNotice>::Subscribe(cw, [this](const ShortNotice& n) { notices.push_back(n.text); });
     });

@@ -145,7 +145,7 @@ TEST_F(TeleportBook, AFractionalCooldownIsSavedRoundedUpAndHeldExactly) {
     ItemDatabase::Install(w.world(), ItemDatabase::Build(std::move(items), {}));
   }
   Open();
-  Pick(5, 1);
+  Pick(1, 2);  // the other half of the ship's map: a new player's level opens it
   ASSERT_TRUE(inv->isChannelingTalisman);
   ASSERT_TRUE(w.StepUntil([&] { return !inv->isChannelingTalisman; }));
   ASSERT_EQ(inv->GetItemAmount("teleport_book"), 2);

@@ -12,6 +12,7 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapTransitionOnline.h"
+#include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerSaveUtility.h"
 
 namespace tdw {
@@ -237,6 +238,10 @@ TEST_F(TeleportChannel, CombatAndPlayerCancelsUseTheirTextsAndLeaveStacksAndHave
 
 TEST_F(TeleportChannel, CommandsRefuseOtherSendersAndUnfinishedLogins) {
   Open(0, 0);
+  // Inside the hunt map, on open water, where the observer below will sail beside the ship.
+  const engine::Vec3 centre = MapGridLayout::Instance()->GetMapBounds(0, 0).center;
+  const engine::Vec2 hunt = WorldBlocker::GetNearestWater({centre.x, centre.y});
+  PutAt(ship, hunt);
   // A client whose login has not finished (the website holds its answer).
   ChannelHeard slowHeard;
   slowHeard.server = &w.world();
@@ -257,7 +262,9 @@ TEST_F(TeleportChannel, CommandsRefuseOtherSendersAndUnfinishedLogins) {
   ChannelHeard otherHeard;
   Client& other = Join(kAcc + 1, otherHeard);
   ItemRig::SetMap(w.ServerShipOf(other), 0, 0);
-  w.Sync();
+  PutAt(w.ServerShipOf(other), WorldBlocker::GetNearestWater(hunt + engine::Vec2{2, 0}));
+  // The observers are rebuilt every half second: the observer has the ship after the next.
+  ASSERT_TRUE(w.StepUntil([&] { return test::On<PlayerItemInventoryOnline>(other, ship) != nullptr; }));
   {
     engine::World::Scope s(*other.world);
     auto* theirs = test::On<PlayerItemInventoryOnline>(other, ship);

@@ -1,6 +1,6 @@
 #pragma once
 // What the teleport tests share: a server world with the real "Player" template, the
-// shipped item table and the world layout; an owner's client logged in through the scripted
+// shipped tables and the world maps; an owner's client logged in through the scripted
 // website whose views record the countdown panel's events and the notices, each with the
 // server's network time at which it arrived.
 #include <filesystem>
@@ -39,7 +39,6 @@ struct ChannelHeard {
   }
   std::function<void(engine::World&)> Scene() {
     return [this](engine::World& cw) {
-      ItemDatabase::Install(cw, ShippedItemTable());
       subs.push_back(ViewEvent<ChannelCountdownShown>::Subscribe(
           cw, [this](const auto& e) { countdown.push_back({'S', e.seconds, e.format, Now()}); }));
       subs.push_back(ViewEvent<ChannelCountdownUpdated>::Subscribe(
@@ -57,15 +56,6 @@ struct ChannelHeard {
 class TeleportWorld {
  public:
   using Client = PlayerWorld::Client;
-  TeleportWorld() {
-    // The worlds read the shipped item data (pictures, the candle template).
-    std::filesystem::create_directories(w.dir() / "res" / "Items");
-    std::filesystem::copy(engine::SourceDataDir() / "Items", w.dir() / "res" / "Items",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-    engine::World::Scope s(w.world());
-    ItemDatabase::Install(w.world(), ShippedItemTable());
-    AddBonusSeaMaps(w.world());
-  }
   Client& Join(int account, ChannelHeard& heard) {
     heard.server = &w.world();
     Client& c = w.AddClient(account, heard.Scene());

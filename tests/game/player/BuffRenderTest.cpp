@@ -43,8 +43,10 @@ TEST(BuffRender, IceCrystalMojoAndRepairOverTheShip) {
     auto* buffs = ship->GetComponent<PlayerTimedBuffOnline>();
     buffs->ServerAddCrystalBlessingDays(1);
     buffs->ServerAddMojoDeckDays(1);
-    // Damaged enough to repair, not enough to burn (the flames would hide the hull).
-    ship->GetComponent<PlayerStatsOnline>()->currentHp = 700;
+    // Damaged enough to repair, not enough for the skin's damaged hull or the flames (which
+    // would hide the ice): well above 40 % of the maximum the blessing raised.
+    auto* stats = ship->GetComponent<PlayerStatsOnline>();
+    stats->currentHp = stats->maxHp - 300;
     ship->GetComponent<PlayerRepairOnline>()->ServerStartRepair();
     ship->GetComponent<PlayerFreezeEffectOnline>()->ServerApplyFreeze(30);
   }

@@ -149,6 +149,8 @@ TEST(BuffWorld, GrantsReachTheOwnersHudAndTheObserversVisuals) {
 }
 
 TEST(BuffWorld, EndTimesComeBackAfterARestartAndEndedBuffsDoNothing) {
+  // The template's 1000 and the default skin's 250, before the buffs add theirs.
+  constexpr int kShipHp = 1250;
   PlayerWorld w;
   {
     auto& c = w.AddClient(33);
@@ -157,7 +159,7 @@ TEST(BuffWorld, EndTimesComeBackAfterARestartAndEndedBuffsDoNothing) {
     ASSERT_TRUE(buffs->ServerAddRepairmanJohnDays(5));
     ASSERT_TRUE(buffs->ServerAddWinterBuffDays(WinterBuff::BarricadedDeck, 14));
     ASSERT_TRUE(buffs->ServerGrantLookout(1));
-    EXPECT_EQ(test::Part<PlayerStatsOnline>(w.ServerShipOf(c))->maxHp, 31000);
+    EXPECT_EQ(test::Part<PlayerStatsOnline>(w.ServerShipOf(c))->maxHp, kShipHp + 30000);
   }
   w.Restart();
   // Two days later: the crystal blessing has ended, John and the barricade still run.
@@ -171,7 +173,7 @@ TEST(BuffWorld, EndTimesComeBackAfterARestartAndEndedBuffsDoNothing) {
   EXPECT_EQ(buffs->lookoutTier, 1);
   EXPECT_FALSE(buffs->IsCrystalBlessingActive());
   EXPECT_TRUE(buffs->HasRepairmanJohn());
-  EXPECT_EQ(test::Part<PlayerStatsOnline>(ship)->maxHp, 21000) << "the barricade counts, the ended crystal does not";
+  EXPECT_EQ(test::Part<PlayerStatsOnline>(ship)->maxHp, kShipHp + 20000) << "the barricade counts, the ended crystal does not";
   EXPECT_FLOAT_EQ(test::Part<ShipMovement>(ship)->timedBuffSpeedMultiplier, 1.0f);
 }
 

@@ -9,6 +9,7 @@
 
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerSaveUtility.h"
+#include "game/player/PlayerShipSkinOnline.h"
 #include "LoadoutFixture.h"
 
 namespace tdw {
@@ -18,13 +19,12 @@ using test::LoadoutShip;
 using test::PlayerWorld;
 using PSU = PlayerSaveUtility;
 
-constexpr int kBaseHp = 1000;  // the template's maximum without decks
+constexpr int kBaseHp = 1000;  // the template's maximum, before the decks and the skin add theirs
 
 class DeckServer : public ::testing::Test {
  protected:
   DeckServer() {
     w.world().EnableLogCapture(true);
-    test::InstallShippedLoadoutTables(w.world());
   }
   // Stored deck keys of an account that already went through the one-time reset.
   void StoreDecks(int account, int gold, int elite, bool ivory = false) {
@@ -174,6 +174,11 @@ TEST_F(DeckServer, ASaveBeforeTheLoadKeepsTheStoredDecks) {
 
 TEST_F(DeckServer, AnEbonyDeckBoughtDuringPremiumEndsWithThePremium) {
   LoadoutShip s = test::MakeLoadoutShip(w, 670);
+  // The account's skin, which the login loads before the decks, comes on while the test
+  // steps: here it is on from the start, with the default skin's 250 hit points.
+  test::Part<PlayerShipSkinOnline>(s.go)->ServerLoadSkinNow();
+  const int shipHp = kBaseHp + 250;
+  ASSERT_EQ(s.stats->maxHp, shipHp);
   PlayerPremiumOnline* premium = Premium(s);
   premium->AddPremiumDays(1);
   const int64_t premiumEnd = premium->premiumExpireUnix;
@@ -181,7 +186,7 @@ TEST_F(DeckServer, AnEbonyDeckBoughtDuringPremiumEndsWithThePremium) {
   ASSERT_TRUE(s.decks->ServerGrantSpecialDeck("ebony_deck"));
   EXPECT_EQ(s.decks->ebonyOwnEndUnix, 0);
   EXPECT_EQ(s.decks->EbonyRemainingSeconds(), premiumEnd - Now());
-  EXPECT_EQ(s.stats->maxHp, kBaseHp + 10000);
+  EXPECT_EQ(s.stats->maxHp, shipHp + 10000);
   ASSERT_EQ(s.cannons->CurrentMaxEquippedCannons(), 115);
   const std::string id = CannonDatabase::Instance()->cannons.front().cannonId;
   ASSERT_TRUE(s.cannons->ServerAddCannonToDepot(id, 120));
@@ -196,7 +201,7 @@ TEST_F(DeckServer, AnEbonyDeckBoughtDuringPremiumEndsWithThePremium) {
   SetUtc(premiumEnd);
   w.StepSeconds(10.05);
   EXPECT_FALSE(s.decks->ebonyDeck);
-  EXPECT_EQ(s.stats->maxHp, kBaseHp);
+  EXPECT_EQ(s.stats->maxHp, shipHp);
   EXPECT_EQ(s.cannons->CurrentMaxEquippedCannons(), 105);
   EXPECT_EQ(s.cannons->GetTotalEquipped(), 105);
   EXPECT_EQ(s.cannons->depotCannons.CountOf(id), 15) << "the 10 extra cannons went back to the depot";

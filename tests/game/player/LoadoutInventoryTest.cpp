@@ -62,8 +62,8 @@ class LoadoutRules : public ::testing::TestWithParam<Tables> {
  protected:
   LoadoutRules() {
     w.world().EnableLogCapture(true);
-    if (GetParam() == Tables::Shipped) test::InstallShippedLoadoutTables(w.world());
-    else InstallMadeTables(w.world());
+    // The server starts with the shipped tables; the made ones replace them.
+    if (GetParam() == Tables::Made) InstallMadeTables(w.world());
   }
   // A fresh account per ship, so no case sees another's stored stacks.
   LoadoutShip Ship() { return test::MakeLoadoutShip(w, nextAccount_++); }

@@ -32,6 +32,9 @@ using test::PlayerWorld;
 using PSU = PlayerSaveUtility;
 using Client = PlayerWorld::Client;
 
+// A logged-in ship's maximum before its decks: the template's 1000 and the default skin's 250.
+constexpr int kShipHp = 1250;
+
 // The panels a client's scene holds.
 struct Panels {
   ShipDepotUI* depot = nullptr;
@@ -47,7 +50,6 @@ struct Panels {
 class LoadoutWorld : public ::testing::Test {
  protected:
   LoadoutWorld() {
-    test::InstallShippedLoadoutTables(w.world());
     for (const auto& d : CannonDatabase::Instance()->cannons) cannons_.push_back(d.cannonId);
     for (const auto& d : SailDatabase::Instance()->sails) sails_.push_back(d.sailId);
     for (const auto& d : PirateDatabase::Instance()->pirates) pirates_.push_back(d.pirateId);
@@ -110,7 +112,7 @@ TEST_F(LoadoutWorld, TheLoginLoadsDecksCannonsPiratesAndSailsInConsecutiveFrames
   EXPECT_EQ(s.cannons->equippedCannons.CountOf(CannonId(0)), 3);
   EXPECT_EQ(s.pirates->depotPirates.CountOf(PirateId(0)), 5);
   EXPECT_FLOAT_EQ(s.mover->flatSpeedBonus, SailDatabase::Instance()->sails[0].flatSpeedBonus);
-  EXPECT_EQ(s.stats->maxHp, 1000 + gold[0].bonusHp + gold[1].bonusHp);
+  EXPECT_EQ(s.stats->maxHp, kShipHp + gold[0].bonusHp + gold[1].bonusHp);
 }
 
 TEST_F(LoadoutWorld, GrantsAndCommandsReachTheOwnersStacksAndTheOwnersPanelOnly) {
@@ -347,7 +349,6 @@ TEST_F(LoadoutWorld, AfterARestartEveryStackAndEveryDeckIsBack) {
     w.Step();
   }
   w.Restart();
-  test::InstallShippedLoadoutTables(w.world());
   Client& c = w.AddClient(42);
   LoadoutShip s = test::LoadoutOf(w.ServerShipOf(c));
   EXPECT_EQ(Counts(s.cannons->depotCannons), cannonDepot);
@@ -361,7 +362,7 @@ TEST_F(LoadoutWorld, AfterARestartEveryStackAndEveryDeckIsBack) {
   EXPECT_TRUE(s.decks->ivoryDeck);
   EXPECT_FLOAT_EQ(s.mover->flatSpeedBonus, SailDatabase::Instance()->sails[3].flatSpeedBonus);
   const auto& d = *DeckDatabase::Instance();
-  EXPECT_EQ(s.stats->maxHp, 1000 + d.gold[0].bonusHp + d.elite[0].bonusHp + 10000);
+  EXPECT_EQ(s.stats->maxHp, kShipHp + d.gold[0].bonusHp + d.elite[0].bonusHp + 10000);
 }
 
 TEST_F(LoadoutWorld, SavesInTheLoginsWindowKeepTheStoredLoadout) {

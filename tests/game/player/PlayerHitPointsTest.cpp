@@ -18,6 +18,7 @@
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/player/PlayerWorld.h"
+#include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/ShipSkinBonusManager.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
@@ -135,14 +136,21 @@ TEST(PlayerHitPoints, ShieldDodgeLockAndRemainingRules) {
 TEST(PlayerHitPoints, HealingGodModeAndUnderAttack) {
   PlayerWorld w;
   Ship s = MakeShip(w, 5);
+  // The account's skin comes on in the first frames and raises the maximum (the default
+  // skin by 250), leaving the current hit points as they were.
+  auto* skin = s.go->GetComponent<PlayerShipSkinOnline>();
+  ASSERT_TRUE(w.StepUntil([&] { return skin->skinsLoaded; }));
+  const int full = s.stats->maxHp;
+  ASSERT_EQ(full, 1250) << "the template's 1000 and the default skin's 250";
+  EXPECT_EQ(s.stats->currentHp, 1000);
   EXPECT_FALSE(s.stats->IsUnderAttack()) << "never hit, in the clock's first seconds too";
   s.stats->ServerTakeDamage(300);
   s.stats->ServerHeal(250);
   EXPECT_EQ(s.stats->currentHp, 950);
   s.stats->ServerHeal(500);
-  EXPECT_EQ(s.stats->currentHp, 1000) << "healing never passes the maximum";
+  EXPECT_EQ(s.stats->currentHp, full) << "healing never passes the maximum";
   s.stats->ServerHeal(-5);
-  EXPECT_EQ(s.stats->currentHp, 1000);
+  EXPECT_EQ(s.stats->currentHp, full);
 
   EXPECT_TRUE(s.stats->IsUnderAttack());
   w.StepSeconds(9.9);
@@ -153,9 +161,9 @@ TEST(PlayerHitPoints, HealingGodModeAndUnderAttack) {
   s.stats->adminGodMode = true;
   s.stats->pendingDamage = 400;
   EXPECT_EQ(s.stats->ServerTakeDamage(500), 0);
-  EXPECT_EQ(s.stats->currentHp, 1000);
+  EXPECT_EQ(s.stats->currentHp, full);
   EXPECT_FALSE(s.stats->IsDoomed());
-  EXPECT_EQ(s.stats->DisplayHp(), 1000);
+  EXPECT_EQ(s.stats->DisplayHp(), full);
 }
 
 TEST(PlayerHitPoints, ASunkShipTakesNoDamageAndNoHealing) {
@@ -242,12 +250,14 @@ TEST(PlayerHitPoints, APlayerKillIsCreditedAndJournalledAndTheVictimSeesItAndRes
     cs->CmdRequestRespawn();
   }
   w.Sync();
+  // A tenth of the maximum: the template's 1000 and the default skin's 250.
+  ASSERT_EQ(vs->maxHp, 1250);
   EXPECT_FALSE(vs->isDead);
-  EXPECT_EQ(vs->currentHp, 100);
+  EXPECT_EQ(vs->currentHp, 125);
   EXPECT_FALSE(cs->isDead);
   EXPECT_FALSE(cs->clientDeathPanelShown);
   EXPECT_FALSE(cs->clientDeadVisual);
-  EXPECT_EQ(cs->currentHp, 100);
+  EXPECT_EQ(cs->currentHp, 125);
 }
 
 TEST(PlayerHitPoints, AComputerKillIsInfoWithoutCredit) {

@@ -172,8 +172,7 @@ TEST(PlayerWallet, CommandsNeedAFinishedLoginAndComeOnlyFromTheOwner) {
   auto* walletA = shipA->GetComponent<PlayerWalletOnline>();
   walletA->voodooCrates = 10;
   walletA->mojo = 10;
-  auto* cauldron = w.world().CreateObject("Cauldron")->AddComponent<MojoDataOnline>();
-  cauldron->rewardTable = std::make_shared<MojoRewardDefinition>();
+  ASSERT_NE(MojoDataOnline::Instance(), nullptr) << "the scene's cauldron";
   auto* mineA = a.localPlayer()->GetComponent<PlayerWalletOnline>();
   {
     engine::World::Scope s(*a.world);
@@ -249,17 +248,18 @@ TEST(PlayerWallet, MojoCauldronClampsTheCountAndFallsBackToPearls) {
   PlayerWorld w;
   auto s = MakeShip(w, 42);
   s.wallet->EnsureWalletLoaded();
-  s.wallet->ServerUseMojoKazan(1);  // no cauldron in the scene
-  EXPECT_TRUE(w.world().LogContains("[Wallet] MojoDataOnline bulunamadi!"));
-  auto* cauldron = w.world().CreateObject("Cauldron")->AddComponent<MojoDataOnline>();
-  cauldron->rewardTable = std::make_shared<MojoRewardDefinition>();
-  cauldron->pearlCostPerUse = 10;
+  // The scene's cauldron with the shipped table: 100 pearls a use, at most 100 uses at once.
+  auto* cauldron = MojoDataOnline::Instance();
+  ASSERT_NE(cauldron, nullptr);
+  ASSERT_NE(cauldron->rewardTable, nullptr);
+  ASSERT_EQ(cauldron->pearlCostPerUse, 100);
+  ASSERT_EQ(cauldron->maxQtyPerUse, 100);
   struct Case { int mojo; int64_t pearl; int qty; int mojoAfter; int64_t pearlAfter; };
   const Case cases[] = {
       {5, 0, 0, 4, 0},          // 0 is taken as 1
-      {500, 0, 500, 400, 0},    // capped at the default limit of 100
-      {3, 100, 5, 3, 50},       // too little mojo: pays 5 x 10 pearls and keeps the mojo
-      {3, 40, 5, 3, 40},        // neither suffices: nothing spent
+      {500, 0, 500, 400, 0},    // capped at the limit of 100
+      {3, 600, 5, 3, 100},      // too little mojo: pays 5 x 100 pearls and keeps the mojo
+      {3, 400, 5, 3, 400},      // neither suffices: nothing spent
   };
   for (auto c : cases) {
     s.wallet->mojo = c.mojo;
@@ -274,5 +274,14 @@ TEST(PlayerWallet, MojoCauldronClampsTheCountAndFallsBackToPearls) {
   s.wallet->pearl = 10;
   s.wallet->ServerUseMojoKazan(2);
   EXPECT_EQ(s.wallet->pearl, 10);
+
+  // Without the cauldron (its table did not load) a use is only logged.
+  w.server().Destroy(&cauldron->gameObject());
+  w.Step();
+  ASSERT_EQ(MojoDataOnline::Instance(), nullptr);
+  s.wallet->mojo = 5;
+  s.wallet->ServerUseMojoKazan(1);
+  EXPECT_TRUE(w.world().LogContains("[Wallet] MojoDataOnline bulunamadi!"));
+  EXPECT_EQ(s.wallet->mojo, 5);
 }
 

@@ -9,7 +9,10 @@
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/ShortNotice.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerRepairOnline.h"
@@ -91,6 +94,17 @@ RepairShip MakeShip(PlayerWorld& w, int accountId) {
           test::Part<ShipMovement>(g)};
 }
 
+// Puts the ship on open water of its map, near `rel` from the map's corner, where a route
+// can start, and returns where it stands.
+Vec2 PutOnOpenWater(RepairShip& s, Vec2 rel) {
+  const auto* loc = test::Part<MapLocationOnline>(s.go);
+  const Vec2 open =
+      WorldBlocker::GetNearestWater(MapGridLayout::Instance()->GetMapBounds(loc->mapNumber, loc->mapLayer).min().xy() + rel);
+  s.go->transform().SetPosition({open.x, open.y, 0});
+  s.mover->ServerClearTargetPosition({open.x, open.y, 0});
+  return open;
+}
+
 TEST(PlayerRepair, HealsInTicksUntilFullThenEnds) {
   PlayerWorld w;
   RepairShip s = MakeShip(w, 21);
@@ -101,7 +115,9 @@ TEST(PlayerRepair, HealsInTicksUntilFullThenEnds) {
   w.StepSeconds(2.9);
   EXPECT_EQ(s.stats->currentHp, 500) << "the first heal lands a full tick after the start";
   w.StepSeconds(0.2);
-  EXPECT_EQ(s.stats->currentHp, 1000);
+  // The template's 1000 and the default skin's 250: one plain tick of 1000 fills the ship.
+  ASSERT_EQ(s.stats->maxHp, 1250);
+  EXPECT_EQ(s.stats->currentHp, 1250);
   EXPECT_FALSE(s.repair->isRepairing) << "full hit points end the repair";
   EXPECT_EQ(s.repair->nextRepairTickTime, 0);
   s.repair->ServerStartRepair();
@@ -156,10 +172,13 @@ TEST(PlayerRepair, JohnSailsOnWhileRepairingAndHealsOnTop) {
   ASSERT_TRUE(s.buffs->ServerAddRepairmanJohnDays(3));
   s.stats->maxHp = 20000;
   s.stats->currentHp = 1000;
-  s.mover->MoveToWorld({40, 40, 0});
+  const Vec2 at = PutOnOpenWater(s, {40, 40});
+  const Vec2 to = WorldBlocker::GetNearestWater(at + Vec2{8, 6});
+  s.mover->MoveToWorld({to.x, to.y, 0});
   s.repair->ServerStartRepair();
   EXPECT_TRUE(s.mover->DebugHasWaypoint()) << "John lets the ship sail on";
-  s.mover->CmdMoveToWorldBody(Vec3{45, 30, 0}, Vec2{0, 0}, 1);
+  const Vec2 next = WorldBlocker::GetNearestWater(at + Vec2{-6, 8});
+  s.mover->CmdMoveToWorldBody(Vec3{next.x, next.y, 0}, Vec2{0, 0}, 1);
   EXPECT_TRUE(s.repair->isRepairing) << "a move command does not end John's repair";
   EXPECT_FALSE(s.repair->ShouldBlockMovementForLocalInput());
   // The automatic healing's check runs every second; its first heal a full tick later.

@@ -235,7 +235,6 @@ TEST(PlayerTimedBuff, RepairmanJohnBesidePremium) {
 
 TEST(PlayerTimedBuff, CrystalBlessingAddsAndTakesBackItsBonuses) {
   PlayerWorld w;
-  test::InstallShippedLoadoutTables(w.world());
   auto* g = w.NewShip();
   w.Spawn(g, 13);
   test::LoadoutShip ls = test::LoadoutOf(g);
