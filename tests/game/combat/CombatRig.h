@@ -18,6 +18,7 @@
 #include "game/panels/BottomPanelUI.h"
 #include "game/panels/GameHud.h"
 #include "game/player/LoadoutFixture.h"
+#include "game/player/PlayerShipSkinOnline.h"
 
 namespace tdw::test {
 
@@ -50,10 +51,9 @@ class CombatRig {
   static constexpr int kPvpMap = 3;
 
 
-  // The client's scene: the tables and the bottom bar.
+  // The client's scene: the bottom bar (every client loads the tables at its start).
   std::function<void(engine::World&)> Scene(BottomPanelUI** bar = nullptr) {
     return [bar](engine::World& cw) {
-      InstallShippedCombatTables(cw);
       BuildGameHud(cw);
       if (bar) *bar = cw.FindObjectOfType<BottomPanelUI>(true);
     };
@@ -67,6 +67,10 @@ class CombatRig {
     CombatShip s = CombatOf(g);
     engine::World::Scope scope(w.world());
     s.cannons->ServerSetAccountIdAndLoad(accountId);
+    // The account's designs load as at a login, so that the worn skin's hit points and bonuses
+    // are in place before the test sets its own numbers (the later safety-net load would add them
+    // in the middle of the test).
+    Part<PlayerShipSkinOnline>(g)->ServerLoadSkinNow();
     return s;
   }
 
