@@ -18,6 +18,7 @@
 #include "game/panels/BottomPanelUI.h"
 #include "game/panels/GameHud.h"
 #include "game/player/LoadoutFixture.h"
+#include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
 
 namespace tdw::test {
@@ -67,10 +68,11 @@ class CombatRig {
     CombatShip s = CombatOf(g);
     engine::World::Scope scope(w.world());
     s.cannons->ServerSetAccountIdAndLoad(accountId);
-    // The account's designs load as at a login, so that the worn skin's hit points and bonuses
-    // are in place before the test sets its own numbers (the later safety-net load would add them
-    // in the middle of the test).
+    // The account's designs and session load as at a login, before the test places the ship and
+    // sets its numbers: the safety-net loads a few seconds on would otherwise add the worn skin's
+    // hit points and bonuses, and put a new account's ship on 1/1, in the middle of the test.
     Part<PlayerShipSkinOnline>(g)->ServerLoadSkinNow();
+    Part<PlayerSessionSaveOnline>(g)->ServerLoadSession();
     return s;
   }
 
