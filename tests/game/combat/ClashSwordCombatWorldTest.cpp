@@ -59,9 +59,10 @@ class SwordBattle : public ::testing::Test {
 
 TEST_F(SwordBattle, AHoldersSalvoCarriesTheSwordFactorAndHisKillTheSwordsBattlePointBonus) {
   rig.Attack(sh, sv);
-  // Ten long guns with iron balls: 10 x (20 + 18) at 55 % hit.
+  // Ten long guns with iron balls: 10 x (20 + 18) at 55 % hit, with the 0.5 % cannon damage
+  // of the default skin (1) the holder wears: 209 x 1.005.
   const int plain = NextSalvoLands();
-  EXPECT_EQ(plain, 209) << "the event alone does not change a ball against a player";
+  EXPECT_EQ(plain, 210) << "the event alone does not change a ball against a player";
   EXPECT_FALSE(Holds(sh));
 
   {
@@ -72,7 +73,7 @@ TEST_F(SwordBattle, AHoldersSalvoCarriesTheSwordFactorAndHisKillTheSwordsBattleP
   ASSERT_TRUE(Holds(sh)) << "the sword under the ship is picked up";
   const int withSword = NextSalvoLands();
   EXPECT_EQ(withSword, CombatRules::Scale(plain, 1.25f));
-  EXPECT_EQ(withSword, 261);
+  EXPECT_EQ(withSword, 262);
   rig.w.Sync();
   EXPECT_EQ(On<PlayerStatsOnline>(v, sv.go)->currentHp, sv.stats->currentHp) << "the victim's client sees it";
 

@@ -141,14 +141,18 @@ TEST_F(SwordViewWorld, LyingSwordsForTheirMapAurasBehindHoldersAndAllGoneWithThe
   rig.w.Step(2);
   EXPECT_TRUE(vb->AuraOf(holder)->renderer->enabled());
 
-  // Sunk: hidden at once, before any new state.
+  // Sunk: hidden at once, before any new state. The holder's own client still shows his ship
+  // and hides the aura; the others no longer see a sunk ship, and its aura goes with it.
   {
     engine::World::Scope s(rig.w.world());
     sa.stats->isDead = true;
   }
   rig.w.Sync();
   rig.w.Step(2);
-  EXPECT_FALSE(vb->AuraOf(holder)->renderer->enabled());
+  ASSERT_TRUE(ViewOf(a)->AuraOf(holder));
+  EXPECT_FALSE(ViewOf(a)->AuraOf(holder)->renderer->enabled());
+  EXPECT_EQ(net::NetworkClient::For(*b.world).FindSpawned(holder), nullptr);
+  EXPECT_EQ(vb->AuraOf(holder), nullptr);
 
   // The event ends: nothing shows, the ground object stays for reuse.
   Show(TwoSwords(false, lying, holder, test::CombatRig::kPvpMap));

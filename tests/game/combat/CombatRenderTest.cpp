@@ -14,7 +14,6 @@
 #include "game/common/ServerGuard.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/npc/NpcRingCenterer.h"
-#include "game/npc/NpcShipKinds.h"
 #include "game/player/PlayerFreezeEffectOnline.h"
 #include "game/combat/MuzzleFlashFx.h"
 #include "game/combat/ProjectileVisual.h"
@@ -85,8 +84,8 @@ TEST(CombatRender, ABroadsideBetweenTwoShipsAFireAnExplosionAndNumbers) {
   {
     engine::World::Scope scope(*rig.server);
     auto* shooter = rig.ServerShip()->GetComponent<net::NetworkIdentity>();
-    auto* spawner = rig.server->FindObjectOfType<CombatVisualSpawner>(true);
-    if (!spawner) spawner = rig.server->CreateObject("CombatVisualSpawner")->AddComponent<CombatVisualSpawner>();
+    auto* spawner = CombatVisualSpawner::Instance();
+    ASSERT_TRUE(spawner) << "the server's module list makes it";
     spawner->ServerPlayPlayerBroadside(shooter, shooter->transform().position(), otherId,
                                                               other->transform().position(), "ball", 1.5f, 1, 1,
                                                               shooter->netId());
@@ -215,10 +214,6 @@ TEST(CombatRender, ADrakeBreathesFireAtAFrozenShipAFrostBurstAndAWinterLightVoll
   FogOfWar::SetEnabledIn(*rig.client, false);
   engine::GameObject* drake = nullptr;
   Vec2 open;
-  for (engine::World* w : {rig.client.get(), rig.server.get()}) {
-    engine::World::Scope scope(*w);
-    ASSERT_TRUE(NpcShipKinds::Ensure(*w));
-  }
   {
     engine::World::Scope scope(*rig.server);
     open = WorldBlocker::GetNearestWater(rig.OnMap(1, 1, {60, 70}));
@@ -251,8 +246,8 @@ TEST(CombatRender, ADrakeBreathesFireAtAFrozenShipAFrostBurstAndAWinterLightVoll
   // The drake's shot: a breath, no ball.
   {
     engine::World::Scope scope(*rig.server);
-    auto* spawner = rig.server->FindObjectOfType<CombatVisualSpawner>(true);
-    if (!spawner) spawner = rig.server->CreateObject("CombatVisualSpawner")->AddComponent<CombatVisualSpawner>();
+    auto* spawner = CombatVisualSpawner::Instance();
+    ASSERT_TRUE(spawner) << "the server's module list makes it";
     spawner->ServerPlayProjectileToTarget(drake->GetComponent<net::NetworkIdentity>(),
                                                                   drake->transform().position(), shipId,
                                                                   rig.ServerShip()->transform().position(), "ball", 1.2f,
@@ -274,10 +269,17 @@ TEST(CombatRender, ADrakeBreathesFireAtAFrozenShipAFrostBurstAndAWinterLightVoll
     engine::World::Scope scope(*rig.client);
     mouth = drakeOnClient->GetComponent<FlameBreathSource>()->MouthWorld(ship);
   }
+  // The flames are loose particles strewn at random: a point of the line counts as burning when
+  // flame lies within a few pixels of it.
   int warm = 0;
   for (int k = 1; k < 8; ++k) {
     const float t = static_cast<float>(k) / 8;
-    warm += Warm(At(rig, *fire, {mouth.x + (ship.x - mouth.x) * t, mouth.y + (ship.y - mouth.y) * t, 0}));
+    const Vec2 p = rig.Cam().WorldToScreenPoint({mouth.x + (ship.x - mouth.x) * t, mouth.y + (ship.y - mouth.y) * t, 0});
+    bool burning = false;
+    for (int dy = -6; dy <= 6 && !burning; dy += 3)
+      for (int dx = -6; dx <= 6 && !burning; dx += 3)
+        burning = Warm(fire->GetPixel32(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy));
+    warm += burning;
   }
   EXPECT_GE(warm, 4) << "flames from the drake's mouth to the ship";
   rig.Step(120);

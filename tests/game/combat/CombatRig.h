@@ -18,6 +18,8 @@
 #include "game/panels/BottomPanelUI.h"
 #include "game/panels/GameHud.h"
 #include "game/player/LoadoutFixture.h"
+#include "game/player/PlayerSessionSaveOnline.h"
+#include "game/player/PlayerShipSkinOnline.h"
 
 namespace tdw::test {
 
@@ -50,10 +52,9 @@ class CombatRig {
   static constexpr int kPvpMap = 3;
 
 
-  // The client's scene: the tables and the bottom bar.
+  // The client's scene: the bottom bar (every client loads the tables at its start).
   std::function<void(engine::World&)> Scene(BottomPanelUI** bar = nullptr) {
     return [bar](engine::World& cw) {
-      InstallShippedCombatTables(cw);
       BuildGameHud(cw);
       if (bar) *bar = cw.FindObjectOfType<BottomPanelUI>(true);
     };
@@ -67,6 +68,11 @@ class CombatRig {
     CombatShip s = CombatOf(g);
     engine::World::Scope scope(w.world());
     s.cannons->ServerSetAccountIdAndLoad(accountId);
+    // The account's designs and session load as at a login, before the test places the ship and
+    // sets its numbers: the safety-net loads a few seconds on would otherwise add the worn skin's
+    // hit points and bonuses, and put a new account's ship on 1/1, in the middle of the test.
+    Part<PlayerShipSkinOnline>(g)->ServerLoadSkinNow();
+    Part<PlayerSessionSaveOnline>(g)->ServerLoadSession();
     return s;
   }
 

@@ -192,7 +192,9 @@ TEST_F(CombatServer, TheVictimsShieldIsLockedInAtFireTimeAndNotAppliedAgainOnLan
   {
     engine::World::Scope s(rig.w.world());
     a.combat->critChance = 0;
-    a.combat->damageVarianceMinRatio = 1;  // no roll: 10 x 20 at full hit chance is 200
+    // No roll: 10 x 20 at full hit chance is 200, 201 with the 0.5 % cannon damage of the
+    // default skin (1) the shooter wears.
+    a.combat->damageVarianceMinRatio = 1;
     shield->itemAmounts.Set(PlayerItemInventoryOnline::ShieldItemId, 2);
     shield->shieldEnabled = true;
   }
@@ -202,13 +204,13 @@ TEST_F(CombatServer, TheVictimsShieldIsLockedInAtFireTimeAndNotAppliedAgainOnLan
     engine::World::Scope s(rig.w.world());
     ASSERT_EQ(a.combat->pendingCannonReservations.size(), 1u);
     const auto& r = a.combat->pendingCannonReservations[0];
-    EXPECT_EQ(r.amount, 180) << "the shield's 10 % off, fixed when fired";
+    EXPECT_EQ(r.amount, 181) << "the shield's 10 % off, fixed when fired";
     EXPECT_TRUE(r.shieldUsed);
     EXPECT_EQ(shield->GetShieldAmount(), 1) << "one charge used at fire time";
     a.combat->StopAttackServer();
   }
   Seconds(1.6);
-  EXPECT_EQ(b.stats->currentHp, hp - 180) << "the landing applies the locked amount as it is";
+  EXPECT_EQ(b.stats->currentHp, hp - 181) << "the landing applies the locked amount as it is";
   EXPECT_EQ(shield->GetShieldAmount(), 1);
 }
 

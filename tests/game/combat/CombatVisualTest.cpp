@@ -10,6 +10,7 @@
 
 #include "CombatRig.h"
 #include "engine/Preferences.h"
+#include "game/combat/CombatModule.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/FlameBreathFx.h"
 #include "game/combat/MuzzleFlashFx.h"
@@ -76,8 +77,8 @@ TEST(CombatFxMessageWire, FieldsGoInTheirOrderAndTruncatedInputIsRejected) {
   }
 }
 
-// A client world of its own with the shipped tables and a spawner; no local ship, so every
-// shot is visible.
+// A client world of its own with the shipped tables and a spawner, made here because the
+// spawner is tested alone, without a game scene; no local ship, so every shot is visible.
 class SpawnerStage : public ::testing::Test {
  protected:
   SpawnerStage() : scope(w) {
@@ -221,20 +222,12 @@ TEST_F(SpawnerStage, AReleaseIntoAFullPoolDestroys) {
 // Over the in-memory transport: a shooter and a watcher on 3/1, a third client on 3/2.
 class CombatVisualWorld : public ::testing::Test {
  protected:
+  // The part of the client's game scene these tests look at (the tables every client loads).
   static auto Scene() {
-    return [](engine::World& cw) {
-      test::InstallShippedCombatTables(cw);
-      if (!cw.FindObjectOfType<CombatVisualSpawner>(true))
-        cw.CreateObject("CombatVisualSpawner")->AddComponent<CombatVisualSpawner>();
-    };
+    return [](engine::World& cw) { CombatModule::InstallClientScene(cw); };
   }
   CombatVisualWorld()
       : a(rig.w.AddClient(311, Scene())), b(rig.w.AddClient(312, Scene())), c(rig.w.AddClient(313, Scene())) {
-    {
-      engine::World::Scope s(rig.w.world());
-      if (!rig.w.world().FindObjectOfType<CombatVisualSpawner>(true))
-        rig.w.world().CreateObject("CombatVisualSpawner")->AddComponent<CombatVisualSpawner>();
-    }
     sa = test::CombatOf(rig.w.ServerShipOf(a));
     sb = test::CombatOf(rig.w.ServerShipOf(b));
     sc = test::CombatOf(rig.w.ServerShipOf(c));
@@ -247,10 +240,10 @@ class CombatVisualWorld : public ::testing::Test {
     }
     rig.w.Sync();
   }
-  // The server's shooter fires a broadside launched at `from`.
-  void Fire(engine::Vec3 from, const std::string& ammo, int layer = 1) {
+  // The server's shooter (a's ship unless told) fires a broadside launched at `from`.
+  void Fire(engine::Vec3 from, const std::string& ammo, int layer = 1, engine::GameObject* shooter = nullptr) {
     engine::World::Scope s(rig.w.world());
-    auto* id = sa.go->GetComponent<net::NetworkIdentity>();
+    auto* id = (shooter ? shooter : sa.go)->GetComponent<net::NetworkIdentity>();
     CombatVisualSpawner::Instance()->ServerPlayPlayerBroadside(id, from, sb.go->GetComponent<net::NetworkIdentity>()->netId(),
                                                               sb.go->transform().position(), ammo, 1.5f,
                                                               test::CombatRig::kPvpMap, layer, id->netId());
@@ -269,8 +262,16 @@ class CombatVisualWorld : public ::testing::Test {
 };
 
 TEST_F(CombatVisualWorld, TheShootersObserversOnItsMapAndLayerWithinSixteenUnitsStageTheBroadside) {
-  // A shot on layer 2 is for those on layer 2 only.
+  // A shot on layer 2 is for those on layer 2 only: the shooter's observers on layer 1 drop
+  // it, and c, on layer 2, observes no ship of layer 1.
   Fire(ClientShip(a), "ammo_iron", 2);
+  rig.w.Step(2);
+  EXPECT_EQ(FlyingOn(a), 0u);
+  EXPECT_EQ(FlyingOn(b), 0u);
+  EXPECT_EQ(FlyingOn(c), 0u);
+  rig.w.StepSeconds(2.5, 0.05);
+  // c's own shot on layer 2 is shown on layer 2 alone.
+  Fire(ClientShip(c), "ammo_iron", 2, sc.go);
   rig.w.Step(2);
   EXPECT_EQ(FlyingOn(a), 0u);
   EXPECT_EQ(FlyingOn(b), 0u);

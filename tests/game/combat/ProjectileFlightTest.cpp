@@ -26,6 +26,8 @@ std::string Shown(const ProjectileVisual& p) {
 
 class Flights : public ::testing::Test {
  protected:
+  // A bare client world: the flights are tested alone, so the tables and the spawner a game
+  // scene would bring are put in here.
   Flights() : scope(w) {
     test::InstallShippedCombatTables(w);
     spawner = w.CreateObject("Spawner")->AddComponent<CombatVisualSpawner>();

@@ -1,6 +1,7 @@
 // A player kill seen by a server and three clients (killer, victim and the killer's group mate
 // on the same map) on the fake clock: the claim at fire time, one credit at the death with the
-// shares paid in their activity contexts, the war board, the victory effect and both notices;
+// shares paid in their activity contexts, the war board, the victory effect on the killer's
+// observers (the sunk victim is none) and both notices;
 // a victim healed out of doom; the daily limit's zero notice.
 #include <gtest/gtest.h>
 
@@ -120,8 +121,12 @@ TEST_F(PvpKillWorld, ASalvoThatDoomsTheVictimIsCreditedOnceAtItsDeath) {
   for (const Client* c : {&k, &v, &m}) {
     ASSERT_EQ(seen[c].warBoard.size(), 1u) << "every ready client";
     EXPECT_EQ(seen[c].warBoard[0], (std::pair<std::string, std::string>{"Killer", "Victim"}));
-    EXPECT_EQ(VictoryPlays(*c), 1);
   }
+  // The killer's observers see his victory; the sunk victim observes nobody any more, so the
+  // killer's ship has left its sea.
+  EXPECT_EQ(VictoryPlays(k), 1);
+  EXPECT_EQ(VictoryPlays(m), 1);
+  EXPECT_EQ(On<net::NetworkIdentity>(v, sk.go), nullptr);
   ASSERT_EQ(seen[&k].rewards.size(), 1u);
   EXPECT_EQ(seen[&k].rewards[0].victimName, "Victim");
   EXPECT_EQ(seen[&k].rewards[0].awardedBp, 10);

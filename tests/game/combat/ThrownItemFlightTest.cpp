@@ -31,6 +31,8 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
+// A client world without a game scene: the thrown items are tested alone, so the item table and
+// the spawner a game scene would bring are put in here.
 struct BareWorld {
   engine::World w{engine::WorldOptions{.name = "client"}};
   BareWorld() {

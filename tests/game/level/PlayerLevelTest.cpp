@@ -332,7 +332,12 @@ TEST(NoviceProtection, PlayerHitsOnAProtectedShipAreRefusedAndTheAttackerIsWarne
 TEST(MapLevelGate, TableLookupsAndTheSafeHavenFollowingItsParent) {
   PlayerWorld w;
   auto* level = LevelShip(w, 81, 2, 0);
-  EXPECT_TRUE(level->CanAccessMap(9));  // no table: every map is open
+  auto* shipped = MapLevelRequirementDatabase::Instance();
+  ASSERT_TRUE(shipped) << "the server loads the table";
+  EXPECT_FALSE(level->CanAccessMap(9)) << "the shipped table: map 9 wants level 9";
+  // A world that never loaded the table (a tool's, a bare test's) opens every map.
+  w.world().DestroyImmediate(&shipped->gameObject());
+  EXPECT_TRUE(level->CanAccessMap(9));
   MapLevelRequirementDatabase::Data data;
   data.requirements = {{1, 1}, {2, 2}, {3, 3}, {3, 4}, {7, 2}};
   auto* table = MapLevelRequirementDatabase::Build(w.world(), data);
@@ -353,15 +358,12 @@ TEST(MapLevelGate, TableLookupsAndTheSafeHavenFollowingItsParent) {
 }
 
 TEST(MapLevelGate, TheShippedTableOpensGridMapNAtLevelN) {
-  TableErrors errors;
-  auto data = MapLevelRequirementDatabase::Parse(
-      engine::ReadFileText(engine::SourceDataDir() / MapLevelRequirementDatabase::kFile), errors);
-  ASSERT_TRUE(data) << (errors.empty() ? "" : errors[0]);
   PlayerWorld w;
-  auto* table = MapLevelRequirementDatabase::Build(w.world(), *data);
+  auto* table = MapLevelRequirementDatabase::Instance();
+  ASSERT_TRUE(table) << "the server loads the shipped table";
   for (int n = 1; n <= 15; ++n) EXPECT_EQ(table->GetRequiredLevel(n), n);
   EXPECT_EQ(table->GetRequiredLevel(16), 1);
-  errors.clear();
+  TableErrors errors;
   EXPECT_FALSE(MapLevelRequirementDatabase::Parse(
       std::string(R"({"requirements":[{"mapNumber":2,"requiredLevel":0,"x":1}]})"), errors));
   ASSERT_FALSE(errors.empty());

@@ -27,6 +27,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/network/ClientBoot.h"
 #include "game/network/ServerBoot.h"
+#include "support/GameServerStart.h"
 
 namespace tdw {
 namespace {
@@ -64,6 +65,9 @@ struct SeaRig {
     // The obstacle-field prewarm (tested on its own) would probe all forty maps for most of
     // a minute under the sanitizers; routes fill the fields they need as they go.
     if (auto* boot = server->Find(DedicatedServer::kBootObjectName)) boot->GetComponent<NavGridPrewarmer>()->started = true;
+    // These tests watch the players' own ships: the shipped computer ships of 1/1 would come
+    // for them and sink them while they wait for each other.
+    test::QuietSea(*server);
     EXPECT_FALSE(server->QuitRequested());
     EXPECT_TRUE(sm->server().active());
     EXPECT_NE(MapGridLayout::Instance(), nullptr);

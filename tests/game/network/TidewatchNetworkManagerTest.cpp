@@ -200,7 +200,9 @@ TEST(TidewatchNetworkManager, TheHitPointsAndTheDisconnectReachTheirNeighbours) 
   ASSERT_NE(skin, nullptr);
   const int refreshes = skin->damageStateRefreshes;
   auto* stats = ship->GetComponent<PlayerStatsOnline>();
+  // The worn skin raised the maximum above the hit points the ship logged in with.
   const int max = stats->maxHp.Value();
+  const int before = stats->currentHp.Value();
   {
     engine::World::Scope scope(*rig.server);
     stats->ServerTakeDamage(max * 7 / 10);  // across 40 % of the hull
@@ -208,7 +210,7 @@ TEST(TidewatchNetworkManager, TheHitPointsAndTheDisconnectReachTheirNeighbours) 
   rig.Step(5);
   EXPECT_EQ(skin->damageStateRefreshes, refreshes + 1) << "the health crossing refreshes the damage look";
   EXPECT_GE(clientFire->fireStateUpdates, 1);
-  EXPECT_NEAR(clientFire->lastHealthFraction, static_cast<float>(max - max * 7 / 10) / static_cast<float>(max), 1e-4f);
+  EXPECT_NEAR(clientFire->lastHealthFraction, static_cast<float>(before - max * 7 / 10) / static_cast<float>(max), 1e-4f);
   {
     engine::World::Scope scope(*rig.server);
     stats->ServerTakeDamage(max);

@@ -76,11 +76,14 @@ TEST_F(NpcPatrol, AShipWalledInByIslandsFallsBackToNearbyWater) {
 TEST_F(NpcPatrol, AnAwakeShipSailsLegsAndAShotStopsItForThePause) {
   CombatShip a = rig.MakeShip(301);
   const engine::Vec3 pa = rig.Place(a, {0, 0});
-  {
-    engine::World::Scope s(rig.w.world());
-    npc->Owner()->transform().SetPosition({pa.x - 30, pa.y, 0});
-  }
   auto* mover = Part<ShipMovement>(npc->Owner());
+  {
+    // Out of its guns' reach, so that no shot pauses it, and near enough to be awake. Moved
+    // through its mover, which otherwise puts it back where it was spawned.
+    engine::World::Scope s(rig.w.world());
+    const engine::Vec2 open = WorldBlocker::GetNearestWater({pa.x - 30, pa.y});
+    mover->ServerClearTargetPosition({open.x, open.y, 0});
+  }
   EXPECT_TRUE(mover->isNpc);
   EXPECT_FALSE(mover->acceptPlayerInput);
   rig.w.StepSeconds(6, 0.05);

@@ -12,6 +12,7 @@
 #include "engine/Resources.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/ItemDatabase.h"
+#include "game/items/ItemsModule.h"
 #include "game/items/MojoDataOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/panels/LoginScene.h"
@@ -179,24 +180,22 @@ TEST(MojoPanel, AUseBecomesTilesWithIconsAndOneLogbookEntry) {
 
 TEST(MojoPanel, ThePurchaseGoesThroughTheServerAndItsRewardsBecomeTiles) {
   test::PlayerWorld w;
-  MojoCauldronTable table;
   {
+    // The server's cauldron draws from one gold reward of a fixed amount in place of the
+    // shipped random ones, so that the tiles are known.
     engine::World::Scope s(w.world());
-    InstallShippedTables(w.world());
+    auto* cauldron = w.world().FindObjectOfType<MojoDataOnline>(true);
+    ASSERT_NE(cauldron, nullptr) << "the server holds the cauldron";
     auto def = std::make_shared<MojoRewardDefinition>();
     MojoRewardEntry gold;
     gold.minAmount = gold.maxAmount = 1250;
     gold.displayNameOverride = "Altın";
     def->rewards = {gold};
-    table.rewardTable = def;
-    MojoCauldronTable::Install(w.world(), table);
-    ASSERT_NE(MojoDataOnline::EnsureSceneObject(w.world()), nullptr);
+    cauldron->rewardTable = def;
   }
   MojoPanelUI* panel = nullptr;
   auto& c = w.AddClient(81, [&](engine::World& cw) {
-    InstallShippedTables(cw);
-    MojoCauldronTable::Install(cw, table);
-    MojoDataOnline::EnsureSceneObject(cw);
+    ItemsModule::InstallClientScene(cw);
     BuildGameSceneBase(cw);
     panel = BuildMojoPanel(cw, GameSceneHud(cw));
   });

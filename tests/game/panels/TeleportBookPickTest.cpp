@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/items/TeleportRig.h"
+#include "game/level/LevelModule.h"
+#include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/panels/LoginScene.h"
 #include "game/panels/WorldMapUI.h"
@@ -30,6 +32,7 @@ TEST(TeleportBookPick, TheBookOpensTheWorldMapAndTheClickedCellIsWhereTheChannel
   const auto views = heard.Scene();
   auto& owner = t.w.AddClient(kAcc, [&](engine::World& cw) {
     views(cw);
+    LevelModule::InstallShared(cw);  // the map gates the world map offers by
     test::MakeHud(cw);
     BuildWorldMap(cw);
   });
@@ -38,6 +41,7 @@ TEST(TeleportBookPick, TheBookOpensTheWorldMapAndTheClickedCellIsWhereTheChannel
   engine::GameObject* ship = t.w.ServerShipOf(owner);
   auto* inv = ItemRig::Items(ship);
   ItemRig::SetMap(ship, 1, 1);
+  Part<PlayerLevelOnline>(ship)->currentLevel = 6;  // map 6 opens at level 6
   ASSERT_TRUE(inv->ServerAddItem("teleport_book", 2));
   t.w.Sync();
 

@@ -152,11 +152,13 @@ TEST(GameSceneRender, SeaIslandsAndTheHitPointBar) {
   const render::Color32 full = at(bar);
   EXPECT_GT(full.g, 200);
   EXPECT_LT(full.r, 80);
-  // ...red and shorter once most hit points are gone.
+  // ...red and shorter once most hit points are gone: a fifth of the maximum is left (the worn
+  // skin's hit points raised the maximum above what the ship started with).
   {
     engine::World::Scope scope(*rig.server);
     auto* stats = rig.ServerShip()->GetComponent<PlayerStatsOnline>();
-    stats->ServerTakeDamage(stats->maxHp * 4 / 5);
+    stats->ServerTakeDamage(stats->currentHp - stats->maxHp / 5);
+    ASSERT_FALSE(stats->isDead);
   }
   rig.Step(10);
   shot = Render(rig, "game-sea-island-hpbar-low.png");

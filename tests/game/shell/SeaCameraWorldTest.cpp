@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapTransitionOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/CameraRig.h"
@@ -58,6 +59,7 @@ TEST(SeaCameraWorld, FollowsPansSnapsAndKeepsTheZoom) {
   // Map change: sail over the top edge of 1/1 onto 3/1; the view snaps to the ship there.
   {
     engine::World::Scope scope(*rig.server);
+    rig.ServerShip()->GetComponent<PlayerLevelOnline>()->currentLevel = 3;  // map 3 opens at level 3
     const Vec2 edge = rig.OnMap(1, 1, {66, 131.5f});
     rig.ServerShip()->GetComponent<ShipMovement>()->ServerClearTargetPosition({edge.x, edge.y, 0});
   }
