@@ -186,7 +186,6 @@ TEST(AmmoInventory, CountsAndSelectionSurviveARestart) {
     rig.w.Step();
   }
   rig.w.Restart();
-  test::InstallShippedCombatTables(rig.w.world());
   auto& c = rig.w.AddClient(206, rig.Scene());
   auto* ammo = test::Part<PlayerAmmoInventoryOnline>(rig.w.ServerShipOf(c));
   EXPECT_EQ(ammo->GetAmmoAmount("burning_ice"), 77);

@@ -309,7 +309,6 @@ TEST(HarpoonSave, CountsAndSelectionSurviveARestartAndTheOwnerSelectsOnlyTableId
     rig.w.Step();
   }
   rig.w.Restart();
-  test::InstallShippedCombatTables(rig.w.world());
   {
     engine::World::Scope s(rig.w.world());
     EXPECT_EQ(PlayerSaveUtility::LoadInt(406, "Harpoon_harpoon_iron", -1), 0) << "an emptied entry is saved at 0";

@@ -211,7 +211,6 @@ TEST_F(ShipWorldIcons, GuildTagColoursFollowTheLocalPlayersLists) {
 // fires at the other.
 TEST(ShipWorldIconsPicture, TwoShipsWithNameplatesAndTheReloadIcon) {
   test::CameraRig rig;
-  test::InstallShippedCombatTables(*rig.server);
   rig.StartClient(800, 480);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   ASSERT_TRUE(rig.StepUntil(
