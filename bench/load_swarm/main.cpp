@@ -30,9 +30,8 @@
 
 #include "engine/World.h"
 #include "game/load_test/LoadTestMode.h"
-#include "game/player/PlayerSaveUtility.h"
-#include "game/player/PlayerSessionSaveOnline.h"
 #include "load_swarm/EnetFloor.h"
+#include "botclient/AccountFiles.h"
 #include "botclient/GameProtocol.h"
 #include "botclient/ServerProcess.h"
 #include "load_swarm/SwarmBot.h"
@@ -120,13 +119,7 @@ std::vector<engine::Vec2> PlaceSpread(const GameProtocol& protocol, const std::s
     error = "fewer than two grid maps";
     return {};
   }
-  engine::WorldOptions o;
-  o.name = "swarm-accounts";
-  o.batchMode = o.noGraphics = true;
-  o.persistentDataPath = dataDir;
-  engine::World world(std::move(o));
-  engine::World::Scope scope(world);
-  using Session = PlayerSessionSaveOnline;
+  bot::AccountFiles files(dataDir, "swarm-accounts");
   std::mt19937 rng(0x5eedu);
   std::vector<engine::Vec2> homes;
   for (int i = 1; i <= bots; ++i) {
@@ -135,16 +128,10 @@ std::vector<engine::Vec2> PlaceSpread(const GameProtocol& protocol, const std::s
     const auto [number, layer] = maps[slot];
     engine::Vec2 p;
     if (!protocol.RandomWaterPoint(number, layer, rng, p)) p = protocol.MapCentre(number, layer);
-    const int account = LoadTestMode::BotAccountBase + i;
-    PlayerSaveUtility::SaveInt(account, Session::HasSaveKey, 1);
-    PlayerSaveUtility::SaveInt(account, Session::MapNumKey, number);
-    PlayerSaveUtility::SaveInt(account, Session::MapLayKey, layer);
-    PlayerSaveUtility::SaveFloat(account, Session::PosXKey, p.x);
-    PlayerSaveUtility::SaveFloat(account, Session::PosYKey, p.y);
-    PlayerSaveUtility::Flush(account);
+    files.AtSea(LoadTestMode::BotAccountBase + i, number, layer, p);
     homes.push_back(p);
   }
-  if (!PlayerSaveUtility::FlushAllAndWait(60000)) {
+  if (!files.Finish(60000)) {
     error = "the account files did not reach the disk within 60 s";
     return {};
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "botclient/AccountFiles.h"
 #include "botclient/BotClient.h"
 #include "botclient/GameProtocol.h"
 #include "botclient/SeaView.h"
@@ -84,29 +85,15 @@ engine::Vec2 WaterNear(const bot::GameProtocol& protocol, engine::Vec2 from) {
 // into its data folder before it starts.
 bool WriteAccounts(const std::string& dataDir, const WebAccount& player, engine::Vec2 at, const WebAccount& watcher,
                    engine::Vec2 watcherAt) {
-  engine::WorldOptions o;
-  o.name = "e2e-accounts";
-  o.batchMode = o.noGraphics = true;
-  o.persistentDataPath = dataDir;
-  engine::World world(std::move(o));
-  engine::World::Scope scope(world);
+  bot::AccountFiles files(dataDir, "e2e-accounts");
   using Session = PlayerSessionSaveOnline;
   using PSU = PlayerSaveUtility;
-  auto place = [](int account, engine::Vec2 p) {
-    PSU::SaveInt(account, Session::HasSaveKey, 1);
-    PSU::SaveInt(account, Session::MapNumKey, kMapNumber);
-    PSU::SaveInt(account, Session::MapLayKey, kMapLayer);
-    PSU::SaveFloat(account, Session::PosXKey, p.x);
-    PSU::SaveFloat(account, Session::PosYKey, p.y);
-  };
-  place(player.id, at);
   PSU::SaveIntDictionary(player.id, PlayerCannonInventoryOnline::EquippedSaveCategory, {{kCannon, kCannons}});
   PSU::SaveInt(player.id, std::string(Session::AmmoPrefix) + "ball", 5000);
   PSU::SaveString(player.id, Session::SelectedAmmoKey, "ball");
-  place(watcher.id, watcherAt);
-  PSU::Flush(player.id);
-  PSU::Flush(watcher.id);
-  return PSU::FlushAllAndWait(30000);
+  files.AtSea(player.id, kMapNumber, kMapLayer, at);
+  files.AtSea(watcher.id, kMapNumber, kMapLayer, watcherAt);
+  return files.Finish(30000);
 }
 
 // A scripted player and what it has seen.

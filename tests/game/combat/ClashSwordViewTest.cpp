@@ -209,13 +209,15 @@ TEST(ClashSwordViewRender, ALyingSwordBesideAHolderWithItsAura) {
   };
   const auto blade = at(ship + engine::Vec3{1.3f + 0.05f, -0.4f + 0.05f, 0});
   EXPECT_GT(blade.r + blade.g + blade.b, 3 * 150) << "the bright blade on the sea";
-  // The aura's rim glows warm around the hull, where the sea alone is blue.
+  // The aura's rim glows warm around the hull, where the sea alone is blue; the own ship's
+  // ring lies over part of it, so the rim is read on two rings round the hull.
   int warm = 0;
-  for (int k = 0; k < 16; ++k) {
-    const float t = static_cast<float>(k) * 0.3927f;
-    const auto px = at(ship + engine::Vec3{0.52f * std::cos(t), 0.36f * std::sin(t) - 0.06f, 0});
-    warm += px.r > px.b + 30 ? 1 : 0;
-  }
+  for (const float grow : {1.0f, 1.15f})
+    for (int k = 0; k < 16; ++k) {
+      const float t = static_cast<float>(k) * 0.3927f;
+      const auto px = at(ship + engine::Vec3{0.52f * grow * std::cos(t), 0.36f * grow * std::sin(t) - 0.06f, 0});
+      warm += px.r > px.b + 30 ? 1 : 0;
+    }
   EXPECT_GE(warm, 5);
 }
 

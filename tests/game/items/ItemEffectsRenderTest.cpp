@@ -179,12 +179,15 @@ TEST(ItemEffectsRender, AShipSailingWithItsBloodlustTrailAndItsSnowman) {
   const Vec3 follower = snow->follower()->transform().position();
   auto picture = Render(rig, {ship.x - way.x, ship.y - way.y}, 2.0f, "bloodlust-snowman.png");
   ASSERT_TRUE(picture);
-  // The oldest live piece, well behind the hull, is red over the sea.
-  const BloodlustEffect::TrailPiece* oldest = nullptr;
+  // A live piece of middle age, well behind the hull and not yet faded, is red over the sea.
+  float oldestAge = 0;
   for (const auto& p : blood->pieces())
-    if (p.alive && (!oldest || p.age > oldest->age)) oldest = &p;
-  ASSERT_TRUE(oldest);
-  const auto red = PixelAt(rig, *picture, oldest->renderer->transform().position());
+    if (p.alive) oldestAge = std::max(oldestAge, p.age);
+  const BloodlustEffect::TrailPiece* middle = nullptr;
+  for (const auto& p : blood->pieces())
+    if (p.alive && (!middle || std::fabs(p.age - oldestAge / 2) < std::fabs(middle->age - oldestAge / 2))) middle = &p;
+  ASSERT_TRUE(middle);
+  const auto red = PixelAt(rig, *picture, middle->renderer->transform().position());
   EXPECT_GT(red.r, red.g + 40) << "a trail piece is drawn where it lies";
   const auto white = PixelAt(rig, *picture, {follower.x, follower.y + 0.05f, 0});
   EXPECT_GT(std::min({white.r, white.g, white.b}), 200) << "the snowman is drawn behind the ship";

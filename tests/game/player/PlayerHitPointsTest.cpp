@@ -211,16 +211,19 @@ TEST(PlayerHitPoints, APlayerKillIsCreditedAndJournalledAndTheVictimSeesItAndRes
   Ship killer{w.ServerShipOf(k), nullptr};
   ASSERT_NE(killer.go, nullptr);
 
+  // A new account logs in full.
+  const int start = vs->currentHp.Value();
+  EXPECT_EQ(start, vs->maxHp.Value());
   vs->ServerTakeDamage(400, killer.go);
   w.Step(3);
   auto* cs = c.localPlayer()->GetComponent<PlayerStatsOnline>();
-  EXPECT_EQ(cs->currentHp, 600);
+  EXPECT_EQ(cs->currentHp, start - 400);
   EXPECT_EQ(cs->clientLastAttackerNetId, killer.go->GetComponent<net::NetworkIdentity>()->netId());
 
   // The killing shot is in flight: the sinking shows early and is not shown twice.
   vs->ServerPlaySinkingEarly(1.5f);
   w.StepSeconds(2.0);
-  vs->ServerTakeDamage(700, killer.go);
+  vs->ServerTakeDamage(start - 400 + 100, killer.go);
   w.Step(3);
   EXPECT_TRUE(vs->isDead);
   EXPECT_EQ(vs->lastKillerName.Value(), "Killer");

@@ -178,7 +178,7 @@ TEST_F(SessionSaveTest, ALoginRestoresHitPointsAgainstTheWholeMaximum) {
   // A reconnect continues on the ship still waiting offline: full stays full.
   const int full = kAcc + 2;
   auto* left = w_.ServerShipOf(w_.AddClient(full));
-  ASSERT_EQ(test::Part<PlayerStatsOnline>(left)->currentHp.Value(), 11000);
+  ASSERT_EQ(test::Part<PlayerStatsOnline>(left)->currentHp.Value(), kRaised);
   {
     engine::World::Scope s(w_.world());
     test::Part<net::NetworkIdentity>(left)->connectionToClient()->Disconnect();
@@ -186,8 +186,8 @@ TEST_F(SessionSaveTest, ALoginRestoresHitPointsAgainstTheWholeMaximum) {
   ASSERT_TRUE(w_.StepUntil([&] { return PlayerOfflineKeeper::ServerFindOfflineShip(full) != nullptr; }));
   auto* taken = test::Part<PlayerStatsOnline>(w_.ServerShipOf(w_.AddClient(full)));
   ASSERT_EQ(PlayerOfflineKeeper::ServerFindOfflineShip(full), nullptr) << "the offline ship was taken over";
-  EXPECT_EQ(taken->maxHp.Value(), 11000);
-  EXPECT_EQ(taken->currentHp.Value(), 11000);
+  EXPECT_EQ(taken->maxHp.Value(), kRaised);
+  EXPECT_EQ(taken->currentHp.Value(), kRaised);
 
   // Damaged after the login, saved as a disconnect does, and back after a restart.
   const int back = kAcc + 1;
@@ -196,12 +196,8 @@ TEST_F(SessionSaveTest, ALoginRestoresHitPointsAgainstTheWholeMaximum) {
   w_.StepSeconds(0.3);
   test::Part<PlayerSessionSaveOnline>(ship)->ServerSaveNow();
   w_.Restart();
-  {
-    engine::World::Scope s(w_.world());
-    w_.world().CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
-  }
   auto* again = test::Part<PlayerStatsOnline>(w_.ServerShipOf(w_.AddClient(back)));
-  EXPECT_EQ(again->maxHp.Value(), 11000);
+  EXPECT_EQ(again->maxHp.Value(), kRaised);
   EXPECT_EQ(again->currentHp.Value(), 5000 - 1234);
 }
 
