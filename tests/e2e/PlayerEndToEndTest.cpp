@@ -204,15 +204,23 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   const auto combat = static_cast<uint8_t>(layout.IndexOf("PlayerCombatOnline"));
   const uint8_t mover = protocol.player().moverIndex;
   constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
-  uint16_t moveSeq = 0;
+  uint16_t moveSeq = 0, mateSeq = 0;
   double nextOrder = 0;
   // As a player does: sail at the target until in reach, then press attack; again whenever
-  // the attack stopped because the target moved off.
+  // the attack stopped because the target moved off. The second player keeps company, so
+  // that the broadsides are fired within its sight.
   auto chase = [&] {
     const auto* ship = captain.sea.OwnShip();
     const auto* target = captain.sea.Find(targetId);
     if (!ship || !target || !target->visible() || now() < nextOrder) return;
     nextOrder = now() + 0.6;
+    if (const auto* mate = lookout.sea.OwnShip()) {
+      const float apart = engine::Vec2::Distance(mate->position, ship->position);
+      if (apart > 6) {
+        const engine::Vec2 to = ship->position + (mate->position - ship->position) * (3.0f / apart);
+        lookout.client.Command(mover, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, mate->position, ++mateSeq);
+      }
+    }
     const float d = engine::Vec2::Distance(ship->position, target->position);
     if (d > kAttackDistance) {
       const engine::Vec2 to = target->position + (ship->position - target->position) * (kAttackDistance * 0.6f / d);
