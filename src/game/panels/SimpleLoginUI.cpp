@@ -14,6 +14,7 @@
 #include "game/player/ClientLoginData.h"
 #include "game/player/MobileSession.h"
 #include "game/player/PlayerNameRules.h"
+#include "game/common/GamePort.h"
 #include "game/data/LocalizationManager.h"
 #include "game/shell/SystemBrowser.h"
 #include "net/NetworkClient.h"
@@ -34,7 +35,7 @@ namespace tdw {
 
 std::string GameServerAddress(const engine::World& world) {
   auto v = world.args().Value("-server");
-  return v && !util::IsNullOrWhiteSpace(*v) ? util::Trim(*v) : std::string(kDefaultGameServer);
+  return v && !util::IsNullOrWhiteSpace(*v) ? util::Trim(*v) : std::string(kDefaultGameHost) + ":" + std::to_string(kDefaultGamePort);
 }
 
 namespace {

@@ -137,6 +137,6 @@ class SimpleLoginUI : public engine::Component {
 
 // The game server a client connects to: "-server HOST:PORT", else the local one.
 std::string GameServerAddress(const engine::World& world);
-inline constexpr const char* kDefaultGameServer = "127.0.0.1:7777";
+inline constexpr const char* kDefaultGameHost = "127.0.0.1";
 
 }  // namespace tdw
