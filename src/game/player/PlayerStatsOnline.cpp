@@ -118,7 +118,7 @@ bool PlayerStatsOnline::TakesBloodlustCrits() const {
 
 float PlayerStatsOnline::IncomingCritMultiplier() const {
   if (auto* c = GetComponent<PlayerCombatOnline>(); c && c->critMultiplier > 1.0f) return c->critMultiplier;
-  return 1.25f;
+  return CombatRules::CritMultiplier;
 }
 
 int PlayerStatsOnline::ServerLockIncomingDamage(int amount, engine::GameObject* attacker, bool& shieldUsed) {
