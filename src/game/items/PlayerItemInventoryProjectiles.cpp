@@ -110,9 +110,7 @@ void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uin
   if (!targetStats && !targetNpc && !targetTower) return;
   auto* myLocation = GetComponent<MapLocationOnline>();
   auto* targetLocation = target->GetComponent<MapLocationOnline>();
-  if (!myLocation || !targetLocation || myLocation->mapNumber != targetLocation->mapNumber ||
-      myLocation->mapLayer != targetLocation->mapLayer)
-    return;
+  if (!myLocation || !targetLocation || !myLocation->IsSameMap(targetLocation)) return;
 
   if (targetStats) {
     if (target == &gameObject()) return;
