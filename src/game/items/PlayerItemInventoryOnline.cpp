@@ -33,7 +33,7 @@
 #include "game/network/BotDetectionSystem.h"
 #include "game/player/BuffViewEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"

@@ -7,7 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/common/ServerGuard.h"
 #include "game/maps/IsoGridBridge.h"
 #include "game/maps/IsoSeaGrid.h"

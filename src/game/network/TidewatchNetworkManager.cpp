@@ -7,7 +7,7 @@
 #include "game/admin/Announcement.h"
 #include "game/admin_console/ActivityLog.h"
 #include "game/admin_console/AdminConsoleServer.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/combat/ClashSword.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/CombatVisualSpawner.h"
@@ -22,7 +22,7 @@
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/player/PlayerRepairOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 

@@ -19,7 +19,7 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/SafeHavens.h"
 #include "game/maps/ShipMovement.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/network/SocialNet.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/panels/LoginScene.h"

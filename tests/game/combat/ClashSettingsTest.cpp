@@ -9,7 +9,7 @@
 
 #include "CombatRig.h"
 #include "game/combat/ClashEventSettings.h"
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/network/RankingManagerOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/data/CannonDatabase.h"
 #include "game/data/ItemDatabase.h"
 #include "game/data/LocalizationManager.h"
@@ -23,7 +23,7 @@
 #include "game/network/ServerRestartManager.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/player/PlayerWorld.h"
 #include "support/TempDir.h"
