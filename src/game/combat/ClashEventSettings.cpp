@@ -15,7 +15,7 @@
 #include "game/combat/KeptFile.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/common/AtomicFileUtility.h"
-#include "game/network/RankingManagerOnline.h"
+#include "game/ranking/RankingManagerOnline.h"
 #include "net/NetworkServer.h"
 #include "util/NumberFormat.h"
 

@@ -20,7 +20,7 @@
 #include "game/maps/SafeHavens.h"
 #include "game/maps/ShipMovement.h"
 #include "game/common/DedicatedServer.h"
-#include "game/network/SocialNet.h"
+#include "game/social/SocialNet.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/panels/LoginScene.h"
 #include "game/panels/MinimapSkin.h"

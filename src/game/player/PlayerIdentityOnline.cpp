@@ -13,7 +13,7 @@
 #include "game/events/WinterEventManager.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/common/DedicatedServer.h"
-#include "game/network/GroupManager.h"
+#include "game/social/GroupManager.h"
 #include "game/common/WebsiteSettings.h"
 #include "game/player/ClientLoginData.h"
 #include "game/player/ConnectionIp.h"

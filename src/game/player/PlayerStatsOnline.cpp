@@ -26,7 +26,7 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/network/RankingManagerOnline.h"
+#include "game/ranking/RankingManagerOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerIdentityOnline.h"

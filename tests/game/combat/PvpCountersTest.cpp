@@ -11,7 +11,7 @@
 #include "game/combat/PvpCounters.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/common/AtomicFileUtility.h"
-#include "game/network/ServerRestartManager.h"
+#include "game/ranking/ServerRestartManager.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/common/PlayerSaveUtility.h"

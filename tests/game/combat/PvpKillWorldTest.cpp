@@ -10,7 +10,7 @@
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/ShipVictoryEffect.h"
 #include "game/common/GameMessages.h"
-#include "game/network/GroupManager.h"
+#include "game/social/GroupManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "net/NetworkClient.h"
 

@@ -20,7 +20,7 @@
 #include "game/maps/WorldMapData.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/login_bonus/RewardUtil.h"
-#include "game/network/ServerRestartManager.h"
+#include "game/ranking/ServerRestartManager.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"

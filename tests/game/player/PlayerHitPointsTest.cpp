@@ -11,7 +11,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/PlayerLevelOnline.h"
-#include "game/network/RankingManagerOnline.h"
+#include "game/ranking/RankingManagerOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
