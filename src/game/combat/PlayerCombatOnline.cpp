@@ -31,7 +31,7 @@
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/PlayerHarpoonOnline.h"
-#include "game/network/BotDetectionSystem.h"
+#include "game/social/BotDetectionSystem.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerDizzyEffectOnline.h"

@@ -26,7 +26,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "net/NetworkClient.h"

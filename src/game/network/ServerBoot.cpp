@@ -19,7 +19,7 @@
 #include "game/maps/MapInterestManagement.h"
 #include "game/network/GameModules.h"
 #include "game/network/TidewatchNetworkManager.h"
-#include "game/network/WebsiteSettings.h"
+#include "game/common/WebsiteSettings.h"
 #include "game/npc/MonsterSpawner.h"
 #include "game/npc/NpcSpawner.h"
 

@@ -17,7 +17,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/PlayerTargeting.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/panels/CooldownLabel.h"

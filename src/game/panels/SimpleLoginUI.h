@@ -14,7 +14,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
-#include "game/network/TidewatchApiClient.h"
+#include "game/common/TidewatchApiClient.h"
 #include "render/Color.h"
 
 namespace tdw::engine {
