@@ -15,7 +15,7 @@
 #include "game/combat/ShipEffects.h"
 #include "game/combat/ShipFireEffect.h"
 #include "game/data/AmmoDatabase.h"
-#include "game/network/GameMessages.h"
+#include "game/common/GameMessages.h"
 #include "net/NetworkReader.h"
 #include "net/NetworkWriter.h"
 

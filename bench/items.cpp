@@ -16,7 +16,7 @@
 #include "game/data/ItemDatabase.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapGridLayout.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "net/MemoryTransport.h"

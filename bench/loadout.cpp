@@ -16,7 +16,7 @@
 #include "game/data/CannonDatabase.h"
 #include "game/data/LoadoutTables.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkIdentity.h"

@@ -14,7 +14,7 @@
 #include "game/data/AmmoDatabase.h"
 #include "game/items/BokorUsageLedger.h"
 #include "game/items/MojoDataOnline.h"
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "support/ServerBenchWorld.h"

@@ -13,7 +13,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/level/PlayerLevelOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkIdentity.h"

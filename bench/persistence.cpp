@@ -13,9 +13,9 @@
 #include <fmt/format.h>
 
 #include "engine/World.h"
-#include "game/admin_console/ServerAuditLog.h"
-#include "game/network/AtomicFileUtility.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/ServerAuditLog.h"
+#include "game/common/AtomicFileUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 
 using namespace tdw;
 namespace fs = std::filesystem;

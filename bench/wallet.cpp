@@ -7,8 +7,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/network/AtomicFileUtility.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/AtomicFileUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/MemoryTransport.h"

@@ -12,7 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/network/GameMessages.h"
+#include "game/common/GameMessages.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkClient.h"

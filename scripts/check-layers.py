@@ -4,14 +4,16 @@
 Platform layers (util, engine, net, physics, render, ui, audio, web) include nothing of the
 game and only the layers they are built on. Inside src/game an include only points down:
 
-  top     network/ wiring (the network manager, the module list, the dedicated-server start
-          and boot, the client's start, the player template that gathers the components of
-          every folder)
+  top     network/ (the network manager, the module list, the dedicated-server start and
+          boot, the client's start, the player template that gathers the components of every
+          folder)
   views   panels/, shell/
   state   every subsystem folder (player/, maps/, combat/, ...)
   data    data/
-  common  common/ and the services every state folder uses (atomic files, the account store,
-          the audit log, game messages, the website client), wherever they are filed
+  common  common/ (small shared types and the services every state folder uses: atomic files,
+          the account store, the audit log, game messages, the website client)
+
+A folder is one layer.
 
 Usage: scripts/check-layers.py [src folder]. Prints one line per wrong include and exits 1.
 """
@@ -32,16 +34,6 @@ PLATFORM = {
 
 GAME_RANK = {"common": 0, "data": 1, "state": 2, "views": 3, "top": 4}
 VIEW_FOLDERS = {"panels", "shell"}
-# network/ holds two layers: these files are its wiring; the rest of the folder (subsystems
-# filed there) is state.
-NETWORK_TOP = {"TidewatchNetworkManager", "DedicatedServerTrim", "ServerBoot", "ClientBoot", "PlayerPrefab",
-               "GameModules"}
-# The services that every state folder uses sit with common, whatever folder holds them:
-# atomic files and the account store, the audit log, the game's own messages, the website
-# client with its settings and the saved-password protection, the headless test.
-SERVICES = {"network/AtomicFileUtility", "network/GameMessages", "network/TidewatchApiClient",
-            "network/WebsiteSettings", "network/SavedPasswordCrypto", "network/DedicatedServer",
-            "player/PlayerSaveUtility", "admin_console/ServerAuditLog"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -50,9 +42,6 @@ def game_layer(rel):
     """rel: path below src/game, e.g. 'maps/ShipMovement.h'."""
     parts = rel.split("/")
     folder = parts[0] if len(parts) > 1 else ""
-    stem = pathlib.PurePosixPath(parts[-1]).stem
-    if f"{folder}/{stem}" in SERVICES:
-        return "common"
     if folder == "common":
         return "common"
     if folder == "data":
@@ -60,8 +49,7 @@ def game_layer(rel):
     if folder in VIEW_FOLDERS:
         return "views"
     if folder == "network":
-        if stem in NETWORK_TOP:
-            return "top"
+        return "top"
     return "state"
 
 

@@ -11,7 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkManager.h"

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/common/GamePort.h"
 #include "game/network/ClientBoot.h"
 #include "game/network/ServerBoot.h"
 #include "render/Graphics.h"
@@ -22,7 +23,6 @@ namespace {
 std::atomic<bool> gStop{false};
 extern "C" void OnStopSignal(int) { gStop.store(true); }
 
-constexpr int kDefaultPort = 7777;
 constexpr int kDefaultFrameRate = 60;
 
 engine::WorldOptions OptionsFrom(const engine::CommandLine& args) {
@@ -54,7 +54,7 @@ int FrameRateFrom(const engine::CommandLine& args) {
 int RunServer(const engine::CommandLine& args) {
   auto options = OptionsFrom(args);
   if (!PrepareDataFolder(options)) return 1;
-  int port = args.IntValue("-port").value_or(kDefaultPort);
+  int port = args.IntValue("-port").value_or(kDefaultGamePort);
   if (port <= 0 || port > 65535) {
     std::fprintf(stderr, "tidewatch: -port must be 1..65535\n");
     return 2;

@@ -21,7 +21,7 @@
 #include "botclient/ServerProcess.h"
 #include "engine/World.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"

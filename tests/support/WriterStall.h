@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/AtomicFileUtility.h"
 #include "support/TempDir.h"
 
 namespace tdw::test {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 
 namespace tdw::bot {

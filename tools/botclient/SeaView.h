@@ -12,7 +12,7 @@
 #include "botclient/BotClient.h"
 #include "botclient/GameProtocol.h"
 #include "engine/Math.h"
-#include "game/network/GameMessages.h"
+#include "game/common/GameMessages.h"
 
 namespace tdw::bot {
 

@@ -7,9 +7,9 @@
 #include "engine/World.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/LoginRules.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 

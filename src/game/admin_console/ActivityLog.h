@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 
 namespace tdw::engine {
 class Component;

@@ -1,7 +1,7 @@
 #include "game/admin_console/AdminConsoleServer.h"
 
 #include "engine/GameObject.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/items/BokorUsageLedger.h"
 #include "util/Text.h"
 

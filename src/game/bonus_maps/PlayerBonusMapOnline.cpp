@@ -20,7 +20,7 @@
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"

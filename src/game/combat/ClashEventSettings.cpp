@@ -10,12 +10,12 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/combat/ClashSword.h"
 #include "game/combat/KeptFile.h"
 #include "game/data/AmmoDatabase.h"
-#include "game/network/AtomicFileUtility.h"
-#include "game/network/RankingManagerOnline.h"
+#include "game/common/AtomicFileUtility.h"
+#include "game/ranking/RankingManagerOnline.h"
 #include "net/NetworkServer.h"
 #include "util/NumberFormat.h"
 

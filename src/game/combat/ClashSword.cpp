@@ -9,7 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/combat/ClashEventSettings.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"

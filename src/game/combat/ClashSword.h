@@ -9,7 +9,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 
-#include "game/network/GameMessages.h"
+#include "game/common/GameMessages.h"
 
 namespace tdw::engine {
 class GameObject;

@@ -14,7 +14,7 @@
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipSpriteController.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"

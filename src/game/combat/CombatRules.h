@@ -26,6 +26,8 @@ struct SalvoMember {
 namespace CombatRules {
 
 inline constexpr int MaxSalvoDamage = 100000000;
+// A critical hit's damage factor, unless scene data tunes the shooter's own.
+inline constexpr float CritMultiplier = 1.25f;
 
 // The reload in whole milliseconds, halves to even: 2.0 s and 2.0004 s share 2000.
 int ReloadGroupKey(float reloadSeconds);
@@ -81,7 +83,7 @@ struct FireFactors {
   float critChance = 0.08f;  // 0..1
   float castleCritChancePercent = 0, skillCritChancePercent = 0;
   bool targetBloodlust = false;
-  float critMultiplier = 1.25f;
+  float critMultiplier = CritMultiplier;
   float trophyNpcDamagePercent = 0, trophyPlayerDamagePercent = 0;
   float skillPlayerDamagePercent = 0;
 };

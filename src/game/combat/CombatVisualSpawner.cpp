@@ -33,9 +33,9 @@ float SafeDuration(float d) {
   return std::clamp(d, CombatVisualSpawner::kMinDuration, CombatVisualSpawner::kMaxDuration);
 }
 
-CombatFxMessage Message(uint8_t kind, engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback,
+CombatFxMessage Message(CombatFxKind kind, engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback,
                         const std::string& ammoId, float duration, int mapNumber, int mapLayer, uint32_t shooter) {
-  return {kind, from, targetNetId, fallback, ammoId, duration, mapNumber, mapLayer, shooter};
+  return {static_cast<uint8_t>(kind), from, targetNetId, fallback, ammoId, duration, mapNumber, mapLayer, shooter};
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ void CombatVisualSpawner::OnCombatFxMessage(const CombatFxMessage& m) {
   auto* spawner = Instance();
   if (!spawner) return;
   const std::string ammo = m.ammoId.value_or("");
-  if (m.kind == 1)
+  if (m.kind == static_cast<uint8_t>(CombatFxKind::Broadside))
     spawner->ClientPlayPlayerBroadside(m.from, m.targetNetId, m.fallbackTargetPosition, ammo, m.duration,
                                        m.fromMapNumber, m.fromMapLayer, m.shooterNetId);
   else
@@ -126,7 +126,7 @@ void CombatVisualSpawner::ServerPlayProjectileToTarget(net::NetworkIdentity* sou
                                                        uint32_t targetNetId, engine::Vec3 fallback,
                                                        const std::string& ammoId, float duration, int fromMapNumber,
                                                        int fromMapLayer, uint32_t muzzleShooterNetId) {
-  Send(source, Message(0, from, targetNetId, fallback, ammoId, duration, fromMapNumber, fromMapLayer,
+  Send(source, Message(CombatFxKind::Shot, from, targetNetId, fallback, ammoId, duration, fromMapNumber, fromMapLayer,
                        muzzleShooterNetId));
 }
 
@@ -134,8 +134,8 @@ void CombatVisualSpawner::ServerPlayPlayerBroadside(net::NetworkIdentity* source
                                                     uint32_t targetNetId, engine::Vec3 fallback,
                                                     const std::string& ammoId, float duration, int fromMapNumber,
                                                     int fromMapLayer, uint32_t shooterNetId) {
-  Send(source,
-       Message(1, from, targetNetId, fallback, ammoId, duration, fromMapNumber, fromMapLayer, shooterNetId));
+  Send(source, Message(CombatFxKind::Broadside, from, targetNetId, fallback, ammoId, duration, fromMapNumber,
+                       fromMapLayer, shooterNetId));
 }
 
 bool CombatVisualSpawner::IsWithinVisibleRange(engine::Vec3 position, int mapNumber, int mapLayer) {

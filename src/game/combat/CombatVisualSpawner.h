@@ -13,7 +13,7 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "game/common/ViewEvent.h"
-#include "game/network/GameMessages.h"
+#include "game/common/GameMessages.h"
 #include "render/Rect.h"
 
 namespace tdw {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/Log.h"
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/AtomicFileUtility.h"
 #include "util/DateFormat.h"
 
 namespace tdw::KeptFile {

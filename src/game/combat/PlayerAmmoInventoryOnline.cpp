@@ -6,7 +6,7 @@
 #include "game/combat/CombatViewEvents.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/AmmoDatabase.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "util/Text.h"
 
 namespace tdw {

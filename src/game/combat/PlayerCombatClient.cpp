@@ -20,7 +20,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/common/SettingsSoundUI.h"
 #include "game/data/AmmoDatabase.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/npc/NpcClientVisuals.h"
 #include "game/player/PlayerFreezeEffectOnline.h"
 #include "net/NetworkClient.h"

@@ -31,7 +31,7 @@
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/PlayerHarpoonOnline.h"
-#include "game/network/BotDetectionSystem.h"
+#include "game/social/BotDetectionSystem.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerDizzyEffectOnline.h"
@@ -181,8 +181,7 @@ void PlayerCombatOnline::ServerStartAutoAttack(engine::GameObject* target, bool 
     if (PlayerLevelOnline::ServerBlocksAttack(&me, target, true)) return;
     PlayerLevelOnline::ServerOnAttackedPlayer(&me, target);
   }
-  if (auto* theirMap = target->GetComponent<MapLocationOnline>(); myMap && theirMap &&
-      (myMap->mapNumber != theirMap->mapNumber || myMap->mapLayer != theirMap->mapLayer))
+  if (auto* theirMap = target->GetComponent<MapLocationOnline>(); myMap && theirMap && !myMap->IsSameMap(theirMap))
     return;
   if (auto* npc = target->GetComponent<NpcIdentityOnline>(); npc && npc->EffectiveRemainingHp() < 1) return;
   if (tower && (tower->EffectiveRemainingHp() < 1 || (!heal && OwnGuildTower(*tower)))) return;
@@ -230,7 +229,7 @@ void PlayerCombatOnline::RefreshTargetCache() {
 bool PlayerCombatOnline::MapsDiffer() const {
   auto* mine = MyMap();
   auto* theirs = cache_.map.Get();
-  return mine && theirs && (mine->mapNumber != theirs->mapNumber || mine->mapLayer != theirs->mapLayer);
+  return mine && theirs && !mine->IsSameMap(theirs);
 }
 
 bool PlayerCombatOnline::TargetStillValid() {
@@ -599,7 +598,7 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
     if (auto* victimConn = enemy->connectionToClient()) {
       auto* mine = MyMap();
       auto* theirs = t->GetComponent<MapLocationOnline>();
-      if (mine && theirs && (mine->mapNumber != theirs->mapNumber || mine->mapLayer != theirs->mapLayer))
+      if (mine && theirs && !mine->IsSameMap(theirs))
         TargetDamagePopupForVictim(victimConn, at, dealt, powderUsed, shield, crit);
     }
 }

@@ -69,7 +69,7 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   float projectileFlyDuration = 1.5f;
   float npcResumeExtraDelay = 2;
   float critChance = 0.08f;
-  float critMultiplier = 1.25f;
+  float critMultiplier = CombatRules::CritMultiplier;
   float damageVarianceMinRatio = 0.94f;
   // Status ammunition.
   std::string iceAmmoId = "Ammo_Ice";

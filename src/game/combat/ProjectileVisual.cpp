@@ -12,7 +12,7 @@
 #include "game/data/HarpoonDatabase.h"
 #include "game/maps/SeaLookSetting.h"
 #include "game/maps/ShipSpriteController.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 

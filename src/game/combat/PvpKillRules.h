@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 
 namespace tdw::PvpKillRules {
 

@@ -4,7 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 
 namespace tdw {
 namespace {

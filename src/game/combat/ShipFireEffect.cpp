@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/World.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 
 namespace tdw {
 

@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/World.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/MobileSession.h"
 #include "render/ParticleSystem.h"
 #include "render/Sprite.h"

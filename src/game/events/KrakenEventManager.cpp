@@ -4,7 +4,7 @@
 
 #include "game/combat/DamagePopupSpawner.h"
 #include "game/common/ServerGuard.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "net/NetworkClient.h"

@@ -1,6 +1,6 @@
 #include "game/guild/GuildManagerOnline.h"
 
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 
 namespace tdw {
 

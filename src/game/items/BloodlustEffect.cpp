@@ -11,7 +11,7 @@
 #include "game/items/ItemFxCommon.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkIdentity.h"
 #include "render/Material.h"

@@ -13,8 +13,8 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "game/admin_console/ServerAuditLog.h"
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/ServerAuditLog.h"
+#include "game/common/AtomicFileUtility.h"
 #include "util/DateFormat.h"
 
 namespace tdw {

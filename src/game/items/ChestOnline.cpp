@@ -18,7 +18,7 @@
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/GrantCaller.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"

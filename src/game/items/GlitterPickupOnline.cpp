@@ -18,7 +18,7 @@
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/GrantCaller.h"
 #include "game/player/PlayerStatsOnline.h"

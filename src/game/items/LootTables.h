@@ -17,7 +17,7 @@
 
 #include "engine/Random.h"
 #include "game/data/TableReader.h"
-#include "game/network/GameMessages.h"
+#include "game/common/GameMessages.h"
 
 namespace tdw::engine {
 class World;

@@ -10,7 +10,7 @@
 #include "game/common/ShortNotice.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "util/CompositeFormat.h"
 
 namespace tdw {

@@ -20,7 +20,7 @@
 #include "game/maps/MapTransitionOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "util/CompositeFormat.h"
 

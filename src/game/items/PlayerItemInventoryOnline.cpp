@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "game/admin_console/ActivityLog.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
+#include "game/combat/CombatRange.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/combat/WinterLightBuffIcon.h"
 #include "game/common/ServerGuard.h"
@@ -30,10 +31,10 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/ShipMovement.h"
-#include "game/network/BotDetectionSystem.h"
+#include "game/social/BotDetectionSystem.h"
 #include "game/player/BuffViewEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -477,7 +478,7 @@ float PlayerItemInventoryOnline::ServerConsumeSalvoItem() {
       itemAmounts.Set(id, after);
     }
     ServerSaveConsumable(id, after);
-    return shrapnel ? 1.1f : 0.9f;
+    return shrapnel ? CombatRange::ShrapnelDamageMultiplier : CombatRange::EagleEyeDamageMultiplier;
   }
   shrapnelEnabled = false;
   eagleEyeEnabled = false;
@@ -502,8 +503,8 @@ float PlayerItemInventoryOnline::SalvoRangeMultiplier() const {
     const AmmoDefinition* def = table && !selected.empty() ? table->GetAmmo(selected) : nullptr;
     if (def && def->isHealAmmo) return 1.0f;
   }
-  if (IsEagleEyeActive()) return 1.25f;
-  if (IsShrapnelActive()) return 0.75f;
+  if (IsEagleEyeActive()) return CombatRange::EagleEyeRangeMultiplier;
+  if (IsShrapnelActive()) return CombatRange::ShrapnelRangeMultiplier;
   return 1.0f;
 }
 

@@ -26,7 +26,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "net/NetworkClient.h"
@@ -110,9 +110,7 @@ void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uin
   if (!targetStats && !targetNpc && !targetTower) return;
   auto* myLocation = GetComponent<MapLocationOnline>();
   auto* targetLocation = target->GetComponent<MapLocationOnline>();
-  if (!myLocation || !targetLocation || myLocation->mapNumber != targetLocation->mapNumber ||
-      myLocation->mapLayer != targetLocation->mapLayer)
-    return;
+  if (!myLocation || !targetLocation || !myLocation->IsSameMap(targetLocation)) return;
 
   if (targetStats) {
     if (target == &gameObject()) return;

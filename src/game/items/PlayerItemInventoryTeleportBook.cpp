@@ -13,7 +13,7 @@
 #include "game/maps/MapRulesOnline.h"
 #include "game/common/ShortNotice.h"
 #include "game/items/ItemViewEvents.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "util/CompositeFormat.h"
 

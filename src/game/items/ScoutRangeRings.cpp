@@ -7,7 +7,6 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/CombatRange.h"
 #include "game/combat/SpriteFrames.h"
 #include "game/common/ServerGuard.h"
@@ -171,9 +170,7 @@ float ScoutRangeRings::HarpoonRange() {
   if (selected.empty()) return 0;
   const HarpoonDefinition* def = table->Get(selected);
   if (!def) return 0;
-  const engine::GameObject& ship = gameObject();
-  return def->range * (1 + PlayerCastleOnline::Get(ship, CastleStat::HarpoonRangePercent) / 100) +
-         PlayerSkillTreeOnline::Get(ship, SkillStat::HarpoonRangeFlat);
+  return h->HarpoonRange(*def);
 }
 
 void ScoutRangeRings::Place(Ring& ring, engine::Vec3 center, float radius) {

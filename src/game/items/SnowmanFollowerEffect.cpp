@@ -14,7 +14,7 @@
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkIdentity.h"
 #include "render/SpriteRenderer.h"

@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/items/ItemFxCommon.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "render/Sprite.h"
 #include "render/SpriteRenderer.h"
 #include "render/Texture.h"

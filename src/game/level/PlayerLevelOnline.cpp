@@ -16,7 +16,7 @@
 #include "game/level/MapLevelRequirementDatabase.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"

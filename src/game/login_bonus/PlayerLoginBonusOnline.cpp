@@ -1,6 +1,6 @@
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 
-#include "game/network/ServerRestartManager.h"
+#include "game/ranking/ServerRestartManager.h"
 #include "util/DateFormat.h"
 
 namespace tdw {

@@ -18,7 +18,7 @@
 #include "game/level/QuestDatabase.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "util/CompositeFormat.h"
 #include "util/Json.h"

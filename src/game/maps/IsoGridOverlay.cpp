@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/maps/IsoSeaGrid.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "render/Camera.h"
 #include "render/SpriteRenderer.h"
 #include "render/Texture.h"

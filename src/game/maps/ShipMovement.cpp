@@ -7,7 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/common/ServerGuard.h"
 #include "game/maps/IsoGridBridge.h"
 #include "game/maps/IsoSeaGrid.h"
@@ -20,7 +20,7 @@
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/network/BotDetectionSystem.h"
+#include "game/social/BotDetectionSystem.h"
 #include "game/player/PlayerRepairOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"

@@ -8,7 +8,7 @@
 #include "game/maps/SeaLookSetting.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipSpriteController.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/MobileSession.h"
 #include "net/NetworkIdentity.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 
 namespace tdw {
 

@@ -9,7 +9,7 @@
 #include "game/level/LevelModule.h"
 #include "game/load_test/LoadTestModule.h"
 #include "game/maps/MapsModule.h"
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/network/DedicatedServerTrim.h"
 #include "game/npc/NpcModule.h"
 #include "game/panels/LoginScene.h"

@@ -13,20 +13,19 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/common/GamePort.h"
 #include "game/items/ChestSpawnerOnline.h"
 #include "game/items/GlitterSpawnerOnline.h"
 #include "game/maps/MapInterestManagement.h"
 #include "game/network/GameModules.h"
 #include "game/network/TidewatchNetworkManager.h"
-#include "game/network/WebsiteSettings.h"
+#include "game/common/WebsiteSettings.h"
 #include "game/npc/MonsterSpawner.h"
 #include "game/npc/NpcSpawner.h"
 
 namespace tdw {
 
 namespace {
-constexpr int kDefaultPort = 7777;
-
 // "1/1: 12, 2/1: 8" from (map, layer, count) rows, maps in order.
 template <class Rows, class Get>
 std::string PerMap(const Rows& rows, Get get, int& total) {
@@ -66,7 +65,7 @@ bool StartDedicatedServer(engine::World& world) {
   auto* manager = dynamic_cast<TidewatchNetworkManager*>(world.GetSingleton<net::NetworkManager>());
   if (!manager) manager = world.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
   if (manager->server().active()) return true;
-  const int port = world.args().IntValue("-port").value_or(kDefaultPort);
+  const int port = world.args().IntValue("-port").value_or(kDefaultGamePort);
   if (port < 1 || port > 65535) {
     engine::Log::Error("[TidewatchNetworkManager] Geçersiz port: {}", port);
     return false;

@@ -14,7 +14,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
-#include "game/network/GameMessages.h"
+#include "game/common/GameMessages.h"
 #include "game/npc/DamageShareOwners.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "net/NetworkBehaviour.h"

@@ -6,7 +6,7 @@
 #include "engine/World.h"
 #include "game/common/ViewEvent.h"
 #include "game/maps/ShipSpriteController.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/BuffViewEvents.h"
 #include "game/player/PlayerFreezeEffectOnline.h"
 #include "render/Camera.h"

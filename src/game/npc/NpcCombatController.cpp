@@ -18,7 +18,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"

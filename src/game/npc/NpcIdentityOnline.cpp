@@ -29,7 +29,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/player/HitPointBar.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"

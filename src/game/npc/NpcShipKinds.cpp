@@ -11,7 +11,7 @@
 #include "game/combat/SpriteFrames.h"
 #include "game/common/SceneNames.h"
 #include "game/data/InstalledTable.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/npc/AdmiralMinionSpawner.h"
 #include "game/npc/NpcAnimatedSpriteController.h"
 #include "game/npc/NpcClientVisuals.h"

@@ -10,7 +10,6 @@
 #include "game/combat/CombatRange.h"
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/PlayerCombatOnline.h"
-#include "game/castles/PlayerCastleOnline.h"
 #include "game/data/BattleRankDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/LocalizationManager.h"
@@ -18,7 +17,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/PlayerTargeting.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/panels/CooldownLabel.h"
@@ -38,7 +37,6 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/shell/SeaCameraController.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "render/PixelSprite.h"
@@ -295,11 +293,6 @@ ui::Text* BottomPanelUI::StyleText() const { return gameObject().GetComponentInC
 
 float BottomPanelUI::MaxEquippedCannonRange(const engine::GameObject* player) { return CombatRange::MaxCannonRange(player); }
 
-float BottomPanelUI::HarpoonRangeWithBonus(const engine::GameObject& player, const HarpoonDefinition& harpoon) {
-  return harpoon.range * (1 + PlayerCastleOnline::Get(player, CastleStat::HarpoonRangePercent) / 100.0f) +
-         PlayerSkillTreeOnline::Get(player, SkillStat::HarpoonRangeFlat);
-}
-
 namespace {
 
 const HarpoonDefinition* SelectedHarpoon(const engine::GameObject& player) {
@@ -319,8 +312,9 @@ enum class Reach { In, Out, Forbidden };
 Reach ReachOf(const engine::GameObject& player, const engine::GameObject& target) {
   const float d = CombatRange::Distance(player.transform().position(), target.transform().position());
   if (auto* monster = target.GetComponent<MonsterIdentityOnline>(); monster && monster->currentHp >= 1) {
+    // The same reach the server checks the throw against.
     const HarpoonDefinition* h = SelectedHarpoon(player);
-    return h && d <= BottomPanelUI::HarpoonRangeWithBonus(player, *h) ? Reach::In : Reach::Out;
+    return h && d <= player.GetComponent<PlayerHarpoonOnline>()->HarpoonRange(*h) ? Reach::In : Reach::Out;
   }
   if (target.GetComponent<PlayerStatsOnline>() && OnPveMap(player)) return Reach::Forbidden;
   const float range = CombatRange::MaxCannonRange(&player);

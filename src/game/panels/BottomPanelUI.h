@@ -30,7 +30,6 @@ class PlayerRepairOnline;
 class PlayerStatsOnline;
 class PlayerRankingStatsOnline;
 class SeaCameraController;
-struct HarpoonDefinition;
 
 class BottomPanelUI : public engine::Component {
  public:
@@ -98,7 +97,6 @@ class BottomPanelUI : public engine::Component {
   void StartAttack();
   void StopAttack();
   static float MaxEquippedCannonRange(const engine::GameObject* player);
-  static float HarpoonRangeWithBonus(const engine::GameObject& player, const HarpoonDefinition& harpoon);
   static std::string FormatNumber(int64_t value);
   static std::string FormatNumber(float value);
   static std::string L(std::string_view key, std::string_view fallback);

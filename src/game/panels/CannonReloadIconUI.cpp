@@ -4,7 +4,7 @@
 #include "engine/World.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/maps/PlayerTargeting.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"

@@ -1,7 +1,7 @@
 #include "game/panels/DeckVisualLock.h"
 
 #include "engine/GameObject.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 
 namespace tdw {
 

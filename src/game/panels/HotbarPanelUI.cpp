@@ -14,7 +14,7 @@
 #include "game/data/LocalizationManager.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/PlayerTargeting.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/panels/CooldownLabel.h"
 #include "game/panels/HotbarExtraManager.h"

@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/network/TidewatchApiClient.h"
+#include "game/common/TidewatchApiClient.h"
 #include "game/panels/LoginScreenSkin.h"
 #include "game/panels/LoginSprites.h"
 #include "game/panels/MarketSkin.h"

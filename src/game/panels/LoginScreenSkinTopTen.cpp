@@ -5,8 +5,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/network/TidewatchApiClient.h"
-#include "game/network/WebsiteSettings.h"
+#include "game/common/TidewatchApiClient.h"
+#include "game/common/WebsiteSettings.h"
 #include "game/panels/LoginScreenSkin.h"
 #include "game/panels/LoginSprites.h"
 #include "game/panels/MarketSkin.h"

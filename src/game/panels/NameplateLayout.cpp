@@ -5,7 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "game/common/PerfCompat.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/panels/WorldIconRules.h"
 #include "render/SpriteRenderer.h"
 #include "ui/RectTransform.h"

@@ -5,7 +5,7 @@
 #include "game/common/PerfCompat.h"
 #include "game/data/BattleRankDatabase.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/panels/NameplateLayout.h"
 #include "game/player/PlayerBattleRankOnline.h"
 #include "game/player/PlayerRankOnline.h"

@@ -10,7 +10,7 @@
 #include "engine/World.h"
 #include "game/maps/OnlineMapBounds.h"
 #include "game/maps/OnlineSeaMap.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/panels/LoginScene.h"
 #include "game/panels/TopBarMenu.h"
 #include "net/NetworkClient.h"

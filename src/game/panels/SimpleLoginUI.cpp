@@ -7,13 +7,14 @@
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/World.h"
-#include "game/network/WebsiteSettings.h"
+#include "game/common/WebsiteSettings.h"
 #include "game/panels/LoginScreenSkin.h"
-#include "game/network/SavedPasswordCrypto.h"
+#include "game/common/SavedPasswordCrypto.h"
 #include "game/panels/SceneLoader.h"
 #include "game/player/ClientLoginData.h"
 #include "game/player/MobileSession.h"
 #include "game/player/PlayerNameRules.h"
+#include "game/common/GamePort.h"
 #include "game/data/LocalizationManager.h"
 #include "game/shell/SystemBrowser.h"
 #include "net/NetworkClient.h"
@@ -34,7 +35,7 @@ namespace tdw {
 
 std::string GameServerAddress(const engine::World& world) {
   auto v = world.args().Value("-server");
-  return v && !util::IsNullOrWhiteSpace(*v) ? util::Trim(*v) : std::string(kDefaultGameServer);
+  return v && !util::IsNullOrWhiteSpace(*v) ? util::Trim(*v) : std::string(kDefaultGameHost) + ":" + std::to_string(kDefaultGamePort);
 }
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
-#include "game/network/TidewatchApiClient.h"
+#include "game/common/TidewatchApiClient.h"
 #include "render/Color.h"
 
 namespace tdw::engine {
@@ -137,6 +137,6 @@ class SimpleLoginUI : public engine::Component {
 
 // The game server a client connects to: "-server HOST:PORT", else the local one.
 std::string GameServerAddress(const engine::World& world);
-inline constexpr const char* kDefaultGameServer = "127.0.0.1:7777";
+inline constexpr const char* kDefaultGameHost = "127.0.0.1";
 
 }  // namespace tdw

@@ -10,7 +10,7 @@
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/data/LocalizationManager.h"
 #include "game/maps/ShipMovement.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/panels/AdminPanelUI.h"
 #include "game/panels/GuildPanelUI.h"
 #include "game/panels/HudWidgets.h"

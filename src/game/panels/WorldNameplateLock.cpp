@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "game/common/PerfCompat.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/panels/WorldIconRules.h"
 #include "ui/Canvas.h"
 #include "ui/Text.h"

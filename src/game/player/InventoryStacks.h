@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/SyncItemCounts.h"
 
 namespace tdw {

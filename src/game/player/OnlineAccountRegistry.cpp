@@ -14,7 +14,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerOfflineKeeper.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"

@@ -10,7 +10,7 @@
 
 #include "engine/Handle.h"
 #include "engine/Routine.h"
-#include "game/network/TidewatchApiClient.h"
+#include "game/common/TidewatchApiClient.h"
 #include "game/player/LoginRules.h"
 #include "net/NetworkBehaviour.h"
 

@@ -9,7 +9,7 @@
 #include "engine/World.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"

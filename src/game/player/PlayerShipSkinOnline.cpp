@@ -19,7 +19,7 @@
 #include "game/maps/ShipSpriteController.h"
 #include "game/admin_console/ActivityLog.h"
 #include "game/player/GrantCaller.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"

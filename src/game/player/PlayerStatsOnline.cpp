@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/admin_console/ActivityLog.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/castles/PlayerCastleOnline.h"
@@ -26,7 +26,7 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/network/RankingManagerOnline.h"
+#include "game/ranking/RankingManagerOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
@@ -35,7 +35,7 @@
 #include "game/player/PlayerViewEvents.h"
 #include "game/player/ShipSkinBonusManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/common/Saturating.h"
@@ -118,7 +118,7 @@ bool PlayerStatsOnline::TakesBloodlustCrits() const {
 
 float PlayerStatsOnline::IncomingCritMultiplier() const {
   if (auto* c = GetComponent<PlayerCombatOnline>(); c && c->critMultiplier > 1.0f) return c->critMultiplier;
-  return 1.25f;
+  return CombatRules::CritMultiplier;
 }
 
 int PlayerStatsOnline::ServerLockIncomingDamage(int amount, engine::GameObject* attacker, bool& shieldUsed) {

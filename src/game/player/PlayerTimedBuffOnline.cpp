@@ -20,7 +20,7 @@
 #include "game/player/BuffViewEvents.h"
 #include "game/player/PlayerCrystalBlessingVisual.h"
 #include "game/player/PlayerPremiumOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "render/PixelSprite.h"

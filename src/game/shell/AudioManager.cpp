@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Random.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/common/SettingsSoundUI.h"
 
 namespace tdw {

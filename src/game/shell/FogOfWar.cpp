@@ -7,7 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "game/maps/ShipMovement.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/shell/FogOfWarEffect.h"
 #include "game/shell/LookoutVision.h"
 #include "game/shell/SeaLookEffect.h"

@@ -9,7 +9,7 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/maps/WorldMapData.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "physics/LayerMask.h"
 #include "physics/PolygonCollider2D.h"
 #include "render/Renderer.h"

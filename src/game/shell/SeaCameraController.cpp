@@ -8,7 +8,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapViewEvents.h"
 #include "game/maps/OnlineSeaMap.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/panels/DeferredPrefsSave.h"
 #include "game/panels/SettingsControlsUI.h"

@@ -9,7 +9,7 @@
 #include "game/common/ViewEvent.h"
 #include "game/maps/MapViewEvents.h"
 #include "game/maps/OnlineSeaMap.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/shell/FogOfWar.h"
 #include "render/Material.h"
 #include "render/Sprite.h"

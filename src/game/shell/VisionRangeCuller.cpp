@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 #include "game/panels/WorldNameplateLock.h"
 #include "game/shell/LookoutVision.h"
 #include "net/NetworkClient.h"

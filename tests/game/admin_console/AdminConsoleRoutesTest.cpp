@@ -6,7 +6,7 @@
 
 #include "game/admin_console/AdminConsoleServer.h"
 #include "game/items/BokorUsageLedger.h"
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/AtomicFileUtility.h"
 #include "AuditFixture.h"
 
 namespace tdw {

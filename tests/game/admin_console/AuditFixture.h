@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "support/TempDir.h"
 
 namespace tdw::test {

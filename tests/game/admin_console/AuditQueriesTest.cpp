@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AuditFixture.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 
 using namespace tdw;
 using tdw::test::AuditTest;

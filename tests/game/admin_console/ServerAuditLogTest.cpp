@@ -1,4 +1,4 @@
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

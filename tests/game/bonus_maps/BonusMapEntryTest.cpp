@@ -10,7 +10,7 @@
 #include "game/data/LocalizationManager.h"
 #include "game/items/TeleportRig.h"
 #include "game/maps/MapRulesOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "util/CompositeFormat.h"
 
 namespace tdw {

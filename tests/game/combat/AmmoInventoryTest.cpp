@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "CombatRig.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/combat/CombatViewEvents.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "net/NetworkClient.h"
 
 namespace tdw {

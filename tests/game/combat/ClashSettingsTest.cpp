@@ -9,8 +9,8 @@
 
 #include "CombatRig.h"
 #include "game/combat/ClashEventSettings.h"
-#include "game/network/AtomicFileUtility.h"
-#include "game/network/RankingManagerOnline.h"
+#include "game/common/AtomicFileUtility.h"
+#include "game/ranking/RankingManagerOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 
 namespace tdw {

@@ -12,7 +12,7 @@
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/network/BotDetectionSystem.h"
+#include "game/social/BotDetectionSystem.h"
 #include "game/player/PlayerDizzyEffectOnline.h"
 #include "game/player/PlayerFreezeEffectOnline.h"
 #include "game/player/PlayerTimedBuffOnline.h"

@@ -7,7 +7,7 @@
 
 #include "CombatRig.h"
 #include "game/maps/PlayerTargeting.h"
-#include "game/network/BotDetectionSystem.h"
+#include "game/social/BotDetectionSystem.h"
 #include "net/NetworkClient.h"
 
 namespace tdw {

@@ -7,14 +7,14 @@
 #include <fstream>
 
 #include "CombatRig.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/combat/PvpCounters.h"
 #include "game/guild/PlayerGuildOnline.h"
-#include "game/network/AtomicFileUtility.h"
-#include "game/network/ServerRestartManager.h"
+#include "game/common/AtomicFileUtility.h"
+#include "game/ranking/ServerRestartManager.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "util/DateFormat.h"
 

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "CombatRig.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/ShipVictoryEffect.h"
-#include "game/network/GameMessages.h"
-#include "game/network/GroupManager.h"
+#include "game/common/GameMessages.h"
+#include "game/social/GroupManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "net/NetworkClient.h"
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "game/network/AtomicFileUtility.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/AtomicFileUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "support/TempDir.h"
 
 namespace tdw::test {

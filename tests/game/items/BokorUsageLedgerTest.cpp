@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/World.h"
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/AtomicFileUtility.h"
 #include "support/TempDir.h"
 #include "support/WriterStall.h"
 

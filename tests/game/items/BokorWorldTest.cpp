@@ -12,7 +12,7 @@
 
 #include "ItemRig.h"
 #include "engine/Random.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/items/BokorRewards.h"

@@ -12,7 +12,7 @@
 
 #include "AccountRecordAtCrash.h"
 #include "LootRig.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/common/ShortNotice.h"
 #include "game/items/ChestOnline.h"
 #include "game/level/PlayerQuestOnline.h"

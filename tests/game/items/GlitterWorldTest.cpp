@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "LootRig.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/events/EventGainBoostOnline.h"

@@ -12,7 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/data/InstalledTable.h"
 #include "game/data/ItemDatabase.h"

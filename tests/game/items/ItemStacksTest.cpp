@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "ItemRig.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 
 namespace tdw {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/maps/ShipMovement.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 
 namespace tdw {
 namespace {

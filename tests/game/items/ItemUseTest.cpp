@@ -10,7 +10,7 @@
 #include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/items/CandleZoneOnline.h"
 #include "game/common/ServerGuard.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 
 namespace tdw {
 namespace {

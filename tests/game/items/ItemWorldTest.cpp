@@ -20,7 +20,7 @@
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "game/panels/BuffPanelUI.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 

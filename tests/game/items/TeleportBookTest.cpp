@@ -9,7 +9,7 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "util/CompositeFormat.h"
 #include "game/maps/MapRulesOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 
 namespace tdw {
 namespace {

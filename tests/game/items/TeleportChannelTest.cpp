@@ -13,7 +13,7 @@
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapTransitionOnline.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 
 namespace tdw {
 namespace {

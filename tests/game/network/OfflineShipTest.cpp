@@ -8,7 +8,7 @@
 #include "game/network/SessionRig.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/PlayerOfflineKeeper.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 

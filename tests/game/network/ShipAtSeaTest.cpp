@@ -22,7 +22,7 @@
 #include "game/panels/LoginScene.h"
 #include "game/player/ClientLoginData.h"
 #include "game/player/PlayerPremiumOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/network/ClientBoot.h"

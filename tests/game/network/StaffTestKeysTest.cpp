@@ -4,7 +4,7 @@
 
 #include "game/admin/AdminSystem.h"
 #include "game/network/SessionRig.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/PlayerStatsTestInput.h"
 #include "render/Input.h"

@@ -2,7 +2,7 @@
 // the server's stop, with a server world and client worlds over the in-memory transport.
 #include <gtest/gtest.h>
 
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/maps/InterestRig.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
@@ -15,7 +15,7 @@
 #include "game/network/SessionRig.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/PlayerOfflineKeeper.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "net/NetworkIdentity.h"
 #include "support/TempDir.h"
 

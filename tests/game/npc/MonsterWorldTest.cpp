@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "MonsterRig.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/common/ShortNotice.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/MonsterSpawner.h"

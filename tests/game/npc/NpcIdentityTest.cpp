@@ -13,7 +13,7 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/ShipMovement.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 

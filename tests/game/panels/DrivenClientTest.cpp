@@ -17,7 +17,7 @@
 #include "game/npc/NpcSpawner.h"
 #include "game/npc/TargetableEntity.h"
 #include "game/player/PlayerCannonInventoryOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "support/GameServerStart.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/ShipMovement.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "LoginRig.h"
-#include "game/network/SavedPasswordCrypto.h"
+#include "game/common/SavedPasswordCrypto.h"
 #include "game/shell/InputBlocker.h"
 #include "game/shell/SystemBrowser.h"
 #include "net/NetworkClient.h"

@@ -13,7 +13,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/WorldMapData.h"
-#include "game/network/SocialNet.h"
+#include "game/social/SocialNet.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/panels/GameHud.h"
 #include "game/panels/LoginScene.h"

@@ -15,7 +15,7 @@
 #include "game/maps/MapDatabaseOnline.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/network/SocialNet.h"
+#include "game/social/SocialNet.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcShipPrefab.h"
 #include "game/panels/GameHud.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/CombatRange.h"
 #include "game/combat/CombatRig.h"

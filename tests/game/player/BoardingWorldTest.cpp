@@ -13,7 +13,7 @@
 #include "game/maps/PlayerTargeting.h"
 #include "game/player/PlayerBoardingOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSpyOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/player/PlayerWalletOnline.h"

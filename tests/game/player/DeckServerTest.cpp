@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/player/PlayerPremiumOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipSkinOnline.h"
 #include "LoadoutFixture.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "game/admin_console/ServerAuditLog.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/ServerAuditLog.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "LoadoutFixture.h"
 
 namespace tdw {

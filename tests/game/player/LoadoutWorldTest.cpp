@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/common/SavedComponent.h"
 #include "game/panels/DeckVisualLock.h"
 #include "game/panels/DeckVisualUI.h"
 #include "game/panels/MarketPanelUI.h"
 #include "game/panels/ShipDepotUI.h"
 #include "game/player/PlayerIdentityOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "LoadoutFixture.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -9,7 +9,7 @@
 #include "ui/Text.h"
 #include "game/panels/RewardMessageUI.h"
 #include "game/player/PlayerPremiumOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkClient.h"

@@ -2,10 +2,10 @@
 // transport, the server's token check against a scripted website on loopback.
 #include <gtest/gtest.h>
 
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/PlayerOfflineKeeper.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/network/SessionRig.h"
 #include "game/network/HostWorld.h"

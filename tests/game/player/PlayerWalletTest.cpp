@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/items/MojoDataOnline.h"
@@ -12,7 +12,7 @@
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/panels/TopCurrencyUI.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/player/ShipSkinBonusManager.h"
 #include "game/player/SkinViewEvents.h"

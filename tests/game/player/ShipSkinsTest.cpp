@@ -15,7 +15,7 @@
 #include "game/events/ChampionsLeagueSkins.h"
 #include "game/maps/ShipSpriteController.h"
 #include "game/player/EliteLevels.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWorld.h"

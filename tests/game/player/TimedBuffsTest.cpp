@@ -8,7 +8,7 @@
 #include "game/market/BlackMarketDatabase.h"
 #include "game/player/LoadoutFixture.h"
 #include "game/player/PlayerPremiumOnline.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/player/PlayerWorld.h"

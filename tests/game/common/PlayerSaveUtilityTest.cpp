@@ -1,4 +1,4 @@
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "game/admin_console/ServerAuditLog.h"
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/ServerAuditLog.h"
+#include "game/common/AtomicFileUtility.h"
 #include "support/TempDir.h"
 #include "support/WriterStall.h"
 

@@ -1,4 +1,4 @@
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 
 #include <fcntl.h>
 #include <pthread.h>

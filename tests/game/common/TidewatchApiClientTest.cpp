@@ -6,8 +6,8 @@
 
 #include "DevSite.h"
 #include "engine/World.h"
-#include "game/network/TidewatchApiClient.h"
-#include "game/network/SavedPasswordCrypto.h"
+#include "game/common/TidewatchApiClient.h"
+#include "game/common/SavedPasswordCrypto.h"
 #include "support/StepUntil.h"
 #include "support/TempDir.h"
 

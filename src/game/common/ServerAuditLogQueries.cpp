@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/World.h"
-#include "game/admin_console/ServerAuditLog.h"
+#include "game/common/ServerAuditLog.h"
 #include "util/Text.h"
 
 namespace tdw {

@@ -1,4 +1,4 @@
-#include "game/network/DedicatedServer.h"
+#include "game/common/DedicatedServer.h"
 
 #include "engine/Component.h"
 #include "engine/World.h"

@@ -1,4 +1,4 @@
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/AtomicFileUtility.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

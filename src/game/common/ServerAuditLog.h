@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/AtomicFileUtility.h"
 
 namespace tdw::engine {
 class World;

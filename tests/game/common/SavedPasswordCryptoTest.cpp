@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
-#include "game/network/SavedPasswordCrypto.h"
+#include "game/common/SavedPasswordCrypto.h"
 #include "util/Crypto.h"
 
 namespace tdw {

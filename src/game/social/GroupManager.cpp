@@ -1,4 +1,4 @@
-#include "game/network/GroupManager.h"
+#include "game/social/GroupManager.h"
 
 #include <algorithm>
 

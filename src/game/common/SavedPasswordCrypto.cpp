@@ -1,4 +1,4 @@
-#include "game/network/SavedPasswordCrypto.h"
+#include "game/common/SavedPasswordCrypto.h"
 
 #include "engine/Resources.h"
 #include "engine/World.h"

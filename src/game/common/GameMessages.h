@@ -44,8 +44,11 @@ struct ClashSwordNoticeMsg {
 };
 TDW_NET_MESSAGE(ClashSwordNoticeMsg, kind, name, map, layer);
 
+// What a CombatFxMessage plays; one byte on the wire, any value but Broadside plays one shot.
+enum class CombatFxKind : uint8_t { Shot = 0, Broadside = 1 };
+
 struct CombatFxMessage {
-  uint8_t kind = 0;
+  uint8_t kind = static_cast<uint8_t>(CombatFxKind::Shot);
   engine::Vec3 from{};
   uint32_t targetNetId = 0;
   engine::Vec3 fallbackTargetPosition{};

@@ -1,4 +1,4 @@
-#include "game/network/TidewatchApiClient.h"
+#include "game/common/TidewatchApiClient.h"
 
 #include <fmt/format.h>
 
@@ -8,8 +8,8 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/network/SavedPasswordCrypto.h"
-#include "game/network/WebsiteSettings.h"
+#include "game/common/SavedPasswordCrypto.h"
+#include "game/common/WebsiteSettings.h"
 #include "util/Json.h"
 #include "web/HttpClient.h"
 

@@ -1,4 +1,4 @@
-#include "game/network/SocialNet.h"
+#include "game/social/SocialNet.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/network/WebsiteSettings.h"
+#include "game/common/WebsiteSettings.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "game/network/BotDetectionSystem.h"
+#include "game/social/BotDetectionSystem.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/AtomicFileUtility.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -16,7 +16,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "util/NumberFormat.h"
 #include "util/PathLock.h"
 

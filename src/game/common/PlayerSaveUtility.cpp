@@ -1,4 +1,4 @@
-#include "game/player/PlayerSaveUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,8 +18,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin_console/ServerAuditLog.h"
-#include "game/network/AtomicFileUtility.h"
+#include "game/common/ServerAuditLog.h"
+#include "game/common/AtomicFileUtility.h"
 #include "util/NumberFormat.h"
 #include "util/Text.h"
 

@@ -2,7 +2,7 @@
 // truncated input rejected without a crash.
 #include <gtest/gtest.h>
 
-#include "game/network/GameMessages.h"
+#include "game/common/GameMessages.h"
 
 namespace tdw {
 namespace {
