@@ -14,7 +14,7 @@
 #include "game/items/ScoutRangeRings.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/player/PlayerBoardingOnline.h"
+#include "game/loadout/PlayerBoardingOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 
 #include "support/CountingAllocator.h"

@@ -15,7 +15,7 @@
 #include "engine/World.h"
 #include "game/data/CannonDatabase.h"
 #include "game/data/LoadoutTables.h"
-#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "net/MemoryTransport.h"

@@ -15,7 +15,7 @@
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
-#include "game/player/ShipSkinEffects.h"
+#include "game/loadout/ShipSkinEffects.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"

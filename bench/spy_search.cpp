@@ -10,7 +10,7 @@
 #include "engine/GameObject.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerSpyOnline.h"
+#include "game/loadout/PlayerSpyOnline.h"
 #include "support/ServerBenchWorld.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "botclient/SeaView.h"
 #include "botclient/ServerProcess.h"
 #include "engine/World.h"
-#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "net/StableHash.h"

@@ -7,7 +7,7 @@
 #include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 
 namespace tdw {

@@ -14,7 +14,7 @@
 
 #include "game/common/ChangeSignal.h"
 #include "game/player/GrantCaller.h"
-#include "game/player/SyncItemCounts.h"
+#include "game/loadout/SyncItemCounts.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {

@@ -22,7 +22,7 @@
 #include "game/data/AmmoDatabase.h"
 #include "game/common/DedicatedServer.h"
 #include "game/npc/NpcClientVisuals.h"
-#include "game/player/PlayerFreezeEffectOnline.h"
+#include "game/loadout/PlayerFreezeEffectOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "render/Camera.h"

@@ -18,7 +18,7 @@
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkIdentity.h"
 

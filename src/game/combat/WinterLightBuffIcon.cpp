@@ -10,7 +10,7 @@
 #include "game/data/ItemDatabase.h"
 #include "game/data/LocalizationManager.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/player/BuffViewEvents.h"
+#include "game/loadout/BuffViewEvents.h"
 #include "net/NetworkIdentity.h"
 #include "util/CompositeFormat.h"
 #include "util/Rounding.h"

@@ -1,7 +1,7 @@
 #include "game/events/ChampionsLeagueSkins.h"
 
 #include "engine/Log.h"
-#include "game/player/PlayerShipSkinOnline.h"
+#include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 
 namespace tdw {

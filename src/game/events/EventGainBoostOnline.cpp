@@ -6,7 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/loadout/PlayerTimedBuffOnline.h"
 #include "net/NetworkServer.h"
 #include "util/Rounding.h"
 

@@ -23,7 +23,7 @@
 #include "game/player/GrantCaller.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/TimedBuffRules.h"
+#include "game/loadout/TimedBuffRules.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "net/NetworkServer.h"

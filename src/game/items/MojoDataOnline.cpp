@@ -11,7 +11,7 @@
 #include "game/data/LocalizationManager.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
-#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkConnection.h"
 #include "net/NetworkIdentity.h"

@@ -12,7 +12,7 @@
 #include "game/data/InstalledTable.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/RewardTableOdds.h"
-#include "game/player/TimedBuffRules.h"
+#include "game/loadout/TimedBuffRules.h"
 #include "util/Json.h"
 
 namespace tdw {

@@ -32,7 +32,7 @@
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/social/BotDetectionSystem.h"
-#include "game/player/BuffViewEvents.h"
+#include "game/loadout/BuffViewEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"

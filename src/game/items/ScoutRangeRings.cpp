@@ -19,7 +19,7 @@
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/WorldLabel.h"
 #include "game/npc/PlayerHarpoonOnline.h"
-#include "game/player/PlayerBoardingOnline.h"
+#include "game/loadout/PlayerBoardingOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "render/LineRenderer.h"
 #include "render/Material.h"

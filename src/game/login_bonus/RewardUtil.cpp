@@ -17,7 +17,7 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/level/QuestDatabase.h"
 #include "game/npc/PlayerHarpoonOnline.h"
-#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "util/CompositeFormat.h"

@@ -21,7 +21,7 @@
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/social/BotDetectionSystem.h"
-#include "game/player/PlayerRepairOnline.h"
+#include "game/loadout/PlayerRepairOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkTime.h"

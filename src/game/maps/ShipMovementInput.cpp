@@ -12,7 +12,7 @@
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/player/PlayerRepairOnline.h"
+#include "game/loadout/PlayerRepairOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "physics/Collider2D.h"
 #include "physics/PhysicsScene.h"

@@ -21,7 +21,7 @@
 #include "game/player/MobileSession.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerOfflineKeeper.h"
-#include "game/player/PlayerRepairOnline.h"
+#include "game/loadout/PlayerRepairOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"

@@ -22,7 +22,7 @@
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
-#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"

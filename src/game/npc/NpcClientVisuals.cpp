@@ -7,8 +7,8 @@
 #include "game/common/ViewEvent.h"
 #include "game/maps/ShipSpriteController.h"
 #include "game/common/DedicatedServer.h"
-#include "game/player/BuffViewEvents.h"
-#include "game/player/PlayerFreezeEffectOnline.h"
+#include "game/loadout/BuffViewEvents.h"
+#include "game/loadout/PlayerFreezeEffectOnline.h"
 #include "render/Camera.h"
 
 namespace tdw {

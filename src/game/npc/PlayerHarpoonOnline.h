@@ -15,7 +15,7 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "game/player/GrantCaller.h"
-#include "game/player/SyncItemCounts.h"
+#include "game/loadout/SyncItemCounts.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {

@@ -16,7 +16,7 @@
 #include "game/panels/RewardMessageUI.h"
 #include "game/panels/TooltipUI.h"
 #include "game/panels/UiCopy.h"
-#include "game/player/BuffViewEvents.h"
+#include "game/loadout/BuffViewEvents.h"
 #include "game/player/PlayerViewEvents.h"
 #include "render/PixelSprite.h"
 #include "render/SpriteRenderer.h"

@@ -1,7 +1,7 @@
 #include "game/panels/CrystalBlessingBuffUI.h"
 
 #include "engine/GameObject.h"
-#include "game/player/BuffViewEvents.h"
+#include "game/loadout/BuffViewEvents.h"
 #include "ui/Text.h"
 #include "util/CompositeFormat.h"
 

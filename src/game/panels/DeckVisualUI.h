@@ -3,7 +3,7 @@
 // elite deck counts and its ivory and ebony decks. The ship's decks ask it to redraw. The
 // mark pictures come with the ship management panels; so far it keeps what it would show.
 #include "engine/Component.h"
-#include "game/player/PlayerDeckOnline.h"
+#include "game/loadout/PlayerDeckOnline.h"
 
 namespace tdw {
 

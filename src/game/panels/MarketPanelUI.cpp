@@ -2,8 +2,8 @@
 
 #include "engine/GameObject.h"
 
-#include "game/player/BuffViewEvents.h"
-#include "game/player/LoadoutViewEvents.h"
+#include "game/loadout/BuffViewEvents.h"
+#include "game/loadout/LoadoutViewEvents.h"
 #include "game/player/PlayerViewEvents.h"
 
 namespace tdw {

@@ -1,9 +1,9 @@
 #include "game/panels/ShipDepotUI.h"
 
-#include "game/player/LoadoutViewEvents.h"
-#include "game/player/PlayerCannonInventoryOnline.h"
-#include "game/player/PlayerPirateInventoryOnline.h"
-#include "game/player/PlayerShipInventoryOnline.h"
+#include "game/loadout/LoadoutViewEvents.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerPirateInventoryOnline.h"
+#include "game/loadout/PlayerShipInventoryOnline.h"
 
 namespace tdw {
 

@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/player/PlayerSpyOnline.h"
+#include "game/loadout/PlayerSpyOnline.h"
 #include "game/shell/ServerTextTranslator.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"

@@ -12,7 +12,7 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
-#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/player/PremiumTime.h"
 #include "game/common/Saturating.h"

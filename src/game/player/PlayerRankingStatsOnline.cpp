@@ -5,7 +5,7 @@
 #include "game/combat/ClashSword.h"
 #include "game/common/ServerGuard.h"
 #include "game/player/PlayerShipProfileOnline.h"
-#include "game/player/ShipSkinBonusManager.h"
+#include "game/loadout/ShipSkinBonusManager.h"
 #include "net/NetworkServer.h"
 #include "util/Rounding.h"
 

@@ -22,7 +22,7 @@
 #include "game/data/AmmoDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/npc/PlayerHarpoonOnline.h"
-#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/common/PlayerSaveUtility.h"

@@ -17,7 +17,7 @@
 #include "game/player/PlayerNameRules.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/common/PlayerSaveUtility.h"
-#include "game/player/PlayerShipSkinOnline.h"
+#include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/common/ServerGuard.h"
 #include "ui/RichText.h"

@@ -24,7 +24,7 @@
 #include "game/maps/SafeHavens.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
-#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"

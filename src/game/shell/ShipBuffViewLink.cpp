@@ -3,7 +3,7 @@
 #include "engine/World.h"
 #include "game/common/ViewEvent.h"
 #include "game/maps/PlayerTargeting.h"
-#include "game/player/BuffViewEvents.h"
+#include "game/loadout/BuffViewEvents.h"
 #include "game/shell/AudioManager.h"
 #include "game/shell/LookoutVision.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "game/player/ShipSkinEffects.h"
+#include "game/loadout/ShipSkinEffects.h"
 
 namespace tdw {
 

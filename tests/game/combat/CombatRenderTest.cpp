@@ -14,7 +14,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/npc/NpcRingCenterer.h"
-#include "game/player/PlayerFreezeEffectOnline.h"
+#include "game/loadout/PlayerFreezeEffectOnline.h"
 #include "game/combat/MuzzleFlashFx.h"
 #include "game/combat/ProjectileVisual.h"
 #include "game/combat/ShipExplosionEffect.h"

@@ -17,9 +17,9 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/panels/BottomPanelUI.h"
 #include "game/panels/GameHud.h"
-#include "game/player/LoadoutFixture.h"
+#include "game/loadout/LoadoutFixture.h"
 #include "game/player/PlayerSessionSaveOnline.h"
-#include "game/player/PlayerShipSkinOnline.h"
+#include "game/loadout/PlayerShipSkinOnline.h"
 
 namespace tdw::test {
 

@@ -13,9 +13,9 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/social/BotDetectionSystem.h"
-#include "game/player/PlayerDizzyEffectOnline.h"
-#include "game/player/PlayerFreezeEffectOnline.h"
-#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/loadout/PlayerDizzyEffectOnline.h"
+#include "game/loadout/PlayerFreezeEffectOnline.h"
+#include "game/loadout/PlayerTimedBuffOnline.h"
 #include "net/NetworkServer.h"
 
 namespace tdw {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWorld.h"
 
 namespace tdw {

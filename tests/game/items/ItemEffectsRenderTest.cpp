@@ -26,7 +26,7 @@
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcShipKinds.h"
 #include "game/npc/PlayerHarpoonOnline.h"
-#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/CameraRig.h"
 #include "game/shell/FogOfWar.h"

@@ -20,7 +20,7 @@
 #include "game/items/LootTables.h"
 #include "game/items/MojoDataOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
-#include "game/player/PlayerTimedBuffOnline.h"
+#include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "support/TempDir.h"
 #include "support/WriterStall.h"

@@ -15,7 +15,7 @@
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/panels/ActiveBuffUI.h"
-#include "game/player/PlayerBoardingOnline.h"
+#include "game/loadout/PlayerBoardingOnline.h"
 #include "game/data/HarpoonDatabase.h"
 #include "net/NetworkClient.h"
 #include "render/LineRenderer.h"

@@ -22,7 +22,7 @@
 #include "game/login_bonus/RewardUtil.h"
 #include "game/ranking/ServerRestartManager.h"
 #include "game/npc/PlayerHarpoonOnline.h"
-#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/player/PlayerWorld.h"

@@ -9,7 +9,7 @@
 #include "game/maps/ShipVisualFixture.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/ShipFireEffect.h"
-#include "game/player/PlayerShipSkinOnline.h"
+#include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/network/SessionRig.h"

@@ -22,7 +22,7 @@
 #include "game/npc/NpcShipKinds.h"
 #include "game/npc/TargetableEntity.h"
 #include "game/panels/BottomPanelUI.h"
-#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/CameraRig.h"
 #include "game/shell/FogOfWar.h"

@@ -7,8 +7,8 @@
 #include "engine/World.h"
 #include "game/common/ViewEvent.h"
 #include "game/npc/NpcClientVisuals.h"
-#include "game/player/BuffViewEvents.h"
-#include "game/player/PlayerFreezeEffectOnline.h"
+#include "game/loadout/BuffViewEvents.h"
+#include "game/loadout/PlayerFreezeEffectOnline.h"
 #include "render/Camera.h"
 #include "render/Texture.h"
 

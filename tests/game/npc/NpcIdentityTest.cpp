@@ -14,7 +14,7 @@
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/common/PlayerSaveUtility.h"
-#include "game/player/PlayerShipSkinOnline.h"
+#include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 
 namespace tdw {

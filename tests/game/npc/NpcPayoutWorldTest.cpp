@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "NpcRig.h"
-#include "game/player/PlayerShipSkinOnline.h"
+#include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkClient.h"
 

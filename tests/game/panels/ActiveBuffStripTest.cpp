@@ -11,7 +11,7 @@
 #include "game/panels/ActiveBuffUI.h"
 #include "game/panels/CrystalBlessingBuffUI.h"
 #include "game/panels/TooltipUI.h"
-#include "game/player/BuffViewEvents.h"
+#include "game/loadout/BuffViewEvents.h"
 #include "render/PixelSprite.h"
 #include "ui/Image.h"
 #include "ui/LayoutGroup.h"

@@ -16,7 +16,7 @@
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcSpawner.h"
 #include "game/npc/TargetableEntity.h"
-#include "game/player/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "support/GameServerStart.h"
 #include "game/maps/MapGridLayout.h"

@@ -18,7 +18,7 @@
 #include "game/panels/ItemPanelUI.h"
 #include "game/panels/RewardMessageUI.h"
 #include "game/panels/SettingsControlsUI.h"
-#include "game/player/PlayerRepairOnline.h"
+#include "game/loadout/PlayerRepairOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkClient.h"

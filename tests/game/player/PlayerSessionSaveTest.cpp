@@ -12,7 +12,7 @@
 #include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/player/PlayerPremiumOnline.h"
-#include "game/player/PlayerShipSkinOnline.h"
+#include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkConnection.h"
 #include "net/NetworkIdentity.h"

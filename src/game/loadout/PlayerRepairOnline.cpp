@@ -1,0 +1,241 @@
+#include "game/loadout/PlayerRepairOnline.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "audio/AudioSource.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/castles/PlayerCastleOnline.h"
+#include "game/combat/PlayerCombatOnline.h"
+#include "game/common/ServerGuard.h"
+#include "game/common/ShortNotice.h"
+#include "game/maps/ShipMovement.h"
+#include "game/npc/PlayerHarpoonOnline.h"
+#include "game/loadout/BuffViewEvents.h"
+#include "game/player/PlayerIdentityOnline.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "game/loadout/PlayerTimedBuffOnline.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
+#include "util/NumberFormat.h"
+#include "util/Rounding.h"
+
+namespace tdw {
+namespace {
+constexpr std::string_view kClass = "PlayerRepairOnline";
+}
+
+float RepairTickSeconds(const RepairTickInputs& in) {
+  const float t = in.john ? in.johnTickSeconds : in.tickSeconds;
+  return in.premium ? t * 0.5f : t;
+}
+
+int RepairHealPerTick(const RepairTickInputs& in) {
+  const int base = in.john ? in.johnHealPerTick : in.healPerTick;
+  float bonus = in.castleRepairPercent + in.skillRepairPercent;
+  if (in.premium) bonus *= PlayerRepairOnline::PremiumRepairBonusScale;
+  if (!(bonus > 0)) return base;
+  return util::RoundToInt(static_cast<float>(base) * (1.0f + bonus / 100.0f));
+}
+
+// --- helpers ---
+
+PlayerStatsOnline* PlayerRepairOnline::Stats() {
+  if (!stats_) stats_ = GetComponent<PlayerStatsOnline>();
+  return stats_.Get();
+}
+
+PlayerTimedBuffOnline* PlayerRepairOnline::Buffs() const {
+  if (!buffs_) buffs_ = GetComponent<PlayerTimedBuffOnline>();
+  return buffs_.Get();
+}
+
+bool PlayerRepairOnline::HasRepairmanJohn() const {
+  auto* buffs = Buffs();
+  return buffs && buffs->HasRepairmanJohn();
+}
+
+bool PlayerRepairOnline::HasPremium() const {
+  auto* buffs = Buffs();
+  return buffs && buffs->HasPremium();
+}
+
+float PlayerRepairOnline::GetCurrentTickSeconds() const {
+  return RepairTickSeconds({.john = HasRepairmanJohn(), .premium = HasPremium(), .healPerTick = healPerTick,
+                            .tickSeconds = tickSeconds, .johnHealPerTick = johnHealPerTick,
+                            .johnTickSeconds = johnTickSeconds});
+}
+
+int PlayerRepairOnline::GetCurrentHealPerTick() const {
+  return RepairHealPerTick({.john = HasRepairmanJohn(),
+                            .premium = HasPremium(),
+                            .healPerTick = healPerTick,
+                            .tickSeconds = tickSeconds,
+                            .johnHealPerTick = johnHealPerTick,
+                            .johnTickSeconds = johnTickSeconds,
+                            .castleRepairPercent = PlayerCastleOnline::Get(gameObject(), CastleStat::RepairSpeedPercent),
+                            .skillRepairPercent = PlayerSkillTreeOnline::Get(gameObject(), SkillStat::RepairSpeedPercent)});
+}
+
+float PlayerRepairOnline::GetRepairCooldownFill01() const {
+  if (!isRepairing) return 0;
+  const double left = std::max(0.0, nextRepairTickTime - NetworkTimeNow());
+  return std::clamp(static_cast<float>(left / std::max(0.1f, GetCurrentTickSeconds())), 0.0f, 1.0f);
+}
+
+// --- commands ---
+
+void PlayerRepairOnline::CmdStartRepairBody() {
+  if (!RequireServer(*this, kClass, "CmdStartRepair")) return;
+  if (auto* id = GetComponent<PlayerIdentityOnline>(); id && id->playerId <= 0) {
+    engine::Log::Warning("[{}] CmdStartRepair: giriş tamamlanmadı, komut reddedildi.", kClass);
+    return;
+  }
+  if (isRepairing) ServerCancelRepair();
+  else ServerStartRepair();
+}
+
+// --- server ---
+
+void PlayerRepairOnline::ServerStartRepair() {
+  if (!RequireServer(*this, kClass, "ServerStartRepair")) return;
+  auto* stats = Stats();
+  if (!stats || stats->IsDoomed()) return;
+  if (stats->isDead || stats->currentHp <= 0 || stats->currentHp >= stats->maxHp) return;
+  const double elapsed = stats->ShipSecondsSinceLastDamage();
+  if (elapsed < damageLockoutSeconds) {
+    if (auto* conn = connectionToClient())
+      TargetRepairBlockedByDamage(conn, static_cast<float>(std::max(0.0, damageLockoutSeconds - elapsed)));
+    return;
+  }
+  if (auto* combat = GetComponent<PlayerCombatOnline>()) combat->ServerForceStopAttack();
+  if (auto* harpoon = GetComponent<PlayerHarpoonOnline>()) harpoon->StopHarpoonServer();
+  if (!HasRepairmanJohn())
+    if (auto* mover = GetComponent<ShipMovement>()) mover->StopNow();
+  isRepairing = true;
+  nextRepairTickTime = NetworkTimeNow() + GetCurrentTickSeconds();
+  StopRepairRoutine();
+  repairRoutine_ = StartRoutine(RepairRoutine());
+}
+
+void PlayerRepairOnline::ServerRequestRepair() {
+  if (!RequireServer(*this, kClass, "ServerRequestRepair")) return;
+  if (!isRepairing) ServerStartRepair();
+}
+
+void PlayerRepairOnline::ServerCancelRepair() {
+  if (!RequireServer(*this, kClass, "ServerCancelRepair")) return;
+  isRepairing = false;
+  nextRepairTickTime = 0;
+  StopRepairRoutine();
+}
+
+void PlayerRepairOnline::ServerOnMoveCommandAccepted() {
+  if (!RequireServer(*this, kClass, "ServerOnMoveCommandAccepted")) return;
+  if (isRepairing && !HasRepairmanJohn()) ServerCancelRepair();
+}
+
+void PlayerRepairOnline::StopRepairRoutine() {
+  if (repairRoutine_) StopRoutine(repairRoutine_);
+  repairRoutine_ = 0;
+}
+
+void PlayerRepairOnline::OnStopServer() {
+  if (isRepairing) ServerCancelRepair();
+  StopRepairRoutine();
+}
+
+bool PlayerRepairOnline::ContinueTest() {
+  auto* stats = Stats();
+  auto* combat = GetComponent<PlayerCombatOnline>();
+  return isRepairing && stats && !stats->isDead && stats->currentHp > 0 && !(combat && combat->IsAttacking()) &&
+         stats->currentHp < stats->maxHp;
+}
+
+engine::Routine PlayerRepairOnline::RepairRoutine() {
+  while (true) {
+    if (!ContinueTest()) break;
+    const float tick = GetCurrentTickSeconds();
+    nextRepairTickTime = NetworkTimeNow() + tick;
+    co_await engine::WaitSeconds(tick);
+    if (!isRepairing) {
+      repairRoutine_ = 0;
+      co_return;
+    }
+    auto* stats = Stats();
+    auto* combat = GetComponent<PlayerCombatOnline>();
+    if (!stats || stats->isDead || stats->currentHp < 1 || (combat && combat->IsAttacking())) break;
+    stats->ServerHeal(GetCurrentHealPerTick());
+    if (stats->currentHp >= stats->maxHp) break;
+  }
+  // Ending here: the cancel must not stop the routine that is running it.
+  repairRoutine_ = 0;
+  ServerCancelRepair();
+}
+
+// --- calls to the owner ---
+
+void PlayerRepairOnline::TargetRepairBlockedByDamageBody(net::NetworkConnection*, float remainingSeconds) {
+  const std::string text = PlayerTimedBuffOnline::L("REPAIR_TOO_SOON_POPUP",
+                                                    "Hasar aldın — {0} saniye sonra tamire başlayabilirsin.");
+  ViewEvent<ShortNotice>::Raise(world(), {fmt::format(fmt::runtime(text), util::ToText(remainingSeconds, "F1"))});
+}
+
+// --- client ---
+
+void PlayerRepairOnline::OnStartClient() {
+  if (!audioSource) {
+    auto* source = GetComponent<audio::AudioSource>();
+    if (!source) {
+      source = gameObject().AddComponent<audio::AudioSource>();
+      source->loop = false;
+      source->playOnAwake = false;
+    }
+    audioSource = source;
+  }
+  ApplyVisuals(isRepairing);
+}
+
+void PlayerRepairOnline::ApplyVisuals(bool repairing) {
+  if (!isClient()) return;
+  // 1. The effect: a scene object directly, or a copy of the template under the ship.
+  if (auto* fx = repairEffectObject.Get()) {
+    fx->SetActive(repairing);
+  } else if (!repairEffectTemplate.empty()) {
+    if (!spawnedRepairEffect && repairing) {
+      if (auto* copy = world().Instantiate(repairEffectTemplate)) {
+        copy->SetParent(&gameObject(), false);
+        copy->transform().localPosition = {0, 0, 0};
+        copy->transform().localEulerAngles = {0, 0, 0};
+        copy->transform().localScale = {1, 1, 1};
+        spawnedRepairEffect = copy;
+      }
+    }
+    if (auto* copy = spawnedRepairEffect.Get()) copy->SetActive(repairing);
+  }
+  // 2. The status icon on the owner's own ship only.
+  const bool owner = isLocalPlayer();
+  if (auto* icon = repairStatusIcon.Get()) icon->SetActive(repairing && owner);
+  // 3. The "repair" slot of the owner's HUD.
+  if (owner) {
+    if (repairing) ViewEvent<SpecialSlotShown>::Raise(world(), {"repair", -1, {}, {}});
+    else ViewEvent<SpecialSlotHidden>::Raise(world(), {"repair"});
+  }
+  // 4. The low-hit-point warning goes with any stop.
+  if (!repairing)
+    if (auto* warn = lowHpWarningIcon.Get()) warn->SetActive(false);
+  // 5. The sound, once, on the owner's client.
+  if (repairing && owner && repairSound) {
+    EffectSoundRequested request{repairSound};
+    ViewEvent<EffectSoundRequested>::Raise(world(), request);
+    if (!request.played)
+      if (auto* source = audioSource.Get()) source->PlayOneShot(repairSound);
+    ++clientRepairSoundsPlayed;
+  }
+  // 6. The hit-point bar.
+  if (auto* stats = Stats()) stats->ForceRefreshHpBar();
+}
+
+}  // namespace tdw
