@@ -7,15 +7,23 @@ game and only the layers they are built on. Inside src/game an include only poin
   top     network/ (the network manager, the module list, the dedicated-server start and
           boot, the client's start, the player template that gathers the components of every
           folder)
-  views   panels/, shell/
-  state   every subsystem folder (player/, maps/, combat/, ...)
+  views   panels/, shell/, and the view/ subfolder of every state folder
+  state   one folder per subsystem (player/, maps/, loadout/, combat/, ...), ordered by the
+          subsystem's number in SUBSYSTEM below: a state folder includes only its own and
+          earlier subsystems' folders
   data    data/
   common  common/ (small shared types and the services every state folder uses: atomic files,
           the account store, the audit log, game messages, the website client)
 
-A folder is one layer.
+Only views and the top may include the client layers (render/, ui/, audio/). A folder is one
+layer. A rare include against the order is allowed by a line of scripts/layer-exceptions.txt:
 
-Usage: scripts/check-layers.py [src folder]. Prints one line per wrong include and exits 1.
+  src/game/<file> -> game/<included header> : why it cannot be an event or an interface
+
+A line that no longer matches an include is itself a fault, so the file only ever shrinks.
+
+Usage: scripts/check-layers.py [src folder [exceptions file]]. Prints one line per wrong
+include (file, line, include, rule) and exits 1.
 """
 import pathlib
 import re
@@ -31,9 +39,42 @@ PLATFORM = {
     "audio": {"engine", "util"},
     "web": {"engine", "util"},
 }
+CLIENT_LAYERS = {"render", "ui", "audio"}
 
 GAME_RANK = {"common": 0, "data": 1, "state": 2, "views": 3, "top": 4}
 VIEW_FOLDERS = {"panels", "shell"}
+
+# Each state folder's subsystem, in the overview's numbering. A new state folder gets its line
+# here before it builds.
+SUBSYSTEM = {
+    "player": 1,
+    "maps": 4,
+    "loadout": 5,
+    "combat": 6,
+    "npc": 8,
+    "items": 9,
+    "level": 11,
+    "castles": 11,
+    "skill_tree": 11,
+    "quests": 11,
+    "trophy_room": 12,
+    "login_bonus": 12,
+    "daily_missions": 12,
+    "guild": 13,
+    "islands": 13,
+    "chat": 14,
+    "social": 14,
+    "invite": 14,
+    "events": 15,
+    "bonus_maps": 15,
+    "market": 16,
+    "auction": 16,
+    "shop": 16,
+    "ranking": 17,
+    "admin": 21,
+    "admin_console": 21,
+    "load_test": 22,
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -46,44 +87,89 @@ def game_layer(rel):
         return "common"
     if folder == "data":
         return "data"
-    if folder in VIEW_FOLDERS:
+    if folder in VIEW_FOLDERS or (len(parts) > 2 and parts[1] == "view"):
         return "views"
     if folder == "network":
         return "top"
     return "state"
 
 
-def check(src):
+def load_exceptions(path):
+    allowed = {}
+    if not path.is_file():
+        return allowed
+    for lineno, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        text = line.strip()
+        if not text or text.startswith("#"):
+            continue
+        m = re.match(r"^(\S+)\s*->\s*(\S+)\s*:\s*(\S.*)$", text)
+        if not m:
+            raise SystemExit(f"{path.name}:{lineno}: expected '<file> -> <include> : <reason>'")
+        allowed[(m.group(1), m.group(2))] = lineno
+    return allowed
+
+
+def check(src, allowed=None):
+    allowed = {} if allowed is None else allowed
+    used = set()
     faults = []
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".hpp", ".cpp", ".cc") or not path.is_file():
             continue
         rel = path.relative_to(src).as_posix()
         top = rel.split("/")[0]
+        if top == "game":
+            below = rel[len("game/"):]
+            folder = below.split("/")[0]
+            mine = game_layer(below)
+            if mine == "state" and folder not in SUBSYSTEM:
+                faults.append((f"src/{rel}", 0, "", f"the state folder {folder}/ has no subsystem in the layer check's table"))
         for lineno, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
             m = INCLUDE.match(line)
             if not m:
                 continue
             inc = m.group(1)
             inc_top = inc.split("/")[0]
+            why = None
             if top in PLATFORM:
                 if inc_top == "game":
-                    faults.append((rel, lineno, inc, f"the {top} layer includes game code"))
+                    why = f"the {top} layer includes game code"
                 elif inc_top in PLATFORM and inc_top != top and inc_top not in PLATFORM[top]:
-                    faults.append((rel, lineno, inc, f"the {top} layer includes the {inc_top} layer"))
-            elif top == "game" and inc_top == "game":
-                mine = game_layer(rel[len("game/"):])
-                theirs = game_layer(inc[len("game/"):])
-                if GAME_RANK[theirs] > GAME_RANK[mine]:
-                    faults.append((rel, lineno, inc, f"{mine} code includes {theirs} code"))
+                    why = f"the {top} layer includes the {inc_top} layer"
+            elif top == "game":
+                if inc_top in CLIENT_LAYERS and mine not in ("views", "top"):
+                    why = f"{mine} code includes the client's {inc_top} layer"
+                elif inc_top == "game":
+                    inc_below = inc[len("game/"):]
+                    theirs = game_layer(inc_below)
+                    inc_folder = inc_below.split("/")[0]
+                    if GAME_RANK[theirs] > GAME_RANK[mine]:
+                        why = f"{mine} code includes {theirs} code"
+                    elif (mine == theirs == "state" and folder in SUBSYSTEM and inc_folder in SUBSYSTEM
+                          and SUBSYSTEM[inc_folder] > SUBSYSTEM[folder]):
+                        why = (f"{folder}/ (subsystem {SUBSYSTEM[folder]}) includes the later "
+                               f"{inc_folder}/ (subsystem {SUBSYSTEM[inc_folder]})")
+            if why is None:
+                continue
+            key = (f"src/{rel}", inc)
+            if key in allowed:
+                used.add(key)
+                continue
+            faults.append((f"src/{rel}", lineno, inc, why))
+    for key, lineno in sorted(allowed.items(), key=lambda kv: kv[1]):
+        if key not in used:
+            faults.append(("scripts/layer-exceptions.txt", lineno, key[1],
+                           f"the exception for {key[0]} matches no wrong include any more: remove its line"))
     return faults
 
 
 def main():
-    src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "src")
-    faults = check(src)
+    here = pathlib.Path(__file__).resolve().parent
+    src = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else here.parent / "src"
+    exceptions = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else here / "layer-exceptions.txt"
+    faults = check(src, load_exceptions(exceptions))
     for rel, lineno, inc, why in faults:
-        print(f"src/{rel}:{lineno}: includes \"{inc}\": {why}")
+        print(f"{rel}:{lineno}: includes \"{inc}\": {why}")
     if faults:
         print(f"check-layers: {len(faults)} include(s) point up the layer order")
         return 1
