@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -112,11 +113,11 @@ TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswe
     auto me = Me(site, json::parse(login.body)["token"]);
     EXPECT_EQ(me.status, 200) << when << ": " << me.error;
   };
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
   check("while every slow connection is open");
   EXPECT_EQ(site.GuardStats().refusedPerAddress, static_cast<uint64_t>(kAddresses * (kPerAddress - 4)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  check("a second later");
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  check("a moment later");
 
   // Every slow connection is gone soon after the deadline, whatever it still sends.
   size_t closed = 0;
@@ -126,6 +127,27 @@ TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswe
   EXPECT_EQ(closed, slow.size());
   EXPECT_EQ(site.GuardStats().pastDeadline, static_cast<uint64_t>(kAddresses * 4));
   check("after the deadline");
+}
+
+// The game server checks every login's token from its one address: a burst of quick requests
+// from one address is answered in full.
+TEST(DevSiteHostileClients, ABurstOfQuickRequestsFromOneAddressIsAnswered) {
+  DevSite site(Options{.port = 0});
+  ASSERT_TRUE(site.Start()) << site.LastError();
+  auto s = site.Register("burst@x.y", "Burst", "secret1", nullptr);
+  ASSERT_TRUE(s);
+  constexpr int kRequests = 40;
+  std::vector<int> status(kRequests);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kRequests; ++i)
+    threads.emplace_back([&, i] {
+      web::Request r = web::Request::Get(site.BaseUrl() + "/api/me");
+      r.headers.push_back({"Authorization", "Bearer " + s->token});
+      status[i] = web::SendBlocking(r).status;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(std::count(status.begin(), status.end(), 200), kRequests);
+  EXPECT_EQ(site.GuardStats().refusedPerAddress, 0u);
 }
 
 // A body declared far over the limit is refused on its headers, not after waiting for it.

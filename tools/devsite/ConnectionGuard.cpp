@@ -18,7 +18,7 @@ namespace {
 
 // The peer's address when `fd` is a connection accepted on `port`; empty otherwise (a
 // listening socket has no peer, and the process's own client sockets have another local port).
-std::string AcceptedPeer(int fd, int port) {
+std::string AcceptedPeer(int fd, int port, int* peerPort) {
   sockaddr_storage local{}, peer{};
   socklen_t n = sizeof local;
   if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0) return {};
@@ -29,9 +29,15 @@ std::string AcceptedPeer(int fd, int port) {
   n = sizeof peer;
   if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &n) != 0) return {};
   char ip[INET6_ADDRSTRLEN] = {};
-  if (peer.ss_family == AF_INET) inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in&>(peer).sin_addr, ip, sizeof ip);
-  else if (peer.ss_family == AF_INET6) inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6&>(peer).sin6_addr, ip, sizeof ip);
-  else return {};
+  if (peer.ss_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in&>(peer).sin_addr, ip, sizeof ip);
+    *peerPort = ntohs(reinterpret_cast<sockaddr_in&>(peer).sin_port);
+  } else if (peer.ss_family == AF_INET6) {
+    inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6&>(peer).sin6_addr, ip, sizeof ip);
+    *peerPort = ntohs(reinterpret_cast<sockaddr_in6&>(peer).sin6_port);
+  } else {
+    return {};
+  }
   return ip;
 }
 
@@ -67,6 +73,12 @@ ConnectionGuardStats ConnectionGuard::Stats() const {
   return stats_;
 }
 
+void ConnectionGuard::HeadersIn(const std::string& address, int port) {
+  std::lock_guard lock(mu_);
+  for (auto& [ino, c] : conns_)
+    if (c.port == port && c.address == address) c.headersIn = true;
+}
+
 void ConnectionGuard::Run() {
   std::unique_lock lock(mu_);
   while (!stop_) {
@@ -95,13 +107,14 @@ void ConnectionGuard::Scan() {
         seen.insert(st.st_ino);
         continue;
       }
-      std::string peer = AcceptedPeer(static_cast<int>(fd), port_);
+      int peerPort = 0;
+      std::string peer = AcceptedPeer(static_cast<int>(fd), port_, &peerPort);
       if (peer.empty()) continue;
       int dup = fcntl(static_cast<int>(fd), F_DUPFD_CLOEXEC, 0);
       if (dup < 0) continue;
       seen.insert(st.st_ino);
       dups_.insert(dup);
-      conns_[st.st_ino] = Conn{dup, std::move(peer), now, nextOrder_++, false};
+      conns_[st.st_ino] = Conn{dup, std::move(peer), peerPort, now, false, nextOrder_++, false};
     }
     closedir(dir);
   }
@@ -125,11 +138,11 @@ void ConnectionGuard::Scan() {
       shut(c);
       ++stats_.pastDeadline;
     }
-  // An address over its share loses its newest connections; the ones it had keep going.
+  // An address over its share of late connections loses its newest ones; the ones it had keep going.
   if (limits_.maxPerAddress == 0) return;
   std::unordered_map<std::string, std::vector<Conn*>> byAddress;
   for (auto& [ino, c] : conns_)
-    if (!c.shut) byAddress[c.address].push_back(&c);
+    if (!c.shut && !c.headersIn && now - c.since >= limits_.lateAfter) byAddress[c.address].push_back(&c);
   for (auto& [address, list] : byAddress) {
     if (list.size() <= limits_.maxPerAddress) continue;
     std::sort(list.begin(), list.end(), [](const Conn* a, const Conn* b) { return a->order < b->order; });

@@ -4,12 +4,14 @@
 // connections that trickle their headers hold every worker and nobody else is answered.
 // Its own settings bound a connection to one request; this bounds the rest from outside:
 // the request as a whole gets a deadline from its accept, and an address may hold only a
-// few connections at once. httplib hands out no accepted socket, so the guard finds the
+// few connections that are late with their headers (the game server checks every login's
+// token from its one address, so a burst of quick requests from one address is normal;
+// a connection still without its headers half a second after its accept is not). httplib hands out no accepted socket, so the guard finds the
 // server's connections among the process's descriptors as each is accepted (the task
 // queue's enqueue runs right after the accept) and on a timer, keeps its own duplicate of
 // each (so a shutdown can only ever reach that connection, never a reused descriptor), and
-// shuts a connection down when its address holds too many or its deadline passes: the
-// worker then reads the end at once and lets go.
+// shuts a connection down when its address holds too many late ones or its deadline
+// passes: the worker then reads the end at once and lets go.
 #include <sys/types.h>
 
 #include <atomic>
@@ -25,7 +27,9 @@
 namespace tdw::devsite {
 
 struct ConnectionLimits {
+  // Connections one address may hold that are late with their headers (0: no limit).
   size_t maxPerAddress = 4;
+  std::chrono::milliseconds lateAfter{500};
   // From the accept to the end of the answer: the headers, the body and the response.
   std::chrono::milliseconds requestDeadline{5000};
   // httplib's worker threads (its own default is the number of cores, at least 8).
@@ -49,6 +53,8 @@ class ConnectionGuard {
   void Stop();
   // A connection was just accepted.
   void OnAccepted() { Scan(); }
+  // The request of the connection from this peer has its headers (httplib's pre-routing).
+  void HeadersIn(const std::string& address, int port);
   ConnectionGuardStats Stats() const;
   const ConnectionLimits& limits() const { return limits_; }
 
@@ -56,7 +62,9 @@ class ConnectionGuard {
   struct Conn {
     int dup = -1;
     std::string address;
+    int port = 0;
     std::chrono::steady_clock::time_point since;
+    bool headersIn = false;
     uint64_t order = 0;
     bool shut = false;
   };

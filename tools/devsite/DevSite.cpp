@@ -306,7 +306,8 @@ void DevSite::Routes() {
   server_->new_task_queue = [this] { return new GuardedPool(std::max<size_t>(1, options_.connectionLimits.workers), guard_); };
   // httplib would read (and throw away) a body over the limit before answering; the
   // declared length is known with the headers.
-  server_->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    guard_.HeadersIn(req.remote_addr, req.remote_port);
     if (!req.has_header("Content-Length")) return httplib::Server::HandlerResponse::Unhandled;
     std::string text = req.get_header_value("Content-Length");
     uint64_t length = 0;
