@@ -397,7 +397,9 @@ bool DevSite::Start() {
 
 bool DevSite::Serve() {
   if (!Open()) return false;
-  return server_->listen_after_bind();
+  bool ok = server_->listen_after_bind();
+  guard_.Stop();
+  return ok;
 }
 
 void DevSite::Stop() {
@@ -405,9 +407,12 @@ void DevSite::Stop() {
   // after Start() would miss it and serve for ever.
   if (server_ && thread_.joinable())
     while (!server_->is_running() && !listenerDone_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The program's signal handler stops Serve() through here: the guard (which takes locks
+  // and joins its thread) is stopped by Serve() itself once the listener returns.
+  const bool background = thread_.joinable();
   if (server_) server_->stop();
   if (thread_.joinable()) thread_.join();
-  guard_.Stop();
+  if (background) guard_.Stop();
 }
 
 }  // namespace tdw::devsite
