@@ -42,6 +42,7 @@ bool InstallServer(engine::World& world) {
   ok = ItemsModule::InstallShared(world) && ok;
   ok = ItemsModule::InstallServer(world) && ok;
   ok = LevelModule::InstallShared(world) && ok;
+  LevelModule::InstallServer(world);
   LoadTestModule::InstallServer(world);
   return ok;
 }
