@@ -1,7 +1,13 @@
 #include "game/level/LevelModule.h"
 
+#include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/GameEvent.h"
+#include "game/items/ItemInventoryHooks.h"
+#include "game/items/LootEvents.h"
 #include "game/level/MapLevelRequirementDatabase.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/level/PlayerQuestOnline.h"
 #include "game/level/QuestDatabase.h"
 
 namespace tdw::LevelModule {
@@ -10,6 +16,27 @@ bool InstallShared(engine::World& world) {
   bool ok = QuestDatabase::Ensure(world);
   ok = MapLevelRequirementDatabase::Ensure(world) && ok;
   return ok;
+}
+
+void InstallServer(engine::World& world) {
+  GameEvent<ChestOpened>::Subscribe(world, [](const ChestOpened& e) {
+    if (auto* quests = e.collector.GetComponent<PlayerQuestOnline>()) quests->ServerNotifyChestOpened(e.chestId);
+  });
+  GameEvent<GlitterCollected>::Subscribe(world, [](const GlitterCollected& e) {
+    if (auto* quests = e.collector.GetComponent<PlayerQuestOnline>()) quests->ServerNotifyGlitter(e.glitterId);
+  });
+  // The map levels and novice protection for the items.
+  auto& items = world.Service<ItemInventoryHooks>();
+  items.canAccessMap = [](const engine::GameObject& ship, int mapNumber) {
+    auto* level = ship.GetComponent<PlayerLevelOnline>();
+    return !level || level->CanAccessMap(mapNumber);
+  };
+  items.blocksAttack = [](const engine::GameObject& shooter, const engine::GameObject& target) {
+    return PlayerLevelOnline::ServerBlocksAttack(&shooter, &target, true);
+  };
+  items.attackedPlayer = [](const engine::GameObject& shooter, const engine::GameObject& target) {
+    PlayerLevelOnline::ServerOnAttackedPlayer(&shooter, &target);
+  };
 }
 
 }  // namespace tdw::LevelModule

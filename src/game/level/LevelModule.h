@@ -1,5 +1,6 @@
 #pragma once
-// What levels and quests bring to a world: the quest catalogue and the map level table.
+// What levels and quests bring to a world: the quest catalogue and the map level table, and on
+// the server what the quests hear.
 namespace tdw::engine {
 class World;
 }
@@ -8,5 +9,8 @@ namespace tdw::LevelModule {
 
 // Both tables; false when one is broken.
 bool InstallShared(engine::World& world);
+// The quests hear the chests opened and the glitter picked up; the items ask the map levels
+// and novice protection.
+void InstallServer(engine::World& world);
 
 }  // namespace tdw::LevelModule
