@@ -24,6 +24,9 @@
 #include "game/trophy_room/TrophyRoomModule.h"
 
 namespace tdw::GameModules {
+namespace {
+struct LaterSubsystemsListen {};
+}  // namespace
 
 bool InstallShared(engine::World& world) {
   engine::World::Scope scope(world);
@@ -50,13 +53,17 @@ bool InstallServer(engine::World& world) {
   ok = ItemsModule::InstallShared(world) && ok;
   ok = ItemsModule::InstallServer(world) && ok;
   ok = LevelModule::InstallShared(world) && ok;
-  // The later subsystems hear what the earlier ones raise, in subsystem order.
-  LevelModule::InstallServer(world);
-  SkillTreeModule::InstallServer(world);
-  TrophyRoomModule::InstallServer(world);
-  GuildModule::InstallServer(world);
-  SocialModule::InstallServer(world);
-  EventsModule::InstallServer(world);
+  // The later subsystems hear what the earlier ones raise, in subsystem order. Their
+  // subscriptions last the world's life, so a host started again keeps the ones it has.
+  if (!world.FindService<LaterSubsystemsListen>()) {
+    world.Service<LaterSubsystemsListen>();
+    LevelModule::InstallServer(world);
+    SkillTreeModule::InstallServer(world);
+    TrophyRoomModule::InstallServer(world);
+    GuildModule::InstallServer(world);
+    SocialModule::InstallServer(world);
+    EventsModule::InstallServer(world);
+  }
   LoadTestModule::InstallServer(world);
   return ok;
 }
