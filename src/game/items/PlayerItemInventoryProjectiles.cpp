@@ -19,6 +19,7 @@
 #include "game/items/ItemViewEvents.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/PlayerSlowEffectOnline.h"
+#include "game/items/ProjectileItemRules.h"
 #include "game/items/SmokeBomb.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
@@ -60,16 +61,13 @@ float PlayerItemInventoryOnline::ProjectileCooldown(std::string_view itemId, flo
   float reload = 0;
   if (itemId == kHellFire) reload = ItemInventoryHooks::Stat(gameObject(), ProjectileItemStat::RocketReloadSeconds);
   else if (itemId == kRidersFire) reload = ItemInventoryHooks::Stat(gameObject(), ProjectileItemStat::RidersFireReloadSeconds);
-  if (reload > 0) return std::max(baseSeconds * 0.4f, baseSeconds - reload);
-  return baseSeconds;
+  return ProjectileItemRules::Cooldown(baseSeconds, reload);
 }
 
 float PlayerItemInventoryOnline::ProjectileEffect(const engine::GameObject* target, float baseValue) const {
   const float a = ItemInventoryHooks::Stat(gameObject(), ProjectileItemStat::RocketDamagePercent);
   const float b = target ? ItemInventoryHooks::Stat(*target, ProjectileItemStat::RocketDamageTakenReductionPercent) : 0;
-  float value = baseValue * (1 + a / 100);
-  if (b > 0) value *= 1 - std::min(b, 90.0f) / 100;
-  return value;
+  return ProjectileItemRules::Effect(baseValue, a, b);
 }
 
 // --- the shot ---
