@@ -10,8 +10,8 @@
 
 #include "engine/World.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/items/ScoutHpLabels.h"
-#include "game/items/ScoutRangeRings.h"
+#include "game/items/view/ScoutHpLabels.h"
+#include "game/items/view/ScoutRangeRings.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/loadout/PlayerBoardingOnline.h"

@@ -9,7 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/items/SpeedBoostFx.h"
+#include "game/items/view/SpeedBoostFx.h"
 #include "render/PixelSprite.h"
 #include "render/SpriteRenderer.h"
 

@@ -7,7 +7,8 @@ class World;
 
 namespace tdw::BonusMapsModule {
 
-// The bonus-map table; false when it is broken.
+// The bonus-map table and what the items ask of the bonus maps; false when the table is
+// broken.
 bool InstallShared(engine::World& world);
 
 }  // namespace tdw::BonusMapsModule

@@ -9,7 +9,7 @@
 #include "engine/GameObject.h"
 #include "game/common/HitPoints.h"
 #include "game/guild/PlayerGuildOnline.h"
-#include "game/items/SmokeBombEffect.h"
+#include "game/items/SmokeBomb.h"
 #include "game/npc/NpcRingCenterer.h"
 
 namespace tdw {
@@ -45,7 +45,7 @@ class IslandTowerIdentity : public engine::Component, public HitPoints {
   void Awake() override { NpcRingCenterer::Ensure(&gameObject()); }
   // A tower that starts smoked on a client shows its cloud at once. The towers are not
   // networked yet, so no change of the end time reaches a client to call it again.
-  void Start() override { SmokeBombEffect::Ensure(&gameObject()); }
+  void Start() override { SmokeBomb::ShowCloud(&gameObject()); }
 
   // Server: lowers the hit points (never below 0); ignores amounts below 1, a fallen tower
   // and attackers of the owning guild.

@@ -14,8 +14,6 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
-#include "render/PixelSprite.h"
-#include "render/SpriteRenderer.h"
 #include "util/Rounding.h"
 
 namespace tdw {
@@ -147,10 +145,8 @@ engine::GameObject* CandleZoneOnline::MakeTemplate(engine::World& world) {
   g->AddComponent<net::NetworkIdentity>()->SetPrefabId(kPrefabName);
   g->AddComponent<MapLocationOnline>();
   auto* ring = world.CreateObject("Ring", g);
-  auto* renderer = ring->AddComponent<render::SpriteRenderer>();
   auto* zone = g->AddComponent<CandleZoneOnline>();
   zone->ringRoot = ring;
-  zone->ringRenderer = renderer;
   const auto text = engine::Resources::LoadText(world, kTemplateFile);
   nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
   if (!j.is_object()) {
@@ -167,15 +163,8 @@ engine::GameObject* CandleZoneOnline::MakeTemplate(engine::World& world) {
     zone->ringHalfExtents = {(*it)[0].get<float>(), (*it)[1].get<float>()};
   else
     engine::Log::Error("[Mum] {}: ringHalfExtents eksik — mum alanı boş kalır.", kTemplateFile);
-  // Clients draw the ring at the zone's drawn size.
-  if (!world.isBatchMode()) {
-    renderer->sprite = render::PixelSprite::LoadPicture(j.value("ringSprite", std::string()));
-    renderer->drawMode = render::SpriteDrawMode::Sliced;
-    renderer->size = {zone->ringHalfExtents.x * 2, zone->ringHalfExtents.y * 2};
-  }
+  zone->ringSprite = j.value("ringSprite", std::string());
   return g;
 }
-
-TDW_REGISTER_PREFAB(CandleZoneOnline::kPrefabName, CandleZoneOnline::MakeTemplate);
 
 }  // namespace tdw

@@ -15,10 +15,6 @@
 #include "net/NetworkBehaviour.h"
 #include "net/SyncVar.h"
 
-namespace tdw::render {
-class SpriteRenderer;
-}
-
 namespace tdw {
 
 class MapLocationOnline;
@@ -37,8 +33,8 @@ class CandleZoneOnline : public net::NetworkBehaviour {
   float perExtraCandlePercent = 1;
   float maxPercent = 20;
   engine::Handle<engine::GameObject> ringRoot;         // the drawn ring; the candle itself when not set
-  engine::Handle<render::SpriteRenderer> ringRenderer;  // draws the ring on clients
   engine::Vec2 ringHalfExtents{0, 0};                   // the drawn ring's half-size in world units
+  std::string ringSprite;                               // the ring's picture, drawn by the client's view
   float areaScale = 0.85f;
   std::string buffIcon;
 
@@ -67,7 +63,8 @@ class CandleZoneOnline : public net::NetworkBehaviour {
   static void ClientRefreshBuffIcon();
   static size_t ActiveCount();
 
-  // The candle template: the object, its network identity, map location and zone, and a ring.
+  // The candle's state as its template holds it: the object, its network identity, map
+  // location and zone, and the ring's object; the template's view draws the ring.
   static engine::GameObject* MakeTemplate(engine::World& world);
 
  protected:

@@ -14,11 +14,13 @@
 #include "game/data/ItemDatabase.h"
 #include "game/data/LocalizationManager.h"
 #include "game/items/ChestSpawnerOnline.h"
+#include "game/items/LootEvents.h"
+#include "game/items/LootPicture.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
-#include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/common/DedicatedServer.h"
+#include "game/common/GameEvent.h"
 #include "game/player/GrantCaller.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
@@ -27,12 +29,7 @@
 #include "game/player/PlayerWalletOnline.h"
 #include "game/loadout/ShipSkinBonusManager.h"
 #include "game/loadout/TimedBuffRules.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
-#include "game/trophy_room/TrophyBonusManager.h"
 #include "net/NetworkServer.h"
-#include "render/PixelSprite.h"
-#include "render/SpriteRenderer.h"
 #include "util/CompositeFormat.h"
 #include "util/Rounding.h"
 
@@ -85,7 +82,6 @@ float ChestOnline::OpeningSeconds(const ChestDefinition& def) {
 bool ChestOnline::ServerGuard(const char* op) const { return RequireServer(*this, "ChestOnline", op); }
 
 void ChestOnline::Awake() {
-  if (!spriteRenderer) spriteRenderer = engine::Handle<render::SpriteRenderer>(GetComponentInChildren<render::SpriteRenderer>(true));
   // Clients keep the kind the template carries: the definition does not travel.
   if (!definition) {
     if (const auto* t = LootTables::Instance()) definition = t->GetChest(LootTables::kTemplateChestId);
@@ -174,8 +170,8 @@ void ChestOnline::OpenChest(net::NetworkIdentity* collector) {
   if (opened || !collector || !definition) return;
   opened = true;
   engine::GameObject& who = *collector->Owner();
-  PlayerTrophyOnline::ServerAdd(collector, "chest_open", 1);
-  if (auto* quests = who.GetComponent<PlayerQuestOnline>()) quests->ServerNotifyChestOpened(definition->chestId);
+  GameEvent<LootTrophyProgress>::Raise(world(), {collector, "chest_open", 1});
+  GameEvent<ChestOpened>::Raise(world(), {who, definition->chestId});
 
   // The handlers see the chest opened, the key not yet taken and nothing drawn.
   auto handlers = world().Service<ChestShared>().opened;
@@ -207,13 +203,9 @@ void ChestOnline::OpenChest(net::NetworkIdentity* collector) {
     if (!IsTimedChestReward(reward->rewardType)) {
       if (auto* skin = who.GetComponent<ShipSkinBonusManager>(); skin && amount >= 1)
         amount = static_cast<int>(util::RoundHalfEven(skin->GetChestRewardMultiplier() * static_cast<float>(amount)));
-      amount = TrophyBonusManager::Boost(who, "ChestRewardPercent", amount);
+      amount = LootBonuses::ChestReward(world(), who, amount);
       if (amount >= 1)
-        amount = PlayerSkillTreeOnline::Boost(who,
-                                              reward->rewardType == ChestRewardType::Pearl
-                                                  ? SkillStat::GlitterChestPearlPercent
-                                                  : SkillStat::GlitterChestBootyPercent,
-                                              amount);
+        amount = LootBonuses::LootReward(world(), who, reward->rewardType == ChestRewardType::Pearl, amount);
     }
     if (reward->rewardType == ChestRewardType::CrystalBlessing) amount = std::min(amount, MaxCrystalBlessingDays);
     // A line names only what was granted: a grant that did not happen shows the title alone.
@@ -347,7 +339,8 @@ void ChestOnline::ShowFrame(const std::vector<std::string>& frames) {
   const std::string& f = frames[static_cast<size_t>(frameIndex)];
   if (f == shownFrame) return;
   shownFrame = f;
-  if (auto* r = spriteRenderer.Get()) r->sprite = render::PixelSprite::LoadPicture(PicturePath(f));
+  // The client's view draws it (the template's picture child).
+  if (auto* picture = GetComponentInChildren<LootPicture>(true)) picture->ShowPicture(PicturePath(f));
 }
 
 void ChestOnline::Update() {

@@ -17,10 +17,6 @@
 #include "game/items/LootTables.h"
 #include "net/NetworkBehaviour.h"
 
-namespace tdw::render {
-class SpriteRenderer;
-}
-
 namespace tdw {
 
 class ChestSpawnerOnline;
@@ -47,7 +43,6 @@ class ChestOnline : public net::NetworkBehaviour {
 
   std::shared_ptr<const ChestDefinition> definition;
   engine::Handle<ChestSpawnerOnline> ownerSpawner;
-  engine::Handle<render::SpriteRenderer> spriteRenderer;
   SyncVar<bool> opened{this, false};
   float animTimer = 0;
   int32_t frameIndex = 0;

@@ -11,24 +11,20 @@
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/ItemDatabase.h"
 #include "game/data/LocalizationManager.h"
-#include "game/events/EventGainBoostOnline.h"
-#include "game/events/KrakenEventManager.h"
 #include "game/items/GlitterSpawnerOnline.h"
+#include "game/items/LootEvents.h"
+#include "game/items/LootPicture.h"
 #include "game/items/MojoDataOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/common/DedicatedServer.h"
+#include "game/common/GameEvent.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/GrantCaller.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/loadout/TimedBuffRules.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
 #include "net/NetworkServer.h"
-#include "render/PixelSprite.h"
-#include "render/SpriteRenderer.h"
 #include "util/CompositeFormat.h"
 #include "util/Text.h"
 
@@ -83,8 +79,6 @@ bool GlitterPickupOnline::ServerGuard(const char* op) const {
 }
 
 void GlitterPickupOnline::Awake() {
-  if (!spriteRenderer)
-    spriteRenderer = engine::Handle<render::SpriteRenderer>(GetComponentInChildren<render::SpriteRenderer>(true));
   if (definition && glitterId.Value().empty()) glitterId = definition->glitterId;
 }
 
@@ -160,26 +154,21 @@ void GlitterPickupOnline::CollectServer(net::NetworkIdentity* collector) {
   }
   engine::GameObject* who = collector->Owner();
   if (!quietPickup && who && !collector->Destroyed()) {
-    PlayerTrophyOnline::ServerAdd(collector, "glitter_pickup", 1);
+    GameEvent<LootTrophyProgress>::Raise(world(), {collector, "glitter_pickup", 1});
     const GlitterLootEntry* reward = definition->PickReward(world().random());
     int amount = reward ? RollAmount(world().random(), reward->minAmount, reward->maxAmount) : 0;
     bool granted = false;
     if (reward) {
       if (amount >= 1 && reward->rewardType != GlitterRewardType::Hp)
-        amount = PlayerSkillTreeOnline::Boost(*who,
-                                              reward->rewardType == GlitterRewardType::Pearl
-                                                  ? SkillStat::GlitterChestPearlPercent
-                                                  : SkillStat::GlitterChestBootyPercent,
-                                              amount);
+        amount = LootBonuses::LootReward(world(), *who, reward->rewardType == GlitterRewardType::Pearl, amount);
       granted = Grant(*who, *collector, *reward, amount);
       if (!granted && reward->rewardType != GlitterRewardType::KrakenQueue)
         engine::Log::Warning("[GlitterPickup] {} ödülü verilemedi: tür {}, id \"{}\", miktar {} (oyuncu {})",
                              definition->glitterId, static_cast<int>(reward->rewardType), reward->itemId, amount,
                              who->name());
     }
-    if (holdsKrakenDesign)
-      if (auto* kraken = KrakenEventManager::Instance()) kraken->ServerAwardDesign(collector);
-    if (auto* quests = who->GetComponent<PlayerQuestOnline>()) quests->ServerNotifyGlitter(definition->glitterId);
+    if (holdsKrakenDesign) GameEvent<KrakenDesignWon>::Raise(world(), {*collector});
+    GameEvent<GlitterCollected>::Raise(world(), {*who, definition->glitterId});
     if (!noSpawner) {
       GlitterSpawnerOnline* spawner = ownerSpawner.Get();
       if (!spawner) spawner = GetComponentInParent<GlitterSpawnerOnline>();
@@ -188,7 +177,7 @@ void GlitterPickupOnline::CollectServer(net::NetworkIdentity* collector) {
     }
     if (auto* conn = collector->connectionToClient()) {
       int shown = amount;
-      if (reward && reward->rewardType == GlitterRewardType::Xp) shown = EventGainBoostOnline::DisplayXp(amount, collector);
+      if (reward && reward->rewardType == GlitterRewardType::Xp) shown = LootBonuses::ShownXp(world(), amount, collector);
       // Only a granted reward is named, with what was granted.
       std::shared_ptr<GlitterLootEntry> sent = granted ? std::make_shared<GlitterLootEntry>(*reward) : nullptr;
       TargetShowReward(conn, definition->displayName, sent, granted ? shown : 0);
@@ -244,7 +233,7 @@ bool GlitterPickupOnline::Grant(engine::GameObject& who, net::NetworkIdentity& i
              harpoon->ServerAddHarpoon(reward.itemId, amount, "CollectServer", file);
     }
     case GlitterRewardType::KrakenQueue:
-      if (auto* kraken = KrakenEventManager::Instance()) kraken->ServerJoinQueue(&identity);
+      GameEvent<KrakenQueueWon>::Raise(world(), {identity});
       return false;  // the kraken event sends its own message
   }
   return false;
@@ -307,7 +296,7 @@ void GlitterPickupOnline::OnGlitterIdChanged(const std::string&, const std::stri
   auto def = GlitterDatabase::GetGlitter(newId);
   if (!def) return;
   definition = def;
-  if (spriteRenderer && !definition->animationFrames.empty()) {
+  if (GetComponentInChildren<LootPicture>(true) && !definition->animationFrames.empty()) {
     frameIndex = 0;
     shownFrame.clear();
     ShowFrame();
@@ -320,7 +309,8 @@ void GlitterPickupOnline::ShowFrame() {
   const std::string& f = frames[static_cast<size_t>(frameIndex)];
   if (f == shownFrame) return;
   shownFrame = f;
-  if (auto* r = spriteRenderer.Get()) r->sprite = render::PixelSprite::LoadPicture(PicturePath(f));
+  // The client's view draws it (the template's picture child).
+  if (auto* picture = GetComponentInChildren<LootPicture>(true)) picture->ShowPicture(PicturePath(f));
 }
 
 void GlitterPickupOnline::Update() {

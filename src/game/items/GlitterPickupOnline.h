@@ -17,10 +17,6 @@
 #include "game/items/LootTables.h"
 #include "net/NetworkBehaviour.h"
 
-namespace tdw::render {
-class SpriteRenderer;
-}
-
 namespace tdw {
 
 class GlitterSpawnerOnline;
@@ -52,7 +48,6 @@ class GlitterPickupOnline : public net::NetworkBehaviour {
   bool quietPickup = false;
   SyncVar<std::string> glitterId{this, "", &GlitterPickupOnline::OnGlitterIdChanged};
   float pickupRadius = 0.7f;
-  engine::Handle<render::SpriteRenderer> spriteRenderer;
   SyncVar<bool> collected{this, false};
   float animTimer = 0;
   int32_t frameIndex = 0;

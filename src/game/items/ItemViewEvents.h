@@ -109,6 +109,22 @@ struct HealNumberShown {
   int32_t amount = 0;
 };
 
+// A ship with an item inventory starts on a client (every client that sees it): its item looks
+// go on it, the invisibility look at once with the flag's value.
+struct ItemShipStartedOnClient {
+  engine::GameObject& ship;
+  bool invisible = false;
+};
+// The local player's own ship starts: the scout rings and hit-point labels go on it.
+struct ItemShipIsLocalPlayer {
+  engine::GameObject& ship;
+};
+// The ship's invisibility flag changed (every client that sees it).
+struct ShipInvisibleShown {
+  engine::GameObject& ship;
+  bool invisible = false;
+};
+
 // A ship's speed-boost look starts (the item's look) or stops (every client that sees it).
 struct ShipSpeedEffectShown {
   const engine::GameObject* ship = nullptr;

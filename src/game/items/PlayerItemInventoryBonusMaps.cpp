@@ -4,9 +4,8 @@
 #include <algorithm>
 
 #include "engine/Log.h"
-#include "game/bonus_maps/BonusMapDatabase.h"
-#include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/items/BonusMapCombination.h"
+#include "game/items/BonusMapItems.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/PlayerItemInventoryOnline.h"
@@ -22,11 +21,9 @@ constexpr const char* kCombineCaller = "BonusMapCombine";
 
 void PlayerItemInventoryOnline::ServerCombineBonusMapPieces(std::string_view itemId) {
   if (!Server("ServerCombineBonusMapPieces")) return;
-  const BonusMapDatabase* maps = BonusMapDatabase::Load();
-  if (!maps) return;
   const std::string id = PSU::CleanKey(itemId);
-  const int index = maps->IndexOfPieceItem(id);
-  const BonusMapDatabase::MapDef* def = maps->Get(index);
+  const int index = BonusMapItems::IndexOfPieceItem(world(), id);
+  const std::optional<BonusMapItems::Map> def = BonusMapItems::MapAt(world(), index);
   if (!def) return;
   const int32_t* held = itemAmounts.Find(id);
   if (!held) return;
@@ -55,9 +52,10 @@ void PlayerItemInventoryOnline::ServerCombineBonusMapPieces(std::string_view ite
 void PlayerItemInventoryOnline::ServerUseBonusMap(int mapIndex) {
   if (!Server("ServerUseBonusMap")) return;
   if (isChannelingTalisman) return;
-  auto* bonus = GetComponent<PlayerBonusMapOnline>();
-  if (!bonus) return;
-  if (std::optional<std::string> refusal = bonus->ServerCanEnter(mapIndex)) {
+  const BonusMapItems* bonus = BonusMapItems::In(world());
+  const auto verdict = bonus && bonus->canEnter ? bonus->canEnter(gameObject(), mapIndex) : std::nullopt;
+  if (!verdict) return;  // the ship has no bonus maps
+  if (const std::optional<std::string>& refusal = *verdict) {
     if (auto* conn = connectionToClient()) TargetBonusMapMessage(conn, *refusal);
     return;
   }
@@ -72,21 +70,20 @@ void PlayerItemInventoryOnline::ServerUseBonusMap(int mapIndex) {
 void PlayerItemInventoryOnline::TargetBonusMapCombinedBody(net::NetworkConnection*, int32_t mapIndex, int32_t made) {
   ViewEvent<ShortNotice>::Raise(
       world(), {util::Format(L("BONUSMAP_COMBINED", "Parçalar birleşti: {0} x{1}! (Eşya panelinden kullan)"),
-                             PlayerBonusMapOnline::MapName(mapIndex), made)});
+                             BonusMapItems::MapName(world(), mapIndex), made)});
 }
 
 void PlayerItemInventoryOnline::TargetBonusPieceInfoBody(net::NetworkConnection*, int32_t mapIndex) {
-  const BonusMapDatabase* maps = BonusMapDatabase::Load();
-  const BonusMapDatabase::MapDef* def = maps ? maps->Get(mapIndex) : nullptr;
+  const std::optional<BonusMapItems::Map> def = BonusMapItems::MapAt(world(), mapIndex);
   if (!def) return;
   ViewEvent<ShortNotice>::Raise(
       world(), {util::Format(L("BONUSMAP_PIECE_INFO", "{0}: {1}/{2} parça — tamamlanınca harita olur."),
-                             PlayerBonusMapOnline::MapName(mapIndex), GetItemAmount(def->pieceItemId),
+                             BonusMapItems::MapName(world(), mapIndex), GetItemAmount(def->pieceItemId),
                              def->piecesRequired)});
 }
 
 void PlayerItemInventoryOnline::TargetBonusMapMessageBody(net::NetworkConnection*, std::string key) {
-  ViewEvent<ShortNotice>::Raise(world(), {PlayerBonusMapOnline::Message(key)});
+  ViewEvent<ShortNotice>::Raise(world(), {BonusMapItems::Message(world(), key)});
 }
 
 }  // namespace tdw

@@ -7,11 +7,11 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/common/ChannelCountdown.h"
 #include "game/common/ShortNotice.h"
 #include "game/common/WaitCache.h"
 #include "game/data/ItemDatabase.h"
+#include "game/items/BonusMapItems.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapGridLayout.h"
@@ -152,7 +152,8 @@ engine::Routine PlayerItemInventoryOnline::ServerTalismanChannelRoutine() {
       ServerCompleteLeaveHuntMap();
       break;
     case Action::EnterBonusMap:
-      if (auto* bonus = GetComponent<PlayerBonusMapOnline>()) bonus->ServerEnter(channelingBonusMapIndex);
+      if (const BonusMapItems* bonus = BonusMapItems::In(world()); bonus && bonus->enter)
+        bonus->enter(gameObject(), channelingBonusMapIndex);
       break;
     case Action::TeleportBook:
       ServerCompleteTeleportBook();
@@ -324,7 +325,7 @@ void PlayerItemInventoryOnline::TargetTalismanChannelShowBody(net::NetworkConnec
   std::string format;
   if (bonusMode == 2) format = L("BONUSMAP_CHANNEL_LEAVE", "HARİTADAN ÇIKILIYOR: {0} SANİYE");
   else if (bonusMode == 1)
-    format = PlayerBonusMapOnline::MapName(bonusMapIndex) + ": " + L("BONUSMAP_CHANNEL_ENTER", "IŞINLANMA {0} SANİYE");
+    format = BonusMapItems::MapName(world(), bonusMapIndex) + ": " + L("BONUSMAP_CHANNEL_ENTER", "IŞINLANMA {0} SANİYE");
   ViewEvent<ChannelCountdownShown>::Raise(world(), {seconds, std::move(format), true});
 }
 

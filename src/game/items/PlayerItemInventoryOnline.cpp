@@ -9,29 +9,22 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
-#include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/combat/CombatRange.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
-#include "game/combat/WinterLightBuffIcon.h"
+#include "game/common/GameEvent.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/ItemDatabase.h"
 #include "game/data/LocalizationManager.h"
+#include "game/items/BonusMapItems.h"
 #include "game/items/CandleZoneOnline.h"
-#include "game/items/BloodlustEffect.h"
+#include "game/items/ItemInventoryHooks.h"
 #include "game/items/ItemViewEvents.h"
-#include "game/items/PlayerItemVisual.h"
-#include "game/items/ShipInvisibilityVisual.h"
-#include "game/items/ScoutHpLabels.h"
-#include "game/items/ScoutRangeRings.h"
-#include "game/items/SnowmanFollowerEffect.h"
-#include "game/items/TeleportBookEffect.h"
 #include "game/maps/MapInterestManagement.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/ShipMovement.h"
-#include "game/social/BotDetectionSystem.h"
 #include "game/loadout/BuffViewEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/common/PlayerSaveUtility.h"
@@ -286,28 +279,13 @@ void PlayerItemInventoryOnline::OnStartServer() {
   ServerCleanInvalidItems();
 }
 
-namespace {
-template <class T>
-void AttachWhenMissing(engine::GameObject& g) {
-  if (!g.GetComponent<T>()) g.AddComponent<T>();
-}
-}  // namespace
-
 void PlayerItemInventoryOnline::OnStartClient() {
-  engine::GameObject& g = gameObject();
-  AttachWhenMissing<BloodlustEffect>(g);
-  AttachWhenMissing<SnowmanFollowerEffect>(g);
-  AttachWhenMissing<WinterLightBuffIcon>(g);
-  AttachWhenMissing<TeleportBookEffect>(g);
-  AttachWhenMissing<ShipInvisibilityVisual>(g);
-  // A client that meets an invisible ship hides it at once.
-  g.GetComponent<ShipInvisibilityVisual>()->RefreshInvisibleVisual(invisibleActive);
+  // The item looks go on the ship; a client that meets an invisible ship hides it at once.
+  ViewEvent<ItemShipStartedOnClient>::Raise(world(), {gameObject(), invisibleActive});
 }
 
 void PlayerItemInventoryOnline::OnStartLocalPlayer() {
-  engine::GameObject& g = gameObject();
-  AttachWhenMissing<ScoutRangeRings>(g);
-  AttachWhenMissing<ScoutHpLabels>(g);
+  ViewEvent<ItemShipIsLocalPlayer>::Raise(world(), {gameObject()});
   RefreshActiveBuffIcons();
 }
 
@@ -413,7 +391,7 @@ void PlayerItemInventoryOnline::Update() {
 }
 
 void PlayerItemInventoryOnline::OnInvisibleChanged(const bool&, const bool& now) {
-  if (auto* visual = GetComponent<ShipInvisibilityVisual>()) visual->RefreshInvisibleVisual(now);
+  ViewEvent<ShipInvisibleShown>::Raise(world(), {gameObject(), now});
   // The owner's strip follows the flag even when the refresh call came first.
   if (isLocalPlayer()) RefreshActiveBuffIcons();
 }
@@ -547,13 +525,6 @@ engine::Routine PlayerItemInventoryOnline::SpeedBoostRoutine(std::string itemId,
 }
 
 void PlayerItemInventoryOnline::RpcShowSpeedEffectBody(bool on, std::string itemId) {
-  if (auto* visual = GetComponent<PlayerItemVisual>()) {
-    if (!on) {
-      visual->StopSpeedEffect();
-    } else if (const ItemDatabase* table = ItemDatabase::Instance()) {
-      visual->PlaySpeedEffect(table->GetItem(itemId));
-    }
-  }
   ViewEvent<ShipSpeedEffectShown>::Raise(world(), {&gameObject(), on, std::move(itemId)});
 }
 
@@ -578,17 +549,15 @@ void PlayerItemInventoryOnline::CmdUseItemBody(std::string itemId) {
   if (!CommandAllowed("CmdUseItem")) return;
   const std::string id = PSU::CleanKey(itemId);
   if (auto* profile = GetComponent<PlayerShipProfileOnline>())
-    BotDetectionSystem::ReportItem(profile->accountId, profile->playerName.Value());
+    GameEvent<ItemUseRequested>::Raise(world(), {profile->accountId, profile->playerName.Value()});
   if (id.empty() || ItemDatabase::IsDisabled(id)) return;
   const UsableItemDefinition* found = FindItem(id);
   if (!found) return;
   const UsableItemDefinition& def = *found;
-  if (const BonusMapDatabase* maps = BonusMapDatabase::Load()) {
-    if (const int index = maps->IndexOfMapItem(id); index >= 0) return ServerUseBonusMap(index);
-    if (const int index = maps->IndexOfPieceItem(id); index >= 0) {
-      if (auto* conn = connectionToClient()) TargetBonusPieceInfo(conn, index);
-      return;
-    }
+  if (const int index = BonusMapItems::IndexOfMapItem(world(), id); index >= 0) return ServerUseBonusMap(index);
+  if (const int index = BonusMapItems::IndexOfPieceItem(world(), id); index >= 0) {
+    if (auto* conn = connectionToClient()) TargetBonusPieceInfo(conn, index);
+    return;
   }
   if (def.isHealItem) return ServerUseHealItem(id, def);
   if (def.isTeleportTalisman) return ServerUseTeleportTalisman(id, def);

@@ -15,12 +15,12 @@
 #include "game/common/WaitCache.h"
 #include "game/data/ItemDatabase.h"
 #include "game/guild/IslandTowerIdentity.h"
-#include "game/guild/PlayerGuildOnline.h"
+#include "game/items/ItemInventoryHooks.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/PlayerSlowEffectOnline.h"
+#include "game/items/ProjectileItemRules.h"
 #include "game/items/SmokeBomb.h"
-#include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/ShipMovement.h"
@@ -28,7 +28,6 @@
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkServer.h"
 #include "net/NetworkTime.h"
@@ -40,11 +39,6 @@ namespace {
 using PSU = PlayerSaveUtility;
 constexpr const char* kHellFire = "hell_fire";
 constexpr const char* kRidersFire = "riders_fire";
-
-int GuildOf(const engine::GameObject& g) {
-  auto* guild = g.GetComponent<PlayerGuildOnline>();
-  return guild ? guild->guildId : 0;
-}
 
 void LowerPending(int32_t& pending, int32_t amount) { pending = std::max(0, pending - amount); }
 template <typename SyncInt>
@@ -65,18 +59,15 @@ bool PlayerItemInventoryOnline::IsProjectileTargetStillAlive(const engine::GameO
 
 float PlayerItemInventoryOnline::ProjectileCooldown(std::string_view itemId, float baseSeconds) const {
   float reload = 0;
-  if (itemId == kHellFire) reload = PlayerSkillTreeOnline::Get(gameObject(), SkillStat::RocketReloadSeconds);
-  else if (itemId == kRidersFire) reload = PlayerSkillTreeOnline::Get(gameObject(), SkillStat::RidersFireReloadSeconds);
-  if (reload > 0) return std::max(baseSeconds * 0.4f, baseSeconds - reload);
-  return baseSeconds;
+  if (itemId == kHellFire) reload = ItemInventoryHooks::Stat(gameObject(), ProjectileItemStat::RocketReloadSeconds);
+  else if (itemId == kRidersFire) reload = ItemInventoryHooks::Stat(gameObject(), ProjectileItemStat::RidersFireReloadSeconds);
+  return ProjectileItemRules::Cooldown(baseSeconds, reload);
 }
 
 float PlayerItemInventoryOnline::ProjectileEffect(const engine::GameObject* target, float baseValue) const {
-  const float a = PlayerSkillTreeOnline::Get(gameObject(), SkillStat::RocketDamagePercent);
-  const float b = target ? PlayerSkillTreeOnline::Get(*target, SkillStat::RocketDamageTakenReductionPercent) : 0;
-  float value = baseValue * (1 + a / 100);
-  if (b > 0) value *= 1 - std::min(b, 90.0f) / 100;
-  return value;
+  const float a = ItemInventoryHooks::Stat(gameObject(), ProjectileItemStat::RocketDamagePercent);
+  const float b = target ? ItemInventoryHooks::Stat(*target, ProjectileItemStat::RocketDamageTakenReductionPercent) : 0;
+  return ProjectileItemRules::Effect(baseValue, a, b);
 }
 
 // --- the shot ---
@@ -122,10 +113,10 @@ void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uin
       return;
     }
     if (auto* theirs = target->GetComponent<PlayerItemInventoryOnline>(); theirs && theirs->invisibleActive) return;
-    if (PlayerLevelOnline::ServerBlocksAttack(&gameObject(), target, true)) return;
-    PlayerLevelOnline::ServerOnAttackedPlayer(&gameObject(), target);
+    if (ItemInventoryHooks::BlocksAttack(gameObject(), *target)) return;
+    ItemInventoryHooks::AttackedPlayer(gameObject(), *target);
   }
-  if (targetTower && targetTower->ownerGuildId > 0 && GuildOf(gameObject()) == targetTower->ownerGuildId) return;
+  if (targetTower && targetTower->ownerGuildId > 0 && ItemInventoryHooks::GuildOf(gameObject()) == targetTower->ownerGuildId) return;
   if (!IsProjectileTargetStillAlive(target)) return;
   const double now = Now();
   if (now < GetNextUseTime(id)) return;
@@ -229,7 +220,7 @@ engine::Routine PlayerItemInventoryOnline::ApplyDamageAfterFlight(
         engine::Log::Warning("[ProjectileDmg] Hedef bulunamadi!");
         co_return;
       }
-      if (tower->ownerGuildId > 0 && GuildOf(gameObject()) == tower->ownerGuildId) co_return;
+      if (tower->ownerGuildId > 0 && ItemInventoryHooks::GuildOf(gameObject()) == tower->ownerGuildId) co_return;
       const int32_t before = tower->currentHp;
       tower->ServerTakeDamage(damage, &gameObject());
       dealt = std::min(damage, before);

@@ -6,9 +6,9 @@
 
 #include "engine/World.h"
 #include "game/data/ItemDatabase.h"
+#include "game/items/ItemInventoryHooks.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/TeleportRules.h"
-#include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/common/ShortNotice.h"
@@ -78,12 +78,11 @@ void PlayerItemInventoryOnline::CmdTeleportBookToMapBody(std::string itemId, int
   if (!reason) reason = TeleportBookBlockReason();
   if (!reason) {
     auto* location = GetComponent<MapLocationOnline>();
-    auto* level = GetComponent<PlayerLevelOnline>();
     if ((mapLayer != 1 && mapLayer != 2) || !MapRulesOnline::IsGridMap(mapNumber))
       reason = L("TELEPORT_BOOK_INVALID", "Oraya ışınlanılamaz.");
     else if (location && location->mapNumber == mapNumber && location->mapLayer == mapLayer)
       reason = L("TELEPORT_BOOK_SAME_MAP", "Zaten bu haritadasın.");
-    else if (level && !level->CanAccessMap(mapNumber))
+    else if (!ItemInventoryHooks::CanAccessMap(gameObject(), mapNumber))
       reason = L("TELEPORT_BOOK_LEVEL", "Bu haritaya girmek için seviyen yetmiyor.");
   }
   if (!reason) {

@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/ServerGuard.h"
+#include "game/common/ViewEvent.h"
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -56,6 +57,10 @@ bool SmokeBomb::IsSmoked(const engine::GameObject* object) {
 
 bool SmokeBomb::IsSmoked(const engine::Component* component) {
   return component && IsSmoked(&component->gameObject());
+}
+
+void SmokeBomb::ShowCloud(engine::GameObject* object) {
+  if (object) ViewEvent<SmokeCloudChanged>::Raise(object->world(), {object});
 }
 
 }  // namespace tdw

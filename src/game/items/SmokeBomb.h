@@ -9,6 +9,12 @@ class Component;
 class GameObject;
 }  // namespace engine
 
+// An object's smoke end time changed, or a smoked object started on a client: the client's
+// view puts the cloud on it, or wakes it (ViewEvent).
+struct SmokeCloudChanged {
+  engine::GameObject* object = nullptr;
+};
+
 class SmokeBomb {
  public:
   // Server: smokes the target until the later of its current end and now + duration, ends
@@ -21,6 +27,9 @@ class SmokeBomb {
   // True while the network clock is strictly before the end time. False for no object.
   static bool IsSmoked(const engine::GameObject* object);
   static bool IsSmoked(const engine::Component* component);
+  // The client hook of every holder of a smoke end time (its change and the object's start):
+  // tells the views (SmokeCloudChanged).
+  static void ShowCloud(engine::GameObject* object);
 };
 
 }  // namespace tdw

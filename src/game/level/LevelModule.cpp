@@ -4,9 +4,12 @@
 #include "engine/World.h"
 #include "game/combat/CombatEvents.h"
 #include "game/common/GameEvent.h"
-#include "game/level/PlayerQuestOnline.h"
+#include "game/items/ItemInventoryHooks.h"
+#include "game/items/LootEvents.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/level/MapLevelRequirementDatabase.h"
+#include "game/level/PlayerLevelOnline.h"
+#include "game/level/PlayerQuestOnline.h"
 #include "game/level/QuestDatabase.h"
 
 namespace tdw::LevelModule {
@@ -24,6 +27,24 @@ void InstallServer(engine::World& world) {
     auto* npc = e.target ? e.target->GetComponent<NpcIdentityOnline>() : nullptr;
     if (quests && npc) quests->ServerNotifyNpcDamage(npc->npcName, e.dealt);
   });
+  GameEvent<ChestOpened>::Subscribe(world, [](const ChestOpened& e) {
+    if (auto* quests = e.collector.GetComponent<PlayerQuestOnline>()) quests->ServerNotifyChestOpened(e.chestId);
+  });
+  GameEvent<GlitterCollected>::Subscribe(world, [](const GlitterCollected& e) {
+    if (auto* quests = e.collector.GetComponent<PlayerQuestOnline>()) quests->ServerNotifyGlitter(e.glitterId);
+  });
+  // The map levels and novice protection for the items.
+  auto& items = world.Service<ItemInventoryHooks>();
+  items.canAccessMap = [](const engine::GameObject& ship, int mapNumber) {
+    auto* level = ship.GetComponent<PlayerLevelOnline>();
+    return !level || level->CanAccessMap(mapNumber);
+  };
+  items.blocksAttack = [](const engine::GameObject& shooter, const engine::GameObject& target) {
+    return PlayerLevelOnline::ServerBlocksAttack(&shooter, &target, true);
+  };
+  items.attackedPlayer = [](const engine::GameObject& shooter, const engine::GameObject& target) {
+    PlayerLevelOnline::ServerOnAttackedPlayer(&shooter, &target);
+  };
 }
 
 }  // namespace tdw::LevelModule

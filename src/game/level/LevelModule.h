@@ -1,5 +1,6 @@
 #pragma once
-// What levels and quests bring to a world: the quest catalogue and the map level table.
+// What levels and quests bring to a world: the quest catalogue and the map level table, and on
+// the server what the quests hear.
 namespace tdw::engine {
 class World;
 }
@@ -8,7 +9,9 @@ namespace tdw::LevelModule {
 
 // Both tables; false when one is broken.
 bool InstallShared(engine::World& world);
-// The server's subscriptions to the earlier subsystems' events.
+// The server's subscriptions to the earlier subsystems' events: the quests hear the computer
+// ships shot, the chests opened and the glitter picked up; the items ask the map levels and
+// novice protection.
 void InstallServer(engine::World& world);
 
 }  // namespace tdw::LevelModule

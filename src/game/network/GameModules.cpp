@@ -5,7 +5,10 @@
 #include "game/combat/CombatModule.h"
 #include "game/common/SceneNames.h"
 #include "game/data/DataModule.h"
+#include "game/events/EventsModule.h"
+#include "game/guild/GuildModule.h"
 #include "game/items/ItemsModule.h"
+#include "game/items/view/ItemViewLink.h"
 #include "game/level/LevelModule.h"
 #include "game/load_test/LoadTestModule.h"
 #include "game/maps/MapsModule.h"
@@ -16,13 +19,21 @@
 #include "game/panels/PanelsModule.h"
 #include "game/player/PlayerModule.h"
 #include "game/shell/ShellModule.h"
+#include "game/skill_tree/SkillTreeModule.h"
+#include "game/social/SocialModule.h"
+#include "game/trophy_room/TrophyRoomModule.h"
 
 namespace tdw::GameModules {
+namespace {
+struct LaterSubsystemsListen {};
+}  // namespace
 
 bool InstallShared(engine::World& world) {
   engine::World::Scope scope(world);
   // Pending files are written before the program ends, whatever ends it.
   AtomicFileUtility::HookQuit(world);
+  // The item looks follow the item state's client hooks from the first object on.
+  ItemViewLink::ListenIn(world);
   // Every table is tried even after a broken one, so that one start reports every problem.
   bool ok = DataModule::InstallTables(world);
   ok = NpcModule::InstallShared(world) && ok;
@@ -42,7 +53,17 @@ bool InstallServer(engine::World& world) {
   ok = ItemsModule::InstallShared(world) && ok;
   ok = ItemsModule::InstallServer(world) && ok;
   ok = LevelModule::InstallShared(world) && ok;
-  LevelModule::InstallServer(world);
+  // The later subsystems hear what the earlier ones raise, in subsystem order. Their
+  // subscriptions last the world's life, so a host started again keeps the ones it has.
+  if (!world.FindService<LaterSubsystemsListen>()) {
+    world.Service<LaterSubsystemsListen>();
+    LevelModule::InstallServer(world);
+    SkillTreeModule::InstallServer(world);
+    TrophyRoomModule::InstallServer(world);
+    GuildModule::InstallServer(world);
+    SocialModule::InstallServer(world);
+    EventsModule::InstallServer(world);
+  }
   LoadTestModule::InstallServer(world);
   return ok;
 }

@@ -27,7 +27,8 @@
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/items/PlayerItemVisual.h"
+#include "game/items/view/ItemViewLink.h"
+#include "game/items/view/PlayerItemVisual.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -167,6 +168,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerItemInventoryOnline>();
   // The speed stone's look on every client (the sparks; the icon trail behind a switch).
   g->AddComponent<PlayerItemVisual>()->speedEffectPrefab = PlayerItemVisual::IconTrailPieceTemplate;
+  g->AddComponent<ItemViewLink>();
   // Cannon combat: the selected target, the ammunition (every ship starts with the plain
   // shot) and the auto-attack.
   auto* targeting = g->AddComponent<PlayerTargeting>();

@@ -23,7 +23,6 @@
 #include "game/common/ShortNotice.h"
 #include "game/items/CandleZoneOnline.h"
 #include "game/items/SmokeBomb.h"
-#include "game/items/SmokeBombEffect.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
@@ -439,10 +438,10 @@ void NpcIdentityOnline::OnStartClient() {
   // The rings and the sinking explosion sit on the hull's visual centre.
   NpcRingCenterer::Ensure(&gameObject());
   RefreshVisual();
-  SmokeBombEffect::Ensure(&gameObject());
+  SmokeBomb::ShowCloud(&gameObject());
 }
 
-void NpcIdentityOnline::OnSmokeChanged(const double&, const double&) { SmokeBombEffect::Ensure(&gameObject()); }
+void NpcIdentityOnline::OnSmokeChanged(const double&, const double&) { SmokeBomb::ShowCloud(&gameObject()); }
 
 void NpcIdentityOnline::RefreshVisual() {
   clientShownName = npcName.Value();

@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/items/WorldLabel.h"
+#include "game/items/view/WorldLabel.h"
 
 namespace tdw {
 

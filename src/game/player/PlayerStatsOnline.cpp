@@ -18,7 +18,6 @@
 #include "game/events/EventGainBoostOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/SmokeBomb.h"
-#include "game/items/SmokeBombEffect.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
@@ -468,10 +467,10 @@ void PlayerStatsOnline::OnStartClient() {
   CaptureHpBar();
   ForceRefreshHpBar();
   SetDeadVisual(isDead);
-  SmokeBombEffect::Ensure(&gameObject());
+  SmokeBomb::ShowCloud(&gameObject());
 }
 
-void PlayerStatsOnline::OnSmokeChanged(const double&, const double&) { SmokeBombEffect::Ensure(&gameObject()); }
+void PlayerStatsOnline::OnSmokeChanged(const double&, const double&) { SmokeBomb::ShowCloud(&gameObject()); }
 
 void PlayerStatsOnline::OnStartLocalPlayer() {
   ForceRefreshHpBar();

@@ -12,9 +12,11 @@
 
 #include "AccountRecordAtCrash.h"
 #include "LootRig.h"
+#include "game/common/GameEvent.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/common/ShortNotice.h"
 #include "game/items/ChestOnline.h"
+#include "game/items/LootEvents.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
@@ -171,10 +173,20 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   int keysSeen = -1, afterThrow = 0;
   std::string idSeen;
   bool openedSeen = false;
+  // The steps in their order: the trophies hear the opening, then the quests, then the opened
+  // handlers, all before the key goes.
+  int64_t trophyAtQuests = -1;
+  size_t questsAtHandlers = 0;
+  int keysAtQuests = -1;
+  GameEvent<ChestOpened>::Subscribe(rig.world(), [&](const ChestOpened& e) {
+    trophyAtQuests = trophyProgress->progress["chest_open"];
+    keysAtQuests = Keys(&e.collector);
+  });
   auto h1 = ChestOnline::SubscribeServerChestOpened(rig.world(), [&](ChestOnline& c, net::NetworkIdentity& who,
                                                                      const std::string& id) {
     openedSeen = c.opened;
     keysSeen = Keys(who.Owner());
+    questsAtHandlers = quests->openedChests.size();
     idSeen = id;
   });
   auto h2 = ChestOnline::SubscribeServerChestOpened(
@@ -192,6 +204,9 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   ASSERT_TRUE(chest->opened);
   EXPECT_TRUE(openedSeen);
   EXPECT_EQ(keysSeen, 3);
+  EXPECT_EQ(trophyAtQuests, 1) << "trophies before quests";
+  EXPECT_EQ(keysAtQuests, 3);
+  EXPECT_EQ(questsAtHandlers, 1u) << "quests before the opened handlers";
   EXPECT_EQ(idSeen, "chest_test");
   EXPECT_EQ(afterThrow, 0);
   EXPECT_TRUE(rig.world().LogContains("boom"));

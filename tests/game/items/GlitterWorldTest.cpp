@@ -13,7 +13,9 @@
 #include "game/common/ShortNotice.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/events/EventGainBoostOnline.h"
+#include "game/common/GameEvent.h"
 #include "game/events/KrakenEventManager.h"
+#include "game/items/LootEvents.h"
 #include "game/items/MojoDataOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
@@ -162,13 +164,24 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
     rig.Place(ship, 1, 1, {30, 30});
     return id;
   };
+  // The quests hear the pick-up after the trophies and after the grant.
+  int64_t trophyAtQuests = -1, changeAtQuests = -1, before = 0;
+  std::function<int64_t()> measuring;
+  GameEvent<GlitterCollected>::Subscribe(rig.world(), [&](const GlitterCollected&) {
+    trophyAtQuests = trophies->progress["glitter_pickup"];
+    changeAtQuests = measuring() - before;
+  });
   for (const auto& c : cases) {
     if (c.entry.rewardType == GlitterRewardType::Hp) stats->currentHp = stats->maxHp.Value() - 100;
     engine::World::Scope s(rig.world());
-    const int64_t before = c.measure();
+    before = c.measure();
+    measuring = c.measure;
+    const int64_t trophyBefore = trophies->progress["glitter_pickup"];
     const uint32_t gId = pickUp(Loot(c.entry));
     rig.w.StepSeconds(0.2);
     ASSERT_TRUE(Gone(gId)) << static_cast<int>(c.entry.rewardType);
+    EXPECT_EQ(trophyAtQuests, trophyBefore + 1) << static_cast<int>(c.entry.rewardType);
+    EXPECT_EQ(changeAtQuests, c.change) << static_cast<int>(c.entry.rewardType);
     rig.w.Sync();
     EXPECT_EQ(c.measure() - before, c.change) << static_cast<int>(c.entry.rewardType);
     ASSERT_FALSE(notices.empty());

@@ -10,7 +10,7 @@
 #include "game/combat/CombatRig.h"
 #include "game/combat/ShipHitEffect.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/items/ShipInvisibilityVisual.h"
+#include "game/items/view/ShipInvisibilityVisual.h"
 #include "game/maps/ShipMovement.h"
 #include "net/NetworkIdentity.h"
 #include "physics/Collider2D.h"

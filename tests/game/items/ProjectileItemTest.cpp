@@ -9,6 +9,7 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/items/SmokeBomb.h"
+#include "game/level/PlayerLevelOnline.h"
 #include "game/npc/NpcRig.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 
@@ -185,6 +186,16 @@ TEST_F(ProjectileItems, RefusalsTakeNothingAndRangeHasItsTolerance) {
   // The shooter itself, and a target id that is no ship.
   FireAndArrive("hell_fire", shooter);
   EXPECT_EQ(inv->GetItemAmount("hell_fire"), 5);
+  // A novice player is protected: nothing is taken and nothing reserved.
+  engine::GameObject* novice = Target(104, {2, 1});
+  {
+    engine::World::Scope s(w.world());
+    Part<PlayerLevelOnline>(novice)->currentLevel = 1;
+    ASSERT_TRUE(Part<PlayerLevelOnline>(novice)->ServerHasNoviceProtection());
+  }
+  FireAndArrive("hell_fire", novice);
+  EXPECT_EQ(inv->GetItemAmount("hell_fire"), 5);
+  EXPECT_EQ(Part<PlayerStatsOnline>(novice)->pendingDamage.Value(), 0);
 
   // 0.4 beyond the range goes; 0.5 beyond is undone, the item ready at once.
   w.Sync();

@@ -16,7 +16,8 @@
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/items/SmokeBomb.h"
-#include "game/items/SmokeBombEffect.h"
+#include "game/items/view/ItemViewLink.h"
+#include "game/items/view/SmokeBombEffect.h"
 #include "ItemRig.h"
 #include "game/npc/NpcRig.h"
 #include "game/panels/hud/ActiveBuffUI.h"
@@ -159,6 +160,8 @@ TEST_F(SmokeCloud, SitsOverTheHullUprightFadesAtTheEndAndHidesWithIt) {
 TEST(SmokeCloudTargets, ASceneTowerStartingSmokedAndAWorldWithoutTheItemTable) {
   engine::World w;
   engine::World::Scope scope(w);
+  // As every world of the module list does: the item views listen to the smoke's hook.
+  ItemViewLink::ListenIn(w);
   engine::GameObject* g = w.CreateObject("Tower");
   g->AddComponent<render::SpriteRenderer>()->sortingOrder = 4;
   auto* tower = g->AddComponent<IslandTowerIdentity>();

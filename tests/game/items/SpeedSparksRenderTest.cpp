@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "game/data/ItemDatabase.h"
-#include "game/items/ItemFxCommon.h"
+#include "game/items/view/ItemFxCommon.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/items/SpeedBoostFx.h"
-#include "game/items/TeleportBookEffect.h"
+#include "game/items/view/SpeedBoostFx.h"
+#include "game/items/view/TeleportBookEffect.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/shell/CameraRig.h"

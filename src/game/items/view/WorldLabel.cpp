@@ -1,4 +1,4 @@
-#include "game/items/WorldLabel.h"
+#include "game/items/view/WorldLabel.h"
 
 #include "engine/GameObject.h"
 #include "engine/World.h"

@@ -1,4 +1,4 @@
-#include "game/items/SmokeBombEffect.h"
+#include "game/items/view/SmokeBombEffect.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
 #include "game/data/ItemDatabase.h"
-#include "game/items/ItemFxCommon.h"
+#include "game/items/view/ItemFxCommon.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/items/SmokeBomb.h"
 #include "net/NetworkClient.h"

@@ -1,4 +1,4 @@
-#include "game/items/ItemFxCommon.h"
+#include "game/items/view/ItemFxCommon.h"
 
 #include <cmath>
 #include <numbers>

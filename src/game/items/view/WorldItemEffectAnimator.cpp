@@ -1,10 +1,10 @@
-#include "game/items/WorldItemEffectAnimator.h"
+#include "game/items/view/WorldItemEffectAnimator.h"
 
 #include <algorithm>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/items/ItemFxCommon.h"
+#include "game/items/view/ItemFxCommon.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw {

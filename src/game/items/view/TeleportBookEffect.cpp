@@ -1,4 +1,4 @@
-#include "game/items/TeleportBookEffect.h"
+#include "game/items/view/TeleportBookEffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/data/ItemDatabase.h"
-#include "game/items/ItemFxCommon.h"
+#include "game/items/view/ItemFxCommon.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "render/Material.h"
 #include "render/SpriteRenderer.h"

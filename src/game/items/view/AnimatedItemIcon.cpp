@@ -1,10 +1,10 @@
-#include "game/items/AnimatedItemIcon.h"
+#include "game/items/view/AnimatedItemIcon.h"
 
 #include <algorithm>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/items/ItemFxCommon.h"
+#include "game/items/view/ItemFxCommon.h"
 #include "ui/Image.h"
 
 namespace tdw {

@@ -1,4 +1,4 @@
-#include "game/items/ScoutHpLabels.h"
+#include "game/items/view/ScoutHpLabels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "engine/World.h"
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/items/ScoutRangeRings.h"
-#include "game/items/WorldLabel.h"
+#include "game/items/view/ScoutRangeRings.h"
+#include "game/items/view/WorldLabel.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerStatsOnline.h"

@@ -1,4 +1,4 @@
-#include "game/items/BloodlustEffect.h"
+#include "game/items/view/BloodlustEffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
 #include "game/data/ItemDatabase.h"
-#include "game/items/ItemFxCommon.h"
+#include "game/items/view/ItemFxCommon.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/common/DedicatedServer.h"

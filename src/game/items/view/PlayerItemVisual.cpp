@@ -1,4 +1,4 @@
-#include "game/items/PlayerItemVisual.h"
+#include "game/items/view/PlayerItemVisual.h"
 
 #include <cmath>
 #include <numbers>
@@ -7,8 +7,8 @@
 #include "engine/World.h"
 #include "game/combat/SpriteFrames.h"
 #include "game/data/ItemDatabase.h"
-#include "game/items/SpeedBoostFx.h"
-#include "game/items/WorldItemEffectAnimator.h"
+#include "game/items/view/SpeedBoostFx.h"
+#include "game/items/view/WorldItemEffectAnimator.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw {

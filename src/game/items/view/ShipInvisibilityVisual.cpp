@@ -1,4 +1,4 @@
-#include "game/items/ShipInvisibilityVisual.h"
+#include "game/items/view/ShipInvisibilityVisual.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "game/items/SpeedBoostFx.h"
+#include "game/items/view/SpeedBoostFx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/items/ItemFxCommon.h"
+#include "game/items/view/ItemFxCommon.h"
 #include "game/common/DedicatedServer.h"
 #include "render/Sprite.h"
 #include "render/SpriteRenderer.h"

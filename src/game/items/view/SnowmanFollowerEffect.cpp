@@ -1,4 +1,4 @@
-#include "game/items/SnowmanFollowerEffect.h"
+#include "game/items/view/SnowmanFollowerEffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
 #include "game/data/ItemDatabase.h"
-#include "game/items/ItemFxCommon.h"
+#include "game/items/view/ItemFxCommon.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapLocationOnline.h"

@@ -1,0 +1,11 @@
+#pragma once
+// What the skill tree brings to a server world: its bonuses on loot and the thrown items' stats.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw::SkillTreeModule {
+
+void InstallServer(engine::World& world);
+
+}  // namespace tdw::SkillTreeModule

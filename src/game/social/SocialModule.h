@@ -1,0 +1,12 @@
+#pragma once
+// What groups, social and behaviour monitoring bring to a server world: bot detection hears
+// the item use requests.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw::SocialModule {
+
+void InstallServer(engine::World& world);
+
+}  // namespace tdw::SocialModule

@@ -1,0 +1,12 @@
+#pragma once
+// What the trophies bring to a server world: the progress keys that loot reports and the
+// trophy bonus on chest rewards.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw::TrophyRoomModule {
+
+void InstallServer(engine::World& world);
+
+}  // namespace tdw::TrophyRoomModule
