@@ -14,7 +14,7 @@
 #include "game/common/PerfCompat.h"
 #include "game/data/BattleRankDatabase.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/panels/combat/CannonReloadIconUI.h"
+#include "game/panels/world_icons/CannonReloadIconUI.h"
 #include "game/panels/world_icons/NameplateLayout.h"
 #include "game/panels/world_icons/RankIconWorldUI.h"
 #include "game/panels/world_icons/WorldNameplateLock.h"

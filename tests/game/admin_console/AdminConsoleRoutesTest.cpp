@@ -7,7 +7,7 @@
 #include "game/admin_console/AdminConsoleServer.h"
 #include "game/items/BokorUsageLedger.h"
 #include "game/common/AtomicFileUtility.h"
-#include "AuditFixture.h"
+#include "support/AuditFixture.h"
 
 namespace tdw {
 namespace {

@@ -8,29 +8,14 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
 #include "game/maps/MovementRig.h"
+#include "support/MapTransitionRig.h"
 
 namespace tdw {
 namespace {
 
 using engine::Vec2;
 
-struct MapGate : testing::Test {
-  test::MovementRig rig;
-  MapTransitionOnline& CMT() { return *rig.ClientShip()->GetComponent<MapTransitionOnline>(); }
-  MapTransitionOnline& SMT() { return *rig.ServerShip()->GetComponent<MapTransitionOnline>(); }
-  MapLocationOnline& SLoc() { return *rig.ServerShip()->GetComponent<MapLocationOnline>(); }
-  void Press() {
-    engine::World::Scope s(rig.client);
-    CMT().CmdChangeMap();
-  }
-  void SailTo(Vec2 p, Vec2 from, uint16_t seq) {
-    rig.Teleport(p - from);
-    rig.Step(2);
-    rig.Move(p, seq);
-    for (int i = 0; i < 50 * 30 && (i < 3 || rig.SM().DebugHasWaypoint()); ++i) rig.Step(1);
-    rig.Step(2);
-  }
-};
+struct MapGate : testing::Test, test::MapTransitionRig<test::MovementRig> {};
 
 TEST_F(MapGate, ALevelTwoShipEntersMapTwoAndStopsAtMapThree) {
   TableErrors errors;

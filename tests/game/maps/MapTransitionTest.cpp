@@ -12,6 +12,7 @@
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MovementRig.h"
 #include "game/maps/WorldBlocker.h"
+#include "support/MapTransitionRig.h"
 
 using namespace tdw;
 using engine::Vec2;
@@ -35,24 +36,7 @@ TEST(MapTransitionRules, EdgesAndLandingPoint) {
   EXPECT_EQ(MapTransitionOnline::LandingPoint(old, up, {99, 131}, 0, 1, 2), Vec2(99, 134));
 }
 
-struct Transition : testing::Test {
-  test::MovementRig rig;
-  MapTransitionOnline& SMT() { return *rig.ServerShip()->GetComponent<MapTransitionOnline>(); }
-  MapTransitionOnline& CMT() { return *rig.ClientShip()->GetComponent<MapTransitionOnline>(); }
-  MapLocationOnline& SLoc() { return *rig.ServerShip()->GetComponent<MapLocationOnline>(); }
-  void Press() {
-    engine::World::Scope s(rig.client);
-    CMT().CmdChangeMap();
-  }
-  // Sails there from 6 units away by the move command and waits until the ship stands still.
-  void SailTo(Vec2 p, Vec2 from, uint16_t seq) {
-    rig.Teleport(p - from);
-    rig.Step(2);
-    rig.Move(p, seq);
-    for (int i = 0; i < 50 * 30 && (i < 3 || rig.SM().DebugHasWaypoint()); ++i) rig.Step(1);
-    rig.Step(2);
-  }
-};
+struct Transition : testing::Test, test::MapTransitionRig<test::MovementRig> {};
 
 TEST_F(Transition, SailsOverTheEdgeBehindTheLevelGate) {
   engine::World::Scope s(*rig.server);

@@ -11,18 +11,12 @@
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
+#include "support/SpawnerRig.h"
 
 namespace tdw::test {
 
 // The shipped sea-monster kinds, each registered as a template of the world.
-inline void InstallShippedMonsterKinds(engine::World& w) {
-  engine::World::Scope s(w);
-  TableErrors errors;
-  auto kinds = MonsterKinds::Parse(engine::ReadFileText(ShippedDataDir() / MonsterKinds::kFile), errors);
-  if (!kinds) throw std::runtime_error("the shipped monster table does not load: " +
-                                       (errors.empty() ? std::string() : errors.front()));
-  MonsterKinds::Install(w, std::move(*kinds));
-}
+inline void InstallShippedMonsterKinds(engine::World& w) { InstallShippedKinds<MonsterKinds>(w, "monster"); }
 
 class MonsterRig : public CombatRig {
  public:

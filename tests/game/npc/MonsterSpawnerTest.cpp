@@ -7,6 +7,7 @@
 
 #include "MonsterRig.h"
 #include "game/npc/MonsterSpawner.h"
+#include "support/SpawnerRig.h"
 
 namespace tdw {
 namespace {
@@ -17,40 +18,16 @@ using test::Part;
 
 constexpr const char* kSerpent = "MonsterSeaSerpent";
 
-class MonsterSpawn : public ::testing::Test {
+class MonsterSpawn : public ::testing::Test,
+                     public test::SpawnerStage<MonsterRig, MonsterSpawner, MonsterIdentityOnline> {
  protected:
-  MonsterSpawn() {
-    test::InstallShippedMonsterKinds(rig.w.world());
-    engine::World::Scope s(rig.w.world());
-    auto* g = rig.w.world().CreateObject(MonsterSpawner::kObjectName);
-    g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
-    spawner = g->AddComponent<MonsterSpawner>();
-    spawner->sweepInterval = 1000;  // the tests sweep by hand
-  }
+  MonsterSpawn() : SpawnerStage(test::InstallShippedMonsterKinds) {}
   void Start(std::vector<MonsterSpawner::MonsterMapEntry> rows, bool virtualize = true) {
     spawner->mapEntries = std::move(rows);
     spawner->virtualizePopulation = virtualize;
-    engine::World::Scope s(rig.w.world());
-    rig.w.server().Spawn(spawner->Owner());
-    rig.w.Step(2);
+    Launch();
   }
-  std::vector<MonsterIdentityOnline*> Monsters() {
-    std::vector<MonsterIdentityOnline*> out;
-    for (auto* m : rig.w.world().FindObjectsOfType<MonsterIdentityOnline>())
-      if (!m->Owner()->Destroyed()) out.push_back(m);
-    return out;
-  }
-  VirtualRoster::SweepCounts Sweep() {
-    engine::World::Scope s(rig.w.world());
-    return spawner->Sweep();
-  }
-  void Pump(int frames = 30) { rig.w.Step(frames); }
-  engine::Vec2 Pos(const CombatShip& s) {
-    const auto p = s.go->transform().position();
-    return {p.x, p.y};
-  }
-  MonsterRig rig;
-  MonsterSpawner* spawner = nullptr;
+  std::vector<MonsterIdentityOnline*> Monsters() { return LiveObjects(); }
 };
 
 TEST_F(MonsterSpawn, RecordsBecomeMonstersOnlyNearAPlayerWithFullHitPoints) {

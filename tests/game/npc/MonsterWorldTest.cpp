@@ -20,6 +20,7 @@
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
+#include "support/SpawnerRig.h"
 #include "net/NetworkClient.h"
 
 namespace tdw {
@@ -64,10 +65,7 @@ TEST(MonsterWorld, TwoClientsHarpoonAMonsterToDeathAndItComesBack) {
   auto scene = [&rig](engine::World& cw) {
     rig.Scene()(cw);
     test::InstallShippedMonsterKinds(cw);
-    engine::World::Scope s(cw);
-    auto* g = cw.CreateObject(MonsterSpawner::kObjectName);
-    g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
-    g->AddComponent<MonsterSpawner>();
+    test::AddSceneSpawner<MonsterSpawner>(cw);
   };
   auto& ca = rig.w.AddClient(731, scene, "Ayla");
   auto& cb = rig.w.AddClient(732, scene, "Baran");
@@ -86,11 +84,9 @@ TEST(MonsterWorld, TwoClientsHarpoonAMonsterToDeathAndItComesBack) {
     for (auto* g : {a.go, b.go}) g->AddComponent<PlayerTrophyOnline>();
     ASSERT_TRUE(rig.Harpoons(a)->ServerAddHarpoon("harpoon_basic", 20));
     ASSERT_TRUE(rig.Harpoons(b)->ServerAddHarpoon("harpoon_basic", 20));
-    auto* g = rig.w.world().CreateObject(MonsterSpawner::kObjectName);
-    g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
-    spawner = g->AddComponent<MonsterSpawner>();
+    spawner = test::AddSceneSpawner<MonsterSpawner>(rig.w.world());
     spawner->mapEntries = {{MonsterRig::kPvpMap, 1, "MonsterSeaSerpent", 1}};
-    rig.w.server().Spawn(g);
+    rig.w.server().Spawn(spawner->Owner());
   }
   RosterRecord& rec = spawner->roster.records.at(0);
   const auto pa = a.go->transform().position();

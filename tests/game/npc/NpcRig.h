@@ -10,17 +10,12 @@
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
+#include "support/SpawnerRig.h"
 
 namespace tdw::test {
 
 // The shipped computer-ship kinds, each registered as a template of the world.
-inline void InstallShippedNpcKinds(engine::World& w) {
-  TableErrors errors;
-  auto kinds = NpcShipKinds::Parse(engine::ReadFileText(ShippedDataDir() / NpcShipKinds::kFile), errors);
-  if (!kinds) throw std::runtime_error("the shipped computer-ship table does not load: " +
-                                       (errors.empty() ? std::string() : errors.front()));
-  NpcShipKinds::Install(w, std::move(*kinds));
-}
+inline void InstallShippedNpcKinds(engine::World& w) { InstallShippedKinds<NpcShipKinds>(w, "computer-ship"); }
 
 class NpcRig : public CombatRig {
  public:

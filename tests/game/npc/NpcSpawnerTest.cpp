@@ -15,6 +15,7 @@
 #include "game/npc/AdmiralMinionSpawner.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcSpawner.h"
+#include "support/SpawnerRig.h"
 
 namespace tdw {
 namespace {
@@ -25,43 +26,18 @@ using test::Part;
 
 constexpr const char* kSkiff = "NpcPirateSkiff";
 
-class Spawner : public ::testing::Test {
+class Spawner : public ::testing::Test, public test::SpawnerStage<NpcRig, NpcSpawner, NpcIdentityOnline> {
  protected:
-  Spawner() {
-    test::InstallShippedNpcKinds(rig.w.world());
-    engine::World::Scope s(rig.w.world());
-    auto* g = rig.w.world().CreateObject(NpcSpawner::kObjectName);
-    g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
-    spawner = g->AddComponent<NpcSpawner>();
-    spawner->sweepInterval = 1000;  // the tests sweep by hand
-  }
+  Spawner() : SpawnerStage(test::InstallShippedNpcKinds) {}
   void Start(std::vector<NpcSpawner::NpcSpawnEntry> rows) {
     spawner->npcList = std::move(rows);
-    engine::World::Scope s(rig.w.world());
-    rig.w.server().Spawn(spawner->Owner());
-    rig.w.Step(2);
+    Launch();
   }
-  std::vector<NpcIdentityOnline*> Ships() {
-    std::vector<NpcIdentityOnline*> out;
-    for (auto* n : rig.w.world().FindObjectsOfType<NpcIdentityOnline>())
-      if (!n->Owner()->Destroyed()) out.push_back(n);
-    return out;
-  }
-  VirtualRoster::SweepCounts Sweep() {
-    engine::World::Scope s(rig.w.world());
-    return spawner->Sweep();
-  }
-  void Pump(int frames = 30) { rig.w.Step(frames); }
-  engine::Vec2 Pos(const CombatShip& s) {
-    const auto p = s.go->transform().position();
-    return {p.x, p.y};
-  }
+  std::vector<NpcIdentityOnline*> Ships() { return LiveObjects(); }
   void Sink(NpcIdentityOnline* npc, const CombatShip& by) {
     rig.Hit(npc, npc->currentHp, &by);
     rig.w.StepSeconds(1.0, 0.05);
   }
-  NpcRig rig;
-  NpcSpawner* spawner = nullptr;
 };
 
 TEST_F(Spawner, RecordsBecomeShipsOnlyNearAPlayerWithTheRadiusInclusive) {
@@ -392,15 +368,12 @@ TEST(SpawnerWorld, AClientSeesAMaterialisedShipOnlyOnItsMap) {
   test::CombatShip s2 = test::CombatOf(rig.w.ServerShipOf(c2));
   rig.Place(s1, {0, 0}, 3);
   rig.Place(s2, {0, 0}, 4);
-  NpcSpawner* spawner = nullptr;
+  NpcSpawner* spawner = test::AddSceneSpawner<NpcSpawner>(rig.w.world());
   {
     engine::World::Scope s(rig.w.world());
-    auto* g = rig.w.world().CreateObject(NpcSpawner::kObjectName);
-    g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
-    spawner = g->AddComponent<NpcSpawner>();
     spawner->sweepInterval = 1000;
     spawner->npcList = {{"NpcPirateSkiff", 1, 3, 1}, {"NpcBlackFrigate", 1, 4, 1}};
-    rig.w.server().Spawn(g);
+    rig.w.server().Spawn(spawner->Owner());
   }
   rig.w.Step(2);
   ASSERT_EQ(spawner->roster.records.size(), 2u);

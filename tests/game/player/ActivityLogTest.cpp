@@ -5,10 +5,10 @@
 
 #include <thread>
 
-#include "game/admin_console/AuditFixture.h"
 #include "engine/GameObject.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
+#include "support/AuditFixture.h"
 
 using namespace tdw;
 using namespace std::chrono_literals;

@@ -28,7 +28,7 @@ TEST(MapChangeButton, TriggerIfVisibleSendsOnlyWhileTheButtonShowsForAMapChange)
   // At the top edge of 1/1 (3/1 lies beyond) the button shows for the ship's map change.
   r.SailTo(r.rig.OnMap(1, 1, {66, 131.5f}), {0, 6}, 2);
   ASSERT_TRUE(r.ChangeRoot()->activeSelf());
-  EXPECT_EQ(r.hud.changeButton->currentTransition(), &r.ClientTransition());
+  EXPECT_EQ(r.hud.changeButton->currentTransition(), &r.CMT());
 
   struct Case {
     const char* what;
@@ -44,7 +44,7 @@ TEST(MapChangeButton, TriggerIfVisibleSendsOnlyWhileTheButtonShowsForAMapChange)
     SCOPED_TRACE(c.what);
     {
       engine::World::Scope s(r.client());
-      auto* t = c.keepTransition ? &r.ClientTransition() : nullptr;
+      auto* t = c.keepTransition ? &r.CMT() : nullptr;
       r.hud.changeButton->SetVisible(!c.hideFirst, t);
       EXPECT_EQ(r.hud.changeButton->TriggerIfVisible(), c.expected);
     }
@@ -77,7 +77,7 @@ TEST(MapChangeButton, EdgeNoticesShowOnceAndTheButtonStaysHiddenWhereNoMapLies) 
   r.SailTo(r.rig.OnMap(1, 1, {0.6f, 66}), {4, 0}, 1);
   r.Step(30);
   EXPECT_FALSE(r.ChangeRoot()->activeSelf());
-  auto& notices = r.ClientTransition().clientNotices;
+  auto& notices = r.CMT().clientNotices;
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0], "Haritanın son sınırına ulaştın!");
   // Away and back: shown once more.

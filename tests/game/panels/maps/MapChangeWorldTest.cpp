@@ -31,7 +31,7 @@ TEST(MapChangeWorld, TheKeyJumpsAtAnEdgeAndTheCancelButtonEndsAHavenEntry) {
 
   ASSERT_TRUE(r.ClientHull()->enabled());
   r.PressKey(render::Key::G);
-  auto& ct = r.ClientTransition();
+  auto& ct = r.CMT();
   bool hullHidden = false;
   for (int i = 0; i < 120 && ct.clientMapChangesFinished == 0; ++i) {
     hullHidden = hullHidden || (ct.clientInTransition && !r.ClientHull()->enabled());
@@ -57,8 +57,8 @@ TEST(MapChangeWorld, TheKeyJumpsAtAnEdgeAndTheCancelButtonEndsAHavenEntry) {
   ASSERT_TRUE(r.ChangeRoot()->activeSelf());
   r.PressKey(render::Key::G);
   r.Step(3);
-  ASSERT_TRUE(r.ServerTransition().ServerHavenEntryPending());
-  EXPECT_EQ(r.ServerTransition().havenTarget, 31);
+  ASSERT_TRUE(r.SMT().ServerHavenEntryPending());
+  EXPECT_EQ(r.SMT().havenTarget, 31);
   ASSERT_TRUE(r.CountdownRoot()->activeSelf());
   EXPECT_EQ(r.CountdownLine(), "GÜVENLİ LİMANA GİRİLİYOR: 10 SANİYE");
   r.StepSeconds(1.0);
@@ -69,7 +69,7 @@ TEST(MapChangeWorld, TheKeyJumpsAtAnEdgeAndTheCancelButtonEndsAHavenEntry) {
 
   r.Click(r.LeaveRoot());
   r.Step(3);
-  EXPECT_FALSE(r.ServerTransition().ServerHavenEntryPending()) << "the cancel ends the entry on the server";
+  EXPECT_FALSE(r.SMT().ServerHavenEntryPending()) << "the cancel ends the entry on the server";
   EXPECT_EQ(r.ServerItems().DebugCancelRequests, 1);
   EXPECT_FALSE(r.CountdownRoot()->activeSelf());
   EXPECT_FALSE(r.LeaveRoot()->activeSelf()) << "3/1 offers no leaving";

@@ -40,6 +40,7 @@
 #include "render/Input.h"
 #include "render/Screen.h"
 #include "render/SpriteRenderer.h"
+#include "support/MapTransitionRig.h"
 #include "support/ScriptedWebsite.h"
 #include "support/TempDir.h"
 #include "support/TestNetworkManager.h"
@@ -140,20 +141,18 @@ struct TemplateShipRig : ShipPairAccess<TemplateShipRig> {
   }
 };
 
-struct MapControlsRig {
-  TemplateShipRig rig;
+struct MapControlsRig : MapTransitionRig<TemplateShipRig> {
   render::SpriteRenderer* ClientHull() { return rig.ClientShip()->FindChild("Hull")->GetComponent<render::SpriteRenderer>(); }
   render::SpriteRenderer* ClientHit() { return rig.ClientShip()->FindChild("Hit")->GetComponent<render::SpriteRenderer>(); }
   // A client world has the world's maps too (the boot builds them in every world).
   bool clientMaps = EnsureWorldMaps(rig.client);
   MapChangeHud hud = BuildMapChangeHud(rig.client, MakeHud(rig.client));
 
+  MapControlsRig() { settleFrames = 3; }
+
   engine::World& client() { return rig.client; }
-  MapTransitionOnline& ClientTransition() { return *rig.ClientShip()->GetComponent<MapTransitionOnline>(); }
-  MapTransitionOnline& ServerTransition() { return *rig.ServerShip()->GetComponent<MapTransitionOnline>(); }
   PlayerItemInventoryOnline& ServerItems() { return *rig.ServerShip()->GetComponent<PlayerItemInventoryOnline>(); }
-  MapLocationOnline& ServerLocation() { return *rig.ServerShip()->GetComponent<MapLocationOnline>(); }
-  std::string ServerMap() { return ServerLocation().MapCode(); }
+  std::string ServerMap() { return SLoc().MapCode(); }
   engine::GameObject* ChangeRoot() { return hud.changeButton->root; }
   engine::GameObject* LeaveRoot() { return hud.leaveButton->root; }
   engine::GameObject* CountdownRoot() { return hud.countdown->root; }
@@ -163,17 +162,9 @@ struct MapControlsRig {
   void Step(int frames = 1) { rig.Step(frames); }
   void StepSeconds(double s) { Step(static_cast<int>(s / rig.dt + 0.5)); }
 
-  // Sails there from `from` away by the move command and waits until the ship stands still.
-  void SailTo(engine::Vec2 p, engine::Vec2 from, uint16_t seq) {
-    rig.Teleport(p - from);
-    Step(3);
-    rig.Move(p, seq);
-    for (int i = 0; i < 50 * 30 && (i < 3 || rig.SM().DebugHasWaypoint()); ++i) Step(1);
-    Step(3);
-  }
   void ServerSetMap(int n, int l) {
     engine::World::Scope s(*rig.server);
-    ServerLocation().ServerSetMap(n, l);
+    SLoc().ServerSetMap(n, l);
   }
 
   // A left click on a HUD object through the pointer.

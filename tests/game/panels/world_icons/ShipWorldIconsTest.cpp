@@ -13,7 +13,7 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/PlayerTargeting.h"
-#include "game/panels/combat/CannonReloadIconUI.h"
+#include "game/panels/world_icons/CannonReloadIconUI.h"
 #include "game/panels/world_icons/NameplateLayout.h"
 #include "game/panels/world_icons/RankIconWorldUI.h"
 #include "game/panels/world_icons/WorldNameplateLock.h"

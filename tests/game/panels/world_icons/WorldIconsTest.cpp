@@ -16,7 +16,7 @@
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/panels/combat/CannonReloadIconUI.h"
+#include "game/panels/world_icons/CannonReloadIconUI.h"
 #include "game/panels/world_icons/NameplateLayout.h"
 #include "game/panels/world_icons/RankIconWorldUI.h"
 #include "game/panels/world_icons/WorldIconRules.h"

@@ -1,4 +1,4 @@
-#include "game/panels/combat/CannonReloadIconUI.h"
+#include "game/panels/world_icons/CannonReloadIconUI.h"
 
 #include "engine/GameObject.h"
 #include "engine/World.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "AuditFixture.h"
 #include "game/common/ServerAuditLog.h"
+#include "support/AuditFixture.h"
 
 using namespace tdw;
 using tdw::test::AuditTest;

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "AuditFixture.h"
+#include "support/AuditFixture.h"
 
 using namespace tdw;
 using namespace std::chrono_literals;
