@@ -5,6 +5,9 @@
 #include "game/combat/CombatModule.h"
 #include "game/common/SceneNames.h"
 #include "game/data/DataModule.h"
+#include "game/events/EventsModule.h"
+#include "game/guild/GuildModule.h"
+#include "game/invite/InviteModule.h"
 #include "game/items/ItemsModule.h"
 #include "game/level/LevelModule.h"
 #include "game/load_test/LoadTestModule.h"
@@ -16,6 +19,7 @@
 #include "game/panels/PanelsModule.h"
 #include "game/player/PlayerModule.h"
 #include "game/shell/ShellModule.h"
+#include "game/trophy_room/TrophyRoomModule.h"
 
 namespace tdw::GameModules {
 
@@ -26,6 +30,8 @@ bool InstallShared(engine::World& world) {
   // Every table is tried even after a broken one, so that one start reports every problem.
   bool ok = DataModule::InstallTables(world);
   ok = NpcModule::InstallShared(world) && ok;
+  GuildModule::InstallShared(world);
+  EventsModule::InstallShared(world);
   ok = BonusMapsModule::InstallShared(world) && ok;
   return ok;
 }
@@ -42,6 +48,10 @@ bool InstallServer(engine::World& world) {
   ok = ItemsModule::InstallShared(world) && ok;
   ok = ItemsModule::InstallServer(world) && ok;
   ok = LevelModule::InstallShared(world) && ok;
+  // A level reached counts for the trophies first, then for the invite: the level step's order.
+  TrophyRoomModule::InstallServer(world);
+  GuildModule::InstallServer(world);
+  InviteModule::InstallServer(world);
   LoadTestModule::InstallServer(world);
   return ok;
 }

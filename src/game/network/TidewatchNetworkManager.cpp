@@ -5,7 +5,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/admin/Announcement.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/admin_console/AdminConsoleServer.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/combat/ClashSword.h"

@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/guild/GuildTagWorldUI.h"
+#include "game/guild/view/GuildTagWorldUI.h"
 #include "game/panels/CannonReloadIconUI.h"
 #include "game/panels/NameplateLayout.h"
 #include "game/panels/RankIconWorldUI.h"

@@ -1,11 +1,11 @@
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <thread>
 
-#include "AuditFixture.h"
+#include "game/admin_console/AuditFixture.h"
 #include "engine/GameObject.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"

@@ -1,4 +1,4 @@
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 
 #include <chrono>
 #include <cstdlib>

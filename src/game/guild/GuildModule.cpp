@@ -1,0 +1,25 @@
+#include "game/guild/GuildModule.h"
+
+#include "engine/World.h"
+#include "game/common/GameEvent.h"
+#include "game/common/GuildMembership.h"
+#include "game/guild/GuildManagerOnline.h"
+#include "game/guild/PlayerGuildOnline.h"
+#include "game/level/LevelEvents.h"
+
+namespace tdw::GuildModule {
+
+void InstallShared(engine::World& world) {
+  GuildMembership::Set(world, [](const engine::GameObject& player) {
+    auto* guild = player.GetComponent<PlayerGuildOnline>();
+    return guild ? guild->guildId.Value() : 0;
+  });
+}
+
+void InstallServer(engine::World& world) {
+  GameEvent<GuildMemberLevelKnown>::Subscribe(world, [&world](const GuildMemberLevelKnown& e) {
+    if (auto* guilds = world.GetSingleton<GuildManagerOnline>()) guilds->ServerSyncMemberLevel(e.accountId, e.level);
+  });
+}
+
+}  // namespace tdw::GuildModule
