@@ -19,6 +19,7 @@
 #include "game/panels/PanelsModule.h"
 #include "game/player/PlayerModule.h"
 #include "game/shell/ShellModule.h"
+#include "game/social/SocialModule.h"
 #include "game/trophy_room/TrophyRoomModule.h"
 
 namespace tdw::GameModules {
@@ -51,6 +52,7 @@ bool InstallServer(engine::World& world) {
   // A level reached counts for the trophies first, then for the invite: the level step's order.
   TrophyRoomModule::InstallServer(world);
   GuildModule::InstallServer(world);
+  SocialModule::InstallServer(world);
   InviteModule::InstallServer(world);
   LoadTestModule::InstallServer(world);
   return ok;

@@ -1,0 +1,18 @@
+#include "game/social/SocialModule.h"
+
+#include "engine/World.h"
+#include "game/common/GameEvent.h"
+#include "game/maps/MapEvents.h"
+#include "game/social/BotDetectionSystem.h"
+
+namespace tdw::SocialModule {
+
+void InstallServer(engine::World& world) {
+  GameEvent<ShipMoveOrdered>::Subscribe(world, [](const ShipMoveOrdered& e) {
+    BotDetectionSystem::ReportMove(e.accountId, e.name, e.destination);
+  });
+  GameEvent<ShipMoveThrottled>::Subscribe(
+      world, [](const ShipMoveThrottled& e) { BotDetectionSystem::ReportThrottle(e.accountId, e.name); });
+}
+
+}  // namespace tdw::SocialModule
