@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "game/maps/ShipHullSprites.h"
+#include "game/maps/view/ShipHullSprites.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/ShipMovementInput.h"
+#include "game/maps/view/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"

@@ -5,6 +5,7 @@
 #include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/items/BonusMapItems.h"
+#include "game/maps/MapRulesOnline.h"
 
 namespace tdw::BonusMapsModule {
 
@@ -35,6 +36,7 @@ bool InstallShared(engine::World& world) {
   items.enter = [](engine::GameObject& ship, int index) {
     if (auto* bonus = ship.GetComponent<PlayerBonusMapOnline>()) bonus->ServerEnter(index);
   };
+  MapRulesOnline::SetBonusMapTitle(world, &PlayerBonusMapOnline::MapTitle);
   return EnsureBonusMapTable(world);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/World.h"
+#include "game/maps/MapLocationHooks.h"
 
 namespace tdw {
 
@@ -14,11 +15,13 @@ namespace net {
 class NetworkConnection;
 }
 
-class EventNpcManager : public engine::Component, public engine::WorldSingleton<EventNpcManager> {
+class EventNpcManager : public engine::Component,
+                        public engine::WorldSingleton<EventNpcManager>,
+                        public HuntMapArrivals {
  public:
   // Server: sends the connection the hunt state of a map (its remaining kill count or the
   // admiral notice) when that map has a hunt event that shows a counter.
-  void ServerSendCurrentStateTo(net::NetworkConnection* conn, int mapNumber, int mapLayer);
+  void ServerSendCurrentStateTo(net::NetworkConnection* conn, int mapNumber, int mapLayer) override;
 
   struct HuntSinking {
     int mapNumber = 0;

@@ -3,10 +3,18 @@
 #include "engine/World.h"
 #include "game/common/GameEvent.h"
 #include "game/events/EventGainBoostOnline.h"
+#include "game/events/InvadersRaidEventManager.h"
 #include "game/events/KrakenEventManager.h"
+#include "game/events/WinterEventManager.h"
 #include "game/items/LootEvents.h"
+#include "game/level/QuestText.h"
 
 namespace tdw::EventsModule {
+
+void InstallShared(engine::World& world) {
+  RaidQuests::SetWinter(world, {&WinterEventManager::QuestRunKey, &WinterEventManager::IsQuestOpen});
+  RaidQuests::SetInvaders(world, {&InvadersRaidEventManager::RaidRunKey, &InvadersRaidEventManager::IsRaidQuestOpen});
+}
 
 void InstallServer(engine::World& world) {
   // The kraken event's manager is looked up when the glitter is taken: it may start later.

@@ -1,12 +1,15 @@
 #pragma once
-// What the world events bring to a server world: the kraken event hears the glitter that wins
-// its queue or its design, and loot notices show experience after the event boosts.
+// What the world events bring to a world: the winter event's and the invaders raid's quests;
+// on the server the kraken event hears the glitter that wins its queue or its design, and loot
+// notices show experience after the event boosts.
 namespace tdw::engine {
 class World;
 }
 
 namespace tdw::EventsModule {
 
+// Both sides read which raid quests are open.
+void InstallShared(engine::World& world);
 void InstallServer(engine::World& world);
 
 }  // namespace tdw::EventsModule

@@ -2,16 +2,25 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/GameEvent.h"
+#include "game/common/GuildMembership.h"
+#include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
-#include "game/items/ItemInventoryHooks.h"
+#include "game/level/LevelEvents.h"
 
 namespace tdw::GuildModule {
 
+void InstallShared(engine::World& world) {
+  GuildMembership::Set(world, [](const engine::GameObject& player) {
+    auto* guild = player.GetComponent<PlayerGuildOnline>();
+    return guild ? guild->guildId.Value() : 0;
+  });
+}
+
 void InstallServer(engine::World& world) {
-  world.Service<ItemInventoryHooks>().guildOf = [](const engine::GameObject& ship) {
-    auto* guild = ship.GetComponent<PlayerGuildOnline>();
-    return guild ? guild->guildId : 0;
-  };
+  GameEvent<GuildMemberLevelKnown>::Subscribe(world, [&world](const GuildMemberLevelKnown& e) {
+    if (auto* guilds = world.GetSingleton<GuildManagerOnline>()) guilds->ServerSyncMemberLevel(e.accountId, e.level);
+  });
 }
 
 }  // namespace tdw::GuildModule

@@ -1,11 +1,15 @@
 #pragma once
-// What the guilds bring to a server world: the items ask a ship's guild.
+// What guilds bring to a world: the guild a player sails for, and on the server the member
+// records following their players' levels.
 namespace tdw::engine {
 class World;
 }
 
 namespace tdw::GuildModule {
 
+// Who sails for which guild, for the earlier subsystems (both sides).
+void InstallShared(engine::World& world);
+// The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
 
 }  // namespace tdw::GuildModule

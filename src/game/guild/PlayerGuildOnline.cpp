@@ -4,7 +4,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
 #include "game/guild/GuildManagerOnline.h"
-#include "game/guild/GuildTagWorldUI.h"
+#include "game/guild/GuildTagLabel.h"
 #include "game/player/PlayerIdentityOnline.h"
 
 namespace tdw {
@@ -31,11 +31,11 @@ void PlayerGuildOnline::TargetWorldMapOwnersBody(net::NetworkConnection*, std::v
 }
 
 void PlayerGuildOnline::RefreshWorldTag() {
-  if (auto* label = gameObject().GetComponentInChildren<GuildTagWorldUI>(true)) label->Refresh();
+  if (auto* label = gameObject().GetComponentInChildren<GuildTagLabel>(true)) label->Refresh();
 }
 
 void PlayerGuildOnline::OnAllianceChanged(const std::string&, const std::string&) {
-  for (auto* label : world().FindObjectsOfType<GuildTagWorldUI>(true)) label->Refresh();
+  for (auto* label : world().FindObjectsOfType<GuildTagLabel>(true)) label->Refresh();
 }
 
 }  // namespace tdw

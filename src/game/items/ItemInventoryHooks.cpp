@@ -1,5 +1,7 @@
 #include "game/items/ItemInventoryHooks.h"
 
+#include "game/common/GuildMembership.h"
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
@@ -25,8 +27,7 @@ void ItemInventoryHooks::AttackedPlayer(const engine::GameObject& shooter, const
 }
 
 int ItemInventoryHooks::GuildOf(const engine::GameObject& ship) {
-  const auto* h = In(ship.world());
-  return h && h->guildOf ? h->guildOf(ship) : 0;
+  return GuildMembership::Of(&ship);
 }
 
 float ItemInventoryHooks::Stat(const engine::GameObject& ship, ProjectileItemStat stat) {

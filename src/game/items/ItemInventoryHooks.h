@@ -27,8 +27,6 @@ struct ItemInventoryHooks {
   // told why); an allowed throw is then recorded as an attack on the player.
   std::function<bool(const engine::GameObject& shooter, const engine::GameObject& target)> blocksAttack;
   std::function<void(const engine::GameObject& shooter, const engine::GameObject& target)> attackedPlayer;
-  // The ship's guild; 0 for none.
-  std::function<int(const engine::GameObject& ship)> guildOf;
   // A skill-tree stat of the ship; 0 without one.
   std::function<float(const engine::GameObject& ship, ProjectileItemStat stat)> stat;
 

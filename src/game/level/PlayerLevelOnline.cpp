@@ -7,11 +7,11 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
+#include "game/common/GameEvent.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
-#include "game/guild/GuildManagerOnline.h"
-#include "game/invite/PlayerInviteOnline.h"
+#include "game/level/LevelEvents.h"
 #include "game/level/LevelViewEvents.h"
 #include "game/level/MapLevelRequirementDatabase.h"
 #include "game/maps/MapRulesOnline.h"
@@ -20,7 +20,6 @@
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
 #include "util/CompositeFormat.h"
 
 namespace tdw {
@@ -138,8 +137,8 @@ bool PlayerLevelOnline::ServerTryLevelUp() {
 
 void PlayerLevelOnline::ReportLevelReached() {
   ServerSyncGuildMemberLevel();
-  PlayerTrophyOnline::ServerAtLeast(this, "level", currentLevel);
-  PlayerInviteOnline::ServerOnLevelUp(this, currentLevel);
+  // Trophies, then the invite check: the order the module list subscribes them in.
+  GameEvent<LevelReached>::Raise(world(), {this, currentLevel});
 }
 
 void PlayerLevelOnline::ServerAdminSetMaxLevel() {
@@ -169,9 +168,8 @@ void PlayerLevelOnline::ServerForceSaveNow() {
 
 void PlayerLevelOnline::ServerSyncGuildMemberLevel() {
   if (!RequireServer(*this, kClass, "ServerSyncGuildMemberLevel")) return;
-  auto* guilds = GuildManagerOnline::Instance();
   const int acc = AccountId();
-  if (guilds && acc > 0) guilds->ServerSyncMemberLevel(acc, currentLevel);
+  if (acc > 0) GameEvent<GuildMemberLevelKnown>::Raise(world(), {acc, currentLevel});
 }
 
 bool PlayerLevelOnline::CanAccessMap(int mapNumber) const {

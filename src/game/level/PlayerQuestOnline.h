@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "game/maps/MapLocationHooks.h"
 
 namespace tdw {
 
-class PlayerQuestOnline : public engine::Component {
+class PlayerQuestOnline : public engine::Component, public LocalMapFollower {
  public:
   int loadedAccountId = 0;
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
@@ -17,6 +18,7 @@ class PlayerQuestOnline : public engine::Component {
   // Local player: rebuilds the quest coordinate markers for the current map (quests and
   // their markers are not built yet).
   void RespawnMarkersForCurrentMap() {}
+  void OnLocalMapChanged() override { RespawnMarkersForCurrentMap(); }
   // Damage dealt to a computer ship of that name (the quests count it once they exist).
   void ServerNotifyNpcDamage(const std::string& /*npcName*/, int /*damage*/) {}
   // A kill for the kill goals (the quests count it once they exist); kept as the last one told.

@@ -1,6 +1,6 @@
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 
-#include "game/ranking/ServerRestartManager.h"
+#include "game/login_bonus/GameDayRestartTime.h"
 #include "util/DateFormat.h"
 
 namespace tdw {
@@ -17,8 +17,9 @@ PlayerLoginBonusOnline::TimePoint PlayerLoginBonusOnline::GameDate(TimePoint utc
 }
 
 PlayerLoginBonusOnline::TimePoint PlayerLoginBonusOnline::GameDate(TimePoint utc) {
-  if (auto* restart = ServerRestartManager::Instance())
-    return GameDate(utc, restart->restartHourUtc, restart->restartMinuteUtc);
+  engine::World* world = engine::World::Current();
+  if (auto* restart = world ? world->GetSingleton<GameDayRestartTime>() : nullptr)
+    return GameDate(utc, restart->RestartHourUtc(), restart->RestartMinuteUtc());
   return GameDate(utc, DefaultRestartHour, DefaultRestartMinute);
 }
 

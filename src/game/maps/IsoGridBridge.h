@@ -11,10 +11,6 @@
 
 namespace tdw {
 
-namespace render {
-class Camera;
-}
-
 struct IsoCell {
   int x = 0, y = 0, z = 0;
   constexpr bool operator==(const IsoCell&) const = default;
@@ -57,20 +53,6 @@ class IsoGridBridge : public engine::Component {
 
  private:
   std::unordered_map<uint64_t, bool> cache_ = std::unordered_map<uint64_t, bool>(4096);
-};
-
-// A developer's probe of the bridge: on a left click it converts the pointer to a world point
-// and asks the bridge for its cell, the cell's centre and whether it is blocked.
-class IsoGridDebugTester : public engine::Component {
- public:
-  // The camera used; the main camera when empty.
-  engine::Handle<render::Camera> cam;
-  // What the last click found (nothing is shown).
-  IsoCell lastCell;
-  bool lastBlocked = false;
-
- protected:
-  void Update() override;
 };
 
 }  // namespace tdw

@@ -8,10 +8,9 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/common/ServerGuard.h"
-#include "game/events/EventNpcManager.h"
-#include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapInterestManagement.h"
+#include "game/maps/MapLocationHooks.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapViewEvents.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -54,7 +53,7 @@ void MapLocationOnline::ServerSetMap(int number, int layer) {
   }
   StartRoutine(RebuildNextFrame());
   if (n == 0 && l == 0 && !(prevMapNumber == 0 && prevMapLayer == 0)) {
-    if (auto* events = EventNpcManager::Instance(); events && connectionToClient())
+    if (auto* events = world().GetSingleton<HuntMapArrivals>(); events && connectionToClient())
       events->ServerSendCurrentStateTo(connectionToClient(), 0, 0);
     MapInterestManagement::RebuildAllOnMap(0, 0);
   }
@@ -129,7 +128,7 @@ void MapLocationOnline::OnMapSynced(const int32_t& /*oldVal*/, const int32_t& /*
   if (!isLocalPlayer()) return;
   int n = mapNumber, l = mapLayer;
   if (auto* layout = MapGridLayout::Instance()) layout->OnLocalPlayerMapChanged(n, l);
-  if (auto* quests = GetComponent<PlayerQuestOnline>()) quests->RespawnMarkersForCurrentMap();
+  for (auto* follower : gameObject().GetComponents<LocalMapFollower>()) follower->OnLocalMapChanged();
   // The map title, the hunt-map leave button and the buff strip follow it.
   ViewEvent<LocalMapShown>::Raise(world(), {n, l});
 }

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "game/bonus_maps/PlayerBonusMapOnline.h"
+#include <utility>
+
+#include "engine/World.h"
 #include "game/maps/SafeHavens.h"
 
 namespace tdw {
@@ -13,9 +15,23 @@ bool MapRulesOnline::IsPveMap(int n, int /*l*/) {
   return IsBonusMap(n) || IsKrakenMap(n) || IsSafeHaven(n) || n == 1 || n == 2;
 }
 
+namespace {
+struct BonusMapTitle {
+  std::function<std::string(int)> title;
+};
+}  // namespace
+
+void MapRulesOnline::SetBonusMapTitle(engine::World& world, std::function<std::string(int)> title) {
+  world.Service<BonusMapTitle>().title = std::move(title);
+}
+
 std::string MapRulesOnline::DisplayCode(int n, int l) {
   if (IsKrakenMap(n)) return SafeHavens::L("KRAKEN_MAP_NAME", "Kraken Haritası");
-  if (IsBonusMap(n)) return PlayerBonusMapOnline::MapTitle(n);
+  if (IsBonusMap(n)) {
+    engine::World* w = engine::World::Current();
+    auto* named = w ? w->FindService<BonusMapTitle>() : nullptr;
+    return named && named->title ? named->title(n) : SafeHavens::L("BONUSMAP_TITLE", "Bonus Harita");
+  }
   if (IsSafeHaven(n)) return SafeHavens::DisplayName(n);
   return MapIdText(n, l);
 }

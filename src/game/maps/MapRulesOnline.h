@@ -1,9 +1,14 @@
 #pragma once
 // What a map id (number, layer) means: its kind, PvP or PvE, and the name shown for it.
 // Pure functions, the same on server and client.
+#include <functional>
 #include <string>
 
 namespace tdw {
+
+namespace engine {
+class World;
+}
 
 struct MapRulesOnline {
   static constexpr int GridMapFirst = 1;
@@ -27,8 +32,11 @@ struct MapRulesOnline {
   static bool IsPveMap(int n, int l);
   static bool IsPvpMap(int n, int l) { return !IsPveMap(n, l); }
   static std::string GetMapTypeText(int n, int l) { return IsPveMap(n, l) ? "PVE" : "PVP"; }
-  // The name shown for a map.
+  // The name shown for a map (in the current world).
   static std::string DisplayCode(int n, int l);
+  // The bonus maps come later in the module order; their install names their maps for
+  // DisplayCode. Without it a bonus map shows "BONUSMAP_TITLE".
+  static void SetBonusMapTitle(engine::World& world, std::function<std::string(int mapNumber)> title);
   // A haven's parent map number; any other number unchanged (the level gate applies the
   // parent's requirement to its haven).
   static int AccessMapNumber(int n);

@@ -37,6 +37,11 @@ struct MapJumpSettling {
 
 // --- sea map (OnlineSeaMap) ---
 
+// A sea map placed itself as it starts, before its look is dressed: the lattice lines (while
+// shown) build over its sea picture, drawn just above it.
+struct SeaMapPlaced {
+  OnlineSeaMap* map = nullptr;
+};
 // A sea map started: it takes the sea look of the world.
 struct SeaMapStarted {
   OnlineSeaMap* map = nullptr;

@@ -1,13 +1,12 @@
 #include "game/maps/MapsModule.h"
 
 #include "engine/World.h"
-#include "game/maps/ClickMarker.h"
 #include "game/maps/WorldMapData.h"
 
 namespace tdw::MapsModule {
 
 bool InstallShared(engine::World& world) { return EnsureWorldMaps(world); }
 
-void InstallClientScene(engine::World& world) { ClickMarker::BuildTargetMarker(world); }
+// InstallClientScene builds views: it lives in view/MapsClientScene.cpp.
 
 }  // namespace tdw::MapsModule

@@ -10,7 +10,6 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapViewEvents.h"
-#include "game/maps/IsoGridOverlay.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw {
@@ -63,7 +62,7 @@ void OnlineSeaMap::Awake() {
 
 void OnlineSeaMap::Start() {
   PositionSelf();
-  IsoGridOverlay::EnsureCreated(world(), seaRenderer.Get());
+  ViewEvent<SeaMapPlaced>::Raise(world(), {this});
   // Its views dress the map in the sea look chosen.
   ViewEvent<SeaMapStarted>::Raise(world(), {this});
 }

@@ -11,7 +11,6 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/World.h"
-#include "render/Color.h"
 
 namespace tdw {
 
@@ -44,20 +43,20 @@ class SafeHavenSpot : public engine::Component {
 class SafeHavenBokorSpot : public SafeHavenSpot<SafeHavenBokorSpot> {
  public:
   static constexpr std::string_view kName = "SafeHavenBokorSpot";
-  // Colour of the outline a debug view draws around the spot.
-  static constexpr render::Color kGizmoColor{0.45f, 1.0f, 0.35f, 0.9f};
+  // Colour of the outline a debug view draws around the spot (red, green, blue, alpha).
+  static constexpr float kGizmoColor[4] = {0.45f, 1.0f, 0.35f, 0.9f};
 };
 
 class SafeHavenDesignSpot : public SafeHavenSpot<SafeHavenDesignSpot> {
  public:
   static constexpr std::string_view kName = "SafeHavenDesignSpot";
-  static constexpr render::Color kGizmoColor{1.0f, 0.85f, 0.3f, 0.9f};
+  static constexpr float kGizmoColor[4] = {1.0f, 0.85f, 0.3f, 0.9f};
 };
 
 class SafeHavenInvadersSpot : public SafeHavenSpot<SafeHavenInvadersSpot> {
  public:
   static constexpr std::string_view kName = "SafeHavenInvadersSpot";
-  static constexpr render::Color kGizmoColor{1.0f, 0.55f, 0.2f, 0.9f};
+  static constexpr float kGizmoColor[4] = {1.0f, 0.55f, 0.2f, 0.9f};
 };
 
 extern template class SafeHavenSpot<SafeHavenBokorSpot>;

@@ -5,10 +5,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/items/SmokeBomb.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/ShipMovementInput.h"
+#include "game/maps/LocalMoveEvent.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "net/NetworkTime.h"
 #include "physics/Rigidbody2D.h"
@@ -51,9 +50,10 @@ ShipNetworkSync* ShipLocalPrediction::Sync() const {
 
 void ShipLocalPrediction::Subscribe() {
   if (subscription_ != 0 && subscribedTo_) return;
-  if (auto* input = GetComponent<ShipMovementInput>()) {
-    subscription_ = input->OnLocalMoveRequested.Subscribe([this](Vec3 p) { OnMoveRequested(p); });
-    subscribedTo_ = input;
+  if (auto* input = GetComponent<LocalMoveSource>()) {
+    subscription_ = input->LocalMoveRequests().Subscribe([this](Vec3 p) { OnMoveRequested(p); });
+    subscribedTo_ = dynamic_cast<engine::Component*>(input);
+    source_ = input;
   }
 }
 
@@ -63,10 +63,10 @@ void ShipLocalPrediction::OnEnable() { Subscribe(); }
 void ShipLocalPrediction::Start() { Subscribe(); }
 
 void ShipLocalPrediction::OnDisable() {
-  if (ShipMovementInput* input = subscribedTo_.Get(); input && subscription_ != 0)
-    input->OnLocalMoveRequested.Unsubscribe(subscription_);
+  if (subscribedTo_ && subscription_ != 0) source_->LocalMoveRequests().Unsubscribe(subscription_);
   subscription_ = 0;
   subscribedTo_.Reset();
+  source_ = nullptr;
 }
 
 void ShipLocalPrediction::OnStartAuthority() {
@@ -92,7 +92,12 @@ float ShipLocalPrediction::Speed() const {
 
 double ShipLocalPrediction::Now() const { return world().time().unscaledTime; }
 
-bool ShipLocalPrediction::ShipSmoked() const { return SmokeBomb::IsSmoked(Owner()); }
+// What the mover asks too: the ship's statuses (the hit points know the smoke).
+bool ShipLocalPrediction::ShipSmoked() const {
+  for (const ShipStatusSource* s : gameObject().GetComponents<ShipStatusSource>())
+    if (s->ShipIsSmoked()) return true;
+  return false;
+}
 
 void ShipLocalPrediction::PlaceShip(Vec2 p) {
   if (auto* body = GetComponent<physics::Rigidbody2D>(); body && body->isKinematic()) body->MovePosition(p);

@@ -17,7 +17,7 @@
 namespace tdw {
 
 class ShipMovement;
-class ShipMovementInput;
+class LocalMoveSource;
 class ShipNetworkSync;
 
 // What the predictions of one world share (world.Service<ShipPredictionShared>()): the
@@ -136,7 +136,9 @@ class ShipLocalPrediction : public net::NetworkBehaviour {
   void Subscribe();
   mutable engine::Handle<ShipMovement> mover_;
   mutable engine::Handle<ShipNetworkSync> sync_;
-  engine::Handle<ShipMovementInput> subscribedTo_;
+  // The input listened to (a sibling), and its requests while it lives.
+  engine::Handle<engine::Component> subscribedTo_;
+  LocalMoveSource* source_ = nullptr;
   ShipPredictionShared* shared_ = nullptr;
   uint64_t subscription_ = 0;
   // Arc position of each route point (route geometry without re-summing).

@@ -7,9 +7,11 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/common/GameEvent.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/common/ServerGuard.h"
 #include "game/maps/IsoGridBridge.h"
+#include "game/maps/MapEvents.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
@@ -20,7 +22,6 @@
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/social/BotDetectionSystem.h"
 #include "game/loadout/PlayerRepairOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -182,7 +183,8 @@ void ShipMovement::CmdMoveToWorldBody(Vec3 worldPos, Vec2 clientVisualPos, uint1
     return;
   }
   if (auto* profile = GetComponent<PlayerShipProfileOnline>())
-    BotDetectionSystem::ReportMove(static_cast<int>(profile->accountId), static_cast<const std::string&>(profile->playerName), worldPos.xy());
+    GameEvent<ShipMoveOrdered>::Raise(world(), {static_cast<int>(profile->accountId),
+                                                static_cast<const std::string&>(profile->playerName), worldPos.xy()});
   pendingClientLead = ClientLeadAlongPath(clientVisualPos);
   MoveToWorld(worldPos, false);
   pendingClientLead = 0;
@@ -216,7 +218,7 @@ bool ShipMovement::ServerAllowMoveCommand() {
     if (auto* profile = GetComponent<PlayerShipProfileOnline>()) {
       accountId = static_cast<int>(profile->accountId);
       name = static_cast<const std::string&>(profile->playerName);
-      BotDetectionSystem::ReportThrottle(accountId, name);
+      GameEvent<ShipMoveThrottled>::Raise(world(), {accountId, name});
     }
     ServerAuditLog::Signal("move.throttled", accountId, name,
                            "Hareket komutu hız sınırına takıldı (otomatik/yamalı istemci şüphesi).",

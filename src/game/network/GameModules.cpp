@@ -7,6 +7,7 @@
 #include "game/data/DataModule.h"
 #include "game/events/EventsModule.h"
 #include "game/guild/GuildModule.h"
+#include "game/invite/InviteModule.h"
 #include "game/items/ItemsModule.h"
 #include "game/items/view/ItemViewLink.h"
 #include "game/level/LevelModule.h"
@@ -37,6 +38,8 @@ bool InstallShared(engine::World& world) {
   // Every table is tried even after a broken one, so that one start reports every problem.
   bool ok = DataModule::InstallTables(world);
   ok = NpcModule::InstallShared(world) && ok;
+  GuildModule::InstallShared(world);
+  EventsModule::InstallShared(world);
   ok = BonusMapsModule::InstallShared(world) && ok;
   return ok;
 }
@@ -53,7 +56,8 @@ bool InstallServer(engine::World& world) {
   ok = ItemsModule::InstallShared(world) && ok;
   ok = ItemsModule::InstallServer(world) && ok;
   ok = LevelModule::InstallShared(world) && ok;
-  // The later subsystems hear what the earlier ones raise, in subsystem order. Their
+  // The later subsystems hear what the earlier ones raise, in subsystem order; a level reached
+  // counts for the trophies first, then for the invite: the level step's order. The
   // subscriptions last the world's life, so a host started again keeps the ones it has.
   if (!world.FindService<LaterSubsystemsListen>()) {
     world.Service<LaterSubsystemsListen>();
@@ -62,6 +66,7 @@ bool InstallServer(engine::World& world) {
     TrophyRoomModule::InstallServer(world);
     GuildModule::InstallServer(world);
     SocialModule::InstallServer(world);
+    InviteModule::InstallServer(world);
     EventsModule::InstallServer(world);
   }
   LoadTestModule::InstallServer(world);

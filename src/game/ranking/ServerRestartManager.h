@@ -4,17 +4,29 @@
 // begins. A scene setting, not synchronised: a client reads its own scene copy.
 #include "engine/Component.h"
 #include "engine/World.h"
+#include "game/login_bonus/GameDayRestartTime.h"
 
 namespace tdw {
 
-class ServerRestartManager : public engine::Component, public engine::WorldSingleton<ServerRestartManager> {
+class ServerRestartManager : public engine::Component,
+                             public engine::WorldSingleton<ServerRestartManager>,
+                             public GameDayRestartTime {
  public:
   int restartHourUtc = 9;
   int restartMinuteUtc = 0;
 
+  int RestartHourUtc() const override { return restartHourUtc; }
+  int RestartMinuteUtc() const override { return restartMinuteUtc; }
+
  protected:
-  void Awake() override { world().SetSingleton<ServerRestartManager>(this); }
-  void OnDestroy() override { world().ClearSingleton<ServerRestartManager>(this); }
+  void Awake() override {
+    world().SetSingleton<ServerRestartManager>(this);
+    world().SetSingleton<GameDayRestartTime>(this);
+  }
+  void OnDestroy() override {
+    world().ClearSingleton<ServerRestartManager>(this);
+    world().ClearSingleton<GameDayRestartTime>(this);
+  }
 };
 
 }  // namespace tdw

@@ -7,7 +7,7 @@
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/ShipMovementInput.h"
+#include "game/maps/view/ShipMovementInput.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"
 #include "game/loadout/PlayerRepairOnline.h"

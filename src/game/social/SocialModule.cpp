@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "game/common/GameEvent.h"
 #include "game/items/ItemInventoryHooks.h"
+#include "game/maps/MapEvents.h"
 #include "game/social/BotDetectionSystem.h"
 
 namespace tdw::SocialModule {
@@ -10,6 +11,11 @@ namespace tdw::SocialModule {
 void InstallServer(engine::World& world) {
   GameEvent<ItemUseRequested>::Subscribe(
       world, [](const ItemUseRequested& e) { BotDetectionSystem::ReportItem(e.accountId, e.playerName); });
+  GameEvent<ShipMoveOrdered>::Subscribe(world, [](const ShipMoveOrdered& e) {
+    BotDetectionSystem::ReportMove(e.accountId, e.name, e.destination);
+  });
+  GameEvent<ShipMoveThrottled>::Subscribe(
+      world, [](const ShipMoveThrottled& e) { BotDetectionSystem::ReportThrottle(e.accountId, e.name); });
 }
 
 }  // namespace tdw::SocialModule

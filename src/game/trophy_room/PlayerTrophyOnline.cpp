@@ -1,7 +1,7 @@
 #include "game/trophy_room/PlayerTrophyOnline.h"
 
 #include "engine/World.h"
-#include "game/guild/PlayerGuildOnline.h"
+#include "game/common/GuildMembership.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "util/Text.h"
@@ -39,9 +39,7 @@ void PlayerTrophyOnline::ServerRecordPvpKill(const engine::Component* killer, co
   auto* kp = killer->GetComponent<PlayerShipProfileOnline>();
   auto* vp = victim->GetComponent<PlayerShipProfileOnline>();
   if (!trophies || !kp || !vp || kp->accountId < 1 || vp->accountId < 1 || kp->accountId == vp->accountId) return;
-  auto* kg = killer->GetComponent<PlayerGuildOnline>();
-  auto* vg = victim->GetComponent<PlayerGuildOnline>();
-  if (kg && vg && kg->guildId > 0 && kg->guildId == vg->guildId) return;
+  if (GuildMembership::Same(killer->Owner(), victim->Owner())) return;
   auto* kl = killer->GetComponent<PlayerLevelOnline>();
   auto* vl = victim->GetComponent<PlayerLevelOnline>();
   const int killerLevel = kl ? kl->currentLevel.Value() : 1;

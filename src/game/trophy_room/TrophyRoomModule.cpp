@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "game/common/GameEvent.h"
 #include "game/items/LootEvents.h"
+#include "game/level/LevelEvents.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
 
@@ -14,6 +15,8 @@ void InstallServer(engine::World& world) {
   world.Service<LootBonuses>().chestReward = [](const engine::GameObject& collector, int amount) {
     return TrophyBonusManager::Boost(collector, "ChestRewardPercent", amount);
   };
+  GameEvent<LevelReached>::Subscribe(
+      world, [](const LevelReached& e) { PlayerTrophyOnline::ServerAtLeast(e.player, "level", e.level); });
 }
 
 }  // namespace tdw::TrophyRoomModule

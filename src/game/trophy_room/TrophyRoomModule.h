@@ -7,6 +7,7 @@ class World;
 
 namespace tdw::TrophyRoomModule {
 
+// The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
 
 }  // namespace tdw::TrophyRoomModule

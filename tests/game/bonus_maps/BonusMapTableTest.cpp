@@ -8,9 +8,11 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
+#include "game/bonus_maps/BonusMapsModule.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/data/InstalledTable.h"
 #include "game/data/ItemDatabase.h"
+#include "game/maps/MapRulesOnline.h"
 #include "game/npc/NpcShipKinds.h"
 #include "support/TempDir.h"
 
@@ -55,6 +57,22 @@ TEST(BonusMapTable, TheShippedFileLoadsAndNamesItemsShipsAndPicturesThatExist) {
 }
 
 // One map that loads; each case breaks one thing of it.
+// The map rules come before the bonus maps: the module's install names the bonus maps for
+// the map title, the clash-sword notices and the audit.
+TEST(BonusMapTable, TheInstallNamesEachBonusMapForTheMapRules) {
+  engine::World w({.dataPath = engine::SourceDataDir()});
+  engine::World::Scope s(w);
+  EXPECT_EQ(MapRulesOnline::DisplayCode(21, 1), "Bonus Harita");  // before the install
+  ASSERT_TRUE(BonusMapsModule::InstallShared(w));
+  const BonusMapDatabase* db = BonusMapDatabase::Load();
+  ASSERT_NE(db, nullptr);
+  for (int i = 0; i < db->Count(); ++i) {
+    const BonusMapDatabase::MapDef& m = *db->Get(i);
+    EXPECT_EQ(MapRulesOnline::DisplayCode(m.mapNumber, 1), PlayerBonusMapOnline::MapName(i)) << m.id;
+    EXPECT_NE(MapRulesOnline::DisplayCode(m.mapNumber, 1), "Bonus Harita") << m.id;
+  }
+}
+
 constexpr const char* kGoodMap = R"({"id": "green", "displayName": "Yeşil", "mapNumber": 21,
   "pieceItemId": "piece", "mapItemId": "map", "piecesRequired": 15, "mapIcon": "pic.png",
   "defaultNpcs": ["Skiff"], "waves": [{"reward": {"gold": 10, "extras": [{"id": "shot", "amount": 2}]}}],

@@ -9,6 +9,8 @@
 
 #include "engine/Resources.h"
 #include "game/common/ServerAuditLog.h"
+#include "game/guild/GuildManagerOnline.h"
+#include "game/invite/PlayerInviteOnline.h"
 #include "game/level/LevelRules.h"
 #include "game/level/LevelViewEvents.h"
 #include "game/level/MapLevelRequirementDatabase.h"
@@ -131,6 +133,29 @@ TEST(PlayerLevel, StaffMaximumWritesNoLevelEntryAndNoNoviceNotice) {
   ASSERT_EQ(notice->shown.size(), 1u);
   EXPECT_EQ(notice->shown[0], "Tebrikler! Seviye 15 oldun!");
   EXPECT_EQ(PlayerSaveUtility::LoadInt(12, "Level", 0), 15);
+}
+
+// The level component names no later subsystem: the server's module list subscribes the
+// guild store, the trophies and the invite to what it raises.
+TEST(PlayerLevel, TheLoadAndEachStepReachTheGuildRecordTheTrophiesAndTheInvite) {
+  PlayerWorld w;
+  auto* guilds = w.world().CreateObject("Guilds")->AddComponent<GuildManagerOnline>();
+  auto& guild = *guilds->guilds.emplace_back(std::make_unique<GuildData>());
+  guild.guildId = 4;
+  guild.members.push_back({.accountId = 14, .playerName = "Kara", .level = 1});
+  engine::GameObject* ship = nullptr;
+  auto* level = LevelShip(w, 14, 3, 0, &ship);
+  EXPECT_EQ(guild.GetMember(14)->level, 3);  // the load
+  auto* trophy = ship->AddComponent<PlayerTrophyOnline>();
+  auto* invite = ship->AddComponent<PlayerInviteOnline>();
+  level->ServerAddQuestXp(100000);
+  ASSERT_TRUE(level->ServerTryLevelUp());
+  EXPECT_EQ(guild.GetMember(14)->level, 4);
+  EXPECT_EQ(trophy->progress["level"], 4);
+  EXPECT_EQ(invite->reportedLevel, 4);
+  level->ServerAdminSetMaxLevel();
+  EXPECT_EQ(guild.GetMember(14)->level, PlayerLevelOnline::MaxLevel);
+  EXPECT_EQ(invite->reportedLevel, PlayerLevelOnline::MaxLevel);
 }
 
 TEST(PlayerLevel, AStepReachesTheClientIsJournalledAndSurvivesARestart) {

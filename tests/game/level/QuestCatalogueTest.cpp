@@ -12,6 +12,7 @@
 #include "game/data/ItemDatabase.h"
 #include "game/data/LoadoutTables.h"
 #include "game/data/LocalizationManager.h"
+#include "game/events/EventsModule.h"
 #include "game/events/InvadersRaidEventManager.h"
 #include "game/events/WinterEventManager.h"
 #include "game/level/QuestDatabase.h"
@@ -131,6 +132,7 @@ TEST(QuestCatalogue, TextsComeFromTheUpperCaseKeysWithTheirFallbacks) {
 
 TEST(QuestCatalogue, RaidRunKeysAndOpenQuestsFollowTheirEvent) {
   DataWorld w(false);
+  EventsModule::InstallShared(*w.world);
   auto* winter = w.world->CreateObject("Winter")->AddComponent<WinterEventManager>();
   auto* invaders = w.world->CreateObject("Invaders")->AddComponent<InvadersRaidEventManager>();
   winter->runId = 77;

@@ -1,6 +1,6 @@
 // The lattice overlay on a client world (its switch, the preference, the tile texture, the
 // quad following the camera, a picture for a person to look at) and the tile-grid bridge.
-#include "game/maps/IsoGridOverlay.h"
+#include "game/maps/view/IsoGridOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/maps/IsoGridBridge.h"
+#include "game/maps/view/IsoGridDebugTester.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/ShipMovement.h"
 #include "net/NetworkServer.h"

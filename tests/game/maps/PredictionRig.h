@@ -16,7 +16,7 @@
 #include "game/maps/PlayerShipLogin.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/ShipMovementInput.h"
+#include "game/maps/view/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "engine/World.h"
-#include "game/maps/ShipHullSprites.h"
+#include "game/maps/view/ShipHullSprites.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipSpriteController.h"
 #include "render/Camera.h"

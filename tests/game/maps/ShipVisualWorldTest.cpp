@@ -8,7 +8,7 @@
 
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/PredictionRig.h"
-#include "game/maps/ShipHullSprites.h"
+#include "game/maps/view/ShipHullSprites.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
 #include "game/maps/ShipVisualFixture.h"

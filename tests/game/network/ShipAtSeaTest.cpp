@@ -14,7 +14,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/ShipMovementInput.h"
+#include "game/maps/view/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/network/DedicatedServerTrim.h"

@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/combat/CombatViewEvents.h"
-#include "game/events/KrakenCreatureVisual.h"
+#include "game/events/view/KrakenCreatureVisual.h"
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/maps/MapViewEvents.h"
 #include "game/maps/PlayerTargeting.h"

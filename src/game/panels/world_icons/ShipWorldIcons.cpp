@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/guild/GuildTagWorldUI.h"
+#include "game/guild/view/GuildTagWorldUI.h"
 #include "game/panels/world_icons/CannonReloadIconUI.h"
 #include "game/panels/world_icons/NameplateLayout.h"
 #include "game/panels/world_icons/RankIconWorldUI.h"

@@ -9,7 +9,7 @@
 
 #include "game/combat/CombatRig.h"
 #include "game/data/BattleRankDatabase.h"
-#include "game/guild/GuildTagWorldUI.h"
+#include "game/guild/view/GuildTagWorldUI.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/PlayerTargeting.h"

@@ -1,4 +1,4 @@
-#include "game/maps/ShipHullSprites.h"
+#include "game/maps/view/ShipHullSprites.h"
 
 #include "engine/Log.h"
 #include "engine/World.h"

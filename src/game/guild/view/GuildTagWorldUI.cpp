@@ -1,4 +1,4 @@
-#include "game/guild/GuildTagWorldUI.h"
+#include "game/guild/view/GuildTagWorldUI.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/maps/ClickMarker.h"
+#include "game/maps/view/ClickMarker.h"
 
 #include <algorithm>
 #include <cmath>

@@ -31,13 +31,14 @@ class IsoGridOverlay : public engine::Component {
   static constexpr float TileW = 0.5f;
   static constexpr float TileH = 0.5f;
 
-  // The world's switch; off unless a developer turns it on.
+  // The world's switch; off unless a developer turns it on. While on, each sea map placed
+  // (SeaMapPlaced) calls EnsureCreated with its sea picture.
   static bool ShowLines(const engine::World& world);
   static void SetShowLines(engine::World& world, bool on);
   static IsoGridOverlay* Instance(const engine::World& world);
 
-  // Called by a sea map when it starts: makes the overlay once, only with ShowLines on, off
-  // the dedicated server and while the lattice is on.
+  // Makes the overlay once, only with ShowLines on, off the dedicated server and while the
+  // lattice is on.
   static void EnsureCreated(engine::World& world, render::SpriteRenderer* sea);
   // The player's preference (default shown); setting it saves the store at once and shows or
   // hides an existing overlay.

@@ -1,10 +1,12 @@
-#include "game/maps/IsoGridOverlay.h"
+#include "game/maps/view/IsoGridOverlay.h"
 
 #include <algorithm>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/maps/IsoSeaGrid.h"
+#include "game/maps/MapViewEvents.h"
+#include "game/maps/OnlineSeaMap.h"
 #include "game/common/DedicatedServer.h"
 #include "render/Camera.h"
 #include "render/SpriteRenderer.h"
@@ -21,6 +23,8 @@ namespace {
 struct OverlayState {
   bool showLines = false;
   engine::Handle<IsoGridOverlay> instance;
+  // While the lines are shown, every sea map that starts makes the overlay (once).
+  ViewSubscription seaPlaced;
 };
 
 }  // namespace
@@ -30,7 +34,17 @@ bool IsoGridOverlay::ShowLines(const engine::World& world) {
   return s && s->showLines;
 }
 
-void IsoGridOverlay::SetShowLines(engine::World& world, bool on) { world.Service<OverlayState>().showLines = on; }
+void IsoGridOverlay::SetShowLines(engine::World& world, bool on) {
+  auto& state = world.Service<OverlayState>();
+  state.showLines = on;
+  if (!on) {
+    state.seaPlaced.Reset();
+  } else if (!state.seaPlaced.Active()) {
+    state.seaPlaced = ViewEvent<SeaMapPlaced>::Subscribe(world, [&world](const SeaMapPlaced& e) {
+      EnsureCreated(world, e.map ? e.map->seaRenderer.Get() : nullptr);
+    });
+  }
+}
 
 IsoGridOverlay* IsoGridOverlay::Instance(const engine::World& world) {
   const auto* s = world.FindService<OverlayState>();

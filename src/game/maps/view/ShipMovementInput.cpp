@@ -1,11 +1,11 @@
-#include "game/maps/ShipMovementInput.h"
+#include "game/maps/view/ShipMovementInput.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/maps/ClickMarker.h"
+#include "game/maps/view/ClickMarker.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/PlayerTargeting.h"

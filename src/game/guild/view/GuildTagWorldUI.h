@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "game/guild/GuildTagLabel.h"
 #include "render/Color.h"
 
 namespace tdw::ui {
@@ -16,7 +17,7 @@ class Text;
 
 namespace tdw {
 
-class GuildTagWorldUI : public engine::Component {
+class GuildTagWorldUI : public engine::Component, public GuildTagLabel {
  public:
   static constexpr render::Color ColorNormal{1, 0.85f, 0, 1};
   static constexpr render::Color ColorEnemy{1, 0, 0, 1};
@@ -25,7 +26,7 @@ class GuildTagWorldUI : public engine::Component {
   // The text that shows the tag; without it the label only shows or hides.
   engine::Handle<ui::Text> tagText;
 
-  void Refresh();
+  void Refresh() override;
   render::Color GetTagColor(std::string_view tag) const;
 
  protected:

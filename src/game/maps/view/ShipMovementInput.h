@@ -14,36 +14,14 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/maps/LocalMoveEvent.h"
 
 namespace tdw {
 
 class ShipMovement;
 class ShipLocalPrediction;
 
-// Listeners of the owner's local move requests (the target point).
-class LocalMoveEvent {
- public:
-  using Listener = std::function<void(engine::Vec3)>;
-  // Returns an id for Unsubscribe.
-  uint64_t Subscribe(Listener fn) {
-    listeners_.push_back({++lastId_, std::move(fn)});
-    return lastId_;
-  }
-  void Unsubscribe(uint64_t id) {
-    for (size_t i = 0; i < listeners_.size(); ++i)
-      if (listeners_[i].first == id) { listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i)); return; }
-  }
-  void Raise(engine::Vec3 p) const {
-    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(p);
-  }
-  size_t Count() const { return listeners_.size(); }
-
- private:
-  std::vector<std::pair<uint64_t, Listener>> listeners_;
-  uint64_t lastId_ = 0;
-};
-
-class ShipMovementInput : public engine::Component {
+class ShipMovementInput : public engine::Component, public LocalMoveSource {
  public:
   ShipMovementInput();
 
@@ -68,6 +46,7 @@ class ShipMovementInput : public engine::Component {
   engine::Vec2 clientLastAnchor;
   // Raised by the own click handler before a command goes; the prediction listens.
   LocalMoveEvent OnLocalMoveRequested;
+  LocalMoveEvent& LocalMoveRequests() override { return OnLocalMoveRequested; }
 
   // --- operations ---
   // Does nothing unless this client owns the ship; otherwise SendMoveCommand.

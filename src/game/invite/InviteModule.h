@@ -1,0 +1,12 @@
+#pragma once
+// What invites bring to a server world: an invited player's level step checks the invite.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw::InviteModule {
+
+// The server's subscriptions to the earlier subsystems' events.
+void InstallServer(engine::World& world);
+
+}  // namespace tdw::InviteModule

@@ -1,0 +1,37 @@
+// The trophies of a player kill, on a server world built by the module list: a pair of one
+// guild never counts (the guild subsystem answers who sails for which guild).
+#include <gtest/gtest.h>
+
+#include "game/guild/PlayerGuildOnline.h"
+#include "game/player/PlayerWorld.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
+
+namespace tdw {
+namespace {
+
+using test::PlayerWorld;
+
+TEST(PvpKillTrophy, CountsAPairOfTwoGuildsOrNoneButNotOfOneGuild) {
+  struct Row {
+    int killerGuild, victimGuild;
+    int64_t counted;
+  };
+  const Row rows[] = {{0, 0, 1}, {3, 0, 1}, {3, 4, 1}, {3, 3, 0}};
+  int account = 40;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.killerGuild << " kills " << r.victimGuild);
+    PlayerWorld w;
+    auto* killer = w.NewShip();
+    w.Spawn(killer, ++account);
+    auto* victim = w.NewShip();
+    w.Spawn(victim, ++account);
+    test::Part<PlayerGuildOnline>(killer)->guildId = r.killerGuild;
+    test::Part<PlayerGuildOnline>(victim)->guildId = r.victimGuild;
+    auto* trophies = killer->AddComponent<PlayerTrophyOnline>();
+    PlayerTrophyOnline::ServerRecordPvpKill(trophies, test::Part<PlayerGuildOnline>(victim));
+    EXPECT_EQ(trophies->progress["pvp_kill"], r.counted);
+  }
+}
+
+}  // namespace
+}  // namespace tdw
