@@ -7,9 +7,10 @@
 // and the state.
 //
 // The world is kept from one input to the next and stepped one frame an input. What an input
-// changed is put back before the next: the object's state is spawned over it again and the
-// objects the input added are removed, through the same messages a server would send. A
-// client that dropped the connection connects again, and the object is made anew.
+// changed is put back before the next: the starting state of the behaviours it reached is
+// spawned over the object again and the objects it added are removed, through the same
+// messages a server would send. A client that dropped the connection connects again, and
+// the object is made anew.
 //
 // Nothing may crash, leak, read out of bounds or grow without bound; bad input only costs
 // the server its connection.
@@ -24,9 +25,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameFuzzRig.h"
@@ -91,6 +94,14 @@ class Harness {
     baseline_.prefabId = "Player";
     baseline_.payload = heard_.spawnPayload;
     baselineFrame_ = Framed(baseline_);
+    // Each behaviour's part of it, for putting back only what an input reached.
+    NetworkReader r(baseline_.payload);
+    uint64_t count = r.ReadVarUInt();
+    for (uint64_t i = 0; i < count && r.ok(); ++i) {
+      uint8_t index = r.ReadByte();
+      auto blob = r.ReadBlob();
+      if (r.ok()) baselineEntries_[index].assign(blob.begin(), blob.end());
+    }
 
     engine::WorldOptions co;
     co.name = "client";
@@ -111,8 +122,12 @@ class Harness {
     if (input.empty() || !EnsurePlayer()) return;
     auto rest = input.subspan(1);
     client().limits.dropPeerOnBadData = DropsOnBadData(input);
+    touched_.clear();
     switch (static_cast<Mode>(input[0] % ModeCount)) {
-      case Raw: Send(rest); break;
+      case Raw:
+        Send(rest);
+        touchedAll_ = true;
+        break;
       case Spawn: {
         if (rest.empty()) break;
         uint8_t flags = rest[0];
@@ -122,13 +137,21 @@ class Harness {
         s.isOwner = flags & 2;
         s.prefabId = "Player";
         s.payload.assign(rest.begin() + 1, rest.end());
+        // Over the player's copy a spawn changes its ownership too, which only the whole
+        // starting spawn puts back.
+        if (s.netId == kClientNetId) touchedAll_ = true;
         Send(Framed(s));
         break;
       }
-      case State: Send(Framed(msg::EntityState{kClientNetId, {rest.begin(), rest.end()}})); break;
+      case State:
+        Touch(rest);
+        Send(Framed(msg::EntityState{kClientNetId, {rest.begin(), rest.end()}}));
+        break;
       case Call: {
         size_t k = Pick(rest, calls_.size());
-        if (k < calls_.size()) Send(RemoteCall(false, kClientNetId, calls_[k].behaviour, calls_[k].fn, rest));
+        if (k >= calls_.size()) break;
+        touched_.push_back(calls_[k].behaviour);
+        Send(RemoteCall(false, kClientNetId, calls_[k].behaviour, calls_[k].fn, rest));
         break;
       }
       case ModeCount: break;
@@ -180,10 +203,24 @@ class Harness {
     return client().FindSpawned(kClientNetId) != nullptr;
   }
 
+  // The behaviours a state payload names, as far as it reads.
+  void Touch(std::span<const uint8_t> payload) {
+    NetworkReader r(payload);
+    uint64_t count = r.ReadVarUInt();
+    for (uint64_t i = 0; i < count && r.ok(); ++i) {
+      uint8_t index = r.ReadByte();
+      r.ReadBlob();
+      if (r.ok()) touched_.push_back(index);
+    }
+  }
+
   // Puts back what the input changed, through the messages a server would send: the
-  // neighbours it spawned go, and the player's copy gets its starting state again. Taken in
-  // at once by the client's receive pass; the next input's frame runs what they set off.
+  // neighbours it spawned go, and the player's copy gets the starting state of the
+  // behaviours the input reached (all of them after a raw packet or a spawn over it).
+  // Taken in at once by the client's receive pass; the next input's frame runs what they
+  // set off.
   void Reset() {
+    const bool all = std::exchange(touchedAll_, false);
     if (!rawConn_ || !client().isConnected()) return;
     std::vector<uint8_t> packet;
     for (const auto& [netId, identity] : client().spawned())
@@ -191,7 +228,27 @@ class Harness {
         std::vector<uint8_t> m = Framed(msg::ObjectDestroy{netId});
         packet.insert(packet.end(), m.begin(), m.end());
       }
-    if (client().FindSpawned(kClientNetId)) packet.insert(packet.end(), baselineFrame_.begin(), baselineFrame_.end());
+    if (client().FindSpawned(kClientNetId)) {
+      if (all) {
+        packet.insert(packet.end(), baselineFrame_.begin(), baselineFrame_.end());
+      } else if (!touched_.empty()) {
+        std::sort(touched_.begin(), touched_.end());
+        touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
+        NetworkWriter w;
+        size_t count = 0;
+        for (uint8_t b : touched_) count += baselineEntries_.count(b);
+        w.WriteVarUInt(count);
+        for (uint8_t b : touched_)
+          if (auto it = baselineEntries_.find(b); it != baselineEntries_.end()) {
+            w.WriteByte(b);
+            w.WriteBlob(it->second);
+          }
+        msg::Spawn part = baseline_;
+        part.payload = w.buffer();
+        std::vector<uint8_t> m = Framed(part);
+        packet.insert(packet.end(), m.begin(), m.end());
+      }
+    }
     if (packet.empty()) return;
     rawServer_->Send(rawConn_, packet, Channel::Reliable);
     client().EarlyUpdate();
@@ -202,6 +259,9 @@ class Harness {
   std::vector<Slot> calls_;
   msg::Spawn baseline_;
   std::vector<uint8_t> baselineFrame_;
+  std::map<uint8_t, std::vector<uint8_t>> baselineEntries_;
+  std::vector<uint8_t> touched_;
+  bool touchedAll_ = false;
   std::shared_ptr<MemoryTransport> transport_ = std::make_shared<MemoryTransport>();
   std::unique_ptr<engine::World> client_;
   TidewatchNetworkManager* manager_ = nullptr;
