@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/World.h"
-#include "game/panels/SettingsControlsUI.h"
+#include "game/panels/settings/SettingsControlsUI.h"
 #include "support/CountingAllocator.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // together under 100 ms.
 #include <benchmark/benchmark.h>
 
-#include "game/panels/LoginSprites.h"
+#include "game/panels/login/LoginSprites.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipMovement.h"
-#include "game/panels/MinimapController.h"
+#include "game/panels/maps/MinimapController.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"

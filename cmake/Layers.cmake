@@ -24,10 +24,18 @@ function(tdw_layer name)
 endfunction()
 
 # One test program per folder under tests/, labelled with the src folder it covers.
-# Game areas live under tests/game/<area> and take the area as their label.
+# Game areas live under tests/game/<area> and take the area as their label; an area's tests
+# may sit in subfolders that mirror its src subfolders (panels/<family>/, <state>/view/),
+# all in the area's one program. A server/ subfolder holds tests that build as programs of
+# their own against the server's link alone, so the area's program leaves it out.
 function(tdw_test_folder dir label)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(T "RECURSIVE" "" "DEPS" ${ARGN})
+  if(T_RECURSIVE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/(.*/)?server/")
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
   if(NOT srcs)
     return()
   endif()

@@ -81,13 +81,21 @@ std::string Endpoint(const ENetAddress& a) {
   return Ip(a.host) + ":" + std::to_string(a.port);
 }
 
+// ENet's server-side states between a request and the completed handshake.
+bool HalfOpen(const ENetPeer& p) {
+  return p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || p.state == ENET_PEER_STATE_CONNECTION_PENDING;
+}
+
 }  // namespace
 
 EnetSettings EnetSettings::ForCommandLine(const engine::CommandLine& args) {
   EnetSettings s;
   if (args.Has("-loadtest")) {
+    // A thousand bots from one address arrive together.
     s.maxPeersPerAddress = s.maxPeers;
     s.connectsPerSecondPerAddress = 0;
+    s.maxHalfOpenPerAddress = 0;
+    s.maxHalfOpenShare = 1;
   }
   return s;
 }
@@ -264,6 +272,7 @@ void EnetServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
     return true;
   });
   DropOversized(out);
+  ShortenHalfOpenTimeouts();
   PumpHeld();
   HarvestByteCounts();
   LogRefusals();
@@ -396,20 +405,32 @@ int EnetServerTransport::InterceptConnect(const uint8_t* command, size_t length)
   ENetProtocolConnect connect;
   std::memcpy(&connect, command, sizeof connect);
   const ENetAddress& from = host_->receivedAddress;
-  size_t fromAddress = 0;
+  size_t fromAddress = 0, halfOpen = 0, halfOpenFromAddress = 0;
   bool freeSlot = false;
   for (size_t i = 0; i < host_->peerCount; ++i) {
     const ENetPeer& p = host_->peers[i];
     if (p.state == ENET_PEER_STATE_DISCONNECTED) {
       freeSlot = true;
-    } else if (p.state != ENET_PEER_STATE_CONNECTING && p.address.host == from.host) {
+      continue;
+    }
+    const bool half = HalfOpen(p);
+    halfOpen += half;
+    if (p.state != ENET_PEER_STATE_CONNECTING && p.address.host == from.host) {
       // A resent request of a peer ENet already holds: ENet ignores it, and it costs nothing.
       if (p.address.port == from.port && p.connectID == connect.connectID) return 0;
       ++fromAddress;
+      halfOpenFromAddress += half;
     }
   }
   if (fromAddress >= settings_.maxPeersPerAddress) {
     Refuse(from.host, Refusal::PerAddress);
+    return 1;
+  }
+  // Before a free slot is even looked for: half-open peers never take the last slots, and
+  // nothing established is given up for them.
+  if (halfOpen >= HalfOpenCap() ||
+      (settings_.maxHalfOpenPerAddress > 0 && halfOpenFromAddress >= settings_.maxHalfOpenPerAddress)) {
+    Refuse(from.host, Refusal::HalfOpen);
     return 1;
   }
   if (!freeSlot) {
@@ -421,6 +442,23 @@ int EnetServerTransport::InterceptConnect(const uint8_t* command, size_t length)
     return 1;
   }
   return 0;
+}
+
+size_t EnetServerTransport::HalfOpenCap() const {
+  double share = std::clamp(settings_.maxHalfOpenShare, 0.0, 1.0);
+  return std::max<size_t>(1, static_cast<size_t>(static_cast<double>(settings_.maxPeers) * share));
+}
+
+void EnetServerTransport::ShortenHalfOpenTimeouts() {
+  // ENet gives a new peer its default time-out (30 s) until the handshake completes; the
+  // connect event then sets the connection's own. A half-open peer that never answers goes
+  // after the short one, silently (ENet resets a peer that times out before it connected).
+  const uint32_t ms = settings_.halfOpenTimeoutMs;
+  if (ms == 0) return;
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer& p = host_->peers[i];
+    if (HalfOpen(p) && p.timeoutMaximum != ms) enet_peer_timeout(&p, 0, ms, ms);
+  }
 }
 
 bool EnetServerTransport::TakeConnectToken(uint32_t address) {
@@ -450,6 +488,7 @@ void EnetServerTransport::Refuse(uint32_t address, Refusal why) {
       case Refusal::PerAddress: ++r->perAddress; break;
       case Refusal::Rate: ++r->rate; break;
       case Refusal::Full: ++r->full; break;
+      case Refusal::HalfOpen: ++r->halfOpen; break;
     }
   }
   auto it = pendingByAddress_.find(address);
@@ -462,9 +501,9 @@ void EnetServerTransport::LogRefusals() {
   auto top = std::max_element(pendingByAddress_.begin(), pendingByAddress_.end(),
                               [](const auto& a, const auto& b) { return a.second < b.second; });
   engine::Log::Warning(
-      "[EnetTransport] Bağlantı istekleri reddedildi: {} istek (adres başına sınır {}, hız sınırı {}, yer yok {}), "
-      "{}+ adresten; en çok {} ({})",
-      pending_.Total(), pending_.perAddress, pending_.rate, pending_.full, pendingByAddress_.size(),
+      "[EnetTransport] Bağlantı istekleri reddedildi: {} istek (adres başına sınır {}, hız sınırı {}, yer yok {}, "
+      "yarı açık sınırı {}), {}+ adresten; en çok {} ({})",
+      pending_.Total(), pending_.perAddress, pending_.rate, pending_.full, pending_.halfOpen, pendingByAddress_.size(),
       top == pendingByAddress_.end() ? std::string("?") : Ip(top->first),
       top == pendingByAddress_.end() ? 0 : top->second);
   pending_ = {};

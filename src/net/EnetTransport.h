@@ -57,6 +57,16 @@ struct EnetSettings {
   // sending, and the kernel then drops what comes (resent later, or a time-out). The
   // kernel caps the request at its own limit (net.core.rmem_max / wmem_max).
   int socketBufferBytes = 4 << 20;
+  // Half-open peers (a connection request answered, the handshake not yet completed) cost
+  // a forger nothing, since a forged source never has to answer. So they get their own
+  // limits: at most this share of the peer slots at once, and a short life. When the
+  // share is taken, new requests are refused; established peers are never touched.
+  double maxHalfOpenShare = 0.25;
+  // Of them, at most this many from one address: a real client has one handshake in
+  // flight, so many forged sources are needed to take the whole share (0: no own limit).
+  size_t maxHalfOpenPerAddress = 2;
+  // A half-open peer is dropped after this long (a real handshake takes one round trip).
+  uint32_t halfOpenTimeoutMs = 2000;
   // New connections one address may open: a burst, then this many per second (0: no limit).
   double connectsPerSecondPerAddress = 2;
   double connectBurstPerAddress = 16;
@@ -92,7 +102,8 @@ struct EnetRefusals {
   uint64_t perAddress = 0;  // the address already holds maxPeersPerAddress peers
   uint64_t rate = 0;        // the address opens connections too fast
   uint64_t full = 0;        // no peer slot left
-  uint64_t Total() const { return perAddress + rate + full; }
+  uint64_t halfOpen = 0;    // the half-open share, or the address's part of it, is taken
+  uint64_t Total() const { return perAddress + rate + full + halfOpen; }
 };
 
 class EnetServerTransport final : public ServerTransport {
@@ -117,7 +128,7 @@ class EnetServerTransport final : public ServerTransport {
   TransportStats Stats() const override;
 
  private:
-  enum class Refusal : uint8_t { PerAddress, Rate, Full };
+  enum class Refusal : uint8_t { PerAddress, Rate, Full, HalfOpen };
   struct Bucket {
     double tokens = 0;
     double at = 0;
@@ -136,6 +147,9 @@ class EnetServerTransport final : public ServerTransport {
   void DropOversized(std::vector<TransportEvent>& out);
   void HandleEvent(ENetEvent& ev, std::vector<TransportEvent>& out);
   void LogRefusals();
+  // Gives the half-open peers ENet made since the last call their short time-out.
+  void ShortenHalfOpenTimeouts();
+  size_t HalfOpenCap() const;
   // Moves ENet's 32-bit byte counters (they wrap within a minute at full load) into ours.
   void HarvestByteCounts();
   // Forgets a gone connection's count, or keeps it until ENet frees its last packet; its

@@ -74,6 +74,9 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
   std::shared_ptr<void> authenticationData;
   // Server side: when the last packet arrived (the server's clock).
   double lastMessageTime() const { return lastMessageTime_; }
+  // Server side: when the connection came, and whether it has asked for its player.
+  double connectTime() const { return connectTime_; }
+  bool askedForPlayer() const { return askedForPlayer_; }
 
   // Server side: the connection's player object, and the objects it observes (net ids).
   NetworkIdentity* identity() const { return identity_; }
@@ -122,6 +125,8 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
   bool authenticated_ = false;
   bool ready_ = false;
   double lastMessageTime_ = 0;
+  double connectTime_ = 0;
+  bool askedForPlayer_ = false;
   bool overflowed_ = false;
   size_t transportQueued_ = 0;
   bool behind_ = false;

@@ -87,6 +87,7 @@ void NetworkManager::ApplyRates() {
 void NetworkManager::WireServer() {
   NetworkServer& s = server();
   s.maxConnections = maxConnections;
+  s.deadlines = ConnectionDeadlines::ForCommandLine(world().args());
   s.SetAuthenticator(authenticator);
   s.onConnected = [this](NetworkConnection& c) { OnServerConnect(c); };
   s.onDisconnected = [this](NetworkConnection& c) { OnServerDisconnect(c); };

@@ -1,6 +1,8 @@
 #include "net/NetworkServer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <exception>
 
 #include "engine/Log.h"
@@ -21,6 +23,21 @@ constexpr uint32_t kCommand = MessageId<msg::CommandTag>();
 constexpr uint32_t kPing = MessageId<msg::TimePing>();
 constexpr uint32_t kEntityState = MessageId<msg::EntityState>();
 }  // namespace
+
+ConnectionDeadlines ConnectionDeadlines::ForCommandLine(const engine::CommandLine& args) {
+  ConnectionDeadlines d;
+  auto seconds = [&](std::string_view name, double& out) {
+    auto text = args.Value(name);
+    if (!text) return;
+    double v = 0;
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
+    if (ec == std::errc() && end == text->data() + text->size() && std::isfinite(v) && v >= 0) out = v;
+    else Log::Warning("[NetworkServer] {} için geçersiz değer yok sayıldı: {}", name, *text);
+  };
+  seconds("-connectdeadline", d.addPlayerSeconds);
+  seconds("-idledeadline", d.silenceSeconds);
+  return d;
+}
 
 NetworkServer::NetworkServer() : authenticator_(std::make_shared<NetworkAuthenticator>()) {}
 
@@ -121,6 +138,7 @@ void NetworkServer::OnTransportConnected(int id) {
   }
   auto conn = MakeConnection(id, transport_->Address(id), false);
   conn->lastMessageTime_ = Now();
+  conn->connectTime_ = Now();
   connections_[id] = conn;
   authenticator_->OnServerAuthenticate(*conn);
 }
@@ -170,6 +188,34 @@ void NetworkServer::DisconnectAll() {
   for (auto& c : all) Disconnect(*c);
 }
 
+void NetworkServer::DropOverdue() {
+  double now = Now();
+  if (now < nextDeadlineSweep_) return;
+  // A tenth of a second is well inside any deadline, and spares a walk of every connection each frame.
+  nextDeadlineSweep_ = now + 0.1;
+  const double addPlayer = deadlines.addPlayerSeconds, silence = deadlines.silenceSeconds;
+  std::vector<std::pair<std::shared_ptr<NetworkConnection>, bool>> overdue;  // bool: never asked for its player
+  if (addPlayer > 0 || silence > 0)
+    for (auto& [id, c] : connections_) {
+      if (c->isLocal() || !c->isConnected()) continue;
+      if (addPlayer > 0 && !c->askedForPlayer_ && now - c->connectTime_ >= addPlayer) overdue.emplace_back(c, true);
+      else if (silence > 0 && now - c->lastMessageTime_ >= silence) overdue.emplace_back(c, false);
+    }
+  for (auto& [c, noAddPlayer] : overdue) {
+    if (!c->isConnected()) continue;
+    for (DeadlineDrops* d : {&deadlineDrops_, &pendingDrops_}) ++(noAddPlayer ? d->noAddPlayer : d->silent);
+    lastDroppedAddress_ = c->address();
+    Disconnect(*c);
+  }
+  if (pendingDrops_.Total() == 0 || now - lastDropSummaryAt_ < deadlines.logIntervalSeconds) return;
+  Log::Warning("[NetworkServer] Süresi dolan bağlantılar kesildi: {} bağlantı (oyuncu isteği gelmedi {}, sessiz {}; "
+               "süreler {} sn / {} sn); son {}",
+               pendingDrops_.Total(), pendingDrops_.noAddPlayer, pendingDrops_.silent, addPlayer, silence,
+               lastDroppedAddress_);
+  pendingDrops_ = {};
+  lastDropSummaryAt_ = now;
+}
+
 void NetworkServer::DropForBadData(NetworkConnection& conn, const char* what) {
   if (!limits.dropPeerOnBadData) {
     Log::Warning("[NetworkServer] Hatalı veri ({}) reddedildi: connId={}", what, conn.connectionId());
@@ -199,6 +245,8 @@ void NetworkServer::EarlyUpdate() {
       }
     }
   }
+  // After the receive pass: a connection whose packets waited out a long frame is not overdue.
+  DropOverdue();
   auto inbox = std::move(hostInbox_);
   hostInbox_.clear();
   for (auto& m : inbox) {
@@ -252,6 +300,7 @@ void NetworkServer::HandleMessage(NetworkConnection& conn, std::span<const uint8
     } else if (id == kNotReady) {
       SetClientNotReady(conn);
     } else if (id == kAddPlayer) {
+      conn.askedForPlayer_ = true;
       if (onAddPlayer) onAddPlayer(conn);
       else Log::Warning("[NetworkServer] Oyuncu ekleme isteği için işleyici yok: connId={}", conn.connectionId());
     } else if (id == kPing) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "net/WorldEndpoint.h"
+#include "engine/CommandLine.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "net/NetworkAuthenticator.h"
@@ -31,6 +32,29 @@ class NetworkBehaviour;
 class RemoteSlot;
 class NetworkClient;
 class NetworkIdentity;
+
+// How long a remote connection may hold its slot without doing its part. A connection that
+// never asks for its player (or never sends anything) would otherwise keep its slot for
+// ever; enough of them lock every player out. 0 turns a deadline off. The host's own
+// connection is exempt.
+struct ConnectionDeadlines {
+  // From the connect until the add-player request.
+  double addPlayerSeconds = 10;
+  // Since the last message of any kind (the client's clock ping keeps a live one far inside).
+  double silenceSeconds = 30;
+  // At most one summary line of dropped connections per this many seconds.
+  double logIntervalSeconds = 10;
+
+  // The defaults, with "-connectdeadline SECONDS" and "-idledeadline SECONDS" applied.
+  static ConnectionDeadlines ForCommandLine(const engine::CommandLine& args);
+};
+
+// Connections dropped by a deadline since the server started, by reason.
+struct DeadlineDrops {
+  uint64_t noAddPlayer = 0;
+  uint64_t silent = 0;
+  uint64_t Total() const { return noAddPlayer + silent; }
+};
 
 class NetworkServer : public WorldEndpoint<NetworkServer> {
   friend class WorldEndpoint<NetworkServer>;
@@ -55,6 +79,8 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   int sendRate = 60;  // state updates a second (0: every frame)
   int tickRate = 60;  // server frames a second; the program's frame loop follows it
   int maxConnections = 4096;
+  ConnectionDeadlines deadlines;
+  const DeadlineDrops& deadlineDrops() const { return deadlineDrops_; }
 
   // --- connections ---
   const std::map<int, std::shared_ptr<NetworkConnection>>& connections() const { return connections_; }
@@ -162,6 +188,8 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   void HandleMessage(NetworkConnection& conn, std::span<const uint8_t> message);
   bool HandleCommand(NetworkConnection& conn, NetworkReader& r);
   void DropForBadData(NetworkConnection& conn, const char* what);
+  // Drops the connections past a deadline, and sums the drops into the log.
+  void DropOverdue();
   void AddObserver(NetworkIdentity& identity, NetworkConnection& conn);
   void RemoveObserver(NetworkIdentity& identity, NetworkConnection& conn, bool sendHide);
   // The full state a non-owning observer receives is made once and kept on the identity
@@ -187,6 +215,11 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   InterestManagement* interest_ = nullptr;
   double nextSendTime_ = 0;
   std::vector<TransportEvent> events_;
+  DeadlineDrops deadlineDrops_;
+  DeadlineDrops pendingDrops_;  // since the last summary line
+  std::string lastDroppedAddress_;
+  double lastDropSummaryAt_ = -1e300;
+  double nextDeadlineSweep_ = 0;
   NetworkWriter scratch_[5];
 };
 

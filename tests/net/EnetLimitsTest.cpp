@@ -156,6 +156,7 @@ TEST(EnetLimits, RefusesRequestsPastTheCapOrTheRateAndLogsOneSummaryPerInterval)
     s.connectsPerSecondPerAddress = c.perSecond;
     s.connectBurstPerAddress = c.burst;
     s.refusalLogIntervalSeconds = 10;
+    s.maxHalfOpenPerAddress = 0;  // the per-address cap and rate alone (the half-open rules have their own test)
     EnetServerTransport server(s);
     ASSERT_TRUE(server.Start("127.0.0.1", 0)) << c.what;
     RawUdp attacker("127.0.0.1");
@@ -188,6 +189,7 @@ TEST(EnetLimits, RefusesRequestsPastTheCapOrTheRateAndLogsOneSummaryPerInterval)
 TEST(EnetLimits, AFloodFromOneAddressLeavesEveryOtherAddressFreeToLogIn) {
   EnetSettings serverSettings;
   serverSettings.maxPeersPerAddress = 4;
+  serverSettings.maxHalfOpenPerAddress = 0;  // the address's whole share half-open
   serverSettings.refusalLogIntervalSeconds = 1e6;  // one line for the whole test
   engine::World server({.name = "server", .batchMode = true});
   server.EnableLogCapture(true);
@@ -233,6 +235,88 @@ TEST(EnetLimits, AFloodFromOneAddressLeavesEveryOtherAddressFreeToLogIn) {
   EXPECT_EQ(NetworkServer::For(server).connections().size(), 1u);
   EXPECT_EQ(CountLines(server, kRefusalLine), 1u);
   EXPECT_NE(LastLine(server, kRefusalLine).find("en çok 127.0.0.1"), std::string::npos) << LastLine(server, kRefusalLine);
+}
+
+// Half-open peers: at most a few from one address, at most a share of the slots in all,
+// gone after their short time-out; a connected player is never given up for them.
+TEST(EnetLimits, HalfOpenPeersHaveTheirOwnCapAndAShortLifeAndNeverDisplaceAPlayer) {
+  engine::World w({.name = "server", .batchMode = true});
+  engine::World::Scope scope(w);
+  EnetSettings s;
+  s.maxPeers = 16;
+  s.maxHalfOpenShare = 0.5;  // 8 of the 16 slots
+  s.maxHalfOpenPerAddress = 2;
+  s.halfOpenTimeoutMs = 300;
+  s.connectsPerSecondPerAddress = 0;
+  EnetServerTransport server(s);
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
+  std::vector<TransportEvent> events;
+  auto poll = [&](int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      server.Poll(0, events);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  // A player connects first and completes its handshake.
+  EnetClientTransport player;
+  ASSERT_TRUE(player.Connect("127.0.0.1", server.port()));
+  std::vector<TransportEvent> playerEvents;
+  int playerId = 0;
+  for (int i = 0; i < 400 && !playerId; ++i) {
+    player.Poll(0, playerEvents);
+    poll(1);
+    for (auto& e : events)
+      if (e.type == TransportEvent::Type::Connected) playerId = e.connectionId;
+  }
+  ASSERT_NE(playerId, 0);
+
+  // One address: two half-open peers, the rest refused.
+  RawUdp one("127.0.2.1");
+  ASSERT_TRUE(one.ok());
+  for (uint32_t id = 1; id <= 5; ++id) one.SendConnect(server.port(), id);
+  poll(3);
+  EXPECT_EQ(one.Verified().size(), 2u);
+  EXPECT_EQ(server.refusals().halfOpen, 3u);
+  // Many addresses: the share fills (two are taken already), and no more.
+  std::vector<std::unique_ptr<RawUdp>> many;
+  for (int a = 0; a < 10; ++a) {
+    many.push_back(std::make_unique<RawUdp>(("127.0.3." + std::to_string(a + 1)).c_str()));
+    ASSERT_TRUE(many.back()->ok());
+    many.back()->SendConnect(server.port(), 100 + a);
+  }
+  poll(3);
+  size_t verified = 0;
+  for (auto& m : many) verified += m->Verified().size();
+  EXPECT_EQ(verified, 6u);
+  EXPECT_EQ(server.refusals().halfOpen, 3u + 4u);
+  EXPECT_EQ(server.refusals().full, 0u) << "free slots were left: the half-open share was what refused";
+
+  // The player was not touched: it still sends and is heard.
+  std::vector<uint8_t> hello{1, 2, 3};
+  ASSERT_TRUE(player.Send(hello, Channel::Reliable));
+  bool heard = false;
+  for (int i = 0; i < 400 && !heard; ++i) {
+    player.Poll(0, playerEvents);
+    player.Flush();
+    poll(1);
+    for (auto& e : events) heard |= e.type == TransportEvent::Type::Data && e.connectionId == playerId && e.data == hello;
+    for (auto& e : events) EXPECT_NE(e.type, TransportEvent::Type::Disconnected);
+  }
+  EXPECT_TRUE(heard);
+
+  // After their short time-out the half-open peers are gone: the same address gets two again.
+  bool freed = false;
+  for (int i = 0; i < 300 && !freed; ++i) {
+    player.Poll(0, playerEvents);
+    poll(1);
+    if (i % 20 == 19) {
+      one.SendConnect(server.port(), 1000 + i);
+      poll(2);
+      freed = one.Verified().size() > 2;
+    }
+  }
+  EXPECT_TRUE(freed) << "half-open peers outlived their time-out";
+  EXPECT_NE(server.Address(playerId), "") << "the player is still connected";
 }
 
 // A peer that sends a packet over the limit is dropped at its first fragment, with the size
@@ -373,4 +457,7 @@ TEST(EnetLimits, TheLoadTestSwitchLiftsThePerAddressLimits) {
   EXPECT_GT(plain.connectsPerSecondPerAddress, 0);
   EXPECT_EQ(load.maxPeersPerAddress, load.maxPeers);
   EXPECT_EQ(load.connectsPerSecondPerAddress, 0);
+  EXPECT_GT(plain.maxHalfOpenPerAddress, 0u);
+  EXPECT_EQ(load.maxHalfOpenPerAddress, 0u);
+  EXPECT_EQ(load.maxHalfOpenShare, 1);
 }

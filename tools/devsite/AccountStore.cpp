@@ -89,6 +89,7 @@ CREATE TABLE IF NOT EXISTS tokens(
   account_id INTEGER NOT NULL REFERENCES accounts(id),
   expires_at INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS tokens_by_expiry ON tokens(expires_at);
+CREATE INDEX IF NOT EXISTS tokens_by_account ON tokens(account_id);
 CREATE TABLE IF NOT EXISTS top_exp(
   position INTEGER PRIMARY KEY,
   player_name TEXT NOT NULL,
@@ -239,14 +240,22 @@ std::optional<Account> AccountStore::FindByUsername(std::string_view username) c
   return ReadAccount(s);
 }
 
-bool AccountStore::AddToken(int accountId, std::string_view tokenDigest, int64_t expiresAt, int64_t now) {
+bool AccountStore::AddToken(int accountId, std::string_view tokenDigest, int64_t expiresAt, int64_t now,
+                            size_t keepPerAccount) {
   Transaction tx(db_.get());
   if (!tx.ok()) return Fail("add token");
   Statement purge(db_.get(), "DELETE FROM tokens WHERE expires_at <= ?");
   Statement ins(db_.get(), "INSERT INTO tokens(digest, account_id, expires_at) VALUES(?, ?, ?)");
-  if (!purge.Bind(1, now).Run() || !ins.Bind(1, tokenDigest).Bind(2, int64_t{accountId}).Bind(3, expiresAt).Run() ||
-      !tx.Commit())
+  if (!purge.Bind(1, now).Run() || !ins.Bind(1, tokenDigest).Bind(2, int64_t{accountId}).Bind(3, expiresAt).Run())
     return Fail("add token");
+  // Rows go in in issue order, so the highest row ids are the newest tokens.
+  if (keepPerAccount > 0) {
+    Statement cap(db_.get(),
+                  "DELETE FROM tokens WHERE account_id = ?1 AND rowid NOT IN "
+                  "(SELECT rowid FROM tokens WHERE account_id = ?1 ORDER BY rowid DESC LIMIT ?2)");
+    if (!cap.Bind(1, int64_t{accountId}).Bind(2, static_cast<int64_t>(keepPerAccount)).Run()) return Fail("add token");
+  }
+  if (!tx.Commit()) return Fail("add token");
   return true;
 }
 
@@ -283,6 +292,11 @@ size_t AccountStore::AccountCount() const {
 size_t AccountStore::TokenCount() const {
   Statement s(db_.get(), "SELECT COUNT(*) FROM tokens");
   return s.Step() == SQLITE_ROW ? static_cast<size_t>(s.Int(0)) : 0;
+}
+
+size_t AccountStore::TokenCount(int accountId) const {
+  Statement s(db_.get(), "SELECT COUNT(*) FROM tokens WHERE account_id = ?");
+  return s.Bind(1, int64_t{accountId}).Step() == SQLITE_ROW ? static_cast<size_t>(s.Int(0)) : 0;
 }
 
 std::vector<TopEntry> AccountStore::Leaderboard() const {

@@ -50,8 +50,9 @@ class AccountStore {
   // Names and e-mail addresses are unique without regard to ASCII case.
   AddResult AddAccount(Account& account, std::string_view tokenDigest, int64_t tokenExpiresAt);
   std::optional<Account> FindByUsername(std::string_view username) const;
-  // Stores a token and purges the expired ones, in one transaction.
-  bool AddToken(int accountId, std::string_view tokenDigest, int64_t expiresAt, int64_t now);
+  // Stores a token and purges the expired ones and, of the account's, all but the newest
+  // `keepPerAccount` (0: no cap), in one transaction.
+  bool AddToken(int accountId, std::string_view tokenDigest, int64_t expiresAt, int64_t now, size_t keepPerAccount = 0);
   enum class TokenState { Valid, Expired, Unknown };
   std::optional<Account> AccountOfToken(std::string_view tokenDigest, int64_t now, TokenState* state) const;
   // Tokens whose expiry is at or before `now` are deleted; returns how many.
@@ -59,6 +60,7 @@ class AccountStore {
 
   size_t AccountCount() const;
   size_t TokenCount() const;
+  size_t TokenCount(int accountId) const;
   std::vector<TopEntry> Leaderboard() const;
   bool SetLeaderboard(const std::vector<TopEntry>& entries);
 

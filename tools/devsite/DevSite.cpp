@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -88,6 +89,20 @@ std::string StringField(const json& j, const char* name) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// httplib's worker pool, telling the guard of each connection as it is accepted (the
+// listener enqueues it right after the accept).
+class GuardedPool : public httplib::ThreadPool {
+ public:
+  GuardedPool(size_t workers, ConnectionGuard& guard) : httplib::ThreadPool(workers), guard_(guard) {}
+  void enqueue(std::function<void()> fn) override {
+    guard_.OnAccepted();
+    httplib::ThreadPool::enqueue(std::move(fn));
+  }
+
+ private:
+  ConnectionGuard& guard_;
+};
+
 std::string NewToken(std::string* digest) {
   std::string token = RandomHex(32);
   *digest = TokenDigest(token);
@@ -141,7 +156,8 @@ std::string TokenDigest(std::string_view token) {
   return Hex(md, len);
 }
 
-DevSite::DevSite(Options options) : options_(std::move(options)), throttle_(options_.loginLimits) {}
+DevSite::DevSite(Options options)
+    : options_(std::move(options)), throttle_(options_.loginLimits), guard_(options_.connectionLimits) {}
 
 DevSite::~DevSite() { Stop(); }
 
@@ -239,7 +255,7 @@ LoginResult DevSite::LoginFrom(std::string_view address, std::string_view userna
   std::string token = NewToken(&digest);
   int64_t now = Now();
   std::lock_guard lock(mu_);
-  if (!store_.AddToken(acc->id, digest, now + options_.tokenLifetime.count(), now)) {
+  if (!store_.AddToken(acc->id, digest, now + options_.tokenLifetime.count(), now, options_.maxTokensPerAccount)) {
     std::fprintf(stderr, "[DevSite] accounts file could not be written: %s\n", store_.LastError().c_str());
     return refuse(503, "service unavailable");
   }
@@ -271,6 +287,11 @@ size_t DevSite::TokenCount() const {
   return storeOpen_ ? store_.TokenCount() : 0;
 }
 
+size_t DevSite::TokenCount(int accountId) const {
+  std::lock_guard lock(mu_);
+  return storeOpen_ ? store_.TokenCount(accountId) : 0;
+}
+
 void DevSite::SetLeaderboard(std::vector<TopEntry> entries) {
   std::lock_guard lock(mu_);
   if (storeOpen_ && !store_.SetLeaderboard(entries))
@@ -279,6 +300,23 @@ void DevSite::SetLeaderboard(std::vector<TopEntry> entries) {
 
 void DevSite::Routes() {
   server_->set_payload_max_length(kMaxBodyBytes);
+  // One request a connection: the guard's deadline then bounds each request as a whole, and
+  // the body of a refused request is never taken for the next one.
+  server_->set_keep_alive_max_count(1);
+  server_->new_task_queue = [this] { return new GuardedPool(std::max<size_t>(1, options_.connectionLimits.workers), guard_); };
+  // httplib would read (and throw away) a body over the limit before answering; the
+  // declared length is known with the headers.
+  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    guard_.HeadersIn(req.remote_addr, req.remote_port);
+    if (!req.has_header("Content-Length")) return httplib::Server::HandlerResponse::Unhandled;
+    std::string text = req.get_header_value("Content-Length");
+    uint64_t length = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (ec == std::errc() && end == text.data() + text.size() && length <= kMaxBodyBytes)
+      return httplib::Server::HandlerResponse::Unhandled;
+    Error(res, 413, "request too large");
+    return httplib::Server::HandlerResponse::Handled;
+  });
   server_->Post("/api/register", [this](const httplib::Request& req, httplib::Response& res) {
     auto body = ObjectBody(req, res);
     if (!body) return;
@@ -342,6 +380,7 @@ bool DevSite::Open() {
     boundPort_ = 0;
     return false;
   }
+  guard_.Start(boundPort_);
   return true;
 }
 
@@ -358,7 +397,9 @@ bool DevSite::Start() {
 
 bool DevSite::Serve() {
   if (!Open()) return false;
-  return server_->listen_after_bind();
+  bool ok = server_->listen_after_bind();
+  guard_.Stop();
+  return ok;
 }
 
 void DevSite::Stop() {
@@ -366,8 +407,12 @@ void DevSite::Stop() {
   // after Start() would miss it and serve for ever.
   if (server_ && thread_.joinable())
     while (!server_->is_running() && !listenerDone_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The program's signal handler stops Serve() through here: the guard (which takes locks
+  // and joins its thread) is stopped by Serve() itself once the listener returns.
+  const bool background = thread_.joinable();
   if (server_) server_->stop();
   if (thread_.joinable()) thread_.join();
+  if (background) guard_.Stop();
 }
 
 }  // namespace tdw::devsite

@@ -4,7 +4,9 @@
 // when one is given (an "accounts.json" of earlier versions is imported once), else in
 // memory. Passwords are kept as salted PBKDF2 hashes and tokens only as SHA-256 digests, so
 // the file yields neither. Tokens expire (30 days unless set), and failed logins are limited
-// per account and per client address.
+// per account and per client address. A request must be whole within a few seconds of its
+// connection, an address holds only a few connections at once, and a body declared over the
+// limit is refused before any of it is read.
 //
 //   POST /api/register  {"email","username","password"} -> 200 {"token","user":{"id","email","username"}}
 //   POST /api/login     {"username","password"}         -> 200 {"token","user":{...}} | 400 | 401 {"error"}
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "AccountStore.h"
+#include "ConnectionGuard.h"
 #include "LoginThrottle.h"
 
 namespace httplib {
@@ -39,6 +42,9 @@ struct Options {
   std::filesystem::path dataDir; // empty: accounts in memory only
   std::chrono::seconds tokenLifetime = std::chrono::hours(24 * 30);
   LoginLimits loginLimits;
+  ConnectionLimits connectionLimits;
+  // Tokens an account keeps: a login past this many forgets its oldest (0: no cap).
+  size_t maxTokensPerAccount = 10;
   // Unix seconds; empty: the system clock (tests set their own).
   std::function<int64_t()> clock;
 };
@@ -88,6 +94,8 @@ class DevSite {
   std::optional<Account> AccountOfToken(std::string_view token, std::string* error = nullptr) const;
   size_t AccountCount() const;
   size_t TokenCount() const;
+  size_t TokenCount(int accountId) const;
+  ConnectionGuardStats GuardStats() const { return guard_.Stats(); }
   void SetLeaderboard(std::vector<TopEntry> entries);
 
  private:
@@ -107,6 +115,7 @@ class DevSite {
   AccountStore store_;
   bool storeOpen_ = false;
   LoginThrottle throttle_;
+  ConnectionGuard guard_;
 };
 
 // Rules of the stand-in (the real website's are its own).

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "engine/World.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/bonus_maps/BonusMapViewEvents.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"

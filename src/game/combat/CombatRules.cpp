@@ -14,6 +14,8 @@ namespace tdw::CombatRules {
 
 int ReloadGroupKey(float reloadSeconds) { return util::RoundProductToInt(reloadSeconds, 1000.0f); }
 
+int BroadsideCount(int equipped, int maxPerKind) { return std::clamp(equipped, 1, std::max(1, maxPerKind)); }
+
 float CastleReload(float reloadSeconds, float secondsOff) {
   if (!(secondsOff > 0)) return reloadSeconds;
   return std::max(reloadSeconds * 0.4f, reloadSeconds - secondsOff);

@@ -31,6 +31,9 @@ inline constexpr float CritMultiplier = 1.25f;
 
 // The reload in whole milliseconds, halves to even: 2.0 s and 2.0004 s share 2000.
 int ReloadGroupKey(float reloadSeconds);
+// How many cannons of one equipped kind fire in a broadside: at least 1 and at most the
+// ship's equip limit per kind (a limit below 1 counts as 1).
+int BroadsideCount(int equipped, int maxPerKind);
 // The castle's seconds off a reload, never below 40 % of it; unchanged for 0 or less.
 float CastleReload(float reloadSeconds, float secondsOff);
 // round(amount x factor) in single precision.

@@ -6,6 +6,7 @@
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
 #include "engine/World.h"
+#include "game/combat/CombatSoundSettings.h"
 #include "game/combat/FlameBreathFx.h"
 #include "game/combat/MuzzleFlashFx.h"
 #include "game/combat/ProjectileItemVisual.h"
@@ -104,7 +105,7 @@ void CombatVisualSpawner::PlayProjectileItem(engine::Vec3 from, uint32_t targetN
   const ItemDatabase* db = ItemDatabase::Instance();
   const UsableItemDefinition* def = db ? db->GetItem(itemId) : nullptr;
   if (!def || projectileItemPrefab.empty() || !world().HasPrefab(projectileItemPrefab)) return;
-  if (!def->customFireSound.empty() && (shooterIsLocal || playOtherShotSounds)) PlayCustomSound(def->customFireSound);
+  if (!def->customFireSound.empty() && (shooterIsLocal || CombatSoundSettings::OthersHearShots(world()))) PlayCustomSound(def->customFireSound);
   engine::GameObject* g = world().Instantiate(projectileItemPrefab);
   if (!g) return;
   g->transform().SetPosition(from);
@@ -167,7 +168,7 @@ void CombatVisualSpawner::ClientPlayProjectileToTarget(engine::Vec3 from, uint32
   const FlameSortingRef projectileSorting{0, ProjectileVisual::kSortingOrder};
   if (FlameBreathFx::TryPlay(muzzleShooterNetId, targetNetId, fallback, duration,
                              hasProjectileTemplate ? &projectileSorting : nullptr)) {
-    if (playOtherShotSounds) PlayFireSound(ammoId);
+    if (CombatSoundSettings::OthersHearShots(world())) PlayFireSound(ammoId);
     return;
   }
   engine::Vec3 launch = from;
@@ -181,14 +182,14 @@ void CombatVisualSpawner::ClientPlayProjectileToTarget(engine::Vec3 from, uint32
   if (hasProjectileTemplate) {
     if (auto* p = ProjectileVisual::Rent(launch)) p->PlayToTarget(targetNetId, fallback, ammoId, SafeDuration(duration), -1, false);
   }
-  if (playOtherShotSounds) PlayFireSound(ammoId);
+  if (CombatSoundSettings::OthersHearShots(world())) PlayFireSound(ammoId);
 }
 
 void CombatVisualSpawner::ClientPlayPlayerBroadside(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback,
                                                     const std::string& ammoId, float duration, int fromMapNumber,
                                                     int fromMapLayer, uint32_t shooterNetId) {
   if (!IsWithinVisibleRange(from, fromMapNumber, fromMapLayer) || !hasProjectileTemplate) return;
-  if (playOtherShotSounds) PlayFireSound(ammoId);
+  if (CombatSoundSettings::OthersHearShots(world())) PlayFireSound(ammoId);
   StartBroadside(from, targetNetId, fallback, ammoId, duration, shooterNetId);
 }
 

@@ -85,7 +85,6 @@ class CombatVisualSpawner : public engine::Component {
   // The thrown items' template; their flights are not drawn without it.
   std::string projectileItemPrefab = "ProjectileItem";
   std::string fireSound = "Sounds/cannon_shot.wav";
-  bool playOtherShotSounds = false;
   float broadsideStaggerDelay = 0.06f;
   float maxVisibleDistance = 16.0f;
 

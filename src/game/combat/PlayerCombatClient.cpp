@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/combat/CombatViewEvents.h"
+#include "game/combat/CombatSoundSettings.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/DamagePopupSpawner.h"
 #include "game/combat/FrostSnowflakeFx.h"
@@ -42,12 +43,9 @@ engine::GameObject* SpawnedOnClient(engine::World& w, uint32_t netId) {
 
 // --- who hears the shots ---
 
-bool PlayerCombatOnline::OthersHearShots() {
-  auto* spawner = CombatVisualSpawner::Instance();
-  return spawner && spawner->playOtherShotSounds;
-}
+bool PlayerCombatOnline::OthersHearShots() const { return CombatSoundSettings::OthersHearShots(world()); }
 
-bool PlayerCombatOnline::SoundsOnlyForOwner() { return !OthersHearShots() && !PerfCompat::Legacy(); }
+bool PlayerCombatOnline::SoundsOnlyForOwner() const { return !OthersHearShots() && !PerfCompat::Legacy(); }
 
 void PlayerCombatOnline::ServerFireSound(bool skipCannonSound) {
   if (!RequireServer(*this, kClass, "ServerFireSound")) return;

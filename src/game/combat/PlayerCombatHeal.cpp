@@ -5,7 +5,6 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/CombatRange.h"
 #include "game/combat/HealerXpShare.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
@@ -15,9 +14,7 @@
 #include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
 #include "game/data/LocalizationManager.h"
-#include "game/guild/IslandTowerIdentity.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/npc/NpcIdentityOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkIdentity.h"
@@ -33,18 +30,16 @@ uint32_t NetIdOf(const engine::GameObject* g) {
 }
 }  // namespace
 
+bool PlayerCombatOnline::TakesHealShots(const HitPoints* hp) {
+  return hp && (hp->HpKind() == HitPointKind::PlayerShip || hp->HpKind() == HitPointKind::Tower);
+}
+
 bool PlayerCombatOnline::TryGetHealTargetHp(const engine::GameObject* target, int& hp, int& maxHp) {
   hp = maxHp = 0;
-  if (!target) return false;
-  if (auto* p = target->GetComponent<PlayerStatsOnline>()) {
-    hp = p->currentHp;
-    maxHp = p->maxHp;
-  } else if (auto* t = target->GetComponent<IslandTowerIdentity>()) {
-    hp = t->currentHp;
-    maxHp = t->maxHp;
-  } else {
-    return false;
-  }
+  const HitPoints* points = HitPoints::Of(target);
+  if (!TakesHealShots(points)) return false;
+  hp = points->HpCurrent();
+  maxHp = points->HpMax();
   return maxHp > 0;
 }
 
@@ -80,16 +75,13 @@ void PlayerCombatOnline::TryServerHealAllReadyCannons(const AmmoDefinition& ammo
   }
   engine::GameObject* target = target_.Get();
   if (target) RefreshTargetCache();
-  PlayerStatsOnline* player = target ? cache_.player.Get() : nullptr;
-  IslandTowerIdentity* tower = target ? cache_.tower.Get() : nullptr;
-  const bool validPlayer = player && !player->isDead && player->currentHp > 0;
-  const bool validTower = !player && tower && tower->currentHp > 0;
-  if (!target || target->Destroyed() || cache_.npc.Get() || !(validPlayer || validTower)) {
+  const HitPoints* hp = target ? cache_.hp.Get() : nullptr;
+  if (!target || target->Destroyed() || !TakesHealShots(hp) || hp->HpDead()) {
     StopAttackServer();
     return;
   }
   if (IsHealTargetFull(target)) {
-    if (auto* conn = connectionToClient()) TargetHealTargetFull(conn, player != nullptr);
+    if (auto* conn = connectionToClient()) TargetHealTargetFull(conn, hp->HpKind() == HitPointKind::PlayerShip);
     StopAttackServer();
     return;
   }
@@ -126,7 +118,7 @@ void PlayerCombatOnline::TryServerHealAllReadyCannons(const AmmoDefinition& ammo
     StopAttackServer();
     return;
   }
-  const int maxCount = std::max(1, cannons->CurrentMaxEquippedCannons());
+  const int maxCount = cannons->CurrentMaxEquippedCannons();
   const float reloadFactor = ReloadFactor();
   healFireTimesBuffer.clear();
   for (int key : healGroupOrder) {
@@ -137,7 +129,7 @@ void PlayerCombatOnline::TryServerHealAllReadyCannons(const AmmoDefinition& ammo
     int amount = 0;
     for (const auto& m : list)
       if (CombatRange::InServerRange(d, CombatRange::CannonRangeFor(&me, m.cannon))) {
-        members.push_back({m.cannon, std::clamp(m.count, 1, maxCount)});
+        members.push_back({m.cannon, CombatRules::BroadsideCount(m.count, maxCount)});
         amount += members.back().count;
       }
     if (members.empty() || !inv->ServerHasAmmo(ammo.ammoId, amount) || !inv->ServerConsumeAmmo(ammo.ammoId, amount))
@@ -171,21 +163,11 @@ engine::Routine PlayerCombatOnline::ApplyHealAfterProjectile(engine::Handle<engi
   const engine::Vec3 at = t->transform().position();
   auto* conn = connectionToClient();
   const uint32_t targetNetId = NetIdOf(t);
-  int healed = 0;
-  if (auto* p = t->GetComponent<PlayerStatsOnline>()) {
-    if (p->isDead || p->currentHp < 1) co_return;
-    const int before = p->currentHp;
-    p->ServerHeal(amount);
-    healed = p->currentHp - before;
-    HealerXpShare::ServerRecordHeal(p, Stats());
-    if (conn) TargetUpdateCombatHealth(conn, targetNetId, std::max(0, p->EffectiveRemainingHp()), p->maxHp);
-  } else if (auto* tower = t->GetComponent<IslandTowerIdentity>()) {
-    if (tower->currentHp < 1) co_return;
-    healed = tower->ServerHeal(amount);
-    if (conn) TargetUpdateCombatHealth(conn, targetNetId, std::max(0, tower->EffectiveRemainingHp()), tower->maxHp);
-  } else {
-    co_return;
-  }
+  HitPoints* hp = HitPoints::Of(t);
+  if (!TakesHealShots(hp) || hp->HpDead()) co_return;
+  const int healed = hp->ServerHealHit(amount);
+  if (auto* p = t->GetComponent<PlayerStatsOnline>()) HealerXpShare::ServerRecordHeal(p, Stats());
+  if (conn) TargetUpdateCombatHealth(conn, targetNetId, std::max(0, hp->EffectiveRemainingHp()), hp->HpMax());
   for (const auto& m : members) GiveShotRewards(m.cannon, ammo, m.count, 0, false);
   RpcHealHit(at, healed, targetNetId, ammo ? ammo->ammoId : std::string());
 }

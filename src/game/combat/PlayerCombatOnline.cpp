@@ -10,6 +10,7 @@
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/ClashEventSettings.h"
 #include "game/combat/ClashSword.h"
+#include "game/combat/CombatEvents.h"
 #include "game/combat/HealerXpShare.h"
 #include "game/combat/CombatRange.h"
 #include "game/combat/CombatViewEvents.h"
@@ -19,20 +20,16 @@
 #include "game/common/ServerGuard.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
-#include "game/guild/IslandTowerIdentity.h"
-#include "game/guild/PlayerGuildOnline.h"
 #include "game/items/CandleZoneOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/SmokeBomb.h"
 #include "game/level/PlayerLevelOnline.h"
-#include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/social/BotDetectionSystem.h"
-#include "game/npc/NpcIdentityOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"
@@ -61,9 +58,6 @@ uint32_t NetIdOf(const engine::GameObject* g) {
   auto* id = g ? g->GetComponent<net::NetworkIdentity>() : nullptr;
   return id ? id->netId() : 0;
 }
-
-// Pending damage only ever moves by a shooter's own reservations; it stays within 0..int max.
-int AddClamped(int pending, int amount) { return std::max(0, AddSaturating(pending, amount)); }
 }  // namespace
 
 void PlayerCombatOnline::FindSiblings() const {
@@ -122,9 +116,30 @@ float PlayerCombatOnline::CastleAdjustedReload(float reloadSeconds) const {
   return CombatRules::CastleReload(reloadSeconds, PlayerCastleOnline::Get(gameObject(), CastleStat::CannonReloadSeconds));
 }
 
-bool PlayerCombatOnline::OwnGuildTower(const IslandTowerIdentity& tower) const {
-  auto* guild = GetComponent<PlayerGuildOnline>();
-  return tower.ownerGuildId > 0 && guild && guild->guildId == tower.ownerGuildId;
+// The one rule of a target cannon fire may start or go on at: something cannon fire hits (a
+// player ship, a computer ship or a tower), afloat with hit points left once the shots in
+// flight land, on this ship's map; for attack ammunition also not a tower of this ship's
+// guild, and a player ship only on a PvP map and out of novice protection.
+bool PlayerCombatOnline::IsValidTarget(engine::GameObject* t, const HitPoints* hp, const MapLocationOnline* theirMap,
+                                       bool heal) const {
+  if (!t || t->Destroyed() || !hp || hp->HpKind() == HitPointKind::SeaMonster) return false;
+  if (hp->HpDead() || hp->EffectiveRemainingHp() < 1) return false;
+  auto* myMap = MyMap();
+  if (myMap && theirMap && !myMap->IsSameMap(theirMap)) return false;
+  if (heal) return true;
+  if (hp->RefusesAttacker(&gameObject())) return false;
+  if (hp->HpKind() != HitPointKind::PlayerShip) return true;
+  if (myMap && !MapRulesOnline::IsPvpMap(myMap->mapNumber, myMap->mapLayer)) return false;
+  return !PlayerLevelOnline::ServerBlocksAttack(&gameObject(), t, true);
+}
+
+bool PlayerCombatOnline::CachedTargetValid(bool heal) const {
+  return IsValidTarget(target_.Get(), cache_.hp.Get(), cache_.map.Get(), heal);
+}
+
+bool PlayerCombatOnline::SelectedAmmoHeals() const {
+  const AmmoDefinition* ammo = ServerGetSelectedAmmo();
+  return ammo && ammo->isHealAmmo;
 }
 
 // --- client requests ---
@@ -158,33 +173,19 @@ void PlayerCombatOnline::ServerStartAutoAttack(engine::GameObject* target, bool 
   }
   if (!target || target->Destroyed()) return;
   if (auto* inv = target->GetComponent<PlayerItemInventoryOnline>(); inv && inv->invisibleActive) return;
-  auto* enemy = target->GetComponent<PlayerStatsOnline>();
-  if (enemy && (enemy->isDead || enemy->EffectiveRemainingHp() < 1)) return;
-  auto* tower = target->GetComponent<IslandTowerIdentity>();
-  const AmmoDefinition* ammo = ServerGetSelectedAmmo();
-  const bool heal = ammo && ammo->isHealAmmo;
+  HitPoints* hp = HitPoints::Of(target);
+  const bool heal = SelectedAmmoHeals();
   // A ship never fires its own cannons at itself; only heal ammunition may take it as target.
   if (target == &me && !heal) return;
-  if (heal) {
-    if (!enemy && !tower) return;
-    healNextFullCheck = 0;
-    if (IsHealTargetFull(target)) {
-      if (auto* conn = connectionToClient()) TargetHealTargetFull(conn, enemy != nullptr);
-      return;
-    }
-  } else {
-    healNextFullCheck = 0;
-  }
-  auto* myMap = MyMap();
-  if (enemy && !heal) {
-    if (myMap && !MapRulesOnline::IsPvpMap(myMap->mapNumber, myMap->mapLayer)) return;
-    if (PlayerLevelOnline::ServerBlocksAttack(&me, target, true)) return;
-    PlayerLevelOnline::ServerOnAttackedPlayer(&me, target);
-  }
-  if (auto* theirMap = target->GetComponent<MapLocationOnline>(); myMap && theirMap && !myMap->IsSameMap(theirMap))
+  if (heal && !TakesHealShots(hp)) return;
+  healNextFullCheck = 0;
+  if (heal && IsHealTargetFull(target)) {
+    if (auto* conn = connectionToClient()) TargetHealTargetFull(conn, hp->HpKind() == HitPointKind::PlayerShip);
     return;
-  if (auto* npc = target->GetComponent<NpcIdentityOnline>(); npc && npc->EffectiveRemainingHp() < 1) return;
-  if (tower && (tower->EffectiveRemainingHp() < 1 || (!heal && OwnGuildTower(*tower)))) return;
+  }
+  if (!IsValidTarget(target, hp, target->GetComponent<MapLocationOnline>(), heal)) return;
+  // Attacking a player ship ends the attacker's own novice protection.
+  if (!heal && hp->HpKind() == HitPointKind::PlayerShip) PlayerLevelOnline::ServerOnAttackedPlayer(&me, target);
   if (auto* harpoon = GetComponent<PlayerHarpoonOnline>()) harpoon->StopHarpoonServer();
   target_ = target;
   autoTarget = NetIdOf(target);
@@ -222,8 +223,7 @@ void PlayerCombatOnline::RefreshTargetCache() {
   if (!t) return;
   cache_.map = t->GetComponent<MapLocationOnline>();
   cache_.player = t->GetComponent<PlayerStatsOnline>();
-  cache_.npc = t->GetComponent<NpcIdentityOnline>();
-  cache_.tower = t->GetComponent<IslandTowerIdentity>();
+  cache_.hp = HitPoints::Of(t);
 }
 
 bool PlayerCombatOnline::MapsDiffer() const {
@@ -237,15 +237,7 @@ bool PlayerCombatOnline::TargetStillValid() {
   if (!t || t->Destroyed()) return false;
   RefreshTargetCache();
   if (OwnShipSmoked() || TargetSmoked()) return false;
-  if (MapsDiffer()) return false;
-  if (auto* p = cache_.player.Get()) {
-    if (p->isDead || p->EffectiveRemainingHp() <= 0) return false;
-    const AmmoDefinition* ammo = ServerGetSelectedAmmo();
-    if (!(ammo && ammo->isHealAmmo) && PlayerLevelOnline::ServerBlocksAttack(&gameObject(), t, true)) return false;
-  }
-  if (auto* n = cache_.npc.Get(); n && n->EffectiveRemainingHp() < 1) return false;
-  if (auto* tw = cache_.tower.Get(); tw && tw->EffectiveRemainingHp() <= 0) return false;
-  return true;
+  return CachedTargetValid(SelectedAmmoHeals());
 }
 
 void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
@@ -276,12 +268,9 @@ void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
     return;
   }
   RefreshTargetCache();
-  NpcIdentityOnline* npc = cache_.npc.Get();
+  HitPoints* hp = cache_.hp.Get();
   PlayerStatsOnline* enemy = cache_.player.Get();
-  IslandTowerIdentity* tower = cache_.tower.Get();
-  if ((!npc && !enemy && !tower) || MapsDiffer() ||
-      (tower && (tower->EffectiveRemainingHp() < 1 || OwnGuildTower(*tower))) ||
-      (enemy && (enemy->isDead || enemy->EffectiveRemainingHp() <= 0)) || (npc && npc->EffectiveRemainingHp() <= 0)) {
+  if (!CachedTargetValid(false)) {
     StopAttackServer();
     return;
   }
@@ -307,7 +296,7 @@ void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
     return;
   }
 
-  const int perKindLimit = std::max(1, cannons->CurrentMaxEquippedCannons());
+  const int perKindLimit = cannons->CurrentMaxEquippedCannons();
   const float reloadFactor = ReloadFactor();
 
   attackEquippedBuffer.clear();
@@ -337,7 +326,7 @@ void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
     for (const auto& m : list)
       if (CombatRange::InServerRange(distance, CombatRange::CannonRangeFor(&me, m.cannon))) {
         ++inRange;
-        amount += std::clamp(m.count, 1, perKindLimit);
+        amount += CombatRules::BroadsideCount(m.count, perKindLimit);
       }
     if (inRange == 0) continue;
     if (!ammo->ServerHasAmmo(ammoId, amount) || !ammo->ServerConsumeAmmo(ammoId, amount)) continue;
@@ -346,11 +335,11 @@ void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
     members.reserve(inRange);
     for (const auto& m : list)
       if (CombatRange::InServerRange(distance, CombatRange::CannonRangeFor(&me, m.cannon)))
-        members.push_back({m.cannon, std::clamp(m.count, 1, perKindLimit)});
+        members.push_back({m.cannon, CombatRules::BroadsideCount(m.count, perKindLimit)});
     if (auto* repair = GetComponent<PlayerRepairOnline>(); repair && repair->isRepairing)
       repair->ServerCancelRepairByAttack();
     const float firstReload = members.front().cannon->reloadSeconds;
-    FireCannonGroup(std::move(members), *ammoDef, npc, enemy, tower);
+    FireCannonGroup(std::move(members), *ammoDef, *hp, enemy);
     nextFireTimePerCannon[key] = NetworkTimeNow() + reloadFactor * CastleAdjustedReload(firstReload);
     // The salvo may have stopped the attack (a doomed target stays valid until it lands).
     if (!target_.Alive()) break;
@@ -394,16 +383,15 @@ int PlayerCombatOnline::CalculateGroupDamage(std::span<const SalvoMember> member
 }
 
 void PlayerCombatOnline::AddPending(const PendingCannonReservation& r, int amount) {
-  if (auto* n = r.npc.Get()) n->pendingDamage = AddClamped(n->pendingDamage, amount);
-  if (auto* t = r.tower.Get()) t->pendingDamage = AddClamped(t->pendingDamage, amount);
-  if (auto* p = r.enemyPlayer.Get()) p->pendingDamage = AddClamped(p->pendingDamage, amount);
+  if (auto* hp = r.target.Get()) hp->ServerAddHpPending(amount);
 }
 
-void PlayerCombatOnline::FireCannonGroup(std::vector<SalvoMember> members, const AmmoDefinition& ammo,
-                                         NpcIdentityOnline* npc, PlayerStatsOnline* player, IslandTowerIdentity* tower) {
+void PlayerCombatOnline::FireCannonGroup(std::vector<SalvoMember> members, const AmmoDefinition& ammo, HitPoints& hp,
+                                         PlayerStatsOnline* player) {
   if (!RequireServer(*this, kClass, "FireCannonGroup")) return;
   engine::GameObject& me = gameObject();
   const int base = CalculateGroupDamage(members, ammo);
+  const bool npc = hp.HpKind() == HitPointKind::ComputerShip;
 
   CombatRules::FireFactors f;
   f.target = npc ? CombatRules::TargetKind::Npc : player ? CombatRules::TargetKind::Player : CombatRules::TargetKind::Tower;
@@ -444,11 +432,10 @@ void PlayerCombatOnline::FireCannonGroup(std::vector<SalvoMember> members, const
 
   // The reservation, and the early sinking of a target it dooms.
   const bool playerWasDoomed = player && player->IsDoomed();
-  const bool npcWasLost = npc && (npc->currentHp < 1 || npc->EffectiveRemainingHp() < 1);
+  const bool wasLost = hp.HpCurrent() < 1 || hp.EffectiveRemainingHp() < 1;
   PendingCannonReservation r;
   r.id = nextReservationId_++;
-  r.npc = npc;
-  r.tower = tower;
+  r.target = &hp;
   r.enemyPlayer = player;
   r.amount = damage;
   r.crit = fired.crit;
@@ -457,21 +444,19 @@ void PlayerCombatOnline::FireCannonGroup(std::vector<SalvoMember> members, const
   if (player && !playerWasDoomed && player->IsDoomed()) {
     player->ServerPlaySinkingEarly(projectileFlyDuration);
     ServerOnPlayerKilledByMe(player, true);
-  } else if (npc && !npcWasLost && npc->currentHp >= 1 && npc->EffectiveRemainingHp() < 1) {
-    npc->ServerPlaySinkingEarly(projectileFlyDuration);
-    npc->ServerGrantKillRewardsEarly(&me, projectileFlyDuration);
+  } else if (!player && !wasLost && hp.HpCurrent() >= 1 && hp.EffectiveRemainingHp() < 1) {
+    hp.ServerDoomedBy(&me, projectileFlyDuration);
   }
   pendingCannonReservations.push_back(r);
 
-  if (npc) PauseNpcDuringAttack(npc, members.front().cannon);
+  PauseDuringAttack(&hp, members.front().cannon);
   PlayProjectile(ammo);
-  engine::GameObject* target = npc ? npc->Owner() : player ? player->Owner() : tower ? tower->Owner() : nullptr;
-  StartRoutine(ApplyHitAfterProjectile(target, damage, std::move(members), &ammo, f.powderUsed, r.id));
+  StartRoutine(ApplyHitAfterProjectile(target_, damage, std::move(members), &ammo, f.powderUsed, r.id));
 }
 
-void PlayerCombatOnline::PauseNpcDuringAttack(NpcIdentityOnline* npc, const CannonDefinition* cannon) {
-  if (!npc || !cannon) return;
-  npc->ServerPausePatrol(npcResumeExtraDelay + cannon->reloadSeconds);
+void PlayerCombatOnline::PauseDuringAttack(HitPoints* target, const CannonDefinition* cannon) {
+  if (!target || !cannon) return;
+  target->ServerPauseForAttack(npcResumeExtraDelay + cannon->reloadSeconds);
 }
 
 void PlayerCombatOnline::PlayProjectile(const AmmoDefinition& ammo) {
@@ -518,9 +503,9 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
     co_return;
   }
   const engine::Vec3 at = t->transform().position();
-  auto* tower = t->GetComponent<IslandTowerIdentity>();
-  auto* npc = t->GetComponent<NpcIdentityOnline>();
+  HitPoints* hp = HitPoints::Of(t);
   auto* enemy = t->GetComponent<PlayerStatsOnline>();
+  const bool npc = hp && hp->HpKind() == HitPointKind::ComputerShip;
   const PendingCannonReservation r = TakeReservation(reservationId);
   AddPending(r, -r.amount);
   const bool crit = r.crit, shield = r.shieldUsed;
@@ -532,32 +517,24 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
   int dealt = 0;
   int victimAccount = 0;
 
-  if (tower) {
-    if (tower->currentHp < 1 || OwnGuildTower(*tower)) co_return;
-    dealt = std::min(damage, tower->currentHp);
-    tower->ServerTakeDamage(damage, &me);
-    if (items) items->ServerCancelTalismanChannelByAttackingNpc();
-    if (conn) {
-      TargetSetCurrentAttackTarget(conn, targetNetId);
-      TargetUpdateCombatHealth(conn, targetNetId, std::max(0, tower->EffectiveRemainingHp()), tower->maxHp);
-    }
-  } else if (npc) {
-    if (npc->currentHp < 1) co_return;
-    dealt = std::min(damage, npc->currentHp.Value());
-    npc->ServerTakeDamage(damage, &me);
-    if (npc->currentHp >= 1) {
+  if (hp && !enemy && hp->HpKind() != HitPointKind::SeaMonster) {
+    // A computer ship or a tower.
+    if (hp->HpCurrent() < 1 || hp->RefusesAttacker(&me)) co_return;
+    dealt = hp->ServerTakeHit(damage, &me);
+    if (npc && hp->HpCurrent() >= 1) {
       ServerApplyFrost(t, *ammo, dealt);
-      if (npc->currentHp >= 1) TryApplyIceFreezeNpc(npc, *ammo);
+      if (hp->HpCurrent() >= 1) TryApplyIceFreezeNpc(*t, *ammo);
     }
     if (items) items->ServerCancelTalismanChannelByAttackingNpc();
     if (conn) {
       TargetSetCurrentAttackTarget(conn, targetNetId);
-      TargetUpdateCombatHealth(conn, targetNetId, std::max(0, npc->EffectiveRemainingHp()), npc->maxHp);
+      TargetUpdateCombatHealth(conn, targetNetId, std::max(0, hp->EffectiveRemainingHp()), hp->HpMax());
     }
-    if (ranking) ranking->ServerAddNpcDamage(damage);
-    if (auto* quests = GetComponent<PlayerQuestOnline>(); quests && dealt > 0)
-      quests->ServerNotifyNpcDamage(npc->npcName, dealt);
-    PauseNpcDuringAttack(npc, members.empty() ? nullptr : members.front().cannon);
+    if (npc) {
+      if (ranking) ranking->ServerAddNpcDamage(damage);
+      if (dealt > 0) GameEvent<ComputerShipShot>::Raise(world(), {&me, t, dealt});
+      PauseDuringAttack(hp, members.empty() ? nullptr : members.front().cannon);
+    }
   } else if (enemy) {
     if (enemy->isDead || enemy->currentHp < 1) co_return;
     if (auto* profile = t->GetComponent<PlayerShipProfileOnline>()) victimAccount = profile->accountId;
@@ -589,10 +566,10 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
     co_return;
   }
 
-  for (const auto& m : members) GiveShotRewards(m.cannon, ammo, m.count, victimAccount, npc != nullptr);
+  for (const auto& m : members) GiveShotRewards(m.cannon, ammo, m.count, victimAccount, npc);
 
   ServerImpactSound();
-  if ((npc && npc->currentHp < 1) || (enemy && (enemy->isDead || enemy->currentHp < 1))) ServerExplosionSound();
+  if ((npc && hp->HpCurrent() < 1) || (enemy && (enemy->isDead || enemy->currentHp < 1))) ServerExplosionSound();
   RpcDamagePopup(at, dealt, powderUsed, shield, crit);
   if (enemy)
     if (auto* victimConn = enemy->connectionToClient()) {
@@ -634,14 +611,14 @@ void PlayerCombatOnline::TryApplyIceFreeze(PlayerStatsOnline* enemy, const AmmoD
   if (auto* freeze = enemy->GetComponent<PlayerFreezeEffectOnline>()) freeze->ServerApplyFreeze(iceFreezeDuration);
 }
 
-void PlayerCombatOnline::TryApplyIceFreezeNpc(NpcIdentityOnline* npc, const AmmoDefinition& ammo) {
-  if (!npc || !(ammo.ammoId == iceAmmoId || IsFrostAmmo(ammo))) return;
+void PlayerCombatOnline::TryApplyIceFreezeNpc(engine::GameObject& npc, const AmmoDefinition& ammo) {
+  if (!(ammo.ammoId == iceAmmoId || IsFrostAmmo(ammo))) return;
   if (world().random().Range(0.0f, 100.0f) >= FreezeChanceFor(ammo)) return;
-  auto* mover = npc->GetComponent<ShipMovement>();
+  auto* mover = npc.GetComponent<ShipMovement>();
   if (!mover) return;
   mover->ServerFreezeNpc(iceFreezeDuration);
-  npc->ServerPausePatrol(iceFreezeDuration);
-  RpcNpcFreezeFx(NetIdOf(npc->Owner()), iceFreezeDuration);
+  if (auto* hp = HitPoints::Of(&npc)) hp->ServerPauseForAttack(iceFreezeDuration);
+  RpcNpcFreezeFx(NetIdOf(&npc), iceFreezeDuration);
 }
 
 void PlayerCombatOnline::ServerApplyFrost(engine::GameObject* target, const AmmoDefinition& ammo, int hitDamage) {
@@ -678,14 +655,12 @@ engine::Routine PlayerCombatOnline::FrostRoutine(engine::Handle<engine::GameObje
         ServerOnPlayerKilledByMe(enemy, false);
         co_return;
       }
-    } else if (auto* npc = t->GetComponent<NpcIdentityOnline>()) {
-      if (npc->currentHp < 1) co_return;
-      const int before = npc->currentHp;
-      npc->ServerTakeDamage(tick, &gameObject());
-      const int dealt = std::min(tick, before);
+    } else if (auto* npc = HitPoints::Of(t); npc && npc->HpKind() == HitPointKind::ComputerShip) {
+      if (npc->HpCurrent() < 1) co_return;
+      const int dealt = npc->ServerTakeHit(tick, &gameObject());
       RpcFrostFx(NetIdOf(t), dealt);
       if (auto* ranking = GetComponent<PlayerRankingStatsOnline>()) ranking->ServerAddNpcDamage(dealt);
-      if (npc->currentHp < 1) co_return;
+      if (npc->HpCurrent() < 1) co_return;
     } else {
       co_return;
     }

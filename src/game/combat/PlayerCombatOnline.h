@@ -22,6 +22,7 @@
 #include "engine/Routine.h"
 #include "game/combat/CombatRules.h"
 #include "game/combat/PvpKillRules.h"
+#include "game/common/HitPoints.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw::audio {
@@ -32,20 +33,18 @@ namespace tdw {
 
 struct AmmoDefinition;
 struct CannonDefinition;
-class IslandTowerIdentity;
 class MapLocationOnline;
-class NpcIdentityOnline;
 class PlayerAmmoInventoryOnline;
 class PlayerCannonInventoryOnline;
 class PlayerDizzyEffectOnline;
 class PlayerItemInventoryOnline;
 class PlayerStatsOnline;
 
-// One salvo in flight: its target (at most one of the three) and what it will apply.
+// One salvo in flight: its target and what it will apply.
 struct PendingCannonReservation {
   uint64_t id = 0;
-  engine::Handle<NpcIdentityOnline> npc;
-  engine::Handle<IslandTowerIdentity> tower;
+  HitPointsHandle target;
+  // Set when the target is a player ship (the kill claim is released through it).
   engine::Handle<PlayerStatsOnline> enemyPlayer;
   int amount = 0;
   bool locked = true;
@@ -132,10 +131,12 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   void TryServerHealAllReadyCannons(const AmmoDefinition& ammo);
   void FireHealGroup(std::vector<SalvoMember> members, const AmmoDefinition& ammo);
   int CalculateGroupHeal(std::span<const SalvoMember> members, const AmmoDefinition& ammo) const;
-  // Both sides: the heal factor for the target's hit points, and whether it has any.
+  // Both sides: the heal factor for the target's hit points, and whether it has any (player
+  // ships and towers take heal shots).
   static float HealFalloff(const engine::GameObject* target);
   static bool TryGetHealTargetHp(const engine::GameObject* target, int& hp, int& maxHp);
   static bool IsHealTargetFull(const engine::GameObject* target);
+  static bool TakesHealShots(const HitPoints* hp);
   // Client: the owner has heal ammunition selected.
   bool LocalHealMode() const;
 
@@ -196,9 +197,9 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   std::string explosionSound = "Sounds/ship_explosion";
   // The ship's own sound source: taken or added at the first clip played through it.
   engine::Handle<audio::AudioSource> audioSource;
-  // Everybody near hears every ship's shots (the scene's spawner says so), or the shooter alone.
-  static bool OthersHearShots();
-  static bool SoundsOnlyForOwner();
+  // Everybody near hears every ship's shots (the world's combat sound setting), or the shooter alone.
+  bool OthersHearShots() const;
+  bool SoundsOnlyForOwner() const;
   void ServerFireSound(bool skipCannonSound);
   void ServerImpactSound();
   void ServerExplosionSound();
@@ -235,16 +236,20 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
     engine::Handle<engine::GameObject> identity;
     engine::Handle<MapLocationOnline> map;
     engine::Handle<PlayerStatsOnline> player;
-    engine::Handle<NpcIdentityOnline> npc;
-    engine::Handle<IslandTowerIdentity> tower;
+    // What the target's hit points are kept by (none for what cannon fire cannot hit).
+    HitPointsHandle hp;
   };
   void RefreshTargetCache();
   bool MapsDiffer() const;
+  // The one rule of a target that cannon fire may start or go on at; the second form asks it
+  // of the cached target.
+  bool IsValidTarget(engine::GameObject* t, const HitPoints* hp, const MapLocationOnline* theirMap, bool heal) const;
+  bool CachedTargetValid(bool heal) const;
+  bool SelectedAmmoHeals() const;
   bool TargetStillValid();
-  bool OwnGuildTower(const IslandTowerIdentity& tower) const;
-  void FireCannonGroup(std::vector<SalvoMember> members, const AmmoDefinition& ammo, NpcIdentityOnline* npc,
-                       PlayerStatsOnline* player, IslandTowerIdentity* tower);
-  void PauseNpcDuringAttack(NpcIdentityOnline* npc, const CannonDefinition* cannon);
+  void FireCannonGroup(std::vector<SalvoMember> members, const AmmoDefinition& ammo, HitPoints& target,
+                       PlayerStatsOnline* player);
+  void PauseDuringAttack(HitPoints* target, const CannonDefinition* cannon);
   void PlayProjectile(const AmmoDefinition& ammo);
   engine::Routine ApplyHealAfterProjectile(engine::Handle<engine::GameObject> target, int amount,
                                           const AmmoDefinition* ammo, std::vector<SalvoMember> members);
@@ -254,7 +259,7 @@ class PlayerCombatOnline : public net::NetworkBehaviour {
   void GiveShotRewards(const CannonDefinition* cannon, const AmmoDefinition* ammo, int cannonCount,
                        int targetPlayerAccountId, bool npcTarget);
   void TryApplyIceFreeze(PlayerStatsOnline* enemyPlayer, const AmmoDefinition& ammo);
-  void TryApplyIceFreezeNpc(NpcIdentityOnline* target, const AmmoDefinition& ammo);
+  void TryApplyIceFreezeNpc(engine::GameObject& npc, const AmmoDefinition& ammo);
   void ServerApplyFrost(engine::GameObject* target, const AmmoDefinition& ammo, int hitDamage);
   engine::Routine FrostRoutine(engine::Handle<engine::GameObject> target, int tick);
   void TryApplyHeartbreakerDizzy(PlayerStatsOnline* enemyPlayer, const AmmoDefinition& ammo);

@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/KeptFile.h"

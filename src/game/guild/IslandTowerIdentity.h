@@ -7,13 +7,14 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "game/common/HitPoints.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/SmokeBombEffect.h"
 #include "game/npc/NpcRingCenterer.h"
 
 namespace tdw {
 
-class IslandTowerIdentity : public engine::Component {
+class IslandTowerIdentity : public engine::Component, public HitPoints {
  public:
   std::string towerName = "Tower";
   int32_t currentHp = 5000;
@@ -22,7 +23,23 @@ class IslandTowerIdentity : public engine::Component {
   // 0 or below: no owner.
   int32_t ownerGuildId = 0;
   double smokeEndTime = 0;
-  int EffectiveRemainingHp() const { return currentHp - pendingDamage; }
+  int EffectiveRemainingHp() const override { return currentHp - pendingDamage; }
+  HitPointKind HpKind() const override { return HitPointKind::Tower; }
+  int HpCurrent() const override { return currentHp; }
+  int HpMax() const override { return maxHp; }
+  int HpPending() const override { return pendingDamage; }
+  void ServerAddHpPending(int delta) override { pendingDamage = ClampPending(0LL + pendingDamage + delta); }
+  int ServerTakeHit(int amount, engine::GameObject* attacker) override {
+    const int dealt = std::min(amount, static_cast<int>(currentHp));
+    ServerTakeDamage(amount, attacker);
+    return dealt;
+  }
+  int ServerHealHit(int amount) override { return ServerHeal(amount); }
+  // A guild's cannons never fire at its own towers.
+  bool RefusesAttacker(const engine::GameObject* attacker) const override {
+    auto* g = attacker ? attacker->GetComponent<PlayerGuildOnline>() : nullptr;
+    return ownerGuildId > 0 && g && g->guildId == ownerGuildId;
+  }
 
   // Its rings sit on the tower picture's visual centre, as a computer ship's do.
   void Awake() override { NpcRingCenterer::Ensure(&gameObject()); }
@@ -34,9 +51,7 @@ class IslandTowerIdentity : public engine::Component {
   // and attackers of the owning guild.
   void ServerTakeDamage(int amount, engine::GameObject* attacker) {
     if (amount < 1 || currentHp < 1) return;
-    if (auto* g = attacker ? attacker->GetComponent<PlayerGuildOnline>() : nullptr;
-        g && ownerGuildId > 0 && g->guildId == ownerGuildId)
-      return;
+    if (RefusesAttacker(attacker)) return;
     currentHp = amount >= currentHp ? 0 : currentHp - amount;
   }
   // Server: raises a standing tower's hit points, never above the maximum; the gain.

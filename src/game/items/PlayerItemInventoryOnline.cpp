@@ -8,7 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/combat/CombatRange.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"

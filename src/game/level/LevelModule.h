@@ -8,5 +8,7 @@ namespace tdw::LevelModule {
 
 // Both tables; false when one is broken.
 bool InstallShared(engine::World& world);
+// The server's subscriptions to the earlier subsystems' events.
+void InstallServer(engine::World& world);
 
 }  // namespace tdw::LevelModule

@@ -8,7 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/CombatRange.h"

@@ -1,7 +1,7 @@
 #include "game/loadout/PlayerPirateInventoryOnline.h"
 
 #include "engine/Log.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/PirateDatabase.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/SailDatabase.h"
 #include "game/loadout/LoadoutViewEvents.h"

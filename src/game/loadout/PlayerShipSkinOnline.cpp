@@ -17,7 +17,7 @@
 #include "game/maps/SafeHavens.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipSpriteController.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/player/GrantCaller.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerWalletOnline.h"

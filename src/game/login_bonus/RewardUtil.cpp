@@ -6,7 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"

@@ -7,7 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/combat/ShipExplosionEffect.h"
 #include "game/combat/ShipFireEffect.h"

@@ -8,7 +8,7 @@
 #include "game/common/SceneNames.h"
 #include "game/network/GameModules.h"
 #include "game/network/TidewatchNetworkManager.h"
-#include "game/panels/LoginScene.h"
+#include "game/panels/login/LoginScene.h"
 #include "game/player/ClientLoginData.h"
 
 namespace tdw {

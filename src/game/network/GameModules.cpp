@@ -12,7 +12,7 @@
 #include "game/common/AtomicFileUtility.h"
 #include "game/network/DedicatedServerTrim.h"
 #include "game/npc/NpcModule.h"
-#include "game/panels/LoginScene.h"
+#include "game/panels/login/LoginScene.h"
 #include "game/panels/PanelsModule.h"
 #include "game/player/PlayerModule.h"
 #include "game/shell/ShellModule.h"
@@ -42,6 +42,7 @@ bool InstallServer(engine::World& world) {
   ok = ItemsModule::InstallShared(world) && ok;
   ok = ItemsModule::InstallServer(world) && ok;
   ok = LevelModule::InstallShared(world) && ok;
+  LevelModule::InstallServer(world);
   LoadTestModule::InstallServer(world);
   return ok;
 }

@@ -5,7 +5,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/admin/Announcement.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/admin_console/AdminConsoleServer.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/combat/ClashSword.h"
@@ -43,7 +43,7 @@ std::string TidewatchNetworkManager::LogoutMessage(int64_t sessionSeconds) {
 bool TidewatchNetworkManager::CommandAllowed(net::NetworkConnection& conn, net::NetworkBehaviour& target,
                                              const net::RemoteSlot& slot) {
   // The login command is the one command a player object takes before its login finished.
-  if (dynamic_cast<PlayerIdentityOnline*>(&target) && std::string_view(slot.name) == "CmdSetLoginInfo") return true;
+  if (auto* identity = dynamic_cast<PlayerIdentityOnline*>(&target); identity && identity->IsLoginCommand(slot)) return true;
   auto loggedIn = [](const engine::GameObject* g) {
     auto* id = g ? g->GetComponent<PlayerIdentityOnline>() : nullptr;
     return !id || id->playerId.Value() > 0;

@@ -15,6 +15,7 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "game/common/GameMessages.h"
+#include "game/common/HitPoints.h"
 #include "game/npc/DamageShareOwners.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "net/NetworkBehaviour.h"
@@ -57,7 +58,7 @@ struct MonsterRewardRules {
   static int PickByWeight(const std::vector<float>& chances, float v);
 };
 
-class MonsterIdentityOnline : public net::NetworkBehaviour {
+class MonsterIdentityOnline : public net::NetworkBehaviour, public HitPoints {
   TDW_NETWORK_BEHAVIOUR(MonsterIdentityOnline);
 
  public:
@@ -116,7 +117,21 @@ class MonsterIdentityOnline : public net::NetworkBehaviour {
   DamageTable damageTable;
   DamageAccounts damageAccounts;
 
-  int EffectiveRemainingHp() const { return currentHp - pendingDamage; }
+  int EffectiveRemainingHp() const override { return currentHp - pendingDamage; }
+  HitPointKind HpKind() const override { return HitPointKind::SeaMonster; }
+  int HpCurrent() const override { return currentHp; }
+  int HpMax() const override { return maxHp; }
+  int HpPending() const override { return pendingDamage; }
+  bool HpDead() const override { return currentHp < 1 || deathHandled; }
+  void ServerAddHpPending(int delta) override {
+    if (delta > 0) ServerAddPendingDamage(delta);
+    else ServerReleasePendingDamage(-delta);
+  }
+  int ServerTakeHit(int amount, engine::GameObject* attacker) override {
+    const int before = currentHp;
+    ServerTakeDamage(amount, attacker);
+    return before - currentHp;
+  }
 
   // --- server ---
   void ServerTakeDamage(int amount, engine::GameObject* attacker);

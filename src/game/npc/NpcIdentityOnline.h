@@ -4,6 +4,7 @@
 // much, sinks, pays its attackers (by damage share or the killer alone), raises the damage
 // and death events world events listen to, and leaves the world. On the clients it draws
 // the name and the hit-point bar.
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "engine/Handle.h"
 #include "engine/Log.h"
+#include "game/common/HitPoints.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/DamageShareOwners.h"
 #include "net/NetworkBehaviour.h"
@@ -74,7 +76,7 @@ class ServerEvent {
   std::vector<std::pair<int, Handler>> handlers_;
 };
 
-class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource {
+class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource, public HitPoints {
   TDW_NETWORK_BEHAVIOUR(NpcIdentityOnline);
 
  public:
@@ -151,7 +153,22 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource 
   static DamagedEvent& ServerDamaged(engine::World& world);
   static DiedEvent& ServerDied(engine::World& world);
 
-  int EffectiveRemainingHp() const { return currentHp - pendingDamage; }
+  int EffectiveRemainingHp() const override { return currentHp - pendingDamage; }
+  HitPointKind HpKind() const override { return HitPointKind::ComputerShip; }
+  int HpCurrent() const override { return currentHp; }
+  int HpMax() const override { return maxHp; }
+  int HpPending() const override { return pendingDamage; }
+  void ServerAddHpPending(int delta) override { pendingDamage = ClampPending(0LL + pendingDamage + delta); }
+  int ServerTakeHit(int amount, engine::GameObject* attacker) override {
+    const int dealt = std::min(amount, static_cast<int>(currentHp));
+    ServerTakeDamage(amount, attacker);
+    return dealt;
+  }
+  void ServerPauseForAttack(float seconds) override { ServerPausePatrol(seconds); }
+  void ServerDoomedBy(engine::GameObject* shooter, float projectileFlyTime) override {
+    ServerPlaySinkingEarly(projectileFlyTime);
+    ServerGrantKillRewardsEarly(shooter, projectileFlyTime);
+  }
 
   // --- server ---
   void ServerTakeDamage(int amount, engine::GameObject* attacker);

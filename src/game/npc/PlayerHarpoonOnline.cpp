@@ -9,7 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/CombatRange.h"
 #include "game/combat/CombatViewEvents.h"

@@ -1,13 +1,13 @@
 #include "game/panels/PanelsModule.h"
 
 #include "engine/World.h"
-#include "game/panels/GameHud.h"
-#include "game/panels/LoginScene.h"
-#include "game/panels/MapChangeHud.h"
-#include "game/panels/MapTitleUI.h"
-#include "game/panels/TooltipUI.h"
-#include "game/panels/UiScaleManager.h"
-#include "game/panels/WorldMapUI.h"
+#include "game/panels/hud/GameHud.h"
+#include "game/panels/login/LoginScene.h"
+#include "game/panels/maps/MapChangeHud.h"
+#include "game/panels/maps/MapTitleUI.h"
+#include "game/panels/common/TooltipUI.h"
+#include "game/panels/settings/UiScaleManager.h"
+#include "game/panels/maps/WorldMapUI.h"
 
 namespace tdw::PanelsModule {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 
 namespace tdw {
 

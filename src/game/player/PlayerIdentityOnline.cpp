@@ -5,7 +5,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/admin/AdminSystem.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/login_bonus/RewardUtil.h"
 #include "game/auction/AuctionManager.h"

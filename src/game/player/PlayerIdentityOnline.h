@@ -46,6 +46,9 @@ class PlayerIdentityOnline : public net::NetworkBehaviour {
 
   // Sent once by the owning client when its own player object starts.
   TDW_COMMAND(CmdSetLoginInfo)(std::string requestedName, std::string token);
+  // The gate that holds every other command until the login finished lets this one through;
+  // it compares the call's id, which is what the wire carries.
+  bool IsLoginCommand(const net::RemoteSlot& slot) const { return slot.id == tdwRemote_CmdSetLoginInfo.id; }
 
   // Ships the server makes itself (demonstrations): logged in without a token.
   void ServerLoginDemoShip(std::string name, int accountId);

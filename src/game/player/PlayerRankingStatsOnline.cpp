@@ -1,6 +1,6 @@
 #include "game/player/PlayerRankingStatsOnline.h"
 
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/combat/ClashEventSettings.h"
 #include "game/combat/ClashSword.h"
 #include "game/common/ServerGuard.h"

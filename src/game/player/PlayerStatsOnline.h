@@ -12,6 +12,7 @@
 
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/common/HitPoints.h"
 #include "game/common/SavedComponent.h"
 #include "game/maps/ShipMovement.h"
 #include "net/NetworkBehaviour.h"
@@ -27,7 +28,10 @@ namespace tdw {
 
 class ShipFireEffect;
 
-class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource, public SavedComponent {
+class PlayerStatsOnline : public net::NetworkBehaviour,
+                          public ShipStatusSource,
+                          public SavedComponent,
+                          public HitPoints {
   TDW_NETWORK_BEHAVIOUR(PlayerStatsOnline);
 
  public:
@@ -71,7 +75,20 @@ class PlayerStatsOnline : public net::NetworkBehaviour, public ShipStatusSource,
   int pendingEliteAdd = 0;
 
   // --- hit points (read anywhere) ---
-  int EffectiveRemainingHp() const { return currentHp - pendingDamage; }
+  int EffectiveRemainingHp() const override { return currentHp - pendingDamage; }
+  HitPointKind HpKind() const override { return HitPointKind::PlayerShip; }
+  int HpCurrent() const override { return currentHp; }
+  int HpMax() const override { return maxHp; }
+  int HpPending() const override { return pendingDamage; }
+  bool HpDead() const override { return isDead || currentHp < 1; }
+  void ServerAddHpPending(int delta) override { pendingDamage = ClampPending(0LL + pendingDamage + delta); }
+  // A cannon shot's damage arrives with the shooter's factors and this ship's reductions applied.
+  int ServerTakeHit(int amount, engine::GameObject* attacker) override { return ServerTakeDamage(amount, attacker, true); }
+  int ServerHealHit(int amount) override {
+    const int before = currentHp;
+    ServerHeal(amount);
+    return currentHp - before;
+  }
   int DisplayHp() const;
   bool IsDoomed() const;
   bool IsUnderAttack() const { return SecondsSinceLastDamage() < UnderAttackSeconds; }

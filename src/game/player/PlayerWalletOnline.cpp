@@ -10,7 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin_console/ActivityLog.h"
+#include "game/player/ActivityLog.h"
 #include "game/items/BokorRewards.h"
 #include "game/items/BokorSettings.h"
 #include "game/items/BokorUsageLedger.h"

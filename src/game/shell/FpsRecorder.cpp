@@ -8,8 +8,8 @@
 
 #include "engine/Log.h"
 #include "game/maps/ShipMovement.h"
-#include "game/panels/MinimapController.h"
-#include "game/panels/WorldNameplateLock.h"
+#include "game/panels/maps/MinimapController.h"
+#include "game/panels/world_icons/WorldNameplateLock.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "physics/Collider2D.h"

@@ -5,7 +5,7 @@
 
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
-#include "game/panels/BottomPanelUI.h"
+#include "game/panels/hud/BottomPanelUI.h"
 #include "game/shell/MobileControls.h"
 #include "physics/LayerMask.h"
 #include "render/PixelSprite.h"

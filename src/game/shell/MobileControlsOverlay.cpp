@@ -6,9 +6,9 @@
 #include <numbers>
 
 #include "engine/World.h"
-#include "game/panels/BottomPanelUI.h"
-#include "game/panels/HarpoonPanelUI.h"
-#include "game/panels/HotbarPanelUI.h"
+#include "game/panels/hud/BottomPanelUI.h"
+#include "game/panels/items/HarpoonPanelUI.h"
+#include "game/panels/hud/HotbarPanelUI.h"
 #include "game/player/MobileSession.h"
 #include "game/shell/MobileControls.h"
 #include "game/shell/ScreenFrameManager.h"

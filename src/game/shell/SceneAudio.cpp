@@ -7,7 +7,7 @@
 #include "audio/AudioSystem.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/panels/LoginScene.h"
+#include "game/panels/login/LoginScene.h"
 #include "game/shell/AudioManager.h"
 
 namespace tdw {

@@ -1,7 +1,7 @@
 #include "game/shell/ScreenFrameManager.h"
 
 #include "engine/World.h"
-#include "game/panels/LoginScene.h"
+#include "game/panels/login/LoginScene.h"
 #include "render/PixelSprite.h"
 #include "render/Camera.h"
 #include "render/Screen.h"

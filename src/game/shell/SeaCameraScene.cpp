@@ -1,6 +1,6 @@
 // The game scene's sea camera and its zoom slider on the HUD.
 #include "engine/World.h"
-#include "game/panels/LoginScene.h"
+#include "game/panels/login/LoginScene.h"
 #include "game/shell/SeaCameraController.h"
 #include "render/Camera.h"
 #include "ui/Image.h"

@@ -8,7 +8,7 @@
 #include "game/common/SelfShownRenderers.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipSpriteController.h"
-#include "game/panels/WorldNameplateLock.h"
+#include "game/panels/world_icons/WorldNameplateLock.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/LookoutVision.h"
 #include "net/NetworkClient.h"

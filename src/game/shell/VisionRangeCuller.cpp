@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "game/common/DedicatedServer.h"
-#include "game/panels/WorldNameplateLock.h"
+#include "game/panels/world_icons/WorldNameplateLock.h"
 #include "game/shell/LookoutVision.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"

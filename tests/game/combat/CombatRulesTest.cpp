@@ -30,6 +30,13 @@ AmmoDefinition Ammo(int damage) {
   return a;
 }
 
+TEST(CombatRules, BroadsideCountStaysWithinOneAndTheEquipLimit) {
+  struct Row {
+    int equipped, limit, want;
+  } rows[] = {{3, 5, 3}, {7, 5, 5}, {0, 5, 1}, {-2, 5, 1}, {4, 0, 1}, {4, -3, 1}, {5, 5, 5}};
+  for (const Row& r : rows) EXPECT_EQ(BroadsideCount(r.equipped, r.limit), r.want) << r.equipped << " of " << r.limit;
+}
+
 TEST(CombatRules, ReloadKeysAndTheCastleReload) {
   EXPECT_EQ(ReloadGroupKey(2.0f), 2000);
   EXPECT_EQ(ReloadGroupKey(2.0004f), 2000);

@@ -11,6 +11,7 @@
 #include "CombatRig.h"
 #include "engine/Preferences.h"
 #include "game/combat/CombatModule.h"
+#include "game/combat/CombatSoundSettings.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/FlameBreathFx.h"
 #include "game/combat/MuzzleFlashFx.h"
@@ -185,7 +186,7 @@ TEST_F(SpawnerStage, ReceivedShotsAreSilentUnlessOtherShotsSoundAndTheAmmunition
   spawner->ClientPlayPlayerBroadside({0, 0, 0}, 0, {3, 0, 0}, "ammo_own", 1, 3, 1, 0);
   spawner->ClientPlayProjectileToTarget({0, 0, 0}, 0, {3, 0, 0}, "ammo_own", 1, 3, 1, 0);
   EXPECT_EQ(spawner->shotSoundsPlayed, 0);
-  spawner->playOtherShotSounds = true;
+  CombatSoundSettings::For(w).othersHearShots = true;
   struct Row {
     std::string ammo;
     std::string clip;

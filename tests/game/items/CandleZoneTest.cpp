@@ -5,8 +5,8 @@
 
 #include "TeleportRig.h"
 #include "game/items/CandleZoneOnline.h"
-#include "game/panels/ActiveBuffUI.h"
-#include "game/panels/GameHud.h"
+#include "game/panels/hud/ActiveBuffUI.h"
+#include "game/panels/hud/GameHud.h"
 
 namespace tdw {
 namespace {

@@ -14,7 +14,7 @@
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
-#include "game/panels/ActiveBuffUI.h"
+#include "game/panels/hud/ActiveBuffUI.h"
 #include "game/loadout/PlayerBoardingOnline.h"
 #include "game/data/HarpoonDatabase.h"
 #include "net/NetworkClient.h"

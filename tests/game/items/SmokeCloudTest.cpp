@@ -19,7 +19,7 @@
 #include "game/items/SmokeBombEffect.h"
 #include "ItemRig.h"
 #include "game/npc/NpcRig.h"
-#include "game/panels/ActiveBuffUI.h"
+#include "game/panels/hud/ActiveBuffUI.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Text.h"

@@ -9,7 +9,7 @@
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/items/SmokeBomb.h"
 #include "game/npc/NpcRig.h"
-#include "game/panels/ActiveBuffUI.h"
+#include "game/panels/hud/ActiveBuffUI.h"
 
 namespace tdw {
 namespace {

@@ -15,7 +15,7 @@
 #include "game/maps/SeaGridNav.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/npc/TargetableEntity.h"
-#include "game/panels/CombatInfoPanelUI.h"
+#include "game/panels/combat/CombatInfoPanelUI.h"
 #include "game/player/LocalPlayerVisuals.h"
 #include "game/loadout/PlayerRepairmanJohnOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"

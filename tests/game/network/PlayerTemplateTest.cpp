@@ -20,7 +20,7 @@
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
-#include "game/panels/PlayerHotkeyInput.h"
+#include "game/panels/hud/PlayerHotkeyInput.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerDeckOnline.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"

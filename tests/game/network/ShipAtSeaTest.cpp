@@ -19,7 +19,7 @@
 #include "game/maps/WorldBlocker.h"
 #include "game/network/DedicatedServerTrim.h"
 #include "game/network/SessionRig.h"
-#include "game/panels/LoginScene.h"
+#include "game/panels/login/LoginScene.h"
 #include "game/player/ClientLoginData.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/common/PlayerSaveUtility.h"

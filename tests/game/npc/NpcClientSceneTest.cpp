@@ -21,7 +21,7 @@
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcShipKinds.h"
 #include "game/npc/TargetableEntity.h"
-#include "game/panels/BottomPanelUI.h"
+#include "game/panels/hud/BottomPanelUI.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/CameraRig.h"

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "ClientDriver.h"
-#include "LoginRig.h"
+#include "game/panels/login/LoginRig.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/data/LocalizationManager.h"
-#include "game/panels/TooltipUI.h"
+#include "game/panels/common/TooltipUI.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcSpawner.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/World.h"
-#include "game/panels/GameHud.h"
-#include "game/panels/HudConfigManager.h"
+#include "game/panels/hud/GameHud.h"
+#include "game/panels/hud/HudConfigManager.h"
 #include "render/Graphics.h"
 #include "render/Screen.h"
 #include "support/TempDir.h"

@@ -11,7 +11,7 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/panels/TopCurrencyUI.h"
+#include "game/panels/hud/TopCurrencyUI.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"

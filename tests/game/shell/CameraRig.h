@@ -18,7 +18,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldMapData.h"
 #include "game/network/SessionRig.h"
-#include "game/panels/LoginScene.h"
+#include "game/panels/login/LoginScene.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/shell/SeaCameraController.h"

@@ -6,7 +6,7 @@
 
 #include "audio/AudioSystem.h"
 #include "engine/World.h"
-#include "game/panels/LoginScene.h"
+#include "game/panels/login/LoginScene.h"
 #include "game/shell/AudioManager.h"
 #include "game/shell/SceneAudio.h"
 #include "support/TempDir.h"

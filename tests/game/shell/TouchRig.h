@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "game/panels/BottomPanelUI.h"
-#include "game/panels/GameHud.h"
-#include "game/panels/HotbarPanelUI.h"
+#include "game/panels/hud/BottomPanelUI.h"
+#include "game/panels/hud/GameHud.h"
+#include "game/panels/hud/HotbarPanelUI.h"
 #include "game/shell/MobileControls.h"
 #include "render/Graphics.h"
 #include "render/Screen.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/maps/ShipMovement.h"
-#include "game/panels/ShipWorldIcons.h"
+#include "game/panels/world_icons/ShipWorldIcons.h"
 #include "game/shell/FogOfWar.h"
 #include "game/shell/LookoutVision.h"
 #include "game/shell/VisionRig.h"

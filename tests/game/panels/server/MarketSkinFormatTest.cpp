@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/panels/MarketSkin.h"
+#include "game/panels/common/MarketSkin.h"
 
 namespace tdw {
 namespace {
