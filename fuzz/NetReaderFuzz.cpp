@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the reader, to the game's message records and to both receive
 // paths of the networking layer (server and client) around a test component. Nothing may
 // crash, leak or read out of bounds; bad input only costs the sender its connection.
-// The game itself is fuzzed by fuzz_game_net.
+// The game itself is fuzzed by fuzz_game_server and fuzz_game_client.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

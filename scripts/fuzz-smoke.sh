@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TDW_FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${TDW_FUZZ_SECONDS:-60}"
 jobs="${TDW_JOBS:-$(nproc)}"
-targets=(fuzz_net_reader fuzz_game_net)
+targets=(fuzz_net_reader fuzz_game_server fuzz_game_client)
 
 "$root/scripts/install-deps.sh"
 # clang and its libFuzzer runtime are needed here only; version 16, as Debian's default
@@ -47,10 +47,10 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$artifacts"
   echo "fuzz-smoke: $t for ${seconds}s"
   extra=()
-  # The game harness keeps its worlds from one input to the next, so libFuzzer's check
+  # The game harnesses keep their worlds from one input to the next, so libFuzzer's check
   # after each input would rerun nearly every one (a seventh of the speed); LeakSanitizer
   # still checks the whole run at exit.
-  [ "$t" = fuzz_game_net ] && extra+=(-detect_leaks=0)
+  case "$t" in fuzz_game_*) extra+=(-detect_leaks=0) ;; esac
   set +e
   "$build/fuzz/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 "${extra[@]}" \
     -artifact_prefix="$artifacts/" "$work" "$root/fuzz/corpus/$t" >"$build/$t.log" 2>&1

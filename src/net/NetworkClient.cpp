@@ -181,6 +181,10 @@ void NetworkClient::Teardown(bool report) {
 }
 
 void NetworkClient::ProtocolError(const char* what) {
+  if (!limits.dropPeerOnBadData) {
+    Log::Warning("[NetworkClient] Sunucudan hatalı veri ({}) reddedildi", what);
+    return;
+  }
   Log::Warning("[NetworkClient] Sunucudan hatalı veri ({}), bağlantı kesiliyor", what);
   Disconnect();
 }
@@ -379,7 +383,11 @@ bool NetworkClient::HandleSpawn(const msg::Spawn& m) {
   identity->clientOwned_ = m.isOwner;
   identity->clientLocalPlayer_ = m.isLocalPlayer;
   if (m.isLocalPlayer) localPlayer_ = identity;
-  if (!ApplyEntries(*identity, m.payload, true)) return false;
+  if (!ApplyEntries(*identity, m.payload, true)) {
+    // A copy whose state did not read never starts.
+    if (fresh) RemoveObject(*identity, true);
+    return false;
+  }
   if (fresh) StartClientCallbacks(*identity);
   return true;
 }

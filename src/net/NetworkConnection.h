@@ -34,6 +34,10 @@ struct NetworkLimits {
   // still go in order. 0 turns this off.
   size_t behindQueuedBytes = 256 * 1024;
   size_t caughtUpQueuedBytes = 64 * 1024;
+  // A peer whose data does not read is dropped. Off only where one connection takes input
+  // after hostile input (the fuzz targets): the message is refused and logged, and the
+  // peer stays.
+  bool dropPeerOnBadData = true;
   // A received packet holds whole messages only: at most one batch or one largest message.
   size_t MaxPacket() const { return std::max(reliableBatchSize, maxMessageSize + 16); }
 };

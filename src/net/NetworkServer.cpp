@@ -217,6 +217,10 @@ void NetworkServer::DropOverdue() {
 }
 
 void NetworkServer::DropForBadData(NetworkConnection& conn, const char* what) {
+  if (!limits.dropPeerOnBadData) {
+    Log::Warning("[NetworkServer] Hatalı veri ({}) reddedildi: connId={}", what, conn.connectionId());
+    return;
+  }
   Log::Warning("[NetworkServer] Hatalı veri ({}), bağlantı kesildi: connId={}", what, conn.connectionId());
   if (onError) onError(conn);
   Disconnect(conn);

@@ -98,6 +98,55 @@ TEST(TypedMessages, UnknownOrMalformedMessagesDropTheSender) {
   EXPECT_TRUE(rig.S().connections().empty());
 }
 
+// A peer set not to drop on bad data (the fuzz targets keep one connection for input after
+// input) refuses the message, keeps the connection and hears the next one; a spawn whose
+// state does not read leaves no copy behind.
+TEST(TypedMessages, APeerThatKeepsItsConnectionRefusesBadDataAndHearsTheNext) {
+  NetRig rig;
+  rig.StartAll();
+  rig.S().limits.dropPeerOnBadData = false;
+  rig.A().limits.dropPeerOnBadData = false;
+  TestShip* serverA = rig.ServerShipOf(rig.A());
+  ASSERT_NE(serverA, nullptr);
+  TestShip* copyA = NetRig::On(rig.A(), serverA->netId());
+  ASSERT_NE(copyA, nullptr);
+
+  // To the server: a truncated known message, an unknown one and a command whose argument
+  // does not read, then a good command.
+  rig.S().RegisterHandler<GroupRequestMsg>([](NetworkConnection&, const GroupRequestMsg&) {});
+  NetworkWriter truncated;
+  truncated.WriteUInt32Fixed(MessageId<GroupRequestMsg>());
+  truncated.WriteByte(1);
+  rig.A().connection()->SendRaw(truncated.data());
+  rig.A().Send(AnnouncementMsg{"t", "x"});
+  NetworkWriter badCommand;
+  badCommand.WriteUInt32Fixed(MessageId<msg::CommandTag>());
+  badCommand.WriteVarUInt(serverA->netId());
+  badCommand.WriteByte(0);  // the ship is the object's only networked component
+  badCommand.WriteUInt32Fixed(serverA->RemoteAt(0).id);
+  badCommand.WriteByte(0xFF);  // a string length with no string
+  rig.A().connection()->SendRaw(badCommand.data());
+  copyA->CmdSetName("Barbaros");
+  rig.Step(3);
+  EXPECT_TRUE(rig.A().isConnected());
+  EXPECT_EQ(rig.S().connections().size(), 2u);
+  EXPECT_EQ(serverA->playerName.Value(), "Barbaros") << "the good command after the bad ones ran";
+
+  // To the client: the spawn of a new object whose state does not read, then a good call.
+  const size_t ships = rig.a.FindObjectsOfType<TestShip>().size();
+  msg::Spawn spawn;
+  spawn.netId = 999;
+  spawn.prefabId = "TestShip";
+  spawn.payload = {1, 0, 5, 0xFF};
+  serverA->connectionToClient()->Send(spawn);
+  serverA->RpcSplash(engine::Vec3{1, 2, 0}, 3.f);
+  rig.Step(3);
+  EXPECT_TRUE(rig.A().isConnected());
+  EXPECT_EQ(rig.A().FindSpawned(999), nullptr);
+  EXPECT_EQ(rig.a.FindObjectsOfType<TestShip>().size(), ships) << "no half-made copy is left";
+  EXPECT_EQ(copyA->journal.back(), "splash 1 2 3");
+}
+
 namespace {
 // Never lets anyone in.
 class Doorman : public NetworkAuthenticator {

@@ -86,6 +86,9 @@ float ShipRemoteFollower::TrailLength() const {
 
 void ShipRemoteFollower::OnServerPos(Vec2 p) {
   if (UseLegacy(world())) return;
+  // What comes over the wire may be anything; a position that is no point would poison the
+  // trail and the lattice snapping for good.
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
   if (!hasServer) {
     hasServer = true;
     lastServer = pos = p;

@@ -129,6 +129,26 @@ TEST(ShipRemoteFollower, AFarServerPositionClearsTheTrailAndJumps) {
   EXPECT_EQ(f.trail.size(), 1u);
 }
 
+TEST(ShipRemoteFollower, AServerPositionThatIsNoPointIsPassedOver) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  const Vec2 bad[] = {{nan, 0}, {0, nan}, {inf, 0}, {0, -inf}};
+  for (const Vec2 b : bad) {
+    SCOPED_TRACE(testing::Message() << b.x << "," << b.y);
+    engine::World w;
+    test::HullSprites s;
+    auto ship = test::MakeVisualShip(w, s);
+    auto& f = *ship.follower;
+    f.OnServerPos({0, 0});
+    f.OnServerPos(b);
+    f.OnServerPos(b);
+    ExpectNear(f.lastServer, {0, 0});
+    f.OnServerPos({0.5f, 0.5f});
+    ASSERT_EQ(f.trail.size(), 1u);
+    ExpectNear(f.trail[0], {0.5f, 0.5f});
+    ExpectNear(f.pos, {0, 0});
+  }
+}
+
 TEST(ShipRemoteFollower, TargetRateFollowsTheBufferedTrail) {
   struct Case {
     bool moving;
