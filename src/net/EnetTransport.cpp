@@ -91,11 +91,13 @@ bool HalfOpen(const ENetPeer& p) {
 EnetSettings EnetSettings::ForCommandLine(const engine::CommandLine& args) {
   EnetSettings s;
   if (args.Has("-loadtest")) {
-    // A thousand bots from one address arrive together.
+    // A thousand bots from one address arrive together, and the login burst may stall a
+    // frame past the short half-open life.
     s.maxPeersPerAddress = s.maxPeers;
     s.connectsPerSecondPerAddress = 0;
     s.maxHalfOpenPerAddress = 0;
     s.maxHalfOpenShare = 1;
+    s.halfOpenTimeoutMs = s.timeoutMs;
   }
   return s;
 }

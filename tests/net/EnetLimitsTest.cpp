@@ -460,4 +460,6 @@ TEST(EnetLimits, TheLoadTestSwitchLiftsThePerAddressLimits) {
   EXPECT_GT(plain.maxHalfOpenPerAddress, 0u);
   EXPECT_EQ(load.maxHalfOpenPerAddress, 0u);
   EXPECT_EQ(load.maxHalfOpenShare, 1);
+  EXPECT_LT(plain.halfOpenTimeoutMs, plain.timeoutMs);
+  EXPECT_EQ(load.halfOpenTimeoutMs, load.timeoutMs);
 }
