@@ -12,6 +12,7 @@
 #include "game/common/AtomicFileUtility.h"
 #include "game/network/DedicatedServerTrim.h"
 #include "game/npc/NpcModule.h"
+#include "game/loadout/LoadoutModule.h"
 #include "game/panels/LoginScene.h"
 #include "game/panels/PanelsModule.h"
 #include "game/player/PlayerModule.h"
@@ -25,6 +26,7 @@ bool InstallShared(engine::World& world) {
   AtomicFileUtility::HookQuit(world);
   // Every table is tried even after a broken one, so that one start reports every problem.
   bool ok = DataModule::InstallTables(world);
+  LoadoutModule::InstallShared(world);
   ok = NpcModule::InstallShared(world) && ok;
   ok = BonusMapsModule::InstallShared(world) && ok;
   return ok;
