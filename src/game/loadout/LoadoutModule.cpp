@@ -2,6 +2,8 @@
 
 #include "engine/World.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
+#include "game/loadout/ShipSkinBonusManager.h"
+#include "game/player/BattlePointFactors.h"
 #include "game/player/PlayerEvents.h"
 
 namespace tdw::LoadoutModule {
@@ -24,6 +26,10 @@ void InstallShared(engine::World& world) {
   GameEvent<PremiumExpiryShown>::Subscribe(world, [](const PremiumExpiryShown& e) {
     if (auto* buffs = e.ship ? e.ship->GetComponent<PlayerTimedBuffOnline>() : nullptr) buffs->ClientRefreshSupportUI();
   });
+  world.Service<BattlePointFactors>().skin = [](const engine::GameObject& ship) {
+    auto* skin = ship.GetComponent<ShipSkinBonusManager>();
+    return skin ? skin->GetBpMultiplier() : 1.0f;
+  };
 }
 
 }  // namespace tdw::LoadoutModule
