@@ -22,6 +22,7 @@
 #include "engine/Routine.h"
 #include "game/combat/CombatRules.h"
 #include "game/combat/PvpKillRules.h"
+#include "game/player/ShipAttack.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw::audio {
@@ -53,7 +54,7 @@ struct PendingCannonReservation {
   bool shieldUsed = false;
 };
 
-class PlayerCombatOnline : public net::NetworkBehaviour {
+class PlayerCombatOnline : public net::NetworkBehaviour, public ShipAttack {
   TDW_NETWORK_BEHAVIOUR(PlayerCombatOnline);
 
  public:
