@@ -23,6 +23,7 @@
 #include "game/combat/CombatRules.h"
 #include "game/combat/PvpKillRules.h"
 #include "game/common/HitPoints.h"
+#include "game/player/ShipAttack.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw::audio {
@@ -52,7 +53,7 @@ struct PendingCannonReservation {
   bool shieldUsed = false;
 };
 
-class PlayerCombatOnline : public net::NetworkBehaviour {
+class PlayerCombatOnline : public net::NetworkBehaviour, public ShipAttack {
   TDW_NETWORK_BEHAVIOUR(PlayerCombatOnline);
 
  public:

@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/combat/PlayerCombatOnline.h"
+#include "game/player/ShipAttack.h"
 #include "game/common/ServerGuard.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/OnlineSeaMap.h"
@@ -32,7 +32,7 @@ void PlayerDizzyEffectOnline::ServerApplyDizzy(float duration) {
   if (!(duration > 0)) return;
   if (dizzyRoutine_) StopRoutine(dizzyRoutine_);
   isDizzy = true;
-  if (auto* combat = GetComponent<PlayerCombatOnline>()) combat->ServerForceStopAttack();
+  if (auto* combat = GetComponent<ShipAttack>()) combat->ServerForceStopAttack();
   RpcSetDizzyVisual(true);
   dizzyRoutine_ = StartRoutine(DizzyRoutine(duration));
 }

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/castles/PlayerCastleOnline.h"
-#include "game/combat/PlayerCombatOnline.h"
+#include "game/player/ShipAttack.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
 #include "game/maps/ShipMovement.h"
@@ -110,7 +110,7 @@ void PlayerRepairOnline::ServerStartRepair() {
       TargetRepairBlockedByDamage(conn, static_cast<float>(std::max(0.0, damageLockoutSeconds - elapsed)));
     return;
   }
-  if (auto* combat = GetComponent<PlayerCombatOnline>()) combat->ServerForceStopAttack();
+  if (auto* combat = GetComponent<ShipAttack>()) combat->ServerForceStopAttack();
   if (auto* harpoon = GetComponent<PlayerHarpoonOnline>()) harpoon->StopHarpoonServer();
   if (!HasRepairmanJohn())
     if (auto* mover = GetComponent<ShipMovement>()) mover->StopNow();
@@ -149,7 +149,7 @@ void PlayerRepairOnline::OnStopServer() {
 
 bool PlayerRepairOnline::ContinueTest() {
   auto* stats = Stats();
-  auto* combat = GetComponent<PlayerCombatOnline>();
+  auto* combat = GetComponent<ShipAttack>();
   return isRepairing && stats && !stats->isDead && stats->currentHp > 0 && !(combat && combat->IsAttacking()) &&
          stats->currentHp < stats->maxHp;
 }
@@ -165,7 +165,7 @@ engine::Routine PlayerRepairOnline::RepairRoutine() {
       co_return;
     }
     auto* stats = Stats();
-    auto* combat = GetComponent<PlayerCombatOnline>();
+    auto* combat = GetComponent<ShipAttack>();
     if (!stats || stats->isDead || stats->currentHp < 1 || (combat && combat->IsAttacking())) break;
     stats->ServerHeal(GetCurrentHealPerTick());
     if (stats->currentHp >= stats->maxHp) break;

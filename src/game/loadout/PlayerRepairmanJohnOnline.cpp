@@ -1,6 +1,6 @@
 #include "game/loadout/PlayerRepairmanJohnOnline.h"
 
-#include "game/combat/PlayerCombatOnline.h"
+#include "game/player/ShipAttack.h"
 #include "game/common/ServerGuard.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
@@ -25,7 +25,7 @@ bool PlayerRepairmanJohnOnline::ShouldRepair() {
   auto* stats = Stats();
   if (!buffs || !stats) return false;
   if (stats->currentHp <= 0 || stats->isDead || stats->currentHp >= stats->maxHp) return false;
-  if (auto* combat = GetComponent<PlayerCombatOnline>(); combat && combat->IsAttacking()) return false;
+  if (auto* combat = GetComponent<ShipAttack>(); combat && combat->IsAttacking()) return false;
   return buffs->HasRepairmanJohn();
 }
 

@@ -16,6 +16,7 @@
 #include "game/common/AtomicFileUtility.h"
 #include "game/network/DedicatedServerTrim.h"
 #include "game/npc/NpcModule.h"
+#include "game/loadout/LoadoutModule.h"
 #include "game/panels/login/LoginScene.h"
 #include "game/panels/PanelsModule.h"
 #include "game/player/PlayerModule.h"
@@ -37,6 +38,7 @@ bool InstallShared(engine::World& world) {
   ItemViewLink::ListenIn(world);
   // Every table is tried even after a broken one, so that one start reports every problem.
   bool ok = DataModule::InstallTables(world);
+  LoadoutModule::InstallShared(world);
   ok = NpcModule::InstallShared(world) && ok;
   GuildModule::InstallShared(world);
   EventsModule::InstallShared(world);

@@ -13,7 +13,7 @@
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/npc/TargetableEntity.h"
-#include "game/player/LocalPlayerVisuals.h"
+#include "game/player/view/LocalPlayerVisuals.h"
 #include "game/shell/ClickToMoveHandler.h"
 #include "physics/CircleCollider2D.h"
 #include "render/PixelSprite.h"
@@ -65,7 +65,8 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/loadout/ShipEffectObjects.h"
+#include "game/player/view/PlayerNameplateView.h"
+#include "game/loadout/view/ShipEffectObjects.h"
 #include "game/shell/ShipBuffViewLink.h"
 #include "game/shell/ShipDistanceFade.h"
 #include "net/NetworkIdentity.h"
@@ -130,6 +131,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerIdentityOnline>();
   g->AddComponent<PlayerLoginDeadline>();
   g->AddComponent<PlayerShipProfileOnline>();
+  g->AddComponent<PlayerNameplateView>();
   g->AddComponent<PlayerWalletOnline>();
   g->AddComponent<PlayerStatsOnline>();
   // The account's premium time (the session save stores and restores its expiry) and its

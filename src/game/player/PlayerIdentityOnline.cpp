@@ -29,8 +29,8 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/player/PlayerWalletOnline.h"
+#include "game/player/ShipNameplate.h"
 #include "net/NetworkServer.h"
-#include "ui/Text.h"
 #include "util/Text.h"
 #include "web/HttpClient.h"
 
@@ -226,20 +226,11 @@ engine::Routine PlayerIdentityOnline::ServerLoadLoginDataStaggered(int accountId
 }
 
 void PlayerIdentityOnline::RefreshText() {
-  if (!nameText || !idText) {
-    for (auto* label : gameObject().GetComponentsInChildren<ui::Text>(true)) {
-      std::string objectName = util::ToLowerInvariant(label->Owner()->name());
-      if (!nameText && objectName.find("name") != std::string::npos) nameText = label;
-      if (!idText && objectName.find("id") != std::string::npos) idText = label;
-      if (nameText && idText) break;
-    }
-  }
-  ui::Text* id = idText.Get();
-  if (!id) return;
-  PlayerShipProfileOnline::StyleNameplateId(*id);
+  auto* nameplate = GetComponent<ShipNameplate>();
+  if (!nameplate) return;
   auto* profile = GetComponent<PlayerShipProfileOnline>();
   int shown = profile && profile->displayAccountId.Value() >= 1 ? profile->displayAccountId.Value() : playerId.Value();
-  id->text = PlayerShipProfileOnline::NameplateIdText(shown);
+  nameplate->ShowNameplateId(shown);
 }
 
 }  // namespace tdw

@@ -14,10 +14,6 @@
 #include "game/player/LoginRules.h"
 #include "net/NetworkBehaviour.h"
 
-namespace tdw::ui {
-class Text;
-}
-
 namespace tdw {
 
 // What the server reads of the website's "/api/me" answer: the web account client's record,
@@ -33,9 +29,6 @@ class PlayerIdentityOnline : public net::NetworkBehaviour {
   SyncVar<std::string> playerName{this, std::string(login::kDefaultName), &PlayerIdentityOnline::OnNameSynced};
   SyncVar<int32_t> playerId{this, 0, &PlayerIdentityOnline::OnIdSynced};
 
-  // The nameplate's texts, found on first use.
-  engine::Handle<ui::Text> nameText;
-  engine::Handle<ui::Text> idText;
   // Base address of the token check; the configured website unless set.
   std::string apiBaseUrl;
   uint64_t serverLoginLoadRoutine = 0;

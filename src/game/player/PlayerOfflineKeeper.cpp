@@ -4,7 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/combat/PlayerCombatOnline.h"
+#include "game/player/ShipAttack.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/common/SavedComponent.h"
 #include "game/common/ServerGuard.h"
@@ -47,7 +47,7 @@ void PlayerOfflineKeeper::ServerBeginOfflineCountdown(float seconds) {
   }
   ServerRegisterOfflineShip();
   if (auto* s = GetComponent<PlayerSessionSaveOnline>()) s->ServerSaveNow();
-  if (auto* c = GetComponent<PlayerCombatOnline>()) c->ServerForceStopAttack();
+  if (auto* c = GetComponent<ShipAttack>()) c->ServerForceStopAttack();
   if (auto* h = GetComponent<PlayerHarpoonOnline>()) h->StopHarpoonServer();
   if (auto* m = GetComponent<ShipMovement>()) m->ServerForceStopMovement();
   if (offlineRoutine) StopRoutine(offlineRoutine);
@@ -108,7 +108,7 @@ float PlayerOfflineKeeper::LogoutQuietSeconds() const {
 }
 
 bool PlayerOfflineKeeper::ServerMayLogoutNow() const {
-  if (auto* c = GetComponent<PlayerCombatOnline>(); c && c->IsAttacking()) return false;
+  if (auto* c = GetComponent<ShipAttack>(); c && c->IsAttacking()) return false;
   if (auto* m = GetComponent<ShipMovement>(); m && m->IsMoving()) return false;
   const double now = NetworkTimeNow();
   double quietSince = spawnedAt_;

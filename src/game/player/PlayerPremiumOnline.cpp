@@ -10,9 +10,9 @@
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/player/PlayerEvents.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
-#include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/player/PremiumTime.h"
 #include "game/common/Saturating.h"
@@ -72,7 +72,7 @@ void PlayerPremiumOnline::AddPremiumDays(int days) {
     return;
   }
   premiumExpireUnix = PremiumTime::ExtendBy(premiumExpireUnix, NowUnix(), days);
-  if (auto* buffs = GetComponent<PlayerTimedBuffOnline>()) buffs->ServerSyncRepairmanJohnToPremium();
+  GameEvent<PremiumExtended>::Raise(world(), {&gameObject()});
   if (auto* session = GetComponent<PlayerSessionSaveOnline>()) session->ServerSaveNow();
   Notify(days);
 }
@@ -117,7 +117,7 @@ bool PlayerPremiumOnline::RefreshPremiumUI() {
 void PlayerPremiumOnline::OnPremiumExpireSynced(const int64_t&, const int64_t&) {
   if (!isLocalPlayer()) return;
   RefreshPremiumUI();
-  if (auto* buffs = GetComponent<PlayerTimedBuffOnline>()) buffs->ClientRefreshSupportUI();
+  GameEvent<PremiumExpiryShown>::Raise(world(), {&gameObject()});
 }
 
 std::string PlayerPremiumOnline::L(std::string_view key, std::string_view turkishFallback) {

@@ -20,8 +20,7 @@
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/common/ServerGuard.h"
-#include "ui/RichText.h"
-#include "ui/Text.h"
+#include "game/player/ShipNameplate.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -160,25 +159,11 @@ void PlayerShipProfileOnline::ServerApplyNewName(std::string_view newName, int64
   }
 }
 
-void PlayerShipProfileOnline::StyleNameplateId(ui::Text& text) {
-  text.enableAutoSizing = false;
-  text.enableWordWrapping = false;
-  text.fontSize = NameplateIdFontSize;
-  text.overflow = ui::TextOverflow::Overflow;
-}
-
 void PlayerShipProfileOnline::RefreshWorldName() {
-  const bool known = accountId >= 1;
+  auto* nameplate = GetComponent<ShipNameplate>();
+  if (!nameplate) return;
   const int shownId = displayAccountId > 0 ? displayAccountId.Value() : accountId.Value();
-  for (auto* label : gameObject().GetComponentsInChildren<ui::Text>(true)) {
-    std::string objectName = util::ToLowerInvariant(label->Owner()->name());
-    // Names are shown as plain text: markup in a name must not style the nameplate.
-    if (objectName.find("name") != std::string::npos) label->text = known ? ui::RichText::Escape(playerName.Value()) : "";
-    if (objectName.find("id") != std::string::npos) {
-      StyleNameplateId(*label);
-      label->text = known ? NameplateIdText(shownId) : "";
-    }
-  }
+  nameplate->ShowNameplate(accountId >= 1, playerName.Value(), shownId);
 }
 
 void PlayerShipProfileOnline::RefreshShipPanel() {

@@ -10,17 +10,12 @@
 
 #include "net/NetworkBehaviour.h"
 
-namespace tdw::ui {
-class Text;
-}
-
 namespace tdw {
 
 class PlayerShipProfileOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerShipProfileOnline);
 
  public:
-  static constexpr float NameplateIdFontSize = 1.8f;
   static constexpr int64_t RenameCooldownSeconds = 172800;  // 48 hours
 
   // Synchronised, in this order.
@@ -33,8 +28,6 @@ class PlayerShipProfileOnline : public net::NetworkBehaviour {
 
   int VisibleAccountId() const { return displayAccountId >= 1 ? displayAccountId : accountId; }
   static std::string NameplateIdText(int id) { return "ID/" + std::to_string(id); }
-  // Fixed small size, one line, allowed to overflow its box.
-  static void StyleNameplateId(ui::Text& text);
   std::string GetSaveId() const { return std::to_string(accountId.Value()); }
 
   // Server operations.

@@ -9,9 +9,9 @@
 
 #include "game/data/ShipSkinDefinition.h"
 #include "game/maps/ShipMovement.h"
-#include "game/loadout/PlayerRepairVisual.h"
+#include "game/loadout/view/PlayerRepairVisual.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/loadout/ShipEffectObjects.h"
+#include "game/loadout/view/ShipEffectObjects.h"
 #include "game/loadout/ShipSkinEffects.h"
 #include "game/loadout/SkinWorld.h"
 #include "game/shell/ShipDistanceFade.h"

@@ -233,6 +233,23 @@ TEST(PlayerTimedBuff, RepairmanJohnBesidePremium) {
   EXPECT_FALSE(b->HasRepairmanJohn());
 }
 
+TEST(PlayerTimedBuff, GrantedPremiumCarriesRepairmanJohnAlong) {
+  PlayerWorld w;
+  BuffShip s = MakeShip(w, 13);
+  auto* premium = test::Part<PlayerPremiumOnline>(s.go);
+  auto* b = s.buffs;
+  premium->ServerApplyLoadedExpiry(0);
+  ASSERT_TRUE(b->ServerAddRepairmanJohnDays(30));
+  const int64_t johnBefore = b->RepairmanEndUnix();
+  // The premium grant reaches the timed buffs through the session's event, as the real
+  // world wires it.
+  premium->AddPremiumDays(60);
+  const int64_t premiumEnd = premium->premiumExpireUnix;
+  ASSERT_GT(premiumEnd, johnBefore);
+  EXPECT_EQ(b->RepairmanEndUnix(), premiumEnd);
+  EXPECT_EQ(PlayerSaveUtility::LoadLong(13, "Buff_RepairmanJohn", 0), premiumEnd);
+}
+
 TEST(PlayerTimedBuff, CrystalBlessingAddsAndTakesBackItsBonuses) {
   PlayerWorld w;
   auto* g = w.NewShip();

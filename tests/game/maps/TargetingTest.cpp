@@ -16,7 +16,7 @@
 #include "game/maps/WorldBlocker.h"
 #include "game/npc/TargetableEntity.h"
 #include "game/panels/combat/CombatInfoPanelUI.h"
-#include "game/player/LocalPlayerVisuals.h"
+#include "game/player/view/LocalPlayerVisuals.h"
 #include "game/loadout/PlayerRepairmanJohnOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/shell/ClickToMoveHandler.h"

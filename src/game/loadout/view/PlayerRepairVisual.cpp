@@ -1,4 +1,4 @@
-#include "game/loadout/PlayerRepairVisual.h"
+#include "game/loadout/view/PlayerRepairVisual.h"
 
 #include <algorithm>
 

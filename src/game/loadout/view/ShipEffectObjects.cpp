@@ -1,4 +1,4 @@
-#include "game/loadout/ShipEffectObjects.h"
+#include "game/loadout/view/ShipEffectObjects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "game/loadout/PlayerFreezeEffectOnline.h"
 #include "game/loadout/PlayerInvisibleEffectOnline.h"
 #include "game/loadout/PlayerRepairOnline.h"
-#include "game/loadout/PlayerRepairVisual.h"
+#include "game/loadout/view/PlayerRepairVisual.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/ShipSkinEffects.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"

@@ -1,0 +1,12 @@
+#pragma once
+// What the loadout subsystem brings to every world: its answers to the session's events.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw::LoadoutModule {
+
+// Subscribes once per world (a host's world is installed as server and as client).
+void InstallShared(engine::World& world);
+
+}  // namespace tdw::LoadoutModule
