@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "game/bonus_maps/BonusMapsModule.h"
 #include "game/combat/CombatModule.h"
+#include "game/combat/view/PlayerCombatView.h"
 #include "game/common/SceneNames.h"
 #include "game/data/DataModule.h"
 #include "game/items/ItemsModule.h"
@@ -27,6 +28,8 @@ bool InstallShared(engine::World& world) {
   bool ok = DataModule::InstallTables(world);
   ok = NpcModule::InstallShared(world) && ok;
   ok = BonusMapsModule::InstallShared(world) && ok;
+  // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
+  PlayerCombatView::Install(world);
   return ok;
 }
 
