@@ -1,5 +1,4 @@
 #include "game/combat/ClashSword.h"
-#include "game/combat/ClashSwordView.h"
 
 #include <fmt/format.h>
 
@@ -386,7 +385,6 @@ void ClashSword::RegisterClient() {
   client.RegisterHandler<ClashSwordStateMsg>(&ClashSword::OnState, true);
   client.UnregisterHandler<ClashSwordNoticeMsg>();
   client.RegisterHandler<ClashSwordNoticeMsg>(&ClashSword::OnNotice, true);
-  ClashSwordView::Ensure();
 }
 
 const ClashSwordStateMsg& ClashSword::ClientState() {

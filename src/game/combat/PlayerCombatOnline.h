@@ -26,10 +26,6 @@
 #include "game/player/ShipAttack.h"
 #include "net/NetworkBehaviour.h"
 
-namespace tdw::audio {
-class AudioSource;
-}
-
 namespace tdw {
 
 struct AmmoDefinition;
@@ -39,6 +35,7 @@ class PlayerAmmoInventoryOnline;
 class PlayerCannonInventoryOnline;
 class PlayerDizzyEffectOnline;
 class PlayerItemInventoryOnline;
+class PlayerCombatPresenter;
 class PlayerStatsOnline;
 
 // One salvo in flight: its target and what it will apply.
@@ -196,8 +193,6 @@ class PlayerCombatOnline : public net::NetworkBehaviour, public ShipAttack {
   std::string fireSound = "Sounds/cannon_fire";
   std::string impactSound = "Sounds/cannon_impact";
   std::string explosionSound = "Sounds/ship_explosion";
-  // The ship's own sound source: taken or added at the first clip played through it.
-  engine::Handle<audio::AudioSource> audioSource;
   // Everybody near hears every ship's shots (the world's combat sound setting), or the shooter alone.
   bool OthersHearShots() const;
   bool SoundsOnlyForOwner() const;
@@ -209,10 +204,6 @@ class PlayerCombatOnline : public net::NetworkBehaviour, public ShipAttack {
   void ClientFireSound(bool skipCannonSound);
   void ClientImpactSound();
   void ClientExplosionSound();
-  void PlayLocalSound(const std::string& clip);
-  // On screen for an effect: inside the main camera's view widened by 15 % on each side;
-  // everything counts without a main camera.
-  static bool IsOnScreenForFx(engine::World& world, engine::Vec3 position);
 
   // --- client ---
   // The attack button's reload fill on the owner's client (every frame).
@@ -225,6 +216,7 @@ class PlayerCombatOnline : public net::NetworkBehaviour, public ShipAttack {
  private:
   // The ship's own components, looked up on first use.
   void FindSiblings() const;
+  PlayerCombatPresenter* Presenter();
   PlayerStatsOnline* Stats() const { FindSiblings(); return stats_.Get(); }
   PlayerAmmoInventoryOnline* Ammo() const { FindSiblings(); return ammo_.Get(); }
   PlayerCannonInventoryOnline* Cannons() const { FindSiblings(); return cannons_.Get(); }

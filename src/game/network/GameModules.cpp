@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "game/bonus_maps/BonusMapsModule.h"
 #include "game/combat/CombatModule.h"
+#include "game/combat/view/PlayerCombatView.h"
 #include "game/common/SceneNames.h"
 #include "game/data/DataModule.h"
 #include "game/events/EventsModule.h"
@@ -43,6 +44,8 @@ bool InstallShared(engine::World& world) {
   GuildModule::InstallShared(world);
   EventsModule::InstallShared(world);
   ok = BonusMapsModule::InstallShared(world) && ok;
+  // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
+  PlayerCombatView::Install(world);
   return ok;
 }
 

@@ -9,6 +9,7 @@
 #include "game/admin_console/AdminConsoleServer.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/combat/ClashSword.h"
+#include "game/combat/view/ClashSwordView.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/common/SavedComponent.h"
@@ -118,6 +119,8 @@ void TidewatchNetworkManager::OnStartClient() {
   Announcement::RegisterClient();
   CombatVisualSpawner::RegisterClient();
   ClashSword::RegisterClient();
+  // The swords and auras the handlers above show.
+  ClashSwordView::Ensure();
 }
 
 void TidewatchNetworkManager::OnClientConnect() {

@@ -122,7 +122,6 @@ class MonsterIdentityOnline : public net::NetworkBehaviour, public HitPoints {
   int HpCurrent() const override { return currentHp; }
   int HpMax() const override { return maxHp; }
   int HpPending() const override { return pendingDamage; }
-  bool HpDead() const override { return currentHp < 1 || deathHandled; }
   void ServerAddHpPending(int delta) override {
     if (delta > 0) ServerAddPendingDamage(delta);
     else ServerReleasePendingDamage(-delta);

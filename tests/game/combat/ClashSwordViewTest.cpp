@@ -9,7 +9,7 @@
 
 #include "CombatRig.h"
 #include "game/combat/ClashSword.h"
-#include "game/combat/ClashSwordView.h"
+#include "game/combat/view/ClashSwordView.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/WorldBlocker.h"

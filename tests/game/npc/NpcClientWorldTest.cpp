@@ -11,7 +11,7 @@
 #include "game/npc/NpcBrain.h"
 #include "game/npc/NpcNetwork.h"
 #include "game/npc/NpcRingCenterer.h"
-#include "game/npc/NpcVisual.h"
+#include "game/npc/view/NpcVisual.h"
 #include "net/NetworkClient.h"
 #include "render/SpriteRenderer.h"
 #include "render/Texture.h"

@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/HitPoints.h"
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/view/ScoutRangeRings.h"
@@ -49,23 +50,10 @@ std::string ScoutHpLabels::FormatHp(int hp) {
 }
 
 bool ScoutHpLabels::TryGetHp(const engine::Component* comp, int& hp) {
-  if (auto* p = dynamic_cast<const PlayerStatsOnline*>(comp)) {
-    if (p->isDead) return false;
-    if (auto* inv = p->GetComponent<PlayerItemInventoryOnline>(); inv && inv->invisibleActive) return false;
-    hp = p->EffectiveRemainingHp();
-  } else if (auto* n = dynamic_cast<const NpcIdentityOnline*>(comp)) {
-    if (n->currentHp < 1) return false;
-    hp = n->currentHp - n->pendingDamage;
-  } else if (auto* m = dynamic_cast<const MonsterIdentityOnline*>(comp)) {
-    if (m->currentHp < 1) return false;
-    hp = m->currentHp - m->pendingDamage;
-  } else if (auto* t = dynamic_cast<const IslandTowerIdentity*>(comp)) {
-    if (t->currentHp < 1) return false;
-    hp = t->currentHp - t->pendingDamage;
-  } else {
-    return false;
-  }
-  hp = std::max(hp, 0);
+  auto* points = dynamic_cast<const HitPoints*>(comp);
+  if (!points || points->HpDead()) return false;
+  if (auto* inv = comp->GetComponent<PlayerItemInventoryOnline>(); inv && inv->invisibleActive) return false;
+  hp = std::max(points->EffectiveRemainingHp(), 0);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/combat/CombatViewEvents.h"
+#include "game/common/HitPoints.h"
 #include "game/events/view/KrakenCreatureVisual.h"
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/maps/MapViewEvents.h"
@@ -282,37 +283,21 @@ bool CombatInfoPanelUI::RefreshSlot(CombatInfoSlotUI* slot, engine::GameObject* 
   std::string name = obj->name();
   int maxHp = 1, current = 0;
   bool dead = false, known = false;
-  if (auto* p = obj->GetComponent<PlayerStatsOnline>()) {
+  if (auto* hp = HitPoints::Of(obj)) {
     known = true;
-    maxHp = p->maxHp.Value();
-    current = isTargetSlot ? p->EffectiveRemainingHp() : p->currentHp.Value();
-    dead = p->isDead.Value() || p->currentHp.Value() < 1;
+    maxHp = hp->HpMax();
+    current = isTargetSlot ? hp->EffectiveRemainingHp() : hp->HpCurrent();
+    dead = hp->HpDead();
+  }
+  if (obj->GetComponent<PlayerStatsOnline>()) {
     auto* profile = obj->GetComponent<PlayerShipProfileOnline>();
     auto* identity = obj->GetComponent<PlayerIdentityOnline>();
     if (profile && !Blank(profile->playerName.Value())) name = profile->playerName.Value();
     else if (identity && !Blank(identity->playerName.Value())) name = identity->playerName.Value();
   }
-  if (auto* n = obj->GetComponent<NpcIdentityOnline>()) {
-    known = true;
-    maxHp = n->maxHp.Value();
-    current = isTargetSlot ? n->EffectiveRemainingHp() : n->currentHp.Value();
-    dead = n->currentHp.Value() < 1;
-    name = n->npcName.Value();
-  }
-  if (auto* m = obj->GetComponent<MonsterIdentityOnline>()) {
-    known = true;
-    maxHp = m->maxHp;
-    current = isTargetSlot ? m->EffectiveRemainingHp() : m->currentHp;
-    dead = m->currentHp < 1;
-    name = m->monsterName;
-  }
-  if (auto* t = obj->GetComponent<IslandTowerIdentity>()) {
-    known = true;
-    maxHp = t->maxHp;
-    current = isTargetSlot ? t->EffectiveRemainingHp() : t->currentHp;
-    dead = t->currentHp < 1;
-    name = t->towerName;
-  }
+  if (auto* n = obj->GetComponent<NpcIdentityOnline>()) name = n->npcName.Value();
+  if (auto* m = obj->GetComponent<MonsterIdentityOnline>()) name = m->monsterName;
+  if (auto* t = obj->GetComponent<IslandTowerIdentity>()) name = t->towerName;
   if (!known) return false;
   std::shared_ptr<render::Sprite> picture;
   if (auto* sr = obj->GetComponentInChildren<render::SpriteRenderer>(true)) picture = sr->sprite;

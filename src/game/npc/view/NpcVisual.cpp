@@ -1,4 +1,4 @@
-#include "game/npc/NpcVisual.h"
+#include "game/npc/view/NpcVisual.h"
 
 #include <algorithm>
 

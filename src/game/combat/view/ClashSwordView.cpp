@@ -1,4 +1,4 @@
-#include "game/combat/ClashSwordView.h"
+#include "game/combat/view/ClashSwordView.h"
 
 #include <algorithm>
 #include <cmath>
