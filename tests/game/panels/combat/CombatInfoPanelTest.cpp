@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/combat/CombatRig.h"
+#include "game/maps/MapInterestManagement.h"
 #include "game/maps/MapViewEvents.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/TargetableEntity.h"
@@ -167,6 +168,16 @@ TEST_F(CombatInfoPanel, RangeIdleAndSunkRules) {
     panel->SetTarget(Seen(b));
     panel->AddOrUpdateAttacker(Seen(c));
   });
+  // The server's interest sweep (every half second) hides a sunk ship from the others, and
+  // its phase depends on how long the logins took: sink them right after a sweep, so the
+  // checks below come before the next one (a sinking is applied with the sweep's queue).
+  auto* interest = rig.w.world().FindObjectOfType<MapInterestManagement>();
+  ASSERT_NE(interest, nullptr);
+  const double sweep = interest->core.nextQueueRefreshTime;
+  for (int i = 0; i < 60 && interest->core.nextQueueRefreshTime == sweep; ++i) rig.w.Step(1);
+  ASSERT_NE(interest->core.nextQueueRefreshTime, sweep);
+  for (int i = 0; i < 20 && !interest->core.rebuildQueue.empty(); ++i) rig.w.Step(1);
+  ASSERT_TRUE(interest->core.rebuildQueue.empty()) << "the sweep is done";
   for (const CombatShip* s : {&b, &c}) {
     engine::World::Scope scope(rig.w.world());
     s->go->GetComponent<PlayerStatsOnline>()->ServerDie();
