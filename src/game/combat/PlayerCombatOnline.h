@@ -105,12 +105,12 @@ class PlayerCombatOnline : public net::NetworkBehaviour, public ShipAttack {
 
   // --- server operations ---
   void ServerStartAutoAttack(engine::GameObject* target, bool fromClient);
-  void ServerForceStopAttack() { StopAttackServer(); }
+  void ServerForceStopAttack() override { StopAttackServer(); }
   void StopAttackServer();
   const AmmoDefinition* ServerGetSelectedAmmo() const;
   engine::GameObject* ServerAutoTarget() const { return autoAttacking ? target_.Get() : nullptr; }
   bool IsAutoAttacking() const { return autoAttacking; }
-  bool IsAttacking() const { return autoAttacking; }
+  bool IsAttacking() const override { return autoAttacking; }
   double GetNextFireTime() const { return nextFireTime; }
   // The server's per-frame attack loop: the target check, then the full check.
   void ServerAttackTick();
