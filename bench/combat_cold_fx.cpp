@@ -11,7 +11,7 @@
 
 #include "engine/World.h"
 #include "game/combat/FlameBreathFx.h"
-#include "game/combat/FrostSnowflakeFx.h"
+#include "game/combat/view/FrostSnowflakeFx.h"
 #include "game/combat/MuzzleFlashFx.h"
 #include "game/combat/WinterLightSparkleFx.h"
 #include "game/npc/NpcAnimatedSpriteController.h"

@@ -9,7 +9,7 @@
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/DamagePopupSpawner.h"
 #include "game/combat/FlameBreathFx.h"
-#include "game/combat/FrostSnowflakeFx.h"
+#include "game/combat/view/FrostSnowflakeFx.h"
 #include "game/combat/WinterLightSparkleFx.h"
 #include "game/common/ServerGuard.h"
 #include "game/items/PlayerItemInventoryOnline.h"

@@ -9,7 +9,7 @@
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/DamagePopupSpawner.h"
-#include "game/combat/FrostSnowflakeFx.h"
+#include "game/combat/view/FrostSnowflakeFx.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/ShipHitEffect.h"
