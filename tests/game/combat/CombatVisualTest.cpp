@@ -13,6 +13,7 @@
 #include "game/combat/CombatModule.h"
 #include "game/combat/CombatSoundSettings.h"
 #include "game/combat/CombatVisualSpawner.h"
+#include "game/combat/view/ShotStaging.h"
 #include "game/combat/FlameBreathFx.h"
 #include "game/combat/MuzzleFlashFx.h"
 #include "game/combat/ProjectileVisual.h"
