@@ -11,7 +11,7 @@
 #include "game/combat/DamagePopupSpawner.h"
 #include "game/combat/FlameBreathFx.h"
 #include "game/combat/PlayerCombatOnline.h"
-#include "game/combat/ProjectileVisual.h"
+#include "game/combat/view/ProjectileVisual.h"
 #include "game/data/LoadoutTables.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/WorldBlocker.h"
