@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "game/combat/CombatVisualSpawner.h"
-#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/view/DamagePopupSpawner.h"
 #include "game/combat/FlameBreathFx.h"
 #include "game/combat/view/FrostSnowflakeFx.h"
 #include "game/combat/view/WinterLightSparkleFx.h"

@@ -8,7 +8,7 @@
 
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/CombatVisualSpawner.h"
-#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/view/DamagePopupSpawner.h"
 #include "game/combat/FlameBreathFx.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/view/ProjectileVisual.h"

@@ -8,7 +8,7 @@
 #include "engine/World.h"
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/CombatVisualSpawner.h"
-#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/view/DamagePopupSpawner.h"
 #include "game/combat/view/FrostSnowflakeFx.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
