@@ -11,9 +11,9 @@
 
 #include "engine/World.h"
 #include "game/combat/FlameBreathFx.h"
-#include "game/combat/FrostSnowflakeFx.h"
-#include "game/combat/MuzzleFlashFx.h"
-#include "game/combat/WinterLightSparkleFx.h"
+#include "game/combat/view/FrostSnowflakeFx.h"
+#include "game/combat/view/MuzzleFlashFx.h"
+#include "game/combat/view/WinterLightSparkleFx.h"
 #include "game/npc/NpcAnimatedSpriteController.h"
 #include "render/ParticleSystem.h"
 #include "render/SpriteRenderer.h"

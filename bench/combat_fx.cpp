@@ -10,8 +10,8 @@
 
 #include "engine/World.h"
 #include "game/combat/CombatVisualSpawner.h"
-#include "game/combat/DamagePopupSpawner.h"
-#include "game/combat/ProjectileVisual.h"
+#include "game/combat/view/DamagePopupSpawner.h"
+#include "game/combat/view/ProjectileVisual.h"
 #include "game/combat/ShipEffects.h"
 #include "game/combat/ShipFireEffect.h"
 #include "game/data/AmmoDatabase.h"

@@ -4,7 +4,6 @@
 #include "game/combat/ClashEventSettings.h"
 #include "game/combat/ClashSword.h"
 #include "game/combat/CombatVisualSpawner.h"
-#include "game/combat/DamagePopupSpawner.h"
 #include "game/player/BattlePointFactors.h"
 
 namespace tdw::CombatModule {
@@ -17,9 +16,6 @@ void InstallServer(engine::World& world) {
   };
 }
 
-void InstallClientScene(engine::World& world) {
-  CombatVisualSpawner::Ensure(world);
-  DamagePopupSpawner::Ensure(world);
-}
+// InstallClientScene builds views: it lives in view/CombatClientScene.cpp.
 
 }  // namespace tdw::CombatModule

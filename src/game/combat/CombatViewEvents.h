@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Math.h"
 #include "game/common/ViewEvent.h"
 
 namespace tdw {
@@ -60,6 +61,15 @@ struct KillRewardShown {
 // The victim's death screen names the killer.
 struct DeathReasonShown {
   std::string killerName;
+};
+
+// A damage number over a ship, on this client: the scene's first popup spawner shows it.
+struct DamageNumberShown {
+  engine::Vec3 position;
+  int damage = 0;
+  bool powder = false;
+  bool shield = false;
+  bool critical = false;
 };
 
 }  // namespace tdw

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/CombatViewEvents.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/DedicatedServer.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -47,7 +47,7 @@ engine::Routine KrakenEventManager::PoisonRoutine(engine::Handle<engine::GameObj
 void KrakenEventManager::ClientPoisonTick(engine::GameObject& ship, int damage) {
   if (DedicatedServer::ActiveIn(world())) return;
   ++clientPoisonTicksShown;
-  if (auto* popups = DamagePopupSpawner::Instance()) popups->Spawn(ship.transform().position(), damage);
+  ViewEvent<DamageNumberShown>::Raise(world(), {ship.transform().position(), damage});
 }
 
 }  // namespace tdw

@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/combat/CombatRange.h"
-#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/CombatViewEvents.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
@@ -302,7 +302,7 @@ void PlayerItemInventoryOnline::RpcSpawnProjectileItemBody(engine::Vec3 from, ui
 }
 
 void PlayerItemInventoryOnline::RpcDamagePopupBody(engine::Vec3 position, int32_t damage, bool shield) {
-  if (auto* popups = DamagePopupSpawner::Instance()) popups->Spawn(position, damage, false, shield, false);
+  ViewEvent<DamageNumberShown>::Raise(world(), {position, damage, false, shield, false});
 }
 
 }  // namespace tdw

@@ -14,7 +14,7 @@
 #include "game/combat/CombatRange.h"
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/CombatVisualSpawner.h"
-#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/CombatViewEvents.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/PercentBoost.h"
 #include "game/common/ServerGuard.h"
@@ -419,7 +419,7 @@ void PlayerHarpoonOnline::RpcPlayImpactEffectBody() {
 void PlayerHarpoonOnline::RpcDamagePopupBody(engine::Vec3 worldPos, int32_t damage) {
   if (!isClient()) return;
   ++clientPopups;
-  if (auto* popups = DamagePopupSpawner::Instance()) popups->Spawn(worldPos, damage, false, false);
+  ViewEvent<DamageNumberShown>::Raise(world(), {worldPos, damage});
 }
 
 void PlayerHarpoonOnline::TargetUpdateCombatHealthBody(net::NetworkConnection*, uint32_t targetNetId, int32_t hp,

@@ -10,7 +10,7 @@
 #include "audio/AudioSystem.h"
 #include "engine/Preferences.h"
 #include "game/combat/CombatViewEvents.h"
-#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/view/DamagePopupSpawner.h"
 #include "game/common/SettingsSoundUI.h"
 #include "game/common/ShortNotice.h"
 #include "net/NetworkClient.h"

@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "engine/World.h"
-#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/CombatViewEvents.h"
+#include "game/combat/view/DamagePopupSpawner.h"
 #include "game/common/PerfCompat.h"
 #include "game/common/ViewEvent.h"
 #include "game/items/ItemViewEvents.h"
@@ -111,6 +112,18 @@ TEST_F(Popups, TheInventorysHealNumberShowsOnceOverTheShip) {
   EXPECT_FLOAT_EQ(popups[0]->transform().position().x, 4);
   EXPECT_FLOAT_EQ(popups[0]->transform().position().y, 5.6f);
   EXPECT_TRUE(events.empty());
+}
+
+// Harpoons, thrown items and poison ticks announce their numbers as an event; one spawner shows each.
+TEST_F(Popups, AnAnnouncedDamageNumberShowsOnceWithItsKind) {
+  w.CreateObject("MorePopups")->AddComponent<DamagePopupSpawner>();
+  EXPECT_TRUE(ViewEvent<DamageNumberShown>::Raise(w, {{4, 5, 0}, 75, false, true, false}));
+  auto popups = w.FindObjectsOfType<DamagePopup>(true);
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0]->damageText->text, "75");
+  EXPECT_TRUE(SameColor(popups[0]->damageText->color, {0.2f, 1, 1, 1}));
+  EXPECT_FLOAT_EQ(popups[0]->transform().position().y, 5.6f);
+  EXPECT_EQ(events, (std::vector<int>{75}));
 }
 
 TEST_F(Popups, TwoHundredExpiringKeepNinetySixAndTheComparisonRunsNeverPool) {

@@ -8,11 +8,11 @@
 #include <numbers>
 
 #include "engine/World.h"
-#include "game/combat/FrostSnowflakeFx.h"
-#include "game/combat/IceTrailFx.h"
+#include "game/combat/view/FrostSnowflakeFx.h"
+#include "game/combat/view/IceTrailFx.h"
 #include "game/combat/SpriteFrames.h"
-#include "game/combat/WinterLightBuffIcon.h"
-#include "game/combat/WinterLightSparkleFx.h"
+#include "game/combat/view/WinterLightBuffIcon.h"
+#include "game/combat/view/WinterLightSparkleFx.h"
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "game/combat/MuzzleFlashFx.h"
+#include "game/combat/view/MuzzleFlashFx.h"
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
 

@@ -11,7 +11,7 @@
 
 #include "CombatRig.h"
 #include "game/combat/CombatVisualSpawner.h"
-#include "game/combat/ProjectileVisual.h"
+#include "game/combat/view/ProjectileVisual.h"
 #include "game/common/PerfCompat.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/maps/SeaLookSetting.h"

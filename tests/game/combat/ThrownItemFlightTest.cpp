@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "game/combat/CombatVisualSpawner.h"
-#include "game/combat/HitEffectPlayer.h"
-#include "game/combat/ProjectileItemVisual.h"
+#include "game/combat/view/HitEffectPlayer.h"
+#include "game/combat/view/ProjectileItemVisual.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/WorldBlocker.h"

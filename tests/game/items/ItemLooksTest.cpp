@@ -12,7 +12,7 @@
 #include "ItemRig.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/combat/HitEffectPlayer.h"
+#include "game/combat/view/HitEffectPlayer.h"
 #include "game/combat/MojoDeckVisual.h"
 #include "game/combat/SpriteFrames.h"
 #include "game/data/ItemDatabase.h"

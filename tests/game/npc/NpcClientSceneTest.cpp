@@ -8,10 +8,10 @@
 
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/CombatVisualSpawner.h"
-#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/view/DamagePopupSpawner.h"
 #include "game/combat/FlameBreathFx.h"
 #include "game/combat/PlayerCombatOnline.h"
-#include "game/combat/ProjectileVisual.h"
+#include "game/combat/view/ProjectileVisual.h"
 #include "game/data/LoadoutTables.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/WorldBlocker.h"

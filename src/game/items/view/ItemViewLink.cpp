@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/combat/WinterLightBuffIcon.h"
+#include "game/combat/view/WinterLightBuffIcon.h"
 #include "game/common/ViewEvent.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/ItemViewEvents.h"

@@ -1,4 +1,4 @@
-#include "game/combat/DamagePopupSpawner.h"
+#include "game/combat/view/DamagePopupSpawner.h"
 
 #include <cmath>
 #include <numbers>
@@ -9,6 +9,7 @@
 #include "game/common/PerfCompat.h"
 #include "game/common/SceneNames.h"
 #include "game/common/ViewEvent.h"
+#include "game/combat/CombatViewEvents.h"
 #include "game/items/ItemViewEvents.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Canvas.h"
@@ -142,6 +143,12 @@ void DamagePopupSpawner::Awake() {
     DamagePopupSpawner* first = Instance();
     if (!first) first = world().FindObjectOfType<DamagePopupSpawner>(true);
     if (first == this) SpawnHeal(e.position, e.amount);
+  });
+  // The damage numbers state code announces (thrown items, harpoons, poison ticks), likewise once.
+  damages_ = ViewEvent<DamageNumberShown>::Subscribe(world(), [this](const DamageNumberShown& e) {
+    DamagePopupSpawner* first = Instance();
+    if (!first) first = world().FindObjectOfType<DamagePopupSpawner>(true);
+    if (first == this) Spawn(e.position, e.damage, e.powder, e.shield, e.critical);
   });
 }
 

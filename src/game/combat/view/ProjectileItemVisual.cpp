@@ -1,4 +1,4 @@
-#include "game/combat/ProjectileItemVisual.h"
+#include "game/combat/view/ProjectileItemVisual.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/combat/HitEffectPlayer.h"
-#include "game/combat/ProjectileVisual.h"
+#include "game/combat/view/HitEffectPlayer.h"
+#include "game/combat/view/ProjectileVisual.h"
 #include "game/combat/SpriteFrames.h"
 #include "game/data/ItemDatabase.h"
 #include "net/NetworkClient.h"

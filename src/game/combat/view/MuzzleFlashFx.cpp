@@ -1,4 +1,4 @@
-#include "game/combat/MuzzleFlashFx.h"
+#include "game/combat/view/MuzzleFlashFx.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/combat/IceTrailFx.h"
+#include "game/combat/view/IceTrailFx.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "game/combat/WinterLightBuffIcon.h"
+#include "game/combat/view/WinterLightBuffIcon.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/combat/WinterLightSparkleFx.h"
+#include "game/combat/view/WinterLightSparkleFx.h"
 
 #include <algorithm>
 #include <cmath>

@@ -85,6 +85,7 @@ class DamagePopupSpawner : public engine::Component {
 
  private:
   ViewSubscription heals_;
+  ViewSubscription damages_;
 };
 
 // "+12.345": groups of three digits separated by dots.

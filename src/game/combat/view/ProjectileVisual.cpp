@@ -1,4 +1,4 @@
-#include "game/combat/ProjectileVisual.h"
+#include "game/combat/view/ProjectileVisual.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include "engine/World.h"
 #include "game/common/PerfCompat.h"
-#include "game/combat/IceTrailFx.h"
-#include "game/combat/WinterLightSparkleFx.h"
+#include "game/combat/view/IceTrailFx.h"
+#include "game/combat/view/WinterLightSparkleFx.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/maps/SeaLookSetting.h"

@@ -1,4 +1,4 @@
-#include "game/combat/HitEffectPlayer.h"
+#include "game/combat/view/HitEffectPlayer.h"
 
 #include <algorithm>
 

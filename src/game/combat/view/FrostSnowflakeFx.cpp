@@ -1,4 +1,4 @@
-#include "game/combat/FrostSnowflakeFx.h"
+#include "game/combat/view/FrostSnowflakeFx.h"
 
 #include <algorithm>
 #include <cmath>
