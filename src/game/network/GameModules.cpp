@@ -62,7 +62,8 @@ bool InstallServer(engine::World& world) {
   ok = ItemsModule::InstallServer(world) && ok;
   ok = LevelModule::InstallShared(world) && ok;
   // The later subsystems hear what the earlier ones raise, in subsystem order; a level reached
-  // counts for the trophies first, then for the invite: the level step's order. The
+  // counts for the trophies first, then for the invite: the level step's order; a sinking ship
+  // gives the novice protection back before its bonus-map run stops: the sinking's order. The
   // subscriptions last the world's life, so a host started again keeps the ones it has.
   if (!world.FindService<LaterSubsystemsListen>()) {
     world.Service<LaterSubsystemsListen>();
@@ -73,6 +74,7 @@ bool InstallServer(engine::World& world) {
     SocialModule::InstallServer(world);
     InviteModule::InstallServer(world);
     EventsModule::InstallServer(world);
+    BonusMapsModule::InstallServer(world);
   }
   LoadTestModule::InstallServer(world);
   return ok;

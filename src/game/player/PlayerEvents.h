@@ -15,4 +15,10 @@ struct PremiumExpiryShown {
   engine::GameObject* ship = nullptr;
 };
 
+// A ship is sinking: sent after it is marked dead, before its movement, effects and combat
+// stop. The level's novice protection hears it before a running bonus-map run stops.
+struct PlayerShipSinking {
+  engine::GameObject* ship = nullptr;
+};
+
 }  // namespace tdw

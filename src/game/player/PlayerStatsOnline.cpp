@@ -9,7 +9,6 @@
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
-#include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
@@ -28,6 +27,7 @@
 #include "game/ranking/RankingManagerOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
+#include "game/player/PlayerEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/loadout/PlayerRepairOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
@@ -258,8 +258,7 @@ void PlayerStatsOnline::ServerDie() {
   if (!RequireServer(*this, kClass, "ServerDie")) return;
   isDead = true;
   smokeEndTime = 0;
-  if (auto* level = GetComponent<PlayerLevelOnline>()) level->ServerOnSunk();
-  if (auto* bonus = GetComponent<PlayerBonusMapOnline>()) bonus->ServerOnOwnerDied();
+  GameEvent<PlayerShipSinking>::Raise(world(), {&gameObject()});
   auto* mover = GetComponent<ShipMovement>();
   if (mover) {
     mover->speedMultiplier = 1.0f;
