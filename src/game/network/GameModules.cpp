@@ -67,6 +67,7 @@ bool InstallServer(engine::World& world) {
   // subscriptions last the world's life, so a host started again keeps the ones it has.
   if (!world.FindService<LaterSubsystemsListen>()) {
     world.Service<LaterSubsystemsListen>();
+    NpcModule::ListenServer(world);
     LevelModule::InstallServer(world);
     SkillTreeModule::InstallServer(world);
     TrophyRoomModule::InstallServer(world);

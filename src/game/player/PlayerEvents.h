@@ -21,4 +21,9 @@ struct PlayerShipSinking {
   engine::GameObject* ship = nullptr;
 };
 
+// A sinking ship's attack stopped, before its movement stops: what else it holds lets go.
+struct PlayerShipSinkStopped {
+  engine::GameObject* ship = nullptr;
+};
+
 }  // namespace tdw

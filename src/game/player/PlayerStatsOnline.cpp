@@ -26,7 +26,6 @@
 #include "game/maps/WorldBlocker.h"
 #include "game/ranking/RankingManagerOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/loadout/PlayerRepairOnline.h"
@@ -271,7 +270,7 @@ void PlayerStatsOnline::ServerDie() {
   currentHp = 0;
   heldHp_.reset();
   if (auto* combat = GetComponent<PlayerCombatOnline>()) combat->ServerForceStopAttack();
-  if (auto* harpoon = GetComponent<PlayerHarpoonOnline>()) harpoon->StopHarpoonServer();
+  GameEvent<PlayerShipSinkStopped>::Raise(world(), {&gameObject()});
   if (mover) mover->ServerForceStopMovement();
   RpcSetDeadVisual(true);
   if (auto* conn = connectionToClient()) TargetShowDeathPanel(conn);
