@@ -21,6 +21,7 @@
 #include "game/panels/login/LoginScene.h"
 #include "game/panels/PanelsModule.h"
 #include "game/player/PlayerModule.h"
+#include "game/ranking/RankingModule.h"
 #include "game/shell/ShellModule.h"
 #include "game/skill_tree/SkillTreeModule.h"
 #include "game/social/SocialModule.h"
@@ -76,6 +77,7 @@ bool InstallServer(engine::World& world) {
     InviteModule::InstallServer(world);
     EventsModule::InstallServer(world);
     BonusMapsModule::InstallServer(world);
+    RankingModule::InstallServer(world);
   }
   LoadTestModule::InstallServer(world);
   return ok;

@@ -24,7 +24,6 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/ranking/RankingManagerOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
@@ -217,8 +216,7 @@ void PlayerStatsOnline::CreditKill(engine::GameObject* attacker) {
     std::string victimData = "{\"victimAcc\":" + std::to_string(victim ? victim->accountId : 0) + "}";
     ActivityLog::Event(killer, "pvp.kill", "Oyuncu batırdı: " + (victim ? victim->playerName.Value() : std::string()),
                        AuditSeverity::Info, std::string_view(victimData), 0);
-    if (auto* ranking = RankingManagerOnline::Instance())
-      ranking->ServerAddSunkKill(killer->accountId, killer->playerName.Value());
+    GameEvent<PlayerShipKilledPlayer>::Raise(world(), {killer->accountId, killer->playerName.Value()});
   }
   ServerDie();
 }
