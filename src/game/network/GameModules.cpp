@@ -68,6 +68,7 @@ bool InstallServer(engine::World& world) {
   // subscriptions last the world's life, so a host started again keeps the ones it has.
   if (!world.FindService<LaterSubsystemsListen>()) {
     world.Service<LaterSubsystemsListen>();
+    LoadoutModule::InstallServer(world);
     NpcModule::ListenServer(world);
     LevelModule::InstallServer(world);
     SkillTreeModule::InstallServer(world);

@@ -17,6 +17,12 @@ struct PremiumExpiryShown {
   engine::GameObject* ship = nullptr;
 };
 
+// A player ship took damage (it may have sunk from it): a repair under way is cancelled before
+// the items' channels.
+struct PlayerShipDamaged {
+  engine::GameObject* ship = nullptr;
+  engine::GameObject* attacker = nullptr;
+};
 // A player ship sank another player ship: the kill is credited to the killer's account,
 // after the kill's audit events and before the victim sinks.
 struct PlayerShipKilledPlayer {

@@ -27,7 +27,6 @@
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
-#include "game/loadout/PlayerRepairOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/loadout/ShipSkinBonusManager.h"
@@ -192,7 +191,7 @@ int PlayerStatsOnline::ServerTakeDamage(int amount, engine::GameObject* attacker
     auto* aid = attacker->GetComponent<net::NetworkIdentity>();
     if (auto* conn = connectionToClient(); conn && aid) TargetRegisterAttacker(conn, aid->netId());
   }
-  if (auto* repair = GetComponent<PlayerRepairOnline>()) repair->ServerCancelRepairByDamage();
+  GameEvent<PlayerShipDamaged>::Raise(world(), {&gameObject(), attacker});
   if (auto* inv = GetComponent<PlayerItemInventoryOnline>(); inv && attacker) {
     if (attacker->GetComponent<PlayerStatsOnline>()) inv->ServerCancelTalismanChannelByAttacked();
     else inv->ServerCancelTalismanChannelByNpcAttacked();
