@@ -4,8 +4,10 @@
 #include "engine/GameObject.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
+#include "game/common/GameEvent.h"
 #include "game/items/BonusMapItems.h"
 #include "game/maps/MapRulesOnline.h"
+#include "game/player/PlayerEvents.h"
 
 namespace tdw::BonusMapsModule {
 
@@ -38,6 +40,13 @@ bool InstallShared(engine::World& world) {
   };
   MapRulesOnline::SetBonusMapTitle(world, &PlayerBonusMapOnline::MapTitle);
   return EnsureBonusMapTable(world);
+}
+
+void InstallServer(engine::World& world) {
+  // The owner sinking stops a running run; its wave is kept.
+  GameEvent<PlayerShipSinking>::Subscribe(world, [](const PlayerShipSinking& e) {
+    if (auto* bonus = e.ship->GetComponent<PlayerBonusMapOnline>()) bonus->ServerOnOwnerDied();
+  });
 }
 
 }  // namespace tdw::BonusMapsModule

@@ -10,5 +10,7 @@ namespace tdw::BonusMapsModule {
 // The bonus-map table and what the items ask of the bonus maps; false when the table is
 // broken.
 bool InstallShared(engine::World& world);
+// The server's subscriptions to the earlier subsystems' events: a sinking owner stops its run.
+void InstallServer(engine::World& world);
 
 }  // namespace tdw::BonusMapsModule

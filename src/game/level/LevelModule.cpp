@@ -11,6 +11,7 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/level/QuestDatabase.h"
+#include "game/player/PlayerEvents.h"
 
 namespace tdw::LevelModule {
 
@@ -32,6 +33,10 @@ void InstallServer(engine::World& world) {
   });
   GameEvent<GlitterCollected>::Subscribe(world, [](const GlitterCollected& e) {
     if (auto* quests = e.collector.GetComponent<PlayerQuestOnline>()) quests->ServerNotifyGlitter(e.glitterId);
+  });
+  // A novice sunk after breaking the protection gets it back later.
+  GameEvent<PlayerShipSinking>::Subscribe(world, [](const PlayerShipSinking& e) {
+    if (auto* level = e.ship->GetComponent<PlayerLevelOnline>()) level->ServerOnSunk();
   });
   // The map levels and novice protection for the items.
   auto& items = world.Service<ItemInventoryHooks>();

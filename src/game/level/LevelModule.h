@@ -10,7 +10,7 @@ namespace tdw::LevelModule {
 // Both tables; false when one is broken.
 bool InstallShared(engine::World& world);
 // The server's subscriptions to the earlier subsystems' events: the quests hear the computer
-// ships shot, the chests opened and the glitter picked up; the items ask the map levels and
+// ships shot, the chests opened and the glitter picked up, novice protection a ship sunk; the items ask the map levels and
 // novice protection.
 void InstallServer(engine::World& world);
 

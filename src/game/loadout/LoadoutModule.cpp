@@ -1,6 +1,7 @@
 #include "game/loadout/LoadoutModule.h"
 
 #include "engine/World.h"
+#include "game/loadout/PlayerRepairOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/loadout/ShipSkinBonusManager.h"
 #include "game/player/BattlePointFactors.h"
@@ -30,6 +31,13 @@ void InstallShared(engine::World& world) {
     auto* skin = ship.GetComponent<ShipSkinBonusManager>();
     return skin ? skin->GetBpMultiplier() : 1.0f;
   };
+}
+
+void InstallServer(engine::World& world) {
+  // Damage breaks off a repair under way.
+  GameEvent<PlayerShipDamaged>::Subscribe(world, [](const PlayerShipDamaged& e) {
+    if (auto* repair = e.ship->GetComponent<PlayerRepairOnline>()) repair->ServerCancelRepairByDamage();
+  });
 }
 
 }  // namespace tdw::LoadoutModule

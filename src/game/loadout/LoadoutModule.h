@@ -8,5 +8,8 @@ namespace tdw::LoadoutModule {
 
 // Subscribes once per world (a host's world is installed as server and as client).
 void InstallShared(engine::World& world);
+// The server's subscriptions to the earlier subsystems' events, once per world: damage cancels
+// a repair.
+void InstallServer(engine::World& world);
 
 }  // namespace tdw::LoadoutModule

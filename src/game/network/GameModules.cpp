@@ -21,6 +21,7 @@
 #include "game/panels/login/LoginScene.h"
 #include "game/panels/PanelsModule.h"
 #include "game/player/PlayerModule.h"
+#include "game/ranking/RankingModule.h"
 #include "game/shell/ShellModule.h"
 #include "game/skill_tree/SkillTreeModule.h"
 #include "game/social/SocialModule.h"
@@ -62,10 +63,13 @@ bool InstallServer(engine::World& world) {
   ok = ItemsModule::InstallServer(world) && ok;
   ok = LevelModule::InstallShared(world) && ok;
   // The later subsystems hear what the earlier ones raise, in subsystem order; a level reached
-  // counts for the trophies first, then for the invite: the level step's order. The
+  // counts for the trophies first, then for the invite: the level step's order; a sinking ship
+  // gives the novice protection back before its bonus-map run stops: the sinking's order. The
   // subscriptions last the world's life, so a host started again keeps the ones it has.
   if (!world.FindService<LaterSubsystemsListen>()) {
     world.Service<LaterSubsystemsListen>();
+    LoadoutModule::InstallServer(world);
+    NpcModule::ListenServer(world);
     LevelModule::InstallServer(world);
     SkillTreeModule::InstallServer(world);
     TrophyRoomModule::InstallServer(world);
@@ -73,6 +77,8 @@ bool InstallServer(engine::World& world) {
     SocialModule::InstallServer(world);
     InviteModule::InstallServer(world);
     EventsModule::InstallServer(world);
+    BonusMapsModule::InstallServer(world);
+    RankingModule::InstallServer(world);
   }
   LoadTestModule::InstallServer(world);
   return ok;

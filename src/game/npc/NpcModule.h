@@ -11,6 +11,9 @@ namespace tdw::NpcModule {
 bool InstallShared(engine::World& world);
 // The computer-ship spawner and the monster spawner with their shipped rows.
 bool InstallServer(engine::World& world);
+// The server's subscriptions to the earlier subsystems' events, once per world: a sinking
+// player ship stops its harpoon.
+void ListenServer(engine::World& world);
 // The client's copies of the two spawners: scene objects that receive the server's notices
 // (an admiral's arrival).
 void InstallClientScene(engine::World& world);

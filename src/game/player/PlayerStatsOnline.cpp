@@ -9,7 +9,6 @@
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
-#include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
@@ -25,11 +24,9 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/ranking/RankingManagerOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/npc/PlayerHarpoonOnline.h"
+#include "game/player/PlayerEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
-#include "game/loadout/PlayerRepairOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/loadout/ShipSkinBonusManager.h"
@@ -194,7 +191,7 @@ int PlayerStatsOnline::ServerTakeDamage(int amount, engine::GameObject* attacker
     auto* aid = attacker->GetComponent<net::NetworkIdentity>();
     if (auto* conn = connectionToClient(); conn && aid) TargetRegisterAttacker(conn, aid->netId());
   }
-  if (auto* repair = GetComponent<PlayerRepairOnline>()) repair->ServerCancelRepairByDamage();
+  GameEvent<PlayerShipDamaged>::Raise(world(), {&gameObject(), attacker});
   if (auto* inv = GetComponent<PlayerItemInventoryOnline>(); inv && attacker) {
     if (attacker->GetComponent<PlayerStatsOnline>()) inv->ServerCancelTalismanChannelByAttacked();
     else inv->ServerCancelTalismanChannelByNpcAttacked();
@@ -218,8 +215,7 @@ void PlayerStatsOnline::CreditKill(engine::GameObject* attacker) {
     std::string victimData = "{\"victimAcc\":" + std::to_string(victim ? victim->accountId : 0) + "}";
     ActivityLog::Event(killer, "pvp.kill", "Oyuncu batırdı: " + (victim ? victim->playerName.Value() : std::string()),
                        AuditSeverity::Info, std::string_view(victimData), 0);
-    if (auto* ranking = RankingManagerOnline::Instance())
-      ranking->ServerAddSunkKill(killer->accountId, killer->playerName.Value());
+    GameEvent<PlayerShipKilledPlayer>::Raise(world(), {killer->accountId, killer->playerName.Value()});
   }
   ServerDie();
 }
@@ -258,8 +254,7 @@ void PlayerStatsOnline::ServerDie() {
   if (!RequireServer(*this, kClass, "ServerDie")) return;
   isDead = true;
   smokeEndTime = 0;
-  if (auto* level = GetComponent<PlayerLevelOnline>()) level->ServerOnSunk();
-  if (auto* bonus = GetComponent<PlayerBonusMapOnline>()) bonus->ServerOnOwnerDied();
+  GameEvent<PlayerShipSinking>::Raise(world(), {&gameObject()});
   auto* mover = GetComponent<ShipMovement>();
   if (mover) {
     mover->speedMultiplier = 1.0f;
@@ -272,7 +267,7 @@ void PlayerStatsOnline::ServerDie() {
   currentHp = 0;
   heldHp_.reset();
   if (auto* combat = GetComponent<PlayerCombatOnline>()) combat->ServerForceStopAttack();
-  if (auto* harpoon = GetComponent<PlayerHarpoonOnline>()) harpoon->StopHarpoonServer();
+  GameEvent<PlayerShipSinkStopped>::Raise(world(), {&gameObject()});
   if (mover) mover->ServerForceStopMovement();
   RpcSetDeadVisual(true);
   if (auto* conn = connectionToClient()) TargetShowDeathPanel(conn);

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/data/LocalizationManager.h"
 #include "game/items/TeleportRig.h"
+#include "game/level/LevelViewEvents.h"
+#include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/player/PlayerStatsOnline.h"
 #include "util/CompositeFormat.h"
 
 namespace tdw {
@@ -247,6 +252,37 @@ TEST_F(BonusMapEntry, PrivateLayersLowestFirstGivenBackWhenTheShipLeaves) {
   EXPECT_EQ(c.heard.notices.back(),
             util::Format(L("BONUSMAP_SUNK", "{0}'da battın — {1}. dalga kaydedildi, haritaya tıklayınca devam edersin."),
                          "Kızıl Harita", 2));
+}
+
+// Sunk by damage in a run, a novice who broke the protection hears that it comes back before
+// the run stops and keeps its wave.
+TEST_F(BonusMapEntry, SinkingInARunTellsTheNoviceProtectionFirstThenStopsTheRun) {
+  Player a;
+  Join(a, 66);
+  ASSERT_TRUE(ItemRig::Items(a.ship)->ServerAddItem("bonus_map_red", 1));
+  ASSERT_EQ(Enter(a, 0), "");
+  a.heard.subs.push_back(ViewEvent<NoviceStatusShown>::Subscribe(
+      *a.client->world, [&](const NoviceStatusShown& e) { a.heard.notices.push_back("novice " + std::to_string(e.kind)); }));
+  const int64_t now = w.world().utc().UnixSeconds();
+  {
+    engine::World::Scope s(w.world());
+    auto* level = Part<PlayerLevelOnline>(a.ship);
+    ASSERT_LE(level->currentLevel.Value(), PlayerLevelOnline::NoviceMaxLevel);
+    level->noviceBroken = true;
+    ASSERT_TRUE(a.bonus->IsInRun());
+    auto* stats = Part<PlayerStatsOnline>(a.ship);
+    stats->ServerTakeDamage(stats->maxHp.Value() * 10);
+    ASSERT_TRUE(stats->isDead);
+    EXPECT_EQ(level->noviceRestoreUnix, now + 3600);
+  }
+  EXPECT_FALSE(a.bonus->IsInRun());
+  w.Sync();
+  ASSERT_GE(a.heard.notices.size(), 2u);
+  const std::vector<std::string> last(a.heard.notices.end() - 2, a.heard.notices.end());
+  EXPECT_EQ(last, (std::vector<std::string>{
+                      "novice 3", util::Format(L("BONUSMAP_SUNK", "{0}'da battın — {1}. dalga kaydedildi, haritaya "
+                                                                  "tıklayınca devam edersin."),
+                                               "Kızıl Harita", 1)}));
 }
 
 TEST_F(BonusMapEntry, AFullMapRefusesAndChangesNothing) {

@@ -257,6 +257,20 @@ TEST_F(Harpoons, AStoppedShipReleasesExactlyItsReservations) {
   EXPECT_EQ(m2->pendingDamage, 0);
 }
 
+TEST_F(Harpoons, ASunkShipStopsFiring) {
+  Use({Harpoon("slow", 40, 0.5f, 5)});
+  Give(a, "slow", 10);
+  auto* m = rig.MakeMonster("Yılan", 1000, {5, 0});
+  Fire(a, m);
+  engine::World::Scope s(rig.w.world());
+  auto* h = rig.Harpoons(a);
+  ASSERT_TRUE(h->autoFiring);
+  a.stats->ServerTakeDamage(a.stats->maxHp.Value() * 10);
+  ASSERT_TRUE(a.stats->isDead);
+  EXPECT_FALSE(h->autoFiring);
+  EXPECT_EQ(h->autoTarget, 0u);
+}
+
 TEST_F(Harpoons, TheStockRefusesUnknownIdsDeletesEmptiedEntriesAndIsJournaled) {
   rig.w.world().EnableLogCapture(true);
   auto* h = rig.Harpoons(a);

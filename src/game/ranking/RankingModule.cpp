@@ -1,0 +1,17 @@
+#include "game/ranking/RankingModule.h"
+
+#include "engine/World.h"
+#include "game/common/GameEvent.h"
+#include "game/player/PlayerEvents.h"
+#include "game/ranking/RankingManagerOnline.h"
+
+namespace tdw::RankingModule {
+
+void InstallServer(engine::World& world) {
+  // Counted only where the ranking manager runs.
+  GameEvent<PlayerShipKilledPlayer>::Subscribe(world, [](const PlayerShipKilledPlayer& e) {
+    if (auto* ranking = RankingManagerOnline::Instance()) ranking->ServerAddSunkKill(e.killerAccountId, e.killerName);
+  });
+}
+
+}  // namespace tdw::RankingModule
