@@ -52,7 +52,9 @@ std::string ScoutHpLabels::FormatHp(int hp) {
 bool ScoutHpLabels::TryGetHp(const engine::Component* comp, int& hp) {
   auto* points = dynamic_cast<const HitPoints*>(comp);
   if (!points || points->HpDead()) return false;
-  if (auto* inv = comp->GetComponent<PlayerItemInventoryOnline>(); inv && inv->invisibleActive) return false;
+  // Only a player ship carries the invisibility of the items.
+  if (points->HpKind() == HitPointKind::PlayerShip)
+    if (auto* inv = comp->GetComponent<PlayerItemInventoryOnline>(); inv && inv->invisibleActive) return false;
   hp = std::max(points->EffectiveRemainingHp(), 0);
   return true;
 }
