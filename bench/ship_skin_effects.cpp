@@ -15,7 +15,8 @@
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipSpriteController.h"
-#include "game/loadout/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinPictures.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
@@ -98,13 +99,14 @@ struct Crowd : tdw::bench::ServerClientPair {
           fx->SetActive(true, {1, 0.9f, 0.4f, 1});
           break;
         }
-        case 1:
-          ghost.topRight.sprite = ghost.topLeft.sprite = ghost.bottomRight.sprite = ghost.bottomLeft.sprite =
+        case 1: {
+          auto& pics = tdw::ShipSkinPictures::Of(client, ghost);
+          pics.topRight = pics.topLeft = pics.bottomRight = pics.bottomLeft =
               g->GetComponent<tdw::ShipSpriteController>()->bottomleft;
-          ghost.ghostGlowTopRight.sprite = ghost.ghostGlowTopLeft.sprite = ghost.ghostGlowBottomRight.sprite =
-              ghost.ghostGlowBottomLeft.sprite = sparkle;
+          pics.ghostGlowTopRight = pics.ghostGlowTopLeft = pics.ghostGlowBottomRight = pics.ghostGlowBottomLeft = sparkle;
           tdw::ShipSkinGhostEffect::SetFor(*g, true, &ghost);
           break;
+        }
         default:
           tdw::ChampionTrailEffect::SetFor(*g, true);
       }

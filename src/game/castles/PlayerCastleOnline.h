@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "game/loadout/LoadoutBonusSource.h"
 
 namespace tdw {
 
@@ -25,7 +26,7 @@ enum class CastleStat {
   BoardingGoldPercent = 19      // raises the gold a won boarding takes
 };
 
-class PlayerCastleOnline : public engine::Component {
+class PlayerCastleOnline : public engine::Component, public LoadoutBonusSource {
  public:
   int loadedAccountId = 0;
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
@@ -36,6 +37,21 @@ class PlayerCastleOnline : public engine::Component {
     if (!c) return 0;
     auto it = c->statTotals.find(stat);
     return it == c->statTotals.end() ? 0.0f : it->second;
+  }
+  float LoadoutBonus(LoadoutStat stat) const override {
+    switch (stat) {
+      case LoadoutStat::RepairSpeedPercent: return Total(CastleStat::RepairSpeedPercent);
+      case LoadoutStat::BoardingDefensePercent: return Total(CastleStat::BoardingDefensePercent);
+      case LoadoutStat::BoardingGoldPercent: return Total(CastleStat::BoardingGoldPercent);
+      case LoadoutStat::WeaponSlotsFlat: return Total(CastleStat::WeaponSlotsFlat);
+    }
+    return 0.0f;
+  }
+
+ private:
+  float Total(CastleStat stat) const {
+    auto it = statTotals.find(stat);
+    return it == statTotals.end() ? 0.0f : it->second;
   }
 };
 

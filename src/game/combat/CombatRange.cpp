@@ -12,11 +12,6 @@
 
 namespace tdw {
 
-float CombatRange::Distance(engine::Vec2 from, engine::Vec2 to) {
-  const float dx = to.x - from.x, dy = to.y - from.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
 float CombatRange::SalvoRangeMultiplier(const engine::GameObject* player) {
   auto* items = player ? player->GetComponent<PlayerItemInventoryOnline>() : nullptr;
   return items ? items->SalvoRangeMultiplier() : 1.0f;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "game/common/ServerReach.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -16,15 +17,15 @@ struct CannonDefinition;
 
 class CombatRange {
  public:
-  static constexpr float ServerTolerance = 0.45f;
+  static constexpr float ServerTolerance = ServerReach::Tolerance;
   static constexpr float EagleEyeRangeMultiplier = 1.25f;
   static constexpr float ShrapnelRangeMultiplier = 0.75f;
   static constexpr float EagleEyeDamageMultiplier = 0.9f;
   static constexpr float ShrapnelDamageMultiplier = 1.1f;
 
-  static float Distance(engine::Vec2 from, engine::Vec2 to);
+  static float Distance(engine::Vec2 from, engine::Vec2 to) { return ServerReach::Distance(from, to); }
   static float Distance(engine::Vec3 from, engine::Vec3 to) { return Distance(engine::Vec2{from.x, from.y}, {to.x, to.y}); }
-  static bool InServerRange(float distance, float range) { return distance <= range + ServerTolerance; }
+  static bool InServerRange(float distance, float range) { return ServerReach::Within(distance, range); }
   // The item inventory's salvo range factor; 1 without a player or an item inventory.
   static float SalvoRangeMultiplier(const engine::GameObject* player);
   // (range + skill CannonRangeFlat) x salvo range factor; 0 for no definition.

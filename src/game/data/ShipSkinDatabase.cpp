@@ -7,7 +7,6 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/data/InstalledTable.h"
-#include "render/PixelSprite.h"
 
 namespace tdw {
 
@@ -57,44 +56,12 @@ constexpr PercentMember kPercents[] = {
     {"bonusCannonDamagePercent", &Def::bonusCannonDamagePercent},
 };
 
-render::Color ReadColor(TableReader::Record& r, const char* member, render::Color fallback) {
+SkinColor ReadColor(TableReader::Record& r, const char* member, SkinColor fallback) {
   auto v = r.Numbers(member, {fallback.r, fallback.g, fallback.b, fallback.a});
   return {v[0], v[1], v[2], v[3]};
 }
 
 }  // namespace
-
-void ShipSkinDefinition::LoadSprites() const {
-  if (spritesLoaded_) return;
-  spritesLoaded_ = true;
-  for (const auto& m : kPictures) {
-    const Picture& p = this->*m.field;
-    if (!p.sprite && !p.path.empty()) p.sprite = render::PixelSprite::LoadPicture(p.path);
-  }
-}
-
-ShipSkinDefinition::SpritePtr ShipSkinDefinition::UiSprite() const {
-  if (bottomLeft.sprite) return bottomLeft.sprite;
-  if (previewIcon.sprite) return previewIcon.sprite;
-  return buttonIcon.sprite;
-}
-
-ShipSkinDefinition::SpritePtr ShipSkinDefinition::GhostGlowFor(const SpritePtr& shown) const {
-  if (!shown) return nullptr;
-  const std::pair<const Picture*, const Picture*> pairs[] = {
-      {&topRight, &ghostGlowTopRight},
-      {&topLeft, &ghostGlowTopLeft},
-      {&bottomRight, &ghostGlowBottomRight},
-      {&bottomLeft, &ghostGlowBottomLeft},
-      {&damagedTopRight, &ghostGlowDamagedTopRight},
-      {&damagedTopLeft, &ghostGlowDamagedTopLeft},
-      {&damagedBottomRight, &ghostGlowDamagedBottomRight},
-      {&damagedBottomLeft, &ghostGlowDamagedBottomLeft},
-  };
-  for (const auto& [face, glow] : pairs)
-    if (face->sprite == shown) return glow->sprite;
-  return nullptr;
-}
 
 std::optional<ShipSkinDatabase> ShipSkinDatabase::Parse(const std::optional<std::string>& text, TableErrors& errors,
                                                         std::function<bool(std::string_view)> pictureExists) {

@@ -11,5 +11,7 @@ namespace tdw::EventsModule {
 // Both sides read which raid quests are open.
 void InstallShared(engine::World& world);
 void InstallServer(engine::World& world);
+// The Champions collection hears the skins' loads and grants.
+void ListenToLoadout(engine::World& world);
 
 }  // namespace tdw::EventsModule

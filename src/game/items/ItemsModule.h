@@ -12,6 +12,8 @@ bool InstallShared(engine::World& world);
 // The cauldron (its table is checked against the item and ammunition tables) and the loot
 // spawners; false when a table is broken.
 bool InstallServer(engine::World& world);
+// The server's answers to the loadout's events, once per world: a smoked ship cannot board.
+void ListenToLoadout(engine::World& world);
 // The client's game scene: the loot tables and the cauldron.
 void InstallClientScene(engine::World& world);
 

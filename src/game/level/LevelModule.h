@@ -13,5 +13,7 @@ bool InstallShared(engine::World& world);
 // ships shot, the chests opened and the glitter picked up, novice protection a ship sunk; the items ask the map levels and
 // novice protection.
 void InstallServer(engine::World& world);
+// Novice protection on boarding: a protected ship is not boarded, and a fight breaks it.
+void ListenToLoadout(engine::World& world);
 
 }  // namespace tdw::LevelModule

@@ -2,8 +2,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/castles/PlayerCastleOnline.h"
 #include "game/common/Saturating.h"
+#include "game/loadout/LoadoutBonusSource.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerDeckOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
@@ -28,7 +28,7 @@ BonusCannonSlotInputs BonusCannonSlotInputsOf(const engine::GameObject& ship) {
     in.mojoDeckBonusCannonSlots = buffs->mojoDeckBonusCannonSlots;
     in.mojoDeckEndUnix = buffs->mojoDeckEndUnix;
   }
-  in.castleWeaponSlotsFlat = PlayerCastleOnline::Get(ship, CastleStat::WeaponSlotsFlat);
+  in.castleWeaponSlotsFlat = LoadoutBonusSource::Sum(ship, LoadoutStat::WeaponSlotsFlat);
   if (auto* w = engine::World::Current()) in.nowUnix = w->utc().UnixSeconds();
   return in;
 }

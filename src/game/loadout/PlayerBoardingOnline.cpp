@@ -10,20 +10,19 @@
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
-#include "game/castles/PlayerCastleOnline.h"
-#include "game/combat/CombatRange.h"
+#include "game/common/GuildMembership.h"
 #include "game/common/ServerGuard.h"
+#include "game/common/ServerReach.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
 #include "game/data/PirateDatabase.h"
-#include "game/guild/PlayerGuildOnline.h"
-#include "game/items/SmokeBomb.h"
-#include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/loadout/BoardingRules.h"
 #include "game/loadout/BoardingViewEvents.h"
+#include "game/loadout/LoadoutBonusSource.h"
+#include "game/loadout/LoadoutEvents.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/loadout/PlayerPirateInventoryOnline.h"
@@ -31,9 +30,6 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/loadout/ShipSkinBonusManager.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
-#include "game/trophy_room/TrophyBonusManager.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "util/NumberFormat.h"
@@ -66,8 +62,7 @@ bool PlayerBoardingOnline::IsImmuneToBoarding() const {
   return NetworkTimeNow() - lastBoardedTime < boardingImmunitySeconds;
 }
 
-bool PlayerBoardingOnline::IsBoardable(const PlayerStatsOnline* other, const MapLocationOnline* myMap,
-                                       const PlayerGuildOnline* myGuild) const {
+bool PlayerBoardingOnline::IsBoardable(const PlayerStatsOnline* other, const MapLocationOnline* myMap) const {
   if (!other || &other->gameObject() == &gameObject()) return false;
   if (other->isDead || other->currentHp <= 0 || other->maxHp < 1) return false;
   if (static_cast<float>(other->currentHp) / static_cast<float>(other->maxHp) > boardingHpThreshold) return false;
@@ -77,10 +72,8 @@ bool PlayerBoardingOnline::IsBoardable(const PlayerStatsOnline* other, const Map
   if (myMap && theirMap && !myMap->IsSameMap(theirMap)) return false;
   // The server refuses boarding off PvP maps; the button does not offer it there either.
   if (myMap && !OnPvpMap(myMap)) return false;
-  auto* theirGuild = target.GetComponent<PlayerGuildOnline>();
-  if (myGuild && theirGuild && myGuild->guildId > 0 && myGuild->guildId == theirGuild->guildId) return false;
-  return CombatRange::InServerRange(CombatRange::Distance(transform().position(), target.transform().position()),
-                                    boardingRange);
+  if (GuildMembership::Same(&gameObject(), &target)) return false;
+  return ServerReach::Within(ServerReach::Distance(transform().position(), target.transform().position()), boardingRange);
 }
 
 // --- client scan ---
@@ -100,7 +93,7 @@ void PlayerBoardingOnline::ScanForBoardTarget() {
   if (crew && crew->GetTotalEquippedPirates() > 0 && targeting) {
     engine::GameObject* t = targeting->currentTarget.Get();
     auto* stats = t ? t->GetComponent<PlayerStatsOnline>() : nullptr;
-    if (stats && IsBoardable(stats, GetComponent<MapLocationOnline>(), GetComponent<PlayerGuildOnline>()))
+    if (stats && IsBoardable(stats, GetComponent<MapLocationOnline>()))
       candidate = t;
   }
   if (BoardCooldownRemaining() > 0) candidate = nullptr;
@@ -130,7 +123,9 @@ bool PlayerBoardingOnline::AttackerMayBoard() const {
   auto* stats = GetComponent<PlayerStatsOnline>();
   if (!stats || stats->isDead || stats->currentHp < 1) return false;
   if (auto* dizzy = GetComponent<PlayerDizzyEffectOnline>(); dizzy && dizzy->IsDizzy()) return false;
-  return !SmokeBomb::IsSmoked(&gameObject());
+  bool held = false;
+  GameEvent<BoardingAttackerHeld>::Raise(world(), {&gameObject(), &held});
+  return !held;
 }
 
 std::string PlayerBoardingOnline::NameOf(const engine::GameObject& ship, const char* key, const char* fallback) {
@@ -152,17 +147,16 @@ void PlayerBoardingOnline::ServerAttemptBoard(engine::GameObject* target) {
   auto* theirBoarding = target->GetComponent<PlayerBoardingOnline>();
   if (theirBoarding && theirBoarding->IsImmuneToBoarding()) return;
   engine::GameObject& me = gameObject();
-  if (PlayerLevelOnline::ServerBlocksAttack(&me, target, true)) return;
+  bool blocked = false;
+  GameEvent<BoardingAttackBlocked>::Raise(world(), {&me, target, &blocked});
+  if (blocked) return;
   auto* myMap = GetComponent<MapLocationOnline>();
   auto* theirMap = target->GetComponent<MapLocationOnline>();
   if (myMap && theirMap && !myMap->IsSameMap(theirMap)) return;
   if (!OnPvpMap(myMap) || !OnPvpMap(theirMap)) return;
-  if (!CombatRange::InServerRange(CombatRange::Distance(transform().position(), target->transform().position()),
-                                  boardingRange))
+  if (!ServerReach::Within(ServerReach::Distance(transform().position(), target->transform().position()), boardingRange))
     return;
-  auto* myGuild = GetComponent<PlayerGuildOnline>();
-  auto* theirGuild = target->GetComponent<PlayerGuildOnline>();
-  if (myGuild && theirGuild && myGuild->guildId > 0 && myGuild->guildId == theirGuild->guildId) return;
+  if (GuildMembership::Same(&me, target)) return;
   auto* myWallet = GetComponent<PlayerWalletOnline>();
   auto* theirWallet = target->GetComponent<PlayerWalletOnline>();
   if (!myWallet || !theirWallet) return;
@@ -170,13 +164,12 @@ void PlayerBoardingOnline::ServerAttemptBoard(engine::GameObject* target) {
   auto* myCrew = GetComponent<PlayerPirateInventoryOnline>();
   auto* theirCrew = target->GetComponent<PlayerPirateInventoryOnline>();
   const int64_t attackerPower = ServerCalcBoardingPower(myCrew);
-  const float defense = PlayerCastleOnline::Get(*target, CastleStat::BoardingDefensePercent) +
-                        PlayerSkillTreeOnline::Get(*target, SkillStat::BoardingDefensePercent);
+  const float defense = LoadoutBonusSource::Sum(*target, LoadoutStat::BoardingDefensePercent);
   const int64_t defenderPower = BoardingRules::DefendedPower(ServerCalcBoardingPower(theirCrew), defense);
   if (attackerPower < 1) return;
 
   // The fight starts: only now does it count as an attack on a player.
-  PlayerLevelOnline::ServerOnAttackedPlayer(&me, target);
+  GameEvent<BoardingFightStarted>::Raise(world(), {&me, target});
   lastBoardAttemptTime = now;
   const BoardingCasualtyReport report = ServerApplyBoardingCasualties(myCrew, theirCrew, attackerPower, defenderPower);
   const std::string victimName = NameOf(*target, "BOARDING_FALLBACK_ENEMY_NAME", "Düşman");
@@ -187,18 +180,19 @@ void PlayerBoardingOnline::ServerAttemptBoard(engine::GameObject* target) {
   if (defenderPower >= attackerPower) {
     if (attackerConn) TargetShowBoardFailed(attackerConn, victimName, report.attackerLost, report.attackerRefilled);
     if (victimConn) TargetShowBoardDefended(victimConn, attackerName, report.defenderLost, report.defenderRefilled);
-    PlayerTrophyOnline::ServerRecordBoardingDefended(enemy, this);
+    GameEvent<BoardingDefended>::Raise(world(), {enemy, this});
     return;
   }
 
+  float trophySteal = 0;
+  GameEvent<BoardingStealBonusAsked>::Raise(world(), {&me, &trophySteal});
   const float fraction =
-      BoardingRules::StealFraction(stealPercent, TrophyBonusManager::GetBonusPercent(me, "BoardingStealBonusPercent"),
+      BoardingRules::StealFraction(stealPercent, trophySteal,
                                    [&] {
                                      auto* skin = GetComponent<ShipSkinBonusManager>();
                                      return skin ? skin->GetBoardingBonusPercent() : 0.0f;
                                    }());
-  const float goldBonus = PlayerCastleOnline::Get(me, CastleStat::BoardingGoldPercent) +
-                          PlayerSkillTreeOnline::Get(me, SkillStat::BoardingGoldPercent);
+  const float goldBonus = LoadoutBonusSource::Sum(me, LoadoutStat::BoardingGoldPercent);
   int64_t amount = BoardingRules::LootAmount(fraction, theirWallet->gold, goldBonus);
   {
     auto scope = ActivityLog::Context("boarding", "saldıran: " + attackerName, {});
@@ -214,7 +208,7 @@ void PlayerBoardingOnline::ServerAttemptBoard(engine::GameObject* target) {
                      AuditSeverity::Notice,
                      "{\"target\":" + ServerAuditLog::JsonString(victimName) + ",\"gold\":" + std::to_string(amount) + "}",
                      profile ? profile->accountId.Value() : 0);
-  PlayerTrophyOnline::ServerRecordBoardingWin(this, enemy, amount);
+  GameEvent<BoardingWon>::Raise(world(), {this, enemy, amount});
   if (theirBoarding) theirBoarding->lastBoardedTime = now;
   if (attackerConn)
     TargetShowBoardReward(attackerConn, victimName, amount, report.attackerLost, report.attackerRefilled);

@@ -20,7 +20,6 @@ namespace tdw {
 
 class PlayerStatsOnline;
 class MapLocationOnline;
-class PlayerGuildOnline;
 class PlayerPirateInventoryOnline;
 class PlayerTargeting;
 
@@ -58,8 +57,7 @@ class PlayerBoardingOnline : public net::NetworkBehaviour {
 
   float BoardCooldownRemaining() const;
   bool IsImmuneToBoarding() const;
-  bool IsBoardable(const PlayerStatsOnline* other, const MapLocationOnline* myMap,
-                   const PlayerGuildOnline* myGuild) const;
+  bool IsBoardable(const PlayerStatsOnline* other, const MapLocationOnline* myMap) const;
   void ScanForBoardTarget();
 
   // --- server ---

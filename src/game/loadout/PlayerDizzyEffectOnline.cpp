@@ -8,8 +8,6 @@
 #include "game/common/ServerGuard.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/OnlineSeaMap.h"
-#include "game/loadout/StatusEffectRules.h"
-#include "render/SpriteRenderer.h"
 
 namespace tdw {
 namespace {
@@ -19,10 +17,6 @@ constexpr std::string_view kClass = "PlayerDizzyEffectOnline";
 ShipMovement* PlayerDizzyEffectOnline::Mover() {
   if (!mover_) mover_ = GetComponent<ShipMovement>();
   return mover_.Get();
-}
-
-void PlayerDizzyEffectOnline::Awake() {
-  if (auto* root = dizzyEffectRoot.Get()) root->SetActive(false);
 }
 
 // --- server ---
@@ -101,36 +95,15 @@ void PlayerDizzyEffectOnline::RpcSetDizzyVisualBody(bool active) {
 }
 
 void PlayerDizzyEffectOnline::OnStartClient() {
-  if (isDizzy) StartDizzyAnim();
-  else if (auto* root = dizzyEffectRoot.Get()) root->SetActive(false);
+  if (auto* view = GetComponent<DizzyView>()) view->ShowDizzy(isDizzy);
 }
 
 void PlayerDizzyEffectOnline::StartDizzyAnim() {
-  if (auto* root = dizzyEffectRoot.Get()) root->SetActive(true);
-  if (animRoutine_) StopRoutine(animRoutine_);
-  animRoutine_ = StartRoutine(AnimRoutine());
+  if (auto* view = GetComponent<DizzyView>()) view->ShowDizzy(true);
 }
 
 void PlayerDizzyEffectOnline::StopDizzyAnim() {
-  if (animRoutine_) StopRoutine(animRoutine_);
-  animRoutine_ = 0;
-  if (auto* root = dizzyEffectRoot.Get()) root->SetActive(false);
-}
-
-engine::Routine PlayerDizzyEffectOnline::AnimRoutine() {
-  if (dizzyRenderers.empty()) co_return;
-  const int n = static_cast<int>(dizzyRenderers.size());
-  while (true) {
-    clientAngle += rotateSpeed * world().time().deltaTime;
-    for (int i = 0; i < n; ++i) {
-      auto* r = dizzyRenderers[static_cast<size_t>(i)].Get();
-      if (!r) continue;
-      if (!dizzyFrames.empty()) r->sprite = dizzyFrames[static_cast<size_t>(clientFrame)];
-      r->gameObject().transform().localPosition = DizzyRendererPosition(clientAngle, i, n, radius, yOffset);
-    }
-    if (!dizzyFrames.empty()) clientFrame = (clientFrame + 1) % static_cast<int>(dizzyFrames.size());
-    co_await engine::WaitSeconds(frameSpeed);
-  }
+  if (auto* view = GetComponent<DizzyView>()) view->ShowDizzy(false);
 }
 
 }  // namespace tdw

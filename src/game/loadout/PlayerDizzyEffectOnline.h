@@ -11,14 +11,14 @@
 #include "game/maps/ShipMovement.h"
 #include "net/NetworkBehaviour.h"
 
-namespace tdw::render {
-class Sprite;
-class SpriteRenderer;
-}  // namespace tdw::render
-
 namespace tdw {
 
-class PlayerCombatOnline;
+// What dizziness shows on a client: the ship's circling stars (a view) implement it.
+class DizzyView {
+ public:
+  virtual ~DizzyView() = default;
+  virtual void ShowDizzy(bool dizzy) = 0;
+};
 
 class PlayerDizzyEffectOnline : public net::NetworkBehaviour, public ShipStatusSource {
   TDW_NETWORK_BEHAVIOUR(PlayerDizzyEffectOnline);
@@ -28,13 +28,6 @@ class PlayerDizzyEffectOnline : public net::NetworkBehaviour, public ShipStatusS
   static constexpr float MapEdgeMargin = 3.0f;
 
   // --- settings (scene data) ---
-  engine::Handle<engine::GameObject> dizzyEffectRoot;
-  std::vector<engine::Handle<render::SpriteRenderer>> dizzyRenderers;
-  std::vector<std::shared_ptr<render::Sprite>> dizzyFrames;
-  float frameSpeed = 0.08f;
-  float rotateSpeed = 120.0f;
-  float radius = 0.45f;
-  float yOffset = 0.35f;
   float randomMoveInterval = 1.2f;
 
   // --- synchronised ---
@@ -52,23 +45,18 @@ class PlayerDizzyEffectOnline : public net::NetworkBehaviour, public ShipStatusS
   // --- client ---
   void StartDizzyAnim();
   void StopDizzyAnim();
-  float clientAngle = 0;
-  int clientFrame = 0;
 
   bool ShipIsDizzy() const override { return isDizzy; }
 
  protected:
-  void Awake() override;
   void OnStartClient() override;
   void OnStopServer() override;
 
  private:
   engine::Routine DizzyRoutine(float duration);
-  engine::Routine AnimRoutine();
   ShipMovement* Mover();
   engine::Handle<ShipMovement> mover_;
   uint64_t dizzyRoutine_ = 0;
-  uint64_t animRoutine_ = 0;
 };
 
 }  // namespace tdw

@@ -19,6 +19,15 @@ class SpriteRenderer;
 
 namespace tdw {
 
+// What a freeze shows on a client: the ship's ice overlay (a view) implements it.
+class FreezeView {
+ public:
+  virtual ~FreezeView() = default;
+  // Starts the overlay's frames (fitted over the ship), or stops and hides it.
+  virtual void ShowFreeze(bool frozen) = 0;
+  virtual void HideFreezeNow() = 0;
+};
+
 class PlayerFreezeEffectOnline : public net::NetworkBehaviour, public ShipStatusSource {
   TDW_NETWORK_BEHAVIOUR(PlayerFreezeEffectOnline);
 
@@ -26,7 +35,7 @@ class PlayerFreezeEffectOnline : public net::NetworkBehaviour, public ShipStatus
   static constexpr const char* FrostIconPath = "BuffIcons/frost_debuff";
   static constexpr double FrostIconRefreshSeconds = 0.2;
 
-  // --- settings (scene data) ---
+  // --- settings (scene data, read by the overlays that show a freeze) ---
   engine::Handle<engine::GameObject> freezeEffectRoot;  // a child of the ship's sprite object
   engine::Handle<render::SpriteRenderer> freezeRenderer;
   std::vector<std::shared_ptr<render::Sprite>> freezeFrames;  // the last one sizes the overlay
@@ -59,17 +68,11 @@ class PlayerFreezeEffectOnline : public net::NetworkBehaviour, public ShipStatus
   void StartFreezeAnim();
   void StopFreezeAnim();
   void HideVisualImmediate();
-  // Scales and places the overlay over the ship sprite; false when it gave up.
-  bool FitToShip();
-  // What the overlay shows now (-1 before the first frame); the visual's runs are counted.
-  int clientFrame = -1;
-  int clientFreezeVisualStarts = 0;
   bool frostIconShown = false;
 
   bool ShipIsFrozen() const override { return isFrozen; }
 
  protected:
-  void Awake() override;
   void Update() override;
   void OnDisable() override;
   void OnStartClient() override;
@@ -77,12 +80,11 @@ class PlayerFreezeEffectOnline : public net::NetworkBehaviour, public ShipStatus
 
  private:
   engine::Routine FreezeRoutine(float duration);
-  engine::Routine AnimRoutine();
   void RefreshFrostIcon();
+  FreezeView* View() const { return GetComponent<FreezeView>(); }
   ShipMovement* Mover();
   engine::Handle<ShipMovement> mover_;
   uint64_t freezeRoutine_ = 0;
-  uint64_t animRoutine_ = 0;
   double nextIconRefresh_ = 0;
 };
 

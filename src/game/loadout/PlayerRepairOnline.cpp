@@ -4,21 +4,19 @@
 
 #include <fmt/format.h>
 
-#include "audio/AudioSource.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/castles/PlayerCastleOnline.h"
 #include "game/player/ShipAttack.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
 #include "game/maps/ShipMovement.h"
-#include "game/npc/PlayerHarpoonOnline.h"
 #include "game/loadout/BuffViewEvents.h"
+#include "game/loadout/LoadoutBonusSource.h"
+#include "game/loadout/LoadoutEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "util/NumberFormat.h"
 #include "util/Rounding.h"
 
@@ -34,7 +32,7 @@ float RepairTickSeconds(const RepairTickInputs& in) {
 
 int RepairHealPerTick(const RepairTickInputs& in) {
   const int base = in.john ? in.johnHealPerTick : in.healPerTick;
-  float bonus = in.castleRepairPercent + in.skillRepairPercent;
+  float bonus = in.bonusPercent;
   if (in.premium) bonus *= PlayerRepairOnline::PremiumRepairBonusScale;
   if (!(bonus > 0)) return base;
   return util::RoundToInt(static_cast<float>(base) * (1.0f + bonus / 100.0f));
@@ -75,8 +73,7 @@ int PlayerRepairOnline::GetCurrentHealPerTick() const {
                             .tickSeconds = tickSeconds,
                             .johnHealPerTick = johnHealPerTick,
                             .johnTickSeconds = johnTickSeconds,
-                            .castleRepairPercent = PlayerCastleOnline::Get(gameObject(), CastleStat::RepairSpeedPercent),
-                            .skillRepairPercent = PlayerSkillTreeOnline::Get(gameObject(), SkillStat::RepairSpeedPercent)});
+                            .bonusPercent = LoadoutBonusSource::Sum(gameObject(), LoadoutStat::RepairSpeedPercent)});
 }
 
 float PlayerRepairOnline::GetRepairCooldownFill01() const {
@@ -111,7 +108,7 @@ void PlayerRepairOnline::ServerStartRepair() {
     return;
   }
   if (auto* combat = GetComponent<ShipAttack>()) combat->ServerForceStopAttack();
-  if (auto* harpoon = GetComponent<PlayerHarpoonOnline>()) harpoon->StopHarpoonServer();
+  GameEvent<ShipRepairStarting>::Raise(world(), {&gameObject()});
   if (!HasRepairmanJohn())
     if (auto* mover = GetComponent<ShipMovement>()) mover->StopNow();
   isRepairing = true;
@@ -185,56 +182,19 @@ void PlayerRepairOnline::TargetRepairBlockedByDamageBody(net::NetworkConnection*
 
 // --- client ---
 
-void PlayerRepairOnline::OnStartClient() {
-  if (!audioSource) {
-    auto* source = GetComponent<audio::AudioSource>();
-    if (!source) {
-      source = gameObject().AddComponent<audio::AudioSource>();
-      source->loop = false;
-      source->playOnAwake = false;
-    }
-    audioSource = source;
-  }
-  ApplyVisuals(isRepairing);
-}
+void PlayerRepairOnline::OnStartClient() { ApplyVisuals(isRepairing); }
 
 void PlayerRepairOnline::ApplyVisuals(bool repairing) {
   if (!isClient()) return;
-  // 1. The effect: a scene object directly, or a copy of the template under the ship.
-  if (auto* fx = repairEffectObject.Get()) {
-    fx->SetActive(repairing);
-  } else if (!repairEffectTemplate.empty()) {
-    if (!spawnedRepairEffect && repairing) {
-      if (auto* copy = world().Instantiate(repairEffectTemplate)) {
-        copy->SetParent(&gameObject(), false);
-        copy->transform().localPosition = {0, 0, 0};
-        copy->transform().localEulerAngles = {0, 0, 0};
-        copy->transform().localScale = {1, 1, 1};
-        spawnedRepairEffect = copy;
-      }
-    }
-    if (auto* copy = spawnedRepairEffect.Get()) copy->SetActive(repairing);
-  }
-  // 2. The status icon on the owner's own ship only.
   const bool owner = isLocalPlayer();
-  if (auto* icon = repairStatusIcon.Get()) icon->SetActive(repairing && owner);
-  // 3. The "repair" slot of the owner's HUD.
+  // The effect, the owner's status icon, the low-hit-point warning and the owner's sound.
+  if (auto* look = GetComponent<RepairView>()) look->ShowRepairing(repairing, owner);
+  // The "repair" slot of the owner's HUD.
   if (owner) {
     if (repairing) ViewEvent<SpecialSlotShown>::Raise(world(), {"repair", -1, {}, {}});
     else ViewEvent<SpecialSlotHidden>::Raise(world(), {"repair"});
   }
-  // 4. The low-hit-point warning goes with any stop.
-  if (!repairing)
-    if (auto* warn = lowHpWarningIcon.Get()) warn->SetActive(false);
-  // 5. The sound, once, on the owner's client.
-  if (repairing && owner && repairSound) {
-    EffectSoundRequested request{repairSound};
-    ViewEvent<EffectSoundRequested>::Raise(world(), request);
-    if (!request.played)
-      if (auto* source = audioSource.Get()) source->PlayOneShot(repairSound);
-    ++clientRepairSoundsPlayed;
-  }
-  // 6. The hit-point bar.
+  // The hit-point bar.
   if (auto* stats = Stats()) stats->ForceRefreshHpBar();
 }
 

@@ -13,15 +13,18 @@
 #include "engine/Routine.h"
 #include "net/NetworkBehaviour.h"
 
-namespace tdw::audio {
-class AudioClip;
-class AudioSource;
-}  // namespace tdw::audio
-
 namespace tdw {
 
 class PlayerStatsOnline;
 class PlayerTimedBuffOnline;
+
+// What a repair shows on a client: the ship's repair look (a view) implements it and is told
+// each time the client learns the repair state, `owner` on the owner's own ship.
+class RepairView {
+ public:
+  virtual ~RepairView() = default;
+  virtual void ShowRepairing(bool repairing, bool owner) = 0;
+};
 
 // How long a tick lasts and how much it heals, apart from the component for tests.
 struct RepairTickInputs {
@@ -31,8 +34,8 @@ struct RepairTickInputs {
   float tickSeconds = 3;
   int johnHealPerTick = 2500;
   float johnTickSeconds = 3;
-  float castleRepairPercent = 0;
-  float skillRepairPercent = 0;
+  // The castles' and the skill tree's repair speed together.
+  float bonusPercent = 0;
 };
 float RepairTickSeconds(const RepairTickInputs& in);
 int RepairHealPerTick(const RepairTickInputs& in);
@@ -49,14 +52,6 @@ class PlayerRepairOnline : public net::NetworkBehaviour {
   int johnHealPerTick = 2500;
   float johnTickSeconds = 3;
   float damageLockoutSeconds = 3;
-  // The repair effect: an object of the scene, shown and hidden directly, or (when empty) a
-  // template registered under `repairEffectTemplate`, copied under the ship on first show.
-  engine::Handle<engine::GameObject> repairEffectObject;
-  std::string repairEffectTemplate;
-  engine::Handle<engine::GameObject> repairStatusIcon;  // the owner's own ship only
-  std::shared_ptr<audio::AudioClip> repairSound;
-  engine::Handle<audio::AudioSource> audioSource;
-  engine::Handle<engine::GameObject> lowHpWarningIcon;
 
   // --- synchronised ---
   SyncVar<bool> isRepairing{this, false, &PlayerRepairOnline::OnRepairStateChanged};
@@ -87,11 +82,6 @@ class PlayerRepairOnline : public net::NetworkBehaviour {
   // True while repairing without John; the owner's click input asks it.
   bool ShouldBlockMovementForLocalInput() const { return isRepairing && !HasRepairmanJohn(); }
   float GetRepairCooldownFill01() const;
-
-  // --- client ---
-  // The copy made from the effect template.
-  engine::Handle<engine::GameObject> spawnedRepairEffect;
-  int clientRepairSoundsPlayed = 0;
 
  protected:
   void OnStopServer() override;

@@ -12,19 +12,17 @@
 #include "engine/World.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
-#include "game/events/ChampionsLeagueSkins.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/SafeHavens.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/ShipSpriteController.h"
 #include "game/player/ActivityLog.h"
 #include "game/player/GrantCaller.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "game/loadout/LoadoutEvents.h"
 #include "game/loadout/ShipSkinBonusManager.h"
-#include "game/loadout/ShipSkinEffects.h"
 #include "game/loadout/SkinViewEvents.h"
 #include "util/NumberFormat.h"
 #include "util/Text.h"
@@ -201,7 +199,7 @@ void PlayerShipSkinOnline::ServerLoadSkinDelayed() {
     pendingSkinUnlocks.clear();
     for (int32_t id : held) ServerUnlockSpecialSkin(id);
   }
-  ChampionsLeagueSkins::ServerCheckCollection(this);
+  GameEvent<SpecialSkinsChanged>::Raise(world(), {this, 0});
   if (pendingSelectedSkin != 0) {
     const int32_t held = pendingSelectedSkin;
     pendingSelectedSkin = 0;
@@ -276,7 +274,7 @@ void PlayerShipSkinOnline::ServerUnlockSpecialSkin(int32_t skinId) {
     ViewEvent<DesignPageRefresh>::Raise(world(), {});
     ViewEvent<ShortNotice>::Raise(world(), {ShipDesignFeatures::L(kNewSkinKey, kNewSkinHostFallback)});
   }
-  if (ChampionsLeagueSkins::IsTeamSkin(skinId)) ChampionsLeagueSkins::ServerCheckCollection(this);
+  GameEvent<SpecialSkinsChanged>::Raise(world(), {this, skinId});
 }
 
 void PlayerShipSkinOnline::TargetOnSpecialSkinUnlockedBody(net::NetworkConnection*, int32_t /*skinId*/) { NotifySkinWon(); }
@@ -375,29 +373,12 @@ void PlayerShipSkinOnline::RefreshDamageState() {
 }
 
 void PlayerShipSkinOnline::ApplySkin(int32_t skinId) {
-  auto* controller = GetComponent<ShipSpriteController>();
   const ShipSkinDefinition* def = GetSkin(skinId);
-  if (!movement_ || !controller || !def) return;
-  // Nothing draws on the headless server: its ships never load a picture.
-  if (!world().isBatchMode()) def->LoadSprites();
+  if (!movement_ || !def) return;
   bool damaged = false;
   if (auto* stats = GetComponent<PlayerStatsOnline>(); stats && stats->maxHp.Value() > 0)
     damaged = static_cast<float>(stats->currentHp.Value()) / static_cast<float>(stats->maxHp.Value()) <= DamagedHpRatio;
-  auto pick = [damaged](const ShipSkinDefinition::Picture& normal, const ShipSkinDefinition::Picture& hurt) {
-    return damaged && hurt.sprite ? hurt.sprite : normal.sprite;
-  };
-  controller->topright = pick(def->topRight, def->damagedTopRight);
-  controller->topleft = pick(def->topLeft, def->damagedTopLeft);
-  controller->bottomright = pick(def->bottomRight, def->damagedBottomRight);
-  controller->bottomleft = pick(def->bottomLeft, def->damagedBottomLeft);
-  controller->ForceRefresh(controller->bottomleft);
-  if (auto* r = controller->shipSpriteRenderer.Get()) r->sprite = controller->bottomleft;
-
-  const bool onClient = isClient();
-  if (auto* sparkle = GetComponentInChildren<ShipSkinSparkleEffect>(true))
-    sparkle->SetActive(onClient && def->hasSparkleEffect, def->sparkleColor);
-  ChampionTrailEffect::SetFor(gameObject(), onClient && skinId == ChampionsLeagueSkins::ChampionSkinId);
-  ShipSkinGhostEffect::SetFor(gameObject(), onClient && def->hasGhostEffect, def);
+  if (auto* look = GetComponent<ShipSkinLook>()) look->ShowSkin(skinId, *def, damaged, isClient());
 }
 
 // --- design editing ---

@@ -25,6 +25,15 @@ namespace tdw {
 class ShipMovement;
 class PlayerShipProfileOnline;
 
+// How a ship wears its skin: the skin's view on the ship implements it and is told each time
+// the skin component applies the look (server and clients), with the skin, whether the
+// damaged sprites show and whether a client runs (the effects decorate clients only).
+class ShipSkinLook {
+ public:
+  virtual ~ShipSkinLook() = default;
+  virtual void ShowSkin(int32_t skinId, const ShipSkinDefinition& def, bool damaged, bool onClient) = 0;
+};
+
 class PlayerShipSkinOnline : public net::NetworkBehaviour, public SavedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerShipSkinOnline);
 

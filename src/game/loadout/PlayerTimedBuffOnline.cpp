@@ -7,33 +7,24 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/combat/MojoDeckVisual.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/LocalizationManager.h"
-#include "game/events/EventGainBoostOnline.h"
 #include "game/maps/ShipMovement.h"
-#include "game/market/BlackMarketDatabase.h"
-#include "game/castles/PlayerCastleOnline.h"
 #include "game/loadout/BonusCannonSlots.h"
+#include "game/loadout/BuffIconSource.h"
+#include "game/loadout/LoadoutBonusSource.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerDeckOnline.h"
 #include "game/loadout/BuffViewEvents.h"
-#include "game/loadout/PlayerCrystalBlessingVisual.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "render/PixelSprite.h"
 #include "util/NumberFormat.h"
 
 namespace tdw {
 namespace {
 constexpr std::string_view kClass = "PlayerTimedBuffOnline";
-
-// The small winter icons found under "WinterBuffs/", shared by every ship of the world.
-struct WinterIconCache {
-  std::array<std::shared_ptr<render::Sprite>, WinterBuffCount> icons;
-};
 
 int WinterIndex(WinterBuff buff) { return static_cast<int>(buff); }
 
@@ -267,14 +258,13 @@ void PlayerTimedBuffOnline::ServerApplyCannonSlots() {
   auto* cannons = cannons_.Get();
   if (!cannons) return;
   if (!decks_) decks_ = GetComponent<PlayerDeckOnline>();
-  if (!castle_) castle_ = GetComponent<PlayerCastleOnline>();
   BonusCannonSlotInputs in;
   if (auto* decks = decks_.Get()) in.deckCannons = decks->GetTotalBonusCannons();
   in.crystalBonusCannonSlots = crystalBonusCannonSlots;
   in.crystalEndUnix = crystalBlessingEndUnix;
   in.mojoDeckBonusCannonSlots = mojoDeckBonusCannonSlots;
   in.mojoDeckEndUnix = mojoDeckEndUnix;
-  if (auto* castle = castle_.Get()) in.castleWeaponSlotsFlat = PlayerCastleOnline::Get(castle->gameObject(), CastleStat::WeaponSlotsFlat);
+  in.castleWeaponSlotsFlat = LoadoutBonusSource::Sum(gameObject(), LoadoutStat::WeaponSlotsFlat);
   in.nowUnix = NowUnix();
   cannons->ServerSetBonusCannonSlots(BonusCannonSlotTotal(in));
   cannons->ServerEnforceCannonLimit();
@@ -453,12 +443,8 @@ std::shared_ptr<render::Sprite> PlayerTimedBuffOnline::WinterBuffIcon(WinterBuff
   const std::shared_ptr<render::Sprite>& setting =
       i == 0 ? polishedMuzzlesIcon : (i == 1 ? barricadedDeckIcon : fogWallIcon);
   if (setting) return setting;
-  const std::string id = WinterBuffIds[static_cast<size_t>(i)];
-  auto& cached = world().Service<WinterIconCache>().icons[static_cast<size_t>(i)];
-  if (!cached) cached = render::PixelSprite::LoadPicture("WinterBuffs/" + id + "_small");
-  if (cached) return cached;
-  if (const BlackMarketItem* item = BlackMarketDatabase::FindInPool(id + "_pearl")) return item->icon;
-  return nullptr;
+  auto* icons = BuffIconSource::Of(world());
+  return icons ? icons->WinterBuffIcon(WinterBuffIds[static_cast<size_t>(i)]) : nullptr;
 }
 
 // --- network calls ---
@@ -467,7 +453,7 @@ void PlayerTimedBuffOnline::RpcSetMojoDeckVisualBody(bool active) { SetMojoDeckV
 
 void PlayerTimedBuffOnline::SetMojoDeckVisual(bool active) {
   clientMojoDeckVisual = active;
-  if (auto* fx = gameObject().GetComponentInChildren<MojoDeckVisual>(true)) fx->SetActive(active);
+  if (auto* look = GetComponent<MojoDeckView>()) look->ShowMojoDeck(active);
 }
 
 void PlayerTimedBuffOnline::ClientRefreshSupportUI() {
@@ -518,7 +504,7 @@ void PlayerTimedBuffOnline::ApplyCrystalVisual() {
   const int crystal = NowUnix() < crystalBlessingEndUnix ? 1 : 0;
   if (crystal == lastAppliedCrystalVisual) return;
   lastAppliedCrystalVisual = crystal;
-  if (auto* fx = gameObject().GetComponentInChildren<PlayerCrystalBlessingVisual>(true)) fx->SetActive(crystal == 1);
+  if (auto* fx = gameObject().GetComponentInChildren<CrystalBlessingView>(true)) fx->ShowCrystalBlessing(crystal == 1);
 }
 
 void PlayerTimedBuffOnline::RefreshLocalBuffUI() {
@@ -533,13 +519,18 @@ void PlayerTimedBuffOnline::RefreshGainBoostUI() {
     return;
   }
   RefreshGainBoostSlot("chestboost_xp", xpBoostEndUnix, lastShownXpBoostRemaining,
-                       gainBoostXpIcon ? gainBoostXpIcon : EventGainBoostOnline::AnyXpIcon(), "CHEST_BOOST_XP_TITLE",
+                       gainBoostXpIcon ? gainBoostXpIcon : GainBoostIcon(true), "CHEST_BOOST_XP_TITLE",
                        "XP Takviyesi", "CHEST_BOOST_XP_BODY", "{0} fazla XP kazanımı.\nKalan süre: {1}",
                        gainBoostXpMultiplier);
   RefreshGainBoostSlot("chestboost_elite", eliteBoostEndUnix, lastShownEliteBoostRemaining,
-                       gainBoostEliteIcon ? gainBoostEliteIcon : EventGainBoostOnline::AnyEliteIcon(),
+                       gainBoostEliteIcon ? gainBoostEliteIcon : GainBoostIcon(false),
                        "CHEST_BOOST_ELITE_TITLE", "Elit Puan Takviyesi", "CHEST_BOOST_ELITE_BODY",
                        "{0} fazla elit puan kazanımı.\nKalan süre: {1}", gainBoostEliteMultiplier);
+}
+
+std::shared_ptr<render::Sprite> PlayerTimedBuffOnline::GainBoostIcon(bool experience) {
+  auto* icons = BuffIconSource::Of(world());
+  return icons ? icons->GainBoostIcon(experience) : nullptr;
 }
 
 void PlayerTimedBuffOnline::RefreshGainBoostSlot(std::string_view key, int64_t end, int64_t& remembered,

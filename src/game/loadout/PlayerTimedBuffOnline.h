@@ -31,10 +31,21 @@ class ShipMovement;
 class PlayerStatsOnline;
 class PlayerPremiumOnline;
 class PlayerWalletOnline;
-class PlayerCrystalBlessingVisual;
 class PlayerCannonInventoryOnline;
 class PlayerDeckOnline;
-class PlayerCastleOnline;
+
+// The mojo deck's effect under a ship on a client: the ship's buff look (a view) implements it.
+class MojoDeckView {
+ public:
+  virtual ~MojoDeckView() = default;
+  virtual void ShowMojoDeck(bool active) = 0;
+};
+// The crystal blessing's effect on a ship on a client, shown while the blessing runs.
+class CrystalBlessingView {
+ public:
+  virtual ~CrystalBlessingView() = default;
+  virtual void ShowCrystalBlessing(bool active) = 0;
+};
 
 class PlayerTimedBuffOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerTimedBuffOnline);
@@ -195,6 +206,7 @@ class PlayerTimedBuffOnline : public net::NetworkBehaviour {
   void ServerApplyHpBonus(int& applied, int newBonus);
   void ServerApplyCannonSlots();
   void SetMojoDeckVisual(bool active);
+  std::shared_ptr<render::Sprite> GainBoostIcon(bool experience);
   void RefreshGainBoostSlot(std::string_view key, int64_t end, int64_t& remembered,
                             const std::shared_ptr<render::Sprite>& icon, std::string_view titleKey,
                             std::string_view titleFallback, std::string_view bodyKey, std::string_view bodyFallback,
@@ -215,7 +227,6 @@ class PlayerTimedBuffOnline : public net::NetworkBehaviour {
   mutable engine::Handle<PlayerWalletOnline> wallet_;
   engine::Handle<PlayerCannonInventoryOnline> cannons_;
   engine::Handle<PlayerDeckOnline> decks_;
-  engine::Handle<PlayerCastleOnline> castle_;
   double nextClientVisualCheck_ = 0;
   int lastSentMojoDeckVisual_ = 0;  // a fresh ship's clients show no mojo deck
 };

@@ -18,6 +18,7 @@
 #include "game/network/DedicatedServerTrim.h"
 #include "game/npc/NpcModule.h"
 #include "game/loadout/LoadoutModule.h"
+#include "game/loadout/view/LoadoutIcons.h"
 #include "game/panels/login/LoginScene.h"
 #include "game/panels/PanelsModule.h"
 #include "game/player/PlayerModule.h"
@@ -41,6 +42,7 @@ bool InstallShared(engine::World& world) {
   // Every table is tried even after a broken one, so that one start reports every problem.
   bool ok = DataModule::InstallTables(world);
   LoadoutModule::InstallShared(world);
+  LoadoutIcons::Install(world);
   ok = NpcModule::InstallShared(world) && ok;
   GuildModule::InstallShared(world);
   EventsModule::InstallShared(world);
@@ -70,6 +72,7 @@ bool InstallServer(engine::World& world) {
     world.Service<LaterSubsystemsListen>();
     LoadoutModule::InstallServer(world);
     NpcModule::ListenServer(world);
+    ItemsModule::ListenToLoadout(world);
     LevelModule::InstallServer(world);
     SkillTreeModule::InstallServer(world);
     TrophyRoomModule::InstallServer(world);

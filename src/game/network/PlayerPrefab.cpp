@@ -61,7 +61,8 @@
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/loadout/ShipSkinBonusManager.h"
-#include "game/loadout/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinView.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -232,6 +233,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   ShipWorldIcons::Dress(world, *g);
   // The sparkles of the skins that have them (switched on by the skin's look).
   world.CreateObject("ShipSkinSparkleEffect", g)->AddComponent<ShipSkinSparkleEffect>();
+  g->AddComponent<ShipSkinView>();
   // The buffs', status effects' and repair's effect objects (the ice over the hull).
   ShipEffectObjects::Dress(world, *g, *hull);
   // The fire over a damaged ship, the hit and heal flashes, the explosion and the victory.

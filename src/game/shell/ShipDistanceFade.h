@@ -11,7 +11,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "game/loadout/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinEffects.h"
 
 namespace tdw {
 

@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "game/common/PercentBoost.h"
+#include "game/loadout/LoadoutBonusSource.h"
 
 namespace tdw {
 
@@ -39,7 +40,7 @@ enum class SkillStat {
   RidersFireReloadSeconds = 25    // shortens the cooldown of "riders_fire"
 };
 
-class PlayerSkillTreeOnline : public engine::Component {
+class PlayerSkillTreeOnline : public engine::Component, public LoadoutBonusSource {
  public:
   int loadedAccountId = 0;
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
@@ -55,6 +56,21 @@ class PlayerSkillTreeOnline : public engine::Component {
   // amounts of 0 or less and bonuses that are not positive.
   static int Boost(const engine::GameObject& ship, SkillStat stat, int amount) {
     return BoostByPercent(amount, Get(ship, stat));
+  }
+  float LoadoutBonus(LoadoutStat stat) const override {
+    switch (stat) {
+      case LoadoutStat::RepairSpeedPercent: return Total(SkillStat::RepairSpeedPercent);
+      case LoadoutStat::BoardingDefensePercent: return Total(SkillStat::BoardingDefensePercent);
+      case LoadoutStat::BoardingGoldPercent: return Total(SkillStat::BoardingGoldPercent);
+      case LoadoutStat::WeaponSlotsFlat: return 0.0f;
+    }
+    return 0.0f;
+  }
+
+ private:
+  float Total(SkillStat stat) const {
+    auto it = statTotals.find(stat);
+    return it == statTotals.end() ? 0.0f : it->second;
   }
 };
 

@@ -9,5 +9,7 @@ namespace tdw::TrophyRoomModule {
 
 // The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
+// Boarding: won and repelled boardings count, and the shelves raise the gold taken.
+void ListenToLoadout(engine::World& world);
 
 }  // namespace tdw::TrophyRoomModule

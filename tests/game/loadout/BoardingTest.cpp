@@ -227,6 +227,7 @@ TEST_F(BoardingServer, RefusalsChangeNothingAndStartNoCooldown) {
       {"an immune target", [](BoardShip&, BoardShip& v) { v.board->lastBoardedTime = NetworkTimeNow() - 10; }},
       {"a dead attacker", [](BoardShip& a, BoardShip&) { a.stats->isDead = true; }},
       {"an attacker below 1 hit point", [](BoardShip& a, BoardShip&) { a.stats->currentHp = 0; }},
+      {"a smoked attacker", [](BoardShip& a, BoardShip&) { a.stats->smokeEndTime = NetworkTimeNow() + 10; }},
       {"a dizzy attacker", [](BoardShip& a, BoardShip&) { test::Part<PlayerDizzyEffectOnline>(a.go)->isDizzy = true; }},
       {"a protected novice target", [](BoardShip&, BoardShip& v) { v.level->currentLevel = 1; }},
   };
@@ -271,6 +272,21 @@ TEST_F(BoardingServer, ReachPvpMapsAndNoviceProtection) {
   EXPECT_TRUE(CoolingDown(a));
   EXPECT_FALSE(a.level->HasNoviceProtection()) << "the fight counts as an attack on a player";
   EXPECT_EQ(a.wallet->gold, 100);
+}
+
+TEST_F(BoardingServer, TrophyShelvesRaiseTheShareTaken) {
+  BoardShip a = Make(401, {{"brute", 3}});
+  BoardShip v = Make(402, {}, {}, 1000);
+  {
+    engine::World::Scope scope(rig.w.world());
+    auto* shelves = a.go->GetComponent<TrophyBonusManager>();
+    if (!shelves) shelves = a.go->AddComponent<TrophyBonusManager>();
+    shelves->percents["BoardingStealBonusPercent"] = 10;
+  }
+  Pair(a, v);
+  Board(a, v);
+  EXPECT_EQ(a.wallet->gold, 200) << "a tenth of the gold and ten points more";
+  EXPECT_EQ(v.wallet->gold, 800);
 }
 
 TEST_F(BoardingServer, CooldownAndImmunityRunOnTheNetworkClock) {

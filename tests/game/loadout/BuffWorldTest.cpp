@@ -17,6 +17,8 @@
 #include "render/Sprite.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
+#include "game/loadout/view/PlayerRepairVisual.h"
+#include "game/loadout/view/ShipStatusLooks.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"
 #include "game/loadout/PlayerRepairOnline.h"
@@ -198,10 +200,11 @@ TEST(BuffWorld, FreezeAndRepairShowOnBothClients) {
   // and the last.
   test::Part<PlayerFreezeEffectOnline>(sea.ship)->ServerApplyFreeze(2);
   sea.w.StepSeconds(0.8, 1.0 / 60);
-  auto* myIce = test::Part<PlayerFreezeEffectOnline>(mine);
+  auto* myIce = test::Part<PlayerFreezeVisual>(mine);
   EXPECT_EQ(myIce->clientFreezeVisualStarts, 1);
-  ASSERT_GE(myIce->freezeFrames.size(), 7u);
-  const int last = static_cast<int>(myIce->freezeFrames.size()) - 1;
+  const auto& iceFrames = test::Part<PlayerFreezeEffectOnline>(mine)->freezeFrames;
+  ASSERT_GE(iceFrames.size(), 7u);
+  const int last = static_cast<int>(iceFrames.size()) - 1;
   for (int i = 0; i < 12; ++i) {
     sea.w.Step(1, 0.035);
     EXPECT_GE(myIce->clientFrame, 6);
@@ -220,8 +223,8 @@ TEST(BuffWorld, FreezeAndRepairShowOnBothClients) {
   }
   sea.w.Sync();
   ASSERT_TRUE(test::Part<PlayerRepairOnline>(sea.ship)->isRepairing);
-  auto* myRepair = test::Part<PlayerRepairOnline>(mine);
-  auto* seenRepair = test::Part<PlayerRepairOnline>(seen);
+  auto* myRepair = test::Part<PlayerRepairLook>(mine);
+  auto* seenRepair = test::Part<PlayerRepairLook>(seen);
   ASSERT_TRUE(myRepair->spawnedRepairEffect);
   ASSERT_TRUE(seenRepair->spawnedRepairEffect);
   EXPECT_TRUE(myRepair->spawnedRepairEffect->activeSelf());
@@ -247,7 +250,7 @@ TEST(BuffWorld, FreezeAndRepairShowOnBothClients) {
   sea.w.Sync();
   EXPECT_TRUE(Sea::Shown(mine, "DizzyFx"));
   EXPECT_TRUE(Sea::Shown(seen, "DizzyFx"));
-  auto* stars = test::Part<PlayerDizzyEffectOnline>(seen);
+  auto* stars = test::Part<PlayerDizzyVisual>(seen);
   ASSERT_EQ(stars->dizzyRenderers.size(), 4u);
   EXPECT_NE(stars->dizzyRenderers[0]->gameObject().transform().localPosition,
             stars->dizzyRenderers[2]->gameObject().transform().localPosition);

@@ -13,6 +13,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/loadout/PlayerRepairOnline.h"
@@ -22,6 +23,7 @@
 #include "game/player/PlayerWalletOnline.h"
 #include "game/player/PlayerWorld.h"
 #include "game/player/PlayerSessionSaveOnline.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 
@@ -55,8 +57,7 @@ TEST(RepairRules, TickLengthAndHeal) {
     RepairTickInputs in;
     in.john = c.john;
     in.premium = c.premium;
-    in.castleRepairPercent = c.castle;
-    in.skillRepairPercent = c.skill;
+    in.bonusPercent = c.castle + c.skill;
     EXPECT_FLOAT_EQ(RepairTickSeconds(in), c.seconds);
     EXPECT_EQ(RepairHealPerTick(in), c.heal);
   }
@@ -137,6 +138,31 @@ TEST(PlayerRepair, PremiumAndTheCastleBonusHealMore) {
   EXPECT_EQ(s.stats->currentHp, 1000 + 2955);
   w.StepSeconds(1.5);
   EXPECT_EQ(s.stats->currentHp, 1000 + 2 * 2955);
+}
+
+TEST(PlayerRepair, TheCastleAndTheSkillTreeBonusesAddUp) {
+  PlayerWorld w;
+  RepairShip s = MakeShip(w, 23);
+  EXPECT_EQ(s.repair->GetCurrentHealPerTick(), 1000);
+  s.go->GetComponent<PlayerCastleOnline>()->statTotals[CastleStat::RepairSpeedPercent] = 5;
+  EXPECT_EQ(s.repair->GetCurrentHealPerTick(), 1050);
+  auto* tree = s.go->GetComponent<PlayerSkillTreeOnline>();
+  if (!tree) tree = s.go->AddComponent<PlayerSkillTreeOnline>();
+  tree->statTotals[SkillStat::RepairSpeedPercent] = 5;
+  EXPECT_EQ(s.repair->GetCurrentHealPerTick(), 1100);
+}
+
+TEST(PlayerRepair, StartingARepairStopsTheHarpoon) {
+  PlayerWorld w;
+  RepairShip s = MakeShip(w, 24);
+  s.stats->currentHp = 500;
+  auto* harpoon = test::Part<PlayerHarpoonOnline>(s.go);
+  harpoon->autoFiring = true;
+  harpoon->autoTarget = 99;
+  s.repair->ServerStartRepair();
+  ASSERT_TRUE(s.repair->isRepairing);
+  EXPECT_FALSE(harpoon->autoFiring.Value());
+  EXPECT_EQ(harpoon->autoTarget.Value(), 0u);
 }
 
 TEST(PlayerRepair, WhatCancelsARepair) {

@@ -21,7 +21,8 @@
 #include "game/player/PlayerWorld.h"
 #include "game/loadout/SkinWorld.h"
 #include "game/loadout/ShipSkinBonusManager.h"
-#include "game/loadout/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinPictures.h"
 #include "game/loadout/SkinViewEvents.h"
 #include "render/Texture.h"
 
@@ -96,17 +97,25 @@ TEST(ShipSkinCatalogue, ShippedTableHoldsWhatTheRulesExpect) {
     sparkle |= s->hasSparkleEffect;
     if (s->hasGhostEffect) ghost = !s->ghostGlowTopRight.path.empty() && !s->ghostGlowDamagedBottomLeft.path.empty();
     // Every skin can be drawn in all four facings, healthy and damaged.
-    s->LoadSprites();
-    for (const auto* p : {&s->topRight, &s->topLeft, &s->bottomRight, &s->bottomLeft, &s->damagedTopRight,
-                          &s->damagedTopLeft, &s->damagedBottomRight, &s->damagedBottomLeft})
-      EXPECT_TRUE(p->sprite) << s->skinId << " " << p->path;
-    EXPECT_EQ(s->UiSprite(), s->bottomLeft.sprite);
+    const ShipSkinPictures::Set& pics = ShipSkinPictures::Loaded(w.world(), *s);
+    const std::pair<const ShipSkinPictures::SpritePtr*, const ShipSkinDefinition::Picture*> faces[] = {
+        {&pics.topRight, &s->topRight},
+        {&pics.topLeft, &s->topLeft},
+        {&pics.bottomRight, &s->bottomRight},
+        {&pics.bottomLeft, &s->bottomLeft},
+        {&pics.damagedTopRight, &s->damagedTopRight},
+        {&pics.damagedTopLeft, &s->damagedTopLeft},
+        {&pics.damagedBottomRight, &s->damagedBottomRight},
+        {&pics.damagedBottomLeft, &s->damagedBottomLeft}};
+    for (const auto& [sprite, picture] : faces) EXPECT_TRUE(*sprite) << s->skinId << " " << picture->path;
+    EXPECT_EQ(pics.UiSprite(), pics.bottomLeft);
     if (s->hasGhostEffect) {
-      EXPECT_EQ(s->GhostGlowFor(s->topLeft.sprite), s->ghostGlowTopLeft.sprite);
-      EXPECT_EQ(s->GhostGlowFor(s->damagedBottomRight.sprite), s->ghostGlowDamagedBottomRight.sprite);
-      EXPECT_TRUE(s->ghostGlowTopLeft.sprite);
+      EXPECT_EQ(pics.GhostGlowFor(pics.topLeft), pics.ghostGlowTopLeft);
+      EXPECT_EQ(pics.GhostGlowFor(pics.damagedBottomRight), pics.ghostGlowDamagedBottomRight);
+      EXPECT_TRUE(pics.ghostGlowTopLeft);
     }
-    EXPECT_EQ(s->GhostGlowFor(nullptr), nullptr);
+    EXPECT_EQ(pics.GhostGlowFor(nullptr), nullptr);
+    EXPECT_EQ(&ShipSkinPictures::Loaded(w.world(), *s), &pics) << "loaded once per world";
   }
   EXPECT_TRUE(sparkle);
   EXPECT_TRUE(ghost);
@@ -134,7 +143,7 @@ TEST(ShipSkinCatalogue, FaultyRecordsAreReported) {
   auto ok = ShipSkinDatabase::Parse(
       std::string(R"({"skins":[{"skinId":1,"skinName":"a","skinCategory":"Elite","sparkleColor":[1,0,0,1]}]})"), errors);
   ASSERT_TRUE(ok);
-  EXPECT_EQ(ok->skins[0]->sparkleColor, render::Color(1, 0, 0, 1));
+  EXPECT_EQ(ok->skins[0]->sparkleColor, (SkinColor{1, 0, 0, 1}));
 }
 
 TEST(ShipSkinsServer, GrantsBeforeLoadingWaitForIt) {
@@ -315,12 +324,14 @@ TEST(ShipSkinsServer, ChampionsCollectionGrantsTheChampionShip) {
 // The look on a server ship with sprites of its own (no pictures are loaded there).
 struct LookSkin {
   std::shared_ptr<ShipSkinDefinition> def = std::make_shared<ShipSkinDefinition>();
-  LookSkin(int id, bool withAllDamaged) {
+  ShipSkinPictures::Set* pics = nullptr;
+  LookSkin(engine::World& world, int id, bool withAllDamaged) {
     def->skinId = id;
-    for (auto* p : {&def->topRight, &def->topLeft, &def->bottomRight, &def->bottomLeft, &def->damagedTopRight,
-                    &def->damagedTopLeft, &def->damagedBottomRight})
-      p->sprite = Pic();
-    if (withAllDamaged) def->damagedBottomLeft.sprite = Pic();
+    pics = &ShipSkinPictures::Of(world, *def);
+    for (auto* p : {&pics->topRight, &pics->topLeft, &pics->bottomRight, &pics->bottomLeft, &pics->damagedTopRight,
+                    &pics->damagedTopLeft, &pics->damagedBottomRight})
+      *p = Pic();
+    if (withAllDamaged) pics->damagedBottomLeft = Pic();
   }
 };
 
@@ -333,26 +344,26 @@ TEST(ShipSkinLook, DamagedSpritesAtFortyPercent) {
   for (const auto& c : cases) {
     SkinWorld w;
     Skin* s = w.LoadedShip(320);
-    LookSkin look(77, false);
+    LookSkin look(w.world(), 77, false);
     s->skins = {look.def};
     auto* stats = test::Part<PlayerStatsOnline>(&s->gameObject());
     stats->maxHp = c.max;
     stats->currentHp = c.current;
     s->ApplySkin(77);
     auto* sc = test::Part<ShipSpriteController>(&s->gameObject());
-    const auto& d = *look.def;
+    const auto& d = *look.pics;
     SCOPED_TRACE(std::to_string(c.current) + "/" + std::to_string(c.max));
-    EXPECT_EQ(sc->topright, c.damaged ? d.damagedTopRight.sprite : d.topRight.sprite);
-    EXPECT_EQ(sc->topleft, c.damaged ? d.damagedTopLeft.sprite : d.topLeft.sprite);
-    EXPECT_EQ(sc->bottomright, c.damaged ? d.damagedBottomRight.sprite : d.bottomRight.sprite);
-    EXPECT_EQ(sc->bottomleft, d.bottomLeft.sprite) << "no damaged bottom-left: the normal one for that facing";
+    EXPECT_EQ(sc->topright, c.damaged ? d.damagedTopRight : d.topRight);
+    EXPECT_EQ(sc->topleft, c.damaged ? d.damagedTopLeft : d.topLeft);
+    EXPECT_EQ(sc->bottomright, c.damaged ? d.damagedBottomRight : d.bottomRight);
+    EXPECT_EQ(sc->bottomleft, d.bottomLeft) << "no damaged bottom-left: the normal one for that facing";
   }
 }
 
 TEST(ShipSkinLook, HitPointChangesRefreshTheLook) {
   SkinWorld w;
   Skin* s = w.LoadedShip(321);
-  LookSkin look(77, true);
+  LookSkin look(w.world(), 77, true);
   s->skins = {look.def};
   auto* stats = test::Part<PlayerStatsOnline>(&s->gameObject());
   s->selectedSkinId = 77;
@@ -360,10 +371,10 @@ TEST(ShipSkinLook, HitPointChangesRefreshTheLook) {
   stats->currentHp = 1000;
   s->RefreshDamageState();
   auto* sc = test::Part<ShipSpriteController>(&s->gameObject());
-  EXPECT_EQ(sc->topright, look.def->topRight.sprite);
+  EXPECT_EQ(sc->topright, look.pics->topRight);
   stats->currentHp = 300;
   s->RefreshDamageState();
-  EXPECT_EQ(sc->topright, look.def->damagedTopRight.sprite);
+  EXPECT_EQ(sc->topright, look.pics->damagedTopRight);
 }
 
 TEST(ShipSkinLook, EffectsFollowTheSkinOnClientsOnly) {
@@ -467,9 +478,10 @@ TEST(ShipSkinsWorld, TwoClientsSeeTheOwnersSkinAndItComesBackAfterARestart) {
     auto* sc = test::Part<ShipSpriteController>(copy);
     const ShipSkinDefinition* def = view->GetSkin(3);
     ASSERT_NE(def, nullptr);
-    ASSERT_TRUE(def->topRight.sprite) << "the client loaded the skin's pictures";
-    EXPECT_EQ(sc->topright, def->topRight.sprite);
-    EXPECT_EQ(sc->bottomleft, def->bottomLeft.sprite);
+    const ShipSkinPictures::Set& pics = ShipSkinPictures::Of(copy->world(), *def);
+    ASSERT_TRUE(pics.topRight) << "the client loaded the skin's pictures";
+    EXPECT_EQ(sc->topright, pics.topRight);
+    EXPECT_EQ(sc->bottomleft, pics.bottomLeft);
     EXPECT_EQ(test::Part<PlayerStatsOnline>(copy)->maxHp.Value(), stats->maxHp.Value());
   }
 

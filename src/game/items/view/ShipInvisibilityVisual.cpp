@@ -9,7 +9,7 @@
 #include "game/combat/ShipEffects.h"
 #include "game/common/SelfShownRenderers.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/loadout/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinEffects.h"
 #include "physics/Collider2D.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Canvas.h"

@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "audio/AudioSource.h"
+#include "game/loadout/BuffViewEvents.h"
 #include "game/player/PlayerStatsOnline.h"
 
 namespace tdw {
@@ -118,6 +120,50 @@ void PlayerRepairVisual::Update() {
     return;
   }
   if (icon->activeSelf()) icon->SetActive(false);
+}
+
+// --- the repair's look ---
+
+void PlayerRepairLook::Awake() {
+  if (audioSource) return;
+  auto* source = GetComponent<audio::AudioSource>();
+  if (!source) {
+    source = gameObject().AddComponent<audio::AudioSource>();
+    source->loop = false;
+    source->playOnAwake = false;
+  }
+  audioSource = source;
+}
+
+void PlayerRepairLook::ShowRepairing(bool repairing, bool owner) {
+  // The effect: a scene object directly, or a copy of the template under the ship.
+  if (auto* fx = repairEffectObject.Get()) {
+    fx->SetActive(repairing);
+  } else if (!repairEffectTemplate.empty()) {
+    if (!spawnedRepairEffect && repairing) {
+      if (auto* copy = world().Instantiate(repairEffectTemplate)) {
+        copy->SetParent(&gameObject(), false);
+        copy->transform().localPosition = {0, 0, 0};
+        copy->transform().localEulerAngles = {0, 0, 0};
+        copy->transform().localScale = {1, 1, 1};
+        spawnedRepairEffect = copy;
+      }
+    }
+    if (auto* copy = spawnedRepairEffect.Get()) copy->SetActive(repairing);
+  }
+  // The status icon on the owner's own ship only.
+  if (auto* icon = repairStatusIcon.Get()) icon->SetActive(repairing && owner);
+  // The low-hit-point warning goes with any stop.
+  if (!repairing)
+    if (auto* warn = lowHpWarningIcon.Get()) warn->SetActive(false);
+  // The sound, once, on the owner's client.
+  if (repairing && owner && repairSound) {
+    EffectSoundRequested request{repairSound};
+    ViewEvent<EffectSoundRequested>::Raise(world(), request);
+    if (!request.played)
+      if (auto* source = audioSource.Get()) source->PlayOneShot(repairSound);
+    ++clientRepairSoundsPlayed;
+  }
 }
 
 }  // namespace tdw

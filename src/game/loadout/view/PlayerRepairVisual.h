@@ -2,12 +2,19 @@
 // The repair visuals on a client: floating plus signs that rise from a repairing ship and a
 // warning icon that blinks while the hit points are low. The plus signs are objects made
 // from a template and destroyed when their life ends.
+#include <memory>
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/loadout/PlayerRepairOnline.h"
 #include "render/SpriteRenderer.h"
+
+namespace tdw::audio {
+class AudioClip;
+class AudioSource;
+}  // namespace tdw::audio
 
 namespace tdw {
 
@@ -99,6 +106,28 @@ class PlayerRepairVisual : public engine::Component {
  protected:
   void Awake() override;
   void Update() override;
+};
+
+// What the repair component's client hook shows: the repair effect on every client, the status
+// icon and the sound on the owner's own ship, and the low-hit-point warning put out with any stop.
+class PlayerRepairLook : public engine::Component, public RepairView {
+ public:
+  // The repair effect: an object of the scene, shown and hidden directly, or (when empty) a
+  // template registered under `repairEffectTemplate`, copied under the ship on first show.
+  engine::Handle<engine::GameObject> repairEffectObject;
+  std::string repairEffectTemplate;
+  engine::Handle<engine::GameObject> repairStatusIcon;  // the owner's own ship only
+  std::shared_ptr<audio::AudioClip> repairSound;
+  engine::Handle<audio::AudioSource> audioSource;
+  engine::Handle<engine::GameObject> lowHpWarningIcon;
+  // The copy made from the effect template.
+  engine::Handle<engine::GameObject> spawnedRepairEffect;
+  int clientRepairSoundsPlayed = 0;
+
+  void ShowRepairing(bool repairing, bool owner) override;
+
+ protected:
+  void Awake() override;
 };
 
 // Makes `count` copies of the template around `centre`, within +-radius; the copies made.

@@ -9,14 +9,15 @@
 #include "audio/AudioSystem.h"
 #include "game/combat/MojoDeckVisual.h"
 #include "engine/Log.h"
-#include "game/loadout/PlayerCrystalBlessingVisual.h"
+#include "game/loadout/view/PlayerCrystalBlessingVisual.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"
-#include "game/loadout/PlayerInvisibleEffectOnline.h"
+#include "game/loadout/view/PlayerInvisibleEffectOnline.h"
 #include "game/loadout/PlayerRepairOnline.h"
 #include "game/loadout/view/PlayerRepairVisual.h"
+#include "game/loadout/view/ShipStatusLooks.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/loadout/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinEffects.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "render/PixelSprite.h"
 #include "render/SpriteRenderer.h"
@@ -108,9 +109,11 @@ void ShipEffectObjects::Dress(engine::World& world, engine::GameObject& ship, en
     freeze->freezeRenderer = ice;
     freeze->freezeFrames = pics.ice;
     freeze->frostDebuffIcon = pics.frost;
+    ship.AddComponent<PlayerFreezeVisual>();
   }
-  if (auto* dizzy = ship.GetComponent<PlayerDizzyEffectOnline>()) {
+  if (ship.GetComponent<PlayerDizzyEffectOnline>()) {
     auto* root = world.CreateObject("DizzyFx", &ship);
+    auto* dizzy = ship.AddComponent<PlayerDizzyVisual>();
     for (int i = 0; i < 4; ++i)
       dizzy->dizzyRenderers.push_back(
           Child(world, *root, "DizzyStar", pics.dizzy.empty() ? nullptr : pics.dizzy.front(), 40, {}, true));
@@ -135,12 +138,14 @@ void ShipEffectObjects::Dress(engine::World& world, engine::GameObject& ship, en
     auto* mojo = fx->gameObject().AddComponent<MojoDeckVisual>();
     mojo->deckEffectObject = &fx->gameObject();
     mojo->ShiftOnce();
+    ship.AddComponent<MojoDeckLook>();
   }
   if (auto* buffs = ship.GetComponent<PlayerTimedBuffOnline>()) {
     buffs->gainBoostXpIcon = pics.xpBoost;
     buffs->gainBoostEliteIcon = pics.eliteBoost;
   }
-  if (auto* repair = ship.GetComponent<PlayerRepairOnline>()) {
+  if (ship.GetComponent<PlayerRepairOnline>()) {
+    auto* repair = ship.AddComponent<PlayerRepairLook>();
     repair->repairEffectTemplate = RepairEffectTemplate;
     repair->repairStatusIcon = &Child(world, ship, "RepairStatusIcon", pics.repairStatus, 42, {0.45f, 0.6f, 0}, false)
                                     ->gameObject();

@@ -8,7 +8,7 @@
 #include "game/data/LoadoutTables.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
-#include "game/loadout/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinEffects.h"
 #include "game/shell/CameraRig.h"
 #include "render/Graphics.h"
 

@@ -12,7 +12,8 @@
 #include "game/loadout/view/PlayerRepairVisual.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/view/ShipEffectObjects.h"
-#include "game/loadout/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinPictures.h"
 #include "game/loadout/SkinWorld.h"
 #include "game/shell/ShipDistanceFade.h"
 #include "render/Camera.h"
@@ -168,8 +169,9 @@ TEST(GhostLook, GlowFollowsTheShipAndItsFade) {
   auto* hull = ship->GetComponent<render::SpriteRenderer>();
   ShipSkinDefinition def;
   def.hasGhostEffect = true;
-  def.topRight.sprite = hull->sprite;
-  def.ghostGlowTopRight.sprite = Pic();
+  auto& pics = ShipSkinPictures::Of(e.cw(), def);
+  pics.topRight = hull->sprite;
+  pics.ghostGlowTopRight = Pic();
   ShipSkinGhostEffect::SetFor(*ship, true, &def);
   auto* ghost = ship->GetComponent<ShipSkinGhostEffect>();
   ASSERT_TRUE(ghost->enabled());
@@ -178,7 +180,7 @@ TEST(GhostLook, GlowFollowsTheShipAndItsFade) {
   ASSERT_NE(glow, nullptr);
   EXPECT_EQ(glow->gameObject().name(), "GhostAura");
   EXPECT_TRUE(glow->enabled());
-  EXPECT_EQ(glow->sprite, def.ghostGlowTopRight.sprite);
+  EXPECT_EQ(glow->sprite, pics.ghostGlowTopRight);
   EXPECT_GE(hull->color.a, def.ghostAlphaMin - 1e-4f);
   EXPECT_LE(hull->color.a, def.ghostAlphaMax + 1e-4f);
   fade->alpha = 0.001f;

@@ -1,4 +1,4 @@
-#include "game/loadout/ShipSkinEffects.h"
+#include "game/loadout/view/ShipSkinEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/data/ShipSkinDefinition.h"
+#include "game/loadout/view/ShipSkinPictures.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipSpriteController.h"
 #include "net/NetworkClient.h"
@@ -256,14 +257,14 @@ void ShipSkinGhostEffect::LateUpdate() {
   const float fade = Fade();
   const float p = std::max(0.1f, def->ghostPulseSeconds);
   const float s = 0.5f + 0.5f * std::sin(static_cast<float>((world().time().time + phase) * 2 * engine::mathf::kPi / p));
-  ship->color = def->ghostTint.WithAlpha(fade * (def->ghostAlphaMin + s * (def->ghostAlphaMax - def->ghostAlphaMin)));
+  ship->color = ShipSkinPictures::ColorOf(def->ghostTint).WithAlpha(fade * (def->ghostAlphaMin + s * (def->ghostAlphaMax - def->ghostAlphaMin)));
   render::SpriteRenderer* glow = aura.Get();
   if (!glow) return;
   if (!ship->enabled()) {
     glow->SetEnabled(false);
     return;
   }
-  auto sprite = def->GhostGlowFor(ship->sprite);
+  auto sprite = ShipSkinPictures::Of(world(), *def).GhostGlowFor(ship->sprite);
   const bool show = fade > 0.001f && sprite;
   glow->SetEnabled(show);
   if (!show) return;
@@ -276,7 +277,7 @@ void ShipSkinGhostEffect::LateUpdate() {
   t.localPosition = {0, 0, 0.01f};
   const float k = 1 + def->ghostAuraScale * (0.7f + 0.3f * (1 - s));
   t.localScale = {k, k, 1};
-  glow->color = def->ghostGlowColor.WithAlpha(fade * def->ghostGlowColor.a * (0.6f + 0.4f * (1 - s)));
+  glow->color = ShipSkinPictures::ColorOf(def->ghostGlowColor).WithAlpha(fade * def->ghostGlowColor.a * (0.6f + 0.4f * (1 - s)));
 }
 
 void ShipSkinGhostEffect::OnDisable() {

@@ -1,4 +1,4 @@
-#include "game/loadout/PlayerInvisibleEffectOnline.h"
+#include "game/loadout/view/PlayerInvisibleEffectOnline.h"
 
 #include "engine/GameObject.h"
 #include "engine/World.h"

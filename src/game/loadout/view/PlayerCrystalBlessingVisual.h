@@ -4,10 +4,11 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "game/loadout/PlayerTimedBuffOnline.h"
 
 namespace tdw {
 
-class PlayerCrystalBlessingVisual : public engine::Component {
+class PlayerCrystalBlessingVisual : public engine::Component, public CrystalBlessingView {
  public:
   engine::Handle<engine::GameObject> crystalEffectObject;
   // The effect's animator; switching the object is all this component does with it.
@@ -16,6 +17,7 @@ class PlayerCrystalBlessingVisual : public engine::Component {
   void SetActive(bool active) {
     if (auto* fx = crystalEffectObject.Get()) fx->SetActive(active);
   }
+  void ShowCrystalBlessing(bool active) override { SetActive(active); }
 };
 
 }  // namespace tdw
