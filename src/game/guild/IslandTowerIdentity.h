@@ -10,11 +10,12 @@
 #include "game/common/HitPoints.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/SmokeBomb.h"
+#include "game/items/SmokeEndHolder.h"
 #include "game/npc/NpcRingCenterer.h"
 
 namespace tdw {
 
-class IslandTowerIdentity : public engine::Component, public HitPoints {
+class IslandTowerIdentity : public engine::Component, public HitPoints, public SmokeEndHolder {
  public:
   std::string towerName = "Tower";
   int32_t currentHp = 5000;
@@ -23,6 +24,8 @@ class IslandTowerIdentity : public engine::Component, public HitPoints {
   // 0 or below: no owner.
   int32_t ownerGuildId = 0;
   double smokeEndTime = 0;
+  double SmokeEndTime() const override { return smokeEndTime; }
+  void SetSmokeEndTime(double end) override { smokeEndTime = end; }
   int EffectiveRemainingHp() const override { return currentHp - pendingDamage; }
   HitPointKind HpKind() const override { return HitPointKind::Tower; }
   int HpCurrent() const override { return currentHp; }

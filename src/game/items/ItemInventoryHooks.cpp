@@ -1,7 +1,5 @@
 #include "game/items/ItemInventoryHooks.h"
 
-#include "game/common/GuildMembership.h"
-
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
@@ -24,10 +22,6 @@ bool ItemInventoryHooks::BlocksAttack(const engine::GameObject& shooter, const e
 void ItemInventoryHooks::AttackedPlayer(const engine::GameObject& shooter, const engine::GameObject& target) {
   const auto* h = In(shooter.world());
   if (h && h->attackedPlayer) h->attackedPlayer(shooter, target);
-}
-
-int ItemInventoryHooks::GuildOf(const engine::GameObject& ship) {
-  return GuildMembership::Of(&ship);
 }
 
 float ItemInventoryHooks::Stat(const engine::GameObject& ship, ProjectileItemStat stat) {

@@ -34,7 +34,6 @@ struct ItemInventoryHooks {
   static bool CanAccessMap(const engine::GameObject& ship, int mapNumber);
   static bool BlocksAttack(const engine::GameObject& shooter, const engine::GameObject& target);
   static void AttackedPlayer(const engine::GameObject& shooter, const engine::GameObject& target);
-  static int GuildOf(const engine::GameObject& ship);
   static float Stat(const engine::GameObject& ship, ProjectileItemStat stat);
 };
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the item inventory tells the client's views (ViewEvent): raised on the owner's client
-// (or, for the ship looks, on every client that sees the ship) where the inventory refreshes
-// a bag, a buff slot or plays a look, with that call's arguments.
+// What the item inventory's client side tells the panels and looks (ViewEvent): the ship
+// looks come from the inventory's own start and flag hooks; the bags, buff slots, notices and
+// flights from the item view (PlayerItemInventoryView) where the inventory's client calls hand
+// it their arguments. Raised on the owner's client, or on every client that sees the ship.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -6,11 +6,10 @@
 #include "engine/Log.h"
 #include "game/items/BonusMapCombination.h"
 #include "game/items/BonusMapItems.h"
-#include "game/common/ShortNotice.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/items/PlayerItemInventoryPresenter.h"
 #include "game/common/PlayerSaveUtility.h"
-#include "util/CompositeFormat.h"
 
 namespace tdw {
 
@@ -65,25 +64,18 @@ void PlayerItemInventoryOnline::ServerUseBonusMap(int mapIndex) {
   StartChannel(TalismanChannelAction::EnterBonusMap);
 }
 
-// --- owner's client ---
+// --- owner's client: handed to the world's presenter ---
 
 void PlayerItemInventoryOnline::TargetBonusMapCombinedBody(net::NetworkConnection*, int32_t mapIndex, int32_t made) {
-  ViewEvent<ShortNotice>::Raise(
-      world(), {util::Format(L("BONUSMAP_COMBINED", "Parçalar birleşti: {0} x{1}! (Eşya panelinden kullan)"),
-                             BonusMapItems::MapName(world(), mapIndex), made)});
+  if (auto* p = Presenter()) p->BonusMapCombined(*this, mapIndex, made);
 }
 
 void PlayerItemInventoryOnline::TargetBonusPieceInfoBody(net::NetworkConnection*, int32_t mapIndex) {
-  const std::optional<BonusMapItems::Map> def = BonusMapItems::MapAt(world(), mapIndex);
-  if (!def) return;
-  ViewEvent<ShortNotice>::Raise(
-      world(), {util::Format(L("BONUSMAP_PIECE_INFO", "{0}: {1}/{2} parça — tamamlanınca harita olur."),
-                             BonusMapItems::MapName(world(), mapIndex), GetItemAmount(def->pieceItemId),
-                             def->piecesRequired)});
+  if (auto* p = Presenter()) p->BonusPieceInfo(*this, mapIndex);
 }
 
 void PlayerItemInventoryOnline::TargetBonusMapMessageBody(net::NetworkConnection*, std::string key) {
-  ViewEvent<ShortNotice>::Raise(world(), {BonusMapItems::Message(world(), key)});
+  if (auto* p = Presenter()) p->BonusMapMessage(*this, key);
 }
 
 }  // namespace tdw

@@ -7,13 +7,11 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/common/ChannelCountdown.h"
-#include "game/common/ShortNotice.h"
 #include "game/common/WaitCache.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/BonusMapItems.h"
-#include "game/items/ItemViewEvents.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/items/PlayerItemInventoryPresenter.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
@@ -58,11 +56,6 @@ void PlayerItemInventoryOnline::PlaceShip(engine::Vec3 at) {
   else transform().SetPosition(at);
 }
 
-bool PlayerItemInventoryOnline::ChannelCancelledByMovement() const {
-  // Leaving the hunt or kraken map may sail on; leaving a bonus map may not.
-  return pendingChannelAction != Action::LeaveHuntMap || channelBonusMode == 2;
-}
-
 void PlayerItemInventoryOnline::StartChannel(Action action) {
   pendingChannelAction = action;
   isChannelingTalisman = true;
@@ -105,10 +98,8 @@ engine::Routine PlayerItemInventoryOnline::ServerTalismanChannelRoutine() {
   int remaining = TalismanChannelSeconds;
   const Action action = pendingChannelAction;
   auto* location = GetComponent<MapLocationOnline>();
-  if (action == Action::EnterBonusMap) channelBonusMode = 1;
-  else if (action == Action::LeaveHuntMap && location && MapRulesOnline::IsBonusMap(location->mapNumber))
-    channelBonusMode = 2;
-  else channelBonusMode = 0;
+  channelBonusMode =
+      ItemInventoryRules::ChannelBonusMode(action, location && MapRulesOnline::IsBonusMap(location->mapNumber));
   const bool movementCancels = ChannelCancelledByMovement();
   if (action == Action::TeleportBook) teleportBookChanneling = true;
   if (movementCancels) {
@@ -318,44 +309,36 @@ void PlayerItemInventoryOnline::CmdCancelTalismanChannelBody() {
   ServerCancelTalismanChannel(reason);
 }
 
-// --- owner's client ---
+// --- owner's client: handed to the world's presenter ---
 
 void PlayerItemInventoryOnline::TargetTalismanChannelShowBody(net::NetworkConnection*, int32_t seconds,
                                                               int32_t bonusMode, int32_t bonusMapIndex) {
-  std::string format;
-  if (bonusMode == 2) format = L("BONUSMAP_CHANNEL_LEAVE", "HARİTADAN ÇIKILIYOR: {0} SANİYE");
-  else if (bonusMode == 1)
-    format = BonusMapItems::MapName(world(), bonusMapIndex) + ": " + L("BONUSMAP_CHANNEL_ENTER", "IŞINLANMA {0} SANİYE");
-  ViewEvent<ChannelCountdownShown>::Raise(world(), {seconds, std::move(format), true});
+  if (auto* p = Presenter()) p->TalismanChannelShown(*this, seconds, bonusMode, bonusMapIndex);
 }
 
 void PlayerItemInventoryOnline::TargetTeleportBookChannelShowBody(net::NetworkConnection*, int32_t seconds,
                                                                   int32_t mapNumber, int32_t mapLayer) {
-  std::string format = std::to_string(mapNumber) + "/" + std::to_string(mapLayer) + " " +
-                       L("TELEPORT_BOOK_CHANNEL", "HARİTASINA IŞINLANIYOR: {0} SANİYE");
-  ViewEvent<ChannelCountdownShown>::Raise(world(), {seconds, std::move(format), true});
+  if (auto* p = Presenter()) p->TeleportBookChannelShown(*this, seconds, mapNumber, mapLayer);
 }
 
 void PlayerItemInventoryOnline::TargetTalismanChannelUpdateBody(net::NetworkConnection*, int32_t seconds) {
-  ViewEvent<ChannelCountdownUpdated>::Raise(world(), {seconds});
+  if (auto* p = Presenter()) p->ChannelUpdated(*this, seconds);
 }
 
 void PlayerItemInventoryOnline::TargetTalismanChannelHideBody(net::NetworkConnection*) {
-  ViewEvent<ChannelCountdownHidden>::Raise(world(), {});
+  if (auto* p = Presenter()) p->ChannelHidden(*this);
 }
 
 void PlayerItemInventoryOnline::TargetTalismanChannelCancelledBody(net::NetworkConnection*, std::string reason) {
-  ViewEvent<ChannelCountdownHidden>::Raise(world(), {});
-  if (!reason.empty()) ViewEvent<ShortNotice>::Raise(world(), {std::move(reason)});
+  if (auto* p = Presenter()) p->ChannelCancelled(*this, reason);
 }
 
 void PlayerItemInventoryOnline::TargetTalismanUsedBody(net::NetworkConnection*) {
-  ViewEvent<ShortNotice>::Raise(world(), {L("HUNT_MAP_TELEPORTED", "Av Haritasına ışınlandın!")});
+  if (auto* p = Presenter()) p->TalismanUsed(*this);
 }
 
 void PlayerItemInventoryOnline::TargetLeftHuntMapBody(net::NetworkConnection*) {
-  ViewEvent<HuntBuffHidden>::Raise(world(), {});
-  ViewEvent<ShortNotice>::Raise(world(), {L("HUNT_MAP_LEFT", "Av Haritasından ayrıldın!")});
+  if (auto* p = Presenter()) p->LeftHuntMap(*this);
 }
 
 }  // namespace tdw

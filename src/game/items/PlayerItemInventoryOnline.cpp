@@ -9,7 +9,6 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
-#include "game/combat/CombatRange.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/GameEvent.h"
 #include "game/common/ServerGuard.h"
@@ -21,19 +20,17 @@
 #include "game/items/CandleZoneOnline.h"
 #include "game/items/ItemInventoryHooks.h"
 #include "game/items/ItemViewEvents.h"
+#include "game/items/PlayerItemInventoryPresenter.h"
 #include "game/maps/MapInterestManagement.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/ShipMovement.h"
-#include "game/loadout/BuffViewEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkServer.h"
-#include "util/NumberFormat.h"
-#include "util/Rounding.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -41,29 +38,19 @@ namespace tdw {
 namespace {
 constexpr std::string_view kClass = "PlayerItemInventoryOnline";
 using PSU = PlayerSaveUtility;
+namespace Rules = ItemInventoryRules;
 
 const UsableItemDefinition* FindItem(std::string_view cleanedId) {
   const ItemDatabase* db = ItemDatabase::Instance();
   return db ? db->GetItem(cleanedId) : nullptr;
-}
-
-// Counts shown to the player: thousands grouped with ".".
-std::string GroupedCount(int64_t v) {
-  std::string s = util::ToText(v, "N0");
-  std::replace(s.begin(), s.end(), ',', '.');
-  return s;
-}
-
-std::string Fill(std::string_view pattern, const std::string& a) {
-  std::string out(pattern);
-  if (auto p = out.find("{0}"); p != std::string::npos) out.replace(p, 3, a);
-  return out;
 }
 }  // namespace
 
 // --- guards and look-ups ---
 
 bool PlayerItemInventoryOnline::Server(std::string_view op) const { return RequireServer(*this, kClass, op); }
+
+PlayerItemInventoryPresenter* PlayerItemInventoryOnline::Presenter() { return PlayerItemInventoryPresenter::Of(world()); }
 
 bool PlayerItemInventoryOnline::LoginFinished() const {
   auto* identity = GetComponent<PlayerIdentityOnline>();
@@ -106,20 +93,6 @@ std::string PlayerItemInventoryOnline::L(std::string_view key, std::string_view 
 }
 
 // --- stacks ---
-
-bool PlayerItemInventoryOnline::IsUncappedItem(std::string_view id) {
-  return id == PowderItemId || id == ShieldItemId || id == ShrapnelRainItemId || id == EagleEyeItemId;
-}
-
-int32_t PlayerItemInventoryOnline::CapOf(std::string_view id) const {
-  return IsUncappedItem(id) ? UncappedMax : std::max<int32_t>(1, maxItemPerType);
-}
-
-int32_t PlayerItemInventoryOnline::ClampItemAmount(std::string_view id, int64_t value) const {
-  if (value < 1) return 0;
-  const int32_t cap = CapOf(id);
-  return value > cap ? cap : static_cast<int32_t>(value);
-}
 
 int32_t PlayerItemInventoryOnline::GetItemAmount(std::string_view itemId) const {
   const std::string id = PSU::CleanKey(itemId);
@@ -328,18 +301,6 @@ engine::Routine PlayerItemInventoryOnline::ServerLoadScoutWhenReady() {
 
 // --- toggles ---
 
-bool PlayerItemInventoryOnline::IsPowderItem(std::string_view itemId, const UsableItemDefinition* def) {
-  return PSU::CleanKey(itemId) == PowderItemId || (def && def->isPowderBuff);
-}
-
-bool PlayerItemInventoryOnline::IsShieldItem(std::string_view itemId, const UsableItemDefinition* def) {
-  return PSU::CleanKey(itemId) == ShieldItemId || (def && def->isShieldBuff);
-}
-
-bool PlayerItemInventoryOnline::IsToggleBuffItem(std::string_view itemId, const UsableItemDefinition* def) {
-  return IsPowderItem(itemId, def) || IsShieldItem(itemId, def) || (def && def->isToggleBuffItem);
-}
-
 void PlayerItemInventoryOnline::CmdToggleBuffItemBody(std::string itemId) {
   if (!CommandAllowed("CmdToggleBuffItem")) return;
   const std::string id = PSU::CleanKey(itemId);
@@ -350,19 +311,24 @@ void PlayerItemInventoryOnline::CmdToggleBuffItemBody(std::string itemId) {
 void PlayerItemInventoryOnline::ServerToggleBuffItem(std::string_view itemId, const UsableItemDefinition* def) {
   if (!Server("ServerToggleBuffItem")) return;
   const std::string id = PSU::CleanKey(itemId);
-  if (id.empty() || !def || !IsToggleBuffItem(id, def)) return;
+  if (id.empty() || !def || !Rules::IsToggleBuffItem(id, def)) return;
   const int32_t* held = itemAmounts.Find(id);
   if (!held || *held < 1) return;
-  if (IsPowderItem(id, def)) {
+  if (Rules::IsPowderItem(id, def)) {
     powderEnabled = !powderEnabled;
-  } else if (IsShieldItem(id, def)) {
+  } else if (Rules::IsShieldItem(id, def)) {
     shieldEnabled = !shieldEnabled;
-  } else if (id == ShrapnelRainItemId) {
-    shrapnelEnabled = !shrapnelEnabled;
-    if (shrapnelEnabled) eagleEyeEnabled = false;
-  } else if (id == EagleEyeItemId) {
-    eagleEyeEnabled = !eagleEyeEnabled;
-    if (eagleEyeEnabled) shrapnelEnabled = false;
+  } else if (id == ShrapnelRainItemId || id == EagleEyeItemId) {
+    // The toggled flag is written first, then the one it switches off (a host's hooks run
+    // in that order).
+    const Rules::SalvoToggles now = Rules::ToggleSalvoItem({shrapnelEnabled, eagleEyeEnabled}, id);
+    if (id == ShrapnelRainItemId) {
+      shrapnelEnabled = now.shrapnel;
+      eagleEyeEnabled = now.eagleEye;
+    } else {
+      eagleEyeEnabled = now.eagleEye;
+      shrapnelEnabled = now.shrapnel;
+    }
   }
   SendBothRefreshCalls();
 }
@@ -456,7 +422,7 @@ float PlayerItemInventoryOnline::ServerConsumeSalvoItem() {
       itemAmounts.Set(id, after);
     }
     ServerSaveConsumable(id, after);
-    return shrapnel ? CombatRange::ShrapnelDamageMultiplier : CombatRange::EagleEyeDamageMultiplier;
+    return Rules::SalvoDamageMultiplier(shrapnel);
   }
   shrapnelEnabled = false;
   eagleEyeEnabled = false;
@@ -473,24 +439,19 @@ bool PlayerItemInventoryOnline::IsEagleEyeActive() const {
 }
 
 float PlayerItemInventoryOnline::SalvoRangeMultiplier() const {
-  if (!shrapnelEnabled && !eagleEyeEnabled) return 1.0f;
-  // Healing shots keep their range.
+  const Rules::SalvoToggles flags{shrapnelEnabled, eagleEyeEnabled};
+  if (!flags.shrapnel && !flags.eagleEye) return 1.0f;
+  bool healAmmo = false;
   if (auto* ammo = GetComponent<PlayerAmmoInventoryOnline>()) {
     const AmmoDatabase* table = AmmoDatabase::Instance();
     const std::string& selected = ammo->selectedAmmoId.Value();
     const AmmoDefinition* def = table && !selected.empty() ? table->GetAmmo(selected) : nullptr;
-    if (def && def->isHealAmmo) return 1.0f;
+    healAmmo = def && def->isHealAmmo;
   }
-  if (IsEagleEyeActive()) return CombatRange::EagleEyeRangeMultiplier;
-  if (IsShrapnelActive()) return CombatRange::ShrapnelRangeMultiplier;
-  return 1.0f;
+  return Rules::SalvoRangeMultiplier(flags, IsEagleEyeActive(), IsShrapnelActive(), healAmmo);
 }
 
 // --- speed boosts ---
-
-bool PlayerItemInventoryOnline::IsSpeedItem(std::string_view itemId) {
-  return itemId == SpeedStoneId || itemId == StrongSpeedStoneId;
-}
 
 bool PlayerItemInventoryOnline::IsSpeedGroupOnCooldown(double now) const {
   return now < GetNextUseTime(SpeedStoneId) || now < GetNextUseTime(StrongSpeedStoneId);
@@ -568,7 +529,7 @@ void PlayerItemInventoryOnline::CmdUseItemBody(std::string itemId) {
   if (def.isWinterLightItem) return ServerUseWinterLightItem(id, def);
   if (def.isCandleItem) return ServerUseCandleItem(id, def);
   if (def.isEventPuzzlePiece) return;
-  if (IsToggleBuffItem(id, &def)) return ServerToggleBuffItem(id, &def);
+  if (Rules::IsToggleBuffItem(id, &def)) return ServerToggleBuffItem(id, &def);
   RunPlainItem(id, def);
 }
 
@@ -579,7 +540,7 @@ void PlayerItemInventoryOnline::RunPlainItem(const std::string& id, const Usable
   itemAmounts.Set(id, count);
   if (count < 1) return;
   const double now = Now();
-  const bool speedStone = IsSpeedItem(id);
+  const bool speedStone = Rules::IsSpeedItem(id);
   if (speedStone ? IsSpeedGroupOnCooldown(now) : now < GetNextUseTime(id)) return;
   TakeOneRemovingEmpty(id, count);
   LogItemUsed(id);
@@ -599,11 +560,9 @@ void PlayerItemInventoryOnline::ServerUseHealItem(std::string_view itemId, const
   const double now = Now();
   if (!held || *held < 1 || now < GetNextUseTime(id)) return;
   if (!stats || stats->currentHp.Value() >= stats->maxHp.Value()) return;
-  const int32_t hp = stats->currentHp.Value();
-  const int64_t target = std::min<int64_t>(static_cast<int64_t>(hp) + def.healAmount, stats->maxHp.Value());
-  const int32_t gained = static_cast<int32_t>(target - hp);
+  const int32_t gained = Rules::HealGain(stats->currentHp.Value(), stats->maxHp.Value(), def.healAmount);
   if (gained < 1) return;
-  stats->currentHp = static_cast<int32_t>(target);
+  stats->currentHp = stats->currentHp.Value() + gained;
   stats->ServerUpdateSpeedFromHp();
   TakeOneRemovingEmpty(id, *held);
   LogItemUsed(id);
@@ -624,7 +583,7 @@ void PlayerItemInventoryOnline::ServerUseScoutItem(std::string_view itemId, cons
   if (count < 1 || now < GetNextUseTime(id)) return;
   TakeOneRemovingEmpty(id, count);
   LogItemUsed(id);
-  const double duration = def.durationSeconds > 0 ? def.durationSeconds : 180.0;
+  const double duration = Rules::EffectSeconds(def.durationSeconds, Rules::ScoutDefaultSeconds);
   scoutEndTime = std::max(now, scoutEndTime.Value()) + duration;
   if (def.cooldownSeconds > 0) nextUseTimes.Set(id, now + def.cooldownSeconds);
   auto* profile = GetComponent<PlayerShipProfileOnline>();
@@ -643,7 +602,7 @@ void PlayerItemInventoryOnline::ServerUseBloodlustItem(std::string_view itemId, 
   const double now = Now();
   if (IsSunk() || GetItemAmount(id) < 1 || now < GetNextUseTime(id)) return;
   if (!ServerConsumeItem(id, 1, "ServerUseBloodlustItem", __FILE__)) return;
-  const double duration = def.durationSeconds > 0 ? def.durationSeconds : 45.0;
+  const double duration = Rules::EffectSeconds(def.durationSeconds, Rules::BloodlustDefaultSeconds);
   bloodlustEndTime = std::max(now, bloodlustEndTime.Value()) + duration;
   if (def.cooldownSeconds > 0) nextUseTimes.Set(id, now + def.cooldownSeconds);
   if (auto* conn = connectionToClient()) TargetItemUsed(conn, id, def.cooldownSeconds);
@@ -663,9 +622,9 @@ void PlayerItemInventoryOnline::ServerUseSnowmanItem(std::string_view itemId, co
   if (IsSunk() || GetItemAmount(id) < 1 || now < GetNextUseTime(id)) return;
   if (!ServerConsumeItem(id, 1, "ServerUseSnowmanItem", __FILE__)) return;
   serverSnowmanXpPercent = def.snowmanXpPercent;
-  const double duration = def.durationSeconds > 0 ? def.durationSeconds : 60.0;
+  const double duration = Rules::EffectSeconds(def.durationSeconds, Rules::SnowmanDefaultSeconds);
   snowmanEndTime = std::max(now, snowmanEndTime.Value()) + duration;
-  const float cooldown = def.cooldownSeconds > 0 ? def.cooldownSeconds : 60.0f;
+  const float cooldown = def.cooldownSeconds > 0 ? def.cooldownSeconds : Rules::SnowmanDefaultCooldown;
   nextUseTimes.Set(id, now + cooldown);
   if (auto* conn = connectionToClient()) TargetItemUsed(conn, id, cooldown);
 }
@@ -687,7 +646,7 @@ void PlayerItemInventoryOnline::ServerUseWinterLightItem(std::string_view itemId
   }
   if (IsSunk() || GetItemAmount(id) < 1) return;
   if (!ServerConsumeItem(id, 1, "ServerUseWinterLightItem", __FILE__)) return;
-  const float duration = def.durationSeconds > 0 ? def.durationSeconds : 60.0f;
+  const float duration = def.durationSeconds > 0 ? def.durationSeconds : Rules::WinterLightDefaultSeconds;
   const double now = Now();
   serverWinterLightPercent = def.winterLightEliteBonusPercent;
   winterLightEndTime = now + duration;
@@ -758,63 +717,39 @@ const PlayerItemInventoryOnline* InventoryOnOpenSea(const engine::Component* pla
 int PlayerItemInventoryOnline::ApplySnowmanXpBonus(const engine::Component* player, int xp) {
   if (xp < 1) return xp;
   const PlayerItemInventoryOnline* inv = InventoryOnOpenSea(player);
-  if (!inv || !inv->IsSnowmanActive() || inv->serverSnowmanXpPercent <= 0) return xp;
-  const float bonus = inv->serverSnowmanXpPercent * static_cast<float>(xp) / 100.0f;
-  const int64_t total = static_cast<int64_t>(xp) + std::max(1, util::RoundToInt(bonus));
-  return static_cast<int>(std::min<int64_t>(total, UncappedMax));
+  if (!inv || !inv->IsSnowmanActive()) return xp;
+  return Rules::SnowmanXp(xp, inv->serverSnowmanXpPercent);
 }
 
 int PlayerItemInventoryOnline::WinterLightEliteBonus(const engine::Component* player, int baseAmount) {
   if (baseAmount < 1) return 0;
   const PlayerItemInventoryOnline* inv = InventoryOnOpenSea(player);
-  if (!inv || !inv->IsWinterLightActive() || inv->serverWinterLightPercent <= 0) return 0;
-  return std::max(1, util::RoundToInt(inv->serverWinterLightPercent * static_cast<float>(baseAmount) / 100.0f));
+  if (!inv || !inv->IsWinterLightActive()) return 0;
+  return Rules::WinterLightElite(baseAmount, inv->serverWinterLightPercent);
 }
 
-// --- owner's client ---
+// --- clients: handed to the world's presenter at the moment they arrive ---
 
 void PlayerItemInventoryOnline::TargetItemUsedBody(net::NetworkConnection*, std::string itemId, float cooldownSeconds) {
-  ViewEvent<ItemBagCooldownStarted>::Raise(world(), {*this, itemId, cooldownSeconds});
-  const UsableItemDefinition* def = FindItem(itemId);
-  if (!def || def->isProjectileItem || def->isRangeScoutItem || def->isCandleItem || def->isBloodlustItem ||
-      def->isSnowmanItem || def->isWinterLightItem || def->isTeleportBook)
-    return;
-  const int percent = util::RoundToInt((def->speedMultiplier - 1.0f) * 100.0f);
-  const int seconds = util::CeilToInt(def->durationSeconds);
-  std::string body;
-  if (percent > 0) {
-    body = L("SPEED_BUFF_BODY", "%{0} hız artışı\nKalan süre: {1}s");
-    if (auto p = body.find("{0}"); p != std::string::npos) body.replace(p, 3, std::to_string(percent));
-    if (auto p = body.find("{1}"); p != std::string::npos) body.replace(p, 3, std::to_string(seconds));
-  } else {
-    body = Fill(L("SPEED_BUFF_REMAINING", "Kalan süre: {0}s"), std::to_string(seconds));
-  }
-  std::string title = def->nameKey.empty() ? def->displayName : L(def->nameKey, def->displayName);
-  ViewEvent<ActiveBuffItemBuffShown>::Raise(
-      world(), {def->itemId, def->GetMainIcon(), def->durationSeconds, std::move(title), std::move(body)});
+  if (auto* p = Presenter()) p->ItemUsed(*this, itemId, cooldownSeconds);
 }
 
 void PlayerItemInventoryOnline::TargetCandleMessageBody(net::NetworkConnection*, bool lit) {
-  ViewEvent<ShortNotice>::Raise(world(), {lit ? L("CANDLE_LIT", "Bir mumu yaktın.")
-                                              : L("CANDLE_NOT_ALLOWED_HERE",
-                                                  "Aksiyon haritalarında bu itemi kullanamazsın.")});
+  if (auto* p = Presenter()) p->CandleMessage(*this, lit);
 }
 
 void PlayerItemInventoryOnline::TargetWinterLightBusyBody(net::NetworkConnection*) {
-  ViewEvent<ShortNotice>::Raise(world(), {L("WINTER_LIGHT_ALREADY_ACTIVE",
-                                            "Kış Işığı zaten aktif. Süresi bitince tekrar kullanabilirsin.")});
+  if (auto* p = Presenter()) p->WinterLightBusy(*this);
 }
 
 void PlayerItemInventoryOnline::RpcHealPopupBody(engine::Vec3 position, int32_t amount) {
-  ViewEvent<HealNumberShown>::Raise(world(), {position, amount});
+  if (auto* p = Presenter()) p->HealPopup(*this, position, amount);
 }
 
 void PlayerItemInventoryOnline::OnItemAmountsChanged(net::SyncDictionaryOp, const std::string& key, const int32_t&,
                                                      const int32_t&) {
   if (!isClient() || !isLocalPlayer()) return;
-  const std::string id = PSU::CleanKey(key);
-  if (IsUncappedItem(id)) RefreshActiveBuffIcons();
-  if (const UsableItemDefinition* def = FindItem(id); def && def->IsBuffPanelItem()) QueueBuffPanelRefresh();
+  if (auto* p = Presenter()) p->StackChanged(*this, key);
 }
 
 void PlayerItemInventoryOnline::OnPowderEnabledChanged(const bool&, const bool&) {
@@ -826,44 +761,11 @@ void PlayerItemInventoryOnline::OnShieldEnabledChanged(const bool&, const bool&)
 }
 
 void PlayerItemInventoryOnline::QueueBuffPanelRefresh() {
-  if (buffPanelRefreshQueued_) return;
-  buffPanelRefreshQueued_ = true;
-  Invoke([this] { FlushBuffPanelRefresh(); }, 0);
-}
-
-void PlayerItemInventoryOnline::FlushBuffPanelRefresh() {
-  buffPanelRefreshQueued_ = false;
-  ViewEvent<BuffBagRefreshRequested>::Raise(world(), {*this});
+  if (auto* p = Presenter()) p->QueueBuffPanelRefresh(*this);
 }
 
 void PlayerItemInventoryOnline::RefreshActiveBuffIcons() {
-  // Empty texts: the slot's default tooltip.
-  auto special = [this](const char* slot, bool on, int32_t count) {
-    if (on && count > 0) ViewEvent<SpecialSlotShown>::Raise(world(), {slot, count, {}, {}});
-    else ViewEvent<SpecialSlotHidden>::Raise(world(), {slot});
-  };
-  special(PowderItemId, powderEnabled, GetItemAmount(PowderItemId));
-  special(ShieldItemId, shieldEnabled, GetItemAmount(ShieldItemId));
-  RefreshSalvoItemIcon(ShrapnelRainItemId, IsShrapnelActive(), L("ITEM_SHRAPNEL_RAIN", "Şarapnel Yağmuru"),
-                       L("BUFF_TOOLTIP_SHRAPNEL_BODY", "Top menzili %25 kısa, her salvo %10 daha fazla hasar."));
-  RefreshSalvoItemIcon(EagleEyeItemId, IsEagleEyeActive(), L("ITEM_EAGLE_EYE", "Kartal Gözü"),
-                       L("BUFF_TOOLTIP_EAGLE_EYE_BODY", "Top menzili %25 uzun, her salvo %10 daha az hasar."));
-  const double remaining = invisibleEndTime - Now();
-  const bool invisible = invisibleActive && remaining > 0;
-  ViewEvent<ActiveBuffTortugaShown>::Raise(world(), {invisible, invisible ? remaining : 0});
-}
-
-void PlayerItemInventoryOnline::RefreshSalvoItemIcon(std::string_view itemId, bool active, std::string_view title,
-                                                     std::string_view body) {
-  if (!active) {
-    ViewEvent<ActiveBuffItemCountShown>::Raise(world(), {std::string(itemId), false, {}, 0, {}, {}});
-    return;
-  }
-  const UsableItemDefinition* def = FindItem(itemId);
-  const int32_t count = GetItemAmount(itemId);
-  std::string text = std::string(body) + "\n" + Fill(L("SALVO_ITEM_REMAINING", "Kalan: {0}"), GroupedCount(count));
-  ViewEvent<ActiveBuffItemCountShown>::Raise(
-      world(), {std::string(itemId), true, def ? def->GetMainIcon() : std::string(), count, std::string(title), text});
+  if (auto* p = Presenter()) p->RefreshActiveBuffIcons(*this);
 }
 
 }  // namespace tdw

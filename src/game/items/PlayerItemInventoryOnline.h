@@ -15,6 +15,9 @@
 //
 // Combat spends per fired cannon group and per hit taken: ServerConsumePowder,
 // ServerConsumeSalvoItem, ServerConsumeShield touch one stack and save one key.
+//
+// The rules without engine state live in ItemInventoryRules; what the client hooks show goes
+// to the world's PlayerItemInventoryPresenter, which the item view implements.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +29,8 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "game/common/HitPoints.h"
+#include "game/items/ItemInventoryRules.h"
 #include "game/player/GrantCaller.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncDictionary.h"
@@ -38,7 +43,7 @@ class PlayerSessionSaveOnline;
 class MapTransitionOnline;
 class PlayerStatsOnline;
 class NpcIdentityOnline;
-class IslandTowerIdentity;
+class PlayerItemInventoryPresenter;
 
 class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerItemInventoryOnline);
@@ -48,20 +53,20 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
     std::string itemId;
     int32_t amount = 10;
   };
-  enum class TalismanChannelAction : uint8_t { EnterHuntMap = 0, LeaveHuntMap = 1, EnterBonusMap = 2, TeleportBook = 3 };
+  using TalismanChannelAction = ItemInventoryRules::ChannelAction;
 
-  static constexpr const char* SpeedStoneId = "speed_stone";
-  static constexpr const char* StrongSpeedStoneId = "strong_speed_stone";
-  static constexpr const char* PowderItemId = "powder";
-  static constexpr const char* ShieldItemId = "shield";
-  static constexpr const char* ShrapnelRainItemId = "shrapnel_rain";
-  static constexpr const char* EagleEyeItemId = "eagle_eye";
+  static constexpr const char* SpeedStoneId = ItemInventoryRules::SpeedStoneId;
+  static constexpr const char* StrongSpeedStoneId = ItemInventoryRules::StrongSpeedStoneId;
+  static constexpr const char* PowderItemId = ItemInventoryRules::PowderItemId;
+  static constexpr const char* ShieldItemId = ItemInventoryRules::ShieldItemId;
+  static constexpr const char* ShrapnelRainItemId = ItemInventoryRules::ShrapnelRainItemId;
+  static constexpr const char* EagleEyeItemId = ItemInventoryRules::EagleEyeItemId;
   static constexpr const char* TortugaLightId = "tortuga_light";
   static constexpr const char* ScoutEndKey = "ScoutKnowledgeEnd";
   static constexpr const char* TeleportBookCooldownKey = "TeleportBookCooldownEnd";
   static constexpr int32_t TalismanChannelSeconds = 15;
   static constexpr float BonusChannelMoveTolerance = 0.3f;
-  static constexpr int32_t UncappedMax = 2147483647;
+  static constexpr int32_t UncappedMax = ItemInventoryRules::UncappedMax;
   // How long the timer restore waits for the login's account id (real seconds).
   static constexpr double TimerRestoreWaitSeconds = 60;
 
@@ -112,11 +117,11 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   // --- stacks (any side) ---
   int32_t GetItemAmount(std::string_view itemId) const;
   double GetNextUseTime(std::string_view itemId) const;
-  // 0 below 1, the id's cap above it, else the value.
-  int32_t ClampItemAmount(std::string_view itemId, int64_t value) const;
-  int32_t CapOf(std::string_view itemId) const;
-  // "powder", "shield", "shrapnel_rain", "eagle_eye" (exact; callers pass cleaned ids).
-  static bool IsUncappedItem(std::string_view itemId);
+  // 0 below 1, the id's cap above it, else the value (ItemInventoryRules with maxItemPerType).
+  int32_t ClampItemAmount(std::string_view itemId, int64_t value) const {
+    return ItemInventoryRules::ClampItemAmount(itemId, value, maxItemPerType);
+  }
+  int32_t CapOf(std::string_view itemId) const { return ItemInventoryRules::CapOf(itemId, maxItemPerType); }
 
   // --- stacks (server) ---
   // Grants `amount`. False with a warning for a blank id, an amount below 1, a disabled id,
@@ -149,9 +154,12 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   // --- toggles, salvo items and speed stones ---
   TDW_COMMAND(CmdToggleBuffItem)(std::string itemId);
   void ServerToggleBuffItem(std::string_view itemId, const UsableItemDefinition* def);
-  static bool IsToggleBuffItem(std::string_view itemId, const UsableItemDefinition* def);
-  static bool IsPowderItem(std::string_view itemId, const UsableItemDefinition* def);
-  static bool IsShieldItem(std::string_view itemId, const UsableItemDefinition* def);
+  static bool IsPowderItem(std::string_view itemId, const UsableItemDefinition* def) {
+    return ItemInventoryRules::IsPowderItem(itemId, def);
+  }
+  static bool IsShieldItem(std::string_view itemId, const UsableItemDefinition* def) {
+    return ItemInventoryRules::IsShieldItem(itemId, def);
+  }
   // One per fired cannon group while powder is on: true when one was spent (the group's
   // damage then counts 1.1 times).
   bool ServerConsumePowder();
@@ -168,7 +176,6 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   int32_t GetShieldAmount() const { return GetItemAmount(ShieldItemId); }
   bool IsPowderActive() const { return powderEnabled && GetPowderAmount() > 0; }
   bool IsShieldActive() const { return shieldEnabled && GetShieldAmount() > 0; }
-  static bool IsSpeedItem(std::string_view itemId);
   bool IsSpeedGroupOnCooldown(double now) const;
   void SetSpeedGroupCooldown(double time);
   void ApplySpeedBoost(const UsableItemDefinition* def);
@@ -185,7 +192,8 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   bool IsBloodlustActive() const;
   bool IsSnowmanActive() const;
   bool IsWinterLightActive() const;
-  // The experience and elite-point hooks of the stats (server side).
+  // The experience and elite-point hooks of the stats (server side): the rules' bonus while
+  // the effect runs and the ship is on the open sea.
   static int ApplySnowmanXpBonus(const engine::Component* player, int xp);
   static int WinterLightEliteBonus(const engine::Component* player, int baseAmount);
   TDW_TARGET_RPC(TargetItemUsed)(net::NetworkConnection* target, std::string itemId, float cooldownSeconds);
@@ -214,7 +222,9 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   // The bonus-map wording of a cancel; none unless a channel runs in a bonus mode.
   std::optional<std::string> BonusChannelCancelMessage(std::string_view reasonKey, std::string_view fallback) const;
   // Moving cancels every channel but leaving the hunt or kraken map.
-  bool ChannelCancelledByMovement() const;
+  bool ChannelCancelledByMovement() const {
+    return ItemInventoryRules::ChannelCancelledByMovement(pendingChannelAction, channelBonusMode);
+  }
   TDW_TARGET_RPC(TargetTalismanChannelShow)(net::NetworkConnection* target, int32_t seconds, int32_t bonusMode,
                                             int32_t bonusMapIndex);
   TDW_TARGET_RPC(TargetTeleportBookChannelShow)(net::NetworkConnection* target, int32_t seconds, int32_t mapNumber,
@@ -249,7 +259,8 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   struct PendingProjectileItemReservation {
     engine::Handle<PlayerStatsOnline> player;
     engine::Handle<NpcIdentityOnline> npc;
-    engine::Handle<IslandTowerIdentity> tower;
+    // Anything else with hit points that a thrown item may hit (an island tower).
+    HitPointsHandle tower;
     int32_t amount = 0;
     bool bloodlustCrit = false;
   };
@@ -293,13 +304,11 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   // The expiry test run every server frame.
   void ServerCheckInvisibleExpiry();
 
-  // --- client refresh (owner's client) ---
+  // --- client refresh (owner's client): handed to the world's presenter ---
   TDW_TARGET_RPC(TargetRefreshBuffPanel)(net::NetworkConnection*) { QueueBuffPanelRefresh(); }
   TDW_TARGET_RPC(TargetRefreshActiveBuffIcons)(net::NetworkConnection*) { RefreshActiveBuffIcons(); }
   void QueueBuffPanelRefresh();
-  void FlushBuffPanelRefresh();
   void RefreshActiveBuffIcons();
-  void RefreshSalvoItemIcon(std::string_view itemId, bool active, std::string_view title, std::string_view body);
 
   // Diagnostics for the logbook and tests: how many times each was sent by the server.
   int buffRefreshCallsSent = 0;
@@ -315,6 +324,8 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
 
  private:
   bool Server(std::string_view op) const;
+  // The world's client presentation; none on a world without views.
+  PlayerItemInventoryPresenter* Presenter();
   // The sender owns the ship (the layer checks it too) and its login has finished.
   bool CommandAllowed(std::string_view op) const;
   bool LoginFinished() const;
@@ -350,7 +361,6 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   engine::Handle<MapTransitionOnline> cachedTransition_;
   uint64_t speedRoutine_ = 0;
   uint64_t timerRestoreRoutine_ = 0;
-  bool buffPanelRefreshQueued_ = false;
 };
 
 }  // namespace tdw

@@ -8,16 +8,14 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/combat/CombatRange.h"
-#include "game/combat/CombatViewEvents.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/common/HitPoints.h"
 #include "game/common/ServerGuard.h"
-#include "game/common/ShortNotice.h"
 #include "game/common/WaitCache.h"
 #include "game/data/ItemDatabase.h"
-#include "game/guild/IslandTowerIdentity.h"
 #include "game/items/ItemInventoryHooks.h"
-#include "game/items/ItemViewEvents.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/items/PlayerItemInventoryPresenter.h"
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/items/ProjectileItemRules.h"
 #include "game/items/SmokeBomb.h"
@@ -40,10 +38,15 @@ using PSU = PlayerSaveUtility;
 constexpr const char* kHellFire = "hell_fire";
 constexpr const char* kRidersFire = "riders_fire";
 
-void LowerPending(int32_t& pending, int32_t amount) { pending = std::max(0, pending - amount); }
 template <typename SyncInt>
 void LowerPendingSync(SyncInt& pending, int32_t amount) {
   pending = std::max(0, pending.Value() - amount);
+}
+// A target with hit points that is neither a ship nor a sea monster (an island tower): what
+// a thrown item may hit besides the ships.
+HitPoints* OtherTarget(const engine::GameObject* g) {
+  HitPoints* hp = HitPoints::Of(g);
+  return hp && hp->HpKind() == HitPointKind::Tower ? hp : nullptr;
 }
 }  // namespace
 
@@ -53,7 +56,7 @@ bool PlayerItemInventoryOnline::IsProjectileTargetStillAlive(const engine::GameO
   if (!target) return false;
   if (auto* stats = target->GetComponent<PlayerStatsOnline>()) return !stats->isDead && stats->EffectiveRemainingHp() > 0;
   if (auto* npc = target->GetComponent<NpcIdentityOnline>()) return npc->EffectiveRemainingHp() > 0;
-  if (auto* tower = target->GetComponent<IslandTowerIdentity>()) return tower->EffectiveRemainingHp() > 0;
+  if (auto* tower = OtherTarget(target)) return tower->EffectiveRemainingHp() > 0;
   return true;
 }
 
@@ -94,7 +97,7 @@ void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uin
 
   auto* targetStats = target->GetComponent<PlayerStatsOnline>();
   auto* targetNpc = target->GetComponent<NpcIdentityOnline>();
-  auto* targetTower = target->GetComponent<IslandTowerIdentity>();
+  HitPoints* targetTower = OtherTarget(target);
   // The target is named by the client: only ships and towers may be shot, and only on the
   // shooter's own map and layer, whatever their kind. A target whose map is not known (a
   // tower without a map location) cannot be shown to be there, so it is refused too.
@@ -116,7 +119,8 @@ void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uin
     if (ItemInventoryHooks::BlocksAttack(gameObject(), *target)) return;
     ItemInventoryHooks::AttackedPlayer(gameObject(), *target);
   }
-  if (targetTower && targetTower->ownerGuildId > 0 && ItemInventoryHooks::GuildOf(gameObject()) == targetTower->ownerGuildId) return;
+  // A guild's own towers take no fire from its members.
+  if (targetTower && targetTower->RefusesAttacker(&gameObject())) return;
   if (!IsProjectileTargetStillAlive(target)) return;
   const double now = Now();
   if (now < GetNextUseTime(id)) return;
@@ -152,7 +156,7 @@ void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uin
     const bool npcDownBefore = targetNpc && (targetNpc->currentHp < 1 || targetNpc->EffectiveRemainingHp() < 1);
     if (targetStats) targetStats->pendingDamage = targetStats->pendingDamage.Value() + amount;
     if (targetNpc) targetNpc->pendingDamage = targetNpc->pendingDamage.Value() + amount;
-    if (targetTower) targetTower->pendingDamage += amount;
+    if (targetTower) targetTower->ServerAddHpPending(amount);
     if (targetStats && !playerDoomedBefore && targetStats->IsDoomed())
       targetStats->ServerPlaySinkingEarly(def->projectileFlyDuration);
     else if (targetNpc && !npcDownBefore && targetNpc->currentHp > 0 && targetNpc->EffectiveRemainingHp() <= 0)
@@ -175,7 +179,7 @@ void PlayerItemInventoryOnline::CmdUseProjectileItemBody(std::string itemId, uin
 void PlayerItemInventoryOnline::ReturnReservation(PendingProjectileItemReservation& r, int32_t amount) {
   if (auto* p = r.player.Get()) LowerPendingSync(p->pendingDamage, amount);
   if (auto* n = r.npc.Get()) LowerPendingSync(n->pendingDamage, amount);
-  if (auto* t = r.tower.Get()) LowerPending(t->pendingDamage, amount);
+  if (auto* t = r.tower.Get()) t->ServerAddHpPending(-amount);
 }
 
 void PlayerItemInventoryOnline::DropReservation(const std::shared_ptr<PendingProjectileItemReservation>& r) {
@@ -215,15 +219,13 @@ engine::Routine PlayerItemInventoryOnline::ApplyDamageAfterFlight(
       npc->ServerTakeDamage(damage, &gameObject());
       dealt = std::min(damage, before);
     } else {
-      auto* tower = g->GetComponent<IslandTowerIdentity>();
-      if (!tower || tower->currentHp < 1) {
+      HitPoints* tower = OtherTarget(g);
+      if (!tower || tower->HpCurrent() < 1) {
         engine::Log::Warning("[ProjectileDmg] Hedef bulunamadi!");
         co_return;
       }
-      if (tower->ownerGuildId > 0 && ItemInventoryHooks::GuildOf(gameObject()) == tower->ownerGuildId) co_return;
-      const int32_t before = tower->currentHp;
-      tower->ServerTakeDamage(damage, &gameObject());
-      dealt = std::min(damage, before);
+      if (tower->RefusesAttacker(&gameObject())) co_return;
+      dealt = tower->ServerTakeHit(damage, &gameObject());
     }
     ServerCancelTalismanChannelByAttackingNpc();
     shield = false;
@@ -285,24 +287,19 @@ engine::Routine PlayerItemInventoryOnline::SlowNpcRoutine(engine::Handle<ShipMov
   }
 }
 
-// --- clients ---
+// --- clients: handed to the world's presenter ---
 
 void PlayerItemInventoryOnline::TargetProjectileItemRefusedBody(net::NetworkConnection*, std::string message) {
-  ViewEvent<ShortNotice>::Raise(world(), {std::move(message)});
+  if (auto* p = Presenter()) p->Notice(*this, message);
 }
 
 void PlayerItemInventoryOnline::RpcSpawnProjectileItemBody(engine::Vec3 from, uint32_t targetNetId,
                                                            engine::Vec3 fallback, std::string itemId, float duration) {
-  const ItemDatabase* db = ItemDatabase::Instance();
-  const UsableItemDefinition* def = db ? db->GetItem(itemId) : nullptr;
-  if (!def) return;
-  // The scene's combat visual spawner plays the sound and flies the item's visual.
-  ViewEvent<ProjectileItemFlightShown>::Raise(world(),
-                                              {from, targetNetId, fallback, std::move(itemId), duration, isLocalPlayer()});
+  if (auto* p = Presenter()) p->ProjectileFlight(*this, from, targetNetId, fallback, itemId, duration);
 }
 
 void PlayerItemInventoryOnline::RpcDamagePopupBody(engine::Vec3 position, int32_t damage, bool shield) {
-  ViewEvent<DamageNumberShown>::Raise(world(), {position, damage, false, shield, false});
+  if (auto* p = Presenter()) p->DamagePopup(*this, position, damage, shield);
 }
 
 }  // namespace tdw

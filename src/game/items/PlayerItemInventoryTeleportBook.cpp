@@ -11,8 +11,7 @@
 #include "game/items/TeleportRules.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
-#include "game/common/ShortNotice.h"
-#include "game/items/ItemViewEvents.h"
+#include "game/items/PlayerItemInventoryPresenter.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "util/CompositeFormat.h"
@@ -123,14 +122,14 @@ void PlayerItemInventoryOnline::ServerCompleteTeleportBook() {
   }
 }
 
-// --- owner's client ---
+// --- owner's client: handed to the world's presenter ---
 
 void PlayerItemInventoryOnline::TargetOpenTeleportBookMapBody(net::NetworkConnection*, std::string itemId) {
-  ViewEvent<TeleportBookPickRequested>::Raise(world(), {*this, std::move(itemId)});
+  if (auto* p = Presenter()) p->TeleportBookPick(*this, itemId);
 }
 
 void PlayerItemInventoryOnline::TargetTeleportBookMessageBody(net::NetworkConnection*, std::string message) {
-  ViewEvent<ShortNotice>::Raise(world(), {std::move(message)});
+  if (auto* p = Presenter()) p->Notice(*this, message);
 }
 
 }  // namespace tdw

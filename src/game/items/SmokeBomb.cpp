@@ -6,9 +6,10 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/common/HitPoints.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
-#include "game/guild/IslandTowerIdentity.h"
+#include "game/items/SmokeEndHolder.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
@@ -31,9 +32,9 @@ bool SmokeBomb::ServerApply(engine::GameObject* target, float durationSeconds) {
   } else if (auto* npc = target->GetComponent<NpcIdentityOnline>()) {
     if (npc->currentHp < 1) return false;
     npc->smokeEndTime = std::max(npc->smokeEndTime.Value(), until);
-  } else if (auto* tower = target->GetComponent<IslandTowerIdentity>()) {
-    if (tower->currentHp < 1) return false;
-    tower->smokeEndTime = std::max(tower->smokeEndTime, until);
+  } else if (auto* holder = target->GetComponent<SmokeEndHolder>()) {
+    if (const HitPoints* hp = HitPoints::Of(target); !hp || hp->HpCurrent() < 1) return false;
+    holder->SetSmokeEndTime(std::max(holder->SmokeEndTime(), until));
   } else {
     return false;
   }
@@ -45,7 +46,7 @@ double SmokeBomb::EndTime(const engine::GameObject* object) {
   if (!object) return 0;
   if (const auto* stats = object->GetComponent<PlayerStatsOnline>()) return stats->smokeEndTime;
   if (const auto* npc = object->GetComponent<NpcIdentityOnline>()) return npc->smokeEndTime;
-  if (const auto* tower = object->GetComponent<IslandTowerIdentity>()) return tower->smokeEndTime;
+  if (const auto* holder = object->GetComponent<SmokeEndHolder>()) return holder->SmokeEndTime();
   return 0;
 }
 

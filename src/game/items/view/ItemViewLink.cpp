@@ -9,6 +9,7 @@
 #include "game/items/SmokeBomb.h"
 #include "game/items/view/BloodlustEffect.h"
 #include "game/items/view/PlayerItemVisual.h"
+#include "game/items/view/PlayerItemInventoryView.h"
 #include "game/items/view/ScoutHpLabels.h"
 #include "game/items/view/ScoutRangeRings.h"
 #include "game/items/view/ShipInvisibilityVisual.h"
@@ -29,6 +30,8 @@ void AttachWhenMissing(engine::GameObject& g) {
 }  // namespace
 
 void ItemViewLink::ListenIn(engine::World& world) {
+  // The inventory's client calls and hooks are shown through the item view.
+  PlayerItemInventoryView::Install(world);
   auto& l = world.Service<ItemViewListeners>();
   if (l.started.Active()) return;
   l.started = ViewEvent<ItemShipStartedOnClient>::Subscribe(world, [](const ItemShipStartedOnClient& e) {

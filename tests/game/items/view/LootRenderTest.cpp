@@ -3,7 +3,7 @@
 // loot_on_sea.png under the test's folder.
 #include <gtest/gtest.h>
 
-#include "LootRig.h"
+#include "game/items/LootRig.h"
 #include "render/Camera.h"
 #include "render/Graphics.h"
 #include "render/Renderer.h"

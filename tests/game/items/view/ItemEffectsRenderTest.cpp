@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "ItemRig.h"
+#include "game/items/ItemRig.h"
 #include "game/combat/CombatRig.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/HarpoonDatabase.h"

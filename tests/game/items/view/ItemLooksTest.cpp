@@ -9,7 +9,7 @@
 #include <cmath>
 #include <set>
 
-#include "ItemRig.h"
+#include "game/items/ItemRig.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/combat/view/HitEffectPlayer.h"

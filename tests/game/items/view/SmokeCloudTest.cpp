@@ -18,7 +18,7 @@
 #include "game/items/SmokeBomb.h"
 #include "game/items/view/ItemViewLink.h"
 #include "game/items/view/SmokeBombEffect.h"
-#include "ItemRig.h"
+#include "game/items/ItemRig.h"
 #include "game/npc/NpcRig.h"
 #include "game/panels/hud/ActiveBuffUI.h"
 #include "game/player/PlayerStatsOnline.h"
