@@ -8,13 +8,14 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "game/common/HitPoints.h"
+#include "game/common/SmokeCloudHolder.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/SmokeBomb.h"
 #include "game/npc/NpcRingCenterer.h"
 
 namespace tdw {
 
-class IslandTowerIdentity : public engine::Component, public HitPoints {
+class IslandTowerIdentity : public engine::Component, public HitPoints, public SmokeCloudHolder {
  public:
   std::string towerName = "Tower";
   int32_t currentHp = 5000;
@@ -23,6 +24,7 @@ class IslandTowerIdentity : public engine::Component, public HitPoints {
   // 0 or below: no owner.
   int32_t ownerGuildId = 0;
   double smokeEndTime = 0;
+  bool TargetSmoked() const override { return SmokeBomb::IsSmoked(&gameObject()); }
   int EffectiveRemainingHp() const override { return currentHp - pendingDamage; }
   HitPointKind HpKind() const override { return HitPointKind::Tower; }
   int HpCurrent() const override { return currentHp; }

@@ -26,6 +26,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "game/maps/ShipInvisibility.h"
 #include "game/player/GrantCaller.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncDictionary.h"
@@ -40,7 +41,7 @@ class PlayerStatsOnline;
 class NpcIdentityOnline;
 class IslandTowerIdentity;
 
-class PlayerItemInventoryOnline : public net::NetworkBehaviour {
+class PlayerItemInventoryOnline : public net::NetworkBehaviour, public ShipInvisibility {
   TDW_NETWORK_BEHAVIOUR(PlayerItemInventoryOnline);
 
  public:
@@ -83,6 +84,7 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   // The ship's invisibility item runs.
   // The ship is invisible to other players (switched by staff; no item grants it).
   SyncVar<bool> invisibleActive{this, false, &PlayerItemInventoryOnline::OnInvisibleChanged};
+  bool ShipInvisible() const override { return invisibleActive; }
   SyncVar<double> invisibleEndTime{this, 0.0, &PlayerItemInventoryOnline::OnInvisibleEndTimeChanged};
   SyncVar<double> invisibleCooldownEnd{this, 0.0};
   SyncVar<double> scoutEndTime{this, 0.0};

@@ -16,7 +16,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/SafeHavens.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "game/player/ActivityLog.h"
 #include "game/player/GrantCaller.h"
 #include "game/common/PlayerSaveUtility.h"

@@ -8,7 +8,7 @@
 #include "engine/World.h"
 #include "game/data/ShipSkinDefinition.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "net/NetworkClient.h"
 #include "render/Camera.h"
 #include "render/PixelSprite.h"
