@@ -8,7 +8,8 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/maps/PlayerTargeting.h"
-#include "game/npc/TargetableEntity.h"
+#include "game/maps/TargetableEntity.h"
+#include "game/maps/view/PlayerTargetingInput.h"
 #include "physics/CircleCollider2D.h"
 #include "render/Camera.h"
 #include "render/Input.h"
@@ -23,6 +24,7 @@ struct HoverWorld {
   tdw::engine::World world{{.name = "client", .noGraphics = true}};
   tdw::engine::World::Scope scope{world};
   tdw::PlayerTargeting* targeting = nullptr;
+  tdw::PlayerTargetingInput* pointer = nullptr;
   tdw::render::Camera* cam = nullptr;
 
   HoverWorld() {
@@ -30,6 +32,7 @@ struct HoverWorld {
     tdw::render::Screen::Of(world).height = 720;
     GameObject* ship = world.Instantiate("Player");
     targeting = ship->GetComponent<tdw::PlayerTargeting>();
+    pointer = ship->GetComponent<tdw::PlayerTargetingInput>();
     auto* camObj = world.CreateObject("Main Camera");
     camObj->tag = "MainCamera";
     camObj->transform().SetPosition({0, 0, -10});
@@ -54,12 +57,12 @@ void BM_TargetHoverFrame300(benchmark::State& state) {
   HoverWorld w;
   int64_t allocs = 0;
   int hovered = 0;
-  w.targeting->GetTargetUnderMouse();
+  w.pointer->GetTargetUnderMouse();
   for (auto _ : state) {
     const int64_t before = tdw::bench::AllocationCount();
     w.targeting->ApplyDeselectRules();
-    w.targeting->UpdateHover();
-    hovered += w.targeting->hoverTarget.Get() ? 1 : 0;
+    w.pointer->UpdateHover();
+    hovered += w.pointer->hoverTarget.Get() ? 1 : 0;
     allocs += tdw::bench::AllocationCount() - before;
   }
   benchmark::DoNotOptimize(hovered);
@@ -71,7 +74,7 @@ BENCHMARK(BM_TargetHoverFrame300)->Unit(benchmark::kMicrosecond);
 void BM_TargetWheelList300(benchmark::State& state) {
   HoverWorld w;
   size_t n = 0;
-  for (auto _ : state) n += w.targeting->GetVisibleTargetsSortedByDistance().size();
+  for (auto _ : state) n += w.pointer->GetVisibleTargetsSortedByDistance().size();
   benchmark::DoNotOptimize(n);
 }
 BENCHMARK(BM_TargetWheelList300)->Unit(benchmark::kMicrosecond);

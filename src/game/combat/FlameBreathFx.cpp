@@ -6,7 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "game/npc/NpcAnimatedSpriteController.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"

@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "game/common/HitPoints.h"
+#include "game/common/SmokeCloudHolder.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/SmokeBomb.h"
 #include "game/items/SmokeEndHolder.h"
@@ -15,7 +16,7 @@
 
 namespace tdw {
 
-class IslandTowerIdentity : public engine::Component, public HitPoints, public SmokeEndHolder {
+class IslandTowerIdentity : public engine::Component, public HitPoints, public SmokeEndHolder, public SmokeCloudHolder {
  public:
   std::string towerName = "Tower";
   int32_t currentHp = 5000;
@@ -26,6 +27,7 @@ class IslandTowerIdentity : public engine::Component, public HitPoints, public S
   double smokeEndTime = 0;
   double SmokeEndTime() const override { return smokeEndTime; }
   void SetSmokeEndTime(double end) override { smokeEndTime = end; }
+  bool TargetSmoked() const override { return SmokeBomb::IsSmoked(&gameObject()); }
   int EffectiveRemainingHp() const override { return currentHp - pendingDamage; }
   HitPointKind HpKind() const override { return HitPointKind::Tower; }
   int HpCurrent() const override { return currentHp; }

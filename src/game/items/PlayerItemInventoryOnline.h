@@ -31,6 +31,7 @@
 #include "engine/Routine.h"
 #include "game/common/HitPoints.h"
 #include "game/items/ItemInventoryRules.h"
+#include "game/maps/ShipInvisibility.h"
 #include "game/player/GrantCaller.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncDictionary.h"
@@ -45,7 +46,7 @@ class PlayerStatsOnline;
 class NpcIdentityOnline;
 class PlayerItemInventoryPresenter;
 
-class PlayerItemInventoryOnline : public net::NetworkBehaviour {
+class PlayerItemInventoryOnline : public net::NetworkBehaviour, public ShipInvisibility {
   TDW_NETWORK_BEHAVIOUR(PlayerItemInventoryOnline);
 
  public:
@@ -88,6 +89,7 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   // The ship's invisibility item runs.
   // The ship is invisible to other players (switched by staff; no item grants it).
   SyncVar<bool> invisibleActive{this, false, &PlayerItemInventoryOnline::OnInvisibleChanged};
+  bool ShipInvisible() const override { return invisibleActive; }
   SyncVar<double> invisibleEndTime{this, 0.0, &PlayerItemInventoryOnline::OnInvisibleEndTimeChanged};
   SyncVar<double> invisibleCooldownEnd{this, 0.0};
   SyncVar<double> scoutEndTime{this, 0.0};

@@ -178,6 +178,11 @@ bool PlayerLevelOnline::CanAccessMap(int mapNumber) const {
   return currentLevel >= table->GetRequiredLevel(MapRulesOnline::AccessMapNumber(mapNumber));
 }
 
+int PlayerLevelOnline::RequiredLevelForMap(int mapNumber) const {
+  auto* table = MapLevelRequirementDatabase::Instance();
+  return table ? table->GetRequiredLevel(MapRulesOnline::AccessMapNumber(mapNumber)) : 0;
+}
+
 // ---- novice protection ----
 
 bool PlayerLevelOnline::ServerBlocksAttack(const engine::GameObject* attacker, const engine::GameObject* target,

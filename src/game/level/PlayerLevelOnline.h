@@ -15,13 +15,14 @@
 #include "engine/Handle.h"
 #include "game/common/SavedComponent.h"
 #include "game/level/LevelRules.h"
+#include "game/maps/MapLocationHooks.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {
 
 class PlayerStatsOnline;
 
-class PlayerLevelOnline : public net::NetworkBehaviour, public SavedComponent {
+class PlayerLevelOnline : public net::NetworkBehaviour, public SavedComponent, public MapAccessGate {
   TDW_NETWORK_BEHAVIOUR(PlayerLevelOnline);
 
  public:
@@ -59,7 +60,9 @@ class PlayerLevelOnline : public net::NetworkBehaviour, public SavedComponent {
   int GetRequiredXpForCurrentLevel() const { return LevelRules::RequiredXpFor(currentLevel); }
   // The map gate (client and server): without a level table every map is open; a safe
   // haven takes its parent map's requirement.
-  bool CanAccessMap(int mapNumber) const;
+  bool CanAccessMap(int mapNumber) const override;
+  // The level the map's entry asks for (a safe haven's is its parent map's); 0 without a table.
+  int RequiredLevelForMap(int mapNumber) const override;
 
   // ---- novice protection ----
   // Asked by every attack path on a player ship before the attack; true: refuse it. Never

@@ -9,7 +9,7 @@
 
 namespace tdw {
 
-class PlayerQuestOnline : public engine::Component, public LocalMapFollower {
+class PlayerQuestOnline : public engine::Component, public LocalMapFollower, public MapJumpFollower {
  public:
   int loadedAccountId = 0;
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
@@ -19,6 +19,7 @@ class PlayerQuestOnline : public engine::Component, public LocalMapFollower {
   // their markers are not built yet).
   void RespawnMarkersForCurrentMap() {}
   void OnLocalMapChanged() override { RespawnMarkersForCurrentMap(); }
+  void OnMapJumpFinished() override { RespawnMarkersForCurrentMap(); }
   // Damage dealt to a computer ship of that name (the quests count it once they exist).
   void ServerNotifyNpcDamage(const std::string& /*npcName*/, int /*damage*/) {}
   // A kill for the kill goals (the quests count it once they exist); kept as the last one told.

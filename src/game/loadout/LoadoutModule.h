@@ -11,5 +11,7 @@ void InstallShared(engine::World& world);
 // The server's subscriptions to the earlier subsystems' events, once per world: damage cancels
 // a repair.
 void InstallServer(engine::World& world);
+// The server's subscriptions to the map subsystem's events (a sailing ship ends its repair).
+void ListenToMaps(engine::World& world);
 
 }  // namespace tdw::LoadoutModule

@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/npc/NpcIdentityOnline.h"
+#include "game/maps/MapLocationHooks.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
@@ -80,11 +80,11 @@ InterestView MapInterestManagement::ViewOf(const net::NetworkIdentity* identity)
     v.mapNumber = loc->mapNumber;
     v.mapLayer = loc->mapLayer;
     v.deadPlayer = IsDead(loc->Stats());
-    if (auto* npc = loc->Npc()) v.eventNpc = npc->isEventNpc;
+    v.eventNpc = loc->IsHuntEventShip();
     return v;
   }
   v.deadPlayer = IsDeadPlayer(identity);
-  if (auto* npc = identity->GetComponent<NpcIdentityOnline>()) v.eventNpc = npc->isEventNpc;
+  if (auto* ship = identity->GetComponent<HuntEventShip>()) v.eventNpc = ship->IsHuntEventShip();
   return v;
 }
 

@@ -13,7 +13,6 @@
 #include "game/maps/MapLocationHooks.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapViewEvents.h"
-#include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkServer.h"
 
@@ -94,7 +93,8 @@ void MapLocationOnline::RebuildPlayersOnMap(int n, int l) {
 
 void MapLocationOnline::ResolveSiblings() const {
   stats_ = GetComponent<PlayerStatsOnline>();
-  npc_ = GetComponent<NpcIdentityOnline>();
+  eventShip_ = GetComponent<HuntEventShip>();
+  eventShipLife_ = eventShip_ ? dynamic_cast<engine::Component*>(eventShip_) : nullptr;
   siblingsResolved_ = true;
 }
 
@@ -103,9 +103,9 @@ PlayerStatsOnline* MapLocationOnline::Stats() const {
   return stats_.Get();
 }
 
-NpcIdentityOnline* MapLocationOnline::Npc() const {
+bool MapLocationOnline::IsHuntEventShip() const {
   if (!siblingsResolved_) ResolveSiblings();
-  return npc_.Get();
+  return eventShipLife_.Alive() && eventShip_->IsHuntEventShip();
 }
 
 // The prefab is complete once the object spawns: look again then.

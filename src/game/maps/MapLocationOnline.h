@@ -14,7 +14,7 @@
 
 namespace tdw {
 
-class NpcIdentityOnline;
+class HuntEventShip;
 class PlayerStatsOnline;
 
 class MapLocationOnline : public net::NetworkBehaviour {
@@ -40,10 +40,10 @@ class MapLocationOnline : public net::NetworkBehaviour {
   // What ServerSetMap stores for a requested id; false for an id that is no map.
   static bool LimitMapId(int& number, int& layer);
 
-  // The object's hit-point component and computer-ship identity, found once (interest
-  // management asks for them for every object many times a second).
+  // The object's hit-point component and whether it is a hunt-event ship, found once
+  // (interest management asks for them for every object many times a second).
   PlayerStatsOnline* Stats() const;
-  NpcIdentityOnline* Npc() const;
+  bool IsHuntEventShip() const;
 
   void OnStartServer() override;
   void OnStartLocalPlayer() override;
@@ -53,7 +53,8 @@ class MapLocationOnline : public net::NetworkBehaviour {
   void ResolveSiblings() const;
   mutable bool siblingsResolved_ = false;
   mutable engine::Handle<PlayerStatsOnline> stats_;
-  mutable engine::Handle<NpcIdentityOnline> npc_;
+  mutable HuntEventShip* eventShip_ = nullptr;
+  mutable engine::Handle<engine::Component> eventShipLife_;
   void OnMapSynced(const int32_t& oldVal, const int32_t& newVal);
   engine::Routine RebuildNextFrame();
   engine::Routine ShowMapNextFrame();

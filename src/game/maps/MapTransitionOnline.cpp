@@ -9,27 +9,21 @@
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
-#include "game/combat/ShipExplosionEffect.h"
-#include "game/combat/ShipFireEffect.h"
-#include "game/combat/ShipHitEffect.h"
 #include "game/common/ChannelCountdown.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
-#include "game/items/PlayerItemInventoryOnline.h"
-#include "game/level/MapLevelRequirementDatabase.h"
-#include "game/level/PlayerLevelOnline.h"
-#include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationHooks.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapViewEvents.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/SafeHavens.h"
+#include "game/maps/ShipInvisibility.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
-#include "render/SpriteRenderer.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -173,7 +167,7 @@ void MapTransitionOnline::ServerTryChangeMap(int requiredTarget) {
     return;
   }
   if (!found) return;
-  if (auto* level = GetComponent<PlayerLevelOnline>(); level && !level->CanAccessMap(nn)) {
+  if (auto* level = GetComponent<MapAccessGate>(); level && !level->CanAccessMap(nn)) {
     if (connectionToClient()) TargetMapChangeDenied(connectionToClient());
     return;
   }
@@ -343,21 +337,9 @@ void MapTransitionOnline::TargetBeginMapTransitionBody(net::NetworkConnection*) 
 }
 
 void MapTransitionOnline::ShowShipSprites(bool on) {
-  if (on) {
-    // An invisible ship stays hidden to everyone but its owner.
-    auto* items = GetComponent<PlayerItemInventoryOnline>();
-    if (items && items->invisibleActive && !isLocalPlayer()) return;
-  }
-  // Hit, fire and explosion renderers switch themselves with their effects: hidden with the
-  // ship, never shown by the jump.
-  std::vector<const render::SpriteRenderer*> effects;
-  for (auto* e : gameObject().GetComponentsInChildren<ShipHitEffect>(true)) effects.push_back(e->Renderer());
-  for (auto* e : gameObject().GetComponentsInChildren<ShipFireEffect>(true)) effects.push_back(e->Renderer());
-  for (auto* e : gameObject().GetComponentsInChildren<ShipExplosionEffect>(true)) effects.push_back(e->Renderer());
-  for (auto* r : gameObject().GetComponentsInChildren<render::SpriteRenderer>(true)) {
-    if (on && std::find(effects.begin(), effects.end(), r) != effects.end()) continue;
-    r->SetEnabled(on);
-  }
+  // An invisible ship stays hidden to everyone but its owner.
+  if (on && ShipInvisibility::Of(gameObject()) && !isLocalPlayer()) return;
+  for (auto* view : gameObject().GetComponents<MapJumpShipView>()) view->ShowShipForJump(on);
 }
 
 void MapTransitionOnline::TargetShowMapChangedBody(net::NetworkConnection*, std::string mapCode, bool) {
@@ -412,7 +394,7 @@ engine::Routine MapTransitionOnline::FinishMapTransitionWhenSynced(std::string m
     if (auto* layout = MapGridLayout::Instance())
       layout->OnLocalPlayerMapChanged(mapLocation_->mapNumber, mapLocation_->mapLayer);
   }
-  if (auto* quests = GetComponent<PlayerQuestOnline>()) quests->RespawnMarkersForCurrentMap();
+  for (auto* follower : gameObject().GetComponents<MapJumpFollower>()) follower->OnMapJumpFinished();
 }
 
 engine::Routine MapTransitionOnline::SnapCameraAfterLongJump() {
@@ -430,7 +412,7 @@ void MapTransitionOnline::ClientClickChangeMap() {
   if (!isOwned()) return;
   const float now = static_cast<float>(world().time().unscaledTime);
   if (now < clientCooldownUntil_) return;
-  auto* level = GetComponent<PlayerLevelOnline>();
+  auto* level = GetComponent<MapAccessGate>();
   MapGridLayout* layout = MapGridLayout::Instance();
   if (level && mapLocation_ && layout) {
     const int n = mapLocation_->mapNumber, l = mapLocation_->mapLayer;
@@ -480,13 +462,12 @@ void MapTransitionOnline::CheckClientEdgeButton() {
     const int n = mapLocation_->mapNumber, l = mapLocation_->mapLayer;
     int dCol = 0, dRow = 0, nn = 0, nl = 0;
     edges.Direction(dCol, dRow);
-    auto* level = GetComponent<PlayerLevelOnline>();
+    auto* level = GetComponent<MapAccessGate>();
     if (!layout->TryGetNeighbor(n, l, dCol, dRow, nn, nl)) {
       if (MapRulesOnline::IsGridMap(n))
         notice = SafeHavens::L("MAP_TRANSITION_MAP_EDGE", "Haritanın son sınırına ulaştın!");
     } else if (level && !level->CanAccessMap(nn)) {
-      auto* table = MapLevelRequirementDatabase::Instance();
-      const int required = table ? table->GetRequiredLevel(MapRulesOnline::AccessMapNumber(nn)) : 0;
+      const int required = level->RequiredLevelForMap(nn);
       notice = util::ReplaceAll(
           SafeHavens::L("MAP_TRANSITION_LEVEL_REQUIRED", "Bu haritaya geçebilmen için gereken seviye: {0}"), "{0}",
           std::to_string(required));

@@ -17,6 +17,16 @@ namespace tdw {
 class MapLocationOnline;
 class ShipMovement;
 
+// On the ship: the client's view of it, which hides its sprites for a jump and shows them
+// again when the jump is over.
+class MapJumpShipView {
+ public:
+  virtual void ShowShipForJump(bool on) = 0;
+
+ protected:
+  ~MapJumpShipView() = default;
+};
+
 class MapTransitionOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(MapTransitionOnline);
 
@@ -107,7 +117,8 @@ class MapTransitionOnline : public net::NetworkBehaviour {
  private:
   bool CurrentRect(MapBox& rect) const;
   void Notice(const std::string& text);
-  // Switches the ship's sprite renderers (inactive children included) off for a jump and back on.
+  // Has the ship's view switch its sprites off for a jump and back on (an invisible ship stays
+  // hidden to all but its owner).
   void ShowShipSprites(bool on);
   engine::Routine FinishMapTransitionWhenSynced(std::string mapCode);
   // For a while after a jump, asks the sea camera back whenever it is far from the ship.

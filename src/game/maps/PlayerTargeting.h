@@ -1,12 +1,11 @@
 #pragma once
-// The local player's target selection: click and double-click on a target, cycling through
-// the visible targets with the mouse wheel, the hover cursor, and the rules that drop a
-// target gone out of sight or into smoke. Combat, harpoons, boarding, items and the head-up
-// display read the selected target from here. Everything runs on the owning client only;
-// combat re-checks its range on the server.
+// The local player's target selection: the selected target, which targets may be selected,
+// and the rules that drop a target gone out of sight or into smoke. Combat, harpoons,
+// boarding, items and the head-up display read the selected target from here. The pointer
+// (hover, click, double-click, wheel and cursor) is the client's view of it
+// (`PlayerTargetingInput`), run each frame after the rules. Everything runs on the owning
+// client only; combat re-checks its range on the server.
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
@@ -18,6 +17,19 @@
 namespace tdw {
 
 class TargetableEntity;
+
+// The local player's pointer over the targets (the client's view of the targeting implements
+// it, on the same ship).
+class TargetPointer {
+ public:
+  // The local player started: the normal cursor shows.
+  virtual void OnLocalPlayerStarted() = 0;
+  // One frame of the pointer, after the deselect rules: hover, click selection, wheel.
+  virtual void TickPointer() = 0;
+
+ protected:
+  ~TargetPointer() = default;
+};
 
 // The local player's visible distance, which the client shell's lookout vision knows; it
 // installs the source per world. Without one the base sight counts.
@@ -52,19 +64,9 @@ class PlayerTargeting : public net::NetworkBehaviour {
   // --- tuning (scene data) ---
   physics::LayerMask targetLayerMask;
   float maxTargetDistance = 35.0f;
-  std::string normalCursor, targetCursor;  // picture paths; the target cursor may be missing
-  engine::Vec2 cursorHotspot;
-  float doubleClickWindow = 0.35f;
-  bool scrollTargetCycleEnabled = true;
 
   // --- selection ---
   engine::Handle<engine::GameObject> currentTarget;
-  engine::Handle<TargetableEntity> hoverTarget;
-  engine::Handle<TargetableEntity> lastClickedTarget;
-  double lastClickTime = -999;
-  // The cursor last set (its picture path; empty before the local player started).
-  std::string activeCursor;
-  int cursorChanges = 0;
 
   TargetableEntity* CurrentTarget() const;
   void SelectTarget(TargetableEntity* target);
@@ -72,17 +74,11 @@ class PlayerTargeting : public net::NetworkBehaviour {
   // Within min(maxTargetDistance, the local visible distance) of the own ship.
   bool IsInTargetDistance(engine::Vec3 position) const;
   bool IsTargetInRange(const engine::GameObject* target) const;
-  TargetableEntity* GetTargetUnderMouse();
-  // Valid, in reach, in the camera's view and not invisible; nearest first.
-  const std::vector<TargetableEntity*>& GetVisibleTargetsSortedByDistance();
-  void SetNormalCursor();
-  void SetTargetCursor();
+  // Enabled, not invisible, a valid target for the own ship and within target distance.
+  bool Usable(const TargetableEntity* t) const;
 
-  // The per-frame steps, in this order (public for tests that drive one step).
+  // The deselect step of each frame (public for tests that drive one step).
   void ApplyDeselectRules();
-  void UpdateHover();
-  void HandleClickSelection();
-  void HandleWheelCycling();
 
   // Whether a ship's invisibility item runs.
   static bool IsInvisible(const engine::GameObject& ship);
@@ -92,9 +88,8 @@ class PlayerTargeting : public net::NetworkBehaviour {
   void Update() override;
 
  private:
-  bool Usable(const TargetableEntity* t) const;
   float VisibleDistance() const;
-  std::vector<TargetableEntity*> candidates_;  // reused by the wheel
+  TargetPointer* Pointer();
 };
 
 }  // namespace tdw

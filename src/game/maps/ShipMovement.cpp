@@ -22,7 +22,6 @@
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/loadout/PlayerRepairOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkTime.h"
@@ -189,7 +188,7 @@ void ShipMovement::CmdMoveToWorldBody(Vec3 worldPos, Vec2 clientVisualPos, uint1
   MoveToWorld(worldPos, false);
   pendingClientLead = 0;
   // A ship repairing without Repairman John stays still: sailing off ends the repair.
-  if (auto* repair = GetComponent<PlayerRepairOnline>()) repair->ServerOnMoveCommandAccepted();
+  GameEvent<ShipMoveAccepted>::Raise(world(), {&gameObject()});
 }
 
 void ShipMovement::TargetShowRouteBody(net::NetworkConnection*, std::vector<Vec2> points, uint16_t seq) {

@@ -8,11 +8,7 @@
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
-#include "game/maps/ShipSpriteController.h"
-#include "game/npc/NpcIdentityOnline.h"
-#include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkIdentity.h"
-#include "net/NetworkTime.h"
 #include "physics/Rigidbody2D.h"
 
 namespace tdw {
@@ -44,16 +40,11 @@ void ShipRemoteFollower::Awake() {
   sync_ = GetComponent<ShipNetworkSync>();
   body_ = GetComponent<physics::Rigidbody2D>();
   identity_ = GetComponent<net::NetworkIdentity>();
-  if (auto* s = GetComponent<ShipSpriteController>()) {
-    sprite_ = s;
-    s->RegisterRemoteFollower(this);
-  }
+  for (auto* sprite : gameObject().GetComponents<RemoteFollowerSprite>()) sprite->RegisterRemoteFollower(this);
   pos = transform().position().xy();
   trail.reserve(32);
   // Bodies have no interpolation of their own here: the follower places the ship itself.
 }
-
-void ShipRemoteFollower::BindSprite(ShipSpriteController* controller) { sprite_ = controller; }
 
 bool ShipRemoteFollower::Inactive() const {
   auto* id = identity_.Get();
@@ -162,13 +153,11 @@ void ShipRemoteFollower::AppendLeg(Vec2 a, Vec2 b) {
 bool ShipRemoteFollower::IsSmoked() {
   if (!smokeResolved_) {
     smokeResolved_ = true;
-    smokeStats_ = GetComponent<PlayerStatsOnline>();
-    smokeNpc_ = GetComponent<NpcIdentityOnline>();
+    for (const ShipStatusSource* s : gameObject().GetComponents<ShipStatusSource>()) statusSources_.push_back(s);
   }
-  double end = 0;
-  if (auto* s = smokeStats_.Get()) end = s->smokeEndTime;
-  else if (auto* n = smokeNpc_.Get()) end = n->smokeEndTime;
-  return end > net::NetworkTime::time();
+  for (const ShipStatusSource* s : statusSources_)
+    if (s->ShipIsSmoked()) return true;
+  return false;
 }
 
 void ShipRemoteFollower::Place(bool force) {
@@ -182,7 +171,7 @@ void ShipRemoteFollower::Place(bool force) {
 }
 
 void ShipRemoteFollower::RefreshSprite() {
-  if (auto* s = sprite_.Get()) s->Refresh();
+  if (spriteController) spriteController();
 }
 
 void ShipRemoteFollower::LateUpdate() {

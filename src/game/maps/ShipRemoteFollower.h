@@ -4,6 +4,7 @@
 // or slowing down with how much trail is buffered, and jumps when the ship teleports. A
 // legacy mode (a load-test probe's switch, per world) reckons along the synchronised facing
 // instead. Nothing on the server or for the own ship (the prediction moves that one).
+#include <functional>
 #include <vector>
 
 #include "engine/Component.h"
@@ -12,11 +13,20 @@
 
 namespace tdw {
 
-class NpcIdentityOnline;
-class PlayerStatsOnline;
 class ShipMovement;
 class ShipNetworkSync;
-class ShipSpriteController;
+class ShipRemoteFollower;
+class ShipStatusSource;
+
+// The hull sprite's facing on the same ship (the client's view of the ship implements it):
+// a follower that wakes after it links itself, so the sprite reads the direction it sails.
+class RemoteFollowerSprite {
+ public:
+  virtual void RegisterRemoteFollower(ShipRemoteFollower* follower) = 0;
+
+ protected:
+  ~RemoteFollowerSprite() = default;
+};
 struct IsoSeaGridSettings;
 namespace physics {
 class Rigidbody2D;
@@ -46,7 +56,7 @@ class ShipRemoteFollower : public engine::Component {
   void OnServerPos(Vec2 serverPos);
   bool TryGetVisualDir(Vec2& dir) const;
   // The sprite facing it refreshes (whichever of the two wakes second links them).
-  void BindSprite(ShipSpriteController* controller);
+  std::function<void()> spriteController;
   // Whether this follower places the ship (enabled, on a client, for a ship it does not own).
   bool Follows() const;
 
@@ -80,10 +90,9 @@ class ShipRemoteFollower : public engine::Component {
   engine::Handle<ShipMovement> mover_;
   engine::Handle<ShipNetworkSync> sync_;
   engine::Handle<physics::Rigidbody2D> body_;
-  engine::Handle<ShipSpriteController> sprite_;
   engine::Handle<net::NetworkIdentity> identity_;
-  engine::Handle<PlayerStatsOnline> smokeStats_;
-  engine::Handle<NpcIdentityOnline> smokeNpc_;
+  // The ship's status sources (its hit-point keepers), found at the first smoke test.
+  std::vector<const ShipStatusSource*> statusSources_;
   bool smokeResolved_ = false;
   // The world's lattice switch, tested for every leg.
   const IsoSeaGridSettings* lattice_ = nullptr;

@@ -12,7 +12,7 @@
 #include "game/maps/ClickSnapSystem.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/PlayerHarpoonOnline.h"
-#include "game/npc/TargetableEntity.h"
+#include "game/maps/TargetableEntity.h"
 #include "game/player/view/LocalPlayerVisuals.h"
 #include "game/shell/ClickToMoveHandler.h"
 #include "physics/CircleCollider2D.h"
@@ -20,12 +20,14 @@
 #include "game/data/DeckDatabase.h"
 #include "game/data/ShipSkinDatabase.h"
 #include "game/maps/view/ShipHullSprites.h"
+#include "game/maps/view/PlayerTargetingInput.h"
+#include "game/maps/view/ShipJumpSprites.h"
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/view/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/view/ItemViewLink.h"
 #include "game/items/view/PlayerItemVisual.h"
@@ -176,9 +178,10 @@ engine::GameObject* MakePlayer(engine::World& world) {
   // shot) and the auto-attack.
   auto* targeting = g->AddComponent<PlayerTargeting>();
   targeting->targetLayerMask = 1 << TargetableEntity::Layer;
-  targeting->normalCursor = "Targeting/cursor_normal.png";
-  targeting->targetCursor = "Targeting/cursor_target.png";
-  targeting->cursorHotspot = {0, 0};
+  auto* pointer = g->AddComponent<PlayerTargetingInput>();
+  pointer->normalCursor = "Targeting/cursor_normal.png";
+  pointer->targetCursor = "Targeting/cursor_target.png";
+  pointer->cursorHotspot = {0, 0};
   auto* ammo = g->AddComponent<PlayerAmmoInventoryOnline>();
   ammo->startingAmmos = {{"ball", 1000}};
   ammo->maxAmmoPerType = 100000000;
@@ -198,6 +201,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerRepairmanJohnOnline>();
   g->AddComponent<PlayerLevelOnline>();
   g->AddComponent<MapTransitionOnline>();
+  g->AddComponent<ShipJumpSprites>();
   // The guild membership, which boarding and cannon fire ask, and the world map's owner list.
   g->AddComponent<PlayerGuildOnline>();
   g->AddComponent<PlayerChatOnline>();

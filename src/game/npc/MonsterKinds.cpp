@@ -15,7 +15,7 @@
 #include "game/data/ItemDatabase.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/npc/OverheadName.h"
-#include "game/npc/TargetableEntity.h"
+#include "game/maps/TargetableEntity.h"
 #include "ui/Text.h"
 #include "net/NetworkIdentity.h"
 #include "physics/CircleCollider2D.h"

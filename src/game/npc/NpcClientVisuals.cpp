@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/common/ViewEvent.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "game/common/DedicatedServer.h"
 #include "game/loadout/BuffViewEvents.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"

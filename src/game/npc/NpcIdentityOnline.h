@@ -15,6 +15,8 @@
 #include "engine/Handle.h"
 #include "engine/Log.h"
 #include "game/common/HitPoints.h"
+#include "game/common/SmokeCloudHolder.h"
+#include "game/maps/MapLocationHooks.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/DamageShareOwners.h"
 #include "net/NetworkBehaviour.h"
@@ -76,7 +78,8 @@ class ServerEvent {
   std::vector<std::pair<int, Handler>> handlers_;
 };
 
-class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource, public HitPoints {
+class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource, public HitPoints, public HuntEventShip,
+                          public SmokeCloudHolder {
   TDW_NETWORK_BEHAVIOUR(NpcIdentityOnline);
 
  public:
@@ -92,12 +95,14 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource,
   // The server's movement tick holds a smoked computer ship still, and one that the shots
   // already in flight will sink.
   bool ShipIsSmoked() const override;
+  bool TargetSmoked() const override { return ShipIsSmoked(); }
   bool ShipIsDoomed() const override { return currentHp > 0 && pendingDamage > 0 && EffectiveRemainingHp() < 1; }
   SyncVar<int32_t> maxHp{this, 1000, &NpcIdentityOnline::OnMaxHpChanged};
 
   // Template settings.
   // A hunt-event admiral (set by the event that spawns it).
   bool isEventNpc = false;
+  bool IsHuntEventShip() const override { return isEventNpc; }
   // An ordinary ship whose sinking counts towards a hunt admiral's appearance.
   bool isEventCounterNpc = false;
   bool countsForEventRanking = false;

@@ -12,7 +12,7 @@
 #include "game/npc/NpcPatrolController.h"
 #include "game/npc/NpcShipPrefab.h"
 #include "game/npc/OverheadName.h"
-#include "game/npc/TargetableEntity.h"
+#include "game/maps/TargetableEntity.h"
 #include "net/NetworkIdentity.h"
 #include "physics/CircleCollider2D.h"
 #include "render/PixelSprite.h"

@@ -14,6 +14,7 @@
 #include "engine/Math.h"
 #include "game/common/HitPoints.h"
 #include "game/common/SavedComponent.h"
+#include "game/common/SmokeCloudHolder.h"
 #include "game/maps/ShipMovement.h"
 #include "net/NetworkBehaviour.h"
 #include "game/player/EliteLevels.h"
@@ -31,7 +32,8 @@ class ShipFireEffect;
 class PlayerStatsOnline : public net::NetworkBehaviour,
                           public ShipStatusSource,
                           public SavedComponent,
-                          public HitPoints {
+                          public HitPoints,
+                          public SmokeCloudHolder {
   TDW_NETWORK_BEHAVIOUR(PlayerStatsOnline);
 
  public:
@@ -207,6 +209,7 @@ class PlayerStatsOnline : public net::NetworkBehaviour,
   bool ShipIsDead() const override { return isDead; }
   bool ShipIsDoomed() const override { return IsDoomed(); }
   bool ShipIsSmoked() const override;
+  bool TargetSmoked() const override { return ShipIsSmoked(); }
   bool ShipInActiveCombat() const override;
   bool ShipIsAutoAttacking() const override;
   // Very large for a ship never damaged (not the time since the clock started).

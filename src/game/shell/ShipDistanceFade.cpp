@@ -5,9 +5,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/common/SelfShownRenderers.h"
+#include "game/shell/SelfShownRenderers.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "game/panels/world_icons/WorldNameplateLock.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/LookoutVision.h"

@@ -13,7 +13,7 @@
 #include "game/common/ShortNotice.h"
 #include "game/data/ShipSkinDatabase.h"
 #include "game/events/ChampionsLeagueSkins.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "game/player/EliteLevels.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/loadout/PlayerShipSkinOnline.h"

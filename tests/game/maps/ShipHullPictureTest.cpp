@@ -9,7 +9,7 @@
 #include "engine/World.h"
 #include "game/maps/view/ShipHullSprites.h"
 #include "game/maps/ShipNetworkSync.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "render/Camera.h"
 #include "render/Graphics.h"
 #include "render/SpriteRenderer.h"

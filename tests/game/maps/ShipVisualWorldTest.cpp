@@ -10,9 +10,9 @@
 #include "game/maps/PredictionRig.h"
 #include "game/maps/view/ShipHullSprites.h"
 #include "game/maps/ShipRemoteFollower.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "game/maps/ShipVisualFixture.h"
-#include "game/maps/ShipWake.h"
+#include "game/maps/view/ShipWake.h"
 #include "game/shell/SeaVisualMode.h"
 #include "render/SpriteRenderer.h"
 

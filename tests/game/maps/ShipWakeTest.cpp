@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/maps/ShipVisualFixture.h"
-#include "game/maps/ShipWake.h"
+#include "game/maps/view/ShipWake.h"
 #include "game/player/MobileSession.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/SeaVisualMode.h"

@@ -14,7 +14,8 @@
 #include "game/maps/PredictionRig.h"
 #include "game/maps/SeaGridNav.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/npc/TargetableEntity.h"
+#include "game/maps/view/PlayerTargetingInput.h"
+#include "game/maps/TargetableEntity.h"
 #include "game/panels/combat/CombatInfoPanelUI.h"
 #include "game/player/view/LocalPlayerVisuals.h"
 #include "game/loadout/PlayerRepairmanJohnOnline.h"
@@ -38,6 +39,7 @@ struct Targeting : testing::Test {
   Vec2 start;
   render::Camera* cam = nullptr;
   PlayerTargeting* targeting = nullptr;
+  PlayerTargetingInput* pointer = nullptr;
   ClickToMoveHandler* clicks = nullptr;
   float visible = 30;
   std::vector<TargetDoubleClicked> doubleClicks;
@@ -56,6 +58,7 @@ struct Targeting : testing::Test {
     cam = camObj->AddComponent<render::Camera>();
     cam->orthographicSize = 12;
     targeting = rig.ClientShip()->GetComponent<PlayerTargeting>();
+    pointer = rig.ClientShip()->GetComponent<PlayerTargetingInput>();
     clicks = rig.ClientShip()->GetComponent<ClickToMoveHandler>();
     // The visible distance, as the lookout vision would give it.
     c.Service<LocalVisibleDistanceSource>().get = [this](engine::World&) { return visible; };
@@ -173,7 +176,7 @@ TEST_F(Targeting, DoubleClicksAndClicksOnWater) {
   EXPECT_EQ(doubleClicks.size(), 1u);
   ClickAt(At(t), 0, 1.0);
   ClickAt(start + Vec2{-3, -3}, 0, 0.05);
-  EXPECT_EQ(targeting->lastClickedTarget.Get(), nullptr);
+  EXPECT_EQ(pointer->lastClickedTarget.Get(), nullptr);
   ClickAt(At(t), 0, 0.05);
   EXPECT_EQ(doubleClicks.size(), 1u) << "the click after water is a first click";
 }
@@ -191,7 +194,7 @@ TEST_F(Targeting, TheWheelCyclesThroughVisibleTargetsNearestFirst) {
   (void)outOfView;
   {
     engine::World::Scope s(rig.client());
-    const std::vector<TargetableEntity*> list = targeting->GetVisibleTargetsSortedByDistance();
+    const std::vector<TargetableEntity*> list = pointer->GetVisibleTargetsSortedByDistance();
     EXPECT_EQ(list, (std::vector<TargetableEntity*>{nearT, mid, farT}));
   }
   Wheel(-1);
@@ -213,26 +216,26 @@ TEST_F(Targeting, TheWheelCyclesThroughVisibleTargetsNearestFirst) {
 
 TEST_F(Targeting, TheHoverCursor) {
   TargetableEntity* t = Target("Enemy", {3, 0});
-  EXPECT_EQ(targeting->activeCursor, targeting->normalCursor) << "set when the local player started";
+  EXPECT_EQ(pointer->activeCursor, pointer->normalCursor) << "set when the local player started";
   engine::World::Scope s(rig.client());
   auto& in = render::Input::Of(rig.client());
   in.QueueMouseMove(cam->WorldToScreenPoint({At(t).x, At(t).y, 0}));
   rig.client().Step(rig.dt);
-  EXPECT_EQ(targeting->hoverTarget.Get(), t);
-  EXPECT_EQ(targeting->activeCursor, "Targeting/cursor_target.png");
+  EXPECT_EQ(pointer->hoverTarget.Get(), t);
+  EXPECT_EQ(pointer->activeCursor, "Targeting/cursor_target.png");
   // The pointer itself takes the picture (remembered only: the client draws no window).
-  auto& pointer = render::Cursor::Of(rig.client());
-  EXPECT_EQ(pointer.picture(), "Targeting/cursor_target.png");
-  EXPECT_TRUE(pointer.custom()) << "the picture is readable";
-  EXPECT_FALSE(pointer.shownOnWindow());
+  auto& cursor = render::Cursor::Of(rig.client());
+  EXPECT_EQ(cursor.picture(), "Targeting/cursor_target.png");
+  EXPECT_TRUE(cursor.custom()) << "the picture is readable";
+  EXPECT_FALSE(cursor.shownOnWindow());
   in.QueueMouseMove(cam->WorldToScreenPoint({start.x - 3, start.y, 0}));
   rig.client().Step(rig.dt);
-  EXPECT_EQ(targeting->hoverTarget.Get(), nullptr);
-  EXPECT_EQ(targeting->activeCursor, "Targeting/cursor_normal.png");
-  EXPECT_EQ(pointer.picture(), "Targeting/cursor_normal.png");
-  EXPECT_TRUE(pointer.custom());
-  pointer.Set(rig.client(), "Targeting/no_such_cursor", {0, 0});
-  EXPECT_FALSE(pointer.custom()) << "an unreadable picture brings the system pointer back";
+  EXPECT_EQ(pointer->hoverTarget.Get(), nullptr);
+  EXPECT_EQ(pointer->activeCursor, "Targeting/cursor_normal.png");
+  EXPECT_EQ(cursor.picture(), "Targeting/cursor_normal.png");
+  EXPECT_TRUE(cursor.custom());
+  cursor.Set(rig.client(), "Targeting/no_such_cursor", {0, 0});
+  EXPECT_FALSE(cursor.custom()) << "an unreadable picture brings the system pointer back";
 }
 
 TEST_F(Targeting, ClicksSailSelectOrDoNothing) {

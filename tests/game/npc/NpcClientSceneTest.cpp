@@ -20,7 +20,7 @@
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcShipKinds.h"
-#include "game/npc/TargetableEntity.h"
+#include "game/maps/TargetableEntity.h"
 #include "game/panels/hud/BottomPanelUI.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerStatsOnline.h"

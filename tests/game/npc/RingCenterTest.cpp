@@ -11,7 +11,7 @@
 #include "game/npc/NpcClientVisuals.h"
 #include "game/npc/NpcRingCenterer.h"
 #include "game/npc/NpcShipKinds.h"
-#include "game/npc/TargetableEntity.h"
+#include "game/maps/TargetableEntity.h"
 #include "render/Texture.h"
 
 namespace tdw {

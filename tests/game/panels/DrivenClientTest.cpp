@@ -15,7 +15,7 @@
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcSpawner.h"
-#include "game/npc/TargetableEntity.h"
+#include "game/maps/TargetableEntity.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "support/GameServerStart.h"

@@ -13,7 +13,7 @@
 #include "game/combat/SpriteFrames.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "game/common/DedicatedServer.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkClient.h"

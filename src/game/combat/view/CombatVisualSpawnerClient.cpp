@@ -18,7 +18,7 @@
 #include "game/items/ItemViewEvents.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "render/Camera.h"

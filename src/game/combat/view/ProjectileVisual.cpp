@@ -11,7 +11,7 @@
 #include "game/data/AmmoDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/maps/SeaLookSetting.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "game/common/DedicatedServer.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"

@@ -5,7 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "game/data/ItemDatabase.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw {

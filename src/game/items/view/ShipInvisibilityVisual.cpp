@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/combat/ShipEffects.h"
-#include "game/common/SelfShownRenderers.h"
+#include "game/shell/SelfShownRenderers.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/loadout/view/ShipSkinEffects.h"
 #include "physics/Collider2D.h"

@@ -9,7 +9,7 @@
 #include "game/data/ShipSkinDefinition.h"
 #include "game/loadout/view/ShipSkinPictures.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "net/NetworkClient.h"
 #include "render/Camera.h"
 #include "render/PixelSprite.h"

@@ -13,7 +13,7 @@
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/npc/TargetableEntity.h"
+#include "game/maps/TargetableEntity.h"
 #include "game/panels/common/RankingPanelSkin.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/panels/settings/SettingsPanelSkin.h"

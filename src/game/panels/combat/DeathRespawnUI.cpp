@@ -9,7 +9,7 @@
 #include "game/combat/CombatViewEvents.h"
 #include "game/data/LocalizationManager.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "net/NetworkClient.h"

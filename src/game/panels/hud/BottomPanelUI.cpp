@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/HitPoints.h"
 #include "game/combat/CombatRange.h"
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/PlayerCombatOnline.h"
@@ -18,7 +19,6 @@
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/common/DedicatedServer.h"
-#include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/panels/common/CooldownLabel.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
@@ -311,12 +311,13 @@ enum class Reach { In, Out, Forbidden };
 
 Reach ReachOf(const engine::GameObject& player, const engine::GameObject& target) {
   const float d = CombatRange::Distance(player.transform().position(), target.transform().position());
-  if (auto* monster = target.GetComponent<MonsterIdentityOnline>(); monster && monster->currentHp >= 1) {
+  const HitPoints* hp = HitPoints::Of(&target);
+  if (hp && hp->HpKind() == HitPointKind::SeaMonster && hp->HpCurrent() >= 1) {
     // The same reach the server checks the throw against.
     const HarpoonDefinition* h = SelectedHarpoon(player);
     return h && d <= player.GetComponent<PlayerHarpoonOnline>()->HarpoonRange(*h) ? Reach::In : Reach::Out;
   }
-  if (target.GetComponent<PlayerStatsOnline>() && OnPveMap(player)) return Reach::Forbidden;
+  if (hp && hp->HpKind() == HitPointKind::PlayerShip && OnPveMap(player)) return Reach::Forbidden;
   const float range = CombatRange::MaxCannonRange(&player);
   return range >= 0 && range >= d ? Reach::In : Reach::Out;
 }
@@ -336,7 +337,7 @@ void BottomPanelUI::StartAttack() {
   auto* target = CurrentTarget();
   auto* harpoon = player->GetComponent<PlayerHarpoonOnline>();
   auto* combat = player->GetComponent<PlayerCombatOnline>();
-  if (target && target->GetComponent<MonsterIdentityOnline>()) {
+  if (const HitPoints* hp = HitPoints::Of(target); hp && hp->HpKind() == HitPointKind::SeaMonster) {
     if (!harpoon || harpoon->autoFiring) return;
     if (combat) combat->RequestStopAttack();
     harpoon->RequestFire();
@@ -554,7 +555,8 @@ void BottomPanelUI::UpdateRepairButton() {
   auto* stats = localStats.Get();
   ui::Button* button = repairButton.Get();
   if (!repair || !stats || !button) return;
-  const bool damaged = stats->currentHp < stats->maxHp;
+  const HitPoints& hp = *stats;
+  const bool damaged = hp.HpCurrent() < hp.HpMax();
   button->interactable = damaged;
   ui::Image* img = repairButtonImage.Get();
   if (!img) return;

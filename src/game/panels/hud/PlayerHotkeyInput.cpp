@@ -4,7 +4,7 @@
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/maps/PlayerTargeting.h"
-#include "game/npc/MonsterIdentityOnline.h"
+#include "game/common/HitPoints.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/panels/items/AmmoPanelUI.h"
 #include "game/panels/items/HarpoonPanelUI.h"
@@ -39,7 +39,7 @@ bool PlayerHotkeyInput::Fire(Action action) {
       engine::GameObject* local = id ? id->Owner() : nullptr;
       auto* targeting = local ? local->GetComponent<PlayerTargeting>() : nullptr;
       engine::GameObject* target = targeting ? targeting->currentTarget.Get() : nullptr;
-      if (target && target->GetComponent<MonsterIdentityOnline>()) {
+      if (const HitPoints* hp = HitPoints::Of(target); hp && hp->HpKind() == HitPointKind::SeaMonster) {
         auto* harpoon = local->GetComponent<PlayerHarpoonOnline>();
         if (harpoon && !harpoon->autoFiring) harpoon->RequestFire();
         return false;

@@ -11,7 +11,7 @@
 #include "game/maps/MapInterestManagement.h"
 #include "game/maps/MapViewEvents.h"
 #include "game/maps/PlayerTargeting.h"
-#include "game/npc/TargetableEntity.h"
+#include "game/maps/TargetableEntity.h"
 #include "game/panels/combat/CombatInfoPanelUI.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/panels/HudRigs.h"

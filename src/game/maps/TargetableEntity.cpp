@@ -1,11 +1,11 @@
-#include "game/npc/TargetableEntity.h"
+#include "game/maps/TargetableEntity.h"
 
 #include <algorithm>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/SmokeCloudHolder.h"
 #include "game/common/ViewEvent.h"
-#include "game/items/SmokeBomb.h"
 #include "net/NetworkIdentity.h"
 #include "physics/LayerMask.h"
 
@@ -41,7 +41,7 @@ void TargetableEntity::OnDisable() {
 }
 
 bool TargetableEntity::IsValidTargetFor(const engine::GameObject* requester) const {
-  if (!canBeTargeted || SmokeBomb::IsSmoked(&gameObject())) return false;
+  if (!canBeTargeted || SmokeCloudHolder::IsSmoked(&gameObject())) return false;
   return !requester || requester != &gameObject();
 }
 

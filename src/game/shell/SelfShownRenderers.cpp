@@ -1,4 +1,4 @@
-#include "game/common/SelfShownRenderers.h"
+#include "game/shell/SelfShownRenderers.h"
 
 #include "render/SpriteRenderer.h"
 

@@ -1,4 +1,4 @@
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "game/maps/ShipLocalPrediction.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
-#include "game/maps/ShipWake.h"
+#include "game/maps/view/ShipWake.h"
 #include "game/common/DedicatedServer.h"
 #include "game/player/PlayerStatsOnline.h"
 
@@ -62,15 +62,9 @@ void ShipSpriteController::Awake() {
   ResolveRenderer();
   sync_ = GetComponent<ShipNetworkSync>();
   prediction_ = GetComponent<ShipLocalPrediction>();
-  if (auto* f = GetComponent<ShipRemoteFollower>()) {
-    remoteFollower_ = f;
-    f->BindSprite(this);
-  }
+  if (auto* f = GetComponent<ShipRemoteFollower>()) RegisterRemoteFollower(f);
   if (auto* r = sr_.Get()) lastValidSprite_ = r->sprite;
-  engine::Handle<ShipSpriteController> self(this);
-  auto refresh = [self] {
-    if (auto* c = self.Get()) c->Refresh();
-  };
+  auto refresh = RefreshHook();
   if (auto* s = sync_.Get()) s->spriteController = refresh;
   if (auto* p = prediction_.Get()) p->spriteController = refresh;
   if (!DedicatedServer::ActiveIn(world()) && !world().isBatchMode() && GetComponent<PlayerStatsOnline>() &&
@@ -90,7 +84,17 @@ void ShipSpriteController::OnDestroy() {
   if (auto* p = prediction_.Get()) p->spriteController = nullptr;
 }
 
-void ShipSpriteController::RegisterRemoteFollower(ShipRemoteFollower* follower) { remoteFollower_ = follower; }
+std::function<void()> ShipSpriteController::RefreshHook() {
+  engine::Handle<ShipSpriteController> self(this);
+  return [self] {
+    if (auto* c = self.Get()) c->Refresh();
+  };
+}
+
+void ShipSpriteController::RegisterRemoteFollower(ShipRemoteFollower* follower) {
+  remoteFollower_ = follower;
+  if (follower) follower->spriteController = RefreshHook();
+}
 
 bool ShipSpriteController::DirectionForSprite(Vec2& dir) const {
   if (auto* p = prediction_.Get(); p && p->TryGetVisualDir(dir)) return true;

@@ -1,4 +1,4 @@
-#include "game/maps/ShipWake.h"
+#include "game/maps/view/ShipWake.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/World.h"
 #include "game/maps/SeaLookSetting.h"
 #include "game/maps/ShipNetworkSync.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 #include "game/common/DedicatedServer.h"
 #include "game/player/MobileSession.h"
 #include "net/NetworkIdentity.h"

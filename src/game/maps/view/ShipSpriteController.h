@@ -3,12 +3,14 @@
 // (the owner's prediction, else the remote follower, else the synchronised facing), and an
 // animated costume that can replace the hull (frames that bob and roll). Client only: it
 // switches itself off on the dedicated server.
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/maps/ShipRemoteFollower.h"
 #include "render/Sprite.h"
 #include "render/SpriteRenderer.h"
 
@@ -16,9 +18,8 @@ namespace tdw {
 
 class ShipNetworkSync;
 class ShipLocalPrediction;
-class ShipRemoteFollower;
 
-class ShipSpriteController : public engine::Component {
+class ShipSpriteController : public engine::Component, public RemoteFollowerSprite {
  public:
   using SpritePtr = std::shared_ptr<render::Sprite>;
 
@@ -60,7 +61,7 @@ class ShipSpriteController : public engine::Component {
   const SpritePtr& LastValidSprite() const { return lastValidSprite_; }
 
   // The remote follower announces itself when it wakes (and leaves when destroyed).
-  void RegisterRemoteFollower(ShipRemoteFollower* follower);
+  void RegisterRemoteFollower(ShipRemoteFollower* follower) override;
 
  protected:
   void Awake() override;
@@ -70,6 +71,8 @@ class ShipSpriteController : public engine::Component {
 
  private:
   void ResolveRenderer();
+  // Refresh() for as long as this controller lives.
+  std::function<void()> RefreshHook();
   void UpdateFacing();
   void AnimateOverride();
   bool DirectionForSprite(engine::Vec2& dir) const;
