@@ -12,4 +12,8 @@ namespace tdw::EventsModule {
 void InstallShared(engine::World& world);
 void InstallServer(engine::World& world);
 
+// The hunt's and the kraken's part in the deaths, elite points and poison shots of computer
+// ships, and the event boost of the reward notices.
+void ListenToNpc(engine::World& world);
+
 }  // namespace tdw::EventsModule

@@ -14,4 +14,7 @@ bool InstallShared(engine::World& world);
 // novice protection.
 void InstallServer(engine::World& world);
 
+// The quests count the kills of computer ships and monsters.
+void ListenToNpc(engine::World& world);
+
 }  // namespace tdw::LevelModule

@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "game/common/PercentBoost.h"
+#include "game/npc/HarpoonBonusSource.h"
 
 namespace tdw {
 
@@ -39,8 +40,13 @@ enum class SkillStat {
   RidersFireReloadSeconds = 25    // shortens the cooldown of "riders_fire"
 };
 
-class PlayerSkillTreeOnline : public engine::Component {
+class PlayerSkillTreeOnline : public engine::Component, public HarpoonBonusSource {
  public:
+  void AddHarpoonBonuses(HarpoonBonuses& b) const override {
+    b.skillDamagePercent += Get(gameObject(), SkillStat::HarpoonDamagePercent);
+    b.skillRangeFlat += Get(gameObject(), SkillStat::HarpoonRangeFlat);
+    b.skillReloadSeconds += Get(gameObject(), SkillStat::HarpoonReloadSeconds);
+  }
   int loadedAccountId = 0;
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
   // The stat totals of the learnt skills (the tree fills them in as skills are learnt).

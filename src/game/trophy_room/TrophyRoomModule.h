@@ -10,4 +10,7 @@ namespace tdw::TrophyRoomModule {
 // The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
 
+// The trophies' part in the hits, kills and rewards of computer ships, monsters and harpoons.
+void ListenToNpc(engine::World& world);
+
 }  // namespace tdw::TrophyRoomModule
