@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "game/loadout/LoadoutBonusSource.h"
+#include "game/npc/HarpoonBonusSource.h"
 
 namespace tdw {
 
@@ -26,8 +27,13 @@ enum class CastleStat {
   BoardingGoldPercent = 19      // raises the gold a won boarding takes
 };
 
-class PlayerCastleOnline : public engine::Component, public LoadoutBonusSource {
+class PlayerCastleOnline : public engine::Component, public LoadoutBonusSource, public HarpoonBonusSource {
  public:
+  void AddHarpoonBonuses(HarpoonBonuses& b) const override {
+    b.castleDamagePercent += Get(gameObject(), CastleStat::HarpoonDamagePercent);
+    b.castleRangePercent += Get(gameObject(), CastleStat::HarpoonRangePercent);
+    b.castleReloadSeconds += Get(gameObject(), CastleStat::HarpoonReloadSeconds);
+  }
   int loadedAccountId = 0;
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
   // The stat totals of the built castle levels (the castles fill them in).

@@ -14,4 +14,8 @@ void InstallServer(engine::World& world);
 // The Champions collection hears the skins' loads and grants.
 void ListenToLoadout(engine::World& world);
 
+// The hunt's and the kraken's part in the deaths, elite points and poison shots of computer
+// ships, and the event boost of the reward notices.
+void ListenToNpc(engine::World& world);
+
 }  // namespace tdw::EventsModule

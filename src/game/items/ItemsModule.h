@@ -17,4 +17,9 @@ void ListenToLoadout(engine::World& world);
 // The client's game scene: the loot tables and the cauldron.
 void InstallClientScene(engine::World& world);
 
+// What computer ships, monsters and harpoons ask of the items (smoke, invisibility, shield,
+// channels, item rewards, the candle zones' experience); every world of the module list
+// sets them.
+void AnswerNpc(engine::World& world);
+
 }  // namespace tdw::ItemsModule

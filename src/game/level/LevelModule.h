@@ -16,4 +16,7 @@ void InstallServer(engine::World& world);
 // Novice protection on boarding: a protected ship is not boarded, and a fight breaks it.
 void ListenToLoadout(engine::World& world);
 
+// The quests count the kills of computer ships and monsters.
+void ListenToNpc(engine::World& world);
+
 }  // namespace tdw::LevelModule

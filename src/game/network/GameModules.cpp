@@ -4,6 +4,7 @@
 #include "game/bonus_maps/BonusMapsModule.h"
 #include "game/combat/CombatModule.h"
 #include "game/combat/view/PlayerCombatView.h"
+#include "game/npc/view/HarpoonSoundView.h"
 #include "game/common/SceneNames.h"
 #include "game/data/DataModule.h"
 #include "game/events/EventsModule.h"
@@ -39,6 +40,8 @@ bool InstallShared(engine::World& world) {
   AtomicFileUtility::HookQuit(world);
   // The item looks follow the item state's client hooks from the first object on.
   ItemViewLink::ListenIn(world);
+  // What the computer ships ask of the items (smoke, invisibility, item rewards), on both sides.
+  ItemsModule::AnswerNpc(world);
   // Every table is tried even after a broken one, so that one start reports every problem.
   bool ok = DataModule::InstallTables(world);
   LoadoutModule::InstallShared(world);
@@ -49,6 +52,7 @@ bool InstallShared(engine::World& world) {
   ok = BonusMapsModule::InstallShared(world) && ok;
   // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
   PlayerCombatView::Install(world);
+  HarpoonSoundView::Install(world);
   return ok;
 }
 

@@ -18,17 +18,12 @@
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/ItemDatabase.h"
 #include "game/data/LocalizationManager.h"
-#include "game/events/EventGainBoostOnline.h"
-#include "game/items/PlayerItemInventoryOnline.h"
-#include "game/level/PlayerQuestOnline.h"
+#include "game/npc/NpcEvents.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
-#include "game/trophy_room/TrophyProgressKeys.h"
 #include "net/NetworkServer.h"
 #include "render/PixelSprite.h"
 #include "render/SpriteRenderer.h"
@@ -42,15 +37,11 @@ namespace {
 constexpr const char* kClass = "MonsterIdentityOnline";
 
 int BoostGold(const engine::GameObject& player, int64_t gold) {
-  return PlayerSkillTreeOnline::Boost(player, SkillStat::MonsterGoldPercent, ClampTo<int>(gold));
+  return NpcBonuses::SkillGold(player.world(), player, true, ClampTo<int>(gold));
 }
 
 int BoostXp(const engine::GameObject& player, int64_t xp) {
-  return PlayerSkillTreeOnline::Boost(player, SkillStat::ExperiencePercent, ClampTo<int>(xp));
-}
-
-const PlayerTrophyOnline* Trophies(const engine::GameObject* g) {
-  return g ? g->GetComponent<PlayerTrophyOnline>() : nullptr;
+  return NpcBonuses::SkillXp(player.world(), player, ClampTo<int>(xp));
 }
 
 const char* KindName(MonsterExtraRewardKind k) {
@@ -164,8 +155,7 @@ void MonsterIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* att
   if (attacker) {
     const int credit = std::min(amount, currentHp.Value());
     DamageShareOwners::Credit(damageTable, damageAccounts, attacker, credit);
-    PlayerTrophyOnline::ServerRecordHit(attacker, name);
-    PlayerTrophyOnline::ServerAdd(Trophies(attacker), "hit_monster", 1);
+    GameEvent<MonsterHit>::Raise(world(), {attacker, name});
     if (auto* ranking = attacker->GetComponent<PlayerRankingStatsOnline>()) ranking->ServerAddMonsterDamage(credit);
   }
   currentHp = std::max(0, currentHp - amount);
@@ -179,9 +169,7 @@ void MonsterIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* att
     DamageShareOwners::Resolve(damageTable, damageAccounts);
     contributors = DamageShareOwners::LivingAttackers(damageTable);
   }
-  const std::string killKey = util::Trim(name).empty() ? std::string() : TrophyProgressKeys::Kill(name);
-  PlayerTrophyOnline::ServerRecordKill(attacker, contributors, "kill_monster", killKey);
-  if (attacker && !util::Trim(name).empty()) PlayerTrophyOnline::ServerAdd(Trophies(attacker), TrophyProgressKeys::LastHit(name), 1);
+  GameEvent<MonsterKilled>::Raise(world(), {attacker, std::move(contributors), name});
   if (attacker)
     if (auto* ranking = attacker->GetComponent<PlayerRankingStatsOnline>()) ranking->ServerAddMonsterKill();
   if (useDamageShareReward) GiveSharedRewards();
@@ -219,12 +207,12 @@ void MonsterIdentityOnline::GiveRewards(engine::GameObject* killer) {
   auto* stats = killer->GetComponent<PlayerStatsOnline>();
   if (stats) stats->ServerAddXp(xp, true);
   HealerXpShare::ServerOnNpcXp(stats, rewardXp);
-  if (auto* quests = killer->GetComponent<PlayerQuestOnline>()) quests->ServerNotifyKill(monsterName.Value(), false);
+  GameEvent<NpcKillCredited>::Raise(world(), {killer, monsterName.Value()});
   GiveItemRewardsTo(killer);
   if (wallet)
     if (auto* conn = wallet->connectionToClient())
       wallet->TargetShowNpcReward(conn, monsterName.Value(), rewardGold, rewardPearl,
-                                  EventGainBoostOnline::DisplayXp(rewardXp, wallet));
+                                  NpcBonuses::ShownXp(world(), rewardXp, wallet));
 }
 
 void MonsterIdentityOnline::PayShare(engine::GameObject& player, float share, const char* caller, bool quest) {
@@ -240,10 +228,10 @@ void MonsterIdentityOnline::PayShare(engine::GameObject& player, float share, co
   if (xp > 0 && stats) stats->ServerAddXp(xp, true);
   HealerXpShare::ServerOnNpcXp(stats, xp);
   if (quest)
-    if (auto* quests = player.GetComponent<PlayerQuestOnline>()) quests->ServerNotifyKill(monsterName.Value(), false);
+    GameEvent<NpcKillCredited>::Raise(world(), {&player, monsterName.Value()});
   if (wallet)
     if (auto* conn = wallet->connectionToClient())
-      wallet->TargetShowNpcReward(conn, monsterName.Value(), gold, pearl, EventGainBoostOnline::DisplayXp(xp, wallet));
+      wallet->TargetShowNpcReward(conn, monsterName.Value(), gold, pearl, NpcBonuses::ShownXp(world(), xp, wallet));
 }
 
 void MonsterIdentityOnline::GiveSharedRewards() {
@@ -302,8 +290,8 @@ bool MonsterIdentityOnline::GiveOneReward(engine::GameObject& receiver, const Mo
   bool ok = false, known = true;
   switch (reward.kind) {
     case MonsterExtraRewardKind::Item:
-      if (auto* items = receiver.GetComponent<PlayerItemInventoryOnline>())
-        ok = items->ServerAddItem(reward.itemId, amount, "GiveOneReward", __FILE__);
+      if (const std::optional<bool> added = NpcItemHooks::AddItem(receiver, reward.itemId, amount, "GiveOneReward", __FILE__))
+        ok = *added;
       else return false;
       break;
     case MonsterExtraRewardKind::Cannon:

@@ -12,11 +12,9 @@
 #include "game/combat/ShipEffects.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/AmmoDatabase.h"
-#include "game/events/KrakenEventManager.h"
-#include "game/items/PlayerItemInventoryOnline.h"
-#include "game/items/SmokeBomb.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
+#include "game/npc/NpcEvents.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/common/DedicatedServer.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -31,11 +29,6 @@ constexpr const char* kClass = "NpcCombatController";
 uint32_t NetIdOf(const engine::GameObject* g) {
   auto* id = g ? g->GetComponent<net::NetworkIdentity>() : nullptr;
   return id ? id->netId() : 0;
-}
-
-bool Hidden(const engine::GameObject& target) {
-  auto* items = target.GetComponent<PlayerItemInventoryOnline>();
-  return (items && items->invisibleActive) || SmokeBomb::IsSmoked(&target);
 }
 }  // namespace
 
@@ -79,7 +72,7 @@ bool NpcCombatController::IsTargetValid(const engine::GameObject* target) const 
   if (!isServer() || !target || target->Destroyed()) return false;
   auto* stats = target->GetComponent<PlayerStatsOnline>();
   if (!stats || stats->isDead || stats->currentHp < 1) return false;
-  if (Hidden(*target)) return false;
+  if (NpcItemHooks::IsHidden(*target)) return false;
   auto* mine = GetComponent<MapLocationOnline>();
   auto* theirs = target->GetComponent<MapLocationOnline>();
   if (mine && theirs && !mine->IsSameMap(theirs)) return false;
@@ -99,7 +92,7 @@ engine::GameObject* NpcCombatController::FindClosestPlayer() const {
     if (!p || p->isDead || p->currentHp < 1) continue;
     const float d = CombatRange::Distance(me, p->transform().position());
     if (!(d < best)) continue;
-    if (Hidden(p->gameObject()) || !p->netIdentity()) continue;
+    if (NpcItemHooks::IsHidden(p->gameObject()) || !p->netIdentity()) continue;
     best = d;
     found = p->Owner();
   }
@@ -109,7 +102,7 @@ engine::GameObject* NpcCombatController::FindClosestPlayer() const {
 void NpcCombatController::Tick() {
   auto* mover = GetComponent<ShipMovement>();
   if (mover && mover->IsPerfAsleep() && !currentTarget.Assigned()) return;
-  if (!ShipAlive() || SmokeBomb::IsSmoked(&gameObject())) {
+  if (!ShipAlive() || NpcItemHooks::IsSmoked(&gameObject())) {
     currentTarget.Reset();
     return;
   }
@@ -169,11 +162,10 @@ engine::Routine NpcCombatController::ServerAttackRoutine(engine::Handle<engine::
   if (!stats || stats->isDead || stats->currentHp < 1) co_return;
   const uint32_t targetNetId = NetIdOf(t);
   if (!appliesKrakenPoison) RpcPlayTargetImpactVisuals(targetNetId, false);
-  auto* items = t->GetComponent<PlayerItemInventoryOnline>();
-  const bool shield = items && items->shieldEnabled;
+  const bool shield = NpcItemHooks::ShieldEnabled(*t);
   const int lost = stats->ServerTakeDamage(damage, &gameObject());
   if (appliesKrakenPoison) {
-    if (auto* kraken = KrakenEventManager::Instance()) kraken->ServerApplyPoison(t, damage, &gameObject());
+    GameEvent<NpcPoisonShotLanded>::Raise(world(), {t, damage, &gameObject()});
   } else {
     stats->ServerPlayImpactVisuals();
   }

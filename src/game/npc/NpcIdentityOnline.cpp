@@ -15,29 +15,20 @@
 #include "game/combat/ShipFireEffect.h"
 #include "game/data/LocalizationManager.h"
 #include "game/data/ShipSkinDefinition.h"
-#include "game/events/EventGainBoostOnline.h"
-#include "game/events/EventNpcManager.h"
-#include "game/events/KrakenEventManager.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
-#include "game/items/CandleZoneOnline.h"
-#include "game/items/SmokeBomb.h"
-#include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcCombatController.h"
+#include "game/npc/NpcEvents.h"
 #include "game/player/HitPointBar.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/combat/HealerXpShare.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
-#include "game/trophy_room/TrophyBonusManager.h"
-#include "game/trophy_room/TrophyProgressKeys.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "render/SpriteRenderer.h"
@@ -49,13 +40,17 @@ namespace tdw {
 namespace {
 constexpr const char* kClass = "NpcIdentityOnline";
 
+// The trophies' percent first, then the skill tree's, each rounded.
 int BoostGold(const engine::GameObject& player, int64_t gold) {
-  int g = TrophyBonusManager::Boost(player, "NpcGoldPercent", ClampTo<int>(gold));
-  return PlayerSkillTreeOnline::Boost(player, SkillStat::NpcGoldPercent, g);
+  engine::World& w = player.world();
+  const int g = NpcBonuses::TrophyNpcGold(w, player, ClampTo<int>(gold));
+  return NpcBonuses::SkillGold(w, player, false, g);
 }
 
+// The skill tree's percent first, then the place's bonus.
 int BoostXp(const engine::GameObject& player, int xp) {
-  return CandleZoneOnline::ApplyXpBonus(&player, PlayerSkillTreeOnline::Boost(player, SkillStat::ExperiencePercent, xp));
+  engine::World& w = player.world();
+  return NpcBonuses::PlaceXp(w, player, NpcBonuses::SkillXp(w, player, xp));
 }
 
 bool Alive(const engine::Handle<engine::GameObject>& h) {
@@ -91,10 +86,7 @@ void NpcIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* attacke
     DamageShareOwners::Credit(damageTable, damageAccounts, attacker, real);
     if (auto* combat = attacker->GetComponent<PlayerCombatOnline>()) combat->ServerNotifyTargetHpChanged(netId());
     if (auto* gun = GetComponent<NpcCombatController>()) gun->ServerNotifyAttackedBy(attacker);
-    PlayerTrophyOnline::ServerRecordHit(attacker, npcName.Value());
-    PlayerTrophyOnline::ServerAdd(attacker->GetComponent<PlayerTrophyOnline>(), "hit_npc", 1);
-    if (isEventNpc) PlayerTrophyOnline::ServerAdd(attacker->GetComponent<PlayerTrophyOnline>(), "hit_event_admiral", 1);
-    PlayerTrophyOnline::ServerRecordNpcDamage(attacker, npcName.Value(), isEventNpc, real);
+    GameEvent<ComputerShipHit>::Raise(world(), {attacker, npcName.Value(), isEventNpc, real});
   }
   const int before = currentHp;
   currentHp = std::max(0, currentHp - amount);
@@ -119,13 +111,7 @@ void NpcIdentityOnline::ServerSink(engine::GameObject* attacker) {
     DamageShareOwners::Resolve(damageTable, damageAccounts);
     contributors = DamageShareOwners::LivingAttackers(damageTable);
   }
-  const std::string& name = npcName.Value();
-  const bool named = !util::Trim(name).empty();
-  PlayerTrophyOnline::ServerRecordKill(attacker, contributors, "sink_npc",
-                                       named ? TrophyProgressKeys::Sink(name) : std::string());
-  if (attacker && named)
-    PlayerTrophyOnline::ServerAdd(attacker->GetComponent<PlayerTrophyOnline>(), TrophyProgressKeys::LastHit(name), 1);
-  PlayerTrophyOnline::ServerRecordAdmiralSunk(attacker, contributors, name, isEventNpc);
+  GameEvent<ComputerShipSunk>::Raise(world(), {attacker, std::move(contributors), npcName.Value(), isEventNpc});
   if (useDamageShareReward) {
     GiveSharedRewards();
   } else if (engine::GameObject* receiver = KillRewardReceiver(attacker)) {
@@ -141,7 +127,7 @@ engine::GameObject* NpcIdentityOnline::KillRewardReceiver(engine::GameObject* ac
   return actualKiller && !actualKiller->Destroyed() ? actualKiller : nullptr;
 }
 
-bool NpcIdentityOnline::ShipIsSmoked() const { return SmokeBomb::IsSmoked(&gameObject()); }
+bool NpcIdentityOnline::ShipIsSmoked() const { return NpcItemHooks::IsSmoked(&gameObject()); }
 
 void NpcIdentityOnline::ServerPlaySinkingEarly(float projectileFlyTime) {
   if (!RequireServer(*this, kClass, "ServerPlaySinkingEarly")) return;
@@ -169,12 +155,9 @@ void NpcIdentityOnline::ServerDie(engine::GameObject* killer) {
   }
   const engine::Vec3 at = transform().position();
   ServerDied(world()).Raise(*this, killer, diedForRestart);
-  if (isEventNpc) {
-    if (auto* hunt = EventNpcManager::Instance()) hunt->ServerNotifyEventAdmiralDied(mapNumber, mapLayer, at);
-    ServerGiveEventAdmiralRewardSkin(killer);
-  } else if (isEventCounterNpc) {
-    if (auto* hunt = EventNpcManager::Instance()) hunt->ServerNotifyNormalNpcKilled(mapNumber, mapLayer, at);
-  }
+  GameEvent<ComputerShipDied>::Raise(
+      world(), {&gameObject(), killer, mapNumber, mapLayer, at, isEventNpc, isEventCounterNpc});
+  if (isEventNpc) ServerGiveEventAdmiralRewardSkin(killer);
   if (isHuntBossWithTieredSkins) ServerGiveHuntTieredSkinReward(killer);
   if (!isEventNpc && countsForEventRanking && !diedForRestart) ServerGiveEventAdmiralRewardSkin(killer);
   if (ownerSpawner) ownerSpawner->ServerNotifyNpcKilled(*this, transform().position());
@@ -268,14 +251,14 @@ void NpcIdentityOnline::PayShare(engine::GameObject& player, float share, bool k
     const int elite = ClampTo<int>(ShareOf(share, rewardElitePoints));
     if (elite > 0 && stats) {
       stats->ServerAddElitePoint(elite, true);
-      if (auto* kraken = KrakenEventManager::Instance()) kraken->ServerNotifyElitePoints(&player, elite);
+      GameEvent<NpcElitePointsEarned>::Raise(world(), {&player, elite});
     }
-    if (auto* quests = player.GetComponent<PlayerQuestOnline>()) quests->ServerNotifyKill(npcName.Value(), false);
+    GameEvent<NpcKillCredited>::Raise(world(), {&player, npcName.Value()});
   }
   if (wallet)
     if (auto* conn = wallet->connectionToClient())
-      wallet->TargetShowNpcRewardWithCrystal(conn, npcName.Value(), gold, pearl,
-                                             EventGainBoostOnline::DisplayXp(xp, wallet), crystal);
+      wallet->TargetShowNpcRewardWithCrystal(conn, npcName.Value(), gold, pearl, NpcBonuses::ShownXp(world(), xp, wallet),
+                                             crystal);
 }
 
 void NpcIdentityOnline::GiveSharedRewards() {
@@ -300,11 +283,11 @@ void NpcIdentityOnline::GiveRewards(engine::GameObject* killer) {
   auto* stats = killer->GetComponent<PlayerStatsOnline>();
   if (stats) stats->ServerAddXp(xp, true);
   HealerXpShare::ServerOnNpcXp(stats, rewardXp);
-  if (auto* quests = killer->GetComponent<PlayerQuestOnline>()) quests->ServerNotifyKill(npcName.Value(), false);
+  GameEvent<NpcKillCredited>::Raise(world(), {killer, npcName.Value()});
   if (wallet)
     if (auto* conn = wallet->connectionToClient())
       wallet->TargetShowNpcRewardWithCrystal(conn, npcName.Value(), gold, rewardPearl,
-                                             EventGainBoostOnline::DisplayXp(xp, wallet), rewardCrystal);
+                                             NpcBonuses::ShownXp(world(), xp, wallet), rewardCrystal);
 }
 
 void NpcIdentityOnline::GiveRestartPartialRewards() {
@@ -438,10 +421,10 @@ void NpcIdentityOnline::OnStartClient() {
   // The rings and the sinking explosion sit on the hull's visual centre.
   NpcRingCenterer::Ensure(&gameObject());
   RefreshVisual();
-  SmokeBomb::ShowCloud(&gameObject());
+  NpcItemHooks::ShowSmokeCloud(&gameObject());
 }
 
-void NpcIdentityOnline::OnSmokeChanged(const double&, const double&) { SmokeBomb::ShowCloud(&gameObject()); }
+void NpcIdentityOnline::OnSmokeChanged(const double&, const double&) { NpcItemHooks::ShowSmokeCloud(&gameObject()); }
 
 void NpcIdentityOnline::RefreshVisual() {
   clientShownName = npcName.Value();

@@ -4,13 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "audio/AudioSource.h"
-#include "audio/AudioSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
-#include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/CombatRange.h"
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/CombatVisualSpawner.h"
@@ -18,21 +15,18 @@
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/PercentBoost.h"
 #include "game/common/ServerGuard.h"
-#include "game/common/SettingsSoundUI.h"
 #include "game/common/WaitCache.h"
 #include "game/data/HarpoonDatabase.h"
-#include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/PlayerTargeting.h"
-#include "game/common/DedicatedServer.h"
+#include "game/npc/HarpoonBonusSource.h"
 #include "game/npc/MonsterIdentityOnline.h"
+#include "game/npc/NpcEvents.h"
+#include "game/npc/NpcViewEvents.h"
 #include "game/loadout/PlayerRepairOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/ShipSkinBonusManager.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
-#include "game/trophy_room/TrophyBonusManager.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
@@ -93,13 +87,13 @@ float PlayerHarpoonOnline::GetCooldownFill01() const {
 }
 
 float PlayerHarpoonOnline::HarpoonRange(const HarpoonDefinition& def) const {
-  return HarpoonRules::Range(def.range, PlayerCastleOnline::Get(gameObject(), CastleStat::HarpoonRangePercent),
-                             PlayerSkillTreeOnline::Get(gameObject(), SkillStat::HarpoonRangeFlat));
+  const HarpoonBonuses b = HarpoonBonusSource::Of(gameObject());
+  return HarpoonRules::Range(def.range, b.castleRangePercent, b.skillRangeFlat);
 }
 
 float PlayerHarpoonOnline::HarpoonCooldown(const HarpoonDefinition& def) const {
-  return HarpoonRules::Cooldown(def.cooldownSeconds, PlayerCastleOnline::Get(gameObject(), CastleStat::HarpoonReloadSeconds),
-                                PlayerSkillTreeOnline::Get(gameObject(), SkillStat::HarpoonReloadSeconds));
+  const HarpoonBonuses b = HarpoonBonusSource::Of(gameObject());
+  return HarpoonRules::Cooldown(def.cooldownSeconds, b.castleReloadSeconds, b.skillReloadSeconds);
 }
 
 // ---- client requests ----
@@ -245,20 +239,18 @@ engine::Routine PlayerHarpoonOnline::ApplyHarpoonDamage(engine::Handle<engine::G
   if (!t || t->Destroyed() || !monster) co_return;
   monster->ServerReleasePendingDamage(def.damage);
   if (monster->currentHp <= 0) co_return;
-  auto* items = GetComponent<PlayerItemInventoryOnline>();
-  if (items) items->ServerBreakInvisible();
   engine::GameObject& me = gameObject();
+  NpcItemHooks::BreakInvisible(me);
   auto* skin = GetComponent<ShipSkinBonusManager>();
-  const int dealt = HarpoonRules::Damage(def.damage, TrophyBonusManager::GetBonusPercent(me, "MonsterDamagePercent"),
-                                         PlayerCastleOnline::Get(me, CastleStat::HarpoonDamagePercent),
-                                         PlayerSkillTreeOnline::Get(me, SkillStat::HarpoonDamagePercent),
+  const HarpoonBonuses b = HarpoonBonusSource::Of(me);
+  const int dealt = HarpoonRules::Damage(def.damage, b.trophyDamagePercent, b.castleDamagePercent, b.skillDamagePercent,
                                          skin ? skin->GetHarpoonDamageMultiplier() : 1.0f);
   const int counted = std::min(dealt, monster->currentHp.Value());
   const engine::Vec3 at = t->transform().position();
   const uint32_t targetNetId = NetIdOf(t);
   monster->ServerTakeDamage(dealt, &me);
-  PlayerTrophyOnline::ServerAdd(GetComponent<PlayerTrophyOnline>(), "harpoon_damage", counted);
-  if (items) items->ServerCancelTalismanChannelByAttackingNpc();
+  GameEvent<HarpoonDamageDealt>::Raise(world(), {&me, counted});
+  NpcItemHooks::CancelChannelByAttack(me);
   RpcDamagePopup(at, counted);
   RpcPlayImpactEffect();
   if (auto* conn = connectionToClient()) {
@@ -392,16 +384,10 @@ void PlayerHarpoonOnline::OnStopServer() {
 
 // ---- client ----
 
+// The view plays it (HarpoonSoundPlayed).
 void PlayerHarpoonOnline::PlaySound(const std::string& clip) {
-  if (clip.empty() || DedicatedServer::Active() || !SettingsSoundUI::EffectsEnabled()) return;
-  auto& system = audio::AudioSystem::Of(world());
-  if (system.headless()) return;
-  auto sound = system.Load(clip);
-  if (!sound) return;
-  auto* source = GetComponent<audio::AudioSource>();
-  if (!source) source = gameObject().AddComponent<audio::AudioSource>();
-  source->SetVolume(SettingsSoundUI::EffectsVolume());
-  source->PlayOneShot(sound);
+  if (clip.empty()) return;
+  ViewEvent<HarpoonSoundPlayed>::Raise(world(), {&gameObject(), clip});
 }
 
 void PlayerHarpoonOnline::RpcPlayFireSoundBody() {

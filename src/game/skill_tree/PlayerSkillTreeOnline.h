@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "game/common/PercentBoost.h"
 #include "game/loadout/LoadoutBonusSource.h"
+#include "game/npc/HarpoonBonusSource.h"
 
 namespace tdw {
 
@@ -40,8 +41,13 @@ enum class SkillStat {
   RidersFireReloadSeconds = 25    // shortens the cooldown of "riders_fire"
 };
 
-class PlayerSkillTreeOnline : public engine::Component, public LoadoutBonusSource {
+class PlayerSkillTreeOnline : public engine::Component, public LoadoutBonusSource, public HarpoonBonusSource {
  public:
+  void AddHarpoonBonuses(HarpoonBonuses& b) const override {
+    b.skillDamagePercent += Get(gameObject(), SkillStat::HarpoonDamagePercent);
+    b.skillRangeFlat += Get(gameObject(), SkillStat::HarpoonRangeFlat);
+    b.skillReloadSeconds += Get(gameObject(), SkillStat::HarpoonReloadSeconds);
+  }
   int loadedAccountId = 0;
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
   // The stat totals of the learnt skills (the tree fills them in as skills are learnt).

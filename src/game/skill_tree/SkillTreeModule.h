@@ -8,4 +8,7 @@ namespace tdw::SkillTreeModule {
 
 void InstallServer(engine::World& world);
 
+// The skill tree's gold and experience percents on the rewards of computer ships and monsters.
+void ListenToNpc(engine::World& world);
+
 }  // namespace tdw::SkillTreeModule

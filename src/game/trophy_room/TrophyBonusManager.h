@@ -9,12 +9,14 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "game/common/PercentBoost.h"
+#include "game/npc/HarpoonBonusSource.h"
 #include "util/Rounding.h"
 
 namespace tdw {
 
-class TrophyBonusManager : public engine::Component {
+class TrophyBonusManager : public engine::Component, public HarpoonBonusSource {
  public:
+  void AddHarpoonBonuses(HarpoonBonuses& b) const override { b.trophyDamagePercent += GetPercent("MonsterDamagePercent"); }
   std::map<std::string, float, std::less<>> percents;
 
   float GetPercent(std::string_view key) const {

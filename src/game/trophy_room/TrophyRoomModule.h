@@ -12,4 +12,7 @@ void InstallServer(engine::World& world);
 // Boarding: won and repelled boardings count, and the shelves raise the gold taken.
 void ListenToLoadout(engine::World& world);
 
+// The trophies' part in the hits, kills and rewards of computer ships, monsters and harpoons.
+void ListenToNpc(engine::World& world);
+
 }  // namespace tdw::TrophyRoomModule

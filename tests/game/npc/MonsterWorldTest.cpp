@@ -15,7 +15,9 @@
 #include "game/common/ServerAuditLog.h"
 #include "game/common/ShortNotice.h"
 #include "game/maps/PlayerTargeting.h"
+#include "game/data/HarpoonDatabase.h"
 #include "game/npc/MonsterSpawner.h"
+#include "game/npc/NpcViewEvents.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -125,6 +127,12 @@ TEST(MonsterWorld, TwoClientsHarpoonAMonsterToDeathAndItComesBack) {
       [&](MonsterIdentityOnline& dead, engine::GameObject*, const std::vector<engine::GameObject*>&) {
         for (const auto& [k, d] : dead.damageTable) credited[k.Get()] = d;
       });
+  // The sounds each client's harpoon view is told to play on its own ship.
+  std::map<int, std::vector<std::string>> sounds;
+  for (auto [c, acc] : {std::pair{&ca, 731}, std::pair{&cb, 732}})
+    subs.push_back(ViewEvent<HarpoonSoundPlayed>::Subscribe(*c->world, [&sounds, c = c, acc = acc](const HarpoonSoundPlayed& e) {
+      if (e.ship == c->localPlayer()) sounds[acc].push_back(e.clip);
+    }));
   const int64_t goldA = rig.Gold(a), goldB = rig.Gold(b), xpA = rig.Xp(a), xpB = rig.Xp(b);
   for (auto* c : {&ca, &cb}) {
     engine::World::Scope s(*c->world);
@@ -138,6 +146,16 @@ TEST(MonsterWorld, TwoClientsHarpoonAMonsterToDeathAndItComesBack) {
   ASSERT_EQ(credited.size(), 2u) << "both harpoons hit";
   const int byA = credited[a.go], byB = credited[b.go];
   EXPECT_EQ(byA + byB, 400);
+  {
+    engine::World::Scope s(*ca.world);
+    const HarpoonDefinition* def = HarpoonDatabase::Instance()->Get("harpoon_basic");
+    ASSERT_NE(def, nullptr);
+    for (int acc : {731, 732}) {
+      const auto& heard = sounds[acc];
+      EXPECT_NE(std::find(heard.begin(), heard.end(), def->fireSound), heard.end()) << acc << " hears its shot";
+      EXPECT_NE(std::find(heard.begin(), heard.end(), def->impactSound), heard.end()) << acc << " hears its hit";
+    }
+  }
   auto share = [&](int d, int64_t reward) {
     return MonsterRewardRules::ShareOf(static_cast<float>(d) / static_cast<float>(byA + byB), reward);
   };

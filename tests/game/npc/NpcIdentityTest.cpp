@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "NpcRig.h"
@@ -13,9 +14,12 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/ShipMovement.h"
+#include "game/npc/NpcEvents.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyBonusManager.h"
 
 namespace tdw {
 namespace {
@@ -411,6 +415,72 @@ TEST(NpcIdentityEvents, AWorldHearsOnlyItsOwnShipsDamageAndSinking) {
   NpcIdentityOnline::ServerDied(one.w.world()).Remove(k);
   EXPECT_EQ(damaged, std::vector<std::string>{"Mine"});
   EXPECT_EQ(died, std::vector<std::string>{"Mine"});
+}
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+template <class C>
+C* Ensure(engine::GameObject* g) {
+  auto* c = g->GetComponent<C>();
+  return c ? c : g->AddComponent<C>();
+}
+
+// The gold of a computer ship takes the trophies' percent first and the skill tree's after it,
+// each rounded half to even: 5 gold at 30 % then 50 % is 6 then 9 (the other way round it
+// would be 8 then 10), for the killer alone as for a share.
+TEST_F(NpcIdentity, TheGoldTakesTheTrophyPercentBeforeTheSkillPercent) {
+  {
+    engine::World::Scope s(rig.w.world());
+    for (auto* g : {a.go, b.go}) {
+      Ensure<TrophyBonusManager>(g)->percents["NpcGoldPercent"] = 30;
+      Ensure<PlayerSkillTreeOnline>(g)->statTotals[SkillStat::NpcGoldPercent] = 50;
+    }
+  }
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "killer only");
+    auto* npc = rig.MakeNpc("Brig", 100, 5);
+    npc->useDamageShareReward = shared;
+    const int64_t aBefore = rig.Gold(a), bBefore = rig.Gold(b);
+    // Shared: a deals all of it and takes the whole share; killer only: b's one shot sinks it.
+    if (shared) {
+      rig.Hit(npc, 50, &a);
+      rig.Hit(npc, 50, &a);
+    } else {
+      rig.Hit(npc, 100, &b);
+    }
+    ASSERT_TRUE(npc->deathHandled);
+    EXPECT_EQ(rig.Gold(a) - aBefore, shared ? 9 : 0);
+    EXPECT_EQ(rig.Gold(b) - bBefore, shared ? 0 : 9);
+  }
+}
+
+// What a sinking tells the later subsystems, in the order of its steps: the sinking before the
+// rewards, each share's elite points before its quest kill, share by share, and the ship's
+// departure last.
+TEST_F(NpcIdentity, TheSinkingTellsItsStepsInOrder) {
+  std::vector<std::string> heard;
+  auto who = [&](const engine::GameObject* g) { return g == a.go ? std::string("a") : g == b.go ? "b" : "?"; };
+  engine::World& w = rig.w.world();
+  GameEvent<ComputerShipSunk>::Subscribe(w, [&](const ComputerShipSunk& e) {
+    heard.push_back("sunk by " + who(e.killer) + " with " + std::to_string(e.contributors.size()));
+  });
+  GameEvent<NpcElitePointsEarned>::Subscribe(
+      w, [&](const NpcElitePointsEarned& e) { heard.push_back("elite " + who(e.player) + " " + std::to_string(e.amount)); });
+  GameEvent<NpcKillCredited>::Subscribe(w, [&](const NpcKillCredited& e) { heard.push_back("kill " + who(e.player) + " " + e.name); });
+  GameEvent<ComputerShipDied>::Subscribe(w, [&](const ComputerShipDied& e) { heard.push_back("died by " + who(e.killer)); });
+  auto* npc = rig.MakeNpc("Marauder", 1000, 100);
+  {
+    engine::World::Scope s(w);
+    npc->useDamageShareReward = true;
+    npc->rewardElitePoints = 10;
+  }
+  rig.Hit(npc, 300, &a);
+  rig.Hit(npc, 700, &b);
+  ASSERT_TRUE(npc->deathHandled);
+  EXPECT_EQ(heard, (std::vector<std::string>{"sunk by b with 2", "elite a 3", "kill a Marauder", "elite b 7",
+                                             "kill b Marauder", "died by b"}));
 }
 }  // namespace
 }  // namespace tdw
