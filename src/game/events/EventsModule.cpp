@@ -17,6 +17,7 @@ void InstallShared(engine::World& world) {
 }
 
 void InstallServer(engine::World& world) {
+  ListenToPlayerGains(world);
   // The kraken event's manager is looked up when the glitter is taken: it may start later.
   GameEvent<KrakenQueueWon>::Subscribe(world, [](const KrakenQueueWon& e) {
     if (auto* kraken = KrakenEventManager::Instance()) kraken->ServerJoinQueue(&e.collector);

@@ -11,5 +11,9 @@ namespace tdw::EventsModule {
 // Both sides read which raid quests are open.
 void InstallShared(engine::World& world);
 void InstallServer(engine::World& world);
+// The event boosts of a player's experience and elite grants.
+void ListenToPlayerGains(engine::World& world);
+// The login's deliveries: the winter event's gift notices.
+void ListenToLoginDeliveries(engine::World& world);
 
 }  // namespace tdw::EventsModule

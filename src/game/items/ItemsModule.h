@@ -12,6 +12,9 @@ bool InstallShared(engine::World& world);
 // The cauldron (its table is checked against the item and ammunition tables) and the loot
 // spawners; false when a table is broken.
 bool InstallServer(engine::World& world);
+// The session's events (once per world): a hit breaks a talisman channel; the bloodlust and
+// the winter items' bonuses answer the player ship's questions.
+void ListenToPlayer(engine::World& world);
 // The client's game scene: the loot tables and the cauldron.
 void InstallClientScene(engine::World& world);
 

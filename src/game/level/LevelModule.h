@@ -13,5 +13,7 @@ bool InstallShared(engine::World& world);
 // ships shot, the chests opened and the glitter picked up, novice protection a ship sunk; the items ask the map levels and
 // novice protection.
 void InstallServer(engine::World& world);
+// A player ship's attacks refused or reported by the level, and its experience as quest experience.
+void ListenToPlayerStats(engine::World& world);
 
 }  // namespace tdw::LevelModule

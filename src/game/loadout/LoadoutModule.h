@@ -11,5 +11,8 @@ void InstallShared(engine::World& world);
 // The server's subscriptions to the earlier subsystems' events, once per world: damage cancels
 // a repair.
 void InstallServer(engine::World& world);
+// The timed buffs loading after the wallet, and a player ship's damage intake: the winter
+// dodge and the skin's reduction.
+void ListenToPlayerDamage(engine::World& world);
 
 }  // namespace tdw::LoadoutModule

@@ -7,5 +7,8 @@ class World;
 namespace tdw::SkillTreeModule {
 
 void InstallServer(engine::World& world);
+// The skill tree loading after the wallet, and a player ship's damage intake: the shield with
+// the skill tree's shield effect.
+void ListenToPlayerDamage(engine::World& world);
 
 }  // namespace tdw::SkillTreeModule

@@ -10,6 +10,7 @@
 namespace tdw::TrophyRoomModule {
 
 void InstallServer(engine::World& world) {
+  ListenToPlayerDamage(world);
   GameEvent<LootTrophyProgress>::Subscribe(
       world, [](const LootTrophyProgress& e) { PlayerTrophyOnline::ServerAdd(e.collector, e.key, e.amount); });
   world.Service<LootBonuses>().chestReward = [](const engine::GameObject& collector, int amount) {

@@ -9,5 +9,8 @@ namespace tdw::TrophyRoomModule {
 
 // The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
+// The trophies loading after the wallet, the gold spent, and a player ship's damage intake:
+// the trophies' reductions.
+void ListenToPlayerDamage(engine::World& world);
 
 }  // namespace tdw::TrophyRoomModule
