@@ -43,6 +43,7 @@ bool InstallShared(engine::World& world) {
 }
 
 void InstallServer(engine::World& world) {
+  ListenToWallet(world);
   // The owner sinking stops a running run; its wave is kept.
   GameEvent<PlayerShipSinking>::Subscribe(world, [](const PlayerShipSinking& e) {
     if (auto* bonus = e.ship->GetComponent<PlayerBonusMapOnline>()) bonus->ServerOnOwnerDied();

@@ -12,5 +12,7 @@ namespace tdw::BonusMapsModule {
 bool InstallShared(engine::World& world);
 // The server's subscriptions to the earlier subsystems' events: a sinking owner stops its run.
 void InstallServer(engine::World& world);
+// The bonus-map runs loading after the wallet.
+void ListenToWallet(engine::World& world);
 
 }  // namespace tdw::BonusMapsModule

@@ -17,6 +17,7 @@ void InstallShared(engine::World& world) {
 }
 
 void InstallServer(engine::World& world) {
+  ListenToPlayerGains(world);
   ListenToLoadout(world);
   ListenToNpc(world);
   // The kraken event's manager is looked up when the glitter is taken: it may start later.

@@ -18,4 +18,9 @@ void ListenToLoadout(engine::World& world);
 // ships, and the event boost of the reward notices.
 void ListenToNpc(engine::World& world);
 
+// The event boosts of a player's experience and elite grants.
+void ListenToPlayerGains(engine::World& world);
+// The login's deliveries: the winter event's gift notices.
+void ListenToLoginDeliveries(engine::World& world);
+
 }  // namespace tdw::EventsModule

@@ -11,5 +11,7 @@ namespace tdw::GuildModule {
 void InstallShared(engine::World& world);
 // The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
+// The guild records follow the session subsystem's events (a player's new name).
+void ListenToPlayer(engine::World& world);
 
 }  // namespace tdw::GuildModule

@@ -8,6 +8,7 @@
 namespace tdw::InviteModule {
 
 void InstallServer(engine::World& world) {
+  ListenToPlayer(world);
   GameEvent<LevelReached>::Subscribe(
       world, [](const LevelReached& e) { PlayerInviteOnline::ServerOnLevelUp(e.player, e.level); });
 }

@@ -8,5 +8,7 @@ namespace tdw::InviteModule {
 
 // The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
+// The invite codes loading after the wallet, and a new account marked at its first session.
+void ListenToPlayer(engine::World& world);
 
 }  // namespace tdw::InviteModule

@@ -14,6 +14,10 @@ bool InstallShared(engine::World& world);
 bool InstallServer(engine::World& world);
 // The server's answers to the loadout's events, once per world: a smoked ship cannot board.
 void ListenToLoadout(engine::World& world);
+
+// The session's events (once per world): a hit breaks a talisman channel; the bloodlust and
+// the winter items' bonuses answer the player ship's questions.
+void ListenToPlayer(engine::World& world);
 // The client's game scene: the loot tables and the cauldron.
 void InstallClientScene(engine::World& world);
 

@@ -22,6 +22,7 @@ bool InstallShared(engine::World& world) {
 }
 
 void InstallServer(engine::World& world) {
+  ListenToPlayerStats(world);
   ListenToLoadout(world);
   ListenToNpc(world);
   // Quest goals count the damage a player's cannons deal to computer ships of each name.

@@ -19,4 +19,7 @@ void ListenToLoadout(engine::World& world);
 // The quests count the kills of computer ships and monsters.
 void ListenToNpc(engine::World& world);
 
+// A player ship's attacks refused or reported by the level, and its experience as quest experience.
+void ListenToPlayerStats(engine::World& world);
+
 }  // namespace tdw::LevelModule

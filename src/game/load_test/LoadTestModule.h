@@ -8,5 +8,7 @@ class World;
 namespace tdw::LoadTestModule {
 
 void InstallServer(engine::World& world);
+// The login hears from the harness which tokens are its bots' (the server's subscriptions).
+void ListenServer(engine::World& world);
 
 }  // namespace tdw::LoadTestModule

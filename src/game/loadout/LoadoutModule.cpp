@@ -34,6 +34,7 @@ void InstallShared(engine::World& world) {
 }
 
 void InstallServer(engine::World& world) {
+  ListenToPlayerDamage(world);
   ListenToMaps(world);
   // Damage breaks off a repair under way.
   GameEvent<PlayerShipDamaged>::Subscribe(world, [](const PlayerShipDamaged& e) {

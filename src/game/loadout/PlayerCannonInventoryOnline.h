@@ -16,11 +16,12 @@
 #include "game/player/GrantCaller.h"
 #include "game/loadout/InventoryStacks.h"
 #include "game/loadout/SyncItemCounts.h"
+#include "game/player/LoginLoadedComponent.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {
 
-class PlayerCannonInventoryOnline : public net::NetworkBehaviour, public SavedComponent {
+class PlayerCannonInventoryOnline : public net::NetworkBehaviour, public SavedComponent, public LoginLoadedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerCannonInventoryOnline);
 
  public:
@@ -57,6 +58,8 @@ class PlayerCannonInventoryOnline : public net::NetworkBehaviour, public SavedCo
 
   // --- server operations ---
   void ServerSetAccountIdAndLoad(int newAccountId);
+  LoginLoadStep LoginStep() const override { return LoginLoadStep::Cannons; }
+  void ServerLoadForLogin(int accountId) override { ServerSetAccountIdAndLoad(accountId); }
   // Reads both stacks, keeping the ids the cannon table knows; no limit is enforced.
   void ServerLoadInventory();
   // Writes both stacks to the account store's memory once loaded for an account.

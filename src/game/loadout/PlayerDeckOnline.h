@@ -17,6 +17,7 @@
 #include "game/common/SavedComponent.h"
 #include "game/data/DeckDatabase.h"
 #include "game/loadout/DeckRules.h"
+#include "game/player/LoginLoadedComponent.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {
@@ -34,7 +35,7 @@ class DeckMarkView {
   virtual void Refresh(const PlayerDeckOnline& deck) = 0;
 };
 
-class PlayerDeckOnline : public net::NetworkBehaviour, public SavedComponent {
+class PlayerDeckOnline : public net::NetworkBehaviour, public SavedComponent, public LoginLoadedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerDeckOnline);
 
  public:
@@ -107,6 +108,8 @@ class PlayerDeckOnline : public net::NetworkBehaviour, public SavedComponent {
 
   // --- server operations ---
   void ServerLoadNow(int accountId);
+  LoginLoadStep LoginStep() const override { return LoginLoadStep::Decks; }
+  void ServerLoadForLogin(int accountId) override { ServerLoadNow(accountId); }
   // Stores the state and asks for the account file to be written; nothing before
   // ServerLoadNow ran for the account, so a save in the login's window keeps the stored decks.
   void ServerSave();

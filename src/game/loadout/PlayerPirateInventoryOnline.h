@@ -15,11 +15,12 @@
 #include "game/player/GrantCaller.h"
 #include "game/loadout/InventoryStacks.h"
 #include "game/loadout/SyncItemCounts.h"
+#include "game/player/LoginLoadedComponent.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {
 
-class PlayerPirateInventoryOnline : public net::NetworkBehaviour {
+class PlayerPirateInventoryOnline : public net::NetworkBehaviour, public LoginLoadedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerPirateInventoryOnline);
 
  public:
@@ -50,6 +51,8 @@ class PlayerPirateInventoryOnline : public net::NetworkBehaviour {
 
   // --- server operations ---
   void ServerSetAccountIdAndLoad(int newAccountId);
+  LoginLoadStep LoginStep() const override { return LoginLoadStep::Pirates; }
+  void ServerLoadForLogin(int accountId) override { ServerSetAccountIdAndLoad(accountId); }
   // Reads both stacks (ids the pirate table knows); the limit is not enforced.
   void ServerLoadInventory();
   void ServerSaveInventory();

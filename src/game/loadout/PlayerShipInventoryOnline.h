@@ -16,13 +16,14 @@
 #include "game/player/GrantCaller.h"
 #include "game/loadout/InventoryStacks.h"
 #include "game/loadout/SyncItemCounts.h"
+#include "game/player/LoginLoadedComponent.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {
 
 class ShipMovement;
 
-class PlayerShipInventoryOnline : public net::NetworkBehaviour, public SavedComponent {
+class PlayerShipInventoryOnline : public net::NetworkBehaviour, public SavedComponent, public LoginLoadedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerShipInventoryOnline);
 
  public:
@@ -52,6 +53,8 @@ class PlayerShipInventoryOnline : public net::NetworkBehaviour, public SavedComp
 
   // --- server operations ---
   void ServerSetAccountIdAndLoad(int newAccountId);
+  LoginLoadStep LoginStep() const override { return LoginLoadStep::Ships; }
+  void ServerLoadForLogin(int accountId) override { ServerSetAccountIdAndLoad(accountId); }
   // Reads both stacks (ids the sail table knows), returns mounted sails above the limit to
   // the depot without saving, and sets the ship's speed.
   void ServerLoadInventory();

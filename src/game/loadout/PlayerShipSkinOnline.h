@@ -18,6 +18,7 @@
 #include "game/common/SavedComponent.h"
 #include "game/data/ShipSkinDefinition.h"
 #include "game/loadout/ShipDesignFeatures.h"
+#include "game/player/LoginLoadedComponent.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {
@@ -34,7 +35,7 @@ class ShipSkinLook {
   virtual void ShowSkin(int32_t skinId, const ShipSkinDefinition& def, bool damaged, bool onClient) = 0;
 };
 
-class PlayerShipSkinOnline : public net::NetworkBehaviour, public SavedComponent {
+class PlayerShipSkinOnline : public net::NetworkBehaviour, public SavedComponent, public LoginLoadedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerShipSkinOnline);
 
  public:
@@ -84,6 +85,8 @@ class PlayerShipSkinOnline : public net::NetworkBehaviour, public SavedComponent
   void ServerUnlockSpecialSkin(int32_t skinId);
   void ServerSelectSkin(int32_t skinId);
   void ServerLoadSkinNow();
+  LoginLoadStep LoginStep() const override { return LoginLoadStep::Profile; }
+  void ServerLoadForLogin(int) override { ServerLoadSkinNow(); }
   void ServerForceSaveNow();
   void ServerSaveSkins(int accountId);
   // The toggle of CmdToggleFavoriteSkin.

@@ -15,6 +15,7 @@
 #include "engine/Math.h"
 #include "game/maps/MapBox.h"
 #include "game/maps/ShipSpeedFactors.h"
+#include "game/player/ShipMotion.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncVar.h"
 
@@ -83,7 +84,7 @@ class ShipPathFollower {
   std::deque<engine::Vec2> waypoints_;
 };
 
-class ShipMovement : public net::NetworkBehaviour {
+class ShipMovement : public net::NetworkBehaviour, public ShipMotion {
   TDW_NETWORK_BEHAVIOUR(ShipMovement);
 
  public:
@@ -186,6 +187,8 @@ class ShipMovement : public net::NetworkBehaviour {
   ShipOrderStatus OrderStatus() const;
   bool ShipRefusesOrders() const { return OrderStatus().RefusesOrders(); }
   bool IsMoving() const;
+  bool ShipIsMoving() const override { return IsMoving(); }
+  void ServerStopShip() override { ServerForceStopMovement(); }
   bool IsPerfAsleep() const { return isNpc && npcSleeping; }
   bool IsNpcFrozen() const;
   float PathGridRadius() const { return std::max(physicsPathCheckRadius, 0.01f); }

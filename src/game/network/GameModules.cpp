@@ -1,7 +1,10 @@
 #include "game/network/GameModules.h"
 
 #include "engine/World.h"
+#include "game/admin/AdminModule.h"
+#include "game/auction/AuctionModule.h"
 #include "game/bonus_maps/BonusMapsModule.h"
+#include "game/castles/CastlesModule.h"
 #include "game/combat/CombatModule.h"
 #include "game/combat/view/PlayerCombatView.h"
 #include "game/npc/view/HarpoonSoundView.h"
@@ -14,6 +17,7 @@
 #include "game/items/view/ItemViewLink.h"
 #include "game/level/LevelModule.h"
 #include "game/load_test/LoadTestModule.h"
+#include "game/login_bonus/LoginBonusModule.h"
 #include "game/maps/MapsModule.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/network/DedicatedServerTrim.h"
@@ -76,9 +80,11 @@ bool InstallServer(engine::World& world) {
     world.Service<LaterSubsystemsListen>();
     LoadoutModule::InstallServer(world);
     NpcModule::ListenServer(world);
+    ItemsModule::ListenToPlayer(world);
     ItemsModule::ListenToLoadout(world);
     LevelModule::InstallServer(world);
     SkillTreeModule::InstallServer(world);
+    CastlesModule::InstallServer(world);
     TrophyRoomModule::InstallServer(world);
     GuildModule::InstallServer(world);
     SocialModule::InstallServer(world);
@@ -86,6 +92,14 @@ bool InstallServer(engine::World& world) {
     EventsModule::InstallServer(world);
     BonusMapsModule::InstallServer(world);
     RankingModule::InstallServer(world);
+    AdminModule::InstallServer(world);
+    LoadTestModule::ListenServer(world);
+    // The login's last step delivers what waited for the account in the login's order: the
+    // auction's rewards, then the rewards an earlier session could not pay, then the winter
+    // event's gift notices.
+    AuctionModule::ListenToLoginDeliveries(world);
+    LoginBonusModule::ListenToLoginDeliveries(world);
+    EventsModule::ListenToLoginDeliveries(world);
   }
   LoadTestModule::InstallServer(world);
   return ok;

@@ -15,6 +15,7 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "game/player/GrantCaller.h"
+#include "game/player/ShipHarpoon.h"
 #include "game/loadout/SyncItemCounts.h"
 #include "net/NetworkBehaviour.h"
 
@@ -36,7 +37,7 @@ struct HarpoonRules {
   static int Damage(int base, float trophyPercent, float castlePercent, float skillPercent, float skinMultiplier);
 };
 
-class PlayerHarpoonOnline : public net::NetworkBehaviour {
+class PlayerHarpoonOnline : public net::NetworkBehaviour, public ShipHarpoon {
   TDW_NETWORK_BEHAVIOUR(PlayerHarpoonOnline);
 
  public:
@@ -77,6 +78,7 @@ class PlayerHarpoonOnline : public net::NetworkBehaviour {
   // --- server ---
   void ServerFireHarpoon(engine::GameObject* target);
   void StopHarpoonServer();
+  void ServerStopHarpoon() override { StopHarpoonServer(); }
   bool ServerAddHarpoon(std::string_view harpoonId, int amount, std::string_view caller = CallerMember(),
                         std::string_view callerFile = CallerFile());
   bool ServerRemoveHarpoon(std::string_view harpoonId, int amount, std::string_view caller = CallerMember(),

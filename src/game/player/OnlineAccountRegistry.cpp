@@ -5,7 +5,6 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin/AdminSystem.h"
 #include "game/common/SavedComponent.h"
 #include "game/common/ServerGuard.h"
 #include "game/maps/MapGridLayout.h"
@@ -13,6 +12,7 @@
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/player/PlayerEvents.h"
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -54,7 +54,7 @@ void OnlineAccountRegistry::ServerRegisterOnlineAccount(int accountId, net::Netw
     PlayerSaveUtility::ReleaseFromMemory(accountId);
   }
   reg->onlineByAccountId_[accountId] = conn->shared_from_this();
-  AdminSystem::ServerBroadcastOnlineCount(OnlineAccountCount());
+  GameEvent<OnlineAccountCountChanged>::Raise(*engine::World::Current(), {OnlineAccountCount()});
 }
 
 bool OnlineAccountRegistry::ServerUnregisterOnlineAccount(int accountId, net::NetworkConnection* conn) {
@@ -64,7 +64,7 @@ bool OnlineAccountRegistry::ServerUnregisterOnlineAccount(int accountId, net::Ne
   auto it = reg->onlineByAccountId_.find(accountId);
   if (it == reg->onlineByAccountId_.end() || it->second.get() != conn) return false;
   reg->onlineByAccountId_.erase(it);
-  AdminSystem::ServerBroadcastOnlineCount(OnlineAccountCount());
+  GameEvent<OnlineAccountCountChanged>::Raise(*engine::World::Current(), {OnlineAccountCount()});
   return true;
 }
 

@@ -2,6 +2,7 @@
 // What the session subsystem tells later subsystems (GameEvent): they subscribe in their
 // install function, so player/ never names them.
 #include <string>
+#include <string_view>
 
 #include "engine/GameObject.h"
 #include "game/common/GameEvent.h"
@@ -38,6 +39,45 @@ struct PlayerShipSinking {
 // A sinking ship's attack stopped, before its movement stops: what else it holds lets go.
 struct PlayerShipSinkStopped {
   engine::GameObject* ship = nullptr;
+};
+
+// A login was accepted: its account is registered as online on this connection, before the
+// profile and the session load.
+struct PlayerLoginAccepted {
+  engine::GameObject* ship = nullptr;
+  int accountId = 0;
+};
+// The login's session load has started and a duplicate ship of the account is handled: the
+// staff rights are checked now, before the staggered loads begin.
+struct PlayerLoginSessionStarted {
+  engine::GameObject* ship = nullptr;
+  int accountId = 0;
+};
+// The login's last load step: every inventory of the account has loaded, so what waited for
+// the account is delivered now, before the restored hit points stand. `login` is the
+// player's login component.
+struct PlayerLoginDeliveries {
+  engine::GameObject* ship = nullptr;
+  const engine::Component* login = nullptr;
+  int accountId = 0;
+};
+// A login token that may be a load-test bot's: the load-test harness answers with the bot's
+// account and the delay its logins are given. Unanswered, the token is checked with the website.
+struct BotLoginTokenCheck {
+  std::string_view token;
+  bool* isBot = nullptr;
+  int* accountId = nullptr;
+  float* latencySeconds = nullptr;
+};
+// The number of accounts online changed (a login registered, a session ended).
+struct OnlineAccountCountChanged {
+  int count = 0;
+};
+// A player took a new name: the records that keep the name follow.
+struct PlayerRenamed {
+  engine::GameObject* ship = nullptr;
+  int accountId = 0;
+  std::string name;
 };
 
 }  // namespace tdw

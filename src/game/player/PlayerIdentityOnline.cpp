@@ -4,27 +4,19 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin/AdminSystem.h"
 #include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
-#include "game/login_bonus/RewardUtil.h"
-#include "game/auction/AuctionManager.h"
 #include "game/common/ServerGuard.h"
-#include "game/events/WinterEventManager.h"
-#include "game/load_test/LoadTestMode.h"
 #include "game/common/DedicatedServer.h"
-#include "game/social/GroupManager.h"
 #include "game/common/WebsiteSettings.h"
 #include "game/player/ClientLoginData.h"
 #include "game/player/ConnectionIp.h"
+#include "game/player/LoginLoadedComponent.h"
 #include "game/player/OnlineAccountRegistry.h"
-#include "game/loadout/PlayerCannonInventoryOnline.h"
-#include "game/loadout/PlayerDeckOnline.h"
-#include "game/loadout/PlayerPirateInventoryOnline.h"
+#include "game/player/PlayerEvents.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
-#include "game/loadout/PlayerShipInventoryOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerViewEvents.h"
@@ -76,9 +68,11 @@ void PlayerIdentityOnline::CmdSetLoginInfoBody(std::string requestedName, std::s
     return;
   }
 
+  bool isBot = false;
   int botAccount = 0;
-  if (LoadTestMode::TryParseBotToken(token, botAccount) && conn && login::IsLoopbackAddress(conn->address())) {
-    float latency = LoadTestMode::LoginLatencySeconds();
+  float latency = 0;
+  GameEvent<BotLoginTokenCheck>::Raise(world(), {token, &isBot, &botAccount, &latency});
+  if (isBot && conn && login::IsLoopbackAddress(conn->address())) {
     if (latency > 0) StartRoutine(ServerBotLoginAfter(latency, requestedName, botAccount));
     else ServerFinishLogin(requestedName, botAccount);
     return;
@@ -164,11 +158,11 @@ void PlayerIdentityOnline::ServerFinishLogin(std::string requestedName, int veri
 
   OnlineAccountRegistry::ServerRegisterOnlineAccount(id, conn);
   if (conn) ConnectionIp::Remember(id, conn->address());
-  GroupManager::ServerOnLogin(id);
+  GameEvent<PlayerLoginAccepted>::Raise(world(), {&gameObject(), id});
   if (auto* profile = GetComponent<PlayerShipProfileOnline>()) profile->ServerApplyLoginInfo(playerName.Value(), id);
   if (auto* session = GetComponent<PlayerSessionSaveOnline>()) session->ServerLoadSession();
   OnlineAccountRegistry::ServerHandleDuplicateShip(&gameObject(), id);
-  if (auto* admin = GetComponent<AdminSystem>()) admin->ServerCheckAdmin(id);
+  GameEvent<PlayerLoginSessionStarted>::Raise(world(), {&gameObject(), id});
 
   if (serverLoginLoadRoutine) StopRoutine(serverLoginLoadRoutine);
   serverLoginLoadRoutine = 0;
@@ -197,23 +191,15 @@ engine::Routine PlayerIdentityOnline::ServerLoadLoginDataStaggered(int accountId
         if (auto* c = GetComponent<PlayerRankingStatsOnline>()) c->ServerLoadRanking();
         break;
       case 3:
-        if (auto* c = GetComponent<PlayerDeckOnline>()) c->ServerLoadNow(accountId);
-        break;
       case 4:
-        if (auto* c = GetComponent<PlayerCannonInventoryOnline>()) c->ServerSetAccountIdAndLoad(accountId);
-        break;
       case 5:
-        if (auto* c = GetComponent<PlayerPirateInventoryOnline>()) c->ServerSetAccountIdAndLoad(accountId);
-        break;
       case 6:
-        if (auto* c = GetComponent<PlayerShipInventoryOnline>()) c->ServerSetAccountIdAndLoad(accountId);
+        ServerLoadAtLoginStep(gameObject(), static_cast<LoginLoadStep>(step), accountId);
         break;
       case 7:
-        AuctionManager::ServerDeliverPendingRewards(&gameObject(), accountId);
-        // Rewards an earlier session could not pay (a full stack, a missing inventory),
-        // now that every inventory of the account has loaded.
-        RewardUtil::ServerPayPending(this, accountId);
-        WinterEventManager::ServerDeliverGiftNotices(&gameObject(), accountId);
+        // The auction's rewards, the rewards an earlier session could not pay (a full stack,
+        // a missing inventory) and the event gifts, now that every inventory has loaded.
+        GameEvent<PlayerLoginDeliveries>::Raise(world(), {&gameObject(), this, accountId});
         // Every source of maximum hit points has loaded: the restored hit points now stand.
         serverLoginLoadsPending = false;
         if (auto* c = GetComponent<PlayerStatsOnline>()) c->ServerFinishLoginHp();

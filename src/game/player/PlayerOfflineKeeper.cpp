@@ -5,10 +5,10 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/player/ShipAttack.h"
-#include "game/npc/PlayerHarpoonOnline.h"
+#include "game/player/ShipHarpoon.h"
+#include "game/player/ShipMotion.h"
 #include "game/common/SavedComponent.h"
 #include "game/common/ServerGuard.h"
-#include "game/maps/ShipMovement.h"
 #include "game/player/OnlineAccountRegistry.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
@@ -48,8 +48,8 @@ void PlayerOfflineKeeper::ServerBeginOfflineCountdown(float seconds) {
   ServerRegisterOfflineShip();
   if (auto* s = GetComponent<PlayerSessionSaveOnline>()) s->ServerSaveNow();
   if (auto* c = GetComponent<ShipAttack>()) c->ServerForceStopAttack();
-  if (auto* h = GetComponent<PlayerHarpoonOnline>()) h->StopHarpoonServer();
-  if (auto* m = GetComponent<ShipMovement>()) m->ServerForceStopMovement();
+  if (auto* h = GetComponent<ShipHarpoon>()) h->ServerStopHarpoon();
+  if (auto* m = GetComponent<ShipMotion>()) m->ServerStopShip();
   if (offlineRoutine) StopRoutine(offlineRoutine);
   offlineRoutine = StartRoutine(Countdown(seconds));
 }
@@ -109,7 +109,7 @@ float PlayerOfflineKeeper::LogoutQuietSeconds() const {
 
 bool PlayerOfflineKeeper::ServerMayLogoutNow() const {
   if (auto* c = GetComponent<ShipAttack>(); c && c->IsAttacking()) return false;
-  if (auto* m = GetComponent<ShipMovement>(); m && m->IsMoving()) return false;
+  if (auto* m = GetComponent<ShipMotion>(); m && m->ShipIsMoving()) return false;
   const double now = NetworkTimeNow();
   double quietSince = spawnedAt_;
   if (auto* s = GetComponent<PlayerStatsOnline>()) {
@@ -132,7 +132,7 @@ void PlayerOfflineKeeper::CmdRequestImmediateDestroyBody() {
 
 void PlayerOfflineKeeper::ServerLogoutNow() {
   if (!RequireServer(net::NetworkServer::Active(), "PlayerOfflineKeeper", "ServerLogoutNow")) return;
-  if (auto* m = GetComponent<ShipMovement>()) m->ServerForceStopMovement();
+  if (auto* m = GetComponent<ShipMotion>()) m->ServerStopShip();
   ServerSaveEverythingAndReleaseMemory();
   if (offlineRoutine) StopRoutine(offlineRoutine);
   offlineRoutine = 0;

@@ -9,7 +9,6 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/data/ItemDatabase.h"
-#include "game/invite/PlayerInviteOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
@@ -27,6 +26,7 @@
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/SessionEvents.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "util/Rounding.h"
 #include "game/common/ServerGuard.h"
@@ -139,7 +139,7 @@ void PlayerSessionSaveOnline::PlaceShip(engine::Vec2 point) {
 }
 
 void PlayerSessionSaveOnline::RestoreNewAccount(int accountId) {
-  if (auto* invite = GetComponent<PlayerInviteOnline>()) invite->ServerMarkNewAccount(accountId);
+  GameEvent<SessionNewAccountStarted>::Raise(world(), {&gameObject(), accountId});
   // A new ship starts whole, at the maximum its bonuses give once they have loaded; a late
   // load (the fallback) never heals one that has been in a fight meanwhile.
   if (stats && stats->lastDamageTime.Value() <= 0) stats->ServerRestoreHp(PlayerStatsOnline::FullHp);

@@ -9,15 +9,14 @@
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
-#include "game/guild/GuildManagerOnline.h"
-#include "game/guild/PlayerGuildOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
+#include "game/player/LoginLoadedComponent.h"
+#include "game/player/PlayerEvents.h"
 #include "game/player/PlayerNameRules.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/common/PlayerSaveUtility.h"
-#include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/common/ServerGuard.h"
 #include "game/player/ShipNameplate.h"
@@ -102,7 +101,7 @@ void PlayerShipProfileOnline::ServerApplyLoginInfo(std::string_view loginName, i
   registerDateText = date;
   nameChangeCooldownUntil = PlayerSaveUtility::LoadLong(accountId, "NameCooldown", 0);
   RefreshWorldName();
-  if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->ServerLoadSkinNow();
+  ServerLoadAtLoginStep(gameObject(), LoginLoadStep::Profile, accountId.Value());
 }
 
 void PlayerShipProfileOnline::ServerChangePlayerName(std::string_view requested) {
@@ -149,14 +148,7 @@ void PlayerShipProfileOnline::ServerApplyNewName(std::string_view newName, int64
   }
   RefreshWorldName();
   if (auto* ranking = GetComponent<PlayerRankingStatsOnline>()) ranking->ServerPushRankingSnapshot();
-  auto* guildOf = GetComponent<PlayerGuildOnline>();
-  auto* guilds = GuildManagerOnline::Instance();
-  if (guildOf && guildOf->guildId > 0 && guilds) {
-    if (GuildData* guild = guilds->ServerGetPlayerGuild(accountId)) {
-      if (GuildMember* member = guild->GetMember(accountId)) member->playerName = playerName.Value();
-      guilds->ServerSaveGuild(*guild);
-    }
-  }
+  GameEvent<PlayerRenamed>::Raise(world(), {&gameObject(), accountId.Value(), playerName.Value()});
 }
 
 void PlayerShipProfileOnline::RefreshWorldName() {

@@ -10,14 +10,10 @@
 #include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/maps/ShipLocalPrediction.h"
-#include "game/castles/PlayerCastleOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/ShipEffects.h"
 #include "game/combat/ShipFireEffect.h"
-#include "game/events/EventGainBoostOnline.h"
-#include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/SmokeBomb.h"
-#include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
@@ -25,11 +21,10 @@
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/player/PlayerDamageEvents.h"
 #include "game/player/PlayerEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
-#include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerViewEvents.h"
-#include "game/loadout/ShipSkinBonusManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -37,8 +32,6 @@
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/LocalizationManager.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/TrophyBonusManager.h"
 #include "physics/Collider2D.h"
 #include "render/SpriteRenderer.h"
 #include "render/Drawable.h"
@@ -54,6 +47,21 @@ int RoundF(float v) { return static_cast<int>(util::RoundHalfEven(v)); }
 
 bool IsBlank(std::string_view s) {
   return s.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// Whether the later subsystems refuse this hit on `target` (novice protection, map levels).
+bool BlocksAttack(PlayerStatsOnline& target, engine::GameObject* attacker, bool warn) {
+  bool blocked = false;
+  GameEvent<PlayerAttackVeto>::Raise(target.world(), {attacker, &target.gameObject(), warn, &blocked});
+  return blocked;
+}
+
+// A grant with its boosts, stage after stage.
+int BoostedGain(PlayerStatsOnline& stats, GainKind kind, int amount) {
+  int value = amount;
+  for (GainBoostStage stage : {GainBoostStage::Events, GainBoostStage::Items})
+    GameEvent<PlayerGainBoost>::Raise(stats.world(), {kind, stage, &stats, amount, &value});
+  return value;
 }
 }  // namespace
 
@@ -108,8 +116,9 @@ bool PlayerStatsOnline::ShipInActiveCombat() const {
 double PlayerStatsOnline::ShipSecondsSinceLastDamage() const { return SecondsSinceLastDamage(); }
 
 bool PlayerStatsOnline::TakesBloodlustCrits() const {
-  auto* inv = GetComponent<PlayerItemInventoryOnline>();
-  return inv && inv->IsBloodlustActive();
+  bool active = false;
+  GameEvent<PlayerBloodlustCheck>::Raise(world(), {&gameObject(), &active});
+  return active;
 }
 
 float PlayerStatsOnline::IncomingCritMultiplier() const {
@@ -121,30 +130,26 @@ int PlayerStatsOnline::ServerLockIncomingDamage(int amount, engine::GameObject* 
   shieldUsed = false;
   if (!RequireServer(*this, kClass, "ServerLockIncomingDamage")) return 0;
   if (amount <= 0) return 0;
-  if (attacker && PlayerLevelOnline::ServerBlocksAttack(attacker, &gameObject(), false)) return 0;
+  if (attacker && BlocksAttack(*this, attacker, false)) return 0;
   return ApplyIncomingReductions(amount, attacker, true, shieldUsed);
 }
 
 int PlayerStatsOnline::ApplyIncomingReductions(int amount, engine::GameObject* attacker, bool consumeShield,
                                                bool& shieldUsed) {
   shieldUsed = false;
-  const engine::GameObject& ship = gameObject();
-  if (float c = PlayerTimedBuffOnline::WinterDodgeChance(ship); amount >= 1 && c > 0 && world().random().Value() < c)
-    return 0;
-  if (auto* inv = GetComponent<PlayerItemInventoryOnline>(); inv && inv->shieldEnabled) {
-    float r = 0.1f * (1.0f + PlayerSkillTreeOnline::Get(ship, SkillStat::ShieldEffectPercent) / 100.0f);
-    float factor = r < 0 ? 1.0f : 1.0f - std::min(r, 0.9f);
-    amount = RoundF(static_cast<float>(amount) * factor);
-    shieldUsed = true;
-    if (consumeShield) inv->ServerConsumeShield();
+  using Stage = DamageReductionStage;
+  const bool byPlayer = attacker && attacker->GetComponent<PlayerStatsOnline>();
+  bool dodged = false;
+  for (Stage stage : {Stage::WinterDodge, Stage::Shield, Stage::Skin, Stage::Trophies, Stage::Castle,
+                      Stage::VsPlayerTrophies}) {
+    if (stage == Stage::VsPlayerTrophies && !byPlayer) break;
+    GameEvent<PlayerDamageReduction>::Raise(
+        world(), {stage, &gameObject(), attacker, consumeShield, &amount, &shieldUsed, &dodged});
+    if (dodged) {
+      shieldUsed = false;
+      return 0;
+    }
   }
-  if (auto* skin = GetComponent<ShipSkinBonusManager>())
-    amount = std::max(0, RoundF(static_cast<float>(amount) * skin->GetDamageReductionMultiplier()));
-  amount = TrophyBonusManager::Reduce(ship, "DamageTakenReductionPercent", amount);
-  if (float b = PlayerCastleOnline::Get(ship, CastleStat::DamageTakenReductionPercent); b > 0)
-    amount = std::max(0, RoundF(static_cast<float>(amount) * (1.0f - std::min(b, 50.0f) / 100.0f)));
-  if (attacker && attacker->GetComponent<PlayerStatsOnline>())
-    return TrophyBonusManager::Reduce(ship, "PlayerDamageTakenReductionPercent", amount);
   return amount;
 }
 
@@ -167,8 +172,8 @@ int PlayerStatsOnline::ServerTakeDamage(int amount, engine::GameObject* attacker
   }
   if (isDead) return 0;
   if (attacker && attacker->GetComponent<PlayerStatsOnline>()) {
-    if (PlayerLevelOnline::ServerBlocksAttack(attacker, &gameObject(), true)) return 0;
-    PlayerLevelOnline::ServerOnAttackedPlayer(attacker, &gameObject());
+    if (BlocksAttack(*this, attacker, true)) return 0;
+    GameEvent<PlayerShipAttackedByPlayer>::Raise(world(), {attacker, &gameObject()});
   }
   if (!alreadyReduced && !critAlreadyApplied) {
     bool crit = false;
@@ -192,10 +197,6 @@ int PlayerStatsOnline::ServerTakeDamage(int amount, engine::GameObject* attacker
     if (auto* conn = connectionToClient(); conn && aid) TargetRegisterAttacker(conn, aid->netId());
   }
   GameEvent<PlayerShipDamaged>::Raise(world(), {&gameObject(), attacker});
-  if (auto* inv = GetComponent<PlayerItemInventoryOnline>(); inv && attacker) {
-    if (attacker->GetComponent<PlayerStatsOnline>()) inv->ServerCancelTalismanChannelByAttacked();
-    else inv->ServerCancelTalismanChannelByNpcAttacked();
-  }
   if (currentHp >= 1 || isDead) return before - after;
   CreditKill(attacker);
   return before - after;
@@ -563,8 +564,7 @@ void PlayerStatsOnline::RefreshRankingAfterStatsLoad() {
 void PlayerStatsOnline::ServerAddXp(int amount, bool applyEventBoost) {
   if (!RequireServer(*this, kClass, "ServerAddXp")) return;
   if (amount < 1) return;
-  if (applyEventBoost)
-    amount = PlayerItemInventoryOnline::ApplySnowmanXpBonus(this, EventGainBoostOnline::BoostXp(amount, this));
+  if (applyEventBoost) amount = BoostedGain(*this, GainKind::Xp, amount);
   if (amount < 1) return;
   if (!xpLoaded) {
     pendingXpAdd = AddSaturating<int64_t>(pendingXpAdd, amount);
@@ -572,16 +572,14 @@ void PlayerStatsOnline::ServerAddXp(int amount, bool applyEventBoost) {
   }
   totalXp = AddSaturating<int64_t>(totalXp, amount);
   ServerSaveXp();
-  if (auto* level = GetComponent<PlayerLevelOnline>()) level->ServerAddQuestXp(amount);
+  GameEvent<PlayerXpGained>::Raise(world(), {&gameObject(), amount});
   if (auto* r = GetComponent<PlayerRankingStatsOnline>()) r->ServerPushRankingSnapshot();
 }
 
 void PlayerStatsOnline::ServerAddElitePoint(int amount, bool applyEventBoost) {
   if (!RequireServer(*this, kClass, "ServerAddElitePoint")) return;
   if (amount < 1) return;
-  if (applyEventBoost)
-    amount = AddSaturating(EventGainBoostOnline::BoostElite(amount, this),
-                           PlayerItemInventoryOnline::WinterLightEliteBonus(this, amount));
+  if (applyEventBoost) amount = BoostedGain(*this, GainKind::Elite, amount);
   if (amount < 1) return;
   if (!eliteLoaded) {
     pendingEliteAdd = AddSaturating(pendingEliteAdd, amount);

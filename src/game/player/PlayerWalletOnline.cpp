@@ -15,24 +15,17 @@
 #include "game/items/BokorSettings.h"
 #include "game/items/BokorUsageLedger.h"
 #include "game/items/MojoDataOnline.h"
-#include "game/bonus_maps/PlayerBonusMapOnline.h"
-#include "game/castles/PlayerCastleOnline.h"
-#include "game/invite/PlayerInviteOnline.h"
-#include "game/level/PlayerLevelOnline.h"
-#include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/SafeHavens.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
-#include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerViewEvents.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
+#include "game/player/WalletEvents.h"
 #include "game/player/WalletExport.h"
 
 namespace tdw {
@@ -148,17 +141,12 @@ void PlayerWalletOnline::ServerSetAccountIdAndLoad(int newAccountId) {
   accountId = newAccountId;
   ServerLoadWallet();
   walletLoaded = true;
-  // The progression components of the account load in this order; several of them take
-  // the account id from the wallet from now on.
-  if (auto* c = GetComponent<PlayerQuestOnline>()) c->ServerLoadWithAccountId(accountId);
-  if (auto* c = GetComponent<PlayerLevelOnline>()) c->ServerLoadWithAccountId(accountId);
-  if (auto* q = GetComponent<PlayerQuestOnline>(); q && GetComponent<PlayerLevelOnline>()) q->ServerRepairStuckLevelTest();
-  if (auto* c = GetComponent<PlayerTimedBuffOnline>()) c->ServerLoadWithAccountId(accountId);
-  if (auto* c = GetComponent<PlayerTrophyOnline>()) c->ServerLoadWithAccountId(accountId);
-  if (auto* c = GetComponent<PlayerBonusMapOnline>()) c->ServerLoadWithAccountId(accountId);
-  if (auto* c = GetComponent<PlayerCastleOnline>()) c->ServerLoadWithAccountId(accountId);
-  if (auto* c = GetComponent<PlayerSkillTreeOnline>()) c->ServerLoadWithAccountId(accountId);
-  if (auto* c = GetComponent<PlayerInviteOnline>()) c->ServerLoadWithAccountId(accountId);
+  // The progression parts of the account load in their order; several of them take the
+  // account id from the wallet from now on.
+  using Stage = WalletLoadStage;
+  for (Stage stage : {Stage::Quests, Stage::Level, Stage::StuckLevelTestRepair, Stage::TimedBuffs, Stage::Trophies,
+                      Stage::BonusMaps, Stage::Castles, Stage::SkillTree, Stage::Invite})
+    GameEvent<WalletAccountLoaded>::Raise(world(), {stage, &gameObject(), accountId.Value()});
 }
 
 void PlayerWalletOnline::ServerLoadWallet() {
@@ -275,7 +263,7 @@ bool PlayerWalletOnline::ServerSpendVoodooCrates(int64_t a, std::string_view c, 
 
 bool PlayerWalletOnline::ServerSpendGoldCounted(int64_t amount, std::string_view caller, std::string_view callerFile) {
   if (!ServerSpendGold(amount, caller, callerFile)) return false;
-  PlayerTrophyOnline::ServerAdd(this, "gold_spent", amount);
+  GameEvent<WalletGoldSpentCounted>::Raise(world(), {this, amount});
   return true;
 }
 

@@ -8,6 +8,7 @@
 namespace tdw::SkillTreeModule {
 
 void InstallServer(engine::World& world) {
+  ListenToPlayerDamage(world);
   ListenToNpc(world);
   world.Service<LootBonuses>().lootReward = [](const engine::GameObject& collector, bool pearl, int amount) {
     return PlayerSkillTreeOnline::Boost(

@@ -7,6 +7,9 @@ class World;
 namespace tdw::SkillTreeModule {
 
 void InstallServer(engine::World& world);
+// The skill tree loading after the wallet, and a player ship's damage intake: the shield with
+// the skill tree's shield effect.
+void ListenToPlayerDamage(engine::World& world);
 
 // The skill tree's gold and experience percents on the rewards of computer ships and monsters.
 void ListenToNpc(engine::World& world);

@@ -9,5 +9,7 @@ namespace tdw::SocialModule {
 
 // The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
+// A player's group hears the login.
+void ListenToLogin(engine::World& world);
 
 }  // namespace tdw::SocialModule

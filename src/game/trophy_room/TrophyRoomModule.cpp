@@ -10,6 +10,7 @@
 namespace tdw::TrophyRoomModule {
 
 void InstallServer(engine::World& world) {
+  ListenToPlayerDamage(world);
   ListenToLoadout(world);
   ListenToNpc(world);
   GameEvent<LootTrophyProgress>::Subscribe(

@@ -15,4 +15,8 @@ void ListenToLoadout(engine::World& world);
 // The trophies' part in the hits, kills and rewards of computer ships, monsters and harpoons.
 void ListenToNpc(engine::World& world);
 
+// The trophies loading after the wallet, the gold spent, and a player ship's damage intake:
+// the trophies' reductions.
+void ListenToPlayerDamage(engine::World& world);
+
 }  // namespace tdw::TrophyRoomModule

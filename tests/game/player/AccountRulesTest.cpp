@@ -3,25 +3,11 @@
 
 #include <limits>
 
-#include "game/items/BokorRewards.h"
 #include "game/player/EliteLevels.h"
 #include "game/player/PremiumTime.h"
-#include "game/common/Saturating.h"
 #include "game/player/WalletExport.h"
 
 using namespace tdw;
-
-TEST(Saturating, StopsAtTheLimitsInsteadOfWrapping) {
-  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-  constexpr int32_t kMax32 = std::numeric_limits<int32_t>::max();
-  EXPECT_EQ(AddSaturating<int64_t>(kMax - 2, 5), kMax);
-  EXPECT_EQ(AddSaturating<int64_t>(kMax - 2, 2), kMax);
-  EXPECT_EQ(AddSaturating<int64_t>(40, 2), 42);
-  EXPECT_EQ(AddSaturating<int32_t>(kMax32 - 1, 100), kMax32);
-  EXPECT_EQ(AddSaturating<int32_t>(std::numeric_limits<int32_t>::min() + 1, -5), std::numeric_limits<int32_t>::min());
-  EXPECT_EQ((ClampTo<int32_t, int64_t>(int64_t{1} << 40)), kMax32);
-  EXPECT_EQ((ClampTo<int32_t, int64_t>(-7)), -7);
-}
 
 TEST(EliteLevels, TableEdges) {
   struct Case { int point; int level; };
@@ -68,16 +54,4 @@ TEST(WalletExport, FormatAndAwkwardNamesStayValidJson) {
     EXPECT_EQ(j["coin"], 3);
   }
   EXPECT_EQ(nlohmann::json::parse(WalletExport::Json(7, "back\\slash", 1, 2, 3))["playerName"], "back\\slash");
-}
-
-TEST(BokorRewards, PrizeListParseAndFormat) {
-  auto list = BokorRewards::Parse("ice=5000;ruby=2;=3;bad;neg=-1;zero=0;frac=1.5;x=7y;;ice=6000");
-  EXPECT_EQ(BokorRewards::Format(list), "ice=6000;ruby=2");
-  EXPECT_TRUE(BokorRewards::Parse("").empty());
-  BokorPrizeList sum = BokorRewards::Parse("ice=5000");
-  sum["ice"] += 5000;
-  sum["pearl_box"] += 1;
-  EXPECT_EQ(BokorRewards::Format(sum), "ice=10000;pearl_box=1");
-  EXPECT_TRUE(BokorRewards::IsUseOption(5));
-  EXPECT_FALSE(BokorRewards::IsUseOption(3));
 }

@@ -2,7 +2,14 @@
 // transport, the server's token check against a scripted website on loopback.
 #include <gtest/gtest.h>
 
+#include "game/common/GameEvent.h"
 #include "game/common/ServerAuditLog.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerDeckOnline.h"
+#include "game/loadout/PlayerPirateInventoryOnline.h"
+#include "game/loadout/PlayerShipInventoryOnline.h"
+#include "game/login_bonus/RewardUtil.h"
+#include "game/player/PlayerEvents.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/common/PlayerSaveUtility.h"
@@ -142,6 +149,59 @@ TEST(PlayerIdentityOnline, TheStaggeredLoadRunsOneStepAFrameForSevenFrames) {
   ASSERT_EQ(frames.size(), 7u);
   for (size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i], frames[0] + i);
   EXPECT_EQ(rig.ServerPlayerOf(c)->serverLoginLoadRoutine, 0u);
+}
+
+// Each step loads its own part of the account through the module list's subscribers: the
+// decks, then the cannons, the crew and the ships a frame apart; the last step pays what an
+// earlier session kept back before the restored hit points stand.
+TEST(PlayerIdentityOnline, EachLoginStepLoadsItsPartAndTheDeliveriesComeBeforeTheHitPointsStand) {
+  SessionRig rig;
+  {
+    engine::World::Scope scope(*rig.server);
+    PlayerSaveUtility::SaveString(11, RewardUtil::PendingKey, R"([{"type":0,"amount":40,"id":"","source":"daily"}])");
+  }
+  struct AtDelivery {
+    int calls = 0;
+    bool keptRewardPaid = false;
+    bool loadsStillPending = false;
+  } seen;
+  GameEvent<PlayerLoginDeliveries>::Subscribe(*rig.server, [&](const PlayerLoginDeliveries& e) {
+    engine::World::Scope scope(*rig.server);
+    ++seen.calls;
+    seen.keptRewardPaid = RewardUtil::LoadPending(e.accountId).empty();
+    seen.loadsStillPending = e.ship->GetComponent<PlayerIdentityOnline>()->serverLoginLoadsPending;
+  });
+  auto& c = rig.Connect("Captain", "good-11");
+  auto* login = [&] {
+    rig.StepUntil([&] { return rig.ServerPlayerOf(c) != nullptr; });
+    return rig.ServerPlayerOf(c);
+  }();
+  ASSERT_NE(login, nullptr);
+  auto* deck = login->GetComponent<PlayerDeckOnline>();
+  auto* cannons = login->GetComponent<PlayerCannonInventoryOnline>();
+  auto* crew = login->GetComponent<PlayerPirateInventoryOnline>();
+  auto* ships = login->GetComponent<PlayerShipInventoryOnline>();
+  ASSERT_TRUE(deck && cannons && crew && ships);
+
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.ServerLogged("adım 3/7"); }));
+  EXPECT_EQ(deck->loadedAccountId(), 11);
+  EXPECT_FALSE(cannons->loadedForAccount());
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.ServerLogged("adım 4/7"); }));
+  EXPECT_TRUE(cannons->loadedForAccount());
+  EXPECT_FALSE(crew->loadedForAccount());
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.ServerLogged("adım 5/7"); }));
+  EXPECT_TRUE(crew->loadedForAccount());
+  EXPECT_FALSE(ships->loadedForAccount());
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.ServerLogged("adım 6/7"); }));
+  EXPECT_TRUE(ships->loadedForAccount());
+  EXPECT_EQ(seen.calls, 0);
+  EXPECT_TRUE(login->serverLoginLoadsPending);
+
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.ServerLogged("adım 7/7"); }));
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_TRUE(seen.keptRewardPaid) << "the kept reward is paid by an earlier subscriber of the same step";
+  EXPECT_TRUE(seen.loadsStillPending) << "the deliveries come before the restored hit points stand";
+  EXPECT_FALSE(login->serverLoginLoadsPending);
 }
 
 TEST(PlayerIdentityOnline, TestBotsLogInOnlyUnderLoadTestAndAfterTheLatency) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "game/common/ServerAuditLog.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
@@ -13,6 +15,9 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/panels/hud/TopCurrencyUI.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/invite/PlayerInviteOnline.h"
+#include "game/player/WalletEvents.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
@@ -285,3 +290,46 @@ TEST(PlayerWallet, MojoCauldronClampsTheCountAndFallsBackToPearls) {
   EXPECT_EQ(s.wallet->mojo, 5);
 }
 
+// The progression parts load in their order after the wallet, each at its own stage, through
+// the module list's subscribers: a probe that hears each stage last sees the parts before it
+// loaded and the parts after it not yet.
+TEST(PlayerWallet, TheProgressionLoadsInItsOrderAfterTheWallet) {
+  PlayerWorld w;
+  auto* go = w.NewShip();
+  auto* level = test::Part<PlayerLevelOnline>(go);
+  auto* wallet = test::Part<PlayerWalletOnline>(go);
+  auto* bonus = test::Part<PlayerBonusMapOnline>(go);
+  // The quests, trophies, castles, skill tree and invites bring their components to the
+  // player object; they are not on the template yet.
+  auto* quest = go->AddComponent<PlayerQuestOnline>();
+  auto* trophy = go->AddComponent<PlayerTrophyOnline>();
+  auto* castle = go->AddComponent<PlayerCastleOnline>();
+  auto* skills = go->AddComponent<PlayerSkillTreeOnline>();
+  auto* invite = go->AddComponent<PlayerInviteOnline>();
+  w.Spawn(go);
+  // Which parts have loaded for account 9, in the order they must load.
+  auto loaded = [&] {
+    return std::vector<bool>{quest->loadedAccountId == 9, level->loadedAccountId == 9, trophy->loadedAccountId == 9,
+                             bonus->loaded,               castle->loadedAccountId == 9, skills->loadedAccountId == 9,
+                             invite->loadedAccountId == 9};
+  };
+  std::vector<std::pair<WalletLoadStage, std::vector<bool>>> seen;
+  GameEvent<WalletAccountLoaded>::Subscribe(w.world(), [&](const WalletAccountLoaded& e) {
+    if (e.ship == go) seen.emplace_back(e.stage, loaded());
+  });
+  test::Part<PlayerShipProfileOnline>(go)->accountId = 9;
+  wallet->ServerSetAccountIdAndLoad(9);
+
+  using S = WalletLoadStage;
+  auto prefix = [](int n) {
+    std::vector<bool> v(7, false);
+    std::fill(v.begin(), v.begin() + n, true);
+    return v;
+  };
+  const std::vector<std::pair<WalletLoadStage, std::vector<bool>>> expected{
+      {S::Quests, prefix(1)},   {S::Level, prefix(2)},   {S::StuckLevelTestRepair, prefix(2)},
+      {S::TimedBuffs, prefix(2)}, {S::Trophies, prefix(3)}, {S::BonusMaps, prefix(4)},
+      {S::Castles, prefix(5)},  {S::SkillTree, prefix(6)}, {S::Invite, prefix(7)},
+  };
+  EXPECT_EQ(seen, expected);
+}

@@ -1,0 +1,19 @@
+#include "game/admin/AdminModule.h"
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/admin/AdminSystem.h"
+#include "game/common/GameEvent.h"
+#include "game/player/PlayerEvents.h"
+
+namespace tdw::AdminModule {
+
+void InstallServer(engine::World& world) {
+  GameEvent<PlayerLoginSessionStarted>::Subscribe(world, [](const PlayerLoginSessionStarted& e) {
+    if (auto* admin = e.ship ? e.ship->GetComponent<AdminSystem>() : nullptr) admin->ServerCheckAdmin(e.accountId);
+  });
+  GameEvent<OnlineAccountCountChanged>::Subscribe(
+      world, [](const OnlineAccountCountChanged& e) { AdminSystem::ServerBroadcastOnlineCount(e.count); });
+}
+
+}  // namespace tdw::AdminModule

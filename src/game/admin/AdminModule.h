@@ -1,0 +1,13 @@
+#pragma once
+// What staff administration brings to a server world: the staff rights checked at each login
+// and the online count sent to the staff.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw::AdminModule {
+
+// The server's subscriptions to the earlier subsystems' events.
+void InstallServer(engine::World& world);
+
+}  // namespace tdw::AdminModule

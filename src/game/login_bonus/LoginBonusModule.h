@@ -1,0 +1,13 @@
+#pragma once
+// What the rewards of subsystem twelve bring to a server world: the rewards an earlier session
+// could not pay, paid at the login.
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw::LoginBonusModule {
+
+// The login's deliveries: the kept rewards of the shared reward granter.
+void ListenToLoginDeliveries(engine::World& world);
+
+}  // namespace tdw::LoginBonusModule

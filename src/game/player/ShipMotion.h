@@ -1,0 +1,13 @@
+#pragma once
+// What the session asks of a ship's movement: whether it sails, and stopping it (a ship left
+// at sea by its player, a logout). The mover implements it; a ship without one never moves.
+namespace tdw {
+
+class ShipMotion {
+ public:
+  virtual ~ShipMotion() = default;
+  virtual bool ShipIsMoving() const = 0;
+  virtual void ServerStopShip() = 0;
+};
+
+}  // namespace tdw

@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "game/common/Saturating.h"
+
+using namespace tdw;
+
+TEST(Saturating, StopsAtTheLimitsInsteadOfWrapping) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int32_t kMax32 = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(AddSaturating<int64_t>(kMax - 2, 5), kMax);
+  EXPECT_EQ(AddSaturating<int64_t>(kMax - 2, 2), kMax);
+  EXPECT_EQ(AddSaturating<int64_t>(40, 2), 42);
+  EXPECT_EQ(AddSaturating<int32_t>(kMax32 - 1, 100), kMax32);
+  EXPECT_EQ(AddSaturating<int32_t>(std::numeric_limits<int32_t>::min() + 1, -5), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ((ClampTo<int32_t, int64_t>(int64_t{1} << 40)), kMax32);
+  EXPECT_EQ((ClampTo<int32_t, int64_t>(-7)), -7);
+}
