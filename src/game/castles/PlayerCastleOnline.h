@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "game/combat/ShooterBonuses.h"
 
 namespace tdw {
 
@@ -25,7 +26,7 @@ enum class CastleStat {
   BoardingGoldPercent = 19      // raises the gold a won boarding takes
 };
 
-class PlayerCastleOnline : public engine::Component {
+class PlayerCastleOnline : public engine::Component, public CombatBonusSource {
  public:
   int loadedAccountId = 0;
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
@@ -36,6 +37,17 @@ class PlayerCastleOnline : public engine::Component {
     if (!c) return 0;
     auto it = c->statTotals.find(stat);
     return it == c->statTotals.end() ? 0.0f : it->second;
+  }
+  float Stat(CastleStat stat) const {
+    auto it = statTotals.find(stat);
+    return it == statTotals.end() ? 0.0f : it->second;
+  }
+  void AddCombatBonuses(ShooterBonuses& b) const override {
+    b.castleDamagePercent += Stat(CastleStat::DamagePercent);
+    b.castleHitChancePercent += Stat(CastleStat::HitChancePercent);
+    b.castleCritChancePercent += Stat(CastleStat::CritChancePercent);
+    b.castleElitePointPercent += Stat(CastleStat::ElitePointPercent);
+    b.castleReloadSeconds += Stat(CastleStat::CannonReloadSeconds);
   }
 };
 

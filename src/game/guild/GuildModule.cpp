@@ -18,6 +18,7 @@ void InstallShared(engine::World& world) {
 }
 
 void InstallServer(engine::World& world) {
+  ListenToCombat(world);
   GameEvent<GuildMemberLevelKnown>::Subscribe(world, [&world](const GuildMemberLevelKnown& e) {
     if (auto* guilds = world.GetSingleton<GuildManagerOnline>()) guilds->ServerSyncMemberLevel(e.accountId, e.level);
   });

@@ -2,6 +2,7 @@
 // What guilds bring to a world: the guild a player sails for, and on the server the member
 // records following their players' levels.
 namespace tdw::engine {
+class GameObject;
 class World;
 }
 
@@ -11,5 +12,10 @@ namespace tdw::GuildModule {
 void InstallShared(engine::World& world);
 // The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
+// Whether two accounts share a guild now or shared one until less than a day ago (the ship's
+// guild first, else the store's record).
+bool ServerSameOrRecentGuild(int aId, const engine::GameObject* aObj, int bId, const engine::GameObject* bObj);
+// Player damage between related accounts for the rankings (InstallServer calls it).
+void ListenToCombat(engine::World& world);
 
 }  // namespace tdw::GuildModule

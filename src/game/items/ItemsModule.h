@@ -14,5 +14,7 @@ bool InstallShared(engine::World& world);
 bool InstallServer(engine::World& world);
 // The client's game scene: the loot tables and the cauldron.
 void InstallClientScene(engine::World& world);
+// The server's answers to cannon combat, once per world: smoke and the candle zones' bonus.
+void ListenToCombat(engine::World& world);
 
 }  // namespace tdw::ItemsModule

@@ -26,6 +26,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "game/combat/CombatItemEffects.h"
 #include "game/player/GrantCaller.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncDictionary.h"
@@ -40,7 +41,7 @@ class PlayerStatsOnline;
 class NpcIdentityOnline;
 class IslandTowerIdentity;
 
-class PlayerItemInventoryOnline : public net::NetworkBehaviour {
+class PlayerItemInventoryOnline : public net::NetworkBehaviour, public CombatItemEffects {
   TDW_NETWORK_BEHAVIOUR(PlayerItemInventoryOnline);
 
  public:
@@ -292,6 +293,18 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour {
   void ServerBreakInvisible();
   // The expiry test run every server frame.
   void ServerCheckInvisibleExpiry();
+
+  // --- what cannon combat asks of the items ---
+  bool CombatInvisible() const override { return invisibleActive; }
+  float CombatSalvoRangeMultiplier() const override { return SalvoRangeMultiplier(); }
+  bool CombatBloodlust() const override { return IsBloodlustActive(); }
+  void ServerCombatBreakInvisible() override { ServerBreakInvisible(); }
+  bool ServerCombatUsePowder() override { return powderEnabled && ServerConsumePowder(); }
+  float ServerCombatUseSalvoItem() override { return ServerConsumeSalvoItem(); }
+  void ServerCombatCancelChannel(bool npcOrTower) override {
+    if (npcOrTower) ServerCancelTalismanChannelByAttackingNpc();
+    else ServerCancelTalismanChannelByAttacking();
+  }
 
   // --- client refresh (owner's client) ---
   TDW_TARGET_RPC(TargetRefreshBuffPanel)(net::NetworkConnection*) { QueueBuffPanelRefresh(); }

@@ -22,6 +22,7 @@ bool InstallShared(engine::World& world) {
 }
 
 void InstallServer(engine::World& world) {
+  ListenToCombat(world);
   // Quest goals count the damage a player's cannons deal to computer ships of each name.
   GameEvent<ComputerShipShot>::Subscribe(world, [](const ComputerShipShot& e) {
     auto* quests = e.shooter ? e.shooter->GetComponent<PlayerQuestOnline>() : nullptr;

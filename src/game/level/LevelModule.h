@@ -13,5 +13,7 @@ bool InstallShared(engine::World& world);
 // ships shot, the chests opened and the glitter picked up, novice protection a ship sunk; the items ask the map levels and
 // novice protection.
 void InstallServer(engine::World& world);
+// What cannon combat asks and tells novice protection and the quests (InstallServer calls it).
+void ListenToCombat(engine::World& world);
 
 }  // namespace tdw::LevelModule

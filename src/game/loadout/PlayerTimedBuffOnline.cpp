@@ -7,7 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/combat/MojoDeckVisual.h"
+#include "game/combat/view/MojoDeckVisual.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/LocalizationManager.h"
 #include "game/events/EventGainBoostOnline.h"

@@ -14,6 +14,8 @@ bool InstallServer(engine::World& world);
 // The server's subscriptions to the earlier subsystems' events, once per world: a sinking
 // player ship stops its harpoon.
 void ListenServer(engine::World& world);
+// A ship that starts a cannon attack stops its harpoon (ListenServer calls it).
+void ListenToCombat(engine::World& world);
 // The client's copies of the two spawners: scene objects that receive the server's notices
 // (an admiral's arrival).
 void InstallClientScene(engine::World& world);

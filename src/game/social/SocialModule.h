@@ -9,5 +9,8 @@ namespace tdw::SocialModule {
 
 // The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
+// The attack commands for bot detection and the group rules of a player kill (InstallServer
+// calls it).
+void ListenToCombat(engine::World& world);
 
 }  // namespace tdw::SocialModule

@@ -9,5 +9,8 @@ namespace tdw::TrophyRoomModule {
 
 // The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
+// A paid player kill counts for the trophies. The module list subscribes it before the
+// quests hear the same kill.
+void ListenToCombat(engine::World& world);
 
 }  // namespace tdw::TrophyRoomModule
