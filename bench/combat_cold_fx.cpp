@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "game/combat/FlameBreathFx.h"
+#include "game/combat/view/FlameBreathFx.h"
 #include "game/combat/view/FrostSnowflakeFx.h"
 #include "game/combat/view/MuzzleFlashFx.h"
 #include "game/combat/view/WinterLightSparkleFx.h"

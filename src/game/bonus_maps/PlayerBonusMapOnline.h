@@ -16,6 +16,7 @@
 
 #include "engine/Math.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
+#include "game/combat/ShooterBonuses.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncVar.h"
 
@@ -26,7 +27,7 @@ struct BonusMapSlots {
   std::unordered_map<int, std::set<int>> usedSlots;
 };
 
-class PlayerBonusMapOnline : public net::NetworkBehaviour {
+class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSource {
   TDW_NETWORK_BEHAVIOUR(PlayerBonusMapOnline);
 
  public:
@@ -70,6 +71,7 @@ class PlayerBonusMapOnline : public net::NetworkBehaviour {
   // The damage prizes of the running bonus-map boosts, in percent (the prizes set it).
   float damageBonusPercent = 0;
   float DamageBonusPercent() const { return damageBonusPercent; }
+  void AddCombatBonuses(ShooterBonuses& b) const override { b.bonusMapDamagePercent += damageBonusPercent; }
 
   // --- server state ---
   int accountId = 0;

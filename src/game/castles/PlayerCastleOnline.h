@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "game/loadout/LoadoutBonusSource.h"
 #include "game/npc/HarpoonBonusSource.h"
+#include "game/combat/ShooterBonuses.h"
 
 namespace tdw {
 
@@ -27,7 +28,7 @@ enum class CastleStat {
   BoardingGoldPercent = 19      // raises the gold a won boarding takes
 };
 
-class PlayerCastleOnline : public engine::Component, public LoadoutBonusSource, public HarpoonBonusSource {
+class PlayerCastleOnline : public engine::Component, public LoadoutBonusSource, public HarpoonBonusSource, public CombatBonusSource {
  public:
   void AddHarpoonBonuses(HarpoonBonuses& b) const override {
     b.castleDamagePercent += Get(gameObject(), CastleStat::HarpoonDamagePercent);
@@ -43,6 +44,13 @@ class PlayerCastleOnline : public engine::Component, public LoadoutBonusSource, 
     if (!c) return 0;
     auto it = c->statTotals.find(stat);
     return it == c->statTotals.end() ? 0.0f : it->second;
+  }
+  void AddCombatBonuses(ShooterBonuses& b) const override {
+    b.castleDamagePercent += Total(CastleStat::DamagePercent);
+    b.castleHitChancePercent += Total(CastleStat::HitChancePercent);
+    b.castleCritChancePercent += Total(CastleStat::CritChancePercent);
+    b.castleElitePointPercent += Total(CastleStat::ElitePointPercent);
+    b.castleReloadSeconds += Total(CastleStat::CannonReloadSeconds);
   }
   float LoadoutBonus(LoadoutStat stat) const override {
     switch (stat) {

@@ -12,10 +12,10 @@
 #include "engine/World.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/combat/ClashSword.h"
+#include "game/combat/CombatEvents.h"
 #include "game/combat/KeptFile.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/common/AtomicFileUtility.h"
-#include "game/ranking/RankingManagerOnline.h"
 #include "net/NetworkServer.h"
 #include "util/NumberFormat.h"
 
@@ -217,7 +217,7 @@ void ClashEventSettings::SetEnabled(bool on) {
   s->enabled = on;
   Save();
   if (was && !on && net::NetworkServer::Active())
-    if (auto* ranking = RankingManagerOnline::Instance()) ranking->ServerOnClashEnded();
+    if (auto* w = engine::World::Current()) GameEvent<ClashEventEnded>::Raise(*w, {});
 }
 
 void ClashEventSettings::SetMultiplier(std::string_view ammoId, ClashTarget target, float mult) {

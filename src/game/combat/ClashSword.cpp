@@ -12,7 +12,6 @@
 #include "game/combat/ClashEventSettings.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
-#include "game/level/PlayerLevelOnline.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapDatabaseOnline.h"
 #include "game/maps/MapGridLayout.h"
@@ -103,8 +102,8 @@ void Broadcast(ServerSwords& st) {
 }
 
 bool IsSpawnMap(int n, int l) {
-  const int last = PlayerLevelOnline::MaxMapNumberPerLevel.back();
-  return n >= 1 && n <= last && !MapRulesOnline::IsPveMap(n, l) && !MapRulesOnline::IsSpecialMap(n, l) &&
+  // The grid maps the level ladder opens, no PvE, special map or safe haven.
+  return MapRulesOnline::IsGridMap(n) && !MapRulesOnline::IsPveMap(n, l) && !MapRulesOnline::IsSpecialMap(n, l) &&
          !MapRulesOnline::IsSafeHaven(n);
 }
 

@@ -3,24 +3,32 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "game/combat/CombatItemEffects.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/combat/ShooterBonuses.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
-#include "game/items/PlayerItemInventoryOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
 
 namespace tdw {
 
 float CombatRange::SalvoRangeMultiplier(const engine::GameObject* player) {
-  auto* items = player ? player->GetComponent<PlayerItemInventoryOnline>() : nullptr;
-  return items ? items->SalvoRangeMultiplier() : 1.0f;
+  auto* items = CombatItemEffects::Of(player);
+  return items ? items->CombatSalvoRangeMultiplier() : 1.0f;
 }
 
+CombatRange::Reach CombatRange::ReachOf(const engine::GameObject* player) {
+  Reach r;
+  if (!player) return r;
+  r.flat = ShooterBonuses::Of(*player).skillCannonRangeFlat;
+  r.factor = SalvoRangeMultiplier(player);
+  return r;
+}
+
+float CombatRange::Reach::For(const CannonDefinition* def) const { return def ? (def->range + flat) * factor : 0.0f; }
+
 float CombatRange::CannonRangeFor(const engine::GameObject* player, const CannonDefinition* def) {
-  if (!def) return 0;
-  const float flat = player ? PlayerSkillTreeOnline::Get(*player, SkillStat::CannonRangeFlat) : 0.0f;
-  return (def->range + flat) * SalvoRangeMultiplier(player);
+  return def ? ReachOf(player).For(def) : 0.0f;
 }
 
 std::vector<const CannonDefinition*> CombatRange::AttackCannons(const engine::GameObject* player) {
@@ -48,8 +56,8 @@ float CombatRange::MaxCannonRange(const engine::GameObject* player) {
   }
   if (!any) return -1;
   if (!(longest > 0)) return longest;
-  const float flat = PlayerSkillTreeOnline::Get(*player, SkillStat::CannonRangeFlat);
-  return (longest + flat) * SalvoRangeMultiplier(player);
+  const Reach reach = ReachOf(player);
+  return (longest + reach.flat) * reach.factor;
 }
 
 }  // namespace tdw

@@ -28,6 +28,14 @@ class CombatRange {
   static bool InServerRange(float distance, float range) { return ServerReach::Within(distance, range); }
   // The item inventory's salvo range factor; 1 without a player or an item inventory.
   static float SalvoRangeMultiplier(const engine::GameObject* player);
+  // A ship's cannon reach factors, read once for a check over all its cannons: the skill's
+  // flat bonus and the salvo item's factor.
+  struct Reach {
+    float flat = 0;
+    float factor = 1;
+    float For(const CannonDefinition* def) const;
+  };
+  static Reach ReachOf(const engine::GameObject* player);
   // (range + skill CannonRangeFlat) x salvo range factor; 0 for no definition.
   static float CannonRangeFor(const engine::GameObject* player, const CannonDefinition* def);
   // The equipped kinds (count >= 1, known) of the mode of the selected ammunition (heal

@@ -66,6 +66,31 @@ GroupDamage PrepareGroupDamage(std::span<const SalvoMember> members, const AmmoD
 int CalculateGroupDamage(std::span<const SalvoMember> members, const AmmoDefinition& ammo,
                          const GroupDamageInputs& in, engine::Random& random);
 
+// The one rule of a target cannon fire may start or go on at, from what it reads of the
+// target: something cannon fire hits (a player ship, a computer ship or a tower), afloat with
+// hit points left once the shots in flight land, on the shooter's map; for heal ammunition a
+// player ship or a tower; for attack ammunition not a tower of the shooter's own guild, and a
+// player ship only on a PvP map and out of novice protection. Novice protection is asked last
+// and only when it decides (it may tell the shooter why).
+struct TargetFacts {
+  bool hittable = false;
+  bool afloat = false;
+  bool sameMap = true;
+  bool playerShip = false;
+  bool takesHeal = false;
+  bool refusesAttacker = false;
+  bool shooterOnPvpMap = true;
+};
+template <typename NoviceBlocks>
+bool ValidTarget(const TargetFacts& t, bool heal, NoviceBlocks&& noviceBlocks) {
+  if (!t.hittable || !t.afloat || !t.sameMap) return false;
+  if (heal) return t.takesHeal;
+  if (t.refusesAttacker) return false;
+  if (!t.playerShip) return true;
+  if (!t.shooterOnPvpMap) return false;
+  return !noviceBlocks();
+}
+
 enum class TargetKind { Player, Npc, Tower };
 
 // The fire-time factors in their order; the item consumptions (powder, salvo item) and the end

@@ -56,7 +56,7 @@ void HealerXpShare::ServerOnNpcXp(PlayerStatsOnline* earner, int xp) {
       list.erase(h);
       continue;
     }
-    if (healer->isDead || healer->currentHp < 1) continue;
+    if (healer->HpDead()) continue;
     auto* healerMap = healer->GetComponent<MapLocationOnline>();
     if (patientMap && healerMap && !patientMap->IsSameMap(healerMap)) continue;
     healer->ServerAddXp(share, true);

@@ -73,19 +73,15 @@ void PlayerCombatOnline::TryServerHealAllReadyCannons(const AmmoDefinition& ammo
     StopAttackServer();
     return;
   }
+  // The caller checked the target with the one rule of valid targets.
   engine::GameObject* target = target_.Get();
-  if (target) RefreshTargetCache();
   const HitPoints* hp = target ? cache_.hp.Get() : nullptr;
-  if (!target || target->Destroyed() || !TakesHealShots(hp) || hp->HpDead()) {
+  if (!hp) {
     StopAttackServer();
     return;
   }
   if (IsHealTargetFull(target)) {
     if (auto* conn = connectionToClient()) TargetHealTargetFull(conn, hp->HpKind() == HitPointKind::PlayerShip);
-    StopAttackServer();
-    return;
-  }
-  if (MapsDiffer()) {
     StopAttackServer();
     return;
   }
@@ -101,6 +97,7 @@ void PlayerCombatOnline::TryServerHealAllReadyCannons(const AmmoDefinition& ammo
   }
   engine::GameObject& me = gameObject();
   const float d = CombatRange::Distance(transform().position(), target->transform().position());
+  const CombatRange::Reach reach = CombatRange::ReachOf(&me);
   for (auto& [key, list] : healGroups) list.clear();
   bool anyHeal = false, anyInRange = false;
   for (const auto& e : cannons->equippedCannons) {
@@ -108,7 +105,7 @@ void PlayerCombatOnline::TryServerHealAllReadyCannons(const AmmoDefinition& ammo
     const CannonDefinition* def = table->GetCannon(e.id);
     if (!def || !def->isHealCannon) continue;
     anyHeal = true;
-    anyInRange |= CombatRange::InServerRange(d, CombatRange::CannonRangeFor(&me, def));
+    anyInRange |= CombatRange::InServerRange(d, reach.For(def));
     const int key = CombatRules::ReloadGroupKey(def->reloadSeconds) + HealGroupKeyOffset;
     auto [it, made] = healGroups.try_emplace(key);
     if (made) healGroupOrder.push_back(key);
@@ -128,7 +125,7 @@ void PlayerCombatOnline::TryServerHealAllReadyCannons(const AmmoDefinition& ammo
     std::vector<SalvoMember> members;
     int amount = 0;
     for (const auto& m : list)
-      if (CombatRange::InServerRange(d, CombatRange::CannonRangeFor(&me, m.cannon))) {
+      if (CombatRange::InServerRange(d, reach.For(m.cannon))) {
         members.push_back({m.cannon, CombatRules::BroadsideCount(m.count, maxCount)});
         amount += members.back().count;
       }

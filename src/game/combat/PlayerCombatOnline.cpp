@@ -6,9 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/castles/PlayerCastleOnline.h"
-#include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/ClashEventSettings.h"
+#include "game/combat/CombatItemEffects.h"
 #include "game/combat/ClashSword.h"
 #include "game/combat/CombatEvents.h"
 #include "game/combat/HealerXpShare.h"
@@ -16,20 +15,15 @@
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/combat/ShooterBonuses.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
-#include "game/items/CandleZoneOnline.h"
-#include "game/items/PlayerItemInventoryOnline.h"
-#include "game/items/SmokeBomb.h"
-#include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/maps/ShipMovement.h"
-#include "game/npc/PlayerHarpoonOnline.h"
-#include "game/social/BotDetectionSystem.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"
@@ -39,8 +33,6 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/loadout/ShipSkinBonusManager.h"
-#include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/TrophyBonusManager.h"
 #include "net/NetworkServer.h"
 #include "util/Text.h"
 
@@ -49,16 +41,18 @@ namespace tdw {
 namespace {
 constexpr std::string_view kClass = "PlayerCombatOnline";
 
-bool IsDizzy(const engine::GameObject& ship) {
-  auto* d = ship.GetComponent<PlayerDizzyEffectOnline>();
-  return d && d->isDizzy;
-}
-
 uint32_t NetIdOf(const engine::GameObject* g) {
   auto* id = g ? g->GetComponent<net::NetworkIdentity>() : nullptr;
   return id ? id->netId() : 0;
 }
 }  // namespace
+
+bool PlayerCombatOnline::IsSmoked(const engine::GameObject* object) {
+  if (!object) return false;
+  bool smoked = false;
+  GameEvent<SmokeAsked>::Raise(object->world(), {object, &smoked});
+  return smoked;
+}
 
 void PlayerCombatOnline::FindSiblings() const {
   if (siblingsFound_) return;
@@ -66,10 +60,11 @@ void PlayerCombatOnline::FindSiblings() const {
   stats_ = GetComponent<PlayerStatsOnline>();
   ammo_ = GetComponent<PlayerAmmoInventoryOnline>();
   cannons_ = GetComponent<PlayerCannonInventoryOnline>();
-  items_ = GetComponent<PlayerItemInventoryOnline>();
   myMap_ = GetComponent<MapLocationOnline>();
   dizzy_ = GetComponent<PlayerDizzyEffectOnline>();
 }
+
+CombatItemEffects* PlayerCombatOnline::Items() const { return CombatItemEffects::Of(&gameObject()); }
 
 bool PlayerCombatOnline::OwnShipDizzy() const {
   FindSiblings();
@@ -77,10 +72,10 @@ bool PlayerCombatOnline::OwnShipDizzy() const {
   return d && d->isDizzy;
 }
 
-bool PlayerCombatOnline::OwnShipSmoked() const { return SmokeBomb::IsSmoked(&gameObject()); }
+bool PlayerCombatOnline::OwnShipSmoked() const { return IsSmoked(&gameObject()); }
 
 // A smoked player ship, computer ship or tower alike.
-bool PlayerCombatOnline::TargetSmoked() const { return SmokeBomb::IsSmoked(target_.Get()); }
+bool PlayerCombatOnline::TargetSmoked() const { return IsSmoked(target_.Get()); }
 
 const AmmoDefinition* PlayerCombatOnline::ServerGetSelectedAmmo() const {
   auto* ammo = Ammo();
@@ -113,24 +108,27 @@ float PlayerCombatOnline::ReloadFactor() const {
 }
 
 float PlayerCombatOnline::CastleAdjustedReload(float reloadSeconds) const {
-  return CombatRules::CastleReload(reloadSeconds, PlayerCastleOnline::Get(gameObject(), CastleStat::CannonReloadSeconds));
+  return CombatRules::CastleReload(reloadSeconds, ShooterBonuses::Of(gameObject()).castleReloadSeconds);
 }
 
-// The one rule of a target cannon fire may start or go on at: something cannon fire hits (a
-// player ship, a computer ship or a tower), afloat with hit points left once the shots in
-// flight land, on this ship's map; for attack ammunition also not a tower of this ship's
-// guild, and a player ship only on a PvP map and out of novice protection.
+// What the one rule of valid targets (CombatRules::ValidTarget) reads of this target.
 bool PlayerCombatOnline::IsValidTarget(engine::GameObject* t, const HitPoints* hp, const MapLocationOnline* theirMap,
                                        bool heal) const {
   if (!t || t->Destroyed() || !hp || hp->HpKind() == HitPointKind::SeaMonster) return false;
-  if (hp->HpDead() || hp->EffectiveRemainingHp() < 1) return false;
+  CombatRules::TargetFacts f;
+  f.hittable = true;
+  f.afloat = !hp->HpDead() && hp->EffectiveRemainingHp() >= 1;
   auto* myMap = MyMap();
-  if (myMap && theirMap && !myMap->IsSameMap(theirMap)) return false;
-  if (heal) return true;
-  if (hp->RefusesAttacker(&gameObject())) return false;
-  if (hp->HpKind() != HitPointKind::PlayerShip) return true;
-  if (myMap && !MapRulesOnline::IsPvpMap(myMap->mapNumber, myMap->mapLayer)) return false;
-  return !PlayerLevelOnline::ServerBlocksAttack(&gameObject(), t, true);
+  f.sameMap = !(myMap && theirMap && !myMap->IsSameMap(theirMap));
+  f.playerShip = hp->HpKind() == HitPointKind::PlayerShip;
+  f.takesHeal = TakesHealShots(hp);
+  f.refusesAttacker = !heal && hp->RefusesAttacker(&gameObject());
+  f.shooterOnPvpMap = !myMap || MapRulesOnline::IsPvpMap(myMap->mapNumber, myMap->mapLayer);
+  return CombatRules::ValidTarget(f, heal, [&] {
+    bool blocked = false;
+    GameEvent<PlayerAttackBlockAsked>::Raise(world(), {&gameObject(), t, true, &blocked});
+    return blocked;
+  });
 }
 
 bool PlayerCombatOnline::CachedTargetValid(bool heal) const {
@@ -165,14 +163,15 @@ void PlayerCombatOnline::ServerStartAutoAttack(engine::GameObject* target, bool 
   if (!RequireServer(*this, kClass, "ServerStartAutoAttack")) return;
   engine::GameObject& me = gameObject();
   auto* stats = Stats();
-  if (stats && (stats->isDead || stats->currentHp < 1)) return;
-  if (IsDizzy(me) || SmokeBomb::IsSmoked(&me) || (target && SmokeBomb::IsSmoked(target))) return;
+  if (stats && stats->HpDead()) return;
+  if (OwnShipDizzy() || OwnShipSmoked() || (target && IsSmoked(target))) return;
   if (fromClient) {
     auto* profile = GetComponent<PlayerShipProfileOnline>();
-    BotDetectionSystem::ReportAttack(profile ? profile->accountId : 0, profile ? profile->playerName.Value() : "");
+    GameEvent<AttackRequested>::Raise(world(), {profile ? profile->accountId : 0,
+                                                profile ? std::string_view(profile->playerName.Value()) : ""});
   }
   if (!target || target->Destroyed()) return;
-  if (auto* inv = target->GetComponent<PlayerItemInventoryOnline>(); inv && inv->invisibleActive) return;
+  if (auto* inv = CombatItemEffects::Of(target); inv && inv->CombatInvisible()) return;
   HitPoints* hp = HitPoints::Of(target);
   const bool heal = SelectedAmmoHeals();
   // A ship never fires its own cannons at itself; only heal ammunition may take it as target.
@@ -185,8 +184,9 @@ void PlayerCombatOnline::ServerStartAutoAttack(engine::GameObject* target, bool 
   }
   if (!IsValidTarget(target, hp, target->GetComponent<MapLocationOnline>(), heal)) return;
   // Attacking a player ship ends the attacker's own novice protection.
-  if (!heal && hp->HpKind() == HitPointKind::PlayerShip) PlayerLevelOnline::ServerOnAttackedPlayer(&me, target);
-  if (auto* harpoon = GetComponent<PlayerHarpoonOnline>()) harpoon->StopHarpoonServer();
+  if (!heal && hp->HpKind() == HitPointKind::PlayerShip)
+    GameEvent<PlayerShipAttackStarted>::Raise(world(), {&me, target});
+  GameEvent<CannonAttackStarted>::Raise(world(), {&me});
   target_ = target;
   autoTarget = NetIdOf(target);
   autoAttacking = true;
@@ -211,7 +211,7 @@ void PlayerCombatOnline::Update() {
 
 void PlayerCombatOnline::ServerAttackTick() {
   if (!autoAttacking) return;
-  if (TargetStillValid()) TryServerAttackAllReadyCannons();
+  if (MayFireAtTarget(SelectedAmmoHeals())) TryServerAttackAllReadyCannons();
   else StopAttackServer();
 }
 
@@ -226,37 +226,26 @@ void PlayerCombatOnline::RefreshTargetCache() {
   cache_.hp = HitPoints::Of(t);
 }
 
-bool PlayerCombatOnline::MapsDiffer() const {
-  auto* mine = MyMap();
-  auto* theirs = cache_.map.Get();
-  return mine && theirs && !mine->IsSameMap(theirs);
-}
-
-bool PlayerCombatOnline::TargetStillValid() {
+bool PlayerCombatOnline::MayFireAtTarget(bool heal) {
   engine::GameObject* t = target_.Get();
   if (!t || t->Destroyed()) return false;
   RefreshTargetCache();
-  if (OwnShipSmoked() || TargetSmoked()) return false;
-  return CachedTargetValid(SelectedAmmoHeals());
+  if (OwnShipDizzy() || OwnShipSmoked() || TargetSmoked()) return false;
+  return CachedTargetValid(heal);
 }
 
 void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
   if (!RequireServer(*this, kClass, "TryServerAttackAllReadyCannons")) return;
   engine::GameObject& me = gameObject();
   if (auto* stats = Stats(); stats && stats->IsDoomed()) return;
-  engine::GameObject* target = target_.Get();
-  if (target) RefreshTargetCache();
-  if (OwnShipDizzy() || OwnShipSmoked() || !target || target->Destroyed() || TargetSmoked()) {
-    StopAttackServer();
-    return;
-  }
   auto* cannons = Cannons();
   const CannonDatabase* table = CannonDatabase::Instance();
   const AmmoDefinition* ammoDef = ServerGetSelectedAmmo();
-  if (!cannons || !table || !ammoDef) {
+  if (!cannons || !table || !ammoDef || !MayFireAtTarget(ammoDef->isHealAmmo)) {
     StopAttackServer();
     return;
   }
+  engine::GameObject* target = target_.Get();
   if (ammoDef->isHealAmmo) {
     TryServerHealAllReadyCannons(*ammoDef);
     return;
@@ -267,13 +256,8 @@ void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
     StopAttackServer();
     return;
   }
-  RefreshTargetCache();
   HitPoints* hp = cache_.hp.Get();
   PlayerStatsOnline* enemy = cache_.player.Get();
-  if (!CachedTargetValid(false)) {
-    StopAttackServer();
-    return;
-  }
 
   const double now = NetworkTimeNow();
   if (now < nextFireTime && now < attackNextFullCheck) return;
@@ -282,11 +266,12 @@ void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
   // The range gate: some attack cannon must reach the target.
   const engine::Vec3 from = transform().position();
   float distance = CombatRange::Distance(from, target->transform().position());
+  const CombatRange::Reach reach = CombatRange::ReachOf(&me);
   bool anyInRange = false;
   for (const auto& e : cannons->equippedCannons) {
     if (e.count < 1) continue;
     const CannonDefinition* def = table->GetCannon(e.id);
-    if (def && !def->isHealCannon && CombatRange::InServerRange(distance, CombatRange::CannonRangeFor(&me, def))) {
+    if (def && !def->isHealCannon && CombatRange::InServerRange(distance, reach.For(def))) {
       anyInRange = true;
       break;
     }
@@ -324,7 +309,7 @@ void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
     int amount = 0;
     size_t inRange = 0;
     for (const auto& m : list)
-      if (CombatRange::InServerRange(distance, CombatRange::CannonRangeFor(&me, m.cannon))) {
+      if (CombatRange::InServerRange(distance, reach.For(m.cannon))) {
         ++inRange;
         amount += CombatRules::BroadsideCount(m.count, perKindLimit);
       }
@@ -334,7 +319,7 @@ void PlayerCombatOnline::TryServerAttackAllReadyCannons() {
     std::vector<SalvoMember> members;
     members.reserve(inRange);
     for (const auto& m : list)
-      if (CombatRange::InServerRange(distance, CombatRange::CannonRangeFor(&me, m.cannon)))
+      if (CombatRange::InServerRange(distance, reach.For(m.cannon)))
         members.push_back({m.cannon, CombatRules::BroadsideCount(m.count, perKindLimit)});
     if (auto* repair = GetComponent<PlayerRepairOnline>(); repair && repair->isRepairing)
       repair->ServerCancelRepairByAttack();
@@ -370,15 +355,16 @@ void PlayerCombatOnline::RecalculateNextFireTime() {
 
 int PlayerCombatOnline::CalculateGroupDamage(std::span<const SalvoMember> members, const AmmoDefinition& ammo) {
   const engine::GameObject& me = gameObject();
+  const ShooterBonuses bonuses = ShooterBonuses::Of(me);
   CombatRules::GroupDamageInputs in;
   if (auto* buffs = GetComponent<PlayerTimedBuffOnline>()) in.gunnerSupport = buffs->HasGunnerDamageSupport();
   in.winterHitBonusPercent = PlayerTimedBuffOnline::WinterHitBonusPercent(me);
-  in.castleDamagePercent = PlayerCastleOnline::Get(me, CastleStat::DamagePercent);
-  in.skillDamagePercent = PlayerSkillTreeOnline::Get(me, SkillStat::DamagePercent);
-  if (auto* bonus = GetComponent<PlayerBonusMapOnline>()) in.bonusMapDamagePercent = bonus->DamageBonusPercent();
+  in.castleDamagePercent = bonuses.castleDamagePercent;
+  in.skillDamagePercent = bonuses.skillDamagePercent;
+  in.bonusMapDamagePercent = bonuses.bonusMapDamagePercent;
   in.damageVarianceMinRatio = damageVarianceMinRatio;
-  in.castleHitChancePercent = PlayerCastleOnline::Get(me, CastleStat::HitChancePercent);
-  in.skillHitChancePercent = PlayerSkillTreeOnline::Get(me, SkillStat::HitChancePercent);
+  in.castleHitChancePercent = bonuses.castleHitChancePercent;
+  in.skillHitChancePercent = bonuses.skillHitChancePercent;
   return CombatRules::CalculateGroupDamage(members, ammo, in, world().random());
 }
 
@@ -408,22 +394,21 @@ void PlayerCombatOnline::FireCannonGroup(std::vector<SalvoMember> members, const
       ClashEventSettings::GetDamageMultiplier(ammo.ammoId, npc ? ClashTarget::Npc : ClashTarget::Player);
   f.swordHolder = ClashSword::ServerIsHolder(&me);
   f.swordDamageMultiplier = ClashEventSettings::SwordDamageMultiplier();
+  const ShooterBonuses bonuses = ShooterBonuses::Of(me);
   auto* items = Items();
-  if (items) items->ServerBreakInvisible();
-  f.powderUsed = items && items->powderEnabled && items->ServerConsumePowder();
-  f.skillPowderDamagePercent = PlayerSkillTreeOnline::Get(me, SkillStat::PowderDamagePercent);
-  if (items) f.salvoItemFactor = items->ServerConsumeSalvoItem();
-  f.shooterBloodlust = items && items->IsBloodlustActive();
+  if (items) items->ServerCombatBreakInvisible();
+  f.powderUsed = items && items->ServerCombatUsePowder();
+  f.skillPowderDamagePercent = bonuses.skillPowderDamagePercent;
+  if (items) f.salvoItemFactor = items->ServerCombatUseSalvoItem();
+  f.shooterBloodlust = items && items->CombatBloodlust();
   f.critChance = critChance;
-  f.castleCritChancePercent = PlayerCastleOnline::Get(me, CastleStat::CritChancePercent);
-  f.skillCritChancePercent = PlayerSkillTreeOnline::Get(me, SkillStat::CritChancePercent);
+  f.castleCritChancePercent = bonuses.castleCritChancePercent;
+  f.skillCritChancePercent = bonuses.skillCritChancePercent;
   f.targetBloodlust = player && player->TakesBloodlustCrits();
   f.critMultiplier = critMultiplier;
-  if (auto* trophies = GetComponent<TrophyBonusManager>()) {
-    f.trophyNpcDamagePercent = trophies->GetPercent("NpcDamagePercent");
-    f.trophyPlayerDamagePercent = trophies->GetPercent("PlayerDamagePercent");
-  }
-  f.skillPlayerDamagePercent = PlayerSkillTreeOnline::Get(me, SkillStat::PlayerDamagePercent);
+  f.trophyNpcDamagePercent = bonuses.trophyNpcDamagePercent;
+  f.trophyPlayerDamagePercent = bonuses.trophyPlayerDamagePercent;
+  f.skillPlayerDamagePercent = bonuses.skillPlayerDamagePercent;
   const CombatRules::FireResult fired = CombatRules::ApplyFireTimeFactors(base, f, world().random());
   int damage = fired.damage;
   bool shieldUsed = false;
@@ -525,7 +510,7 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
       ServerApplyFrost(t, *ammo, dealt);
       if (hp->HpCurrent() >= 1) TryApplyIceFreezeNpc(*t, *ammo);
     }
-    if (items) items->ServerCancelTalismanChannelByAttackingNpc();
+    if (items) items->ServerCombatCancelChannel(true);
     if (conn) {
       TargetSetCurrentAttackTarget(conn, targetNetId);
       TargetUpdateCombatHealth(conn, targetNetId, std::max(0, hp->EffectiveRemainingHp()), hp->HpMax());
@@ -536,23 +521,23 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
       PauseDuringAttack(hp, members.empty() ? nullptr : members.front().cannon);
     }
   } else if (enemy) {
-    if (enemy->isDead || enemy->currentHp < 1) co_return;
+    if (enemy->HpDead()) co_return;
     if (auto* profile = t->GetComponent<PlayerShipProfileOnline>()) victimAccount = profile->accountId;
     auto* victimConn = enemy->connectionToClient();
     if (victimConn) enemy->TargetRegisterAttacker(victimConn, netId());
     dealt = enemy->ServerTakeDamage(damage, &me, true);
-    if (items) items->ServerCancelTalismanChannelByAttacking();
+    if (items) items->ServerCombatCancelChannel(false);
     if (conn) {
       TargetSetCurrentAttackTarget(conn, targetNetId);
-      TargetUpdateCombatHealth(conn, targetNetId, std::max(0, enemy->EffectiveRemainingHp()), enemy->maxHp);
+      TargetUpdateCombatHealth(conn, targetNetId, std::max(0, enemy->EffectiveRemainingHp()), enemy->HpMax());
     }
     if (victimConn)
       if (auto* theirs = t->GetComponent<PlayerCombatOnline>()) {
         auto* mine = Stats();
-        theirs->TargetUpdateCombatHealth(victimConn, netId(), mine ? mine->currentHp.Value() : 0,
-                                         mine ? mine->maxHp.Value() : 1);
+        theirs->TargetUpdateCombatHealth(victimConn, netId(), mine ? mine->HpCurrent() : 0,
+                                         mine ? mine->HpMax() : 1);
       }
-    if (enemy->isDead || enemy->currentHp < 1) ServerOnPlayerKilledByMe(enemy, false);
+    if (enemy->HpDead()) ServerOnPlayerKilledByMe(enemy, false);
     else {
       ReleaseClaimIfSurvived(enemy);
       ServerApplyFrost(t, *ammo, dealt);
@@ -569,7 +554,7 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
   for (const auto& m : members) GiveShotRewards(m.cannon, ammo, m.count, victimAccount, npc);
 
   ServerImpactSound();
-  if ((npc && hp->HpCurrent() < 1) || (enemy && (enemy->isDead || enemy->currentHp < 1))) ServerExplosionSound();
+  if ((npc && hp->HpCurrent() < 1) || (enemy && (enemy->HpDead()))) ServerExplosionSound();
   RpcDamagePopup(at, dealt, powderUsed, shield, crit);
   if (enemy)
     if (auto* victimConn = enemy->connectionToClient()) {
@@ -589,16 +574,15 @@ void PlayerCombatOnline::GiveShotRewards(const CannonDefinition* cannon, const A
   if (targetPlayerAccountId > 0 && profile && profile->accountId > 0 &&
       !ServerCheckAndTrackFarmGuard(profile->accountId, targetPlayerAccountId))
     return;
-  int xp = CombatRules::ShotExperience(*ammo, *cannon, cannonCount,
-                                       PlayerSkillTreeOnline::Get(me, SkillStat::ExperiencePercent));
+  const ShooterBonuses bonuses = ShooterBonuses::Of(me);
+  int xp = CombatRules::ShotExperience(*ammo, *cannon, cannonCount, bonuses.skillExperiencePercent);
   if (npcTarget) {
     HealerXpShare::ServerOnNpcXp(stats, xp);
-    xp = CandleZoneOnline::ApplyXpBonus(&me, xp);
+    GameEvent<ComputerShipShotXp>::Raise(world(), {&me, &xp});
   }
   if (xp > 0) stats->ServerAddXp(xp, true);
-  const int elite = CombatRules::ShotElitePoints(*ammo, *cannon, cannonCount,
-                                                 PlayerCastleOnline::Get(me, CastleStat::ElitePointPercent),
-                                                 PlayerSkillTreeOnline::Get(me, SkillStat::ElitePointPercent));
+  const int elite = CombatRules::ShotElitePoints(*ammo, *cannon, cannonCount, bonuses.castleElitePointPercent,
+                                                 bonuses.skillElitePointPercent);
   if (elite > 0) stats->ServerAddElitePoint(elite, true);
 }
 
@@ -606,7 +590,7 @@ void PlayerCombatOnline::GiveShotRewards(const CannonDefinition* cannon, const A
 
 void PlayerCombatOnline::TryApplyIceFreeze(PlayerStatsOnline* enemy, const AmmoDefinition& ammo) {
   if (!enemy || !(ammo.ammoId == iceAmmoId || IsFrostAmmo(ammo))) return;
-  if (enemy->isDead || enemy->currentHp < 1) return;
+  if (enemy->HpDead()) return;
   if (world().random().Range(0.0f, 100.0f) >= FreezeChanceFor(ammo)) return;
   if (auto* freeze = enemy->GetComponent<PlayerFreezeEffectOnline>()) freeze->ServerApplyFreeze(iceFreezeDuration);
 }
@@ -641,7 +625,7 @@ engine::Routine PlayerCombatOnline::FrostRoutine(engine::Handle<engine::GameObje
     engine::GameObject* t = target.Get();
     if (!t || t->Destroyed()) co_return;
     if (auto* enemy = t->GetComponent<PlayerStatsOnline>()) {
-      if (enemy->isDead || enemy->currentHp < 1) {
+      if (enemy->HpDead()) {
         ClearFrostIcon(enemy);
         co_return;
       }
@@ -649,8 +633,8 @@ engine::Routine PlayerCombatOnline::FrostRoutine(engine::Handle<engine::GameObje
       const uint32_t id = NetIdOf(t);
       RpcFrostFx(id, lost);
       if (auto* conn = connectionToClient())
-        TargetUpdateCombatHealth(conn, id, std::max(0, enemy->EffectiveRemainingHp()), enemy->maxHp);
-      if (enemy->isDead || enemy->currentHp < 1) {
+        TargetUpdateCombatHealth(conn, id, std::max(0, enemy->EffectiveRemainingHp()), enemy->HpMax());
+      if (enemy->HpDead()) {
         ClearFrostIcon(enemy);
         ServerOnPlayerKilledByMe(enemy, false);
         co_return;
@@ -669,7 +653,7 @@ engine::Routine PlayerCombatOnline::FrostRoutine(engine::Handle<engine::GameObje
 
 void PlayerCombatOnline::TryApplyHeartbreakerDizzy(PlayerStatsOnline* enemy, const AmmoDefinition& ammo) {
   if (!enemy || heartbreakerAmmoId.empty() || ammo.ammoId != heartbreakerAmmoId) return;
-  if (enemy->isDead || enemy->currentHp < 1) return;
+  if (enemy->HpDead()) return;
   if (world().random().Range(0.0f, 100.0f) > heartbreakerDizzyChance) return;
   if (auto* dizzy = enemy->GetComponent<PlayerDizzyEffectOnline>()) dizzy->ServerApplyDizzy(heartbreakerDizzyDuration);
 }

@@ -34,7 +34,7 @@ class MapLocationOnline;
 class PlayerAmmoInventoryOnline;
 class PlayerCannonInventoryOnline;
 class PlayerDizzyEffectOnline;
-class PlayerItemInventoryOnline;
+class CombatItemEffects;
 class PlayerCombatPresenter;
 class PlayerStatsOnline;
 
@@ -150,8 +150,6 @@ class PlayerCombatOnline : public net::NetworkBehaviour, public ShipAttack {
   static bool ServerCheckAndTrackFarmGuard(int attackerAccountId, int victimAccountId);
   // How much of a salvo's damage on a player counts for this ship's player-damage ranking.
   int64_t ServerCountablePlayerDamage(PlayerStatsOnline* enemyPlayer, int64_t damage);
-  static bool ServerSameOrRecentGuild(int aId, engine::GameObject* aObj, int bId, engine::GameObject* bObj);
-  static int ServerCurrentGuildId(int accountId, engine::GameObject* obj);
   static int ServerGameDay();
   static void ServerEnsureDailyKillBpLoaded(int today);
   static void ServerSaveDailyKillBp(int today);
@@ -220,8 +218,10 @@ class PlayerCombatOnline : public net::NetworkBehaviour, public ShipAttack {
   PlayerStatsOnline* Stats() const { FindSiblings(); return stats_.Get(); }
   PlayerAmmoInventoryOnline* Ammo() const { FindSiblings(); return ammo_.Get(); }
   PlayerCannonInventoryOnline* Cannons() const { FindSiblings(); return cannons_.Get(); }
-  PlayerItemInventoryOnline* Items() const { FindSiblings(); return items_.Get(); }
+  CombatItemEffects* Items() const;
   MapLocationOnline* MyMap() const { FindSiblings(); return myMap_.Get(); }
+  // A smoke cloud hides the object (the items answer).
+  static bool IsSmoked(const engine::GameObject* object);
   bool OwnShipDizzy() const;
   bool OwnShipSmoked() const;
   bool TargetSmoked() const;
@@ -233,13 +233,14 @@ class PlayerCombatOnline : public net::NetworkBehaviour, public ShipAttack {
     HitPointsHandle hp;
   };
   void RefreshTargetCache();
-  bool MapsDiffer() const;
   // The one rule of a target that cannon fire may start or go on at; the second form asks it
   // of the cached target.
   bool IsValidTarget(engine::GameObject* t, const HitPoints* hp, const MapLocationOnline* theirMap, bool heal) const;
   bool CachedTargetValid(bool heal) const;
   bool SelectedAmmoHeals() const;
-  bool TargetStillValid();
+  // The attack's check of every frame and every full check: this ship neither dizzy nor
+  // smoked, its target unsmoked and valid for the mode.
+  bool MayFireAtTarget(bool heal);
   void FireCannonGroup(std::vector<SalvoMember> members, const AmmoDefinition& ammo, HitPoints& target,
                        PlayerStatsOnline* player);
   void PauseDuringAttack(HitPoints* target, const CannonDefinition* cannon);
@@ -282,7 +283,6 @@ class PlayerCombatOnline : public net::NetworkBehaviour, public ShipAttack {
   mutable engine::Handle<PlayerStatsOnline> stats_;
   mutable engine::Handle<PlayerAmmoInventoryOnline> ammo_;
   mutable engine::Handle<PlayerCannonInventoryOnline> cannons_;
-  mutable engine::Handle<PlayerItemInventoryOnline> items_;
   mutable engine::Handle<MapLocationOnline> myMap_;
   mutable engine::Handle<PlayerDizzyEffectOnline> dizzy_;
   // The selected ammunition's definition, looked up again only when the selection changes.

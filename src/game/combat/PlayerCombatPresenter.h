@@ -1,6 +1,7 @@
 #pragma once
 // What a player ship's cannon combat shows and plays on a client: the shot, impact and
-// explosion sounds, the floating numbers, the freeze and frost visuals and the heal burst.
+// explosion sounds, the floating numbers, the freeze and frost visuals, the heal burst and the
+// victory effect.
 // PlayerCombatOnline's client calls hand their arguments to the world's presenter at the
 // moment they arrive; the combat view implements it (a world without one shows nothing).
 #include <cstdint>
@@ -28,6 +29,8 @@ class PlayerCombatPresenter {
   virtual void FrostFx(PlayerCombatOnline& ship, uint32_t targetNetId, int damage) = 0;
   virtual void HealHit(PlayerCombatOnline& ship, engine::Vec3 at, int amount, uint32_t targetNetId,
                        const std::string& ammoId) = 0;
+  // The killer's ship celebrates a player kill.
+  virtual void VictoryEffect(PlayerCombatOnline& ship) = 0;
 
   static PlayerCombatPresenter* Of(engine::World& world) {
     auto* slot = world.FindService<Slot>();

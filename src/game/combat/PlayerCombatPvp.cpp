@@ -8,24 +8,20 @@
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
+#include "game/combat/CombatEvents.h"
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/KeptFile.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/combat/PlayerCombatPresenter.h"
 #include "game/combat/PvpCounters.h"
-#include "game/combat/ShipVictoryEffect.h"
 #include "game/common/ServerGuard.h"
-#include "game/guild/GuildManagerOnline.h"
-#include "game/guild/PlayerGuildOnline.h"
-#include "game/level/PlayerQuestOnline.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/GameMessages.h"
-#include "game/social/GroupManager.h"
-#include "game/ranking/ServerRestartManager.h"
+#include "game/common/GuildMembership.h"
 #include "game/player/ConnectionIp.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
 #include "net/NetworkServer.h"
 
 namespace tdw {
@@ -88,10 +84,7 @@ int PlayerCombatOnline::ServerGameDay() {
   auto* w = engine::World::Current();
   if (!w) return 0;
   int hour = 9, minute = 0;
-  if (auto* restart = ServerRestartManager::Instance()) {
-    hour = restart->restartHourUtc;
-    minute = restart->restartMinuteUtc;
-  }
+  GameEvent<GameDayStartAsked>::Raise(*w, {&hour, &minute});
   return PvpKillRules::GameDay(w->utc().Now(), hour, minute);
 }
 
@@ -178,23 +171,6 @@ bool PlayerCombatOnline::ServerCheckAndTrackFarmGuard(int attackerAccountId, int
 
 // --- player damage for the rankings ---
 
-int PlayerCombatOnline::ServerCurrentGuildId(int accountId, engine::GameObject* obj) {
-  if (auto* guild = obj ? obj->GetComponent<PlayerGuildOnline>() : nullptr; guild && guild->guildId > 0)
-    return guild->guildId;
-  auto* manager = GuildManagerOnline::Instance();
-  GuildData* g = manager ? manager->ServerGetPlayerGuild(accountId) : nullptr;
-  return g ? g->guildId : 0;
-}
-
-bool PlayerCombatOnline::ServerSameOrRecentGuild(int aId, engine::GameObject* aObj, int bId, engine::GameObject* bObj) {
-  const int gA = ServerCurrentGuildId(aId, aObj), gB = ServerCurrentGuildId(bId, bObj);
-  const int fA = GuildManagerOnline::ServerRecentFormerGuildId(aId);
-  const int fB = GuildManagerOnline::ServerRecentFormerGuildId(bId);
-  if (gA >= 1 && gA == gB) return true;
-  if (fA >= 1 && (fA == gB || fA == fB)) return true;
-  return fB > 0 && fB == gA;
-}
-
 void PlayerCombatOnline::ServerEnsureRankDamageLoaded(int today) {
   PvpCounters* c = PvpCounters::Current();
   if (!c || c->pvpDailyRankDamageLoaded) return;
@@ -239,7 +215,9 @@ int64_t PlayerCombatOnline::ServerCountablePlayerDamage(PlayerStatsOnline* enemy
   const int attacker = mine ? mine->accountId : 0;
   if (attacker <= 0 || !theirs || theirs->accountId <= 0 || theirs->accountId == attacker) return 0;
   const int victim = theirs->accountId;
-  if (ServerSameOrRecentGuild(attacker, &gameObject(), victim, enemyPlayer->Owner())) return 0;
+  bool related = false;
+  GameEvent<DamageSameGuildAsked>::Raise(world(), {attacker, &gameObject(), victim, enemyPlayer->Owner(), &related});
+  if (related) return 0;
   PvpCounters* c = PvpCounters::Current();
   if (!c) return 0;
   const int today = ServerGameDay();
@@ -295,18 +273,16 @@ void PlayerCombatOnline::ServerCreditKill(PlayerStatsOnline& victim) {
   // Sinking one's own ship, or a ship of one's own account, is no kill.
   if (victimObj == &me) return;
   if (kp && vp && kp->accountId > 0 && kp->accountId == vp->accountId) return;
-  auto* kg = GetComponent<PlayerGuildOnline>();
-  auto* vg = victim.GetComponent<PlayerGuildOnline>();
   const bool bothProfiles = kp && vp;
   auto* killerConn = connectionToClient();
   auto* victimConn = victim.connectionToClient();
 
   PvpKillRules::KillFacts facts;
-  facts.sameGuild = kg && vg && kg->guildId >= 1 && kg->guildId == vg->guildId;
+  facts.sameGuild = GuildMembership::Same(&me, victimObj);
   facts.profileMissing = !bothProfiles;
   if (bothProfiles) {
     facts.sameIp = ConnectionIp::SameIp(kp->accountId, killerConn, vp->accountId, victimConn);
-    facts.sameGroup = GroupManager::SameGroup(kp->accountId, vp->accountId);
+    GameEvent<KillSameGroupAsked>::Raise(world(), {kp->accountId, vp->accountId, &facts.sameGroup});
   }
   const PvpKillRules::KillVerdict verdict = PvpKillRules::DecideKill(
       facts, [&] { return ServerCheckAndTrackDailyKillBp(kp->accountId, vp->accountId); });
@@ -320,7 +296,7 @@ void PlayerCombatOnline::ServerCreditKill(PlayerStatsOnline& victim) {
   if (verdict.pay != PvpKillRules::KillPay::Refused) {
     if (auto* ranking = GetComponent<PlayerRankingStatsOnline>()) {
       std::vector<engine::GameObject*> mates;
-      if (kp) mates = GroupManager::ServerSameMapMates(kp->accountId, &me);
+      if (kp) GameEvent<KillShareMatesAsked>::Raise(world(), {kp->accountId, &me, &mates});
       const int n = static_cast<int>(mates.size()) + 1;
       const int share = PvpKillRules::KillShare(n);
       {
@@ -338,11 +314,10 @@ void PlayerCombatOnline::ServerCreditKill(PlayerStatsOnline& victim) {
             const auto here = ActivityLog::Caller::Here();
             added = mateRanking->ServerAddBattlePoint(share, here.member, here.file);
           }
-          GroupManager::ServerNotifyShare(mate, killerName, added);
+          GameEvent<KillShareGranted>::Raise(world(), {mate, killerName, added});
         }
     }
-    PlayerTrophyOnline::ServerRecordPvpKill(this, &victim);
-    if (auto* quests = GetComponent<PlayerQuestOnline>()) quests->ServerNotifyKill(victimName, true);
+    GameEvent<PlayerKillPaid>::Raise(world(), {this, &victim, victimName});
   } else {
     const PvpKillRules::Refusal& r = *verdict.refusal;
     ActivityLog::Event(kp, "combat.bp_blocked", PvpKillRules::BlockedMessage(victimLabel, r), r.severity,
@@ -367,7 +342,7 @@ void PlayerCombatOnline::ServerCreditKill(PlayerStatsOnline& victim) {
 // --- the client side of the kill calls ---
 
 void PlayerCombatOnline::RpcPlayVictoryEffectBody() {
-  if (auto* effect = gameObject().GetComponentInChildren<ShipVictoryEffect>(true)) effect->PlayVictory();
+  if (auto* view = Presenter()) view->VictoryEffect(*this);
 }
 
 void PlayerCombatOnline::TargetShowKillRewardBody(net::NetworkConnection*, std::string victimName, int64_t awardedBp) {

@@ -19,6 +19,7 @@ void InstallShared(engine::World& world) {
 
 void InstallServer(engine::World& world) {
   ListenToPlayer(world);
+  ListenToCombat(world);
   GameEvent<GuildMemberLevelKnown>::Subscribe(world, [&world](const GuildMemberLevelKnown& e) {
     if (auto* guilds = world.GetSingleton<GuildManagerOnline>()) guilds->ServerSyncMemberLevel(e.accountId, e.level);
   });

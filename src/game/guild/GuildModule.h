@@ -2,6 +2,7 @@
 // What guilds bring to a world: the guild a player sails for, and on the server the member
 // records following their players' levels.
 namespace tdw::engine {
+class GameObject;
 class World;
 }
 
@@ -13,5 +14,10 @@ void InstallShared(engine::World& world);
 void InstallServer(engine::World& world);
 // The guild records follow the session subsystem's events (a player's new name).
 void ListenToPlayer(engine::World& world);
+// Whether two accounts share a guild now or shared one until less than a day ago (the ship's
+// guild first, else the store's record).
+bool ServerSameOrRecentGuild(int aId, const engine::GameObject* aObj, int bId, const engine::GameObject* bObj);
+// Player damage between related accounts for the rankings (InstallServer calls it).
+void ListenToCombat(engine::World& world);
 
 }  // namespace tdw::GuildModule

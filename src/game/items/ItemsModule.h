@@ -20,6 +20,8 @@ void ListenToLoadout(engine::World& world);
 void ListenToPlayer(engine::World& world);
 // The client's game scene: the loot tables and the cauldron.
 void InstallClientScene(engine::World& world);
+// The server's answers to cannon combat, once per world: smoke and the candle zones' bonus.
+void ListenToCombat(engine::World& world);
 
 // What computer ships, monsters and harpoons ask of the items (smoke, invisibility, shield,
 // channels, item rewards, the candle zones' experience); every world of the module list

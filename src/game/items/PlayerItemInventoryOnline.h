@@ -32,6 +32,7 @@
 #include "game/common/HitPoints.h"
 #include "game/items/ItemInventoryRules.h"
 #include "game/maps/ShipInvisibility.h"
+#include "game/combat/CombatItemEffects.h"
 #include "game/player/GrantCaller.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncDictionary.h"
@@ -46,7 +47,7 @@ class PlayerStatsOnline;
 class NpcIdentityOnline;
 class PlayerItemInventoryPresenter;
 
-class PlayerItemInventoryOnline : public net::NetworkBehaviour, public ShipInvisibility {
+class PlayerItemInventoryOnline : public net::NetworkBehaviour, public ShipInvisibility, public CombatItemEffects {
   TDW_NETWORK_BEHAVIOUR(PlayerItemInventoryOnline);
 
  public:
@@ -305,6 +306,18 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour, public ShipInvis
   void ServerBreakInvisible();
   // The expiry test run every server frame.
   void ServerCheckInvisibleExpiry();
+
+  // --- what cannon combat asks of the items ---
+  bool CombatInvisible() const override { return invisibleActive; }
+  float CombatSalvoRangeMultiplier() const override { return SalvoRangeMultiplier(); }
+  bool CombatBloodlust() const override { return IsBloodlustActive(); }
+  void ServerCombatBreakInvisible() override { ServerBreakInvisible(); }
+  bool ServerCombatUsePowder() override { return powderEnabled && ServerConsumePowder(); }
+  float ServerCombatUseSalvoItem() override { return ServerConsumeSalvoItem(); }
+  void ServerCombatCancelChannel(bool npcOrTower) override {
+    if (npcOrTower) ServerCancelTalismanChannelByAttackingNpc();
+    else ServerCancelTalismanChannelByAttacking();
+  }
 
   // --- client refresh (owner's client): handed to the world's presenter ---
   TDW_TARGET_RPC(TargetRefreshBuffPanel)(net::NetworkConnection*) { QueueBuffPanelRefresh(); }

@@ -25,6 +25,7 @@ void InstallServer(engine::World& world) {
   ListenToPlayerStats(world);
   ListenToLoadout(world);
   ListenToNpc(world);
+  ListenToCombat(world);
   // Quest goals count the damage a player's cannons deal to computer ships of each name.
   GameEvent<ComputerShipShot>::Subscribe(world, [](const ComputerShipShot& e) {
     auto* quests = e.shooter ? e.shooter->GetComponent<PlayerQuestOnline>() : nullptr;

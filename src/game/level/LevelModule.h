@@ -21,5 +21,7 @@ void ListenToNpc(engine::World& world);
 
 // A player ship's attacks refused or reported by the level, and its experience as quest experience.
 void ListenToPlayerStats(engine::World& world);
+// What cannon combat asks and tells novice protection and the quests (InstallServer calls it).
+void ListenToCombat(engine::World& world);
 
 }  // namespace tdw::LevelModule

@@ -74,7 +74,9 @@ bool InstallServer(engine::World& world) {
   ok = LevelModule::InstallShared(world) && ok;
   // The later subsystems hear what the earlier ones raise, in subsystem order; a level reached
   // counts for the trophies first, then for the invite: the level step's order; a sinking ship
-  // gives the novice protection back before its bonus-map run stops: the sinking's order. The
+  // gives the novice protection back before its bonus-map run stops: the sinking's order; a
+  // paid player kill counts for the trophies before the killer's quests: the kill credit's
+  // order, so the trophies hear cannon combat ahead of the levels. The
   // subscriptions last the world's life, so a host started again keeps the ones it has.
   if (!world.FindService<LaterSubsystemsListen>()) {
     world.Service<LaterSubsystemsListen>();
@@ -82,6 +84,8 @@ bool InstallServer(engine::World& world) {
     NpcModule::ListenServer(world);
     ItemsModule::ListenToPlayer(world);
     ItemsModule::ListenToLoadout(world);
+    ItemsModule::ListenToCombat(world);
+    TrophyRoomModule::ListenToCombat(world);
     LevelModule::InstallServer(world);
     SkillTreeModule::InstallServer(world);
     CastlesModule::InstallServer(world);

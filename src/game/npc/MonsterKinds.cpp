@@ -11,7 +11,7 @@
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/InstalledTable.h"
 #include "game/npc/KindTable.h"
-#include "game/combat/WorldHpBar.h"
+#include "game/combat/view/WorldHpBar.h"
 #include "game/data/ItemDatabase.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/npc/OverheadName.h"

@@ -9,7 +9,7 @@
 #include "game/combat/CombatRange.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/PlayerCombatOnline.h"
-#include "game/combat/ShipEffects.h"
+#include "game/combat/view/ShipEffects.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/maps/MapLocationOnline.h"

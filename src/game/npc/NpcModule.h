@@ -16,6 +16,8 @@ bool InstallServer(engine::World& world);
 void ListenServer(engine::World& world);
 // A repair starting stops the ship's harpoon.
 void ListenToLoadout(engine::World& world);
+// A ship that starts a cannon attack stops its harpoon (ListenServer calls it).
+void ListenToCombat(engine::World& world);
 // The client's copies of the two spawners: scene objects that receive the server's notices
 // (an admiral's arrival).
 void InstallClientScene(engine::World& world);

@@ -1,8 +1,8 @@
 // The computer ship object: server and clients build it from the same template. The spawner
 // gives each ship its kind (name, hit points, rewards) through ServerSetData.
 #include "engine/World.h"
-#include "game/combat/ShipEffects.h"
-#include "game/combat/WorldHpBar.h"
+#include "game/combat/view/ShipEffects.h"
+#include "game/combat/view/WorldHpBar.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"

@@ -8,6 +8,7 @@
 namespace tdw::RankingModule {
 
 void InstallServer(engine::World& world) {
+  ListenToCombat(world);
   // Counted only where the ranking manager runs.
   GameEvent<PlayerShipKilledPlayer>::Subscribe(world, [](const PlayerShipKilledPlayer& e) {
     if (auto* ranking = RankingManagerOnline::Instance()) ranking->ServerAddSunkKill(e.killerAccountId, e.killerName);

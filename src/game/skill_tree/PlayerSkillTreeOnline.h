@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "game/combat/ShooterBonuses.h"
 #include "game/common/PercentBoost.h"
 #include "game/loadout/LoadoutBonusSource.h"
 #include "game/npc/HarpoonBonusSource.h"
@@ -41,7 +42,7 @@ enum class SkillStat {
   RidersFireReloadSeconds = 25    // shortens the cooldown of "riders_fire"
 };
 
-class PlayerSkillTreeOnline : public engine::Component, public LoadoutBonusSource, public HarpoonBonusSource {
+class PlayerSkillTreeOnline : public engine::Component, public LoadoutBonusSource, public HarpoonBonusSource, public CombatBonusSource {
  public:
   void AddHarpoonBonuses(HarpoonBonuses& b) const override {
     b.skillDamagePercent += Get(gameObject(), SkillStat::HarpoonDamagePercent);
@@ -57,6 +58,20 @@ class PlayerSkillTreeOnline : public engine::Component, public LoadoutBonusSourc
     if (!t) return 0;
     auto it = t->statTotals.find(stat);
     return it == t->statTotals.end() ? 0.0f : it->second;
+  }
+  float Stat(SkillStat stat) const {
+    auto it = statTotals.find(stat);
+    return it == statTotals.end() ? 0.0f : it->second;
+  }
+  void AddCombatBonuses(ShooterBonuses& b) const override {
+    b.skillDamagePercent += Stat(SkillStat::DamagePercent);
+    b.skillHitChancePercent += Stat(SkillStat::HitChancePercent);
+    b.skillCritChancePercent += Stat(SkillStat::CritChancePercent);
+    b.skillElitePointPercent += Stat(SkillStat::ElitePointPercent);
+    b.skillPowderDamagePercent += Stat(SkillStat::PowderDamagePercent);
+    b.skillPlayerDamagePercent += Stat(SkillStat::PlayerDamagePercent);
+    b.skillExperiencePercent += Stat(SkillStat::ExperiencePercent);
+    b.skillCannonRangeFlat += Stat(SkillStat::CannonRangeFlat);
   }
   // The amount raised by the stat's percent, multiplied in double precision; unchanged for
   // amounts of 0 or less and bonuses that are not positive.

@@ -10,6 +10,7 @@ namespace tdw::SocialModule {
 
 void InstallServer(engine::World& world) {
   ListenToLogin(world);
+  ListenToCombat(world);
   GameEvent<ItemUseRequested>::Subscribe(
       world, [](const ItemUseRequested& e) { BotDetectionSystem::ReportItem(e.accountId, e.playerName); });
   GameEvent<ShipMoveOrdered>::Subscribe(world, [](const ShipMoveOrdered& e) {

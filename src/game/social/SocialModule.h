@@ -11,5 +11,8 @@ namespace tdw::SocialModule {
 void InstallServer(engine::World& world);
 // A player's group hears the login.
 void ListenToLogin(engine::World& world);
+// The attack commands for bot detection and the group rules of a player kill (InstallServer
+// calls it).
+void ListenToCombat(engine::World& world);
 
 }  // namespace tdw::SocialModule

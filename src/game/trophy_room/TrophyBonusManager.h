@@ -8,13 +8,14 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "game/combat/ShooterBonuses.h"
 #include "game/common/PercentBoost.h"
 #include "game/npc/HarpoonBonusSource.h"
 #include "util/Rounding.h"
 
 namespace tdw {
 
-class TrophyBonusManager : public engine::Component, public HarpoonBonusSource {
+class TrophyBonusManager : public engine::Component, public HarpoonBonusSource, public CombatBonusSource {
  public:
   void AddHarpoonBonuses(HarpoonBonuses& b) const override { b.trophyDamagePercent += GetPercent("MonsterDamagePercent"); }
   std::map<std::string, float, std::less<>> percents;
@@ -22,6 +23,10 @@ class TrophyBonusManager : public engine::Component, public HarpoonBonusSource {
   float GetPercent(std::string_view key) const {
     auto it = percents.find(key);
     return it == percents.end() ? 0.0f : it->second;
+  }
+  void AddCombatBonuses(ShooterBonuses& b) const override {
+    b.trophyNpcDamagePercent += GetPercent("NpcDamagePercent");
+    b.trophyPlayerDamagePercent += GetPercent("PlayerDamagePercent");
   }
   // The ship's summed bonus for the key; 0 without the manager.
   static float GetBonusPercent(const engine::GameObject& ship, std::string_view key) {

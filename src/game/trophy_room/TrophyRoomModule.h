@@ -18,5 +18,8 @@ void ListenToNpc(engine::World& world);
 // The trophies loading after the wallet, the gold spent, and a player ship's damage intake:
 // the trophies' reductions.
 void ListenToPlayerDamage(engine::World& world);
+// A paid player kill counts for the trophies. The module list subscribes it before the
+// quests hear the same kill.
+void ListenToCombat(engine::World& world);
 
 }  // namespace tdw::TrophyRoomModule

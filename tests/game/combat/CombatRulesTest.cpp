@@ -176,5 +176,47 @@ TEST(CombatRules, ShotRewardsAndFrostTicks) {
   EXPECT_EQ(FrostTickDamage(0.05f, 150), 8);                 // 7.5 -> 8
 }
 
+TEST(CombatRules, OneRuleDecidesEveryTargetAndAsksNoviceProtectionOnlyWhenItDecides) {
+  TargetFacts player;
+  player.hittable = player.afloat = player.playerShip = player.takesHeal = true;
+  TargetFacts npc;
+  npc.hittable = npc.afloat = true;
+  TargetFacts tower = npc;
+  tower.takesHeal = true;
+  auto with = [](TargetFacts f, auto change) {
+    change(f);
+    return f;
+  };
+  struct Case {
+    const char* name;
+    TargetFacts facts;
+    bool heal;
+    bool noviceBlocks;
+    bool valid;
+    bool asksNovice;
+  };
+  const std::vector<Case> cases = {
+      {"a player on a PvP map", player, false, false, true, true},
+      {"a protected novice", player, false, true, false, true},
+      {"a player off the PvP maps", with(player, [](auto& f) { f.shooterOnPvpMap = false; }), false, true, false, false},
+      {"a computer ship", npc, false, true, true, false},
+      {"a tower of another guild", tower, false, true, true, false},
+      {"a tower of the own guild", with(tower, [](auto& f) { f.refusesAttacker = true; }), false, false, false, false},
+      {"a ship on another map", with(npc, [](auto& f) { f.sameMap = false; }), false, false, false, false},
+      {"a ship the shots in flight sink", with(npc, [](auto& f) { f.afloat = false; }), false, false, false, false},
+      {"nothing cannon fire hits", TargetFacts{}, false, false, false, false},
+      {"heal: a protected novice", player, true, true, true, false},
+      {"heal: a tower of the own guild", with(tower, [](auto& f) { f.refusesAttacker = true; }), true, false, true, false},
+      {"heal: a computer ship", npc, true, false, false, false},
+      {"heal: a sunk player", with(player, [](auto& f) { f.afloat = false; }), true, false, false, false},
+      {"heal: a player on another map", with(player, [](auto& f) { f.sameMap = false; }), true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    int asked = 0;
+    EXPECT_EQ(ValidTarget(c.facts, c.heal, [&] { ++asked; return c.noviceBlocks; }), c.valid) << c.name;
+    EXPECT_EQ(asked, c.asksNovice ? 1 : 0) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tdw

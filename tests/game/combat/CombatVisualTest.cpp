@@ -14,7 +14,7 @@
 #include "game/combat/CombatSoundSettings.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/view/ShotStaging.h"
-#include "game/combat/FlameBreathFx.h"
+#include "game/combat/view/FlameBreathFx.h"
 #include "game/combat/view/MuzzleFlashFx.h"
 #include "game/combat/view/ProjectileVisual.h"
 #include "game/common/PerfCompat.h"

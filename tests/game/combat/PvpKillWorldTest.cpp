@@ -8,10 +8,14 @@
 #include "CombatRig.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/combat/CombatViewEvents.h"
-#include "game/combat/ShipVictoryEffect.h"
+#include "game/combat/view/ShipVictoryEffect.h"
 #include "game/common/GameMessages.h"
+#include "game/common/GuildMembership.h"
+#include "game/guild/PlayerGuildOnline.h"
+#include "game/level/PlayerQuestOnline.h"
 #include "game/social/GroupManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
 #include "net/NetworkClient.h"
 
 namespace tdw {
@@ -65,6 +69,18 @@ class PvpKillWorld : public ::testing::Test {
   }
   int VictoryPlays(const Client& c) { return On<ShipVictoryEffect>(c, sk.go)->plays; }
   int64_t Points(const CombatShip& s) { return s.go->GetComponent<PlayerRankingStatsOnline>()->battlePoint; }
+  // The trophies and quests, which the template does not carry yet, on the killer's ship.
+  void AddTrophiesAndQuests() {
+    engine::World::Scope s(rig.w.world());
+    sk.go->AddComponent<PlayerTrophyOnline>();
+    sk.go->AddComponent<PlayerQuestOnline>();
+  }
+  int64_t Trophy(const char* key) {
+    const auto& progress = test::Part<PlayerTrophyOnline>(sk.go)->progress;
+    auto it = progress.find(key);
+    return it == progress.end() ? 0 : it->second;
+  }
+  PlayerQuestOnline* Quests() { return test::Part<PlayerQuestOnline>(sk.go); }
   // The victim is left with so few hit points that the next salvo dooms it.
   void Weaken(int hp) {
     engine::World::Scope s(rig.w.world());
@@ -86,6 +102,7 @@ class PvpKillWorld : public ::testing::Test {
 };
 
 TEST_F(PvpKillWorld, ASalvoThatDoomsTheVictimIsCreditedOnceAtItsDeath) {
+  AddTrophiesAndQuests();
   Weaken(50);
   rig.Attack(sk, sv);
   {
@@ -133,6 +150,12 @@ TEST_F(PvpKillWorld, ASalvoThatDoomsTheVictimIsCreditedOnceAtItsDeath) {
   EXPECT_TRUE(seen[&m].rewards.empty());
   EXPECT_EQ(seen[&v].deaths, std::vector<std::string>{"Killer"});
   EXPECT_TRUE(seen[&k].deaths.empty());
+  // The paid kill counted for the killer's trophies and its quests' kill goals.
+  EXPECT_EQ(Trophy("pvp_kill"), 1);
+  EXPECT_EQ(Trophy("pvp_kill_equal"), 1) << "the victim's level is the killer's";
+  EXPECT_EQ(Quests()->killsNotified, 1);
+  EXPECT_EQ(Quests()->lastKillTarget, "Victim");
+  EXPECT_TRUE(Quests()->lastKillWasPlayer);
 
   // Three more kills of the pair today: the fourth pays nothing, its notice says 0, and
   // only it writes the audit signal.
@@ -142,6 +165,8 @@ TEST_F(PvpKillWorld, ASalvoThatDoomsTheVictimIsCreditedOnceAtItsDeath) {
   }
   rig.w.Sync();
   EXPECT_EQ(Points(sk), 10 * 3) << "kills two and three paid";
+  EXPECT_EQ(Quests()->killsNotified, 3) << "the refused kills count for no quest";
+  EXPECT_EQ(Trophy("pvp_kill"), 3);
   ASSERT_EQ(seen[&k].rewards.size(), 5u);
   EXPECT_EQ(seen[&k].rewards[3].awardedBp, 0);
   EXPECT_EQ(seen[&k].rewards[4].awardedBp, 0);
@@ -149,6 +174,26 @@ TEST_F(PvpKillWorld, ASalvoThatDoomsTheVictimIsCreditedOnceAtItsDeath) {
   const auto blocked = Audit("combat.bp_blocked");
   ASSERT_EQ(blocked.size(), 2u);
   EXPECT_EQ(blocked[0].dataJson.value_or(""), R"({"victimAcc":302,"reason":"daily_pair_limit"})");
+}
+
+TEST_F(PvpKillWorld, APaidKillCountsForTheTrophiesBeforeTheQuests) {
+  AddTrophiesAndQuests();
+  // The trophies' pair test asks for the players' guilds: the quests must not have heard the
+  // kill yet when it does.
+  std::vector<int> questKillsWhenAsked;
+  {
+    engine::World::Scope s(rig.w.world());
+    GuildMembership::Set(rig.w.world(), [&](const engine::GameObject& player) {
+      questKillsWhenAsked.push_back(Quests()->killsNotified);
+      auto* guild = player.GetComponent<PlayerGuildOnline>();
+      return guild ? guild->guildId.Value() : 0;
+    });
+    sk.combat->ServerOnPlayerKilledByMe(sv.stats, false);
+  }
+  EXPECT_EQ(Trophy("pvp_kill"), 1);
+  EXPECT_EQ(Quests()->killsNotified, 1);
+  ASSERT_FALSE(questKillsWhenAsked.empty());
+  EXPECT_EQ(questKillsWhenAsked.back(), 0) << "the trophies counted the kill first";
 }
 
 TEST_F(PvpKillWorld, AVictimHealedDuringTheFlightSurvivesAndNobodyIsPaid) {

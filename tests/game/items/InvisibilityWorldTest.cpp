@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/combat/CombatRig.h"
-#include "game/combat/ShipHitEffect.h"
+#include "game/combat/view/ShipHitEffect.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/view/ShipInvisibilityVisual.h"
 #include "game/maps/ShipMovement.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/World.h"
-#include "game/combat/ShipExplosionEffect.h"
-#include "game/combat/ShipFireEffect.h"
-#include "game/combat/ShipHitEffect.h"
+#include "game/combat/view/ShipExplosionEffect.h"
+#include "game/combat/view/ShipFireEffect.h"
+#include "game/combat/view/ShipHitEffect.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"

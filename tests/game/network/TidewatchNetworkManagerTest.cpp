@@ -8,7 +8,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipVisualFixture.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
-#include "game/combat/ShipFireEffect.h"
+#include "game/combat/view/ShipFireEffect.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"

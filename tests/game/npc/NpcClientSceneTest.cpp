@@ -9,7 +9,7 @@
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/view/DamagePopupSpawner.h"
-#include "game/combat/FlameBreathFx.h"
+#include "game/combat/view/FlameBreathFx.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/view/ProjectileVisual.h"
 #include "game/data/LoadoutTables.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "NpcRig.h"
-#include "game/combat/ShipExplosionEffect.h"
+#include "game/combat/view/ShipExplosionEffect.h"
 #include "game/npc/NpcBrain.h"
 #include "game/npc/NpcNetwork.h"
 #include "game/npc/NpcRingCenterer.h"

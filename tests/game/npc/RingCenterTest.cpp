@@ -6,7 +6,7 @@
 
 #include "engine/World.h"
 #include "game/common/ViewEvent.h"
-#include "game/combat/FlameBreathFx.h"
+#include "game/combat/view/FlameBreathFx.h"
 #include "game/npc/NpcAnimatedSpriteController.h"
 #include "game/npc/NpcClientVisuals.h"
 #include "game/npc/NpcRingCenterer.h"

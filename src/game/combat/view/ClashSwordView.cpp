@@ -10,7 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/combat/ClashSword.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/view/ShipSpriteController.h"

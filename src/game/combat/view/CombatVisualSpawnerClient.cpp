@@ -8,7 +8,7 @@
 #include "audio/AudioSystem.h"
 #include "engine/World.h"
 #include "game/combat/CombatSoundSettings.h"
-#include "game/combat/FlameBreathFx.h"
+#include "game/combat/view/FlameBreathFx.h"
 #include "game/combat/view/MuzzleFlashFx.h"
 #include "game/combat/view/ProjectileItemVisual.h"
 #include "game/combat/view/ProjectileVisual.h"

@@ -14,7 +14,7 @@
 #include "render/SpriteRenderer.h"
 #include "ui/Canvas.h"
 #include "ui/RectTransform.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 
 namespace tdw {
 

@@ -12,8 +12,9 @@
 #include "game/combat/view/FrostSnowflakeFx.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
-#include "game/combat/ShipHitEffect.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/ShipHitEffect.h"
+#include "game/combat/view/ShipVictoryEffect.h"
+#include "game/combat/view/SpriteFrames.h"
 #include "game/common/DedicatedServer.h"
 #include "game/common/SettingsSoundUI.h"
 #include "game/data/AmmoDatabase.h"
@@ -138,6 +139,10 @@ void PlayerCombatView::HealHit(PlayerCombatOnline& ship, engine::Vec3 at, int am
   const AmmoDatabase* table = AmmoDatabase::Instance();
   const AmmoDefinition* ammo = table && !ammoId.empty() ? table->GetAmmo(ammoId) : nullptr;
   PlayLocalSound(ship, ammo && !ammo->hitSound.empty() ? ammo->hitSound : ship.impactSound);
+}
+
+void PlayerCombatView::VictoryEffect(PlayerCombatOnline& ship) {
+  if (auto* effect = ship.gameObject().GetComponentInChildren<ShipVictoryEffect>(true)) effect->PlayVictory();
 }
 
 }  // namespace tdw

@@ -1,7 +1,8 @@
 #pragma once
 // The client's presentation of player-ship cannon combat: who hears each shot, impact and
 // explosion, the floating numbers of the hits and heals, the ice over a frozen computer ship,
-// the frost snowflake and the heal burst. A dedicated server shows and plays nothing.
+// the frost snowflake, the heal burst and the victory effect. A dedicated server shows and plays
+// nothing.
 #include <string>
 
 #include "engine/Component.h"
@@ -34,6 +35,7 @@ class PlayerCombatView : public PlayerCombatPresenter {
   void FrostFx(PlayerCombatOnline& ship, uint32_t targetNetId, int damage) override;
   void HealHit(PlayerCombatOnline& ship, engine::Vec3 at, int amount, uint32_t targetNetId,
                const std::string& ammoId) override;
+  void VictoryEffect(PlayerCombatOnline& ship) override;
 
   // On screen for an effect: inside the main camera's view widened by 15 % on each side;
   // everything counts without a main camera.

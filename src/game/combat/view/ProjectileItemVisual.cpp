@@ -9,7 +9,7 @@
 #include "engine/World.h"
 #include "game/combat/view/HitEffectPlayer.h"
 #include "game/combat/view/ProjectileVisual.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 #include "game/data/ItemDatabase.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"

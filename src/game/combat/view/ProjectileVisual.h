@@ -13,7 +13,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw {

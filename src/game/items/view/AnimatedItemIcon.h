@@ -3,7 +3,7 @@
 // second); with fewer than two frames it stands still. The frames come from scene data.
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 
 namespace tdw::ui {
 class Image;

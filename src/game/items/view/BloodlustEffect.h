@@ -14,7 +14,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 
 namespace tdw::render {
 class Material;

@@ -5,7 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/view/SpeedBoostFx.h"
 #include "game/items/view/WorldItemEffectAnimator.h"

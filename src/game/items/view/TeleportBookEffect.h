@@ -5,7 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 
 namespace tdw::render {
 class Material;

@@ -3,7 +3,7 @@
 // from the first frame at once when played.
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 
 namespace tdw {
 

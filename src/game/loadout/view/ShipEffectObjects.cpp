@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/AudioSystem.h"
-#include "game/combat/MojoDeckVisual.h"
+#include "game/combat/view/MojoDeckVisual.h"
 #include "engine/Log.h"
 #include "game/loadout/view/PlayerCrystalBlessingVisual.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"

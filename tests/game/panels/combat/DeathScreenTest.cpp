@@ -10,7 +10,7 @@
 
 #include "game/panels/HudRigs.h"
 #include "game/combat/CombatRig.h"
-#include "game/combat/ShipExplosionEffect.h"
+#include "game/combat/view/ShipExplosionEffect.h"
 #include "game/data/LocalizationManager.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/panels/combat/DeathRespawnUI.h"

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "engine/GameObject.h"
-#include "game/combat/ShipHitEffect.h"
+#include "game/combat/view/ShipHitEffect.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"

@@ -1,12 +1,12 @@
-#include "game/combat/ShipEffects.h"
+#include "game/combat/view/ShipEffects.h"
 
 #include <string>
 
 #include "engine/World.h"
-#include "game/combat/ShipExplosionEffect.h"
-#include "game/combat/ShipFireEffect.h"
-#include "game/combat/ShipHitEffect.h"
-#include "game/combat/ShipVictoryEffect.h"
+#include "game/combat/view/ShipExplosionEffect.h"
+#include "game/combat/view/ShipFireEffect.h"
+#include "game/combat/view/ShipHitEffect.h"
+#include "game/combat/view/ShipVictoryEffect.h"
 #include "render/PixelSprite.h"
 
 namespace tdw {

@@ -8,7 +8,7 @@
 
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/view/DamagePopupSpawner.h"
-#include "game/combat/FlameBreathFx.h"
+#include "game/combat/view/FlameBreathFx.h"
 #include "game/combat/view/FrostSnowflakeFx.h"
 #include "game/combat/view/WinterLightSparkleFx.h"
 #include "game/common/ServerGuard.h"
@@ -17,7 +17,7 @@
 #include "game/loadout/PlayerFreezeEffectOnline.h"
 #include "game/combat/view/MuzzleFlashFx.h"
 #include "game/combat/view/ProjectileVisual.h"
-#include "game/combat/ShipExplosionEffect.h"
+#include "game/combat/view/ShipExplosionEffect.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerStatsOnline.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CombatRig.h"
+#include "game/combat/CombatRig.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/view/ProjectileVisual.h"
 #include "game/common/PerfCompat.h"

@@ -1,4 +1,4 @@
-#include "game/combat/ShipHitEffect.h"
+#include "game/combat/view/ShipHitEffect.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/combat/ShipVictoryEffect.h"
+#include "game/combat/view/ShipVictoryEffect.h"
 
 #include "engine/World.h"
 

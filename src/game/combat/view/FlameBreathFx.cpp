@@ -1,4 +1,4 @@
-#include "game/combat/FlameBreathFx.h"
+#include "game/combat/view/FlameBreathFx.h"
 
 #include <algorithm>
 #include <cmath>

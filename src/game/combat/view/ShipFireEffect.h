@@ -13,7 +13,7 @@
 #include "engine/Routine.h"
 #include "render/Sprite.h"
 #include "render/SpriteRenderer.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 
 namespace tdw {
 

@@ -1,4 +1,4 @@
-#include "game/combat/MojoDeckVisual.h"
+#include "game/combat/view/MojoDeckVisual.h"
 
 #include "render/Sprite.h"
 #include "render/SpriteRenderer.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
-#include "game/combat/ShipFireEffect.h"
-#include "game/combat/ShipHitEffect.h"
+#include "game/combat/view/ShipFireEffect.h"
+#include "game/combat/view/ShipHitEffect.h"
 #include "render/Sprite.h"
 
 namespace tdw {

@@ -2,7 +2,7 @@
 // show the shells in flight as already lost.
 #include <gtest/gtest.h>
 
-#include "CombatRig.h"
+#include "game/combat/CombatRig.h"
 #include "game/player/HitPointBar.h"
 #include "ui/Image.h"
 #include "ui/Text.h"

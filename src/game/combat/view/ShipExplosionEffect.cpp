@@ -1,4 +1,4 @@
-#include "game/combat/ShipExplosionEffect.h"
+#include "game/combat/view/ShipExplosionEffect.h"
 
 #include <cmath>
 

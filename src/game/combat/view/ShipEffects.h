@@ -8,7 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 
 namespace tdw {
 

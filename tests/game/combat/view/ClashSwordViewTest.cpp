@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "CombatRig.h"
+#include "game/combat/CombatRig.h"
 #include "game/combat/ClashSword.h"
 #include "game/combat/view/ClashSwordView.h"
 #include "game/items/PlayerItemInventoryOnline.h"

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "engine/World.h"
-#include "game/combat/ShipEffects.h"
-#include "game/combat/ShipExplosionEffect.h"
-#include "game/combat/ShipFireEffect.h"
-#include "game/combat/ShipHitEffect.h"
-#include "game/combat/ShipVictoryEffect.h"
+#include "game/combat/view/ShipEffects.h"
+#include "game/combat/view/ShipExplosionEffect.h"
+#include "game/combat/view/ShipFireEffect.h"
+#include "game/combat/view/ShipHitEffect.h"
+#include "game/combat/view/ShipVictoryEffect.h"
 #include "game/npc/NpcRig.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "render/Sprite.h"

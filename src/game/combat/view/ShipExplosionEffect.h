@@ -10,7 +10,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "game/shell/SelfShownRenderers.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 
 namespace tdw {
 

@@ -1,4 +1,4 @@
-#include "game/combat/WorldHpBar.h"
+#include "game/combat/view/WorldHpBar.h"
 
 #include "engine/GameObject.h"
 #include "engine/World.h"

@@ -1,4 +1,4 @@
-#include "game/combat/ShipFireEffect.h"
+#include "game/combat/view/ShipFireEffect.h"
 
 #include <algorithm>
 

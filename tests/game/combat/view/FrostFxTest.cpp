@@ -10,7 +10,7 @@
 #include "engine/World.h"
 #include "game/combat/view/FrostSnowflakeFx.h"
 #include "game/combat/view/IceTrailFx.h"
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 #include "game/combat/view/WinterLightBuffIcon.h"
 #include "game/combat/view/WinterLightSparkleFx.h"
 #include "render/ParticleSystem.h"

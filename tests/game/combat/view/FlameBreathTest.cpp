@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "engine/World.h"
-#include "game/combat/FlameBreathFx.h"
+#include "game/combat/view/FlameBreathFx.h"
 #include "game/npc/NpcAnimatedSpriteController.h"
 #include "render/Renderer.h"
 

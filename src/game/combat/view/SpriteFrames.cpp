@@ -1,4 +1,4 @@
-#include "game/combat/SpriteFrames.h"
+#include "game/combat/view/SpriteFrames.h"
 
 #include <algorithm>
 
