@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "game/combat/CombatRig.h"
 #include "game/data/BattleRankDatabase.h"
@@ -171,6 +172,27 @@ TEST_F(ShipWorldIcons, NameplatesShowNamesAndOnlyTheOwnShipItsReloadIconAfterAFa
                              "HarpoonReloadIcon/HarpoonIcon", "Nameplate/BattleRankIcon"})
     EXPECT_FALSE(Shown(bOnA, hidden)) << hidden << " after invisibility";
   EXPECT_TRUE(Shown(bOnA, "Nameplate/RankIcon"));
+}
+
+TEST_F(ShipWorldIcons, EveryShipOfAClientShowsTheReloadPicturesLoadedOnceByThatClient) {
+  GameObject* aOnA = a->localPlayer();
+  GameObject* bOnA = Seen(*a, shipB);
+  GameObject* bOnB = b->localPlayer();
+  auto sprite = [](GameObject* ship, const char* path) { return Under<render::SpriteRenderer>(ship, path)->sprite; };
+  for (const auto& [path, picture] : {std::pair{"CannonReloadIcon/CannonIcon", "WorldIcons/cannon_icon"},
+                                      std::pair{"HarpoonReloadIcon/HarpoonIcon", "WorldIcons/harpoon_icon"},
+                                      std::pair{"CannonReloadIcon/ReloadArrow", "WorldIcons/reload_arrow"},
+                                      std::pair{"HarpoonReloadIcon/ReloadArrow", "WorldIcons/reload_arrow"}}) {
+    SCOPED_TRACE(path);
+    ASSERT_NE(sprite(aOnA, path), nullptr);
+    EXPECT_EQ(sprite(aOnA, path)->name, picture);
+    EXPECT_EQ(sprite(bOnA, path), sprite(aOnA, path)) << "the second ship of a client takes the picture it loaded";
+    ASSERT_NE(sprite(bOnB, path), nullptr);
+    EXPECT_EQ(sprite(bOnB, path)->name, picture);
+    EXPECT_NE(sprite(bOnB, path), sprite(aOnA, path)) << "each client world loads its own";
+  }
+  EXPECT_EQ(sprite(aOnA, "CannonReloadIcon/ReloadArrow"), sprite(aOnA, "HarpoonReloadIcon/ReloadArrow"));
+  EXPECT_NE(sprite(aOnA, "CannonReloadIcon/CannonIcon")->texture(), sprite(aOnA, "HarpoonReloadIcon/HarpoonIcon")->texture());
 }
 
 TEST_F(ShipWorldIcons, GuildTagColoursFollowTheLocalPlayersLists) {
