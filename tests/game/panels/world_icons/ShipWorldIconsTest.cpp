@@ -45,6 +45,11 @@ class ShipWorldIcons : public ::testing::Test {
     const auto icons = rig.w.dir().path() / "res" / "Items" / "Icons";
     std::filesystem::create_directories(icons);
     std::filesystem::copy_file(engine::SourceDataDir() / "Items" / "Icons" / "powder.png", icons / "powder.png");
+    // And the reload icons' pictures.
+    const auto worldIcons = rig.w.dir().path() / "res" / "WorldIcons";
+    std::filesystem::create_directories(worldIcons);
+    for (const char* f : {"cannon_icon.png", "harpoon_icon.png", "reload_arrow.png"})
+      std::filesystem::copy_file(engine::SourceDataDir() / "WorldIcons" / f, worldIcons / f);
     a = &rig.w.AddClient(301, rig.Scene(), "Gunner");
     b = &rig.w.AddClient(302, rig.Scene(), "Drifter");
     shipA = test::CombatOf(rig.w.ServerShipOf(*a));
