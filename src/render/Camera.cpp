@@ -11,20 +11,32 @@ namespace tdw::render {
 
 Screen& Screen::Of(engine::World& world) { return world.Service<Screen>(); }
 
-Camera* Camera::Main(engine::World& world) {
-  Camera* first = nullptr;
-  for (Camera* c : world.FindObjectsOfType<Camera>()) {
-    if (c->gameObject().tag == "MainCamera") return c;
-    if (!first) first = c;
-  }
-  return first;
-}
-
 namespace {
+// The cameras enabled on active objects, in the order they were enabled: kept as cameras are
+// added, removed, enabled, disabled or their objects switched, so that finding the main camera
+// reads these few instead of searching every component of the world.
 struct ActiveCameras {
   std::vector<Camera*> list;
 };
+
+// What a search of the world's components would find: a live, enabled camera on an active
+// object that is not a template. A camera marked for destruction no longer counts, though
+// its OnDisable runs only at the end of the frame.
+bool Counts(const Camera& c) { return !c.Destroyed() && c.isActiveAndEnabled() && !c.Owner()->isTemplate; }
 }  // namespace
+
+Camera* Camera::Main(engine::World& world) {
+  // In the world's order of components (their ids): the first tagged "MainCamera", else the
+  // first. Tags are read here, so a camera tagged or untagged since counts at once.
+  Camera* first = nullptr;
+  Camera* tagged = nullptr;
+  for (Camera* c : world.Service<ActiveCameras>().list) {
+    if (!Counts(*c)) continue;
+    if (!first || c->InstanceId() < first->InstanceId()) first = c;
+    if ((!tagged || c->InstanceId() < tagged->InstanceId()) && c->gameObject().tag == "MainCamera") tagged = c;
+  }
+  return tagged ? tagged : first;
+}
 
 const std::vector<Camera*>& Camera::Active(engine::World& world) { return world.Service<ActiveCameras>().list; }
 

@@ -17,6 +17,18 @@ namespace {
 struct ClipboardStore {
   std::string text;
 };
+// The world's input fields that have the keyboard, told by each field as its focus changes,
+// so that asking whether one has it costs no search of the world.
+struct FocusedFields {
+  std::vector<engine::Handle<InputField>> list;
+
+  void Note(InputField& field, bool focused) {
+    const engine::Handle<InputField> h(&field);
+    // Gone ones leave with any change.
+    std::erase_if(list, [&](const engine::Handle<InputField>& f) { return f == h || !f.Alive(); });
+    if (focused) list.push_back(h);
+  }
+};
 bool IsAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 }  // namespace
@@ -37,8 +49,13 @@ void Clipboard::Set(engine::World& world, std::string_view s) {
 }
 
 bool InputField::AnyFocused(engine::World& world) {
-  for (InputField* f : world.FindObjectsOfType<InputField>())
-    if (f->isFocused()) return true;
+  // The fields that took the keyboard, as they told it; one counts as a search of the world's
+  // objects would count it: live, enabled, on an active object that is not a template.
+  const FocusedFields* focused = world.FindService<FocusedFields>();
+  if (!focused) return false;
+  for (const engine::Handle<InputField>& h : focused->list)
+    if (const InputField* f = h.Get(); f && f->focused_ && !f->Destroyed() && f->isActiveAndEnabled() && !f->Owner()->isTemplate)
+      return true;
   return false;
 }
 
@@ -53,6 +70,8 @@ void InputField::Awake() {
 }
 
 void InputField::OnDestroy() {
+  if (focused_)
+    if (auto* focused = world().FindService<FocusedFields>()) focused->Note(*this, false);
   if (engine::GameObject* g = caretObject_.Get()) world().Destroy(g);
 }
 
@@ -170,6 +189,7 @@ bool InputField::caretVisible() const {
 void InputField::ActivateInputField() {
   if (focused_ || !isActiveAndEnabled()) return;
   focused_ = true;
+  world().Service<FocusedFields>().Note(*this, true);
   canceled_ = false;
   original_ = text_;
   focusTime_ = world().time().unscaledTime;
@@ -182,6 +202,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
+  world().Service<FocusedFields>().Note(*this, false);
   anchor_ = caret_;
   onEndEdit.Invoke(text_);
   UpdateDisplay();

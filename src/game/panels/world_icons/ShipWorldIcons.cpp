@@ -1,5 +1,11 @@
 #include "game/panels/world_icons/ShipWorldIcons.h"
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/guild/view/GuildTagWorldUI.h"
@@ -16,6 +22,22 @@
 namespace tdw {
 
 namespace {
+
+// The icons' pictures, loaded once per world: every ship a client makes shows the same ones,
+// and reading and decoding the files again for each would cost more than the rest of the
+// ship's dressing.
+struct WorldIconPictures {
+  std::map<std::string, std::shared_ptr<render::Sprite>, std::less<>> byPath;
+};
+
+std::shared_ptr<render::Sprite> CachedPicture(engine::World& w, std::string_view path) {
+  auto& pictures = w.Service<WorldIconPictures>().byPath;
+  if (auto it = pictures.find(path); it != pictures.end()) return it->second;
+  // A picture that did not load is tried again by the next ship, as before.
+  auto picture = render::PixelSprite::LoadPicture(path);
+  if (picture) pictures.emplace(std::string(path), picture);
+  return picture;
+}
 
 // A line of world-space text: its own canvas (which the nameplate lock sorts), centred, one
 // line that may run past its box, dark-rimmed to read over sea and hulls.
@@ -44,7 +66,7 @@ render::SpriteRenderer* Picture(engine::World& w, const char* name, engine::Game
   g->transform().localScale = {ShipWorldIcons::IconScale, ShipWorldIcons::IconScale, 1};
   auto* r = g->AddComponent<render::SpriteRenderer>();
   r->sortingOrder = sortingOrder;
-  if (path) r->sprite = render::PixelSprite::LoadPicture(path);
+  if (path) r->sprite = CachedPicture(w, path);
   return r;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "game/combat/CombatRig.h"
 #include "game/data/BattleRankDatabase.h"
@@ -44,6 +45,11 @@ class ShipWorldIcons : public ::testing::Test {
     const auto icons = rig.w.dir().path() / "res" / "Items" / "Icons";
     std::filesystem::create_directories(icons);
     std::filesystem::copy_file(engine::SourceDataDir() / "Items" / "Icons" / "powder.png", icons / "powder.png");
+    // And the reload icons' pictures.
+    const auto worldIcons = rig.w.dir().path() / "res" / "WorldIcons";
+    std::filesystem::create_directories(worldIcons);
+    for (const char* f : {"cannon_icon.png", "harpoon_icon.png", "reload_arrow.png"})
+      std::filesystem::copy_file(engine::SourceDataDir() / "WorldIcons" / f, worldIcons / f);
     a = &rig.w.AddClient(301, rig.Scene(), "Gunner");
     b = &rig.w.AddClient(302, rig.Scene(), "Drifter");
     shipA = test::CombatOf(rig.w.ServerShipOf(*a));
@@ -171,6 +177,27 @@ TEST_F(ShipWorldIcons, NameplatesShowNamesAndOnlyTheOwnShipItsReloadIconAfterAFa
                              "HarpoonReloadIcon/HarpoonIcon", "Nameplate/BattleRankIcon"})
     EXPECT_FALSE(Shown(bOnA, hidden)) << hidden << " after invisibility";
   EXPECT_TRUE(Shown(bOnA, "Nameplate/RankIcon"));
+}
+
+TEST_F(ShipWorldIcons, EveryShipOfAClientShowsTheReloadPicturesLoadedOnceByThatClient) {
+  GameObject* aOnA = a->localPlayer();
+  GameObject* bOnA = Seen(*a, shipB);
+  GameObject* bOnB = b->localPlayer();
+  auto sprite = [](GameObject* ship, const char* path) { return Under<render::SpriteRenderer>(ship, path)->sprite; };
+  for (const auto& [path, picture] : {std::pair{"CannonReloadIcon/CannonIcon", "WorldIcons/cannon_icon"},
+                                      std::pair{"HarpoonReloadIcon/HarpoonIcon", "WorldIcons/harpoon_icon"},
+                                      std::pair{"CannonReloadIcon/ReloadArrow", "WorldIcons/reload_arrow"},
+                                      std::pair{"HarpoonReloadIcon/ReloadArrow", "WorldIcons/reload_arrow"}}) {
+    SCOPED_TRACE(path);
+    ASSERT_NE(sprite(aOnA, path), nullptr);
+    EXPECT_EQ(sprite(aOnA, path)->name, picture);
+    EXPECT_EQ(sprite(bOnA, path), sprite(aOnA, path)) << "the second ship of a client takes the picture it loaded";
+    ASSERT_NE(sprite(bOnB, path), nullptr);
+    EXPECT_EQ(sprite(bOnB, path)->name, picture);
+    EXPECT_NE(sprite(bOnB, path), sprite(aOnA, path)) << "each client world loads its own";
+  }
+  EXPECT_EQ(sprite(aOnA, "CannonReloadIcon/ReloadArrow"), sprite(aOnA, "HarpoonReloadIcon/ReloadArrow"));
+  EXPECT_NE(sprite(aOnA, "CannonReloadIcon/CannonIcon")->texture(), sprite(aOnA, "HarpoonReloadIcon/HarpoonIcon")->texture());
 }
 
 TEST_F(ShipWorldIcons, GuildTagColoursFollowTheLocalPlayersLists) {
