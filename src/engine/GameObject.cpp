@@ -73,16 +73,17 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->parent_)
-    if (!g->activeSelf_) return false;
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  for (GameObject* ch : children_) ch->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  // The whole branch knows its new state before the first component hears of it.
+  RefreshActiveInHierarchy();
   PropagateActive(was);
 }
 
@@ -133,6 +134,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   else world_->roots_.push_back(this);
+  RefreshActiveInHierarchy();
   if (worldPositionStays) {
     transform_.SetPosition(worldPos);
     transform_.SetRotationZ(worldRot);

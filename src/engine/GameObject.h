@@ -51,7 +51,8 @@ class GameObject {
   int layer = 0;
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive and SetParent: asked for every component every frame.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   Transform& transform() { return transform_; }
@@ -131,6 +132,8 @@ class GameObject {
   friend struct Transform;
   void Attach(std::unique_ptr<Component> c);
   void PropagateActive(bool wasActive);
+  // Recomputes activeInHierarchy for this object and everything below it.
+  void RefreshActiveInHierarchy();
   // Called whenever components_ or a component's destroyed flag changes.
   void ForgetLookups() { lookups_.clear(); }
   struct LookupEntry {
@@ -149,6 +152,7 @@ class GameObject {
   uint64_t id_;
   LifeToken life_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
   bool destroyed_ = false;
   bool keepAcrossScenes_ = false;

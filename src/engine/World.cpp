@@ -208,6 +208,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   objects_.emplace(raw->InstanceId(), std::move(obj));
   if (parent) {
     raw->parent_ = parent;
+    raw->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(raw);
   } else {
     roots_.push_back(raw);

@@ -193,6 +193,56 @@ TEST(World, DeactivationDisablesChildrenAndReactivationEnablesAgain) {
   EXPECT_EQ(w.FindObjectsOfType<Probe>(true).size(), 1u);
 }
 
+// Whether an object is active in the hierarchy follows every switch and move of the objects
+// above it, and a component that hears of a switch already sees the new state below it.
+TEST(World, ActiveInHierarchyFollowsSwitchesAndMoves) {
+  struct Watcher : Component {
+    GameObject* below = nullptr;
+    std::vector<bool> seen;
+    void OnEnable() override {
+      if (below) seen.push_back(below->activeInHierarchy());
+    }
+    void OnDisable() override {
+      if (below) seen.push_back(below->activeInHierarchy());
+    }
+  };
+  World w;
+  auto* root = w.CreateObject("root");
+  auto* mid = w.CreateObject("mid", root);
+  auto* leaf = w.CreateObject("leaf", mid);
+  auto* other = w.CreateObject("other");
+  auto* watcher = mid->AddComponent<Watcher>();
+  watcher->below = leaf;
+  auto states = [&] {
+    return std::vector<bool>{root->activeInHierarchy(), mid->activeInHierarchy(), leaf->activeInHierarchy(),
+                             other->activeInHierarchy()};
+  };
+  EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+  root->SetActive(false);
+  EXPECT_EQ(states(), (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(watcher->seen, (std::vector<bool>{false}));
+  // A child made under an inactive parent, and one switched off while its parent is off.
+  auto* late = w.CreateObject("late", mid);
+  EXPECT_FALSE(late->activeInHierarchy());
+  leaf->SetActive(false);
+  root->SetActive(true);
+  EXPECT_EQ(states(), (std::vector<bool>{true, true, false, true}));
+  EXPECT_TRUE(late->activeInHierarchy());
+  leaf->SetActive(true);
+  // Moved under an inactive object and back out.
+  other->SetActive(false);
+  mid->SetParent(other);
+  EXPECT_EQ(states(), (std::vector<bool>{true, false, false, false}));
+  EXPECT_FALSE(late->activeInHierarchy());
+  mid->SetParent(nullptr);
+  EXPECT_EQ(states(), (std::vector<bool>{true, true, true, false}));
+  EXPECT_EQ(watcher->seen, (std::vector<bool>{false, false, false, true}));
+  other->SetActive(true);
+  leaf->SetParent(other);
+  EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+  watcher->below = nullptr;  // the world goes in its own order
+}
+
 TEST(World, FindByNameAndPath) {
   World w;
   auto* root = w.CreateObject("Canvas");

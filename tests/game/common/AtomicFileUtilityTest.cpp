@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -269,6 +270,51 @@ TEST(AtomicFileCrash, KilledWriterLeavesCompleteVersion) {
     EXPECT_EQ(text, content(gen)) << "torn file in round " << round;
     EXPECT_GE(gen, lastSeen - 1) << "went back more than one version";
     lastSeen = std::max(lastSeen, gen);
+  }
+}
+
+// The same for a server whose writer threads replace many files side by side: every file, or
+// its backup, holds one complete version of itself.
+TEST(AtomicFileCrash, KilledBackgroundWritersLeaveEveryFileComplete) {
+  TempDir dir;
+  constexpr int kFiles = 48;
+  auto path = [&](int k) { return (dir / ("acc" + std::to_string(k) + ".dat")).string(); };
+  auto content = [](int k, int gen) {
+    std::string body(4096 + (gen * 31 + k) % 4096, static_cast<char>('a' + (gen + k) % 26));
+    return "acc=" + std::to_string(k) + " gen=" + std::to_string(gen) + "\n" + body + "\nend\n";
+  };
+  auto genOf = [](const std::string& text) { return std::stoi(text.substr(text.find("gen=") + 4)); };
+  for (int k = 0; k < kFiles; ++k) AtomicFileUtility::WriteAtomic(path(k), content(k, 0));
+  std::mt19937 rng(4242);
+  std::vector<int> lastSeen(kFiles, 0);
+  for (int round = 0; round < 12; ++round) {
+    const int from = *std::max_element(lastSeen.begin(), lastSeen.end()) + 1;
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      engine::WorldOptions o;
+      o.persistentDataPath = dir.path();
+      engine::World w(o);
+      engine::World::Scope scope(w);
+      for (int gen = from;; ++gen) {
+        for (int k = 0; k < kFiles; ++k) AtomicFileUtility::WriteAtomicAsync(path(k), content(k, gen));
+        AtomicFileUtility::FlushPendingWrites(60000);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 20000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (int k = 0; k < kFiles; ++k) {
+      auto read = AtomicFileUtility::ResolveReadPath(path(k));
+      ASSERT_TRUE(read.has_value()) << "file " << k << ", round " << round;
+      const std::string text = ReadText(*read);
+      ASSERT_TRUE(text.starts_with("acc=" + std::to_string(k) + " gen=")) << "file " << k << ", round " << round;
+      const int gen = genOf(text);
+      EXPECT_EQ(text, content(k, gen)) << "torn file " << k << " in round " << round;
+      EXPECT_GE(gen, lastSeen[k] - 1) << "file " << k << " went back more than one version";
+      lastSeen[k] = std::max(lastSeen[k], gen);
+    }
   }
 }
 
