@@ -15,6 +15,16 @@ constexpr T AddSaturating(T a, T b) {
   return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
 }
 
+// a - b, stopping at the type's limits: the time left until an end a server sent, whatever
+// the end is.
+template <typename T>
+constexpr T SubSaturating(T a, T b) {
+  static_assert(std::numeric_limits<T>::is_integer && std::numeric_limits<T>::is_signed);
+  T out{};
+  if (!__builtin_sub_overflow(a, b, &out)) return out;
+  return b < 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
+
 // An amount of a wider type clamped into a narrower signed type.
 template <typename To, typename From>
 constexpr To ClampTo(From v) {

@@ -18,6 +18,7 @@
 #include "game/loadout/BuffViewEvents.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/Saturating.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "util/NumberFormat.h"
@@ -321,8 +322,8 @@ float PlayerTimedBuffOnline::GetReloadMultiplier() const {
 int64_t PlayerTimedBuffOnline::GetRepairmanJohnRemainingSeconds() const {
   const int64_t now = NowUnix();
   auto* premium = Premium();
-  const int64_t premiumLeft = premium ? premium->premiumExpireUnix - now : 0;
-  return std::max<int64_t>({0, repairmanJohnEndUnix - now, premiumLeft});
+  const int64_t premiumLeft = premium ? SubSaturating<int64_t>(premium->premiumExpireUnix, now) : 0;
+  return std::max<int64_t>({0, SubSaturating<int64_t>(repairmanJohnEndUnix, now), premiumLeft});
 }
 
 std::string PlayerTimedBuffOnline::GetPlayerSaveId() const {
@@ -372,7 +373,7 @@ bool PlayerTimedBuffOnline::IsWinterBuffActive(WinterBuff buff) const {
 
 int64_t PlayerTimedBuffOnline::WinterBuffRemainingSeconds(WinterBuff buff) const {
   if (buff == WinterBuff::None) return 0;
-  return std::max<int64_t>(0, WinterEnd(WinterIndex(buff)) - NowUnix());
+  return std::max<int64_t>(0, SubSaturating<int64_t>(WinterEnd(WinterIndex(buff)), NowUnix()));
 }
 
 int PlayerTimedBuffOnline::WinterBuffBuyableDays(WinterBuff buff) const {
@@ -508,7 +509,7 @@ void PlayerTimedBuffOnline::ApplyCrystalVisual() {
 }
 
 void PlayerTimedBuffOnline::RefreshLocalBuffUI() {
-  const int64_t left = crystalBlessingEndUnix - NowUnix();
+  const int64_t left = SubSaturating<int64_t>(crystalBlessingEndUnix, NowUnix());
   if (left == lastShownCrystalRemaining) return;
   if (ViewEvent<CrystalRemainingShown>::Raise(world(), {left})) lastShownCrystalRemaining = left;
 }
@@ -538,7 +539,7 @@ void PlayerTimedBuffOnline::RefreshGainBoostSlot(std::string_view key, int64_t e
                                                  std::string_view titleKey, std::string_view titleFallback,
                                                  std::string_view bodyKey, std::string_view bodyFallback,
                                                  float factor) {
-  const int64_t seconds = std::max<int64_t>(0, end - NowUnix());
+  const int64_t seconds = std::max<int64_t>(0, SubSaturating<int64_t>(end, NowUnix()));
   if (seconds == remembered) return;
   remembered = seconds;
   if (seconds < 1) {

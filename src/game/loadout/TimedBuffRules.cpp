@@ -73,7 +73,7 @@ WinterBuff WinterBuffForItem(std::string_view itemId) {
 
 int WinterBuffBuyableDays(int64_t end, int64_t lock, int64_t now) {
   if (now < lock) return 0;
-  const int64_t left = std::max<int64_t>(0, end - now);
+  const int64_t left = std::max<int64_t>(0, SubSaturating<int64_t>(end, now));
   const int64_t ahead = (left + SecondsPerDay - 1) / SecondsPerDay;
   return static_cast<int>(std::clamp<int64_t>(MaxStackDays - ahead, 0, MaxStackDays));
 }

@@ -5,7 +5,7 @@
 #include "game/events/ChampionsLeagueSkins.h"
 #include "game/loadout/view/ShipSkinEffects.h"
 #include "game/loadout/view/ShipSkinPictures.h"
-#include "game/maps/ShipSpriteController.h"
+#include "game/maps/view/ShipSpriteController.h"
 
 namespace tdw {
 

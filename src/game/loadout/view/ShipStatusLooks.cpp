@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/combat/MojoDeckVisual.h"
+#include "game/combat/view/MojoDeckVisual.h"
 #include "game/loadout/StatusEffectRules.h"
 
 namespace tdw {

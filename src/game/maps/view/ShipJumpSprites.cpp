@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "game/combat/ShipExplosionEffect.h"
-#include "game/combat/ShipFireEffect.h"
-#include "game/combat/ShipHitEffect.h"
+#include "game/combat/view/ShipExplosionEffect.h"
+#include "game/combat/view/ShipFireEffect.h"
+#include "game/combat/view/ShipHitEffect.h"
 #include "render/SpriteRenderer.h"
 
 namespace tdw {
