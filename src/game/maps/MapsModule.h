@@ -9,6 +9,9 @@ namespace tdw::MapsModule {
 
 // The world's maps; false when the world data is broken.
 bool InstallShared(engine::World& world);
+// The server's answers to the session subsystem's events, once per world: a ship that takes
+// over an offline one is placed on its map.
+void ListenToPlayer(engine::World& world);
 // The client's game scene: the kept target marker.
 void InstallClientScene(engine::World& world);
 

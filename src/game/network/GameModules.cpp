@@ -80,6 +80,7 @@ bool InstallServer(engine::World& world) {
   // subscriptions last the world's life, so a host started again keeps the ones it has.
   if (!world.FindService<LaterSubsystemsListen>()) {
     world.Service<LaterSubsystemsListen>();
+    MapsModule::ListenToPlayer(world);
     LoadoutModule::InstallServer(world);
     NpcModule::ListenServer(world);
     ItemsModule::ListenToPlayer(world);

@@ -1,17 +1,11 @@
 #include "game/player/OnlineAccountRegistry.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/common/SavedComponent.h"
 #include "game/common/ServerGuard.h"
-#include "game/maps/MapGridLayout.h"
-#include "game/maps/MapLocationOnline.h"
-#include "game/maps/MapRulesOnline.h"
-#include "game/maps/ShipMovement.h"
-#include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerEvents.h"
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/common/PlayerSaveUtility.h"
@@ -98,33 +92,9 @@ void OnlineAccountRegistry::ServerHandleDuplicateShip(engine::GameObject* newShi
   if (!old || old->Owner() == newShip) return;
   engine::GameObject& oldShip = old->gameObject();
   int map = 1, layer = 1;
-  if (auto* loc = oldShip.GetComponent<MapLocationOnline>()) {
-    map = loc->mapNumber.Value();
-    layer = loc->mapLayer.Value();
-  }
-  engine::Vec3 pos = oldShip.transform().position();
-  const bool special = MapRulesOnline::IsSpecialMap(map, layer);
-  if (special) {
-    // A hunt or event map is not kept across a reconnect: back to the map before it.
-    map = std::max(1, PlayerSaveUtility::LoadInt(accountId, "PreHuntMapNumber", 1));
-    layer = std::max(1, PlayerSaveUtility::LoadInt(accountId, "PreHuntMapLayer", 1));
-  }
-  if (auto* loc = newShip->GetComponent<MapLocationOnline>()) loc->ServerSetMap(map, layer);
-  if (special) {
-    if (auto* layout = MapGridLayout::Instance()) {
-      MapBox b = layout->GetMapBounds(map, layer);
-      if (b.extents.x * 2 > 1 && b.extents.y * 2 > 1) {
-        auto& rnd = newShip->world().random();
-        float x = rnd.Range(b.center.x - b.extents.x + 5, b.center.x + b.extents.x - 5);
-        float y = rnd.Range(b.center.y - b.extents.y + 5, b.center.y + b.extents.y - 5);
-        engine::Vec2 water = WorldBlocker::GetNearestWater({x, y});
-        pos = {water.x, water.y, 0};
-      }
-    }
-  }
+  if (!GameEvent<OfflineShipTakenOver>::Raise(newShip->world(), {&oldShip, newShip, accountId, &map, &layer}))
+    newShip->transform().SetPosition(oldShip.transform().position());
   Log::Info("[{}] Hesap {} çevrimdışı gemisini devraldı (harita {}/{})", kLogTag, accountId, map, layer);
-  if (auto* mover = newShip->GetComponent<ShipMovement>()) mover->ServerClearTargetPosition(pos);
-  else newShip->transform().SetPosition(pos);
   // What happened to the ship while it waited offline carries over: it may have been shot
   // at or sunk meanwhile.
   auto* oldStats = oldShip.GetComponent<PlayerStatsOnline>();

@@ -80,4 +80,15 @@ struct PlayerRenamed {
   std::string name;
 };
 
+// An account's new ship takes over the ship that waited offline for it. The maps place the new
+// ship where the old one was (off a hunt or event map: somewhere on the map before it) and
+// answer the map they chose; the hit points carry over afterwards.
+struct OfflineShipTakenOver {
+  engine::GameObject* oldShip = nullptr;
+  engine::GameObject* newShip = nullptr;
+  int accountId = 0;
+  int* map = nullptr;
+  int* layer = nullptr;
+};
+
 }  // namespace tdw
