@@ -7,7 +7,8 @@ game and only the layers they are built on. Inside src/game an include only poin
   top     network/ (the network manager, the module list, the dedicated-server start and
           boot, the client's start, the player template that gathers the components of every
           folder)
-  views   panels/, shell/, and the view/ subfolder of every state folder
+  views   panels/, shell/, and the view/ subfolder of every state folder (which never
+          includes panels/ or shell/)
   state   one folder per subsystem (player/, maps/, loadout/, combat/, ...), ordered by the
           subsystem's number in SUBSYSTEM below: a state folder includes only its own and
           earlier subsystems' folders
@@ -145,6 +146,8 @@ def check(src, allowed=None):
                     inc_folder = inc_below.split("/")[0]
                     if GAME_RANK[theirs] > GAME_RANK[mine]:
                         why = f"{mine} code includes {theirs} code"
+                    elif mine == "views" and folder not in VIEW_FOLDERS and inc_folder in VIEW_FOLDERS:
+                        why = f"the {folder}/view code includes {inc_folder}/ (panels and shell build on the state views)"
                     elif (mine == theirs == "state" and folder in SUBSYSTEM and inc_folder in SUBSYSTEM
                           and SUBSYSTEM[inc_folder] > SUBSYSTEM[folder]):
                         why = (f"{folder}/ (subsystem {SUBSYSTEM[folder]}) includes the later "

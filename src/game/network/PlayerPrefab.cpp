@@ -34,6 +34,7 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/trophy_room/TrophyBonusManager.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
 #include "game/panels/loadout/DeckVisualLock.h"
@@ -200,6 +201,9 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerRepairOnline>();
   g->AddComponent<PlayerRepairmanJohnOnline>();
   g->AddComponent<PlayerLevelOnline>();
+  // The trophy shelves' bonuses, which combat, stats, chests, computer-ship gold, boarding and
+  // harpoons ask.
+  g->AddComponent<TrophyBonusManager>();
   g->AddComponent<MapTransitionOnline>();
   g->AddComponent<ShipJumpSprites>();
   // The guild membership, which boarding and cannon fire ask, and the world map's owner list.

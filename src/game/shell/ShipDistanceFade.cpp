@@ -5,7 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/shell/SelfShownRenderers.h"
+#include "game/maps/view/SelfShownRenderers.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/view/ShipSpriteController.h"
 #include "game/panels/world_icons/WorldNameplateLock.h"

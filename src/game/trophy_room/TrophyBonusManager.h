@@ -40,12 +40,13 @@ class TrophyBonusManager : public engine::Component, public HarpoonBonusSource, 
     return m && amount >= 1 ? BoostByPercent(amount, m->GetPercent(key)) : amount;
   }
   // Amounts below 1 pass unchanged; otherwise round(amount x (1 - p/100)) with p kept to
-  // 0..50, never below 0.
+  // 0..50, never below 0; without a bonus the amount passes unchanged.
   static int Reduce(const engine::GameObject& ship, std::string_view key, int amount) {
     if (amount < 1) return amount;
     auto* m = ship.GetComponent<TrophyBonusManager>();
     if (!m) return amount;
     float p = std::clamp(m->GetPercent(key), 0.0f, 50.0f);
+    if (p <= 0.0f) return amount;
     float v = static_cast<float>(amount) * (1.0f - p / 100.0f);
     return std::max(0, static_cast<int>(util::RoundHalfEven(v)));
   }

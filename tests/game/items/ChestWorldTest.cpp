@@ -157,8 +157,7 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   test::ItemRig::Items(shipA)->ServerAddItem("chest_key", 3);
   // Skin 12.5 %, and trophy and skill bonuses that the timed rewards must ignore.
   Part<ShipSkinBonusManager>(shipA)->SetPercents({{ShipDesignFeatures::Type::ChestReward, 12.5f}});
-  auto* trophies = shipA->GetComponent<TrophyBonusManager>();
-  if (!trophies) trophies = shipA->AddComponent<TrophyBonusManager>();
+  auto* trophies = Part<TrophyBonusManager>(shipA);
   auto* quests = shipA->GetComponent<PlayerQuestOnline>();
   if (!quests) quests = shipA->AddComponent<PlayerQuestOnline>();
   auto* trophyProgress = shipA->GetComponent<PlayerTrophyOnline>();

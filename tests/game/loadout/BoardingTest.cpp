@@ -280,7 +280,7 @@ TEST_F(BoardingServer, TrophyShelvesRaiseTheShareTaken) {
   {
     engine::World::Scope scope(rig.w.world());
     auto* shelves = a.go->GetComponent<TrophyBonusManager>();
-    if (!shelves) shelves = a.go->AddComponent<TrophyBonusManager>();
+    ASSERT_NE(shelves, nullptr) << "the player template carries the trophy shelves' bonuses";
     shelves->percents["BoardingStealBonusPercent"] = 10;
   }
   Pair(a, v);

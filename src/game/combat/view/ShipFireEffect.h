@@ -9,7 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
-#include "game/shell/SelfShownRenderers.h"
+#include "game/maps/view/SelfShownRenderers.h"
 #include "engine/Routine.h"
 #include "render/Sprite.h"
 #include "render/SpriteRenderer.h"

@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/combat/view/ShipEffects.h"
-#include "game/shell/SelfShownRenderers.h"
+#include "game/maps/view/SelfShownRenderers.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/loadout/view/ShipSkinEffects.h"
 #include "physics/Collider2D.h"

@@ -6,7 +6,7 @@
 // share is ReloadIconLogic.
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "game/shell/SelfShownRenderers.h"
+#include "game/maps/view/SelfShownRenderers.h"
 
 namespace tdw::render {
 class SpriteRenderer;

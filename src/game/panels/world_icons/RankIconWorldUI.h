@@ -9,7 +9,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "game/shell/SelfShownRenderers.h"
+#include "game/maps/view/SelfShownRenderers.h"
 #include "game/common/ViewEvent.h"
 
 namespace tdw::render {

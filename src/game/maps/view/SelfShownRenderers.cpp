@@ -1,4 +1,4 @@
-#include "game/shell/SelfShownRenderers.h"
+#include "game/maps/view/SelfShownRenderers.h"
 
 #include "render/SpriteRenderer.h"
 
