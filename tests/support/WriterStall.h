@@ -27,13 +27,16 @@ class WriterStall {
       : writer_(writer), blocker_(scratch / "stall-blocker") {
     WriteText(blocker_, "a file where a folder should be");
     writer_.SetRetryDelayMs(pauseMs);
-    int64_t failedBefore = WriterStat(writer_, "failed");
-    for (int i = 0; i < StalledWrites; ++i)
-      writer_.WriteAtomicAsync((blocker_ / ("stalled" + std::to_string(i) + ".dat")).string(), "x");
+    // One at a time: a writer takes every text queued when it wakes, so each stalled write
+    // must reach its retry pause before the next is queued for another writer.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (WriterStat(writer_, "failed") < failedBefore + StalledWrites && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_GE(WriterStat(writer_, "failed"), failedBefore + StalledWrites) << "writers never reached their retry pause";
+    for (int i = 0; i < StalledWrites; ++i) {
+      const int64_t failedBefore = WriterStat(writer_, "failed");
+      writer_.WriteAtomicAsync((blocker_ / ("stalled" + std::to_string(i) + ".dat")).string(), "x");
+      while (WriterStat(writer_, "failed") <= failedBefore && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now(), until) << "writers never reached their retry pause";
   }
   // The stalled writes, each written once after the release.
   static constexpr int StalledWrites = AtomicFileUtility::Writer::WriterThreads;

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -40,8 +42,13 @@ double MsSince(Clock::time_point start) {
 // Closes a descriptor on every way out.
 struct Fd {
   int fd = -1;
-  ~Fd() {
+  Fd() = default;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Close(); }
+  void Close() {
     if (fd >= 0) ::close(fd);
+    fd = -1;
   }
 };
 
@@ -66,42 +73,66 @@ void SyncFolder(const fs::path& folder) {
   if (d.fd >= 0) ::fsync(d.fd);
 }
 
+// One file on its way to the device: its new text lies in the locked temporary file.
+// A write is staged (text in the temporary file, the device already writing it), synced,
+// then committed (the renames, while the lock is held); the folders are synced last. The
+// writer does each step for a batch of files before the next, so one sync of the device
+// covers many files and one folder sync all their renames.
+struct StagedFile {
+  std::string dest, tmp;
+  fs::path folder;
+  Fd file;
+};
+
+void StageFile(StagedFile& s, const std::string& dest, std::string_view content) {
+  s.dest = dest;
+  s.folder = fs::path(dest).parent_path();
+  if (!s.folder.empty()) {
+    std::error_code ec;
+    if (!fs::exists(s.folder, ec)) {
+      fs::create_directories(s.folder, ec);
+      if (ec) throw std::system_error(ec, fmt::format("create_directories '{}'", s.folder.string()));
+    }
+  }
+  s.tmp = AtomicFileUtility::TmpPath(dest);
+  // Not truncated before the lock is held: another writer may own the file right now.
+  s.file.fd = ::open(s.tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (s.file.fd < 0) ThrowErrno(errno, "open", s.tmp);
+  if (::flock(s.file.fd, LOCK_EX | LOCK_NB) != 0) ThrowErrno(errno, "lock (in use)", s.tmp);
+  // Another writer may have renamed the locked file into place between our open and lock:
+  // then this descriptor no longer names the temporary file.
+  struct stat mine {}, named {};
+  if (::fstat(s.file.fd, &mine) != 0) ThrowErrno(errno, "fstat", s.tmp);
+  if (::stat(s.tmp.c_str(), &named) != 0 || mine.st_ino != named.st_ino || mine.st_dev != named.st_dev)
+    ThrowErrno(EBUSY, "replaced while opening", s.tmp);
+  if (::ftruncate(s.file.fd, 0) != 0) ThrowErrno(errno, "truncate", s.tmp);
+  WriteAll(s.file.fd, content, s.tmp);
+  // Starts the device on it now, so the syncs of a batch wait for writes already under way.
+  (void)::sync_file_range(s.file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void SyncStaged(const StagedFile& s) {
+  if (::fsync(s.file.fd) != 0) ThrowErrno(errno, "fsync", s.tmp);
+}
+
+void CommitStaged(StagedFile& s) {
+  // The renames happen while the lock is held, so a second writer can't truncate the
+  // file after it became the destination.
+  std::error_code ec;
+  if (fs::exists(s.dest, ec)) {
+    const std::string bak = AtomicFileUtility::BakPath(s.dest);
+    if (::rename(s.dest.c_str(), bak.c_str()) != 0) ThrowErrno(errno, "rename to backup", s.dest);
+  }
+  if (::rename(s.tmp.c_str(), s.dest.c_str()) != 0) ThrowErrno(errno, "rename into place", s.tmp);
+  s.file.Close();
+}
+
 void WriteAtomicUnlocked(const std::string& dest, std::string_view content) {
-  const fs::path destPath(dest);
-  const fs::path folder = destPath.parent_path();
-  if (!folder.empty()) {
-    std::error_code ec;
-    if (!fs::exists(folder, ec)) {
-      fs::create_directories(folder, ec);
-      if (ec) throw std::system_error(ec, fmt::format("create_directories '{}'", folder.string()));
-    }
-  }
-  const std::string tmp = AtomicFileUtility::TmpPath(dest);
-  {
-    Fd f;
-    // Not truncated before the lock is held: another writer may own the file right now.
-    f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (f.fd < 0) ThrowErrno(errno, "open", tmp);
-    if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) ThrowErrno(errno, "lock (in use)", tmp);
-    // Another writer may have renamed the locked file into place between our open and lock:
-    // then this descriptor no longer names the temporary file.
-    struct stat mine {}, named {};
-    if (::fstat(f.fd, &mine) != 0) ThrowErrno(errno, "fstat", tmp);
-    if (::stat(tmp.c_str(), &named) != 0 || mine.st_ino != named.st_ino || mine.st_dev != named.st_dev)
-      ThrowErrno(EBUSY, "replaced while opening", tmp);
-    if (::ftruncate(f.fd, 0) != 0) ThrowErrno(errno, "truncate", tmp);
-    WriteAll(f.fd, content, tmp);
-    if (::fsync(f.fd) != 0) ThrowErrno(errno, "fsync", tmp);
-    // The renames happen while the lock is held, so a second writer can't truncate the
-    // file after it became the destination.
-    std::error_code ec;
-    if (fs::exists(destPath, ec)) {
-      const std::string bak = AtomicFileUtility::BakPath(dest);
-      if (::rename(dest.c_str(), bak.c_str()) != 0) ThrowErrno(errno, "rename to backup", dest);
-    }
-    if (::rename(tmp.c_str(), dest.c_str()) != 0) ThrowErrno(errno, "rename into place", tmp);
-  }
-  SyncFolder(folder);
+  StagedFile s;
+  StageFile(s, dest, content);
+  SyncStaged(s);
+  CommitStaged(s);
+  SyncFolder(s.folder);
 }
 
 void NameThisThread(const char* name) { pthread_setname_np(pthread_self(), name); }
@@ -295,20 +326,47 @@ bool AtomicFileUtility::Writer::TakeNextLocked(Taken& out) {
   return false;
 }
 
-bool AtomicFileUtility::Writer::WriteTaken(const Taken& t, std::string& error) {
-  std::lock_guard pathLock(util::PathLock::For(t.path));
+void AtomicFileUtility::Writer::WriteTakenBatch(std::vector<Taken>& batch, std::vector<std::string>& errors) {
+  errors.assign(batch.size(), std::string());
+  // The path locks of the whole batch, taken in one order by every writer (paths can share
+  // a lock, and a synchronous writer holds one at a time), so no two threads wait on each
+  // other.
+  std::vector<std::mutex*> locks;
+  for (const Taken& t : batch) locks.push_back(&util::PathLock::For(t.path));
+  std::sort(locks.begin(), locks.end());
+  locks.erase(std::unique(locks.begin(), locks.end()), locks.end());
+  for (std::mutex* m : locks) m->lock();
+  std::vector<StagedFile> staged(batch.size());
+  std::vector<bool> live(batch.size(), false);
   {
     std::lock_guard lock(writeGate_);
-    auto g = syncGeneration_.find(t.path);
-    if ((g == syncGeneration_.end() ? 0 : g->second) != t.generation) return true;  // superseded
+    for (size_t i = 0; i < batch.size(); ++i) {
+      auto g = syncGeneration_.find(batch[i].path);
+      live[i] = (g == syncGeneration_.end() ? 0 : g->second) == batch[i].generation;  // else superseded
+    }
   }
-  try {
-    WriteAtomicUnlocked(t.path, t.text);
-    return true;
-  } catch (const std::exception& e) {
-    error = e.what();
-    return false;
-  }
+  auto step = [&](auto&& fn) {
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (!live[i]) continue;
+      try {
+        fn(i);
+      } catch (const std::exception& e) {
+        errors[i] = e.what();
+        live[i] = false;
+        staged[i].file.Close();  // unlocks it
+      }
+    }
+  };
+  step([&](size_t i) { StageFile(staged[i], batch[i].path, batch[i].text); });
+  step([&](size_t i) { SyncStaged(staged[i]); });
+  step([&](size_t i) { CommitStaged(staged[i]); });
+  std::vector<fs::path> folders;
+  for (size_t i = 0; i < batch.size(); ++i)
+    if (live[i] && std::find(folders.begin(), folders.end(), staged[i].folder) == folders.end())
+      folders.push_back(staged[i].folder);
+  for (const auto& f : folders) SyncFolder(f);
+  staged.clear();
+  for (auto it = locks.rbegin(); it != locks.rend(); ++it) (*it)->unlock();
 }
 
 void AtomicFileUtility::Writer::WriterLoop(std::stop_token stop, Thread& self) {
@@ -326,10 +384,12 @@ void AtomicFileUtility::Writer::WriterLoop(std::stop_token stop, Thread& self) {
 }
 
 bool AtomicFileUtility::Writer::WriteNext(std::stop_token& stop) {
-  Taken t;
+  std::vector<Taken> batch;
   {
     std::unique_lock lock(writeGate_);
-    if (!TakeNextLocked(t)) {
+    Taken t;
+    while (batch.size() < BatchFiles && TakeNextLocked(t)) batch.push_back(std::move(t));
+    if (batch.empty()) {
       if (stop.stop_requested()) return false;
       const uint64_t seen = workSeq_;
       workChanged_.wait_for(lock, stop, std::chrono::seconds(1), [&] { return workSeq_ != seen; });
@@ -337,36 +397,35 @@ bool AtomicFileUtility::Writer::WriteNext(std::stop_token& stop) {
     }
   }
   auto start = Clock::now();
-  std::string error;
-  bool ok = WriteTaken(t, error);
-  double ms = MsSince(start);
-  if (ok) {
-    {
-      std::lock_guard lock(writeGate_);
-      inFlightWrites_.erase(t.path);
-      ++statWritten_;
-      statWriteMsTotal_ += ms;
-      if (ms > statWriteMsMax_) statWriteMsMax_ = ms;
-      ++workSeq_;
-    }
-    workChanged_.notify_all();
-    return true;
-  }
-  Log::Error("[AtomicFileUtility] Arka plan yazma hatası (tekrar denenecek) {}: {}", t.path, error);
+  std::vector<std::string> errors;
+  WriteTakenBatch(batch, errors);
+  const double ms = MsSince(start);
+  bool failed = false;
   {
     std::lock_guard lock(writeGate_);
-    inFlightWrites_.erase(t.path);
-    ++statFailed_;
-    auto g = syncGeneration_.find(t.path);
-    bool superseded = (g == syncGeneration_.end() ? 0 : g->second) != t.generation;
-    if (!superseded && !pendingWrites_.contains(t.path) && !stop.stop_requested()) {
-      pendingWrites_.emplace(t.path, std::move(t.text));
-      writeOrder_.push_back(t.path);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      Taken& t = batch[i];
+      inFlightWrites_.erase(t.path);
+      if (errors[i].empty()) {
+        ++statWritten_;
+        statWriteMsTotal_ += ms;
+        if (ms > statWriteMsMax_) statWriteMsMax_ = ms;
+        continue;
+      }
+      failed = true;
+      Log::Error("[AtomicFileUtility] Arka plan yazma hatası (tekrar denenecek) {}: {}", t.path, errors[i]);
+      ++statFailed_;
+      auto g = syncGeneration_.find(t.path);
+      bool superseded = (g == syncGeneration_.end() ? 0 : g->second) != t.generation;
+      if (!superseded && !pendingWrites_.contains(t.path) && !stop.stop_requested()) {
+        pendingWrites_.emplace(t.path, std::move(t.text));
+        writeOrder_.push_back(t.path);
+      }
     }
     ++workSeq_;
   }
   workChanged_.notify_all();
-  if (stop.stop_requested()) return true;  // the world is going: one try per text, then out
+  if (!failed || stop.stop_requested()) return true;  // the world is going: one try per text, then out
   // Sleeps the retry pause, but wakes for the world's end.
   std::mutex m;
   std::condition_variable_any cv;

@@ -6,8 +6,9 @@
 // and the temporary file takes its place; a reader takes the file, or its backup when the
 // file is missing. Queued writes keep only the newest text per path, so a file changed many
 // times before a "SaveWriter" thread reaches it is written once. A few writer threads work
-// the queue side by side, so the waits for the device of different files overlap; a path is
-// never in the hands of two of them at once, so its texts land in the order they came.
+// the queue side by side, each taking a batch of files whose syncs it shares, so the waits
+// for the device of different files overlap; a path is never in the hands of two of them at
+// once, so its texts land in the order they came.
 //
 // The writer's state belongs to a world (tests run several); the static operations act on
 // the current world's writer. Without a current world a queued write is done at once.
@@ -21,6 +22,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace tdw::engine {
 class World;
@@ -50,6 +52,8 @@ class AtomicFileUtility {
   class Writer {
    public:
     static constexpr int WriterThreads = 8;
+    // Texts a writer takes at once: their syncs to the device and of their folders are shared.
+    static constexpr size_t BatchFiles = 16;
 
     Writer() = default;
     ~Writer();
@@ -89,8 +93,9 @@ class AtomicFileUtility {
     bool WriteNext(std::stop_token& stop);
     // The oldest queued path that no other writer holds; writeGate_ held.
     bool TakeNextLocked(Taken& out);
-    // Writes one taken text unless a newer synchronous write of its path superseded it.
-    bool WriteTaken(const Taken& t, std::string& error);
+    // Writes the taken texts, each unless a newer synchronous write of its path superseded
+    // it; `errors` gets, per text, why it failed (empty when written or superseded).
+    void WriteTakenBatch(std::vector<Taken>& batch, std::vector<std::string>& errors);
 
     mutable std::mutex writeGate_;
     std::unordered_map<std::string, std::string> pendingWrites_;

@@ -56,6 +56,28 @@ TEST_F(AtomicFileTest, ReplacesThroughTemporaryFileAndKeepsBackup) {
   EXPECT_FALSE(fs::exists(AtomicFileUtility::TmpPath(dest)));
 }
 
+// Files written in one batch: one that fails is retried alone, the others land, each with
+// the newest text queued for it.
+TEST_F(AtomicFileTest, AFailingFileInABatchHoldsBackNoOther) {
+  auto& w = writer();
+  w.SetRetryDelayMs(50);
+  WriteText(dir_ / "blocker", "a file where a folder should be");
+  const std::string blocked = P("blocker/never.txt");
+  for (int round = 0; round < 2; ++round) {
+    w.WriteAtomicAsync(blocked, "blocked");
+    for (int i = 0; i < 40; ++i) w.WriteAtomicAsync(P("b" + std::to_string(i) + ".txt"), std::to_string(round * 100 + i));
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (w.PendingWriteCount() > 1 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(w.PendingWriteCount(), 1);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(ReadText(P("b" + std::to_string(i) + ".txt")), std::to_string(100 + i));
+  EXPECT_GE(WriterStat(w, "failed"), 1);
+  fs::remove(dir_ / "blocker");
+  WaitIdle();
+  EXPECT_EQ(ReadText(blocked), "blocked");
+}
+
 TEST_F(AtomicFileTest, ReadPathPrefersFileThenBackupNeverTemporary) {
   struct Case {
     bool file, bak, tmp;
