@@ -14,7 +14,7 @@
 #include "game/combat/view/FrostSnowflakeFx.h"
 #include "game/combat/view/MuzzleFlashFx.h"
 #include "game/combat/view/WinterLightSparkleFx.h"
-#include "game/npc/NpcAnimatedSpriteController.h"
+#include "game/npc/view/NpcAnimatedSpriteController.h"
 #include "render/ParticleSystem.h"
 #include "render/SpriteRenderer.h"
 #include "render/Texture.h"

@@ -12,7 +12,7 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/SmokeBomb.h"
 #include "game/items/SmokeEndHolder.h"
-#include "game/npc/NpcRingCenterer.h"
+#include "game/npc/NpcLooks.h"
 
 namespace tdw {
 
@@ -47,7 +47,9 @@ class IslandTowerIdentity : public engine::Component, public HitPoints, public S
   }
 
   // Its rings sit on the tower picture's visual centre, as a computer ship's do.
-  void Awake() override { NpcRingCenterer::Ensure(&gameObject()); }
+  void Awake() override {
+    if (auto* looks = NpcLooks::Of(world())) looks->CentreRings(gameObject());
+  }
   // A tower that starts smoked on a client shows its cloud at once. The towers are not
   // networked yet, so no change of the end time reaches a client to call it again.
   void Start() override { SmokeBomb::ShowCloud(&gameObject()); }

@@ -7,7 +7,7 @@
 #include "game/castles/CastlesModule.h"
 #include "game/combat/CombatModule.h"
 #include "game/combat/view/PlayerCombatView.h"
-#include "game/npc/view/HarpoonSoundView.h"
+#include "game/npc/view/NpcViews.h"
 #include "game/common/SceneNames.h"
 #include "game/data/DataModule.h"
 #include "game/events/EventsModule.h"
@@ -56,7 +56,8 @@ bool InstallShared(engine::World& world) {
   ok = BonusMapsModule::InstallShared(world) && ok;
   // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
   PlayerCombatView::Install(world);
-  HarpoonSoundView::Install(world);
+  // How computer ships and sea monsters look, and the harpoon's sounds.
+  NpcViews::Install(world);
   return ok;
 }
 

@@ -15,8 +15,8 @@
 #include "engine/World.h"
 #include "game/data/InstalledTable.h"
 #include "game/data/TableReader.h"
+#include "game/npc/NpcColor.h"
 #include "net/NetworkIdentity.h"
-#include "render/Color.h"
 
 namespace tdw {
 
@@ -34,7 +34,7 @@ struct KindTable {
   }
 
   // A colour as [r, g, b, a]; the fallback when the member is missing or broken (reported).
-  static render::Color ColorOf(TableReader::Record& r, std::string_view member, render::Color fallback) {
+  static NpcColor ColorOf(TableReader::Record& r, std::string_view member, NpcColor fallback) {
     auto v = r.Numbers(member, {fallback.r, fallback.g, fallback.b, fallback.a});
     if (v.size() != 4) return fallback;
     return {v[0], v[1], v[2], v[3]};

@@ -12,22 +12,19 @@
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
-#include "game/common/WaitCache.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/ItemDatabase.h"
 #include "game/data/LocalizationManager.h"
 #include "game/npc/NpcEvents.h"
+#include "game/npc/NpcLooks.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkServer.h"
-#include "render/PixelSprite.h"
-#include "render/SpriteRenderer.h"
-#include "ui/Text.h"
 #include "util/CompositeFormat.h"
 #include "util/Text.h"
 
@@ -88,10 +85,6 @@ const std::vector<MonsterIdentityOnline*>& MonsterIdentityOnline::ServerLive(eng
 }
 
 // ---- life cycle ----
-
-void MonsterIdentityOnline::Awake() {
-  if (auto* fill = hpBarFill.Get()) hpFillFullScale = fill->transform().localScale;
-}
 
 void MonsterIdentityOnline::OnStartServer() {
   auto& live = world().Service<LiveList>().monsters;
@@ -332,7 +325,7 @@ void MonsterIdentityOnline::RpcPlayHitBody() {
     return;
   }
   ++clientHitsPlayed;
-  if (auto* flash = GetComponentInChildren<MonsterHitEffect>(true)) flash->PlayHit();
+  if (auto* looks = NpcLooks::Of(world())) looks->PlayMonsterHit(gameObject());
 }
 
 std::string MonsterIdentityOnline::ItemRewardNotice(MonsterExtraRewardKind kind, const std::string& itemId, int amount) {
@@ -371,16 +364,13 @@ void MonsterIdentityOnline::TargetShowItemRewardBody(net::NetworkConnection*, Mo
 
 void MonsterIdentityOnline::RefreshVisual() {
   clientShownName = monsterName.Value();
-  if (auto* text = nameText.Get()) text->text = clientShownName;
   clientBarFill = MonsterRewardRules::BarFill(currentHp, pendingDamage, maxHp);
   switch (MonsterRewardRules::BarBand(clientBarFill)) {
     case MonsterRewardRules::Band::High: clientBarColor = highHpColor; break;
     case MonsterRewardRules::Band::Medium: clientBarColor = mediumHpColor; break;
     case MonsterRewardRules::Band::Low: clientBarColor = lowHpColor; break;
   }
-  if (auto* fill = hpBarFill.Get())
-    fill->transform().localScale = {clientBarFill * hpFillFullScale.x, hpFillFullScale.y, hpFillFullScale.z};
-  if (auto* r = hpBarFillRenderer.Get()) r->color = clientBarColor;
+  if (auto* looks = NpcLooks::Of(world())) looks->ShowMonsterStatus(*this);
 }
 
 namespace {
@@ -401,7 +391,7 @@ void MonsterIdentityOnline::ChooseFacing() {
   if (present.empty()) return;
   clientFacing = present[static_cast<size_t>(world().random().Range(0, static_cast<int>(present.size())))];
   clientDamagedLook = false;
-  if (auto* r = spriteRenderer.Get()) r->sprite = render::PixelSprite::LoadPicture(FacingPath(*this, clientFacing, false));
+  if (auto* looks = NpcLooks::Of(world())) looks->ShowMonsterPicture(*this, FacingPath(*this, clientFacing, false));
 }
 
 void MonsterIdentityOnline::ApplyDamagedLook(int hp) {
@@ -411,7 +401,7 @@ void MonsterIdentityOnline::ApplyDamagedLook(int hp) {
   const std::string& twin = FacingPath(*this, clientFacing, true);
   if (twin.empty()) return;
   clientDamagedLook = true;
-  if (auto* r = spriteRenderer.Get()) r->sprite = render::PixelSprite::LoadPicture(twin);
+  if (auto* looks = NpcLooks::Of(world())) looks->ShowMonsterPicture(*this, twin);
 }
 
 void MonsterIdentityOnline::OnHpChanged(const int32_t&, const int32_t& now) {
@@ -429,36 +419,6 @@ void MonsterIdentityOnline::OnMaxHpChanged(const int32_t&, const int32_t&) {
 void MonsterIdentityOnline::OnPendingDamageChanged(const int32_t&, const int32_t&) {
   RefreshVisual();
   if (isClient()) ViewEvent<CombatPanelRefresh>::Raise(world(), {netId()});
-}
-
-// ---- hit flash ----
-
-void MonsterHitEffect::Start() {
-  if (auto* r = hitRenderer.Get()) {
-    r->SetEnabled(false);
-    r->transform().localPosition = {hitOffset.x, hitOffset.y, -0.15f};
-  }
-}
-
-void MonsterHitEffect::PlayHit() {
-  if (hitFrames.empty() || !hitRenderer.Get()) return;
-  if (activeRoutine_) StopRoutine(activeRoutine_);
-  activeRoutine_ = StartRoutine(Play());
-}
-
-engine::Routine MonsterHitEffect::Play() {
-  auto* r = hitRenderer.Get();
-  if (!r) co_return;
-  r->SetEnabled(true);
-  const auto wait = WaitCache::Seconds(1.0f / std::max(hitFps, 1.0f));
-  for (const std::string& frame : hitFrames) {
-    if (auto* now = hitRenderer.Get()) {
-      if (auto sprite = render::PixelSprite::LoadPicture(frame)) now->sprite = sprite;
-    }
-    co_await *wait;
-  }
-  if (auto* now = hitRenderer.Get()) now->SetEnabled(false);
-  activeRoutine_ = 0;
 }
 
 }  // namespace tdw

@@ -4,8 +4,8 @@
 // dies pays gold, pearls and experience (shared by damage or to the killer alone) and item
 // rewards, feeds trophies, rankings and quests, tells its spawner and leaves the world in the
 // same step. World events use the same component for their own creatures, without a spawner.
-// On the clients it draws the name, a three-colour bar, a facing with a damaged twin and the
-// hit flash, and shows the item-reward notice to the receiver.
+// It picks a facing with a damaged twin and the bar's colour; the world's looks (NpcLooks)
+// draw them, the name and the hit flash, and the receiver is shown the item-reward notice.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,20 +13,18 @@
 
 #include "engine/Handle.h"
 #include "engine/Math.h"
-#include "engine/Routine.h"
 #include "game/common/GameMessages.h"
 #include "game/common/HitPoints.h"
 #include "game/npc/DamageShareOwners.h"
+#include "game/npc/NpcColor.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "net/NetworkBehaviour.h"
-#include "render/Color.h"
 
 namespace tdw::engine {
 class GameObject;
 class World;
 }  // namespace tdw::engine
 namespace tdw::render {
-class Sprite;
 class SpriteRenderer;
 }  // namespace tdw::render
 namespace tdw::ui {
@@ -94,15 +92,15 @@ class MonsterIdentityOnline : public net::NetworkBehaviour, public HitPoints {
   std::string spriteTopRight, spriteTopLeft, spriteBottomRight, spriteBottomLeft;
   std::string damagedTopRight, damagedTopLeft, damagedBottomRight, damagedBottomLeft;
   float damagedHpRatio = 0.4f;
-  render::Color highHpColor{0, 1, 0, 1};
-  render::Color mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
-  render::Color lowHpColor{1, 0, 0, 1};
+  NpcColor highHpColor{0, 1, 0, 1};
+  NpcColor mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
+  NpcColor lowHpColor{1, 0, 0, 1};
   std::vector<MonsterItemReward> itemRewards;
   // 0 or less: independent chances; 1 or more: that many weighted picks.
   int32_t itemRewardPickCount = 0;
   bool isEventMonster = false;
 
-  // Scene parts (the template sets them; any may be missing).
+  // Scene parts (the looks make and link them; any may be missing).
   engine::Handle<render::SpriteRenderer> spriteRenderer;
   engine::Handle<engine::GameObject> hpBarFill;
   engine::Handle<render::SpriteRenderer> hpBarFillRenderer;
@@ -152,7 +150,7 @@ class MonsterIdentityOnline : public net::NetworkBehaviour, public HitPoints {
   void RefreshVisual();
   std::string clientShownName;
   float clientBarFill = 1;
-  render::Color clientBarColor{0, 1, 0, 1};
+  NpcColor clientBarColor{0, 1, 0, 1};
   // The facing this copy chose and whether its damaged twin is shown.
   int clientFacing = -1;
   bool clientDamagedLook = false;
@@ -160,7 +158,6 @@ class MonsterIdentityOnline : public net::NetworkBehaviour, public HitPoints {
   std::string clientLastItemNotice;
 
  protected:
-  void Awake() override;
   void OnStartServer() override;
   void OnStopServer() override;
   void OnStartClient() override;
@@ -180,25 +177,6 @@ class MonsterIdentityOnline : public net::NetworkBehaviour, public HitPoints {
   void OnHpChanged(const int32_t&, const int32_t& now);
   void OnMaxHpChanged(const int32_t&, const int32_t&);
   void OnPendingDamageChanged(const int32_t&, const int32_t&);
-};
-
-// The hit flash: a frame strip played once over the monster per harpoon hit.
-class MonsterHitEffect : public engine::Component {
- public:
-  engine::Handle<render::SpriteRenderer> hitRenderer;
-  std::vector<std::string> hitFrames;
-  float hitFps = 24;
-  engine::Vec2 hitOffset{0, 0};
-
-  void PlayHit();
-  bool Playing() const { return activeRoutine_ != 0; }
-
- protected:
-  void Start() override;
-
- private:
-  engine::Routine Play();
-  uint64_t activeRoutine_ = 0;
 };
 
 }  // namespace tdw

@@ -10,17 +10,13 @@
 #include "game/data/CannonDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/InstalledTable.h"
-#include "game/npc/KindTable.h"
-#include "game/combat/view/WorldHpBar.h"
 #include "game/data/ItemDatabase.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/npc/OverheadName.h"
 #include "game/maps/TargetableEntity.h"
-#include "ui/Text.h"
+#include "game/npc/KindTable.h"
+#include "game/npc/NpcLooks.h"
 #include "net/NetworkIdentity.h"
 #include "physics/CircleCollider2D.h"
-#include "render/PixelSprite.h"
-#include "render/SpriteRenderer.h"
 
 namespace tdw {
 
@@ -58,32 +54,16 @@ bool Known(Kind kind, const std::string& id) {
   return false;
 }
 
-constexpr engine::Vec3 kHpBarPosition{0, 0.9f, 0};
-constexpr engine::Vec3 kHpBarSize{1.2f, 0.13f, 1};
-constexpr int kHpBarSortingOrder = 20;
-constexpr float kNameY = 1.15f;
-
-// The sea monster: identity, map, body, bar, hit flash and the marker that makes it a target.
+// The sea monster: identity, map, body, bar, hit flash and the marker that makes it a target;
+// the drawn parts are the world's looks'.
 engine::GameObject* MakeSeaMonster(engine::World& world) {
+  NpcLooks* looks = NpcLooks::Of(world);
   auto* g = world.CreateObject(MonsterKinds::kBasePrefab);
   g->AddComponent<net::NetworkIdentity>();
   g->AddComponent<MapLocationOnline>();
-  auto* body = g->AddComponent<render::SpriteRenderer>();
-  body->sortingOrder = 5;
-  const WorldHpBar bar = WorldHpBar::Add(world, *g, kHpBarPosition, kHpBarSize, kHpBarSortingOrder);
-  auto* flash = world.CreateObject("HitFlash", g);
-  auto* flashRenderer = flash->AddComponent<render::SpriteRenderer>();
-  flashRenderer->sortingOrder = 6;
-  auto* hit = flash->AddComponent<MonsterHitEffect>();
-  hit->hitRenderer = flashRenderer;
+  if (looks) looks->DressMonsterBody(*g);
   auto* marker = g->AddComponent<TargetableEntity>();
-  auto* ring = world.CreateObject("SelectionCircle", g);
-  ring->transform().localScale = {1.8f, 1.8f, 1};
-  auto* ringRenderer = ring->AddComponent<render::SpriteRenderer>();
-  ringRenderer->sprite = render::PixelSprite::LoadPicture("Targeting/selection_circle.png");
-  ringRenderer->sortingOrder = -1;
-  ring->SetActive(false);
-  marker->selectionCircle = ring;
+  if (looks) looks->AddMonsterRing(*marker);
   // Only clients test clicks against targets.
   if (!world.isBatchMode()) {
     auto* collider = world.CreateObject("TargetCollider", g);
@@ -92,13 +72,8 @@ engine::GameObject* MakeSeaMonster(engine::World& world) {
     circle->isTrigger = true;
     circle->SetRadius(0.8f);
   }
-  // Last: its Awake reads the bar's full scale.
   auto* monster = g->AddComponent<MonsterIdentityOnline>();
-  monster->spriteRenderer = body;
-  monster->hpBarFill = bar.fill;
-  monster->hpBarFillRenderer = bar.fillRenderer;
-  monster->hpFillFullScale = bar.fill->transform().localScale;
-  monster->nameText = OverheadName::Add(world, *g, kNameY);
+  if (looks) looks->LinkMonster(*monster);
   return g;
 }
 }  // namespace
@@ -196,10 +171,7 @@ void MonsterKinds::Apply(engine::GameObject& monster, const MonsterKind& k) {
   m->lowHpColor = k.lowHpColor;
   m->itemRewardPickCount = k.itemRewardPickCount;
   m->itemRewards = k.itemRewards;
-  if (auto* hit = monster.GetComponentInChildren<MonsterHitEffect>(true)) {
-    hit->hitFrames = k.hitFrames;
-    hit->hitFps = k.hitFps;
-  }
+  if (auto* looks = NpcLooks::Of(monster.world())) looks->ApplyMonsterKind(monster, k);
 }
 
 void MonsterKinds::Install(engine::World& world, MonsterKinds table) {

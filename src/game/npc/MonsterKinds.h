@@ -9,7 +9,7 @@
 
 #include "game/data/TableReader.h"
 #include "game/npc/MonsterIdentityOnline.h"
-#include "render/Color.h"
+#include "game/npc/NpcColor.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -32,9 +32,9 @@ struct MonsterKind {
   std::vector<std::string> damagedSprites;
   std::vector<std::string> hitFrames;
   float hitFps = 24;
-  render::Color highHpColor{0, 1, 0, 1};
-  render::Color mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
-  render::Color lowHpColor{1, 0, 0, 1};
+  NpcColor highHpColor{0, 1, 0, 1};
+  NpcColor mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
+  NpcColor lowHpColor{1, 0, 0, 1};
   int itemRewardPickCount = 0;
   std::vector<MonsterIdentityOnline::MonsterItemReward> itemRewards;
 };

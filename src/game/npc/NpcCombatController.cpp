@@ -9,13 +9,13 @@
 #include "game/combat/CombatRange.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/PlayerCombatOnline.h"
-#include "game/combat/view/ShipEffects.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcEvents.h"
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcLooks.h"
 #include "game/common/DedicatedServer.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkClient.h"
@@ -190,7 +190,7 @@ void NpcCombatController::RpcPlayTargetImpactVisualsBody(uint32_t targetNetId, b
   net::NetworkIdentity* id = net::NetworkClient::For(world()).FindSpawned(targetNetId);
   if (!id || id->Destroyed()) return;
   ++clientImpactsPlayed;
-  ShipEffects::PlayHit(id->gameObject());
+  if (auto* looks = NpcLooks::Of(world())) looks->PlayHit(id->gameObject());
 }
 
 }  // namespace tdw

@@ -1,6 +1,4 @@
 #include "game/npc/NpcIdentityOnline.h"
-#include "game/npc/NpcRingCenterer.h"
-#include "game/npc/NpcPatrolController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +9,6 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/combat/PlayerCombatOnline.h"
-#include "game/combat/view/ShipEffects.h"
-#include "game/combat/view/ShipFireEffect.h"
 #include "game/data/LocalizationManager.h"
 #include "game/data/ShipSkinDefinition.h"
 #include "game/common/Saturating.h"
@@ -22,7 +18,8 @@
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcEvents.h"
-#include "game/player/HitPointBar.h"
+#include "game/npc/NpcLooks.h"
+#include "game/npc/NpcPatrolController.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
@@ -31,8 +28,6 @@
 #include "game/combat/HealerXpShare.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
-#include "render/SpriteRenderer.h"
-#include "ui/Text.h"
 #include "util/Rounding.h"
 
 namespace tdw {
@@ -102,7 +97,7 @@ void NpcIdentityOnline::ServerSink(engine::GameObject* attacker) {
     mover->speedMultiplier = 1.0f;
     mover->hpPenaltyMultiplier = 1.0f;
   }
-  if (auto* fire = GetComponentInChildren<ShipFireEffect>(true)) fire->StopFire();
+  if (auto* looks = NpcLooks::Of(world())) looks->StopShipFire(gameObject());
   if (GameTime() >= earlySinkFxUntil) RpcPlayExplosion();
   earlySinkFxUntil = -1;
   deathHandled = true;
@@ -165,7 +160,7 @@ void NpcIdentityOnline::ServerDie(engine::GameObject* killer) {
 }
 
 engine::Routine NpcIdentityOnline::RemoveAfterDelay() {
-  if (auto* r = GetComponent<render::SpriteRenderer>()) r->SetEnabled(false);
+  if (auto* looks = NpcLooks::Of(world())) looks->HideShipHull(gameObject());
   co_await engine::WaitSeconds(RemovalDelaySeconds);
   if (auto* server = net::NetworkServer::Current()) server->Destroy(&gameObject());
 }
@@ -306,7 +301,7 @@ bool NpcIdentityOnline::ServerForceExplodeForRestart() {
     mover->speedMultiplier = 1.0f;
     mover->hpPenaltyMultiplier = 1.0f;
   }
-  if (auto* fire = GetComponentInChildren<ShipFireEffect>(true)) fire->StopFire();
+  if (auto* looks = NpcLooks::Of(world())) looks->StopShipFire(gameObject());
   RpcPlayExplosion();
   // A standing claim is a kill the restart only hastens: its shooter gets the kill rewards.
   if (engine::GameObject* claimant = killClaim.Active() && !useDamageShareReward ? KillRewardReceiver(nullptr) : nullptr)
@@ -409,17 +404,16 @@ float NpcIdentityOnline::BarRatio(int current, int pending, int max) {
   return std::clamp(static_cast<float>(current - pending) / static_cast<float>(max), 0.0f, 1.0f);
 }
 
-render::Color NpcIdentityOnline::BarColor(float ratio) const {
-  return HitPointBar::Colour(ratio, highHpColor, mediumHpColor, lowHpColor);
-}
-
-void NpcIdentityOnline::Awake() {
-  if (auto* fill = hpBarFill.Get()) hpFillFullScale = fill->transform().localScale;
+// High above half health, medium above a quarter, low otherwise.
+NpcColor NpcIdentityOnline::BarColor(float ratio) const {
+  if (ratio > 0.5f) return highHpColor;
+  if (ratio > 0.25f) return mediumHpColor;
+  return lowHpColor;
 }
 
 void NpcIdentityOnline::OnStartClient() {
   // The rings and the sinking explosion sit on the hull's visual centre.
-  NpcRingCenterer::Ensure(&gameObject());
+  if (auto* looks = NpcLooks::Of(world())) looks->CentreRings(gameObject());
   RefreshVisual();
   NpcItemHooks::ShowSmokeCloud(&gameObject());
 }
@@ -430,17 +424,14 @@ void NpcIdentityOnline::RefreshVisual() {
   clientShownName = npcName.Value();
   clientBarRatio = BarRatio(currentHp, pendingDamage, maxHp);
   clientBarColor = BarColor(clientBarRatio);
-  if (auto* text = nameText.Get()) text->text = clientShownName;
-  if (auto* fill = hpBarFill.Get())
-    fill->transform().localScale = HitPointBar::FillScale(hpFillFullScale, clientBarRatio);
-  if (auto* r = hpBarFillRenderer.Get()) r->color = clientBarColor;
+  if (auto* looks = NpcLooks::Of(world())) looks->ShowShipStatus(*this);
 }
 
 void NpcIdentityOnline::OnHpChanged(const int32_t&, const int32_t& now) {
   RefreshVisual();
   const float ratio = maxHp < 1 ? 1.0f : static_cast<float>(now) / static_cast<float>(maxHp.Value());
   isDamagedState = ratio <= sailBrokenHpRatio;
-  if (auto* fire = GetComponentInChildren<ShipFireEffect>(true)) fire->UpdateFireState(ratio);
+  if (auto* looks = NpcLooks::Of(world())) looks->ShowShipFire(gameObject(), ratio);
 }
 
 }  // namespace tdw
@@ -449,16 +440,13 @@ namespace tdw {
 
 void NpcIdentityOnline::RpcPlayHitBody() {
   ++clientHitsPlayed;
-  ShipEffects::PlayHit(gameObject());
+  if (auto* looks = NpcLooks::Of(world())) looks->PlayHit(gameObject());
 }
 
 // The explosion stays where the ship sank, whatever happens to the ship's object.
 void NpcIdentityOnline::RpcPlayExplosionBody() {
   ++clientExplosionsPlayed;
-  if (auto* rings = GetComponent<NpcRingCenterer>())
-    ShipEffects::PlayExplosionDetached(gameObject(), rings->WorldCenter());
-  else
-    ShipEffects::PlayExplosionDetached(gameObject());
+  if (auto* looks = NpcLooks::Of(world())) looks->PlayShipExplosion(gameObject());
 }
 
 }  // namespace tdw

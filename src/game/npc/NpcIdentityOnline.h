@@ -2,8 +2,8 @@
 // A computer ship's identity: its name and hit points, the damage of shots still in flight,
 // its smoke time and reward settings. On the server it records who damaged it and by how
 // much, sinks, pays its attackers (by damage share or the killer alone), raises the damage
-// and death events world events listen to, and leaves the world. On the clients it draws
-// the name and the hit-point bar.
+// and death events world events listen to, and leaves the world. On the clients its hooks
+// have the world's looks (NpcLooks) show the name, the hit-point bar and the effects.
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -19,8 +19,8 @@
 #include "game/maps/MapLocationHooks.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/DamageShareOwners.h"
+#include "game/npc/NpcColor.h"
 #include "net/NetworkBehaviour.h"
-#include "render/Color.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -122,11 +122,12 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource,
   int32_t huntSkinTier3Threshold = 25;
   int32_t huntSkinTier3Id = 0;
   bool useDamageShareReward = false;
-  render::Color highHpColor{0, 1, 0, 1};
-  render::Color mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
-  render::Color lowHpColor{1, 0, 0, 1};
-  // What clients draw over the ship (the template's; none on the dedicated server): the name,
-  // the bar's fill scaled along x from its full scale and coloured by the ratio.
+  NpcColor highHpColor{0, 1, 0, 1};
+  NpcColor mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
+  NpcColor lowHpColor{1, 0, 0, 1};
+  // What clients draw over the ship (the looks make and link them; no name on the dedicated
+  // server): the name, the bar's fill scaled along x from its full scale and coloured by the
+  // ratio.
   engine::Handle<ui::Text> nameText;
   engine::Handle<engine::GameObject> hpBarFill;
   engine::Handle<render::SpriteRenderer> hpBarFillRenderer;
@@ -216,19 +217,18 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource,
 
   // The bar's fill ratio and colour: in-flight damage shows as already lost.
   static float BarRatio(int current, int pending, int max);
-  render::Color BarColor(float ratio) const;
+  NpcColor BarColor(float ratio) const;
   void RefreshVisual();
   bool IsDamagedState() const { return isDamagedState; }
   std::string clientShownName;
   float clientBarRatio = 1;
-  render::Color clientBarColor{0, 1, 0, 1};
+  NpcColor clientBarColor{0, 1, 0, 1};
   bool isDamagedState = false;
   int clientHitsPlayed = 0;
   int clientExplosionsPlayed = 0;
   int clientHuntTierNotice = 0;
 
  protected:
-  void Awake() override;
   void OnStartClient() override;
 
  private:

@@ -2,22 +2,16 @@
 
 #include <fmt/format.h>
 
-#include "audio/AudioSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "game/combat/view/FlameBreathFx.h"
-#include "game/combat/view/SpriteFrames.h"
-#include "game/common/SceneNames.h"
 #include "game/data/InstalledTable.h"
-#include "game/common/DedicatedServer.h"
 #include "game/npc/AdmiralMinionSpawner.h"
-#include "game/npc/NpcAnimatedSpriteController.h"
-#include "game/npc/NpcClientVisuals.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/KindTable.h"
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcLooks.h"
 #include "game/npc/NpcPatrolController.h"
 #include "game/npc/NpcShipPrefab.h"
 #include "net/NetworkIdentity.h"
@@ -156,30 +150,8 @@ void NpcShipKinds::Apply(engine::GameObject& ship, const NpcShipKind& k) {
     patrol->minDistance = k.patrolMinDistance;
     patrol->maxDistance = k.patrolMaxDistance;
   }
-  if (k.flameBreath) {
-    auto* breath = ship.GetComponent<FlameBreathSource>();
-    if (!breath) breath = ship.AddComponent<FlameBreathSource>();
-    breath->mouthTopRight = {k.mouthTopRight[0], k.mouthTopRight[1]};
-    breath->mouthTopLeft = {k.mouthTopLeft[0], k.mouthTopLeft[1]};
-    breath->mouthBottomRight = {k.mouthBottomRight[0], k.mouthBottomRight[1]};
-    breath->mouthBottomLeft = {k.mouthBottomLeft[0], k.mouthBottomLeft[1]};
-  }
-  // The pictures and the sound are for eyes and ears: the dedicated server loads none.
-  if (!DedicatedServer::ActiveIn(ship.world())) {
-    if (auto* anim = ship.GetComponent<NpcAnimatedSpriteController>()) {
-      anim->topRightFrames = CombatPictures(k.framesTopRight);
-      anim->topLeftFrames = CombatPictures(k.framesTopLeft);
-      anim->bottomRightFrames = CombatPictures(k.framesBottomRight);
-      anim->bottomLeftFrames = CombatPictures(k.framesBottomLeft);
-      anim->damagedSprite = CombatPicture(k.damagedSprite);
-      anim->animFps = k.animFps;
-    }
-    if (!k.appearSound.empty()) {
-      auto* sound = ship.GetComponent<NpcAppearSound>();
-      if (!sound) sound = ship.AddComponent<NpcAppearSound>();
-      sound->clip = audio::AudioSystem::Of(ship.world()).Load(k.appearSound);
-    }
-  }
+  // The fire-breathing mouths on both sides; the pictures and the sound for eyes and ears.
+  if (auto* looks = NpcLooks::Of(ship.world())) looks->ApplyShipKind(ship, k);
   if (k.escorts) {
     auto* a = ship.AddComponent<AdmiralMinionSpawner>();
     a->minionPrefab = k.escorts->minionPrefab;
@@ -198,6 +170,5 @@ void NpcShipKinds::Install(engine::World& world, NpcShipKinds table) {
 bool NpcShipKinds::Ensure(engine::World& world) {
   return KindTable::Ensure<NpcShipKinds>(world, "NpcShipKinds", "Bilgisayar gemisi tablosu bozuk; yüklenmedi.");
 }
-
 
 }  // namespace tdw

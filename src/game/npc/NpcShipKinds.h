@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/data/TableReader.h"
-#include "render/Color.h"
+#include "game/npc/NpcColor.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -50,9 +50,9 @@ struct NpcShipKind {
   // Facings: top-left, top-right, bottom-left, bottom-right, then the damaged diagonals.
   std::vector<std::string> sprites;
   std::vector<std::string> damagedSprites;
-  render::Color highHpColor{0, 1, 0, 1};
-  render::Color mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
-  render::Color lowHpColor{1, 0, 0, 1};
+  NpcColor highHpColor{0, 1, 0, 1};
+  NpcColor mediumHpColor{1, 235.0f / 255, 4.0f / 255, 1};
+  NpcColor lowHpColor{1, 0, 0, 1};
   std::optional<NpcEscortSettings> escorts;
   // What clients show: the looping frames per facing, the picture while damaged, the frame
   // rate and the sound when the ship comes into view. Kinds that breathe fire name the mouth

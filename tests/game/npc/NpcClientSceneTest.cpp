@@ -20,6 +20,7 @@
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcShipKinds.h"
+#include "game/npc/view/NpcLooksView.h"
 #include "game/maps/TargetableEntity.h"
 #include "game/panels/hud/BottomPanelUI.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
@@ -243,7 +244,7 @@ TEST(NpcClientScene, ComputerShipsAndSeaMonstersDrawTheirNameAndHitPointBar) {
   EXPECT_FALSE(crab->nameText->text.empty());
   ASSERT_TRUE(npc->hpBarFill.Get() && crab->hpBarFill.Get());
   EXPECT_NEAR(npc->hpBarFill->transform().localScale.x, 0.25f * npc->hpFillFullScale.x, 0.01f);
-  EXPECT_EQ(npc->hpBarFillRenderer->color, npc->lowHpColor) << "a quarter left";
+  EXPECT_EQ(npc->hpBarFillRenderer->color, NpcLooksView::ColorOf(npc->lowHpColor)) << "a quarter left";
   EXPECT_NEAR(crab->hpBarFill->transform().localScale.x, crab->hpFillFullScale.x, 1e-4f);
 
   const Vec2 mid{sea.open.x, sea.open.y + 0.6f};
@@ -252,8 +253,8 @@ TEST(NpcClientScene, ComputerShipsAndSeaMonstersDrawTheirNameAndHitPointBar) {
   engine::World::Scope scope(*rig.client);
   // Where the fills are: the ship's quarter at its left end, the crab's full width.
   const Vec3 npcFill = npc->hpBarFill->transform().position(), crabFill = crab->hpBarFill->transform().position();
-  EXPECT_GT(PixelsNear(rig, *picture, npcFill, npc->lowHpColor), 10) << "the ship's red quarter";
-  EXPECT_GT(PixelsNear(rig, *picture, crabFill, crab->highHpColor), 20) << "the crab's green bar";
+  EXPECT_GT(PixelsNear(rig, *picture, npcFill, NpcLooksView::ColorOf(npc->lowHpColor)), 10) << "the ship's red quarter";
+  EXPECT_GT(PixelsNear(rig, *picture, crabFill, NpcLooksView::ColorOf(crab->highHpColor)), 20) << "the crab's green bar";
   // The names: white letters over the bars.
   auto whiteAbove = [&](Vec3 at) {
     int white = 0;

@@ -1,16 +1,31 @@
-// A server and a client on the real templates: the small template parts of a computer ship (its
-// kind number picks the picture a client shows, the started ships are listed on each side), and
-// a sinking played through the client call, whose explosion sits on the hull's visual centre.
+// A server and a client on the real templates: the parts of the computer-ship and sea-monster
+// templates (the network parts in their order, the drawn parts the npc views add), the small
+// template parts of a computer ship (its kind number picks the picture a client shows, the
+// started ships are listed on each side), and a sinking played through the client call, whose
+// explosion sits on the hull's visual centre.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "NpcRig.h"
 #include "game/combat/view/ShipExplosionEffect.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/ShipNetworkSync.h"
+#include "game/maps/TargetableEntity.h"
+#include "game/npc/MonsterIdentityOnline.h"
+#include "game/npc/MonsterKinds.h"
+#include "game/npc/NpcCombatController.h"
+#include "game/npc/NpcPatrolController.h"
+#include "game/npc/view/MonsterHitEffect.h"
+#include "game/npc/view/NpcAnimatedSpriteController.h"
 #include "game/npc/NpcBrain.h"
 #include "game/npc/NpcNetwork.h"
-#include "game/npc/NpcRingCenterer.h"
+#include "game/npc/view/NpcRingCenterer.h"
 #include "game/npc/view/NpcVisual.h"
 #include "net/NetworkClient.h"
 #include "render/SpriteRenderer.h"
@@ -26,6 +41,58 @@ std::shared_ptr<render::Sprite> Picture(std::string name) {
                                   render::Rect{0, 0, 8, 8});
   s->name = std::move(name);
   return s;
+}
+
+template <typename... T>
+std::vector<std::string> NamesOf() {
+  return {typeid(T).name()...};
+}
+
+std::vector<std::string> NetworkParts(engine::GameObject& g) {
+  std::vector<std::string> out;
+  for (net::NetworkBehaviour* b : g.GetComponents<net::NetworkBehaviour>()) out.push_back(typeid(*b).name());
+  return out;
+}
+
+std::vector<std::string> ChildNames(const engine::GameObject& g) {
+  std::vector<std::string> out;
+  for (const engine::GameObject* c : g.children()) out.push_back(c->name());
+  return out;
+}
+
+// The dedicated server's copies: the sync and the net ids read the network parts in this order
+// on both sides, and the server carries the drawn parts too (bar, hull, effects, rings, flash),
+// linked to the state that drives them; only the names and the click colliders are the clients'.
+TEST(NpcTemplateParts, NetworkPartsKeepTheirOrderAndTheViewsDressTheServersCopies) {
+  test::NpcRig rig;
+  engine::World& w = rig.w.world();
+  engine::World::Scope scope(w);
+  ASSERT_TRUE(w.isBatchMode());
+
+  engine::GameObject* ship = w.Instantiate(NpcShipPrefab::kName);
+  ASSERT_TRUE(ship);
+  EXPECT_EQ(NetworkParts(*ship), (NamesOf<MapLocationOnline, ShipNetworkSync, ShipMovement, NpcIdentityOnline,
+                                          NpcCombatController, NpcPatrolController>()));
+  EXPECT_EQ(ChildNames(*ship), (std::vector<std::string>{"HpBar", "ShipFire", "ShipHit", "ShipExplosion", "ShipVictory",
+                                                         "TargetSelectionCircle", "EnemyAttackRing"}));
+  auto* npc = Part<NpcIdentityOnline>(ship);
+  EXPECT_EQ(npc->hpBarFill.Get(), ship->FindChild("HpBar")->FindChild("HpFill"));
+  EXPECT_FALSE(npc->nameText.Get()) << "no name on the dedicated server";
+  EXPECT_TRUE(ship->GetComponent<render::SpriteRenderer>());
+  EXPECT_TRUE(ship->GetComponent<NpcAnimatedSpriteController>());
+  EXPECT_EQ(Part<TargetableEntity>(ship)->selectionCircle.Get(), ship->FindChild("TargetSelectionCircle"));
+
+  engine::GameObject* monster = w.Instantiate(MonsterKinds::kBasePrefab);
+  ASSERT_TRUE(monster);
+  EXPECT_EQ(NetworkParts(*monster), (NamesOf<MapLocationOnline, MonsterIdentityOnline>()));
+  EXPECT_EQ(ChildNames(*monster), (std::vector<std::string>{"HpBar", "HitFlash", "SelectionCircle"}));
+  auto* m = Part<MonsterIdentityOnline>(monster);
+  EXPECT_EQ(m->spriteRenderer.Get(), monster->GetComponent<render::SpriteRenderer>());
+  EXPECT_EQ(m->hpBarFill.Get(), monster->FindChild("HpBar")->FindChild("HpFill"));
+  EXPECT_TRUE(monster->FindChild("HitFlash")->GetComponent<MonsterHitEffect>());
+  EXPECT_EQ(Part<TargetableEntity>(monster)->selectionCircle.Get(), monster->FindChild("SelectionCircle"));
+  w.DestroyImmediate(ship);
+  w.DestroyImmediate(monster);
 }
 
 TEST(NpcTemplateParts, TheKindNumberIsClampedIntoThePictures) {

@@ -53,7 +53,7 @@ TEST(NpcShares, ShareProductsRoundHalfToEven) {
 
 TEST(NpcShares, BarRatioShowsInFlightDamageAsLost) {
   NpcIdentityOnline npc;
-  struct Case { int cur, pending, max; float ratio; render::Color color; };
+  struct Case { int cur, pending, max; float ratio; NpcColor color; };
   for (const Case& k : std::vector<Case>{{600, 200, 1000, 0.4f, npc.mediumHpColor},
                                         {1000, 0, 1000, 1.0f, npc.highHpColor},
                                         {300, 100, 1000, 0.2f, npc.lowHpColor},

@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/maps/view/ShipSpriteController.h"
-#include "game/npc/NpcAnimatedSpriteController.h"
+#include "game/npc/view/NpcAnimatedSpriteController.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "render/Texture.h"

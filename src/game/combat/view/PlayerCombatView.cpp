@@ -19,7 +19,7 @@
 #include "game/common/SettingsSoundUI.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"
-#include "game/npc/NpcClientVisuals.h"
+#include "game/npc/view/NpcClientVisuals.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "render/Camera.h"

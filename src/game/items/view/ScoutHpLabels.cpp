@@ -11,7 +11,7 @@
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/view/ScoutRangeRings.h"
-#include "game/items/view/WorldLabel.h"
+#include "game/maps/view/WorldLabel.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerStatsOnline.h"

@@ -17,7 +17,7 @@
 #include "game/data/LocalizationManager.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/items/view/WorldLabel.h"
+#include "game/maps/view/WorldLabel.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/loadout/PlayerBoardingOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"

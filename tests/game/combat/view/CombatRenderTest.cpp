@@ -13,7 +13,7 @@
 #include "game/combat/view/WinterLightSparkleFx.h"
 #include "game/common/ServerGuard.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/npc/NpcRingCenterer.h"
+#include "game/npc/view/NpcRingCenterer.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"
 #include "game/combat/view/MuzzleFlashFx.h"
 #include "game/combat/view/ProjectileVisual.h"

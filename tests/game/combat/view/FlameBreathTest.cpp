@@ -8,7 +8,7 @@
 
 #include "engine/World.h"
 #include "game/combat/view/FlameBreathFx.h"
-#include "game/npc/NpcAnimatedSpriteController.h"
+#include "game/npc/view/NpcAnimatedSpriteController.h"
 #include "render/Renderer.h"
 
 namespace tdw {

@@ -19,6 +19,7 @@
 #include "game/data/HarpoonDatabase.h"
 #include "net/NetworkClient.h"
 #include "render/LineRenderer.h"
+#include "render/SpriteRenderer.h"
 #include "ui/Text.h"
 
 namespace tdw {

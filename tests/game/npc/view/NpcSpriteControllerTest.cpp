@@ -6,7 +6,7 @@
 
 #include "engine/World.h"
 #include "game/maps/ShipNetworkSync.h"
-#include "game/npc/NpcAnimatedSpriteController.h"
+#include "game/npc/view/NpcAnimatedSpriteController.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "render/Sprite.h"
 

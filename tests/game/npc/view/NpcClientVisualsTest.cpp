@@ -6,7 +6,7 @@
 #include "audio/AudioClip.h"
 #include "engine/World.h"
 #include "game/common/ViewEvent.h"
-#include "game/npc/NpcClientVisuals.h"
+#include "game/npc/view/NpcClientVisuals.h"
 #include "game/loadout/BuffViewEvents.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"
 #include "render/Camera.h"

@@ -1,4 +1,4 @@
-#include "game/npc/NpcClientVisuals.h"
+#include "game/npc/view/NpcClientVisuals.h"
 
 #include <algorithm>
 

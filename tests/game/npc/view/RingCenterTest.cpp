@@ -7,9 +7,10 @@
 #include "engine/World.h"
 #include "game/common/ViewEvent.h"
 #include "game/combat/view/FlameBreathFx.h"
-#include "game/npc/NpcAnimatedSpriteController.h"
-#include "game/npc/NpcClientVisuals.h"
-#include "game/npc/NpcRingCenterer.h"
+#include "game/npc/view/NpcAnimatedSpriteController.h"
+#include "game/npc/view/NpcClientVisuals.h"
+#include "game/npc/view/NpcRingCenterer.h"
+#include "game/npc/view/NpcViews.h"
 #include "game/npc/NpcShipKinds.h"
 #include "game/maps/TargetableEntity.h"
 #include "render/Texture.h"
@@ -131,6 +132,7 @@ TEST_F(RingStage, TargetsAreListedOnceAndSelectionTellsTheEnemyRing) {
 // The shipped kinds on a client: every picture they show has a centre in the shipped table, and
 // the drake breathes fire from its mouths.
 TEST_F(RingStage, EveryShippedComputerShipPictureHasAVisualCentre) {
+  NpcViews::Install(w);
   ASSERT_TRUE(NpcShipKinds::Ensure(w));
   int pictures = 0;
   for (const NpcShipKind& kind : NpcShipKinds::Of(w)->kinds) {

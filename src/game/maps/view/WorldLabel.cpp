@@ -1,4 +1,4 @@
-#include "game/items/view/WorldLabel.h"
+#include "game/maps/view/WorldLabel.h"
 
 #include "engine/GameObject.h"
 #include "engine/World.h"

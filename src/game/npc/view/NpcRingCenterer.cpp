@@ -1,4 +1,4 @@
-#include "game/npc/NpcRingCenterer.h"
+#include "game/npc/view/NpcRingCenterer.h"
 
 #include <nlohmann/json.hpp>
 

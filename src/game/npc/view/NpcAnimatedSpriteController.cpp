@@ -1,4 +1,4 @@
-#include "game/npc/NpcAnimatedSpriteController.h"
+#include "game/npc/view/NpcAnimatedSpriteController.h"
 
 #include <algorithm>
 #include <cmath>

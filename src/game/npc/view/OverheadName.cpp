@@ -1,8 +1,8 @@
-#include "game/npc/OverheadName.h"
+#include "game/npc/view/OverheadName.h"
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/items/view/WorldLabel.h"
+#include "game/maps/view/WorldLabel.h"
 
 namespace tdw {
 
