@@ -31,6 +31,7 @@ bool InstallShared(engine::World& world) { return EnsureLootTables(world); }
 
 bool InstallServer(engine::World& world) {
   ListenToSessionSave(world);
+  ListenToWallet(world);
   bool ok = MojoDataOnline::EnsureSceneObject(world) != nullptr;
   ok = StartLootSpawners(world) && ok;
   return ok;
