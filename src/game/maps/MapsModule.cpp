@@ -5,10 +5,7 @@
 
 namespace tdw::MapsModule {
 
-bool InstallShared(engine::World& world) {
-  ListenToSessionSave(world);
-  return EnsureWorldMaps(world);
-}
+bool InstallShared(engine::World& world) { return EnsureWorldMaps(world); }
 
 // InstallClientScene builds views: it lives in view/MapsClientScene.cpp.
 
