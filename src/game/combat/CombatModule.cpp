@@ -10,6 +10,7 @@ namespace tdw::CombatModule {
 
 void InstallServer(engine::World& world) {
   CombatVisualSpawner::Ensure(world);
+  ListenToSessionSave(world);
   // The clash event's battle-point bonus, and a sword holder's on top.
   world.Service<BattlePointFactors>().clash = [](const engine::GameObject& ship) {
     return ClashEventSettings::GetBpMultiplier(ClashSword::ServerIsHolder(&ship));

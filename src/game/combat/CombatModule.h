@@ -9,6 +9,8 @@ namespace tdw::CombatModule {
 
 // The server half of the visual spawner.
 void InstallServer(engine::World& world);
+// The ammunition as a section of the session save.
+void ListenToSessionSave(engine::World& world);
 // The client's game scene: the visual spawner and the damage numbers.
 void InstallClientScene(engine::World& world);
 

@@ -30,6 +30,8 @@ namespace tdw::ItemsModule {
 bool InstallShared(engine::World& world) { return EnsureLootTables(world); }
 
 bool InstallServer(engine::World& world) {
+  ListenToSessionSave(world);
+  ListenToWallet(world);
   bool ok = MojoDataOnline::EnsureSceneObject(world) != nullptr;
   ok = StartLootSpawners(world) && ok;
   return ok;

@@ -18,6 +18,10 @@ void ListenToLoadout(engine::World& world);
 // The session's events (once per world): a hit breaks a talisman channel; the bloodlust and
 // the winter items' bonuses answer the player ship's questions.
 void ListenToPlayer(engine::World& world);
+// The bodies of the wallet's cauldron and voodoo-crate commands.
+void ListenToWallet(engine::World& world);
+// The item stacks as a section of the session save.
+void ListenToSessionSave(engine::World& world);
 // The client's game scene: the loot tables and the cauldron.
 void InstallClientScene(engine::World& world);
 // The server's answers to cannon combat, once per world: smoke and the candle zones' bonus.

@@ -36,6 +36,7 @@ void InstallShared(engine::World& world) {
 void InstallServer(engine::World& world) {
   ListenToPlayerDamage(world);
   ListenToMaps(world);
+  ListenToSessionSave(world);
   // Damage breaks off a repair under way.
   GameEvent<PlayerShipDamaged>::Subscribe(world, [](const PlayerShipDamaged& e) {
     if (auto* repair = e.ship->GetComponent<PlayerRepairOnline>()) repair->ServerCancelRepairByDamage();

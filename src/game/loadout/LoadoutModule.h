@@ -14,6 +14,8 @@ void InstallServer(engine::World& world);
 // The server's subscriptions to the map subsystem's events (a sailing ship ends its repair).
 void ListenToMaps(engine::World& world);
 
+// The cannon stacks saved with every session save.
+void ListenToSessionSave(engine::World& world);
 // The timed buffs loading after the wallet, and a player ship's damage intake: the winter
 // dodge and the skin's reduction.
 void ListenToPlayerDamage(engine::World& world);

@@ -25,6 +25,7 @@
 #include "game/maps/SafeHavenSpot.h"
 #include "game/maps/SafeHavens.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/maps/MapsModule.h"
 #include "game/common/SceneNames.h"
 #include "physics/LayerMask.h"
 #include "physics/PolygonCollider2D.h"
@@ -611,6 +612,8 @@ engine::GameObject* BuildWorldMaps(engine::World& world, const WorldMapData& dat
 
 bool EnsureWorldMaps(engine::World& world) {
   engine::World::Scope scope(world);
+  // The session save keeps the ship's map and place wherever the maps are.
+  MapsModule::ListenToSessionSave(world);
   if (MapGridLayout::Instance()) return true;
   Errors errors;
   auto data = WorldMapData::Load(world, errors);

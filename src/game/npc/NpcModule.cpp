@@ -27,6 +27,7 @@ bool InstallServer(engine::World& world) {
 void ListenServer(engine::World& world) {
   ListenToLoadout(world);
   ListenToCombat(world);
+  ListenToSessionSave(world);
   // A sinking ship lets go of what it holds on the harpoon.
   GameEvent<PlayerShipSinkStopped>::Subscribe(world, [](const PlayerShipSinkStopped& e) {
     if (auto* harpoon = e.ship->GetComponent<PlayerHarpoonOnline>()) harpoon->StopHarpoonServer();

@@ -18,6 +18,8 @@ void ListenServer(engine::World& world);
 void ListenToLoadout(engine::World& world);
 // A ship that starts a cannon attack stops its harpoon (ListenServer calls it).
 void ListenToCombat(engine::World& world);
+// The harpoons as a section of the session save.
+void ListenToSessionSave(engine::World& world);
 // The client's copies of the two spawners: scene objects that receive the server's notices
 // (an admiral's arrival).
 void InstallClientScene(engine::World& world);

@@ -2,12 +2,13 @@
 // Where a player left off: at login the ship goes back to its last map and position (a new
 // account's ship to a random open-water point of the starting map) and the premium expiry
 // is restored; while online the same values are saved every 30 s, whenever another
-// component asks, and when the player object stops on the server. Server only.
+// component asks, and when the player object stops on the server. Server only. The map and
+// position, cannons, items, ammunition and harpoons are sections their subsystems register
+// (SessionSaveSections); the hit points and the premium are kept here.
 #include <cstdint>
 #include <string_view>
 
 #include "engine/Handle.h"
-#include "engine/Math.h"
 #include "game/common/SavedComponent.h"
 #include "net/NetworkBehaviour.h"
 
@@ -76,13 +77,6 @@ class PlayerSessionSaveOnline : public net::NetworkBehaviour, public SavedCompon
   void SaveSession(bool throttled);
   void RestoreNewAccount(int accountId);
   void RestoreExistingAccount(int accountId);
-  void RestoreItems(int accountId);
-  void SaveItems(int accountId);
-  void SaveAmmo(int accountId);
-  void RestoreAmmo(int accountId);
-  void SaveHarpoons(int accountId);
-  void RestoreHarpoons(int accountId);
-  void PlaceShip(engine::Vec2 point);
   PlayerShipProfileOnline* Profile();
   int loadedAccountId_ = 0;  // the account the session was restored for; saves go there
   uint64_t scheduledLoad_ = 0;

@@ -5,26 +5,18 @@
 #include <filesystem>
 #include <limits>
 
-#include <fmt/format.h>
-
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
-#include "game/items/BokorRewards.h"
-#include "game/items/BokorSettings.h"
-#include "game/items/BokorUsageLedger.h"
-#include "game/items/MojoDataOnline.h"
-#include "game/maps/MapLocationOnline.h"
-#include "game/maps/SafeHavens.h"
 #include "game/common/AtomicFileUtility.h"
-#include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
+#include "game/player/WalletCommands.h"
 #include "game/player/WalletEvents.h"
 #include "game/player/WalletExport.h"
 
@@ -298,32 +290,11 @@ void PlayerWalletOnline::ServerSetCurrencies(int64_t newGold, int64_t newPearl, 
 
 // ---- commands ----
 
+// The bodies belong to the items (WalletCommands); they journal their spends under this file.
+
 void PlayerWalletOnline::ServerUseMojoKazan(int qty) {
   if (!CommandAllowed("CmdUseMojoKazan")) return;
-  auto* cauldron = MojoDataOnline::Instance();
-  if (!cauldron) cauldron = world().FindObjectOfType<MojoDataOnline>(true);
-  if (!cauldron) {
-    engine::Log::Warning("[Wallet] MojoDataOnline bulunamadi!");
-    return;
-  }
-  // Without a reward table a use would win nothing: nothing is taken for it.
-  if (!cauldron->rewardTable) {
-    engine::Log::Warning("[MojoData] Reward Table yok!");
-    return;
-  }
-  int limit = cauldron->maxQtyPerUse < 1 ? DefaultMojoUseLimit : cauldron->maxQtyPerUse;
-  qty = std::clamp(qty, 1, limit);
-  if (mojo >= qty) {
-    if (!ServerSpendMojo(qty, "CmdUseMojoKazan", __FILE__)) return;
-  } else {
-    int64_t cost = static_cast<int64_t>(qty) * std::max(0, cauldron->pearlCostPerUse);
-    if (!ServerSpendPearl(cost, "CmdUseMojoKazan", __FILE__)) {
-      if (auto* conn = connectionToClient())
-        cauldron->TargetShowMessage(conn, fmt::format("Yetersiz Inci! En az {} incin olmali.", cost));
-      return;
-    }
-  }
-  cauldron->ServerGiveRewardsForPlayer(connectionToClient(), qty);
+  if (const auto& body = world().Service<WalletCommands>().useMojoKazan) body(*this, qty, __FILE__);
 }
 
 void PlayerWalletOnline::ServerUseVoodooCrates(int qty) {
@@ -331,36 +302,7 @@ void PlayerWalletOnline::ServerUseVoodooCrates(int qty) {
   double now = NetworkTimeNow();
   if (now - lastVoodooUseTime < VoodooThrottleSeconds) return;
   lastVoodooUseTime = now;
-  if (!BokorRewards::IsUseOption(qty)) return;
-
-  const char* refusal = nullptr;
-  auto* location = GetComponent<MapLocationOnline>();
-  if (!BokorSettings::Enabled()) refusal = "BOKOR_DISABLED";
-  else if (!location || !SafeHavens::IsHaven(location->mapNumber)) refusal = "BOKOR_ONLY_IN_HAVEN";
-  else if (voodooCrates < qty) refusal = "BOKOR_NOT_ENOUGH";
-  else if (!BokorRewards::IsConfigured()) refusal = "BOKOR_NO_REWARDS";
-  if (refusal) {
-    TargetVoodooResult(connectionToClient(), std::string(refusal), std::string());
-    return;
-  }
-
-  auto scope = ActivityLog::Context("bokor", "voodoo crate x" + std::to_string(qty), {});
-  if (!ServerSpendVoodooCrates(qty, "CmdUseVoodooCrates", __FILE__)) return;
-  auto grant = BokorRewards::ServerGrant(*this, qty);
-  if (!grant) return;
-  const BokorPrizeList& got = grant->granted;
-  // The uses whose prize could not be granted give their crates back.
-  if (grant->failedUses > 0) ServerAddVoodooCrates(grant->failedUses, "CmdUseVoodooCrates", __FILE__);
-  BokorPrizeList all = BokorRewards::Parse(bokorPrizes.Value());
-  for (const auto& [id, amount] : got.entries()) all[id] = AddSaturating(all[id], amount);
-  bokorPrizes = BokorRewards::Format(all);
-  bokorUsed = AddSaturating<int64_t>(bokorUsed, qty - grant->failedUses);
-  ServerSaveWallet();
-  auto* profile = GetComponent<PlayerShipProfileOnline>();
-  BokorUsageLedger::Record(accountId, profile ? std::string_view(profile->playerName.Value()) : std::string_view{},
-                           bokorUsed);
-  if (auto* session = GetComponent<PlayerSessionSaveOnline>()) session->ServerSaveNow();
-  TargetVoodooResult(connectionToClient(), std::string("BOKOR_USED"), BokorRewards::Format(got));
+  if (const auto& body = world().Service<WalletCommands>().useVoodooCrates) body(*this, qty, __FILE__);
 }
 
 // ---- client side ----

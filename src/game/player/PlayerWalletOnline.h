@@ -75,7 +75,8 @@ class PlayerWalletOnline : public net::NetworkBehaviour, public SavedComponent {
   void ServerFlush(SaveReason) override { ServerForceSaveIfLoaded(); }
   void ServerExportWalletJson();
 
-  // Commands from the owner's client.
+  // Commands from the owner's client. The cauldron and the crates are the items' (WalletCommands):
+  // these check the login, the crates also their throttle, then run the items' body.
   TDW_COMMAND(CmdUseMojoKazan)(int32_t qty) { ServerUseMojoKazan(qty); }
   TDW_COMMAND(CmdUseVoodooCrates)(int32_t qty) { ServerUseVoodooCrates(qty); }
   void ServerUseMojoKazan(int qty);

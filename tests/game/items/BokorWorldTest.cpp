@@ -4,9 +4,13 @@
 // granted giving its crates back; and the ledger read back after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -215,6 +219,52 @@ TEST(BokorWorld, APrizeThatCannotBeGrantedGivesItsCratesBack) {
     journalled |= e.kind == "money.voodoo_crate" && e.delta == refunded && e.message &&
                   e.message->find("voodoo crate x20") != std::string::npos;
   EXPECT_TRUE(journalled);
+}
+
+// The wallet's two commands journal their spends as the wallet's own, under the command's name:
+// the cauldron's through the caller table, the crates' under the bokor's context.
+TEST(BokorWorld, TheJournalNamesTheWalletsCommands) {
+  test::PlayerWorld w;
+  BokorRig r(w);
+  r.location->mapNumber = 32;
+  r.wallet->voodooCrates = 3;
+  r.Use(1);
+  ASSERT_EQ(r.Key(), "BOKOR_USED");
+  // 2 from the mojo; 1 without mojo for 100 pearls; 4 would take 400 pearls of 300: refused.
+  // The cauldron's rewards may add to either balance afterwards.
+  const std::tuple<int, int64_t, int> uses[] = {{5, 300, 2}, {0, 300, 1}, {0, 300, 4}};
+  for (auto [mojo, pearl, qty] : uses) {
+    r.wallet->mojo = mojo;
+    r.wallet->pearl = pearl;
+    {
+      engine::World::Scope s(*r.client->world);
+      r.mine->CmdUseMojoKazan(qty);
+    }
+    w.Step(3);
+  }
+  auto entries = ServerAuditLog::ForAccount(42, 1000);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  struct Spend {
+    std::string kind, message, data;
+  };
+  std::vector<Spend> spends;
+  for (const auto& e : entries)
+    if (e.kind.rfind("money.", 0) == 0 && e.delta < 0)
+      spends.push_back({e.kind, e.message.value_or(""), e.dataJson.value_or("")});
+  const Spend want[] = {
+      {"money.voodoo_crate", "-1 voodoo_crate · bokor: voodoo crate x1 · bakiye 2",
+       R"({"cur":"voodoo_crate","delta":-1,"bal":2,"src":"bokor","det":"voodoo crate x1","via":"PlayerWalletOnline.CmdUseVoodooCrates"})"},
+      {"money.mojo", "-2 Mojo · mojo_cauldron · bakiye 3",
+       R"({"cur":"mojo","delta":-2,"bal":3,"src":"mojo_cauldron","via":"PlayerWalletOnline.CmdUseMojoKazan"})"},
+      {"money.pearl", "-100 İnci · mojo_cauldron · bakiye 200",
+       R"({"cur":"pearl","delta":-100,"bal":200,"src":"mojo_cauldron","via":"PlayerWalletOnline.CmdUseMojoKazan"})"},
+  };
+  ASSERT_EQ(spends.size(), std::size(want));
+  for (size_t i = 0; i < spends.size(); ++i) {
+    EXPECT_EQ(spends[i].kind, want[i].kind) << i;
+    EXPECT_EQ(spends[i].message, want[i].message) << i;
+    EXPECT_EQ(spends[i].data, want[i].data) << i;
+  }
 }
 
 }  // namespace

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "PlayerWorld.h"
+#include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/data/CannonDatabase.h"
 #include "game/invite/PlayerInviteOnline.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
+#include "game/npc/PlayerHarpoonOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
@@ -296,6 +305,93 @@ TEST_F(SessionSaveTest, FallbackLoadsAfterEightSeconds) {
   EXPECT_FALSE(session_->IsSessionLoaded());
   w_.StepSeconds(1.0, 0.5);
   EXPECT_TRUE(session_->IsSessionLoaded());
+}
+
+// A fully loaded account's session, every section filled: the saved file is byte for byte the
+// fixture (keys in the order they first entered the store), and a login over that file gets
+// every section back.
+class FullSessionFile : public ::testing::Test {
+ protected:
+  static constexpr int kAcc = 7310;
+  static constexpr int64_t kPremiumUntil = test::PlayerWorld::kStartUnix + 3 * 86400;
+  static std::filesystem::path Fixture() {
+    return engine::SourceDataDir().parent_path() / "tests" / "game" / "player" / "golden" / "FullSession.dat";
+  }
+  static std::string ReadBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  static std::string Cannon(size_t i) { return CannonDatabase::Instance()->cannons.at(i).cannonId; }
+  static engine::Vec3 Target() {
+    const auto c = MapGridLayout::Instance()->GetMapBounds(2, 1).center;
+    return ShipMovement::SnapToLattice({c.x + 12.5f, c.y - 7.25f, 0});
+  }
+};
+
+TEST_F(FullSessionFile, SavesTheFixtureBytes) {
+  test::PlayerWorld w;
+  auto* ship = w.ServerShipOf(w.AddClient(kAcc));
+  {
+    engine::World::Scope s(w.world());
+    test::Part<MapLocationOnline>(ship)->ServerSetMap(2, 1);
+    test::Part<ShipMovement>(ship)->ServerClearTargetPosition(Target());
+    auto* ammo = test::Part<PlayerAmmoInventoryOnline>(ship);
+    ASSERT_TRUE(ammo->ServerAddAmmo("ice", 40));
+    ASSERT_TRUE(ammo->ServerAddAmmo("burning_ice", 7));
+    ammo->selectedAmmoId = "burning_ice";
+    auto* harpoons = test::Part<PlayerHarpoonOnline>(ship);
+    ASSERT_TRUE(harpoons->ServerAddHarpoon("harpoon_steel", 3));
+    harpoons->selectedHarpoonId = "harpoon_steel";
+    auto* items = test::Part<PlayerItemInventoryOnline>(ship);
+    ASSERT_TRUE(items->ServerAddItem("chest_key", 2));
+    ASSERT_TRUE(items->ServerAddItem("healing_potion", 5));
+    auto* cannons = test::Part<PlayerCannonInventoryOnline>(ship);
+    ASSERT_TRUE(cannons->ServerAddCannonToDepot(Cannon(0), 4));
+    ASSERT_TRUE(cannons->ServerAddCannonToDepot(Cannon(1), 1));
+    cannons->ServerEquipCannon(Cannon(0), 2);
+    test::Part<PlayerPremiumOnline>(ship)->premiumExpireUnix = kPremiumUntil;
+    ASSERT_EQ(test::Part<PlayerStatsOnline>(ship)->ServerTakeDamage(321, nullptr, true), 321);
+  }
+  w.StepSeconds(0.3);
+  {
+    engine::World::Scope s(w.world());
+    test::Part<PlayerSessionSaveOnline>(ship)->ServerSaveNow();
+    ASSERT_TRUE(PSU::FlushAllAndWait(10000));
+  }
+  const std::string saved = ReadBytes(w.dir().path() / "data" / "players" / ("player_" + std::to_string(kAcc) + ".dat"));
+  const std::string golden = ReadBytes(Fixture());
+  ASSERT_FALSE(golden.empty()) << "fixture missing: " << Fixture();
+  EXPECT_EQ(saved, golden);
+}
+
+TEST_F(FullSessionFile, ALoginOverTheFixtureGetsEverySectionBack) {
+  test::PlayerWorld w;
+  const auto players = w.dir().path() / "data" / "players";
+  std::filesystem::create_directories(players);
+  std::filesystem::copy_file(Fixture(), players / ("player_" + std::to_string(kAcc) + ".dat"));
+  auto* ship = w.ServerShipOf(w.AddClient(kAcc));
+  engine::World::Scope s(w.world());
+  EXPECT_EQ(test::Part<MapLocationOnline>(ship)->mapNumber, 2);
+  EXPECT_EQ(test::Part<MapLocationOnline>(ship)->mapLayer, 1);
+  EXPECT_FLOAT_EQ(ship->transform().position().x, Target().x);
+  EXPECT_FLOAT_EQ(ship->transform().position().y, Target().y);
+  auto* stats = test::Part<PlayerStatsOnline>(ship);
+  EXPECT_EQ(stats->currentHp.Value(), stats->maxHp.Value() - 321);
+  auto* ammo = test::Part<PlayerAmmoInventoryOnline>(ship);
+  EXPECT_EQ(ammo->GetAmmoAmount("ice"), 40);
+  EXPECT_EQ(ammo->GetAmmoAmount("burning_ice"), 7);
+  EXPECT_EQ(ammo->selectedAmmoId.Value(), "burning_ice");
+  auto* harpoons = test::Part<PlayerHarpoonOnline>(ship);
+  EXPECT_EQ(harpoons->GetCount("harpoon_steel"), 3);
+  EXPECT_EQ(harpoons->selectedHarpoonId.Value(), "harpoon_steel");
+  auto* items = test::Part<PlayerItemInventoryOnline>(ship);
+  EXPECT_EQ(items->GetItemAmount("chest_key"), 2);
+  EXPECT_EQ(items->GetItemAmount("healing_potion"), 5);
+  auto* cannons = test::Part<PlayerCannonInventoryOnline>(ship);
+  EXPECT_EQ(cannons->depotCannons.CountOf(Cannon(0)), 2);
+  EXPECT_EQ(cannons->equippedCannons.CountOf(Cannon(0)), 2);
+  EXPECT_EQ(cannons->depotCannons.CountOf(Cannon(1)), 1);
+  EXPECT_EQ(test::Part<PlayerPremiumOnline>(ship)->premiumExpireUnix.Value(), kPremiumUntil);
 }
 
 }  // namespace
