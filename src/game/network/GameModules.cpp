@@ -46,6 +46,7 @@ bool InstallShared(engine::World& world) {
   ItemViewLink::ListenIn(world);
   // What the computer ships ask of the items (smoke, invisibility, item rewards), on both sides.
   ItemsModule::AnswerNpc(world);
+  ItemsModule::AnswerPlayerStats(world);
   // Every table is tried even after a broken one, so that one start reports every problem.
   bool ok = DataModule::InstallTables(world);
   LoadoutModule::InstallShared(world);
@@ -56,6 +57,7 @@ bool InstallShared(engine::World& world) {
   ok = BonusMapsModule::InstallShared(world) && ok;
   // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
   PlayerCombatView::Install(world);
+  CombatModule::ListenToPlayerLooks(world);
   HarpoonSoundView::Install(world);
   return ok;
 }
@@ -81,8 +83,11 @@ bool InstallServer(engine::World& world) {
   if (!world.FindService<LaterSubsystemsListen>()) {
     world.Service<LaterSubsystemsListen>();
     MapsModule::ListenToPlayer(world);
+    MapsModule::ListenToPlayerStats(world);
     LoadoutModule::InstallServer(world);
+    CombatModule::AnswerPlayerStats(world);
     NpcModule::ListenServer(world);
+    NpcModule::AnswerPlayerStats(world);
     ItemsModule::ListenToPlayer(world);
     ItemsModule::ListenToLoadout(world);
     ItemsModule::ListenToCombat(world);
@@ -115,6 +120,7 @@ void InstallClient(engine::World& world) {
   // A client goes on without a broken table: its panels show what they can.
   InstallShared(world);
   PlayerModule::InstallClient(world);
+  MapsModule::ListenToLocalShip(world);
   ShellModule::InstallClient(world);
   PanelsModule::InstallClient(world);
   world.RegisterScene(kGameSceneName, [](engine::World& w) {
