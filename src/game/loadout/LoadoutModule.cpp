@@ -19,7 +19,6 @@ void InstallShared(engine::World& world) {
   auto& installed = world.Service<Installed>();
   if (installed.done) return;
   installed.done = true;
-  ListenToPlayerStats(world);
   // Repairman John runs as long as the premium does.
   GameEvent<PremiumExtended>::Subscribe(world, [](const PremiumExtended& e) {
     if (auto* buffs = e.ship ? e.ship->GetComponent<PlayerTimedBuffOnline>() : nullptr)

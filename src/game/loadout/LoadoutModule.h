@@ -17,8 +17,7 @@ void ListenToMaps(engine::World& world);
 // The timed buffs loading after the wallet, and a player ship's damage intake: the winter
 // dodge and the skin's reduction.
 void ListenToPlayerDamage(engine::World& world);
-// A player ship's hit points: the hull's damaged look follows them (both sides; InstallShared
-// calls it).
+// A player ship's hit points: the hull's damaged look follows them (once per world, both sides).
 void ListenToPlayerStats(engine::World& world);
 
 }  // namespace tdw::LoadoutModule

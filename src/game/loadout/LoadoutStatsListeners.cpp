@@ -10,6 +10,9 @@
 namespace tdw::LoadoutModule {
 
 void ListenToPlayerStats(engine::World& world) {
+  struct Listening {};
+  if (world.FindService<Listening>()) return;
+  world.Service<Listening>();
   GameEvent<PlayerShipDamageLookChanged>::Subscribe(world, [](const PlayerShipDamageLookChanged& e) {
     if (auto* skin = e.ship->GetComponent<PlayerShipSkinOnline>()) skin->RefreshDamageState();
   });

@@ -46,7 +46,8 @@ bool InstallShared(engine::World& world) {
   ItemViewLink::ListenIn(world);
   // What the computer ships ask of the items (smoke, invisibility, item rewards), on both sides.
   ItemsModule::AnswerNpc(world);
-  ItemsModule::AnswerPlayerStats(world);
+  // What the player ships' hit points ask of the later subsystems and their views.
+  ListenToPlayerShips(world);
   // Every table is tried even after a broken one, so that one start reports every problem.
   bool ok = DataModule::InstallTables(world);
   LoadoutModule::InstallShared(world);
@@ -57,9 +58,15 @@ bool InstallShared(engine::World& world) {
   ok = BonusMapsModule::InstallShared(world) && ok;
   // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
   PlayerCombatView::Install(world);
-  CombatModule::ListenToPlayerLooks(world);
   HarpoonSoundView::Install(world);
   return ok;
+}
+
+void ListenToPlayerShips(engine::World& world) {
+  MapsModule::ListenToLocalShip(world);
+  LoadoutModule::ListenToPlayerStats(world);
+  CombatModule::ListenToPlayerLooks(world);
+  ItemsModule::AnswerPlayerStats(world);
 }
 
 bool InstallServer(engine::World& world) {
@@ -120,7 +127,6 @@ void InstallClient(engine::World& world) {
   // A client goes on without a broken table: its panels show what they can.
   InstallShared(world);
   PlayerModule::InstallClient(world);
-  MapsModule::ListenToLocalShip(world);
   ShellModule::InstallClient(world);
   PanelsModule::InstallClient(world);
   world.RegisterScene(kGameSceneName, [](engine::World& w) {
