@@ -31,5 +31,7 @@ void ListenToCombat(engine::World& world);
 // channels, item rewards, the candle zones' experience); every world of the module list
 // sets them.
 void AnswerNpc(engine::World& world);
+// What a player ship's hit points ask of the items (the smoke cloud), on both sides.
+void AnswerPlayerStats(engine::World& world);
 
 }  // namespace tdw::ItemsModule

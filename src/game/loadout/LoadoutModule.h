@@ -19,5 +19,7 @@ void ListenToSessionSave(engine::World& world);
 // The timed buffs loading after the wallet, and a player ship's damage intake: the winter
 // dodge and the skin's reduction.
 void ListenToPlayerDamage(engine::World& world);
+// A player ship's hit points: the hull's damaged look follows them (once per world, both sides).
+void ListenToPlayerStats(engine::World& world);
 
 }  // namespace tdw::LoadoutModule

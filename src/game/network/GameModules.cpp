@@ -46,6 +46,8 @@ bool InstallShared(engine::World& world) {
   ItemViewLink::ListenIn(world);
   // What the computer ships ask of the items (smoke, invisibility, item rewards), on both sides.
   ItemsModule::AnswerNpc(world);
+  // What the player ships' hit points ask of the later subsystems and their views.
+  ListenToPlayerShips(world);
   // Every table is tried even after a broken one, so that one start reports every problem.
   bool ok = DataModule::InstallTables(world);
   LoadoutModule::InstallShared(world);
@@ -59,6 +61,13 @@ bool InstallShared(engine::World& world) {
   // How computer ships and sea monsters look, and the harpoon's sounds.
   NpcViews::Install(world);
   return ok;
+}
+
+void ListenToPlayerShips(engine::World& world) {
+  MapsModule::ListenToLocalShip(world);
+  LoadoutModule::ListenToPlayerStats(world);
+  CombatModule::ListenToPlayerLooks(world);
+  ItemsModule::AnswerPlayerStats(world);
 }
 
 bool InstallServer(engine::World& world) {
@@ -82,8 +91,11 @@ bool InstallServer(engine::World& world) {
   if (!world.FindService<LaterSubsystemsListen>()) {
     world.Service<LaterSubsystemsListen>();
     MapsModule::ListenToPlayer(world);
+    MapsModule::ListenToPlayerStats(world);
     LoadoutModule::InstallServer(world);
+    CombatModule::AnswerPlayerStats(world);
     NpcModule::ListenServer(world);
+    NpcModule::AnswerPlayerStats(world);
     ItemsModule::ListenToPlayer(world);
     ItemsModule::ListenToLoadout(world);
     ItemsModule::ListenToCombat(world);

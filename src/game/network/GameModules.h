@@ -14,6 +14,12 @@ namespace tdw::GameModules {
 // broken; every problem is logged.
 bool InstallShared(engine::World& world);
 
+// What a player ship's hit points ask of the later subsystems and of their views, once per
+// world on either side (InstallShared calls it, and so does the network manager's client
+// start): the owner's prediction, the skin's damaged look, the flames, hits, explosion and sunk
+// look, and the smoke cloud.
+void ListenToPlayerShips(engine::World& world);
+
 // What the dedicated server's world holds: the shared tables, the maps, the quest catalogue
 // and map level table, the cauldron, the loot, computer-ship and monster spawners, the server
 // half of the combat visual spawner, the boot object and the load-test figures. False when a

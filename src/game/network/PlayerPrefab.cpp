@@ -14,6 +14,7 @@
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/maps/TargetableEntity.h"
 #include "game/player/view/LocalPlayerVisuals.h"
+#include "game/player/view/PlayerHpBarView.h"
 #include "game/shell/ClickToMoveHandler.h"
 #include "physics/CircleCollider2D.h"
 #include "render/PixelSprite.h"
@@ -79,17 +80,17 @@
 namespace tdw {
 
 namespace {
-// A dark backing and a fill over the ship, drawn above hull and wake; the stats scale and
-// colour the fill.
+// A dark backing and a fill over the ship, drawn above hull and wake; its view scales and
+// colours the fill as the stats say.
 constexpr engine::Vec3 kHpBarPosition{0, 0.85f, 0};
 constexpr engine::Vec3 kHpBarSize{1.1f, 0.13f, 1};
 constexpr int kHpBarSortingOrder = 20;
 
 void AddHitPointBar(engine::World& world, engine::GameObject& ship) {
   const WorldHpBar bar = WorldHpBar::Add(world, ship, kHpBarPosition, kHpBarSize, kHpBarSortingOrder);
-  auto* stats = ship.GetComponent<PlayerStatsOnline>();
-  stats->shipHpFill = bar.fill;
-  stats->shipHpFillRenderer = bar.fillRenderer;
+  auto* view = ship.AddComponent<PlayerHpBarView>();
+  view->fill = bar.fill;
+  view->fillRenderer = bar.fillRenderer;
 }
 
 // What makes the ship selectable and steerable by clicks: its marker with the selection

@@ -121,6 +121,8 @@ void TidewatchNetworkManager::OnStartClient() {
   ClashSword::RegisterClient();
   // The swords and auras the handlers above show.
   ClashSwordView::Ensure();
+  // The player ships this client meets show their hit points through the later subsystems.
+  GameModules::ListenToPlayerShips(world());
 }
 
 void TidewatchNetworkManager::OnClientConnect() {

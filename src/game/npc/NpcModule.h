@@ -14,6 +14,8 @@ bool InstallServer(engine::World& world);
 // The server's subscriptions to the earlier subsystems' events, once per world: a sinking
 // player ship stops its harpoon.
 void ListenServer(engine::World& world);
+// The server's answer to a player ship's hit points: a computer ship's name as its killer.
+void AnswerPlayerStats(engine::World& world);
 // A repair starting stops the ship's harpoon.
 void ListenToLoadout(engine::World& world);
 // A ship that starts a cannon attack stops its harpoon (ListenServer calls it).

@@ -16,10 +16,4 @@ engine::Vec3 HitPointBar::FillPosition(engine::Vec3 fullPos, engine::Vec3 full, 
   return {fullPos.x + (full.x - a * full.x) * (0.5f - pivotX), fullPos.y, fullPos.z};
 }
 
-render::Color HitPointBar::Colour(float a, render::Color high, render::Color medium, render::Color low) {
-  if (a > 0.5f) return high;
-  if (a > 0.25f) return medium;
-  return low;
-}
-
 }  // namespace tdw

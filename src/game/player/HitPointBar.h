@@ -1,16 +1,11 @@
 #pragma once
 // The rules of the small hit-point bar drawn over a ship: how full it is, how its fill is
-// scaled and shifted, and its colour.
+// scaled and shifted, and which of its three colours it wears (the views keep the colours).
 #include "engine/Math.h"
-#include "render/Color.h"
 
 namespace tdw {
 
 struct HitPointBar {
-  static constexpr render::Color HighColor{0, 1, 0, 1};
-  static constexpr render::Color MediumColor{1, 0.92156863f, 0.015686275f, 1};
-  static constexpr render::Color LowColor{1, 0, 0, 1};
-
   // 0 without hit points to have; otherwise the shown hit points over the maximum, within
   // 0..1. Shown: the hit points in god mode, else what the shells in flight will leave.
   static float Fraction(int currentHp, int maxHp, int pendingDamage, bool godMode);
@@ -19,7 +14,12 @@ struct HitPointBar {
   static engine::Vec3 FillScale(engine::Vec3 full, float a);
   static engine::Vec3 FillPosition(engine::Vec3 fullPos, engine::Vec3 full, float a, float pivotX);
   // High above half health, medium above a quarter, low otherwise.
-  static render::Color Colour(float a, render::Color high, render::Color medium, render::Color low);
+  template <typename C>
+  static C Colour(float a, C high, C medium, C low) {
+    if (a > 0.5f) return high;
+    if (a > 0.25f) return medium;
+    return low;
+  }
 };
 
 }  // namespace tdw

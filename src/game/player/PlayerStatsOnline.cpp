@@ -9,33 +9,23 @@
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
-#include "game/maps/ShipLocalPrediction.h"
-#include "game/combat/PlayerCombatOnline.h"
-#include "game/combat/view/ShipEffects.h"
-#include "game/combat/view/ShipFireEffect.h"
-#include "game/items/SmokeBomb.h"
-#include "game/maps/MapGridLayout.h"
-#include "game/maps/MapLocationOnline.h"
-#include "game/maps/MapRulesOnline.h"
-#include "game/maps/OnlineSeaMap.h"
-#include "game/maps/ShipMovement.h"
-#include "game/maps/WorldBlocker.h"
-#include "game/npc/NpcIdentityOnline.h"
+#include "game/player/HitPointBar.h"
 #include "game/player/PlayerDamageEvents.h"
 #include "game/player/PlayerEvents.h"
 #include "game/player/PlayerIdentityOnline.h"
+#include "game/player/PlayerStatsEvents.h"
+#include "game/player/PlayerStatsHooks.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
-#include "game/loadout/PlayerShipSkinOnline.h"
+#include "game/player/ShipAttack.h"
+#include "game/player/ShipLookEvents.h"
+#include "game/player/ShipMotion.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/LocalizationManager.h"
 #include "physics/Collider2D.h"
-#include "render/SpriteRenderer.h"
-#include "render/Drawable.h"
-#include "ui/Canvas.h"
 #include "util/Rounding.h"
 
 namespace tdw {
@@ -55,6 +45,8 @@ bool BlocksAttack(PlayerStatsOnline& target, engine::GameObject* attacker, bool 
   GameEvent<PlayerAttackVeto>::Raise(target.world(), {attacker, &target.gameObject(), warn, &blocked});
   return blocked;
 }
+
+const PlayerStatsHooks* Hooks(const PlayerStatsOnline& stats) { return stats.world().FindService<PlayerStatsHooks>(); }
 
 // A grant with its boosts, stage after stage.
 int BoostedGain(PlayerStatsOnline& stats, GainKind kind, int amount) {
@@ -102,10 +94,13 @@ double PlayerStatsOnline::SecondsSinceLastDamage() const {
   return lastDamageTime > 0 ? NetworkTimeNow() - lastDamageTime : 1e9;
 }
 
-bool PlayerStatsOnline::ShipIsSmoked() const { return SmokeBomb::IsSmoked(&gameObject()); }
+bool PlayerStatsOnline::ShipIsSmoked() const {
+  const PlayerStatsHooks* hooks = Hooks(*this);
+  return hooks && hooks->isSmoked && hooks->isSmoked(gameObject());
+}
 
 bool PlayerStatsOnline::ShipIsAutoAttacking() const {
-  auto* combat = GetComponent<PlayerCombatOnline>();
+  auto* combat = GetComponent<ShipAttack>();
   return combat && combat->IsAttacking();
 }
 
@@ -122,8 +117,8 @@ bool PlayerStatsOnline::TakesBloodlustCrits() const {
 }
 
 float PlayerStatsOnline::IncomingCritMultiplier() const {
-  if (auto* c = GetComponent<PlayerCombatOnline>(); c && c->critMultiplier > 1.0f) return c->critMultiplier;
-  return CombatRules::CritMultiplier;
+  const PlayerStatsHooks* hooks = Hooks(*this);
+  return hooks && hooks->critMultiplier ? hooks->critMultiplier(gameObject()) : 1.0f;
 }
 
 int PlayerStatsOnline::ServerLockIncomingDamage(int amount, engine::GameObject* attacker, bool& shieldUsed) {
@@ -230,10 +225,9 @@ void PlayerStatsOnline::ServerHeal(int amount) {
 
 void PlayerStatsOnline::ServerUpdateSpeedFromHp() {
   if (!RequireServer(*this, kClass, "ServerUpdateSpeedFromHp")) return;
-  auto* mover = GetComponent<ShipMovement>();
-  if (maxHp < 1 || !mover) return;
+  if (maxHp < 1) return;
   float r = static_cast<float>(currentHp.Value()) / static_cast<float>(maxHp.Value());
-  mover->hpPenaltyMultiplier = (r > 0 && r <= 0.25f) ? 0.5f : 1.0f;
+  GameEvent<PlayerShipSpeedFromHp>::Raise(world(), {&gameObject(), (r > 0 && r <= 0.25f) ? 0.5f : 1.0f, false});
 }
 
 void PlayerStatsOnline::ServerPlayImpactVisuals() {
@@ -247,7 +241,8 @@ std::string PlayerStatsOnline::GetKillerName(engine::GameObject* attacker) const
   if (!attacker) return LocalizationManager::Text("PLAYER_UNKNOWN_KILLER", DefaultKillerName);
   if (auto* id = attacker->GetComponent<PlayerIdentityOnline>(); id && !IsBlank(id->playerName.Value()))
     return id->playerName.Value();
-  if (auto* npc = attacker->GetComponent<NpcIdentityOnline>(); npc && !IsBlank(npc->npcName.Value())) return npc->npcName.Value();
+  if (const PlayerStatsHooks* hooks = Hooks(*this); hooks && hooks->computerShipName)
+    if (std::string npcName = hooks->computerShipName(*attacker); !IsBlank(npcName)) return npcName;
   return attacker->name();
 }
 
@@ -256,20 +251,16 @@ void PlayerStatsOnline::ServerDie() {
   isDead = true;
   smokeEndTime = 0;
   GameEvent<PlayerShipSinking>::Raise(world(), {&gameObject()});
-  auto* mover = GetComponent<ShipMovement>();
-  if (mover) {
-    mover->speedMultiplier = 1.0f;
-    mover->hpPenaltyMultiplier = 1.0f;
-  }
-  if (auto* fire = FireEffect()) fire->StopFire();
+  GameEvent<PlayerShipSpeedFromHp>::Raise(world(), {&gameObject(), 1.0f, true});
+  ViewEvent<ShipFireStopped>::Raise(world(), {&gameObject()});
   // An explosion already played for the shot in flight is not repeated.
   const float earlyUntil = std::exchange(earlySinkFxUntil, -1.0f);
   if (!(static_cast<float>(world().time().time) < earlyUntil)) RpcPlayExplosion();
   currentHp = 0;
   heldHp_.reset();
-  if (auto* combat = GetComponent<PlayerCombatOnline>()) combat->ServerForceStopAttack();
+  if (auto* combat = GetComponent<ShipAttack>()) combat->ServerForceStopAttack();
   GameEvent<PlayerShipSinkStopped>::Raise(world(), {&gameObject()});
-  if (mover) mover->ServerForceStopMovement();
+  if (auto* mover = GetComponent<ShipMotion>()) mover->ServerStopShip();
   RpcSetDeadVisual(true);
   if (auto* conn = connectionToClient()) TargetShowDeathPanel(conn);
 }
@@ -280,20 +271,18 @@ void PlayerStatsOnline::ServerPlaySinkingEarly(float projectileFlyTime) {
   if (now < earlySinkFxUntil) return;
   earlySinkFxUntil = now + projectileFlyTime + EarlySinkExtraSeconds;
   RpcPlayExplosion();
-  if (auto* mover = GetComponent<ShipMovement>()) mover->ServerForceStopMovement();
+  if (auto* mover = GetComponent<ShipMotion>()) mover->ServerStopShip();
 }
 
 void PlayerStatsOnline::ServerRespawnRandom() {
   if (!RequireServer(*this, kClass, "ServerRespawnRandom")) return;
   ServerReturnFromHuntMapIfNeeded();
-  engine::Vec3 p = GetRandomRespawnPosition();
-  engine::Vec3 q = ShipMovement::SnapToLattice(p);
-  engine::Vec3 pos = WorldBlocker::IsSpawnBlocked({q.x, q.y}) ? p : q;
+  const engine::Vec3 pos = GetRandomRespawnPosition();
   transform().SetPosition(pos);
   currentHp = std::max(1, RoundF(static_cast<float>(maxHp.Value()) * RespawnHpFraction));
   isDead = false;
   ServerUpdateSpeedFromHp();
-  if (auto* mover = GetComponent<ShipMovement>()) mover->ServerClearTargetPosition(pos);
+  GameEvent<PlayerShipRespawned>::Raise(world(), {&gameObject(), pos});
   RpcRespawnVisual(pos, currentHp.Value());
   if (auto* conn = connectionToClient()) TargetHideDeathPanel(conn);
 }
@@ -332,7 +321,7 @@ void PlayerStatsOnline::ServerFinishLoginHp() {
 void PlayerStatsOnline::SetRestoredHp(int hp) {
   currentHp = std::clamp(hp, 1, std::max(1, maxHp.Value()));
   ServerUpdateSpeedFromHp();
-  if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->RefreshDamageState();
+  GameEvent<PlayerShipDamageLookChanged>::Raise(world(), {&gameObject()});
 }
 
 int PlayerStatsOnline::HpToSave() const {
@@ -347,46 +336,14 @@ void PlayerStatsOnline::ServerRespawnNow() {
 
 void PlayerStatsOnline::ServerReturnFromHuntMapIfNeeded() {
   if (!RequireServer(*this, kClass, "ServerReturnFromHuntMapIfNeeded")) return;
-  auto* loc = GetComponent<MapLocationOnline>();
-  if (!loc || !MapRulesOnline::IsSpecialMap(loc->mapNumber, loc->mapLayer) ||
-      MapRulesOnline::IsKrakenMap(loc->mapNumber))
-    return;
-  int number = 1, layer = 1;
-  if (int acc = AccountId(); acc >= 1) {
-    number = PlayerSaveUtility::LoadInt(acc, "PreHuntMapNumber", 1);
-    layer = PlayerSaveUtility::LoadInt(acc, "PreHuntMapLayer", 1);
-    if (number < 2) number = 1;
-    if (layer < 2) layer = 1;
-  }
-  loc->ServerSetMap(number, layer);
+  const PlayerStatsHooks* hooks = Hooks(*this);
+  if (!hooks || !hooks->leaveHuntMap || !hooks->leaveHuntMap(gameObject(), AccountId())) return;
   if (auto* conn = connectionToClient()) TargetHideHuntIcons(conn);
 }
 
 engine::Vec3 PlayerStatsOnline::GetRandomRespawnPosition() {
-  int number = 1, layer = 1;
-  if (auto* loc = GetComponent<MapLocationOnline>()) {
-    number = loc->mapNumber;
-    layer = loc->mapLayer;
-  }
-  auto& rng = world().random();
-  auto draw = [&rng](const MapBox& b) {
-    float x = rng.Range(b.center.x - b.extents.x + 5, b.center.x + b.extents.x - 5);
-    float y = rng.Range(b.center.y - b.extents.y + 5, b.center.y + b.extents.y - 5);
-    return engine::Vec2{x, y};
-  };
-  if (auto* grid = MapGridLayout::Instance()) {
-    MapBox b = grid->GetMapBounds(number, layer);
-    if (b.extents.x * 2 > 1) {
-      engine::Vec2 w = WorldBlocker::GetNearestWater(draw(b));
-      return {w.x, w.y, 0};
-    }
-  }
-  const engine::Vec3 here = transform().position();
-  if (auto* sea = engine::World::Current() ? engine::World::Current()->FindObjectOfType<OnlineSeaMap>() : nullptr) {
-    engine::Vec2 v = draw(sea->MapBounds());
-    return {v.x, v.y, here.z};
-  }
-  return here;
+  const PlayerStatsHooks* hooks = Hooks(*this);
+  return hooks && hooks->respawnPosition ? hooks->respawnPosition(gameObject()) : transform().position();
 }
 
 void PlayerStatsOnline::RpcRespawnVisualBody(engine::Vec3 position, int /*hp*/) {
@@ -399,22 +356,8 @@ void PlayerStatsOnline::RpcRespawnVisualBody(engine::Vec3 position, int /*hp*/) 
 void PlayerStatsOnline::SetDeadVisual(bool dead) {
   clientDeadVisual = dead;
   if (isServer() && !isClient()) return;
-  // The sinking explosion (and a fire or hit still playing) stays in sight.
-  for (auto* r : gameObject().GetComponentsInChildren<render::Drawable>(true))
-    if (!ShipEffects::CarriesEffect(r->gameObject())) r->SetEnabled(!dead);
+  ViewEvent<ShipDeadLookShown>::Raise(world(), {&gameObject(), dead});
   for (auto* c : gameObject().GetComponentsInChildren<physics::Collider2D>(true)) c->SetEnabled(!dead);
-  for (auto* c : gameObject().GetComponentsInChildren<ui::Canvas>(true)) c->SetEnabled(!dead);
-}
-
-void PlayerStatsOnline::CaptureHpBar() {
-  if (hpBarCaptured_) return;
-  auto* fill = shipHpFill.Get();
-  if (!fill) return;
-  hpBarCaptured_ = true;
-  shipHpFullScale = fill->transform().localScale;
-  shipHpFullLocalPos = fill->transform().localPosition;
-  if (auto* r = shipHpFillRenderer.Get(); r && r->sprite && r->sprite->rect().width > 0)
-    shipHpFillPivotX = r->sprite->pivot().x;
 }
 
 void PlayerStatsOnline::TargetShowDeathPanelBody(net::NetworkConnection*) {
@@ -442,31 +385,20 @@ void PlayerStatsOnline::ForceRefreshHpBar() {
   ViewEvent<ShipHpRedraw>::Raise(world(), {});
   if (isLocalPlayer())
     ViewEvent<LocalHpShown>::Raise(world(), {static_cast<float>(DisplayHp()), static_cast<float>(maxHp.Value())});
-  CaptureHpBar();
-  auto* fill = shipHpFill.Get();
-  if (!fill) return;
-  const float a = HitPointBar::Fraction(currentHp, maxHp, pendingDamage, adminGodMode);
-  fill->transform().localScale = HitPointBar::FillScale(shipHpFullScale, a);
-  fill->transform().localPosition = HitPointBar::FillPosition(shipHpFullLocalPos, shipHpFullScale, a, shipHpFillPivotX);
-  if (auto* r = shipHpFillRenderer.Get()) r->color = HitPointBar::Colour(a, highHpColor, mediumHpColor, lowHpColor);
-}
-
-ShipFireEffect* PlayerStatsOnline::FireEffect() {
-  if (!fireEffectLooked_) {
-    fireEffectLooked_ = true;
-    fireEffect_ = gameObject().GetComponentInChildren<ShipFireEffect>(true);
-  }
-  return fireEffect_.Get();
+  ViewEvent<ShipHpBarShown>::Raise(world(), {&gameObject(), HitPointBar::Fraction(currentHp, maxHp, pendingDamage, adminGodMode)});
 }
 
 void PlayerStatsOnline::OnStartClient() {
-  CaptureHpBar();
   ForceRefreshHpBar();
   SetDeadVisual(isDead);
-  SmokeBomb::ShowCloud(&gameObject());
+  ShowSmokeCloud();
 }
 
-void PlayerStatsOnline::OnSmokeChanged(const double&, const double&) { SmokeBomb::ShowCloud(&gameObject()); }
+void PlayerStatsOnline::OnSmokeChanged(const double&, const double&) { ShowSmokeCloud(); }
+
+void PlayerStatsOnline::ShowSmokeCloud() {
+  if (const PlayerStatsHooks* hooks = Hooks(*this); hooks && hooks->showSmokeCloud) hooks->showSmokeCloud(gameObject());
+}
 
 void PlayerStatsOnline::OnStartLocalPlayer() {
   ForceRefreshHpBar();
@@ -480,11 +412,9 @@ void PlayerStatsOnline::OnHpChanged(const int32_t& before, const int32_t& now) {
   if (max >= 1) {
     const bool wasHigh = static_cast<float>(before) / static_cast<float>(max) > 0.4f;
     const bool isHigh = static_cast<float>(now) / static_cast<float>(max) > 0.4f;
-    if (wasHigh != isHigh)
-      if (auto* skin = GetComponent<PlayerShipSkinOnline>()) skin->RefreshDamageState();
+    if (wasHigh != isHigh) GameEvent<PlayerShipDamageLookChanged>::Raise(world(), {&gameObject()});
   }
-  if (auto* fire = FireEffect())
-    fire->UpdateFireState(max < 1 ? 1.0f : static_cast<float>(now) / static_cast<float>(max));
+  ViewEvent<ShipHpRatioShown>::Raise(world(), {&gameObject(), max < 1 ? 1.0f : static_cast<float>(now) / static_cast<float>(max)});
 }
 void PlayerStatsOnline::OnMaxHpChanged(const int32_t&, const int32_t&) { ForceRefreshHpBar(); }
 void PlayerStatsOnline::OnPendingDamageChanged(const int32_t& oldPending, const int32_t& newPending) {
@@ -494,8 +424,7 @@ void PlayerStatsOnline::OnPendingDamageChanged(const int32_t& oldPending, const 
   const int hp = currentHp;
   const bool wasLethal = oldPending > 0 && oldPending >= hp;
   const bool lethal = newPending > 0 && newPending >= hp;
-  if (lethal && !wasLethal)
-    if (auto* prediction = GetComponent<ShipLocalPrediction>()) prediction->SnapToServerNow();
+  if (lethal && !wasLethal) GameEvent<LocalShipShellsLethal>::Raise(world(), {&gameObject()});
 }
 
 void PlayerStatsOnline::OnXpSynced(const int32_t&, const int32_t&) { ForceRefreshHpBar(); }
@@ -648,7 +577,7 @@ void PlayerStatsOnline::ServerForceSaveNow() {
 
 namespace tdw {
 
-void PlayerStatsOnline::RpcPlayHitBody() { ShipEffects::PlayHit(gameObject()); }
+void PlayerStatsOnline::RpcPlayHitBody() { ViewEvent<ShipHitShown>::Raise(world(), {&gameObject()}); }
 
 void PlayerStatsOnline::RpcKrakenPoisonTickBody(int32_t damage) {
   ViewEvent<KrakenPoisonTicked>::Raise(world(), {netId(), damage});
@@ -656,7 +585,7 @@ void PlayerStatsOnline::RpcKrakenPoisonTickBody(int32_t damage) {
 
 void PlayerStatsOnline::RpcPlayExplosionBody() {
   ++clientExplosionsPlayed;
-  ShipEffects::PlayExplosion(gameObject());
+  ViewEvent<ShipExplosionShown>::Raise(world(), {&gameObject()});
 }
 
 }  // namespace tdw

@@ -15,19 +15,12 @@
 #include "game/common/HitPoints.h"
 #include "game/common/SavedComponent.h"
 #include "game/common/SmokeCloudHolder.h"
-#include "game/maps/ShipMovement.h"
-#include "net/NetworkBehaviour.h"
 #include "game/player/EliteLevels.h"
-#include "game/player/HitPointBar.h"
-#include "render/Color.h"
-
-namespace tdw::render {
-class SpriteRenderer;
-}
+#include "game/player/ShipStatusSource.h"
+#include "net/NetworkBehaviour.h"
+#include "net/SyncVar.h"
 
 namespace tdw {
-
-class ShipFireEffect;
 
 class PlayerStatsOnline : public net::NetworkBehaviour,
                           public ShipStatusSource,
@@ -121,6 +114,8 @@ class PlayerStatsOnline : public net::NetworkBehaviour,
   void ServerRespawnRandom();
   void ServerRespawnNow();
   void ServerReturnFromHuntMapIfNeeded();
+  // Where a sunk ship comes back: a random point of open water on its map, on the movement
+  // lattice unless that is blocked (where it is, without the maps).
   engine::Vec3 GetRandomRespawnPosition();
   // A login that takes over the account's offline ship continues with its hit points,
   // whether it was damaged or sunk while it waited.
@@ -158,24 +153,12 @@ class PlayerStatsOnline : public net::NetworkBehaviour,
   TDW_TARGET_RPC(TargetRegisterAttacker)(net::NetworkConnection*, uint32_t attackerNetId);
 
   // --- client ---
-  // Hides or shows the ship's renderers, colliders and canvases while it lies sunk.
+  // Hides or shows the ship's colliders and, through its views, its look while it lies sunk.
   void SetDeadVisual(bool dead);
-  // The small hit-point bar over the ship: its fill object and renderer, the three fill
-  // colours and the fill's full-health scale, position and pivot, captured once.
-  engine::Handle<engine::GameObject> shipHpFill;
-  engine::Handle<render::SpriteRenderer> shipHpFillRenderer;
-  render::Color highHpColor = HitPointBar::HighColor;
-  render::Color mediumHpColor = HitPointBar::MediumColor;
-  render::Color lowHpColor = HitPointBar::LowColor;
-  engine::Vec3 shipHpFullScale{1, 1, 1};
-  engine::Vec3 shipHpFullLocalPos{0, 0, 0};
-  float shipHpFillPivotX = 0.5f;
-  // Redraws the ship's world hit-point bar and, for the local player, the bottom panel's
-  // display (the panel comes with the HUD); the redraws are counted.
+  // Redraws the ship's world hit-point bar (its view) and, for the local player, the bottom
+  // panel's display (the panel comes with the HUD); the redraws are counted.
   void ForceRefreshHpBar();
   int clientHpBarRedraws = 0;
-  // The ship's fire effect, looked up once among its children.
-  ShipFireEffect* FireEffect();
   // What this client was last told to show (the death panel and effects come with the HUD).
   bool clientDeathPanelShown = false;
   bool clientDeadVisual = false;
@@ -217,21 +200,17 @@ class PlayerStatsOnline : public net::NetworkBehaviour,
 
  protected:
   void OnStartServer() override;
-  void Awake() override { CaptureHpBar(); }
   void OnStartClient() override;
   void OnStartLocalPlayer() override;
 
  private:
-  void CaptureHpBar();
-  bool hpBarCaptured_ = false;
-  engine::Handle<ShipFireEffect> fireEffect_;
-  bool fireEffectLooked_ = false;
   void OnHpChanged(const int32_t& before, const int32_t& now);
   void OnMaxHpChanged(const int32_t& before, const int32_t& now);
   void OnPendingDamageChanged(const int32_t& before, const int32_t& now);
   void OnDeadStateChanged(const bool& before, const bool& now);
   // The smoke cloud over the ship (clients only).
   void OnSmokeChanged(const double& before, const double& now);
+  void ShowSmokeCloud();
   void CreditKill(engine::GameObject* attacker);
   void OnXpSynced(const int32_t& before, const int32_t& now);
   void OnEliteSynced(const int32_t& before, const int32_t& now);

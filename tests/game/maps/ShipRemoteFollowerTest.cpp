@@ -7,6 +7,7 @@
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/ShipVisualFixture.h"
+#include "game/network/GameModules.h"
 #include "game/player/PlayerStatsOnline.h"
 
 using namespace tdw;
@@ -218,6 +219,8 @@ TEST(ShipRemoteFollower, ASmokedShipSitsOnTheServerPositionEveryFrame) {
   engine::World w;
   test::HullSprites s;
   auto ship = test::MakeVisualShip(w, s);
+  // The items tell the hit points whether the ship is smoked, as the module list has them do.
+  GameModules::ListenToPlayerShips(w);
   auto* stats = ship.go->AddComponent<PlayerStatsOnline>();
   ship.sync->isMoving = true;
   Vec2 server{0, 0};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/player/HitPointBar.h"
+#include "render/Color.h"
 
 namespace tdw {
 namespace {

@@ -7,10 +7,17 @@
 
 #include "game/common/ServerAuditLog.h"
 #include "game/castles/PlayerCastleOnline.h"
+#include "game/combat/CombatRules.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/ServerGuard.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapRulesOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/npc/NpcIdentityOnline.h"
 #include "game/ranking/RankingManagerOnline.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/common/PlayerSaveUtility.h"
@@ -275,6 +282,49 @@ TEST(PlayerHitPoints, AComputerKillIsInfoWithoutCredit) {
   EXPECT_EQ(sunk[0].dataJson.value_or(""), R"({"killer":"Pirate Sloop","killerAcc":0})");
   EXPECT_TRUE(Audit("pvp.kill").empty());
   EXPECT_TRUE(RankingManagerOnline::Instance()->sunkKills.empty());
+}
+
+// What the later subsystems of the module list answer the hit points: a critical hit's factor
+// (combat), a computer ship's name as the killer (computer ships), the hull's speed penalty and
+// a sinking ship's speed back to plain, and a respawn off the hunt map back to the map before it,
+// on open water, where its movement stands (maps).
+TEST(PlayerHitPoints, TheLaterSubsystemsAnswerForTheCritTheKillerTheSpeedAndTheRespawn) {
+  PlayerWorld w;
+  Ship s = MakeShip(w, 5);
+  auto* combat = test::Part<PlayerCombatOnline>(s.go);
+  EXPECT_FLOAT_EQ(s.stats->IncomingCritMultiplier(), CombatRules::CritMultiplier);
+  combat->critMultiplier = 2.0f;
+  EXPECT_FLOAT_EQ(s.stats->IncomingCritMultiplier(), 2.0f) << "the ship's own higher factor";
+
+  auto* mover = test::Part<ShipMovement>(s.go);
+  s.stats->ServerTakeDamage(s.stats->maxHp.Value() * 4 / 5);
+  EXPECT_FLOAT_EQ(mover->hpPenaltyMultiplier, 0.5f) << "a fifth of the hull left";
+  mover->speedMultiplier = 1.5f;
+  engine::GameObject* npc = w.world().Instantiate("NpcMorvessa");
+  ASSERT_TRUE(npc);
+  const std::string npcName = test::Part<NpcIdentityOnline>(npc)->npcName.Value();
+  ASSERT_NE(npcName, npc->name()) << "the computer ship's own name is not its object's";
+  s.stats->ServerTakeDamage(5000, npc);
+  ASSERT_TRUE(s.stats->isDead);
+  EXPECT_EQ(s.stats->lastKillerName.Value(), npcName);
+  EXPECT_FLOAT_EQ(mover->speedMultiplier, 1.0f);
+  EXPECT_FLOAT_EQ(mover->hpPenaltyMultiplier, 1.0f);
+
+  PlayerSaveUtility::SaveInt(5, "PreHuntMapNumber", 3);
+  PlayerSaveUtility::SaveInt(5, "PreHuntMapLayer", 2);
+  auto* loc = test::Part<MapLocationOnline>(s.go);
+  loc->ServerSetMap(MapRulesOnline::HuntMapNumber, MapRulesOnline::HuntMapLayer);
+  s.stats->ServerRespawnNow();
+  ASSERT_FALSE(s.stats->isDead);
+  EXPECT_EQ(loc->MapCode(), "3/2");
+  const engine::Vec3 at = s.go->transform().position();
+  const MapBox box = MapGridLayout::Instance()->GetMapBounds(3, 2);
+  EXPECT_LE(std::abs(at.x - box.center.x), box.extents.x) << "on the map it came from";
+  EXPECT_LE(std::abs(at.y - box.center.y), box.extents.y);
+  EXPECT_FALSE(WorldBlocker::IsBlocked(at.xy())) << "on open water";
+  EXPECT_NEAR(mover->ServerBasePos().x, at.x, 1e-4f) << "its movement stands where it came back";
+  EXPECT_NEAR(mover->ServerBasePos().y, at.y, 1e-4f);
+  EXPECT_FALSE(mover->DebugHasWaypoint());
 }
 
 TEST(PlayerHitPoints, TheAccountIdResolvesThroughTheIdentityBeforeTheProfileHasIt) {

@@ -15,6 +15,7 @@
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "game/player/view/PlayerHpBarView.h"
 #include "render/SpriteRenderer.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -137,7 +138,10 @@ void ScoutHpLabels::Add(engine::Component* comp) {
 render::SpriteRenderer* ScoutHpLabels::FindHpBar(engine::Component* comp) {
   for (auto* sr : comp->gameObject().GetComponentsInChildren<render::SpriteRenderer>(true))
     if (sr->gameObject().name() == "HpBarBackground" && sr->gameObject().activeSelf()) return sr;
-  if (auto* p = dynamic_cast<PlayerStatsOnline*>(comp)) return p->shipHpFillRenderer.Get();
+  if (dynamic_cast<PlayerStatsOnline*>(comp)) {
+    auto* bar = comp->GetComponent<PlayerHpBarView>();
+    return bar ? bar->fillRenderer.Get() : nullptr;
+  }
   if (auto* m = dynamic_cast<MonsterIdentityOnline*>(comp)) return m->hpBarFillRenderer.Get();
   return nullptr;
 }
