@@ -21,7 +21,8 @@ layer. A rare include against the order is allowed by a line of scripts/layer-ex
 
   src/game/<file> -> game/<included header> : why it cannot be an event or an interface
 
-A line that no longer matches an include is itself a fault, so the file only ever shrinks.
+A line that no longer matches an include is itself a fault, so the file only ever shrinks. Two
+state folders never include each other both ways, exception or not.
 
 Usage: scripts/check-layers.py [src folder [exceptions file]]. Prints one line per wrong
 include (file, line, include, rule) and exits 1.
@@ -114,6 +115,8 @@ def check(src, allowed=None):
     allowed = {} if allowed is None else allowed
     used = set()
     faults = []
+    # (including state folder, included state folder) -> the first such include
+    edges = {}
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".hpp", ".cpp", ".cc") or not path.is_file():
             continue
@@ -131,6 +134,11 @@ def check(src, allowed=None):
                 continue
             inc = m.group(1)
             inc_top = inc.split("/")[0]
+            if top == "game" and inc_top == "game" and mine == "state":
+                inc_below = inc[len("game/"):]
+                inc_folder = inc_below.split("/")[0]
+                if game_layer(inc_below) == "state" and inc_folder != folder:
+                    edges.setdefault((folder, inc_folder), (f"src/{rel}", lineno, inc))
             why = None
             if top in PLATFORM:
                 if inc_top == "game":
@@ -159,10 +167,28 @@ def check(src, allowed=None):
                 used.add(key)
                 continue
             faults.append((f"src/{rel}", lineno, inc, why))
+    faults.extend(mutual_includes(edges))
     for key, lineno in sorted(allowed.items(), key=lambda kv: kv[1]):
         if key not in used:
             faults.append(("scripts/layer-exceptions.txt", lineno, key[1],
                            f"the exception for {key[0]} matches no wrong include any more: remove its line"))
+    return faults
+
+
+def mutual_includes(edges):
+    """Two state folders that include each other form a knot, whatever the exceptions allow:
+    names the include of each direction."""
+    faults = []
+    def order(folder):
+        return (SUBSYSTEM.get(folder, 0), folder)
+
+    for (a, b), (rel, lineno, inc) in sorted(edges.items()):
+        back = edges.get((b, a))
+        # Each pair once, named at the include that points up.
+        if back is None or order(a) > order(b):
+            continue
+        faults.append((rel, lineno, inc, f"{a}/ and {b}/ include each other "
+                       f"(back: {back[0]}:{back[1]} includes \"{back[2]}\")"))
     return faults
 
 

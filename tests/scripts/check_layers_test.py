@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The layer check on small source trees: each kind of wrong include fails, naming the file,
-the line and the include; an exception line allows one, and a stale line fails."""
+the line and the include; an exception line allows one; a stale line and a knot of two state
+folders fail whatever the exceptions say."""
 import pathlib
 import subprocess
 import sys
@@ -75,13 +76,30 @@ class CheckLayersTest(unittest.TestCase):
     def test_an_exception_line_allows_one_include_and_a_stale_line_fails(self):
         upward = {"game/combat/PlayerCombatOnline.h": '#include "game/level/PlayerLevelOnline.h"\n'}
         line = "src/game/combat/PlayerCombatOnline.h -> game/level/PlayerLevelOnline.h : a reason\n"
-        # level/ includes combat/ in the clean tree: that include goes for this case.
+        # The upward include is not mutual here: level/ includes combat/ only in the clean tree,
+        # so drop that include for this case.
         upward["game/level/PlayerLevelOnline.h"] = '#include "game/player/PlayerStatsOnline.h"\n'
         rc, out = self.run_check(upward, "# comment\n" + line)
         self.assertEqual(rc, 0, out)
         rc, out = self.run_check({}, line)
         self.assertEqual(rc, 1, out)
         self.assertIn("the exception for src/game/combat/PlayerCombatOnline.h matches no wrong include any more", out)
+
+    def test_two_state_folders_that_include_each_other_fail_even_with_an_exception(self):
+        upward = {"game/combat/PlayerCombatOnline.h": '#include "game/level/PlayerLevelOnline.h"\n'}
+        line = "src/game/combat/PlayerCombatOnline.h -> game/level/PlayerLevelOnline.h : a reason\n"
+        rc, out = self.run_check(upward, line)
+        self.assertEqual(rc, 1, out)
+        self.assertIn('src/game/combat/PlayerCombatOnline.h:1: includes "game/level/PlayerLevelOnline.h": '
+                      'combat/ and level/ include each other (back: src/game/level/PlayerLevelOnline.h:1', out)
+        # Folders of one subsystem rank are never ordered against each other, but may not knot.
+        same_rank = {
+            "game/castles/PlayerCastleOnline.h": '#include "game/level/PlayerLevelOnline.h"\n',
+            "game/level/PlayerLevelOnline.h": '#include "game/castles/PlayerCastleOnline.h"\n',
+        }
+        rc, out = self.run_check(same_rank)
+        self.assertEqual(rc, 1, out)
+        self.assertIn("castles/ and level/ include each other", out)
 
     def test_a_state_folder_outside_the_table_fails(self):
         rc, out = self.run_check({"game/harbour/Harbour.h": ""})
