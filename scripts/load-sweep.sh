@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The load sweep, run by hand (never by ctest): the bot swarm against the real server for
 # each scenario at each size, with a CPU profile of the server at each size when perf is
-# there. Each run's report, the server's profile and a summary of all runs go to the output
-# folder.
+# there. Each run's report, the server's profile and a summary of all runs (with the machine's
+# load before and after each run, from uptime) go to the output folder.
 #
 #   scripts/load-sweep.sh <build dir> [output folder]
 #
@@ -12,6 +12,7 @@
 #   SCENARIOS  default "spread crowd"
 #   RUN_SECONDS length of each run after the last connect (default 60)
 #   FLOOR_SECONDS length of the bare-ENet floor of each run (default 10)
+#   THREADS    threads stepping the bots (default: the swarm's own choice)
 set -euo pipefail
 build="${1:?usage: $0 <build dir> [output folder]}"
 out="${2:-loadsweep-$(date -u +%Y%m%d-%H%M%S)}"
@@ -19,6 +20,7 @@ sizes="${SIZES:-250 500 1000}"
 scenarios="${SCENARIOS:-spread crowd}"
 seconds="${RUN_SECONDS:-60}"
 floor="${FLOOR_SECONDS:-10}"
+threads="${THREADS:-}"
 swarm="$build/bench/bench_load_swarm"
 if [ ! -x "$swarm" ]; then
   echo "no $swarm: configure $build with -DTDW_BUILD_BENCH=ON and build bench_load_swarm" >&2
@@ -39,7 +41,9 @@ for sc in $scenarios; do
   for n in $sizes; do
     name="$sc-$n"
     echo "== $name ==" | tee -a "$summary"
+    echo "load before      $(uptime | sed 's/.*load average: //')" | tee -a "$summary"
     run=("$swarm" --scenario "$sc" --bots "$n" --seconds "$seconds" --floor-seconds "$floor")
+    [ -n "$threads" ] && run+=(--threads "$threads")
     rc=0
     if [ "$profile" = 1 ]; then
       # perf follows the swarm's child, the server; its report keeps to the server's samples.
@@ -49,8 +53,9 @@ for sc in $scenarios; do
     else
       "${run[@]}" >"$out/$name.txt" 2>&1 || rc=$?
     fi
-    grep -E '^(logins|drops|server frame|server sends|server memory|bare ENet floor|game / floor|result) ' \
+    grep -E '^(logins|drops|server frame|server sends|server memory|per bot a frame|bare ENet floor|game / floor|result) ' \
       "$out/$name.txt" | tee -a "$summary" || true
+    echo "load after       $(uptime | sed 's/.*load average: //')" | tee -a "$summary"
     [ "$rc" = 0 ] || status=1
   done
 done

@@ -42,28 +42,30 @@ using tdw::bot::ServerProcess;
 
 namespace {
 
-// The kernel's count of UDP datagrams dropped because a socket's receive buffer was full,
-// for the whole machine (-1 where it cannot be read): a rise during a run means datagrams
-// were lost before either end saw them.
-long long KernelUdpReceiveDrops() {
+// One of the kernel's UDP counters for the whole machine (-1 where it cannot be read):
+// "RcvbufErrors", datagrams dropped because a socket's receive buffer was full (a rise
+// during a run means datagrams were lost before either end saw them); "OutDatagrams",
+// datagrams sent.
+long long KernelUdpCounter(const char* name) {
   FILE* f = std::fopen("/proc/net/snmp", "r");
   if (!f) return -1;
   char header[512], values[512];
-  long long drops = -1;
+  long long value = -1;
   while (std::fgets(header, sizeof header, f) && std::fgets(values, sizeof values, f)) {
     if (std::strncmp(header, "Udp:", 4) != 0) continue;
-    // The column named RcvbufErrors, counted in the header line.
+    // The column of that name, counted in the header line.
     int column = -1, i = 0;
     for (char* tok = std::strtok(header, " \n"); tok; tok = std::strtok(nullptr, " \n"), ++i)
-      if (std::strcmp(tok, "RcvbufErrors") == 0) column = i;
+      if (std::strcmp(tok, name) == 0) column = i;
     i = 0;
     for (char* tok = std::strtok(values, " \n"); tok; tok = std::strtok(nullptr, " \n"), ++i)
-      if (i == column) drops = std::atoll(tok);
+      if (i == column) value = std::atoll(tok);
     break;
   }
   std::fclose(f);
-  return drops;
+  return value;
 }
+long long KernelUdpReceiveDrops() { return KernelUdpCounter("RcvbufErrors"); }
 
 struct Options {
   std::string scenario = "crowd";
@@ -201,6 +203,7 @@ int main(int argc, char** argv) {
   const int threads = std::clamp(opt.threads, 1, std::max(1, opt.bots));
   std::vector<BotCounters> perThread(static_cast<size_t>(threads));
   std::vector<std::atomic<size_t>> loggedInByThread(static_cast<size_t>(threads));
+  std::vector<std::atomic<uint64_t>> packetsByThread(static_cast<size_t>(threads));
   std::atomic<bool> stop{false};
   const double runStart = elapsed();
   const long long kernelDropsBefore = KernelUdpReceiveDrops();
@@ -223,12 +226,21 @@ int main(int argc, char** argv) {
           loggedIn += b->loggedIn();
         }
         loggedInByThread[static_cast<size_t>(t)].store(loggedIn, std::memory_order_relaxed);
+        packetsByThread[static_cast<size_t>(t)].store(counters.packets, std::memory_order_relaxed);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
   }
   double allLoggedInAt = -1;
   size_t samplesBeforeSteady = 0;
+  // Datagrams and packets counted from when every bot is in until the end.
+  long long datagramsAtSteady = -1;
+  uint64_t packetsAtSteady = 0;
+  auto packetsNow = [&] {
+    uint64_t n = 0;
+    for (auto& p : packetsByThread) n += p.load(std::memory_order_relaxed);
+    return n;
+  };
   for (;;) {
     const double now = elapsed();
     size_t loggedIn = 0;
@@ -236,12 +248,17 @@ int main(int argc, char** argv) {
     if (allLoggedInAt < 0 && loggedIn == bots.size()) {
       allLoggedInAt = now;
       samplesBeforeSteady = server.samples().size();
+      datagramsAtSteady = KernelUdpCounter("OutDatagrams");
+      packetsAtSteady = packetsNow();
       std::printf("swarm: all %zu bots logged in after %.1f s\n", bots.size(), now - runStart);
     }
     if (!server.Pump()) break;
     if (now - runStart >= opt.seconds) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  const double runEnd = elapsed();
+  const long long datagramsAtEnd = KernelUdpCounter("OutDatagrams");
+  const uint64_t packetsAtEnd = packetsNow();
   stop = true;
   for (auto& w : workers) w.join();
   const long long kernelDropsAfter = KernelUdpReceiveDrops();
@@ -308,6 +325,17 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(counters.messages), static_cast<unsigned long long>(counters.states),
               static_cast<unsigned long long>(counters.spawns), static_cast<unsigned long long>(counters.rpcs),
               static_cast<unsigned long long>(counters.clicks), static_cast<unsigned long long>(counters.malformed));
+  if (allLoggedInAt >= 0 && runEnd > allLoggedInAt + 1) {
+    // Frames of 1/60 s: what a bot receives a frame, as packets (the server's batches) and,
+    // from the kernel, UDP datagrams sent on the whole machine (the server's and the bots'
+    // acknowledgements together, so about twice the server's alone).
+    const double botFrames = (runEnd - allLoggedInAt) * 60.0 * opt.bots;
+    std::printf("per bot a frame  %.2f packets received", static_cast<double>(packetsAtEnd - packetsAtSteady) / botFrames);
+    if (datagramsAtSteady >= 0 && datagramsAtEnd >= 0)
+      std::printf(", %.2f UDP datagrams sent on the machine (server and bots)",
+                  static_cast<double>(datagramsAtEnd - datagramsAtSteady) / botFrames);
+    std::printf(" (once all were in)\n");
+  }
   if (kernelDropsBefore >= 0 && kernelDropsAfter >= 0)
     std::printf("kernel UDP drops %lld datagrams found a full receive buffer (whole machine)\n",
                 kernelDropsAfter - kernelDropsBefore);

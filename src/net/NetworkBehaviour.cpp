@@ -40,11 +40,13 @@ void NetworkBehaviour::SetSyncDirty(uint8_t index) {
   NetworkIdentity* id = netIdentity();
   if (!id || !id->isServer()) return;
   dirtyMask_ |= uint64_t{1} << index;
+  ownerDirtyMask_ |= uint64_t{1} << index;
   id->server()->QueueDirty(*id);
 }
 
 void NetworkBehaviour::ClearDirty() {
   dirtyMask_ = 0;
+  ownerDirtyMask_ = 0;
   for (SyncObject* o : syncObjects_) o->ClearChanges();
 }
 
@@ -52,10 +54,20 @@ void NetworkBehaviour::WriteFull(NetworkWriter& w) const {
   for (const SyncObject* o : syncObjects_) o->WriteFull(w);
 }
 
-void NetworkBehaviour::WriteDelta(NetworkWriter& w) const {
-  w.WriteVarUInt(dirtyMask_);
+void NetworkBehaviour::WriteDelta(NetworkWriter& w, uint64_t mask) const {
+  w.WriteVarUInt(mask);
   for (size_t i = 0; i < syncObjects_.size(); ++i)
-    if (dirtyMask_ & (uint64_t{1} << i)) syncObjects_[i]->WriteDelta(w);
+    if (mask & (uint64_t{1} << i)) syncObjects_[i]->WriteDelta(w);
+}
+
+bool NetworkBehaviour::OwnerPaced() const {
+  if (ownerSyncInterval < 0 || syncMode != SyncMode::Observers) return false;
+  if (fieldsOnly_ < 0) {
+    fieldsOnly_ = 1;
+    for (const SyncObject* o : syncObjects_)
+      if (!o->DeltaIsWholeValue()) fieldsOnly_ = 0;
+  }
+  return fieldsOnly_ == 1;
 }
 
 bool NetworkBehaviour::ReadFull(NetworkReader& r) {

@@ -93,6 +93,9 @@ class SyncObject {
   virtual bool ReadFull(NetworkReader& r) = 0;
   virtual bool ReadDelta(NetworkReader& r) = 0;
   virtual void ClearChanges() {}
+  // True where a delta is the whole current value, whatever changed before it (a field):
+  // then one audience may be sent it at another pace than the other.
+  virtual bool DeltaIsWholeValue() const { return false; }
 
  protected:
   // The server changed the value: it goes out with the next update.
@@ -188,6 +191,11 @@ class NetworkBehaviour : public engine::Component {
 
   // Seconds between two updates of this component's changes (0: every send tick).
   float syncInterval = 0.1f;
+  // Seconds between two updates to the object's owner, when it wants them at another pace
+  // than the other observers (negative: with them, at syncInterval). Kept only by a
+  // component whose synchronised state is fields alone; lists and dictionaries send each
+  // change once, so such a component sends to everyone at syncInterval.
+  float ownerSyncInterval = -1;
   // Observers: changes go to everyone who sees the object; Owner: only to its owner.
   SyncMode syncMode = SyncMode::Observers;
 
@@ -201,7 +209,7 @@ class NetworkBehaviour : public engine::Component {
   virtual void OnStopAuthority() {}
 
   // Whether the server has changes of this component not yet sent.
-  bool IsDirty() const { return dirtyMask_ != 0; }
+  bool IsDirty() const { return (dirtyMask_ | ownerDirtyMask_) != 0; }
   // The declared remote calls, read-only (the fuzz target lists them).
   size_t RemoteCount() const { return remotes_.size(); }
   const RemoteSlot& RemoteAt(size_t i) const { return *remotes_[i]; }
@@ -229,7 +237,10 @@ class NetworkBehaviour : public engine::Component {
   }
   void SetSyncDirty(uint8_t index);
   void WriteFull(NetworkWriter& w) const;
-  void WriteDelta(NetworkWriter& w) const;
+  void WriteDelta(NetworkWriter& w) const { WriteDelta(w, dirtyMask_); }
+  void WriteDelta(NetworkWriter& w, uint64_t mask) const;
+  // Whether the owner keeps a pace of its own (ownerSyncInterval, fields only).
+  bool OwnerPaced() const;
   bool ReadFull(NetworkReader& r);
   bool ReadDelta(NetworkReader& r);
   void ClearDirty();
@@ -257,8 +268,12 @@ class NetworkBehaviour : public engine::Component {
   std::vector<SyncObject*> syncObjects_;
   std::vector<RemoteSlot*> remotes_;
   uint64_t dirtyMask_ = 0;
+  // Changes not yet sent to the owner, where it keeps its own pace (else unused).
+  uint64_t ownerDirtyMask_ = 0;
   NetworkConnection* commandSender_ = nullptr;
   double lastSyncTime_ = -1e18;
+  double lastOwnerSyncTime_ = -1e18;
+  mutable int8_t fieldsOnly_ = -1;  // DeltaIsWholeValue of every sync object, found once
   uint8_t behaviourIndex_ = 0;
   mutable NetworkIdentity* identityCache_ = nullptr;
 };

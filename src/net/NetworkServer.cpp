@@ -425,8 +425,56 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
   observerEntries.Reset();
   uint64_t ownerCount = 0, observerCount = 0;
   bool pending = false;
+  const bool remoteOwner = identity.owner_ && !identity.owner_->isLocal();
+  // Paced components of one object that share an interval go out together once one of them
+  // is due, so that fields that belong together (a ship's position and its facing) arrive in
+  // one update; sending a field early costs nothing but its bytes.
+  float observersDue = -1, ownerDue = -1;
+  for (NetworkBehaviour* b : identity.behaviours()) {
+    if (!b->IsDirty() || !b->OwnerPaced()) continue;
+    if (b->dirtyMask_ && now - b->lastSyncTime_ + 1e-9 >= b->syncInterval) observersDue = b->syncInterval;
+    if (remoteOwner && b->ownerDirtyMask_ && now - b->lastOwnerSyncTime_ + 1e-9 >= b->ownerSyncInterval)
+      ownerDue = b->ownerSyncInterval;
+  }
   for (NetworkBehaviour* b : identity.behaviours()) {
     if (!b->IsDirty()) continue;
+    if (b->OwnerPaced()) {
+      // The owner and the other observers each get the fields changed since their own last
+      // update, each at its own pace; a field's delta is its current value either way.
+      // Without a remote owner the owner's share follows the observers', so that an owner
+      // who comes later has what an observer has not yet had.
+      if (!remoteOwner) b->ownerDirtyMask_ = b->dirtyMask_;
+      const bool toOwner = remoteOwner && b->ownerDirtyMask_ &&
+                           (force || b->ownerSyncInterval == ownerDue ||
+                            now - b->lastOwnerSyncTime_ + 1e-9 >= b->ownerSyncInterval);
+      const bool toObservers = b->dirtyMask_ && (force || b->syncInterval == observersDue ||
+                                                 now - b->lastSyncTime_ + 1e-9 >= b->syncInterval);
+      if (toOwner) {
+        delta.Reset();
+        b->WriteDelta(delta, b->ownerDirtyMask_);
+        ownerEntries.WriteByte(b->behaviourIndex_);
+        ownerEntries.WriteBlob(delta.data());
+        ++ownerCount;
+      }
+      if (toObservers) {
+        if (!toOwner || b->ownerDirtyMask_ != b->dirtyMask_) {
+          delta.Reset();
+          b->WriteDelta(delta, b->dirtyMask_);
+        }
+        observerEntries.WriteByte(b->behaviourIndex_);
+        observerEntries.WriteBlob(delta.data());
+        ++observerCount;
+        b->dirtyMask_ = 0;
+        b->lastSyncTime_ = now;
+        if (!remoteOwner) b->ownerDirtyMask_ = 0;
+      }
+      if (toOwner) {
+        b->ownerDirtyMask_ = 0;
+        b->lastOwnerSyncTime_ = now;
+      }
+      pending = pending || b->IsDirty();
+      continue;
+    }
     if (!force && now - b->lastSyncTime_ + 1e-9 < b->syncInterval) {
       pending = true;
       continue;
@@ -444,7 +492,7 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
       ++observerCount;
     }
   }
-  if (ownerCount == 0) return pending;
+  if (ownerCount == 0 && observerCount == 0) return pending;
   auto encode = [&](NetworkWriter& m, uint64_t count, const NetworkWriter& entries) {
     NetworkWriter countBytes;
     countBytes.WriteVarUInt(count);
@@ -457,12 +505,13 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
   };
   NetworkWriter& ownerMsg = scratch_[3];
   NetworkWriter& observerMsg = scratch_[4];
-  encode(ownerMsg, ownerCount, ownerEntries);
+  if (ownerCount) encode(ownerMsg, ownerCount, ownerEntries);
   if (observerCount) encode(observerMsg, observerCount, observerEntries);
   for (auto& [id, c] : identity.observers_) {
     if (c->isLocal()) continue;  // the host's client shares the server's objects
-    if (c == identity.owner_.get()) c->SendRaw(ownerMsg.data());
-    else if (!observerCount) continue;
+    if (c == identity.owner_.get()) {
+      if (ownerCount) c->SendRaw(ownerMsg.data());
+    } else if (!observerCount) continue;
     else if (c->behind()) c->MarkStale(identity.netId_);
     else c->SendRaw(observerMsg.data());
   }

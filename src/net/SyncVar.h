@@ -52,6 +52,7 @@ class SyncVar final : public SyncObject {
   void WriteDelta(NetworkWriter& w) const override { Write(w, value_); }
   bool ReadFull(NetworkReader& r) override { return Apply(r); }
   bool ReadDelta(NetworkReader& r) override { return Apply(r); }
+  bool DeltaIsWholeValue() const override { return true; }
 
  private:
   static bool Equal(const T& a, const T& b) {

@@ -67,6 +67,100 @@ TEST(SyncVar, ASendIntervalHoldsChangesBack) {
   EXPECT_EQ(rig.OnA()->mapNumber.Value(), 2);
 }
 
+namespace {
+// A component of fields alone, which may keep a pace of its own for its owner.
+class TestHelm : public NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(TestHelm);
+
+ public:
+  TestHelm() {
+    syncInterval = 0.5f;
+    ownerSyncInterval = 0;
+  }
+  SyncVar<engine::Vec2> heading{this, engine::Vec2{0, -1}};
+  SyncVar<int32_t> speed{this, 0};
+};
+
+TestHelm* HelmOn(NetworkClient& c, uint32_t netId, size_t which = 0) {
+  NetworkIdentity* id = c.FindSpawned(netId);
+  return id ? id->Owner()->GetComponents<TestHelm>().at(which) : nullptr;
+}
+}  // namespace
+
+// The owner gets every change at its own pace while the others get the latest at theirs;
+// components of one pace go together; an owner that comes later misses nothing; a component
+// with a list keeps one pace for everyone.
+TEST(SyncVar, TheOwnerMayKeepAPaceOfItsOwn) {
+  NetRig rig;
+  for (engine::World* w : {&rig.server, &rig.a, &rig.b})
+    w->RegisterPrefab("TestHelm", [](engine::World& world) {
+      auto* g = world.CreateObject("Helm");
+      g->AddComponent<NetworkIdentity>();
+      g->AddComponent<TestHelm>();
+      g->AddComponent<TestShip>()->ownerSyncInterval = 0;  // lists: at syncInterval for all
+      g->AddComponent<TestHelm>();                          // a second one, of the same pace
+      return g;
+    });
+  rig.StartAll();
+  NetworkConnection* toA = rig.ServerShipOf(rig.A())->connectionToClient();
+  engine::GameObject* g = rig.S().SpawnPrefab("TestHelm", toA);
+  ASSERT_NE(g, nullptr);
+  auto* helm = g->GetComponent<TestHelm>();
+  auto* ship = g->GetComponent<TestShip>();
+  ship->syncInterval = 0.5f;
+  const uint32_t id = helm->netId();
+  rig.Step(40);
+  ASSERT_NE(HelmOn(rig.A(), id), nullptr);
+  ASSERT_NE(HelmOn(rig.B(), id), nullptr);
+
+  // A first change goes to everyone at once; the interval counts from there.
+  helm->speed = 100;
+  ship->mapNumber = 100;
+  rig.Step(2);
+  ASSERT_EQ(HelmOn(rig.B(), id)->speed.Value(), 100);
+  for (int i = 1; i <= 6; ++i) {
+    helm->speed = i;
+    ship->mapNumber = i;
+    rig.Step(2);
+    EXPECT_EQ(HelmOn(rig.A(), id)->speed.Value(), i) << "the owner sees each change";
+  }
+  EXPECT_EQ(HelmOn(rig.B(), id)->speed.Value(), 100) << "the others wait for their interval";
+  EXPECT_EQ(NetRig::On(rig.A(), id)->mapNumber.Value(), 100) << "a component with a list keeps one pace";
+  rig.Step(30);
+  EXPECT_EQ(HelmOn(rig.B(), id)->speed.Value(), 6);
+  EXPECT_EQ(NetRig::On(rig.A(), id)->mapNumber.Value(), 6);
+  EXPECT_EQ(NetRig::On(rig.B(), id)->mapNumber.Value(), 6);
+
+  // The second helm's first change in a while is due at once and takes the first's along.
+  auto* helm2 = g->GetComponents<TestHelm>().at(1);
+  helm->speed = 8;
+  rig.Step(6);
+  ASSERT_EQ(HelmOn(rig.B(), id)->speed.Value(), 6) << "within the first helm's interval";
+  helm2->speed = 9;
+  rig.Step(2);
+  EXPECT_EQ(HelmOn(rig.B(), id, 1)->speed.Value(), 9);
+  EXPECT_EQ(HelmOn(rig.B(), id)->speed.Value(), 8) << "the two arrive together";
+  rig.Step(30);
+
+  // Unowned, the object sends at the others' pace; a change they have not had yet goes to
+  // a new owner at once, and to the others when their interval has passed.
+  rig.S().RemoveClientAuthority(*g->GetComponent<NetworkIdentity>());
+  rig.Step(30);
+  helm->speed = 7;
+  rig.Step(2);
+  ASSERT_EQ(HelmOn(rig.A(), id)->speed.Value(), 7);
+  helm->heading = engine::Vec2{1, 0};
+  rig.Step(2);
+  EXPECT_EQ(HelmOn(rig.A(), id)->heading.Value(), (engine::Vec2{0, -1}));
+  NetworkConnection* toB = rig.ServerShipOf(rig.B())->connectionToClient();
+  ASSERT_TRUE(rig.S().AssignClientAuthority(*g->GetComponent<NetworkIdentity>(), *toB));
+  rig.Step(2);
+  EXPECT_EQ(HelmOn(rig.B(), id)->heading.Value(), (engine::Vec2{1, 0}));
+  EXPECT_EQ(HelmOn(rig.A(), id)->heading.Value(), (engine::Vec2{0, -1}));
+  rig.Step(30);
+  EXPECT_EQ(HelmOn(rig.A(), id)->heading.Value(), (engine::Vec2{1, 0}));
+}
+
 TEST(SyncVar, OwnerOnlyStateReachesOnlyTheOwner) {
   SyncRig rig;
   rig.serverShip->syncMode = SyncMode::Owner;

@@ -77,7 +77,8 @@ void ShipPathFollower::CopyRemaining(std::vector<Vec2>& out) const {
 // --- life cycle ---
 
 ShipMovement::ShipMovement() {
-  syncInterval = 0;
+  syncInterval = ObserverSyncInterval;
+  ownerSyncInterval = OwnerSyncInterval;
   remaining_.reserve(64);
   routeOut_.reserve(64);
   reply_.reserve(65);
@@ -410,7 +411,7 @@ void ShipMovement::TickMove(float dt) {
     if (lastDir.SqrMagnitude() < 1e-9f) {
       v->ServerSetVisualState(v->Dir(), {0, 0}, false, false);
     } else if (LatticeOn()) {
-      v->ServerSetVisualState(lastDir, {0, 0}, true, true);
+      v->ServerSetVisualState(SteadyFacing(v->Dir(), lastDir), {0, 0}, true, true);
     } else {
       // The square-grid family picks its own axis facing when it comes; until then the
       // eight-way facing stands in for it.
@@ -500,6 +501,14 @@ Vec2 ShipMovement::Quantize8(Vec2 d) {
   if (std::fabs(d.x) > 2.2f * std::fabs(d.y)) return {sx, 0};
   if (std::fabs(d.y) > 2.2f * std::fabs(d.x)) return {0, sy};
   return {sx, sy};
+}
+
+Vec2 ShipMovement::SteadyFacing(Vec2 current, Vec2 next) {
+  if (!Finite(current) || current.SqrMagnitude() < 1e-12f || next.SqrMagnitude() < 1e-12f) return next;
+  const Vec2 a = current.Normalized(), b = next.Normalized();
+  const float cross = a.x * b.y - a.y * b.x;
+  if (Vec2::Dot(a, b) > 0 && std::fabs(cross) < std::sin(FacingDeadBand)) return current;
+  return next;
 }
 
 void ShipMovement::ApplyPosition(Vec2 p) {

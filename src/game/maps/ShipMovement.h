@@ -110,6 +110,14 @@ class ShipMovement : public net::NetworkBehaviour, public ShipMotion {
   static constexpr double ThrottleReportSeconds = 10;
   // The physics step the server advances ships at.
   static constexpr float FixedDeltaTime = 0.02f;
+  // How often the position (and the visual state beside it) goes to the ships' observers,
+  // and to the owner, whose prediction reconciles against it (0: every send tick). The
+  // remote follower sails a trail between the updates.
+  static constexpr float ObserverSyncInterval = 0.1f;
+  static constexpr float OwnerSyncInterval = 0.0f;
+  // A sailing facing that turned by less than this (radians) is left as it was: the
+  // mover's direction of a straight leg wobbles by float rounding from tick to tick.
+  static constexpr float FacingDeadBand = 0.01f;
 
   // --- synchronised (server writes, observers read) ---
   SyncVar<float> speedMultiplier{this, 1.0f};
@@ -186,6 +194,9 @@ class ShipMovement : public net::NetworkBehaviour, public ShipMotion {
   static engine::Vec3 SnapToLattice(engine::Vec3 p);
   MapBox GetMyMapBounds() const;
   static engine::Vec2 Quantize8(engine::Vec2 d);
+  // The facing to show next: `current` while `next` turned from it by less than the
+  // dead-band, else `next`.
+  static engine::Vec2 SteadyFacing(engine::Vec2 current, engine::Vec2 next);
   // Centre of the point's micro-cell (halves to even).
   engine::Vec2 SnapToMicro(engine::Vec2 p) const;
   void ApplyPosition(engine::Vec2 p);

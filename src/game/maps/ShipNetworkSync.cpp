@@ -2,8 +2,14 @@
 #include "game/common/ServerGuard.h"
 
 #include "engine/Log.h"
+#include "game/maps/ShipMovement.h"
 
 namespace tdw {
+
+ShipNetworkSync::ShipNetworkSync() {
+  syncInterval = ShipMovement::ObserverSyncInterval;
+  ownerSyncInterval = ShipMovement::OwnerSyncInterval;
+}
 
 void ShipNetworkSync::ServerSetVisualState(engine::Vec2 newDir, engine::Vec2 newSide, bool diagonal, bool moving) {
   if (!RequireServer(*this, "ShipNetworkSync", "ServerSetVisualState")) return;

@@ -14,7 +14,8 @@ class ShipNetworkSync : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(ShipNetworkSync);
 
  public:
-  ShipNetworkSync() { syncInterval = 0; }
+  // Sent at the pace of the ship's position (ShipMovement's intervals).
+  ShipNetworkSync();
 
   net::SyncVar<engine::Vec2> dir{this, engine::Vec2{0, -1}, &ShipNetworkSync::OnVectorChanged};
   net::SyncVar<engine::Vec2> side{this, engine::Vec2{0, 0}, &ShipNetworkSync::OnVectorChanged};

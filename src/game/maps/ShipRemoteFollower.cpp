@@ -38,6 +38,8 @@ void ShipRemoteFollower::Awake() {
   lattice_ = &world().Service<IsoSeaGridSettings>();
   mover_ = GetComponent<ShipMovement>();
   sync_ = GetComponent<ShipNetworkSync>();
+  // Until positions have come, they are expected at the pace the mover sends them.
+  if (auto* mover = mover_.Get()) arrivalGap = std::max(0.0f, mover->syncInterval);
   body_ = GetComponent<physics::Rigidbody2D>();
   identity_ = GetComponent<net::NetworkIdentity>();
   for (auto* sprite : gameObject().GetComponents<RemoteFollowerSprite>()) sprite->RegisterRemoteFollower(this);
@@ -83,9 +85,14 @@ void ShipRemoteFollower::OnServerPos(Vec2 p) {
   if (!hasServer) {
     hasServer = true;
     lastServer = pos = p;
+    lastServerAt = world().time().time;
     return;
   }
   if ((p - lastServer).SqrMagnitude() <= 1e-10f) return;
+  const double now = world().time().time;
+  const double gap = now - lastServerAt;
+  if (gap >= 0 && gap <= MaxArrivalGap) arrivalGap += (static_cast<float>(gap) - arrivalGap) * 0.25f;
+  lastServerAt = now;
   if ((p - pos).Magnitude() > teleportDistance || (p - lastServer).Magnitude() > teleportDistance) {
     trail.clear();
     pos = p;
@@ -107,8 +114,13 @@ bool ShipRemoteFollower::TryOneCornerSplit(Vec2 a, Vec2 b, Vec2 prevLeg) {
   const Vec2 w1 = a + IsoSeaGrid::DirE1 * pa;
   const Vec2 w2 = a + IsoSeaGrid::DirE2 * pb;
   const Vec2 s1 = IsoSeaGrid::Snap(w1), s2 = IsoSeaGrid::Snap(w2);
-  const bool ok1 = (s1 - w1).SqrMagnitude() < 9e-4f;
-  const bool ok2 = (s2 - w2).SqrMagnitude() < 9e-4f;
+  // A corner near a node, with both legs on the node's lines: positions that lie just past
+  // two corners would otherwise take the node behind the first for the corner.
+  auto onLines = [&](Vec2 corner, Vec2 first, Vec2 second) {
+    return std::fabs(Cross(corner - a, first)) < 0.004f && std::fabs(Cross(b - corner, second)) < 0.004f;
+  };
+  const bool ok1 = (s1 - w1).SqrMagnitude() < 9e-4f && onLines(s1, IsoSeaGrid::DirE1, IsoSeaGrid::DirE2);
+  const bool ok2 = (s2 - w2).SqrMagnitude() < 9e-4f && onLines(s2, IsoSeaGrid::DirE2, IsoSeaGrid::DirE1);
   Vec2 corner;
   if (ok1 && ok2) {
     const float sa = pa >= 0 ? 1.0f : -1.0f, sb = pb >= 0 ? 1.0f : -1.0f;
@@ -135,19 +147,27 @@ void ShipRemoteFollower::AppendLeg(Vec2 a, Vec2 b) {
   if (trail.size() >= 2) prevLeg = trail.back() - trail[trail.size() - 2];
   else if (trail.size() == 1) prevLeg = trail.back() - pos;
   if (TryOneCornerSplit(a, b, prevLeg)) return;
-  if (prevLeg.SqrMagnitude() > 1e-8f) {
-    const Vec2 dir = IsoSeaGrid::NearestLegDir(prevLeg);
+  if (prevLeg.SqrMagnitude() > 1e-8f && TryLatticeSteps(a, b, prevLeg, MaxLatticeSteps, true)) return;
+  trail.push_back(b);
+}
+
+bool ShipRemoteFollower::TryLatticeSteps(Vec2 a, Vec2 b, Vec2 heading, int steps, bool first) {
+  const Vec2 along = IsoSeaGrid::NearestLegDir(heading);
+  const Vec2 across = Vec2::Dot(b - a, Vec2{along.y, -along.x}) >= 0 ? Vec2{along.y, -along.x} : Vec2{-along.y, along.x};
+  for (const Vec2 dir : {along, across}) {
     Vec2 c = IsoSeaGrid::Snap(a);
     // One leg ahead at most: a long step must not skip corners of the heading.
     if (Vec2::Dot(c - a, dir) < 1e-4f) c = IsoSeaGrid::Snap(a + dir * (0.999f * IsoSeaGrid::LegLength()));
     const float ahead = Vec2::Dot(c - a, dir);
-    if (std::fabs(Cross(c - a, dir)) < 0.01f && ahead > 1e-4f) {
-      trail.push_back(c);
-      if (TryOneCornerSplit(c, b, dir)) return;
-      trail.pop_back();
-    }
+    if (std::fabs(Cross(c - a, dir)) >= 0.01f || ahead <= 1e-4f) continue;
+    // Past the first leg of the heading, no leg goes beyond what the step asks for that way.
+    const bool own = first && dir == along;
+    if (!own && ahead > Vec2::Dot(b - a, dir) + 0.01f) continue;
+    trail.push_back(c);
+    if (TryOneCornerSplit(c, b, dir) || (steps > 1 && TryLatticeSteps(c, b, dir, steps - 1, false))) return true;
+    trail.pop_back();
   }
-  trail.push_back(b);
+  return false;
 }
 
 bool ShipRemoteFollower::IsSmoked() {
@@ -203,7 +223,11 @@ void ShipRemoteFollower::LateUpdate() {
 
   const float v = std::max(0.05f, mover->GetCurrentMoveSpeed());
   const float len = TrailLength();
-  const float target = TargetRate(moving, len, v, bufferSeconds);
+  // Between two positions the server sails on: reckoned at its speed (up to the usual
+  // gap), the lead stays level instead of falling and jumping with each position.
+  const float since =
+      static_cast<float>(std::clamp(world().time().time - lastServerAt, 0.0, static_cast<double>(arrivalGap)));
+  const float target = TargetRate(moving, len + (moving ? v * since : 0.0f), v, LagSeconds());
   if (rate < target) rate = std::min(target, rate + 3 * dt);
   else rate = std::max(target, rate - 3 * dt);
 

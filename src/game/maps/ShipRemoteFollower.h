@@ -1,7 +1,8 @@
 #pragma once
-// Shows a ship this client does not own. The server sends only positions; the follower turns
-// them into a trail of lattice corners and sails it a little behind the server, speeding up
-// or slowing down with how much trail is buffered, and jumps when the ship teleports. A
+// Shows a ship this client does not own. The server sends only positions, a few a second; the
+// follower turns them into a trail of lattice corners and sails it a little behind the server,
+// speeding up or slowing down with how far behind it is (the trail buffered, and what the
+// server has sailed since its last position, reckoned), and jumps when the ship teleports. A
 // legacy mode (a load-test probe's switch, per world) reckons along the synchronised facing
 // instead. Nothing on the server or for the own ship (the prediction moves that one).
 #include <functional>
@@ -51,6 +52,7 @@ class ShipRemoteFollower : public engine::Component {
   float reconcileDeadzone = 0.25f;
 
   static constexpr int MaxTrailStepsPerFrame = 64;
+  static constexpr int MaxLatticeSteps = 3;
 
   // Takes one server position (the mover's base-position hook and the frame update call it).
   void OnServerPos(Vec2 serverPos);
@@ -63,11 +65,19 @@ class ShipRemoteFollower : public engine::Component {
   // The playback rate the follower aims for with trailLength of trail buffered (v = speed).
   static float TargetRate(bool moving, float trailLength, float speed, float bufferSeconds);
   float TrailLength() const;
+  // How far behind the server the follower aims to be, in seconds: the buffer, and half
+  // the time between two positions (what the server sails meanwhile, on average).
+  float LagSeconds() const { return bufferSeconds + 0.5f * arrivalGap; }
 
   Vec2 pos;
   std::vector<Vec2> trail;
   Vec2 lastServer;
   bool hasServer = false;
+  // When lastServer came (the world's clock), and the usual time between two positions
+  // of a sailing ship (a running mean; pauses longer than MaxArrivalGap left out).
+  double lastServerAt = 0;
+  float arrivalGap = 0;
+  static constexpr float MaxArrivalGap = 0.5f;
   float rate = 1;
   Vec2 visualDir;
   bool hasVisualDir = false;
@@ -82,6 +92,9 @@ class ShipRemoteFollower : public engine::Component {
   bool Inactive() const;
   void AppendLeg(Vec2 a, Vec2 b);
   bool TryOneCornerSplit(Vec2 a, Vec2 b, Vec2 prevLeg);
+  // From a to b over up to `steps` legs to lattice nodes, each along the heading or across
+  // it, and one corner (positions a tenth of a second apart may hold more than one turn).
+  bool TryLatticeSteps(Vec2 a, Vec2 b, Vec2 heading, int steps, bool first);
   bool IsSmoked();
   void LegacyTick(float dt);
   void Place(bool force);

@@ -7,6 +7,7 @@
 
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MovementRig.h"
+#include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
 #include "net/NetworkTime.h"
 
@@ -123,6 +124,24 @@ TEST(ShipMovementRules, Quantize8) {
     EXPECT_EQ(ShipMovement::Quantize8(c.in), c.out) << c.in.x << "," << c.in.y;
 }
 
+// The dead-band of the sailing facing: small turns keep the facing sent, real ones take the new.
+TEST(ShipMovementRules, SteadyFacing) {
+  const float small = ShipMovement::FacingDeadBand * 0.5f, large = ShipMovement::FacingDeadBand * 2;
+  const Vec2 diag = Vec2{1, 1}.Normalized();
+  struct Case {
+    Vec2 current, next, out;
+  };
+  for (const Case& c : std::vector<Case>{
+           {diag, Vec2{std::cos(0.785398f + small), std::sin(0.785398f + small)}, diag},
+           {diag, Vec2{std::cos(0.785398f - large), std::sin(0.785398f - large)},
+            Vec2{std::cos(0.785398f - large), std::sin(0.785398f - large)}},
+           {{1, 1}, diag, {1, 1}},                // the eight-way facing of a standing ship
+           {diag, -diag, -diag},                  // turned about
+           {{0, 0}, {0, -1}, {0, -1}},            // nothing to keep
+           {{1, 0}, {0.0001f, 1}, {0.0001f, 1}}})  // a corner
+    EXPECT_EQ(ShipMovement::SteadyFacing(c.current, c.next), c.out) << c.next.x << "," << c.next.y;
+}
+
 TEST(ShipMovementRules, PathFollower) {
   ShipPathFollower f;
   f.SetPath({{1, 1}, {2, 2}});
@@ -172,8 +191,18 @@ TEST(ShipMovementWorld, SailsAcrossAMapAndTheClientSeesItAlongTheWay) {
 
   float lastX = rig.CM().basePos.Value().x;
   bool sawMoving = false;
+  // The facing sent turns only where the route turns, never by the rounding of a leg.
+  auto* sv = rig.ServerShip()->GetComponent<ShipNetworkSync>();
+  Vec2 facing = sv->Dir();
+  int turns = 0;
   for (int i = 0; i < 50 * 70 && rig.SM().DebugHasWaypoint(); ++i) {
     rig.Step(1);
+    if (!(sv->Dir() == facing)) {
+      ++turns;
+      const Vec2 a = facing.Normalized(), b = sv->Dir().Normalized();
+      EXPECT_GT(std::fabs(std::atan2(a.x * b.y - a.y * b.x, Vec2::Dot(a, b))), ShipMovement::FacingDeadBand);
+      facing = sv->Dir();
+    }
     if (i % 50 == 0) {
       EXPECT_GE(rig.CM().basePos.Value().x, lastX - 0.5f);
       lastX = rig.CM().basePos.Value().x;
@@ -186,6 +215,8 @@ TEST(ShipMovementWorld, SailsAcrossAMapAndTheClientSeesItAlongTheWay) {
   }
   rig.Step(3);
   EXPECT_TRUE(sawMoving);
+  EXPECT_GT(turns, 0);
+  EXPECT_LE(turns, static_cast<int>(rig.CM().clientRoute.size())) << "one turn a corner at most";
   EXPECT_FALSE(rig.SM().DebugHasWaypoint());
   EXPECT_EQ(rig.CM().basePos.Value(), IsoSeaGrid::Snap(to));
   EXPECT_FALSE(cv->IsMoving());

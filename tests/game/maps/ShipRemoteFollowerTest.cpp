@@ -60,6 +60,23 @@ TEST(ShipRemoteFollower, AStepAcrossBothDiagonalsGetsTheCornerThatKeepsTheHeadin
   }
 }
 
+// Positions a tenth of a second apart may each lie just past a corner of a zigzag: the corner
+// between them is the node both legs lie on, not the node just behind the first position.
+TEST(ShipRemoteFollower, BetweenTwoPositionsJustPastCornersTheCornerIsTheNodeOnBothLegs) {
+  engine::World w;
+  test::HullSprites s;
+  auto ship = test::MakeVisualShip(w, s);
+  auto& f = *ship.follower;
+  const Vec2 a = IsoSeaGrid::DirE1 * 0.015f;                                 // just past (0, 0)
+  const Vec2 b = Vec2{0.25f, 0.25f} + IsoSeaGrid::DirE2 * 0.0125f;          // just past (0.25, 0.25)
+  f.OnServerPos(a);
+  f.visualDir = IsoSeaGrid::DirE2;  // it came into (0, 0) along the other diagonal
+  f.OnServerPos(b);
+  ASSERT_EQ(f.trail.size(), 2u);
+  ExpectNear(f.trail[0], {0.25f, 0.25f});
+  ExpectNear(f.trail[1], b);
+}
+
 // From a point off the lattice on a leg of the heading, with no single corner to the target,
 // the follower goes on to the next node of the heading (one leg ahead, however long the
 // step) and turns there.
@@ -167,39 +184,56 @@ TEST(ShipRemoteFollower, TargetRateFollowsTheBufferedTrail) {
   }
 }
 
+// Positions every frame, or every fifth (a tenth of a second): the follower sails steadily
+// about its lag behind the server and sails the trail out when the server stops.
 TEST(ShipRemoteFollower, SailsBehindTheServerAndSailsOutTheTrailWhenItStops) {
-  engine::World w;
-  test::HullSprites s;
-  auto ship = test::MakeVisualShip(w, s);
-  auto& f = *ship.follower;
-  const float v = ship.mover->GetCurrentMoveSpeed();
-  ASSERT_GT(v, 0.5f);
-  ship.sync->isMoving = true;
-  Vec2 server{0, 0};
-  w.Step(kDt);
-  float lastRate = f.rate;
-  for (int i = 0; i < 100; ++i) {
-    server += IsoSeaGrid::DirE1 * (v * kDt);
-    ship.mover->basePos = server;
+  for (int every : {1, 5}) {
+    SCOPED_TRACE(testing::Message() << "a position every " << every << " frames");
+    engine::World w;
+    test::HullSprites s;
+    auto ship = test::MakeVisualShip(w, s);
+    auto& f = *ship.follower;
+    const float v = ship.mover->GetCurrentMoveSpeed();
+    ASSERT_GT(v, 0.5f);
+    ship.sync->isMoving = true;
+    Vec2 server{0, 0};
     w.Step(kDt);
-    EXPECT_LE(std::fabs(f.rate - lastRate), 3 * kDt + 1e-5f);  // the rate eases, never jumps
-    lastRate = f.rate;
+    float lastRate = f.rate;
+    float slowest = 1e9f, fastest = 0, lagSum = 0;
+    int settled = 0;
+    for (int i = 0; i < 150; ++i) {
+      server += IsoSeaGrid::DirE1 * (v * kDt);
+      if (i % every == 0) ship.mover->basePos = server;
+      const Vec2 before = f.pos;
+      w.Step(kDt);
+      EXPECT_LE(std::fabs(f.rate - lastRate), 3 * kDt + 1e-5f);  // the rate eases, never jumps
+      lastRate = f.rate;
+      if (i >= 75) {
+        const float step = Vec2::Distance(before, f.pos) / (v * kDt);
+        slowest = std::min(slowest, step);
+        fastest = std::max(fastest, step);
+        lagSum += Vec2::Distance(f.pos, server);
+        ++settled;
+      }
+    }
+    // Settled: about its lag behind the server, sailing every frame near the speed.
+    EXPECT_NEAR(f.arrivalGap, static_cast<float>(every) * kDt, 0.1f * kDt);
+    EXPECT_NEAR(lagSum / static_cast<float>(settled), f.LagSeconds() * v, 0.04f * v);
+    EXPECT_GT(slowest, 0.85f) << "no stall between two positions";
+    EXPECT_LT(fastest, 1.15f);
+    Vec2 dir;
+    ASSERT_TRUE(f.TryGetVisualDir(dir));
+    ExpectNear(dir, IsoSeaGrid::DirE1, 1e-3f);
+    EXPECT_EQ(ship.sprite->sr()->sprite, s.tr);
+    // The server stops: the whole trail is sailed out and the ship stands where the server does.
+    ship.mover->basePos = server;
+    ship.sync->isMoving = false;
+    for (int i = 0; i < 50; ++i) w.Step(kDt);
+    EXPECT_TRUE(f.trail.empty());
+    EXPECT_EQ(f.pos, server);
+    EXPECT_NEAR(f.rate, 1, 1e-5f);
+    ExpectNear(ship.go->transform().position().xy(), server);
   }
-  // Settled: about the buffer behind the server, on the server's line.
-  const float lag = Vec2::Distance(f.pos, server);
-  EXPECT_NEAR(lag, 0.12f * v, 0.05f * v);
-  EXPECT_NEAR(f.rate, 1, 0.05f);
-  Vec2 dir;
-  ASSERT_TRUE(f.TryGetVisualDir(dir));
-  ExpectNear(dir, IsoSeaGrid::DirE1, 1e-3f);
-  EXPECT_EQ(ship.sprite->sr()->sprite, s.tr);
-  // The server stops: the whole trail is sailed out and the ship stands where the server does.
-  ship.sync->isMoving = false;
-  for (int i = 0; i < 50; ++i) w.Step(kDt);
-  EXPECT_TRUE(f.trail.empty());
-  EXPECT_EQ(f.pos, server);
-  EXPECT_NEAR(f.rate, 1, 1e-5f);
-  ExpectNear(ship.go->transform().position().xy(), server);
 }
 
 TEST(ShipRemoteFollower, TurningInPlaceTakesTheSynchronisedFacing) {

@@ -98,14 +98,15 @@ TEST(ShipVisualWorld, TheObserversCopySailsOnLatticeLinesAboutTheBufferBehindThe
   EXPECT_LT(worstOff, 1e-2f) << "the copy left the lattice";
   // Once settled (the rate eases in over about a second), the last position received is the
   // buffer ahead when a frame starts sailing (measured here after it sailed its frame); the
-  // server is that plus the latency ahead: about 0.12 s in all.
+  // server is that plus the latency and what it sailed since that position (half the
+  // observers' interval on average) ahead.
   auto settled = [](const std::vector<double>& x) {
     double sum = 0;
     for (size_t i = x.size() / 2; i < x.size(); ++i) sum += x[i];
     return sum / static_cast<double>(x.size() - x.size() / 2);
   };
   EXPECT_NEAR(settled(trailSeconds) + rig.dt, 0.12, 0.02);
-  EXPECT_NEAR(settled(serverSeconds), 0.12, 0.03);
+  EXPECT_NEAR(settled(serverSeconds), 0.12 + ShipMovement::ObserverSyncInterval / 2, 0.03);
   EXPECT_GT(settled(serverSeconds), settled(trailSeconds) + 0.01) << "the latency adds to the buffer";
   // At the stop the trail is sailed out onto the server's last position.
   EXPECT_LT(Vec2::Distance(observed->transform().position().xy(), rig.SM(0).ServerBasePos()), 1e-5f);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/maps/ShipMovement.h"
 #include "game/panels/world_icons/ShipWorldIcons.h"
 #include "game/shell/FogOfWar.h"
@@ -32,7 +34,8 @@ struct CullingWorld : ::testing::Test {
     auto* c = rig.SpawnShip({5 - 10.1f, 5});
     auto* d = rig.SpawnShip({5, 5 - 30.0f});
     VisionRangeCuller::Manager::Bootstrap(rig.client);
-    rig.Step(6);
+    // The placings after the spawns reach the client at the movement's own pace.
+    rig.Step(6 + static_cast<int>(std::ceil(ShipMovement::ObserverSyncInterval / rig.dt)));
     near_ = rig.OnClient(a);
     edge_ = rig.OnClient(b);
     far_ = rig.OnClient(c);
