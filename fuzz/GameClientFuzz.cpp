@@ -338,7 +338,8 @@ Harness& TheHarness() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  PreferFlatSchedule(argc, argv);
   Harness& h = TheHarness();
   if (const char* out = std::getenv("TDW_FUZZ_WRITE_SEEDS")) h.WriteSeeds(out);
   return 0;

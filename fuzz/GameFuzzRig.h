@@ -47,6 +47,23 @@ inline constexpr double kDt = 1.0 / 30;
 // reconnect costs as much as a hundred inputs: one input in 32 drops, picked by a hash of
 // the whole input so that the fuzzer cannot steer towards it, and the same input always
 // gets the same answer.
+// libFuzzer's entropic schedule (its default) keeps a count for every feature each input
+// touches and weighs the corpus by them. One frame of the game touches some ten to twenty
+// thousand features, so that bookkeeping cost more than the frame itself: the flat schedule
+// runs two to three times the inputs a second and reaches as much in the same time. Called
+// from LLVMFuzzerInitialize, before libFuzzer reads its flags; an -entropic= on the command
+// line still has the last word.
+inline void PreferFlatSchedule(int* argc, char*** argv) {
+  if (!argc || !argv || *argc < 1) return;
+  static std::vector<char*> args;
+  static char flat[] = "-entropic=0";
+  args.assign(*argv, *argv + *argc);
+  args.insert(args.begin() + 1, flat);
+  args.push_back(nullptr);
+  *argv = args.data();
+  ++*argc;
+}
+
 inline bool DropsOnBadData(std::span<const uint8_t> input) {
   uint32_t h = 2166136261u;
   for (uint8_t b : input) h = (h ^ b) * 16777619u;

@@ -115,7 +115,8 @@ Harness& TheHarness() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  PreferFlatSchedule(argc, argv);
   Harness& h = TheHarness();
   if (const char* out = std::getenv("TDW_FUZZ_WRITE_SEEDS")) h.WriteSeeds(std::filesystem::path(out) / "fuzz_game_server");
   return 0;

@@ -250,14 +250,28 @@ void Graphics::RenderFrame() {
   engine::FrameTimings& timings = world_->frameTimings();
   {
     engine::ScopedPhaseTimer timer(timings, engine::TimedPhase::Render);
-    std::vector<Camera*> cams = world_->FindObjectsOfType<Camera>();
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // The world's enabled cameras and drawables as a search of its components would find
+    // them, from the lists they keep themselves in; ties keep the world's order (their ids).
+    auto counts = [](const engine::Component& c) {
+      return !c.Destroyed() && c.isActiveAndEnabled() && !c.Owner()->isTemplate;
+    };
+    std::vector<Camera*>& cams = camScratch_;
+    cams.clear();
+    for (Camera* c : Camera::Active(*world_))
+      if (counts(*c)) cams.push_back(c);
+    std::sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
+      if (a->depth != b->depth) return a->depth < b->depth;
+      return a->InstanceId() < b->InstanceId();
+    });
     // Screen parts no camera covers stay black.
     const Rect screen{0, 0, static_cast<float>(renderer_->width()), static_cast<float>(renderer_->height())};
     bool covered = false;
     for (Camera* cam : cams) covered = covered || (cam->clearBackground && cam->pixelRect() == screen);
     if (!covered) renderer_->Clear(Color::Black());
-    std::vector<Drawable*> all = world_->FindObjectsOfType<Drawable>();
+    std::vector<Drawable*>& all = drawScratch_;
+    all.clear();
+    for (Drawable* d : Drawable::Active(*world_))
+      if (counts(*d)) all.push_back(d);
     postScratch_ = postHooks_;
     for (Camera* cam : cams) {
       Rect view = cam->pixelRect();
@@ -271,10 +285,11 @@ void Graphics::RenderFrame() {
         if (layer >= 0 && layer < 32 && !(cam->cullingMask & (1u << layer))) continue;
         drawList_.emplace_back(d, d->transform().position().z);
       }
-      std::stable_sort(drawList_.begin(), drawList_.end(), [](const auto& a, const auto& b) {
+      std::sort(drawList_.begin(), drawList_.end(), [](const auto& a, const auto& b) {
         if (a.first->sortingLayer != b.first->sortingLayer) return a.first->sortingLayer < b.first->sortingLayer;
         if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
-        return a.second > b.second;
+        if (a.second != b.second) return a.second > b.second;
+        return a.first->InstanceId() < b.first->InstanceId();
       });
       DrawContext ctx{*renderer_, *cam};
       for (auto& [d, z] : drawList_) d->Draw(ctx);

@@ -108,6 +108,8 @@ class Graphics {
   std::vector<LineRecord> recordedLines_;
   // Reused each frame.
   std::vector<std::pair<Drawable*, float>> drawList_;
+  std::vector<Camera*> camScratch_;
+  std::vector<Drawable*> drawScratch_;
   std::vector<std::shared_ptr<PassEntry>> passScratch_;
   std::vector<std::shared_ptr<PostEntry>> postScratch_;
 };

@@ -127,7 +127,7 @@ std::shared_ptr<Material> Material::Load(engine::World& world, std::string_view 
   if (auto it = j.find("textures"); it != j.end() && it->is_object()) {
     for (auto& [k, v] : it->items()) {
       auto resolved = v.is_string() ? engine::Resources::Resolve(world, v.get<std::string>()) : std::nullopt;
-      auto tex = resolved ? Texture::Load(*resolved) : nullptr;
+      auto tex = resolved ? Texture::LoadShared(*resolved) : nullptr;
       if (tex) m->SetTexture(k, std::move(tex));
       else ok = false;
     }

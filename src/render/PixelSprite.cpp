@@ -50,7 +50,7 @@ std::shared_ptr<render::Sprite> PixelSprite::LoadPicture(std::string_view resour
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
-  auto tex = render::Texture::Load(file);
+  auto tex = render::Texture::LoadShared(file);
   if (!tex) return nullptr;
   auto sprite = render::Sprite::Whole(std::move(tex));
   if (sprite) sprite->name = std::string(resourcePath);

@@ -3,9 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "engine/Log.h"
 
@@ -57,6 +62,46 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& path) {
   }
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
+  return tex;
+}
+
+namespace {
+// Decoded game pictures by file, with the size and change time they were read at.
+struct DecodedPicture {
+  off_t size = 0;
+  timespec changed{};
+  int width = 0, height = 0;
+  std::vector<Color32> pixels;
+};
+std::mutex gDecodedMutex;
+std::map<std::string, std::shared_ptr<const DecodedPicture>, std::less<>> gDecoded;
+}  // namespace
+
+std::shared_ptr<Texture> Texture::LoadShared(const std::filesystem::path& path) {
+  const std::string key = path.string();
+  struct stat st {};
+  if (::stat(key.c_str(), &st) != 0) return Load(path);
+  std::shared_ptr<const DecodedPicture> hit;
+  {
+    std::lock_guard lock(gDecodedMutex);
+    if (auto it = gDecoded.find(key); it != gDecoded.end()) hit = it->second;
+  }
+  if (!hit || hit->size != st.st_size || hit->changed.tv_sec != st.st_mtim.tv_sec ||
+      hit->changed.tv_nsec != st.st_mtim.tv_nsec) {
+    auto tex = Load(path);
+    if (!tex) return nullptr;
+    auto decoded = std::make_shared<DecodedPicture>();
+    decoded->size = st.st_size;
+    decoded->changed = st.st_mtim;
+    decoded->width = tex->width();
+    decoded->height = tex->height();
+    decoded->pixels = tex->pixels();
+    std::lock_guard lock(gDecodedMutex);
+    gDecoded[key] = std::move(decoded);
+    return tex;
+  }
+  auto tex = Create(hit->width, hit->height);
+  tex->pixels_ = hit->pixels;
   return tex;
 }
 

@@ -28,6 +28,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
                                          WrapMode wrap = WrapMode::Clamp);
   // Loads a picture file (PNG, JPEG) through SDL_image; null when it cannot be read.
   static std::shared_ptr<Texture> Load(const std::filesystem::path& path);
+  // The same for the game's own pictures, which are read often (every ship's rings, the
+  // pointer's pictures): each file is decoded once per process and every call gets a texture
+  // of its own with a copy of the pixels. A file changed on disk (size or time) is read again.
+  static std::shared_ptr<Texture> LoadShared(const std::filesystem::path& path);
   // A 1 x 1 opaque white texture, shared by images without a sprite.
   static std::shared_ptr<Texture> White();
   // A black single-channel w x h texture.

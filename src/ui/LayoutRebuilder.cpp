@@ -58,10 +58,22 @@ float Property(RectTransform* rt, float (ILayoutElement::*get)(), float fallback
   return best;
 }
 
+// Whether an active object of the tree holds an enabled layout controller. Without one the
+// passes below change nothing (elements only report sizes; the groups that gather them are
+// controllers), so the many canvases that hold a label alone are passed over at this cost.
+bool HasController(engine::GameObject* go) {
+  if (!go->activeInHierarchy()) return false;
+  for (const auto& c : go->components())
+    if (c && !c->Destroyed() && c->isActiveAndEnabled() && dynamic_cast<ILayoutController*>(c.get())) return true;
+  for (auto* ch : go->children())
+    if (HasController(ch)) return true;
+  return false;
+}
+
 }  // namespace
 
 void LayoutRebuilder::Rebuild(engine::GameObject* root) {
-  if (!root) return;
+  if (!root || !HasController(root)) return;
   PostOrder(root, [](engine::GameObject* g) {
     for (auto* e : Active<ILayoutElement>(g)) e->CalculateLayoutInputHorizontal();
   });

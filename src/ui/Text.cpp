@@ -1,6 +1,7 @@
 #include "ui/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/World.h"
@@ -10,6 +11,10 @@
 #include "util/Text.h"
 
 namespace tdw::ui {
+
+namespace {
+uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+}  // namespace
 
 const Font& Text::fontOrDefault() const { return font ? *font : *Font::Default(); }
 
@@ -38,12 +43,24 @@ TextLayoutResult Text::Build(std::string_view s, float size, float maxW, float m
 
 const TextLayoutResult& Text::layout() {
   Rect area = Area();
-  std::string key = fmt::format("{}|{}|{}|{}{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{},{},{},{}|{}", text, fontOrDefault().regular,
-                                fontSize, static_cast<int>(fontStyle), underline ? "u" : "", enableWordWrapping, static_cast<int>(overflow),
-                                enableAutoSizing, fontSizeMin, fontSizeMax, richText, lineSpacing, characterSpacing,
-                                area.width, area.height, color.r, color.g, color.b, color.a, static_cast<int>(alignment));
-  if (key == layoutKey_) return layout_;
-  layoutKey_ = key;
+  const std::string& face = fontOrDefault().regular;
+  const std::array<uint32_t, 12> numbers{Bits(fontSize), Bits(fontSizeMin), Bits(fontSizeMax), Bits(lineSpacing),
+                                         Bits(characterSpacing), Bits(area.width), Bits(area.height), Bits(color.r),
+                                         Bits(color.g), Bits(color.b), Bits(color.a), 0};
+  const std::array<int, 8> flags{static_cast<int>(fontStyle), underline, enableWordWrapping, static_cast<int>(overflow),
+                                 enableAutoSizing, richText, static_cast<int>(alignment), 0};
+  if (layoutInputs_ && layoutInputs_->text == text && layoutInputs_->font == face && layoutInputs_->numbers == numbers &&
+      layoutInputs_->flags == flags)
+    return layout_;
+  if (layoutInputs_) {
+    layoutInputs_->text = text;  // keeps the strings' room
+    layoutInputs_->font = face;
+    layoutInputs_->numbers = numbers;
+    layoutInputs_->flags = flags;
+  } else {
+    layoutInputs_ = LayoutInputs{text, face, numbers, flags};
+  }
+  ++layoutVersion_;
   layoutArea_ = area;
   float size = fontSize;
   if (enableAutoSizing) {
@@ -304,10 +321,11 @@ void Text::Draw(UiDrawContext& ctx) {
   float scale = std::clamp(Vec2::Distance(a, b), 0.25f, 8.0f);
   scale = std::round(scale * 100) / 100;
   layout();
-  std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", layoutKey_, scale, outlineWidth, outlineShare, outlineColor.r,
-                                outlineColor.g, outlineColor.b, outlineColor.a);
-  if (key != imageKey_) {
-    imageKey_ = key;
+  const ImageInputs inputs{layoutVersion_,
+                           {Bits(scale), Bits(outlineWidth), Bits(outlineShare), Bits(outlineColor.r), Bits(outlineColor.g),
+                            Bits(outlineColor.b), Bits(outlineColor.a)}};
+  if (imageInputs_ != inputs) {
+    imageInputs_ = inputs;
     Composite(scale);
   }
   if (!image_) return;

@@ -3,6 +3,8 @@
 // maximum size, ellipsis or truncation when it does not fit, outline, character and line
 // spacing, margins and rich-text markup (see RichText). It reports its preferred size to
 // layout groups. Text shown by players must go through RichText::Escape first.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,12 +91,28 @@ class Text : public Graphic, public ILayoutElement {
   // Outline pixels of glyphs of that size at that scale.
   int OutlinePixels(float size, float scale) const;
 
+  // What a layout depends on, compared field by field in every frame that draws the text
+  // (no text is formatted for it); the image is composited again when its layout or its
+  // scale or outline changed.
+  struct LayoutInputs {
+    std::string text, font;
+    std::array<uint32_t, 12> numbers{};  // float bits: equal when they print alike
+    std::array<int, 8> flags{};
+    bool operator==(const LayoutInputs&) const = default;
+  };
+  struct ImageInputs {
+    uint64_t layoutVersion = 0;
+    std::array<uint32_t, 7> numbers{};
+    bool operator==(const ImageInputs&) const = default;
+  };
+
   std::vector<std::pair<std::string, Vec2>> preferredCache_;
-  std::string layoutKey_;
+  std::optional<LayoutInputs> layoutInputs_;
+  uint64_t layoutVersion_ = 0;
   TextLayoutResult layout_;
   float resolvedSize_ = 14;
   Rect layoutArea_;
-  std::string imageKey_;
+  std::optional<ImageInputs> imageInputs_;
   std::shared_ptr<render::Texture> image_;
   Rect imageRect_;  // local rectangle the image covers
 };

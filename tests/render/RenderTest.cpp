@@ -1,6 +1,8 @@
 // Sprites, cameras and frames rendered headless and read back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/World.h"
 #include "render/Camera.h"
 #include "render/Graphics.h"
@@ -117,6 +119,67 @@ TEST(RenderTest, FlipTintAndSortingOrder) {
   b->sortingOrder = 1;
   f = s.Frame();
   EXPECT_TRUE(Near(f->GetPixel32(230, 150), {255, 255, 0, 255}));
+}
+
+// Drawables of equal layer, order and depth draw in the world's order (the later one on
+// top) however often they were switched off and on, and one switched off or on an inactive
+// object is not drawn.
+TEST(RenderTest, EqualSortingKeepsTheWorldsOrderThroughSwitching) {
+  Scene s;
+  ASSERT_NE(s.gfx, nullptr);
+  auto square = [&](Color c) {
+    auto t = render::Texture::Create(50, 50);
+    t->Fill(c);
+    return AddSprite(s.world, render::Sprite::Whole(t), {0, 0, 0});
+  };
+  auto* red = square(Color::Red());
+  auto* green = square(Color::Green());
+  auto* blue = square(Color::Blue());
+  auto centre = [&] { return s.Frame()->GetPixel32(200, 150); };
+  EXPECT_TRUE(Near(centre(), {0, 0, 255, 255}));
+  blue->SetEnabled(false);
+  EXPECT_TRUE(Near(centre(), {0, 255, 0, 255}));
+  red->SetEnabled(false);
+  red->SetEnabled(true);
+  EXPECT_TRUE(Near(centre(), {0, 255, 0, 255})) << "re-enabled, red stays below the later green";
+  green->gameObject().SetActive(false);
+  EXPECT_TRUE(Near(centre(), {255, 0, 0, 255}));
+  blue->SetEnabled(true);
+  green->gameObject().SetActive(true);
+  EXPECT_TRUE(Near(centre(), {0, 0, 255, 255}));
+  s.world.Destroy(&blue->gameObject());
+  s.world.Step(1.0 / 60);
+  EXPECT_TRUE(Near(centre(), {0, 255, 0, 255}));
+}
+
+// A picture read twice is decoded once but every caller gets pixels of its own; a file
+// written anew is read anew.
+TEST(RenderTest, SharedPicturesAreCopiesAndFollowTheirFile) {
+  test::TempDir dir;
+  const auto path = dir / "pic.png";
+  {
+    Scene s;
+    AddSprite(s.world, render::Sprite::Whole(HalfTexture()), {0, 0, 0});
+    s.Frame();
+    ASSERT_TRUE(s.gfx->SaveScreenshot(path));
+  }
+  auto a = render::Texture::LoadShared(path), b = render::Texture::LoadShared(path);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_TRUE(Near(b->GetPixel32(170, 150), {255, 0, 0, 255}));
+  a->SetPixel(170, 150, Color::Green());
+  EXPECT_TRUE(Near(render::Texture::LoadShared(path)->GetPixel32(170, 150), {255, 0, 0, 255}))
+      << "a change to one copy reaches no other";
+  {
+    Scene s;
+    s.Frame();  // black
+    ASSERT_TRUE(s.gfx->SaveScreenshot(dir / "black.png"));
+  }
+  std::filesystem::rename(dir / "black.png", path);
+  auto c = render::Texture::LoadShared(path);
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(Near(c->GetPixel32(170, 150), {0, 0, 0, 255})) << "the new file's pixels";
+  EXPECT_FALSE(render::Texture::LoadShared(dir / "missing.png"));
 }
 
 TEST(RenderTest, SlicedSpriteKeepsItsBorders) {

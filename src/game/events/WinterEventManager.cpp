@@ -1,5 +1,8 @@
 #include "game/events/WinterEventManager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/World.h"
 #include "game/level/QuestDefinition.h"
 #include "util/Text.h"
@@ -12,13 +15,33 @@ struct WinterClientStateSlot {
   std::optional<WinterEventManager::PlayerState> state;
 };
 
+struct WinterManagers {
+  std::vector<WinterEventManager*> list;
+};
+
 }  // namespace
 
 void WinterEventManager::ServerDeliverGiftNotices(engine::GameObject*, int) {}
 
+void WinterEventManager::Awake() {
+  auto& list = world().Service<WinterManagers>().list;
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void WinterEventManager::OnDestroy() {
+  auto& list = world().Service<WinterManagers>().list;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
 WinterEventManager* WinterEventManager::Instance() {
   engine::World* w = engine::World::Current();
-  return w ? w->FindObjectOfType<WinterEventManager>(true) : nullptr;
+  auto* managers = w ? w->FindService<WinterManagers>() : nullptr;
+  if (!managers) return nullptr;
+  // The first in the world's order (their ids), as a search of its components finds it.
+  WinterEventManager* first = nullptr;
+  for (WinterEventManager* m : managers->list)
+    if (!m->Destroyed() && (!first || m->InstanceId() < first->InstanceId())) first = m;
+  return first;
 }
 
 std::string WinterEventManager::QuestRunKey() {
@@ -37,9 +60,7 @@ bool WinterEventManager::IsQuestOpen(const QuestDefinition& quest) {
 }
 
 bool WinterEventManager::ClientActive() {
-  engine::World* w = engine::World::Current();
-  if (!w) return false;
-  auto* m = w->FindObjectOfType<WinterEventManager>(true);
+  auto* m = Instance();
   return m && m->eventActive.Value();
 }
 

@@ -46,6 +46,12 @@ class WinterEventManager : public net::NetworkBehaviour {
   static const PlayerState* ClientState();
   // Keeps (or, with nothing, forgets) the state the server sent to this client.
   static void SetClientState(std::optional<PlayerState> state);
+
+ protected:
+  // Managers keep themselves in a list of their world from their Awake to their end, so that
+  // asking for one (every frame, from the snowfall) reads that list, not every component.
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 }  // namespace tdw
