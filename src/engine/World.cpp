@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -96,7 +97,18 @@ World::~World() {
   tasks_.clear();
   timers_.clear();
   // Services go in reverse order of creation: later ones may use earlier ones.
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  // A service that asks for one already gone finds nothing.
+  while (!services_.empty()) {
+    auto owner = std::move(services_.back().second);
+    serviceBySlot_[services_.back().first] = nullptr;
+    services_.pop_back();
+    owner.reset();
+  }
+}
+
+size_t World::NewTypeSlot() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 World* World::Current() { return tCurrent; }

@@ -162,31 +162,23 @@ class World {
   bool HasPrefab(std::string_view name) const;
 
   // --- singletons (one per world) ---
-  template <typename T> void SetSingleton(T* instance) { singletons_[std::type_index(typeid(T))] = instance; }
-  template <typename T> T* GetSingleton() const {
-    auto it = singletons_.find(std::type_index(typeid(T)));
-    return it == singletons_.end() ? nullptr : static_cast<T*>(it->second);
-  }
+  template <typename T> void SetSingleton(T* instance) { SlotFor<T>(singletons_) = instance; }
+  template <typename T> T* GetSingleton() const { return static_cast<T*>(SlotOf<T>(singletons_)); }
   // Clears the slot only if it still holds this instance.
   template <typename T> void ClearSingleton(T* instance) {
-    auto it = singletons_.find(std::type_index(typeid(T)));
-    if (it != singletons_.end() && it->second == instance) singletons_.erase(it);
+    if (SlotOf<T>(singletons_) == instance) SlotFor<T>(singletons_) = nullptr;
   }
   // A service owned by the world, created on first use (layers keep their per-world state here).
   template <typename T> T& Service() {
-    auto key = std::type_index(typeid(T));
-    auto it = services_.find(key);
-    if (it == services_.end()) {
-      auto holder = std::make_shared<T>();
-      it = services_.emplace(key, std::move(holder)).first;
-      serviceOrder_.push_back(key);
-    }
-    return *std::static_pointer_cast<T>(it->second);
+    if (void* found = SlotOf<T>(serviceBySlot_)) return *static_cast<T*>(found);
+    // Made before its slot is taken: its constructor may ask for other services.
+    auto holder = std::make_shared<T>();
+    T* made = holder.get();
+    SlotFor<T>(serviceBySlot_) = made;
+    services_.push_back({TypeSlot<T>(), std::move(holder)});
+    return *made;
   }
-  template <typename T> T* FindService() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : std::static_pointer_cast<T>(it->second).get();
-  }
+  template <typename T> T* FindService() const { return static_cast<T*>(SlotOf<T>(serviceBySlot_)); }
 
   // --- time, randomness, settings ---
   Time& time() { return time_; }
@@ -320,9 +312,25 @@ class World {
   std::string pendingScene_;
   std::vector<std::function<void(const std::string&)>> sceneLoadedHooks_;
 
-  std::unordered_map<std::type_index, void*> singletons_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-  std::vector<std::type_index> serviceOrder_;
+  // Singletons and services by their type's slot: a look-up is an index, with no hashing.
+  template <typename T> static size_t TypeSlot() {
+    static const size_t slot = NewTypeSlot();
+    return slot;
+  }
+  static size_t NewTypeSlot();
+  template <typename T> static void* SlotOf(const std::vector<void*>& slots) {
+    const size_t i = TypeSlot<T>();
+    return i < slots.size() ? slots[i] : nullptr;
+  }
+  template <typename T> static void*& SlotFor(std::vector<void*>& slots) {
+    const size_t i = TypeSlot<T>();
+    if (i >= slots.size()) slots.resize(i + 1, nullptr);
+    return slots[i];
+  }
+  std::vector<void*> singletons_;
+  // In the order they were made; each owner beside its slot.
+  std::vector<std::pair<size_t, std::shared_ptr<void>>> services_;
+  std::vector<void*> serviceBySlot_;
 
   std::mutex postMu_;
   std::vector<std::function<void()>> posted_;

@@ -696,3 +696,49 @@ TEST(World, FixedStepsFollowGameTimeAndCatchUpWithinALimit) {
   w.Step(0.1);
   EXPECT_EQ(steps, 1);
 }
+
+namespace {
+// Services that record their end, and one that makes another as it is made.
+std::vector<std::string>* gServiceEnds = nullptr;
+struct FirstService {
+  int value = 1;
+  ~FirstService() { gServiceEnds->push_back("first"); }
+};
+struct SecondService {
+  SecondService() { World::Current()->Service<FirstService>().value = 2; }
+  ~SecondService() {
+    // Made before it, so still there while it goes.
+    gServiceEnds->push_back(World::Current()->FindService<FirstService>() ? "second, first still there" : "second alone");
+  }
+};
+struct NeverMade {};
+}  // namespace
+
+// A service is made once on first use (even from another's constructor), found without being
+// made, and the services go in reverse order of making; singletons clear only for their holder.
+TEST(World, ServicesAndSingletonsByType) {
+  std::vector<std::string> ends;
+  gServiceEnds = &ends;
+  {
+    WorldOptions o;
+    o.batchMode = true;
+    World w(o);
+    World::Scope scope(w);
+    EXPECT_EQ(w.FindService<FirstService>(), nullptr);
+    SecondService& second = w.Service<SecondService>();
+    ASSERT_NE(w.FindService<FirstService>(), nullptr);
+    EXPECT_EQ(w.FindService<FirstService>()->value, 2);
+    EXPECT_EQ(&w.Service<SecondService>(), &second);
+    EXPECT_EQ(w.FindService<NeverMade>(), nullptr);
+
+    int a = 0, b = 0;
+    w.SetSingleton<int>(&a);
+    w.ClearSingleton<int>(&b);
+    EXPECT_EQ(w.GetSingleton<int>(), &a);
+    w.ClearSingleton<int>(&a);
+    EXPECT_EQ(w.GetSingleton<int>(), nullptr);
+    EXPECT_EQ(w.GetSingleton<double>(), nullptr);
+  }
+  EXPECT_EQ(ends, (std::vector<std::string>{"second, first still there", "first"}));
+  gServiceEnds = nullptr;
+}
