@@ -2,6 +2,7 @@
 // A test's server world started as the dedicated server starts (the module list's server
 // part, the game's network manager, the interest policy), with the in-memory network in
 // place of the UDP one.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -22,10 +23,13 @@
 
 namespace tdw::test {
 
-inline TidewatchNetworkManager* StartGameServer(engine::World& w, std::shared_ptr<net::Transport> transport) {
+// `beforeStart` sees the installed world before its server opens (a test's own rows for a
+// spawner the module list made).
+inline TidewatchNetworkManager* StartGameServer(engine::World& w, std::shared_ptr<net::Transport> transport,
+                                                const std::function<void(engine::World&)>& beforeStart = {}) {
   engine::World::Scope scope(w);
   auto* manager = AddTestNetworkManager<TidewatchNetworkManager>(w, std::move(transport), "Player");
-  if (!StartDedicatedServer(w)) throw std::runtime_error("the server world did not start");
+  if (!StartDedicatedServer(w, beforeStart)) throw std::runtime_error("the server world did not start");
   // The obstacle-field prewarm (tested on its own) would probe every map for most of a minute
   // under the sanitizers; routes fill the fields they need as they go.
   if (auto* boot = w.Find(DedicatedServer::kBootObjectName))
@@ -33,9 +37,9 @@ inline TidewatchNetworkManager* StartGameServer(engine::World& w, std::shared_pt
   return manager;
 }
 
-// Takes the shipped populations off a started server's sea: its computer-ship, monster,
-// chest and glitter spawners go before anything has materialised.
-inline void QuietSea(engine::World& w) {
+// Takes the shipped populations off a server's sea: its computer-ship, monster, chest and
+// glitter spawners go before anything has materialised, all but `keep` (a spawner test's own).
+inline void QuietSea(engine::World& w, const engine::GameObject* keep = nullptr) {
   engine::World::Scope scope(w);
   std::vector<engine::GameObject*> spawners;
   for (auto* s : w.FindObjectsOfType<NpcSpawner>(true)) spawners.push_back(&s->gameObject());
@@ -44,6 +48,7 @@ inline void QuietSea(engine::World& w) {
   for (auto* s : w.FindObjectsOfType<GlitterSpawnerOnline>(true)) spawners.push_back(&s->gameObject());
   auto& server = net::NetworkServer::For(w);
   for (auto* g : spawners) {
+    if (g == keep) continue;
     auto* id = g->GetComponent<net::NetworkIdentity>();
     if (id && id->netId() != 0 && server.active()) server.Destroy(g);
     else w.DestroyImmediate(g);

@@ -2,6 +2,8 @@
 // What the tests of the computer-ship and sea-monster spawners share: a shipped kinds table
 // installed as templates of a world, a spawner object as the scene holds it, and a stage that
 // sweeps one spawner by hand on a rig's server and lists the live objects it made.
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,8 +14,10 @@
 #include "engine/World.h"
 #include "game/data/TableReader.h"
 #include "game/npc/VirtualRoster.h"
+#include "game/player/PlayerWorld.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
+#include "support/GameServerStart.h"
 
 namespace tdw::test {
 
@@ -39,43 +43,50 @@ Spawner* AddSceneSpawner(engine::World& w) {
   return g->template AddComponent<Spawner>();
 }
 
-// A spawner on `Rig`'s server world (a rig whose `w` is a PlayerWorld) that only sweeps when
-// the test says so; `Live` is the identity part of what it makes. The kinds table is installed
-// first, then the spawner added; the test sets its rows and launches it.
+// The module list's own spawner of `Spawner` on `Rig`'s server world (a rig whose `w` is a
+// PlayerWorld and whose constructor takes a sea and a set-up), given the test's rows and
+// settings before the server starts it, sweeping only when the test says so; `Live` is the
+// identity part of what it makes. The other shipped spawners go before anything appears.
 template <class Rig, class Spawner, class Live>
 class SpawnerStage {
  public:
-  explicit SpawnerStage(void (*installKinds)(engine::World&)) {
-    installKinds(rig.w.world());
-    spawner = AddSceneSpawner<Spawner>(rig.w.world());
-    spawner->sweepInterval = 1000;  // the tests sweep by hand
+  // Starts the rig's server with its spawner set by `setUp`; at a restart it is set again.
+  void Launch(std::function<void(Spawner&)> setUp) {
+    rig_ = std::make_unique<Rig>(PlayerWorld::Sea::Shipped, [setUp = std::move(setUp)](engine::World& w) {
+      auto* s = w.FindObjectOfType<Spawner>(true);
+      if (!s) throw std::logic_error("the module list made no spawner");
+      s->sweepInterval = 1000;  // the tests sweep by hand
+      if (setUp) setUp(*s);
+      QuietSea(w, &s->gameObject());
+    });
+    spawner = rig_->w.world().template FindObjectOfType<Spawner>(true);
+    rig_->w.Step(2);
   }
-
-  // Spawns the spawner on the server once its rows are set.
-  void Launch() {
-    engine::World::Scope s(rig.w.world());
-    rig.w.server().Spawn(spawner->Owner());
-    rig.w.Step(2);
+  Rig& rig() {
+    if (!rig_) throw std::logic_error("the stage has not been launched");
+    return *rig_;
   }
   std::vector<Live*> LiveObjects() {
     std::vector<Live*> out;
-    for (auto* l : rig.w.world().template FindObjectsOfType<Live>())
+    for (auto* l : rig().w.world().template FindObjectsOfType<Live>())
       if (!l->Owner()->Destroyed()) out.push_back(l);
     return out;
   }
   VirtualRoster::SweepCounts Sweep() {
-    engine::World::Scope s(rig.w.world());
+    engine::World::Scope s(rig().w.world());
     return spawner->Sweep();
   }
-  void Pump(int frames = 30) { rig.w.Step(frames); }
+  void Pump(int frames = 30) { rig().w.Step(frames); }
   template <class Ship>
   engine::Vec2 Pos(const Ship& s) {
     const auto p = s.go->transform().position();
     return {p.x, p.y};
   }
 
-  Rig rig;
   Spawner* spawner = nullptr;
+
+ private:
+  std::unique_ptr<Rig> rig_;
 };
 
 }  // namespace tdw::test

@@ -60,7 +60,7 @@ void LogPopulation(engine::World& world) {
 }
 }  // namespace
 
-bool StartDedicatedServer(engine::World& world) {
+bool StartDedicatedServer(engine::World& world, const std::function<void(engine::World&)>& beforeStart) {
   engine::World::Scope scope(world);
   auto* manager = dynamic_cast<TidewatchNetworkManager*>(world.GetSingleton<net::NetworkManager>());
   if (!manager) manager = world.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
@@ -76,6 +76,7 @@ bool StartDedicatedServer(engine::World& world) {
   if (!world.GetSingleton<MapInterestManagement>())
     world.CreateObject("MapInterestManagement")->AddComponent<MapInterestManagement>();
   engine::Log::Info("[TidewatchNetworkManager] Web sitesi: {}", WebsiteBaseUrl(world));
+  if (beforeStart) beforeStart(world);
   if (!manager->StartServer()) {
     engine::Log::Error("[TidewatchNetworkManager] Sunucu {} portunda açılamadı", port);
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 // The dedicated server's start.
+#include <functional>
+
 namespace tdw::engine {
 class World;
 }
@@ -10,7 +12,8 @@ namespace tdw {
 // network manager and the map interest policy) and opens it on "-port" (default 7777). A
 // network manager already in the world is kept (tests give theirs an in-memory transport).
 // False, with the reason logged, when a table is broken or the port cannot be opened: the
-// server must not run then.
-bool StartDedicatedServer(engine::World& world);
+// server must not run then. `beforeStart`, when given, sees the installed world just before the
+// server opens (and spawns the scene's networked objects).
+bool StartDedicatedServer(engine::World& world, const std::function<void(engine::World&)>& beforeStart = {});
 
 }  // namespace tdw

@@ -51,6 +51,9 @@ class CombatRig {
  public:
   static constexpr int kPvpMap = 3;
 
+  CombatRig() = default;
+  CombatRig(PlayerWorld::Sea sea, PlayerWorld::SetUp beforeStart) : w(sea, std::move(beforeStart)) {}
+
 
   // The client's scene: the bottom bar (every client loads the tables at its start).
   std::function<void(engine::World&)> Scene(BottomPanelUI** bar = nullptr) {

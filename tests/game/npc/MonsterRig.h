@@ -20,6 +20,7 @@ inline void InstallShippedMonsterKinds(engine::World& w) { InstallShippedKinds<M
 
 class MonsterRig : public CombatRig {
  public:
+  using CombatRig::CombatRig;
   // A monster of `hp` on the PvP map at the centre plus `offset`, with the Part's default
   // rewards unless changed.
   MonsterIdentityOnline* MakeMonster(const std::string& name, int hp, engine::Vec2 offset = {2, 0},

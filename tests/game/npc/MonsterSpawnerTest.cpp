@@ -21,11 +21,12 @@ constexpr const char* kSerpent = "MonsterSeaSerpent";
 class MonsterSpawn : public ::testing::Test,
                      public test::SpawnerStage<MonsterRig, MonsterSpawner, MonsterIdentityOnline> {
  protected:
-  MonsterSpawn() : SpawnerStage(test::InstallShippedMonsterKinds) {}
+  // The test's rows before the server starts the spawner.
   void Start(std::vector<MonsterSpawner::MonsterMapEntry> rows, bool virtualize = true) {
-    spawner->mapEntries = std::move(rows);
-    spawner->virtualizePopulation = virtualize;
-    Launch();
+    Launch([rows = std::move(rows), virtualize](MonsterSpawner& s) {
+      s.mapEntries = rows;
+      s.virtualizePopulation = virtualize;
+    });
   }
   std::vector<MonsterIdentityOnline*> Monsters() { return LiveObjects(); }
 };
@@ -33,10 +34,10 @@ class MonsterSpawn : public ::testing::Test,
 TEST_F(MonsterSpawn, RecordsBecomeMonstersOnlyNearAPlayerWithFullHitPoints) {
   Start({{MonsterRig::kPvpMap, 1, kSerpent, 3}});
   ASSERT_EQ(spawner->roster.records.size(), 3u);
-  rig.w.StepSeconds(2);
+  rig().w.StepSeconds(2);
   EXPECT_TRUE(Monsters().empty()) << "no monster without players";
-  CombatShip a = rig.MakeShip(501);
-  rig.Place(a, {0, 0});
+  CombatShip a = rig().MakeShip(501);
+  rig().Place(a, {0, 0});
   const engine::Vec2 p = Pos(a);
   auto& rec = spawner->roster.records;
   rec[0].pos = {p.x + 75, p.y};
@@ -58,8 +59,8 @@ TEST_F(MonsterSpawn, RecordsBecomeMonstersOnlyNearAPlayerWithFullHitPoints) {
 
 TEST_F(MonsterSpawn, AHuntedMonsterLeftByEveryoneGoesAndReturnsWholeAtItsPlace) {
   Start({{MonsterRig::kPvpMap, 1, kSerpent, 1}});
-  CombatShip a = rig.MakeShip(502);
-  rig.Place(a, {0, 0});
+  CombatShip a = rig().MakeShip(502);
+  rig().Place(a, {0, 0});
   const engine::Vec2 p = Pos(a);
   auto& rec = spawner->roster.records[0];
   rec.pos = {p.x + 10, p.y};
@@ -67,14 +68,14 @@ TEST_F(MonsterSpawn, AHuntedMonsterLeftByEveryoneGoesAndReturnsWholeAtItsPlace) 
   Pump();
   ASSERT_EQ(Monsters().size(), 1u);
   MonsterIdentityOnline* m = Monsters()[0];
-  rig.Hit(m, m->maxHp / 2, &a);
+  rig().Hit(m, m->maxHp / 2, &a);
   // The monster drifts nowhere: only the record's place counts, even when the object moves.
   {
-    engine::World::Scope s(rig.w.world());
+    engine::World::Scope s(rig().w.world());
     m->transform().SetPosition({p.x + 200, p.y, 0});
   }
   EXPECT_EQ(Sweep().despawnsQueued, 0) << "the player is within 95 of the record's place";
-  rig.Place(a, {-60, 0});
+  rig().Place(a, {-60, 0});
   const engine::Vec2 q = Pos(a);
   rec.pos = {q.x + 95.5f, q.y};
   EXPECT_EQ(Sweep().despawnsQueued, 1);
@@ -93,8 +94,8 @@ TEST_F(MonsterSpawn, AHuntedMonsterLeftByEveryoneGoesAndReturnsWholeAtItsPlace) 
 
 TEST_F(MonsterSpawn, TenRecordsNearOnePlayerAreQueuedEightThenTwo) {
   Start({{MonsterRig::kPvpMap, 1, kSerpent, 10}});
-  CombatShip a = rig.MakeShip(503);
-  rig.Place(a, {0, 0});
+  CombatShip a = rig().MakeShip(503);
+  rig().Place(a, {0, 0});
   const engine::Vec2 p = Pos(a);
   for (size_t i = 0; i < spawner->roster.records.size(); ++i)
     spawner->roster.records[i].pos = {p.x + 20 + static_cast<float>(i), p.y + 30};
@@ -108,8 +109,8 @@ TEST_F(MonsterSpawn, TenRecordsNearOnePlayerAreQueuedEightThenTwo) {
 
 TEST_F(MonsterSpawn, AKilledMonsterReturnsAfterSixtySecondsNearAPlayerOnly) {
   Start({{MonsterRig::kPvpMap, 1, kSerpent, 1}});
-  CombatShip a = rig.MakeShip(504);
-  rig.Place(a, {0, 0});
+  CombatShip a = rig().MakeShip(504);
+  rig().Place(a, {0, 0});
   const engine::Vec2 p = Pos(a);
   auto& rec = spawner->roster.records[0];
   rec.pos = {p.x + 10, p.y};
@@ -117,23 +118,23 @@ TEST_F(MonsterSpawn, AKilledMonsterReturnsAfterSixtySecondsNearAPlayerOnly) {
   Pump();
   ASSERT_EQ(Monsters().size(), 1u);
   MonsterIdentityOnline* m = Monsters()[0];
-  rig.Hit(m, m->maxHp, &a);
-  rig.w.Step();
+  rig().Hit(m, m->maxHp, &a);
+  rig().w.Step();
   EXPECT_TRUE(Monsters().empty());
-  const double killedAt = rig.Now();
+  const double killedAt = rig().Now();
   EXPECT_NEAR(rec.respawnAt, killedAt + 60, 0.1);
-  rig.w.StepSeconds(59, 0.5);
+  rig().w.StepSeconds(59, 0.5);
   Sweep();
   Pump();
   EXPECT_TRUE(Monsters().empty()) << "still returning";
-  rig.w.StepSeconds(1.5, 0.5);
+  rig().w.StepSeconds(1.5, 0.5);
   // The new place is far from every player: the record waits there.
-  rig.Place(a, {-1000, -1000}, MonsterRig::kPvpMap + 1);
+  rig().Place(a, {-1000, -1000}, MonsterRig::kPvpMap + 1);
   Sweep();
   Pump();
   EXPECT_TRUE(Monsters().empty()) << "built only near a player";
   EXPECT_TRUE(rec.alive);
-  rig.Place(a, {0, 0});
+  rig().Place(a, {0, 0});
   rec.pos = {Pos(a).x + 5, Pos(a).y};
   Sweep();
   Pump();
@@ -142,12 +143,12 @@ TEST_F(MonsterSpawn, AKilledMonsterReturnsAfterSixtySecondsNearAPlayerOnly) {
 
 TEST_F(MonsterSpawn, AMonsterWithoutASpawnerNeverReturns) {
   Start({});
-  CombatShip a = rig.MakeShip(505);
-  rig.Place(a, {0, 0});
-  auto* m = rig.MakeMonster("Buz Kütlesi", 100, {3, 0});
+  CombatShip a = rig().MakeShip(505);
+  rig().Place(a, {0, 0});
+  auto* m = rig().MakeMonster("Buz Kütlesi", 100, {3, 0});
   EXPECT_EQ(m->ownerSpawner, nullptr);
-  rig.Hit(m, 100, &a);
-  rig.w.StepSeconds(65, 0.5);
+  rig().Hit(m, 100, &a);
+  rig().w.StepSeconds(65, 0.5);
   Sweep();
   Pump();
   EXPECT_TRUE(Monsters().empty());
@@ -156,21 +157,21 @@ TEST_F(MonsterSpawn, AMonsterWithoutASpawnerNeverReturns) {
 TEST_F(MonsterSpawn, DirectModeStartsAfterOneSecondAndSpawnsOnePerFifthOfASecond) {
   Start({{MonsterRig::kPvpMap, 1, kSerpent, 3}, {MonsterRig::kPvpMap, 1, "NoSuchMonster", 2}}, false);
   EXPECT_TRUE(spawner->roster.records.empty());
-  rig.w.StepSeconds(0.9, 0.05);
+  rig().w.StepSeconds(0.9, 0.05);
   EXPECT_TRUE(Monsters().empty());
-  rig.w.StepSeconds(0.15, 0.05);
+  rig().w.StepSeconds(0.15, 0.05);
   EXPECT_EQ(Monsters().size(), 1u);
-  rig.w.StepSeconds(0.2, 0.05);
+  rig().w.StepSeconds(0.2, 0.05);
   EXPECT_EQ(Monsters().size(), 2u);
-  rig.w.StepSeconds(1.0, 0.05);
+  rig().w.StepSeconds(1.0, 0.05);
   EXPECT_EQ(Monsters().size(), 3u) << "a missing template spawns nothing";
   // Killed in direct mode: back after the delay at a new point.
   MonsterIdentityOnline* m = Monsters()[0];
-  CombatShip a = rig.MakeShip(506);
-  rig.Hit(m, m->maxHp, &a);
-  rig.w.Step();
+  CombatShip a = rig().MakeShip(506);
+  rig().Hit(m, m->maxHp, &a);
+  rig().w.Step();
   EXPECT_EQ(Monsters().size(), 2u);
-  rig.w.StepSeconds(60.5, 0.5);
+  rig().w.StepSeconds(60.5, 0.5);
   EXPECT_EQ(Monsters().size(), 3u);
 }
 

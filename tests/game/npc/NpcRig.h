@@ -19,6 +19,7 @@ inline void InstallShippedNpcKinds(engine::World& w) { InstallShippedKinds<NpcSh
 
 class NpcRig : public CombatRig {
  public:
+  using CombatRig::CombatRig;
   // A computer ship of `hp` on the PvP map at the centre plus `offset`.
   NpcIdentityOnline* MakeNpc(const std::string& name, int hp, int64_t gold, int xp = 0, int64_t pearl = 0,
                              engine::Vec2 offset = {2, 0}) {

@@ -28,26 +28,28 @@ constexpr const char* kSkiff = "NpcPirateSkiff";
 
 class Spawner : public ::testing::Test, public test::SpawnerStage<NpcRig, NpcSpawner, NpcIdentityOnline> {
  protected:
-  Spawner() : SpawnerStage(test::InstallShippedNpcKinds) {}
-  void Start(std::vector<NpcSpawner::NpcSpawnEntry> rows) {
-    spawner->npcList = std::move(rows);
-    Launch();
+  // The test's rows, and what else it sets, before the server starts the spawner.
+  void Start(std::vector<NpcSpawner::NpcSpawnEntry> rows, std::function<void(NpcSpawner&)> more = {}) {
+    Launch([rows = std::move(rows), more = std::move(more)](NpcSpawner& s) {
+      s.npcList = rows;
+      if (more) more(s);
+    });
   }
   std::vector<NpcIdentityOnline*> Ships() { return LiveObjects(); }
   void Sink(NpcIdentityOnline* npc, const CombatShip& by) {
-    rig.Hit(npc, npc->currentHp, &by);
-    rig.w.StepSeconds(1.0, 0.05);
+    rig().Hit(npc, npc->currentHp, &by);
+    rig().w.StepSeconds(1.0, 0.05);
   }
 };
 
 TEST_F(Spawner, RecordsBecomeShipsOnlyNearAPlayerWithTheRadiusInclusive) {
   Start({{kSkiff, 3, NpcRig::kPvpMap, 1}});
   ASSERT_EQ(spawner->roster.records.size(), 3u);
-  rig.w.StepSeconds(2);
+  rig().w.StepSeconds(2);
   EXPECT_TRUE(Ships().empty()) << "no ship without players";
 
-  CombatShip a = rig.MakeShip(401);
-  rig.Place(a, {0, 0});
+  CombatShip a = rig().MakeShip(401);
+  rig().Place(a, {0, 0});
   const engine::Vec2 p = Pos(a);
   auto& rec = spawner->roster.records;
   rec[0].pos = {p.x + 75, p.y};
@@ -69,8 +71,8 @@ TEST_F(Spawner, RecordsBecomeShipsOnlyNearAPlayerWithTheRadiusInclusive) {
 
 TEST_F(Spawner, TwentyRecordsNearOnePlayerAreQueuedTwelveThenEight) {
   Start({{kSkiff, 20, NpcRig::kPvpMap, 1}});
-  CombatShip a = rig.MakeShip(402);
-  rig.Place(a, {0, 0});
+  CombatShip a = rig().MakeShip(402);
+  rig().Place(a, {0, 0});
   const engine::Vec2 p = Pos(a);
   for (size_t i = 0; i < spawner->roster.records.size(); ++i)
     spawner->roster.records[i].pos = {p.x + 20 + static_cast<float>(i), p.y + 30};
@@ -84,30 +86,30 @@ TEST_F(Spawner, TwentyRecordsNearOnePlayerAreQueuedTwelveThenEight) {
 
 TEST_F(Spawner, ALeftShipBecomesARecordWithItsHpButNoDamageUnlessItHoldsATarget) {
   Start({{kSkiff, 1, NpcRig::kPvpMap, 1}});
-  CombatShip a = rig.MakeShip(403);
-  rig.Place(a, {0, 0});
+  CombatShip a = rig().MakeShip(403);
+  rig().Place(a, {0, 0});
   auto& rec = spawner->roster.records[0];
   rec.pos = Pos(a) + engine::Vec2{40, 0};
   Sweep();
   Pump();
   ASSERT_EQ(Ships().size(), 1u);
   NpcIdentityOnline* npc = Ships()[0];
-  rig.Hit(npc, 300, &a);
+  rig().Hit(npc, 300, &a);
   const int hp = npc->currentHp;
   ASSERT_LT(hp, npc->maxHp.Value());
 
   // The player sails away; a ship holding a target stays however far the players are.
-  rig.Place(a, {-45, -45}, 4);
+  rig().Place(a, {-45, -45}, 4);
   auto* gun = Part<NpcCombatController>(npc->Owner());
   {
-    engine::World::Scope s(rig.w.world());
+    engine::World::Scope s(rig().w.world());
     gun->ServerForceTarget(a.go);
   }
   EXPECT_EQ(Sweep().despawnsQueued, 0);
   Pump();
   EXPECT_EQ(Ships().size(), 1u);
   {
-    engine::World::Scope s(rig.w.world());
+    engine::World::Scope s(rig().w.world());
     gun->currentTarget.Reset();
     gun->detectionRange = 0;  // it cannot pick the player again from afar
   }
@@ -118,7 +120,7 @@ TEST_F(Spawner, ALeftShipBecomesARecordWithItsHpButNoDamageUnlessItHoldsATarget)
   const engine::Vec2 kept = rec.pos;
 
   // Back near the record: the same point and hit points, no attackers on record.
-  rig.Place(a, {0, 0});
+  rig().Place(a, {0, 0});
   rec.pos = Pos(a) + engine::Vec2{40, 0};
   Sweep();
   Pump();
@@ -130,8 +132,8 @@ TEST_F(Spawner, ALeftShipBecomesARecordWithItsHpButNoDamageUnlessItHoldsATarget)
 
 TEST_F(Spawner, ASunkRecordReturnsAfterTheDelayAtANewPointOnlyNearAPlayer) {
   Start({{kSkiff, 1, NpcRig::kPvpMap, 1}});
-  CombatShip a = rig.MakeShip(404);
-  rig.Place(a, {0, 0});
+  CombatShip a = rig().MakeShip(404);
+  rig().Place(a, {0, 0});
   auto& rec = spawner->roster.records[0];
   rec.pos = Pos(a) + engine::Vec2{40, 0};
   Sweep();
@@ -141,17 +143,17 @@ TEST_F(Spawner, ASunkRecordReturnsAfterTheDelayAtANewPointOnlyNearAPlayer) {
   EXPECT_TRUE(Ships().empty());
   EXPECT_FALSE(rec.alive);
   const double due = rec.respawnAt;
-  EXPECT_NEAR(due - rig.Now(), 10 - 1.0, 0.1);
+  EXPECT_NEAR(due - rig().Now(), 10 - 1.0, 0.1);
   Sweep();
   EXPECT_FALSE(rec.alive) << "not before the delay";
-  rig.w.StepSeconds(9.5);
-  rig.Place(a, {-45, -45}, 4);  // far from every point of map 3
+  rig().w.StepSeconds(9.5);
+  rig().Place(a, {-45, -45}, 4);  // far from every point of map 3
   Sweep();
   EXPECT_TRUE(rec.alive);
   EXPECT_EQ(rec.hp, -1);
   Pump();
   EXPECT_TRUE(Ships().empty()) << "no player near its new point";
-  rig.Place(a, {0, 0});
+  rig().Place(a, {0, 0});
   rec.pos = Pos(a) + engine::Vec2{10, 10};
   Sweep();
   Pump();
@@ -159,12 +161,11 @@ TEST_F(Spawner, ASunkRecordReturnsAfterTheDelayAtANewPointOnlyNearAPlayer) {
 }
 
 TEST_F(Spawner, TheThirdMorvessaSinkingOnAMapCallsTheAdmiralBesideTheWreck) {
-  spawner->admiralRules = {NpcSpawner::AdmiralSpawnRule{"Morvessa", 3, "NpcPirateAdmiral", 2, true}};
-  Start({});
-  CombatShip a = rig.MakeShip(405);
-  rig.Place(a, {0, 0}, 5);
+  Start({}, [](NpcSpawner& s) { s.admiralRules = {NpcSpawner::AdmiralSpawnRule{"Morvessa", 3, "NpcPirateAdmiral", 2, true}}; });
+  CombatShip a = rig().MakeShip(405);
+  rig().Place(a, {0, 0}, 5);
   auto spawnAt = [&](int layer, engine::Vec2 off) {
-    engine::World::Scope s(rig.w.world());
+    engine::World::Scope s(rig().w.world());
     const auto c = MapGridLayout::Instance()->GetMapBounds(5, layer).center;
     spawner->SpawnNpcAt("NpcMorvessa", {c.x + off.x, c.y + off.y, 0}, 5, layer);
     return spawner->lastSpawned;
@@ -194,7 +195,7 @@ TEST_F(Spawner, TheThirdMorvessaSinkingOnAMapCallsTheAdmiralBesideTheWreck) {
   EXPECT_EQ(spawner->killCounts["Morvessa|5|1"], 2);
 
   // The point itself lies exactly at the distance unless the map's edge clamps it.
-  engine::World::Scope s(rig.w.world());
+  engine::World::Scope s(rig().w.world());
   for (int i = 0; i < 50; ++i) {
     const engine::Vec3 p = spawner->GetNearPosition(wreck, 2, 5, 2);
     EXPECT_NEAR(std::hypot(p.x - wreck.x, p.y - wreck.y), 2, 1e-4);
@@ -203,10 +204,9 @@ TEST_F(Spawner, TheThirdMorvessaSinkingOnAMapCallsTheAdmiralBesideTheWreck) {
 }
 
 TEST_F(Spawner, InDirectModeASunkAdmiralReturnsAfterTheDelay) {
-  spawner->virtualizePopulation = false;
-  Start({});
-  CombatShip a = rig.MakeShip(406);
-  rig.Place(a, {0, 0}, 5);
+  Start({}, [](NpcSpawner& s) { s.virtualizePopulation = false; });
+  CombatShip a = rig().MakeShip(406);
+  rig().Place(a, {0, 0}, 5);
   auto admirals = [&] {
     int n = 0;
     for (auto* s : Ships())
@@ -216,7 +216,7 @@ TEST_F(Spawner, InDirectModeASunkAdmiralReturnsAfterTheDelay) {
   };
   NpcIdentityOnline* admiral = nullptr;
   {
-    engine::World::Scope s(rig.w.world());
+    engine::World::Scope s(rig().w.world());
     const auto c = MapGridLayout::Instance()->GetMapBounds(5, 1).center;
     spawner->SpawnNpcAt("NpcPirateAdmiral", {c.x + 5, c.y + 5, 0}, 5, 1);
     admiral = spawner->lastSpawned;
@@ -225,9 +225,9 @@ TEST_F(Spawner, InDirectModeASunkAdmiralReturnsAfterTheDelay) {
   EXPECT_EQ(admirals(), 1);
   Sink(admiral, a);  // a second of the delay passes here
   EXPECT_EQ(admirals(), 0);
-  rig.w.StepSeconds(8.5, 0.05);
+  rig().w.StepSeconds(8.5, 0.05);
   EXPECT_EQ(admirals(), 0) << "not before the delay";
-  rig.w.StepSeconds(1.0, 0.05);
+  rig().w.StepSeconds(1.0, 0.05);
   EXPECT_EQ(admirals(), 1) << "the same kind back on its map";
   EXPECT_TRUE(spawner->roster.records.empty()) << "direct mode keeps no records";
 }
@@ -245,27 +245,27 @@ TEST(AdmiralWaves, DueWavesFollowTheLossAndNeverReachTheLastStep) {
 
 TEST_F(Spawner, EscortWavesComeOnHeavyHitsWithinTheMapLimitAndHuntTheAttacker) {
   Start({});
-  CombatShip a = rig.MakeShip(406);
-  const engine::Vec3 pa = rig.Place(a, {0, 0});
+  CombatShip a = rig().MakeShip(406);
+  const engine::Vec3 pa = rig().Place(a, {0, 0});
   NpcIdentityOnline* admiral = nullptr;
   {
-    engine::World::Scope s(rig.w.world());
+    engine::World::Scope s(rig().w.world());
     spawner->SpawnNpcAt("NpcPirateAdmiral", {pa.x + 6, pa.y, 0}, NpcRig::kPvpMap, 1);
     admiral = spawner->lastSpawned;
   }
   ASSERT_TRUE(admiral);
   auto escorts = [&] {
-    engine::World::Scope s(rig.w.world());
-    return AdmiralMinionSpawner::AliveOnMap(rig.w.world(), NpcRig::kPvpMap, 1);
+    engine::World::Scope s(rig().w.world());
+    return AdmiralMinionSpawner::AliveOnMap(rig().w.world(), NpcRig::kPvpMap, 1);
   };
-  rig.Hit(admiral, 900000, &a);
+  rig().Hit(admiral, 900000, &a);
   EXPECT_EQ(escorts(), 0);
-  rig.Hit(admiral, 1200000, &a);  // 900000 -> 2100000 lost: two waves at once
+  rig().Hit(admiral, 1200000, &a);  // 900000 -> 2100000 lost: two waves at once
   const int afterTwo = escorts();
   EXPECT_GE(afterTwo, 8);
   EXPECT_LE(afterTwo, 10);
   EXPECT_EQ(Part<AdmiralMinionSpawner>(admiral->Owner())->wavesDone, 2);
-  for (auto& h : AdmiralMinionSpawner::AliveMinions(rig.w.world()).alive) {
+  for (auto& h : AdmiralMinionSpawner::AliveMinions(rig().w.world()).alive) {
     auto* e = Part<NpcIdentityOnline>(h.Get());
     EXPECT_TRUE(e->sourcePrefab.empty()) << "escorts never return";
     EXPECT_EQ(Part<NpcCombatController>(h.Get())->CurrentTarget(), a.go);
@@ -274,28 +274,28 @@ TEST_F(Spawner, EscortWavesComeOnHeavyHitsWithinTheMapLimitAndHuntTheAttacker) {
   }
   // 28 alive on the map leave room for 2.
   Part<AdmiralMinionSpawner>(admiral->Owner())->maxAlivePerMap = afterTwo + 2;
-  rig.Hit(admiral, 1000000, &a);
+  rig().Hit(admiral, 1000000, &a);
   EXPECT_EQ(escorts(), afterTwo + 2);
-  rig.Hit(admiral, 499000, &a);  // 3499000 lost: no fourth wave
+  rig().Hit(admiral, 499000, &a);  // 3499000 lost: no fourth wave
   EXPECT_EQ(Part<AdmiralMinionSpawner>(admiral->Owner())->wavesDone, 3);
 }
 
 TEST_F(Spawner, KnownTemplatesOnceAndRowRefreshesReportWhatChanged) {
-  spawner->admiralRules = {NpcSpawner::AdmiralSpawnRule{"Morvessa", 3, "NpcPirateAdmiral", 2, true}};
-  Start({{kSkiff, 2, 3, 1}, {"NpcPirateBrig", 4, 4, 1}, {kSkiff, 1, 5, 1}});
+  Start({{kSkiff, 2, 3, 1}, {"NpcPirateBrig", 4, 4, 1}, {kSkiff, 1, 5, 1}},
+        [](NpcSpawner& s) { s.admiralRules = {NpcSpawner::AdmiralSpawnRule{"Morvessa", 3, "NpcPirateAdmiral", 2, true}}; });
   EXPECT_EQ(spawner->GetKnownPrefabs(), (std::vector<std::string>{kSkiff, "NpcPirateBrig", "NpcPirateAdmiral"}))
       << "the admiral's escort is the brig, already listed";
-  CombatShip a = rig.MakeShip(407);
-  rig.Place(a, {0, 0});
+  CombatShip a = rig().MakeShip(407);
+  rig().Place(a, {0, 0});
   spawner->roster.records[0].pos = Pos(a) + engine::Vec2{30, 0};
   spawner->roster.records[1].pos = Pos(a) + engine::Vec2{300, 0};
   Sweep();
   Pump();
   ASSERT_EQ(Ships().size(), 1u);
-  engine::World::Scope s(rig.w.world());
+  engine::World::Scope s(rig().w.world());
   EXPECT_EQ(spawner->ServerRefreshRowsFor({kSkiff}), "removed 4, added 3 (virtual, appear near players)");
   EXPECT_EQ(spawner->roster.records.size(), 7u);
-  rig.w.Step(2);
+  rig().w.Step(2);
   EXPECT_TRUE(Ships().empty());
 }
 

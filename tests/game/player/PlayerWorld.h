@@ -51,7 +51,12 @@ class PlayerWorld {
   // ship within a second (tests of the spawners and the end-to-end test sail the real sea).
   enum class Sea { Quiet, Shipped };
 
-  explicit PlayerWorld(Sea sea = Sea::Quiet) : sea_(sea) { StartServer(); }
+  // `beforeStart` sees the server world between the module list's install and the server's
+  // start, at every start.
+  using SetUp = std::function<void(engine::World&)>;
+  explicit PlayerWorld(Sea sea = Sea::Quiet, SetUp beforeStart = {}) : sea_(sea), beforeStart_(std::move(beforeStart)) {
+    StartServer();
+  }
   ~PlayerWorld() {
     clients_.clear();
     StopServer();
@@ -198,7 +203,7 @@ class PlayerWorld {
     scope_ = std::make_unique<engine::World::Scope>(*server_);
     server_->EnableLogCapture(true);
     server_->utc().SetFixedUnixSeconds(kStartUnix);
-    StartGameServer(*server_, transport_);
+    StartGameServer(*server_, transport_, beforeStart_);
     if (sea_ == Sea::Quiet) QuietSea(*server_);
     server_->Step(1.0 / 60);
   }
@@ -211,6 +216,7 @@ class PlayerWorld {
   }
 
   Sea sea_;
+  SetUp beforeStart_;
   TempDir dir_;
   ScriptedWebsite site_;
   std::shared_ptr<net::MemoryNetwork> net_ = std::make_shared<net::MemoryNetwork>();
