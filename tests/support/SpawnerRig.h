@@ -1,7 +1,8 @@
 #pragma once
 // What the tests of the computer-ship and sea-monster spawners share: a shipped kinds table
-// installed as templates of a world, a spawner object as the scene holds it, and a stage that
-// sweeps one spawner by hand on a rig's server and lists the live objects it made.
+// installed as templates of a world, a spawner object as the scene holds it (for client worlds
+// built by hand), and a stage that gives the module list's own spawner a test's rows, sweeps it
+// by hand on a rig's server and lists the live objects it made.
 #include <functional>
 #include <memory>
 #include <stdexcept>
