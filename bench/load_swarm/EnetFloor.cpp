@@ -57,6 +57,7 @@ FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps,
   std::atomic<bool> measuring{false}, stop{false};
   std::atomic<int> connected{0}, lostWhileMeasuring{0};
   std::vector<double> frameMs;
+  double readMs = 0, sendMs = 0;
   uint64_t sentAtStart = 0, sent = 0;
   double measuredSeconds = 0;
   std::thread server([&] {
@@ -87,6 +88,7 @@ FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps,
         }
         return true;
       });
+      const auto t1 = Clock::now();
       // ... and ends with one send to every peer and one flush.
       for (ENetPeer* p : live)
         enet_peer_send(p, 0, enet_packet_create(payload.data(), payload.size(), ENET_PACKET_FLAG_RELIABLE));
@@ -94,7 +96,12 @@ FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps,
       sent += host->totalSentData;
       host->totalSentData = 0;
       if (m && !wasMeasuring) measureStart = t0, sentAtStart = sent;
-      if (m) frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      if (m) {
+        const auto t2 = Clock::now();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+        readMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        sendMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+      }
       if (m) measuredSeconds = Seconds(measureStart, Clock::now());
       wasMeasuring = m;
       if (Clock::now() - next > frame * 5) next = Clock::now() + frame;
@@ -154,6 +161,10 @@ FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps,
   enet_host_destroy(host);
   result.lost = lostWhileMeasuring.load();
   result.frame = FrameTimeSummary::Of(frameMs);
+  if (!frameMs.empty()) {
+    result.readMeanMs = readMs / static_cast<double>(frameMs.size());
+    result.sendMeanMs = sendMs / static_cast<double>(frameMs.size());
+  }
   if (measuredSeconds > 0 && result.connected > 0)
     result.sentBytesPerClientSecond = static_cast<double>(sent - sentAtStart) / measuredSeconds / result.connected;
   if (result.connected < peers)

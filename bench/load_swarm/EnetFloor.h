@@ -22,6 +22,10 @@ struct FloorResult {
   int lost = 0;
   double connectSeconds = 0;
   FrameTimeSummary frame;
+  // The frame's two halves, as means: reading the host until drained, and the sends with
+  // their flush.
+  double readMeanMs = 0;
+  double sendMeanMs = 0;
   double sentBytesPerClientSecond = 0;
   // Every peer connected before measuring and stayed so to the end; otherwise `why` says
   // what went wrong and the frame figures are not a floor.

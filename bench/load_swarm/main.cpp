@@ -353,6 +353,9 @@ int main(int argc, char** argv) {
     if (floor.ok)
       std::printf("bare ENet floor  mean %.3f ms, p99 %.3f ms, max %.3f ms, %.0f bytes per client per second (%d peers, %zu-byte packets)\n",
                   floor.frame.meanMs, floor.frame.p99Ms, floor.frame.maxMs, floor.sentBytesPerClientSecond, floor.peers, packet);
+    if (floor.ok)
+      std::printf("floor frame      %.3f ms reading until drained, %.3f ms sending and flushing (means)\n", floor.readMeanMs,
+                  floor.sendMeanMs);
     else
       std::printf("bare ENet floor  not valid: %s\n", floor.why.c_str());
     // A ratio only between two frames measured with every peer in.
