@@ -2,7 +2,13 @@
 // The floor under the game's figures: a bare ENet server with the same number of peers,
 // sending each the same bytes per second in one reliable packet a frame, to peers that
 // send small reliable packets at the bots' rate. No game, no layer above ENet.
+//
+// The floor's server is serviced the way the game server services its host: one thread,
+// the host set up with the server's limits and socket buffers, read until drained at the
+// start of a frame and flushed once at its end. Its client peers are spread over several
+// threads so that their side keeps up and the server side is what the figures measure.
 #include <cstddef>
+#include <string>
 
 #include "game/load_test/ServerLoadStats.h"
 
@@ -10,13 +16,26 @@ namespace tdw::swarm {
 
 struct FloorResult {
   int peers = 0;
+  // Peers the server had when measuring began (or when it gave up waiting), and those it
+  // lost while measuring.
+  int connected = 0;
+  int lost = 0;
+  double connectSeconds = 0;
   FrameTimeSummary frame;
+  // The frame's two halves, as means: reading the host until drained, and the sends with
+  // their flush.
+  double readMeanMs = 0;
+  double sendMeanMs = 0;
   double sentBytesPerClientSecond = 0;
+  // Every peer connected before measuring and stayed so to the end; otherwise `why` says
+  // what went wrong and the frame figures are not a floor.
   bool ok = false;
+  std::string why;
 };
 
-// Runs `peers` clients against a server thread on 127.0.0.1 for `seconds` (after they all
-// connected, at most 30 s for that), each server frame at `fps` sending `packetBytes`.
-FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps);
+// Runs `peers` clients, stepped by `clientThreads` threads, against a server thread on
+// 127.0.0.1 for `seconds` once they all connected (at most 30 s for that; if some never
+// do, nothing is measured), each server frame at `fps` sending `packetBytes`.
+FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps, int clientThreads);
 
 }  // namespace tdw::swarm

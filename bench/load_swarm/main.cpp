@@ -9,7 +9,10 @@
 // --timeout-ms is how long a bot waits on a silent server before it counts as dropped (the
 // game client's 10 s by default); the sanitizer smoke run on a busy machine gives it longer,
 // so that it catches lost connections and crashes rather than a slow build. --threads is how
-// many threads step the bots (half the cores, at most 8, by default).
+// many threads step the bots, and the floor's client peers after them (half the cores, at
+// most 8, by default). The floor is measured only once every one of its peers connected, and
+// the game / floor ratio is printed only when both sides had every peer in; otherwise the
+// report says why it has none.
 //
 // Exit status 0 when every bot logged in and stayed connected and the server neither
 // crashed nor sent anything unreadable; 1 otherwise; 2 on bad arguments.
@@ -344,13 +347,28 @@ int main(int argc, char** argv) {
   if (opt.floorSeconds > 0 && sent > 0) {
     // One reliable packet a frame carrying the game's bytes, less ENet's framing (about 40 bytes).
     const size_t packet = static_cast<size_t>(std::max(16.0, sent / 60.0 - 40.0));
-    auto floor = RunEnetFloor(opt.bots, packet, opt.floorSeconds, 60);
-    std::printf("bare ENet floor  mean %.3f ms, p99 %.3f ms, max %.3f ms, %.0f bytes per client per second (%d peers, %zu-byte packets)%s\n",
-                floor.frame.meanMs, floor.frame.p99Ms, floor.frame.maxMs, floor.sentBytesPerClientSecond, floor.peers, packet,
-                floor.ok ? "" : " [not every peer connected]");
-    if (floor.frame.meanMs > 0)
-      std::printf("game / floor     %.1fx mean, %.1fx p99\n", meanMs / floor.frame.meanMs,
+    auto floor = RunEnetFloor(opt.bots, packet, opt.floorSeconds, 60, threads);
+    std::printf("floor peers      %d of %d connected after %.1f s, %d lost while measuring\n", floor.connected, floor.peers,
+                floor.connectSeconds, floor.lost);
+    if (floor.ok)
+      std::printf("bare ENet floor  mean %.3f ms, p99 %.3f ms, max %.3f ms, %.0f bytes per client per second (%d peers, %zu-byte packets)\n",
+                  floor.frame.meanMs, floor.frame.p99Ms, floor.frame.maxMs, floor.sentBytesPerClientSecond, floor.peers, packet);
+    if (floor.ok)
+      std::printf("floor frame      %.3f ms reading until drained, %.3f ms sending and flushing (means)\n", floor.readMeanMs,
+                  floor.sendMeanMs);
+    else
+      std::printf("bare ENet floor  not valid: %s\n", floor.why.c_str());
+    // A ratio only between two frames measured with every peer in.
+    const bool serverValid = allLoggedInAt >= 0 && dropped == 0 && failed == 0 && notLoggedIn == 0 && frames > 0;
+    if (serverValid && floor.ok && floor.frame.meanMs > 0)
+      std::printf("game / floor     %.2f ms / %.3f ms = %.1fx mean, %.2f ms / %.3f ms = %.1fx p99\n", meanMs,
+                  floor.frame.meanMs, meanMs / floor.frame.meanMs, p99, floor.frame.p99Ms,
                   floor.frame.p99Ms > 0 ? p99 / floor.frame.p99Ms : 0.0);
+    else
+      std::printf("game / floor     no ratio: %s\n",
+                  !serverValid ? "not every bot was logged in on the server throughout"
+                  : !floor.ok  ? "the floor was not measured with every peer in"
+                               : "the floor measured no frame time");
   }
   if (!server.warnings().empty()) {
     std::printf("server warnings  %zu (first ones below)\n", server.warnings().size());
