@@ -231,6 +231,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::Register(Component* c) {
   c->registryIndex_ = components_.size();
   components_.push_back(c);
+  ++componentsGeneration_;
   if (c->wantsFixedUpdate_) fixedComponents_.push_back(c);
   c->updateSlot_ = static_cast<uint32_t>(updaters_.items.size());
   updaters_.items.push_back(c);
@@ -364,6 +365,7 @@ void World::DestroyComponentNow(Component* c) {
   c->life_.reset();
   if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
     components_[c->registryIndex_] = nullptr;
+    ++componentsGeneration_;
     componentsDirty_ = true;
   }
   for (auto [list, slot] : {std::pair{&startQueue_, c->startSlot_}, std::pair{&updaters_, c->updateSlot_},

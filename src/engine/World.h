@@ -130,12 +130,15 @@ class World {
     return out;
   }
   // The same into a list the caller keeps, so a search repeated every frame reuses its room.
+  // The components of a type are remembered until a component comes or goes, so a search
+  // repeated while the scene stands casts nothing.
   template <typename T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     out.clear();
-    for (Component* c : components_) {
-      if (!c || c->Destroyed()) continue;
+    const TypeScan& scan = ScanOf<T>();
+    for (const auto& [c, t] : scan.found) {
+      if (c->Destroyed()) continue;
       if (!includeInactive && (!c->isActiveAndEnabled() || c->Owner()->isTemplate)) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      out.push_back(static_cast<T*>(t));
     }
   }
   template <typename T> T* FindObjectOfType(bool includeInactive = false) const {
@@ -280,6 +283,29 @@ class World {
   std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // registration order = update order
+  // Rises whenever a component joins or leaves components_.
+  uint64_t componentsGeneration_ = 0;
+  // The components of one type (each with its pointer as that type), in registration order,
+  // as of a generation.
+  struct TypeScan {
+    uint64_t generation = ~uint64_t{0};
+    std::vector<std::pair<Component*, void*>> found;
+  };
+  mutable std::vector<std::unique_ptr<TypeScan>> typeScans_;
+  template <typename T> const TypeScan& ScanOf() const {
+    const size_t i = TypeSlot<T>();
+    if (i >= typeScans_.size()) typeScans_.resize(i + 1);
+    if (!typeScans_[i]) typeScans_[i] = std::make_unique<TypeScan>();
+    TypeScan& scan = *typeScans_[i];
+    if (scan.generation != componentsGeneration_) {
+      scan.found.clear();
+      for (Component* c : components_)
+        if (c)
+          if (auto* t = dynamic_cast<T*>(c)) scan.found.emplace_back(c, t);
+      scan.generation = componentsGeneration_;
+    }
+    return scan;
+  }
   std::vector<Component*> fixedComponents_;  // those that use FixedUpdate, in registration order
   bool fixedDirty_ = false;
   // Those whose Update or LateUpdate has not yet turned out to be the empty default, in

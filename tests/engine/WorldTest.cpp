@@ -160,6 +160,34 @@ TEST(World, ComponentLookupsFollowAddsAndDestroys) {
   EXPECT_EQ(g->GetComponent<Component>(), nullptr);
 }
 
+// A search by type, repeated while the scene changes, finds what is there now: components
+// added and destroyed since the last search, disabled ones only when asked for, in
+// registration order.
+TEST(World, SearchesByTypeFollowAddsDestroysAndEnabling) {
+  Journal j;
+  World w;
+  struct Tag : Component {};
+  GameObject* a = w.CreateObject("a");
+  GameObject* b = w.CreateObject("b");
+  auto* pa = a->AddComponent<Probe>(&j, "a");
+  b->AddComponent<Tag>();
+  EXPECT_EQ(w.FindObjectsOfType<Probe>(), (std::vector<Probe*>{pa}));
+  auto* pb = b->AddComponent<Probe>(&j, "b");
+  EXPECT_EQ(w.FindObjectsOfType<Probe>(), (std::vector<Probe*>{pa, pb}));
+  pb->SetEnabled(false);
+  EXPECT_EQ(w.FindObjectsOfType<Probe>(), (std::vector<Probe*>{pa}));
+  EXPECT_EQ(w.FindObjectsOfType<Probe>(true), (std::vector<Probe*>{pa, pb}));
+  w.Destroy(pa);
+  EXPECT_EQ(w.FindObjectsOfType<Probe>(true), (std::vector<Probe*>{pb}));  // at once, though it goes at the frame's end
+  w.Step(0.016);
+  EXPECT_EQ(w.FindObjectsOfType<Probe>(true), (std::vector<Probe*>{pb}));
+  EXPECT_EQ(w.FindObjectsOfType<Tag>().size(), 1u);
+  w.Destroy(b);
+  w.Step(0.016);
+  EXPECT_TRUE(w.FindObjectsOfType<Probe>(true).empty());
+  EXPECT_TRUE(w.FindObjectsOfType<Tag>(true).empty());
+}
+
 TEST(World, DestroyedHandlesStayDistinctKeys) {
   World w;
   Handle<GameObject> h1(w.CreateObject("x"));
