@@ -29,6 +29,8 @@
 #include "support/TestNetworkManager.h"
 #include "game/network/ClientBoot.h"
 #include "support/GameServerStart.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkServer.h"
 
 namespace tdw::test {
 
@@ -126,6 +128,19 @@ struct CameraRig {
     return MapGridLayout::Instance()->GetMapBounds(loc->mapNumber, loc->mapLayer);
   }
   std::string ClientMap() { return ClientShip()->GetComponent<MapLocationOnline>()->MapCode(); }
+  // A second ship of the "Player" template spawned on the server at `at` of map n/l (with no
+  // login behind it: the tests set what they need of it); call within the server's scope.
+  engine::GameObject* SpawnOtherShip(int n, int l, Vec2 at) {
+    engine::GameObject* other = server->Instantiate("Player");
+    if (!other) return nullptr;
+    other->GetComponent<net::NetworkIdentity>()->SetPrefabId("Player");
+    auto* loc = other->GetComponent<MapLocationOnline>();
+    loc->mapNumber = n;
+    loc->mapLayer = l;
+    other->transform().SetPosition({at.x, at.y, 0});
+    net::NetworkServer::For(*server).Spawn(other);
+    return other;
+  }
   Vec2 OnMap(int n, int l, Vec2 rel) {
     engine::World::Scope scope(*server);
     return MapGridLayout::Instance()->GetMapBounds(n, l).min().xy() + rel;

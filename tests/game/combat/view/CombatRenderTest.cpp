@@ -58,14 +58,8 @@ TEST(CombatRender, ABroadsideBetweenTwoShipsAFireAnExplosionAndNumbers) {
     rig.ServerShip()->transform().SetPosition({open.x, open.y, 0});
     rig.ServerShip()->GetComponent<ShipMovement>()->ServerClearTargetPosition({open.x, open.y, 0});
     // A second ship of the template three units east, on the same map.
-    other = rig.server->Instantiate("Player");
+    other = rig.SpawnOtherShip(1, 1, {open.x + 3, open.y});
     ASSERT_TRUE(other);
-    other->GetComponent<net::NetworkIdentity>()->SetPrefabId("Player");
-    auto* loc = other->GetComponent<MapLocationOnline>();
-    loc->mapNumber = 1;
-    loc->mapLayer = 1;
-    other->transform().SetPosition({open.x + 3, open.y, 0});
-    net::NetworkServer::For(*rig.server).Spawn(other);
   }
   rig.Step(120);
   const uint32_t otherId = other->GetComponent<net::NetworkIdentity>()->netId();

@@ -64,14 +64,8 @@ TEST(ShipSinkingPicture, BurningUnderARedBarThenSunkWithOnlyItsExplosionInSight)
     rig.ServerShip()->transform().SetPosition({open.x, open.y, 0});
     rig.ServerShip()->GetComponent<ShipMovement>()->ServerClearTargetPosition({open.x, open.y, 0});
     // A second ship of the template two units east, on the same map: the one that burns and sinks.
-    other = rig.server->Instantiate("Player");
+    other = rig.SpawnOtherShip(1, 1, {open.x + 2, open.y});
     ASSERT_TRUE(other);
-    other->GetComponent<net::NetworkIdentity>()->SetPrefabId("Player");
-    auto* loc = other->GetComponent<MapLocationOnline>();
-    loc->mapNumber = 1;
-    loc->mapLayer = 1;
-    other->transform().SetPosition({open.x + 2, open.y, 0});
-    net::NetworkServer::For(*rig.server).Spawn(other);
   }
   clientdriver::ClientDriver driver(*rig.client, {.width = 800, .height = 480, .pictureDir = PictureDir()});
   ASSERT_TRUE(driver.ready());

@@ -215,14 +215,8 @@ TEST(ThrownItemRender, TheServersFlightCallFliesARocketAndASmokeBombToTheOtherSh
     engine::World::Scope scope(*rig.server);
     const Vec2 open = WorldBlocker::GetNearestWater(rig.OnMap(1, 1, {60, 70}));
     rig.ServerShip()->GetComponent<ShipMovement>()->ServerClearTargetPosition({open.x, open.y, 0});
-    other = rig.server->Instantiate("Player");
+    other = rig.SpawnOtherShip(1, 1, {open.x + 3, open.y});
     ASSERT_TRUE(other);
-    other->GetComponent<net::NetworkIdentity>()->SetPrefabId("Player");
-    auto* loc = other->GetComponent<MapLocationOnline>();
-    loc->mapNumber = 1;
-    loc->mapLayer = 1;
-    other->transform().SetPosition({open.x + 3, open.y, 0});
-    net::NetworkServer::For(*rig.server).Spawn(other);
   }
   rig.Step(120);
   const uint32_t otherId = other->GetComponent<net::NetworkIdentity>()->netId();

@@ -252,13 +252,8 @@ TEST(ShipWorldIconsPicture, TwoShipsWithNameplatesAndTheReloadIcon) {
     open = WorldBlocker::GetNearestWater(rig.OnMap(test::CombatRig::kPvpMap, 1, {60, 70}));
     rig.ServerShip()->transform().SetPosition({open.x, open.y, 0});
     rig.ServerShip()->GetComponent<ShipMovement>()->ServerClearTargetPosition({open.x, open.y, 0});
-    other = rig.server->Instantiate("Player");
+    other = rig.SpawnOtherShip(test::CombatRig::kPvpMap, 1, {open.x + 2.6f, open.y + 0.4f});
     ASSERT_TRUE(other);
-    other->GetComponent<net::NetworkIdentity>()->SetPrefabId("Player");
-    other->GetComponent<MapLocationOnline>()->mapNumber = test::CombatRig::kPvpMap;
-    other->GetComponent<MapLocationOnline>()->mapLayer = 1;
-    other->transform().SetPosition({open.x + 2.6f, open.y + 0.4f, 0});
-    net::NetworkServer::For(*rig.server).Spawn(other);
     other->GetComponent<PlayerShipProfileOnline>()->ServerApplyLoginInfo("Drifter", 302);
     auto* mine = rig.ServerShip()->GetComponent<PlayerGuildOnline>();
     mine->guildId = 7;
