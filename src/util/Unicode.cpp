@@ -1,6 +1,8 @@
 #include "util/Unicode.h"
 
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 namespace tdw::util {
 
@@ -74,6 +76,23 @@ char32_t ToUpperInvariant(char32_t cp) {
 char32_t ToLowerInvariant(char32_t cp) {
   if (cp > 0x10FFFF || cp == 0x0130) return cp;  // dotted capital I likewise
   return static_cast<char32_t>(u_tolower(static_cast<UChar32>(cp)));
+}
+
+std::u32string CanonicalDecomposition(char32_t cp) {
+  if (cp > 0x10FFFF || IsSurrogate(cp)) return std::u32string(1, cp);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  if (U_FAILURE(status) || !nfd) return std::u32string(1, cp);
+  icu::UnicodeString decomposed;
+  // Most characters have none; only those that do build a string.
+  if (!nfd->getDecomposition(static_cast<UChar32>(cp), decomposed)) return std::u32string(1, cp);
+  std::u32string out;
+  for (int32_t i = 0; i < decomposed.length();) {
+    const UChar32 c = decomposed.char32At(i);
+    out.push_back(static_cast<char32_t>(c));
+    i += U16_LENGTH(c);
+  }
+  return out;
 }
 
 }  // namespace tdw::util

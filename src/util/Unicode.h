@@ -2,6 +2,7 @@
 // Unicode character properties (ICU). Categories are numbered as the usual UnicodeCategory
 // enumeration, so numbers written by other tools mean the same here.
 #include <cstdint>
+#include <string>
 
 namespace tdw::util {
 
@@ -63,5 +64,10 @@ constexpr bool IsAsciiLetter(char32_t cp) { return (cp >= 'A' && cp <= 'Z') || (
 // Simple (one-to-one) case mapping without culture rules.
 char32_t ToUpperInvariant(char32_t cp);
 char32_t ToLowerInvariant(char32_t cp);
+
+// Canonical decomposition (NFD) of one code point: the base character followed by its
+// combining marks, in canonical order ('ş' -> 's' U+0327). A character without one, or a
+// value that is no code point, gives itself.
+std::u32string CanonicalDecomposition(char32_t cp);
 
 }  // namespace tdw::util

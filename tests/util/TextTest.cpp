@@ -145,3 +145,21 @@ TEST(Unicode, Predicates) {
   EXPECT_EQ(ToUpperInvariant(U'\u00E7'), U'\u00C7');
   EXPECT_EQ(ToUpperInvariant(U'\u0131'), U'\u0131');
 }
+
+TEST(Unicode, CanonicalDecompositionSplitsBaseAndMarksFully) {
+  const std::pair<char32_t, std::u32string> cases[] = {
+      {U'\u015F', U"s\u0327"},         // ş
+      {U'\u011F', U"g\u0306"},         // ğ
+      {U'\u0419', U"\u0418\u0306"},    // Й
+      {U'\u021B', U"t\u0326"},         // ț
+      {U'\u01D6', U"u\u0308\u0304"},   // ǖ: decomposed all the way down
+      {U'\u1EC7', U"e\u0323\u0302"},   // ệ: marks in canonical order
+      {U'\uAC00', U"\u1100\u1161"},    // a Hangul syllable
+      {U'a', U"a"},
+      {U'\u0131', U"\u0131"},          // the dotless i has none
+      {U'\u00DF', U"\u00DF"},
+      {0x110000, std::u32string(1, 0x110000)},
+  };
+  for (const auto& [cp, expected] : cases)
+    EXPECT_EQ(CanonicalDecomposition(cp), expected) << std::hex << static_cast<uint32_t>(cp);
+}

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/items/BokorUsageLedger.h"
+#include "game/social/BotDetectionSystem.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -14,6 +15,11 @@ bool AdminConsoleServer::KeyLess::operator()(std::string_view a, std::string_vie
 void AdminConsoleServer::Handle(Job& job) {
   if (job.path == "/api/bokor") {
     job.responseJson = R"({"ok":true,"bokor":)" + BokorUsageLedger::Json() + "}";
+    return;
+  }
+  if (job.path == "/api/bots") {
+    job.responseJson = R"({"ok":true,"suspects":)" + BotDetectionSystem::SuspectsJson() +
+                       R"(,"model":)" + BotDetectionSystem::ModelJson() + "}";
     return;
   }
   job.status = 404;

@@ -5,6 +5,7 @@
 #include "game/auction/AuctionModule.h"
 #include "game/bonus_maps/BonusMapsModule.h"
 #include "game/castles/CastlesModule.h"
+#include "game/chat/ChatModule.h"
 #include "game/combat/CombatModule.h"
 #include "game/combat/view/PlayerCombatView.h"
 #include "game/npc/view/NpcViews.h"
@@ -105,6 +106,7 @@ bool InstallServer(engine::World& world) {
     CastlesModule::InstallServer(world);
     TrophyRoomModule::InstallServer(world);
     GuildModule::InstallServer(world);
+    ChatModule::ListenToGuild(world);
     SocialModule::InstallServer(world);
     InviteModule::InstallServer(world);
     EventsModule::InstallServer(world);
@@ -119,6 +121,7 @@ bool InstallServer(engine::World& world) {
     LoginBonusModule::ListenToLoginDeliveries(world);
     EventsModule::ListenToLoginDeliveries(world);
   }
+  ok = ChatModule::InstallServer(world) && ok;
   LoadTestModule::InstallServer(world);
   return ok;
 }

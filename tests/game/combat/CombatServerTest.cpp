@@ -21,6 +21,13 @@
 namespace tdw {
 namespace {
 
+// The attack orders the server's behaviour profile of the account holds.
+int AttackReports(int accountId) {
+  const BotBehaviorProfile* p = BotDetectionSystem::ProfileOf(accountId);
+  return p ? p->attackCount : 0;
+}
+
+
 using test::CombatRig;
 using test::CombatShip;
 using test::TestCannon;
@@ -96,13 +103,13 @@ TEST_F(CombatServer, StartChecksRefuseInTheirOrderAndChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const int reportsBefore = BotDetectionSystem::AttackReports(101);
+    const int reportsBefore = AttackReports(101);
     c.arrange();
     a.combat->ServerStartAutoAttack(c.target, c.fromClient);
     EXPECT_FALSE(a.combat->IsAutoAttacking());
     EXPECT_EQ(a.combat->autoTarget, 0u);
     EXPECT_EQ(Balls(a), 1000) << "nothing fired";
-    EXPECT_EQ(BotDetectionSystem::AttackReports(101) - reportsBefore, c.reportsToBots ? 1 : 0);
+    EXPECT_EQ(AttackReports(101) - reportsBefore, c.reportsToBots ? 1 : 0);
     c.undo();
   }
   a.combat->ServerStartAutoAttack(b.go, false);

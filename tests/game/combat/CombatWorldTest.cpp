@@ -13,6 +13,13 @@
 namespace tdw {
 namespace {
 
+// The attack orders the server's behaviour profile of the account holds.
+int AttackReports(int accountId) {
+  const BotBehaviorProfile* p = BotDetectionSystem::ProfileOf(accountId);
+  return p ? p->attackCount : 0;
+}
+
+
 using test::CombatRig;
 using test::CombatShip;
 using Client = test::PlayerWorld::Client;
@@ -126,7 +133,7 @@ TEST_F(CombatWorld, OnlyTheOwnerCommandsAndBadTargetsChangeNothing) {
   EXPECT_EQ(sa.ammo->GetAmmoAmount("ball"), 1000);
   const int reports = [&] {
     engine::World::Scope s(rig.w.world());
-    return BotDetectionSystem::AttackReports(301);
+    return AttackReports(301);
   }();
   {
     auto* mine = On<PlayerCombatOnline>(a, sa.go);
@@ -138,7 +145,7 @@ TEST_F(CombatWorld, OnlyTheOwnerCommandsAndBadTargetsChangeNothing) {
   EXPECT_FALSE(sa.combat->IsAutoAttacking());
   {
     engine::World::Scope s(rig.w.world());
-    EXPECT_EQ(BotDetectionSystem::AttackReports(301), reports + 2) << "refused requests still reach bot scoring";
+    EXPECT_EQ(AttackReports(301), reports + 2) << "refused requests still reach bot scoring";
   }
   // A's own attack goes on when B's client asks to stop it.
   RequestAttack(sb.go);
