@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -97,6 +99,19 @@ bool WriteAccounts(const std::string& dataDir, const WebAccount& player, engine:
 }
 
 // A scripted player and what it has seen.
+// The first line of the server's audit files with the given kind, or "" (the files are written
+// in batches, so a caller waits for it).
+std::string AuditLine(const std::string& serverData, const std::string& kind) {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(serverData) / "audit";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos) return line;
+  }
+  return {};
+}
+
 struct Sailor {
   Sailor(const bot::GameProtocol& protocol, const std::string& name, const std::string& token)
       : client(protocol, name, token), sea(protocol, client) {}
@@ -185,6 +200,12 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
                                       std::to_string(captain.sea.OwnShip()->position.y)
                                 : std::string("no ship"))
       << report();
+
+  // --- step: behaviour monitoring started with the server and wrote its audit event ---
+  std::string botSystem;
+  EXPECT_TRUE(until(10, [&] { return !(botSystem = AuditLine(serverData, "bot.system")).empty(); }))
+      << "behaviour monitoring: no \"bot.system\" audit event" << report();
+  EXPECT_NE(botSystem.find("Bot tespit sistemi a\xC3\xA7\xC4\xB1ld\xC4\xB1 (model: built-in)."), std::string::npos) << botSystem;
 
   // --- step: computer ships and a sea monster come into sight ---
   const double seaFrom = now();

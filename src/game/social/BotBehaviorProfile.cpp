@@ -44,7 +44,8 @@ void BotCellSet::Insert(uint64_t key) {
 
 BotBehaviorProfile::BotBehaviorProfile(int account, std::string_view name, double now)
     : accountId(account), playerName(name), lastEventTime(now), sessionStart(now) {
-  activeMinutes.reserve(64);
+  // A day of minutes: a warm profile never grows it.
+  activeMinutes.reserve(1440);
 }
 
 uint64_t BotBehaviorProfile::CellKey(float x, float y) {

@@ -1,6 +1,6 @@
 #pragma once
-// What groups, social and behaviour monitoring bring to a server world: bot detection hears
-// the item use requests.
+// What groups, social and behaviour monitoring bring to a server world: behaviour monitoring
+// hears the item uses and the ship mover's orders and refusals.
 namespace tdw::engine {
 class World;
 }

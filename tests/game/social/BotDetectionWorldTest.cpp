@@ -147,6 +147,8 @@ TEST_F(BotWorld, ScoresFlagsExportsAndAnswersTheConsole) {
   ASSERT_EQ(flags.size(), 2u);
   EXPECT_EQ(flags[1].severity, AuditSeverity::Alert);
   EXPECT_EQ(flags[1].message, "Bot şüphesi %80. Sebep: —");
+  // The score only reports: the flagged player sails on, unmuted and connected.
+  EXPECT_NE(pw.ServerShipOf(kaptan), nullptr);
 
   // A session of 119 s with 12 moves is never scored, and not exported at its logout.
   const double briefStart = clock;
