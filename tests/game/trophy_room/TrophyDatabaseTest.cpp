@@ -6,6 +6,8 @@
 #include <set>
 
 #include "engine/Resources.h"
+#include "game/network/GameModules.h"
+#include "support/TempDir.h"
 #include "util/Json.h"
 #include "util/Text.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
@@ -42,6 +44,37 @@ TEST(TrophyDatabase, TheCheckRefusesRepeatedIdsAndMissingShelvesNamingFileAndId)
     EXPECT_FALSE(TrophyDatabase::Check(data, TrophyDatabase::kFile, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(c.expect), std::string::npos) << errors[0];
+  }
+}
+
+TEST(TrophyDatabase, ABrokenTableStopsTheServersStartAndTheShippedOneLoadsOnBothSides) {
+  test::TempDir dir;
+  std::string text = test::ReadText(engine::SourceDataDir() / TrophyDatabase::kFile);
+  const std::string shelf = "\"shelfId\": \"sea_hunter\"";
+  text.replace(text.rfind(shelf), shelf.size(), "\"shelfId\": \"nowhere\"");  // the last trophy's shelf
+  test::WriteText(dir.path() / TrophyDatabase::kFile, text);
+  engine::WorldOptions o;
+  o.batchMode = true;
+  o.noGraphics = true;
+  o.persistentDataPath = dir.path() / "data";
+  o.dataPath = dir.path();
+  o.dataFallbackPath = engine::SourceDataDir();
+  engine::World broken(o);
+  broken.EnableLogCapture(true);
+  EXPECT_FALSE(GameModules::InstallServer(broken));
+  EXPECT_TRUE(broken.LogContains("tables/trophies.json: kupa \"t_ghost_lantern\" olmayan rafı \"nowhere\""));
+  {
+    engine::World::Scope scope(broken);
+    EXPECT_EQ(TrophyDatabase::Instance(), nullptr) << "a broken table is not installed";
+  }
+  o.dataPath = engine::SourceDataDir();
+  for (bool server : {true, false}) {
+    engine::World world(o);
+    if (server) EXPECT_TRUE(GameModules::InstallServer(world));
+    else GameModules::InstallClientScene(world);
+    engine::World::Scope scope(world);
+    ASSERT_NE(TrophyDatabase::Instance(), nullptr);
+    EXPECT_NE(TrophyDatabase::Instance()->GetTrophy("t_first_blood"), nullptr);
   }
 }
 
