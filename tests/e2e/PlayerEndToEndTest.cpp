@@ -20,6 +20,7 @@
 #include "botclient/BotClient.h"
 #include "botclient/GameProtocol.h"
 #include "botclient/SeaView.h"
+#include "botclient/WireFields.h"
 #include "botclient/ServerProcess.h"
 #include "engine/World.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
@@ -314,6 +315,222 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
 
   for (Sailor* s : {&captain, &lookout, &again}) EXPECT_EQ(s->sea.unreadable() + s->counters.malformed, 0u) << "unreadable messages";
   again.client.Stop();
+  server.Stop(30);
+  EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
+  devsite.Signal(SIGTERM);
+  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+}
+
+// ---- the trophy room: a beginner trophy from three sinkings, a slot bought and filled, all of
+// it back after a restart ----
+namespace {
+
+constexpr int kTrophyMap = 1;  // the starting map and its skiffs
+
+// The own ship's trophy room as the owner's client receives it: the four synchronised maps,
+// read off the spawn and state messages, and the trophy notices.
+struct TrophyRoomMirror : bot::BotListener {
+  TrophyRoomMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
+      : sea(sea), client(client), index(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerTrophyOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kUnlocked = net::RemoteCallId("PlayerTrophyOnline", "TargetOnTrophyUnlocked");
+    constexpr uint32_t kMessage = net::RemoteCallId("PlayerTrophyOnline", "TargetShowMessage");
+    if (h.functionId == kUnlocked || h.functionId == kMessage) {
+      std::string text;
+      if (net::Read(args, text)) (h.functionId == kUnlocked ? unlocked : notices).push_back(text);
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+  int32_t Level(const std::map<std::string, int32_t>& m, const std::string& key) const {
+    auto it = m.find(key);
+    return it == m.end() ? 0 : it->second;
+  }
+
+  bot::SeaView& sea;
+  const bot::BotClient& client;
+  uint8_t index;
+  std::map<std::string, int32_t> slotLevels, trophyLevels;
+  std::map<std::string, std::string> slotAssignments, trophyProgress;
+  std::vector<std::string> unlocked, notices;
+  int unreadable = 0;
+
+ private:
+  template <class V>
+  bool ReadDictionary(net::NetworkReader& r, std::map<std::string, V>& m, bool full) {
+    const uint64_t n = r.ReadVarUInt();
+    if (!r.ok() || n > r.remaining()) return false;
+    if (full) m.clear();
+    for (uint64_t i = 0; i < n; ++i) {
+      // A full write is the entries; a delta the operations Add 0, Set 1, Remove 2, Clear 3.
+      const uint8_t op = full ? 0 : r.ReadByte();
+      std::string key;
+      V value{};
+      if (op != 3 && !net::Read(r, key)) return false;
+      if (op <= 1 && !net::Read(r, value)) return false;
+      if (op <= 1) m[key] = value;
+      else if (op == 2) m.erase(key);
+      else m.clear();
+    }
+    return r.ok();
+  }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != index) return;
+      net::NetworkReader r(blob);
+      const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
+      bool ok = r.ok();
+      if (ok && (mask & 1)) ok = ReadDictionary(r, slotLevels, full);
+      if (ok && (mask & 2)) ok = ReadDictionary(r, slotAssignments, full);
+      if (ok && (mask & 4)) ok = ReadDictionary(r, trophyLevels, full);
+      if (ok && (mask & 8)) ok = ReadDictionary(r, trophyProgress, full);
+      if (!ok) ++unreadable;
+    });
+  }
+};
+
+}  // namespace
+
+TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsShelfOverARestart) {
+  std::string error;
+  auto protocolOrNothing = bot::GameProtocol::Load(error);
+  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
+  const bot::GameProtocol& protocol = *protocolOrNothing;
+  test::TempDir dir;
+  const std::string serverData = (dir / "server").string();
+  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
+  ASSERT_TRUE(devsite.Started()) << "website: not started";
+  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
+  std::smatch url;
+  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << devsiteOut;
+  httplib::Client web("127.0.0.1", std::stoi(url[1]));
+  web.set_connection_timeout(10);
+  web.set_read_timeout(30);
+  auto player = RegisterAndLogIn(web, "avci", error);
+  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+
+  // A new hunter on the starting map, twenty iron cannons mounted and no gold yet.
+  engine::Vec2 home = protocol.MapCentre(kTrophyMap, kMapLayer);
+  for (float r = 0; r < 60 && !protocol.IsWater(kTrophyMap, kMapLayer, home); r += 1.0f)
+    for (int k = 0; k < 24 && !protocol.IsWater(kTrophyMap, kMapLayer, home); ++k)
+      home = protocol.MapCentre(kTrophyMap, kMapLayer) +
+             engine::Vec2{r * std::cos(6.2831853f * static_cast<float>(k) / 24), r * std::sin(6.2831853f * static_cast<float>(k) / 24)};
+  {
+    bot::AccountFiles files(serverData, "e2e-trophies");
+    PlayerSaveUtility::SaveIntDictionary(player->id, PlayerCannonInventoryOnline::EquippedSaveCategory, {{kCannon, kCannons}});
+    PlayerSaveUtility::SaveInt(player->id, std::string(PlayerSessionSaveOnline::AmmoPrefix) + "ball", 5000);
+    PlayerSaveUtility::SaveString(player->id, PlayerSessionSaveOnline::SelectedAmmoKey, "ball");
+    files.AtSea(player->id, kTrophyMap, kMapLayer, home);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+
+  const auto t0 = Clock::now();
+  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+  bot::ServerProcess server;
+  server.KeepLogIn((dir / "server.log").string());
+  uint16_t port = 0;
+  auto startServer = [&]() -> bool {
+    port = bot::ServerProcess::FreeLoopbackPort();
+    if (!port || !server.Start(TDW_BINARY, port, serverData, {"-website", url[0].str()})) return false;
+    const double until = now() + 60;
+    while (!server.listening() && server.Pump() && now() < until) std::this_thread::sleep_for(5ms);
+    return server.listening();
+  };
+  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
+
+  auto sailor = std::make_unique<Sailor>(protocol, "avci", player->token);
+  auto room = std::make_unique<TrophyRoomMirror>(protocol, sailor->sea, sailor->client);
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    const double end = now() + seconds;
+    while (now() < end) {
+      server.Pump();
+      sailor->client.Step(now(), sailor->counters, room.get());
+      if (done()) return true;
+      if (act) act();
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  };
+  auto logIn = [&] {
+    return sailor->client.Start("127.0.0.1", port, now(), 60000) &&
+           until(60, [&] { return sailor->client.loggedIn() && sailor->sea.OwnShip() && sailor->sea.gold().has_value(); });
+  };
+  ASSERT_TRUE(logIn()) << "log in on the server" << report();
+  const auto& layout = protocol.Template("Player")->layout;
+  const auto combat = static_cast<uint8_t>(layout.IndexOf("PlayerCombatOnline"));
+  const auto trophies = room->index;
+  const uint8_t mover = protocol.player().moverIndex;
+  constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
+
+  // --- step: sink three computer ships, one after the other ---
+  uint16_t moveSeq = 0;
+  for (int sunk = 0; sunk < 3; ++sunk) {
+    SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
+    ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
+    const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
+    const size_t rewardsBefore = sailor->sea.rewards().size();
+    double nextOrder = 0;
+    auto chase = [&] {
+      const auto* ship = sailor->sea.OwnShip();
+      const auto* t = sailor->sea.Find(target);
+      if (!ship || !t || !t->visible() || now() < nextOrder) return;
+      nextOrder = now() + 0.6;
+      const float d = engine::Vec2::Distance(ship->position, t->position);
+      if (d > kAttackDistance) {
+        const engine::Vec2 to = t->position + (ship->position - t->position) * (kAttackDistance * 0.6f / d);
+        sailor->client.Command(mover, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position, ++moveSeq);
+      } else if (!sailor->sea.autoAttacking() || sailor->sea.autoTarget() != target) {
+        sailor->client.Command(combat, kStartAttack, target);
+      }
+    };
+    ASSERT_TRUE(until(90, [&] {
+      return sailor->sea.Find(target)->destroyed && sailor->sea.rewards().size() > rewardsBefore;
+    }, chase)) << "the computer ship sinks and pays" << report();
+  }
+
+  // --- step: the beginner trophy's unlock notice reaches its owner ---
+  ASSERT_TRUE(until(10, [&] { return !room->unlocked.empty() && room->Level(room->trophyLevels, "t_first_blood") == 1; }))
+      << "unlock notice: " << room->unlocked.size() << " received" << report();
+  EXPECT_EQ(room->unlocked, std::vector<std::string>{"t_first_blood"});
+
+  // --- step: activate the shelf's first slot with the hunt's gold and place the trophy ---
+  const int64_t gold = *sailor->sea.gold();
+  ASSERT_GE(gold, 500) << "three sinkings pay for the first slot";
+  sailor->client.Command(trophies, net::RemoteCallId("PlayerTrophyOnline", "CmdActivateSlot"), std::string("sea_hunter"), int32_t{0});
+  ASSERT_TRUE(until(10, [&] { return room->Level(room->slotLevels, "sea_hunter_0") == 1 && sailor->sea.gold() == gold - 500; }))
+      << "slot activated: level " << room->Level(room->slotLevels, "sea_hunter_0") << ", gold " << sailor->sea.gold().value_or(-1)
+      << report();
+  sailor->client.Command(trophies, net::RemoteCallId("PlayerTrophyOnline", "CmdAssignTrophyToSlot"), std::string("sea_hunter"),
+                         int32_t{0}, std::string("t_first_blood"));
+  ASSERT_TRUE(until(10, [&] { return room->slotAssignments["sea_hunter_0"] == "t_first_blood"; })) << "trophy placed" << report();
+  EXPECT_TRUE(room->notices.empty()) << room->notices.front();
+
+  // --- step: restart the server; slot level, trophy level and assignment are back ---
+  sailor->client.Stop();
+  server.Stop(30);
+  ASSERT_FALSE(server.crashed()) << "stop: not clean" << report();
+  ASSERT_TRUE(startServer()) << "restart: not listening" << report();
+  sailor = std::make_unique<Sailor>(protocol, "avci", player->token);
+  room = std::make_unique<TrophyRoomMirror>(protocol, sailor->sea, sailor->client);
+  ASSERT_TRUE(logIn()) << "log in after the restart" << report();
+  ASSERT_TRUE(until(20, [&] {
+    return room->Level(room->slotLevels, "sea_hunter_0") == 1 && room->Level(room->trophyLevels, "t_first_blood") == 1 &&
+           room->slotAssignments["sea_hunter_0"] == "t_first_blood";
+  })) << "trophy room after the restart: slot " << room->Level(room->slotLevels, "sea_hunter_0") << ", trophy "
+      << room->Level(room->trophyLevels, "t_first_blood") << report();
+  EXPECT_EQ(room->unreadable + sailor->sea.unreadable() + sailor->counters.malformed, 0u) << "unreadable messages";
+  sailor->client.Stop();
   server.Stop(30);
   EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
   devsite.Signal(SIGTERM);

@@ -13,6 +13,8 @@ class PlayerQuestOnline : public engine::Component, public LocalMapFollower, pub
  public:
   int loadedAccountId = 0;
   void ServerLoadWithAccountId(int accountId) { loadedAccountId = accountId; }
+  // The number of completed quests (none until the quests exist).
+  int CompletedQuestCount() const { return 0; }
   // Needs the level test quests, which do not exist yet.
   void ServerRepairStuckLevelTest() {}
   // Local player: rebuilds the quest coordinate markers for the current map (quests and

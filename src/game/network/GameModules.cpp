@@ -57,6 +57,7 @@ bool InstallShared(engine::World& world) {
   GuildModule::InstallShared(world);
   EventsModule::InstallShared(world);
   ok = BonusMapsModule::InstallShared(world) && ok;
+  ok = TrophyRoomModule::InstallShared(world) && ok;
   // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
   PlayerCombatView::Install(world);
   // How computer ships and sea monsters look, and the harpoon's sounds.
@@ -147,6 +148,7 @@ void InstallClientScene(engine::World& world) {
   MapsModule::InstallShared(world);
   ItemsModule::InstallClientScene(world);
   LevelModule::InstallShared(world);
+  TrophyRoomModule::InstallShared(world);
   ShellModule::InstallSeaCamera(world);
   CombatModule::InstallClientScene(world);
   PanelsModule::InstallHud(world);

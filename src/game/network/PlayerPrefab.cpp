@@ -35,7 +35,9 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
+#include "game/login_bonus/PlayerDailyMissionsOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
 #include "game/panels/loadout/DeckVisualLock.h"
@@ -202,8 +204,11 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerRepairOnline>();
   g->AddComponent<PlayerRepairmanJohnOnline>();
   g->AddComponent<PlayerLevelOnline>();
-  // The trophy shelves' bonuses, which combat, stats, chests, computer-ship gold, boarding and
-  // harpoons ask.
+  // The trophy room and the sink of every progress key, which forwards each key to the daily
+  // missions; then the shelves' bonuses, which combat, stats, chests, computer-ship gold,
+  // boarding and harpoons ask.
+  g->AddComponent<PlayerDailyMissionsOnline>();
+  g->AddComponent<PlayerTrophyOnline>();
   g->AddComponent<TrophyBonusManager>();
   g->AddComponent<MapTransitionOnline>();
   g->AddComponent<ShipJumpSprites>();

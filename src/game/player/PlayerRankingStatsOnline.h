@@ -18,6 +18,8 @@ class PlayerRankingStatsOnline : public engine::Component, public SavedComponent
   int SaveOrder(SaveReason reason) const override { return SaveOrders.For(reason); }
   void ServerFlush(SaveReason) override { ServerForceSaveNow(); }
   void ServerLoadRanking() {}
+  // Whether the counters hold the account's stored values (never, until they are stored).
+  bool rankingLoaded = false;
   // Damage totals of the rankings; kept here until the ranking counters are stored.
   int64_t npcDamageTotal = 0;
   int64_t playerDamageTotal = 0;

@@ -15,12 +15,12 @@ void ListenToPlayerDamage(engine::World& world) {
     if (auto* c = e.ship->GetComponent<PlayerTrophyOnline>()) c->ServerLoadWithAccountId(e.accountId);
   });
   GameEvent<WalletGoldSpentCounted>::Subscribe(
-      world, [](const WalletGoldSpentCounted& e) { PlayerTrophyOnline::ServerAdd(e.wallet, "gold_spent", e.amount); });
+      world, [](const WalletGoldSpentCounted& e) { PlayerTrophyOnline::ServerAdd(e.wallet, TrophyProgressKeys::GoldSpent, e.amount); });
   GameEvent<PlayerDamageReduction>::Subscribe(world, [](const PlayerDamageReduction& e) {
     if (e.stage == DamageReductionStage::Trophies)
-      *e.amount = TrophyBonusManager::Reduce(*e.ship, "DamageTakenReductionPercent", *e.amount);
+      *e.amount = TrophyBonusManager::Reduce(*e.ship, TrophyStat::DamageTaken, *e.amount);
     else if (e.stage == DamageReductionStage::VsPlayerTrophies)
-      *e.amount = TrophyBonusManager::Reduce(*e.ship, "PlayerDamageTakenReductionPercent", *e.amount);
+      *e.amount = TrophyBonusManager::Reduce(*e.ship, TrophyStat::PlayerDamageTaken, *e.amount);
   });
 }
 

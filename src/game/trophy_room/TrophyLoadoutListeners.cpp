@@ -10,7 +10,7 @@ namespace tdw::TrophyRoomModule {
 
 void ListenToLoadout(engine::World& world) {
   GameEvent<BoardingStealBonusAsked>::Subscribe(world, [](const BoardingStealBonusAsked& e) {
-    *e.percent += TrophyBonusManager::GetBonusPercent(*e.attacker, "BoardingStealBonusPercent");
+    *e.percent += TrophyBonusManager::GetBonusPercent(*e.attacker, TrophyStat::BoardingSteal);
   });
   GameEvent<BoardingDefended>::Subscribe(world, [](const BoardingDefended& e) {
     PlayerTrophyOnline::ServerRecordBoardingDefended(e.defender, e.attacker);

@@ -6,6 +6,7 @@
 #include "game/trophy_room/TrophyBonusManager.h"
 #include "game/trophy_room/TrophyProgressKeys.h"
 #include "game/trophy_room/TrophyRoomModule.h"
+#include "game/trophy_room/TrophyStat.h"
 #include "util/Text.h"
 
 namespace tdw::TrophyRoomModule {
@@ -17,32 +18,32 @@ const PlayerTrophyOnline* Trophies(const engine::GameObject* g) { return g ? g->
 void ListenToNpc(engine::World& world) {
   GameEvent<ComputerShipHit>::Subscribe(world, [](const ComputerShipHit& e) {
     PlayerTrophyOnline::ServerRecordHit(e.attacker, e.npcName);
-    PlayerTrophyOnline::ServerAdd(Trophies(e.attacker), "hit_npc", 1);
-    if (e.isEventNpc) PlayerTrophyOnline::ServerAdd(Trophies(e.attacker), "hit_event_admiral", 1);
+    PlayerTrophyOnline::ServerAdd(Trophies(e.attacker), TrophyProgressKeys::HitNpc, 1);
+    if (e.isEventNpc) PlayerTrophyOnline::ServerAdd(Trophies(e.attacker), TrophyProgressKeys::HitEventAdmiral, 1);
     PlayerTrophyOnline::ServerRecordNpcDamage(e.attacker, e.npcName, e.isEventNpc, e.dealt);
   });
   GameEvent<ComputerShipSunk>::Subscribe(world, [](const ComputerShipSunk& e) {
     const bool named = !util::Trim(e.npcName).empty();
-    PlayerTrophyOnline::ServerRecordKill(e.killer, e.contributors, "sink_npc",
+    PlayerTrophyOnline::ServerRecordKill(e.killer, e.contributors, TrophyProgressKeys::SinkNpc,
                                          named ? TrophyProgressKeys::Sink(e.npcName) : std::string());
     if (e.killer && named) PlayerTrophyOnline::ServerAdd(Trophies(e.killer), TrophyProgressKeys::LastHit(e.npcName), 1);
     PlayerTrophyOnline::ServerRecordAdmiralSunk(e.killer, e.contributors, e.npcName, e.isEventNpc);
   });
   GameEvent<MonsterHit>::Subscribe(world, [](const MonsterHit& e) {
     PlayerTrophyOnline::ServerRecordHit(e.attacker, e.monsterName);
-    PlayerTrophyOnline::ServerAdd(Trophies(e.attacker), "hit_monster", 1);
+    PlayerTrophyOnline::ServerAdd(Trophies(e.attacker), TrophyProgressKeys::HitMonster, 1);
   });
   GameEvent<MonsterKilled>::Subscribe(world, [](const MonsterKilled& e) {
     const bool named = !util::Trim(e.monsterName).empty();
-    PlayerTrophyOnline::ServerRecordKill(e.killer, e.contributors, "kill_monster",
+    PlayerTrophyOnline::ServerRecordKill(e.killer, e.contributors, TrophyProgressKeys::KillMonster,
                                          named ? TrophyProgressKeys::Kill(e.monsterName) : std::string());
     if (e.killer && named) PlayerTrophyOnline::ServerAdd(Trophies(e.killer), TrophyProgressKeys::LastHit(e.monsterName), 1);
   });
   GameEvent<HarpoonDamageDealt>::Subscribe(world, [](const HarpoonDamageDealt& e) {
-    PlayerTrophyOnline::ServerAdd(Trophies(e.shooter), "harpoon_damage", e.counted);
+    PlayerTrophyOnline::ServerAdd(Trophies(e.shooter), TrophyProgressKeys::HarpoonDamage, e.counted);
   });
   world.Service<NpcBonuses>().trophyNpcGold = [](const engine::GameObject& player, int gold) {
-    return TrophyBonusManager::Boost(player, "NpcGoldPercent", gold);
+    return TrophyBonusManager::Boost(player, TrophyStat::NpcGold, gold);
   };
 }
 

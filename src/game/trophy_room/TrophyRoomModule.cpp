@@ -6,8 +6,12 @@
 #include "game/level/LevelEvents.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
+#include "game/trophy_room/TrophyDatabase.h"
+#include "game/trophy_room/TrophyStat.h"
 
 namespace tdw::TrophyRoomModule {
+
+bool InstallShared(engine::World& world) { return TrophyDatabase::Ensure(world); }
 
 void InstallServer(engine::World& world) {
   ListenToPlayerDamage(world);
@@ -16,10 +20,10 @@ void InstallServer(engine::World& world) {
   GameEvent<LootTrophyProgress>::Subscribe(
       world, [](const LootTrophyProgress& e) { PlayerTrophyOnline::ServerAdd(e.collector, e.key, e.amount); });
   world.Service<LootBonuses>().chestReward = [](const engine::GameObject& collector, int amount) {
-    return TrophyBonusManager::Boost(collector, "ChestRewardPercent", amount);
+    return TrophyBonusManager::Boost(collector, TrophyStat::ChestReward, amount);
   };
   GameEvent<LevelReached>::Subscribe(
-      world, [](const LevelReached& e) { PlayerTrophyOnline::ServerAtLeast(e.player, "level", e.level); });
+      world, [](const LevelReached& e) { PlayerTrophyOnline::ServerAtLeast(e.player, TrophyProgressKeys::Level, e.level); });
 }
 
 }  // namespace tdw::TrophyRoomModule

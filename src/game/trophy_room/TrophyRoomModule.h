@@ -1,12 +1,14 @@
 #pragma once
-// What the trophies bring to a server world: the progress keys that loot reports and the
-// trophy bonus on chest rewards.
+// What the trophies bring to a world: the trophy table on both sides; on the server the
+// progress keys that the earlier subsystems report and the bonuses they ask.
 namespace tdw::engine {
 class World;
 }
 
 namespace tdw::TrophyRoomModule {
 
+// The trophy table, loaded and checked from data/tables; false for a broken table.
+bool InstallShared(engine::World& world);
 // The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
 // Boarding: won and repelled boardings count, and the shelves raise the gold taken.

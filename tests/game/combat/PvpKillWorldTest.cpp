@@ -15,7 +15,7 @@
 #include "game/level/PlayerQuestOnline.h"
 #include "game/social/GroupManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/login_bonus/PlayerDailyMissionsOnline.h"
 #include "net/NetworkClient.h"
 
 namespace tdw {
@@ -69,17 +69,13 @@ class PvpKillWorld : public ::testing::Test {
   }
   int VictoryPlays(const Client& c) { return On<ShipVictoryEffect>(c, sk.go)->plays; }
   int64_t Points(const CombatShip& s) { return s.go->GetComponent<PlayerRankingStatsOnline>()->battlePoint; }
-  // The trophies and quests, which the template does not carry yet, on the killer's ship.
+  // The quests, which the template does not carry yet, on the killer's ship.
   void AddTrophiesAndQuests() {
     engine::World::Scope s(rig.w.world());
-    sk.go->AddComponent<PlayerTrophyOnline>();
     sk.go->AddComponent<PlayerQuestOnline>();
   }
-  int64_t Trophy(const char* key) {
-    const auto& progress = test::Part<PlayerTrophyOnline>(sk.go)->progress;
-    auto it = progress.find(key);
-    return it == progress.end() ? 0 : it->second;
-  }
+  // What the killer's trophy sink counted (and forwarded to its daily missions) of a key.
+  int64_t Trophy(const char* key) { return test::Part<PlayerDailyMissionsOnline>(sk.go)->Forwarded(key); }
   PlayerQuestOnline* Quests() { return test::Part<PlayerQuestOnline>(sk.go); }
   // The victim is left with so few hit points that the next salvo dooms it.
   void Weaken(int hp) {

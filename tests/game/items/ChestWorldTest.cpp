@@ -23,8 +23,8 @@
 #include "game/player/PlayerWalletOnline.h"
 #include "game/loadout/ShipSkinBonusManager.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
+#include "game/trophy_room/TrophyTestKit.h"
 #include "net/NetworkClient.h"
 #include "support/WriterStall.h"
 
@@ -157,11 +157,9 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   test::ItemRig::Items(shipA)->ServerAddItem("chest_key", 3);
   // Skin 12.5 %, and trophy and skill bonuses that the timed rewards must ignore.
   Part<ShipSkinBonusManager>(shipA)->SetPercents({{ShipDesignFeatures::Type::ChestReward, 12.5f}});
-  auto* trophies = Part<TrophyBonusManager>(shipA);
+  Part<TrophyBonusManager>(shipA);
   auto* quests = shipA->GetComponent<PlayerQuestOnline>();
   if (!quests) quests = shipA->AddComponent<PlayerQuestOnline>();
-  auto* trophyProgress = shipA->GetComponent<PlayerTrophyOnline>();
-  if (!trophyProgress) trophyProgress = shipA->AddComponent<PlayerTrophyOnline>();
   auto* skills = shipA->GetComponent<PlayerSkillTreeOnline>();
   if (!skills) skills = shipA->AddComponent<PlayerSkillTreeOnline>();
   auto* wallet = Part<PlayerWalletOnline>(shipA);
@@ -178,7 +176,7 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   size_t questsAtHandlers = 0;
   int keysAtQuests = -1;
   GameEvent<ChestOpened>::Subscribe(rig.world(), [&](const ChestOpened& e) {
-    trophyAtQuests = trophyProgress->progress["chest_open"];
+    trophyAtQuests = test::Forwarded(shipA, "chest_open");
     keysAtQuests = Keys(&e.collector);
   });
   auto h1 = ChestOnline::SubscribeServerChestOpened(rig.world(), [&](ChestOnline& c, net::NetworkIdentity& who,
@@ -212,7 +210,7 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   EXPECT_EQ(Keys(shipA), 2);
   // 100 x 1.125 = 112.5, to the even 112.
   EXPECT_EQ(wallet->gold - gold, 112);
-  EXPECT_EQ(trophyProgress->progress["chest_open"], 1);
+  EXPECT_EQ(test::Forwarded(shipA, "chest_open"), 1);
   EXPECT_EQ(quests->openedChests, (std::vector<std::string>{"chest_test"}));
   // Journalled under the chest.
   bool journalled = false;
@@ -232,7 +230,7 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   ChestOnline::UnsubscribeServerChestOpened(rig.world(), h3);
 
   // The timed rewards skip every bonus; the blessing is cut to 2 days.
-  trophies->percents["ChestRewardPercent"] = 50;
+  test::SlotTestBonus(shipA, TrophyStat::ChestReward, 50);
   skills->statTotals[SkillStat::GlitterChestBootyPercent] = 50;
   struct TimedCase {
     ChestRewardType type;

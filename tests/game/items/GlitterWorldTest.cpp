@@ -22,7 +22,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyTestKit.h"
 #include "net/NetworkClient.h"
 
 namespace tdw {
@@ -121,8 +121,6 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
     engine::World::Scope s(rig.world());
     rig.world().CreateObject("Kraken")->AddComponent<KrakenEventManager>();
   }
-  auto* trophies = ship->GetComponent<PlayerTrophyOnline>();
-  if (!trophies) trophies = ship->AddComponent<PlayerTrophyOnline>();
 
   const std::string title = "Deneme Parıltısı topladın!";
   std::string harpoonName;
@@ -168,7 +166,7 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
   int64_t trophyAtQuests = -1, changeAtQuests = -1, before = 0;
   std::function<int64_t()> measuring;
   GameEvent<GlitterCollected>::Subscribe(rig.world(), [&](const GlitterCollected&) {
-    trophyAtQuests = trophies->progress["glitter_pickup"];
+    trophyAtQuests = test::Forwarded(ship, "glitter_pickup");
     changeAtQuests = measuring() - before;
   });
   for (const auto& c : cases) {
@@ -176,7 +174,7 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
     engine::World::Scope s(rig.world());
     before = c.measure();
     measuring = c.measure;
-    const int64_t trophyBefore = trophies->progress["glitter_pickup"];
+    const int64_t trophyBefore = test::Forwarded(ship, "glitter_pickup");
     const uint32_t gId = pickUp(Loot(c.entry));
     rig.w.StepSeconds(0.2);
     ASSERT_TRUE(Gone(gId)) << static_cast<int>(c.entry.rewardType);
@@ -187,7 +185,7 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
     ASSERT_FALSE(notices.empty());
     EXPECT_EQ(notices.back(), c.notice);
   }
-  EXPECT_EQ(trophies->progress["glitter_pickup"], static_cast<int64_t>(cases.size()));
+  EXPECT_EQ(test::Forwarded(ship, "glitter_pickup"), static_cast<int64_t>(cases.size()));
   // Experience: the notice shows the amount as displayed after the boosts.
   {
     const int xp = 20;

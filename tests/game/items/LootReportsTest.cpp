@@ -8,35 +8,31 @@
 #include "game/common/GameEvent.h"
 #include "game/items/LootEvents.h"
 #include "game/network/GameModules.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
-#include "game/trophy_room/TrophyBonusManager.h"
+#include "game/trophy_room/TrophyTestKit.h"
 
 namespace tdw {
 namespace {
-
-PlayerTrophyOnline* TrophyShip(engine::World& world) {
-  engine::GameObject* g = world.CreateObject("Ship");
-  g->AddComponent<TrophyBonusManager>()->percents["ChestRewardPercent"] = 50;
-  return g->AddComponent<PlayerTrophyOnline>();
-}
 
 TEST(LootReports, AServerPartInstalledTwiceReportsOnceAndABareWorldAddsNothing) {
   {
     engine::World bare;
     engine::World::Scope scope(bare);
-    PlayerTrophyOnline* trophies = TrophyShip(bare);
+    engine::GameObject* ship = bare.Instantiate("Player");
+    ASSERT_NE(ship, nullptr);
+    auto* trophies = test::Part<PlayerTrophyOnline>(ship);
     EXPECT_FALSE(GameEvent<LootTrophyProgress>::Raise(bare, {trophies, "chest_open", 1}));
-    EXPECT_TRUE(trophies->progress.empty());
-    EXPECT_EQ(LootBonuses::ChestReward(bare, trophies->gameObject(), 100), 100);
+    EXPECT_EQ(test::Forwarded(ship, "chest_open"), 0);
+    EXPECT_EQ(LootBonuses::ChestReward(bare, *ship, 100), 100);
   }
-  engine::World w;
-  engine::World::Scope scope(w);
-  ASSERT_TRUE(GameModules::InstallServer(w));
-  GameModules::InstallServer(w);
-  PlayerTrophyOnline* trophies = TrophyShip(w);
-  EXPECT_TRUE(GameEvent<LootTrophyProgress>::Raise(w, {trophies, "chest_open", 1}));
-  EXPECT_EQ(trophies->progress["chest_open"], 1);
-  EXPECT_EQ(LootBonuses::ChestReward(w, trophies->gameObject(), 100), 150);
+  test::PlayerWorld w;
+  GameModules::InstallServer(w.world());
+  engine::GameObject* ship = w.NewShip();
+  w.Spawn(ship, 61);
+  test::SlotTestBonus(ship, TrophyStat::ChestReward, 50);
+  engine::World::Scope scope(w.world());
+  EXPECT_TRUE(GameEvent<LootTrophyProgress>::Raise(w.world(), {test::Part<PlayerTrophyOnline>(ship), "chest_open", 1}));
+  EXPECT_EQ(test::Forwarded(ship, "chest_open"), 1);
+  EXPECT_EQ(LootBonuses::ChestReward(w.world(), *ship, 100), 150);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/player/PlayerWorld.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyTestKit.h"
 
 namespace tdw {
 namespace {
@@ -121,14 +121,13 @@ TEST(PlayerLevel, StaffMaximumWritesNoLevelEntryAndNoNoviceNotice) {
   RewardMessageUI* notice = nullptr;
   auto& c = w.AddClient(12, [&](engine::World& cw) { notice = cw.CreateObject("Notice")->AddComponent<RewardMessageUI>(); });
   auto* ship = w.ServerShipOf(c);
-  ship->AddComponent<PlayerTrophyOnline>();
   auto* level = test::Part<PlayerLevelOnline>(ship);
   level->ServerAddQuestXp(300);
   level->ServerAdminSetMaxLevel();
   w.Sync();
   EXPECT_EQ(level->currentLevel, PlayerLevelOnline::MaxLevel);
   EXPECT_EQ(level->questXp, 300);  // the top threshold is 0
-  EXPECT_EQ(ship->GetComponent<PlayerTrophyOnline>()->progress["level"], 15);
+  EXPECT_EQ(test::Progress(ship, "t_old_salt", "level"), 15);
   EXPECT_TRUE(Audit("player.level").empty());
   ASSERT_EQ(notice->shown.size(), 1u);
   EXPECT_EQ(notice->shown[0], "Tebrikler! Seviye 15 oldun!");
@@ -146,12 +145,11 @@ TEST(PlayerLevel, TheLoadAndEachStepReachTheGuildRecordTheTrophiesAndTheInvite) 
   engine::GameObject* ship = nullptr;
   auto* level = LevelShip(w, 14, 3, 0, &ship);
   EXPECT_EQ(guild.GetMember(14)->level, 3);  // the load
-  auto* trophy = ship->AddComponent<PlayerTrophyOnline>();
   auto* invite = ship->AddComponent<PlayerInviteOnline>();
   level->ServerAddQuestXp(100000);
   ASSERT_TRUE(level->ServerTryLevelUp());
   EXPECT_EQ(guild.GetMember(14)->level, 4);
-  EXPECT_EQ(trophy->progress["level"], 4);
+  EXPECT_EQ(test::Progress(ship, "t_old_salt", "level"), 4);
   EXPECT_EQ(invite->reportedLevel, 4);
   level->ServerAdminSetMaxLevel();
   EXPECT_EQ(guild.GetMember(14)->level, PlayerLevelOnline::MaxLevel);

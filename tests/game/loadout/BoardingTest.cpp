@@ -19,8 +19,8 @@
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
+#include "game/trophy_room/TrophyTestKit.h"
 
 namespace tdw {
 namespace {
@@ -186,8 +186,6 @@ TEST_F(BoardingServer, OutcomesAsATable) {
       v.go->AddComponent<PlayerCastleOnline>()->statTotals[CastleStat::BoardingDefensePercent] = c.castleDefence;
       v.go->AddComponent<PlayerSkillTreeOnline>()->statTotals[SkillStat::BoardingDefensePercent] = c.skillDefence;
       a.go->AddComponent<PlayerCastleOnline>()->statTotals[CastleStat::BoardingGoldPercent] = c.goldBonus;
-      a.go->AddComponent<PlayerTrophyOnline>();
-      v.go->AddComponent<PlayerTrophyOnline>();
     }
     Pair(a, v);
     Board(a, v);
@@ -197,10 +195,8 @@ TEST_F(BoardingServer, OutcomesAsATable) {
     EXPECT_EQ(v.wallet->gold, c.victimGold - c.stolen);
     EXPECT_EQ(a.crew->GetTotalEquippedPirates(), c.attackerLeft);
     EXPECT_EQ(v.crew->GetTotalEquippedPirates(), c.defenderLeft);
-    auto* trophiesA = a.go->GetComponent<PlayerTrophyOnline>();
-    auto* trophiesV = v.go->GetComponent<PlayerTrophyOnline>();
-    EXPECT_EQ(trophiesA->progress["boarding_win"], c.win ? 1 : 0);
-    EXPECT_EQ(trophiesV->progress["boarding_defend"], c.win ? 0 : 1);
+    EXPECT_EQ(test::Forwarded(a.go, "boarding_win"), c.win ? 1 : 0);
+    EXPECT_EQ(test::Forwarded(v.go, "boarding_defend"), c.win ? 0 : 1);
   }
 }
 
@@ -279,9 +275,8 @@ TEST_F(BoardingServer, TrophyShelvesRaiseTheShareTaken) {
   BoardShip v = Make(402, {}, {}, 1000);
   {
     engine::World::Scope scope(rig.w.world());
-    auto* shelves = a.go->GetComponent<TrophyBonusManager>();
-    ASSERT_NE(shelves, nullptr) << "the player template carries the trophy shelves' bonuses";
-    shelves->percents["BoardingStealBonusPercent"] = 10;
+    ASSERT_NE(a.go->GetComponent<TrophyBonusManager>(), nullptr) << "the player template carries the trophy shelves' bonuses";
+    test::SlotTestBonus(a.go, TrophyStat::BoardingSteal, 10);
   }
   Pair(a, v);
   Board(a, v);

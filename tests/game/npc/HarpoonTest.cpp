@@ -13,7 +13,7 @@
 #include "game/data/HarpoonDatabase.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyTestKit.h"
 
 namespace tdw {
 namespace {
@@ -40,8 +40,6 @@ class Harpoons : public ::testing::Test {
     b = rig.MakeShip(402);
     rig.Place(a, {0, 0});
     rig.Place(b, {0, 1});
-    engine::World::Scope s(rig.w.world());
-    for (auto* g : {a.go, b.go}) g->AddComponent<PlayerTrophyOnline>();
   }
   // Replaces the server's harpoon table.
   void Use(std::vector<HarpoonDefinition> defs) {
@@ -64,11 +62,7 @@ class Harpoons : public ::testing::Test {
     engine::World::Scope scope(rig.w.world());
     m->transform().SetPosition(s.go->transform().position() + engine::Vec3{dx, 0, 0});
   }
-  int64_t Trophy(const CombatShip& s, const std::string& key) {
-    auto& p = Part<PlayerTrophyOnline>(s.go)->progress;
-    auto it = p.find(key);
-    return it == p.end() ? 0 : it->second;
-  }
+  int64_t Trophy(const CombatShip& s, const std::string& key) { return test::Forwarded(s.go, key); }
   MonsterRig rig;
   CombatShip a, b;
 };

@@ -9,7 +9,7 @@
 #include "MonsterRig.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyTestKit.h"
 
 namespace tdw {
 namespace {
@@ -38,16 +38,9 @@ class Monster : public ::testing::Test {
     rig.Place(a, {0, 0});
     rig.Place(b, {1, 0});
     engine::World::Scope s(rig.w.world());
-    for (auto* g : {a.go, b.go}) {
-      g->AddComponent<PlayerTrophyOnline>();
-      g->AddComponent<PlayerQuestOnline>();
-    }
+    for (auto* g : {a.go, b.go}) g->AddComponent<PlayerQuestOnline>();
   }
-  int64_t Trophy(const CombatShip& s, const std::string& key) {
-    auto& p = Part<PlayerTrophyOnline>(s.go)->progress;
-    auto it = p.find(key);
-    return it == p.end() ? 0 : it->second;
-  }
+  int64_t Trophy(const CombatShip& s, const std::string& key) { return test::Forwarded(s.go, key); }
   int Warnings(std::string_view needle) {
     int n = 0;
     for (const auto& e : rig.w.world().CapturedLogs()) n += e.message.find(needle) != std::string::npos;

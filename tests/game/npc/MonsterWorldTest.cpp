@@ -21,7 +21,7 @@
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyTestKit.h"
 #include "support/SpawnerRig.h"
 #include "net/NetworkClient.h"
 
@@ -54,11 +54,7 @@ bool StepUntil(MonsterRig& rig, const std::function<bool()>& done, double second
   return done();
 }
 
-int64_t Progress(engine::GameObject* ship, const std::string& key) {
-  auto& p = Part<PlayerTrophyOnline>(ship)->progress;
-  auto it = p.find(key);
-  return it == p.end() ? 0 : it->second;
-}
+int64_t Progress(engine::GameObject* ship, const std::string& key) { return test::Forwarded(ship, key); }
 
 TEST(MonsterWorld, TwoClientsHarpoonAMonsterToDeathAndItComesBack) {
   MonsterRig rig;
@@ -83,7 +79,6 @@ TEST(MonsterWorld, TwoClientsHarpoonAMonsterToDeathAndItComesBack) {
   MonsterSpawner* spawner = nullptr;
   {
     engine::World::Scope s(rig.w.world());
-    for (auto* g : {a.go, b.go}) g->AddComponent<PlayerTrophyOnline>();
     ASSERT_TRUE(rig.Harpoons(a)->ServerAddHarpoon("harpoon_basic", 20));
     ASSERT_TRUE(rig.Harpoons(b)->ServerAddHarpoon("harpoon_basic", 20));
     spawner = test::AddSceneSpawner<MonsterSpawner>(rig.w.world());

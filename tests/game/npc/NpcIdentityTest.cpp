@@ -18,8 +18,8 @@
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
+#include "game/trophy_room/TrophyTestKit.h"
 
 namespace tdw {
 namespace {
@@ -124,10 +124,7 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
   engine::GameObject* kraken = nullptr;
   {
     engine::World::Scope s(rig.w.world());
-    for (auto* g : {a.go, b.go}) {
-      g->AddComponent<PlayerTrophyOnline>();
-      g->AddComponent<PlayerQuestOnline>();
-    }
+    for (auto* g : {a.go, b.go}) g->AddComponent<PlayerQuestOnline>();
     Part<PlayerLevelOnline>(a.go)->currentLevel = 6;
     Part<PlayerLevelOnline>(b.go)->currentLevel = 11;
     hunt = rig.w.world().CreateObject("Hunt");
@@ -135,11 +132,7 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
     kraken = rig.w.world().CreateObject("Kraken");
     kraken->AddComponent<KrakenEventManager>();
   }
-  auto progress = [&](const CombatShip& who, const std::string& key) {
-    auto& p = Part<PlayerTrophyOnline>(who.go)->progress;
-    auto it = p.find(key);
-    return it == p.end() ? int64_t{0} : it->second;
-  };
+  auto progress = [&](const CombatShip& who, const std::string& key) { return test::Forwarded(who.go, key); };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const std::string name = k.name;
@@ -151,8 +144,8 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
       npc->isEventNpc = k.event;
       npc->isEventCounterNpc = k.counter;
       npc->rewardElitePoints = 10;
-      Part<PlayerTrophyOnline>(a.go)->progress.clear();
-      Part<PlayerTrophyOnline>(b.go)->progress.clear();
+      Part<PlayerDailyMissionsOnline>(a.go)->forwardedTotals.clear();
+      Part<PlayerDailyMissionsOnline>(b.go)->forwardedTotals.clear();
       Part<KrakenEventManager>(kraken)->elitePointsPaid.clear();
     }
     rig.Hit(npc, 300, &a);
@@ -434,7 +427,7 @@ TEST_F(NpcIdentity, TheGoldTakesTheTrophyPercentBeforeTheSkillPercent) {
   {
     engine::World::Scope s(rig.w.world());
     for (auto* g : {a.go, b.go}) {
-      Ensure<TrophyBonusManager>(g)->percents["NpcGoldPercent"] = 30;
+      test::SlotTestBonus(g, TrophyStat::NpcGold, 30);
       Ensure<PlayerSkillTreeOnline>(g)->statTotals[SkillStat::NpcGoldPercent] = 50;
     }
   }

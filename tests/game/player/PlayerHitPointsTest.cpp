@@ -28,7 +28,7 @@
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/loadout/ShipSkinBonusManager.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
-#include "game/trophy_room/TrophyBonusManager.h"
+#include "game/trophy_room/TrophyTestKit.h"
 
 namespace tdw {
 namespace {
@@ -91,9 +91,8 @@ TEST(PlayerHitPoints, OneHitWalksTheReductionChainInOrder) {
     // The skin's factor as its damage-reduction feature (a factor of 1: no feature).
     victim.go->GetComponent<ShipSkinBonusManager>()->SetPercents(
         {{ShipDesignFeatures::Type::DamageReduction, std::round((1.0f - r.skin) * 100.0f)}});
-    auto* trophies = victim.go->GetComponent<TrophyBonusManager>();
-    trophies->percents["DamageTakenReductionPercent"] = r.trophy;
-    trophies->percents["PlayerDamageTakenReductionPercent"] = r.playerTrophy;
+    if (r.trophy) test::SlotTestBonus(victim.go, TrophyStat::DamageTaken, r.trophy);
+    if (r.playerTrophy) test::SlotTestBonus(victim.go, TrophyStat::PlayerDamageTaken, r.playerTrophy);
     victim.go->GetComponent<PlayerCastleOnline>()->statTotals[CastleStat::DamageTakenReductionPercent] = r.castle;
     int lost = victim.stats->ServerTakeDamage(r.amount, r.fromPlayer ? shooter.go : nullptr, r.alreadyReduced,
                                               r.critApplied);

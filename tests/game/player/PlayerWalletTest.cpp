@@ -20,7 +20,7 @@
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyTestKit.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "PlayerWorld.h"
@@ -216,11 +216,11 @@ TEST(PlayerWallet, BindingLoadsTheProgressionOnceAndRebindsForAnotherAccount) {
   auto* level = test::Part<PlayerLevelOnline>(go);
   auto* wallet = test::Part<PlayerWalletOnline>(go);
   auto* bonus = test::Part<PlayerBonusMapOnline>(go);
-  // The quests, castles and trophies bring their components to the player object; they
-  // are not on the template yet.
+  // The quests and castles bring their components to the player object; they are not on
+  // the template yet.
   auto* quest = go->AddComponent<PlayerQuestOnline>();
   auto* castle = go->AddComponent<PlayerCastleOnline>();
-  auto* trophy = go->AddComponent<PlayerTrophyOnline>();
+  auto* trophy = test::Part<PlayerTrophyOnline>(go);
   w.Spawn(go);
   EXPECT_FALSE(wallet->walletLoaded);
   PlayerSaveUtility::SaveLong(7, "Wallet_Gold", 70);
@@ -246,7 +246,7 @@ TEST(PlayerWallet, BindingLoadsTheProgressionOnceAndRebindsForAnotherAccount) {
   EXPECT_EQ(quest->loadedAccountId, 8);
 
   EXPECT_TRUE(wallet->ServerSpendGoldCounted(30, TDW_CALLER));
-  EXPECT_EQ(trophy->progress["gold_spent"], 30);
+  EXPECT_EQ(test::Forwarded(go, "gold_spent"), 30);
 }
 
 TEST(PlayerWallet, MojoCauldronClampsTheCountAndFallsBackToPearls) {
@@ -299,10 +299,10 @@ TEST(PlayerWallet, TheProgressionLoadsInItsOrderAfterTheWallet) {
   auto* level = test::Part<PlayerLevelOnline>(go);
   auto* wallet = test::Part<PlayerWalletOnline>(go);
   auto* bonus = test::Part<PlayerBonusMapOnline>(go);
-  // The quests, trophies, castles, skill tree and invites bring their components to the
-  // player object; they are not on the template yet.
+  // The quests, castles, skill tree and invites bring their components to the player
+  // object; they are not on the template yet.
   auto* quest = go->AddComponent<PlayerQuestOnline>();
-  auto* trophy = go->AddComponent<PlayerTrophyOnline>();
+  auto* trophy = test::Part<PlayerTrophyOnline>(go);
   auto* castle = go->AddComponent<PlayerCastleOnline>();
   auto* skills = go->AddComponent<PlayerSkillTreeOnline>();
   auto* invite = go->AddComponent<PlayerInviteOnline>();

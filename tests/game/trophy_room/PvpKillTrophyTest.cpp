@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/guild/PlayerGuildOnline.h"
-#include "game/player/PlayerWorld.h"
-#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/player/PlayerWalletOnline.h"
+#include "game/trophy_room/TrophyTestKit.h"
 
 namespace tdw {
 namespace {
@@ -23,13 +23,15 @@ TEST(PvpKillTrophy, CountsAPairOfTwoGuildsOrNoneButNotOfOneGuild) {
     PlayerWorld w;
     auto* killer = w.NewShip();
     w.Spawn(killer, ++account);
+    test::Part<PlayerWalletOnline>(killer)->ServerSetAccountIdAndLoad(account);
     auto* victim = w.NewShip();
     w.Spawn(victim, ++account);
+    test::Part<PlayerWalletOnline>(victim)->ServerSetAccountIdAndLoad(account);
     test::Part<PlayerGuildOnline>(killer)->guildId = r.killerGuild;
     test::Part<PlayerGuildOnline>(victim)->guildId = r.victimGuild;
-    auto* trophies = killer->AddComponent<PlayerTrophyOnline>();
-    PlayerTrophyOnline::ServerRecordPvpKill(trophies, test::Part<PlayerGuildOnline>(victim));
-    EXPECT_EQ(trophies->progress["pvp_kill"], r.counted);
+    PlayerTrophyOnline::ServerRecordPvpKill(test::Part<PlayerTrophyOnline>(killer),
+                                            test::Part<PlayerGuildOnline>(victim));
+    EXPECT_EQ(test::Forwarded(killer, "pvp_kill"), r.counted);
   }
 }
 

@@ -175,7 +175,7 @@ float ShipCombatStatsPanelUI::SkinNpcPercent() {
 float ShipCombatStatsPanelUI::CurrentDamageBonusKey() {
   auto* maps = bonusMaps_.Get();
   auto* trophies = trophyBonus_.Get();
-  return DamageBonusKey(maps ? maps->DamageBonusPercent() : 0, trophies ? trophies->GetPercent(kTrophyNpcDamage) : 0,
+  return DamageBonusKey(maps ? maps->DamageBonusPercent() : 0, trophies ? trophies->GetBonusPercent(kTrophyNpcDamage) : 0,
                         SkinNpcPercent());
 }
 
