@@ -4,10 +4,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/ServerAuditLog.h"

@@ -7,6 +7,7 @@
 #include "game/market/PearlEventNetworkOnline.h"
 #include "game/market/PremiumDatabase.h"
 #include "game/market/PremiumGrantQueueWatcher.h"
+#include "game/market/RedeemCodeDatabase.h"
 #include "game/market/StarterPackGrantQueueWatcher.h"
 #include "game/market/StarterPackDatabase.h"
 
@@ -17,6 +18,7 @@ bool InstallServer(engine::World& world) {
   bool ok = StarterPackDatabase::EnsureSceneObject(world) != nullptr;
   ok = CoinPackageDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = PremiumDatabase::EnsureSceneObject(world) != nullptr && ok;
+  ok = RedeemCodeDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = PearlEventManager::Install(world) && ok;
   PearlEventNetworkOnline::EnsureSceneObject(world);
   // The web shop's three grant folders, one watcher each.

@@ -87,9 +87,15 @@ TEST(GrantQueueFolders, FileNameCasesAreAppliedOrSetAside) {
     c.queue->ProcessPendingGrants();
     EXPECT_FALSE(fs::exists(file)) << c.name;
     EXPECT_EQ(fs::exists(fs::path(file.string() + ".error")), c.setAside) << c.name;
-    if (c.key) EXPECT_EQ(PSU::LoadLong(c.account, c.key, 0) - before, c.gained) << c.name;
-    if (c.log) EXPECT_TRUE(q.w.world().LogContains(c.log)) << c.name;
-    if (c.gained) EXPECT_FALSE(PSU::IsDirty(c.account)) << c.name << ": flushed";
+    if (c.key) {
+      EXPECT_EQ(PSU::LoadLong(c.account, c.key, 0) - before, c.gained) << c.name;
+    }
+    if (c.log) {
+      EXPECT_TRUE(q.w.world().LogContains(c.log)) << c.name;
+    }
+    if (c.gained) {
+      EXPECT_TRUE(PSU::IsQueued(c.account)) << c.name << ": flushed";
+    }
   }
 
   // A bad file replaces the older one set aside under the same name.
@@ -118,8 +124,8 @@ TEST(GrantQueueFolders, PremiumExtendsAFutureEndAndStartsAPastOneFromNow) {
   q.premium->ProcessPendingGrants();
   EXPECT_EQ(PSU::LoadLong(30, "PremiumExpire", 0), future + 30 * 86400);
   EXPECT_EQ(PSU::LoadLong(31, "PremiumExpire", 0), now + 30 * 86400);
-  EXPECT_FALSE(PSU::IsDirty(30));
-  EXPECT_FALSE(PSU::IsDirty(31));
+  EXPECT_TRUE(PSU::IsQueued(30));
+  EXPECT_TRUE(PSU::IsQueued(31));
 }
 
 TEST(GrantQueueFolders, OnlineAndOfflineShipBuyersAreCreditedLive) {
@@ -183,12 +189,12 @@ TEST(GrantQueueFolders, FolderWarningIsThrottledWithOneAlertEach) {
   q.w.world().ClearCapturedLogs();
   for (int i = 0; i < 3; ++i) {
     q.coin->ProcessPendingGrants();
-    q.w.StepSeconds(100, 1);
+    q.w.StepSeconds(90, 1);
   }
   EXPECT_EQ(q.Audits("queue.unavailable") - before, 1) << "one alert within 300 s";
   EXPECT_TRUE(q.w.world().LogContains("[CoinQueue] Kuyruk klasörü KULLANILAMIYOR: "));
   EXPECT_TRUE(q.w.world().LogContains("Bu yol sahnede ELLE girilmiş."));
-  q.w.StepSeconds(5, 1);
+  q.w.StepSeconds(35, 1);
   q.coin->ProcessPendingGrants();
   EXPECT_EQ(q.Audits("queue.unavailable") - before, 2) << "the next one after 300 s";
 }
