@@ -179,7 +179,7 @@ GrantLedger::State& GrantLedger::Loaded() {
     int64_t at = 0;
     auto [p, ec] = std::from_chars(line.data(), line.data() + tab, at);
     if (ec != std::errc{} || at < cutoff) continue;
-    s.applied[line.substr(tab + 1)] = at;
+    if (s.applied.emplace(line.substr(tab + 1), at).second) s.text += line + "\n";
   }
   return s;
 }
@@ -192,7 +192,10 @@ bool GrantLedger::Contains(std::string_view queue, std::string_view fileName) {
 void GrantLedger::Add(std::string_view queue, std::string_view fileName) {
   if (!engine::World::Current()) return;
   State& s = Loaded();
-  s.applied[fmt::format("{}/{}", queue, fileName)] = engine::World::Current()->utc().UnixSeconds();
+  const int64_t now = engine::World::Current()->utc().UnixSeconds();
+  std::string key = fmt::format("{}/{}", queue, fileName);
+  s.text += fmt::format("{}\t{}\n", now, key);
+  s.applied[std::move(key)] = now;
   s.dirty = true;
 }
 
@@ -205,16 +208,10 @@ void GrantLedger::Commit() {
 }
 
 void GrantLedger::Write(State& s) {
-  const int64_t cutoff = engine::World::Current()->utc().UnixSeconds() - KeepSeconds;
-  std::erase_if(s.applied, [cutoff](const auto& e) { return e.second < cutoff; });
-  std::vector<std::pair<int64_t, std::string>> rows;
-  rows.reserve(s.applied.size());
-  for (const auto& [name, at] : s.applied) rows.emplace_back(at, name);
-  std::sort(rows.begin(), rows.end());
-  std::string text;
-  for (const auto& [at, name] : rows) text += fmt::format("{}\t{}\n", at, name);
-  // Through the save writer, like the account file the grant itself went to.
-  AtomicFileUtility::WriteAtomicAsync(Path().string(), std::move(text));
+  // Entries past 90 days were left out when the ledger was read; a long-running server keeps
+  // what it added until its next start. Through the save writer, like the account file the
+  // grant itself went to.
+  AtomicFileUtility::WriteAtomicAsync(Path().string(), s.text);
 }
 
 }  // namespace tdw

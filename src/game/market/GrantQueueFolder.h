@@ -72,6 +72,7 @@ class GrantLedger {
     bool loaded = false;
     bool dirty = false;
     std::unordered_map<std::string, int64_t> applied;  // "<queue>/<name>" -> UTC seconds
+    std::string text;  // the file's lines: those kept at the load, then one per name added
   };
 
  private:

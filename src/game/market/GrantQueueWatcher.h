@@ -33,6 +33,8 @@ class GrantQueueWatcher : public engine::Component {
 
   // One scan in a single pass.
   void ProcessPendingGrants();
+  // A scan as the poll loop runs it, spread over frames, starting now (out of turn).
+  void StartScanNow() { StartRoutine(ScanSpread()); }
   // One file: checked against the ledger, applied, recorded, deleted; a failure sets it aside.
   void ProcessGrantFile(const std::filesystem::path& file);
   void TryMoveToError(const std::filesystem::path& file);

@@ -15,6 +15,7 @@
 #include "game/data/ItemDatabase.h"
 #include "game/data/LocalizationManager.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/loadout/BuffViewEvents.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerDeckOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
@@ -327,10 +328,9 @@ void PlayerStarterPackOnline::TargetShowPackReceivedBody(net::NetworkConnection*
   ViewEvent<StarterPackReceived>::Raise(world(), {std::move(summary)});
 }
 
-void PlayerStarterPackOnline::OnStartLocalPlayer() {}
-
 void PlayerStarterPackOnline::OnRedeemedPackIdsChanged(net::SyncListOp, size_t, const std::string&, const std::string&) {
-  if (isLocalPlayer()) ViewEvent<StarterPacksRedeemedChanged>::Raise(world(), {});
+  // The market window marks owned packs and stops selling them.
+  if (isLocalPlayer()) ViewEvent<MarketOpenPageRefresh>::Raise(world(), {});
 }
 
 }  // namespace tdw

@@ -21,8 +21,6 @@ struct StarterPackDefinition;
 struct StarterPackReceived {
   std::string summary;
 };
-// The owner's list of redeemed packs changed (the market window refreshes its open page).
-struct StarterPacksRedeemedChanged {};
 
 class PlayerStarterPackOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerStarterPackOnline);
@@ -53,7 +51,6 @@ class PlayerStarterPackOnline : public net::NetworkBehaviour {
 
  protected:
   void OnStartServer() override;
-  void OnStartLocalPlayer() override;
 
  private:
   engine::Routine ServerLoadRedeemedWithRetry();
