@@ -10,10 +10,12 @@
 
 #include "engine/Resources.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/common/ViewEvent.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/ItemDatabase.h"
+#include "game/loadout/BuffViewEvents.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerDeckOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
@@ -75,6 +77,21 @@ TEST(StarterPackTable, ScenePacksWinAndAssetsLoadInFileNameOrder) {
   EXPECT_NE(errors.front().find("kind"), std::string::npos) << errors.front();
 }
 
+TEST(StarterPackTable, ABrokenShopTableStopsTheServersInstallNamingFileAndKey) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "tables");
+  test::WriteText(dir.path() / "tables/coin_packages.json", R"({"packages":[{"packId":"c","displayName":"C","coinAmount":0}]})");
+  engine::WorldOptions o;
+  o.batchMode = true;
+  o.dataPath = dir.path();
+  o.dataFallbackPath = engine::SourceDataDir();
+  o.persistentDataPath = dir.path() / "data";
+  engine::World world(o);
+  world.EnableLogCapture(true);
+  EXPECT_FALSE(MarketModule::InstallServer(world));
+  EXPECT_TRUE(world.LogContains("tables/coin_packages.json: packages[0] (c).coinAmount"));
+}
+
 TEST(StarterPackTable, ShippedPacksCoverEveryKindAndTheSceneOneWins) {
   engine::World world;
   TableErrors errors;
@@ -107,12 +124,14 @@ struct PackSea {
   engine::GameObject* ship = nullptr;
   PlayerStarterPackOnline* packs = nullptr;
   std::vector<std::string> notices;
-  ViewSubscription heard;
+  int marketRefreshes = 0;
+  ViewSubscription heard, refreshed;
 
   explicit PackSea(int account) {
     client = &w.AddClient(account, [this](engine::World& cw) {
       MarketModule::InstallClientScene(cw);
       heard = ViewEvent<StarterPackReceived>::Subscribe(cw, [this](const StarterPackReceived& e) { notices.push_back(e.summary); });
+      refreshed = ViewEvent<MarketOpenPageRefresh>::Subscribe(cw, [this](const MarketOpenPageRefresh&) { ++marketRefreshes; });
     });
     ship = w.ServerShipOf(*client);
     auto* session = Part<PlayerSessionSaveOnline>(ship);
@@ -167,6 +186,15 @@ TEST(StarterPackWorld, OnlineGrantSendsTheExactSummaryAndListsOneTimePacks) {
                                 "\n+10x Demir Top\n+1x " + harpoonName + "\n+500x " + ammoName);
   ASSERT_EQ(sea.Mine()->redeemedPackIds.size(), 1u);
   EXPECT_EQ(sea.Mine()->redeemedPackIds[0], "starter_pack_captain");
+  EXPECT_GE(sea.marketRefreshes, 1) << "the market window marks the pack as owned";
+  {
+    // Journalled under the packs' source.
+    engine::World::Scope s(sea.w.world());
+    bool underSource = false;
+    for (const auto& e : ServerAuditLog::ForAccount(51, 100))
+      underSource |= e.unit == "gold" && e.dataJson && e.dataJson->find(R"("src":"starter_pack")") != std::string::npos;
+    EXPECT_TRUE(underSource);
+  }
 
   // A second redeem of the one-time pack grants nothing and sends nothing.
   const int64_t goldAfter = wallet->gold;
