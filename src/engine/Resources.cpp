@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,33 @@ std::optional<std::filesystem::path> Resources::Resolve(const World& world, std:
     if (!std::filesystem::exists(path, ec) && std::filesystem::exists(fallback / rel, ec)) return fallback / rel;
   }
   return path;
+}
+
+std::vector<std::string> Resources::ListFolder(const World& world, std::string_view folder, std::string_view extension) {
+  std::filesystem::path rel(folder);
+  std::vector<std::string> names;
+  if (rel.is_absolute()) return names;
+  for (const auto& part : rel)
+    if (part == "..") return names;
+  auto collect = [&](const std::filesystem::path& root) {
+    if (root.empty()) return;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(root / rel, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.size() < extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+        continue;
+      std::error_code fileEc;
+      if (it->is_regular_file(fileEc)) names.push_back(name);
+    }
+  };
+  collect(world.dataPath());
+  collect(world.options().dataFallbackPath);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::string prefix(folder);
+  while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+  for (auto& n : names) n = prefix + "/" + n;
+  return names;
 }
 
 std::optional<std::string> Resources::LoadText(const World& world, std::string_view relativePath) {

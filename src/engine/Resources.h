@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tdw::engine {
 
@@ -17,6 +18,11 @@ class Resources {
   static std::optional<std::string> LoadText(const World& world, std::string_view relativePath);
   static bool Exists(const World& world, std::string_view relativePath);
   static std::optional<std::filesystem::path> Resolve(const World& world, std::string_view relativePath);
+  // The regular files of a resource folder whose names end in `extension` (".json"), as
+  // resource paths "<folder>/<name>", from the data folder and its fallback (a name in both is
+  // the data folder's), sorted bytewise by name: what loads from a folder loads in the same
+  // order on every machine.
+  static std::vector<std::string> ListFolder(const World& world, std::string_view folder, std::string_view extension);
 };
 
 // $XDG_DATA_HOME/tidewatch, or ~/.local/share/tidewatch.

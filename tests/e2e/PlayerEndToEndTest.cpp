@@ -121,6 +121,37 @@ struct Sailor {
   bot::BotCounters counters;
 };
 
+// --- step: a web-shop pack file reaches the online player within one poll, and a shipped code
+// is redeemed once ---
+template <class Until, class Report>
+void ShopStep(const bot::GameProtocol& protocol, const std::string& serverData, int accountId, Sailor& sailor,
+              Until& until, Report& report) {
+  ASSERT_TRUE(sailor.sea.gold().has_value()) << "shop: no gold seen";
+  const int64_t goldBefore = *sailor.sea.gold();
+  const std::filesystem::path queue = std::filesystem::path(serverData) / "StarterPackQueue";
+  ASSERT_TRUE(std::filesystem::is_directory(queue)) << "shop: the server made no pack folder" << report();
+  const std::filesystem::path file = queue / (std::to_string(accountId) + "__gold_pack_small__e2e1.pack");
+  test::WriteText(file, "");
+  ASSERT_TRUE(until(8, [&] { return sailor.sea.gold() == goldBefore + 50000 && !std::filesystem::exists(file); }))
+      << "shop: the pack file did not raise the gold within one poll: gold " << sailor.sea.gold().value_or(-1)
+      << ", file " << (std::filesystem::exists(file) ? "left" : "gone") << report();
+
+  const auto redeem = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerRedeemOnline"));
+  constexpr uint32_t kRedeem = net::RemoteCallId("PlayerRedeemOnline", "CmdRedeemCode");
+  const size_t before = sailor.sea.redeemAnswers().size();
+  sailor.client.Command(redeem, kRedeem, std::string("hosgeldin2026"));
+  ASSERT_TRUE(until(10, [&] { return sailor.sea.redeemAnswers().size() == before + 1; }))
+      << "redeem: no answer" << report();
+  EXPECT_TRUE(sailor.sea.redeemAnswers().back().success) << sailor.sea.redeemAnswers().back().message;
+  // The window sends one code per 2 s; the server takes one a second.
+  until(2.2, [] { return false; });
+  sailor.client.Command(redeem, kRedeem, std::string("HOSGELDIN2026"));
+  ASSERT_TRUE(until(10, [&] { return sailor.sea.redeemAnswers().size() == before + 2; }))
+      << "redeem again: no answer" << report();
+  EXPECT_FALSE(sailor.sea.redeemAnswers().back().success);
+  EXPECT_EQ(sailor.sea.redeemAnswers().back().message, "Bu kodu zaten kullandınız!");
+}
+
 }  // namespace
 
 TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
@@ -312,6 +343,8 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   ASSERT_TRUE(until(60, [&] { return again.client.loggedIn() && again.sea.gold() == goldKept; }))
       << "log in after the restart: logged in " << again.client.loggedIn() << ", gold "
       << again.sea.gold().value_or(-1) << " of " << goldKept << " kept" << report();
+
+  ShopStep(protocol, serverData, player->id, again, until, report);
 
   for (Sailor* s : {&captain, &lookout, &again}) EXPECT_EQ(s->sea.unreadable() + s->counters.malformed, 0u) << "unreadable messages";
   again.client.Stop();

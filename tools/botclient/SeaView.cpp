@@ -34,6 +34,7 @@ constexpr uint32_t kPopupCalls[] = {net::RemoteCallId("PlayerCombatOnline", "Rpc
                                     net::RemoteCallId("PlayerCombatOnline", "TargetDamagePopupForVictim")};
 constexpr uint32_t kRewardCalls[] = {net::RemoteCallId("PlayerWalletOnline", "TargetShowNpcReward"),
                                      net::RemoteCallId("PlayerWalletOnline", "TargetShowNpcRewardWithCrystal")};
+constexpr uint32_t kRedeemResult = net::RemoteCallId("PlayerRedeemOnline", "TargetRedeemResult");
 
 template <class T, size_t N> bool OneOf(const T (&list)[N], T v) {
   for (const T& x : list)
@@ -151,6 +152,13 @@ void SeaView::OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& arg
       return;
     }
     rewards_.push_back(r);
+  } else if (h.functionId == kRedeemResult && h.netId == client_.shipNetId()) {
+    RedeemAnswer a;
+    if (!net::Read(args, a.success) || !net::Read(args, a.message)) {
+      ++unreadable_;
+      return;
+    }
+    redeemAnswers_.push_back(std::move(a));
   }
 }
 

@@ -38,6 +38,11 @@ class SeaView : public BotListener {
     std::string name;
     int64_t gold = 0;
   };
+  // The code window's answer to a redeem command.
+  struct RedeemAnswer {
+    bool success = false;
+    std::string message;
+  };
 
   SeaView(const GameProtocol& protocol, const BotClient& client) : protocol_(protocol), client_(client) {}
 
@@ -51,6 +56,7 @@ class SeaView : public BotListener {
   const std::vector<CombatFxMessage>& shots() const { return shots_; }
   const std::vector<Popup>& popups() const { return popups_; }
   const std::vector<Reward>& rewards() const { return rewards_; }
+  const std::vector<RedeemAnswer>& redeemAnswers() const { return redeemAnswers_; }
   std::optional<int64_t> gold() const { return gold_; }
   bool autoAttacking() const { return autoAttacking_; }
   uint32_t autoTarget() const { return autoTarget_; }
@@ -74,6 +80,7 @@ class SeaView : public BotListener {
   std::vector<CombatFxMessage> shots_;
   std::vector<Popup> popups_;
   std::vector<Reward> rewards_;
+  std::vector<RedeemAnswer> redeemAnswers_;
   std::optional<int64_t> gold_;
   bool autoAttacking_ = false;
   uint32_t autoTarget_ = 0;

@@ -15,6 +15,14 @@ constexpr T AddSaturating(T a, T b) {
   return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
 }
 
+template <typename T>
+constexpr T MulSaturating(T a, T b) {
+  static_assert(std::numeric_limits<T>::is_integer && std::numeric_limits<T>::is_signed);
+  T out{};
+  if (!__builtin_mul_overflow(a, b, &out)) return out;
+  return (a < 0) == (b < 0) ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+}
+
 // a - b, stopping at the type's limits: the time left until an end a server sent, whatever
 // the end is.
 template <typename T>

@@ -194,17 +194,9 @@ std::optional<ItemDatabase> ItemDatabase::Load(const engine::World& world, Table
   const size_t before = errors.size();
   auto scene = ParseList(kFile, engine::Resources::LoadText(world, kFile), errors, exists);
   std::vector<UsableItemDefinition> extras;
-  if (auto folder = engine::Resources::Resolve(world, kExtraFolder)) {
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(*folder, ec))
-      if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-      const std::string rel = std::string(kExtraFolder) + "/" + f.filename().string();
-      auto defs = ParseList(rel, engine::Resources::LoadText(world, rel), errors, exists, true);
-      if (defs) extras.insert(extras.end(), std::make_move_iterator(defs->begin()), std::make_move_iterator(defs->end()));
-    }
+  for (const std::string& rel : engine::Resources::ListFolder(world, kExtraFolder, ".json")) {
+    auto defs = ParseList(rel, engine::Resources::LoadText(world, rel), errors, exists, true);
+    if (defs) extras.insert(extras.end(), std::make_move_iterator(defs->begin()), std::make_move_iterator(defs->end()));
   }
   if (!scene || errors.size() != before) return std::nullopt;
   return Build(std::move(*scene), std::move(extras));

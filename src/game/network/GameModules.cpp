@@ -20,6 +20,7 @@
 #include "game/load_test/LoadTestModule.h"
 #include "game/login_bonus/LoginBonusModule.h"
 #include "game/maps/MapsModule.h"
+#include "game/market/MarketModule.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/network/DedicatedServerTrim.h"
 #include "game/npc/NpcModule.h"
@@ -83,6 +84,8 @@ bool InstallServer(engine::World& world) {
   ok = NpcModule::InstallServer(world) && ok;
   ok = ItemsModule::InstallShared(world) && ok;
   ok = ItemsModule::InstallServer(world) && ok;
+  // The shop's tables, the grant folders and the pearl promotion.
+  ok = MarketModule::InstallServer(world) && ok;
   ok = LevelModule::InstallShared(world) && ok;
   // The later subsystems hear what the earlier ones raise, in subsystem order; a level reached
   // counts for the trophies first, then for the invite: the level step's order; a sinking ship
@@ -147,6 +150,7 @@ void InstallClientScene(engine::World& world) {
   // for it, then the catalogues the panels read.
   MapsModule::InstallShared(world);
   ItemsModule::InstallClientScene(world);
+  MarketModule::InstallClientScene(world);
   LevelModule::InstallShared(world);
   TrophyRoomModule::InstallShared(world);
   ShellModule::InstallSeaCamera(world);

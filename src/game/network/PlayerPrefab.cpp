@@ -13,6 +13,8 @@
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/maps/TargetableEntity.h"
+#include "game/market/PlayerRedeemOnline.h"
+#include "game/market/PlayerStarterPackOnline.h"
 #include "game/player/view/LocalPlayerVisuals.h"
 #include "game/player/view/PlayerHpBarView.h"
 #include "game/shell/ClickToMoveHandler.h"
@@ -215,6 +217,9 @@ engine::GameObject* MakePlayer(engine::World& world) {
   // The guild membership, which boarding and cannon fire ask, and the world map's owner list.
   g->AddComponent<PlayerGuildOnline>();
   g->AddComponent<PlayerChatOnline>();
+  // The starter packs the account redeemed (the market window reads them) and the codes.
+  g->AddComponent<PlayerStarterPackOnline>();
+  g->AddComponent<PlayerRedeemOnline>();
   // Boarding a weakened enemy ship with the crew aboard.
   auto* boarding = g->AddComponent<PlayerBoardingOnline>();
   boarding->boardingRange = 4;

@@ -6,6 +6,7 @@
 #include "game/panels/maps/MapChangeHud.h"
 #include "game/panels/maps/MapTitleUI.h"
 #include "game/panels/common/TooltipUI.h"
+#include "game/panels/market/RedeemPanelUI.h"
 #include "game/panels/settings/UiScaleManager.h"
 #include "game/panels/maps/WorldMapUI.h"
 
@@ -18,6 +19,8 @@ void InstallHud(engine::World& world) {
   BuildGameHud(world);
   BuildMapTitle(world);
   BuildWorldMap(world);
+  // The code window (the ship panel's code button opens it).
+  BuildRedeemPanel(world);
 }
 
 void InstallOverlays(engine::World& world) {

@@ -20,6 +20,7 @@
 #include "game/data/SailDatabase.h"
 #include "game/level/QuestDatabase.h"
 #include "game/level/QuestText.h"
+#include "game/market/StarterPackDatabase.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -60,6 +61,18 @@ std::vector<NameKey> ShippedNameKeys(engine::World& world) {
       add("quests", q.questId, QuestText::NameKey(q.questId));
       if (!util::IsNullOrWhiteSpace(q.description)) add("quests", q.questId, QuestText::DescriptionKey(q.questId));
     }
+  // The starter packs' names, and the texts the shop's grants, codes and code window compose.
+  if (auto packs = StarterPackDatabase::Load(world, errors))
+    for (const auto& p : *packs) add("starter_packs", p.packId, p.nameKey);
+  for (const char* key :
+       {"STARTERPACK_RECEIVED_TITLE", "CHEST_GOLD_REWARD", "CHEST_PEARL_REWARD", "STARTERPACK_MOJO_REWARD",
+        "STARTERPACK_CRYSTAL_REWARD", "STARTERPACK_PREMIUM_REWARD", "STARTERPACK_SKIN_REWARD", "STARTERPACK_EXTRA_REWARD",
+        "SUPPORT_BUFF_EBONY_DECK", "SUPPORT_BUFF_IVORY_DECK", "REDEEM_INVALID_CODE", "REDEEM_CODE_EXPIRED",
+        "REDEEM_ALREADY_USED", "REDEEM_SUCCESS_TITLE", "REDEEM_TOO_MANY_ATTEMPTS", "MSG_GOLD_REWARD", "MSG_PEARL_REWARD",
+        "REDEEM_MOJO_REWARD", "REDEEM_COIN_REWARD", "MSG_CRYSTAL_REWARD", "REDEEM_PREMIUM_REWARD", "REDEEM_ITEM_REWARD",
+        "VOUCHER_LOG_REDEEMED", "REDEEM_PANEL_TITLE", "REDEEM_PANEL_HINT", "REDEEM_PANEL_BUTTON",
+        "BUFF_TOOLTIP_PEARL_EVENT_TITLE", "BUFF_TOOLTIP_PEARL_EVENT_BODY"})
+    add("shop", key, key);
   return out;
 }
 
@@ -79,7 +92,7 @@ TEST(ShippedNameKeys, EveryNameKeyOfTheShippedTablesHasTurkishAndEnglish) {
   std::map<std::string, int> perTable;
   for (const auto& k : keys) ++perTable[k.table];
   // Each table is read and names its rows by key.
-  for (const char* table : {"items", "ammos", "cannons", "harpoons", "sails", "pirates", "quests"})
+  for (const char* table : {"items", "ammos", "cannons", "harpoons", "sails", "pirates", "quests", "starter_packs", "shop"})
     EXPECT_GT(perTable[table], 0) << table << " gave no name keys";
   for (const auto& k : keys) {
     auto it = byKey.find(k.key);

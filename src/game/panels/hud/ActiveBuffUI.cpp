@@ -12,6 +12,7 @@
 #include "game/items/ItemViewEvents.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapViewEvents.h"
+#include "game/market/PearlEventNetworkOnline.h"
 #include "game/panels/hud/ActiveBuffPanelResizer.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/panels/common/TooltipUI.h"
@@ -102,6 +103,11 @@ std::string ActiveBuffUI::GetDefaultSpecialBody(std::string_view type, int amoun
 // --- start ---
 
 void ActiveBuffUI::Awake() {
+  // The pearl-pack promotion's networked object tells every value it receives.
+  pearlEvent_ = ViewEvent<PearlEventShown>::Subscribe(world(), [this](const PearlEventShown& e) {
+    if (e.secondsRemaining > 0) ShowPearlEvent(e.secondsRemaining);
+    else HidePearlEvent();
+  });
   premium_ = ViewEvent<PremiumShown>::Subscribe(world(), [this](const PremiumShown& e) {
     if (e.premium) ShowPremium(e.remainingSeconds);
     else HidePremium();

@@ -11,6 +11,7 @@
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
 #include "game/level/LevelViewEvents.h"
+#include "game/market/PlayerStarterPackOnline.h"
 #include "game/panels/settings/LogbookPanelUI.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/shell/ScreenFrameManager.h"
@@ -58,6 +59,9 @@ void RewardMessageUI::Awake() {
   });
   noviceTarget_ = ViewEvent<NoviceTargetProtectedShown>::Subscribe(
       world(), [this](const NoviceTargetProtectedShown& e) { ShowNoviceTargetProtected(e.targetName); });
+  // A starter pack's summary, composed on the server.
+  packReceived_ =
+      ViewEvent<StarterPackReceived>::Subscribe(world(), [this](const StarterPackReceived& e) { ShowSimple(e.summary); });
 }
 
 void RewardMessageUI::OnDestroy() {
@@ -66,6 +70,7 @@ void RewardMessageUI::OnDestroy() {
   npcReward_.Reset();
   noviceStatus_.Reset();
   noviceTarget_.Reset();
+  packReceived_.Reset();
 }
 
 void RewardMessageUI::Start() {

@@ -4,6 +4,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/ViewEvent.h"
+#include "game/market/PlayerRedeemOnline.h"
 #include "game/panels/common/DeferredPrefsSave.h"
 #include "game/panels/settings/SettingsPanelUI.h"
 #include "game/panels/common/UiCopy.h"
@@ -25,7 +27,11 @@ LogbookPanelUI* LogbookPanelUI::Instance() {
   return w ? w->GetSingleton<LogbookPanelUI>() : nullptr;
 }
 
-void LogbookPanelUI::Awake() { world().SetSingleton<LogbookPanelUI>(this); }
+void LogbookPanelUI::Awake() {
+  world().SetSingleton<LogbookPanelUI>(this);
+  // A code redeemed on this process (a host's own server) goes into its logbook.
+  redeemLogged_ = ViewEvent<RedeemLogged>::Subscribe(world(), [this](const RedeemLogged& e) { AddLog(e.line); });
+}
 
 void LogbookPanelUI::Start() {
   world().SetSingleton<LogbookPanelUI>(this);

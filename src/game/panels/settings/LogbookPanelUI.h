@@ -14,6 +14,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "game/common/ViewEvent.h"
 
 namespace tdw::ui {
 class Button;
@@ -76,6 +77,9 @@ class LogbookPanelUI : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  ViewSubscription redeemLogged_;
 };
 
 }  // namespace tdw

@@ -1,0 +1,61 @@
+#pragma once
+// What the three web-shop folder watchers share: waiting for the server, the start line, the
+// poll loop and one scan. Each watcher names its folder, its file pattern and how one file is
+// applied; the grants themselves sit in each watcher's own source file, which the activity
+// log reads for their source.
+//
+// A scan applies files in listing order. A backlog is spread over frames (a few milliseconds
+// each), so a full folder never holds the main thread over a frame; the result is the one of
+// a scan in a single pass.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace tdw {
+
+class GrantQueueWatcher : public engine::Component {
+ public:
+  static constexpr double ServerCheckSeconds = 1.0;
+  static constexpr double FrameBudgetMs = 4.0;
+
+  std::string queueFolder;
+  float pollIntervalSeconds = 5;
+  double nextFolderWarn = 0;
+  double nextLedgerWarn = 0;
+
+  std::string ResolvedFolder() const;
+  bool ConfiguredByHand() const;
+  virtual std::string_view Label() const = 0;
+  virtual std::string_view Extension() const = 0;
+
+  // One scan in a single pass.
+  void ProcessPendingGrants();
+  // A scan as the poll loop runs it, spread over frames, starting now (out of turn).
+  void StartScanNow() { StartRoutine(ScanSpread()); }
+  // One file: checked against the ledger, applied, recorded, deleted; a failure sets it aside.
+  void ProcessGrantFile(const std::filesystem::path& file);
+  void TryMoveToError(const std::filesystem::path& file);
+
+  // The online buyer of an account: the first spawned object whose ship profile has that id.
+  static engine::GameObject* FindOnlineBuyer(int accountId);
+
+ protected:
+  void Start() override;
+  // Applies the purchase of a file whose name parsed; false when it was not applied (the file
+  // has then been set aside or left, and nothing is recorded).
+  virtual bool ApplyFile(const std::filesystem::path& file) = 0;
+  // Whether the store of an offline account can take the grant: an account whose file exists
+  // but could not be read refuses every write, so the grant would be lost. Otherwise the file
+  // is set aside with an error and an audit alert, to be replayed.
+  bool OfflineStoreUsable(int accountId, const std::filesystem::path& file);
+
+ private:
+  engine::Routine WaitForServerThenPoll();
+  engine::Routine ScanSpread();
+  bool ServerActive() const;
+};
+
+}  // namespace tdw
