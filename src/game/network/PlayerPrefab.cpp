@@ -35,6 +35,8 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/castles/PlayerCastleOnline.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
@@ -202,6 +204,9 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerRepairOnline>();
   g->AddComponent<PlayerRepairmanJohnOnline>();
   g->AddComponent<PlayerLevelOnline>();
+  // The castles and the skill tree: stat sums that combat, boarding, repair and harpoons ask.
+  g->AddComponent<PlayerCastleOnline>();
+  g->AddComponent<PlayerSkillTreeOnline>();
   // The trophy shelves' bonuses, which combat, stats, chests, computer-ship gold, boarding and
   // harpoons ask.
   g->AddComponent<TrophyBonusManager>();
