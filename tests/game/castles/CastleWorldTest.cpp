@@ -12,6 +12,8 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/player/PlayerWorld.h"
+#include "game/shell/LookoutVision.h"
+#include "net/NetworkClient.h"
 #include "game/common/ServerAuditLog.h"
 
 namespace tdw {
@@ -253,6 +255,50 @@ TEST_F(CastleWorld, TheLoadClampsAndDropsSkillsOfAnotherCastle) {
   EXPECT_FLOAT_EQ(c->GetValue(CastleStat::MaxHpFlat), 5000 + 0) << "hull at min(3, 5); patch in a level-0 slot";
   EXPECT_EQ(CastleDatabase::CastleOfSlot(2), 0);
   EXPECT_EQ(CastleDatabase::CastleOfSlot(3), 1);
+}
+
+TEST_F(CastleWorld, TheClientsVisionFollowsTheSlottedVisionSkill) {
+  {
+    engine::World::Scope s(w.world());
+    PlayerSaveUtility::SaveLong(46, "Wallet_Pearl", 1'000'000);
+  }
+  // The client reads the same table as the server.
+  auto& client = w.AddClient(46, [](engine::World& cw) { CastleDatabase::Install(cw, TestCastles()); });
+  auto vision = [&] {
+    engine::World::Scope s(*client.world);
+    return LookoutVision::CastlePercent();
+  };
+  auto* c = Part<PlayerCastleOnline>(w.ServerShipOf(client));
+  {
+    engine::World::Scope s(w.world());
+    ASSERT_EQ(c->ServerBuySlotLevel(6), "CASTLE_OK_SLOT");
+    ASSERT_EQ(c->ServerBuySkillLevel(5), "CASTLE_OK_SKILL");
+  }
+  w.Sync();
+  EXPECT_FLOAT_EQ(vision(), 0) << "owned but not slotted";
+  {
+    engine::World::Scope s(w.world());
+    ASSERT_EQ(c->ServerActivate(5, 6), "CASTLE_OK_ACTIVATE");
+  }
+  w.Sync();
+  EXPECT_FLOAT_EQ(vision(), 10);
+  {
+    engine::World::Scope s(w.world());
+    ASSERT_EQ(c->ServerRemove(6), "CASTLE_OK_REMOVE");
+  }
+  w.Sync();
+  EXPECT_FLOAT_EQ(vision(), 0);
+  {
+    engine::World::Scope s(w.world());
+    ASSERT_EQ(c->ServerActivate(5, 6), "CASTLE_OK_ACTIVATE");
+  }
+  w.Sync();
+  ASSERT_FLOAT_EQ(vision(), 10);
+  {
+    engine::World::Scope s(*client.world);
+    client.manager->StopClient();
+  }
+  EXPECT_FLOAT_EQ(vision(), 0) << "the local player stopped";
 }
 
 TEST(CastleTable, TheShippedTableLoadsAndBrokenOnesNameFileAndId) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "game/castles/CastleViewEvents.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ShortNotice.h"
@@ -28,10 +29,12 @@ TEST(ProgressionClient, TheOwnerBuysAndActivatesAndTheValuesSurviveARestart) {
   }
   auto& c = w.AddClient(51);
   std::vector<std::string> notices;
-  ViewSubscription heard;
+  int redraws = 0;
+  ViewSubscription heard, dirty;
   {
     engine::World::Scope s(*c.world);
     heard = ViewEvent<ShortNotice>::Subscribe(*c.world, [&](const ShortNotice& n) { notices.push_back(n.text); });
+    dirty = ViewEvent<CastlePanelDirty>::Subscribe(*c.world, [&](const CastlePanelDirty&) { ++redraws; });
   }
   engine::GameObject* ship = w.ServerShipOf(c);
   auto* tree = c.localPlayer()->GetComponent<PlayerSkillTreeOnline>();
@@ -52,6 +55,9 @@ TEST(ProgressionClient, TheOwnerBuysAndActivatesAndTheValuesSurviveARestart) {
   send([&] { castle->CmdBuySlotLevel(0); });
   send([&] { castle->CmdBuySkillLevel(0); });
   send([&] { castle->CmdActivate(0, 0); });
+  const int redrawsBefore = redraws;
+  send([&] { castle->CmdRemove(5); });  // "CASTLE_BAD": it arrives, with no notice
+  EXPECT_EQ(redraws, redrawsBefore + 1) << "the answer marks the panel";
 
   EXPECT_EQ(notices, (std::vector<std::string>{"1 skill puanı alındı.", "Skill'ler kaydedildi.", "Yuva seviyesi yükseldi.",
                                                "Yetenek seviyesi yükseldi.", "Yetenek etkinleştirildi."}));
@@ -89,6 +95,7 @@ TEST(ProgressionClient, TheOwnerBuysAndActivatesAndTheValuesSurviveARestart) {
   EXPECT_EQ(serverWallet->pearl, pearls);
 
   heard.Reset();
+  dirty.Reset();
   w.Restart();
   auto& again = w.AddClient(51);
   engine::GameObject* back = w.ServerShipOf(again);

@@ -8,6 +8,7 @@
 
 #include "game/shell/CameraRig.h"
 #include "ClientDriver.h"
+#include "game/castles/CastleDatabase.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/panels/castles/CastlePanelUI.h"
@@ -137,6 +138,24 @@ TEST(CastlePanel, OpenBuyASlotAndASkillAndActivateItThroughThePointer) {
 
   ASSERT_TRUE(driver.Click("CastleButton")) << driver.lastError();
   EXPECT_FALSE(panel->IsOpen());
+}
+
+TEST(CastlePanel, AClosedTableMakesNeitherWindowNorButton) {
+  test::CameraRig rig;
+  rig.StartClient(1280, 720);
+  {
+    engine::World::Scope s(*rig.client);
+    CastleDatabase closed = *CastleDatabase::Load();
+    closed.active = false;
+    CastleDatabase::Install(*rig.client, closed);
+  }
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
+  rig.Step(30);
+  engine::World::Scope s(*rig.client);
+  EXPECT_FALSE(CastlePanelUI::Instance());
+  TopPanelUI* top = TopPanelUI::Find(*rig.client);
+  ASSERT_TRUE(top);
+  EXPECT_FALSE(top->ButtonBar()->FindChild("CastleButton"));
 }
 
 }  // namespace
