@@ -22,6 +22,7 @@
 #include "botclient/SeaView.h"
 #include "botclient/WireFields.h"
 #include "botclient/ServerProcess.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
@@ -566,6 +567,170 @@ TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsS
   sailor->client.Stop();
   server.Stop(30);
   EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
+  devsite.Signal(SIGTERM);
+  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+}
+
+namespace {
+
+// A scripted player that also keeps the result keys the skill tree and the castles answer.
+struct ProgressionView : bot::SeaView {
+  using bot::SeaView::SeaView;
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kSkill = net::RemoteCallId("PlayerSkillTreeOnline", "TargetResult");
+    static constexpr uint32_t kCastle = net::RemoteCallId("PlayerCastleOnline", "TargetResult");
+    if (h.functionId == kSkill || h.functionId == kCastle) {
+      std::string code;
+      if (net::Read(args, code)) codes.push_back(code);
+      return;
+    }
+    bot::SeaView::OnRpc(h, args, now);
+  }
+  std::vector<std::string> codes;
+};
+
+}  // namespace
+
+TEST(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
+  std::string error;
+  auto protocolOrNothing = bot::GameProtocol::Load(error);
+  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
+  const bot::GameProtocol& protocol = *protocolOrNothing;
+  test::TempDir dir;
+  const std::string serverData = (dir / "server").string();
+  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
+  ASSERT_TRUE(devsite.Started()) << "website: not started";
+  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
+  std::smatch url;
+  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << devsiteOut;
+  const std::string website = url[0];
+  httplib::Client web("127.0.0.1", std::stoi(url[1]));
+  web.set_connection_timeout(10);
+  web.set_read_timeout(30);
+  auto player = RegisterAndLogIn(web, "kaleci", error);
+  ASSERT_TRUE(player && player->id > 0) << "register and log in at the website: " << error;
+
+  // --- the account: at sea with 5,000 crystals and 500,000 pearls ---
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    PlayerSaveUtility::SaveLong(player->id, "Wallet_Crystal", 5000);
+    PlayerSaveUtility::SaveLong(player->id, "Wallet_Pearl", 500000);
+    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto shipped = nlohmann::json::parse(engine::ReadFileText(engine::SourceDataDir() / "SkillTree/SkillTreeDatabase.json").value_or(""),
+                                       nullptr, false);
+  ASSERT_TRUE(shipped.is_object() && shipped["skills"].is_array());
+  const std::string firstSkill = shipped["skills"][0]["id"].get<std::string>();
+
+  const auto t0 = Clock::now();
+  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+  bot::ServerProcess server;
+  server.KeepLogIn((dir / "server.log").string());
+  uint16_t port = 0;
+  auto startServer = [&]() -> bool {
+    port = bot::ServerProcess::FreeLoopbackPort();
+    if (!port || !server.Start(TDW_BINARY, port, serverData, {"-website", website})) return false;
+    const double until = now() + 60;
+    while (!server.listening() && server.Pump() && now() < until) std::this_thread::sleep_for(5ms);
+    return server.listening();
+  };
+  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
+
+  const auto& layout = protocol.Template("Player")->layout;
+  const auto tree = static_cast<uint8_t>(layout.IndexOf("PlayerSkillTreeOnline"));
+  const auto castles = static_cast<uint8_t>(layout.IndexOf("PlayerCastleOnline"));
+  bot::BotCounters counters;
+  auto session = [&](const std::function<void(bot::BotClient&, ProgressionView&)>& play) {
+    bot::BotClient client(protocol, "kaleci", player->token);
+    ProgressionView view(protocol, client);
+    auto until = [&](double seconds, const std::function<bool()>& done) {
+      const double end = now() + seconds;
+      while (now() < end) {
+        server.Pump();
+        client.Step(now(), counters, &view);
+        if (done()) return true;
+        std::this_thread::sleep_for(2ms);
+      }
+      return false;
+    };
+    ASSERT_TRUE(client.Start("127.0.0.1", port, now(), 60000)) << "connect: no connection" << report();
+    ASSERT_TRUE(until(60, [&] { return client.loggedIn() && view.OwnShip() && view.gold().has_value(); }))
+        << "log in on the server" << report();
+    // The staggered loads of the login have run once the wallet is in; give them a moment.
+    until(3, [] { return false; });
+    view.codes.clear();
+    play(client, view);
+    client.Stop();
+  };
+
+  // --- step: buy a skill point, save a distribution, buy slot 1 and a skill level, activate it ---
+  session([&](bot::BotClient& client, ProgressionView& view) {
+    std::vector<int32_t> levels(shipped["skills"].size(), 0);
+    levels[0] = 1;
+    const std::pair<std::function<void()>, const char*> steps[] = {
+        {[&] { client.Command(tree, net::RemoteCallId("PlayerSkillTreeOnline", "CmdBuySkillPoint")); }, "SKILL_OK_POINT"},
+        {[&] { client.Command(tree, net::RemoteCallId("PlayerSkillTreeOnline", "CmdSaveSkills"), levels); }, "SKILL_OK_SAVE"},
+        {[&] { client.Command(castles, net::RemoteCallId("PlayerCastleOnline", "CmdBuySlotLevel"), int32_t{0}); },
+         "CASTLE_OK_SLOT"},
+        {[&] { client.Command(castles, net::RemoteCallId("PlayerCastleOnline", "CmdBuySkillLevel"), int32_t{0}); },
+         "CASTLE_OK_SKILL"},
+        {[&] { client.Command(castles, net::RemoteCallId("PlayerCastleOnline", "CmdActivate"), int32_t{0}, int32_t{0}); },
+         "CASTLE_OK_ACTIVATE"},
+    };
+    for (const auto& [send, want] : steps) {
+      SCOPED_TRACE(want);
+      const size_t before = view.codes.size();
+      send();
+      const double end = now() + 15;
+      while (view.codes.size() == before && now() < end) {
+        server.Pump();
+        client.Step(now(), counters, &view);
+        std::this_thread::sleep_for(2ms);
+      }
+      ASSERT_GT(view.codes.size(), before) << "no answer" << report();
+      EXPECT_EQ(view.codes.back(), want) << report();
+    }
+  });
+
+  // --- step: stop and start the server; what was bought answers as kept ---
+  server.Stop(30);
+  ASSERT_FALSE(server.crashed()) << "stop with SIGTERM: not clean" << report();
+  ASSERT_TRUE(startServer()) << "restart: not listening" << report();
+  session([&](bot::BotClient& client, ProgressionView& view) {
+    const size_t before = view.codes.size();
+    client.Command(castles, net::RemoteCallId("PlayerCastleOnline", "CmdActivate"), int32_t{0}, int32_t{0});
+    const double end = now() + 15;
+    while (view.codes.size() == before && now() < end) {
+      server.Pump();
+      client.Step(now(), counters, &view);
+      std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_GT(view.codes.size(), before) << "no answer after the restart" << report();
+    EXPECT_EQ(view.codes.back(), "CASTLE_ALREADY") << "the slot, its level and the skill were loaded";
+  });
+  server.Stop(30);
+  ASSERT_FALSE(server.crashed()) << "final stop: not clean" << report();
+
+  // --- the account's keys on disk, as left ---
+  {
+    bot::AccountFiles files(serverData, "e2e-check");
+    using PSU = PlayerSaveUtility;
+    const int id = player->id;
+    EXPECT_EQ(PSU::LoadInt(id, "SkillTree_Points", -1), 1);
+    EXPECT_EQ(PSU::LoadString(id, "SkillTree_Levels", ""), firstSkill + ":1");
+    EXPECT_EQ(PSU::LoadString(id, "Castle_SlotLevels", ""), "1,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(PSU::LoadString(id, "Castle_SlotSkills", ""), "0,-1,-1,-1,-1,-1,-1,-1,-1");
+    EXPECT_EQ(PSU::LoadString(id, "Castle_SkillLevels", "").substr(0, 2), "1,");
+    const int64_t pointPrice = shipped["pointCrystalCosts"][0].get<int64_t>();
+    EXPECT_EQ(PSU::LoadLong(id, "Wallet_Crystal", -1), 5000 - pointPrice);
+    auto castleTable = nlohmann::json::parse(engine::ReadFileText(engine::SourceDataDir() / "Castles/CastleDatabase.json").value_or(""),
+                                             nullptr, false);
+    const int64_t spent = castleTable["slotCosts"][0].get<int64_t>() + castleTable["skills"][0]["costs"][0].get<int64_t>();
+    EXPECT_EQ(PSU::LoadLong(id, "Wallet_Pearl", -1), 500000 - spent);
+  }
+  EXPECT_EQ(counters.malformed, 0u);
   devsite.Signal(SIGTERM);
   EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
 }

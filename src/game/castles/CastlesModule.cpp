@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/castles/CastleDatabase.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/common/GameEvent.h"
 #include "game/player/PlayerDamageEvents.h"
@@ -15,6 +16,8 @@ namespace {
 // Products are taken in single precision, then rounded half to even.
 int RoundF(float v) { return static_cast<int>(util::RoundHalfEven(v)); }
 }  // namespace
+
+bool InstallShared(engine::World& world) { return CastleDatabase::Ensure(world); }
 
 void InstallServer(engine::World& world) {
   GameEvent<WalletAccountLoaded>::Subscribe(world, [](const WalletAccountLoaded& e) {

@@ -28,6 +28,7 @@
 #include "game/loadout/view/LoadoutIcons.h"
 #include "game/panels/login/LoginScene.h"
 #include "game/panels/PanelsModule.h"
+#include "game/panels/castles/CastlePanelUI.h"
 #include "game/player/PlayerModule.h"
 #include "game/ranking/RankingModule.h"
 #include "game/shell/ShellModule.h"
@@ -59,6 +60,8 @@ bool InstallShared(engine::World& world) {
   EventsModule::InstallShared(world);
   ok = BonusMapsModule::InstallShared(world) && ok;
   ok = TrophyRoomModule::InstallShared(world) && ok;
+  ok = SkillTreeModule::InstallShared(world) && ok;
+  ok = CastlesModule::InstallShared(world) && ok;
   // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
   PlayerCombatView::Install(world);
   // How computer ships and sea monsters look, and the harpoon's sounds.
@@ -160,6 +163,8 @@ void InstallClientScene(engine::World& world) {
   ShellModule::InstallClientScene(world);
   MapsModule::InstallClientScene(world);
   PanelsModule::InstallOverlays(world);
+  // The castle window is made beside the trophy button when the local player starts.
+  CastlePanelUI::InstallClientScene(world);
 }
 
 }  // namespace tdw::GameModules

@@ -37,6 +37,8 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/castles/PlayerCastleOnline.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
 #include "game/login_bonus/PlayerDailyMissionsOnline.h"
@@ -206,6 +208,9 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerRepairOnline>();
   g->AddComponent<PlayerRepairmanJohnOnline>();
   g->AddComponent<PlayerLevelOnline>();
+  // The castles and the skill tree: stat sums that combat, boarding, repair and harpoons ask.
+  g->AddComponent<PlayerCastleOnline>();
+  g->AddComponent<PlayerSkillTreeOnline>();
   // The trophy room and the sink of every progress key, which forwards each key to the daily
   // missions; then the shelves' bonuses, which combat, stats, chests, computer-ship gold,
   // boarding and harpoons ask.

@@ -1,6 +1,7 @@
 #include "game/shell/ShipBuffViewLink.h"
 
 #include "engine/World.h"
+#include "game/castles/CastleViewEvents.h"
 #include "game/common/ViewEvent.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/loadout/BuffViewEvents.h"
@@ -10,7 +11,7 @@
 namespace tdw {
 namespace {
 struct BuffViewListeners {
-  ViewSubscription lookout, sound;
+  ViewSubscription lookout, castleVision, sound;
 };
 }  // namespace
 
@@ -24,6 +25,8 @@ void ShipBuffViewLink::ListenIn(engine::World& world) {
   };
   l.lookout = ViewEvent<LookoutBonusChanged>::Subscribe(
       world, [w](const LookoutBonusChanged& e) { LookoutVision::ApplyIn(*w, e.cells); });
+  l.castleVision = ViewEvent<CastleVisionChanged>::Subscribe(
+      world, [w](const CastleVisionChanged& e) { LookoutVision::ApplyCastlePercentIn(*w, e.percent); });
   l.sound = ViewEvent<EffectSoundRequested>::Subscribe(world, [](const EffectSoundRequested& e) {
     auto* sounds = AudioManager::Instance();
     if (!sounds || !e.clip) return;

@@ -4,8 +4,11 @@
 #include "game/items/ItemInventoryHooks.h"
 #include "game/items/LootEvents.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
+#include "game/skill_tree/SkillTreeDatabase.h"
 
 namespace tdw::SkillTreeModule {
+
+bool InstallShared(engine::World& world) { return SkillTreeDatabase::Ensure(world); }
 
 void InstallServer(engine::World& world) {
   ListenToPlayerDamage(world);

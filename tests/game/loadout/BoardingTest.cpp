@@ -183,9 +183,9 @@ TEST_F(BoardingServer, OutcomesAsATable) {
     BoardShip v = Make(++account, c.defender, {}, c.victimGold);
     {
       engine::World::Scope scope(rig.w.world());
-      v.go->AddComponent<PlayerCastleOnline>()->statTotals[CastleStat::BoardingDefensePercent] = c.castleDefence;
-      v.go->AddComponent<PlayerSkillTreeOnline>()->statTotals[SkillStat::BoardingDefensePercent] = c.skillDefence;
-      a.go->AddComponent<PlayerCastleOnline>()->statTotals[CastleStat::BoardingGoldPercent] = c.goldBonus;
+      test::Part<PlayerCastleOnline>(v.go)->statTotals[CastleStat::BoardingDefensePercent] = c.castleDefence;
+      test::Part<PlayerSkillTreeOnline>(v.go)->statTotals[SkillStat::BoardingDefensePercent] = c.skillDefence;
+      test::Part<PlayerCastleOnline>(a.go)->statTotals[CastleStat::BoardingGoldPercent] = c.goldBonus;
     }
     Pair(a, v);
     Board(a, v);

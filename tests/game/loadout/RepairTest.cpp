@@ -75,11 +75,10 @@ struct RepairShip {
 
 RepairShip MakeShip(PlayerWorld& w, int accountId) {
   auto* g = w.NewShip();
-  // The castles bring their component; it is not on the template yet. Only combat's flag
-  // matters here: its attack loop is switched off, so no missing target ends an attack.
+  // Only combat's flag matters here: its attack loop is switched off, so no missing target
+  // ends an attack.
   auto* combat = test::Part<PlayerCombatOnline>(g);
   combat->SetEnabled(false);
-  g->AddComponent<PlayerCastleOnline>();
   w.Spawn(g, accountId);
   test::Part<PlayerIdentityOnline>(g)->playerId = accountId;  // as the login leaves it
   test::Part<PlayerWalletOnline>(g)->ServerSetAccountIdAndLoad(accountId);

@@ -11,7 +11,9 @@
 #include "game/shell/PlayerStatsTestInput.h"
 #include "game/common/SavedComponent.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/castles/PlayerCastleOnline.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
 #include "game/maps/ShipLocalPrediction.h"
@@ -148,6 +150,8 @@ TEST_F(PlayerTemplate, SavedComponentsWriteInTheOrderOfEachOccasion) {
   using Decks = PlayerDeckOnline;
   using Stats = PlayerStatsOnline;
   using Level = PlayerLevelOnline;
+  using Castles = PlayerCastleOnline;
+  using Skills = PlayerSkillTreeOnline;
   struct Case {
     const char* occasion;
     SaveReason reason;
@@ -157,7 +161,7 @@ TEST_F(PlayerTemplate, SavedComponentsWriteInTheOrderOfEachOccasion) {
       {"disconnect", SaveReason::Disconnect, NamesOf<Session, Ranking, Skin, Stats, Level>()},
       {"takeover", SaveReason::Takeover, NamesOf<Session, Ranking, Skin, Wallet, Cannons, Sails, Decks, Stats, Level>()},
       {"offline release", SaveReason::OfflineRelease, NamesOf<Session, Ranking, Skin, Stats, Level, Wallet, Sails, Decks>()},
-      {"restart", SaveReason::Restart, NamesOf<Session, Cannons, Sails, Decks, Wallet, Ranking, Skin, Stats, Level>()},
+      {"restart", SaveReason::Restart, NamesOf<Session, Cannons, Sails, Decks, Wallet, Ranking, Skin, Stats, Level, Castles, Skills>()},
   };
   for (const Case& c : cases) EXPECT_EQ(Names(SavedComponentsOf(*player_, c.reason)), c.order) << c.occasion;
 }

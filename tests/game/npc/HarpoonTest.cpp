@@ -193,8 +193,7 @@ TEST_F(Harpoons, TwoShipsStopOnceTheBaseDamageInFlightCoversTheMonster) {
   Give(b, "slow", 10);
   {
     engine::World::Scope s(rig.w.world());
-    auto* tree = a.go->AddComponent<PlayerSkillTreeOnline>();
-    tree->statTotals[SkillStat::HarpoonDamagePercent] = 100;  // lands 100, reserves 50
+    test::Part<PlayerSkillTreeOnline>(a.go)->statTotals[SkillStat::HarpoonDamagePercent] = 100;  // lands 100, reserves 50
   }
   auto* m = rig.MakeMonster("Yılan", 100, {5, 0});
   Fire(a, m);

@@ -44,10 +44,6 @@ Ship MakeShip(PlayerWorld& w, int accountId, const std::string& name = "Ship") {
   auto* g = w.NewShip();
   g->SetName(name);
   auto* s = test::Part<PlayerStatsOnline>(g);
-  // What the damage chain asks of the skill tree and the castles: those subsystems bring
-  // their components; they are not on the template yet (the trophy shelves' bonuses are).
-  g->AddComponent<PlayerSkillTreeOnline>();
-  g->AddComponent<PlayerCastleOnline>();
   // Past novice protection, so player hits land (the novice rules have their own tests).
   test::Part<PlayerLevelOnline>(g)->currentLevel = PlayerLevelOnline::NoviceMaxLevel + 1;
   w.Spawn(g, accountId);

@@ -216,10 +216,9 @@ TEST(PlayerWallet, BindingLoadsTheProgressionOnceAndRebindsForAnotherAccount) {
   auto* level = test::Part<PlayerLevelOnline>(go);
   auto* wallet = test::Part<PlayerWalletOnline>(go);
   auto* bonus = test::Part<PlayerBonusMapOnline>(go);
-  // The quests and castles bring their components to the player object; they are not on
-  // the template yet.
+  // The quests bring their component to the player object; it is not on the template yet.
   auto* quest = go->AddComponent<PlayerQuestOnline>();
-  auto* castle = go->AddComponent<PlayerCastleOnline>();
+  auto* castle = test::Part<PlayerCastleOnline>(go);
   auto* trophy = test::Part<PlayerTrophyOnline>(go);
   w.Spawn(go);
   EXPECT_FALSE(wallet->walletLoaded);
@@ -230,7 +229,7 @@ TEST(PlayerWallet, BindingLoadsTheProgressionOnceAndRebindsForAnotherAccount) {
   EXPECT_EQ(wallet->gold, 70);
   EXPECT_EQ(quest->loadedAccountId, 7);
   EXPECT_EQ(level->loadedAccountId, 7);
-  EXPECT_EQ(castle->loadedAccountId, 7);
+  EXPECT_EQ(castle->accountId, 7);
   EXPECT_EQ(trophy->loadedAccountId, 7);
   EXPECT_EQ(bonus->accountId, 7);
   EXPECT_TRUE(bonus->loaded);
@@ -299,18 +298,18 @@ TEST(PlayerWallet, TheProgressionLoadsInItsOrderAfterTheWallet) {
   auto* level = test::Part<PlayerLevelOnline>(go);
   auto* wallet = test::Part<PlayerWalletOnline>(go);
   auto* bonus = test::Part<PlayerBonusMapOnline>(go);
-  // The quests, castles, skill tree and invites bring their components to the player
-  // object; they are not on the template yet.
+  // The quests and invites bring their components to the player object; they are not on
+  // the template yet.
   auto* quest = go->AddComponent<PlayerQuestOnline>();
   auto* trophy = test::Part<PlayerTrophyOnline>(go);
-  auto* castle = go->AddComponent<PlayerCastleOnline>();
-  auto* skills = go->AddComponent<PlayerSkillTreeOnline>();
+  auto* castle = test::Part<PlayerCastleOnline>(go);
+  auto* skills = test::Part<PlayerSkillTreeOnline>(go);
   auto* invite = go->AddComponent<PlayerInviteOnline>();
   w.Spawn(go);
   // Which parts have loaded for account 9, in the order they must load.
   auto loaded = [&] {
     return std::vector<bool>{quest->loadedAccountId == 9, level->loadedAccountId == 9, trophy->loadedAccountId == 9,
-                             bonus->loaded,               castle->loadedAccountId == 9, skills->loadedAccountId == 9,
+                             bonus->loaded,               castle->accountId == 9, skills->accountId == 9,
                              invite->loadedAccountId == 9};
   };
   std::vector<std::pair<WalletLoadStage, std::vector<bool>>> seen;

@@ -138,7 +138,7 @@ TEST_F(ShipCombatStats, CastleBuffsBonusMapsAndLanguage) {
   // A castle taking off more than 60 % of the reload leaves 40 % of it.
   {
     engine::World::Scope s(*client->world);
-    local->AddComponent<PlayerCastleOnline>()->statTotals[CastleStat::CannonReloadSeconds] = 8;
+    test::Part<PlayerCastleOnline>(local)->statTotals[CastleStat::CannonReloadSeconds] = 8;
   }
   Equip("c_a", 1);
   EXPECT_EQ(Line(panel->cannonSpeedText), "Top Saldırı Hızı: 4+(s)");
