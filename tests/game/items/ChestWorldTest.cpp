@@ -161,7 +161,6 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   auto* quests = shipA->GetComponent<PlayerQuestOnline>();
   if (!quests) quests = shipA->AddComponent<PlayerQuestOnline>();
   auto* skills = shipA->GetComponent<PlayerSkillTreeOnline>();
-  if (!skills) skills = shipA->AddComponent<PlayerSkillTreeOnline>();
   auto* wallet = Part<PlayerWalletOnline>(shipA);
   auto* buffs = Part<PlayerTimedBuffOnline>(shipA);
 

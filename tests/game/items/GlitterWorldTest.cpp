@@ -112,7 +112,6 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
   ASSERT_TRUE(rig.w.StepUntil([&] { return session->IsSessionLoaded(); }));
   rig.Place(ship, 1, 1, {30, 30});
   auto* skills = ship->GetComponent<PlayerSkillTreeOnline>();
-  if (!skills) skills = ship->AddComponent<PlayerSkillTreeOnline>();
   skills->statTotals[SkillStat::GlitterChestBootyPercent] = 50;
   skills->statTotals[SkillStat::GlitterChestPearlPercent] = 10;
   auto* stats = Part<PlayerStatsOnline>(ship);

@@ -42,7 +42,6 @@ class ProjectileItems : public ::testing::Test, public test::NpcRig {
     });
     shooter = w.ServerShipOf(*shooterClient);
     Veteran(shooter);
-    WithSkills(shooter);
     inv = Part<PlayerItemInventoryOnline>(shooter);
     {
       engine::World::Scope s(w.world());
@@ -65,15 +64,10 @@ class ProjectileItems : public ::testing::Test, public test::NpcRig {
     mover->basePos = p;
     g->transform().SetPosition({p.x, p.y, 0});
   }
-  // The skill tree comes with its own subsystem; the template has none yet.
-  static void WithSkills(engine::GameObject* g) {
-    if (!g->GetComponent<PlayerSkillTreeOnline>()) g->AddComponent<PlayerSkillTreeOnline>();
-  }
-  // A veteran player ship with a skill tree on the shooter's map.
+  // A veteran player ship on the shooter's map.
   engine::GameObject* Target(int account, engine::Vec2 offset) {
     engine::GameObject* g = MakeShip(account).go;
     Veteran(g);
-    WithSkills(g);
     {
       engine::World::Scope s(w.world());
       test::ItemRig::SetMap(g, kPvpMap, 1);

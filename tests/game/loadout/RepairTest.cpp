@@ -146,7 +146,6 @@ TEST(PlayerRepair, TheCastleAndTheSkillTreeBonusesAddUp) {
   s.go->GetComponent<PlayerCastleOnline>()->statTotals[CastleStat::RepairSpeedPercent] = 5;
   EXPECT_EQ(s.repair->GetCurrentHealPerTick(), 1050);
   auto* tree = s.go->GetComponent<PlayerSkillTreeOnline>();
-  if (!tree) tree = s.go->AddComponent<PlayerSkillTreeOnline>();
   tree->statTotals[SkillStat::RepairSpeedPercent] = 5;
   EXPECT_EQ(s.repair->GetCurrentHealPerTick(), 1100);
 }

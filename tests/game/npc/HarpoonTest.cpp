@@ -175,7 +175,6 @@ TEST_F(Harpoons, ReloadBonusesFloorAtFortyPercentOfTheBaseCooldown) {
   {
     engine::World::Scope s(rig.w.world());
     auto* tree = a.go->GetComponent<PlayerSkillTreeOnline>();
-    if (!tree) tree = a.go->AddComponent<PlayerSkillTreeOnline>();
     tree->statTotals[SkillStat::HarpoonReloadSeconds] = 2.5f;
   }
   auto* m = rig.MakeMonster("Yılan", 1000, {5, 0});

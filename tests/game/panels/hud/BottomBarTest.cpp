@@ -323,7 +323,6 @@ TEST_F(BarWorld, TheRangeTestAndTheAttackChoice) {
   {
     // The skill tree's totals as the client holds them (its own subsystem fills them in).
     auto* tree = Local()->GetComponent<PlayerSkillTreeOnline>();
-    if (!tree) tree = Local()->AddComponent<PlayerSkillTreeOnline>();
     tree->statTotals[SkillStat::HarpoonRangeFlat] = 4;
   }
   EXPECT_TRUE(InRange());
