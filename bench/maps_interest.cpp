@@ -2,6 +2,8 @@
 // the 15 open-sea maps, re-evaluated 60 objects a frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -60,6 +62,7 @@ struct BenchWorld : MapInterestCore::Host {
   bool IsSpawned(uint32_t id) override { return id >= 1 && id <= objs.size(); }
   bool RebuildObservers(uint32_t id) override {
     if (!IsSpawned(id)) return false;
+    ++rebuildCount;
     Obj& o = objs[id - 1];
     scratch.clear();
     core.RebuildObserversIndexed({id, o.view, o.playerShip, o.owner}, 0.0, [](int) { return false; },
@@ -70,6 +73,21 @@ struct BenchWorld : MapInterestCore::Host {
   void RebuildObjectsOnMaps(const std::unordered_set<uint64_t>&) override {}
   bool IsConnected(int c) override { return c >= 0 && static_cast<size_t>(c) < players.size(); }
   size_t ConnectionCount() override { return players.size(); }
+  // Every player ship sails on at `speed` units a second on its own heading, turning now and
+  // then; the other objects stay where they are (islands' towers, chests, idle ships).
+  void Sail(float speed, float dt, std::mt19937& rng) {
+    std::uniform_real_distribution<float> turn(-0.3f, 0.3f);
+    headings.resize(objs.size(), 0.0f);
+    for (uint32_t id : players) {
+      float& h = headings[id - 1];
+      h += turn(rng);
+      auto& p = objs[id - 1].view.pos;
+      p.x = std::clamp(p.x + std::cos(h) * speed * dt, 0.0f, 132.0f);
+      p.y = std::clamp(p.y + std::sin(h) * speed * dt, 0.0f, 132.0f);
+    }
+  }
+  std::vector<float> headings;
+  int64_t rebuildCount = 0;
 };
 
 // One server frame: the observer index over 1000 connections and 60 queued rebuilds.
@@ -101,6 +119,31 @@ void BM_InterestFullSweep(benchmark::State& state) {
   state.counters["frames_per_sweep"] = frames;
 }
 BENCHMARK(BM_InterestFullSweep)->Unit(benchmark::kMillisecond);
+
+// Frames of a sailing fleet: the 1000 player ships under way at 3 units a second, with the
+// rebuilds a frame really makes (the static benchmarks above never change an observer set).
+void BM_InterestSailingFleetFrame(benchmark::State& state) {
+  BenchWorld w(1000, 2000);
+  std::mt19937 rng(11);
+  double now = 0;
+  int64_t frames = 0;
+  for (int i = 0; i < 120; ++i) {  // two seconds to settle: every object has been rebuilt once
+    now += 1.0 / 60;
+    w.Sail(3, 1.0f / 60, rng);
+    w.core.Tick(w, now);
+  }
+  w.rebuildCount = 0;
+  for (auto _ : state) {
+    now += 1.0 / 60;
+    state.PauseTiming();
+    w.Sail(3, 1.0f / 60, rng);
+    state.ResumeTiming();
+    w.core.Tick(w, now);
+    ++frames;
+  }
+  state.counters["rebuilds_per_frame"] = frames ? static_cast<double>(w.rebuildCount) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_InterestSailingFleetFrame)->Unit(benchmark::kMicrosecond);
 
 // The same frame with the views read from real objects the way the policy reads them
 // (map location, hit-point component, computer-ship identity, transform).
