@@ -104,7 +104,7 @@ bool InstallServer(engine::World& world) {
     SkillTreeModule::InstallServer(world);
     CastlesModule::InstallServer(world);
     TrophyRoomModule::InstallServer(world);
-    GuildModule::InstallServer(world);
+    GuildModule::ListenServer(world);
     SocialModule::InstallServer(world);
     InviteModule::InstallServer(world);
     EventsModule::InstallServer(world);
@@ -119,6 +119,7 @@ bool InstallServer(engine::World& world) {
     LoginBonusModule::ListenToLoginDeliveries(world);
     EventsModule::ListenToLoginDeliveries(world);
   }
+  GuildModule::InstallServer(world);
   LoadTestModule::InstallServer(world);
   return ok;
 }
