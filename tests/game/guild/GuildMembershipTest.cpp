@@ -145,6 +145,7 @@ TEST(GuildMembership, CapSuccessionKicksBlocksAndDissolving) {
   t.Join(h, 42, "Second");
   ASSERT_TRUE(s.ServerChangeRank(40, 42, GuildRank::Officer, e));
   const int hid = h->guildId;
+  ASSERT_TRUE(std::filesystem::exists(t.Data("guild_" + std::to_string(hid) + ".dat.bak")));
   s.ServerLeaveGuild(40);
   EXPECT_EQ(h->leaderAccountId, 41);
   EXPECT_EQ(h->leaderName, "First");
@@ -159,6 +160,8 @@ TEST(GuildMembership, CapSuccessionKicksBlocksAndDissolving) {
   EXPECT_EQ(s.ServerGetGuildById(hid), nullptr);
   EXPECT_EQ(t.prefs().GetString(GuildManagerOnline::GuildListKey), std::to_string(g->guildId));
   EXPECT_FALSE(std::filesystem::exists(t.Data("guild_" + std::to_string(hid) + ".dat")));
+  EXPECT_FALSE(std::filesystem::exists(t.Data("guild_" + std::to_string(hid) + ".dat.bak")))
+      << "no backup is left to restore the dissolved guild from";
   EXPECT_EQ(GuildManagerOnline::ServerRecentFormerGuildId(42), hid);
 
   // Applied to one guild, founded another and left it: the first guild's accept gives the
