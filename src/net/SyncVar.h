@@ -44,9 +44,13 @@ class SyncVar final : public SyncObject {
     T old = std::move(value_);
     value_ = std::move(v);
     MarkDirty();
+    if (watch_) watch_(old, value_);
     if (hook_ && HostRunsHooks()) hook_(old, value_);
   }
   void SetHook(Hook h) { hook_ = std::move(h); }
+  // Runs on every write through Set that changes the value, on whichever side writes it
+  // (the server's own bookkeeping of a field; a client's received values do not call it).
+  void Watch(Hook w) { watch_ = std::move(w); }
 
   void WriteFull(NetworkWriter& w) const override { Write(w, value_); }
   void WriteDelta(NetworkWriter& w) const override { Write(w, value_); }
@@ -70,6 +74,7 @@ class SyncVar final : public SyncObject {
   }
   T value_;
   Hook hook_;
+  Hook watch_;
 };
 
 }  // namespace tdw::net

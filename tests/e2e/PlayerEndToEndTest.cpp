@@ -734,3 +734,79 @@ TEST(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
   devsite.Signal(SIGTERM);
   EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
 }
+
+// The guild store on the real server: a data folder whose preferences store has no guild
+// keys, but whose mirror files hold guild 7 (tax 5 %) with two members of 1,000 stored gold
+// each. The first start restores the guild into the preferences store and taxes both members
+// once; a second start on the same game day charges nothing.
+TEST(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDay) {
+  test::TempDir dir;
+  const std::string serverData = (dir / "server").string();
+  std::filesystem::create_directories(serverData);
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(std::filesystem::path(serverData) / name, std::ios::binary) << text;
+  };
+  write("guild_list.dat", "7");
+  write("guild_7.dat", "Harbor\nHB\n101\nAnn\n01.05.2026\n0\n0\n5\n101:Ann:2:4;102:Bo:0:3\n\n\n\n\n\n");
+  {
+    bot::AccountFiles files(serverData, "e2e-guild-accounts");
+    for (int account : {101, 102}) {
+      PlayerSaveUtility::SaveLong(account, "Wallet_Gold", 1000);
+      PlayerSaveUtility::Flush(account);
+    }
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  // What the server left in its folder: the two members' stored gold, and guild 7's keys.
+  struct Left {
+    int64_t gold101 = -1, gold102 = -1;
+    std::string name, logs, taxDay;
+  };
+  auto read = [&] {
+    Left l;
+    {
+      bot::AccountFiles files(serverData, "e2e-guild-read");
+      l.gold101 = PlayerSaveUtility::LoadLong(101, "Wallet_Gold", -1);
+      l.gold102 = PlayerSaveUtility::LoadLong(102, "Wallet_Gold", -1);
+    }
+    engine::Preferences prefs(std::filesystem::path(serverData) / "preferences.txt");
+    l.name = prefs.GetString("Season_1_Guild_7_Name");
+    l.logs = prefs.GetString("Season_1_Guild_7_Logs");
+    l.taxDay = prefs.GetString("Season_1_Guild_TaxLastDay");
+    return l;
+  };
+  auto taxLines = [](const std::string& logs) {
+    int n = 0;
+    for (size_t at = logs.find("Vergi: 50 Altın"); at != std::string::npos; at = logs.find("Vergi: 50 Altın", at + 1)) ++n;
+    return n;
+  };
+
+  bot::ServerProcess server;
+  server.KeepLogIn((dir / "server.log").string());
+  auto startAndStop = [&]() -> bool {
+    const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
+    if (!port || !server.Start(TDW_BINARY, port, serverData, {})) return false;
+    const auto until = Clock::now() + 60s;
+    while (!server.listening() && server.Pump() && Clock::now() < until) std::this_thread::sleep_for(5ms);
+    if (!server.listening()) return false;
+    // The store loads and collects in the server's first frames.
+    const auto settle = Clock::now() + 2s;
+    while (Clock::now() < settle && server.Pump()) std::this_thread::sleep_for(5ms);
+    server.Stop(30);
+    return !server.crashed();
+  };
+  ASSERT_TRUE(startAndStop()) << "first start and SIGTERM: " << server.exitDescription() << "\n" << server.Tail();
+  const Left first = read();
+  EXPECT_EQ(first.name, "Harbor") << "the preferences store holds guild 7's keys";
+  EXPECT_EQ(first.gold101, 950);
+  EXPECT_EQ(first.gold102, 950);
+  EXPECT_EQ(taxLines(first.logs), 2) << first.logs;
+  EXPECT_FALSE(first.taxDay.empty());
+
+  ASSERT_TRUE(startAndStop()) << "second start and SIGTERM: " << server.exitDescription() << "\n" << server.Tail();
+  const Left second = read();
+  // The game day turns at 09:00 UTC: only a second start that crossed it charges again.
+  const int64_t expected = second.taxDay == first.taxDay ? 950 : 903;
+  EXPECT_EQ(second.gold101, expected) << "the same game day charges nothing";
+  EXPECT_EQ(second.gold102, expected);
+  EXPECT_EQ(taxLines(second.logs), 2);
+}

@@ -36,6 +36,50 @@ TEST(Preferences, SurviveARestartWithAllTypesAndAwkwardText) {
   EXPECT_FALSE(Preferences(file).HasKey("KeyBind_Attack"));
 }
 
+TEST(Preferences, ShardsSaveOnlyTheFilesWhoseKeysChanged) {
+  tdw::test::TempDir dir;
+  auto file = dir / "prefs.txt";
+  auto rule = [](std::string_view key) { return key.starts_with("G") ? std::string(key.substr(0, 2)) : std::string(); };
+  {
+    // Keys of an older store, all in the main file, move to their shards.
+    Preferences p(file);
+    p.SetString("G1_Name", "Harbor");
+    p.SetString("G2_Name", "Reef");
+    p.SetInt("Volume", 3);
+    ASSERT_TRUE(p.Save());
+    p.SetShardRule(rule);
+    EXPECT_TRUE(p.Dirty());
+    ASSERT_TRUE(p.Save());
+  }
+  ASSERT_TRUE(std::filesystem::exists(dir / "prefs.txt.d" / "G1.txt"));
+  ASSERT_TRUE(std::filesystem::exists(dir / "prefs.txt.d" / "G2.txt"));
+  const auto mainTime = std::filesystem::last_write_time(file);
+  std::filesystem::remove(dir / "prefs.txt.d" / "G2.txt");
+  {
+    Preferences p(file);
+    p.SetShardRule(rule);
+    // Read again under the rule, every key is where it belongs: nothing to write.
+    EXPECT_FALSE(p.Dirty());
+    EXPECT_EQ(p.GetString("G1_Name"), "Harbor");
+    p.SetString("G1_Name", "Harbour");
+    ASSERT_TRUE(p.Save());
+  }
+  // Only G1's file was written: the main file kept its time and G2's stays gone.
+  EXPECT_EQ(std::filesystem::last_write_time(file), mainTime);
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.txt.d" / "G2.txt"));
+  {
+    // Without a rule every file is still read; an emptied shard leaves no file.
+    Preferences p(file);
+    EXPECT_EQ(p.GetString("G1_Name"), "Harbour");
+    EXPECT_EQ(p.GetInt("Volume"), 3);
+    p.SetShardRule(rule);
+    p.DeleteKey("G1_Name");
+    ASSERT_TRUE(p.Save());
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.txt.d" / "G1.txt"));
+  EXPECT_FALSE(Preferences(file).HasKey("G1_Name"));
+}
+
 TEST(Random, SameSeedSameSequenceAndKnownValues) {
   Random a(42), b(42), c(43);
   std::vector<uint32_t> sa, sb, sc;

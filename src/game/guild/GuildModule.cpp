@@ -5,6 +5,7 @@
 #include "game/common/GameEvent.h"
 #include "game/common/GuildMembership.h"
 #include "game/guild/GuildManagerOnline.h"
+#include "game/guild/IslandManager.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/LevelEvents.h"
 
@@ -18,6 +19,16 @@ void InstallShared(engine::World& world) {
 }
 
 void InstallServer(engine::World& world) {
+  world.prefs().SetShardRule(&GuildManagerOnline::PreferenceShardOf);
+  if (!world.GetSingleton<GuildManagerOnline>()) {
+    auto* store = world.CreateObject("GuildManagerOnline")->AddComponent<GuildManagerOnline>();
+    // The length the load-test scenarios assume.
+    store->leaveApplyCooldownHours = 24;
+  }
+  if (!world.GetSingleton<IslandManager>()) world.CreateObject("IslandManager")->AddComponent<IslandManager>();
+}
+
+void ListenServer(engine::World& world) {
   ListenToPlayer(world);
   ListenToCombat(world);
   GameEvent<GuildMemberLevelKnown>::Subscribe(world, [&world](const GuildMemberLevelKnown& e) {

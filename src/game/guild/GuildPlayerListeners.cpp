@@ -3,6 +3,7 @@
 #include "game/common/GameEvent.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/GuildModule.h"
+#include "game/guild/GuildStoreText.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/player/PlayerEvents.h"
 
@@ -15,8 +16,9 @@ void ListenToPlayer(engine::World& world) {
     auto* guilds = GuildManagerOnline::Instance();
     if (!guildOf || guildOf->guildId <= 0 || !guilds) return;
     if (GuildData* guild = guilds->ServerGetPlayerGuild(e.accountId)) {
-      if (GuildMember* member = guild->GetMember(e.accountId)) member->playerName = e.name;
-      guilds->ServerSaveGuild(*guild);
+      if (GuildMemberData* member = guild->GetMember(e.accountId))
+        member->playerName = GuildStoreText::CleanMemberName(e.name);
+      guilds->ServerSaveGuild(guild);
     }
   });
 }

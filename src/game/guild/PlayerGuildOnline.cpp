@@ -3,7 +3,7 @@
 #include "engine/World.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
-#include "game/guild/GuildManagerOnline.h"
+#include "game/guild/IslandManager.h"
 #include "game/guild/GuildTagLabel.h"
 #include "game/player/PlayerIdentityOnline.h"
 
@@ -21,7 +21,7 @@ void PlayerGuildOnline::CmdRequestWorldMapOwnersBody() {
   if (!conn) return;
   std::vector<int32_t> ids;
   std::vector<std::string> tags;
-  if (auto* guilds = GuildManagerOnline::Instance()) guilds->ServerGetWorldMapOwners(ids, tags);
+  if (auto* islands = IslandManager::Instance()) islands->GetWorldMapOwnerArrays(ids, tags);
   TargetWorldMapOwners(conn, std::move(ids), std::move(tags));
 }
 

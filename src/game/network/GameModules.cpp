@@ -112,7 +112,7 @@ bool InstallServer(engine::World& world) {
     SkillTreeModule::InstallServer(world);
     CastlesModule::InstallServer(world);
     TrophyRoomModule::InstallServer(world);
-    GuildModule::InstallServer(world);
+    GuildModule::ListenServer(world);
     ChatModule::ListenToGuild(world);
     SocialModule::InstallServer(world);
     InviteModule::InstallServer(world);
@@ -128,6 +128,7 @@ bool InstallServer(engine::World& world) {
     LoginBonusModule::ListenToLoginDeliveries(world);
     EventsModule::ListenToLoginDeliveries(world);
   }
+  GuildModule::InstallServer(world);
   ok = ChatModule::InstallServer(world) && ok;
   LoadTestModule::InstallServer(world);
   return ok;

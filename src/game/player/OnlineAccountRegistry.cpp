@@ -1,5 +1,6 @@
 #include "game/player/OnlineAccountRegistry.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/Log.h"
@@ -8,6 +9,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/player/PlayerEvents.h"
 #include "game/player/PlayerOfflineKeeper.h"
+#include "game/player/PlayerShipProfileOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkIdentity.h"
@@ -102,6 +104,34 @@ void OnlineAccountRegistry::ServerHandleDuplicateShip(engine::GameObject* newShi
   if (oldStats && newStats) newStats->ServerTakeOverHitPoints(*oldStats);
   if (auto* server = net::NetworkServer::Current()) server->Destroy(&oldShip);
   PlayerSaveUtility::ReleaseFromMemory(accountId);
+}
+
+engine::GameObject* OnlineAccountRegistry::ServerFindSpawnedPlayer(int accountId) {
+  OnlineAccountRegistry* reg = accountId > 0 ? Current() : nullptr;
+  if (!reg) return nullptr;
+  auto it = reg->spawnedByAccountId_.find(accountId);
+  if (it == reg->spawnedByAccountId_.end()) return nullptr;
+  for (const auto& [netId, profile] : it->second)
+    if (!profile->Destroyed() && profile->Owner() && !profile->Owner()->Destroyed()) return profile->Owner();
+  return nullptr;
+}
+
+void OnlineAccountRegistry::ServerReindexProfile(PlayerShipProfileOnline& profile, int oldId, int newId) {
+  if (oldId == newId) return;
+  // The profile's own world, whichever world is current while it goes.
+  OnlineAccountRegistry* reg = &profile.world().Service<OnlineAccountRegistry>();
+  if (oldId > 0) {
+    if (auto it = reg->spawnedByAccountId_.find(oldId); it != reg->spawnedByAccountId_.end()) {
+      std::erase_if(it->second, [&](const auto& e) { return e.second == &profile; });
+      if (it->second.empty()) reg->spawnedByAccountId_.erase(it);
+    }
+  }
+  if (newId > 0) {
+    auto& list = reg->spawnedByAccountId_[newId];
+    const uint32_t netId = profile.netId();
+    auto at = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first > netId; });
+    list.insert(at, {netId, &profile});
+  }
 }
 
 }  // namespace tdw

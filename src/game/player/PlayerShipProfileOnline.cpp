@@ -13,6 +13,7 @@
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
 #include "game/player/LoginLoadedComponent.h"
+#include "game/player/OnlineAccountRegistry.h"
 #include "game/player/PlayerEvents.h"
 #include "game/player/PlayerNameRules.h"
 #include "game/player/PlayerRankingStatsOnline.h"
@@ -33,7 +34,26 @@ bool IsBlank(std::string_view s) {
 }
 }  // namespace
 
-void PlayerShipProfileOnline::Awake() { accountId = 0; }
+void PlayerShipProfileOnline::Awake() {
+  accountId = 0;
+  accountId.Watch([this](const int32_t& before, const int32_t& now) {
+    if (indexed_) OnlineAccountRegistry::ServerReindexProfile(*this, before, now);
+  });
+}
+
+void PlayerShipProfileOnline::OnStartServer() {
+  if (indexed_) return;
+  indexed_ = true;
+  OnlineAccountRegistry::ServerReindexProfile(*this, 0, accountId);
+}
+
+void PlayerShipProfileOnline::OnStopServer() {
+  if (!indexed_) return;
+  indexed_ = false;
+  OnlineAccountRegistry::ServerReindexProfile(*this, accountId, 0);
+}
+
+void PlayerShipProfileOnline::OnDestroy() { OnStopServer(); }
 
 void PlayerShipProfileOnline::OnStartClient() { RefreshWorldName(); }
 

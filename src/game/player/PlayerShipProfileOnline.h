@@ -56,12 +56,17 @@ class PlayerShipProfileOnline : public net::NetworkBehaviour {
  protected:
   void Awake() override;
   void OnStartClient() override;
+  // The server's account index follows the profile while it is spawned.
+  void OnStartServer() override;
+  void OnStopServer() override;
+  void OnDestroy() override;
 
  private:
   int64_t NowUnix() const;
   void OnNameSynced(const std::string& before, const std::string& now);
   void OnIdSynced(const int32_t& before, const int32_t& now);
   void OnCooldownSynced(const int64_t& before, const int64_t& now);
+  bool indexed_ = false;
 };
 
 }  // namespace tdw

@@ -18,6 +18,9 @@ class RankingManagerOnline : public engine::Component, public engine::WorldSingl
   void ServerAddSunkKill(int accountId, std::string_view /*playerName*/) {
     if (accountId > 0) ++sunkKills[accountId];
   }
+  // A dissolved guild leaves the guild ranking. The guild ranking comes with the rankings;
+  // so far there is nothing to forget.
+  void ServerRemoveGuildSnapshot(int /*guildId*/) {}
 
  protected:
   void Awake() override { world().SetSingleton(this); }

@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "game/common/GameEvent.h"
+#include "game/guild/GuildStoreEvents.h"
 #include "game/player/PlayerEvents.h"
 #include "game/ranking/RankingManagerOnline.h"
 
@@ -10,6 +11,9 @@ namespace tdw::RankingModule {
 void InstallServer(engine::World& world) {
   ListenToCombat(world);
   // Counted only where the ranking manager runs.
+  GameEvent<GuildDisbanded>::Subscribe(world, [](const GuildDisbanded& e) {
+    if (auto* ranking = RankingManagerOnline::Instance()) ranking->ServerRemoveGuildSnapshot(e.guildId);
+  });
   GameEvent<PlayerShipKilledPlayer>::Subscribe(world, [](const PlayerShipKilledPlayer& e) {
     if (auto* ranking = RankingManagerOnline::Instance()) ranking->ServerAddSunkKill(e.killerAccountId, e.killerName);
   });

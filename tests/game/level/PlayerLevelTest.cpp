@@ -138,10 +138,12 @@ TEST(PlayerLevel, StaffMaximumWritesNoLevelEntryAndNoNoviceNotice) {
 // guild store, the trophies and the invite to what it raises.
 TEST(PlayerLevel, TheLoadAndEachStepReachTheGuildRecordTheTrophiesAndTheInvite) {
   PlayerWorld w;
-  auto* guilds = w.world().CreateObject("Guilds")->AddComponent<GuildManagerOnline>();
-  auto& guild = *guilds->guilds.emplace_back(std::make_unique<GuildData>());
-  guild.guildId = 4;
-  guild.members.push_back({.accountId = 14, .playerName = "Kara", .level = 1});
+  auto* guilds = GuildManagerOnline::Instance();
+  ASSERT_NE(guilds, nullptr) << "the server's module list makes the guild store";
+  GuildData* created = nullptr;
+  std::string error;
+  ASSERT_TRUE(guilds->ServerCreateGuild(14, "Kara", 1, "Harbor", "HB", created, error)) << error;
+  GuildData& guild = *created;
   engine::GameObject* ship = nullptr;
   auto* level = LevelShip(w, 14, 3, 0, &ship);
   EXPECT_EQ(guild.GetMember(14)->level, 3);  // the load

@@ -271,19 +271,21 @@ TEST(PlayerStats, ElitePointsSaturateAtTheIntLimit) {
 
 TEST(PlayerProfile, RenameReachesTheGuildRoster) {
   PlayerWorld w;
-  auto* guilds = w.world().CreateObject("Guilds")->AddComponent<GuildManagerOnline>();
-  auto guild = std::make_unique<GuildData>();
-  guild->guildId = 3;
-  guild->members.push_back({42, "Deckhand"});
-  guilds->guilds.push_back(std::move(guild));
+  auto* guilds = GuildManagerOnline::Instance();
+  ASSERT_NE(guilds, nullptr) << "the server's module list makes the guild store";
+  GuildData* guild = nullptr;
+  std::string error;
+  ASSERT_TRUE(guilds->ServerCreateGuild(42, "Deckhand", 1, "Harbor", "HB", guild, error)) << error;
   auto* go = w.NewShip();
-  go->GetComponent<PlayerGuildOnline>()->guildId = 3;
+  go->GetComponent<PlayerGuildOnline>()->guildId = guild->guildId;
   w.Spawn(go);
   auto* p = go->GetComponent<PlayerShipProfileOnline>();
   p->ServerApplyLoginInfo("Deckhand", 42);
   p->ServerChangePlayerName("Quartermaster");
-  EXPECT_EQ(guilds->guilds[0]->members[0].playerName, "Quartermaster");
-  EXPECT_EQ(guilds->saveCount, 1);
+  EXPECT_EQ(guild->members[0].playerName, "Quartermaster");
+  // Saved at once: the stored member list carries the new name.
+  EXPECT_EQ(w.world().prefs().GetString("Season_1_Guild_" + std::to_string(guild->guildId) + "_Members"),
+            "42:Quartermaster:2:1");
 }
 
 TEST(PlayerProfile, RenameCommandComesOnlyFromTheOwnerAndClientsSeeTheName) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/guild/GuildManagerOnline.h"
+#include "game/guild/GuildModule.h"
+#include "game/guild/IslandManager.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/MapLevelRequirementDatabase.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -228,8 +229,11 @@ TEST(WorldMapWorld, HavenIconLevelLocksPickCellsAndTheServersOwners) {
   t.ServerDo([&](GameObject& ship) {
     ship.GetComponent<PlayerLevelOnline>()->currentLevel = 4;
     ship.GetComponent<MapLocationOnline>()->ServerSetMap(31, 1);
-    auto* guilds = t.rig.server->CreateObject("GuildManager")->AddComponent<GuildManagerOnline>();
-    guilds->islandOwnerTags = {{1, "ONE"}, {23, "KRK"}, {24, " "}};
+    // The rig's server has no module list: the guild folder's server part makes the registry.
+    GuildModule::InstallServer(*t.rig.server);
+    auto* islands = t.rig.server->GetSingleton<IslandManager>();
+    ASSERT_NE(islands, nullptr) << "the guild folder's install makes the island registry";
+    islands->islandOwnerTags = {{1, "ONE"}, {23, "KRK"}, {24, " "}};
   });
   t.Step(5);
 
