@@ -57,6 +57,7 @@ bool InstallShared(engine::World& world) {
   EventsModule::InstallShared(world);
   ok = BonusMapsModule::InstallShared(world) && ok;
   ok = TrophyRoomModule::InstallShared(world) && ok;
+  ok = LoginBonusModule::InstallShared(world) && ok;
   // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
   PlayerCombatView::Install(world);
   // How computer ships and sea monsters look, and the harpoon's sounds.
@@ -146,6 +147,7 @@ void InstallClientScene(engine::World& world) {
   ItemsModule::InstallClientScene(world);
   LevelModule::InstallShared(world);
   TrophyRoomModule::InstallShared(world);
+  LoginBonusModule::InstallShared(world);
   ShellModule::InstallSeaCamera(world);
   CombatModule::InstallClientScene(world);
   PanelsModule::InstallHud(world);
