@@ -62,6 +62,7 @@ bool InstallShared(engine::World& world) {
   ok = TrophyRoomModule::InstallShared(world) && ok;
   ok = SkillTreeModule::InstallShared(world) && ok;
   ok = CastlesModule::InstallShared(world) && ok;
+  ok = LoginBonusModule::InstallShared(world) && ok;
   // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
   PlayerCombatView::Install(world);
   // How computer ships and sea monsters look, and the harpoon's sounds.
@@ -157,6 +158,7 @@ void InstallClientScene(engine::World& world) {
   MarketModule::InstallClientScene(world);
   LevelModule::InstallShared(world);
   TrophyRoomModule::InstallShared(world);
+  LoginBonusModule::InstallShared(world);
   ShellModule::InstallSeaCamera(world);
   CombatModule::InstallClientScene(world);
   PanelsModule::InstallHud(world);

@@ -177,7 +177,9 @@ class PlayerTrophyOnline : public net::NetworkBehaviour, public SavedComponent {
   void ServerMessage(std::string_view key, std::string_view fallback, int32_t argument);
 
   // ---- saving on the session's occasions ----
-  static constexpr SaveSlots SaveOrders{.disconnect = 52, .takeover = 92, .offlineRelease = 52, .restart = 92};
+  // Every change is written at once, so no occasion has anything left to write: the room
+  // takes no place in the disconnect, takeover, offline-release or restart saves.
+  static constexpr SaveSlots SaveOrders{};
   int SaveOrder(SaveReason reason) const override { return SaveOrders.For(reason); }
   void ServerFlush(SaveReason) override {
     if (trophyDataLoaded && isServer()) ServerSave();
