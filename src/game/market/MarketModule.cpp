@@ -10,6 +10,7 @@
 #include "game/market/PremiumGrantQueueWatcher.h"
 #include "game/market/RedeemCodeDatabase.h"
 #include "game/market/StarterPackGrantQueueWatcher.h"
+#include "game/market/VipMarketDatabase.h"
 #include "game/market/StarterPackDatabase.h"
 
 namespace tdw::MarketModule {
@@ -18,6 +19,7 @@ bool InstallServer(engine::World& world) {
   engine::World::Scope scope(world);
   bool ok = StarterPackDatabase::EnsureSceneObject(world) != nullptr;
   ok = MarketDatabase::EnsureSceneObject(world) != nullptr && ok;
+  ok = VipMarketDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = CoinPackageDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = PremiumDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = RedeemCodeDatabase::EnsureSceneObject(world) != nullptr && ok;
