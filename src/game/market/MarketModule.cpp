@@ -3,12 +3,14 @@
 #include "engine/World.h"
 #include "game/market/CoinGrantQueueWatcher.h"
 #include "game/market/CoinPackageDatabase.h"
+#include "game/market/MarketDatabase.h"
 #include "game/market/PearlEventManager.h"
 #include "game/market/PearlEventNetworkOnline.h"
 #include "game/market/PremiumDatabase.h"
 #include "game/market/PremiumGrantQueueWatcher.h"
 #include "game/market/RedeemCodeDatabase.h"
 #include "game/market/StarterPackGrantQueueWatcher.h"
+#include "game/market/VipMarketDatabase.h"
 #include "game/market/StarterPackDatabase.h"
 
 namespace tdw::MarketModule {
@@ -16,6 +18,8 @@ namespace tdw::MarketModule {
 bool InstallServer(engine::World& world) {
   engine::World::Scope scope(world);
   bool ok = StarterPackDatabase::EnsureSceneObject(world) != nullptr;
+  ok = MarketDatabase::EnsureSceneObject(world) != nullptr && ok;
+  ok = VipMarketDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = CoinPackageDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = PremiumDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = RedeemCodeDatabase::EnsureSceneObject(world) != nullptr && ok;
@@ -35,6 +39,7 @@ void InstallClientScene(engine::World& world) {
   engine::World::Scope scope(world);
   StarterPackDatabase::EnsureSceneObject(world);
   PremiumDatabase::EnsureSceneObject(world);
+  MarketDatabase::EnsureSceneObject(world);
   PearlEventNetworkOnline::EnsureSceneObject(world);
 }
 

@@ -1,0 +1,111 @@
+#include "game/market/MarketDatabase.h"
+
+#include <fmt/format.h>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace tdw {
+
+std::optional<MarketCurrencyType> ParseMarketCurrency(std::string_view text) {
+  if (text == "Gold") return MarketCurrencyType::Gold;
+  if (text == "Pearl") return MarketCurrencyType::Pearl;
+  if (text == "Coin") return MarketCurrencyType::Coin;
+  if (text == "Cookie") return MarketCurrencyType::Cookie;
+  return std::nullopt;
+}
+
+bool MarketDatabase::IsRetired(std::string_view itemId) {
+  if (itemId.empty()) return false;
+  for (std::string_view r : RetiredItemIds)
+    if (r == itemId) return true;
+  return false;
+}
+
+std::vector<MarketItemDefinition> MarketDatabase::WithoutRetired(std::vector<MarketItemDefinition> list) {
+  std::erase_if(list, [](const MarketItemDefinition& d) { return IsRetired(d.itemId); });
+  return list;
+}
+
+std::vector<MarketItemDefinition> MarketDatabase::WithExtras(std::vector<MarketItemDefinition> list,
+                                                             const std::vector<MarketItemDefinition>& extras) {
+  for (const auto& e : extras) {
+    if (e.itemId.empty()) continue;
+    bool listed = false;
+    for (const auto& d : list) listed = listed || d.itemId == e.itemId;
+    if (!listed) list.push_back(e);
+  }
+  return list;
+}
+
+std::optional<std::vector<MarketItemDefinition>> MarketDatabase::Parse(std::string_view file,
+                                                                       const std::optional<std::string>& text,
+                                                                       TableErrors& errors, bool single) {
+  TableReader reader(file, errors);
+  const size_t before = reader.ErrorCount();
+  auto root = reader.Root(text);
+  if (!root) return std::nullopt;
+  std::vector<MarketItemDefinition> out;
+  auto readOne = [&](const util::Json& obj, std::string label) {
+    TableReader::Record r(reader, obj, std::move(label));
+    if (!r.IsObject()) return;
+    r.OnlyMembers({"itemId", "displayName", "icon", "nameKey", "description", "descriptionKey", "currencyType", "price",
+                   "amountPerPurchase"});
+    MarketItemDefinition d;
+    d.itemId = r.Id("itemId");
+    d.displayName = r.Text("displayName", true);
+    d.icon = r.Picture("icon");
+    d.nameKey = r.Text("nameKey", false);
+    d.description = r.Text("description", false);
+    d.descriptionKey = r.Text("descriptionKey", false);
+    const std::string currency = r.Text("currencyType", false);
+    if (!currency.empty()) {
+      if (auto c = ParseMarketCurrency(currency)) d.currencyType = *c;
+      else reader.Fail(r.label() + ".currencyType", "Gold, Pearl, Coin ya da Cookie olmalı");
+    }
+    d.price = r.Long("price", 100);
+    if (d.price < 1) reader.Fail(r.label() + ".price", "en az 1 olmalı");
+    d.amountPerPurchase = r.Int("amountPerPurchase", 1, 1);
+    out.push_back(std::move(d));
+  };
+  if (single) {
+    readOne(*root, "item");
+  } else {
+    const util::Json* list = reader.Array(*root, "items");
+    if (!list) return std::nullopt;
+    for (size_t i = 0; i < list->size(); ++i) readOne((*list)[i], fmt::format("items[{}]", i));
+  }
+  if (reader.ErrorCount() != before) return std::nullopt;
+  return out;
+}
+
+std::vector<MarketItemDefinition> MarketDatabase::LoadExtras(const engine::World& world, std::string_view folder,
+                                                             TableErrors& errors) {
+  std::vector<MarketItemDefinition> extras;
+  for (const std::string& rel : engine::Resources::ListFolder(world, folder, ".json"))
+    if (auto one = Parse(rel, engine::Resources::LoadText(world, rel), errors, true))
+      extras.insert(extras.end(), one->begin(), one->end());
+  return extras;
+}
+
+std::optional<std::vector<MarketItemDefinition>> MarketDatabase::Load(const engine::World& world, TableErrors& errors) {
+  const size_t before = errors.size();
+  auto scene = Parse(SceneFile, engine::Resources::LoadText(world, SceneFile), errors, false);
+  auto extras = LoadExtras(world, ExtraResourcesPath, errors);
+  if (!scene || errors.size() != before) return std::nullopt;
+  return WithExtras(WithoutRetired(std::move(*scene)), extras);
+}
+
+MarketDatabase* MarketDatabase::EnsureSceneObject(engine::World& world) {
+  engine::World::Scope scope(world);
+  if (auto* existing = world.GetSingleton<MarketDatabase>()) return existing;
+  TableErrors errors;
+  auto items = Load(world, errors);
+  for (const auto& e : errors) engine::Log::Error("[MarketDatabase] {}", e);
+  if (!items) return nullptr;
+  auto* db = world.CreateObject(kObjectName)->AddComponent<MarketDatabase>();
+  db->items = std::move(*items);
+  return db;
+}
+
+}  // namespace tdw

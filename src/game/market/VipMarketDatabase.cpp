@@ -1,0 +1,113 @@
+#include "game/market/VipMarketDatabase.h"
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "game/events/WinterEventManager.h"
+#include "game/market/MarketDatabase.h"
+#include "game/market/StarterPackDatabase.h"
+#include "util/Text.h"
+
+namespace tdw {
+namespace {
+
+bool Has(const std::vector<MarketItemDefinition>& list, std::string_view id) {
+  for (const auto& d : list)
+    if (d.itemId == id) return true;
+  return false;
+}
+
+}  // namespace
+
+bool VipMarketDatabase::IsHiddenByEvent(const MarketItemDefinition* item) {
+  return item && !item->itemId.empty() && item->itemId.starts_with(PuzzlePrefix) && !WinterEventManager::ClientActive();
+}
+
+std::vector<MarketItemDefinition> VipMarketDatabase::DefaultItems() {
+  auto* db = Instance();
+  return db ? db->items : std::vector<MarketItemDefinition>{};
+}
+
+const std::vector<MarketItemDefinition>& VipMarketDatabase::Generated() {
+  static const std::vector<MarketItemDefinition> kNone;
+  auto* db = Instance();
+  if (!db) return kNone;
+  const auto* packs = StarterPackDatabase::Instance();
+  if (db->generatedStored_ && packs) return db->generated_;
+  db->generated_.clear();
+  if (packs) {
+    for (const auto& p : packs->packs) {
+      if (util::IsNullOrWhiteSpace(p.packId) || Has(db->items, p.packId) || Has(db->generated_, p.packId) ||
+          MarketDatabase::IsRetired(p.packId))
+        continue;
+      MarketItemDefinition d;
+      d.itemId = p.packId;
+      d.displayName = util::IsNullOrWhiteSpace(p.displayName) ? p.packId : p.displayName;
+      d.nameKey = p.nameKey;
+      d.description = p.description;
+      d.icon = p.icon;
+      d.currencyType = MarketCurrencyType::Coin;
+      d.price = p.packId.starts_with("skin_") ? GeneratedSkinPrice : GeneratedDefaultPrice;
+      d.amountPerPurchase = 1;
+      db->generated_.push_back(std::move(d));
+    }
+    db->generatedStored_ = true;
+  }
+  return db->generated_;
+}
+
+const MarketItemDefinition* VipMarketDatabase::FindInPool(std::string_view itemId) {
+  auto* db = Instance();
+  if (!db || itemId.empty()) return nullptr;
+  for (const auto& d : db->items)
+    if (d.itemId == itemId) return &d;
+  for (const auto& d : Generated())
+    if (d.itemId == itemId) return &d;
+  return nullptr;
+}
+
+std::vector<MarketItemDefinition> VipMarketDatabase::ActiveItems() {
+  std::vector<MarketItemDefinition> out;
+  for (const auto& d : DefaultItems())
+    if (!IsHiddenByEvent(&d)) out.push_back(d);
+  return out;
+}
+
+std::set<std::string> VipMarketDatabase::ListedIds() {
+  std::set<std::string> ids;
+  for (const auto& d : DefaultItems()) ids.insert(d.itemId);
+  return ids;
+}
+
+const MarketItemDefinition* VipMarketDatabase::FindActive(std::string_view itemId) {
+  auto* db = Instance();
+  if (!db || itemId.empty()) return nullptr;
+  db->active_ = ActiveItems();
+  for (const auto& d : db->active_)
+    if (d.itemId == itemId) return &d;
+  return nullptr;
+}
+
+std::vector<MarketItemDefinition> VipMarketDatabase::Pool() {
+  std::vector<MarketItemDefinition> out;
+  for (const auto& d : DefaultItems())
+    if (!d.itemId.empty() && !Has(out, d.itemId)) out.push_back(d);
+  for (const auto& d : Generated())
+    if (!Has(out, d.itemId)) out.push_back(d);
+  return out;
+}
+
+VipMarketDatabase* VipMarketDatabase::EnsureSceneObject(engine::World& world) {
+  engine::World::Scope scope(world);
+  if (auto* existing = world.GetSingleton<VipMarketDatabase>()) return existing;
+  TableErrors errors;
+  const size_t before = errors.size();
+  auto scene = MarketDatabase::Parse(SceneFile, engine::Resources::LoadText(world, SceneFile), errors, false);
+  auto extras = MarketDatabase::LoadExtras(world, ExtraResourcesPath, errors);
+  for (const auto& e : errors) engine::Log::Error("[VipMarketDatabase] {}", e);
+  if (!scene || errors.size() != before) return nullptr;
+  auto* db = world.CreateObject("VipMarketDatabase")->AddComponent<VipMarketDatabase>();
+  db->items = MarketDatabase::WithExtras(MarketDatabase::WithoutRetired(std::move(*scene)), extras);
+  return db;
+}
+
+}  // namespace tdw

@@ -1,0 +1,56 @@
+#pragma once
+// The VIP market: its default offers (the scene's list without retired ids, then the offers
+// under "Market/VipMarketExtra") and a generated coin-priced entry for every starter pack. Staff
+// choose the VIP market's list from this pool through the market switch; until the switch has
+// its list, the VIP market offers its defaults. Winter puzzle pieces are offered only while the
+// winter event runs.
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/World.h"
+#include "game/data/TableReader.h"
+#include "game/market/MarketItemDefinition.h"
+
+namespace tdw {
+
+class VipMarketDatabase : public engine::Component, public engine::WorldSingleton<VipMarketDatabase> {
+ public:
+  static constexpr const char* SceneFile = "tables/vip_market.json";
+  static constexpr const char* ExtraResourcesPath = "Market/VipMarketExtra";
+  static constexpr int64_t GeneratedSkinPrice = 15;
+  static constexpr int64_t GeneratedDefaultPrice = 999;
+  static constexpr const char* PuzzlePrefix = "winter_puzzle_";
+
+  std::vector<MarketItemDefinition> items;
+
+  static bool IsHiddenByEvent(const MarketItemDefinition* item);
+  static std::vector<MarketItemDefinition> DefaultItems();
+  // One entry per starter pack (in table order) not among the defaults and not retired; kept
+  // once the starter pack table exists.
+  static const std::vector<MarketItemDefinition>& Generated();
+  static const MarketItemDefinition* FindInPool(std::string_view itemId);
+  // The current offer: without the market switch, the defaults the event does not hide.
+  static std::vector<MarketItemDefinition> ActiveItems();
+  static std::set<std::string> ListedIds();
+  static const MarketItemDefinition* FindActive(std::string_view itemId);
+  // Every listable entry once: the defaults, then the generated entries.
+  static std::vector<MarketItemDefinition> Pool();
+
+  static VipMarketDatabase* EnsureSceneObject(engine::World& world);
+
+ protected:
+  void Awake() override { world().SetSingleton<VipMarketDatabase>(this); }
+  void OnDestroy() override { world().ClearSingleton<VipMarketDatabase>(this); }
+
+ private:
+  std::vector<MarketItemDefinition> generated_;
+  bool generatedStored_ = false;
+  std::vector<MarketItemDefinition> active_;  // what FindActive points into
+};
+
+}  // namespace tdw
