@@ -212,9 +212,9 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerCastleOnline>();
   g->AddComponent<PlayerSkillTreeOnline>();
   // The trophy room and the sink of every progress key, which forwards each key to the daily
-  // missions; then the shelves' bonuses, which combat, stats, chests, computer-ship gold,
+  // missions (synchronised to their owner); then the shelves' bonuses, which combat, stats, chests, computer-ship gold,
   // boarding and harpoons ask.
-  g->AddComponent<PlayerDailyMissionsOnline>();
+  g->AddComponent<PlayerDailyMissionsOnline>()->syncMode = net::SyncMode::Owner;
   g->AddComponent<PlayerTrophyOnline>();
   g->AddComponent<TrophyBonusManager>();
   g->AddComponent<MapTransitionOnline>();

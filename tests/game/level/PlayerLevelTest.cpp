@@ -15,6 +15,7 @@
 #include "game/level/LevelViewEvents.h"
 #include "game/level/MapLevelRequirementDatabase.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/login_bonus/PlayerDailyMissionsOnline.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -236,6 +237,11 @@ using Lines = std::vector<std::string>;
 
 TEST(NoviceProtection, BreaksRestoresAfterAnHourUnlessAttackingAgainAndEndsAtLevelFive) {
   NoviceRig r(4);
+  // The hours below cross the daily restart; the daily missions keep the first game day, so
+  // that their new-day notice stays out of the notices looked at here.
+  PlayerDailyMissionsOnline::SetUtcNow(r.w.world(), [] {
+    return PlayerDailyMissionsOnline::TimePoint(std::chrono::seconds(PlayerWorld::kStartUnix));
+  });
   EXPECT_TRUE(r.level->ServerHasNoviceProtection());
   // Sunk while still protected (a monster) schedules nothing.
   r.level->ServerOnSunk();
