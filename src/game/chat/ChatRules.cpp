@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/DateFormat.h"
 #include "util/Text.h"
 
 namespace tdw::ChatRules {
@@ -83,6 +84,17 @@ std::string PlaceOfLine(int32_t channel, bool whisper) {
   if (channel == Guild) return "filo";
   if (whisper) return "fısıltı";
   return "kanal " + std::to_string(channel);
+}
+
+std::string ActiveCodesList(const std::vector<RedeemCodeView>& codes, std::chrono::system_clock::time_point nowUtc) {
+  std::vector<std::string> kept;
+  for (const RedeemCodeView& c : codes) {
+    if (util::IsNullOrWhiteSpace(c.code)) continue;
+    if (const auto expires = util::ParseUtc(util::Trim(c.expiresUtc)); expires && *expires < nowUtc) continue;
+    std::string code = util::ToUpperInvariant(util::Trim(c.code));
+    if (std::find(kept.begin(), kept.end(), code) == kept.end()) kept.push_back(std::move(code));
+  }
+  return util::Join(kept, ", ");
 }
 
 int64_t MessageRing::Track(int32_t accountId, int32_t channel) {

@@ -2,6 +2,7 @@
 // The chat's rules without engine state: the flood bucket, what a line is (whisper, command),
 // the sender label and its bare name, the cut of a routed line, the parts of a whisper, the
 // texts of an automatic ban, and the ring of recent lines that staff can delete.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -69,6 +70,16 @@ std::string StripTags(std::string_view label);
 std::string BanText(int minutes);
 // Where an abusive line was typed: "filo", "fısıltı" or "kanal N".
 std::string PlaceOfLine(int32_t channel, bool whisper);
+
+// ---- active redeem codes ----------------------------------------------------------------------
+
+struct RedeemCodeView {
+  std::string_view code;
+  std::string_view expiresUtc;  // a date text; one that does not parse never expires
+};
+// The codes to announce, joined with ", ": blank and expired codes left out, each trimmed and
+// upper-cased (no culture) and kept once in the order first met; empty when none is left.
+std::string ActiveCodesList(const std::vector<RedeemCodeView>& codes, std::chrono::system_clock::time_point nowUtc);
 
 // ---- recent lines -----------------------------------------------------------------------------
 

@@ -129,5 +129,15 @@ TEST(ChatRules, TheRingKeeps300AndDeletesNewestFirstPerChannel) {
   EXPECT_EQ(ring.Recent(7, 50).size(), 2u);
 }
 
+TEST(ChatRules, ActiveCodesAreTrimmedUpperCasedKeptOnceAndExpiredOnesLeftOut) {
+  const auto now = std::chrono::system_clock::time_point{std::chrono::seconds(1800000000)};  // 2027-01-15 08:00 UTC
+  EXPECT_EQ(ActiveCodesList({{"abc", ""}, {" ABC", "2099-01-01"}, {"  ", ""}, {"old", "2027-01-15 07:59"},
+                             {"fresh", "2027-01-15 08:01"}, {"forever", "not a date"}},
+                            now),
+            "ABC, FRESH, FOREVER");
+  EXPECT_EQ(ActiveCodesList({}, now), "");
+  EXPECT_EQ(ActiveCodesList({{"old", "2020-01-01"}}, now), "");
+}
+
 }  // namespace
 }  // namespace tdw::ChatRules
