@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/World.h"
+#include "game/chat/ChatCommandManager.h"
 #include "game/chat/ChatNetworkManager.h"
 #include "game/chat/ChatProfanityFilter.h"
 #include "game/common/GameEvent.h"
@@ -12,6 +13,7 @@ namespace tdw::ChatModule {
 
 bool InstallServer(engine::World& world) {
   ChatNetworkManager::EnsureSceneObject(world);
+  ChatCommandManager::EnsureSceneObject(world);
   return ChatProfanityFilter::EnsureSceneObject(world) != nullptr;
 }
 

@@ -18,6 +18,8 @@ class World;
 
 namespace tdw {
 
+class ChatStaffCommandTarget;
+
 class ChatStaffAccess {
  public:
   struct Mute {
@@ -44,6 +46,8 @@ class ChatStaffAccess {
   virtual AutoBan ServerAutoChatBan(engine::GameObject& ship, int accountId, std::string_view reason) = 0;
   // Copies the address's mute onto the account and tells the player.
   virtual void ServerInheritIpMute(engine::GameObject& ship, int accountId, const ChatIpMute::Entry& mute) = 0;
+  // The staff operations the ship's chat commands call; null while there are none.
+  virtual ChatStaffCommandTarget* CommandsFor(engine::GameObject&) { return nullptr; }
 
   // The world's implementation, or null.
   static ChatStaffAccess* Of(engine::World& world);

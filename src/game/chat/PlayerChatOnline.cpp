@@ -4,12 +4,13 @@
 
 #include "engine/GameObject.h"
 #include "game/chat/ChatAbuseDetector.h"
+#include "game/chat/ChatCommandManager.h"
 #include "game/chat/ChatIpMute.h"
 #include "game/chat/ChatNetworkManager.h"
 #include "game/chat/ChatStaffAccess.h"
+#include "game/chat/ChatStaffCommands.h"
 #include "game/chat/ChatTexts.h"
 #include "game/chat/ChatViewEvents.h"
-#include "game/common/GameEvent.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/common/ServerGuard.h"
 #include "game/guild/PlayerGuildOnline.h"
@@ -86,10 +87,15 @@ void PlayerChatOnline::CmdSendChatBody(std::string text, int32_t channel) {
   const bool whisper = ChatRules::IsWhisper(message);
 
   if (ChatRules::IsCommand(message)) {
-    if (isStaff)
-      GameEvent<ChatStaffCommandTyped>::Raise(world(), {&ship, connectionToClient(), message});
-    else
+    if (!isStaff) {
       ServerReply(ChatTexts::PermissionDenied());
+      return;
+    }
+    ChatStaffCommandTarget* target = staff->CommandsFor(ship);
+    const bool handled = target && ChatStaffCommands::TryHandle(message, role == ChatRules::StaffRole::Admin,
+                                                                *target, [this](const std::string& r) { ServerReply(r); });
+    if (!handled)
+      if (auto* manager = world().GetSingleton<ChatCommandManager>()) manager->Execute(this, message);
     return;
   }
 

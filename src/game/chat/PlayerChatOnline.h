@@ -13,14 +13,6 @@
 
 namespace tdw {
 
-// A staff member's command line, for the staff command parser (registered by the staff
-// commands; without one staff commands do nothing).
-struct ChatStaffCommandTyped {
-  engine::GameObject* ship = nullptr;
-  net::NetworkConnection* sender = nullptr;
-  std::string_view line;
-};
-
 class PlayerChatOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerChatOnline);
 
