@@ -228,5 +228,40 @@ TEST(ChatRoutingWorld, CutWhispersAndDeletion) {
   EXPECT_EQ(other.removed[1].messageIds, first[1].messageIds);
 }
 
+// The shop's code table as the announcement reads it.
+struct CodeTable final : RedeemCodeSource {
+  std::vector<ChatRules::RedeemCodeView> codes;
+  const std::vector<ChatRules::RedeemCodeView>* Codes() override { return &codes; }
+};
+
+TEST(ChatRoutingWorld, ActiveCodesAreAnnouncedEveryIntervalToEveryPlayer) {
+  ChatRig r;
+  r.Add(106, "Kaptan");
+  r.Add(107, "Rota");
+  CodeTable table;
+  table.codes = {{"abc", ""}, {" ABC", "2099-01-01"}, {"old", "2000-01-01"}, {"  ", ""}};
+  {
+    engine::World::Scope s(r.pw.world());
+    r.pw.world().GetSingleton<ChatNetworkManager>()->ServerAnnounceActiveCodes();
+  }
+  r.pw.Step(3);
+  EXPECT_TRUE(r.heard[0]->system.empty()) << "without a table the announcement stays silent";
+  RedeemCodeSource::Register(r.pw.world(), &table);
+  ChatNetworkManager* m = r.Manager();
+  m->activeCodeAnnounceMinutes = 0.05f;  // 3 s
+  m->nextActiveCodeAnnounce = -1;
+  r.pw.StepSeconds(3.5);
+  for (auto& h : r.heard) {
+    ASSERT_EQ(h->system.size(), 1u) << "one interval after the first frame";
+    EXPECT_EQ(h->system[0], "Oyundaki aktif kodlar: <color=#FFD700>ABC</color>");
+  }
+  r.pw.StepSeconds(3.0);
+  EXPECT_EQ(r.heard[0]->system.size(), 2u) << "then one per interval";
+  m->activeCodeAnnounceMinutes = 0;
+  r.pw.StepSeconds(4.0);
+  EXPECT_EQ(r.heard[0]->system.size(), 2u) << "0 minutes switches them off";
+  RedeemCodeSource::Register(r.pw.world(), nullptr);
+}
+
 }  // namespace
 }  // namespace tdw
