@@ -107,7 +107,7 @@ void PlayerChatOnline::CmdSendChatBody(std::string text, int32_t channel) {
   }
 
   const std::string nameForAudit = profile ? profileName : GetPlayerName();
-  if (!isStaff && !(hasRole && staff->IsIpMuteExempt(ship, accountId))) {
+  if (!isStaff && !(staff && staff->IsIpMuteExempt(ship, accountId))) {
     const std::optional<std::string> ip = ConnectionIp::Of(accountId, connectionToClient());
     std::optional<ChatIpMute::Entry> mute = ip ? ChatIpMute::IsMuted(*ip) : std::nullopt;
     if (mute && mute->sourceAccount != accountId) {
