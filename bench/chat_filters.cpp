@@ -1,7 +1,8 @@
 // The chat abuse check on a typical line, on the longest line the chat routes (250 units) and
 // on a 4 KB line of one-letter tokens; a move report on a warm behaviour profile (expected
 // 0 allocations); and the 20-s scoring pass over the fullest profile table (513 accounts with
-// full move rings), which must stay well inside 2 ms of a 60 Hz frame.
+// full move rings), spread over frames so that one frame's slice stays well inside 2 ms of a
+// 60 Hz frame.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -103,5 +104,29 @@ void BM_ScoringPass513FullProfiles(benchmark::State& state) {
   state.counters["profiles"] = 513;
 }
 BENCHMARK(BM_ScoringPass513FullProfiles)->Unit(benchmark::kMicrosecond);
+
+// What one frame pays while a pass over the full table runs: its slice of profiles.
+void BM_ScoringSliceOfOneFrame(benchmark::State& state) {
+  BotRig rig;
+  for (int acc = 1; acc <= 513; ++acc)
+    for (int m = 0; m < tdw::BotBehaviorProfile::Cap; ++m) {
+      rig.now += 0.01;
+      BotDetectionSystem::ReportMove(acc, "", {static_cast<float>((acc * 7 + m * 13) % 200), static_cast<float>(m % 50)});
+    }
+  rig.now += 600;
+  auto* system = BotDetectionSystem::For(*rig.world).instance;
+  int frames = 0, passes = 0;
+  for (auto _ : state) {
+    if (!system->ScoreSlice(rig.now)) {
+      state.PauseTiming();
+      system->BeginPass();
+      ++passes;
+      state.ResumeTiming();
+    }
+    ++frames;
+  }
+  state.counters["frames_per_pass"] = passes ? static_cast<double>(frames) / passes : 0;
+}
+BENCHMARK(BM_ScoringSliceOfOneFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

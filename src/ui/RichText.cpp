@@ -217,6 +217,13 @@ std::string RichText::Escape(std::string_view s) {
   return out;
 }
 
+std::string RichText::LinkId(std::string_view name) {
+  std::string out;
+  for (char c : name)
+    if (c != '"' && c != '<' && c != '>') out += c;
+  return out;
+}
+
 std::string RichText::StripTags(std::string_view text) {
   TextStyle base;
   ParsedText p = Parse(text, base, true);

@@ -37,6 +37,8 @@ struct RichText {
   static ParsedText Parse(std::string_view text, const TextStyle& base, bool richText);
   // Makes text from players safe to put into markup: no tag can start inside it.
   static std::string Escape(std::string_view playerText);
+  // A player's name as the id of a link: whatever could end the id's quotes or its tag is left out.
+  static std::string LinkId(std::string_view name);
   // The text without its tags (what a reader sees).
   static std::string StripTags(std::string_view text);
   // #RGB, #RRGGBB, #RRGGBBAA or a name (red, green, blue, white, black, yellow, orange,

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/admin/AdminChatAccess.h"
 #include "game/admin/AdminSystem.h"
 #include "game/common/GameEvent.h"
 #include "game/player/PlayerEvents.h"
@@ -9,6 +10,7 @@
 namespace tdw::AdminModule {
 
 void InstallServer(engine::World& world) {
+  ChatStaffAccess::Register(world, &AdminChatAccess::Shared());
   GameEvent<PlayerLoginSessionStarted>::Subscribe(world, [](const PlayerLoginSessionStarted& e) {
     if (auto* admin = e.ship ? e.ship->GetComponent<AdminSystem>() : nullptr) admin->ServerCheckAdmin(e.accountId);
   });

@@ -1,6 +1,6 @@
 #pragma once
-// What staff administration brings to a server world: the staff rights checked at each login
-// and the online count sent to the staff.
+// What staff administration brings to a server world: the staff rights checked at each login,
+// the online count sent to the staff, and the chat's access to roles and mutes.
 namespace tdw::engine {
 class World;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The staff role of a player ship, synchronised so that the owning client knows its own
-// role (the staff keys read it; the server checks it again). Only what the session calls
-// exists so far: the role and ban check at login and the online count for staff (there is
-// no staff messaging yet, so the count goes nowhere).
+// role (the staff keys read it; the server checks it again): the role and ban check at login,
+// the online count for staff, and the account mutes the chat asks about.
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "net/NetworkBehaviour.h"
 
@@ -24,6 +26,33 @@ class AdminSystem : public net::NetworkBehaviour {
   SyncVar<StaffRole> role{this, StaffRole::Player, &AdminSystem::OnRoleChanged};
   void OnRoleChanged(const StaffRole& oldRole, const StaffRole& newRole);
   bool IsAdmin() const { return role == StaffRole::Admin; }
+  bool IsModerator() const { return role != StaffRole::Player; }
+
+  struct MuteState {
+    int64_t until = 0;
+    std::string reason;
+    std::string by;
+  };
+  // The account's running mute ("StaffMuteUntil", "StaffMuteReason", "StaffMutedBy"); an
+  // expired one is cleared and flushed.
+  std::optional<MuteState> IsMutedAccount(int accountId);
+  // Staff lifted the account's mute ("ChatIpMuteExempt" above 0).
+  static bool IsIpMuteExempt(int accountId);
+  struct AutoBanResult {
+    int minutes = 0;
+    int64_t until = 0;
+    int strike = 0;
+  };
+  // The automatic chat ban: 60 minutes, then a day, then a week from the third strike on; the
+  // player's address is muted with it and the player told.
+  AutoBanResult ServerAutoChatBan(int accountId, std::string_view reason);
+  // Another account on a muted address takes the address's mute.
+  void ServerInheritIpMute(int accountId, int64_t until, std::string_view reason, std::string_view by,
+                           std::string_view ip);
+
+  // Shown by the owner's client as a system chat line.
+  TDW_TARGET_RPC(TargetMuteNotice)(net::NetworkConnection* target, int64_t until, std::string reason,
+                                   std::string by);
 
   // Role from the account's stored "StaffRole" (the host account is Admin on its host's own
   // connection); a banned

@@ -3,13 +3,21 @@
 #include <string>
 
 #include "engine/World.h"
+#include "game/chat/ChatCommandManager.h"
+#include "game/chat/ChatNetworkManager.h"
 #include "game/chat/ChatProfanityFilter.h"
 #include "game/common/GameEvent.h"
 #include "game/guild/GuildTextEvents.h"
 
 namespace tdw::ChatModule {
 
-bool InstallServer(engine::World& world) { return ChatProfanityFilter::EnsureSceneObject(world) != nullptr; }
+bool InstallServer(engine::World& world) {
+  ChatNetworkManager::EnsureSceneObject(world);
+  ChatCommandManager::EnsureSceneObject(world);
+  return ChatProfanityFilter::EnsureSceneObject(world) != nullptr;
+}
+
+void InstallClientScene(engine::World& world) { ChatNetworkManager::EnsureSceneObject(world); }
 
 void ListenToGuild(engine::World& world) {
   // Without a filter in the scene the description passes.

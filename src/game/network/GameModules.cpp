@@ -163,6 +163,7 @@ void InstallClientScene(engine::World& world) {
   CombatModule::InstallClientScene(world);
   PanelsModule::InstallHud(world);
   NpcModule::InstallClientScene(world);
+  ChatModule::InstallClientScene(world);
   ShellModule::InstallClientScene(world);
   MapsModule::InstallClientScene(world);
   PanelsModule::InstallOverlays(world);

@@ -51,7 +51,7 @@
 #include "game/panels/world_icons/ShipWorldIcons.h"
 #include "game/player/PlayerBattleRankOnline.h"
 #include "game/loadout/PlayerBoardingOnline.h"
-#include "game/player/PlayerChatOnline.h"
+#include "game/chat/PlayerChatOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerDeckOnline.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"

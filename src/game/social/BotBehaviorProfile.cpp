@@ -140,7 +140,7 @@ BotFeatures BotBehaviorProfile::ExtractFeatures(double now) const {
   const double H = S / 3600;
   const int n = std::min(moveCount, Cap);
   if (n >= 5) {
-    std::array<double, Cap> d{};
+    std::array<double, Cap> d;
     int k = 0;
     const int oldest = moveCount > Cap ? moveHead : 0;
     for (int i = 1; i < n; ++i) {
@@ -157,7 +157,8 @@ BotFeatures BotBehaviorProfile::ExtractFeatures(double now) const {
         for (int i = 0; i < k; ++i) var += (d[static_cast<size_t>(i)] - mu) * (d[static_cast<size_t>(i)] - mu);
         f[BotFeatures::MoveIntervalCv] = static_cast<float>(std::sqrt(var / k) / mu);
       }
-      std::sort(d.begin(), d.begin() + k);
+      // The median alone: no full sort.
+      std::nth_element(d.begin(), d.begin() + k / 2, d.begin() + k);
       const double m = d[static_cast<size_t>(k / 2)];
       if (m > 0.0001) {
         int close = 0;

@@ -170,9 +170,28 @@ void BotDetectionSystem::ReportSessionEnd(int accountId) {
 
 void BotDetectionSystem::Update() {
   const double now = Now(world());
-  if (now < nextTick) return;
-  nextTick = now + TickSeconds;
-  ScoreAll(now);
+  if (passNext_ >= passAccounts_.size() && now >= nextTick) {
+    nextTick = now + TickSeconds;
+    BeginPass();
+  }
+  ScoreSlice(now);
+}
+
+void BotDetectionSystem::BeginPass() {
+  passAccounts_.clear();
+  for (const auto& [id, p] : For(world()).profiles) passAccounts_.push_back(id);
+  passNext_ = 0;
+}
+
+bool BotDetectionSystem::ScoreSlice(double now) {
+  State& s = For(world());
+  const size_t end = std::min(passAccounts_.size(), passNext_ + ProfilesPerFrame);
+  for (; passNext_ < end; ++passNext_) {
+    const int id = passAccounts_[passNext_];
+    // A session that ended since the pass began is not scored.
+    if (auto it = s.profiles.find(id); it != s.profiles.end()) ScoreOne(s, id, *it->second, now);
+  }
+  return passNext_ < passAccounts_.size();
 }
 
 std::string BotDetectionSystem::FeaturesJson(float score, const BotFeatures& f) {
@@ -200,24 +219,25 @@ std::string BotDetectionSystem::SessionLine(int64_t unixSeconds, const BotBehavi
 
 void BotDetectionSystem::ScoreAll(double now) {
   State& s = For(world());
-  for (const auto& [id, pp] : s.profiles) {
-    const BotBehaviorProfile& p = *pp;
-    if (p.SessionSeconds(now) < MinSessionSecondsToScore) continue;
-    if (p.moveCount < 12 && p.attackCount < 12) continue;
-    const BotFeatures f = p.ExtractFeatures(now);
-    const float score = BotScoreModel::Score(f);
-    s.lastScore[id] = score;
-    std::vector<std::string>& reasons = s.lastReasons[id];
-    reasons = BotScoreModel::TopReasons(f, 4);
-    if (score < WarnThreshold) continue;
-    if (auto flagged = s.lastFlagTime.find(id); flagged != s.lastFlagTime.end() && now - flagged->second < ReflagCooldown)
-      continue;
-    s.lastFlagTime[id] = now;
-    const std::string message = "Bot şüphesi %" + util::ToText(score, "0") +
-                                ". Sebep: " + (reasons.empty() ? std::string("—") : util::Join(reasons, ", "));
-    ServerAuditLog::Log("bot.suspect", score < AlertThreshold ? AuditSeverity::Warn : AuditSeverity::Alert, id,
-                        p.playerName, message, "bot-detector", FeaturesJson(score, f));
-  }
+  for (const auto& [id, p] : s.profiles) ScoreOne(s, id, *p, now);
+}
+
+void BotDetectionSystem::ScoreOne(State& s, int id, const BotBehaviorProfile& p, double now) {
+  if (p.SessionSeconds(now) < MinSessionSecondsToScore) return;
+  if (p.moveCount < 12 && p.attackCount < 12) return;
+  const BotFeatures f = p.ExtractFeatures(now);
+  const float score = BotScoreModel::Score(f);
+  s.lastScore[id] = score;
+  std::vector<std::string>& reasons = s.lastReasons[id];
+  reasons = BotScoreModel::TopReasons(f, 4);
+  if (score < WarnThreshold) return;
+  if (auto flagged = s.lastFlagTime.find(id); flagged != s.lastFlagTime.end() && now - flagged->second < ReflagCooldown)
+    return;
+  s.lastFlagTime[id] = now;
+  const std::string message = "Bot şüphesi %" + util::ToText(score, "0") +
+                              ". Sebep: " + (reasons.empty() ? std::string("—") : util::Join(reasons, ", "));
+  ServerAuditLog::Log("bot.suspect", score < AlertThreshold ? AuditSeverity::Warn : AuditSeverity::Alert, id,
+                      p.playerName, message, "bot-detector", FeaturesJson(score, f));
 }
 
 // ---- queries ----------------------------------------------------------------------------------

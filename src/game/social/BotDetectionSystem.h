@@ -35,6 +35,9 @@ class BotDetectionSystem : public engine::Component {
   static constexpr double MinSessionSecondsToScore = 120.0;
   static constexpr size_t MaxProfilesBeforeNew = 512;
   static constexpr const char* kObjectName = "[BotDetection]";
+  // A 20-s pass is spread over consecutive frames, this many profiles a frame, so that a full
+  // table (513 profiles) never costs a frame more than about a millisecond.
+  static constexpr size_t ProfilesPerFrame = 48;
 
   // One world's tables.
   struct State {
@@ -77,12 +80,21 @@ class BotDetectionSystem : public engine::Component {
                                  const BotFeatures& f);
 
   double nextTick = 0;
-  // Scores every profile due (the 20-s pass).
+  // The whole 20-s pass at once.
   void ScoreAll(double now);
+  // One frame's share of the running pass: true while profiles of the pass are left.
+  bool ScoreSlice(double now);
+  // Starts a pass over every profile now in the table.
+  void BeginPass();
 
  protected:
   void Update() override;
   void OnDestroy() override;
+
+ private:
+  void ScoreOne(State& s, int accountId, const BotBehaviorProfile& p, double now);
+  std::vector<int> passAccounts_;
+  size_t passNext_ = 0;
 };
 
 }  // namespace tdw

@@ -205,5 +205,27 @@ TEST_F(BotWorld, ReportsBeforeTheStartAndWithoutAnAccountAreDropped) {
   EXPECT_EQ(BotDetectionSystem::ProfileOf(1), nullptr) << "reports are ignored while the system is not started";
 }
 
+TEST_F(BotWorld, APassOverManyProfilesIsSpreadOverFramesOncePerTwentySeconds) {
+  engine::World& w = pw.world();
+  auto& s = BotDetectionSystem::For(w);
+  for (int id = 1; id <= 100; ++id)
+    for (int m = 0; m < 12; ++m) BotDetectionSystem::ReportMove(id, "", {static_cast<float>(m), 0});
+  clock += 200;
+  pw.Step(1);
+  EXPECT_EQ(s.lastScore.size(), BotDetectionSystem::ProfilesPerFrame);
+  pw.Step(1);
+  EXPECT_EQ(s.lastScore.size(), 2 * BotDetectionSystem::ProfilesPerFrame);
+  pw.Step(1);
+  EXPECT_EQ(s.lastScore.size(), 100u) << "every profile within three frames";
+  // No second pass before 20 s have passed: a new report changes nothing that is scored.
+  BotScoreModel::For(w).bias = kBias80;
+  pw.Step(5);
+  EXPECT_EQ(BotDetectionSystem::ScoreFor(100), 60.0f);
+  clock += 20;
+  pw.Step(3);
+  EXPECT_EQ(BotDetectionSystem::ScoreFor(1), 80.0f);
+  EXPECT_EQ(BotDetectionSystem::ScoreFor(100), 80.0f);
+}
+
 }  // namespace
 }  // namespace tdw

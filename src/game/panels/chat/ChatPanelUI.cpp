@@ -7,13 +7,16 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/chat/ChatRules.h"
+#include "game/chat/ChatTexts.h"
+#include "game/chat/ChatViewEvents.h"
+#include "game/chat/PlayerChatOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/panels/chat/ChatLinkHandler.h"
 #include "game/panels/chat/ChatPanelResizer.h"
 #include "game/panels/chat/ChatTextSelection.h"
 #include "game/panels/common/SocialUi.h"
 #include "game/panels/common/UiCopy.h"
-#include "game/player/PlayerChatOnline.h"
 #include "game/shell/AudioManager.h"
 #include "game/shell/InputBlocker.h"
 #include "game/shell/ServerTextTranslator.h"
@@ -30,6 +33,7 @@
 #include "ui/RichText.h"
 #include "ui/ScrollRect.h"
 #include "ui/Text.h"
+#include "util/CompositeFormat.h"
 #include "util/DateFormat.h"
 #include "util/Text.h"
 
@@ -49,14 +53,6 @@ bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
-// A link id sits inside a tag's quotes: whatever could end the quote or the tag is left out.
-std::string LinkId(std::string_view name) {
-  std::string out;
-  for (char c : name)
-    if (c != '"' && c != '<' && c != '>') out += c;
-  return out;
-}
-
 template <typename T>
 bool OwnedByThisClient(const T* c) {
   return c && (c->isLocalPlayer() || c->isOwned());
@@ -65,6 +61,15 @@ bool OwnedByThisClient(const T* c) {
 }  // namespace
 
 // --- line composition ---
+
+std::string ChatPanelUI::ComposeWhisperLine(std::string_view labelOrName, std::string_view message, bool sent) {
+  // The name links to its bare player name; the label and the message stay plain text.
+  const std::string name = "<link=\"" + ui::RichText::LinkId(ChatRules::StripTags(labelOrName)) + "\"><color=" +
+                           SenderColor + ">" + ui::RichText::Escape(labelOrName) + "</color></link>";
+  const std::string head = sent ? ChatTexts::L("CHAT_WHISPER_SENT", "{0} oyuncusuna fısıldadın:")
+                                : ChatTexts::L("CHAT_WHISPER_RECEIVED", "{0} sana fısıldadı:");
+  return "<color=#C85CFF>" + util::Format(head, name) + "</color> " + ui::RichText::Escape(message);
+}
 
 ChatPanelUI::SenderParts ChatPanelUI::SplitSender(std::string_view sender) {
   SenderParts p;
@@ -103,7 +108,7 @@ std::string ChatPanelUI::ComposePlayerLine(std::string_view sender, std::string_
   else if (p.moderator) deco += std::string("<color=") + ModeratorColor + ">[MOD]</color> ";
   if (!IsBlank(p.guildTag)) deco += std::string("<color=") + TagColor + ">" + ui::RichText::Escape(p.guildTag) + "</color> ";
   const char* nameColor = p.admin ? AdminColor : p.moderator ? ModeratorColor : SenderColor;
-  return TimePrefix(sentAtMs) + "<link=\"" + LinkId(name) + "\">" + deco + "<color=" + nameColor + ">" + name +
+  return TimePrefix(sentAtMs) + "<link=\"" + ui::RichText::LinkId(name) + "\">" + deco + "<color=" + nameColor + ">" + name +
          "</color></link>: " + ui::RichText::Escape(message);
 }
 
@@ -150,11 +155,25 @@ void ChatPanelUI::Awake() {
   guildChanged_ = ViewEvent<LocalGuildChanged>::Subscribe(world(), [this](const LocalGuildChanged&) {
     RefreshGuildTabVisibility();
   });
+  lineShown_ = ViewEvent<ChatLineShown>::Subscribe(world(), [this](const ChatLineShown& e) {
+    AddMessage(e.senderLabel, e.message, e.channel, e.messageId, e.sentAtMs);
+  });
+  systemLineShown_ = ViewEvent<ChatSystemLineShown>::Subscribe(
+      world(), [this](const ChatSystemLineShown& e) { AddSystemMessage(e.text); });
+  whisperShown_ = ViewEvent<ChatWhisperShown>::Subscribe(world(), [this](const ChatWhisperShown& e) {
+    AddWhisperMessage(ComposeWhisperLine(e.labelOrName, e.message, e.sent));
+  });
+  linesRemoved_ = ViewEvent<ChatLinesRemoved>::Subscribe(
+      world(), [this](const ChatLinesRemoved& e) { RemoveMessages(e.channel, e.messageIds); });
   Hide();
 }
 
 void ChatPanelUI::OnDestroy() {
   guildChanged_.Reset();
+  lineShown_.Reset();
+  systemLineShown_.Reset();
+  whisperShown_.Reset();
+  linesRemoved_.Reset();
   if (inputFocused_) InputBlocker::SetTypingIn(world(), false);
 }
 

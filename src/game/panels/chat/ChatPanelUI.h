@@ -74,6 +74,9 @@ class ChatPanelUI : public engine::Component {
   static std::string ComposePlayerLine(std::string_view sender, std::string_view message, int64_t sentAtMs);
   // "" for 0 or less, else the local "HH:mm" at 82 % and a blank.
   static std::string TimePrefix(int64_t sentAtMs);
+  // A whisper's line: received (`sent` false, the whisperer's label) or its confirmation (the
+  // receiver's name); the name is a link to the bare name, player text is escaped.
+  static std::string ComposeWhisperLine(std::string_view labelOrName, std::string_view message, bool sent);
   // UTC now in Unix milliseconds, from the world's clock.
   static int64_t NowMs();
   // The panel of the world's scene (inactive ones too); none when there is no chat window.
@@ -110,6 +113,10 @@ class ChatPanelUI : public engine::Component {
   PlayerChatOnline* FindLocalChat();
 
   ViewSubscription guildChanged_;
+  ViewSubscription lineShown_;
+  ViewSubscription systemLineShown_;
+  ViewSubscription whisperShown_;
+  ViewSubscription linesRemoved_;
   bool inputFocused_ = false;
 };
 

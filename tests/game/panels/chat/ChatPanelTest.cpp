@@ -89,6 +89,18 @@ TEST(ChatPanel, TypedMarkupShowsAsItStandsAndForgesNothing) {
   }
 }
 
+TEST(ChatPanel, WhisperLinesLinkTheBareNameAndForgeNothing) {
+  const std::string typed = "</NoParse ><b>bold</b></link>";
+  const std::string got = ChatPanelUI::ComposeWhisperLine("106_[A\"B] <i>Kap\"tan", typed, false);
+  ui::ParsedText parsed = ui::RichText::Parse(got, {}, true);
+  ASSERT_EQ(parsed.links.size(), 1u) << "only the name's link";
+  EXPECT_EQ(parsed.links[0], "iKaptan") << "the bare name without what could end its quotes or tag";
+  EXPECT_EQ(ui::RichText::StripTags(got), "106_[A\"B] <i>Kap\"tan sana fısıldadı: " + typed);
+  for (const ui::StyledChar& ch : parsed.chars) EXPECT_FALSE(parsed.styles[ch.style].bold);
+  const std::string sent = ChatPanelUI::ComposeWhisperLine("Kaptan", "hi", true);
+  EXPECT_EQ(sent, "<color=#C85CFF><link=\"Kaptan\"><color=#4FC3F7>Kaptan</color></link> oyuncusuna fısıldadın:</color> hi");
+}
+
 TEST(ChatPanel, TimeMarksAreLocalHoursAndMinutesAtReducedSize) {
   EXPECT_EQ(ChatPanelUI::TimePrefix(0), "");
   EXPECT_EQ(ChatPanelUI::TimePrefix(-5), "");

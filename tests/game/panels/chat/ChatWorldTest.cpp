@@ -1,12 +1,14 @@
-// The chat window on the owner's client of a real server: a typed line reaches the player's
-// chat component on the server, and the guild tab follows the guild the server sets.
+// The chat window on the owner's client of a real server: a typed line passes the server's
+// gate and comes back to the window with its label, and the guild tab follows the guild the
+// server sets.
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "game/chat/ChatModule.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/panels/chat/ChatHistory.h"
 #include "game/panels/chat/ChatPanelUI.h"
 #include "game/panels/hud/GameHud.h"
-#include "game/player/PlayerChatOnline.h"
 #include "game/player/PlayerWorld.h"
 #include "render/Screen.h"
 #include "ui/Button.h"
@@ -21,6 +23,7 @@ TEST(ChatWorld, TypedLinesReachTheServerAndTheGuildTabFollowsTheGuild) {
     render::Screen::Of(cw).width = 1920;
     render::Screen::Of(cw).height = 1080;
     BuildGameHud(cw);
+    ChatModule::InstallClientScene(cw);
   });
   engine::GameObject* ship = pw.ServerShipOf(c);
   ChatPanelUI* p = ChatPanelUI::Find(*c.world);
@@ -36,9 +39,13 @@ TEST(ChatWorld, TypedLinesReachTheServerAndTheGuildTabFollowsTheGuild) {
     p->SendMessageFromInput(p->inputField->text());
   });
   pw.Step(3);
-  auto* serverChat = test::Part<PlayerChatOnline>(ship);
-  EXPECT_EQ(serverChat->lastReceivedText, "ahoy");
-  EXPECT_EQ(serverChat->lastReceivedChannel, 1);
+  in([&] {
+    const auto& fleet = ChatHistory::Ensure()->Fleet;
+    ASSERT_EQ(fleet.size(), 1u);
+    EXPECT_EQ(fleet.back().sender, "515_Captain 515");
+    EXPECT_EQ(fleet.back().message, "ahoy");
+    EXPECT_GT(fleet.back().id, 0);
+  });
   EXPECT_EQ(p->inputField->text(), "");
 
   EXPECT_FALSE(p->guildChatTabButton->Owner()->activeSelf()) << "in no guild";
