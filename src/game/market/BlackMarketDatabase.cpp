@@ -12,6 +12,7 @@
 #include "game/data/SailDatabase.h"
 #include "game/data/TableReader.h"
 #include "game/market/MarketDatabase.h"
+#include "game/market/MarketPriceOverride.h"
 #include "game/market/PremiumDatabase.h"
 #include "game/market/VipMarketDatabase.h"
 #include "util/Text.h"
@@ -127,6 +128,25 @@ std::vector<std::string> BlackMarketDatabase::ExtraItemIds() {
   for (const auto& d : MarketDatabase::LoadExtras(db->world(), ExtraResourcesPath, errors))
     if (!d.itemId.empty()) ids.push_back(d.itemId);
   return ids;
+}
+
+const MarketItemDefinition* BlackMarketDatabase::EffectiveWith(const MarketItemDefinition* entry,
+                                                          const std::vector<std::string>& overrides) {
+  auto* db = Instance();
+  if (!entry) return nullptr;
+  const auto o = FindMarketPriceOverride(overrides, entry->itemId);
+  if (!o || !db) return entry;
+  auto& copy = db->effectiveCache_[entry->itemId];
+  if (!copy) copy = std::make_unique<MarketItemDefinition>(*entry);
+  copy->displayName = entry->displayName;
+  copy->nameKey = entry->nameKey;
+  copy->icon = entry->icon;
+  copy->description = entry->description;
+  copy->descriptionKey = entry->descriptionKey;
+  copy->currencyType = o->currency;
+  copy->price = o->price;
+  copy->amountPerPurchase = o->amountPerPurchase;
+  return copy.get();
 }
 
 BlackMarketDatabase* BlackMarketDatabase::EnsureSceneObject(engine::World& world) {

@@ -5,6 +5,7 @@
 // already list. Staff choose the black market's list from this pool through the market switch;
 // until the switch has its list the black market offers its defaults.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,11 @@ class BlackMarketDatabase : public engine::Component, public engine::WorldSingle
   // The ids of the extra offers, in file-name order.
   static std::vector<std::string> ExtraItemIds();
 
+  // The entry with the first override line of its id applied, or the entry itself when its id
+  // has none. An overridden entry is one copy per id, refreshed from the entry on every call.
+  static const MarketItemDefinition* EffectiveWith(const MarketItemDefinition* entry,
+                                                   const std::vector<std::string>& overrides);
+
   static BlackMarketDatabase* EnsureSceneObject(engine::World& world);
 
  protected:
@@ -44,6 +50,7 @@ class BlackMarketDatabase : public engine::Component, public engine::WorldSingle
   void OnDestroy() override { world().ClearSingleton<BlackMarketDatabase>(this); }
 
  private:
+  std::unordered_map<std::string, std::unique_ptr<MarketItemDefinition>> effectiveCache_;
   std::vector<MarketItemDefinition> generated_;
   std::unordered_map<std::string, size_t> generatedIndex_;
   bool generatedComplete_ = false;

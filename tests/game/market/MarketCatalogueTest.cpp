@@ -234,3 +234,37 @@ TEST(BlackCatalogue, ThePoolIsGeneratedFromTheTablesOnceTheyAllExist) {
 
 }  // namespace
 }  // namespace tdw
+
+namespace tdw {
+namespace {
+
+TEST(MarketOverrides, AnOverriddenOfferIsOneCopyPerIdRefreshedFromItsEntry) {
+  engine::World world;
+  engine::World::Scope scope(world);
+  auto* black = world.CreateObject("BlackMarketDatabase")->AddComponent<BlackMarketDatabase>();
+  auto* vip = world.CreateObject("VipMarketDatabase")->AddComponent<VipMarketDatabase>();
+  black->items = {Offer("ball")};
+  vip->items = {Offer("ball")};
+  const std::vector<std::string> none = {"ball_big|1|5|1"};
+  const std::vector<std::string> cheap = {"ball|2|250000|100", "ball|1|1|1"};
+  EXPECT_EQ(BlackMarketDatabase::EffectiveWith(nullptr, cheap), nullptr);
+  EXPECT_EQ(BlackMarketDatabase::EffectiveWith(&black->items[0], none), &black->items[0]) << "no override";
+  const auto* a = BlackMarketDatabase::EffectiveWith(&black->items[0], cheap);
+  ASSERT_NE(a, &black->items[0]);
+  EXPECT_EQ(a->currencyType, MarketCurrencyType::Coin);
+  EXPECT_EQ(a->price, 250000);
+  EXPECT_EQ(a->amountPerPurchase, 100);
+  EXPECT_EQ(black->items[0].price, 100) << "the entry itself unchanged";
+  black->items[0].displayName = "renamed";
+  const auto* b = BlackMarketDatabase::EffectiveWith(&black->items[0], {"ball|1|7|1"});
+  EXPECT_EQ(b, a) << "one copy per id";
+  EXPECT_EQ(b->displayName, "renamed");
+  EXPECT_EQ(b->price, 7);
+  const auto* v = VipMarketDatabase::EffectiveWith(&vip->items[0], cheap);
+  EXPECT_NE(v, a) << "the VIP market keeps its own copies";
+  EXPECT_EQ(v->price, 250000);
+  EXPECT_EQ(a->price, 7);
+}
+
+}  // namespace
+}  // namespace tdw
