@@ -1,6 +1,7 @@
 #include "game/market/BlackMarketDatabase.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -128,6 +129,18 @@ std::vector<std::string> BlackMarketDatabase::ExtraItemIds() {
   for (const auto& d : MarketDatabase::LoadExtras(db->world(), ExtraResourcesPath, errors))
     if (!d.itemId.empty()) ids.push_back(d.itemId);
   return ids;
+}
+
+std::vector<MarketItemDefinition> BlackMarketDatabase::ActiveItemsFrom(const std::vector<std::string>& ids,
+                                                          const std::vector<std::string>& overrides) {
+  std::vector<MarketItemDefinition> out;
+  std::set<std::string, std::less<>> seen;
+  for (const auto& id : ids) {
+    const MarketItemDefinition* d = EffectiveWith(FindInPool(id), overrides);
+    if (!d || !seen.insert(d->itemId).second) continue;
+    out.push_back(*d);
+  }
+  return out;
 }
 
 const MarketItemDefinition* BlackMarketDatabase::EffectiveWith(const MarketItemDefinition* entry,

@@ -38,6 +38,9 @@ class BlackMarketDatabase : public engine::Component, public engine::WorldSingle
   // The ids of the extra offers, in file-name order.
   static std::vector<std::string> ExtraItemIds();
 
+  // The offer of a staff list: each id the pool knows, once, in list order, with its override.
+  static std::vector<MarketItemDefinition> ActiveItemsFrom(const std::vector<std::string>& ids,
+                                                           const std::vector<std::string>& overrides);
   // The entry with the first override line of its id applied, or the entry itself when its id
   // has none. An overridden entry is one copy per id, refreshed from the entry on every call.
   static const MarketItemDefinition* EffectiveWith(const MarketItemDefinition* entry,

@@ -1,5 +1,7 @@
 #include "game/market/VipMarketDatabase.h"
 
+#include <set>
+
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/events/WinterEventManager.h"
@@ -94,6 +96,25 @@ std::vector<MarketItemDefinition> VipMarketDatabase::Pool() {
     if (!d.itemId.empty() && !Has(out, d.itemId)) out.push_back(d);
   for (const auto& d : Generated())
     if (!Has(out, d.itemId)) out.push_back(d);
+  return out;
+}
+
+std::vector<MarketItemDefinition> VipMarketDatabase::ActiveItemsFrom(const std::vector<std::string>& ids,
+                                                          const std::vector<std::string>& overrides) {
+  std::vector<MarketItemDefinition> out;
+  std::set<std::string, std::less<>> seen;
+  for (const auto& id : ids) {
+    const MarketItemDefinition* d = EffectiveWith(FindInPool(id), overrides);
+    if (!d || !seen.insert(d->itemId).second || IsHiddenByEvent(d)) continue;
+    out.push_back(*d);
+  }
+  return out;
+}
+
+std::set<std::string> VipMarketDatabase::ListedIdsFrom(const std::vector<std::string>& ids) {
+  std::set<std::string> out;
+  for (const auto& id : ids)
+    if (FindInPool(id)) out.insert(id);
   return out;
 }
 

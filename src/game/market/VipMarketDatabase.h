@@ -43,6 +43,11 @@ class VipMarketDatabase : public engine::Component, public engine::WorldSingleto
   // Every listable entry once: the defaults, then the generated entries.
   static std::vector<MarketItemDefinition> Pool();
 
+  // The offer of a staff list: each id the pool knows, once, in list order, with its override (puzzle pieces only while the winter event runs).
+  static std::vector<MarketItemDefinition> ActiveItemsFrom(const std::vector<std::string>& ids,
+                                                           const std::vector<std::string>& overrides);
+  // The ids of a staff list the pool knows.
+  static std::set<std::string> ListedIdsFrom(const std::vector<std::string>& ids);
   // The entry with the first override line of its id applied, or the entry itself when its id
   // has none. An overridden entry is one copy per id, refreshed from the entry on every call.
   static const MarketItemDefinition* EffectiveWith(const MarketItemDefinition* entry,

@@ -268,3 +268,32 @@ TEST(MarketOverrides, AnOverriddenOfferIsOneCopyPerIdRefreshedFromItsEntry) {
 
 }  // namespace
 }  // namespace tdw
+
+namespace tdw {
+namespace {
+
+TEST(MarketOverrides, AStaffListOffersWhatThePoolKnowsOnceWithItsOverride) {
+  engine::World world;
+  engine::World::Scope scope(world);
+  auto* black = world.CreateObject("BlackMarketDatabase")->AddComponent<BlackMarketDatabase>();
+  auto* vip = world.CreateObject("VipMarketDatabase")->AddComponent<VipMarketDatabase>();
+  black->items = {Offer("a"), Offer("b")};
+  vip->items = {Offer("winter_puzzle_piece_1"), Offer("v")};
+  auto ids = [](const std::vector<MarketItemDefinition>& list) {
+    std::vector<std::string> out;
+    for (const auto& d : list) out.push_back(d.itemId);
+    return out;
+  };
+  const auto active = BlackMarketDatabase::ActiveItemsFrom({"b", "unknown", "a", "b"}, {"a|1|9|2"});
+  EXPECT_EQ(ids(active), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(active[1].price, 9);
+  EXPECT_EQ(active[0].price, 100);
+  EXPECT_EQ(ids(VipMarketDatabase::ActiveItemsFrom({"winter_puzzle_piece_1", "v", "a"}, {})),
+            (std::vector<std::string>{"v"}))
+      << "the piece waits for the event; the black default is not in the VIP pool";
+  EXPECT_EQ(VipMarketDatabase::ListedIdsFrom({"winter_puzzle_piece_1", "a"}),
+            (std::set<std::string>{"winter_puzzle_piece_1"}));
+}
+
+}  // namespace
+}  // namespace tdw
