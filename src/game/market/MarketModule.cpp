@@ -1,6 +1,7 @@
 #include "game/market/MarketModule.h"
 
 #include "engine/World.h"
+#include "game/market/BlackMarketDatabase.h"
 #include "game/market/CoinGrantQueueWatcher.h"
 #include "game/market/CoinPackageDatabase.h"
 #include "game/market/MarketDatabase.h"
@@ -20,6 +21,7 @@ bool InstallServer(engine::World& world) {
   bool ok = StarterPackDatabase::EnsureSceneObject(world) != nullptr;
   ok = MarketDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = VipMarketDatabase::EnsureSceneObject(world) != nullptr && ok;
+  ok = BlackMarketDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = CoinPackageDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = PremiumDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = RedeemCodeDatabase::EnsureSceneObject(world) != nullptr && ok;
@@ -40,6 +42,8 @@ void InstallClientScene(engine::World& world) {
   StarterPackDatabase::EnsureSceneObject(world);
   PremiumDatabase::EnsureSceneObject(world);
   MarketDatabase::EnsureSceneObject(world);
+  VipMarketDatabase::EnsureSceneObject(world);
+  BlackMarketDatabase::EnsureSceneObject(world);
   PearlEventNetworkOnline::EnsureSceneObject(world);
 }
 

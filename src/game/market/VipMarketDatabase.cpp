@@ -1,9 +1,12 @@
 #include "game/market/VipMarketDatabase.h"
 
+#include <set>
+
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/events/WinterEventManager.h"
 #include "game/market/MarketDatabase.h"
+#include "game/market/MarketPriceOverride.h"
 #include "game/market/StarterPackDatabase.h"
 #include "util/Text.h"
 
@@ -94,6 +97,44 @@ std::vector<MarketItemDefinition> VipMarketDatabase::Pool() {
   for (const auto& d : Generated())
     if (!Has(out, d.itemId)) out.push_back(d);
   return out;
+}
+
+std::vector<MarketItemDefinition> VipMarketDatabase::ActiveItemsFrom(const std::vector<std::string>& ids,
+                                                          const std::vector<std::string>& overrides) {
+  std::vector<MarketItemDefinition> out;
+  std::set<std::string, std::less<>> seen;
+  for (const auto& id : ids) {
+    const MarketItemDefinition* d = EffectiveWith(FindInPool(id), overrides);
+    if (!d || !seen.insert(d->itemId).second || IsHiddenByEvent(d)) continue;
+    out.push_back(*d);
+  }
+  return out;
+}
+
+std::set<std::string> VipMarketDatabase::ListedIdsFrom(const std::vector<std::string>& ids) {
+  std::set<std::string> out;
+  for (const auto& id : ids)
+    if (FindInPool(id)) out.insert(id);
+  return out;
+}
+
+const MarketItemDefinition* VipMarketDatabase::EffectiveWith(const MarketItemDefinition* entry,
+                                                          const std::vector<std::string>& overrides) {
+  auto* db = Instance();
+  if (!entry) return nullptr;
+  const auto o = FindMarketPriceOverride(overrides, entry->itemId);
+  if (!o || !db) return entry;
+  auto& copy = db->effectiveCache_[entry->itemId];
+  if (!copy) copy = std::make_unique<MarketItemDefinition>(*entry);
+  copy->displayName = entry->displayName;
+  copy->nameKey = entry->nameKey;
+  copy->icon = entry->icon;
+  copy->description = entry->description;
+  copy->descriptionKey = entry->descriptionKey;
+  copy->currencyType = o->currency;
+  copy->price = o->price;
+  copy->amountPerPurchase = o->amountPerPurchase;
+  return copy.get();
 }
 
 VipMarketDatabase* VipMarketDatabase::EnsureSceneObject(engine::World& world) {

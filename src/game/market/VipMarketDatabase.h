@@ -7,8 +7,10 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -41,6 +43,16 @@ class VipMarketDatabase : public engine::Component, public engine::WorldSingleto
   // Every listable entry once: the defaults, then the generated entries.
   static std::vector<MarketItemDefinition> Pool();
 
+  // The offer of a staff list: each id the pool knows, once, in list order, with its override (puzzle pieces only while the winter event runs).
+  static std::vector<MarketItemDefinition> ActiveItemsFrom(const std::vector<std::string>& ids,
+                                                           const std::vector<std::string>& overrides);
+  // The ids of a staff list the pool knows.
+  static std::set<std::string> ListedIdsFrom(const std::vector<std::string>& ids);
+  // The entry with the first override line of its id applied, or the entry itself when its id
+  // has none. An overridden entry is one copy per id, refreshed from the entry on every call.
+  static const MarketItemDefinition* EffectiveWith(const MarketItemDefinition* entry,
+                                                   const std::vector<std::string>& overrides);
+
   static VipMarketDatabase* EnsureSceneObject(engine::World& world);
 
  protected:
@@ -48,6 +60,7 @@ class VipMarketDatabase : public engine::Component, public engine::WorldSingleto
   void OnDestroy() override { world().ClearSingleton<VipMarketDatabase>(this); }
 
  private:
+  std::unordered_map<std::string, std::unique_ptr<MarketItemDefinition>> effectiveCache_;
   std::vector<MarketItemDefinition> generated_;
   bool generatedStored_ = false;
   std::vector<MarketItemDefinition> active_;  // what FindActive points into

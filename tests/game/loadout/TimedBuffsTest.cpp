@@ -2,6 +2,7 @@
 // world of the real template with a pinned UTC clock the tests move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "game/castles/PlayerCastleOnline.h"
@@ -364,23 +365,31 @@ TEST(PlayerTimedBuff, WinterIconsComeFromTheSettingTheResourceOrTheMarket) {
   BuffShip s = MakeShip(w, 17);
   auto* b = s.buffs;
   auto pixel = render::Sprite::Create(render::Texture::White(), {0, 0, 1, 1});
-  auto marketIcon = render::Sprite::Create(render::Texture::White(), {0, 0, 1, 1});
   b->fogWallIcon = pixel;
   EXPECT_EQ(b->WinterBuffIcon(WinterBuff::FogWall), pixel) << "the setting first";
   EXPECT_EQ(b->WinterBuffIcon(WinterBuff::None), nullptr);
-  // No "WinterBuffs/" picture in this world's data folder: the market pool's "_pearl" item.
+  // No "WinterBuffs/" picture in this world's data folder: the picture of the black market's
+  // "_pearl" offer, once it has one there.
   EXPECT_EQ(b->WinterBuffIcon(WinterBuff::BarricadedDeck), nullptr);
-  auto* db = w.world().CreateObject("BlackMarket")->AddComponent<BlackMarketDatabase>();
-  db->pool.push_back({"barricaded_deck_pearl", marketIcon});
-  EXPECT_EQ(b->WinterBuffIcon(WinterBuff::BarricadedDeck), marketIcon);
-  // A picture in the data folder wins over the market.
   const auto src = test::ShippedDataDir() / "WinterBuffs" / "barricaded_deck_small.png";
   ASSERT_TRUE(std::filesystem::exists(src));
+  std::filesystem::create_directories(w.world().dataPath() / "Market");
+  std::filesystem::copy_file(src, w.world().dataPath() / "Market" / "offer_icon.png");
+  auto* db = BlackMarketDatabase::Instance();
+  ASSERT_NE(db, nullptr) << "installed by the module list";
+  auto offer = std::find_if(db->items.begin(), db->items.end(),
+                            [](const MarketItemDefinition& d) { return d.itemId == "barricaded_deck_pearl"; });
+  ASSERT_NE(offer, db->items.end()) << "a shipped black-market default";
+  offer->icon = "Market/offer_icon.png";
+  auto marketIcon = b->WinterBuffIcon(WinterBuff::BarricadedDeck);
+  ASSERT_NE(marketIcon, nullptr);
+  EXPECT_EQ(marketIcon->name, "Market/offer_icon.png");
+  // A picture in the data folder wins over the market.
   std::filesystem::create_directories(w.world().dataPath() / "WinterBuffs");
   std::filesystem::copy_file(src, w.world().dataPath() / "WinterBuffs" / "barricaded_deck_small.png");
   auto found = b->WinterBuffIcon(WinterBuff::BarricadedDeck);
   ASSERT_NE(found, nullptr);
-  EXPECT_NE(found, marketIcon);
+  EXPECT_EQ(found->name, "WinterBuffs/barricaded_deck_small");
   EXPECT_EQ(b->WinterBuffIcon(WinterBuff::BarricadedDeck), found) << "kept once found";
 }
 

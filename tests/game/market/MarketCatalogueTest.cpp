@@ -10,8 +10,15 @@
 #include <string>
 
 #include "engine/World.h"
+#include "game/data/AmmoDatabase.h"
+#include "game/data/CannonDatabase.h"
+#include "game/data/HarpoonDatabase.h"
+#include "game/data/ItemDatabase.h"
+#include "game/data/SailDatabase.h"
 #include "game/events/WinterEventManager.h"
+#include "game/market/BlackMarketDatabase.h"
 #include "game/market/MarketDatabase.h"
+#include "game/market/PremiumDatabase.h"
 #include "game/market/StarterPackDatabase.h"
 #include "game/market/VipMarketDatabase.h"
 #include "support/TempDir.h"
@@ -147,6 +154,145 @@ TEST(VipCatalogue, TheShippedDefaultsLoadWithoutTheirRetiredEntry) {
     puzzle |= d.itemId.starts_with(VipMarketDatabase::PuzzlePrefix);
   }
   EXPECT_TRUE(puzzle);
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+TEST(BlackCatalogue, ThePoolIsGeneratedFromTheTablesOnceTheyAllExist) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "tables");
+  std::filesystem::create_directories(dir.path() / "Market/BlackMarketExtra");
+  test::WriteText(dir.path() / "tables/black_market.json",
+                  R"({"items":[{"itemId":"crystal","displayName":"Old"},
+                      {"itemId":"bm_default","displayName":"D","currencyType":"Pearl","price":40}]})");
+  test::WriteText(dir.path() / "Market/BlackMarketExtra/b.json", R"({"itemId":"bm_extra_b","displayName":"B"})");
+  test::WriteText(dir.path() / "Market/BlackMarketExtra/a.json", R"({"itemId":"bm_default","displayName":"A","price":1})");
+  engine::WorldOptions o;
+  o.dataPath = dir.path();
+  engine::World world(o);
+  engine::World::Scope scope(world);
+  auto* black = BlackMarketDatabase::EnsureSceneObject(world);
+  ASSERT_NE(black, nullptr);
+  ASSERT_EQ(black->items.size(), 2u) << "the retired scene entry dropped, the repeated extra skipped";
+  EXPECT_EQ(black->items[0].price, 40);
+  EXPECT_EQ(BlackMarketDatabase::ExtraItemIds(), (std::vector<std::string>{"bm_default", "bm_extra_b"}));
+  EXPECT_EQ(BlackMarketDatabase::ActiveItems().size(), 2u) << "without the switch, the defaults";
+
+  // Only some of the tables: built anew on every call.
+  {
+    AmmoDatabase ammo;
+    ammo.allAmmos.push_back({});
+    ammo.allAmmos.back().ammoId = "ball";
+    ammo.allAmmos.back().displayName = " ";
+    AmmoDatabase::Install(world, std::move(ammo));
+  }
+  ASSERT_EQ(BlackMarketDatabase::Generated().size(), 1u);
+  const auto* ball = BlackMarketDatabase::FindInPool("ball");
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball->amountPerPurchase, 1000);
+  EXPECT_EQ(ball->price, BlackMarketDatabase::GeneratedDefaultPrice);
+  EXPECT_EQ(ball->currencyType, MarketCurrencyType::Pearl);
+  EXPECT_EQ(ball->displayName, "ball") << "a blank name shows the id";
+
+  ItemDatabase items;
+  items.items.resize(3);
+  items.items[0].itemId = "tortuga_light";  // disabled
+  items.items[1].itemId = "cannon_taken";   // the normal market lists it
+  items.items[2].itemId = "bomb";
+  ItemDatabase::Install(world, ItemDatabase::Build(std::move(items.items), {}));
+  CannonDatabase cannons;
+  cannons.cannons.resize(1);
+  cannons.cannons[0].cannonId = "cannon_taken";
+  CannonDatabase::Install(world, std::move(cannons));
+  HarpoonDatabase harpoons;
+  harpoons.harpoons.resize(1);
+  harpoons.harpoons[0].harpoonId = "harpoon_a";
+  HarpoonDatabase::Install(world, std::move(harpoons));
+  SailDatabase::Install(world, SailDatabase{});
+  auto* premiums = world.CreateObject("PremiumDatabase")->AddComponent<PremiumDatabase>();
+  premiums->premiums = {{"premium_7", "Yedi gün", 7, ""}, {"weekend_premium", "Hafta sonu", 2, ""}};
+  auto* normal = world.CreateObject("MarketDatabase")->AddComponent<MarketDatabase>();
+  normal->items = {Offer("cannon_taken")};
+
+  std::vector<std::string> ids;
+  for (const auto& d : BlackMarketDatabase::Generated()) ids.push_back(d.itemId);
+  EXPECT_EQ(ids, (std::vector<std::string>{"bomb", "ball", "harpoon_a", "premium_7"}));
+  EXPECT_EQ(BlackMarketDatabase::FindInPool("harpoon_a")->amountPerPurchase, 100);
+  EXPECT_EQ(BlackMarketDatabase::FindInPool("premium_7")->amountPerPurchase, 7) << "the package's days";
+  EXPECT_EQ(BlackMarketDatabase::FindInPool("cannon_taken")->displayName, "offer") << "the normal market's entry";
+  EXPECT_EQ(BlackMarketDatabase::FindInPool(""), nullptr);
+  EXPECT_EQ(BlackMarketDatabase::Pool().size(), 7u);
+  // Complete now: a later table row is not generated.
+  premiums->premiums.push_back({"premium_30", "Otuz gün", 30, ""});
+  EXPECT_EQ(BlackMarketDatabase::Generated().size(), 4u);
+  EXPECT_EQ(BlackMarketDatabase::FindInPool("premium_30"), nullptr);
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+TEST(MarketOverrides, AnOverriddenOfferIsOneCopyPerIdRefreshedFromItsEntry) {
+  engine::World world;
+  engine::World::Scope scope(world);
+  auto* black = world.CreateObject("BlackMarketDatabase")->AddComponent<BlackMarketDatabase>();
+  auto* vip = world.CreateObject("VipMarketDatabase")->AddComponent<VipMarketDatabase>();
+  black->items = {Offer("ball")};
+  vip->items = {Offer("ball")};
+  const std::vector<std::string> none = {"ball_big|1|5|1"};
+  const std::vector<std::string> cheap = {"ball|2|250000|100", "ball|1|1|1"};
+  EXPECT_EQ(BlackMarketDatabase::EffectiveWith(nullptr, cheap), nullptr);
+  EXPECT_EQ(BlackMarketDatabase::EffectiveWith(&black->items[0], none), &black->items[0]) << "no override";
+  const auto* a = BlackMarketDatabase::EffectiveWith(&black->items[0], cheap);
+  ASSERT_NE(a, &black->items[0]);
+  EXPECT_EQ(a->currencyType, MarketCurrencyType::Coin);
+  EXPECT_EQ(a->price, 250000);
+  EXPECT_EQ(a->amountPerPurchase, 100);
+  EXPECT_EQ(black->items[0].price, 100) << "the entry itself unchanged";
+  black->items[0].displayName = "renamed";
+  const auto* b = BlackMarketDatabase::EffectiveWith(&black->items[0], {"ball|1|7|1"});
+  EXPECT_EQ(b, a) << "one copy per id";
+  EXPECT_EQ(b->displayName, "renamed");
+  EXPECT_EQ(b->price, 7);
+  const auto* v = VipMarketDatabase::EffectiveWith(&vip->items[0], cheap);
+  EXPECT_NE(v, a) << "the VIP market keeps its own copies";
+  EXPECT_EQ(v->price, 250000);
+  EXPECT_EQ(a->price, 7);
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+TEST(MarketOverrides, AStaffListOffersWhatThePoolKnowsOnceWithItsOverride) {
+  engine::World world;
+  engine::World::Scope scope(world);
+  auto* black = world.CreateObject("BlackMarketDatabase")->AddComponent<BlackMarketDatabase>();
+  auto* vip = world.CreateObject("VipMarketDatabase")->AddComponent<VipMarketDatabase>();
+  black->items = {Offer("a"), Offer("b")};
+  vip->items = {Offer("winter_puzzle_piece_1"), Offer("v")};
+  auto ids = [](const std::vector<MarketItemDefinition>& list) {
+    std::vector<std::string> out;
+    for (const auto& d : list) out.push_back(d.itemId);
+    return out;
+  };
+  const auto active = BlackMarketDatabase::ActiveItemsFrom({"b", "unknown", "a", "b"}, {"a|1|9|2"});
+  EXPECT_EQ(ids(active), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(active[1].price, 9);
+  EXPECT_EQ(active[0].price, 100);
+  EXPECT_EQ(ids(VipMarketDatabase::ActiveItemsFrom({"winter_puzzle_piece_1", "v", "a"}, {})),
+            (std::vector<std::string>{"v"}))
+      << "the piece waits for the event; the black default is not in the VIP pool";
+  EXPECT_EQ(VipMarketDatabase::ListedIdsFrom({"winter_puzzle_piece_1", "a"}),
+            (std::set<std::string>{"winter_puzzle_piece_1"}));
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ std::shared_ptr<render::Sprite> LoadoutIcons::WinterBuffIcon(const std::string& 
     if (cached) return cached;
     break;
   }
-  if (const BlackMarketItem* item = BlackMarketDatabase::FindInPool(id + "_pearl")) return item->icon;
+  // Else the picture of the black market's pearl offer of that buff.
+  if (const MarketItemDefinition* item = BlackMarketDatabase::FindInPool(id + "_pearl"))
+    return render::PixelSprite::LoadPicture(item->icon);
   return nullptr;
 }
 
