@@ -425,8 +425,8 @@ void CastlePanelUI::Refresh() {
   const CastleDatabase* db = CastleDatabase::Load();
   PlayerCastleOnline* c = LocalCastle();
   if (!db || !c || !root.Get()) return;
-  const int max = CastleDatabase::MaxLevel;
-  auto levelText = [max](int level) { return std::to_string(level) + "/" + std::to_string(max); };
+  constexpr int max = CastleDatabase::MaxLevel;
+  auto levelText = [](int level) { return std::to_string(level) + "/" + std::to_string(max); };
   auto iconOf = [&](int skill) {
     const CastleDatabase::Skill* s = db->GetSkill(skill);
     auto sprite = s && !s->icon.empty() ? render::PixelSprite::LoadPicture(s->icon) : nullptr;
