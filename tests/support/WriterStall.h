@@ -1,18 +1,12 @@
 #pragma once
-// Holds a world's background file writers in their retry pause, so tests can look at queued
-// text deterministically: a write whose folder can't be created fails, its writer sleeps
-// the retry pause, and with one such write per writer thread nothing queued meanwhile is
-// taken until the stall is released.
+// Holds a world's background file writers, so tests can look at queued text
+// deterministically: while stalled nothing queued is taken; after the release it is written.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <filesystem>
-#include <string>
-#include <thread>
+#include <utility>
 
 #include "game/common/AtomicFileUtility.h"
-#include "support/TempDir.h"
 
 namespace tdw::test {
 
@@ -22,34 +16,16 @@ inline int64_t WriterStat(AtomicFileUtility::Writer& w, const char* key) {
 
 class WriterStall {
  public:
-  // The pause must outlast what the test does while stalled.
-  WriterStall(AtomicFileUtility::Writer& writer, const std::filesystem::path& scratch, int pauseMs = 1500)
-      : writer_(writer), blocker_(scratch / "stall-blocker") {
-    WriteText(blocker_, "a file where a folder should be");
-    writer_.SetRetryDelayMs(pauseMs);
-    // One at a time: a writer takes every text queued when it wakes, so each stalled write
-    // must reach its retry pause before the next is queued for another writer.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int i = 0; i < StalledWrites; ++i) {
-      const int64_t failedBefore = WriterStat(writer_, "failed");
-      writer_.WriteAtomicAsync((blocker_ / ("stalled" + std::to_string(i) + ".dat")).string(), "x");
-      while (WriterStat(writer_, "failed") <= failedBefore && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_LT(std::chrono::steady_clock::now(), until) << "writers never reached their retry pause";
-  }
-  // The stalled writes, each written once after the release.
-  static constexpr int StalledWrites = AtomicFileUtility::Writer::WriterThreads;
-  // Lets the stalled write succeed at its next retry.
+  explicit WriterStall(AtomicFileUtility::Writer& writer) : writer_(writer) { writer_.SetHeld(true); }
+  // Once released the stall no longer touches the writer (its world may be gone).
   void Release() {
-    std::error_code ec;
-    std::filesystem::remove(blocker_, ec);
+    if (std::exchange(held_, false)) writer_.SetHeld(false);
   }
   ~WriterStall() { Release(); }
 
  private:
   AtomicFileUtility::Writer& writer_;
-  std::filesystem::path blocker_;
+  bool held_ = true;
 };
 
 }  // namespace tdw::test

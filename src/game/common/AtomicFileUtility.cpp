@@ -301,7 +301,17 @@ void AtomicFileUtility::Writer::EnsureWriterThreads() {
   }
 }
 
+void AtomicFileUtility::Writer::SetHeld(bool held) {
+  {
+    std::lock_guard lock(writeGate_);
+    held_ = held;
+    ++workSeq_;
+  }
+  workChanged_.notify_all();
+}
+
 bool AtomicFileUtility::Writer::TakeNextLocked(Taken& out) {
+  if (held_) return false;
   for (auto at = writeOrder_.begin(); at != writeOrder_.end();) {
     auto it = pendingWrites_.find(*at);
     if (it == pendingWrites_.end()) {

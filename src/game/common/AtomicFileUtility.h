@@ -76,6 +76,8 @@ class AtomicFileUtility {
     void SetRetryDelayMs(int ms) { retryDelayMs_ = ms; }
     // How long the shutdown waits for the queue (tests shorten it).
     void SetShutdownDrainMs(int ms) { drainMs_ = ms; }
+    // While held, the writers take nothing new: queued text stays queued (tests look at it).
+    void SetHeld(bool held);
 
    private:
     struct Taken {
@@ -114,6 +116,7 @@ class AtomicFileUtility {
     double statWriteMsTotal_ = 0;
     double statWriteMsMax_ = 0;
     std::atomic<bool> shuttingDown_{false};
+    bool held_ = false;  // writeGate_
     std::atomic<int> retryDelayMs_{1000};
     std::atomic<int> drainMs_{ShutdownDrainMs};
     bool quitHooked_ = false;

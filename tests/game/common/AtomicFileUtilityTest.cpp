@@ -118,7 +118,7 @@ TEST_F(AtomicFileTest, RecoversFromCrashBetweenRenames) {
 
 TEST_F(AtomicFileTest, QueuedWritesCoalescePerPathAndPendingTextIsVisible) {
   const std::string a = P("a.txt"), b = P("b.txt");
-  tdw::test::WriterStall stall(writer(), dir_.path());
+  tdw::test::WriterStall stall(writer());
   const int64_t queued0 = WriterStat(writer(), "queued"), coalesced0 = WriterStat(writer(), "coalesced");
   AtomicFileUtility::WriteAtomicAsync(a, "a1");
   AtomicFileUtility::WriteAtomicAsync(b, "b1");
@@ -135,8 +135,8 @@ TEST_F(AtomicFileTest, QueuedWritesCoalescePerPathAndPendingTextIsVisible) {
   WaitIdle();
   EXPECT_EQ(ReadText(a), "a2");
   EXPECT_EQ(ReadText(b), "b1");
-  // The stalled writes, a and b: one disk write each.
-  EXPECT_EQ(WriterStat(writer(), "written") - written0, tdw::test::WriterStall::StalledWrites + 2);
+  // a and b: one disk write each.
+  EXPECT_EQ(WriterStat(writer(), "written") - written0, 2);
   EXPECT_FALSE(fs::exists(a + ".bak")) << "a was written twice";
   EXPECT_FALSE(AtomicFileUtility::TryGetPending(a, text));
 }
@@ -186,7 +186,7 @@ TEST_F(AtomicFileTest, QuitHookDrainsTheQueueAndLaterWritesAreSynchronous) {
 // newer synchronous write of the same path.
 TEST_F(AtomicFileTest, OlderQueuedTextNeverLandsAfterNewerShutdownWrite) {
   const std::string dest = P("ranking.json");
-  tdw::test::WriterStall stall(writer(), dir_.path());
+  tdw::test::WriterStall stall(writer());
   AtomicFileUtility::WriteAtomicAsync(dest, "old");
   writer().SetShutdownDrainMs(20);
   AtomicFileUtility::BeginShutdown();  // times out: the stalled write is still queued
@@ -200,11 +200,13 @@ TEST_F(AtomicFileTest, OlderQueuedTextNeverLandsAfterNewerShutdownWrite) {
 }
 
 TEST_F(AtomicFileTest, FlushWithZeroLimitTimesOutWhileQueued) {
-  tdw::test::WriterStall stall(writer(), dir_.path());
+  tdw::test::WriterStall stall(writer());
+  AtomicFileUtility::WriteAtomicAsync(P("held.txt"), "x");
   EXPECT_FALSE(AtomicFileUtility::FlushPendingWrites(0));
   EXPECT_TRUE(world_.LogContains("dosya diske yazılamadı (zaman aşımı)"));
   stall.Release();
   WaitIdle();
+  EXPECT_EQ(ReadText(P("held.txt")), "x");
 }
 
 // Producers on several threads against the one writer (run under the sanitizers).

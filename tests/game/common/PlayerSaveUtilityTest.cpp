@@ -248,7 +248,7 @@ TEST_F(SaveStoreTest, UnforcedPassKeepsItsBudgetForcedPassTakesAll) {
 }
 
 TEST_F(SaveStoreTest, ReleaseThenReloadSeesTheWritersPendingText) {
-  tdw::test::WriterStall stall(AtomicFileUtility::For(*world_), dir_.path());
+  tdw::test::WriterStall stall(AtomicFileUtility::For(*world_));
   PSU::SaveString(11, "Name", "first");
   PSU::FlushNow(11);
   PSU::ReleaseFromMemory(11);

@@ -118,7 +118,7 @@ TEST(LedgerFileText, IsTheLibrarysIndentedDocument) {
 
 TEST_F(LedgerTest, APendingWriteIsReadBeforeTheFile) {
   test::WriteText(File(), R"({"rows":[{"acc":5,"name":"Eski","used":1,"lastUnix":1}]})");
-  test::WriterStall stall(AtomicFileUtility::For(world_), dir_.path());
+  test::WriterStall stall(AtomicFileUtility::For(world_));
   AtomicFileUtility::WriteAtomicAsync(File().string(),
                                       R"({"rows":[{"acc":5,"name":"Yeni","used":8,"lastUnix":2}]})");
   EXPECT_EQ(BokorUsageLedger::UsedBy(5), 8);

@@ -335,7 +335,7 @@ TEST_F(ChestWorld, TheKeyAndTheGoldReachTheAccountRecordTogether) {
   auto* ship = rig.LoggedInShipAt(kAcc, 1, 1, {0, 20});
   auto* wallet = Part<PlayerWalletOnline>(ship);
   rig.w.StepSeconds(1);
-  test::WriterStall stall(AtomicFileUtility::For(rig.world()), rig.w.dir().path() / "stall");
+  test::WriterStall stall(AtomicFileUtility::For(rig.world()));
   const long long gold0 = test::RecordNumber(test::AccountRecordAtCrash(kAcc), "Wallet_Gold");
   ASSERT_EQ(gold0, wallet->gold.Value());
   ASSERT_TRUE(test::ItemRig::Items(ship)->ServerAddItem("chest_key", 1));

@@ -380,7 +380,7 @@ TEST(MojoCauldronWorld, TheMojoSpentAndTheItemsWonReachTheAccountRecordTogether)
   r.wallet->ServerAddMojo(2, "Test", __FILE__);
   r.w.StepSeconds(1);
 
-  test::WriterStall stall(AtomicFileUtility::For(r.w.world()), r.w.dir().path() / "stall");
+  test::WriterStall stall(AtomicFileUtility::For(r.w.world()));
   const auto before = test::AccountRecordAtCrash(kAcc);
   const long long mojo0 = test::RecordNumber(before, "Wallet_Mojo");
   const long long potions0 = test::RecordNumber(before, "Item_healing_potion");
