@@ -13,6 +13,7 @@
 #include "game/data/CannonDatabase.h"
 #include "game/invite/PlayerInviteOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/login_bonus/PlayerDailyMissionsOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/maps/MapGridLayout.h"
@@ -353,6 +354,9 @@ TEST_F(FullSessionFile, SavesTheFixtureBytes) {
     ASSERT_EQ(test::Part<PlayerStatsOnline>(ship)->ServerTakeDamage(321, nullptr, true), 321);
   }
   w.StepSeconds(0.3);
+  // The daily missions load once the account's level is in, on a poll of their own; their
+  // keys belong to the fixture.
+  ASSERT_TRUE(w.StepUntil([&] { return test::Part<PlayerDailyMissionsOnline>(ship)->Loaded(); }));
   {
     engine::World::Scope s(w.world());
     test::Part<PlayerSessionSaveOnline>(ship)->ServerSaveNow();
