@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/data/ShippedTable.h"
 
 namespace tdw {
 namespace {
@@ -18,27 +19,6 @@ constexpr std::array<std::string_view, kCastleStatCount> kNames{
     "CannonReloadSeconds",    "MaxHpFlat",           "SpeedFlat",         "ElitePointPercent",
     "DamagedSpeedFlat",       "VisionPercent",       "HarpoonRangePercent", "HarpoonDamagePercent",
     "HarpoonReloadSeconds",   "WeaponSlotsFlat"};
-
-// Five whole pearl prices of at least 0; reported otherwise.
-std::vector<int64_t> ReadPrices(const util::Json& obj, std::string_view member, TableReader& reader,
-                                const std::string& where, std::vector<int64_t> fallback, bool required) {
-  const util::Json* a = util::FindMember(obj, member);
-  if (!a) {
-    if (required) reader.Fail(where + "." + std::string(member), "eksik: 5 fiyat olmalı");
-    return fallback;
-  }
-  std::vector<int64_t> out;
-  bool ok = a->is_array() && a->size() == 5;
-  for (size_t i = 0; ok && i < a->size(); ++i) {
-    ok = (*a)[i].is_number_integer() && (*a)[i].get<int64_t>() >= 0;
-    if (ok) out.push_back((*a)[i].get<int64_t>());
-  }
-  if (!ok) {
-    reader.Fail(where + "." + std::string(member), "5 tane 0 veya daha büyük tam sayıdan oluşan bir dizi olmalı");
-    return fallback;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -74,7 +54,7 @@ std::optional<CastleDatabase> CastleDatabase::Parse(const std::optional<std::str
   db.activationCost = top.Long("activationCost", 0);
   db.panelBackground = top.Picture("panelBackground");
   db.buttonIcon = top.Picture("buttonIcon");
-  db.slotCosts = ReadPrices(*root, "slotCosts", reader, "root", db.slotCosts, false);
+  db.slotCosts = reader.Prices(*root, "slotCosts", 5, "root", false, db.slotCosts);
   top.OnlyMembers({"active", "activationCost", "panelBackground", "buttonIcon", "slotCosts", "castles", "skills"});
   if (const util::Json* list = reader.Array(*root, "castles")) {
     if (list->size() != CastleCount) reader.Fail("castles", fmt::format("{} kale olmalı", CastleCount));
@@ -109,7 +89,7 @@ std::optional<CastleDatabase> CastleDatabase::Parse(const std::optional<std::str
       else reader.Fail(r.label() + ".stat", fmt::format("bilinmeyen kale statı: {}", stat));
       if (!util::FindMember((*list)[i], "values")) reader.Fail(r.label() + ".values", "eksik: 5 değer olmalı");
       s.values = r.Numbers("values", std::vector<float>(5, 0.0f));
-      s.costs = ReadPrices((*list)[i], "costs", reader, r.label(), std::vector<int64_t>(5, 0), true);
+      s.costs = reader.Prices((*list)[i], "costs", 5, r.label(), true, std::vector<int64_t>(5, 0));
       r.OnlyMembers({"id", "displayName", "description", "castle", "icon", "stat", "values", "costs"});
       db.skills.push_back(std::move(s));
     }
@@ -119,17 +99,7 @@ std::optional<CastleDatabase> CastleDatabase::Parse(const std::optional<std::str
 }
 
 bool CastleDatabase::Ensure(engine::World& world) {
-  if (InstalledTable<CastleDatabase>::IsInstalled(world)) return true;
-  engine::World::Scope scope(world);
-  TableErrors errors;
-  auto db = Parse(engine::Resources::LoadText(world, kFile), errors);
-  if (!db) {
-    for (const auto& e : errors) engine::Log::Error("[CastleDatabase] {}", e);
-    engine::Log::Error("[CastleDatabase] Kale tablosu bozuk; yüklenmedi.");
-    return false;
-  }
-  Install(world, std::move(*db));
-  return true;
+  return EnsureShippedTable<CastleDatabase>(world, "CastleDatabase", "Kale tablosu bozuk; yüklenmedi.");
 }
 
 }  // namespace tdw

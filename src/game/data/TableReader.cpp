@@ -17,6 +17,26 @@ void TableReader::Fail(std::string_view where, std::string_view what) {
   errors_.push_back(where.empty() ? fmt::format("{}: {}", file_, what) : fmt::format("{}: {}: {}", file_, where, what));
 }
 
+std::vector<int64_t> TableReader::Prices(const util::Json& obj, std::string_view member, size_t count,
+                                         const std::string& where, bool required, std::vector<int64_t> fallback) {
+  const std::string at = where + "." + std::string(member);
+  const util::Json* a = util::FindMember(obj, member);
+  if (!a) {
+    if (required) Fail(at, count ? fmt::format("eksik: {} fiyat olmalı", count) : std::string("eksik"));
+    return fallback;
+  }
+  std::vector<int64_t> out;
+  bool ok = a->is_array() && (count == 0 || a->size() == count);
+  for (size_t i = 0; ok && i < a->size(); ++i) {
+    ok = (*a)[i].is_number_integer() && (*a)[i].get<int64_t>() >= 0;
+    if (ok) out.push_back((*a)[i].get<int64_t>());
+  }
+  if (ok) return out;
+  Fail(at, count ? fmt::format("{} tane 0 veya daha büyük tam sayıdan oluşan bir dizi olmalı", count)
+                 : std::string("0 veya daha büyük tam sayılardan oluşan bir dizi olmalı"));
+  return fallback;
+}
+
 std::optional<util::Json> TableReader::Root(const std::optional<std::string>& text) {
   if (!text) {
     Fail({}, "dosya yok veya okunamadı");

@@ -29,6 +29,10 @@ class TableReader {
   // The array `name` of the root; null (reported) when it is missing or not an array.
   const util::Json* Array(const util::Json& root, std::string_view name);
   void Fail(std::string_view where, std::string_view what);
+  // The array `member` of `obj` as whole prices of at least 0, `count` of them (0: any
+  // number); the fallback (reported) when it is anything else, or missing and `required`.
+  std::vector<int64_t> Prices(const util::Json& obj, std::string_view member, size_t count, const std::string& where,
+                              bool required, std::vector<int64_t> fallback = {});
   size_t ErrorCount() const { return errors_.size(); }
   const std::string& file() const { return file_; }
 

@@ -2,7 +2,7 @@
 // What the tables of kinds (computer ships, sea monsters) share: a kind is found by its id,
 // each kind becomes an object template of its own over one base template, registered under
 // its id in every world that installs the table, and the shipped table is loaded once per
-// world. A table type supplies `kinds`, `Find`, `kFile`, `Parse`, `Install` and `Apply`.
+// world (EnsureShippedTable). A table type supplies `kinds`, `Find`, `kFile`, `Parse`, `Install` and `Apply`.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -59,22 +59,6 @@ struct KindTable {
         return g;
       });
     }
-  }
-
-  // Loads the shipped table once; false (every fault logged under `tag`) when it is broken.
-  template <class Table>
-  static bool Ensure(engine::World& world, std::string_view tag, std::string_view brokenMessage) {
-    if (InstalledTable<Table>::IsInstalled(world)) return true;
-    engine::World::Scope scope(world);
-    TableErrors errors;
-    auto table = Table::Parse(engine::Resources::LoadText(world, Table::kFile), errors);
-    if (!table) {
-      for (const auto& e : errors) engine::Log::Error("[{}] {}", tag, e);
-      engine::Log::Error("[{}] {}", tag, brokenMessage);
-      return false;
-    }
-    Table::Install(world, std::move(*table));
-    return true;
   }
 };
 

@@ -10,6 +10,7 @@
 #include "game/data/CannonDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/InstalledTable.h"
+#include "game/data/ShippedTable.h"
 #include "game/data/ItemDatabase.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/TargetableEntity.h"
@@ -179,7 +180,7 @@ void MonsterKinds::Install(engine::World& world, MonsterKinds table) {
 }
 
 bool MonsterKinds::Ensure(engine::World& world) {
-  return KindTable::Ensure<MonsterKinds>(world, "MonsterKinds", "Deniz canavarı tablosu bozuk; yüklenmedi.");
+  return EnsureShippedTable<MonsterKinds>(world, "MonsterKinds", "Deniz canavarı tablosu bozuk; yüklenmedi.");
 }
 
 }  // namespace tdw

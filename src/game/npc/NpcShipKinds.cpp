@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/data/InstalledTable.h"
+#include "game/data/ShippedTable.h"
 #include "game/npc/AdmiralMinionSpawner.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/KindTable.h"
@@ -168,7 +169,7 @@ void NpcShipKinds::Install(engine::World& world, NpcShipKinds table) {
 }
 
 bool NpcShipKinds::Ensure(engine::World& world) {
-  return KindTable::Ensure<NpcShipKinds>(world, "NpcShipKinds", "Bilgisayar gemisi tablosu bozuk; yüklenmedi.");
+  return EnsureShippedTable<NpcShipKinds>(world, "NpcShipKinds", "Bilgisayar gemisi tablosu bozuk; yüklenmedi.");
 }
 
 }  // namespace tdw

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/data/ShippedTable.h"
 #include "game/data/GameLanguage.h"
 #include "game/data/LocalizationManager.h"
 #include "util/NumberFormat.h"
@@ -47,29 +48,6 @@ constexpr std::array<std::string_view, kSkillStatCount> kStatNames{
 constexpr std::array<std::string_view, kSkillTreeTabCount> kTabNames{"Basic", "Ogoun", "Agwe", "Legba"};
 constexpr std::array<std::string_view, kSkillTreeTabCount> kTabFallbacks{"Basic Skills", "Straits of Ogoun",
                                                                          "Agwe's Passageway", "Legba's Waterway"};
-
-// A list of five whole numbers (prices); reported and empty otherwise.
-std::vector<int64_t> ReadPrices(const util::Json& obj, std::string_view member, size_t count, TableReader& reader,
-                                const std::string& where, bool required) {
-  std::vector<int64_t> out;
-  const util::Json* a = util::FindMember(obj, member);
-  if (!a) {
-    if (required) reader.Fail(where + "." + std::string(member), "eksik");
-    return out;
-  }
-  bool ok = a->is_array() && (count == 0 || a->size() == count);
-  for (size_t i = 0; ok && i < a->size(); ++i) {
-    ok = (*a)[i].is_number_integer() && (*a)[i].get<int64_t>() >= 0;
-    if (ok) out.push_back((*a)[i].get<int64_t>());
-  }
-  if (!ok) {
-    reader.Fail(where + "." + std::string(member),
-                count ? fmt::format("{} tane 0 veya daha büyük tam sayıdan oluşan bir dizi olmalı", count)
-                      : std::string("0 veya daha büyük tam sayılardan oluşan bir dizi olmalı"));
-    out.clear();
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -114,7 +92,7 @@ std::optional<SkillTreeDatabase> SkillTreeDatabase::Parse(const std::optional<st
   TableReader::Record top(reader, *root, "root");
   db.active = top.Bool("active", true);
   db.resetCrystalCost = top.Long("resetCrystalCost", 1000);
-  db.pointCrystalCosts = ReadPrices(*root, "pointCrystalCosts", 0, reader, "root", true);
+  db.pointCrystalCosts = reader.Prices(*root, "pointCrystalCosts", 0, "root", true);
   top.OnlyMembers({"active", "resetCrystalCost", "pointCrystalCosts", "skills"});
   std::unordered_set<std::string> ids;
   const util::Json* list = reader.Array(*root, "skills");
@@ -173,17 +151,7 @@ std::optional<SkillTreeDatabase> SkillTreeDatabase::Parse(const std::optional<st
 }
 
 bool SkillTreeDatabase::Ensure(engine::World& world) {
-  if (InstalledTable<SkillTreeDatabase>::IsInstalled(world)) return true;
-  engine::World::Scope scope(world);
-  TableErrors errors;
-  auto db = Parse(engine::Resources::LoadText(world, kFile), errors);
-  if (!db) {
-    for (const auto& e : errors) engine::Log::Error("[SkillTreeDatabase] {}", e);
-    engine::Log::Error("[SkillTreeDatabase] Yetenek ağacı tablosu bozuk; yüklenmedi.");
-    return false;
-  }
-  Install(world, std::move(*db));
-  return true;
+  return EnsureShippedTable<SkillTreeDatabase>(world, "SkillTreeDatabase", "Yetenek ağacı tablosu bozuk; yüklenmedi.");
 }
 
 // ---- lookups ----

@@ -151,18 +151,7 @@ void CastlePanelUI::Build() {
   root = window;
 
   auto text = [this](GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, float fontSize, Color color,
-                     ui::TextAnchor align) {
-    auto* t = Rect(parent, name, pos, size)->AddComponent<ui::Text>();
-    t->font = font;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->alignment = align;
-    t->richText = true;
-    t->enableWordWrapping = false;
-    t->overflow = ui::TextOverflow::Ellipsis;
-    t->raycastTarget = false;
-    return t;
-  };
+                     ui::TextAnchor align) { return Label(parent, name, pos, size, fontSize, color, align); };
   auto* title = text(window, "Title", {-350, 228.5f}, {230, 50}, 30, Color{0.25f, 0.15f, 0.07f, 1}, ui::TextAnchor::MiddleCenter);
   title->fontStyle = ui::FontStyle::Bold;
   windowTitle = title;
@@ -202,20 +191,23 @@ void CastlePanelUI::Build() {
   Refresh();
 }
 
+ui::Text* CastlePanelUI::Label(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, float fontSize,
+                               Color color, ui::TextAnchor align) {
+  auto* t = Rect(parent, name, pos, size)->AddComponent<ui::Text>();
+  t->font = font;
+  t->fontSize = fontSize;
+  t->color = color;
+  t->alignment = align;
+  t->richText = true;
+  t->enableWordWrapping = false;
+  t->overflow = ui::TextOverflow::Ellipsis;
+  t->raycastTarget = false;
+  return t;
+}
+
 void CastlePanelUI::BuildDetails(GameObject* window) {
   auto text = [this](GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, float fontSize, Color color,
-                     ui::TextAnchor align) {
-    auto* t = Rect(parent, name, pos, size)->AddComponent<ui::Text>();
-    t->font = font;
-    t->fontSize = fontSize;
-    t->color = color;
-    t->alignment = align;
-    t->richText = true;
-    t->enableWordWrapping = false;
-    t->overflow = ui::TextOverflow::Ellipsis;
-    t->raycastTarget = false;
-    return t;
-  };
+                     ui::TextAnchor align) { return Label(parent, name, pos, size, fontSize, color, align); };
   // Small buttons: a dark frame with an outline and a centred label.
   auto small = [&](GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, std::function<void()> onClick,
                    engine::Handle<ui::Text>& label) {

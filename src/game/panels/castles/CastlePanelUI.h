@@ -12,9 +12,11 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Math.h"
 #include "engine/World.h"
 #include "render/Color.h"
 #include "ui/Font.h"
+#include "ui/Text.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -25,7 +27,6 @@ class Sprite;
 namespace tdw::ui {
 class Button;
 class Image;
-class Text;
 }  // namespace tdw::ui
 
 namespace tdw {
@@ -101,6 +102,9 @@ class CastlePanelUI : public engine::Component, public engine::WorldSingleton<Ca
   void Build();
   void BuildTopBarButton();
   void BuildDetails(engine::GameObject* window);
+  // A one-line label in the window's font (rich text, cut with an ellipsis, not clickable).
+  ui::Text* Label(engine::GameObject* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
+                  float fontSize, render::Color color, ui::TextAnchor align);
   PlayerCastleOnline* LocalCastle() const;
 };
 
