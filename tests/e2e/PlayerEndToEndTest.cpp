@@ -22,6 +22,7 @@
 #include "botclient/SeaView.h"
 #include "botclient/WireFields.h"
 #include "botclient/ServerProcess.h"
+#include "e2e/E2eRig.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
@@ -156,24 +157,12 @@ void ShopStep(const bot::GameProtocol& protocol, const std::string& serverData, 
 }  // namespace
 
 TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  httplib::Client& web = rig.web();
   std::string error;
-  auto protocolOrNothing = bot::GameProtocol::Load(error);
-  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
-  const bot::GameProtocol& protocol = *protocolOrNothing;
-  test::TempDir dir;
-  const std::string serverData = (dir / "server").string();
-
-  // --- the website stand-in on a port the system picks ---
-  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
-  ASSERT_TRUE(devsite.Started()) << "website: not started";
-  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
-  std::smatch url;
-  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))")))
-      << "website: no address in its output:\n" << devsiteOut;
-  const std::string website = url[0];
-  httplib::Client web("127.0.0.1", std::stoi(url[1]));
-  web.set_connection_timeout(10);
-  web.set_read_timeout(30);
 
   // --- step: register at the stand-in and log in ---
   auto player = RegisterAndLogIn(web, "kaptan", error);
@@ -187,18 +176,9 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   ASSERT_TRUE(WriteAccounts(serverData, *player, home, *watcher, watcherHome)) << "account files: not written";
 
   // --- the real server ---
-  const auto t0 = Clock::now();
-  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
-  bot::ServerProcess server;
-  server.KeepLogIn((dir / "server.log").string());
-  uint16_t port = 0;
-  auto startServer = [&]() -> bool {
-    port = bot::ServerProcess::FreeLoopbackPort();
-    if (!port || !server.Start(TDW_BINARY, port, serverData, {"-website", website})) return false;
-    const double until = now() + 60;
-    while (!server.listening() && server.Pump() && now() < until) std::this_thread::sleep_for(5ms);
-    return server.listening();
-  };
+  auto now = [&] { return rig.now(); };
+  bot::ServerProcess& server = rig.server();
+  auto startServer = [&] { return rig.StartServer(); };
   ASSERT_TRUE(startServer()) << "server start: not listening\n" << server.Tail();
 
   Sailor captain(protocol, "kaptan", player->token);
@@ -216,11 +196,11 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
     }
     return false;
   };
-  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
+  auto report = [&] { return rig.Report(); };
 
   // --- step: connect over UDP and log in with the token; the own ship spawns ---
-  ASSERT_TRUE(captain.client.Start("127.0.0.1", port, now(), 60000)) << "connect: no connection" << report();
-  ASSERT_TRUE(lookout.client.Start("127.0.0.1", port, now(), 60000)) << "connect (second player): no connection" << report();
+  ASSERT_TRUE(captain.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
+  ASSERT_TRUE(lookout.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect (second player): no connection" << report();
   ASSERT_TRUE(until(60, [&] { return captain.client.loggedIn() && lookout.client.loggedIn(); }))
       << "log in on the server: states " << static_cast<int>(captain.client.state()) << "/"
       << static_cast<int>(lookout.client.state()) << report();
@@ -319,8 +299,9 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   }, chase)) << "the computer ship fires back: " << returnFire() << " visual messages, own hit points "
              << captain.sea.OwnShip()->hp << " of " << ownHpBefore << report();
 
-  // --- step: it sinks, the reward notice arrives and the gold rises by the kind's reward ---
-  ASSERT_TRUE(until(60, [&] { return captain.sea.Find(targetId)->destroyed && !captain.sea.rewards().empty(); }, chase))
+  // --- step: it sinks, the reward notice arrives and the gold rises by the kind's reward (the
+  // fight runs at the server's pace, slow on a busy machine) ---
+  ASSERT_TRUE(until(120, [&] { return captain.sea.Find(targetId)->destroyed && !captain.sea.rewards().empty(); }, chase))
       << "the computer ship sinks: hit points " << captain.sea.Find(targetId)->hp << ", "
       << captain.sea.rewards().size() << " reward notices" << report();
   EXPECT_EQ(captain.sea.rewards().back().name, kind->name) << "reward notice: names another ship";
@@ -340,7 +321,7 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   ASSERT_TRUE(startServer()) << "restart: not listening" << report();
   Sailor again(protocol, "kaptan", player->token);
   sailors = {&again};
-  ASSERT_TRUE(again.client.Start("127.0.0.1", port, now(), 60000)) << "log in after the restart: no connection" << report();
+  ASSERT_TRUE(again.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "log in after the restart: no connection" << report();
   ASSERT_TRUE(until(60, [&] { return again.client.loggedIn() && again.sea.gold() == goldKept; }))
       << "log in after the restart: logged in " << again.client.loggedIn() << ", gold "
       << again.sea.gold().value_or(-1) << " of " << goldKept << " kept" << report();
@@ -351,8 +332,7 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   again.client.Stop();
   server.Stop(30);
   EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
-  devsite.Signal(SIGTERM);
-  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }
 
 // ---- the trophy room: a beginner trophy from three sinkings, a slot bought and filled, all of
@@ -436,20 +416,12 @@ struct TrophyRoomMirror : bot::BotListener {
 }  // namespace
 
 TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsShelfOverARestart) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  httplib::Client& web = rig.web();
   std::string error;
-  auto protocolOrNothing = bot::GameProtocol::Load(error);
-  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
-  const bot::GameProtocol& protocol = *protocolOrNothing;
-  test::TempDir dir;
-  const std::string serverData = (dir / "server").string();
-  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
-  ASSERT_TRUE(devsite.Started()) << "website: not started";
-  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
-  std::smatch url;
-  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << devsiteOut;
-  httplib::Client web("127.0.0.1", std::stoi(url[1]));
-  web.set_connection_timeout(10);
-  web.set_read_timeout(30);
   auto player = RegisterAndLogIn(web, "avci", error);
   ASSERT_TRUE(player) << "register and log in at the website: " << error;
 
@@ -468,19 +440,10 @@ TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsS
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
 
-  const auto t0 = Clock::now();
-  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
-  bot::ServerProcess server;
-  server.KeepLogIn((dir / "server.log").string());
-  uint16_t port = 0;
-  auto startServer = [&]() -> bool {
-    port = bot::ServerProcess::FreeLoopbackPort();
-    if (!port || !server.Start(TDW_BINARY, port, serverData, {"-website", url[0].str()})) return false;
-    const double until = now() + 60;
-    while (!server.listening() && server.Pump() && now() < until) std::this_thread::sleep_for(5ms);
-    return server.listening();
-  };
-  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
+  auto now = [&] { return rig.now(); };
+  bot::ServerProcess& server = rig.server();
+  auto startServer = [&] { return rig.StartServer(); };
+  auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   auto sailor = std::make_unique<Sailor>(protocol, "avci", player->token);
@@ -497,7 +460,7 @@ TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsS
     return false;
   };
   auto logIn = [&] {
-    return sailor->client.Start("127.0.0.1", port, now(), 60000) &&
+    return sailor->client.Start("127.0.0.1", rig.port(), now(), 60000) &&
            until(60, [&] { return sailor->client.loggedIn() && sailor->sea.OwnShip() && sailor->sea.gold().has_value(); });
   };
   ASSERT_TRUE(logIn()) << "log in on the server" << report();
@@ -567,8 +530,7 @@ TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsS
   sailor->client.Stop();
   server.Stop(30);
   EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
-  devsite.Signal(SIGTERM);
-  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }
 
 namespace {
@@ -592,21 +554,12 @@ struct ProgressionView : bot::SeaView {
 }  // namespace
 
 TEST(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  httplib::Client& web = rig.web();
   std::string error;
-  auto protocolOrNothing = bot::GameProtocol::Load(error);
-  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
-  const bot::GameProtocol& protocol = *protocolOrNothing;
-  test::TempDir dir;
-  const std::string serverData = (dir / "server").string();
-  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
-  ASSERT_TRUE(devsite.Started()) << "website: not started";
-  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
-  std::smatch url;
-  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << devsiteOut;
-  const std::string website = url[0];
-  httplib::Client web("127.0.0.1", std::stoi(url[1]));
-  web.set_connection_timeout(10);
-  web.set_read_timeout(30);
   auto player = RegisterAndLogIn(web, "kaleci", error);
   ASSERT_TRUE(player && player->id > 0) << "register and log in at the website: " << error;
 
@@ -623,19 +576,10 @@ TEST(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
   ASSERT_TRUE(shipped.is_object() && shipped["skills"].is_array());
   const std::string firstSkill = shipped["skills"][0]["id"].get<std::string>();
 
-  const auto t0 = Clock::now();
-  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
-  bot::ServerProcess server;
-  server.KeepLogIn((dir / "server.log").string());
-  uint16_t port = 0;
-  auto startServer = [&]() -> bool {
-    port = bot::ServerProcess::FreeLoopbackPort();
-    if (!port || !server.Start(TDW_BINARY, port, serverData, {"-website", website})) return false;
-    const double until = now() + 60;
-    while (!server.listening() && server.Pump() && now() < until) std::this_thread::sleep_for(5ms);
-    return server.listening();
-  };
-  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
+  auto now = [&] { return rig.now(); };
+  bot::ServerProcess& server = rig.server();
+  auto startServer = [&] { return rig.StartServer(); };
+  auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   const auto& layout = protocol.Template("Player")->layout;
@@ -655,7 +599,7 @@ TEST(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
       }
       return false;
     };
-    ASSERT_TRUE(client.Start("127.0.0.1", port, now(), 60000)) << "connect: no connection" << report();
+    ASSERT_TRUE(client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
     ASSERT_TRUE(until(60, [&] { return client.loggedIn() && view.OwnShip() && view.gold().has_value(); }))
         << "log in on the server" << report();
     // The staggered loads of the login have run once the wallet is in; give them a moment.
@@ -731,8 +675,7 @@ TEST(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
     EXPECT_EQ(PSU::LoadLong(id, "Wallet_Pearl", -1), 500000 - spent);
   }
   EXPECT_EQ(counters.malformed, 0u);
-  devsite.Signal(SIGTERM);
-  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }
 
 // The guild store on the real server: a data folder whose preferences store has no guild

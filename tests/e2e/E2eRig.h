@@ -1,0 +1,87 @@
+#pragma once
+// What every end-to-end run stands on: the shipped protocol, a scratch folder, the website
+// stand-in on a port the system picks, and the real dedicated server started on the scratch
+// folder against that website. Times are seconds on the real clock since the rig was made.
+#include <httplib.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <signal.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "botclient/GameProtocol.h"
+#include "botclient/ServerProcess.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+namespace tdw::e2e {
+
+class Rig {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  Rig() : t0_(Clock::now()) {}
+
+  // Loads the protocol and starts the website stand-in; "" when both are up, else what failed.
+  std::string Start() {
+    std::string error;
+    protocol_ = bot::GameProtocol::Load(error);
+    if (!protocol_) return "set-up: " + error;
+    devsite_ = std::make_unique<test::ChildProcess>(
+        TDW_DEVSITE_BINARY, std::vector<std::string>{"-port", "0", "-datadir", (dir_ / "devsite").string()});
+    if (!devsite_->Started()) return "website: not started";
+    const std::string out = devsite_->ReadUntil("dinleniyor", std::chrono::seconds(20));
+    std::smatch url;
+    if (!std::regex_search(out, url, std::regex(R"(http://127\.0\.0\.1:(\d+))")))
+      return "website: no address in its output:\n" + out;
+    website_ = url[0];
+    web_ = std::make_unique<httplib::Client>("127.0.0.1", std::stoi(url[1]));
+    web_->set_connection_timeout(10);
+    web_->set_read_timeout(30);
+    server_.KeepLogIn((dir_ / "server.log").string());
+    return {};
+  }
+
+  const bot::GameProtocol& protocol() const { return *protocol_; }
+  httplib::Client& web() { return *web_; }
+  const std::string& website() const { return website_; }
+  std::string serverData() const { return (dir_ / "server").string(); }
+  bot::ServerProcess& server() { return server_; }
+  uint16_t port() const { return port_; }
+  double now() const { return std::chrono::duration<double>(Clock::now() - t0_).count(); }
+
+  // Starts the server on a free loopback port and waits up to a minute for it to listen.
+  bool StartServer() {
+    port_ = bot::ServerProcess::FreeLoopbackPort();
+    if (!port_ || !server_.Start(TDW_BINARY, port_, serverData(), {"-website", website_})) return false;
+    const double until = now() + 60;
+    while (!server_.listening() && server_.Pump() && now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return server_.listening();
+  }
+
+  // The server log's last lines, to follow a failed expectation.
+  std::string Report() const { return "\n--- server log (last lines) ---\n" + server_.Tail(); }
+
+  // Stops the website stand-in; its exit code (0 for a clean stop).
+  int StopWebsite() {
+    devsite_->Signal(SIGTERM);
+    return devsite_->Wait(std::chrono::seconds(10));
+  }
+
+ private:
+  Clock::time_point t0_;
+  test::TempDir dir_;
+  std::optional<bot::GameProtocol> protocol_;
+  std::unique_ptr<test::ChildProcess> devsite_;
+  std::string website_;
+  std::unique_ptr<httplib::Client> web_;
+  bot::ServerProcess server_;
+  uint16_t port_ = 0;
+};
+
+}  // namespace tdw::e2e
