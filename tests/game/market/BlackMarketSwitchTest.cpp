@@ -52,7 +52,7 @@ TEST(BlackMarketSwitch, FirstStartSeedsTheExtrasAndLaterStartsKeepStaffChanges) 
   EXPECT_EQ(w.ReadData("blackmarket/seeded.txt"), "fog_wall_pearl\n");
   EXPECT_FALSE(fs::exists(Data(w, "blackmarket/items.txt")));
   EXPECT_EQ(Items(s.vipItemIds), Ids(VipMarketDatabase::DefaultItems()));
-  EXPECT_EQ(w.ReadData("vipmarket/seeded.txt"), "starter_pack_captain\nwinter_puzzle_piece_1\n");
+  EXPECT_EQ(w.ReadData("vipmarket/seeded.txt"), "starter_pack_captain\nwinter_puzzle_piece_1\nball_cookie\n");
   EXPECT_FALSE(fs::exists(Data(w, "vipmarket/items.txt")));
 
   // Staff changes, each written at once.
