@@ -110,6 +110,15 @@ std::vector<MarketItemDefinition> BlackMarketDatabase::ActiveItems() {
   return ActiveItemsFrom(s->itemIds.items(), s->priceOverrides.items());
 }
 
+const MarketItemDefinition* BlackMarketDatabase::FindActive(std::string_view itemId) {
+  auto* db = Instance();
+  if (!db || itemId.empty()) return nullptr;
+  const auto* s = BlackMarketSwitch::Instance();
+  if (!s || !s->listReady.Value()) return Find(db->items, itemId);
+  // The list resolves each id through the pool, so the offer of an id is its own entry.
+  return s->Contains(itemId) ? EffectiveWith(FindInPool(itemId), s->priceOverrides.items()) : nullptr;
+}
+
 const MarketItemDefinition* BlackMarketDatabase::Effective(const MarketItemDefinition* entry) {
   static const std::vector<std::string> kNone;
   const auto* s = BlackMarketSwitch::Instance();

@@ -33,6 +33,9 @@ class BlackMarketDatabase : public engine::Component, public engine::WorldSingle
   static const MarketItemDefinition* FindInPool(std::string_view itemId);
   // The current offer: the switch's list once it is ready, else the defaults as they are.
   static std::vector<MarketItemDefinition> ActiveItems();
+  // The first offer of ActiveItems with that id, found without building the list; none for an
+  // empty id.
+  static const MarketItemDefinition* FindActive(std::string_view itemId);
   // Every listable entry once, in lookup order.
   static std::vector<MarketItemDefinition> Pool();
   // The ids of the extra offers, in file-name order.

@@ -157,14 +157,11 @@ const MarketItemDefinition* PlayerMarketBuyerOnline::FindMarketItem(std::string_
   const bool blackOpen = !BlackMarketSwitch::Instance() || BlackMarketSwitch::IsOpen();
   if (preferredMarket == MarketBlack && !blackOpen) preferredMarket = -1;
   const auto* normal = MarketDatabase::Instance();
-  // The active lists are copies: the found offer is kept in this component's list.
-  auto& scratch = found_;
   auto search = [&](int market) -> const MarketItemDefinition* {
     if (market == MarketNormal) return normal ? FindIn(normal->items, itemId) : nullptr;
-    if (market == MarketBlack && BlackMarketDatabase::Instance()) scratch = BlackMarketDatabase::ActiveItems();
-    else if (market == MarketVip && VipMarketDatabase::Instance()) scratch = VipMarketDatabase::ActiveItems();
-    else return nullptr;
-    return FindIn(scratch, itemId);
+    if (market == MarketBlack) return BlackMarketDatabase::FindActive(itemId);
+    if (market == MarketVip) return VipMarketDatabase::FindActive(itemId);
+    return nullptr;
   };
   if (preferredMarket >= MarketNormal && preferredMarket <= MarketVip)
     if (const auto* d = search(preferredMarket)) {

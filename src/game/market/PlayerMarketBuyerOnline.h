@@ -61,7 +61,6 @@ class PlayerMarketBuyerOnline : public net::NetworkBehaviour {
   // The kinds of goods, each answering itself.
   void Deliver(const MarketItemDefinition& offer, int32_t amount, int64_t total, bool vip, PlayerWalletOnline& wallet);
   void DeliverOther(const MarketItemDefinition& offer, int32_t amount, int64_t cost, PlayerWalletOnline& wallet);
-  mutable std::vector<MarketItemDefinition> found_;
 };
 
 }  // namespace tdw

@@ -88,10 +88,16 @@ std::set<std::string> VipMarketDatabase::ListedIds() {
 const MarketItemDefinition* VipMarketDatabase::FindActive(std::string_view itemId) {
   auto* db = Instance();
   if (!db || itemId.empty()) return nullptr;
-  db->active_ = ActiveItems();
-  for (const auto& d : db->active_)
-    if (d.itemId == itemId) return &d;
-  return nullptr;
+  const auto* s = BlackMarketSwitch::Instance();
+  if (!s || !s->vipListReady.Value()) {
+    for (const auto& d : db->items)
+      if (d.itemId == itemId) return IsHiddenByEvent(&d) ? nullptr : &d;
+    return nullptr;
+  }
+  // The list resolves each id through the pool, so the offer of an id is its own entry.
+  if (!s->VipContains(itemId)) return nullptr;
+  const MarketItemDefinition* d = EffectiveWith(FindInPool(itemId), s->vipPriceOverrides.items());
+  return IsHiddenByEvent(d) ? nullptr : d;
 }
 
 std::vector<MarketItemDefinition> VipMarketDatabase::Pool() {

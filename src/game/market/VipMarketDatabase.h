@@ -66,7 +66,6 @@ class VipMarketDatabase : public engine::Component, public engine::WorldSingleto
   std::unordered_map<std::string, std::unique_ptr<MarketItemDefinition>> effectiveCache_;
   std::vector<MarketItemDefinition> generated_;
   bool generatedStored_ = false;
-  std::vector<MarketItemDefinition> active_;  // what FindActive points into
 };
 
 }  // namespace tdw

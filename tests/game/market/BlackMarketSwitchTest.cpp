@@ -89,6 +89,14 @@ TEST(BlackMarketSwitch, FirstStartSeedsTheExtrasAndLaterStartsKeepStaffChanges) 
         EXPECT_EQ(d.price, 250000);
         EXPECT_EQ(d.amountPerPurchase, 100);
       }
+    // The purchase's lookup finds exactly the list's offers, without building the list.
+    for (const auto& d : active) {
+      const auto* found = BlackMarketDatabase::FindActive(d.itemId);
+      ASSERT_NE(found, nullptr) << d.itemId;
+      EXPECT_EQ(found->price, d.price) << d.itemId;
+      EXPECT_EQ(found->currencyType, d.currencyType) << d.itemId;
+    }
+    EXPECT_EQ(BlackMarketDatabase::FindActive("fog_wall_pearl"), nullptr) << "removed by staff";
     EXPECT_TRUE(r.ServerSetItem("new_black_offer", false));
   }
   // A VIP default leaving the scene: withdrawn with its log line, its seeded entry dropped.
