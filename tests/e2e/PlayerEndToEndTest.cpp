@@ -753,3 +753,114 @@ TEST(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDay)
   EXPECT_EQ(second.gold102, expected);
   EXPECT_EQ(taxLines(second.logs), 2);
 }
+
+// ---- the market: a new player with gold and no cannons buys cannons and ammunition, mounts
+// the cannons from the depot and hits a computer ship ----
+TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
+  std::string error;
+  auto protocolOrNothing = bot::GameProtocol::Load(error);
+  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
+  const bot::GameProtocol& protocol = *protocolOrNothing;
+  test::TempDir dir;
+  const std::string serverData = (dir / "server").string();
+  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
+  ASSERT_TRUE(devsite.Started()) << "website: not started";
+  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
+  std::smatch url;
+  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << devsiteOut;
+  httplib::Client web("127.0.0.1", std::stoi(url[1]));
+  web.set_connection_timeout(10);
+  web.set_read_timeout(30);
+  auto player = RegisterAndLogIn(web, "alici", error);
+  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+
+  // A sailor with 100000 gold, no cannons and no ammunition, at sea on map 2/1.
+  const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    PlayerSaveUtility::SaveLong(player->id, "Wallet_Gold", 100000);
+    files.AtSea(player->id, kMapNumber, kMapLayer, home);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  const auto t0 = Clock::now();
+  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+  bot::ServerProcess server;
+  server.KeepLogIn((dir / "server.log").string());
+  const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
+  ASSERT_TRUE(port && server.Start(TDW_BINARY, port, serverData, {"-website", std::string(url[0])}));
+  for (const double end = now() + 60; !server.listening() && server.Pump() && now() < end;) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(server.listening()) << "server start: not listening\n" << server.Tail();
+  Sailor buyer(protocol, "alici", player->token);
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    for (const double end = now() + seconds; now() < end;) {
+      server.Pump();
+      buyer.client.Step(now(), buyer.counters, &buyer.sea);
+      if (done()) return true;
+      if (act) act();
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  };
+  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
+  ASSERT_TRUE(buyer.client.Start("127.0.0.1", port, now(), 60000)) << "connect: no connection" << report();
+  ASSERT_TRUE(until(60, [&] { return buyer.client.loggedIn() && buyer.sea.OwnShip() && buyer.sea.gold().has_value(); }))
+      << "log in: no ship or gold" << report();
+  // The login's staggered load ends a moment after the ship appears; the market refuses
+  // commands until then, so the first order is sent again every 2 s until its answer shows.
+  until(1, [] { return false; });
+  const int64_t gold = *buyer.sea.gold();
+  ASSERT_GE(gold, 100000);
+
+  // --- step: buy ten iron cannons and two units of round shot at the market window's command ---
+  const auto& layout = protocol.Template("Player")->layout;
+  const auto market = static_cast<uint8_t>(layout.IndexOf("PlayerMarketBuyerOnline"));
+  const auto cannons = static_cast<uint8_t>(layout.IndexOf("PlayerCannonInventoryOnline"));
+  constexpr uint32_t kBuy = net::RemoteCallId("PlayerMarketBuyerOnline", "CmdBuyMarketItemFrom");
+  double nextBuy = 0;
+  ASSERT_TRUE(until(20, [&] { return buyer.sea.gold() != gold; }, [&] {
+    if (now() < nextBuy) return;
+    nextBuy = now() + 2;
+    buyer.client.Command(market, kBuy, std::string("cannon_iron"), int32_t{10}, int32_t{0});
+  }));
+  ASSERT_TRUE(until(5, [&] { return buyer.sea.gold() == gold - 80000; }))
+      << "buy cannons: gold " << buyer.sea.gold().value_or(-1) << report();
+  until(0.3, [] { return false; });
+  buyer.client.Command(market, kBuy, std::string("ball"), int32_t{2}, int32_t{0});
+  ASSERT_TRUE(until(10, [&] { return buyer.sea.gold() == gold - 83000; }))
+      << "buy ammunition: gold " << buyer.sea.gold().value_or(-1) << report();
+
+  // --- step: mount the strongest cannons of the depot and fire at a computer ship ---
+  buyer.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdAutoEquipStrongestCannons"));
+  ASSERT_TRUE(until(15, [&] { return buyer.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight" << report();
+  const uint32_t targetId = buyer.sea.Nearest(ObjectKind::ComputerShip);
+  const bot::TemplateInfo* kind = buyer.sea.Find(targetId)->info;
+  const auto combat = static_cast<uint8_t>(layout.IndexOf("PlayerCombatOnline"));
+  const uint8_t mover = protocol.player().moverIndex;
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  auto chase = [&] {
+    const auto* ship = buyer.sea.OwnShip();
+    const auto* target = buyer.sea.Find(targetId);
+    if (!ship || !target || !target->visible() || now() < nextOrder) return;
+    nextOrder = now() + 0.6;
+    const float d = engine::Vec2::Distance(ship->position, target->position);
+    if (d > kAttackDistance) {
+      const engine::Vec2 to = target->position + (ship->position - target->position) * (kAttackDistance * 0.6f / d);
+      buyer.client.Command(mover, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position, ++moveSeq);
+    } else if (!buyer.sea.autoAttacking()) {
+      buyer.client.Command(combat, net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack"), targetId);
+    }
+  };
+  EXPECT_TRUE(until(45, [&] {
+    const auto* t = buyer.sea.Find(targetId);
+    return t && t->hp >= 0 && t->hp < kind->maxHp;
+  }, chase)) << "the bought cannons hit the computer ship: hit points " << buyer.sea.Find(targetId)->hp << " of "
+             << kind->maxHp << report();
+  EXPECT_EQ(*buyer.sea.gold(), gold - 83000) << "the gold is lower by the prices";
+
+  buyer.client.Stop();
+  server.Stop(30);
+  EXPECT_FALSE(server.crashed()) << "stop: not clean" << report();
+  devsite.Signal(SIGTERM);
+  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+}

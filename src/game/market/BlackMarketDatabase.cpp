@@ -12,6 +12,7 @@
 #include "game/data/PirateDatabase.h"
 #include "game/data/SailDatabase.h"
 #include "game/data/TableReader.h"
+#include "game/market/BlackMarketSwitch.h"
 #include "game/market/MarketDatabase.h"
 #include "game/market/MarketPriceOverride.h"
 #include "game/market/PremiumDatabase.h"
@@ -103,7 +104,26 @@ const MarketItemDefinition* BlackMarketDatabase::FindInPool(std::string_view ite
   return it == db->generatedIndex_.end() ? nullptr : &generated[it->second];
 }
 
-std::vector<MarketItemDefinition> BlackMarketDatabase::ActiveItems() { return DefaultItems(); }
+std::vector<MarketItemDefinition> BlackMarketDatabase::ActiveItems() {
+  const auto* s = BlackMarketSwitch::Instance();
+  if (!s || !s->listReady.Value()) return DefaultItems();
+  return ActiveItemsFrom(s->itemIds.items(), s->priceOverrides.items());
+}
+
+const MarketItemDefinition* BlackMarketDatabase::FindActive(std::string_view itemId) {
+  auto* db = Instance();
+  if (!db || itemId.empty()) return nullptr;
+  const auto* s = BlackMarketSwitch::Instance();
+  if (!s || !s->listReady.Value()) return Find(db->items, itemId);
+  // The list resolves each id through the pool, so the offer of an id is its own entry.
+  return s->Contains(itemId) ? EffectiveWith(FindInPool(itemId), s->priceOverrides.items()) : nullptr;
+}
+
+const MarketItemDefinition* BlackMarketDatabase::Effective(const MarketItemDefinition* entry) {
+  static const std::vector<std::string> kNone;
+  const auto* s = BlackMarketSwitch::Instance();
+  return EffectiveWith(entry, s ? s->priceOverrides.items() : kNone);
+}
 
 std::vector<MarketItemDefinition> BlackMarketDatabase::Pool() {
   std::vector<MarketItemDefinition> out;
@@ -118,6 +138,7 @@ std::vector<MarketItemDefinition> BlackMarketDatabase::Pool() {
   if (const auto* normal = MarketDatabase::Instance()) append(normal->items);
   if (const auto* vip = VipMarketDatabase::Instance()) append(vip->items);
   append(Generated());
+  for (auto& d : out) d = *Effective(&d);
   return out;
 }
 

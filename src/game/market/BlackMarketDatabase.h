@@ -31,8 +31,11 @@ class BlackMarketDatabase : public engine::Component, public engine::WorldSingle
   static const std::vector<MarketItemDefinition>& Generated();
   // The black defaults, the normal market, the VIP market's scene list, then the generated pool.
   static const MarketItemDefinition* FindInPool(std::string_view itemId);
-  // The current offer: without the market switch, the defaults as they are.
+  // The current offer: the switch's list once it is ready, else the defaults as they are.
   static std::vector<MarketItemDefinition> ActiveItems();
+  // The first offer of ActiveItems with that id, found without building the list; none for an
+  // empty id.
+  static const MarketItemDefinition* FindActive(std::string_view itemId);
   // Every listable entry once, in lookup order.
   static std::vector<MarketItemDefinition> Pool();
   // The ids of the extra offers, in file-name order.
@@ -45,6 +48,8 @@ class BlackMarketDatabase : public engine::Component, public engine::WorldSingle
   // has none. An overridden entry is one copy per id, refreshed from the entry on every call.
   static const MarketItemDefinition* EffectiveWith(const MarketItemDefinition* entry,
                                                    const std::vector<std::string>& overrides);
+  // The entry with the market switch's black override applied.
+  static const MarketItemDefinition* Effective(const MarketItemDefinition* entry);
 
   static BlackMarketDatabase* EnsureSceneObject(engine::World& world);
 

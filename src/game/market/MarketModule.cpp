@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "game/market/BlackMarketDatabase.h"
+#include "game/market/BlackMarketSwitch.h"
 #include "game/market/CoinGrantQueueWatcher.h"
 #include "game/market/CoinPackageDatabase.h"
 #include "game/market/MarketDatabase.h"
@@ -27,6 +28,7 @@ bool InstallServer(engine::World& world) {
   ok = RedeemCodeDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = PearlEventManager::Install(world) && ok;
   PearlEventNetworkOnline::EnsureSceneObject(world);
+  BlackMarketSwitch::EnsureSceneObject(world);
   // The web shop's three grant folders, one watcher each.
   if (!world.FindObjectOfType<CoinGrantQueueWatcher>(true)) {
     auto* queues = world.CreateObject("GrantQueues");
@@ -45,6 +47,7 @@ void InstallClientScene(engine::World& world) {
   VipMarketDatabase::EnsureSceneObject(world);
   BlackMarketDatabase::EnsureSceneObject(world);
   PearlEventNetworkOnline::EnsureSceneObject(world);
+  BlackMarketSwitch::EnsureSceneObject(world);
 }
 
 }  // namespace tdw::MarketModule

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/events/WinterEventManager.h"
+#include "game/market/BlackMarketSwitch.h"
 #include "game/market/MarketDatabase.h"
 #include "game/market/MarketPriceOverride.h"
 #include "game/market/StarterPackDatabase.h"
@@ -69,6 +70,8 @@ const MarketItemDefinition* VipMarketDatabase::FindInPool(std::string_view itemI
 }
 
 std::vector<MarketItemDefinition> VipMarketDatabase::ActiveItems() {
+  if (const auto* s = BlackMarketSwitch::Instance(); s && s->vipListReady.Value())
+    return ActiveItemsFrom(s->vipItemIds.items(), s->vipPriceOverrides.items());
   std::vector<MarketItemDefinition> out;
   for (const auto& d : DefaultItems())
     if (!IsHiddenByEvent(&d)) out.push_back(d);
@@ -76,6 +79,7 @@ std::vector<MarketItemDefinition> VipMarketDatabase::ActiveItems() {
 }
 
 std::set<std::string> VipMarketDatabase::ListedIds() {
+  if (const auto* s = BlackMarketSwitch::Instance(); s && s->vipListReady.Value()) return ListedIdsFrom(s->vipItemIds.items());
   std::set<std::string> ids;
   for (const auto& d : DefaultItems()) ids.insert(d.itemId);
   return ids;
@@ -84,10 +88,16 @@ std::set<std::string> VipMarketDatabase::ListedIds() {
 const MarketItemDefinition* VipMarketDatabase::FindActive(std::string_view itemId) {
   auto* db = Instance();
   if (!db || itemId.empty()) return nullptr;
-  db->active_ = ActiveItems();
-  for (const auto& d : db->active_)
-    if (d.itemId == itemId) return &d;
-  return nullptr;
+  const auto* s = BlackMarketSwitch::Instance();
+  if (!s || !s->vipListReady.Value()) {
+    for (const auto& d : db->items)
+      if (d.itemId == itemId) return IsHiddenByEvent(&d) ? nullptr : &d;
+    return nullptr;
+  }
+  // The list resolves each id through the pool, so the offer of an id is its own entry.
+  if (!s->VipContains(itemId)) return nullptr;
+  const MarketItemDefinition* d = EffectiveWith(FindInPool(itemId), s->vipPriceOverrides.items());
+  return IsHiddenByEvent(d) ? nullptr : d;
 }
 
 std::vector<MarketItemDefinition> VipMarketDatabase::Pool() {
@@ -96,6 +106,7 @@ std::vector<MarketItemDefinition> VipMarketDatabase::Pool() {
     if (!d.itemId.empty() && !Has(out, d.itemId)) out.push_back(d);
   for (const auto& d : Generated())
     if (!Has(out, d.itemId)) out.push_back(d);
+  for (auto& d : out) d = *Effective(&d);
   return out;
 }
 
@@ -135,6 +146,12 @@ const MarketItemDefinition* VipMarketDatabase::EffectiveWith(const MarketItemDef
   copy->price = o->price;
   copy->amountPerPurchase = o->amountPerPurchase;
   return copy.get();
+}
+
+const MarketItemDefinition* VipMarketDatabase::Effective(const MarketItemDefinition* entry) {
+  static const std::vector<std::string> kNone;
+  const auto* s = BlackMarketSwitch::Instance();
+  return EffectiveWith(entry, s ? s->vipPriceOverrides.items() : kNone);
 }
 
 VipMarketDatabase* VipMarketDatabase::EnsureSceneObject(engine::World& world) {

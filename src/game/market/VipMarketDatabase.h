@@ -36,7 +36,8 @@ class VipMarketDatabase : public engine::Component, public engine::WorldSingleto
   // once the starter pack table exists.
   static const std::vector<MarketItemDefinition>& Generated();
   static const MarketItemDefinition* FindInPool(std::string_view itemId);
-  // The current offer: without the market switch, the defaults the event does not hide.
+  // The current offer: the switch's VIP list once it is ready, else the defaults the event
+  // does not hide.
   static std::vector<MarketItemDefinition> ActiveItems();
   static std::set<std::string> ListedIds();
   static const MarketItemDefinition* FindActive(std::string_view itemId);
@@ -52,6 +53,8 @@ class VipMarketDatabase : public engine::Component, public engine::WorldSingleto
   // has none. An overridden entry is one copy per id, refreshed from the entry on every call.
   static const MarketItemDefinition* EffectiveWith(const MarketItemDefinition* entry,
                                                    const std::vector<std::string>& overrides);
+  // The entry with the market switch's VIP override applied.
+  static const MarketItemDefinition* Effective(const MarketItemDefinition* entry);
 
   static VipMarketDatabase* EnsureSceneObject(engine::World& world);
 
@@ -63,7 +66,6 @@ class VipMarketDatabase : public engine::Component, public engine::WorldSingleto
   std::unordered_map<std::string, std::unique_ptr<MarketItemDefinition>> effectiveCache_;
   std::vector<MarketItemDefinition> generated_;
   bool generatedStored_ = false;
-  std::vector<MarketItemDefinition> active_;  // what FindActive points into
 };
 
 }  // namespace tdw

@@ -13,6 +13,7 @@
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/maps/TargetableEntity.h"
+#include "game/market/PlayerMarketBuyerOnline.h"
 #include "game/market/PlayerRedeemOnline.h"
 #include "game/market/PlayerStarterPackOnline.h"
 #include "game/player/view/LocalPlayerVisuals.h"
@@ -225,6 +226,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   // The starter packs the account redeemed (the market window reads them) and the codes.
   g->AddComponent<PlayerStarterPackOnline>();
   g->AddComponent<PlayerRedeemOnline>();
+  g->AddComponent<PlayerMarketBuyerOnline>();
   // Boarding a weakened enemy ship with the crew aboard.
   auto* boarding = g->AddComponent<PlayerBoardingOnline>();
   boarding->boardingRange = 4;

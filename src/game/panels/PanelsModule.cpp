@@ -6,6 +6,7 @@
 #include "game/panels/maps/MapChangeHud.h"
 #include "game/panels/maps/MapTitleUI.h"
 #include "game/panels/common/TooltipUI.h"
+#include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/market/RedeemPanelUI.h"
 #include "game/panels/settings/UiScaleManager.h"
 #include "game/panels/maps/WorldMapUI.h"
@@ -16,6 +17,8 @@ void InstallClient(engine::World& world) { UiScaleManager::Boot(world); }
 
 void InstallHud(engine::World& world) {
   if (!world.hasGraphicsDevice()) return;
+  // The market window, before the top bar that links its "MarketButton" to it.
+  BuildMarketPanel(world);
   BuildGameHud(world);
   BuildMapTitle(world);
   BuildWorldMap(world);

@@ -1,0 +1,512 @@
+#include "game/market/PlayerMarketBuyerOnline.h"
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <cmath>
+#include <optional>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/common/ServerGuard.h"
+#include "game/common/ShortNotice.h"
+#include "game/common/ViewEvent.h"
+#include "game/data/AmmoDatabase.h"
+#include "game/data/CannonDatabase.h"
+#include "game/data/HarpoonDatabase.h"
+#include "game/data/ItemDatabase.h"
+#include "game/data/LocalizationManager.h"
+#include "game/data/PirateDatabase.h"
+#include "game/data/SailDatabase.h"
+#include "game/events/WinterEventManager.h"
+#include "game/items/BokorSettings.h"
+#include "game/items/PlayerItemInventoryOnline.h"
+#include "game/loadout/BuffViewEvents.h"
+#include "game/loadout/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerDeckOnline.h"
+#include "game/loadout/PlayerPirateInventoryOnline.h"
+#include "game/loadout/PlayerShipInventoryOnline.h"
+#include "game/loadout/PlayerShipSkinOnline.h"
+#include "game/loadout/PlayerTimedBuffOnline.h"
+#include "game/loadout/TimedBuffRules.h"
+#include "game/market/BlackMarketDatabase.h"
+#include "game/market/BlackMarketSwitch.h"
+#include "game/market/MarketDatabase.h"
+#include "game/market/MarketItemDefinition.h"
+#include "game/market/PlayerStarterPackOnline.h"
+#include "game/market/StarterPackDatabase.h"
+#include "game/market/VipMarketDatabase.h"
+#include "game/npc/PlayerHarpoonOnline.h"
+#include "game/player/ActivityLog.h"
+#include "game/player/PlayerIdentityOnline.h"
+#include "game/player/PlayerPremiumOnline.h"
+#include "game/player/PlayerSessionSaveOnline.h"
+#include "game/player/PlayerWalletOnline.h"
+#include "util/CompositeFormat.h"
+#include "util/NumberFormat.h"
+#include "util/Text.h"
+
+namespace tdw {
+namespace {
+
+constexpr const char* kClass = "PlayerMarketBuyerOnline";
+constexpr const char* kCaller = "ServerBuyMarketItem";
+
+const MarketItemDefinition* FindIn(const std::vector<MarketItemDefinition>& list, std::string_view id) {
+  for (const auto& d : list)
+    if (d.itemId == id) return &d;
+  return nullptr;
+}
+
+// a × b, or none when it does not fit in 64 bits.
+std::optional<int64_t> Times(int64_t a, int64_t b) {
+  int64_t r = 0;
+  if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
+  return r;
+}
+
+bool Spend(PlayerWalletOnline& wallet, MarketCurrencyType currency, int64_t cost) {
+  switch (currency) {
+    case MarketCurrencyType::Gold:
+      return wallet.ServerSpendGoldCounted(cost, kCaller, __FILE__);
+    case MarketCurrencyType::Pearl:
+      return wallet.ServerSpendPearl(cost, kCaller, __FILE__);
+    case MarketCurrencyType::Coin:
+      return wallet.ServerSpendCoin(cost, kCaller, __FILE__);
+    default:
+      return false;
+  }
+}
+
+void Refund(PlayerWalletOnline& wallet, MarketCurrencyType currency, int64_t cost) {
+  switch (currency) {
+    case MarketCurrencyType::Gold:
+      wallet.ServerAddGold(cost, kCaller, __FILE__);
+      break;
+    case MarketCurrencyType::Pearl:
+      wallet.ServerAddPearl(cost, kCaller, __FILE__);
+      break;
+    case MarketCurrencyType::Coin:
+      wallet.ServerAddCoin(cost, kCaller, __FILE__);
+      break;
+    default:
+      break;
+  }
+}
+
+bool WinterRunning() {
+  const auto* winter = WinterEventManager::Instance();
+  return winter && winter->eventActive.Value();
+}
+
+std::string Name(const MarketItemDefinition& offer) {
+  const std::string& shown = util::IsNullOrWhiteSpace(offer.displayName) ? offer.itemId : offer.displayName;
+  return offer.nameKey.empty() ? shown : PlayerMarketBuyerOnline::L(offer.nameKey, shown);
+}
+
+std::optional<int32_t> ParseIndex(std::string_view digits) { return util::ParseInt(digits); }
+
+}  // namespace
+
+std::string PlayerMarketBuyerOnline::L(std::string_view key, std::string_view turkishFallback) {
+  return LocalizationManager::Text(key, turkishFallback);
+}
+
+std::string PlayerMarketBuyerOnline::FormatSpentSuffix(int64_t amount, MarketCurrencyType currency) {
+  std::string n = util::ToText(amount, "N0", LocalizationManager::CurrentNumberCulture());
+  for (char& c : n)
+    if (c == ',') c = '.';
+  std::string text;
+  switch (currency) {
+    case MarketCurrencyType::Cookie:
+      text = L("MARKET_SPENT_COOKIE", "-{0} Kurabiye Adam");
+      break;
+    case MarketCurrencyType::Coin:
+      text = L("MARKET_SPENT_COIN", "-{0} Coin");
+      break;
+    case MarketCurrencyType::Gold:
+      text = L("MARKET_SPENT_GOLD", "-{0} Altın");
+      break;
+    default:
+      text = L("MARKET_SPENT_PEARL", "-{0} İnci");
+      break;
+  }
+  return "\n" + util::Format(text, n);
+}
+
+std::string PlayerMarketBuyerOnline::CookieAmmoIdForItem(std::string_view itemId) {
+  constexpr std::string_view suffix = "_cookie";
+  const auto* ammo = AmmoDatabase::Instance();
+  if (!ammo || itemId.size() <= suffix.size() || !itemId.ends_with(suffix)) return {};
+  const std::string_view id = itemId.substr(0, itemId.size() - suffix.size());
+  return ammo->GetAmmo(id) ? std::string(id) : std::string();
+}
+
+int64_t PlayerMarketBuyerOnline::Discounted(int64_t total, bool premium, MarketCurrencyType currency, float guildDiscount) {
+  if (premium && currency != MarketCurrencyType::Coin)
+    total = static_cast<int64_t>(std::ceil(static_cast<float>(total) * 0.9f));
+  if (guildDiscount > 0) total = static_cast<int64_t>(std::ceil((1.0f - guildDiscount) * static_cast<float>(total)));
+  return total;
+}
+
+const MarketItemDefinition* PlayerMarketBuyerOnline::FindMarketItem(std::string_view itemId, int32_t preferredMarket,
+                                                                    bool& vip) const {
+  vip = false;
+  if (!RequireServer(*this, kClass, "FindMarketItem")) return nullptr;
+  const bool blackOpen = !BlackMarketSwitch::Instance() || BlackMarketSwitch::IsOpen();
+  if (preferredMarket == MarketBlack && !blackOpen) preferredMarket = -1;
+  const auto* normal = MarketDatabase::Instance();
+  auto search = [&](int market) -> const MarketItemDefinition* {
+    if (market == MarketNormal) return normal ? FindIn(normal->items, itemId) : nullptr;
+    if (market == MarketBlack) return BlackMarketDatabase::FindActive(itemId);
+    if (market == MarketVip) return VipMarketDatabase::FindActive(itemId);
+    return nullptr;
+  };
+  if (preferredMarket >= MarketNormal && preferredMarket <= MarketVip)
+    if (const auto* d = search(preferredMarket)) {
+      vip = preferredMarket == MarketVip;
+      return d;
+    }
+  if (const auto* d = search(MarketNormal)) return d;
+  if (blackOpen)
+    if (const auto* d = search(MarketBlack)) return d;
+  if (const auto* d = search(MarketVip)) {
+    vip = true;
+    return d;
+  }
+  return nullptr;
+}
+
+void PlayerMarketBuyerOnline::ServerFlushAfterPurchase() {
+  if (auto* save = GetComponent<PlayerSessionSaveOnline>()) save->ServerSaveNow();
+}
+
+void PlayerMarketBuyerOnline::Answer(const std::string& message) {
+  if (auto* conn = connectionToClient()) TargetMarketResult(conn, message);
+}
+
+void PlayerMarketBuyerOnline::TargetMarketResultBody(net::NetworkConnection*, std::string message) {
+  ViewEvent<ShortNotice>::Raise(world(), {message});
+  ViewEvent<MarketResultShown>::Raise(world(), {message});
+  ViewEvent<MarketOpenPageRefresh>::Raise(world(), {});
+}
+
+void PlayerMarketBuyerOnline::ServerCommand(const std::string& itemId, int32_t amount, int32_t market) {
+  if (!RequireServer(*this, kClass, "CmdBuyMarketItem")) return;
+  // The layer takes commands from the owner only; a call from anywhere else is refused too.
+  if (auto* sender = commandSender(); sender && sender != connectionToClient()) return;
+  if (itemId.size() > MaxItemIdLength) {
+    engine::Log::Warning("[{}] CmdBuyMarketItem: ürün kimliği çok uzun ({} bayt), reddedildi.", kClass, itemId.size());
+    return;
+  }
+  // Purchases before the login's load would be overwritten by the saved state.
+  auto* identity = GetComponent<PlayerIdentityOnline>();
+  auto* session = GetComponent<PlayerSessionSaveOnline>();
+  if (!identity || identity->playerId.Value() < 1 || identity->serverLoginLoadRoutine != 0 ||
+      (session && !session->IsSessionLoaded())) {
+    engine::Log::Warning("[{}] CmdBuyMarketItem: giriş tamamlanmadı, komut reddedildi.", kClass);
+    return;
+  }
+  ServerBuyMarketItem(itemId, amount, market);
+}
+
+void PlayerMarketBuyerOnline::ServerBuyMarketItem(const std::string& itemId, int32_t amount, int32_t preferredMarket) {
+  if (!RequireServer(*this, kClass, "ServerBuyMarketItem")) return;
+  const double now = world().time().unscaledTime;
+  if (now - lastBuyTime < MinRequestSeconds) return;
+  lastBuyTime = now;
+  if (util::IsNullOrWhiteSpace(itemId) || amount < 1 || amount > MaxAmount) return;
+  bool vip = false;
+  const MarketItemDefinition* found = FindMarketItem(itemId, preferredMarket, vip);
+  if (!found || ItemDatabase::IsDisabled(found->itemId)) return;
+  const MarketItemDefinition offer = *found;
+  if (offer.itemId.starts_with("bokor_") && !BokorSettings::Enabled()) {
+    Answer(L("BOKOR_DISABLED", "Bokor Kadehi şu an kapalı."));
+    return;
+  }
+  if (offer.itemId.starts_with(VipMarketDatabase::PuzzlePrefix)) {
+    auto scope = ActivityLog::Context("vip_market", offer.itemId, std::nullopt);
+    // The winter event's piece shop comes with the event itself; until then no event runs.
+    Answer(L("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil."));
+    return;
+  }
+  const std::string detail =
+      (util::IsNullOrWhiteSpace(offer.displayName) ? offer.itemId : offer.displayName) + " x" + std::to_string(amount);
+  auto scope = ActivityLog::Context(vip ? "vip_market" : "market", detail, std::nullopt);
+  auto* wallet = GetComponent<PlayerWalletOnline>();
+  if (!wallet) return;
+  const auto total = Times(offer.price, amount);
+  if (!total || *total < 1) return;
+  Deliver(offer, amount, *total, vip, *wallet);
+}
+
+void PlayerMarketBuyerOnline::Deliver(const MarketItemDefinition& offer, int32_t amount, int64_t total, bool vip,
+                                      PlayerWalletOnline& wallet) {
+  const std::string& id = offer.itemId;
+  const MarketCurrencyType currency = offer.currencyType;
+  const int64_t perUnit = std::max<int64_t>(1, offer.amountPerPurchase);
+  auto fail = [&](std::string_view key, std::string_view fallback) { Answer(L(key, fallback)); };
+  auto funds = [&] { fail("MARKET_INSUFFICIENT_FUNDS", "Yetersiz bakiye!"); };
+  auto generic = [&] { fail("MARKET_ERROR_GENERIC", "Hata!"); };
+  auto done = [&](const std::string& text, int64_t cost) {
+    ServerFlushAfterPurchase();
+    Answer(text + FormatSpentSuffix(cost, currency));
+  };
+  auto* buffs = GetComponent<PlayerTimedBuffOnline>();
+
+  // 1. Crystals.
+  if (id == "crystal") {
+    if (!Spend(wallet, currency, total)) return funds();
+    const int64_t count = amount * perUnit;
+    wallet.ServerAddCrystal(count, kCaller, __FILE__);
+    return done(util::Format(L("MARKET_ITEM_BOUGHT", "{0} x{1} satın alındı."), Name(offer), count), total);
+  }
+  // 2. Winter buffs: only the days that can be granted are paid for, in whole units.
+  if (const WinterBuff buff = WinterBuffForItem(id); buff != WinterBuff::None) {
+    if (!buffs) return generic();
+    const int buyable = buffs->WinterBuffBuyableDays(buff);
+    if (buyable < 1) return Answer(util::Format(L("WINTER_BUFF_MAX_REACHED", "Bu buff'tan en fazla {0} gün alabilirsin."), 14));
+    if (amount > buyable)
+      return Answer(util::Format(L("WINTER_BUFF_ONLY_DAYS_LEFT", "Bu buff'tan en fazla {0} gün daha alabilirsin."), buyable));
+    const int days = static_cast<int>(std::min<int64_t>(amount * perUnit, buyable));
+    const int64_t units = (days + perUnit - 1) / perUnit;
+    const auto cost = Times(offer.price, units);
+    if (!cost || *cost < 1) return;
+    if (currency == MarketCurrencyType::Cookie) {
+      if (!WinterRunning()) return fail("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil.");
+      return funds();  // the event's cookie purse comes with the event
+    }
+    if (!Spend(wallet, currency, *cost)) return funds();
+    if (!buffs->ServerAddWinterBuffDays(buff, days)) {
+      Refund(wallet, currency, *cost);
+      return fail("WINTER_BUFF_FAILED_REFUNDED", "Buff eklenemedi! Ödemeniz iade edildi.");
+    }
+    return done(util::Format(L("WINTER_BUFF_BOUGHT", "{0} {1} gün aktif edildi."), PlayerTimedBuffOnline::WinterBuffName(buff), days),
+                *cost);
+  }
+  // 3. Cookie ammunition.
+  if (const std::string ammoId = CookieAmmoIdForItem(id); !ammoId.empty()) {
+    if (currency != MarketCurrencyType::Cookie) return fail("WINTER_COOKIE_ONLY", "Bu ürün sadece Kurabiye Adam ile satılır.");
+    if (!WinterRunning()) return fail("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil.");
+    if (!GetComponent<PlayerAmmoInventoryOnline>()) return generic();
+    const int64_t count = amount * perUnit;
+    if (count > INT32_MAX) return generic();
+    return funds();  // the event's cookie purse comes with the event
+  }
+  // 4. Lookouts.
+  if (const int tier = LookoutTierForItem(id); tier >= 1) {
+    if (!buffs) return generic();
+    if (!buffs->CanBuyLookout(tier)) return fail("MARKET_LOOKOUT_ALREADY_OWNED", "Bu gözcüye ya da daha iyisine zaten sahipsin!");
+    if (!Spend(wallet, currency, offer.price)) return funds();
+    if (!buffs->ServerGrantLookout(tier)) {
+      Refund(wallet, currency, offer.price);
+      return fail("MARKET_LOOKOUT_FAILED_REFUNDED", "Gözcü alınamadı! Ödemeniz iade edildi.");
+    }
+    return done(util::Format(L("MARKET_LOOKOUT_BOUGHT", "{0} satın alındı! Görüş alanı +{1}."), Name(offer),
+                             LookoutCellsForTier(tier)),
+                offer.price);
+  }
+  // 5. Special decks.
+  auto* decks = GetComponent<PlayerDeckOnline>();
+  if (PlayerDeckOnline::IsSpecialDeckItem(id)) {
+    if (!decks) return fail("MARKET_DECK_SYSTEM_NOT_FOUND", "Güverte sistemi bulunamadı!");
+    if (decks->OwnsSpecialDeck(id)) return fail("MARKET_SPECIAL_DECK_OWNED", "Bu güverteye zaten sahipsin!");
+    if (!Spend(wallet, currency, offer.price)) return funds();
+    if (!decks->ServerGrantSpecialDeck(id)) {
+      Refund(wallet, currency, offer.price);
+      return fail("MARKET_GOLD_DECK_FAILED_REFUNDED", "Güverte satın alınamadı! Ödemeniz iade edildi.");
+    }
+    std::string text;
+    if (id == "ebony_deck")
+      text = decks->IsVip()
+                 ? L("MARKET_EBONY_DECK_BOUGHT_VIP", "Abanoz Güverte satın alındı! (+10000 HP, +10 top slotu) Süresi VIP sürenle aynı.")
+                 : util::Format(L("MARKET_EBONY_DECK_BOUGHT_DAYS",
+                                  "Abanoz Güverte satın alındı! (+10000 HP, +10 top slotu) {0} gün geçerli; VIP alırsan süresi "
+                                  "VIP'inle aynı olur."),
+                                7);
+    else
+      text = L("MARKET_IVORY_DECK_BOUGHT", "Fildişi Güverte satın alındı! (+10000 HP, +10 top slotu) Süresiz.");
+    return done(text, offer.price);
+  }
+  // The discounts of kinds 9 to 11. The guild islands' discount comes with the islands.
+  auto* premium = GetComponent<PlayerPremiumOnline>();
+  const bool isPremium = premium && premium->IsPremium();
+  (void)vip;
+  auto discounted = [&](int64_t t) { return Discounted(t, isPremium, currency, 0.0f); };
+
+  // 6. Gold decks.
+  if (id.starts_with("gold_deck_")) {
+    const auto n = ParseIndex(std::string_view(id).substr(10));
+    if (!n) return generic();
+    if (!decks) return fail("MARKET_DECK_SYSTEM_NOT_FOUND", "Güverte sistemi bulunamadı!");
+    const int g = std::clamp<int>(decks->ownedDeckCount, 0, 8), e = std::clamp<int>(decks->eliteDeckCount, 0, 8);
+    if (*n < 1 || *n > 8 || g + e > 7 || *n != g + 1)
+      return fail("MARKET_GOLD_DECK_UNAVAILABLE", "Bu altın güverte şu anda alınamaz.");
+    if (!Spend(wallet, currency, offer.price)) return funds();
+    if (!decks->ServerTryBuyDeck(*n)) {
+      Refund(wallet, currency, offer.price);
+      return fail("MARKET_GOLD_DECK_FAILED_REFUNDED", "Güverte satın alınamadı! Ödemeniz iade edildi.");
+    }
+    return done(util::Format(L("MARKET_GOLD_DECK_BOUGHT", "Altın Güverte {0} satın alındı! (+2500 HP, +8 top slotu)"), *n),
+                offer.price);
+  }
+  // 7. Elite decks.
+  if (id.starts_with("elite_deck_")) {
+    const auto n = ParseIndex(std::string_view(id).substr(11));
+    if (!n) return generic();
+    if (!decks) return fail("MARKET_DECK_SYSTEM_NOT_FOUND", "Güverte sistemi bulunamadı!");
+    const int e = decks->eliteDeckCount;
+    if (*n < 1 || *n > 8 || *n != std::clamp(e, 0, 8) + 1 || e >= 8)
+      return fail("MARKET_ELITE_DECK_UNAVAILABLE", "Bu elit güverte şu anda alınamaz.");
+    if (!Spend(wallet, currency, offer.price)) return funds();
+    bool turned = false;
+    if (!decks->ServerTryBuyEliteDeck(*n, turned)) {
+      Refund(wallet, currency, offer.price);
+      return fail("MARKET_ELITE_DECK_FAILED_REFUNDED", "Elit güverte satın alınamadı! Ödemeniz iade edildi.");
+    }
+    return done(turned ? util::Format(L("MARKET_ELITE_DECK_BOUGHT", "Elit Güverte {0} satın alındı! 1 altın güverte elit "
+                                                                      "güverteye dönüştü. (+10000 HP, +10 top slotu)"),
+                                      *n)
+                       : util::Format(L("MARKET_ELITE_DECK_BOUGHT_NEW", "Elit Güverte {0} satın alındı! (+10000 HP, +10 top slotu)"), *n),
+                offer.price);
+  }
+  // 8. Starter packs.
+  if (const auto* packs = StarterPackDatabase::Instance(); packs && packs->GetPack(id)) {
+    const auto* pack = packs->GetPack(id);
+    if (!Spend(wallet, currency, offer.price)) return funds();
+    auto* owned = GetComponent<PlayerStarterPackOnline>();
+    if (!owned || !owned->ServerRedeemPack(pack)) {
+      Refund(wallet, currency, offer.price);
+      return fail("MARKET_STARTER_PACK_ALREADY_OWNED", "Bu paketi zaten aldın! Ödemeniz iade edildi.");
+    }
+    return done(util::Format(L("MARKET_STARTER_PACK_BOUGHT", "{0} satın alındı!"), pack->displayName), offer.price);
+  }
+  // 9. Ship designs: unlocked once, so one unit is paid for.
+  if (id.starts_with("ship_skin_")) {
+    const auto n = ParseIndex(std::string_view(id).substr(10));
+    auto* skins = GetComponent<PlayerShipSkinOnline>();
+    if (!n || !skins) return generic();
+    if (skins->HasSpecialSkin(*n)) return fail("MARKET_SKIN_ALREADY_OWNED", "Bu tasarıma zaten sahipsin!");
+    const int64_t cost = discounted(offer.price);
+    if (!Spend(wallet, currency, cost)) return funds();
+    skins->ServerUnlockSpecialSkin(*n);
+    const auto* skin = skins->GetSkinById(*n);
+    const std::string name = skin && !util::IsNullOrWhiteSpace(skin->skinName) ? skin->skinName : Name(offer);
+    return done(util::Format(L("MARKET_SKIN_BOUGHT", "{0} satın alındı!"), name), cost);
+  }
+  // 10. Pirates.
+  if (const auto* table = PirateDatabase::Instance(); table && table->GetPirate(id)) {
+    const auto* pirate = table->GetPirate(id);
+    auto* crew = GetComponent<PlayerPirateInventoryOnline>();
+    if (!crew) return generic();
+    const int64_t cost = discounted(total);
+    if (!Spend(wallet, currency, cost)) return funds();
+    if (!crew->ServerAddPirateToDepot(pirate->pirateId, amount, kCaller, __FILE__)) {
+      Refund(wallet, currency, cost);
+      return fail("MARKET_PIRATE_FAILED_REFUNDED", "Korsan eklenemedi! Ödemeniz iade edildi.");
+    }
+    return done(util::Format(L("MARKET_PIRATE_BOUGHT", "{0} adet {1} satın alındı!"), amount, pirate->displayName), cost);
+  }
+  DeliverOther(offer, amount, discounted(total), wallet);
+}
+
+// 11. Everything else: every check comes before the spend, and a refused grant gives the
+// money back.
+void PlayerMarketBuyerOnline::DeliverOther(const MarketItemDefinition& offer, int32_t amount, int64_t cost,
+                                           PlayerWalletOnline& wallet) {
+  const std::string& id = offer.itemId;
+  const MarketCurrencyType currency = offer.currencyType;
+  const int64_t perUnitRaw = offer.amountPerPurchase;
+  auto* buffs = GetComponent<PlayerTimedBuffOnline>();
+  auto* premium = GetComponent<PlayerPremiumOnline>();
+  auto* ammo = GetComponent<PlayerAmmoInventoryOnline>();
+  auto* cannons = GetComponent<PlayerCannonInventoryOnline>();
+  auto* sails = GetComponent<PlayerShipInventoryOnline>();
+  auto* harpoons = GetComponent<PlayerHarpoonOnline>();
+  auto* items = GetComponent<PlayerItemInventoryOnline>();
+  const auto* ammoTable = AmmoDatabase::Instance();
+  const auto* cannonTable = CannonDatabase::Instance();
+  const auto* sailTable = SailDatabase::Instance();
+  const auto* harpoonTable = HarpoonDatabase::Instance();
+  const auto* itemTable = ItemDatabase::Instance();
+  const std::string name = Name(offer);
+
+  // The row that delivers: its count, its grant and its answer.
+  int64_t count = 0;
+  std::function<bool()> grant;
+  std::string text;
+  if (id == "gunner_support") {
+    if (!buffs) return Answer(L("MARKET_ERROR_GENERIC", "Hata!"));
+    count = 1;
+    grant = [=] { return buffs->ServerUnlockGunnerSupport(); };
+    text = L("MARKET_GUNNER_SUPPORT_ACTIVATED", "Topçu desteği aktif edildi.");
+  } else if (id == "repairman_john" || id == "fuse_boy" || id == "gun_loader" || id == "crystal_blessing") {
+    if (!buffs) return Answer(L("MARKET_ERROR_GENERIC", "Hata!"));
+    const int perAmount = id == "repairman_john" ? 7 : id == "crystal_blessing" ? 1 : 14;
+    count = static_cast<int64_t>(amount) * perAmount;
+    const int days = static_cast<int>(count);
+    if (id == "repairman_john") {
+      grant = [=] { return buffs->ServerAddRepairmanJohnDays(days); };
+      text = premium && premium->IsPremium()
+                 ? L("MARKET_REPAIRMAN_JOHN_PREMIUM_SYNCED", "Tamirci John aktif edildi! Premium'un süresi boyunca geçerli.")
+                 : util::Format(L("MARKET_REPAIRMAN_JOHN_ACTIVATED", "Tamirci John {0} gün aktif edildi."), days);
+    } else if (id == "fuse_boy") {
+      grant = [=] { return buffs->ServerAddFuseBoyDays(days); };
+      text = util::Format(L("MARKET_FUSE_BOY_ACTIVATED", "Fuse Boy {0} gün aktif edildi."), days);
+    } else if (id == "gun_loader") {
+      grant = [=] { return buffs->ServerAddGunLoaderDays(days); };
+      text = util::Format(L("MARKET_GUN_LOADER_ACTIVATED", "Gun Loader {0} gün aktif edildi."), days);
+    } else {
+      grant = [=] { return buffs->ServerAddCrystalBlessingDays(days); };
+      text = util::Format(L("MARKET_CRYSTAL_BLESSING_ACTIVATED", "Kristal Nimeti {0} günlük aktif edildi."), days);
+    }
+  } else if (id.starts_with("bokor_")) {
+    count = amount * std::max<int64_t>(1, perUnitRaw);
+    grant = [&wallet, c = count] {
+      wallet.ServerAddVoodooCrates(c, kCaller, __FILE__);
+      return true;
+    };
+    text = util::Format(L("MARKET_VOODOO_CRATES_BOUGHT", "{0} Voodoo Sandığı satın alındı."), count);
+  } else if (id.starts_with("premium_")) {
+    if (!premium) return Answer(L("MARKET_ERROR_GENERIC", "Hata!"));
+    count = perUnitRaw * amount;
+    grant = [=, c = count] {
+      premium->AddPremiumDays(static_cast<int>(c));
+      return true;
+    };
+    text = util::Format(L("MARKET_PREMIUM_ACTIVATED", "Premium {0} gün eklendi."), count);
+  } else if (ammo && ammoTable && ammoTable->GetAmmo(id)) {
+    count = perUnitRaw * amount;
+    grant = [=, c = count] { return ammo->ServerAddAmmo(id, static_cast<int>(c), kCaller, __FILE__); };
+    text = util::Format(L("MARKET_ADDED_TO_INVENTORY", "{0} x{1} envantere eklendi."), name, count);
+  } else if (cannons && cannonTable && cannonTable->GetCannon(id)) {
+    count = perUnitRaw * amount;
+    grant = [=, c = count] { return cannons->ServerAddCannonToDepot(id, static_cast<int>(c), kCaller, __FILE__); };
+    text = util::Format(L("MARKET_ADDED_TO_DEPOT", "{0} x{1} depoya eklendi."), name, count);
+  } else if (sails && sailTable && sailTable->GetSail(id)) {
+    count = perUnitRaw * amount;
+    grant = [=, c = count] { return sails->ServerAddSail(id, static_cast<int>(c), kCaller, __FILE__); };
+    text = util::Format(L("MARKET_ADDED_TO_DEPOT", "{0} x{1} depoya eklendi."), name, count);
+  } else if (harpoons && harpoonTable && harpoonTable->Get(id)) {
+    count = perUnitRaw * amount;
+    grant = [=, c = count] { return harpoons->ServerAddHarpoon(id, static_cast<int>(c), kCaller, __FILE__); };
+    text = util::Format(L("MARKET_ADDED_TO_INVENTORY", "{0} x{1} envantere eklendi."), name, count);
+  } else {
+    // A usable item: the item table must know it.
+    if (!items || (itemTable && !itemTable->GetItem(id))) return Answer(L("MARKET_ERROR_GENERIC", "Hata!"));
+    count = amount * perUnitRaw;
+    grant = [=, c = count] { return items->ServerAddItem(id, static_cast<int32_t>(c), kCaller, __FILE__); };
+    text = util::Format(L("MARKET_ITEM_BOUGHT", "{0} x{1} satın alındı."), name, amount);
+  }
+  if (count < 1 || count > INT32_MAX || ItemDatabase::IsDisabled(id)) return Answer(L("MARKET_ERROR_GENERIC", "Hata!"));
+  if (!Spend(wallet, currency, cost)) return Answer(L("MARKET_INSUFFICIENT_FUNDS", "Yetersiz bakiye!"));
+  if (!grant()) {
+    Refund(wallet, currency, cost);
+    return Answer(L("MARKET_ERROR_GENERIC", "Hata!"));
+  }
+  ServerFlushAfterPurchase();
+  Answer(text + FormatSpentSuffix(cost, currency));
+}
+
+}  // namespace tdw

@@ -1,0 +1,230 @@
+// The black and VIP market switch on a server of the real module list: the first start without
+// files, a new extra seeded once and a staff removal that sticks, a VIP default leaving the
+// scene withdrawn, the setters' refusals, a setter whose file cannot be written undoing its
+// change, the state file's reading, a restart keeping every change, the overrides' reading and
+// a client following the lists and hearing the refreshes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/common/ViewEvent.h"
+#include "game/market/BlackMarketDatabase.h"
+#include "game/market/BlackMarketSwitch.h"
+#include "game/market/MarketModule.h"
+#include "game/market/VipMarketDatabase.h"
+#include "../player/PlayerWorld.h"
+#include "support/TempDir.h"
+
+namespace tdw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Ids(const std::vector<MarketItemDefinition>& list) {
+  std::vector<std::string> ids;
+  for (const auto& d : list) ids.push_back(d.itemId);
+  return ids;
+}
+
+std::vector<std::string> Items(const net::SyncList<std::string>& list) { return list.items(); }
+
+BlackMarketSwitch& Switch() {
+  auto* s = BlackMarketSwitch::Instance();
+  if (!s) throw std::logic_error("no market switch");
+  return *s;
+}
+
+fs::path Data(test::PlayerWorld& w, const std::string& rel) { return w.dir().path() / "data" / rel; }
+
+TEST(BlackMarketSwitch, FirstStartSeedsTheExtrasAndLaterStartsKeepStaffChanges) {
+  test::PlayerWorld w;
+  auto& s = Switch();
+  // No files: the black list is the defaults (the shipped extra last), only the seeded files
+  // are written.
+  EXPECT_FALSE(s.open.Value());
+  EXPECT_TRUE(s.listReady.Value());
+  EXPECT_TRUE(s.vipListReady.Value());
+  EXPECT_EQ(Items(s.itemIds), Ids(BlackMarketDatabase::DefaultItems()));
+  ASSERT_FALSE(s.itemIds.empty());
+  EXPECT_EQ(s.itemIds[s.itemIds.size() - 1], "fog_wall_pearl");
+  EXPECT_EQ(w.ReadData("blackmarket/seeded.txt"), "fog_wall_pearl\n");
+  EXPECT_FALSE(fs::exists(Data(w, "blackmarket/items.txt")));
+  EXPECT_EQ(Items(s.vipItemIds), Ids(VipMarketDatabase::DefaultItems()));
+  EXPECT_EQ(w.ReadData("vipmarket/seeded.txt"), "starter_pack_captain\nwinter_puzzle_piece_1\nball_cookie\n");
+  EXPECT_FALSE(fs::exists(Data(w, "vipmarket/items.txt")));
+
+  // Staff changes, each written at once.
+  EXPECT_TRUE(s.ServerSetOpen(true));
+  EXPECT_EQ(w.ReadData("blackmarket/state.txt"), "1");
+  EXPECT_TRUE(s.ServerSetItem("fog_wall_pearl", false));
+  EXPECT_TRUE(w.world().LogContains("[BlackMarket] ürün çıkarıldı: fog_wall_pearl"));
+  EXPECT_TRUE(s.ServerSetItem("cannon_bronze", true)) << "the normal market belongs to the black pool";
+  EXPECT_TRUE(s.ServerSetPrice("cannon_bronze", 1, 250000, 100));
+  EXPECT_TRUE(s.ServerSetVipPrice("starter_pack_captain", 2, 80, 2));
+  EXPECT_TRUE(s.ServerSetVipItem("skin_pack_ankara", true)) << "a generated pack entry";
+  const std::vector<std::string> black = Items(s.itemIds);
+  EXPECT_EQ(w.ReadData("blackmarket/prices.txt"), "cannon_bronze|1|250000|100\n");
+
+  // A new extra asset: appended once at the next start, the removed one stays out.
+  test::WriteText(w.dir().path() / "res/Market/BlackMarketExtra/zz_new.json",
+                  R"({"itemId":"new_black_offer","displayName":"Yeni","currencyType":"Pearl","price":5})");
+  w.Restart();
+  {
+    auto& r = Switch();
+    std::vector<std::string> expected = black;
+    expected.push_back("new_black_offer");
+    EXPECT_TRUE(r.open.Value());
+    EXPECT_EQ(Items(r.itemIds), expected);
+    EXPECT_EQ(w.ReadData("blackmarket/seeded.txt"), "fog_wall_pearl\nnew_black_offer\n");
+    EXPECT_EQ(Items(r.priceOverrides), std::vector<std::string>{"cannon_bronze|1|250000|100"});
+    EXPECT_EQ(Items(r.vipPriceOverrides), std::vector<std::string>{"starter_pack_captain|2|80|2"});
+    // The list now offers the override's price and the VIP catalogue follows its own list.
+    const auto active = BlackMarketDatabase::ActiveItems();
+    EXPECT_EQ(Ids(active), expected);
+    for (const auto& d : active)
+      if (d.itemId == "cannon_bronze") {
+        EXPECT_EQ(d.currencyType, MarketCurrencyType::Pearl);
+        EXPECT_EQ(d.price, 250000);
+        EXPECT_EQ(d.amountPerPurchase, 100);
+      }
+    // The purchase's lookup finds exactly the list's offers, without building the list.
+    for (const auto& d : active) {
+      const auto* found = BlackMarketDatabase::FindActive(d.itemId);
+      ASSERT_NE(found, nullptr) << d.itemId;
+      EXPECT_EQ(found->price, d.price) << d.itemId;
+      EXPECT_EQ(found->currencyType, d.currencyType) << d.itemId;
+    }
+    EXPECT_EQ(BlackMarketDatabase::FindActive("fog_wall_pearl"), nullptr) << "removed by staff";
+    EXPECT_TRUE(r.ServerSetItem("new_black_offer", false));
+  }
+  // A VIP default leaving the scene: withdrawn with its log line, its seeded entry dropped.
+  test::WriteText(w.dir().path() / "res/tables/vip_market.json",
+                  R"({"items":[{"itemId":"winter_puzzle_piece_1","displayName":"Parça","currencyType":"Cookie","price":50},
+                               {"itemId":"crystal_blessing","displayName":"Kristal Nimeti","currencyType":"Coin","price":300}]})");
+  w.Restart();
+  auto& again = Switch();
+  EXPECT_EQ(Items(again.itemIds), black) << "a removed extra does not come back";
+  EXPECT_EQ(Items(again.vipItemIds), (std::vector<std::string>{"winter_puzzle_piece_1", "skin_pack_ankara", "crystal_blessing"}))
+      << "a staff-added pack entry is never withdrawn";
+  EXPECT_TRUE(w.world().LogContains("[VipMarket] sahneden kaldırıldığı için satıştan çıktı: starter_pack_captain"));
+  EXPECT_EQ(w.ReadData("vipmarket/seeded.txt"), "winter_puzzle_piece_1\ncrystal_blessing\n");
+  EXPECT_EQ(w.ReadData("vipmarket/items.txt"), "winter_puzzle_piece_1\nskin_pack_ankara\ncrystal_blessing\n");
+  // The puzzle piece stays listed while the winter event is off, but is not offered.
+  EXPECT_TRUE(VipMarketDatabase::ListedIds().contains("winter_puzzle_piece_1"));
+  EXPECT_EQ(Ids(VipMarketDatabase::ActiveItems()), (std::vector<std::string>{"skin_pack_ankara", "crystal_blessing"}));
+}
+
+TEST(BlackMarketSwitch, SettersRefuseWhatChangesNothingAndUndoWhatCannotBeWritten) {
+  test::PlayerWorld w;
+  auto& s = Switch();
+  struct Case {
+    const char* what;
+    bool result;
+    bool (*call)(BlackMarketSwitch&);
+  };
+  const std::vector<Case> cases = {
+      {"an empty id", false, [](BlackMarketSwitch& b) { return b.ServerSetItem("", true); }},
+      {"an id no pool knows", false, [](BlackMarketSwitch& b) { return b.ServerSetItem("no_such_offer", true); }},
+      {"an id already listed", false, [](BlackMarketSwitch& b) { return b.ServerSetItem("fog_wall_pearl", true); }},
+      {"an id not listed removed", false, [](BlackMarketSwitch& b) { return b.ServerSetItem("cannon_bronze", false); }},
+      {"a VIP id from the black pool", false, [](BlackMarketSwitch& b) { return b.ServerSetVipItem("cannon_bronze", true); }},
+      {"a price for an id with a bar", false, [](BlackMarketSwitch& b) { return b.ServerSetPrice("fog|wall", 1, 5, 1); }},
+      {"a price of 0", false, [](BlackMarketSwitch& b) { return b.ServerSetPrice("fog_wall_pearl", 1, 0, 1); }},
+      {"an amount of 0", false, [](BlackMarketSwitch& b) { return b.ServerSetPrice("fog_wall_pearl", 1, 5, 0); }},
+      {"a new price", true, [](BlackMarketSwitch& b) { return b.ServerSetPrice("fog_wall_pearl", 1, 5, 1); }},
+      {"the same price again", false, [](BlackMarketSwitch& b) { return b.ServerSetPrice("fog_wall_pearl", 1, 5, 1); }},
+      {"a changed price", true, [](BlackMarketSwitch& b) { return b.ServerSetPrice("fog_wall_pearl", 0, 7, 2); }},
+      {"a generated VIP pack", true, [](BlackMarketSwitch& b) { return b.ServerSetVipItem("skin_pack_ankara", true); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.call(s), c.result) << c.what;
+  EXPECT_EQ(Items(s.priceOverrides), std::vector<std::string>{"fog_wall_pearl|0|7|2"}) << "replaced in place";
+  EXPECT_FALSE(fs::exists(Data(w, "blackmarket/items.txt"))) << "refused changes write nothing";
+
+  // The black folder turns into a file: nothing can be written there any more.
+  const auto list = Items(s.itemIds);
+  fs::remove_all(Data(w, "blackmarket"));
+  test::WriteText(Data(w, "blackmarket"), "x");
+  EXPECT_FALSE(s.ServerSetOpen(true));
+  EXPECT_FALSE(s.open.Value());
+  EXPECT_FALSE(s.ServerSetItem("cannon_bronze", true));
+  EXPECT_FALSE(s.ServerSetItem("fog_wall_pearl", false));
+  EXPECT_EQ(Items(s.itemIds), list);
+  EXPECT_FALSE(s.ServerSetPrice("fog_wall_pearl", 1, 9, 1));
+  EXPECT_FALSE(s.ServerSetPrice("cannon_bronze", 1, 9, 1));
+  EXPECT_EQ(Items(s.priceOverrides), std::vector<std::string>{"fog_wall_pearl|0|7|2"});
+  EXPECT_TRUE(w.world().LogContains("[BlackMarket] durum yazılamadı: "));
+  EXPECT_TRUE(w.world().LogContains("[BlackMarket] ürün listesi yazılamadı: "));
+  EXPECT_TRUE(w.world().LogContains("[BlackMarket] fiyatlar yazılamadı: "));
+}
+
+TEST(BlackMarketSwitch, StateFileAndOverrideLinesReadAsWritten) {
+  test::PlayerWorld w;
+  struct State {
+    const char* text;
+    bool open;
+  };
+  for (const State& c : std::vector<State>{{" 1 ", true}, {"1\n", true}, {"true", false}, {"0", false}, {"11", false}}) {
+    test::WriteText(Data(w, "blackmarket/state.txt"), c.text);
+    w.Restart();
+    EXPECT_EQ(Switch().open.Value(), c.open) << '"' << c.text << '"';
+  }
+  // Lines that do not split into four fields are dropped at the load; the rest are kept in order,
+  // and the first line of an id decides.
+  test::WriteText(Data(w, "blackmarket/prices.txt"),
+                  "a|9|5|0\n b|1|x|1 \nb|1|50|1\nc|1|0|1\nshort|1|2\nd|-4|3|7\n");
+  w.Restart();
+  auto& s = Switch();
+  EXPECT_EQ(Items(s.priceOverrides), (std::vector<std::string>{"a|9|5|0", "b|1|x|1", "b|1|50|1", "c|1|0|1", "d|-4|3|7"}));
+  const auto a = s.TryGetPrice("a");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->currency, MarketCurrencyType::Cookie);
+  EXPECT_EQ(a->amountPerPurchase, 1);
+  EXPECT_FALSE(s.TryGetPrice("b")) << "a first line that does not parse hides the later one";
+  EXPECT_FALSE(s.TryGetPrice("c")) << "price 0 is no override";
+  EXPECT_FALSE(s.TryGetPrice(""));
+  ASSERT_TRUE(s.TryGetPrice("d"));
+  EXPECT_EQ(s.TryGetPrice("d")->currency, MarketCurrencyType::Gold);
+  EXPECT_FALSE(s.TryGetVipPrice("a")) << "the VIP overrides are a list of their own";
+}
+
+TEST(BlackMarketSwitch, ClientsFollowTheListsAndHearTheRefreshes) {
+  test::PlayerWorld w;
+  int opened = 0, closed = 0, black = 0, vip = 0;
+  std::vector<ViewSubscription> heard;
+  auto& c = w.AddClient(41, [&](engine::World& cw) {
+    MarketModule::InstallClientScene(cw);
+    heard.push_back(ViewEvent<BlackMarketOpenShown>::Subscribe(cw, [&](const BlackMarketOpenShown& e) { ++(e.open ? opened : closed); }));
+    heard.push_back(ViewEvent<BlackMarketItemsShown>::Subscribe(cw, [&](const BlackMarketItemsShown&) { ++black; }));
+    heard.push_back(ViewEvent<VipMarketItemsShown>::Subscribe(cw, [&](const VipMarketItemsShown&) { ++vip; }));
+  });
+  auto& s = Switch();
+  auto* mirror = On<BlackMarketSwitch>(c, s.Owner());
+  ASSERT_NE(mirror, nullptr);
+  EXPECT_EQ(Items(mirror->itemIds), Items(s.itemIds));
+  EXPECT_EQ(Items(mirror->vipItemIds), Items(s.vipItemIds));
+  EXPECT_TRUE(mirror->listReady.Value());
+  EXPECT_GE(closed, 1) << "the start applies the closed state";
+  EXPECT_GE(black, 1);
+  EXPECT_GE(vip, 1);
+
+  black = vip = 0;
+  ASSERT_TRUE(s.ServerSetOpen(true));
+  ASSERT_TRUE(s.ServerSetItem("cannon_bronze", true));
+  ASSERT_TRUE(s.ServerSetVipPrice("starter_pack_captain", 2, 80, 2));
+  w.StepSeconds(0.5);
+  EXPECT_EQ(opened, 1);
+  EXPECT_GE(black, 1);
+  EXPECT_GE(vip, 1);
+  engine::World::Scope scope(*c.world);
+  EXPECT_TRUE(BlackMarketSwitch::IsOpen());
+  EXPECT_EQ(Ids(BlackMarketDatabase::ActiveItems()).back(), "cannon_bronze");
+  const auto* offer = VipMarketDatabase::FindActive("starter_pack_captain");
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->price, 80);
+  EXPECT_EQ(offer->amountPerPurchase, 2);
+}
+
+}  // namespace
+}  // namespace tdw
