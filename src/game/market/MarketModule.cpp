@@ -1,6 +1,7 @@
 #include "game/market/MarketModule.h"
 
 #include "engine/World.h"
+#include "game/chat/ChatNetworkManager.h"
 #include "game/market/BlackMarketDatabase.h"
 #include "game/market/CoinGrantQueueWatcher.h"
 #include "game/market/CoinPackageDatabase.h"
@@ -25,6 +26,7 @@ bool InstallServer(engine::World& world) {
   ok = CoinPackageDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = PremiumDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = RedeemCodeDatabase::EnsureSceneObject(world) != nullptr && ok;
+  RedeemCodeSource::RegisterTable<RedeemCodeDatabase>(world);
   ok = PearlEventManager::Install(world) && ok;
   PearlEventNetworkOnline::EnsureSceneObject(world);
   // The web shop's three grant folders, one watcher each.
