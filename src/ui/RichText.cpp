@@ -110,6 +110,7 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
   std::vector<render::Color> colors{base.color};
   std::vector<float> sizes{base.size};
   std::vector<int> links{-1};
+  std::vector<render::Color> marks{render::Color::Clear()};
   int bold = 0, italic = 0, underline = 0;
   bool noparse = false;
   uint16_t current = 0;
@@ -122,10 +123,11 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
     s.italic = base.italic || italic > 0;
     s.underline = base.underline || underline > 0;
     s.link = links.back();
+    s.mark = marks.back();
     for (size_t i = 0; i < out.styles.size(); ++i) {
       const TextStyle& o = out.styles[i];
       if (o.color == s.color && o.size == s.size && o.bold == s.bold && o.italic == s.italic && o.underline == s.underline &&
-          o.link == s.link) {
+          o.link == s.link && o.mark == s.mark) {
         current = static_cast<uint16_t>(i);
         return;
       }
@@ -133,8 +135,14 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
     out.styles.push_back(s);
     current = static_cast<uint16_t>(out.styles.size() - 1);
   };
-  auto emit = [&](std::string_view chunk) {
-    for (char32_t cp : util::DecodeUtf8(chunk)) out.chars.push_back({cp, current, visible++});
+  size_t noparseStart = 0;
+  // `chunk` begins at byte `at` of the text.
+  auto emit = [&](std::string_view chunk, size_t at) {
+    size_t offset = at;
+    for (char32_t cp : util::DecodeUtf8(chunk)) {
+      out.chars.push_back({cp, current, visible++, static_cast<int>(noparse ? noparseStart : offset)});
+      offset += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    }
   };
 
   size_t i = 0;
@@ -143,7 +151,7 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
       size_t next = richText ? text.find('<', i) : std::string_view::npos;
       if (next == std::string_view::npos) next = text.size();
       if (next == i) next = i + 1;
-      emit(text.substr(i, next - i));
+      emit(text.substr(i, next - i), i);
       i = next;
       continue;
     }
@@ -153,7 +161,7 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
         noparse = false;
         i += 10;
       } else {
-        emit(rest.substr(0, 1));
+        emit(rest.substr(0, 1), i);
         ++i;
       }
       continue;
@@ -162,7 +170,7 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
     bool handled = false;
     if (tag) {
       const Tag& t = tag->first;
-      if (t.name == "noparse" && !t.closing) { noparse = true; handled = true; }
+      if (t.name == "noparse" && !t.closing) { noparse = true; noparseStart = i; handled = true; }
       else if (t.name == "b") { bold = std::max(0, bold + (t.closing ? -1 : 1)); handled = true; }
       else if (t.name == "i") { italic = std::max(0, italic + (t.closing ? -1 : 1)); handled = true; }
       else if (t.name == "u") { underline = std::max(0, underline + (t.closing ? -1 : 1)); handled = true; }
@@ -185,6 +193,12 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
           handled = n.has_value();
           if (handled) sizes.back() = std::clamp(sizes.back(), 1.0f, 500.0f);
         }
+      } else if (t.name == "mark") {
+        if (t.closing) { if (marks.size() > 1) marks.pop_back(); handled = true; }
+        else {
+          render::Color c;
+          if (ParseColor(t.value, c)) { marks.push_back(c); handled = true; }
+        }
       } else if (t.name == "link") {
         if (t.closing) { if (links.size() > 1) links.pop_back(); handled = true; }
         else {
@@ -199,7 +213,7 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
         continue;
       }
     }
-    emit(rest.substr(0, 1));
+    emit(rest.substr(0, 1), i);
     ++i;
   }
   return out;

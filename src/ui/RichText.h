@@ -1,6 +1,7 @@
 #pragma once
 // The markup texts may carry: <color=#RRGGBB[AA]> or a colour name, <b>, <i>, <u>,
-// <size=N> (pixels), <size=N%> or <size=+N>/<size=-N> (relative), <link="id">, and
+// <size=N> (pixels), <size=N%> or <size=+N>/<size=-N> (relative), <link="id">,
+// <mark=#RRGGBBAA> (a filled box behind the characters), and
 // <noparse> spans whose content is shown as it stands. Every tag closes with </name>.
 // Anything else in angle brackets is shown as text.
 #include <string>
@@ -18,12 +19,16 @@ struct TextStyle {
   bool underline = false;
   float size = 14;
   int link = -1;  // index into ParsedText::links
+  render::Color mark = render::Color::Clear();  // the box behind; clear: none
 };
 
 struct StyledChar {
   char32_t cp;
   uint16_t style;
   int sourceIndex;  // code point index in the visible text
+  // Byte offset in the markup where the character can be wrapped in a tag: its own, or for a
+  // character inside a no-parse span the span's opening tag.
+  int markupOffset = 0;
 };
 
 struct ParsedText {

@@ -253,6 +253,27 @@ void Text::Composite(float scale) {
       }
     }
   };
+  // Marked characters: a filled box over the line's height behind each glyph.
+  for (const LaidLine& L : lay.lines) {
+    Vec2 o = LineOffset(L, layoutArea_);
+    for (int i = 0; i < L.count; ++i) {
+      const LaidGlyph& g = lay.glyphs[static_cast<size_t>(L.first + i)];
+      const render::Color m = lay.styles[g.style].mark;
+      if (m.a <= 0) continue;
+      const int xa = static_cast<int>(std::lround((o.x + g.x - ox) * scale));
+      const int xb = static_cast<int>(std::lround((o.x + g.x + g.advance - ox) * scale));
+      const int ya = static_cast<int>(std::lround((oy - o.y) * scale));
+      const int yb = static_cast<int>(std::lround((oy - (o.y - L.height)) * scale));
+      for (int y = std::max(0, ya); y < yb && y < H; ++y)
+        for (int x = std::max(0, xa); x < xb && x < W; ++x) {
+          float* d = &buf[(static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)) * 4];
+          d[0] = m.r;
+          d[1] = m.g;
+          d[2] = m.b;
+          d[3] = m.a;
+        }
+    }
+  }
   for (int pass = widest > 0 ? 0 : 1; pass < 2; ++pass) {
     for (const LaidLine& L : lay.lines) {
       Vec2 o = LineOffset(L, layoutArea_);

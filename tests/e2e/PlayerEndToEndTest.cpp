@@ -864,3 +864,132 @@ TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
   devsite.Signal(SIGTERM);
   EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
 }
+
+
+// Chat on the real server: a general line reaches both players with its sender label and a
+// message id, and an abusive line is refused, audited and answered with the mute notice.
+namespace {
+struct ChatView : bot::SeaView {
+  using bot::SeaView::SeaView;
+  struct Line {
+    std::string label, message;
+    int32_t channel = -1;
+    int64_t id = 0;
+  };
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kLine = net::RemoteCallId("ChatNetworkManager", "RpcReceiveChat");
+    static constexpr uint32_t kMute = net::RemoteCallId("AdminSystem", "TargetMuteNotice");
+    if (h.functionId == kLine) {
+      Line l;
+      if (net::Read(args, l.label) && net::Read(args, l.message) && net::Read(args, l.channel) && net::Read(args, l.id))
+        lines.push_back(l);
+      return;
+    }
+    if (h.functionId == kMute) {
+      int64_t until = 0;
+      std::string reason, by;
+      if (net::Read(args, until) && net::Read(args, reason) && net::Read(args, by))
+        muteNotices.push_back(reason + "|" + by);
+      return;
+    }
+    bot::SeaView::OnRpc(h, args, now);
+  }
+  std::vector<Line> lines;
+  std::vector<std::string> muteNotices;
+};
+}  // namespace
+
+TEST(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudited) {
+  std::string error;
+  auto protocolOrNothing = bot::GameProtocol::Load(error);
+  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
+  const bot::GameProtocol& protocol = *protocolOrNothing;
+  test::TempDir dir;
+  const std::string serverData = (dir / "server").string();
+  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
+  ASSERT_TRUE(devsite.Started()) << "website: not started";
+  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
+  std::smatch url;
+  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << devsiteOut;
+  httplib::Client web("127.0.0.1", std::stoi(url[1]));
+  web.set_connection_timeout(10);
+  web.set_read_timeout(30);
+  auto speaker = RegisterAndLogIn(web, "sohbetci", error);
+  ASSERT_TRUE(speaker && speaker->id > 0) << "register and log in at the website: " << error;
+  auto listener = RegisterAndLogIn(web, "dinleyici", error);
+  ASSERT_TRUE(listener && listener->id > 0) << "register and log in at the website (second player): " << error;
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(speaker->id, kMapNumber, kMapLayer, at);
+    files.AtSea(listener->id, kMapNumber, kMapLayer, at);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+
+  const auto t0 = Clock::now();
+  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+  bot::ServerProcess server;
+  server.KeepLogIn((dir / "server.log").string());
+  const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
+  ASSERT_TRUE(port && server.Start(TDW_BINARY, port, serverData, {"-website", std::string(url[0])}));
+  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
+  for (const double end = now() + 60; !server.listening() && server.Pump() && now() < end;)
+    std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(server.listening()) << "server start: not listening" << report();
+
+  bot::BotClient a(protocol, "sohbetci", speaker->token), b(protocol, "dinleyici", listener->token);
+  ChatView viewA(protocol, a), viewB(protocol, b);
+  bot::BotCounters counters;
+  auto until = [&](double seconds, const std::function<bool()>& done) {
+    for (const double end = now() + seconds; now() < end;) {
+      server.Pump();
+      a.Step(now(), counters, &viewA);
+      b.Step(now(), counters, &viewB);
+      if (done()) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(a.Start("127.0.0.1", port, now(), 60000) && b.Start("127.0.0.1", port, now(), 60000)) << report();
+  ASSERT_TRUE(until(60, [&] { return a.loggedIn() && b.loggedIn() && viewA.OwnShip() && viewB.OwnShip(); }))
+      << "log in on the server" << report();
+  until(3, [] { return false; });  // the login's staggered loads
+
+  const auto chat = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerChatOnline"));
+  constexpr uint32_t kSend = net::RemoteCallId("PlayerChatOnline", "CmdSendChat");
+
+  // --- step: a general line comes back to its sender and reaches the other player ---
+  a.Command(chat, kSend, std::string("  Merhaba denizciler  "), int32_t{0});
+  ASSERT_TRUE(until(15, [&] { return !viewA.lines.empty() && !viewB.lines.empty(); })) << "no line" << report();
+  for (const ChatView* v : {&viewA, &viewB}) {
+    ASSERT_EQ(v->lines.size(), 1u);
+    EXPECT_EQ(v->lines[0].message, "Merhaba denizciler") << "trimmed";
+    EXPECT_EQ(v->lines[0].channel, 0);
+    EXPECT_GT(v->lines[0].id, 0);
+    EXPECT_EQ(v->lines[0].label.rfind(std::to_string(speaker->id) + "_", 0), 0u) << v->lines[0].label;
+  }
+  EXPECT_EQ(viewA.lines[0].id, viewB.lines[0].id) << "one message id for every receiver";
+
+  // --- step: an abusive line is refused, audited and answered with the mute notice ---
+  until(1.2, [] { return false; });  // the flood bucket refills
+  a.Command(chat, kSend, std::string("you moron"), int32_t{0});
+  ASSERT_TRUE(until(15, [&] { return !viewA.muteNotices.empty(); })) << "no mute notice" << report();
+  EXPECT_EQ(viewA.muteNotices[0], "Küfür / hakaret (otomatik)|Sistem");
+  std::string abuse;
+  EXPECT_TRUE(until(15, [&] { return !(abuse = AuditLine(serverData, "security.chat_abuse")).empty(); }))
+      << "no \"security.chat_abuse\" audit event" << report();
+  EXPECT_NE(abuse.find("\"acc\":" + std::to_string(speaker->id) + ","), std::string::npos) << abuse;
+  EXPECT_NE(abuse.find("\"data\":{\"word\":\"moron\",\"lang\":\"EN hakaret\",\"minutes\":60,\"strike\":1,"),
+            std::string::npos)
+      << abuse;
+  until(2, [] { return false; });
+  EXPECT_EQ(viewB.lines.size(), 1u) << "the refused line reached no one";
+
+  a.Stop();
+  b.Stop();
+  server.Stop(30);
+  EXPECT_FALSE(server.crashed()) << "stop with SIGTERM: not clean" << report();
+  EXPECT_EQ(counters.malformed, 0u);
+  devsite.Signal(SIGTERM);
+  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+}

@@ -138,6 +138,16 @@ TEST(TextTest, MarkupSetsStylesAndPlayerTextIsEscaped) {
     }
   }
   EXPECT_EQ(ui::RichText::StripTags("<b>Gold</b> <color=yellow>100</color>"), "Gold 100");
+  // A mark colours the box behind its characters; each character knows where the markup can
+  // wrap it (a no-parse span from its opening tag).
+  auto m = ui::RichText::Parse("x<mark=#3399FF55>yç</mark>" + ui::RichText::Escape("<") + "w", base, true);
+  ASSERT_EQ(m.chars.size(), 5u);
+  EXPECT_EQ(m.styles[m.chars[0].style].mark.a, 0.0f);
+  EXPECT_EQ(m.styles[m.chars[1].style].mark.To32(), (render::Color32{51, 153, 255, 85}));
+  EXPECT_EQ(m.styles[m.chars[2].style].mark.To32(), (render::Color32{51, 153, 255, 85}));
+  EXPECT_EQ(m.styles[m.chars[3].style].mark.a, 0.0f);
+  const int offsets[] = {0, 17, 18, 27, 47};  // "ç" takes two bytes; "<noparse><</noparse>" twenty
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(m.chars[i].markupOffset, offsets[i]) << i;
   // Without rich text the tags are shown.
   EXPECT_EQ(ui::RichText::Parse("<b>x</b>", base, false).chars.size(), 8u);
 }

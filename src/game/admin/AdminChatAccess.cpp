@@ -35,6 +35,10 @@ void AdminChatAccess::ServerInheritIpMute(engine::GameObject& ship, int accountI
     admin->ServerInheritIpMute(accountId, mute.until, mute.reason, mute.by, mute.ip);
 }
 
+ChatStaffCommandTarget* AdminChatAccess::CommandsFor(engine::GameObject& ship) {
+  return ship.GetComponent<AdminSystem>();
+}
+
 AdminChatAccess& AdminChatAccess::Shared() {
   static AdminChatAccess shared;
   return shared;

@@ -13,6 +13,8 @@ class AdminChatAccess final : public ChatStaffAccess {
   bool IsIpMuteExempt(engine::GameObject& ship, int accountId) override;
   AutoBan ServerAutoChatBan(engine::GameObject& ship, int accountId, std::string_view reason) override;
   void ServerInheritIpMute(engine::GameObject& ship, int accountId, const ChatIpMute::Entry& mute) override;
+  // The ship's staff component runs the commands itself.
+  ChatStaffCommandTarget* CommandsFor(engine::GameObject& ship) override;
 
   // The one implementation, shared by every world (it holds nothing).
   static AdminChatAccess& Shared();

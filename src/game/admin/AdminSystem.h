@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/chat/ChatStaffCommands.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {
@@ -17,7 +18,7 @@ enum class StaffRole { Player = 0, Moderator = 1, Admin = 2 };
 // button at once.
 struct LocalStaffRoleChanged {};
 
-class AdminSystem : public net::NetworkBehaviour {
+class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget {
   TDW_NETWORK_BEHAVIOUR(AdminSystem);
 
  public:
@@ -50,9 +51,54 @@ class AdminSystem : public net::NetworkBehaviour {
   void ServerInheritIpMute(int accountId, int64_t until, std::string_view reason, std::string_view by,
                            std::string_view ip);
 
+  // --- staff operations (server only; each checks the acting member's role and answers it) ---
+  static constexpr int MaxMinutes = 525600;
+  static constexpr int MaxDeletedMessages = 50;
+  void ServerAdminKick(int targetAccountId, const std::string& reason);
+  void ServerAdminMute(int targetAccountId, int minutes, const std::string& reason);
+  void ServerAdminUnmute(int targetAccountId);
+  // Below 1 minute bans for ever; the main admin cannot be banned.
+  void ServerAdminBan(int targetAccountId, int minutes, const std::string& reason);
+  void ServerAdminUnban(int targetAccountId);
+  void ServerAdminDeleteRecentMessages(int targetAccountId, int count);
+  void ServerAdminSetSelfGod(bool on);
+  void ServerAdminRestartServer(int seconds);
+  void ServerAdminCancelRestart();
+  // Clamped to 0.25..10 for the admin's own ship.
+  void ServerAdminSetSelfSpeed(float multiplier);
+  void ServerAdminSpawnNpc(const std::string& query, int count);
+
+  // The acting member's player name, or "Admin".
+  std::string GetAdminDisplayName() const;
+  // -1: "Süresiz"; below 1: "-"; otherwise local time "dd.MM.yyyy HH:mm".
+  static std::string FormatUnixLocal(int64_t unix);
+  static std::string BuildBanChatMessage(int64_t banUntil, std::string_view reason, std::string_view bannedBy);
+  // Lower case, letters and digits only.
+  static std::string NormalizeNpcName(std::string_view name);
+
+  // ChatStaffCommandTarget: the staff's chat commands.
+  void Kick(int accountId, const std::string& reason) override { ServerAdminKick(accountId, reason); }
+  void Mute(int accountId, int minutes, const std::string& reason) override {
+    ServerAdminMute(accountId, minutes, reason);
+  }
+  void Unmute(int accountId) override { ServerAdminUnmute(accountId); }
+  void Ban(int accountId, int minutes, const std::string& reason) override { ServerAdminBan(accountId, minutes, reason); }
+  void DeleteRecentMessages(int accountId, int count) override { ServerAdminDeleteRecentMessages(accountId, count); }
+  void Unban(int accountId) override { ServerAdminUnban(accountId); }
+  void SetSelfGod(bool on) override { ServerAdminSetSelfGod(on); }
+  void RestartServer(int seconds) override { ServerAdminRestartServer(seconds); }
+  void CancelRestart() override { ServerAdminCancelRestart(); }
+  void SetSelfSpeed(float multiplier) override { ServerAdminSetSelfSpeed(multiplier); }
+  void SpawnNpc(const std::string& query, int count) override { ServerAdminSpawnNpc(query, count); }
+
   // Shown by the owner's client as a system chat line.
   TDW_TARGET_RPC(TargetMuteNotice)(net::NetworkConnection* target, int64_t until, std::string reason,
                                    std::string by);
+  // A red system line with the reason.
+  TDW_TARGET_RPC(TargetKickNotice)(net::NetworkConnection* target, std::string reason);
+  // The chat panel's ban lock screen.
+  TDW_TARGET_RPC(TargetBanNotice)(net::NetworkConnection* target, int64_t banUntil, std::string reason,
+                                  std::string bannedBy);
 
   // Role from the account's stored "StaffRole" (the host account is Admin on its host's own
   // connection); a banned
@@ -67,6 +113,9 @@ class AdminSystem : public net::NetworkBehaviour {
  private:
   // This ship belongs to the in-process connection of a host (server and client in one world).
   bool IsHostsOwnShip() const;
+  bool StaffGuard(std::string_view op, bool adminOnly) const;
+  void Reply(const std::string& text);
+  void DisconnectLater(net::NetworkConnection* conn);
 };
 
 }  // namespace tdw

@@ -17,7 +17,7 @@ namespace tdw {
 
 namespace {
 struct RedeemCodeSlot {
-  RedeemCodeSource* source = nullptr;
+  RedeemCodeSource::Reader reader;
 };
 
 engine::GameObject* PlayerOf(const net::NetworkConnection& conn) {
@@ -26,12 +26,14 @@ engine::GameObject* PlayerOf(const net::NetworkConnection& conn) {
 }
 }  // namespace
 
-RedeemCodeSource* RedeemCodeSource::Of(engine::World& world) {
+std::optional<std::vector<ChatRules::RedeemCodeView>> RedeemCodeSource::Read(engine::World& world) {
   auto* slot = world.FindService<RedeemCodeSlot>();
-  return slot ? slot->source : nullptr;
+  std::vector<ChatRules::RedeemCodeView> codes;
+  if (!slot || !slot->reader || !slot->reader(world, codes)) return std::nullopt;
+  return codes;
 }
-void RedeemCodeSource::Register(engine::World& world, RedeemCodeSource* source) {
-  world.Service<RedeemCodeSlot>().source = source;
+void RedeemCodeSource::Register(engine::World& world, Reader reader) {
+  world.Service<RedeemCodeSlot>().reader = std::move(reader);
 }
 
 ChatNetworkManager* ChatNetworkManager::EnsureSceneObject(engine::World& world) {
@@ -119,8 +121,7 @@ void ChatNetworkManager::ServerBroadcastSystemMessage(const std::string& message
 
 void ChatNetworkManager::ServerAnnounceActiveCodes() {
   if (!ServerGuard("ServerAnnounceActiveCodes")) return;
-  RedeemCodeSource* source = RedeemCodeSource::Of(world());
-  const std::vector<ChatRules::RedeemCodeView>* codes = source ? source->Codes() : nullptr;
+  const auto codes = RedeemCodeSource::Read(world());
   if (!codes) return;
   std::string list = ChatRules::ActiveCodesList(*codes, world().utc().Now());
   if (!list.empty()) RpcActiveCodes(std::move(list));

@@ -5,6 +5,8 @@
 // newest of each account for staff deletion, carries system lines and announces the active
 // redeem codes. On a client its calls raise the chat panel's events.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +21,23 @@ namespace tdw {
 // one the announcement stays silent.
 class RedeemCodeSource {
  public:
-  virtual ~RedeemCodeSource() = default;
-  // Null when there is no table or no code list.
-  virtual const std::vector<ChatRules::RedeemCodeView>* Codes() = 0;
-  static RedeemCodeSource* Of(engine::World& world);
-  // The caller keeps it alive; null removes it.
-  static void Register(engine::World& world, RedeemCodeSource* source);
+  // Appends the codes to the list; false when there is no table.
+  using Reader = std::function<bool(engine::World&, std::vector<ChatRules::RedeemCodeView>&)>;
+  // An empty reader removes it.
+  static void Register(engine::World& world, Reader reader);
+  // A world singleton whose `codes` carry `code` and `expiryDate`, read at each announcement
+  // (the table may come and go).
+  template <typename Table>
+  static void RegisterTable(engine::World& world) {
+    Register(world, [](engine::World& w, std::vector<ChatRules::RedeemCodeView>& out) {
+      const Table* table = w.GetSingleton<Table>();
+      if (!table) return false;
+      for (const auto& c : table->codes) out.push_back({c.code, c.expiryDate});
+      return true;
+    });
+  }
+  // The codes now; nothing without a registered table.
+  static std::optional<std::vector<ChatRules::RedeemCodeView>> Read(engine::World& world);
 };
 
 class ChatNetworkManager : public net::NetworkBehaviour, public engine::WorldSingleton<ChatNetworkManager> {

@@ -33,5 +33,9 @@ struct ChatLinesRemoved {
   int32_t channel = 0;
   std::vector<int64_t> messageIds;
 };
+// The local player was banned: the panel locks its input with this notice.
+struct ChatBanLockShown {
+  std::string message;
+};
 
 }  // namespace tdw

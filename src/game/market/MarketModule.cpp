@@ -1,6 +1,7 @@
 #include "game/market/MarketModule.h"
 
 #include "engine/World.h"
+#include "game/chat/ChatNetworkManager.h"
 #include "game/market/BlackMarketDatabase.h"
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/CoinGrantQueueWatcher.h"
@@ -26,6 +27,7 @@ bool InstallServer(engine::World& world) {
   ok = CoinPackageDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = PremiumDatabase::EnsureSceneObject(world) != nullptr && ok;
   ok = RedeemCodeDatabase::EnsureSceneObject(world) != nullptr && ok;
+  RedeemCodeSource::RegisterTable<RedeemCodeDatabase>(world);
   ok = PearlEventManager::Install(world) && ok;
   PearlEventNetworkOnline::EnsureSceneObject(world);
   BlackMarketSwitch::EnsureSceneObject(world);

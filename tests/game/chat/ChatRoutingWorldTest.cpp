@@ -12,6 +12,7 @@
 #include "game/chat/PlayerChatOnline.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/market/RedeemCodeDatabase.h"
 #include "game/player/PlayerWorld.h"
 
 namespace tdw {
@@ -228,25 +229,26 @@ TEST(ChatRoutingWorld, CutWhispersAndDeletion) {
   EXPECT_EQ(other.removed[1].messageIds, first[1].messageIds);
 }
 
-// The shop's code table as the announcement reads it.
-struct CodeTable final : RedeemCodeSource {
-  std::vector<ChatRules::RedeemCodeView> codes;
-  const std::vector<ChatRules::RedeemCodeView>* Codes() override { return &codes; }
-};
-
 TEST(ChatRoutingWorld, ActiveCodesAreAnnouncedEveryIntervalToEveryPlayer) {
   ChatRig r;
   r.Add(106, "Kaptan");
   r.Add(107, "Rota");
-  CodeTable table;
-  table.codes = {{"abc", ""}, {" ABC", "2099-01-01"}, {"old", "2000-01-01"}, {"  ", ""}};
+  auto* table = r.pw.world().GetSingleton<RedeemCodeDatabase>();
+  ASSERT_NE(table, nullptr) << "the shop's code table, registered by the module list";
+  table->codes.clear();
   {
     engine::World::Scope s(r.pw.world());
     r.pw.world().GetSingleton<ChatNetworkManager>()->ServerAnnounceActiveCodes();
   }
   r.pw.Step(3);
-  EXPECT_TRUE(r.heard[0]->system.empty()) << "without a table the announcement stays silent";
-  RedeemCodeSource::Register(r.pw.world(), &table);
+  EXPECT_TRUE(r.heard[0]->system.empty()) << "without codes the announcement stays silent";
+  auto code = [](const char* c, const char* expiry) {
+    RedeemCodeDefinition d;
+    d.code = c;
+    d.expiryDate = expiry;
+    return d;
+  };
+  table->codes = {code("abc", ""), code(" ABC", "2099-01-01"), code("old", "2000-01-01"), code("  ", "")};
   ChatNetworkManager* m = r.Manager();
   m->activeCodeAnnounceMinutes = 0.05f;  // 3 s
   m->nextActiveCodeAnnounce = -1;
@@ -260,7 +262,6 @@ TEST(ChatRoutingWorld, ActiveCodesAreAnnouncedEveryIntervalToEveryPlayer) {
   m->activeCodeAnnounceMinutes = 0;
   r.pw.StepSeconds(4.0);
   EXPECT_EQ(r.heard[0]->system.size(), 2u) << "0 minutes switches them off";
-  RedeemCodeSource::Register(r.pw.world(), nullptr);
 }
 
 }  // namespace

@@ -10,10 +10,21 @@ namespace tdw {
 ChatHistory* ChatHistory::Ensure() {
   auto* w = engine::World::Current();
   if (!w) return nullptr;
-  if (auto* h = w->FindObjectOfType<ChatHistory>(true)) return h;
-  engine::GameObject* go = w->CreateObject(kObjectName);
-  w->DontDestroyOnLoad(go);
-  return go->AddComponent<ChatHistory>();
+  if (auto* h = w->GetSingleton<ChatHistory>()) return h;
+  return w->CreateObject(kObjectName)->AddComponent<ChatHistory>();
+}
+
+void ChatHistory::Awake() {
+  if (auto* existing = world().GetSingleton<ChatHistory>(); existing && existing != this) {
+    world().Destroy(Owner());
+    return;
+  }
+  world().SetSingleton<ChatHistory>(this);
+  world().DontDestroyOnLoad(Owner());
+}
+
+void ChatHistory::OnDestroy() {
+  world().ClearSingleton<ChatHistory>(this);
 }
 
 std::deque<ChatMessageData>& ChatHistory::ListOf(int32_t channel) {

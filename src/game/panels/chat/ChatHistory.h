@@ -19,6 +19,7 @@ struct ChatMessageData {
   int64_t sentAtMs = 0;  // Unix ms (UTC); 0: shows no time
 };
 
+// One per client: a second one destroys its own object when it starts.
 class ChatHistory : public engine::Component {
  public:
   static constexpr int MaxMessages = 50;
@@ -33,6 +34,10 @@ class ChatHistory : public engine::Component {
   void ClearAll();
   // Removes the lines of the channel whose id is not 0 and among the ids; true when any went.
   bool RemoveByIds(int32_t channel, const std::unordered_set<int64_t>& ids);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 }  // namespace tdw

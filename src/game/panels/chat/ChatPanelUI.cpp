@@ -165,6 +165,8 @@ void ChatPanelUI::Awake() {
   });
   linesRemoved_ = ViewEvent<ChatLinesRemoved>::Subscribe(
       world(), [this](const ChatLinesRemoved& e) { RemoveMessages(e.channel, e.messageIds); });
+  banLockShown_ = ViewEvent<ChatBanLockShown>::Subscribe(
+      world(), [this](const ChatBanLockShown& e) { ShowBanLockScreen(e.message); });
   Hide();
 }
 
@@ -173,6 +175,7 @@ void ChatPanelUI::OnDestroy() {
   lineShown_.Reset();
   systemLineShown_.Reset();
   whisperShown_.Reset();
+  banLockShown_.Reset();
   linesRemoved_.Reset();
   if (inputFocused_) InputBlocker::SetTypingIn(world(), false);
 }

@@ -117,6 +117,7 @@ class ChatPanelUI : public engine::Component {
   ViewSubscription systemLineShown_;
   ViewSubscription whisperShown_;
   ViewSubscription linesRemoved_;
+  ViewSubscription banLockShown_;
   bool inputFocused_ = false;
 };
 

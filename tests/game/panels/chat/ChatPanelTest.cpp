@@ -19,6 +19,7 @@
 #include "ui/RichText.h"
 #include "ui/Text.h"
 #include "util/DateFormat.h"
+#include "util/Text.h"
 
 namespace tdw {
 namespace {
@@ -207,7 +208,7 @@ TEST(ChatPanel, ReturnGivesTheInputTheKeyboardAndControlCCopiesTheSelection) {
   auto* line = r.p->messageContent->Owner()->children().at(0)->GetComponent<ChatTextSelection>();
   ASSERT_NE(line, nullptr);
   r.Do([&] {
-    line->Select(5, 9);
+    line->Select(8, 5);  // from right to left, both ends included
     r.p->inputField->DeactivateInputField();
     ui::Clipboard::Set(r.w(), "old");
   });
@@ -217,6 +218,79 @@ TEST(ChatPanel, ReturnGivesTheInputTheKeyboardAndControlCCopiesTheSelection) {
   // The time mark is part of the line's plain text: "HH:mm Ann: copy me".
   const std::string plain = ui::RichText::StripTags(r.Lines()[0]);
   EXPECT_EQ(ui::Clipboard::Get(r.w()), plain.substr(5, 4));
+}
+
+TEST(ChatPanel, ADragHighlightsTheInclusiveRangeUntilItsLineIsPressedAgain) {
+  ChatRig r;
+  r.Do([&] {
+    r.p->Show();
+    r.p->AddMessage("3_Ann", "a<b", 0, 1, 0);
+    r.p->AddMessage("4_Bob", "second", 0, 2, 0);
+  });
+  auto lineAt = [&](size_t i) {
+    return r.p->messageContent->Owner()->children().at(i)->GetComponent<ChatTextSelection>();
+  };
+  ChatTextSelection* first = lineAt(0);
+  ChatTextSelection* second = lineAt(1);
+  const std::string saved = r.Lines()[0];
+  const std::u32string plain = util::DecodeUtf8(ui::RichText::StripTags(saved));
+  const int n = static_cast<int>(plain.size());  // "Ann: a<b"
+  auto markedOf = [](const std::string& rich) {
+    std::string out;
+    ui::ParsedText p = ui::RichText::Parse(rich, {}, true);
+    for (const ui::StyledChar& c : p.chars)
+      if (p.styles[c.style].mark.a > 0) out += util::EncodeUtf8(std::u32string(1, c.cp));
+    return out;
+  };
+  const struct {
+    int from, to;
+    std::string marked;
+  } cases[] = {
+      {n - 3, n - 1, "a<b"},  // across the escaped "<": the mark wraps its no-parse span
+      {n - 1, n - 3, "a<b"},  // the same range dragged from right to left
+      {n - 2, n - 2, "<"},    // one character
+      {n - 1, n + 5, "b"},    // ends kept inside the shown characters
+  };
+  for (const auto& c : cases) {
+    r.Do([&] { first->Select(c.from, c.to); });
+    EXPECT_EQ(markedOf(r.Lines()[0]), c.marked) << c.from << ".." << c.to;
+    EXPECT_EQ(r.Lines()[0].find("<mark=#3399FF55>") != std::string::npos, true);
+    EXPECT_EQ(ui::RichText::StripTags(r.Lines()[0]), ui::RichText::StripTags(saved)) << "the shown characters stay";
+    EXPECT_EQ(first->SelectedText(), c.marked);
+  }
+  // Another line's selection becomes the copied one; the first keeps its highlight.
+  r.Do([&] {
+    second->Select(0, 2);
+    ui::Clipboard::Set(r.w(), "old");
+    ChatTextSelection::CopyActiveSelectionToClipboard();
+  });
+  r.Do([&] { EXPECT_EQ(ChatTextSelection::ActiveSelection(), second); });
+  EXPECT_EQ(markedOf(r.Lines()[0]), "b") << "the highlight stays until its line is pressed again";
+  EXPECT_EQ(ui::Clipboard::Get(r.w()), util::EncodeUtf8(util::DecodeUtf8(ui::RichText::StripTags(r.Lines()[1])).substr(0, 3)));
+  // Pressing a line restores its saved text; without an active selection the clipboard stays.
+  r.Do([&] {
+    ui::PointerEventData e;
+    first->OnPointerDown(e);
+    second->OnPointerDown(e);
+    ui::Clipboard::Set(r.w(), "kept");
+    ChatTextSelection::CopyActiveSelectionToClipboard();
+  });
+  EXPECT_EQ(r.Lines()[0], saved);
+  EXPECT_EQ(first->selectStartIndex, -1);
+  r.Do([&] { EXPECT_EQ(ChatTextSelection::ActiveSelection(), nullptr); });
+  EXPECT_EQ(ui::Clipboard::Get(r.w()), "kept");
+}
+
+TEST(ChatPanel, ASecondHistoryDestroysItsOwnObject) {
+  ChatRig r;
+  ChatHistory* kept = nullptr;
+  r.Do([&] {
+    kept = ChatHistory::Ensure();
+    r.w().CreateObject("ChatHistory")->AddComponent<ChatHistory>();
+  });
+  r.hud.Step();
+  r.Do([&] { EXPECT_EQ(ChatHistory::Ensure(), kept); });
+  EXPECT_EQ(r.w().FindObjectsOfType<ChatHistory>(true).size(), 1u);
 }
 
 TEST(ChatPanel, StartWhisperAndSendingEmptyTheInput) {
@@ -327,6 +401,11 @@ TEST(ChatPanel, PictureOfTheWindowWithAPlayerLineASystemLineAndAWhisper) {
     r.p->AddMessage("[ADMIN] Ann", "Sunucu 5 dakika sonra yeniden başlıyor.", 0, 2, 0);
     r.p->AddSystemMessage("<color=#FFC107>Etkinlik başladı: Kış Şenliği</color>");
     r.p->AddWhisperMessage("<color=#E1BEE7><link=\"Eve\">Eve</link> fısıldadı: limanda bekliyorum</color>");
+    // "kraken gördüm" highlighted on the first line.
+    auto* first = r.p->messageContent->Owner()->children().at(0)->GetComponent<ChatTextSelection>();
+    const std::string shown = ui::RichText::StripTags(first->GetComponent<ui::Text>()->text);
+    const int at = static_cast<int>(util::DecodeUtf8(shown.substr(0, shown.find("kraken"))).size());
+    first->Select(at, at + 12);
   });
   r.hud.Step(3);
   ASSERT_TRUE(r.hud.Picture("chat_window.png"));
