@@ -7,4 +7,9 @@ struct GuildDisbanded {
   int guildId = 0;
 };
 
+// A guild was renamed: the guild ranking recomputes its totals so that it shows the new name.
+struct GuildRenamed {
+  int guildId = 0;
+};
+
 }  // namespace tdw

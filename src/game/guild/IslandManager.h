@@ -19,6 +19,8 @@ class IslandManager : public engine::Component, public engine::WorldSingleton<Is
   static constexpr int MaxIslandId = 24;
 
   std::map<int32_t, std::string> islandOwnerTags;
+  // The owning guild's id by island id, beside its tag.
+  std::map<int32_t, int32_t> islandOwnerGuilds;
 
   // The owners the world map shows, as parallel lists of island ids (1..24, ascending) and
   // trimmed tags; an island without a tag is left out.
@@ -31,6 +33,16 @@ class IslandManager : public engine::Component, public engine::WorldSingleton<Is
       tags.push_back(util::Trim(tag));
     }
   }
+
+  // A guild's new tag goes onto the islands it owns.
+  void ServerRelabelGuild(int guildId, const std::string& tag) {
+    for (const auto& [island, owner] : islandOwnerGuilds)
+      if (owner == guildId) islandOwnerTags[island] = tag;
+  }
+
+  // The market discount the guild's islands earn, as a fraction (0.03 per owned island). The
+  // owners of islands come with the island towers; until then no guild owns one.
+  float GetGuildMarketDiscount(int /*guildId*/) const { return 0.0f; }
 
  protected:
   void Awake() override { world().SetSingleton<IslandManager>(this); }

@@ -1,16 +1,28 @@
 #pragma once
-// The player's guild membership (0 or below: no guild) with the tag and the friend and enemy
-// tag lists that colour the tag labels over ships, and the world map's question for the
-// island owners: the server answers the asking client with the owners' guild tags.
+// The player's guild on every player object: the record of the player's guild mirrored into
+// synchronised fields that every observer reads (combat's own-guild checks, the tag label,
+// the guild chat, the market's island discount, the guild window), and the owner's guild
+// commands. The guild store holds the records and the rules; this component answers its
+// owner with finished texts made on the server and pushes every change of a guild to the
+// members that are online, found through the account-id index of spawned ships.
+//
+// Server operations ("Server...") refuse to run off the server and log a warning naming
+// themselves. Commands are accepted only from the owner's client.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/Routine.h"
+#include "game/common/GameMessages.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncVar.h"
 
 namespace tdw {
+
+class GuildData;
+class PlayerShipProfileOnline;
 
 // The island owners reached the client: parallel arrays of island ids and guild tags
 // (either may be missing, which clears every tag).
@@ -23,29 +35,168 @@ struct WorldMapOwnersShown {
 // tab.
 struct LocalGuildChanged {};
 
+// The island-discount slot of the active-buff display shows this percent (0: hidden).
+struct IslandDiscountShown {
+  int32_t percent = 0;
+};
+
+namespace GuildRules {
+// The whole-percent market discount of an island fraction (0.03 per island): times 100 in
+// single precision, rounded to the nearest whole number, halves to even.
+int32_t DiscountPercent(float fraction);
+// The seconds a help call still has to wait, rounded up in single precision (0 when none).
+int32_t HelpCooldownSecondsLeft(double now, double nextAllowed);
+// The help call's cooldown: the tuning value, at least one second.
+double HelpCooldown(float tuning);
+// "12 AB" of a map's "12/AB"; "" stays "".
+std::string HelpCoordText(std::string_view mapCoord);
+}  // namespace GuildRules
+
 class PlayerGuildOnline : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(PlayerGuildOnline);
 
  public:
-  net::SyncVar<int32_t> guildId{this, 0, &PlayerGuildOnline::OnGuildIdChanged};
+  static constexpr double GuildCreateCooldownSeconds = 60.0;
+  static constexpr int GuildDonationMinLevel = 4;
+  static constexpr int MaxNameLength = 64;
+  static constexpr int MaxDescriptionLength = 1000;
+  static constexpr int LogsSent = 50;
+
+  // Synchronised, in this order on the wire.
+  net::SyncVar<int32_t> guildId{this, 0, &PlayerGuildOnline::OnGuildNumberChanged};
+  net::SyncVar<std::string> guildName{this, "", &PlayerGuildOnline::OnGuildTextChanged};
   net::SyncVar<std::string> guildTag{this, "", &PlayerGuildOnline::OnGuildTextChanged};
+  net::SyncVar<int32_t> guildRank{this, 0, &PlayerGuildOnline::OnGuildNumberChanged};
+  net::SyncVar<std::string> guildCreateDate{this, "", &PlayerGuildOnline::OnGuildTextChanged};
+  net::SyncVar<int32_t> guildMemberCount{this, 0, &PlayerGuildOnline::OnGuildNumberChanged};
+  net::SyncVar<int64_t> guildBankGold{this, 0, &PlayerGuildOnline::OnBankChanged};
+  net::SyncVar<int64_t> guildBankPearl{this, 0, &PlayerGuildOnline::OnBankChanged};
+  net::SyncVar<int32_t> guildMarketDiscountPercent{this, 0, &PlayerGuildOnline::OnMarketDiscountChanged};
   // The guild's enemy and friend tags, each list joined by ",".
   net::SyncVar<std::string> enemyTagsSync{this, "", &PlayerGuildOnline::OnAllianceChanged};
   net::SyncVar<std::string> friendTagsSync{this, "", &PlayerGuildOnline::OnAllianceChanged};
 
-  // Refreshes the tag label among the ship's children.
+  // Server only: true from the first ServerApplyGuild on (island towers wait for it).
+  bool guildDataLoaded = false;
+  // Seconds between two help calls (at least 1 is applied); the help button reads it too.
+  float helpCallCooldownSeconds = 60;
+  // Server's local clock (unscaled seconds); in memory only, 0 with each login.
+  double nextHelpCallTime = 0;
+  double nextGuildCreateAllowed = 0;
+
+  // Text of a localisation key in this side's language, else the Turkish fallback.
+  static std::string L(std::string_view key, std::string_view turkishFallback);
+
+  // ---- loading and applying (server) ----
+  engine::Routine ServerLoadGuildDelayed();
+  void ServerApplyGuild(const GuildData* guild, int accountId);
+
+  // ---- fan-out to the online members (server) ----
+  static void ServerRefreshOnlineGuildMembers(int guildId);
+  static void ServerRefreshOnlinePlayerGuild(int accountId);
+  static void ServerClearKickedPlayerGuild(int accountId);
+  static void ServerSyncGuildBankToOnlineMembers(int guildId);
+  static void ServerSyncAllianceToOnlineMembers(const GuildData* guild);
+  static void ServerSyncIslandDiscountToOnlineMembers(int guildId);
+  static void ServerSendMembersToGuildId(int guildId);
+  static void ServerSendMembersToGuild(int accountId);
+  static void ServerNotifyGuildOfficers(int guildId);
+
+  // ---- delivery to one player (server) ----
+  static void ServerDeliverMemberList(PlayerGuildOnline* to, std::vector<GuildMemberSnapshot> members,
+                                      std::vector<GuildMemberSnapshot> applications);
+  static void ServerDeliverDescription(PlayerGuildOnline* to, std::string description);
+  static void ServerDeliverOwnedIslands(PlayerGuildOnline* to, std::vector<OwnedIslandInfo> islands);
+  static void ServerDeliverWorldMapOwners(PlayerGuildOnline* to, std::vector<int32_t> islandIds,
+                                          std::vector<std::string> tags);
+  static void ServerDeliverLogs(PlayerGuildOnline* to, std::vector<GuildLogSnapshot> logs);
+
+  // The two answers to the owner (server).
+  void RpcSelfMessage(net::NetworkConnection* conn, const std::string& text);
+  void RpcSelfRefreshPanel(net::NetworkConnection* conn);
+
+  // ---- membership and search ----
+  TDW_COMMAND(CmdCreateGuild)(std::string newGuildName, std::string newGuildTag);
+  TDW_COMMAND(CmdApplyToGuild)(int32_t targetGuildId);
+  TDW_COMMAND(CmdCancelApplication)(int32_t targetGuildId);
+  TDW_COMMAND(CmdAcceptApplication)(int32_t applicantId);
+  TDW_COMMAND(CmdRejectApplication)(int32_t applicantId);
+  TDW_COMMAND(CmdKickMember)(int32_t targetAccountId);
+  TDW_COMMAND(CmdChangeMemberRank)(int32_t targetAccountId, int32_t newRank);
+  TDW_COMMAND(CmdTransferLeadership)(int32_t targetAccountId);
+  TDW_COMMAND(CmdLeaveGuild)();
+  TDW_COMMAND(CmdRequestMemberList)();
+  TDW_COMMAND(CmdSearchGuilds)(std::string keyword);
+
+  // ---- settings, bank and diplomacy ----
+  TDW_COMMAND(CmdChangeTag)(std::string newTag);
+  TDW_COMMAND(CmdChangeName)(std::string newName);
+  TDW_COMMAND(CmdChangeDescription)(std::string newDescription);
+  TDW_COMMAND(CmdRequestLogs)();
+  TDW_COMMAND(CmdDonate)(int64_t gold, int64_t pearl);
+  TDW_COMMAND(CmdPayMember)(int32_t targetAccountId, int64_t gold);
+  TDW_COMMAND(CmdSetTax)(int32_t percent);
+  TDW_COMMAND(CmdSetRelation)(std::string targetTag, bool isFriend);
+  TDW_COMMAND(CmdRemoveRelation)(std::string targetTag);
+
+  // ---- islands ----
+  TDW_COMMAND(CmdRequestWorldMapOwners)();
+
+  // ---- help calls ----
+  TDW_COMMAND(CmdCallForHelp)();
+
+  // ---- targeted calls ----
+  TDW_TARGET_RPC(TargetGuildMessage)(net::NetworkConnection* target, std::string text);
+  TDW_TARGET_RPC(TargetRefreshGuildPanel)(net::NetworkConnection* target);
+  TDW_TARGET_RPC(TargetApplyResult)(net::NetworkConnection* target, bool success, int32_t pendingGuildId);
+  TDW_TARGET_RPC(TargetCancelResult)(net::NetworkConnection* target, bool success, int32_t pendingGuildId);
+  TDW_TARGET_RPC(TargetReceiveSearchResults)(net::NetworkConnection* target, std::vector<GuildSearchResult> results,
+                                             int32_t pendingGuildId);
+  TDW_TARGET_RPC(TargetReceiveMemberList)(net::NetworkConnection* target, std::vector<GuildMemberSnapshot> members,
+                                          std::vector<GuildMemberSnapshot> applications);
+  TDW_TARGET_RPC(TargetReceiveDescription)(net::NetworkConnection* target, std::string description);
+  TDW_TARGET_RPC(TargetReceiveLogs)(net::NetworkConnection* target, std::vector<GuildLogSnapshot> logs);
+  TDW_TARGET_RPC(TargetReceiveOwnedIslands)(net::NetworkConnection* target, std::vector<OwnedIslandInfo> islands);
+  TDW_TARGET_RPC(TargetReceiveWorldMapOwners)(net::NetworkConnection* target, std::vector<int32_t> islandIds,
+                                              std::vector<std::string> tags);
+  TDW_TARGET_RPC(TargetReceiveHelpCall)(net::NetworkConnection* target, std::string who, std::string where,
+                                        std::string coord);
+  TDW_TARGET_RPC(TargetHelpCallResult)(net::NetworkConnection* target, std::string key, std::string turkishFallback,
+                                       int32_t n);
+
+  // ---- client ----
+  void RefreshIslandDiscountUI();
   void RefreshWorldTag();
 
-  // Sent by the local player's world map when it opens; answered to the sender only.
-  TDW_COMMAND(CmdRequestWorldMapOwners)();
-  TDW_TARGET_RPC(TargetWorldMapOwners)(net::NetworkConnection* target, std::vector<int32_t> islandIds,
-                                       std::vector<std::string> tags);
+  // The sender's inputs as the commands take them: account id (0 without a profile), name
+  // ("Player" without one) and level (1 without the level component).
+  int SenderAccountId();
+  std::string SenderName();
+  int SenderLevel() const;
+
+ protected:
+  void Awake() override;
+  void OnStartServer() override;
+  void OnStartLocalPlayer() override;
 
  private:
-  void OnGuildIdChanged(const int32_t& oldId, const int32_t& newId);
+  // True on the host for its own player: answers go straight to its views.
+  bool HostOwn() const;
+  PlayerShipProfileOnline* Profile();
+  void Answer(const std::string& text) { RpcSelfMessage(connectionToClient(), text); }
+  void RefreshPanel() { RpcSelfRefreshPanel(connectionToClient()); }
+  void SendPendingAnswer(bool cancelled, bool success, int accountId);
+  void SendLogs(const GuildData& guild);
+  engine::Routine RequestWorldMapOwnersWhenLoggedIn();
+
+  void OnGuildNumberChanged(const int32_t&, const int32_t&);
   void OnGuildTextChanged(const std::string&, const std::string&) { RefreshWorldTag(); }
+  void OnBankChanged(const int64_t&, const int64_t&);
+  void OnMarketDiscountChanged(const int32_t&, const int32_t&);
   // Label colours follow the local player's lists, so every label of the scene redraws.
   void OnAllianceChanged(const std::string&, const std::string&);
+
+  PlayerShipProfileOnline* profile_ = nullptr;
 };
 
 }  // namespace tdw

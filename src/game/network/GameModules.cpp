@@ -13,6 +13,7 @@
 #include "game/data/DataModule.h"
 #include "game/events/EventsModule.h"
 #include "game/guild/GuildModule.h"
+#include "game/panels/guild/GuildPanelUI.h"
 #include "game/invite/InviteModule.h"
 #include "game/items/ItemsModule.h"
 #include "game/items/view/ItemViewLink.h"
@@ -169,6 +170,8 @@ void InstallClientScene(engine::World& world) {
   PanelsModule::InstallOverlays(world);
   // The castle window is made beside the trophy button when the local player starts.
   CastlePanelUI::InstallClientScene(world);
+  // The guild window (hidden, for the top bar's button) and the help button's maker.
+  GuildPanelUI::InstallClientScene(world);
 }
 
 }  // namespace tdw::GameModules

@@ -21,6 +21,10 @@ class RankingManagerOnline : public engine::Component, public engine::WorldSingl
   // A dissolved guild leaves the guild ranking. The guild ranking comes with the rankings;
   // so far there is nothing to forget.
   void ServerRemoveGuildSnapshot(int /*guildId*/) {}
+  // The guild totals are recomputed (a guild's name changed); counted until the guild ranking
+  // comes with the rankings.
+  int guildTotalsUpdates = 0;
+  void ServerUpdateGuildXpTotals() { ++guildTotalsUpdates; }
 
  protected:
   void Awake() override { world().SetSingleton(this); }

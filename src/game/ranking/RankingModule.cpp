@@ -14,6 +14,9 @@ void InstallServer(engine::World& world) {
   GameEvent<GuildDisbanded>::Subscribe(world, [](const GuildDisbanded& e) {
     if (auto* ranking = RankingManagerOnline::Instance()) ranking->ServerRemoveGuildSnapshot(e.guildId);
   });
+  GameEvent<GuildRenamed>::Subscribe(world, [](const GuildRenamed&) {
+    if (auto* ranking = RankingManagerOnline::Instance()) ranking->ServerUpdateGuildXpTotals();
+  });
   GameEvent<PlayerShipKilledPlayer>::Subscribe(world, [](const PlayerShipKilledPlayer& e) {
     if (auto* ranking = RankingManagerOnline::Instance()) ranking->ServerAddSunkKill(e.killerAccountId, e.killerName);
   });

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/common/ViewEvent.h"
+#include "game/guild/GuildViewEvents.h"
 #include "game/player/PlayerViewEvents.h"
 #include "util/CompositeFormat.h"
 #include "util/Text.h"
@@ -32,6 +33,7 @@ struct State {
   std::future<ServerTextTranslator::Tables> warmTask;
   bool prewarmFails = false;
   ViewSubscription loginStarting;
+  ViewSubscription guildStarted;
   // The world's manager as last looked up; kept so that a translation needs one search only.
   engine::Handle<LocalizationManager> manager;
 };
@@ -263,6 +265,9 @@ void ServerTextTranslator::Bootstrap(engine::World& world) {
   State& s = StateOf(world);
   if (s.loginStarting.Active()) return;
   s.loginStarting = ViewEvent<LocalLoginStarting>::Subscribe(world, [&world](const LocalLoginStarting&) { Prewarm(world); });
+  // The guild's answers are server texts too: their table is built when the local player's
+  // guild component starts.
+  s.guildStarted = ViewEvent<LocalGuildStarted>::Subscribe(world, [&world](const LocalGuildStarted&) { Prewarm(world); });
 }
 
 void ServerTextTranslator::ResetForTests() {

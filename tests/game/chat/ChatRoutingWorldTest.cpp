@@ -51,6 +51,9 @@ struct ChatRig {
     clients.push_back(&c);
     heard.push_back(std::make_unique<Heard>());
     heard.back()->Listen(*c.world);
+    // The account's guild (none) is applied a second after the start, before a test sets its own.
+    engine::GameObject* ship = pw.ServerShipOf(c);
+    pw.StepUntil([&] { return test::Part<PlayerGuildOnline>(ship)->guildDataLoaded; });
     return c;
   }
   // The client sends through its own chat component, then the frames run the call both ways.

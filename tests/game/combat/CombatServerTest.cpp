@@ -118,6 +118,9 @@ TEST_F(CombatServer, StartChecksRefuseInTheirOrderAndChangeNothing) {
 
 TEST_F(CombatServer, TowersOfTheOwnGuildAreRefusedAndOneThatTurnsDuringTheFlightIsSpared) {
   rig.Equip(a, "cannon_long", 5);
+  // The account's guild (none) is applied a second after the start; the test's own guild
+  // id comes after it.
+  rig.w.StepUntil([&] { return a.go->GetComponent<PlayerGuildOnline>()->guildDataLoaded; });
   engine::GameObject* towerObject;
   IslandTowerIdentity* tower;
   {

@@ -4,7 +4,10 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/guild/GuildViewEvents.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
 #include "ui/RichText.h"
 #include "ui/Text.h"
 #include "util/Text.h"
@@ -26,6 +29,16 @@ bool ListHolds(std::string_view joined, std::string_view tag) {
 
 }  // namespace
 
+void GuildTagWorldUI::Awake() {
+  redraw_ = ViewEvent<GuildTagsRedrawAsked>::Subscribe(world(), [this](const GuildTagsRedrawAsked& e) {
+    if (e.ship) {
+      auto* guild = gameObject().GetComponentInParent<PlayerGuildOnline>();
+      if (!guild || &guild->gameObject() != e.ship) return;
+    }
+    Refresh();
+  });
+}
+
 void GuildTagWorldUI::Refresh() {
   auto* guild = gameObject().GetComponentInParent<PlayerGuildOnline>();
   if (!guild || guild->guildTag.Value().empty()) {
@@ -42,13 +55,12 @@ void GuildTagWorldUI::Refresh() {
 }
 
 render::Color GuildTagWorldUI::GetTagColor(std::string_view tag) const {
-  for (auto* g : world().FindObjectsOfType<PlayerGuildOnline>(false)) {
-    if (!g->isLocalPlayer()) continue;
-    if (g->guildId.Value() == 0 || g->guildTag.Value() == tag) break;
-    if (ListHolds(g->enemyTagsSync.Value(), tag)) return ColorEnemy;
-    if (ListHolds(g->friendTagsSync.Value(), tag)) return ColorFriend;
-    break;
-  }
+  // The client knows its local player: no search of the scene per label.
+  net::NetworkIdentity* local = net::NetworkClient::For(world()).localPlayer();
+  const PlayerGuildOnline* g = local ? local->Owner()->GetComponent<PlayerGuildOnline>() : nullptr;
+  if (!g || g->guildId.Value() == 0 || g->guildTag.Value() == tag) return ColorNormal;
+  if (ListHolds(g->enemyTagsSync.Value(), tag)) return ColorEnemy;
+  if (ListHolds(g->friendTagsSync.Value(), tag)) return ColorFriend;
   return ColorNormal;
 }
 

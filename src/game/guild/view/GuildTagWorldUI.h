@@ -8,7 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "game/guild/GuildTagLabel.h"
+#include "game/common/ViewEvent.h"
 #include "render/Color.h"
 
 namespace tdw::ui {
@@ -17,7 +17,7 @@ class Text;
 
 namespace tdw {
 
-class GuildTagWorldUI : public engine::Component, public GuildTagLabel {
+class GuildTagWorldUI : public engine::Component {
  public:
   static constexpr render::Color ColorNormal{1, 0.85f, 0, 1};
   static constexpr render::Color ColorEnemy{1, 0, 0, 1};
@@ -26,11 +26,16 @@ class GuildTagWorldUI : public engine::Component, public GuildTagLabel {
   // The text that shows the tag; without it the label only shows or hides.
   engine::Handle<ui::Text> tagText;
 
-  void Refresh() override;
+  void Refresh();
   render::Color GetTagColor(std::string_view tag) const;
 
  protected:
+  void Awake() override;
   void Start() override { Refresh(); }
+  void OnDestroy() override { redraw_.Reset(); }
+
+ private:
+  ViewSubscription redraw_;
 };
 
 }  // namespace tdw

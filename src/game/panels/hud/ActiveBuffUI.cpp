@@ -9,6 +9,7 @@
 #include "game/bonus_maps/BonusMapViewEvents.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/data/LocalizationManager.h"
+#include "game/guild/PlayerGuildOnline.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapViewEvents.h"
@@ -108,6 +109,8 @@ void ActiveBuffUI::Awake() {
     if (e.secondsRemaining > 0) ShowPearlEvent(e.secondsRemaining);
     else HidePearlEvent();
   });
+  islandDiscount_ = ViewEvent<IslandDiscountShown>::Subscribe(
+      world(), [this](const IslandDiscountShown& e) { ShowIslandDiscount(e.percent); });
   premium_ = ViewEvent<PremiumShown>::Subscribe(world(), [this](const PremiumShown& e) {
     if (e.premium) ShowPremium(e.remainingSeconds);
     else HidePremium();

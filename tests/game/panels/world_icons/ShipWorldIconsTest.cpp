@@ -58,6 +58,11 @@ class ShipWorldIcons : public ::testing::Test {
     rig.Veteran(shipB.go);
     rig.Place(shipA, {0, 0});
     rig.Place(shipB, {3, 0});
+    // The accounts' guilds (none) are applied first; the tests set their own guild fields.
+    rig.w.StepUntil([&] {
+      return shipA.go->GetComponent<PlayerGuildOnline>()->guildDataLoaded &&
+             shipB.go->GetComponent<PlayerGuildOnline>()->guildDataLoaded;
+    });
     rig.w.Sync();
   }
   // The ship as the client sees it.
@@ -255,6 +260,14 @@ TEST(ShipWorldIconsPicture, TwoShipsWithNameplatesAndTheReloadIcon) {
     other = rig.SpawnOtherShip(test::CombatRig::kPvpMap, 1, {open.x + 2.6f, open.y + 0.4f});
     ASSERT_TRUE(other);
     other->GetComponent<PlayerShipProfileOnline>()->ServerApplyLoginInfo("Drifter", 302);
+  }
+  // The accounts' guilds (none) are applied first; the picture's guild fields come after.
+  ASSERT_TRUE(rig.StepUntil([&] {
+    return rig.ServerShip()->GetComponent<PlayerGuildOnline>()->guildDataLoaded &&
+           other->GetComponent<PlayerGuildOnline>()->guildDataLoaded;
+  }));
+  {
+    engine::World::Scope scope(*rig.server);
     auto* mine = rig.ServerShip()->GetComponent<PlayerGuildOnline>();
     mine->guildId = 7;
     mine->guildTag = "BLU";
