@@ -17,6 +17,7 @@
 #include "game/items/ItemsModule.h"
 #include "game/items/view/ItemViewLink.h"
 #include "game/level/LevelModule.h"
+#include "game/level/view/QuestCoordMarker.h"
 #include "game/load_test/LoadTestModule.h"
 #include "game/login_bonus/LoginBonusModule.h"
 #include "game/maps/MapsModule.h"
@@ -47,6 +48,8 @@ bool InstallShared(engine::World& world) {
   AtomicFileUtility::HookQuit(world);
   // The item looks follow the item state's client hooks from the first object on.
   ItemViewLink::ListenIn(world);
+  // The quests' coordinate markers follow the local player's quest component.
+  QuestCoordMarker::ListenIn(world);
   // What the computer ships ask of the items (smoke, invisibility, item rewards), on both sides.
   ItemsModule::AnswerNpc(world);
   // What the player ships' hit points ask of the later subsystems and their views.
@@ -169,6 +172,8 @@ void InstallClientScene(engine::World& world) {
   PanelsModule::InstallOverlays(world);
   // The castle window is made beside the trophy button when the local player starts.
   CastlePanelUI::InstallClientScene(world);
+  // The idle event neighbours the quests read.
+  EventsModule::InstallNeighbours(world);
 }
 
 }  // namespace tdw::GameModules
