@@ -12,6 +12,7 @@
 #include "game/common/ShortNotice.h"
 #include "game/events/EventQuestManager.h"
 #include "game/events/InvadersRaidEventManager.h"
+#include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/LevelModule.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapsModule.h"
@@ -271,6 +272,14 @@ TEST(PlayerQuests, ALevelTestCompletedInPlayPaysAndRaisesTheLevel) {
   ASSERT_TRUE(q->IsQuestActive("l01_test"));
   const int64_t gold = wallet->gold;
   const int32_t xp = level->questXp;
+  // A full stack refuses the two chest keys of the reward: they wait for the next login.
+  auto* items = Part<PlayerItemInventoryOnline>(ship);
+  items->maxItemPerType = 5;
+  {
+    engine::World::Scope s(w.world());
+    ASSERT_TRUE(items->ServerAddItem("chest_key", 5 - items->GetItemAmount("chest_key")));
+  }
+  const int keys = items->GetItemAmount("chest_key");
   {
     engine::World::Scope s(w.world());
     for (int i = 0; i < 5; ++i) q->ServerNotifyKill("Korsan Filikası", false);
@@ -284,6 +293,10 @@ TEST(PlayerQuests, ALevelTestCompletedInPlayPaysAndRaisesTheLevel) {
   EXPECT_GE(level->questXp - xp, 1000);
   EXPECT_EQ(level->currentLevel, 2);
   EXPECT_EQ(test::Forwarded(ship, "quest_complete"), 1);
+  EXPECT_EQ(items->GetItemAmount("chest_key"), keys);
+  ASSERT_EQ(RewardUtil::LoadPending(45).size(), 1u);
+  EXPECT_EQ(RewardUtil::LoadPending(45)[0].source, "quest:l01_test");
+  EXPECT_TRUE(w.world().LogContains("[PlayerQuestOnline] l01_test"));
   EXPECT_TRUE(clientQuests->IsQuestCompleted("l01_test")) << "synchronised";
   auto has = [&](const std::string& text) { return std::find(notices.begin(), notices.end(), text) != notices.end(); };
   EXPECT_TRUE(has("Tebrikler! Seviye 2 oldun!"));
