@@ -993,3 +993,201 @@ TEST(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudited)
   devsite.Signal(SIGTERM);
   EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
 }
+
+
+// ---- the quests: a level test taken with the quest XP saved, five skiffs sunk, the level
+// raised in play and kept, with the quest completed, after a restart ----
+namespace {
+
+// The own ship's level and completed quests as the owner's client receives them.
+struct QuestMirror : bot::BotListener {
+  QuestMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
+      : sea(sea),
+        client(client),
+        levelIndex(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerLevelOnline"))),
+        questIndex(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerQuestOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    sea.OnRpc(h, args, now);
+  }
+
+  bot::SeaView& sea;
+  const bot::BotClient& client;
+  uint8_t levelIndex, questIndex;
+  int32_t level = 0;
+  std::map<std::string, std::string> active;
+  std::map<std::string, bool> completed;
+  int unreadable = 0;
+
+ private:
+  template <class V>
+  static bool ReadDictionary(net::NetworkReader& r, std::map<std::string, V>& m, bool full) {
+    const uint64_t n = r.ReadVarUInt();
+    if (!r.ok() || n > r.remaining()) return false;
+    if (full) m.clear();
+    for (uint64_t i = 0; i < n; ++i) {
+      const uint8_t op = full ? 0 : r.ReadByte();
+      std::string key;
+      V value{};
+      if (op != 3 && !net::Read(r, key)) return false;
+      if (op <= 1 && !net::Read(r, value)) return false;
+      if (op <= 1) m[key] = value;
+      else if (op == 2) m.erase(key);
+      else m.clear();
+    }
+    return r.ok();
+  }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != levelIndex && behaviour != questIndex) return;
+      net::NetworkReader r(blob);
+      const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
+      bool ok = r.ok();
+      if (behaviour == levelIndex) {
+        // The level first; the fields after it are not read.
+        if (ok && (mask & 1)) ok = net::Read(r, level);
+      } else {
+        if (ok && (mask & 1)) ok = ReadDictionary(r, active, full);
+        if (ok && (mask & 2)) ok = ReadDictionary(r, completed, full);
+      }
+      if (!ok) ++unreadable;
+    });
+  }
+};
+
+}  // namespace
+
+TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) {
+  std::string error;
+  auto protocolOrNothing = bot::GameProtocol::Load(error);
+  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
+  const bot::GameProtocol& protocol = *protocolOrNothing;
+  test::TempDir dir;
+  const std::string serverData = (dir / "server").string();
+  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
+  ASSERT_TRUE(devsite.Started()) << "website: not started";
+  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
+  std::smatch url;
+  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << devsiteOut;
+  httplib::Client web("127.0.0.1", std::stoi(url[1]));
+  web.set_connection_timeout(10);
+  web.set_read_timeout(30);
+  auto player = RegisterAndLogIn(web, "gorevci", error);
+  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+
+  // A level-1 captain on the starting map with the quest XP that leaving level 1 asks.
+  engine::Vec2 home = protocol.MapCentre(kTrophyMap, kMapLayer);
+  for (float r = 0; r < 60 && !protocol.IsWater(kTrophyMap, kMapLayer, home); r += 1.0f)
+    for (int k = 0; k < 24 && !protocol.IsWater(kTrophyMap, kMapLayer, home); ++k)
+      home = protocol.MapCentre(kTrophyMap, kMapLayer) +
+             engine::Vec2{r * std::cos(6.2831853f * static_cast<float>(k) / 24), r * std::sin(6.2831853f * static_cast<float>(k) / 24)};
+  {
+    bot::AccountFiles files(serverData, "e2e-quests");
+    PlayerSaveUtility::SaveIntDictionary(player->id, PlayerCannonInventoryOnline::EquippedSaveCategory, {{kCannon, kCannons}});
+    PlayerSaveUtility::SaveInt(player->id, std::string(PlayerSessionSaveOnline::AmmoPrefix) + "ball", 5000);
+    PlayerSaveUtility::SaveString(player->id, PlayerSessionSaveOnline::SelectedAmmoKey, "ball");
+    PlayerSaveUtility::SaveInt(player->id, "QuestXp", 10000);
+    files.AtSea(player->id, kTrophyMap, kMapLayer, home);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+
+  const auto t0 = Clock::now();
+  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+  bot::ServerProcess server;
+  server.KeepLogIn((dir / "server.log").string());
+  uint16_t port = 0;
+  auto startServer = [&]() -> bool {
+    port = bot::ServerProcess::FreeLoopbackPort();
+    if (!port || !server.Start(TDW_BINARY, port, serverData, {"-website", url[0].str()})) return false;
+    const double until = now() + 60;
+    while (!server.listening() && server.Pump() && now() < until) std::this_thread::sleep_for(5ms);
+    return server.listening();
+  };
+  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
+
+  auto sailor = std::make_unique<Sailor>(protocol, "gorevci", player->token);
+  auto quests = std::make_unique<QuestMirror>(protocol, sailor->sea, sailor->client);
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    const double end = now() + seconds;
+    while (now() < end) {
+      server.Pump();
+      sailor->client.Step(now(), sailor->counters, quests.get());
+      if (done()) return true;
+      if (act) act();
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  };
+  auto logIn = [&] {
+    return sailor->client.Start("127.0.0.1", port, now(), 60000) &&
+           until(60, [&] { return sailor->client.loggedIn() && sailor->sea.OwnShip() && quests->level > 0; });
+  };
+  ASSERT_TRUE(logIn()) << "log in on the server" << report();
+  ASSERT_EQ(quests->level, 1);
+  const auto& layout = protocol.Template("Player")->layout;
+  const auto combat = static_cast<uint8_t>(layout.IndexOf("PlayerCombatOnline"));
+  const uint8_t mover = protocol.player().moverIndex;
+  constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
+
+  // --- step: take the level test ---
+  sailor->client.Command(quests->questIndex, net::RemoteCallId("PlayerQuestOnline", "CmdAcceptQuest"), std::string("l01_test"));
+  ASSERT_TRUE(until(10, [&] { return quests->active.count("l01_test") == 1; })) << "l01_test accepted" << report();
+
+  // --- step: sink five skiffs ---
+  uint16_t moveSeq = 0;
+  for (int sunk = 0; sunk < 5 && quests->level < 2; ++sunk) {
+    SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
+    ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
+    const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
+    const size_t rewardsBefore = sailor->sea.rewards().size();
+    double nextOrder = 0;
+    auto chase = [&] {
+      const auto* ship = sailor->sea.OwnShip();
+      const auto* t = sailor->sea.Find(target);
+      if (!ship || !t || !t->visible() || now() < nextOrder) return;
+      nextOrder = now() + 0.6;
+      const float d = engine::Vec2::Distance(ship->position, t->position);
+      if (d > kAttackDistance) {
+        const engine::Vec2 to = t->position + (ship->position - t->position) * (kAttackDistance * 0.6f / d);
+        sailor->client.Command(mover, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position, ++moveSeq);
+      } else if (!sailor->sea.autoAttacking() || sailor->sea.autoTarget() != target) {
+        sailor->client.Command(combat, kStartAttack, target);
+      }
+    };
+    ASSERT_TRUE(until(90, [&] {
+      return sailor->sea.Find(target)->destroyed && sailor->sea.rewards().size() > rewardsBefore;
+    }, chase)) << "the computer ship sinks and pays" << report();
+  }
+
+  // --- step: the quest completes (the damage batch within 2 s) and the level rises ---
+  ASSERT_TRUE(until(10, [&] { return quests->level == 2; })) << "level " << quests->level << report();
+  EXPECT_EQ(quests->active.count("l01_test"), 0u);
+  EXPECT_TRUE(quests->completed.count("l01_test"));
+
+  // --- step: restart the server; level 2 and the completed test are back ---
+  sailor->client.Stop();
+  server.Stop(30);
+  ASSERT_FALSE(server.crashed()) << "stop: not clean" << report();
+  ASSERT_TRUE(startServer()) << "restart: not listening" << report();
+  sailor = std::make_unique<Sailor>(protocol, "gorevci", player->token);
+  quests = std::make_unique<QuestMirror>(protocol, sailor->sea, sailor->client);
+  ASSERT_TRUE(logIn()) << "log in after the restart" << report();
+  ASSERT_TRUE(until(20, [&] { return quests->level == 2 && quests->completed.count("l01_test") == 1; }))
+      << "after the restart: level " << quests->level << report();
+  EXPECT_EQ(quests->unreadable + sailor->sea.unreadable() + sailor->counters.malformed, 0u) << "unreadable messages";
+  sailor->client.Stop();
+  server.Stop(30);
+  EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
+  devsite.Signal(SIGTERM);
+  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+}

@@ -14,9 +14,11 @@ namespace tdw::EventsModule {
 void InstallShared(engine::World& world) {
   RaidQuests::SetWinter(world, {&WinterEventManager::QuestRunKey, &WinterEventManager::IsQuestOpen});
   RaidQuests::SetInvaders(world, {&InvadersRaidEventManager::RaidRunKey, &InvadersRaidEventManager::IsRaidQuestOpen});
+  ListenToQuests(world);
 }
 
 void InstallServer(engine::World& world) {
+  InstallNeighbours(world);
   ListenToPlayerGains(world);
   ListenToLoadout(world);
   ListenToNpc(world);

@@ -5,6 +5,7 @@
 
 #include "engine/World.h"
 #include "game/level/QuestDefinition.h"
+#include "game/player/PlayerWalletOnline.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -22,6 +23,21 @@ struct WinterManagers {
 }  // namespace
 
 void WinterEventManager::ServerDeliverGiftNotices(engine::GameObject*, int) {}
+
+bool WinterEventManager::IsWinterNpcName(std::string_view name) {
+  auto* m = Instance();
+  if (!m || name.empty()) return false;
+  for (const std::string& ship : m->shipNames)
+    if (util::EqualsOrdinalIgnoreCase(ship, name)) return true;
+  return false;
+}
+
+void WinterEventManager::ServerOnQuestCompleted(const engine::Component* player) {
+  auto* m = Instance();
+  auto* wallet = player ? player->GetComponent<PlayerWalletOnline>() : nullptr;
+  if (!m || !wallet || wallet->accountId.Value() < 1) return;
+  ++m->questsCompleted[wallet->accountId.Value()];
+}
 
 void WinterEventManager::Awake() {
   auto& list = world().Service<WinterManagers>().list;

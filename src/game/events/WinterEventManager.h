@@ -3,6 +3,8 @@
 // panels read: whether the event runs and the local player's cookie count as the server last
 // sent it. Without the event there are no notices and no cookies.
 #include <cstdint>
+#include <map>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,16 @@ class WinterEventManager : public net::NetworkBehaviour {
   static bool IsQuestOpen(const QuestDefinition& quest);
 
   static void ServerDeliverGiftNotices(engine::GameObject* player, int accountId);
+
+  // The names of the event's ships (the snowman, each phase's small ship and admiral), as
+  // the scene sets them.
+  std::vector<std::string> shipNames;
+  // Winter quests completed in the running event, per account.
+  std::map<int, int> questsCompleted;
+  // Whether a ship name, without regard to case, is one of the event's ships.
+  static bool IsWinterNpcName(std::string_view name);
+  // Counts one completed winter quest for the player (server only; none without a manager).
+  static void ServerOnQuestCompleted(const engine::Component* player);
 
   // A manager exists in the current world and its event is on.
   static bool ClientActive();

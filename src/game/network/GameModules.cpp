@@ -18,6 +18,7 @@
 #include "game/items/ItemsModule.h"
 #include "game/items/view/ItemViewLink.h"
 #include "game/level/LevelModule.h"
+#include "game/level/view/QuestCoordMarker.h"
 #include "game/load_test/LoadTestModule.h"
 #include "game/login_bonus/LoginBonusModule.h"
 #include "game/maps/MapsModule.h"
@@ -48,6 +49,8 @@ bool InstallShared(engine::World& world) {
   AtomicFileUtility::HookQuit(world);
   // The item looks follow the item state's client hooks from the first object on.
   ItemViewLink::ListenIn(world);
+  // The quests' coordinate markers follow the local player's quest component.
+  QuestCoordMarker::ListenIn(world);
   // What the computer ships ask of the items (smoke, invisibility, item rewards), on both sides.
   ItemsModule::AnswerNpc(world);
   // What the player ships' hit points ask of the later subsystems and their views.
@@ -172,6 +175,8 @@ void InstallClientScene(engine::World& world) {
   CastlePanelUI::InstallClientScene(world);
   // The guild window (hidden, for the top bar's button) and the help button's maker.
   GuildPanelUI::InstallClientScene(world);
+  // The idle event neighbours the quests read.
+  EventsModule::InstallNeighbours(world);
 }
 
 }  // namespace tdw::GameModules

@@ -38,6 +38,8 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/level/PlayerQuestOnline.h"
+#include "game/level/view/QuestCoordMarker.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
@@ -209,6 +211,10 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerRepairOnline>();
   g->AddComponent<PlayerRepairmanJohnOnline>();
   g->AddComponent<PlayerLevelOnline>();
+  // The quests; the local player's client marks the coordinate goals at sea.
+  auto* quests = g->AddComponent<PlayerQuestOnline>();
+  quests->coordMarkerTemplate = QuestCoordMarker::TemplateName;
+  quests->coordMarkerSprite = QuestCoordMarker::DefaultSprite;
   // The castles and the skill tree: stat sums that combat, boarding, repair and harpoons ask.
   g->AddComponent<PlayerCastleOnline>();
   g->AddComponent<PlayerSkillTreeOnline>();

@@ -13,6 +13,7 @@
 #include "game/common/GuildMembership.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/PlayerQuestOnline.h"
+#include "support/QuestProbe.h"
 #include "game/social/GroupManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/login_bonus/PlayerDailyMissionsOnline.h"
@@ -69,14 +70,18 @@ class PvpKillWorld : public ::testing::Test {
   }
   int VictoryPlays(const Client& c) { return On<ShipVictoryEffect>(c, sk.go)->plays; }
   int64_t Points(const CombatShip& s) { return s.go->GetComponent<PlayerRankingStatsOnline>()->battlePoint; }
-  // The quests, which the template does not carry yet, on the killer's ship.
+  // Probe quests on the killer's ship: its player kills, and its kills of a computer ship
+  // named like the victim.
   void AddTrophiesAndQuests() {
     engine::World::Scope s(rig.w.world());
-    sk.go->AddComponent<PlayerQuestOnline>();
+    playerKills_ = test::WatchQuestGoal(sk.go, QuestGoalType::KillPlayer);
+    npcKills_ = test::WatchQuestGoal(sk.go, QuestGoalType::KillNPC, "Victim");
   }
+  int QuestKills() { return test::QuestCount(sk.go, playerKills_); }
+  int QuestNpcKills() { return test::QuestCount(sk.go, npcKills_); }
+  std::string playerKills_, npcKills_;
   // What the killer's trophy sink counted (and forwarded to its daily missions) of a key.
   int64_t Trophy(const char* key) { return test::Part<PlayerDailyMissionsOnline>(sk.go)->Forwarded(key); }
-  PlayerQuestOnline* Quests() { return test::Part<PlayerQuestOnline>(sk.go); }
   // The victim is left with so few hit points that the next salvo dooms it.
   void Weaken(int hp) {
     engine::World::Scope s(rig.w.world());
@@ -149,9 +154,8 @@ TEST_F(PvpKillWorld, ASalvoThatDoomsTheVictimIsCreditedOnceAtItsDeath) {
   // The paid kill counted for the killer's trophies and its quests' kill goals.
   EXPECT_EQ(Trophy("pvp_kill"), 1);
   EXPECT_EQ(Trophy("pvp_kill_equal"), 1) << "the victim's level is the killer's";
-  EXPECT_EQ(Quests()->killsNotified, 1);
-  EXPECT_EQ(Quests()->lastKillTarget, "Victim");
-  EXPECT_TRUE(Quests()->lastKillWasPlayer);
+  EXPECT_EQ(QuestKills(), 1);
+  EXPECT_EQ(QuestNpcKills(), 0) << "a player kill is no computer-ship kill";
 
   // Three more kills of the pair today: the fourth pays nothing, its notice says 0, and
   // only it writes the audit signal.
@@ -161,7 +165,7 @@ TEST_F(PvpKillWorld, ASalvoThatDoomsTheVictimIsCreditedOnceAtItsDeath) {
   }
   rig.w.Sync();
   EXPECT_EQ(Points(sk), 10 * 3) << "kills two and three paid";
-  EXPECT_EQ(Quests()->killsNotified, 3) << "the refused kills count for no quest";
+  EXPECT_EQ(QuestKills(), 3) << "the refused kills count for no quest";
   EXPECT_EQ(Trophy("pvp_kill"), 3);
   ASSERT_EQ(seen[&k].rewards.size(), 5u);
   EXPECT_EQ(seen[&k].rewards[3].awardedBp, 0);
@@ -180,14 +184,14 @@ TEST_F(PvpKillWorld, APaidKillCountsForTheTrophiesBeforeTheQuests) {
   {
     engine::World::Scope s(rig.w.world());
     GuildMembership::Set(rig.w.world(), [&](const engine::GameObject& player) {
-      questKillsWhenAsked.push_back(Quests()->killsNotified);
+      questKillsWhenAsked.push_back(QuestKills());
       auto* guild = player.GetComponent<PlayerGuildOnline>();
       return guild ? guild->guildId.Value() : 0;
     });
     sk.combat->ServerOnPlayerKilledByMe(sv.stats, false);
   }
   EXPECT_EQ(Trophy("pvp_kill"), 1);
-  EXPECT_EQ(Quests()->killsNotified, 1);
+  EXPECT_EQ(QuestKills(), 1);
   ASSERT_FALSE(questKillsWhenAsked.empty());
   EXPECT_EQ(questKillsWhenAsked.back(), 0) << "the trophies counted the kill first";
 }

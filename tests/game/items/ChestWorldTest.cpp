@@ -18,6 +18,7 @@
 #include "game/items/ChestOnline.h"
 #include "game/items/LootEvents.h"
 #include "game/level/PlayerQuestOnline.h"
+#include "support/QuestProbe.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -158,8 +159,9 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   // Skin 12.5 %, and trophy and skill bonuses that the timed rewards must ignore.
   Part<ShipSkinBonusManager>(shipA)->SetPercents({{ShipDesignFeatures::Type::ChestReward, 12.5f}});
   Part<TrophyBonusManager>(shipA);
-  auto* quests = shipA->GetComponent<PlayerQuestOnline>();
-  if (!quests) quests = shipA->AddComponent<PlayerQuestOnline>();
+  // A chest goal of this chest's id in any case, and one of another chest.
+  const std::string chestGoal = test::WatchQuestGoal(shipA, QuestGoalType::OpenChest, "CHEST_TEST");
+  const std::string otherGoal = test::WatchQuestGoal(shipA, QuestGoalType::OpenChest, "chest_other");
   auto* skills = shipA->GetComponent<PlayerSkillTreeOnline>();
   auto* wallet = Part<PlayerWalletOnline>(shipA);
   auto* buffs = Part<PlayerTimedBuffOnline>(shipA);
@@ -172,7 +174,7 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   // The steps in their order: the trophies hear the opening, then the quests, then the opened
   // handlers, all before the key goes.
   int64_t trophyAtQuests = -1;
-  size_t questsAtHandlers = 0;
+  int questsAtHandlers = -1;
   int keysAtQuests = -1;
   GameEvent<ChestOpened>::Subscribe(rig.world(), [&](const ChestOpened& e) {
     trophyAtQuests = test::Forwarded(shipA, "chest_open");
@@ -182,7 +184,7 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
                                                                      const std::string& id) {
     openedSeen = c.opened;
     keysSeen = Keys(who.Owner());
-    questsAtHandlers = quests->openedChests.size();
+    questsAtHandlers = test::QuestCount(shipA, chestGoal);
     idSeen = id;
   });
   auto h2 = ChestOnline::SubscribeServerChestOpened(
@@ -202,7 +204,7 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   EXPECT_EQ(keysSeen, 3);
   EXPECT_EQ(trophyAtQuests, 1) << "trophies before quests";
   EXPECT_EQ(keysAtQuests, 3);
-  EXPECT_EQ(questsAtHandlers, 1u) << "quests before the opened handlers";
+  EXPECT_EQ(questsAtHandlers, 1) << "quests before the opened handlers";
   EXPECT_EQ(idSeen, "chest_test");
   EXPECT_EQ(afterThrow, 0);
   EXPECT_TRUE(rig.world().LogContains("boom"));
@@ -210,7 +212,8 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   // 100 x 1.125 = 112.5, to the even 112.
   EXPECT_EQ(wallet->gold - gold, 112);
   EXPECT_EQ(test::Forwarded(shipA, "chest_open"), 1);
-  EXPECT_EQ(quests->openedChests, (std::vector<std::string>{"chest_test"}));
+  EXPECT_EQ(test::QuestCount(shipA, chestGoal), 1);
+  EXPECT_EQ(test::QuestCount(shipA, otherGoal), 0);
   // Journalled under the chest.
   bool journalled = false;
   for (const auto& e : ServerAuditLog::Latest(50))

@@ -18,6 +18,7 @@
 #include "game/items/LootEvents.h"
 #include "game/items/MojoDataOnline.h"
 #include "game/level/PlayerQuestOnline.h"
+#include "support/QuestProbe.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -87,8 +88,7 @@ TEST_F(GlitterWorld, RadiusTieRuleAndQuietPickups) {
   int heard = 0;
   auto sub = GlitterPickupOnline::SubscribeServerCollected(rig.world(),
                                                            [&](GlitterPickupOnline&, net::NetworkIdentity&) { ++heard; });
-  auto* quests = older->GetComponent<PlayerQuestOnline>();
-  if (!quests) quests = older->AddComponent<PlayerQuestOnline>();
+  const std::string glitterGoal = test::WatchQuestGoal(older, QuestGoalType::CollectGlitter);
   g4->quietPickup = true;
   rig.Place(older, 1, 1, kAt);
   const int64_t gold = Part<PlayerWalletOnline>(older)->gold;
@@ -96,7 +96,7 @@ TEST_F(GlitterWorld, RadiusTieRuleAndQuietPickups) {
   EXPECT_TRUE(Gone(g4Id));
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(Part<PlayerWalletOnline>(older)->gold, gold);
-  EXPECT_TRUE(quests->collectedGlitters.empty());
+  EXPECT_EQ(test::QuestCount(older, glitterGoal), 0);
   GlitterPickupOnline::UnsubscribeServerCollected(rig.world(), sub);
 }
 

@@ -8,6 +8,7 @@
 
 #include "MonsterRig.h"
 #include "game/level/PlayerQuestOnline.h"
+#include "support/QuestProbe.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/trophy_room/TrophyTestKit.h"
 
@@ -37,9 +38,12 @@ class Monster : public ::testing::Test {
     b = rig.MakeShip(302);
     rig.Place(a, {0, 0});
     rig.Place(b, {1, 0});
+    // The monster kill goals of the first dealer, by the two monsters' names (any case).
     engine::World::Scope s(rig.w.world());
-    for (auto* g : {a.go, b.go}) g->AddComponent<PlayerQuestOnline>();
+    serpentKills = test::WatchQuestGoal(a.go, QuestGoalType::KillMonster, "deniz yılanı");
+    crabKills = test::WatchQuestGoal(a.go, QuestGoalType::KillMonster, "Dev Yengeç");
   }
+  std::string serpentKills, crabKills;
   int64_t Trophy(const CombatShip& s, const std::string& key) { return test::Forwarded(s.go, key); }
   int Warnings(std::string_view needle) {
     int n = 0;
@@ -84,7 +88,8 @@ TEST_F(Monster, OnePlayerOverkillIsCreditedTheRemainingHitPointsAndPaidEverythin
   EXPECT_EQ(rig.Pearl(a) - pearl, 50);
   EXPECT_EQ(rig.Xp(a) - xp, 500);
   EXPECT_EQ(rig.AmmoCount(a, "ball") - ammo, 7);
-  EXPECT_EQ(Part<PlayerQuestOnline>(a.go)->lastKillTarget, "Deniz Yılanı");
+  EXPECT_EQ(test::QuestCount(a.go, serpentKills), 1);
+  EXPECT_EQ(test::QuestCount(a.go, crabKills), 0);
   EXPECT_EQ(Trophy(a, "kill_monster"), 1);
   EXPECT_EQ(Trophy(a, "kill:Deniz Yılanı"), 1);
   EXPECT_EQ(Trophy(a, "lasthit:Deniz Yılanı"), 1);
@@ -105,6 +110,7 @@ TEST_F(Monster, SharedRewardsFollowTheDamageAndTheItemsGoToTheGreatestShare) {
     m->itemRewards = {Row(Kind::Harpoon, "harpoon_iron", 2, 2, 1)};
     const int64_t ga = rig.Gold(a), gb = rig.Gold(b), pa = rig.Pearl(a), pb = rig.Pearl(b), xa = rig.Xp(a), xb = rig.Xp(b);
     const int ha = rig.HarpoonCount(a, "harpoon_iron"), hb = rig.HarpoonCount(b, "harpoon_iron");
+    const int crabs = test::QuestCount(a.go, crabKills);
     rig.Hit(m, k.first, &a);
     rig.Hit(m, k.second, &b);
     EXPECT_EQ(rig.Gold(a) - ga, k.goldA);
@@ -115,7 +121,7 @@ TEST_F(Monster, SharedRewardsFollowTheDamageAndTheItemsGoToTheGreatestShare) {
     EXPECT_EQ(rig.Xp(b) - xb, k.xpB);
     EXPECT_EQ(rig.HarpoonCount(a, "harpoon_iron") - ha, k.itemsToA ? 2 : 0);
     EXPECT_EQ(rig.HarpoonCount(b, "harpoon_iron") - hb, k.itemsToA ? 0 : 2);
-    EXPECT_EQ(Part<PlayerQuestOnline>(a.go)->lastKillTarget, "Dev Yengeç") << "every dealer counts the kill";
+    EXPECT_EQ(test::QuestCount(a.go, crabKills), crabs + 1) << "every dealer counts the kill";
     EXPECT_EQ(Trophy(b, "lasthit:Dev Yengeç") > 0, true);
   }
   EXPECT_EQ(Trophy(a, "kill_monster"), 3) << "contributors count the kill too";

@@ -13,6 +13,8 @@
 #include "game/events/KrakenEventManager.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/level/PlayerQuestOnline.h"
+#include "game/player/PlayerWalletOnline.h"
+#include "support/QuestProbe.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/NpcEvents.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
@@ -124,7 +126,8 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
   engine::GameObject* kraken = nullptr;
   {
     engine::World::Scope s(rig.w.world());
-    for (auto* g : {a.go, b.go}) g->AddComponent<PlayerQuestOnline>();
+    // The accounts load (as at their first payment) before the test sets their levels.
+    for (auto* g : {a.go, b.go}) Part<PlayerWalletOnline>(g)->EnsureWalletLoaded();
     Part<PlayerLevelOnline>(a.go)->currentLevel = 6;
     Part<PlayerLevelOnline>(b.go)->currentLevel = 11;
     hunt = rig.w.world().CreateObject("Hunt");
@@ -136,7 +139,14 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const std::string name = k.name;
-    const int aKills = Part<PlayerQuestOnline>(a.go)->killsNotified, bKills = Part<PlayerQuestOnline>(b.go)->killsNotified;
+    std::string aKills, bKills, bPlayerKills;
+    {
+      // The kill goals of both dealers: this ship by name, and b's player kills.
+      engine::World::Scope s(rig.w.world());
+      aKills = test::WatchQuestGoal(a.go, QuestGoalType::KillNPC, name);
+      bKills = test::WatchQuestGoal(b.go, QuestGoalType::KillNPC, name);
+      bPlayerKills = test::WatchQuestGoal(b.go, QuestGoalType::KillPlayer);
+    }
     auto* npc = rig.MakeNpc(name, 1000, 100);
     {
       engine::World::Scope s(rig.w.world());
@@ -167,10 +177,9 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
     EXPECT_EQ(progress(b, "admiral_last_hit"), k.bLastHits) << "whatever its level";
     EXPECT_EQ(progress(a, "admiral_last_hit"), 0);
 
-    EXPECT_EQ(Part<PlayerQuestOnline>(b.go)->killsNotified, bKills + 1);
-    EXPECT_EQ(Part<PlayerQuestOnline>(b.go)->lastKillTarget, name);
-    EXPECT_FALSE(Part<PlayerQuestOnline>(b.go)->lastKillWasPlayer);
-    EXPECT_EQ(Part<PlayerQuestOnline>(a.go)->killsNotified, aKills + (k.shared ? 1 : 0));
+    EXPECT_EQ(test::QuestCount(b.go, bKills), 1) << "the sinker's kill goal of this name";
+    EXPECT_EQ(test::QuestCount(b.go, bPlayerKills), 0);
+    EXPECT_EQ(test::QuestCount(a.go, aKills), k.shared ? 1 : 0);
     const auto& elite = Part<KrakenEventManager>(kraken)->elitePointsPaid;
     if (k.shared) {
       ASSERT_EQ(elite.size(), 2u) << "the shares pay elite points: 3 and 7";

@@ -216,8 +216,7 @@ TEST(PlayerWallet, BindingLoadsTheProgressionOnceAndRebindsForAnotherAccount) {
   auto* level = test::Part<PlayerLevelOnline>(go);
   auto* wallet = test::Part<PlayerWalletOnline>(go);
   auto* bonus = test::Part<PlayerBonusMapOnline>(go);
-  // The quests bring their component to the player object; it is not on the template yet.
-  auto* quest = go->AddComponent<PlayerQuestOnline>();
+  auto* quest = test::Part<PlayerQuestOnline>(go);
   auto* castle = test::Part<PlayerCastleOnline>(go);
   auto* trophy = test::Part<PlayerTrophyOnline>(go);
   w.Spawn(go);
@@ -298,9 +297,8 @@ TEST(PlayerWallet, TheProgressionLoadsInItsOrderAfterTheWallet) {
   auto* level = test::Part<PlayerLevelOnline>(go);
   auto* wallet = test::Part<PlayerWalletOnline>(go);
   auto* bonus = test::Part<PlayerBonusMapOnline>(go);
-  // The quests and invites bring their components to the player object; they are not on
-  // the template yet.
-  auto* quest = go->AddComponent<PlayerQuestOnline>();
+  // The invites bring their component to the player object; it is not on the template yet.
+  auto* quest = test::Part<PlayerQuestOnline>(go);
   auto* trophy = test::Part<PlayerTrophyOnline>(go);
   auto* castle = test::Part<PlayerCastleOnline>(go);
   auto* skills = test::Part<PlayerSkillTreeOnline>(go);

@@ -1,0 +1,63 @@
+// What the player's quests ask of the later subsystems, handed to them for the world: the
+// daily event quests and the winter event, the reward granter, and the trophy sink and
+// bonuses. Then the idle event neighbours the quests read (no event day, no raid).
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/events/EventQuestManager.h"
+#include "game/events/EventsModule.h"
+#include "game/events/InvadersRaidEventManager.h"
+#include "game/events/WinterEventManager.h"
+#include "game/level/QuestNeighbours.h"
+#include "game/login_bonus/RewardUtil.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyBonusManager.h"
+
+namespace tdw::EventsModule {
+
+void ListenToQuests(engine::World& world) {
+  QuestNeighbours& n = QuestNeighbours::For(world);
+  n.eventQuests.exists = [] { return EventQuestManager::Instance() != nullptr; };
+  n.eventQuests.dayKey = [] {
+    auto* m = EventQuestManager::Instance();
+    return m ? m->eventDayKey : std::string();
+  };
+  n.eventQuests.todaysIds = [] {
+    auto* m = EventQuestManager::Instance();
+    return m ? m->todaysEventQuestIds : std::string();
+  };
+  n.eventQuests.isTodays = &EventQuestManager::IsTodaysEventQuest;
+  n.eventQuests.useOwnSlots = [] {
+    auto* m = EventQuestManager::Instance();
+    return m && m->eventQuestsUseOwnSlots;
+  };
+  n.eventQuests.maxActiveEventQuests = [] {
+    auto* m = EventQuestManager::Instance();
+    return m ? m->maxActiveEventQuests : 2;
+  };
+  n.isWinterNpcName = &WinterEventManager::IsWinterNpcName;
+  n.winterQuestCompleted = &WinterEventManager::ServerOnQuestCompleted;
+  n.grantOrKeep = [](const engine::Component* player, const QuestReward& reward, std::string_view source) {
+    switch (RewardUtil::GrantOrKeep(player, reward, source)) {
+      case RewardUtil::Outcome::Paid: return QuestNeighbours::Grant::Paid;
+      case RewardUtil::Outcome::Pending: return QuestNeighbours::Grant::Pending;
+      case RewardUtil::Outcome::Refused: break;
+    }
+    return QuestNeighbours::Grant::Refused;
+  };
+  n.rewardLabel = [](const QuestReward& reward) { return RewardUtil::Label(&reward); };
+  n.boost = [](const engine::Component* player, std::string_view stat, int32_t amount) {
+    return TrophyBonusManager::Boost(player, stat, amount);
+  };
+  n.addProgress = [](const engine::Component* player, std::string_view key, int32_t amount) {
+    PlayerTrophyOnline::ServerAdd(player, key, amount);
+  };
+}
+
+void InstallNeighbours(engine::World& world) {
+  if (!EventQuestManager::Instance())
+    world.CreateObject(EventQuestManager::kObjectName)->AddComponent<EventQuestManager>();
+  if (!InvadersRaidEventManager::Instance())
+    world.CreateObject("InvadersRaidEventManager")->AddComponent<InvadersRaidEventManager>();
+}
+
+}  // namespace tdw::EventsModule

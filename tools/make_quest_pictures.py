@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""Draws the quest pictures in data/Quests/: the coordinate goal's marker at sea, a gold flag
+on a pole inside a pale ring (64 x 64)."""
+import math
+import struct
+import zlib
+from pathlib import Path
+
+OUT = Path(__file__).resolve().parent.parent / "data" / "Quests"
+
+
+def png(path, w, h, px):
+    raw = b"".join(b"\x00" + b"".join(bytes(px(x, y)) for x in range(w)) for y in range(h))
+
+    def chunk(t, d):
+        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
+
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    path.write_bytes(data)
+
+
+def marker(x, y):
+    c = 31.5
+    d = math.hypot(x - c, y - c)
+    if 27 <= d <= 31:
+        return (255, 236, 150, 230)
+    if 29 <= x <= 31 and 12 <= y <= 50:
+        return (70, 45, 25, 255)
+    if 32 <= x <= 50 and 12 <= y <= 28 and (y - 12) <= (50 - x) * 0.9 + 2:
+        return (245, 190, 40, 255)
+    if d <= 8 and y > 44:
+        return (40, 110, 170, 160)
+    return (0, 0, 0, 0)
+
+
+if __name__ == "__main__":
+    OUT.mkdir(parents=True, exist_ok=True)
+    png(OUT / "coord_marker.png", 64, 64, marker)
