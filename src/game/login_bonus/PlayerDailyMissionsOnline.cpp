@@ -173,10 +173,6 @@ void PlayerDailyMissionsOnline::ServerForward(const engine::Component* player, s
   if (!player || key.empty() || amount < 1) return;
   auto* missions = player->GetComponent<PlayerDailyMissionsOnline>();
   if (!missions) return;
-  auto it = missions->forwardedTotals.find(key);
-  if (it == missions->forwardedTotals.end()) it = missions->forwardedTotals.emplace(std::string(key), 0).first;
-  it->second += amount;
-  ++missions->forwardCount;
   missions->ServerAddProgress(key, amount);
 }
 

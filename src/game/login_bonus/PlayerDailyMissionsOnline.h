@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,15 +44,6 @@ class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComp
   int accountId = 0;
   bool loaded = false;
   std::vector<Mission> todaysMissions;
-
-  // Every key and amount the trophy sink handed over, with the number of hand-overs: what
-  // reached the missions whether or not today's list counts it.
-  std::map<std::string, int64_t, std::less<>> forwardedTotals;
-  int forwardCount = 0;
-  int64_t Forwarded(std::string_view key) const {
-    auto it = forwardedTotals.find(key);
-    return it == forwardedTotals.end() ? 0 : it->second;
-  }
 
   // ---- server ----
   void OnStartServer() override;

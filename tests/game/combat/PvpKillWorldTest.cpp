@@ -15,7 +15,7 @@
 #include "game/level/PlayerQuestOnline.h"
 #include "game/social/GroupManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
-#include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/trophy_room/TrophyTestKit.h"
 #include "net/NetworkClient.h"
 
 namespace tdw {
@@ -49,6 +49,7 @@ class PvpKillWorld : public ::testing::Test {
     rig.Place(sv, {4, 0});
     rig.Place(sm, {-4, 0});
     rig.Equip(sk, "cannon_long", 10);
+    test::CountDaily(sk.go, {}, 301);
     {
       engine::World::Scope s(rig.w.world());
       GroupManager::Current()->groups = {{301, 303}};
@@ -75,7 +76,7 @@ class PvpKillWorld : public ::testing::Test {
     sk.go->AddComponent<PlayerQuestOnline>();
   }
   // What the killer's trophy sink counted (and forwarded to its daily missions) of a key.
-  int64_t Trophy(const char* key) { return test::Part<PlayerDailyMissionsOnline>(sk.go)->Forwarded(key); }
+  int64_t Trophy(const char* key) { return test::Forwarded(sk.go, key); }
   PlayerQuestOnline* Quests() { return test::Part<PlayerQuestOnline>(sk.go); }
   // The victim is left with so few hit points that the next salvo dooms it.
   void Weaken(int hp) {

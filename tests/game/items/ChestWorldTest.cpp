@@ -158,6 +158,7 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   // Skin 12.5 %, and trophy and skill bonuses that the timed rewards must ignore.
   Part<ShipSkinBonusManager>(shipA)->SetPercents({{ShipDesignFeatures::Type::ChestReward, 12.5f}});
   Part<TrophyBonusManager>(shipA);
+  test::CountDaily(shipA);
   auto* quests = shipA->GetComponent<PlayerQuestOnline>();
   if (!quests) quests = shipA->AddComponent<PlayerQuestOnline>();
   auto* skills = shipA->GetComponent<PlayerSkillTreeOnline>();
