@@ -74,7 +74,8 @@ class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComp
   TDW_TARGET_RPC(TargetNewDay)(net::NetworkConnection* target);
 
   // ---- reads (server and owning client) ----
-  std::vector<const Mission*> Missions() const;
+  // Today's missions in their order, resolved once per list and catalogue.
+  const std::vector<const Mission*>& Missions() const;
   int32_t GetProgress(std::string_view missionId) const;
   bool IsClaimed(std::string_view missionId) const;
   bool IsComplete(const Mission* mission) const;
@@ -106,6 +107,11 @@ class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComp
 
   double startedAt_ = 0;
   uint64_t startRoutine_ = 0;
+  // What Missions() resolved, and from which list and pool.
+  mutable std::vector<const Mission*> missions_;
+  mutable std::string missionsFor_;
+  mutable const Mission* missionsPool_ = nullptr;
+  mutable size_t missionsPoolSize_ = 0;
 };
 
 // Asks the daily-missions view of the local player to redraw.
