@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/Log.h"
+#include "game/login_bonus/PlayerDailyMissionsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
@@ -38,6 +39,8 @@ struct BenchWorld : bench::ServerBenchWorld {
     ship->GetComponent<PlayerWalletOnline>()->accountId = 77;
     trophies = ship->GetComponent<PlayerTrophyOnline>();
     trophies->ServerLoadWithAccountId(77);
+    // Today's daily missions, which the sink's forward walks on every report.
+    ship->GetComponent<PlayerDailyMissionsOnline>()->ServerLoad(77);
     // Three slotted trophies with a stat of their own, at level 3.
     for (int i : {1, 2, 8}) {
       const std::string id = "t_" + std::to_string(i), shelf = "shelf_" + std::to_string(i / 4);
@@ -61,7 +64,8 @@ void BM_ServerAdd(benchmark::State& state) {
   const bool listed = state.range(0) == 1;
   BenchWorld w;
   const std::string key = listed ? "hit:Target 117" : "hit_npc";
-  PlayerTrophyOnline::ServerAdd(w.trophies, key, 1);  // the daily missions' entry exists from now on
+  // Past the first reports a mission of today on the key is complete and saves nothing more.
+  for (int i = 0; i < 100; ++i) PlayerTrophyOnline::ServerAdd(w.trophies, key, 1);
   int64_t allocs = 0, calls = 0;
   for (auto _ : state) {
     const int64_t before = bench::ThreadAllocationCount();

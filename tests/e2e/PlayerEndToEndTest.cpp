@@ -26,6 +26,8 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
+#include "game/login_bonus/DailyMissionDefinition.h"
+#include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "net/StableHash.h"
@@ -232,6 +234,9 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   const uint32_t targetId = captain.sea.Nearest(ObjectKind::ComputerShip);
   ASSERT_NE(targetId, 0u) << "target the nearest computer ship: none";
   const bot::TemplateInfo* kind = captain.sea.Find(targetId)->info;
+  // The day's login bonus is paid a moment after the login: the gold counted from here on.
+  ASSERT_TRUE(until(20, [&] { return !AuditLine(serverData, "login_bonus.day").empty(); })) << "login bonus" << report();
+  until(1, [] { return false; });
   const int64_t goldBefore = *captain.sea.gold();
   const int ownHpBefore = captain.sea.OwnShip()->hp;
   const auto& layout = protocol.Template("Player")->layout;
@@ -1185,6 +1190,268 @@ TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) 
   ASSERT_TRUE(until(20, [&] { return quests->level == 2 && quests->completed.count("l01_test") == 1; }))
       << "after the restart: level " << quests->level << report();
   EXPECT_EQ(quests->unreadable + sailor->sea.unreadable() + sailor->counters.malformed, 0u) << "unreadable messages";
+  sailor->client.Stop();
+  server.Stop(30);
+  EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
+  devsite.Signal(SIGTERM);
+  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+}
+
+
+// ---- the login calendar and the daily missions: the day's first login pays day 1, a second
+// login that day pays nothing, and a sinking completes one of today's missions, paid once ----
+namespace {
+
+// The own ship's login calendar and daily missions as the owner's client receives them.
+struct DailyMirror : bot::BotListener {
+  DailyMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
+      : sea(sea), client(client),
+        calendar(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerLoginBonusOnline"))),
+        missions(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerDailyMissionsOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kDay = net::RemoteCallId("PlayerLoginBonusOnline", "TargetDayReward");
+    constexpr uint32_t kClaimed = net::RemoteCallId("PlayerDailyMissionsOnline", "TargetClaimed");
+    if (h.functionId == kDay) {
+      int32_t day = 0;
+      bool open = false;
+      if (net::Read(args, day) && net::Read(args, open)) dayRewards.push_back(day);
+      return;
+    }
+    if (h.functionId == kClaimed) {
+      std::string id;
+      if (net::Read(args, id)) claims.push_back(id);
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+  int32_t Progress(const std::string& id) const {
+    auto it = progress.find(id);
+    return it == progress.end() ? 0 : it->second;
+  }
+
+  bot::SeaView& sea;
+  const bot::BotClient& client;
+  uint8_t calendar, missions;
+  std::string monthKey, lastDayKey, dayKey, missionIds, claimedIds;
+  int32_t monthLogins = 0, totalLogins = 0, stagesClaimed = 0, tier = 0;
+  bool bonusClaimed = false;
+  std::map<std::string, int32_t> progress;
+  std::vector<int32_t> dayRewards;
+  std::vector<std::string> claims;
+  int unreadable = 0;
+
+ private:
+  bool ReadProgress(net::NetworkReader& r, bool full) {
+    const uint64_t n = r.ReadVarUInt();
+    if (!r.ok() || n > r.remaining()) return false;
+    if (full) progress.clear();
+    for (uint64_t i = 0; i < n; ++i) {
+      const uint8_t op = full ? 0 : r.ReadByte();
+      std::string key;
+      int32_t value = 0;
+      if (op != 3 && !net::Read(r, key)) return false;
+      if (op <= 1 && !net::Read(r, value)) return false;
+      if (op <= 1) progress[key] = value;
+      else if (op == 2) progress.erase(key);
+      else progress.clear();
+    }
+    return r.ok();
+  }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != calendar && behaviour != missions) return;
+      net::NetworkReader r(blob);
+      const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
+      bool ok = r.ok();
+      if (behaviour == calendar) {
+        if (ok && (mask & 1)) ok = net::Read(r, monthKey);
+        if (ok && (mask & 2)) ok = net::Read(r, monthLogins);
+        if (ok && (mask & 4)) ok = net::Read(r, totalLogins);
+        if (ok && (mask & 8)) ok = net::Read(r, stagesClaimed);
+        if (ok && (mask & 16)) ok = net::Read(r, lastDayKey);
+      } else {
+        if (ok && (mask & 1)) ok = net::Read(r, dayKey);
+        if (ok && (mask & 2)) ok = net::Read(r, missionIds);
+        if (ok && (mask & 4)) ok = net::Read(r, claimedIds);
+        if (ok && (mask & 8)) ok = net::Read(r, bonusClaimed);
+        if (ok && (mask & 16)) ok = net::Read(r, tier);
+        if (ok && (mask & 32)) ok = ReadProgress(r, full);
+      }
+      if (!ok) ++unreadable;
+    });
+  }
+};
+
+}  // namespace
+
+TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyMission) {
+  std::string error;
+  auto protocolOrNothing = bot::GameProtocol::Load(error);
+  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
+  const bot::GameProtocol& protocol = *protocolOrNothing;
+  test::TempDir dir;
+  const std::string serverData = (dir / "server").string();
+  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
+  ASSERT_TRUE(devsite.Started()) << "website: not started";
+  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
+  std::smatch url;
+  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << devsiteOut;
+  httplib::Client web("127.0.0.1", std::stoi(url[1]));
+  web.set_connection_timeout(10);
+  web.set_read_timeout(30);
+  auto player = RegisterAndLogIn(web, "gunluk", error);
+  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+
+  // Today's tier-1 missions as the server will pick them, and the hunt among them that a
+  // sinking on the starting map advances: stored one short of complete by an earlier session.
+  TableErrors errors;
+  auto missions = DailyMissionDefinition::Parse(
+      engine::ReadFileText(engine::SourceDataDir() / DailyMissionDefinition::kFile), errors);
+  ASSERT_TRUE(missions) << "daily mission catalogue unreadable";
+  const std::string today = PlayerLoginBonusOnline::DayKey(
+      PlayerLoginBonusOnline::GameDate(std::chrono::system_clock::now(), PlayerLoginBonusOnline::DefaultRestartHour,
+                                       PlayerLoginBonusOnline::DefaultRestartMinute));
+  const DailyMissionDefinition::Mission* hunt = nullptr;
+  for (const auto* m : DailyMissionDefinition::PickForDay(*missions, today, 1))
+    if (m->category == "hunt") hunt = m;
+  ASSERT_NE(hunt, nullptr) << "every tier-1 day holds a hunt";
+  auto calendarJson = nlohmann::json::parse(
+      engine::ReadFileText(engine::SourceDataDir() / LoginBonusDefinition::kFile).value_or(""), nullptr, false);
+  int64_t day1Gold = 0;
+  for (const auto& r : calendarJson["days"][0]["rewards"])
+    if (r.value("rewardType", "") == "Gold") day1Gold += r.value("amount", int64_t{0});
+  ASSERT_GT(day1Gold, 0);
+  int64_t huntGold = 0;
+  for (const QuestReward& r : hunt->rewards)
+    if (r.rewardType == QuestRewardType::Gold) huntGold += r.amount;
+
+  engine::Vec2 home = protocol.MapCentre(kTrophyMap, kMapLayer);
+  for (float r = 0; r < 60 && !protocol.IsWater(kTrophyMap, kMapLayer, home); r += 1.0f)
+    for (int k = 0; k < 24 && !protocol.IsWater(kTrophyMap, kMapLayer, home); ++k)
+      home = protocol.MapCentre(kTrophyMap, kMapLayer) +
+             engine::Vec2{r * std::cos(6.2831853f * static_cast<float>(k) / 24), r * std::sin(6.2831853f * static_cast<float>(k) / 24)};
+  {
+    bot::AccountFiles files(serverData, "e2e-daily");
+    PlayerSaveUtility::SaveIntDictionary(player->id, PlayerCannonInventoryOnline::EquippedSaveCategory, {{kCannon, kCannons}});
+    PlayerSaveUtility::SaveInt(player->id, std::string(PlayerSessionSaveOnline::AmmoPrefix) + "ball", 5000);
+    PlayerSaveUtility::SaveString(player->id, PlayerSessionSaveOnline::SelectedAmmoKey, "ball");
+    PlayerSaveUtility::SaveString(player->id, "DailyMission_Day", today);
+    PlayerSaveUtility::SaveString(player->id, "DailyMission_Progress", hunt->id + "=" + std::to_string(hunt->count - 1) + ";");
+    PlayerSaveUtility::SaveInt(player->id, "DailyMission_Tier", 1);
+    files.AtSea(player->id, kTrophyMap, kMapLayer, home);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+
+  const auto t0 = Clock::now();
+  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+  bot::ServerProcess server;
+  server.KeepLogIn((dir / "server.log").string());
+  const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
+  ASSERT_TRUE(port && server.Start(TDW_BINARY, port, serverData, {"-website", url[0].str()}));
+  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
+  {
+    const double until = now() + 60;
+    while (!server.listening() && server.Pump() && now() < until) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(server.listening()) << "server start: not listening" << report();
+  }
+  auto sailor = std::make_unique<Sailor>(protocol, "gunluk", player->token);
+  auto mirror = std::make_unique<DailyMirror>(protocol, sailor->sea, sailor->client);
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    const double end = now() + seconds;
+    while (now() < end) {
+      server.Pump();
+      sailor->client.Step(now(), sailor->counters, mirror.get());
+      if (done()) return true;
+      if (act) act();
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  };
+  auto logIn = [&] {
+    return sailor->client.Start("127.0.0.1", port, now(), 60000) &&
+           until(60, [&] { return sailor->client.loggedIn() && sailor->sea.OwnShip() && sailor->sea.gold().has_value(); });
+  };
+
+  // --- step: the first login of the game day pays day 1 ---
+  ASSERT_TRUE(logIn()) << "log in on the server" << report();
+  const int64_t goldAtLogin = *sailor->sea.gold();
+  ASSERT_TRUE(until(20, [&] { return mirror->dayRewards.size() == 1 && mirror->totalLogins == 1; }))
+      << "day reward: " << mirror->dayRewards.size() << " notices, " << mirror->totalLogins << " logins" << report();
+  EXPECT_EQ(mirror->dayRewards.front(), 1);
+  EXPECT_EQ(mirror->monthLogins, 1);
+  EXPECT_EQ(mirror->lastDayKey, today);
+  ASSERT_TRUE(until(5, [&] { return sailor->sea.gold() == goldAtLogin + day1Gold; }))
+      << "gold " << sailor->sea.gold().value_or(-1) << ", expected " << goldAtLogin + day1Gold << report();
+
+  // --- step: a second login the same game day pays nothing ---
+  sailor->client.Stop();
+  until(1, [] { return false; });
+  sailor = std::make_unique<Sailor>(protocol, "gunluk", player->token);
+  mirror = std::make_unique<DailyMirror>(protocol, sailor->sea, sailor->client);
+  ASSERT_TRUE(logIn()) << "log in again" << report();
+  ASSERT_TRUE(until(10, [&] { return mirror->totalLogins == 1 && mirror->dayKey == today; })) << report();
+  const int64_t goldAgain = *sailor->sea.gold();
+  EXPECT_EQ(goldAgain, goldAtLogin + day1Gold);
+  // Longer than the calendar's wait after a login.
+  until(PlayerLoginBonusOnline::LoadDelaySeconds + 3, [] { return false; });
+  EXPECT_TRUE(mirror->dayRewards.empty()) << "day " << mirror->dayRewards.front();
+  EXPECT_EQ(mirror->totalLogins, 1);
+  EXPECT_EQ(sailor->sea.gold(), goldAgain);
+  EXPECT_EQ(mirror->Progress(hunt->id), hunt->count - 1) << "the stored progress is back";
+
+  // --- step: sink a computer ship; today's hunt completes ---
+  const auto& layout = protocol.Template("Player")->layout;
+  const auto combat = static_cast<uint8_t>(layout.IndexOf("PlayerCombatOnline"));
+  const uint8_t mover = protocol.player().moverIndex;
+  constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
+  ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
+  const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
+  const size_t rewardsBefore = sailor->sea.rewards().size();
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  auto chase = [&] {
+    const auto* ship = sailor->sea.OwnShip();
+    const auto* t = sailor->sea.Find(target);
+    if (!ship || !t || !t->visible() || now() < nextOrder) return;
+    nextOrder = now() + 0.6;
+    const float d = engine::Vec2::Distance(ship->position, t->position);
+    if (d > kAttackDistance) {
+      const engine::Vec2 to = t->position + (ship->position - t->position) * (kAttackDistance * 0.6f / d);
+      sailor->client.Command(mover, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position, ++moveSeq);
+    } else if (!sailor->sea.autoAttacking() || sailor->sea.autoTarget() != target) {
+      sailor->client.Command(combat, kStartAttack, target);
+    }
+  };
+  ASSERT_TRUE(until(90, [&] { return sailor->sea.Find(target)->destroyed && sailor->sea.rewards().size() > rewardsBefore; },
+                    chase))
+      << "the computer ship sinks and pays" << report();
+  ASSERT_TRUE(until(10, [&] { return mirror->Progress(hunt->id) == hunt->count; }))
+      << hunt->id << ": " << mirror->Progress(hunt->id) << " of " << hunt->count << report();
+
+  // --- step: its claim pays once ---
+  const auto dailyIndex = mirror->missions;
+  constexpr uint32_t kClaim = net::RemoteCallId("PlayerDailyMissionsOnline", "CmdClaim");
+  until(1.5, [] { return false; });
+  const int64_t goldBeforeClaim = *sailor->sea.gold();
+  sailor->client.Command(dailyIndex, kClaim, hunt->id);
+  ASSERT_TRUE(until(10, [&] { return mirror->claims.size() == 1; })) << "claim: no answer" << report();
+  sailor->client.Command(dailyIndex, kClaim, hunt->id);
+  until(2, [] { return false; });
+  EXPECT_EQ(mirror->claims, std::vector<std::string>{hunt->id}) << "claimed once";
+  EXPECT_NE(mirror->claimedIds.find(";" + hunt->id + ";"), std::string::npos) << mirror->claimedIds;
+  EXPECT_EQ(sailor->sea.gold(), goldBeforeClaim + huntGold);
+  EXPECT_EQ(mirror->unreadable + sailor->sea.unreadable() + sailor->counters.malformed, 0u) << "unreadable messages";
+
   sailor->client.Stop();
   server.Stop(30);
   EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();

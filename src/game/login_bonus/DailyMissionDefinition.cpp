@@ -36,8 +36,10 @@ const util::Json* ArrayMember(TableReader& reader, const util::Json& obj, std::s
   return &*it;
 }
 
-std::vector<QuestReward> ReadRewards(TableReader& reader, const util::Json& obj, std::string_view name,
-                                     const std::string& label) {
+}  // namespace
+
+std::vector<QuestReward> DailyMissionDefinition::ReadRewards(TableReader& reader, const util::Json& obj,
+                                                              std::string_view name, const std::string& label) {
   std::vector<QuestReward> out;
   const util::Json* list = ArrayMember(reader, obj, name, label);
   if (!list) return out;
@@ -56,8 +58,6 @@ std::vector<QuestReward> ReadRewards(TableReader& reader, const util::Json& obj,
   }
   return out;
 }
-
-}  // namespace
 
 const Mission* DailyMissionDefinition::Get(std::string_view id) const {
   if (util::IsNullOrWhiteSpace(id)) return nullptr;

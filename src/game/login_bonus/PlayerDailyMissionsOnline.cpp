@@ -173,10 +173,6 @@ void PlayerDailyMissionsOnline::ServerForward(const engine::Component* player, s
   if (!player || key.empty() || amount < 1) return;
   auto* missions = player->GetComponent<PlayerDailyMissionsOnline>();
   if (!missions) return;
-  auto it = missions->forwardedTotals.find(key);
-  if (it == missions->forwardedTotals.end()) it = missions->forwardedTotals.emplace(std::string(key), 0).first;
-  it->second += amount;
-  ++missions->forwardCount;
   missions->ServerAddProgress(key, amount);
 }
 
@@ -283,13 +279,19 @@ const PlayerDailyMissionsOnline::Mission* PlayerDailyMissionsOnline::Today(std::
   return nullptr;
 }
 
-std::vector<const PlayerDailyMissionsOnline::Mission*> PlayerDailyMissionsOnline::Missions() const {
-  std::vector<const Mission*> out;
+const std::vector<const PlayerDailyMissionsOnline::Mission*>& PlayerDailyMissionsOnline::Missions() const {
   const DailyMissionDefinition* cat = Catalogue();
-  if (!cat || missionIds.Value().empty()) return out;
-  for (const std::string& id : util::Split(missionIds.Value(), ';'))
-    if (const Mission* m = cat->Get(id)) out.push_back(m);
-  return out;
+  const Mission* pool = cat ? cat->data.pool.data() : nullptr;
+  const size_t poolSize = cat ? cat->data.pool.size() : 0;
+  if (pool == missionsPool_ && poolSize == missionsPoolSize_ && missionIds.Value() == missionsFor_) return missions_;
+  missions_.clear();
+  missionsFor_ = missionIds.Value();
+  missionsPool_ = pool;
+  missionsPoolSize_ = poolSize;
+  if (!cat || missionsFor_.empty()) return missions_;
+  for (const std::string& id : util::Split(missionsFor_, ';'))
+    if (const Mission* m = cat->Get(id)) missions_.push_back(m);
+  return missions_;
 }
 
 int32_t PlayerDailyMissionsOnline::GetProgress(std::string_view missionId) const {

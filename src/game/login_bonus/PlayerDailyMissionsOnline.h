@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,15 +45,6 @@ class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComp
   bool loaded = false;
   std::vector<Mission> todaysMissions;
 
-  // Every key and amount the trophy sink handed over, with the number of hand-overs: what
-  // reached the missions whether or not today's list counts it.
-  std::map<std::string, int64_t, std::less<>> forwardedTotals;
-  int forwardCount = 0;
-  int64_t Forwarded(std::string_view key) const {
-    auto it = forwardedTotals.find(key);
-    return it == forwardedTotals.end() ? 0 : it->second;
-  }
-
   // ---- server ----
   void OnStartServer() override;
   void ServerLoad(int account);
@@ -84,7 +74,8 @@ class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComp
   TDW_TARGET_RPC(TargetNewDay)(net::NetworkConnection* target);
 
   // ---- reads (server and owning client) ----
-  std::vector<const Mission*> Missions() const;
+  // Today's missions in their order, resolved once per list and catalogue.
+  const std::vector<const Mission*>& Missions() const;
   int32_t GetProgress(std::string_view missionId) const;
   bool IsClaimed(std::string_view missionId) const;
   bool IsComplete(const Mission* mission) const;
@@ -116,6 +107,11 @@ class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComp
 
   double startedAt_ = 0;
   uint64_t startRoutine_ = 0;
+  // What Missions() resolved, and from which list and pool.
+  mutable std::vector<const Mission*> missions_;
+  mutable std::string missionsFor_;
+  mutable const Mission* missionsPool_ = nullptr;
+  mutable size_t missionsPoolSize_ = 0;
 };
 
 // Asks the daily-missions view of the local player to redraw.

@@ -45,6 +45,7 @@
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
 #include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
 #include "game/panels/loadout/DeckVisualLock.h"
@@ -224,6 +225,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerDailyMissionsOnline>()->syncMode = net::SyncMode::Owner;
   g->AddComponent<PlayerTrophyOnline>();
   g->AddComponent<TrophyBonusManager>();
+  // The monthly login calendar and its stage chests (synchronised to their owner).
+  g->AddComponent<PlayerLoginBonusOnline>()->syncMode = net::SyncMode::Owner;
   g->AddComponent<MapTransitionOnline>();
   g->AddComponent<ShipJumpSprites>();
   // The guild membership, which boarding and cannon fire ask, and the world map's owner list.

@@ -16,7 +16,7 @@
 #include "support/QuestProbe.h"
 #include "game/social/GroupManager.h"
 #include "game/player/PlayerRankingStatsOnline.h"
-#include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/trophy_room/TrophyTestKit.h"
 #include "net/NetworkClient.h"
 
 namespace tdw {
@@ -50,6 +50,7 @@ class PvpKillWorld : public ::testing::Test {
     rig.Place(sv, {4, 0});
     rig.Place(sm, {-4, 0});
     rig.Equip(sk, "cannon_long", 10);
+    test::CountDaily(sk.go, {}, 301);
     {
       engine::World::Scope s(rig.w.world());
       GroupManager::Current()->groups = {{301, 303}};
@@ -81,7 +82,7 @@ class PvpKillWorld : public ::testing::Test {
   int QuestNpcKills() { return test::QuestCount(sk.go, npcKills_); }
   std::string playerKills_, npcKills_;
   // What the killer's trophy sink counted (and forwarded to its daily missions) of a key.
-  int64_t Trophy(const char* key) { return test::Part<PlayerDailyMissionsOnline>(sk.go)->Forwarded(key); }
+  int64_t Trophy(const char* key) { return test::Forwarded(sk.go, key); }
   // The victim is left with so few hit points that the next salvo dooms it.
   void Weaken(int hp) {
     engine::World::Scope s(rig.w.world());

@@ -6,6 +6,7 @@
 
 #include "game/common/PlayerSaveUtility.h"
 #include "game/guild/GuildManagerOnline.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "util/DateFormat.h"
 #include "GuildWorld.h"
@@ -111,6 +112,10 @@ TEST(GuildBank, DailyTaxOnlineThroughTheWalletOfflineFromTheStoreAndOncePerDay) 
   ASSERT_TRUE(s.ServerSetTax(1, 10, e));
   // Account 1 sails (its wallet holds 500), accounts 2 and 3 are away with stored gold.
   auto* ship = t.w.NewShip();
+  // Its login bonus was paid in an earlier session of the day, and the calendar keeps that day.
+  test::CountedToday(t.w.world(), 1);
+  const PlayerLoginBonusOnline::TimePoint firstDay = t.w.world().utc().Now();
+  PlayerLoginBonusOnline::SetUtcNow(t.w.world(), [firstDay] { return firstDay; });
   t.w.Spawn(ship, 1);
   auto* wallet = ship->GetComponent<PlayerWalletOnline>();
   wallet->ServerAddGold(500, TDW_CALLER);

@@ -159,6 +159,7 @@ TEST_F(ChestWorld, AnOpeningReportsTakesOneKeyGrantsTheBoostedRewardAndVanishes)
   // Skin 12.5 %, and trophy and skill bonuses that the timed rewards must ignore.
   Part<ShipSkinBonusManager>(shipA)->SetPercents({{ShipDesignFeatures::Type::ChestReward, 12.5f}});
   Part<TrophyBonusManager>(shipA);
+  test::CountDaily(shipA);
   // A chest goal of this chest's id in any case, and one of another chest.
   const std::string chestGoal = test::WatchQuestGoal(shipA, QuestGoalType::OpenChest, "CHEST_TEST");
   const std::string otherGoal = test::WatchQuestGoal(shipA, QuestGoalType::OpenChest, "chest_other");

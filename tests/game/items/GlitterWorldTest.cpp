@@ -23,6 +23,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/trophy_room/TrophyTestKit.h"
 #include "net/NetworkClient.h"
 
@@ -103,6 +104,8 @@ TEST_F(GlitterWorld, RadiusTieRuleAndQuietPickups) {
 TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
   std::vector<std::string> notices;
   ViewSubscription listen;
+  // The day's login bonus came in an earlier session; its notice stays out of those read here.
+  test::CountedToday(rig.w.world(), 71);
   auto& client = rig.w.AddClient(71, [&](engine::World& cw) {
     EnsureLootTables(cw);  // as the client's game scene loads them
     listen = ViewEvent<ShortNotice>::Subscribe(cw, [&](const ShortNotice& n) { notices.push_back(n.text); });
@@ -110,6 +113,7 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
   auto* ship = rig.w.ServerShipOf(client);
   auto* session = Part<PlayerSessionSaveOnline>(ship);
   ASSERT_TRUE(rig.w.StepUntil([&] { return session->IsSessionLoaded(); }));
+  test::CountDaily(ship);
   rig.Place(ship, 1, 1, {30, 30});
   auto* skills = ship->GetComponent<PlayerSkillTreeOnline>();
   skills->statTotals[SkillStat::GlitterChestBootyPercent] = 50;

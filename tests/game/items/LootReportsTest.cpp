@@ -21,13 +21,14 @@ TEST(LootReports, AServerPartInstalledTwiceReportsOnceAndABareWorldAddsNothing) 
     ASSERT_NE(ship, nullptr);
     auto* trophies = test::Part<PlayerTrophyOnline>(ship);
     EXPECT_FALSE(GameEvent<LootTrophyProgress>::Raise(bare, {trophies, "chest_open", 1}));
-    EXPECT_EQ(test::Forwarded(ship, "chest_open"), 0);
+    EXPECT_TRUE(test::Part<PlayerDailyMissionsOnline>(ship)->progress.empty());
     EXPECT_EQ(LootBonuses::ChestReward(bare, *ship, 100), 100);
   }
   test::PlayerWorld w;
   GameModules::InstallServer(w.world());
   engine::GameObject* ship = w.NewShip();
   w.Spawn(ship, 61);
+  test::CountDaily(ship, {}, 61);
   test::SlotTestBonus(ship, TrophyStat::ChestReward, 50);
   engine::World::Scope scope(w.world());
   EXPECT_TRUE(GameEvent<LootTrophyProgress>::Raise(w.world(), {test::Part<PlayerTrophyOnline>(ship), "chest_open", 1}));

@@ -14,6 +14,7 @@
 #include "game/common/ShortNotice.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/maps/ShipMovement.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 
@@ -58,6 +59,8 @@ class TeleportWorld {
   using Client = PlayerWorld::Client;
   Client& Join(int account, ChannelHeard& heard) {
     heard.server = &w.world();
+    // The day's login bonus came in an earlier session; its notice stays out of those heard.
+    CountedToday(w.world(), account);
     Client& c = w.AddClient(account, heard.Scene());
     auto* session = Part<PlayerSessionSaveOnline>(w.ServerShipOf(c));
     w.StepUntil([&] { return session->IsSessionLoaded(); });

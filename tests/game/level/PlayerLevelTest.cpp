@@ -16,6 +16,7 @@
 #include "game/level/MapLevelRequirementDatabase.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -208,6 +209,8 @@ struct NoviceRig {
 
   explicit NoviceRig(int noviceLevel) {
     PlayerSaveUtility::SaveInt(51, "Level", noviceLevel);
+    // The day's login bonus came in an earlier session; its notice stays out of those read here.
+    test::CountedToday(w.world(), 51);
     client = &w.AddClient(51, [&](engine::World& cw) {
       notice = cw.CreateObject("Notice")->AddComponent<RewardMessageUI>();
     });
@@ -237,10 +240,13 @@ using Lines = std::vector<std::string>;
 
 TEST(NoviceProtection, BreaksRestoresAfterAnHourUnlessAttackingAgainAndEndsAtLevelFive) {
   NoviceRig r(4);
-  // The hours below cross the daily restart; the daily missions keep the first game day, so
-  // that their new-day notice stays out of the notices looked at here.
+  // The hours below cross the daily restart; the daily missions and the login calendar keep the
+  // first game day, so that their new-day notices stay out of the notices looked at here.
   PlayerDailyMissionsOnline::SetUtcNow(r.w.world(), [] {
     return PlayerDailyMissionsOnline::TimePoint(std::chrono::seconds(PlayerWorld::kStartUnix));
+  });
+  PlayerLoginBonusOnline::SetUtcNow(r.w.world(), [] {
+    return PlayerLoginBonusOnline::TimePoint(std::chrono::seconds(PlayerWorld::kStartUnix));
   });
   EXPECT_TRUE(r.level->ServerHasNoviceProtection());
   // Sunk while still protected (a monster) schedules nothing.
@@ -314,6 +320,7 @@ TEST(NoviceProtection, PlayerHitsOnAProtectedShipAreRefusedAndTheAttackerIsWarne
   PlayerWorld w;
   RewardMessageUI* notice = nullptr;
   PlayerSaveUtility::SaveInt(71, "Level", 6);
+  test::CountedToday(w.world(), 71);
   auto& c = w.AddClient(71, [&](engine::World& cw) { notice = cw.CreateObject("Notice")->AddComponent<RewardMessageUI>(); });
   engine::GameObject* attacker = w.ServerShipOf(c);
   engine::GameObject* target = nullptr;

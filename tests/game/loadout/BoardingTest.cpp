@@ -21,6 +21,7 @@
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
 #include "game/trophy_room/TrophyTestKit.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 
 namespace tdw {
 namespace {
@@ -100,7 +101,10 @@ class BoardingServer : public ::testing::Test {
     test::Part<PlayerIdentityOnline>(s.go)->playerId = account;
     // The ships stay where the test puts them: no last session is restored over them.
     test::Part<PlayerSessionSaveOnline>(s.go)->sessionLoaded = true;
+    // The day's login bonus was paid in an earlier session: the gold read here is the boarding's.
+    test::CountedToday(rig.w.world(), account);
     b.wallet->ServerSetAccountIdAndLoad(account);
+    test::CountDaily(s.go);
     b.wallet->ServerSetCurrencies(gold, 0, "Make", __FILE__);
     b.crew->ServerSetAccountIdAndLoad(account);
     b.level->currentLevel = PlayerLevelOnline::NoviceMaxLevel + 1;  // the loads above reset it

@@ -18,6 +18,7 @@
 #include "game/player/PlayerViewEvents.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/shell/InputBlocker.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "render/Input.h"
@@ -66,6 +67,9 @@ class BoardingWorld : public ::testing::Test {
 
   test::CombatRig rig;
   BottomPanelUI* barA = nullptr;
+  // Both accounts had the day's login bonus in an earlier session: the gold read here is the
+  // boarding's alone.
+  bool countedToday = (test::CountedToday(rig.w.world(), 501), test::CountedToday(rig.w.world(), 502), true);
   Client& a;
   Client& v;
   Notices na, nv;

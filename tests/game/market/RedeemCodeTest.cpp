@@ -14,6 +14,7 @@
 #include "game/common/ViewEvent.h"
 #include "game/invite/InviteCodes.h"
 #include "game/invite/PlayerInviteOnline.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/market/PlayerRedeemOnline.h"
 #include "game/market/RedeemCodeDatabase.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -111,6 +112,8 @@ struct CodeSea {
   ViewSubscription heard;
 
   explicit CodeSea(int account) {
+    // The day's login bonus came in an earlier session: the gold read here is the codes' alone.
+    test::CountedToday(w.world(), account);
     client = &w.AddClient(account, [this](engine::World& cw) {
       heard = ViewEvent<RedeemResultShown>::Subscribe(cw, [this](const RedeemResultShown& e) { answers.push_back(e); });
     });

@@ -38,6 +38,8 @@ class Harpoons : public ::testing::Test {
   Harpoons() {
     a = rig.MakeShip(401);
     b = rig.MakeShip(402);
+    test::CountDaily(a.go, {"hit:Yılan"}, 401);
+    test::CountDaily(b.go, {}, 402);
     rig.Place(a, {0, 0});
     rig.Place(b, {0, 1});
   }

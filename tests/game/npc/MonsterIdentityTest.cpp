@@ -36,6 +36,11 @@ class Monster : public ::testing::Test {
   Monster() {
     a = rig.MakeShip(301);
     b = rig.MakeShip(302);
+    for (const char* name : {"Deniz Yılanı", "Dev Yengeç"})
+      for (const auto& key : {TrophyProgressKeys::Kill(name), TrophyProgressKeys::LastHit(name), TrophyProgressKeys::Hit(name)}) {
+        test::CountDaily(a.go, {key}, 301);
+        test::CountDaily(b.go, {key}, 302);
+      }
     rig.Place(a, {0, 0});
     rig.Place(b, {1, 0});
     // The monster kill goals of the first dealer, by the two monsters' names (any case).

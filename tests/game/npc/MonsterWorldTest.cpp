@@ -21,6 +21,7 @@
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/trophy_room/TrophyTestKit.h"
 #include "support/SpawnerRig.h"
 #include "net/NetworkClient.h"
@@ -65,6 +66,8 @@ TEST(MonsterWorld, TwoClientsHarpoonAMonsterToDeathAndItComesBack) {
     test::InstallShippedMonsterKinds(cw);
     test::AddSceneSpawner<MonsterSpawner>(cw);
   };
+  // Both had the day's login bonus earlier: the gold read here is the monster's alone.
+  for (int account : {731, 732}) test::CountedToday(rig.w.world(), account);
   auto& ca = rig.w.AddClient(731, scene, "Ayla");
   auto& cb = rig.w.AddClient(732, scene, "Baran");
   CombatShip a = test::CombatOf(rig.w.ServerShipOf(ca));
@@ -74,6 +77,8 @@ TEST(MonsterWorld, TwoClientsHarpoonAMonsterToDeathAndItComesBack) {
     auto* session = Part<PlayerSessionSaveOnline>(s);
     ASSERT_TRUE(rig.w.StepUntil([&] { return session->IsSessionLoaded(); }));
   }
+  for (auto* s : {a.go, b.go})
+    test::CountDaily(s, {TrophyProgressKeys::Kill("Deniz Yılanı"), TrophyProgressKeys::LastHit("Deniz Yılanı")});
   rig.Place(a, {0, 0});
   rig.Place(b, {1, 0});
   MonsterSpawner* spawner = nullptr;

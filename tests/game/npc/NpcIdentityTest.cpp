@@ -154,8 +154,14 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
       npc->isEventNpc = k.event;
       npc->isEventCounterNpc = k.counter;
       npc->rewardElitePoints = 10;
-      Part<PlayerDailyMissionsOnline>(a.go)->forwardedTotals.clear();
-      Part<PlayerDailyMissionsOnline>(b.go)->forwardedTotals.clear();
+      int account = 201;
+      for (const CombatShip* s : {&a, &b}) {
+        using K = TrophyProgressKeys;
+        test::CountDaily(s->go, {K::Hit(name), K::Damage(name), K::Sink(name), K::LastHit(name)}, account++);
+        auto* missions = Part<PlayerDailyMissionsOnline>(s->go);
+        missions->progress.Clear();
+        missions->ServerSave();
+      }
       Part<KrakenEventManager>(kraken)->elitePointsPaid.clear();
     }
     rig.Hit(npc, 300, &a);

@@ -7,6 +7,7 @@
 
 #include "NpcRig.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkClient.h"
 
@@ -30,6 +31,8 @@ int64_t ClientXp(PlayerWorld::Client& c) { return Part<PlayerStatsOnline>(c.loca
 
 TEST(NpcPayoutWorld, TwoClientsSeeTheBarTheSinkingAndTheirShares) {
   NpcRig rig;
+  // Both had the day's login bonus earlier: the gold read here is the sinking's alone.
+  for (int account : {701, 702}) test::CountedToday(rig.w.world(), account);
   auto& ca = rig.w.AddClient(701, rig.Scene(), "Ayla");
   auto& cb = rig.w.AddClient(702, rig.Scene(), "Baran");
   CombatShip a = test::CombatOf(rig.w.ServerShipOf(ca));

@@ -14,6 +14,7 @@
 #include "game/invite/PlayerInviteOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/maps/MapGridLayout.h"
@@ -357,6 +358,8 @@ TEST_F(FullSessionFile, SavesTheFixtureBytes) {
   // The daily missions load once the account's level is in, on a poll of their own; their
   // keys belong to the fixture.
   ASSERT_TRUE(w.StepUntil([&] { return test::Part<PlayerDailyMissionsOnline>(ship)->Loaded(); }));
+  // So does the login calendar, which counts the day's login (and pays it) after its own wait.
+  ASSERT_TRUE(w.StepUntil([&] { return test::Part<PlayerLoginBonusOnline>(ship)->totalLogins.Value() == 1; }));
   {
     engine::World::Scope s(w.world());
     test::Part<PlayerSessionSaveOnline>(ship)->ServerSaveNow();

@@ -243,6 +243,7 @@ TEST(PlayerWallet, BindingLoadsTheProgressionOnceAndRebindsForAnotherAccount) {
   EXPECT_EQ(wallet->pearl, 0);  // account 8 has no pearls: 7's do not carry over
   EXPECT_EQ(quest->loadedAccountId, 8);
 
+  test::CountDaily(go);
   EXPECT_TRUE(wallet->ServerSpendGoldCounted(30, TDW_CALLER));
   EXPECT_EQ(test::Forwarded(go, "gold_spent"), 30);
 }

@@ -24,6 +24,7 @@ TEST(PvpKillTrophy, CountsAPairOfTwoGuildsOrNoneButNotOfOneGuild) {
     auto* killer = w.NewShip();
     w.Spawn(killer, ++account);
     test::Part<PlayerWalletOnline>(killer)->ServerSetAccountIdAndLoad(account);
+    test::CountDaily(killer);
     auto* victim = w.NewShip();
     w.Spawn(victim, ++account);
     test::Part<PlayerWalletOnline>(victim)->ServerSetAccountIdAndLoad(account);

@@ -34,6 +34,8 @@ TEST(TrophyRecorders, AdmiralKeysFollowThePlayersLevelAndEachPlayerCountsOncePer
     SCOPED_TRACE(c.what);
     engine::GameObject* helper = test::LoadedShip(w, ++account);
     engine::GameObject* sinker = test::LoadedShip(w, ++account);
+    test::CountDaily(helper, {TrophyProgressKeys::Sink(c.npc)});
+    test::CountDaily(sinker);
     engine::World::Scope scope(w.world());
     SetLevel(helper, c.helperLevel);
     SetLevel(sinker, 3);
@@ -59,7 +61,10 @@ class PvpPairs : public ::testing::Test {
   PvpPairs() {
     a = test::LoadedShip(w, 701);
     b = test::LoadedShip(w, 702);
-    for (auto* g : {a, b}) SetLevel(g, 10);
+    for (auto* g : {a, b}) {
+      SetLevel(g, 10);
+      test::CountDaily(g);
+    }
   }
   void Kill(engine::GameObject* killer, engine::GameObject* victim) {
     engine::World::Scope scope(w.world());
@@ -84,16 +89,20 @@ TEST_F(PvpPairs, ThreeKillsAPairADayInEachDirectionAndTheLimitOutlivesARelog) {
   w.Step();
   a = test::LoadedShip(w, 701);
   SetLevel(a, 10);
+  test::CountDaily(a);
+  // The day's missions came back with the login: what the new object forwards adds to them.
+  const int64_t before = test::Forwarded(a, "pvp_kill");
+  EXPECT_EQ(before, 3);
   Kill(a, b);
-  EXPECT_EQ(test::Forwarded(a, "pvp_kill"), 0);
+  EXPECT_EQ(test::Forwarded(a, "pvp_kill") - before, 0);
   // One second before midnight UTC still the same day; at 00:00 the pair counts again.
   const int64_t midnight = (PlayerWorld::kStartUnix / 86400 + 1) * 86400;
   SetUtc(midnight - 1);
   Kill(a, b);
-  EXPECT_EQ(test::Forwarded(a, "pvp_kill"), 0);
+  EXPECT_EQ(test::Forwarded(a, "pvp_kill") - before, 0);
   SetUtc(midnight);
   Kill(a, b);
-  EXPECT_EQ(test::Forwarded(a, "pvp_kill"), 1);
+  EXPECT_EQ(test::Forwarded(a, "pvp_kill") - before, 1);
 }
 
 TEST_F(PvpPairs, TheLevelRulesAndOneGuildDecideWhatAKillCounts) {
@@ -118,6 +127,7 @@ TEST_F(PvpPairs, TheLevelRulesAndOneGuildDecideWhatAKillCounts) {
     engine::GameObject* victim = test::LoadedShip(w, ++account);
     SetLevel(killer, 10);
     SetLevel(victim, c.victimLevel);
+    test::CountDaily(killer);
     test::Part<PlayerGuildOnline>(killer)->guildId = c.killerGuild;
     test::Part<PlayerGuildOnline>(victim)->guildId = c.victimGuild;
     Kill(killer, victim);

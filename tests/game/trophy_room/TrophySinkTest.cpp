@@ -54,6 +54,7 @@ TEST(TrophySink, OneReportCountsIntoEveryMatchingRequirementUpToItsNeed) {
       PlayerSaveUtility::SaveString(account, "Trophy_Progress", "t=" + c.countsBefore + ";");
     }
     engine::GameObject* ship = test::LoadedShip(w, account);
+    test::CountDaily(ship);
     auto* trophies = test::Part<PlayerTrophyOnline>(ship);
     engine::World::Scope scope(w.world());
     ASSERT_TRUE(trophies->TrophyDataLoaded());
@@ -77,6 +78,8 @@ TEST(TrophySink, ReportsBeforeTheLoadAtLeastAreDroppedAndAddsLoadOnTheSpot) {
                  {test::Trophy("t", "s", {test::Req("level", 9), test::Req("hit_npc", 9)})});
   engine::GameObject* ship = w.NewShip();
   w.Spawn(ship, 520);
+  // The daily missions of the session count already; the wallet has no account id yet.
+  test::CountDaily(ship, {}, 520);
   auto* trophies = test::Part<PlayerTrophyOnline>(ship);
   engine::World::Scope scope(w.world());
   PlayerTrophyOnline::ServerAtLeast(trophies, "level", 4);

@@ -1,6 +1,9 @@
 #pragma once
 // What the trophy tests read and arrange on a template-built ship: what the sink forwarded to
-// the daily missions, a requirement's stored count, and a slotted trophy of a given bonus.
+// the daily missions (as their progress), a requirement's stored count, and a slotted trophy
+// of a given bonus.
+#include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,12 +15,54 @@
 #include "game/player/PlayerWorld.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyDatabase.h"
+#include "game/trophy_room/TrophyProgressKeys.h"
+#include "util/Text.h"
 
 namespace tdw::test {
 
-// The total the ship's trophy sink forwarded to its daily missions under `key`.
+// Gives the world a daily mission catalogue whose every day holds one mission per fixed
+// progress key and per key of `builtKeys`, none of which any amount completes, and loads the
+// ship's missions for its account as its login does: what the trophy sink forwards under a
+// key is from then on that mission's progress (Forwarded). The missions load for `account`,
+// or for the wallet's account without one.
+inline void CountDaily(engine::GameObject* ship, std::initializer_list<std::string_view> builtKeys = {}, int account = 0) {
+  engine::World::Scope s(ship->world());
+  auto* catalogue = const_cast<DailyMissionDefinition*>(DailyMissionDefinition::Load());
+  if (!catalogue) throw std::logic_error("the world has no daily mission catalogue");
+  using K = TrophyProgressKeys;
+  std::vector<std::string_view> keys = {
+      K::HitEventAdmiral, K::HitTower,   K::TowerDestroyed, K::PvpKill,     K::PvpKillEqual, K::BoardingWin,
+      K::BoardingGold,    K::BoardingDefend, K::QuestComplete, K::Level,    K::BattleRank,   K::PlayerDamage,
+      K::HitNpc,          K::HitMonster, K::SinkNpc,        K::KillMonster, K::ChestOpen,    K::GlitterPickup,
+      K::TowerDamage,     K::HarpoonDamage, K::GoldSpent,   K::AdmiralDamage, K::AdmiralSink, K::AdmiralLastHit};
+  keys.insert(keys.end(), builtKeys.begin(), builtKeys.end());
+  auto& data = catalogue->data;
+  for (std::string_view key : keys) {
+    const std::string id = "count:" + std::string(key);
+    if (catalogue->Get(id)) continue;
+    DailyMissionDefinition::Mission m;
+    m.id = id;
+    m.requirementKey = std::string(key);
+    m.count = std::numeric_limits<int32_t>::max();
+    if (data.randomize) data.pool.clear();
+    data.pool.push_back(std::move(m));
+    data.randomize = false;
+  }
+  data.enabled = true;
+  data.missionsPerDay = static_cast<int32_t>(data.pool.size());
+  if (account < 1) account = Part<PlayerWalletOnline>(ship)->accountId.Value();
+  if (account < 1) throw std::logic_error("the daily missions load for an account only");
+  Part<PlayerDailyMissionsOnline>(ship)->ServerLoad(account);
+}
+
+// What the ship's trophy sink forwarded to its daily missions under `key` (in any letter case,
+// as the missions match it) since CountDaily.
 inline int64_t Forwarded(const engine::GameObject* ship, std::string_view key) {
-  return Part<PlayerDailyMissionsOnline>(ship)->Forwarded(key);
+  auto* missions = Part<PlayerDailyMissionsOnline>(ship);
+  engine::World::Scope s(ship->world());
+  for (const DailyMissionDefinition::Mission* m : missions->Missions())
+    if (m->id.starts_with("count:") && util::EqualsOrdinalIgnoreCase(m->requirementKey, key)) return missions->GetProgress(m->id);
+  throw std::logic_error("today's daily missions count no " + std::string(key) + " (CountDaily)");
 }
 
 // The stored count of the requirement `key` of the shipped trophy `trophyId`.
