@@ -316,3 +316,36 @@ TEST(MarketPurchase, CommandsComeFromTheOwnersFinishedLogin) {
 
 }  // namespace
 }  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// A winter buff is sold by the day in units: only the days that fit under the 14-day stack are
+// granted, and only the units those days need are paid for.
+TEST(MarketPurchase, WinterBuffsPayOnlyForTheDaysGranted) {
+  test::PlayerWorld w;
+  test::WriteText(w.dir().path() / "res/Market/MarketExtra/zz_fog.json",
+                  R"({"itemId":"fog_wall_gold","displayName":"Sis","currencyType":"Gold","price":1000,"amountPerPurchase":3})");
+  test::WriteText(w.dir().path() / "res/Market/MarketExtra/zz_fog_cookie.json",
+                  R"({"itemId":"fog_wall_cookie","displayName":"Sis","currencyType":"Cookie","price":5,"amountPerPurchase":1})");
+  w.Restart();
+  Buyer b(w);
+  auto* buffs = test::Part<PlayerTimedBuffOnline>(b.ship);
+  const int64_t now = w.world().utc().UnixSeconds();
+  buffs->fogWallEndUnix = now + 4 * 86400;  // 10 days can still be bought
+  ASSERT_EQ(buffs->WinterBuffBuyableDays(WinterBuff::FogWall), 10);
+  const int64_t gold = b.wallet->gold;
+  EXPECT_EQ(FirstLine(b.Buy("fog_wall_gold", 11)), "Bu buff'tan en fazla 10 gün daha alabilirsin.");
+  EXPECT_EQ(FirstLine(b.Buy("fog_wall_cookie", 1)), "Kış Etkinliği şu an aktif değil.");
+  EXPECT_EQ(b.wallet->gold.Value(), gold);
+  // 5 units of 3 days would be 15 days: 10 are granted, in 4 units.
+  const std::string bought = b.Buy("fog_wall_gold", 5);
+  EXPECT_NE(bought.find("10 gün aktif edildi."), std::string::npos) << bought;
+  EXPECT_EQ(gold - b.wallet->gold.Value(), 4000);
+  EXPECT_EQ(buffs->fogWallEndUnix.Value(), now + 14 * 86400);
+  EXPECT_EQ(FirstLine(b.Buy("fog_wall_gold", 1)), "Bu buff'tan en fazla 14 gün alabilirsin.");
+  EXPECT_EQ(gold - b.wallet->gold.Value(), 4000);
+}
+
+}  // namespace
+}  // namespace tdw
