@@ -762,20 +762,12 @@ TEST(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDay)
 // ---- the market: a new player with gold and no cannons buys cannons and ammunition, mounts
 // the cannons from the depot and hits a computer ship ----
 TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  httplib::Client& web = rig.web();
   std::string error;
-  auto protocolOrNothing = bot::GameProtocol::Load(error);
-  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
-  const bot::GameProtocol& protocol = *protocolOrNothing;
-  test::TempDir dir;
-  const std::string serverData = (dir / "server").string();
-  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
-  ASSERT_TRUE(devsite.Started()) << "website: not started";
-  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
-  std::smatch url;
-  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << devsiteOut;
-  httplib::Client web("127.0.0.1", std::stoi(url[1]));
-  web.set_connection_timeout(10);
-  web.set_read_timeout(30);
   auto player = RegisterAndLogIn(web, "alici", error);
   ASSERT_TRUE(player) << "register and log in at the website: " << error;
 
@@ -787,14 +779,9 @@ TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
     files.AtSea(player->id, kMapNumber, kMapLayer, home);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
-  const auto t0 = Clock::now();
-  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
-  bot::ServerProcess server;
-  server.KeepLogIn((dir / "server.log").string());
-  const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
-  ASSERT_TRUE(port && server.Start(TDW_BINARY, port, serverData, {"-website", std::string(url[0])}));
-  for (const double end = now() + 60; !server.listening() && server.Pump() && now() < end;) std::this_thread::sleep_for(5ms);
-  ASSERT_TRUE(server.listening()) << "server start: not listening\n" << server.Tail();
+  auto now = [&] { return rig.now(); };
+  bot::ServerProcess& server = rig.server();
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   Sailor buyer(protocol, "alici", player->token);
   auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
     for (const double end = now() + seconds; now() < end;) {
@@ -806,12 +793,14 @@ TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
     }
     return false;
   };
-  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
-  ASSERT_TRUE(buyer.client.Start("127.0.0.1", port, now(), 60000)) << "connect: no connection" << report();
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(buyer.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
   ASSERT_TRUE(until(60, [&] { return buyer.client.loggedIn() && buyer.sea.OwnShip() && buyer.sea.gold().has_value(); }))
       << "log in: no ship or gold" << report();
   // The login's staggered load ends a moment after the ship appears; the market refuses
   // commands until then, so the first order is sent again every 2 s until its answer shows.
+  // The day's login bonus is paid a moment after the login: the gold counted from here on.
+  ASSERT_TRUE(until(20, [&] { return !AuditLine(serverData, "login_bonus.day").empty(); })) << "login bonus" << report();
   until(1, [] { return false; });
   const int64_t gold = *buyer.sea.gold();
   ASSERT_GE(gold, 100000);
@@ -866,8 +855,7 @@ TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
   buyer.client.Stop();
   server.Stop(30);
   EXPECT_FALSE(server.crashed()) << "stop: not clean" << report();
-  devsite.Signal(SIGTERM);
-  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }
 
 
@@ -905,20 +893,12 @@ struct ChatView : bot::SeaView {
 }  // namespace
 
 TEST(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudited) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  httplib::Client& web = rig.web();
   std::string error;
-  auto protocolOrNothing = bot::GameProtocol::Load(error);
-  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
-  const bot::GameProtocol& protocol = *protocolOrNothing;
-  test::TempDir dir;
-  const std::string serverData = (dir / "server").string();
-  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
-  ASSERT_TRUE(devsite.Started()) << "website: not started";
-  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
-  std::smatch url;
-  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << devsiteOut;
-  httplib::Client web("127.0.0.1", std::stoi(url[1]));
-  web.set_connection_timeout(10);
-  web.set_read_timeout(30);
   auto speaker = RegisterAndLogIn(web, "sohbetci", error);
   ASSERT_TRUE(speaker && speaker->id > 0) << "register and log in at the website: " << error;
   auto listener = RegisterAndLogIn(web, "dinleyici", error);
@@ -931,16 +911,10 @@ TEST(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudited)
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
 
-  const auto t0 = Clock::now();
-  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
-  bot::ServerProcess server;
-  server.KeepLogIn((dir / "server.log").string());
-  const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
-  ASSERT_TRUE(port && server.Start(TDW_BINARY, port, serverData, {"-website", std::string(url[0])}));
-  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
-  for (const double end = now() + 60; !server.listening() && server.Pump() && now() < end;)
-    std::this_thread::sleep_for(5ms);
-  ASSERT_TRUE(server.listening()) << "server start: not listening" << report();
+  auto now = [&] { return rig.now(); };
+  bot::ServerProcess& server = rig.server();
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
 
   bot::BotClient a(protocol, "sohbetci", speaker->token), b(protocol, "dinleyici", listener->token);
   ChatView viewA(protocol, a), viewB(protocol, b);
@@ -955,7 +929,7 @@ TEST(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudited)
     }
     return false;
   };
-  ASSERT_TRUE(a.Start("127.0.0.1", port, now(), 60000) && b.Start("127.0.0.1", port, now(), 60000)) << report();
+  ASSERT_TRUE(a.Start("127.0.0.1", rig.port(), now(), 60000) && b.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
   ASSERT_TRUE(until(60, [&] { return a.loggedIn() && b.loggedIn() && viewA.OwnShip() && viewB.OwnShip(); }))
       << "log in on the server" << report();
   until(3, [] { return false; });  // the login's staggered loads
@@ -995,8 +969,7 @@ TEST(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudited)
   server.Stop(30);
   EXPECT_FALSE(server.crashed()) << "stop with SIGTERM: not clean" << report();
   EXPECT_EQ(counters.malformed, 0u);
-  devsite.Signal(SIGTERM);
-  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }
 
 
@@ -1072,20 +1045,12 @@ struct QuestMirror : bot::BotListener {
 }  // namespace
 
 TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  httplib::Client& web = rig.web();
   std::string error;
-  auto protocolOrNothing = bot::GameProtocol::Load(error);
-  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
-  const bot::GameProtocol& protocol = *protocolOrNothing;
-  test::TempDir dir;
-  const std::string serverData = (dir / "server").string();
-  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
-  ASSERT_TRUE(devsite.Started()) << "website: not started";
-  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
-  std::smatch url;
-  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << devsiteOut;
-  httplib::Client web("127.0.0.1", std::stoi(url[1]));
-  web.set_connection_timeout(10);
-  web.set_read_timeout(30);
   auto player = RegisterAndLogIn(web, "gorevci", error);
   ASSERT_TRUE(player) << "register and log in at the website: " << error;
 
@@ -1105,19 +1070,10 @@ TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) 
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
 
-  const auto t0 = Clock::now();
-  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
-  bot::ServerProcess server;
-  server.KeepLogIn((dir / "server.log").string());
-  uint16_t port = 0;
-  auto startServer = [&]() -> bool {
-    port = bot::ServerProcess::FreeLoopbackPort();
-    if (!port || !server.Start(TDW_BINARY, port, serverData, {"-website", url[0].str()})) return false;
-    const double until = now() + 60;
-    while (!server.listening() && server.Pump() && now() < until) std::this_thread::sleep_for(5ms);
-    return server.listening();
-  };
-  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
+  auto now = [&] { return rig.now(); };
+  bot::ServerProcess& server = rig.server();
+  auto startServer = [&] { return rig.StartServer(); };
+  auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   auto sailor = std::make_unique<Sailor>(protocol, "gorevci", player->token);
@@ -1134,7 +1090,7 @@ TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) 
     return false;
   };
   auto logIn = [&] {
-    return sailor->client.Start("127.0.0.1", port, now(), 60000) &&
+    return sailor->client.Start("127.0.0.1", rig.port(), now(), 60000) &&
            until(60, [&] { return sailor->client.loggedIn() && sailor->sea.OwnShip() && quests->level > 0; });
   };
   ASSERT_TRUE(logIn()) << "log in on the server" << report();
@@ -1193,8 +1149,7 @@ TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) 
   sailor->client.Stop();
   server.Stop(30);
   EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
-  devsite.Signal(SIGTERM);
-  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }
 
 
@@ -1295,20 +1250,12 @@ struct DailyMirror : bot::BotListener {
 }  // namespace
 
 TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyMission) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  httplib::Client& web = rig.web();
   std::string error;
-  auto protocolOrNothing = bot::GameProtocol::Load(error);
-  ASSERT_TRUE(protocolOrNothing) << "set-up: " << error;
-  const bot::GameProtocol& protocol = *protocolOrNothing;
-  test::TempDir dir;
-  const std::string serverData = (dir / "server").string();
-  test::ChildProcess devsite(TDW_DEVSITE_BINARY, {"-port", "0", "-datadir", (dir / "devsite").string()});
-  ASSERT_TRUE(devsite.Started()) << "website: not started";
-  const std::string devsiteOut = devsite.ReadUntil("dinleniyor", 20s);
-  std::smatch url;
-  ASSERT_TRUE(std::regex_search(devsiteOut, url, std::regex(R"(http://127\.0\.0\.1:(\d+))"))) << devsiteOut;
-  httplib::Client web("127.0.0.1", std::stoi(url[1]));
-  web.set_connection_timeout(10);
-  web.set_read_timeout(30);
   auto player = RegisterAndLogIn(web, "gunluk", error);
   ASSERT_TRUE(player) << "register and log in at the website: " << error;
 
@@ -1352,18 +1299,10 @@ TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyM
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
 
-  const auto t0 = Clock::now();
-  auto now = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
-  bot::ServerProcess server;
-  server.KeepLogIn((dir / "server.log").string());
-  const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
-  ASSERT_TRUE(port && server.Start(TDW_BINARY, port, serverData, {"-website", url[0].str()}));
-  auto report = [&] { return "\n--- server log (last lines) ---\n" + server.Tail(); };
-  {
-    const double until = now() + 60;
-    while (!server.listening() && server.Pump() && now() < until) std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(server.listening()) << "server start: not listening" << report();
-  }
+  auto now = [&] { return rig.now(); };
+  bot::ServerProcess& server = rig.server();
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
   auto sailor = std::make_unique<Sailor>(protocol, "gunluk", player->token);
   auto mirror = std::make_unique<DailyMirror>(protocol, sailor->sea, sailor->client);
   auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
@@ -1378,7 +1317,7 @@ TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyM
     return false;
   };
   auto logIn = [&] {
-    return sailor->client.Start("127.0.0.1", port, now(), 60000) &&
+    return sailor->client.Start("127.0.0.1", rig.port(), now(), 60000) &&
            until(60, [&] { return sailor->client.loggedIn() && sailor->sea.OwnShip() && sailor->sea.gold().has_value(); });
   };
 
@@ -1455,6 +1394,5 @@ TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyM
   sailor->client.Stop();
   server.Stop(30);
   EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
-  devsite.Signal(SIGTERM);
-  EXPECT_EQ(devsite.Wait(10s), 0) << "website: not a clean stop";
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }

@@ -10,6 +10,7 @@
 #include "game/guild/GuildViewEvents.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/guild/GuildWorld.h"
@@ -57,6 +58,7 @@ class GuildCommands : public ::testing::Test {
  protected:
   GuildCommands() {
     for (int i = 0; i < 3; ++i) {
+      test::CountedToday(gw.w.world(), 41 + i);
       seats[i].c = &gw.w.AddClient(41 + i, {}, std::string("Cap") + std::to_string(i));
       seats[i].ship = gw.w.ServerShipOf(*seats[i].c);
       seats[i].Listen();

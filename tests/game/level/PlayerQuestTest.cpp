@@ -19,6 +19,7 @@
 #include "game/level/PlayerQuestOnline.h"
 #include "game/level/QuestDatabase.h"
 #include "game/level/view/QuestCoordMarker.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/login_bonus/RewardUtil.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/OnlineSeaMap.h"
@@ -254,10 +255,12 @@ TEST(PlayerQuests, ALevelTestCompletedInPlayPaysAndRaisesTheLevel) {
   PlayerWorld w;
   std::vector<std::string> notices;
   ViewSubscription listen;
+  test::CountedToday(w.world(), 45);
   auto& c = w.AddClient(45, [&](engine::World& cw) {
     listen = ViewEvent<ShortNotice>::Subscribe(cw, [&](const ShortNotice& n) { notices.push_back(n.text); });
   });
   auto* ship = w.ServerShipOf(c);
+  test::CountDaily(ship);
   auto* q = Part<PlayerQuestOnline>(ship);
   auto* level = Part<PlayerLevelOnline>(ship);
   auto* wallet = Part<PlayerWalletOnline>(ship);

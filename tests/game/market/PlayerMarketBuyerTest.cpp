@@ -16,6 +16,7 @@
 #include "game/loadout/PlayerPirateInventoryOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/MarketModule.h"
 #include "game/market/PlayerMarketBuyerOnline.h"
@@ -30,6 +31,7 @@ namespace {
 // A logged-in buyer with plenty of every currency; its answers as the client received them.
 struct Buyer {
   explicit Buyer(test::PlayerWorld& world) : w(world) {
+    test::CountedToday(w.world(), 41);
     client = &w.AddClient(41, [this](engine::World& cw) {
       MarketModule::InstallClientScene(cw);
       heard = ViewEvent<MarketResultShown>::Subscribe(cw, [this](const MarketResultShown& e) { answers.push_back(e.message); });
