@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -62,6 +63,20 @@ class Rig {
     while (!server_.listening() && server_.Pump() && now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return server_.listening();
+  }
+
+  // Pumps the server's log and runs `step` (the scripted players' turn) every 2 ms until `done`
+  // holds or `seconds` have passed; `act`, when given, runs after each check that failed.
+  bool Until(double seconds, const std::function<void()>& step, const std::function<bool()>& done,
+             const std::function<void()>& act = {}) {
+    for (const double end = now() + seconds; now() < end;) {
+      server_.Pump();
+      step();
+      if (done()) return true;
+      if (act) act();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
   }
 
   // The server log's last lines, to follow a failed expectation.

@@ -77,15 +77,23 @@ std::optional<WebAccount> RegisterAndLogIn(httplib::Client& web, const std::stri
   return WebAccount{.id = body["user"].value("id", 0), .token = body["token"].get<std::string>()};
 }
 
-// The open-water point nearest to `from` on the map, searched outwards on rings.
-engine::Vec2 WaterNear(const bot::GameProtocol& protocol, engine::Vec2 from) {
+// The open-water point nearest to `from` on a map, searched outwards on rings.
+engine::Vec2 WaterNear(const bot::GameProtocol& protocol, engine::Vec2 from, int map = kMapNumber, int layer = kMapLayer) {
   for (float r = 0; r < 60; r += 1.0f)
     for (int k = 0; k < 24; ++k) {
       const float a = 6.2831853f * static_cast<float>(k) / 24;
       const engine::Vec2 p{from.x + r * std::cos(a), from.y + r * std::sin(a)};
-      if (protocol.IsWater(kMapNumber, kMapLayer, p)) return p;
+      if (protocol.IsWater(map, layer, p)) return p;
     }
   return from;
+}
+
+// A hunter's loadout, stored before the server starts: twenty iron cannons mounted and round
+// shot selected.
+void ArmHunter(int account) {
+  PlayerSaveUtility::SaveIntDictionary(account, PlayerCannonInventoryOnline::EquippedSaveCategory, {{kCannon, kCannons}});
+  PlayerSaveUtility::SaveInt(account, std::string(PlayerSessionSaveOnline::AmmoPrefix) + "ball", 5000);
+  PlayerSaveUtility::SaveString(account, PlayerSessionSaveOnline::SelectedAmmoKey, "ball");
 }
 
 // Both accounts as sailors who left off at sea, written through the server's own save store
@@ -93,11 +101,7 @@ engine::Vec2 WaterNear(const bot::GameProtocol& protocol, engine::Vec2 from) {
 bool WriteAccounts(const std::string& dataDir, const WebAccount& player, engine::Vec2 at, const WebAccount& watcher,
                    engine::Vec2 watcherAt) {
   bot::AccountFiles files(dataDir, "e2e-accounts");
-  using Session = PlayerSessionSaveOnline;
-  using PSU = PlayerSaveUtility;
-  PSU::SaveIntDictionary(player.id, PlayerCannonInventoryOnline::EquippedSaveCategory, {{kCannon, kCannons}});
-  PSU::SaveInt(player.id, std::string(Session::AmmoPrefix) + "ball", 5000);
-  PSU::SaveString(player.id, Session::SelectedAmmoKey, "ball");
+  ArmHunter(player.id);
   files.AtSea(player.id, kMapNumber, kMapLayer, at);
   files.AtSea(watcher.id, kMapNumber, kMapLayer, watcherAt);
   return files.Finish(30000);
@@ -188,15 +192,7 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   std::vector<Sailor*> sailors = {&captain, &lookout};
   // Steps every connected player and the server's log until `done` holds or the time is up.
   auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    const double end = now() + seconds;
-    while (now() < end) {
-      server.Pump();
-      for (Sailor* s : sailors) s->client.Step(now(), s->counters, &s->sea);
-      if (done()) return true;
-      if (act) act();
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
+    return rig.Until(seconds, [&] { for (Sailor* s : sailors) s->client.Step(now(), s->counters, &s->sea); }, done, act);
   };
   auto report = [&] { return rig.Report(); };
 
@@ -431,16 +427,10 @@ TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsS
   ASSERT_TRUE(player) << "register and log in at the website: " << error;
 
   // A new hunter on the starting map, twenty iron cannons mounted and no gold yet.
-  engine::Vec2 home = protocol.MapCentre(kTrophyMap, kMapLayer);
-  for (float r = 0; r < 60 && !protocol.IsWater(kTrophyMap, kMapLayer, home); r += 1.0f)
-    for (int k = 0; k < 24 && !protocol.IsWater(kTrophyMap, kMapLayer, home); ++k)
-      home = protocol.MapCentre(kTrophyMap, kMapLayer) +
-             engine::Vec2{r * std::cos(6.2831853f * static_cast<float>(k) / 24), r * std::sin(6.2831853f * static_cast<float>(k) / 24)};
+  const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kTrophyMap, kMapLayer), kTrophyMap);
   {
     bot::AccountFiles files(serverData, "e2e-trophies");
-    PlayerSaveUtility::SaveIntDictionary(player->id, PlayerCannonInventoryOnline::EquippedSaveCategory, {{kCannon, kCannons}});
-    PlayerSaveUtility::SaveInt(player->id, std::string(PlayerSessionSaveOnline::AmmoPrefix) + "ball", 5000);
-    PlayerSaveUtility::SaveString(player->id, PlayerSessionSaveOnline::SelectedAmmoKey, "ball");
+    ArmHunter(player->id);
     files.AtSea(player->id, kTrophyMap, kMapLayer, home);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
@@ -454,15 +444,7 @@ TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsS
   auto sailor = std::make_unique<Sailor>(protocol, "avci", player->token);
   auto room = std::make_unique<TrophyRoomMirror>(protocol, sailor->sea, sailor->client);
   auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    const double end = now() + seconds;
-    while (now() < end) {
-      server.Pump();
-      sailor->client.Step(now(), sailor->counters, room.get());
-      if (done()) return true;
-      if (act) act();
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
+    return rig.Until(seconds, [&] { sailor->client.Step(now(), sailor->counters, room.get()); }, done, act);
   };
   auto logIn = [&] {
     return sailor->client.Start("127.0.0.1", rig.port(), now(), 60000) &&
@@ -595,14 +577,7 @@ TEST(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
     bot::BotClient client(protocol, "kaleci", player->token);
     ProgressionView view(protocol, client);
     auto until = [&](double seconds, const std::function<bool()>& done) {
-      const double end = now() + seconds;
-      while (now() < end) {
-        server.Pump();
-        client.Step(now(), counters, &view);
-        if (done()) return true;
-        std::this_thread::sleep_for(2ms);
-      }
-      return false;
+      return rig.Until(seconds, [&] { client.Step(now(), counters, &view); }, done);
     };
     ASSERT_TRUE(client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
     ASSERT_TRUE(until(60, [&] { return client.loggedIn() && view.OwnShip() && view.gold().has_value(); }))
@@ -784,14 +759,7 @@ TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   Sailor buyer(protocol, "alici", player->token);
   auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    for (const double end = now() + seconds; now() < end;) {
-      server.Pump();
-      buyer.client.Step(now(), buyer.counters, &buyer.sea);
-      if (done()) return true;
-      if (act) act();
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
+    return rig.Until(seconds, [&] { buyer.client.Step(now(), buyer.counters, &buyer.sea); }, done, act);
   };
   auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(buyer.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
@@ -920,14 +888,7 @@ TEST(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudited)
   ChatView viewA(protocol, a), viewB(protocol, b);
   bot::BotCounters counters;
   auto until = [&](double seconds, const std::function<bool()>& done) {
-    for (const double end = now() + seconds; now() < end;) {
-      server.Pump();
-      a.Step(now(), counters, &viewA);
-      b.Step(now(), counters, &viewB);
-      if (done()) return true;
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
+    return rig.Until(seconds, [&] { a.Step(now(), counters, &viewA); b.Step(now(), counters, &viewB); }, done);
   };
   ASSERT_TRUE(a.Start("127.0.0.1", rig.port(), now(), 60000) && b.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
   ASSERT_TRUE(until(60, [&] { return a.loggedIn() && b.loggedIn() && viewA.OwnShip() && viewB.OwnShip(); }))
@@ -1055,16 +1016,10 @@ TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) 
   ASSERT_TRUE(player) << "register and log in at the website: " << error;
 
   // A level-1 captain on the starting map with the quest XP that leaving level 1 asks.
-  engine::Vec2 home = protocol.MapCentre(kTrophyMap, kMapLayer);
-  for (float r = 0; r < 60 && !protocol.IsWater(kTrophyMap, kMapLayer, home); r += 1.0f)
-    for (int k = 0; k < 24 && !protocol.IsWater(kTrophyMap, kMapLayer, home); ++k)
-      home = protocol.MapCentre(kTrophyMap, kMapLayer) +
-             engine::Vec2{r * std::cos(6.2831853f * static_cast<float>(k) / 24), r * std::sin(6.2831853f * static_cast<float>(k) / 24)};
+  const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kTrophyMap, kMapLayer), kTrophyMap);
   {
     bot::AccountFiles files(serverData, "e2e-quests");
-    PlayerSaveUtility::SaveIntDictionary(player->id, PlayerCannonInventoryOnline::EquippedSaveCategory, {{kCannon, kCannons}});
-    PlayerSaveUtility::SaveInt(player->id, std::string(PlayerSessionSaveOnline::AmmoPrefix) + "ball", 5000);
-    PlayerSaveUtility::SaveString(player->id, PlayerSessionSaveOnline::SelectedAmmoKey, "ball");
+    ArmHunter(player->id);
     PlayerSaveUtility::SaveInt(player->id, "QuestXp", 10000);
     files.AtSea(player->id, kTrophyMap, kMapLayer, home);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
@@ -1079,15 +1034,7 @@ TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) 
   auto sailor = std::make_unique<Sailor>(protocol, "gorevci", player->token);
   auto quests = std::make_unique<QuestMirror>(protocol, sailor->sea, sailor->client);
   auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    const double end = now() + seconds;
-    while (now() < end) {
-      server.Pump();
-      sailor->client.Step(now(), sailor->counters, quests.get());
-      if (done()) return true;
-      if (act) act();
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
+    return rig.Until(seconds, [&] { sailor->client.Step(now(), sailor->counters, quests.get()); }, done, act);
   };
   auto logIn = [&] {
     return sailor->client.Start("127.0.0.1", rig.port(), now(), 60000) &&
@@ -1282,16 +1229,10 @@ TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyM
   for (const QuestReward& r : hunt->rewards)
     if (r.rewardType == QuestRewardType::Gold) huntGold += r.amount;
 
-  engine::Vec2 home = protocol.MapCentre(kTrophyMap, kMapLayer);
-  for (float r = 0; r < 60 && !protocol.IsWater(kTrophyMap, kMapLayer, home); r += 1.0f)
-    for (int k = 0; k < 24 && !protocol.IsWater(kTrophyMap, kMapLayer, home); ++k)
-      home = protocol.MapCentre(kTrophyMap, kMapLayer) +
-             engine::Vec2{r * std::cos(6.2831853f * static_cast<float>(k) / 24), r * std::sin(6.2831853f * static_cast<float>(k) / 24)};
+  const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kTrophyMap, kMapLayer), kTrophyMap);
   {
     bot::AccountFiles files(serverData, "e2e-daily");
-    PlayerSaveUtility::SaveIntDictionary(player->id, PlayerCannonInventoryOnline::EquippedSaveCategory, {{kCannon, kCannons}});
-    PlayerSaveUtility::SaveInt(player->id, std::string(PlayerSessionSaveOnline::AmmoPrefix) + "ball", 5000);
-    PlayerSaveUtility::SaveString(player->id, PlayerSessionSaveOnline::SelectedAmmoKey, "ball");
+    ArmHunter(player->id);
     PlayerSaveUtility::SaveString(player->id, "DailyMission_Day", today);
     PlayerSaveUtility::SaveString(player->id, "DailyMission_Progress", hunt->id + "=" + std::to_string(hunt->count - 1) + ";");
     PlayerSaveUtility::SaveInt(player->id, "DailyMission_Tier", 1);
@@ -1306,15 +1247,7 @@ TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyM
   auto sailor = std::make_unique<Sailor>(protocol, "gunluk", player->token);
   auto mirror = std::make_unique<DailyMirror>(protocol, sailor->sea, sailor->client);
   auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    const double end = now() + seconds;
-    while (now() < end) {
-      server.Pump();
-      sailor->client.Step(now(), sailor->counters, mirror.get());
-      if (done()) return true;
-      if (act) act();
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
+    return rig.Until(seconds, [&] { sailor->client.Step(now(), sailor->counters, mirror.get()); }, done, act);
   };
   auto logIn = [&] {
     return sailor->client.Start("127.0.0.1", rig.port(), now(), 60000) &&

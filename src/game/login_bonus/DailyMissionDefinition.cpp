@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "game/data/LocalizationManager.h"
+#include "game/data/ShippedTable.h"
 #include "game/level/QuestDatabase.h"
 #include "util/CompositeFormat.h"
 #include "util/NumberFormat.h"
@@ -224,16 +225,8 @@ DailyMissionDefinition* DailyMissionDefinition::Build(engine::World& world, Data
 bool DailyMissionDefinition::Ensure(engine::World& world) {
   engine::World::Scope scope(world);
   if (Instance()) return true;
-  TableErrors errors;
-  auto data = Parse(engine::Resources::LoadText(world, kFile), errors);
-  if (data) Check(*data, kFile, errors);
-  if (!data || !errors.empty()) {
-    for (const auto& e : errors) engine::Log::Error("[DailyMissionDefinition] {}", e);
-    engine::Log::Error("[DailyMissionDefinition] Günlük görev kataloğu bozuk, {} hata; yüklenmedi.", errors.size());
-    return false;
-  }
-  Build(world, std::move(*data));
-  return true;
+  return BuildCheckedTable<DailyMissionDefinition>(world, engine::Resources::LoadText(world, kFile),
+                                                   "DailyMissionDefinition", "Günlük görev kataloğu bozuk");
 }
 
 std::string DailyMissionText::Safe(std::string_view pattern, const std::string& a0, const std::string& a1) {

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "game/data/ShippedTable.h"
 #include "game/level/QuestDatabase.h"
 #include "game/login_bonus/DailyMissionDefinition.h"
 
@@ -99,16 +100,7 @@ bool LoginBonusDefinition::Ensure(engine::World& world) {
   if (Instance()) return true;
   const auto text = engine::Resources::LoadText(world, kFile);
   if (!text) return true;
-  TableErrors errors;
-  auto data = Parse(text, errors);
-  if (data) Check(*data, kFile, errors);
-  if (!data || !errors.empty()) {
-    for (const auto& e : errors) engine::Log::Error("[LoginBonusDefinition] {}", e);
-    engine::Log::Error("[LoginBonusDefinition] Giriş takvimi bozuk, {} hata; yüklenmedi.", errors.size());
-    return false;
-  }
-  Build(world, std::move(*data));
-  return true;
+  return BuildCheckedTable<LoginBonusDefinition>(world, text, "LoginBonusDefinition", "Giriş takvimi bozuk");
 }
 
 }  // namespace tdw

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "game/data/ShippedTable.h"
 #include "game/trophy_room/TrophyStat.h"
 #include "util/Text.h"
 
@@ -202,16 +203,8 @@ TrophyDatabase* TrophyDatabase::Build(engine::World& world, Data data) {
 bool TrophyDatabase::Ensure(engine::World& world) {
   engine::World::Scope scope(world);
   if (Instance()) return true;
-  TableErrors errors;
-  auto data = Parse(engine::Resources::LoadText(world, kFile), errors);
-  if (data) Check(*data, kFile, errors);
-  if (!data || !errors.empty()) {
-    for (const auto& e : errors) engine::Log::Error("[TrophyDatabase] {}", e);
-    engine::Log::Error("[TrophyDatabase] Kupa tablosu bozuk, {} hata; yüklenmedi.", errors.size());
-    return false;
-  }
-  Build(world, std::move(*data));
-  return true;
+  return BuildCheckedTable<TrophyDatabase>(world, engine::Resources::LoadText(world, kFile), "TrophyDatabase",
+                                           "Kupa tablosu bozuk");
 }
 
 }  // namespace tdw
