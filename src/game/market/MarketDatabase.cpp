@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "game/market/CatalogueFiles.h"
 
 namespace tdw {
 
@@ -29,22 +30,14 @@ std::vector<MarketItemDefinition> MarketDatabase::WithoutRetired(std::vector<Mar
 
 std::vector<MarketItemDefinition> MarketDatabase::WithExtras(std::vector<MarketItemDefinition> list,
                                                              const std::vector<MarketItemDefinition>& extras) {
-  for (const auto& e : extras) {
-    if (e.itemId.empty()) continue;
-    bool listed = false;
-    for (const auto& d : list) listed = listed || d.itemId == e.itemId;
-    if (!listed) list.push_back(e);
-  }
-  return list;
+  return CatalogueFiles::WithUnlisted(std::move(list), extras,
+                                      [](const MarketItemDefinition& d) -> std::string_view { return d.itemId; });
 }
 
 std::optional<std::vector<MarketItemDefinition>> MarketDatabase::Parse(std::string_view file,
                                                                        const std::optional<std::string>& text,
                                                                        TableErrors& errors, bool single) {
   TableReader reader(file, errors);
-  const size_t before = reader.ErrorCount();
-  auto root = reader.Root(text);
-  if (!root) return std::nullopt;
   std::vector<MarketItemDefinition> out;
   auto readOne = [&](const util::Json& obj, std::string label) {
     TableReader::Record r(reader, obj, std::move(label));
@@ -68,24 +61,16 @@ std::optional<std::vector<MarketItemDefinition>> MarketDatabase::Parse(std::stri
     d.amountPerPurchase = r.Int("amountPerPurchase", 1, 1);
     out.push_back(std::move(d));
   };
-  if (single) {
-    readOne(*root, "item");
-  } else {
-    const util::Json* list = reader.Array(*root, "items");
-    if (!list) return std::nullopt;
-    for (size_t i = 0; i < list->size(); ++i) readOne((*list)[i], fmt::format("items[{}]", i));
-  }
-  if (reader.ErrorCount() != before) return std::nullopt;
+  if (!CatalogueFiles::ReadRecords(reader, text, single, "item", "items", readOne)) return std::nullopt;
   return out;
 }
 
 std::vector<MarketItemDefinition> MarketDatabase::LoadExtras(const engine::World& world, std::string_view folder,
                                                              TableErrors& errors) {
-  std::vector<MarketItemDefinition> extras;
-  for (const std::string& rel : engine::Resources::ListFolder(world, folder, ".json"))
-    if (auto one = Parse(rel, engine::Resources::LoadText(world, rel), errors, true))
-      extras.insert(extras.end(), one->begin(), one->end());
-  return extras;
+  return CatalogueFiles::LoadFolder<MarketItemDefinition>(
+      world, folder, errors, [](std::string_view rel, const std::optional<std::string>& text, TableErrors& e) {
+        return Parse(rel, text, e, true);
+      });
 }
 
 std::optional<std::vector<MarketItemDefinition>> MarketDatabase::Load(const engine::World& world, TableErrors& errors) {

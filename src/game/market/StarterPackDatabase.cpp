@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "game/market/CatalogueFiles.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -72,22 +73,15 @@ const StarterPackDefinition* StarterPackDatabase::GetPack(std::string_view packI
 
 std::vector<StarterPackDefinition> StarterPackDatabase::Assemble(std::vector<StarterPackDefinition> scene,
                                                                  const std::vector<StarterPackDefinition>& extras) {
-  for (const auto& extra : extras) {
-    if (util::IsNullOrWhiteSpace(extra.packId)) continue;
-    bool listed = false;
-    for (const auto& p : scene) listed = listed || p.packId == extra.packId;
-    if (!listed) scene.push_back(extra);
-  }
-  return scene;
+  return CatalogueFiles::WithUnlisted(std::move(scene), extras, [](const StarterPackDefinition& p) -> std::string_view {
+    return util::IsNullOrWhiteSpace(p.packId) ? std::string_view{} : std::string_view(p.packId);
+  });
 }
 
 std::optional<std::vector<StarterPackDefinition>> StarterPackDatabase::Parse(std::string_view file,
                                                                              const std::optional<std::string>& text,
                                                                              TableErrors& errors, bool single) {
   TableReader reader(file, errors);
-  const size_t before = reader.ErrorCount();
-  auto root = reader.Root(text);
-  if (!root) return std::nullopt;
   std::vector<StarterPackDefinition> packs;
   auto readOne = [&](const util::Json& obj, std::string label) {
     TableReader::Record r(reader, obj, label);
@@ -96,14 +90,7 @@ std::optional<std::vector<StarterPackDefinition>> StarterPackDatabase::Parse(std
     ReadExtras(reader, obj, r.label(), p);
     packs.push_back(std::move(p));
   };
-  if (single) {
-    readOne(*root, "pack");
-  } else {
-    const util::Json* list = reader.Array(*root, "packs");
-    if (!list) return std::nullopt;
-    for (size_t i = 0; i < list->size(); ++i) readOne((*list)[i], fmt::format("packs[{}]", i));
-  }
-  if (reader.ErrorCount() != before) return std::nullopt;
+  if (!CatalogueFiles::ReadRecords(reader, text, single, "pack", "packs", readOne)) return std::nullopt;
   return packs;
 }
 
@@ -111,10 +98,9 @@ std::optional<std::vector<StarterPackDefinition>> StarterPackDatabase::Load(cons
                                                                             TableErrors& errors) {
   const size_t before = errors.size();
   auto scene = Parse(SceneFile, engine::Resources::LoadText(world, SceneFile), errors, false);
-  std::vector<StarterPackDefinition> extras;
-  for (const std::string& rel : engine::Resources::ListFolder(world, ExtraResourcesPath, ".json"))
-    if (auto one = Parse(rel, engine::Resources::LoadText(world, rel), errors, true))
-      extras.insert(extras.end(), one->begin(), one->end());
+  const auto extras = CatalogueFiles::LoadFolder<StarterPackDefinition>(
+      world, ExtraResourcesPath, errors,
+      [](std::string_view rel, const std::optional<std::string>& text, TableErrors& e) { return Parse(rel, text, e, true); });
   if (!scene || errors.size() != before) return std::nullopt;
   return Assemble(std::move(*scene), extras);
 }
