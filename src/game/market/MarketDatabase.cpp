@@ -73,12 +73,29 @@ std::vector<MarketItemDefinition> MarketDatabase::LoadExtras(const engine::World
       });
 }
 
-std::optional<std::vector<MarketItemDefinition>> MarketDatabase::Load(const engine::World& world, TableErrors& errors) {
+std::optional<std::vector<MarketItemDefinition>> MarketDatabase::LoadCatalogue(const engine::World& world,
+                                                                               std::string_view sceneFile,
+                                                                               std::string_view extrasFolder,
+                                                                               TableErrors& errors) {
   const size_t before = errors.size();
-  auto scene = Parse(SceneFile, engine::Resources::LoadText(world, SceneFile), errors, false);
-  auto extras = LoadExtras(world, ExtraResourcesPath, errors);
+  auto scene = Parse(sceneFile, engine::Resources::LoadText(world, sceneFile), errors, false);
+  auto extras = LoadExtras(world, extrasFolder, errors);
   if (!scene || errors.size() != before) return std::nullopt;
   return WithExtras(WithoutRetired(std::move(*scene)), extras);
+}
+
+const MarketItemDefinition* MarketDatabase::Overridden(std::unique_ptr<MarketItemDefinition>& slot,
+                                                       const MarketItemDefinition& entry, const MarketPriceOverride& o) {
+  if (!slot) slot = std::make_unique<MarketItemDefinition>(entry);
+  slot->displayName = entry.displayName;
+  slot->nameKey = entry.nameKey;
+  slot->icon = entry.icon;
+  slot->description = entry.description;
+  slot->descriptionKey = entry.descriptionKey;
+  slot->currencyType = o.currency;
+  slot->price = o.price;
+  slot->amountPerPurchase = o.amountPerPurchase;
+  return slot.get();
 }
 
 MarketDatabase* MarketDatabase::EnsureSceneObject(engine::World& world) {

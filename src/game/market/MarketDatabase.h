@@ -3,6 +3,7 @@
 // offers under "Market/MarketExtra" (file-name order, ids not yet listed). It has no staff list.
 // Placed in the server's world and the client's game scene; holds no player state.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/World.h"
 #include "game/data/TableReader.h"
 #include "game/market/MarketItemDefinition.h"
+#include "game/market/MarketPriceOverride.h"
 
 namespace tdw {
 
@@ -38,7 +40,17 @@ class MarketDatabase : public engine::Component, public engine::WorldSingleton<M
   // The offers of every asset under a resource folder, in file-name order; faults reported.
   static std::vector<MarketItemDefinition> LoadExtras(const engine::World& world, std::string_view folder,
                                                       TableErrors& errors);
-  static std::optional<std::vector<MarketItemDefinition>> Load(const engine::World& world, TableErrors& errors);
+  // A catalogue: the scene list without retired ids, then the folder's extras under new ids;
+  // nothing when any file is faulty (every fault in `errors`).
+  static std::optional<std::vector<MarketItemDefinition>> LoadCatalogue(const engine::World& world, std::string_view sceneFile,
+                                                                        std::string_view extrasFolder, TableErrors& errors);
+  static std::optional<std::vector<MarketItemDefinition>> Load(const engine::World& world, TableErrors& errors) {
+    return LoadCatalogue(world, SceneFile, ExtraResourcesPath, errors);
+  }
+  // `entry` as an override prices it, kept in `slot` (made once, refreshed from the entry on
+  // every call so the texts follow the catalogue).
+  static const MarketItemDefinition* Overridden(std::unique_ptr<MarketItemDefinition>& slot,
+                                                const MarketItemDefinition& entry, const MarketPriceOverride& o);
   static MarketDatabase* EnsureSceneObject(engine::World& world);
 
  protected:

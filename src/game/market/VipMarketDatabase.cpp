@@ -135,17 +135,7 @@ const MarketItemDefinition* VipMarketDatabase::EffectiveWith(const MarketItemDef
   if (!entry) return nullptr;
   const auto o = FindMarketPriceOverride(overrides, entry->itemId);
   if (!o || !db) return entry;
-  auto& copy = db->effectiveCache_[entry->itemId];
-  if (!copy) copy = std::make_unique<MarketItemDefinition>(*entry);
-  copy->displayName = entry->displayName;
-  copy->nameKey = entry->nameKey;
-  copy->icon = entry->icon;
-  copy->description = entry->description;
-  copy->descriptionKey = entry->descriptionKey;
-  copy->currencyType = o->currency;
-  copy->price = o->price;
-  copy->amountPerPurchase = o->amountPerPurchase;
-  return copy.get();
+  return MarketDatabase::Overridden(db->effectiveCache_[entry->itemId], *entry, *o);
 }
 
 const MarketItemDefinition* VipMarketDatabase::Effective(const MarketItemDefinition* entry) {
@@ -158,13 +148,11 @@ VipMarketDatabase* VipMarketDatabase::EnsureSceneObject(engine::World& world) {
   engine::World::Scope scope(world);
   if (auto* existing = world.GetSingleton<VipMarketDatabase>()) return existing;
   TableErrors errors;
-  const size_t before = errors.size();
-  auto scene = MarketDatabase::Parse(SceneFile, engine::Resources::LoadText(world, SceneFile), errors, false);
-  auto extras = MarketDatabase::LoadExtras(world, ExtraResourcesPath, errors);
+  auto items = MarketDatabase::LoadCatalogue(world, SceneFile, ExtraResourcesPath, errors);
   for (const auto& e : errors) engine::Log::Error("[VipMarketDatabase] {}", e);
-  if (!scene || errors.size() != before) return nullptr;
+  if (!items) return nullptr;
   auto* db = world.CreateObject("VipMarketDatabase")->AddComponent<VipMarketDatabase>();
-  db->items = MarketDatabase::WithExtras(MarketDatabase::WithoutRetired(std::move(*scene)), extras);
+  db->items = std::move(*items);
   return db;
 }
 
