@@ -17,7 +17,7 @@ AdminManualRestart* AdminManualRestart::Of(engine::World& world) {
   return existing ? existing : manager->Owner()->AddComponent<AdminManualRestart>();
 }
 
-bool AdminManualRestart::Start(int seconds, const std::string& by) {
+bool AdminManualRestart::Begin(int seconds, const std::string& by) {
   if (Running() || shuttingDown_) return false;
   endsAt_ = net::NetworkTime::time() + std::clamp(seconds, MinSeconds, MaxSeconds);
   by_ = by;

@@ -21,7 +21,7 @@ class AdminManualRestart : public engine::Component {
   static AdminManualRestart* Of(engine::World& world);
 
   // False while one runs or the shutdown has begun.
-  bool Start(int seconds, const std::string& by);
+  bool Begin(int seconds, const std::string& by);
   // False when none runs or the shutdown has begun.
   bool Cancel();
   bool Running() const { return endsAt_ >= 0; }

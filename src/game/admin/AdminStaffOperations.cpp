@@ -264,7 +264,7 @@ void AdminSystem::ServerAdminRestartServer(int seconds) {
     Reply("Sahnede ServerRestartManager bulunamadı.");
     return;
   }
-  Reply(restart->Start(seconds, GetAdminDisplayName())
+  Reply(restart->Begin(seconds, GetAdminDisplayName())
             ? util::Format("Sunucu {0} saniye sonra yeniden başlatılacak. Tüm oyunculara geri sayım gösteriliyor.",
                            seconds)
             : std::string("Başlatılamadı — zaten devam eden bir yeniden başlatma var ya da sunucu şu an kapanıyor."));
