@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/World.h"
 #include "game/data/GameLanguage.h"
 #include "game/data/LocalizationManager.h"
@@ -23,20 +25,24 @@ LocalizationEntry Entry(std::string key, std::string tr, std::string en) {
   return e;
 }
 
+// A world whose localisation manager is made as the program makes it, over a language table of
+// the test's own entries laid in the world's data folder.
 struct TextWorld {
   explicit TextWorld(std::vector<LocalizationEntry> entries = {}) : world(Options(dir)) {
+    nlohmann::json table{{"entries", nlohmann::json::array()}};
+    for (const auto& e : entries)
+      table["entries"].push_back({{"key", e.key}, {"turkish", e.turkish}, {"english", e.english}, {"portuguese", ""},
+                                  {"german", ""}, {"italian", ""}, {"french", ""}, {"spanish", ""}, {"romanian", ""}});
+    test::WriteText(dir / "res" / LocalizationDatabase::kResourcePath, table.dump());
+    EXPECT_TRUE(LocalizationManager::Boot(world));
     engine::World::Scope scope(world);
-    auto* obj = world.CreateObject("Loc");
-    obj->SetActive(false);
-    manager = obj->AddComponent<LocalizationManager>();
-    auto db = std::make_shared<LocalizationDatabase>();
-    db->entries = std::move(entries);
-    manager->database = db;
-    obj->SetActive(true);
+    manager = LocalizationManager::Instance();
   }
   static engine::WorldOptions Options(const test::TempDir& d) {
     engine::WorldOptions o;
     o.persistentDataPath = d.path();
+    o.dataPath = d.path() / "res";
+    o.dataFallbackPath = engine::SourceDataDir();
     return o;
   }
   test::TempDir dir;
