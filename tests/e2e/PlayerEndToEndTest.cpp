@@ -129,6 +129,26 @@ struct Sailor {
   bot::BotCounters counters;
 };
 
+// One step of a scripted player's chase, at most one order every 0.6 s: it sails to within the
+// cannons' reach of `target`, then keeps its auto-attack on it.
+void ChaseStep(const bot::GameProtocol& protocol, Sailor& s, uint32_t target, double now, double& nextOrder,
+               uint16_t& moveSeq) {
+  const auto* ship = s.sea.OwnShip();
+  const auto* t = s.sea.Find(target);
+  if (!ship || !t || !t->visible() || now < nextOrder) return;
+  nextOrder = now + 0.6;
+  const float d = engine::Vec2::Distance(ship->position, t->position);
+  if (d > kAttackDistance) {
+    const engine::Vec2 to = t->position + (ship->position - t->position) * (kAttackDistance * 0.6f / d);
+    s.client.Command(protocol.player().moverIndex, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position,
+                     ++moveSeq);
+  } else if (!s.sea.autoAttacking() || s.sea.autoTarget() != target) {
+    static constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
+    s.client.Command(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerCombatOnline")), kStartAttack,
+                     target);
+  }
+}
+
 // --- step: a web-shop pack file reaches the online player within one poll, and a shipped code
 // is redeemed once ---
 template <class Until, class Report>
@@ -451,11 +471,7 @@ TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsS
            until(60, [&] { return sailor->client.loggedIn() && sailor->sea.OwnShip() && sailor->sea.gold().has_value(); });
   };
   ASSERT_TRUE(logIn()) << "log in on the server" << report();
-  const auto& layout = protocol.Template("Player")->layout;
-  const auto combat = static_cast<uint8_t>(layout.IndexOf("PlayerCombatOnline"));
   const auto trophies = room->index;
-  const uint8_t mover = protocol.player().moverIndex;
-  constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
 
   // --- step: sink three computer ships, one after the other ---
   uint16_t moveSeq = 0;
@@ -465,19 +481,7 @@ TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsS
     const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
     const size_t rewardsBefore = sailor->sea.rewards().size();
     double nextOrder = 0;
-    auto chase = [&] {
-      const auto* ship = sailor->sea.OwnShip();
-      const auto* t = sailor->sea.Find(target);
-      if (!ship || !t || !t->visible() || now() < nextOrder) return;
-      nextOrder = now() + 0.6;
-      const float d = engine::Vec2::Distance(ship->position, t->position);
-      if (d > kAttackDistance) {
-        const engine::Vec2 to = t->position + (ship->position - t->position) * (kAttackDistance * 0.6f / d);
-        sailor->client.Command(mover, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position, ++moveSeq);
-      } else if (!sailor->sea.autoAttacking() || sailor->sea.autoTarget() != target) {
-        sailor->client.Command(combat, kStartAttack, target);
-      }
-    };
+    auto chase = [&] { ChaseStep(protocol, *sailor, target, now(), nextOrder, moveSeq); };
     ASSERT_TRUE(until(90, [&] {
       return sailor->sea.Find(target)->destroyed && sailor->sea.rewards().size() > rewardsBefore;
     }, chase)) << "the computer ship sinks and pays" << report();
@@ -796,23 +800,9 @@ TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
   ASSERT_TRUE(until(15, [&] { return buyer.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight" << report();
   const uint32_t targetId = buyer.sea.Nearest(ObjectKind::ComputerShip);
   const bot::TemplateInfo* kind = buyer.sea.Find(targetId)->info;
-  const auto combat = static_cast<uint8_t>(layout.IndexOf("PlayerCombatOnline"));
-  const uint8_t mover = protocol.player().moverIndex;
   uint16_t moveSeq = 0;
   double nextOrder = 0;
-  auto chase = [&] {
-    const auto* ship = buyer.sea.OwnShip();
-    const auto* target = buyer.sea.Find(targetId);
-    if (!ship || !target || !target->visible() || now() < nextOrder) return;
-    nextOrder = now() + 0.6;
-    const float d = engine::Vec2::Distance(ship->position, target->position);
-    if (d > kAttackDistance) {
-      const engine::Vec2 to = target->position + (ship->position - target->position) * (kAttackDistance * 0.6f / d);
-      buyer.client.Command(mover, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position, ++moveSeq);
-    } else if (!buyer.sea.autoAttacking()) {
-      buyer.client.Command(combat, net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack"), targetId);
-    }
-  };
+  auto chase = [&] { ChaseStep(protocol, buyer, targetId, now(), nextOrder, moveSeq); };
   EXPECT_TRUE(until(45, [&] {
     const auto* t = buyer.sea.Find(targetId);
     return t && t->hp >= 0 && t->hp < kind->maxHp;
@@ -1042,10 +1032,6 @@ TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) 
   };
   ASSERT_TRUE(logIn()) << "log in on the server" << report();
   ASSERT_EQ(quests->level, 1);
-  const auto& layout = protocol.Template("Player")->layout;
-  const auto combat = static_cast<uint8_t>(layout.IndexOf("PlayerCombatOnline"));
-  const uint8_t mover = protocol.player().moverIndex;
-  constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
 
   // --- step: take the level test ---
   sailor->client.Command(quests->questIndex, net::RemoteCallId("PlayerQuestOnline", "CmdAcceptQuest"), std::string("l01_test"));
@@ -1059,19 +1045,7 @@ TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) 
     const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
     const size_t rewardsBefore = sailor->sea.rewards().size();
     double nextOrder = 0;
-    auto chase = [&] {
-      const auto* ship = sailor->sea.OwnShip();
-      const auto* t = sailor->sea.Find(target);
-      if (!ship || !t || !t->visible() || now() < nextOrder) return;
-      nextOrder = now() + 0.6;
-      const float d = engine::Vec2::Distance(ship->position, t->position);
-      if (d > kAttackDistance) {
-        const engine::Vec2 to = t->position + (ship->position - t->position) * (kAttackDistance * 0.6f / d);
-        sailor->client.Command(mover, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position, ++moveSeq);
-      } else if (!sailor->sea.autoAttacking() || sailor->sea.autoTarget() != target) {
-        sailor->client.Command(combat, kStartAttack, target);
-      }
-    };
+    auto chase = [&] { ChaseStep(protocol, *sailor, target, now(), nextOrder, moveSeq); };
     ASSERT_TRUE(until(90, [&] {
       return sailor->sea.Find(target)->destroyed && sailor->sea.rewards().size() > rewardsBefore;
     }, chase)) << "the computer ship sinks and pays" << report();
@@ -1282,28 +1256,12 @@ TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyM
   EXPECT_EQ(mirror->Progress(hunt->id), hunt->count - 1) << "the stored progress is back";
 
   // --- step: sink a computer ship; today's hunt completes ---
-  const auto& layout = protocol.Template("Player")->layout;
-  const auto combat = static_cast<uint8_t>(layout.IndexOf("PlayerCombatOnline"));
-  const uint8_t mover = protocol.player().moverIndex;
-  constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
   ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
   const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
   const size_t rewardsBefore = sailor->sea.rewards().size();
   uint16_t moveSeq = 0;
   double nextOrder = 0;
-  auto chase = [&] {
-    const auto* ship = sailor->sea.OwnShip();
-    const auto* t = sailor->sea.Find(target);
-    if (!ship || !t || !t->visible() || now() < nextOrder) return;
-    nextOrder = now() + 0.6;
-    const float d = engine::Vec2::Distance(ship->position, t->position);
-    if (d > kAttackDistance) {
-      const engine::Vec2 to = t->position + (ship->position - t->position) * (kAttackDistance * 0.6f / d);
-      sailor->client.Command(mover, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position, ++moveSeq);
-    } else if (!sailor->sea.autoAttacking() || sailor->sea.autoTarget() != target) {
-      sailor->client.Command(combat, kStartAttack, target);
-    }
-  };
+  auto chase = [&] { ChaseStep(protocol, *sailor, target, now(), nextOrder, moveSeq); };
   ASSERT_TRUE(until(90, [&] { return sailor->sea.Find(target)->destroyed && sailor->sea.rewards().size() > rewardsBefore; },
                     chase))
       << "the computer ship sinks and pays" << report();
