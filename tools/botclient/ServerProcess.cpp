@@ -33,6 +33,10 @@ uint16_t ServerProcess::FreeLoopbackPort() {
 
 bool ServerProcess::Start(const std::string& binary, uint16_t port, const std::string& dataDir,
                           const std::vector<std::string>& extra) {
+  // A new process: nothing it says is known yet (a restart must not see the last run's state).
+  listening_ = stopping_ = crashed_ = false;
+  status_ = 0;
+  partial_.clear();
   int fds[2];
   if (pipe(fds) != 0) return false;
   std::vector<std::string> args = {binary, "-batchmode", "-port", std::to_string(port), "-datadir", dataDir};
