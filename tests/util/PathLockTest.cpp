@@ -16,14 +16,19 @@ TEST(PathLock, OnePathHasOneLockWhoeverAsks) {
   sameText += "42.json";
   EXPECT_EQ(&PathLock::For(a), &PathLock::For(sameText));
   EXPECT_EQ(&PathLock::For(a), &PathLock::For(std::string_view(a)));
-  // The table is fixed: many paths share its few locks rather than growing it.
-  std::vector<std::mutex*> seen;
-  for (int i = 0; i < 1000; ++i) {
-    std::mutex* m = &PathLock::For("/data/players/" + std::to_string(i) + ".json");
-    if (std::find(seen.begin(), seen.end(), m) == seen.end()) seen.push_back(m);
-  }
-  EXPECT_LE(seen.size(), PathLock::kStripes);
-  EXPECT_GT(seen.size(), 1u) << "paths spread over the locks";
+  // The table is fixed: many paths share its locks rather than growing it.
+  auto distinctLocks = [](int paths) {
+    std::vector<std::mutex*> seen;
+    for (int i = 0; i < paths; ++i) {
+      std::mutex* m = &PathLock::For("/data/players/" + std::to_string(i) + ".json");
+      if (std::find(seen.begin(), seen.end(), m) == seen.end()) seen.push_back(m);
+    }
+    return seen.size();
+  };
+  EXPECT_LE(distinctLocks(3 * PathLock::kStripes), PathLock::kStripes);
+  // The account writer's threads hold eight batches of 16 paths at once: they must almost
+  // never meet on a lock, or they take turns at the device.
+  EXPECT_GE(distinctLocks(8 * 16), 120u);
 }
 
 TEST(PathLock, WritersOfOnePathTakeTurnsAcrossThreads) {
