@@ -94,11 +94,14 @@ class Component {
   bool destroyPending_ = false;
   bool destroyed_ = false;
   bool wantsFixedUpdate_ = false;
+  bool startedRoutines_ = false;  // ever: its routines are stopped when it goes
+  bool addedTimers_ = false;      // ever: its timers are cancelled when it goes
   bool noUpdate_ = false;
   bool noLateUpdate_ = false;
   size_t registryIndex_ = 0;
-  // Places in the world's Start, Update and LateUpdate lists (kept by the world).
+  // Places in the world's Start, Update, LateUpdate and FixedUpdate lists (kept by the world).
   uint32_t startSlot_ = 0;
+  uint32_t fixedSlot_ = 0;
   uint32_t updateSlot_ = 0;
   uint32_t lateUpdateSlot_ = 0;
 };

@@ -232,7 +232,10 @@ void World::Register(Component* c) {
   c->registryIndex_ = components_.size();
   components_.push_back(c);
   ++componentsGeneration_;
-  if (c->wantsFixedUpdate_) fixedComponents_.push_back(c);
+  if (c->wantsFixedUpdate_) {
+    c->fixedSlot_ = static_cast<uint32_t>(fixedComponents_.size());
+    fixedComponents_.push_back(c);
+  }
   c->updateSlot_ = static_cast<uint32_t>(updaters_.items.size());
   updaters_.items.push_back(c);
   c->lateUpdateSlot_ = static_cast<uint32_t>(lateUpdaters_.items.size());
@@ -272,7 +275,13 @@ void World::RunFixedSteps() {
   fixedAccum_ = std::min(fixedAccum_, static_cast<double>(std::max(time_.maximumDeltaTime, time_.fixedDeltaTime)));
   if (fixedAccum_ + 1e-9 < step) return;
   if (fixedDirty_) {
-    std::erase(fixedComponents_, nullptr);
+    size_t w = 0;
+    for (Component* c : fixedComponents_) {
+      if (!c) continue;
+      c->fixedSlot_ = static_cast<uint32_t>(w);
+      fixedComponents_[w++] = c;
+    }
+    fixedComponents_.resize(w);
     fixedDirty_ = false;
   }
   if (fixedComponents_.empty()) {
@@ -360,8 +369,9 @@ void World::DestroyComponentNow(Component* c) {
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
   if (c->owner_) c->owner_->ForgetLookups();
-  StopRoutinesOf(c->id_);
-  CancelTimersOf(c->id_);
+  // Most components never start a routine or a timer: they skip the scans of both lists.
+  if (c->startedRoutines_) StopRoutinesOf(c->id_);
+  if (c->addedTimers_) CancelTimersOf(c->id_);
   c->life_.reset();
   if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
     components_[c->registryIndex_] = nullptr;
@@ -375,12 +385,9 @@ void World::DestroyComponentNow(Component* c) {
       list->dirty = true;
     }
   }
-  if (c->wantsFixedUpdate_) {
-    auto it = std::find(fixedComponents_.begin(), fixedComponents_.end(), c);
-    if (it != fixedComponents_.end()) {
-      *it = nullptr;
-      fixedDirty_ = true;
-    }
+  if (c->wantsFixedUpdate_ && c->fixedSlot_ < fixedComponents_.size() && fixedComponents_[c->fixedSlot_] == c) {
+    fixedComponents_[c->fixedSlot_] = nullptr;
+    fixedDirty_ = true;
   }
 }
 
@@ -586,6 +593,7 @@ uint64_t World::StartRoutineFor(Component* owner, Routine r) {
     task->ownerId = owner->InstanceId();
     task->ownerLife = owner->Life();
     task->owner = owner;
+    owner->startedRoutines_ = true;
   }
   task->root = r.Release();
   task->root.promise().task = task.get();
@@ -658,7 +666,10 @@ uint64_t World::AddTimer(Component* owner, std::function<void()> fn, double dela
   Timer t;
   t.id = ++lastTimerId_;
   t.ownerId = owner ? owner->InstanceId() : 0;
-  if (owner) t.ownerLife = owner->Life();
+  if (owner) {
+    t.ownerLife = owner->Life();
+    owner->addedTimers_ = true;
+  }
   t.owner = owner;
   t.due = time_.time + std::max(0.0, delay);
   t.repeat = repeat;

@@ -725,6 +725,33 @@ TEST(World, FixedStepsFollowGameTimeAndCatchUpWithinALimit) {
   EXPECT_EQ(steps, 1);
 }
 
+// Components leave the FixedUpdate list by their place in it: after destroys in several
+// frames (the list closing its gaps between them) and adds behind them, every survivor and
+// newcomer steps once per step and no destroyed one steps again.
+TEST(World, FixedStepsFollowDestroysAndAddsAcrossCompactions) {
+  World w;
+  std::vector<FixedCounter*> c;
+  for (int i = 0; i < 6; ++i) c.push_back(w.CreateObject("f" + std::to_string(i))->AddComponent<FixedCounter>());
+  w.Step(0.0);
+  auto stepsOf = [&](std::vector<FixedCounter*> which) {
+    for (auto* x : which) x->at.clear();
+    w.Step(0.02);
+    std::vector<size_t> n;
+    for (auto* x : which) n.push_back(x->at.size());
+    return n;
+  };
+  w.Destroy(c[1]->Owner());
+  w.Destroy(c[4]->Owner());
+  EXPECT_EQ(stepsOf({c[0], c[2], c[3], c[5]}), (std::vector<size_t>{1, 1, 1, 1}));
+  w.Destroy(c[3]->Owner());  // its place moved when the list closed the two gaps
+  auto* late = w.CreateObject("late")->AddComponent<FixedCounter>();
+  w.Step(0.0);
+  EXPECT_EQ(stepsOf({c[0], c[2], c[5], late}), (std::vector<size_t>{1, 1, 1, 1}));
+  w.Destroy(c[0]->Owner());
+  w.Destroy(late->Owner());
+  EXPECT_EQ(stepsOf({c[2], c[5]}), (std::vector<size_t>{1, 1}));
+}
+
 namespace {
 // Services that record their end, and one that makes another as it is made.
 std::vector<std::string>* gServiceEnds = nullptr;
