@@ -421,3 +421,72 @@ TEST(PlayerQuests, TheClientMarksCoordinateGoalsOfItsMapAndReportsArrival) {
 
 }  // namespace
 }  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// A marker inside its radius reports once a second while the server refuses; accepted, it
+// goes, the periodic check makes it again for the goal's second count, and the second report
+// completes the quest.
+TEST(PlayerQuests, AMarkerReportsOnceASecondAndComesBackForTheGoalsSecondCount) {
+  PlayerWorld w;
+  auto& c = w.AddClient(52, [](engine::World& cw) {
+    MapsModule::InstallShared(cw);
+    LevelModule::InstallShared(cw);
+  });
+  QuestDefinition twice;
+  twice.questId = "coord_two_visits";
+  twice.displayName = "coord_two_visits";
+  twice.goals = {{QuestGoalType::ReachCoord, "1/1:BF 04", 2}};
+  for (engine::World* world : {&w.world(), c.world.get()}) {
+    engine::World::Scope s(*world);
+    QuestDatabase::Instance()->allQuests.push_back(std::make_shared<const QuestDefinition>(twice));
+  }
+  auto* ship = w.ServerShipOf(c);
+  auto* q = Part<PlayerQuestOnline>(ship);
+  ASSERT_TRUE(q->ServerAccept(twice.questId));
+  w.Step(3);
+  ASSERT_EQ(QuestCoordMarker::Count(*c.world), 1);
+  engine::Vec2 target;
+  {
+    engine::World::Scope s(w.world());
+    target = *PlayerQuestOnline::TryParseCoordToWorld(twice.goals[0].targetName);
+    Part<ShipMovement>(ship)->basePos = engine::Vec2{target.x + 40, target.y};  // the server sees it far off
+  }
+  auto place = [&] {
+    engine::World::Scope s(*c.world);
+    c.localPlayer()->transform().SetPosition({target.x + 1.5f, target.y, 0});
+  };
+  w.world().EnableLogCapture(true);
+  auto refusals = [&] {
+    int n = 0;
+    for (const auto& e : w.world().CapturedLogs()) n += e.message.find("çok uzak") != std::string::npos;
+    return n;
+  };
+  for (int frame = 0; frame < 210; ++frame) {  // 3.5 s, the ship held inside the radius
+    place();
+    w.Step(1);
+  }
+  EXPECT_GE(refusals(), 3);
+  EXPECT_LE(refusals(), 4) << "one report a second at most";
+  EXPECT_EQ(QuestCoordMarker::Count(*c.world), 1) << "kept while unanswered";
+
+  {
+    engine::World::Scope s(w.world());
+    Part<ShipMovement>(ship)->basePos = target;
+  }
+  bool wentAway = false;
+  for (int frame = 0; frame < 60 * 8 && q->IsQuestActive(twice.questId); ++frame) {
+    place();
+    w.Step(1);
+    if (q->GetProgress(twice.questId, 1)[0] == 1 && QuestCoordMarker::Count(*c.world) == 0) wentAway = true;
+  }
+  EXPECT_TRUE(wentAway) << "the first accepted report takes the marker away";
+  EXPECT_FALSE(q->IsQuestActive(twice.questId)) << "the periodic check made it again and the second report completed it";
+  EXPECT_TRUE(q->IsQuestCompleted(twice.questId));
+  w.Step(3);
+  EXPECT_EQ(QuestCoordMarker::Count(*c.world), 0);
+}
+
+}  // namespace
+}  // namespace tdw
