@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the quest pictures in data/Quests/: the coordinate goal's marker at sea, a gold flag
 on a pole inside a pale ring (64 x 64); the quest list's icon, a rolled parchment (64 x 64);
-and the quest-experience reward, a blue star (64 x 64)."""
+the quest-experience reward, a blue star (64 x 64); and the reward tile's own picture for a
+reward without one, a small iron-bound crate (64 x 64)."""
 import math
 import struct
 import zlib
@@ -62,8 +63,18 @@ def star(x, y):
     return (0, 0, 0, 0)
 
 
+def crate(x, y):
+    if 12 <= x <= 52 and 16 <= y <= 50:
+        if x in (12, 13, 51, 52) or y in (16, 17, 49, 50) or 31 <= x <= 33 or 31 <= y <= 33:
+            return (70, 70, 78, 255)
+        shade = 150 + (x * 7 + y * 3) % 20
+        return (shade, int(shade * 0.62), 48, 255)
+    return (0, 0, 0, 0)
+
+
 if __name__ == "__main__":
     OUT.mkdir(parents=True, exist_ok=True)
     png(OUT / "coord_marker.png", 64, 64, marker)
     png(OUT / "quest_icon.png", 64, 64, scroll)
     png(OUT / "reward_xp.png", 64, 64, star)
+    png(OUT / "reward_box.png", 64, 64, crate)

@@ -199,6 +199,7 @@ void QuestPanelUI::Build(engine::World& world, GameObject* canvas) {
   auto* rewardIcon = At(rewardRow, "RewardIcon", 36, 32, 52, 52)->AddComponent<ui::Image>();
   rewardIcon->preserveAspect = true;
   rewardIcon->raycastTarget = false;
+  rewardIcon->sprite = render::PixelSprite::LoadPicture("Quests/reward_box.png");
   Label(rewardRow, "Amount", 36, 72, 70, 18, 13, kCream, ui::TextAnchor::MiddleCenter);
   rewardRow->SetActive(false);
   p->rewardRowTemplate = rewardRow;
@@ -213,6 +214,11 @@ void QuestPanelUI::Build(engine::World& world, GameObject* canvas) {
   p->defaultGoldIcon = "TopBarMenu/currency_gold";
   p->defaultPearlIcon = "TopBarMenu/currency_pearl";
   p->defaultXpIcon = "Quests/reward_xp.png";
+  // The same three pictures for every other reward tile of the client (the daily missions).
+  auto& icons = world.Service<RewardDefaultIcons>();
+  if (icons.gold.empty()) icons.gold = p->defaultGoldIcon;
+  if (icons.pearl.empty()) icons.pearl = p->defaultPearlIcon;
+  if (icons.xp.empty()) icons.xp = p->defaultXpIcon;
   holder->SetActive(true);
   if (auto* top = TopPanelUI::Find(world)) top->questPanel = holder;
 }

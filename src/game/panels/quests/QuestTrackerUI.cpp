@@ -90,7 +90,7 @@ void QuestTrackerUI::Build(engine::World& world, GameObject* canvas) {
   prt->anchorMin = prt->anchorMax = {1, 1};
   prt->pivot = {1, 1};
   prt->sizeDelta = {Width, Layout::Panel(0)};
-  prt->anchoredPosition = {-16, -150};
+  prt->anchoredPosition = {-16, -400};  // below the minimap
   auto* bg = panel->AddComponent<ui::Image>();
   bg->sprite = MarketSkin::Panel();
   bg->type = ui::ImageType::Sliced;
