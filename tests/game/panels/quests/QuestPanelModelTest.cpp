@@ -4,7 +4,10 @@
 
 #include <chrono>
 
+#include "engine/World.h"
+#include "game/data/LocalizationManager.h"
 #include "game/panels/quests/QuestPanelModel.h"
+#include "support/TempDir.h"
 
 namespace tdw {
 namespace {
@@ -184,6 +187,32 @@ TEST(DailyMissionsModel, RowHeightsAmountsAndTheRenewalTimer) {
     SCOPED_TRACE(t.now.time_since_epoch().count());
     EXPECT_EQ(DailyMissionsModel::TimeToNextDay(t.now, t.hour, t.minute), t.want);
   }
+}
+
+// The shipped table in both of its written languages, through the manager the program boots.
+TEST(QuestPanelModel, GoalLinesReadTheShippedTableInTurkishAndEnglish) {
+  test::TempDir dir;
+  engine::WorldOptions o;
+  o.persistentDataPath = dir.path();
+  engine::World world(o);
+  ASSERT_TRUE(LocalizationManager::Boot(world));
+  engine::World::Scope scope(world);
+  struct Row {
+    GameLanguage lang;
+    QuestGoal goal;
+    const char* want;
+  };
+  const Row rows[] = {
+      {GameLanguage::Turkish, {QuestGoalType::ReachCoord, "1/2:BF 04", 1}, "- Harita 1/2 - BF 04 noktasına git (0/1)"},
+      {GameLanguage::English, {QuestGoalType::ReachCoord, "1/2:BF 04", 1}, "- Sail to BF 04 on map 1/2 (0/1)"},
+      {GameLanguage::English, {QuestGoalType::KillNPC, "Korsan Brigi", 2500}, "- Sink Korsan Brigi (0/2.500)"},
+      {GameLanguage::English, {QuestGoalType::OpenChest, "", 1}, "- Open chests (0/1)"},
+  };
+  for (const Row& r : rows) {
+    LocalizationManager::Instance()->SetLanguage(r.lang);
+    EXPECT_EQ(QuestPanelModel::GoalLine(r.goal, 0, "V"), r.want);
+  }
+  EXPECT_EQ(LocalizationManager::Text("DAILY_MISSIONS_RESET", "?"), "Renews in: {0}");
 }
 
 }  // namespace
