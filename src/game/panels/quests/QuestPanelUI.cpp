@@ -111,10 +111,16 @@ void QuestPanelUI::InstallClientScene(engine::World& world) {
     scene.dailyStarted = ViewEvent<DailyMissionsLocalStarted>::Subscribe(
         world, [](const DailyMissionsLocalStarted&) { DailyMissionsUI::EnsureCreated(); });
   if (Find(world)) return;
-  auto* canvas = world.FindObjectOfType<ui::Canvas>(true);
+  // The HUD's canvas, the one the top bar sits on (a loading screen has a canvas of its own).
+  GameObject* canvas = nullptr;
+  if (TopPanelUI* top = TopPanelUI::Find(world))
+    for (GameObject* at = top->Owner(); at; at = at->parent())
+      if (at->GetComponent<ui::Canvas>()) canvas = at;
+  if (!canvas)
+    if (auto* c = world.FindObjectOfType<ui::Canvas>()) canvas = c->Owner();
   if (!canvas) return;
-  Build(world, canvas->Owner());
-  QuestTrackerUI::Build(world, canvas->Owner());
+  Build(world, canvas);
+  QuestTrackerUI::Build(world, canvas);
 }
 
 QuestPanelUI* QuestPanelUI::Find(engine::World& world) { return world.FindObjectOfType<QuestPanelUI>(true); }
@@ -206,10 +212,10 @@ void QuestPanelUI::Build(engine::World& world, GameObject* canvas) {
 
   ui::Text* acceptLabel = nullptr;
   p->acceptButton =
-      MakeButton(detail, "AcceptButton", 120, 476, 200, 40, L("QUEST_ACCEPT_BUTTON_DEFAULT", "Görevi Başlat"), &acceptLabel);
+      MakeButton(detail, "QuestAcceptButton", 120, 476, 200, 40, L("QUEST_ACCEPT_BUTTON_DEFAULT", "Görevi Başlat"), &acceptLabel);
   p->acceptButtonText = acceptLabel;
-  p->abandonButton = MakeButton(detail, "AbandonButton", 330, 476, 180, 40, L("QUEST_ABANDON_BUTTON", "Görevi Bırak"));
-  p->openTrackerButton = MakeButton(detail, "OpenTrackerButton", 520, 476, 160, 40, L("QUEST_TRACKER_BUTTON", "Takip Et"));
+  p->abandonButton = MakeButton(detail, "QuestAbandonButton", 330, 476, 180, 40, L("QUEST_ABANDON_BUTTON", "Görevi Bırak"));
+  p->openTrackerButton = MakeButton(detail, "QuestOpenTrackerButton", 520, 476, 160, 40, L("QUEST_TRACKER_BUTTON", "Takip Et"));
 
   p->defaultGoldIcon = "TopBarMenu/currency_gold";
   p->defaultPearlIcon = "TopBarMenu/currency_pearl";

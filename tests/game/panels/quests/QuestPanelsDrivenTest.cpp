@@ -101,7 +101,7 @@ TEST(QuestPanels, TheWindowTakesAndDropsQuestsAndTheTrackerFollowsThem) {
   std::printf("picture: %s\n", driver.Shot("quest-window.png").string().c_str());
 
   // Accept: the command, the tracker with the quest, the running look.
-  ASSERT_TRUE(driver.Click("AcceptButton")) << driver.lastError();
+  ASSERT_TRUE(driver.Click("QuestAcceptButton")) << driver.lastError();
   ASSERT_TRUE(driver.WaitUntil([&] { return quests->IsQuestActive("l01_hunt"); }, 10));
   driver.Frames(3);
   EXPECT_TRUE(serverQuests->IsQuestActive("l01_hunt"));
@@ -113,7 +113,7 @@ TEST(QuestPanels, TheWindowTakesAndDropsQuestsAndTheTrackerFollowsThem) {
 
   ASSERT_TRUE(driver.Click("Quest_l01_voyage")) << driver.lastError();
   driver.Frames(1);
-  ASSERT_TRUE(driver.Click("AcceptButton")) << driver.lastError();
+  ASSERT_TRUE(driver.Click("QuestAcceptButton")) << driver.lastError();
   ASSERT_TRUE(driver.WaitUntil([&] { return tracker->questBlocks.size() == 2; }, 10));
   driver.Frames(3);
   ASSERT_EQ(tracker->questBlocks.size(), 2u);
@@ -166,13 +166,13 @@ TEST(QuestPanels, TheWindowTakesAndDropsQuestsAndTheTrackerFollowsThem) {
   // Abandon: the command, the tracker hidden; Show without a running quest keeps it hidden.
   ASSERT_TRUE(driver.Click("Quest_l01_voyage")) << driver.lastError();
   driver.Frames(1);
-  ASSERT_TRUE(driver.Click("AbandonButton")) << driver.lastError();
+  ASSERT_TRUE(driver.Click("QuestAbandonButton")) << driver.lastError();
   EXPECT_FALSE(tracker->IsShown());
   EXPECT_TRUE(panel->selectedQuestId.empty());
   ASSERT_TRUE(driver.WaitUntil([&] { return !serverQuests->IsQuestActive("l01_voyage"); }, 10));
   driver.Frames(3);
   EXPECT_EQ(QuestCoordMarker::Count(*rig.client), 0);
-  ASSERT_TRUE(driver.Click("OpenTrackerButton")) << driver.lastError();
+  ASSERT_TRUE(driver.Click("QuestOpenTrackerButton")) << driver.lastError();
   EXPECT_FALSE(tracker->IsShown()) << "no running quest";
 
   // Raid mode outside the raid: an empty list saying why; closing returns to normal mode.
