@@ -11,6 +11,7 @@
 #include "ClientDriver.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/level/view/QuestCoordMarker.h"
+#include "game/login_bonus/DailyMissionDefinition.h"
 #include "game/login_bonus/PlayerDailyMissionsOnline.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/panels/hud/TopPanelUI.h"
@@ -175,6 +176,21 @@ TEST(QuestPanels, TheWindowTakesAndDropsQuestsAndTheTrackerFollowsThem) {
   ASSERT_TRUE(driver.Click("QuestOpenTrackerButton")) << driver.lastError();
   EXPECT_FALSE(tracker->IsShown()) << "no running quest";
 
+  // Taken again and completed: the last block goes and the tracker hides.
+  ASSERT_TRUE(driver.Click("Quest_l01_voyage")) << driver.lastError();
+  driver.Frames(1);
+  ASSERT_TRUE(driver.Click("QuestAcceptButton")) << driver.lastError();
+  ASSERT_TRUE(driver.WaitUntil([&] { return tracker->questBlocks.size() == 1; }, 10));
+  serverQuests->ServerCompleteQuest("l01_voyage");
+  ASSERT_TRUE(driver.WaitUntil([&] { return quests->IsQuestCompleted("l01_voyage"); }, 10));
+  driver.Frames(3);
+  EXPECT_TRUE(tracker->questBlocks.empty());
+  EXPECT_FALSE(tracker->IsShown());
+  EXPECT_EQ(panel->selectedQuestId, "l01_voyage") << "the completed quest stays in the detail area";
+  EXPECT_FALSE(panel->acceptButton->interactable);
+  EXPECT_FALSE(panel->abandonButton->interactable);
+  EXPECT_TRUE(panel->listRows.empty()) << "both level-1 quests done";
+
   // Raid mode outside the raid: an empty list saying why; closing returns to normal mode.
   panel->OpenRaid("invaders");
   driver.Frames(2);
@@ -188,7 +204,7 @@ TEST(QuestPanels, TheWindowTakesAndDropsQuestsAndTheTrackerFollowsThem) {
   driver.Frames(2);
   EXPECT_FALSE(panel->IsRaidMode());
   EXPECT_TRUE(panel->selectedQuestId.empty());
-  EXPECT_EQ(Names(panel->listRows), (std::vector<std::string>{"Quest_l01_voyage"}));
+  EXPECT_TRUE(panel->listRows.empty());
 }
 
 TEST(QuestPanels, TheDailyTabShowsTheDayAndClaimsItsRewards) {
@@ -271,6 +287,14 @@ TEST(QuestPanels, TheDailyTabShowsTheDayAndClaimsItsRewards) {
   EXPECT_FALSE(view->tabButton->activeSelf());
   EXPECT_FALSE(view->ShowingMissions());
   EXPECT_EQ(panel->questNameText->text, "Kış Etkinliği şu an aktif değil.");
+
+  // A closed catalogue: no tab, no dots.
+  panel->Close();
+  DailyMissionDefinition::Instance()->data.enabled = false;
+  driver.Seconds(0.5);
+  EXPECT_FALSE(view->tabButton->activeSelf());
+  EXPECT_FALSE(view->questButtonDot->activeSelf());
+  EXPECT_FALSE(view->tabDot->activeSelf());
 }
 
 }  // namespace
