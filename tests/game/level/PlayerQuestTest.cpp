@@ -11,6 +11,7 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ShortNotice.h"
 #include "game/events/EventQuestManager.h"
+#include "game/events/EventsModule.h"
 #include "game/events/InvadersRaidEventManager.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/LevelModule.h"
@@ -18,6 +19,7 @@
 #include "game/maps/MapsModule.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/level/QuestDatabase.h"
+#include "game/level/QuestViewEvents.h"
 #include "game/level/view/QuestCoordMarker.h"
 #include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/login_bonus/RewardUtil.h"
@@ -486,6 +488,47 @@ TEST(PlayerQuests, AMarkerReportsOnceASecondAndComesBackForTheGoalsSecondCount) 
   EXPECT_TRUE(q->IsQuestCompleted(twice.questId));
   w.Step(3);
   EXPECT_EQ(QuestCoordMarker::Count(*c.world), 0);
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// The server's event-quest day reaches the client, whose slot rules and quest window read it.
+TEST(PlayerQuests, TodaysEventQuestsAndTheirSlotsReachTheClient) {
+  PlayerWorld w;
+  auto& c = w.AddClient(53, [](engine::World& cw) {
+    LevelModule::InstallShared(cw);
+    EventsModule::InstallNeighbours(cw);
+  });
+  int refreshes = 0;
+  ViewSubscription refresh = ViewEvent<QuestPanelRefreshAsked>::Subscribe(
+      *c.world, [&](const QuestPanelRefreshAsked&) { ++refreshes; });
+  {
+    engine::World::Scope s(w.world());
+    auto* events = EventQuestManager::Instance();
+    ASSERT_TRUE(events) << "the server's module list makes it";
+    events->eventDayKey = "2026-12-29";
+    events->todaysEventQuestIds = "event_glitter_rush;event_chest_hunter";
+    events->eventQuestsUseOwnSlots = true;
+    events->maxActiveEventQuests = 3;
+  }
+  w.Sync();
+  engine::World::Scope s(*c.world);
+  auto* mirror = EventQuestManager::Instance();
+  ASSERT_TRUE(mirror);
+  EXPECT_EQ(mirror->eventDayKey.Value(), "2026-12-29");
+  EXPECT_EQ(mirror->TodaysEventQuestIds(), (std::vector<std::string>{"event_glitter_rush", "event_chest_hunter"}));
+  EXPECT_TRUE(mirror->eventQuestsUseOwnSlots.Value());
+  EXPECT_EQ(mirror->maxActiveEventQuests.Value(), 3);
+  EXPECT_TRUE(PlayerQuestOnline::IsTodaysEvent("event_chest_hunter"));
+  EXPECT_FALSE(PlayerQuestOnline::IsTodaysEvent("l01_hunt"));
+  EXPECT_GT(refreshes, 0) << "the quest window lists the day's quests again";
+  // The client's own slot test reads the same rule as the server's.
+  auto* q = Part<PlayerQuestOnline>(c.localPlayer());
+  EXPECT_TRUE(q->HasFreeSlotFor(QuestDatabase::Instance()->GetQuest("event_glitter_rush")));
 }
 
 }  // namespace
