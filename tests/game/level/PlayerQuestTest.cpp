@@ -24,6 +24,7 @@
 #include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/login_bonus/RewardUtil.h"
 #include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipMovement.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -529,6 +530,51 @@ TEST(PlayerQuests, TodaysEventQuestsAndTheirSlotsReachTheClient) {
   // The client's own slot test reads the same rule as the server's.
   auto* q = Part<PlayerQuestOnline>(c.localPlayer());
   EXPECT_TRUE(q->HasFreeSlotFor(QuestDatabase::Instance()->GetQuest("event_glitter_rush")));
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// A quest with goals on two maps: the client marks only the goal of the map it is on, and on
+// arriving at the other map its markers are made again for that map.
+TEST(PlayerQuests, MarkersStandOnlyOnTheClientsMapAndFollowItsMapChange) {
+  PlayerWorld w;
+  auto& c = w.AddClient(54, [](engine::World& cw) {
+    MapsModule::InstallShared(cw);
+    LevelModule::InstallShared(cw);
+  });
+  QuestDefinition two;
+  two.questId = "coord_two_maps";
+  two.displayName = "coord_two_maps";
+  two.goals = {{QuestGoalType::ReachCoord, "2/1:BF 04", 1}, {QuestGoalType::ReachCoord, "1/1:BF 04", 1}};
+  for (engine::World* world : {&w.world(), c.world.get()}) {
+    engine::World::Scope s(*world);
+    QuestDatabase::Instance()->allQuests.push_back(std::make_shared<const QuestDefinition>(two));
+  }
+  auto* ship = w.ServerShipOf(c);
+  auto goalsMarked = [&] {
+    std::vector<int32_t> goals;
+    for (auto* m : c.world->FindObjectsOfType<QuestCoordMarker>()) goals.push_back(m->GoalIndex());
+    return goals;
+  };
+  {
+    engine::World::Scope s(w.world());
+    Part<MapLocationOnline>(ship)->ServerSetMap(1, 1);
+  }
+  w.Sync();
+  ASSERT_TRUE(Part<PlayerQuestOnline>(ship)->ServerAccept(two.questId));
+  w.Step(3);
+  EXPECT_EQ(goalsMarked(), (std::vector<int32_t>{1})) << "only the goal on map 1/1";
+  {
+    engine::World::Scope s(w.world());
+    Part<MapLocationOnline>(ship)->ServerSetMap(2, 1);
+  }
+  w.Sync();
+  w.Step(3);
+  EXPECT_EQ(goalsMarked(), (std::vector<int32_t>{0})) << "made again for map 2/1";
 }
 
 }  // namespace
