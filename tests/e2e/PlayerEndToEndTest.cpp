@@ -29,6 +29,8 @@
 #include "game/login_bonus/DailyMissionDefinition.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/level/PlayerQuestOnline.h"
+#include "game/maps/MapsModule.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"
@@ -1285,5 +1287,99 @@ TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyM
   sailor->client.Stop();
   server.Stop(30);
   EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+}
+
+
+// ---- the quest window's commands and a coordinate marker's report: a voyage taken, a report
+// from afar refused, the ship sailed to the goal's cell and its report counted, the quest then
+// abandoned ----
+namespace {
+
+// The centre of a quest coordinate's cell, read from the shipped sea maps as a client reads it.
+engine::Vec2 CoordPoint(std::string_view coord) {
+  test::TempDir dir;
+  engine::WorldOptions o;
+  o.persistentDataPath = dir.path();
+  o.noGraphics = true;
+  engine::World w(o);
+  engine::World::Scope scope(w);
+  MapsModule::InstallShared(w);
+  return PlayerQuestOnline::TryParseCoordToWorld(coord, false).value_or(engine::Vec2{});
+}
+
+}  // namespace
+
+TEST(PlayerEndToEnd, TakesAVoyageSailsToItsCoordinateAndTheArrivalCountsOnlyThere) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  httplib::Client& web = rig.web();
+  std::string error;
+  auto player = RegisterAndLogIn(web, "kasif", error);
+  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+
+  // The voyage's first goal is cell BF 04 of the starting map; the captain left off 30 units
+  // from it.
+  const engine::Vec2 cell = CoordPoint("1/1:BF 04");
+  ASSERT_NE(cell, (engine::Vec2{})) << "the starting map has the cell";
+  const engine::Vec2 goal = WaterNear(protocol, cell, kTrophyMap);
+  const engine::Vec2 start = WaterNear(protocol, {cell.x + 30, cell.y}, kTrophyMap);
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-voyage");
+    files.AtSea(player->id, kTrophyMap, kMapLayer, start);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+  Sailor sailor(protocol, "kasif", player->token);
+  QuestMirror quests(protocol, sailor.sea, sailor.client);
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { sailor.client.Step(now(), sailor.counters, &quests); }, done, act);
+  };
+  ASSERT_TRUE(sailor.client.Start("127.0.0.1", rig.port(), now(), 60000) &&
+              until(60, [&] { return sailor.client.loggedIn() && sailor.sea.OwnShip() && quests.level > 0; }))
+      << "log in on the server" << report();
+
+  // --- step: the window's accept ---
+  const auto questIndex = quests.questIndex;
+  sailor.client.Command(questIndex, net::RemoteCallId("PlayerQuestOnline", "CmdAcceptQuest"), std::string("l01_voyage"));
+  ASSERT_TRUE(until(10, [&] { return quests.active.count("l01_voyage") == 1; })) << "l01_voyage accepted" << report();
+  EXPECT_EQ(quests.active["l01_voyage"], "0,0,0");
+
+  // --- step: a report from 30 units away is refused ---
+  constexpr uint32_t kReached = net::RemoteCallId("PlayerQuestOnline", "CmdNotifyCoordReached");
+  sailor.client.Command(questIndex, kReached, std::string("l01_voyage"), int32_t{0});
+  until(1.5, [] { return false; });
+  EXPECT_EQ(quests.active["l01_voyage"], "0,0,0") << "the server measures the distance itself";
+
+  // --- step: sail to the cell; the marker's report there counts ---
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  auto sail = [&] {
+    const auto* ship = sailor.sea.OwnShip();
+    if (!ship || now() < nextOrder) return;
+    nextOrder = now() + 1.0;
+    sailor.client.Command(protocol.player().moverIndex, protocol.player().moveCall, engine::Vec3{goal.x, goal.y, 0},
+                          ship->position, ++moveSeq);
+  };
+  ASSERT_TRUE(until(60, [&] { return engine::Vec2::Distance(sailor.sea.OwnShip()->position, goal) < 2.0f; }, sail))
+      << "sailed to " << goal.x << "," << goal.y << report();
+  sailor.client.Command(questIndex, kReached, std::string("l01_voyage"), int32_t{0});
+  ASSERT_TRUE(until(10, [&] { return quests.active["l01_voyage"] == "1,0,0"; }))
+      << "progress " << quests.active["l01_voyage"] << report();
+  sailor.client.Command(questIndex, kReached, std::string("l01_voyage"), int32_t{0});
+  until(1.5, [] { return false; });
+  EXPECT_EQ(quests.active["l01_voyage"], "1,0,0") << "a reached goal counts once";
+
+  // --- step: the window's abandon ---
+  sailor.client.Command(questIndex, net::RemoteCallId("PlayerQuestOnline", "CmdAbandonQuest"), std::string("l01_voyage"));
+  ASSERT_TRUE(until(10, [&] { return quests.active.empty(); })) << "abandoned" << report();
+  EXPECT_FALSE(quests.completed.count("l01_voyage"));
+  EXPECT_EQ(quests.unreadable + sailor.sea.unreadable() + sailor.counters.malformed, 0u) << "unreadable messages";
+  sailor.client.Stop();
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean" << report();
   EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }

@@ -14,6 +14,7 @@
 #include "game/events/EventsModule.h"
 #include "game/guild/GuildModule.h"
 #include "game/panels/guild/GuildPanelUI.h"
+#include "game/panels/quests/QuestPanelUI.h"
 #include "game/invite/InviteModule.h"
 #include "game/items/ItemsModule.h"
 #include "game/items/view/ItemViewLink.h"
@@ -177,6 +178,8 @@ void InstallClientScene(engine::World& world) {
   GuildPanelUI::InstallClientScene(world);
   // The idle event neighbours the quests read.
   EventsModule::InstallNeighbours(world);
+  // The quest window (hidden, for the top bar's button), the tracker and the daily-missions tab.
+  QuestPanelUI::InstallClientScene(world);
 }
 
 }  // namespace tdw::GameModules

@@ -2,11 +2,17 @@
 // world showing the login scene, over the in-memory transport.
 #include <gtest/gtest.h>
 
+#include "ClientDriver.h"
 #include "game/panels/login/LoginRig.h"
+#include "support/GameServerStart.h"
 #include "game/panels/login/LoginScreenSkin.h"
 #include "render/Graphics.h"
 #include "ui/Toggle.h"
 #include "game/network/TidewatchNetworkManager.h"
+#include "game/level/PlayerQuestOnline.h"
+#include "game/panels/hud/TopPanelUI.h"
+#include "game/panels/quests/QuestPanelUI.h"
+#include "game/panels/quests/QuestTrackerUI.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkServer.h"
@@ -138,15 +144,16 @@ TEST(LoginEndToEnd, ALoginOnTheScreenReachesTheGameSceneAndTheServerKnowsTheAcco
   so.args = engine::CommandLine({"-batchmode", "-website", web.site.BaseUrl()});
   engine::World server(so);
   server.EnableLogCapture(true);
-  {
-    engine::World::Scope scope(server);
-    auto* m = server.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
-    m->transport = transport;
-    m->playerPrefab = "Player";
-    ASSERT_TRUE(m->StartServer());
-  }
+  // As the dedicated server starts: the module list, on a sea without its populations.
+  test::StartGameServer(server, transport);
+  test::QuietSea(server);
 
   test::ClientRig client(dir / "client", web.site.BaseUrl(), transport);
+  {
+    // Drawn in memory, so that the game scene gets its interface.
+    engine::World::Scope s(client.w());
+    ASSERT_TRUE(render::Graphics::Open(client.w(), {.width = 1280, .height = 720, .headless = true}));
+  }
   auto* ui = client.ui();
   ui->usernameInput->SetText("Seafarer");
   ui->passwordInput->SetText("topsail9");
@@ -185,6 +192,37 @@ TEST(LoginEndToEnd, ALoginOnTheScreenReachesTheGameSceneAndTheServerKnowsTheAcco
     EXPECT_TRUE(net::NetworkClient::For(client.w()).isConnected());
     EXPECT_EQ(ClientLoginData::Instance()->accountId, web.account->account.id);
   }
+
+  // In the game: the top bar's quest button opens the window on the shipped level-1 quests,
+  // and the hunt accepted there goes into the tracker and into the server's quest state.
+  auto* serverQuests = onServer->GetComponent<PlayerQuestOnline>();
+  ASSERT_TRUE(until([&] {
+    engine::World::Scope s(client.w());
+    auto* loading = client.Find("LoadingScreen");
+    return serverQuests->loaded && net::NetworkClient::For(client.w()).localPlayer() && TopPanelUI::Find(client.w()) &&
+           !(loading && loading->activeInHierarchy());
+  }));
+  clientdriver::ClientDriver driver(client.w(), {.width = 1280, .height = 720});
+  driver.beside = [&server](double dt) {
+    engine::World::Scope s(server);
+    server.Step(dt);
+  };
+  engine::World::Scope cs(client.w());
+  QuestPanelUI* panel = QuestPanelUI::Find(client.w());
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(driver.Click("QuestButton")) << driver.lastError();
+  driver.Frames(2);
+  ASSERT_TRUE(panel->IsShown());
+  std::vector<std::string> rows;
+  for (const auto& r : panel->listRows) rows.push_back(r->name());
+  EXPECT_EQ(rows, (std::vector<std::string>{"Quest_l01_hunt", "Quest_l01_voyage"}));
+  ASSERT_TRUE(driver.Click("Quest_l01_hunt")) << driver.lastError();
+  driver.Frames(1);
+  ASSERT_TRUE(driver.Click("QuestAcceptButton")) << driver.lastError();
+  ASSERT_TRUE(driver.WaitUntil([&] { return serverQuests->IsQuestActive("l01_hunt"); }, 15));
+  auto* tracker = client.w().FindObjectOfType<QuestTrackerUI>(true);
+  ASSERT_TRUE(driver.WaitUntil([&] { return tracker->questBlocks.count("l01_hunt") == 1; }, 15));
+  EXPECT_TRUE(tracker->IsShown());
 }
 
 }  // namespace
