@@ -13,6 +13,8 @@
 
 #include "engine/World.h"
 #include "game/events/WinterEventManager.h"
+#include "game/items/BokorRewards.h"
+#include "game/items/RewardTableOdds.h"
 #include "game/data/DataModule.h"
 #include "game/market/BlackMarketDatabase.h"
 #include "game/market/BlackMarketSwitch.h"
@@ -40,6 +42,7 @@ class SceneWorld {
     o.persistentDataPath = dir_.path() / "persistent";
     o.dataPath = shipped ? engine::SourceDataDir() : dir_.path() / "res";
     world_ = std::make_unique<engine::World>(o);
+    world_->EnableLogCapture(true);
     scope_ = std::make_unique<engine::World::Scope>(*world_);
     GameModules::InstallShared(*world_);
     GameModules::InstallClientScene(*world_);
@@ -85,6 +88,54 @@ TEST(MarketCatalogue, RetiredIdsLeaveTheSceneListAndExtrasFollowOnce) {
   EXPECT_FALSE(MarketDatabase::Load(world, errors));
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors.front().find("Market/MarketExtra/4.json: item (d).currencyType"), std::string::npos) << errors.front();
+}
+
+TEST(MarketCatalogue, AListedIdNothingDeliversIsReportedWithItsFileAndRecord) {
+  SceneWorld scene;
+  scene.Write("res/tables/market.json", R"({"items":[{"itemId":"crystal_pack_big","displayName":"Eski"},
+                                                      {"itemId":"premium_7","displayName":"P"},
+                                                      {"itemId":"no_such_goods","displayName":"N"}]})");
+  scene.Write("res/Market/MarketExtra/a.json", R"({"itemId":"ghost","displayName":"G"})");
+  scene.Write("res/Market/MarketExtra/b.json", R"({"itemId":"bokor_crate","displayName":"B"})");
+  scene.Write("res/tables/black_market.json", R"({"items":[{"itemId":"gold_deck_9","displayName":"D"},
+                                                            {"itemId":"gold_deck_8","displayName":"D"}]})");
+  engine::World& world = scene.Start();
+  const std::string reported = ".itemId: hiçbir ürün türü teslim edemiyor";
+  EXPECT_TRUE(world.LogContains("tables/market.json: items[2] (no_such_goods)" + reported));
+  EXPECT_TRUE(world.LogContains("Market/MarketExtra/a.json: item (ghost)" + reported));
+  EXPECT_TRUE(world.LogContains("tables/black_market.json: items[0] (gold_deck_9)" + reported));
+  for (const char* fine : {"(crystal_pack_big)", "(premium_7)", "(bokor_crate)", "(gold_deck_8)"})
+    EXPECT_FALSE(world.LogContains(std::string(fine) + reported)) << fine;
+
+  SceneWorld shipped;
+  EXPECT_FALSE(shipped.Start(true).LogContains(reported)) << "every shipped offer is delivered";
+}
+
+// What a player pays for at the markets gives back well below its price of the currency it
+// costs: a starter pack its gold or pearls, a bokor crate its prizes (ammunition and items
+// only, so none of any currency).
+TEST(MarketCatalogue, NoShippedOfferPaysBackItsPrice) {
+  SceneWorld scene;
+  scene.Start(true);
+  const auto* packs = StarterPackDatabase::Instance();
+  ASSERT_NE(packs, nullptr);
+  ASSERT_TRUE(BokorRewards::IsConfigured());
+  for (const auto& p : BokorRewards::Table())
+    EXPECT_TRUE(p.kind == BokorRewards::Kind::Ammo || p.kind == BokorRewards::Kind::Item) << p.id;
+  std::vector<MarketItemDefinition> offers = MarketDatabase::Instance()->items;
+  for (auto&& list : {BlackMarketDatabase::Pool(), VipMarketDatabase::Pool()}) offers.insert(offers.end(), list.begin(), list.end());
+  bool crate = false;
+  for (const auto& d : offers) {
+    crate |= d.itemId.starts_with("bokor_") && d.currencyType == MarketCurrencyType::Pearl;
+    const auto* pack = packs->GetPack(d.itemId);
+    if (!pack) continue;
+    const double back = d.currencyType == MarketCurrencyType::Gold    ? static_cast<double>(pack->goldReward)
+                        : d.currencyType == MarketCurrencyType::Pearl ? static_cast<double>(pack->pearlReward)
+                                                                      : 0.0;
+    EXPECT_TRUE(PaysBackWellBelowPrice(back, static_cast<double>(d.price)))
+        << d.itemId << " costs " << d.price << " and gives back " << back;
+  }
+  EXPECT_TRUE(crate) << "a bokor crate is sold for pearls";
 }
 
 TEST(MarketCatalogue, TheShippedMarketSellsTheLoadoutForGold) {
