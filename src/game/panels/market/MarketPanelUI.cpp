@@ -15,6 +15,7 @@
 #include "game/loadout/LoadoutViewEvents.h"
 #include "game/loadout/PlayerDeckOnline.h"
 #include "game/loadout/TimedBuffRules.h"
+#include "game/market/MarketDiscount.h"
 #include "game/market/BlackMarketDatabase.h"
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/MarketDatabase.h"
@@ -224,7 +225,7 @@ int64_t MarketPanelUI::TotalFor(const MarketItemDefinition& offer, int amount, b
   if (WinterBuffForItem(id) != WinterBuff::None || !PlayerMarketBuyerOnline::CookieAmmoIdForItem(id).empty())
     return offer.price * amount;
   const int64_t total = id.starts_with("ship_skin_") ? offer.price : offer.price * amount;
-  return PlayerMarketBuyerOnline::Discounted(total, premium, offer.currencyType, 0.0f);
+  return MarketDiscountedTotal(total, premium, offer.currencyType, 0);
 }
 
 const MarketPanelUI::Row* MarketPanelUI::RowOf(std::string_view itemId) const {
