@@ -23,6 +23,7 @@
 #include "game/market/StarterPackDatabase.h"
 #include "game/market/VipMarketDatabase.h"
 #include "game/panels/common/MarketSkin.h"
+#include "game/panels/market/MarketListing.h"
 #include "game/panels/common/SocialUi.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerViewEvents.h"
@@ -194,14 +195,17 @@ void MarketPanelUI::ShowPage(Page page) {
 }
 
 std::vector<MarketItemDefinition> MarketPanelUI::OffersOf(Page page) {
+  // No search field nor filter panel here yet: the listing rules alone.
+  engine::World* current = engine::World::Current();
+  if (!current) return {};
+  engine::World& w = *current;
   switch (page) {
     case Page::Black:
-      return BlackMarketDatabase::Instance() ? BlackMarketDatabase::ActiveItems() : std::vector<MarketItemDefinition>{};
+      return MarketListing::BlackMarketPage(w, {}, {});
     case Page::Vip:
-      return VipMarketDatabase::Instance() ? VipMarketDatabase::ActiveItems() : std::vector<MarketItemDefinition>{};
+      return MarketListing::VipPage(w, {});
     default:
-      if (const auto* m = MarketDatabase::Instance()) return m->items;
-      return {};
+      return MarketListing::ItemsPage(w, {}, {});
   }
 }
 
@@ -315,7 +319,8 @@ void MarketPanelUI::OpenConfirm(const std::string& itemId, int amount) {
   if (amount < 1 || amount > max) amount = std::clamp(amount, 1, max);
   pendingId_ = itemId;
   pendingAmount_ = amount;
-  pendingMarket_ = MarketOf(page_);
+  pendingMarket_ = MarketListing::MarketOf(*d);
+  if (pendingMarket_ < 0) pendingMarket_ = MarketOf(page_);
   auto* premium = LocalPart<PlayerPremiumOnline>(world());
   const int64_t total = TotalFor(*d, amount, premium && premium->IsPremium());
   if (auto* t = confirmText.Get())
