@@ -42,7 +42,7 @@ struct Panels {
   std::function<void(engine::World&)> Scene() {
     return [this](engine::World& cw) {
       depot = cw.CreateObject("ShipDepot")->AddComponent<ShipDepotUI>();
-      market = cw.CreateObject("Market")->AddComponent<MarketPanelUI>();
+      market = BuildMarketPanel(cw);
     };
   }
 };

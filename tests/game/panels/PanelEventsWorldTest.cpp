@@ -28,7 +28,7 @@ struct Panels {
   explicit Panels(engine::World& w) {
     engine::World::Scope scope(w);
     bar = w.CreateObject("TopBar")->AddComponent<TopCurrencyUI>();
-    market = w.CreateObject("Market")->AddComponent<MarketPanelUI>();
+    market = BuildMarketPanel(w);
     tree = w.CreateObject("SkillTree")->AddComponent<SkillTreePanelUI>();
     mojo = w.CreateObject("Mojo")->AddComponent<MojoPanelUI>();
     bokor = w.CreateObject("Bokor")->AddComponent<BokorPanelUI>();
