@@ -2,7 +2,14 @@
 // world showing the login scene, over the in-memory transport.
 #include <gtest/gtest.h>
 
+#include "ClientDriver.h"
+#include "game/login_bonus/LoginBonusDefinition.h"
+#include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/login/LoginRig.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
+#include "game/panels/trophy_room/TrophyRoomPanelUI.h"
+#include "game/trophy_room/TrophyDatabase.h"
+#include "support/GameServerStart.h"
 #include "game/panels/login/LoginScreenSkin.h"
 #include "render/Graphics.h"
 #include "ui/Toggle.h"
@@ -138,19 +145,17 @@ TEST(LoginEndToEnd, ALoginOnTheScreenReachesTheGameSceneAndTheServerKnowsTheAcco
   so.args = engine::CommandLine({"-batchmode", "-website", web.site.BaseUrl()});
   engine::World server(so);
   server.EnableLogCapture(true);
-  {
-    engine::World::Scope scope(server);
-    auto* m = server.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
-    m->transport = transport;
-    m->playerPrefab = "Player";
-    ASSERT_TRUE(m->StartServer());
-  }
+  // The server as the dedicated server starts, so the login goes on into the game.
+  ASSERT_NO_THROW(test::StartGameServer(server, transport));
 
   test::ClientRig client(dir / "client", web.site.BaseUrl(), transport);
   auto* ui = client.ui();
   ui->usernameInput->SetText("Seafarer");
   ui->passwordInput->SetText("topsail9");
   client.Click(client.LoginButton());
+  // Drawn in memory from here on, so the game scene has its HUD and panels.
+  clientdriver::ClientDriver driver(client.w(), {.width = 1280, .height = 720});
+  ASSERT_TRUE(driver.ready());
 
   auto stepBoth = [&] {
     {
@@ -185,6 +190,28 @@ TEST(LoginEndToEnd, ALoginOnTheScreenReachesTheGameSceneAndTheServerKnowsTheAcco
     EXPECT_TRUE(net::NetworkClient::For(client.w()).isConnected());
     EXPECT_EQ(ClientLoginData::Instance()->accountId, web.account->account.id);
   }
+
+  // The account's first login of the game day opens the login calendar on day 1, as the
+  // shipped calendar asks; the top bar's trophy button opens the room with every trophy.
+  driver.beside = [&](double dt) {
+    engine::World::Scope s(server);
+    server.Step(dt);
+  };
+  engine::World::Scope s(client.w());
+  ASSERT_TRUE(driver.WaitUntil([&] { return LoginBonusPanelUI::ShownIn(client.w()); }, 60));
+  ASSERT_TRUE(LoginBonusDefinition::Load() && LoginBonusDefinition::Load()->data.autoOpenOnNewDay);
+  EXPECT_EQ(LoginBonusPanelUI::Instance()->highlightDay, 1);
+  TopPanelUI* top = TopPanelUI::Find(client.w());
+  ASSERT_TRUE(top && top->trophyButton.Get());
+  ASSERT_TRUE(driver.Click(top->trophyButton->Owner()->name())) << driver.lastError();
+  driver.Frames(2);
+  TrophyRoomPanelUI* room = TrophyRoomPanelUI::Find(client.w());
+  ASSERT_TRUE(room && room->IsShown());
+  size_t rows = 0;
+  for (engine::GameObject* c : room->trophyListContent->Owner()->children())
+    rows += c->activeSelf() && c->GetComponent<TrophyListRowUI>() ? 1 : 0;
+  EXPECT_EQ(rows, TrophyDatabase::Instance()->allTrophies.size());
+  EXPECT_GT(rows, 0u);
 }
 
 }  // namespace
