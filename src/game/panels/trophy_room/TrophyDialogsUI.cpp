@@ -165,7 +165,7 @@ void TrophyLevelUpDialogUI::Show(const std::string& trophyId) {
   pendingTrophyId = trophyId;
   pendingDef = def;
   const int current = local->GetTrophyLevel(trophyId), last = def->MaxLevel();
-  SetText(trophyNameText, TrophyText::Name(def));
+  SetText(trophyNameText, ui::RichText::Escape(TrophyText::Name(def)));
   Caption(upgradeButton, TrophyText::L("TROPHY_BTN_UPGRADE", "Yükselt"));
   if (auto* icon = trophyIcon.Get()) {
     icon->sprite = def->icon.empty() ? nullptr : render::PixelSprite::LoadPicture(def->icon);

@@ -144,7 +144,7 @@ void TrophyShelfUI::Refresh(PlayerTrophyOnline* trophy) {
   const TrophyDatabase* db = Table(world());
   if (!trophy || !db) return;
   const TrophyShelfDefinition* def = db->GetShelf(shelfId);
-  if (auto* t = titleText.Get()) t->text = TrophyText::ShelfName(def);
+  if (auto* t = titleText.Get()) t->text = ui::RichText::Escape(TrophyText::ShelfName(def));
   const int maximum = def ? def->MaxSlotLevel() : 1;
   for (size_t i = 0; i < slots.size(); ++i) {
     TrophyShelfSlotUI* slot = slots[i].Get();

@@ -248,6 +248,34 @@ TEST(TrophyRoomPanel, BuyASlotDragATrophyOntoItLevelItUpAndTakeItOut) {
   LocalizationManager::Instance()->SetLanguage(GameLanguage::Turkish);
   EXPECT_EQ(listTitle->text, "Zafer Hatıraları");
 
+  // At the last levels: the purchase dialog does not open, the level-up list holds only
+  // the disabled "Maks. Seviye" and the upgrade button is off.
+  {
+    engine::World::Scope s(*rig.server);
+    serverTrophy->slotLevels.Set(PlayerTrophyOnline::SlotKey("sea_hunter", 1), 5);
+    serverTrophy->trophyLevels.Set("t_first_blood", 5);
+  }
+  ASSERT_TRUE(driver.WaitUntil([&] { return trophy->GetTrophyLevel("t_first_blood") == 5; }, 10));
+  ASSERT_TRUE(driver.WaitUntil([&] { return trophy->GetSlotLevel("sea_hunter", 1) == 5; }, 10));
+  driver.Seconds(0.3);
+  EXPECT_FALSE(shelf->slots[1]->activateButton->Owner()->activeSelf());
+  purchase->Show("sea_hunter", 1);
+  EXPECT_FALSE(purchase->IsShown());
+  purchase->Show("sea_hunter", 7);
+  EXPECT_FALSE(purchase->IsShown());
+  levelUp->Show("t_first_blood");
+  ASSERT_TRUE(levelUp->IsShown());
+  ASSERT_EQ(levelUp->levelDropdown->options.size(), 1u);
+  EXPECT_EQ(levelUp->levelDropdown->options[0].text, "Maks. Seviye");
+  EXPECT_FALSE(levelUp->levelDropdown->interactable);
+  EXPECT_FALSE(levelUp->upgradeButton->interactable);
+  EXPECT_EQ(levelUp->GetSelectedTargetLevel(), 0);
+  EXPECT_EQ(levelUp->pearlPriceText->text, "-");
+  levelUp->Hide();
+  // A locked trophy has no level-up dialog.
+  levelUp->Show("t_skiff_breaker");
+  EXPECT_FALSE(levelUp->IsShown());
+
   ASSERT_TRUE(driver.Click(top->trophyButton->Owner()->name())) << driver.lastError();
   driver.Frames(2);
   EXPECT_FALSE(room->IsShown());
