@@ -281,6 +281,27 @@ bool ClientDriver::Press(Vec2 pixel, int button) {
   return true;
 }
 
+bool ClientDriver::Drag(Vec2 from, Vec2 to, int button, int steps) {
+  for (Vec2 p : {from, to})
+    if (p.x < 0 || p.y < 0 || p.x >= options_.width || p.y >= options_.height) return Fail("the pixel lies outside the frame");
+  render::Input& in = render::Input::Of(client_);
+  in.QueueMouseMove(ToInput(from));
+  Frame();
+  in.QueueMouseMove(ToInput(from));
+  in.QueueMouseButton(button, true);
+  Frame();
+  const int n = steps < 1 ? 1 : steps;
+  for (int k = 1; k <= n; ++k) {
+    const float t = static_cast<float>(k) / static_cast<float>(n);
+    in.QueueMouseMove(ToInput({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}));
+    Frame();
+  }
+  in.QueueMouseMove(ToInput(to));
+  in.QueueMouseButton(button, false);
+  Frame();
+  return true;
+}
+
 bool ClientDriver::Click(std::string_view name, int button) {
   engine::GameObject* target = Find(name);
   if (!target) return Fail("no active object named \"" + std::string(name) + "\"");

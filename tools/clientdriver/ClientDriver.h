@@ -118,6 +118,8 @@ class ClientDriver {
   bool ClickWorld(Vec2 world, int button = 0);
   void Move(Vec2 pixel);
   bool MoveTo(std::string_view name);
+  // Presses at one pixel, moves to the other in `steps` even steps a frame each, releases.
+  bool Drag(Vec2 fromPixel, Vec2 toPixel, int button = 0, int steps = 8);
   void Key(render::Key key);
   void KeyDown(render::Key key);
   void KeyUp(render::Key key);

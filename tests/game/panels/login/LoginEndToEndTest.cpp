@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "ClientDriver.h"
+#include "game/login_bonus/LoginBonusDefinition.h"
 #include "game/panels/login/LoginRig.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
+#include "game/panels/trophy_room/TrophyRoomPanelUI.h"
+#include "game/trophy_room/TrophyDatabase.h"
 #include "support/GameServerStart.h"
 #include "game/panels/login/LoginScreenSkin.h"
 #include "render/Graphics.h"
@@ -145,7 +149,7 @@ TEST(LoginEndToEnd, ALoginOnTheScreenReachesTheGameSceneAndTheServerKnowsTheAcco
   engine::World server(so);
   server.EnableLogCapture(true);
   // As the dedicated server starts: the module list, on a sea without its populations.
-  test::StartGameServer(server, transport);
+  ASSERT_NO_THROW(test::StartGameServer(server, transport));
   test::QuietSea(server);
 
   test::ClientRig client(dir / "client", web.site.BaseUrl(), transport);
@@ -158,6 +162,9 @@ TEST(LoginEndToEnd, ALoginOnTheScreenReachesTheGameSceneAndTheServerKnowsTheAcco
   ui->usernameInput->SetText("Seafarer");
   ui->passwordInput->SetText("topsail9");
   client.Click(client.LoginButton());
+  // Drawn in memory from here on, so the game scene has its HUD and panels.
+  clientdriver::ClientDriver driver(client.w(), {.width = 1280, .height = 720});
+  ASSERT_TRUE(driver.ready());
 
   auto stepBoth = [&] {
     {
@@ -223,6 +230,23 @@ TEST(LoginEndToEnd, ALoginOnTheScreenReachesTheGameSceneAndTheServerKnowsTheAcco
   auto* tracker = client.w().FindObjectOfType<QuestTrackerUI>(true);
   ASSERT_TRUE(driver.WaitUntil([&] { return tracker->questBlocks.count("l01_hunt") == 1; }, 15));
   EXPECT_TRUE(tracker->IsShown());
+
+  // The account's first login of the game day opens the login calendar on day 1, as the
+  // shipped calendar asks; the top bar's trophy button opens the room with every trophy.
+  ASSERT_TRUE(driver.WaitUntil([&] { return LoginBonusPanelUI::ShownIn(client.w()); }, 60));
+  ASSERT_TRUE(LoginBonusDefinition::Load() && LoginBonusDefinition::Load()->data.autoOpenOnNewDay);
+  EXPECT_EQ(LoginBonusPanelUI::Instance()->highlightDay, 1);
+  TopPanelUI* top = TopPanelUI::Find(client.w());
+  ASSERT_TRUE(top && top->trophyButton.Get());
+  ASSERT_TRUE(driver.Click(top->trophyButton->Owner()->name())) << driver.lastError();
+  driver.Frames(2);
+  TrophyRoomPanelUI* room = TrophyRoomPanelUI::Find(client.w());
+  ASSERT_TRUE(room && room->IsShown());
+  size_t trophyRows = 0;
+  for (engine::GameObject* c : room->trophyListContent->Owner()->children())
+    trophyRows += c->activeSelf() && c->GetComponent<TrophyListRowUI>() ? 1 : 0;
+  EXPECT_EQ(trophyRows, TrophyDatabase::Instance()->allTrophies.size());
+  EXPECT_GT(trophyRows, 0u);
 }
 
 }  // namespace
