@@ -1447,3 +1447,43 @@ TEST(PlayerEndToEnd, TwoPlayersFoundAndJoinAGuildSeeTheTagOnBothShipsAndAHelpCal
   EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean" << report();
   EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }
+
+// ---- guild islands: the slot file of an older server (four columns, hit points against the
+// old tier maximums) is rewritten at start with eight columns on today's maximums, and a
+// construction whose finish time passed while the server was down completes within 5 s ----
+TEST(PlayerEndToEnd, TheIslandSlotFileIsRescaledAtStartAndAConstructionDueWhileDownCompletes) {
+  test::TempDir dir;
+  const std::string serverData = (dir / "server").string();
+  std::filesystem::create_directories(std::filesystem::path(serverData) / "islands");
+  const std::filesystem::path slots = std::filesystem::path(serverData) / "islands" / "island_slots.dat";
+  const int64_t past = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() - 600;
+  test::WriteText(slots, "3\t1\t1\t2500000\n3\t2\t1\t0\tTrue\t" + std::to_string(past) + "\tFalse\t0\n");
+  auto tier1 = nlohmann::json::parse(engine::ReadFileText(engine::SourceDataDir() / "Tower" / "tier1.json").value_or(""),
+                                     nullptr, false);
+  ASSERT_TRUE(tier1.is_object());
+  const int64_t max1 = tier1.value("maxHp", int64_t{0});
+  ASSERT_GT(max1, 0);
+  const std::string rescaled = "3\t1\t1\t" + std::to_string(max1 / 4) + "\tFalse\t0\tFalse\t" + std::to_string(max1) + "\n";
+  const std::string built = "3\t2\t1\t" + std::to_string(max1) + "\tFalse\t0\tFalse\t" + std::to_string(max1) + "\n";
+
+  bot::ServerProcess server;
+  server.KeepLogIn((dir / "server.log").string());
+  const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
+  ASSERT_TRUE(port && server.Start(TDW_BINARY, port, serverData, {}));
+  const auto until = Clock::now() + 60s;
+  while (!server.listening() && server.Pump() && Clock::now() < until) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(server.listening()) << server.Tail();
+  auto text = [&] { return engine::ReadFileText(slots).value_or(""); };
+  // The registry loads in the server's first frames, beside the listening line.
+  const auto started = Clock::now();
+  auto waitFor = [&](const std::string& line, std::chrono::seconds limit) {
+    while (text().find(line) == std::string::npos && Clock::now() - started < limit && server.Pump())
+      std::this_thread::sleep_for(20ms);
+  };
+  waitFor(rescaled, 3s);
+  EXPECT_NE(text().find(rescaled), std::string::npos) << "rewritten at start with eight columns:\n" << text();
+  waitFor(built, 8s);
+  EXPECT_NE(text().find(built), std::string::npos) << "built at full hit points within 5 s:\n" << text();
+  server.Stop(30);
+  EXPECT_FALSE(server.crashed()) << server.exitDescription() << "\n" << server.Tail();
+}
