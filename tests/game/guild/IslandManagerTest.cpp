@@ -15,6 +15,7 @@
 #include "game/common/ViewEvent.h"
 #include "game/guild/GuildIslands.h"
 #include "game/guild/IslandRuntime.h"
+#include "game/maps/WorldBlocker.h"
 #include "physics/PolygonCollider2D.h"
 #include "game/common/GameEvent.h"
 #include "game/guild/GuildWorld.h"
@@ -262,7 +263,11 @@ TEST_F(Islands, TheShippedIslandsStandUnderTheirMapsWithTwelveAnchors) {
               "SeaMap " + std::to_string(r->mapNumber) + "/" + std::to_string(r->mapLayer));
     EXPECT_EQ(r->islandId, IslandRules::IslandIdOf(r->mapNumber, r->mapLayer)) << parent;
     ids.insert(r->islandId);
-    for (int i = 1; i <= 12; ++i) EXPECT_NE(r->GetSlot(i), nullptr) << parent << " slot " << i;
+    for (int i = 1; i <= 12; ++i) {
+      IslandTowerSlot* slot = r->GetSlot(i);
+      ASSERT_NE(slot, nullptr) << parent << " slot " << i;
+      EXPECT_TRUE(WorldBlocker::IsBlocked(slot->gameObject().transform().position().xy())) << parent << " slot " << i << " on land";
+    }
     EXPECT_EQ(M().FindIslandRuntime(r->islandId), r);
     if (!r->spriteName.starts_with(IslandRuntime::ChannelSpritePrefix)) continue;
     // The channel moved some of the authored outline's points.
