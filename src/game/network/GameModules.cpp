@@ -136,7 +136,7 @@ bool InstallServer(engine::World& world) {
     LoginBonusModule::ListenToLoginDeliveries(world);
     EventsModule::ListenToLoginDeliveries(world);
   }
-  GuildModule::InstallServer(world);
+  ok = GuildModule::InstallServer(world) && ok;
   ok = ChatModule::InstallServer(world) && ok;
   LoadTestModule::InstallServer(world);
   return ok;
@@ -161,6 +161,8 @@ void InstallClientScene(engine::World& world) {
   // predicts on and tests for land comes first, before the camera and everything that looks
   // for it, then the catalogues the panels read.
   MapsModule::InstallShared(world);
+  // The guild islands stand on the sea maps.
+  GuildModule::InstallClientScene(world);
   ItemsModule::InstallClientScene(world);
   MarketModule::InstallClientScene(world);
   LevelModule::InstallShared(world);
