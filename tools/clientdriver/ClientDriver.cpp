@@ -1,5 +1,6 @@
 #include "ClientDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -311,6 +312,37 @@ bool ClientDriver::ClickWorld(Vec2 world, int button) {
 
 void ClientDriver::Move(Vec2 pixel) {
   render::Input::Of(client_).QueueMouseMove(ToInput(pixel));
+  Frame();
+}
+
+bool ClientDriver::Drag(std::string_view from, Vec2 toPixel, int steps) {
+  auto start = PixelOf(from);
+  if (!start) return Fail("no active object named \"" + std::string(from) + "\"");
+  render::Input& in = render::Input::Of(client_);
+  in.QueueMouseMove(ToInput(*start));
+  Frame();
+  in.QueueMouseMove(ToInput(*start));
+  in.QueueMouseButton(0, true);
+  Frame();
+  steps = std::max(steps, 1);
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    in.QueueMouseMove(ToInput({start->x + (toPixel.x - start->x) * t, start->y + (toPixel.y - start->y) * t}));
+    Frame();
+  }
+  in.QueueMouseMove(ToInput(toPixel));
+  in.QueueMouseButton(0, false);
+  Frame();
+  return true;
+}
+
+void ClientDriver::ButtonDown(int button) {
+  render::Input::Of(client_).QueueMouseButton(button, true);
+  Frame();
+}
+
+void ClientDriver::ButtonUp(int button) {
+  render::Input::Of(client_).QueueMouseButton(button, false);
   Frame();
 }
 
