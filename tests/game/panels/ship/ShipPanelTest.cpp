@@ -370,6 +370,15 @@ TEST(ShipPanel, ANewPlayerBuysCannonsAndMountsThemFromTheDepotPage) {
     EXPECT_EQ(mounted((category + 2) % 3), others[1]);
   }
   r.Shot("ship_panel_depot_pirates.png", "ship window, depot page with pirates");
+  // A choice out of range, kept over a language change, comes back within the three.
+  {
+    engine::World::Scope s(*r.rig.client);
+    depot->categoryDropdown.Get()->SetValueWithoutNotify(7);
+    depot->PopulateCategoryDropdown();
+    EXPECT_GE(depot->categoryDropdown.Get()->value(), 0);
+    EXPECT_LE(depot->categoryDropdown.Get()->value(), 2);
+    EXPECT_EQ(depot->categoryDropdown.Get()->options.size(), 3u);
+  }
   ASSERT_TRUE(r.driver->Click("ShipPanelButton")) << r.driver->lastError();
   EXPECT_FALSE(r.panel->IsShown());
 }
