@@ -29,6 +29,7 @@
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/login_bonus/DailyMissionDefinition.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
+#include "game/panels/ship/ShipDepotUI.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapsModule.h"
@@ -1583,4 +1584,82 @@ TEST(PlayerEndToEnd, TheIslandSlotFileIsRescaledAtStartAndAConstructionDueWhileD
   EXPECT_NE(text().find(built), std::string::npos) << "built at full hit points within 5 s:\n" << text();
   server.Stop(30);
   EXPECT_FALSE(server.crashed()) << server.exitDescription() << "\n" << server.Tail();
+}
+
+
+// ---- the ship window's depot: a new player mounts the cannons it bought by the amount the
+// depot's drag and amount popup send, takes one back with a click, and hits a computer ship ----
+TEST(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  std::string error;
+  auto player = RegisterAndLogIn(rig.web(), "depocu", error);
+  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    PlayerSaveUtility::SaveLong(player->id, "Wallet_Gold", 100000);
+    files.AtSea(player->id, kMapNumber, kMapLayer, home);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  Sailor sailor(protocol, "depocu", player->token);
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { sailor.client.Step(now(), sailor.counters, &sailor.sea); }, done, act);
+  };
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(sailor.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
+  ASSERT_TRUE(until(60, [&] { return sailor.client.loggedIn() && sailor.sea.OwnShip() && sailor.sea.gold().has_value(); }))
+      << "log in: no ship or gold" << report();
+  ASSERT_TRUE(until(20, [&] { return !AuditLine(serverData, "login_bonus.day").empty(); })) << "login bonus" << report();
+  until(1, [] { return false; });
+  const int64_t gold = *sailor.sea.gold();
+
+  // --- step: twelve iron cannons from the market ---
+  const auto& layout = protocol.Template("Player")->layout;
+  const auto market = static_cast<uint8_t>(layout.IndexOf("PlayerMarketBuyerOnline"));
+  const auto cannons = static_cast<uint8_t>(layout.IndexOf("PlayerCannonInventoryOnline"));
+  constexpr uint32_t kBuy = net::RemoteCallId("PlayerMarketBuyerOnline", "CmdBuyMarketItemFrom");
+  double nextBuy = 0;
+  ASSERT_TRUE(until(20, [&] { return sailor.sea.gold() != gold; }, [&] {
+    if (now() < nextBuy) return;
+    nextBuy = now() + 2;
+    sailor.client.Command(market, kBuy, std::string("cannon_iron"), int32_t{12}, int32_t{0});
+  })) << "buy cannons: no answer" << report();
+  ASSERT_TRUE(until(5, [&] { return sailor.sea.gold() == gold - 96000; }))
+      << "buy cannons: gold " << sailor.sea.gold().value_or(-1) << report();
+  until(0.3, [] { return false; });
+  sailor.client.Command(market, kBuy, std::string("ball"), int32_t{2}, int32_t{0});
+  ASSERT_TRUE(until(10, [&] { return sailor.sea.gold() == gold - 99000; })) << "buy ammunition" << report();
+
+  // --- step: the depot's drag of the stack onto the ship (the popup's amount), then a click
+  // on the ship's stack that takes one back ---
+  const int32_t popupAmount = ShipDepotUI::DropAmount(12, PlayerCannonInventoryOnline::DefaultMaxEquippedCannons);
+  ASSERT_EQ(popupAmount, 12);
+  sailor.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdEquipCannon"),
+                        std::string("cannon_iron"), popupAmount);
+  until(0.5, [] { return false; });
+  sailor.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdUnequipCannon"),
+                        std::string("cannon_iron"), int32_t{1});
+  until(0.5, [] { return false; });
+
+  // --- step: the mounted cannons hit a computer ship ---
+  ASSERT_TRUE(until(15, [&] { return sailor.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight" << report();
+  const uint32_t targetId = sailor.sea.Nearest(ObjectKind::ComputerShip);
+  const bot::TemplateInfo* kind = sailor.sea.Find(targetId)->info;
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  auto chase = [&] { ChaseStep(protocol, sailor, targetId, now(), nextOrder, moveSeq); };
+  EXPECT_TRUE(until(45, [&] {
+    const auto* t = sailor.sea.Find(targetId);
+    return t && t->hp >= 0 && t->hp < kind->maxHp;
+  }, chase)) << "the mounted cannons hit the computer ship" << report();
+
+  sailor.client.Stop();
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }

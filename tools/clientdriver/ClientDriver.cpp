@@ -1,5 +1,6 @@
 #include "ClientDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -332,6 +333,22 @@ bool ClientDriver::ClickWorld(Vec2 world, int button) {
 
 void ClientDriver::Move(Vec2 pixel) {
   render::Input::Of(client_).QueueMouseMove(ToInput(pixel));
+  Frame();
+}
+
+bool ClientDriver::Drag(std::string_view from, Vec2 toPixel, int steps) {
+  auto start = PixelOf(from);
+  if (!start) return Fail("no active object named \"" + std::string(from) + "\"");
+  return Drag(*start, toPixel, 0, steps);
+}
+
+void ClientDriver::ButtonDown(int button) {
+  render::Input::Of(client_).QueueMouseButton(button, true);
+  Frame();
+}
+
+void ClientDriver::ButtonUp(int button) {
+  render::Input::Of(client_).QueueMouseButton(button, false);
   Frame();
 }
 

@@ -11,7 +11,7 @@
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/items/MojoPanelUI.h"
 #include "game/panels/hud/RewardMessageUI.h"
-#include "game/panels/loadout/ShipPanelUI.h"
+#include "game/panels/ship/ShipPanelUI.h"
 #include "game/panels/skill_tree/SkillTreePanelUI.h"
 #include "game/panels/hud/TopCurrencyUI.h"
 #include "game/player/PlayerStatsOnline.h"
