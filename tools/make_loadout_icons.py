@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the depot icons of the sail and pirate tables into data/Loadout (RGBA PNG, 32 x 32).
+"""Draws the depot icons of the cannon, sail and pirate tables into data/ (RGBA PNG, 32 x 32).
 
 Run once after changing an icon: python3 tools/make_loadout_icons.py
 The output is deterministic, so a re-run reproduces the committed files. Every icon is drawn
 here from circles, lines and boxes; they are dedicated to the public domain (CC0 1.0), see
 data/PICTURES_LICENSE.txt.
 
+  Combat/Cannons/<cannonId>   a barrel on a wheeled carriage, metal, length and bands by kind;
+                              the heal cannons carry a green cross, the dragon a muzzle flame
   Loadout/Sails/<sailId>      a mast with a square sail, cloth colour and patching by kind
   Loadout/Pirates/<pirateId>  a head with a bandana, bandana colour and extras by kind
 """
@@ -19,6 +21,82 @@ from make_ui_pictures import clamp01, lerp, round_rect, segment, write_png  # no
 
 def over(base, top, a):
     return lerp(base, top, clamp01(a))
+
+
+# --- cannons: a tapered barrel on a wheeled carriage; metal, length, bore and bands mark the kind ---
+
+def barrel_cover(px, py, ax, ay, bx, by, ra, rb):
+    """Coverage of a barrel from (ax, ay), radius ra, to (bx, by), radius rb; also its length
+    fraction and the signed distance from the axis over the radius (1 = the upper edge)."""
+    dx, dy = bx - ax, by - ay
+    length = math.hypot(dx, dy)
+    t = ((px - ax) * dx + (py - ay) * dy) / (length * length)
+    side = ((py - ay) * dx - (px - ax) * dy) / length
+    if t < 0 or t > 1:
+        return 0.0, t, 0.0
+    r = ra + (rb - ra) * t
+    end = min(t, 1 - t) * length
+    return clamp01(min(r + 0.5 - abs(side), end + 0.5)), t, side / r
+
+
+def cannon(metal, trim, wood=(112, 72, 38), muzzle=27.0, breech_r=4.2, muzzle_r=3.0, bands=1,
+           cross=None, flame=False):
+    ax, ay, by_ = 6.5, 13.5, 13.5 + (muzzle - 6.5) * 0.26
+
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        body, t, side = barrel_cover(px, py, ax, ay, muzzle, by_, breech_r, muzzle_r)
+        knob = clamp01(1.9 + 0.5 - math.hypot(px - (ax - 1.6), py - (ay - 0.4)))
+        block = clamp01(0.5 - round_rect(px - 5, py - 6, 15, 6, 1.5))
+        wheel_d = math.hypot(px - 11.5, py - 7)
+        wheel = clamp01(1.3 + 0.5 - abs(wheel_d - 4.2))
+        hub = clamp01(1.4 + 0.5 - wheel_d)
+        spokes = max(segment(px, py, 8.5, 4, 14.5, 10, 0.5), segment(px, py, 8.5, 10, 14.5, 4, 0.5)) \
+            if wheel_d < 4.2 else 0
+        fire = clamp01(3.0 + 0.5 - math.hypot(px - (muzzle + 2.2), py - (by_ + 0.6))) if flame else 0
+        plus = 0.0
+        if cross is not None:
+            cx, cy, arm = 7.5, 25, 2.6 + 1.8 * cross
+            plus = max(clamp01(0.5 - round_rect(px - (cx - arm), py - (cy - 1.3 - cross), 2 * arm, 2.6 + 2 * cross, 0.6)),
+                       clamp01(0.5 - round_rect(px - (cx - 1.3 - cross), py - (cy - arm), 2.6 + 2 * cross, 2 * arm, 0.6)))
+        a = max(body, knob, block, wheel, hub, spokes, fire, plus)
+        if a <= 0:
+            return (0, 0, 0, 0)
+        c = over((0, 0, 0), wood, max(block, wheel, hub))
+        c = over(c, tuple(v * 0.6 for v in wood), spokes)
+        c = over(c, tuple(v * 0.55 for v in wood), clamp01(0.5 - abs(wheel_d - 4.2) + 0.8) * wheel)
+        shade = 0.72 + 0.34 * clamp01((side + 1) / 2) if body > 0 else 0.8
+        m = tuple(min(255, v * shade) for v in metal)
+        if body > 0:
+            for k in range(bands):
+                at = 0.18 + 0.5 * k / max(bands, 1)
+                m = over(m, trim, clamp01(1.0 - abs(t - at) * (muzzle - ax)))
+            m = over(m, trim, clamp01(1.0 - (1 - t) * (muzzle - ax) / 1.4))  # the muzzle ring
+            bore = clamp01(0.9 - (1 - t) * (muzzle - ax)) * clamp01(1 - abs(side) * 1.6)
+            m = over(m, (16, 14, 12), bore)
+        c = over(c, m, max(body, knob))
+        if flame:
+            d = math.hypot(px - (muzzle + 2.2), py - (by_ + 0.6))
+            c = over(c, lerp((250, 230, 120), (230, 90, 30), clamp01(d / 3.2)), fire)
+        if cross is not None:
+            c = over(c, (80, 200, 110), plus)
+            c = over(c, (235, 255, 235), plus * clamp01(1.2 - abs(px - 7.5) - abs(py - 25) * 0.5) * 0.6)
+        return (*c, a * 255)
+    return pixel
+
+
+CANNONS = [
+    ("cannon_bronze", dict(metal=(206, 132, 58), trim=(140, 84, 34))),
+    ("cannon_iron", dict(metal=(104, 106, 114), trim=(60, 62, 70))),
+    ("cannon_long", dict(metal=(84, 96, 116), trim=(46, 54, 68), muzzle=30.5, breech_r=3.6, muzzle_r=2.4, bands=2)),
+    ("cannon_carronade", dict(metal=(58, 58, 64), trim=(30, 30, 34), wood=(84, 54, 30), muzzle=21.5,
+                              breech_r=5.0, muzzle_r=4.6)),
+    ("cannon_steel", dict(metal=(184, 194, 210), trim=(92, 104, 124), bands=2)),
+    ("cannon_royal", dict(metal=(232, 192, 84), trim=(160, 40, 52), wood=(132, 34, 44), bands=3)),
+    ("cannon_dragon", dict(metal=(150, 44, 34), trim=(232, 190, 80), wood=(40, 30, 28), bands=3, flame=True)),
+    ("cannon_heal_light", dict(metal=(216, 226, 216), trim=(70, 170, 100), wood=(150, 120, 84), cross=0.0)),
+    ("cannon_heal_grand", dict(metal=(232, 204, 112), trim=(60, 160, 90), wood=(150, 120, 84), bands=2, cross=1.0)),
+]
 
 
 # --- sails: a mast and yard with a bellied square sail; stripes and a trim mark the grade ---
@@ -107,6 +185,8 @@ PIRATES = [
 
 
 def main():
+    for cannon_id, look in CANNONS:
+        write_png(f"Combat/Cannons/{cannon_id}", 32, 32, cannon(**look))
     for sail_id, cloth, trim, stripes, patches in SAILS:
         write_png(f"Loadout/Sails/{sail_id}", 32, 32, sail(cloth, trim, stripes, patches))
     for pirate_id, look in PIRATES:

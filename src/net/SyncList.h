@@ -3,6 +3,7 @@
 // callback (operation, index, old item, new item). After the initial state only the
 // changes travel.
 //   SyncList<AuctionSlot> slots{this, &AuctionManager::OnSlotsChanged};
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -31,6 +32,9 @@ class SyncList final : public SyncObject {
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
   const std::vector<T>& items() const { return items_; }
+  // Counts every change of the items, on the server and as a client replays them: an index
+  // kept beside the list is current while the revision it was built at still holds.
+  uint64_t revision() const { return revision_; }
   void SetCallback(Callback cb) { callback_ = std::move(cb); }
 
   void Add(T item) { Insert(items_.size(), std::move(item), SyncListOp::Add); }
@@ -65,6 +69,7 @@ class SyncList final : public SyncObject {
     std::vector<T> v;
     if (!Read(r, v)) return false;
     items_ = std::move(v);
+    ++revision_;
     return true;
   }
   bool ReadDelta(NetworkReader& r) override {
@@ -77,6 +82,7 @@ class SyncList final : public SyncObject {
       T item{};
       if (op == SyncListOp::Add || op == SyncListOp::Insert || op == SyncListOp::Set) Read(r, item);
       if (!r.ok()) return false;
+      ++revision_;
       switch (op) {
         case SyncListOp::Add:
           items_.push_back(std::move(item));
@@ -125,6 +131,7 @@ class SyncList final : public SyncObject {
     Changed(op, index, T{}, items_[index]);
   }
   void Changed(SyncListOp op, size_t index, const T& oldItem, const T& newItem) {
+    ++revision_;
     if (Recording()) {
       if (op == SyncListOp::Clear) changes_.clear();  // nothing before a clear matters
       changes_.push_back({op, index, newItem});
@@ -136,6 +143,7 @@ class SyncList final : public SyncObject {
     if (callback_) callback_(op, index, oldItem, newItem);
   }
   std::vector<T> items_;
+  uint64_t revision_ = 0;
   std::vector<Change> changes_;
   Callback callback_;
 };

@@ -174,6 +174,8 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
       else if (t.name == "b") { bold = std::max(0, bold + (t.closing ? -1 : 1)); handled = true; }
       else if (t.name == "i") { italic = std::max(0, italic + (t.closing ? -1 : 1)); handled = true; }
       else if (t.name == "u") { underline = std::max(0, underline + (t.closing ? -1 : 1)); handled = true; }
+      // Accepted and not drawn; it does not yet keep its span from breaking at a space.
+      else if (t.name == "nobr") { handled = true; }
       else if (t.name == "color") {
         if (t.closing) { if (colors.size() > 1) colors.pop_back(); handled = true; }
         else {

@@ -25,10 +25,14 @@
 #include "e2e/E2eRig.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/guild/PlayerGuildOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/login_bonus/DailyMissionDefinition.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
+#include "game/panels/ship/ShipDepotUI.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/level/PlayerQuestOnline.h"
+#include "game/maps/MapsModule.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"
@@ -1285,5 +1289,377 @@ TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyM
   sailor->client.Stop();
   server.Stop(30);
   EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+}
+
+
+// ---- the quest window's commands and a coordinate marker's report: a voyage taken, a report
+// from afar refused, the ship sailed to the goal's cell and its report counted, the quest then
+// abandoned ----
+namespace {
+
+// The centre of a quest coordinate's cell, read from the shipped sea maps as a client reads it.
+engine::Vec2 CoordPoint(std::string_view coord) {
+  test::TempDir dir;
+  engine::WorldOptions o;
+  o.persistentDataPath = dir.path();
+  o.noGraphics = true;
+  engine::World w(o);
+  engine::World::Scope scope(w);
+  MapsModule::InstallShared(w);
+  return PlayerQuestOnline::TryParseCoordToWorld(coord, false).value_or(engine::Vec2{});
+}
+
+}  // namespace
+
+TEST(PlayerEndToEnd, TakesAVoyageSailsToItsCoordinateAndTheArrivalCountsOnlyThere) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  httplib::Client& web = rig.web();
+  std::string error;
+  auto player = RegisterAndLogIn(web, "kasif", error);
+  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+
+  // The voyage's first goal is cell BF 04 of the starting map; the captain left off 30 units
+  // from it.
+  const engine::Vec2 cell = CoordPoint("1/1:BF 04");
+  ASSERT_NE(cell, (engine::Vec2{})) << "the starting map has the cell";
+  const engine::Vec2 goal = WaterNear(protocol, cell, kTrophyMap);
+  const engine::Vec2 start = WaterNear(protocol, {cell.x + 30, cell.y}, kTrophyMap);
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-voyage");
+    files.AtSea(player->id, kTrophyMap, kMapLayer, start);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+  Sailor sailor(protocol, "kasif", player->token);
+  QuestMirror quests(protocol, sailor.sea, sailor.client);
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { sailor.client.Step(now(), sailor.counters, &quests); }, done, act);
+  };
+  ASSERT_TRUE(sailor.client.Start("127.0.0.1", rig.port(), now(), 60000) &&
+              until(60, [&] { return sailor.client.loggedIn() && sailor.sea.OwnShip() && quests.level > 0; }))
+      << "log in on the server" << report();
+
+  // --- step: the window's accept ---
+  const auto questIndex = quests.questIndex;
+  sailor.client.Command(questIndex, net::RemoteCallId("PlayerQuestOnline", "CmdAcceptQuest"), std::string("l01_voyage"));
+  ASSERT_TRUE(until(10, [&] { return quests.active.count("l01_voyage") == 1; })) << "l01_voyage accepted" << report();
+  EXPECT_EQ(quests.active["l01_voyage"], "0,0,0");
+
+  // --- step: a report from 30 units away is refused ---
+  constexpr uint32_t kReached = net::RemoteCallId("PlayerQuestOnline", "CmdNotifyCoordReached");
+  sailor.client.Command(questIndex, kReached, std::string("l01_voyage"), int32_t{0});
+  until(1.5, [] { return false; });
+  EXPECT_EQ(quests.active["l01_voyage"], "0,0,0") << "the server measures the distance itself";
+
+  // --- step: sail to the cell; the marker's report there counts ---
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  auto sail = [&] {
+    const auto* ship = sailor.sea.OwnShip();
+    if (!ship || now() < nextOrder) return;
+    nextOrder = now() + 1.0;
+    sailor.client.Command(protocol.player().moverIndex, protocol.player().moveCall, engine::Vec3{goal.x, goal.y, 0},
+                          ship->position, ++moveSeq);
+  };
+  ASSERT_TRUE(until(60, [&] { return engine::Vec2::Distance(sailor.sea.OwnShip()->position, goal) < 2.0f; }, sail))
+      << "sailed to " << goal.x << "," << goal.y << report();
+  sailor.client.Command(questIndex, kReached, std::string("l01_voyage"), int32_t{0});
+  ASSERT_TRUE(until(10, [&] { return quests.active["l01_voyage"] == "1,0,0"; }))
+      << "progress " << quests.active["l01_voyage"] << report();
+  sailor.client.Command(questIndex, kReached, std::string("l01_voyage"), int32_t{0});
+  until(1.5, [] { return false; });
+  EXPECT_EQ(quests.active["l01_voyage"], "1,0,0") << "a reached goal counts once";
+
+  // --- step: the window's abandon ---
+  sailor.client.Command(questIndex, net::RemoteCallId("PlayerQuestOnline", "CmdAbandonQuest"), std::string("l01_voyage"));
+  ASSERT_TRUE(until(10, [&] { return quests.active.empty(); })) << "abandoned" << report();
+  EXPECT_FALSE(quests.completed.count("l01_voyage"));
+  EXPECT_EQ(quests.unreadable + sailor.sea.unreadable() + sailor.counters.malformed, 0u) << "unreadable messages";
+  sailor.client.Stop();
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean" << report();
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+}
+
+
+// ---- guilds: one player founds "Harbor" [HRB], another finds it by searching "har",
+// applies and is accepted; both read the same guild on both ships, and a help call of the
+// second reaches the first ----
+namespace {
+
+// The guild fields of every player ship a client sees, and the guild answers to its owner.
+struct GuildMirror : bot::BotListener {
+  using Head = bot::Fields<&PlayerGuildOnline::guildId, &PlayerGuildOnline::guildName, &PlayerGuildOnline::guildTag>;
+  struct Seen {
+    int32_t id = 0;
+    std::string name, tag;
+  };
+  GuildMirror(const bot::GameProtocol& protocol, bot::SeaView& sea)
+      : sea(sea), guild(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerGuildOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.prefabId == "Player") Apply(m.netId, m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (ships.contains(m.netId)) Apply(m.netId, m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kMessage = net::RemoteCallId("PlayerGuildOnline", "TargetGuildMessage");
+    constexpr uint32_t kSearch = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveSearchResults");
+    constexpr uint32_t kApplied = net::RemoteCallId("PlayerGuildOnline", "TargetApplyResult");
+    constexpr uint32_t kHelp = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveHelpCall");
+    constexpr uint32_t kHelpResult = net::RemoteCallId("PlayerGuildOnline", "TargetHelpCallResult");
+    bool ok = true;
+    if (h.functionId == kMessage) {
+      std::string text;
+      if ((ok = net::Read(args, text))) messages.push_back(text);
+    } else if (h.functionId == kSearch) {
+      std::vector<GuildSearchResult> results;
+      int32_t pending = 0;
+      if ((ok = net::Read(args, results) && net::Read(args, pending))) searches.push_back(std::move(results));
+    } else if (h.functionId == kApplied) {
+      bool success = false;
+      if ((ok = net::Read(args, success) && net::Read(args, pendingGuildId)) && !success) pendingGuildId = -1;
+    } else if (h.functionId == kHelp) {
+      std::string who, where, coord;
+      if ((ok = net::Read(args, who) && net::Read(args, where) && net::Read(args, coord)))
+        helpCalls.push_back(who + "|" + where + "|" + coord);
+    } else if (h.functionId == kHelpResult) {
+      std::string key, fallback;
+      int32_t n = 0;
+      if ((ok = net::Read(args, key) && net::Read(args, fallback) && net::Read(args, n))) helpResults.emplace_back(key, n);
+    } else {
+      sea.OnRpc(h, args, now);
+    }
+    if (!ok) ++unreadable;
+  }
+  void Apply(uint32_t netId, std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != guild) return;
+      Head::Values v;
+      if (!Head::Read(blob, full, v)) return void(++unreadable);
+      Seen& s = ships[netId];
+      if (std::get<0>(v)) s.id = *std::get<0>(v);
+      if (std::get<1>(v)) s.name = *std::get<1>(v);
+      if (std::get<2>(v)) s.tag = *std::get<2>(v);
+    });
+  }
+  Seen Of(uint32_t netId) const {
+    auto it = ships.find(netId);
+    return it == ships.end() ? Seen{} : it->second;
+  }
+
+  bot::SeaView& sea;
+  uint8_t guild;
+  std::map<uint32_t, Seen> ships;
+  std::vector<std::string> messages, helpCalls;
+  std::vector<std::vector<GuildSearchResult>> searches;
+  std::vector<std::pair<std::string, int32_t>> helpResults;
+  int32_t pendingGuildId = 0;
+  int unreadable = 0;
+};
+
+}  // namespace
+
+TEST(PlayerEndToEnd, TwoPlayersFoundAndJoinAGuildSeeTheTagOnBothShipsAndAHelpCallArrives) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  std::string error;
+  auto founder = RegisterAndLogIn(rig.web(), "kaptan", error);
+  ASSERT_TRUE(founder) << error;
+  auto joiner = RegisterAndLogIn(rig.web(), "tayfa", error);
+  ASSERT_TRUE(joiner) << error;
+  const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+  ASSERT_TRUE(WriteAccounts(rig.serverData(), *founder, at, *joiner, WaterNear(protocol, at + engine::Vec2{3, 0})));
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+
+  Sailor a(protocol, "kaptan", founder->token), b(protocol, "tayfa", joiner->token);
+  GuildMirror ma(protocol, a.sea), mb(protocol, b.sea);
+  auto until = [&](double seconds, const std::function<bool()>& done) {
+    return rig.Until(seconds, [&] {
+      a.client.Step(rig.now(), a.counters, &ma);
+      b.client.Step(rig.now(), b.counters, &mb);
+    }, done);
+  };
+  ASSERT_TRUE(a.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
+  ASSERT_TRUE(b.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
+  ASSERT_TRUE(until(60, [&] { return a.sea.OwnShip() && b.sea.OwnShip(); })) << "both at sea" << report();
+  const uint32_t shipA = a.client.shipNetId(), shipB = b.client.shipNetId();
+  // Each sees the other's ship, and the guild component has applied the store's (empty) answer.
+  ASSERT_TRUE(until(30, [&] { return a.sea.Find(shipB) && b.sea.Find(shipA); })) << "in sight of each other" << report();
+  until(1.5, [] { return false; });
+
+  const uint8_t guild = ma.guild;
+  constexpr uint32_t kCreate = net::RemoteCallId("PlayerGuildOnline", "CmdCreateGuild");
+  constexpr uint32_t kSearch = net::RemoteCallId("PlayerGuildOnline", "CmdSearchGuilds");
+  constexpr uint32_t kApply = net::RemoteCallId("PlayerGuildOnline", "CmdApplyToGuild");
+  constexpr uint32_t kAccept = net::RemoteCallId("PlayerGuildOnline", "CmdAcceptApplication");
+  constexpr uint32_t kHelp = net::RemoteCallId("PlayerGuildOnline", "CmdCallForHelp");
+  a.client.Command(guild, kCreate, std::string("Harbor"), std::string("HRB"));
+  ASSERT_TRUE(until(10, [&] { return ma.Of(shipA).tag == "HRB" && mb.Of(shipA).tag == "HRB"; }))
+      << "the founder's tag reaches both clients: " << ma.Of(shipA).tag << "/" << mb.Of(shipA).tag << report();
+  const int32_t harbor = ma.Of(shipA).id;
+  EXPECT_GT(harbor, 0);
+  EXPECT_EQ(ma.Of(shipA).name, "Harbor");
+  EXPECT_EQ(ma.messages.back(), "Filo oluşturuldu!");
+
+  b.client.Command(guild, kSearch, std::string("har"));
+  ASSERT_TRUE(until(10, [&] { return !mb.searches.empty(); })) << "search: no results" << report();
+  ASSERT_EQ(mb.searches.back().size(), 1u);
+  EXPECT_EQ(mb.searches.back()[0].guildId, harbor);
+  EXPECT_EQ(mb.searches.back()[0].guildTag, "HRB");
+
+  b.client.Command(guild, kApply, harbor);
+  ASSERT_TRUE(until(10, [&] { return mb.pendingGuildId == harbor; })) << "apply: " << mb.pendingGuildId << report();
+  a.client.Command(guild, kAccept, joiner->id);
+  ASSERT_TRUE(until(10, [&] {
+    for (const GuildMirror* m : {&ma, &mb})
+      for (uint32_t ship : {shipA, shipB})
+        if (m->Of(ship).id != harbor || m->Of(ship).tag != "HRB") return false;
+    return true;
+  })) << "both clients read Harbor [HRB] on both ships: " << ma.Of(shipB).tag << "/" << mb.Of(shipB).tag << report();
+
+  b.client.Command(guild, kHelp);
+  ASSERT_TRUE(until(10, [&] { return !ma.helpCalls.empty() && !mb.helpResults.empty(); })) << "help call" << report();
+  EXPECT_EQ(ma.helpCalls.front().substr(0, ma.helpCalls.front().find('|')), "tayfa");
+  EXPECT_NE(ma.helpCalls.front().find("|" + std::to_string(kMapNumber) + "/" + std::to_string(kMapLayer) + "|"),
+            std::string::npos) << ma.helpCalls.front();
+  EXPECT_EQ(mb.helpResults.front(), std::make_pair(std::string("GUILD_HELP_SENT"), int32_t{1}));
+  EXPECT_TRUE(mb.helpCalls.empty()) << "the caller is not called";
+  EXPECT_EQ(ma.unreadable + mb.unreadable + a.sea.unreadable() + b.sea.unreadable() + a.counters.malformed +
+                b.counters.malformed, 0u);
+
+  a.client.Stop();
+  b.client.Stop();
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean" << report();
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+}
+
+// ---- guild islands: the slot file of an older server (four columns, hit points against the
+// old tier maximums) is rewritten at start with eight columns on today's maximums, and a
+// construction whose finish time passed while the server was down completes within 5 s ----
+TEST(PlayerEndToEnd, TheIslandSlotFileIsRescaledAtStartAndAConstructionDueWhileDownCompletes) {
+  test::TempDir dir;
+  const std::string serverData = (dir / "server").string();
+  std::filesystem::create_directories(std::filesystem::path(serverData) / "islands");
+  const std::filesystem::path slots = std::filesystem::path(serverData) / "islands" / "island_slots.dat";
+  const int64_t past = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() - 600;
+  test::WriteText(slots, "3\t1\t1\t2500000\n3\t2\t1\t0\tTrue\t" + std::to_string(past) + "\tFalse\t0\n");
+  auto tier1 = nlohmann::json::parse(engine::ReadFileText(engine::SourceDataDir() / "Tower" / "tier1.json").value_or(""),
+                                     nullptr, false);
+  ASSERT_TRUE(tier1.is_object());
+  const int64_t max1 = tier1.value("maxHp", int64_t{0});
+  ASSERT_GT(max1, 0);
+  const std::string rescaled = "3\t1\t1\t" + std::to_string(max1 / 4) + "\tFalse\t0\tFalse\t" + std::to_string(max1) + "\n";
+  const std::string built = "3\t2\t1\t" + std::to_string(max1) + "\tFalse\t0\tFalse\t" + std::to_string(max1) + "\n";
+
+  bot::ServerProcess server;
+  server.KeepLogIn((dir / "server.log").string());
+  const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
+  ASSERT_TRUE(port && server.Start(TDW_BINARY, port, serverData, {}));
+  const auto until = Clock::now() + 60s;
+  while (!server.listening() && server.Pump() && Clock::now() < until) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(server.listening()) << server.Tail();
+  auto text = [&] { return engine::ReadFileText(slots).value_or(""); };
+  // The registry loads in the server's first frames, beside the listening line.
+  const auto started = Clock::now();
+  auto waitFor = [&](const std::string& line, std::chrono::seconds limit) {
+    while (text().find(line) == std::string::npos && Clock::now() - started < limit && server.Pump())
+      std::this_thread::sleep_for(20ms);
+  };
+  waitFor(rescaled, 3s);
+  EXPECT_NE(text().find(rescaled), std::string::npos) << "rewritten at start with eight columns:\n" << text();
+  waitFor(built, 8s);
+  EXPECT_NE(text().find(built), std::string::npos) << "built at full hit points within 5 s:\n" << text();
+  server.Stop(30);
+  EXPECT_FALSE(server.crashed()) << server.exitDescription() << "\n" << server.Tail();
+}
+
+
+// ---- the ship window's depot: a new player mounts the cannons it bought by the amount the
+// depot's drag and amount popup send, takes one back with a click, and hits a computer ship ----
+TEST(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  std::string error;
+  auto player = RegisterAndLogIn(rig.web(), "depocu", error);
+  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    PlayerSaveUtility::SaveLong(player->id, "Wallet_Gold", 100000);
+    files.AtSea(player->id, kMapNumber, kMapLayer, home);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  Sailor sailor(protocol, "depocu", player->token);
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { sailor.client.Step(now(), sailor.counters, &sailor.sea); }, done, act);
+  };
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(sailor.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
+  ASSERT_TRUE(until(60, [&] { return sailor.client.loggedIn() && sailor.sea.OwnShip() && sailor.sea.gold().has_value(); }))
+      << "log in: no ship or gold" << report();
+  ASSERT_TRUE(until(20, [&] { return !AuditLine(serverData, "login_bonus.day").empty(); })) << "login bonus" << report();
+  until(1, [] { return false; });
+  const int64_t gold = *sailor.sea.gold();
+
+  // --- step: twelve iron cannons from the market ---
+  const auto& layout = protocol.Template("Player")->layout;
+  const auto market = static_cast<uint8_t>(layout.IndexOf("PlayerMarketBuyerOnline"));
+  const auto cannons = static_cast<uint8_t>(layout.IndexOf("PlayerCannonInventoryOnline"));
+  constexpr uint32_t kBuy = net::RemoteCallId("PlayerMarketBuyerOnline", "CmdBuyMarketItemFrom");
+  double nextBuy = 0;
+  ASSERT_TRUE(until(20, [&] { return sailor.sea.gold() != gold; }, [&] {
+    if (now() < nextBuy) return;
+    nextBuy = now() + 2;
+    sailor.client.Command(market, kBuy, std::string("cannon_iron"), int32_t{12}, int32_t{0});
+  })) << "buy cannons: no answer" << report();
+  ASSERT_TRUE(until(5, [&] { return sailor.sea.gold() == gold - 96000; }))
+      << "buy cannons: gold " << sailor.sea.gold().value_or(-1) << report();
+  until(0.3, [] { return false; });
+  sailor.client.Command(market, kBuy, std::string("ball"), int32_t{2}, int32_t{0});
+  ASSERT_TRUE(until(10, [&] { return sailor.sea.gold() == gold - 99000; })) << "buy ammunition" << report();
+
+  // --- step: the depot's drag of the stack onto the ship (the popup's amount), then a click
+  // on the ship's stack that takes one back ---
+  const int32_t popupAmount = ShipDepotUI::DropAmount(12, PlayerCannonInventoryOnline::DefaultMaxEquippedCannons);
+  ASSERT_EQ(popupAmount, 12);
+  sailor.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdEquipCannon"),
+                        std::string("cannon_iron"), popupAmount);
+  until(0.5, [] { return false; });
+  sailor.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdUnequipCannon"),
+                        std::string("cannon_iron"), int32_t{1});
+  until(0.5, [] { return false; });
+
+  // --- step: the mounted cannons hit a computer ship ---
+  ASSERT_TRUE(until(15, [&] { return sailor.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight" << report();
+  const uint32_t targetId = sailor.sea.Nearest(ObjectKind::ComputerShip);
+  const bot::TemplateInfo* kind = sailor.sea.Find(targetId)->info;
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  auto chase = [&] { ChaseStep(protocol, sailor, targetId, now(), nextOrder, moveSeq); };
+  EXPECT_TRUE(until(45, [&] {
+    const auto* t = sailor.sea.Find(targetId);
+    return t && t->hp >= 0 && t->hp < kind->maxHp;
+  }, chase)) << "the mounted cannons hit the computer ship" << report();
+
+  sailor.client.Stop();
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
   EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }

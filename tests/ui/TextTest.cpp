@@ -107,11 +107,11 @@ TEST(TextTest, MarkupSetsStylesAndPlayerTextIsEscaped) {
   base.size = 20;
   auto p = ui::RichText::Parse(
       "a<b>B</b><color=#FF000080>c</color><size=150%>d</size><i><size=+2>e</size></i><link=\"q1\">f</link>"
-      "<noparse><b></noparse><foo>",
+      "<noparse><b></noparse><foo><nobr>1/5</nobr>",
       base, true);
   std::u32string shown;
   for (auto& c : p.chars) shown.push_back(c.cp);
-  EXPECT_TRUE(shown == U"aBcdef<b><foo>");
+  EXPECT_TRUE(shown == U"aBcdef<b><foo>1/5");
   auto style = [&](size_t i) { return p.styles[p.chars[i].style]; };
   EXPECT_FALSE(style(0).bold);
   EXPECT_TRUE(style(1).bold);

@@ -1,5 +1,6 @@
 #include "ClientDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -281,6 +282,27 @@ bool ClientDriver::Press(Vec2 pixel, int button) {
   return true;
 }
 
+bool ClientDriver::Drag(Vec2 from, Vec2 to, int button, int steps) {
+  for (Vec2 p : {from, to})
+    if (p.x < 0 || p.y < 0 || p.x >= options_.width || p.y >= options_.height) return Fail("the pixel lies outside the frame");
+  render::Input& in = render::Input::Of(client_);
+  in.QueueMouseMove(ToInput(from));
+  Frame();
+  in.QueueMouseMove(ToInput(from));
+  in.QueueMouseButton(button, true);
+  Frame();
+  const int n = steps < 1 ? 1 : steps;
+  for (int k = 1; k <= n; ++k) {
+    const float t = static_cast<float>(k) / static_cast<float>(n);
+    in.QueueMouseMove(ToInput({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}));
+    Frame();
+  }
+  in.QueueMouseMove(ToInput(to));
+  in.QueueMouseButton(button, false);
+  Frame();
+  return true;
+}
+
 bool ClientDriver::Click(std::string_view name, int button) {
   engine::GameObject* target = Find(name);
   if (!target) return Fail("no active object named \"" + std::string(name) + "\"");
@@ -311,6 +333,22 @@ bool ClientDriver::ClickWorld(Vec2 world, int button) {
 
 void ClientDriver::Move(Vec2 pixel) {
   render::Input::Of(client_).QueueMouseMove(ToInput(pixel));
+  Frame();
+}
+
+bool ClientDriver::Drag(std::string_view from, Vec2 toPixel, int steps) {
+  auto start = PixelOf(from);
+  if (!start) return Fail("no active object named \"" + std::string(from) + "\"");
+  return Drag(*start, toPixel, 0, steps);
+}
+
+void ClientDriver::ButtonDown(int button) {
+  render::Input::Of(client_).QueueMouseButton(button, true);
+  Frame();
+}
+
+void ClientDriver::ButtonUp(int button) {
+  render::Input::Of(client_).QueueMouseButton(button, false);
   Frame();
 }
 

@@ -118,6 +118,14 @@ class ClientDriver {
   bool ClickWorld(Vec2 world, int button = 0);
   void Move(Vec2 pixel);
   bool MoveTo(std::string_view name);
+  // Presses at one pixel, moves to the other in `steps` even steps a frame each, releases.
+  bool Drag(Vec2 fromPixel, Vec2 toPixel, int button = 0, int steps = 8);
+  // Presses the left button over a named object, moves the pointer to `toPixel` over a few
+  // frames (past the drag threshold) and releases it there.
+  bool Drag(std::string_view from, Vec2 toPixel, int steps = 6);
+  // The pointer button alone, where the pointer is.
+  void ButtonDown(int button = 0);
+  void ButtonUp(int button = 0);
   void Key(render::Key key);
   void KeyDown(render::Key key);
   void KeyUp(render::Key key);

@@ -19,20 +19,20 @@ void ListenToQuests(engine::World& world) {
   n.eventQuests.exists = [] { return EventQuestManager::Instance() != nullptr; };
   n.eventQuests.dayKey = [] {
     auto* m = EventQuestManager::Instance();
-    return m ? m->eventDayKey : std::string();
+    return m ? m->eventDayKey.Value() : std::string();
   };
   n.eventQuests.todaysIds = [] {
     auto* m = EventQuestManager::Instance();
-    return m ? m->todaysEventQuestIds : std::string();
+    return m ? m->todaysEventQuestIds.Value() : std::string();
   };
   n.eventQuests.isTodays = &EventQuestManager::IsTodaysEventQuest;
   n.eventQuests.useOwnSlots = [] {
     auto* m = EventQuestManager::Instance();
-    return m && m->eventQuestsUseOwnSlots;
+    return m && m->eventQuestsUseOwnSlots.Value();
   };
   n.eventQuests.maxActiveEventQuests = [] {
     auto* m = EventQuestManager::Instance();
-    return m ? m->maxActiveEventQuests : 2;
+    return m ? static_cast<int>(m->maxActiveEventQuests.Value()) : 2;
   };
   n.isWinterNpcName = &WinterEventManager::IsWinterNpcName;
   n.winterQuestCompleted = &WinterEventManager::ServerOnQuestCompleted;
@@ -54,8 +54,7 @@ void ListenToQuests(engine::World& world) {
 }
 
 void InstallNeighbours(engine::World& world) {
-  if (!EventQuestManager::Instance())
-    world.CreateObject(EventQuestManager::kObjectName)->AddComponent<EventQuestManager>();
+  EventQuestManager::EnsureSceneObject(world);
   if (!InvadersRaidEventManager::Instance())
     world.CreateObject("InvadersRaidEventManager")->AddComponent<InvadersRaidEventManager>();
 }

@@ -4,10 +4,13 @@
 #include "engine/World.h"
 #include "game/common/GameEvent.h"
 #include "game/common/GuildMembership.h"
+#include "game/guild/GuildIslands.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/IslandManager.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/LevelEvents.h"
+#include "game/player/OnlineAccountRegistry.h"
+#include "net/NetworkServer.h"
 
 namespace tdw::GuildModule {
 
@@ -18,19 +21,38 @@ void InstallShared(engine::World& world) {
   });
 }
 
-void InstallServer(engine::World& world) {
+bool InstallServer(engine::World& world) {
   world.prefs().SetShardRule(&GuildManagerOnline::PreferenceShardOf);
   if (!world.GetSingleton<GuildManagerOnline>()) {
     auto* store = world.CreateObject("GuildManagerOnline")->AddComponent<GuildManagerOnline>();
     // The length the load-test scenarios assume.
     store->leaveApplyCooldownHours = 24;
   }
-  if (!world.GetSingleton<IslandManager>()) world.CreateObject("IslandManager")->AddComponent<IslandManager>();
+  return InstallIslands(world);
 }
+
+bool InstallIslands(engine::World& world) {
+  if (world.GetSingleton<IslandManager>()) return true;
+  // The islands first: the registry looks for them as it starts.
+  bool ok = GuildIslands::Build(world);
+  auto* islands = world.CreateObject("IslandManager")->AddComponent<IslandManager>();
+  ok = GuildIslands::CheckTiers(islands->towerDataDefinitions) && ok;
+  return ok;
+}
+
+void InstallClientScene(engine::World& world) { InstallIslands(world); }
 
 void ListenServer(engine::World& world) {
   ListenToPlayer(world);
   ListenToCombat(world);
+  // An island's notice reaches the owner guild's connected players as a short notice.
+  GameEvent<IslandOwnerNotice>::Subscribe(world, [&world](const IslandOwnerNotice& e) {
+    for (const auto& [id, c] : net::NetworkServer::For(world).connections()) {
+      engine::GameObject* player = c ? OnlineAccountRegistry::LivePlayerOf(*c) : nullptr;
+      auto* guild = player ? player->GetComponent<PlayerGuildOnline>() : nullptr;
+      if (guild && guild->guildId.Value() == e.guildId) guild->RpcSelfMessage(c.get(), e.text);
+    }
+  });
   GameEvent<GuildMemberLevelKnown>::Subscribe(world, [&world](const GuildMemberLevelKnown& e) {
     if (auto* guilds = world.GetSingleton<GuildManagerOnline>()) guilds->ServerSyncMemberLevel(e.accountId, e.level);
   });

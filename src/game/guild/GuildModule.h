@@ -11,8 +11,13 @@ namespace tdw::GuildModule {
 // Who sails for which guild, for the earlier subsystems (both sides).
 void InstallShared(engine::World& world);
 // The server's scene objects, at every start: the guild store (its keys kept per guild in the
-// preferences store) and the island registry.
-void InstallServer(engine::World& world);
+// preferences store), the guild islands and the island registry; false when the island data
+// or the tower tiers are refused.
+bool InstallServer(engine::World& world);
+// The guild islands under their sea maps and the island registry (both sides).
+bool InstallIslands(engine::World& world);
+// The client scene's guild islands and its copy of the registry.
+void InstallClientScene(engine::World& world);
 // The server's subscriptions to the earlier subsystems' events, once per world.
 void ListenServer(engine::World& world);
 // The guild records follow the session subsystem's events (a player's new name).

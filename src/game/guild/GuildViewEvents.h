@@ -15,6 +15,8 @@ class GameObject;
 
 namespace tdw {
 
+class PlayerGuildOnline;
+
 // --- the guild window ---
 struct GuildMemberListShown {
   std::vector<GuildMemberSnapshot> members, applications;
@@ -48,9 +50,11 @@ struct GuildBankShown {};
 
 // --- tag labels ---
 // The labels redraw: those of `ship` only, or every label when it is null (the colours follow
-// the local player's friend and enemy lists).
+// the local player's friend and enemy lists). `localGuild` is the local player's guild
+// component, found once for the whole pass (null without a local player).
 struct GuildTagsRedrawAsked {
   const engine::GameObject* ship = nullptr;
+  const PlayerGuildOnline* localGuild = nullptr;
 };
 
 // --- help calls ---

@@ -1,26 +1,146 @@
 #pragma once
-// The server's registry of guild islands. The islands themselves (slots, towers, capture and
-// their files) come with the guild islands; so far the registry keeps the owning guild's tag
-// by island id, as the islands set it when an island changes hands, and answers the world
-// map.
+// The server's registry of guild islands: who owns each island, its tower tier, the twelve
+// tower slots of every island with their construction and repair, the two island files that
+// keep all of it over restarts, and the records the guild panels show. The island objects
+// (IslandRuntime) and the tower tiers are scene and resource data; the towers themselves are
+// spawned by the island towers.
+//
+// Server operations ("Server...") refuse to run off the server and log a warning naming
+// themselves. Hit points from combat only mark the slot table dirty: the slot file follows
+// within HpSaveInterval, and at once on every structural change or a forced save.
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/World.h"
+#include "game/common/GameMessages.h"
+#include "game/guild/IslandRules.h"
+#include "game/guild/IslandRuntime.h"
 #include "util/Text.h"
 
 namespace tdw {
 
+class IslandTowerIdentity;
+
+// A tower tier's statistics (one file per tier under the resource folder "Tower").
+struct IslandTowerDefinition {
+  int32_t towerTier = 0;
+  std::string towerName, towerIcon, previewImage;
+  int32_t maxHp = 0, damage = 0;
+  float reloadTime = 0;
+  int64_t goldCost = 0, pearlCost = 0;
+  int32_t buildMinutes = 0;
+};
+
+// A tower tier's look: the tower templates of unowned and owned islands.
+struct IslandDefinition {
+  int32_t towerTier = 0;
+  std::string towerName = "Leviathan";
+  std::vector<std::string> neutralTowerTemplates, ownedTowerTemplates;
+  std::string towerIcon;
+};
+
+// An owner notice for the connected members of a guild (the client shows it in the notice
+// area); raised on the server world.
+struct IslandOwnerNotice {
+  int32_t guildId = 0;
+  std::string text;
+};
+
 class IslandManager : public engine::Component, public engine::WorldSingleton<IslandManager> {
  public:
   static constexpr int MaxIslandId = 24;
+  static constexpr double HpSaveInterval = 10.0;
+  static constexpr double BuildCheckInterval = 5.0;
+  static constexpr const char* FolderName = "islands";
+  static constexpr const char* OwnersFile = "island_owners.dat";
+  static constexpr const char* SlotsFile = "island_slots.dat";
+  static constexpr const char* TowerFolder = "Tower";
 
+  // ---- scene data ----
+  std::vector<IslandDefinition> towerDefinitions;
+  std::vector<IslandTowerDefinition> towerDataDefinitions;
+  std::string sharedEmptySlotIcon;
+  int32_t defaultTowerTier = 0;
+  std::vector<int32_t> activeTowerSlots{1, 3, 5, 7, 9, 11};
+  float respawnDelay = 4.5f;
+
+  // ---- tables ----
+  std::map<int32_t, int32_t> islandOwners;
   std::map<int32_t, std::string> islandOwnerTags;
-  // The owning guild's id by island id, beside its tag.
-  std::map<int32_t, int32_t> islandOwnerGuilds;
+  std::map<int32_t, int64_t> islandCaptureTimestamps;
+  std::map<int32_t, int32_t> islandTowerTiers;
+  std::map<int32_t, std::vector<IslandTowerIdentity*>> spawnedTowers;
+  std::map<int32_t, std::vector<IslandSlotData>> islandSlotData;
+
+  // ---- timers and repair tuning ----
+  bool hpSaveDirty = false;
+  float hpSaveTimer = 0, buildCheckTimer = 0, repairCheckTimer = 0;
+  int32_t repairHpPerTick = 100000;
+  float repairTickSeconds = 60;
+  float underAttackSeconds = 60;
+  int64_t repairStartGoldCost = 1'000'000;
+  std::map<int64_t, double> repairNextTick;    // slot key -> network time
+  std::map<int64_t, double> towerLastHitTime;  // slot key -> network time
+
+  // ---- lookups ----
+  const IslandTowerDefinition* GetTowerDataDefinition(int tier) const;
+  const IslandDefinition* GetTowerDefinition(int tier) const;
+  int32_t GetMaxTowerTier() const;
+  int32_t GetIslandTowerTier(int islandId) const;
+  IslandRuntime* FindIslandRuntime(int islandId) const;
+  IslandTowerIdentity* FindSpawnedTower(int islandId, int slotIndex) const;
+  bool IsDefaultActiveSlot(int slotIndex) const;
+
+  // ---- slot table ----
+  void EnsureIslandSlotData(int islandId);
+  void ResetIslandSlotData(int islandId);
+  IslandSlotData* GetIslandSlotData(int islandId, int slotIndex);
+  void ServerClearSlot(int islandId, IslandSlotData* slot);
+  static void ServerUpdateRuntimeSlotData(IslandRuntime* island, const IslandSlotData& slot);
+
+  // ---- files ----
+  std::string FolderPath() const;
+  void EnsureDir() const;
+  void ServerLoadOwners();
+  void ServerSaveOwners();
+  void ServerLoadSlotData();
+  void ServerSaveSlotData();
+  void ServerResumeRepairsAfterLoad();
+  bool ServerRescaleTowerHpToDefinitions(const std::map<int64_t, int64_t>& savedMaxHp);
+  // Writes a pending hit-point change now (the quit and the daily restart's save-all call it).
+  void ServerForceSaveNow();
+  // Counts the writes of the slot file that failed (the next save writes the tables again).
+  int slotSaveFailures = 0;
+
+  // ---- building and repair ----
+  bool ServerBuildOrChangeTower(int guildId, int islandId, int slotIndex, int targetTier, std::string& error);
+  std::string GetTowerChangeBlockReason(const GuildTowerSlotSnapshot& s) const;
+  bool AreAllIslandSlotsBuilt(int islandId);
+  bool ServerCanStartRepair(int guildId, int islandId, int slotIndex, std::string& error);
+  bool ServerRepairTower(int guildId, int islandId, int slotIndex, int64_t& repairCost, std::string& error);
+  void ServerStopRepair(int islandId, IslandSlotData* slot);
+  void ServerOnTowerHit(int islandId, int slotIndex);
+  void ServerUpdateSlotHp(int islandId, int slotIndex, int hitPoints);
+  bool IsTowerUnderAttack(int islandId, int slotIndex) const;
+  void ServerNotifyOwnerGuild(int islandId, const std::string& format);
+  void ServerTickRepairs();
+  void ServerCheckBuildCompletions();
+  // The towers of an island spawn again (the island towers do it; nothing until then).
+  void SpawnIsland(int islandId);
+  void SpawnAllIslands();
+
+  // ---- records ----
+  GuildTowerSlotSnapshot GetTowerSlotSnapshot(int islandId, int slotIndex);
+  GuildTowerSlotSnapshot GetTowerSlotSnapshotWithSelection(int islandId, int slotIndex, int selectedTier);
+  std::vector<OwnedIslandInfo> GetOwnedIslands(int guildId);
+  std::vector<int32_t> BuildSlotTiers(int islandId) const;
+  std::vector<int32_t> BuildSlotHpPercents(int islandId) const;
 
   // The owners the world map shows, as parallel lists of island ids (1..24, ascending) and
   // trimmed tags; an island without a tag is left out.
@@ -36,17 +156,36 @@ class IslandManager : public engine::Component, public engine::WorldSingleton<Is
 
   // A guild's new tag goes onto the islands it owns.
   void ServerRelabelGuild(int guildId, const std::string& tag) {
-    for (const auto& [island, owner] : islandOwnerGuilds)
+    for (const auto& [island, owner] : islandOwners)
       if (owner == guildId) islandOwnerTags[island] = tag;
   }
 
   // The market discount the guild's islands earn, as a fraction (0.03 per owned island). The
-  // owners of islands come with the island towers; until then no guild owns one.
+  // capture of islands comes with the island towers; until then no guild owns one.
   float GetGuildMarketDiscount(int /*guildId*/) const { return 0.0f; }
 
+  static std::string L(std::string_view key, std::string_view turkishFallback);
+
  protected:
-  void Awake() override { world().SetSingleton<IslandManager>(this); }
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  // The quit may stop the network before this runs: a pending change is written regardless
+  // (only a server marks the table dirty).
+  void OnApplicationQuit() override;
   void OnDestroy() override { world().ClearSingleton<IslandManager>(this); }
+
+ private:
+  bool Running() const;
+  bool Server(std::string_view op) const;
+  void LoadTowerDefinitions();
+  void MarkHpDirty() { hpSaveDirty = true; }
+  void WriteSlotFile();
+  void UpdateMirror(int islandId, const IslandSlotData& slot);
+  GuildTowerSlotSnapshot Snapshot(int islandId, int slotIndex, std::optional<int> selectedTier);
+
+  mutable std::map<int32_t, engine::Handle<IslandRuntime>> runtimes_;
+  mutable int64_t runtimesScannedFrame_ = -1;
 };
 
 }  // namespace tdw

@@ -24,6 +24,8 @@ class IslandTowerIdentity : public engine::Component, public HitPoints, public S
   int32_t pendingDamage = 0;
   // 0 or below: no owner.
   int32_t ownerGuildId = 0;
+  // The island and slot the tower stands on (0: none).
+  int32_t islandId = 0, slotIndex = 0;
   double smokeEndTime = 0;
   double SmokeEndTime() const override { return smokeEndTime; }
   void SetSmokeEndTime(double end) override { smokeEndTime = end; }

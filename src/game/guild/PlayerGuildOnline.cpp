@@ -16,6 +16,7 @@
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "util/Text.h"
 
@@ -381,10 +382,17 @@ void PlayerGuildOnline::RefreshIslandDiscountUI() {
   ViewEvent<IslandDiscountShown>::Raise(world(), {percent});
 }
 
-void PlayerGuildOnline::RefreshWorldTag() { ViewEvent<GuildTagsRedrawAsked>::Raise(world(), {&gameObject()}); }
+const PlayerGuildOnline* PlayerGuildOnline::LocalGuild(engine::World& world) {
+  net::NetworkIdentity* local = net::NetworkClient::For(world).localPlayer();
+  return local ? local->Owner()->GetComponent<PlayerGuildOnline>() : nullptr;
+}
+
+void PlayerGuildOnline::RefreshWorldTag() {
+  ViewEvent<GuildTagsRedrawAsked>::Raise(world(), {&gameObject(), LocalGuild(world())});
+}
 
 void PlayerGuildOnline::OnAllianceChanged(const std::string&, const std::string&) {
-  ViewEvent<GuildTagsRedrawAsked>::Raise(world(), {nullptr});
+  ViewEvent<GuildTagsRedrawAsked>::Raise(world(), {nullptr, LocalGuild(world())});
 }
 
 }  // namespace tdw

@@ -167,6 +167,8 @@ class PlayerGuildOnline : public net::NetworkBehaviour {
   // ---- client ----
   void RefreshIslandDiscountUI();
   void RefreshWorldTag();
+  // The local player's guild component on a client, or null.
+  static const PlayerGuildOnline* LocalGuild(engine::World& world);
 
   // The sender's inputs as the commands take them: account id (0 without a profile), name
   // ("Player" without one) and level (1 without the level component).

@@ -824,9 +824,13 @@ void PlayerQuestOnline::TargetCoordGoalReachedBody(net::NetworkConnection*, std:
   ViewEvent<QuestMarkersDropped>::Raise(world(), {questId, goalIndex});
 }
 
-void PlayerQuestOnline::OnActiveChanged(net::SyncDictionaryOp, const std::string&, const std::string&,
+void PlayerQuestOnline::OnActiveChanged(net::SyncDictionaryOp op, const std::string& questId, const std::string&,
                                         const std::string&) {
-  if (!isServer() && isLocalPlayer()) ViewEvent<QuestPanelRefreshAsked>::Raise(world(), {true});
+  if (isServer() || !isLocalPlayer()) return;
+  // A quest that stopped running (abandoned, dropped with its raid) leaves no marker at sea.
+  if (op == net::SyncDictionaryOp::Remove) ViewEvent<QuestMarkersDropped>::Raise(world(), {questId, -1});
+  if (op == net::SyncDictionaryOp::Clear) ViewEvent<QuestMarkersDropped>::Raise(world(), {});
+  ViewEvent<QuestPanelRefreshAsked>::Raise(world(), {true});
 }
 
 void PlayerQuestOnline::OnCompletedChanged(net::SyncDictionaryOp, const std::string&, const bool&, const bool&) {

@@ -369,6 +369,8 @@ void PlayerDailyMissionsOnline::TargetNewDayBody(net::NetworkConnection*) {
   ViewEvent<DailyMissionsRefreshAsked>::Raise(world(), {});
 }
 
+void PlayerDailyMissionsOnline::OnStartLocalPlayer() { ViewEvent<DailyMissionsLocalStarted>::Raise(world(), {}); }
+
 void PlayerDailyMissionsOnline::ChangedOnClient() const {
   if (isLocalPlayer()) ViewEvent<DailyMissionsRefreshAsked>::Raise(world(), {});
 }

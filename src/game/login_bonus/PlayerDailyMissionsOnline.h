@@ -47,6 +47,7 @@ class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComp
 
   // ---- server ----
   void OnStartServer() override;
+  void OnStartLocalPlayer() override;
   void ServerLoad(int account);
   void ServerSetDay(std::string_view key);
   void ServerSave();
@@ -116,5 +117,7 @@ class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComp
 
 // Asks the daily-missions view of the local player to redraw.
 struct DailyMissionsRefreshAsked {};
+// The local player's daily missions started on its client: the view can be made.
+struct DailyMissionsLocalStarted {};
 
 }  // namespace tdw

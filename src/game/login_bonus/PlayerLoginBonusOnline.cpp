@@ -232,6 +232,8 @@ void PlayerLoginBonusOnline::TargetStageClaimedBody(net::NetworkConnection*, int
   ViewEvent<LoginBonusRefreshAsked>::Raise(world(), {});
 }
 
+void PlayerLoginBonusOnline::OnStartLocalPlayer() { ViewEvent<LoginBonusLocalPlayerStarted>::Raise(world(), {}); }
+
 void PlayerLoginBonusOnline::ChangedOnClient() const {
   if (isLocalPlayer()) ViewEvent<LoginBonusRefreshAsked>::Raise(world(), {});
 }

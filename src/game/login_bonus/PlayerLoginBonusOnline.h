@@ -59,6 +59,8 @@ class PlayerLoginBonusOnline : public net::NetworkBehaviour, public SavedCompone
   TDW_COMMAND(CmdClaimStage)();
 
   // ---- client ----
+  // Tells the views that the local player's calendar exists (LoginBonusLocalPlayerStarted).
+  void OnStartLocalPlayer() override;
   TDW_TARGET_RPC(TargetDayReward)(net::NetworkConnection* target, int32_t day, bool openPanel);
   TDW_TARGET_RPC(TargetStageClaimed)(net::NetworkConnection* target, int32_t stageIndex);
 
@@ -113,5 +115,7 @@ struct LoginBonusDayArrived {
 };
 // Asks the calendar window of the local player to redraw when it is open.
 struct LoginBonusRefreshAsked {};
+// The local player object started: the calendar window and its top-bar button are made once.
+struct LoginBonusLocalPlayerStarted {};
 
 }  // namespace tdw

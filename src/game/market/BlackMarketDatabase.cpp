@@ -107,7 +107,13 @@ const MarketItemDefinition* BlackMarketDatabase::FindInPool(std::string_view ite
 std::vector<MarketItemDefinition> BlackMarketDatabase::ActiveItems() {
   const auto* s = BlackMarketSwitch::Instance();
   if (!s || !s->listReady.Value()) return DefaultItems();
-  return ActiveItemsFrom(s->itemIds.items(), s->priceOverrides.items());
+  std::vector<MarketItemDefinition> out;
+  std::set<std::string, std::less<>> seen;
+  for (const auto& id : s->itemIds) {
+    const MarketItemDefinition* d = Effective(FindInPool(id));
+    if (d && seen.insert(d->itemId).second) out.push_back(*d);
+  }
+  return out;
 }
 
 const MarketItemDefinition* BlackMarketDatabase::FindActive(std::string_view itemId) {
@@ -116,13 +122,12 @@ const MarketItemDefinition* BlackMarketDatabase::FindActive(std::string_view ite
   const auto* s = BlackMarketSwitch::Instance();
   if (!s || !s->listReady.Value()) return Find(db->items, itemId);
   // The list resolves each id through the pool, so the offer of an id is its own entry.
-  return s->Contains(itemId) ? EffectiveWith(FindInPool(itemId), s->priceOverrides.items()) : nullptr;
+  return s->Contains(itemId) ? Effective(FindInPool(itemId)) : nullptr;
 }
 
 const MarketItemDefinition* BlackMarketDatabase::Effective(const MarketItemDefinition* entry) {
-  static const std::vector<std::string> kNone;
   const auto* s = BlackMarketSwitch::Instance();
-  return EffectiveWith(entry, s ? s->priceOverrides.items() : kNone);
+  return entry && s ? WithOverride(entry, s->TryGetPrice(entry->itemId)) : entry;
 }
 
 std::vector<MarketItemDefinition> BlackMarketDatabase::Pool() {
@@ -166,10 +171,13 @@ std::vector<MarketItemDefinition> BlackMarketDatabase::ActiveItemsFrom(const std
 
 const MarketItemDefinition* BlackMarketDatabase::EffectiveWith(const MarketItemDefinition* entry,
                                                           const std::vector<std::string>& overrides) {
+  return entry ? WithOverride(entry, FindMarketPriceOverride(overrides, entry->itemId)) : nullptr;
+}
+
+const MarketItemDefinition* BlackMarketDatabase::WithOverride(const MarketItemDefinition* entry,
+                                                         const std::optional<MarketPriceOverride>& o) {
   auto* db = Instance();
-  if (!entry) return nullptr;
-  const auto o = FindMarketPriceOverride(overrides, entry->itemId);
-  if (!o || !db) return entry;
+  if (!entry || !o || !db) return entry;
   return MarketDatabase::Overridden(db->effectiveCache_[entry->itemId], *entry, *o);
 }
 

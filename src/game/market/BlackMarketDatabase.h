@@ -6,6 +6,7 @@
 // until the switch has its list the black market offers its defaults.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "engine/Component.h"
 #include "engine/World.h"
 #include "game/market/MarketItemDefinition.h"
+#include "game/market/MarketPriceOverride.h"
 
 namespace tdw {
 
@@ -58,6 +60,8 @@ class BlackMarketDatabase : public engine::Component, public engine::WorldSingle
   void OnDestroy() override { world().ClearSingleton<BlackMarketDatabase>(this); }
 
  private:
+  static const MarketItemDefinition* WithOverride(const MarketItemDefinition* entry,
+                                                  const std::optional<MarketPriceOverride>& o);
   std::unordered_map<std::string, std::unique_ptr<MarketItemDefinition>> effectiveCache_;
   std::vector<MarketItemDefinition> generated_;
   std::unordered_map<std::string, size_t> generatedIndex_;

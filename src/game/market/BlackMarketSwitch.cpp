@@ -335,16 +335,40 @@ bool BlackMarketSwitch::ServerSetVipPrice(const std::string& itemId, int32_t cur
 
 // ---- queries ----
 
-bool BlackMarketSwitch::Contains(std::string_view itemId) const { return Has(itemIds, itemId); }
-bool BlackMarketSwitch::VipContains(std::string_view itemId) const { return Has(vipItemIds, itemId); }
+int BlackMarketSwitch::FirstEntryIndex::Find(const SyncList<std::string>& list, std::string_view id, bool lines) {
+  // An id holding the separator matches lines no key can name: those are walked.
+  if (lines && (id.empty() || id.find('|') != std::string_view::npos))
+    return FindMarketPriceOverrideLine(list.items(), id);
+  if (revision != list.revision()) {
+    first.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string_view e = list[i];
+      const size_t bar = lines ? e.find('|') : std::string_view::npos;
+      if (lines && bar == std::string_view::npos) continue;
+      first.emplace(std::string(lines ? e.substr(0, bar) : e), i);
+    }
+    revision = list.revision();
+  }
+  const auto it = first.find(id);
+  return it == first.end() ? -1 : static_cast<int>(it->second);
+}
+
+bool BlackMarketSwitch::Contains(std::string_view itemId) const { return itemIndex_.Find(itemIds, itemId, false) >= 0; }
+bool BlackMarketSwitch::VipContains(std::string_view itemId) const {
+  return vipItemIndex_.Find(vipItemIds, itemId, false) >= 0;
+}
 
 std::optional<MarketPriceOverride> BlackMarketSwitch::TryGetPrice(std::string_view itemId) const {
-  return FindMarketPriceOverride(priceOverrides.items(), itemId);
+  const int line = priceIndex_.Find(priceOverrides, itemId, true);
+  if (line < 0) return std::nullopt;
+  return ParseMarketPriceOverride(priceOverrides[static_cast<size_t>(line)]);
 }
 
 std::optional<MarketPriceOverride> BlackMarketSwitch::TryGetVipPrice(std::string_view itemId) const {
   // The VIP form starts at coins; a found override always carries its own currency.
-  return FindMarketPriceOverride(vipPriceOverrides.items(), itemId);
+  const int line = vipPriceIndex_.Find(vipPriceOverrides, itemId, true);
+  if (line < 0) return std::nullopt;
+  return ParseMarketPriceOverride(vipPriceOverrides[static_cast<size_t>(line)]);
 }
 
 // ---- client ----

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/World.h"
@@ -87,6 +88,21 @@ class BlackMarketSwitch : public net::NetworkBehaviour, public engine::WorldSing
   void OnStopClient() override;
 
  private:
+  // The position of each id's first entry in one of the lists (for override lines, the text
+  // before the first '|'), kept with the list revision it was built at: a purchase looks its
+  // offer up without walking lists of thousands of lines, and finds what a walk would.
+  struct FirstEntryIndex {
+    struct Hash {
+      using is_transparent = void;
+      size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    uint64_t revision = UINT64_MAX;
+    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> first;
+    // The first entry's position, or -1; `lines`: override lines rather than ids.
+    int Find(const SyncList<std::string>& list, std::string_view id, bool lines);
+  };
+  mutable FirstEntryIndex itemIndex_, priceIndex_, vipItemIndex_, vipPriceIndex_;
+
   void OnOpenChanged(const bool& before, const bool& now);
   void OnListReadyChanged(const bool& before, const bool& now);
   void OnVipListReadyChanged(const bool& before, const bool& now);

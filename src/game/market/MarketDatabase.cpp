@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/market/CatalogueFiles.h"
+#include "game/market/MarketGoods.h"
 
 namespace tdw {
 
@@ -81,6 +82,20 @@ std::optional<std::vector<MarketItemDefinition>> MarketDatabase::LoadCatalogue(c
   auto scene = Parse(sceneFile, engine::Resources::LoadText(world, sceneFile), errors, false);
   auto extras = LoadExtras(world, extrasFolder, errors);
   if (!scene || errors.size() != before) return std::nullopt;
+  // An offer nothing can hand over would take the money and answer with an error: named
+  // here with its file and record, so the list is mended before anyone buys it.
+  for (size_t i = 0; i < scene->size(); ++i) {
+    const std::string& id = (*scene)[i].itemId;
+    if (!IsRetired(id) && !MarketGoodsDeliverable(id))
+      engine::Log::Warning("[Market] {}: items[{}] ({}).itemId: hiçbir ürün türü teslim edemiyor", sceneFile, i, id);
+  }
+  for (const std::string& rel : engine::Resources::ListFolder(world, extrasFolder, ".json")) {
+    TableErrors ignored;
+    if (auto one = Parse(rel, engine::Resources::LoadText(world, rel), ignored, true))
+      for (const auto& d : *one)
+        if (!MarketGoodsDeliverable(d.itemId))
+          engine::Log::Warning("[Market] {}: item ({}).itemId: hiçbir ürün türü teslim edemiyor", rel, d.itemId);
+  }
   return WithExtras(WithoutRetired(std::move(*scene)), extras);
 }
 

@@ -38,7 +38,11 @@ std::optional<MarketPriceOverride> FindMarketPriceOverride(const std::vector<std
                                                            std::string_view itemId) {
   const int line = FindMarketPriceOverrideLine(entries, itemId);
   if (line < 0) return std::nullopt;
-  const auto fields = util::Split(entries[static_cast<size_t>(line)], '|');
+  return ParseMarketPriceOverride(entries[static_cast<size_t>(line)]);
+}
+
+std::optional<MarketPriceOverride> ParseMarketPriceOverride(std::string_view line) {
+  const auto fields = util::Split(line, '|');
   if (fields.size() < 4) return std::nullopt;
   const auto currency = ParseNumber<int32_t>(fields[1]);
   const auto price = ParseNumber<int64_t>(fields[2]);

@@ -26,6 +26,9 @@ std::string FormatMarketPriceOverride(std::string_view itemId, int32_t currency,
 std::optional<MarketPriceOverride> FindMarketPriceOverride(const std::vector<std::string>& entries,
                                                            std::string_view itemId);
 
+// One line read as an override (its id field not looked at), with the rules above.
+std::optional<MarketPriceOverride> ParseMarketPriceOverride(std::string_view line);
+
 // The index of the first line of that id, or -1.
 int FindMarketPriceOverrideLine(const std::vector<std::string>& entries, std::string_view itemId);
 

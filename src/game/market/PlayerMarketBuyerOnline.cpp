@@ -33,6 +33,7 @@
 #include "game/market/BlackMarketDatabase.h"
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/MarketDatabase.h"
+#include "game/market/MarketDiscount.h"
 #include "game/market/MarketItemDefinition.h"
 #include "game/market/PlayerStarterPackOnline.h"
 #include "game/market/StarterPackDatabase.h"
@@ -141,13 +142,6 @@ std::string PlayerMarketBuyerOnline::CookieAmmoIdForItem(std::string_view itemId
   if (!ammo || itemId.size() <= suffix.size() || !itemId.ends_with(suffix)) return {};
   const std::string_view id = itemId.substr(0, itemId.size() - suffix.size());
   return ammo->GetAmmo(id) ? std::string(id) : std::string();
-}
-
-int64_t PlayerMarketBuyerOnline::Discounted(int64_t total, bool premium, MarketCurrencyType currency, float guildDiscount) {
-  if (premium && currency != MarketCurrencyType::Coin)
-    total = static_cast<int64_t>(std::ceil(static_cast<float>(total) * 0.9f));
-  if (guildDiscount > 0) total = static_cast<int64_t>(std::ceil((1.0f - guildDiscount) * static_cast<float>(total)));
-  return total;
 }
 
 const MarketItemDefinition* PlayerMarketBuyerOnline::FindMarketItem(std::string_view itemId, int32_t preferredMarket,
@@ -333,7 +327,7 @@ void PlayerMarketBuyerOnline::Deliver(const MarketItemDefinition& offer, int32_t
   auto* premium = GetComponent<PlayerPremiumOnline>();
   const bool isPremium = premium && premium->IsPremium();
   (void)vip;
-  auto discounted = [&](int64_t t) { return Discounted(t, isPremium, currency, 0.0f); };
+  auto discounted = [&](int64_t t) { return MarketDiscountedTotal(t, isPremium, currency, 0); };
 
   // 6. Gold decks.
   if (id.starts_with("gold_deck_")) {

@@ -52,8 +52,6 @@ class PlayerMarketBuyerOnline : public net::NetworkBehaviour {
   static std::string FormatSpentSuffix(int64_t amount, MarketCurrencyType currency);
   // For "<ammunition id>_cookie" with a known ammunition type, that ammunition id; else "".
   static std::string CookieAmmoIdForItem(std::string_view itemId);
-  // The premium and guild discounts of a total (ceilings of single-precision products).
-  static int64_t Discounted(int64_t total, bool premium, MarketCurrencyType currency, float guildDiscount);
 
  private:
   void ServerCommand(const std::string& itemId, int32_t amount, int32_t market);

@@ -71,7 +71,7 @@ const MarketItemDefinition* VipMarketDatabase::FindInPool(std::string_view itemI
 
 std::vector<MarketItemDefinition> VipMarketDatabase::ActiveItems() {
   if (const auto* s = BlackMarketSwitch::Instance(); s && s->vipListReady.Value())
-    return ActiveItemsFrom(s->vipItemIds.items(), s->vipPriceOverrides.items());
+    return ActiveFrom(s->vipItemIds.items(), [](const MarketItemDefinition* d) { return Effective(d); });
   std::vector<MarketItemDefinition> out;
   for (const auto& d : DefaultItems())
     if (!IsHiddenByEvent(&d)) out.push_back(d);
@@ -96,7 +96,7 @@ const MarketItemDefinition* VipMarketDatabase::FindActive(std::string_view itemI
   }
   // The list resolves each id through the pool, so the offer of an id is its own entry.
   if (!s->VipContains(itemId)) return nullptr;
-  const MarketItemDefinition* d = EffectiveWith(FindInPool(itemId), s->vipPriceOverrides.items());
+  const MarketItemDefinition* d = Effective(FindInPool(itemId));
   return IsHiddenByEvent(d) ? nullptr : d;
 }
 
@@ -110,16 +110,22 @@ std::vector<MarketItemDefinition> VipMarketDatabase::Pool() {
   return out;
 }
 
-std::vector<MarketItemDefinition> VipMarketDatabase::ActiveItemsFrom(const std::vector<std::string>& ids,
-                                                          const std::vector<std::string>& overrides) {
+template <class EffectiveOf>
+std::vector<MarketItemDefinition> VipMarketDatabase::ActiveFrom(const std::vector<std::string>& ids,
+                                                                EffectiveOf&& effective) {
   std::vector<MarketItemDefinition> out;
   std::set<std::string, std::less<>> seen;
   for (const auto& id : ids) {
-    const MarketItemDefinition* d = EffectiveWith(FindInPool(id), overrides);
+    const MarketItemDefinition* d = effective(FindInPool(id));
     if (!d || !seen.insert(d->itemId).second || IsHiddenByEvent(d)) continue;
     out.push_back(*d);
   }
   return out;
+}
+
+std::vector<MarketItemDefinition> VipMarketDatabase::ActiveItemsFrom(const std::vector<std::string>& ids,
+                                                          const std::vector<std::string>& overrides) {
+  return ActiveFrom(ids, [&](const MarketItemDefinition* d) { return EffectiveWith(d, overrides); });
 }
 
 std::set<std::string> VipMarketDatabase::ListedIdsFrom(const std::vector<std::string>& ids) {
@@ -131,17 +137,19 @@ std::set<std::string> VipMarketDatabase::ListedIdsFrom(const std::vector<std::st
 
 const MarketItemDefinition* VipMarketDatabase::EffectiveWith(const MarketItemDefinition* entry,
                                                           const std::vector<std::string>& overrides) {
+  return entry ? WithOverride(entry, FindMarketPriceOverride(overrides, entry->itemId)) : nullptr;
+}
+
+const MarketItemDefinition* VipMarketDatabase::WithOverride(const MarketItemDefinition* entry,
+                                                         const std::optional<MarketPriceOverride>& o) {
   auto* db = Instance();
-  if (!entry) return nullptr;
-  const auto o = FindMarketPriceOverride(overrides, entry->itemId);
-  if (!o || !db) return entry;
+  if (!entry || !o || !db) return entry;
   return MarketDatabase::Overridden(db->effectiveCache_[entry->itemId], *entry, *o);
 }
 
 const MarketItemDefinition* VipMarketDatabase::Effective(const MarketItemDefinition* entry) {
-  static const std::vector<std::string> kNone;
   const auto* s = BlackMarketSwitch::Instance();
-  return EffectiveWith(entry, s ? s->vipPriceOverrides.items() : kNone);
+  return entry && s ? WithOverride(entry, s->TryGetVipPrice(entry->itemId)) : entry;
 }
 
 VipMarketDatabase* VipMarketDatabase::EnsureSceneObject(engine::World& world) {

@@ -17,6 +17,7 @@
 #include "engine/World.h"
 #include "game/data/TableReader.h"
 #include "game/market/MarketItemDefinition.h"
+#include "game/market/MarketPriceOverride.h"
 
 namespace tdw {
 
@@ -63,6 +64,10 @@ class VipMarketDatabase : public engine::Component, public engine::WorldSingleto
   void OnDestroy() override { world().ClearSingleton<VipMarketDatabase>(this); }
 
  private:
+  template <class EffectiveOf>
+  static std::vector<MarketItemDefinition> ActiveFrom(const std::vector<std::string>& ids, EffectiveOf&& effective);
+  static const MarketItemDefinition* WithOverride(const MarketItemDefinition* entry,
+                                                  const std::optional<MarketPriceOverride>& o);
   std::unordered_map<std::string, std::unique_ptr<MarketItemDefinition>> effectiveCache_;
   std::vector<MarketItemDefinition> generated_;
   bool generatedStored_ = false;

@@ -14,6 +14,9 @@
 #include "game/events/EventsModule.h"
 #include "game/guild/GuildModule.h"
 #include "game/panels/guild/GuildPanelUI.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
+#include "game/panels/quests/QuestPanelUI.h"
+#include "game/panels/trophy_room/TrophyRoomPanelUI.h"
 #include "game/invite/InviteModule.h"
 #include "game/items/ItemsModule.h"
 #include "game/items/view/ItemViewLink.h"
@@ -133,7 +136,7 @@ bool InstallServer(engine::World& world) {
     LoginBonusModule::ListenToLoginDeliveries(world);
     EventsModule::ListenToLoginDeliveries(world);
   }
-  GuildModule::InstallServer(world);
+  ok = GuildModule::InstallServer(world) && ok;
   ok = ChatModule::InstallServer(world) && ok;
   LoadTestModule::InstallServer(world);
   return ok;
@@ -158,6 +161,8 @@ void InstallClientScene(engine::World& world) {
   // predicts on and tests for land comes first, before the camera and everything that looks
   // for it, then the catalogues the panels read.
   MapsModule::InstallShared(world);
+  // The guild islands stand on the sea maps.
+  GuildModule::InstallClientScene(world);
   ItemsModule::InstallClientScene(world);
   MarketModule::InstallClientScene(world);
   LevelModule::InstallShared(world);
@@ -175,8 +180,14 @@ void InstallClientScene(engine::World& world) {
   CastlePanelUI::InstallClientScene(world);
   // The guild window (hidden, for the top bar's button) and the help button's maker.
   GuildPanelUI::InstallClientScene(world);
+  // The trophy room with its dialogs and information panel (hidden, for the top bar's button).
+  TrophyRoomPanelUI::InstallClientScene(world);
+  // The login calendar is made beside the trophy button when the local player starts.
+  LoginBonusPanelUI::InstallClientScene(world);
   // The idle event neighbours the quests read.
   EventsModule::InstallNeighbours(world);
+  // The quest window (hidden, for the top bar's button), the tracker and the daily-missions tab.
+  QuestPanelUI::InstallClientScene(world);
 }
 
 }  // namespace tdw::GameModules

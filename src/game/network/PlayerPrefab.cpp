@@ -49,7 +49,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"
 #include "game/panels/loadout/DeckVisualLock.h"
-#include "game/panels/loadout/DeckVisualUI.h"
+#include "game/panels/ship/DeckVisualUI.h"
 #include "game/panels/hud/PlayerAfkLogoutWatcher.h"
 #include "game/panels/hud/PlayerHotkeyInput.h"
 #include "game/panels/world_icons/ShipWorldIcons.h"
@@ -260,7 +260,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   hull->AddComponent<render::SpriteRenderer>();
   // The deck marks under the ship, held in place whatever the hull sprite does.
   auto* deckMarks = world.CreateObject("DeckMarks", g);
-  deckMarks->AddComponent<DeckVisualUI>();
+  DressDeckMarks(world, *deckMarks);
   deckMarks->AddComponent<DeckVisualLock>()->localOffset = {0, -0.5f, 0};
   ShipHullSprites::Dress(*g->AddComponent<ShipSpriteController>(), world);
   AddHitPointBar(world, *g);

@@ -57,8 +57,11 @@ TEST(LoadoutTables, TheShippedTablesLoadAndHoldWhatTheGameNeeds) {
   ASSERT_NE(cannons, nullptr);
   std::map<int, int> kindsByPower;
   size_t attackKinds = 0;
+  std::set<std::string> cannonIcons;
   for (const auto& c : cannons->cannons) {
     EXPECT_FALSE(c.displayName.empty()) << c.cannonId;
+    EXPECT_TRUE(IsPng(tdw::engine::SourceDataDir() / c.icon, 32)) << c.cannonId << ": " << c.icon;
+    EXPECT_TRUE(cannonIcons.insert(c.icon).second) << "two kinds share the icon " << c.icon;
     if (c.isHealCannon) continue;
     ++attackKinds;
     ++kindsByPower[c.nonHollowAmmoDamageBonus + c.hollowAmmoDamageBonus];

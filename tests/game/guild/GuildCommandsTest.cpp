@@ -3,6 +3,7 @@
 // synchronised fields reach the clients.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,91 @@ TEST_F(GuildCommands, HelpCallsReachConnectedMatesOnlyWithTheirCooldown) {
   out.Send([](PlayerGuildOnline& p) { p.CmdCallForHelp(); });
   Settle();
   EXPECT_EQ(out.Last(), "Yardım çağırmak için bir filoda olmalısın.");
+}
+
+// Refusals: a command sent on someone else's ship, a rank without the right, or an argument
+// out of range changes nothing in the store or the wallets; the answer is the refusal's text,
+// or none where the command drops it silently.
+TEST_F(GuildCommands, RefusalsLeaveTheGuildAndTheWalletsAsTheyWere) {
+  GuildData* g = gw.Found(41, "Harbor", "HRB", "Cap0");
+  gw.Join(g, 42, "Cap1");
+  gw.Found(44, "Outpost", "OUT", "Far");
+  g->bankGold = 500;
+  {
+    engine::World::Scope s(gw.w.world());
+    PlayerGuildOnline::ServerRefreshOnlineGuildMembers(g->guildId);
+    for (int i = 0; i < 3; ++i) Part<PlayerWalletOnline>(seats[i].ship)->ServerAddGold(1000, "test", "test");
+  }
+  Settle();
+  const int id = g->guildId;
+  auto state = [&] {
+    const GuildData& h = *gw.store().ServerGetGuildById(id);
+    std::string out = test::Members(h) + "|" + test::Applications(h) + "|" + h.guildName + "|" + h.guildTag + "|" +
+                      std::to_string(h.bankGold) + "/" + std::to_string(h.bankPearl) + "|" + std::to_string(h.taxPercent);
+    for (const auto& t : h.enemyTags) out += "|e:" + t;
+    for (const auto& t : h.friendTags) out += "|f:" + t;
+    for (int i = 0; i < 3; ++i) out += "|" + std::to_string(Server(i)->guildId.Value()) + ":" +
+                                       std::to_string(Part<PlayerWalletOnline>(seats[i].ship)->gold.Value());
+    return out;
+  };
+  struct Case {
+    const char* what;
+    int seat;  // who sends
+    int on;    // whose ship's component it is sent on
+    std::function<void(PlayerGuildOnline&)> send;
+    const char* answer;  // "" when dropped silently
+  };
+  const Case cases[] = {
+      {"kick on the leader's ship from another client", 2, 0, [](auto& p) { p.CmdKickMember(42); }, ""},
+      {"tax on the leader's ship from its member", 1, 0, [](auto& p) { p.CmdSetTax(10); }, ""},
+      {"leaving on a member's ship from another client", 2, 1, [](auto& p) { p.CmdLeaveGuild(); }, ""},
+      {"negative donation", 1, 1, [](auto& p) { p.CmdDonate(-100, 0); }, ""},
+      {"negative pearls", 1, 1, [](auto& p) { p.CmdDonate(0, -5); }, ""},
+      {"negative payment", 0, 0, [](auto& p) { p.CmdPayMember(42, -10); }, ""},
+      {"empty payment", 0, 0, [](auto& p) { p.CmdPayMember(42, 0); }, ""},
+      {"payment above the bank", 0, 0, [](auto& p) { p.CmdPayMember(42, 501); }, "Banka yetersiz."},
+      {"payment to a stranger", 0, 0, [](auto& p) { p.CmdPayMember(43, 10); }, "Hedef filo üyesi değil."},
+      {"payment by a plain member", 1, 1, [](auto& p) { p.CmdPayMember(41, 10); }, "Yetki yok."},
+      {"rank below member", 0, 0, [](auto& p) { p.CmdChangeMemberRank(42, -1); }, ""},
+      {"rank above leader", 0, 0, [](auto& p) { p.CmdChangeMemberRank(42, 7); }, ""},
+      {"kicking oneself", 0, 0, [](auto& p) { p.CmdKickMember(41); }, "Kendini atamazsın."},
+      {"kicking a stranger", 0, 0, [](auto& p) { p.CmdKickMember(999); }, "Üye bulunamadı."},
+      {"a plain member kicks", 1, 1, [](auto& p) { p.CmdKickMember(41); }, "Yetki yok."},
+      {"accepting nobody", 0, 0, [](auto& p) { p.CmdAcceptApplication(999); }, "Başvuru bulunamadı."},
+      {"applying to no guild", 2, 2, [](auto& p) { p.CmdApplyToGuild(-1); }, "Filo bulunamadı."},
+      {"applying to an unknown guild", 2, 2, [](auto& p) { p.CmdApplyToGuild(99999); }, "Filo bulunamadı."},
+      {"applying while in a guild", 1, 1, [](auto& p) { p.CmdApplyToGuild(1); }, "Zaten bir filodasın."},
+      {"handing over to oneself", 0, 0, [](auto& p) { p.CmdTransferLeadership(41); }, "Kendi rütbeni değiştiremezsin."},
+      {"handing over to a plain member", 0, 0, [](auto& p) { p.CmdTransferLeadership(42); },
+       "Liderlik sadece Yardımcı'ya devredilebilir."},
+      {"a plain member sets the tax", 1, 1, [](auto& p) { p.CmdSetTax(10); }, "Yetki yok."},
+      {"a plain member renames", 1, 1, [](auto& p) { p.CmdChangeName("Mine"); }, "Sadece lider değiştirebilir."},
+      {"a tag of one letter", 0, 0, [](auto& p) { p.CmdChangeTag("H"); }, "Tag en az 2 karakter."},
+      {"a taken tag", 0, 0, [](auto& p) { p.CmdChangeTag("out"); }, "Bu tag kullanımda."},
+      {"a name of two letters", 0, 0, [](auto& p) { p.CmdChangeName("Ha"); }, "Filo adı en az 3 karakter."},
+      {"an empty relation", 0, 0, [](auto& p) { p.CmdSetRelation("   ", false); }, "Tag boş."},
+      {"a relation by a plain member", 1, 1, [](auto& p) { p.CmdSetRelation("OUT", false); }, "Yetki yok."},
+      {"a donation without a guild", 2, 2, [](auto& p) { p.CmdDonate(10, 0); }, "Bir filoya üye değilsin."},
+      {"a tax without a guild", 2, 2, [](auto& p) { p.CmdSetTax(10); }, "Filo yok."},
+  };
+  const std::string before = state();
+  for (const Case& c : cases) {
+    size_t heard[3];
+    for (int i = 0; i < 3; ++i) heard[i] = seats[i].notices.size();
+    {
+      engine::World::Scope scope(*seats[c.seat].c->world);
+      c.send(*test::On<PlayerGuildOnline>(*seats[c.seat].c, seats[c.on].ship));
+    }
+    Settle();
+    EXPECT_EQ(state(), before) << c.what;
+    if (*c.answer) {
+      EXPECT_EQ(seats[c.seat].Last(), c.answer) << c.what;
+    }
+    for (int i = 0; i < 3; ++i) {
+      const size_t expected = heard[i] + (i == c.seat && *c.answer ? 1 : 0);
+      EXPECT_EQ(seats[i].notices.size(), expected) << c.what << ": seat " << i;
+    }
+  }
 }
 
 TEST(GuildRules, DiscountPercentAndHelpCooldown) {

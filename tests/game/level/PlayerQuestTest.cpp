@@ -11,6 +11,7 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ShortNotice.h"
 #include "game/events/EventQuestManager.h"
+#include "game/events/EventsModule.h"
 #include "game/events/InvadersRaidEventManager.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/LevelModule.h"
@@ -18,10 +19,12 @@
 #include "game/maps/MapsModule.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/level/QuestDatabase.h"
+#include "game/level/QuestViewEvents.h"
 #include "game/level/view/QuestCoordMarker.h"
 #include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/login_bonus/RewardUtil.h"
 #include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipMovement.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -417,6 +420,161 @@ TEST(PlayerQuests, TheClientMarksCoordinateGoalsOfItsMapAndReportsArrival) {
   w.Step(4);
   EXPECT_EQ(q->GetProgress("l01_voyage", 3)[0], 1) << "the marker reported and the server accepted";
   EXPECT_EQ(QuestCoordMarker::Count(*c.world), 0);
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// A marker inside its radius reports once a second while the server refuses; accepted, it
+// goes, the periodic check makes it again for the goal's second count, and the second report
+// completes the quest.
+TEST(PlayerQuests, AMarkerReportsOnceASecondAndComesBackForTheGoalsSecondCount) {
+  PlayerWorld w;
+  auto& c = w.AddClient(52, [](engine::World& cw) {
+    MapsModule::InstallShared(cw);
+    LevelModule::InstallShared(cw);
+  });
+  QuestDefinition twice;
+  twice.questId = "coord_two_visits";
+  twice.displayName = "coord_two_visits";
+  twice.goals = {{QuestGoalType::ReachCoord, "1/1:BF 04", 2}};
+  for (engine::World* world : {&w.world(), c.world.get()}) {
+    engine::World::Scope s(*world);
+    QuestDatabase::Instance()->allQuests.push_back(std::make_shared<const QuestDefinition>(twice));
+  }
+  auto* ship = w.ServerShipOf(c);
+  auto* q = Part<PlayerQuestOnline>(ship);
+  ASSERT_TRUE(q->ServerAccept(twice.questId));
+  w.Step(3);
+  ASSERT_EQ(QuestCoordMarker::Count(*c.world), 1);
+  engine::Vec2 target;
+  {
+    engine::World::Scope s(w.world());
+    target = *PlayerQuestOnline::TryParseCoordToWorld(twice.goals[0].targetName);
+    Part<ShipMovement>(ship)->basePos = engine::Vec2{target.x + 40, target.y};  // the server sees it far off
+  }
+  auto place = [&] {
+    engine::World::Scope s(*c.world);
+    c.localPlayer()->transform().SetPosition({target.x + 1.5f, target.y, 0});
+  };
+  w.world().EnableLogCapture(true);
+  auto refusals = [&] {
+    int n = 0;
+    for (const auto& e : w.world().CapturedLogs()) n += e.message.find("çok uzak") != std::string::npos;
+    return n;
+  };
+  for (int frame = 0; frame < 210; ++frame) {  // 3.5 s, the ship held inside the radius
+    place();
+    w.Step(1);
+  }
+  EXPECT_GE(refusals(), 3);
+  EXPECT_LE(refusals(), 4) << "one report a second at most";
+  EXPECT_EQ(QuestCoordMarker::Count(*c.world), 1) << "kept while unanswered";
+
+  {
+    engine::World::Scope s(w.world());
+    Part<ShipMovement>(ship)->basePos = target;
+  }
+  bool wentAway = false;
+  for (int frame = 0; frame < 60 * 8 && q->IsQuestActive(twice.questId); ++frame) {
+    place();
+    w.Step(1);
+    if (q->GetProgress(twice.questId, 1)[0] == 1 && QuestCoordMarker::Count(*c.world) == 0) wentAway = true;
+  }
+  EXPECT_TRUE(wentAway) << "the first accepted report takes the marker away";
+  EXPECT_FALSE(q->IsQuestActive(twice.questId)) << "the periodic check made it again and the second report completed it";
+  EXPECT_TRUE(q->IsQuestCompleted(twice.questId));
+  w.Step(3);
+  EXPECT_EQ(QuestCoordMarker::Count(*c.world), 0);
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// The server's event-quest day reaches the client, whose slot rules and quest window read it.
+TEST(PlayerQuests, TodaysEventQuestsAndTheirSlotsReachTheClient) {
+  PlayerWorld w;
+  auto& c = w.AddClient(53, [](engine::World& cw) {
+    LevelModule::InstallShared(cw);
+    EventsModule::InstallNeighbours(cw);
+  });
+  int refreshes = 0;
+  ViewSubscription refresh = ViewEvent<QuestPanelRefreshAsked>::Subscribe(
+      *c.world, [&](const QuestPanelRefreshAsked&) { ++refreshes; });
+  {
+    engine::World::Scope s(w.world());
+    auto* events = EventQuestManager::Instance();
+    ASSERT_TRUE(events) << "the server's module list makes it";
+    events->eventDayKey = "2026-12-29";
+    events->todaysEventQuestIds = "event_glitter_rush;event_chest_hunter";
+    events->eventQuestsUseOwnSlots = true;
+    events->maxActiveEventQuests = 3;
+  }
+  w.Sync();
+  engine::World::Scope s(*c.world);
+  auto* mirror = EventQuestManager::Instance();
+  ASSERT_TRUE(mirror);
+  EXPECT_EQ(mirror->eventDayKey.Value(), "2026-12-29");
+  EXPECT_EQ(mirror->TodaysEventQuestIds(), (std::vector<std::string>{"event_glitter_rush", "event_chest_hunter"}));
+  EXPECT_TRUE(mirror->eventQuestsUseOwnSlots.Value());
+  EXPECT_EQ(mirror->maxActiveEventQuests.Value(), 3);
+  EXPECT_TRUE(PlayerQuestOnline::IsTodaysEvent("event_chest_hunter"));
+  EXPECT_FALSE(PlayerQuestOnline::IsTodaysEvent("l01_hunt"));
+  EXPECT_GT(refreshes, 0) << "the quest window lists the day's quests again";
+  // The client's own slot test reads the same rule as the server's.
+  auto* q = Part<PlayerQuestOnline>(c.localPlayer());
+  EXPECT_TRUE(q->HasFreeSlotFor(QuestDatabase::Instance()->GetQuest("event_glitter_rush")));
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// A quest with goals on two maps: the client marks only the goal of the map it is on, and on
+// arriving at the other map its markers are made again for that map.
+TEST(PlayerQuests, MarkersStandOnlyOnTheClientsMapAndFollowItsMapChange) {
+  PlayerWorld w;
+  auto& c = w.AddClient(54, [](engine::World& cw) {
+    MapsModule::InstallShared(cw);
+    LevelModule::InstallShared(cw);
+  });
+  QuestDefinition two;
+  two.questId = "coord_two_maps";
+  two.displayName = "coord_two_maps";
+  two.goals = {{QuestGoalType::ReachCoord, "2/1:BF 04", 1}, {QuestGoalType::ReachCoord, "1/1:BF 04", 1}};
+  for (engine::World* world : {&w.world(), c.world.get()}) {
+    engine::World::Scope s(*world);
+    QuestDatabase::Instance()->allQuests.push_back(std::make_shared<const QuestDefinition>(two));
+  }
+  auto* ship = w.ServerShipOf(c);
+  auto goalsMarked = [&] {
+    std::vector<int32_t> goals;
+    for (auto* m : c.world->FindObjectsOfType<QuestCoordMarker>()) goals.push_back(m->GoalIndex());
+    return goals;
+  };
+  {
+    engine::World::Scope s(w.world());
+    Part<MapLocationOnline>(ship)->ServerSetMap(1, 1);
+  }
+  w.Sync();
+  ASSERT_TRUE(Part<PlayerQuestOnline>(ship)->ServerAccept(two.questId));
+  w.Step(3);
+  EXPECT_EQ(goalsMarked(), (std::vector<int32_t>{1})) << "only the goal on map 1/1";
+  {
+    engine::World::Scope s(w.world());
+    Part<MapLocationOnline>(ship)->ServerSetMap(2, 1);
+  }
+  w.Sync();
+  w.Step(3);
+  EXPECT_EQ(goalsMarked(), (std::vector<int32_t>{0})) << "made again for map 2/1";
 }
 
 }  // namespace

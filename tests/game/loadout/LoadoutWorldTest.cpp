@@ -15,9 +15,13 @@
 #include "game/common/ServerAuditLog.h"
 #include "game/common/SavedComponent.h"
 #include "game/panels/loadout/DeckVisualLock.h"
-#include "game/panels/loadout/DeckVisualUI.h"
+#include "game/panels/ship/DeckVisualUI.h"
 #include "game/panels/market/MarketPanelUI.h"
-#include "game/panels/loadout/ShipDepotUI.h"
+#include "game/panels/ship/ShipDepotUI.h"
+#include "game/panels/ship/ShipPanelUI.h"
+#include "render/SpriteRenderer.h"
+#include "ui/Dropdown.h"
+#include "ui/Text.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "LoadoutFixture.h"
@@ -39,10 +43,16 @@ constexpr int kShipHp = 1250;
 struct Panels {
   ShipDepotUI* depot = nullptr;
   MarketPanelUI* market = nullptr;
+  // The rows the depot page lists for a category (chosen in its dropdown, as a player does).
+  ShipDepotUI::Rows Rows(int category, DepotSide side) {
+    engine::World::Scope scope(depot->world());
+    depot->categoryDropdown.Get()->SetValue(category);
+    return depot->Shown(side);
+  }
   std::function<void(engine::World&)> Scene() {
     return [this](engine::World& cw) {
-      depot = cw.CreateObject("ShipDepot")->AddComponent<ShipDepotUI>();
-      market = cw.CreateObject("Market")->AddComponent<MarketPanelUI>();
+      depot = BuildShipPanel(cw)->depotPage.Get()->GetComponent<ShipDepotUI>();
+      market = BuildMarketPanel(cw);
     };
   }
 };
@@ -120,7 +130,7 @@ TEST_F(LoadoutWorld, GrantsAndCommandsReachTheOwnersStacksAndTheOwnersPanelOnly)
   Client& owner = w.AddClient(42, ownerPanels.Scene());
   Client& observer = w.AddClient(43, observerPanels.Scene());
   LoadoutShip s = test::LoadoutOf(w.ServerShipOf(owner));
-  const int observerRedraws = observerPanels.depot->cannons.redraws;
+  const int observerRedraws = observerPanels.depot->redraws;
 
   ASSERT_TRUE(s.cannons->ServerAddCannonToDepot(CannonId(0), 6));
   ASSERT_TRUE(s.cannons->ServerAddCannonToDepot(CannonId(1), 2));
@@ -133,16 +143,16 @@ TEST_F(LoadoutWorld, GrantsAndCommandsReachTheOwnersStacksAndTheOwnersPanelOnly)
   auto* mySails = owner.localPlayer()->GetComponent<PlayerShipInventoryOnline>();
   auto* myPirates = owner.localPlayer()->GetComponent<PlayerPirateInventoryOnline>();
   EXPECT_EQ(Counts(myCannons->depotCannons), Counts(s.cannons->depotCannons));
-  EXPECT_EQ(ownerPanels.depot->cannons.depot, (ShipDepotUI::Rows{{CannonId(0), 6}, {CannonId(1), 2}}));
-  EXPECT_EQ(ownerPanels.depot->sails.depot, (ShipDepotUI::Rows{{SailId(0), 2}, {SailId(1), 1}}));
-  EXPECT_EQ(ownerPanels.depot->pirates.depot, (ShipDepotUI::Rows{{PirateId(0), 30}}));
+  EXPECT_EQ(ownerPanels.Rows(0, DepotSide::Depot), (ShipDepotUI::Rows{{CannonId(0), 6}, {CannonId(1), 2}}));
+  EXPECT_EQ(ownerPanels.Rows(1, DepotSide::Depot), (ShipDepotUI::Rows{{SailId(0), 2}, {SailId(1), 1}}));
+  EXPECT_EQ(ownerPanels.Rows(2, DepotSide::Depot), (ShipDepotUI::Rows{{PirateId(0), 30}}));
   // The observer's copy of the ship holds no stacks, and its panel did not move.
   auto* seen = On<PlayerCannonInventoryOnline>(observer, s.go);
   ASSERT_NE(seen, nullptr);
   EXPECT_TRUE(seen->depotCannons.empty());
   EXPECT_TRUE(On<PlayerShipInventoryOnline>(observer, s.go)->depotSails.empty());
   EXPECT_TRUE(On<PlayerPirateInventoryOnline>(observer, s.go)->depotPirates.empty());
-  EXPECT_EQ(observerPanels.depot->cannons.redraws, observerRedraws);
+  EXPECT_EQ(observerPanels.depot->redraws, observerRedraws);
 
   // The owner's four commands per inventory.
   {
@@ -159,10 +169,12 @@ TEST_F(LoadoutWorld, GrantsAndCommandsReachTheOwnersStacksAndTheOwnersPanelOnly)
   EXPECT_EQ(s.pirates->GetTotalEquippedPirates(), 10);
   EXPECT_EQ(Counts(myCannons->equippedCannons), Counts(s.cannons->equippedCannons));
   EXPECT_EQ(Counts(mySails->equippedSails), Counts(s.sails->equippedSails));
-  EXPECT_EQ(ownerPanels.depot->cannons.mounted, 8);
-  EXPECT_EQ(ownerPanels.depot->cannons.limit, s.cannons->CurrentMaxEquippedCannons());
-  EXPECT_EQ(ownerPanels.depot->sails.mounted, 3);
-  EXPECT_EQ(ownerPanels.depot->pirates.equipped, (ShipDepotUI::Rows{{PirateId(0), 10}}));
+  ownerPanels.Rows(0, DepotSide::Equipped);
+  EXPECT_EQ(ownerPanels.depot->equippedTitleText.Get()->text,
+            "Hasar veren toplar (8/" + std::to_string(s.cannons->CurrentMaxEquippedCannons()) + ")");
+  ownerPanels.Rows(1, DepotSide::Equipped);
+  EXPECT_EQ(ownerPanels.depot->equippedTitleText.Get()->text, "Yelkenler (3)");
+  EXPECT_EQ(ownerPanels.Rows(2, DepotSide::Equipped), (ShipDepotUI::Rows{{PirateId(0), 10}}));
   {
     engine::World::Scope scope(*owner.world);
     myCannons->CmdUnequipCannon(CannonId(0), 1);
@@ -183,8 +195,8 @@ TEST_F(LoadoutWorld, GrantsAndCommandsReachTheOwnersStacksAndTheOwnersPanelOnly)
   }
   w.Sync();
   EXPECT_TRUE(myPirates->equippedPirates.empty());
-  EXPECT_EQ(ownerPanels.depot->pirates.depot, (ShipDepotUI::Rows{{PirateId(0), 30}}));
-  EXPECT_EQ(observerPanels.depot->cannons.redraws, observerRedraws);
+  EXPECT_EQ(ownerPanels.Rows(2, DepotSide::Depot), (ShipDepotUI::Rows{{PirateId(0), 30}}));
+  EXPECT_EQ(observerPanels.depot->redraws, observerRedraws);
 }
 
 TEST_F(LoadoutWorld, CommandsRefuseOtherShipsUnfinishedLoginsAndBadInput) {
@@ -459,6 +471,14 @@ TEST_F(LoadoutWorld, DeckChangesRedrawTheMarksOnceAFrameAndAgainLater) {
   EXPECT_EQ(marks->redraws, before + 1);
   EXPECT_EQ(marks->shownGold, 2);
   EXPECT_TRUE(marks->shownIvory);
+  // What the observer draws over the ship: two gold marks from the left.
+  ASSERT_EQ(marks->glyphs.size(), 8u);
+  for (size_t k = 0; k < 8; ++k) {
+    auto* mark = marks->glyphs[static_cast<size_t>(marks->leftToRight[k])].Get();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->Owner()->activeSelf());
+    EXPECT_EQ(mark->color, k < 2 ? marks->ownedColor : marks->emptyColor) << k;
+  }
   w.StepSeconds(0.3, 1.0 / 60);
   EXPECT_EQ(marks->redraws, before + 1);
   w.StepSeconds(0.1, 1.0 / 60);
@@ -471,7 +491,10 @@ TEST_F(LoadoutWorld, DeckChangesRedrawTheMarksOnceAFrameAndAgainLater) {
   EXPECT_EQ(ownerPanels.market->itemListings, listingsBefore + 2);
   EXPECT_GE(ownerPanels.market->openPageRefreshes, 1);
   EXPECT_EQ(observerPanels.market->itemListings, observerListings);
-  EXPECT_EQ(ownerPanels.depot->cannons.limit, s.cannons->CurrentMaxEquippedCannons());
+  ownerPanels.Rows(0, DepotSide::Equipped);
+  EXPECT_EQ(ownerPanels.depot->equippedTitleText.Get()->text,
+            "Hasar veren toplar (0/" + std::to_string(s.cannons->CurrentMaxEquippedCannons()) + ")")
+      << "the decks' slots reach the depot's title";
 }
 
 TEST_F(LoadoutWorld, ASpecialDeckGrantedOfflineIsThereAtTheNextLogin) {

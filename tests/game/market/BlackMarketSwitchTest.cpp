@@ -5,6 +5,7 @@
 // a client following the lists and hearing the refreshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -224,6 +225,60 @@ TEST(BlackMarketSwitch, ClientsFollowTheListsAndHearTheRefreshes) {
   ASSERT_NE(offer, nullptr);
   EXPECT_EQ(offer->price, 80);
   EXPECT_EQ(offer->amountPerPurchase, 2);
+}
+
+// The switch answers its lookups from an index of each list: after every kind of change, on
+// the server and on a client replaying it, the answers are those of a walk over the list.
+TEST(BlackMarketSwitch, LookupsAnswerAsAWalkOfTheListsAfterEveryChange) {
+  test::PlayerWorld w;
+  auto& c = w.AddClient(43, [](engine::World& cw) { MarketModule::InstallClientScene(cw); });
+  auto& s = Switch();
+  auto* mirror = On<BlackMarketSwitch>(c, s.Owner());
+  ASSERT_NE(mirror, nullptr);
+  using List = net::SyncList<std::string>;
+  struct Step {
+    const char* what;
+    void (*change)(BlackMarketSwitch&);
+  };
+  const std::vector<Step> steps = {
+      {"the start", [](BlackMarketSwitch&) {}},
+      {"ids added", [](BlackMarketSwitch& b) { b.itemIds.Add("a"); b.vipItemIds.Add("b"); b.vipItemIds.Add("b"); }},
+      {"overrides added, the first of an id deciding",
+       [](BlackMarketSwitch& b) {
+         for (List* l : {&b.priceOverrides, &b.vipPriceOverrides}) {
+           l->Add("a|1|5|1");
+           l->Add("a|2|9|3");
+           l->Add("a|1|2|4|1");
+           l->Add("nobar");
+         }
+       }},
+      {"a first line replaced", [](BlackMarketSwitch& b) { b.priceOverrides.Set(0, "b|1|7|2"); }},
+      {"a bad line put first", [](BlackMarketSwitch& b) { b.priceOverrides.Insert(0, "a|x|1|1"); }},
+      {"lines removed", [](BlackMarketSwitch& b) { b.priceOverrides.RemoveAt(0); b.vipPriceOverrides.RemoveAt(0); }},
+      {"an id replaced and one removed", [](BlackMarketSwitch& b) { b.itemIds.Set(b.itemIds.size() - 1, "c"); b.vipItemIds.RemoveAt(b.vipItemIds.size() - 1); }},
+      {"lists cleared", [](BlackMarketSwitch& b) { b.itemIds.Clear(); b.priceOverrides.Clear(); }},
+      {"refilled", [](BlackMarketSwitch& b) { b.itemIds.Add("a"); b.priceOverrides.Add("a|0|11|1"); }},
+  };
+  auto text = [](const std::optional<MarketPriceOverride>& o) {
+    return o ? std::to_string(static_cast<int>(o->currency)) + "/" + std::to_string(o->price) + "/" +
+                   std::to_string(o->amountPerPurchase)
+             : std::string("none");
+  };
+  auto has = [](const List& l, const std::string& id) { return std::find(l.begin(), l.end(), id) != l.end(); };
+  for (const auto& step : steps) {
+    step.change(s);
+    w.Sync();
+    for (BlackMarketSwitch* b : {&s, mirror})
+      for (const std::string id : {"a", "b", "c", "", "a|1", "a|2", "nobar", "fog_wall_pearl"}) {
+        SCOPED_TRACE(std::string(step.what) + (b == &s ? " (server) " : " (client) ") + '"' + id + '"');
+        EXPECT_EQ(b->Contains(id), has(b->itemIds, id));
+        EXPECT_EQ(b->VipContains(id), has(b->vipItemIds, id));
+        EXPECT_EQ(text(b->TryGetPrice(id)), text(FindMarketPriceOverride(b->priceOverrides.items(), id)));
+        EXPECT_EQ(text(b->TryGetVipPrice(id)), text(FindMarketPriceOverride(b->vipPriceOverrides.items(), id)));
+      }
+  }
+  EXPECT_EQ(text(s.TryGetPrice("a")), "0/11/1");
+  EXPECT_EQ(text(mirror->TryGetVipPrice("a|1")), "1/2/4") << "an id holding the bar";
 }
 
 }  // namespace

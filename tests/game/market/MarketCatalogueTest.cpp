@@ -7,16 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "engine/World.h"
-#include "game/data/AmmoDatabase.h"
-#include "game/data/CannonDatabase.h"
-#include "game/data/HarpoonDatabase.h"
-#include "game/data/ItemDatabase.h"
-#include "game/data/SailDatabase.h"
 #include "game/events/WinterEventManager.h"
+#include "game/items/BokorRewards.h"
+#include "game/items/RewardTableOdds.h"
+#include "game/data/DataModule.h"
 #include "game/market/BlackMarketDatabase.h"
+#include "game/market/BlackMarketSwitch.h"
+#include "game/market/MarketModule.h"
+#include "game/network/GameModules.h"
 #include "game/market/MarketDatabase.h"
 #include "game/market/PremiumDatabase.h"
 #include "game/market/StarterPackDatabase.h"
@@ -25,6 +28,33 @@
 
 namespace tdw {
 namespace {
+
+// A client's game scene as the program builds it (the shared tables, then the scene's modules)
+// over a data folder holding only the test's own files: what the folder lacks is not installed,
+// as a client goes on without a broken table.
+class SceneWorld {
+ public:
+  void Write(const std::string& rel, const std::string& text) { test::WriteText(dir_.path() / rel, text); }
+  // `shipped`: the game's own data instead of the test's folder.
+  engine::World& Start(bool shipped = false) {
+    engine::WorldOptions o;
+    o.noGraphics = true;
+    o.persistentDataPath = dir_.path() / "persistent";
+    o.dataPath = shipped ? engine::SourceDataDir() : dir_.path() / "res";
+    world_ = std::make_unique<engine::World>(o);
+    world_->EnableLogCapture(true);
+    scope_ = std::make_unique<engine::World::Scope>(*world_);
+    GameModules::InstallShared(*world_);
+    GameModules::InstallClientScene(*world_);
+    return *world_;
+  }
+  engine::World& world() { return *world_; }
+
+ private:
+  test::TempDir dir_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::World::Scope> scope_;
+};
 
 TEST(MarketCatalogue, RetiredIdsLeaveTheSceneListAndExtrasFollowOnce) {
   EXPECT_TRUE(MarketDatabase::IsRetired("crystal_pack_big"));
@@ -60,12 +90,59 @@ TEST(MarketCatalogue, RetiredIdsLeaveTheSceneListAndExtrasFollowOnce) {
   EXPECT_NE(errors.front().find("Market/MarketExtra/4.json: item (d).currencyType"), std::string::npos) << errors.front();
 }
 
+TEST(MarketCatalogue, AListedIdNothingDeliversIsReportedWithItsFileAndRecord) {
+  SceneWorld scene;
+  scene.Write("res/tables/market.json", R"({"items":[{"itemId":"crystal_pack_big","displayName":"Eski"},
+                                                      {"itemId":"premium_7","displayName":"P"},
+                                                      {"itemId":"no_such_goods","displayName":"N"}]})");
+  scene.Write("res/Market/MarketExtra/a.json", R"({"itemId":"ghost","displayName":"G"})");
+  scene.Write("res/Market/MarketExtra/b.json", R"({"itemId":"bokor_crate","displayName":"B"})");
+  scene.Write("res/tables/black_market.json", R"({"items":[{"itemId":"gold_deck_9","displayName":"D"},
+                                                            {"itemId":"gold_deck_8","displayName":"D"}]})");
+  engine::World& world = scene.Start();
+  const std::string reported = ".itemId: hiçbir ürün türü teslim edemiyor";
+  EXPECT_TRUE(world.LogContains("tables/market.json: items[2] (no_such_goods)" + reported));
+  EXPECT_TRUE(world.LogContains("Market/MarketExtra/a.json: item (ghost)" + reported));
+  EXPECT_TRUE(world.LogContains("tables/black_market.json: items[0] (gold_deck_9)" + reported));
+  for (const char* fine : {"(crystal_pack_big)", "(premium_7)", "(bokor_crate)", "(gold_deck_8)"})
+    EXPECT_FALSE(world.LogContains(std::string(fine) + reported)) << fine;
+
+  SceneWorld shipped;
+  EXPECT_FALSE(shipped.Start(true).LogContains(reported)) << "every shipped offer is delivered";
+}
+
+// What a player pays for at the markets gives back well below its price of the currency it
+// costs: a starter pack its gold or pearls, a bokor crate its prizes (ammunition and items
+// only, so none of any currency).
+TEST(MarketCatalogue, NoShippedOfferPaysBackItsPrice) {
+  SceneWorld scene;
+  scene.Start(true);
+  const auto* packs = StarterPackDatabase::Instance();
+  ASSERT_NE(packs, nullptr);
+  ASSERT_TRUE(BokorRewards::IsConfigured());
+  for (const auto& p : BokorRewards::Table())
+    EXPECT_TRUE(p.kind == BokorRewards::Kind::Ammo || p.kind == BokorRewards::Kind::Item) << p.id;
+  std::vector<MarketItemDefinition> offers = MarketDatabase::Instance()->items;
+  for (auto&& list : {BlackMarketDatabase::Pool(), VipMarketDatabase::Pool()}) offers.insert(offers.end(), list.begin(), list.end());
+  bool crate = false;
+  for (const auto& d : offers) {
+    crate |= d.itemId.starts_with("bokor_") && d.currencyType == MarketCurrencyType::Pearl;
+    const auto* pack = packs->GetPack(d.itemId);
+    if (!pack) continue;
+    const double back = d.currencyType == MarketCurrencyType::Gold    ? static_cast<double>(pack->goldReward)
+                        : d.currencyType == MarketCurrencyType::Pearl ? static_cast<double>(pack->pearlReward)
+                                                                      : 0.0;
+    EXPECT_TRUE(PaysBackWellBelowPrice(back, static_cast<double>(d.price)))
+        << d.itemId << " costs " << d.price << " and gives back " << back;
+  }
+  EXPECT_TRUE(crate) << "a bokor crate is sold for pearls";
+}
+
 TEST(MarketCatalogue, TheShippedMarketSellsTheLoadoutForGold) {
-  engine::World world;
-  auto* db = MarketDatabase::EnsureSceneObject(world);
+  SceneWorld scene;
+  scene.Start(true);
+  auto* db = MarketDatabase::Instance();
   ASSERT_NE(db, nullptr);
-  engine::World::Scope scope(world);
-  ASSERT_EQ(MarketDatabase::Instance(), db);
   const MarketItemDefinition* cheapestCannon = nullptr;
   const MarketItemDefinition* ball = nullptr;
   int balls = 0;
@@ -92,30 +169,21 @@ TEST(MarketCatalogue, TheShippedMarketSellsTheLoadoutForGold) {
 namespace tdw {
 namespace {
 
-MarketItemDefinition Offer(std::string id) {
-  MarketItemDefinition d;
-  d.itemId = std::move(id);
-  d.displayName = "offer";
-  return d;
-}
-
 TEST(VipCatalogue, PacksAreGeneratedForCoinsAndPuzzlePiecesWaitForTheEvent) {
-  engine::World world;
-  engine::World::Scope scope(world);
-  // Before any table: nothing, and nothing kept.
-  EXPECT_TRUE(VipMarketDatabase::Generated().empty());
-  auto* vip = world.CreateObject("VipMarketDatabase")->AddComponent<VipMarketDatabase>();
-  vip->items = {Offer("winter_puzzle_piece_1"), Offer("pack_listed")};
+  SceneWorld scene;
+  scene.Write("res/tables/vip_market.json", R"({"items":[{"itemId":"winter_puzzle_piece_1","displayName":"Parça"},
+                                                          {"itemId":"pack_listed","displayName":"Listed"}]})");
+  scene.Write("res/tables/starter_packs.json", "{\"packs\": [");  // broken: the scene goes on without it
+  engine::World& world = scene.Start();
+  ASSERT_NE(VipMarketDatabase::Instance(), nullptr);
+  ASSERT_EQ(StarterPackDatabase::Instance(), nullptr);
   EXPECT_TRUE(VipMarketDatabase::Generated().empty()) << "no starter pack table yet";
-  auto* packs = world.CreateObject("StarterPackDatabase")->AddComponent<StarterPackDatabase>();
-  auto pack = [](std::string id, std::string name = "Paket") {
-    StarterPackDefinition p;
-    p.packId = std::move(id);
-    p.displayName = std::move(name);
-    return p;
-  };
-  packs->packs = {pack("skin_pack_a"), pack("gold_pack", ""), pack("pack_listed"), pack("crystal_pack_big"),
-                  pack("skin_pack_a"), pack(" ")};
+  scene.Write("res/tables/starter_packs.json",
+              R"({"packs":[{"packId":"skin_pack_a","displayName":"Paket"},{"packId":"gold_pack","displayName":""},
+                           {"packId":"pack_listed","displayName":"Paket"},{"packId":"crystal_pack_big","displayName":"Paket"},
+                           {"packId":"skin_pack_a","displayName":"Paket"}]})");
+  auto* packs = StarterPackDatabase::EnsureSceneObject(world);
+  ASSERT_NE(packs, nullptr);
   const auto& generated = VipMarketDatabase::Generated();
   ASSERT_EQ(generated.size(), 2u);
   EXPECT_EQ(generated[0].itemId, "skin_pack_a");
@@ -124,19 +192,24 @@ TEST(VipCatalogue, PacksAreGeneratedForCoinsAndPuzzlePiecesWaitForTheEvent) {
   EXPECT_EQ(generated[1].itemId, "gold_pack");
   EXPECT_EQ(generated[1].price, 999);
   EXPECT_EQ(generated[1].displayName, "gold_pack") << "a blank name shows the id";
-  packs->packs.push_back(pack("late_pack"));
+  packs->packs.push_back(packs->packs.front());
+  packs->packs.back().packId = "late_pack";
   EXPECT_EQ(VipMarketDatabase::Generated().size(), 2u) << "kept once the pack table exists";
   EXPECT_NE(VipMarketDatabase::FindInPool("gold_pack"), nullptr);
   EXPECT_EQ(VipMarketDatabase::FindInPool(""), nullptr);
   EXPECT_EQ(VipMarketDatabase::Pool().size(), 4u);
 
-  // Without the market switch the defaults are the offer; the puzzle piece waits for the event
-  // but stays listed.
+  // Before the server's lists arrive the defaults are the offer; the puzzle piece waits for
+  // the event but stays listed.
+  ASSERT_NE(BlackMarketSwitch::Instance(), nullptr);
+  ASSERT_FALSE(BlackMarketSwitch::Instance()->vipListReady.Value());
   auto active = VipMarketDatabase::ActiveItems();
   ASSERT_EQ(active.size(), 1u);
   EXPECT_EQ(active[0].itemId, "pack_listed");
   EXPECT_EQ(VipMarketDatabase::ListedIds().count("winter_puzzle_piece_1"), 1u);
   EXPECT_EQ(VipMarketDatabase::FindActive("winter_puzzle_piece_1"), nullptr);
+  // The winter event's object: its own subsystem does not place one in the scene yet.
+  ASSERT_EQ(WinterEventManager::Instance(), nullptr);
   auto* winter = world.CreateObject("WinterEvent")->AddComponent<WinterEventManager>();
   winter->eventActive = true;
   ASSERT_TRUE(WinterEventManager::ClientActive());
@@ -145,8 +218,9 @@ TEST(VipCatalogue, PacksAreGeneratedForCoinsAndPuzzlePiecesWaitForTheEvent) {
 }
 
 TEST(VipCatalogue, TheShippedDefaultsLoadWithoutTheirRetiredEntry) {
-  engine::World world;
-  auto* vip = VipMarketDatabase::EnsureSceneObject(world);
+  SceneWorld scene;
+  scene.Start(true);
+  auto* vip = VipMarketDatabase::Instance();
   ASSERT_NE(vip, nullptr);
   bool puzzle = false;
   for (const auto& d : vip->items) {
@@ -163,33 +237,21 @@ namespace tdw {
 namespace {
 
 TEST(BlackCatalogue, ThePoolIsGeneratedFromTheTablesOnceTheyAllExist) {
-  test::TempDir dir;
-  std::filesystem::create_directories(dir.path() / "tables");
-  std::filesystem::create_directories(dir.path() / "Market/BlackMarketExtra");
-  test::WriteText(dir.path() / "tables/black_market.json",
-                  R"({"items":[{"itemId":"crystal","displayName":"Old"},
-                      {"itemId":"bm_default","displayName":"D","currencyType":"Pearl","price":40}]})");
-  test::WriteText(dir.path() / "Market/BlackMarketExtra/b.json", R"({"itemId":"bm_extra_b","displayName":"B"})");
-  test::WriteText(dir.path() / "Market/BlackMarketExtra/a.json", R"({"itemId":"bm_default","displayName":"A","price":1})");
-  engine::WorldOptions o;
-  o.dataPath = dir.path();
-  engine::World world(o);
-  engine::World::Scope scope(world);
-  auto* black = BlackMarketDatabase::EnsureSceneObject(world);
+  SceneWorld scene;
+  scene.Write("res/tables/black_market.json",
+              R"({"items":[{"itemId":"crystal","displayName":"Old"},
+                  {"itemId":"bm_default","displayName":"D","currencyType":"Pearl","price":40}]})");
+  scene.Write("res/Market/BlackMarketExtra/b.json", R"({"itemId":"bm_extra_b","displayName":"B"})");
+  scene.Write("res/Market/BlackMarketExtra/a.json", R"({"itemId":"bm_default","displayName":"A","price":1})");
+  // Only some of the tables: the pool is built anew on every call.
+  scene.Write("res/tables/ammos.json", R"({"ammos":[{"ammoId":"ball","displayName":" "}]})");
+  engine::World& world = scene.Start();
+  auto* black = BlackMarketDatabase::Instance();
   ASSERT_NE(black, nullptr);
   ASSERT_EQ(black->items.size(), 2u) << "the retired scene entry dropped, the repeated extra skipped";
   EXPECT_EQ(black->items[0].price, 40);
   EXPECT_EQ(BlackMarketDatabase::ExtraItemIds(), (std::vector<std::string>{"bm_default", "bm_extra_b"}));
-  EXPECT_EQ(BlackMarketDatabase::ActiveItems().size(), 2u) << "without the switch, the defaults";
-
-  // Only some of the tables: built anew on every call.
-  {
-    AmmoDatabase ammo;
-    ammo.allAmmos.push_back({});
-    ammo.allAmmos.back().ammoId = "ball";
-    ammo.allAmmos.back().displayName = " ";
-    AmmoDatabase::Install(world, std::move(ammo));
-  }
+  EXPECT_EQ(BlackMarketDatabase::ActiveItems().size(), 2u) << "before the server's list, the defaults";
   ASSERT_EQ(BlackMarketDatabase::Generated().size(), 1u);
   const auto* ball = BlackMarketDatabase::FindInPool("ball");
   ASSERT_NE(ball, nullptr);
@@ -198,37 +260,32 @@ TEST(BlackCatalogue, ThePoolIsGeneratedFromTheTablesOnceTheyAllExist) {
   EXPECT_EQ(ball->currencyType, MarketCurrencyType::Pearl);
   EXPECT_EQ(ball->displayName, "ball") << "a blank name shows the id";
 
-  ItemDatabase items;
-  items.items.resize(3);
-  items.items[0].itemId = "tortuga_light";  // disabled
-  items.items[1].itemId = "cannon_taken";   // the normal market lists it
-  items.items[2].itemId = "bomb";
-  ItemDatabase::Install(world, ItemDatabase::Build(std::move(items.items), {}));
-  CannonDatabase cannons;
-  cannons.cannons.resize(1);
-  cannons.cannons[0].cannonId = "cannon_taken";
-  CannonDatabase::Install(world, std::move(cannons));
-  HarpoonDatabase harpoons;
-  harpoons.harpoons.resize(1);
-  harpoons.harpoons[0].harpoonId = "harpoon_a";
-  HarpoonDatabase::Install(world, std::move(harpoons));
-  SailDatabase::Install(world, SailDatabase{});
-  auto* premiums = world.CreateObject("PremiumDatabase")->AddComponent<PremiumDatabase>();
-  premiums->premiums = {{"premium_7", "Yedi gün", 7, ""}, {"weekend_premium", "Hafta sonu", 2, ""}};
-  auto* normal = world.CreateObject("MarketDatabase")->AddComponent<MarketDatabase>();
-  normal->items = {Offer("cannon_taken")};
+  // The other tables arrive through the loaders the modules call.
+  scene.Write("res/tables/items.json", R"({"items":[{"itemId":"tortuga_light","displayName":"Işık"},
+                                                     {"itemId":"cannon_taken","displayName":"Top"},
+                                                     {"itemId":"bomb","displayName":"Bomba"}]})");
+  scene.Write("res/tables/cannons.json", R"({"cannons":[{"cannonId":"cannon_taken","displayName":"Top"}]})");
+  scene.Write("res/tables/harpoons.json", R"({"harpoons":[{"harpoonId":"harpoon_a","displayName":"Zıpkın"}]})");
+  scene.Write("res/tables/sails.json", R"({"sails":[{"sailId":"sail_a","displayName":"Yelken"}]})");
+  scene.Write("res/tables/premiums.json", R"({"premiums":[{"premiumId":"premium_7","displayName":"Yedi gün","days":7},
+                                                           {"premiumId":"weekend_premium","displayName":"Hafta sonu","days":2}]})");
+  scene.Write("res/tables/market.json", R"({"items":[{"itemId":"cannon_taken","displayName":"offer"}]})");
+  DataModule::InstallTables(world);
+  MarketModule::InstallClientScene(world);
+  ASSERT_NE(MarketDatabase::Instance(), nullptr);
+  ASSERT_NE(PremiumDatabase::Instance(), nullptr);
 
   std::vector<std::string> ids;
   for (const auto& d : BlackMarketDatabase::Generated()) ids.push_back(d.itemId);
-  EXPECT_EQ(ids, (std::vector<std::string>{"bomb", "ball", "harpoon_a", "premium_7"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"bomb", "ball", "harpoon_a", "sail_a", "premium_7"}));
   EXPECT_EQ(BlackMarketDatabase::FindInPool("harpoon_a")->amountPerPurchase, 100);
   EXPECT_EQ(BlackMarketDatabase::FindInPool("premium_7")->amountPerPurchase, 7) << "the package's days";
   EXPECT_EQ(BlackMarketDatabase::FindInPool("cannon_taken")->displayName, "offer") << "the normal market's entry";
   EXPECT_EQ(BlackMarketDatabase::FindInPool(""), nullptr);
-  EXPECT_EQ(BlackMarketDatabase::Pool().size(), 7u);
+  EXPECT_EQ(BlackMarketDatabase::Pool().size(), 8u);
   // Complete now: a later table row is not generated.
-  premiums->premiums.push_back({"premium_30", "Otuz gün", 30, ""});
-  EXPECT_EQ(BlackMarketDatabase::Generated().size(), 4u);
+  PremiumDatabase::Instance()->premiums.push_back({"premium_30", "Otuz gün", 30, ""});
+  EXPECT_EQ(BlackMarketDatabase::Generated().size(), 5u);
   EXPECT_EQ(BlackMarketDatabase::FindInPool("premium_30"), nullptr);
 }
 
@@ -238,13 +295,25 @@ TEST(BlackCatalogue, ThePoolIsGeneratedFromTheTablesOnceTheyAllExist) {
 namespace tdw {
 namespace {
 
+// The black and VIP catalogues of a client scene both listing "ball" (and, for the VIP
+// market, a puzzle piece and "v"; for the black market, "a" and "b").
+SceneWorld& BallScene(SceneWorld& scene) {
+  scene.Write("res/tables/black_market.json", R"({"items":[{"itemId":"ball","displayName":"offer"},
+                                                            {"itemId":"a","displayName":"offer"},
+                                                            {"itemId":"b","displayName":"offer"}]})");
+  scene.Write("res/tables/vip_market.json", R"({"items":[{"itemId":"ball","displayName":"offer"},
+                                                          {"itemId":"winter_puzzle_piece_1","displayName":"offer"},
+                                                          {"itemId":"v","displayName":"offer"}]})");
+  scene.Start();
+  return scene;
+}
+
 TEST(MarketOverrides, AnOverriddenOfferIsOneCopyPerIdRefreshedFromItsEntry) {
-  engine::World world;
-  engine::World::Scope scope(world);
-  auto* black = world.CreateObject("BlackMarketDatabase")->AddComponent<BlackMarketDatabase>();
-  auto* vip = world.CreateObject("VipMarketDatabase")->AddComponent<VipMarketDatabase>();
-  black->items = {Offer("ball")};
-  vip->items = {Offer("ball")};
+  SceneWorld scene;
+  BallScene(scene);
+  auto* black = BlackMarketDatabase::Instance();
+  auto* vip = VipMarketDatabase::Instance();
+  ASSERT_TRUE(black && vip);
   const std::vector<std::string> none = {"ball_big|1|5|1"};
   const std::vector<std::string> cheap = {"ball|2|250000|100", "ball|1|1|1"};
   EXPECT_EQ(BlackMarketDatabase::EffectiveWith(nullptr, cheap), nullptr);
@@ -266,19 +335,9 @@ TEST(MarketOverrides, AnOverriddenOfferIsOneCopyPerIdRefreshedFromItsEntry) {
   EXPECT_EQ(a->price, 7);
 }
 
-}  // namespace
-}  // namespace tdw
-
-namespace tdw {
-namespace {
-
 TEST(MarketOverrides, AStaffListOffersWhatThePoolKnowsOnceWithItsOverride) {
-  engine::World world;
-  engine::World::Scope scope(world);
-  auto* black = world.CreateObject("BlackMarketDatabase")->AddComponent<BlackMarketDatabase>();
-  auto* vip = world.CreateObject("VipMarketDatabase")->AddComponent<VipMarketDatabase>();
-  black->items = {Offer("a"), Offer("b")};
-  vip->items = {Offer("winter_puzzle_piece_1"), Offer("v")};
+  SceneWorld scene;
+  BallScene(scene);
   auto ids = [](const std::vector<MarketItemDefinition>& list) {
     std::vector<std::string> out;
     for (const auto& d : list) out.push_back(d.itemId);

@@ -4,6 +4,7 @@
 // refunds; the commands refuse what does not come from a finished login of the owner.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/login_bonus/LoginBonusTestKit.h"
+#include "game/market/MarketDiscount.h"
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/MarketModule.h"
 #include "game/market/PlayerMarketBuyerOnline.h"
@@ -146,20 +148,34 @@ TEST(MarketPurchase, ThrottleAndAmountsIgnoreWithoutAnAnswer) {
 
 TEST(MarketPurchase, DiscountsAndTheSpentLine) {
   using C = MarketCurrencyType;
+  // The charge and every preview come from one whole-number computation: exact where single
+  // precision is not (above 2^24) and without overflow up to 9999 units of 10^12.
   struct Case {
     int64_t total;
     bool premium;
     C currency;
-    float guild;
+    int32_t guild;
     int64_t expected;
   };
   for (const Case& c : std::vector<Case>{{3000, true, C::Pearl, 0, 2700},
-                                         {3000, true, C::Pearl, 0.09f, 2457},
+                                         {3000, true, C::Pearl, 9, 2457},
                                          {1001, true, C::Pearl, 0, 901},
                                          {3000, true, C::Coin, 0, 3000},
                                          {3000, false, C::Gold, 0, 3000},
-                                         {3000, false, C::Gold, 0.5f, 1500}})
-    EXPECT_EQ(PlayerMarketBuyerOnline::Discounted(c.total, c.premium, c.currency, c.guild), c.expected) << c.total;
+                                         {3000, false, C::Gold, 50, 1500},
+                                         {1000, true, C::Gold, 10, 810},
+                                         {1000, true, C::Coin, 10, 900},
+                                         {45, true, C::Pearl, 0, 41},
+                                         {15, true, C::Pearl, 0, 14},
+                                         {1000, false, C::Gold, 150, 0},
+                                         {1000, false, C::Gold, -5, 1000},
+                                         {(1 << 24) + 1, true, C::Gold, 0, 15'099'496},
+                                         {int64_t{1} << 31, true, C::Pearl, 0, 1'932'735'284},
+                                         {9999 * int64_t{1'000'000'000'000}, true, C::Gold, 10, 8'099'190'000'000'000},
+                                         {INT64_MAX, true, C::Gold, 1, 8'218'024'484'837'605'245},
+                                         {0, true, C::Gold, 10, 0}})
+    EXPECT_EQ(MarketDiscountedTotal(c.total, c.premium, c.currency, c.guild), c.expected)
+        << c.total << " premium " << c.premium << " guild " << c.guild;
   // Without a localisation manager the Turkish texts stand.
   engine::World bare;
   engine::World::Scope scope(bare);

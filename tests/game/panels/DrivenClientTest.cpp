@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "ClientDriver.h"
 #include "game/panels/login/LoginRig.h"
 #include "game/combat/PlayerCombatOnline.h"
@@ -103,6 +104,8 @@ engine::Vec2 WriteSailor(const test::TempDir& dir, int accountId) {
   PSU::SaveIntDictionary(accountId, PlayerCannonInventoryOnline::EquippedSaveCategory, {{"cannon_iron", 12}});
   PSU::SaveInt(accountId, std::string(Session::AmmoPrefix) + "ball", 2000);
   PSU::SaveString(accountId, Session::SelectedAmmoKey, "ball");
+  // The day's login calendar counted already: no window opens over the sea.
+  test::CountedToday(world, accountId);
   PSU::Flush(accountId);
   EXPECT_TRUE(PSU::FlushAllAndWait(30000));
   return home;

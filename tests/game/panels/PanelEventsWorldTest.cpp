@@ -11,7 +11,7 @@
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/items/MojoPanelUI.h"
 #include "game/panels/hud/RewardMessageUI.h"
-#include "game/panels/loadout/ShipPanelUI.h"
+#include "game/panels/ship/ShipPanelUI.h"
 #include "game/panels/skill_tree/SkillTreePanelUI.h"
 #include "game/panels/hud/TopCurrencyUI.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -28,7 +28,7 @@ struct Panels {
   explicit Panels(engine::World& w) {
     engine::World::Scope scope(w);
     bar = w.CreateObject("TopBar")->AddComponent<TopCurrencyUI>();
-    market = w.CreateObject("Market")->AddComponent<MarketPanelUI>();
+    market = BuildMarketPanel(w);
     tree = w.CreateObject("SkillTree")->AddComponent<SkillTreePanelUI>();
     mojo = w.CreateObject("Mojo")->AddComponent<MojoPanelUI>();
     bokor = w.CreateObject("Bokor")->AddComponent<BokorPanelUI>();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -43,6 +44,7 @@ float Brightness(render::Color32 c) { return (c.r + c.g + c.b) / (3.0f * 255); }
 
 TEST(GameSceneRender, SeaUnderTheFogWithAndWithoutAFrame) {
   test::CameraRig rig;
+  test::CountedToday(*rig.server, 7);  // no login calendar over the picture
   rig.StartClient(1920, 1080);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   {
@@ -94,6 +96,7 @@ TEST(GameSceneRender, SeaUnderTheFogWithAndWithoutAFrame) {
 // fog switched off so every pixel read is the scene's own. Positions come from the map data.
 TEST(GameSceneRender, SeaIslandsAndTheHitPointBar) {
   test::CameraRig rig;
+  test::CountedToday(*rig.server, 7);  // no login calendar over the picture
   rig.StartClient(1280, 720);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   FogOfWar::SetEnabledIn(*rig.client, false);

@@ -6,8 +6,6 @@
 #include "engine/World.h"
 #include "game/guild/GuildViewEvents.h"
 #include "game/guild/PlayerGuildOnline.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkIdentity.h"
 #include "ui/RichText.h"
 #include "ui/Text.h"
 #include "util/Text.h"
@@ -35,11 +33,13 @@ void GuildTagWorldUI::Awake() {
       auto* guild = gameObject().GetComponentInParent<PlayerGuildOnline>();
       if (!guild || &guild->gameObject() != e.ship) return;
     }
-    Refresh();
+    Paint(e.localGuild);
   });
 }
 
-void GuildTagWorldUI::Refresh() {
+void GuildTagWorldUI::Refresh() { Paint(PlayerGuildOnline::LocalGuild(world())); }
+
+void GuildTagWorldUI::Paint(const PlayerGuildOnline* local) {
   auto* guild = gameObject().GetComponentInParent<PlayerGuildOnline>();
   if (!guild || guild->guildTag.Value().empty()) {
     gameObject().SetActive(false);
@@ -50,14 +50,15 @@ void GuildTagWorldUI::Refresh() {
     const std::string& tag = guild->guildTag.Value();
     // A tag is the players' own text: it shows as written, never as markup.
     t->text = "[" + ui::RichText::Escape(tag) + "]";
-    t->color = GetTagColor(tag);
+    t->color = TagColorFor(local, tag);
   }
 }
 
 render::Color GuildTagWorldUI::GetTagColor(std::string_view tag) const {
-  // The client knows its local player: no search of the scene per label.
-  net::NetworkIdentity* local = net::NetworkClient::For(world()).localPlayer();
-  const PlayerGuildOnline* g = local ? local->Owner()->GetComponent<PlayerGuildOnline>() : nullptr;
+  return TagColorFor(PlayerGuildOnline::LocalGuild(world()), tag);
+}
+
+render::Color GuildTagWorldUI::TagColorFor(const PlayerGuildOnline* g, std::string_view tag) {
   if (!g || g->guildId.Value() == 0 || g->guildTag.Value() == tag) return ColorNormal;
   if (ListHolds(g->enemyTagsSync.Value(), tag)) return ColorEnemy;
   if (ListHolds(g->friendTagsSync.Value(), tag)) return ColorFriend;

@@ -17,6 +17,8 @@ class Text;
 
 namespace tdw {
 
+class PlayerGuildOnline;
+
 class GuildTagWorldUI : public engine::Component {
  public:
   static constexpr render::Color ColorNormal{1, 0.85f, 0, 1};
@@ -28,6 +30,8 @@ class GuildTagWorldUI : public engine::Component {
 
   void Refresh();
   render::Color GetTagColor(std::string_view tag) const;
+  // The colour of `tag` for a local player with that guild component (null: none).
+  static render::Color TagColorFor(const PlayerGuildOnline* local, std::string_view tag);
 
  protected:
   void Awake() override;
@@ -35,6 +39,7 @@ class GuildTagWorldUI : public engine::Component {
   void OnDestroy() override { redraw_.Reset(); }
 
  private:
+  void Paint(const PlayerGuildOnline* local);
   ViewSubscription redraw_;
 };
 

@@ -20,7 +20,7 @@
 #include "game/panels/quests/QuestPanelUI.h"
 #include "game/panels/ranking/RankingPanelUI.h"
 #include "game/panels/settings/SettingsPanelUI.h"
-#include "game/panels/loadout/ShipPanelUI.h"
+#include "game/panels/ship/ShipPanelUI.h"
 #include "game/panels/hud/TopBarMenu.h"
 #include "game/panels/hud/TopCurrencyUI.h"
 #include "game/panels/trophy_room/TrophyRoomPanelUI.h"

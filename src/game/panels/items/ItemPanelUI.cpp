@@ -21,7 +21,7 @@
 #include "game/panels/common/IconAutoFit.h"
 #include "game/panels/common/LayoutHelpers.h"
 #include "game/panels/hud/RewardMessageUI.h"
-#include "game/panels/loadout/ShipSupportPageUI.h"
+#include "game/panels/ship/ShipSupportPageUI.h"
 #include "game/panels/common/SocialUi.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/shell/InputBlocker.h"

@@ -15,6 +15,7 @@
 #include "game/loadout/LoadoutViewEvents.h"
 #include "game/loadout/PlayerDeckOnline.h"
 #include "game/loadout/TimedBuffRules.h"
+#include "game/market/MarketDiscount.h"
 #include "game/market/BlackMarketDatabase.h"
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/MarketDatabase.h"
@@ -22,6 +23,7 @@
 #include "game/market/StarterPackDatabase.h"
 #include "game/market/VipMarketDatabase.h"
 #include "game/panels/common/MarketSkin.h"
+#include "game/panels/market/MarketListing.h"
 #include "game/panels/common/SocialUi.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerViewEvents.h"
@@ -193,14 +195,17 @@ void MarketPanelUI::ShowPage(Page page) {
 }
 
 std::vector<MarketItemDefinition> MarketPanelUI::OffersOf(Page page) {
+  // No search field nor filter panel here yet: the listing rules alone.
+  engine::World* current = engine::World::Current();
+  if (!current) return {};
+  engine::World& w = *current;
   switch (page) {
     case Page::Black:
-      return BlackMarketDatabase::Instance() ? BlackMarketDatabase::ActiveItems() : std::vector<MarketItemDefinition>{};
+      return MarketListing::BlackMarketPage(w, {}, {});
     case Page::Vip:
-      return VipMarketDatabase::Instance() ? VipMarketDatabase::ActiveItems() : std::vector<MarketItemDefinition>{};
+      return MarketListing::VipPage(w, {});
     default:
-      if (const auto* m = MarketDatabase::Instance()) return m->items;
-      return {};
+      return MarketListing::ItemsPage(w, {}, {});
   }
 }
 
@@ -224,7 +229,7 @@ int64_t MarketPanelUI::TotalFor(const MarketItemDefinition& offer, int amount, b
   if (WinterBuffForItem(id) != WinterBuff::None || !PlayerMarketBuyerOnline::CookieAmmoIdForItem(id).empty())
     return offer.price * amount;
   const int64_t total = id.starts_with("ship_skin_") ? offer.price : offer.price * amount;
-  return PlayerMarketBuyerOnline::Discounted(total, premium, offer.currencyType, 0.0f);
+  return MarketDiscountedTotal(total, premium, offer.currencyType, 0);
 }
 
 const MarketPanelUI::Row* MarketPanelUI::RowOf(std::string_view itemId) const {
@@ -314,7 +319,8 @@ void MarketPanelUI::OpenConfirm(const std::string& itemId, int amount) {
   if (amount < 1 || amount > max) amount = std::clamp(amount, 1, max);
   pendingId_ = itemId;
   pendingAmount_ = amount;
-  pendingMarket_ = MarketOf(page_);
+  pendingMarket_ = MarketListing::MarketOf(*d);
+  if (pendingMarket_ < 0) pendingMarket_ = MarketOf(page_);
   auto* premium = LocalPart<PlayerPremiumOnline>(world());
   const int64_t total = TotalFor(*d, amount, premium && premium->IsPremium());
   if (auto* t = confirmText.Get())

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/view/DamagePopupSpawner.h"
 #include "game/combat/view/FlameBreathFx.h"
@@ -47,6 +48,7 @@ bool Warm(render::Color32 c) { return c.r > 190 && c.r >= c.b + 40; }
 
 TEST(CombatRender, ABroadsideBetweenTwoShipsAFireAnExplosionAndNumbers) {
   test::CameraRig rig;
+  test::CountedToday(*rig.server, 7);  // no login calendar over the picture
   rig.StartClient(800, 480);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   FogOfWar::SetEnabledIn(*rig.client, false);
@@ -203,6 +205,7 @@ TEST(CombatRender, ABroadsideBetweenTwoShipsAFireAnExplosionAndNumbers) {
 // over the drake, and a broadside under the winter light strewing gold stars.
 TEST(CombatRender, ADrakeBreathesFireAtAFrozenShipAFrostBurstAndAWinterLightVolley) {
   test::CameraRig rig;
+  test::CountedToday(*rig.server, 7);  // no login calendar over the picture
   rig.StartClient(800, 480);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   FogOfWar::SetEnabledIn(*rig.client, false);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "ClientDriver.h"
 #include "game/combat/view/ShipExplosionEffect.h"
 #include "game/maps/MapLocationOnline.h"
@@ -54,6 +55,7 @@ struct Frame {
 
 TEST(ShipSinkingPicture, BurningUnderARedBarThenSunkWithOnlyItsExplosionInSight) {
   test::CameraRig rig;
+  test::CountedToday(*rig.server, 7);  // no login calendar over the picture
   rig.StartClient(800, 480);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   FogOfWar::SetEnabledIn(*rig.client, false);

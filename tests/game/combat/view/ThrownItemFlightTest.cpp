@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/view/HitEffectPlayer.h"
 #include "game/combat/view/ProjectileItemVisual.h"
@@ -207,6 +208,7 @@ std::shared_ptr<render::Texture> Render(test::CameraRig& rig, Vec2 centre, const
 
 TEST(ThrownItemRender, TheServersFlightCallFliesARocketAndASmokeBombToTheOtherShip) {
   test::CameraRig rig;
+  test::CountedToday(*rig.server, 7);  // no login calendar over the picture
   rig.StartClient(800, 480);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   FogOfWar::SetEnabledIn(*rig.client, false);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/view/ItemFxCommon.h"
 #include "game/items/PlayerItemInventoryOnline.h"
@@ -45,6 +46,7 @@ int SparksSeen(test::CameraRig& rig, const render::Texture& t, const SpeedBoostF
 
 TEST(SpeedSparksRender, AGoldenTrailBehindASailingShipAndBlueSparksOverTheTeleportBook) {
   test::CameraRig rig;
+  test::CountedToday(*rig.server, 7);  // no login calendar over the picture
   rig.StartClient(800, 600);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   FogOfWar::SetEnabledIn(*rig.client, false);

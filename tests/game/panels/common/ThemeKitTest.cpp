@@ -297,7 +297,7 @@ TEST_F(ThemeKit, CurrencyIconsComeFromTheTopBarAndTheMarketPanel) {
   EXPECT_EQ(MarketSkin::CurrencyIcon(MarketCurrencyType::Pearl, nullptr), pearlSprite);  // looked up again
   EXPECT_EQ(MarketSkin::CurrencyIcon(static_cast<MarketCurrencyType>(9), nullptr), pearlSprite);
 
-  auto* market = world_.CreateObject("Market")->AddComponent<MarketPanelUI>();
+  auto* market = BuildMarketPanel(world_);
   EXPECT_EQ(MarketSkin::CurrencyIcon(MarketCurrencyType::Coin, market), nullptr);  // panel without its image
   market->vipMarketCoinIcon = world_.CreateObject("Coin")->AddComponent<ui::Image>();
   market->vipMarketCoinIcon->sprite = coinSprite;

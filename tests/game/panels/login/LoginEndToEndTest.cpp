@@ -2,11 +2,21 @@
 // world showing the login scene, over the in-memory transport.
 #include <gtest/gtest.h>
 
+#include "ClientDriver.h"
+#include "game/login_bonus/LoginBonusDefinition.h"
 #include "game/panels/login/LoginRig.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
+#include "game/panels/trophy_room/TrophyRoomPanelUI.h"
+#include "game/trophy_room/TrophyDatabase.h"
+#include "support/GameServerStart.h"
 #include "game/panels/login/LoginScreenSkin.h"
 #include "render/Graphics.h"
 #include "ui/Toggle.h"
 #include "game/network/TidewatchNetworkManager.h"
+#include "game/level/PlayerQuestOnline.h"
+#include "game/panels/hud/TopPanelUI.h"
+#include "game/panels/quests/QuestPanelUI.h"
+#include "game/panels/quests/QuestTrackerUI.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkServer.h"
@@ -138,19 +148,23 @@ TEST(LoginEndToEnd, ALoginOnTheScreenReachesTheGameSceneAndTheServerKnowsTheAcco
   so.args = engine::CommandLine({"-batchmode", "-website", web.site.BaseUrl()});
   engine::World server(so);
   server.EnableLogCapture(true);
-  {
-    engine::World::Scope scope(server);
-    auto* m = server.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
-    m->transport = transport;
-    m->playerPrefab = "Player";
-    ASSERT_TRUE(m->StartServer());
-  }
+  // As the dedicated server starts: the module list, on a sea without its populations.
+  ASSERT_NO_THROW(test::StartGameServer(server, transport));
+  test::QuietSea(server);
 
   test::ClientRig client(dir / "client", web.site.BaseUrl(), transport);
+  {
+    // Drawn in memory, so that the game scene gets its interface.
+    engine::World::Scope s(client.w());
+    ASSERT_TRUE(render::Graphics::Open(client.w(), {.width = 1280, .height = 720, .headless = true}));
+  }
   auto* ui = client.ui();
   ui->usernameInput->SetText("Seafarer");
   ui->passwordInput->SetText("topsail9");
   client.Click(client.LoginButton());
+  // Drawn in memory from here on, so the game scene has its HUD and panels.
+  clientdriver::ClientDriver driver(client.w(), {.width = 1280, .height = 720});
+  ASSERT_TRUE(driver.ready());
 
   auto stepBoth = [&] {
     {
@@ -185,6 +199,54 @@ TEST(LoginEndToEnd, ALoginOnTheScreenReachesTheGameSceneAndTheServerKnowsTheAcco
     EXPECT_TRUE(net::NetworkClient::For(client.w()).isConnected());
     EXPECT_EQ(ClientLoginData::Instance()->accountId, web.account->account.id);
   }
+
+  // In the game: the top bar's quest button opens the window on the shipped level-1 quests,
+  // and the hunt accepted there goes into the tracker and into the server's quest state.
+  auto* serverQuests = onServer->GetComponent<PlayerQuestOnline>();
+  ASSERT_TRUE(until([&] {
+    engine::World::Scope s(client.w());
+    auto* loading = client.Find("LoadingScreen");
+    return serverQuests->loaded && net::NetworkClient::For(client.w()).localPlayer() && TopPanelUI::Find(client.w()) &&
+           !(loading && loading->activeInHierarchy());
+  }));
+  clientdriver::ClientDriver driver(client.w(), {.width = 1280, .height = 720});
+  driver.beside = [&server](double dt) {
+    engine::World::Scope s(server);
+    server.Step(dt);
+  };
+  engine::World::Scope cs(client.w());
+  QuestPanelUI* panel = QuestPanelUI::Find(client.w());
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(driver.Click("QuestButton")) << driver.lastError();
+  driver.Frames(2);
+  ASSERT_TRUE(panel->IsShown());
+  std::vector<std::string> rows;
+  for (const auto& r : panel->listRows) rows.push_back(r->name());
+  EXPECT_EQ(rows, (std::vector<std::string>{"Quest_l01_hunt", "Quest_l01_voyage"}));
+  ASSERT_TRUE(driver.Click("Quest_l01_hunt")) << driver.lastError();
+  driver.Frames(1);
+  ASSERT_TRUE(driver.Click("QuestAcceptButton")) << driver.lastError();
+  ASSERT_TRUE(driver.WaitUntil([&] { return serverQuests->IsQuestActive("l01_hunt"); }, 15));
+  auto* tracker = client.w().FindObjectOfType<QuestTrackerUI>(true);
+  ASSERT_TRUE(driver.WaitUntil([&] { return tracker->questBlocks.count("l01_hunt") == 1; }, 15));
+  EXPECT_TRUE(tracker->IsShown());
+
+  // The account's first login of the game day opens the login calendar on day 1, as the
+  // shipped calendar asks; the top bar's trophy button opens the room with every trophy.
+  ASSERT_TRUE(driver.WaitUntil([&] { return LoginBonusPanelUI::ShownIn(client.w()); }, 60));
+  ASSERT_TRUE(LoginBonusDefinition::Load() && LoginBonusDefinition::Load()->data.autoOpenOnNewDay);
+  EXPECT_EQ(LoginBonusPanelUI::Instance()->highlightDay, 1);
+  TopPanelUI* top = TopPanelUI::Find(client.w());
+  ASSERT_TRUE(top && top->trophyButton.Get());
+  ASSERT_TRUE(driver.Click(top->trophyButton->Owner()->name())) << driver.lastError();
+  driver.Frames(2);
+  TrophyRoomPanelUI* room = TrophyRoomPanelUI::Find(client.w());
+  ASSERT_TRUE(room && room->IsShown());
+  size_t trophyRows = 0;
+  for (engine::GameObject* c : room->trophyListContent->Owner()->children())
+    trophyRows += c->activeSelf() && c->GetComponent<TrophyListRowUI>() ? 1 : 0;
+  EXPECT_EQ(trophyRows, TrophyDatabase::Instance()->allTrophies.size());
+  EXPECT_GT(trophyRows, 0u);
 }
 
 }  // namespace

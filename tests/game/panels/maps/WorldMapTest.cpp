@@ -231,6 +231,10 @@ TEST(WorldMapWorld, HavenIconLevelLocksPickCellsAndTheServersOwners) {
     ship.GetComponent<MapLocationOnline>()->ServerSetMap(31, 1);
     // The rig's server has no module list: the guild folder's server part makes the registry.
     GuildModule::InstallServer(*t.rig.server);
+  });
+  // The registry reads its (missing) island files as it starts; the owners come after.
+  t.Step(1);
+  t.ServerDo([&](GameObject&) {
     auto* islands = t.rig.server->GetSingleton<IslandManager>();
     ASSERT_NE(islands, nullptr) << "the guild folder's install makes the island registry";
     islands->islandOwnerTags = {{1, "ONE"}, {23, "KRK"}, {24, " "}};

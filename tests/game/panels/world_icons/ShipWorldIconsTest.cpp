@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/combat/CombatRig.h"
 #include "game/data/BattleRankDatabase.h"
 #include "game/guild/view/GuildTagWorldUI.h"
@@ -243,6 +244,7 @@ TEST_F(ShipWorldIcons, GuildTagColoursFollowTheLocalPlayersLists) {
 // fires at the other.
 TEST(ShipWorldIconsPicture, TwoShipsWithNameplatesAndTheReloadIcon) {
   test::CameraRig rig;
+  test::CountedToday(*rig.server, 7);  // no calendar over the ships
   rig.StartClient(800, 480);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   ASSERT_TRUE(rig.StepUntil(

@@ -1,0 +1,65 @@
+#pragma once
+// What the market window lists and how it classes an offer, asked of the local player's
+// components: offers hidden because they are owned or cannot be bought now, the one-time
+// offers (no amount on their card), the most units one purchase asks for, the next gold and
+// elite deck only, "bokor_" offers only while the bokor runs, the search text, the offer's
+// category for the filters, and which market an offer came from. Client only; previews and
+// listings decide nothing, the server checks every purchase.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/market/MarketItemDefinition.h"
+
+namespace tdw::engine {
+class World;
+}
+
+namespace tdw {
+
+enum class MarketCategory { All = 0, Ammo, Cannon, Harpoon, Sail, Pirate, Deck, Design, Pack, Other };
+
+// The ticked categories of one filter panel.
+struct CategoryMenuState {
+  std::set<MarketCategory> enabled;
+  // Everything while nothing is ticked, else the ticked categories.
+  bool Shows(MarketCategory c) const { return enabled.empty() || enabled.contains(c); }
+};
+
+namespace MarketListing {
+
+// The first rule that holds: deck, design, pack, pirate, ammunition, cannon, sail, harpoon
+// (a missing table finds nothing); else Other, as for a missing offer or an empty id.
+MarketCategory GetCategory(const MarketItemDefinition* offer);
+std::string CategoryLabel(MarketCategory c);
+
+// A winter buff priced in cookies while the event is off, or one the local player can buy no
+// day of.
+bool IsHiddenWinterBuff(engine::World& world, const MarketItemDefinition* offer);
+// Hidden winter buffs, then (with a local player) redeemed packs, owned special decks,
+// lookouts no better than the own one, owned designs and one-time packs naming an owned design.
+bool IsOwnedOneTimeItem(engine::World& world, const MarketItemDefinition* offer);
+// Designs, lookouts, special decks and one-time starter packs.
+bool IsOneTimeItem(const MarketItemDefinition* offer);
+// 9999 but for winter buffs: the local player's buyable days (14 without) in whole units, at least 1.
+int32_t MaxBuyAmountFor(engine::World& world, const MarketItemDefinition* offer);
+
+// The search text as the listing compares it: lower-cased and trimmed.
+std::string SearchKey(std::string_view typed);
+// A blank key matches all; else the display name or the localised name, lower-cased, holds it.
+bool MatchesSearch(const MarketItemDefinition& offer, const std::string& key);
+
+// The offers each page lists, in catalogue order.
+std::vector<MarketItemDefinition> ItemsPage(engine::World& world, const std::string& key, const CategoryMenuState& filter);
+std::vector<MarketItemDefinition> BlackMarketPage(engine::World& world, const std::string& key,
+                                                  const CategoryMenuState& filter);
+std::vector<MarketItemDefinition> VipPage(engine::World& world, const std::string& key);
+
+// 2 when the VIP offer holds this definition, else 1 for the black market's, else 0 for the
+// normal catalogue's, else -1: the VIP market is asked first.
+int32_t MarketOf(const MarketItemDefinition& offer);
+
+}  // namespace MarketListing
+}  // namespace tdw

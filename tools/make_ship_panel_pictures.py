@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Draws the ship window's and the deck marks' pictures into data/ (RGBA PNG).
+
+Run once after changing a picture: python3 tools/make_ship_panel_pictures.py
+The output is deterministic. Every picture is drawn here from circles, lines and boxes; they are
+dedicated to the public domain (CC0 1.0), see data/PICTURES_LICENSE.txt.
+
+  ShipPanel/ship_panel_background   the window's old background, 1489 x 1056, with the captain
+                                    portrait in x 26..310, y 34..896 (from the bottom left)
+  ShipPanel/default_profile         the photo shown before one is chosen, 128 x 112
+  ShipPanel/support_gunner, support_fuse_boy, support_gun_loader   support page icons, 48 x 48
+  Decks/ebony_deck, Decks/ivory_deck                 special deck icons over a ship, 64 x 64
+  Decks/ebony_deck_support, Decks/ivory_deck_support the same decks on the support page, 48 x 48
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_ui_pictures import clamp01, lerp, round_rect, segment, write_png  # noqa: E402
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+def background(x, y):
+    # Dark planks, with the captain standing in the portrait rectangle.
+    plank = (y // 48) % 2
+    base = (34, 28, 22) if plank else (40, 33, 25)
+    grain = 4 * math.sin(x * 0.045 + (y // 48) * 1.7)
+    c = tuple(v + grain for v in base)
+    if 26 <= x < 310 and 34 <= y < 896:
+        px, py = x - 168, y - 34
+        t = py / 862
+        c = mix((24, 30, 44), (70, 82, 104), t)
+        body = clamp01(1 - max(abs(px) - (70 + 30 * (1 - t)), 0) / 2) if py < 560 else 0
+        head = clamp01(62.5 - math.hypot(px, py - 640))
+        hat = clamp01(1 - max(abs(px) - 95, abs(py - 705) - 14, 0))
+        brim = clamp01(1 - max(abs(px) - 50, abs(py - 740) - 26, 0))
+        sil = max(body, head, hat, brim)
+        if sil > 0:
+            coat = (58, 36, 24) if py < 560 else (200, 160, 120)
+            if hat > 0 or brim > 0:
+                coat = (20, 18, 16)
+            c = mix(c, coat, sil)
+        if abs(px) < 6 and 150 < py < 540:
+            c = mix(c, (222, 190, 112), 0.8)
+    return (*c, 255)
+
+
+def profile(x, y):
+    px, py = x + 0.5 - 64, y + 0.5 - 56
+    c = (46, 52, 64)
+    head = clamp01(22.5 - math.hypot(px, py - 10))
+    body = clamp01(40.5 - math.hypot(px, py + 50)) if py < -10 else 0
+    c = mix(c, (150, 156, 168), max(head, body))
+    return (*c, 255)
+
+
+def badge(symbol, rim):
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        a = clamp01(22.5 - math.hypot(px - 24, py - 24))
+        if a <= 0:
+            return (0, 0, 0, 0)
+        d = math.hypot(px - 24, py - 24)
+        c = lerp((24, 30, 44), (44, 56, 74), clamp01(py / 48))
+        c = lerp(c, rim, clamp01(d - 19))
+        s = symbol(px, py)
+        c = lerp(c, (240, 226, 190), s)
+        return (*c, 255 * a)
+    return pixel
+
+
+def gunner(px, py):  # a cannon barrel on a wheel
+    barrel = segment(px, py, 12, 20, 34, 30, 4)
+    wheel = clamp01(1 - abs(math.hypot(px - 18, py - 17) - 6))
+    return max(barrel, wheel)
+
+
+def fuse(px, py):  # a bomb with a burning fuse
+    bomb = clamp01(10.5 - math.hypot(px - 21, py - 20))
+    cord = segment(px, py, 27, 27, 33, 34, 1.5)
+    spark = clamp01(3.5 - math.hypot(px - 35, py - 36))
+    return max(bomb, cord, spark)
+
+
+def loader(px, py):  # three stacked balls
+    return max(clamp01(6.5 - math.hypot(px - cx, py - cy)) for cx, cy in ((17, 17), (31, 17), (24, 29)))
+
+
+def deck(size, wood, trim):
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        s = size / 64
+        d = round_rect(px - 6 * s, py - 12 * s, 52 * s, 40 * s, 7 * s)
+        a = clamp01(0.5 - d)
+        if a <= 0:
+            return (0, 0, 0, 0)
+        c = wood
+        if int((py - 12 * s) / (8 * s)) % 2 == 0:
+            c = mix(c, (0, 0, 0), 0.12)
+        c = mix(c, trim, clamp01(d + 3 * s))
+        return (*c, 255 * a)
+    return pixel
+
+
+def main():
+    write_png("ShipPanel/ship_panel_background", 1489, 1056, background)
+    write_png("ShipPanel/default_profile", 128, 112, profile)
+    write_png("ShipPanel/support_gunner", 48, 48, badge(gunner, (196, 156, 64)))
+    write_png("ShipPanel/support_fuse_boy", 48, 48, badge(fuse, (210, 96, 54)))
+    write_png("ShipPanel/support_gun_loader", 48, 48, badge(loader, (120, 160, 210)))
+    for name, wood, trim in (("ebony", (38, 30, 34), (222, 190, 112)), ("ivory", (236, 228, 206), (150, 120, 60))):
+        write_png(f"Decks/{name}_deck", 64, 64, deck(64, wood, trim))
+        write_png(f"Decks/{name}_deck_support", 48, 48, deck(48, wood, trim))
+
+
+if __name__ == "__main__":
+    main()
