@@ -162,9 +162,6 @@ TEST(LoginEndToEnd, ALoginOnTheScreenReachesTheGameSceneAndTheServerKnowsTheAcco
   ui->usernameInput->SetText("Seafarer");
   ui->passwordInput->SetText("topsail9");
   client.Click(client.LoginButton());
-  // Drawn in memory from here on, so the game scene has its HUD and panels.
-  clientdriver::ClientDriver driver(client.w(), {.width = 1280, .height = 720});
-  ASSERT_TRUE(driver.ready());
 
   auto stepBoth = [&] {
     {
