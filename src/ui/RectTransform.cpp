@@ -23,6 +23,12 @@ engine::GameObject* CreateUiObject(engine::World& world, std::string name, engin
   return go;
 }
 
+engine::GameObject* CreateUiObjectAt(engine::GameObject* parent, std::string name, float x, float y, float w, float h) {
+  engine::GameObject* go = CreateUiObject(parent->world(), std::move(name), parent);
+  RectTransform::Of(go)->Place({0, 1}, {x, -y}, {w, h});
+  return go;
+}
+
 RectTransform* RectTransform::parentRect() const {
   engine::GameObject* p = gameObject().parent();
   return p ? p->GetComponent<RectTransform>() : nullptr;

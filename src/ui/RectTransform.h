@@ -66,5 +66,7 @@ class RectTransform : public engine::Component {
 
 // Creates an object with a rect transform under a parent (null for a root).
 engine::GameObject* CreateUiObject(engine::World& world, std::string name, engine::GameObject* parent);
+// One under `parent` with its centre at (x, y) from the parent's top-left corner, y downward.
+engine::GameObject* CreateUiObjectAt(engine::GameObject* parent, std::string name, float x, float y, float w, float h);
 
 }  // namespace tdw::ui

@@ -69,13 +69,7 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 
 // An element centred at (cx, cy) of its parent's top-left frame, y downward.
 GameObject* At(GameObject* parent, const std::string& name, float cx, float cy, float w, float h) {
-  GameObject* go = ui::CreateUiObject(parent->world(), name, parent);
-  auto* r = ui::RectTransform::Of(go);
-  r->anchorMin = r->anchorMax = {0, 1};
-  r->pivot = {0.5f, 0.5f};
-  r->anchoredPosition = {cx, -cy};
-  r->sizeDelta = {w, h};
-  return go;
+  return ui::CreateUiObjectAt(parent, name, cx, cy, w, h);
 }
 
 // An element centred (dx, dy) from its parent's centre, y downward.

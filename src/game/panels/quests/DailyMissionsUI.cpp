@@ -44,9 +44,7 @@ std::string L(std::string_view key, std::string_view fallback) { return Localiza
 
 // By its centre from the parent's top-left corner (y down).
 GameObject* At(GameObject* parent, const std::string& name, float cx, float cy, float w, float h) {
-  GameObject* go = ui::CreateUiObject(parent->world(), name, parent);
-  ui::RectTransform::Of(go)->Place({0, 1}, {cx, -cy}, {w, h});
-  return go;
+  return ui::CreateUiObjectAt(parent, name, cx, cy, w, h);
 }
 
 ui::Image* Img(GameObject* go, Color color, bool target = false) {

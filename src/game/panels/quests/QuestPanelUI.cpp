@@ -54,10 +54,7 @@ std::string L(std::string_view key, std::string_view fallback) { return Localiza
 
 // An element by its centre, measured from its parent's top-left corner (y down).
 GameObject* At(GameObject* parent, const std::string& name, float cx, float cy, float w, float h) {
-  GameObject* go = ui::CreateUiObject(parent->world(), name, parent);
-  auto* rt = ui::RectTransform::Of(go);
-  rt->Place({0, 1}, {cx, -cy}, {w, h});
-  return go;
+  return ui::CreateUiObjectAt(parent, name, cx, cy, w, h);
 }
 
 ui::Text* Label(GameObject* parent, const std::string& name, float cx, float cy, float w, float h, float size, Color color,

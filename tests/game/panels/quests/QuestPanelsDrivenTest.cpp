@@ -15,6 +15,7 @@
 #include "game/login_bonus/PlayerDailyMissionsOnline.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/panels/hud/TopPanelUI.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/quests/DailyMissionsUI.h"
 #include "game/panels/quests/QuestPanelModel.h"
 #include "game/panels/quests/QuestPanelUI.h"
@@ -258,6 +259,13 @@ TEST(QuestPanels, TheDailyTabShowsTheDayAndClaimsItsRewards) {
   auto* loginBonus = rig.ServerShip()->GetComponent<PlayerLoginBonusOnline>();
   ASSERT_TRUE(driver.WaitUntil([&] { return !loginBonus->lastDayKey.Value().empty(); }, 10));
   driver.Seconds(0.5);
+  // The day's first login opens the calendar over the window: the player closes it first.
+  if (LoginBonusPanelUI::ShownIn(*rig.client)) {
+    engine::GameObject* close = LoginBonusPanelUI::Instance()->root->FindInChildren("CloseButton");
+    ASSERT_TRUE(close && ClickOn(driver, close)) << driver.lastError();
+    driver.Frames(2);
+    ASSERT_FALSE(LoginBonusPanelUI::ShownIn(*rig.client));
+  }
   auto* wallet = rig.ClientShip()->GetComponent<PlayerWalletOnline>();
   const int64_t goldBefore = wallet->gold;
   int64_t paid = 0;
