@@ -33,7 +33,24 @@ void Selectable::UpdateVisual() {
     case SelectionState::Disabled: c = colors.disabledColor; break;
   }
   float m = colors.colorMultiplier;
-  g->tint = {c.r * m, c.g * m, c.b * m, c.a};
+  const render::Color target{c.r * m, c.g * m, c.b * m, c.a};
+  const double now = world().time().unscaledTime;
+  if (colors.fadeDuration <= 0 || !tinted_) {
+    // No fade, or the first tint since the control came on: at once.
+    tinted_ = colors.fadeDuration > 0;
+    fadeFrom_ = fadeTo_ = target;
+    fadeStart_ = now;
+    g->tint = target;
+    return;
+  }
+  if (!(fadeTo_ == target)) {
+    // A new state: blend from whatever shows now.
+    fadeFrom_ = g->tint;
+    fadeTo_ = target;
+    fadeStart_ = now;
+  }
+  const double t = (now - fadeStart_) / colors.fadeDuration;
+  g->tint = t >= 1 ? fadeTo_ : render::Color::Lerp(fadeFrom_, fadeTo_, static_cast<float>(t));
 }
 
 void Selectable::Update() {
@@ -46,6 +63,7 @@ void Selectable::OnDisable() {
     if (auto* es = world().FindService<EventSystem>(); es && es->currentSelectedGameObject() == Owner())
       es->SetSelectedGameObject(nullptr);
   selected_ = false;
+  tinted_ = false;
   if (Graphic* g = targetGraphic.Get()) g->tint = render::Color::White();
 }
 

@@ -16,6 +16,8 @@ struct ColorBlock {
   render::Color selectedColor{0.96f, 0.96f, 0.96f, 1};
   render::Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   float colorMultiplier = 1;
+  // Seconds a change of state takes to blend into its colour (real time); 0: at once.
+  float fadeDuration = 0;
 };
 
 enum class Transition { None, ColorTint };
@@ -59,6 +61,10 @@ class Selectable : public engine::Component,
   bool pointerInside_ = false;
   bool pointerDown_ = false;
   bool selected_ = false;
+  // The blend toward the tint of the current state (after a first tint given at once).
+  bool tinted_ = false;
+  render::Color fadeFrom_, fadeTo_;
+  double fadeStart_ = 0;
 };
 
 }  // namespace tdw::ui

@@ -208,3 +208,41 @@ TEST(PointerTest, NoRoutingOnWorldsWithoutGraphics) {
   // The layout rebuild is still on the hook, for the server to take.
   EXPECT_FALSE(ui::CanvasUpdateRegistry::Of(w).willRenderCanvases.empty());
 }
+
+// A button with a fade blends its tint into the new state's colour over the fade's real time,
+// from wherever the blend stood; without one the tint changes at once.
+TEST(PointerTest, TintsBlendOverTheFadeAndChangeAtOnceWithoutOne) {
+  test::UiWorld u;
+  auto fading = MakeButton(u, "Fading", nullptr, {-200, 0}, {100, 100});
+  auto instant = MakeButton(u, "Instant", nullptr, {200, 0}, {100, 100});
+  for (auto* b : {fading.button, instant.button}) {
+    b->colors.normalColor = {1, 1, 1, 0};
+    b->colors.highlightedColor = {1, 1, 1, 1};
+  }
+  fading.button->colors.fadeDuration = 0.1f;  // six frames of 1/60 s
+  u.Step();
+  EXPECT_FLOAT_EQ(fading.image->tint.a, 0);
+
+  u.MoveTo({600, 300});  // over the instant one
+  EXPECT_FLOAT_EQ(instant.image->tint.a, 1);
+  u.MoveTo({200, 300});  // over the fading one: its first frame of the blend
+  EXPECT_FLOAT_EQ(instant.image->tint.a, 0);
+  u.Step();
+  u.Step();
+  const float midway = fading.image->tint.a;
+  EXPECT_GT(midway, 0.2f);
+  EXPECT_LT(midway, 0.5f);
+  for (int i = 0; i < 5; ++i) u.Step();
+  EXPECT_FLOAT_EQ(fading.image->tint.a, 1);
+
+  // Leaving halfway through the way back starts the next blend from there.
+  u.MoveTo({10, 10});
+  for (int i = 0; i < 2; ++i) u.Step();
+  const float leaving = fading.image->tint.a;
+  EXPECT_GT(leaving, 0.5f);
+  EXPECT_LT(leaving, 0.8f);
+  u.MoveTo({200, 300});
+  EXPECT_NEAR(fading.image->tint.a, leaving, 0.01f) << "no jump back to the start";
+  for (int i = 0; i < 7; ++i) u.Step();
+  EXPECT_FLOAT_EQ(fading.image->tint.a, 1);
+}

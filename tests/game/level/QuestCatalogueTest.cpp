@@ -15,12 +15,15 @@
 #include "game/events/EventsModule.h"
 #include "game/events/InvadersRaidEventManager.h"
 #include "game/events/WinterEventManager.h"
+#include "game/level/LevelRules.h"
 #include "game/level/QuestDatabase.h"
 #include "game/level/QuestText.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/maps/WorldMapData.h"
+#include "game/npc/NpcShipKinds.h"
+#include "game/npc/NpcSpawner.h"
 #include "support/TempDir.h"
 #include "util/Text.h"
 
@@ -288,6 +291,56 @@ TEST(QuestCatalogue, TheShippedCatalogueKeepsTheRulesAndCoversEveryKind) {
   EXPECT_FALSE(QuestDatabase::Check(broken, QuestDatabase::kFile, errors));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "tables/quests.json: l07_hunt: seviye 7 için ilk görev seviye testi olmalı");
+}
+
+// The climb: at each level the sinkings of the best computer ship of the level's newest sea
+// that reach the next threshold, with the level's normal quests done and the previous level
+// test's experience carried in. The first test comes within an hour or two of play (a sinking
+// about every half minute) and every level takes a little more than the one before.
+TEST(QuestCatalogue, EachLevelTakesSteadilyMoreSinkingsOfItsBestShip) {
+  DataWorld w;
+  const auto quests = w.Shipped();
+  ASSERT_TRUE(NpcShipKinds::Ensure(*w.world));
+  const NpcShipKinds* kinds = NpcShipKinds::Of(*w.world);
+  NpcSpawner spawner;  // only the table's reading target
+  TableErrors errors;
+  ASSERT_TRUE(NpcSpawner::Parse(engine::Resources::LoadText(*w.world, NpcSpawner::kFile), spawner, errors))
+      << (errors.empty() ? "" : errors[0]);
+  auto questXp = [](const QuestDefinition& q) {
+    int64_t xp = 0;
+    for (const auto& r : q.rewards)
+      if (r.rewardType == QuestRewardType::QuestXp) xp += r.amount;
+    return xp;
+  };
+  double previous = 0;
+  int64_t carried = 0;
+  for (int level = 1; level < LevelRules::MaxLevel; ++level) {
+    SCOPED_TRACE(level);
+    int best = 0;
+    for (const auto& e : spawner.npcList)
+      if (e.mapNumber == LevelRules::MaxMapNumberPerLevel[static_cast<size_t>(level - 1)] && e.mapLayer == 1)
+        if (const NpcShipKind* k = kinds->Find(e.npcPrefab)) best = std::max(best, k->xp);
+    ASSERT_GT(best, 0);
+    int64_t fromQuests = 0, test = 0;
+    for (const auto& q : quests) {
+      if (q.requiredLevel != level || !q.IsNormalQuest()) continue;
+      (q.isLevelTest ? test : fromQuests) += questXp(q);
+    }
+    const int64_t gap = LevelRules::RequiredXpFor(level) - (level > 1 ? LevelRules::RequiredXpFor(level - 1) : 0);
+    const double sinkings = static_cast<double>(gap - carried - fromQuests) / best;
+    std::printf("level %2d: %6.1f sinkings of %d xp, %lld from quests\n", level, sinkings, best,
+                static_cast<long long>(fromQuests));
+    if (level == 1) {
+      EXPECT_EQ(fromQuests + test, 1800) << "the first level's quests";
+      EXPECT_GE(sinkings, 120);
+      EXPECT_LE(sinkings, 240);
+    } else {
+      EXPECT_GE(sinkings / previous, 1.05);
+      EXPECT_LE(sinkings / previous, 1.25);
+    }
+    previous = sinkings;
+    carried = test;
+  }
 }
 
 TEST(QuestCatalogue, CoordinateGoalsLieOnTheWaterOfTheAuthoredMaps) {

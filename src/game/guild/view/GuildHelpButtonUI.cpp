@@ -69,6 +69,7 @@ GuildHelpButtonUI* GuildHelpButtonUI::EnsureCreated(engine::World& world, engine
   button->colors.pressedColor = {1, 0.75f, 0.25f, 0.5f};
   button->colors.selectedColor = {1, 1, 1, 0};
   button->colors.disabledColor = {0, 0, 0, 0.35f};
+  button->colors.fadeDuration = 0.08f;
   auto* help = go->AddComponent<GuildHelpButtonUI>();
   help->ButtonComponent = button;
   world.Service<Slot>().button = help;
