@@ -203,6 +203,7 @@ void TopBarMenu::StyleTab(const TabEntry& tab, float w) {
       button->colors.highlightedColor = Color::White();
       button->colors.pressedColor = {0.62f, 0.62f, 0.62f, 1};
       button->colors.selectedColor = {0.88f, 0.88f, 0.88f, 1};
+      button->colors.fadeDuration = 0.08f;
       button->transition = ui::Transition::ColorTint;
       button->targetGraphic = img;
     }

@@ -32,6 +32,7 @@ ui::ColorBlock MinimapSkin::IconColors() {
   c.selectedColor = {0.88f, 0.88f, 0.88f, 1};
   c.disabledColor = {0.45f, 0.45f, 0.45f, 1};
   c.colorMultiplier = 1;
+  c.fadeDuration = 0.08f;
   return c;
 }
 

@@ -408,6 +408,7 @@ void WorldMapUI::BuildPickCells() {
       button->colors.normalColor = button->colors.selectedColor = {1, 1, 1, idle};
       button->colors.highlightedColor = button->colors.pressedColor = {1, 1, 1, 1};
       button->colors.colorMultiplier = 1;
+      button->colors.fadeDuration = 0.08f;
       button->onClick.AddListener([this, n = n, l = l] { Pick(n, l); });
       teleportPickCells.emplace_back(go);
     }

@@ -457,6 +457,7 @@ void SettingsPanelSkin::StylePill(ui::Button* button, float fontSize) {
   c.pressedColor = {0.7f, 0.7f, 0.7f, 1};
   c.selectedColor = {0.92f, 0.92f, 0.92f, 1};
   c.colorMultiplier = 1;
+  c.fadeDuration = 0.08f;
   button->colors = c;
   button->transition = ui::Transition::ColorTint;
   if (img) button->targetGraphic = img;
