@@ -26,7 +26,7 @@ class Sprite;
 }
 namespace tdw::ui {
 class Button;
-class Font;
+struct Font;
 class Image;
 class Text;
 class RectTransform;

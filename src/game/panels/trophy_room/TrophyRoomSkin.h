@@ -18,7 +18,7 @@ class GameObject;
 class World;
 }  // namespace tdw::engine
 namespace tdw::ui {
-class Font;
+struct Font;
 class Text;
 }  // namespace tdw::ui
 
