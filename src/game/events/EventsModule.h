@@ -23,7 +23,8 @@ void ListenToPlayerGains(engine::World& world);
 // What the player's quests ask of the event quests, the winter event, the reward granter and
 // the trophies (both sides).
 void ListenToQuests(engine::World& world);
-// The idle event-quest picker and invaders raid of a world (server, client's game scene).
+// The idle event-quest picker and invaders raid, and the winter event's manager (off until its
+// state file turns it on), of a world (server, client's game scene).
 void InstallNeighbours(engine::World& world);
 // The login's deliveries: the winter event's gift notices.
 void ListenToLoginDeliveries(engine::World& world);

@@ -55,6 +55,7 @@ void ListenToQuests(engine::World& world) {
 
 void InstallNeighbours(engine::World& world) {
   EventQuestManager::EnsureSceneObject(world);
+  WinterEventManager::EnsureSceneObject(world);
   if (!InvadersRaidEventManager::Instance())
     world.CreateObject("InvadersRaidEventManager")->AddComponent<InvadersRaidEventManager>();
 }

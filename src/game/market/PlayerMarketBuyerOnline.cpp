@@ -96,9 +96,10 @@ void Refund(PlayerWalletOnline& wallet, MarketCurrencyType currency, int64_t cos
   }
 }
 
-bool WinterRunning() {
-  const auto* winter = WinterEventManager::Instance();
-  return winter && winter->eventActive.Value();
+// The winter event's manager while its event runs, else null.
+WinterEventManager* RunningWinter() {
+  auto* winter = WinterEventManager::Instance();
+  return winter && winter->eventActive.Value() ? winter : nullptr;
 }
 
 std::string Name(const MarketItemDefinition& offer) {
@@ -221,8 +222,12 @@ void PlayerMarketBuyerOnline::ServerBuyMarketItem(const std::string& itemId, int
   }
   if (offer.itemId.starts_with(VipMarketDatabase::PuzzlePrefix)) {
     auto scope = ActivityLog::Context("vip_market", offer.itemId, std::nullopt);
-    // The winter event's piece shop comes with the event itself; until then no event runs.
-    Answer(L("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil."));
+    // Pieces are sold for coins whatever the offer's currency and amount.
+    auto* winter = WinterEventManager::Instance();
+    if (!winter) return Answer(L("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil."));
+    const std::string text = winter->ServerBuyPiece(Owner(), offer.itemId, offer.price);
+    ServerFlushAfterPurchase();
+    Answer(text);
     return;
   }
   const std::string detail =
@@ -267,13 +272,17 @@ void PlayerMarketBuyerOnline::Deliver(const MarketItemDefinition& offer, int32_t
     const int64_t units = (days + perUnit - 1) / perUnit;
     const auto cost = Times(offer.price, units);
     if (!cost || *cost < 1) return;
+    WinterEventManager* winter = nullptr;
     if (currency == MarketCurrencyType::Cookie) {
-      if (!WinterRunning()) return fail("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil.");
-      return funds();  // the event's cookie purse comes with the event
+      winter = RunningWinter();
+      if (!winter) return fail("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil.");
+      if (!winter->ServerSpendCookies(Owner(), *cost)) return funds();
+    } else if (!Spend(wallet, currency, *cost)) {
+      return funds();
     }
-    if (!Spend(wallet, currency, *cost)) return funds();
     if (!buffs->ServerAddWinterBuffDays(buff, days)) {
-      Refund(wallet, currency, *cost);
+      if (winter) winter->ServerRefundCookies(Owner(), *cost);
+      else Refund(wallet, currency, *cost);
       return fail("WINTER_BUFF_FAILED_REFUNDED", "Buff eklenemedi! Ödemeniz iade edildi.");
     }
     return done(util::Format(L("WINTER_BUFF_BOUGHT", "{0} {1} gün aktif edildi."), PlayerTimedBuffOnline::WinterBuffName(buff), days),
@@ -282,11 +291,18 @@ void PlayerMarketBuyerOnline::Deliver(const MarketItemDefinition& offer, int32_t
   // 3. Cookie ammunition.
   if (const std::string ammoId = CookieAmmoIdForItem(id); !ammoId.empty()) {
     if (currency != MarketCurrencyType::Cookie) return fail("WINTER_COOKIE_ONLY", "Bu ürün sadece Kurabiye Adam ile satılır.");
-    if (!WinterRunning()) return fail("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil.");
-    if (!GetComponent<PlayerAmmoInventoryOnline>()) return generic();
+    auto* winter = RunningWinter();
+    if (!winter) return fail("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil.");
+    auto* ammo = GetComponent<PlayerAmmoInventoryOnline>();
+    if (!ammo) return generic();
     const int64_t count = amount * perUnit;
     if (count > INT32_MAX) return generic();
-    return funds();  // the event's cookie purse comes with the event
+    if (!winter->ServerSpendCookies(Owner(), total)) return funds();
+    if (!ammo->ServerAddAmmo(ammoId, static_cast<int>(count), kCaller, __FILE__)) {
+      winter->ServerRefundCookies(Owner(), total);
+      return generic();
+    }
+    return done(util::Format(L("MARKET_ITEM_BOUGHT", "{0} x{1} satın alındı."), Name(offer), count), total);
   }
   // 4. Lookouts.
   if (const int tier = LookoutTierForItem(id); tier >= 1) {

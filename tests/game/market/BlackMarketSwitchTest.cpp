@@ -53,7 +53,7 @@ TEST(BlackMarketSwitch, FirstStartSeedsTheExtrasAndLaterStartsKeepStaffChanges) 
   EXPECT_EQ(w.ReadData("blackmarket/seeded.txt"), "fog_wall_pearl\n");
   EXPECT_FALSE(fs::exists(Data(w, "blackmarket/items.txt")));
   EXPECT_EQ(Items(s.vipItemIds), Ids(VipMarketDatabase::DefaultItems()));
-  EXPECT_EQ(w.ReadData("vipmarket/seeded.txt"), "starter_pack_captain\nwinter_puzzle_piece_1\nball_cookie\n");
+  EXPECT_EQ(w.ReadData("vipmarket/seeded.txt"), "starter_pack_captain\nwinter_puzzle_1\nwinter_puzzle_2\nwinter_puzzle_3\nwinter_puzzle_4\nball_cookie\n");
   EXPECT_FALSE(fs::exists(Data(w, "vipmarket/items.txt")));
 
   // Staff changes, each written at once.
@@ -102,18 +102,18 @@ TEST(BlackMarketSwitch, FirstStartSeedsTheExtrasAndLaterStartsKeepStaffChanges) 
   }
   // A VIP default leaving the scene: withdrawn with its log line, its seeded entry dropped.
   test::WriteText(w.dir().path() / "res/tables/vip_market.json",
-                  R"({"items":[{"itemId":"winter_puzzle_piece_1","displayName":"Parça","currencyType":"Cookie","price":50},
+                  R"({"items":[{"itemId":"winter_puzzle_1","displayName":"Parça","currencyType":"Cookie","price":50},
                                {"itemId":"crystal_blessing","displayName":"Kristal Nimeti","currencyType":"Coin","price":300}]})");
   w.Restart();
   auto& again = Switch();
   EXPECT_EQ(Items(again.itemIds), black) << "a removed extra does not come back";
-  EXPECT_EQ(Items(again.vipItemIds), (std::vector<std::string>{"winter_puzzle_piece_1", "skin_pack_ankara", "crystal_blessing"}))
+  EXPECT_EQ(Items(again.vipItemIds), (std::vector<std::string>{"winter_puzzle_1", "skin_pack_ankara", "crystal_blessing"}))
       << "a staff-added pack entry is never withdrawn";
   EXPECT_TRUE(w.world().LogContains("[VipMarket] sahneden kaldırıldığı için satıştan çıktı: starter_pack_captain"));
-  EXPECT_EQ(w.ReadData("vipmarket/seeded.txt"), "winter_puzzle_piece_1\ncrystal_blessing\n");
-  EXPECT_EQ(w.ReadData("vipmarket/items.txt"), "winter_puzzle_piece_1\nskin_pack_ankara\ncrystal_blessing\n");
+  EXPECT_EQ(w.ReadData("vipmarket/seeded.txt"), "winter_puzzle_1\ncrystal_blessing\n");
+  EXPECT_EQ(w.ReadData("vipmarket/items.txt"), "winter_puzzle_1\nskin_pack_ankara\ncrystal_blessing\n");
   // The puzzle piece stays listed while the winter event is off, but is not offered.
-  EXPECT_TRUE(VipMarketDatabase::ListedIds().contains("winter_puzzle_piece_1"));
+  EXPECT_TRUE(VipMarketDatabase::ListedIds().contains("winter_puzzle_1"));
   EXPECT_EQ(Ids(VipMarketDatabase::ActiveItems()), (std::vector<std::string>{"skin_pack_ankara", "crystal_blessing"}));
 }
 

@@ -208,9 +208,10 @@ TEST(VipCatalogue, PacksAreGeneratedForCoinsAndPuzzlePiecesWaitForTheEvent) {
   EXPECT_EQ(active[0].itemId, "pack_listed");
   EXPECT_EQ(VipMarketDatabase::ListedIds().count("winter_puzzle_piece_1"), 1u);
   EXPECT_EQ(VipMarketDatabase::FindActive("winter_puzzle_piece_1"), nullptr);
-  // The winter event's object: its own subsystem does not place one in the scene yet.
-  ASSERT_EQ(WinterEventManager::Instance(), nullptr);
-  auto* winter = world.CreateObject("WinterEvent")->AddComponent<WinterEventManager>();
+  // The scene's winter manager, as the server's switch reaches it.
+  auto* winter = WinterEventManager::Instance();
+  ASSERT_NE(winter, nullptr);
+  ASSERT_FALSE(WinterEventManager::ClientActive());
   winter->eventActive = true;
   ASSERT_TRUE(WinterEventManager::ClientActive());
   EXPECT_EQ(VipMarketDatabase::ActiveItems().size(), 2u);

@@ -10,6 +10,8 @@
 
 #include "engine/World.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/common/PlayerSaveUtility.h"
+#include "game/events/WinterEventManager.h"
 #include "game/common/ViewEvent.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
@@ -238,7 +240,7 @@ TEST(MarketPurchase, EveryKindDeliversOrRefundsWithItsAnswer) {
       {"a starter pack charged once, its rewards paid", "starter_pack_captain", 2, "", -250000, -1500, 1200},
       {"a starter pack owned refunds", "starter_pack_captain", 1, "Bu paketi zaten aldın! Ödemeniz iade edildi.", 0, 0, 0},
       {"cookie ammunition off season", "ball_cookie", 1, "Kış Etkinliği şu an aktif değil.", 0, 0, 0},
-      {"a winter puzzle piece off season", "winter_puzzle_piece_1", 1, "", 0, 0, 0},
+      {"a winter puzzle piece off season", "winter_puzzle_1", 1, "", 0, 0, 0},
   };
   for (const auto& c : cases) {
     // The premium discount starts with the design (kind 9): it is bought premium.
@@ -363,6 +365,54 @@ TEST(MarketPurchase, WinterBuffsPayOnlyForTheDaysGranted) {
   EXPECT_EQ(buffs->fogWallEndUnix.Value(), now + 14 * 86400);
   EXPECT_EQ(FirstLine(b.Buy("fog_wall_gold", 1)), "Bu buff'tan en fazla 14 gün alabilirsin.");
   EXPECT_EQ(gold - b.wallet->gold.Value(), 4000);
+}
+
+TEST(MarketPurchase, WhileTheWinterEventRunsCookiesBuyAndPiecesCostCoins) {
+  test::PlayerWorld w;
+  constexpr int64_t run = 638700000000000000;
+  test::WriteText(w.dir().path() / "data/winter/winter_state.txt", "1;" + std::to_string(run));
+  test::WriteText(w.dir().path() / "res/Market/MarketExtra/zz_fog_cookie.json",
+                  R"({"itemId":"fog_wall_cookie","displayName":"Sis","currencyType":"Cookie","price":5,"amountPerPurchase":1})");
+  w.Restart();
+  Buyer b(w);
+  engine::World::Scope scope(w.world());
+  ASSERT_TRUE(WinterEventManager::Instance() && WinterEventManager::Instance()->eventActive.Value());
+  using State = WinterEventManager::PlayerState;
+  PlayerSaveUtility::SaveString(41, WinterEventManager::SaveKey, State{.run = run, .cookies = 100}.Serialize());
+  auto cookies = [] { return State::Parse(PlayerSaveUtility::LoadString(41, WinterEventManager::SaveKey, "")).cookies; };
+  auto* ammo = test::Part<PlayerAmmoInventoryOnline>(b.ship);
+  auto* buffs = test::Part<PlayerTimedBuffOnline>(b.ship);
+  struct Case {
+    const char* id;
+    int amount;
+    const char* answer;
+    int64_t cookiesTaken, coinsTaken;
+    int balls;
+  };
+  const std::vector<Case> cases = {
+      {"ball_cookie", 2, "Kurabiye Gülle x1000 satın alındı.", 40, 0, 1000},
+      {"fog_wall_cookie", 3, "Sis Duvarı 3 gün aktif edildi.", 15, 0, 0},
+      {"ball_cookie", 3, "Yetersiz bakiye!", 0, 0, 0},
+      {"ball_cookie", 2, "Kurabiye Gülle x1000 satın alındı.", 40, 0, 1000},
+      {"fog_wall_cookie", 2, "Yetersiz bakiye!", 0, 0, 0},
+      {"fog_wall_cookie", 1, "Sis Duvarı 1 gün aktif edildi.", 5, 0, 0},
+      {"winter_puzzle_3", 7, "Yapboz parçası 3 satın alındı! (1/4)", 0, 10, 0},
+      {"winter_puzzle_3", 1, "Bu yapboz parçası zaten sende.", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const int64_t before = cookies(), coins = b.wallet->coin;
+    const int balls = ammo->GetAmmoAmount("ball");
+    const std::string answer = b.Buy(c.id, c.amount);
+    EXPECT_EQ(FirstLine(answer), c.answer) << c.id;
+    EXPECT_EQ(before - cookies(), c.cookiesTaken) << c.id;
+    EXPECT_EQ(coins - b.wallet->coin, c.coinsTaken) << c.id;
+    EXPECT_EQ(ammo->GetAmmoAmount("ball") - balls, c.balls) << c.id;
+    if (c.cookiesTaken > 0) {
+      EXPECT_NE(answer.find("-" + std::to_string(c.cookiesTaken) + " Kurabiye Adam"), std::string::npos) << answer;
+    }
+  }
+  EXPECT_EQ(cookies(), 0);
+  EXPECT_EQ(buffs->WinterBuffBuyableDays(WinterBuff::FogWall), 10);
 }
 
 }  // namespace

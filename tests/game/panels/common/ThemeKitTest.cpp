@@ -331,11 +331,12 @@ TEST(ThemeKitBalance, ReadsTheLocalWalletAndCookiesOnlyWhileTheWinterEventRuns) 
   EXPECT_EQ(MarketSkin::Balance(MarketCurrencyType::Pearl), 34);
   EXPECT_EQ(MarketSkin::Balance(MarketCurrencyType::Coin), 5);
 
-  // No winter manager, then one whose event is off, then on before any state arrived.
+  // The host's winter manager with its event off, before and after a record arrived, then on.
+  auto* winter = WinterEventManager::Instance();
+  ASSERT_NE(winter, nullptr);
+  ASSERT_FALSE(winter->eventActive.Value());
   EXPECT_EQ(MarketSkin::Balance(MarketCurrencyType::Cookie), 0);
-  WinterEventManager::SetClientState(WinterEventManager::PlayerState{77});
-  EXPECT_EQ(MarketSkin::Balance(MarketCurrencyType::Cookie), 0);
-  auto* winter = host.CreateObject("WinterEventManager")->AddComponent<WinterEventManager>();
+  WinterEventManager::SetClientState(WinterEventManager::PlayerState{.cookies = 77});
   EXPECT_EQ(MarketSkin::Balance(MarketCurrencyType::Cookie), 0);
   winter->eventActive = true;
   EXPECT_EQ(MarketSkin::Balance(MarketCurrencyType::Cookie), 77);

@@ -144,7 +144,12 @@ TEST(WinterSnowPicture, SnowOverTheSea) {
   auto* snow = rig.client->FindObjectOfType<WinterSnowEffect>(true);
   ASSERT_NE(snow, nullptr) << "the client's game scene makes the snow effect";
   EXPECT_FALSE(snow->Snowing()) << "no winter event yet";
-  rig.client->CreateObject("WinterEvent")->AddComponent<WinterEventManager>()->eventActive = true;
+  {
+    // The server's winter event switches on; the client's manager mirrors it.
+    engine::World::Scope server(*rig.server);
+    ASSERT_NE(WinterEventManager::Instance(), nullptr);
+    WinterEventManager::Instance()->eventActive = true;
+  }
   rig.Step(60 * 6);
   ASSERT_TRUE(snow->Snowing());
   EXPECT_EQ(snow->boundCam.Get(), &rig.Cam());
