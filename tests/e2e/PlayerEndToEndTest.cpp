@@ -1663,3 +1663,91 @@ TEST(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) {
   EXPECT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
   EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }
+
+// The winter event on the real server, switched on by its state file: cookie ammunition is
+// paid from the account's winter record and a puzzle piece from its coins; the owner sees its
+// record as the server keeps it.
+namespace {
+struct WinterView : bot::SeaView {
+  using bot::SeaView::SeaView;
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kState = net::RemoteCallId("WinterEventManager", "TargetState");
+    static constexpr uint32_t kAnswer = net::RemoteCallId("PlayerMarketBuyerOnline", "TargetMarketResult");
+    std::string text;
+    if (h.functionId == kState && net::Read(args, text)) records.push_back(text);
+    else if (h.functionId == kAnswer && net::Read(args, text)) answers.push_back(text);
+    else bot::SeaView::OnRpc(h, args, now);
+  }
+  std::vector<std::string> records, answers;
+};
+}  // namespace
+
+TEST(PlayerEndToEnd, WhileTheWinterEventRunsCookiesBuyAmmunitionAndCoinsBuyAPuzzlePiece) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  std::string error;
+  auto player = RegisterAndLogIn(rig.web(), "kiscoban", error);
+  ASSERT_TRUE(player && player->id > 0) << "register and log in at the website: " << error;
+  const std::string run = "638700000000000000";
+  test::WriteText(std::filesystem::path(serverData) / "winter" / "winter_state.txt", "1;" + run);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    PlayerSaveUtility::SaveLong(player->id, "Wallet_Coin", 50);
+    PlayerSaveUtility::SaveString(player->id, "Winter_Event", run + "|0|0|0|0|0|100|0");
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+  bot::BotClient client(protocol, "kiscoban", player->token);
+  WinterView view(protocol, client);
+  bot::BotCounters counters;
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { client.Step(now(), counters, &view); }, done, act);
+  };
+  ASSERT_TRUE(client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect" << report();
+  ASSERT_TRUE(until(60, [&] { return client.loggedIn() && view.OwnShip(); })) << "log in" << report();
+
+  // --- step: 500 cookie balls for 20 cookies from the VIP market, sent again every 2 s until
+  // the login's load lets the first through ---
+  const auto market = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerMarketBuyerOnline"));
+  constexpr uint32_t kBuy = net::RemoteCallId("PlayerMarketBuyerOnline", "CmdBuyMarketItemFrom");
+  double nextBuy = 0;
+  ASSERT_TRUE(until(20, [&] { return !view.answers.empty(); }, [&] {
+    if (now() < nextBuy) return;
+    nextBuy = now() + 2;
+    client.Command(market, kBuy, std::string("ball_cookie"), int32_t{1}, int32_t{2});
+  })) << "cookie balls: no answer" << report();
+  EXPECT_EQ(view.answers.back().substr(0, view.answers.back().find('\n')), "Kurabiye Gülle x500 satın alındı.");
+  ASSERT_FALSE(view.records.empty()) << "no winter record reached the owner" << report();
+  EXPECT_EQ(view.records.back(), run + "|0|0|0|0|0|80|0");
+
+  // --- step: puzzle piece 2 for 10 coins ---
+  until(0.5, [] { return false; });
+  client.Command(market, kBuy, std::string("winter_puzzle_2"), int32_t{1}, int32_t{2});
+  ASSERT_TRUE(until(10, [&] { return view.answers.size() == 2; })) << "puzzle piece: no answer" << report();
+  EXPECT_EQ(view.answers.back(), "Yapboz parçası 2 satın alındı! (1/4)");
+  EXPECT_EQ(view.records.back(), run + "|2|0|0|0|0|80|0");
+  // The coins are journalled under the VIP market with the piece's id.
+  auto pieceSpend = [&] {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(serverData) / "audit", ec)) {
+      std::ifstream in(entry.path());
+      for (std::string line; std::getline(in, line);)
+        if (line.find("\"kind\":\"money.coin\"") != std::string::npos && line.find("winter_puzzle_2") != std::string::npos)
+          return line;
+    }
+    return std::string();
+  };
+  std::string spent;
+  EXPECT_TRUE(until(10, [&] { return !(spent = pieceSpend()).empty(); })) << "no coin journal line" << report();
+  EXPECT_NE(spent.find("\"delta\":-10,\"bal\":40,\"src\":\"vip_market\""), std::string::npos) << spent;
+
+  client.Stop();
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+}
