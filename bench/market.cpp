@@ -1,7 +1,7 @@
 // Cost of one market purchase on the server while the black market lists 1000 ids with 1000
 // staff price overrides: the lookup walks the preferred market's current offer, which the
-// catalogue resolves from the switch's lists; the spend and the refund of a depot that has
-// not loaded its account follow.
+// catalogue resolves from the switch's lists; then the spend and the delivery with the save
+// before the answer, or the refund of a depot that has not loaded its account.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -53,8 +53,7 @@ struct MarketWorld : tdw::bench::ServerBenchWorld {
   tdw::PlayerMarketBuyerOnline* buyer = nullptr;
 };
 
-void BM_ServerBuyMarketItem(benchmark::State& state) {
-  MarketWorld w;
+void BuyCannons(benchmark::State& state, MarketWorld& w) {
   bool vip = false;
   const auto* offer = w.buyer->FindMarketItem("cannon_bronze", tdw::PlayerMarketBuyerOnline::MarketBlack, vip);
   if (!offer || offer->price != 1) state.SkipWithError("the black market's override is not found");
@@ -64,7 +63,28 @@ void BM_ServerBuyMarketItem(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+// A purchase delivered: the spend, the cannon in the depot and the player saved before the
+// answer.
+void BM_ServerBuyMarketItem(benchmark::State& state) {
+  MarketWorld w;
+  auto* depot = w.ship->GetComponent<tdw::PlayerCannonInventoryOnline>();
+  depot->ServerSetAccountIdAndLoad(42);
+  const int before = depot->depotCannons.CountOf("cannon_bronze");
+  BuyCannons(state, w);
+  if (depot->depotCannons.CountOf("cannon_bronze") - before != static_cast<int>(state.iterations()))
+    state.SkipWithError("a purchase was not delivered");
+}
 BENCHMARK(BM_ServerBuyMarketItem)->Unit(benchmark::kMicrosecond);
+
+// A purchase refunded: the depot has not loaded its account, so the grant is refused.
+void BM_ServerBuyMarketItemRefunded(benchmark::State& state) {
+  MarketWorld w;
+  const int64_t gold = w.wallet->gold;
+  BuyCannons(state, w);
+  if (w.wallet->gold != gold) state.SkipWithError("the refund did not restore the gold");
+}
+BENCHMARK(BM_ServerBuyMarketItemRefunded)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

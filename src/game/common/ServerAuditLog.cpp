@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "engine/Log.h"
@@ -34,12 +35,24 @@ int64_t SteadyMs() {
 
 // --- formats ---
 
-std::string ServerAuditLog::Sanitize(std::string_view s, size_t max) { return util::TruncateUtf16(s, max); }
+std::string ServerAuditLog::Sanitize(std::string_view s, size_t max) {
+  // No text has more UTF-16 units than bytes: one that fits in bytes is kept whole unread.
+  if (s.size() <= max) return std::string(s);
+  return util::TruncateUtf16(s, max);
+}
+
+namespace {
+bool IsAscii(std::string_view s) {
+  unsigned char any = 0;
+  for (char c : s) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+}  // namespace
 
 void ServerAuditLog::JsonStringTo(std::string& out, std::string_view text) {
   // Broken bytes from a client would make the whole line unreadable JSON.
   std::string repaired;
-  if (!util::IsValidUtf8(text)) {
+  if (!IsAscii(text) && !util::IsValidUtf8(text)) {
     repaired = util::SanitizeUtf8(text);
     text = repaired;
   }
@@ -94,9 +107,9 @@ void OptJson(std::string& out, const std::optional<std::string>& s) {
 }  // namespace
 
 void ServerAuditLog::AppendJsonLine(std::string& b, const Entry& e) {
-  fmt::format_to(std::back_inserter(b), R"({{"id":{},"t":{},"kind":)", e.id, e.unixMs);
+  fmt::format_to(std::back_inserter(b), FMT_COMPILE(R"({{"id":{},"t":{},"kind":)"), e.id, e.unixMs);
   JsonStringTo(b, e.kind);
-  fmt::format_to(std::back_inserter(b), R"(,"sev":{},"acc":{},"name":)", static_cast<int>(e.severity), e.accountId);
+  fmt::format_to(std::back_inserter(b), FMT_COMPILE(R"(,"sev":{},"acc":{},"name":)"), static_cast<int>(e.severity), e.accountId);
   OptJson(b, e.playerName);
   b += R"(,"actor":)";
   OptJson(b, e.actor);
@@ -241,7 +254,7 @@ void ServerAuditLog::Service::Record(std::string_view kind, AuditSeverity severi
       while (!d.empty() && (d.front() == ' ' || d.front() == '\t')) d.remove_prefix(1);
       while (!d.empty() && (d.back() == ' ' || d.back() == '\t')) d.remove_suffix(1);
       const bool objectShape = d.size() >= 2 && d.front() == '{' && d.back() == '}' &&
-                               d.find_first_of("\n\r") == std::string_view::npos;
+                               d.find('\n') == std::string_view::npos && d.find('\r') == std::string_view::npos;
       e.dataJson = objectShape ? std::string(*dataJson) : JsonString(*dataJson);
     } else if (dataJson) {
       e.dataJson = std::string();

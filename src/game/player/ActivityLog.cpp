@@ -5,6 +5,7 @@
 #include <exception>
 #include <unordered_map>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "engine/Component.h"
@@ -260,14 +261,14 @@ void ActivityLog::Money(const engine::Component* wallet, int accountId, std::str
     const bool notice = cur == "coin" || l.src == "staff" || l.src == "admin_console" || l.src == "coin_purchase";
 
     const uint64_t mag = delta < 0 ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
-    std::string msg = fmt::format("{}{} {} · {}", delta > 0 ? "+" : "-", N0(static_cast<int64_t>(mag)), CurTr(cur),
+    std::string msg = fmt::format(FMT_COMPILE("{}{} {} · {}"), delta > 0 ? "+" : "-", N0(static_cast<int64_t>(mag)), CurTr(cur),
                                   l.src);
     if (l.detail && !l.detail->empty()) msg += ": " + *l.detail;
     if (refund) msg += " (iade)";
     msg += " · bakiye " + N0(balanceAfter);
 
     std::string data = R"({"cur":)" + ServerAuditLog::JsonString(cur);
-    data += fmt::format(R"(,"delta":{},"bal":{},"src":)", delta, balanceAfter);
+    data += fmt::format(FMT_COMPILE(R"(,"delta":{},"bal":{},"src":)"), delta, balanceAfter);
     data += ServerAuditLog::JsonString(l.src);
     if (l.detail && !l.detail->empty()) data += R"(,"det":)" + ServerAuditLog::JsonString(Clip(*l.detail, 120));
     if (refund) data += R"(,"refund":true)";
@@ -290,14 +291,14 @@ void ActivityLog::Item(const engine::Component* owner, int accountId, std::strin
     const std::string shown(displayName.empty() ? itemId : displayName);
     const uint64_t mag = delta < 0 ? 0 - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
 
-    std::string msg = fmt::format("{}{} {} · {}", delta > 0 ? "+" : "-", N0(static_cast<int64_t>(mag)), shown, l.src);
+    std::string msg = fmt::format(FMT_COMPILE("{}{} {} · {}"), delta > 0 ? "+" : "-", N0(static_cast<int64_t>(mag)), shown, l.src);
     if (l.detail && !l.detail->empty()) msg += ": " + *l.detail;
     if (countAfter >= 0) msg += " · kalan " + N0(countAfter);
 
     std::string data = R"({"type":)" + ServerAuditLog::JsonString(type);
     data += R"(,"id":)" + ServerAuditLog::JsonString(ServerAuditLog::Sanitize(itemId, 64));
     data += R"(,"nm":)" + ServerAuditLog::JsonString(ServerAuditLog::Sanitize(shown, 64));
-    data += fmt::format(R"(,"delta":{},"bal":{},"src":)", delta, countAfter);
+    data += fmt::format(FMT_COMPILE(R"(,"delta":{},"bal":{},"src":)"), delta, countAfter);
     data += ServerAuditLog::JsonString(l.src);
     if (l.detail && !l.detail->empty()) data += R"(,"det":)" + ServerAuditLog::JsonString(Clip(*l.detail, 120));
     data += R"(,"via":)" + ServerAuditLog::JsonString(l.via) + "}";

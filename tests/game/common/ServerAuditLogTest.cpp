@@ -42,6 +42,12 @@ TEST(AuditFormat, CutsCountUtf16UnitsAndNeverSplitACharacter) {
   EXPECT_EQ(ServerAuditLog::Sanitize("çğış", 3), "çğı");
   EXPECT_EQ(ServerAuditLog::Sanitize("a🚢b", 2), "a") << "the ship takes two units";
   EXPECT_EQ(ServerAuditLog::Sanitize("a🚢b", 3), "a🚢");
+  // Texts that fit in bytes are kept whole, broken bytes included.
+  EXPECT_EQ(ServerAuditLog::Sanitize("abcd", 4), "abcd");
+  EXPECT_EQ(ServerAuditLog::Sanitize("çğ", 4), "çğ");
+  EXPECT_EQ(ServerAuditLog::Sanitize("çğ", 3), "çğ");
+  EXPECT_EQ(ServerAuditLog::Sanitize("ç\xffğ", 3), "ç\xffğ");
+  EXPECT_EQ(ServerAuditLog::Sanitize("🚢🚢", 3), "🚢");
   EXPECT_EQ(ServerAuditLog::DailyFileName(std::chrono::system_clock::time_point{std::chrono::seconds(tdw::test::kNoonUnix)}),
             "audit-2026-05-06.jsonl");
 }
@@ -61,6 +67,17 @@ TEST_F(AuditTest, LineLayoutAndNullFields) {
   // Data that isn't JSON is kept as a string so the line stays readable.
   EXPECT_TRUE(nlohmann::json::accept(lines[2])) << lines[2];
   EXPECT_EQ(nlohmann::json::parse(lines[2])["data"], "not json {");
+}
+
+TEST_F(AuditTest, AnObjectBrokenOverLinesIsKeptAsAString) {
+  for (const std::string data : {"{\"a\":1\r}", "{\"a\":\n1}", "{\"a\":1}"})
+    ServerAuditLog::Log("x.y", AuditSeverity::Info, 1, "n", "m", std::nullopt, data);
+  ServerAuditLog::Flush();
+  auto lines = Lines(DayFile("2026-05-06"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(nlohmann::json::parse(lines[0])["data"], "{\"a\":1\r}");
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["data"], "{\"a\":\n1}");
+  EXPECT_EQ(nlohmann::json::parse(lines[2])["data"]["a"], 1);
 }
 
 TEST_F(AuditTest, TextsAreCutToTheirLimits) {
