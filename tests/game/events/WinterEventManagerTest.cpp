@@ -156,6 +156,11 @@ TEST(WinterEvent, CookiesAreSpentAndRefundedOnTheRecordOfTheRun) {
       EXPECT_EQ(*sent, stored) << c.what << ": the owner's client got the record";
     }
   }
+  // A refund onto a full purse stops at the largest count instead of wrapping.
+  PlayerSaveUtility::SaveString(71, WinterEventManager::SaveKey, State{.run = kRun, .cookies = INT64_MAX - 5}.Serialize());
+  m.ServerRefundCookies(s.ship, 10);
+  EXPECT_EQ(s.Stored().cookies, INT64_MAX);
+  PlayerSaveUtility::SaveString(71, WinterEventManager::SaveKey, State{.run = kRun}.Serialize());
   // No player, or a player without an account, changes nothing.
   m.eventActive = true;
   EXPECT_FALSE(m.ServerSpendCookies(nullptr, 1));
