@@ -44,11 +44,6 @@ const StarterPackDefinition* PackOf(std::string_view id) {
   return packs ? packs->GetPack(id) : nullptr;
 }
 
-bool SameOffer(const MarketItemDefinition& a, const MarketItemDefinition& b) {
-  return a.itemId == b.itemId && a.currencyType == b.currencyType && a.price == b.price &&
-         a.amountPerPurchase == b.amountPerPurchase;
-}
-
 bool Holds(const std::vector<MarketItemDefinition>& list, const MarketItemDefinition& offer) {
   return std::any_of(list.begin(), list.end(), [&](const MarketItemDefinition& d) { return SameOffer(d, offer); });
 }
@@ -184,6 +179,18 @@ std::vector<MarketItemDefinition> VipPage(engine::World& world, const std::strin
   for (auto& d : VipMarketDatabase::ActiveItems())
     if (MatchesSearch(d, key) && !IsOwnedOneTimeItem(world, &d) && !(d.itemId.starts_with("bokor_") && !BokorSettings::Enabled()))
       out.push_back(std::move(d));
+  return out;
+}
+
+bool SameOffer(const MarketItemDefinition& a, const MarketItemDefinition& b) {
+  return a.itemId == b.itemId && a.currencyType == b.currencyType && a.price == b.price &&
+         a.amountPerPurchase == b.amountPerPurchase && a.icon == b.icon && a.nameKey == b.nameKey &&
+         a.displayName == b.displayName;
+}
+
+std::set<MarketCategory> CategoriesOf(const std::vector<MarketItemDefinition>& offers) {
+  std::set<MarketCategory> out;
+  for (const auto& d : offers) out.insert(GetCategory(&d));
   return out;
 }
 
