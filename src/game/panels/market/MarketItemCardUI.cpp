@@ -155,6 +155,7 @@ void MarketItemCardUI::Setup(const MarketItemDefinition& newItem, MarketPanelUI*
 }
 
 void MarketItemCardUI::RefreshTexts() {
+  shownLanguage_ = -2;  // the price text is written again too
   if (auto* t = nameText.Get()) t->text = GetLocalizedName(&item_);
   if (auto* tip = tooltipTrigger.Get()) tip->SetContent(GetLocalizedName(&item_), GetLocalizedDescription(&item_));
   if (priceText.Get()) RefreshPriceText();
@@ -260,6 +261,15 @@ void MarketItemCardUI::RefreshPriceText() {
   const auto* premium = LocalPart<PlayerPremiumOnline>(w);
   unitPrice_ = MarketPanelUI::TotalFor(item_, 1, premium && premium->IsPremium());
   std::shared_ptr<render::Sprite> coin = MarketSkin::CurrencyIcon(item_.currencyType, market_.Get());
+  // The texts depend on the unit price, the icon and the language only.
+  const int language = LocalizationManager::LanguageNumber(w);
+  if (unitPrice_ == shownUnit_ && coin.get() == shownCoin_ && language == shownLanguage_) {
+    RefreshTotal();
+    return;
+  }
+  shownUnit_ = unitPrice_;
+  shownCoin_ = coin.get();
+  shownLanguage_ = language;
   if (auto* img = currencyIcon.Get()) {
     img->sprite = coin;
     img->Owner()->SetActive(coin != nullptr);
@@ -332,7 +342,11 @@ void MarketItemCardUI::Update() {
     typing_ = in->isFocused();
     InputBlocker::SetTypingIn(world(), typing_);
   }
-  if (setUp_ && world().time().frameCount % 30 == 0) RefreshTotal();
+  RefreshTotalIfDue(world().time().frameCount);
+}
+
+void MarketItemCardUI::RefreshTotalIfDue(uint64_t frame) {
+  if (setUp_ && frame % 30 == 0) RefreshTotal();
 }
 
 void MarketItemCardUI::OnEnable() {

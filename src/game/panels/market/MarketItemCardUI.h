@@ -51,6 +51,8 @@ class MarketItemCardUI : public engine::Component {
   // The amount typed: 1 without a field or a number, else clamped to 1..the buyable maximum.
   int32_t GetAmount() const;
   void RequestBuy();
+  // The total again when the frame number is a multiple of 30 (what every frame asks).
+  void RefreshTotalIfDue(uint64_t frame);
 
   static std::string GetLocalizedName(const MarketItemDefinition* offer);
   static std::string GetLocalizedDescription(const MarketItemDefinition* offer);
@@ -84,6 +86,9 @@ class MarketItemCardUI : public engine::Component {
   uint64_t languageSub_ = 0;
   std::string totalLine_;  // the last total written, so an unchanged one costs no text work
   int32_t shownAmount_ = 0;
+  int64_t shownUnit_ = -1;
+  const render::Sprite* shownCoin_ = nullptr;
+  int shownLanguage_ = -2;
   int64_t shownTotal_ = 0;
 };
 

@@ -153,14 +153,23 @@ bool MatchesSearch(const MarketItemDefinition& offer, const std::string& key) {
   return util::ToLowerInvariant(localised).find(key) != std::string::npos;
 }
 
-std::vector<MarketItemDefinition> ItemsPage(engine::World& world, const std::string& key, const CategoryMenuState& filter) {
-  std::vector<MarketItemDefinition> out;
+void ItemsPageInto(engine::World& world, const std::string& key, const CategoryMenuState& filter,
+                   std::vector<const MarketItemDefinition*>& out) {
+  out.clear();
   const auto* normal = MarketDatabase::Instance();
-  if (!normal) return out;
+  if (!normal) return;
   for (const auto& d : normal->items)
     if (!IsOwnedOneTimeItem(world, &d) && DeckListed(world, d.itemId) && MatchesSearch(d, key) &&
         filter.Shows(GetCategory(&d)))
-      out.push_back(d);
+      out.push_back(&d);
+}
+
+std::vector<MarketItemDefinition> ItemsPage(engine::World& world, const std::string& key, const CategoryMenuState& filter) {
+  std::vector<const MarketItemDefinition*> listed;
+  ItemsPageInto(world, key, filter, listed);
+  std::vector<MarketItemDefinition> out;
+  out.reserve(listed.size());
+  for (const auto* d : listed) out.push_back(*d);
   return out;
 }
 

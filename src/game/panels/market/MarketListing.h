@@ -66,6 +66,10 @@ bool MatchesSearch(const MarketItemDefinition& offer, const std::string& key);
 
 // The offers each page lists, in catalogue order.
 std::vector<MarketItemDefinition> ItemsPage(engine::World& world, const std::string& key, const CategoryMenuState& filter);
+// The same as the catalogue's own definitions, into a list the caller keeps (nothing is
+// allocated once it has room).
+void ItemsPageInto(engine::World& world, const std::string& key, const CategoryMenuState& filter,
+                   std::vector<const MarketItemDefinition*>& out);
 std::vector<MarketItemDefinition> BlackMarketPage(engine::World& world, const std::string& key,
                                                   const CategoryMenuState& filter);
 std::vector<MarketItemDefinition> VipPage(engine::World& world, const std::string& key);

@@ -241,8 +241,8 @@ void MarketPanelUI::RefreshActivePage() {
 void MarketPanelUI::RefreshItems() {
   ++itemListings;
   if (!content.Get() || !cardPrefab || !MarketDatabase::Instance()) return;
-  BuildOrReuseCards(content.Get(), cardPrefab.get(), MarketListing::ItemsPage(world(), SearchText(searchInput.Get()), itemsMenu),
-                    false);
+  MarketListing::ItemsPageInto(world(), SearchText(searchInput.Get()), itemsMenu, listing_);
+  BuildOrReuseCards(content.Get(), cardPrefab.get(), false);
 }
 
 void MarketPanelUI::RefreshBlackMarketItems() {
@@ -251,14 +251,19 @@ void MarketPanelUI::RefreshBlackMarketItems() {
   // Rows follow the categories the offer holds now: one that entered later gets its row.
   BuildBlackMarketCategoryButtons();
   const ui::InputField* search = blackMarketSearchInput.Get() ? blackMarketSearchInput.Get() : searchInput.Get();
-  BuildOrReuseCards(blackMarketContent.Get(), templ,
-                    MarketListing::BlackMarketPage(world(), SearchText(search), blackMarketMenu), false);
+  copies_ = MarketListing::BlackMarketPage(world(), SearchText(search), blackMarketMenu);
+  listing_.clear();
+  for (const auto& d : copies_) listing_.push_back(&d);
+  BuildOrReuseCards(blackMarketContent.Get(), templ, false);
 }
 
 void MarketPanelUI::RefreshVipMarketItems() {
   const util::Json* templ = vipMarketCardPrefab ? vipMarketCardPrefab.get() : cardPrefab.get();
   if (!vipMarketContent.Get() || !VipMarketDatabase::Instance() || !templ) return;
-  BuildOrReuseCards(vipMarketContent.Get(), templ, MarketListing::VipPage(world(), SearchText(searchInput.Get())), true);
+  copies_ = MarketListing::VipPage(world(), SearchText(searchInput.Get()));
+  listing_.clear();
+  for (const auto& d : copies_) listing_.push_back(&d);
+  BuildOrReuseCards(vipMarketContent.Get(), templ, true);
 }
 
 void MarketPanelUI::RefreshOpenPageIfVisible() {
@@ -312,8 +317,8 @@ MarketItemCardUI* MarketPanelUI::CardOf(std::string_view itemId) const {
   return nullptr;
 }
 
-void MarketPanelUI::BuildOrReuseCards(engine::GameObject* parent, const util::Json* cardTemplate,
-                                      const std::vector<MarketItemDefinition>& offers, bool isVip) {
+void MarketPanelUI::BuildOrReuseCards(engine::GameObject* parent, const util::Json* cardTemplate, bool isVip) {
+  const std::vector<const MarketItemDefinition*>& offers = listing_;
   // Cards are reused when every active child is a card and they show these very offers in order.
   scratch_.clear();
   bool reusable = true;
@@ -328,7 +333,7 @@ void MarketPanelUI::BuildOrReuseCards(engine::GameObject* parent, const util::Js
   }
   if (reusable && !scratch_.empty() && scratch_.size() == offers.size()) {
     bool same = true;
-    for (size_t i = 0; i < offers.size() && same; ++i) same = MarketListing::SameOffer(scratch_[i]->Item(), offers[i]);
+    for (size_t i = 0; i < offers.size() && same; ++i) same = MarketListing::SameOffer(scratch_[i]->Item(), *offers[i]);
     if (same) {
       for (auto* card : scratch_) card->RefreshState();
       return;
@@ -347,7 +352,8 @@ void MarketPanelUI::BuildOrReuseCards(engine::GameObject* parent, const util::Js
     grid->childAlignment = ui::TextAnchor::UpperCenter;
     grid->padding = {0, 0, 6, 6};
   }
-  for (const auto& offer : offers) {
+  for (const MarketItemDefinition* d : offers) {
+    const MarketItemDefinition& offer = *d;
     MarketTree::Named parts;
     engine::GameObject* go = MarketTree::Build(world(), *cardTemplate, parent, parts);
     if (!go) continue;

@@ -131,8 +131,7 @@ class MarketPanelUI : public engine::Component {
 
  private:
   void ShowPage(Page page);
-  void BuildOrReuseCards(engine::GameObject* parent, const util::Json* cardTemplate,
-                         const std::vector<MarketItemDefinition>& offers, bool isVip);
+  void BuildOrReuseCards(engine::GameObject* parent, const util::Json* cardTemplate, bool isVip);
   void BuildFilter(CategoryMenuState& menu, engine::GameObject* list, ui::Text* title, ui::Button* templateButton,
                    const std::vector<MarketItemDefinition>& offers, bool blackMarket);
   void ShowTicks(CategoryMenuState& menu);
@@ -149,7 +148,10 @@ class MarketPanelUI : public engine::Component {
   bool pending_ = false;
   int pendingAmount_ = 0;
   int64_t pendingTotal_ = 0;
-  std::vector<Card*> scratch_;  // kept between listings so an unchanged list allocates nothing
+  // Kept between listings so that relisting an unchanged list allocates nothing.
+  std::vector<Card*> scratch_;
+  std::vector<const MarketItemDefinition*> listing_;
+  std::vector<MarketItemDefinition> copies_;  // the black market's and VIP offers, made per listing
 };
 
 // Builds the market window under its own canvas of the client's game scene (hidden until
