@@ -22,6 +22,8 @@
 #include "game/panels/market/MarketFrameSkin.h"
 #include "game/panels/market/MarketItemCardUI.h"
 #include "game/panels/market/MarketPanelUI.h"
+#include "game/panels/settings/SettingsPanelSkin.h"
+#include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
@@ -182,6 +184,26 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   EXPECT_EQ(Part<PlayerCannonInventoryOnline>(mine)->depotCannons.CountOf("cannon_bronze"), 5);
   EXPECT_GT(panel->itemListings, listings);
 
+  // Premium: the card strikes the old unit price through and shows the new one; coin offers
+  // keep theirs. Deck, support and premium offers show their pictures.
+  {
+    engine::World::Scope s(*rig.server);
+    Part<PlayerPremiumOnline>(serverShip)->AddPremiumDays(30);
+  }
+  ASSERT_TRUE(driver.WaitUntil([&] { return Part<PlayerPremiumOnline>(mine)->IsPremium(); }));
+  {
+    engine::World::Scope s(client);
+    panel->RefreshItems();
+    ASSERT_NE(panel->CardOf("shield"), nullptr);
+    EXPECT_EQ(panel->CardOf("shield")->priceText.Get()->text, "<s><color=#9A948A>40</color></s> <color=#FFD66E>36</color>");
+    ASSERT_NE(panel->CardOf("premium_30"), nullptr);
+    EXPECT_EQ(panel->CardOf("premium_30")->priceText.Get()->text, "900 Coin") << "no coin icon on the items page";
+    for (const char* id : {"gold_deck_1", "elite_deck_1", "gunner_support", "fuse_boy", "premium_30"}) {
+      ASSERT_NE(panel->CardOf(id), nullptr) << id;
+      EXPECT_NE(panel->CardOf(id)->icon.Get()->sprite, nullptr) << id;
+    }
+  }
+
   // The items filter: unticking cannons relists without them.
   ASSERT_TRUE(driver.Click("Filter_Cannon")) << driver.lastError();
   driver.Frames(2);
@@ -233,6 +255,26 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   }
   driver.Seconds(0.5);
   EXPECT_EQ(panel->CurrentPage(), MarketPanelUI::Page::Items);
+}
+
+TEST(MarketFrameSkin, ThreeTabsCentreTheirRowAndTheActiveOneTakesItsSprite) {
+  engine::WorldOptions o;
+  o.name = "client";
+  o.dataPath = engine::SourceDataDir();
+  engine::World world(o);
+  engine::World::Scope scope(world);
+  MarketPanelUI* panel = BuildMarketPanel(world);
+  ASSERT_NE(panel->auctionTabButton.Get(), nullptr);
+  panel->auctionTabButton.Get()->Owner()->SetActive(false);
+  panel->auctionTabButton = {};
+  MarketFrameSkin::Apply(panel);
+  EXPECT_EQ((std::vector<float>{TabX(panel->itemsTabButton), TabX(panel->blackMarketTabButton), TabX(panel->vipMarketTabButton)}),
+            (std::vector<float>{-154, 0, 154}));
+  MarketFrameSkin::SetActiveTab(panel, panel->vipMarketTabButton.Get());
+  auto sprite = [](const engine::Handle<ui::Button>& b) { return b.Get()->Owner()->GetComponent<ui::Image>()->sprite; };
+  EXPECT_EQ(sprite(panel->vipMarketTabButton), SettingsPanelSkin::TabActiveSprite());
+  EXPECT_EQ(sprite(panel->itemsTabButton), SettingsPanelSkin::TabSprite());
+  EXPECT_EQ(sprite(panel->blackMarketTabButton), SettingsPanelSkin::TabSprite());
 }
 
 TEST(MarketItemCard, PicturesFitOrCoverTheirMask) {
