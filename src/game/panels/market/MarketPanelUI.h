@@ -142,7 +142,6 @@ class MarketPanelUI : public engine::Component {
   bool blackMarketUnlocked_ = false;
   bool opening_ = false;
   bool searchTyping_ = false;
-  double lastCookieRequest_ = -999;
   uint64_t languageSub_ = 0;
   MarketItemDefinition pendingItem_;
   bool pending_ = false;

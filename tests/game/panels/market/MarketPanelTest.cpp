@@ -255,6 +255,23 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   }
   driver.Seconds(0.5);
   EXPECT_EQ(panel->CurrentPage(), MarketPanelUI::Page::Items);
+
+  // The VIP page follows its offer also while the window is closed.
+  ASSERT_TRUE(driver.Click("VipTab")) << driver.lastError();
+  driver.Frames(2);
+  ASSERT_EQ(panel->CurrentPage(), MarketPanelUI::Page::Vip);
+  const size_t vipCards = MarketPanelUI::CardsOf(panel->vipMarketContent.Get()).size();
+  ASSERT_GT(vipCards, 1u);
+  const std::string dropped = MarketPanelUI::CardsOf(panel->vipMarketContent.Get()).front()->Item().itemId;
+  ASSERT_TRUE(driver.Click("MarketClose")) << driver.lastError();
+  driver.Frames(2);
+  ASSERT_FALSE(panel->IsVisible());
+  {
+    engine::World::Scope s(*rig.server);
+    ASSERT_TRUE(BlackMarketSwitch::Instance()->ServerSetVipItem(dropped, false));
+  }
+  driver.Seconds(0.5);
+  EXPECT_EQ(MarketPanelUI::CardsOf(panel->vipMarketContent.Get()).size(), vipCards - 1);
 }
 
 TEST(MarketFrameSkin, ThreeTabsCentreTheirRowAndTheActiveOneTakesItsSprite) {
@@ -275,6 +292,21 @@ TEST(MarketFrameSkin, ThreeTabsCentreTheirRowAndTheActiveOneTakesItsSprite) {
   EXPECT_EQ(sprite(panel->vipMarketTabButton), SettingsPanelSkin::TabActiveSprite());
   EXPECT_EQ(sprite(panel->itemsTabButton), SettingsPanelSkin::TabSprite());
   EXPECT_EQ(sprite(panel->blackMarketTabButton), SettingsPanelSkin::TabSprite());
+}
+
+TEST(MarketBalanceRows, ReadADashWithoutAWallet) {
+  engine::WorldOptions o;
+  o.name = "client";
+  o.dataPath = engine::SourceDataDir();
+  engine::World world(o);
+  engine::World::Scope scope(world);
+  MarketPanelUI* panel = BuildMarketPanel(world);
+  auto* rows = MarketBalanceRows::Build(ui::RectTransform::Of(panel->Owner()), panel);
+  world.Step(1.0 / 60);
+  world.Step(1.0 / 60);
+  EXPECT_EQ(rows->goldText.Get()->text, "-");
+  EXPECT_EQ(rows->pearlText.Get()->text, "-");
+  EXPECT_GT(rows->next, world.time().unscaledTime) << "the next update is half a second on";
 }
 
 TEST(MarketItemCard, PicturesFitOrCoverTheirMask) {
