@@ -213,6 +213,19 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   driver.Frames(2);
   EXPECT_NE(panel->CardOf("cannon_bronze"), nullptr);
 
+  // Typing in the search field relists: capitals and blanks do not matter.
+  {
+    engine::World::Scope s(client);
+    panel->searchInput.Get()->SetText("  BRONZ ");
+  }
+  EXPECT_EQ(MarketPanelUI::CardsOf(panel->content.Get()).size(), 1u);
+  EXPECT_NE(panel->CardOf("cannon_bronze"), nullptr);
+  {
+    engine::World::Scope s(client);
+    panel->searchInput.Get()->SetText("");
+  }
+  EXPECT_NE(panel->CardOf("sail_patched"), nullptr);
+
   // The locked black market tells so; the switch unlocks it.
   {
     engine::World::Scope s(client);
