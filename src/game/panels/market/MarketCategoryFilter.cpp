@@ -110,9 +110,13 @@ void MarketPanelUI::BuildFilter(CategoryMenuState& menu, engine::GameObject* lis
   }
 
   // Rows made before (the black market's, when its categories changed) go; their ticks stay.
+  // They leave at the end of the frame: a click on one of them may be what relists the page.
   const std::set<MarketCategory> hadRows = RowCategories(menu);
   for (auto& [c, button] : menu.buttons)
-    if (auto* b = button.Get()) w.DestroyImmediate(b->Owner());
+    if (auto* b = button.Get()) {
+      b->Owner()->SetActive(false);
+      w.Destroy(b->Owner());
+    }
   menu.buttons.clear();
 
   const std::set<MarketCategory> present = MarketListing::CategoriesOf(offers);
