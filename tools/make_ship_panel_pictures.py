@@ -11,6 +11,7 @@ dedicated to the public domain (CC0 1.0), see data/PICTURES_LICENSE.txt.
   ShipPanel/support_gunner, support_fuse_boy, support_gun_loader   support page icons, 48 x 48
   Decks/ebony_deck, Decks/ivory_deck                 special deck icons over a ship, 64 x 64
   Decks/ebony_deck_support, Decks/ivory_deck_support the same decks on the support page, 48 x 48
+  Decks/gold_deck, Decks/elite_deck                  the market's gold and elite deck offers, 64 x 64
 """
 import math
 import os
@@ -115,6 +116,12 @@ def main():
     for name, wood, trim in (("ebony", (38, 30, 34), (222, 190, 112)), ("ivory", (236, 228, 206), (150, 120, 60))):
         write_png(f"Decks/{name}_deck", 64, 64, deck(64, wood, trim))
         write_png(f"Decks/{name}_deck_support", 48, 48, deck(48, wood, trim))
+    market_decks()
+
+
+def market_decks():
+    for name, wood, trim in (("gold", (150, 104, 52), (255, 214, 110)), ("elite", (52, 70, 118), (214, 226, 255))):
+        write_png(f"Decks/{name}_deck", 64, 64, deck(64, wood, trim))
 
 
 if __name__ == "__main__":

@@ -111,7 +111,7 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
   std::vector<float> sizes{base.size};
   std::vector<int> links{-1};
   std::vector<render::Color> marks{render::Color::Clear()};
-  int bold = 0, italic = 0, underline = 0;
+  int bold = 0, italic = 0, underline = 0, strike = 0;
   bool noparse = false;
   uint16_t current = 0;
   int visible = 0;
@@ -122,12 +122,13 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
     s.bold = base.bold || bold > 0;
     s.italic = base.italic || italic > 0;
     s.underline = base.underline || underline > 0;
+    s.strikethrough = strike > 0;
     s.link = links.back();
     s.mark = marks.back();
     for (size_t i = 0; i < out.styles.size(); ++i) {
       const TextStyle& o = out.styles[i];
       if (o.color == s.color && o.size == s.size && o.bold == s.bold && o.italic == s.italic && o.underline == s.underline &&
-          o.link == s.link && o.mark == s.mark) {
+          o.strikethrough == s.strikethrough && o.link == s.link && o.mark == s.mark) {
         current = static_cast<uint16_t>(i);
         return;
       }
@@ -174,6 +175,7 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
       else if (t.name == "b") { bold = std::max(0, bold + (t.closing ? -1 : 1)); handled = true; }
       else if (t.name == "i") { italic = std::max(0, italic + (t.closing ? -1 : 1)); handled = true; }
       else if (t.name == "u") { underline = std::max(0, underline + (t.closing ? -1 : 1)); handled = true; }
+      else if (t.name == "s") { strike = std::max(0, strike + (t.closing ? -1 : 1)); handled = true; }
       // Accepted and not drawn; it does not yet keep its span from breaking at a space.
       else if (t.name == "nobr") { handled = true; }
       else if (t.name == "color") {

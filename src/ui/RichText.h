@@ -17,6 +17,7 @@ struct TextStyle {
   bool bold = false;
   bool italic = false;
   bool underline = false;
+  bool strikethrough = false;  // <s>: a stroke through the middle
   float size = 14;
   int link = -1;  // index into ParsedText::links
   render::Color mark = render::Color::Clear();  // the box behind; clear: none

@@ -296,16 +296,19 @@ void Text::Composite(float scale) {
       }
     }
   }
-  // Underlines: one stroke per run of underlined glyphs, a little below the baseline.
+  // Underlines: one stroke per run of underlined glyphs, a little below the baseline; struck
+  // glyphs get one through their middle.
   for (const LaidLine& L : lay.lines) {
     Vec2 o = LineOffset(L, layoutArea_);
     float baseline = o.y - L.ascent;
-    for (int i = 0; i < L.count; ++i) {
-      const LaidGlyph& g = lay.glyphs[static_cast<size_t>(L.first + i)];
+    for (int i = 0; i < L.count * 2; ++i) {
+      const bool strikePass = i >= L.count;
+      const LaidGlyph& g = lay.glyphs[static_cast<size_t>(L.first + (strikePass ? i - L.count : i))];
       const TextStyle& st = lay.styles[g.style];
-      if (!st.underline) continue;
+      if (strikePass ? !st.strikethrough : !st.underline) continue;
       const int thick = std::max(1, static_cast<int>(std::lround(st.size * scale / 14)));
-      const int top = static_cast<int>(std::lround((oy - baseline) * scale + st.size * scale * 0.12f));
+      const float drop = strikePass ? -st.size * 0.3f : st.size * 0.12f;
+      const int top = static_cast<int>(std::lround((oy - baseline) * scale + drop * scale));
       const int xa = static_cast<int>(std::lround((o.x + g.x - ox) * scale));
       const int xb = static_cast<int>(std::lround((o.x + g.x + g.advance - ox) * scale));
       for (int y = top; y < top + thick && y < H; ++y)

@@ -33,6 +33,9 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapsModule.h"
+#include "game/market/MarketDatabase.h"
+#include "game/panels/market/MarketListing.h"
+#include "game/panels/market/MarketPanelUI.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"
@@ -1747,6 +1750,73 @@ TEST(PlayerEndToEnd, WhileTheWinterEventRunsCookiesBuyAmmunitionAndCoinsBuyAPuzz
   EXPECT_NE(spent.find("\"delta\":-10,\"bal\":40,\"src\":\"vip_market\""), std::string::npos) << spent;
 
   client.Stop();
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+}
+
+
+// A premium sailor buys three units of a shipped gold offer with the market index the window
+// names; the wallet drops by exactly the total the window's preview gives.
+TEST(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
+  // The offer and its market as the window finds them in the shipped catalogue.
+  engine::World shipped;
+  engine::World::Scope scope(shipped);
+  auto* catalogue = MarketDatabase::EnsureSceneObject(shipped);
+  ASSERT_NE(catalogue, nullptr);
+  const auto offer = std::find_if(catalogue->items.begin(), catalogue->items.end(),
+                                  [](const MarketItemDefinition& d) { return d.itemId == "cannon_iron"; });
+  ASSERT_NE(offer, catalogue->items.end());
+  ASSERT_EQ(offer->currencyType, MarketCurrencyType::Gold);
+  const int32_t marketIndex = MarketListing::MarketOf(*offer);
+  ASSERT_EQ(marketIndex, 0);
+  constexpr int32_t kUnits = 3;
+  const int64_t preview = MarketPanelUI::TotalFor(*offer, kUnits, true);
+  ASSERT_LT(preview, offer->price * kUnits) << "premium lowers the total";
+
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  std::string error;
+  auto player = RegisterAndLogIn(rig.web(), "premiumalici", error);
+  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    PlayerSaveUtility::SaveLong(player->id, "Wallet_Gold", 100000);
+    PlayerSaveUtility::SaveLong(player->id, "PremiumExpire",
+                                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
+                                    30 * 86400);
+    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  Sailor buyer(protocol, "premiumalici", player->token);
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { buyer.client.Step(now(), buyer.counters, &buyer.sea); }, done, act);
+  };
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(buyer.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
+  ASSERT_TRUE(until(60, [&] { return buyer.client.loggedIn() && buyer.sea.OwnShip() && buyer.sea.gold().has_value(); }))
+      << "log in: no ship or gold" << report();
+  ASSERT_TRUE(until(20, [&] { return !AuditLine(serverData, "login_bonus.day").empty(); })) << "login bonus" << report();
+  until(1, [] { return false; });
+  const int64_t gold = *buyer.sea.gold();
+
+  // --- step: Yes in the confirmation sends the purchase; the server charges the preview ---
+  const auto market = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerMarketBuyerOnline"));
+  constexpr uint32_t kBuy = net::RemoteCallId("PlayerMarketBuyerOnline", "CmdBuyMarketItemFrom");
+  double nextBuy = 0;
+  ASSERT_TRUE(until(20, [&] { return buyer.sea.gold() != gold; }, [&] {
+    if (now() < nextBuy) return;
+    nextBuy = now() + 2;
+    buyer.client.Command(market, kBuy, offer->itemId, kUnits, marketIndex);
+  })) << "buy: no answer" << report();
+  until(1, [] { return false; });
+  EXPECT_EQ(*buyer.sea.gold(), gold - preview) << "charged the previewed total";
+
+  buyer.client.Stop();
   rig.server().Stop(30);
   EXPECT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
   EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";

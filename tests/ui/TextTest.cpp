@@ -148,6 +148,10 @@ TEST(TextTest, MarkupSetsStylesAndPlayerTextIsEscaped) {
   EXPECT_EQ(m.styles[m.chars[3].style].mark.a, 0.0f);
   const int offsets[] = {0, 17, 18, 27, 47};  // "ç" takes two bytes; "<noparse><</noparse>" twenty
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(m.chars[i].markupOffset, offsets[i]) << i;
+  // A struck-through span (an old price) and the text after it.
+  auto st = ui::RichText::Parse("<s>40</s> 36", base, true);
+  ASSERT_EQ(st.chars.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(st.styles[st.chars[i].style].strikethrough, i < 2) << i;
   // Without rich text the tags are shown.
   EXPECT_EQ(ui::RichText::Parse("<b>x</b>", base, false).chars.size(), 8u);
 }

@@ -198,8 +198,8 @@ TEST(LoadoutTables, ABrokenShippedTableIsReportedAndTheOthersStillLoad) {
   for (const char* rel : {AmmoDatabase::kFile, HarpoonDatabase::kFile, CannonDatabase::kFile, PirateDatabase::kFile,
                           DeckDatabase::kFile, ShipSkinDatabase::kFile})
     test::WriteText(dir / rel, test::ReadText(tdw::engine::SourceDataDir() / rel));
-  // The pirate and skin tables name their pictures; they come along.
-  for (const char* pictures : {"Loadout", "Ships", "Combat"})
+  // The pirate, deck and skin tables name their pictures; they come along.
+  for (const char* pictures : {"Loadout", "Ships", "Combat", "Decks"})
     std::filesystem::copy(tdw::engine::SourceDataDir() / pictures, dir / pictures,
                           std::filesystem::copy_options::recursive);
   test::WriteText(dir.path() / SailDatabase::kFile, R"({"sails": [{"sailId": "a", "flatSpeedBonus": 5}]})");

@@ -20,7 +20,10 @@
 #include "game/data/SailDatabase.h"
 #include "game/level/QuestDatabase.h"
 #include "game/level/QuestText.h"
+#include "game/market/BlackMarketDatabase.h"
+#include "game/market/MarketDatabase.h"
 #include "game/market/StarterPackDatabase.h"
+#include "game/market/VipMarketDatabase.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -61,6 +64,23 @@ std::vector<NameKey> ShippedNameKeys(engine::World& world) {
       add("quests", q.questId, QuestText::NameKey(q.questId));
       if (!util::IsNullOrWhiteSpace(q.description)) add("quests", q.questId, QuestText::DescriptionKey(q.questId));
     }
+  // The three markets' offers, named and described by key, and the market window's texts.
+  const auto addOffers = [&](const char* table, const std::vector<MarketItemDefinition>& offers) {
+    for (const auto& d : offers) {
+      add(table, d.itemId, d.nameKey);
+      add(table, d.itemId, d.descriptionKey);
+    }
+  };
+  if (const auto* t = MarketDatabase::EnsureSceneObject(world)) addOffers("market", t->items);
+  if (BlackMarketDatabase::EnsureSceneObject(world)) addOffers("black_market", BlackMarketDatabase::DefaultItems());
+  if (VipMarketDatabase::EnsureSceneObject(world)) addOffers("vip_market", VipMarketDatabase::DefaultItems());
+  for (const char* key :
+       {"MARKET_TITLE", "MARKET_TAB_ITEMS", "MARKET_TAB_AUCTION", "MARKET_TAB_BLACK", "MARKET_TAB_VIP", "MARKET_AUCTION_EMPTY",
+        "MARKET_SEARCH_PLACEHOLDER", "MARKET_FILTER_TITLE", "MARKET_BLACKMARKET_LOCKED", "MARKET_CONFIRM_BUY",
+        "MARKET_CONFIRM_TOTAL", "MARKET_YES", "MARKET_NO", "MARKET_BUY", "MARKET_PER_PURCHASE", "MARKET_UNITS",
+        "MARKET_DAYS_UNIT", "MARKET_CARD_TOTAL", "WINTER_BUFF_MAX_DAYS", "CURRENCY_GOLD", "CURRENCY_PEARL",
+        "WINTER_COOKIES"})
+    add("market_window", key, key);
   // The starter packs' names, and the texts the shop's grants, codes and code window compose.
   if (auto packs = StarterPackDatabase::Load(world, errors))
     for (const auto& p : *packs) add("starter_packs", p.packId, p.nameKey);
@@ -92,7 +112,8 @@ TEST(ShippedNameKeys, EveryNameKeyOfTheShippedTablesHasTurkishAndEnglish) {
   std::map<std::string, int> perTable;
   for (const auto& k : keys) ++perTable[k.table];
   // Each table is read and names its rows by key.
-  for (const char* table : {"items", "ammos", "cannons", "harpoons", "sails", "pirates", "quests", "starter_packs", "shop"})
+  for (const char* table : {"items", "ammos", "cannons", "harpoons", "sails", "pirates", "quests", "starter_packs", "shop",
+                            "market", "black_market", "vip_market", "market_window"})
     EXPECT_GT(perTable[table], 0) << table << " gave no name keys";
   for (const auto& k : keys) {
     auto it = byKey.find(k.key);

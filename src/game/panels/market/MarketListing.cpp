@@ -44,11 +44,6 @@ const StarterPackDefinition* PackOf(std::string_view id) {
   return packs ? packs->GetPack(id) : nullptr;
 }
 
-bool SameOffer(const MarketItemDefinition& a, const MarketItemDefinition& b) {
-  return a.itemId == b.itemId && a.currencyType == b.currencyType && a.price == b.price &&
-         a.amountPerPurchase == b.amountPerPurchase;
-}
-
 bool Holds(const std::vector<MarketItemDefinition>& list, const MarketItemDefinition& offer) {
   return std::any_of(list.begin(), list.end(), [&](const MarketItemDefinition& d) { return SameOffer(d, offer); });
 }
@@ -158,14 +153,23 @@ bool MatchesSearch(const MarketItemDefinition& offer, const std::string& key) {
   return util::ToLowerInvariant(localised).find(key) != std::string::npos;
 }
 
-std::vector<MarketItemDefinition> ItemsPage(engine::World& world, const std::string& key, const CategoryMenuState& filter) {
-  std::vector<MarketItemDefinition> out;
+void ItemsPageInto(engine::World& world, const std::string& key, const CategoryMenuState& filter,
+                   std::vector<const MarketItemDefinition*>& out) {
+  out.clear();
   const auto* normal = MarketDatabase::Instance();
-  if (!normal) return out;
+  if (!normal) return;
   for (const auto& d : normal->items)
     if (!IsOwnedOneTimeItem(world, &d) && DeckListed(world, d.itemId) && MatchesSearch(d, key) &&
         filter.Shows(GetCategory(&d)))
-      out.push_back(d);
+      out.push_back(&d);
+}
+
+std::vector<MarketItemDefinition> ItemsPage(engine::World& world, const std::string& key, const CategoryMenuState& filter) {
+  std::vector<const MarketItemDefinition*> listed;
+  ItemsPageInto(world, key, filter, listed);
+  std::vector<MarketItemDefinition> out;
+  out.reserve(listed.size());
+  for (const auto* d : listed) out.push_back(*d);
   return out;
 }
 
@@ -184,6 +188,18 @@ std::vector<MarketItemDefinition> VipPage(engine::World& world, const std::strin
   for (auto& d : VipMarketDatabase::ActiveItems())
     if (MatchesSearch(d, key) && !IsOwnedOneTimeItem(world, &d) && !(d.itemId.starts_with("bokor_") && !BokorSettings::Enabled()))
       out.push_back(std::move(d));
+  return out;
+}
+
+bool SameOffer(const MarketItemDefinition& a, const MarketItemDefinition& b) {
+  return a.itemId == b.itemId && a.currencyType == b.currencyType && a.price == b.price &&
+         a.amountPerPurchase == b.amountPerPurchase && a.icon == b.icon && a.nameKey == b.nameKey &&
+         a.displayName == b.displayName;
+}
+
+std::set<MarketCategory> CategoriesOf(const std::vector<MarketItemDefinition>& offers) {
+  std::set<MarketCategory> out;
+  for (const auto& d : offers) out.insert(GetCategory(&d));
   return out;
 }
 

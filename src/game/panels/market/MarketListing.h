@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Handle.h"
 #include "game/market/MarketItemDefinition.h"
 
 namespace tdw::engine {
@@ -18,14 +19,26 @@ class World;
 }
 
 namespace tdw {
+namespace ui {
+class Button;
+}
 
 enum class MarketCategory { All = 0, Ammo, Cannon, Harpoon, Sail, Pirate, Deck, Design, Pack, Other };
 
-// The ticked categories of one filter panel.
+// The ticked categories of one filter panel and its rows.
 struct CategoryMenuState {
   std::set<MarketCategory> enabled;
-  // Everything while nothing is ticked, else the ticked categories.
-  bool Shows(MarketCategory c) const { return enabled.empty() || enabled.contains(c); }
+  // The rows made, in order; the filter counts as built once there is one.
+  std::vector<std::pair<MarketCategory, engine::Handle<ui::Button>>> buttons;
+
+  bool HasRow(MarketCategory c) const {
+    for (const auto& b : buttons)
+      if (b.first == c) return true;
+    return false;
+  }
+  // Everything while nothing is ticked, else the ticked categories and, once rows exist,
+  // those without a row (which no one could tick).
+  bool Shows(MarketCategory c) const { return enabled.empty() || enabled.contains(c) || (!buttons.empty() && !HasRow(c)); }
 };
 
 namespace MarketListing {
@@ -53,9 +66,18 @@ bool MatchesSearch(const MarketItemDefinition& offer, const std::string& key);
 
 // The offers each page lists, in catalogue order.
 std::vector<MarketItemDefinition> ItemsPage(engine::World& world, const std::string& key, const CategoryMenuState& filter);
+// The same as the catalogue's own definitions, into a list the caller keeps (nothing is
+// allocated once it has room).
+void ItemsPageInto(engine::World& world, const std::string& key, const CategoryMenuState& filter,
+                   std::vector<const MarketItemDefinition*>& out);
 std::vector<MarketItemDefinition> BlackMarketPage(engine::World& world, const std::string& key,
                                                   const CategoryMenuState& filter);
 std::vector<MarketItemDefinition> VipPage(engine::World& world, const std::string& key);
+
+// The same offer: id, currency, price and units (the catalogues hand out copies).
+bool SameOffer(const MarketItemDefinition& a, const MarketItemDefinition& b);
+// The categories of the offers, each once.
+std::set<MarketCategory> CategoriesOf(const std::vector<MarketItemDefinition>& offers);
 
 // 2 when the VIP offer holds this definition, else 1 for the black market's, else 0 for the
 // normal catalogue's, else -1: the VIP market is asked first.

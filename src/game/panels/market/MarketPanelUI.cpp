@@ -1,112 +1,81 @@
 #include "game/panels/market/MarketPanelUI.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/GameObject.h"
-#include "game/data/LocalizationManager.h"
+#include "game/common/ShortNotice.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
+#include "game/data/DeckDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/ItemDatabase.h"
+#include "game/data/LocalizationManager.h"
 #include "game/data/PirateDatabase.h"
 #include "game/data/SailDatabase.h"
 #include "game/loadout/BuffViewEvents.h"
 #include "game/loadout/LoadoutViewEvents.h"
 #include "game/loadout/PlayerDeckOnline.h"
 #include "game/loadout/TimedBuffRules.h"
-#include "game/market/MarketDiscount.h"
 #include "game/market/BlackMarketDatabase.h"
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/MarketDatabase.h"
+#include "game/market/MarketDiscount.h"
 #include "game/market/PlayerMarketBuyerOnline.h"
 #include "game/market/StarterPackDatabase.h"
 #include "game/market/VipMarketDatabase.h"
 #include "game/panels/common/MarketSkin.h"
-#include "game/panels/market/MarketListing.h"
-#include "game/panels/common/SocialUi.h"
-#include "game/player/PlayerPremiumOnline.h"
+#include "game/panels/common/TooltipUI.h"
+#include "game/panels/market/MarketFrameSkin.h"
+#include "game/panels/market/MarketItemCardUI.h"
+#include "game/panels/market/MarketTree.h"
 #include "game/player/PlayerViewEvents.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkIdentity.h"
-#include "render/PixelSprite.h"
+#include "game/shell/AudioManager.h"
+#include "game/shell/InputBlocker.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
+#include "ui/LayoutGroup.h"
 #include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
 #include "ui/Text.h"
-#include "util/NumberFormat.h"
-#include "util/CompositeFormat.h"
 #include "util/Text.h"
 
 namespace tdw {
 namespace {
 
-using render::Color;
-using ui::RectTransform;
-
-constexpr int kColumns = 3;
-constexpr int kRowsPerColumn = 16;
-constexpr float kRowW = 340, kRowH = 26, kWindowW = 1080, kWindowH = 600;
-
 template <typename T>
-T* LocalPart(engine::World& w) {
-  auto* lp = net::NetworkClient::For(w).localPlayer();
-  return lp ? lp->Owner()->GetComponent<T>() : nullptr;
+engine::Handle<T> Part(const MarketTree::Named& named, const char* name) {
+  auto it = named.find(name);
+  return engine::Handle<T>(it == named.end() ? nullptr : it->second->GetComponent<T>());
 }
 
-RectTransform* Box(engine::World& w, const std::string& name, engine::GameObject* parent, engine::Vec2 pos, engine::Vec2 size) {
-  auto* rt = RectTransform::Of(ui::CreateUiObject(w, name, parent));
-  rt->anchoredPosition = pos;
-  rt->sizeDelta = size;
-  return rt;
+engine::Handle<engine::GameObject> Object(const MarketTree::Named& named, const char* name) {
+  auto it = named.find(name);
+  return engine::Handle<engine::GameObject>(it == named.end() ? nullptr : it->second);
 }
 
-ui::Text* Label(engine::World& w, const std::string& name, engine::GameObject* parent, engine::Vec2 pos, engine::Vec2 size,
-                int fontSize, Color color, ui::TextAnchor align = ui::TextAnchor::MiddleLeft) {
-  auto* t = Box(w, name, parent, pos, size)->gameObject().AddComponent<ui::Text>();
-  t->fontSize = fontSize;
-  t->color = color;
-  t->alignment = align;
-  t->raycastTarget = false;
-  return t;
-}
+}  // namespace
 
-ui::Button* MakeButton(engine::World& w, const std::string& name, engine::GameObject* parent, engine::Vec2 pos,
-                       engine::Vec2 size, Color color, const std::string& text, int fontSize = 15) {
-  auto* rt = Box(w, name, parent, pos, size);
-  auto* img = rt->gameObject().AddComponent<ui::Image>();
-  img->color = color;
-  auto* b = rt->gameObject().AddComponent<ui::Button>();
-  b->targetGraphic = img;
-  auto* label = Label(w, "Label", &rt->gameObject(), {0, 0}, size, fontSize, Color(0.95f, 0.90f, 0.80f, 1), ui::TextAnchor::MiddleCenter);
-  label->enableWordWrapping = false;
-  label->text = text;
-  return b;
-}
+std::string MarketPanelUI::L(std::string_view key, std::string_view fallback) { return LocalizationManager::Text(key, fallback); }
 
-const MarketItemDefinition* FindOffer(const std::vector<MarketItemDefinition>& list, std::string_view id) {
-  for (const auto& d : list)
-    if (d.itemId == id) return &d;
-  return nullptr;
-}
+std::string MarketPanelUI::FormatNumber(int64_t v) { return MarketSkin::Full(v); }
 
-std::string CurrencyName(MarketCurrencyType c) {
+std::string MarketPanelUI::GetCurrencyName(MarketCurrencyType c) {
   switch (c) {
     case MarketCurrencyType::Gold:
-      return MarketPanelUI::L("MARKET_CURRENCY_GOLD", "Altın");
-    case MarketCurrencyType::Pearl:
-      return MarketPanelUI::L("MARKET_CURRENCY_PEARL", "İnci");
+      return L("CURRENCY_GOLD", "Altın");
     case MarketCurrencyType::Coin:
-      return MarketPanelUI::L("MARKET_CURRENCY_COIN", "Coin");
+      return "Coin";
+    case MarketCurrencyType::Cookie:
+      return L("WINTER_COOKIES", "Kurabiye Adam");
     default:
-      return MarketPanelUI::L("MARKET_CURRENCY_COOKIE", "Kurabiye Adam");
+      return L("CURRENCY_PEARL", "İnci");
   }
 }
 
 // The offer's picture, else the picture its goods' table gives.
-std::string IconOf(const MarketItemDefinition& d) {
+std::string MarketPanelUI::IconOf(const MarketItemDefinition& d) {
   if (!d.icon.empty()) return d.icon;
   if (const auto* t = CannonDatabase::Instance(); t && t->GetCannon(d.itemId)) return t->GetCannon(d.itemId)->icon;
   if (const auto* t = SailDatabase::Instance(); t && t->GetSail(d.itemId)) return t->GetSail(d.itemId)->icon;
@@ -114,22 +83,17 @@ std::string IconOf(const MarketItemDefinition& d) {
   if (const auto* t = HarpoonDatabase::Instance(); t && t->Get(d.itemId)) return t->Get(d.itemId)->icon;
   if (const auto* t = PirateDatabase::Instance(); t && t->GetPirate(d.itemId)) return t->GetPirate(d.itemId)->icon;
   if (const auto* t = ItemDatabase::Instance(); t && t->GetItem(d.itemId)) return t->GetItem(d.itemId)->GetMainIcon();
+  if (const auto* t = DeckDatabase::Instance())
+    for (const auto* tier : {&t->gold, &t->elite})
+      for (const auto& deck : *tier)
+        if (deck.marketItemId == d.itemId && !deck.icon.empty()) return deck.icon;
   return {};
 }
-
-std::string OfferName(const MarketItemDefinition& d) {
-  const std::string& shown = util::IsNullOrWhiteSpace(d.displayName) ? d.itemId : d.displayName;
-  return d.nameKey.empty() ? shown : MarketPanelUI::L(d.nameKey, shown);
-}
-
-}  // namespace
-
-std::string MarketPanelUI::L(std::string_view key, std::string_view fallback) { return LocalizationManager::Text(key, fallback); }
 
 void MarketPanelUI::Awake() {
   wallet_ = ViewEvent<WalletShown>::Subscribe(world(), [this](const WalletShown& e) { SetVipMarketCoinBalance(e.coin); });
   decks_ = ViewEvent<DeckMarketChanged>::Subscribe(world(), [this](const DeckMarketChanged&) { RefreshDeckMarketAfterChange(); });
-  // Lookout tiers and winter days change what the buy buttons offer.
+  // Lookout tiers, winter days, redeemed packs and the buyer's answers change what is listed.
   page_sub_ = ViewEvent<MarketOpenPageRefresh>::Subscribe(world(), [this](const MarketOpenPageRefresh&) { RefreshOpenPageIfVisible(); });
   open_ = ViewEvent<BlackMarketOpenShown>::Subscribe(world(), [this](const BlackMarketOpenShown& e) { SetBlackMarketUnlocked(e.open); });
   black_ = ViewEvent<BlackMarketItemsShown>::Subscribe(world(), [this](const BlackMarketItemsShown&) { RefreshBlackMarketIfOpen(); });
@@ -137,19 +101,67 @@ void MarketPanelUI::Awake() {
 }
 
 void MarketPanelUI::Start() {
+  MarketFrameSkin::Apply(this);
+  if (auto* loc = LocalizationManager::Instance()) {
+    engine::Handle<MarketPanelUI> self(this);
+    languageSub_ = loc->OnLanguageChanged.Subscribe([self] {
+      if (auto* p = self.Get()) p->RelabelCategoryMenus();
+    });
+  }
   engine::Handle<MarketPanelUI> self(this);
-  auto wire = [&](engine::Handle<ui::Button>& h, std::function<void(MarketPanelUI&)> fn) {
+  auto wire = [&](engine::Handle<ui::Button>& h, void (MarketPanelUI::*fn)()) {
     if (auto* b = h.Get()) b->onClick.AddListener([self, fn] {
-        if (auto* p = self.Get()) fn(*p);
+        if (auto* p = self.Get()) (p->*fn)();
       });
   };
-  wire(itemsTab, [](MarketPanelUI& p) { p.ShowPage(Page::Items); });
-  wire(blackTab, [](MarketPanelUI& p) { p.ShowPage(Page::Black); });
-  wire(vipTab, [](MarketPanelUI& p) { p.ShowPage(Page::Vip); });
-  wire(yesButton, [](MarketPanelUI& p) { p.ConfirmBuy(); });
-  wire(noButton, [](MarketPanelUI& p) { p.CancelConfirm(); });
-  SetBlackMarketUnlocked(BlackMarketSwitch::IsOpen());
-  if (auto* c = confirmRoot.Get()) c->SetActive(false);
+  wire(closeButton, &MarketPanelUI::Hide);
+  wire(itemsTabButton, &MarketPanelUI::ShowItemsPage);
+  wire(auctionTabButton, &MarketPanelUI::ShowAuctionPage);
+  wire(blackMarketTabButton, &MarketPanelUI::ShowBlackMarketPage);
+  wire(vipMarketTabButton, &MarketPanelUI::ShowVipMarketPage);
+  wire(confirmYesButton, &MarketPanelUI::ConfirmBuy);
+  wire(confirmNoButton, &MarketPanelUI::CloseConfirm);
+  WireSearch(searchInput.Get());
+  if (blackMarketSearchInput.Get() != searchInput.Get()) WireSearch(blackMarketSearchInput.Get());
+  if (!opening_)
+    if (auto* r = root.Get(); r && r->activeSelf()) Hide();
+  CloseConfirm();
+  if (BlackMarketSwitch::Instance()) blackMarketUnlocked_ = BlackMarketSwitch::IsOpen();
+  if (auto* b = blackMarketTabButton.Get()) b->interactable = blackMarketUnlocked_;
+}
+
+void MarketPanelUI::OnDestroy() {
+  wallet_.Reset();
+  decks_.Reset();
+  page_sub_.Reset();
+  open_.Reset();
+  black_.Reset();
+  vip_.Reset();
+  if (auto* loc = LocalizationManager::Instance(); loc && languageSub_) loc->OnLanguageChanged.Unsubscribe(languageSub_);
+}
+
+void MarketPanelUI::WireSearch(ui::InputField* field) {
+  if (!field) return;
+  field->onValueChanged.RemoveAllListeners();
+  field->onEndEdit.RemoveAllListeners();
+  engine::Handle<MarketPanelUI> self(this);
+  field->onValueChanged.AddListener([self](const std::string&) {
+    if (auto* p = self.Get()) p->RefreshActivePage();
+  });
+}
+
+void MarketPanelUI::Update() {
+  // The game's keys stay quiet while a search field has the keyboard.
+  const bool focused = (searchInput.Get() && searchInput.Get()->isFocused()) ||
+                       (blackMarketSearchInput.Get() && blackMarketSearchInput.Get()->isFocused());
+  if (focused != searchTyping_) {
+    searchTyping_ = focused;
+    InputBlocker::SetTypingIn(world(), focused);
+  }
+}
+
+std::string MarketPanelUI::SearchText(const ui::InputField* field) const {
+  return field ? MarketListing::SearchKey(field->text()) : std::string();
 }
 
 bool MarketPanelUI::IsVisible() const {
@@ -157,55 +169,209 @@ bool MarketPanelUI::IsVisible() const {
   return r && r->activeInHierarchy();
 }
 
+void MarketPanelUI::Show() {
+  auto* r = root.Get();
+  if (!r) return;
+  opening_ = true;
+  r->SetActive(true);
+  opening_ = false;
+  UIAudioManager::PlayOpen();
+  ShowItemsPage();
+}
+
+void MarketPanelUI::Hide() {
+  if (auto* r = root.Get()) r->SetActive(false);
+  UIAudioManager::PlayClose();
+}
+
 void MarketPanelUI::Toggle() {
   auto* r = root.Get();
   if (!r) return;
-  r->SetActive(!r->activeSelf());
-  if (r->activeSelf()) ListMarketItems();
+  if (r->activeSelf())
+    Hide();
+  else
+    Show();
 }
 
-void MarketPanelUI::RefreshDeckMarketAfterChange() {
-  Invoke([this] { ListMarketItems(); }, 0.05);
-  Invoke([this] { ListMarketItems(); }, 0.25);
-  Invoke([this] { RefreshOpenPageIfVisible(); }, 0.3);
+void MarketPanelUI::ShowPage(Page page) {
+  if (page == Page::Black && !blackMarketUnlocked_) {
+    ViewEvent<ShortNotice>::Raise(world(), {L("MARKET_BLACKMARKET_LOCKED", "🔒 Karaborsa şu an kilitli.")});
+    return;
+  }
+  page_ = page;
+  CloseConfirm();
+  for (auto* h : {&itemsPage, &auctionPage, &blackMarketPage, &vipMarketPage})
+    if (auto* p = h->Get()) p->SetActive(false);
+  engine::Handle<engine::GameObject>* pages[] = {&itemsPage, &auctionPage, &blackMarketPage, &vipMarketPage};
+  engine::Handle<ui::Button>* tabs[] = {&itemsTabButton, &auctionTabButton, &blackMarketTabButton, &vipMarketTabButton};
+  const auto i = static_cast<size_t>(page);
+  if (auto* p = pages[i]->Get()) p->SetActive(true);
+  MarketFrameSkin::SetActiveTab(this, tabs[i]->Get());
+  switch (page) {
+    case Page::Items:
+      BuildCategoryButtons();
+      RefreshItems();
+      break;
+    case Page::Black:
+      BuildBlackMarketCategoryButtons();
+      RefreshBlackMarketItems();
+      break;
+    case Page::Vip:
+      RefreshVipMarketItems();
+      break;
+    case Page::Auction:
+      break;
+  }
+}
+
+void MarketPanelUI::ShowItemsPage() { ShowPage(Page::Items); }
+void MarketPanelUI::ShowAuctionPage() { ShowPage(Page::Auction); }
+void MarketPanelUI::ShowBlackMarketPage() { ShowPage(Page::Black); }
+void MarketPanelUI::ShowVipMarketPage() { ShowPage(Page::Vip); }
+
+void MarketPanelUI::RefreshActivePage() {
+  if (auto* p = blackMarketPage.Get(); p && p->activeSelf() && page_ == Page::Black)
+    RefreshBlackMarketItems();
+  else if (auto* v = vipMarketPage.Get(); v && v->activeSelf() && page_ == Page::Vip)
+    RefreshVipMarketItems();
+  else
+    RefreshItems();
+}
+
+void MarketPanelUI::RefreshItems() {
+  ++itemListings;
+  if (!content.Get() || !cardPrefab || !MarketDatabase::Instance()) return;
+  MarketListing::ItemsPageInto(world(), SearchText(searchInput.Get()), itemsMenu, listing_);
+  BuildOrReuseCards(content.Get(), cardPrefab.get(), false);
+}
+
+void MarketPanelUI::RefreshBlackMarketItems() {
+  const util::Json* templ = blackMarketCardPrefab ? blackMarketCardPrefab.get() : cardPrefab.get();
+  if (!blackMarketContent.Get() || !BlackMarketDatabase::Instance() || !templ) return;
+  // Rows follow the categories the offer holds now: one that entered later gets its row.
+  BuildBlackMarketCategoryButtons();
+  const ui::InputField* search = blackMarketSearchInput.Get() ? blackMarketSearchInput.Get() : searchInput.Get();
+  copies_ = MarketListing::BlackMarketPage(world(), SearchText(search), blackMarketMenu);
+  listing_.clear();
+  for (const auto& d : copies_) listing_.push_back(&d);
+  BuildOrReuseCards(blackMarketContent.Get(), templ, false);
+}
+
+void MarketPanelUI::RefreshVipMarketItems() {
+  const util::Json* templ = vipMarketCardPrefab ? vipMarketCardPrefab.get() : cardPrefab.get();
+  if (!vipMarketContent.Get() || !VipMarketDatabase::Instance() || !templ) return;
+  copies_ = MarketListing::VipPage(world(), SearchText(searchInput.Get()));
+  listing_.clear();
+  for (const auto& d : copies_) listing_.push_back(&d);
+  BuildOrReuseCards(vipMarketContent.Get(), templ, true);
 }
 
 void MarketPanelUI::RefreshOpenPageIfVisible() {
   ++openPageRefreshes;
-  if (IsVisible()) ListMarketItems();
+  if (IsVisible()) RefreshActivePage();
 }
+
 void MarketPanelUI::RefreshBlackMarketIfOpen() {
-  if (page_ == Page::Black && IsVisible()) ListMarketItems();
+  if (auto* p = blackMarketPage.Get(); p && p->activeInHierarchy()) RefreshBlackMarketItems();
 }
+
 void MarketPanelUI::RefreshVipMarketIfOpen() {
-  if (page_ == Page::Vip && IsVisible()) ListMarketItems();
+  // Also while the window is closed: the page object alone decides.
+  if (auto* p = vipMarketPage.Get(); p && p->activeSelf()) RefreshVipMarketItems();
+}
+
+void MarketPanelUI::RefreshDeckMarketAfterChange() {
+  Invoke([this] { RefreshItems(); }, 0.05);
+  Invoke([this] { RefreshItems(); }, 0.25);
+  Invoke([this] { RefreshOpenPageIfVisible(); }, 0.3);
 }
 
 void MarketPanelUI::SetBlackMarketUnlocked(bool unlocked) {
-  blackUnlocked_ = unlocked;
-  if (auto* b = blackTab.Get()) b->interactable = unlocked;
-  if (!unlocked && page_ == Page::Black) ShowPage(Page::Items);
+  blackMarketUnlocked_ = unlocked;
+  if (auto* b = blackMarketTabButton.Get()) b->interactable = unlocked;
+  if (!unlocked)
+    if (auto* p = blackMarketPage.Get(); p && p->activeSelf()) ShowItemsPage();
 }
 
-void MarketPanelUI::ShowPage(Page page) {
-  if (page == Page::Black && !blackUnlocked_) return;
-  page_ = page;
-  CancelConfirm();
-  ListMarketItems();
+void MarketPanelUI::SetVipMarketCoinBalance(int64_t coin) {
+  shownVipCoins = coin;
+  if (auto* t = vipMarketCoinText.Get()) t->text = FormatNumber(coin);
 }
 
-std::vector<MarketItemDefinition> MarketPanelUI::OffersOf(Page page) {
-  // No search field nor filter panel here yet: the listing rules alone.
-  engine::World* current = engine::World::Current();
-  if (!current) return {};
-  engine::World& w = *current;
-  switch (page) {
-    case Page::Black:
-      return MarketListing::BlackMarketPage(w, {}, {});
-    case Page::Vip:
-      return MarketListing::VipPage(w, {});
-    default:
-      return MarketListing::ItemsPage(w, {}, {});
+std::vector<MarketItemCardUI*> MarketPanelUI::CardsOf(engine::GameObject* container) {
+  std::vector<MarketItemCardUI*> out;
+  if (!container) return out;
+  for (auto* child : container->children())
+    if (child->activeSelf())
+      if (auto* c = child->GetComponent<MarketItemCardUI>()) out.push_back(c);
+  return out;
+}
+
+MarketItemCardUI* MarketPanelUI::CardOf(std::string_view itemId) const {
+  for (const auto* h : {&content, &blackMarketContent, &vipMarketContent}) {
+    auto* container = h->Get();
+    if (!container || !container->activeInHierarchy()) continue;
+    for (auto* c : CardsOf(container))
+      if (c->Item().itemId == itemId) return c;
+  }
+  return nullptr;
+}
+
+void MarketPanelUI::BuildOrReuseCards(engine::GameObject* parent, const util::Json* cardTemplate, bool isVip) {
+  const std::vector<const MarketItemDefinition*>& offers = listing_;
+  // Cards are reused when every active child is a card and they show these very offers in order.
+  scratch_.clear();
+  bool reusable = true;
+  for (auto* child : parent->children()) {
+    if (!child->activeSelf()) continue;
+    auto* card = child->GetComponent<MarketItemCardUI>();
+    if (!card) {
+      reusable = false;
+      break;
+    }
+    scratch_.push_back(card);
+  }
+  if (reusable && !scratch_.empty() && scratch_.size() == offers.size()) {
+    bool same = true;
+    for (size_t i = 0; i < offers.size() && same; ++i) same = MarketListing::SameOffer(scratch_[i]->Item(), *offers[i]);
+    if (same) {
+      for (auto* card : scratch_) card->RefreshState();
+      return;
+    }
+  }
+  const std::vector<engine::GameObject*> old = parent->children();
+  for (auto* child : old) {
+    child->SetActive(false);
+    world().DestroyImmediate(child);
+  }
+  if (auto* grid = parent->GetComponent<ui::GridLayoutGroup>()) {
+    grid->cellSize = {MarketItemCardUI::CardW, MarketItemCardUI::CardH};
+    grid->spacing = {8, 12};
+    grid->constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 4;
+    grid->childAlignment = ui::TextAnchor::UpperCenter;
+    grid->padding = {0, 0, 6, 6};
+  }
+  for (const MarketItemDefinition* d : offers) {
+    const MarketItemDefinition& offer = *d;
+    MarketTree::Named parts;
+    engine::GameObject* go = MarketTree::Build(world(), *cardTemplate, parent, parts);
+    if (!go) continue;
+    go->SetName("Card_" + offer.itemId);
+    auto* card = go->AddComponent<MarketItemCardUI>();
+    card->icon = Part<ui::Image>(parts, "Icon");
+    card->nameText = Part<ui::Text>(parts, "Name");
+    card->priceText = Part<ui::Text>(parts, "Price");
+    card->amountInput = Part<ui::InputField>(parts, "Amount");
+    card->minusButton = Part<ui::Button>(parts, "Minus");
+    card->plusButton = Part<ui::Button>(parts, "Plus");
+    if (auto buy = Part<ui::Button>(parts, "Buy"); buy.Get()) {
+      buy.Get()->Owner()->SetName("Buy_" + offer.itemId);
+      card->buyButton = buy;
+    }
+    if (auto* a = card->amountInput.Get()) a->Owner()->SetName("Amount_" + offer.itemId);
+    card->tooltipTrigger = engine::Handle<ItemTooltipTrigger>(go->AddComponent<ItemTooltipTrigger>());
+    card->Setup(offer, this, isVip);
   }
 }
 
@@ -232,156 +398,48 @@ int64_t MarketPanelUI::TotalFor(const MarketItemDefinition& offer, int amount, b
   return MarketDiscountedTotal(total, premium, offer.currencyType, 0);
 }
 
-const MarketPanelUI::Row* MarketPanelUI::RowOf(std::string_view itemId) const {
-  for (const auto& r : rows)
-    if (r.itemId == itemId) return &r;
-  return nullptr;
-}
-
-void MarketPanelUI::ListMarketItems() {
-  ++itemListings;
-  auto* parent = rowsRoot.Get();
-  if (!parent) return;
-  // Typed amounts stay while the same page is listed again (the server's values arrive often).
-  std::unordered_map<std::string, std::string> typed;
-  if (listedPage_ == page_)
-    for (const auto& r : rows)
-      if (auto* in = r.amount.Get()) typed[r.itemId] = in->text();
-  listedPage_ = page_;
-  const std::vector<engine::GameObject*> old = parent->children();
-  for (auto* child : old) world().DestroyImmediate(child);
-  rows.clear();
-  engine::World& w = world();
-  const auto offers = OffersOf(page_);
-  const size_t shown = std::min<size_t>(offers.size(), kColumns * kRowsPerColumn);
-  for (size_t i = 0; i < shown; ++i) {
-    const auto& d = offers[i];
-    const float x = -kWindowW / 2 + 20 + kRowW / 2 + static_cast<float>(i / kRowsPerColumn) * (kRowW + 10);
-    const float y = kWindowH / 2 - 110 - static_cast<float>(i % kRowsPerColumn) * (kRowH + 3);
-    auto* row = Box(w, "Row_" + d.itemId, parent, {x, y}, {kRowW, kRowH});
-    row->gameObject().AddComponent<ui::Image>()->color = Color(1, 1, 1, i % 2 ? 0.05f : 0.1f);
-    engine::GameObject* g = &row->gameObject();
-    auto* icon = Box(w, "Icon", g, {-kRowW / 2 + 13, 0}, {22, 22})->gameObject().AddComponent<ui::Image>();
-    icon->preserveAspect = true;
-    icon->raycastTarget = false;
-    if (const std::string path = IconOf(d); !path.empty()) icon->sprite = render::PixelSprite::LoadPicture(path);
-    if (!icon->sprite) icon->color = Color(0.4f, 0.34f, 0.24f, 1);
-    Label(w, "Name", g, {-kRowW / 2 + 28 + 65, 0}, {130, kRowH}, 13, MarketSkin::TextColor)->text = OfferName(d);
-    Label(w, "Price", g, {22, 0}, {110, kRowH}, 13, MarketSkin::GoldText)->text =
-        MarketSkin::Full(d.price) + " " + CurrencyName(d.currencyType);
-    Row r;
-    r.itemId = d.itemId;
-    if (MaxBuyAmountFor(d) > 1) {
-      ui::InputField* amount = SocialUi::Input(g, "Amount_" + d.itemId, {46, 22}, 4, nullptr);
-      amount->contentType = ui::ContentType::IntegerNumber;
-      auto kept = typed.find(d.itemId);
-      amount->SetTextWithoutNotify(kept != typed.end() ? kept->second : "1");
-      RectTransform::Of(&amount->gameObject())->anchoredPosition = {kRowW / 2 - 88, 0};
-      r.amount = engine::Handle<ui::InputField>(amount);
-    }
-    auto* buy = MakeButton(w, "Buy_" + d.itemId, g, {kRowW / 2 - 31, 0}, {58, 22}, Color(0.22f, 0.45f, 0.22f, 1),
-                           L("MARKET_BUY", "Satın Al"), 12);
-    engine::Handle<MarketPanelUI> self(this);
-    buy->onClick.AddListener([self, id = d.itemId] {
-      if (auto* p = self.Get()) p->BuyClicked(id);
-    });
-    r.buy = engine::Handle<ui::Button>(buy);
-    rows.push_back(std::move(r));
-  }
-  auto set = [](engine::Handle<ui::Button>& h, bool active) {
-    if (auto* b = h.Get(); b && b->targetGraphic.Get())
-      if (auto* img = dynamic_cast<ui::Image*>(b->targetGraphic.Get()))
-        img->color = active ? Color(0.55f, 0.40f, 0.16f, 1) : Color(0.25f, 0.20f, 0.14f, 1);
-  };
-  set(itemsTab, page_ == Page::Items);
-  set(blackTab, page_ == Page::Black);
-  set(vipTab, page_ == Page::Vip);
-}
-
-void MarketPanelUI::BuyClicked(const std::string& itemId) {
-  const Row* r = RowOf(itemId);
-  if (!r) return;
-  int amount = 1;
-  if (auto* in = r->amount.Get()) amount = util::ParseInt(util::Trim(in->text())).value_or(0);
-  OpenConfirm(itemId, amount);
-}
-
-bool MarketPanelUI::ConfirmOpen() const {
-  auto* c = confirmRoot.Get();
-  return c && c->activeSelf() && !pendingId_.empty();
-}
-
-void MarketPanelUI::OpenConfirm(const std::string& itemId, int amount) {
-  const auto offers = OffersOf(page_);
-  const MarketItemDefinition* d = FindOffer(offers, itemId);
-  if (!d) return;
-  const int max = MaxBuyAmountFor(*d);
-  if (amount < 1 || amount > max) amount = std::clamp(amount, 1, max);
-  pendingId_ = itemId;
-  pendingAmount_ = amount;
-  pendingMarket_ = MarketListing::MarketOf(*d);
-  if (pendingMarket_ < 0) pendingMarket_ = MarketOf(page_);
-  auto* premium = LocalPart<PlayerPremiumOnline>(world());
-  const int64_t total = TotalFor(*d, amount, premium && premium->IsPremium());
-  if (auto* t = confirmText.Get())
-    t->text = util::Format(L("MARKET_CONFIRM_BUY", "{0} x{1} satın alınsın mı?\n{2} {3}"), OfferName(*d), amount,
-                           MarketSkin::Full(total), CurrencyName(d->currencyType));
-  if (auto* c = confirmRoot.Get()) c->SetActive(true);
-}
-
-void MarketPanelUI::ConfirmBuy() {
-  if (pendingId_.empty()) return;
-  if (auto* buyer = LocalPart<PlayerMarketBuyerOnline>(world()))
-    buyer->CmdBuyMarketItemFrom(pendingId_, pendingAmount_, pendingMarket_);
-  CancelConfirm();
-}
-
-void MarketPanelUI::CancelConfirm() {
-  pendingId_.clear();
-  pendingAmount_ = 0;
-  if (auto* c = confirmRoot.Get()) c->SetActive(false);
-}
-
 MarketPanelUI* BuildMarketPanel(engine::World& world) {
   engine::World::Scope scope(world);
   if (auto* existing = world.FindObjectOfType<MarketPanelUI>(true)) return existing;
   ui::Canvas* canvas = ui::CreateCanvas(world, "MarketCanvas", 55);
   engine::GameObject* host = &canvas->gameObject();
   auto* panel = host->AddComponent<MarketPanelUI>();
-  auto* window = Box(world, "MarketWindow", host, {0, 0}, {kWindowW, kWindowH});
-  window->gameObject().AddComponent<ui::Image>()->color = Color(0.11f, 0.09f, 0.07f, 0.96f);
-  engine::GameObject* w = &window->gameObject();
-  Label(world, "Title", w, {0, kWindowH / 2 - 24}, {400, 34}, 22, Color(0.98f, 0.84f, 0.45f, 1), ui::TextAnchor::MiddleCenter)
-      ->text = MarketPanelUI::L("MARKET_TITLE", "Market");
-  auto* close = MakeButton(world, "MarketClose", w, {kWindowW / 2 - 22, kWindowH / 2 - 22}, {30, 30},
-                           Color(0.55f, 0.16f, 0.12f, 1), "X");
-  const float tabY = kWindowH / 2 - 64;
-  panel->itemsTab = engine::Handle<ui::Button>(
-      MakeButton(world, "ItemsTab", w, {-220, tabY}, {200, 32}, Color(0.25f, 0.20f, 0.14f, 1), MarketPanelUI::L("MARKET_TAB_ITEMS", "Eşyalar")));
-  panel->blackTab = engine::Handle<ui::Button>(MakeButton(world, "BlackMarketTab", w, {0, tabY}, {200, 32},
-                                                          Color(0.25f, 0.20f, 0.14f, 1),
-                                                          MarketPanelUI::L("MARKET_TAB_BLACK", "Karaborsa")));
-  panel->vipTab = engine::Handle<ui::Button>(
-      MakeButton(world, "VipTab", w, {220, tabY}, {200, 32}, Color(0.25f, 0.20f, 0.14f, 1), MarketPanelUI::L("MARKET_TAB_VIP", "VIP Market")));
-  panel->rowsRoot = engine::Handle<engine::GameObject>(&Box(world, "Rows", w, {0, 0}, {kWindowW, kWindowH})->gameObject());
-
-  auto* confirm = Box(world, "MarketConfirm", w, {0, 0}, {420, 180});
-  confirm->gameObject().AddComponent<ui::Image>()->color = Color(0.16f, 0.13f, 0.10f, 0.99f);
-  auto* text = Label(world, "ConfirmText", &confirm->gameObject(), {0, 30}, {380, 90}, 17, MarketSkin::TextColor,
-                     ui::TextAnchor::MiddleCenter);
-  text->enableWordWrapping = true;
-  panel->confirmText = engine::Handle<ui::Text>(text);
-  panel->yesButton = engine::Handle<ui::Button>(MakeButton(world, "ConfirmYes", &confirm->gameObject(), {-70, -55}, {110, 36},
-                                                           Color(0.22f, 0.45f, 0.22f, 1), MarketPanelUI::L("MARKET_YES", "Evet")));
-  panel->noButton = engine::Handle<ui::Button>(MakeButton(world, "ConfirmNo", &confirm->gameObject(), {70, -55}, {110, 36},
-                                                          Color(0.55f, 0.16f, 0.12f, 1), MarketPanelUI::L("MARKET_NO", "Hayır")));
-  panel->confirmRoot = engine::Handle<engine::GameObject>(&confirm->gameObject());
+  const auto tree = MarketTree::Load(world, "MarketUI/MarketWindow.json");
+  const util::Json* window = tree ? util::FindMember(*tree, "window") : nullptr;
+  if (!window) return panel;  // a world without the window's data: a window without parts
+  MarketTree::Named n;
+  engine::GameObject* w = MarketTree::Build(world, *window, host, n);
+  if (const util::Json* card = util::FindMember(*tree, "card")) panel->cardPrefab = std::make_shared<const util::Json>(*card);
   panel->root = engine::Handle<engine::GameObject>(w);
-  engine::Handle<MarketPanelUI> self(panel);
-  close->onClick.AddListener([self] {
-    if (auto* p = self.Get()) p->Toggle();
-  });
-  w->SetActive(false);
+  panel->itemsTabButton = Part<ui::Button>(n, "ItemsTab");
+  panel->auctionTabButton = Part<ui::Button>(n, "AuctionTab");
+  panel->blackMarketTabButton = Part<ui::Button>(n, "BlackMarketTab");
+  panel->vipMarketTabButton = Part<ui::Button>(n, "VipTab");
+  panel->closeButton = Part<ui::Button>(n, "MarketClose");
+  panel->itemsPage = Object(n, "ItemsPage");
+  panel->auctionPage = Object(n, "AuctionPage");
+  panel->blackMarketPage = Object(n, "BlackMarketPage");
+  panel->vipMarketPage = Object(n, "VipMarketPage");
+  panel->content = Object(n, "ItemsContent");
+  panel->blackMarketContent = Object(n, "BlackMarketContent");
+  panel->vipMarketContent = Object(n, "VipMarketContent");
+  panel->itemsScroll = Part<ui::ScrollRect>(n, "ItemsScroll");
+  panel->blackMarketScroll = Part<ui::ScrollRect>(n, "BlackMarketScroll");
+  panel->searchInput = Part<ui::InputField>(n, "SearchInput");
+  panel->blackMarketSearchInput = Part<ui::InputField>(n, "BlackMarketSearchInput");
+  panel->categoryList = Object(n, "CategoryList");
+  panel->categoryTitleText = Part<ui::Text>(n, "CategoryTitle");
+  panel->categoryButtonTemplate = Part<ui::Button>(n, "CategoryButtonTemplate");
+  panel->blackMarketCategoryList = Object(n, "BlackMarketCategoryList");
+  panel->blackMarketCategoryTitleText = Part<ui::Text>(n, "BlackMarketCategoryTitle");
+  panel->blackMarketCategoryButtonTemplate = Part<ui::Button>(n, "BlackMarketCategoryButtonTemplate");
+  panel->vipMarketCoinText = Part<ui::Text>(n, "VipCoinText");
+  panel->vipMarketCoinIcon = Part<ui::Image>(n, "VipCoinIcon").Get();
+  panel->confirmPopup = Object(n, "MarketConfirm");
+  panel->confirmMessageText = Part<ui::Text>(n, "ConfirmText");
+  panel->confirmYesButton = Part<ui::Button>(n, "ConfirmYes");
+  panel->confirmNoButton = Part<ui::Button>(n, "ConfirmNo");
+  if (w) w->SetActive(false);
   return panel;
 }
 

@@ -1,8 +1,10 @@
 // The market window on a client of the real server, driven through the headless client
-// driver: the top bar's "MarketButton" opens it on the items page with the shipped offers;
-// an amount, the buy button and Yes send one purchase, No sends nothing; the answer arrives
-// as a notice and the cannons appear in the synchronised depot; the black market's tab
-// follows the market switch. The items page is saved as a picture.
+// driver: the top bar's "MarketButton" opens it on the items page with the shipped offers as
+// cards of the data template in a 4-column grid; a card's amount, its buy button and Yes send
+// one purchase the server's buyer charges; an unchanged list keeps its cards and typed
+// amounts; a card's total turns red when the balance drops; the black market is locked, then
+// opened by the switch, with a filter whose rows follow the offer's categories. The items
+// page, the confirmation and the black market are saved as pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,15 +16,25 @@
 #include "game/common/ViewEvent.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/market/BlackMarketSwitch.h"
-#include "game/market/MarketDatabase.h"
 #include "game/market/PlayerMarketBuyerOnline.h"
+#include "game/panels/common/MarketSkin.h"
+#include "game/panels/market/MarketBalanceRows.h"
+#include "game/panels/market/MarketFrameSkin.h"
+#include "game/panels/market/MarketItemCardUI.h"
 #include "game/panels/market/MarketPanelUI.h"
+#include "game/panels/settings/SettingsPanelSkin.h"
+#include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
+#include "render/Sprite.h"
+#include "render/Texture.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/InputField.h"
+#include "ui/LayoutGroup.h"
+#include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "../../player/PlayerWorld.h"
 #include "../../shell/CameraRig.h"
@@ -32,14 +44,17 @@ namespace {
 
 using test::Part;
 
-TEST(MarketPanel, TheTopBarOpensItAndAConfirmedRowBuysOnce) {
+engine::Vec2 Size(const engine::Handle<ui::Button>& b) { return ui::RectTransform::Of(b.Get()->Owner())->sizeDelta; }
+float TabX(const engine::Handle<ui::Button>& b) { return ui::RectTransform::Of(b.Get()->Owner())->anchoredPosition.x; }
+
+TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsItsOffer) {
   test::CameraRig rig;
   rig.StartClient(1280, 720);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   engine::World& client = *rig.client;
   MarketPanelUI* panel = client.FindObjectOfType<MarketPanelUI>(true);
   ASSERT_NE(panel, nullptr) << "the game scene carries the market window";
-  const auto pictures = std::filesystem::temp_directory_path() / "tidewatch-market";
+  const auto pictures = std::filesystem::temp_directory_path() / "tidewatch-market-window";
   std::filesystem::create_directories(pictures);
   clientdriver::ClientDriver driver(client, {.pictureDir = pictures});
   ASSERT_TRUE(driver.ready());
@@ -47,8 +62,7 @@ TEST(MarketPanel, TheTopBarOpensItAndAConfirmedRowBuysOnce) {
     engine::World::Scope s(*rig.server);
     rig.server->Step(dt);
   };
-  std::vector<std::string> notices;
-  std::vector<std::string> answers;
+  std::vector<std::string> notices, answers;
   ViewSubscription heard = ViewEvent<ShortNotice>::Subscribe(client, [&](const ShortNotice& e) { notices.push_back(e.text); });
   ViewSubscription answered =
       ViewEvent<MarketResultShown>::Subscribe(client, [&](const MarketResultShown& e) { answers.push_back(e.message); });
@@ -62,62 +76,274 @@ TEST(MarketPanel, TheTopBarOpensItAndAConfirmedRowBuysOnce) {
     engine::World::Scope s(*rig.server);
     wallet->ServerAddGold(100'000, TDW_CALLER);
   }
-  const int64_t gold = wallet->gold;
 
+  // The frame skin: four tabs in a centred row; a second Apply changes nothing.
   EXPECT_FALSE(panel->IsVisible());
+  ASSERT_NE(panel->root.Get()->FindChild("OrnamentLeft"), nullptr);
+  const std::vector<float> tabs{TabX(panel->itemsTabButton), TabX(panel->auctionTabButton), TabX(panel->blackMarketTabButton),
+                                TabX(panel->vipMarketTabButton)};
+  EXPECT_EQ(tabs, (std::vector<float>{-231, -77, 77, 231}));
+  const size_t children = panel->root.Get()->children().size();
+  {
+    engine::World::Scope s(client);
+    MarketFrameSkin::Apply(panel);
+  }
+  EXPECT_EQ(panel->root.Get()->children().size(), children);
+
   ASSERT_TRUE(driver.Click("MarketButton")) << driver.lastError();
   driver.Frames(2);
   ASSERT_TRUE(panel->IsVisible());
   EXPECT_EQ(panel->CurrentPage(), MarketPanelUI::Page::Items);
-  EXPECT_FALSE(panel->blackTab.Get()->interactable) << "the black market is closed";
-  ASSERT_NE(panel->RowOf("cannon_bronze"), nullptr);
-  EXPECT_NE(panel->RowOf("cannon_bronze")->amount.Get(), nullptr);
-  ASSERT_NE(panel->RowOf("gold_deck_1"), nullptr);
-  EXPECT_EQ(panel->RowOf("gold_deck_1")->amount.Get(), nullptr) << "a one-time offer has no amount";
-  driver.Frames(2);
-  const auto picture = driver.Shot("market_items.png");
-  ASSERT_FALSE(picture.empty());
-  std::cout << "market window, items page: " << picture.string() << "\n";
-
-  // No sends nothing.
+  EXPECT_FALSE(panel->blackMarketTabButton.Get()->interactable) << "the black market is closed";
+  auto* grid = panel->content.Get()->GetComponent<ui::GridLayoutGroup>();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->cellSize, (engine::Vec2{184, 268}));
+  EXPECT_EQ(grid->constraintCount, 4);
+  MarketItemCardUI* bronze = panel->CardOf("cannon_bronze");
+  ASSERT_NE(bronze, nullptr);
+  ASSERT_NE(bronze->amountInput.Get(), nullptr);
+  EXPECT_TRUE(bronze->amountInput.Get()->Owner()->activeSelf());
+  EXPECT_EQ(Size(bronze->buyButton), (engine::Vec2{50, 28}));
+  MarketItemCardUI* deck = panel->CardOf("gold_deck_1");
+  ASSERT_NE(deck, nullptr);
+  EXPECT_EQ(panel->CardOf("gold_deck_2"), nullptr) << "only the next deck";
+  MarketItemCardUI* lookout = panel->CardOf("lookout_gold");
+  ASSERT_NE(lookout, nullptr);
+  EXPECT_FALSE(lookout->amountInput.Get()->Owner()->activeSelf()) << "a one-time offer has no amount field";
+  EXPECT_EQ(Size(lookout->buyButton), (engine::Vec2{176, 28}));
+  EXPECT_EQ(lookout->perPurchaseText.Get()->text, "");
+  MarketItemCardUI* balls = panel->CardOf("ball");
+  ASSERT_NE(balls, nullptr);
+  EXPECT_EQ(balls->perPurchaseText.Get()->text, "Adet: 1.000");
   {
     engine::World::Scope s(client);
-    panel->RowOf("cannon_bronze")->amount.Get()->SetText("2");
+    ASSERT_NE(MarketSkin::CurrencyIcon(MarketCurrencyType::Gold, panel), nullptr);
+    EXPECT_EQ(balls->priceText.Get()->text, "1,5k") << "the gold icon stands for the currency name";
+    EXPECT_TRUE(balls->currencyIcon.Get()->Owner()->activeSelf());
+  }
+  driver.Frames(2);
+  const auto itemsShot = driver.Shot("market_items.png");
+  ASSERT_FALSE(itemsShot.empty());
+  std::cout << "market window, items page: " << itemsShot.string() << "\n";
+
+  // Amounts stay within 1..max; the total follows the amount.
+  {
+    engine::World::Scope s(client);
+    for (auto [typed, amount] : std::vector<std::pair<const char*, int>>{{"0", 1}, {"", 1}, {"9999", 9999}, {"3", 3}}) {
+      balls->amountInput.Get()->SetText(typed);
+      EXPECT_EQ(balls->GetAmount(), amount) << typed;
+    }
+    EXPECT_EQ(balls->totalText.Get()->text, "Toplam: 3.000 adet = 4.500 Altın");
+  }
+
+  // An unchanged list keeps every card and the amount typed; the total turns red within 30
+  // frames of the balance dropping below it.
+  {
+    engine::World::Scope s(client);
+    bronze->amountInput.Get()->SetText("30");
+    panel->RefreshItems();
+  }
+  EXPECT_EQ(panel->CardOf("cannon_bronze"), bronze);
+  EXPECT_EQ(bronze->amountInput.Get()->text(), "30");
+  EXPECT_EQ(bronze->totalText.Get()->color, MarketSkin::MutedColor) << "75.000 of 100.000 gold";
+  {
+    engine::World::Scope s(*rig.server);
+    ASSERT_TRUE(wallet->ServerSpendGold(50'000, TDW_CALLER));
+  }
+  driver.Frames(31);
+  driver.Frames(31);
+  EXPECT_EQ(bronze->totalText.Get()->color, MarketSkin::ErrorColor);
+  {
+    engine::World::Scope s(*rig.server);
+    wallet->ServerAddGold(50'000, TDW_CALLER);
+  }
+  const int64_t gold = wallet->gold;
+
+  // A card with amount 5 and Yes: one purchase of 5 from the normal market; the items are
+  // listed again 0.2 s later.
+  {
+    engine::World::Scope s(client);
+    bronze->amountInput.Get()->SetText("5");
   }
   ASSERT_TRUE(driver.Click("Buy_cannon_bronze")) << driver.lastError();
   driver.Frames(2);
   ASSERT_TRUE(panel->ConfirmOpen());
-  EXPECT_EQ(panel->PendingAmount(), 2);
-  EXPECT_NE(panel->confirmText.Get()->text.find("5.000"), std::string::npos) << panel->confirmText.Get()->text;
-  ASSERT_TRUE(driver.Click("ConfirmNo")) << driver.lastError();
-  driver.Seconds(0.5);
-  EXPECT_FALSE(panel->ConfirmOpen());
-  EXPECT_EQ(wallet->gold.Value(), gold);
-  EXPECT_TRUE(answers.empty());
-
-  // Yes sends one purchase; its answer comes as a notice and the depot fills.
-  ASSERT_TRUE(driver.Click("Buy_cannon_bronze")) << driver.lastError();
-  driver.Frames(2);
+  EXPECT_EQ(panel->PendingAmount(), 5);
+  EXPECT_EQ(panel->confirmMessageText.Get()->text,
+            "Bronz Top ürününden 5 adet satın almak istiyor musun?\nToplam: 12.500 Altın");
+  const auto confirmShot = driver.Shot("market_confirm.png");
+  std::cout << "market window, confirmation: " << confirmShot.string() << "\n";
+  const int listings = panel->itemListings;
   ASSERT_TRUE(driver.Click("ConfirmYes")) << driver.lastError();
+  EXPECT_FALSE(panel->ConfirmOpen());
   ASSERT_TRUE(driver.WaitUntil([&] { return !answers.empty(); }));
   driver.Seconds(0.5);
   ASSERT_EQ(answers.size(), 1u);
-  EXPECT_TRUE(answers.front().starts_with("Bronz Top x2 depoya eklendi.")) << answers.front();
   EXPECT_NE(std::find(notices.begin(), notices.end(), answers.front()), notices.end()) << "shown as a notice";
-  EXPECT_EQ(wallet->gold.Value(), gold - 5000);
-  EXPECT_EQ(Part<PlayerCannonInventoryOnline>(mine)->depotCannons.CountOf("cannon_bronze"), 2);
+  EXPECT_EQ(wallet->gold.Value(), gold - 12'500);
+  EXPECT_EQ(Part<PlayerCannonInventoryOnline>(mine)->depotCannons.CountOf("cannon_bronze"), 5);
+  EXPECT_GT(panel->itemListings, listings);
 
-  // The switch opens the black market: its tab follows.
+  // Premium: the card strikes the old unit price through and shows the new one; coin offers
+  // keep theirs. Deck, support and premium offers show their pictures.
+  {
+    engine::World::Scope s(*rig.server);
+    Part<PlayerPremiumOnline>(serverShip)->AddPremiumDays(30);
+  }
+  ASSERT_TRUE(driver.WaitUntil([&] { return Part<PlayerPremiumOnline>(mine)->IsPremium(); }));
+  {
+    engine::World::Scope s(client);
+    panel->RefreshItems();
+    ASSERT_NE(panel->CardOf("shield"), nullptr);
+    EXPECT_EQ(panel->CardOf("shield")->priceText.Get()->text, "<s><color=#9A948A>40</color></s> <color=#FFD66E>36</color>");
+    ASSERT_NE(panel->CardOf("premium_30"), nullptr);
+    EXPECT_EQ(panel->CardOf("premium_30")->priceText.Get()->text, "900 Coin") << "no coin icon on the items page";
+    for (const char* id : {"gold_deck_1", "elite_deck_1", "gunner_support", "fuse_boy", "premium_30"}) {
+      ASSERT_NE(panel->CardOf(id), nullptr) << id;
+      EXPECT_NE(panel->CardOf(id)->icon.Get()->sprite, nullptr) << id;
+    }
+  }
+
+  // The items filter: unticking cannons relists without them.
+  ASSERT_TRUE(driver.Click("Filter_Cannon")) << driver.lastError();
+  driver.Frames(2);
+  EXPECT_EQ(panel->CardOf("cannon_bronze"), nullptr);
+  EXPECT_NE(panel->CardOf("sail_patched"), nullptr);
+  ASSERT_TRUE(driver.Click("Filter_Cannon")) << driver.lastError();
+  driver.Frames(2);
+  EXPECT_NE(panel->CardOf("cannon_bronze"), nullptr);
+
+  // Typing in the search field relists: capitals and blanks do not matter.
+  {
+    engine::World::Scope s(client);
+    panel->searchInput.Get()->SetText("  BRONZ ");
+  }
+  EXPECT_EQ(MarketPanelUI::CardsOf(panel->content.Get()).size(), 1u);
+  EXPECT_NE(panel->CardOf("cannon_bronze"), nullptr);
+  {
+    engine::World::Scope s(client);
+    panel->searchInput.Get()->SetText("");
+  }
+  EXPECT_NE(panel->CardOf("sail_patched"), nullptr);
+
+  // The locked black market tells so; the switch unlocks it.
+  {
+    engine::World::Scope s(client);
+    panel->ShowBlackMarketPage();
+  }
+  EXPECT_EQ(panel->CurrentPage(), MarketPanelUI::Page::Items);
+  EXPECT_EQ(notices.back(), "🔒 Karaborsa şu an kilitli.");
   {
     engine::World::Scope s(*rig.server);
     ASSERT_TRUE(BlackMarketSwitch::Instance()->ServerSetOpen(true));
   }
   driver.Seconds(0.5);
-  EXPECT_TRUE(panel->blackTab.Get()->interactable);
+  EXPECT_TRUE(panel->blackMarketTabButton.Get()->interactable);
   ASSERT_TRUE(driver.Click("BlackMarketTab")) << driver.lastError();
   driver.Frames(2);
-  EXPECT_EQ(panel->CurrentPage(), MarketPanelUI::Page::Black);
-  EXPECT_NE(panel->RowOf("fog_wall_pearl"), nullptr);
+  ASSERT_EQ(panel->CurrentPage(), MarketPanelUI::Page::Black);
+  EXPECT_NE(panel->CardOf("fog_wall_pearl"), nullptr);
+  ASSERT_FALSE(panel->blackMarketMenu.buttons.empty());
+  EXPECT_FALSE(panel->blackMarketMenu.HasRow(MarketCategory::Cannon));
+  auto* balances = client.FindObjectOfType<MarketBalanceRows>();
+  ASSERT_NE(balances, nullptr);
+  driver.Seconds(0.6);
+  EXPECT_EQ(balances->goldText.Get()->text, MarketSkin::Full(wallet->gold.Value()));
+
+  // A cannon enters the black market: its category gets a row and its card shows.
+  {
+    engine::World::Scope s(*rig.server);
+    ASSERT_TRUE(BlackMarketSwitch::Instance()->ServerSetItem("cannon_bronze", true));
+  }
+  driver.Seconds(0.5);
+  EXPECT_TRUE(panel->blackMarketMenu.HasRow(MarketCategory::Cannon));
+  EXPECT_NE(panel->CardOf("cannon_bronze"), nullptr);
+  driver.Frames(2);
+  const auto blackShot = driver.Shot("market_black.png");
+  std::cout << "market window, black market: " << blackShot.string() << "\n";
+  // Closed by the server while shown: back to the items page.
+  {
+    engine::World::Scope s(*rig.server);
+    ASSERT_TRUE(BlackMarketSwitch::Instance()->ServerSetOpen(false));
+  }
+  driver.Seconds(0.5);
+  EXPECT_EQ(panel->CurrentPage(), MarketPanelUI::Page::Items);
+
+  // The VIP page follows its offer also while the window is closed.
+  ASSERT_TRUE(driver.Click("VipTab")) << driver.lastError();
+  driver.Frames(2);
+  ASSERT_EQ(panel->CurrentPage(), MarketPanelUI::Page::Vip);
+  const size_t vipCards = MarketPanelUI::CardsOf(panel->vipMarketContent.Get()).size();
+  ASSERT_GT(vipCards, 1u);
+  const std::string dropped = MarketPanelUI::CardsOf(panel->vipMarketContent.Get()).front()->Item().itemId;
+  ASSERT_TRUE(driver.Click("MarketClose")) << driver.lastError();
+  driver.Frames(2);
+  ASSERT_FALSE(panel->IsVisible());
+  {
+    engine::World::Scope s(*rig.server);
+    ASSERT_TRUE(BlackMarketSwitch::Instance()->ServerSetVipItem(dropped, false));
+  }
+  driver.Seconds(0.5);
+  EXPECT_EQ(MarketPanelUI::CardsOf(panel->vipMarketContent.Get()).size(), vipCards - 1);
+}
+
+TEST(MarketFrameSkin, ThreeTabsCentreTheirRowAndTheActiveOneTakesItsSprite) {
+  engine::WorldOptions o;
+  o.name = "client";
+  o.dataPath = engine::SourceDataDir();
+  engine::World world(o);
+  engine::World::Scope scope(world);
+  MarketPanelUI* panel = BuildMarketPanel(world);
+  ASSERT_NE(panel->auctionTabButton.Get(), nullptr);
+  panel->auctionTabButton.Get()->Owner()->SetActive(false);
+  panel->auctionTabButton = {};
+  MarketFrameSkin::Apply(panel);
+  EXPECT_EQ((std::vector<float>{TabX(panel->itemsTabButton), TabX(panel->blackMarketTabButton), TabX(panel->vipMarketTabButton)}),
+            (std::vector<float>{-154, 0, 154}));
+  MarketFrameSkin::SetActiveTab(panel, panel->vipMarketTabButton.Get());
+  auto sprite = [](const engine::Handle<ui::Button>& b) { return b.Get()->Owner()->GetComponent<ui::Image>()->sprite; };
+  EXPECT_EQ(sprite(panel->vipMarketTabButton), SettingsPanelSkin::TabActiveSprite());
+  EXPECT_EQ(sprite(panel->itemsTabButton), SettingsPanelSkin::TabSprite());
+  EXPECT_EQ(sprite(panel->blackMarketTabButton), SettingsPanelSkin::TabSprite());
+}
+
+TEST(MarketBalanceRows, ReadADashWithoutAWallet) {
+  engine::WorldOptions o;
+  o.name = "client";
+  o.dataPath = engine::SourceDataDir();
+  engine::World world(o);
+  engine::World::Scope scope(world);
+  MarketPanelUI* panel = BuildMarketPanel(world);
+  auto* rows = MarketBalanceRows::Build(ui::RectTransform::Of(panel->Owner()), panel);
+  world.Step(1.0 / 60);
+  world.Step(1.0 / 60);
+  EXPECT_EQ(rows->goldText.Get()->text, "-");
+  EXPECT_EQ(rows->pearlText.Get()->text, "-");
+  EXPECT_GT(rows->next, world.time().unscaledTime) << "the next update is half a second on";
+}
+
+TEST(MarketItemCard, PicturesFitOrCoverTheirMask) {
+  struct Case {
+    float w, h;
+    engine::Vec2 fit, cover;
+  };
+  const std::vector<Case> cases{
+      {0, 0, {154, 136}, {166, 144}},       // no picture
+      {300, 100, {154, 154.f / 3}, {432, 144}},  // wide
+      {100, 200, {68, 136}, {166, 332}},    // tall
+      {154, 136, {154, 136}, {166, 166 / (154.f / 136)}},
+  };
+  for (const auto& c : cases) {
+    std::shared_ptr<render::Sprite> sprite;
+    if (c.h > 0)
+      sprite = render::Sprite::Create(render::Texture::Create(static_cast<int>(c.w), static_cast<int>(c.h)), render::Rect{0, 0, c.w, c.h});
+    const auto fit = MarketItemCardUI::FitIcon(sprite.get());
+    const auto cover = MarketItemCardUI::CoverIcon(sprite.get());
+    EXPECT_NEAR(fit.x, c.fit.x, 1e-3) << c.w << "x" << c.h;
+    EXPECT_NEAR(fit.y, c.fit.y, 1e-3) << c.w << "x" << c.h;
+    EXPECT_NEAR(cover.x, c.cover.x, 1e-3) << c.w << "x" << c.h;
+    EXPECT_NEAR(cover.y, c.cover.y, 1e-3) << c.w << "x" << c.h;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/hud/RewardMessageUI.h"
+#include "game/panels/market/MarketItemCardUI.h"
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/ship/DeckVisualUI.h"
 #include "game/panels/ship/ShipDepotUI.h"
@@ -117,7 +118,7 @@ TEST(ShipPanel, ANewPlayerBuysCannonsAndMountsThemFromTheDepotPage) {
   auto* market = r.rig.client->FindObjectOfType<MarketPanelUI>(true);
   {
     engine::World::Scope s(*r.rig.client);
-    market->RowOf("cannon_bronze")->amount.Get()->SetText("40");
+    market->CardOf("cannon_bronze")->amountInput.Get()->SetText("40");
   }
   ASSERT_TRUE(r.driver->Click("Buy_cannon_bronze")) << r.driver->lastError();
   r.driver->Frames(2);
