@@ -203,6 +203,15 @@ std::string WinterEventManager::ServerBuyPiece(const engine::GameObject* player,
   return util::Format(L("WINTER_PIECE_BOUGHT", "Yapboz parçası {0} satın alındı! ({1}/{2})"), *n, s.PieceTotal(), PieceCount);
 }
 
+void WinterEventManager::CmdRequestStateBody() {
+  auto* sender = commandSender();
+  const net::NetworkIdentity* identity = sender ? sender->identity() : nullptr;
+  const engine::GameObject* player = identity ? identity->Owner() : nullptr;
+  const int account = AccountOf(player);
+  if (account < 1) return;
+  SendState(player, LoadPlayer(account));
+}
+
 // ---- the client ----
 
 void WinterEventManager::TargetStateBody(net::NetworkConnection*, std::string text) {

@@ -112,6 +112,9 @@ class WinterEventManager : public net::NetworkBehaviour {
   static void SetClientState(std::optional<PlayerState> state);
 
   TDW_TARGET_RPC(TargetState)(net::NetworkConnection* target, std::string text);
+  // A client asks for its record; the sender's current record comes back with TargetState.
+  // Senders without a player object or an account get nothing.
+  TDW_COMMAND_ANY_SENDER(CmdRequestState)();
 
  protected:
   // Managers keep themselves in a list of their world from their Awake to their end, so that

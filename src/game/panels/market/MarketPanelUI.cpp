@@ -12,6 +12,7 @@
 #include "game/data/LocalizationManager.h"
 #include "game/data/PirateDatabase.h"
 #include "game/data/SailDatabase.h"
+#include "game/events/WinterEventManager.h"
 #include "game/loadout/BuffViewEvents.h"
 #include "game/loadout/LoadoutViewEvents.h"
 #include "game/loadout/PlayerDeckOnline.h"
@@ -248,6 +249,15 @@ void MarketPanelUI::RefreshItems() {
 void MarketPanelUI::RefreshBlackMarketItems() {
   const util::Json* templ = blackMarketCardPrefab ? blackMarketCardPrefab.get() : cardPrefab.get();
   if (!blackMarketContent.Get() || !BlackMarketDatabase::Instance() || !templ) return;
+  // While the winter event runs, the cookie balance behind cookie-priced offers is asked for
+  // again at most every 5 s.
+  if (auto* winter = WinterEventManager::Instance(); winter && WinterEventManager::ClientActive()) {
+    const double now = world().time().unscaledTime;
+    if (now - lastCookieRequest_ > 5.0) {
+      lastCookieRequest_ = now;
+      winter->CmdRequestState();
+    }
+  }
   // Rows follow the categories the offer holds now: one that entered later gets its row.
   BuildBlackMarketCategoryButtons();
   const ui::InputField* search = blackMarketSearchInput.Get() ? blackMarketSearchInput.Get() : searchInput.Get();

@@ -151,6 +151,8 @@ class MarketPanelUI : public engine::Component {
   std::vector<Card*> scratch_;
   std::vector<const MarketItemDefinition*> listing_;
   std::vector<MarketItemDefinition> copies_;  // the black market's and VIP offers, made per listing
+  // Unscaled time of the last winter record request (so the cookie prices read a current balance).
+  double lastCookieRequest_ = -1e9;
 };
 
 // Builds the market window under its own canvas of the client's game scene (hidden until

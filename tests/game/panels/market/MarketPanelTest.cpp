@@ -13,7 +13,9 @@
 
 #include "ClientDriver.h"
 #include "game/common/ShortNotice.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/common/ViewEvent.h"
+#include "game/events/WinterEventManager.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/PlayerMarketBuyerOnline.h"
@@ -237,11 +239,31 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
     engine::World::Scope s(*rig.server);
     ASSERT_TRUE(BlackMarketSwitch::Instance()->ServerSetOpen(true));
   }
+  // While the winter event runs, listing the black market asks for the cookie balance.
+  {
+    engine::World::Scope s(*rig.server);
+    auto* winter = WinterEventManager::Instance();
+    ASSERT_NE(winter, nullptr);
+    winter->eventActive = true;
+    const WinterEventManager::PlayerState record{.run = winter->runId.Value(), .cookies = 321};
+    PlayerSaveUtility::SaveString(WinterEventManager::AccountOf(serverShip), WinterEventManager::SaveKey, record.Serialize());
+  }
   driver.Seconds(0.5);
   EXPECT_TRUE(panel->blackMarketTabButton.Get()->interactable);
   ASSERT_TRUE(driver.Click("BlackMarketTab")) << driver.lastError();
-  driver.Frames(2);
+  driver.Seconds(0.3);
   ASSERT_EQ(panel->CurrentPage(), MarketPanelUI::Page::Black);
+  {
+    engine::World::Scope s(client);
+    const auto* record = WinterEventManager::ClientState();
+    ASSERT_NE(record, nullptr) << "the window asked for the winter record";
+    EXPECT_EQ(record->cookies, 321);
+  }
+  {
+    engine::World::Scope s(*rig.server);
+    WinterEventManager::Instance()->eventActive = false;
+  }
+  driver.Seconds(0.3);
   EXPECT_NE(panel->CardOf("fog_wall_pearl"), nullptr);
   ASSERT_FALSE(panel->blackMarketMenu.buttons.empty());
   EXPECT_FALSE(panel->blackMarketMenu.HasRow(MarketCategory::Cannon));
