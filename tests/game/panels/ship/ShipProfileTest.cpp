@@ -260,6 +260,23 @@ TEST(ShipProfile, DesignCardsChooseMarkAndFavourThemFromThePanel) {
   EXPECT_EQ(all[15], "Skin_50");
   EXPECT_EQ(all[16], "Skin_51");
   r.Shot("ship_panel_cards.png", "ship window, design cards");
+  {
+    // Seven elite designs in five columns: three spacers close the second row and the won
+    // special designs start the third; without a won special design there is no spacer.
+    engine::World::Scope s(*r.rig.client);
+    const auto shipped = skins->skins;
+    std::erase_if(skins->skins, [](const auto& d) { return d->skinCategory == ShipSkinCategory::Elite && d->skinId > 7; });
+    r.panel->BuildSkinButtons();
+    all = names();
+    ASSERT_EQ(all.size(), 12u);
+    EXPECT_EQ(std::vector<std::string>(all.begin() + 7, all.begin() + 10), std::vector<std::string>(3, "RowSpacer"));
+    EXPECT_EQ(all[10], "Skin_50");
+    std::erase_if(skins->skins, [](const auto& d) { return d->skinCategory == ShipSkinCategory::Special; });
+    r.panel->BuildSkinButtons();
+    EXPECT_EQ(names().size(), 7u);
+    skins->skins = shipped;
+    r.panel->BuildSkinButtons();
+  }
 
   // The three card states: locked, in use, free.
   {
