@@ -37,6 +37,9 @@
 #include "game/panels/market/MarketListing.h"
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/player/PlayerSessionSaveOnline.h"
+#include "game/loadout/PlayerShipSkinOnline.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerStatsOnline.h"
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -1819,5 +1822,112 @@ TEST(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
   buyer.client.Stop();
   rig.server().Stop(30);
   EXPECT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+}
+
+
+// ---- ship window: the general page's save button renames the ship and a design card sends
+// another owned design; a second player's client reads the new name and design ----
+namespace {
+
+struct ShipLookMirror : bot::BotListener {
+  using Name = bot::Fields<&PlayerShipProfileOnline::playerName>;
+  using Design = bot::Fields<&PlayerShipSkinOnline::selectedSkinId>;
+  ShipLookMirror(const bot::GameProtocol& protocol, bot::SeaView& sea)
+      : sea(sea),
+        profile(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerShipProfileOnline"))),
+        skins(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerShipSkinOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.prefabId == "Player") Apply(m.netId, m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (names.contains(m.netId)) Apply(m.netId, m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
+  void Apply(uint32_t netId, std::span<const uint8_t> payload, bool full) {
+    names.try_emplace(netId);
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour == profile) {
+        Name::Values v;
+        if (!Name::Read(blob, full, v)) return void(++unreadable);
+        if (std::get<0>(v)) names[netId] = *std::get<0>(v);
+      } else if (behaviour == skins) {
+        Design::Values v;
+        if (!Design::Read(blob, full, v)) return void(++unreadable);
+        if (std::get<0>(v)) designs[netId] = *std::get<0>(v);
+      }
+    });
+  }
+  bot::SeaView& sea;
+  uint8_t profile, skins;
+  std::map<uint32_t, std::string> names;
+  std::map<uint32_t, int32_t> designs;
+  int unreadable = 0;
+};
+
+}  // namespace
+
+TEST(PlayerEndToEnd, RenamesTheShipAndSailsAnotherDesignThatASecondPlayerSees) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  std::string error;
+  auto captain = RegisterAndLogIn(rig.web(), "reis", error);
+  ASSERT_TRUE(captain) << error;
+  auto watcher = RegisterAndLogIn(rig.web(), "gozcu", error);
+  ASSERT_TRUE(watcher) << error;
+  const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+  {
+    // Elite level 3 sails the first three elite designs.
+    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
+    const int points = PlayerStatsOnline::GetRequiredPointForLevel(3);
+    PlayerSaveUtility::SaveInt(captain->id, "ElitePoint", points);
+    PlayerSaveUtility::SaveLong(captain->id, "TotalElitePoint", points);
+    files.AtSea(captain->id, kMapNumber, kMapLayer, at);
+    files.AtSea(watcher->id, kMapNumber, kMapLayer, WaterNear(protocol, at + engine::Vec2{3, 0}));
+    ASSERT_TRUE(files.Finish(30000));
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+
+  Sailor a(protocol, "reis", captain->token), b(protocol, "gozcu", watcher->token);
+  ShipLookMirror ma(protocol, a.sea), mb(protocol, b.sea);
+  auto until = [&](double seconds, const std::function<bool()>& done) {
+    return rig.Until(seconds, [&] {
+      a.client.Step(rig.now(), a.counters, &ma);
+      b.client.Step(rig.now(), b.counters, &mb);
+    }, done);
+  };
+  ASSERT_TRUE(a.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
+  ASSERT_TRUE(b.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
+  ASSERT_TRUE(until(60, [&] { return a.sea.OwnShip() && b.sea.OwnShip(); })) << "both at sea" << report();
+  const uint32_t shipA = a.client.shipNetId();
+  ASSERT_TRUE(until(30, [&] { return b.sea.Find(shipA) && mb.names.contains(shipA); })) << "in sight" << report();
+  // The designs and elite points are loaded a moment after the login.
+  until(2.0, [] { return false; });
+  EXPECT_EQ(mb.designs[shipA], PlayerShipSkinOnline::DefaultSkinId);
+
+  // What the general page's save button and a design card send.
+  a.client.Command(ma.profile, net::RemoteCallId("PlayerShipProfileOnline", "CmdChangePlayerName"), std::string("ReisDeniz"));
+  a.client.Command(ma.skins, net::RemoteCallId("PlayerShipSkinOnline", "CmdSelectSkin"), int32_t{3});
+  ASSERT_TRUE(until(15, [&] { return mb.names[shipA] == "ReisDeniz" && mb.designs[shipA] == 3; }))
+      << "the watcher reads: " << mb.names[shipA] << " / design " << mb.designs[shipA] << report();
+  EXPECT_EQ(ma.names[shipA], "ReisDeniz");
+  EXPECT_EQ(ma.designs[shipA], 3);
+  // A design above the elite level is refused: the watcher keeps reading design 3.
+  a.client.Command(ma.skins, net::RemoteCallId("PlayerShipSkinOnline", "CmdSelectSkin"), int32_t{9});
+  until(2.0, [] { return false; });
+  EXPECT_EQ(mb.designs[shipA], 3);
+  EXPECT_EQ(ma.unreadable + mb.unreadable + a.sea.unreadable() + b.sea.unreadable() + a.counters.malformed +
+                b.counters.malformed, 0u);
+
+  a.client.Stop();
+  b.client.Stop();
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean" << report();
   EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }

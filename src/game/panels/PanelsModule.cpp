@@ -9,6 +9,7 @@
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/market/RedeemPanelUI.h"
 #include "game/panels/settings/UiScaleManager.h"
+#include "game/panels/ship/FavoriteDesignsPanelUI.h"
 #include "game/panels/ship/ShipPanelUI.h"
 #include "game/panels/maps/WorldMapUI.h"
 
@@ -23,6 +24,7 @@ void InstallHud(engine::World& world) {
   BuildGameHud(world);
   // The ship window; the top bar's "ShipPanelButton" opens it.
   LinkShipPanel(world, BuildShipPanel(world));
+  BuildFavoriteDesignsPanel(world, BuildShipPanel(world));
   BuildMapTitle(world);
   BuildWorldMap(world);
   // The code window (the ship panel's code button opens it).

@@ -9,11 +9,13 @@
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/market/RedeemPanelUI.h"
 #include "game/panels/ship/ShipDepotUI.h"
+#include "game/panels/common/DraggablePanel.h"
+#include "game/panels/ship/FavoriteDesignsPanelUI.h"
+#include "game/panels/ship/RuntimePathInputUI.h"
+#include "game/panels/ship/ShipPanelSkin.h"
 #include "game/panels/ship/ShipPanelUI.h"
+#include "game/panels/ship/ShipSkinButtonUI.h"
 #include "game/panels/ship/ShipSupportPageUI.h"
-#include "game/market/PlayerRedeemOnline.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkIdentity.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -147,6 +149,18 @@ void BuildGeneralPage(engine::World& w, ShipPanelUI* panel, GameObject* page) {
   panel->shipPreviewImage = H(Obj(w, "ShipPreviewImage", page, {0, 0}, {100, 100})->AddComponent<ui::Image>());
   panel->shipDesignNameText = H(Label(w, "ShipDesignNameText", page, {0, 0}, {200, 30}, 18,
                                       ShipPanelUI::L("UI_SHIP_DESIGN_DEFAULT", "Gemi tasarımı")));
+  // The first three elite designs at one click, under the ship's picture.
+  for (int i = 0; i < 3; ++i) {
+    const float x = ShipPanelSkin::ShipX0 + 48 + 98 * static_cast<float>(i);
+    auto* b = Button(w, "SkinButton_" + std::to_string(i + 1), page, {x, -236}, {90, 62}, {});
+    b->Owner()->GetComponent<ui::Image>()->sprite = render::PixelSprite::LoadPicture("ShipPanel/skin_button");
+    b->Owner()->GetComponent<ui::Image>()->type = ui::ImageType::Sliced;
+    b->Owner()->GetComponent<ui::Image>()->color = render::Color::White();
+    auto* pic = Obj(w, "Picture", b->Owner(), {0, 0}, {80, 54})->AddComponent<ui::Image>();
+    pic->raycastTarget = false;
+    panel->skinButtons.emplace_back(b);
+    panel->skinButtonImages.emplace_back(pic);
+  }
   GameObject* info = Obj(w, "InfoPanel", page, {360, 0}, {220, 480});
   info->AddComponent<ui::Image>()->color = kPlain;
   const char* names[8] = {"UserIdText", "RegisterDateText", "PremiumDateText", "LevelText",
@@ -165,7 +179,40 @@ void BuildDesignPage(engine::World& w, ShipPanelUI* panel, GameObject* page) {
   panel->eliteBarText = H(Label(w, "EliteBarText", bar, {0, 0}, {900, 26}, 15));
   RectTransform::Of(panel->eliteBarText.Get()->Owner())->Stretch();
   RectTransform* content = ScrollList(w, "SkinScrollView", page, {0, 0}, {900, 400}, true);
-  content->gameObject().GetComponent<ui::GridLayoutGroup>()->cellSize = {150, 179};
+  auto* grid = content->gameObject().GetComponent<ui::GridLayoutGroup>();
+  grid->cellSize = {150, 179};
+  grid->spacing = {26, 16};
+  grid->constraintCount = 5;
+  grid->childAlignment = TextAnchor::UpperCenter;
+  panel->skinContent = H(content);
+
+  // The card every design is copied from: picture, name, lock with its reason, star.
+  GameObject* card = Obj(w, "SkinCardTemplate", page, {0, 0}, {150, 179});
+  card->AddComponent<ui::Image>();
+  card->AddComponent<ui::Button>();
+  card->AddComponent<ui::CanvasGroup>();
+  card->AddComponent<ItemTooltipTrigger>();
+  Obj(w, "Preview", card, {0, 0}, {140, 140})->AddComponent<ui::Image>();
+  auto* name = Label(w, "Name", card, {0, 0}, {134, 24}, 15);
+  name->color = render::Color::White();
+  GameObject* lock = Obj(w, "Lock", card, {0, 0}, {52, 52});
+  lock->AddComponent<ui::Image>();
+  auto* lockText = Label(w, "LockText", lock, {0, -40}, {140, 20}, 13);
+  lockText->color = render::Color::FromBytes(255, 160, 140, 255);
+  lockText->outlineShare = 0.2f;
+  GameObject* fav = Obj(w, "FavoriteButton", card, {0, 0}, {24, 24});
+  auto* favImage = fav->AddComponent<ui::Image>();
+  favImage->color = render::Color(0, 0, 0, 0.01f);
+  fav->AddComponent<ui::Button>()->targetGraphic = engine::Handle<ui::Graphic>(favImage);
+  auto* star = Obj(w, "Icon", fav, {0, 0}, {24, 24})->AddComponent<ui::Image>();
+  star->raycastTarget = false;
+  star->preserveAspect = true;
+  RectTransform::Of(star->Owner())->Stretch();
+  auto* tmpl = card->AddComponent<ShipSkinButtonUI>();
+  tmpl->starEmpty = render::PixelSprite::LoadPicture("ShipPanel/star_empty");
+  tmpl->starFull = render::PixelSprite::LoadPicture("ShipPanel/star_full");
+  card->SetActive(false);
+  panel->cardTemplate = H(tmpl);
   GameObject* dd = Obj(w, "SkinCategoryDropdown", page, {300, 219}, {200, 30});
   dd->AddComponent<ui::Image>();
   panel->skinCategoryDropdown = H(dd->AddComponent<ui::Dropdown>());
@@ -272,7 +319,147 @@ void BuildSupportPage(engine::World& w, GameObject* page) {
   page->SetActive(true);
 }
 
+// The path dialog of the desktop photo choice, over the window.
+void BuildPathDialog(engine::World& w, GameObject* host) {
+  GameObject* holder = Obj(w, "PathInputDialog", host, {0, 0}, {0, 0});
+  holder->SetActive(false);
+  auto* dialog = holder->AddComponent<RuntimePathInputUI>();
+  GameObject* box = Obj(w, "PathInputPanel", holder, {0, 0}, {560, 250});
+  box->AddComponent<ui::Image>()->color = Color(0.12f, 0.11f, 0.1f, 0.97f);
+  dialog->panelRoot = engine::Handle<GameObject>(box);
+  auto* info = Label(w, "InfoText", box, {0, 52}, {520, 130}, 18, RuntimePathInputUI::InfoFallback(), TextAnchor::UpperLeft);
+  info->enableWordWrapping = true;
+  info->color = Color::FromBytes(232, 228, 216, 255);
+  dialog->infoText = H(info);
+  GameObject* input = Obj(w, "PathInput", box, {0, -44}, {520, 34});
+  input->AddComponent<ui::Image>()->color = Color(0.05f, 0.05f, 0.05f, 1);
+  auto* field = input->AddComponent<ui::InputField>();
+  auto* text = Label(w, "Text", input, {0, 0}, {520, 34}, 15, {}, TextAnchor::MiddleLeft);
+  RectTransform::Of(text->Owner())->Stretch(8, 2, 8, 2);
+  text->color = Color::White();
+  field->textComponent = H(text);
+  field->characterLimit = 1024;
+  dialog->pathInput = H(field);
+  dialog->confirmButton = H(Button(w, "PathConfirmButton", box, {-90, -96}, {160, 32},
+                                   RuntimePathInputUI::L("RUNTIME_PATH_INPUT_CONFIRM", "Tamam")));
+  dialog->cancelButton = H(Button(w, "PathCancelButton", box, {90, -96}, {160, 32},
+                                  RuntimePathInputUI::L("RUNTIME_PATH_INPUT_CANCEL", "İptal")));
+  holder->SetActive(true);
+}
+
+ui::Button* HeaderButton(engine::World& w, const char* name, GameObject* header, float x, const char* picture,
+                         ui::Image** icon) {
+  GameObject* g = Obj(w, name, header, {x, 0}, {24, 24});
+  auto* r = RectTransform::Of(g);
+  r->anchorMin = r->anchorMax = {1, 0.5f};
+  auto* img = g->AddComponent<ui::Image>();
+  img->color = Color(1, 1, 1, 0.01f);
+  auto* b = g->AddComponent<ui::Button>();
+  b->targetGraphic = engine::Handle<ui::Graphic>(img);
+  auto* pic = Obj(w, "Icon", g, {0, 0}, {20, 20})->AddComponent<ui::Image>();
+  pic->sprite = render::PixelSprite::LoadPicture(picture);
+  pic->raycastTarget = false;
+  if (icon) *icon = pic;
+  return b;
+}
+
 }  // namespace
+
+FavoriteDesignsPanelUI* BuildFavoriteDesignsPanel(engine::World& world, ShipPanelUI* shipPanel) {
+  engine::World::Scope scope(world);
+  auto* fav = world.FindObjectOfType<FavoriteDesignsPanelUI>(true);
+  if (!fav) {
+    ui::Canvas* canvas = ui::CreateCanvas(world, "FavoriteDesignsCanvas", 57);
+    GameObject* root = Obj(world, "FavoriteDesignsPanel", &canvas->gameObject(), {-170, -120}, {280, 94});
+    auto* rr = RectTransform::Of(root);
+    rr->anchorMin = rr->anchorMax = {1, 1};
+    rr->pivot = {0.5f, 1};
+    root->SetActive(false);
+    root->AddComponent<ui::Image>()->color = Color(0.1f, 0.09f, 0.08f, 0.94f);
+    fav = root->AddComponent<FavoriteDesignsPanelUI>();
+
+    GameObject* header = Obj(world, "FavHeader", root, {0, 0}, {0, 30});
+    auto* hr = RectTransform::Of(header);
+    hr->anchorMin = {0, 1};
+    hr->anchorMax = {1, 1};
+    hr->pivot = {0.5f, 1};
+    header->AddComponent<ui::Image>()->color = Color(0.22f, 0.18f, 0.12f, 1);
+    auto* drag = header->AddComponent<DraggablePanel>();
+    drag->dragTarget = H(rr);
+    drag->clampToParent = true;
+    fav->dragHandle = H(drag);
+    auto* title = Label(world, "Title", header, {-30, 0}, {200, 26}, 15, {}, TextAnchor::MiddleLeft);
+    title->color = ShipPanelSkin::Gold;
+    title->fontStyle = ui::FontStyle::Bold;
+    fav->titleText = H(title);
+    ui::Image* minIcon = nullptr;
+    ui::Image* lockIcon = nullptr;
+    fav->minimizeButton = H(HeaderButton(world, "FavMinimizeButton", header, -70, "ShipPanel/fav_minimize", &minIcon));
+    fav->minimizeIcon = H(RectTransform::Of(minIcon->Owner()));
+    fav->lockButton = H(HeaderButton(world, "FavLockButton", header, -43, "ShipPanel/fav_lock_open", &lockIcon));
+    fav->lockIcon = H(lockIcon);
+    fav->lockOpenSprite = lockIcon->sprite;
+    fav->lockClosedSprite = render::PixelSprite::LoadPicture("ShipPanel/fav_lock_closed");
+    fav->closeButton = H(HeaderButton(world, "FavCloseButton", header, -16, "ShipPanel/fav_close", nullptr));
+
+    GameObject* body = Obj(world, "Body", root, {0, -30}, {0, 64});
+    auto* br = RectTransform::Of(body);
+    br->anchorMin = {0, 1};
+    br->anchorMax = {1, 1};
+    br->pivot = {0.5f, 1};
+    fav->body = engine::Handle<GameObject>(body);
+    RectTransform* list = ScrollList(world, "ScrollView", body, {0, 0}, {280, 64}, false);
+    GameObject* view = list->gameObject().parent()->parent();
+    RectTransform::Of(view)->Stretch();
+    view->GetComponent<ui::Image>()->color = Color(0, 0, 0, 0);
+    auto* layout = list->gameObject().GetComponent<ui::VerticalLayoutGroup>();
+    layout->spacing = 0;
+    layout->padding = {3, 3, 3, 3};
+    layout->childControlHeight = true;
+    fav->scroll = H(view->GetComponent<ui::ScrollRect>());
+    fav->listContent = H(list);
+    auto* empty = Label(world, "EmptyText", body, {0, 0}, {260, 56}, 13, {}, TextAnchor::MiddleCenter);
+    RectTransform::Of(empty->Owner())->Stretch(10, 4, 10, 4);
+    empty->enableWordWrapping = true;
+    empty->color = Color::FromBytes(200, 194, 180, 255);
+    fav->emptyText = H(empty);
+
+    GameObject* row = Obj(world, "FavRowTemplate", &list->gameObject(), {0, 0}, {270, 62});
+    row->AddComponent<ui::Image>();
+    row->AddComponent<ui::LayoutElement>()->preferredHeightValue = 62;
+    auto* icon = Obj(world, "Icon", row, {0, 0}, {64, 54})->AddComponent<ui::Image>();
+    auto* ir = RectTransform::Of(icon->Owner());
+    ir->anchorMin = ir->anchorMax = {0, 0.5f};
+    ir->anchoredPosition = {38, 0};
+    icon->raycastTarget = false;
+    auto* rowName = Label(world, "Name", row, {0, 0}, {190, 20}, 14, {}, TextAnchor::MiddleLeft);
+    auto* nr = RectTransform::Of(rowName->Owner());
+    nr->anchorMin = nr->anchorMax = {0, 1};
+    nr->pivot = {0, 1};
+    nr->anchoredPosition = {76, -4};
+    rowName->fontStyle = ui::FontStyle::Bold;
+    auto* features = Label(world, "Features", row, {0, 0}, {190, 36}, 11, {}, TextAnchor::UpperLeft);
+    auto* fr = RectTransform::Of(features->Owner());
+    fr->anchorMin = {0, 0};
+    fr->anchorMax = {0, 1};
+    fr->pivot = {0, 1};
+    fr->anchoredPosition = {76, -24};
+    fr->sizeDelta = {190, -26};
+    features->enableWordWrapping = true;
+    features->color = Color::FromBytes(190, 214, 170, 255);
+    fav->rowTemplate = engine::Handle<GameObject>(row);
+    root->SetActive(true);
+  }
+  if (shipPanel)
+    if (auto* b = shipPanel->favoritesButton.Get()) {
+      engine::Handle<FavoriteDesignsPanelUI> target(fav);
+      b->onClick.RemoveAllListeners();
+      b->onClick.AddListener([target] {
+        if (auto* p = target.Get()) p->Toggle();
+      });
+    }
+  return fav;
+}
 
 ShipPanelUI* BuildShipPanel(engine::World& world) {
   engine::World::Scope scope(world);
@@ -284,8 +471,9 @@ ShipPanelUI* BuildShipPanel(engine::World& world) {
   panel->root = engine::Handle<GameObject>(root);
   GameObject* frame = Obj(world, "Panel", root, {0, 0}, {1000, 600});
   frame->AddComponent<ui::Image>()->sprite = render::PixelSprite::LoadPicture("ShipPanel/ship_panel_background");
-  // The favourites of the ship designs open from here once they have a panel.
-  Button(world, "FavoritesButton", root, {0, 0}, {120, 30}, "★")->Owner()->SetActive(false);
+  // The favourites panel of the ship designs opens from here.
+  panel->favoritesButton = H(Button(world, "FavoritesButton", root, {0, 0}, {120, 30},
+                                    ShipPanelUI::L("SHIP_PANEL_FAVORITES", "★ Favoriler")));
 
   GameObject* general = Page(world, "GeneralPage", frame);
   panel->generalPage = engine::Handle<GameObject>(general);
@@ -308,14 +496,7 @@ ShipPanelUI* BuildShipPanel(engine::World& world) {
   panel->closeButton = H(Button(world, "CloseButton", frame, {470, 270}, {30, 30}, "x"));
 
 
-  engine::Handle<ShipPanelUI> self(panel);
-  panel->redeemCodeButton.Get()->onClick.AddListener([self] {
-    auto* p = self.Get();
-    if (!p) return;
-    auto* lp = net::NetworkClient::For(p->world()).localPlayer();
-    auto* redeem = lp ? lp->Owner()->GetComponent<PlayerRedeemOnline>() : nullptr;
-    if (auto* window = p->world().FindObjectOfType<RedeemPanelUI>(true); window && redeem) window->Open(redeem);
-  });
+  BuildPathDialog(world, host);
   root->SetActive(false);
   return panel;
 }

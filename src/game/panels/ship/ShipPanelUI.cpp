@@ -4,24 +4,43 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/data/BattleRankDatabase.h"
 #include "game/data/LocalizationManager.h"
+#include "game/guild/PlayerGuildOnline.h"
+#include "game/level/LevelViewEvents.h"
+#include "game/level/PlayerLevelOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerShipSkinOnline.h"
+#include "game/loadout/SkinViewEvents.h"
+#include "game/loadout/view/ShipSkinPictures.h"
+#include "game/market/PlayerRedeemOnline.h"
+#include "game/panels/common/LayoutHelpers.h"
 #include "game/panels/common/UiCopy.h"
+#include "game/panels/market/RedeemPanelUI.h"
 #include "game/panels/ship/ShipDepotUI.h"
 #include "game/panels/ship/ShipPanelSkin.h"
+#include "game/panels/ship/ShipSkinButtonUI.h"
 #include "game/panels/ship/ShipSupportPageUI.h"
-#include "game/loadout/PlayerShipSkinOnline.h"
-#include "game/loadout/view/ShipSkinPictures.h"
+#include "game/player/PlayerPremiumOnline.h"
+#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/shell/AudioManager.h"
+#include "game/shell/InputBlocker.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
+#include "render/Sprite.h"
+#include "render/Texture.h"
 #include "ui/Button.h"
 #include "ui/Dropdown.h"
 #include "ui/Image.h"
+#include "ui/InputField.h"
+#include "ui/LayoutGroup.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "util/CompositeFormat.h"
+#include "util/DateFormat.h"
 #include "util/NumberFormat.h"
 
 namespace tdw {
@@ -46,8 +65,54 @@ std::string ShipPanelUI::FormatNumber(int64_t value) {
   return s;
 }
 
+PlayerShipProfileOnline* ShipPanelUI::LocalProfile() const { return LocalPart<PlayerShipProfileOnline>(world()); }
+PlayerShipSkinOnline* ShipPanelUI::LocalSkins() const { return LocalPart<PlayerShipSkinOnline>(world()); }
+
 void ShipPanelUI::Awake() {
+  // A hidden window still takes the refreshes of the local ship's hooks.
   details_ = ViewEvent<LocalShipDetailsChanged>::Subscribe(world(), [this](const LocalShipDetailsChanged&) { Refresh(); });
+  level_ = ViewEvent<LevelInfoShown>::Subscribe(
+      world(), [this](const LevelInfoShown& e) { SetLevelInfo(e.level, e.questXp, e.required); });
+  designWon_ = ViewEvent<DesignPageRefresh>::Subscribe(world(), [this](const DesignPageRefresh&) { RefreshDesignPage(); });
+}
+
+void ShipPanelUI::OnEnable() {
+  selected_ = ViewEvent<SelectedSkinChanged>::Subscribe(world(), [this](const SelectedSkinChanged&) {
+    if (auto* skins = LocalSkins()) MarkCardsInUse(skins->selectedSkinId);
+  });
+  if (auto* lm = LocalizationManager::Instance(); lm && !languageSub_)
+    languageSub_ = lm->OnLanguageChanged.Subscribe([this] { Refresh(); });
+}
+
+void ShipPanelUI::OnDisable() {
+  selected_.Reset();
+  if (auto* lm = LocalizationManager::Instance(); lm && languageSub_) lm->OnLanguageChanged.Unsubscribe(languageSub_);
+  languageSub_ = 0;
+  pickingImage_ = false;
+}
+
+void ShipPanelUI::OnDestroy() {
+  details_.Reset();
+  level_.Reset();
+  designWon_.Reset();
+  if (nameFocused_) InputBlocker::SetTypingIn(world(), false);
+}
+
+void ShipPanelUI::Update() {
+  // The server's call about a won design can arrive before the synchronised list it changed
+  // first: the cards are rebuilt on the next frame, from the list as it then stands.
+  if (designRebuildPending_) {
+    designRebuildPending_ = false;
+    auto* page = designPage.Get();
+    if (IsShown() && page && page->activeSelf()) BuildSkinButtons();
+  }
+  // Typing in the name field keeps the game's hotkeys off the keyboard.
+  auto* field = usernameInput.Get();
+  const bool focused = field && field->isFocused();
+  if (focused != nameFocused_) {
+    nameFocused_ = focused;
+    InputBlocker::SetTypingIn(world(), focused);
+  }
 }
 
 void ShipPanelUI::Start() {
@@ -61,8 +126,23 @@ void ShipPanelUI::Start() {
   wire(supportTabButton, [this] { ShowSupportPage(); });
   wire(changeDesignButton, [this] { ShowDesignPage(); });
   wire(closeDesignPageButton, [this] { HideDesignPage(); });
+  wire(saveButton, [this] { SaveProfile(); });
+  wire(selectImageButton, [this] { SelectProfileImage(); });
+  wire(redeemCodeButton, [this] { OpenRedeemPanel(); });
+  if (auto* content = skinContent.Get()) ScrollListFix::Ensure(content, 50);
+  if (auto* img = profileImage.Get()) defaultProfileSprite_ = img->sprite;
   SetupShipsTab();
   ShipPanelSkin::Apply(this, shipsTabButton.Get());
+  for (size_t i = 0; i < skinButtons.size(); ++i) {
+    const auto id = static_cast<int32_t>(i + 1);
+    wire(skinButtons[i], [this, id] { SelectSkin(id); });
+  }
+  if (auto* field = usernameInput.Get()) {
+    field->lineType = ui::LineType::SingleLine;
+    field->contentType = ui::ContentType::Standard;
+    field->onValidateInput = nullptr;
+    field->characterLimit = 32;
+  }
   if (!opening_) Hide();
 }
 
@@ -125,6 +205,7 @@ void ShipPanelUI::Show() {
   opening_ = false;
   UIAudioManager::PlayOpen();
   ShowGeneralPage();
+  LoadSavedProfileImage();
 }
 
 void ShipPanelUI::Hide() {
@@ -175,23 +256,206 @@ void ShipPanelUI::ShowDesignPage() {
   ShipPanelSkin::SetActiveTab(this, shipsTabButton.Get(), shipsTabButton.Get());
   if (auto* d = skinCategoryDropdown.Get()) d->Owner()->SetActive(false);
   Refresh();
+  BuildSkinButtons();
+}
+
+std::string ShipPanelUI::XpRow(int32_t xp, int32_t required) const {
+  const auto& culture = LocalizationManager::CurrentNumberCulture();
+  if (required < 1) return util::Format(L("UI_XP_MAX_LABEL", "XP: {0} / MAX"), util::ToText(int64_t{xp}, "N0", culture));
+  return util::Format(L("UI_XP_LABEL", "XP: {0} / {1}"), util::ToText(int64_t{xp}, "N0", culture),
+                      util::ToText(int64_t{required}, "N0", culture));
+}
+
+void ShipPanelUI::SetLevelInfo(int32_t level, int32_t currentXp, int32_t requiredXp) {
+  if (auto* t = levelText.Get()) t->text = util::Format(L("UI_LEVEL_LABEL", "Seviye: {0}"), level);
+  if (auto* t = xpText.Get()) t->text = XpRow(currentXp, requiredXp);
 }
 
 void ShipPanelUI::Refresh() {
   ++refreshCount;
-  if (auto* stats = LocalPart<PlayerStatsOnline>(world())) RefreshEliteBar(*stats);
+  PlayerShipProfileOnline* profile = LocalProfile();
+  if (!profile) return;
+  GameObject* ship = profile->Owner();
+  auto* field = usernameInput.Get();
+  const bool typing = field && field->isFocused();
+  if (field && !typing) field->SetTextWithoutNotify(profile->playerName.Value());
+  if (auto* t = userIdText.Get()) t->text = util::Format(L("UI_USER_ID_LABEL", "Kullanıcı ID: {0}"), profile->accountId.Value());
+  const bool mayRename = profile->IsNameChangeCooldownOver();
+  if (field && !typing) field->interactable = mayRename;
+  if (auto* b = saveButton.Get()) {
+    b->interactable = mayRename;
+    if (!mayRename) {
+      auto labels = b->Owner()->GetComponentsInChildren<ui::Text>(true);
+      const int m = profile->GetRemainingCooldownMinutes();
+      if (!labels.empty())
+        labels.front()->text = util::Format(L("SHIP_PANEL_NAME_COOLDOWN_TIME", "{0}s {1}dk"), m / 60, m % 60);
+    }
+  }
+  if (auto* t = registerDateText.Get())
+    t->text = util::Format(L("UI_REGISTER_DATE_LABEL", "Kayıt süresi: {0}"), profile->registerDateText.Value());
+  if (auto* t = premiumDateText.Get()) {
+    std::string end = "-";
+    if (auto* premium = ship->GetComponent<PlayerPremiumOnline>(); premium && premium->IsPremium())
+      end = util::FormatLocal(std::chrono::system_clock::time_point(std::chrono::seconds(premium->premiumExpireUnix.Value())),
+                              "dd.MM.yyyy");
+    t->text = util::Format(L("UI_PREMIUM_LABEL", "Premium: {0}"), end);
+  }
+  auto* level = ship->GetComponent<PlayerLevelOnline>();
+  auto* stats = ship->GetComponent<PlayerStatsOnline>();
+  if (auto* t = levelText.Get())
+    t->text = util::Format(L("UI_LEVEL_LABEL", "Seviye: {0}"), level ? std::to_string(level->currentLevel.Value()) : "-");
+  if (auto* t = xpText.Get()) {
+    if (level) t->text = XpRow(level->questXp, level->GetRequiredXpForCurrentLevel());
+    else t->text = util::Format(L("UI_TP_LABEL", "TP: {0}"), stats ? FormatNumber(stats->currentXp.Value()) : "-");
+  }
+  if (auto* t = epText.Get())
+    t->text = util::Format(L("UI_EP_LABEL", "EP: {0}"), stats ? FormatNumber(stats->elitePoint.Value()) : "-");
+  if (auto* t = battlePointText.Get()) t->text = BattlePointRow(ship->GetComponent<PlayerRankingStatsOnline>(), BattleRankDatabase::Instance());
+  if (auto* t = fleetText.Get()) {
+    auto* guild = ship->GetComponent<PlayerGuildOnline>();
+    t->text = util::Format(L("UI_FLEET_LABEL", "Filo: {0}"), guild && guild->guildId > 0 ? guild->guildName.Value() : "-");
+  }
+  if (stats) RefreshEliteBar(*stats);
   // The sailed design's name and picture.
-  if (auto* skins = LocalPart<PlayerShipSkinOnline>(world())) {
+  if (auto* skins = ship->GetComponent<PlayerShipSkinOnline>()) {
     const ShipSkinDefinition* def = skins->GetSelectedSkin();
     if (auto* t = shipDesignNameText.Get()) t->text = def ? def->skinName : L("UI_SHIP_DESIGN_DEFAULT", "Gemi tasarımı");
     if (auto* img = shipPreviewImage.Get(); img && def) {
-      img->sprite = ShipSkinPictures::Of(world(), *def).UiSprite();
+      img->sprite = MenuPicture(*def);
       img->preserveAspect = true;
     }
   }
   if (auto* img = shipPreviewImage.Get()) img->SetEnabled(img->sprite != nullptr);
+  RefreshSkinButtonImages();
   if (auto* t = shipsTabText.Get()) t->text = L("UI_TAB_SHIPS", "Gemiler");
   ShipPanelSkin::RefreshLabels();
+}
+
+std::string ShipPanelUI::BattlePointRow(const PlayerRankingStatsOnline* ranking, const BattleRankDatabase* ranks) {
+  if (!ranking) return util::Format(L("UI_BP_LABEL", "BP: {0}"), "-");
+  const int64_t bp = ranking->battlePoint;
+  if (!ranks) return util::Format(L("UI_BP_LABEL", "BP: {0}"), FormatNumber(bp));
+  const BattleRankDefinition* rank = ranks->GetNextRank(bp);
+  if (!rank) rank = ranks->GetRankByPoint(bp);
+  const int64_t target = rank ? rank->requiredPoints : bp;
+  if (target < 1) return util::Format(L("UI_BP_LABEL", "BP: {0}"), FormatNumber(bp));
+  return util::Format(L("UI_BP_REQUIRED_LABEL", "BP: {0} / {1}"), FormatNumber(bp), FormatNumber(target));
+}
+
+void ShipPanelUI::RefreshSkinButtonImages() {
+  auto* skins = LocalSkins();
+  if (!skins) return;
+  for (size_t i = 0; i < skinButtonImages.size(); ++i) {
+    auto* img = skinButtonImages[i].Get();
+    const ShipSkinDefinition* def = img ? skins->GetSkinById(static_cast<int32_t>(i + 1)) : nullptr;
+    if (!def) continue;
+    img->sprite = MenuPicture(*def);
+    img->preserveAspect = true;
+    img->SetEnabled(img->sprite != nullptr);
+  }
+}
+
+// --- actions ---
+
+void ShipPanelUI::SaveProfile() {
+  auto* profile = LocalProfile();
+  auto* field = usernameInput.Get();
+  if (profile && field) profile->CmdChangePlayerName(field->text());
+}
+
+void ShipPanelUI::ShowSelectedDesign(const ShipSkinDefinition* def) {
+  if (!def) return;
+  if (auto* t = shipDesignNameText.Get()) t->text = def->skinName;
+  if (auto* img = shipPreviewImage.Get()) {
+    img->sprite = MenuPicture(*def);
+    img->preserveAspect = true;
+    img->SetEnabled(img->sprite != nullptr);
+  }
+}
+
+void ShipPanelUI::SelectSkin(int32_t designId) {
+  auto* profile = LocalProfile();
+  auto* skins = LocalSkins();
+  if (!profile || !skins) return;
+  const ShipSkinDefinition* def = skins->GetSkinById(designId);
+  if (def) {
+    // Special designs are held to their elite field too; ownership is the server's check.
+    auto* stats = profile->Owner()->GetComponent<PlayerStatsOnline>();
+    if (stats && stats->eliteLevel < def->requiredEliteLevel) return;
+    ShowSelectedDesign(def);
+  }
+  skins->CmdSelectSkin(designId);
+  MarkCardsInUse(designId);
+}
+
+void ShipPanelUI::OpenRedeemPanel() {
+  auto* lp = net::NetworkClient::For(world()).localPlayer();
+  auto* redeem = lp ? lp->Owner()->GetComponent<PlayerRedeemOnline>() : nullptr;
+  if (auto* window = world().FindObjectOfType<RedeemPanelUI>(true); window && redeem) window->Open(redeem);
+}
+
+// --- design page ---
+
+std::shared_ptr<render::Sprite> ShipPanelUI::MenuPicture(const ShipSkinDefinition& def) {
+  auto [it, added] = menuPictures_.try_emplace(def.skinId);
+  if (added) it->second = ShipSkinPictures::Loaded(world(), def).UiSprite();
+  return it->second;
+}
+
+int ShipPanelUI::GridColumnCount() const {
+  auto* content = skinContent.Get();
+  auto* grid = content ? content->gameObject().GetComponent<ui::GridLayoutGroup>() : nullptr;
+  if (!grid) return 5;
+  if (grid->constraint == ui::GridLayoutGroup::Constraint::FixedColumnCount) return std::max(1, grid->constraintCount);
+  const float width = content->rect().width - grid->padding.horizontal() + grid->spacing.x;
+  return std::max(1, static_cast<int>(std::floor(width / std::max(1.0f, grid->spacing.x + grid->cellSize.x))));
+}
+
+void ShipPanelUI::BuildSkinButtons() {
+  auto* content = skinContent.Get();
+  auto* tmpl = cardTemplate.Get();
+  if (!content || !tmpl) return;
+  ++buildCount;
+  GameObject* parent = &content->gameObject();
+  for (GameObject* child : std::vector<GameObject*>(parent->children())) world().DestroyImmediate(child);
+  auto* profile = LocalProfile();
+  auto* skins = LocalSkins();
+  if (!profile || !skins || skins->skins.empty()) return;
+  auto* stats = profile->Owner()->GetComponent<PlayerStatsOnline>();
+  const int32_t elite = stats ? stats->eliteLevel.Value() : 1;
+  if (auto* grid = parent->GetComponent<ui::GridLayoutGroup>()) {
+    grid->cellSize = {ShipSkinButtonUI::CardW, ShipSkinButtonUI::CardH()};
+    grid->spacing.y = 16;
+    if (grid->padding.top <= 7) grid->padding.top = 8;
+  }
+  int n = 0;
+  for (const auto& def : skins->skins) {
+    if (!def || def->skinCategory == ShipSkinCategory::Special) continue;
+    if (auto* card = ShipSkinButtonUI::CopyOf(*tmpl, parent, "Skin_" + std::to_string(def->skinId)))
+      card->Setup(this, *def, elite, false);
+    ++n;
+  }
+  std::vector<const ShipSkinDefinition*> specials;
+  for (const auto& def : skins->skins)
+    if (def && def->skinCategory == ShipSkinCategory::Special && skins->HasSpecialSkin(def->skinId)) specials.push_back(def.get());
+  if (specials.empty()) return;
+  const int c = GridColumnCount();
+  if (n % c != 0)
+    for (int i = 0; i < c - n % c; ++i) ui::CreateUiObject(world(), "RowSpacer", parent);
+  for (const ShipSkinDefinition* def : specials)
+    if (auto* card = ShipSkinButtonUI::CopyOf(*tmpl, parent, "Skin_" + std::to_string(def->skinId)))
+      card->Setup(this, *def, elite, true);
+}
+
+void ShipPanelUI::RefreshDesignPage() {
+  auto* page = designPage.Get();
+  if (IsShown() && page && page->activeSelf()) designRebuildPending_ = true;
+}
+
+void ShipPanelUI::MarkCardsInUse(int32_t designId) {
+  auto* content = skinContent.Get();
+  if (!content) return;
+  for (auto* card : content->gameObject().GetComponentsInChildren<ShipSkinButtonUI>(true)) card->SetInUse(designId);
 }
 
 void ShipPanelUI::RefreshEliteBar(const PlayerStatsOnline& stats) {

@@ -6,8 +6,12 @@
 // The window is authored as plain scene objects (BuildShipPanel) and styled in code by
 // ShipPanelSkin when it first starts.
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -21,15 +25,26 @@ class World;
 
 namespace tdw {
 
+namespace render {
+class Sprite;
+class Texture;
+}  // namespace render
 namespace ui {
 class Button;
 class Dropdown;
 class Image;
 class InputField;
+class RectTransform;
 class Text;
 }  // namespace ui
 
+class BattleRankDatabase;
+class PlayerRankingStatsOnline;
+class PlayerShipProfileOnline;
+class PlayerShipSkinOnline;
 class PlayerStatsOnline;
+class ShipSkinButtonUI;
+struct ShipSkinDefinition;
 
 class ShipPanelUI : public engine::Component {
  public:
@@ -44,12 +59,24 @@ class ShipPanelUI : public engine::Component {
   engine::Handle<ui::Image> shipPreviewImage;
   engine::Handle<ui::Text> shipDesignNameText;
   engine::Handle<ui::Button> changeDesignButton, closeDesignPageButton;
+  // Fixed design buttons: entry i selects design i + 1; their pictures, same numbering.
+  std::vector<engine::Handle<ui::Button>> skinButtons;
+  std::vector<engine::Handle<ui::Image>> skinButtonImages;
+  // The design cards' container (a grid) and the card copied for each design.
+  engine::Handle<ui::RectTransform> skinContent;
+  engine::Handle<ShipSkinButtonUI> cardTemplate;
   engine::Handle<ui::Dropdown> skinCategoryDropdown;
   engine::Handle<ui::Image> eliteBarFill;
   engine::Handle<ui::Text> eliteBarText;
   engine::Handle<ui::Text> userIdText, registerDateText, premiumDateText, levelText, xpText, epText, battlePointText,
       fleetText;
   engine::Handle<ui::Button> closeButton, redeemCodeButton;
+  engine::Handle<ui::Button> favoritesButton;
+
+  static constexpr int32_t MaxImageSize = 512;
+  static constexpr int32_t MaxFileSizeBytes = 10'485'760;
+  static constexpr const char* ProfileImageKey = "ProfileImage_";
+  static constexpr const char* ProfileImageDir = "ProfileImages";
   // Made at start: the ships tab, a copy of the general tab that opens the design page.
   engine::Handle<ui::Button> shipsTabButton;
   engine::Handle<ui::Text> shipsTabText;
@@ -70,7 +97,67 @@ class ShipPanelUI : public engine::Component {
   // Redraws the general page's texts and the elite bar (also while hidden).
   void Refresh();
   void RefreshEliteBar(const PlayerStatsOnline& stats);
+  void SetLevelInfo(int32_t level, int32_t currentXp, int32_t requiredXp);
   int refreshCount = 0;
+
+  // --- actions (each a server command of the local ship) ---
+  void SaveProfile();
+  void SelectSkin(int32_t designId);
+  void SelectSkinPublic(int32_t designId) { SelectSkin(designId); }
+  void ShowSelectedDesign(const ShipSkinDefinition* def);
+  void OpenRedeemPanel();
+
+  // --- design page ---
+  void BuildSkinButtons();
+  // Rebuilds the cards while the window and the design page show.
+  void RefreshDesignPage();
+  void MarkCardsInUse(int32_t designId);
+  int GridColumnCount() const;
+  int buildCount = 0;
+  // A design's menu picture, loaded once while the window lives (cards are rebuilt often).
+  std::shared_ptr<render::Sprite> MenuPicture(const ShipSkinDefinition& def);
+
+  // --- profile photo (kept on the device, one file per account) ---
+  void SelectProfileImage();
+  void LoadSavedProfileImage();
+  // Shows the picture and stores the bytes as the account's photo (".png" or ".jpg").
+  void ApplyAndSaveProfileImage(std::shared_ptr<render::Texture> texture, const std::string& bytes,
+                                const std::string& extension);
+  // The bytes of the photo kept in the preferences store by older versions, moved to a file
+  // of the folder; empty when there is none or it is not Base64.
+  std::string MigrateProfileImageFromPrefs(int32_t accountId, const std::filesystem::path& folder);
+  // The desktop choice: reads the typed path and stores the photo; "" does nothing.
+  void ChoosePhotoFromPath(const std::string& path);
+  void ShowPathInputDialog(std::function<void(const std::string&)> receiver);
+  void SetProfileTexture(std::shared_ptr<render::Texture> texture);
+  void ClearProfileTexture();
+  void ShowImageError(const std::string& message);
+  int32_t GetLocalAccountId() const;
+  std::filesystem::path PhotoFolder() const;
+  const std::shared_ptr<render::Texture>& profileTexture() const { return profileTex_; }
+  int32_t loadedProfileAccountId() const { return loadedProfileAccountId_; }
+  bool pickingImage() const { return pickingImage_; }
+  int photoLoads = 0;
+  // Phones have no photo choice (the button answers with a notice); set by the platform.
+  bool phoneBuild = false;
+
+  // The battle-point row toward the next battle rank (over the top rank's requirement at the top).
+  static std::string BattlePointRow(const PlayerRankingStatsOnline* ranking, const BattleRankDatabase* ranks);
+
+  // The picture itself when neither side exceeds `max`, else a new one within it (sides at
+  // least 1), reached by halving steps; `steps` receives the size after each step.
+  struct PhotoSize {
+    int width = 0, height = 0;
+    bool operator==(const PhotoSize&) const = default;
+  };
+  static std::shared_ptr<render::Texture> FitToMaxSize(std::shared_ptr<render::Texture> source, int32_t max,
+                                                       std::vector<PhotoSize>* steps = nullptr);
+  static PhotoSize FitTarget(int width, int height, int32_t max);
+  // Pictures declaring a larger side are refused before they are decoded.
+  static constexpr int MaxDecodedSide = 4096;
+
+  PlayerShipProfileOnline* LocalProfile() const;
+  PlayerShipSkinOnline* LocalSkins() const;
 
   // Whole number grouped in threes with "." (1234567 -> "1.234.567").
   static std::string FormatNumber(int64_t value);
@@ -79,12 +166,25 @@ class ShipPanelUI : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
-  void OnDestroy() override { details_.Reset(); }
+  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   void SetupShipsTab();
   void HideAllPages();
-  ViewSubscription details_;
+  void RefreshSkinButtonImages();
+  std::string XpRow(int32_t xp, int32_t required) const;
+  ViewSubscription details_, level_, designWon_, selected_;
+  uint64_t languageSub_ = 0;
+  std::shared_ptr<render::Texture> profileTex_;
+  std::shared_ptr<render::Sprite> profileSprite_, defaultProfileSprite_;
+  int32_t loadedProfileAccountId_ = -1;
+  bool pickingImage_ = false;
+  bool nameFocused_ = false;
+  bool designRebuildPending_ = false;
+  std::unordered_map<int32_t, std::shared_ptr<render::Sprite>> menuPictures_;
   bool opening_ = false;
   bool started_ = false;
 };
