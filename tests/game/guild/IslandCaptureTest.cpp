@@ -214,5 +214,37 @@ TEST_F(IslandCapture, TheWorldMapListsOwnedIslandsOneToTwentyFourWithTheirTags) 
   EXPECT_EQ(shown, (std::vector<int32_t>{1, 5}));
 }
 
+TEST_F(IslandCapture, RequestsNamingNoIslandOrABadSlotMakeNoRecord) {
+  GuildData* g = gw.Found(90, "Owners", "OW", "Own");
+  M().islandOwners[kIsland] = g->guildId;
+  M().islandOwners[99] = g->guildId;
+  WaitForTowers();
+  M().ServerForceSaveNow();
+  const std::string slotsFile = std::string(IslandManager::FolderName) + "/" + IslandManager::SlotsFile;
+  const std::string before = gw.Mirror(slotsFile);
+  struct Case {
+    const char* what;
+    int island, slot;
+    const char* refusal;
+  };
+  for (const Case& k : std::vector<Case>{{"no such island", 99, 1, "Bu ada filona ait değil."},
+                                         {"slot 0", kIsland, 0, "Kule verisi bulunamadı."},
+                                         {"slot 13", kIsland, 13, "Kule verisi bulunamadı."}}) {
+    SCOPED_TRACE(k.what);
+    engine::World::Scope s(gw.w.world());
+    std::string error;
+    int64_t cost = 0;
+    EXPECT_FALSE(M().ServerBuildOrChangeTower(g->guildId, k.island, k.slot, 0, error));
+    EXPECT_EQ(error, k.refusal);
+    EXPECT_FALSE(M().ServerRepairTower(g->guildId, k.island, k.slot, cost, error));
+    EXPECT_EQ(error, k.refusal);
+    EXPECT_FALSE(M().GetTowerSlotSnapshot(k.island, k.slot).hasTower);
+  }
+  EXPECT_FALSE(M().islandSlotData.contains(99)) << "no table for an island that does not exist";
+  for (const auto& s : M().islandSlotData[kIsland]) EXPECT_TRUE(s.slotIndex >= 1 && s.slotIndex <= 12);
+  gw.w.StepSeconds(IslandManager::HpSaveInterval + 1);
+  EXPECT_EQ(gw.Mirror(slotsFile), before);
+}
+
 }  // namespace
 }  // namespace tdw
