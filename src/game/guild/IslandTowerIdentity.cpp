@@ -75,10 +75,11 @@ void IslandTowerIdentity::OnStartServer() {
   deathHandled = false;
   if (currentHp < 1) currentHp = maxHp.Value();
   combatEnabled = false;
-  nextAttackTime = NetworkTimeNow() + world().random().Range(1.0f, 3.0f);
+  timing_.Seed(0x15A7D0u ^ netId());
+  nextAttackTime = NetworkTimeNow() + timing_.Range(1.0f, 3.0f);
   StopAllRoutines();
   StartRoutine(CombatLoop());
-  StartRoutine(ServerEnableCombatDelayed(world().random().Range(1.2f, 2.2f)));
+  StartRoutine(ServerEnableCombatDelayed(timing_.Range(1.2f, 2.2f)));
 }
 
 void IslandTowerIdentity::OnStartClient() {
@@ -113,7 +114,7 @@ engine::Routine IslandTowerIdentity::ServerEnableCombatDelayed(float delay) {
 }
 
 engine::Routine IslandTowerIdentity::CombatLoop() {
-  co_await engine::WaitSeconds(world().random().Range(1.0f, 3.0f));
+  co_await engine::WaitSeconds(timing_.Range(1.0f, 3.0f));
   for (;;) {
     try {
       Tick();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/Handle.h"
+#include "engine/Random.h"
 #include "engine/Routine.h"
 #include "game/common/SmokeCloudHolder.h"
 #include "game/common/TowerHitPoints.h"
@@ -136,6 +137,8 @@ class IslandTowerIdentity : public TowerHitPoints, public SmokeEndHolder, public
   void OnOwnerChanged(const int32_t&, const int32_t&) { RefreshVisual(); }
 
   engine::Handle<MapLocationOnline> mapLocation_;
+  // The tower's own timing jitter: its draws leave the world's random sequence alone.
+  engine::Random timing_;
 };
 
 }  // namespace tdw
