@@ -71,4 +71,11 @@ struct GuildHelpTexts {
   std::string lastIncoming, lastResult;
 };
 
+// An island's owner as the client now knows it (0 and "" for none): its banner and owner
+// labels follow.
+struct IslandOwnerShown {
+  int32_t islandId = 0, ownerGuildId = 0;
+  std::string ownerTag;
+};
+
 }  // namespace tdw
