@@ -59,6 +59,14 @@ struct GuildPanelRefreshAsked {
 // A player's bank field changed: the window's bank texts show the local player's values.
 struct GuildBankShown {};
 
+// --- islands ---
+// One island's owner changed on this client (a capture, a tag change, an island left): its
+// banner and owner label redraw.
+struct IslandOwnerShown {
+  int32_t islandId = 0, ownerGuildId = 0;
+  std::string ownerTag;
+};
+
 // --- tag labels ---
 // The labels redraw: those of `ship` only, or every label when it is null (the colours follow
 // the local player's friend and enemy lists). `localGuild` is the local player's guild
