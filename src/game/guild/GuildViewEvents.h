@@ -59,14 +59,6 @@ struct GuildPanelRefreshAsked {
 // A player's bank field changed: the window's bank texts show the local player's values.
 struct GuildBankShown {};
 
-// --- islands ---
-// One island's owner changed on this client (a capture, a tag change, an island left): its
-// banner and owner label redraw.
-struct IslandOwnerShown {
-  int32_t islandId = 0, ownerGuildId = 0;
-  std::string ownerTag;
-};
-
 // --- tag labels ---
 // The labels redraw: those of `ship` only, or every label when it is null (the colours follow
 // the local player's friend and enemy lists). `localGuild` is the local player's guild
@@ -88,6 +80,13 @@ struct GuildHelpCallShown {
 // them); they outlive the button.
 struct GuildHelpTexts {
   std::string lastIncoming, lastResult;
+};
+
+// An island's owner as the client now knows it (0 and "" for none): its banner and owner
+// labels follow.
+struct IslandOwnerShown {
+  int32_t islandId = 0, ownerGuildId = 0;
+  std::string ownerTag;
 };
 
 }  // namespace tdw

@@ -1,6 +1,7 @@
 #include "game/guild/view/IslandTowerLooks.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -75,9 +76,9 @@ void IslandTowerLook::ShowName(const std::string& name) {
   if (ui::Text* t = nameText.Get()) t->text = name;
 }
 
-void IslandTowerLooksView::DressTower(engine::GameObject& tower, int tier) {
+IslandTowerLook* IslandTowerDress::Dress(engine::GameObject& tower, int tier) {
   engine::World& w = tower.world();
-  if (!w.hasGraphicsDevice()) return;
+  if (!w.hasGraphicsDevice()) return nullptr;
   auto* look = tower.AddComponent<IslandTowerLook>();
   auto* body = tower.GetComponent<render::SpriteRenderer>();
   if (!body) body = tower.AddComponent<render::SpriteRenderer>();
@@ -91,24 +92,17 @@ void IslandTowerLooksView::DressTower(engine::GameObject& tower, int tier) {
   look->hpBarFillRenderer = bar.fillRenderer;
   look->hpFillFullScale = bar.fill->transform().localScale;
   look->nameText = OverheadName::Add(w, tower, NameY);
+  // The owner's tag comes as a coloured prefix, escaped where the name is made.
+  if (ui::Text* name = look->nameText.Get()) name->richText = true;
   ShipEffects::Dress(w, tower);
+  return look;
 }
 
-void IslandTowerLooksView::ShowTowerStatus(engine::GameObject& tower, int currentHp, int pendingDamage, int maxHp) {
-  if (auto* look = tower.GetComponent<IslandTowerLook>()) look->Show(currentHp, pendingDamage, maxHp);
-}
+void IslandTowerDress::PlayHit(engine::GameObject& tower) { ShipEffects::PlayHit(tower); }
 
-void IslandTowerLooksView::ShowTowerName(engine::GameObject& tower, const std::string& name) {
-  if (auto* look = tower.GetComponent<IslandTowerLook>()) look->ShowName(name);
-}
+void IslandTowerDress::PlayExplosion(engine::GameObject& tower) { ShipEffects::PlayExplosionDetached(tower); }
 
-void IslandTowerLooksView::PlayTowerHit(engine::GameObject& tower) { ShipEffects::PlayHit(tower); }
-
-void IslandTowerLooksView::PlayTowerExplosion(engine::GameObject& tower) {
-  ShipEffects::PlayExplosionDetached(tower);
-}
-
-void IslandTowerLooksView::ShowDamagePopup(engine::World& world, engine::Vec3 at, int damage, bool shield) {
+void IslandTowerDress::DamagePopup(engine::World& world, engine::Vec3 at, int damage, bool shield) {
   engine::World::Scope scope(world);
   if (auto* popups = DamagePopupSpawner::Instance()) popups->Spawn(at, damage, false, shield);
 }

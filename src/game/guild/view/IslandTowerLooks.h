@@ -9,7 +9,6 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
-#include "game/guild/TowerLooks.h"
 #include "render/Color.h"
 
 namespace tdw::render {
@@ -53,7 +52,8 @@ class IslandTowerLook : public engine::Component {
   float barFraction_ = 1;
 };
 
-class IslandTowerLooksView : public TowerLooks {
+// The tower template's drawn parts and what the tower's client calls play.
+class IslandTowerDress {
  public:
   static constexpr float TowerScale = 1.0f;
   static constexpr engine::Vec3 HpBarPosition{0, 0.78f, 0};
@@ -62,12 +62,13 @@ class IslandTowerLooksView : public TowerLooks {
   static constexpr int TowerSortingOrder = 4;
   static constexpr int HpBarSortingOrder = 20;
 
-  void DressTower(engine::GameObject& tower, int tier) override;
-  void ShowTowerStatus(engine::GameObject& tower, int currentHp, int pendingDamage, int maxHp) override;
-  void ShowTowerName(engine::GameObject& tower, const std::string& name) override;
-  void PlayTowerHit(engine::GameObject& tower) override;
-  void PlayTowerExplosion(engine::GameObject& tower) override;
-  void ShowDamagePopup(engine::World& world, engine::Vec3 at, int damage, bool shield) override;
+  // The picture of a tier (its wreck too), the bar, the name label and the fire, hit and
+  // explosion effects; the look component that shows them. Nothing without a graphics device.
+  static IslandTowerLook* Dress(engine::GameObject& tower, int tier);
+  static void PlayHit(engine::GameObject& tower);
+  // Left where the tower stood, whatever happens to its object.
+  static void PlayExplosion(engine::GameObject& tower);
+  static void DamagePopup(engine::World& world, engine::Vec3 at, int damage, bool shield);
 };
 
 }  // namespace tdw

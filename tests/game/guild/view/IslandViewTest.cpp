@@ -14,6 +14,7 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/guild/view/IslandBanner.h"
 #include "game/guild/view/IslandOwnerWorldUI.h"
+#include "game/guild/view/IslandTowerLooks.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/shell/CameraRig.h"
@@ -166,13 +167,78 @@ TEST_F(IslandView, EveryIslandIsDressedAndTheBannersFollowTheOwnerLists) {
   EXPECT_EQ(Flag(c, 3), "[AB]") << "Ensure finds the banner and redraws it";
 }
 
-TEST_F(IslandView, PictureOfAnOwnedIsland) {
+TEST_F(IslandView, PicturesOfAnOwnedIslandWithTowersAndOfADamagedAndAWreckedTower) {
   ASSERT_TRUE(ok);
   FogOfWar::SetEnabledIn(*rig.client, false);
-  engine::World::Scope scope(*rig.client);
-  const engine::Vec2 at = Island(*rig.client, 3)->transform().position().xy();
-  auto frame = rig.RenderView(at, 5.5f, "tidewatch-islands", "owned-island.png");
-  ASSERT_TRUE(frame);
+  engine::World& c = *rig.client;
+  engine::World::Scope scope(c);
+  engine::GameObject* island = Island(c, 3);
+  // Towers in the default built slots (the towers themselves are spawned by the island
+  // registry; their looks are what is drawn here).
+  std::vector<IslandTowerLook*> towers;
+  const int hp[] = {5000, 5000, 2600, 5000, 1200, 5000};
+  int n = 0;
+  for (int slot : {1, 3, 5, 7, 9, 11}) {
+    engine::GameObject* anchor = island->FindChild("TowerSlot" + std::to_string(slot));
+    ASSERT_TRUE(anchor);
+    engine::GameObject* t = c.CreateObject("IslandTower", nullptr);
+    t->transform().SetPosition(anchor->transform().position());
+    IslandTowerLook* look = IslandTowerDress::Dress(*t, 1);
+    ASSERT_TRUE(look && look->normalSprite && look->wreckSprite) << "tier 1's pictures";
+    look->ShowName("<color=yellow>[AB]</color> Leviathan (" + std::to_string(++n) + ")");
+    look->Show(hp[n - 1], 0, 5000);
+    towers.push_back(look);
+  }
+  EXPECT_FALSE(towers[2]->showingWreck());
+  EXPECT_EQ(towers[2]->hpBarFillRenderer->color, IslandTowerLook::MediumHpColor);
+  EXPECT_TRUE(towers[4]->showingWreck());
+  EXPECT_EQ(towers[4]->hpBarFillRenderer->color, IslandTowerLook::LowHpColor);
+  EXPECT_FLOAT_EQ(towers[4]->hpBarFill->transform().localScale.x, 0.24f * towers[4]->hpFillFullScale.x);
+  rig.Step(20);
+  const engine::Vec2 at = island->transform().position().xy();
+  ASSERT_TRUE(rig.RenderView(at, 5.5f, "tidewatch-islands", "owned-island.png"));
+  // A damaged tower (55 %, on fire) beside a wrecked one (20 %), close up.
+  towers[2]->Show(2750, 0, 5000);
+  towers[4]->Show(1000, 0, 5000);
+  IslandTowerDress::PlayHit(towers[4]->gameObject());
+  rig.Step(6);
+  ASSERT_TRUE(rig.RenderView(towers[2]->gameObject().transform().position().xy() + engine::Vec2{0, 0.4f}, 1.6f,
+                             "tidewatch-islands", "damaged-tower.png"));
+  ASSERT_TRUE(rig.RenderView(towers[4]->gameObject().transform().position().xy() + engine::Vec2{0, 0.4f}, 1.6f,
+                             "tidewatch-islands", "wrecked-tower.png"));
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+TEST(IslandTowerLookRules, RatioBarFractionColourAndWreck) {
+  struct Case {
+    int current, pending, max;
+    float ratio, bar;
+    render::Color colour;
+  };
+  const Case cases[] = {
+      {5000, 0, 5000, 1.0f, 1.0f, IslandTowerLook::HighHpColor},
+      {3050, 0, 5000, 0.61f, 0.61f, IslandTowerLook::HighHpColor},
+      {3000, 0, 5000, 0.6f, 0.6f, IslandTowerLook::MediumHpColor},
+      {5000, 2000, 5000, 1.0f, 0.6f, IslandTowerLook::MediumHpColor},
+      {1550, 0, 5000, 0.31f, 0.31f, IslandTowerLook::MediumHpColor},
+      {1500, 0, 5000, 0.3f, 0.3f, IslandTowerLook::LowHpColor},
+      {300, 800, 5000, 0.06f, 0.0f, IslandTowerLook::LowHpColor},
+      {7000, 0, 5000, 1.4f, 1.0f, IslandTowerLook::HighHpColor},
+      {100, 0, 0, 0.0f, 0.0f, IslandTowerLook::LowHpColor},
+  };
+  for (const Case& k : cases) {
+    EXPECT_FLOAT_EQ(IslandTowerLook::Ratio(k.current, k.max), k.ratio) << k.current << "/" << k.max;
+    const float bar = IslandTowerLook::EffectiveFraction(k.current, k.pending, k.max);
+    EXPECT_FLOAT_EQ(bar, k.bar) << k.current << "-" << k.pending << "/" << k.max;
+    EXPECT_EQ(IslandTowerLook::BarColor(bar), k.colour) << k.current << "-" << k.pending << "/" << k.max;
+  }
+  EXPECT_EQ(IslandTowerLook::PicturePath(2, true), "IslandTowers/tower_tier2_wreck");
+  EXPECT_EQ(IslandTowerLook::PicturePath(-1, false), "IslandTowers/tower_tier0");
 }
 
 }  // namespace
