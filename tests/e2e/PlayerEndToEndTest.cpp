@@ -1666,7 +1666,7 @@ TEST(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) {
 }
 
 // ---- island towers: the leader of the guild whose mirror files and island owners file make it
-// owner of island 3 reads an empty slot's record, builds a tower there from the guild bank, and
+// owner of island 3 lists its islands, reads an empty slot's record, builds a tower there from the guild bank, and
 // reads the record under construction; a slot of an island that does not exist is refused and
 // never reaches the slot file ----
 namespace {
@@ -1690,8 +1690,12 @@ struct TowerMirror : bot::BotListener {
   void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
     constexpr uint32_t kSlot = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveGuildTowerSlotInfo");
     constexpr uint32_t kResult = net::RemoteCallId("PlayerGuildOnline", "TargetGuildTowerActionResult");
+    constexpr uint32_t kOwned = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveOwnedIslands");
     bool ok = true;
-    if (h.functionId == kSlot) {
+    if (h.functionId == kOwned) {
+      std::vector<OwnedIslandInfo> islands;
+      if ((ok = net::Read(args, islands))) owned.push_back(std::move(islands));
+    } else if (h.functionId == kSlot) {
       GuildTowerSlotSnapshot s;
       if ((ok = net::Read(args, s))) slots.push_back(s);
     } else if (h.functionId == kResult) {
@@ -1724,6 +1728,7 @@ struct TowerMirror : bot::BotListener {
   int64_t bankGold = -1;
   std::vector<GuildTowerSlotSnapshot> slots;
   std::vector<Result> results;
+  std::vector<std::vector<OwnedIslandInfo>> owned;
   int unreadable = 0;
 };
 }  // namespace
@@ -1770,6 +1775,11 @@ TEST(PlayerEndToEnd, AGuildLeaderBuildsATowerInAnEmptySlotOfItsIslandAndReadsThe
       << "the guild's fields: " << m.guildId << "/" << m.bankGold << report();
 
   const uint8_t guild = m.guild;
+  constexpr uint32_t kOwnedIslands = net::RemoteCallId("PlayerGuildOnline", "CmdRequestOwnedIslands");
+  s.client.Command(guild, kOwnedIslands);
+  ASSERT_TRUE(until(10, [&] { return m.owned.size() == 1; })) << "the guild's islands" << report();
+  ASSERT_EQ(m.owned[0].size(), 1u);
+  EXPECT_EQ(m.owned[0][0].islandId, 3);
   constexpr uint32_t kSlotInfo = net::RemoteCallId("PlayerGuildOnline", "CmdRequestGuildTowerSlotInfo");
   constexpr uint32_t kBuild = net::RemoteCallId("PlayerGuildOnline", "CmdBuildOrChangeGuildTower");
   s.client.Command(guild, kSlotInfo, int32_t{3}, int32_t{2});

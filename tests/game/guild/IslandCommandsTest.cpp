@@ -8,6 +8,7 @@
 
 #include "game/common/GameEvent.h"
 #include "game/common/ShortNotice.h"
+#include "game/data/LocalizationManager.h"
 #include "game/guild/GuildStoreEvents.h"
 #include "game/guild/GuildViewEvents.h"
 #include "game/guild/GuildWorld.h"
@@ -254,6 +255,49 @@ TEST_F(IslandCommands, RepairStartsWithItsTextAndIsRefusedToMembers) {
     lead.Send([](PlayerGuildOnline& g) { g.CmdRepairGuildTower(5, 1); });
     Settle();
     EXPECT_NE(lead.answers.back().message.find(said), std::string::npos) << lead.answers.back().message;
+  }
+
+  // A server set to English answers in English, with its own group separators.
+  LocalizationManager::Instance()->SetLanguage(GameLanguage::English);
+  M().repairTickSeconds = 60;
+  M().ServerStopRepair(5, M().GetIslandSlotData(5, 1));
+  lead.Send([](PlayerGuildOnline& g) { g.CmdRepairGuildTower(5, 1); });
+  mate.Send([](PlayerGuildOnline& g) { g.CmdBuildOrChangeGuildTower(5, 2, 1); });
+  Settle();
+  EXPECT_EQ(lead.answers.back().message,
+            "Tower repair started: +100,000 HP every 60 seconds (the repair stops while the tower is under attack).");
+  EXPECT_EQ(mate.answers.back().message, "You do not have permission.");
+}
+
+// Every answer of the tower commands has its Turkish text as the commands' own fallback and
+// an English text in the shipped table.
+TEST(IslandCommandTexts, EveryAnswerIsInTheTableInTurkishAndEnglish) {
+  test::GuildWorld gw;
+  std::vector<std::string> problems;
+  auto table = LocalizationDatabase::Load(gw.w.world(), problems);
+  ASSERT_TRUE(table);
+  const std::pair<const char*, const char*> answers[] = {
+      {"GUILD_NOT_FOUND", "Filo bulunamadı."},
+      {"GUILD_TOWER_NO_PERMISSION", "Yetkin yok."},
+      {"GUILD_ISLAND_SYSTEM_NOT_FOUND", "Ada sistemi bulunamadı."},
+      {"GUILD_ISLAND_NOT_YOURS", "Bu ada filona ait değil."},
+      {"GUILD_TOWER_DATA_NOT_FOUND", "Kule verisi bulunamadı."},
+      {"GUILD_TOWER_ALREADY_SELECTED", "Bu kule zaten seçili."},
+      {"GUILD_TOWER_FILL_EMPTY_SLOTS_FIRST",
+       "Önce adadaki boş kule slotlarını doldurmalısın. Tüm slotlar dolmadan mevcut kuleler geliştirilemez."},
+      {"GUILD_TOWER_ACTION_LOG", "{0} kule işlemi: -{1} altın, -{2} inci"},
+      {"GUILD_TOWER_ACTION_COMPLETE", "Kule işlemi tamamlandı."},
+      {"GUILD_TOWER_REPAIR_LOG", "Kule tamiri: -{0} altın"},
+      {"GUILD_TOWER_REPAIR_STARTED",
+       "Kule tamiri başladı: her {1} saniyede +{0} can (kule saldırı altında kalırsa tamir durur)."},
+      {"GUILD_TOWER_REPAIRED", "Kule tamir edildi."},
+      {"ISLAND_TAG_OWNERLESS", "Sahipsiz"},
+  };
+  for (const auto& [key, turkish] : answers) {
+    auto it = std::find_if(table->entries.begin(), table->entries.end(), [&](const auto& e) { return e.key == key; });
+    ASSERT_NE(it, table->entries.end()) << key;
+    EXPECT_EQ(it->turkish, turkish) << key;
+    EXPECT_FALSE(it->english.empty()) << key;
   }
 }
 
