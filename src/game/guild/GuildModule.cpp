@@ -10,6 +10,7 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/LevelEvents.h"
 #include "game/player/OnlineAccountRegistry.h"
+#include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 
 namespace tdw::GuildModule {
@@ -35,7 +36,10 @@ bool InstallIslands(engine::World& world) {
   if (world.GetSingleton<IslandManager>()) return true;
   // The islands first: the registry looks for them as it starts.
   bool ok = GuildIslands::Build(world);
-  auto* islands = world.CreateObject("IslandManager")->AddComponent<IslandManager>();
+  // A scene object with its own identity: its calls reach every client's copy.
+  auto* registry = world.CreateObject(IslandManager::ObjectName);
+  registry->AddComponent<net::NetworkIdentity>();
+  auto* islands = registry->AddComponent<IslandManager>();
   ok = GuildIslands::CheckTiers(islands->towerDataDefinitions) && ok;
   return ok;
 }

@@ -50,7 +50,7 @@ void PlayerGuildOnline::CmdChangeTagBody(std::string newTag) {
     ForEachSpawnedOfGuild(*g, [&](PlayerGuildOnline& c) {
       if (&c != this) c.guildTag = g->guildTag;
     });
-    if (auto* islands = IslandManager::Instance()) islands->ServerRelabelGuild(g->guildId, g->guildTag);
+    if (auto* islands = IslandManager::Instance()) islands->ServerRefreshOwnerTagForGuild(g->guildId, g->guildTag);
   }
   Answer(L("GUILD_TAG_UPDATED", "Tag güncellendi."));
 }

@@ -40,6 +40,7 @@ bool IslandManager::Server(std::string_view op) const { return RequireServer(Run
 void IslandManager::Awake() {
   world().SetSingleton<IslandManager>(this);
   if (towerDataDefinitions.empty()) LoadTowerDefinitions();
+  RegisterTowerTemplates();
 }
 
 void IslandManager::LoadTowerDefinitions() {
@@ -60,6 +61,24 @@ void IslandManager::LoadTowerDefinitions() {
     d.goldCost = doc.value("goldCost", int64_t{0});
     d.pearlCost = doc.value("pearlCost", int64_t{0});
     d.buildMinutes = doc.value("buildMinutes", 0);
+    // The tier's look: its tower templates for unowned and owned islands.
+    if (auto look = doc.find("look"); look != doc.end() && look->is_object()) {
+      IslandDefinition def;
+      def.towerTier = d.towerTier;
+      def.towerName = look->value("towerName", def.towerName);
+      def.towerIcon = d.towerIcon;
+      for (const auto& [key, list] : {std::pair{"neutral", &def.neutralTowerTemplates}, std::pair{"owned", &def.ownedTowerTemplates}}) {
+        auto arr = look->find(key);
+        if (arr == look->end() || !arr->is_array()) continue;
+        for (const auto& t : *arr) {
+          if (!t.is_object()) continue;
+          IslandTowerLook l{t.value("template", ""), t.value("sprite", ""), t.value("wreck", "")};
+          list->push_back(l.templateName);
+          def.looks.push_back(std::move(l));
+        }
+      }
+      towerDefinitions.push_back(std::move(def));
+    }
     towerDataDefinitions.push_back(std::move(d));
   }
   if (towerDataDefinitions.empty())
@@ -75,11 +94,12 @@ void IslandManager::Start() {
   ServerLoadOwners();
   ServerLoadSlotData();
   ServerResumeRepairsAfterLoad();
-  SpawnAllIslands();
+  StartRoutine(SpawnAllIslandRuntimes());
 }
 
 void IslandManager::Update() {
   if (!Running()) return;
+  ProcessAttackWarnings();
   const float dt = world().time().unscaledDeltaTime;
   repairCheckTimer += dt;
   if (repairCheckTimer >= 1.0f) {
@@ -154,8 +174,8 @@ IslandRuntime* IslandManager::FindIslandRuntime(int islandId) const {
 IslandTowerIdentity* IslandManager::FindSpawnedTower(int islandId, int slotIndex) const {
   auto it = spawnedTowers.find(islandId);
   if (it == spawnedTowers.end()) return nullptr;
-  for (IslandTowerIdentity* t : it->second)
-    if (t && t->slotIndex == slotIndex) return t;
+  for (const auto& h : it->second)
+    if (IslandTowerIdentity* t = h.Get(); t && t->towerSlotIndex == slotIndex) return t;
   return nullptr;
 }
 
@@ -378,12 +398,6 @@ void IslandManager::ServerResumeRepairsAfterLoad() {
   for (const auto& [id, list] : islandSlotData)
     for (const auto& s : list)
       if (s.isRepairing) repairNextTick[IslandRules::SlotKey(id, s.slotIndex)] = now + repairTickSeconds;
-}
-
-void IslandManager::SpawnIsland(int /*islandId*/) {}
-
-void IslandManager::SpawnAllIslands() {
-  for (int id = 1; id <= MaxIslandId; ++id) SpawnIsland(id);
 }
 
 }  // namespace tdw

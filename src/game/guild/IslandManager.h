@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Routine.h"
 #include "engine/World.h"
 #include "game/common/GameMessages.h"
 #include "game/guild/IslandRules.h"
 #include "game/guild/IslandRuntime.h"
+#include "net/NetworkBehaviour.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -37,12 +38,18 @@ struct IslandTowerDefinition {
   int32_t buildMinutes = 0;
 };
 
+// One tower template of a tier look: its name and its normal and wreck pictures.
+struct IslandTowerLook {
+  std::string templateName, sprite, wreckSprite;
+};
+
 // A tower tier's look: the tower templates of unowned and owned islands.
 struct IslandDefinition {
   int32_t towerTier = 0;
   std::string towerName = "Leviathan";
   std::vector<std::string> neutralTowerTemplates, ownedTowerTemplates;
   std::string towerIcon;
+  std::vector<IslandTowerLook> looks;
 };
 
 // An owner notice for the connected members of a guild (the client shows it in the notice
@@ -52,8 +59,11 @@ struct IslandOwnerNotice {
   std::string text;
 };
 
-class IslandManager : public engine::Component, public engine::WorldSingleton<IslandManager> {
+class IslandManager : public net::NetworkBehaviour, public engine::WorldSingleton<IslandManager> {
+  TDW_NETWORK_BEHAVIOUR(IslandManager);
+
  public:
+  static constexpr const char* ObjectName = "IslandManager";
   static constexpr int MaxIslandId = 24;
   static constexpr double HpSaveInterval = 10.0;
   static constexpr double BuildCheckInterval = 5.0;
@@ -75,7 +85,13 @@ class IslandManager : public engine::Component, public engine::WorldSingleton<Is
   std::map<int32_t, std::string> islandOwnerTags;
   std::map<int32_t, int64_t> islandCaptureTimestamps;
   std::map<int32_t, int32_t> islandTowerTiers;
-  std::map<int32_t, std::vector<IslandTowerIdentity*>> spawnedTowers;
+  std::map<int32_t, std::vector<engine::Handle<IslandTowerIdentity>>> spawnedTowers;
+  // island id -> damage per guild since the island last changed hands, in the order the
+  // guilds first dealt damage (the order decides ties).
+  std::map<int32_t, std::vector<std::pair<int32_t, int64_t>>> damageAccumulator;
+  std::set<int32_t> resolvingIslands;
+  // island id -> network time of the last attack by a foreign guild / of the next warning.
+  std::map<int32_t, double> islandLastAttackTime, islandNextWarningTime;
   std::map<int32_t, std::vector<IslandSlotData>> islandSlotData;
 
   // ---- timers and repair tuning ----
@@ -131,7 +147,8 @@ class IslandManager : public engine::Component, public engine::WorldSingleton<Is
   void ServerNotifyOwnerGuild(int islandId, const std::string& format);
   void ServerTickRepairs();
   void ServerCheckBuildCompletions();
-  // The towers of an island spawn again (the island towers do it; nothing until then).
+  // The towers of an island spawn again (spread over frames, 0.02 s per tower); a new respawn
+  // of the island ends the previous one.
   void SpawnIsland(int islandId);
   void SpawnAllIslands();
 
@@ -142,27 +159,50 @@ class IslandManager : public engine::Component, public engine::WorldSingleton<Is
   std::vector<int32_t> BuildSlotTiers(int islandId) const;
   std::vector<int32_t> BuildSlotHpPercents(int islandId) const;
 
-  // The owners the world map shows, as parallel lists of island ids (1..24, ascending) and
-  // trimmed tags; an island without a tag is left out.
-  void GetWorldMapOwnerArrays(std::vector<int32_t>& islandIds, std::vector<std::string>& tags) const {
-    islandIds.clear();
-    tags.clear();
-    for (const auto& [id, tag] : islandOwnerTags) {
-      if (id < 1 || id > MaxIslandId || util::IsNullOrWhiteSpace(tag)) continue;
-      islandIds.push_back(id);
-      tags.push_back(util::Trim(tag));
-    }
-  }
+  // ---- damage, capture and ownership ----
+  static constexpr double WarningRepeatSeconds = 300;
+  static constexpr double AttackEndSeconds = 120;
+  static constexpr double CaptureDelaySeconds = 0.3;
+  static constexpr double SpawnStartDelaySeconds = 1.0;
+  static constexpr double SpawnTowerGapSeconds = 0.02;
+  static constexpr double SpawnIslandGapSeconds = 0.15;
 
-  // A guild's new tag goes onto the islands it owns.
-  void ServerRelabelGuild(int guildId, const std::string& tag) {
-    for (const auto& [island, owner] : islandOwners)
-      if (owner == guildId) islandOwnerTags[island] = tag;
-  }
+  void ServerAddDamage(int islandId, int guildId, int64_t amount);
+  void ReportIslandAttack(int islandId, int attackerGuildId);
+  void ProcessAttackWarnings();
+  void SendIslandAttackWarning(int islandId, int ownerGuildId);
+  void ServerOnTowerDestroyed(int islandId, IslandTowerIdentity* tower);
+  void ServerBroadcastCapture(int islandId, const std::string& mapText, int newOwnerId, const std::string& newTag);
+  void ServerRefreshOwnerTagForGuild(int guildId, const std::string& newTag);
+  std::string ServerGetGuildTag(int guildId) const;
+  void ServerSetIslandTowerTier(int islandId, int tier, bool respawnNow);
 
-  // The market discount the guild's islands earn, as a fraction (0.03 per owned island). The
-  // capture of islands comes with the island towers; until then no guild owns one.
-  float GetGuildMarketDiscount(int /*guildId*/) const { return 0.0f; }
+  int32_t GetOwnerGuildId(int islandId) const;
+  std::string GetOwnerTag(int islandId) const;
+  bool IsIslandOwnedByGuild(int islandId, int guildId) const;
+  int32_t GetOwnerCount() const { return static_cast<int32_t>(islandOwners.size()); }
+  int32_t GetOwnedIslandCount(int guildId) const;
+  // 0.03 per owned island, 0.09 at most.
+  float GetGuildMarketDiscount(int guildId) const;
+  std::map<int32_t, int64_t> GetDamageTable(int islandId) const;
+  // The owners the world map shows, as parallel lists of island ids (1..24, in table order)
+  // and trimmed tags (the guild's current tag when the stored one is blank); an island
+  // without a tag is left out.
+  void GetWorldMapOwnerArrays(std::vector<int32_t>& islandIds, std::vector<std::string>& tags) const;
+
+  // ---- client calls (to every client) ----
+  TDW_CLIENT_RPC(RpcUpdateIslandOwnerUI)(int32_t islandId, int32_t ownerGuildId, std::string ownerTag);
+  TDW_CLIENT_RPC(RpcCaptureNotify)(std::string message, int32_t islandId, int32_t newOwnerId, std::string newTag);
+  TDW_TARGET_RPC(TargetAttackWarning)(net::NetworkConnection*, std::string message);
+
+  // Client: the owners a world-map answer brought, kept with those the calls bring.
+  void ClientLearnWorldMapOwners(const std::vector<int32_t>& islandIds, const std::vector<std::string>& tags);
+  int clientCaptureNotices = 0, clientAttackWarnings = 0;
+
+  // The tower templates of the tier looks, registered in every world that has the registry.
+  void RegisterTowerTemplates();
+  // Counts spawns of island towers since the start (tests and tools read it).
+  int serverTowersSpawned = 0;
 
   static std::string L(std::string_view key, std::string_view turkishFallback);
 
@@ -174,6 +214,9 @@ class IslandManager : public engine::Component, public engine::WorldSingleton<Is
   // (only a server marks the table dirty).
   void OnApplicationQuit() override;
   void OnDestroy() override { world().ClearSingleton<IslandManager>(this); }
+  engine::Routine SpawnAllIslandRuntimes();
+  engine::Routine SpawnIslandRoutine(int islandId, uint64_t generation);
+  engine::Routine ServerEvaluateOwnership(int islandId);
 
  private:
   bool Running() const;
@@ -184,6 +227,8 @@ class IslandManager : public engine::Component, public engine::WorldSingleton<Is
   void UpdateMirror(int islandId, const IslandSlotData& slot);
   GuildTowerSlotSnapshot Snapshot(int islandId, int slotIndex, std::optional<int> selectedTier);
 
+  void ShowOwner(int islandId, int ownerId, const std::string& tag);
+  std::map<int32_t, uint64_t> spawnGeneration_;
   mutable std::map<int32_t, engine::Handle<IslandRuntime>> runtimes_;
   mutable int64_t runtimesScannedFrame_ = -1;
 };

@@ -288,7 +288,10 @@ std::vector<OwnedIslandInfo> IslandManager::GetOwnedIslands(int guildId) {
     i.ownerGuildTag = tag == islandOwnerTags.end() ? "" : tag->second;
     i.towerTier = GetIslandTowerTier(id);
     auto towers = spawnedTowers.find(id);
-    i.aliveTowerCount = towers == spawnedTowers.end() ? 0 : static_cast<int32_t>(towers->second.size());
+    i.aliveTowerCount = towers == spawnedTowers.end()
+                            ? 0
+                            : static_cast<int32_t>(std::count_if(towers->second.begin(), towers->second.end(),
+                                                                 [](const auto& h) { return h.Get() != nullptr; }));
     i.maxTowerCount = IslandRules::SlotsPerIsland;
     i.activeSlotIndices = activeTowerSlots;
     i.slotTiers = BuildSlotTiers(id);

@@ -346,6 +346,7 @@ void PlayerGuildOnline::TargetReceiveOwnedIslandsBody(net::NetworkConnection*, s
 }
 void PlayerGuildOnline::TargetReceiveWorldMapOwnersBody(net::NetworkConnection*, std::vector<int32_t> islandIds,
                                                         std::vector<std::string> tags) {
+  if (auto* registry = IslandManager::Instance()) registry->ClientLearnWorldMapOwners(islandIds, tags);
   ViewEvent<WorldMapOwnersShown>::Raise(world(), {std::move(islandIds), std::move(tags)});
 }
 

@@ -30,6 +30,11 @@ class PlayerRankingStatsOnline : public engine::Component, public SavedComponent
   int64_t monsterKillTotal = 0;
   void ServerAddMonsterDamage(int64_t amount) { if (amount > 0) monsterDamageTotal += amount; }
   void ServerAddMonsterKill() { ++monsterKillTotal; }
+  // Damage dealt to island towers; counted once the counters hold the account's values.
+  int64_t towerDamageTotal = 0;
+  void ServerAddTowerDamage(int64_t amount) {
+    if (rankingLoaded && amount > 0) towerDamageTotal += amount;
+  }
   // Battle points. The premium and trophy multipliers come with the rankings; so far the
   // amount is raised by the worn skin's bonus, then by the clash event's, and entered in the
   // activity log under the caller's label. Returns what was added (0 for an amount of 0 or

@@ -10,6 +10,7 @@
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/combat/CombatRange.h"
 #include "game/guild/IslandTowerIdentity.h"
+#include "support/TowerSpawn.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/social/BotDetectionSystem.h"
@@ -125,9 +126,9 @@ TEST_F(CombatServer, TowersOfTheOwnGuildAreRefusedAndOneThatTurnsDuringTheFlight
   IslandTowerIdentity* tower;
   {
     engine::World::Scope s(rig.w.world());
-    towerObject = rig.w.world().CreateObject("Tower");
-    tower = towerObject->AddComponent<IslandTowerIdentity>();
-    towerObject->transform().SetPosition(pb);
+    auto* map = a.go->GetComponent<MapLocationOnline>();
+    tower = test::SpawnTower(rig.w.world(), pb, 0, 5000, map->mapNumber, map->mapLayer);
+    towerObject = &tower->gameObject();
     a.go->GetComponent<PlayerGuildOnline>()->guildId = 7;
     tower->ownerGuildId = 7;
     a.combat->ServerStartAutoAttack(towerObject, false);

@@ -7,6 +7,7 @@
 #include "game/combat/CombatRules.h"
 #include "game/combat/HealerXpShare.h"
 #include "game/guild/IslandTowerIdentity.h"
+#include "support/TowerSpawn.h"
 #include "game/npc/NpcIdentityOnline.h"
 
 namespace tdw {
@@ -183,11 +184,9 @@ TEST_F(HealServer, LandingsOnSunkAndFullTargets) {
 TEST_F(HealServer, TowersOfAnyGuildHealAndComputerShipsAreRefused) {
   rig.Equip(healer, "heal3", 2);
   engine::World::Scope s(rig.w.world());
-  auto* towerObject = rig.w.world().CreateObject("Tower");
-  auto* tower = towerObject->AddComponent<IslandTowerIdentity>();
-  towerObject->transform().SetPosition(patient.go->transform().position());
-  tower->ownerGuildId = 4;
-  tower->currentHp = 1000;
+  auto* map = patient.go->GetComponent<MapLocationOnline>();
+  auto* tower = test::SpawnTower(rig.w.world(), patient.go->transform().position(), 4, 1000, map->mapNumber, map->mapLayer);
+  auto* towerObject = &tower->gameObject();
   healer.combat->ServerStartAutoAttack(towerObject, false);
   ASSERT_TRUE(healer.combat->IsAutoAttacking());
   Seconds(1.6);

@@ -6,6 +6,7 @@
 
 #include "TeleportRig.h"
 #include "game/guild/IslandTowerIdentity.h"
+#include "support/TowerSpawn.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/items/SmokeBomb.h"
@@ -208,29 +209,17 @@ TEST_F(ProjectileItems, RefusalsTakeNothingAndRangeHasItsTolerance) {
   EXPECT_GT(far->pendingDamage.Value(), 0);
 }
 
-// Towers are not networked yet: the tower component has no network identity, template or
-// spawner (they come with the islands), so no client can name a real tower. What exists is
-// the component's side of the rules; an object made here carries it with an identity of its
-// own, so the command can name it.
-TEST_F(ProjectileItems, TowersAreNotNetworkedYetTheRulesOfTheTowerComponentHold) {
+// Towers made from the game's tower template, spawned on the server.
+TEST_F(ProjectileItems, TowersTakeProjectileItemsOnTheShootersMapFromOtherGuilds) {
   Open();
   auto tower = [&](int mapLayer, int guild, int hp) {
-    engine::World::Scope s(w.world());
-    auto* g = w.world().CreateObject("TowerMadeHere");
-    g->AddComponent<net::NetworkIdentity>()->SetPrefabId("TowerMadeHere");
-    auto* t = g->AddComponent<IslandTowerIdentity>();
-    t->ownerGuildId = guild;
-    t->currentHp = hp;
-    if (mapLayer > 0) {
-      auto* l = g->AddComponent<MapLocationOnline>();
-      l->mapNumber = kPvpMap;
-      l->mapLayer = mapLayer;
-    }
     const auto c = MapGridLayout::Instance()->GetMapBounds(kPvpMap, 1).center;
-    g->transform().SetPosition({c.x + 2, c.y, 0});
-    w.server().Spawn(g);
-    return t;
+    return test::SpawnTower(w.world(), {c.x + 2, c.y, 0}, guild, hp, mapLayer > 0 ? kPvpMap : kPvpMap + 1,
+                            std::max(mapLayer, 1));
   };
+  // The account's guild (none) is applied a second after the start; the test's own guild id
+  // comes after it (an owned tower takes no fire before the shooter's guild is known).
+  w.StepUntil([&] { return Part<PlayerGuildOnline>(shooter)->guildDataLoaded; });
   {
     engine::World::Scope s(w.world());
     Part<PlayerGuildOnline>(shooter)->guildId = 7;
@@ -240,7 +229,7 @@ TEST_F(ProjectileItems, TowersAreNotNetworkedYetTheRulesOfTheTowerComponentHold)
     int layer, guild, hp;
   };
   const std::vector<Row> refused = {
-      {"a tower whose map is not known", 0, 0, 5000},
+      {"a tower on another map", 0, 0, 5000},
       {"a tower on another layer", 2, 0, 5000},
       {"the shooter's own guild's tower", 1, 7, 5000},
       {"a fallen tower", 1, 0, 0},

@@ -6,6 +6,7 @@
 #include "ItemRig.h"
 #include "game/common/ServerGuard.h"
 #include "game/guild/IslandTowerIdentity.h"
+#include "support/TowerSpawn.h"
 #include "game/items/PlayerSlowEffectOnline.h"
 #include "game/items/SmokeBomb.h"
 #include "game/npc/NpcRig.h"
@@ -62,7 +63,7 @@ TEST_F(SmokeSlow, ComputerShipsAndTowersAreSmokedWhileTheyStand) {
   EXPECT_FALSE(SmokeBomb::ServerApply(&npc->gameObject(), 9));
   EXPECT_DOUBLE_EQ(SmokeBomb::EndTime(&npc->gameObject()), npc->smokeEndTime.Value());
 
-  auto* tower = w.world().CreateObject("Tower")->AddComponent<IslandTowerIdentity>();
+  auto* tower = test::SpawnTower(w.world(), {});
   ASSERT_TRUE(SmokeBomb::ServerApply(&tower->gameObject(), 3));
   EXPECT_NEAR(SmokeBomb::EndTime(&tower->gameObject()) - NetworkTimeNow(), 3, 1e-9);
   tower->currentHp = 0;

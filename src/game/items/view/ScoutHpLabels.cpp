@@ -8,7 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/common/HitPoints.h"
-#include "game/guild/IslandTowerIdentity.h"
+#include "game/common/TowerHitPoints.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/items/view/ScoutRangeRings.h"
 #include "game/maps/view/WorldLabel.h"

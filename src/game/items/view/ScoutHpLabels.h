@@ -20,7 +20,7 @@ class Text;
 
 namespace tdw {
 
-class IslandTowerIdentity;
+class TowerHitPoints;
 class MonsterIdentityOnline;
 class NpcIdentityOnline;
 class PlayerStatsOnline;
@@ -71,7 +71,7 @@ class ScoutHpLabels : public engine::Component {
   std::vector<PlayerStatsOnline*> scanPlayers_;
   std::vector<NpcIdentityOnline*> scanNpcs_;
   std::vector<MonsterIdentityOnline*> scanMonsters_;
-  std::vector<IslandTowerIdentity*> scanTowers_;
+  std::vector<TowerHitPoints*> scanTowers_;
   std::vector<Target> targets_;
   size_t scanned_ = 0;  // entries of targets_ in use
   std::vector<engine::Handle<ui::Text>> pool_;

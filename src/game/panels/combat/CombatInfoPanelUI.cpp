@@ -8,7 +8,7 @@
 #include "game/combat/CombatViewEvents.h"
 #include "game/common/HitPoints.h"
 #include "game/events/view/KrakenCreatureVisual.h"
-#include "game/guild/IslandTowerIdentity.h"
+#include "game/common/TowerHitPoints.h"
 #include "game/maps/MapViewEvents.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/MonsterIdentityOnline.h"
@@ -297,7 +297,7 @@ bool CombatInfoPanelUI::RefreshSlot(CombatInfoSlotUI* slot, engine::GameObject* 
   }
   if (auto* n = obj->GetComponent<NpcIdentityOnline>()) name = n->npcName.Value();
   if (auto* m = obj->GetComponent<MonsterIdentityOnline>()) name = m->monsterName;
-  if (auto* t = obj->GetComponent<IslandTowerIdentity>()) name = t->towerName;
+  if (auto* t = obj->GetComponent<TowerHitPoints>()) name = t->TowerDisplayName();
   if (!known) return false;
   std::shared_ptr<render::Sprite> picture;
   if (auto* sr = obj->GetComponentInChildren<render::SpriteRenderer>(true)) picture = sr->sprite;

@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
-#include "game/guild/IslandTowerIdentity.h"
+#include "game/common/TowerHitPoints.h"
 #include "game/items/GlitterPickupOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/MapDatabaseOnline.h"
@@ -200,7 +200,7 @@ void MinimapController::Tick(float dt) {
 
 MinimapController::ObjectKind MinimapController::ResolveKind(const engine::GameObject& g) {
   if (g.GetComponent<GlitterPickupOnline>()) return ObjectKind::Glitter;
-  if (g.GetComponent<IslandTowerIdentity>()) return ObjectKind::Tower;
+  if (g.GetComponent<TowerHitPoints>()) return ObjectKind::Tower;
   if (g.GetComponent<NpcIdentityOnline>()) return ObjectKind::Npc;
   if (g.GetComponent<PlayerStatsOnline>() || g.GetComponent<PlayerIdentityOnline>() || g.GetComponent<ShipMovement>())
     return ObjectKind::Player;
@@ -220,7 +220,7 @@ MinimapController::ComponentRefs& MinimapController::GetRefs(net::NetworkIdentit
     it->second.mapLoc = g->GetComponent<MapLocationOnline>();
     it->second.stats = g->GetComponent<PlayerStatsOnline>();
     it->second.npc = g->GetComponent<NpcIdentityOnline>();
-    it->second.tower = g->GetComponent<IslandTowerIdentity>();
+    it->second.tower = g->GetComponent<TowerHitPoints>();
     it->second.profile = g->GetComponent<PlayerShipProfileOnline>();
   }
   return it->second;
@@ -235,7 +235,7 @@ bool MinimapController::IsDeadOrInvalid(net::NetworkIdentity& obj) {
     if (mine && refs.mapLoc && !mine->IsSameMap(refs.mapLoc.Get())) return true;
   }
   switch (GetObjectKind(obj)) {
-    case ObjectKind::Tower: return !refs.tower || refs.tower->currentHp <= 0;
+    case ObjectKind::Tower: return !refs.tower || refs.tower->HpCurrent() <= 0;
     case ObjectKind::Npc: return !refs.npc || refs.npc->currentHp <= 0;
     case ObjectKind::Player: return refs.stats && refs.stats->isDead;
     default: return false;

@@ -33,7 +33,7 @@ class Text;
 
 namespace tdw {
 
-class IslandTowerIdentity;
+class TowerHitPoints;
 class MapLocationOnline;
 class NpcIdentityOnline;
 class PlayerShipProfileOnline;
@@ -46,7 +46,7 @@ class MinimapController : public engine::Component {
     engine::Handle<MapLocationOnline> mapLoc;
     engine::Handle<PlayerStatsOnline> stats;
     engine::Handle<NpcIdentityOnline> npc;
-    engine::Handle<IslandTowerIdentity> tower;
+    engine::Handle<TowerHitPoints> tower;
     engine::Handle<PlayerShipProfileOnline> profile;
   };
   static constexpr float DotUpdateInterval = 1.0f / 15;

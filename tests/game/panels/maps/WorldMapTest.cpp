@@ -237,6 +237,7 @@ TEST(WorldMapWorld, HavenIconLevelLocksPickCellsAndTheServersOwners) {
   t.ServerDo([&](GameObject&) {
     auto* islands = t.rig.server->GetSingleton<IslandManager>();
     ASSERT_NE(islands, nullptr) << "the guild folder's install makes the island registry";
+    islands->islandOwners = {{1, 11}, {23, 12}, {24, 13}};
     islands->islandOwnerTags = {{1, "ONE"}, {23, "KRK"}, {24, " "}};
   });
   t.Step(5);
