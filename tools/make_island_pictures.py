@@ -2,8 +2,9 @@
 """Draws the guild islands' pictures: the flag banner (IslandBanner/IslandBanner, its pole's
 foot at the picture's centre, the cloth 0.9 units above it), the owner label's plates
 (IslandBanner/owner_plate_owned, owner_plate_none), the keeps at the islands' centres
-(GuildIslands/guild_island, obsidanguild_rock) and the towers seen from above, standing and
-wrecked, one look per tier (IslandTowers/tower_tierN, tower_tierN_wreck). 100 pixels a unit."""
+(GuildIslands/guild_island, obsidanguild_rock) and the towers seen from above, one stone per
+tier: standing with a neutral roof or one of two owned roofs, and wrecked
+(Tower/tower_tN_neutral, tower_tN_owned_a, tower_tN_owned_b, tower_tN_wreck). 100 pixels a unit."""
 import math
 import random
 import struct
@@ -180,13 +181,14 @@ def main():
         keep(rgb(168, 160, 146), rgb(88, 80, 70), rgb(150, 64, 40), 3))
     png(DATA / "GuildIslands" / "obsidanguild_rock.png", 170, 170,
         keep(rgb(74, 62, 92), rgb(34, 28, 44), rgb(112, 48, 140), 7))
-    looks = [(rgb(160, 150, 132), rgb(128, 84, 48), rgb(210, 196, 170)),
-             (rgb(196, 172, 124), rgb(48, 86, 150), rgb(236, 222, 186)),
-             (rgb(84, 86, 98), rgb(40, 40, 52), rgb(226, 184, 78))]
-    for tier, (stone, roof, trim) in enumerate(looks):
-        png(DATA / "IslandTowers" / f"tower_tier{tier}.png", 110, 110, tower(stone, roof, trim, False, tier))
-        png(DATA / "IslandTowers" / f"tower_tier{tier}_wreck.png", 110, 110, tower(stone, roof, trim, True, tier + 10))
-
+    tiers = [(rgb(160, 150, 132), rgb(210, 196, 170)),
+             (rgb(196, 172, 124), rgb(236, 222, 186)),
+             (rgb(84, 86, 98), rgb(226, 184, 78))]
+    roofs = {"neutral": rgb(128, 84, 48), "owned_a": rgb(48, 86, 150), "owned_b": rgb(150, 40, 44)}
+    for tier, (stone, trim) in enumerate(tiers):
+        for name, roof in roofs.items():
+            png(DATA / "Tower" / f"tower_t{tier}_{name}.png", 110, 110, tower(stone, roof, trim, False, tier))
+        png(DATA / "Tower" / f"tower_t{tier}_wreck.png", 110, 110, tower(stone, roofs["neutral"], trim, True, tier + 10))
 
 if __name__ == "__main__":
     main()

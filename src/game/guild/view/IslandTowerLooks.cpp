@@ -1,6 +1,5 @@
 #include "game/guild/view/IslandTowerLooks.h"
 
-#include <algorithm>
 #include <map>
 
 #include "engine/GameObject.h"
@@ -9,6 +8,8 @@
 #include "game/combat/view/ShipEffects.h"
 #include "game/combat/view/ShipFireEffect.h"
 #include "game/combat/view/WorldHpBar.h"
+#include "game/guild/IslandTowerIdentity.h"
+#include "game/npc/view/NpcRingCenterer.h"
 #include "game/npc/view/OverheadName.h"
 #include "render/PixelSprite.h"
 #include "render/SpriteRenderer.h"
@@ -17,11 +18,12 @@
 namespace tdw {
 
 namespace {
-// The tower pictures, loaded once per world.
+// The tower pictures, loaded once per world (a missing one stays null).
 struct TowerPictures {
   std::map<std::string, std::shared_ptr<render::Sprite>, std::less<>> byPath;
 };
 std::shared_ptr<render::Sprite> Picture(engine::World& w, const std::string& path) {
+  if (path.empty()) return nullptr;
   auto& pictures = w.Service<TowerPictures>().byPath;
   if (auto it = pictures.find(path); it != pictures.end()) return it->second;
   auto picture = render::PixelSprite::LoadPicture(path);
@@ -30,81 +32,85 @@ std::shared_ptr<render::Sprite> Picture(engine::World& w, const std::string& pat
 }
 }  // namespace
 
-float IslandTowerLook::Ratio(int currentHp, int maxHp) {
-  return maxHp < 1 ? 0.0f : static_cast<float>(currentHp) / static_cast<float>(maxHp);
-}
-
-float IslandTowerLook::EffectiveFraction(int currentHp, int pendingDamage, int maxHp) {
-  if (maxHp < 1) return 0.0f;
-  const double f = (static_cast<double>(currentHp) - pendingDamage) / maxHp;
-  return static_cast<float>(std::clamp(f, 0.0, 1.0));
-}
-
-render::Color IslandTowerLook::BarColor(float fraction) {
-  if (fraction > 0.6f) return HighHpColor;
-  if (fraction > 0.3f) return MediumHpColor;
-  return LowHpColor;
-}
-
-std::string IslandTowerLook::PicturePath(int tier, bool wreck) {
-  return std::string(PictureFolder) + "tower_tier" + std::to_string(std::max(tier, 0)) + (wreck ? "_wreck" : "");
-}
-
-bool IslandTowerLook::showingWreck() const {
+bool IslandTowerVisual::showingWreck() const {
   const render::SpriteRenderer* r = sr.Get();
   return r && wreckSprite && r->sprite == wreckSprite;
 }
 
-void IslandTowerLook::Show(int currentHp, int pendingDamage, int maxHp) {
-  const float ratio = Ratio(currentHp, maxHp);
-  if (render::SpriteRenderer* r = sr.Get())
-    r->sprite = ratio <= wreckThreshold && wreckSprite ? wreckSprite : normalSprite;
-  if (auto* fire = gameObject().GetComponentInChildren<ShipFireEffect>(true)) fire->UpdateFireState(ratio);
-  barFraction_ = EffectiveFraction(currentHp, pendingDamage, maxHp);
+void IslandTowerVisual::Show(bool wreck, float hpRatio, float barFraction, render::Color barColor) {
+  if (render::SpriteRenderer* r = sr.Get()) r->sprite = wreck && wreckSprite ? wreckSprite : normalSprite;
+  if (auto* fire = gameObject().GetComponentInChildren<ShipFireEffect>(true)) fire->UpdateFireState(hpRatio);
   if (engine::GameObject* fill = hpBarFill.Get()) {
     auto& t = fill->transform();
-    t.localScale = {barFraction_ * hpFillFullScale.x, hpFillFullScale.y, hpFillFullScale.z};
-    // The bar empties toward its left end.
-    t.localPosition.x = -(1 - barFraction_) * hpFillFullScale.x / 2;
+    t.localScale = {barFraction * hpFillFullScale.x, hpFillFullScale.y, hpFillFullScale.z};
+    t.localPosition.x = -(1 - barFraction) * hpFillFullScale.x / 2;
   }
-  if (render::SpriteRenderer* fillRenderer = hpBarFillRenderer.Get()) fillRenderer->color = BarColor(barFraction_);
+  if (render::SpriteRenderer* fillRenderer = hpBarFillRenderer.Get()) fillRenderer->color = barColor;
 }
 
-void IslandTowerLook::ShowName(const std::string& name) {
-  // The name may carry the owner's tag as a coloured prefix: it is made on the server with
-  // the tag escaped, so the label reads it as markup.
+void IslandTowerVisual::LateUpdate() {
+  const render::SpriteRenderer* body = sr.Get();
+  ui::Text* name = nameText.Get();
+  if (!body || !name) return;
+  const bool shown = !body->forceRenderingOff;
+  if (name->gameObject().activeSelf() != shown) name->gameObject().SetActive(shown);
+}
+
+void IslandTowerVisual::ShowName(const std::string& name) {
+  // The owner prefix is markup made where the name is made, with the tag escaped there.
   if (ui::Text* t = nameText.Get()) t->text = name;
 }
 
-IslandTowerLook* IslandTowerDress::Dress(engine::GameObject& tower, int tier) {
-  engine::World& w = tower.world();
-  if (!w.hasGraphicsDevice()) return nullptr;
-  auto* look = tower.AddComponent<IslandTowerLook>();
-  auto* body = tower.GetComponent<render::SpriteRenderer>();
-  if (!body) body = tower.AddComponent<render::SpriteRenderer>();
+void IslandTowerLooksView::DressTower(IslandTowerIdentity& tower) {
+  engine::GameObject& g = tower.gameObject();
+  engine::World& w = g.world();
+  if (!w.hasGraphicsDevice()) return;
+  auto* visual = g.AddComponent<IslandTowerVisual>();
+  auto* body = g.GetComponent<render::SpriteRenderer>();
+  if (!body) body = g.AddComponent<render::SpriteRenderer>();
   body->sortingOrder = TowerSortingOrder;
-  look->sr = body;
-  look->normalSprite = Picture(w, IslandTowerLook::PicturePath(tier, false));
-  look->wreckSprite = Picture(w, IslandTowerLook::PicturePath(tier, true));
-  body->sprite = look->normalSprite;
-  const WorldHpBar bar = WorldHpBar::Add(w, tower, HpBarPosition, HpBarSize, HpBarSortingOrder);
-  look->hpBarFill = bar.fill;
-  look->hpBarFillRenderer = bar.fillRenderer;
-  look->hpFillFullScale = bar.fill->transform().localScale;
-  look->nameText = OverheadName::Add(w, tower, NameY);
-  // The owner's tag comes as a coloured prefix, escaped where the name is made.
-  if (ui::Text* name = look->nameText.Get()) name->richText = true;
-  ShipEffects::Dress(w, tower);
-  return look;
+  visual->sr = body;
+  visual->normalSprite = Picture(w, tower.normalSprite);
+  visual->wreckSprite = Picture(w, tower.wreckSprite);
+  body->sprite = visual->normalSprite;
+  const WorldHpBar bar = WorldHpBar::Add(w, g, HpBarPosition, HpBarSize, HpBarSortingOrder);
+  visual->hpBarFill = bar.fill;
+  visual->hpBarFillRenderer = bar.fillRenderer;
+  visual->hpFillFullScale = bar.fill->transform().localScale;
+  tower.hpFillFullScale = visual->hpFillFullScale;
+  visual->nameText = OverheadName::Add(w, g, NameY);
+  if (ui::Text* name = visual->nameText.Get()) name->richText = true;
+  ShipEffects::Dress(w, g);
 }
 
-void IslandTowerDress::PlayHit(engine::GameObject& tower) { ShipEffects::PlayHit(tower); }
+void IslandTowerLooksView::ShowTowerStatus(IslandTowerIdentity& tower) {
+  auto* visual = tower.GetComponent<IslandTowerVisual>();
+  if (!visual) return;
+  const NpcColor& c = tower.clientBarColor;
+  visual->Show(tower.clientShowsWreck, tower.clientHpRatio, tower.clientBarFraction, {c.r, c.g, c.b, c.a});
+  visual->ShowName(tower.towerName.Value());
+}
 
-void IslandTowerDress::PlayExplosion(engine::GameObject& tower) { ShipEffects::PlayExplosionDetached(tower); }
+void IslandTowerLooksView::HideTower(IslandTowerIdentity& tower) {
+  if (auto* visual = tower.GetComponent<IslandTowerVisual>())
+    if (render::SpriteRenderer* r = visual->sr.Get()) r->SetEnabled(false);
+}
 
-void IslandTowerDress::DamagePopup(engine::World& world, engine::Vec3 at, int damage, bool shield) {
+void IslandTowerLooksView::PlayTowerHit(IslandTowerIdentity& tower) { ShipEffects::PlayHit(tower.gameObject()); }
+
+void IslandTowerLooksView::PlayTowerExplosion(IslandTowerIdentity& tower) {
+  engine::GameObject& g = tower.gameObject();
+  if (auto* rings = g.GetComponent<NpcRingCenterer>())
+    ShipEffects::PlayExplosionDetached(g, rings->WorldCenter());
+  else
+    ShipEffects::PlayExplosionDetached(g);
+}
+
+void IslandTowerLooksView::ShowDamagePopup(engine::World& world, engine::Vec3 at, int32_t damage, bool shield) {
   engine::World::Scope scope(world);
   if (auto* popups = DamagePopupSpawner::Instance()) popups->Spawn(at, damage, false, shield);
 }
+
+void IslandTowerLooksView::PlayTargetHit(engine::GameObject& target) { ShipEffects::PlayHit(target); }
 
 }  // namespace tdw

@@ -1,14 +1,16 @@
 #pragma once
-// The drawn parts of an island tower on clients and what its state shows: the standing
-// picture, or the wreck at a hit-point ratio of at most `wreckThreshold`; the bar at the
-// effective fraction (hit points less the damage of shots in flight) in green, yellow or red;
-// the name over the bar; fire at the ratio; the hit and the explosion; damage numbers.
+// The island towers' looks on clients (the world's IslandTowerLooks): the picture, standing or
+// wrecked, of the tower's template; the hit-point bar, emptying toward its left end, in the
+// colour the tower chose; the name over the bar with its owner prefix; fire by the hit-point
+// ratio; the hit, the explosion left where the tower stood, damage numbers and the hit on
+// what the tower's shot struck.
 #include <memory>
 #include <string>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "game/guild/IslandTowerLooks.h"
 #include "render/Color.h"
 
 namespace tdw::render {
@@ -21,54 +23,40 @@ class Text;
 
 namespace tdw {
 
-class IslandTowerLook : public engine::Component {
+// The drawn parts of one tower, linked when its template is dressed.
+class IslandTowerVisual : public engine::Component {
  public:
-  static constexpr render::Color HighHpColor{0, 1, 0, 1};
-  static constexpr render::Color MediumHpColor{1, 0.92156863f, 0.015686275f, 1};
-  static constexpr render::Color LowHpColor{1, 0, 0, 1};
-  static constexpr const char* PictureFolder = "IslandTowers/";
-
   std::shared_ptr<render::Sprite> normalSprite, wreckSprite;
-  float wreckThreshold = 0.4f;
   engine::Handle<ui::Text> nameText;
   engine::Handle<engine::GameObject> hpBarFill;
   engine::Handle<render::SpriteRenderer> hpBarFillRenderer, sr;
   engine::Vec3 hpFillFullScale{1, 1, 1};
 
-  // current / max, 0 when max is below 1.
-  static float Ratio(int currentHp, int maxHp);
-  // (current - pending) / max clamped to 0..1, 0 when max is below 1.
-  static float EffectiveFraction(int currentHp, int pendingDamage, int maxHp);
-  static render::Color BarColor(float fraction);
-  // "IslandTowers/tower_tierN" and its "_wreck" (tiers below 0 draw as tier 0).
-  static std::string PicturePath(int tier, bool wreck);
-
-  void Show(int currentHp, int pendingDamage, int maxHp);
+  void Show(bool wreck, float hpRatio, float barFraction, render::Color barColor);
   void ShowName(const std::string& name);
   bool showingWreck() const;
-  float barFraction() const { return barFraction_; }
 
- private:
-  float barFraction_ = 1;
+ protected:
+  // The name label is a world text, not a drawable: it follows the tower's picture when the
+  // vision range stops drawing the tower.
+  void LateUpdate() override;
 };
 
-// The tower template's drawn parts and what the tower's client calls play.
-class IslandTowerDress {
+class IslandTowerLooksView : public IslandTowerLooks {
  public:
-  static constexpr float TowerScale = 1.0f;
   static constexpr engine::Vec3 HpBarPosition{0, 0.78f, 0};
   static constexpr engine::Vec3 HpBarSize{1.1f, 0.12f, 1};
   static constexpr float NameY = 1.02f;
   static constexpr int TowerSortingOrder = 4;
   static constexpr int HpBarSortingOrder = 20;
 
-  // The picture of a tier (its wreck too), the bar, the name label and the fire, hit and
-  // explosion effects; the look component that shows them. Nothing without a graphics device.
-  static IslandTowerLook* Dress(engine::GameObject& tower, int tier);
-  static void PlayHit(engine::GameObject& tower);
-  // Left where the tower stood, whatever happens to its object.
-  static void PlayExplosion(engine::GameObject& tower);
-  static void DamagePopup(engine::World& world, engine::Vec3 at, int damage, bool shield);
+  void DressTower(IslandTowerIdentity& tower) override;
+  void ShowTowerStatus(IslandTowerIdentity& tower) override;
+  void HideTower(IslandTowerIdentity& tower) override;
+  void PlayTowerHit(IslandTowerIdentity& tower) override;
+  void PlayTowerExplosion(IslandTowerIdentity& tower) override;
+  void ShowDamagePopup(engine::World& world, engine::Vec3 at, int32_t damage, bool shield) override;
+  void PlayTargetHit(engine::GameObject& target) override;
 };
 
 }  // namespace tdw

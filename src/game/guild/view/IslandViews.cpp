@@ -14,6 +14,7 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/guild/view/IslandBanner.h"
 #include "game/guild/view/IslandOwnerWorldUI.h"
+#include "game/guild/view/IslandTowerLooks.h"
 #include "render/LineRenderer.h"
 #include "render/PixelSprite.h"
 #include "render/SpriteRenderer.h"
@@ -112,6 +113,7 @@ void Dress(engine::GameObject& island) {
 
 void Install(engine::World& world) {
   if (Headless(world)) return;
+  IslandTowerLooks::Install(world, std::make_unique<IslandTowerLooksView>());
   ForEachIsland(world, [](IslandRuntime& r) { Dress(r.gameObject()); });
   auto& listening = world.Service<Listening>();
   listening.owners = ViewEvent<WorldMapOwnersShown>::Subscribe(world, [&world](const WorldMapOwnersShown& e) {

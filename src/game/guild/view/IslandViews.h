@@ -17,7 +17,8 @@ constexpr const char* OwnerlessPlate = "IslandBanner/owner_plate_none";
 // Where the owner label sits below the island's centre, world units.
 constexpr float OwnerLabelY = -1.35f;
 
-// Dresses every guild island of the world and listens for the owner lists and changes.
+// The towers' looks; every guild island of the world dressed; the owner lists and changes
+// listened to.
 void Install(engine::World& world);
 // One island's picture, walls, banner and owner label (once).
 void Dress(engine::GameObject& island);

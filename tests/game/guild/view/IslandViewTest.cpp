@@ -1,6 +1,7 @@
 // The guild islands as the client's game scene draws them: every island's keep, walls, flag
 // banner and owner label; the banners' tag cache fed by the server's world-map owners and by
-// single changes; and, headless to PNG for a person to look at, an owned island.
+// single changes; and, headless to PNG for a person to look at, an owned island with the
+// registry's towers and a damaged and a wrecked tower.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +15,10 @@
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/guild/view/IslandBanner.h"
 #include "game/guild/view/IslandOwnerWorldUI.h"
+#include "game/guild/IslandTowerIdentity.h"
 #include "game/guild/view/IslandTowerLooks.h"
 #include "game/maps/MapLocationOnline.h"
+#include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/shell/CameraRig.h"
 #include "game/shell/FogOfWar.h"
@@ -61,18 +64,18 @@ class IslandView : public ::testing::Test {
     }
     rig.StartClient(640, 400);
     ok = rig.StepUntilReal([&] { return rig.LoggedIn(); });
-    // The ship sails on island 3's map, beside it.
+    // The ship stands on island 3's map, inside its ring of towers.
     if (ok) {
       engine::World::Scope s(*rig.server);
       engine::GameObject* ship = rig.ServerShip();
-      auto* loc = ship->GetComponent<MapLocationOnline>();
-      loc->mapNumber = 5;
-      loc->mapLayer = 1;
       const engine::Vec2 island = Island(*rig.server, 3)->transform().position().xy();
-      ship->transform().SetPosition({WorldBlocker::GetNearestWater(island + engine::Vec2{0, -5}).x,
-                                     WorldBlocker::GetNearestWater(island + engine::Vec2{0, -5}).y, 0});
+      // In the channel-free middle of the ring of towers, every tower within sight.
+      const engine::Vec2 beside = island + engine::Vec2{0, -1.8f};
+      ship->GetComponent<MapLocationOnline>()->ServerSetMap(5, 1);
+      ship->GetComponent<ShipMovement>()->ServerClearTargetPosition({beside.x, beside.y, 0});
     }
     ok = ok && rig.StepUntil([&] { return rig.ClientMap() == "5/1"; }, 600);
+    rig.Step(30);
     // The world map's owners, asked for by the local player once logged in.
     ok = ok && rig.StepUntil([&] { return Flag(*rig.client, 3) == "[AB]"; }, 600);
   }
@@ -167,79 +170,78 @@ TEST_F(IslandView, EveryIslandIsDressedAndTheBannersFollowTheOwnerLists) {
   EXPECT_EQ(Flag(c, 3), "[AB]") << "Ensure finds the banner and redraws it";
 }
 
-TEST_F(IslandView, PicturesOfAnOwnedIslandWithTowersAndOfADamagedAndAWreckedTower) {
+TEST_F(IslandView, PicturesOfAnOwnedIslandWithItsTowersAndOfADamagedAndAWreckedTower) {
   ASSERT_TRUE(ok);
   FogOfWar::SetEnabledIn(*rig.client, false);
   engine::World& c = *rig.client;
+  // The registry's towers of island 3, seen on this client.
+  std::vector<IslandTowerIdentity*> served;
+  auto seen = [&](IslandTowerIdentity* t) -> IslandTowerIdentity* {
+    auto* id = rig.C().FindSpawned(t->netId());
+    return id ? id->Owner()->GetComponent<IslandTowerIdentity>() : nullptr;
+  };
+  ASSERT_TRUE(rig.StepUntil([&] {
+    engine::World::Scope s(*rig.server);
+    auto& towers = IslandManager::Instance()->spawnedTowers[3];
+    served.clear();
+    for (const auto& h : towers)
+      if (IslandTowerIdentity* t = h.Get()) served.push_back(t);
+    if (served.size() < 6) return false;
+    for (auto* t : served)
+      if (!seen(t)) return false;
+    return true;
+  }, 600)) << served.size() << " towers on island 3" << [&] {
+    engine::World::Scope s(*rig.server);
+    std::string out;
+    for (auto* t : served) {
+      auto* loc = t->GetComponent<MapLocationOnline>();
+      out += " map " + std::to_string(loc ? loc->mapNumber : -1) + "/" + std::to_string(loc ? loc->mapLayer : -1) +
+             " obs " + std::to_string(t->GetComponent<net::NetworkIdentity>()->observers().size()) + " at " +
+             std::to_string(t->transform().position().x) + "," + std::to_string(t->transform().position().y);
+    }
+    auto* ship = rig.ServerShip();
+    out += " ship " + std::to_string(ship->transform().position().x) + "," + std::to_string(ship->transform().position().y);
+    return out;
+  }();
   engine::World::Scope scope(c);
-  engine::GameObject* island = Island(c, 3);
-  // Towers in the default built slots (the towers themselves are spawned by the island
-  // registry; their looks are what is drawn here).
-  std::vector<IslandTowerLook*> towers;
-  const int hp[] = {5000, 5000, 2600, 5000, 1200, 5000};
-  int n = 0;
-  for (int slot : {1, 3, 5, 7, 9, 11}) {
-    engine::GameObject* anchor = island->FindChild("TowerSlot" + std::to_string(slot));
-    ASSERT_TRUE(anchor);
-    engine::GameObject* t = c.CreateObject("IslandTower", nullptr);
-    t->transform().SetPosition(anchor->transform().position());
-    IslandTowerLook* look = IslandTowerDress::Dress(*t, 1);
-    ASSERT_TRUE(look && look->normalSprite && look->wreckSprite) << "tier 1's pictures";
-    look->ShowName("<color=yellow>[AB]</color> Leviathan (" + std::to_string(++n) + ")");
-    look->Show(hp[n - 1], 0, 5000);
-    towers.push_back(look);
+  for (IslandTowerIdentity* t : served) {
+    IslandTowerIdentity* mine = seen(t);
+    auto* visual = mine->GetComponent<IslandTowerVisual>();
+    ASSERT_TRUE(visual && visual->normalSprite && visual->wreckSprite) << mine->normalSprite << " / " << mine->wreckSprite;
+    EXPECT_NE(mine->towerName.Value().find("[AB]"), std::string::npos) << mine->towerName.Value();
+    EXPECT_EQ(visual->nameText->text, mine->towerName.Value());
+    EXPECT_FALSE(visual->showingWreck());
+    EXPECT_EQ(visual->hpBarFillRenderer->color, (render::Color{0, 1, 0, 1}));
   }
-  EXPECT_FALSE(towers[2]->showingWreck());
-  EXPECT_EQ(towers[2]->hpBarFillRenderer->color, IslandTowerLook::MediumHpColor);
-  EXPECT_TRUE(towers[4]->showingWreck());
-  EXPECT_EQ(towers[4]->hpBarFillRenderer->color, IslandTowerLook::LowHpColor);
-  EXPECT_FLOAT_EQ(towers[4]->hpBarFill->transform().localScale.x, 0.24f * towers[4]->hpFillFullScale.x);
   rig.Step(20);
-  const engine::Vec2 at = island->transform().position().xy();
+  // Towers beyond the ship's vision are not drawn, their names with them.
+  for (IslandTowerIdentity* t : served) {
+    auto* visual = seen(t)->GetComponent<IslandTowerVisual>();
+    EXPECT_EQ(visual->nameText->gameObject().activeSelf(), !visual->sr->forceRenderingOff);
+  }
+  const engine::Vec2 at = Island(c, 3)->transform().position().xy();
   ASSERT_TRUE(rig.RenderView(at, 5.5f, "tidewatch-islands", "owned-island.png"));
-  // A damaged tower (55 %, on fire) beside a wrecked one (20 %), close up.
-  towers[2]->Show(2750, 0, 5000);
-  towers[4]->Show(1000, 0, 5000);
-  IslandTowerDress::PlayHit(towers[4]->gameObject());
-  rig.Step(6);
-  ASSERT_TRUE(rig.RenderView(towers[2]->gameObject().transform().position().xy() + engine::Vec2{0, 0.4f}, 1.6f,
+
+  // A damaged tower (55 %) and a wrecked one (20 %), through their synchronised hit points.
+  {
+    engine::World::Scope s(*rig.server);
+    served[1]->currentHp = served[1]->maxHp * 55 / 100;
+    served[3]->currentHp = served[3]->maxHp * 20 / 100;
+  }
+  IslandTowerVisual* damaged = seen(served[1])->GetComponent<IslandTowerVisual>();
+  IslandTowerVisual* wrecked = seen(served[3])->GetComponent<IslandTowerVisual>();
+  ASSERT_TRUE(rig.StepUntil([&] { return wrecked->showingWreck(); }, 300));
+  rig.Step(10);
+  EXPECT_FALSE(damaged->showingWreck());
+  EXPECT_EQ(damaged->hpBarFillRenderer->color, (render::Color{1, 0.92156863f, 0.015686275f, 1}));
+  EXPECT_EQ(wrecked->hpBarFillRenderer->color, (render::Color{1, 0, 0, 1}));
+  EXPECT_NEAR(wrecked->hpBarFill->transform().localScale.x, 0.2f * wrecked->hpFillFullScale.x, 1e-4f);
+  ASSERT_TRUE(rig.RenderView(damaged->gameObject().transform().position().xy() + engine::Vec2{0, 0.4f}, 1.6f,
                              "tidewatch-islands", "damaged-tower.png"));
-  ASSERT_TRUE(rig.RenderView(towers[4]->gameObject().transform().position().xy() + engine::Vec2{0, 0.4f}, 1.6f,
+  ASSERT_TRUE(rig.RenderView(wrecked->gameObject().transform().position().xy() + engine::Vec2{0, 0.4f}, 1.6f,
                              "tidewatch-islands", "wrecked-tower.png"));
 }
 
 }  // namespace
 }  // namespace tdw
 
-namespace tdw {
-namespace {
-
-TEST(IslandTowerLookRules, RatioBarFractionColourAndWreck) {
-  struct Case {
-    int current, pending, max;
-    float ratio, bar;
-    render::Color colour;
-  };
-  const Case cases[] = {
-      {5000, 0, 5000, 1.0f, 1.0f, IslandTowerLook::HighHpColor},
-      {3050, 0, 5000, 0.61f, 0.61f, IslandTowerLook::HighHpColor},
-      {3000, 0, 5000, 0.6f, 0.6f, IslandTowerLook::MediumHpColor},
-      {5000, 2000, 5000, 1.0f, 0.6f, IslandTowerLook::MediumHpColor},
-      {1550, 0, 5000, 0.31f, 0.31f, IslandTowerLook::MediumHpColor},
-      {1500, 0, 5000, 0.3f, 0.3f, IslandTowerLook::LowHpColor},
-      {300, 800, 5000, 0.06f, 0.0f, IslandTowerLook::LowHpColor},
-      {7000, 0, 5000, 1.4f, 1.0f, IslandTowerLook::HighHpColor},
-      {100, 0, 0, 0.0f, 0.0f, IslandTowerLook::LowHpColor},
-  };
-  for (const Case& k : cases) {
-    EXPECT_FLOAT_EQ(IslandTowerLook::Ratio(k.current, k.max), k.ratio) << k.current << "/" << k.max;
-    const float bar = IslandTowerLook::EffectiveFraction(k.current, k.pending, k.max);
-    EXPECT_FLOAT_EQ(bar, k.bar) << k.current << "-" << k.pending << "/" << k.max;
-    EXPECT_EQ(IslandTowerLook::BarColor(bar), k.colour) << k.current << "-" << k.pending << "/" << k.max;
-  }
-  EXPECT_EQ(IslandTowerLook::PicturePath(2, true), "IslandTowers/tower_tier2_wreck");
-  EXPECT_EQ(IslandTowerLook::PicturePath(-1, false), "IslandTowers/tower_tier0");
-}
-
-}  // namespace
-}  // namespace tdw
