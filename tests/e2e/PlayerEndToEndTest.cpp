@@ -26,6 +26,7 @@
 #include "e2e/E2eRig.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/guild/IslandRules.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/login_bonus/DailyMissionDefinition.h"
@@ -1816,5 +1817,90 @@ TEST(PlayerEndToEnd, AGuildLeaderBuildsATowerInAnEmptySlotOfItsIslandAndReadsThe
   s.client.Stop();
   rig.server().Stop(30);
   EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean" << report();
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+}
+
+// ---- the guild islands' towers: with an owners file naming the guild "AB" owner of island 3,
+// a guildless player at level 5 on map 5/1 learns the owner from its world-map request, sees
+// the island's towers with the guild's prefix, and within 10 units of one loses hit points ----
+TEST(PlayerEndToEnd, AGuildlessPlayerSeesAnOwnedIslandsTowersAndTakesTheirFire) {
+  constexpr int kIslandMap = 5, kIslandLayer = 1, kIsland = 3;
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  std::string error;
+  auto player = RegisterAndLogIn(rig.web(), "kuleci", error);
+  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  // The island's first default tower stands at its first anchor; the ship waits on the
+  // nearest water.
+  auto islands = nlohmann::json::parse(
+      engine::ReadFileText(engine::SourceDataDir() / "world" / "guild_islands.json").value_or(""), nullptr, false);
+  ASSERT_TRUE(islands.is_object());
+  engine::Vec2 anchor{};
+  bool found = false;
+  for (const auto& i : islands["islands"])
+    if (i.value("map", 0) == kIslandMap && i.value("layer", 0) == kIslandLayer) {
+      const engine::Vec2 corner = protocol.MapCorner(kIslandMap, kIslandLayer);
+      anchor = {corner.x + i["slots"][0][0].get<float>(), corner.y + i["slots"][0][1].get<float>()};
+      found = true;
+    }
+  ASSERT_TRUE(found) << "no guild island on map 5/1";
+  const engine::Vec2 home = WaterNear(protocol, anchor, kIslandMap, kIslandLayer);
+  ASSERT_LT(engine::Vec2::Distance(home, anchor), 8.0f);
+  {
+    std::filesystem::create_directories(std::filesystem::path(serverData) / "islands");
+    test::WriteText(std::filesystem::path(serverData) / "islands" / "island_owners.dat",
+                    IslandRules::WriteOwnerLine({.islandId = kIsland, .ownerGuildId = 900, .towerTier = 0, .tag = "AB",
+                                                 .captureTime = 1700000000}) + "\n");
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    PlayerSaveUtility::SaveInt(player->id, "Level", 5);
+    files.AtSea(player->id, kIslandMap, kIslandLayer, home);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  Sailor sailor(protocol, "kuleci", player->token);
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { sailor.client.Step(now(), sailor.counters, &sailor.sea); }, done, act);
+  };
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(sailor.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
+  ASSERT_TRUE(until(60, [&] { return sailor.client.loggedIn() && sailor.sea.OwnShip() && sailor.sea.OwnShip()->hp > 0; }))
+      << "log in: no ship" << report();
+
+  // --- step: the world map's owners ---
+  const auto guild = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerGuildOnline"));
+  double nextAsk = 0;
+  ASSERT_TRUE(until(20, [&] { return sailor.sea.worldMapOwners().has_value(); }, [&] {
+    if (now() < nextAsk) return;
+    nextAsk = now() + 3;
+    sailor.client.Command(guild, net::RemoteCallId("PlayerGuildOnline", "CmdRequestWorldMapOwners"));
+  })) << "no world-map answer" << report();
+  EXPECT_EQ(sailor.sea.worldMapOwners()->islandIds, (std::vector<int32_t>{kIsland}));
+  EXPECT_EQ(sailor.sea.worldMapOwners()->tags, (std::vector<std::string>{"AB"}));
+
+  // --- step: the island's towers carry the owner's prefix ---
+  auto nearestTower = [&]() -> const bot::SeaView::Object* {
+    const bot::SeaView::Object* best = nullptr;
+    for (const auto& [id, o] : sailor.sea.objects())
+      if (o.visible() && o.info && o.info->kind == ObjectKind::Tower &&
+          (!best || engine::Vec2::Distance(o.position, home) < engine::Vec2::Distance(best->position, home)))
+        best = &o;
+    return best;
+  };
+  ASSERT_TRUE(until(20, [&] { return nearestTower() && !nearestTower()->name.empty(); })) << "no tower in sight" << report();
+  const bot::SeaView::Object* tower = nearestTower();
+  EXPECT_TRUE(tower->name.starts_with("<color=yellow>[AB]</color> ")) << tower->name;
+  EXPECT_LT(engine::Vec2::Distance(tower->position, sailor.sea.OwnShip()->position), 10.0f);
+
+  // --- step: its shots take hit points off the guildless ship ---
+  const int hp = sailor.sea.OwnShip()->hp;
+  EXPECT_TRUE(until(20, [&] { return sailor.sea.OwnShip() && sailor.sea.OwnShip()->hp < hp; }))
+      << "the tower's shots did not land: hp " << hp << report();
+
+  sailor.client.Stop();
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
   EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }

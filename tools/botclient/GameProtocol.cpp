@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/guild/IslandManager.h"
 #include "game/npc/MonsterKinds.h"
 #include "game/npc/NpcShipKinds.h"
 #include "net/NetworkBehaviour.h"
@@ -91,6 +92,12 @@ std::optional<GameProtocol> GameProtocol::Load(std::string& error) {
     if (auto layout = LayoutOf(world, k.id))
       g.templates_[k.id] = TemplateInfo{.kind = ObjectKind::SeaMonster, .layout = std::move(*layout), .name = k.name,
                                         .maxHp = k.maxHp, .rewardGold = k.gold};
+  // The island towers' looks, as the island registry registers them.
+  auto* islands = world.CreateObject("IslandManager")->AddComponent<IslandManager>();
+  for (const IslandDefinition& d : islands->towerDefinitions)
+    for (const IslandTowerLook& look : d.looks)
+      if (auto layout = LayoutOf(world, look.templateName))
+        g.templates_[look.templateName] = TemplateInfo{.kind = ObjectKind::Tower, .layout = std::move(*layout), .name = d.towerName};
   g.player_.loginCall = net::RemoteCallId("PlayerIdentityOnline", "CmdSetLoginInfo");
   g.player_.moveCall = net::RemoteCallId("ShipMovement", "CmdMoveToWorld");
   return g;

@@ -31,7 +31,7 @@ struct ObjectLayout {
   int IndexOf(std::string_view netClass) const;
 };
 
-enum class ObjectKind : uint8_t { Player, ComputerShip, SeaMonster };
+enum class ObjectKind : uint8_t { Player, ComputerShip, SeaMonster, Tower };
 
 // A template a bot may meet: its layout and, for computer ships and monsters, what their
 // kind's table says.
@@ -50,13 +50,15 @@ class GameProtocol {
   static std::optional<GameProtocol> Load(std::string& error);
 
   const PlayerLayout& player() const { return player_; }
-  // The template a spawn names (its prefab id): "Player" and every computer-ship and monster
-  // kind; null for others.
+  // The template a spawn names (its prefab id): "Player", every computer-ship and monster kind
+  // and every island tower look; null for others.
   const TemplateInfo* Template(std::string_view prefabId) const;
   // The grid map (number, layer) whose square holds p; false outside the grid.
   bool GridMapAt(engine::Vec2 p, int& number, int& layer) const;
-  // The middle of a grid map's square.
+  // The middle of a grid map's square, and its lower-left corner (where the map's own
+  // coordinates start).
   engine::Vec2 MapCentre(int number, int layer) const;
+  engine::Vec2 MapCorner(int number, int layer) const { return Origin(number, layer); }
   // A water point 10 to 20 units from `from` on from's grid map, inside its square, clear
   // of islands; `from` itself when no such point turns up.
   engine::Vec2 ClickTarget(engine::Vec2 from, std::mt19937& rng) const;

@@ -4,6 +4,7 @@
 
 #include "botclient/WireFields.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/guild/IslandTowerIdentity.h"
 #include "game/maps/ShipMovement.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -23,6 +24,9 @@ using NpcFields = Fields<&NpcIdentityOnline::npcName, &NpcIdentityOnline::curren
                          &NpcIdentityOnline::smokeEndTime, &NpcIdentityOnline::maxHp>;
 using MonsterFields = Fields<&MonsterIdentityOnline::monsterName, &MonsterIdentityOnline::currentHp,
                              &MonsterIdentityOnline::pendingDamage, &MonsterIdentityOnline::maxHp>;
+using TowerFields = Fields<&IslandTowerIdentity::towerSlotIndex, &IslandTowerIdentity::towerName,
+                           &IslandTowerIdentity::currentHp, &IslandTowerIdentity::pendingDamage,
+                           &IslandTowerIdentity::smokeEndTime, &IslandTowerIdentity::maxHp>;
 using StatsFields = Fields<&PlayerStatsOnline::currentHp, &PlayerStatsOnline::maxHp>;
 using WalletFields = Fields<&PlayerWalletOnline::gold>;
 using CombatFields = Fields<&PlayerCombatOnline::nextFireTime, &PlayerCombatOnline::autoAttacking,
@@ -35,6 +39,7 @@ constexpr uint32_t kPopupCalls[] = {net::RemoteCallId("PlayerCombatOnline", "Rpc
 constexpr uint32_t kRewardCalls[] = {net::RemoteCallId("PlayerWalletOnline", "TargetShowNpcReward"),
                                      net::RemoteCallId("PlayerWalletOnline", "TargetShowNpcRewardWithCrystal")};
 constexpr uint32_t kRedeemResult = net::RemoteCallId("PlayerRedeemOnline", "TargetRedeemResult");
+constexpr uint32_t kWorldMapOwners = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveWorldMapOwners");
 
 template <class T, size_t N> bool OneOf(const T (&list)[N], T v) {
   for (const T& x : list)
@@ -118,6 +123,12 @@ void SeaView::Apply(uint32_t netId, std::span<const uint8_t> payload, bool full)
       ok = ok && MonsterFields::Read(blob, full, v);
       if (auto& hp = std::get<1>(v)) o.hp = *hp;
       if (auto& max = std::get<3>(v)) o.maxHp = *max;
+    } else if (cls == "IslandTowerIdentity") {
+      TowerFields::Values v;
+      ok = ok && TowerFields::Read(blob, full, v);
+      if (auto& name = std::get<1>(v)) o.name = *name;
+      if (auto& hp = std::get<2>(v)) o.hp = *hp;
+      if (auto& max = std::get<5>(v)) o.maxHp = *max;
     } else if (cls == "PlayerStatsOnline") {
       StatsFields::Values v;
       ok = ok && StatsFields::Read(blob, full, v);
@@ -159,6 +170,13 @@ void SeaView::OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& arg
       return;
     }
     redeemAnswers_.push_back(std::move(a));
+  } else if (h.functionId == kWorldMapOwners && h.netId == client_.shipNetId()) {
+    WorldMapOwners w;
+    if (!net::Read(args, w.islandIds) || !net::Read(args, w.tags)) {
+      ++unreadable_;
+      return;
+    }
+    worldMapOwners_ = std::move(w);
   }
 }
 

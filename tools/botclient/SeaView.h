@@ -24,6 +24,7 @@ class SeaView : public BotListener {
     engine::Vec2 position;
     int hp = -1;  // -1: not told
     int maxHp = 0;
+    std::string name;        // an island tower's shown name ("" for others)
     bool destroyed = false;  // removed by the server (sunk, died)
     bool hidden = false;     // out of this client's interest
     bool visible() const { return !destroyed && !hidden; }
@@ -57,6 +58,12 @@ class SeaView : public BotListener {
   const std::vector<Popup>& popups() const { return popups_; }
   const std::vector<Reward>& rewards() const { return rewards_; }
   const std::vector<RedeemAnswer>& redeemAnswers() const { return redeemAnswers_; }
+  // The island owners of the last world-map answer (island ids and tags, in step).
+  struct WorldMapOwners {
+    std::vector<int32_t> islandIds;
+    std::vector<std::string> tags;
+  };
+  const std::optional<WorldMapOwners>& worldMapOwners() const { return worldMapOwners_; }
   std::optional<int64_t> gold() const { return gold_; }
   bool autoAttacking() const { return autoAttacking_; }
   uint32_t autoTarget() const { return autoTarget_; }
@@ -81,6 +88,7 @@ class SeaView : public BotListener {
   std::vector<Popup> popups_;
   std::vector<Reward> rewards_;
   std::vector<RedeemAnswer> redeemAnswers_;
+  std::optional<WorldMapOwners> worldMapOwners_;
   std::optional<int64_t> gold_;
   bool autoAttacking_ = false;
   uint32_t autoTarget_ = 0;

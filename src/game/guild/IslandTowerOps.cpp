@@ -38,9 +38,22 @@ bool IslandManager::AreAllIslandSlotsBuilt(int islandId) {
   return std::all_of(list.begin(), list.end(), [](const IslandSlotData& s) { return s.towerTier >= 0 && !s.isBuilding; });
 }
 
+bool IslandManager::IsValidSlotRequest(int islandId, int slotIndex, std::string* error) const {
+  if (!FindIslandRuntime(islandId)) {
+    if (error) *error = L("GUILD_ISLAND_NOT_YOURS", "Bu ada filona ait değil.");
+    return false;
+  }
+  if (slotIndex < 1 || slotIndex > IslandRules::SlotsPerIsland) {
+    if (error) *error = L("GUILD_TOWER_DATA_NOT_FOUND", "Kule verisi bulunamadı.");
+    return false;
+  }
+  return true;
+}
+
 bool IslandManager::ServerBuildOrChangeTower(int guildId, int islandId, int slotIndex, int targetTier, std::string& error) {
   error.clear();
   if (!Server("ServerBuildOrChangeTower")) return false;
+  if (!IsValidSlotRequest(islandId, slotIndex, &error)) return false;
   if (guildId < 1 || OwnerOf(*this, islandId) != guildId)
     return error = L("GUILD_ISLAND_NOT_YOURS", "Bu ada filona ait değil."), false;
   const IslandTowerDefinition* def = GetTowerDataDefinition(targetTier);
@@ -93,6 +106,7 @@ void IslandManager::ServerCheckBuildCompletions() {
 bool IslandManager::ServerCanStartRepair(int guildId, int islandId, int slotIndex, std::string& error) {
   error.clear();
   if (!Server("ServerCanStartRepair")) return false;
+  if (!IsValidSlotRequest(islandId, slotIndex, &error)) return false;
   if (guildId < 1 || OwnerOf(*this, islandId) != guildId)
     return error = L("GUILD_ISLAND_NOT_YOURS", "Bu ada filona ait değil."), false;
   const IslandSlotData* slot = GetIslandSlotData(islandId, slotIndex);
@@ -210,7 +224,9 @@ GuildTowerSlotSnapshot IslandManager::GetTowerSlotSnapshotWithSelection(int isla
 }
 
 GuildTowerSlotSnapshot IslandManager::Snapshot(int islandId, int slotIndex, std::optional<int> selectedTier) {
-  const IslandSlotData s = *GetIslandSlotData(islandId, slotIndex);
+  // A request for an island or slot that does not exist makes no record.
+  const bool known = IsValidSlotRequest(islandId, slotIndex);
+  const IslandSlotData s = known ? *GetIslandSlotData(islandId, slotIndex) : IslandSlotData{.slotIndex = slotIndex};
   GuildTowerSlotSnapshot r;
   r.islandId = islandId;
   r.slotIndex = slotIndex;
@@ -239,7 +255,7 @@ GuildTowerSlotSnapshot IslandManager::Snapshot(int islandId, int slotIndex, std:
     r.selectedBuildMinutes = sel->buildMinutes;
   }
   r.repairGoldCost = r.maxHp - r.currentHp >= 1 ? repairStartGoldCost : 0;
-  r.allIslandSlotsBuilt = AreAllIslandSlotsBuilt(islandId);
+  r.allIslandSlotsBuilt = known && AreAllIslandSlotsBuilt(islandId);
   r.isRepairing = r.hasTower && s.isRepairing;
   r.repairHpPerTick = repairHpPerTick;
   r.repairTickSeconds = static_cast<int32_t>(std::nearbyint(repairTickSeconds));

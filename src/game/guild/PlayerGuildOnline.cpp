@@ -379,8 +379,19 @@ void PlayerGuildOnline::OnMarketDiscountChanged(const int32_t&, const int32_t&) 
 }
 
 void PlayerGuildOnline::RefreshIslandDiscountUI() {
-  const int32_t percent = guildId.Value() > 0 ? std::max(0, guildMarketDiscountPercent.Value()) : 0;
+  const int32_t percent = MarketDiscountPercent();
   ViewEvent<IslandDiscountShown>::Raise(world(), {percent});
+}
+
+int32_t PlayerGuildOnline::MarketDiscountPercentOf(const engine::GameObject* player) {
+  auto* guild = player ? player->GetComponent<PlayerGuildOnline>() : nullptr;
+  return guild ? guild->MarketDiscountPercent() : 0;
+}
+
+int32_t PlayerGuildOnline::LocalMarketDiscountPercent() {
+  engine::World* w = engine::World::Current();
+  const PlayerGuildOnline* local = w ? LocalGuild(*w) : nullptr;
+  return local ? local->MarketDiscountPercent() : 0;
 }
 
 const PlayerGuildOnline* PlayerGuildOnline::LocalGuild(engine::World& world) {

@@ -8,6 +8,7 @@
 //
 // Server operations ("Server...") refuse to run off the server and log a warning naming
 // themselves. Commands are accepted only from the owner's client.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -183,6 +184,11 @@ class PlayerGuildOnline : public net::NetworkBehaviour {
   void RefreshWorldTag();
   // The local player's guild component on a client, or null.
   static const PlayerGuildOnline* LocalGuild(engine::World& world);
+  // The market discount in percent the player's guild islands give (0 without a guild).
+  int32_t MarketDiscountPercent() const { return guildId.Value() > 0 ? std::max(0, guildMarketDiscountPercent.Value()) : 0; }
+  static int32_t MarketDiscountPercentOf(const engine::GameObject* player);
+  // The local player's, in the current world (0 without one).
+  static int32_t LocalMarketDiscountPercent();
 
   // The sender's inputs as the commands take them: account id (0 without a profile), name
   // ("Player" without one) and level (1 without the level component).

@@ -20,6 +20,7 @@
 #include "game/data/PirateDatabase.h"
 #include "game/data/SailDatabase.h"
 #include "game/events/WinterEventManager.h"
+#include "game/guild/PlayerGuildOnline.h"
 #include "game/items/BokorSettings.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/loadout/BuffViewEvents.h"
@@ -323,11 +324,12 @@ void PlayerMarketBuyerOnline::Deliver(const MarketItemDefinition& offer, int32_t
       text = L("MARKET_IVORY_DECK_BOUGHT", "Fildişi Güverte satın alındı! (+10000 HP, +10 top slotu) Süresiz.");
     return done(text, offer.price);
   }
-  // The discounts of kinds 9 to 11. The guild islands' discount comes with the islands.
+  // The discounts of kinds 9 to 11: premium, then the guild islands'.
   auto* premium = GetComponent<PlayerPremiumOnline>();
   const bool isPremium = premium && premium->IsPremium();
   (void)vip;
-  auto discounted = [&](int64_t t) { return MarketDiscountedTotal(t, isPremium, currency, 0); };
+  const int32_t guildPercent = PlayerGuildOnline::MarketDiscountPercentOf(&gameObject());
+  auto discounted = [&](int64_t t) { return MarketDiscountedTotal(t, isPremium, currency, guildPercent); };
 
   // 6. Gold decks.
   if (id.starts_with("gold_deck_")) {

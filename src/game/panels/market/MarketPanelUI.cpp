@@ -11,6 +11,7 @@
 #include "game/data/ItemDatabase.h"
 #include "game/data/PirateDatabase.h"
 #include "game/data/SailDatabase.h"
+#include "game/guild/PlayerGuildOnline.h"
 #include "game/loadout/BuffViewEvents.h"
 #include "game/loadout/LoadoutViewEvents.h"
 #include "game/loadout/PlayerDeckOnline.h"
@@ -229,7 +230,7 @@ int64_t MarketPanelUI::TotalFor(const MarketItemDefinition& offer, int amount, b
   if (WinterBuffForItem(id) != WinterBuff::None || !PlayerMarketBuyerOnline::CookieAmmoIdForItem(id).empty())
     return offer.price * amount;
   const int64_t total = id.starts_with("ship_skin_") ? offer.price : offer.price * amount;
-  return MarketDiscountedTotal(total, premium, offer.currencyType, 0);
+  return MarketDiscountedTotal(total, premium, offer.currencyType, PlayerGuildOnline::LocalMarketDiscountPercent());
 }
 
 const MarketPanelUI::Row* MarketPanelUI::RowOf(std::string_view itemId) const {
