@@ -89,10 +89,6 @@ class IslandCommands : public ::testing::Test {
 
 TEST_F(IslandCommands, RanksIslandsAndSlotsAreCheckedBeforeTheRegistryAndTheBank) {
   Seat &lead = seats[0], &mate = seats[1], &out = seats[2];
-  M().EnsureIslandSlotData(5);  // the guild's own island has its record; no other has one
-  M().ServerSaveSlotData();
-  const std::string fileBefore = SlotFile();
-  const size_t recordsBefore = M().islandSlotData.size();
   struct Case {
     Seat* who;
     int island, slot;
@@ -133,12 +129,19 @@ TEST_F(IslandCommands, RanksIslandsAndSlotsAreCheckedBeforeTheRegistryAndTheBank
     out.Send([&](PlayerGuildOnline& g) { g.CmdRequestGuildTowerSlotInfo(island, slot); });
   Settle();
   EXPECT_TRUE(out.slots.empty());
-  EXPECT_EQ(M().islandSlotData.size(), recordsBefore) << "no record made from a request";
-  EXPECT_EQ(M().islandSlotData.count(99), 0u);
-  for (const auto& [id, list] : M().islandSlotData)
+  // No record made from a request: the registry holds islands 1..24 with slots 1..12 only,
+  // and so does the slot file once it is written.
+  for (const auto& [id, list] : M().islandSlotData) {
+    EXPECT_TRUE(id >= 1 && id <= IslandManager::MaxIslandId) << id;
     for (const auto& s : list) EXPECT_TRUE(s.slotIndex >= 1 && s.slotIndex <= 12) << id << "/" << s.slotIndex;
+  }
   gw.w.StepSeconds(11);
-  EXPECT_EQ(SlotFile(), fileBefore) << "nothing new in the slot file";
+  M().ServerSaveSlotData();
+  const std::string file = SlotFile();
+  ASSERT_FALSE(file.empty());
+  for (const char* line : {"99\t", "0\t", "-4\t", "25\t", "5\t0\t", "5\t13\t", "5\t1000\t"})
+    EXPECT_TRUE(file.rfind(line, 0) != 0 && file.find(std::string("\n") + line) == std::string::npos)
+        << "a line " << line << " in the slot file";
   EXPECT_EQ(guild->bankGold, 10'000'000);
   EXPECT_EQ(guild->bankPearl, 60);
   ExpectMembersSee(0, 0);

@@ -19,7 +19,6 @@
 #include "game/guild/view/IslandTowerLooks.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/WorldBlocker.h"
 #include "game/shell/CameraRig.h"
 #include "game/shell/FogOfWar.h"
 #include "render/SpriteRenderer.h"
@@ -190,19 +189,7 @@ TEST_F(IslandView, PicturesOfAnOwnedIslandWithItsTowersAndOfADamagedAndAWreckedT
     for (auto* t : served)
       if (!seen(t)) return false;
     return true;
-  }, 600)) << served.size() << " towers on island 3" << [&] {
-    engine::World::Scope s(*rig.server);
-    std::string out;
-    for (auto* t : served) {
-      auto* loc = t->GetComponent<MapLocationOnline>();
-      out += " map " + std::to_string(loc ? loc->mapNumber : -1) + "/" + std::to_string(loc ? loc->mapLayer : -1) +
-             " obs " + std::to_string(t->GetComponent<net::NetworkIdentity>()->observers().size()) + " at " +
-             std::to_string(t->transform().position().x) + "," + std::to_string(t->transform().position().y);
-    }
-    auto* ship = rig.ServerShip();
-    out += " ship " + std::to_string(ship->transform().position().x) + "," + std::to_string(ship->transform().position().y);
-    return out;
-  }();
+  }, 600)) << served.size() << " towers on island 3";
   engine::World::Scope scope(c);
   for (IslandTowerIdentity* t : served) {
     IslandTowerIdentity* mine = seen(t);
