@@ -13,6 +13,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -1933,6 +1934,160 @@ TEST(PlayerEndToEnd, RenamesTheShipAndSailsAnotherDesignThatASecondPlayerSees) {
   EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }
 
+
+// ---- island towers: the leader of the guild whose mirror files and island owners file make it
+// owner of island 3 lists its islands, reads an empty slot's record, builds a tower there from the guild bank, and
+// reads the record under construction; a slot of an island that does not exist is refused and
+// never reaches the slot file ----
+namespace {
+struct TowerMirror : bot::BotListener {
+  using Head = bot::Fields<&PlayerGuildOnline::guildId, &PlayerGuildOnline::guildName, &PlayerGuildOnline::guildTag,
+                           &PlayerGuildOnline::guildRank, &PlayerGuildOnline::guildCreateDate,
+                           &PlayerGuildOnline::guildMemberCount, &PlayerGuildOnline::guildBankGold>;
+  TowerMirror(const bot::GameProtocol& protocol, bot::SeaView& sea)
+      : sea(sea), guild(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerGuildOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.prefabId == "Player") players.insert(m.netId), Apply(m.payload, true);
+  }
+  // The run has one player: every player object's fields are its own.
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (players.contains(m.netId)) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kSlot = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveGuildTowerSlotInfo");
+    constexpr uint32_t kResult = net::RemoteCallId("PlayerGuildOnline", "TargetGuildTowerActionResult");
+    constexpr uint32_t kOwned = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveOwnedIslands");
+    bool ok = true;
+    if (h.functionId == kOwned) {
+      std::vector<OwnedIslandInfo> islands;
+      if ((ok = net::Read(args, islands))) owned.push_back(std::move(islands));
+    } else if (h.functionId == kSlot) {
+      GuildTowerSlotSnapshot s;
+      if ((ok = net::Read(args, s))) slots.push_back(s);
+    } else if (h.functionId == kResult) {
+      Result r;
+      if ((ok = net::Read(args, r.success) && net::Read(args, r.message) && net::Read(args, r.snapshot)))
+        results.push_back(r);
+    } else {
+      sea.OnRpc(h, args, now);
+    }
+    if (!ok) ++unreadable;
+  }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != guild) return;
+      Head::Values v;
+      if (!Head::Read(blob, full, v)) return void(++unreadable);
+      if (std::get<0>(v)) guildId = *std::get<0>(v);
+      if (std::get<6>(v)) bankGold = *std::get<6>(v);
+    });
+  }
+  struct Result {
+    bool success = false;
+    std::string message;
+    GuildTowerSlotSnapshot snapshot;
+  };
+  bot::SeaView& sea;
+  uint8_t guild;
+  std::set<uint32_t> players;
+  int32_t guildId = 0;
+  int64_t bankGold = -1;
+  std::vector<GuildTowerSlotSnapshot> slots;
+  std::vector<Result> results;
+  std::vector<std::vector<OwnedIslandInfo>> owned;
+  int unreadable = 0;
+};
+}  // namespace
+
+TEST(PlayerEndToEnd, AGuildLeaderBuildsATowerInAnEmptySlotOfItsIslandAndReadsTheSlotRecord) {
+  e2e::Rig rig;
+  ASSERT_EQ(rig.Start(), "");
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::filesystem::path data = rig.serverData();
+  std::string error;
+  auto player = RegisterAndLogIn(rig.web(), "kuleci", error);
+  ASSERT_TRUE(player) << error;
+  const int id = player->id;
+  std::filesystem::create_directories(data / "islands");
+  auto write = [&](const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(data / file, std::ios::binary) << text;
+  };
+  write("guild_list.dat", "7");
+  write("guild_7.dat", "Harbor\nAB\n" + std::to_string(id) + "\nkuleci\n01.05.2026\n10000000\n500\n5\n" +
+                           std::to_string(id) + ":kuleci:2:5\n\n\n\n\n\n");
+  write("player_guild_" + std::to_string(id) + ".dat", "7");
+  write("islands/island_owners.dat", "3\t7\t0\tAB\t1700000000\n");
+  {
+    bot::AccountFiles files(data.string(), "e2e-tower-accounts");
+    files.AtSea(id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000));
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+  auto slotFile = [&] { return engine::ReadFileText(data / "islands" / "island_slots.dat").value_or(""); };
+  auto tier0 = nlohmann::json::parse(engine::ReadFileText(engine::SourceDataDir() / "Tower" / "tier0.json").value_or(""),
+                                     nullptr, false);
+  ASSERT_TRUE(tier0.is_object());
+  const int64_t cost = tier0.value("goldCost", int64_t{0});
+
+  Sailor s(protocol, "kuleci", player->token);
+  TowerMirror m(protocol, s.sea);
+  auto until = [&](double seconds, const std::function<bool()>& done) {
+    return rig.Until(seconds, [&] { s.client.Step(rig.now(), s.counters, &m); }, done);
+  };
+  ASSERT_TRUE(s.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
+  ASSERT_TRUE(until(60, [&] { return s.sea.OwnShip() != nullptr; })) << "at sea" << report();
+  ASSERT_TRUE(until(10, [&] { return m.guildId == 7 && m.bankGold == 10'000'000; }))
+      << "the guild's fields: " << m.guildId << "/" << m.bankGold << report();
+
+  const uint8_t guild = m.guild;
+  constexpr uint32_t kOwnedIslands = net::RemoteCallId("PlayerGuildOnline", "CmdRequestOwnedIslands");
+  s.client.Command(guild, kOwnedIslands);
+  ASSERT_TRUE(until(10, [&] { return m.owned.size() == 1; })) << "the guild's islands" << report();
+  ASSERT_EQ(m.owned[0].size(), 1u);
+  EXPECT_EQ(m.owned[0][0].islandId, 3);
+  constexpr uint32_t kSlotInfo = net::RemoteCallId("PlayerGuildOnline", "CmdRequestGuildTowerSlotInfo");
+  constexpr uint32_t kBuild = net::RemoteCallId("PlayerGuildOnline", "CmdBuildOrChangeGuildTower");
+  s.client.Command(guild, kSlotInfo, int32_t{3}, int32_t{2});
+  ASSERT_TRUE(until(10, [&] { return m.slots.size() == 1; })) << "the empty slot's record" << report();
+  EXPECT_EQ(m.slots[0].islandId, 3);
+  EXPECT_EQ(m.slots[0].slotIndex, 2);
+  EXPECT_FALSE(m.slots[0].hasTower);
+
+  // An island that does not exist: refused before any payment, nothing written for it.
+  s.client.Command(guild, kBuild, int32_t{31}, int32_t{2}, int32_t{0});
+  ASSERT_TRUE(until(10, [&] { return m.results.size() == 1; })) << "the refusal" << report();
+  EXPECT_FALSE(m.results[0].success);
+  EXPECT_EQ(m.results[0].message, "Bu ada filona ait değil.");
+
+  s.client.Command(guild, kBuild, int32_t{3}, int32_t{2}, int32_t{0});
+  ASSERT_TRUE(until(10, [&] { return m.results.size() == 2; })) << "the build's answer" << report();
+  EXPECT_TRUE(m.results[1].success) << m.results[1].message;
+  EXPECT_EQ(m.results[1].message, "Kule işlemi tamamlandı.");
+  EXPECT_TRUE(m.results[1].snapshot.isBuilding);
+  EXPECT_EQ(m.results[1].snapshot.towerTier, 0);
+  ASSERT_TRUE(until(10, [&] { return m.bankGold == 10'000'000 - cost; })) << "the bank field: " << m.bankGold << report();
+
+  s.client.Command(guild, kSlotInfo, int32_t{3}, int32_t{2});
+  ASSERT_TRUE(until(10, [&] { return m.slots.size() == 2; })) << "the record again" << report();
+  EXPECT_TRUE(m.slots[1].hasTower);
+  EXPECT_TRUE(m.slots[1].isBuilding);
+  EXPECT_GT(m.slots[1].buildFinishTime, 0);
+  const std::string file = slotFile();
+  EXPECT_NE(file.find("3\t2\t0\t0\tTrue\t"), std::string::npos) << file;
+  EXPECT_EQ(file.find("\n31\t"), std::string::npos) << file;
+  EXPECT_NE(file.rfind("31\t", 0), 0u) << file;
+  EXPECT_EQ(m.unreadable + s.sea.unreadable() + s.counters.malformed, 0u);
+
+  s.client.Stop();
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean" << report();
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+}
 
 // ---- the guild islands' towers: with an owners file naming the guild "AB" owner of island 3,
 // a guildless player at level 5 on map 5/1 learns the owner from its world-map request, sees

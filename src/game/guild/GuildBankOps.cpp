@@ -5,6 +5,7 @@
 #include "game/common/GameEvent.h"
 #include "game/common/Saturating.h"
 #include "game/guild/GuildManagerOnline.h"
+#include "game/guild/GuildStoreEvents.h"
 #include "game/guild/GuildStoreText.h"
 #include "game/guild/GuildTextEvents.h"
 #include "util/NumberFormat.h"
@@ -79,6 +80,7 @@ bool GuildManagerOnline::ServerSpendGuildBank(int guildId, int64_t gold, int64_t
   g->bankPearl -= pearl;
   if (!util::IsNullOrWhiteSpace(actionText)) AddLog(g, L("GUILD_BANK_NAME", "Filo Bankası"), actionText);
   ServerSaveGuild(g);
+  GameEvent<GuildBankSpent>::Raise(world(), {g->guildId, gold, pearl});
   return true;
 }
 

@@ -44,8 +44,6 @@ bool InstallIslands(engine::World& world) {
   return ok;
 }
 
-void InstallClientScene(engine::World& world) { InstallIslands(world); }
-
 void ListenServer(engine::World& world) {
   ListenToPlayer(world);
   ListenToCombat(world);

@@ -30,6 +30,17 @@ struct GuildLogsShown {
 struct GuildOwnedIslandsShown {
   std::vector<OwnedIslandInfo> islands;
 };
+// A tower slot's record for the tower panel (it ignores a record of another slot).
+struct GuildTowerSlotShown {
+  GuildTowerSlotSnapshot snapshot;
+};
+// The answer to a build or repair: the panel takes the record, then shows the message (the
+// notice area shows it too).
+struct GuildTowerActionAnswered {
+  bool success = false;
+  std::string message;
+  GuildTowerSlotSnapshot snapshot;
+};
 // The answer to an application sent (`cancelled` false) or withdrawn, with the guild that
 // holds the player's pending application afterwards (0: none).
 struct GuildApplicationAnswered {

@@ -143,6 +143,20 @@ class PlayerGuildOnline : public net::NetworkBehaviour {
   // ---- islands ----
   TDW_COMMAND(CmdRequestWorldMapOwners)();
 
+  // ---- island and tower commands (their own file) ----
+  // An island id must name an island object of the scene and a slot index lie in 1..12
+  // before the island registry sees them, so that no request makes a slot record.
+  TDW_COMMAND(CmdRequestOwnedIslands)();
+  TDW_COMMAND(CmdRequestGuildTowerSlotInfo)(int32_t islandId, int32_t slotIndex);
+  TDW_COMMAND(CmdBuildOrChangeGuildTower)(int32_t islandId, int32_t slotIndex, int32_t targetTier);
+  TDW_COMMAND(CmdRepairGuildTower)(int32_t islandId, int32_t slotIndex);
+  TDW_TARGET_RPC(TargetReceiveGuildTowerSlotInfo)(net::NetworkConnection* target, GuildTowerSlotSnapshot snapshot);
+  TDW_TARGET_RPC(TargetGuildTowerActionResult)(net::NetworkConnection* target, bool success, std::string message,
+                                               GuildTowerSlotSnapshot snapshot);
+  // The answer to a build or repair with the slot's record as it is now (server); a record
+  // of an island or slot that does not exist carries only the two numbers.
+  void ServerSendTowerActionResult(bool success, const std::string& message, int32_t islandId, int32_t slotIndex);
+
   // ---- help calls ----
   TDW_COMMAND(CmdCallForHelp)();
 
