@@ -60,6 +60,30 @@ const GuildData* SenderGuild(PlayerGuildOnline& self, int& accountId) {
   auto* store = Store();
   return store ? store->ServerGetPlayerGuild(accountId) : nullptr;
 }
+
+// What a build or a repair asks first, in this order: the sender's guild, an officer's rank,
+// the island registry and an island object the guild owns. Both are null with the refusal's
+// text otherwise.
+struct PaidAction {
+  const GuildData* guild = nullptr;
+  IslandManager* islands = nullptr;
+};
+PaidAction PaidActionGate(PlayerGuildOnline& self, int islandId, std::string& refusal) {
+  auto refuse = [&](std::string_view key, std::string_view fallback) {
+    refusal = PlayerGuildOnline::L(key, fallback);
+    return PaidAction{};
+  };
+  int accountId = 0;
+  const GuildData* g = SenderGuild(self, accountId);
+  if (!g) return refuse("GUILD_NOT_FOUND", "Filo bulunamadı.");
+  if (GuildManagerOnline::ServerGetRank(g, accountId) < GuildRank::Officer)
+    return refuse("GUILD_TOWER_NO_PERMISSION", "Yetkin yok.");
+  auto* islands = IslandManager::Instance();
+  if (!islands) return refuse("GUILD_ISLAND_SYSTEM_NOT_FOUND", "Ada sistemi bulunamadı.");
+  if (!IslandExists(*islands, islandId) || !OwnedBy(*islands, islandId, g->guildId))
+    return refuse("GUILD_ISLAND_NOT_YOURS", "Bu ada filona ait değil.");
+  return {g, islands};
+}
 }  // namespace
 
 void PlayerGuildOnline::ServerSendTowerActionResult(bool success, const std::string& message, int32_t islandId,
@@ -100,15 +124,9 @@ void PlayerGuildOnline::CmdRequestGuildTowerSlotInfoBody(int32_t islandId, int32
 
 void PlayerGuildOnline::CmdBuildOrChangeGuildTowerBody(int32_t islandId, int32_t slotIndex, int32_t targetTier) {
   auto answer = [&](bool ok, const std::string& text) { ServerSendTowerActionResult(ok, text, islandId, slotIndex); };
-  int accountId = 0;
-  const GuildData* g = SenderGuild(*this, accountId);
-  if (!g) return answer(false, L("GUILD_NOT_FOUND", "Filo bulunamadı."));
-  if (GuildManagerOnline::ServerGetRank(g, accountId) < GuildRank::Officer)
-    return answer(false, L("GUILD_TOWER_NO_PERMISSION", "Yetkin yok."));
-  auto* islands = IslandManager::Instance();
-  if (!islands) return answer(false, L("GUILD_ISLAND_SYSTEM_NOT_FOUND", "Ada sistemi bulunamadı."));
-  if (!IslandExists(*islands, islandId) || !OwnedBy(*islands, islandId, g->guildId))
-    return answer(false, L("GUILD_ISLAND_NOT_YOURS", "Bu ada filona ait değil."));
+  std::string refusal;
+  const auto [g, islands] = PaidActionGate(*this, islandId, refusal);
+  if (!g) return answer(false, refusal);
   const IslandTowerDefinition* def = islands->GetTowerDataDefinition(targetTier);
   if (!def || !SlotInRange(slotIndex)) return answer(false, L("GUILD_TOWER_DATA_NOT_FOUND", "Kule verisi bulunamadı."));
   const GuildTowerSlotSnapshot s = islands->GetTowerSlotSnapshot(islandId, slotIndex);
@@ -136,15 +154,9 @@ void PlayerGuildOnline::CmdBuildOrChangeGuildTowerBody(int32_t islandId, int32_t
 
 void PlayerGuildOnline::CmdRepairGuildTowerBody(int32_t islandId, int32_t slotIndex) {
   auto answer = [&](bool ok, const std::string& text) { ServerSendTowerActionResult(ok, text, islandId, slotIndex); };
-  int accountId = 0;
-  const GuildData* g = SenderGuild(*this, accountId);
-  if (!g) return answer(false, L("GUILD_NOT_FOUND", "Filo bulunamadı."));
-  if (GuildManagerOnline::ServerGetRank(g, accountId) < GuildRank::Officer)
-    return answer(false, L("GUILD_TOWER_NO_PERMISSION", "Yetkin yok."));
-  auto* islands = IslandManager::Instance();
-  if (!islands) return answer(false, L("GUILD_ISLAND_SYSTEM_NOT_FOUND", "Ada sistemi bulunamadı."));
-  if (!IslandExists(*islands, islandId) || !OwnedBy(*islands, islandId, g->guildId))
-    return answer(false, L("GUILD_ISLAND_NOT_YOURS", "Bu ada filona ait değil."));
+  std::string refusal;
+  const auto [g, islands] = PaidActionGate(*this, islandId, refusal);
+  if (!g) return answer(false, refusal);
   if (!SlotInRange(slotIndex)) return answer(false, L("GUILD_TOWER_DATA_NOT_FOUND", "Kule verisi bulunamadı."));
   const int guild = g->guildId;
   std::string error;
