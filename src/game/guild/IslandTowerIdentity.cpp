@@ -40,6 +40,16 @@ bool Hidden(const engine::GameObject& ship) {
   auto* items = ship.GetComponent<PlayerItemInventoryOnline>();
   return (items && items->invisibleActive) || SmokeBomb::IsSmoked(&ship);
 }
+
+bool Afloat(const PlayerStatsOnline* stats) { return stats && !stats->isDead && stats->currentHp >= 1; }
+
+// An owned tower neither aims at nor takes fire from its guild's members, nor ships whose
+// guild data has not loaded yet (they might be members).
+bool SparedBy(int ownerGuildId, const engine::GameObject& ship) {
+  if (ownerGuildId < 1) return false;
+  auto* g = ship.GetComponent<PlayerGuildOnline>();
+  return g && (!g->guildDataLoaded || g->guildId == ownerGuildId);
+}
 }  // namespace
 
 std::string IslandTowerIdentity::NamePrefix(const std::string& tag) {
@@ -153,13 +163,8 @@ void IslandTowerIdentity::Tick() {
 
 bool IslandTowerIdentity::IsTargetValid(const engine::GameObject* target) const {
   if (Gone(target)) return false;
-  auto* stats = target->GetComponent<PlayerStatsOnline>();
-  if (!stats || stats->isDead || stats->currentHp < 1) return false;
-  if (Hidden(*target)) return false;
-  if (ownerGuildId > 0) {
-    auto* g = target->GetComponent<PlayerGuildOnline>();
-    if (g && (!g->guildDataLoaded || g->guildId == ownerGuildId)) return false;
-  }
+  if (!Afloat(target->GetComponent<PlayerStatsOnline>()) || Hidden(*target) || SparedBy(ownerGuildId, *target))
+    return false;
   auto* mine = Location();
   auto* theirs = target->GetComponent<MapLocationOnline>();
   if (mine && theirs && !mine->IsSameMap(theirs)) return false;
@@ -175,14 +180,10 @@ engine::GameObject* IslandTowerIdentity::FindTarget() const {
   engine::GameObject* found = nullptr;
   for (const auto& h : players) {
     PlayerStatsOnline* p = h.Get();
-    if (!p || p->isDead || p->currentHp < 1) continue;
+    if (!Afloat(p)) continue;
     const float d = CombatRange::Distance(me, p->transform().position());
     if (!(d < best)) continue;
-    if (Hidden(p->gameObject()) || !p->netIdentity()) continue;
-    if (ownerGuildId > 0) {
-      auto* g = p->GetComponent<PlayerGuildOnline>();
-      if (g && (!g->guildDataLoaded || g->guildId == ownerGuildId)) continue;
-    }
+    if (Hidden(p->gameObject()) || !p->netIdentity() || SparedBy(ownerGuildId, p->gameObject())) continue;
     best = d;
     found = p->Owner();
   }
@@ -192,8 +193,7 @@ engine::GameObject* IslandTowerIdentity::FindTarget() const {
 engine::Routine IslandTowerIdentity::ServerAttackRoutine(engine::Handle<engine::GameObject> target) {
   {
     engine::GameObject* t = target.Get();
-    auto* stats = Gone(t) ? nullptr : t->GetComponent<PlayerStatsOnline>();
-    if (!stats || stats->isDead || stats->currentHp < 1) co_return;
+    if (Gone(t) || !Afloat(t->GetComponent<PlayerStatsOnline>())) co_return;
     auto* mine = Location();
     auto* theirs = t->GetComponent<MapLocationOnline>();
     if (mine && theirs && !mine->IsSameMap(theirs)) {
@@ -212,7 +212,7 @@ engine::Routine IslandTowerIdentity::ServerAttackRoutine(engine::Handle<engine::
   }
   engine::GameObject* t = target.Get();
   auto* stats = Gone(t) ? nullptr : t->GetComponent<PlayerStatsOnline>();
-  if (!stats || stats->isDead || stats->currentHp < 1) co_return;
+  if (!Afloat(stats)) co_return;
   auto* items = t->GetComponent<PlayerItemInventoryOnline>();
   const bool shield = items && items->shieldEnabled;
   const int lost = stats->ServerTakeDamage(fallbackDamage, &gameObject());
@@ -230,10 +230,7 @@ engine::Routine IslandTowerIdentity::ServerAttackRoutine(engine::Handle<engine::
 int IslandTowerIdentity::ServerTakeDamage(int amount, engine::GameObject* attacker) {
   if (!RequireServer(*this, kClass, "ServerTakeDamage")) return 0;
   if (amount < 1 || currentHp < 1 || deathHandled) return 0;
-  if (ownerGuildId > 0 && attacker) {
-    auto* g = attacker->GetComponent<PlayerGuildOnline>();
-    if (g && (!g->guildDataLoaded || g->guildId == ownerGuildId)) return 0;
-  }
+  if (attacker && SparedBy(ownerGuildId, *attacker)) return 0;
   const int dealt = std::min(amount, currentHp.Value());
   auto* islands = world().GetSingleton<IslandManager>();
   if (attacker) {
