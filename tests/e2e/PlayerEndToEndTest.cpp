@@ -807,6 +807,10 @@ TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
   ASSERT_TRUE(until(10, [&] { return buyer.sea.gold() == gold - 83000; }))
       << "buy ammunition: gold " << buyer.sea.gold().value_or(-1) << report();
 
+  // The spend stands before the ship sails: a glitter picked up on the chase adds gold.
+  until(0.5, [] { return false; });
+  EXPECT_EQ(*buyer.sea.gold(), gold - 83000) << "the gold is lower by the prices";
+
   // --- step: mount the strongest cannons of the depot and fire at a computer ship ---
   buyer.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdAutoEquipStrongestCannons"));
   ASSERT_TRUE(until(15, [&] { return buyer.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight" << report();
@@ -820,7 +824,6 @@ TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
     return t && t->hp >= 0 && t->hp < kind->maxHp;
   }, chase)) << "the bought cannons hit the computer ship: hit points " << buyer.sea.Find(targetId)->hp << " of "
              << kind->maxHp << report();
-  EXPECT_EQ(*buyer.sea.gold(), gold - 83000) << "the gold is lower by the prices";
 
   buyer.client.Stop();
   server.Stop(30);
