@@ -136,10 +136,51 @@ std::string AuditLine(const std::string& serverData, const std::string& kind) {
 struct Sailor {
   Sailor(const bot::GameProtocol& protocol, const std::string& name, const std::string& token)
       : client(protocol, name, token), sea(protocol, client) {}
+  // The sailor's turn: what arrived goes to `listener` (its sea view, or a mirror in front of it).
+  void Step(double now) { client.Step(now, counters, listener); }
   bot::BotClient client;
   bot::SeaView sea;
   bot::BotCounters counters;
+  bot::BotListener* listener = &sea;
 };
+
+// A sailor whose messages pass through a mirror of one window's state on their way to its sea view.
+template <class Mirror>
+struct Watched : Sailor {
+  Watched(const bot::GameProtocol& protocol, const std::string& name, const std::string& token)
+      : Sailor(protocol, name, token), mirror(protocol, sea, client) {
+    listener = &mirror;
+  }
+  Mirror mirror;
+};
+
+// The rig's wait with the crew's sailors taking their turns: `until(seconds, done, act)`.
+struct Crew {
+  bool operator()(double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) const {
+    return rig.Until(seconds, [this] { for (Sailor* s : sailors) s->Step(rig.now()); }, done, act);
+  }
+  e2e::Rig& rig;
+  std::vector<Sailor*> sailors;
+};
+
+// Connects the sailor and waits up to a minute for its login, its own ship and its gold.
+template <class Until>
+testing::AssertionResult Board(e2e::Rig& rig, Sailor& s, const Until& until) {
+  if (!s.client.Start("127.0.0.1", rig.port(), rig.now(), 60000)) return testing::AssertionFailure() << "connect: no connection";
+  if (!until(60, [&] { return s.client.loggedIn() && s.sea.OwnShip() && s.sea.gold().has_value(); }))
+    return testing::AssertionFailure() << "log in: no ship or gold";
+  return testing::AssertionSuccess();
+}
+
+// The day's first login is paid a moment after the login: waits for its audit line, then a
+// second for the paid gold to show, so that gold counted from here on is the run's own.
+template <class Until>
+testing::AssertionResult LoginBonusPaid(e2e::Rig& rig, const Until& until) {
+  if (!until(20, [&] { return !AuditLine(rig.serverData(), "login_bonus.day").empty(); }))
+    return testing::AssertionFailure() << "login bonus: no \"login_bonus.day\" audit line";
+  until(1, [] { return false; });
+  return testing::AssertionSuccess();
+}
 
 // One step of a scripted player's chase, at most one order every 0.6 s: it sails to within the
 // cannons' reach of `target`, then keeps its auto-attack on it.
@@ -192,22 +233,47 @@ void ShopStep(const bot::GameProtocol& protocol, const std::string& serverData, 
   EXPECT_EQ(sailor.sea.redeemAnswers().back().message, "Bu kodu zaten kullandınız!");
 }
 
+// Every run stands on the rig, started before the body: the shipped protocol and the website
+// stand-in (the server itself starts when the run has written its accounts).
+class PlayerEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(rig.Start(), ""); }
+
+  // An account registered at the stand-in and logged in as the login form does; a failure says
+  // what went wrong.
+  std::optional<WebAccount> Register(const std::string& name) {
+    std::string error;
+    auto account = RegisterAndLogIn(rig.web(), name, error);
+    if (!account || account->id <= 0) {
+      ADD_FAILURE() << "register and log in at the website as " << name << ": " << (account ? "no account id" : error);
+      return std::nullopt;
+    }
+    return account;
+  }
+
+  // Ends the run: the clients leave, then the server stops on SIGTERM without a crash and the
+  // website stand-in stops cleanly.
+  void Finish(std::initializer_list<bot::BotClient*> clients) {
+    for (bot::BotClient* c : clients) c->Stop();
+    rig.server().Stop(30);
+    EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean (" << rig.server().exitDescription() << ")" << rig.Report();
+    EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  }
+
+  e2e::Rig rig;
+};
+
 }  // namespace
 
-TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   const bot::GameProtocol& protocol = rig.protocol();
   const std::string serverData = rig.serverData();
-  httplib::Client& web = rig.web();
-  std::string error;
 
   // --- step: register at the stand-in and log in ---
-  auto player = RegisterAndLogIn(web, "kaptan", error);
-  ASSERT_TRUE(player) << "register and log in at the website: " << error;
-  auto watcher = RegisterAndLogIn(web, "gozcu", error);
-  ASSERT_TRUE(watcher) << "register and log in at the website (second player): " << error;
-  ASSERT_GT(player->id, 0) << "register and log in at the website: no account id";
+  const auto player = Register("kaptan");
+  ASSERT_TRUE(player);
+  const auto watcher = Register("gozcu");
+  ASSERT_TRUE(watcher);
 
   const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
   const engine::Vec2 watcherHome = WaterNear(protocol, {home.x + 4, home.y + 2});
@@ -221,11 +287,7 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
 
   Sailor captain(protocol, "kaptan", player->token);
   Sailor lookout(protocol, "gozcu", watcher->token);
-  std::vector<Sailor*> sailors = {&captain, &lookout};
-  // Steps every connected player and the server's log until `done` holds or the time is up.
-  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    return rig.Until(seconds, [&] { for (Sailor* s : sailors) s->client.Step(now(), s->counters, &s->sea); }, done, act);
-  };
+  Crew until{rig, {&captain, &lookout}};
   auto report = [&] { return rig.Report(); };
 
   // --- step: connect over UDP and log in with the token; the own ship spawns ---
@@ -263,8 +325,7 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   ASSERT_NE(targetId, 0u) << "target the nearest computer ship: none";
   const bot::TemplateInfo* kind = captain.sea.Find(targetId)->info;
   // The day's login bonus is paid a moment after the login: the gold counted from here on.
-  ASSERT_TRUE(until(20, [&] { return !AuditLine(serverData, "login_bonus.day").empty(); })) << "login bonus" << report();
-  until(1, [] { return false; });
+  ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
   const int64_t goldBefore = *captain.sea.gold();
   const int ownHpBefore = captain.sea.OwnShip()->hp;
   const auto& layout = protocol.Template("Player")->layout;
@@ -347,13 +408,13 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
 
   // --- step: stop the server with SIGTERM, start it again, log in and find the gold kept ---
   const int64_t goldKept = *captain.sea.gold();
-  for (Sailor* s : sailors) s->client.Stop();
+  for (Sailor* s : until.sailors) s->client.Stop();
   server.Stop(30);
   ASSERT_FALSE(server.crashed()) << "stop with SIGTERM: not a clean stop (status " << server.exitDescription() << ")"
                                  << report();
   ASSERT_TRUE(startServer()) << "restart: not listening" << report();
   Sailor again(protocol, "kaptan", player->token);
-  sailors = {&again};
+  until.sailors = {&again};
   ASSERT_TRUE(again.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "log in after the restart: no connection" << report();
   ASSERT_TRUE(until(60, [&] { return again.client.loggedIn() && again.sea.gold() == goldKept; }))
       << "log in after the restart: logged in " << again.client.loggedIn() << ", gold "
@@ -362,10 +423,7 @@ TEST(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   ShopStep(protocol, serverData, player->id, again, until, report);
 
   for (Sailor* s : {&captain, &lookout, &again}) EXPECT_EQ(s->sea.unreadable() + s->counters.malformed, 0u) << "unreadable messages";
-  again.client.Stop();
-  server.Stop(30);
-  EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  Finish({&again.client});
 }
 
 // ---- the trophy room: a beginner trophy from three sinkings, a slot bought and filled, all of
@@ -448,15 +506,11 @@ struct TrophyRoomMirror : bot::BotListener {
 
 }  // namespace
 
-TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsShelfOverARestart) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsShelfOverARestart) {
   const bot::GameProtocol& protocol = rig.protocol();
   const std::string serverData = rig.serverData();
-  httplib::Client& web = rig.web();
-  std::string error;
-  auto player = RegisterAndLogIn(web, "avci", error);
-  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  const auto player = Register("avci");
+  ASSERT_TRUE(player);
 
   // A new hunter on the starting map, twenty iron cannons mounted and no gold yet.
   const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kTrophyMap, kMapLayer), kTrophyMap);
@@ -473,17 +527,15 @@ TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsS
   auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
-  auto sailor = std::make_unique<Sailor>(protocol, "avci", player->token);
-  auto room = std::make_unique<TrophyRoomMirror>(protocol, sailor->sea, sailor->client);
-  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    return rig.Until(seconds, [&] { sailor->client.Step(now(), sailor->counters, room.get()); }, done, act);
-  };
+  auto sailor = std::make_unique<Watched<TrophyRoomMirror>>(protocol, "avci", player->token);
+  Crew until{rig, {}};
+  // Boards the sailor of the moment (a new one after each restart).
   auto logIn = [&] {
-    return sailor->client.Start("127.0.0.1", rig.port(), now(), 60000) &&
-           until(60, [&] { return sailor->client.loggedIn() && sailor->sea.OwnShip() && sailor->sea.gold().has_value(); });
+    until.sailors = {sailor.get()};
+    return Board(rig, *sailor, until);
   };
   ASSERT_TRUE(logIn()) << "log in on the server" << report();
-  const auto trophies = room->index;
+  const auto trophies = sailor->mirror.index;
 
   // --- step: sink three computer ships, one after the other ---
   uint16_t moveSeq = 0;
@@ -500,40 +552,36 @@ TEST(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsItsS
   }
 
   // --- step: the beginner trophy's unlock notice reaches its owner ---
-  ASSERT_TRUE(until(10, [&] { return !room->unlocked.empty() && room->Level(room->trophyLevels, "t_first_blood") == 1; }))
-      << "unlock notice: " << room->unlocked.size() << " received" << report();
-  EXPECT_EQ(room->unlocked, std::vector<std::string>{"t_first_blood"});
+  ASSERT_TRUE(until(10, [&] { return !sailor->mirror.unlocked.empty() && sailor->mirror.Level(sailor->mirror.trophyLevels, "t_first_blood") == 1; }))
+      << "unlock notice: " << sailor->mirror.unlocked.size() << " received" << report();
+  EXPECT_EQ(sailor->mirror.unlocked, std::vector<std::string>{"t_first_blood"});
 
   // --- step: activate the shelf's first slot with the hunt's gold and place the trophy ---
   const int64_t gold = *sailor->sea.gold();
   ASSERT_GE(gold, 500) << "three sinkings pay for the first slot";
   sailor->client.Command(trophies, net::RemoteCallId("PlayerTrophyOnline", "CmdActivateSlot"), std::string("sea_hunter"), int32_t{0});
-  ASSERT_TRUE(until(10, [&] { return room->Level(room->slotLevels, "sea_hunter_0") == 1 && sailor->sea.gold() == gold - 500; }))
-      << "slot activated: level " << room->Level(room->slotLevels, "sea_hunter_0") << ", gold " << sailor->sea.gold().value_or(-1)
+  ASSERT_TRUE(until(10, [&] { return sailor->mirror.Level(sailor->mirror.slotLevels, "sea_hunter_0") == 1 && sailor->sea.gold() == gold - 500; }))
+      << "slot activated: level " << sailor->mirror.Level(sailor->mirror.slotLevels, "sea_hunter_0") << ", gold " << sailor->sea.gold().value_or(-1)
       << report();
   sailor->client.Command(trophies, net::RemoteCallId("PlayerTrophyOnline", "CmdAssignTrophyToSlot"), std::string("sea_hunter"),
                          int32_t{0}, std::string("t_first_blood"));
-  ASSERT_TRUE(until(10, [&] { return room->slotAssignments["sea_hunter_0"] == "t_first_blood"; })) << "trophy placed" << report();
-  EXPECT_TRUE(room->notices.empty()) << room->notices.front();
+  ASSERT_TRUE(until(10, [&] { return sailor->mirror.slotAssignments["sea_hunter_0"] == "t_first_blood"; })) << "trophy placed" << report();
+  EXPECT_TRUE(sailor->mirror.notices.empty()) << sailor->mirror.notices.front();
 
   // --- step: restart the server; slot level, trophy level and assignment are back ---
   sailor->client.Stop();
   server.Stop(30);
   ASSERT_FALSE(server.crashed()) << "stop: not clean" << report();
   ASSERT_TRUE(startServer()) << "restart: not listening" << report();
-  sailor = std::make_unique<Sailor>(protocol, "avci", player->token);
-  room = std::make_unique<TrophyRoomMirror>(protocol, sailor->sea, sailor->client);
+  sailor = std::make_unique<Watched<TrophyRoomMirror>>(protocol, "avci", player->token);
   ASSERT_TRUE(logIn()) << "log in after the restart" << report();
   ASSERT_TRUE(until(20, [&] {
-    return room->Level(room->slotLevels, "sea_hunter_0") == 1 && room->Level(room->trophyLevels, "t_first_blood") == 1 &&
-           room->slotAssignments["sea_hunter_0"] == "t_first_blood";
-  })) << "trophy room after the restart: slot " << room->Level(room->slotLevels, "sea_hunter_0") << ", trophy "
-      << room->Level(room->trophyLevels, "t_first_blood") << report();
-  EXPECT_EQ(room->unreadable + sailor->sea.unreadable() + sailor->counters.malformed, 0u) << "unreadable messages";
-  sailor->client.Stop();
-  server.Stop(30);
-  EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+    return sailor->mirror.Level(sailor->mirror.slotLevels, "sea_hunter_0") == 1 && sailor->mirror.Level(sailor->mirror.trophyLevels, "t_first_blood") == 1 &&
+           sailor->mirror.slotAssignments["sea_hunter_0"] == "t_first_blood";
+  })) << "trophy room after the restart: slot " << sailor->mirror.Level(sailor->mirror.slotLevels, "sea_hunter_0") << ", trophy "
+      << sailor->mirror.Level(sailor->mirror.trophyLevels, "t_first_blood") << report();
+  EXPECT_EQ(sailor->mirror.unreadable + sailor->sea.unreadable() + sailor->counters.malformed, 0u) << "unreadable messages";
+  Finish({&sailor->client});
 }
 
 namespace {
@@ -556,15 +604,11 @@ struct ProgressionView : bot::SeaView {
 
 }  // namespace
 
-TEST(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
   const bot::GameProtocol& protocol = rig.protocol();
   const std::string serverData = rig.serverData();
-  httplib::Client& web = rig.web();
-  std::string error;
-  auto player = RegisterAndLogIn(web, "kaleci", error);
-  ASSERT_TRUE(player && player->id > 0) << "register and log in at the website: " << error;
+  const auto player = Register("kaleci");
+  ASSERT_TRUE(player);
 
   // --- the account: at sea with 5,000 crystals and 500,000 pearls ---
   {
@@ -678,7 +722,7 @@ TEST(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
 // keys, but whose mirror files hold guild 7 (tax 5 %) with two members of 1,000 stored gold
 // each. The first start restores the guild into the preferences store and taxes both members
 // once; a second start on the same game day charges nothing.
-TEST(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDay) {
+TEST_F(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDay) {
   test::TempDir dir;
   const std::string serverData = (dir / "server").string();
   std::filesystem::create_directories(serverData);
@@ -752,15 +796,11 @@ TEST(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDay)
 
 // ---- the market: a new player with gold and no cannons buys cannons and ammunition, mounts
 // the cannons from the depot and hits a computer ship ----
-TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
   const bot::GameProtocol& protocol = rig.protocol();
   const std::string serverData = rig.serverData();
-  httplib::Client& web = rig.web();
-  std::string error;
-  auto player = RegisterAndLogIn(web, "alici", error);
-  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  const auto player = Register("alici");
+  ASSERT_TRUE(player);
 
   // A sailor with 100000 gold, no cannons and no ammunition, at sea on map 2/1.
   const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
@@ -771,21 +811,15 @@ TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
   auto now = [&] { return rig.now(); };
-  bot::ServerProcess& server = rig.server();
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   Sailor buyer(protocol, "alici", player->token);
-  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    return rig.Until(seconds, [&] { buyer.client.Step(now(), buyer.counters, &buyer.sea); }, done, act);
-  };
+  Crew until{rig, {&buyer}};
   auto report = [&] { return rig.Report(); };
-  ASSERT_TRUE(buyer.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
-  ASSERT_TRUE(until(60, [&] { return buyer.client.loggedIn() && buyer.sea.OwnShip() && buyer.sea.gold().has_value(); }))
-      << "log in: no ship or gold" << report();
+  ASSERT_TRUE(Board(rig, buyer, until)) << report();
   // The login's staggered load ends a moment after the ship appears; the market refuses
   // commands until then, so the first order is sent again every 2 s until its answer shows.
   // The day's login bonus is paid a moment after the login: the gold counted from here on.
-  ASSERT_TRUE(until(20, [&] { return !AuditLine(serverData, "login_bonus.day").empty(); })) << "login bonus" << report();
-  until(1, [] { return false; });
+  ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
   const int64_t gold = *buyer.sea.gold();
   ASSERT_GE(gold, 100000);
 
@@ -825,10 +859,7 @@ TEST(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
   }, chase)) << "the bought cannons hit the computer ship: hit points " << buyer.sea.Find(targetId)->hp << " of "
              << kind->maxHp << report();
 
-  buyer.client.Stop();
-  server.Stop(30);
-  EXPECT_FALSE(server.crashed()) << "stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  Finish({&buyer.client});
 }
 
 
@@ -865,17 +896,13 @@ struct ChatView : bot::SeaView {
 };
 }  // namespace
 
-TEST(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudited) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudited) {
   const bot::GameProtocol& protocol = rig.protocol();
   const std::string serverData = rig.serverData();
-  httplib::Client& web = rig.web();
-  std::string error;
-  auto speaker = RegisterAndLogIn(web, "sohbetci", error);
-  ASSERT_TRUE(speaker && speaker->id > 0) << "register and log in at the website: " << error;
-  auto listener = RegisterAndLogIn(web, "dinleyici", error);
-  ASSERT_TRUE(listener && listener->id > 0) << "register and log in at the website (second player): " << error;
+  const auto speaker = Register("sohbetci");
+  ASSERT_TRUE(speaker);
+  const auto listener = Register("dinleyici");
+  ASSERT_TRUE(listener);
   {
     bot::AccountFiles files(serverData, "e2e-accounts");
     const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
@@ -885,7 +912,6 @@ TEST(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudited)
   }
 
   auto now = [&] { return rig.now(); };
-  bot::ServerProcess& server = rig.server();
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   auto report = [&] { return rig.Report(); };
 
@@ -930,12 +956,8 @@ TEST(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudited)
   until(2, [] { return false; });
   EXPECT_EQ(viewB.lines.size(), 1u) << "the refused line reached no one";
 
-  a.Stop();
-  b.Stop();
-  server.Stop(30);
-  EXPECT_FALSE(server.crashed()) << "stop with SIGTERM: not clean" << report();
   EXPECT_EQ(counters.malformed, 0u);
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  Finish({&a, &b});
 }
 
 
@@ -1010,15 +1032,11 @@ struct QuestMirror : bot::BotListener {
 
 }  // namespace
 
-TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) {
   const bot::GameProtocol& protocol = rig.protocol();
   const std::string serverData = rig.serverData();
-  httplib::Client& web = rig.web();
-  std::string error;
-  auto player = RegisterAndLogIn(web, "gorevci", error);
-  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  const auto player = Register("gorevci");
+  ASSERT_TRUE(player);
 
   // A level-1 captain on the starting map with the quest XP that leaving level 1 asks.
   const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kTrophyMap, kMapLayer), kTrophyMap);
@@ -1036,25 +1054,23 @@ TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) 
   auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
-  auto sailor = std::make_unique<Sailor>(protocol, "gorevci", player->token);
-  auto quests = std::make_unique<QuestMirror>(protocol, sailor->sea, sailor->client);
-  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    return rig.Until(seconds, [&] { sailor->client.Step(now(), sailor->counters, quests.get()); }, done, act);
-  };
+  auto sailor = std::make_unique<Watched<QuestMirror>>(protocol, "gorevci", player->token);
+  Crew until{rig, {}};
+  // Boards the sailor of the moment (a new one after each restart).
   auto logIn = [&] {
-    return sailor->client.Start("127.0.0.1", rig.port(), now(), 60000) &&
-           until(60, [&] { return sailor->client.loggedIn() && sailor->sea.OwnShip() && quests->level > 0; });
+    until.sailors = {sailor.get()};
+    return Board(rig, *sailor, until) && until(10, [&] { return sailor->mirror.level > 0; });
   };
   ASSERT_TRUE(logIn()) << "log in on the server" << report();
-  ASSERT_EQ(quests->level, 1);
+  ASSERT_EQ(sailor->mirror.level, 1);
 
   // --- step: take the level test ---
-  sailor->client.Command(quests->questIndex, net::RemoteCallId("PlayerQuestOnline", "CmdAcceptQuest"), std::string("l01_test"));
-  ASSERT_TRUE(until(10, [&] { return quests->active.count("l01_test") == 1; })) << "l01_test accepted" << report();
+  sailor->client.Command(sailor->mirror.questIndex, net::RemoteCallId("PlayerQuestOnline", "CmdAcceptQuest"), std::string("l01_test"));
+  ASSERT_TRUE(until(10, [&] { return sailor->mirror.active.count("l01_test") == 1; })) << "l01_test accepted" << report();
 
   // --- step: sink five skiffs ---
   uint16_t moveSeq = 0;
-  for (int sunk = 0; sunk < 5 && quests->level < 2; ++sunk) {
+  for (int sunk = 0; sunk < 5 && sailor->mirror.level < 2; ++sunk) {
     SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
     ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
     const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
@@ -1067,25 +1083,21 @@ TEST(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart) 
   }
 
   // --- step: the quest completes (the damage batch within 2 s) and the level rises ---
-  ASSERT_TRUE(until(10, [&] { return quests->level == 2; })) << "level " << quests->level << report();
-  EXPECT_EQ(quests->active.count("l01_test"), 0u);
-  EXPECT_TRUE(quests->completed.count("l01_test"));
+  ASSERT_TRUE(until(10, [&] { return sailor->mirror.level == 2; })) << "level " << sailor->mirror.level << report();
+  EXPECT_EQ(sailor->mirror.active.count("l01_test"), 0u);
+  EXPECT_TRUE(sailor->mirror.completed.count("l01_test"));
 
   // --- step: restart the server; level 2 and the completed test are back ---
   sailor->client.Stop();
   server.Stop(30);
   ASSERT_FALSE(server.crashed()) << "stop: not clean" << report();
   ASSERT_TRUE(startServer()) << "restart: not listening" << report();
-  sailor = std::make_unique<Sailor>(protocol, "gorevci", player->token);
-  quests = std::make_unique<QuestMirror>(protocol, sailor->sea, sailor->client);
+  sailor = std::make_unique<Watched<QuestMirror>>(protocol, "gorevci", player->token);
   ASSERT_TRUE(logIn()) << "log in after the restart" << report();
-  ASSERT_TRUE(until(20, [&] { return quests->level == 2 && quests->completed.count("l01_test") == 1; }))
-      << "after the restart: level " << quests->level << report();
-  EXPECT_EQ(quests->unreadable + sailor->sea.unreadable() + sailor->counters.malformed, 0u) << "unreadable messages";
-  sailor->client.Stop();
-  server.Stop(30);
-  EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  ASSERT_TRUE(until(20, [&] { return sailor->mirror.level == 2 && sailor->mirror.completed.count("l01_test") == 1; }))
+      << "after the restart: level " << sailor->mirror.level << report();
+  EXPECT_EQ(sailor->mirror.unreadable + sailor->sea.unreadable() + sailor->counters.malformed, 0u) << "unreadable messages";
+  Finish({&sailor->client});
 }
 
 
@@ -1185,15 +1197,11 @@ struct DailyMirror : bot::BotListener {
 
 }  // namespace
 
-TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyMission) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyMission) {
   const bot::GameProtocol& protocol = rig.protocol();
   const std::string serverData = rig.serverData();
-  httplib::Client& web = rig.web();
-  std::string error;
-  auto player = RegisterAndLogIn(web, "gunluk", error);
-  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  const auto player = Register("gunluk");
+  ASSERT_TRUE(player);
 
   // Today's tier-1 missions as the server will pick them, and the hunt among them that a
   // sinking on the starting map advances: stored one short of complete by an earlier session.
@@ -1230,45 +1238,41 @@ TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyM
   }
 
   auto now = [&] { return rig.now(); };
-  bot::ServerProcess& server = rig.server();
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   auto report = [&] { return rig.Report(); };
-  auto sailor = std::make_unique<Sailor>(protocol, "gunluk", player->token);
-  auto mirror = std::make_unique<DailyMirror>(protocol, sailor->sea, sailor->client);
-  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    return rig.Until(seconds, [&] { sailor->client.Step(now(), sailor->counters, mirror.get()); }, done, act);
-  };
+  auto sailor = std::make_unique<Watched<DailyMirror>>(protocol, "gunluk", player->token);
+  Crew until{rig, {}};
+  // Boards the sailor of the moment (a new one after each restart).
   auto logIn = [&] {
-    return sailor->client.Start("127.0.0.1", rig.port(), now(), 60000) &&
-           until(60, [&] { return sailor->client.loggedIn() && sailor->sea.OwnShip() && sailor->sea.gold().has_value(); });
+    until.sailors = {sailor.get()};
+    return Board(rig, *sailor, until);
   };
 
   // --- step: the first login of the game day pays day 1 ---
   ASSERT_TRUE(logIn()) << "log in on the server" << report();
   const int64_t goldAtLogin = *sailor->sea.gold();
-  ASSERT_TRUE(until(20, [&] { return mirror->dayRewards.size() == 1 && mirror->totalLogins == 1; }))
-      << "day reward: " << mirror->dayRewards.size() << " notices, " << mirror->totalLogins << " logins" << report();
-  EXPECT_EQ(mirror->dayRewards.front(), 1);
-  EXPECT_EQ(mirror->monthLogins, 1);
-  EXPECT_EQ(mirror->lastDayKey, today);
+  ASSERT_TRUE(until(20, [&] { return sailor->mirror.dayRewards.size() == 1 && sailor->mirror.totalLogins == 1; }))
+      << "day reward: " << sailor->mirror.dayRewards.size() << " notices, " << sailor->mirror.totalLogins << " logins" << report();
+  EXPECT_EQ(sailor->mirror.dayRewards.front(), 1);
+  EXPECT_EQ(sailor->mirror.monthLogins, 1);
+  EXPECT_EQ(sailor->mirror.lastDayKey, today);
   ASSERT_TRUE(until(5, [&] { return sailor->sea.gold() == goldAtLogin + day1Gold; }))
       << "gold " << sailor->sea.gold().value_or(-1) << ", expected " << goldAtLogin + day1Gold << report();
 
   // --- step: a second login the same game day pays nothing ---
   sailor->client.Stop();
   until(1, [] { return false; });
-  sailor = std::make_unique<Sailor>(protocol, "gunluk", player->token);
-  mirror = std::make_unique<DailyMirror>(protocol, sailor->sea, sailor->client);
+  sailor = std::make_unique<Watched<DailyMirror>>(protocol, "gunluk", player->token);
   ASSERT_TRUE(logIn()) << "log in again" << report();
-  ASSERT_TRUE(until(10, [&] { return mirror->totalLogins == 1 && mirror->dayKey == today; })) << report();
+  ASSERT_TRUE(until(10, [&] { return sailor->mirror.totalLogins == 1 && sailor->mirror.dayKey == today; })) << report();
   const int64_t goldAgain = *sailor->sea.gold();
   EXPECT_EQ(goldAgain, goldAtLogin + day1Gold);
   // Longer than the calendar's wait after a login.
   until(PlayerLoginBonusOnline::LoadDelaySeconds + 3, [] { return false; });
-  EXPECT_TRUE(mirror->dayRewards.empty()) << "day " << mirror->dayRewards.front();
-  EXPECT_EQ(mirror->totalLogins, 1);
+  EXPECT_TRUE(sailor->mirror.dayRewards.empty()) << "day " << sailor->mirror.dayRewards.front();
+  EXPECT_EQ(sailor->mirror.totalLogins, 1);
   EXPECT_EQ(sailor->sea.gold(), goldAgain);
-  EXPECT_EQ(mirror->Progress(hunt->id), hunt->count - 1) << "the stored progress is back";
+  EXPECT_EQ(sailor->mirror.Progress(hunt->id), hunt->count - 1) << "the stored progress is back";
 
   // --- step: sink a computer ship; today's hunt completes ---
   ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
@@ -1280,27 +1284,24 @@ TEST(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADailyM
   ASSERT_TRUE(until(90, [&] { return sailor->sea.Find(target)->destroyed && sailor->sea.rewards().size() > rewardsBefore; },
                     chase))
       << "the computer ship sinks and pays" << report();
-  ASSERT_TRUE(until(10, [&] { return mirror->Progress(hunt->id) == hunt->count; }))
-      << hunt->id << ": " << mirror->Progress(hunt->id) << " of " << hunt->count << report();
+  ASSERT_TRUE(until(10, [&] { return sailor->mirror.Progress(hunt->id) == hunt->count; }))
+      << hunt->id << ": " << sailor->mirror.Progress(hunt->id) << " of " << hunt->count << report();
 
   // --- step: its claim pays once ---
-  const auto dailyIndex = mirror->missions;
+  const auto dailyIndex = sailor->mirror.missions;
   constexpr uint32_t kClaim = net::RemoteCallId("PlayerDailyMissionsOnline", "CmdClaim");
   until(1.5, [] { return false; });
   const int64_t goldBeforeClaim = *sailor->sea.gold();
   sailor->client.Command(dailyIndex, kClaim, hunt->id);
-  ASSERT_TRUE(until(10, [&] { return mirror->claims.size() == 1; })) << "claim: no answer" << report();
+  ASSERT_TRUE(until(10, [&] { return sailor->mirror.claims.size() == 1; })) << "claim: no answer" << report();
   sailor->client.Command(dailyIndex, kClaim, hunt->id);
   until(2, [] { return false; });
-  EXPECT_EQ(mirror->claims, std::vector<std::string>{hunt->id}) << "claimed once";
-  EXPECT_NE(mirror->claimedIds.find(";" + hunt->id + ";"), std::string::npos) << mirror->claimedIds;
+  EXPECT_EQ(sailor->mirror.claims, std::vector<std::string>{hunt->id}) << "claimed once";
+  EXPECT_NE(sailor->mirror.claimedIds.find(";" + hunt->id + ";"), std::string::npos) << sailor->mirror.claimedIds;
   EXPECT_EQ(sailor->sea.gold(), goldBeforeClaim + huntGold);
-  EXPECT_EQ(mirror->unreadable + sailor->sea.unreadable() + sailor->counters.malformed, 0u) << "unreadable messages";
+  EXPECT_EQ(sailor->mirror.unreadable + sailor->sea.unreadable() + sailor->counters.malformed, 0u) << "unreadable messages";
 
-  sailor->client.Stop();
-  server.Stop(30);
-  EXPECT_FALSE(server.crashed()) << "final stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  Finish({&sailor->client});
 }
 
 
@@ -1323,14 +1324,10 @@ engine::Vec2 CoordPoint(std::string_view coord) {
 
 }  // namespace
 
-TEST(PlayerEndToEnd, TakesAVoyageSailsToItsCoordinateAndTheArrivalCountsOnlyThere) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, TakesAVoyageSailsToItsCoordinateAndTheArrivalCountsOnlyThere) {
   const bot::GameProtocol& protocol = rig.protocol();
-  httplib::Client& web = rig.web();
-  std::string error;
-  auto player = RegisterAndLogIn(web, "kasif", error);
-  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  const auto player = Register("kasif");
+  ASSERT_TRUE(player);
 
   // The voyage's first goal is cell BF 04 of the starting map; the captain left off 30 units
   // from it.
@@ -1346,14 +1343,10 @@ TEST(PlayerEndToEnd, TakesAVoyageSailsToItsCoordinateAndTheArrivalCountsOnlyTher
   auto now = [&] { return rig.now(); };
   auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
-  Sailor sailor(protocol, "kasif", player->token);
-  QuestMirror quests(protocol, sailor.sea, sailor.client);
-  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    return rig.Until(seconds, [&] { sailor.client.Step(now(), sailor.counters, &quests); }, done, act);
-  };
-  ASSERT_TRUE(sailor.client.Start("127.0.0.1", rig.port(), now(), 60000) &&
-              until(60, [&] { return sailor.client.loggedIn() && sailor.sea.OwnShip() && quests.level > 0; }))
-      << "log in on the server" << report();
+  Watched<QuestMirror> sailor(protocol, "kasif", player->token);
+  QuestMirror& quests = sailor.mirror;
+  Crew until{rig, {&sailor}};
+  ASSERT_TRUE(Board(rig, sailor, until) && until(10, [&] { return quests.level > 0; })) << "log in on the server" << report();
 
   // --- step: the window's accept ---
   const auto questIndex = quests.questIndex;
@@ -1391,10 +1384,7 @@ TEST(PlayerEndToEnd, TakesAVoyageSailsToItsCoordinateAndTheArrivalCountsOnlyTher
   ASSERT_TRUE(until(10, [&] { return quests.active.empty(); })) << "abandoned" << report();
   EXPECT_FALSE(quests.completed.count("l01_voyage"));
   EXPECT_EQ(quests.unreadable + sailor.sea.unreadable() + sailor.counters.malformed, 0u) << "unreadable messages";
-  sailor.client.Stop();
-  rig.server().Stop(30);
-  EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  Finish({&sailor.client});
 }
 
 
@@ -1480,15 +1470,12 @@ struct GuildMirror : bot::BotListener {
 
 }  // namespace
 
-TEST(PlayerEndToEnd, TwoPlayersFoundAndJoinAGuildSeeTheTagOnBothShipsAndAHelpCallArrives) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, TwoPlayersFoundAndJoinAGuildSeeTheTagOnBothShipsAndAHelpCallArrives) {
   const bot::GameProtocol& protocol = rig.protocol();
-  std::string error;
-  auto founder = RegisterAndLogIn(rig.web(), "kaptan", error);
-  ASSERT_TRUE(founder) << error;
-  auto joiner = RegisterAndLogIn(rig.web(), "tayfa", error);
-  ASSERT_TRUE(joiner) << error;
+  const auto founder = Register("kaptan");
+  ASSERT_TRUE(founder);
+  const auto joiner = Register("tayfa");
+  ASSERT_TRUE(joiner);
   const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
   ASSERT_TRUE(WriteAccounts(rig.serverData(), *founder, at, *joiner, WaterNear(protocol, at + engine::Vec2{3, 0})));
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
@@ -1496,14 +1483,10 @@ TEST(PlayerEndToEnd, TwoPlayersFoundAndJoinAGuildSeeTheTagOnBothShipsAndAHelpCal
 
   Sailor a(protocol, "kaptan", founder->token), b(protocol, "tayfa", joiner->token);
   GuildMirror ma(protocol, a.sea), mb(protocol, b.sea);
-  auto until = [&](double seconds, const std::function<bool()>& done) {
-    return rig.Until(seconds, [&] {
-      a.client.Step(rig.now(), a.counters, &ma);
-      b.client.Step(rig.now(), b.counters, &mb);
-    }, done);
-  };
-  ASSERT_TRUE(a.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
-  ASSERT_TRUE(b.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
+  a.listener = &ma;
+  b.listener = &mb;
+  Crew until{rig, {&a, &b}};
+  ASSERT_TRUE(a.client.Start("127.0.0.1", rig.port(), rig.now(), 60000) && b.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
   ASSERT_TRUE(until(60, [&] { return a.sea.OwnShip() && b.sea.OwnShip(); })) << "both at sea" << report();
   const uint32_t shipA = a.client.shipNetId(), shipB = b.client.shipNetId();
   // Each sees the other's ship, and the guild component has applied the store's (empty) answer.
@@ -1550,17 +1533,13 @@ TEST(PlayerEndToEnd, TwoPlayersFoundAndJoinAGuildSeeTheTagOnBothShipsAndAHelpCal
   EXPECT_EQ(ma.unreadable + mb.unreadable + a.sea.unreadable() + b.sea.unreadable() + a.counters.malformed +
                 b.counters.malformed, 0u);
 
-  a.client.Stop();
-  b.client.Stop();
-  rig.server().Stop(30);
-  EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  Finish({&a.client, &b.client});
 }
 
 // ---- guild islands: the slot file of an older server (four columns, hit points against the
 // old tier maximums) is rewritten at start with eight columns on today's maximums, and a
 // construction whose finish time passed while the server was down completes within 5 s ----
-TEST(PlayerEndToEnd, TheIslandSlotFileIsRescaledAtStartAndAConstructionDueWhileDownCompletes) {
+TEST_F(PlayerEndToEnd, TheIslandSlotFileIsRescaledAtStartAndAConstructionDueWhileDownCompletes) {
   test::TempDir dir;
   const std::string serverData = (dir / "server").string();
   std::filesystem::create_directories(std::filesystem::path(serverData) / "islands");
@@ -1600,14 +1579,11 @@ TEST(PlayerEndToEnd, TheIslandSlotFileIsRescaledAtStartAndAConstructionDueWhileD
 
 // ---- the ship window's depot: a new player mounts the cannons it bought by the amount the
 // depot's drag and amount popup send, takes one back with a click, and hits a computer ship ----
-TEST(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) {
   const bot::GameProtocol& protocol = rig.protocol();
   const std::string serverData = rig.serverData();
-  std::string error;
-  auto player = RegisterAndLogIn(rig.web(), "depocu", error);
-  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  const auto player = Register("depocu");
+  ASSERT_TRUE(player);
   const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
   {
     bot::AccountFiles files(serverData, "e2e-accounts");
@@ -1618,15 +1594,10 @@ TEST(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) {
   auto now = [&] { return rig.now(); };
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   Sailor sailor(protocol, "depocu", player->token);
-  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    return rig.Until(seconds, [&] { sailor.client.Step(now(), sailor.counters, &sailor.sea); }, done, act);
-  };
+  Crew until{rig, {&sailor}};
   auto report = [&] { return rig.Report(); };
-  ASSERT_TRUE(sailor.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
-  ASSERT_TRUE(until(60, [&] { return sailor.client.loggedIn() && sailor.sea.OwnShip() && sailor.sea.gold().has_value(); }))
-      << "log in: no ship or gold" << report();
-  ASSERT_TRUE(until(20, [&] { return !AuditLine(serverData, "login_bonus.day").empty(); })) << "login bonus" << report();
-  until(1, [] { return false; });
+  ASSERT_TRUE(Board(rig, sailor, until)) << report();
+  ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
   const int64_t gold = *sailor.sea.gold();
 
   // --- step: twelve iron cannons from the market ---
@@ -1669,10 +1640,7 @@ TEST(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) {
     return t && t->hp >= 0 && t->hp < kind->maxHp;
   }, chase)) << "the mounted cannons hit the computer ship" << report();
 
-  sailor.client.Stop();
-  rig.server().Stop(30);
-  EXPECT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  Finish({&sailor.client});
 }
 
 // The winter event on the real server, switched on by its state file: cookie ammunition is
@@ -1693,14 +1661,11 @@ struct WinterView : bot::SeaView {
 };
 }  // namespace
 
-TEST(PlayerEndToEnd, WhileTheWinterEventRunsCookiesBuyAmmunitionAndCoinsBuyAPuzzlePiece) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, WhileTheWinterEventRunsCookiesBuyAmmunitionAndCoinsBuyAPuzzlePiece) {
   const bot::GameProtocol& protocol = rig.protocol();
   const std::string serverData = rig.serverData();
-  std::string error;
-  auto player = RegisterAndLogIn(rig.web(), "kiscoban", error);
-  ASSERT_TRUE(player && player->id > 0) << "register and log in at the website: " << error;
+  const auto player = Register("kiscoban");
+  ASSERT_TRUE(player);
   const std::string run = "638700000000000000";
   test::WriteText(std::filesystem::path(serverData) / "winter" / "winter_state.txt", "1;" + run);
   {
@@ -1757,16 +1722,13 @@ TEST(PlayerEndToEnd, WhileTheWinterEventRunsCookiesBuyAmmunitionAndCoinsBuyAPuzz
   EXPECT_TRUE(until(10, [&] { return !(spent = pieceSpend()).empty(); })) << "no coin journal line" << report();
   EXPECT_NE(spent.find("\"delta\":-10,\"bal\":40,\"src\":\"vip_market\""), std::string::npos) << spent;
 
-  client.Stop();
-  rig.server().Stop(30);
-  EXPECT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  Finish({&client});
 }
 
 
 // A premium sailor buys three units of a shipped gold offer with the market index the window
 // names; the wallet drops by exactly the total the window's preview gives.
-TEST(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
+TEST_F(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
   // The offer and its market as the window finds them in the shipped catalogue.
   engine::World shipped;
   engine::World::Scope scope(shipped);
@@ -1782,13 +1744,10 @@ TEST(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
   const int64_t preview = MarketPanelUI::TotalFor(*offer, kUnits, true);
   ASSERT_LT(preview, offer->price * kUnits) << "premium lowers the total";
 
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
   const bot::GameProtocol& protocol = rig.protocol();
   const std::string serverData = rig.serverData();
-  std::string error;
-  auto player = RegisterAndLogIn(rig.web(), "premiumalici", error);
-  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  const auto player = Register("premiumalici");
+  ASSERT_TRUE(player);
   {
     bot::AccountFiles files(serverData, "e2e-accounts");
     PlayerSaveUtility::SaveLong(player->id, "Wallet_Gold", 100000);
@@ -1801,15 +1760,10 @@ TEST(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
   auto now = [&] { return rig.now(); };
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   Sailor buyer(protocol, "premiumalici", player->token);
-  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    return rig.Until(seconds, [&] { buyer.client.Step(now(), buyer.counters, &buyer.sea); }, done, act);
-  };
+  Crew until{rig, {&buyer}};
   auto report = [&] { return rig.Report(); };
-  ASSERT_TRUE(buyer.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
-  ASSERT_TRUE(until(60, [&] { return buyer.client.loggedIn() && buyer.sea.OwnShip() && buyer.sea.gold().has_value(); }))
-      << "log in: no ship or gold" << report();
-  ASSERT_TRUE(until(20, [&] { return !AuditLine(serverData, "login_bonus.day").empty(); })) << "login bonus" << report();
-  until(1, [] { return false; });
+  ASSERT_TRUE(Board(rig, buyer, until)) << report();
+  ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
   const int64_t gold = *buyer.sea.gold();
 
   // --- step: Yes in the confirmation sends the purchase; the server charges the preview ---
@@ -1824,10 +1778,7 @@ TEST(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
   until(1, [] { return false; });
   EXPECT_EQ(*buyer.sea.gold(), gold - preview) << "charged the previewed total";
 
-  buyer.client.Stop();
-  rig.server().Stop(30);
-  EXPECT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  Finish({&buyer.client});
 }
 
 
@@ -1876,15 +1827,12 @@ struct ShipLookMirror : bot::BotListener {
 
 }  // namespace
 
-TEST(PlayerEndToEnd, RenamesTheShipAndSailsAnotherDesignThatASecondPlayerSees) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, RenamesTheShipAndSailsAnotherDesignThatASecondPlayerSees) {
   const bot::GameProtocol& protocol = rig.protocol();
-  std::string error;
-  auto captain = RegisterAndLogIn(rig.web(), "reis", error);
-  ASSERT_TRUE(captain) << error;
-  auto watcher = RegisterAndLogIn(rig.web(), "gozcu", error);
-  ASSERT_TRUE(watcher) << error;
+  const auto captain = Register("reis");
+  ASSERT_TRUE(captain);
+  const auto watcher = Register("gozcu");
+  ASSERT_TRUE(watcher);
   const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
   {
     // Elite level 3 sails the first three elite designs.
@@ -1901,14 +1849,10 @@ TEST(PlayerEndToEnd, RenamesTheShipAndSailsAnotherDesignThatASecondPlayerSees) {
 
   Sailor a(protocol, "reis", captain->token), b(protocol, "gozcu", watcher->token);
   ShipLookMirror ma(protocol, a.sea), mb(protocol, b.sea);
-  auto until = [&](double seconds, const std::function<bool()>& done) {
-    return rig.Until(seconds, [&] {
-      a.client.Step(rig.now(), a.counters, &ma);
-      b.client.Step(rig.now(), b.counters, &mb);
-    }, done);
-  };
-  ASSERT_TRUE(a.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
-  ASSERT_TRUE(b.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
+  a.listener = &ma;
+  b.listener = &mb;
+  Crew until{rig, {&a, &b}};
+  ASSERT_TRUE(a.client.Start("127.0.0.1", rig.port(), rig.now(), 60000) && b.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
   ASSERT_TRUE(until(60, [&] { return a.sea.OwnShip() && b.sea.OwnShip(); })) << "both at sea" << report();
   const uint32_t shipA = a.client.shipNetId();
   ASSERT_TRUE(until(30, [&] { return b.sea.Find(shipA) && mb.names.contains(shipA); })) << "in sight" << report();
@@ -1930,11 +1874,7 @@ TEST(PlayerEndToEnd, RenamesTheShipAndSailsAnotherDesignThatASecondPlayerSees) {
   EXPECT_EQ(ma.unreadable + mb.unreadable + a.sea.unreadable() + b.sea.unreadable() + a.counters.malformed +
                 b.counters.malformed, 0u);
 
-  a.client.Stop();
-  b.client.Stop();
-  rig.server().Stop(30);
-  EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  Finish({&a.client, &b.client});
 }
 
 
@@ -2006,14 +1946,11 @@ struct TowerMirror : bot::BotListener {
 };
 }  // namespace
 
-TEST(PlayerEndToEnd, AGuildLeaderBuildsATowerInAnEmptySlotOfItsIslandAndReadsTheSlotRecord) {
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
+TEST_F(PlayerEndToEnd, AGuildLeaderBuildsATowerInAnEmptySlotOfItsIslandAndReadsTheSlotRecord) {
   const bot::GameProtocol& protocol = rig.protocol();
   const std::filesystem::path data = rig.serverData();
-  std::string error;
-  auto player = RegisterAndLogIn(rig.web(), "kuleci", error);
-  ASSERT_TRUE(player) << error;
+  const auto player = Register("kuleci");
+  ASSERT_TRUE(player);
   const int id = player->id;
   std::filesystem::create_directories(data / "islands");
   auto write = [&](const std::filesystem::path& file, const std::string& text) {
@@ -2039,9 +1976,8 @@ TEST(PlayerEndToEnd, AGuildLeaderBuildsATowerInAnEmptySlotOfItsIslandAndReadsThe
 
   Sailor s(protocol, "kuleci", player->token);
   TowerMirror m(protocol, s.sea);
-  auto until = [&](double seconds, const std::function<bool()>& done) {
-    return rig.Until(seconds, [&] { s.client.Step(rig.now(), s.counters, &m); }, done);
-  };
+  s.listener = &m;
+  Crew until{rig, {&s}};
   ASSERT_TRUE(s.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
   ASSERT_TRUE(until(60, [&] { return s.sea.OwnShip() != nullptr; })) << "at sea" << report();
   ASSERT_TRUE(until(10, [&] { return m.guildId == 7 && m.bankGold == 10'000'000; }))
@@ -2086,24 +2022,18 @@ TEST(PlayerEndToEnd, AGuildLeaderBuildsATowerInAnEmptySlotOfItsIslandAndReadsThe
   EXPECT_NE(file.rfind("31\t", 0), 0u) << file;
   EXPECT_EQ(m.unreadable + s.sea.unreadable() + s.counters.malformed, 0u);
 
-  s.client.Stop();
-  rig.server().Stop(30);
-  EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  Finish({&s.client});
 }
 
 // ---- the guild islands' towers: with an owners file naming the guild "AB" owner of island 3,
 // a guildless player at level 5 on map 5/1 learns the owner from its world-map request, sees
 // the island's towers with the guild's prefix, and within 10 units of one loses hit points ----
-TEST(PlayerEndToEnd, AGuildlessPlayerSeesAnOwnedIslandsTowersAndTakesTheirFire) {
+TEST_F(PlayerEndToEnd, AGuildlessPlayerSeesAnOwnedIslandsTowersAndTakesTheirFire) {
   constexpr int kIslandMap = 5, kIslandLayer = 1, kIsland = 3;
-  e2e::Rig rig;
-  ASSERT_EQ(rig.Start(), "");
   const bot::GameProtocol& protocol = rig.protocol();
   const std::string serverData = rig.serverData();
-  std::string error;
-  auto player = RegisterAndLogIn(rig.web(), "kuleci", error);
-  ASSERT_TRUE(player) << "register and log in at the website: " << error;
+  const auto player = Register("kuleci");
+  ASSERT_TRUE(player);
   // The island's first default tower stands at its first anchor; the ship waits on the
   // nearest water.
   auto islands = nlohmann::json::parse(
@@ -2133,9 +2063,7 @@ TEST(PlayerEndToEnd, AGuildlessPlayerSeesAnOwnedIslandsTowersAndTakesTheirFire) 
   auto now = [&] { return rig.now(); };
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   Sailor sailor(protocol, "kuleci", player->token);
-  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    return rig.Until(seconds, [&] { sailor.client.Step(now(), sailor.counters, &sailor.sea); }, done, act);
-  };
+  Crew until{rig, {&sailor}};
   auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(sailor.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
   ASSERT_TRUE(until(60, [&] { return sailor.client.loggedIn() && sailor.sea.OwnShip() && sailor.sea.OwnShip()->hp > 0; }))
@@ -2171,8 +2099,5 @@ TEST(PlayerEndToEnd, AGuildlessPlayerSeesAnOwnedIslandsTowersAndTakesTheirFire) 
   EXPECT_TRUE(until(20, [&] { return sailor.sea.OwnShip() && sailor.sea.OwnShip()->hp < hp; }))
       << "the tower's shots did not land: hp " << hp << report();
 
-  sailor.client.Stop();
-  rig.server().Stop(30);
-  EXPECT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
-  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+  Finish({&sailor.client});
 }
