@@ -27,14 +27,19 @@ struct IslandShapes {
   ViewSubscription mapStarted;
 };
 
+// Every land collider under `parent`: the map's own islands are its children, and an island
+// that brings its own outline (a guild island) stands one holder deeper.
+void DressLand(engine::GameObject& parent, int islandLayer) {
+  for (auto* child : parent.children()) {
+    if (child->layer == islandLayer && child->GetComponent<physics::PolygonCollider2D>() && !child->GetComponent<IslandShape>())
+      child->AddComponent<IslandShape>()->sortingOrder = WorldMapData::kIslandSortingOrder;
+    DressLand(*child, islandLayer);
+  }
+}
+
 void Dress(OnlineSeaMap* map) {
   if (!map || DedicatedServer::ActiveIn(map->world()) || !map->world().hasGraphicsDevice()) return;
-  const int island = physics::LayersOf(map->world()).NameToLayer(WorldBlocker::IslandLayerName);
-  for (auto* child : map->gameObject().children()) {
-    if (child->layer != island || !child->GetComponent<physics::PolygonCollider2D>()) continue;
-    if (child->GetComponent<IslandShape>()) continue;
-    child->AddComponent<IslandShape>()->sortingOrder = WorldMapData::kIslandSortingOrder;
-  }
+  DressLand(map->gameObject(), physics::LayersOf(map->world()).NameToLayer(WorldBlocker::IslandLayerName));
 }
 }  // namespace
 

@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/guild/IslandRuntime.h"
 #include "game/login_bonus/LoginBonusTestKit.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "physics/PolygonCollider2D.h"
 #include "game/shell/CameraRig.h"
 #include "game/shell/FogOfWar.h"
+#include "game/shell/IslandShape.h"
 #include "game/shell/ScreenFrameManager.h"
 #include "render/Graphics.h"
 
@@ -171,6 +174,72 @@ TEST(GameSceneRender, SeaIslandsAndTheHitPointBar) {
   EXPECT_LT(low.g, 80);
   const render::Color32 end = at(bar + Vec2{0.5f, 0});
   EXPECT_FALSE(end.r > 200 && end.g < 80) << "a fifth of the fill is left, the bar's end shows the backing";
+}
+
+// A guild island that brings its own outline (the obsidian rocks) shows its land like any
+// island: the shore band along that outline, land inside it, sea just outside.
+TEST(GameSceneRender, AGuildIslandWithItsOwnOutlineShowsItsLand) {
+  test::CameraRig rig;
+  test::CountedToday(*rig.server, 7);  // no login calendar over the picture
+  rig.StartClient(1280, 720);
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
+  FogOfWar::SetEnabledIn(*rig.client, false);
+
+  // The rock island of map 6/1, as both worlds build it from the island list.
+  auto rock = [](engine::World& w) -> engine::GameObject* {
+    for (IslandRuntime* r : w.FindObjectsOfType<IslandRuntime>(true))
+      if (r->spriteName == "obsidanguild_rock" && r->GetComponent<physics::PolygonCollider2D>() &&
+          MapGridLayout::Instance()->GetMapBounds(6, 1).Contains2D(r->transform().position().xy()))
+        return &r->gameObject();
+    return nullptr;
+  };
+  std::vector<Vec2> outline;
+  Vec2 centre, berth;
+  {
+    engine::World::Scope scope(*rig.server);
+    engine::GameObject* island = rock(*rig.server);
+    ASSERT_TRUE(island) << "map 6/1 holds a rock island with its own outline";
+    for (const auto& p : island->GetComponent<physics::PolygonCollider2D>()->GetPath(0))
+      outline.push_back(island->transform().TransformPoint({p.x, p.y, 0}).xy());
+    for (const auto& p : outline) centre = centre + p;
+    centre = centre * (1.0f / static_cast<float>(outline.size()));
+    berth = WorldBlocker::GetNearestWater(centre + Vec2{0, -9});
+    engine::GameObject* ship = rig.ServerShip();
+    ship->GetComponent<MapLocationOnline>()->ServerSetMap(6, 1);
+    ship->GetComponent<ShipMovement>()->ServerClearTargetPosition({berth.x, berth.y, 0});
+  }
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.ClientMap() == "6/1"; }, 600));
+  rig.Step(240);
+  {
+    engine::World::Scope scope(*rig.client);
+    engine::GameObject* island = rock(*rig.client);
+    ASSERT_TRUE(island);
+    EXPECT_TRUE(island->GetComponent<IslandShape>()) << "the client gives the rock island its land";
+  }
+
+  auto shot = Render(rig, "game-sea-rock-island.png");
+  ASSERT_TRUE(shot);
+  const auto& cam = rig.Cam();
+  auto at = [&](Vec2 world) {
+    const Vec2 s = cam.WorldToScreenPoint({world.x, world.y, 0});
+    return shot->GetPixel32(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  // Along the outline's southern half (facing the ship): just inside it the shore's sand (red
+  // above blue), just outside it the sea (blue above red).
+  int shore = 0, sea = 0, samples = 0;
+  for (size_t k = 0; k < outline.size(); k += 6) {
+    const Vec2 p = outline[k];
+    if (p.y > centre.y) continue;
+    const Vec2 in = p + (centre - p) * (0.3f / engine::Vec2::Distance(centre, p));
+    const Vec2 out = p - (centre - p) * (0.4f / engine::Vec2::Distance(centre, p));
+    const render::Color32 a = at(in), b = at(out);
+    shore += a.r > a.b + 20;
+    sea += b.b > b.r + 20;
+    ++samples;
+  }
+  ASSERT_GE(samples, 6);
+  EXPECT_GE(shore * 4, samples * 3) << shore << " of " << samples << " points just inside the outline show the shore";
+  EXPECT_GE(sea * 4, samples * 3) << sea << " of " << samples << " points just outside it show the sea";
 }
 
 }  // namespace
