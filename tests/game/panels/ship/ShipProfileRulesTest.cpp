@@ -1,6 +1,7 @@
 // The ship window's rules that need no world: the group separators, the battle-point row,
 // the photo's downscaling steps and picture kinds, and the design cards' generated pictures
 // against their pixel rules and their golden images.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,6 +91,22 @@ TEST(ShipProfileRules, PhotosShrinkByHalvingStepsAndNeverToZero) {
   EXPECT_EQ(ShipPanelUI::FitTarget(1, 100000, 512), (Size{1, 512}));
 }
 
+// A real JPEG file as a camera or a paint program writes it: `width` x `height`, its top half
+// red and its bottom half blue (rows top first, as the file stores them).
+std::string JpegFile(int width, int height) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return {};
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+  SDL_Rect top{0, 0, width, height / 2};
+  SDL_FillRect(s, &top, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+  const auto path = std::filesystem::temp_directory_path() / ("tidewatch-photo-" + std::to_string(width) + ".jpg");
+  const bool ok = IMG_SaveJPG(s, path.string().c_str(), 90) == 0;
+  SDL_FreeSurface(s);
+  std::string bytes = ok ? Slurp(path) : std::string();
+  std::filesystem::remove(path);
+  return bytes;
+}
+
 TEST(ShipProfileRules, PicturesAreJudgedByTheirBytes) {
   auto tex = render::Texture::Create(7, 3);
   tex->Fill(render::Color(1, 0, 0, 1));
@@ -123,6 +140,24 @@ TEST(ShipProfileRules, PicturesAreJudgedByTheirBytes) {
   EXPECT_EQ(back->GetPixel32(6, 2), tex->GetPixel32(6, 2)) << "rows stay bottom first";
   EXPECT_EQ(back->GetPixel32(0, 0), tex->GetPixel32(0, 0));
   EXPECT_EQ(render::ImageCodec::Decode("\x89PNG\r\n\x1a\n garbage"), nullptr);
+
+  // A real JPEG: judged, measured and decoded, its top rows on top.
+  const std::string jpeg = JpegFile(96, 40);
+  ASSERT_GT(jpeg.size(), 100u) << "the JPEG writer made a file";
+  EXPECT_EQ(render::ImageCodec::KindOf(jpeg), render::ImageKind::Jpeg);
+  const auto size = render::ImageCodec::HeaderSize(jpeg);
+  ASSERT_TRUE(size);
+  EXPECT_EQ((std::pair{size->width, size->height}), (std::pair{96, 40}));
+  auto photo = render::ImageCodec::Decode(jpeg);
+  ASSERT_TRUE(photo);
+  EXPECT_EQ(photo->width(), 96);
+  EXPECT_EQ(photo->height(), 40);
+  const render::Color32 bottom = photo->GetPixel32(48, 5), top = photo->GetPixel32(48, 34);
+  EXPECT_GT(bottom.b, 200);
+  EXPECT_LT(bottom.r, 60);
+  EXPECT_GT(top.r, 200);
+  EXPECT_LT(top.b, 60);
+  EXPECT_EQ(render::ImageCodec::Decode(jpeg.substr(0, jpeg.size() / 3)), nullptr) << "a file cut short";
 }
 
 TEST(ShipProfileRules, CardPicturesFollowTheirRules) {
