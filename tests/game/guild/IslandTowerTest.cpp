@@ -59,6 +59,20 @@ class IslandTowers : public test::IslandFixture {
     mover->basePos = p;
     ship->transform().SetPosition({p.x, p.y, 0});
   }
+  // Two players at sea with their guild records applied: the first founds `guild` [`tag`] and
+  // sails in it, the second sails guildless.
+  struct Crews {
+    GuildData* guild;
+    engine::GameObject* member;
+    engine::GameObject* guildless;
+  };
+  Crews FoundAndSail(int leader, const char* leaderName, const char* guild, const char* tag, int other,
+                     const char* otherName) {
+    auto& a = gw.w.AddClient(leader, Scene, leaderName);
+    auto& b = gw.w.AddClient(other, Scene, otherName);
+    GuildData* g = gw.Found(leader, guild, tag, leaderName);
+    return {g, Member(a, g), Member(b, nullptr)};
+  }
 };
 
 TEST_F(IslandTowers, BuiltSlotsGetTowersAfterTheStartNamedAndLookedByOwner) {
@@ -194,11 +208,7 @@ TEST_F(IslandTowers, TargetsByDistanceAndDropsHiddenShipsAndSmokedTowersHoldFire
 }
 
 TEST_F(IslandTowers, OwnedTowersSpareTheirGuildAndShipsWhoseGuildIsNotKnown) {
-  auto& member = gw.w.AddClient(74, Scene, "Member");
-  auto& other = gw.w.AddClient(75, Scene, "Other");
-  GuildData* g = gw.Found(74, "Harbor", "AB", "Member");
-  engine::GameObject* mine = Member(member, g);
-  engine::GameObject* theirs = Member(other, nullptr);
+  const auto [g, mine, theirs] = FoundAndSail(74, "Member", "Harbor", "AB", 75, "Other");
   M().islandOwners[kIsland] = g->guildId;
   M().islandOwnerTags[kIsland] = "AB";
   WaitForTowers();
@@ -229,11 +239,7 @@ TEST_F(IslandTowers, OwnedTowersSpareTheirGuildAndShipsWhoseGuildIsNotKnown) {
 }
 
 TEST_F(IslandTowers, DamageIsCreditedAndTheFallClearsTheSlotAndRewardsEveryHitter) {
-  auto& a = gw.w.AddClient(76, Scene, "Raider");
-  auto& b = gw.w.AddClient(77, Scene, "Friend");
-  GuildData* g = gw.Found(76, "Raiders", "RD", "Raider");
-  engine::GameObject* raider = Member(a, g);
-  engine::GameObject* friendShip = Member(b, nullptr);
+  const auto [g, raider, friendShip] = FoundAndSail(76, "Raider", "Raiders", "RD", 77, "Friend");
   WaitForTowers();
   IslandTowerIdentity* t = Tower(1);
   {
