@@ -7,39 +7,11 @@ tier: standing with a neutral roof or one of two owned roofs, and wrecked
 (Tower/tower_tN_neutral, tower_tN_owned_a, tower_tN_owned_b, tower_tN_wreck). 100 pixels a unit."""
 import math
 import random
-import struct
-import zlib
 from pathlib import Path
 
+from picture_kit import clamp01, over, png, to_bytes
+
 DATA = Path(__file__).resolve().parent.parent / "data"
-
-
-def png(path, w, h, px):
-    # Rows are written top first; px takes y with 0 at the top.
-    raw = b"".join(b"\x00" + b"".join(bytes(px(x, y)) for x in range(w)) for y in range(h))
-
-    def chunk(t, d):
-        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
-
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-                     chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
-def clamp01(v):
-    return 0.0 if v < 0 else 1.0 if v > 1 else v
-
-
-def over(dst, src):
-    sa = src[3]
-    oa = sa + dst[3] * (1 - sa)
-    if oa <= 0:
-        return (0.0, 0.0, 0.0, 0.0)
-    return tuple((src[i] * sa + dst[i] * dst[3] * (1 - sa)) / oa for i in range(3)) + (oa,)
-
-
-def to_bytes(c):
-    return tuple(int(round(clamp01(v) * 255)) for v in c)
 
 
 def rgb(r, g, b, a=1.0):

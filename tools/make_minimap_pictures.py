@@ -4,22 +4,11 @@ clear 90 x 90 window for the chart 6.5 left of its centre), the ribbon for the m
 three round side buttons (globe, target, ship), the coordinate plate (193 x 87), the OK button and
 the round dot. Only lines, boxes and circles."""
 import math
-import struct
-import zlib
 from pathlib import Path
 
+from picture_kit import png
+
 OUT = Path(__file__).resolve().parent.parent / "data" / "MinimapUI"
-
-
-def png(path, w, h, px):
-    raw = b"".join(b"\x00" + b"".join(bytes(px(x, y)) for x in range(w)) for y in range(h))
-
-    def chunk(t, d):
-        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
-
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-                     chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 WOOD = (104, 70, 38, 255)

@@ -3,46 +3,17 @@
 icon (40 x 40) and the reload arrow that circles them (56 x 56, three quarters of a ring
 ending in an arrowhead, turning clockwise)."""
 import math
-import struct
-import zlib
 from pathlib import Path
 
+from picture_kit import clamp01, over, png, to_bytes
+
 OUT = Path(__file__).resolve().parent.parent / "data" / "WorldIcons"
-
-
-def png(path, w, h, px):
-    # Rows are written top first; px takes y with 0 at the top.
-    raw = b"".join(b"\x00" + b"".join(bytes(px(x, y)) for x in range(w)) for y in range(h))
-
-    def chunk(t, d):
-        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
-
-    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-    path.write_bytes(data)
-
-
-def clamp01(v):
-    return 0.0 if v < 0 else 1.0 if v > 1 else v
 
 
 def seg_dist(px, py, ax, ay, bx, by):
     dx, dy = bx - ax, by - ay
     t = clamp01(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy))
     return math.hypot(px - ax - t * dx, py - ay - t * dy)
-
-
-def over(dst, src):
-    """src over dst, both (r, g, b, a) in 0..1."""
-    sa = src[3]
-    oa = sa + dst[3] * (1 - sa)
-    if oa <= 0:
-        return (0.0, 0.0, 0.0, 0.0)
-    return tuple((src[i] * sa + dst[i] * dst[3] * (1 - sa)) / oa for i in range(3)) + (oa,)
-
-
-def to_bytes(c):
-    return tuple(int(round(clamp01(v) * 255)) for v in c)
 
 
 DARK = (0.08, 0.07, 0.06)

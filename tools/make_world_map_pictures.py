@@ -4,26 +4,15 @@
 21.7), player_icon, open_button and close_button, and the haven badge
 data/SafeHaven/worldmap_haven. Only lines, boxes and circles; row 0 of the grid is at the bottom."""
 import math
-import struct
-import zlib
 from pathlib import Path
+
+from picture_kit import png
 
 DATA = Path(__file__).resolve().parent.parent / "data"
 
 ROWS = [(11.7, 87), (87, 154), (154, 221.3), (221.3, 288.3), (288.3, 355.7), (355.7, 422.7), (422.7, 490),
         (490, 557)]
 LEFT, RIGHT = 20.9, 21.7
-
-
-def png(path, w, h, px):
-    raw = b"".join(b"\x00" + b"".join(bytes(px(x, y)) for x in range(w)) for y in range(h))
-
-    def chunk(t, d):
-        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
-
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-                     chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def world_map(x, y):

@@ -1,7 +1,8 @@
 #pragma once
 // The range rules of cannons, shared with harpoons, boarding, thrown items and the head-up
 // display: plain 2-D distance with the server's tolerance of 0.45, and a cannon's range of
-// its table value plus the skill's flat bonus, times the salvo item's range factor.
+// its table value plus the skill's flat bonus, times the salvo item's range factor. Also the
+// attack step of the server's own guns (island towers, NPC ships) on the target they hold.
 #include <vector>
 
 #include "engine/Math.h"
@@ -43,6 +44,17 @@ class CombatRange {
   static std::vector<const CannonDefinition*> AttackCannons(const engine::GameObject* player);
   // The reach of the longest of those cannons with the skill and item factors; -1 with none.
   static float MaxCannonRange(const engine::GameObject* player);
+  // A server gun's step on the target it holds `distance` away: within `attackRange` and with
+  // `now` at or past `nextAttackTime`, `attack` runs and the next attack waits `cooldown`.
+  // Whether it attacked.
+  template <class Attack>
+  static bool AttackWhenDue(float distance, float attackRange, double now, double& nextAttackTime, float cooldown,
+                            Attack&& attack) {
+    if (!(distance <= attackRange && now >= nextAttackTime)) return false;
+    attack();
+    nextAttackTime = now + cooldown;
+    return true;
+  }
 };
 
 }  // namespace tdw

@@ -154,11 +154,8 @@ void IslandTowerIdentity::Tick() {
     currentTarget.Reset();
     return;
   }
-  const double now = NetworkTimeNow();
-  if (d <= attackRange && now >= nextAttackTime) {
-    StartRoutine(ServerAttackRoutine(target));
-    nextAttackTime = now + attackCooldown;
-  }
+  CombatRange::AttackWhenDue(d, attackRange, NetworkTimeNow(), nextAttackTime, attackCooldown,
+                             [&] { StartRoutine(ServerAttackRoutine(target)); });
 }
 
 bool IslandTowerIdentity::IsTargetValid(const engine::GameObject* target) const {

@@ -120,10 +120,8 @@ void NpcCombatController::Tick() {
     currentTarget.Reset();
     return;
   }
-  const double now = NetworkTimeNow();
-  if (d <= attackRange && now >= nextAttackTime) {
-    StartRoutine(ServerAttackRoutine(target));
-    nextAttackTime = now + attackCooldown;
+  if (CombatRange::AttackWhenDue(d, attackRange, NetworkTimeNow(), nextAttackTime, attackCooldown,
+                                 [&] { StartRoutine(ServerAttackRoutine(target)); })) {
     if (auto* id = GetComponent<NpcIdentityOnline>()) id->ServerPausePatrol(attackCooldown + 0.5f);
   }
 }

@@ -12,6 +12,7 @@
 #include "game/guild/GuildModule.h"
 #include "game/guild/GuildViewEvents.h"
 #include "game/guild/GuildWorld.h"
+#include "game/guild/IslandFixture.h"
 #include "game/guild/IslandManager.h"
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/guild/PlayerGuildOnline.h"
@@ -23,14 +24,8 @@ using test::Part;
 
 constexpr int kIsland = 3;
 
-class IslandCapture : public ::testing::Test {
+class IslandCapture : public test::IslandFixture {
  protected:
-  IslandManager& M() {
-    auto* m = IslandManager::Instance();
-    if (!m) throw std::logic_error("the server's module list made no island registry");
-    return *m;
-  }
-  static void Scene(engine::World& w) { GuildModule::InstallClientScene(w); }
   std::vector<IslandTowerIdentity*> Towers(int island = kIsland) {
     std::vector<IslandTowerIdentity*> out;
     for (const auto& h : M().spawnedTowers[island])
@@ -45,16 +40,6 @@ class IslandCapture : public ::testing::Test {
     engine::World::Scope s(gw.w.world());
     for (IslandTowerIdentity* t : Towers(island)) t->ServerTakeHit(t->currentHp, by);
   }
-  engine::GameObject* Member(test::PlayerWorld::Client& c, GuildData* g) {
-    engine::GameObject* ship = gw.w.ServerShipOf(c);
-    gw.w.StepUntil([&] { return Part<PlayerGuildOnline>(ship)->guildDataLoaded; });
-    if (g) {
-      engine::World::Scope s(gw.w.world());
-      Part<PlayerGuildOnline>(ship)->guildId = g->guildId;
-    }
-    return ship;
-  }
-  test::GuildWorld gw;
 };
 
 TEST_F(IslandCapture, TheTopDamageGuildTakesTheIslandOrNoneWithOnlyGuildlessDamage) {

@@ -19,18 +19,14 @@
 #include "physics/PolygonCollider2D.h"
 #include "game/common/GameEvent.h"
 #include "game/guild/GuildWorld.h"
+#include "game/guild/IslandFixture.h"
 #include "game/guild/IslandManager.h"
 
 namespace tdw {
 namespace {
 
-class Islands : public ::testing::Test {
+class Islands : public test::IslandFixture {
  protected:
-  IslandManager& M() {
-    auto* m = IslandManager::Instance();
-    if (!m) throw std::logic_error("the server's module list made no island registry");
-    return *m;
-  }
   std::filesystem::path Folder() { return gw.w.dir().path() / "data" / IslandManager::FolderName; }
   std::filesystem::path File(const char* name) { return Folder() / name; }
   std::string Read(const char* name) { return gw.Mirror(std::string(IslandManager::FolderName) + "/" + name); }
@@ -45,8 +41,6 @@ class Islands : public ::testing::Test {
     return out;
   }
   int32_t MaxHp(int tier) { return M().GetTowerDataDefinition(tier)->maxHp; }
-  std::vector<IslandOwnerNotice> notices;  // outlives the world that raises them
-  test::GuildWorld gw;
 };
 
 TEST_F(Islands, ShippedTiersRiseAndTheRepairStartStaysBelowTheirCost) {

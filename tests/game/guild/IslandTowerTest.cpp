@@ -11,6 +11,7 @@
 #include "game/common/ServerGuard.h"
 #include "game/guild/GuildModule.h"
 #include "game/guild/GuildWorld.h"
+#include "game/guild/IslandFixture.h"
 #include "game/guild/IslandManager.h"
 #include "game/guild/IslandRuntime.h"
 #include "game/guild/IslandTowerIdentity.h"
@@ -33,14 +34,8 @@ using test::Part;
 // Island 3 lies on map 5, layer 1.
 constexpr int kIsland = 3, kMap = 5, kLayer = 1;
 
-class IslandTowers : public ::testing::Test {
+class IslandTowers : public test::IslandFixture {
  protected:
-  IslandManager& M() {
-    auto* m = IslandManager::Instance();
-    if (!m) throw std::logic_error("the server's module list made no island registry");
-    return *m;
-  }
-  static void Scene(engine::World& w) { GuildModule::InstallClientScene(w); }
   IslandTowerIdentity* Tower(int slot, int island = kIsland) { return M().FindSpawnedTower(island, slot); }
   void WaitForTowers(int island = kIsland) {
     gw.w.StepUntil([&] { return Tower(11, island) != nullptr; });
@@ -64,11 +59,20 @@ class IslandTowers : public ::testing::Test {
     mover->basePos = p;
     ship->transform().SetPosition({p.x, p.y, 0});
   }
-  // Steps until the ship's guild record is applied; its guild id is set by the test after it.
-  void GuildLoaded(engine::GameObject* ship) {
-    gw.w.StepUntil([&] { return Part<PlayerGuildOnline>(ship)->guildDataLoaded; });
+  // Two players at sea with their guild records applied: the first founds `guild` [`tag`] and
+  // sails in it, the second sails guildless.
+  struct Crews {
+    GuildData* guild;
+    engine::GameObject* member;
+    engine::GameObject* guildless;
+  };
+  Crews FoundAndSail(int leader, const char* leaderName, const char* guild, const char* tag, int other,
+                     const char* otherName) {
+    auto& a = gw.w.AddClient(leader, Scene, leaderName);
+    auto& b = gw.w.AddClient(other, Scene, otherName);
+    GuildData* g = gw.Found(leader, guild, tag, leaderName);
+    return {g, Member(a, g), Member(b, nullptr)};
   }
-  test::GuildWorld gw;
 };
 
 TEST_F(IslandTowers, BuiltSlotsGetTowersAfterTheStartNamedAndLookedByOwner) {
@@ -204,17 +208,7 @@ TEST_F(IslandTowers, TargetsByDistanceAndDropsHiddenShipsAndSmokedTowersHoldFire
 }
 
 TEST_F(IslandTowers, OwnedTowersSpareTheirGuildAndShipsWhoseGuildIsNotKnown) {
-  auto& member = gw.w.AddClient(74, Scene, "Member");
-  auto& other = gw.w.AddClient(75, Scene, "Other");
-  GuildData* g = gw.Found(74, "Harbor", "AB", "Member");
-  engine::GameObject* mine = Ship(member);
-  engine::GameObject* theirs = Ship(other);
-  GuildLoaded(mine);
-  GuildLoaded(theirs);
-  {
-    engine::World::Scope s(gw.w.world());
-    Part<PlayerGuildOnline>(mine)->guildId = g->guildId;
-  }
+  const auto [g, mine, theirs] = FoundAndSail(74, "Member", "Harbor", "AB", 75, "Other");
   M().islandOwners[kIsland] = g->guildId;
   M().islandOwnerTags[kIsland] = "AB";
   WaitForTowers();
@@ -245,18 +239,11 @@ TEST_F(IslandTowers, OwnedTowersSpareTheirGuildAndShipsWhoseGuildIsNotKnown) {
 }
 
 TEST_F(IslandTowers, DamageIsCreditedAndTheFallClearsTheSlotAndRewardsEveryHitter) {
-  auto& a = gw.w.AddClient(76, Scene, "Raider");
-  auto& b = gw.w.AddClient(77, Scene, "Friend");
-  GuildData* g = gw.Found(76, "Raiders", "RD", "Raider");
-  engine::GameObject* raider = Ship(a);
-  engine::GameObject* friendShip = Ship(b);
-  GuildLoaded(raider);
-  GuildLoaded(friendShip);
+  const auto [g, raider, friendShip] = FoundAndSail(76, "Raider", "Raiders", "RD", 77, "Friend");
   WaitForTowers();
   IslandTowerIdentity* t = Tower(1);
   {
     engine::World::Scope s(gw.w.world());
-    Part<PlayerGuildOnline>(raider)->guildId = g->guildId;
     // The ranking counters count once they hold the account's values.
     Part<PlayerRankingStatsOnline>(raider)->rankingLoaded = true;
     t->currentHp = 400;

@@ -107,18 +107,15 @@ void FavoriteDesignsPanelUI::Hide() {
   SaveState();
 }
 
-void FavoriteDesignsPanelUI::ToggleMinimized() {
-  minimized = !minimized;
-  UIAudioManager::PlayClick();
-  ApplyHeaderState();
-  Rebuild();
-  SaveState();
-}
+void FavoriteDesignsPanelUI::ToggleMinimized() { FlipHeaderState(minimized, true); }
 
-void FavoriteDesignsPanelUI::ToggleLocked() {
-  locked = !locked;
+void FavoriteDesignsPanelUI::ToggleLocked() { FlipHeaderState(locked, false); }
+
+void FavoriteDesignsPanelUI::FlipHeaderState(bool& state, bool rebuild) {
+  state = !state;
   UIAudioManager::PlayClick();
   ApplyHeaderState();
+  if (rebuild) Rebuild();
   SaveState();
 }
 

@@ -84,6 +84,9 @@ class FavoriteDesignsPanelUI : public engine::Component {
 
  private:
   void ApplyHeaderState();
+  // A header button's state flipped with its click and kept; the rows are rebuilt when the
+  // body follows it.
+  void FlipHeaderState(bool& state, bool rebuild);
   void AddRow(const ShipSkinDefinition& def, int32_t selectedId, float& total);
   ViewSubscription favorites_, features_, selected_;
   float bodyHeight_ = 0;

@@ -309,13 +309,22 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   EXPECT_EQ(MarketPanelUI::CardsOf(panel->vipMarketContent.Get()).size(), vipCards - 1);
 }
 
-TEST(MarketFrameSkin, ThreeTabsCentreTheirRowAndTheActiveOneTakesItsSprite) {
-  engine::WorldOptions o;
-  o.name = "client";
-  o.dataPath = engine::SourceDataDir();
-  engine::World world(o);
-  engine::World::Scope scope(world);
+// A bare client world of the shipped data with the market window built in it.
+struct MarketWindowWorld {
+  static engine::WorldOptions Options() {
+    engine::WorldOptions o;
+    o.name = "client";
+    o.dataPath = engine::SourceDataDir();
+    return o;
+  }
+  engine::World world{Options()};
+  engine::World::Scope scope{world};
   MarketPanelUI* panel = BuildMarketPanel(world);
+};
+
+TEST(MarketFrameSkin, ThreeTabsCentreTheirRowAndTheActiveOneTakesItsSprite) {
+  MarketWindowWorld m;
+  MarketPanelUI* panel = m.panel;
   ASSERT_NE(panel->auctionTabButton.Get(), nullptr);
   panel->auctionTabButton.Get()->Owner()->SetActive(false);
   panel->auctionTabButton = {};
@@ -330,12 +339,9 @@ TEST(MarketFrameSkin, ThreeTabsCentreTheirRowAndTheActiveOneTakesItsSprite) {
 }
 
 TEST(MarketBalanceRows, ReadADashWithoutAWallet) {
-  engine::WorldOptions o;
-  o.name = "client";
-  o.dataPath = engine::SourceDataDir();
-  engine::World world(o);
-  engine::World::Scope scope(world);
-  MarketPanelUI* panel = BuildMarketPanel(world);
+  MarketWindowWorld m;
+  engine::World& world = m.world;
+  MarketPanelUI* panel = m.panel;
   auto* rows = MarketBalanceRows::Build(ui::RectTransform::Of(panel->Owner()), panel);
   world.Step(1.0 / 60);
   world.Step(1.0 / 60);

@@ -44,6 +44,7 @@
 #include "ui/Text.h"
 #include "../../player/PlayerWorld.h"
 #include "../../shell/CameraRig.h"
+#include "ShipWindowRig.h"
 
 namespace tdw {
 namespace {
@@ -51,42 +52,8 @@ namespace {
 using test::Part;
 using ui::RectTransform;
 
-struct ShipWindowRig {
-  test::CameraRig rig;
-  std::unique_ptr<clientdriver::ClientDriver> driver;
-  ShipPanelUI* panel = nullptr;
-  engine::GameObject* mine = nullptr;
-  engine::GameObject* serverShip = nullptr;
-
-  explicit ShipWindowRig(const char* pictureFolder) {
-    rig.StartClient(1280, 720);
-    EXPECT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
-    panel = rig.client->FindObjectOfType<ShipPanelUI>(true);
-    const auto pictures = std::filesystem::temp_directory_path() / pictureFolder;
-    std::filesystem::create_directories(pictures);
-    driver = std::make_unique<clientdriver::ClientDriver>(*rig.client, clientdriver::DriverOptions{.pictureDir = pictures});
-    driver->beside = [this](double dt) {
-      engine::World::Scope s(*rig.server);
-      rig.server->Step(dt);
-    };
-    driver->Frames(2);
-    mine = rig.ClientShip();
-    serverShip = rig.ServerShip();
-  }
-  template <typename T>
-  T* Server() {
-    return Part<T>(serverShip);
-  }
-  template <typename T>
-  T* Client() {
-    return Part<T>(mine);
-  }
-  void Shot(const char* file, const char* what) {
-    driver->Frames(2);
-    const auto p = driver->Shot(file);
-    EXPECT_FALSE(p.empty());
-    std::cout << what << ": " << p.string() << "\n";
-  }
+struct PanelRig : test::ShipWindowRig {
+  explicit PanelRig(const char* pictureFolder) : test::ShipWindowRig(pictureFolder) { StartClient(); }
   ShipDepotUI* Depot() { return panel->depotPage.Get()->GetComponent<ShipDepotUI>(); }
   // The pixel at the middle of a named object.
   engine::Vec2 Middle(const char* name) { return driver->PixelOf(name).value_or(engine::Vec2{-1, -1}); }
@@ -102,7 +69,7 @@ size_t CountTree(const engine::GameObject* g) {
 }
 
 TEST(ShipPanel, ANewPlayerBuysCannonsAndMountsThemFromTheDepotPage) {
-  ShipWindowRig r("tidewatch-ship-panel");
+  PanelRig r("tidewatch-ship-panel");
   ASSERT_NE(r.panel, nullptr) << "the game scene carries the ship window";
   ASSERT_TRUE(r.driver->ready());
   {
@@ -385,7 +352,7 @@ TEST(ShipPanel, ANewPlayerBuysCannonsAndMountsThemFromTheDepotPage) {
 }
 
 TEST(ShipPanel, TheSupportPageListsTheShipsHelpInItsOrder) {
-  ShipWindowRig r("tidewatch-ship-support");
+  PanelRig r("tidewatch-ship-support");
   ASSERT_NE(r.panel, nullptr);
   {
     engine::World::Scope s(*r.rig.server);
@@ -425,7 +392,7 @@ TEST(ShipPanel, TheSupportPageListsTheShipsHelpInItsOrder) {
 }
 
 TEST(ShipPanel, DeckMarksColourFromTheLeftAndCarryTheSpecialDecks) {
-  ShipWindowRig r("tidewatch-ship-decks");
+  PanelRig r("tidewatch-ship-decks");
   auto* marks = r.mine->GetComponentInChildren<DeckVisualUI>(true);
   ASSERT_NE(marks, nullptr) << "the template's deck marks";
   ASSERT_EQ(marks->slots.size(), 8u);

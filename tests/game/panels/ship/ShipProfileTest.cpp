@@ -40,6 +40,7 @@
 #include "util/Crypto.h"
 #include "../../player/PlayerWorld.h"
 #include "../../shell/CameraRig.h"
+#include "ShipWindowRig.h"
 
 namespace tdw {
 namespace {
@@ -48,30 +49,10 @@ using test::Part;
 using ui::RectTransform;
 namespace fs = std::filesystem;
 
-struct ProfileRig {
-  test::CameraRig rig;
-  std::unique_ptr<clientdriver::ClientDriver> driver;
-  ShipPanelUI* panel = nullptr;
-  engine::GameObject* mine = nullptr;
-  engine::GameObject* serverShip = nullptr;
-  fs::path pictures;
-
-  explicit ProfileRig(const char* pictureFolder) : pictures(fs::temp_directory_path() / pictureFolder) {
-    fs::create_directories(pictures);
-    Start();
-  }
+struct ProfileRig : test::ShipWindowRig {
+  explicit ProfileRig(const char* pictureFolder) : test::ShipWindowRig(pictureFolder) { Start(); }
   void Start() {
-    rig.StartClient(1280, 720);
-    EXPECT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
-    panel = rig.client->FindObjectOfType<ShipPanelUI>(true);
-    driver = std::make_unique<clientdriver::ClientDriver>(*rig.client, clientdriver::DriverOptions{.pictureDir = pictures});
-    driver->beside = [this](double dt) {
-      engine::World::Scope s(*rig.server);
-      rig.server->Step(dt);
-    };
-    driver->Frames(2);
-    mine = rig.ClientShip();
-    serverShip = rig.ServerShip();
+    StartClient();
     // The account's elite points and designs are loaded a moment after the login.
     EXPECT_TRUE(driver->WaitUntil([&] {
       return Part<PlayerStatsOnline>(serverShip)->eliteLoaded && Part<PlayerShipSkinOnline>(serverShip)->skinsLoaded;
@@ -86,25 +67,11 @@ struct ProfileRig {
     }
     Start();
   }
-  template <typename T>
-  T* Server() {
-    return Part<T>(serverShip);
-  }
-  template <typename T>
-  T* Client() {
-    return Part<T>(mine);
-  }
   // Runs on the server world.
   template <typename F>
   void OnServer(F f) {
     engine::World::Scope s(*rig.server);
     f();
-  }
-  void Shot(const char* file, const char* what) {
-    driver->Frames(2);
-    const auto p = driver->Shot(file);
-    EXPECT_FALSE(p.empty());
-    std::cout << what << ": " << p.string() << "\n";
   }
   bool ClickObject(const engine::GameObject* g) {
     auto r = driver->RectOf(g);
