@@ -1,7 +1,6 @@
 // The ship window's rules that need no world: the group separators, the battle-point row,
 // the photo's downscaling steps and picture kinds, and the design cards' generated pictures
 // against their pixel rules and their golden images.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "game/panels/ship/ShipPanelUI.h"
 #include "game/panels/ship/ShipSkinButtonUI.h"
 #include "game/player/PlayerRankingStatsOnline.h"
+#include "game/panels/ship/JpegPicture.h"
 #include "render/ImageCodec.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"
@@ -91,22 +91,6 @@ TEST(ShipProfileRules, PhotosShrinkByHalvingStepsAndNeverToZero) {
   EXPECT_EQ(ShipPanelUI::FitTarget(1, 100000, 512), (Size{1, 512}));
 }
 
-// A real JPEG file as a camera or a paint program writes it: `width` x `height`, its top half
-// red and its bottom half blue (rows top first, as the file stores them).
-std::string JpegFile(int width, int height) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return {};
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
-  SDL_Rect top{0, 0, width, height / 2};
-  SDL_FillRect(s, &top, SDL_MapRGBA(s->format, 255, 0, 0, 255));
-  const auto path = std::filesystem::temp_directory_path() / ("tidewatch-photo-" + std::to_string(width) + ".jpg");
-  const bool ok = IMG_SaveJPG(s, path.string().c_str(), 90) == 0;
-  SDL_FreeSurface(s);
-  std::string bytes = ok ? Slurp(path) : std::string();
-  std::filesystem::remove(path);
-  return bytes;
-}
-
 TEST(ShipProfileRules, PicturesAreJudgedByTheirBytes) {
   auto tex = render::Texture::Create(7, 3);
   tex->Fill(render::Color(1, 0, 0, 1));
@@ -142,7 +126,7 @@ TEST(ShipProfileRules, PicturesAreJudgedByTheirBytes) {
   EXPECT_EQ(render::ImageCodec::Decode("\x89PNG\r\n\x1a\n garbage"), nullptr);
 
   // A real JPEG: judged, measured and decoded, its top rows on top.
-  const std::string jpeg = JpegFile(96, 40);
+  const std::string jpeg = test::JpegPicture(96, 40);
   ASSERT_GT(jpeg.size(), 100u) << "the JPEG writer made a file";
   EXPECT_EQ(render::ImageCodec::KindOf(jpeg), render::ImageKind::Jpeg);
   const auto size = render::ImageCodec::HeaderSize(jpeg);

@@ -27,6 +27,7 @@
 #include "game/shell/AudioManager.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
+#include "game/panels/ship/JpegPicture.h"
 #include "render/ImageCodec.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
@@ -485,6 +486,29 @@ TEST(ShipProfile, PhotoIsKeptPerAccountAndChosenByItsContent) {
   for (const auto& e : fs::directory_iterator(folder))
     EXPECT_FALSE(e.path().string().ends_with(".tmp")) << "no temporary file is left: " << e.path();
   r.Shot("ship_panel_photo.png", "general page with the chosen photo");
+
+  // A camera's JPEG: decoded with its top rows on top, brought within 512, stored as PNG.
+  {
+    engine::World::Scope s(*r.rig.client);
+    write(work / "camera.jpg", test::JpegPicture(800, 600));
+    r.panel->ChoosePhotoFromPath((work / "camera.jpg").string());
+  }
+  ASSERT_TRUE(r.panel->profileTexture());
+  EXPECT_EQ(r.panel->profileTexture()->width(), 512);
+  EXPECT_EQ(r.panel->profileTexture()->height(), 384);
+  const render::Color32 top = r.panel->profileTexture()->GetPixel32(256, 380), bottom = r.panel->profileTexture()->GetPixel32(256, 4);
+  EXPECT_GT(top.r, 200);
+  EXPECT_LT(top.b, 60);
+  EXPECT_GT(bottom.b, 200);
+  EXPECT_LT(bottom.r, 60);
+  {
+    std::ifstream again(png, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(again)), {});
+    EXPECT_EQ(render::ImageCodec::KindOf(kept), render::ImageKind::Png);
+    EXPECT_EQ(render::ImageCodec::HeaderSize(kept)->height, 384);
+  }
+  EXPECT_FALSE(fs::exists(jpg));
+  r.Shot("ship_panel_photo_jpeg.png", "general page with a camera's JPEG as the photo");
 
   // Phones: the notice at every press.
   {
