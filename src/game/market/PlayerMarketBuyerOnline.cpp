@@ -340,11 +340,10 @@ void PlayerMarketBuyerOnline::Deliver(const MarketItemDefinition& offer, int32_t
       text = L("MARKET_IVORY_DECK_BOUGHT", "Fildişi Güverte satın alındı! (+10000 HP, +10 top slotu) Süresiz.");
     return done(text, offer.price);
   }
-  // The discounts of kinds 9 to 11: premium, then the guild islands'.
+  // The discounts of kinds 9 to 11: premium, then the guild islands' (never on a VIP offer).
   auto* premium = GetComponent<PlayerPremiumOnline>();
   const bool isPremium = premium && premium->IsPremium();
-  (void)vip;
-  const int32_t guildPercent = PlayerGuildOnline::MarketDiscountPercentOf(&gameObject());
+  const int32_t guildPercent = vip ? 0 : PlayerGuildOnline::MarketDiscountPercentOf(&gameObject());
   auto discounted = [&](int64_t t) { return MarketDiscountedTotal(t, isPremium, currency, guildPercent); };
 
   // 6. Gold decks.

@@ -12,6 +12,7 @@
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/events/WinterEventManager.h"
+#include "game/guild/PlayerGuildOnline.h"
 #include "game/common/ViewEvent.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
@@ -108,6 +109,24 @@ TEST(MarketPurchase, LookupPrefersTheAskedMarketAndFallsBackThroughTheOpenOnes) 
   const int64_t coins = b.wallet->coin;
   EXPECT_EQ(FirstLine(b.Buy("cannon_bronze", 2, 2)), "VIP Top x2 depoya eklendi.");
   EXPECT_EQ(b.wallet->coin, coins - 6);
+
+  // A guild's island discount lowers the normal offer and never the VIP one.
+  auto* guild = test::Part<PlayerGuildOnline>(b.ship);
+  ASSERT_TRUE(w.StepUntil([&] { return guild->guildDataLoaded; }));
+  {
+    engine::World::Scope scope(w.world());
+    guild->guildId = 7;
+    guild->guildMarketDiscountPercent = 10;
+  }
+  bool vip = true;
+  const auto* normal = b.buyer->FindMarketItem("cannon_bronze", -1, vip);
+  ASSERT_TRUE(normal && !vip);
+  const int64_t gold = b.wallet->gold, coinsBefore = b.wallet->coin;
+  EXPECT_EQ(FirstLine(b.Buy("cannon_bronze", 10, 2)), "VIP Top x10 depoya eklendi.");
+  EXPECT_EQ(b.wallet->coin, coinsBefore - 30) << "no guild discount in the VIP market";
+  b.Buy("cannon_bronze", 10, 0);
+  EXPECT_EQ(b.wallet->gold, gold - MarketDiscountedTotal(normal->price * 10, false, MarketCurrencyType::Gold, 10));
+  EXPECT_LT(MarketDiscountedTotal(normal->price * 10, false, MarketCurrencyType::Gold, 10), normal->price * 10);
 }
 
 TEST(MarketPurchase, ThrottleAndAmountsIgnoreWithoutAnAnswer) {
