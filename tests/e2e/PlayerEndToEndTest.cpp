@@ -1741,7 +1741,7 @@ TEST_F(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
   const int32_t marketIndex = MarketListing::MarketOf(*offer);
   ASSERT_EQ(marketIndex, 0);
   constexpr int32_t kUnits = 3;
-  const int64_t preview = MarketPanelUI::TotalFor(*offer, kUnits, true);
+  const int64_t preview = MarketPanelUI::TotalFor(*offer, kUnits, true, false);
   ASSERT_LT(preview, offer->price * kUnits) << "premium lowers the total";
 
   const bot::GameProtocol& protocol = rig.protocol();

@@ -27,7 +27,7 @@ bool MarketPanelUI::ConfirmOpen() const {
   return c && c->activeSelf() && pending_;
 }
 
-void MarketPanelUI::OpenConfirm(const MarketItemDefinition& item, int amount, bool /*isVipItem*/) {
+void MarketPanelUI::OpenConfirm(const MarketItemDefinition& item, int amount, bool isVipItem) {
   pendingItem_ = item;
   pending_ = true;
   pendingAmount_ = std::max(1, amount);
@@ -35,7 +35,7 @@ void MarketPanelUI::OpenConfirm(const MarketItemDefinition& item, int amount, bo
   pendingAmount_ = std::min(pendingAmount_, max);
   auto* buyer = FindLocalBuyer(world());
   const auto* premium = buyer ? buyer->GetComponent<PlayerPremiumOnline>() : nullptr;
-  pendingTotal_ = TotalFor(item, pendingAmount_, premium && premium->IsPremium());
+  pendingTotal_ = TotalFor(item, pendingAmount_, premium && premium->IsPremium(), isVipItem);
   if (auto* t = confirmMessageText.Get())
     t->text = util::Format(L("MARKET_CONFIRM_BUY", "{0} ürününden {1} adet satın almak istiyor musun?"),
                            MarketItemCardUI::GetLocalizedName(&item), pendingAmount_) +

@@ -259,17 +259,19 @@ void MarketItemCardUI::ApplyOneTimeLayout(bool oneTime) {
 void MarketItemCardUI::RefreshPriceText() {
   engine::World& w = world();
   const auto* premium = LocalPart<PlayerPremiumOnline>(w);
-  unitPrice_ = MarketPanelUI::TotalFor(item_, 1, premium && premium->IsPremium());
+  unitPrice_ = MarketPanelUI::TotalFor(item_, 1, premium && premium->IsPremium(), isVipItem_);
   std::shared_ptr<render::Sprite> coin = MarketSkin::CurrencyIcon(item_.currencyType, market_.Get());
-  // The texts depend on the unit price, the icon and the language only.
+  // The texts depend on the unit price, the icon, the language and a winter buff's days left.
   const int language = LocalizationManager::LanguageNumber(w);
-  if (unitPrice_ == shownUnit_ && coin.get() == shownCoin_ && language == shownLanguage_) {
+  const int32_t maxDays = IsWinterBuffOffer(item_) ? MarketListing::MaxBuyAmountFor(w, &item_) : 0;
+  if (unitPrice_ == shownUnit_ && coin.get() == shownCoin_ && language == shownLanguage_ && maxDays == shownMaxDays_) {
     RefreshTotal();
     return;
   }
   shownUnit_ = unitPrice_;
   shownCoin_ = coin.get();
   shownLanguage_ = language;
+  shownMaxDays_ = maxDays;
   if (auto* img = currencyIcon.Get()) {
     img->sprite = coin;
     img->Owner()->SetActive(coin != nullptr);
@@ -284,7 +286,7 @@ void MarketItemCardUI::RefreshPriceText() {
   }
   if (auto* t = perPurchaseText.Get()) {
     if (IsWinterBuffOffer(item_))
-      t->text = util::Format(MarketPanelUI::L("WINTER_BUFF_MAX_DAYS", "Maks: {0} gün"), MarketListing::MaxBuyAmountFor(w, &item_));
+      t->text = util::Format(MarketPanelUI::L("WINTER_BUFF_MAX_DAYS", "Maks: {0} gün"), maxDays);
     else if (CountsUnits(item_))
       t->text = MarketPanelUI::L("MARKET_PER_PURCHASE", "Adet") + ": " + MarketSkin::Full(item_.amountPerPurchase);
     else

@@ -46,8 +46,6 @@ class MarketItemCardUI : public engine::Component {
   // Price and total again (the window reuses the card for an unchanged list).
   void RefreshState();
   const MarketItemDefinition& Item() const { return item_; }
-  bool IsVipItem() const { return isVipItem_; }
-  int64_t UnitPrice() const { return unitPrice_; }
   // The amount typed: 1 without a field or a number, else clamped to 1..the buyable maximum.
   int32_t GetAmount() const;
   void RequestBuy();
@@ -89,6 +87,7 @@ class MarketItemCardUI : public engine::Component {
   int64_t shownUnit_ = -1;
   const render::Sprite* shownCoin_ = nullptr;
   int shownLanguage_ = -2;
+  int32_t shownMaxDays_ = -1;
   int64_t shownTotal_ = 0;
 };
 

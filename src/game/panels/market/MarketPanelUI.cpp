@@ -396,17 +396,18 @@ int MarketPanelUI::MaxBuyAmountFor(const MarketItemDefinition& offer) {
   return MarketSkin::MaxBuyAmount;
 }
 
-int64_t MarketPanelUI::TotalFor(const MarketItemDefinition& offer, int amount, bool premium) {
+int64_t MarketPanelUI::TotalFor(const MarketItemDefinition& offer, int amount, bool premium, bool vip) {
   const std::string& id = offer.itemId;
   const auto* packs = StarterPackDatabase::Instance();
   // Lookouts, decks and packs cost their price once, undiscounted.
   if (LookoutTierForItem(id) >= 1 || PlayerDeckOnline::IsSpecialDeckItem(id) || id.starts_with("gold_deck_") ||
       id.starts_with("elite_deck_") || (packs && packs->GetPack(id)))
     return offer.price;
-  if (WinterBuffForItem(id) != WinterBuff::None || !PlayerMarketBuyerOnline::CookieAmmoIdForItem(id).empty())
+  // Crystals, winter buffs and cookie ammunition cost their price per unit, undiscounted.
+  if (id == "crystal" || WinterBuffForItem(id) != WinterBuff::None || !PlayerMarketBuyerOnline::CookieAmmoIdForItem(id).empty())
     return offer.price * amount;
   const int64_t total = id.starts_with("ship_skin_") ? offer.price : offer.price * amount;
-  return MarketDiscountedTotal(total, premium, offer.currencyType, PlayerGuildOnline::LocalMarketDiscountPercent());
+  return MarketDiscountedTotal(total, premium, offer.currencyType, vip ? 0 : PlayerGuildOnline::LocalMarketDiscountPercent());
 }
 
 MarketPanelUI* BuildMarketPanel(engine::World& world) {

@@ -105,8 +105,9 @@ class MarketPanelUI : public engine::Component {
   // 1 for an offer bought once (decks, lookouts, packs, designs, services), else the largest
   // amount of one purchase.
   static int MaxBuyAmountFor(const MarketItemDefinition& offer);
-  // The total the server will take for that amount (the local premium discount included).
-  static int64_t TotalFor(const MarketItemDefinition& offer, int amount, bool premium);
+  // The total the server will take for that amount: the local premium discount included, and
+  // the local guild's island discount unless the offer is bought in the VIP market.
+  static int64_t TotalFor(const MarketItemDefinition& offer, int amount, bool premium, bool vip);
   // The offer's picture: its own, else the one its goods' table gives.
   static std::string IconOf(const MarketItemDefinition& offer);
   static std::string GetCurrencyName(MarketCurrencyType c);
@@ -119,7 +120,6 @@ class MarketPanelUI : public engine::Component {
   bool ConfirmOpen() const;
   const std::string& PendingItemId() const { return pendingItem_.itemId; }
   int PendingAmount() const { return pendingAmount_; }
-  int64_t PendingTotal() const { return pendingTotal_; }
 
   static std::string L(std::string_view key, std::string_view fallback);
 

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "game/guild/PlayerGuildOnline.h"
 #include "game/loadout/PlayerDeckOnline.h"
+#include "game/market/MarketDiscount.h"
 #include "game/market/BlackMarketDatabase.h"
 #include "game/market/MarketDatabase.h"
 #include "game/market/MarketModule.h"
 #include "game/market/VipMarketDatabase.h"
 #include "game/panels/market/MarketListing.h"
+#include "game/panels/market/MarketPanelUI.h"
 #include "../../player/PlayerWorld.h"
 
 namespace tdw {
@@ -95,6 +98,34 @@ TEST(MarketListing, ClassesAndListsTheShippedOffersForTheOwnShip) {
   w.Sync();
   engine::World::Scope scope(client);
   EXPECT_EQ(DeckIds(ItemsPage(client, {}, {})), (std::vector<std::string>{"gold_deck_3", "elite_deck_1"}));
+}
+
+// The window's preview is what the server takes: the local guild's island discount outside
+// the VIP market only, and none on crystals whatever the premium.
+TEST(MarketListing, ThePreviewTakesTheGuildDiscountOutsideTheVipMarketAndNoneOnCrystals) {
+  test::PlayerWorld w;
+  auto& c = w.AddClient(52, [](engine::World& cw) { MarketModule::InstallClientScene(cw); });
+  auto* guild = test::Part<PlayerGuildOnline>(w.ServerShipOf(c));
+  ASSERT_TRUE(w.StepUntil([&] { return guild->guildDataLoaded; }));
+  {
+    engine::World::Scope scope(w.world());
+    guild->guildId = 7;
+    guild->guildMarketDiscountPercent = 10;
+  }
+  w.Sync();
+  engine::World::Scope scope(*c.world);
+  ASSERT_EQ(PlayerGuildOnline::LocalMarketDiscountPercent(), 10);
+  const MarketItemDefinition* cannon = Shipped("cannon_bronze");
+  ASSERT_NE(cannon, nullptr);
+  const int64_t plain = cannon->price * 10;
+  EXPECT_EQ(MarketPanelUI::TotalFor(*cannon, 10, false, false), MarketDiscountedTotal(plain, false, cannon->currencyType, 10));
+  EXPECT_LT(MarketPanelUI::TotalFor(*cannon, 10, false, false), plain);
+  EXPECT_EQ(MarketPanelUI::TotalFor(*cannon, 10, false, true), plain) << "no guild discount on the VIP page";
+  MarketItemDefinition crystal;
+  crystal.itemId = "crystal";
+  crystal.price = 100;
+  crystal.currencyType = MarketCurrencyType::Pearl;
+  EXPECT_EQ(MarketPanelUI::TotalFor(crystal, 3, true, false), 300);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/common/ViewEvent.h"
 #include "game/events/WinterEventManager.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
+#include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/PlayerMarketBuyerOnline.h"
 #include "game/panels/common/MarketSkin.h"
@@ -265,6 +266,24 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   }
   driver.Seconds(0.3);
   EXPECT_NE(panel->CardOf("fog_wall_pearl"), nullptr);
+  // A winter buff's card follows the days left to buy, also when the relisting keeps it.
+  auto perPurchase = [&](const char* id) {
+    const MarketItemCardUI* card = panel->CardOf(id);
+    return card ? card->perPurchaseText.Get()->text : std::string("no card");
+  };
+  EXPECT_EQ(perPurchase("polished_muzzles_pearl"), "Maks: 14 gün");
+  const MarketItemCardUI* muzzles = panel->CardOf("polished_muzzles_pearl");
+  {
+    engine::World::Scope s(*rig.server);
+    ASSERT_TRUE(Part<PlayerTimedBuffOnline>(serverShip)->ServerAddWinterBuffDays(WinterBuff::PolishedMuzzles, 4));
+  }
+  driver.Seconds(0.3);
+  {
+    engine::World::Scope s(client);
+    panel->RefreshBlackMarketItems();
+  }
+  EXPECT_EQ(panel->CardOf("polished_muzzles_pearl"), muzzles) << "the card is kept";
+  EXPECT_EQ(perPurchase("polished_muzzles_pearl"), "Maks: 10 gün");
   ASSERT_FALSE(panel->blackMarketMenu.buttons.empty());
   EXPECT_FALSE(panel->blackMarketMenu.HasRow(MarketCategory::Cannon));
   auto* balances = client.FindObjectOfType<MarketBalanceRows>();
