@@ -47,7 +47,7 @@ MarketBalanceRows* MarketBalanceRows::Build(ui::RectTransform* panel, MarketPane
   box->anchorMax = {1, 0};
   box->pivot = {0.5f, 0};
   box->SetOffsetMin({1, 1});
-  box->SetOffsetMax({-1, 65});
+  box->SetOffsetMax({-1, 64});
   ui::Image* line = MarketSkin::MakeImage("Line", box, nullptr);
   line->color = render::Color::FromBytes(0x76, 0x6C, 0x54, 255);
   auto* lrt = RectTransform::Of(line->Owner());

@@ -11,6 +11,7 @@
 #include "ui/LayoutGroup.h"
 #include "ui/Mask.h"
 #include "ui/RectTransform.h"
+#include "ui/RichText.h"
 #include "ui/ScrollRect.h"
 #include "ui/Text.h"
 
@@ -25,13 +26,10 @@ std::optional<engine::Vec2> Pair(const Json& node, std::string_view key) {
   return engine::Vec2{(*v)[0].get<float>(), (*v)[1].get<float>()};
 }
 
-// "#RRGGBB" or "#RRGGBBAA"; white for anything else.
+// A colour as rich text writes it ("#RRGGBB", "#RRGGBBAA", a name); white for anything else.
 render::Color ColourOf(const std::string& text) {
-  auto hex = [&](size_t at) { return static_cast<uint8_t>(std::stoi(text.substr(at, 2), nullptr, 16)); };
-  const bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
-                  text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-  if (!ok) return render::Color::White();
-  return render::Color::FromBytes(hex(1), hex(3), hex(5), text.size() == 9 ? hex(7) : 255);
+  render::Color c = render::Color::White();
+  return ui::RichText::ParseColor(text, c) ? c : render::Color::White();
 }
 
 ui::TextAnchor AlignOf(const std::string& a) {
