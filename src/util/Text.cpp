@@ -133,6 +133,10 @@ std::string EncodeUtf8(std::u32string_view cps) {
 }
 
 bool IsValidUtf8(std::string_view s) {
+  // Plain ASCII, the common case, is valid without decoding.
+  unsigned char any = 0;
+  for (char c : s) any |= static_cast<unsigned char>(c);
+  if (any < 0x80) return true;
   size_t i = 0;
   bool v;
   while (i < s.size()) {
@@ -209,6 +213,9 @@ std::string TruncateCodePoints(std::string_view s, size_t max) {
 }
 
 std::string TruncateUtf16(std::string_view s, size_t maxUnits) {
+  // No text has more UTF-16 units than bytes (a broken byte counts as one): one that fits in
+  // bytes is kept whole unread.
+  if (s.size() <= maxUnits) return std::string(s);
   size_t i = 0, units = 0;
   bool v;
   while (i < s.size()) {

@@ -35,24 +35,12 @@ int64_t SteadyMs() {
 
 // --- formats ---
 
-std::string ServerAuditLog::Sanitize(std::string_view s, size_t max) {
-  // No text has more UTF-16 units than bytes: one that fits in bytes is kept whole unread.
-  if (s.size() <= max) return std::string(s);
-  return util::TruncateUtf16(s, max);
-}
-
-namespace {
-bool IsAscii(std::string_view s) {
-  unsigned char any = 0;
-  for (char c : s) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
-}
-}  // namespace
+std::string ServerAuditLog::Sanitize(std::string_view s, size_t max) { return util::TruncateUtf16(s, max); }
 
 void ServerAuditLog::JsonStringTo(std::string& out, std::string_view text) {
   // Broken bytes from a client would make the whole line unreadable JSON.
   std::string repaired;
-  if (!IsAscii(text) && !util::IsValidUtf8(text)) {
+  if (!util::IsValidUtf8(text)) {
     repaired = util::SanitizeUtf8(text);
     text = repaired;
   }
