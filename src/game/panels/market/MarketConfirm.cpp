@@ -30,9 +30,7 @@ bool MarketPanelUI::ConfirmOpen() const {
 void MarketPanelUI::OpenConfirm(const MarketItemDefinition& item, int amount, bool isVipItem) {
   pendingItem_ = item;
   pending_ = true;
-  pendingAmount_ = std::max(1, amount);
-  const int max = std::min(MaxBuyAmountFor(item), MarketListing::MaxBuyAmountFor(world(), &item));
-  pendingAmount_ = std::min(pendingAmount_, max);
+  pendingAmount_ = BoughtOneAtATime(item) ? 1 : std::min(std::max(1, amount), MaxBuyAmountFor(item));
   auto* buyer = FindLocalBuyer(world());
   const auto* premium = buyer ? buyer->GetComponent<PlayerPremiumOnline>() : nullptr;
   pendingTotal_ = TotalFor(item, pendingAmount_, premium && premium->IsPremium(), isVipItem);

@@ -386,23 +386,21 @@ void MarketPanelUI::BuildOrReuseCards(engine::GameObject* parent, const util::Js
   }
 }
 
-int MarketPanelUI::MaxBuyAmountFor(const MarketItemDefinition& offer) {
+bool MarketPanelUI::PaidOnce(const MarketItemDefinition& offer) {
   const std::string& id = offer.itemId;
   const auto* packs = StarterPackDatabase::Instance();
-  if (LookoutTierForItem(id) >= 1 || PlayerDeckOnline::IsSpecialDeckItem(id) || id.starts_with("gold_deck_") ||
-      id.starts_with("elite_deck_") || id.starts_with("ship_skin_") || id == "gunner_support" ||
-      (packs && packs->GetPack(id)))
-    return 1;
-  return MarketSkin::MaxBuyAmount;
+  return LookoutTierForItem(id) >= 1 || PlayerDeckOnline::IsSpecialDeckItem(id) || id.starts_with("gold_deck_") ||
+         id.starts_with("elite_deck_") || (packs && packs->GetPack(id));
+}
+
+bool MarketPanelUI::BoughtOneAtATime(const MarketItemDefinition& offer) {
+  return PaidOnce(offer) || offer.itemId.starts_with("ship_skin_") || offer.itemId == "gunner_support";
 }
 
 int64_t MarketPanelUI::TotalFor(const MarketItemDefinition& offer, int amount, bool premium, bool vip) {
   const std::string& id = offer.itemId;
-  const auto* packs = StarterPackDatabase::Instance();
   // Lookouts, decks and packs cost their price once, undiscounted.
-  if (LookoutTierForItem(id) >= 1 || PlayerDeckOnline::IsSpecialDeckItem(id) || id.starts_with("gold_deck_") ||
-      id.starts_with("elite_deck_") || (packs && packs->GetPack(id)))
-    return offer.price;
+  if (PaidOnce(offer)) return offer.price;
   // Crystals, winter buffs and cookie ammunition cost their price per unit, undiscounted.
   if (id == "crystal" || WinterBuffForItem(id) != WinterBuff::None || !PlayerMarketBuyerOnline::CookieAmmoIdForItem(id).empty())
     return offer.price * amount;

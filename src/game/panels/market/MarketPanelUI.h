@@ -102,9 +102,12 @@ class MarketPanelUI : public engine::Component {
   void SelectBlackMarketCategory(MarketCategory c);
   void RelabelCategoryMenus();
 
-  // 1 for an offer bought once (decks, lookouts, packs, designs, services), else the largest
-  // amount of one purchase.
-  static int MaxBuyAmountFor(const MarketItemDefinition& offer);
+  // The most units of one purchase: the buyable days of a winter buff in whole units, else 9999.
+  int32_t MaxBuyAmountFor(const MarketItemDefinition& item) { return MarketListing::MaxBuyAmountFor(world(), &item); }
+  // Offers paid once whatever the amount asked: lookouts, decks and packs.
+  static bool PaidOnce(const MarketItemDefinition& offer);
+  // Offers a confirmation buys one of: those paid once, designs and the gunner support.
+  static bool BoughtOneAtATime(const MarketItemDefinition& offer);
   // The total the server will take for that amount: the local premium discount included, and
   // the local guild's island discount unless the offer is bought in the VIP market.
   static int64_t TotalFor(const MarketItemDefinition& offer, int amount, bool premium, bool vip);
