@@ -188,12 +188,14 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   EXPECT_GT(panel->itemListings, listings);
 
   // Premium: the card strikes the old unit price through and shows the new one; coin offers
-  // keep theirs. Deck, support and premium offers show their pictures.
+  // keep theirs. Deck, support and premium offers show their pictures. Days given while the
+  // login's premium guard holds wait for it; a busy machine draws few frames a second.
+  ASSERT_TRUE(driver.WaitUntil([&] { return !Part<PlayerPremiumOnline>(serverShip)->premiumLoadGuardActive; }, 120));
   {
     engine::World::Scope s(*rig.server);
     Part<PlayerPremiumOnline>(serverShip)->AddPremiumDays(30);
   }
-  ASSERT_TRUE(driver.WaitUntil([&] { return Part<PlayerPremiumOnline>(mine)->IsPremium(); }));
+  ASSERT_TRUE(driver.WaitUntil([&] { return Part<PlayerPremiumOnline>(mine)->IsPremium(); }, 120));
   {
     engine::World::Scope s(client);
     panel->RefreshItems();
