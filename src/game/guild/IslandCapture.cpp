@@ -22,16 +22,6 @@
 
 namespace tdw {
 
-namespace {
-std::string SafeFormat(const std::string& format, const auto&... args) {
-  try {
-    return util::Format(format, args...);
-  } catch (...) {
-    return format;
-  }
-}
-}  // namespace
-
 // ---- damage and warnings ----
 
 void IslandManager::ServerAddDamage(int islandId, int guildId, int64_t amount) {
@@ -78,7 +68,7 @@ void IslandManager::SendIslandAttackWarning(int islandId, int ownerGuildId) {
   IslandRuntime* island = FindIslandRuntime(islandId);
   if (!island) return;
   const std::string text =
-      SafeFormat(L("ISLAND_UNDER_ATTACK", "⚠ {0}/{1} filo adanız saldırı altında."), island->mapNumber, island->mapLayer);
+      util::Format(L("ISLAND_UNDER_ATTACK", "⚠ {0}/{1} filo adanız saldırı altında."), island->mapNumber, island->mapLayer);
   for (const auto& [id, c] : net::NetworkServer::For(world()).connections()) {
     engine::GameObject* player = c ? OnlineAccountRegistry::LivePlayerOf(*c) : nullptr;
     auto* guild = player ? player->GetComponent<PlayerGuildOnline>() : nullptr;
@@ -135,7 +125,7 @@ engine::Routine IslandManager::ServerEvaluateOwnership(int islandId) {
   ServerSaveOwners();
   ServerSaveSlotData();
   damageAccumulator.erase(islandId);
-  const std::string mapText = SafeFormat("{0}/{1}", island->mapNumber, island->mapLayer);
+  const std::string mapText = util::Format("{0}/{1}", island->mapNumber, island->mapLayer);
   ServerBroadcastCapture(islandId, mapText, winner, tag);
   co_await engine::WaitSeconds(respawnDelay);
   if (FindIslandRuntime(islandId)) co_await SpawnIslandRoutine(islandId, ++spawnGeneration_[islandId]);
@@ -146,8 +136,8 @@ void IslandManager::ServerBroadcastCapture(int islandId, const std::string& mapT
                                            const std::string& newTag) {
   if (!Server("ServerBroadcastCapture")) return;
   const std::string message =
-      newOwnerId < 1 ? SafeFormat(L("ISLAND_OWNERLESS", "{0} Filo Adası sahipsiz kaldı."), mapText)
-                     : SafeFormat(L("ISLAND_CAPTURED", "{0} Filo Adası [{1}] tarafından ele geçirildi."), mapText,
+      newOwnerId < 1 ? util::Format(L("ISLAND_OWNERLESS", "{0} Filo Adası sahipsiz kaldı."), mapText)
+                     : util::Format(L("ISLAND_CAPTURED", "{0} Filo Adası [{1}] tarafından ele geçirildi."), mapText,
                                   IslandRules::EscapeMarkup(newTag));
   RpcCaptureNotify(message, islandId, newOwnerId, newTag);
 }

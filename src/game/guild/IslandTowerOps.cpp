@@ -204,13 +204,7 @@ void IslandManager::ServerNotifyOwnerGuild(int islandId, const std::string& form
   const int owner = OwnerOf(*this, islandId);
   IslandRuntime* island = FindIslandRuntime(islandId);
   if (owner < 1 || !island) return;
-  std::string text;
-  try {
-    text = util::Format(format, island->mapNumber, island->mapLayer);
-  } catch (...) {
-    text = format;
-  }
-  GameEvent<IslandOwnerNotice>::Raise(world(), {owner, std::move(text)});
+  GameEvent<IslandOwnerNotice>::Raise(world(), {owner, util::Format(format, island->mapNumber, island->mapLayer)});
 }
 
 // ---- records ----
