@@ -64,9 +64,7 @@ MapLocationOnline* IslandTowerIdentity::Location() const {
 bool IslandTowerIdentity::TargetSmoked() const { return SmokeBomb::IsSmoked(&gameObject()); }
 
 bool IslandTowerIdentity::RefusesAttacker(const engine::GameObject* attacker) const {
-  if (ownerGuildId < 1 || !attacker) return false;
-  auto* g = attacker->GetComponent<PlayerGuildOnline>();
-  return g && (!g->guildDataLoaded || g->guildId == ownerGuildId);
+  return attacker && SparedBy(ownerGuildId, *attacker);
 }
 
 void IslandTowerIdentity::Awake() {
