@@ -153,7 +153,6 @@ class IslandManager : public net::NetworkBehaviour, public engine::WorldSingleto
   // The towers of an island spawn again (spread over frames, 0.02 s per tower); a new respawn
   // of the island ends the previous one.
   void SpawnIsland(int islandId);
-  void SpawnAllIslands();
 
   // ---- records ----
   GuildTowerSlotSnapshot GetTowerSlotSnapshot(int islandId, int slotIndex);
