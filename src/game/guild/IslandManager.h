@@ -135,8 +135,10 @@ class IslandManager : public net::NetworkBehaviour, public engine::WorldSingleto
   int slotSaveFailures = 0;
 
   // ---- building and repair ----
-  // An island that exists and a slot of 1..12: what a client's request must name before the
-  // tables see it (the refusal's text into `error` when given).
+  // An island id of 1..MaxIslandId whose island object is in the scene.
+  bool IsKnownIsland(int islandId) const;
+  // A known island and a slot of 1..12: what a client's request must name before the tables
+  // see it (the refusal's text into `error` when given).
   bool IsValidSlotRequest(int islandId, int slotIndex, std::string* error = nullptr) const;
   bool ServerBuildOrChangeTower(int guildId, int islandId, int slotIndex, int targetTier, std::string& error);
   std::string GetTowerChangeBlockReason(const GuildTowerSlotSnapshot& s) const;

@@ -34,8 +34,12 @@ bool IslandManager::AreAllIslandSlotsBuilt(int islandId) {
   return std::all_of(list.begin(), list.end(), [](const IslandSlotData& s) { return s.towerTier >= 0 && !s.isBuilding; });
 }
 
+bool IslandManager::IsKnownIsland(int islandId) const {
+  return islandId >= 1 && islandId <= MaxIslandId && FindIslandRuntime(islandId) != nullptr;
+}
+
 bool IslandManager::IsValidSlotRequest(int islandId, int slotIndex, std::string* error) const {
-  if (!FindIslandRuntime(islandId)) {
+  if (!IsKnownIsland(islandId)) {
     if (error) *error = L("GUILD_ISLAND_NOT_YOURS", "Bu ada filona ait değil.");
     return false;
   }
