@@ -138,7 +138,7 @@ void IslandManager::ServerBroadcastCapture(int islandId, const std::string& mapT
   const std::string message =
       newOwnerId < 1 ? util::Format(L("ISLAND_OWNERLESS", "{0} Filo Adası sahipsiz kaldı."), mapText)
                      : util::Format(L("ISLAND_CAPTURED", "{0} Filo Adası [{1}] tarafından ele geçirildi."), mapText,
-                                  IslandRules::EscapeMarkup(newTag));
+                                  util::EscapeMarkup(newTag));
   RpcCaptureNotify(message, islandId, newOwnerId, newTag);
 }
 

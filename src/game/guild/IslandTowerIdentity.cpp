@@ -27,6 +27,7 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
+#include "util/Text.h"
 
 namespace tdw {
 
@@ -53,7 +54,7 @@ bool SparedBy(int ownerGuildId, const engine::GameObject& ship) {
 }  // namespace
 
 std::string IslandTowerIdentity::NamePrefix(const std::string& tag) {
-  return "<color=yellow>[" + IslandRules::EscapeMarkup(tag) + "]</color> ";
+  return "<color=yellow>[" + util::EscapeMarkup(tag) + "]</color> ";
 }
 
 MapLocationOnline* IslandTowerIdentity::Location() const {
