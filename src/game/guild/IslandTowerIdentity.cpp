@@ -36,12 +36,6 @@ constexpr const char* kClass = "IslandTowerIdentity";
 
 bool Gone(const engine::GameObject* g) { return !g || g->Destroyed(); }
 
-// Out of a tower's sight: invisible or smoked.
-bool Hidden(const engine::GameObject& ship) {
-  auto* items = ship.GetComponent<PlayerItemInventoryOnline>();
-  return (items && items->invisibleActive) || SmokeBomb::IsSmoked(&ship);
-}
-
 bool Afloat(const PlayerStatsOnline* stats) { return stats && !stats->isDead && stats->currentHp >= 1; }
 
 // An owned tower neither aims at nor takes fire from its guild's members, nor ships whose
@@ -159,7 +153,8 @@ void IslandTowerIdentity::Tick() {
 
 bool IslandTowerIdentity::IsTargetValid(const engine::GameObject* target) const {
   if (Gone(target)) return false;
-  if (!Afloat(target->GetComponent<PlayerStatsOnline>()) || Hidden(*target) || SparedBy(ownerGuildId, *target))
+  if (!Afloat(target->GetComponent<PlayerStatsOnline>()) || PlayerItemInventoryOnline::HiddenFromSight(*target) ||
+      SparedBy(ownerGuildId, *target))
     return false;
   auto* mine = Location();
   auto* theirs = target->GetComponent<MapLocationOnline>();
@@ -179,7 +174,9 @@ engine::GameObject* IslandTowerIdentity::FindTarget() const {
     if (!Afloat(p)) continue;
     const float d = CombatRange::Distance(me, p->transform().position());
     if (!(d < best)) continue;
-    if (Hidden(p->gameObject()) || !p->netIdentity() || SparedBy(ownerGuildId, p->gameObject())) continue;
+    if (PlayerItemInventoryOnline::HiddenFromSight(p->gameObject()) || !p->netIdentity() ||
+        SparedBy(ownerGuildId, p->gameObject()))
+      continue;
     best = d;
     found = p->Owner();
   }
