@@ -69,11 +69,8 @@ void IslandManager::SendIslandAttackWarning(int islandId, int ownerGuildId) {
   if (!island) return;
   const std::string text =
       util::Format(L("ISLAND_UNDER_ATTACK", "⚠ {0}/{1} filo adanız saldırı altında."), island->mapNumber, island->mapLayer);
-  for (const auto& [id, c] : net::NetworkServer::For(world()).connections()) {
-    engine::GameObject* player = c ? OnlineAccountRegistry::LivePlayerOf(*c) : nullptr;
-    auto* guild = player ? player->GetComponent<PlayerGuildOnline>() : nullptr;
-    if (guild && guild->guildId.Value() == ownerGuildId) TargetAttackWarning(c.get(), text);
-  }
+  PlayerGuildOnline::ServerForEachConnectedOfGuild(
+      world(), ownerGuildId, [&](PlayerGuildOnline&, net::NetworkConnection* c) { TargetAttackWarning(c, text); });
 }
 
 // ---- the fall and the capture ----
