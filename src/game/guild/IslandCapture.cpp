@@ -237,13 +237,17 @@ void IslandManager::GetWorldMapOwnerArrays(std::vector<int32_t>& islandIds, std:
 
 void IslandManager::ShowOwner(int islandId, int ownerId, const std::string& tag) {
   if (isServer() && !isClient()) return;
-  islandOwners[islandId] = ownerId;
-  islandOwnerTags[islandId] = ownerId < 1 ? "" : tag;
+  // A host's tables are the server's own, already changed before the call: only its views
+  // hear of it.
+  if (!isServer()) {
+    islandOwners[islandId] = ownerId;
+    islandOwnerTags[islandId] = ownerId < 1 ? "" : tag;
+  }
   ViewEvent<IslandOwnerShown>::Raise(world(), {islandId, ownerId, ownerId < 1 ? std::string() : tag});
   std::vector<int32_t> ids;
   std::vector<std::string> tags;
   for (const auto& [id, owner] : islandOwners) {
-    const std::string& t = islandOwnerTags[id];
+    const std::string t = GetOwnerTag(id);
     if (owner < 1 || util::IsNullOrWhiteSpace(t)) continue;
     ids.push_back(id);
     tags.push_back(util::Trim(t));
