@@ -223,17 +223,7 @@ ParsedText RichText::Parse(std::string_view text, const TextStyle& base, bool ri
   return out;
 }
 
-std::string RichText::Escape(std::string_view s) {
-  // A "<" wrapped in its own no-parse span is shown as it stands and cannot open a tag,
-  // not even "</noparse>".
-  std::string out;
-  out.reserve(s.size() + 8);
-  for (char c : s) {
-    if (c == '<') out += "<noparse><</noparse>";
-    else out += c;
-  }
-  return out;
-}
+std::string RichText::Escape(std::string_view s) { return util::EscapeMarkup(s); }
 
 std::string RichText::LinkId(std::string_view name) {
   std::string out;

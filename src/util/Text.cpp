@@ -349,4 +349,14 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
   return out;
 }
 
+std::string EscapeMarkup(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (char c : s) {
+    if (c == '<') out += "<noparse><</noparse>";
+    else out += c;
+  }
+  return out;
+}
+
 }  // namespace tdw::util

@@ -89,5 +89,8 @@ std::vector<std::string> Split(std::string_view s, std::string_view separator);
 std::string Join(const std::vector<std::string>& parts, std::string_view separator);
 // Every occurrence of `from` (not empty) replaced by `to`.
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+// Players' text made safe to put into markup: each "<" wrapped in its own no-parse span is
+// shown as it stands and cannot open a tag, not even "</noparse>".
+std::string EscapeMarkup(std::string_view playerText);
 
 }  // namespace tdw::util

@@ -14,8 +14,6 @@ class TowerHitPoints : public net::NetworkBehaviour, public HitPoints {
   HitPointKind HpKind() const override { return HitPointKind::Tower; }
   // The name shown over the tower (its owner's coloured tag first when it has an owner).
   virtual const std::string& TowerDisplayName() const = 0;
-
-  static TowerHitPoints* Of(const engine::GameObject* g) { return g ? g->GetComponent<TowerHitPoints>() : nullptr; }
 };
 
 }  // namespace tdw

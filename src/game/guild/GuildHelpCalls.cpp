@@ -55,16 +55,14 @@ void PlayerGuildOnline::CmdCallForHelpBody() {
       coord = GuildRules::HelpCoordText(map->GetCoordText(gameObject().transform().position()));
 
   int count = 0;
-  for (const auto& [id, c] : net::NetworkServer::For(world()).connections()) {
-    engine::GameObject* player = c ? OnlineAccountRegistry::LivePlayerOf(*c) : nullptr;
-    auto* mate = player ? player->GetComponent<PlayerGuildOnline>() : nullptr;
-    if (!mate || mate == this || mate->guildId.Value() != myGuild) continue;
-    if (mate->HostOwn())
-      mate->TargetReceiveHelpCallBody(c.get(), who, where, coord);
+  ServerForEachConnectedOfGuild(world(), myGuild, [&](PlayerGuildOnline& mate, net::NetworkConnection* c) {
+    if (&mate == this) return;
+    if (mate.HostOwn())
+      mate.TargetReceiveHelpCallBody(c, who, where, coord);
     else
-      mate->TargetReceiveHelpCall(c.get(), who, where, coord);
+      mate.TargetReceiveHelpCall(c, who, where, coord);
     ++count;
-  }
+  });
   result("GUILD_HELP_SENT", "Yardım çağrın filona gönderildi ({0} kişi çevrimiçi).", count);
   ServerAuditLog::Log("guild.help_call", AuditSeverity::Info, SenderAccountId(), who,
                       who + " yardım istedi: " + where + " " + coord + " (" + std::to_string(count) + " üyeye)");

@@ -49,11 +49,8 @@ void ListenServer(engine::World& world) {
   ListenToCombat(world);
   // An island's notice reaches the owner guild's connected players as a short notice.
   GameEvent<IslandOwnerNotice>::Subscribe(world, [&world](const IslandOwnerNotice& e) {
-    for (const auto& [id, c] : net::NetworkServer::For(world).connections()) {
-      engine::GameObject* player = c ? OnlineAccountRegistry::LivePlayerOf(*c) : nullptr;
-      auto* guild = player ? player->GetComponent<PlayerGuildOnline>() : nullptr;
-      if (guild && guild->guildId.Value() == e.guildId) guild->RpcSelfMessage(c.get(), e.text);
-    }
+    PlayerGuildOnline::ServerForEachConnectedOfGuild(
+        world, e.guildId, [&](PlayerGuildOnline& member, net::NetworkConnection* c) { member.RpcSelfMessage(c, e.text); });
   });
   GameEvent<GuildMemberLevelKnown>::Subscribe(world, [&world](const GuildMemberLevelKnown& e) {
     if (auto* guilds = world.GetSingleton<GuildManagerOnline>()) guilds->ServerSyncMemberLevel(e.accountId, e.level);

@@ -22,16 +22,6 @@
 
 namespace tdw {
 
-namespace {
-std::string SafeFormat(const std::string& format, const auto&... args) {
-  try {
-    return util::Format(format, args...);
-  } catch (...) {
-    return format;
-  }
-}
-}  // namespace
-
 // ---- damage and warnings ----
 
 void IslandManager::ServerAddDamage(int islandId, int guildId, int64_t amount) {
@@ -78,12 +68,9 @@ void IslandManager::SendIslandAttackWarning(int islandId, int ownerGuildId) {
   IslandRuntime* island = FindIslandRuntime(islandId);
   if (!island) return;
   const std::string text =
-      SafeFormat(L("ISLAND_UNDER_ATTACK", "⚠ {0}/{1} filo adanız saldırı altında."), island->mapNumber, island->mapLayer);
-  for (const auto& [id, c] : net::NetworkServer::For(world()).connections()) {
-    engine::GameObject* player = c ? OnlineAccountRegistry::LivePlayerOf(*c) : nullptr;
-    auto* guild = player ? player->GetComponent<PlayerGuildOnline>() : nullptr;
-    if (guild && guild->guildId.Value() == ownerGuildId) TargetAttackWarning(c.get(), text);
-  }
+      util::Format(L("ISLAND_UNDER_ATTACK", "⚠ {0}/{1} filo adanız saldırı altında."), island->mapNumber, island->mapLayer);
+  PlayerGuildOnline::ServerForEachConnectedOfGuild(
+      world(), ownerGuildId, [&](PlayerGuildOnline&, net::NetworkConnection* c) { TargetAttackWarning(c, text); });
 }
 
 // ---- the fall and the capture ----
@@ -135,7 +122,7 @@ engine::Routine IslandManager::ServerEvaluateOwnership(int islandId) {
   ServerSaveOwners();
   ServerSaveSlotData();
   damageAccumulator.erase(islandId);
-  const std::string mapText = SafeFormat("{0}/{1}", island->mapNumber, island->mapLayer);
+  const std::string mapText = util::Format("{0}/{1}", island->mapNumber, island->mapLayer);
   ServerBroadcastCapture(islandId, mapText, winner, tag);
   co_await engine::WaitSeconds(respawnDelay);
   if (FindIslandRuntime(islandId)) co_await SpawnIslandRoutine(islandId, ++spawnGeneration_[islandId]);
@@ -146,9 +133,9 @@ void IslandManager::ServerBroadcastCapture(int islandId, const std::string& mapT
                                            const std::string& newTag) {
   if (!Server("ServerBroadcastCapture")) return;
   const std::string message =
-      newOwnerId < 1 ? SafeFormat(L("ISLAND_OWNERLESS", "{0} Filo Adası sahipsiz kaldı."), mapText)
-                     : SafeFormat(L("ISLAND_CAPTURED", "{0} Filo Adası [{1}] tarafından ele geçirildi."), mapText,
-                                  IslandRules::EscapeMarkup(newTag));
+      newOwnerId < 1 ? util::Format(L("ISLAND_OWNERLESS", "{0} Filo Adası sahipsiz kaldı."), mapText)
+                     : util::Format(L("ISLAND_CAPTURED", "{0} Filo Adası [{1}] tarafından ele geçirildi."), mapText,
+                                  util::EscapeMarkup(newTag));
   RpcCaptureNotify(message, islandId, newOwnerId, newTag);
 }
 
@@ -250,13 +237,17 @@ void IslandManager::GetWorldMapOwnerArrays(std::vector<int32_t>& islandIds, std:
 
 void IslandManager::ShowOwner(int islandId, int ownerId, const std::string& tag) {
   if (isServer() && !isClient()) return;
-  islandOwners[islandId] = ownerId;
-  islandOwnerTags[islandId] = ownerId < 1 ? "" : tag;
+  // A host's tables are the server's own, already changed before the call: only its views
+  // hear of it.
+  if (!isServer()) {
+    islandOwners[islandId] = ownerId;
+    islandOwnerTags[islandId] = ownerId < 1 ? "" : tag;
+  }
   ViewEvent<IslandOwnerShown>::Raise(world(), {islandId, ownerId, ownerId < 1 ? std::string() : tag});
   std::vector<int32_t> ids;
   std::vector<std::string> tags;
   for (const auto& [id, owner] : islandOwners) {
-    const std::string& t = islandOwnerTags[id];
+    const std::string t = GetOwnerTag(id);
     if (owner < 1 || util::IsNullOrWhiteSpace(t)) continue;
     ids.push_back(id);
     tags.push_back(util::Trim(t));

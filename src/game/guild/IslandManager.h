@@ -135,8 +135,10 @@ class IslandManager : public net::NetworkBehaviour, public engine::WorldSingleto
   int slotSaveFailures = 0;
 
   // ---- building and repair ----
-  // An island that exists and a slot of 1..12: what a client's request must name before the
-  // tables see it (the refusal's text into `error` when given).
+  // An island id of 1..MaxIslandId whose island object is in the scene.
+  bool IsKnownIsland(int islandId) const;
+  // A known island and a slot of 1..12: what a client's request must name before the tables
+  // see it (the refusal's text into `error` when given).
   bool IsValidSlotRequest(int islandId, int slotIndex, std::string* error = nullptr) const;
   bool ServerBuildOrChangeTower(int guildId, int islandId, int slotIndex, int targetTier, std::string& error);
   std::string GetTowerChangeBlockReason(const GuildTowerSlotSnapshot& s) const;
@@ -153,7 +155,6 @@ class IslandManager : public net::NetworkBehaviour, public engine::WorldSingleto
   // The towers of an island spawn again (spread over frames, 0.02 s per tower); a new respawn
   // of the island ends the previous one.
   void SpawnIsland(int islandId);
-  void SpawnAllIslands();
 
   // ---- records ----
   GuildTowerSlotSnapshot GetTowerSlotSnapshot(int islandId, int slotIndex);

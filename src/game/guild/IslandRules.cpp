@@ -133,14 +133,4 @@ int32_t HpPercent(int32_t hp, int32_t maxHp) {
   return static_cast<int32_t>(std::clamp(v, 0.0f, 100.0f));
 }
 
-std::string EscapeMarkup(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '<') out += "<noparse><</noparse>";
-    else out += c;
-  }
-  return out;
-}
-
 }  // namespace tdw::IslandRules

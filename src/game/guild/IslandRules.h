@@ -80,9 +80,5 @@ int32_t RescaledHp(int32_t hp, int64_t savedMax, int32_t maxHp);
 // maximum is 0 or below).
 int32_t HpPercent(int32_t hp, int32_t maxHp);
 
-// A guild tag made safe to put into markup: no tag can start inside it ("<" is shown as it
-// stands, inside its own no-parse span).
-std::string EscapeMarkup(std::string_view text);
-
 }  // namespace IslandRules
 }  // namespace tdw

@@ -27,6 +27,7 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
+#include "util/Text.h"
 
 namespace tdw {
 
@@ -34,12 +35,6 @@ namespace {
 constexpr const char* kClass = "IslandTowerIdentity";
 
 bool Gone(const engine::GameObject* g) { return !g || g->Destroyed(); }
-
-// Out of a tower's sight: invisible or smoked.
-bool Hidden(const engine::GameObject& ship) {
-  auto* items = ship.GetComponent<PlayerItemInventoryOnline>();
-  return (items && items->invisibleActive) || SmokeBomb::IsSmoked(&ship);
-}
 
 bool Afloat(const PlayerStatsOnline* stats) { return stats && !stats->isDead && stats->currentHp >= 1; }
 
@@ -53,7 +48,7 @@ bool SparedBy(int ownerGuildId, const engine::GameObject& ship) {
 }  // namespace
 
 std::string IslandTowerIdentity::NamePrefix(const std::string& tag) {
-  return "<color=yellow>[" + IslandRules::EscapeMarkup(tag) + "]</color> ";
+  return "<color=yellow>[" + util::EscapeMarkup(tag) + "]</color> ";
 }
 
 MapLocationOnline* IslandTowerIdentity::Location() const {
@@ -64,9 +59,7 @@ MapLocationOnline* IslandTowerIdentity::Location() const {
 bool IslandTowerIdentity::TargetSmoked() const { return SmokeBomb::IsSmoked(&gameObject()); }
 
 bool IslandTowerIdentity::RefusesAttacker(const engine::GameObject* attacker) const {
-  if (ownerGuildId < 1 || !attacker) return false;
-  auto* g = attacker->GetComponent<PlayerGuildOnline>();
-  return g && (!g->guildDataLoaded || g->guildId == ownerGuildId);
+  return attacker && SparedBy(ownerGuildId, *attacker);
 }
 
 void IslandTowerIdentity::Awake() {
@@ -160,7 +153,8 @@ void IslandTowerIdentity::Tick() {
 
 bool IslandTowerIdentity::IsTargetValid(const engine::GameObject* target) const {
   if (Gone(target)) return false;
-  if (!Afloat(target->GetComponent<PlayerStatsOnline>()) || Hidden(*target) || SparedBy(ownerGuildId, *target))
+  if (!Afloat(target->GetComponent<PlayerStatsOnline>()) || PlayerItemInventoryOnline::HiddenFromSight(*target) ||
+      SparedBy(ownerGuildId, *target))
     return false;
   auto* mine = Location();
   auto* theirs = target->GetComponent<MapLocationOnline>();
@@ -180,7 +174,9 @@ engine::GameObject* IslandTowerIdentity::FindTarget() const {
     if (!Afloat(p)) continue;
     const float d = CombatRange::Distance(me, p->transform().position());
     if (!(d < best)) continue;
-    if (Hidden(p->gameObject()) || !p->netIdentity() || SparedBy(ownerGuildId, p->gameObject())) continue;
+    if (PlayerItemInventoryOnline::HiddenFromSight(p->gameObject()) || !p->netIdentity() ||
+        SparedBy(ownerGuildId, p->gameObject()))
+      continue;
     best = d;
     found = p->Owner();
   }

@@ -15,10 +15,6 @@
 namespace tdw {
 
 namespace {
-int32_t OwnerOf(const IslandManager& m, int islandId) {
-  auto it = m.islandOwners.find(islandId);
-  return it == m.islandOwners.end() ? 0 : it->second;
-}
 int64_t UnixNow(engine::World& w) { return w.utc().UnixSeconds(); }
 }  // namespace
 
@@ -38,8 +34,12 @@ bool IslandManager::AreAllIslandSlotsBuilt(int islandId) {
   return std::all_of(list.begin(), list.end(), [](const IslandSlotData& s) { return s.towerTier >= 0 && !s.isBuilding; });
 }
 
+bool IslandManager::IsKnownIsland(int islandId) const {
+  return islandId >= 1 && islandId <= MaxIslandId && FindIslandRuntime(islandId) != nullptr;
+}
+
 bool IslandManager::IsValidSlotRequest(int islandId, int slotIndex, std::string* error) const {
-  if (!FindIslandRuntime(islandId)) {
+  if (!IsKnownIsland(islandId)) {
     if (error) *error = L("GUILD_ISLAND_NOT_YOURS", "Bu ada filona ait değil.");
     return false;
   }
@@ -54,7 +54,7 @@ bool IslandManager::ServerBuildOrChangeTower(int guildId, int islandId, int slot
   error.clear();
   if (!Server("ServerBuildOrChangeTower")) return false;
   if (!IsValidSlotRequest(islandId, slotIndex, &error)) return false;
-  if (guildId < 1 || OwnerOf(*this, islandId) != guildId)
+  if (!IsIslandOwnedByGuild(islandId, guildId))
     return error = L("GUILD_ISLAND_NOT_YOURS", "Bu ada filona ait değil."), false;
   const IslandTowerDefinition* def = GetTowerDataDefinition(targetTier);
   if (!def) return error = L("GUILD_TOWER_DATA_NOT_FOUND", "Kule verisi bulunamadı."), false;
@@ -107,7 +107,7 @@ bool IslandManager::ServerCanStartRepair(int guildId, int islandId, int slotInde
   error.clear();
   if (!Server("ServerCanStartRepair")) return false;
   if (!IsValidSlotRequest(islandId, slotIndex, &error)) return false;
-  if (guildId < 1 || OwnerOf(*this, islandId) != guildId)
+  if (!IsIslandOwnedByGuild(islandId, guildId))
     return error = L("GUILD_ISLAND_NOT_YOURS", "Bu ada filona ait değil."), false;
   const IslandSlotData* slot = GetIslandSlotData(islandId, slotIndex);
   if (slot->towerTier < 0 || slot->isBuilding) return error = L("GUILD_TOWER_NOT_IN_SLOT", "Bu slotta kule yok."), false;
@@ -201,16 +201,10 @@ bool IslandManager::IsTowerUnderAttack(int islandId, int slotIndex) const {
 
 void IslandManager::ServerNotifyOwnerGuild(int islandId, const std::string& format) {
   if (!Server("ServerNotifyOwnerGuild")) return;
-  const int owner = OwnerOf(*this, islandId);
+  const int owner = GetOwnerGuildId(islandId);
   IslandRuntime* island = FindIslandRuntime(islandId);
   if (owner < 1 || !island) return;
-  std::string text;
-  try {
-    text = util::Format(format, island->mapNumber, island->mapLayer);
-  } catch (...) {
-    text = format;
-  }
-  GameEvent<IslandOwnerNotice>::Raise(world(), {owner, std::move(text)});
+  GameEvent<IslandOwnerNotice>::Raise(world(), {owner, util::Format(format, island->mapNumber, island->mapLayer)});
 }
 
 // ---- records ----

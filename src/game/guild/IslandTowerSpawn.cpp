@@ -63,12 +63,6 @@ void IslandManager::RegisterTowerTemplates() {
     }
 }
 
-void IslandManager::SpawnAllIslands() {
-  if (!Server("SpawnAllIslands")) return;
-  for (int id = 1; id <= MaxIslandId; ++id)
-    if (FindIslandRuntime(id)) SpawnIsland(id);
-}
-
 void IslandManager::SpawnIsland(int islandId) {
   if (!Server("SpawnIsland") || !FindIslandRuntime(islandId)) return;
   StartRoutine(SpawnIslandRoutine(islandId, ++spawnGeneration_[islandId]));

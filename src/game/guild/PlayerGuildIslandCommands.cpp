@@ -19,7 +19,6 @@
 #include "game/guild/GuildStoreText.h"
 #include "game/guild/GuildViewEvents.h"
 #include "game/guild/IslandManager.h"
-#include "game/guild/IslandRules.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "util/CompositeFormat.h"
 #include "util/NumberFormat.h"
@@ -29,17 +28,6 @@ namespace tdw {
 namespace {
 GuildManagerOnline* Store() { return GuildManagerOnline::Instance(); }
 
-bool SlotInRange(int slotIndex) { return slotIndex >= 1 && slotIndex <= IslandRules::SlotsPerIsland; }
-bool IslandExists(const IslandManager& m, int islandId) {
-  return islandId >= 1 && islandId <= IslandManager::MaxIslandId && m.FindIslandRuntime(islandId) != nullptr;
-}
-bool SlotExists(const IslandManager& m, int islandId, int slotIndex) {
-  return SlotInRange(slotIndex) && IslandExists(m, islandId);
-}
-bool OwnedBy(const IslandManager& m, int islandId, int guildId) {
-  auto it = m.islandOwners.find(islandId);
-  return guildId > 0 && it != m.islandOwners.end() && it->second == guildId;
-}
 std::string Amount(int64_t v) { return util::ToText(v, "N0", LocalizationManager::CurrentNumberCulture()); }
 
 // Gives a charge back: the bank as it was, the spend's log line gone, the record saved and the
@@ -80,7 +68,7 @@ PaidAction PaidActionGate(PlayerGuildOnline& self, int islandId, std::string& re
     return refuse("GUILD_TOWER_NO_PERMISSION", "Yetkin yok.");
   auto* islands = IslandManager::Instance();
   if (!islands) return refuse("GUILD_ISLAND_SYSTEM_NOT_FOUND", "Ada sistemi bulunamadı.");
-  if (!IslandExists(*islands, islandId) || !OwnedBy(*islands, islandId, g->guildId))
+  if (!islands->IsKnownIsland(islandId) || !islands->IsIslandOwnedByGuild(islandId, g->guildId))
     return refuse("GUILD_ISLAND_NOT_YOURS", "Bu ada filona ait değil.");
   return {g, islands};
 }
@@ -92,7 +80,7 @@ void PlayerGuildOnline::ServerSendTowerActionResult(bool success, const std::str
   GuildTowerSlotSnapshot snapshot;
   snapshot.islandId = islandId;
   snapshot.slotIndex = slotIndex;
-  if (auto* islands = IslandManager::Instance(); islands && SlotExists(*islands, islandId, slotIndex))
+  if (auto* islands = IslandManager::Instance(); islands && islands->IsValidSlotRequest(islandId, slotIndex))
     snapshot = islands->GetTowerSlotSnapshot(islandId, slotIndex);
   if (HostOwn()) {
     ViewEvent<GuildTowerActionAnswered>::Raise(world(), {success, message, snapshot});
@@ -114,7 +102,7 @@ void PlayerGuildOnline::CmdRequestOwnedIslandsBody() {
 
 void PlayerGuildOnline::CmdRequestGuildTowerSlotInfoBody(int32_t islandId, int32_t slotIndex) {
   auto* islands = IslandManager::Instance();
-  if (!islands || !SlotExists(*islands, islandId, slotIndex)) return;
+  if (!islands || !islands->IsValidSlotRequest(islandId, slotIndex)) return;
   GuildTowerSlotSnapshot snapshot = islands->GetTowerSlotSnapshot(islandId, slotIndex);
   if (HostOwn())
     ViewEvent<GuildTowerSlotShown>::Raise(world(), {std::move(snapshot)});
@@ -128,7 +116,7 @@ void PlayerGuildOnline::CmdBuildOrChangeGuildTowerBody(int32_t islandId, int32_t
   const auto [g, islands] = PaidActionGate(*this, islandId, refusal);
   if (!g) return answer(false, refusal);
   const IslandTowerDefinition* def = islands->GetTowerDataDefinition(targetTier);
-  if (!def || !SlotInRange(slotIndex)) return answer(false, L("GUILD_TOWER_DATA_NOT_FOUND", "Kule verisi bulunamadı."));
+  if (!def || !islands->IsValidSlotRequest(islandId, slotIndex)) return answer(false, L("GUILD_TOWER_DATA_NOT_FOUND", "Kule verisi bulunamadı."));
   const GuildTowerSlotSnapshot s = islands->GetTowerSlotSnapshot(islandId, slotIndex);
   if (s.hasTower && s.towerTier == targetTier)
     return answer(false, L("GUILD_TOWER_ALREADY_SELECTED", "Bu kule zaten seçili."));
@@ -157,7 +145,7 @@ void PlayerGuildOnline::CmdRepairGuildTowerBody(int32_t islandId, int32_t slotIn
   std::string refusal;
   const auto [g, islands] = PaidActionGate(*this, islandId, refusal);
   if (!g) return answer(false, refusal);
-  if (!SlotInRange(slotIndex)) return answer(false, L("GUILD_TOWER_DATA_NOT_FOUND", "Kule verisi bulunamadı."));
+  if (!islands->IsValidSlotRequest(islandId, slotIndex)) return answer(false, L("GUILD_TOWER_DATA_NOT_FOUND", "Kule verisi bulunamadı."));
   const int guild = g->guildId;
   std::string error;
   if (!islands->ServerCanStartRepair(guild, islandId, slotIndex, error)) return answer(false, error);

@@ -208,6 +208,15 @@ void PlayerGuildOnline::ServerSyncIslandDiscountToOnlineMembers(int id) {
   ForEachOnlineMember(*g, [percent](PlayerGuildOnline& c) { c.guildMarketDiscountPercent = percent; });
 }
 
+void PlayerGuildOnline::ServerForEachConnectedOfGuild(
+    engine::World& world, int guildId, const std::function<void(PlayerGuildOnline&, net::NetworkConnection*)>& f) {
+  for (const auto& [id, c] : net::NetworkServer::For(world).connections()) {
+    engine::GameObject* player = c ? OnlineAccountRegistry::LivePlayerOf(*c) : nullptr;
+    auto* guild = player ? player->GetComponent<PlayerGuildOnline>() : nullptr;
+    if (guild && guild->guildId.Value() == guildId) f(*guild, c.get());
+  }
+}
+
 void PlayerGuildOnline::ServerSendMembersToGuildId(int id) {
   if (!OnServer("ServerSendMembersToGuildId") || id < 1) return;
   auto* store = Store();

@@ -10,6 +10,7 @@
 // themselves. Commands are accepted only from the owner's client.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,6 +100,10 @@ class PlayerGuildOnline : public net::NetworkBehaviour {
   static void ServerSyncGuildBankToOnlineMembers(int guildId);
   static void ServerSyncAllianceToOnlineMembers(const GuildData* guild);
   static void ServerSyncIslandDiscountToOnlineMembers(int guildId);
+  // Calls `f` for every connection whose live player's guild component reports the guild id,
+  // with that component.
+  static void ServerForEachConnectedOfGuild(engine::World& world, int guildId,
+                                            const std::function<void(PlayerGuildOnline&, net::NetworkConnection*)>& f);
   static void ServerSendMembersToGuildId(int guildId);
   static void ServerSendMembersToGuild(int accountId);
   static void ServerNotifyGuildOfficers(int guildId);

@@ -12,10 +12,7 @@ void AnswerNpc(engine::World& world) {
   auto& hooks = world.Service<NpcItemHooks>();
   hooks.isSmoked = [](const engine::GameObject* object) { return SmokeBomb::IsSmoked(object); };
   hooks.showSmokeCloud = [](engine::GameObject* object) { SmokeBomb::ShowCloud(object); };
-  hooks.isHidden = [](const engine::GameObject& ship) {
-    auto* items = ship.GetComponent<PlayerItemInventoryOnline>();
-    return (items && items->invisibleActive) || SmokeBomb::IsSmoked(&ship);
-  };
+  hooks.isHidden = [](const engine::GameObject& ship) { return PlayerItemInventoryOnline::HiddenFromSight(ship); };
   hooks.shieldEnabled = [](const engine::GameObject& ship) {
     auto* items = ship.GetComponent<PlayerItemInventoryOnline>();
     return items && items->shieldEnabled;

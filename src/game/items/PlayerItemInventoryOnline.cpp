@@ -21,6 +21,7 @@
 #include "game/items/ItemInventoryHooks.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/items/PlayerItemInventoryPresenter.h"
+#include "game/items/SmokeBomb.h"
 #include "game/maps/MapInterestManagement.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
@@ -85,6 +86,11 @@ ShipMovement* PlayerItemInventoryOnline::Movement() {
 PlayerSessionSaveOnline* PlayerItemInventoryOnline::SessionSave() {
   if (!cachedSessionSave_) cachedSessionSave_ = GetComponent<PlayerSessionSaveOnline>();
   return cachedSessionSave_.Get();
+}
+
+bool PlayerItemInventoryOnline::HiddenFromSight(const engine::GameObject& ship) {
+  auto* items = ship.GetComponent<PlayerItemInventoryOnline>();
+  return (items && items->invisibleActive) || SmokeBomb::IsSmoked(&ship);
 }
 
 std::string PlayerItemInventoryOnline::L(std::string_view key, std::string_view fallback) {

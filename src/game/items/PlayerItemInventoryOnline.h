@@ -91,6 +91,8 @@ class PlayerItemInventoryOnline : public net::NetworkBehaviour, public ShipInvis
   // The ship is invisible to other players (switched by staff; no item grants it).
   SyncVar<bool> invisibleActive{this, false, &PlayerItemInventoryOnline::OnInvisibleChanged};
   bool ShipInvisible() const override { return invisibleActive; }
+  // Out of the sight of computer ships and towers: invisible or smoked.
+  static bool HiddenFromSight(const engine::GameObject& ship);
   SyncVar<double> invisibleEndTime{this, 0.0, &PlayerItemInventoryOnline::OnInvisibleEndTimeChanged};
   SyncVar<double> invisibleCooldownEnd{this, 0.0};
   SyncVar<double> scoutEndTime{this, 0.0};

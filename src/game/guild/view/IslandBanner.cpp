@@ -112,10 +112,7 @@ void IslandBannerWorldUI::Refresh() {
     tag = it->second;
   } else if (auto* registry = IslandManager::Instance(); registry && net::NetworkServer::Active()) {
     // A host knows every owner itself.
-    auto owner = registry->islandOwners.find(islandId);
-    auto ownerTag = registry->islandOwnerTags.find(islandId);
-    if (owner != registry->islandOwners.end() && owner->second > 0 && ownerTag != registry->islandOwnerTags.end())
-      tag = ownerTag->second;
+    if (registry->GetOwnerGuildId(islandId) > 0) tag = registry->GetOwnerTag(islandId);
   }
   t->text = FlagText(tag);
   t->gameObject().SetActive(!t->text.empty());

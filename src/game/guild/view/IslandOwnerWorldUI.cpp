@@ -14,10 +14,7 @@ namespace tdw {
 void IslandOwnerWorldUI::Start() {
   auto* registry = IslandManager::Instance();
   if (registry && net::NetworkServer::Active()) {
-    auto owner = registry->islandOwners.find(islandId);
-    auto tag = registry->islandOwnerTags.find(islandId);
-    Refresh(owner == registry->islandOwners.end() ? 0 : owner->second,
-            tag == registry->islandOwnerTags.end() ? std::string_view() : std::string_view(tag->second));
+    Refresh(registry->GetOwnerGuildId(islandId), registry->GetOwnerTag(islandId));
     return;
   }
   if (const auto* cache = world().FindService<IslandBannerCache>()) {
