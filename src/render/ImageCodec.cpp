@@ -30,6 +30,10 @@ int CloseWriter(SDL_RWops* rw) {
   SDL_FreeRW(rw);
   return 0;
 }
+// The text only grows: it has no size or position to tell and nothing to read back.
+Sint64 NoSize(SDL_RWops*) { return -1; }
+Sint64 NoSeek(SDL_RWops*, Sint64, int) { return -1; }
+size_t NoRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
 
 }  // namespace
 
@@ -90,7 +94,11 @@ std::string ImageCodec::EncodePng(const Texture& texture) {
   SDL_RWops* rw = SDL_AllocRW();
   bool ok = false;
   if (rw) {
+    *rw = SDL_RWops{};
     rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = NoSize;
+    rw->seek = NoSeek;
+    rw->read = NoRead;
     rw->write = WriteToString;
     rw->close = CloseWriter;
     rw->hidden.unknown.data1 = &out;
