@@ -321,7 +321,7 @@ void ShipPanelUI::Refresh() {
     const ShipSkinDefinition* def = skins->GetSelectedSkin();
     if (auto* t = shipDesignNameText.Get()) t->text = def ? def->skinName : L("UI_SHIP_DESIGN_DEFAULT", "Gemi tasarımı");
     if (auto* img = shipPreviewImage.Get(); img && def) {
-      img->sprite = MenuPicture(*def);
+      img->sprite = ShipSkinPictures::Loaded(world(), *def).UiSprite();
       img->preserveAspect = true;
     }
   }
@@ -349,7 +349,7 @@ void ShipPanelUI::RefreshSkinButtonImages() {
     auto* img = skinButtonImages[i].Get();
     const ShipSkinDefinition* def = img ? skins->GetSkinById(static_cast<int32_t>(i + 1)) : nullptr;
     if (!def) continue;
-    img->sprite = MenuPicture(*def);
+    img->sprite = ShipSkinPictures::Loaded(world(), *def).UiSprite();
     img->preserveAspect = true;
     img->SetEnabled(img->sprite != nullptr);
   }
@@ -367,7 +367,7 @@ void ShipPanelUI::ShowSelectedDesign(const ShipSkinDefinition* def) {
   if (!def) return;
   if (auto* t = shipDesignNameText.Get()) t->text = def->skinName;
   if (auto* img = shipPreviewImage.Get()) {
-    img->sprite = MenuPicture(*def);
+    img->sprite = ShipSkinPictures::Loaded(world(), *def).UiSprite();
     img->preserveAspect = true;
     img->SetEnabled(img->sprite != nullptr);
   }
@@ -395,12 +395,6 @@ void ShipPanelUI::OpenRedeemPanel() {
 }
 
 // --- design page ---
-
-std::shared_ptr<render::Sprite> ShipPanelUI::MenuPicture(const ShipSkinDefinition& def) {
-  auto [it, added] = menuPictures_.try_emplace(def.skinId);
-  if (added) it->second = ShipSkinPictures::Loaded(world(), def).UiSprite();
-  return it->second;
-}
 
 int ShipPanelUI::GridColumnCount() const {
   auto* content = skinContent.Get();

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -114,8 +113,6 @@ class ShipPanelUI : public engine::Component {
   void MarkCardsInUse(int32_t designId);
   int GridColumnCount() const;
   int buildCount = 0;
-  // A design's menu picture, loaded once while the window lives (cards are rebuilt often).
-  std::shared_ptr<render::Sprite> MenuPicture(const ShipSkinDefinition& def);
 
   // --- profile photo (kept on the device, one file per account) ---
   void SelectProfileImage();
@@ -184,7 +181,6 @@ class ShipPanelUI : public engine::Component {
   bool pickingImage_ = false;
   bool nameFocused_ = false;
   bool designRebuildPending_ = false;
-  std::unordered_map<int32_t, std::shared_ptr<render::Sprite>> menuPictures_;
   bool opening_ = false;
   bool started_ = false;
 };

@@ -230,7 +230,7 @@ void ShipSkinButtonUI::Setup(ShipPanelUI* owner, const ShipSkinDefinition& def, 
   inUse_ = isUnlocked && skins && skins->selectedSkinId == def.skinId;
 
   if (auto* img = previewImage.Get()) {
-    img->sprite = owner ? owner->MenuPicture(def) : ShipSkinPictures::Loaded(world(), def).UiSprite();
+    img->sprite = ShipSkinPictures::Loaded(world(), def).UiSprite();
     img->preserveAspect = true;
     const float g = isUnlocked ? 1.0f : 0.42f;
     img->color = Color(g, g, g, 1);
