@@ -15,6 +15,7 @@
 #include "game/loadout/view/ShipSkinPictures.h"
 #include "game/market/PlayerRedeemOnline.h"
 #include "game/panels/common/LayoutHelpers.h"
+#include "game/panels/common/LocalPart.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/panels/market/RedeemPanelUI.h"
 #include "game/panels/ship/ShipDepotUI.h"
@@ -28,8 +29,6 @@
 #include "game/player/PlayerViewEvents.h"
 #include "game/shell/AudioManager.h"
 #include "game/shell/InputBlocker.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkIdentity.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"
 #include "ui/Button.h"
@@ -46,16 +45,6 @@
 namespace tdw {
 
 using engine::GameObject;
-
-namespace {
-
-template <typename T>
-T* LocalPart(engine::World& w) {
-  auto* lp = net::NetworkClient::For(w).localPlayer();
-  return lp ? lp->Owner()->GetComponent<T>() : nullptr;
-}
-
-}  // namespace
 
 std::string ShipPanelUI::L(std::string_view key, std::string_view fallback) { return LocalizationManager::Text(key, fallback); }
 
@@ -389,8 +378,7 @@ void ShipPanelUI::SelectSkin(int32_t designId) {
 }
 
 void ShipPanelUI::OpenRedeemPanel() {
-  auto* lp = net::NetworkClient::For(world()).localPlayer();
-  auto* redeem = lp ? lp->Owner()->GetComponent<PlayerRedeemOnline>() : nullptr;
+  auto* redeem = LocalPart<PlayerRedeemOnline>(world());
   if (auto* window = world().FindObjectOfType<RedeemPanelUI>(true); window && redeem) window->Open(redeem);
 }
 

@@ -11,13 +11,12 @@
 #include "game/loadout/ShipDesignFeatures.h"
 #include "game/loadout/SkinViewEvents.h"
 #include "game/loadout/view/ShipSkinPictures.h"
+#include "game/panels/common/LocalPart.h"
 #include "game/panels/common/MarketSkin.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/panels/ship/ShipPanelUI.h"
 #include "game/shell/AudioManager.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkIdentity.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -96,8 +95,7 @@ void ShipSkinButtonUI::BindParts() {
 }
 
 PlayerShipSkinOnline* ShipSkinButtonUI::LocalSkins() const {
-  auto* lp = net::NetworkClient::For(world()).localPlayer();
-  return lp ? lp->Owner()->GetComponent<PlayerShipSkinOnline>() : nullptr;
+  return LocalPart<PlayerShipSkinOnline>(world());
 }
 
 void ShipSkinButtonUI::OnEnable() {
