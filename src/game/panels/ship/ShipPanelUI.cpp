@@ -62,7 +62,10 @@ void ShipPanelUI::Awake() {
   details_ = ViewEvent<LocalShipDetailsChanged>::Subscribe(world(), [this](const LocalShipDetailsChanged&) { Refresh(); });
   level_ = ViewEvent<LevelInfoShown>::Subscribe(
       world(), [this](const LevelInfoShown& e) { SetLevelInfo(e.level, e.questXp, e.required); });
-  designWon_ = ViewEvent<DesignPageRefresh>::Subscribe(world(), [this](const DesignPageRefresh&) { RefreshDesignPage(); });
+  designWon_ = ViewEvent<DesignPageRefresh>::Subscribe(world(), [this](const DesignPageRefresh& e) {
+    RefreshDesignPage();
+    if (designRebuildPending_ && e.skinId > 0) designsAwaited_.push_back(e.skinId);
+  });
 }
 
 void ShipPanelUI::OnEnable() {
@@ -88,12 +91,20 @@ void ShipPanelUI::OnDestroy() {
 }
 
 void ShipPanelUI::Update() {
-  // The server's call about a won design can arrive before the synchronised list it changed
-  // first: the cards are rebuilt on the next frame, from the list as it then stands.
+  // The server's call about a won design can arrive frames before the synchronised list it
+  // changed first: the cards are rebuilt as the list comes to hold each design awaited.
   if (designRebuildPending_) {
-    designRebuildPending_ = false;
     auto* page = designPage.Get();
-    if (IsShown() && page && page->activeSelf()) BuildSkinButtons();
+    auto* skins = LocalSkins();
+    if (!IsShown() || !page || !page->activeSelf() || !skins) {
+      designRebuildPending_ = false;
+      designsAwaited_.clear();
+    } else {
+      const size_t awaited = designsAwaited_.size();
+      std::erase_if(designsAwaited_, [skins](int32_t id) { return skins->HasSpecialSkin(id); });
+      if (designsAwaited_.empty() || designsAwaited_.size() < awaited) BuildSkinButtons();
+      designRebuildPending_ = !designsAwaited_.empty();
+    }
   }
   // Typing in the name field keeps the game's hotkeys off the keyboard.
   auto* field = usernameInput.Get();

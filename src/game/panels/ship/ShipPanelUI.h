@@ -181,6 +181,7 @@ class ShipPanelUI : public engine::Component {
   bool pickingImage_ = false;
   bool nameFocused_ = false;
   bool designRebuildPending_ = false;
+  std::vector<int32_t> designsAwaited_;  // won designs the synchronised list does not hold yet
   bool opening_ = false;
   bool started_ = false;
 };
