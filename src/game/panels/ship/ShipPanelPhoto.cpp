@@ -65,7 +65,7 @@ void RemoveWithBackup(const fs::path& file) {
 }  // namespace
 
 int32_t ShipPanelUI::GetLocalAccountId() const {
-  auto* profile = LocalProfile();
+  auto* profile = FindLocalProfile();
   auto* wallet = profile ? profile->Owner()->GetComponent<PlayerWalletOnline>() : nullptr;
   return wallet ? wallet->accountId.Value() : 0;
 }
@@ -155,6 +155,10 @@ void ShipPanelUI::ApplyAndSaveProfileImage(std::shared_ptr<render::Texture> text
 
 void ShipPanelUI::SelectProfileImage() {
   if (pickingImage_ || !Owner()->activeInHierarchy()) return;
+  PickImageRoutine();
+}
+
+void ShipPanelUI::PickImageRoutine() {
   if (phoneBuild) {
     ShowImageError(L("PROFILE_PHOTO_PC_ONLY", "Profil fotoğrafı sadece PC'de desteklenmektedir."));
     return;

@@ -54,7 +54,12 @@ std::string ShipPanelUI::FormatNumber(int64_t value) {
   return s;
 }
 
-PlayerShipProfileOnline* ShipPanelUI::LocalProfile() const { return LocalPart<PlayerShipProfileOnline>(world()); }
+PlayerShipProfileOnline* ShipPanelUI::FindLocalProfile() const {
+  if (auto* cached = localProfile.Get()) return cached;
+  auto* found = LocalPart<PlayerShipProfileOnline>(world());
+  if (found) localProfile = engine::Handle<PlayerShipProfileOnline>(found);
+  return found;
+}
 PlayerShipSkinOnline* ShipPanelUI::LocalSkins() const { return LocalPart<PlayerShipSkinOnline>(world()); }
 
 void ShipPanelUI::Awake() {
@@ -273,7 +278,7 @@ void ShipPanelUI::SetLevelInfo(int32_t level, int32_t currentXp, int32_t require
 
 void ShipPanelUI::Refresh() {
   ++refreshCount;
-  PlayerShipProfileOnline* profile = LocalProfile();
+  PlayerShipProfileOnline* profile = FindLocalProfile();
   if (!profile) return;
   GameObject* ship = profile->Owner();
   auto* field = usernameInput.Get();
@@ -358,7 +363,7 @@ void ShipPanelUI::RefreshSkinButtonImages() {
 // --- actions ---
 
 void ShipPanelUI::SaveProfile() {
-  auto* profile = LocalProfile();
+  auto* profile = FindLocalProfile();
   auto* field = usernameInput.Get();
   if (profile && field) profile->CmdChangePlayerName(field->text());
 }
@@ -374,7 +379,7 @@ void ShipPanelUI::ShowSelectedDesign(const ShipSkinDefinition* def) {
 }
 
 void ShipPanelUI::SelectSkin(int32_t designId) {
-  auto* profile = LocalProfile();
+  auto* profile = FindLocalProfile();
   auto* skins = LocalSkins();
   if (!profile || !skins) return;
   const ShipSkinDefinition* def = skins->GetSkinById(designId);
@@ -411,7 +416,7 @@ void ShipPanelUI::BuildSkinButtons() {
   ++buildCount;
   GameObject* parent = &content->gameObject();
   for (GameObject* child : std::vector<GameObject*>(parent->children())) world().DestroyImmediate(child);
-  auto* profile = LocalProfile();
+  auto* profile = FindLocalProfile();
   auto* skins = LocalSkins();
   if (!profile || !skins || skins->skins.empty()) return;
   auto* stats = profile->Owner()->GetComponent<PlayerStatsOnline>();

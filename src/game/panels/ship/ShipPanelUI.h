@@ -116,6 +116,8 @@ class ShipPanelUI : public engine::Component {
 
   // --- profile photo (kept on the device, one file per account) ---
   void SelectProfileImage();
+  // The choice itself: on phones only the notice, else the path dialog.
+  void PickImageRoutine();
   void LoadSavedProfileImage();
   // Shows the picture and stores the bytes as the account's photo (".png" or ".jpg").
   void ApplyAndSaveProfileImage(std::shared_ptr<render::Texture> texture, const std::string& bytes,
@@ -153,7 +155,9 @@ class ShipPanelUI : public engine::Component {
   // Pictures declaring a larger side are refused before they are decoded.
   static constexpr int MaxDecodedSide = 4096;
 
-  PlayerShipProfileOnline* LocalProfile() const;
+  // The local player's profile, cached in localProfile once found (null while there is none).
+  PlayerShipProfileOnline* FindLocalProfile() const;
+  mutable engine::Handle<PlayerShipProfileOnline> localProfile;
   PlayerShipSkinOnline* LocalSkins() const;
 
   // Whole number grouped in threes with "." (1234567 -> "1.234.567").

@@ -116,8 +116,9 @@ TEST(ShipProfile, GeneralPageRowsRenameAndTheCodeWindow) {
   EXPECT_EQ(r.panel->ShownPage(), r.panel->generalPage.Get());
   EXPECT_EQ(r.LastClip(), openClip);
 
-  // The eight rows as the local ship's components give them.
+  // The eight rows as the local ship's components give them; the window keeps the profile it found.
   auto* profile = r.Client<PlayerShipProfileOnline>();
+  EXPECT_EQ(r.panel->localProfile.Get(), profile);
   const struct {
     ui::Text* row;
     std::string want;
