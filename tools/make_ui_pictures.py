@@ -13,38 +13,18 @@ drawn here from circles, lines and boxes; they are dedicated to the public domai
 """
 import math
 import os
-import struct
-import zlib
+from pathlib import Path
+
+from picture_kit import clamp01, png
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
 
 
-def clamp01(v):
-    return 0.0 if v < 0 else 1.0 if v > 1 else v
-
-
 def write_png(rel, w, h, pixel):
     """pixel(x, y) -> (r, g, b, a) in 0..255 with y = 0 the bottom row, as the game's textures."""
-    rows = []
-    for top in range(h):
-        y = h - 1 - top  # PNG stores the top row first
-        row = bytearray([0])  # filter: none
-        for x in range(w):
-            row.extend(max(0, min(255, int(round(c)))) for c in pixel(x, y))
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
-    png += chunk(b"IEND", b"")
     path = os.path.join(ROOT, rel + ".png")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
+    # PNG stores the top row first.
+    png(Path(path), w, h, lambda x, top: tuple(max(0, min(255, int(round(c)))) for c in pixel(x, h - 1 - top)))
     print(f"{path}: {w} x {h}")
 
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/SurfacePixels.h"
+
 namespace tdw::render {
 
 namespace {
@@ -28,6 +30,10 @@ int CloseWriter(SDL_RWops* rw) {
   SDL_FreeRW(rw);
   return 0;
 }
+// The text only grows: it has no size or position to tell and nothing to read back.
+Sint64 NoSize(SDL_RWops*) { return -1; }
+Sint64 NoSeek(SDL_RWops*, Sint64, int) { return -1; }
+size_t NoRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
 
 }  // namespace
 
@@ -76,39 +82,23 @@ std::shared_ptr<Texture> ImageCodec::Decode(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return nullptr;
-  SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-  if (!loaded) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) return nullptr;
-  auto tex = Texture::Create(rgba->w, rgba->h);
-  SDL_LockSurface(rgba);
-  const auto* base = static_cast<const uint8_t*>(rgba->pixels);
-  auto& pixels = tex->mutablePixels();
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* row = reinterpret_cast<const Color32*>(base + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(rgba->h - 1 - y));
-    std::copy(row, row + rgba->w, pixels.begin() + static_cast<long>(y) * rgba->w);
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  tex->Apply();
+  auto tex = TextureFromSurface(IMG_Load_RW(rw, 1));
+  if (tex) tex->Apply();
   return tex;
 }
 
 std::string ImageCodec::EncodePng(const Texture& texture) {
-  const int w = texture.width(), h = texture.height();
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SurfaceFromTexture(texture);
   if (!s) return {};
-  SDL_LockSurface(s);
-  for (int y = 0; y < h; ++y)
-    texture.ReadRow32(h - 1 - y, reinterpret_cast<Color32*>(static_cast<uint8_t*>(s->pixels) +
-                                                            static_cast<size_t>(s->pitch) * static_cast<size_t>(y)));
-  SDL_UnlockSurface(s);
   std::string out;
   SDL_RWops* rw = SDL_AllocRW();
   bool ok = false;
   if (rw) {
+    *rw = SDL_RWops{};
     rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = NoSize;
+    rw->seek = NoSeek;
+    rw->read = NoRead;
     rw->write = WriteToString;
     rw->close = CloseWriter;
     rw->hidden.unknown.data1 = &out;

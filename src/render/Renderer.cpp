@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "render/SurfacePixels.h"
 
 namespace tdw::render {
 
@@ -361,14 +362,8 @@ void Renderer::EndFrame() {
 }
 
 bool SavePng(const Texture& texture, const std::filesystem::path& path) {
-  const int w = texture.width(), h = texture.height();
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SurfaceFromTexture(texture);
   if (!s) return false;
-  SDL_LockSurface(s);
-  for (int y = 0; y < h; ++y)
-    texture.ReadRow32(h - 1 - y, reinterpret_cast<Color32*>(static_cast<uint8_t*>(s->pixels) +
-                                                            static_cast<size_t>(s->pitch) * static_cast<size_t>(y)));
-  SDL_UnlockSurface(s);
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   bool ok = IMG_SavePNG(s, path.string().c_str()) == 0;

@@ -1,5 +1,7 @@
 #include "render/Texture.h"
 
+#include "render/SurfacePixels.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -43,26 +45,44 @@ std::shared_ptr<Texture> Texture::White() {
   return t;
 }
 
+std::shared_ptr<Texture> TextureFromSurface(SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(surface);
+  if (!rgba) return nullptr;
+  auto tex = Texture::Create(rgba->w, rgba->h);
+  SDL_LockSurface(rgba);
+  const auto* base = static_cast<const uint8_t*>(rgba->pixels);
+  auto& pixels = tex->mutablePixels();
+  for (int y = 0; y < rgba->h; ++y) {
+    // Files store the top row first; textures keep row 0 at the bottom.
+    const auto* row = reinterpret_cast<const Color32*>(base + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(rgba->h - 1 - y));
+    std::copy(row, row + rgba->w, pixels.begin() + static_cast<long>(y) * rgba->w);
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return tex;
+}
+
+SDL_Surface* SurfaceFromTexture(const Texture& texture) {
+  const int w = texture.width(), h = texture.height();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  SDL_LockSurface(s);
+  for (int y = 0; y < h; ++y)
+    texture.ReadRow32(h - 1 - y, reinterpret_cast<Color32*>(static_cast<uint8_t*>(s->pixels) +
+                                                            static_cast<size_t>(s->pitch) * static_cast<size_t>(y)));
+  SDL_UnlockSurface(s);
+  return s;
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& path) {
   SDL_Surface* loaded = IMG_Load(path.string().c_str());
   if (!loaded) {
     engine::Log::Warning("[Texture] Resim okunamadı: {} ({})", path.string(), IMG_GetError());
     return nullptr;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) return nullptr;
-  auto tex = Create(rgba->w, rgba->h);
-  SDL_LockSurface(rgba);
-  const auto* base = static_cast<const uint8_t*>(rgba->pixels);
-  for (int y = 0; y < rgba->h; ++y) {
-    // Files store the top row first; textures keep row 0 at the bottom.
-    const auto* row = reinterpret_cast<const Color32*>(base + static_cast<size_t>(rgba->pitch) * static_cast<size_t>(rgba->h - 1 - y));
-    std::copy(row, row + rgba->w, tex->pixels_.begin() + static_cast<long>(y) * rgba->w);
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return tex;
+  return TextureFromSurface(loaded);
 }
 
 namespace {

@@ -271,16 +271,18 @@ void PlayerShipSkinOnline::ServerUnlockSpecialSkin(int32_t skinId) {
   if (connectionToClient()) {
     TargetOnSpecialSkinUnlocked(connectionToClient(), skinId);
   } else if (isLocalPlayer()) {
-    ViewEvent<DesignPageRefresh>::Raise(world(), {});
+    ViewEvent<DesignPageRefresh>::Raise(world(), {skinId});
     ViewEvent<ShortNotice>::Raise(world(), {ShipDesignFeatures::L(kNewSkinKey, kNewSkinHostFallback)});
   }
   GameEvent<SpecialSkinsChanged>::Raise(world(), {this, skinId});
 }
 
-void PlayerShipSkinOnline::TargetOnSpecialSkinUnlockedBody(net::NetworkConnection*, int32_t /*skinId*/) { NotifySkinWon(); }
+void PlayerShipSkinOnline::TargetOnSpecialSkinUnlockedBody(net::NetworkConnection*, int32_t skinId) {
+  NotifySkinWon(skinId);
+}
 
-void PlayerShipSkinOnline::NotifySkinWon() {
-  ViewEvent<DesignPageRefresh>::Raise(world(), {});
+void PlayerShipSkinOnline::NotifySkinWon(int32_t skinId) {
+  ViewEvent<DesignPageRefresh>::Raise(world(), {skinId});
   std::string text = ShipDesignFeatures::L(kNewSkinKey, kNewSkinClientFallback);
   RemoveAll(text, "🚢");
   ViewEvent<ShortNotice>::Raise(world(), {util::Trim(text)});

@@ -172,7 +172,7 @@ class PlayerShipSkinOnline : public net::NetworkBehaviour, public SavedComponent
   void EnsureFeaturesParsed();
   void AnswerDesignMove(const std::string& key, std::string_view success);
   void ReparseFeatures();
-  void NotifySkinWon();
+  void NotifySkinWon(int32_t skinId);
   bool OnOwningClient() const;
   void OnSkinChanged(const int32_t& before, const int32_t& now);
   void OnDesignFeaturesChanged(const std::string& before, const std::string& now);

@@ -1,6 +1,7 @@
 #pragma once
 // What the ship skins tell the client's views (ViewEvent), raised on the owning client: the
 // design panel, the favourites panel, the ship panel and the skin buttons listen.
+#include <cstdint>
 #include <string>
 
 #include "game/common/ViewEvent.h"
@@ -18,7 +19,10 @@ struct DesignMoveResult {
   std::string key;
   bool success = false;
 };
-// A skin was won: the ship panel rebuilds its design page when that page is open.
-struct DesignPageRefresh {};
+// A skin was won (its id): the ship panel rebuilds its design page when that page is open,
+// once the synchronised list of won skins holds it.
+struct DesignPageRefresh {
+  int32_t skinId = 0;
+};
 
 }  // namespace tdw

@@ -11,11 +11,10 @@
 #include "game/loadout/SkinViewEvents.h"
 #include "game/loadout/view/ShipSkinPictures.h"
 #include "game/panels/common/DraggablePanel.h"
+#include "game/panels/common/LocalPart.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/panels/ship/ShipPanelUI.h"
 #include "game/shell/AudioManager.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkIdentity.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/LayoutElement.h"
@@ -31,8 +30,7 @@ using render::Color;
 namespace {
 
 PlayerShipSkinOnline* LocalSkins(engine::World& w) {
-  auto* lp = net::NetworkClient::For(w).localPlayer();
-  return lp ? lp->Owner()->GetComponent<PlayerShipSkinOnline>() : nullptr;
+  return LocalPart<PlayerShipSkinOnline>(w);
 }
 
 constexpr Color kSelectedName{1, 0.82f, 0.45f, 1};

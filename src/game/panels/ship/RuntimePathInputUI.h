@@ -28,7 +28,6 @@ class RuntimePathInputUI : public engine::Component {
   void OnConfirm();
   void OnCancel();
   bool IsOpen() const;
-  bool waiting() const { return static_cast<bool>(callback_); }
 
   static std::string L(std::string_view key, std::string_view fallback);
   static std::string InfoFallback();

@@ -12,11 +12,10 @@
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerPirateInventoryOnline.h"
 #include "game/loadout/PlayerShipInventoryOnline.h"
+#include "game/panels/common/LocalPart.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/panels/hud/RewardMessageUI.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkIdentity.h"
 #include "render/Input.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"
@@ -39,12 +38,6 @@ using engine::Vec2;
 using ui::RectTransform;
 
 namespace {
-
-template <typename T>
-T* LocalPart(engine::World& w) {
-  auto* lp = net::NetworkClient::For(w).localPlayer();
-  return lp ? lp->Owner()->GetComponent<T>() : nullptr;
-}
 
 std::string Num(float v) { return util::ToText(v, "0.#"); }
 

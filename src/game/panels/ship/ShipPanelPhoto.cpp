@@ -30,14 +30,25 @@ using engine::Log;
 
 namespace {
 
+// The file's bytes, at most limit + 1 of them so a caller can tell one past the limit. The
+// buffer is sized for the file as it stands; one that grew meanwhile is read on.
 std::optional<std::string> ReadWhole(const fs::path& path, size_t limit) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
+  std::error_code ec;
+  const uintmax_t expected = fs::file_size(path, ec);
+  size_t want = ec ? limit + 1 : static_cast<size_t>(std::min<uintmax_t>(expected, limit)) + 1;
   std::string bytes;
-  bytes.resize(limit + 1);
-  in.read(bytes.data(), static_cast<std::streamsize>(limit + 1));
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  size_t have = 0;
+  for (;;) {
+    bytes.resize(want);
+    in.read(bytes.data() + have, static_cast<std::streamsize>(want - have));
+    if (in.bad()) return std::nullopt;
+    have += static_cast<size_t>(in.gcount());
+    if (have < want || want > limit) break;
+    want = std::min(limit + 1, want * 2);
+  }
+  bytes.resize(have);
   return bytes;
 }
 
@@ -54,7 +65,7 @@ void RemoveWithBackup(const fs::path& file) {
 }  // namespace
 
 int32_t ShipPanelUI::GetLocalAccountId() const {
-  auto* profile = LocalProfile();
+  auto* profile = FindLocalProfile();
   auto* wallet = profile ? profile->Owner()->GetComponent<PlayerWalletOnline>() : nullptr;
   return wallet ? wallet->accountId.Value() : 0;
 }
@@ -144,6 +155,10 @@ void ShipPanelUI::ApplyAndSaveProfileImage(std::shared_ptr<render::Texture> text
 
 void ShipPanelUI::SelectProfileImage() {
   if (pickingImage_ || !Owner()->activeInHierarchy()) return;
+  PickImageRoutine();
+}
+
+void ShipPanelUI::PickImageRoutine() {
   if (phoneBuild) {
     ShowImageError(L("PROFILE_PHOTO_PC_ONLY", "Profil fotoğrafı sadece PC'de desteklenmektedir."));
     return;

@@ -15,6 +15,7 @@
 #include "game/loadout/view/ShipSkinPictures.h"
 #include "game/market/PlayerRedeemOnline.h"
 #include "game/panels/common/LayoutHelpers.h"
+#include "game/panels/common/LocalPart.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/panels/market/RedeemPanelUI.h"
 #include "game/panels/ship/ShipDepotUI.h"
@@ -28,8 +29,6 @@
 #include "game/player/PlayerViewEvents.h"
 #include "game/shell/AudioManager.h"
 #include "game/shell/InputBlocker.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkIdentity.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"
 #include "ui/Button.h"
@@ -47,16 +46,6 @@ namespace tdw {
 
 using engine::GameObject;
 
-namespace {
-
-template <typename T>
-T* LocalPart(engine::World& w) {
-  auto* lp = net::NetworkClient::For(w).localPlayer();
-  return lp ? lp->Owner()->GetComponent<T>() : nullptr;
-}
-
-}  // namespace
-
 std::string ShipPanelUI::L(std::string_view key, std::string_view fallback) { return LocalizationManager::Text(key, fallback); }
 
 std::string ShipPanelUI::FormatNumber(int64_t value) {
@@ -65,7 +54,12 @@ std::string ShipPanelUI::FormatNumber(int64_t value) {
   return s;
 }
 
-PlayerShipProfileOnline* ShipPanelUI::LocalProfile() const { return LocalPart<PlayerShipProfileOnline>(world()); }
+PlayerShipProfileOnline* ShipPanelUI::FindLocalProfile() const {
+  if (auto* cached = localProfile.Get()) return cached;
+  auto* found = LocalPart<PlayerShipProfileOnline>(world());
+  if (found) localProfile = engine::Handle<PlayerShipProfileOnline>(found);
+  return found;
+}
 PlayerShipSkinOnline* ShipPanelUI::LocalSkins() const { return LocalPart<PlayerShipSkinOnline>(world()); }
 
 void ShipPanelUI::Awake() {
@@ -73,7 +67,10 @@ void ShipPanelUI::Awake() {
   details_ = ViewEvent<LocalShipDetailsChanged>::Subscribe(world(), [this](const LocalShipDetailsChanged&) { Refresh(); });
   level_ = ViewEvent<LevelInfoShown>::Subscribe(
       world(), [this](const LevelInfoShown& e) { SetLevelInfo(e.level, e.questXp, e.required); });
-  designWon_ = ViewEvent<DesignPageRefresh>::Subscribe(world(), [this](const DesignPageRefresh&) { RefreshDesignPage(); });
+  designWon_ = ViewEvent<DesignPageRefresh>::Subscribe(world(), [this](const DesignPageRefresh& e) {
+    RefreshDesignPage();
+    if (designRebuildPending_ && e.skinId > 0) designsAwaited_.push_back(e.skinId);
+  });
 }
 
 void ShipPanelUI::OnEnable() {
@@ -99,12 +96,20 @@ void ShipPanelUI::OnDestroy() {
 }
 
 void ShipPanelUI::Update() {
-  // The server's call about a won design can arrive before the synchronised list it changed
-  // first: the cards are rebuilt on the next frame, from the list as it then stands.
+  // The server's call about a won design can arrive frames before the synchronised list it
+  // changed first: the cards are rebuilt as the list comes to hold each design awaited.
   if (designRebuildPending_) {
-    designRebuildPending_ = false;
     auto* page = designPage.Get();
-    if (IsShown() && page && page->activeSelf()) BuildSkinButtons();
+    auto* skins = LocalSkins();
+    if (!IsShown() || !page || !page->activeSelf() || !skins) {
+      designRebuildPending_ = false;
+      designsAwaited_.clear();
+    } else {
+      const size_t awaited = designsAwaited_.size();
+      std::erase_if(designsAwaited_, [skins](int32_t id) { return skins->HasSpecialSkin(id); });
+      if (designsAwaited_.empty() || designsAwaited_.size() < awaited) BuildSkinButtons();
+      designRebuildPending_ = !designsAwaited_.empty();
+    }
   }
   // Typing in the name field keeps the game's hotkeys off the keyboard.
   auto* field = usernameInput.Get();
@@ -273,7 +278,7 @@ void ShipPanelUI::SetLevelInfo(int32_t level, int32_t currentXp, int32_t require
 
 void ShipPanelUI::Refresh() {
   ++refreshCount;
-  PlayerShipProfileOnline* profile = LocalProfile();
+  PlayerShipProfileOnline* profile = FindLocalProfile();
   if (!profile) return;
   GameObject* ship = profile->Owner();
   auto* field = usernameInput.Get();
@@ -321,7 +326,7 @@ void ShipPanelUI::Refresh() {
     const ShipSkinDefinition* def = skins->GetSelectedSkin();
     if (auto* t = shipDesignNameText.Get()) t->text = def ? def->skinName : L("UI_SHIP_DESIGN_DEFAULT", "Gemi tasarımı");
     if (auto* img = shipPreviewImage.Get(); img && def) {
-      img->sprite = MenuPicture(*def);
+      img->sprite = ShipSkinPictures::Loaded(world(), *def).UiSprite();
       img->preserveAspect = true;
     }
   }
@@ -349,7 +354,7 @@ void ShipPanelUI::RefreshSkinButtonImages() {
     auto* img = skinButtonImages[i].Get();
     const ShipSkinDefinition* def = img ? skins->GetSkinById(static_cast<int32_t>(i + 1)) : nullptr;
     if (!def) continue;
-    img->sprite = MenuPicture(*def);
+    img->sprite = ShipSkinPictures::Loaded(world(), *def).UiSprite();
     img->preserveAspect = true;
     img->SetEnabled(img->sprite != nullptr);
   }
@@ -358,7 +363,7 @@ void ShipPanelUI::RefreshSkinButtonImages() {
 // --- actions ---
 
 void ShipPanelUI::SaveProfile() {
-  auto* profile = LocalProfile();
+  auto* profile = FindLocalProfile();
   auto* field = usernameInput.Get();
   if (profile && field) profile->CmdChangePlayerName(field->text());
 }
@@ -367,14 +372,14 @@ void ShipPanelUI::ShowSelectedDesign(const ShipSkinDefinition* def) {
   if (!def) return;
   if (auto* t = shipDesignNameText.Get()) t->text = def->skinName;
   if (auto* img = shipPreviewImage.Get()) {
-    img->sprite = MenuPicture(*def);
+    img->sprite = ShipSkinPictures::Loaded(world(), *def).UiSprite();
     img->preserveAspect = true;
     img->SetEnabled(img->sprite != nullptr);
   }
 }
 
 void ShipPanelUI::SelectSkin(int32_t designId) {
-  auto* profile = LocalProfile();
+  auto* profile = FindLocalProfile();
   auto* skins = LocalSkins();
   if (!profile || !skins) return;
   const ShipSkinDefinition* def = skins->GetSkinById(designId);
@@ -389,18 +394,11 @@ void ShipPanelUI::SelectSkin(int32_t designId) {
 }
 
 void ShipPanelUI::OpenRedeemPanel() {
-  auto* lp = net::NetworkClient::For(world()).localPlayer();
-  auto* redeem = lp ? lp->Owner()->GetComponent<PlayerRedeemOnline>() : nullptr;
+  auto* redeem = LocalPart<PlayerRedeemOnline>(world());
   if (auto* window = world().FindObjectOfType<RedeemPanelUI>(true); window && redeem) window->Open(redeem);
 }
 
 // --- design page ---
-
-std::shared_ptr<render::Sprite> ShipPanelUI::MenuPicture(const ShipSkinDefinition& def) {
-  auto [it, added] = menuPictures_.try_emplace(def.skinId);
-  if (added) it->second = ShipSkinPictures::Loaded(world(), def).UiSprite();
-  return it->second;
-}
 
 int ShipPanelUI::GridColumnCount() const {
   auto* content = skinContent.Get();
@@ -418,7 +416,7 @@ void ShipPanelUI::BuildSkinButtons() {
   ++buildCount;
   GameObject* parent = &content->gameObject();
   for (GameObject* child : std::vector<GameObject*>(parent->children())) world().DestroyImmediate(child);
-  auto* profile = LocalProfile();
+  auto* profile = FindLocalProfile();
   auto* skins = LocalSkins();
   if (!profile || !skins || skins->skins.empty()) return;
   auto* stats = profile->Owner()->GetComponent<PlayerStatsOnline>();

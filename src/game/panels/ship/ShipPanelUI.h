@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -114,11 +113,11 @@ class ShipPanelUI : public engine::Component {
   void MarkCardsInUse(int32_t designId);
   int GridColumnCount() const;
   int buildCount = 0;
-  // A design's menu picture, loaded once while the window lives (cards are rebuilt often).
-  std::shared_ptr<render::Sprite> MenuPicture(const ShipSkinDefinition& def);
 
   // --- profile photo (kept on the device, one file per account) ---
   void SelectProfileImage();
+  // The choice itself: on phones only the notice, else the path dialog.
+  void PickImageRoutine();
   void LoadSavedProfileImage();
   // Shows the picture and stores the bytes as the account's photo (".png" or ".jpg").
   void ApplyAndSaveProfileImage(std::shared_ptr<render::Texture> texture, const std::string& bytes,
@@ -156,7 +155,9 @@ class ShipPanelUI : public engine::Component {
   // Pictures declaring a larger side are refused before they are decoded.
   static constexpr int MaxDecodedSide = 4096;
 
-  PlayerShipProfileOnline* LocalProfile() const;
+  // The local player's profile, cached in localProfile once found (null while there is none).
+  PlayerShipProfileOnline* FindLocalProfile() const;
+  mutable engine::Handle<PlayerShipProfileOnline> localProfile;
   PlayerShipSkinOnline* LocalSkins() const;
 
   // Whole number grouped in threes with "." (1234567 -> "1.234.567").
@@ -184,7 +185,7 @@ class ShipPanelUI : public engine::Component {
   bool pickingImage_ = false;
   bool nameFocused_ = false;
   bool designRebuildPending_ = false;
-  std::unordered_map<int32_t, std::shared_ptr<render::Sprite>> menuPictures_;
+  std::vector<int32_t> designsAwaited_;  // won designs the synchronised list does not hold yet
   bool opening_ = false;
   bool started_ = false;
 };

@@ -11,13 +11,12 @@
 #include "game/loadout/ShipDesignFeatures.h"
 #include "game/loadout/SkinViewEvents.h"
 #include "game/loadout/view/ShipSkinPictures.h"
+#include "game/panels/common/LocalPart.h"
 #include "game/panels/common/MarketSkin.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/panels/ship/ShipPanelUI.h"
 #include "game/shell/AudioManager.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkIdentity.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -96,8 +95,7 @@ void ShipSkinButtonUI::BindParts() {
 }
 
 PlayerShipSkinOnline* ShipSkinButtonUI::LocalSkins() const {
-  auto* lp = net::NetworkClient::For(world()).localPlayer();
-  return lp ? lp->Owner()->GetComponent<PlayerShipSkinOnline>() : nullptr;
+  return LocalPart<PlayerShipSkinOnline>(world());
 }
 
 void ShipSkinButtonUI::OnEnable() {
@@ -230,7 +228,7 @@ void ShipSkinButtonUI::Setup(ShipPanelUI* owner, const ShipSkinDefinition& def, 
   inUse_ = isUnlocked && skins && skins->selectedSkinId == def.skinId;
 
   if (auto* img = previewImage.Get()) {
-    img->sprite = owner ? owner->MenuPicture(def) : ShipSkinPictures::Loaded(world(), def).UiSprite();
+    img->sprite = ShipSkinPictures::Loaded(world(), def).UiSprite();
     img->preserveAspect = true;
     const float g = isUnlocked ? 1.0f : 0.42f;
     img->color = Color(g, g, g, 1);

@@ -12,6 +12,7 @@
 #include "audio/AudioSystem.h"
 #include "game/data/LocalizationManager.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
+#include "game/loadout/SkinViewEvents.h"
 #include "game/panels/common/DraggablePanel.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/hud/RewardMessageUI.h"
@@ -115,8 +116,9 @@ TEST(ShipProfile, GeneralPageRowsRenameAndTheCodeWindow) {
   EXPECT_EQ(r.panel->ShownPage(), r.panel->generalPage.Get());
   EXPECT_EQ(r.LastClip(), openClip);
 
-  // The eight rows as the local ship's components give them.
+  // The eight rows as the local ship's components give them; the window keeps the profile it found.
   auto* profile = r.Client<PlayerShipProfileOnline>();
+  EXPECT_EQ(r.panel->localProfile.Get(), profile);
   const struct {
     ui::Text* row;
     std::string want;
@@ -319,6 +321,26 @@ TEST(ShipProfile, DesignCardsChooseMarkAndFavourThemFromThePanel) {
   r.OnServer([&] { serverSkins->ServerUnlockSpecialSkin(52); });
   ASSERT_TRUE(r.driver->WaitUntil([&] { return r.Card(52) != nullptr; }));
   EXPECT_GT(r.panel->buildCount, builds);
+  // When the list of won designs arrives frames after the server's call, the card comes with it.
+  {
+    int calls = 0;
+    ViewSubscription won;
+    {
+      engine::World::Scope s(*r.rig.client);
+      won = ViewEvent<DesignPageRefresh>::Subscribe(*r.rig.client, [&](const DesignPageRefresh& e) { calls += e.skinId == 53; });
+    }
+    r.OnServer([&] {
+      serverSkins->syncInterval = 1.0f;
+      serverSkins->ServerUnlockSpecialSkin(53);
+    });
+    ASSERT_TRUE(r.driver->WaitUntil([&] { return calls == 1; }));
+    r.driver->Frames(5);
+    ASSERT_FALSE(skins->HasSpecialSkin(53)) << "the list is still on its way";
+    EXPECT_EQ(r.Card(53), nullptr);
+    ASSERT_TRUE(r.driver->WaitUntil([&] { return r.Card(53) != nullptr; }));
+    EXPECT_TRUE(skins->HasSpecialSkin(53));
+    r.OnServer([&] { serverSkins->syncInterval = 0; });
+  }
 
   // The favourites panel: first start closed, not minimised, not locked; the button opens it.
   auto* fav = r.rig.client->FindObjectOfType<FavoriteDesignsPanelUI>(true);
