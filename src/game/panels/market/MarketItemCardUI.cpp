@@ -1,3 +1,4 @@
+#include "game/panels/common/LocalPart.h"
 #include "game/panels/market/MarketItemCardUI.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/shell/InputBlocker.h"
-#include "net/NetworkClient.h"
-#include "net/NetworkIdentity.h"
 #include "render/PixelSprite.h"
 #include "render/Sprite.h"
 #include "ui/Button.h"
@@ -34,12 +33,6 @@ namespace {
 
 using render::Color;
 using ui::RectTransform;
-
-template <typename T>
-T* LocalPart(engine::World& w) {
-  auto* lp = net::NetworkClient::For(w).localPlayer();
-  return lp ? lp->Owner()->GetComponent<T>() : nullptr;
-}
 
 std::optional<int> NumberAfter(std::string_view id, std::string_view prefix) {
   if (!id.starts_with(prefix)) return std::nullopt;

@@ -1,3 +1,4 @@
+#include "game/panels/common/LocalPart.h"
 #include "game/panels/market/MarketListing.h"
 
 #include <algorithm>
@@ -28,12 +29,6 @@
 
 namespace tdw::MarketListing {
 namespace {
-
-template <typename T>
-T* LocalPart(engine::World& w) {
-  auto* lp = net::NetworkClient::For(w).localPlayer();
-  return lp ? lp->Owner()->GetComponent<T>() : nullptr;
-}
 
 std::optional<int32_t> NumberAfter(std::string_view id, std::string_view prefix) {
   return id.starts_with(prefix) ? util::ParseInt(id.substr(prefix.size())) : std::nullopt;
