@@ -14,6 +14,8 @@
 #include "game/events/EventsModule.h"
 #include "game/guild/GuildModule.h"
 #include "game/panels/guild/GuildPanelUI.h"
+#include "game/panels/islands/GuildTowerManagePanelUI.h"
+#include "game/panels/loadout/SpyPanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/quests/QuestPanelUI.h"
 #include "game/panels/trophy_room/TrophyRoomPanelUI.h"
@@ -180,6 +182,9 @@ void InstallClientScene(engine::World& world) {
   CastlePanelUI::InstallClientScene(world);
   // The guild window (hidden, for the top bar's button) and the help button's maker.
   GuildPanelUI::InstallClientScene(world);
+  // The tower window the islands page opens, and the spy panel with the minimap's spy button.
+  GuildTowerManagePanelUI::InstallClientScene(world);
+  SpyPanelUI::InstallClientScene(world);
   // The trophy room with its dialogs and information panel (hidden, for the top bar's button).
   TrophyRoomPanelUI::InstallClientScene(world);
   // The login calendar is made beside the trophy button when the local player starts.
