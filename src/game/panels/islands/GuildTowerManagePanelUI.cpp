@@ -110,7 +110,7 @@ GuildTowerManagePanelUI* GuildTowerManagePanelUI::Build(engine::World& world, en
   panel->towerDropdown = Named<ui::Dropdown>(named, "TowerDropdown");
   panel->buildButton = Named<ui::Button>(named, "BuildButton");
   panel->repairButton = Named<ui::Button>(named, "RepairButton");
-  panel->closeButton = Named<ui::Button>(named, "CloseButton");
+  panel->closeButton = Named<ui::Button>(named, "TowerCloseButton");
   return panel;
 }
 

@@ -12,6 +12,7 @@
 #include "game/panels/common/LocalPart.h"
 #include "game/panels/market/MarketTree.h"
 #include "ui/Button.h"
+#include "ui/LayoutGroup.h"
 #include "ui/RichText.h"
 #include "ui/Text.h"
 #include "util/NumberFormat.h"
@@ -46,6 +47,10 @@ IslandInfoPanelUI* IslandInfoPanelUI::Build(engine::World& world, engine::GameOb
   if (auto* t = find("IslandNameText")) panel->islandNameText = t->GetComponent<ui::Text>();
   if (auto* t = find("OwnerText")) panel->ownerText = t->GetComponent<ui::Text>();
   panel->damageContent = find("DamageContent");
+  if (auto* column = panel->damageContent.Get() ? panel->damageContent->GetComponent<ui::VerticalLayoutGroup>() : nullptr) {
+    column->childForceExpandWidth = false;
+    column->childForceExpandHeight = false;
+  }
   if (const util::Json* row = util::FindMember(*doc, "damageRow")) panel->damageRowPrefab = *row;
   if (auto* b = find("InfoCloseButton")) panel->closeButton = b->GetComponent<ui::Button>();
   if (auto* b = panel->closeButton.Get()) b->onClick.AddListener([panel] { panel->Hide(); });

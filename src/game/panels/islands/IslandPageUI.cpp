@@ -84,8 +84,9 @@ IslandEntryUI* IslandPageUI::MakeEntry(const OwnedIslandInfo& island) {
     entry->captureDateText = it->second->GetComponent<ui::Text>();
   // The slot elements with their empty-slot pictures, as the layout lists them.
   const util::Json* slotRow = nullptr;
-  for (const util::Json& child : util::GetOr(*entryPrefab, "children", util::Json::array()))
-    if (util::GetOr(child, "name", "") == "Slots") slotRow = &child;
+  if (const util::Json* children = util::FindMember(*entryPrefab, "children"); children && children->is_array())
+    for (const util::Json& child : *children)
+      if (util::GetOr(child, "name", "") == "Slots") slotRow = &child;
   if (engine::GameObject* row = go->FindChild("Slots")) {
     const util::Json* slotNodes = slotRow ? util::FindMember(*slotRow, "children") : nullptr;
     for (size_t i = 0; i < row->children().size(); ++i) {
