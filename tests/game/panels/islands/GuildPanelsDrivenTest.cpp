@@ -111,7 +111,7 @@ TEST(GuildPanelsDriven, ALeaderBuildsFromTheIslandsPageAndASailorSpiesOnAnother)
     engine::World::Scope s(client);
     mine->CmdRequestOwnedIslands();
   }
-  ASSERT_TRUE(driver.WaitUntil([&] { return heard; })) << "the guild's islands";
+  ASSERT_TRUE(driver.WaitUntil([&] { return heard; }, 120)) << "the guild's islands";
   ASSERT_EQ(owned.size(), 1u);
   {
     engine::World::Scope s(client);
@@ -137,7 +137,7 @@ TEST(GuildPanelsDriven, ALeaderBuildsFromTheIslandsPageAndASailorSpiesOnAnother)
   ViewSubscription slotHeard = ViewEvent<GuildTowerSlotShown>::Subscribe(
       client, [&](const GuildTowerSlotShown& e) { records.push_back(e.snapshot); });
   ASSERT_TRUE(driver.Click("Slot2")) << driver.lastError();
-  ASSERT_TRUE(driver.WaitUntil([&] { return !records.empty(); })) << "the slot's record";
+  ASSERT_TRUE(driver.WaitUntil([&] { return !records.empty(); }, 120)) << "the slot's record";
   EXPECT_TRUE(tower->IsShown());
   EXPECT_EQ(tower->currentIslandId, kIsland);
   EXPECT_EQ(tower->currentSlotIndex, 2);
@@ -147,9 +147,12 @@ TEST(GuildPanelsDriven, ALeaderBuildsFromTheIslandsPageAndASailorSpiesOnAnother)
   box->SetActive(false);  // the page leaves the screen to the window
   driver.Frames(1);
   ASSERT_TRUE(driver.Click("BuildButton")) << driver.lastError();
-  ASSERT_TRUE(driver.WaitUntil([&] { return tower->currentSnapshot.isBuilding; })) << "the build's answer";
+  ASSERT_TRUE(driver.WaitUntil([&] { return tower->currentSnapshot.isBuilding; }, 120)) << "the build's answer";
   EXPECT_EQ(tower->messageText.Get()->text, "Kule işlemi tamamlandı.");
   EXPECT_EQ(tower->towerNameText.Get()->text, "İnşa Ediliyor... 30:00");
+  // The client scene's island registry names no empty-slot picture: the window's own stands in.
+  EXPECT_NE(tower->currentTowerIcon.Get()->sprite, nullptr);
+  EXPECT_TRUE(tower->currentTowerIcon.Get()->enabled());
   client.utc().SetFixedUnixSeconds(kClock + 65);
   driver.Frames(2);
   EXPECT_EQ(tower->towerNameText.Get()->text, "İnşa Ediliyor... 28:55") << "the countdown runs on the client's clock";
@@ -159,15 +162,20 @@ TEST(GuildPanelsDriven, ALeaderBuildsFromTheIslandsPageAndASailorSpiesOnAnother)
   // The server finishes the tower when its time has come; the window asks again on Open.
   rig.server->utc().SetFixedUnixSeconds(kClock + 31 * 60);
   client.utc().SetFixedUnixSeconds(kClock + 31 * 60);
+  // The server looks for finished towers every few seconds of its own time.
+  for (int i = 0; i < 6; ++i) {
+    engine::World::Scope s(*rig.server);
+    rig.server->Step(1.0);
+  }
   ASSERT_TRUE(driver.WaitUntil([&] {
     engine::World::Scope s(*rig.server);
     return !IslandManager::Instance()->GetTowerSlotSnapshot(kIsland, 2).isBuilding;
-  })) << "the server's build check";
+  }, 120)) << "the server's build check";
   {
     engine::World::Scope s(client);
     tower->Open(kIsland, 2);
   }
-  ASSERT_TRUE(driver.WaitUntil([&] { return records.size() >= 2 && !tower->currentSnapshot.isBuilding; }));
+  ASSERT_TRUE(driver.WaitUntil([&] { return records.size() >= 2 && !tower->currentSnapshot.isBuilding; }, 120));
   EXPECT_EQ(tower->towerNameText.Get()->text, "Gözcü Kulesi");
   EXPECT_EQ(tower->hpText.Get()->text, "2.000.000 / 2.000.000") << "a finished tower stands at full hit points";
   EXPECT_FALSE(tower->repairButton.Get()->interactable) << "nothing to repair";
@@ -187,7 +195,7 @@ TEST(GuildPanelsDriven, ALeaderBuildsFromTheIslandsPageAndASailorSpiesOnAnother)
     engine::World::Scope s(client);
     mine->CmdRequestOwnedIslands();
   }
-  ASSERT_TRUE(driver.WaitUntil([&] { return heard; }));
+  ASSERT_TRUE(driver.WaitUntil([&] { return heard; }, 120));
   box->SetActive(true);
   {
     engine::World::Scope s(client);
@@ -231,14 +239,14 @@ TEST(GuildPanelsDriven, ALeaderBuildsFromTheIslandsPageAndASailorSpiesOnAnother)
   EXPECT_EQ(spy->costText.Get()->text, "100");
   driver.Type("4242");
   driver.Key(render::Key::Return);
-  ASSERT_TRUE(driver.WaitUntil([&] { return !answers.empty(); })) << "the server's answer";
+  ASSERT_TRUE(driver.WaitUntil([&] { return !answers.empty(); }, 120)) << "the server's answer";
   EXPECT_TRUE(answers[0].success) << answers[0].message;
   const std::string shown = ui::RichText::StripTags(spy->resultText.Get()->text);
   EXPECT_EQ(shown.rfind("Hedef konumu: ", 0), 0u) << shown;
   EXPECT_EQ(spy->resultText.Get()->fontStyle, ui::FontStyle::Bold);
   auto* bar = client.FindObjectOfType<TopCurrencyUI>(true);
   ASSERT_NE(bar, nullptr);
-  ASSERT_TRUE(driver.WaitUntil([&] { return bar->shownPearl == pearls - 100; })) << "the top bar's pearls: " << bar->shownPearl;
+  ASSERT_TRUE(driver.WaitUntil([&] { return bar->shownPearl == pearls - 100; }, 120)) << "the top bar's pearls: " << bar->shownPearl;
   driver.Frames(2);
   std::cout << "spy panel: " << driver.Shot("spy_result.png").string() << "\n";
 }
