@@ -148,8 +148,10 @@ void GuildTowerManagePanelUI::OnDestroy() {
 }
 
 void GuildTowerManagePanelUI::Update() {
-  // Only a slot under construction changes by itself: its countdown.
+  // Only a slot under construction changes by itself: its countdown. After Open on another
+  // slot the old record's countdown would overwrite the loading text until the answer comes.
   if (!currentSnapshot.isBuilding || !IsShown()) return;
+  if (currentSnapshot.islandId != currentIslandId || currentSnapshot.slotIndex != currentSlotIndex) return;
   RefreshCurrentTower();
   RefreshSkin();
   ++frameRefreshes;

@@ -305,6 +305,19 @@ TEST(TowerPanel, TheCountdownRunsOnlyWhileBuildingAndARecordOfAnotherSlotWaitsFo
   EXPECT_EQ(s.panel->currentSlotIndex, 4);
   EXPECT_EQ(s.panel->currentIslandId, kIsland);
   EXPECT_FALSE(s.panel->IsShown()) << "taking a record does not open the window";
+
+  // Opening another slot while the last record was building: the loading text stays until the
+  // new slot's record arrives, the old countdown does not run over it.
+  s.Show(r);
+  ASSERT_EQ(s.panel->currentSlotIndex, 3);
+  {
+    engine::World::Scope scope(s.cw());
+    s.panel->Open(kIsland, 4);
+  }
+  const int before = s.panel->frameRefreshes;
+  s.gw.w.Step(1);
+  EXPECT_EQ(Text(s.panel->towerNameText), "Yükleniyor...");
+  EXPECT_EQ(s.panel->frameRefreshes, before);
 }
 
 }  // namespace
