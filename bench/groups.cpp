@@ -83,12 +83,13 @@ void BM_PositionPass1000Players200Groups(benchmark::State& state) {
   state.counters["allocs_per_pass"] = static_cast<double>(allocs) / n;
   state.counters["batches_per_pass"] = static_cast<double>(w.batches) / (n + 1);
 }
-BENCHMARK(BM_PositionPass1000Players200Groups)->Unit(benchmark::kMicrosecond);
+// Fixed counts: the world of 1000 ships is built once per run, not once per trial run.
+BENCHMARK(BM_PositionPass1000Players200Groups)->Unit(benchmark::kMicrosecond)->Iterations(60);
 
 void BM_PositionPassNobodyGrouped(benchmark::State& state) {
   GroupsWorld w(false);
   for (auto _ : state) w.Pass();
 }
-BENCHMARK(BM_PositionPassNobodyGrouped);
+BENCHMARK(BM_PositionPassNobodyGrouped)->Iterations(1000000);
 
 }  // namespace
