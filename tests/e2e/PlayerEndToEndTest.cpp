@@ -2183,6 +2183,9 @@ TEST_F(PlayerEndToEnd, TwoSailorsFormAGroupAndSeeEachOthersPositions) {
   ASSERT_TRUE(until(10, [&] { return !ma.invites.empty(); })) << "no invitation: " << testing::PrintToString(mb.Keys()) << report();
   EXPECT_EQ(ma.invites.back().fromId, second->id);
   EXPECT_EQ(ma.invites.back().fromName.value_or(""), "gabyar");
+  ASSERT_TRUE(until(5, [&] { return !mb.notices.empty(); })) << "no answer to the invite" << report();
+  EXPECT_EQ(mb.notices.front().key.value_or(""), "GROUP_INVITE_SENT");
+  EXPECT_EQ(mb.notices.front().a.value_or(""), "dumenci");
   AskGroup(a.client, GroupOp::Accept, "");
   auto grouped = [](const GroupMirror& m) { return !m.states.empty() && m.states.back().ids && m.states.back().ids->size() == 2; };
   ASSERT_TRUE(until(10, [&] { return grouped(ma) && grouped(mb); })) << "no group of two" << report();
@@ -2195,7 +2198,10 @@ TEST_F(PlayerEndToEnd, TwoSailorsFormAGroupAndSeeEachOthersPositions) {
     EXPECT_EQ(*s.online, (std::vector<bool>{true, true}));
     EXPECT_EQ(*s.maps, (std::vector<OptString>{map, map}));
   }
-  EXPECT_NE(std::find(ma.Keys().begin(), ma.Keys().end(), "GROUP_JOINED"), ma.Keys().end());
+  for (const GroupMirror* m : {&ma, &mb}) {
+    const std::vector<std::string> keys = m->Keys();
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "GROUP_JOINED"), keys.end()) << testing::PrintToString(keys);
+  }
 
   // About twice a second, each hears where the other sails.
   const size_t fromA = ma.positions.size(), fromB = mb.positions.size();
