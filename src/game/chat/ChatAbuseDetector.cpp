@@ -110,7 +110,7 @@ bool SecondMatches(const ChatAbuseDetector::Phrase& p, std::u32string_view norm)
 std::u32string ChatAbuseDetector::Normalize(std::u32string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (char32_t c : text) AppendNormalized(c, out);
+  for (char32_t c : util::FoldCompatibility(text)) AppendNormalized(c, out);
   return out;
 }
 
@@ -165,19 +165,27 @@ bool ChatAbuseDetector::RunMatch(std::u32string_view tc, const std::vector<uint3
 
 std::vector<ChatAbuseDetector::Token> ChatAbuseDetector::Tokenize(std::string_view message) {
   std::vector<Token> words;
-  const std::u32string all = util::DecodeUtf8(message);
+  // Full-width, mathematical and look-alike letters of other scripts read as what they show.
+  const std::u32string all = util::FoldForMatching(util::DecodeUtf8(message));
   std::u32string pendingNorm, pendingLetters;
+  bool pendingSingleGap = false;
   auto flush = [&] {
     if (pendingNorm.empty()) return;
     words.push_back(MakeToken(std::move(pendingNorm), pendingLetters, false));
+    words.back().singleGapBefore = pendingSingleGap;
     pendingNorm.clear();
     pendingLetters.clear();
   };
+  const char32_t* lastEnd = nullptr;  // where the previous part with letters ended
   for (std::u32string_view part : SplitWhite(all)) {
     std::u32string norm = Normalize(part);
     if (norm.empty()) continue;
+    // One white-space character between this part and the last one that had letters.
+    const bool singleGap = lastEnd && part.data() - lastEnd == 1;
+    lastEnd = part.data() + part.size();
     const std::u32string letters = Letters(part);
     if (norm.size() == 1) {
+      if (pendingNorm.empty()) pendingSingleGap = singleGap;
       pendingNorm += norm;
       pendingLetters += letters;
       continue;
@@ -191,6 +199,7 @@ std::vector<ChatAbuseDetector::Token> ChatAbuseDetector::Tokenize(std::string_vi
       prev = lower;
     }
     words.push_back(MakeToken(std::move(norm), letters, dotlessSi));
+    words.back().singleGapBefore = singleGap;
   }
   flush();
   return words;
@@ -346,6 +355,21 @@ bool ChatAbuseDetector::Tables::Detect(std::string_view message, std::string* ma
   for (const Rule& r : rules) {
     if (r.mode != Mode::Sub || r.exactLetters || r.raw.size() < 6) continue;
     if (RunMatch(jc, jn, r.rc, r.rn, Mode::Sub)) return report(r.raw, r.lang);
+  }
+  // A whole word split in two by one separator ("mo ron"). Short rules are left out: two
+  // ordinary short words run together too easily.
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    const Token& b = words[i + 1];
+    if (!b.singleGapBefore) continue;
+    const std::u32string pair = words[i].norm + b.norm;
+    if (exceptions.contains(pair) || exceptions.contains(Collapse(pair))) continue;
+    std::u32string pc;
+    std::vector<uint32_t> pn;
+    Runs(pair, pc, pn);
+    for (const Rule& r : rules) {
+      if (r.mode != Mode::Word || r.exactLetters || r.raw.size() < kSplitWordMinLetters) continue;
+      if (RunMatch(pc, pn, r.rc, r.rn, Mode::Word)) return report(r.raw, r.lang);
+    }
   }
   return false;
 }

@@ -45,6 +45,7 @@ class ChatAbuseDetector {
     std::u32string lc;
     std::vector<uint32_t> nn;
     std::vector<uint32_t> ln;
+    bool singleGapBefore = false;  // one white-space character from the word before
   };
 
   // One world's tables. Built by EnsureLoaded; a test or benchmark may load its own.
@@ -68,6 +69,9 @@ class ChatAbuseDetector {
    private:
     const Rule* MatchToken(const Token& t) const;
   };
+
+  // A whole-word rule split in two by one separator counts from this many letters.
+  static constexpr size_t kSplitWordMinLetters = 4;
 
   static constexpr std::string_view kBuiltinFile = "chat/abuse-rules.txt";
   static constexpr std::string_view kWordFile = "chat-ban-words.txt";
