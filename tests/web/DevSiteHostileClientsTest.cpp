@@ -85,7 +85,6 @@ TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswe
   constexpr int kAddresses = 8, kPerAddress = 8;
   Options o{.port = 0};
   o.connectionLimits.requestDeadline = std::chrono::milliseconds(3000);
-  o.connectionLimits.maxLateTotal = kAddresses * 4;  // the share of each address alone
   DevSite site(o);
   ASSERT_TRUE(site.Start()) << site.LastError();
   ASSERT_TRUE(site.Register("slow@x.y", "Patient", "secret1", nullptr));
@@ -116,7 +115,10 @@ TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswe
   };
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   check("while every slow connection is open");
-  EXPECT_EQ(site.GuardStats().refusedPerAddress, static_cast<uint64_t>(kAddresses * (kPerAddress - 4)));
+  // Each address keeps at most four, and all of them together half the workers (16).
+  const auto cut = site.GuardStats();
+  EXPECT_GT(cut.refusedPerAddress, 0u);
+  EXPECT_EQ(cut.refusedPerAddress + cut.refusedOverall, static_cast<uint64_t>(kAddresses * kPerAddress - 16));
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   check("a moment later");
 
@@ -126,7 +128,7 @@ TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswe
   stop = true;
   trickle.join();
   EXPECT_EQ(closed, slow.size());
-  EXPECT_EQ(site.GuardStats().pastDeadline, static_cast<uint64_t>(kAddresses * 4));
+  EXPECT_EQ(site.GuardStats().pastDeadline, 16u);
   check("after the deadline");
 }
 
