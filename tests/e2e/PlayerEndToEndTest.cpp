@@ -864,7 +864,8 @@ TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
 
 
 // Chat on the real server: a general line reaches both players with its sender label and a
-// message id, and an abusive line is refused, audited and answered with the mute notice.
+// message id and without the control and direction characters it was sent with, and an
+// abusive line in disguise is refused, audited and answered with the mute notice.
 namespace {
 struct ChatView : bot::SeaView {
   using bot::SeaView::SeaView;
@@ -930,11 +931,12 @@ TEST_F(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudite
   constexpr uint32_t kSend = net::RemoteCallId("PlayerChatOnline", "CmdSendChat");
 
   // --- step: a general line comes back to its sender and reaches the other player ---
-  a.Command(chat, kSend, std::string("  Merhaba denizciler  "), int32_t{0});
+  // ESC, BEL, BS, DEL and a right-to-left override: none reaches another player.
+  a.Command(chat, kSend, std::string("  \xE2\x80\xAEMerhaba\x1B[2J deniz\x07\x08" "ciler\x7F  "), int32_t{0});
   ASSERT_TRUE(until(15, [&] { return !viewA.lines.empty() && !viewB.lines.empty(); })) << "no line" << report();
   for (const ChatView* v : {&viewA, &viewB}) {
     ASSERT_EQ(v->lines.size(), 1u);
-    EXPECT_EQ(v->lines[0].message, "Merhaba denizciler") << "trimmed";
+    EXPECT_EQ(v->lines[0].message, "Merhaba[2J denizciler") << "cleaned and trimmed";
     EXPECT_EQ(v->lines[0].channel, 0);
     EXPECT_GT(v->lines[0].id, 0);
     EXPECT_EQ(v->lines[0].label.rfind(std::to_string(speaker->id) + "_", 0), 0u) << v->lines[0].label;
@@ -943,7 +945,8 @@ TEST_F(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudite
 
   // --- step: an abusive line is refused, audited and answered with the mute notice ---
   until(1.2, [] { return false; });  // the flood bucket refills
-  a.Command(chat, kSend, std::string("you moron"), int32_t{0});
+  // A Cyrillic o and a bell inside the word.
+  a.Command(chat, kSend, std::string("you m\xD0\xBE\x07ron"), int32_t{0});
   ASSERT_TRUE(until(15, [&] { return !viewA.muteNotices.empty(); })) << "no mute notice" << report();
   EXPECT_EQ(viewA.muteNotices[0], "Küfür / hakaret (otomatik)|Sistem");
   std::string abuse;
