@@ -186,6 +186,8 @@ bool CountsForScript(UScriptCode s) { return s != USCRIPT_COMMON && s != USCRIPT
 }  // namespace
 
 std::u32string FoldCompatibility(std::u32string_view text) {
+  // Plain ASCII is its own compatibility form: most chat lines take no trip through ICU.
+  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; })) return std::u32string(text);
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
   if (U_FAILURE(status) || !nfkc) return std::u32string(text);
@@ -198,6 +200,7 @@ std::u32string FoldCompatibility(std::u32string_view text) {
 }
 
 std::u32string FoldMixedScriptWord(std::u32string_view word) {
+  if (std::all_of(word.begin(), word.end(), [](char32_t c) { return c < 0x80; })) return std::u32string(word);
   std::vector<std::pair<UScriptCode, int>> counts;
   for (char32_t c : word) {
     if (!IsLetter(c)) continue;

@@ -107,10 +107,12 @@ bool SecondMatches(const ChatAbuseDetector::Phrase& p, std::u32string_view norm)
 
 // ---- forms ------------------------------------------------------------------------------------
 
-std::u32string ChatAbuseDetector::Normalize(std::u32string_view text) {
+std::u32string ChatAbuseDetector::Normalize(std::u32string_view text) { return NormalizeFolded(util::FoldCompatibility(text)); }
+
+std::u32string ChatAbuseDetector::NormalizeFolded(std::u32string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (char32_t c : util::FoldCompatibility(text)) AppendNormalized(c, out);
+  for (char32_t c : text) AppendNormalized(c, out);
   return out;
 }
 
@@ -178,7 +180,7 @@ std::vector<ChatAbuseDetector::Token> ChatAbuseDetector::Tokenize(std::string_vi
   };
   const char32_t* lastEnd = nullptr;  // where the previous part with letters ended
   for (std::u32string_view part : SplitWhite(all)) {
-    std::u32string norm = Normalize(part);
+    std::u32string norm = NormalizeFolded(part);
     if (norm.empty()) continue;
     // One white-space character between this part and the last one that had letters.
     const bool singleGap = lastEnd && part.data() - lastEnd == 1;
@@ -312,6 +314,13 @@ void ChatAbuseDetector::Tables::Load(std::string_view builtinText, std::string_v
   }
   if (wordFile) LoadExtraFile(*wordFile);
   std::stable_sort(rules.begin(), rules.end(), [](const Rule& a, const Rule& b) { return a.raw.size() > b.raw.size(); });
+  splitWordRules.clear();
+  for (size_t i = 0; i < rules.size(); ++i) {
+    const Rule& r = rules[i];
+    if (r.mode != Mode::Word || r.exactLetters || r.raw.size() < kSplitWordMinLetters) continue;
+    if (splitWordRules.size() <= r.rc.size()) splitWordRules.resize(r.rc.size() + 1);
+    splitWordRules[r.rc.size()].push_back(i);
+  }
   loaded = true;
 }
 
@@ -366,8 +375,9 @@ bool ChatAbuseDetector::Tables::Detect(std::string_view message, std::string* ma
     std::u32string pc;
     std::vector<uint32_t> pn;
     Runs(pair, pc, pn);
-    for (const Rule& r : rules) {
-      if (r.mode != Mode::Word || r.exactLetters || r.raw.size() < kSplitWordMinLetters) continue;
+    if (pc.size() >= splitWordRules.size()) continue;
+    for (size_t ri : splitWordRules[pc.size()]) {
+      const Rule& r = rules[ri];
       if (RunMatch(pc, pn, r.rc, r.rn, Mode::Word)) return report(r.raw, r.lang);
     }
   }

@@ -56,6 +56,8 @@ class ChatAbuseDetector {
     std::unordered_set<std::u32string> exceptions;
     // Rows of the built-in file that were refused ("file:line: why").
     std::vector<std::string> builtinErrors;
+    // The whole-word rules a split word is checked against, by the number of letter runs.
+    std::vector<std::vector<size_t>> splitWordRules;
 
     // Reads the built-in rows (text of "chat/abuse-rules.txt", named `fileName` in errors),
     // then the word file when it exists, and sorts the rules.
@@ -85,6 +87,8 @@ class ChatAbuseDetector {
   // Look-alikes replaced, lower case, accents folded, letters only.
   static std::u32string Normalize(std::u32string_view text);
   static std::string Normalize(std::string_view text);
+  // The same for text whose compatibility forms are folded already.
+  static std::u32string NormalizeFolded(std::u32string_view text);
   // Lower case with the dotted/dotless i kept apart; letters only, nothing folded.
   static std::u32string Letters(std::u32string_view text);
 
