@@ -867,7 +867,8 @@ TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
 
 
 // Chat on the real server: a general line reaches both players with its sender label and a
-// message id, and an abusive line is refused, audited and answered with the mute notice.
+// message id and without the control and direction characters it was sent with, and an
+// abusive line in disguise is refused, audited and answered with the mute notice.
 namespace {
 struct ChatView : bot::SeaView {
   using bot::SeaView::SeaView;
@@ -933,11 +934,12 @@ TEST_F(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudite
   constexpr uint32_t kSend = net::RemoteCallId("PlayerChatOnline", "CmdSendChat");
 
   // --- step: a general line comes back to its sender and reaches the other player ---
-  a.Command(chat, kSend, std::string("  Merhaba denizciler  "), int32_t{0});
+  // ESC, BEL, BS, DEL and a right-to-left override: none reaches another player.
+  a.Command(chat, kSend, std::string("  \xE2\x80\xAEMerhaba\x1B[2J deniz\x07\x08" "ciler\x7F  "), int32_t{0});
   ASSERT_TRUE(until(15, [&] { return !viewA.lines.empty() && !viewB.lines.empty(); })) << "no line" << report();
   for (const ChatView* v : {&viewA, &viewB}) {
     ASSERT_EQ(v->lines.size(), 1u);
-    EXPECT_EQ(v->lines[0].message, "Merhaba denizciler") << "trimmed";
+    EXPECT_EQ(v->lines[0].message, "Merhaba[2J denizciler") << "cleaned and trimmed";
     EXPECT_EQ(v->lines[0].channel, 0);
     EXPECT_GT(v->lines[0].id, 0);
     EXPECT_EQ(v->lines[0].label.rfind(std::to_string(speaker->id) + "_", 0), 0u) << v->lines[0].label;
@@ -946,7 +948,8 @@ TEST_F(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudite
 
   // --- step: an abusive line is refused, audited and answered with the mute notice ---
   until(1.2, [] { return false; });  // the flood bucket refills
-  a.Command(chat, kSend, std::string("you moron"), int32_t{0});
+  // A Cyrillic o and a bell inside the word.
+  a.Command(chat, kSend, std::string("you m\xD0\xBE\x07ron"), int32_t{0});
   ASSERT_TRUE(until(15, [&] { return !viewA.muteNotices.empty(); })) << "no mute notice" << report();
   EXPECT_EQ(viewA.muteNotices[0], "Küfür / hakaret (otomatik)|Sistem");
   std::string abuse;
@@ -2103,6 +2106,76 @@ TEST_F(PlayerEndToEnd, AGuildlessPlayerSeesAnOwnedIslandsTowersAndTakesTheirFire
       << "the tower's shots did not land: hp " << hp << report();
 
   Finish({&sailor.client});
+}
+
+// ---- the stop: twenty times over, a busy server (two players at sea, one of them fighting a
+// computer ship, the other just charged for a purchase) stops on SIGTERM within its ten-second
+// bound, and every purchase is on disk afterwards ----
+TEST_F(PlayerEndToEnd, StopsWithinItsBoundTwentyTimesWhileBusyAndKeepsEveryPurchase) {
+  engine::World shipped;
+  engine::World::Scope scope(shipped);
+  auto* catalogue = MarketDatabase::EnsureSceneObject(shipped);
+  ASSERT_NE(catalogue, nullptr);
+  const auto offer = std::find_if(catalogue->items.begin(), catalogue->items.end(),
+                                  [](const MarketItemDefinition& d) { return d.itemId == "cannon_iron"; });
+  ASSERT_NE(offer, catalogue->items.end());
+  const int32_t marketIndex = MarketListing::MarketOf(*offer);
+  const int64_t price = MarketPanelUI::TotalFor(*offer, 1, false, false);
+
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto buyerAccount = Register("durdurmaalici");
+  ASSERT_TRUE(buyerAccount);
+  const auto fighterAccount = Register("durdurmasavasci");
+  ASSERT_TRUE(fighterAccount);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    PlayerSaveUtility::SaveLong(buyerAccount->id, "Wallet_Gold", 10000000);
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(buyerAccount->id, kMapNumber, kMapLayer, at);
+    files.AtSea(fighterAccount->id, kMapNumber, kMapLayer, at);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  const auto market = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerMarketBuyerOnline"));
+  constexpr uint32_t kBuy = net::RemoteCallId("PlayerMarketBuyerOnline", "CmdBuyMarketItemFrom");
+  constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
+  const auto combat = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerCombatOnline"));
+  auto now = [&] { return rig.now(); };
+  auto report = [&] { return rig.Report(); };
+
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+    Sailor buyer(protocol, "durdurmaalici", buyerAccount->token);
+    Sailor fighter(protocol, "durdurmasavasci", fighterAccount->token);
+    Crew until{rig, {&buyer, &fighter}};
+    ASSERT_TRUE(Board(rig, buyer, until)) << report();
+    ASSERT_TRUE(Board(rig, fighter, until)) << report();
+    if (round == 0) {
+      ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
+    }
+    // The fight: the second player opens fire on the nearest computer ship once one is in sight.
+    until(5, [&] { return fighter.sea.Nearest(ObjectKind::ComputerShip) != 0; });
+    if (const uint32_t target = fighter.sea.Nearest(ObjectKind::ComputerShip))
+      fighter.client.Command(combat, kStartAttack, target);
+    // The purchase, answered; the stop comes at once after it.
+    const int64_t gold = *buyer.sea.gold();
+    double nextBuy = 0;
+    ASSERT_TRUE(until(20, [&] { return buyer.sea.gold() != gold; }, [&] {
+      if (now() < nextBuy) return;
+      nextBuy = now() + 2;
+      buyer.client.Command(market, kBuy, offer->itemId, int32_t{1}, marketIndex);
+    })) << "buy: no answer" << report();
+    ASSERT_EQ(*buyer.sea.gold(), gold - price);
+    rig.server().Stop(10);
+    ASSERT_FALSE(rig.server().crashed()) << "the stop took longer than its bound or failed ("
+                                         << rig.server().exitDescription() << ")" << report();
+    buyer.client.Stop();
+    fighter.client.Stop();
+    bot::AccountFiles files(serverData, "e2e-check");
+    EXPECT_EQ(PlayerSaveUtility::LoadLong(buyerAccount->id, "Wallet_Gold", -1), gold - price) << "the charge is on disk";
+  }
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }
 
 // ---- groups: a sailor invites another by name, the other accepts, both read a group of two

@@ -4,6 +4,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <charconv>
@@ -298,6 +299,10 @@ void DevSite::SetLeaderboard(std::vector<TopEntry> entries) {
     std::fprintf(stderr, "[DevSite] accounts file could not be written: %s\n", store_.LastError().c_str());
 }
 
+namespace {
+constexpr int kListenBacklog = 1024;
+}  // namespace
+
 void DevSite::Routes() {
   server_->set_payload_max_length(kMaxBodyBytes);
   // One request a connection: the guard's deadline then bounds each request as a whole, and
@@ -368,6 +373,14 @@ bool DevSite::Open() {
   if (server_) return true;
   if (!OpenStore()) return false;
   server_ = std::make_unique<httplib::Server>();
+  // httplib's default also sets SO_REUSEPORT, which lets a second stand-in bind the same
+  // port and take half the logins; SO_REUSEADDR alone still allows a quick restart.
+  int listening = -1;
+  server_->set_socket_options([&listening](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening = sock;
+  });
   Routes();
   if (options_.port == 0) {
     boundPort_ = server_->bind_to_any_port(options_.host);
@@ -375,11 +388,15 @@ bool DevSite::Open() {
     boundPort_ = server_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
   }
   if (boundPort_ <= 0) {
-    lastError_ = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
+    lastError_ = "cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
+                 (options_.port ? " (is port " + std::to_string(options_.port) + " taken by another program?)" : "");
     server_.reset();
     boundPort_ = 0;
     return false;
   }
+  // httplib listens with a backlog of 5: a burst of connections (slow ones among them) would
+  // leave real clients waiting for their SYN to be resent, a second and more later.
+  if (listening >= 0) ::listen(listening, kListenBacklog);
   guard_.Start(boundPort_);
   return true;
 }
