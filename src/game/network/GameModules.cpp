@@ -70,6 +70,7 @@ bool InstallShared(engine::World& world) {
   ok = SkillTreeModule::InstallShared(world) && ok;
   ok = CastlesModule::InstallShared(world) && ok;
   ok = LoginBonusModule::InstallShared(world) && ok;
+  ok = RankingModule::InstallShared(world) && ok;
   // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
   PlayerCombatView::Install(world);
   // How computer ships and sea monsters look, and the harpoon's sounds.
@@ -97,6 +98,8 @@ bool InstallServer(engine::World& world) {
   ok = ItemsModule::InstallServer(world) && ok;
   // The shop's tables, the grant folders and the pearl promotion.
   ok = MarketModule::InstallServer(world) && ok;
+  // The ranking store and the website push.
+  RankingModule::InstallServerObjects(world);
   ok = LevelModule::InstallShared(world) && ok;
   // The later subsystems hear what the earlier ones raise, in subsystem order; a level reached
   // counts for the trophies first, then for the invite: the level step's order; a sinking ship

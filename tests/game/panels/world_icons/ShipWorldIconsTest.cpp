@@ -21,7 +21,7 @@
 #include "game/panels/world_icons/WorldNameplateLock.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerBattleRankOnline.h"
-#include "game/player/PlayerRankOnline.h"
+#include "game/ranking/PlayerRankOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/CameraRig.h"

@@ -22,7 +22,7 @@
 #include "game/panels/world_icons/WorldIconRules.h"
 #include "game/panels/world_icons/WorldNameplateLock.h"
 #include "game/player/PlayerBattleRankOnline.h"
-#include "game/player/PlayerRankOnline.h"
+#include "game/ranking/PlayerRankOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "render/PixelSprite.h"
 #include "render/SpriteRenderer.h"
