@@ -828,7 +828,9 @@ void RankingManagerOnline::ServerDailyReset() {
   std::sort(candidates.begin(), candidates.end(),
             [](const auto& a, const auto& b) { return Ahead(a.second, a.first, b.second, b.first); });
   int32_t position = 0;
+  dailyRankOrder_.clear();
   for (const auto& [id, points] : candidates) {
+    dailyRankOrder_.push_back(id);
     const int32_t tier = GetRankIdByPosition(++position);
     dailyRankCache[id] = tier;
     WritePlayerKey(id, RankIdKey, fmt::format("{}", tier));
@@ -860,11 +862,14 @@ void RankingManagerOnline::ServerLoadDailyRankCache() {
 
 void RankingManagerOnline::ServerSaveDailyRankCache() {
   if (!Guard("ServerSaveDailyRankCache")) return;
-  // Position order, as the reset made them.
-  std::vector<std::pair<int32_t, int32_t>> lines(dailyRankCache.begin(), dailyRankCache.end());
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  // Position order after a reset; entries it did not make follow in id order.
   std::string text;
-  for (const auto& [id, tier] : lines) text += fmt::format("{}\t{}\n", id, tier);
+  std::set<int32_t> written;
+  for (int32_t id : dailyRankOrder_)
+    if (auto it = dailyRankCache.find(id); it != dailyRankCache.end() && written.insert(id).second)
+      text += fmt::format("{}\t{}\n", id, it->second);
+  for (const auto& [id, tier] : dailyRankCache)
+    if (!written.contains(id)) text += fmt::format("{}\t{}\n", id, tier);
   try {
     EnsureDir();
     AtomicFileUtility::WriteAtomic(RankFile(), text);

@@ -215,6 +215,8 @@ class RankingManagerOnline : public engine::Component, public engine::WorldSingl
   static std::string ClashJson(const std::vector<ClashRow>& rows, bool indented);
 
   engine::BackgroundTask sunkSeedTask_;
+  // The last reset's accounts in position order, so its file lists them that way.
+  std::vector<int32_t> dailyRankOrder_;
 };
 
 }  // namespace tdw
