@@ -16,6 +16,7 @@
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/quests/QuestPanelUI.h"
+#include "game/panels/ranking/RankingPanelUI.h"
 #include "game/panels/trophy_room/TrophyRoomPanelUI.h"
 #include "game/invite/InviteModule.h"
 #include "game/items/ItemsModule.h"
@@ -183,6 +184,8 @@ void InstallClientScene(engine::World& world) {
   CastlePanelUI::InstallClientScene(world);
   // The guild window (hidden, for the top bar's button) and the help button's maker.
   GuildPanelUI::InstallClientScene(world);
+  // The rankings window (hidden, for the top bar's button).
+  RankingPanelUI::InstallClientScene(world);
   // The trophy room with its dialogs and information panel (hidden, for the top bar's button).
   TrophyRoomPanelUI::InstallClientScene(world);
   // The login calendar is made beside the trophy button when the local player starts.
