@@ -34,9 +34,9 @@ struct BenchWorld : tdw::bench::ServerBenchWorld {
     for (int id = 1; id <= kAccounts; ++id) {
       store->knownAccounts.insert(id);
       store->WritePlayerKey(id, RankingManagerOnline::NameKey, "Sailor" + std::to_string(id));
-      store->WritePlayerKey(id, RankingManagerOnline::XpKey, std::to_string((id * 7919) % 1000003));
-      store->WritePlayerKey(id, RankingManagerOnline::BattleKey, std::to_string((id * 104729) % 500009));
-      store->WritePlayerKey(id, RankingManagerOnline::RankPointKey, std::to_string(100 + (id * 31) % 90001));
+      store->WritePlayerKey(id, RankingManagerOnline::XpKey, std::to_string((int64_t{id} * 7919) % 1000003));
+      store->WritePlayerKey(id, RankingManagerOnline::BattleKey, std::to_string((int64_t{id} * 104729) % 500009));
+      store->WritePlayerKey(id, RankingManagerOnline::RankPointKey, std::to_string(100 + (int64_t{id} * 31) % 90001));
     }
     store->ServerSaveAccountList();
   }

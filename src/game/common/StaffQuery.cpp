@@ -7,6 +7,7 @@ namespace tdw {
 namespace {
 struct StaffQuerySlot {
   StaffQuery* query = nullptr;
+  uint64_t generation = 0;
 };
 }  // namespace
 
@@ -16,6 +17,17 @@ bool StaffQuery::IsStaff(engine::World& world, int accountId) {
   return slot && slot->query && slot->query->IsAccountStaff(world, accountId);
 }
 
-void StaffQuery::Register(engine::World& world, StaffQuery* query) { world.Service<StaffQuerySlot>().query = query; }
+void StaffQuery::Register(engine::World& world, StaffQuery* query) {
+  auto& slot = world.Service<StaffQuerySlot>();
+  slot.query = query;
+  ++slot.generation;
+}
+
+void StaffQuery::NotifyChanged(engine::World& world) { ++world.Service<StaffQuerySlot>().generation; }
+
+uint64_t StaffQuery::Generation(engine::World& world) {
+  auto* slot = world.FindService<StaffQuerySlot>();
+  return slot ? slot->generation : 0;
+}
 
 }  // namespace tdw

@@ -2,6 +2,8 @@
 // Whether an account is staff, asked by subsystems that come before staff administration
 // (the rankings leave staff out of every list; the winter event's gift list will too). Staff
 // administration registers its answer in the world; without one nobody is staff.
+#include <cstdint>
+
 namespace tdw::engine {
 class World;
 }
@@ -18,6 +20,10 @@ class StaffQuery {
   static bool IsStaff(engine::World& world, int accountId);
   // Replaces the world's implementation (null removes it); the caller keeps it alive.
   static void Register(engine::World& world, StaffQuery* query);
+  // Whoever changes an account's staff role says so, so that answers kept from earlier asks
+  // (the rankings keep them for their lists) are asked again; the count rises with each change.
+  static void NotifyChanged(engine::World& world);
+  static uint64_t Generation(engine::World& world);
 };
 
 }  // namespace tdw

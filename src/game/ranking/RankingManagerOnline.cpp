@@ -149,13 +149,64 @@ void RankingManagerOnline::EnsureDir() const {
 // ---------------------------------------------------------------- records
 
 int64_t RankingManagerOnline::ParseLong(std::string_view text) {
-  const std::string t = util::Trim(text);
-  if (t.empty()) return 0;
-  const char* first = t.data();
+  // Read for every account of every list: no copy of the text.
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (text.empty()) return 0;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
   if (*first == '+') ++first;
   int64_t v = 0;
-  auto [p, ec] = std::from_chars(first, t.data() + t.size(), v);
-  return ec == std::errc() && p == t.data() + t.size() ? v : 0;
+  auto [p, ec] = std::from_chars(first, last, v);
+  return ec == std::errc() && p == last ? v : 0;
+}
+
+int RankingManagerOnline::ScoreColumn(std::string_view key) {
+  static constexpr std::string_view keys[kScoreColumns] = {XpKey,     EliteKey,    BattleKey,      NpcDamageKey,
+                                                           PlayerDamageKey, SunkKillsKey, RankPointKey, TowerDamageKey,
+                                                           MonsterDamageKey, MonsterKillsKey};
+  for (int i = 0; i < kScoreColumns; ++i)
+    if (keys[i] == key) return i;
+  return -1;
+}
+
+int RankingManagerOnline::ScoreColumn(RankingType type) {
+  switch (type) {
+    case RankingType::ExperiencePoints: return 0;
+    case RankingType::ElitePoints: return 1;
+    case RankingType::BattlePoints: return 2;
+    case RankingType::NpcDamage: return 3;
+    case RankingType::PlayerDamage: return 4;
+    case RankingType::SunkPlayers: return 5;
+    case RankingType::RankPoints: return 6;
+    case RankingType::TowerDamage: return 7;
+    case RankingType::MonsterDamage: return 8;
+    case RankingType::MonsterKills: return 9;
+    default: return -1;
+  }
+}
+
+const std::vector<RankingManagerOnline::ScoreRow>& RankingManagerOnline::ScoreRows() {
+  const uint64_t generation = StaffQuery::Generation(world());
+  if (scoreRowsValid_ && generation == scoreRowsStaffGeneration_ && Now() - scoreRowsBuiltAt_ <= StaffRecheckSeconds)
+    return scoreRows_;
+  scoreRows_.clear();
+  scoreRowOf_.clear();
+  scoreRows_.reserve(knownAccounts.size());
+  for (int32_t id : knownAccounts) {
+    ScoreRow row;
+    row.id = id;
+    row.staff = IsStaff(id);
+    for (const auto& [key, value] : PlayerRecord(id))
+      if (int c = ScoreColumn(key); c >= 0) row.values[c] = ParseLong(value);
+    scoreRowOf_.emplace(id, scoreRows_.size());
+    scoreRows_.push_back(row);
+  }
+  scoreRowsValid_ = true;
+  scoreRowsStaffGeneration_ = generation;
+  scoreRowsBuiltAt_ = Now();
+  return scoreRows_;
 }
 
 RankingManagerOnline::Record RankingManagerOnline::ParseRecord(std::string_view text) {
@@ -238,6 +289,9 @@ std::string RankingManagerOnline::ReadGuildKey(int32_t id, std::string_view key,
 
 void RankingManagerOnline::WritePlayerKey(int32_t id, std::string_view key, std::string_view value) {
   Set(PlayerRecord(id), key, value);
+  if (!scoreRowsValid_) return;
+  if (int c = ScoreColumn(key); c >= 0)
+    if (auto it = scoreRowOf_.find(id); it != scoreRowOf_.end()) scoreRows_[it->second].values[c] = ParseLong(value);
 }
 
 void RankingManagerOnline::WriteGuildKey(int32_t id, std::string_view key, std::string_view value) {
@@ -256,6 +310,7 @@ void RankingManagerOnline::FlushGuild(int32_t id) {
 
 bool RankingManagerOnline::LoadIdList(const std::string& path, std::set<int32_t>& into, const char* errorText) {
   into.clear();
+  if (&into == &knownAccounts) scoreRowsValid_ = false;
   try {
     auto readPath = AtomicFileUtility::ResolveReadPath(path);
     if (!readPath) return false;
@@ -288,6 +343,7 @@ void RankingManagerOnline::ServerLoadAccountList() {
 
 void RankingManagerOnline::ServerSaveAccountList() {
   if (!Guard("ServerSaveAccountList")) return;
+  scoreRowsValid_ = false;
   SaveIdList(AccountFile(), knownAccounts, "[RankingManager] SaveAccountList hata: ");
 }
 
@@ -376,6 +432,7 @@ void RankingManagerOnline::ServerForgetAccount(int32_t accountId) {
   playerCache.erase(accountId);
   dailyRankCache.erase(accountId);
   if (knownAccounts.erase(accountId) > 0) ServerSaveAccountList();
+  scoreRowsValid_ = false;
   sunkBoard.dirty = true;
   const size_t before = clashRows.rows.size();
   std::erase_if(clashRows.rows, [&](const ClashRow& r) { return r.id == accountId; });
@@ -483,10 +540,14 @@ std::vector<RankingEntry> RankingManagerOnline::ServerGetTop(RankingType type, i
   // file: it is not read again for each list.
   if (type == RankingType::GuildXp) return ServerGetTopGuildsAsEntries(limit);
   std::vector<RankingEntry> all;
-  all.reserve(knownAccounts.size());
-  for (int32_t id : knownAccounts) {
-    if (IsStaff(id)) continue;
-    all.push_back({0, id, {}, ServerGetScore(id, type)});
+  const int column = ScoreColumn(type);
+  const auto& table = ScoreRows();
+  all.reserve(table.size());
+  for (const ScoreRow& row : table) {
+    if (row.staff) continue;
+    int64_t score = column < 0 ? 0 : row.values[column];
+    if (type == RankingType::RankPoints) score = RankScore(score);
+    all.push_back({0, row.id, {}, score});
   }
   const auto order = [](const RankingEntry& a, const RankingEntry& b) { return Ahead(a.score, a.accountId, b.score, b.accountId); };
   const size_t n = std::min(all.size(), static_cast<size_t>(std::max(limit, 1)));
@@ -525,25 +586,32 @@ RankingManagerOnline::TopAndPlace RankingManagerOnline::ServerGetTopAndPlace(Ran
   const auto order = [](const RankingEntry& a, const RankingEntry& b) { return Ahead(a.score, a.accountId, b.score, b.accountId); };
   std::vector<RankingEntry> heap;  // the best `keep` so far, worst on top
   heap.reserve(keep + 1);
+  const int column = ScoreColumn(type);
+  const auto& table = ScoreRows();
+  const auto scoreOf = [&](const ScoreRow& row) {
+    const int64_t v = column < 0 ? 0 : row.values[column];
+    return type == RankingType::RankPoints ? RankScore(v) : v;
+  };
   bool ownListed = false;
   int64_t ownScore = 0;
-  if (ownId >= 1 && knownAccounts.contains(ownId) && !IsStaff(ownId)) {
+  if (auto it = scoreRowOf_.find(ownId); ownId >= 1 && it != scoreRowOf_.end() && !table[it->second].staff) {
     ownListed = true;
-    ownScore = ServerGetScore(ownId, type);
+    ownScore = scoreOf(table[it->second]);
   }
   int32_t ahead = 0;
-  for (int32_t id : knownAccounts) {
-    if (IsStaff(id)) continue;
-    const int64_t score = ServerGetScore(id, type);
+  for (const ScoreRow& row : table) {
+    if (row.staff) continue;
+    const int32_t id = row.id;
+    const int64_t score = scoreOf(row);
     if (ownListed && id != ownId && Ahead(score, id, ownScore, ownId)) ++ahead;
     if (keep == 0) continue;
-    RankingEntry e{0, id, {}, score};
     if (heap.size() < keep) {
-      heap.push_back(std::move(e));
+      heap.push_back({0, id, {}, score});
       std::push_heap(heap.begin(), heap.end(), order);
-    } else if (order(e, heap.front())) {
+    } else if (Ahead(score, id, heap.front().score, heap.front().accountId)) {
       std::pop_heap(heap.begin(), heap.end(), order);
-      heap.back() = std::move(e);
+      heap.back().accountId = id;
+      heap.back().score = score;
       std::push_heap(heap.begin(), heap.end(), order);
     }
   }

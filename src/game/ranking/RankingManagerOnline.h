@@ -214,6 +214,26 @@ class RankingManagerOnline : public engine::Component, public engine::WorldSingl
   void SaveIdList(const std::string& path, const std::set<int32_t>& ids, const char* errorText);
   static std::string ClashJson(const std::vector<ClashRow>& rows, bool indented);
 
+  // The player lists' numbers in one flat table, one row per known account, so a list or an
+  // answer is one tight pass: rebuilt when the set of accounts changes, when a staff role
+  // changed (StaffQuery's count) and at least every 30 s for roles changed without a word;
+  // a written score key updates its row at once.
+  static constexpr int kScoreColumns = 10;
+  static constexpr double StaffRecheckSeconds = 30;
+  struct ScoreRow {
+    int32_t id = 0;
+    bool staff = false;
+    int64_t values[kScoreColumns] = {};
+  };
+  static int ScoreColumn(std::string_view key);
+  static int ScoreColumn(RankingType type);
+  const std::vector<ScoreRow>& ScoreRows();
+  std::vector<ScoreRow> scoreRows_;
+  std::unordered_map<int32_t, size_t> scoreRowOf_;
+  bool scoreRowsValid_ = false;
+  uint64_t scoreRowsStaffGeneration_ = 0;
+  double scoreRowsBuiltAt_ = -1000;
+
   engine::BackgroundTask sunkSeedTask_;
   // The last reset's accounts in position order, so its file lists them that way.
   std::vector<int32_t> dailyRankOrder_;

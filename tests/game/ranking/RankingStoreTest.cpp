@@ -11,6 +11,7 @@
 #include "game/combat/ClashEventSettings.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/StaffQuery.h"
 #include "game/guild/GuildWorld.h"
 #include "game/ranking/RankingManagerOnline.h"
 #include "support/TempDir.h"
@@ -33,7 +34,10 @@ struct RankingWorld : GuildWorld {
     AtomicFileUtility::FlushPendingWrites(15000);
     return test::ReadText(File(name));
   }
-  void MakeStaff(int accountId) { PlayerSaveUtility::SaveInt(accountId, "StaffRole", 1); }
+  void MakeStaff(int accountId) {
+    PlayerSaveUtility::SaveInt(accountId, "StaffRole", 1);
+    StaffQuery::NotifyChanged(w.world());
+  }
   // An account whose record holds these rank points.
   void WithPoints(int id, int64_t points, const std::string& name = "") {
     store().ServerRegisterPlayer(id, name.empty() ? "P" + std::to_string(id) : name);
