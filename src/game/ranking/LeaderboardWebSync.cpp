@@ -88,8 +88,10 @@ void LeaderboardWebSync::Awake() {
 
 void LeaderboardWebSync::OnDestroy() { world().ClearSingleton<LeaderboardWebSync>(this); }
 
-void LeaderboardWebSync::Start() {
-  if (!net::NetworkServer::For(world()).active()) return;
+void LeaderboardWebSync::Start() { ServerStartUp(); }
+
+void LeaderboardWebSync::ServerStartUp() {
+  if (started_ || !net::NetworkServer::For(world()).active()) return;
   started_ = true;
   timer = syncIntervalSeconds;
   std::error_code ec;
@@ -113,6 +115,8 @@ void LeaderboardWebSync::Start() {
 }
 
 void LeaderboardWebSync::Update() {
+  // A host whose server opens after the scene started reads the key on its first server frame.
+  if (!started_) ServerStartUp();
   if (!started_ || apiKey.empty()) return;
   timer += world().time().deltaTime;
   if (timer < syncIntervalSeconds) return;

@@ -67,6 +67,8 @@ class LeaderboardWebSync : public engine::Component, public engine::WorldSinglet
   void OnDestroy() override;
 
  private:
+  // Reads the key file and arms the first push, once, where a server runs.
+  void ServerStartUp();
   bool started_ = false;
 };
 

@@ -96,8 +96,12 @@ void RankingManagerOnline::OnDestroy() {
   WaitForSunkSeedTask();
 }
 
-void RankingManagerOnline::Start() {
-  if (!IsServer()) return;
+void RankingManagerOnline::Start() { ServerStartUp(); }
+
+void RankingManagerOnline::ServerStartUp() {
+  // A host whose server opens after the scene started runs this on its first server frame.
+  if (startedUp_ || !IsServer()) return;
+  startedUp_ = true;
   EnsureDir();
   ServerLoadAccountList();
   ServerLoadGuildList();
@@ -108,6 +112,7 @@ void RankingManagerOnline::Start() {
 
 void RankingManagerOnline::Update() {
   if (!IsServer()) return;
+  if (!startedUp_) ServerStartUp();
   if (sunkSeedResult.load(std::memory_order_seq_cst)) ServerApplySunkSeed();
   guildXpTimer += world().time().deltaTime;
   if (guildXpTimer >= GuildXpUpdateInterval) {

@@ -234,6 +234,9 @@ class RankingManagerOnline : public engine::Component, public engine::WorldSingl
   uint64_t scoreRowsStaffGeneration_ = 0;
   double scoreRowsBuiltAt_ = -1000;
 
+  // The start-up steps: files, lists, tiers, the Clash board and the seed, once.
+  void ServerStartUp();
+  bool startedUp_ = false;
   engine::BackgroundTask sunkSeedTask_;
   // The last reset's accounts in position order, so its file lists them that way.
   std::vector<int32_t> dailyRankOrder_;
