@@ -2178,6 +2178,59 @@ TEST_F(PlayerEndToEnd, StopsWithinItsBoundTwentyTimesWhileBusyAndKeepsEveryPurch
   EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }
 
+// ---- rankings: the server pushes its top lists to the website with the key both hold, and a
+// sailor's request for the battle-point list is answered with its own row ----
+TEST_F(PlayerEndToEnd, TheWebsiteReceivesTheTopListsAndASailorReadsItsOwnRankingRow) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto sailor = Register("siralama");
+  ASSERT_TRUE(sailor);
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
+    files.AtSea(sailor->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000));
+  }
+  // The sailor's standing from an earlier session, and the same key in both data folders.
+  const std::filesystem::path ranking = std::filesystem::path(rig.serverData()) / "ranking";
+  std::filesystem::create_directories(ranking);
+  test::WriteText(ranking / "accounts.dat", std::to_string(sailor->id) + "\n");
+  test::WriteText(ranking / ("score_" + std::to_string(sailor->id) + ".dat"), "Name\tsiralama\nXp\t4200\nBattle\t77\n");
+  test::WriteText(std::filesystem::path(rig.serverData()) / "game_api_key.txt", "e2e-push-key\n");
+  test::WriteText(std::filesystem::path(rig.websiteData()) / "game_api_key.txt", "e2e-push-key");
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+
+  // The first push goes out on the server's first frame.
+  const std::filesystem::path pushed = std::filesystem::path(rig.websiteData()) / "leaderboard_update.json";
+  Sailor s(protocol, "siralama", sailor->token);
+  Crew until{rig, {&s}};
+  ASSERT_TRUE(until(30, [&] { return std::filesystem::exists(pushed); })) << "the website got no push" << report();
+  const auto doc = nlohmann::json::parse(test::ReadText(pushed), nullptr, false);
+  ASSERT_TRUE(doc.is_object()) << test::ReadText(pushed);
+  ASSERT_TRUE(doc["battle"].is_array() && doc["battle"].size() == 1u) << doc.dump();
+  EXPECT_EQ(doc["battle"][0]["accountId"], sailor->id);
+  EXPECT_EQ(doc["battle"][0]["playerName"], "siralama");
+  EXPECT_EQ(doc["battle"][0]["score"], 77);
+  EXPECT_EQ(doc["xp"][0]["score"], 4200);
+  EXPECT_TRUE(doc["fleets"].is_array() && doc["fleets"].empty());
+  EXPECT_EQ(rig.server().Tail().find("e2e-push-key"), std::string::npos) << "the key is never logged";
+
+  ASSERT_TRUE(Board(rig, s, until));
+  const auto request = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerRankingRequestOnline"));
+  constexpr uint32_t kRequest = net::RemoteCallId("PlayerRankingRequestOnline", "CmdRequestRanking");
+  s.client.Command(request, kRequest, int32_t{2});  // battle points
+  ASSERT_TRUE(until(10, [&] { return !s.sea.rankingAnswers().empty() && s.sea.rankingAnswers().back().hasMyRow; }))
+      << "no ranking answer" << report();
+  const auto& answer = s.sea.rankingAnswers().back();
+  ASSERT_EQ(answer.rows.size(), 1u);
+  EXPECT_EQ(answer.rows[0].accountId, sailor->id);
+  EXPECT_EQ(answer.myRank, 1);
+  EXPECT_EQ(answer.myName, "siralama");
+  EXPECT_EQ(answer.myScore, 77);
+  EXPECT_EQ(s.sea.unreadable() + s.counters.malformed, 0u);
+
+  Finish({&s.client});
+}
+
 // ---- groups: a sailor invites another by name, the other accepts, both read a group of two
 // with their maps, and the mates' positions arrive about twice a second while both sail ----
 namespace {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "util/Text.h"
@@ -355,6 +356,26 @@ void DevSite::Routes() {
     if (!acc) return Error(res, 401, error);
     Answer(res, 200, json{{"user", UserJson(*acc)}});
   });
+  server_->Post("/api/game/leaderboard-update", [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = ObjectBody(req, res);
+    if (!body) return;
+    // Only a push carrying the key of this site's own key file is taken.
+    if (options_.dataDir.empty()) return Error(res, 403, "not configured");
+    std::ifstream keyIn(options_.dataDir / kApiKeyFile, std::ios::binary);
+    std::string key((std::istreambuf_iterator<char>(keyIn)), std::istreambuf_iterator<char>());
+    key = util::Trim(key);
+    if (key.empty()) return Error(res, 403, "not configured");
+    const std::string given = StringField(*body, "apiKey");
+    if (given.size() != key.size() || CRYPTO_memcmp(given.data(), key.data(), key.size()) != 0)
+      return Error(res, 401, "unauthorized");
+    {
+      std::lock_guard lock(mu_);
+      lastLeaderboardUpdate_ = req.body;
+      ++leaderboardUpdates_;
+      std::ofstream(options_.dataDir / kLeaderboardUpdateFile, std::ios::binary | std::ios::trunc) << req.body;
+    }
+    Answer(res, 200, json{{"ok", true}});
+  });
   server_->Get("/api/leaderboard", [this](const httplib::Request&, httplib::Response& res) {
     std::vector<TopEntry> top;
     {
@@ -367,6 +388,16 @@ void DevSite::Routes() {
       list.push_back({{"rank", static_cast<int>(i + 1)}, {"playerName", top[i].playerName}, {"score", top[i].score}});
     Answer(res, 200, json{{"topExp", list}});
   });
+}
+
+std::string DevSite::LastLeaderboardUpdate() const {
+  std::lock_guard lock(mu_);
+  return lastLeaderboardUpdate_;
+}
+
+int DevSite::LeaderboardUpdatesAccepted() const {
+  std::lock_guard lock(mu_);
+  return leaderboardUpdates_;
 }
 
 bool DevSite::Open() {

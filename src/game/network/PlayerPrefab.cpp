@@ -65,7 +65,8 @@
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/loadout/PlayerPirateInventoryOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
-#include "game/player/PlayerRankOnline.h"
+#include "game/ranking/PlayerRankOnline.h"
+#include "game/ranking/PlayerRankingRequestOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/loadout/PlayerRepairOnline.h"
 #include "game/loadout/PlayerRepairmanJohnOnline.h"
@@ -155,6 +156,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerRankingStatsOnline>();
   // The daily rank tier and the battle rank, which the nameplate's icons show.
   g->AddComponent<PlayerRankOnline>();
+  g->AddComponent<PlayerRankingRequestOnline>();
   g->AddComponent<PlayerBattleRankOnline>();
   // The timed buffs and supports (the wallet's load loads them).
   g->AddComponent<PlayerTimedBuffOnline>();

@@ -4,6 +4,8 @@
 // Turkish name in English.
 #include <gtest/gtest.h>
 
+#include "game/ranking/RankDatabase.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -93,6 +95,17 @@ std::vector<NameKey> ShippedNameKeys(engine::World& world) {
         "VOUCHER_LOG_REDEEMED", "REDEEM_PANEL_TITLE", "REDEEM_PANEL_HINT", "REDEEM_PANEL_BUTTON",
         "BUFF_TOOLTIP_PEARL_EVENT_TITLE", "BUFF_TOOLTIP_PEARL_EVENT_BODY"})
     add("shop", key, key);
+  // The daily rank tiers' names, and the rankings window's texts.
+  auto ranks = RankDatabase::Parse(engine::ReadFileText(engine::SourceDataDir() / RankDatabase::kFile), errors);
+  EXPECT_TRUE(ranks) << (errors.empty() ? "" : errors.front());
+  if (ranks)
+    for (const auto& r : ranks->ranks) add("ranks", std::to_string(r.rankId), r.rankName);
+  for (const char* key :
+       {"RANKING_TITLE", "RANKING_TYPE_XP", "RANKING_TYPE_ELITE", "RANKING_TYPE_BATTLE", "RANKING_TYPE_NPC_DAMAGE",
+        "RANKING_TYPE_PLAYER_DAMAGE", "RANKING_TYPE_GUILD", "RANKING_TYPE_SUNK", "RANKING_TYPE_CLASH", "RANKING_TYPE_RANK",
+        "RANKING_TYPE_TOWER", "RANKING_TYPE_MONSTER_DAMAGE", "RANKING_TYPE_MONSTER_KILLS", "RANKING_TYPE_GIFT",
+        "RANKING_EMPTY", "RANKING_UNRANKED", "RANKING_MY_ROW"})
+    add("rankings_window", key, key);
   return out;
 }
 
