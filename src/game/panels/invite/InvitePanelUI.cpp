@@ -296,7 +296,9 @@ void InvitePanelUI::Build() {
   Paint(bar, {0, 0, 0, 0.7f}, true)->raycastTarget = false;
   {
     GameObject* f = ui::CreateUiObject(world(), "Fill", bar);
-    ui::RectTransform::Of(f)->Place({0, 0.5f}, {0, 0}, {0, 14});
+    auto* rt = ui::RectTransform::Of(f);
+    rt->Place({0, 0.5f}, {0, 0}, {0, 14});
+    rt->pivot = {0, 0.5f};  // grows from the bar's left edge
     auto* img = Paint(f, {0.85f, 0.65f, 0.2f, 1}, false);
     img->raycastTarget = false;
     fill = img;
