@@ -117,6 +117,12 @@ TEST(InvitePanelWorld, AfterTheDaysRewardTheWindowWaitsForTheCalendarThenOpensOn
   driver.Type("ab-c");
   driver.Frames(1);
   EXPECT_EQ(panel->CodeInput()->text(), "ABC");
+  // Enter sends it like the confirm button; the server refuses it.
+  driver.Key(render::Key::Return);
+  EXPECT_FALSE(panel->confirmButton->interactable);
+  ASSERT_TRUE(driver.WaitUntil([&] { return !panel->status->text.empty(); }, 10));
+  EXPECT_EQ(panel->status->text, "Geçersiz davet kodu.");
+  ExpectColor(panel->status->color, P::Bad);
   panel->CodeInput()->DeactivateInputField();
 
   // Closed with its button, it stays closed: the opening was decided once.
