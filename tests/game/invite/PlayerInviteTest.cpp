@@ -344,6 +344,13 @@ TEST(PlayerInviteWorld, EachTierIsClaimedOnceWithItsCountedFriendsAndTheBitIsSto
   {
     engine::World::Scope s(server);
     EXPECT_EQ(PSU::LoadInt(401, "Invite_Claimed", 0), (1 << 0) | (1 << 1) | (1 << 3) | (1 << 29));
+    // The two gold grants are journalled under the invites' claim.
+    int underClaim = 0;
+    for (const auto& e : ServerAuditLog::ForAccount(401, 100))
+      if (e.unit && *e.unit == "gold" && e.dataJson && e.dataJson->find(R"("src":"invite")") != std::string::npos &&
+          e.dataJson->find("invite.claim") != std::string::npos)
+        ++underClaim;
+    EXPECT_EQ(underClaim, 2);
   }
   sea.w.Sync();
   EXPECT_TRUE(sea.Local(p)->IsClaimed(0));
