@@ -2221,6 +2221,7 @@ TEST_F(PlayerEndToEnd, ANewAccountEntersAFriendsInviteCodeAndTheFriendSeesItWait
   EXPECT_EQ(inviter.mirror.unreadable + guest.mirror.unreadable + inviter.counters.malformed + guest.counters.malformed, 0u);
 
   Finish({&inviter.client, &guest.client});
+}
 
 // ---- groups: a sailor invites another by name, the other accepts, both read a group of two
 // with their maps, and the mates' positions arrive about twice a second while both sail ----
