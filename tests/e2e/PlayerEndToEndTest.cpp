@@ -2231,6 +2231,124 @@ TEST_F(PlayerEndToEnd, TheWebsiteReceivesTheTopListsAndASailorReadsItsOwnRanking
   Finish({&s.client});
 }
 
+// ---- referral invites: a new account enters a friend's invite code and the friend sees it
+// waiting ----
+namespace {
+
+// The owner's invite state as its sailor sees it: the synchronised code and counts, the
+// results of its requests and the calendar's day notices.
+struct InviteMirror : bot::BotListener {
+  InviteMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
+      : sea(sea), client(client),
+        invite(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerInviteOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kResult = net::RemoteCallId("PlayerInviteOnline", "TargetResult");
+    constexpr uint32_t kDay = net::RemoteCallId("PlayerLoginBonusOnline", "TargetDayReward");
+    if (h.functionId == kResult) {
+      std::string key;
+      int32_t tier = 0;
+      if (net::Read(args, key) && net::Read(args, tier)) results.push_back(key);
+      else ++unreadable;
+      return;
+    }
+    if (h.functionId == kDay) {
+      ++dayRewards;
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+
+  bot::SeaView& sea;
+  const bot::BotClient& client;
+  uint8_t invite;
+  std::string myCode;
+  int32_t qualifiedCount = 0, pendingCount = 0;
+  std::vector<std::string> results;
+  int dayRewards = 0;
+  int unreadable = 0;
+
+ private:
+  // The first three synchronised fields: the code, the counted and the waiting friends.
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != invite) return;
+      net::NetworkReader r(blob);
+      const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
+      bool ok = r.ok();
+      if (ok && (mask & 1)) ok = net::Read(r, myCode);
+      if (ok && (mask & 2)) ok = net::Read(r, qualifiedCount);
+      if (ok && (mask & 4)) ok = net::Read(r, pendingCount);
+      if (!ok) ++unreadable;
+    });
+  }
+};
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, ANewAccountEntersAFriendsInviteCodeAndTheFriendSeesItWaiting) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto friendAccount = Register("davetci");
+  ASSERT_TRUE(friendAccount);
+  const auto newcomer = Register("yenidenizci");
+  ASSERT_TRUE(newcomer);
+  {
+    // Only the inviter has played before; the newcomer's first session finds it new.
+    bot::AccountFiles files(serverData, "e2e-invite");
+    files.AtSea(friendAccount->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto welcome = nlohmann::json::parse(
+      engine::ReadFileText(engine::SourceDataDir() / "Invite/InviteDatabase.json").value_or(""), nullptr, false);
+  const int64_t welcomeGold = welcome["welcomeReward"].value("gold", int64_t{0});
+  ASSERT_GT(welcomeGold, 0);
+
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+  Watched<InviteMirror> inviter(protocol, "davetci", friendAccount->token), guest(protocol, "yenidenizci", newcomer->token);
+  Crew until{rig, {&inviter, &guest}};
+  ASSERT_TRUE(Board(rig, inviter, until)) << "the inviter boards" << report();
+  ASSERT_TRUE(Board(rig, guest, until)) << "the newcomer boards" << report();
+  ASSERT_TRUE(until(20, [&] { return !inviter.mirror.myCode.empty() && !guest.mirror.myCode.empty(); }))
+      << "no invite codes synchronised" << report();
+  EXPECT_EQ(inviter.mirror.myCode.size(), 7u);
+  EXPECT_EQ(inviter.mirror.pendingCount, 0);
+  // The newcomer's first day pays its calendar first; gold counted from here on is the invite's.
+  ASSERT_TRUE(until(20, [&] { return guest.mirror.dayRewards == 1; })) << "no day reward for the newcomer" << report();
+  until(1.5, [] { return false; });
+  const int64_t goldBefore = *guest.sea.gold();
+
+  // --- step: the newcomer enters the friend's code, gets the welcome gift; the friend sees it waiting ---
+  const auto inviteIndex = guest.mirror.invite;
+  constexpr uint32_t kEnter = net::RemoteCallId("PlayerInviteOnline", "CmdEnterCode");
+  guest.client.Command(inviteIndex, kEnter, inviter.mirror.myCode);
+  ASSERT_TRUE(until(10, [&] { return !guest.mirror.results.empty(); })) << "no answer to the code" << report();
+  EXPECT_EQ(guest.mirror.results, std::vector<std::string>{"INVITE_OK_ENTERED"});
+  ASSERT_TRUE(until(10, [&] { return guest.sea.gold() == goldBefore + welcomeGold; }))
+      << "gold " << guest.sea.gold().value_or(-1) << ", expected " << goldBefore + welcomeGold << report();
+  ASSERT_TRUE(until(10, [&] { return inviter.mirror.pendingCount == 1; }))
+      << "the inviter's waiting friends: " << inviter.mirror.pendingCount << report();
+  EXPECT_EQ(inviter.mirror.qualifiedCount, 0);
+  EXPECT_EQ(inviter.mirror.results, std::vector<std::string>{"INVITE_NEW_FRIEND"});
+  std::string audit;
+  EXPECT_TRUE(until(15, [&] { return !(audit = AuditLine(serverData, "invite.entered")).empty(); }))
+      << "no \"invite.entered\" audit event" << report();
+  EXPECT_NE(audit.find("\"acc\":" + std::to_string(newcomer->id) + ","), std::string::npos) << audit;
+  EXPECT_EQ(inviter.mirror.unreadable + guest.mirror.unreadable + inviter.counters.malformed + guest.counters.malformed, 0u);
+
+  Finish({&inviter.client, &guest.client});
+}
+
 // ---- groups: a sailor invites another by name, the other accepts, both read a group of two
 // with their maps, and the mates' positions arrive about twice a second while both sail ----
 namespace {

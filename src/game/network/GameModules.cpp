@@ -14,6 +14,7 @@
 #include "game/events/EventsModule.h"
 #include "game/guild/GuildModule.h"
 #include "game/panels/guild/GuildPanelUI.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/quests/QuestPanelUI.h"
 #include "game/panels/ranking/RankingPanelUI.h"
@@ -190,6 +191,10 @@ void InstallClientScene(engine::World& world) {
   TrophyRoomPanelUI::InstallClientScene(world);
   // The login calendar is made beside the trophy button when the local player starts.
   LoginBonusPanelUI::InstallClientScene(world);
+  // The invite window is made beside the trophy button when the local player's invite
+  // component starts; without the invite settings neither it nor its button is made.
+  InviteModule::InstallClientScene(world);
+  InvitePanelUI::InstallClientScene(world);
   // The idle event neighbours the quests read.
   EventsModule::InstallNeighbours(world);
   // The quest window (hidden, for the top bar's button), the tracker and the daily-missions tab.

@@ -33,6 +33,7 @@
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/view/ShipSpriteController.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/invite/PlayerInviteOnline.h"
 #include "game/items/view/ItemViewLink.h"
 #include "game/items/view/PlayerItemVisual.h"
 #include "game/guild/PlayerGuildOnline.h"
@@ -238,6 +239,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerStarterPackOnline>();
   g->AddComponent<PlayerRedeemOnline>();
   g->AddComponent<PlayerMarketBuyerOnline>();
+  // The referral invites: the code, the invited friends and the reward tiers (owner only).
+  g->AddComponent<PlayerInviteOnline>()->syncMode = net::SyncMode::Owner;
   // Boarding a weakened enemy ship with the crew aboard.
   auto* boarding = g->AddComponent<PlayerBoardingOnline>();
   boarding->boardingRange = 4;
