@@ -35,6 +35,7 @@
 #include "game/panels/ship/ShipDepotUI.h"
 #include "game/common/GameMessages.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/player/PlayerWalletOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapsModule.h"
 #include "game/market/MarketDatabase.h"
@@ -2463,6 +2464,108 @@ TEST_F(PlayerEndToEnd, TwoSailorsFormAGroupAndSeeEachOthersPositions) {
   EXPECT_LT(engine::Vec2::Distance({reported.x, reported.y}, shipB->position), 2.0f) << "where the mate is seen";
   EXPECT_EQ(ma.unreadable + mb.unreadable + a.sea.unreadable() + b.sea.unreadable() + a.counters.malformed +
                 b.counters.malformed, 0u);
+
+  Finish({&a.client, &b.client});
+}
+
+// ---- the spy service: one sailor asks where another is by its account id, the server takes
+// the fee in pearls and answers with the other's map and cell; the asker's pearls drop by the
+// fee on its ship and in the balances the server sends it ----
+namespace {
+
+struct SpyMirror : bot::BotListener {
+  using Wallet = bot::Fields<&PlayerWalletOnline::gold, &PlayerWalletOnline::pearl>;
+  SpyMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
+      : sea(sea), client(client), wallet(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerWalletOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kResult = net::RemoteCallId("PlayerSpyOnline", "TargetSpyResult");
+    constexpr uint32_t kBalances = net::RemoteCallId("PlayerSpyOnline", "TargetForceCurrencyRefresh");
+    if (h.functionId == kResult) {
+      Answer a;
+      if (net::Read(args, a.success) && net::Read(args, a.message)) answers.push_back(a);
+      else ++unreadable;
+      return;
+    }
+    if (h.functionId == kBalances) {
+      int64_t gold = 0, pearl = 0;
+      if (net::Read(args, gold) && net::Read(args, pearl)) sentPearls.push_back(pearl);
+      else ++unreadable;
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != wallet) return;
+      Wallet::Values v;
+      if (!Wallet::Read(blob, full, v)) return void(++unreadable);
+      if (std::get<1>(v)) pearls = *std::get<1>(v);
+    });
+  }
+  struct Answer {
+    bool success = false;
+    std::string message;
+  };
+  bot::SeaView& sea;
+  const bot::BotClient& client;
+  uint8_t wallet;
+  int64_t pearls = -1;
+  std::vector<Answer> answers;
+  std::vector<int64_t> sentPearls;
+  int unreadable = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, ASailorSpiesOnAnotherAndPaysThePearlFee) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto asker = Register("casus");
+  ASSERT_TRUE(asker);
+  const auto target = Register("hedefci");
+  ASSERT_TRUE(target);
+  constexpr int64_t kPearls = 500, kFee = 100;  // the spy component's fee
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-spy-accounts");
+    PlayerSaveUtility::SaveLong(asker->id, "Wallet_Pearl", kPearls);
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(asker->id, kMapNumber, kMapLayer, at);
+    files.AtSea(target->id, kMapNumber, kMapLayer, at);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+
+  Watched<SpyMirror> a(protocol, "casus", asker->token);
+  Sailor b(protocol, "hedefci", target->token);
+  Crew until{rig, {&a, &b}};
+  ASSERT_TRUE(Board(rig, a, until)) << report();
+  ASSERT_TRUE(Board(rig, b, until)) << report();
+  ASSERT_TRUE(until(15, [&] { return a.mirror.pearls == kPearls; })) << "the asker's pearls: " << a.mirror.pearls << report();
+
+  const auto spy = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerSpyOnline"));
+  constexpr uint32_t kSpy = net::RemoteCallId("PlayerSpyOnline", "CmdSpyTarget");
+  // The panel sends the text as typed; the server trims it.
+  a.client.Command(spy, kSpy, " " + std::to_string(target->id) + " ");
+  ASSERT_TRUE(until(15, [&] { return !a.mirror.answers.empty(); })) << "the spy answer" << report();
+  const SpyMirror::Answer& answer = a.mirror.answers[0];
+  EXPECT_TRUE(answer.success) << answer.message;
+  const std::string where = "hedefci konumu: " + std::to_string(kMapNumber) + "/" + std::to_string(kMapLayer) + " ";
+  EXPECT_EQ(answer.message.rfind(where, 0), 0u) << answer.message;
+  EXPECT_GT(answer.message.size(), where.size()) << "the grid cell follows the map";
+  ASSERT_EQ(a.mirror.sentPearls.size(), 1u);
+  EXPECT_EQ(a.mirror.sentPearls[0], kPearls - kFee) << "the balances the server sends";
+  EXPECT_TRUE(until(15, [&] { return a.mirror.pearls == kPearls - kFee; })) << "the ship's pearls: " << a.mirror.pearls << report();
+  EXPECT_EQ(a.mirror.unreadable + a.counters.malformed + b.counters.malformed, 0u);
 
   Finish({&a.client, &b.client});
 }

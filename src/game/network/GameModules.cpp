@@ -14,6 +14,8 @@
 #include "game/events/EventsModule.h"
 #include "game/guild/GuildModule.h"
 #include "game/panels/guild/GuildPanelUI.h"
+#include "game/panels/islands/GuildTowerManagePanelUI.h"
+#include "game/panels/loadout/SpyPanelUI.h"
 #include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/quests/QuestPanelUI.h"
@@ -185,6 +187,9 @@ void InstallClientScene(engine::World& world) {
   CastlePanelUI::InstallClientScene(world);
   // The guild window (hidden, for the top bar's button) and the help button's maker.
   GuildPanelUI::InstallClientScene(world);
+  // The tower window the islands page opens, and the spy panel with the minimap's spy button.
+  GuildTowerManagePanelUI::InstallClientScene(world);
+  SpyPanelUI::InstallClientScene(world);
   // The rankings window (hidden, for the top bar's button).
   RankingPanelUI::InstallClientScene(world);
   // The trophy room with its dialogs and information panel (hidden, for the top bar's button).
