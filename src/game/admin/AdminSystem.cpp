@@ -14,6 +14,7 @@
 #include "game/common/DedicatedServer.h"
 #include "game/player/LoginRules.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/events/EventCalendar.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 
@@ -119,5 +120,15 @@ void AdminSystem::ServerInheritIpMute(int accountId, int64_t until, std::string_
 void AdminSystem::TargetMuteNoticeBody(net::NetworkConnection*, int64_t until, std::string reason, std::string by) {
   ViewEvent<ChatSystemLineShown>::Raise(world(), {ChatTexts::BuildMuteMessage(until, reason, by)});
 }
+
+void AdminSystem::TargetEventCalendarBody(net::NetworkConnection*, std::string snapshot) {
+  EventCalendar::ClientApply(snapshot);
+}
+
+void AdminSystem::CmdRequestEventCalendarBody() {
+  if (auto* conn = connectionToClient()) TargetEventCalendar(conn, EventCalendar::ServerSnapshot());
+}
+
+void AdminSystem::OnStartLocalPlayer() { CmdRequestEventCalendar(); }
 
 }  // namespace tdw

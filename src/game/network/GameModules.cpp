@@ -124,7 +124,7 @@ bool InstallServer(engine::World& world) {
     ChatModule::ListenToGuild(world);
     SocialModule::InstallServer(world);
     InviteModule::InstallServer(world);
-    EventsModule::InstallServer(world);
+    ok = EventsModule::InstallServer(world) && ok;
     BonusMapsModule::InstallServer(world);
     RankingModule::InstallServer(world);
     AdminModule::InstallServer(world);
