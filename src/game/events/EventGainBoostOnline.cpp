@@ -130,10 +130,10 @@ void EventGainBoostOnline::Update() {
   const double now = world().time().unscaledTime;
   if (now < nextUiCheck_) return;
   nextUiCheck_ = now + 1.0;
-  RefreshHud();
+  ClientRefreshHud();
 }
 
-void EventGainBoostOnline::RefreshHud() {
+void EventGainBoostOnline::ClientRefreshHud() {
   if (!ViewEvent<BuffSlotShown>::HasSubscribers(world())) {
     shownState_.clear();
     return;

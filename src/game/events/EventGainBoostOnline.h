@@ -61,6 +61,9 @@ class EventGainBoostOnline : public net::NetworkBehaviour {
   // The enabled boosts of the current world, in the order they were enabled.
   static std::vector<EventGainBoostOnline*> All(const engine::World* world = nullptr);
 
+  // The client's HUD check: shows or hides the two buff-row slots when the values changed.
+  void ClientRefreshHud();
+
   // Every boost of the world carrying the key (letter case aside), enabled or not.
   static std::vector<EventGainBoostOnline*> WithKey(engine::World& world, std::string_view key);
 
@@ -70,7 +73,6 @@ class EventGainBoostOnline : public net::NetworkBehaviour {
   void Update() override;
 
  private:
-  void RefreshHud();
   void HideHud();
   std::string shownState_;
   double nextUiCheck_ = 0;

@@ -17,6 +17,7 @@
 #include "game/data/LoadoutTables.h"
 #include "game/data/LocalizationManager.h"
 #include "game/data/PirateDatabase.h"
+#include "game/events/EventWiring.h"
 #include "game/data/SailDatabase.h"
 #include "game/level/QuestDatabase.h"
 #include "game/level/QuestText.h"
@@ -93,6 +94,20 @@ std::vector<NameKey> ShippedNameKeys(engine::World& world) {
         "VOUCHER_LOG_REDEEMED", "REDEEM_PANEL_TITLE", "REDEEM_PANEL_HINT", "REDEEM_PANEL_BUTTON",
         "BUFF_TOOLTIP_PEARL_EVENT_TITLE", "BUFF_TOOLTIP_PEARL_EVENT_BODY"})
     add("shop", key, key);
+  // The events of data/events: each event's name for the staff switch, and the texts of the
+  // boosts' buff-row slots and the staff switch's answers.
+  if (auto wiring = EventWiring::Load(world, errors)) {
+    const auto name = [](const std::string& key) { return "EVENT_NAME_" + util::ToUpperInvariant(key); };
+    for (const auto& r : wiring->roamingShips) add("events", r.saveKey, name(r.saveKey));
+    for (const auto& b : wiring->gainBoosts) add("events", b.eventKey, name(b.eventKey));
+    for (const auto& c : wiring->chestSpawners) add("events", c.name, name(c.eventKey));
+    for (const auto& g : wiring->glitterSpawners) add("events", g.name, name(g.eventKey));
+  } else {
+    ADD_FAILURE() << "data/events: " << (errors.empty() ? "" : errors.back());
+  }
+  for (const char* key : {"EVENT_BOOST_XP_TITLE", "EVENT_BOOST_XP_BODY", "EVENT_BOOST_ELITE_TITLE", "EVENT_BOOST_ELITE_BODY",
+                          "ADMIN_EVENT_STARTED", "ADMIN_EVENT_STOPPED", "ADMIN_EVENT_NOT_SWITCHABLE"})
+    add("events", key, key);
   return out;
 }
 
@@ -113,7 +128,7 @@ TEST(ShippedNameKeys, EveryNameKeyOfTheShippedTablesHasTurkishAndEnglish) {
   for (const auto& k : keys) ++perTable[k.table];
   // Each table is read and names its rows by key.
   for (const char* table : {"items", "ammos", "cannons", "harpoons", "sails", "pirates", "quests", "starter_packs", "shop",
-                            "market", "black_market", "vip_market", "market_window"})
+                            "market", "black_market", "vip_market", "market_window", "events"})
     EXPECT_GT(perTable[table], 0) << table << " gave no name keys";
   for (const auto& k : keys) {
     auto it = byKey.find(k.key);

@@ -18,6 +18,7 @@
 #include "game/events/EventGainBoostOnline.h"
 #include "game/events/EventQuestManager.h"
 #include "game/events/EventsModule.h"
+#include "game/panels/HudRigs.h"
 #include "game/events/RoamingShipEventManager.h"
 #include "game/events/ServerEventSwitches.h"
 #include "game/items/ChestSpawnerOnline.h"
@@ -181,6 +182,27 @@ TEST(EventGainBoostWorld, ActiveBoostsMultiplyGainsAndTheirSlotsFollowTheSwitch)
   EXPECT_FALSE(hud->dynSlots.at("eventboost_elite_freedom").root->activeSelf());
   EXPECT_TRUE(hud->dynSlots.at("eventboost_xp_marduk").root->activeSelf());
   EXPECT_EQ(EventGainBoostOnline::EventXpFactor(), 2);
+}
+
+TEST(EventGainBoostPicture, TheBuffRowShowsBothSlotsOfEachActiveBoost) {
+  test::HudWorld hud(true);
+  engine::World::Scope scope(hud.w());
+  hud.Build();
+  hud.Step(2);
+  auto* boost = hud.w().CreateObject("EventGainBoost_freedom")->AddComponent<EventGainBoostOnline>();
+  boost->eventKey = "freedom";
+  boost->eliteMultiplier = 2;
+  boost->ClientRefreshHud();
+  hud.Step(2);
+  auto* row = ActiveBuffUI::Instance();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->dynSlots.at("eventboost_xp_freedom").text->text, "x1.5");
+  EXPECT_EQ(row->dynSlots.at("eventboost_elite_freedom").text->text, "x2");
+  EXPECT_EQ(row->dynSlots.at("eventboost_xp_freedom").tooltip->body, "Etkinlik boyunca x1.5 fazla XP kazanımı.");
+  ASSERT_TRUE(hud.Picture("event_boost_slots.png"));
+  boost->boostActive = false;
+  boost->ClientRefreshHud();
+  EXPECT_FALSE(row->dynSlots.at("eventboost_xp_freedom").root->activeSelf());
 }
 
 // ---- event quests ----
