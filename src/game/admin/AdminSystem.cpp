@@ -13,6 +13,7 @@
 #include "game/common/ViewEvent.h"
 #include "game/common/DedicatedServer.h"
 #include "game/player/LoginRules.h"
+#include "game/player/PlayerIdentityOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/events/EventCalendar.h"
 #include "net/NetworkIdentity.h"
@@ -129,6 +130,14 @@ void AdminSystem::CmdRequestEventCalendarBody() {
   if (auto* conn = connectionToClient()) TargetEventCalendar(conn, EventCalendar::ServerSnapshot());
 }
 
-void AdminSystem::OnStartLocalPlayer() { CmdRequestEventCalendar(); }
+void AdminSystem::OnStartLocalPlayer() { calendarAsked_ = false; }
+
+void AdminSystem::Update() {
+  if (calendarAsked_) return;
+  auto* identity = gameObject().GetComponent<PlayerIdentityOnline>();
+  if (!identity || identity->playerId.Value() < 1) return;
+  calendarAsked_ = true;
+  CmdRequestEventCalendar();
+}
 
 }  // namespace tdw

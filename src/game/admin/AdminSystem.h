@@ -93,7 +93,7 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
 
   // The event calendar's seconds left, for the client's event panel.
   TDW_TARGET_RPC(TargetEventCalendar)(net::NetworkConnection* target, std::string snapshot);
-  // Any player's client asks for the calendar once when its ship starts.
+  // Any player's client asks for the calendar once its ship has started and logged in.
   TDW_COMMAND(CmdRequestEventCalendar)();
 
   // Shown by the owner's client as a system chat line.
@@ -117,10 +117,13 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
 
  protected:
   void OnStartLocalPlayer() override;
+  void Update() override;
 
  private:
   // This ship belongs to the in-process connection of a host (server and client in one world).
   bool IsHostsOwnShip() const;
+  // The local ship's calendar request waits for the login: the server takes no command before.
+  bool calendarAsked_ = true;
   bool StaffGuard(std::string_view op, bool adminOnly) const;
   void Reply(const std::string& text);
   void DisconnectLater(net::NetworkConnection* conn);

@@ -36,6 +36,8 @@ class EventGainBoostOnline : public net::NetworkBehaviour {
   std::string eventKey = "republic";
   std::shared_ptr<render::Sprite> xpIcon;
   std::shared_ptr<render::Sprite> eliteIcon;
+  // The pictures the client's scene loads as the two icons ("" for none).
+  std::string xpIconPicture, eliteIconPicture;
 
   // ---- synchronised, in this order ----
   SyncVar<bool> boostActive{this, true};

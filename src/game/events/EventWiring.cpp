@@ -76,7 +76,9 @@ void ReadBoosts(TableReader& reader, const util::Json& root, EventWiring& out) {
     d.boostActive = r.Bool("boostActive", d.boostActive);
     d.xpMultiplier = r.Float("xpMultiplier", d.xpMultiplier, 0);
     d.eliteMultiplier = r.Float("eliteMultiplier", d.eliteMultiplier, 0);
-    r.OnlyMembers({"eventKey", "boostActive", "xpMultiplier", "eliteMultiplier"});
+    d.xpIcon = r.Picture("xpIcon");
+    d.eliteIcon = r.Picture("eliteIcon");
+    r.OnlyMembers({"eventKey", "boostActive", "xpMultiplier", "eliteMultiplier", "xpIcon", "eliteIcon"});
     if (util::EqualsOrdinalIgnoreCase(d.eventKey, kRefusedBoostKey))
       reader.Fail(r.label() + ".eventKey", "\"republic\" is refused by the staff switch: give the event's own key");
     out.gainBoosts.push_back(std::move(d));
@@ -125,7 +127,7 @@ void ReadSpawners(engine::World& world, const util::Json& root, TableErrors& err
 std::optional<EventWiring> EventWiring::Load(engine::World& world, TableErrors& errors) {
   engine::World::Scope scope(world);
   const size_t before = errors.size();
-  TableReader reader(kFile, errors);
+  TableReader reader(kFile, errors, [&world](std::string_view path) { return engine::Resources::Exists(world, path); });
   auto root = reader.Root(engine::Resources::LoadText(world, kFile));
   if (!root) return std::nullopt;
   EventWiring out;
@@ -175,6 +177,8 @@ void SceneObjects(engine::World& world, const EventWiring& wiring) {
     b->boostActive = d.boostActive;
     b->xpMultiplier = d.xpMultiplier;
     b->eliteMultiplier = d.eliteMultiplier;
+    b->xpIconPicture = d.xpIcon;
+    b->eliteIconPicture = d.eliteIcon;
   }
 }
 

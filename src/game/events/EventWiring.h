@@ -41,6 +41,7 @@ struct GainBoostData {
   bool boostActive = false;
   float xpMultiplier = 1.5f;
   float eliteMultiplier = 1.5f;
+  std::string xpIcon, eliteIcon;  // pictures of the data folder
 };
 
 struct EventQuestPoolData {

@@ -12,6 +12,7 @@
 #include "game/common/SceneNames.h"
 #include "game/data/DataModule.h"
 #include "game/events/EventsModule.h"
+#include "game/events/view/EventBoostIcons.h"
 #include "game/guild/GuildModule.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
@@ -186,6 +187,7 @@ void InstallClientScene(engine::World& world) {
   LoginBonusPanelUI::InstallClientScene(world);
   // The idle event neighbours the quests read.
   EventsModule::InstallNeighbours(world);
+  EventBoostIcons::Apply(world);
   // The quest window (hidden, for the top bar's button), the tracker and the daily-missions tab.
   QuestPanelUI::InstallClientScene(world);
 }

@@ -21,6 +21,7 @@
 #include "game/panels/HudRigs.h"
 #include "game/events/RoamingShipEventManager.h"
 #include "game/events/ServerEventSwitches.h"
+#include "game/events/view/EventBoostIcons.h"
 #include "game/items/ChestSpawnerOnline.h"
 #include "game/items/GlitterSpawnerOnline.h"
 #include "game/login_bonus/GameDayRestartTime.h"
@@ -34,6 +35,7 @@
 #include "game/common/ViewEvent.h"
 #include "net/NetworkClient.h"
 #include "game/panels/common/TooltipUI.h"
+#include "ui/Image.h"
 #include "ui/Text.h"
 #include "support/TempDir.h"
 
@@ -59,7 +61,11 @@ struct TestRestartTime : GameDayRestartTime {
   int RestartMinuteUtc() const override { return minute; }
 };
 
-void ClientScene(engine::World& cw) { EventsModule::InstallNeighbours(cw); }
+// The event part of the client's game scene, as the module list makes it.
+void ClientScene(engine::World& cw) {
+  EventsModule::InstallNeighbours(cw);
+  EventBoostIcons::Apply(cw);
+}
 
 // ---- calendar ----
 
@@ -83,7 +89,20 @@ TEST(EventCalendarWorld, DurationsAreKeptAtMostAYearAndNoneRemovesTheEnd) {
 
 TEST(EventCalendarWorld, AnEndThatPassesSwitchesTheEventOffOnceAndTellsEveryClient) {
   test::PlayerWorld w;
+  {
+    engine::World::Scope s(w.world());
+    EventCalendar::ServerSetDuration("clash", 1);
+  }
   auto& a = w.AddClient(61, ClientScene);
+  w.Sync();
+  {
+    engine::World::Scope cs(*a.world);
+    EXPECT_NEAR(EventCalendar::ClientSecondsLeft("clash"), 86400, 1) << "a ship that logged in asked for the calendar";
+  }
+  {
+    engine::World::Scope s(w.world());
+    EventCalendar::ServerClear("clash");
+  }
   auto& b = w.AddClient(62, ClientScene);
   engine::World::Scope s(w.world());
   EXPECT_EQ(AdminEvents::ServerSet("treasure", true), "Hazine Avı BAŞLATILDI.");
@@ -147,7 +166,7 @@ TEST(EventGainBoostWorld, ActiveBoostsMultiplyGainsAndTheirSlotsFollowTheSwitch)
   test::PlayerWorld w;
   auto& c = w.AddClient(61, [](engine::World& cw) {
     BuildGameHud(cw);
-    EventsModule::InstallNeighbours(cw);
+    ClientScene(cw);
   });
   engine::World::Scope s(w.world());
   auto* stats = w.ServerShipOf(c)->GetComponent<PlayerStatsOnline>();
@@ -189,20 +208,25 @@ TEST(EventGainBoostPicture, TheBuffRowShowsBothSlotsOfEachActiveBoost) {
   engine::World::Scope scope(hud.w());
   hud.Build();
   hud.Step(2);
-  auto* boost = hud.w().CreateObject("EventGainBoost_freedom")->AddComponent<EventGainBoostOnline>();
-  boost->eventKey = "freedom";
-  boost->eliteMultiplier = 2;
+  // The shipped boosts as the client's scene makes them, with their pictures.
+  ClientScene(hud.w());
+  auto boosts = EventGainBoostOnline::WithKey(hud.w(), "marduk");
+  ASSERT_EQ(boosts.size(), 1u);
+  auto* boost = boosts[0];
+  ASSERT_NE(boost->xpIcon, nullptr) << "the scene loaded the boost's picture";
+  boost->boostActive = true;
   boost->ClientRefreshHud();
   hud.Step(2);
   auto* row = ActiveBuffUI::Instance();
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->dynSlots.at("eventboost_xp_freedom").text->text, "x1.5");
-  EXPECT_EQ(row->dynSlots.at("eventboost_elite_freedom").text->text, "x2");
-  EXPECT_EQ(row->dynSlots.at("eventboost_xp_freedom").tooltip->body, "Etkinlik boyunca x1.5 fazla XP kazanımı.");
+  EXPECT_EQ(row->dynSlots.at("eventboost_xp_marduk").text->text, "x2");
+  EXPECT_EQ(row->dynSlots.at("eventboost_elite_marduk").text->text, "x1.5");
+  EXPECT_EQ(row->dynSlots.at("eventboost_xp_marduk").image->sprite, boost->xpIcon);
+  EXPECT_EQ(row->dynSlots.at("eventboost_xp_marduk").tooltip->body, "Etkinlik boyunca x2 fazla XP kazanımı.");
   ASSERT_TRUE(hud.Picture("event_boost_slots.png"));
   boost->boostActive = false;
   boost->ClientRefreshHud();
-  EXPECT_FALSE(row->dynSlots.at("eventboost_xp_freedom").root->activeSelf());
+  EXPECT_FALSE(row->dynSlots.at("eventboost_xp_marduk").root->activeSelf());
 }
 
 // ---- event quests ----
@@ -307,6 +331,28 @@ TEST(RoamingShipWorld, WithoutASlotFileAndNoStartRoundTheFirstRoundWaitsForTheNe
   EXPECT_TRUE(m->live.empty()) << "a switch-off takes the ships away";
   w.Step(2);
   EXPECT_TRUE(w.world().FindObjectsOfType<NpcIdentityOnline>().empty());
+}
+
+TEST(RoamingShipWorld, TheStartRoundRunsWhateverTheSlotFileHolds) {
+  struct Case {
+    const char* slotText;  // "now": the current slot
+    bool spawnOnServerStart;
+    size_t ships;
+  };
+  const Case cases[] = {{"now", true, 3}, {"now", false, 0}, {"soon", false, 0}, {"soon", true, 3}};
+  for (const Case& c : cases) {
+    test::PlayerWorld w(test::PlayerWorld::Sea::Quiet, [&](engine::World& sw) {
+      auto* m = Freedom(sw);
+      m->spawnOnServerStart = c.spawnOnServerStart;
+      test::WriteText(m->SlotPath(), c.slotText == std::string("now") ? std::to_string(m->CurrentSlot()) : c.slotText);
+    });
+    engine::World::Scope s(w.world());
+    auto* m = Freedom(w.world());
+    m->eventActive = true;  // the quiet sea had kept the ships in port
+    w.StepSeconds(2);
+    EXPECT_EQ(m->LiveShips().size(), c.ships) << c.slotText << " " << c.spawnOnServerStart;
+    EXPECT_EQ(test::ReadText(m->SlotPath()), std::to_string(m->CurrentSlot())) << "a text that is no slot is replaced";
+  }
 }
 
 TEST(RoamingShipWorld, ARoundAnnouncesTheSortedMapsAndRelocatesTheSurvivors) {
