@@ -26,6 +26,7 @@
 #include "game/items/GlitterSpawnerOnline.h"
 #include "game/login_bonus/GameDayRestartTime.h"
 #include "game/maps/MapLocationOnline.h"
+#include "game/network/ServerBoot.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/panels/hud/ActiveBuffUI.h"
 #include "game/panels/hud/GameHud.h"
@@ -65,6 +66,49 @@ struct TestRestartTime : GameDayRestartTime {
 void ClientScene(engine::World& cw) {
   EventsModule::InstallNeighbours(cw);
   EventBoostIcons::Apply(cw);
+}
+
+// ---- the event file ----
+
+TEST(EventWiringWorld, ABrokenEventFileStopsTheStart) {
+  struct Case {
+    const char* what;
+    std::string json;
+    const char* error;
+  };
+  const std::string quests = R"("eventQuests":{"pool":["event_bounty"]})";
+  const std::vector<Case> cases = {
+      {"not json", "{ not", "events/events.json"},
+      {"a boost left on the refused key",
+       R"({"roamingShips":[],"gainBoosts":[{"eventKey":"republic"}],"chestSpawners":[],"glitterSpawners":[],)" + quests + "}",
+       "gainBoosts[0] (republic).eventKey"},
+      {"an unknown ship",
+       R"({"roamingShips":[{"saveKey":"freedom","shipPrefab":"NoSuchShip"}],"gainBoosts":[],)" + quests + "}",
+       "unknown ship \"NoSuchShip\""},
+      {"an unknown quest", R"({"roamingShips":[],"gainBoosts":[],"eventQuests":{"pool":["event_gone"]}})",
+       "unknown quest \"event_gone\""},
+      {"a spawner without its key",
+       R"({"roamingShips":[],"gainBoosts":[],"chestSpawners":[{"name":"C","mapEntries":[]}],)" + quests + "}",
+       "chest spawner C has no eventKey"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir, data;
+    test::WriteText(data.path() / "events" / "events.json", c.json);
+    engine::WorldOptions o;
+    o.name = "server";
+    o.batchMode = true;
+    o.persistentDataPath = dir.path();
+    o.dataPath = data.path();
+    o.dataFallbackPath = engine::SourceDataDir();
+    // The start stops at the tables, before any port is opened.
+    o.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-port", "1"});
+    engine::World w(o);
+    w.EnableLogCapture(true);
+    EXPECT_FALSE(StartDedicatedServer(w)) << c.what;
+    EXPECT_TRUE(Logged(w, c.error)) << c.what;
+    EXPECT_FALSE(net::NetworkServer::For(w).active()) << c.what;
+    w.RunQuit();
+  }
 }
 
 // ---- calendar ----
