@@ -27,6 +27,7 @@
 #include "e2e/E2eRig.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/events/EventQuestManager.h"
 #include "game/guild/IslandRules.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
@@ -49,6 +50,7 @@
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "util/Text.h"
 
 using namespace std::chrono_literals;
 using namespace tdw;
@@ -2348,6 +2350,99 @@ TEST_F(PlayerEndToEnd, ANewAccountEntersAFriendsInviteCodeAndTheFriendSeesItWait
   EXPECT_EQ(inviter.mirror.unreadable + guest.mirror.unreadable + inviter.counters.malformed + guest.counters.malformed, 0u);
 
   Finish({&inviter.client, &guest.client});
+}
+
+// ---- world events: the server started with "-freedom on" reports the switch, picks the day's
+// event quests, and the boarded sailor's view of the event-quest manager holds the pick, as
+// the state file does, before and after a restart ----
+namespace {
+
+// The sailor's copy of the event-quest manager, read off its spawn and state messages.
+struct EventQuestMirror : bot::BotListener {
+  using Head = bot::Fields<&EventQuestManager::todaysEventQuestId, &EventQuestManager::eventQuestsUseOwnSlots,
+                           &EventQuestManager::maxActiveEventQuests, &EventQuestManager::todaysEventQuestIds,
+                           &EventQuestManager::eventDayKey>;
+  EventQuestMirror(const bot::GameProtocol&, bot::SeaView& sea, bot::BotClient&) : sea(sea) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.sceneId != EventQuestManager::kObjectName) return;
+    netId = m.netId;
+    Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (netId != 0 && m.netId == netId) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t id, bool destroyed, double now) override { sea.OnGone(id, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t, std::span<const uint8_t> blob) {
+      Head::Values v;
+      if (!Head::Read(blob, full, v)) {
+        ++unreadable;
+        return;
+      }
+      if (std::get<3>(v)) ids = *std::get<3>(v);
+      if (std::get<4>(v)) dayKey = *std::get<4>(v);
+    });
+  }
+  bot::SeaView& sea;
+  uint32_t netId = 0;
+  std::string ids, dayKey;
+  int unreadable = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, TheDaysEventQuestsReachTheSailorAndSurviveARestart) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto player = Register("etkinlik");
+  ASSERT_TRUE(player);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  auto report = [&] { return rig.Report(); };
+  const std::vector<std::string> switches{"-freedom", "on"};
+  ASSERT_TRUE(rig.StartServer(switches)) << "server start: not listening" << report();
+
+  // --- step: the switchboard's report names the switch ---
+  const auto logged = [&](const std::string& text) { return test::ReadText(rig.serverLog()).find(text) != std::string::npos; };
+  EXPECT_TRUE(rig.Until(10, [] {}, [&] { return logged("[Events] command line: freedom ON; "); }))
+      << "no switchboard report with freedom on" << report();
+
+  // --- step: the boarded sailor sees the day's pick ---
+  const auto board = [&](Watched<EventQuestMirror>& sailor) {
+    Crew until{rig, {&sailor}};
+    EXPECT_TRUE(sailor.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect" << report();
+    EXPECT_TRUE(until(60, [&] { return sailor.client.loggedIn() && sailor.sea.OwnShip() && !sailor.mirror.ids.empty(); }))
+        << "log in and the event-quest manager" << report();
+  };
+  Watched<EventQuestMirror> sailor(protocol, "etkinlik", player->token);
+  board(sailor);
+  const auto ids = util::Split(sailor.mirror.ids, ';');
+  ASSERT_EQ(ids.size(), 2u) << sailor.mirror.ids;
+  for (const auto& id : ids) EXPECT_TRUE(id.starts_with("event_") || id.starts_with("freedom_")) << id;
+  const std::string state = test::ReadText(std::filesystem::path(serverData) / "eventquest" / "state.dat");
+  EXPECT_NE(state.find("Day=" + sailor.mirror.dayKey + "\n"), std::string::npos) << state;
+  EXPECT_NE(state.find("QuestId=" + sailor.mirror.ids + "\n"), std::string::npos) << state;
+  EXPECT_EQ(sailor.mirror.dayKey.size(), 10u) << "yyyy-MM-dd: " << sailor.mirror.dayKey;
+
+  // --- step: SIGTERM and a new start: the same ids ---
+  sailor.client.Stop();
+  rig.server().Stop(30);
+  ASSERT_FALSE(rig.server().crashed()) << "stop with SIGTERM: not clean" << report();
+  ASSERT_TRUE(rig.StartServer(switches)) << "restart: not listening" << report();
+  Watched<EventQuestMirror> again(protocol, "etkinlik", player->token);
+  board(again);
+  EXPECT_EQ(again.mirror.ids, sailor.mirror.ids) << "the pick survives the restart";
+  EXPECT_EQ(again.mirror.dayKey, sailor.mirror.dayKey);
+  EXPECT_EQ(sailor.mirror.unreadable + again.mirror.unreadable + again.sea.unreadable() + again.counters.malformed, 0);
+  Finish({&again.client});
 }
 
 // ---- groups: a sailor invites another by name, the other accepts, both read a group of two

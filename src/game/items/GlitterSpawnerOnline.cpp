@@ -117,14 +117,7 @@ void GlitterSpawnerOnline::ServerNotifyCollected(GlitterPickupOnline* glitter) {
 }
 
 engine::Vec3 GlitterSpawnerOnline::RandomFreePosition(const MapBox& box) {
-  const bool lattice = IsoSeaGrid::Enabled(world());
-  engine::Vec3 p{};
-  for (int i = 0; i < 100; ++i) {
-    p = RandomPaddedPoint(box, edgePadding, world().random(), lattice);
-    if (!WorldBlocker::IsSpawnBlocked(p.xy())) return p;
-  }
-  const engine::Vec2 water = WorldBlocker::GetNearestWater(p.xy());
-  return {water.x, water.y, 0};
+  return RandomWaterPoint(box, {edgePadding, 100, IsoSeaGrid::Enabled(world()), std::nullopt}, world().random());
 }
 
 bool GlitterSpawnerOnline::IsFarEnough(engine::Vec3 p, int entryIndex) {

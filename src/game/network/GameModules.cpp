@@ -12,6 +12,7 @@
 #include "game/common/SceneNames.h"
 #include "game/data/DataModule.h"
 #include "game/events/EventsModule.h"
+#include "game/events/view/EventBoostIcons.h"
 #include "game/guild/GuildModule.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/islands/GuildTowerManagePanelUI.h"
@@ -131,7 +132,7 @@ bool InstallServer(engine::World& world) {
     ChatModule::ListenToGuild(world);
     SocialModule::InstallServer(world);
     InviteModule::InstallServer(world);
-    EventsModule::InstallServer(world);
+    ok = EventsModule::InstallServer(world) && ok;
     BonusMapsModule::InstallServer(world);
     RankingModule::InstallServer(world);
     AdminModule::InstallServer(world);
@@ -202,6 +203,7 @@ void InstallClientScene(engine::World& world) {
   InvitePanelUI::InstallClientScene(world);
   // The idle event neighbours the quests read.
   EventsModule::InstallNeighbours(world);
+  EventBoostIcons::Apply(world);
   // The quest window (hidden, for the top bar's button), the tracker and the daily-missions tab.
   QuestPanelUI::InstallClientScene(world);
 }

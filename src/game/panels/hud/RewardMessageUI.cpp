@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
+#include "game/events/RoamingShipEventManager.h"
 #include "game/level/LevelViewEvents.h"
 #include "game/market/PlayerStarterPackOnline.h"
 #include "game/panels/settings/LogbookPanelUI.h"
@@ -62,10 +63,15 @@ void RewardMessageUI::Awake() {
   // A starter pack's summary, composed on the server.
   packReceived_ =
       ViewEvent<StarterPackReceived>::Subscribe(world(), [this](const StarterPackReceived& e) { ShowSimple(e.summary); });
+  // A roaming-ship round: one line per map the ships were seen on.
+  shipsSpotted_ = ViewEvent<RoamingShipsSpotted>::Subscribe(world(), [this](const RoamingShipsSpotted& e) {
+    ShowPerMap(e.mapList, [&](const std::string& label) { return ShipSpottedOnMapLine(e.shipName, label); });
+  });
 }
 
 void RewardMessageUI::OnDestroy() {
   notice_.Reset();
+  shipsSpotted_.Reset();
   killReward_.Reset();
   npcReward_.Reset();
   noviceStatus_.Reset();

@@ -156,7 +156,7 @@ TEST_F(RingStage, EveryShippedComputerShipPictureHasAVisualCentre) {
     ASSERT_TRUE(ship->GetComponent<NpcAppearSound>()) << kind.id;
     EXPECT_EQ(ship->GetComponent<FlameBreathSource>() != nullptr, kind.id == "NpcMorvessa") << kind.id;
   }
-  EXPECT_EQ(pictures, 7 * 12);
+  EXPECT_EQ(pictures, 9 * 12) << "nine kinds, three frames on four facings";
 }
 
 }  // namespace
