@@ -186,6 +186,8 @@ const util::NumberCulture& LocalizationManager::CurrentNumberCulture() {
   return c ? *c : util::NumberCulture::Invariant();
 }
 
+std::string LocalizationManager::Amount(int64_t value) { return util::ToText(value, "N0", CurrentNumberCulture()); }
+
 bool LocalizationManager::Boot(engine::World& world) {
   engine::World::Scope scope(world);
   if (Instance()) return true;

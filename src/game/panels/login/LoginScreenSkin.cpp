@@ -528,12 +528,14 @@ void LoginScreenSkin::BuildLoginBar() {
   if (auto* t = login->rememberMeToggle.Get()) {
     Place(RectOf(t), {1, 1}, {-580, -132}, {252, 22}, Vec2{0, 1}, root);
     rememberLabelTmp = StyleToggleText(t, 14);
+    Backing(RectOf(t));
   }
   if (auto* b = login->forgotPasswordButton.Get()) {
     GameObject* holder = b->gameObject().parent();
     const bool own = !holder || holder == &login->gameObject();
     if (own) holder = &b->gameObject();
     Place(RectOf(holder), {1, 1}, {-RightMargin, -132}, {252, 22}, Vec2{1, 1}, root);
+    Backing(RectOf(holder));
     if (!own) {
       Stretch(RectOf(b), 0, 0);
       Tints(b, Color{1, 1, 1, 0}, Color{1, 1, 1, 0.06f}, Color{1, 1, 1, 0.12f}, Color{1, 1, 1, 0}, std::nullopt);
@@ -555,6 +557,16 @@ void LoginScreenSkin::BuildLoginBar() {
   if (auto* b = login->showPasswordButton.Get()) b->gameObject().SetActive(false);
 }
 
+// A dark strip under a row of the login bar, so that its small texts read on the art.
+void LoginScreenSkin::Backing(ui::RectTransform* row) {
+  if (!row || row->gameObject().FindChild("Backing")) return;
+  auto* img = NewImage("Backing", row, nullptr);
+  img->color = CardShade;
+  img->raycastTarget = false;
+  Stretch(img->rectTransform(), -6, -2);
+  img->gameObject().SetAsFirstSibling();
+}
+
 // --- remembered-accounts card ---
 
 void LoginScreenSkin::BuildAccountsCard() {
@@ -564,7 +576,8 @@ void LoginScreenSkin::BuildAccountsCard() {
   Place(RectOf(card), {1, 1}, {-76, -186}, {AccW, 250});
   for (GameObject* ch : card->children())
     if (ch->name() == "Border") ch->SetActive(false);
-  if (auto* img = card->GetComponent<ui::Image>()) img->color = Color::Clear();
+  // A dark card: the art behind it (the moon, the lighthouse's beam) is light.
+  if (auto* img = card->GetComponent<ui::Image>()) img->color = CardShade;
   GameObject* inner = card->FindChild("Inner");
   if (!inner) return;
   Stretch(RectOf(inner), 0, 0);

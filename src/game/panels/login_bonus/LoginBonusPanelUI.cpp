@@ -321,10 +321,12 @@ void LoginBonusPanelUI::Build() {
   {
     GameObject* close = At(win, "CloseButton", 983, 27, 36, 36);
     auto* img = close->AddComponent<ui::Image>();
-    img->color = {0, 0, 0, 0};
+    // A dark disc under a gold cross: the window's picture holds no mark of its own there.
+    img->color = {0.1f, 0.07f, 0.05f, 0.85f};
     auto* b = close->AddComponent<ui::Button>();
     b->targetGraphic = img;
     b->onClick.AddListener([this] { Hide(); });
+    Label(close, "Cross", 18, 18, 36, 36, 22, Gold, true, 0)->text = "X";
   }
   monthText = Label(win, "MonthTitle", 494, 140, 300, 26, 18, Gold, true, 0);
   for (float x : {329.0f, 659.0f}) Fill(At(win, "Line", x, 140, 110, 1.5f), GoldDim);
