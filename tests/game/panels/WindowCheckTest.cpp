@@ -21,6 +21,7 @@
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/panels/hud/WindowStack.h"
 #include "game/panels/hud/WindowTable.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/market/RedeemPanelUI.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -138,7 +139,14 @@ std::vector<std::string> Measure(clientdriver::ClientDriver& d, engine::GameObje
     if (r.x < -1 || r.y < -1 || r.x + r.width > width + 1 || r.y + r.height > height + 1)
       faults.push_back("text off the screen: \"" + t->renderedText() + "\" (" + Name(t->Owner()) + ")");
   }
-  // Overlap: two texts whose lines cover the same pixels (by more than a rounding).
+  // Overlap: the lines of one text over each other (a negative line spacing), then two texts
+  // whose lines cover the same pixels (by more than a rounding).
+  for (const auto& [t, r] : ink) {
+    const auto& lines = t->layout().lines;
+    for (size_t i = 1; i < lines.size(); ++i)
+      if (lines[i].top < lines[i - 1].top + lines[i - 1].height * 0.75f)
+        faults.push_back("lines over each other: \"" + t->renderedText() + "\" (" + Name(t->Owner()) + ")");
+  }
   for (size_t i = 0; i < ink.size(); ++i)
     for (size_t j = i + 1; j < ink.size(); ++j) {
       const Rect &a = ink[i].second, &b = ink[j].second;
@@ -219,8 +227,14 @@ struct Check : testing::Test {
   bool Open(clientdriver::ClientDriver& d, const WindowRow& row) {
     if (row.name == "market confirmation") {
       if (!Open(d, *FindWindowRow("market")) || !d.Click("Buy_cannon_bronze")) return false;
+    } else if (row.name == "castle details") {
+      if (!Open(d, *FindWindowRow("castles")) || !d.Click("Slot0")) return false;
     } else if (row.name == "redeem code") {
       if (!Open(d, *FindWindowRow("ship")) || !d.Click("RedeemCodeButton")) return false;
+    } else if (row.name == "login calendar") {
+      // As the day's first login opens it.
+      engine::World::Scope s(*rig.client);
+      LoginBonusPanelUI::ShowPanel(*rig.client, 1);
     } else if (!row.opener.empty()) {
       if (!d.Click(row.opener)) return false;
     } else {

@@ -145,7 +145,7 @@ void CastlePanelUI::Build() {
     bg->sprite = sprite;
     bg->color = Color::White();
   } else {
-    bg->color = DarkPanel;
+    bg->color = {DarkPanel.r, DarkPanel.g, DarkPanel.b, 1};  // opaque over the sea and the HUD
   }
   window->AddComponent<DraggablePanelLite>();
   root = window;

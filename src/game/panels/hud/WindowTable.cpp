@@ -57,12 +57,20 @@ GameObject* MarketConfirmShown(World& w) {
 void MarketConfirmClose(World& w) {
   if (auto* p = Of<MarketPanelUI>(w)) p->CloseConfirm();
 }
+// The countdown itself: the same box then shows the cancel notice for a moment on its own.
 GameObject* LogoutShown(World& w) {
   auto* p = Of<TopPanelUI>(w);
-  return p ? Active(p->logoutCountdownPanel.Get()) : nullptr;
+  return p && p->IsCountingDown() ? Active(p->logoutCountdownPanel.Get()) : nullptr;
 }
 void LogoutCancel(World& w) {
   if (auto* p = Of<TopPanelUI>(w)) p->CancelLogoutByButton();
+}
+GameObject* CastleDetailsShown(World& w) {
+  auto* p = Of<CastlePanelUI>(w);
+  return p && p->IsOpen() && p->DetailsOpen() ? Active(p->details.Get()) : nullptr;
+}
+void CastleDetailsClose(World& w) {
+  if (auto* p = Of<CastlePanelUI>(w); p && p->details.Get()) p->details->SetActive(false);
 }
 GameObject* WorldMapShown(World& w) {
   auto* p = Of<WorldMapUI>(w);
@@ -75,7 +83,7 @@ void WorldMapClose(World& w) {
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 13> kRows{{
+const std::array<WindowRow, 14> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -83,7 +91,8 @@ const std::array<WindowRow, 13> kRows{{
     {"settings", K::Main, &RootShown<SettingsPanelUI>, &Hide<SettingsPanelUI>, "SettingsButton", "CloseButton"},
     {"mojo", K::Main, &PanelRootShown<MojoPanelUI>, &Close<MojoPanelUI>, "MojoButton", "CloseButton"},
     {"castles", K::Main, &RootShown<CastlePanelUI>, &Close<CastlePanelUI>, "CastleButton", "Close"},
-    {"login calendar", K::Main, &RootShown<LoginBonusPanelUI>, &Hide<LoginBonusPanelUI>, "LoginBonusButton", "CloseButton"},
+    {"castle details", K::Dialog, &CastleDetailsShown, &CastleDetailsClose, "", ""},
+    {"login calendar", K::Main, &RootShown<LoginBonusPanelUI>, &Hide<LoginBonusPanelUI>, "", "CloseButton"},
     {"world map", K::Main, &WorldMapShown, &WorldMapClose, "WorldMapButton", "CloseButton"},
     {"chat", K::Side, &RootShown<ChatPanelUI>, &Hide<ChatPanelUI>, "ChatButton", "CloseButton"},
     {"redeem code", K::Dialog, &RootShown<RedeemPanelUI>, &Hide<RedeemPanelUI>, "", "RedeemClose"},

@@ -26,8 +26,8 @@ struct WindowRow {
   engine::GameObject* (*shown)(engine::World&) = nullptr;
   // Closes it as its own close button does.
   void (*close)(engine::World&) = nullptr;
-  // The object a player clicks to open it ("" when the game opens it, or another row's
-  // window holds the opener).
+  // The object a player clicks to open it ("" when the game opens it, as the day's login
+  // opens the calendar, or another row's window holds the opener).
   std::string_view opener;
   // The object name of its close button inside the window ("" for none: a dialog closes
   // with its own answer buttons).

@@ -312,7 +312,7 @@ void LoginBonusPanelUI::Build() {
   ui::RectTransform::Of(win)->Place({0.5f, 0.5f}, {0, 0}, {W, H});
   auto* bg = win->AddComponent<ui::Image>();
   if (auto pic = def ? Picture(def->data.panelBackground) : nullptr) bg->sprite = pic;
-  else bg->color = {0.1f, 0.08f, 0.07f, 0.97f};
+  else bg->color = {0.1f, 0.08f, 0.07f, 1};  // opaque: the HUD's bars lie under the window
   root = win;
 
   Label(win, "Title", 500, 27, 600, 30, 22, Color::White(), true, 0)->text = L("LOGIN_BONUS_TITLE", "AYLIK GİRİŞ BONUSU");
@@ -385,7 +385,6 @@ void LoginBonusPanelUI::Build() {
   }
   auto* next = Label(win, "NextText", RX, 290, 206, 42, 15, Color::White(), false, 0);
   next->enableWordWrapping = true;
-  next->lineSpacing = -8;
   nextText = next;
   GameObject* bar = At(win, "StageBar", RX, 330, BarW, BarH);
   Rounded(bar, {0, 0, 0, 0.75f});

@@ -174,6 +174,7 @@ GameObject* BuildRowTemplate(GameObject* parent) {
   ui::RectTransform::Of(name->Owner())->Stretch(50, 2, 26, 2);
   // A long name or effect line shrinks to the row instead of losing its end.
   name->enableAutoSizing = true;
+  name->enableWordWrapping = true;
   name->fontSizeMax = 13;
   name->fontSizeMin = 8;
   GameObject* check = Box(row, "Check", {1, 1}, {-6, -5}, {12, 12});
