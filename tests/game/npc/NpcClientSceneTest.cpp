@@ -170,6 +170,12 @@ TEST(NpcClientScene, AComputerShipsShotReachesTheClientAsAPlayersShotDoes) {
     ASSERT_TRUE(ship);
     const uint32_t shipId = ship->GetComponent<net::NetworkIdentity>()->netId();
     auto* gun = ship->GetComponent<NpcCombatController>();
+    {
+      // The skiff leaves ships alone until it is fired on: as a shot at it does, it is told
+      // who fired.
+      engine::World::Scope scope(*rig.server);
+      gun->ServerNotifyAttackedBy(rig.ServerShip());
+    }
     const int hpBefore = rig.ClientShip()->GetComponent<PlayerStatsOnline>()->currentHp;
     int ballFrames = 0, breathFrames = 0;
     rig.check = [&] {

@@ -42,8 +42,6 @@ void WindowStack::Refresh() {
         ++i;
       }
     }
-    // Drawn over its siblings on the canvas it shares with other windows.
-    if (engine::GameObject* root = fresh->shown(w)) root->SetAsLastSibling();
   }
 }
 

@@ -92,7 +92,8 @@ const std::array<WindowRow, 14> kRows{{
     {"mojo", K::Main, &PanelRootShown<MojoPanelUI>, &Close<MojoPanelUI>, "MojoButton", "CloseButton"},
     {"castles", K::Main, &RootShown<CastlePanelUI>, &Close<CastlePanelUI>, "CastleButton", "Close"},
     {"castle details", K::Dialog, &CastleDetailsShown, &CastleDetailsClose, "", ""},
-    {"login calendar", K::Main, &RootShown<LoginBonusPanelUI>, &Hide<LoginBonusPanelUI>, "", "CloseButton"},
+    // The game opens it on the day's first login: it never closes the window a player opened.
+    {"login calendar", K::Dialog, &RootShown<LoginBonusPanelUI>, &Hide<LoginBonusPanelUI>, "", "CloseButton"},
     {"world map", K::Main, &WorldMapShown, &WorldMapClose, "WorldMapButton", "CloseButton"},
     {"chat", K::Side, &RootShown<ChatPanelUI>, &Hide<ChatPanelUI>, "ChatButton", "CloseButton"},
     {"redeem code", K::Dialog, &RootShown<RedeemPanelUI>, &Hide<RedeemPanelUI>, "", "RedeemClose"},

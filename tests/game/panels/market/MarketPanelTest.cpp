@@ -18,6 +18,7 @@
 #include "game/events/WinterEventManager.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
+#include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/PlayerMarketBuyerOnline.h"
 #include "game/panels/common/MarketSkin.h"
@@ -189,11 +190,15 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   EXPECT_GT(panel->itemListings, listings);
 
   // Yes with too little gold: the server's refusal is shown as a notice drawn over the
-  // market window, and nothing is bought.
+  // market window, and nothing is bought (the day's calendar has paid its part first).
+  ASSERT_TRUE(driver.WaitUntil([&] { return PlayerLoginBonusOnline::DayRewardArrivedAt(client) >= 0; }, 30));
+  driver.Seconds(0.5);
+  const int64_t goldBeforeRefusal = wallet->gold.Value();
   {
     engine::World::Scope s(*rig.server);
-    ASSERT_TRUE(wallet->ServerSpendGold(wallet->gold.Value() - 100, TDW_CALLER));
+    ASSERT_TRUE(wallet->ServerSpendGold(goldBeforeRefusal - 100, TDW_CALLER));
   }
+  const int bronzeBefore = Part<PlayerCannonInventoryOnline>(mine)->depotCannons.CountOf("cannon_bronze");
   driver.Seconds(1.2);  // past the buyer's one request a second
   ASSERT_TRUE(driver.Click("Buy_cannon_bronze")) << driver.lastError();
   driver.Frames(2);
@@ -202,7 +207,7 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   EXPECT_EQ(answers.back(), "Yetersiz bakiye!");
   EXPECT_EQ(notices.back(), "Yetersiz bakiye!");
   EXPECT_EQ(wallet->gold.Value(), 100);
-  EXPECT_EQ(Part<PlayerCannonInventoryOnline>(mine)->depotCannons.CountOf("cannon_bronze"), 5);
+  EXPECT_EQ(Part<PlayerCannonInventoryOnline>(mine)->depotCannons.CountOf("cannon_bronze"), bronzeBefore);
   {
     auto* area = driver.Find("RewardMessages");
     ASSERT_NE(area, nullptr);
@@ -214,7 +219,7 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   driver.Shot("market_refused.png");
   {
     engine::World::Scope s(*rig.server);
-    wallet->ServerAddGold(gold - 12'500 - 100, TDW_CALLER);
+    wallet->ServerAddGold(goldBeforeRefusal - 100, TDW_CALLER);
   }
 
   // Premium: the card strikes the old unit price through and shows the new one; coin offers
