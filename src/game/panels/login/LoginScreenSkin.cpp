@@ -576,8 +576,7 @@ void LoginScreenSkin::BuildAccountsCard() {
   Place(RectOf(card), {1, 1}, {-76, -186}, {AccW, 250});
   for (GameObject* ch : card->children())
     if (ch->name() == "Border") ch->SetActive(false);
-  // A dark card: the art behind it (the moon, the lighthouse's beam) is light.
-  if (auto* img = card->GetComponent<ui::Image>()) img->color = CardShade;
+  if (auto* img = card->GetComponent<ui::Image>()) img->color = Color::Clear();
   GameObject* inner = card->FindChild("Inner");
   if (!inner) return;
   Stretch(RectOf(inner), 0, 0);
@@ -596,6 +595,8 @@ void LoginScreenSkin::BuildAccountsCard() {
   auto* plate = NewImage("TitlePlate", RectOf(card), LoginSprites::Plate());
   plate->type = ui::ImageType::Sliced;
   plate->gameObject().SetAsFirstSibling();
+  // A dark card under it all: the art behind (the moon, the lighthouse's beam) is light.
+  Backing(RectOf(card));
   Strip(RectOf(plate), {0, 1}, {1, 1}, {0.5f, 1}, {10, -30}, {-10, 6});
   if (auto* sep = inner->FindChild("Separator")) sep->SetActive(false);
   if (auto* vp = inner->FindChild("Viewport")) {
