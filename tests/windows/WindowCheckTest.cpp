@@ -202,7 +202,7 @@ engine::GameObject* FindIn(engine::GameObject* root, std::string_view name) {
   return nullptr;
 }
 
-struct Check : testing::Test {
+struct WindowCheck : testing::Test {
   test::CameraRig rig;
   std::filesystem::path pictures = std::filesystem::temp_directory_path() / "tidewatch-windows";
 
@@ -244,7 +244,7 @@ struct Check : testing::Test {
   }
 };
 
-TEST_F(Check, EveryWindowOfTheTableIsTidyAtTwoSizesAndClosesWithItsButtonAndEscape) {
+TEST_F(WindowCheck, EveryWindowOfTheTableIsTidyAtTwoSizesAndClosesWithItsButtonAndEscape) {
   const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}};
   ASSERT_NE(Stack(), nullptr) << "the game scene holds the window stack";
   ASSERT_GE(WindowTable().size(), 12u);
