@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -2443,6 +2444,84 @@ TEST_F(PlayerEndToEnd, TheDaysEventQuestsReachTheSailorAndSurviveARestart) {
   EXPECT_EQ(again.mirror.dayKey, sailor.mirror.dayKey);
   EXPECT_EQ(sailor.mirror.unreadable + again.mirror.unreadable + again.sea.unreadable() + again.counters.malformed, 0);
   Finish({&again.client});
+}
+
+// ---- a brand-new captain: nothing given by the test (no gold, no cannon, no place at sea).
+// The game's own data arm it: the day's first login pays the calendar's first day, whose
+// bronze cannons the captain mounts from the depot; it takes the first voyage, finds the
+// starting map's weakest computer ship (which leaves a ship alone until it is fired on),
+// sinks it and is paid, and is not sunk more than once on the way ----
+TEST_F(PlayerEndToEnd, ABrandNewCaptainArmsFromTheFirstDayTakesTheVoyageAndSinksTheWeakestComputerShip) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto player = Register("yenikaptan");
+  ASSERT_TRUE(player);
+  auto calendarJson = nlohmann::json::parse(
+      engine::ReadFileText(engine::SourceDataDir() / LoginBonusDefinition::kFile).value_or(""), nullptr, false);
+  int32_t day1Cannons = 0;
+  for (const auto& r : calendarJson["days"][0]["rewards"])
+    if (r.value("rewardType", "") == "Cannon" && r.value("rewardId", "") == "cannon_bronze") day1Cannons += r.value("amount", 0);
+  ASSERT_GT(day1Cannons, 0) << "the calendar's first day arms a new captain";
+
+  auto now = [&] { return rig.now(); };
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+  Watched<QuestMirror> sailor(protocol, "yenikaptan", player->token);
+  Crew until{rig, {&sailor}};
+  // Sinkings of the own ship, counted as its hit points reach 0; a timeline for the log.
+  int sunk = 0;
+  int lastHp = -1;
+  double nextLine = 0;
+  auto watch = [&] {
+    const auto* ship = sailor.sea.OwnShip();
+    if (!ship) return;
+    if (ship->hp == 0 && lastHp > 0) ++sunk;
+    if (ship->hp >= 0) lastHp = ship->hp;
+    if (now() >= nextLine) {
+      nextLine = now() + 10;
+      std::printf("new captain at %5.1f s: hp %d/%d, gold %lld, sunk %d\n", now(), ship->hp, ship->maxHp,
+                  static_cast<long long>(sailor.sea.gold().value_or(-1)), sunk);
+    }
+  };
+  ASSERT_TRUE(Board(rig, sailor, until) && until(10, [&] { return sailor.mirror.level > 0; })) << "log in" << report();
+  ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
+  const int64_t goldAtStart = *sailor.sea.gold();
+
+  // --- step: the depot page's drag of the day's cannons onto the ship ---
+  const auto& layout = protocol.Template("Player")->layout;
+  const auto cannons = static_cast<uint8_t>(layout.IndexOf("PlayerCannonInventoryOnline"));
+  sailor.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdEquipCannon"), std::string("cannon_bronze"),
+                        day1Cannons);
+  // --- step: the quest window's accept of the first voyage ---
+  sailor.client.Command(sailor.mirror.questIndex, net::RemoteCallId("PlayerQuestOnline", "CmdAcceptQuest"),
+                        std::string("l01_voyage"));
+  ASSERT_TRUE(until(10, [&] { return sailor.mirror.active.count("l01_voyage") == 1; }, watch)) << "voyage taken" << report();
+
+  // --- step: the weakest computer ship in sight, sunk for its reward ---
+  ASSERT_TRUE(until(60, [&] { return sailor.sea.Nearest(ObjectKind::ComputerShip) != 0; }, watch))
+      << "no computer ship in sight" << report();
+  uint32_t target = 0;
+  int weakest = 0;
+  for (const auto& [id, o] : sailor.sea.objects())
+    if (o.visible() && o.info && o.info->kind == ObjectKind::ComputerShip && (target == 0 || o.info->maxHp < weakest))
+      target = id, weakest = o.info->maxHp;
+  ASSERT_NE(target, 0u);
+  const size_t rewardsBefore = sailor.sea.rewards().size();
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  auto chase = [&] {
+    watch();
+    ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq);
+  };
+  ASSERT_TRUE(until(180, [&] { return sailor.sea.Find(target)->destroyed && sailor.sea.rewards().size() > rewardsBefore; },
+                    chase))
+      << "the day's cannons sink the weakest computer ship: its hp " << sailor.sea.Find(target)->hp << ", own ship sunk "
+      << sunk << " times" << report();
+  ASSERT_TRUE(until(5, [&] { return sailor.sea.gold() > goldAtStart; }, watch)) << "the reward's gold" << report();
+  EXPECT_LE(sunk, 1) << "sunk more than once on the way";
+  EXPECT_GT(sailor.sea.rewards().back().gold, 0);
+  std::printf("new captain: sank the weakest computer ship (%d hp) after %.1f s, gold %lld -> %lld, own ship sunk %d times\n",
+              weakest, now(), static_cast<long long>(goldAtStart), static_cast<long long>(*sailor.sea.gold()), sunk);
+  Finish({&sailor.client});
 }
 
 // ---- groups: a sailor invites another by name, the other accepts, both read a group of two

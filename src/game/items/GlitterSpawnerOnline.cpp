@@ -39,6 +39,14 @@ std::shared_ptr<const GlitterDefinition> GlitterSpawnerOnline::RollDefinition(co
   return entry.normalDefinition;
 }
 
+int GlitterSpawnerOnline::PlannedCount() const {
+  if (!spawningEnabled) return 0;
+  int n = 0;
+  for (const auto& e : mapEntries)
+    if ((e.normalDefinition || e.rareDefinition) && e.totalCount > 0) n += e.totalCount;
+  return n;
+}
+
 void GlitterSpawnerOnline::BuildRoster() {
   if (!ServerGuard("BuildRoster")) return;
   population.Clear(*this);

@@ -42,11 +42,7 @@ std::string RewardMessageUI::L(std::string_view key, std::string_view fallback) 
   return LocalizationManager::Text(key, fallback);
 }
 
-std::string RewardMessageUI::FormatNumber(int64_t value) {
-  std::string s = util::ToText(value, "#,0");
-  std::replace(s.begin(), s.end(), ',', '.');
-  return s;
-}
+std::string RewardMessageUI::FormatNumber(int64_t value) { return LocalizationManager::Amount(value); }
 
 void RewardMessageUI::Awake() {
   killReward_ = ViewEvent<KillRewardShown>::Subscribe(

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "game/data/LocalizationManager.h"
 #include "engine/World.h"
 #include "game/common/TidewatchApiClient.h"
 #include "game/common/WebsiteSettings.h"
@@ -34,7 +35,7 @@ constexpr Color kRowNameColor = Color::FromBytes(214, 208, 196, 255);
 
 LoginScreenSkin::TopCache& LoginScreenSkin::Cache(engine::World& world) { return world.Service<TopCache>(); }
 
-std::string LoginScreenSkin::FormatXp(int64_t v) { return MarketSkin::Full(v); }
+std::string LoginScreenSkin::FormatXp(int64_t v) { return LocalizationManager::Amount(v); }
 
 std::optional<LoginScreenSkin::TopResponse> LoginScreenSkin::ParseTopResponse(std::string_view body) {
   auto doc = util::ParseJson(body);

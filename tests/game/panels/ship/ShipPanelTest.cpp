@@ -206,6 +206,9 @@ TEST(ShipPanel, ANewPlayerBuysCannonsAndMountsThemFromTheDepotPage) {
     EXPECT_EQ(tip->title, LocalizationManager::NameOf(bronze->nameKey, bronze->displayName));
     EXPECT_TRUE(tip->body.starts_with("İsabet oranı: %" + std::to_string(bronze->hitChancePercent) + "\n")) << tip->body;
   }
+  // The two columns say which is the depot and which the ship.
+  EXPECT_EQ(depot->depotTitleText->text, "Depodaki toplar");
+  EXPECT_TRUE(depot->equippedTitleText->text.starts_with("Hasar veren toplar (")) << depot->equippedTitleText->text;
   r.Shot("ship_panel_depot.png", "ship window, depot page");
 
   // Twenty-five free slots: the drag opens the popup at 25; its move button sends 25.
