@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "game/panels/castles/CastlePanelUI.h"
 #include "game/panels/chat/ChatPanelUI.h"
+#include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/items/MojoPanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
@@ -83,13 +84,14 @@ void WorldMapClose(World& w) {
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 14> kRows{{
+const std::array<WindowRow, 15> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
     {"trophy room", K::Main, &RootShown<TrophyRoomPanelUI>, &Hide<TrophyRoomPanelUI>, "TrophyButton", "CloseButton"},
     {"settings", K::Main, &RootShown<SettingsPanelUI>, &Hide<SettingsPanelUI>, "SettingsButton", "CloseButton"},
     {"mojo", K::Main, &PanelRootShown<MojoPanelUI>, &Close<MojoPanelUI>, "MojoButton", "CloseButton"},
+    {"guild", K::Main, &RootShown<GuildPanelUI>, &Hide<GuildPanelUI>, "GuildButton", "CloseButton"},
     {"castles", K::Main, &RootShown<CastlePanelUI>, &Close<CastlePanelUI>, "CastleButton", "Close"},
     {"castle details", K::Dialog, &CastleDetailsShown, &CastleDetailsClose, "", ""},
     // The game opens it on the day's first login: it never closes the window a player opened.
