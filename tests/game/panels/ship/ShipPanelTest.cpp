@@ -354,6 +354,10 @@ TEST(ShipPanel, ANewPlayerBuysCannonsAndMountsThemFromTheDepotPage) {
 TEST(ShipPanel, TheSupportPageListsTheShipsHelpInItsOrder) {
   PanelRig r("tidewatch-ship-support");
   ASSERT_NE(r.panel, nullptr);
+  // Both sides read one pinned moment, so the days left do not depend on the time of day.
+  constexpr int64_t kNow = 1'800'000'000;
+  r.rig.server->utc().SetFixedUnixSeconds(kNow);
+  r.rig.client->utc().SetFixedUnixSeconds(kNow);
   {
     engine::World::Scope s(*r.rig.server);
     auto* buffs = r.Server<PlayerTimedBuffOnline>();
