@@ -13,7 +13,7 @@
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/common/SavedComponent.h"
-#include "game/social/BotDetectionSystem.h"
+#include "game/bot_detection/BotDetectionSystem.h"
 #include "game/network/GameModules.h"
 #include "game/social/GroupManager.h"
 #include "game/social/SocialNet.h"

@@ -144,6 +144,8 @@ GameObject* BuildSavedAccountRow(engine::World& w) {
   return row;
 }
 
+}  // namespace
+
 // Rows take the screen's finished look when the skin has restyled the template.
 void InstallLoginTemplates(engine::World& world) {
   world.RegisterPrefab(SimpleLoginUI::SavedAccountRowPrefab, [](engine::World& w) {
@@ -152,6 +154,8 @@ void InstallLoginTemplates(engine::World& world) {
     return row;
   });
 }
+
+namespace {
 
 // The screenshot carousel at the lower right, across from the top-ten list.
 void BuildCarousel(engine::World& w, GameObject* root) {

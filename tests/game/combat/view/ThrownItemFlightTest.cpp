@@ -39,6 +39,7 @@ struct BareWorld {
   BareWorld() {
     EXPECT_TRUE(EnsureItemTable(w));
     engine::World::Scope s(w);
+    CombatVisualSpawner::InstallClientHalf(w);
     w.CreateObject("CombatVisualSpawner")->AddComponent<CombatVisualSpawner>();
   }
   const UsableItemDefinition* Item(const char* id) {
