@@ -82,17 +82,13 @@ web::Response Me(const DevSite& site, const std::string& token) {
 // each address keeps only a few, each lasts no longer than the deadline, and a player's login
 // and token check from another address are answered all along.
 TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswered) {
-  using namespace std::chrono_literals;
   Options o{.port = 0};
-  // Long enough that the checks below run while every slow connection is still open, even on
-  // a busy machine.
-  o.connectionLimits.requestDeadline = 6000ms;
+  o.connectionLimits.requestDeadline = std::chrono::milliseconds(3000);
   DevSite site(o);
   ASSERT_TRUE(site.Start()) << site.LastError();
   ASSERT_TRUE(site.Register("slow@x.y", "Patient", "secret1", nullptr));
 
   constexpr int kAddresses = 8, kPerAddress = 8;
-  const auto opened = std::chrono::steady_clock::now();
   std::vector<std::unique_ptr<RawConn>> slow;
   for (int a = 0; a < kAddresses; ++a) {
     std::string from = "127.0.1." + std::to_string(a + 1);
@@ -107,7 +103,7 @@ TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswe
     const std::string line = "GET /api/leaderboard HTTP/1.1\r\nHost: x\r\n";
     for (size_t k = 0; !stop; ++k) {
       for (auto& c : slow) c->Send(std::string_view(line).substr(k % line.size(), 1));
-      std::this_thread::sleep_for(200ms);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   });
 
@@ -117,17 +113,20 @@ TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswe
     auto me = Me(site, json::parse(login.body)["token"]);
     EXPECT_EQ(me.status, 200) << when << ": " << me.error;
   };
-  // The connections past four per address are refused as they arrive.
+  // The connections past four per address are refused once late (half a second after each
+  // is accepted); a busy machine accepts them later.
   const auto refused = static_cast<uint64_t>(kAddresses * (kPerAddress - 4));
-  for (const auto until = opened + 5s; site.GuardStats().refusedPerAddress < refused && std::chrono::steady_clock::now() < until;)
-    std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(site.GuardStats().refusedPerAddress, refused);
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+       site.GuardStats().refusedPerAddress < refused && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   check("while every slow connection is open");
-  check("again, with the slow connections still open");
+  EXPECT_EQ(site.GuardStats().refusedPerAddress, refused);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  check("a moment later");
 
   // Every slow connection is gone soon after the deadline, whatever it still sends.
   size_t closed = 0;
-  for (auto& c : slow) closed += c->ClosedWithin(15000ms);
+  for (auto& c : slow) closed += c->ClosedWithin(std::chrono::milliseconds(3500));
   stop = true;
   trickle.join();
   EXPECT_EQ(closed, slow.size());

@@ -59,6 +59,9 @@ bool TidewatchNetworkManager::CommandAllowed(net::NetworkConnection& conn, net::
 // --- events ---
 
 void TidewatchNetworkManager::Awake() {
+  // A world that plays the game spawns its templates; the program's module list installs
+  // them before the manager exists, a world put together around the manager gets them here.
+  if (!world().HasPrefab("Player")) GameModules::InstallTemplates(world());
   net::NetworkManager::Awake();
   sendRate = tickRate = ServerSendRate(serverTickRate);
   server().sendRate = sendRate;
