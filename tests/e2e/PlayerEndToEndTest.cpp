@@ -189,6 +189,24 @@ testing::AssertionResult LoginBonusPaid(e2e::Rig& rig, const Until& until) {
   return testing::AssertionSuccess();
 }
 
+// The computer ship in sight that sinks soonest: the one of the fewest hit points at most,
+// the nearest of those. A fight against it ends in seconds on any machine, where the nearest
+// ship may be one that takes minutes.
+uint32_t QuickestToSink(const bot::SeaView& sea, uint32_t ownShip) {
+  const auto* own = sea.Find(ownShip);
+  if (!own) return 0;
+  uint32_t best = 0;
+  int bestHp = 0;
+  float bestDistance = 0;
+  for (const auto& [id, o] : sea.objects()) {
+    if (id == ownShip || !o.visible() || !o.info || o.info->kind != ObjectKind::ComputerShip || o.hp == 0) continue;
+    const int hp = o.info->maxHp;
+    const float d = engine::Vec2::Distance(o.position, own->position);
+    if (!best || hp < bestHp || (hp == bestHp && d < bestDistance)) best = id, bestHp = hp, bestDistance = d;
+  }
+  return best;
+}
+
 // One step of a scripted player's chase, at most one order every 0.6 s: it sails to within the
 // cannons' reach of `target`, then keeps its auto-attack on it.
 void ChaseStep(const bot::GameProtocol& protocol, Sailor& s, uint32_t target, double now, double& nextOrder,
@@ -327,9 +345,9 @@ TEST_F(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
       << " ships, " << captain.sea.Count(ObjectKind::SeaMonster) << " monsters after " << now() - seaFrom << " s"
       << report();
 
-  // --- step: target the nearest computer ship and attack it ---
-  const uint32_t targetId = captain.sea.Nearest(ObjectKind::ComputerShip);
-  ASSERT_NE(targetId, 0u) << "target the nearest computer ship: none";
+  // --- step: target the computer ship in sight that sinks soonest and attack it ---
+  const uint32_t targetId = QuickestToSink(captain.sea, captain.client.shipNetId());
+  ASSERT_NE(targetId, 0u) << "target a computer ship: none in sight";
   const bot::TemplateInfo* kind = captain.sea.Find(targetId)->info;
   // The day's login bonus is paid a moment after the login: the gold counted from here on.
   ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
@@ -549,7 +567,7 @@ TEST_F(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsIt
   for (int sunk = 0; sunk < 3; ++sunk) {
     SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
     ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
-    const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
+    const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
     const size_t rewardsBefore = sailor->sea.rewards().size();
     double nextOrder = 0;
     auto chase = [&] { ChaseStep(protocol, *sailor, target, now(), nextOrder, moveSeq); };
@@ -855,7 +873,7 @@ TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
   // --- step: mount the strongest cannons of the depot and fire at a computer ship ---
   buyer.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdAutoEquipStrongestCannons"));
   ASSERT_TRUE(until(15, [&] { return buyer.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight" << report();
-  const uint32_t targetId = buyer.sea.Nearest(ObjectKind::ComputerShip);
+  const uint32_t targetId = QuickestToSink(buyer.sea, buyer.client.shipNetId());
   const bot::TemplateInfo* kind = buyer.sea.Find(targetId)->info;
   uint16_t moveSeq = 0;
   double nextOrder = 0;
@@ -1083,7 +1101,7 @@ TEST_F(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart
   for (int sunk = 0; sunk < 5 && sailor->mirror.level < 2; ++sunk) {
     SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
     ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
-    const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
+    const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
     const size_t rewardsBefore = sailor->sea.rewards().size();
     double nextOrder = 0;
     auto chase = [&] { ChaseStep(protocol, *sailor, target, now(), nextOrder, moveSeq); };
@@ -1286,7 +1304,7 @@ TEST_F(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADail
 
   // --- step: sink a computer ship; today's hunt completes ---
   ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
-  const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
+  const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
   const size_t rewardsBefore = sailor->sea.rewards().size();
   uint16_t moveSeq = 0;
   double nextOrder = 0;
@@ -1640,7 +1658,7 @@ TEST_F(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) 
 
   // --- step: the mounted cannons hit a computer ship ---
   ASSERT_TRUE(until(15, [&] { return sailor.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight" << report();
-  const uint32_t targetId = sailor.sea.Nearest(ObjectKind::ComputerShip);
+  const uint32_t targetId = QuickestToSink(sailor.sea, sailor.client.shipNetId());
   const bot::TemplateInfo* kind = sailor.sea.Find(targetId)->info;
   uint16_t moveSeq = 0;
   double nextOrder = 0;
