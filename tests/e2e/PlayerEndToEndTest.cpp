@@ -207,6 +207,20 @@ uint32_t QuickestToSink(const bot::SeaView& sea, uint32_t ownShip) {
   return best;
 }
 
+// One step of a scripted player's search while no computer ship is in sight (the ones near
+// its start may all be sunk, and the starting map's skiffs come to nobody): every 6 s it sails
+// to the next of eight points on a ring round `centre`.
+void SearchStep(const bot::GameProtocol& protocol, Sailor& s, engine::Vec2 centre, int map, double now, double& nextOrder,
+                int& leg, uint16_t& moveSeq) {
+  const auto* ship = s.sea.OwnShip();
+  if (!ship || now < nextOrder) return;
+  nextOrder = now + 6;
+  const float a = 6.2831853f * static_cast<float>(leg++ % 8) / 8;
+  const engine::Vec2 to = WaterNear(protocol, {centre.x + 18 * std::cos(a), centre.y + 18 * std::sin(a)}, map);
+  s.client.Command(protocol.player().moverIndex, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position,
+                   ++moveSeq);
+}
+
 // One step of a scripted player's chase, at most one order every 0.6 s: it sails to within the
 // cannons' reach of `target`, then keeps its auto-attack on it.
 void ChaseStep(const bot::GameProtocol& protocol, Sailor& s, uint32_t target, double now, double& nextOrder,
@@ -566,7 +580,11 @@ TEST_F(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsIt
   uint16_t moveSeq = 0;
   for (int sunk = 0; sunk < 3; ++sunk) {
     SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
-    ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
+    double nextLeg = 0;
+    int leg = 0;
+    ASSERT_TRUE(until(120, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; },
+                      [&] { SearchStep(protocol, *sailor, home, kTrophyMap, now(), nextLeg, leg, moveSeq); }))
+        << "no computer ship in sight" << report();
     const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
     const size_t rewardsBefore = sailor->sea.rewards().size();
     double nextOrder = 0;
@@ -1100,7 +1118,11 @@ TEST_F(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart
   uint16_t moveSeq = 0;
   for (int sunk = 0; sunk < 5 && sailor->mirror.level < 2; ++sunk) {
     SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
-    ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
+    double nextLeg = 0;
+    int leg = 0;
+    ASSERT_TRUE(until(120, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; },
+                      [&] { SearchStep(protocol, *sailor, home, kTrophyMap, now(), nextLeg, leg, moveSeq); }))
+        << "no computer ship in sight" << report();
     const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
     const size_t rewardsBefore = sailor->sea.rewards().size();
     double nextOrder = 0;
