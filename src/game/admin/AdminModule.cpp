@@ -11,6 +11,10 @@ namespace tdw::AdminModule {
 
 void InstallServer(engine::World& world) {
   ChatStaffAccess::Register(world, &AdminChatAccess::Shared());
+  GameEvent<PlayerLoginBanCheck>::Subscribe(world, [](const PlayerLoginBanCheck& e) {
+    auto* admin = e.ship ? e.ship->GetComponent<AdminSystem>() : nullptr;
+    if (admin && admin->ServerRefuseBannedLogin(e.accountId) && e.refused) *e.refused = true;
+  });
   GameEvent<PlayerLoginSessionStarted>::Subscribe(world, [](const PlayerLoginSessionStarted& e) {
     if (auto* admin = e.ship ? e.ship->GetComponent<AdminSystem>() : nullptr) admin->ServerCheckAdmin(e.accountId);
   });
