@@ -15,7 +15,9 @@ std::string Dir() {
   return ((w ? w->persistentDataPath() : std::filesystem::path()) / "admin_pending").string();
 }
 
-std::string FileFor(int accountId) { return (std::filesystem::path(Dir()) / (std::to_string(accountId) + ".txt")).string(); }
+std::string FileFor(int accountId) {
+  return (std::filesystem::path(Dir()) / (std::to_string(accountId) + ".txt")).string();
+}
 
 int Count(int accountId) {
   if (accountId < 1) return 0;

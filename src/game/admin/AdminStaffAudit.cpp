@@ -149,8 +149,9 @@ void AdminSystem::CmdAdminSearchPlayerBody(int32_t targetAccountId) {
     if (!PlayerOfflineKeeper::ServerFindOfflineShip(targetAccountId))
       PlayerSaveUtility::ReleaseFromMemory(targetAccountId);
     const int pending = AdminPendingGrants::Count(targetAccountId);
-    TargetAdminSearchResult(conn, true, targetAccountId, name, "", level, 0,
-                            pending > 0 ? fmt::format("Çevrimdışı ({} bekleyen)", pending) : std::string("Çevrimdışı"));
+    const std::string mapText =
+        pending > 0 ? fmt::format("Çevrimdışı ({} bekleyen)", pending) : std::string("Çevrimdışı");
+    TargetAdminSearchResult(conn, true, targetAccountId, name, "", level, 0, mapText);
     return;
   }
   TargetAdminSearchResult(conn, false, targetAccountId, "", "", 0, 0, "");

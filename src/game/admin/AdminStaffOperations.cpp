@@ -111,7 +111,9 @@ std::string AdminSystem::NormalizeNpcName(std::string_view name) {
 
 // The staff commands: each opens the audit frame (inside the operation, so that the chat's
 // staff commands are audited alike) and runs the operation.
-void AdminSystem::CmdAdminKickBody(int32_t targetAccountId, std::string reason) { ServerAdminKick(targetAccountId, reason); }
+void AdminSystem::CmdAdminKickBody(int32_t targetAccountId, std::string reason) {
+  ServerAdminKick(targetAccountId, reason);
+}
 void AdminSystem::CmdAdminMuteBody(int32_t targetAccountId, int32_t minutes, std::string reason) {
   ServerAdminMute(targetAccountId, minutes, reason);
 }

@@ -87,9 +87,7 @@ static bool ListedWith(int accountId, bool adminOnly) {
   engine::World* w = engine::World::Current();
   if (accountId < 1 || !w) return false;
   if (AdminSystem::IsDefaultAdmin(accountId)) return true;
-  for (const auto& e : StaffDirectory::For(*w).StaffList(*w))
-    if (e.accountId == accountId && (adminOnly ? e.role == 2 : e.role > 0)) return true;
-  return false;
+  return StaffDirectory::For(*w).Lists(*w, accountId, adminOnly);
 }
 
 bool AdminSystem::IsAccountAdmin(int accountId) { return ListedWith(accountId, true); }
@@ -113,7 +111,8 @@ bool AdminSystem::ServerRefuseBannedLogin(int accountId) {
   role = StaffRole::Player;
   const std::string reason = PlayerSaveUtility::LoadString(accountId, "StaffBanReason", "-");
   const std::string by = PlayerSaveUtility::LoadString(accountId, "StaffBannedBy", "-");
-  Log::Warning("[AdminSystem] Yasaklı hesap {} girişi reddedildi (sebep: {}); bağlantı kesilecek", accountId, reason);
+  Log::Warning("[AdminSystem] Yasaklı hesap {} girişi reddedildi (sebep: {}); bağlantı kesilecek", accountId,
+               reason);
   if (auto* conn = connectionToClient()) {
     TargetBanNotice(conn, banEnd, reason, by);
     StaffDirectory::For(world()).DisconnectAfterDelay(world(), conn, BanDisconnectDelaySeconds);
@@ -132,7 +131,10 @@ void AdminSystem::ServerCheckAdmin(int accountId) {
   // may carry the same id, so the grant holds only for that connection of a host, never on a
   // dedicated server.
   const bool hostAccount = accountId == login::kHostAccountId;
-  if (hostAccount ? IsHostsOwnShip() : IsDefaultAdmin(accountId)) {
+  const bool defaultAdmin =
+      hostAccount ? IsHostsOwnShip() || StaffDirectory::For(world()).IsListedDefaultAdmin(world(), accountId)
+                  : IsDefaultAdmin(accountId);
+  if (defaultAdmin) {
     role = StaffRole::Admin;
     UpsertStaffListEntry(accountId, TryGetOwnPlayerName(), StaffRole::Admin);
     return;

@@ -159,6 +159,7 @@ const std::vector<StaffDirectory::Entry>& StaffDirectory::StaffList(engine::Worl
     return staffList_;
   staffList_.clear();
   staffListKnown_ = false;
+  listedFresh_ = false;
   if (!exists) {
     // A write that has not landed, or only the backup of the last one.
     if (auto readPath = AtomicFileUtility::ResolveReadPath(path.string())) {
@@ -181,6 +182,17 @@ const std::vector<StaffDirectory::Entry>& StaffDirectory::StaffList(engine::Worl
     staffListSize_ = size;
   }
   return staffList_;
+}
+
+bool StaffDirectory::Lists(engine::World& world, int accountId, bool adminOnly) {
+  const std::vector<Entry>& list = StaffList(world);
+  if (!listedFresh_) {
+    listedById_.clear();
+    for (const Entry& e : list) listedById_[e.accountId] |= (e.role > 0 ? 1 : 0) | (e.role == 2 ? 2 : 0);
+    listedFresh_ = true;
+  }
+  auto it = listedById_.find(accountId);
+  return it != listedById_.end() && (it->second & (adminOnly ? 2 : 1)) != 0;
 }
 
 bool StaffDirectory::Upsert(engine::World& world, int accountId, std::string_view name, int role) {

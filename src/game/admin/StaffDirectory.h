@@ -57,6 +57,8 @@ class StaffDirectory {
   static std::string CleanName(std::string_view name);
   // The list in file order; empty when the file is missing or unreadable (logged).
   const std::vector<Entry>& StaffList(engine::World& world);
+  // Whether some line lists the account with a role above 0, or of exactly 2 (`adminOnly`).
+  bool Lists(engine::World& world, int accountId, bool adminOnly);
   // Writes, replaces (keeping a stored name when `name` is blank) or, for role 0, removes the
   // account's line; the file is replaced atomically. False, logged, when it could not be written.
   bool Upsert(engine::World& world, int accountId, std::string_view name, int role);
@@ -83,6 +85,9 @@ class StaffDirectory {
   std::vector<int> defaultAdmins_;
 
   std::vector<Entry> staffList_;
+  // By account id: listed as staff (bit 1), as admin (bit 2).
+  std::unordered_map<int, int> listedById_;
+  bool listedFresh_ = false;
   bool staffListKnown_ = false;
   bool staffListExisted_ = false;
   std::filesystem::file_time_type staffListTime_{};

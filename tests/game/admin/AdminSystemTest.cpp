@@ -281,13 +281,22 @@ TEST_F(StaffCommands, RolesReachEveryClientAndTheAuditFrameRecordsEveryAttempt) 
   EXPECT_EQ(*roles[0].message, "Amiral (#301) → set_role: role=9");
   EXPECT_EQ(r.seen[admin].notices, Lines{"Account ID 303 yetkisi Admin yapıldı."});
   EXPECT_EQ(r.OnServer([] { return PlayerSaveUtility::LoadInt(303, "StaffRole", 0); }), 2);
-  for (size_t viewer : {admin, mod, player})
+  // The badge under the ship's nameplate follows on every client.
+  auto badgeShown = [&](size_t viewer) {
+    engine::GameObject* g =
+        test::On<AdminSystem>(*r.clients[viewer], r.Ship(player))->gameObject().FindChild("Nameplate/StaffBadge");
+    return g && g->activeSelf();
+  };
+  for (size_t viewer : {admin, mod, player}) {
     EXPECT_EQ(test::On<AdminSystem>(*r.clients[viewer], r.Ship(player))->role.Value(), StaffRole::Admin);
+    EXPECT_TRUE(badgeShown(viewer)) << viewer;
+  }
   EXPECT_TRUE(r.OnServer([] { return AdminSystem::IsAccountAdmin(303); }));
   // Back to Player: the list forgets it. (The daily rank is not reloaded yet: the ranking store
   // does not rank staff apart so far.)
   r.Send(admin, [](AdminSystem& a) { a.CmdAdminSetStaffRole(303, 0); });
   EXPECT_EQ(r.Staff(player)->role.Value(), StaffRole::Player);
+  for (size_t viewer : {admin, mod, player}) EXPECT_FALSE(badgeShown(viewer)) << "lowered: no badge on " << viewer;
   EXPECT_FALSE(r.OnServer([] { return AdminSystem::IsAccountStaff(303); }));
 
   // A default admin cannot be lowered; nothing is stored.
