@@ -1,5 +1,8 @@
 #include "game/admin/StaffDirectory.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <exception>
 #include <fstream>
@@ -146,14 +149,14 @@ std::vector<StaffDirectory::Entry> StaffDirectory::ParseStaffList(std::string_vi
 
 const std::vector<StaffDirectory::Entry>& StaffDirectory::StaffList(engine::World& world) {
   const std::filesystem::path path = PathOf(world, StaffListFile);
+  // One stat a query: the rankings ask for every row of a table.
+  struct ::stat st {};
+  const bool found = ::stat(path.c_str(), &st) == 0;
+  const bool exists = found && S_ISREG(st.st_mode);
   std::error_code ec;
-  const bool exists = std::filesystem::is_regular_file(path, ec);
-  std::filesystem::file_time_type time{};
-  std::uintmax_t size = 0;
-  if (exists) {
-    time = std::filesystem::last_write_time(path, ec);
-    if (!ec) size = std::filesystem::file_size(path, ec);
-  }
+  if (!found && errno != ENOENT) ec = std::error_code(errno, std::generic_category());
+  const int64_t time = exists ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec : 0;
+  const std::uintmax_t size = exists ? static_cast<std::uintmax_t>(st.st_size) : 0;
   // A hand edit changes the file's time or size: read again only then.
   if (staffListKnown_ && !ec && exists == staffListExisted_ && time == staffListTime_ && size == staffListSize_)
     return staffList_;

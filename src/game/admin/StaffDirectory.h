@@ -90,7 +90,7 @@ class StaffDirectory {
   bool listedFresh_ = false;
   bool staffListKnown_ = false;
   bool staffListExisted_ = false;
-  std::filesystem::file_time_type staffListTime_{};
+  int64_t staffListTime_ = 0;  // nanoseconds
   std::uintmax_t staffListSize_ = 0;
 
   std::unordered_set<AdminSystem*> staffOnline_;
