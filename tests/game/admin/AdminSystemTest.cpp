@@ -41,6 +41,21 @@ TEST(AdminSystem, TheHostAccountIsAdminOnlyOnTheHostsOwnConnection) {
     ASSERT_EQ(players[0]->playerId.Value(), login::kHostAccountId);
     EXPECT_EQ(players[0]->GetComponent<AdminSystem>()->role.Value(), StaffRole::Admin);
     EXPECT_TRUE(AdminSystem::IsAccountAdmin(login::kHostAccountId)) << "the host's own process counts it as staff";
+    // The host's own staff commands run at once and their answers reach its own client side.
+    std::vector<int> counts;
+    std::vector<AdminStaffListShown> lists;
+    auto countSub =
+        ViewEvent<AdminOnlineCountShown>::Subscribe(host, [&](const AdminOnlineCountShown& e) { counts.push_back(e.count); });
+    auto listSub =
+        ViewEvent<AdminStaffListShown>::Subscribe(host, [&](const AdminStaffListShown& e) { lists.push_back(e); });
+    auto* staff = players[0]->GetComponent<AdminSystem>();
+    staff->CmdRequestOnlineCount();
+    staff->CmdAdminListStaff();
+    for (int i = 0; i < 5; ++i) host.Step(1.0 / 60);
+    EXPECT_EQ(counts, (std::vector<int>{1}));
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].accountIds, (std::vector<int32_t>{login::kHostAccountId}));
+    EXPECT_EQ(lists[0].roles, (std::vector<int32_t>{2}));
   }
   // A website account with the same id, logging in to a dedicated server.
   test::PlayerWorld w;
