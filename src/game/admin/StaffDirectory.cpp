@@ -202,8 +202,8 @@ bool StaffDirectory::Upsert(engine::World& world, int accountId, std::string_vie
   const std::filesystem::path path = PathOf(world, StaffListFile);
   std::vector<std::string> lines;
   std::string storedName;
+  std::string text;
   {
-    std::string text;
     if (auto readPath = AtomicFileUtility::ResolveReadPath(path.string())) {
       if (!ReadText(*readPath, text)) {
         // Rewriting from nothing would drop every other staff line.
@@ -226,6 +226,8 @@ bool StaffDirectory::Upsert(engine::World& world, int accountId, std::string_vie
   if (role != 0) lines.push_back(fmt::format("{}|{}|{}", accountId, shown, role));
   std::string out;
   for (const std::string& line : lines) out += line + "\n";
+  // A staff member's every login refreshes its line: a file that would not change is left alone.
+  if (out == text) return true;
   try {
     AtomicFileUtility::WriteAtomic(path.string(), out);
   } catch (const std::exception& e) {
