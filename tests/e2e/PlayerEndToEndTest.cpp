@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "game/login_bonus/DailyMissionDefinition.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/panels/ship/ShipDepotUI.h"
+#include "game/common/GameMessages.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapsModule.h"
@@ -42,6 +44,7 @@
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "game/social/GroupManager.h"
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -2206,4 +2209,122 @@ TEST_F(PlayerEndToEnd, ADefaultAdminLogsInAsAdminAndABannedAccountIsTurnedAway) 
 
   EXPECT_EQ(counters.malformed, 0u);
   Finish({&a, &b});
+}
+
+// ---- groups: a sailor invites another by name, the other accepts, both read a group of two
+// with their maps, and the mates' positions arrive about twice a second while both sail ----
+namespace {
+
+// The group messages a sailor receives, decoded, in front of its sea view.
+struct GroupMirror : bot::BotListener {
+  explicit GroupMirror(bot::SeaView& sea) : sea(sea) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
+  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override {
+    if (id == net::MessageId<GroupStateMsg>()) Decode(r, states);
+    else if (id == net::MessageId<GroupInviteMsg>()) Decode(r, invites);
+    else if (id == net::MessageId<GroupNoticeMsg>()) Decode(r, notices);
+    else if (id == net::MessageId<GroupPositionsMsg>()) {
+      if (Decode(r, positions)) positionTimes.push_back(now);
+    } else sea.OnMessage(id, r, now);
+  }
+  template <class T>
+  bool Decode(net::NetworkReader& r, std::vector<T>& into) {
+    T m;
+    if (!net::Read(r, m) || !r.AtEnd()) return ++unreadable, false;
+    into.push_back(std::move(m));
+    return true;
+  }
+  // The notices' keys, in order.
+  std::vector<std::string> Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& n : notices) keys.push_back(n.key.value_or(""));
+    return keys;
+  }
+  bot::SeaView& sea;
+  std::vector<GroupStateMsg> states;
+  std::vector<GroupInviteMsg> invites;
+  std::vector<GroupNoticeMsg> notices;
+  std::vector<GroupPositionsMsg> positions;
+  std::vector<double> positionTimes;
+  int unreadable = 0;
+};
+
+// A group request as the group window sends it.
+void AskGroup(bot::BotClient& c, GroupOp op, const std::string& arg) {
+  net::NetworkWriter w;
+  w.WriteUInt32Fixed(net::MessageId<GroupRequestMsg>());
+  net::Write(w, GroupRequestMsg{static_cast<uint8_t>(op), arg});
+  c.Queue(w);
+}
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, TwoSailorsFormAGroupAndSeeEachOthersPositions) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto first = Register("dumenci");
+  ASSERT_TRUE(first);
+  const auto second = Register("gabyar");
+  ASSERT_TRUE(second);
+  const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+  ASSERT_TRUE(WriteAccounts(rig.serverData(), *first, at, *second, WaterNear(protocol, at + engine::Vec2{3, 0})));
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+
+  Sailor a(protocol, "dumenci", first->token), b(protocol, "gabyar", second->token);
+  GroupMirror ma(a.sea), mb(b.sea);
+  a.listener = &ma;
+  b.listener = &mb;
+  Crew until{rig, {&a, &b}};
+  ASSERT_TRUE(Board(rig, a, until));
+  ASSERT_TRUE(Board(rig, b, until));
+  // Each login is answered with the state of no group.
+  ASSERT_TRUE(until(10, [&] { return !ma.states.empty() && !mb.states.empty(); })) << "no login state" << report();
+  EXPECT_EQ(ma.states.back().leader, 0);
+  EXPECT_TRUE(ma.positions.empty()) << "nobody is grouped yet";
+
+  AskGroup(b.client, GroupOp::Invite, "dumenci");
+  ASSERT_TRUE(until(10, [&] { return !ma.invites.empty(); })) << "no invitation: " << testing::PrintToString(mb.Keys()) << report();
+  EXPECT_EQ(ma.invites.back().fromId, second->id);
+  EXPECT_EQ(ma.invites.back().fromName.value_or(""), "gabyar");
+  ASSERT_TRUE(until(5, [&] { return !mb.notices.empty(); })) << "no answer to the invite" << report();
+  EXPECT_EQ(mb.notices.front().key.value_or(""), "GROUP_INVITE_SENT");
+  EXPECT_EQ(mb.notices.front().a.value_or(""), "dumenci");
+  AskGroup(a.client, GroupOp::Accept, "");
+  auto grouped = [](const GroupMirror& m) { return !m.states.empty() && m.states.back().ids && m.states.back().ids->size() == 2; };
+  ASSERT_TRUE(until(10, [&] { return grouped(ma) && grouped(mb); })) << "no group of two" << report();
+  const std::string map = std::to_string(kMapNumber) + "/" + std::to_string(kMapLayer);
+  for (const GroupMirror* m : {&ma, &mb}) {
+    const GroupStateMsg& s = m->states.back();
+    EXPECT_EQ(s.leader, second->id) << "the inviter leads";
+    EXPECT_EQ(*s.ids, (std::vector<int32_t>{second->id, first->id}));
+    EXPECT_EQ(*s.names, (std::vector<OptString>{"gabyar", "dumenci"}));
+    EXPECT_EQ(*s.online, (std::vector<bool>{true, true}));
+    EXPECT_EQ(*s.maps, (std::vector<OptString>{map, map}));
+  }
+  for (const GroupMirror* m : {&ma, &mb}) {
+    const std::vector<std::string> keys = m->Keys();
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "GROUP_JOINED"), keys.end()) << testing::PrintToString(keys);
+  }
+
+  // About twice a second, each hears where the other sails.
+  const size_t fromA = ma.positions.size(), fromB = mb.positions.size();
+  const double start = rig.now();
+  ASSERT_TRUE(until(10, [&] { return ma.positions.size() >= fromA + 8 && mb.positions.size() >= fromB + 8; }))
+      << "positions: " << ma.positions.size() - fromA << "/" << mb.positions.size() - fromB << report();
+  const double rate = static_cast<double>(ma.positions.size() - fromA) / (rig.now() - start);
+  EXPECT_GT(rate, 1.0) << "positions a second";
+  EXPECT_LT(rate, 4.0) << "positions a second";
+  ASSERT_EQ(ma.positions.back().ids.value_or(std::vector<int32_t>{}), std::vector<int32_t>{second->id});
+  ASSERT_EQ(mb.positions.back().ids.value_or(std::vector<int32_t>{}), std::vector<int32_t>{first->id});
+  const auto* shipB = a.sea.Find(b.client.shipNetId());
+  ASSERT_TRUE(shipB) << "the mate in sight";
+  const engine::Vec3 reported = ma.positions.back().positions->at(0);
+  EXPECT_LT(engine::Vec2::Distance({reported.x, reported.y}, shipB->position), 2.0f) << "where the mate is seen";
+  EXPECT_EQ(ma.unreadable + mb.unreadable + a.sea.unreadable() + b.sea.unreadable() + a.counters.malformed +
+                b.counters.malformed, 0u);
+
+  Finish({&a.client, &b.client});
 }

@@ -9,7 +9,7 @@ namespace tdw::SocialModule {
 
 // The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
-// A player's group hears the login.
+// A player's group hears the login, and again once the profile carries the login name.
 void ListenToLogin(engine::World& world);
 // The attack commands for bot detection and the group rules of a player kill (InstallServer
 // calls it).

@@ -15,6 +15,7 @@
 #include "game/level/PlayerQuestOnline.h"
 #include "support/QuestProbe.h"
 #include "game/social/GroupManager.h"
+#include "game/social/SocialNet.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/trophy_room/TrophyTestKit.h"
 #include "net/NetworkClient.h"
@@ -33,7 +34,8 @@ struct Seen {
   std::vector<KillRewardShown> rewards;
   std::vector<std::string> deaths;
   std::vector<std::pair<std::string, std::string>> warBoard;
-  ViewSubscription r, d;
+  std::vector<std::string> groupNotices;  // key, then its arguments, ":" between
+  ViewSubscription r, d, n;
 };
 
 class PvpKillWorld : public ::testing::Test {
@@ -51,18 +53,31 @@ class PvpKillWorld : public ::testing::Test {
     rig.Place(sm, {-4, 0});
     rig.Equip(sk, "cannon_long", 10);
     test::CountDaily(sk.go, {}, 301);
-    {
-      engine::World::Scope s(rig.w.world());
-      GroupManager::Current()->groups = {{301, 303}};
-    }
-    rig.w.Sync();
     for (const Client* c : {&k, &v, &m}) Watch(*c);
+    Join(k, m, "Mate");
+    rig.w.Sync();
+  }
+  // `from` invites `to` by name and `to` accepts, as the group window sends them.
+  void Join(const Client& from, const Client& to, const std::string& name) {
+    Ask(from, GroupOp::Invite, name);
+    Ask(to, GroupOp::Accept);
+    rig.w.StepSeconds(1.6, 1.0 / 20);  // past the invite wait
+  }
+  void Ask(const Client& c, GroupOp op, const std::string& arg = "") {
+    {
+      engine::World::Scope s(*c.world);
+      SocialNet::Send(static_cast<uint8_t>(op), arg);
+    }
+    rig.w.Step(4);
   }
   void Watch(const Client& c) {
     Seen& s = seen[&c];
     engine::World::Scope scope(*c.world);
     s.r = ViewEvent<KillRewardShown>::Subscribe(*c.world, [&s](const KillRewardShown& e) { s.rewards.push_back(e); });
     s.d = ViewEvent<DeathReasonShown>::Subscribe(*c.world, [&s](const DeathReasonShown& e) { s.deaths.push_back(e.killerName); });
+    s.n = ViewEvent<SocialNet::Notice>::Subscribe(*c.world, [&s](const SocialNet::Notice& e) {
+      s.groupNotices.push_back(e.msg.key.value_or("") + ":" + e.msg.a.value_or("") + ":" + e.msg.b.value_or(""));
+    });
     net::NetworkClient::For(*c.world).RegisterHandler<WarBoardKillMsg>([&s](const WarBoardKillMsg& msg) {
       s.warBoard.emplace_back(msg.killer.value_or("?"), msg.victim.value_or("?"));
     });
@@ -130,13 +145,9 @@ TEST_F(PvpKillWorld, ASalvoThatDoomsTheVictimIsCreditedOnceAtItsDeath) {
   }
   EXPECT_TRUE(killLine);
   EXPECT_TRUE(shareLine);
-  {
-    engine::World::Scope s(rig.w.world());
-    const auto& shares = GroupManager::Current()->sharesSent;
-    ASSERT_EQ(shares.size(), 1u);
-    EXPECT_EQ(shares[0].accountId, 303);
-    EXPECT_EQ(shares[0].amount, 10);
-  }
+  EXPECT_EQ(seen[&m].groupNotices.back(), "GROUP_BP_SHARE:Killer:10") << "the mate is told its share";
+  for (const Client* c : {&k, &v})
+    for (const std::string& n : seen[c].groupNotices) EXPECT_EQ(n.rfind("GROUP_BP_SHARE", 0), std::string::npos) << n;
   for (const Client* c : {&k, &v, &m}) {
     ASSERT_EQ(seen[c].warBoard.size(), 1u) << "every ready client";
     EXPECT_EQ(seen[c].warBoard[0], (std::pair<std::string, std::string>{"Killer", "Victim"}));
@@ -175,6 +186,22 @@ TEST_F(PvpKillWorld, ASalvoThatDoomsTheVictimIsCreditedOnceAtItsDeath) {
   const auto blocked = Audit("combat.bp_blocked");
   ASSERT_EQ(blocked.size(), 2u);
   EXPECT_EQ(blocked[0].dataJson.value_or(""), R"({"victimAcc":302,"reason":"daily_pair_limit"})");
+}
+
+TEST_F(PvpKillWorld, AKillBetweenMatesPaysNothingAndSharesNothing) {
+  Join(k, v, "Victim");
+  Weaken(50);
+  rig.Attack(sk, sv);
+  rig.w.StepSeconds(2.0, 1.0 / 60);
+  rig.w.Sync();
+  ASSERT_TRUE(sv.stats->isDead);
+  EXPECT_EQ(Points(sk), 0);
+  EXPECT_EQ(Points(sm), 0);
+  const auto blocked = Audit("combat.bp_blocked");
+  ASSERT_EQ(blocked.size(), 1u);
+  EXPECT_EQ(blocked[0].dataJson.value_or(""), R"({"victimAcc":302,"reason":"same_group"})");
+  for (const std::string& n : seen[&m].groupNotices) EXPECT_EQ(n.rfind("GROUP_BP_SHARE", 0), std::string::npos) << n;
+  for (const Client* c : {&k, &v, &m}) EXPECT_EQ(seen[c].warBoard.size(), 1u) << "the war board hears every kill";
 }
 
 TEST_F(PvpKillWorld, APaidKillCountsForTheTrophiesBeforeTheQuests) {

@@ -15,6 +15,8 @@
 #include "game/maps/MapDatabaseOnline.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/common/GameMessages.h"
+#include "game/player/OnlineAccountRegistry.h"
 #include "game/social/SocialNet.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcShipPrefab.h"
@@ -83,6 +85,27 @@ struct MinimapRig {
     Step(30);
   }
   void Step(int frames = 1) { rig.Step(frames); }
+  // A group message from the server to the ship's client, as the groups send it.
+  template <class T>
+  void Tell(const T& msg) {
+    {
+      engine::World::Scope s(*rig.server);
+      net::NetworkConnection* conn = OnlineAccountRegistry::GetOnlineConnection(7);
+      ASSERT_NE(conn, nullptr);
+      conn->Send(msg);
+    }
+    Step(3);
+  }
+  // The client's group: its own ship leads, `mate` is the other member.
+  void Grouped(int32_t mate) {
+    GroupStateMsg g;
+    g.leader = 7;
+    g.ids = std::vector<int32_t>{7, mate};
+    g.names = std::vector<OptString>{"Sailor", "Mate"};
+    g.online = std::vector<bool>{true, true};
+    g.maps = std::vector<OptString>{"2/1", "2/1"};
+    Tell(g);
+  }
   void ServerSetMap(int n, int l) {
     engine::World::Scope s(*rig.server);
     rig.ServerShip()->GetComponent<MapLocationOnline>()->ServerSetMap(n, l);
@@ -149,11 +172,8 @@ TEST(MinimapWorld, DotsOfWhatTheServerSendsInTheirColours) {
     far->GetComponent<PlayerShipProfileOnline>()->accountId = 4343;
   }
   m.Step(10);
-  {
-    engine::World::Scope s(m.rig.client);
-    SocialNet::SetGroupMates(m.rig.client, {4343});
-  }
-  m.Step(5);
+  m.Grouped(4343);
+  m.Step(2);
   EXPECT_TRUE(farDot->gameObject().activeSelf());
   EXPECT_TRUE(m.SameColour(farDot, m.minimap->groupMateColor));
   EXPECT_FALSE(m.minimap->coordNumberText->text.empty());
@@ -186,16 +206,18 @@ TEST(MinimapWorld, DotsOfWhatTheServerSendsInTheirColours) {
   EXPECT_NE(m.DotOf(other), nullptr) << "a new dot at the first scan after it is visible again";
 
   // A group mate the client cannot see is drawn from the reported positions while they are fresh.
-  {
-    engine::World::Scope s(m.rig.client);
-    SocialNet::SetGroupMates(m.rig.client, {4242});
-    SocialNet::ReceiveMatePositions(m.rig.client, {4242}, {Vec3{m.centre.x + 30, m.centre.y, 0}});
-  }
-  m.Step(5);
+  m.Grouped(4242);
+  GroupPositionsMsg positions;
+  positions.ids = std::vector<int32_t>{4242};
+  positions.positions = std::vector<Vec3>{Vec3{m.centre.x + 30, m.centre.y, 0}};
+  m.Tell(positions);
+  m.Step(2);
   engine::GameObject* mate = m.minimap->minimapContent->gameObject().FindChild("GroupMateDot_4242");
   ASSERT_NE(mate, nullptr);
   EXPECT_TRUE(m.SameColour(mate->GetComponent<ui::Image>(), m.minimap->groupMateColor));
-  m.Step(150);  // 3 s: the report is stale
+  m.Step(115);  // 2.4 s after the report: still fresh
+  EXPECT_NE(m.minimap->minimapContent->gameObject().FindChild("GroupMateDot_4242"), nullptr);
+  m.Step(15);  // 2.5 s and more: stale by the next dot update
   EXPECT_EQ(m.minimap->minimapContent->gameObject().FindChild("GroupMateDot_4242"), nullptr);
 }
 
