@@ -65,7 +65,8 @@ TEST_F(Moderation, ThePanelsCommandsGiveTheOperationsReplies) {
       {"a mute of 10,000,000 minutes lasts a year", [](AdminSystem& a) { a.CmdAdminMute(403, 10'000'000, "x"); },
        "Account 403 525600 dakika susturuldu. Bitiş: " + Stamp(now + 525600LL * 60), 403, "StaffMuteUntil",
        now + 525600LL * 60},
-      {"unmute", [](AdminSystem& a) { a.CmdAdminUnmute(403); }, "Account 403 mute kaldırıldı.", 403, "StaffMuteUntil", 0},
+      {"unmute", [](AdminSystem& a) { a.CmdAdminUnmute(403); }, "Account 403 mute kaldırıldı.", 403, "StaffMuteUntil",
+       0},
       {"a ban of 0 minutes is for ever", [](AdminSystem& a) { a.CmdAdminBan(450, 0, ""); },
        "Account 450 süresiz banlandı.", 450, "StaffBanUntil", -1},
       {"a ban of -5 minutes is for ever", [](AdminSystem& a) { a.CmdAdminBan(450, -5, "x"); },
@@ -111,7 +112,8 @@ TEST_F(Moderation, ThePanelsCommandsGiveTheOperationsReplies) {
 TEST_F(Moderation, AKickAndABanDisconnectAfterTheDelayEvenWhenTheAdminLeavesFirst) {
   const size_t second = r.Add(404, "Ikinci");
   const size_t before = r.Connections();
-  EXPECT_EQ(Replies(admin, [](AdminSystem& a) { a.CmdAdminKick(403, "kural"); }), Lines{"Kaptan oyundan atıldı. Sebep: kural"});
+  EXPECT_EQ(Replies(admin, [](AdminSystem& a) { a.CmdAdminKick(403, "kural"); }),
+            Lines{"Kaptan oyundan atıldı. Sebep: kural"});
   EXPECT_NE(std::find(r.seen[player].system.begin(), r.seen[player].system.end(),
                       "<color=#FF5555>Sunucudan çıkarıldın.</color> Sebep: kural"),
             r.seen[player].system.end());

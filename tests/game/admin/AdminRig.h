@@ -43,19 +43,20 @@ struct AdminRig {
   size_t Add(int account, const std::string& name, bool waitForLogin = true) {
     // The day's login bonus is paid already: its notice would stand among the staff replies.
     CountedToday(pw.world(), account);
-    Client& c = waitForLogin
-                    ? pw.AddClient(account, [](engine::World& cw) { ChatModule::InstallClientScene(cw); }, name)
-                    : pw.Connect("good-" + std::to_string(account) + ":" + name,
-                                 [](engine::World& cw) { ChatModule::InstallClientScene(cw); });
+    Client& c = waitForLogin ? pw.AddClient(
+                                   account, [](engine::World& cw) { ChatModule::InstallClientScene(cw); }, name)
+                             : pw.Connect("good-" + std::to_string(account) + ":" + name,
+                                          [](engine::World& cw) { ChatModule::InstallClientScene(cw); });
     const size_t i = clients.size();
     clients.push_back(&c);
     seen.emplace_back();
     engine::World& cw = *c.world;
-    subs.push_back(ViewEvent<ShortNotice>::Subscribe(cw, [this, i](const ShortNotice& e) { seen[i].notices.push_back(e.text); }));
     subs.push_back(
-        ViewEvent<ChatSystemLineShown>::Subscribe(cw, [this, i](const ChatSystemLineShown& e) { seen[i].system.push_back(e.text); }));
-    subs.push_back(
-        ViewEvent<ChatBanLockShown>::Subscribe(cw, [this, i](const ChatBanLockShown& e) { seen[i].banLock.push_back(e.message); }));
+        ViewEvent<ShortNotice>::Subscribe(cw, [this, i](const ShortNotice& e) { seen[i].notices.push_back(e.text); }));
+    subs.push_back(ViewEvent<ChatSystemLineShown>::Subscribe(
+        cw, [this, i](const ChatSystemLineShown& e) { seen[i].system.push_back(e.text); }));
+    subs.push_back(ViewEvent<ChatBanLockShown>::Subscribe(
+        cw, [this, i](const ChatBanLockShown& e) { seen[i].banLock.push_back(e.message); }));
     subs.push_back(ViewEvent<AdminSearchResultShown>::Subscribe(
         cw, [this, i](const AdminSearchResultShown& e) { seen[i].searches.push_back(e); }));
     subs.push_back(ViewEvent<AdminStaffListShown>::Subscribe(

@@ -1,8 +1,6 @@
 // The staff role a login gets, the refusal of banned accounts before anything of their login
 // happens, the staff list the rankings read, and the staff audit frame with the first staff
 // commands (search, roles, the staff list, the online count), on the real server world.
-#include "game/admin/AdminSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "game/admin/AdminRig.h"
+#include "game/admin/AdminSystem.h"
 #include "game/admin/StaffDirectory.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -44,8 +43,8 @@ TEST(AdminSystem, TheHostAccountIsAdminOnlyOnTheHostsOwnConnection) {
     // The host's own staff commands run at once and their answers reach its own client side.
     std::vector<int> counts;
     std::vector<AdminStaffListShown> lists;
-    auto countSub =
-        ViewEvent<AdminOnlineCountShown>::Subscribe(host, [&](const AdminOnlineCountShown& e) { counts.push_back(e.count); });
+    auto countSub = ViewEvent<AdminOnlineCountShown>::Subscribe(
+        host, [&](const AdminOnlineCountShown& e) { counts.push_back(e.count); });
     auto listSub =
         ViewEvent<AdminStaffListShown>::Subscribe(host, [&](const AdminStaffListShown& e) { lists.push_back(e); });
     auto* staff = players[0]->GetComponent<AdminSystem>();
@@ -117,9 +116,10 @@ TEST(AdminSystem, TheLoginCheckDecidesTheRoleAndRefusesBannedAccountsBeforeTheLo
       continue;
     }
     ASSERT_TRUE(r.pw.StepUntil([&] { return !r.seen[i].banLock.empty(); })) << "the ban notice";
-    EXPECT_EQ(r.seen[i].banLock[0], row.banUntil == -1
-                                        ? "<color=#FF5555>Süresiz yasaklandın.</color> Sebep: hile | Yetkili: Amiral"
-                                        : r.OnServer([&] { return AdminSystem::BuildBanChatMessage(row.banUntil, "hile", "Amiral"); }));
+    EXPECT_EQ(r.seen[i].banLock[0],
+              row.banUntil == -1
+                  ? "<color=#FF5555>Süresiz yasaklandın.</color> Sebep: hile | Yetkili: Amiral"
+                  : r.OnServer([&] { return AdminSystem::BuildBanChatMessage(row.banUntil, "hile", "Amiral"); }));
     auto* login = test::Part<PlayerIdentityOnline>(r.Ship(i));
     EXPECT_EQ(login->playerId.Value(), 0) << "never logged in";
     EXPECT_FALSE(r.OnServer([&] { return OnlineAccountRegistry::IsAccountCurrentlyOnline(row.account); }));
@@ -195,18 +195,19 @@ TEST_F(StaffList, UpsertsReplacesRemovesAndKeepsTheStoredName) {
     std::string file;
   };
   const std::vector<Step> steps = {
-      {7, "Yedi", 1, "5|Old|1\n6|Six|2\n7|Yedi|1\n"},           // added; the two-field line is dropped
-      {5, "New", 2, "6|Six|2\n7|Yedi|1\n5|New|2\n"},            // replaced, moved to the end
-      {6, "  ", 1, "7|Yedi|1\n5|New|2\n6|Six|1\n"},             // a blank name keeps the stored one
+      {7, "Yedi", 1, "5|Old|1\n6|Six|2\n7|Yedi|1\n"},               // added; the two-field line is dropped
+      {5, "New", 2, "6|Six|2\n7|Yedi|1\n5|New|2\n"},                // replaced, moved to the end
+      {6, "  ", 1, "7|Yedi|1\n5|New|2\n6|Six|1\n"},                 // a blank name keeps the stored one
       {8, "a|b\nc", 2, "7|Yedi|1\n5|New|2\n6|Six|1\n8|a b c|2\n"},  // no bar or line break in a name
-      {7, "Yedi", 0, "5|New|2\n6|Six|1\n8|a b c|2\n"},          // Player removes the line
+      {7, "Yedi", 0, "5|New|2\n6|Six|1\n8|a b c|2\n"},              // Player removes the line
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.account);
     ASSERT_TRUE(dir().Upsert(world_, s.account, s.name, s.role));
     EXPECT_EQ(File(), s.file);
   }
-  EXPECT_EQ(dir().StaffList(world_), (std::vector<StaffDirectory::Entry>{{5, "New", 2}, {6, "Six", 1}, {8, "a b c", 2}}));
+  EXPECT_EQ(dir().StaffList(world_),
+            (std::vector<StaffDirectory::Entry>{{5, "New", 2}, {6, "Six", 1}, {8, "a b c", 2}}));
 }
 
 TEST_F(StaffList, QueriesReadTheRolesAndSeeAHandEditAtTheNextQuery) {
@@ -215,7 +216,11 @@ TEST_F(StaffList, QueriesReadTheRolesAndSeeAHandEditAtTheNextQuery) {
     int account;
     bool staff, admin;
   };
-  for (const Q& q : std::vector<Q>{{11, true, false}, {12, true, true}, {13, false, false}, {14, false, false}, {0, false, false},
+  for (const Q& q : std::vector<Q>{{11, true, false},
+                                   {12, true, true},
+                                   {13, false, false},
+                                   {14, false, false},
+                                   {0, false, false},
                                    {99, false, false}}) {
     EXPECT_EQ(AdminSystem::IsAccountStaff(q.account), q.staff) << q.account;
     EXPECT_EQ(AdminSystem::IsAccountAdmin(q.account), q.admin) << q.account;
@@ -348,7 +353,8 @@ TEST_F(StaffCommands, SearchFindsOnlineOfflineAndNeverPlayedAccounts) {
     PlayerSaveUtility::FlushNow(351);
     return 0;
   });
-  test::WriteText(r.Data("admin_pending/350.txt"), "currency|gold|500|Amiral|1\nitem|ball|0|Amiral|1\nbuff|xp|3|Amiral|1\n");
+  test::WriteText(r.Data("admin_pending/350.txt"),
+                  "currency|gold|500|Amiral|1\nitem|ball|0|Amiral|1\nbuff|xp|3|Amiral|1\n");
   r.OnServer([] { return PlayerSaveUtility::FlushAllAndWait(15000); });
   for (int id : {303, 350, 351, 360, 0}) r.Send(mod, [id](AdminSystem& a) { a.CmdAdminSearchPlayer(id); });
   const auto& got = r.seen[mod].searches;
@@ -382,7 +388,8 @@ TEST_F(StaffCommands, StaffClientsGetTheOnlineCountAtEveryLoginAndLogout) {
   const size_t late = r.Add(304, "Gecikmis");
   r.pw.Sync();
   r.clients[late]->manager->StopClient();
-  ASSERT_TRUE(r.pw.StepUntil([&] { return r.OnServer([] { return OnlineAccountRegistry::OnlineAccountCount(); }) == 3; }));
+  ASSERT_TRUE(
+      r.pw.StepUntil([&] { return r.OnServer([] { return OnlineAccountRegistry::OnlineAccountCount(); }) == 3; }));
   r.pw.Sync();
   EXPECT_EQ(r.seen[mod].counts, (std::vector<int>{4, 3}));
   EXPECT_EQ(r.seen[admin].counts, (std::vector<int>{4, 3}));
