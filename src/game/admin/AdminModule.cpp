@@ -5,12 +5,30 @@
 #include "game/admin/AdminChatAccess.h"
 #include "game/admin/AdminSystem.h"
 #include "game/common/GameEvent.h"
+#include "game/common/StaffQuery.h"
 #include "game/player/PlayerEvents.h"
 
 namespace tdw::AdminModule {
 
+namespace {
+// The rankings' question answered from the staff list (the default admins included). Holds
+// nothing: the list and its cache belong to the world asked about.
+class AdminStaffQuery final : public StaffQuery {
+ public:
+  bool IsAccountStaff(engine::World& world, int accountId) override {
+    engine::World::Scope scope(world);
+    return AdminSystem::IsAccountStaff(accountId);
+  }
+};
+AdminStaffQuery& SharedStaffQuery() {
+  static AdminStaffQuery query;
+  return query;
+}
+}  // namespace
+
 void InstallServer(engine::World& world) {
   ChatStaffAccess::Register(world, &AdminChatAccess::Shared());
+  StaffQuery::Register(world, &SharedStaffQuery());
   GameEvent<PlayerLoginBanCheck>::Subscribe(world, [](const PlayerLoginBanCheck& e) {
     auto* admin = e.ship ? e.ship->GetComponent<AdminSystem>() : nullptr;
     if (admin && admin->ServerRefuseBannedLogin(e.accountId) && e.refused) *e.refused = true;

@@ -25,6 +25,7 @@
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "game/ranking/PlayerRankOnline.h"
 #include "net/NetworkConnection.h"
 #include "net/NetworkServer.h"
 #include "util/CompositeFormat.h"
@@ -181,8 +182,9 @@ void AdminSystem::CmdAdminSetStaffRoleBody(int32_t targetAccountId, int32_t newR
   if (online) online->role = applied;
   // An offline account keeps the name the list has for it.
   UpsertStaffListEntry(targetAccountId, online ? online->TryGetOwnPlayerName() : std::string(), applied);
-  // The daily rank of an online target is reloaded by the ranking store once it ranks staff
-  // apart; until then a role change leaves the rank as it is.
+  // The ranking store ranks staff apart: an online target's daily rank is read again.
+  if (online)
+    if (auto* rank = online->GetComponent<PlayerRankOnline>()) rank->ServerRefreshRank();
   ReplyToAdmin(util::Format(L("ADMIN_ROLE_CHANGED", "Account ID {0} yetkisi {1} yapıldı."), targetAccountId,
                             RoleName(applied)));
 }

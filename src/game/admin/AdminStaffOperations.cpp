@@ -20,6 +20,7 @@
 #include "game/chat/ChatViewEvents.h"
 #include "game/chat/PlayerChatOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/PlayerTextGate.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
 #include "game/data/InstalledTable.h"
@@ -111,15 +112,16 @@ std::string AdminSystem::NormalizeNpcName(std::string_view name) {
 
 // The staff commands: each opens the audit frame (inside the operation, so that the chat's
 // staff commands are audited alike) and runs the operation.
+// A reason typed in the panel goes through the player-text gate, as a chat command's does.
 void AdminSystem::CmdAdminKickBody(int32_t targetAccountId, std::string reason) {
-  ServerAdminKick(targetAccountId, reason);
+  ServerAdminKick(targetAccountId, PlayerTextGate::CleanLine(reason));
 }
 void AdminSystem::CmdAdminMuteBody(int32_t targetAccountId, int32_t minutes, std::string reason) {
-  ServerAdminMute(targetAccountId, minutes, reason);
+  ServerAdminMute(targetAccountId, minutes, PlayerTextGate::CleanLine(reason));
 }
 void AdminSystem::CmdAdminUnmuteBody(int32_t targetAccountId) { ServerAdminUnmute(targetAccountId); }
 void AdminSystem::CmdAdminBanBody(int32_t targetAccountId, int32_t minutes, std::string reason) {
-  ServerAdminBan(targetAccountId, minutes, reason);
+  ServerAdminBan(targetAccountId, minutes, PlayerTextGate::CleanLine(reason));
 }
 void AdminSystem::CmdAdminUnbanBody(int32_t targetAccountId) { ServerAdminUnban(targetAccountId); }
 void AdminSystem::CmdAdminDeleteRecentMessagesBody(int32_t targetAccountId, int32_t count) {

@@ -18,6 +18,9 @@
 #include "game/player/OnlineAccountRegistry.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "game/common/StaffQuery.h"
+#include "game/ranking/PlayerRankOnline.h"
+#include "game/ranking/RankingManagerOnline.h"
 #include "support/AuditFixture.h"
 #include "support/TempDir.h"
 
@@ -312,12 +315,16 @@ TEST_F(StaffCommands, RolesReachEveryClientAndTheAuditFrameRecordsEveryAttempt) 
     EXPECT_TRUE(badgeShown(viewer)) << viewer;
   }
   EXPECT_TRUE(r.OnServer([] { return AdminSystem::IsAccountAdmin(303); }));
-  // Back to Player: the list forgets it. (The daily rank is not reloaded yet: the ranking store
-  // does not rank staff apart so far.)
+  EXPECT_EQ(test::Part<PlayerRankOnline>(r.Ship(player))->rankId.Value(), RankingManagerOnline::StaffFixedRankId)
+      << "the daily rank is read again: staff rank apart";
+  // Back to Player: the list and the rankings forget it.
   r.Send(admin, [](AdminSystem& a) { a.CmdAdminSetStaffRole(303, 0); });
   EXPECT_EQ(r.Staff(player)->role.Value(), StaffRole::Player);
   for (size_t viewer : {admin, mod, player}) EXPECT_FALSE(badgeShown(viewer)) << "lowered: no badge on " << viewer;
   EXPECT_FALSE(r.OnServer([] { return AdminSystem::IsAccountStaff(303); }));
+  EXPECT_NE(test::Part<PlayerRankOnline>(r.Ship(player))->rankId.Value(), RankingManagerOnline::StaffFixedRankId);
+  EXPECT_FALSE(r.OnServer([&] { return StaffQuery::IsStaff(r.pw.world(), 303); }));
+  EXPECT_TRUE(r.OnServer([&] { return StaffQuery::IsStaff(r.pw.world(), 302); })) << "the rankings ask the staff list";
 
   // A default admin cannot be lowered; nothing is stored.
   r.ClearSeen();
@@ -326,15 +333,17 @@ TEST_F(StaffCommands, RolesReachEveryClientAndTheAuditFrameRecordsEveryAttempt) 
   EXPECT_FALSE(r.OnServer([] { return PlayerSaveUtility::HasKey(301, "StaffRole"); }));
   EXPECT_EQ(r.Staff(admin)->role.Value(), StaffRole::Admin);
 
-  // A detail of 300 characters stands whole in the message and cut to 160 in the data, line
-  // breaks turned into blanks.
-  const std::string reason = "a\nb" + std::string(297, 'x');
+  // A detail of 300 characters stands whole in the message and cut to 160 in the data; the
+  // reason passed the player-text gate first (the direction override is gone).
+  const std::string reason = std::string(150, 'x') + "\u202E" + std::string(150, 'y');
+  const std::string kept = std::string(150, 'x') + std::string(150, 'y');
   r.Send(mod, [&](AdminSystem& a) { a.CmdAdminMute(303, 1, reason); });
   mutes = r.Audit("staff.mute");
   ASSERT_EQ(mutes.size(), 3u);
-  EXPECT_EQ(*mutes[2].message, "Gozcu (#302) → mute: 1 dk: " + reason);
-  const std::string clipped = ("1 dk: a b" + std::string(297, 'x')).substr(0, 160);
+  EXPECT_EQ(*mutes[2].message, "Gozcu (#302) → mute: 1 dk: " + kept);
+  const std::string clipped = ("1 dk: " + kept).substr(0, 160);
   EXPECT_NE(mutes[2].dataJson->find("\"detail\":\"" + clipped + "\"}"), std::string::npos) << *mutes[2].dataJson;
+  EXPECT_EQ(r.Str(303, "StaffMuteReason"), kept);
 }
 
 TEST_F(StaffCommands, SearchFindsOnlineOfflineAndNeverPlayedAccounts) {
