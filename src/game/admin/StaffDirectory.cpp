@@ -15,6 +15,7 @@
 #include "engine/World.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/ServerAuditLog.h"
+#include "game/common/StaffQuery.h"
 #include "net/NetworkConnection.h"
 #include "net/NetworkServer.h"
 #include "util/Text.h"
@@ -160,9 +161,19 @@ const std::vector<StaffDirectory::Entry>& StaffDirectory::StaffList(engine::Worl
   // A hand edit changes the file's time or size: read again only then.
   if (staffListKnown_ && !ec && exists == staffListExisted_ && time == staffListTime_ && size == staffListSize_)
     return staffList_;
+  const std::vector<Entry> before = std::move(staffList_);
   staffList_.clear();
   staffListKnown_ = false;
   listedFresh_ = false;
+  // A hand edit: answers the rankings kept are asked again.
+  struct NotifyWhenChanged {
+    engine::World& world;
+    const std::vector<Entry>& before;
+    const std::vector<Entry>& after;
+    ~NotifyWhenChanged() {
+      if (before != after) StaffQuery::NotifyChanged(world);
+    }
+  } notify{world, before, staffList_};
   if (!exists) {
     // A write that has not landed, or only the backup of the last one.
     if (auto readPath = AtomicFileUtility::ResolveReadPath(path.string())) {
@@ -235,6 +246,8 @@ bool StaffDirectory::Upsert(engine::World& world, int accountId, std::string_vie
     return false;
   }
   staffListKnown_ = false;  // the next query reads what was written
+  // Answers the rankings kept are asked again.
+  StaffQuery::NotifyChanged(world);
   return true;
 }
 
