@@ -121,6 +121,11 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   void SetSelfSpeed(float multiplier) override { ServerAdminSetSelfSpeed(multiplier); }
   void SpawnNpc(const std::string& query, int count) override { ServerAdminSpawnNpc(query, count); }
 
+  // The event calendar's seconds left, for the client's event panel.
+  TDW_TARGET_RPC(TargetEventCalendar)(net::NetworkConnection* target, std::string snapshot);
+  // Any player's client asks for the calendar once its ship has started and logged in.
+  TDW_COMMAND(CmdRequestEventCalendar)();
+
   // Shown by the owner's client as a system chat line.
   TDW_TARGET_RPC(TargetMuteNotice)(net::NetworkConnection* target, int64_t until, std::string reason,
                                    std::string by);
@@ -191,11 +196,15 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
  protected:
   void Awake() override;
   void OnStartClient() override;
+  void OnStartLocalPlayer() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
   // This ship belongs to the in-process connection of a host (server and client in one world).
   bool IsHostsOwnShip() const;
+  // The local ship's calendar request waits for the login: the server takes no command before.
+  bool calendarAsked_ = true;
   bool StaffGuard(std::string_view op, bool adminOnly) const;
   void Reply(const std::string& text) { ReplyToAdmin(text); }
   // Neither online nor ever saved: told to the staff member, and nothing is written.
