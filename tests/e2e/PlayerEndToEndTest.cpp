@@ -2152,6 +2152,112 @@ TEST_F(PlayerEndToEnd, AGuildlessPlayerSeesAnOwnedIslandsTowersAndTakesTheirFire
   Finish({&sailor.client});
 }
 
+namespace {
+// What a staff member's or a refused player's client hears of the staff component: the ban
+// notice and the staff list.
+struct StaffView : bot::SeaView {
+  using bot::SeaView::SeaView;
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kBan = net::RemoteCallId("AdminSystem", "TargetBanNotice");
+    static constexpr uint32_t kList = net::RemoteCallId("AdminSystem", "TargetAdminStaffList");
+    if (h.functionId == kBan) {
+      int64_t until = 0;
+      std::string reason, by;
+      if (net::Read(args, until) && net::Read(args, reason) && net::Read(args, by))
+        banNotices.push_back(std::to_string(until) + "|" + reason + "|" + by);
+      return;
+    }
+    if (h.functionId == kList) {
+      std::vector<int32_t> ids, roles;
+      std::vector<std::string> names;
+      if (net::Read(args, ids) && net::Read(args, names) && net::Read(args, roles) && ids.size() == roles.size())
+        for (size_t i = 0; i < ids.size(); ++i) staff.emplace_back(ids[i], roles[i]);
+      listed = true;
+      return;
+    }
+    bot::SeaView::OnRpc(h, args, now);
+  }
+  std::vector<std::string> banNotices;
+  std::vector<std::pair<int32_t, int32_t>> staff;
+  bool listed = false;
+};
+
+// Every audit line of a kind for an account.
+size_t AuditLinesFor(const std::string& serverData, const std::string& kind, int account) {
+  std::error_code ec;
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(serverData) / "audit", ec)) {
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos &&
+          line.find("\"acc\":" + std::to_string(account) + ",") != std::string::npos)
+        ++n;
+  }
+  return n;
+}
+}  // namespace
+
+// An account in the operator's default admins logs in as Admin (its staff list answer says so);
+// a banned account gets the ban notice, is dropped, and its login never ran ("player.login").
+TEST_F(PlayerEndToEnd, ADefaultAdminLogsInAsAdminAndABannedAccountIsTurnedAway) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto admin = Register("amiral");
+  ASSERT_TRUE(admin);
+  const auto banned = Register("yasakli");
+  ASSERT_TRUE(banned);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
+    files.AtSea(banned->id, kMapNumber, kMapLayer, at);
+    PlayerSaveUtility::SaveLong(banned->id, "StaffBanUntil", -1);
+    PlayerSaveUtility::SaveString(banned->id, "StaffBanReason", "hile");
+    PlayerSaveUtility::SaveString(banned->id, "StaffBannedBy", "Amiral");
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  test::WriteText(std::filesystem::path(serverData) / "default_admin_ids.txt", " " + std::to_string(admin->id) + " \n");
+
+  auto now = [&] { return rig.now(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+  bot::BotClient a(protocol, "amiral", admin->token), b(protocol, "yasakli", banned->token);
+  StaffView viewA(protocol, a), viewB(protocol, b);
+  bot::BotCounters counters;
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { a.Step(now(), counters, &viewA); b.Step(now(), counters, &viewB); }, done, act);
+  };
+
+  // --- step: the default admin logs in as Admin ---
+  ASSERT_TRUE(a.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
+  ASSERT_TRUE(until(60, [&] { return a.loggedIn() && viewA.OwnShip(); })) << "admin: log in" << report();
+  const auto staff = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("AdminSystem"));
+  double nextAsk = 0;
+  ASSERT_TRUE(until(20, [&] { return viewA.listed; }, [&] {
+    if (now() < nextAsk) return;
+    nextAsk = now() + 3;
+    a.Command(staff, net::RemoteCallId("AdminSystem", "CmdAdminListStaff"));
+  })) << "no staff list answer (refused: not staff)" << report();
+  EXPECT_EQ(viewA.staff, (std::vector<std::pair<int32_t, int32_t>>{{admin->id, 2}})) << "listed as Admin";
+
+  // --- step: the banned account gets the notice and is dropped; its login never ran ---
+  ASSERT_TRUE(b.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
+  ASSERT_TRUE(until(30, [&] { return !viewB.banNotices.empty(); })) << "no ban notice" << report();
+  EXPECT_EQ(viewB.banNotices[0], "-1|hile|Amiral");
+  const double noticed = now();
+  ASSERT_TRUE(until(15, [&] { return b.state() == bot::BotClient::State::Dropped; })) << "not dropped" << report();
+  EXPECT_GE(now() - noticed, 1.0) << "the notice had time to arrive before the drop";
+  EXPECT_FALSE(b.loggedIn());
+  // The audit is written in batches: the admin's login line stands for the batch.
+  ASSERT_TRUE(until(15, [&] { return AuditLinesFor(serverData, "player.login", admin->id) == 1; }))
+      << "no \"player.login\" for the admin" << report();
+  until(2, [] { return false; });
+  EXPECT_EQ(AuditLinesFor(serverData, "player.login", banned->id), 0u) << "the banned login never ran";
+
+  EXPECT_EQ(counters.malformed, 0u);
+  Finish({&a, &b});
+}
+
 // ---- the stop: twenty times over, a busy server (two players at sea, one of them fighting a
 // computer ship, the other just charged for a purchase) stops on SIGTERM within its ten-second
 // bound, and every purchase is on disk afterwards ----
