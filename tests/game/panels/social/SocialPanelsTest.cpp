@@ -22,6 +22,7 @@
 #include "game/panels/social/GroupPanelUI.h"
 #include "game/panels/social/SocialUiBootstrap.h"
 #include "game/panels/social/WarBoardPanelUI.h"
+#include "game/player/ClientLoginData.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/CameraRig.h"
@@ -474,6 +475,147 @@ TEST(SocialPanels, ThePanelsComeBackAfterASceneLoadWarBoardFirst) {
   d.Seconds(1.5);
   EXPECT_FALSE(WarBoardPanelUI::Instance() || GroupPanelUI::Instance() || ShipDesignPanelUI::Instance());
   EXPECT_TRUE(SocialUiBootstrap::Instance()) << "kept across the scene load";
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// A second client process beside the rig's own: the game scene, then account 8's login.
+struct SecondSailor {
+  explicit SecondSailor(test::CameraRig& rig) {
+    engine::WorldOptions co;
+    co.name = "client-b";
+    co.persistentDataPath = dir.path();
+    world = std::make_unique<engine::World>(co);
+    engine::World::Scope scope(*world);
+    EXPECT_TRUE(render::Graphics::Open(*world, {.width = 1280, .height = 720, .headless = true}));
+    ::tdw::StartClient(*world);
+    EXPECT_TRUE(world->LoadSceneImmediate(kGameSceneName));
+    auto* data = world->CreateObject("Login")->AddComponent<ClientLoginData>();
+    data->playerName = "Bravo";
+    data->token = "good-8:Bravo";
+    rig.Manager(*world)->StartClient();
+  }
+  test::TempDir dir;
+  std::unique_ptr<engine::World> world;
+};
+
+std::vector<std::string> Members(GroupPanelUI* panel) {
+  std::vector<std::string> out;
+  for (auto& row : panel->rows)
+    if (Shown(row.go.Get())) out.push_back(row.name->renderedText() + " / " + row.info->renderedText());
+  return out;
+}
+
+TEST(SocialPanels, TwoSailorsFormAGroupThroughTheWindowAndBothWarBoardsHearAKill) {
+  test::CameraRig rig;
+  rig.StartClient(1280, 720);
+  SecondSailor b(rig);
+  clientdriver::ClientDriver da(*rig.client, {.width = 1280, .height = 720, .pictureDir = PictureDir()});
+  clientdriver::ClientDriver db(*b.world, {.width = 1280, .height = 720, .pictureDir = PictureDir()});
+  da.beside = [&](double dt) {
+    rig.server->Step(dt);
+    b.world->Step(dt);
+  };
+  db.beside = [&](double dt) {
+    rig.server->Step(dt);
+    rig.client->Step(dt);
+  };
+  auto panelOf = [](engine::World& w) {
+    engine::World::Scope s(w);
+    return GroupPanelUI::Instance();
+  };
+  ASSERT_TRUE(da.WaitUntil([&] {
+    da.Frame();
+    return rig.LoggedIn() && panelOf(*rig.client) && panelOf(*b.world) && WarBoardPanelUI::Instance();
+  }, 60));
+  GroupPanelUI* pa = panelOf(*rig.client);
+  GroupPanelUI* pb = panelOf(*b.world);
+  auto closeBonus = [](clientdriver::ClientDriver& d) {
+    if (Shown(d.Find("LoginBonusPanel"))) {
+      ASSERT_TRUE(d.Click("CloseButton")) << d.lastError();
+      d.Frames(2);
+    }
+  };
+  closeBonus(da);
+  closeBonus(db);
+
+  // A opens the window and invites B by account id with the field and Enter.
+  {
+    engine::World::Scope s(*rig.client);
+    PressTopBarButton(da, "GroupButton");
+  }
+  ASSERT_TRUE(pa->IsOpen());
+  da.Seconds(0.5);  // a person's pause: past the server's request cooldown after the opening's Refresh
+  ASSERT_TRUE(da.Click("Input")) << da.lastError();
+  da.Type("8");
+  da.Key(render::Key::Return);
+  // B's pop-up names A; B accepts with the pointer.
+  ASSERT_TRUE(db.WaitUntil([&] { db.Frame(); return pb->PopupVisible(); }, 30))
+      << [&] {
+           engine::World::Scope s(*rig.client);
+           return SocialNet::State().lastNoticeKey;
+         }();
+  {
+    engine::World::Scope s(*b.world);
+    EXPECT_EQ(pb->PopupShown(), "Captain 7 seni grubuna davet ediyor.");
+  }
+  ASSERT_TRUE(db.Click("Accept")) << db.lastError();
+  EXPECT_FALSE(pb->PopupVisible());
+  {
+    engine::World::Scope s(*b.world);
+    PressTopBarButton(db, "GroupButton");
+  }
+  ASSERT_TRUE(pb->IsOpen());
+  auto both = [&](GroupPanelUI* p, engine::World& w) {
+    engine::World::Scope s(w);
+    return p->TitleShown() == "GRUP (2/5)" && Members(p).size() == 2;
+  };
+  ASSERT_TRUE(da.WaitUntil([&] { da.Frame(); return both(pa, *rig.client) && both(pb, *b.world); }, 30));
+  const std::string map = [&] {
+    engine::World::Scope s(*rig.client);
+    return MapRulesOnline::DisplayCode(1, 1);
+  }();
+  {
+    engine::World::Scope s(*rig.client);
+    EXPECT_EQ(Members(pa), (std::vector<std::string>{"Captain 7  #7 · sen / Lider  Harita " + map,
+                                                      "Bravo  #8 / Harita " + map}));
+    EXPECT_TRUE(Shown(pa->rows[1].kick)) << "the leader may kick B";
+    std::printf("picture: %s\n", da.Shot("group-two-a.png").string().c_str());
+  }
+  {
+    engine::World::Scope s(*b.world);
+    EXPECT_EQ(Members(pb), (std::vector<std::string>{"Captain 7  #7 / Lider  Harita " + map,
+                                                      "Bravo  #8 · sen / Harita " + map}));
+    EXPECT_FALSE(Shown(pb->rows[0].kick));
+    std::printf("picture: %s\n", db.Shot("group-two-b.png").string().c_str());
+  }
+
+  // Two other sailors fight; both clients' war boards list the kill.
+  {
+    engine::World::Scope s(*rig.server);
+    GameObject* killer = rig.SpawnOtherShip(1, 1, rig.OnMap(1, 1, {40, 40}));
+    GameObject* victim = rig.SpawnOtherShip(1, 1, rig.OnMap(1, 1, {42, 40}));
+    ASSERT_TRUE(killer && victim);
+    auto* kp = killer->GetComponent<PlayerShipProfileOnline>();
+    auto* vp = victim->GetComponent<PlayerShipProfileOnline>();
+    kp->accountId = 31;
+    kp->playerName = std::string("Kara");
+    vp->accountId = 32;
+    vp->playerName = std::string("Mavi");
+    killer->GetComponent<PlayerCombatOnline>()->ServerOnPlayerKilledByMe(victim->GetComponent<PlayerStatsOnline>(), false);
+  }
+  auto heard = [](engine::World& w) {
+    engine::World::Scope s(w);
+    WarBoardPanelUI* board = WarBoardPanelUI::Instance();
+    if (!board) return false;
+    board->Open();
+    return board->VisibleText() == "Kara kill Mavi | ";
+  };
+  EXPECT_TRUE(da.WaitUntil([&] { da.Frame(); return heard(*rig.client) && heard(*b.world); }, 30));
 }
 
 }  // namespace
