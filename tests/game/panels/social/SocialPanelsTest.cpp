@@ -5,10 +5,14 @@
 // and two sailors who form a group through the window's controls.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "ClientDriver.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
+#include "support/TempDir.h"
 #include "engine/GameObject.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/SceneNames.h"
@@ -33,6 +37,7 @@
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
+#include "ui/RawImage.h"
 #include "ui/RectTransform.h"
 #include "ui/RichText.h"
 #include "ui/Shadow.h"
@@ -485,10 +490,11 @@ namespace {
 
 // A second client process beside the rig's own: the game scene, then account 8's login.
 struct SecondSailor {
-  explicit SecondSailor(test::CameraRig& rig) {
+  explicit SecondSailor(test::CameraRig& rig, std::filesystem::path pictures = {}) {
     engine::WorldOptions co;
     co.name = "client-b";
     co.persistentDataPath = dir.path();
+    co.dataFallbackPath = std::move(pictures);
     world = std::make_unique<engine::World>(co);
     engine::World::Scope scope(*world);
     EXPECT_TRUE(render::Graphics::Open(*world, {.width = 1280, .height = 720, .headless = true}));
@@ -616,6 +622,96 @@ TEST(SocialPanels, TwoSailorsFormAGroupThroughTheWindowAndBothWarBoardsHearAKill
     return board->VisibleText() == "Kara kill Mavi | ";
   };
   EXPECT_TRUE(da.WaitUntil([&] { da.Frame(); return heard(*rig.client) && heard(*b.world); }, 30));
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// Stand-ins for the optional pictures, drawn into a folder the client reads after the game's
+// data: a plank board, a red disc with a cross, a header strip and a two-tone rope tile.
+std::filesystem::path DrawOptionalPictures(const std::filesystem::path& root) {
+  const std::filesystem::path dir = root / "SocialUI";
+  std::filesystem::create_directories(dir);
+  auto draw = [&](const char* name, int w, int h, auto px) {
+    auto tex = render::Texture::Create(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) tex->SetPixel(x, y, px(x, y));
+    tex->Apply();
+    EXPECT_TRUE(render::SavePng(*tex, dir / (std::string(name) + ".png"))) << name;
+  };
+  draw("panel_bg", 64, 64, [](int x, int y) {
+    const bool edge = x < 4 || y < 4 || x > 59 || y > 59;
+    return edge ? Color{0.75f, 0.55f, 0.25f, 1} : (y / 8) % 2 ? Color{0.35f, 0.22f, 0.1f, 1} : Color{0.3f, 0.18f, 0.08f, 1};
+  });
+  draw("panel_close", 32, 32, [](int x, int y) {
+    const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
+    if (dx * dx + dy * dy > 15.5f * 15.5f) return Color{0, 0, 0, 0};
+    return std::abs(std::abs(dx) - std::abs(dy)) < 2.5f && std::abs(dx) < 9 ? Color::White() : Color{0.6f, 0.1f, 0.06f, 1};
+  });
+  draw("group_header", 64, 34, [](int, int y) { return y < 3 || y > 30 ? Color{0.8f, 0.62f, 0.3f, 1} : Color{0.42f, 0.08f, 0.05f, 1}; });
+  draw("group_rope", 16, 8, [](int x, int y) { return (x + y) % 8 < 4 ? Color{0.85f, 0.7f, 0.4f, 1} : Color{0.55f, 0.4f, 0.2f, 1}; });
+  draw("warboard_icon", 32, 32, [](int x, int y) { return std::abs(x - y) < 3 || std::abs(31 - x - y) < 3 ? Color{0.9f, 0.8f, 0.6f, 1} : Color{0, 0, 0, 0}; });
+  draw("group_icon", 32, 32, [](int x, int y) {
+    const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 11.5f;
+    return dx * dx + dy * dy < 36 || (y > 18 && std::abs(dx) < 10) ? Color{0.9f, 0.8f, 0.6f, 1} : Color{0, 0, 0, 0};
+  });
+  return root;
+}
+
+TEST(SocialPanels, WithTheOptionalPicturesTheWindowsShowThem) {
+  test::TempDir pictures;
+  test::CameraRig rig;
+  SecondSailor b(rig, DrawOptionalPictures(pictures.path()));
+  clientdriver::ClientDriver d(*b.world, {.width = 1280, .height = 720, .pictureDir = PictureDir()});
+  d.beside = [&](double dt) { rig.server->Step(dt); };
+  ASSERT_TRUE(d.WaitUntil([&] {
+    d.Frame();
+    return GroupPanelUI::Instance() && WarBoardPanelUI::Instance();
+  }, 60));
+  if (Shown(d.Find("LoginBonusPanel"))) {
+    ASSERT_TRUE(d.Click("CloseButton")) << d.lastError();
+    d.Frames(2);
+  }
+  engine::World::Scope scope(*b.world);
+  WarBoardPanelUI* board = WarBoardPanelUI::Instance();
+  GameObject* win = board->window.Get();
+  auto* bg = win->GetComponent<ui::Image>();
+  ASSERT_TRUE(bg->sprite);
+  EXPECT_EQ(bg->type, ui::ImageType::Sliced);
+  ExpectColor(bg->color, {1, 1, 1, 0.72f});
+  EXPECT_FALSE(win->GetComponent<ui::Outline>());
+  EXPECT_FALSE(win->FindChild("Header"));
+  GameObject* close = win->FindChild("Close");
+  ASSERT_TRUE(close);
+  EXPECT_EQ(ui::RectTransform::Of(close)->sizeDelta, (engine::Vec2{20, 20}));
+  EXPECT_TRUE(close->GetComponent<ui::Image>()->sprite);
+  for (int i = 0; i < 3; ++i) SocialNet::OnKill({"Kara" + std::to_string(i), "Mavi" + std::to_string(i)});
+  board->Open();
+  d.Frames(2);
+  std::printf("picture: %s\n", d.Shot("warboard-pictures.png").string().c_str());
+  ASSERT_TRUE(d.Click("Close")) << d.lastError();
+  EXPECT_FALSE(board->IsOpen());
+
+  GroupPanelUI* panel = GroupPanelUI::Instance();
+  ASSERT_TRUE(panel->headerTex && panel->ropeTex && panel->closeSprite);
+  EXPECT_EQ(panel->ropeTex->texture()->wrapMode, render::WrapMode::Repeat);
+  const int before = SocialNet::StateVersion();
+  panel->Open();
+  ASSERT_TRUE(d.WaitUntil([&] { d.Frame(); return SocialNet::StateVersion() > before; }));  // the opening's answer
+  SocialNet::OnGroupState(State(8, {8, 12, 13}, {"Bravo", "Ada", "Deniz"}, {true, false, true}, {"1/1", "1/1", "21/3"}));
+  SocialNet::OnInvite({12, std::string("Ada")});
+  d.Frames(2);
+  GameObject* header = panel->window->FindChild("Body")->FindChild("Header");
+  EXPECT_TRUE(header->GetComponent<ui::Image>()->sprite);
+  auto* rope = panel->window->FindChild("Body")->FindChild("Rope")->GetComponent<ui::RawImage>();
+  ASSERT_TRUE(rope);
+  EXPECT_NEAR(rope->uvRect.width, 354.0f / 16.0f, 1e-3f) << "tiles of 16 x 8 at 8 high";
+  EXPECT_TRUE(panel->rows[1].kick->Owner()->GetComponent<ui::Image>()->sprite);
+  EXPECT_TRUE(Shown(panel->rows[1].kick));
+  std::printf("picture: %s\n", d.Shot("group-pictures.png").string().c_str());
 }
 
 }  // namespace
