@@ -119,6 +119,17 @@ TEST(SocialUiKit, BuildersKeepTheirSizesTextsAndTheTypingFlag) {
   EXPECT_FALSE(t->raycastTarget);
   t->text = "<b>Bold</b>";
   EXPECT_EQ(t->renderedText(), "Bold");
+  // A player name inside rich text shows exactly as typed, however it tries to close the
+  // escape; a blank one shows "?".
+  ui::RectTransform::Of(t->Owner())->sizeDelta = {600, 24};
+  for (const std::string& name : {std::string("<color=red>R</color>"), std::string("a</noparse><b>x</b>"),
+                                  std::string("A</NOPARSE><i>y</i>"), std::string("</noparse")}) {
+    SCOPED_TRACE(name);
+    t->text = "<b>" + WarBoardPanelUI::Clean(name) + "</b>";
+    EXPECT_EQ(t->renderedText(), name);
+  }
+  EXPECT_EQ(WarBoardPanelUI::Clean(""), "?");
+  ui::RectTransform::Of(t->Owner())->sizeDelta = {120, 24};
   t->text = "A very long captain name that cannot fit";
   EXPECT_TRUE(t->isTruncated());
   EXPECT_EQ(t->layout().lines.size(), 1u);
@@ -428,7 +439,7 @@ TEST(SocialPanels, GroupWindowRefreshesListsMembersAndAnswersInvitations) {
   EXPECT_EQ(panel->popupShownFor, 0);
 }
 
-TEST(SocialPanels, ThePanelsComeBackAfterASceneLoadWarBoardFirst) {
+TEST(SocialPanels, ThePanelsComeBackWarBoardFirstAndNothingIsBuiltWithoutAShip) {
   Rig r;
   ASSERT_TRUE(r.ok);
   auto& d = *r.driver;
