@@ -19,7 +19,7 @@
 #include "game/panels/world_icons/RankIconWorldUI.h"
 #include "game/panels/world_icons/WorldNameplateLock.h"
 #include "game/player/PlayerBattleRankOnline.h"
-#include "game/player/PlayerRankOnline.h"
+#include "game/ranking/PlayerRankOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "render/PixelSprite.h"

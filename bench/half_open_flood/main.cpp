@@ -1,10 +1,13 @@
 // Half-open flood: forged ENet connection requests from many loopback addresses (127.0.x.y)
 // against a server on the real networking layer, while real clients log in (connect, ask
 // for their player and get it). Reports the share of logins that succeed during the flood
-// and how long logins take once it stops.
+// and how long logins take once it stops. Players behind one router are `--shared` clients
+// from one address connecting together, once in the middle of the flood and once the moment
+// it stops. With `--one-source 1` the whole flood comes from one port of 127.0.0.7, and the
+// logins after it come from that address too.
 //
 //   bench_half_open_flood [--addresses 300] [--rate 4000] [--seconds 10] [--logins 10]
-//                         [--after 5] [--login-timeout 5]
+//                         [--after 5] [--login-timeout 5] [--shared 16] [--one-source 0]
 //                         [--half-open-share 0.25] [--half-open-per-address 2] [--half-open-timeout-ms 2000]
 //
 // The last three set the server's half-open rules (share 1, per address 0 and time-out 0
@@ -47,6 +50,8 @@ struct Options {
   double seconds = 10;
   int logins = 10;          // started evenly through the flood
   int after = 5;            // started together the moment the flood stops
+  int shared = 16;          // clients of one address, together mid-flood and again after it
+  bool oneSource = false;   // the flood from one port of 127.0.0.7, the logins after it from there
   double loginTimeout = 5;  // seconds a login may take
   net::EnetSettings server;
 };
@@ -62,6 +67,8 @@ Options Parse(int argc, char** argv) {
     else if (k == "--logins") o.logins = static_cast<int>(v);
     else if (k == "--after") o.after = static_cast<int>(v);
     else if (k == "--login-timeout") o.loginTimeout = v;
+    else if (k == "--shared") o.shared = static_cast<int>(v);
+    else if (k == "--one-source") o.oneSource = v != 0;
     else if (k == "--half-open-share") o.server.maxHalfOpenShare = v;
     else if (k == "--half-open-per-address") o.server.maxHalfOpenPerAddress = static_cast<size_t>(v);
     else if (k == "--half-open-timeout-ms") o.server.halfOpenTimeoutMs = static_cast<uint32_t>(v);
@@ -95,10 +102,12 @@ std::vector<uint8_t> ConnectDatagram(uint32_t connectId) {
 class Flood {
  public:
   Flood(const Options& o, uint16_t port) : options_(o), port_(port) {
-    for (int i = 0; i < o.addresses; ++i) {
+    const int sources = o.oneSource ? 1 : o.addresses;
+    for (int i = 0; i < sources; ++i) {
       // 127.0.1.1 onwards: clear of 127.0.0.x, where the real clients log in from.
       char ip[32];
-      std::snprintf(ip, sizeof ip, "127.0.%d.%d", 1 + i / 250, 1 + i % 250);
+      if (o.oneSource) std::snprintf(ip, sizeof ip, "127.0.0.7");
+      else std::snprintf(ip, sizeof ip, "127.0.%d.%d", 1 + i / 250, 1 + i % 250);
       int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
       sockaddr_in a{};
       a.sin_family = AF_INET;
@@ -167,6 +176,7 @@ struct Login {
   double startedAt = 0;
   double doneAt = -1;  // seconds since the start of the run; -1: not (yet)
   bool duringFlood = false;
+  bool shared = false;  // one of the clients behind one address
 };
 
 }  // namespace
@@ -192,14 +202,18 @@ int main(int argc, char** argv) {
   Flood flood(o, port);
 
   std::vector<Login> logins;
-  auto startLogin = [&](double now, bool during) {
+  auto startLogin = [&](double now, bool during, bool shared = false, bool fromFlood = false) {
     Login l;
     l.world = std::make_unique<engine::World>(engine::WorldOptions{.name = "player" + std::to_string(logins.size()), .noGraphics = true});
     RegisterShip(*l.world);
     engine::World::Scope s(*l.world);
     auto* m = l.world->CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
     net::EnetSettings cs;
-    cs.localAddress = "127.0.0." + std::to_string(10 + logins.size() % 200);
+    // The clients behind one router: 127.0.0.5 in the middle of the flood, 127.0.0.6 after it
+    // (the first ones stay connected and fill their address's peers).
+    cs.localAddress = fromFlood ? "127.0.0.7"
+                      : shared  ? (during ? "127.0.0.5" : "127.0.0.6")
+                                : "127.0.0." + std::to_string(10 + logins.size() % 200);
     m->transport = std::make_shared<net::EnetTransport>(cs);
     m->playerPrefab = "FloodShip";
     m->networkAddress = "127.0.0.1";
@@ -207,6 +221,7 @@ int main(int argc, char** argv) {
     m->StartClient();
     l.startedAt = now;
     l.duringFlood = during;
+    l.shared = shared;
     logins.push_back(std::move(l));
   };
 
@@ -217,7 +232,7 @@ int main(int argc, char** argv) {
   auto last = start;
   flood.Start();
   int startedDuring = 0;
-  bool startedAfter = false;
+  bool startedAfter = false, startedShared = false;
   for (;;) {
     auto t = Clock::now();
     double now = std::chrono::duration<double>(t - start).count();
@@ -227,7 +242,12 @@ int main(int argc, char** argv) {
     if (now >= floodEnd && flood.sent() && !startedAfter) {
       flood.Stop();
       startedAfter = true;
-      for (int i = 0; i < o.after; ++i) startLogin(now, false);
+      for (int i = 0; i < o.after; ++i) startLogin(now, false, false, o.oneSource);
+      for (int i = 0; i < o.shared; ++i) startLogin(now, false, true);
+    }
+    if (!startedShared && now >= floodEnd / 2) {
+      startedShared = true;
+      for (int i = 0; i < o.shared; ++i) startLogin(now, true, true);
     }
     double span = floodEnd - kWarmup - o.loginTimeout;
     if (startedDuring < o.logins && now >= kWarmup + span * startedDuring / std::max(1, o.logins)) {
@@ -246,8 +266,17 @@ int main(int argc, char** argv) {
 
   int during = 0, duringOk = 0, after = 0, afterOk = 0;
   double worstAfter = 0, worstDuring = 0;
+  int sharedDuringOk = 0, sharedAfterOk = 0;
+  double worstSharedDuring = 0, worstSharedAfter = 0;
   for (auto& l : logins) {
     bool ok = l.doneAt >= 0;
+    if (l.shared) {
+      int& n = l.duringFlood ? sharedDuringOk : sharedAfterOk;
+      double& worst = l.duringFlood ? worstSharedDuring : worstSharedAfter;
+      n += ok;
+      if (ok) worst = std::max(worst, l.doneAt - l.startedAt);
+      continue;
+    }
     if (l.duringFlood) {
       ++during;
       duringOk += ok;
@@ -259,6 +288,7 @@ int main(int argc, char** argv) {
     }
   }
   auto* transport = dynamic_cast<const net::EnetServerTransport*>(net::NetworkServer::For(server).transport());
+  if (o.oneSource) std::printf("the flood came from one port of 127.0.0.7; the logins after it from that address\n");
   std::printf("flood: %d addresses, %.0f requests/s for %.1f s, %llu sent\n", o.addresses, o.rate, o.seconds,
               static_cast<unsigned long long>(flood.sent()));
   if (transport) {
@@ -270,5 +300,9 @@ int main(int argc, char** argv) {
   std::printf("logins during the flood: %d of %d within %.1f s, the slowest took %.2f s\n", duringOk, during,
               o.loginTimeout, worstDuring);
   std::printf("logins after the flood:  %d of %d, the slowest %.2f s after it stopped\n", afterOk, after, worstAfter);
+  std::printf("one address, during the flood: %d of %d together within %.1f s, the slowest took %.2f s\n",
+              sharedDuringOk, o.shared, o.loginTimeout, worstSharedDuring);
+  std::printf("one address, after the flood:  %d of %d together within %.1f s, the slowest took %.2f s\n",
+              sharedAfterOk, o.shared, o.loginTimeout, worstSharedAfter);
   return 0;
 }

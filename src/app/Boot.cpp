@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "app/ClientScene.h"
@@ -12,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/common/GamePort.h"
 #include "game/network/ClientBoot.h"
 #include "game/network/ServerBoot.h"
@@ -24,6 +28,63 @@ std::atomic<bool> gStop{false};
 extern "C" void OnStopSignal(int) { gStop.store(true); }
 
 constexpr int kDefaultFrameRate = 60;
+
+// A stop signal ends the dedicated server within kStopBoundSeconds, whatever it is doing. The
+// stop runs on the main thread; this watchdog watches it from the side. If the stop has not
+// finished kStopWarnSeconds after the signal, it names the step that holds it, gives the save
+// writer the rest of the bound to put every queued save on disk, and ends the process.
+constexpr double kStopBoundSeconds = 10.0;
+constexpr double kStopWarnSeconds = 7.0;
+
+class StopWatchdog {
+ public:
+  explicit StopWatchdog(AtomicFileUtility::Writer& writer) : writer_(writer), thread_([this] { Run(); }) {}
+  ~StopWatchdog() {
+    {
+      std::lock_guard lock(mu_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  StopWatchdog(const StopWatchdog&) = delete;
+  StopWatchdog& operator=(const StopWatchdog&) = delete;
+  // The main thread's step now (a frame, a quit step).
+  void Step(std::string name) {
+    std::lock_guard lock(mu_);
+    step_ = std::move(name);
+  }
+
+ private:
+  void Run() {
+    using Clock = std::chrono::steady_clock;
+    std::unique_lock lock(mu_);
+    // A signal handler can only set the flag: look at it a few times a second.
+    while (!done_ && !gStop.load()) cv_.wait_for(lock, std::chrono::milliseconds(50));
+    if (done_) return;
+    const auto signalled = Clock::now();
+    const auto warnAt = signalled + std::chrono::duration<double>(kStopWarnSeconds);
+    if (cv_.wait_until(lock, warnAt, [this] { return done_; })) return;
+    const std::string stuck = step_.empty() ? std::string("?") : step_;
+    lock.unlock();
+    engine::Log::Error("[Tidewatch] Durdurma {} sn içinde bitmedi; takılan adım: {}. Bekleyen kayıtlar yazılıp çıkılıyor.",
+                       kStopWarnSeconds, stuck);
+    const auto left = std::chrono::duration<double>(kStopBoundSeconds - kStopWarnSeconds) - std::chrono::milliseconds(300);
+    const bool written =
+        writer_.FlushPendingWrites(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+    engine::Log::Error("[Tidewatch] Sunucu zorla durduruldu ({}; bekleyen kayıtlar {}).", stuck,
+                       written ? "yazıldı" : "yazılamadı");
+    std::fflush(nullptr);
+    std::_Exit(3);
+  }
+
+  AtomicFileUtility::Writer& writer_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::string step_;
+  std::thread thread_;
+};
 
 engine::WorldOptions OptionsFrom(const engine::CommandLine& args) {
   engine::WorldOptions o;
@@ -66,6 +127,9 @@ int RunServer(const engine::CommandLine& args) {
   std::signal(SIGTERM, OnStopSignal);
 
   engine::World world(std::move(options));
+  // From here a stop signal ends the process within its bound, even while it starts.
+  StopWatchdog watchdog(AtomicFileUtility::For(world));
+  watchdog.Step("başlangıç");
   {
     engine::World::Scope scope(world);
     engine::Log::Info("[Tidewatch] Sunucu başlıyor: port {}, veri klasörü {}", port,
@@ -81,11 +145,13 @@ int RunServer(const engine::CommandLine& args) {
   FramePacer pacer(fps);
   while (!gStop.load() && !world.QuitRequested()) {
     pacer.Follow(world, fps, false);
+    watchdog.Step("kare " + std::to_string(world.time().frameCount));
     world.Step(pacer.WaitNextFrame());
   }
 
   engine::World::Scope scope(world);
   engine::Log::Info("[Tidewatch] Sunucu duruyor");
+  watchdog.Step("çıkış adımları (oturumların kaydı, denetim kaydı, kayıt yazıcısı)");
   world.RunQuit();
   engine::Log::Info("[Tidewatch] Sunucu durdu");
   return 0;

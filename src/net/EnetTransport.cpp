@@ -64,6 +64,8 @@ bool SendCounted(ENetPeer* peer, Channel channel, ENetPacket* packet, EnetQueueC
 constexpr size_t kMaxBuckets = 65536;
 // Addresses counted for the summary line's top offender.
 constexpr size_t kMaxSummaryAddresses = 1024;
+constexpr enet_uint32 kBusyRetryAware = kEnetBusyRetryAware;
+constexpr enet_uint32 kBusyRetrySoon = kEnetBusyRetrySoon;
 
 // The server transport whose host is being serviced on this thread: ENet's intercept hook
 // carries no user pointer, and it only runs inside enet_host_service.
@@ -292,6 +294,7 @@ void EnetServerTransport::HandleEvent(ENetEvent& ev, std::vector<TransportEvent>
         int id = nextId_++;
         ev.peer->data = reinterpret_cast<void*>(static_cast<intptr_t>(id));
         enet_peer_timeout(ev.peer, 0, settings_.timeoutMs, settings_.timeoutMs);
+        CreditHandshake(ev.peer->address.host);
         peers_[id] = ev.peer;
         ++stats_.connects;
         out.push_back({TransportEvent::Type::Connected, id, Channel::Reliable, {}});
@@ -431,8 +434,12 @@ int EnetServerTransport::InterceptConnect(const uint8_t* command, size_t length)
   // Before a free slot is even looked for: half-open peers never take the last slots, and
   // nothing established is given up for them.
   if (halfOpen >= HalfOpenCap() ||
-      (settings_.maxHalfOpenPerAddress > 0 && halfOpenFromAddress >= settings_.maxHalfOpenPerAddress)) {
+      (settings_.maxHalfOpenPerAddress > 0 && halfOpenFromAddress >= HalfOpenAllowance(from.host))) {
     Refuse(from.host, Refusal::HalfOpen);
+    // The slots free within a round trip: a client that can, asks again soon instead of
+    // waiting for ENet's resend, which doubles its wait each time.
+    if (ENET_NET_TO_HOST_32(connect.data) == kBusyRetryAware)
+      AnswerBusy(from.host, from.port, ENET_NET_TO_HOST_16(connect.outgoingPeerID));
     return 1;
   }
   if (!freeSlot) {
@@ -444,6 +451,54 @@ int EnetServerTransport::InterceptConnect(const uint8_t* command, size_t length)
     return 1;
   }
   return 0;
+}
+
+size_t EnetServerTransport::HalfOpenAllowance(uint32_t address) {
+  size_t earned = 0;
+  if (auto it = handshakes_.find(address); it != handshakes_.end()) {
+    auto& times = it->second;
+    while (!times.empty() && now_ - times.front() > settings_.handshakeCreditSeconds) times.pop_front();
+    earned = times.size();
+    if (times.empty()) handshakes_.erase(it);
+  }
+  return std::min(std::max(settings_.maxHalfOpenPerAddress, settings_.maxPeersPerAddress),
+                  settings_.maxHalfOpenPerAddress + earned);
+}
+
+void EnetServerTransport::CreditHandshake(uint32_t address) {
+  if (settings_.handshakeCreditSeconds <= 0) return;
+  if (handshakes_.size() >= kMaxBuckets && !handshakes_.contains(address)) {
+    std::erase_if(handshakes_, [&](const auto& kv) {
+      return kv.second.empty() || now_ - kv.second.back() > settings_.handshakeCreditSeconds;
+    });
+    if (handshakes_.size() >= kMaxBuckets) return;
+  }
+  auto& times = handshakes_[address];
+  times.push_back(now_);
+  while (times.size() > settings_.maxPeersPerAddress) times.pop_front();
+}
+
+void EnetServerTransport::AnswerBusy(uint32_t host, uint16_t port, uint16_t clientPeerId) {
+  // An unacknowledged disconnect to the requesting peer, as ENet itself sends: a connecting
+  // client takes it (its session is not set yet) and reports it with the data. Smaller than
+  // the request, so it amplifies nothing.
+  if (clientPeerId >= ENET_PROTOCOL_MAXIMUM_PEER_ID) return;
+  uint8_t datagram[2 + sizeof(ENetProtocolDisconnect)];
+  const enet_uint16 header = ENET_HOST_TO_NET_16(clientPeerId);
+  std::memcpy(datagram, &header, 2);
+  ENetProtocolDisconnect d{};
+  d.header.command = ENET_PROTOCOL_COMMAND_DISCONNECT;
+  d.header.channelID = 0xFF;
+  d.header.reliableSequenceNumber = 0;
+  d.data = ENET_HOST_TO_NET_32(kBusyRetrySoon);
+  std::memcpy(datagram + 2, &d, sizeof d);
+  ENetAddress to{};
+  to.host = host;
+  to.port = port;
+  ENetBuffer buffer;
+  buffer.data = datagram;
+  buffer.dataLength = sizeof datagram;
+  enet_socket_send(host_->socket, &to, &buffer, 1);
 }
 
 size_t EnetServerTransport::HalfOpenCap() const {
@@ -582,12 +637,25 @@ bool EnetClientTransport::Connect(const std::string& host, uint16_t port) {
     return false;
   }
   addr.port = port;
-  peer_ = enet_host_connect(host_, &addr, kChannels, 0);
-  if (!peer_) {
+  targetHost_ = addr.host;
+  targetPort_ = addr.port;
+  firstRequestAt_ = -1;
+  retryAt_ = -1;
+  if (!StartRequest()) {
     Disconnect();
     return false;
   }
+  return true;
+}
+
+bool EnetClientTransport::StartRequest() {
+  ENetAddress addr{};
+  addr.host = targetHost_;
+  addr.port = targetPort_;
+  peer_ = enet_host_connect(host_, &addr, kChannels, kBusyRetryAware);
+  if (!peer_) return false;
   enet_peer_timeout(peer_, 0, settings_.timeoutMs, settings_.timeoutMs);
+  retryJitterMs_ = peer_->connectID % 100;  // ENet draws the id at random
   return true;
 }
 
@@ -615,8 +683,16 @@ bool EnetClientTransport::Send(std::span<const uint8_t> packet, Channel channel)
   return SendCounted(peer_, channel, p, count_);
 }
 
-void EnetClientTransport::Poll(double, std::vector<TransportEvent>& out) {
+void EnetClientTransport::Poll(double now, std::vector<TransportEvent>& out) {
   if (!host_) return;
+  if (firstRequestAt_ < 0) firstRequestAt_ = now;
+  if (retryAt_ >= 0 && now >= retryAt_) {
+    retryAt_ = -1;
+    if (!StartRequest()) {
+      out.push_back({TransportEvent::Type::Disconnected, 0, Channel::Reliable, {}});
+      return;
+    }
+  }
   ServiceUntilDrained(host_, [&](ENetEvent& ev) {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT:
@@ -631,8 +707,13 @@ void EnetClientTransport::Poll(double, std::vector<TransportEvent>& out) {
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT:
-        connected_ = false;
         peer_ = nullptr;
+        if (!connected_ && ev.data == kBusyRetrySoon && now - firstRequestAt_ < settings_.timeoutMs / 1000.0) {
+          // The server is busy with half-open requests: ask again shortly, spread out a little.
+          retryAt_ = now + (settings_.busyRetryMs + retryJitterMs_) / 1000.0;
+          return false;
+        }
+        connected_ = false;
         out.push_back({TransportEvent::Type::Disconnected, 0, Channel::Reliable, {}});
         return false;
       case ENET_EVENT_TYPE_NONE: break;

@@ -28,6 +28,13 @@ typedef struct _ENetPacket ENetPacket;
 
 namespace tdw::net {
 
+// A client that asks again at once when the server is busy marks its connection requests
+// with this value in their user data; the server then answers a request refused for the
+// half-open limits with a disconnect carrying kEnetBusyRetrySoon. Older clients send 0 and
+// are never answered, as before.
+constexpr uint32_t kEnetBusyRetryAware = 0x54445752;
+constexpr uint32_t kEnetBusyRetrySoon = 0x54445742;
+
 // Runs ENet service rounds on a host until its socket is drained, handing each event to
 // onEvent (which returns false to stop at once); false when ENet reported an error. One
 // round reads at most a batch of datagrams and returns no event when they held only
@@ -65,8 +72,16 @@ struct EnetSettings {
   // Of them, at most this many from one address: a real client has one handshake in
   // flight, so many forged sources are needed to take the whole share (0: no own limit).
   size_t maxHalfOpenPerAddress = 2;
+  // Each handshake an address completed within this many seconds earns it one more
+  // half-open slot, up to maxPeersPerAddress: real players behind one router get in
+  // together, while a forged source never completes one and never earns any.
+  double handshakeCreditSeconds = 60;
   // A half-open peer is dropped after this long (a real handshake takes one round trip).
   uint32_t halfOpenTimeoutMs = 2000;
+  // Client end: after the server answered a request with "busy, retry", the next request
+  // goes this long later (plus up to 0.1 s drawn per request, so clients behind one
+  // address spread out), until timeoutMs after the first one.
+  uint32_t busyRetryMs = 150;
   // New connections one address may open: a burst, then this many per second (0: no limit).
   double connectsPerSecondPerAddress = 2;
   double connectBurstPerAddress = 16;
@@ -150,6 +165,11 @@ class EnetServerTransport final : public ServerTransport {
   // Gives the half-open peers ENet made since the last call their short time-out.
   void ShortenHalfOpenTimeouts();
   size_t HalfOpenCap() const;
+  // The half-open peers one address may hold now: its own base and what it earned.
+  size_t HalfOpenAllowance(uint32_t address);
+  void CreditHandshake(uint32_t address);
+  // Tells a client that asked with the busy-retry mark to send its request again soon.
+  void AnswerBusy(uint32_t host, uint16_t port, uint16_t clientPeerId);
   // Moves ENet's 32-bit byte counters (they wrap within a minute at full load) into ours.
   void HarvestByteCounts();
   // Forgets a gone connection's count, or keeps it until ENet frees its last packet; its
@@ -173,6 +193,8 @@ class EnetServerTransport final : public ServerTransport {
   std::vector<int> holding_;  // connections with held-back packets
   double now_ = 0;
   std::unordered_map<uint32_t, Bucket> buckets_;  // IPv4 address (network order) -> connect tokens
+  // IPv4 address -> when its recent handshakes completed, oldest first.
+  std::unordered_map<uint32_t, std::deque<double>> handshakes_;
   std::vector<Oversized> oversized_;
   EnetRefusals refusals_;
   TransportStats stats_;
@@ -199,6 +221,12 @@ class EnetClientTransport final : public ClientTransport {
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
   bool connected_ = false;
+  uint32_t targetHost_ = 0;  // the server, as ENet's address (network order) and port
+  uint16_t targetPort_ = 0;
+  double firstRequestAt_ = -1;  // transport time of the first request (set at the first poll)
+  double retryAt_ = -1;         // a "busy" answer came: request again at this time
+  uint32_t retryJitterMs_ = 0;
+  bool StartRequest();
   // Lives with the transport, which destroys its host (freeing every packet) first.
   EnetQueueCount count_;
 };

@@ -3,6 +3,13 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
+#include <unicode/uspoof.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace tdw::util {
 
@@ -62,6 +69,7 @@ bool IsPunctuation(char32_t cp) {
 bool IsSymbol(char32_t cp) { return InRange(cp, UnicodeCategory::MathSymbol, UnicodeCategory::OtherSymbol); }
 bool IsSeparator(char32_t cp) { return InRange(cp, UnicodeCategory::SpaceSeparator, UnicodeCategory::ParagraphSeparator); }
 bool IsControl(char32_t cp) { return GetUnicodeCategory(cp) == UnicodeCategory::Control; }
+bool IsFormat(char32_t cp) { return GetUnicodeCategory(cp) == UnicodeCategory::Format; }
 bool IsWhiteSpace(char32_t cp) {
   if (cp == ' ' || (cp >= 0x09 && cp <= 0x0D) || cp == 0x85 || cp == 0xA0) return true;
   if (cp < 0x80) return false;
@@ -93,6 +101,149 @@ std::u32string CanonicalDecomposition(char32_t cp) {
     i += U16_LENGTH(c);
   }
   return out;
+}
+
+namespace {
+
+icu::UnicodeString ToIcu(std::u32string_view text) {
+  icu::UnicodeString u;
+  for (char32_t c : text) u.append(static_cast<UChar32>(c > 0x10FFFF || IsSurrogate(c) ? 0xFFFD : c));
+  return u;
+}
+
+std::u32string FromIcu(const icu::UnicodeString& u) {
+  std::u32string out;
+  out.reserve(static_cast<size_t>(u.length()));
+  for (int32_t i = 0; i < u.length();) {
+    const UChar32 c = u.char32At(i);
+    out.push_back(static_cast<char32_t>(c));
+    i += U16_LENGTH(c);
+  }
+  return out;
+}
+
+// The confusable skeletons of the letters a look-alike can be mapped to, per script. Built
+// once from ICU's confusables data and read-only after that.
+class LookAlikeTable {
+ public:
+  static const LookAlikeTable& Get() {
+    static const LookAlikeTable table;
+    return table;
+  }
+  // The letter of `script` that looks like `c`, or 0.
+  char32_t Find(UScriptCode script, char32_t c) const {
+    const auto it = letters_.find({script, Skeleton(c)});
+    return it == letters_.end() ? 0 : it->second;
+  }
+
+ private:
+  LookAlikeTable() {
+    UErrorCode status = U_ZERO_ERROR;
+    checker_.adoptInstead(uspoof_open(&status));
+    if (U_FAILURE(status)) {
+      checker_.adoptInstead(nullptr);
+      return;
+    }
+    // Latin (ASCII first, so a plain letter wins), Greek, Cyrillic and Armenian: the scripts
+    // whose letters pass for one another.
+    const std::pair<char32_t, char32_t> ranges[] = {{0x41, 0x5A}, {0x61, 0x7A}, {0xC0, 0x24F}, {0x370, 0x52F}, {0x531, 0x587}};
+    for (auto [lo, hi] : ranges) {
+      for (char32_t c = lo; c <= hi; ++c) {
+        if (!IsLetter(c)) continue;
+        UErrorCode e = U_ZERO_ERROR;
+        const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &e);
+        if (U_FAILURE(e)) continue;
+        letters_.emplace(std::make_pair(script, Skeleton(c)), c);
+      }
+    }
+  }
+  std::u16string Skeleton(char32_t c) const {
+    if (!checker_.isValid()) return std::u16string(1, static_cast<char16_t>(c));
+    UChar in[2];
+    int32_t len = 0;
+    UBool bad = false;
+    U16_APPEND(in, len, 2, static_cast<UChar32>(c), bad);
+    if (bad) return {};
+    UChar out[32];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = uspoof_getSkeleton(checker_.getAlias(), 0, in, len, out, 32, &status);
+    if (U_FAILURE(status) || n <= 0) return std::u16string(in, in + len);
+    return std::u16string(reinterpret_cast<const char16_t*>(out), static_cast<size_t>(n));
+  }
+
+  icu::LocalUSpoofCheckerPointer checker_;
+  std::map<std::pair<UScriptCode, std::u16string>, char32_t> letters_;
+};
+
+UScriptCode ScriptOf(char32_t cp) {
+  UErrorCode e = U_ZERO_ERROR;
+  const UScriptCode s = uscript_getScript(static_cast<UChar32>(cp), &e);
+  return U_FAILURE(e) ? USCRIPT_COMMON : s;
+}
+
+bool CountsForScript(UScriptCode s) { return s != USCRIPT_COMMON && s != USCRIPT_INHERITED && s != USCRIPT_UNKNOWN; }
+
+}  // namespace
+
+std::u32string FoldCompatibility(std::u32string_view text) {
+  // Plain ASCII is its own compatibility form: most chat lines take no trip through ICU.
+  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; })) return std::u32string(text);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+  if (U_FAILURE(status) || !nfkc) return std::u32string(text);
+  const icu::UnicodeString folded = nfkc->normalize(ToIcu(text), status);
+  if (U_FAILURE(status)) return std::u32string(text);
+  std::u32string out = FromIcu(folded);
+  for (char32_t& c : out)
+    if (c != U' ' && IsSeparator(c)) c = U' ';
+  return out;
+}
+
+std::u32string FoldMixedScriptWord(std::u32string_view word) {
+  if (std::all_of(word.begin(), word.end(), [](char32_t c) { return c < 0x80; })) return std::u32string(word);
+  std::vector<std::pair<UScriptCode, int>> counts;
+  for (char32_t c : word) {
+    if (!IsLetter(c)) continue;
+    const UScriptCode s = ScriptOf(c);
+    if (!CountsForScript(s)) continue;
+    auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& p) { return p.first == s; });
+    if (it == counts.end()) counts.emplace_back(s, 1);
+    else ++it->second;
+  }
+  if (counts.size() < 2) return std::u32string(word);
+  // The main script has the most letters; on a tie Latin, else the one met first.
+  auto main = counts.begin();
+  for (auto it = counts.begin(); it != counts.end(); ++it)
+    if (it->second > main->second || (it->second == main->second && it->first == USCRIPT_LATIN)) main = it;
+  const UScriptCode mainScript = main->first;
+  const LookAlikeTable& table = LookAlikeTable::Get();
+  std::u32string out(word);
+  for (char32_t& c : out) {
+    if (!IsLetter(c)) continue;
+    const UScriptCode s = ScriptOf(c);
+    if (!CountsForScript(s) || s == mainScript) continue;
+    if (const char32_t same = table.Find(mainScript, c)) c = same;
+  }
+  return out;
+}
+
+std::u32string FoldForMatching(std::u32string_view text) {
+  std::u32string folded = FoldCompatibility(text);
+  std::u32string out;
+  out.reserve(folded.size());
+  size_t start = 0;
+  for (size_t i = 0; i <= folded.size(); ++i) {
+    if (i < folded.size() && !IsWhiteSpace(folded[i])) continue;
+    if (i > start) out += FoldMixedScriptWord(std::u32string_view(folded).substr(start, i - start));
+    if (i < folded.size()) out.push_back(folded[i]);
+    start = i + 1;
+  }
+  return out;
+}
+
+std::string ScriptCode(char32_t cp) {
+  const char* code = uscript_getShortName(ScriptOf(cp));
+  return code ? code : "Zzzz";
 }
 
 }  // namespace tdw::util

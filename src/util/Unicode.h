@@ -3,6 +3,7 @@
 // enumeration, so numbers written by other tools mean the same here.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tdw::util {
 
@@ -53,6 +54,7 @@ bool IsPunctuation(char32_t cp);     // Pc, Pd, Ps, Pe, Pi, Pf, Po
 bool IsSymbol(char32_t cp);          // Sm, Sc, Sk, So
 bool IsSeparator(char32_t cp);       // Zs, Zl, Zp
 bool IsControl(char32_t cp);         // Cc
+bool IsFormat(char32_t cp);          // Cf: direction marks, zero-width characters, tags
 bool IsWhiteSpace(char32_t cp);      // Zs, Zl, Zp, U+0009..U+000D, U+0085
 
 constexpr bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
@@ -69,5 +71,22 @@ char32_t ToLowerInvariant(char32_t cp);
 // combining marks, in canonical order ('ş' -> 's' U+0327). A character without one, or a
 // value that is no code point, gives itself.
 std::u32string CanonicalDecomposition(char32_t cp);
+
+// Compatibility forms folded (NFKC): full-width and mathematical letters, ligatures, circled
+// letters, and the typographic spaces (no-break, en, em, ...) become a plain space.
+std::u32string FoldCompatibility(std::u32string_view text);
+
+// One word whose letters come from more than one script (a Cyrillic "о" inside a Latin word)
+// gets the intruders replaced by the look-alike letter of its main script, found through the
+// confusable skeletons. A word of one script comes back unchanged, so ordinary text of any
+// language is never altered.
+std::u32string FoldMixedScriptWord(std::u32string_view word);
+
+// What the word filters match on: compatibility forms folded, then every mixed-script word
+// folded; white space is kept where it was (as plain spaces).
+std::u32string FoldForMatching(std::u32string_view text);
+
+// The ISO 15924 code of a code point's script ("Latn", "Cyrl", "Zyyy" for common characters).
+std::string ScriptCode(char32_t cp);
 
 }  // namespace tdw::util

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -58,6 +59,27 @@ TEST(ServerProcess, StartsHeadlessAndStopsCleanlyOnSigterm) {
   EXPECT_EQ(c.Wait(10s), 0);
   out = c.ReadUntil("Sunucu durdu", 2s);
   EXPECT_NE(out.find("Sunucu durdu"), std::string::npos) << out;
+}
+
+// A file that never reaches the disk (the black market's first file goes through a pipe
+// nobody reads, so writing it blocks) holds the server in its start: a stop signal still ends
+// it within the bound, names the step it was held in and has the save writer's queue written.
+TEST(ServerProcess, AStopThatHangsEndsWithinTheBoundAndNamesItsStep) {
+  tdw::test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "blackmarket");
+  ASSERT_EQ(mkfifo((dir.path() / "blackmarket" / "seeded.txt.tmp").c_str(), 0600), 0);
+  const std::string port = FreeUdpPort();
+  ASSERT_FALSE(port.empty());
+  ChildProcess c(TDW_BINARY, {"-batchmode", "-port", port, "-datadir", dir.path().string()});
+  ASSERT_TRUE(c.Started());
+  std::string out = c.ReadUntil("Sunucu başlıyor", 20s);
+  ASSERT_NE(out.find("Sunucu başlıyor"), std::string::npos) << out;
+  c.Signal(SIGTERM);
+  // The bound is ten seconds from the signal; the wait allows for a slow start of the wait.
+  EXPECT_EQ(c.Wait(12s), 3) << "ended by the stop watchdog";
+  out += c.ReadUntil("zorla durduruldu", 2s);
+  EXPECT_NE(out.find("Durdurma 7 sn içinde bitmedi; takılan adım: başlangıç"), std::string::npos) << out;
+  EXPECT_NE(out.find("bekleyen kayıtlar yazıldı"), std::string::npos) << out;
 }
 
 TEST(ServerProcess, RefusesToStartWithBrokenWorldData) {

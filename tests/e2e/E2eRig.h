@@ -51,6 +51,8 @@ class Rig {
   httplib::Client& web() { return *web_; }
   const std::string& website() const { return website_; }
   std::string serverData() const { return (dir_ / "server").string(); }
+  // The website stand-in's data folder.
+  std::string websiteData() const { return (dir_ / "devsite").string(); }
   bot::ServerProcess& server() { return server_; }
   uint16_t port() const { return port_; }
   double now() const { return std::chrono::duration<double>(Clock::now() - t0_).count(); }

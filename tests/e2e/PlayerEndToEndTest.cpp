@@ -867,7 +867,8 @@ TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
 
 
 // Chat on the real server: a general line reaches both players with its sender label and a
-// message id, and an abusive line is refused, audited and answered with the mute notice.
+// message id and without the control and direction characters it was sent with, and an
+// abusive line in disguise is refused, audited and answered with the mute notice.
 namespace {
 struct ChatView : bot::SeaView {
   using bot::SeaView::SeaView;
@@ -933,11 +934,12 @@ TEST_F(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudite
   constexpr uint32_t kSend = net::RemoteCallId("PlayerChatOnline", "CmdSendChat");
 
   // --- step: a general line comes back to its sender and reaches the other player ---
-  a.Command(chat, kSend, std::string("  Merhaba denizciler  "), int32_t{0});
+  // ESC, BEL, BS, DEL and a right-to-left override: none reaches another player.
+  a.Command(chat, kSend, std::string("  \xE2\x80\xAEMerhaba\x1B[2J deniz\x07\x08" "ciler\x7F  "), int32_t{0});
   ASSERT_TRUE(until(15, [&] { return !viewA.lines.empty() && !viewB.lines.empty(); })) << "no line" << report();
   for (const ChatView* v : {&viewA, &viewB}) {
     ASSERT_EQ(v->lines.size(), 1u);
-    EXPECT_EQ(v->lines[0].message, "Merhaba denizciler") << "trimmed";
+    EXPECT_EQ(v->lines[0].message, "Merhaba[2J denizciler") << "cleaned and trimmed";
     EXPECT_EQ(v->lines[0].channel, 0);
     EXPECT_GT(v->lines[0].id, 0);
     EXPECT_EQ(v->lines[0].label.rfind(std::to_string(speaker->id) + "_", 0), 0u) << v->lines[0].label;
@@ -946,7 +948,8 @@ TEST_F(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudite
 
   // --- step: an abusive line is refused, audited and answered with the mute notice ---
   until(1.2, [] { return false; });  // the flood bucket refills
-  a.Command(chat, kSend, std::string("you moron"), int32_t{0});
+  // A Cyrillic o and a bell inside the word.
+  a.Command(chat, kSend, std::string("you m\xD0\xBE\x07ron"), int32_t{0});
   ASSERT_TRUE(until(15, [&] { return !viewA.muteNotices.empty(); })) << "no mute notice" << report();
   EXPECT_EQ(viewA.muteNotices[0], "Küfür / hakaret (otomatik)|Sistem");
   std::string abuse;
@@ -2103,6 +2106,247 @@ TEST_F(PlayerEndToEnd, AGuildlessPlayerSeesAnOwnedIslandsTowersAndTakesTheirFire
       << "the tower's shots did not land: hp " << hp << report();
 
   Finish({&sailor.client});
+}
+
+// ---- the stop: twenty times over, a busy server (two players at sea, one of them fighting a
+// computer ship, the other just charged for a purchase) stops on SIGTERM within its ten-second
+// bound, and every purchase is on disk afterwards ----
+TEST_F(PlayerEndToEnd, StopsWithinItsBoundTwentyTimesWhileBusyAndKeepsEveryPurchase) {
+  engine::World shipped;
+  engine::World::Scope scope(shipped);
+  auto* catalogue = MarketDatabase::EnsureSceneObject(shipped);
+  ASSERT_NE(catalogue, nullptr);
+  const auto offer = std::find_if(catalogue->items.begin(), catalogue->items.end(),
+                                  [](const MarketItemDefinition& d) { return d.itemId == "cannon_iron"; });
+  ASSERT_NE(offer, catalogue->items.end());
+  const int32_t marketIndex = MarketListing::MarketOf(*offer);
+  const int64_t price = MarketPanelUI::TotalFor(*offer, 1, false, false);
+
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto buyerAccount = Register("durdurmaalici");
+  ASSERT_TRUE(buyerAccount);
+  const auto fighterAccount = Register("durdurmasavasci");
+  ASSERT_TRUE(fighterAccount);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    PlayerSaveUtility::SaveLong(buyerAccount->id, "Wallet_Gold", 10000000);
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(buyerAccount->id, kMapNumber, kMapLayer, at);
+    files.AtSea(fighterAccount->id, kMapNumber, kMapLayer, at);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  const auto market = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerMarketBuyerOnline"));
+  constexpr uint32_t kBuy = net::RemoteCallId("PlayerMarketBuyerOnline", "CmdBuyMarketItemFrom");
+  constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
+  const auto combat = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerCombatOnline"));
+  auto now = [&] { return rig.now(); };
+  auto report = [&] { return rig.Report(); };
+
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+    Sailor buyer(protocol, "durdurmaalici", buyerAccount->token);
+    Sailor fighter(protocol, "durdurmasavasci", fighterAccount->token);
+    Crew until{rig, {&buyer, &fighter}};
+    ASSERT_TRUE(Board(rig, buyer, until)) << report();
+    ASSERT_TRUE(Board(rig, fighter, until)) << report();
+    if (round == 0) {
+      ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
+    }
+    // The fight: the second player opens fire on the nearest computer ship once one is in sight.
+    until(5, [&] { return fighter.sea.Nearest(ObjectKind::ComputerShip) != 0; });
+    if (const uint32_t target = fighter.sea.Nearest(ObjectKind::ComputerShip))
+      fighter.client.Command(combat, kStartAttack, target);
+    // The purchase, answered; the stop comes at once after it.
+    const int64_t gold = *buyer.sea.gold();
+    double nextBuy = 0;
+    ASSERT_TRUE(until(20, [&] { return buyer.sea.gold() != gold; }, [&] {
+      if (now() < nextBuy) return;
+      nextBuy = now() + 2;
+      buyer.client.Command(market, kBuy, offer->itemId, int32_t{1}, marketIndex);
+    })) << "buy: no answer" << report();
+    ASSERT_EQ(*buyer.sea.gold(), gold - price);
+    rig.server().Stop(10);
+    ASSERT_FALSE(rig.server().crashed()) << "the stop took longer than its bound or failed ("
+                                         << rig.server().exitDescription() << ")" << report();
+    buyer.client.Stop();
+    fighter.client.Stop();
+    bot::AccountFiles files(serverData, "e2e-check");
+    EXPECT_EQ(PlayerSaveUtility::LoadLong(buyerAccount->id, "Wallet_Gold", -1), gold - price) << "the charge is on disk";
+  }
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
+}
+
+// ---- rankings: the server pushes its top lists to the website with the key both hold, and a
+// sailor's request for the battle-point list is answered with its own row ----
+TEST_F(PlayerEndToEnd, TheWebsiteReceivesTheTopListsAndASailorReadsItsOwnRankingRow) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto sailor = Register("siralama");
+  ASSERT_TRUE(sailor);
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
+    files.AtSea(sailor->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000));
+  }
+  // The sailor's standing from an earlier session, and the same key in both data folders.
+  const std::filesystem::path ranking = std::filesystem::path(rig.serverData()) / "ranking";
+  std::filesystem::create_directories(ranking);
+  test::WriteText(ranking / "accounts.dat", std::to_string(sailor->id) + "\n");
+  test::WriteText(ranking / ("score_" + std::to_string(sailor->id) + ".dat"), "Name\tsiralama\nXp\t4200\nBattle\t77\n");
+  test::WriteText(std::filesystem::path(rig.serverData()) / "game_api_key.txt", "e2e-push-key\n");
+  test::WriteText(std::filesystem::path(rig.websiteData()) / "game_api_key.txt", "e2e-push-key");
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+
+  // The first push goes out on the server's first frame.
+  const std::filesystem::path pushed = std::filesystem::path(rig.websiteData()) / "leaderboard_update.json";
+  Sailor s(protocol, "siralama", sailor->token);
+  Crew until{rig, {&s}};
+  ASSERT_TRUE(until(30, [&] { return std::filesystem::exists(pushed); })) << "the website got no push" << report();
+  const auto doc = nlohmann::json::parse(test::ReadText(pushed), nullptr, false);
+  ASSERT_TRUE(doc.is_object()) << test::ReadText(pushed);
+  ASSERT_TRUE(doc["battle"].is_array() && doc["battle"].size() == 1u) << doc.dump();
+  EXPECT_EQ(doc["battle"][0]["accountId"], sailor->id);
+  EXPECT_EQ(doc["battle"][0]["playerName"], "siralama");
+  EXPECT_EQ(doc["battle"][0]["score"], 77);
+  EXPECT_EQ(doc["xp"][0]["score"], 4200);
+  EXPECT_TRUE(doc["fleets"].is_array() && doc["fleets"].empty());
+  EXPECT_EQ(rig.server().Tail().find("e2e-push-key"), std::string::npos) << "the key is never logged";
+
+  ASSERT_TRUE(Board(rig, s, until));
+  const auto request = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerRankingRequestOnline"));
+  constexpr uint32_t kRequest = net::RemoteCallId("PlayerRankingRequestOnline", "CmdRequestRanking");
+  s.client.Command(request, kRequest, int32_t{2});  // battle points
+  ASSERT_TRUE(until(10, [&] { return !s.sea.rankingAnswers().empty() && s.sea.rankingAnswers().back().hasMyRow; }))
+      << "no ranking answer" << report();
+  const auto& answer = s.sea.rankingAnswers().back();
+  ASSERT_EQ(answer.rows.size(), 1u);
+  EXPECT_EQ(answer.rows[0].accountId, sailor->id);
+  EXPECT_EQ(answer.myRank, 1);
+  EXPECT_EQ(answer.myName, "siralama");
+  EXPECT_EQ(answer.myScore, 77);
+  EXPECT_EQ(s.sea.unreadable() + s.counters.malformed, 0u);
+
+  Finish({&s.client});
+}
+
+// ---- referral invites: a new account enters a friend's invite code and the friend sees it
+// waiting ----
+namespace {
+
+// The owner's invite state as its sailor sees it: the synchronised code and counts, the
+// results of its requests and the calendar's day notices.
+struct InviteMirror : bot::BotListener {
+  InviteMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
+      : sea(sea), client(client),
+        invite(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerInviteOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kResult = net::RemoteCallId("PlayerInviteOnline", "TargetResult");
+    constexpr uint32_t kDay = net::RemoteCallId("PlayerLoginBonusOnline", "TargetDayReward");
+    if (h.functionId == kResult) {
+      std::string key;
+      int32_t tier = 0;
+      if (net::Read(args, key) && net::Read(args, tier)) results.push_back(key);
+      else ++unreadable;
+      return;
+    }
+    if (h.functionId == kDay) {
+      ++dayRewards;
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+
+  bot::SeaView& sea;
+  const bot::BotClient& client;
+  uint8_t invite;
+  std::string myCode;
+  int32_t qualifiedCount = 0, pendingCount = 0;
+  std::vector<std::string> results;
+  int dayRewards = 0;
+  int unreadable = 0;
+
+ private:
+  // The first three synchronised fields: the code, the counted and the waiting friends.
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != invite) return;
+      net::NetworkReader r(blob);
+      const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
+      bool ok = r.ok();
+      if (ok && (mask & 1)) ok = net::Read(r, myCode);
+      if (ok && (mask & 2)) ok = net::Read(r, qualifiedCount);
+      if (ok && (mask & 4)) ok = net::Read(r, pendingCount);
+      if (!ok) ++unreadable;
+    });
+  }
+};
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, ANewAccountEntersAFriendsInviteCodeAndTheFriendSeesItWaiting) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto friendAccount = Register("davetci");
+  ASSERT_TRUE(friendAccount);
+  const auto newcomer = Register("yenidenizci");
+  ASSERT_TRUE(newcomer);
+  {
+    // Only the inviter has played before; the newcomer's first session finds it new.
+    bot::AccountFiles files(serverData, "e2e-invite");
+    files.AtSea(friendAccount->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto welcome = nlohmann::json::parse(
+      engine::ReadFileText(engine::SourceDataDir() / "Invite/InviteDatabase.json").value_or(""), nullptr, false);
+  const int64_t welcomeGold = welcome["welcomeReward"].value("gold", int64_t{0});
+  ASSERT_GT(welcomeGold, 0);
+
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+  Watched<InviteMirror> inviter(protocol, "davetci", friendAccount->token), guest(protocol, "yenidenizci", newcomer->token);
+  Crew until{rig, {&inviter, &guest}};
+  ASSERT_TRUE(Board(rig, inviter, until)) << "the inviter boards" << report();
+  ASSERT_TRUE(Board(rig, guest, until)) << "the newcomer boards" << report();
+  ASSERT_TRUE(until(20, [&] { return !inviter.mirror.myCode.empty() && !guest.mirror.myCode.empty(); }))
+      << "no invite codes synchronised" << report();
+  EXPECT_EQ(inviter.mirror.myCode.size(), 7u);
+  EXPECT_EQ(inviter.mirror.pendingCount, 0);
+  // The newcomer's first day pays its calendar first; gold counted from here on is the invite's.
+  ASSERT_TRUE(until(20, [&] { return guest.mirror.dayRewards == 1; })) << "no day reward for the newcomer" << report();
+  until(1.5, [] { return false; });
+  const int64_t goldBefore = *guest.sea.gold();
+
+  // --- step: the newcomer enters the friend's code, gets the welcome gift; the friend sees it waiting ---
+  const auto inviteIndex = guest.mirror.invite;
+  constexpr uint32_t kEnter = net::RemoteCallId("PlayerInviteOnline", "CmdEnterCode");
+  guest.client.Command(inviteIndex, kEnter, inviter.mirror.myCode);
+  ASSERT_TRUE(until(10, [&] { return !guest.mirror.results.empty(); })) << "no answer to the code" << report();
+  EXPECT_EQ(guest.mirror.results, std::vector<std::string>{"INVITE_OK_ENTERED"});
+  ASSERT_TRUE(until(10, [&] { return guest.sea.gold() == goldBefore + welcomeGold; }))
+      << "gold " << guest.sea.gold().value_or(-1) << ", expected " << goldBefore + welcomeGold << report();
+  ASSERT_TRUE(until(10, [&] { return inviter.mirror.pendingCount == 1; }))
+      << "the inviter's waiting friends: " << inviter.mirror.pendingCount << report();
+  EXPECT_EQ(inviter.mirror.qualifiedCount, 0);
+  EXPECT_EQ(inviter.mirror.results, std::vector<std::string>{"INVITE_NEW_FRIEND"});
+  std::string audit;
+  EXPECT_TRUE(until(15, [&] { return !(audit = AuditLine(serverData, "invite.entered")).empty(); }))
+      << "no \"invite.entered\" audit event" << report();
+  EXPECT_NE(audit.find("\"acc\":" + std::to_string(newcomer->id) + ","), std::string::npos) << audit;
+  EXPECT_EQ(inviter.mirror.unreadable + guest.mirror.unreadable + inviter.counters.malformed + guest.counters.malformed, 0u);
+
+  Finish({&inviter.client, &guest.client});
 }
 
 // ---- groups: a sailor invites another by name, the other accepts, both read a group of two

@@ -48,7 +48,7 @@ class RawUdp {
   bool ok() const { return ok_; }
 
   // A connection request with its own connection id, as a captured one resent with a new id.
-  void SendConnect(uint16_t port, uint32_t connectId) {
+  void SendConnect(uint16_t port, uint32_t connectId, uint32_t data = 0) {
     std::vector<uint8_t> d;
     auto put16 = [&](uint16_t v) { v = htons(v); d.insert(d.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 2); };
     auto put32 = [&](uint32_t v) { v = htonl(v); d.insert(d.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
@@ -69,7 +69,7 @@ class RawUdp {
     put32(2);
     put32(2);  // throttle
     d.insert(d.end(), reinterpret_cast<uint8_t*>(&connectId), reinterpret_cast<uint8_t*>(&connectId) + 4);
-    put32(0);  // data
+    put32(data);
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
@@ -94,17 +94,27 @@ class RawUdp {
           ENetProtocolVerifyConnect v;
           std::memcpy(&v, buf + off, sizeof v);
           verified_.insert(v.connectID);
+        } else if (cmd == ENET_PROTOCOL_COMMAND_DISCONNECT) {
+          ENetProtocolDisconnect d;
+          std::memcpy(&d, buf + off, sizeof d);
+          disconnects_.push_back(ntohl(d.data));
         }
         off += size;
       }
     }
     return verified_;
   }
+  // The data of the disconnects the server sent to this socket, in order.
+  std::vector<uint32_t> Disconnects() {
+    Verified();
+    return disconnects_;
+  }
 
  private:
   int fd_ = -1;
   bool ok_ = false;
   std::set<uint32_t> verified_;
+  std::vector<uint32_t> disconnects_;
 };
 
 size_t CountLines(const engine::World& w, std::string_view text) {
@@ -317,6 +327,84 @@ TEST(EnetLimits, HalfOpenPeersHaveTheirOwnCapAndAShortLifeAndNeverDisplaceAPlaye
   }
   EXPECT_TRUE(freed) << "half-open peers outlived their time-out";
   EXPECT_NE(server.Address(playerId), "") << "the player is still connected";
+}
+
+// Players behind one router: each handshake an address completed earns it a half-open slot,
+// a forged source earns none; a refused request of a current client is answered "busy", and
+// sixteen clients of one address connecting at once all get in.
+TEST(EnetLimits, PlayersBehindOneAddressEarnHalfOpenRoomAndABusyAnswerLetsThemInTogether) {
+  engine::World w({.name = "server", .batchMode = true});
+  engine::World::Scope scope(w);
+  EnetSettings s;
+  s.maxPeers = 64;
+  s.maxHalfOpenPerAddress = 2;
+  s.connectsPerSecondPerAddress = 0;
+  EnetServerTransport server(s);
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
+  std::vector<TransportEvent> events;
+  double t = 0;  // the transports' clock, a hundredth of a second per round
+  auto connectAll = [&](std::vector<std::unique_ptr<EnetClientTransport>>& clients) {
+    std::vector<bool> in(clients.size(), false);
+    size_t connected = 0;
+    for (int round = 0; round < 3000 && connected < clients.size(); ++round) {
+      t += 0.01;
+      for (size_t i = 0; i < clients.size(); ++i) {
+        std::vector<TransportEvent> ev;
+        clients[i]->Poll(t, ev);
+        for (auto& e : ev) {
+          EXPECT_NE(e.type, TransportEvent::Type::Disconnected) << "client " << i << " gave up";
+          if (e.type == TransportEvent::Type::Connected && !in[i]) in[i] = true, ++connected;
+        }
+      }
+      server.Poll(t, events);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return connected;
+  };
+  auto clientsFrom = [&](const char* ip, int n) {
+    std::vector<std::unique_ptr<EnetClientTransport>> clients;
+    EnetSettings cs;
+    cs.localAddress = ip;
+    for (int i = 0; i < n; ++i) {
+      clients.push_back(std::make_unique<EnetClientTransport>(cs));
+      EXPECT_TRUE(clients.back()->Connect("127.0.0.1", server.port()));
+    }
+    return clients;
+  };
+
+  // Four players of 127.0.4.1 connect one after the other: their address earns four slots.
+  std::vector<std::unique_ptr<EnetClientTransport>> earned;
+  for (int i = 0; i < 4; ++i) {
+    auto one = clientsFrom("127.0.4.1", 1);
+    ASSERT_EQ(connectAll(one), 1u);
+    earned.push_back(std::move(one.front()));
+  }
+  RawUdp sameAddress("127.0.4.1"), forged("127.0.4.2");
+  ASSERT_TRUE(sameAddress.ok() && forged.ok());
+  for (uint32_t id = 1; id <= 10; ++id) {
+    sameAddress.SendConnect(server.port(), id);
+    forged.SendConnect(server.port(), 100 + id);
+  }
+  for (int i = 0; i < 3; ++i) server.Poll(t, events);
+  EXPECT_EQ(sameAddress.Verified().size(), 2u + 4u);
+  EXPECT_EQ(forged.Verified().size(), 2u) << "a source that never completes a handshake earns nothing";
+
+  // Refused requests: a marked one is answered busy, an unmarked one (an older client) is not.
+  RawUdp marked("127.0.4.2");
+  ASSERT_TRUE(marked.ok());
+  marked.SendConnect(server.port(), 500, kEnetBusyRetryAware);
+  forged.SendConnect(server.port(), 501);
+  for (int i = 0; i < 3; ++i) server.Poll(t, events);
+  EXPECT_EQ(marked.Disconnects(), std::vector<uint32_t>{kEnetBusyRetrySoon});
+  EXPECT_TRUE(marked.Verified().empty());
+  EXPECT_TRUE(forged.Disconnects().empty());
+
+  // Sixteen players behind one router, all at once: the half-open limit refuses some of them
+  // at first, and all get in.
+  const uint64_t refusedBefore = server.refusals().halfOpen;
+  auto together = clientsFrom("127.0.4.3", 16);
+  EXPECT_EQ(connectAll(together), 16u);
+  EXPECT_GT(server.refusals().halfOpen, refusedBefore) << "the limit did refuse some at first";
 }
 
 // A peer that sends a packet over the limit is dropped at its first fragment, with the size

@@ -82,13 +82,13 @@ web::Response Me(const DevSite& site, const std::string& token) {
 // each address keeps only a few, each lasts no longer than the deadline, and a player's login
 // and token check from another address are answered all along.
 TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswered) {
+  constexpr int kAddresses = 8, kPerAddress = 8;
   Options o{.port = 0};
   o.connectionLimits.requestDeadline = std::chrono::milliseconds(3000);
   DevSite site(o);
   ASSERT_TRUE(site.Start()) << site.LastError();
   ASSERT_TRUE(site.Register("slow@x.y", "Patient", "secret1", nullptr));
 
-  constexpr int kAddresses = 8, kPerAddress = 8;
   std::vector<std::unique_ptr<RawConn>> slow;
   for (int a = 0; a < kAddresses; ++a) {
     std::string from = "127.0.1." + std::to_string(a + 1);
@@ -115,7 +115,10 @@ TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswe
   };
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   check("while every slow connection is open");
-  EXPECT_EQ(site.GuardStats().refusedPerAddress, static_cast<uint64_t>(kAddresses * (kPerAddress - 4)));
+  // Each address keeps at most four, and all of them together half the workers (16).
+  const auto cut = site.GuardStats();
+  EXPECT_GT(cut.refusedPerAddress, 0u);
+  EXPECT_EQ(cut.refusedPerAddress + cut.refusedOverall, static_cast<uint64_t>(kAddresses * kPerAddress - 16));
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   check("a moment later");
 
@@ -125,8 +128,65 @@ TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswe
   stop = true;
   trickle.join();
   EXPECT_EQ(closed, slow.size());
-  EXPECT_EQ(site.GuardStats().pastDeadline, static_cast<uint64_t>(kAddresses * 4));
+  EXPECT_EQ(site.GuardStats().pastDeadline, 16u);
   check("after the deadline");
+}
+
+// Many addresses, each within its own share of slow connections, together hold far more
+// connections than there are workers: registration and login are still answered within the
+// one second the requests allow, and the late connections past the overall budget go.
+TEST(DevSiteHostileClients, SlowConnectionsWithinEachAddressShareCannotHoldEveryWorker) {
+  constexpr int kAddresses = 64, kPerAddress = 4;
+  Options o{.port = 0};
+  DevSite site(o);
+  ASSERT_TRUE(site.Start()) << site.LastError();
+  std::vector<std::unique_ptr<RawConn>> slow;
+  for (int a = 0; a < kAddresses; ++a) {
+    std::string from = "127.0.2." + std::to_string(a + 1);
+    for (int i = 0; i < kPerAddress; ++i) {
+      slow.push_back(std::make_unique<RawConn>(from.c_str(), site.Port()));
+      ASSERT_TRUE(slow.back()->ok());
+    }
+  }
+  std::atomic<bool> stop{false};
+  std::thread trickle([&] {
+    const std::string line = "GET /api/leaderboard HTTP/1.1\r\nHost: x\r\n";
+    for (size_t k = 0; !stop; ++k) {
+      for (auto& c : slow) c->Send(std::string_view(line).substr(k % line.size(), 1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  // Past the moment the slow ones count as late.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "Crowded" + std::to_string(i);
+    auto reg = Post(site, "/api/register",
+                    {{"email", name + "@x.y"}, {"username", name}, {"password", "secret1"}});
+    ASSERT_EQ(reg.status, 200) << reg.error;
+    auto login = Post(site, "/api/login", {{"username", name}, {"password", "secret1"}});
+    ASSERT_EQ(login.status, 200) << login.error;
+  }
+  stop = true;
+  trickle.join();
+  EXPECT_EQ(site.GuardStats().refusedPerAddress, 0u) << "each address kept to its share";
+  EXPECT_GE(site.GuardStats().refusedOverall, static_cast<uint64_t>(kAddresses * kPerAddress) - 16);
+}
+
+// A second stand-in on a port that one already serves refuses to start, naming the port;
+// the first one goes on answering every login.
+TEST(DevSiteHostileClients, ASecondStandInOnATakenPortRefusesToStart) {
+  DevSite first(Options{.port = 0});
+  ASSERT_TRUE(first.Start()) << first.LastError();
+  ASSERT_TRUE(first.Register("only@x.y", "Only", "secret1", nullptr));
+  DevSite second(Options{.port = first.Port()});
+  EXPECT_FALSE(second.Start());
+  EXPECT_NE(second.LastError().find(std::to_string(first.Port())), std::string::npos) << second.LastError();
+  for (int i = 0; i < 8; ++i) {
+    auto login = Post(first, "/api/login", {{"username", "Only"}, {"password", "secret1"}});
+    EXPECT_EQ(login.status, 200) << login.error;
+  }
+  EXPECT_EQ(first.TokenCount(), 8u + 1u);
 }
 
 // The game server checks every login's token from its one address: a burst of quick requests

@@ -39,6 +39,8 @@ constexpr uint32_t kPopupCalls[] = {net::RemoteCallId("PlayerCombatOnline", "Rpc
 constexpr uint32_t kRewardCalls[] = {net::RemoteCallId("PlayerWalletOnline", "TargetShowNpcReward"),
                                      net::RemoteCallId("PlayerWalletOnline", "TargetShowNpcRewardWithCrystal")};
 constexpr uint32_t kRedeemResult = net::RemoteCallId("PlayerRedeemOnline", "TargetRedeemResult");
+constexpr uint32_t kRankingTable = net::RemoteCallId("PlayerRankingRequestOnline", "TargetReceiveRanking");
+constexpr uint32_t kRankingMyRow = net::RemoteCallId("PlayerRankingRequestOnline", "TargetReceiveMyRow");
 constexpr uint32_t kWorldMapOwners = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveWorldMapOwners");
 
 template <class T, size_t N> bool OneOf(const T (&list)[N], T v) {
@@ -77,6 +79,7 @@ void SeaView::Clear() {
   shots_.clear();
   popups_.clear();
   rewards_.clear();
+  rankingAnswers_.clear();
   gold_.reset();
   autoAttacking_ = false;
   autoTarget_ = 0;
@@ -170,6 +173,20 @@ void SeaView::OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& arg
       return;
     }
     redeemAnswers_.push_back(std::move(a));
+  } else if (h.functionId == kRankingTable && h.netId == client_.shipNetId()) {
+    RankingAnswer a;
+    if (!net::Read(args, a.rows) || !net::Read(args, a.myRank)) {
+      ++unreadable_;
+      return;
+    }
+    rankingAnswers_.push_back(std::move(a));
+  } else if (h.functionId == kRankingMyRow && h.netId == client_.shipNetId()) {
+    if (rankingAnswers_.empty() || !net::Read(args, rankingAnswers_.back().myName) ||
+        !net::Read(args, rankingAnswers_.back().myScore)) {
+      ++unreadable_;
+      return;
+    }
+    rankingAnswers_.back().hasMyRow = true;
   } else if (h.functionId == kWorldMapOwners && h.netId == client_.shipNetId()) {
     WorldMapOwners w;
     if (!net::Read(args, w.islandIds) || !net::Read(args, w.tags)) {

@@ -45,6 +45,15 @@ class SeaView : public BotListener {
     std::string message;
   };
 
+  // The rankings window's answers: the table with the own place, then the own row.
+  struct RankingAnswer {
+    std::vector<RankingEntry> rows;
+    int32_t myRank = 0;
+    std::string myName;
+    int64_t myScore = 0;
+    bool hasMyRow = false;
+  };
+
   SeaView(const GameProtocol& protocol, const BotClient& client) : protocol_(protocol), client_(client) {}
 
   const std::map<uint32_t, Object>& objects() const { return objects_; }
@@ -58,6 +67,7 @@ class SeaView : public BotListener {
   const std::vector<Popup>& popups() const { return popups_; }
   const std::vector<Reward>& rewards() const { return rewards_; }
   const std::vector<RedeemAnswer>& redeemAnswers() const { return redeemAnswers_; }
+  const std::vector<RankingAnswer>& rankingAnswers() const { return rankingAnswers_; }
   // The island owners of the last world-map answer (island ids and tags, in step).
   struct WorldMapOwners {
     std::vector<int32_t> islandIds;
@@ -88,6 +98,7 @@ class SeaView : public BotListener {
   std::vector<Popup> popups_;
   std::vector<Reward> rewards_;
   std::vector<RedeemAnswer> redeemAnswers_;
+  std::vector<RankingAnswer> rankingAnswers_;
   std::optional<WorldMapOwners> worldMapOwners_;
   std::optional<int64_t> gold_;
   bool autoAttacking_ = false;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace tdw::devsite {
@@ -42,6 +43,13 @@ std::string AcceptedPeer(int fd, int port, int* peerPort) {
 }
 
 constexpr auto kTick = std::chrono::milliseconds(100);
+
+// The request's headers have all arrived and wait in the socket for a worker to read them.
+bool HeadersWaiting(int fd) {
+  char buf[8192];
+  const ssize_t n = recv(fd, buf, sizeof buf, MSG_PEEK | MSG_DONTWAIT);
+  return n > 0 && std::string_view(buf, static_cast<size_t>(n)).find("\r\n\r\n") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -138,18 +146,38 @@ void ConnectionGuard::Scan() {
       shut(c);
       ++stats_.pastDeadline;
     }
-  // An address over its share of late connections loses its newest ones; the ones it had keep going.
-  if (limits_.maxPerAddress == 0) return;
   std::unordered_map<std::string, std::vector<Conn*>> byAddress;
-  for (auto& [ino, c] : conns_)
-    if (!c.shut && !c.headersIn && now - c.since >= limits_.lateAfter) byAddress[c.address].push_back(&c);
+  for (auto& [ino, c] : conns_) {
+    if (c.shut || c.headersIn || now - c.since < limits_.lateAfter) continue;
+    if (HeadersWaiting(c.dup)) continue;
+    byAddress[c.address].push_back(&c);
+  }
+  // An address over its share of late connections loses its newest ones; the ones it had keep going.
   for (auto& [address, list] : byAddress) {
-    if (list.size() <= limits_.maxPerAddress) continue;
     std::sort(list.begin(), list.end(), [](const Conn* a, const Conn* b) { return a->order < b->order; });
+    if (limits_.maxPerAddress == 0 || list.size() <= limits_.maxPerAddress) continue;
     for (size_t i = limits_.maxPerAddress; i < list.size(); ++i) {
       shut(*list[i]);
       ++stats_.refusedPerAddress;
     }
+    list.resize(limits_.maxPerAddress);
+  }
+  // Over the budget of all addresses: the addresses holding the most lose their newest
+  // first, one at a time, so that every worker but a few stays free for real requests.
+  const size_t budget = limits_.maxLateTotal ? limits_.maxLateTotal : std::max<size_t>(1, limits_.workers / 2);
+  size_t late = 0;
+  for (auto& [address, list] : byAddress) late += list.size();
+  while (late > budget) {
+    std::vector<Conn*>* most = nullptr;
+    for (auto& [address, list] : byAddress)
+      if (!most || list.size() > most->size() || (list.size() == most->size() && !list.empty() &&
+                                                   list.back()->order > most->back()->order))
+        most = &list;
+    if (!most || most->empty()) break;
+    shut(*most->back());
+    most->pop_back();
+    ++stats_.refusedOverall;
+    --late;
   }
 }
 

@@ -29,6 +29,10 @@ namespace tdw::devsite {
 struct ConnectionLimits {
   // Connections one address may hold that are late with their headers (0: no limit).
   size_t maxPerAddress = 4;
+  // Late connections all addresses together may hold (0: half the workers): many addresses
+  // with a few slow connections each must not hold every worker. A connection whose whole
+  // headers wait in its socket for a worker is not late.
+  size_t maxLateTotal = 0;
   std::chrono::milliseconds lateAfter{500};
   // From the accept to the end of the answer: the headers, the body and the response.
   std::chrono::milliseconds requestDeadline{5000};
@@ -38,6 +42,7 @@ struct ConnectionLimits {
 
 struct ConnectionGuardStats {
   uint64_t refusedPerAddress = 0;
+  uint64_t refusedOverall = 0;  // late connections past maxLateTotal
   uint64_t pastDeadline = 0;
 };
 

@@ -4,10 +4,12 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "util/Text.h"
@@ -298,6 +300,10 @@ void DevSite::SetLeaderboard(std::vector<TopEntry> entries) {
     std::fprintf(stderr, "[DevSite] accounts file could not be written: %s\n", store_.LastError().c_str());
 }
 
+namespace {
+constexpr int kListenBacklog = 1024;
+}  // namespace
+
 void DevSite::Routes() {
   server_->set_payload_max_length(kMaxBodyBytes);
   // One request a connection: the guard's deadline then bounds each request as a whole, and
@@ -350,6 +356,26 @@ void DevSite::Routes() {
     if (!acc) return Error(res, 401, error);
     Answer(res, 200, json{{"user", UserJson(*acc)}});
   });
+  server_->Post("/api/game/leaderboard-update", [this](const httplib::Request& req, httplib::Response& res) {
+    auto body = ObjectBody(req, res);
+    if (!body) return;
+    // Only a push carrying the key of this site's own key file is taken.
+    if (options_.dataDir.empty()) return Error(res, 403, "not configured");
+    std::ifstream keyIn(options_.dataDir / kApiKeyFile, std::ios::binary);
+    std::string key((std::istreambuf_iterator<char>(keyIn)), std::istreambuf_iterator<char>());
+    key = util::Trim(key);
+    if (key.empty()) return Error(res, 403, "not configured");
+    const std::string given = StringField(*body, "apiKey");
+    if (given.size() != key.size() || CRYPTO_memcmp(given.data(), key.data(), key.size()) != 0)
+      return Error(res, 401, "unauthorized");
+    {
+      std::lock_guard lock(mu_);
+      lastLeaderboardUpdate_ = req.body;
+      ++leaderboardUpdates_;
+      std::ofstream(options_.dataDir / kLeaderboardUpdateFile, std::ios::binary | std::ios::trunc) << req.body;
+    }
+    Answer(res, 200, json{{"ok", true}});
+  });
   server_->Get("/api/leaderboard", [this](const httplib::Request&, httplib::Response& res) {
     std::vector<TopEntry> top;
     {
@@ -364,10 +390,28 @@ void DevSite::Routes() {
   });
 }
 
+std::string DevSite::LastLeaderboardUpdate() const {
+  std::lock_guard lock(mu_);
+  return lastLeaderboardUpdate_;
+}
+
+int DevSite::LeaderboardUpdatesAccepted() const {
+  std::lock_guard lock(mu_);
+  return leaderboardUpdates_;
+}
+
 bool DevSite::Open() {
   if (server_) return true;
   if (!OpenStore()) return false;
   server_ = std::make_unique<httplib::Server>();
+  // httplib's default also sets SO_REUSEPORT, which lets a second stand-in bind the same
+  // port and take half the logins; SO_REUSEADDR alone still allows a quick restart.
+  int listening = -1;
+  server_->set_socket_options([&listening](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening = sock;
+  });
   Routes();
   if (options_.port == 0) {
     boundPort_ = server_->bind_to_any_port(options_.host);
@@ -375,11 +419,15 @@ bool DevSite::Open() {
     boundPort_ = server_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
   }
   if (boundPort_ <= 0) {
-    lastError_ = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
+    lastError_ = "cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
+                 (options_.port ? " (is port " + std::to_string(options_.port) + " taken by another program?)" : "");
     server_.reset();
     boundPort_ = 0;
     return false;
   }
+  // httplib listens with a backlog of 5: a burst of connections (slow ones among them) would
+  // leave real clients waiting for their SYN to be resent, a second and more later.
+  if (listening >= 0) ::listen(listening, kListenBacklog);
   guard_.Start(boundPort_);
   return true;
 }

@@ -97,6 +97,13 @@ class DevSite {
   size_t TokenCount(int accountId) const;
   ConnectionGuardStats GuardStats() const { return guard_.Stats(); }
   void SetLeaderboard(std::vector<TopEntry> entries);
+  // The key file the game server's top-list push must match ("game_api_key.txt" in the data
+  // folder), and where the last accepted push is kept ("leaderboard_update.json").
+  static constexpr const char* kApiKeyFile = "game_api_key.txt";
+  static constexpr const char* kLeaderboardUpdateFile = "leaderboard_update.json";
+  // The body of the last accepted push; empty before the first.
+  std::string LastLeaderboardUpdate() const;
+  int LeaderboardUpdatesAccepted() const;
 
  private:
   void Routes();
@@ -116,6 +123,8 @@ class DevSite {
   bool storeOpen_ = false;
   LoginThrottle throttle_;
   ConnectionGuard guard_;
+  std::string lastLeaderboardUpdate_;  // mu_
+  int leaderboardUpdates_ = 0;         // mu_
 };
 
 // Rules of the stand-in (the real website's are its own).

@@ -5,12 +5,32 @@
 #include "game/admin/AdminChatAccess.h"
 #include "game/admin/AdminSystem.h"
 #include "game/common/GameEvent.h"
+#include "game/common/PlayerSaveUtility.h"
+#include "game/common/StaffQuery.h"
+#include "game/player/LoginRules.h"
 #include "game/player/PlayerEvents.h"
 
 namespace tdw::AdminModule {
 
+namespace {
+// Staff are the built-in administrator account and every account whose stored staff role is
+// above 0. Holds nothing, so one instance serves every world.
+class AdminStaffQuery final : public StaffQuery {
+ public:
+  bool IsAccountStaff(engine::World&, int accountId) override {
+    if (accountId == login::kHostAccountId) return true;
+    return PlayerSaveUtility::LoadInt(accountId, "StaffRole", 0) > 0;
+  }
+};
+AdminStaffQuery& SharedStaffQuery() {
+  static AdminStaffQuery query;
+  return query;
+}
+}  // namespace
+
 void InstallServer(engine::World& world) {
   ChatStaffAccess::Register(world, &AdminChatAccess::Shared());
+  StaffQuery::Register(world, &SharedStaffQuery());
   GameEvent<PlayerLoginSessionStarted>::Subscribe(world, [](const PlayerLoginSessionStarted& e) {
     if (auto* admin = e.ship ? e.ship->GetComponent<AdminSystem>() : nullptr) admin->ServerCheckAdmin(e.accountId);
   });

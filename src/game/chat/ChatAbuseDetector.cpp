@@ -107,7 +107,9 @@ bool SecondMatches(const ChatAbuseDetector::Phrase& p, std::u32string_view norm)
 
 // ---- forms ------------------------------------------------------------------------------------
 
-std::u32string ChatAbuseDetector::Normalize(std::u32string_view text) {
+std::u32string ChatAbuseDetector::Normalize(std::u32string_view text) { return NormalizeFolded(util::FoldCompatibility(text)); }
+
+std::u32string ChatAbuseDetector::NormalizeFolded(std::u32string_view text) {
   std::u32string out;
   out.reserve(text.size());
   for (char32_t c : text) AppendNormalized(c, out);
@@ -165,19 +167,27 @@ bool ChatAbuseDetector::RunMatch(std::u32string_view tc, const std::vector<uint3
 
 std::vector<ChatAbuseDetector::Token> ChatAbuseDetector::Tokenize(std::string_view message) {
   std::vector<Token> words;
-  const std::u32string all = util::DecodeUtf8(message);
+  // Full-width, mathematical and look-alike letters of other scripts read as what they show.
+  const std::u32string all = util::FoldForMatching(util::DecodeUtf8(message));
   std::u32string pendingNorm, pendingLetters;
+  bool pendingSingleGap = false;
   auto flush = [&] {
     if (pendingNorm.empty()) return;
     words.push_back(MakeToken(std::move(pendingNorm), pendingLetters, false));
+    words.back().singleGapBefore = pendingSingleGap;
     pendingNorm.clear();
     pendingLetters.clear();
   };
+  const char32_t* lastEnd = nullptr;  // where the previous part with letters ended
   for (std::u32string_view part : SplitWhite(all)) {
-    std::u32string norm = Normalize(part);
+    std::u32string norm = NormalizeFolded(part);
     if (norm.empty()) continue;
+    // One white-space character between this part and the last one that had letters.
+    const bool singleGap = lastEnd && part.data() - lastEnd == 1;
+    lastEnd = part.data() + part.size();
     const std::u32string letters = Letters(part);
     if (norm.size() == 1) {
+      if (pendingNorm.empty()) pendingSingleGap = singleGap;
       pendingNorm += norm;
       pendingLetters += letters;
       continue;
@@ -191,6 +201,7 @@ std::vector<ChatAbuseDetector::Token> ChatAbuseDetector::Tokenize(std::string_vi
       prev = lower;
     }
     words.push_back(MakeToken(std::move(norm), letters, dotlessSi));
+    words.back().singleGapBefore = singleGap;
   }
   flush();
   return words;
@@ -303,6 +314,13 @@ void ChatAbuseDetector::Tables::Load(std::string_view builtinText, std::string_v
   }
   if (wordFile) LoadExtraFile(*wordFile);
   std::stable_sort(rules.begin(), rules.end(), [](const Rule& a, const Rule& b) { return a.raw.size() > b.raw.size(); });
+  splitWordRules.clear();
+  for (size_t i = 0; i < rules.size(); ++i) {
+    const Rule& r = rules[i];
+    if (r.mode != Mode::Word || r.exactLetters || r.raw.size() < kSplitWordMinLetters) continue;
+    if (splitWordRules.size() <= r.rc.size()) splitWordRules.resize(r.rc.size() + 1);
+    splitWordRules[r.rc.size()].push_back(i);
+  }
   loaded = true;
 }
 
@@ -346,6 +364,22 @@ bool ChatAbuseDetector::Tables::Detect(std::string_view message, std::string* ma
   for (const Rule& r : rules) {
     if (r.mode != Mode::Sub || r.exactLetters || r.raw.size() < 6) continue;
     if (RunMatch(jc, jn, r.rc, r.rn, Mode::Sub)) return report(r.raw, r.lang);
+  }
+  // A whole word split in two by one separator ("mo ron"). Short rules are left out: two
+  // ordinary short words run together too easily.
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    const Token& b = words[i + 1];
+    if (!b.singleGapBefore) continue;
+    const std::u32string pair = words[i].norm + b.norm;
+    if (exceptions.contains(pair) || exceptions.contains(Collapse(pair))) continue;
+    std::u32string pc;
+    std::vector<uint32_t> pn;
+    Runs(pair, pc, pn);
+    if (pc.size() >= splitWordRules.size()) continue;
+    for (size_t ri : splitWordRules[pc.size()]) {
+      const Rule& r = rules[ri];
+      if (RunMatch(pc, pn, r.rc, r.rn, Mode::Word)) return report(r.raw, r.lang);
+    }
   }
   return false;
 }

@@ -45,6 +45,7 @@ class ChatAbuseDetector {
     std::u32string lc;
     std::vector<uint32_t> nn;
     std::vector<uint32_t> ln;
+    bool singleGapBefore = false;  // one white-space character from the word before
   };
 
   // One world's tables. Built by EnsureLoaded; a test or benchmark may load its own.
@@ -55,6 +56,8 @@ class ChatAbuseDetector {
     std::unordered_set<std::u32string> exceptions;
     // Rows of the built-in file that were refused ("file:line: why").
     std::vector<std::string> builtinErrors;
+    // The whole-word rules a split word is checked against, by the number of letter runs.
+    std::vector<std::vector<size_t>> splitWordRules;
 
     // Reads the built-in rows (text of "chat/abuse-rules.txt", named `fileName` in errors),
     // then the word file when it exists, and sorts the rules.
@@ -69,6 +72,9 @@ class ChatAbuseDetector {
     const Rule* MatchToken(const Token& t) const;
   };
 
+  // A whole-word rule split in two by one separator counts from this many letters.
+  static constexpr size_t kSplitWordMinLetters = 4;
+
   static constexpr std::string_view kBuiltinFile = "chat/abuse-rules.txt";
   static constexpr std::string_view kWordFile = "chat-ban-words.txt";
 
@@ -81,6 +87,8 @@ class ChatAbuseDetector {
   // Look-alikes replaced, lower case, accents folded, letters only.
   static std::u32string Normalize(std::u32string_view text);
   static std::string Normalize(std::string_view text);
+  // The same for text whose compatibility forms are folded already.
+  static std::u32string NormalizeFolded(std::u32string_view text);
   // Lower case with the dotted/dotless i kept apart; letters only, nothing folded.
   static std::u32string Letters(std::u32string_view text);
 

@@ -19,7 +19,8 @@ char32_t ChatProfanityFilter::ToTurkishLower(char32_t c) {
 
 std::string ChatProfanityFilter::Normalize(std::string_view text) {
   std::string out;
-  for (char32_t c : util::DecodeUtf8(text))
+  // Full-width, mathematical and look-alike letters of other scripts read as what they show.
+  for (char32_t c : util::FoldForMatching(util::DecodeUtf8(text)))
     if (util::IsLetter(c)) util::AppendUtf8(out, ToTurkishLower(c));
   return out;
 }

@@ -28,7 +28,8 @@ class ChatProfanityFilter : public engine::Component, public engine::WorldSingle
   // Builds the normalised sets from the lists (done when the component starts).
   void RebuildNormalizedLists();
 
-  // Letters only, lower-cased the Turkish way ("I" -> "ı", "İ" -> "i").
+  // Letters only, compatibility and look-alike forms folded, lower-cased the Turkish way
+  // ("I" -> "ı", "İ" -> "i").
   static std::string Normalize(std::string_view text);
   static char32_t ToTurkishLower(char32_t c);
 

@@ -11,6 +11,7 @@
 #include "game/chat/ChatStaffCommands.h"
 #include "game/chat/ChatTexts.h"
 #include "game/chat/ChatViewEvents.h"
+#include "game/common/PlayerTextGate.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/common/ServerGuard.h"
 #include "game/guild/PlayerGuildOnline.h"
@@ -73,7 +74,9 @@ void PlayerChatOnline::CmdSendChatBody(std::string text, int32_t channel) {
     ServerReply(ChatTexts::RateLimitWarning());
     return;
   }
-  const std::string message = util::Trim(text);
+  // Controls and hidden direction characters never reach another player.
+  const std::string message = util::Trim(PlayerTextGate::CleanLine(text));
+  if (message.empty()) return;
   engine::GameObject& ship = *Owner();
   auto* profile = GetComponent<PlayerShipProfileOnline>();
   const int accountId = profile ? profile->accountId.Value() : 0;

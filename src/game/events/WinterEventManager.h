@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "game/common/GameMessages.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncVar.h"
 
@@ -69,6 +70,17 @@ class WinterEventManager : public net::NetworkBehaviour {
 
   // The first manager of the current world (inactive ones included), or null.
   static WinterEventManager* Instance();
+  // The gift list of the asker's level bracket (positions from 1) and the asker's own gift
+  // score; the gift boxes come with the winter event's gifts, so far the list is empty and
+  // every score 0.
+  std::vector<RankingEntry> ServerGetGiftTop(engine::GameObject& asker) const {
+    (void)asker;
+    return {};
+  }
+  int64_t ServerGetGiftScoreOf(engine::GameObject& asker) const {
+    (void)asker;
+    return 0;
+  }
   // The world's manager, made once; the server spawns it.
   static WinterEventManager* EnsureSceneObject(engine::World& world);
   // The key's localised text, or the Turkish fallback.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/common/GameEvent.h"
+#include "game/common/PlayerTextGate.h"
 #include "game/common/Saturating.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/GuildStoreEvents.h"
@@ -147,7 +148,9 @@ std::string GuildManagerOnline::CleanGuildDescription(std::string_view v) {
   std::string kept;
   kept.reserve(text.size());
   int line = 1;
-  for (char32_t c : util::DecodeUtf8(text)) {
+  const std::u32string cps = util::DecodeUtf8(text);
+  for (size_t i = 0; i < cps.size(); ++i) {
+    const char32_t c = cps[i];
     if (c == U'\n') {
       if (line <= MaxDescriptionLines - 1) {
         kept += '\n';
@@ -155,7 +158,7 @@ std::string GuildManagerOnline::CleanGuildDescription(std::string_view v) {
       }
       continue;
     }
-    if (util::IsControl(c)) continue;
+    if (PlayerTextGate::IsHiddenAt(cps, i)) continue;
     util::AppendUtf8(kept, c);
   }
   kept = util::Trim(kept);

@@ -10,6 +10,7 @@
 #include "game/common/GameEvent.h"
 #include "game/common/Saturating.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/PlayerTextGate.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/common/ServerGuard.h"
 #include "game/guild/GuildStoreEvents.h"
@@ -494,8 +495,11 @@ namespace GuildStoreText {
 std::string DropControls(std::string_view text, std::string_view alsoDrop) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t c : util::DecodeUtf8(text)) {
-    if (util::IsControl(c)) continue;
+  const std::u32string cps = util::DecodeUtf8(text);
+  for (size_t i = 0; i < cps.size(); ++i) {
+    const char32_t c = cps[i];
+    // Controls and the characters that reorder or hide text: a tag must show as it is.
+    if (PlayerTextGate::IsHiddenAt(cps, i)) continue;
     if (c < 0x80 && alsoDrop.find(static_cast<char>(c)) != std::string_view::npos) continue;
     util::AppendUtf8(out, c);
   }

@@ -15,6 +15,8 @@ class InviteCodes {
   static constexpr int Length = 7;
   static constexpr int Bits = 30;
   static constexpr uint32_t Mask = (1u << Bits) - 1;
+  // Frozen: codes already shared must keep decoding to the same accounts, so the scramble and
+  // the check weights never change (a golden test pins them).
   static constexpr uint32_t Mul = 0x2C9277B5u & Mask;  // odd
   static constexpr uint32_t Xor = 0x15A3C96Eu & Mask;
   static constexpr int Weights[6] = {7, 11, 13, 17, 19, 23};

@@ -9,6 +9,13 @@
 
 namespace tdw {
 
+std::optional<GrantQueueWatcher::GrantMeaning> CoinGrantQueueWatcher::Meaning(const std::filesystem::path& file) const {
+  const auto parts = GrantQueueFolder::SplitName(file, "__");
+  const auto account = parts.size() >= 2 ? GrantQueueFolder::ParseInt(parts[0]) : std::nullopt;
+  if (!account || *account <= 0) return std::nullopt;
+  return GrantMeaning{*account, "pack=" + parts[1], GrantQueueFolder::UniquePart(parts, 2, "__")};
+}
+
 bool CoinGrantQueueWatcher::ApplyFile(const std::filesystem::path& file) {
   const auto parts = GrantQueueFolder::SplitName(file, "__");
   const auto account = parts.size() >= 2 ? GrantQueueFolder::ParseInt(parts[0]) : std::nullopt;

@@ -14,6 +14,8 @@ class CoinGrantQueueWatcher : public GrantQueueWatcher {
   static bool TryApplyToOnlinePlayer(int accountId, int64_t coinAmount);
   static void GrantCoinOffline(int accountId, int64_t coinAmount);
 
+  std::optional<GrantMeaning> Meaning(const std::filesystem::path& file) const override;
+
  protected:
   bool ApplyFile(const std::filesystem::path& file) override;
 };

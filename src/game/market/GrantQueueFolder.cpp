@@ -145,6 +145,13 @@ std::optional<int32_t> GrantQueueFolder::ParseInt(std::string_view text) {
   return v;
 }
 
+std::string GrantQueueFolder::UniquePart(const std::vector<std::string>& parts, size_t first,
+                                         std::string_view separator) {
+  if (parts.size() <= first) return {};
+  std::vector<std::string> rest(parts.begin() + static_cast<std::ptrdiff_t>(first), parts.end());
+  return util::Trim(util::Join(rest, separator));
+}
+
 void GrantQueueFolder::MoveToError(const fs::path& file) {
   std::error_code ec;
   fs::path target = file;

@@ -45,6 +45,9 @@ class GrantQueueFolder {
                                                            std::string& error);
   // The name without its last extension split on `separator`, empty parts kept.
   static std::vector<std::string> SplitName(const std::filesystem::path& file, std::string_view separator);
+  // The unique part of a split name: the parts from `first` on, joined with `separator`, and
+  // trimmed; empty when there is none.
+  static std::string UniquePart(const std::vector<std::string>& parts, size_t first, std::string_view separator);
   // A decimal 32-bit integer as the platform's parser reads it (blanks around, a sign).
   static std::optional<int32_t> ParseInt(std::string_view text);
 
@@ -52,18 +55,19 @@ class GrantQueueFolder {
   static void MoveToError(const std::filesystem::path& file);
 };
 
-// The names of the grant files already applied, in "grant_ledger.txt" of the application data
-// folder: checked before a file is applied and written right after, so a file that could be
-// neither deleted nor set aside is never applied twice. Entries are kept 90 days.
+// The grants already applied, in "grant_ledger.txt" of the application data folder, keyed by
+// what each file means (GrantQueueWatcher::LedgerKey); older entries hold raw file names.
+// Checked before a file is applied and written right after, so a file that could be neither
+// deleted nor set aside is never applied twice. Entries are kept 90 days.
 class GrantLedger {
  public:
   static constexpr const char* FileName = "grant_ledger.txt";
   static constexpr int64_t KeepSeconds = 90LL * 86400;
 
-  static bool Contains(std::string_view queue, std::string_view fileName);
+  static bool Contains(std::string_view queue, std::string_view key);
   // Recorded in memory at once; Commit hands the file to the save writer (a scan commits after
   // each frame's files, so a backlog is not rewritten once per file).
-  static void Add(std::string_view queue, std::string_view fileName);
+  static void Add(std::string_view queue, std::string_view key);
   static void Commit();
   static std::filesystem::path Path();
 

@@ -12,6 +12,8 @@
 #include "game/player/PlayerShipProfileOnline.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
+#include "engine/Resources.h"
+#include "util/Crypto.h"
 #include "util/NumberFormat.h"
 #include "util/Text.h"
 
@@ -74,27 +76,76 @@ void GrantQueueWatcher::ProcessPendingGrants() {
   GrantLedger::Commit();
 }
 
+std::string GrantQueueWatcher::LedgerKey(const fs::path& file, const std::optional<GrantMeaning>& meaning) const {
+  if (!meaning) return {};
+  std::string key = fmt::format("={}|{}|", meaning->accountId, meaning->what);
+  if (!meaning->unique.empty()) {
+    // One ledger line per key, whatever a file name holds.
+    std::string unique = meaning->unique;
+    for (char& c : unique)
+      if (c == '\n' || c == '\r' || c == '\t') c = '?';
+    return key + "u:" + unique;
+  }
+  const std::optional<std::string> bytes = engine::ReadFileText(file);
+  if (!bytes) return {};
+  return key + "d:" + util::Sha256Hex(*bytes);
+}
+
 void GrantQueueWatcher::ProcessGrantFile(const fs::path& file) {
   const std::string name = file.filename().string();
-  std::error_code ec;
-  if (GrantLedger::Contains(Label(), name)) {
-    // Applied before, but it could be neither deleted nor set aside then: never again.
-    if (fs::remove(file, ec) && !ec) return;
-    const double now = world().time().realtimeSinceStartup();
-    if (now >= nextLedgerWarn) {
-      nextLedgerWarn = now + GrantQueueFolder::WarnIntervalSeconds;
-      engine::Log::Warning("[{}] '{}' daha önce uygulandı ama silinemiyor; tekrar uygulanmadan atlanıyor.", Label(),
-                           file.string());
-    }
+  const std::optional<GrantMeaning> meaning = Meaning(file);
+  const std::string key = LedgerKey(file, meaning);
+  if (meaning && key.empty()) {
+    engine::Log::Warning("[{}] '{}' okunamadı; sonraki taramada tekrar denenecek.", Label(), file.string());
     return;
   }
+  // Entries written before the ledger keyed grants by meaning hold the raw name; only a name
+  // with a unique part can name one purchase that way.
+  const bool known = (!key.empty() && GrantLedger::Contains(Label(), key)) ||
+                     (meaning && !meaning->unique.empty() && GrantLedger::Contains(Label(), name));
+  if (known) {
+    SetAsideDuplicate(file, meaning->accountId);
+    return;
+  }
+  std::error_code ec;
   try {
     if (!ApplyFile(file)) return;
-    GrantLedger::Add(Label(), name);
+    if (!key.empty()) GrantLedger::Add(Label(), key);
+    // The raw name too, so a server that keys by name still knows it.
+    if (meaning && !meaning->unique.empty()) GrantLedger::Add(Label(), name);
     fs::remove(file, ec);
   } catch (const std::exception& e) {
     engine::Log::Error("[{}] '{}' işlenirken hata: {}", Label(), file.string(), e.what());
     TryMoveToError(file);
+  }
+}
+
+void GrantQueueWatcher::SetAsideDuplicate(const fs::path& file, int accountId) {
+  fs::path target = file;
+  target += ".duplicate";
+  std::error_code ec;
+  fs::remove(target, ec);
+  fs::rename(file, target, ec);
+  if (ec) {
+    // Could be neither moved nor deleted: never applied again, warned now and then.
+    const double now = world().time().realtimeSinceStartup();
+    if (now >= nextLedgerWarn) {
+      nextLedgerWarn = now + GrantQueueFolder::WarnIntervalSeconds;
+      engine::Log::Warning("[{}] '{}' daha önce uygulandı ama kenara alınamıyor; tekrar uygulanmadan atlanıyor.",
+                           Label(), file.string());
+    }
+    return;
+  }
+  engine::Log::Warning("[{}] '{}' daha önce uygulanmış bir satın almanın tekrarı; uygulanmadı, '{}' olarak kenara alındı.",
+                       Label(), file.filename().string(), target.filename().string());
+  try {
+    ServerAuditLog::Signal("queue.grant_duplicate", accountId, std::string_view{},
+                           fmt::format("{} dosyası daha önce uygulanmış bir satın almanın tekrarı: {}", Label(),
+                                       file.filename().string()),
+                           AuditSeverity::Warn,
+                           fmt::format(R"({{"queue":{},"account":{},"file":{}}})", ServerAuditLog::JsonString(Label()),
+                                       accountId, ServerAuditLog::JsonString(file.filename().string())));
+  } catch (...) {
   }
 }
 

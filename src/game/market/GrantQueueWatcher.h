@@ -8,6 +8,7 @@
 // each), so a full folder never holds the main thread over a frame; the result is the one of
 // a scan in a single pass.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,20 @@ class GrantQueueWatcher : public engine::Component {
   void ProcessGrantFile(const std::filesystem::path& file);
   void TryMoveToError(const std::filesystem::path& file);
 
+  // What a file's name means, as the ledger keys it: the parsed account, kind and amount
+  // ("2_30", "+2_30" and "02_30" are one grant) and the name's unique part, empty when the
+  // name has none. Nothing when the name does not parse (ApplyFile then refuses it).
+  struct GrantMeaning {
+    int accountId = 0;
+    std::string what;
+    std::string unique;
+  };
+  virtual std::optional<GrantMeaning> Meaning(const std::filesystem::path& file) const = 0;
+  // The ledger key of a file: its meaning and unique part, or, without a unique part, its
+  // meaning and the digest of its bytes (only a byte-for-byte repeat is the same purchase).
+  // Empty when the name does not parse or the file cannot be read.
+  std::string LedgerKey(const std::filesystem::path& file, const std::optional<GrantMeaning>& meaning) const;
+
   // The online buyer of an account: the first spawned object whose ship profile has that id.
   static engine::GameObject* FindOnlineBuyer(int accountId);
 
@@ -51,6 +66,9 @@ class GrantQueueWatcher : public engine::Component {
   // but could not be read refuses every write, so the grant would be lost. Otherwise the file
   // is set aside with an error and an audit alert, to be replayed.
   bool OfflineStoreUsable(int accountId, const std::filesystem::path& file);
+  // A file that means a grant already applied: set aside as "<name>.duplicate" with a log line
+  // and an audit event, never applied and never deleted.
+  void SetAsideDuplicate(const std::filesystem::path& file, int accountId);
 
  private:
   engine::Routine WaitForServerThenPoll();

@@ -11,6 +11,14 @@
 
 namespace tdw {
 
+std::optional<GrantQueueWatcher::GrantMeaning> PremiumGrantQueueWatcher::Meaning(const std::filesystem::path& file) const {
+  const auto parts = GrantQueueFolder::SplitName(file, "_");
+  const auto account = parts.size() >= 2 ? GrantQueueFolder::ParseInt(parts[0]) : std::nullopt;
+  const auto days = parts.size() >= 2 ? GrantQueueFolder::ParseInt(parts[1]) : std::nullopt;
+  if (!account || *account <= 0 || !days || *days <= 0) return std::nullopt;
+  return GrantMeaning{*account, "days=" + std::to_string(*days), GrantQueueFolder::UniquePart(parts, 2, "_")};
+}
+
 bool PremiumGrantQueueWatcher::ApplyFile(const std::filesystem::path& file) {
   const auto parts = GrantQueueFolder::SplitName(file, "_");
   const auto account = parts.size() >= 2 ? GrantQueueFolder::ParseInt(parts[0]) : std::nullopt;
@@ -18,6 +26,12 @@ bool PremiumGrantQueueWatcher::ApplyFile(const std::filesystem::path& file) {
   if (!account || *account <= 0 || !days || *days <= 0) {
     engine::Log::Error("[PremiumQueue] Geçersiz dosya adı formatı: {} (beklenen: hesapId_gün_benzersizID.grant)",
                        file.stem().string());
+    TryMoveToError(file);
+    return false;
+  }
+  if (*days > MaxDaysPerGrant) {
+    engine::Log::Error("[PremiumQueue] {} gün tek seferde verilebilecek {} günü aşıyor; uygulanmadı: {}", *days,
+                       MaxDaysPerGrant, file.filename().string());
     TryMoveToError(file);
     return false;
   }

@@ -11,10 +11,14 @@ namespace tdw {
 class PremiumGrantQueueWatcher : public GrantQueueWatcher {
  public:
   static constexpr const char* PremiumExpireKey = "PremiumExpire";
+  // A hundred years: more in one file is a fault of the writer, not a purchase.
+  static constexpr int MaxDaysPerGrant = 36500;
   std::string_view Label() const override { return "PremiumQueue"; }
   std::string_view Extension() const override { return ".grant"; }
 
   static bool TryApplyLiveIfOnline(int accountId, int64_t newExpireUnix, int days);
+
+  std::optional<GrantMeaning> Meaning(const std::filesystem::path& file) const override;
 
  protected:
   bool ApplyFile(const std::filesystem::path& file) override;

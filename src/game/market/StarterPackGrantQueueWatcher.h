@@ -13,6 +13,8 @@ class StarterPackGrantQueueWatcher : public GrantQueueWatcher {
 
   static bool TryApplyToOnlinePlayer(int accountId, const StarterPackDefinition* pack);
 
+  std::optional<GrantMeaning> Meaning(const std::filesystem::path& file) const override;
+
  protected:
   bool ApplyFile(const std::filesystem::path& file) override;
 };

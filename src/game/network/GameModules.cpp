@@ -14,8 +14,10 @@
 #include "game/events/EventsModule.h"
 #include "game/guild/GuildModule.h"
 #include "game/panels/guild/GuildPanelUI.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/quests/QuestPanelUI.h"
+#include "game/panels/ranking/RankingPanelUI.h"
 #include "game/panels/trophy_room/TrophyRoomPanelUI.h"
 #include "game/invite/InviteModule.h"
 #include "game/items/ItemsModule.h"
@@ -70,6 +72,7 @@ bool InstallShared(engine::World& world) {
   ok = SkillTreeModule::InstallShared(world) && ok;
   ok = CastlesModule::InstallShared(world) && ok;
   ok = LoginBonusModule::InstallShared(world) && ok;
+  ok = RankingModule::InstallShared(world) && ok;
   // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
   PlayerCombatView::Install(world);
   // How computer ships and sea monsters look, and the harpoon's sounds.
@@ -97,6 +100,8 @@ bool InstallServer(engine::World& world) {
   ok = ItemsModule::InstallServer(world) && ok;
   // The shop's tables, the grant folders and the pearl promotion.
   ok = MarketModule::InstallServer(world) && ok;
+  // The ranking store and the website push.
+  RankingModule::InstallServerObjects(world);
   ok = LevelModule::InstallShared(world) && ok;
   // The later subsystems hear what the earlier ones raise, in subsystem order; a level reached
   // counts for the trophies first, then for the invite: the level step's order; a sinking ship
@@ -180,10 +185,16 @@ void InstallClientScene(engine::World& world) {
   CastlePanelUI::InstallClientScene(world);
   // The guild window (hidden, for the top bar's button) and the help button's maker.
   GuildPanelUI::InstallClientScene(world);
+  // The rankings window (hidden, for the top bar's button).
+  RankingPanelUI::InstallClientScene(world);
   // The trophy room with its dialogs and information panel (hidden, for the top bar's button).
   TrophyRoomPanelUI::InstallClientScene(world);
   // The login calendar is made beside the trophy button when the local player starts.
   LoginBonusPanelUI::InstallClientScene(world);
+  // The invite window is made beside the trophy button when the local player's invite
+  // component starts; without the invite settings neither it nor its button is made.
+  InviteModule::InstallClientScene(world);
+  InvitePanelUI::InstallClientScene(world);
   // The idle event neighbours the quests read.
   EventsModule::InstallNeighbours(world);
   // The quest window (hidden, for the top bar's button), the tracker and the daily-missions tab.

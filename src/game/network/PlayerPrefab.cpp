@@ -33,6 +33,7 @@
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/view/ShipSpriteController.h"
 #include "game/items/PlayerItemInventoryOnline.h"
+#include "game/invite/PlayerInviteOnline.h"
 #include "game/items/view/ItemViewLink.h"
 #include "game/items/view/PlayerItemVisual.h"
 #include "game/guild/PlayerGuildOnline.h"
@@ -65,7 +66,8 @@
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/loadout/PlayerPirateInventoryOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
-#include "game/player/PlayerRankOnline.h"
+#include "game/ranking/PlayerRankOnline.h"
+#include "game/ranking/PlayerRankingRequestOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/loadout/PlayerRepairOnline.h"
 #include "game/loadout/PlayerRepairmanJohnOnline.h"
@@ -155,6 +157,7 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerRankingStatsOnline>();
   // The daily rank tier and the battle rank, which the nameplate's icons show.
   g->AddComponent<PlayerRankOnline>();
+  g->AddComponent<PlayerRankingRequestOnline>();
   g->AddComponent<PlayerBattleRankOnline>();
   // The timed buffs and supports (the wallet's load loads them).
   g->AddComponent<PlayerTimedBuffOnline>();
@@ -236,6 +239,8 @@ engine::GameObject* MakePlayer(engine::World& world) {
   g->AddComponent<PlayerStarterPackOnline>();
   g->AddComponent<PlayerRedeemOnline>();
   g->AddComponent<PlayerMarketBuyerOnline>();
+  // The referral invites: the code, the invited friends and the reward tiers (owner only).
+  g->AddComponent<PlayerInviteOnline>()->syncMode = net::SyncMode::Owner;
   // Boarding a weakened enemy ship with the crew aboard.
   auto* boarding = g->AddComponent<PlayerBoardingOnline>();
   boarding->boardingRange = 4;

@@ -4,6 +4,8 @@
 #include "game/common/GameEvent.h"
 #include "game/guild/GuildStoreEvents.h"
 #include "game/player/PlayerEvents.h"
+#include "game/ranking/LeaderboardWebSync.h"
+#include "game/ranking/RankDatabase.h"
 #include "game/ranking/RankingManagerOnline.h"
 
 namespace tdw::RankingModule {
@@ -21,5 +23,13 @@ void InstallServer(engine::World& world) {
     if (auto* ranking = RankingManagerOnline::Instance()) ranking->ServerAddSunkKill(e.killerAccountId, e.killerName);
   });
 }
+
+void InstallServerObjects(engine::World& world) {
+  engine::World::Scope scope(world);
+  RankingManagerOnline::EnsureSceneObject(world);
+  LeaderboardWebSync::EnsureSceneObject(world);
+}
+
+bool InstallShared(engine::World& world) { return RankDatabase::EnsureLoaded(world); }
 
 }  // namespace tdw::RankingModule

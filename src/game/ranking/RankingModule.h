@@ -11,5 +11,9 @@ namespace tdw::RankingModule {
 void InstallServer(engine::World& world);
 // The game day of the anti-farming counters and the clash boards (InstallServer calls it).
 void ListenToCombat(engine::World& world);
+// The server's ranking store and the website push, made on every server start.
+void InstallServerObjects(engine::World& world);
+// The rank tier table, loaded and checked on both sides; false when it is broken.
+bool InstallShared(engine::World& world);
 
 }  // namespace tdw::RankingModule

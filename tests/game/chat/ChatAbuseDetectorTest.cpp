@@ -82,6 +82,25 @@ TEST_F(ChatAbuse, DisguisesPhrasesAndTheJoinedCheck) {
       {"\xD0\xA1\xD0\xA3\xD0\x9A\xD0\x90", "\xD1\x81\xD1\x83\xD0\xBA\xD0\xB0", "RU"},  // СУКА
       {"porco dio", "porco dio", "IT"},
       {"porcodio!", "porcodio", "IT"},
+      // Look-alike and compatibility forms, and a word split by one separator of any kind.
+      {"m\xD0\xBEron", "moron", "EN hakaret"},                   // Cyrillic o
+      {"M\xD0\x9ERON", "moron", "EN hakaret"},                   // Cyrillic capital O
+      {"m\xCE\xBFr\xCE\xBFn", "moron", "EN hakaret"},           // Greek omicron
+      {"\xEF\xBD\x8D\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x8F\xEF\xBD\x8E", "moron", "EN hakaret"},  // full width
+      {"\xF0\x9D\x90\xA6\xF0\x9D\x90\xA8\xF0\x9D\x90\xAB\xF0\x9D\x90\xA8\xF0\x9D\x90\xA7", "moron",
+       "EN hakaret"},                                              // mathematical bold
+      {"\xF0\x9D\x93\xB6\xF0\x9D\x93\xB8\xF0\x9D\x93\xBB\xF0\x9D\x93\xB8\xF0\x9D\x93\xB7", "moron",
+       "EN hakaret"},                                              // mathematical bold script
+      {"\xD1\x81\xD1\x83\xD0\xBA" "a", "\xD1\x81\xD1\x83\xD0\xBA\xD0\xB0", "RU"},  // Cyrillic with a Latin a
+      {"you mo ron", "moron", "EN hakaret"},
+      {"mo\xE2\x80\x82ron", "moron", "EN hakaret"},  // en space
+      {"mo\xC2\xA0ron", "moron", "EN hakaret"},       // no-break space
+      {"mo\xE3\x80\x80ron", "moron", "EN hakaret"},  // ideographic space
+      {"mor on", "moron", "EN hakaret"},
+      {"mor ons", "morons", "EN hakaret"},
+      {"ö küz", "okuz", "TR hakaret"},
+      {"mo !! ron", nullptr, nullptr},  // more than one separator
+      {"mo ronic", nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -131,6 +150,11 @@ TEST_F(ChatAbuse, OrdinarySentencesOfEveryLanguagePass) {
       // Russian
       "Привет, как дела? Пойдем в море завтра.",
       "Спасибо за помощь, капитан! Мой корабль стоит в порту.",
+      "Купил новый iPhone'ом не пользуюсь, играю на PC в Tidewatch.",
+      // Typographic spaces and compatibility forms in ordinary text
+      "Kaptan\xC2\xA0" "Ali ile 10\xE2\x80\x82" "km yol aldık, ﬁnal savaşı ｔｏｍｏｒｒｏｗ.",
+      "Is it on? Am I late? Go on, so we are at it. A lot of us got in on it.",
+      "Me and my ex am on it, to be honest: amateur moves, no more on that.",
   };
   for (const char* line : lines) {
     const Hit h = Check(*w, line);

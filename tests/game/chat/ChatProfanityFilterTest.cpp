@@ -60,6 +60,26 @@ TEST_F(ProfanityFilter, SubstringsWholeWordsAndExceptions) {
   EXPECT_TRUE(f.ContainsBannedWord("xx abc")) << "the matched word is optional";
 }
 
+TEST_F(ProfanityFilter, LookAlikeAndCompatibilityFormsAreFolded) {
+  auto& f = Make({"kirli"}, {"moron"}, {});
+  struct Case {
+    const char* text;
+    const char* word;
+  };
+  const Case cases[] = {
+      {"you m\xD0\xBEron", "moron"},                                                   // Cyrillic o
+      {"\xEF\xBD\x8D\xEF\xBD\x8F\xEF\xBD\x92\xEF\xBD\x8F\xEF\xBD\x8E", "moron"},  // full width
+      {"\xF0\x9D\x90\xA6\xF0\x9D\x90\xA8\xF0\x9D\x90\xAB\xF0\x9D\x90\xA8\xF0\x9D\x90\xA7 here", "moron"},  // bold
+      {"k\xD1\x96rli", "kirli"},  // Cyrillic i
+      {"\xD0\x9C\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB7", nullptr},  // Мороз: a Russian word stays Russian
+      {"Temiz bir filo", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Check(f, c.text), c.word ? std::optional<std::string>(c.word) : std::nullopt);
+  }
+}
+
 TEST_F(ProfanityFilter, AWordInBothListsCountsOnlyAsAWholeWord) {
   auto& f = Make({"abc", "def"}, {"ABC"}, {});
   EXPECT_EQ(Check(f, "xxabc"), std::nullopt);

@@ -10,6 +10,7 @@
 #include "CombatRig.h"
 #include "game/combat/ClashEventSettings.h"
 #include "game/common/AtomicFileUtility.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/ranking/RankingManagerOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 
@@ -122,15 +123,39 @@ TEST_F(ClashSettings, SettingOneRemovesTheEntryAndTheFileFollows) {
   EXPECT_EQ(ClashEventSettings::SwordCount(), 10);
 }
 
-TEST_F(ClashSettings, SwitchingOffEndsTheClashBoardOnce) {
+TEST_F(ClashSettings, SwitchingOffArchivesTheClashBoardOnce) {
   engine::World::Scope s(rig.w.world());
-  auto* ranking = rig.w.world().CreateObject("RankingManager")->AddComponent<RankingManagerOnline>();
+  auto* ranking = RankingManagerOnline::Instance();
+  ASSERT_NE(ranking, nullptr) << "the server's module list makes the ranking store";
+  const auto archives = [&] {
+    AtomicFileUtility::FlushPendingWrites(15000);
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(rig.w.dir().path() / "data" / "ranking"))
+      if (e.path().filename().string().rfind("clash_bp_ended_", 0) == 0) ++n;
+    return n;
+  };
+  const auto signals = [] {
+    ServerAuditLog::Filter f;
+    f.kind = "clash.ranking";
+    return ServerAuditLog::Latest(10, &f);
+  };
+  ClashEventSettings::SetEnabled(true);
+  ranking->ServerAddClashBp(101, "Anne", 30);
+  ranking->ServerAddClashBp(102, "Bonny", 50);
+  ASSERT_EQ(ranking->ServerGetTopClash(10).size(), 2u);
   ClashEventSettings::SetEnabled(false);
-  EXPECT_EQ(ranking->clashBoardsEnded, 0) << "it was not on";
+  EXPECT_EQ(archives(), 1);
+  auto audit = signals();
+  ASSERT_EQ(audit.size(), 1u);
+  EXPECT_EQ(audit[0].severity, AuditSeverity::Notice);
+  EXPECT_EQ(audit[0].message.value_or("").rfind("Clash Sıralaması bitti: 2 oyuncu, sonuç ranking/clash_bp_ended_", 0), 0u);
+  EXPECT_TRUE(ranking->clashRows.rows.empty());
+  // Switching off again, or on and off with an empty board, archives nothing.
+  ClashEventSettings::SetEnabled(false);
   ClashEventSettings::SetEnabled(true);
   ClashEventSettings::SetEnabled(false);
-  ClashEventSettings::SetEnabled(false);
-  EXPECT_EQ(ranking->clashBoardsEnded, 1);
+  EXPECT_EQ(archives(), 1);
+  EXPECT_EQ(signals().size(), 1u);
 }
 
 TEST_F(ClashSettings, TheConsoleViewListsEveryAttackAmmunition) {

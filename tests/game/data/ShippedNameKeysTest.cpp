@@ -4,6 +4,8 @@
 // Turkish name in English.
 #include <gtest/gtest.h>
 
+#include "game/ranking/RankDatabase.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "game/data/LocalizationManager.h"
 #include "game/data/PirateDatabase.h"
 #include "game/data/SailDatabase.h"
+#include "game/invite/InviteDatabase.h"
 #include "game/level/QuestDatabase.h"
 #include "game/level/QuestText.h"
 #include "game/market/BlackMarketDatabase.h"
@@ -93,6 +96,37 @@ std::vector<NameKey> ShippedNameKeys(engine::World& world) {
         "VOUCHER_LOG_REDEEMED", "REDEEM_PANEL_TITLE", "REDEEM_PANEL_HINT", "REDEEM_PANEL_BUTTON",
         "BUFF_TOOLTIP_PEARL_EVENT_TITLE", "BUFF_TOOLTIP_PEARL_EVENT_BODY"})
     add("shop", key, key);
+  // The daily rank tiers' names, and the rankings window's texts.
+  auto ranks = RankDatabase::Parse(engine::ReadFileText(engine::SourceDataDir() / RankDatabase::kFile), errors);
+  EXPECT_TRUE(ranks) << (errors.empty() ? "" : errors.front());
+  if (ranks)
+    for (const auto& r : ranks->ranks) add("ranks", std::to_string(r.rankId), r.rankName);
+  for (const char* key :
+       {"RANKING_TITLE", "RANKING_TYPE_XP", "RANKING_TYPE_ELITE", "RANKING_TYPE_BATTLE", "RANKING_TYPE_NPC_DAMAGE",
+        "RANKING_TYPE_PLAYER_DAMAGE", "RANKING_TYPE_GUILD", "RANKING_TYPE_SUNK", "RANKING_TYPE_CLASH", "RANKING_TYPE_RANK",
+        "RANKING_TYPE_TOWER", "RANKING_TYPE_MONSTER_DAMAGE", "RANKING_TYPE_MONSTER_KILLS", "RANKING_TYPE_GIFT",
+        "RANKING_EMPTY", "RANKING_UNRANKED", "RANKING_MY_ROW"})
+    add("rankings_window", key, key);
+  // The invites' texts, and the items their welcome reward and tiers pay (named by the item table).
+  for (const char* key :
+       {"INVITE_OK_ENTERED", "INVITE_OK_CLAIMED", "INVITE_NEW_FRIEND", "INVITE_FRIEND_QUALIFIED", "INVITE_ERR_NOT_READY",
+        "INVITE_ERR_ALREADY", "INVITE_ERR_NOT_NEW", "INVITE_ERR_TOO_LATE", "INVITE_ERR_BAD_CODE", "INVITE_ERR_OWN_CODE",
+        "INVITE_ERR_CIRCULAR", "INVITE_ERR_CLAIMED", "INVITE_ERR_LOCKED", "INVITE_TITLE", "INVITE_BUTTON_TIP",
+        "INVITE_YOUR_CODE", "INVITE_COPY", "INVITE_HINT", "INVITE_REWARDS", "INVITE_FRIENDS", "INVITE_PROGRESS",
+        "INVITE_PENDING", "INVITE_TIER_FRIEND_ONE", "INVITE_TIER_FRIENDS", "INVITE_CLAIM", "INVITE_CLAIMED",
+        "INVITE_COUNTED", "INVITE_WAITING", "INVITE_NO_FRIENDS", "INVITE_ENTER_LABEL", "INVITE_CONFIRM", "INVITE_INPUT_PH",
+        "INVITE_TIME_LEFT", "INVITE_INVITED_BY", "INVITE_REACH_LEVEL", "INVITE_SHARE_MSG", "INVITE_COPIED",
+        "INVITE_FB_HINT", "INVITE_R_SKIN", "INVITE_R_PEARL", "INVITE_R_GOLD"})
+    add("invite", key, key);
+  if (const InviteDatabase* invites = InviteDatabase::Load(world); invites && items) {
+    auto addReward = [&](const InviteDatabase::Reward& r) {
+      for (const auto& i : r.items)
+        for (const auto& d : items->items)
+          if (d.itemId == i.itemId) add("invite_rewards", d.itemId, d.nameKey);
+    };
+    addReward(invites->welcomeReward);
+    for (int t = 0; t < invites->TierCount(); ++t) addReward(invites->GetTier(t)->reward);
+  }
   return out;
 }
 
@@ -113,7 +147,7 @@ TEST(ShippedNameKeys, EveryNameKeyOfTheShippedTablesHasTurkishAndEnglish) {
   for (const auto& k : keys) ++perTable[k.table];
   // Each table is read and names its rows by key.
   for (const char* table : {"items", "ammos", "cannons", "harpoons", "sails", "pirates", "quests", "starter_packs", "shop",
-                            "market", "black_market", "vip_market", "market_window"})
+                            "market", "black_market", "vip_market", "market_window", "invite", "invite_rewards"})
     EXPECT_GT(perTable[table], 0) << table << " gave no name keys";
   for (const auto& k : keys) {
     auto it = byKey.find(k.key);

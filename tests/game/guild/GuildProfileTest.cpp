@@ -22,6 +22,7 @@ TEST(GuildProfile, DescriptionCleaning) {
       {"CR LF and CR become LF", "a\r\nb\rc", "a\nb\nc"},
       {"leading empty lines count before the trim", "\n\n\nA\nB\nC\nD", "A\nB\nCD"},
       {"a tab and other controls disappear", "a\tb\x1D" "c\x1E", "abc"},
+      {"direction and zero-width characters disappear", "a\xE2\x80\xAE" "b\xE2\x80\x8B" "c\xE2\x81\xA6", "abc"},
       {"250 characters keep their first 200, less the blank that ends them", spaced250, std::string(199, 'x')},
       {"white space trimmed at both ends", "  sea  \n", "sea"},
   };
@@ -31,6 +32,10 @@ TEST(GuildProfile, DescriptionCleaning) {
   EXPECT_EQ(G::CleanGuildName("  " + std::string(25, 'n') + " "), std::string(20, 'n'));
   EXPECT_EQ(G::CleanGuildTag(" ab "), "AB");
   EXPECT_EQ(G::CleanGuildTag("Abcd"), "ABC");
+  // A right-to-left override would show "BH" as "HB": the tag keeps only what it shows.
+  EXPECT_EQ(G::CleanGuildTag("\xE2\x80\xAE" "bh"), "BH");
+  EXPECT_EQ(G::CleanGuildTag("\xE2\x81\xA7" "h\xE2\x80\x8D" "b"), "HB");
+  EXPECT_EQ(G::CleanGuildName("\xE2\x80\xAE" "robraH\x1B"), "robraH");
 }
 
 TEST(GuildProfile, RenameRetagDescriptionAndItsWordCheck) {
@@ -57,6 +62,8 @@ TEST(GuildProfile, RenameRetagDescriptionAndItsWordCheck) {
   EXPECT_FALSE(s.ServerChangeTag(1, "x", e));
   EXPECT_EQ(e, "Tag en az 2 karakter.");
   EXPECT_FALSE(s.ServerChangeTag(1, "rf", e));
+  EXPECT_EQ(e, "Bu tag kullanımda.");
+  EXPECT_FALSE(s.ServerChangeTag(1, "\xE2\x80\xAE" "RF", e)) << "a hidden character makes no new tag";
   EXPECT_EQ(e, "Bu tag kullanımda.");
   EXPECT_TRUE(s.ServerChangeTag(1, "hb", e)) << e;
   EXPECT_TRUE(s.ServerChangeTag(1, "arx", e)) << e;

@@ -149,15 +149,17 @@ TEST(PlayerLevel, TheLoadAndEachStepReachTheGuildRecordTheTrophiesAndTheInvite) 
   engine::GameObject* ship = nullptr;
   auto* level = LevelShip(w, 14, 3, 0, &ship);
   EXPECT_EQ(guild.GetMember(14)->level, 3);  // the load
-  auto* invite = ship->AddComponent<PlayerInviteOnline>();
+  // An invited account: its invite counts at the required level (5), not before.
+  PlayerSaveUtility::SaveInt(14, "Invite_By", 15);
   level->ServerAddQuestXp(100000);
   ASSERT_TRUE(level->ServerTryLevelUp());
   EXPECT_EQ(guild.GetMember(14)->level, 4);
   EXPECT_EQ(test::Progress(ship, "t_old_salt", "level"), 4);
-  EXPECT_EQ(invite->reportedLevel, 4);
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(14, "Invite_Qualified", 0), 0);
   level->ServerAdminSetMaxLevel();
   EXPECT_EQ(guild.GetMember(14)->level, PlayerLevelOnline::MaxLevel);
-  EXPECT_EQ(invite->reportedLevel, PlayerLevelOnline::MaxLevel);
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(14, "Invite_Qualified", 0), 1);
+  EXPECT_TRUE(PlayerSaveUtility::LoadString(15, "Invite_Friends", "").starts_with("14:1:")) << "counted with the inviter";
 }
 
 TEST(PlayerLevel, AStepReachesTheClientIsJournalledAndSurvivesARestart) {

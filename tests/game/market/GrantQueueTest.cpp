@@ -245,7 +245,8 @@ TEST(GrantQueueFolders, AppliedNamesAreNeverAppliedTwice) {
   const fs::path again = q.Drop(*q.coin, "70__coins_100__once.coin");
   q.coin->ProcessPendingGrants();
   EXPECT_EQ(PSU::LoadLong(70, "Wallet_Coin", 0), 100);
-  EXPECT_FALSE(fs::exists(again)) << "deleted this time, not applied";
+  EXPECT_FALSE(fs::exists(again));
+  EXPECT_TRUE(fs::exists(again.string() + ".duplicate")) << "set aside this time, not applied";
   // The ledger is on disk, so a restarted server remembers it; entries older than 90 days go.
   ASSERT_TRUE(AtomicFileUtility::FlushPendingWrites(10000));
   const std::string ledger = test::ReadText(q.w.dir().path() / "data" / GrantLedger::FileName);
@@ -257,6 +258,89 @@ TEST(GrantQueueFolders, AppliedNamesAreNeverAppliedTwice) {
   q.w.world().Service<GrantLedger::State>() = old;
   EXPECT_FALSE(GrantLedger::Contains("CoinQueue", "71__coins_100__old.coin"));
   EXPECT_TRUE(GrantLedger::Contains("CoinQueue", "72__coins_100__new.coin"));
+}
+
+TEST(GrantQueueFolders, OnePurchaseUnderAnotherSpellingOfItsNameIsPaidOnce) {
+  Queues q;
+  const int64_t now = test::PlayerWorld::kStartUnix;
+  struct Case {
+    GrantQueueWatcher* queue;
+    const char* first;
+    std::vector<const char*> again;  // the same purchase, spelt otherwise
+  };
+  const std::vector<Case> cases = {
+      {q.coin, "90__coins_100__k1.coin", {"+90__coins_100__k1.coin", "090__coins_100__k1.coin", " 90 __coins_100__ k1 .coin"}},
+      {q.premium, "91_30_z.grant", {"+91_30_z.grant", "091_030_z.grant", "91_+30_z.grant"}},
+      {q.pack, "92__gold_pack_small__p.pack", {"0092__gold_pack_small__p.pack"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    q.Drop(*c.queue, c.first);
+    c.queue->ProcessPendingGrants();
+    const int before = q.Audits("queue.grant_duplicate");
+    for (const char* name : c.again) {
+      q.w.world().ClearCapturedLogs();
+      const fs::path file = q.Drop(*c.queue, name);
+      c.queue->ProcessPendingGrants();
+      EXPECT_FALSE(fs::exists(file)) << name;
+      EXPECT_TRUE(fs::exists(file.string() + ".duplicate")) << name << ": set aside, never deleted";
+      EXPECT_TRUE(q.w.world().LogContains("daha önce uygulanmış bir satın almanın tekrarı")) << name;
+    }
+    EXPECT_EQ(q.Audits("queue.grant_duplicate"), before + static_cast<int>(c.again.size()));
+  }
+  EXPECT_EQ(PSU::LoadLong(90, "Wallet_Coin", 0), 100);
+  EXPECT_EQ(PSU::LoadLong(91, "PremiumExpire", 0), now + 30 * 86400);
+  EXPECT_EQ(PSU::LoadLong(92, "Wallet_Gold", 0), 50000);
+}
+
+TEST(GrantQueueFolders, APurchaseWithoutAUniquePartIsNeverThrownAway) {
+  Queues q;
+  const int64_t now = test::PlayerWorld::kStartUnix;
+  // A ledger of an older server holds the raw name of an earlier purchase.
+  test::WriteText(q.w.dir().path() / "data" / GrantLedger::FileName,
+                  std::to_string(now - 86400) + "\tCoinQueue/93__coins_100.coin\n");
+  q.w.world().Service<GrantLedger::State>() = GrantLedger::State{};
+  const fs::path legacy = q.Drop(*q.coin, "93__coins_100.coin", "order 2");
+  q.coin->ProcessPendingGrants();
+  EXPECT_FALSE(fs::exists(legacy));
+  EXPECT_FALSE(fs::exists(legacy.string() + ".duplicate"));
+  EXPECT_EQ(PSU::LoadLong(93, "Wallet_Coin", 0), 100) << "a second purchase under an applied name is paid";
+  // Two purchases under one name, told apart by their bytes; a byte-for-byte repeat is not paid.
+  q.Drop(*q.premium, "94_7.grant", "order A");
+  q.premium->ProcessPendingGrants();
+  q.Drop(*q.premium, "94_7.grant", "order B");
+  q.premium->ProcessPendingGrants();
+  EXPECT_EQ(PSU::LoadLong(94, "PremiumExpire", 0), now + 14 * 86400);
+  const fs::path repeat = q.Drop(*q.premium, "94_7.grant", "order B");
+  q.premium->ProcessPendingGrants();
+  EXPECT_EQ(PSU::LoadLong(94, "PremiumExpire", 0), now + 14 * 86400);
+  EXPECT_TRUE(fs::exists(repeat.string() + ".duplicate"));
+}
+
+TEST(GrantQueueFolders, PremiumDaysAboveAHundredYearsAreRefused) {
+  Queues q;
+  const int64_t now = test::PlayerWorld::kStartUnix;
+  struct Case {
+    const char* name;
+    int account;
+    int64_t expiry;  // 0: refused
+  };
+  const Case cases[] = {
+      {"95_36500_a.grant", 95, now + 36500LL * 86400},
+      {"96_36501_b.grant", 96, 0},
+      {"97_2147483647_c.grant", 97, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    q.w.world().ClearCapturedLogs();
+    const fs::path file = q.Drop(*q.premium, c.name);
+    q.premium->ProcessPendingGrants();
+    EXPECT_EQ(PSU::LoadLong(c.account, "PremiumExpire", 0), c.expiry);
+    EXPECT_EQ(fs::exists(file.string() + ".error"), c.expiry == 0);
+    if (c.expiry == 0) {
+      EXPECT_TRUE(q.w.world().LogContains("tek seferde verilebilecek 36500 günü aşıyor"));
+    }
+  }
 }
 
 TEST(GrantQueueFolders, AnUnreadableAccountStoreSetsTheFileAsideForAReplay) {

@@ -194,17 +194,36 @@ TEST(RedeemCodeWorld, AnUnknownItemIsLeftOutAndTheRestIsGranted) {
 }
 
 TEST(RedeemCodeWorld, InviteCodesGoToTheInviteSystemUnlessTheyAreCodes) {
+  // A first session: the account is new and may enter a friend's code.
   CodeSea sea(63);
   const std::string invite = InviteCodes::Encode(12345);
   ASSERT_EQ(invite.size(), 7u);
-  // No invite component on the template yet: an invite code is just not a code.
-  EXPECT_EQ(sea.Send(invite)->message, "Geçersiz kod!");
-  // The invite subsystem brings its component; its stand-in refuses every code for now.
-  sea.ship->AddComponent<PlayerInviteOnline>();
-  const auto* r = sea.Send(invite);
-  ASSERT_NE(r, nullptr);
-  EXPECT_FALSE(r->success);
-  EXPECT_EQ(r->message, "INVITE_ERR_NOT_READY") << "the \"@\" answer is shown in the invite system's text";
+  auto text = [&](std::string_view key) {
+    engine::World::Scope s(*sea.client->world);
+    return PlayerInviteOnline::Message(key, -1);
+  };
+  // The code of an account that never played names no inviter.
+  const auto* bad = sea.Send(invite);
+  ASSERT_NE(bad, nullptr);
+  EXPECT_FALSE(bad->success);
+  EXPECT_EQ(bad->message, text("INVITE_ERR_BAD_CODE")) << "the \"@\" answer is shown in the invite system's text";
+  EXPECT_EQ(bad->message, "Geçersiz davet kodu.");
+  {
+    engine::World::Scope s(sea.w.world());
+    PSU::SaveInt(12345, "HasSave", 1);
+  }
+  const int64_t before = sea.Wallet()->gold;
+  const auto* ok = sea.Send(" " + invite.substr(0, 3) + "-" + invite.substr(3) + " ");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(ok->success);
+  EXPECT_EQ(ok->message, text("INVITE_OK_ENTERED"));
+  EXPECT_TRUE(ok->message.starts_with("Davet kodu kabul edildi! Hoş geldin hediyen: ")) << ok->message;
+  EXPECT_GT(sea.Wallet()->gold.Value(), before) << "the welcome reward";
+  {
+    engine::World::Scope s(sea.w.world());
+    EXPECT_EQ(PSU::LoadInt(63, "Invite_By", 0), 12345);
+  }
+  EXPECT_EQ(sea.Send(invite)->message, text("INVITE_ERR_ALREADY"));
   // A promotional code that happens to decode as an invite code is a promotional code.
   {
     engine::World::Scope s(sea.w.world());

@@ -43,7 +43,7 @@
 #include "game/player/PlayerWalletOnline.h"
 #include "game/shell/ShipDistanceFade.h"
 #include "game/player/PlayerBattleRankOnline.h"
-#include "game/player/PlayerRankOnline.h"
+#include "game/ranking/PlayerRankOnline.h"
 #include "net/NetworkIdentity.h"
 #include "render/SpriteRenderer.h"
 #include "support/TempDir.h"

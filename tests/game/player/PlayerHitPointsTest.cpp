@@ -201,7 +201,6 @@ std::vector<ServerAuditLog::Entry> Audit(std::string_view kind) {
 
 TEST(PlayerHitPoints, APlayerKillIsCreditedAndJournalledAndTheVictimSeesItAndRespawns) {
   PlayerWorld w;
-  w.world().CreateObject("Rankings")->AddComponent<RankingManagerOnline>();
   PlayerSaveUtility::SaveInt(21, "Level", PlayerLevelOnline::NoviceMaxLevel + 1);  // not a novice
   auto& c = w.AddClient(21, {}, "Victim");
   engine::GameObject* victim = w.ServerShipOf(c);
@@ -232,7 +231,10 @@ TEST(PlayerHitPoints, APlayerKillIsCreditedAndJournalledAndTheVictimSeesItAndRes
   EXPECT_TRUE(cs->clientDeathPanelShown);
   EXPECT_TRUE(cs->clientDeadVisual);
   EXPECT_EQ(cs->clientExplosionsPlayed, 1);
-  EXPECT_EQ(RankingManagerOnline::Instance()->sunkKills[22], 1);
+  // The installed ranking store counts the kill for the killer at once.
+  ASSERT_NE(RankingManagerOnline::Instance(), nullptr);
+  EXPECT_EQ(RankingManagerOnline::Instance()->ServerGetScore(22, RankingType::SunkPlayers), 1);
+  EXPECT_EQ(RankingManagerOnline::Instance()->ServerGetScore(21, RankingType::SunkPlayers), 0);
 
   auto sunk = Audit("pvp.sunk");
   ASSERT_EQ(sunk.size(), 1u);
@@ -266,7 +268,6 @@ TEST(PlayerHitPoints, APlayerKillIsCreditedAndJournalledAndTheVictimSeesItAndRes
 
 TEST(PlayerHitPoints, AComputerKillIsInfoWithoutCredit) {
   PlayerWorld w;
-  w.world().CreateObject("Rankings")->AddComponent<RankingManagerOnline>();
   Ship s = MakeShip(w, 5);
   auto* npc = w.world().CreateObject("Pirate Sloop");
   s.stats->ServerTakeDamage(5000, npc);
@@ -276,7 +277,8 @@ TEST(PlayerHitPoints, AComputerKillIsInfoWithoutCredit) {
   EXPECT_EQ(sunk[0].message.value_or(""), "Batırıldı — Pirate Sloop");
   EXPECT_EQ(sunk[0].dataJson.value_or(""), R"({"killer":"Pirate Sloop","killerAcc":0})");
   EXPECT_TRUE(Audit("pvp.kill").empty());
-  EXPECT_TRUE(RankingManagerOnline::Instance()->sunkKills.empty());
+  ASSERT_NE(RankingManagerOnline::Instance(), nullptr);
+  EXPECT_TRUE(RankingManagerOnline::Instance()->ServerGetTop(RankingType::SunkPlayers, 10).empty());
 }
 
 // What the later subsystems of the module list answer the hit points: a critical hit's factor

@@ -38,8 +38,6 @@ class SessionSaveTest : public ::testing::Test {
   static constexpr int kAcc = 4242;
   engine::GameObject* Ship(int accountId) {
     auto* g = w_.NewShip();
-    // The invites mark new accounts; they bring their component, not on the template yet.
-    g->AddComponent<PlayerInviteOnline>();
     session_ = test::Part<PlayerSessionSaveOnline>(g);
     w_.Spawn(g, accountId);
     return g;
@@ -82,7 +80,7 @@ TEST_F(SessionSaveTest, NewAccountStartsInOpenWaterClearOfTheEdges) {
   EXPECT_LE(p.x, b.max().x - 1);
   EXPECT_GE(p.y, b.min().y + 1);
   EXPECT_LE(p.y, b.max().y - 1);
-  EXPECT_EQ(ship->GetComponent<PlayerInviteOnline>()->newAccountId, kAcc);
+  EXPECT_TRUE(PSU::HasKey(kAcc, "Invite_NewAt")) << "a first session marks the account new for the invites";
   session_->ServerSaveNow();
   EXPECT_EQ(PSU::LoadInt(kAcc, "HasSave", 0), 1);
   EXPECT_EQ(PSU::LoadFloat(kAcc, "PosX", 0), p.x);

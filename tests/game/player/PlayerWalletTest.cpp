@@ -298,18 +298,17 @@ TEST(PlayerWallet, TheProgressionLoadsInItsOrderAfterTheWallet) {
   auto* level = test::Part<PlayerLevelOnline>(go);
   auto* wallet = test::Part<PlayerWalletOnline>(go);
   auto* bonus = test::Part<PlayerBonusMapOnline>(go);
-  // The invites bring their component to the player object; it is not on the template yet.
   auto* quest = test::Part<PlayerQuestOnline>(go);
   auto* trophy = test::Part<PlayerTrophyOnline>(go);
   auto* castle = test::Part<PlayerCastleOnline>(go);
   auto* skills = test::Part<PlayerSkillTreeOnline>(go);
-  auto* invite = go->AddComponent<PlayerInviteOnline>();
+  auto* invite = test::Part<PlayerInviteOnline>(go);
   w.Spawn(go);
   // Which parts have loaded for account 9, in the order they must load.
   auto loaded = [&] {
     return std::vector<bool>{quest->loadedAccountId == 9, level->loadedAccountId == 9, trophy->loadedAccountId == 9,
                              bonus->loaded,               castle->accountId == 9, skills->accountId == 9,
-                             invite->loadedAccountId == 9};
+                             invite->accountId == 9};
   };
   std::vector<std::pair<WalletLoadStage, std::vector<bool>>> seen;
   GameEvent<WalletAccountLoaded>::Subscribe(w.world(), [&](const WalletAccountLoaded& e) {

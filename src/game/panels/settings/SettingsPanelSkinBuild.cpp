@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/player/RankDefinition.h"
+#include "game/ranking/RankDefinition.h"
 #include "game/panels/login/SceneLoader.h"
 #include "game/panels/settings/SettingsLogbookPage.h"
 #include "game/panels/common/MarketSkin.h"

@@ -8,7 +8,7 @@
 #include "game/common/DedicatedServer.h"
 #include "game/panels/world_icons/NameplateLayout.h"
 #include "game/player/PlayerBattleRankOnline.h"
-#include "game/player/PlayerRankOnline.h"
+#include "game/ranking/PlayerRankOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkIdentity.h"
 #include "render/PixelSprite.h"
@@ -23,6 +23,11 @@ void RankIconWorldUI::Awake() {
   if (!iconRenderer.Get()) iconRenderer = GetComponent<render::SpriteRenderer>();
   rank = GetComponentInParent<PlayerRankOnline>();
   iconSet_ = ViewEvent<RankIconSetChanged>::Subscribe(world(), [this](const RankIconSetChanged&) { Refresh(); });
+  // The ship's tier changed: only the icon over that ship redraws.
+  rankChanged_ = ViewEvent<ShipRankChanged>::Subscribe(world(), [this](const ShipRankChanged& e) {
+    if (!rank.Get()) rank = GetComponentInParent<PlayerRankOnline>();
+    if (rank.Get() && e.ship == &rank->gameObject()) Refresh();
+  });
 }
 
 void RankIconWorldUI::CollectSelfShownRenderers(std::vector<render::SpriteRenderer*>& out) const {

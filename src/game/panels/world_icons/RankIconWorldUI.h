@@ -49,6 +49,7 @@ class RankIconWorldUI : public engine::Component, public SelfShownRenderers {
 
  private:
   ViewSubscription iconSet_;
+  ViewSubscription rankChanged_;
 };
 
 class BattleRankWorldIconUI : public engine::Component, public SelfShownRenderers {

@@ -8,9 +8,9 @@
 #include "game/data/LocalizationManager.h"
 #include "game/panels/settings/LogbookPanelUI.h"
 #include "game/panels/world_icons/RankIconWorldUI.h"
-#include "game/player/PlayerRankOnline.h"
+#include "game/ranking/PlayerRankOnline.h"
 #include "render/SpriteRenderer.h"
-#include "game/player/RankDefinition.h"
+#include "game/ranking/RankDefinition.h"
 #include "game/panels/settings/SettingsLogbookPage.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/panels/events/WinterSnowEffect.h"
@@ -237,11 +237,10 @@ TEST(SettingsSkin, TogglesKeepTheirLabelAndTheSettingSwitchesAreBound) {
 TEST(SettingsSkin, TheRankIconSwitchRedrawsTheLiveIcons) {
   SettingsWorld s;
   engine::World::Scope scope(s.w());
-  RankDatabase table;
-  table.ranks.push_back({1, "Items/Icons/powder", "Items/Icons/shield"});
-  RankDatabase::Install(s.w(), table);
+  // The shipped tier table: tier 19 has an old and a new icon.
+  ASSERT_TRUE(RankDatabase::EnsureLoaded(s.w()));
   engine::GameObject* ship = s.w().CreateObject("Ship");
-  ship->AddComponent<PlayerRankOnline>()->rankId = 1;
+  ship->AddComponent<PlayerRankOnline>()->rankId = 19;
   auto* icon = s.w().CreateObject("RankIcon", ship)->AddComponent<render::SpriteRenderer>()->gameObject().AddComponent<RankIconWorldUI>();
   s.Step(2);
   ASSERT_NE(icon->iconRenderer->sprite, nullptr);

@@ -21,7 +21,7 @@
 #include "game/panels/world_icons/WorldNameplateLock.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/player/PlayerBattleRankOnline.h"
-#include "game/player/PlayerRankOnline.h"
+#include "game/ranking/PlayerRankOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/CameraRig.h"
@@ -127,10 +127,8 @@ TEST_F(ShipWorldIcons, NameplatesShowNamesAndOnlyTheOwnShipItsReloadIconAfterAFa
   EXPECT_LT(tagOfB->transform().localPosition.x, 0) << "the tag stands left of the name";
 
   // B holds a daily rank as A sees it (its picture is in A's data), no battle rank.
-  RankDatabase ranks;
-  ranks.ranks.push_back({1, "Items/Icons/powder", ""});
-  RankDatabase::Install(*a->world, ranks);
-  On<PlayerRankOnline>(*a, shipB.go)->rankId = 1;
+  ASSERT_TRUE(RankDatabase::EnsureLoaded(*a->world)) << "the shipped tier table";
+  On<PlayerRankOnline>(*a, shipB.go)->rankId = 19;
   rig.w.StepSeconds(1, 1.0 / 60);
   ASSERT_TRUE(Shown(bOnA, "Nameplate/RankIcon"));
   EXPECT_FALSE(Shown(bOnA, "Nameplate/BattleRankIcon"));
@@ -297,14 +295,12 @@ TEST(ShipWorldIconsPicture, TwoShipsWithNameplatesAndTheReloadIcon) {
     otherOnClient = id->Owner();
     rig.ClientShip()->GetComponent<PlayerTargeting>()->currentTarget = otherOnClient;
     // Ranks as the client knows them.
-    RankDatabase ranks;
-    ranks.ranks.push_back({1, "Items/Icons/powder", ""});
-    RankDatabase::Install(*rig.client, ranks);
+    ASSERT_TRUE(RankDatabase::EnsureLoaded(*rig.client)) << "the shipped tier table";
     BattleRankDatabase battleRanks;
     battleRanks.ranks.push_back({3, "Kaptan", 500, "Items/Icons/shield"});
     BattleRankDatabase::Install(*rig.client, battleRanks);
     for (engine::GameObject* ship : {rig.ClientShip(), otherOnClient}) {
-      ship->GetComponent<PlayerRankOnline>()->rankId = 1;
+      ship->GetComponent<PlayerRankOnline>()->rankId = 19;
       ship->GetComponent<PlayerBattleRankOnline>()->battleRankId = 3;
       for (auto* icon : ship->GetComponentsInChildren<RankIconWorldUI>(true)) icon->Refresh();
       for (auto* icon : ship->GetComponentsInChildren<BattleRankWorldIconUI>(true)) icon->Refresh();

@@ -22,7 +22,7 @@
 #include "game/panels/world_icons/WorldIconRules.h"
 #include "game/panels/world_icons/WorldNameplateLock.h"
 #include "game/player/PlayerBattleRankOnline.h"
-#include "game/player/PlayerRankOnline.h"
+#include "game/ranking/PlayerRankOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "render/PixelSprite.h"
 #include "render/SpriteRenderer.h"
@@ -195,9 +195,8 @@ TEST(NameplateLock, HoldsTheOffsetUnrotatedAndUnscaledUnlessSwitchedOff) {
 TEST(RankIcon, ShowsTheRankAndRedrawsWhenTheIconSetChanges) {
   test::HudWorld hud;
   engine::World& w = hud.w();
-  RankDatabase table;
-  table.ranks.push_back({1, "Items/Icons/powder", "Items/Icons/shield"});
-  RankDatabase::Install(w, table);
+  // The shipped tier table: tier 19 has an old and a new icon.
+  ASSERT_TRUE(RankDatabase::EnsureLoaded(w));
   RankIconWorldUI* icon;
   PlayerRankOnline* rank;
   {
@@ -209,7 +208,7 @@ TEST(RankIcon, ShowsTheRankAndRedrawsWhenTheIconSetChanges) {
   hud.Step(1);
   EXPECT_FALSE(icon->iconRenderer->enabled()) << "no rank yet";
   EXPECT_FALSE(icon->resolved);
-  rank->rankId = 1;
+  rank->rankId = 19;
   hud.Step(40, 0.02);  // the retry comes every 0.5 s
   ASSERT_TRUE(icon->resolved);
   EXPECT_TRUE(icon->iconRenderer->enabled());

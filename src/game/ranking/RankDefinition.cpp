@@ -1,4 +1,4 @@
-#include "game/player/RankDefinition.h"
+#include "game/ranking/RankDefinition.h"
 
 #include <optional>
 
