@@ -21,6 +21,7 @@
 #include "game/panels/events/InvadersQuestIconUI.h"
 #include "game/panels/events/WinterQuestIconUI.h"
 #include "game/panels/hud/TopPanelUI.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/items/BokorPanelUI.h"
 #include "game/panels/ship/ShipDesignPanelUI.h"
 #include "game/panels/social/GroupPanelUI.h"
@@ -162,6 +163,37 @@ TEST(SocialUiKit, BuildersKeepTheirSizesTextsAndTheTypingFlag) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A click at the centre of that very object (other windows use some of the same names).
+bool ClickOn(clientdriver::ClientDriver& d, GameObject* go) {
+  auto r = go ? d.RectOf(go) : std::nullopt;
+  return r && d.ClickAt({r->x + r->width / 2, r->y + r->height / 2});
+}
+
+// The windows that greet a player after the login (the daily bonus, then the referral code's
+// prompt) are closed as a player closes them, before the test uses the sea's middle.
+void CloseGreetings(clientdriver::ClientDriver& d) {
+  auto closeIfShown = [&](const char* name) {
+    GameObject* win = d.Find(name);
+    if (!Shown(win)) return;
+    GameObject* close = nullptr;
+    for (auto* b : win->GetComponentsInChildren<ui::Button>())
+      if (!close && (b->Owner()->name() == "CloseButton" || b->Owner()->name() == "Close")) close = b->Owner();
+    ASSERT_TRUE(ClickOn(d, close)) << name << ": " << d.lastError();
+    d.Frames(2);
+  };
+  d.Frames(2);
+  closeIfShown("LoginBonusPanel");
+  // The prompt comes 1.5 s after the bonus was seen, or not at all for a sailor with nothing to
+  // enter; the bound is of the world's clock.
+  const double until = d.world().time().unscaledTime + 8;
+  while (d.world().time().unscaledTime < until) {
+    d.Frame();
+    engine::World::Scope s(d.world());
+    if (!InvitePanelUI::Instance() || InvitePanelUI::Instance()->prompted) break;
+  }
+  closeIfShown("InviteWindow");
+}
+
 // The top bar's menu strip shows its known buttons as tabs and hides the rest, these two among
 // them: the button's own action is what a press runs.
 void PressTopBarButton(clientdriver::ClientDriver& d, const char* name) {
@@ -201,7 +233,7 @@ TEST(SocialPanels, WarBoardListsFreshKillsNewestFirstAndPulsesWhileClosed) {
   Rig r;
   ASSERT_TRUE(r.ok);
   auto& d = *r.driver;
-  d.Seconds(0.6);
+  CloseGreetings(d);
   engine::World::Scope scope(*r.rig.client);
   WarBoardPanelUI* board = WarBoardPanelUI::Instance();
   ASSERT_TRUE(board) << "built once the local player exists";
@@ -253,7 +285,7 @@ TEST(SocialPanels, WarBoardListsFreshKillsNewestFirstAndPulsesWhileClosed) {
   EXPECT_EQ(top->renderedText(), "<color=red>Red</color>  kill  V11") << "the tag shows as typed";
   EXPECT_EQ(board->lines[1]->renderedText(), "K10  kill  ?");
   std::printf("picture: %s\n", d.Shot("warboard.png").string().c_str());
-  ASSERT_TRUE(d.Click("Close")) << d.lastError();
+  ASSERT_TRUE(ClickOn(d, board->window->FindChild("Close"))) << d.lastError();
   EXPECT_FALSE(board->IsOpen());
 
   // Past the pulse the icon stays white; past 30 s the lines are gone.
@@ -303,7 +335,7 @@ TEST(SocialPanels, GroupWindowRefreshesListsMembersAndAnswersInvitations) {
   Rig r;
   ASSERT_TRUE(r.ok);
   auto& d = *r.driver;
-  d.Seconds(0.6);
+  CloseGreetings(d);
   engine::World::Scope scope(*r.rig.client);
   GroupPanelUI* panel = GroupPanelUI::Instance();
   ASSERT_TRUE(panel);
@@ -338,21 +370,16 @@ TEST(SocialPanels, GroupWindowRefreshesListsMembersAndAnswersInvitations) {
   // An empty search sends nothing; a search names at most 24 characters; an unknown player
   // comes back in salmon for 6 s.
   const int notices = SocialNet::State().noticesReceived;
-  // The daily login bonus window greets the player over the sea; a player closes it first.
-  if (GameObject* bonus = d.Find("LoginBonusPanel"); Shown(bonus)) {
-    ASSERT_TRUE(d.Click("CloseButton")) << d.lastError();
-    d.Frames(2);
-  }
-  ASSERT_TRUE(d.Click("Input")) << d.lastError();
+  ASSERT_TRUE(ClickOn(d, &panel->SearchInput()->gameObject())) << d.lastError();
   EXPECT_TRUE(InputBlocker::IsTypingIn(*r.rig.client));
   d.Type("   ");
   d.Key(render::Key::Return);
   d.Frames(10);
   EXPECT_EQ(SocialNet::State().noticesReceived, notices) << "nothing asked";
-  ASSERT_TRUE(d.Click("Input")) << d.lastError();
+  ASSERT_TRUE(ClickOn(d, &panel->SearchInput()->gameObject())) << d.lastError();
   d.Type("nobody_with_a_name_longer_than_this");
   EXPECT_EQ(panel->SearchInput()->text(), "nobody_with_a_name_longe");
-  ASSERT_TRUE(d.Click("InviteButton")) << d.lastError();
+  ASSERT_TRUE(ClickOn(d, panel->window->FindChild("Body")->FindChild("InviteButton"))) << d.lastError();
   EXPECT_EQ(panel->SearchInput()->text(), "") << "emptied once sent";
   ASSERT_TRUE(d.WaitUntil([&] { d.Frame(); return SocialNet::State().noticesReceived > notices; }));
   EXPECT_EQ(SocialNet::State().lastNoticeKey, "GROUP_NOT_FOUND");
@@ -423,7 +450,7 @@ TEST(SocialPanels, GroupWindowRefreshesListsMembersAndAnswersInvitations) {
   EXPECT_EQ(panel->PopupShown(), "Ada seni grubuna davet ediyor.");
   EXPECT_EQ(panel->popupTimer->text, "60 sn");
   EXPECT_EQ(panel->popupShownFor, 13);
-  ASSERT_TRUE(d.Click("Decline")) << d.lastError();
+  ASSERT_TRUE(ClickOn(d, panel->popup->FindChild("Body")->FindChild("Decline"))) << d.lastError();
   EXPECT_FALSE(panel->PopupVisible());
   EXPECT_EQ(SocialNet::State().pendingInviteFrom, 0);
   d.Frames(2);
@@ -551,14 +578,8 @@ TEST(SocialPanels, TwoSailorsFormAGroupThroughTheWindowAndBothWarBoardsHearAKill
   }, 60));
   GroupPanelUI* pa = panelOf(*rig.client);
   GroupPanelUI* pb = panelOf(*b.world);
-  auto closeBonus = [](clientdriver::ClientDriver& d) {
-    if (Shown(d.Find("LoginBonusPanel"))) {
-      ASSERT_TRUE(d.Click("CloseButton")) << d.lastError();
-      d.Frames(2);
-    }
-  };
-  closeBonus(da);
-  closeBonus(db);
+  CloseGreetings(da);
+  CloseGreetings(db);
 
   // A opens the window and invites B by account id with the field and Enter.
   {
@@ -567,7 +588,7 @@ TEST(SocialPanels, TwoSailorsFormAGroupThroughTheWindowAndBothWarBoardsHearAKill
   }
   ASSERT_TRUE(pa->IsOpen());
   da.Seconds(0.5);  // a person's pause: past the server's request cooldown after the opening's Refresh
-  ASSERT_TRUE(da.Click("Input")) << da.lastError();
+  ASSERT_TRUE(ClickOn(da, &pa->SearchInput()->gameObject())) << da.lastError();
   da.Type("8");
   da.Key(render::Key::Return);
   // B's pop-up names A; B accepts with the pointer.
@@ -580,7 +601,7 @@ TEST(SocialPanels, TwoSailorsFormAGroupThroughTheWindowAndBothWarBoardsHearAKill
     engine::World::Scope s(*b.world);
     EXPECT_EQ(pb->PopupShown(), "Captain 7 seni grubuna davet ediyor.");
   }
-  ASSERT_TRUE(db.Click("Accept")) << db.lastError();
+  ASSERT_TRUE(ClickOn(db, pb->popup->FindChild("Body")->FindChild("Accept"))) << db.lastError();
   EXPECT_FALSE(pb->PopupVisible());
   {
     engine::World::Scope s(*b.world);
@@ -682,10 +703,7 @@ TEST(SocialPanels, WithTheOptionalPicturesTheWindowsShowThem) {
     d.Frame();
     return GroupPanelUI::Instance() && WarBoardPanelUI::Instance();
   }, 60));
-  if (Shown(d.Find("LoginBonusPanel"))) {
-    ASSERT_TRUE(d.Click("CloseButton")) << d.lastError();
-    d.Frames(2);
-  }
+  CloseGreetings(d);
   engine::World::Scope scope(*b.world);
   WarBoardPanelUI* board = WarBoardPanelUI::Instance();
   GameObject* win = board->window.Get();
@@ -703,7 +721,7 @@ TEST(SocialPanels, WithTheOptionalPicturesTheWindowsShowThem) {
   board->Open();
   d.Frames(2);
   std::printf("picture: %s\n", d.Shot("warboard-pictures.png").string().c_str());
-  ASSERT_TRUE(d.Click("Close")) << d.lastError();
+  ASSERT_TRUE(ClickOn(d, board->window->FindChild("Close"))) << d.lastError();
   EXPECT_FALSE(board->IsOpen());
 
   GroupPanelUI* panel = GroupPanelUI::Instance();
