@@ -182,15 +182,16 @@ void CloseGreetings(clientdriver::ClientDriver& d) {
     d.Frames(2);
   };
   d.Frames(2);
-  closeIfShown("LoginBonusPanel");
   // The prompt comes 1.5 s after the bonus was seen, or not at all for a sailor with nothing to
   // enter; the bound is of the world's clock.
   const double until = d.world().time().unscaledTime + 8;
   while (d.world().time().unscaledTime < until) {
     d.Frame();
+    closeIfShown("LoginBonusPanel");
     engine::World::Scope s(d.world());
     if (!InvitePanelUI::Instance() || InvitePanelUI::Instance()->prompted) break;
   }
+  closeIfShown("LoginBonusPanel");
   closeIfShown("InviteWindow");
 }
 
