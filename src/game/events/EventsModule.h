@@ -24,7 +24,7 @@ void ListenToPlayerGains(engine::World& world);
 // the trophies (both sides).
 void ListenToQuests(engine::World& world);
 // The idle event-quest picker and invaders raid, and the winter event's manager (off until its
-// state file turns it on), of a world (server, client's game scene).
+// state file turns it on), and the kraken event's manager, of a world (server, client's game scene).
 void InstallNeighbours(engine::World& world);
 // The login's deliveries: the winter event's gift notices.
 void ListenToLoginDeliveries(engine::World& world);

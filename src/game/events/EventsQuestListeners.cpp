@@ -6,6 +6,7 @@
 #include "game/events/EventQuestManager.h"
 #include "game/events/EventsModule.h"
 #include "game/events/InvadersRaidEventManager.h"
+#include "game/events/KrakenEventManager.h"
 #include "game/events/WinterEventManager.h"
 #include "game/level/QuestNeighbours.h"
 #include "game/login_bonus/RewardUtil.h"
@@ -56,6 +57,7 @@ void ListenToQuests(engine::World& world) {
 void InstallNeighbours(engine::World& world) {
   EventQuestManager::EnsureSceneObject(world);
   WinterEventManager::EnsureSceneObject(world);
+  KrakenEventManager::EnsureSceneObject(world);
   if (!InvadersRaidEventManager::Instance())
     world.CreateObject("InvadersRaidEventManager")->AddComponent<InvadersRaidEventManager>();
 }

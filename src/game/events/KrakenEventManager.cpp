@@ -1,25 +1,127 @@
 #include "game/events/KrakenEventManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/combat/CombatViewEvents.h"
-#include "game/common/ServerGuard.h"
 #include "game/common/DedicatedServer.h"
+#include "game/common/ServerGuard.h"
+#include "game/common/ShortNotice.h"
+#include "game/data/LocalizationManager.h"
+#include "game/loadout/BuffViewEvents.h"
+#include "game/loadout/PlayerShipSkinOnline.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/MapRulesOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkServer.h"
+#include "net/NetworkTime.h"
+#include "util/CompositeFormat.h"
+#include "util/NumberFormat.h"
 #include "util/Rounding.h"
 
 namespace tdw {
+namespace {
+
+constexpr const char* kClass = "KrakenEventManager";
+constexpr double kQueueCheckSeconds = 0.5;
+
+std::string L(std::string_view key, std::string_view fallback) { return LocalizationManager::Text(key, fallback); }
+
+}  // namespace
+
+KrakenEventManager* KrakenEventManager::EnsureSceneObject(engine::World& world) {
+  engine::World::Scope scope(world);
+  if (auto* existing = world.FindObjectOfType<KrakenEventManager>(true)) return existing;
+  auto* g = world.CreateObject(kObjectName);
+  g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
+  auto* c = g->AddComponent<KrakenEventManager>();
+  if (auto& server = net::NetworkServer::For(world); server.active()) server.Spawn(g);
+  return c;
+}
 
 void KrakenEventManager::Awake() {
   if (!world().GetSingleton<KrakenEventManager>()) world().SetSingleton<KrakenEventManager>(this);
-  poisonTicks_ = ViewEvent<KrakenPoisonTicked>::Subscribe(world(), [this](const KrakenPoisonTicked& e) {
+  poisonTickSub_ = ViewEvent<KrakenPoisonTicked>::Subscribe(world(), [this](const KrakenPoisonTicked& e) {
     net::NetworkIdentity* id = net::NetworkClient::For(world()).FindSpawned(e.shipNetId);
     if (id && !id->Destroyed()) ClientPoisonTick(id->gameObject(), e.damage);
   });
 }
+
+net::NetworkConnection* KrakenEventManager::ConnectionOf(const net::NetworkIdentity* id) {
+  return id && !id->Destroyed() ? id->connectionToClient() : nullptr;
+}
+
+// ---- the entry queue ----
+
+void KrakenEventManager::ServerJoinQueue(net::NetworkIdentity* player) {
+  if (!RequireServer(*this, kClass, "ServerJoinQueue")) return;
+  net::NetworkConnection* conn = ConnectionOf(player);
+  if (!conn) return;
+  auto holds = [player](const std::vector<engine::Handle<net::NetworkIdentity>>& list) {
+    return std::any_of(list.begin(), list.end(), [player](const auto& h) { return h.Get() == player; });
+  };
+  if (holds(queue_) || holds(channelGroup_)) {
+    TargetMessage(conn, "KRAKEN_QUEUE_ALREADY", "Zaten Kraken sırasındasın.");
+    return;
+  }
+  auto* location = player->GetComponent<MapLocationOnline>();
+  if (static_cast<int>(queue_.size()) >= queueSize || !location ||
+      MapRulesOnline::IsSpecialMap(location->mapNumber, location->mapLayer)) {
+    TargetMessage(conn, "KRAKEN_QUEUE_UNAVAILABLE", "Şu an Kraken sırasına giremezsin.");
+    return;
+  }
+  queue_.emplace_back(player);
+  TargetMessage(conn, "KRAKEN_QUEUE_JOINED", "Kraken sırasına girdin!");
+  SendQueueState();
+}
+
+void KrakenEventManager::SendQueueState() {
+  for (size_t i = 0; i < queue_.size(); ++i)
+    if (auto* conn = ConnectionOf(queue_[i].Get())) TargetQueueIcon(conn, static_cast<int32_t>(i + 1), queueSize);
+}
+
+void KrakenEventManager::CheckQueue() {
+  const auto gone = [](const engine::Handle<net::NetworkIdentity>& h) { return !ConnectionOf(h.Get()); };
+  const auto before = queue_.size();
+  std::erase_if(queue_, gone);
+  if (queue_.size() != before) SendQueueState();
+}
+
+void KrakenEventManager::Update() {
+  if (!isServer()) return;
+  UpdatePoisonDisplay();
+  const double now = world().time().unscaledTime;
+  if (now < nextTick_) return;
+  nextTick_ = now + kQueueCheckSeconds;
+  CheckQueue();
+}
+
+// ---- design and elite points ----
+
+void KrakenEventManager::ServerAwardDesign(net::NetworkIdentity* player) {
+  if (!RequireServer(*this, kClass, "ServerAwardDesign")) return;
+  auto* skins = player && !player->Destroyed() ? player->GetComponent<PlayerShipSkinOnline>() : nullptr;
+  if (!skins) return;
+  skins->ServerUnlockSpecialSkin(designSkinId);
+  if (auto* conn = ConnectionOf(player))
+    TargetMessage(conn, "KRAKEN_DESIGN_WON", "Tebrikler! Kraken tasarımını kazandın!");
+}
+
+void KrakenEventManager::ServerNotifyElitePoints(engine::GameObject* player, int amount) {
+  if (!RequireServer(*this, kClass, "ServerNotifyElitePoints")) return;
+  auto* id = player && !player->Destroyed() ? player->GetComponent<net::NetworkIdentity>() : nullptr;
+  if (auto* conn = ConnectionOf(id)) TargetElitePoints(conn, amount);
+}
+
+std::string KrakenEventManager::FormatElitePoints(int amount) {
+  std::string s = util::ToText(int32_t{amount}, "N0");
+  std::replace(s.begin(), s.end(), ',', '.');
+  return s;
+}
+
+// ---- poison ----
 
 int KrakenEventManager::PoisonTickDamage(int hitDamage) const {
   const float tick = poisonDamageFraction * static_cast<float>(hitDamage);
@@ -27,9 +129,45 @@ int KrakenEventManager::PoisonTickDamage(int hitDamage) const {
 }
 
 void KrakenEventManager::ServerApplyPoison(engine::GameObject* target, int hitDamage, engine::GameObject* attacker) {
-  if (!RequireServer(net::NetworkServer::For(world()).active(), "KrakenEventManager", "ServerApplyPoison")) return;
-  if (!target || poisonTicks < 1) return;
+  if (!RequireServer(*this, kClass, "ServerApplyPoison")) return;
+  if (!target || target->Destroyed() || poisonTicks < 1) return;
   StartRoutine(PoisonRoutine(target, PoisonTickDamage(hitDamage), attacker));
+  if (auto* id = target->GetComponent<net::NetworkIdentity>()) {
+    const double end = net::NetworkTime::time() + static_cast<double>(poisonIntervalSeconds) * poisonTicks;
+    auto [it, fresh] = poisonEnds_.try_emplace(id->InstanceId(), engine::Handle<net::NetworkIdentity>(id), end);
+    if (!fresh) {
+      it->second.first = id;
+      it->second.second = std::max(it->second.second, end);
+    }
+    nextPoisonIconTick_ = 0;  // the display refreshes at the next frame
+  }
+}
+
+double KrakenEventManager::PoisonEndOf(const net::NetworkIdentity* target) const {
+  if (!target) return 0;
+  auto it = poisonEnds_.find(target->InstanceId());
+  return it == poisonEnds_.end() ? 0 : it->second.second;
+}
+
+void KrakenEventManager::UpdatePoisonDisplay() {
+  if (poisonEnds_.empty()) return;
+  const double now = world().time().unscaledTime;
+  if (now < nextPoisonIconTick_) return;
+  nextPoisonIconTick_ = now + 1;
+  const double clock = net::NetworkTime::time();
+  for (auto it = poisonEnds_.begin(); it != poisonEnds_.end();) {
+    net::NetworkIdentity* id = it->second.first.Get();
+    if (!id || id->Destroyed()) {
+      it = poisonEnds_.erase(it);
+      continue;
+    }
+    int s = static_cast<int>(std::ceil(it->second.second - clock));
+    auto* stats = id->GetComponent<PlayerStatsOnline>();
+    bool drop = s < 1 || !stats || stats->isDead;
+    if (drop) s = 0;
+    if (auto* conn = ConnectionOf(id)) TargetPoisonIcon(conn, s);
+    it = drop ? poisonEnds_.erase(it) : std::next(it);
+  }
 }
 
 engine::Routine KrakenEventManager::PoisonRoutine(engine::Handle<engine::GameObject> target, int tick,
@@ -44,10 +182,40 @@ engine::Routine KrakenEventManager::PoisonRoutine(engine::Handle<engine::GameObj
   }
 }
 
+// ---- the client ----
+
 void KrakenEventManager::ClientPoisonTick(engine::GameObject& ship, int damage) {
   if (DedicatedServer::ActiveIn(world())) return;
   ++clientPoisonTicksShown;
   ViewEvent<DamageNumberShown>::Raise(world(), {ship.transform().position(), damage});
+}
+
+void KrakenEventManager::TargetMessageBody(net::NetworkConnection*, std::string key, std::string fallback) {
+  ViewEvent<ShortNotice>::Raise(world(), {L(key, fallback)});
+}
+
+void KrakenEventManager::TargetQueueIconBody(net::NetworkConnection*, int32_t position, int32_t size) {
+  ViewEvent<BuffSlotShown>::Raise(
+      world(), {SlotQueue, nullptr, util::ToText(position) + "/" + util::ToText(size),
+                L("KRAKEN_QUEUE_TITLE", "Kraken Sırası"),
+                util::Format(L("KRAKEN_QUEUE_BODY", "Sıran: {0}/{1}. Sıra dolunca Kraken haritasına ışınlanırsın."),
+                             position, size)});
+}
+
+void KrakenEventManager::TargetPoisonIconBody(net::NetworkConnection*, int32_t seconds) {
+  if (seconds < 1) {
+    ViewEvent<BuffSlotHidden>::Raise(world(), {SlotPoison});
+    return;
+  }
+  ViewEvent<BuffSlotShown>::Raise(
+      world(), {SlotPoison, nullptr, util::ToText(seconds) + "s", L("KRAKEN_POISON_TITLE", "Zehirlendin"),
+                util::Format(L("KRAKEN_POISON_BODY", "Zehir canını düşürüyor, kalkan engelleyemez.\nKalan süre: {0}s"),
+                             seconds)});
+}
+
+void KrakenEventManager::TargetElitePointsBody(net::NetworkConnection*, int32_t amount) {
+  ViewEvent<ShortNotice>::Raise(
+      world(), {util::Format(L("KRAKEN_ELITE_WON", "{0} Elit Puan kazandın."), FormatElitePoints(amount))});
 }
 
 }  // namespace tdw
