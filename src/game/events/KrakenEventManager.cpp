@@ -4,14 +4,20 @@
 #include <cmath>
 
 #include "game/combat/CombatViewEvents.h"
+#include "game/common/ChannelCountdown.h"
 #include "game/common/DedicatedServer.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
 #include "game/loadout/BuffViewEvents.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
+#include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerViewEvents.h"
 #include "net/NetworkClient.h"
@@ -87,6 +93,71 @@ void KrakenEventManager::CheckQueue() {
   const auto before = queue_.size();
   std::erase_if(queue_, gone);
   if (queue_.size() != before) SendQueueState();
+  if (!channeling_ && phase != Phase::Final && queueSize > 0 && static_cast<int>(queue_.size()) >= queueSize)
+    StartRoutine(ChannelRoutine());
+}
+
+engine::Routine KrakenEventManager::ChannelRoutine() {
+  channeling_ = true;
+  channelGroup_.assign(queue_.begin(), queue_.begin() + queueSize);
+  queue_.erase(queue_.begin(), queue_.begin() + queueSize);
+  SendQueueState();
+  const int seconds = std::max(0, channelSeconds);
+  for (const auto& h : channelGroup_)
+    if (auto* conn = ConnectionOf(h.Get())) TargetChannelShow(conn, seconds);
+  for (int s = seconds - 1; s >= 0; --s) {
+    co_await engine::WaitSeconds(1);
+    for (const auto& h : channelGroup_)
+      if (auto* conn = ConnectionOf(h.Get())) TargetChannelUpdate(conn, s);
+  }
+  // The group sails into a fresh fight, never into the closing one.
+  while (phase == Phase::Final) co_await engine::WaitSeconds(0.5f);
+  for (const auto& h : channelGroup_) EnterMap(h.Get());
+  channelGroup_.clear();
+  channeling_ = false;
+}
+
+void KrakenEventManager::EnterMap(net::NetworkIdentity* player) {
+  if (!player || player->Destroyed()) return;
+  net::NetworkConnection* conn = ConnectionOf(player);
+  if (conn) TargetChannelEnd(conn);
+  auto* location = player->GetComponent<MapLocationOnline>();
+  auto* stats = player->GetComponent<PlayerStatsOnline>();
+  if (!location || (stats && stats->isDead) ||
+      MapRulesOnline::IsSpecialMap(location->mapNumber, location->mapLayer))
+    return;
+  auto* identity = player->GetComponent<PlayerIdentityOnline>();
+  if (const int account = identity ? identity->playerId.Value() : 0; account > 0) {
+    PlayerSaveUtility::SaveInt(account, "PreHuntMapNumber", location->mapNumber);
+    PlayerSaveUtility::SaveInt(account, "PreHuntMapLayer", location->mapLayer);
+    PlayerSaveUtility::Flush(account);
+  }
+  TeleportTo(player->gameObject(), MapRulesOnline::KrakenMapNumber, 1);
+  if (conn) TargetMapState(conn, static_cast<int32_t>(phase), reviveKills, tentaclesToRevive, "", "");
+}
+
+engine::Vec3 KrakenEventManager::RandomWaterPoint(int mapNumber, int mapLayer) {
+  engine::Vec2 center{0, 0}, half{50, 50};
+  if (const MapGridLayout* grid = MapGridLayout::Instance()) {
+    const MapBox box = grid->GetMapBounds(mapNumber, mapLayer);
+    center = box.center.xy();
+    half = {box.extents.x, box.extents.y};
+  }
+  const engine::Vec2 nearest = WorldBlocker::GetNearestWater(center);
+  auto& random = world().random();
+  const float rx = std::max(0.0f, half.x - 8), ry = std::max(0.0f, half.y - 8);
+  for (int i = 0; i < 100; ++i) {
+    const engine::Vec2 p{center.x + random.Range(-rx, rx), center.y + random.Range(-ry, ry)};
+    if (!WorldBlocker::IsSpawnBlocked(p)) return {p.x, p.y, 0};
+  }
+  return {nearest.x, nearest.y, 0};
+}
+
+void KrakenEventManager::TeleportTo(engine::GameObject& player, int mapNumber, int mapLayer) {
+  const engine::Vec3 at = RandomWaterPoint(mapNumber, mapLayer);
+  if (auto* location = player.GetComponent<MapLocationOnline>()) location->ServerSetMap(mapNumber, mapLayer);
+  if (auto* mover = player.GetComponent<ShipMovement>()) mover->ServerClearTargetPosition(at);
+  else player.transform().SetPosition(at);
 }
 
 void KrakenEventManager::Update() {
@@ -200,6 +271,43 @@ void KrakenEventManager::TargetQueueIconBody(net::NetworkConnection*, int32_t po
                 L("KRAKEN_QUEUE_TITLE", "Kraken Sırası"),
                 util::Format(L("KRAKEN_QUEUE_BODY", "Sıran: {0}/{1}. Sıra dolunca Kraken haritasına ışınlanırsın."),
                              position, size)});
+}
+
+void KrakenEventManager::TargetChannelShowBody(net::NetworkConnection*, int32_t seconds) {
+  ViewEvent<ChannelCountdownShown>::Raise(
+      world(), {seconds, L("KRAKEN_CHANNEL", "KRAKEN HARİTASINA IŞINLANIYOR: {0} SANİYE"), false});
+}
+
+void KrakenEventManager::TargetChannelUpdateBody(net::NetworkConnection*, int32_t seconds) {
+  ViewEvent<ChannelCountdownUpdated>::Raise(world(), {seconds});
+}
+
+void KrakenEventManager::TargetChannelEndBody(net::NetworkConnection*) {
+  ViewEvent<ChannelCountdownHidden>::Raise(world(), {});
+  ViewEvent<BuffSlotHidden>::Raise(world(), {SlotQueue});
+}
+
+void KrakenEventManager::TargetMapStateBody(net::NetworkConnection*, int32_t phaseValue, int32_t kills, int32_t needed,
+                                            std::string key, std::string fallback) {
+  ViewEvent<BuffSlotShown>::Raise(world(), {SlotInside, nullptr, "", L("KRAKEN_MAP_NAME", "Kraken Haritası"),
+                                            L("KRAKEN_MAP_BODY", "Kraken'i bul ve birlikte batırın.")});
+  const auto shown = static_cast<Phase>(phaseValue);
+  if (shown == Phase::Hidden) {
+    ViewEvent<BuffSlotShown>::Raise(
+        world(), {SlotTentacles, nullptr, util::ToText(kills) + "/" + util::ToText(needed),
+                  L("KRAKEN_TENTACLE_TITLE", "Tentacle Sayacı"),
+                  util::Format(L("KRAKEN_TENTACLE_BODY", "Kraken'in geri gelmesi için {0}/{1} tentacle batırıldı."),
+                               kills, needed)});
+    ViewEvent<BuffSlotHidden>::Raise(world(), {SlotDead});
+  } else {
+    ViewEvent<BuffSlotHidden>::Raise(world(), {SlotTentacles});
+    if (shown == Phase::Final)
+      ViewEvent<BuffSlotShown>::Raise(world(), {SlotDead, nullptr, "", L("KRAKEN_DEAD_TITLE", "Kraken Yenildi"),
+                                                L("KRAKEN_DEAD_BODY", "Süre bitmeden haritadaki butları topla.")});
+    else
+      ViewEvent<BuffSlotHidden>::Raise(world(), {SlotDead});
+  }
+  if (!key.empty()) ViewEvent<ShortNotice>::Raise(world(), {L(key, fallback)});
 }
 
 void KrakenEventManager::TargetPoisonIconBody(net::NetworkConnection*, int32_t seconds) {

@@ -41,6 +41,8 @@ class KrakenEventManager : public net::NetworkBehaviour, public engine::WorldSin
   // Players per trip to the kraken map, which is also the queue's capacity.
   int queueSize = 10;
   int designSkinId = 52;
+  int channelSeconds = 15;
+  int tentaclesToRevive = 10;
 
   // The world's manager, made once; the server spawns it.
   static KrakenEventManager* EnsureSceneObject(engine::World& world);
@@ -58,6 +60,16 @@ class KrakenEventManager : public net::NetworkBehaviour, public engine::WorldSin
   // The damage of one tick of a hit: the fraction, half to even, at least 1.
   int PoisonTickDamage(int hitDamage) const;
 
+  // A random water point of the map, at height 0 (server and tests).
+  engine::Vec3 RandomWaterPoint(int mapNumber, int mapLayer);
+  // Moves a player's ship to a random water point of the map.
+  void TeleportTo(engine::GameObject& player, int mapNumber, int mapLayer);
+
+  Phase phase = Phase::Alive;
+  int reviveKills = 0;
+  bool channeling() const { return channeling_; }
+  // The players channelling now (server).
+  const std::vector<engine::Handle<net::NetworkIdentity>>& channelGroup() const { return channelGroup_; }
   // The queue in order (server).
   const std::vector<engine::Handle<net::NetworkIdentity>>& queue() const { return queue_; }
   // The server clock time at which a target's poison display ends (server); 0 without one.
@@ -69,6 +81,11 @@ class KrakenEventManager : public net::NetworkBehaviour, public engine::WorldSin
 
   TDW_TARGET_RPC(TargetMessage)(net::NetworkConnection* target, std::string key, std::string fallback);
   TDW_TARGET_RPC(TargetQueueIcon)(net::NetworkConnection* target, int32_t position, int32_t size);
+  TDW_TARGET_RPC(TargetChannelShow)(net::NetworkConnection* target, int32_t seconds);
+  TDW_TARGET_RPC(TargetChannelUpdate)(net::NetworkConnection* target, int32_t seconds);
+  TDW_TARGET_RPC(TargetChannelEnd)(net::NetworkConnection* target);
+  TDW_TARGET_RPC(TargetMapState)(net::NetworkConnection* target, int32_t phase, int32_t kills, int32_t needed,
+                                 std::string key, std::string fallback);
   TDW_TARGET_RPC(TargetPoisonIcon)(net::NetworkConnection* target, int32_t seconds);
   TDW_TARGET_RPC(TargetElitePoints)(net::NetworkConnection* target, int32_t amount);
 
@@ -83,6 +100,8 @@ class KrakenEventManager : public net::NetworkBehaviour, public engine::WorldSin
  private:
   engine::Routine PoisonRoutine(engine::Handle<engine::GameObject> target, int tick,
                                 engine::Handle<engine::GameObject> attacker);
+  engine::Routine ChannelRoutine();
+  void EnterMap(net::NetworkIdentity* player);
   void SendQueueState();
   void CheckQueue();
   void UpdatePoisonDisplay();
@@ -91,6 +110,7 @@ class KrakenEventManager : public net::NetworkBehaviour, public engine::WorldSin
   std::vector<engine::Handle<net::NetworkIdentity>> queue_;
   std::vector<engine::Handle<net::NetworkIdentity>> channelGroup_;
   std::unordered_map<uint64_t, std::pair<engine::Handle<net::NetworkIdentity>, double>> poisonEnds_;
+  bool channeling_ = false;
   double nextTick_ = 0;
   double nextPoisonIconTick_ = 0;
   ViewSubscription poisonTickSub_;

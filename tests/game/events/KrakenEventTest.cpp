@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/common/ChannelCountdown.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/common/ShortNotice.h"
 #include "game/events/EventsModule.h"
 #include "game/loadout/BuffViewEvents.h"
@@ -31,6 +33,7 @@ struct Heard {
     double at = 0;
   };
   std::vector<Slot> slots;
+  std::vector<std::string> channel;  // "show 15", "update 14", ..., "hide"
   std::vector<ViewSubscription> subs;
   std::function<void(engine::World&)> Scene() {
     return [this](engine::World& cw) {
@@ -39,6 +42,13 @@ struct Heard {
       subs.push_back(ViewEvent<BuffSlotShown>::Subscribe(cw, [this, &cw](const BuffSlotShown& e) {
         slots.push_back({e.key, e.shortText, cw.time().unscaledTime});
       }));
+      subs.push_back(ViewEvent<ChannelCountdownShown>::Subscribe(cw, [this](const ChannelCountdownShown& e) {
+        channel.push_back("show " + std::to_string(e.seconds) + (e.cancellable ? " cancellable" : ""));
+      }));
+      subs.push_back(ViewEvent<ChannelCountdownUpdated>::Subscribe(
+          cw, [this](const ChannelCountdownUpdated& e) { channel.push_back("update " + std::to_string(e.seconds)); }));
+      subs.push_back(
+          ViewEvent<ChannelCountdownHidden>::Subscribe(cw, [this](const ChannelCountdownHidden&) { channel.push_back("hide"); }));
       subs.push_back(ViewEvent<BuffSlotHidden>::Subscribe(cw, [this, &cw](const BuffSlotHidden& e) {
         slots.push_back({e.key, "-", cw.time().unscaledTime});
       }));
@@ -106,6 +116,57 @@ TEST(KrakenEvent, TicketsQueueOrAreRefusedAndADisconnectedPlayerLeavesTheQueue) 
   EXPECT_EQ(b.LastSlot(KrakenEventManager::SlotQueue), "1/10");
 }
 
+// A full queue channels for 15 s, then its players sail together to the kraken map with the
+// map they came from saved; one that moved to a special map meanwhile sees the countdown end
+// and stays where it is.
+TEST(KrakenEvent, AFullQueueChannelsAndSailsToTheKrakenMap) {
+  test::PlayerWorld w;
+  Heard a, b;
+  auto& ca = w.AddClient(74, a.Scene());
+  auto& cb = w.AddClient(75, b.Scene());
+  auto* shipA = w.ServerShipOf(ca);
+  auto* shipB = w.ServerShipOf(cb);
+  KrakenEventManager* kraken = nullptr;
+  {
+    engine::World::Scope s(w.world());
+    kraken = KrakenEventManager::Instance();
+    ASSERT_NE(kraken, nullptr);
+    kraken->queueSize = 2;
+    Part<MapLocationOnline>(shipA)->ServerSetMap(4, 2);
+    Part<MapLocationOnline>(shipB)->ServerSetMap(5, 1);
+    kraken->ServerJoinQueue(Part<net::NetworkIdentity>(shipA));
+    kraken->ServerJoinQueue(Part<net::NetworkIdentity>(shipB));
+  }
+  w.StepSeconds(1, 0.05);
+  ASSERT_TRUE(kraken->channeling()) << "two of two queued: the channel starts";
+  EXPECT_TRUE(kraken->queue().empty());
+  EXPECT_EQ(kraken->channelGroup().size(), 2u);
+  {
+    engine::World::Scope s(w.world());
+    Part<MapLocationOnline>(shipB)->ServerSetMap(0, 0);  // the hunt map
+  }
+  w.StepSeconds(15, 0.05);
+  w.Sync();
+  EXPECT_FALSE(kraken->channeling());
+  std::vector<std::string> expected{"show 15"};
+  for (int s = 14; s >= 0; --s) expected.push_back("update " + std::to_string(s));
+  expected.push_back("hide");
+  EXPECT_EQ(a.channel, expected) << "not cancellable, one update a second, hidden at the trip";
+  EXPECT_EQ(b.channel, expected);
+  EXPECT_EQ(Part<MapLocationOnline>(shipA)->mapNumber.Value(), 41);
+  EXPECT_EQ(Part<MapLocationOnline>(shipA)->mapLayer.Value(), 1);
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(74, "PreHuntMapNumber", 0), 4);
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(74, "PreHuntMapLayer", 0), 2);
+  EXPECT_EQ(a.LastSlot(KrakenEventManager::SlotInside), "") << "the kraken map's slot shows";
+  EXPECT_EQ(a.LastSlot(KrakenEventManager::SlotTentacles), "-");
+  EXPECT_EQ(a.LastSlot(KrakenEventManager::SlotQueue), "-");
+  EXPECT_EQ(Part<MapLocationOnline>(shipB)->mapNumber.Value(), 0) << "the one on the hunt map stays";
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(75, "PreHuntMapNumber", 0), 0);
+  bool bInside = false;
+  for (const auto& s : b.slots) bInside |= s.key == KrakenEventManager::SlotInside;
+  EXPECT_FALSE(bInside);
+}
+
 TEST(KrakenEvent, TwoPoisonHitsTickSixTimesAndTheDisplayEndsFifteenSecondsAfterTheSecond) {
   test::PlayerWorld w;
   Heard h;
@@ -151,6 +212,15 @@ TEST(KrakenEvent, TwoPoisonHitsTickSixTimesAndTheDisplayEndsFifteenSecondsAfterT
   // The last shown time left before the hide is 1 s, about 15 s after the second hit.
   ASSERT_GE(poison.size(), 2u);
   EXPECT_EQ(poison[poison.size() - 2].text, "1s");
+}
+
+TEST(KrakenEvent, ElitePointsAreWrittenWithDotsBetweenTheGroups) {
+  struct Case {
+    int amount;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{{7, "7"}, {999, "999"}, {12345, "12.345"}, {1234567, "1.234.567"}, {-1500, "-1.500"}})
+    EXPECT_EQ(KrakenEventManager::FormatElitePoints(c.amount), c.text) << c.amount;
 }
 
 }  // namespace
