@@ -3,11 +3,16 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/admin/AdminChatAccess.h"
+#include "game/admin/AdminEvents.h"
 #include "game/admin/AdminSystem.h"
 #include "game/common/GameEvent.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/StaffQuery.h"
 #include "game/player/LoginRules.h"
+#include "game/events/EventCalendar.h"
+#include "net/NetworkConnection.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkServer.h"
 #include "game/player/PlayerEvents.h"
 
 namespace tdw::AdminModule {
@@ -31,6 +36,17 @@ AdminStaffQuery& SharedStaffQuery() {
 void InstallServer(engine::World& world) {
   ChatStaffAccess::Register(world, &AdminChatAccess::Shared());
   StaffQuery::Register(world, &SharedStaffQuery());
+  // The calendar switches expired events off through the staff switch and tells every
+  // player's staff component the seconds left.
+  auto& calendar = EventCalendarLinks::For(world);
+  calendar.switchEvent = [](std::string_view key, bool on) { return AdminEvents::ServerSet(key, on); };
+  calendar.sendToStaff = [&world](const std::string& snapshot) {
+    for (const auto& [id, conn] : net::NetworkServer::For(world).connections()) {
+      auto* identity = conn ? conn->identity() : nullptr;
+      if (auto* admin = identity ? identity->gameObject().GetComponent<AdminSystem>() : nullptr)
+        admin->TargetEventCalendar(conn.get(), snapshot);
+    }
+  };
   GameEvent<PlayerLoginSessionStarted>::Subscribe(world, [](const PlayerLoginSessionStarted& e) {
     if (auto* admin = e.ship ? e.ship->GetComponent<AdminSystem>() : nullptr) admin->ServerCheckAdmin(e.accountId);
   });

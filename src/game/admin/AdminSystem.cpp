@@ -13,7 +13,9 @@
 #include "game/common/ViewEvent.h"
 #include "game/common/DedicatedServer.h"
 #include "game/player/LoginRules.h"
+#include "game/player/PlayerIdentityOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/events/EventCalendar.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 
@@ -118,6 +120,24 @@ void AdminSystem::ServerInheritIpMute(int accountId, int64_t until, std::string_
 
 void AdminSystem::TargetMuteNoticeBody(net::NetworkConnection*, int64_t until, std::string reason, std::string by) {
   ViewEvent<ChatSystemLineShown>::Raise(world(), {ChatTexts::BuildMuteMessage(until, reason, by)});
+}
+
+void AdminSystem::TargetEventCalendarBody(net::NetworkConnection*, std::string snapshot) {
+  EventCalendar::ClientApply(snapshot);
+}
+
+void AdminSystem::CmdRequestEventCalendarBody() {
+  if (auto* conn = connectionToClient()) TargetEventCalendar(conn, EventCalendar::ServerSnapshot());
+}
+
+void AdminSystem::OnStartLocalPlayer() { calendarAsked_ = false; }
+
+void AdminSystem::Update() {
+  if (calendarAsked_) return;
+  auto* identity = gameObject().GetComponent<PlayerIdentityOnline>();
+  if (!identity || identity->playerId.Value() < 1) return;
+  calendarAsked_ = true;
+  CmdRequestEventCalendar();
 }
 
 }  // namespace tdw

@@ -91,6 +91,11 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   void SetSelfSpeed(float multiplier) override { ServerAdminSetSelfSpeed(multiplier); }
   void SpawnNpc(const std::string& query, int count) override { ServerAdminSpawnNpc(query, count); }
 
+  // The event calendar's seconds left, for the client's event panel.
+  TDW_TARGET_RPC(TargetEventCalendar)(net::NetworkConnection* target, std::string snapshot);
+  // Any player's client asks for the calendar once its ship has started and logged in.
+  TDW_COMMAND(CmdRequestEventCalendar)();
+
   // Shown by the owner's client as a system chat line.
   TDW_TARGET_RPC(TargetMuteNotice)(net::NetworkConnection* target, int64_t until, std::string reason,
                                    std::string by);
@@ -110,9 +115,15 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   // The ban rule: -1 is for ever, a time ahead is still running, 0 or a past time is none.
   static bool IsBanActive(int64_t banUntil, int64_t nowUnix) { return banUntil == -1 || banUntil > nowUnix; }
 
+ protected:
+  void OnStartLocalPlayer() override;
+  void Update() override;
+
  private:
   // This ship belongs to the in-process connection of a host (server and client in one world).
   bool IsHostsOwnShip() const;
+  // The local ship's calendar request waits for the login: the server takes no command before.
+  bool calendarAsked_ = true;
   bool StaffGuard(std::string_view op, bool adminOnly) const;
   void Reply(const std::string& text);
   void DisconnectLater(net::NetworkConnection* conn);

@@ -13,7 +13,7 @@
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/common/SavedComponent.h"
-#include "game/social/BotDetectionSystem.h"
+#include "game/bot_detection/BotDetectionSystem.h"
 #include "game/network/GameModules.h"
 #include "game/social/GroupManager.h"
 #include "game/social/SocialNet.h"
@@ -59,6 +59,9 @@ bool TidewatchNetworkManager::CommandAllowed(net::NetworkConnection& conn, net::
 // --- events ---
 
 void TidewatchNetworkManager::Awake() {
+  // A world that plays the game spawns its templates; the program's module list installs
+  // them before the manager exists, a world put together around the manager gets them here.
+  if (!world().HasPrefab("Player")) GameModules::InstallTemplates(world());
   net::NetworkManager::Awake();
   sendRate = tickRate = ServerSendRate(serverTickRate);
   server().sendRate = sendRate;
