@@ -189,6 +189,38 @@ testing::AssertionResult LoginBonusPaid(e2e::Rig& rig, const Until& until) {
   return testing::AssertionSuccess();
 }
 
+// The computer ship in sight that sinks soonest: the one of the fewest hit points at most,
+// the nearest of those. A fight against it ends in seconds on any machine, where the nearest
+// ship may be one that takes minutes.
+uint32_t QuickestToSink(const bot::SeaView& sea, uint32_t ownShip) {
+  const auto* own = sea.Find(ownShip);
+  if (!own) return 0;
+  uint32_t best = 0;
+  int bestHp = 0;
+  float bestDistance = 0;
+  for (const auto& [id, o] : sea.objects()) {
+    if (id == ownShip || !o.visible() || !o.info || o.info->kind != ObjectKind::ComputerShip || o.hp == 0) continue;
+    const int hp = o.info->maxHp;
+    const float d = engine::Vec2::Distance(o.position, own->position);
+    if (!best || hp < bestHp || (hp == bestHp && d < bestDistance)) best = id, bestHp = hp, bestDistance = d;
+  }
+  return best;
+}
+
+// One step of a scripted player's search while no computer ship is in sight (the ones near
+// its start may all be sunk, and the starting map's skiffs come to nobody): every 6 s it sails
+// to the next of eight points on a ring round `centre`.
+void SearchStep(const bot::GameProtocol& protocol, Sailor& s, engine::Vec2 centre, int map, double now, double& nextOrder,
+                int& leg, uint16_t& moveSeq) {
+  const auto* ship = s.sea.OwnShip();
+  if (!ship || now < nextOrder) return;
+  nextOrder = now + 6;
+  const float a = 6.2831853f * static_cast<float>(leg++ % 8) / 8;
+  const engine::Vec2 to = WaterNear(protocol, {centre.x + 18 * std::cos(a), centre.y + 18 * std::sin(a)}, map);
+  s.client.Command(protocol.player().moverIndex, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position,
+                   ++moveSeq);
+}
+
 // One step of a scripted player's chase, at most one order every 0.6 s: it sails to within the
 // cannons' reach of `target`, then keeps its auto-attack on it.
 void ChaseStep(const bot::GameProtocol& protocol, Sailor& s, uint32_t target, double now, double& nextOrder,
@@ -327,9 +359,9 @@ TEST_F(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
       << " ships, " << captain.sea.Count(ObjectKind::SeaMonster) << " monsters after " << now() - seaFrom << " s"
       << report();
 
-  // --- step: target the nearest computer ship and attack it ---
-  const uint32_t targetId = captain.sea.Nearest(ObjectKind::ComputerShip);
-  ASSERT_NE(targetId, 0u) << "target the nearest computer ship: none";
+  // --- step: target the computer ship in sight that sinks soonest and attack it ---
+  const uint32_t targetId = QuickestToSink(captain.sea, captain.client.shipNetId());
+  ASSERT_NE(targetId, 0u) << "target a computer ship: none in sight";
   const bot::TemplateInfo* kind = captain.sea.Find(targetId)->info;
   // The day's login bonus is paid a moment after the login: the gold counted from here on.
   ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
@@ -548,8 +580,12 @@ TEST_F(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsIt
   uint16_t moveSeq = 0;
   for (int sunk = 0; sunk < 3; ++sunk) {
     SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
-    ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
-    const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
+    double nextLeg = 0;
+    int leg = 0;
+    ASSERT_TRUE(until(120, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; },
+                      [&] { SearchStep(protocol, *sailor, home, kTrophyMap, now(), nextLeg, leg, moveSeq); }))
+        << "no computer ship in sight" << report();
+    const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
     const size_t rewardsBefore = sailor->sea.rewards().size();
     double nextOrder = 0;
     auto chase = [&] { ChaseStep(protocol, *sailor, target, now(), nextOrder, moveSeq); };
@@ -855,7 +891,7 @@ TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
   // --- step: mount the strongest cannons of the depot and fire at a computer ship ---
   buyer.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdAutoEquipStrongestCannons"));
   ASSERT_TRUE(until(15, [&] { return buyer.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight" << report();
-  const uint32_t targetId = buyer.sea.Nearest(ObjectKind::ComputerShip);
+  const uint32_t targetId = QuickestToSink(buyer.sea, buyer.client.shipNetId());
   const bot::TemplateInfo* kind = buyer.sea.Find(targetId)->info;
   uint16_t moveSeq = 0;
   double nextOrder = 0;
@@ -1082,8 +1118,12 @@ TEST_F(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart
   uint16_t moveSeq = 0;
   for (int sunk = 0; sunk < 5 && sailor->mirror.level < 2; ++sunk) {
     SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
-    ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
-    const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
+    double nextLeg = 0;
+    int leg = 0;
+    ASSERT_TRUE(until(120, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; },
+                      [&] { SearchStep(protocol, *sailor, home, kTrophyMap, now(), nextLeg, leg, moveSeq); }))
+        << "no computer ship in sight" << report();
+    const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
     const size_t rewardsBefore = sailor->sea.rewards().size();
     double nextOrder = 0;
     auto chase = [&] { ChaseStep(protocol, *sailor, target, now(), nextOrder, moveSeq); };
@@ -1286,7 +1326,7 @@ TEST_F(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADail
 
   // --- step: sink a computer ship; today's hunt completes ---
   ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
-  const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
+  const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
   const size_t rewardsBefore = sailor->sea.rewards().size();
   uint16_t moveSeq = 0;
   double nextOrder = 0;
@@ -1640,7 +1680,7 @@ TEST_F(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) 
 
   // --- step: the mounted cannons hit a computer ship ---
   ASSERT_TRUE(until(15, [&] { return sailor.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight" << report();
-  const uint32_t targetId = sailor.sea.Nearest(ObjectKind::ComputerShip);
+  const uint32_t targetId = QuickestToSink(sailor.sea, sailor.client.shipNetId());
   const bot::TemplateInfo* kind = sailor.sea.Find(targetId)->info;
   uint16_t moveSeq = 0;
   double nextOrder = 0;
@@ -2110,6 +2150,112 @@ TEST_F(PlayerEndToEnd, AGuildlessPlayerSeesAnOwnedIslandsTowersAndTakesTheirFire
       << "the tower's shots did not land: hp " << hp << report();
 
   Finish({&sailor.client});
+}
+
+namespace {
+// What a staff member's or a refused player's client hears of the staff component: the ban
+// notice and the staff list.
+struct StaffView : bot::SeaView {
+  using bot::SeaView::SeaView;
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kBan = net::RemoteCallId("AdminSystem", "TargetBanNotice");
+    static constexpr uint32_t kList = net::RemoteCallId("AdminSystem", "TargetAdminStaffList");
+    if (h.functionId == kBan) {
+      int64_t until = 0;
+      std::string reason, by;
+      if (net::Read(args, until) && net::Read(args, reason) && net::Read(args, by))
+        banNotices.push_back(std::to_string(until) + "|" + reason + "|" + by);
+      return;
+    }
+    if (h.functionId == kList) {
+      std::vector<int32_t> ids, roles;
+      std::vector<std::string> names;
+      if (net::Read(args, ids) && net::Read(args, names) && net::Read(args, roles) && ids.size() == roles.size())
+        for (size_t i = 0; i < ids.size(); ++i) staff.emplace_back(ids[i], roles[i]);
+      listed = true;
+      return;
+    }
+    bot::SeaView::OnRpc(h, args, now);
+  }
+  std::vector<std::string> banNotices;
+  std::vector<std::pair<int32_t, int32_t>> staff;
+  bool listed = false;
+};
+
+// Every audit line of a kind for an account.
+size_t AuditLinesFor(const std::string& serverData, const std::string& kind, int account) {
+  std::error_code ec;
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(serverData) / "audit", ec)) {
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos &&
+          line.find("\"acc\":" + std::to_string(account) + ",") != std::string::npos)
+        ++n;
+  }
+  return n;
+}
+}  // namespace
+
+// An account in the operator's default admins logs in as Admin (its staff list answer says so);
+// a banned account gets the ban notice, is dropped, and its login never ran ("player.login").
+TEST_F(PlayerEndToEnd, ADefaultAdminLogsInAsAdminAndABannedAccountIsTurnedAway) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto admin = Register("amiral");
+  ASSERT_TRUE(admin);
+  const auto banned = Register("yasakli");
+  ASSERT_TRUE(banned);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
+    files.AtSea(banned->id, kMapNumber, kMapLayer, at);
+    PlayerSaveUtility::SaveLong(banned->id, "StaffBanUntil", -1);
+    PlayerSaveUtility::SaveString(banned->id, "StaffBanReason", "hile");
+    PlayerSaveUtility::SaveString(banned->id, "StaffBannedBy", "Amiral");
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  test::WriteText(std::filesystem::path(serverData) / "default_admin_ids.txt", " " + std::to_string(admin->id) + " \n");
+
+  auto now = [&] { return rig.now(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+  bot::BotClient a(protocol, "amiral", admin->token), b(protocol, "yasakli", banned->token);
+  StaffView viewA(protocol, a), viewB(protocol, b);
+  bot::BotCounters counters;
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { a.Step(now(), counters, &viewA); b.Step(now(), counters, &viewB); }, done, act);
+  };
+
+  // --- step: the default admin logs in as Admin ---
+  ASSERT_TRUE(a.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
+  ASSERT_TRUE(until(60, [&] { return a.loggedIn() && viewA.OwnShip(); })) << "admin: log in" << report();
+  const auto staff = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("AdminSystem"));
+  double nextAsk = 0;
+  ASSERT_TRUE(until(20, [&] { return viewA.listed; }, [&] {
+    if (now() < nextAsk) return;
+    nextAsk = now() + 3;
+    a.Command(staff, net::RemoteCallId("AdminSystem", "CmdAdminListStaff"));
+  })) << "no staff list answer (refused: not staff)" << report();
+  EXPECT_EQ(viewA.staff, (std::vector<std::pair<int32_t, int32_t>>{{admin->id, 2}})) << "listed as Admin";
+
+  // --- step: the banned account gets the notice and is dropped; its login never ran ---
+  ASSERT_TRUE(b.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
+  ASSERT_TRUE(until(30, [&] { return !viewB.banNotices.empty(); })) << "no ban notice" << report();
+  EXPECT_EQ(viewB.banNotices[0], "-1|hile|Amiral");
+  const double noticed = now();
+  ASSERT_TRUE(until(15, [&] { return b.state() == bot::BotClient::State::Dropped; })) << "not dropped" << report();
+  EXPECT_GE(now() - noticed, 1.0) << "the notice had time to arrive before the drop";
+  EXPECT_FALSE(b.loggedIn());
+  // The audit is written in batches: the admin's login line stands for the batch.
+  ASSERT_TRUE(until(15, [&] { return AuditLinesFor(serverData, "player.login", admin->id) == 1; }))
+      << "no \"player.login\" for the admin" << report();
+  until(2, [] { return false; });
+  EXPECT_EQ(AuditLinesFor(serverData, "player.login", banned->id), 0u) << "the banned login never ran";
+
+  EXPECT_EQ(counters.malformed, 0u);
+  Finish({&a, &b});
 }
 
 // ---- the stop: twenty times over, a busy server (two players at sea, one of them fighting a

@@ -7,7 +7,16 @@
 #include "game/castles/CastlesModule.h"
 #include "game/chat/ChatModule.h"
 #include "game/combat/CombatModule.h"
+#include "game/combat/view/IceTrailFx.h"
 #include "game/combat/view/PlayerCombatView.h"
+#include "game/combat/view/ProjectileItemVisual.h"
+#include "game/guild/IslandManager.h"
+#include "game/items/view/LootTemplates.h"
+#include "game/items/view/PlayerItemVisual.h"
+#include "game/maps/view/ClickMarker.h"
+#include "game/maps/view/SeaMapPicture.h"
+#include "game/npc/MonsterKinds.h"
+#include "game/npc/NpcShipPrefab.h"
 #include "game/npc/view/NpcViews.h"
 #include "game/common/SceneNames.h"
 #include "game/data/DataModule.h"
@@ -51,10 +60,27 @@ namespace {
 struct LaterSubsystemsListen {};
 }  // namespace
 
+void InstallTemplates(engine::World& world) {
+  InstallPlayerTemplates(world);
+  MonsterKinds::InstallBaseTemplate(world);
+  NpcShipPrefab::Install(world);
+  InstallLootTemplates(world);
+  PlayerItemVisual::InstallTemplates(world);
+  ProjectileItemVisual::InstallTemplates(world);
+  IceTrailFx::InstallTemplates(world);
+  QuestCoordMarker::InstallTemplates(world);
+  IslandManager::InstallTowerTemplate(world);
+  ClickMarker::InstallTemplates(world);
+  InstallLoginTemplates(world);
+}
+
 bool InstallShared(engine::World& world) {
   engine::World::Scope scope(world);
+  InstallTemplates(world);
   // Pending files are written before the program ends, whatever ends it.
   AtomicFileUtility::HookQuit(world);
+  // The sea maps the world data builds get their sea pictures.
+  SeaMapPicture::ListenIn(world);
   // The item looks follow the item state's client hooks from the first object on.
   ItemViewLink::ListenIn(world);
   // The quests' coordinate markers follow the local player's quest component.

@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "game/data/LocalizationManager.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/loadout/SpyPanelUI.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
 #include "ui/Button.h"

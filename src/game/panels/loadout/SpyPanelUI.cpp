@@ -6,7 +6,7 @@
 #include "game/data/LocalizationManager.h"
 #include "game/loadout/PlayerSpyOnline.h"
 #include "game/panels/common/LocalPart.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/loadout/SpyButtonUI.h"
 #include "game/panels/loadout/SpyPanelSkin.h"
 #include "game/panels/maps/MinimapController.h"

@@ -10,7 +10,7 @@
 #include "game/common/TidewatchApiClient.h"
 #include "game/common/WebsiteSettings.h"
 #include "game/panels/login/LoginSprites.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/login/SimpleLoginUI.h"
 #include "game/shell/LocalizedText.h"
 #include "game/shell/SystemBrowser.h"

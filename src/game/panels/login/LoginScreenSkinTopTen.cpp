@@ -10,7 +10,7 @@
 #include "game/common/WebsiteSettings.h"
 #include "game/panels/login/LoginScreenSkin.h"
 #include "game/panels/login/LoginSprites.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/login/SimpleLoginUI.h"
 #include "ui/Image.h"
 #include "ui/RawImage.h"

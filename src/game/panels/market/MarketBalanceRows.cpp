@@ -3,7 +3,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"

@@ -10,7 +10,7 @@
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/loadout/TimedBuffRules.h"
 #include "game/market/StarterPackDatabase.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/market/MarketListing.h"
 #include "game/panels/market/MarketPanelUI.h"

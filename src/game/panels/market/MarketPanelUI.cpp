@@ -25,7 +25,7 @@
 #include "game/market/PlayerMarketBuyerOnline.h"
 #include "game/market/StarterPackDatabase.h"
 #include "game/market/VipMarketDatabase.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/market/MarketFrameSkin.h"
 #include "game/panels/market/MarketItemCardUI.h"

@@ -11,7 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/loadout/PlayerSpyOnline.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/loadout/SpyButtonUI.h"
 #include "game/panels/loadout/SpyPanelSkin.h"
 #include "game/panels/loadout/SpyPanelUI.h"

@@ -21,7 +21,7 @@
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/PlayerMarketBuyerOnline.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/market/MarketBalanceRows.h"
 #include "game/panels/market/MarketFrameSkin.h"
 #include "game/panels/market/MarketItemCardUI.h"

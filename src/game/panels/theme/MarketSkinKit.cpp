@@ -6,7 +6,7 @@
 #include "engine/World.h"
 #include "game/events/WinterEventManager.h"
 #include "game/panels/market/MarketPanelUI.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "render/PixelSprite.h"
 #include "game/panels/hud/TopCurrencyUI.h"
 #include "game/player/PlayerWalletOnline.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "game/social/BotBehaviorProfile.h"
+#include "game/bot_detection/BotBehaviorProfile.h"
 
 namespace tdw {
 namespace {

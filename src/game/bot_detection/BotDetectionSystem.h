@@ -18,7 +18,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
-#include "game/social/BotBehaviorProfile.h"
+#include "game/bot_detection/BotBehaviorProfile.h"
 
 namespace tdw::engine {
 class World;

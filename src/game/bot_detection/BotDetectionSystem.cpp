@@ -1,4 +1,4 @@
-#include "game/social/BotDetectionSystem.h"
+#include "game/bot_detection/BotDetectionSystem.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/common/ServerAuditLog.h"
-#include "game/social/BotScoreModel.h"
+#include "game/bot_detection/BotScoreModel.h"
 #include "util/NumberFormat.h"
 #include "util/Text.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/social/BotFeatures.h"
+#include "game/bot_detection/BotFeatures.h"
 
 namespace tdw {
 

@@ -1,3 +1,5 @@
+// The sound preferences SettingsSoundUI reads at each call; the settings page itself is client
+// presentation (panels/settings/SettingsSoundPage.cpp).
 #include "game/common/SettingsSoundUI.h"
 
 #include "engine/Preferences.h"

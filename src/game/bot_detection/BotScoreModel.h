@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/social/BotFeatures.h"
+#include "game/bot_detection/BotFeatures.h"
 
 namespace tdw::engine {
 class World;

@@ -1,4 +1,4 @@
-#include "game/social/BotScoreModel.h"
+#include "game/bot_detection/BotScoreModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/World.h"
-#include "game/social/BotScoreModel.h"
+#include "game/bot_detection/BotScoreModel.h"
 #include "support/TempDir.h"
 
 namespace tdw {

@@ -1,4 +1,4 @@
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 
 // Only the amount formats live here: the server links them without any client layer.
 

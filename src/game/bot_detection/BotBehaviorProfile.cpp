@@ -1,4 +1,4 @@
-#include "game/social/BotBehaviorProfile.h"
+#include "game/bot_detection/BotBehaviorProfile.h"
 
 #include <algorithm>
 #include <cmath>
