@@ -11,7 +11,7 @@
 
 #include "engine/World.h"
 #include "game/chat/ChatAbuseDetector.h"
-#include "game/social/BotDetectionSystem.h"
+#include "game/bot_detection/BotDetectionSystem.h"
 #include "support/CountingAllocator.h"
 
 namespace {

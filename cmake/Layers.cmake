@@ -49,15 +49,10 @@ function(tdw_test_folder dir label)
     DISCOVERY_MODE PRE_TEST)
 endfunction()
 
-# Link the game library whole: its self-registering boot hooks, scenes and prefabs have
-# no direct callers and would otherwise be dropped by the linker.
+# A program that plays the game links its composition root, which brings the state and the
+# client libraries; nothing registers itself, so the linker keeps only what is called.
 function(tdw_link_game target)
   if(TARGET tdw_game)
-    get_target_property(type tdw_game TYPE)
-    if(type STREQUAL "STATIC_LIBRARY")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tdw_game>")
-    else()
-      target_link_libraries(${target} PRIVATE tdw_game)
-    endif()
+    target_link_libraries(${target} PRIVATE tdw_game)
   endif()
 endfunction()

@@ -66,6 +66,7 @@ SUBSYSTEM = {
     "islands": 13,
     "chat": 14,
     "social": 14,
+    "bot_detection": 14,
     "invite": 14,
     "events": 15,
     "bonus_maps": 15,

@@ -10,6 +10,5 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd "$build"
-# A test that fails is run once more before it counts as failed: a few world tests still
-# depend on timing when every core is busy (their output stays in the log either way).
-ctest --output-on-failure --timeout 300 --repeat until-pass:2 -j "${TDW_JOBS:-$(nproc)}" "$@"
+# Every test runs once: one that fails now and then is a fault to mend, not to retry.
+ctest --output-on-failure --timeout 300 -j "${TDW_JOBS:-$(nproc)}" "$@"

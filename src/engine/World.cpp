@@ -14,13 +14,6 @@ namespace {
 thread_local World* tCurrent = nullptr;
 }
 
-// --- registry ---
-
-std::map<std::string, PrefabFactory, std::less<>>& EngineRegistry::Prefabs() {
-  static std::map<std::string, PrefabFactory, std::less<>> m;
-  return m;
-}
-
 // --- routines (promise parts that need the scheduler) ---
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
@@ -83,7 +76,6 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
     options_.dataPath = env && *env ? std::filesystem::path(env) : SourceDataDir();
   }
   if (options_.deviceIdentifier.empty()) options_.deviceIdentifier = SystemDeviceIdentifier();
-  prefabs_ = EngineRegistry::Prefabs();
   if (!options_.persistentDataPath.empty())
     prefs_.Open(options_.persistentDataPath / options_.preferencesFile);
 }
@@ -515,6 +507,10 @@ void World::DoLoadScene(const std::string& name) {
 
 void World::RegisterPrefab(std::string name, PrefabFactory factory) { prefabs_[std::move(name)] = std::move(factory); }
 bool World::HasPrefab(std::string_view name) const { return prefabs_.find(name) != prefabs_.end(); }
+const PrefabFactory* World::FindPrefab(std::string_view name) const {
+  auto it = prefabs_.find(name);
+  return it == prefabs_.end() ? nullptr : &it->second;
+}
 
 GameObject* World::Instantiate(std::string_view prefabName) {
   auto it = prefabs_.find(prefabName);

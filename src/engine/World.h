@@ -70,16 +70,8 @@ using PrefabFactory = std::function<GameObject*(World&)>;
 
 enum class FramePhase { Early, Late };
 
-// The process-wide table of prefabs, filled by static registrars before main (it never
-// changes afterwards); every world starts with a copy. Scenes and what a world holds at start
-// are the program's to build: the engine runs nothing on its own.
-struct EngineRegistry {
-  static std::map<std::string, PrefabFactory, std::less<>>& Prefabs();
-};
-
-struct PrefabRegistrar {
-  PrefabRegistrar(const char* name, PrefabFactory f) { EngineRegistry::Prefabs()[name] = std::move(f); }
-};
+// A world starts with no prefabs, scenes or objects: the program registers them (the game
+// through its module list); the engine runs nothing on its own.
 
 class World {
  public:
@@ -163,6 +155,8 @@ class World {
   void RegisterPrefab(std::string name, PrefabFactory factory);
   GameObject* Instantiate(std::string_view prefabName);
   bool HasPrefab(std::string_view name) const;
+  // The factory registered under a name, or null.
+  const PrefabFactory* FindPrefab(std::string_view name) const;
 
   // --- singletons (one per world) ---
   template <typename T> void SetSingleton(T* instance) { SlotFor<T>(singletons_) = instance; }
@@ -396,8 +390,3 @@ struct WorldSingleton {
 
 }  // namespace tdw::engine
 
-#define TDW_CONCAT_INNER(a, b) a##b
-#define TDW_CONCAT(a, b) TDW_CONCAT_INNER(a, b)
-// Registers a prefab factory from a source file.
-#define TDW_REGISTER_PREFAB(name, fn) \
-  static ::tdw::engine::PrefabRegistrar TDW_CONCAT(tdwPrefab_, __LINE__)(name, fn)

@@ -160,10 +160,13 @@ NetworkConnection* NetworkBehaviour::SendTargetRpc(const RemoteSlot& slot, Netwo
   handled = false;
   NetworkIdentity* id = netIdentity();
   if (!target) target = id->connectionToClient();
-  if (!target || !target->isConnected()) {
+  if (!target) {
     Log::Warning("[{}] {}: hedef bağlantı yok", NetClassName(), slot.name);
     return nullptr;
   }
+  // A connection that has just gone (its disconnect still tidying up the player's state) has
+  // nobody left to tell: the call is dropped without noise.
+  if (!target->isConnected()) return nullptr;
   if (w.failed()) {
     Log::Error("[{}] {} yazılamadı (sınır aşıldı); gönderilmedi", NetClassName(), slot.name);
     return nullptr;

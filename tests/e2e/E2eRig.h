@@ -53,14 +53,19 @@ class Rig {
   std::string serverData() const { return (dir_ / "server").string(); }
   // The website stand-in's data folder.
   std::string websiteData() const { return (dir_ / "devsite").string(); }
+  // Every line the server wrote in this run.
+  std::string serverLog() const { return (dir_ / "server.log").string(); }
   bot::ServerProcess& server() { return server_; }
   uint16_t port() const { return port_; }
   double now() const { return std::chrono::duration<double>(Clock::now() - t0_).count(); }
 
   // Starts the server on a free loopback port and waits up to a minute for it to listen.
-  bool StartServer() {
+  // `extra` switches follow the rig's own.
+  bool StartServer(const std::vector<std::string>& extra = {}) {
     port_ = bot::ServerProcess::FreeLoopbackPort();
-    if (!port_ || !server_.Start(TDW_BINARY, port_, serverData(), {"-website", website_})) return false;
+    std::vector<std::string> args{"-website", website_};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (!port_ || !server_.Start(TDW_BINARY, port_, serverData(), args)) return false;
     const double until = now() + 60;
     while (!server_.listening() && server_.Pump() && now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

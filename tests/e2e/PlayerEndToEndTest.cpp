@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "e2e/E2eRig.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/events/EventQuestManager.h"
 #include "game/guild/IslandRules.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
@@ -35,6 +37,7 @@
 #include "game/panels/ship/ShipDepotUI.h"
 #include "game/common/GameMessages.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/player/PlayerWalletOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapsModule.h"
 #include "game/market/MarketDatabase.h"
@@ -48,6 +51,7 @@
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "util/Text.h"
 
 using namespace std::chrono_literals;
 using namespace tdw;
@@ -183,6 +187,38 @@ testing::AssertionResult LoginBonusPaid(e2e::Rig& rig, const Until& until) {
     return testing::AssertionFailure() << "login bonus: no \"login_bonus.day\" audit line";
   until(1, [] { return false; });
   return testing::AssertionSuccess();
+}
+
+// The computer ship in sight that sinks soonest: the one of the fewest hit points at most,
+// the nearest of those. A fight against it ends in seconds on any machine, where the nearest
+// ship may be one that takes minutes.
+uint32_t QuickestToSink(const bot::SeaView& sea, uint32_t ownShip) {
+  const auto* own = sea.Find(ownShip);
+  if (!own) return 0;
+  uint32_t best = 0;
+  int bestHp = 0;
+  float bestDistance = 0;
+  for (const auto& [id, o] : sea.objects()) {
+    if (id == ownShip || !o.visible() || !o.info || o.info->kind != ObjectKind::ComputerShip || o.hp == 0) continue;
+    const int hp = o.info->maxHp;
+    const float d = engine::Vec2::Distance(o.position, own->position);
+    if (!best || hp < bestHp || (hp == bestHp && d < bestDistance)) best = id, bestHp = hp, bestDistance = d;
+  }
+  return best;
+}
+
+// One step of a scripted player's search while no computer ship is in sight (the ones near
+// its start may all be sunk, and the starting map's skiffs come to nobody): every 6 s it sails
+// to the next of eight points on a ring round `centre`.
+void SearchStep(const bot::GameProtocol& protocol, Sailor& s, engine::Vec2 centre, int map, double now, double& nextOrder,
+                int& leg, uint16_t& moveSeq) {
+  const auto* ship = s.sea.OwnShip();
+  if (!ship || now < nextOrder) return;
+  nextOrder = now + 6;
+  const float a = 6.2831853f * static_cast<float>(leg++ % 8) / 8;
+  const engine::Vec2 to = WaterNear(protocol, {centre.x + 18 * std::cos(a), centre.y + 18 * std::sin(a)}, map);
+  s.client.Command(protocol.player().moverIndex, protocol.player().moveCall, engine::Vec3{to.x, to.y, 0}, ship->position,
+                   ++moveSeq);
 }
 
 // One step of a scripted player's chase, at most one order every 0.6 s: it sails to within the
@@ -323,9 +359,9 @@ TEST_F(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
       << " ships, " << captain.sea.Count(ObjectKind::SeaMonster) << " monsters after " << now() - seaFrom << " s"
       << report();
 
-  // --- step: target the nearest computer ship and attack it ---
-  const uint32_t targetId = captain.sea.Nearest(ObjectKind::ComputerShip);
-  ASSERT_NE(targetId, 0u) << "target the nearest computer ship: none";
+  // --- step: target the computer ship in sight that sinks soonest and attack it ---
+  const uint32_t targetId = QuickestToSink(captain.sea, captain.client.shipNetId());
+  ASSERT_NE(targetId, 0u) << "target a computer ship: none in sight";
   const bot::TemplateInfo* kind = captain.sea.Find(targetId)->info;
   // The day's login bonus is paid a moment after the login: the gold counted from here on.
   ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
@@ -544,8 +580,12 @@ TEST_F(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsIt
   uint16_t moveSeq = 0;
   for (int sunk = 0; sunk < 3; ++sunk) {
     SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
-    ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
-    const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
+    double nextLeg = 0;
+    int leg = 0;
+    ASSERT_TRUE(until(120, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; },
+                      [&] { SearchStep(protocol, *sailor, home, kTrophyMap, now(), nextLeg, leg, moveSeq); }))
+        << "no computer ship in sight" << report();
+    const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
     const size_t rewardsBefore = sailor->sea.rewards().size();
     double nextOrder = 0;
     auto chase = [&] { ChaseStep(protocol, *sailor, target, now(), nextOrder, moveSeq); };
@@ -851,7 +891,7 @@ TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
   // --- step: mount the strongest cannons of the depot and fire at a computer ship ---
   buyer.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdAutoEquipStrongestCannons"));
   ASSERT_TRUE(until(15, [&] { return buyer.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight" << report();
-  const uint32_t targetId = buyer.sea.Nearest(ObjectKind::ComputerShip);
+  const uint32_t targetId = QuickestToSink(buyer.sea, buyer.client.shipNetId());
   const bot::TemplateInfo* kind = buyer.sea.Find(targetId)->info;
   uint16_t moveSeq = 0;
   double nextOrder = 0;
@@ -1078,8 +1118,12 @@ TEST_F(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart
   uint16_t moveSeq = 0;
   for (int sunk = 0; sunk < 5 && sailor->mirror.level < 2; ++sunk) {
     SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
-    ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
-    const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
+    double nextLeg = 0;
+    int leg = 0;
+    ASSERT_TRUE(until(120, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; },
+                      [&] { SearchStep(protocol, *sailor, home, kTrophyMap, now(), nextLeg, leg, moveSeq); }))
+        << "no computer ship in sight" << report();
+    const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
     const size_t rewardsBefore = sailor->sea.rewards().size();
     double nextOrder = 0;
     auto chase = [&] { ChaseStep(protocol, *sailor, target, now(), nextOrder, moveSeq); };
@@ -1282,7 +1326,7 @@ TEST_F(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADail
 
   // --- step: sink a computer ship; today's hunt completes ---
   ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
-  const uint32_t target = sailor->sea.Nearest(ObjectKind::ComputerShip);
+  const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
   const size_t rewardsBefore = sailor->sea.rewards().size();
   uint16_t moveSeq = 0;
   double nextOrder = 0;
@@ -1636,7 +1680,7 @@ TEST_F(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) 
 
   // --- step: the mounted cannons hit a computer ship ---
   ASSERT_TRUE(until(15, [&] { return sailor.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight" << report();
-  const uint32_t targetId = sailor.sea.Nearest(ObjectKind::ComputerShip);
+  const uint32_t targetId = QuickestToSink(sailor.sea, sailor.client.shipNetId());
   const bot::TemplateInfo* kind = sailor.sea.Find(targetId)->info;
   uint16_t moveSeq = 0;
   double nextOrder = 0;
@@ -2108,6 +2152,112 @@ TEST_F(PlayerEndToEnd, AGuildlessPlayerSeesAnOwnedIslandsTowersAndTakesTheirFire
   Finish({&sailor.client});
 }
 
+namespace {
+// What a staff member's or a refused player's client hears of the staff component: the ban
+// notice and the staff list.
+struct StaffView : bot::SeaView {
+  using bot::SeaView::SeaView;
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kBan = net::RemoteCallId("AdminSystem", "TargetBanNotice");
+    static constexpr uint32_t kList = net::RemoteCallId("AdminSystem", "TargetAdminStaffList");
+    if (h.functionId == kBan) {
+      int64_t until = 0;
+      std::string reason, by;
+      if (net::Read(args, until) && net::Read(args, reason) && net::Read(args, by))
+        banNotices.push_back(std::to_string(until) + "|" + reason + "|" + by);
+      return;
+    }
+    if (h.functionId == kList) {
+      std::vector<int32_t> ids, roles;
+      std::vector<std::string> names;
+      if (net::Read(args, ids) && net::Read(args, names) && net::Read(args, roles) && ids.size() == roles.size())
+        for (size_t i = 0; i < ids.size(); ++i) staff.emplace_back(ids[i], roles[i]);
+      listed = true;
+      return;
+    }
+    bot::SeaView::OnRpc(h, args, now);
+  }
+  std::vector<std::string> banNotices;
+  std::vector<std::pair<int32_t, int32_t>> staff;
+  bool listed = false;
+};
+
+// Every audit line of a kind for an account.
+size_t AuditLinesFor(const std::string& serverData, const std::string& kind, int account) {
+  std::error_code ec;
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(serverData) / "audit", ec)) {
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos &&
+          line.find("\"acc\":" + std::to_string(account) + ",") != std::string::npos)
+        ++n;
+  }
+  return n;
+}
+}  // namespace
+
+// An account in the operator's default admins logs in as Admin (its staff list answer says so);
+// a banned account gets the ban notice, is dropped, and its login never ran ("player.login").
+TEST_F(PlayerEndToEnd, ADefaultAdminLogsInAsAdminAndABannedAccountIsTurnedAway) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto admin = Register("amiral");
+  ASSERT_TRUE(admin);
+  const auto banned = Register("yasakli");
+  ASSERT_TRUE(banned);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
+    files.AtSea(banned->id, kMapNumber, kMapLayer, at);
+    PlayerSaveUtility::SaveLong(banned->id, "StaffBanUntil", -1);
+    PlayerSaveUtility::SaveString(banned->id, "StaffBanReason", "hile");
+    PlayerSaveUtility::SaveString(banned->id, "StaffBannedBy", "Amiral");
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  test::WriteText(std::filesystem::path(serverData) / "default_admin_ids.txt", " " + std::to_string(admin->id) + " \n");
+
+  auto now = [&] { return rig.now(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+  bot::BotClient a(protocol, "amiral", admin->token), b(protocol, "yasakli", banned->token);
+  StaffView viewA(protocol, a), viewB(protocol, b);
+  bot::BotCounters counters;
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { a.Step(now(), counters, &viewA); b.Step(now(), counters, &viewB); }, done, act);
+  };
+
+  // --- step: the default admin logs in as Admin ---
+  ASSERT_TRUE(a.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
+  ASSERT_TRUE(until(60, [&] { return a.loggedIn() && viewA.OwnShip(); })) << "admin: log in" << report();
+  const auto staff = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("AdminSystem"));
+  double nextAsk = 0;
+  ASSERT_TRUE(until(20, [&] { return viewA.listed; }, [&] {
+    if (now() < nextAsk) return;
+    nextAsk = now() + 3;
+    a.Command(staff, net::RemoteCallId("AdminSystem", "CmdAdminListStaff"));
+  })) << "no staff list answer (refused: not staff)" << report();
+  EXPECT_EQ(viewA.staff, (std::vector<std::pair<int32_t, int32_t>>{{admin->id, 2}})) << "listed as Admin";
+
+  // --- step: the banned account gets the notice and is dropped; its login never ran ---
+  ASSERT_TRUE(b.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
+  ASSERT_TRUE(until(30, [&] { return !viewB.banNotices.empty(); })) << "no ban notice" << report();
+  EXPECT_EQ(viewB.banNotices[0], "-1|hile|Amiral");
+  const double noticed = now();
+  ASSERT_TRUE(until(15, [&] { return b.state() == bot::BotClient::State::Dropped; })) << "not dropped" << report();
+  EXPECT_GE(now() - noticed, 1.0) << "the notice had time to arrive before the drop";
+  EXPECT_FALSE(b.loggedIn());
+  // The audit is written in batches: the admin's login line stands for the batch.
+  ASSERT_TRUE(until(15, [&] { return AuditLinesFor(serverData, "player.login", admin->id) == 1; }))
+      << "no \"player.login\" for the admin" << report();
+  until(2, [] { return false; });
+  EXPECT_EQ(AuditLinesFor(serverData, "player.login", banned->id), 0u) << "the banned login never ran";
+
+  EXPECT_EQ(counters.malformed, 0u);
+  Finish({&a, &b});
+}
+
 // ---- the stop: twenty times over, a busy server (two players at sea, one of them fighting a
 // computer ship, the other just charged for a purchase) stops on SIGTERM within its ten-second
 // bound, and every purchase is on disk afterwards ----
@@ -2349,6 +2499,177 @@ TEST_F(PlayerEndToEnd, ANewAccountEntersAFriendsInviteCodeAndTheFriendSeesItWait
   Finish({&inviter.client, &guest.client});
 }
 
+// ---- world events: the server started with "-freedom on" reports the switch, picks the day's
+// event quests, and the boarded sailor's view of the event-quest manager holds the pick, as
+// the state file does, before and after a restart ----
+namespace {
+
+// The sailor's copy of the event-quest manager, read off its spawn and state messages.
+struct EventQuestMirror : bot::BotListener {
+  using Head = bot::Fields<&EventQuestManager::todaysEventQuestId, &EventQuestManager::eventQuestsUseOwnSlots,
+                           &EventQuestManager::maxActiveEventQuests, &EventQuestManager::todaysEventQuestIds,
+                           &EventQuestManager::eventDayKey>;
+  EventQuestMirror(const bot::GameProtocol&, bot::SeaView& sea, bot::BotClient&) : sea(sea) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.sceneId != EventQuestManager::kObjectName) return;
+    netId = m.netId;
+    Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (netId != 0 && m.netId == netId) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t id, bool destroyed, double now) override { sea.OnGone(id, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t, std::span<const uint8_t> blob) {
+      Head::Values v;
+      if (!Head::Read(blob, full, v)) {
+        ++unreadable;
+        return;
+      }
+      if (std::get<3>(v)) ids = *std::get<3>(v);
+      if (std::get<4>(v)) dayKey = *std::get<4>(v);
+    });
+  }
+  bot::SeaView& sea;
+  uint32_t netId = 0;
+  std::string ids, dayKey;
+  int unreadable = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, TheDaysEventQuestsReachTheSailorAndSurviveARestart) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto player = Register("etkinlik");
+  ASSERT_TRUE(player);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  auto report = [&] { return rig.Report(); };
+  const std::vector<std::string> switches{"-freedom", "on"};
+  ASSERT_TRUE(rig.StartServer(switches)) << "server start: not listening" << report();
+
+  // --- step: the switchboard's report names the switch ---
+  const auto logged = [&](const std::string& text) { return test::ReadText(rig.serverLog()).find(text) != std::string::npos; };
+  EXPECT_TRUE(rig.Until(10, [] {}, [&] { return logged("[Events] command line: freedom ON; "); }))
+      << "no switchboard report with freedom on" << report();
+
+  // --- step: the boarded sailor sees the day's pick ---
+  const auto board = [&](Watched<EventQuestMirror>& sailor) {
+    Crew until{rig, {&sailor}};
+    EXPECT_TRUE(sailor.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect" << report();
+    EXPECT_TRUE(until(60, [&] { return sailor.client.loggedIn() && sailor.sea.OwnShip() && !sailor.mirror.ids.empty(); }))
+        << "log in and the event-quest manager" << report();
+  };
+  Watched<EventQuestMirror> sailor(protocol, "etkinlik", player->token);
+  board(sailor);
+  const auto ids = util::Split(sailor.mirror.ids, ';');
+  ASSERT_EQ(ids.size(), 2u) << sailor.mirror.ids;
+  for (const auto& id : ids) EXPECT_TRUE(id.starts_with("event_") || id.starts_with("freedom_")) << id;
+  const std::string state = test::ReadText(std::filesystem::path(serverData) / "eventquest" / "state.dat");
+  EXPECT_NE(state.find("Day=" + sailor.mirror.dayKey + "\n"), std::string::npos) << state;
+  EXPECT_NE(state.find("QuestId=" + sailor.mirror.ids + "\n"), std::string::npos) << state;
+  EXPECT_EQ(sailor.mirror.dayKey.size(), 10u) << "yyyy-MM-dd: " << sailor.mirror.dayKey;
+
+  // --- step: SIGTERM and a new start: the same ids ---
+  sailor.client.Stop();
+  rig.server().Stop(30);
+  ASSERT_FALSE(rig.server().crashed()) << "stop with SIGTERM: not clean" << report();
+  ASSERT_TRUE(rig.StartServer(switches)) << "restart: not listening" << report();
+  Watched<EventQuestMirror> again(protocol, "etkinlik", player->token);
+  board(again);
+  EXPECT_EQ(again.mirror.ids, sailor.mirror.ids) << "the pick survives the restart";
+  EXPECT_EQ(again.mirror.dayKey, sailor.mirror.dayKey);
+  EXPECT_EQ(sailor.mirror.unreadable + again.mirror.unreadable + again.sea.unreadable() + again.counters.malformed, 0);
+  Finish({&again.client});
+}
+
+// ---- a brand-new captain: nothing given by the test (no gold, no cannon, no place at sea).
+// The game's own data arm it: the day's first login pays the calendar's first day, whose
+// bronze cannons the captain mounts from the depot; it takes the first voyage, finds the
+// starting map's weakest computer ship (which leaves a ship alone until it is fired on),
+// sinks it and is paid, and is not sunk more than once on the way ----
+TEST_F(PlayerEndToEnd, ABrandNewCaptainArmsFromTheFirstDayTakesTheVoyageAndSinksTheWeakestComputerShip) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto player = Register("yenikaptan");
+  ASSERT_TRUE(player);
+  auto calendarJson = nlohmann::json::parse(
+      engine::ReadFileText(engine::SourceDataDir() / LoginBonusDefinition::kFile).value_or(""), nullptr, false);
+  int32_t day1Cannons = 0;
+  for (const auto& r : calendarJson["days"][0]["rewards"])
+    if (r.value("rewardType", "") == "Cannon" && r.value("rewardId", "") == "cannon_bronze") day1Cannons += r.value("amount", 0);
+  ASSERT_GT(day1Cannons, 0) << "the calendar's first day arms a new captain";
+
+  auto now = [&] { return rig.now(); };
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+  Watched<QuestMirror> sailor(protocol, "yenikaptan", player->token);
+  Crew until{rig, {&sailor}};
+  // Sinkings of the own ship, counted as its hit points reach 0; a timeline for the log.
+  int sunk = 0;
+  int lastHp = -1;
+  double nextLine = 0;
+  auto watch = [&] {
+    const auto* ship = sailor.sea.OwnShip();
+    if (!ship) return;
+    if (ship->hp == 0 && lastHp > 0) ++sunk;
+    if (ship->hp >= 0) lastHp = ship->hp;
+    if (now() >= nextLine) {
+      nextLine = now() + 10;
+      std::printf("new captain at %5.1f s: hp %d/%d, gold %lld, sunk %d\n", now(), ship->hp, ship->maxHp,
+                  static_cast<long long>(sailor.sea.gold().value_or(-1)), sunk);
+    }
+  };
+  ASSERT_TRUE(Board(rig, sailor, until) && until(10, [&] { return sailor.mirror.level > 0; })) << "log in" << report();
+  ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
+  const int64_t goldAtStart = *sailor.sea.gold();
+
+  // --- step: the depot page's drag of the day's cannons onto the ship ---
+  const auto& layout = protocol.Template("Player")->layout;
+  const auto cannons = static_cast<uint8_t>(layout.IndexOf("PlayerCannonInventoryOnline"));
+  sailor.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdEquipCannon"), std::string("cannon_bronze"),
+                        day1Cannons);
+  // --- step: the quest window's accept of the first voyage ---
+  sailor.client.Command(sailor.mirror.questIndex, net::RemoteCallId("PlayerQuestOnline", "CmdAcceptQuest"),
+                        std::string("l01_voyage"));
+  ASSERT_TRUE(until(10, [&] { return sailor.mirror.active.count("l01_voyage") == 1; }, watch)) << "voyage taken" << report();
+
+  // --- step: the weakest computer ship in sight, sunk for its reward ---
+  ASSERT_TRUE(until(60, [&] { return sailor.sea.Nearest(ObjectKind::ComputerShip) != 0; }, watch))
+      << "no computer ship in sight" << report();
+  uint32_t target = 0;
+  int weakest = 0;
+  for (const auto& [id, o] : sailor.sea.objects())
+    if (o.visible() && o.info && o.info->kind == ObjectKind::ComputerShip && (target == 0 || o.info->maxHp < weakest))
+      target = id, weakest = o.info->maxHp;
+  ASSERT_NE(target, 0u);
+  const size_t rewardsBefore = sailor.sea.rewards().size();
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  auto chase = [&] {
+    watch();
+    ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq);
+  };
+  ASSERT_TRUE(until(180, [&] { return sailor.sea.Find(target)->destroyed && sailor.sea.rewards().size() > rewardsBefore; },
+                    chase))
+      << "the day's cannons sink the weakest computer ship: its hp " << sailor.sea.Find(target)->hp << ", own ship sunk "
+      << sunk << " times" << report();
+  ASSERT_TRUE(until(5, [&] { return sailor.sea.gold() > goldAtStart; }, watch)) << "the reward's gold" << report();
+  EXPECT_LE(sunk, 1) << "sunk more than once on the way";
+  EXPECT_GT(sailor.sea.rewards().back().gold, 0);
+  std::printf("new captain: sank the weakest computer ship (%d hp) after %.1f s, gold %lld -> %lld, own ship sunk %d times\n",
+              weakest, now(), static_cast<long long>(goldAtStart), static_cast<long long>(*sailor.sea.gold()), sunk);
+  Finish({&sailor.client});
+}
+
 // ---- groups: a sailor invites another by name, the other accepts, both read a group of two
 // with their maps, and the mates' positions arrive about twice a second while both sail ----
 namespace {
@@ -2463,6 +2784,108 @@ TEST_F(PlayerEndToEnd, TwoSailorsFormAGroupAndSeeEachOthersPositions) {
   EXPECT_LT(engine::Vec2::Distance({reported.x, reported.y}, shipB->position), 2.0f) << "where the mate is seen";
   EXPECT_EQ(ma.unreadable + mb.unreadable + a.sea.unreadable() + b.sea.unreadable() + a.counters.malformed +
                 b.counters.malformed, 0u);
+
+  Finish({&a.client, &b.client});
+}
+
+// ---- the spy service: one sailor asks where another is by its account id, the server takes
+// the fee in pearls and answers with the other's map and cell; the asker's pearls drop by the
+// fee on its ship and in the balances the server sends it ----
+namespace {
+
+struct SpyMirror : bot::BotListener {
+  using Wallet = bot::Fields<&PlayerWalletOnline::gold, &PlayerWalletOnline::pearl>;
+  SpyMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
+      : sea(sea), client(client), wallet(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerWalletOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kResult = net::RemoteCallId("PlayerSpyOnline", "TargetSpyResult");
+    constexpr uint32_t kBalances = net::RemoteCallId("PlayerSpyOnline", "TargetForceCurrencyRefresh");
+    if (h.functionId == kResult) {
+      Answer a;
+      if (net::Read(args, a.success) && net::Read(args, a.message)) answers.push_back(a);
+      else ++unreadable;
+      return;
+    }
+    if (h.functionId == kBalances) {
+      int64_t gold = 0, pearl = 0;
+      if (net::Read(args, gold) && net::Read(args, pearl)) sentPearls.push_back(pearl);
+      else ++unreadable;
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != wallet) return;
+      Wallet::Values v;
+      if (!Wallet::Read(blob, full, v)) return void(++unreadable);
+      if (std::get<1>(v)) pearls = *std::get<1>(v);
+    });
+  }
+  struct Answer {
+    bool success = false;
+    std::string message;
+  };
+  bot::SeaView& sea;
+  const bot::BotClient& client;
+  uint8_t wallet;
+  int64_t pearls = -1;
+  std::vector<Answer> answers;
+  std::vector<int64_t> sentPearls;
+  int unreadable = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, ASailorSpiesOnAnotherAndPaysThePearlFee) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto asker = Register("casus");
+  ASSERT_TRUE(asker);
+  const auto target = Register("hedefci");
+  ASSERT_TRUE(target);
+  constexpr int64_t kPearls = 500, kFee = 100;  // the spy component's fee
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-spy-accounts");
+    PlayerSaveUtility::SaveLong(asker->id, "Wallet_Pearl", kPearls);
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(asker->id, kMapNumber, kMapLayer, at);
+    files.AtSea(target->id, kMapNumber, kMapLayer, at);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+
+  Watched<SpyMirror> a(protocol, "casus", asker->token);
+  Sailor b(protocol, "hedefci", target->token);
+  Crew until{rig, {&a, &b}};
+  ASSERT_TRUE(Board(rig, a, until)) << report();
+  ASSERT_TRUE(Board(rig, b, until)) << report();
+  ASSERT_TRUE(until(15, [&] { return a.mirror.pearls == kPearls; })) << "the asker's pearls: " << a.mirror.pearls << report();
+
+  const auto spy = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerSpyOnline"));
+  constexpr uint32_t kSpy = net::RemoteCallId("PlayerSpyOnline", "CmdSpyTarget");
+  // The panel sends the text as typed; the server trims it.
+  a.client.Command(spy, kSpy, " " + std::to_string(target->id) + " ");
+  ASSERT_TRUE(until(15, [&] { return !a.mirror.answers.empty(); })) << "the spy answer" << report();
+  const SpyMirror::Answer& answer = a.mirror.answers[0];
+  EXPECT_TRUE(answer.success) << answer.message;
+  const std::string where = "hedefci konumu: " + std::to_string(kMapNumber) + "/" + std::to_string(kMapLayer) + " ";
+  EXPECT_EQ(answer.message.rfind(where, 0), 0u) << answer.message;
+  EXPECT_GT(answer.message.size(), where.size()) << "the grid cell follows the map";
+  ASSERT_EQ(a.mirror.sentPearls.size(), 1u);
+  EXPECT_EQ(a.mirror.sentPearls[0], kPearls - kFee) << "the balances the server sends";
+  EXPECT_TRUE(until(15, [&] { return a.mirror.pearls == kPearls - kFee; })) << "the ship's pearls: " << a.mirror.pearls << report();
+  EXPECT_EQ(a.mirror.unreadable + a.counters.malformed + b.counters.malformed, 0u);
 
   Finish({&a.client, &b.client});
 }

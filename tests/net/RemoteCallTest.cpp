@@ -88,6 +88,37 @@ TEST(RemoteCall, ClientCallsReachObserversAndTargetedCallsOneConnection) {
   EXPECT_TRUE(rig.a.LogContains("sunucu olmadan"));
 }
 
+// A targeted call to a connection that has just gone (a disconnect tidying up the player's
+// state calls its owner) is dropped without a warning; a call with no connection at all warns.
+TEST(RemoteCall, ATargetedCallToADepartedConnectionIsDroppedQuietly) {
+  NetRig rig;
+  rig.StartAll();
+  TestShip* serverA = rig.ServerShipOf(rig.A());
+  TestShip* serverB = rig.ServerShipOf(rig.B());
+  ASSERT_TRUE(serverA && serverB);
+  std::shared_ptr<NetworkConnection> gone = serverB->connectionToClient()->shared_from_this();
+  rig.server.EnableLogCapture(true);
+  {
+    engine::World::Scope s(rig.server);
+    gone->Disconnect();
+    ASSERT_FALSE(gone->isConnected());
+    serverA->TargetNotice(gone.get(), std::string("GROUP_INVITE"));
+  }
+  rig.Step(3);
+  EXPECT_FALSE(rig.server.LogContains("hedef bağlantı yok"));
+
+  {
+    engine::World::Scope s(rig.server);
+    engine::GameObject* ownerless = rig.server.Instantiate("TestShip");
+    ASSERT_TRUE(ownerless);
+    ownerless->GetComponent<NetworkIdentity>()->SetPrefabId("TestShip");
+    auto* ship = ownerless->GetComponent<TestShip>();
+    ASSERT_TRUE(rig.S().Spawn(ownerless));
+    ship->TargetNotice(nullptr, std::string("GROUP_INVITE"));
+  }
+  EXPECT_TRUE(rig.server.LogContains("hedef bağlantı yok"));
+}
+
 TEST(RemoteCall, ACommandWithUnreadableArgumentsDropsTheSender) {
   NetRig rig;
   rig.StartAll();

@@ -9,6 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/events/RoamingShipEventManager.h"
 #include "game/items/ChestSpawnerOnline.h"
 #include "game/items/GlitterSpawnerOnline.h"
 #include "game/network/DedicatedServerTrim.h"
@@ -38,7 +39,8 @@ inline TidewatchNetworkManager* StartGameServer(engine::World& w, std::shared_pt
 }
 
 // Takes the shipped populations off a server's sea: its computer-ship, monster, chest and
-// glitter spawners go before anything has materialised, all but `keep` (a spawner test's own).
+// glitter spawners go before anything has materialised, all but `keep` (a spawner test's own),
+// and the roaming-ship events are switched off.
 inline void QuietSea(engine::World& w, const engine::GameObject* keep = nullptr) {
   engine::World::Scope scope(w);
   std::vector<engine::GameObject*> spawners;
@@ -46,6 +48,8 @@ inline void QuietSea(engine::World& w, const engine::GameObject* keep = nullptr)
   for (auto* s : w.FindObjectsOfType<MonsterSpawner>(true)) spawners.push_back(&s->gameObject());
   for (auto* s : w.FindObjectsOfType<ChestSpawnerOnline>(true)) spawners.push_back(&s->gameObject());
   for (auto* s : w.FindObjectsOfType<GlitterSpawnerOnline>(true)) spawners.push_back(&s->gameObject());
+  // The roaming ships stay in port: their managers run no round.
+  for (auto* m : w.FindObjectsOfType<RoamingShipEventManager>(true)) m->eventActive = false;
   auto& server = net::NetworkServer::For(w);
   for (auto* g : spawners) {
     if (g == keep) continue;

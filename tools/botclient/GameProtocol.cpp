@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/network/GameModules.h"
 #include "game/guild/IslandManager.h"
 #include "game/npc/MonsterKinds.h"
 #include "game/npc/NpcShipKinds.h"
@@ -58,6 +59,8 @@ std::optional<GameProtocol> GameProtocol::Load(std::string& error) {
   o.persistentDataPath = std::filesystem::temp_directory_path() / "tdw-bot-layout";
   engine::World world(std::move(o));
   engine::World::Scope scope(world);
+  // The templates as the game installs them: their component layouts are the wire's.
+  GameModules::InstallTemplates(world);
   GameProtocol g;
   std::vector<std::string> errors;
   auto maps = WorldMapData::Load(world, errors);

@@ -67,7 +67,7 @@ std::string ServerProcess::Tail() const {
 }
 
 void ServerProcess::OnLine(const std::string& line) {
-  if (log_.is_open()) log_ << line << '\n';
+  if (log_.is_open()) log_ << line << '\n' << std::flush;  // readable while the server runs
   tail_.push_back(line);
   if (tail_.size() > 60) tail_.pop_front();
   LoadStatsSample s;

@@ -3,23 +3,27 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/admin/AdminChatAccess.h"
+#include "game/admin/AdminEvents.h"
 #include "game/admin/AdminSystem.h"
 #include "game/common/GameEvent.h"
-#include "game/common/PlayerSaveUtility.h"
 #include "game/common/StaffQuery.h"
 #include "game/player/LoginRules.h"
+#include "game/events/EventCalendar.h"
+#include "net/NetworkConnection.h"
+#include "net/NetworkIdentity.h"
+#include "net/NetworkServer.h"
 #include "game/player/PlayerEvents.h"
 
 namespace tdw::AdminModule {
 
 namespace {
-// Staff are the built-in administrator account and every account whose stored staff role is
-// above 0. Holds nothing, so one instance serves every world.
+// The rankings' question answered from the staff list (the default admins included). Holds
+// nothing: the list and its cache belong to the world asked about.
 class AdminStaffQuery final : public StaffQuery {
  public:
-  bool IsAccountStaff(engine::World&, int accountId) override {
-    if (accountId == login::kHostAccountId) return true;
-    return PlayerSaveUtility::LoadInt(accountId, "StaffRole", 0) > 0;
+  bool IsAccountStaff(engine::World& world, int accountId) override {
+    engine::World::Scope scope(world);
+    return AdminSystem::IsAccountStaff(accountId);
   }
 };
 AdminStaffQuery& SharedStaffQuery() {
@@ -31,6 +35,21 @@ AdminStaffQuery& SharedStaffQuery() {
 void InstallServer(engine::World& world) {
   ChatStaffAccess::Register(world, &AdminChatAccess::Shared());
   StaffQuery::Register(world, &SharedStaffQuery());
+  GameEvent<PlayerLoginBanCheck>::Subscribe(world, [](const PlayerLoginBanCheck& e) {
+    auto* admin = e.ship ? e.ship->GetComponent<AdminSystem>() : nullptr;
+    if (admin && admin->ServerRefuseBannedLogin(e.accountId) && e.refused) *e.refused = true;
+  });
+  // The calendar switches expired events off through the staff switch and tells every
+  // player's staff component the seconds left.
+  auto& calendar = EventCalendarLinks::For(world);
+  calendar.switchEvent = [](std::string_view key, bool on) { return AdminEvents::ServerSet(key, on); };
+  calendar.sendToStaff = [&world](const std::string& snapshot) {
+    for (const auto& [id, conn] : net::NetworkServer::For(world).connections()) {
+      auto* identity = conn ? conn->identity() : nullptr;
+      if (auto* admin = identity ? identity->gameObject().GetComponent<AdminSystem>() : nullptr)
+        admin->TargetEventCalendar(conn.get(), snapshot);
+    }
+  };
   GameEvent<PlayerLoginSessionStarted>::Subscribe(world, [](const PlayerLoginSessionStarted& e) {
     if (auto* admin = e.ship ? e.ship->GetComponent<AdminSystem>() : nullptr) admin->ServerCheckAdmin(e.accountId);
   });

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -18,6 +20,7 @@
 #include "game/chat/ChatViewEvents.h"
 #include "game/chat/PlayerChatOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/PlayerTextGate.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
 #include "game/data/InstalledTable.h"
@@ -49,16 +52,11 @@ struct OnlinePlayer {
   std::string name;
 };
 
-// The first server connection whose player object's profile carries the account.
-OnlinePlayer FindOnline(engine::World& world, int accountId) {
-  if (accountId < 1) return {};
-  for (const auto& [id, conn] : net::NetworkServer::For(world).connections()) {
-    net::NetworkIdentity* identity = conn ? conn->identity() : nullptr;
-    engine::GameObject* g = identity ? identity->Owner() : nullptr;
-    auto* profile = g && !g->Destroyed() ? g->GetComponent<PlayerShipProfileOnline>() : nullptr;
-    if (profile && profile->accountId.Value() == accountId) return {g, conn.get(), profile->playerName.Value()};
-  }
-  return {};
+// The account's player object on its client connection, through the online registry's index.
+OnlinePlayer FindOnline(int accountId) {
+  auto* profile = AdminSystem::FindOnlinePlayerByAccountId(accountId);
+  if (!profile) return {};
+  return {&profile->gameObject(), AdminSystem::FindConnectionByAccountId(accountId), profile->playerName.Value()};
 }
 
 std::string EffectiveReason(std::string_view reason) {
@@ -77,20 +75,6 @@ void ClearMuteKeys(int accountId) {
 bool AdminSystem::StaffGuard(std::string_view op, bool adminOnly) const {
   if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", op)) return false;
   return adminOnly ? IsAdmin() : IsModerator();
-}
-
-void AdminSystem::Reply(const std::string& text) {
-  if (auto* chat = GetComponent<PlayerChatOnline>()) chat->ServerReply(text);
-}
-
-void AdminSystem::DisconnectLater(net::NetworkConnection* conn) {
-  if (!conn) return;
-  const int connectionId = conn->connectionId();
-  Invoke(
-      [this, connectionId] {
-        if (auto* c = net::NetworkServer::For(world()).FindConnection(connectionId)) c->Disconnect();
-      },
-      BanDisconnectDelaySeconds);
 }
 
 std::string AdminSystem::GetAdminDisplayName() const {
@@ -126,9 +110,29 @@ std::string AdminSystem::NormalizeNpcName(std::string_view name) {
   return out;
 }
 
+// The staff commands: each opens the audit frame (inside the operation, so that the chat's
+// staff commands are audited alike) and runs the operation.
+// A reason typed in the panel goes through the player-text gate, as a chat command's does.
+void AdminSystem::CmdAdminKickBody(int32_t targetAccountId, std::string reason) {
+  ServerAdminKick(targetAccountId, PlayerTextGate::CleanLine(reason));
+}
+void AdminSystem::CmdAdminMuteBody(int32_t targetAccountId, int32_t minutes, std::string reason) {
+  ServerAdminMute(targetAccountId, minutes, PlayerTextGate::CleanLine(reason));
+}
+void AdminSystem::CmdAdminUnmuteBody(int32_t targetAccountId) { ServerAdminUnmute(targetAccountId); }
+void AdminSystem::CmdAdminBanBody(int32_t targetAccountId, int32_t minutes, std::string reason) {
+  ServerAdminBan(targetAccountId, minutes, PlayerTextGate::CleanLine(reason));
+}
+void AdminSystem::CmdAdminUnbanBody(int32_t targetAccountId) { ServerAdminUnban(targetAccountId); }
+void AdminSystem::CmdAdminDeleteRecentMessagesBody(int32_t targetAccountId, int32_t count) {
+  ServerAdminDeleteRecentMessages(targetAccountId, count);
+}
+
 void AdminSystem::ServerAdminKick(int targetAccountId, const std::string& reason) {
+  if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerAdminKick")) return;
+  auto scope = StaffAudit("kick", targetAccountId, reason, true);
   if (!StaffGuard("ServerAdminKick", true)) return;
-  const OnlinePlayer target = FindOnline(world(), targetAccountId);
+  const OnlinePlayer target = FindOnline(targetAccountId);
   if (!target.ship) {
     Reply(L("ADMIN_PLAYER_NOT_ONLINE", "Oyuncu online değil veya bulunamadı."));
     return;
@@ -141,12 +145,16 @@ void AdminSystem::ServerAdminKick(int targetAccountId, const std::string& reason
                                        "</color>");
   if (target.conn) {
     TargetKickNotice(target.conn, why);
-    DisconnectLater(target.conn);
+    // The server drops it, whatever becomes of this ship meanwhile.
+    StaffDirectory::For(world()).DisconnectAfterDelay(world(), target.conn, BanDisconnectDelaySeconds);
   }
 }
 
 void AdminSystem::ServerAdminMute(int targetAccountId, int minutes, const std::string& reason) {
+  if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerAdminMute")) return;
+  auto scope = StaffAudit("mute", targetAccountId, fmt::format("{} dk: {}", minutes, reason), false);
   if (targetAccountId < 1 || !StaffGuard("ServerAdminMute", false)) return;
+  if (RefuseUnknownAccount(targetAccountId)) return;
   const int applied = std::clamp(minutes, 1, MaxMinutes);
   const int64_t until = world().utc().UnixSeconds() + static_cast<int64_t>(applied) * 60;
   const std::string why = EffectiveReason(reason);
@@ -156,7 +164,7 @@ void AdminSystem::ServerAdminMute(int targetAccountId, int minutes, const std::s
   PlayerSaveUtility::SaveString(targetAccountId, "StaffMutedBy", by);
   PlayerSaveUtility::SaveInt(targetAccountId, "ChatIpMuteExempt", 0);
   PlayerSaveUtility::Flush(targetAccountId);
-  const OnlinePlayer target = FindOnline(world(), targetAccountId);
+  const OnlinePlayer target = FindOnline(targetAccountId);
   if (const auto ip = ConnectionIp::Of(targetAccountId, target.conn))
     ChatIpMute::Mute(*ip, until, targetAccountId, why, by);
   if (target.conn)
@@ -166,6 +174,8 @@ void AdminSystem::ServerAdminMute(int targetAccountId, int minutes, const std::s
 }
 
 void AdminSystem::ServerAdminUnmute(int targetAccountId) {
+  if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerAdminUnmute")) return;
+  auto scope = StaffAudit("unmute", targetAccountId, "", false);
   if (!StaffGuard("ServerAdminUnmute", false)) return;
   if (targetAccountId >= 1) {
     ClearMuteKeys(targetAccountId);
@@ -181,11 +191,14 @@ void AdminSystem::ServerAdminUnmute(int targetAccountId) {
 }
 
 void AdminSystem::ServerAdminBan(int targetAccountId, int minutes, const std::string& reason) {
+  if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerAdminBan")) return;
+  auto scope = StaffAudit("ban", targetAccountId, fmt::format("{} dk: {}", minutes, reason), true);
   if (targetAccountId < 1 || !StaffGuard("ServerAdminBan", true)) return;
-  if (targetAccountId == login::kHostAccountId) {
+  if (IsDefaultAdmin(targetAccountId)) {
     Reply("Ana admin banlanamaz.");
     return;
   }
+  if (RefuseUnknownAccount(targetAccountId)) return;
   const int applied = minutes < 1 ? 0 : std::min(minutes, MaxMinutes);
   const int64_t until = applied == 0 ? -1 : world().utc().UnixSeconds() + static_cast<int64_t>(applied) * 60;
   const std::string why = EffectiveReason(reason);
@@ -194,13 +207,13 @@ void AdminSystem::ServerAdminBan(int targetAccountId, int minutes, const std::st
   PlayerSaveUtility::SaveString(targetAccountId, "StaffBanReason", why);
   PlayerSaveUtility::SaveString(targetAccountId, "StaffBannedBy", by);
   PlayerSaveUtility::Flush(targetAccountId);
-  if (const OnlinePlayer target = FindOnline(world(), targetAccountId); target.ship) {
+  if (const OnlinePlayer target = FindOnline(targetAccountId); target.ship) {
     if (auto* chat = ChatNetworkManager::Instance())
       chat->ServerBroadcastSystemMessage(
           "<color=#FF5555>" + util::Format(L("ADMIN_BAN_BROADCAST", "{0} yasaklandı!"), target.name) + "</color>");
     if (target.conn) {
       if (auto* admin = target.ship->GetComponent<AdminSystem>()) admin->TargetBanNotice(target.conn, until, why, by);
-      DisconnectLater(target.conn);
+      StaffDirectory::For(world()).DisconnectAfterDelay(world(), target.conn, BanDisconnectDelaySeconds);
     }
   }
   Reply(until == -1 ? util::Format(L("ADMIN_BANNED_PERMANENT", "Account {0} süresiz banlandı."), targetAccountId)
@@ -209,6 +222,8 @@ void AdminSystem::ServerAdminBan(int targetAccountId, int minutes, const std::st
 }
 
 void AdminSystem::ServerAdminUnban(int targetAccountId) {
+  if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerAdminUnban")) return;
+  auto scope = StaffAudit("unban", targetAccountId, "", true);
   if (!StaffGuard("ServerAdminUnban", true)) return;
   if (targetAccountId >= 1) {
     PlayerSaveUtility::SaveLong(targetAccountId, "StaffBanUntil", 0);
@@ -220,6 +235,8 @@ void AdminSystem::ServerAdminUnban(int targetAccountId) {
 }
 
 void AdminSystem::ServerAdminDeleteRecentMessages(int targetAccountId, int count) {
+  if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerAdminDeleteRecentMessages")) return;
+  auto scope = StaffAudit("delete_messages", targetAccountId, fmt::format("x{}", count), false);
   if (targetAccountId < 1 || !StaffGuard("ServerAdminDeleteRecentMessages", false)) return;
   auto* chat = ChatNetworkManager::Instance();
   const int found = chat ? chat->ServerDeleteRecentMessages(targetAccountId, std::clamp(count, 1, MaxDeletedMessages)) : 0;

@@ -6,17 +6,44 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "game/admin/StaffDirectory.h"
 #include "game/chat/ChatStaffCommands.h"
+#include "game/player/ActivityLog.h"
 #include "net/NetworkBehaviour.h"
 
 namespace tdw {
+
+class PlayerShipProfileOnline;
 
 enum class StaffRole { Player = 0, Moderator = 1, Admin = 2 };
 
 // The local player's staff role changed on this client: the top bar shows or hides its admin
 // button at once.
 struct LocalStaffRoleChanged {};
+// A ship's staff role as this client knows it (at its start and on every change): its badge
+// follows.
+struct StaffRoleShown {
+  engine::GameObject* ship = nullptr;
+  StaffRole role = StaffRole::Player;
+};
+// Answers for the admin panel, raised on the staff member's client.
+struct AdminSearchResultShown {
+  bool found = false;
+  int accountId = 0;
+  std::string playerName, guildTag;
+  int level = 0, eliteLevel = 0;
+  std::string mapText;
+};
+struct AdminStaffListShown {
+  std::vector<int32_t> accountIds;
+  std::vector<std::string> names;
+  std::vector<int32_t> roles;
+};
+struct AdminOnlineCountShown {
+  int count = 0;
+};
 
 class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget {
   TDW_NETWORK_BEHAVIOUR(AdminSystem);
@@ -28,6 +55,9 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   void OnRoleChanged(const StaffRole& oldRole, const StaffRole& newRole);
   bool IsAdmin() const { return role == StaffRole::Admin; }
   bool IsModerator() const { return role != StaffRole::Player; }
+  // A moderator does not get the admin panel.
+  bool CanOpenAdminPanel() const { return IsAdmin(); }
+  static const char* RoleName(StaffRole r);
 
   struct MuteState {
     int64_t until = 0;
@@ -91,6 +121,11 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   void SetSelfSpeed(float multiplier) override { ServerAdminSetSelfSpeed(multiplier); }
   void SpawnNpc(const std::string& query, int count) override { ServerAdminSpawnNpc(query, count); }
 
+  // The event calendar's seconds left, for the client's event panel.
+  TDW_TARGET_RPC(TargetEventCalendar)(net::NetworkConnection* target, std::string snapshot);
+  // Any player's client asks for the calendar once its ship has started and logged in.
+  TDW_COMMAND(CmdRequestEventCalendar)();
+
   // Shown by the owner's client as a system chat line.
   TDW_TARGET_RPC(TargetMuteNotice)(net::NetworkConnection* target, int64_t until, std::string reason,
                                    std::string by);
@@ -100,22 +135,80 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   TDW_TARGET_RPC(TargetBanNotice)(net::NetworkConnection* target, int64_t banUntil, std::string reason,
                                   std::string bannedBy);
 
-  // Role from the account's stored "StaffRole" (the host account is Admin on its host's own
-  // connection); a banned
-  // account ("StaffBanUntil": -1 for ever, or a UTC Unix time still ahead) stays Player and
-  // is disconnected 1.25 s later; an expired ban is cleared.
+  // --- roles ---
+  // The login's check, before the account is registered online: a banned account ("StaffBanUntil"
+  // -1 for ever, or a UTC Unix time still ahead) is sent the ban notice and dropped 1.25 s later;
+  // true when it is refused. An expired ban is cleared.
+  bool ServerRefuseBannedLogin(int accountId);
+  // Decides `role`: Player for a banned account (refused as above); Admin for a default admin;
+  // else the stored "StaffRole" clamped to 0..2. The staff list follows the decided role.
   void ServerCheckAdmin(int accountId);
+  // The ban end as stored; an ended ban's keys are cleared and flushed.
+  static bool IsAccountBanned(int accountId, int64_t* banEnd = nullptr);
+  // The operator's list, and the host account on a host's own process.
+  static bool IsDefaultAdmin(int accountId);
+  static bool IsAccountAdmin(int accountId);
+  static bool IsAccountStaff(int accountId);
+  // The staff list in file order (from memory while the file is unchanged).
+  static std::vector<StaffDirectory::Entry> LoadStaffList();
+  // False (logged) when the file could not be written.
+  bool UpsertStaffListEntry(int accountId, const std::string& playerName, StaffRole newRole);
+  std::string TryGetOwnPlayerName() const;
   static void ServerBroadcastOnlineCount(int count);
 
   // The ban rule: -1 is for ever, a time ahead is still running, 0 or a past time is none.
   static bool IsBanActive(int64_t banUntil, int64_t nowUnix) { return banUntil == -1 || banUntil > nowUnix; }
 
+  // --- the staff audit frame ---
+  // Writes "staff.<op>" (or "security.staff_denied" for a sender below the needed role) and
+  // opens the staff activity context; the empty scope when refused.
+  [[nodiscard]] ActivityLog::Scope StaffAudit(std::string_view op, int targetAccountId, std::string_view detail,
+                                              bool needsAdmin);
+  static constexpr size_t AuditDetailLimit = 160;
+  // The staff member's own client shows it as a short notice.
+  void ReplyToAdmin(const std::string& text);
+  // The player object of the account's client connection (through the online registry's
+  // index); ships kept after a disconnect are not found.
+  static PlayerShipProfileOnline* FindOnlinePlayerByAccountId(int accountId);
+  static AdminSystem* FindOnlineAdminByAccountId(int accountId);
+  static net::NetworkConnection* FindConnectionByAccountId(int accountId);
+
+  // --- staff commands (the admin panel's; the sender's own role is checked on the server) ---
+  TDW_COMMAND(CmdAdminSearchPlayer)(int32_t targetAccountId);
+  TDW_COMMAND(CmdAdminSetStaffRole)(int32_t targetAccountId, int32_t newRole);
+  TDW_COMMAND(CmdAdminListStaff)();
+  TDW_COMMAND(CmdRequestOnlineCount)();
+  TDW_COMMAND(CmdAdminKick)(int32_t targetAccountId, std::string reason);
+  TDW_COMMAND(CmdAdminMute)(int32_t targetAccountId, int32_t minutes, std::string reason);
+  TDW_COMMAND(CmdAdminUnmute)(int32_t targetAccountId);
+  TDW_COMMAND(CmdAdminBan)(int32_t targetAccountId, int32_t minutes, std::string reason);
+  TDW_COMMAND(CmdAdminUnban)(int32_t targetAccountId);
+  TDW_COMMAND(CmdAdminDeleteRecentMessages)(int32_t targetAccountId, int32_t count);
+
+  TDW_TARGET_RPC(TargetAdminMessage)(net::NetworkConnection* target, std::string message);
+  TDW_TARGET_RPC(TargetAdminSearchResult)(net::NetworkConnection* target, bool found, int32_t accountId,
+                                          std::string playerName, std::string guildTag, int32_t level,
+                                          int32_t eliteLevel, std::string mapText);
+  TDW_TARGET_RPC(TargetAdminStaffList)(net::NetworkConnection* target, std::vector<int32_t> accountIds,
+                                       std::vector<std::string> names, std::vector<int32_t> roles);
+  TDW_TARGET_RPC(TargetOnlineCount)(net::NetworkConnection* target, int32_t count);
+
+ protected:
+  void Awake() override;
+  void OnStartClient() override;
+  void OnStartLocalPlayer() override;
+  void Update() override;
+  void OnDestroy() override;
+
  private:
   // This ship belongs to the in-process connection of a host (server and client in one world).
   bool IsHostsOwnShip() const;
+  // The local ship's calendar request waits for the login: the server takes no command before.
+  bool calendarAsked_ = true;
   bool StaffGuard(std::string_view op, bool adminOnly) const;
-  void Reply(const std::string& text);
-  void DisconnectLater(net::NetworkConnection* conn);
+  void Reply(const std::string& text) { ReplyToAdmin(text); }
+  // Neither online nor ever saved: told to the staff member, and nothing is written.
+  bool RefuseUnknownAccount(int accountId);
 };
 
 }  // namespace tdw

@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/items/BokorUsageLedger.h"
-#include "game/social/BotDetectionSystem.h"
+#include "game/bot_detection/BotDetectionSystem.h"
 #include "util/Text.h"
 
 namespace tdw {

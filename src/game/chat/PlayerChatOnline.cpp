@@ -18,7 +18,7 @@
 #include "game/player/ConnectionIp.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
-#include "game/social/BotDetectionSystem.h"
+#include "game/bot_detection/BotDetectionSystem.h"
 #include "net/NetworkTime.h"
 #include "util/CompositeFormat.h"
 #include "util/DateFormat.h"

@@ -17,6 +17,25 @@ CombatFxMessage Message(CombatFxKind kind, engine::Vec3 from, uint32_t targetNet
 
 }  // namespace
 
+namespace {
+// The view's half installed in a world.
+struct SpawnerClientHalf {
+  CombatVisualSpawner::ClientHalf half;
+};
+}  // namespace
+
+void CombatVisualSpawner::SetClientHalf(engine::World& world, ClientHalf half) {
+  world.Service<SpawnerClientHalf>().half = half;
+}
+
+void CombatVisualSpawner::Awake() {
+  if (const auto* s = world().FindService<SpawnerClientHalf>(); s && s->half.awake) s->half.awake(*this);
+}
+
+void CombatVisualSpawner::LateUpdate() {
+  if (const auto* s = world().FindService<SpawnerClientHalf>(); s && s->half.lateUpdate) s->half.lateUpdate(*this);
+}
+
 CombatVisualSpawner* CombatVisualSpawner::Instance() { return CachedFind<CombatVisualSpawner>::Get(); }
 
 void CombatVisualSpawner::Send(net::NetworkIdentity* source, const CombatFxMessage& msg) {

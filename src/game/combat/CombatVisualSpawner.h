@@ -86,6 +86,17 @@ class CombatVisualSpawner : public engine::Component {
   void PlayProjectileItem(engine::Vec3 from, uint32_t targetNetId, engine::Vec3 fallback, const std::string& itemId,
                           float duration, bool shooterIsLocal);
 
+  // The view's half of the spawner, run on a client world as it wakes (its sound source and
+  // the thrown items' flights) and after each frame (the staged broadsides). The combat view
+  // installs it in every world it shows (InstallClientHalf, in the view's own file); without it
+  // the spawner only sends.
+  struct ClientHalf {
+    void (*awake)(CombatVisualSpawner&) = nullptr;
+    void (*lateUpdate)(CombatVisualSpawner&) = nullptr;
+  };
+  static void SetClientHalf(engine::World& world, ClientHalf half);
+  static void InstallClientHalf(engine::World& world);
+
   void Awake() override;
   void LateUpdate() override;
   // Broadsides still launching cannons or waiting for their impact.
@@ -95,6 +106,8 @@ class CombatVisualSpawner : public engine::Component {
   static constexpr float kMaxDuration = 5.0f;
 
  private:
+  void ClientAwake();
+  void ClientLateUpdate();
   // A broadside being staged: its cannons still to launch and its one impact. Kept in a list
   // that reaches its working size and is reused, so staging allocates nothing per salvo.
   struct PendingBroadside {

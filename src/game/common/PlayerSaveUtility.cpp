@@ -535,6 +535,19 @@ bool PlayerSaveUtility::IsLoadFailed(int accountId) {
   State* s = St();
   return s && s->loadFailed.contains(accountId);
 }
+bool PlayerSaveUtility::SaveFileExists(int accountId) {
+  if (accountId < 1) return false;
+  try {
+    const std::string path = FilePath(accountId);
+    std::string pending;
+    if (AtomicFileUtility::TryGetPending(path, pending)) return true;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && !ec;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 bool PlayerSaveUtility::IsLoaded(int accountId) {
   State* s = St();
   return s && s->cache.contains(accountId);

@@ -47,6 +47,9 @@ class PlayerSaveUtility {
   static std::string SaveDir();
   static std::string FilePath(int accountId);
   static std::string AccountKey(int accountId, std::string_view category);
+  // The account has played here: its file is on disk or a write of it is still queued. Any
+  // error answers false.
+  static bool SaveFileExists(int accountId);
 
   static void SaveInt(int accountId, std::string_view category, int value);
   static void SaveLong(int accountId, std::string_view category, int64_t value);

@@ -186,6 +186,15 @@ const util::NumberCulture& LocalizationManager::CurrentNumberCulture() {
   return c ? *c : util::NumberCulture::Invariant();
 }
 
+std::string LocalizationManager::Amount(int64_t value) {
+  // Without a manager the game's default language stands (a tool's or a test's bare world).
+  if (!Instance()) {
+    const auto* turkish = util::NumberCulture::Find(kLanguageCultures[static_cast<size_t>(GameLanguage::Turkish)]);
+    return util::ToText(value, "N0", turkish ? *turkish : util::NumberCulture::Invariant());
+  }
+  return util::ToText(value, "N0", CurrentNumberCulture());
+}
+
 bool LocalizationManager::Boot(engine::World& world) {
   engine::World::Scope scope(world);
   if (Instance()) return true;

@@ -99,6 +99,10 @@ class LocalizationManager : public engine::Component, public engine::WorldSingle
   // The number culture of the current language ("N0" group separators and the like):
   // invariant when the world has no manager. Never the machine's locale.
   static const util::NumberCulture& CurrentNumberCulture();
+  // The one way an amount reads on the HUD and in the panels: a whole number grouped as the
+  // current language writes it ("1.250" in Turkish, "1,250" in English); Turkish, the default
+  // language, in a world without a manager.
+  static std::string Amount(int64_t value);
 
   // Creates the manager object with the shipped table, reporting bad entries with their
   // file and key. Returns false when the table is missing or has bad entries.

@@ -2,7 +2,10 @@
 
 #include "engine/World.h"
 #include "game/common/GameEvent.h"
+#include "game/events/EventCalendar.h"
 #include "game/events/EventGainBoostOnline.h"
+#include "game/events/EventWiring.h"
+#include "game/events/ServerEventSwitches.h"
 #include "game/events/InvadersRaidEventManager.h"
 #include "game/events/KrakenEventManager.h"
 #include "game/events/WinterEventManager.h"
@@ -17,8 +20,12 @@ void InstallShared(engine::World& world) {
   ListenToQuests(world);
 }
 
-void InstallServer(engine::World& world) {
-  InstallNeighbours(world);
+bool InstallServer(engine::World& world) {
+  const bool ok = InstallNeighbours(world);
+  EventCalendarTicker::Ensure(world);
+  if (const EventWiring* wiring = world.FindService<EventWiring>()) EventWiringBuild::Spawners(world, *wiring);
+  // The switchboard reads events.txt and the switches before the server starts the managers.
+  ServerEventSwitches::ApplyAtSceneLoad(world);
   ListenToPlayerGains(world);
   ListenToLoadout(world);
   ListenToNpc(world);
@@ -32,6 +39,7 @@ void InstallServer(engine::World& world) {
   world.Service<LootBonuses>().shownXp = [](int amount, const engine::Component* collector) {
     return EventGainBoostOnline::DisplayXp(amount, collector);
   };
+  return ok;
 }
 
 }  // namespace tdw::EventsModule

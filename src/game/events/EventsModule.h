@@ -10,7 +10,9 @@ namespace tdw::EventsModule {
 
 // Both sides read which raid quests are open.
 void InstallShared(engine::World& world);
-void InstallServer(engine::World& world);
+// The server's event machinery: the calendar's ticker, the event pieces of data/events with
+// their spawners, and the switchboard's start-up application. False for a broken event file.
+bool InstallServer(engine::World& world);
 // The Champions collection hears the skins' loads and grants.
 void ListenToLoadout(engine::World& world);
 
@@ -23,9 +25,11 @@ void ListenToPlayerGains(engine::World& world);
 // What the player's quests ask of the event quests, the winter event, the reward granter and
 // the trophies (both sides).
 void ListenToQuests(engine::World& world);
-// The idle event-quest picker and invaders raid, and the winter event's manager (off until its
-// state file turns it on), of a world (server, client's game scene).
-void InstallNeighbours(engine::World& world);
+// The networked event objects both sides hold (server, client's game scene): the event-quest
+// manager with its pool, the roaming-ship managers and gain boosts of data/events, the idle
+// invaders raid and the winter event's manager (off until its state file turns it on). False
+// for a broken event file.
+bool InstallNeighbours(engine::World& world);
 // The login's deliveries: the winter event's gift notices.
 void ListenToLoginDeliveries(engine::World& world);
 

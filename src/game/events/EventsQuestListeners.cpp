@@ -3,7 +3,9 @@
 // bonuses. Then the idle event neighbours the quests read (no event day, no raid).
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "engine/Log.h"
 #include "game/events/EventQuestManager.h"
+#include "game/events/EventWiring.h"
 #include "game/events/EventsModule.h"
 #include "game/events/InvadersRaidEventManager.h"
 #include "game/events/WinterEventManager.h"
@@ -53,11 +55,27 @@ void ListenToQuests(engine::World& world) {
   };
 }
 
-void InstallNeighbours(engine::World& world) {
-  EventQuestManager::EnsureSceneObject(world);
+bool InstallNeighbours(engine::World& world) {
+  auto* quests = EventQuestManager::EnsureSceneObject(world);
+  bool ok = true;
+  if (!world.FindService<EventWiring>()) {
+    TableErrors errors;
+    if (auto wiring = EventWiring::Load(world, errors)) {
+      world.Service<EventWiring>() = std::move(*wiring);
+    } else {
+      for (const auto& e : errors) engine::Log::Error("[Events] {}", e);
+      engine::Log::Error("[Events] {} bozuk, {} hata; yüklenmedi.", EventWiring::kFile, errors.size());
+      ok = false;
+    }
+  }
+  if (const EventWiring* wiring = world.FindService<EventWiring>()) {
+    EventWiringBuild::QuestPool(*quests, *wiring);
+    EventWiringBuild::SceneObjects(world, *wiring);
+  }
   WinterEventManager::EnsureSceneObject(world);
   if (!InvadersRaidEventManager::Instance())
     world.CreateObject("InvadersRaidEventManager")->AddComponent<InvadersRaidEventManager>();
+  return ok;
 }
 
 }  // namespace tdw::EventsModule

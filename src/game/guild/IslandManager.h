@@ -205,6 +205,8 @@ class IslandManager : public net::NetworkBehaviour, public engine::WorldSingleto
 
   // The tower templates of the tier looks, registered in every world that has the registry.
   void RegisterTowerTemplates();
+  // The base tower template the tier looks start from; the module list registers it.
+  static void InstallTowerTemplate(engine::World& world);
   // Counts spawns of island towers since the start (tests and tools read it).
   int serverTowersSpawned = 0;
 

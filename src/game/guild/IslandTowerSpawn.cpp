@@ -42,7 +42,8 @@ engine::GameObject* MakeIslandTower(engine::World& world) {
   return g;
 }
 }  // namespace
-TDW_REGISTER_PREFAB(kBaseTemplate, MakeIslandTower);
+
+void IslandManager::InstallTowerTemplate(engine::World& world) { world.RegisterPrefab(kBaseTemplate, MakeIslandTower); }
 
 void IslandManager::RegisterTowerTemplates() {
   for (const IslandDefinition& def : towerDefinitions)

@@ -33,6 +33,14 @@ int ChestSpawnerOnline::ServerSetSpawningForKey(engine::World& world, std::strin
   return SetSpawningForKey<ChestSpawnerOnline>(world, key, on);
 }
 
+int ChestSpawnerOnline::PlannedCount() const {
+  if (!spawningEnabled) return 0;
+  int n = 0;
+  for (const auto& e : mapEntries)
+    if (e.chestDefinition && e.maxChestCount > 0) n += e.maxChestCount;
+  return n;
+}
+
 void ChestSpawnerOnline::BuildRoster() {
   if (!ServerGuard("BuildRoster")) return;
   population.Clear(*this);

@@ -46,6 +46,9 @@ class ChestSpawnerOnline : public LootSpawner<ChestDefinition> {
 
   void ServerNotifyCollected(ChestOnline* chest);
   void BuildRoster() override;
+  // The chests the roster holds once spawning runs (entries without a chest kind hold none);
+  // what the start log reports.
+  int PlannedCount() const;
   void CollectPlayerPositions(const ChestMapEntry& entry);
   engine::GameObject* Materialize(VirtualChest& record) override;
   engine::GameObject* SpawnChest(ChestMapEntry& entry);

@@ -39,6 +39,14 @@ std::shared_ptr<const GlitterDefinition> GlitterSpawnerOnline::RollDefinition(co
   return entry.normalDefinition;
 }
 
+int GlitterSpawnerOnline::PlannedCount() const {
+  if (!spawningEnabled) return 0;
+  int n = 0;
+  for (const auto& e : mapEntries)
+    if ((e.normalDefinition || e.rareDefinition) && e.totalCount > 0) n += e.totalCount;
+  return n;
+}
+
 void GlitterSpawnerOnline::BuildRoster() {
   if (!ServerGuard("BuildRoster")) return;
   population.Clear(*this);
@@ -117,14 +125,7 @@ void GlitterSpawnerOnline::ServerNotifyCollected(GlitterPickupOnline* glitter) {
 }
 
 engine::Vec3 GlitterSpawnerOnline::RandomFreePosition(const MapBox& box) {
-  const bool lattice = IsoSeaGrid::Enabled(world());
-  engine::Vec3 p{};
-  for (int i = 0; i < 100; ++i) {
-    p = RandomPaddedPoint(box, edgePadding, world().random(), lattice);
-    if (!WorldBlocker::IsSpawnBlocked(p.xy())) return p;
-  }
-  const engine::Vec2 water = WorldBlocker::GetNearestWater(p.xy());
-  return {water.x, water.y, 0};
+  return RandomWaterPoint(box, {edgePadding, 100, IsoSeaGrid::Enabled(world()), std::nullopt}, world().random());
 }
 
 bool GlitterSpawnerOnline::IsFarEnough(engine::Vec3 p, int entryIndex) {

@@ -43,6 +43,9 @@ class GlitterSpawnerOnline : public LootSpawner<GlitterDefinition> {
 
   void ServerNotifyCollected(GlitterPickupOnline* glitter);
   void BuildRoster() override;
+  // The glitter the roster holds once spawning runs (entries with no kind to roll hold none);
+  // what the start log reports.
+  int PlannedCount() const;
   void CollectPlayerPositions(const GlitterMapEntry& entry);
   engine::GameObject* Materialize(VirtualGlitter& record) override;
   engine::GameObject* SpawnGlitter(GlitterMapEntry& entry);

@@ -25,6 +25,7 @@
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "game/maps/MapBox.h"
+#include "game/maps/MapWaterPoint.h"
 
 namespace tdw {
 
@@ -85,12 +86,6 @@ inline bool FarFromAll(engine::Vec2 p, float minDistance, const std::vector<engi
   return true;
 }
 
-// A uniform point of the rectangle kept `padding` from its edges, snapped to the sea
-// lattice when it is on; z is 0.
-engine::Vec3 RandomPaddedPoint(const MapBox& box, float padding, engine::Random& random, bool snapToLattice);
-// The world rectangle of a map: the map layout's, else the scene's single sea map's, else
-// an empty rectangle at the origin.
-MapBox LootMapBounds(int mapNumber, int mapLayer);
 // Letter case of the invariant culture ignored.
 bool SameEventKey(std::string_view a, std::string_view b);
 

@@ -157,7 +157,10 @@ std::string RewardUtil::Icon(const QuestReward* reward) {
       if (auto* db = HarpoonDatabase::Instance())
         if (auto* d = db->Get(reward->rewardId)) return d->icon;
       return {};
-    case QuestRewardType::Cannon:  // cannon definitions carry no picture yet
+    case QuestRewardType::Cannon:
+      if (auto* db = CannonDatabase::Instance())
+        if (auto* d = db->GetCannon(reward->rewardId)) return d->icon;
+      return {};
     default:
       return {};
   }

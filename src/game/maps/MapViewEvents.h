@@ -37,6 +37,11 @@ struct MapJumpSettling {
 
 // --- sea map (OnlineSeaMap) ---
 
+// The world data built a sea map's object (before it starts): a client's view gives it its
+// sea picture, tiled over exactly the grid's box.
+struct SeaMapBuilt {
+  OnlineSeaMap* map = nullptr;
+};
 // A sea map placed itself as it starts, before its look is dressed: the lattice lines (while
 // shown) build over its sea picture, drawn just above it.
 struct SeaMapPlaced {

@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "game/maps/OnlineSeaMap.h"
-#include "render/SpriteRenderer.h"
 
 namespace tdw {
 
@@ -21,12 +20,12 @@ void OnlineMapBounds::Awake() { world().SetSingleton<OnlineMapBounds>(this); }
 void OnlineMapBounds::OnDestroy() { world().ClearSingleton<OnlineMapBounds>(this); }
 
 MapBox OnlineMapBounds::Bounds() const {
-  if (auto* r = mapRenderer.Get(); r && r->sprite) return DrawnMapBox(*r);
+  if (const OnlineSeaMap* m = map.Get()) return m->MapBounds();
   return {{0, 0, 0}, {50, 50, 0.5f}};
 }
 
-void OnlineMapBounds::ShowMap(const OnlineSeaMap& map) {
-  mapRenderer = map.seaRenderer;
+void OnlineMapBounds::ShowMap(OnlineSeaMap& map) {
+  this->map = &map;
   grid = map.grid;
 }
 

@@ -12,25 +12,22 @@
 #include "game/maps/MapBox.h"
 #include "game/maps/WorldMapData.h"
 
-namespace tdw::render {
-class SpriteRenderer;
-}
-
 namespace tdw {
 
 class OnlineSeaMap;
 
 class OnlineMapBounds : public engine::Component, public engine::WorldSingleton<OnlineMapBounds> {
  public:
-  // The picture whose drawn box the grid covers.
-  engine::Handle<render::SpriteRenderer> mapRenderer;
+  // The sea map whose box the grid covers.
+  engine::Handle<OnlineSeaMap> map;
   // Its columns and rows, in the form the world data gives a map's.
   CoordinateGridRecord grid;
 
-  // The renderer's drawn box; without a renderer or picture, centred on the origin, 100 by 100.
+  // The shown map's box (its sea picture is drawn over exactly that box); before a map is
+  // shown, centred on the origin, 100 by 100.
   MapBox Bounds() const;
   // Takes a sea map's picture and grid.
-  void ShowMap(const OnlineSeaMap& map);
+  void ShowMap(OnlineSeaMap& map);
   std::string GetCoordinateText(engine::Vec3 worldPos) const;
   engine::Vec3 ClampWorldPoint(engine::Vec3 worldPos) const;
   static int TwoLettersToIndex(std::string_view letters);

@@ -10,7 +10,6 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/MapViewEvents.h"
-#include "render/SpriteRenderer.h"
 
 namespace tdw {
 
@@ -26,17 +25,6 @@ float Limit01(float t) {
 }
 }  // namespace
 
-MapBox DrawnMapBox(const render::SpriteRenderer& r) {
-  engine::Vec3 w[4];
-  r.WorldCorners(w);
-  engine::Vec3 lo = w[0], hi = w[0];
-  for (const auto& p : w) {
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), 0};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), 0};
-  }
-  return {{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, r.transform().position().z}, {(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, 0.5f}};
-}
-
 OnlineSeaMap* OnlineSeaMap::Instance() {
   auto* w = engine::World::Current();
   if (!w) return nullptr;
@@ -51,13 +39,6 @@ void OnlineSeaMap::SetActiveInstance(OnlineSeaMap* map) {
 
 void OnlineSeaMap::Awake() {
   if (!Instance()) SetActiveInstance(this);
-  if (!seaRenderer.Assigned()) seaRenderer = GetComponent<render::SpriteRenderer>();
-  // The sea picture repeats over exactly the grid's size, so its drawn box is the grid's.
-  if (auto* sea = seaRenderer.Get(); sea && sea->sprite) {
-    sea->drawMode = render::SpriteDrawMode::Tiled;
-    sea->size = {grid.Width(), grid.Height()};
-    transform().localScale = {1, 1, 1};
-  }
 }
 
 void OnlineSeaMap::Start() {
@@ -72,8 +53,6 @@ void OnlineSeaMap::OnDestroy() {
 }
 
 MapBox OnlineSeaMap::MapBounds() const {
-  // The drawn sea when there is one (a headless world loads no picture: the grid's box).
-  if (auto* sea = seaRenderer.Get(); sea && sea->sprite) return DrawnMapBox(*sea);
   engine::Vec3 c = transform().position();
   return {c, {grid.Width() / 2.0f, grid.Height() / 2.0f, 0.5f}};
 }

@@ -10,14 +10,7 @@
 #include "game/maps/MapBox.h"
 #include "game/maps/WorldMapData.h"
 
-namespace tdw::render {
-class SpriteRenderer;
-}
-
 namespace tdw {
-
-// The box around a renderer's four drawn corners, half a unit deep like a grid's box.
-MapBox DrawnMapBox(const render::SpriteRenderer& renderer);
 
 class OnlineSeaMap : public engine::Component {
  public:
@@ -25,8 +18,8 @@ class OnlineSeaMap : public engine::Component {
   int mapLayer = 1;
   // Its columns, rows and cell size, as the world data gives them.
   SeaGridRecord grid;
-  // The renderer that draws the map's sea; taken from the map's own object when not set.
-  engine::Handle<render::SpriteRenderer> seaRenderer;
+  // The sea picture's file; a client's view draws it tiled over exactly the grid's box.
+  std::string seaSprite;
 
   // The sea map currently shown (on a client, the local player's map).
   static OnlineSeaMap* Instance();

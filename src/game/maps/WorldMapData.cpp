@@ -21,6 +21,8 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/OnlineMapBounds.h"
+#include "game/common/ViewEvent.h"
+#include "game/maps/MapViewEvents.h"
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/SafeHavenSpot.h"
 #include "game/maps/SafeHavens.h"
@@ -29,8 +31,6 @@
 #include "game/common/SceneNames.h"
 #include "physics/LayerMask.h"
 #include "physics/PolygonCollider2D.h"
-#include "render/PixelSprite.h"
-#include "render/SpriteRenderer.h"
 #include "util/Json.h"
 
 namespace tdw {
@@ -533,30 +533,6 @@ std::optional<WorldMapData> WorldMapData::Load(const engine::World& world, Error
                    errors, [&world](std::string_view path) { return engine::Resources::Exists(world, path); });
 }
 
-namespace {
-// The sea pictures of one world, loaded once each: every grid map shares one.
-struct SeaPictures {
-  std::map<std::string, std::shared_ptr<render::Sprite>> byPath;
-};
-
-// A repeating sprite of the sea picture, named after its file so the sea look knows it
-// ("water..."); nothing where no picture is drawn.
-std::shared_ptr<render::Sprite> SeaSprite(engine::World& world, const std::string& path) {
-  if (path.empty() || !world.hasGraphicsDevice()) return nullptr;
-  auto& cache = world.Service<SeaPictures>().byPath;
-  auto found = cache.find(path);
-  if (found != cache.end()) return found->second;
-  auto sprite = render::PixelSprite::LoadPicture(path);
-  if (!sprite) engine::Log::Warning("[WorldMapData] Deniz resmi yüklenemedi: {}", path);
-  if (sprite) {
-    sprite->texture()->wrapMode = render::WrapMode::Repeat;
-    sprite->name = std::filesystem::path(path).stem().string();
-  }
-  cache[path] = sprite;
-  return sprite;
-}
-}  // namespace
-
 engine::GameObject* BuildWorldMaps(engine::World& world, const WorldMapData& data) {
   engine::World::Scope scope(world);
   std::vector<MapDefinition> display;
@@ -567,15 +543,13 @@ engine::GameObject* BuildWorldMaps(engine::World& world, const WorldMapData& dat
     float w = rec.grid.Width(), h = rec.grid.Height();
     auto* obj = world.CreateObject(fmt::format("SeaMap {}/{}", rec.mapNumber, rec.mapLayer));
     obj->transform().SetPosition({corner.x + w / 2.0f, corner.y + h / 2.0f, 0.0f});
-    // The sea picture lies under everything else drawn on the map; the sea map, waking next,
-    // tiles it over its grid.
-    auto* seaPicture = obj->AddComponent<render::SpriteRenderer>();
-    seaPicture->sprite = SeaSprite(world, rec.seaSprite);
-    seaPicture->sortingOrder = WorldMapData::kSeaSortingOrder;
     auto* sea = obj->AddComponent<OnlineSeaMap>();
     sea->mapNumber = rec.mapNumber;
     sea->mapLayer = rec.mapLayer;
     sea->grid = rec.grid;
+    sea->seaSprite = rec.seaSprite;
+    // A client's view lays the sea picture under everything else drawn on the map.
+    ViewEvent<SeaMapBuilt>::Raise(world, {sea});
     if (!firstMap) firstMap = sea;
     for (const auto& isl : rec.islands) {
       // The island object sits at the map's lower-left corner; its collider's paths keep

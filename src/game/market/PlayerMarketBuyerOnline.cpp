@@ -241,92 +241,130 @@ void PlayerMarketBuyerOnline::ServerBuyMarketItem(const std::string& itemId, int
   Deliver(offer, amount, *total, vip, *wallet);
 }
 
-void PlayerMarketBuyerOnline::Deliver(const MarketItemDefinition& offer, int32_t amount, int64_t total, bool vip,
-                                      PlayerWalletOnline& wallet) {
-  const std::string& id = offer.itemId;
-  const MarketCurrencyType currency = offer.currencyType;
-  const int64_t perUnit = std::max<int64_t>(1, offer.amountPerPurchase);
-  auto fail = [&](std::string_view key, std::string_view fallback) { Answer(L(key, fallback)); };
-  auto funds = [&] { fail("MARKET_INSUFFICIENT_FUNDS", "Yetersiz bakiye!"); };
-  auto generic = [&] { fail("MARKET_ERROR_GENERIC", "Hata!"); };
-  auto done = [&](const std::string& text, int64_t cost) {
-    ServerFlushAfterPurchase();
-    Answer(text + FormatSpentSuffix(cost, currency));
-  };
-  auto* buffs = GetComponent<PlayerTimedBuffOnline>();
+// One purchase on its way to the goods: what every kind's delivery reads, and its answers.
+// The answers return true: the offer was of the delivering kind, whatever came of it.
+struct PlayerMarketBuyerOnline::Purchase {
+  PlayerMarketBuyerOnline& buyer;
+  const MarketItemDefinition& offer;
+  int32_t amount;
+  int64_t total;
+  bool vip;
+  PlayerWalletOnline& wallet;
 
-  // 1. Crystals.
-  if (id == "crystal") {
-    if (!Spend(wallet, currency, total)) return funds();
-    const int64_t count = amount * perUnit;
-    wallet.ServerAddCrystal(count, kCaller, __FILE__);
-    return done(util::Format(L("MARKET_ITEM_BOUGHT", "{0} x{1} satın alındı."), Name(offer), count), total);
+  const std::string& id() const { return offer.itemId; }
+  MarketCurrencyType currency() const { return offer.currencyType; }
+  int64_t perUnit() const { return std::max<int64_t>(1, offer.amountPerPurchase); }
+  template <typename T>
+  T* Part() const {
+    return buyer.GetComponent<T>();
   }
-  // 2. Winter buffs: only the days that can be granted are paid for, in whole units.
-  if (const WinterBuff buff = WinterBuffForItem(id); buff != WinterBuff::None) {
-    if (!buffs) return generic();
+  bool Say(const std::string& text) const {
+    buyer.Answer(text);
+    return true;
+  }
+  bool Fail(std::string_view key, std::string_view fallback) const { return Say(L(key, fallback)); }
+  bool Funds() const { return Fail("MARKET_INSUFFICIENT_FUNDS", "Yetersiz bakiye!"); }
+  bool Generic() const { return Fail("MARKET_ERROR_GENERIC", "Hata!"); }
+  bool Done(const std::string& text, int64_t cost) const {
+    buyer.ServerFlushAfterPurchase();
+    return Say(text + FormatSpentSuffix(cost, currency()));
+  }
+  // The discounts of the later kinds: premium, then the guild islands' (never on a VIP offer).
+  int64_t Discounted(int64_t amountDue) const {
+    auto* premium = Part<PlayerPremiumOnline>();
+    const bool isPremium = premium && premium->IsPremium();
+    const int32_t guildPercent = vip ? 0 : PlayerGuildOnline::MarketDiscountPercentOf(&buyer.gameObject());
+    return MarketDiscountedTotal(amountDue, isPremium, currency(), guildPercent);
+  }
+};
+
+// The kinds of goods, tried in their order; each returns false for an offer not of its kind.
+struct PlayerMarketBuyerOnline::Deliveries {
+  static bool Crystals(const Purchase& p) {
+    if (p.id() != "crystal") return false;
+    if (!Spend(p.wallet, p.currency(), p.total)) return p.Funds();
+    const int64_t count = p.amount * p.perUnit();
+    p.wallet.ServerAddCrystal(count, kCaller, __FILE__);
+    return p.Done(util::Format(L("MARKET_ITEM_BOUGHT", "{0} x{1} satın alındı."), Name(p.offer), count), p.total);
+  }
+
+  // Only the days that can be granted are paid for, in whole units.
+  static bool WinterBuffDays(const Purchase& p) {
+    const WinterBuff buff = WinterBuffForItem(p.id());
+    if (buff == WinterBuff::None) return false;
+    auto* buffs = p.Part<PlayerTimedBuffOnline>();
+    if (!buffs) return p.Generic();
     const int buyable = buffs->WinterBuffBuyableDays(buff);
-    if (buyable < 1) return Answer(util::Format(L("WINTER_BUFF_MAX_REACHED", "Bu buff'tan en fazla {0} gün alabilirsin."), 14));
-    if (amount > buyable)
-      return Answer(util::Format(L("WINTER_BUFF_ONLY_DAYS_LEFT", "Bu buff'tan en fazla {0} gün daha alabilirsin."), buyable));
-    const int days = static_cast<int>(std::min<int64_t>(amount * perUnit, buyable));
+    if (buyable < 1)
+      return p.Say(util::Format(L("WINTER_BUFF_MAX_REACHED", "Bu buff'tan en fazla {0} gün alabilirsin."), 14));
+    if (p.amount > buyable)
+      return p.Say(util::Format(L("WINTER_BUFF_ONLY_DAYS_LEFT", "Bu buff'tan en fazla {0} gün daha alabilirsin."), buyable));
+    const int64_t perUnit = p.perUnit();
+    const int days = static_cast<int>(std::min<int64_t>(p.amount * perUnit, buyable));
     const int64_t units = (days + perUnit - 1) / perUnit;
-    const auto cost = Times(offer.price, units);
-    if (!cost || *cost < 1) return;
+    const auto cost = Times(p.offer.price, units);
+    if (!cost || *cost < 1) return true;
     WinterEventManager* winter = nullptr;
-    if (currency == MarketCurrencyType::Cookie) {
+    if (p.currency() == MarketCurrencyType::Cookie) {
       winter = RunningWinter();
-      if (!winter) return fail("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil.");
-      if (!winter->ServerSpendCookies(Owner(), *cost)) return funds();
-    } else if (!Spend(wallet, currency, *cost)) {
-      return funds();
+      if (!winter) return p.Fail("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil.");
+      if (!winter->ServerSpendCookies(p.buyer.Owner(), *cost)) return p.Funds();
+    } else if (!Spend(p.wallet, p.currency(), *cost)) {
+      return p.Funds();
     }
     if (!buffs->ServerAddWinterBuffDays(buff, days)) {
-      if (winter) winter->ServerRefundCookies(Owner(), *cost);
-      else Refund(wallet, currency, *cost);
-      return fail("WINTER_BUFF_FAILED_REFUNDED", "Buff eklenemedi! Ödemeniz iade edildi.");
+      if (winter) winter->ServerRefundCookies(p.buyer.Owner(), *cost);
+      else Refund(p.wallet, p.currency(), *cost);
+      return p.Fail("WINTER_BUFF_FAILED_REFUNDED", "Buff eklenemedi! Ödemeniz iade edildi.");
     }
-    return done(util::Format(L("WINTER_BUFF_BOUGHT", "{0} {1} gün aktif edildi."), PlayerTimedBuffOnline::WinterBuffName(buff), days),
-                *cost);
+    return p.Done(util::Format(L("WINTER_BUFF_BOUGHT", "{0} {1} gün aktif edildi."), PlayerTimedBuffOnline::WinterBuffName(buff), days),
+                  *cost);
   }
-  // 3. Cookie ammunition.
-  if (const std::string ammoId = CookieAmmoIdForItem(id); !ammoId.empty()) {
-    if (currency != MarketCurrencyType::Cookie) return fail("WINTER_COOKIE_ONLY", "Bu ürün sadece Kurabiye Adam ile satılır.");
+
+  static bool CookieAmmunition(const Purchase& p) {
+    const std::string ammoId = CookieAmmoIdForItem(p.id());
+    if (ammoId.empty()) return false;
+    if (p.currency() != MarketCurrencyType::Cookie) return p.Fail("WINTER_COOKIE_ONLY", "Bu ürün sadece Kurabiye Adam ile satılır.");
     auto* winter = RunningWinter();
-    if (!winter) return fail("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil.");
-    auto* ammo = GetComponent<PlayerAmmoInventoryOnline>();
-    if (!ammo) return generic();
-    const int64_t count = amount * perUnit;
-    if (count > INT32_MAX) return generic();
-    if (!winter->ServerSpendCookies(Owner(), total)) return funds();
+    if (!winter) return p.Fail("WINTER_NOT_ACTIVE", "Kış Etkinliği şu an aktif değil.");
+    auto* ammo = p.Part<PlayerAmmoInventoryOnline>();
+    if (!ammo) return p.Generic();
+    const int64_t count = p.amount * p.perUnit();
+    if (count > INT32_MAX) return p.Generic();
+    if (!winter->ServerSpendCookies(p.buyer.Owner(), p.total)) return p.Funds();
     if (!ammo->ServerAddAmmo(ammoId, static_cast<int>(count), kCaller, __FILE__)) {
-      winter->ServerRefundCookies(Owner(), total);
-      return generic();
+      winter->ServerRefundCookies(p.buyer.Owner(), p.total);
+      return p.Generic();
     }
-    return done(util::Format(L("MARKET_ITEM_BOUGHT", "{0} x{1} satın alındı."), Name(offer), count), total);
+    return p.Done(util::Format(L("MARKET_ITEM_BOUGHT", "{0} x{1} satın alındı."), Name(p.offer), count), p.total);
   }
-  // 4. Lookouts.
-  if (const int tier = LookoutTierForItem(id); tier >= 1) {
-    if (!buffs) return generic();
-    if (!buffs->CanBuyLookout(tier)) return fail("MARKET_LOOKOUT_ALREADY_OWNED", "Bu gözcüye ya da daha iyisine zaten sahipsin!");
-    if (!Spend(wallet, currency, offer.price)) return funds();
+
+  static bool Lookout(const Purchase& p) {
+    const int tier = LookoutTierForItem(p.id());
+    if (tier < 1) return false;
+    auto* buffs = p.Part<PlayerTimedBuffOnline>();
+    if (!buffs) return p.Generic();
+    if (!buffs->CanBuyLookout(tier)) return p.Fail("MARKET_LOOKOUT_ALREADY_OWNED", "Bu gözcüye ya da daha iyisine zaten sahipsin!");
+    if (!Spend(p.wallet, p.currency(), p.offer.price)) return p.Funds();
     if (!buffs->ServerGrantLookout(tier)) {
-      Refund(wallet, currency, offer.price);
-      return fail("MARKET_LOOKOUT_FAILED_REFUNDED", "Gözcü alınamadı! Ödemeniz iade edildi.");
+      Refund(p.wallet, p.currency(), p.offer.price);
+      return p.Fail("MARKET_LOOKOUT_FAILED_REFUNDED", "Gözcü alınamadı! Ödemeniz iade edildi.");
     }
-    return done(util::Format(L("MARKET_LOOKOUT_BOUGHT", "{0} satın alındı! Görüş alanı +{1}."), Name(offer),
-                             LookoutCellsForTier(tier)),
-                offer.price);
+    return p.Done(util::Format(L("MARKET_LOOKOUT_BOUGHT", "{0} satın alındı! Görüş alanı +{1}."), Name(p.offer),
+                               LookoutCellsForTier(tier)),
+                  p.offer.price);
   }
-  // 5. Special decks.
-  auto* decks = GetComponent<PlayerDeckOnline>();
-  if (PlayerDeckOnline::IsSpecialDeckItem(id)) {
-    if (!decks) return fail("MARKET_DECK_SYSTEM_NOT_FOUND", "Güverte sistemi bulunamadı!");
-    if (decks->OwnsSpecialDeck(id)) return fail("MARKET_SPECIAL_DECK_OWNED", "Bu güverteye zaten sahipsin!");
-    if (!Spend(wallet, currency, offer.price)) return funds();
+
+  static bool SpecialDeck(const Purchase& p) {
+    const std::string& id = p.id();
+    if (!PlayerDeckOnline::IsSpecialDeckItem(id)) return false;
+    auto* decks = p.Part<PlayerDeckOnline>();
+    if (!decks) return p.Fail("MARKET_DECK_SYSTEM_NOT_FOUND", "Güverte sistemi bulunamadı!");
+    if (decks->OwnsSpecialDeck(id)) return p.Fail("MARKET_SPECIAL_DECK_OWNED", "Bu güverteye zaten sahipsin!");
+    if (!Spend(p.wallet, p.currency(), p.offer.price)) return p.Funds();
     if (!decks->ServerGrantSpecialDeck(id)) {
-      Refund(wallet, currency, offer.price);
-      return fail("MARKET_GOLD_DECK_FAILED_REFUNDED", "Güverte satın alınamadı! Ödemeniz iade edildi.");
+      Refund(p.wallet, p.currency(), p.offer.price);
+      return p.Fail("MARKET_GOLD_DECK_FAILED_REFUNDED", "Güverte satın alınamadı! Ödemeniz iade edildi.");
     }
     std::string text;
     if (id == "ebony_deck")
@@ -338,88 +376,104 @@ void PlayerMarketBuyerOnline::Deliver(const MarketItemDefinition& offer, int32_t
                                 7);
     else
       text = L("MARKET_IVORY_DECK_BOUGHT", "Fildişi Güverte satın alındı! (+10000 HP, +10 top slotu) Süresiz.");
-    return done(text, offer.price);
+    return p.Done(text, p.offer.price);
   }
-  // The discounts of kinds 9 to 11: premium, then the guild islands' (never on a VIP offer).
-  auto* premium = GetComponent<PlayerPremiumOnline>();
-  const bool isPremium = premium && premium->IsPremium();
-  const int32_t guildPercent = vip ? 0 : PlayerGuildOnline::MarketDiscountPercentOf(&gameObject());
-  auto discounted = [&](int64_t t) { return MarketDiscountedTotal(t, isPremium, currency, guildPercent); };
 
-  // 6. Gold decks.
-  if (id.starts_with("gold_deck_")) {
-    const auto n = ParseIndex(std::string_view(id).substr(10));
-    if (!n) return generic();
-    if (!decks) return fail("MARKET_DECK_SYSTEM_NOT_FOUND", "Güverte sistemi bulunamadı!");
+  static bool GoldDeck(const Purchase& p) {
+    if (!p.id().starts_with("gold_deck_")) return false;
+    const auto n = ParseIndex(std::string_view(p.id()).substr(10));
+    if (!n) return p.Generic();
+    auto* decks = p.Part<PlayerDeckOnline>();
+    if (!decks) return p.Fail("MARKET_DECK_SYSTEM_NOT_FOUND", "Güverte sistemi bulunamadı!");
     const int g = std::clamp<int>(decks->ownedDeckCount, 0, 8), e = std::clamp<int>(decks->eliteDeckCount, 0, 8);
     if (*n < 1 || *n > 8 || g + e > 7 || *n != g + 1)
-      return fail("MARKET_GOLD_DECK_UNAVAILABLE", "Bu altın güverte şu anda alınamaz.");
-    if (!Spend(wallet, currency, offer.price)) return funds();
+      return p.Fail("MARKET_GOLD_DECK_UNAVAILABLE", "Bu altın güverte şu anda alınamaz.");
+    if (!Spend(p.wallet, p.currency(), p.offer.price)) return p.Funds();
     if (!decks->ServerTryBuyDeck(*n)) {
-      Refund(wallet, currency, offer.price);
-      return fail("MARKET_GOLD_DECK_FAILED_REFUNDED", "Güverte satın alınamadı! Ödemeniz iade edildi.");
+      Refund(p.wallet, p.currency(), p.offer.price);
+      return p.Fail("MARKET_GOLD_DECK_FAILED_REFUNDED", "Güverte satın alınamadı! Ödemeniz iade edildi.");
     }
-    return done(util::Format(L("MARKET_GOLD_DECK_BOUGHT", "Altın Güverte {0} satın alındı! (+2500 HP, +8 top slotu)"), *n),
-                offer.price);
+    return p.Done(util::Format(L("MARKET_GOLD_DECK_BOUGHT", "Altın Güverte {0} satın alındı! (+2500 HP, +8 top slotu)"), *n),
+                  p.offer.price);
   }
-  // 7. Elite decks.
-  if (id.starts_with("elite_deck_")) {
-    const auto n = ParseIndex(std::string_view(id).substr(11));
-    if (!n) return generic();
-    if (!decks) return fail("MARKET_DECK_SYSTEM_NOT_FOUND", "Güverte sistemi bulunamadı!");
+
+  static bool EliteDeck(const Purchase& p) {
+    if (!p.id().starts_with("elite_deck_")) return false;
+    const auto n = ParseIndex(std::string_view(p.id()).substr(11));
+    if (!n) return p.Generic();
+    auto* decks = p.Part<PlayerDeckOnline>();
+    if (!decks) return p.Fail("MARKET_DECK_SYSTEM_NOT_FOUND", "Güverte sistemi bulunamadı!");
     const int e = decks->eliteDeckCount;
     if (*n < 1 || *n > 8 || *n != std::clamp(e, 0, 8) + 1 || e >= 8)
-      return fail("MARKET_ELITE_DECK_UNAVAILABLE", "Bu elit güverte şu anda alınamaz.");
-    if (!Spend(wallet, currency, offer.price)) return funds();
+      return p.Fail("MARKET_ELITE_DECK_UNAVAILABLE", "Bu elit güverte şu anda alınamaz.");
+    if (!Spend(p.wallet, p.currency(), p.offer.price)) return p.Funds();
     bool turned = false;
     if (!decks->ServerTryBuyEliteDeck(*n, turned)) {
-      Refund(wallet, currency, offer.price);
-      return fail("MARKET_ELITE_DECK_FAILED_REFUNDED", "Elit güverte satın alınamadı! Ödemeniz iade edildi.");
+      Refund(p.wallet, p.currency(), p.offer.price);
+      return p.Fail("MARKET_ELITE_DECK_FAILED_REFUNDED", "Elit güverte satın alınamadı! Ödemeniz iade edildi.");
     }
-    return done(turned ? util::Format(L("MARKET_ELITE_DECK_BOUGHT", "Elit Güverte {0} satın alındı! 1 altın güverte elit "
-                                                                      "güverteye dönüştü. (+10000 HP, +10 top slotu)"),
-                                      *n)
-                       : util::Format(L("MARKET_ELITE_DECK_BOUGHT_NEW", "Elit Güverte {0} satın alındı! (+10000 HP, +10 top slotu)"), *n),
-                offer.price);
+    return p.Done(turned ? util::Format(L("MARKET_ELITE_DECK_BOUGHT", "Elit Güverte {0} satın alındı! 1 altın güverte elit "
+                                                                        "güverteye dönüştü. (+10000 HP, +10 top slotu)"),
+                                        *n)
+                         : util::Format(L("MARKET_ELITE_DECK_BOUGHT_NEW", "Elit Güverte {0} satın alındı! (+10000 HP, +10 top slotu)"), *n),
+                  p.offer.price);
   }
-  // 8. Starter packs.
-  if (const auto* packs = StarterPackDatabase::Instance(); packs && packs->GetPack(id)) {
-    const auto* pack = packs->GetPack(id);
-    if (!Spend(wallet, currency, offer.price)) return funds();
-    auto* owned = GetComponent<PlayerStarterPackOnline>();
+
+  static bool StarterPack(const Purchase& p) {
+    const auto* packs = StarterPackDatabase::Instance();
+    const auto* pack = packs ? packs->GetPack(p.id()) : nullptr;
+    if (!pack) return false;
+    if (!Spend(p.wallet, p.currency(), p.offer.price)) return p.Funds();
+    auto* owned = p.Part<PlayerStarterPackOnline>();
     if (!owned || !owned->ServerRedeemPack(pack)) {
-      Refund(wallet, currency, offer.price);
-      return fail("MARKET_STARTER_PACK_ALREADY_OWNED", "Bu paketi zaten aldın! Ödemeniz iade edildi.");
+      Refund(p.wallet, p.currency(), p.offer.price);
+      return p.Fail("MARKET_STARTER_PACK_ALREADY_OWNED", "Bu paketi zaten aldın! Ödemeniz iade edildi.");
     }
-    return done(util::Format(L("MARKET_STARTER_PACK_BOUGHT", "{0} satın alındı!"), pack->displayName), offer.price);
+    return p.Done(util::Format(L("MARKET_STARTER_PACK_BOUGHT", "{0} satın alındı!"), pack->displayName), p.offer.price);
   }
-  // 9. Ship designs: unlocked once, so one unit is paid for.
-  if (id.starts_with("ship_skin_")) {
-    const auto n = ParseIndex(std::string_view(id).substr(10));
-    auto* skins = GetComponent<PlayerShipSkinOnline>();
-    if (!n || !skins) return generic();
-    if (skins->HasSpecialSkin(*n)) return fail("MARKET_SKIN_ALREADY_OWNED", "Bu tasarıma zaten sahipsin!");
-    const int64_t cost = discounted(offer.price);
-    if (!Spend(wallet, currency, cost)) return funds();
+
+  // Unlocked once, so one unit is paid for.
+  static bool ShipDesign(const Purchase& p) {
+    if (!p.id().starts_with("ship_skin_")) return false;
+    const auto n = ParseIndex(std::string_view(p.id()).substr(10));
+    auto* skins = p.Part<PlayerShipSkinOnline>();
+    if (!n || !skins) return p.Generic();
+    if (skins->HasSpecialSkin(*n)) return p.Fail("MARKET_SKIN_ALREADY_OWNED", "Bu tasarıma zaten sahipsin!");
+    const int64_t cost = p.Discounted(p.offer.price);
+    if (!Spend(p.wallet, p.currency(), cost)) return p.Funds();
     skins->ServerUnlockSpecialSkin(*n);
     const auto* skin = skins->GetSkinById(*n);
-    const std::string name = skin && !util::IsNullOrWhiteSpace(skin->skinName) ? skin->skinName : Name(offer);
-    return done(util::Format(L("MARKET_SKIN_BOUGHT", "{0} satın alındı!"), name), cost);
+    const std::string name = skin && !util::IsNullOrWhiteSpace(skin->skinName) ? skin->skinName : Name(p.offer);
+    return p.Done(util::Format(L("MARKET_SKIN_BOUGHT", "{0} satın alındı!"), name), cost);
   }
-  // 10. Pirates.
-  if (const auto* table = PirateDatabase::Instance(); table && table->GetPirate(id)) {
-    const auto* pirate = table->GetPirate(id);
-    auto* crew = GetComponent<PlayerPirateInventoryOnline>();
-    if (!crew) return generic();
-    const int64_t cost = discounted(total);
-    if (!Spend(wallet, currency, cost)) return funds();
-    if (!crew->ServerAddPirateToDepot(pirate->pirateId, amount, kCaller, __FILE__)) {
-      Refund(wallet, currency, cost);
-      return fail("MARKET_PIRATE_FAILED_REFUNDED", "Korsan eklenemedi! Ödemeniz iade edildi.");
+
+  static bool Pirate(const Purchase& p) {
+    const auto* table = PirateDatabase::Instance();
+    const auto* pirate = table ? table->GetPirate(p.id()) : nullptr;
+    if (!pirate) return false;
+    auto* crew = p.Part<PlayerPirateInventoryOnline>();
+    if (!crew) return p.Generic();
+    const int64_t cost = p.Discounted(p.total);
+    if (!Spend(p.wallet, p.currency(), cost)) return p.Funds();
+    if (!crew->ServerAddPirateToDepot(pirate->pirateId, p.amount, kCaller, __FILE__)) {
+      Refund(p.wallet, p.currency(), cost);
+      return p.Fail("MARKET_PIRATE_FAILED_REFUNDED", "Korsan eklenemedi! Ödemeniz iade edildi.");
     }
-    return done(util::Format(L("MARKET_PIRATE_BOUGHT", "{0} adet {1} satın alındı!"), amount, pirate->displayName), cost);
+    return p.Done(util::Format(L("MARKET_PIRATE_BOUGHT", "{0} adet {1} satın alındı!"), p.amount, pirate->displayName), cost);
   }
-  DeliverOther(offer, amount, discounted(total), wallet);
+};
+
+void PlayerMarketBuyerOnline::Deliver(const MarketItemDefinition& offer, int32_t amount, int64_t total, bool vip,
+                                      PlayerWalletOnline& wallet) {
+  const Purchase purchase{*this, offer, amount, total, vip, wallet};
+  using Kind = bool (*)(const Purchase&);
+  static constexpr Kind kKinds[] = {&Deliveries::Crystals,    &Deliveries::WinterBuffDays, &Deliveries::CookieAmmunition,
+                                    &Deliveries::Lookout,     &Deliveries::SpecialDeck,    &Deliveries::GoldDeck,
+                                    &Deliveries::EliteDeck,   &Deliveries::StarterPack,    &Deliveries::ShipDesign,
+                                    &Deliveries::Pirate};
+  for (Kind kind : kKinds)
+    if (kind(purchase)) return;
+  DeliverOther(offer, amount, purchase.Discounted(total), wallet);
 }
 
 // 11. Everything else: every check comes before the spend, and a refused grant gives the

@@ -56,7 +56,10 @@ class PlayerMarketBuyerOnline : public net::NetworkBehaviour {
  private:
   void ServerCommand(const std::string& itemId, int32_t amount, int32_t market);
   void Answer(const std::string& message);
-  // The kinds of goods, each answering itself.
+  // The kinds of goods, each delivering and answering an offer of its kind, in their order;
+  // what none of them takes goes to DeliverOther.
+  struct Purchase;
+  struct Deliveries;
   void Deliver(const MarketItemDefinition& offer, int32_t amount, int64_t total, bool vip, PlayerWalletOnline& wallet);
   void DeliverOther(const MarketItemDefinition& offer, int32_t amount, int64_t cost, PlayerWalletOnline& wallet);
 };

@@ -89,10 +89,12 @@ void AddPlayerTemplateShips(const engine::World& w, std::vector<ShipGridInfo>& s
   o.noGraphics = true;
   o.persistentDataPath = w.persistentDataPath();
   o.dataPath = w.dataPath();
+  // The server's own template, built in the scratch world.
+  const engine::PrefabFactory* make = w.FindPrefab(manager->playerPrefab);
+  if (!make) return;
   engine::World scratch(o);
-  if (!scratch.HasPrefab(manager->playerPrefab)) return;
   engine::World::Scope scope(scratch);
-  if (engine::GameObject* g = scratch.Instantiate(manager->playerPrefab))
+  if (engine::GameObject* g = (*make)(scratch))
     for (ShipMovement* m : g->GetComponentsInChildren<ShipMovement>(true)) AddShip(*m, ships);
 }
 

@@ -7,13 +7,25 @@
 #include "game/castles/CastlesModule.h"
 #include "game/chat/ChatModule.h"
 #include "game/combat/CombatModule.h"
+#include "game/combat/view/IceTrailFx.h"
 #include "game/combat/view/PlayerCombatView.h"
+#include "game/combat/view/ProjectileItemVisual.h"
+#include "game/guild/IslandManager.h"
+#include "game/items/view/LootTemplates.h"
+#include "game/items/view/PlayerItemVisual.h"
+#include "game/maps/view/ClickMarker.h"
+#include "game/maps/view/SeaMapPicture.h"
+#include "game/npc/MonsterKinds.h"
+#include "game/npc/NpcShipPrefab.h"
 #include "game/npc/view/NpcViews.h"
 #include "game/common/SceneNames.h"
 #include "game/data/DataModule.h"
 #include "game/events/EventsModule.h"
+#include "game/events/view/EventBoostIcons.h"
 #include "game/guild/GuildModule.h"
 #include "game/panels/guild/GuildPanelUI.h"
+#include "game/panels/islands/GuildTowerManagePanelUI.h"
+#include "game/panels/loadout/SpyPanelUI.h"
 #include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/quests/QuestPanelUI.h"
@@ -48,10 +60,27 @@ namespace {
 struct LaterSubsystemsListen {};
 }  // namespace
 
+void InstallTemplates(engine::World& world) {
+  InstallPlayerTemplates(world);
+  MonsterKinds::InstallBaseTemplate(world);
+  NpcShipPrefab::Install(world);
+  InstallLootTemplates(world);
+  PlayerItemVisual::InstallTemplates(world);
+  ProjectileItemVisual::InstallTemplates(world);
+  IceTrailFx::InstallTemplates(world);
+  QuestCoordMarker::InstallTemplates(world);
+  IslandManager::InstallTowerTemplate(world);
+  ClickMarker::InstallTemplates(world);
+  InstallLoginTemplates(world);
+}
+
 bool InstallShared(engine::World& world) {
   engine::World::Scope scope(world);
+  InstallTemplates(world);
   // Pending files are written before the program ends, whatever ends it.
   AtomicFileUtility::HookQuit(world);
+  // The sea maps the world data builds get their sea pictures.
+  SeaMapPicture::ListenIn(world);
   // The item looks follow the item state's client hooks from the first object on.
   ItemViewLink::ListenIn(world);
   // The quests' coordinate markers follow the local player's quest component.
@@ -129,7 +158,7 @@ bool InstallServer(engine::World& world) {
     ChatModule::ListenToGuild(world);
     SocialModule::InstallServer(world);
     InviteModule::InstallServer(world);
-    EventsModule::InstallServer(world);
+    ok = EventsModule::InstallServer(world) && ok;
     BonusMapsModule::InstallServer(world);
     RankingModule::InstallServer(world);
     AdminModule::InstallServer(world);
@@ -186,6 +215,9 @@ void InstallClientScene(engine::World& world) {
   CastlePanelUI::InstallClientScene(world);
   // The guild window (hidden, for the top bar's button) and the help button's maker.
   GuildPanelUI::InstallClientScene(world);
+  // The tower window the islands page opens, and the spy panel with the minimap's spy button.
+  GuildTowerManagePanelUI::InstallClientScene(world);
+  SpyPanelUI::InstallClientScene(world);
   // The rankings window (hidden, for the top bar's button).
   RankingPanelUI::InstallClientScene(world);
   // The trophy room with its dialogs and information panel (hidden, for the top bar's button).
@@ -198,6 +230,7 @@ void InstallClientScene(engine::World& world) {
   InvitePanelUI::InstallClientScene(world);
   // The idle event neighbours the quests read.
   EventsModule::InstallNeighbours(world);
+  EventBoostIcons::Apply(world);
   // The quest window (hidden, for the top bar's button), the tracker and the daily-missions tab.
   QuestPanelUI::InstallClientScene(world);
 }

@@ -14,6 +14,13 @@ namespace tdw::GameModules {
 // broken; every problem is logged.
 bool InstallShared(engine::World& world);
 
+// Every object template, on either side: the "Player" ship and its effect objects, the
+// computer ship, the sea monster's base, the island tower's base, the loot, the thrown items,
+// markers and trails, and the login screen's saved-account row. InstallShared calls it first.
+void InstallTemplates(engine::World& world);
+// The "Player" template and the repair effects it spawns (network/PlayerPrefab.cpp).
+void InstallPlayerTemplates(engine::World& world);
+
 // What a player ship's hit points ask of the later subsystems and of their views, once per
 // world on either side (InstallShared calls it, and so does the network manager's client
 // start): the owner's prediction, the skin's damaged look, the flames, hits, explosion and sunk

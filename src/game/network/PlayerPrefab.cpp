@@ -2,6 +2,7 @@
 // Server and clients build it from the same prefab; it gathers the components of every
 // folder, views included, so it sits with the wiring.
 #include "engine/World.h"
+#include "game/network/GameModules.h"
 #include "game/admin/AdminSystem.h"
 #include "game/shell/PlayerStatsTestInput.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
@@ -286,8 +287,10 @@ engine::GameObject* MakePlayer(engine::World& world) {
 }
 }  // namespace
 
-TDW_REGISTER_PREFAB("Player", MakePlayer);
-TDW_REGISTER_PREFAB(ShipEffectObjects::RepairEffectTemplate, ShipEffectObjects::MakeRepairEffect);
-TDW_REGISTER_PREFAB(ShipEffectObjects::RepairPlusTemplate, ShipEffectObjects::MakeRepairPlus);
+void GameModules::InstallPlayerTemplates(engine::World& world) {
+  world.RegisterPrefab("Player", MakePlayer);
+  world.RegisterPrefab(ShipEffectObjects::RepairEffectTemplate, ShipEffectObjects::MakeRepairEffect);
+  world.RegisterPrefab(ShipEffectObjects::RepairPlusTemplate, ShipEffectObjects::MakeRepairPlus);
+}
 
 }  // namespace tdw

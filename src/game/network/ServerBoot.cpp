@@ -50,10 +50,9 @@ void LogPopulation(engine::World& world) {
   if (auto* s = world.FindObjectOfType<MonsterSpawner>(true))
     monsterMaps =
         PerMap(s->mapEntries, [](const auto& e) { return std::tuple{e.mapNumber, e.mapLayer, e.count}; }, monsters);
-  for (auto* s : world.FindObjectsOfType<ChestSpawnerOnline>(true))
-    for (const auto& e : s->mapEntries) chests += e.maxChestCount;
-  for (auto* s : world.FindObjectsOfType<GlitterSpawnerOnline>(true))
-    for (const auto& e : s->mapEntries) glitter += e.totalCount;
+  // The counts the spawners' rosters will hold: switched-off spawners and kindless rows add none.
+  for (auto* s : world.FindObjectsOfType<ChestSpawnerOnline>(true)) chests += s->PlannedCount();
+  for (auto* s : world.FindObjectsOfType<GlitterSpawnerOnline>(true)) glitter += s->PlannedCount();
   engine::Log::Info("[Tidewatch] Bilgisayar gemileri: {} ({})", ships, shipMaps);
   engine::Log::Info("[Tidewatch] Deniz canavarları: {} ({})", monsters, monsterMaps);
   engine::Log::Info("[Tidewatch] Sandıklar: {}, parıltılar: {}", chests, glitter);

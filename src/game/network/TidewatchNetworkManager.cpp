@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/admin/Announcement.h"
+#include "game/admin/StaffDirectory.h"
 #include "game/player/ActivityLog.h"
 #include "game/admin_console/AdminConsoleServer.h"
 #include "game/common/ServerAuditLog.h"
@@ -13,7 +14,7 @@
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/common/SavedComponent.h"
-#include "game/social/BotDetectionSystem.h"
+#include "game/bot_detection/BotDetectionSystem.h"
 #include "game/network/GameModules.h"
 #include "game/social/GroupManager.h"
 #include "game/social/SocialNet.h"
@@ -45,6 +46,14 @@ bool TidewatchNetworkManager::CommandAllowed(net::NetworkConnection& conn, net::
                                              const net::RemoteSlot& slot) {
   // The login command is the one command a player object takes before its login finished.
   if (auto* identity = dynamic_cast<PlayerIdentityOnline*>(&target); identity && identity->IsLoginCommand(slot)) return true;
+  // A kicked or banned connection is on its way out: nothing it sends counts any more.
+  if (auto* w = engine::World::Current()) {
+    if (auto* staff = w->FindService<StaffDirectory>(); staff && staff->IsLeaving(conn.connectionId())) {
+      Log::Warning("[TidewatchNetworkManager] {}::{} reddedildi: bağlantı kapatılıyor (connId={})", target.NetClassName(),
+                   slot.name, conn.connectionId());
+      return false;
+    }
+  }
   auto loggedIn = [](const engine::GameObject* g) {
     auto* id = g ? g->GetComponent<PlayerIdentityOnline>() : nullptr;
     return !id || id->playerId.Value() > 0;
@@ -59,6 +68,9 @@ bool TidewatchNetworkManager::CommandAllowed(net::NetworkConnection& conn, net::
 // --- events ---
 
 void TidewatchNetworkManager::Awake() {
+  // A world that plays the game spawns its templates; the program's module list installs
+  // them before the manager exists, a world put together around the manager gets them here.
+  if (!world().HasPrefab("Player")) GameModules::InstallTemplates(world());
   net::NetworkManager::Awake();
   sendRate = tickRate = ServerSendRate(serverTickRate);
   server().sendRate = sendRate;

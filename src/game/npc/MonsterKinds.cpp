@@ -79,7 +79,7 @@ engine::GameObject* MakeSeaMonster(engine::World& world) {
 }
 }  // namespace
 
-TDW_REGISTER_PREFAB(MonsterKinds::kBasePrefab, MakeSeaMonster);
+void MonsterKinds::InstallBaseTemplate(engine::World& world) { world.RegisterPrefab(kBasePrefab, MakeSeaMonster); }
 
 const MonsterKind* MonsterKinds::Find(std::string_view id) const { return KindTable::FindById(kinds, id); }
 

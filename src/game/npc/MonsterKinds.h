@@ -52,6 +52,8 @@ class MonsterKinds {
   // kind that the world holds.
   static std::optional<MonsterKinds> Parse(const std::optional<std::string>& text, TableErrors& errors);
   static void Install(engine::World& world, MonsterKinds table);
+  // Registers the base template every kind's template starts from; the module list calls it.
+  static void InstallBaseTemplate(engine::World& world);
   // Loads the shipped table once; false (logged) when it is broken.
   static bool Ensure(engine::World& world);
   static const MonsterKinds* Current();

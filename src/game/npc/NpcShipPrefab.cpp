@@ -47,5 +47,6 @@ engine::GameObject* MakeNpcShip(engine::World& world) {
   return g;
 }
 }  // namespace
-TDW_REGISTER_PREFAB(NpcShipPrefab::kName, MakeNpcShip);
+
+void NpcShipPrefab::Install(engine::World& world) { world.RegisterPrefab(kName, MakeNpcShip); }
 }  // namespace tdw

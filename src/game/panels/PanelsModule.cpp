@@ -2,6 +2,7 @@
 
 #include "engine/World.h"
 #include "game/panels/hud/GameHud.h"
+#include "game/panels/hud/WindowStack.h"
 #include "game/panels/login/LoginScene.h"
 #include "game/panels/maps/MapChangeHud.h"
 #include "game/panels/maps/MapTitleUI.h"
@@ -34,6 +35,8 @@ void InstallHud(engine::World& world) {
 void InstallOverlays(engine::World& world) {
   if (engine::GameObject* hud = GameSceneHud(world)) BuildMapChangeHud(world, hud);
   BuildTooltip(world);
+  // Escape and the one-main-window rule over every window of the table.
+  if (world.hasGraphicsDevice()) BuildWindowStack(world);
 }
 
 }  // namespace tdw::PanelsModule

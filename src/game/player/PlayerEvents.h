@@ -47,6 +47,14 @@ struct PlayerLoginAccepted {
   engine::GameObject* ship = nullptr;
   int accountId = 0;
 };
+// A verified login is about to be registered online: the staff rules answer whether the
+// account is banned. A refused login stops here, before anything of it is loaded or audited,
+// and its player object never counts as logged in.
+struct PlayerLoginBanCheck {
+  engine::GameObject* ship = nullptr;
+  int accountId = 0;
+  bool* refused = nullptr;
+};
 // The login's session load has started and a duplicate ship of the account is handled: the
 // staff rights are checked now, before the staggered loads begin.
 struct PlayerLoginSessionStarted {

@@ -150,6 +150,9 @@ void PlayerIdentityOnline::ServerFinishLogin(std::string requestedName, int veri
     ServerRejectLogin(login::reason::kSaveUnreadable);
     return;
   }
+  bool banned = false;
+  GameEvent<PlayerLoginBanCheck>::Raise(world(), {&gameObject(), verifiedAccountId, &banned});
+  if (banned) return;
   net::NetworkConnection* conn = connectionToClient();
   playerName = login::LoginName(requestedName);
   playerId = verifiedAccountId;

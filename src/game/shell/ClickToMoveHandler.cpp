@@ -39,6 +39,7 @@ void ClickToMoveHandler::Update() {
   if (localPlayerOnly && !isLocalPlayer()) return;
   if (!isClient()) return;
   render::Input& input = render::Input::Of(world());
+  static_assert(SailsWithButton(0) && SailsWithButton(1));
   const bool left = input.GetMouseButtonDown(0), right = input.GetMouseButtonDown(1);
   if (left || right) HandleClick(right && !left);
 }

@@ -25,6 +25,10 @@ class ClickToMoveHandler : public net::NetworkBehaviour {
   engine::Handle<ClickSnapSystem> snapSystem;  // kept for the scene; clicks do not snap
   engine::Handle<PlayerTargeting> targeting;
 
+  // The pointer buttons a click on the sea sails with (left and right): a key binding on one
+  // of them would sail the ship on every press, so the settings refuse them.
+  static constexpr bool SailsWithButton(int button) { return button == 0 || button == 1; }
+
   // False while dead, frozen, dizzy or smoked, and while repairing unless Repairman John
   // (the buff or his own repair) is aboard.
   bool CanMoveNow() const;

@@ -1,3 +1,4 @@
+#include "game/maps/view/SeaMapPicture.h"
 #include "game/shell/SeaVisualMode.h"
 
 #include <map>
@@ -98,8 +99,7 @@ void SeaVisualMode::Apply(OnlineSeaMap* map) {
   auto& s = StateOf(world);
   std::shared_ptr<render::Material> material = Is3DIn(world) ? Load3DIn(world) : nullptr;
   const render::Texture* seaTexture = nullptr;
-  render::SpriteRenderer* sea = map->seaRenderer.Get();
-  if (!sea && !map->seaRenderer.Assigned()) sea = map->GetComponent<render::SpriteRenderer>();
+  render::SpriteRenderer* sea = SeaMapPicture::Of(*map);
   if (sea && sea->sprite) seaTexture = sea->sprite->texture().get();
 
   std::vector<render::SpriteRenderer*> renderers;

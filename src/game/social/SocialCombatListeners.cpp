@@ -4,7 +4,7 @@
 #include "engine/World.h"
 #include "game/combat/CombatEvents.h"
 #include "game/common/GameEvent.h"
-#include "game/social/BotDetectionSystem.h"
+#include "game/bot_detection/BotDetectionSystem.h"
 #include "game/social/GroupManager.h"
 #include "game/social/SocialModule.h"
 

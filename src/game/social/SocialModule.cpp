@@ -4,7 +4,7 @@
 #include "game/common/GameEvent.h"
 #include "game/items/ItemInventoryHooks.h"
 #include "game/maps/MapEvents.h"
-#include "game/social/BotDetectionSystem.h"
+#include "game/bot_detection/BotDetectionSystem.h"
 
 namespace tdw::SocialModule {
 

@@ -15,6 +15,8 @@
 #include "game/chat/ChatViewEvents.h"
 #include "game/chat/PlayerChatOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/ShortNotice.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/maps/ShipMovement.h"
 #include "game/player/ConnectionIp.h"
 #include "game/player/LoginRules.h"
@@ -31,34 +33,40 @@ using Client = test::PlayerWorld::Client;
 struct Rig {
   test::PlayerWorld pw;
   std::vector<Client*> clients;
-  std::vector<std::vector<std::string>> system, banLock;
+  std::vector<std::vector<std::string>> system, banLock, notices;
   std::vector<std::vector<ChatLinesRemoved>> removed;
   std::vector<ViewSubscription> subs;
 
   void Add(int account, const std::string& name) {
+    // The day's login bonus is paid already: its notice would stand among the staff replies.
+    test::CountedToday(pw.world(), account);
     Client& c = pw.AddClient(account, [](engine::World& cw) { ChatModule::InstallClientScene(cw); }, name);
     const size_t i = clients.size();
     clients.push_back(&c);
     system.emplace_back();
     banLock.emplace_back();
+    notices.emplace_back();
     removed.emplace_back();
     subs.push_back(ViewEvent<ChatSystemLineShown>::Subscribe(
         *c.world, [this, i](const ChatSystemLineShown& e) { system[i].push_back(e.text); }));
     subs.push_back(ViewEvent<ChatBanLockShown>::Subscribe(
         *c.world, [this, i](const ChatBanLockShown& e) { banLock[i].push_back(e.message); }));
+    subs.push_back(ViewEvent<ShortNotice>::Subscribe(
+        *c.world, [this, i](const ShortNotice& e) { notices[i].push_back(e.text); }));
     subs.push_back(ViewEvent<ChatLinesRemoved>::Subscribe(
         *c.world, [this, i](const ChatLinesRemoved& e) { removed[i].push_back(e); }));
   }
-  // Sends the line and returns the sender's new system lines.
+  // Sends the line and returns the replies the sender was shown as notices.
   std::vector<std::string> Say(size_t i, const std::string& text) {
     system[i].clear();
+    notices[i].clear();
     {
       engine::World::Scope s(*clients[i]->world);
       clients[i]->localPlayer()->GetComponent<PlayerChatOnline>()->SendChatMessage(text, 0);
     }
     pw.Step(3);
     pw.StepSeconds(1.1);  // the bucket refills
-    return system[i];
+    return notices[i];
   }
   engine::GameObject* Ship(size_t i) { return pw.ServerShipOf(*clients[i]); }
   template <typename F>
@@ -119,7 +127,7 @@ TEST(AdminStaffOperations, ChatCommandsRunTheStaffComponentsOperations) {
   EXPECT_EQ(r.Say(1, "/delmsg 555"), Lines{"Account 555 için silinecek yakın zamanlı mesaj bulunamadı."});
 
   // The operations check the role again: a moderator reaching an admin's operation changes nothing.
-  r.system[1].clear();
+  r.notices[1].clear();
   r.OnServer([&] {
     test::Part<AdminSystem>(r.Ship(1))->ServerAdminSetSelfSpeed(3);
     test::Part<AdminSystem>(r.Ship(1))->ServerAdminBan(108, 60, "x");
@@ -128,7 +136,7 @@ TEST(AdminStaffOperations, ChatCommandsRunTheStaffComponentsOperations) {
   r.pw.Sync();
   EXPECT_FLOAT_EQ(test::Part<ShipMovement>(r.Ship(1))->speedMultiplier.Value(), 1.0f);
   EXPECT_EQ(r.Long(108, "StaffBanUntil"), 0);
-  EXPECT_TRUE(r.system[1].empty());
+  EXPECT_TRUE(r.notices[1].empty());
 
   // The admin's own tools.
   EXPECT_EQ(r.Say(0, "/speed 25"), Lines{"Gemi hız çarpanı 10 yapıldı."});
@@ -143,7 +151,9 @@ TEST(AdminStaffOperations, ChatCommandsRunTheStaffComponentsOperations) {
   EXPECT_EQ(r.Say(0, "/cancelrestart"), Lines{"Planlanan yeniden başlatma iptal edildi."});
   EXPECT_EQ(r.Say(0, "/npc Quintor 5"), Lines{"NPC spawner bulunamadı."});
   EXPECT_EQ(r.Say(0, "/kick 555 spam"), Lines{"Oyuncu online değil veya bulunamadı."});
-  EXPECT_EQ(r.Say(0, "/ban " + std::to_string(login::kHostAccountId)), Lines{"Ana admin banlanamaz."});
+  // On a dedicated server the host account is nobody special, and this one never played here.
+  EXPECT_EQ(r.Say(0, "/ban " + std::to_string(login::kHostAccountId)),
+            Lines{"Hesap bulunamadı: #" + std::to_string(login::kHostAccountId)});
 
   // A ban of an online player: keys, everybody told, the lock notice, the disconnect.
   r.system[1].clear();
@@ -151,9 +161,8 @@ TEST(AdminStaffOperations, ChatCommandsRunTheStaffComponentsOperations) {
   const int64_t banUntil = r.Long(108, "StaffBanUntil");
   EXPECT_GE(banUntil, now + 4320 * 60);
   EXPECT_LT(banUntil, now + 4320 * 60 + 60);
-  EXPECT_EQ(adminSaw, Lines({"<color=#FF5555>Kaptan yasaklandı!</color>",
-                             "Account 108 4320 dakika banlandı. Bitiş: " + Stamp(banUntil)}))
-      << "the broadcast reaches the admin too";
+  EXPECT_EQ(adminSaw, Lines{"Account 108 4320 dakika banlandı. Bitiş: " + Stamp(banUntil)});
+  EXPECT_EQ(r.system[0], Lines{"<color=#FF5555>Kaptan yasaklandı!</color>"}) << "the broadcast reaches the admin too";
   EXPECT_EQ(r.Str(108, "StaffBanReason"), "spam");
   EXPECT_EQ(r.Str(108, "StaffBannedBy"), "Amiral");
   EXPECT_EQ(r.system[1], Lines{"<color=#FF5555>Kaptan yasaklandı!</color>"});

@@ -13,7 +13,7 @@
 #include "support/TowerSpawn.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/social/BotDetectionSystem.h"
+#include "game/bot_detection/BotDetectionSystem.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"

@@ -85,6 +85,7 @@ class SpawnerStage : public ::testing::Test {
  protected:
   SpawnerStage() : scope(w) {
     test::InstallShippedCombatTables(w);
+    CombatVisualSpawner::InstallClientHalf(w);
     spawner = w.CreateObject("Spawner")->AddComponent<CombatVisualSpawner>();
     w.Step(0.01);
   }

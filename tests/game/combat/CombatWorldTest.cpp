@@ -7,7 +7,7 @@
 
 #include "CombatRig.h"
 #include "game/maps/PlayerTargeting.h"
-#include "game/social/BotDetectionSystem.h"
+#include "game/bot_detection/BotDetectionSystem.h"
 #include "net/NetworkClient.h"
 
 namespace tdw {

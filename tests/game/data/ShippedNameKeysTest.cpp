@@ -19,6 +19,7 @@
 #include "game/data/LoadoutTables.h"
 #include "game/data/LocalizationManager.h"
 #include "game/data/PirateDatabase.h"
+#include "game/events/EventWiring.h"
 #include "game/data/SailDatabase.h"
 #include "game/invite/InviteDatabase.h"
 #include "game/level/QuestDatabase.h"
@@ -127,6 +128,20 @@ std::vector<NameKey> ShippedNameKeys(engine::World& world) {
     addReward(invites->welcomeReward);
     for (int t = 0; t < invites->TierCount(); ++t) addReward(invites->GetTier(t)->reward);
   }
+  // The events of data/events: each event's name for the staff switch, and the texts of the
+  // boosts' buff-row slots and the staff switch's answers.
+  if (auto wiring = EventWiring::Load(world, errors)) {
+    const auto name = [](const std::string& key) { return "EVENT_NAME_" + util::ToUpperInvariant(key); };
+    for (const auto& r : wiring->roamingShips) add("events", r.saveKey, name(r.saveKey));
+    for (const auto& b : wiring->gainBoosts) add("events", b.eventKey, name(b.eventKey));
+    for (const auto& c : wiring->chestSpawners) add("events", c.name, name(c.eventKey));
+    for (const auto& g : wiring->glitterSpawners) add("events", g.name, name(g.eventKey));
+  } else {
+    ADD_FAILURE() << "data/events: " << (errors.empty() ? "" : errors.back());
+  }
+  for (const char* key : {"EVENT_BOOST_XP_TITLE", "EVENT_BOOST_XP_BODY", "EVENT_BOOST_ELITE_TITLE", "EVENT_BOOST_ELITE_BODY",
+                          "ADMIN_EVENT_STARTED", "ADMIN_EVENT_STOPPED", "ADMIN_EVENT_NOT_SWITCHABLE"})
+    add("events", key, key);
   return out;
 }
 
@@ -147,7 +162,8 @@ TEST(ShippedNameKeys, EveryNameKeyOfTheShippedTablesHasTurkishAndEnglish) {
   for (const auto& k : keys) ++perTable[k.table];
   // Each table is read and names its rows by key.
   for (const char* table : {"items", "ammos", "cannons", "harpoons", "sails", "pirates", "quests", "starter_packs", "shop",
-                            "market", "black_market", "vip_market", "market_window", "invite", "invite_rewards"})
+                            "market", "black_market", "vip_market", "market_window", "invite", "invite_rewards",
+                            "events"})
     EXPECT_GT(perTable[table], 0) << table << " gave no name keys";
   for (const auto& k : keys) {
     auto it = byKey.find(k.key);

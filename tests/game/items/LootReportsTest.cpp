@@ -17,6 +17,7 @@ TEST(LootReports, AServerPartInstalledTwiceReportsOnceAndABareWorldAddsNothing) 
   {
     engine::World bare;
     engine::World::Scope scope(bare);
+    GameModules::InstallTemplates(bare);
     engine::GameObject* ship = bare.Instantiate("Player");
     ASSERT_NE(ship, nullptr);
     auto* trophies = test::Part<PlayerTrophyOnline>(ship);

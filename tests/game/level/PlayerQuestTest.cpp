@@ -130,7 +130,7 @@ TEST(PlayerQuests, AcceptanceRefusesSilentlyAndKeepsTheSlots) {
       {"l01_voyage", false, "a completed normal quest"},
       {"l02_hunt", false, "above the level"},
       {"l01_test", false, "level test below the threshold"},
-      {"event_glitter_rush", false, "not today's event quest"},
+      {"event_bounty", false, "not today's event quest"},
       {"winter_snowman", false, "the winter raid is closed"},
   };
   for (const Row& r : rows) {
@@ -144,7 +144,7 @@ TEST(PlayerQuests, AcceptanceRefusesSilentlyAndKeepsTheSlots) {
   // Two normal quests fill the shared slots; event quests share them while the picker keeps
   // no slots of its own.
   auto* events = EventQuestManager::Instance();
-  ASSERT_NE(events, nullptr) << "the server has the idle event-quest picker";
+  ASSERT_NE(events, nullptr) << "the server has the event-quest picker";
   events->eventDayKey = "2026-01-15";
   events->todaysEventQuestIds = "event_glitter_rush;event_chest_hunter";
   Part<PlayerLevelOnline>(g)->currentLevel = 2;

@@ -14,6 +14,7 @@
 #include "game/common/ServerAuditLog.h"
 #include "game/data/CannonDatabase.h"
 #include "game/data/ItemDatabase.h"
+#include "game/data/LoadoutTables.h"
 #include "game/data/LocalizationManager.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -206,6 +207,12 @@ TEST(RewardUtil, LabelsAndIconsInTheGamesCultures) {
   EXPECT_EQ(RewardUtil::Icon(&own), "Icons/gold_pile.png");
   EXPECT_EQ(RewardUtil::Icon(&gold), "");
   EXPECT_EQ(RewardUtil::Icon(&potion), ItemDatabase::Instance()->GetItem("healing_potion")->GetMainIcon());
+  // A cannon reward shows the cannon's own picture, not the generic crate.
+  ASSERT_TRUE(EnsureLoadoutTables(w));
+  const QuestReward bronze{QuestRewardType::Cannon, 10, "", "cannon_bronze"};
+  EXPECT_EQ(RewardUtil::Icon(&bronze), "Combat/Cannons/cannon_bronze.png");
+  const QuestReward unknown{QuestRewardType::Cannon, 1, "", "no_such_cannon"};
+  EXPECT_EQ(RewardUtil::Icon(&unknown), "");
   w.Service<RewardDefaultIcons>().gold = "Quest/gold.png";
   EXPECT_EQ(RewardUtil::Icon(&gold), "Quest/gold.png");
   EXPECT_EQ(RewardUtil::Icon(nullptr), "");

@@ -1,6 +1,7 @@
 // The owning client's move requests and the own-ship prediction on a hand-fed server
 // state: the rate limit and numbering, the zigzag offsets, the reply matching across the
 // 16-bit wrap, the lead window and playback rates, and each reconciling rule.
+#include "game/network/GameModules.h"
 #include "game/maps/ShipLocalPrediction.h"
 
 #include <gtest/gtest.h>
@@ -503,6 +504,7 @@ TEST(ClickMarkerLook, EachWorldDrawsItsOwnRingOnce) {
   engine::World a, b;
   auto ring = [](engine::World& w) {
     engine::World::Scope s(w);
+    GameModules::InstallTemplates(w);
     return w.Instantiate(ClickMarker::kPrefabName)->GetComponent<render::SpriteRenderer>()->sprite;
   };
   const auto first = ring(a);

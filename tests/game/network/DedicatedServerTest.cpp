@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/World.h"
+#include "game/network/GameModules.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/OnlineSeaMap.h"
@@ -102,6 +103,7 @@ TEST(DedicatedServer, PrewarmCoversThePlayerShipBeforeAnyoneLogsIn) {
   server.EnableLogCapture(true);
   ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
   engine::World::Scope scope(server);
+  GameModules::InstallTemplates(server);
   BootDedicatedServerTrim(server);
   server.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>()->playerPrefab = "Player";
   auto* sea = server.CreateObject("Sea 1/1")->AddComponent<OnlineSeaMap>();
@@ -116,6 +118,7 @@ TEST(DedicatedServer, PrewarmCoversThePlayerShipBeforeAnyoneLogsIn) {
   {
     engine::World elsewhere(Role(true, true));
     engine::World::Scope other(elsewhere);
+    GameModules::InstallTemplates(elsewhere);
     auto* mover = elsewhere.Instantiate("Player")->GetComponent<ShipMovement>();
     radius = mover->PathGridRadius();
     mask = mover->PathGridMask();

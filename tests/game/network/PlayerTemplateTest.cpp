@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "game/network/GameModules.h"
 #include "game/admin/AdminSystem.h"
 #include "game/shell/PlayerStatsTestInput.h"
 #include "game/common/SavedComponent.h"
@@ -53,7 +54,10 @@ namespace {
 
 class PlayerTemplate : public ::testing::Test {
  protected:
-  PlayerTemplate() : world_(Options()), scope_(world_) { player_ = world_.Instantiate("Player"); }
+  PlayerTemplate() : world_(Options()), scope_(world_) {
+    GameModules::InstallTemplates(world_);
+    player_ = world_.Instantiate("Player");
+  }
   engine::WorldOptions Options() {
     engine::WorldOptions o;
     o.batchMode = true;

@@ -93,6 +93,24 @@ TEST(ServerWorld, HoldsEverySubsystemsServerPartAndEveryTemplateItsSpawnersName)
   for (auto* g : glitter) templates.push_back(g->glitterPrefab);
   for (const auto& t : templates) EXPECT_TRUE(w.HasPrefab(t)) << "no template \"" << t << "\"";
 
+  // The start log's chest and glitter counts are what the spawners' rosters then hold.
+  auto started = [&] {
+    for (auto* c : chests)
+      if (c->spawningEnabled && !c->spawningStarted) return false;
+    for (auto* g : glitter)
+      if (g->spawningEnabled && !g->spawningStarted) return false;
+    return true;
+  };
+  for (int i = 0; i < 60 && !started(); ++i) w.Step(1.0 / 60);
+  ASSERT_TRUE(started()) << "the loot spawners start with the server";
+  size_t chestRecords = 0, glitterRecords = 0;
+  for (auto* c : chests) chestRecords += c->roster().size();
+  for (auto* g : glitter) glitterRecords += g->roster().size();
+  EXPECT_GT(chestRecords, 0u);
+  EXPECT_GT(glitterRecords, 0u);
+  EXPECT_TRUE(w.LogContains(fmt::format("Sandıklar: {}, parıltılar: {}", chestRecords, glitterRecords)))
+      << "the start log names " << chestRecords << " chests and " << glitterRecords << " glitter";
+
   for (const auto& e : w.CapturedLogs())
     EXPECT_NE(e.level, engine::LogLevel::Error) << "the shipped data loads cleanly: " << e.message;
   w.RunQuit();

@@ -170,6 +170,14 @@ TEST(NpcClientScene, AComputerShipsShotReachesTheClientAsAPlayersShotDoes) {
     ASSERT_TRUE(ship);
     const uint32_t shipId = ship->GetComponent<net::NetworkIdentity>()->netId();
     auto* gun = ship->GetComponent<NpcCombatController>();
+    {
+      // The skiff leaves ships alone until it is fired on: it is set on the own ship as a shot
+      // at it would set it.
+      engine::World::Scope scope(*rig.server);
+      auto* onServer = net::NetworkServer::For(*rig.server).FindSpawned(shipId);
+      ASSERT_TRUE(onServer);
+      onServer->Owner()->GetComponent<NpcCombatController>()->ServerForceTarget(rig.ServerShip());
+    }
     const int hpBefore = rig.ClientShip()->GetComponent<PlayerStatsOnline>()->currentHp;
     int ballFrames = 0, breathFrames = 0;
     rig.check = [&] {

@@ -1,3 +1,4 @@
+#include "game/network/GameModules.h"
 #include "game/player/ActivityLog.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,7 @@ namespace {
 
 TEST_F(ActivityTest, PlayerObjectsProfileNamesTheAccount) {
   // Player objects of the real template carry both the profile and the login identity.
+  GameModules::InstallTemplates(world_);
   auto* ship = world_.Instantiate("Player");
   ASSERT_NE(ship, nullptr);
   auto* profile = ship->GetComponent<PlayerShipProfileOnline>();

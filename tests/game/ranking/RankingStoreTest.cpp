@@ -11,6 +11,7 @@
 #include "game/combat/ClashEventSettings.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/admin/StaffDirectory.h"
 #include "game/common/StaffQuery.h"
 #include "game/guild/GuildWorld.h"
 #include "game/ranking/RankingManagerOnline.h"
@@ -34,9 +35,11 @@ struct RankingWorld : GuildWorld {
     AtomicFileUtility::FlushPendingWrites(15000);
     return test::ReadText(File(name));
   }
+  // A moderator as the staff administration records one: its line in the staff list.
   void MakeStaff(int accountId) {
+    engine::World::Scope scope(w.world());
     PlayerSaveUtility::SaveInt(accountId, "StaffRole", 1);
-    StaffQuery::NotifyChanged(w.world());
+    StaffDirectory::For(w.world()).Upsert(w.world(), accountId, "Yetkili", 1);
   }
   // An account whose record holds these rank points.
   void WithPoints(int id, int64_t points, const std::string& name = "") {

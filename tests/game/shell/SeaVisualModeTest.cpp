@@ -1,3 +1,4 @@
+#include "game/maps/view/SeaMapPicture.h"
 #include "game/shell/SeaVisualMode.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ TEST(SeaVisualMode, SwitchingOnAndOffGivesEveryRendererBackItsOwnMaterial) {
   w.EnableLogCapture(true);
   SeaMapScene scene(w);
   w.Step(0.02);  // the map starts: flat, nothing changes
-  EXPECT_EQ(scene.map->seaRenderer.Get(), scene.sea);
+  EXPECT_EQ(SeaMapPicture::Of(*scene.map), scene.sea);
   EXPECT_EQ(scene.sea->material, scene.own);
   EXPECT_EQ(scene.tile->material, nullptr);
 

@@ -80,7 +80,12 @@ void CombatVisualSpawner::OnCombatFxMessage(const CombatFxMessage& m) {
                                           m.fromMapNumber, m.fromMapLayer, m.shooterNetId);
 }
 
-void CombatVisualSpawner::Awake() {
+void CombatVisualSpawner::InstallClientHalf(engine::World& world) {
+  SetClientHalf(world, {.awake = [](CombatVisualSpawner& s) { s.ClientAwake(); },
+                        .lateUpdate = [](CombatVisualSpawner& s) { s.ClientLateUpdate(); }});
+}
+
+void CombatVisualSpawner::ClientAwake() {
   auto* source = GetComponent<audio::AudioSource>();
   if (!source) source = gameObject().AddComponent<audio::AudioSource>();
   source->playOnAwake = false;
@@ -225,7 +230,7 @@ void CombatVisualSpawner::LaunchCannon(PendingBroadside& b) {
 }
 
 // After the frame's updates, as a routine would resume: at most one cannon per frame.
-void CombatVisualSpawner::LateUpdate() {
+void CombatVisualSpawner::ClientLateUpdate() {
   const float dt = world().time().deltaTime;
   for (size_t i = 0; i < pendingCount_;) {
     PendingBroadside& b = pending_[i];

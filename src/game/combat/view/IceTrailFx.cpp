@@ -68,8 +68,10 @@ engine::GameObject* MakeIceRibbon(engine::World& w) {
 
 }  // namespace
 
-TDW_REGISTER_PREFAB(IceTrailFx::TrailTemplate, MakeIceTrail);
-TDW_REGISTER_PREFAB(IceTrailFx::RibbonTemplate, MakeIceRibbon);
+void IceTrailFx::InstallTemplates(engine::World& world) {
+  world.RegisterPrefab(TrailTemplate, MakeIceTrail);
+  world.RegisterPrefab(RibbonTemplate, MakeIceRibbon);
+}
 
 IceTrailFx* IceTrailFx::Rent(std::string_view templateName, engine::GameObject* parent) {
   engine::World* w = parent ? &parent->world() : engine::World::Current();

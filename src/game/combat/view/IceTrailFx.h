@@ -20,6 +20,8 @@ class IceTrailFx : public engine::Component {
  public:
   static constexpr int MaxPooledPerKind = 64;
   static constexpr const char* TrailTemplate = "IceTrail";
+  // Registers the ice trail and ribbon templates in a world; the module list calls it.
+  static void InstallTemplates(engine::World& world);
   static constexpr const char* RibbonTemplate = "IceRibbon";
 
   std::string kind;  // the template's name; the object's name when empty

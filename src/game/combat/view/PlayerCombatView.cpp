@@ -37,6 +37,7 @@ engine::GameObject* SpawnedOnClient(engine::World& w, uint32_t netId) {
 
 void PlayerCombatView::Install(engine::World& world) {
   PlayerCombatPresenter::Install(world, std::make_unique<PlayerCombatView>());
+  CombatVisualSpawner::InstallClientHalf(world);
 }
 
 // --- sounds ---

@@ -90,8 +90,10 @@ engine::GameObject* MakeStreakTemplate(engine::World& w) {
 
 }  // namespace
 
-TDW_REGISTER_PREFAB(ProjectileItemVisual::kTemplateName, MakeTemplate);
-TDW_REGISTER_PREFAB(ProjectileItemVisual::kStreakTemplateName, MakeStreakTemplate);
+void ProjectileItemVisual::InstallTemplates(engine::World& world) {
+  world.RegisterPrefab(kTemplateName, MakeTemplate);
+  world.RegisterPrefab(kStreakTemplateName, MakeStreakTemplate);
+}
 
 // --- start ---
 

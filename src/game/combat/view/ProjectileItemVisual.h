@@ -27,6 +27,8 @@ class ProjectileItemVisual : public engine::Component {
  public:
   // The spawner's template: a "ProjectileItem" object with its flying sprite as a child.
   static constexpr const char* kTemplateName = "ProjectileItem";
+  // Registers the thrown item and smoke streak templates in a world; the module list calls it.
+  static void InstallTemplates(engine::World& world);
   // The particle streak flown instead of the sprite by items with the streak look.
   static constexpr const char* kStreakTemplateName = "SmokeStreak";
   static constexpr float kMinFlight = 1.5f;

@@ -1,5 +1,7 @@
 // The chest, glitter and candle objects, which server and clients build from the same
 // templates: their state with the looks the client's views draw.
+#include "game/items/view/LootTemplates.h"
+
 #include "engine/World.h"
 #include "game/items/CandleZoneOnline.h"
 #include "game/items/ChestOnline.h"
@@ -49,8 +51,10 @@ engine::GameObject* MakeCandle(engine::World& world) {
 
 }  // namespace
 
-TDW_REGISTER_PREFAB(ChestOnline::kPrefabName, MakeChest);
-TDW_REGISTER_PREFAB(GlitterPickupOnline::kPrefabName, MakeGlitter);
-TDW_REGISTER_PREFAB(CandleZoneOnline::kPrefabName, MakeCandle);
+void InstallLootTemplates(engine::World& world) {
+  world.RegisterPrefab(ChestOnline::kPrefabName, MakeChest);
+  world.RegisterPrefab(GlitterPickupOnline::kPrefabName, MakeGlitter);
+  world.RegisterPrefab(CandleZoneOnline::kPrefabName, MakeCandle);
+}
 
 }  // namespace tdw

@@ -23,7 +23,9 @@ engine::GameObject* MakeIconTrailPiece(engine::World& world) {
 }
 }  // namespace
 
-TDW_REGISTER_PREFAB(PlayerItemVisual::IconTrailPieceTemplate, MakeIconTrailPiece);
+void PlayerItemVisual::InstallTemplates(engine::World& world) {
+  world.RegisterPrefab(IconTrailPieceTemplate, MakeIconTrailPiece);
+}
 
 void PlayerItemVisual::PlaySpeedEffect(const UsableItemDefinition* item) {
   if (!item) return;

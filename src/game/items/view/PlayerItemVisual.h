@@ -19,6 +19,8 @@ class PlayerItemVisual : public engine::Component {
  public:
   // One icon-trail piece: a sprite with a WorldItemEffectAnimator.
   static constexpr const char* IconTrailPieceTemplate = "SpeedIconTrailPiece";
+  // Registers the speed trail piece template in a world; the module list calls it.
+  static void InstallTemplates(engine::World& world);
 
   // --- scene data ---
   std::string speedEffectPrefab;                        // template of one icon-trail piece

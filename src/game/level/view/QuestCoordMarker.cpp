@@ -31,7 +31,9 @@ engine::GameObject* MakeMarker(engine::World& world) {
 
 }  // namespace
 
-TDW_REGISTER_PREFAB(QuestCoordMarker::TemplateName, MakeMarker);
+void QuestCoordMarker::InstallTemplates(engine::World& world) {
+  world.RegisterPrefab(TemplateName, MakeMarker);
+}
 
 void QuestCoordMarker::Awake() { world().Service<QuestMarkers>().list.push_back(this); }
 

@@ -22,6 +22,8 @@ class SpriteRenderer;
 class QuestCoordMarker : public engine::Component {
  public:
   static constexpr const char* TemplateName = "QuestCoordMarker";
+  // Registers the marker template in a world; the module list calls it.
+  static void InstallTemplates(engine::World& world);
   static constexpr const char* DefaultSprite = "Quests/coord_marker.png";
   static constexpr double RetryCooldownSeconds = 1.0;
 

@@ -45,11 +45,13 @@ engine::GameObject* MakeMarker(engine::World& world, const char* name) {
 
 }  // namespace
 
-TDW_REGISTER_PREFAB(ClickMarker::kPrefabName, [](engine::World& world) {
-  auto* g = MakeMarker(world, ClickMarker::kPrefabName);
-  g->AddComponent<ClickMarker>();
-  return g;
-});
+void ClickMarker::InstallTemplates(engine::World& world) {
+  world.RegisterPrefab(kPrefabName, [](engine::World& w) {
+    auto* g = MakeMarker(w, kPrefabName);
+    g->AddComponent<ClickMarker>();
+    return g;
+  });
+}
 
 void ClickMarker::BuildTargetMarker(engine::World& world) {
   auto* g = MakeMarker(world, ClickMarker::kTargetMarkerName);

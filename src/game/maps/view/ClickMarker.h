@@ -9,6 +9,8 @@ class ClickMarker : public engine::Component {
   float lifeTime = 0.2f;
   // Name of the marker template the owner's input makes its markers from.
   static constexpr const char* kPrefabName = "ClickMarker";
+  // Registers the click marker's template in a world; the module list calls it.
+  static void InstallTemplates(engine::World& world);
   // Name of the scene's kept target marker.
   static constexpr const char* kTargetMarkerName = "TargetMarker";
   // The game scene's kept target marker, hidden until a click shows it.

@@ -1,3 +1,4 @@
+#include "game/maps/view/SeaMapPicture.h"
 #include "game/maps/view/IsoGridOverlay.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ void IsoGridOverlay::SetShowLines(engine::World& world, bool on) {
     state.seaPlaced.Reset();
   } else if (!state.seaPlaced.Active()) {
     state.seaPlaced = ViewEvent<SeaMapPlaced>::Subscribe(world, [&world](const SeaMapPlaced& e) {
-      EnsureCreated(world, e.map ? e.map->seaRenderer.Get() : nullptr);
+      EnsureCreated(world, e.map ? SeaMapPicture::Of(*e.map) : nullptr);
     });
   }
 }

@@ -145,24 +145,33 @@ void CastlePanelUI::Build() {
     bg->sprite = sprite;
     bg->color = Color::White();
   } else {
-    bg->color = DarkPanel;
+    bg->color = {DarkPanel.r, DarkPanel.g, DarkPanel.b, 1};  // opaque over the sea and the HUD
   }
   window->AddComponent<DraggablePanelLite>();
   root = window;
 
   auto text = [this](GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, float fontSize, Color color,
                      ui::TextAnchor align) { return Label(parent, name, pos, size, fontSize, color, align); };
-  auto* title = text(window, "Title", {-350, 228.5f}, {230, 50}, 30, Color{0.25f, 0.15f, 0.07f, 1}, ui::TextAnchor::MiddleCenter);
+  // Light on the dark frame, with a dark rim for the lighter parts of the picture.
+  auto* title = text(window, "Title", {-350, 228.5f}, {230, 50}, 30, Cream, ui::TextAnchor::MiddleCenter);
   title->fontStyle = ui::FontStyle::Bold;
+  title->outlineShare = 0.15f;
+  title->outlineColor = Color::Black();
   windowTitle = title;
-  auto close = [&](GameObject* parent, Vec2 pos, std::function<void()> onClick) {
-    GameObject* go = Rect(parent, "Close", pos, {28, 28});
-    auto* b = go->AddComponent<ui::Button>();
-    b->targetGraphic = Fill(go, Color{0.45f, 0.08f, 0.05f, 1}, true);
-    b->onClick.AddListener(std::move(onClick));
-    text(go, "X", {0, 0}, {28, 28}, 18, Cream, ui::TextAnchor::MiddleCenter)->text = "X";
-  };
-  close(window, {474, 255.5f}, [this] { Close(); });
+  // One close button: it closes the open details first, then the window.
+  GameObject* closeButton = Rect(window, "Close", {474, 255.5f}, {28, 28});
+  {
+    auto* b = closeButton->AddComponent<ui::Button>();
+    b->targetGraphic = Fill(closeButton, Color{0.45f, 0.08f, 0.05f, 1}, true);
+    b->onClick.AddListener([this] {
+      if (DetailsOpen()) {
+        if (auto* g = details.Get()) g->SetActive(false);
+        return;
+      }
+      Close();
+    });
+    text(closeButton, "X", {0, 0}, {28, 28}, 18, Cream, ui::TextAnchor::MiddleCenter)->text = "X";
+  }
 
   for (int c = 0; c < 3; ++c) {
     GameObject* box = Rect(window, "Castle" + std::to_string(c), {-322.0f + 322.0f * static_cast<float>(c), -189.5f}, {312, 150});
@@ -187,6 +196,7 @@ void CastlePanelUI::Build() {
     }
   }
   BuildDetails(window);
+  closeButton->SetAsLastSibling();  // over the details' header
   window->SetActive(false);
   Refresh();
 }
@@ -217,7 +227,11 @@ void CastlePanelUI::BuildDetails(GameObject* window) {
     b->colors.highlightedColor = {1.3f, 1.2f, 1, 1};
     b->colors.disabledColor = {0.55f, 0.55f, 0.55f, 0.8f};
     b->onClick.AddListener(std::move(onClick));
-    label = text(go, "Label", {0, 0}, size, size.y >= 28 ? 14.0f : 12.0f, Cream, ui::TextAnchor::MiddleCenter);
+    label = text(go, "Label", {0, 0}, {size.x - 8, size.y}, size.y >= 28 ? 14.0f : 12.0f, Cream, ui::TextAnchor::MiddleCenter);
+    // Long labels with their prices shrink to fit instead of losing their ends.
+    label->enableAutoSizing = true;
+    label->fontSizeMax = label->fontSize;
+    label->fontSizeMin = 9;
     return b;
   };
 
@@ -227,15 +241,6 @@ void CastlePanelUI::BuildDetails(GameObject* window) {
   GameObject* header = Rect(d, "Header", {0, 170}, {926, 32});
   Fill(header, Color{0.04f, 0.03f, 0.02f, 0.95f}, false);
   detailsTitle = text(header, "Title", {-250, 0}, {420, 30}, 19, Cream, ui::TextAnchor::MiddleLeft);
-  {
-    GameObject* go = Rect(d, "Close", {445, 170}, {28, 28});
-    auto* b = go->AddComponent<ui::Button>();
-    b->targetGraphic = Fill(go, Color{0.45f, 0.08f, 0.05f, 1}, true);
-    b->onClick.AddListener([this] {
-      if (auto* g = details.Get()) g->SetActive(false);
-    });
-    text(go, "X", {0, 0}, {28, 28}, 18, Cream, ui::TextAnchor::MiddleCenter)->text = "X";
-  }
 
   for (int k = 0; k < 3; ++k) {
     SlotRow& row = slotRows[static_cast<size_t>(k)];

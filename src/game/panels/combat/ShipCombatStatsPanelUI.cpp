@@ -46,9 +46,7 @@ T* FindLocal(engine::World& w) {
 }  // namespace
 
 std::string ShipCombatStatsPanelUI::FormatAttackPower(int power) {
-  std::string s = util::ToText(power, "#,0");
-  std::replace(s.begin(), s.end(), ',', '.');
-  return s + "+";
+  return LocalizationManager::Amount(power) + "+";
 }
 
 std::string ShipCombatStatsPanelUI::FormatRange(float range) { return util::Format("{0:0.#}+(m)", range); }

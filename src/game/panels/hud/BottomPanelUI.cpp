@@ -81,11 +81,7 @@ std::string BottomPanelUI::L(std::string_view key, std::string_view fallback) {
   return LocalizationManager::Text(key, fallback);
 }
 
-std::string BottomPanelUI::FormatNumber(int64_t value) {
-  std::string s = util::ToText(value, "#,0");
-  std::replace(s.begin(), s.end(), ',', '.');
-  return s;
-}
+std::string BottomPanelUI::FormatNumber(int64_t value) { return LocalizationManager::Amount(value); }
 
 std::string BottomPanelUI::FormatNumber(float value) {
   return FormatNumber(util::RoundToLong(static_cast<double>(value)));
@@ -182,15 +178,14 @@ void BottomPanelUI::SetHp(float current, float max) {
 }
 
 void BottomPanelUI::SetQuestXp(int32_t current, int32_t required, int32_t /*level*/) {
-  // This label keeps the number format's own grouping marks.
   if (required < 1) {
     SetFill(xpBarFill.Get(), 1);
-    SetText(xpText.Get(), util::Format(L("UI_XP_MAX_LABEL", "XP: {0} / MAX"), util::ToText(current, "#,0")));
+    SetText(xpText.Get(), util::Format(L("UI_XP_MAX_LABEL", "XP: {0} / MAX"), FormatNumber(int64_t{current})));
     return;
   }
   SetFill(xpBarFill.Get(), Fraction(static_cast<float>(current), static_cast<float>(required)));
-  SetText(xpText.Get(), util::Format(L("UI_XP_LABEL", "XP: {0} / {1}"), util::ToText(current, "#,0"),
-                                     util::ToText(required, "#,0")));
+  SetText(xpText.Get(), util::Format(L("UI_XP_LABEL", "XP: {0} / {1}"), FormatNumber(int64_t{current}),
+                                     FormatNumber(int64_t{required})));
 }
 
 void BottomPanelUI::SetXp(float current, float max) {

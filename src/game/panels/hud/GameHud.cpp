@@ -43,6 +43,8 @@ using engine::Vec2;
 using render::Color;
 using ui::RectTransform;
 
+// Notices stand over the windows (55..60) and under the death curtain and the loading screen.
+constexpr int RewardNoticeSortingOrder = 200;
 constexpr Color kBar{0.10f, 0.08f, 0.06f, 0.85f};
 constexpr Color kButton{0.22f, 0.17f, 0.11f, 1};
 
@@ -367,6 +369,11 @@ void BuildLayoutManager(engine::World& w, GameObject* hud) {
 // bright and dark water alike. The template stays hidden; each notice copies its look.
 void BuildRewardNotices(engine::World& w, GameObject* hud) {
   auto* area = ui::CreateUiObject(w, "RewardMessages", hud);
+  // Over every window (a refusal answers a click in the market or the ship window), under
+  // the loading screen; notices take no clicks.
+  auto* own = area->AddComponent<ui::Canvas>();
+  own->overrideSorting = true;
+  own->sortingOrder = RewardNoticeSortingOrder;
   auto* notice = area->AddComponent<RewardMessageUI>();
   auto* tplObj = ui::CreateUiObject(w, "MessageLineTemplate", area);
   auto* tpl = tplObj->AddComponent<ui::Text>();

@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
+#include "game/events/RoamingShipEventManager.h"
 #include "game/level/LevelViewEvents.h"
 #include "game/market/PlayerStarterPackOnline.h"
 #include "game/panels/settings/LogbookPanelUI.h"
@@ -41,11 +42,7 @@ std::string RewardMessageUI::L(std::string_view key, std::string_view fallback) 
   return LocalizationManager::Text(key, fallback);
 }
 
-std::string RewardMessageUI::FormatNumber(int64_t value) {
-  std::string s = util::ToText(value, "#,0");
-  std::replace(s.begin(), s.end(), ',', '.');
-  return s;
-}
+std::string RewardMessageUI::FormatNumber(int64_t value) { return LocalizationManager::Amount(value); }
 
 void RewardMessageUI::Awake() {
   killReward_ = ViewEvent<KillRewardShown>::Subscribe(
@@ -62,10 +59,15 @@ void RewardMessageUI::Awake() {
   // A starter pack's summary, composed on the server.
   packReceived_ =
       ViewEvent<StarterPackReceived>::Subscribe(world(), [this](const StarterPackReceived& e) { ShowSimple(e.summary); });
+  // A roaming-ship round: one line per map the ships were seen on.
+  shipsSpotted_ = ViewEvent<RoamingShipsSpotted>::Subscribe(world(), [this](const RoamingShipsSpotted& e) {
+    ShowPerMap(e.mapList, [&](const std::string& label) { return ShipSpottedOnMapLine(e.shipName, label); });
+  });
 }
 
 void RewardMessageUI::OnDestroy() {
   notice_.Reset();
+  shipsSpotted_.Reset();
   killReward_.Reset();
   npcReward_.Reset();
   noviceStatus_.Reset();

@@ -78,7 +78,7 @@ class RewardMessageUI : public engine::Component {
   engine::Routine ExpireLine(engine::Handle<ui::Text> line, double seconds);
   engine::Routine ClearLegacy(double seconds);
 
-  ViewSubscription notice_, killReward_, npcReward_, noviceStatus_, noviceTarget_, packReceived_;
+  ViewSubscription notice_, killReward_, npcReward_, noviceStatus_, noviceTarget_, packReceived_, shipsSpotted_;
 };
 
 }  // namespace tdw

@@ -411,9 +411,10 @@ TopPanelUI* BuildTopPanel(engine::World& w, GameObject* hud) {
   currency->coinText = amount("CoinText", 370, ui::TextAnchor::MiddleLeft);
   cur->SetActive(true);
 
-  // The logout countdown box under the bar's middle.
+  // The logout countdown box under the bar's middle, up by the top edge: the own ship sails
+  // in the middle of the screen, whatever the zoom.
   auto* boxRt = Rect(w, "LogoutCountdownPanel", hud);
-  boxRt->Place({0.5f, 0.5f}, {0, 160}, {420, 130});
+  boxRt->Place({0.5f, 1}, {0, -215}, {420, 130});
   auto* boxImg = boxRt->gameObject().AddComponent<ui::Image>();
   boxImg->color = {0.06f, 0.05f, 0.04f, 0.9f};
   GameObject* box = &boxRt->gameObject();

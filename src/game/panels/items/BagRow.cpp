@@ -38,10 +38,8 @@ void Take(const GameObject* from, GameObject* to, const engine::Handle<T>& src, 
 }  // namespace
 
 std::string BagRow::CountText(int32_t count, bool infinity) {
-  std::string n = infinity && count >= 1000000 ? "∞" : util::ToText(static_cast<int64_t>(count), "#,0");
-  std::string s = util::Format(LocalizationManager::Text("UI_SHOT_COUNT", "Atış: {0}"), n);
-  std::replace(s.begin(), s.end(), ',', '.');
-  return s;
+  const std::string n = infinity && count >= 1000000 ? "∞" : LocalizationManager::Amount(count);
+  return util::Format(LocalizationManager::Text("UI_SHOT_COUNT", "Atış: {0}"), n);
 }
 
 std::string BagRow::DamageText(int32_t damage) {

@@ -110,10 +110,8 @@ std::string ItemPanelRow::GetLocalizedName(const UsableItemDefinition* def) {
 }
 
 std::string ItemPanelRow::AmountText(int32_t amount) {
-  std::string n = amount >= 1000000 ? "∞" : util::ToText(static_cast<int64_t>(amount), "#,0");
-  std::string s = util::Format(L("UI_SHOT_COUNT", "Atış: {0}"), n);
-  std::replace(s.begin(), s.end(), ',', '.');
-  return s;
+  const std::string n = amount >= 1000000 ? "∞" : LocalizationManager::Amount(amount);
+  return util::Format(L("UI_SHOT_COUNT", "Atış: {0}"), n);
 }
 
 std::string ItemPanelRow::Description(const UsableItemDefinition& def, const PlayerItemInventoryOnline* inv) {

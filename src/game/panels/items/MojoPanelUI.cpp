@@ -8,7 +8,7 @@
 #include "game/data/LocalizationManager.h"
 #include "game/items/MojoDataOnline.h"
 #include "game/panels/settings/LogbookPanelUI.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/items/MojoBonusMapsPanel.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/player/PlayerViewEvents.h"

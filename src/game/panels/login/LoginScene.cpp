@@ -144,12 +144,18 @@ GameObject* BuildSavedAccountRow(engine::World& w) {
   return row;
 }
 
+}  // namespace
+
 // Rows take the screen's finished look when the skin has restyled the template.
-TDW_REGISTER_PREFAB(SimpleLoginUI::SavedAccountRowPrefab, [](engine::World& w) {
-  auto* row = BuildSavedAccountRow(w);
-  if (auto* skin = w.FindObjectOfType<LoginScreenSkin>(true)) skin->StyleAccountRow(row);
-  return row;
-});
+void InstallLoginTemplates(engine::World& world) {
+  world.RegisterPrefab(SimpleLoginUI::SavedAccountRowPrefab, [](engine::World& w) {
+    auto* row = BuildSavedAccountRow(w);
+    if (auto* skin = w.FindObjectOfType<LoginScreenSkin>(true)) skin->StyleAccountRow(row);
+    return row;
+  });
+}
+
+namespace {
 
 // The screenshot carousel at the lower right, across from the top-ten list.
 void BuildCarousel(engine::World& w, GameObject* root) {

@@ -19,6 +19,9 @@ namespace tdw {
 // objects every client world keeps (login data, network manager) just before.
 void BuildLoginScene(engine::World& world);
 
+// The saved-account row's template; the module list registers it.
+void InstallLoginTemplates(engine::World& world);
+
 // The game scene's own objects: the main camera and the HUD canvas. The module list
 // (network/GameModules) adds every feature's objects after them, finding these two through
 // GameSceneCamera/GameSceneHud.

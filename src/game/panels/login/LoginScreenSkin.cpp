@@ -10,7 +10,7 @@
 #include "game/common/TidewatchApiClient.h"
 #include "game/common/WebsiteSettings.h"
 #include "game/panels/login/LoginSprites.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/login/SimpleLoginUI.h"
 #include "game/shell/LocalizedText.h"
 #include "game/shell/SystemBrowser.h"
@@ -528,12 +528,14 @@ void LoginScreenSkin::BuildLoginBar() {
   if (auto* t = login->rememberMeToggle.Get()) {
     Place(RectOf(t), {1, 1}, {-580, -132}, {252, 22}, Vec2{0, 1}, root);
     rememberLabelTmp = StyleToggleText(t, 14);
+    Backing(RectOf(t));
   }
   if (auto* b = login->forgotPasswordButton.Get()) {
     GameObject* holder = b->gameObject().parent();
     const bool own = !holder || holder == &login->gameObject();
     if (own) holder = &b->gameObject();
     Place(RectOf(holder), {1, 1}, {-RightMargin, -132}, {252, 22}, Vec2{1, 1}, root);
+    Backing(RectOf(holder));
     if (!own) {
       Stretch(RectOf(b), 0, 0);
       Tints(b, Color{1, 1, 1, 0}, Color{1, 1, 1, 0.06f}, Color{1, 1, 1, 0.12f}, Color{1, 1, 1, 0}, std::nullopt);
@@ -553,6 +555,16 @@ void LoginScreenSkin::BuildLoginBar() {
     s->enableWordWrapping = true;
   }
   if (auto* b = login->showPasswordButton.Get()) b->gameObject().SetActive(false);
+}
+
+// A dark strip under a row of the login bar, so that its small texts read on the art.
+void LoginScreenSkin::Backing(ui::RectTransform* row) {
+  if (!row || row->gameObject().FindChild("Backing")) return;
+  auto* img = NewImage("Backing", row, nullptr);
+  img->color = CardShade;
+  img->raycastTarget = false;
+  Stretch(img->rectTransform(), -6, -2);
+  img->gameObject().SetAsFirstSibling();
 }
 
 // --- remembered-accounts card ---
@@ -583,6 +595,8 @@ void LoginScreenSkin::BuildAccountsCard() {
   auto* plate = NewImage("TitlePlate", RectOf(card), LoginSprites::Plate());
   plate->type = ui::ImageType::Sliced;
   plate->gameObject().SetAsFirstSibling();
+  // A dark card under it all: the art behind (the moon, the lighthouse's beam) is light.
+  Backing(RectOf(card));
   Strip(RectOf(plate), {0, 1}, {1, 1}, {0.5f, 1}, {10, -30}, {-10, 6});
   if (auto* sep = inner->FindChild("Separator")) sep->SetActive(false);
   if (auto* vp = inner->FindChild("Viewport")) {

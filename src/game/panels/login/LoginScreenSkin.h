@@ -60,6 +60,8 @@ class LoginScreenSkin : public engine::Component {
   // --- palette ---
   static constexpr render::Color TextWhite = render::Color::FromBytes(240, 236, 226, 255);
   static constexpr render::Color TextMuted = render::Color::FromBytes(178, 172, 160, 255);
+  // Under the small texts that lie over the art.
+  static constexpr render::Color CardShade = render::Color::FromBytes(12, 10, 8, 215);
   static constexpr render::Color LabelGold = render::Color::FromBytes(224, 166, 66, 255);
   static constexpr render::Color LinkOrange = render::Color::FromBytes(222, 146, 44, 255);
   static constexpr render::Color ErrorColor = render::Color::FromBytes(255, 120, 100, 255);
@@ -131,6 +133,7 @@ class LoginScreenSkin : public engine::Component {
   // --- builders shared by the screen's parts ---
   ui::RectTransform* NewRect(const std::string& n, ui::RectTransform* parent);
   ui::Image* NewImage(const std::string& n, ui::RectTransform* parent, std::shared_ptr<render::Sprite> s);
+  void Backing(ui::RectTransform* row);
   ui::Text* NewText(const std::string& n, ui::RectTransform* parent, float size, render::Color colour,
                     ui::TextAnchor alignment);
   static void Stretch(ui::RectTransform* r, float ix, float iy);

@@ -7,7 +7,7 @@
 #include "game/common/TidewatchApiClient.h"
 #include "game/panels/login/LoginScreenSkin.h"
 #include "game/panels/login/LoginSprites.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/login/SimpleLoginUI.h"
 #include "game/shell/SystemBrowser.h"
 #include "render/PixelSprite.h"

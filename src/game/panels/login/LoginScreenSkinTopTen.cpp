@@ -4,12 +4,13 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "game/data/LocalizationManager.h"
 #include "engine/World.h"
 #include "game/common/TidewatchApiClient.h"
 #include "game/common/WebsiteSettings.h"
 #include "game/panels/login/LoginScreenSkin.h"
 #include "game/panels/login/LoginSprites.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/login/SimpleLoginUI.h"
 #include "ui/Image.h"
 #include "ui/RawImage.h"
@@ -34,7 +35,7 @@ constexpr Color kRowNameColor = Color::FromBytes(214, 208, 196, 255);
 
 LoginScreenSkin::TopCache& LoginScreenSkin::Cache(engine::World& world) { return world.Service<TopCache>(); }
 
-std::string LoginScreenSkin::FormatXp(int64_t v) { return MarketSkin::Full(v); }
+std::string LoginScreenSkin::FormatXp(int64_t v) { return LocalizationManager::Amount(v); }
 
 std::optional<LoginScreenSkin::TopResponse> LoginScreenSkin::ParseTopResponse(std::string_view body) {
   auto doc = util::ParseJson(body);

@@ -312,7 +312,7 @@ void LoginBonusPanelUI::Build() {
   ui::RectTransform::Of(win)->Place({0.5f, 0.5f}, {0, 0}, {W, H});
   auto* bg = win->AddComponent<ui::Image>();
   if (auto pic = def ? Picture(def->data.panelBackground) : nullptr) bg->sprite = pic;
-  else bg->color = {0.1f, 0.08f, 0.07f, 0.97f};
+  else bg->color = {0.1f, 0.08f, 0.07f, 1};  // opaque: the HUD's bars lie under the window
   root = win;
 
   Label(win, "Title", 500, 27, 600, 30, 22, Color::White(), true, 0)->text = L("LOGIN_BONUS_TITLE", "AYLIK GİRİŞ BONUSU");
@@ -321,10 +321,12 @@ void LoginBonusPanelUI::Build() {
   {
     GameObject* close = At(win, "CloseButton", 983, 27, 36, 36);
     auto* img = close->AddComponent<ui::Image>();
-    img->color = {0, 0, 0, 0};
+    // A dark disc under a gold cross: the window's picture holds no mark of its own there.
+    img->color = {0.1f, 0.07f, 0.05f, 0.85f};
     auto* b = close->AddComponent<ui::Button>();
     b->targetGraphic = img;
     b->onClick.AddListener([this] { Hide(); });
+    Label(close, "Cross", 18, 18, 36, 36, 22, Gold, true, 0)->text = "X";
   }
   monthText = Label(win, "MonthTitle", 494, 140, 300, 26, 18, Gold, true, 0);
   for (float x : {329.0f, 659.0f}) Fill(At(win, "Line", x, 140, 110, 1.5f), GoldDim);
@@ -383,7 +385,6 @@ void LoginBonusPanelUI::Build() {
   }
   auto* next = Label(win, "NextText", RX, 290, 206, 42, 15, Color::White(), false, 0);
   next->enableWordWrapping = true;
-  next->lineSpacing = -8;
   nextText = next;
   GameObject* bar = At(win, "StageBar", RX, 330, BarW, BarH);
   Rounded(bar, {0, 0, 0, 0.75f});

@@ -8,7 +8,7 @@
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
 #include "game/maps/OnlineSeaMap.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/shell/AudioManager.h"
 #include "game/shell/ClickToMoveHandler.h"

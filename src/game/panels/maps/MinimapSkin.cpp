@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/maps/MinimapCoordinateInput.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"

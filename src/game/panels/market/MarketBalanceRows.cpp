@@ -1,8 +1,9 @@
 #include "game/panels/market/MarketBalanceRows.h"
+#include "game/data/LocalizationManager.h"
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
@@ -75,7 +76,7 @@ void MarketBalanceRows::Write() {
   auto put = [](ui::Text* t, int64_t balance, int64_t& shown) {
     if (!t || balance == shown) return;
     shown = balance;
-    t->text = balance < 0 ? std::string("-") : MarketSkin::Full(balance);
+    t->text = balance < 0 ? std::string("-") : LocalizationManager::Amount(balance);
   };
   put(goldText.Get(), MarketSkin::Balance(MarketCurrencyType::Gold), shownGold_);
   put(pearlText.Get(), MarketSkin::Balance(MarketCurrencyType::Pearl), shownPearl_);

@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "game/market/BlackMarketDatabase.h"
 #include "game/market/MarketDatabase.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/market/MarketBalanceRows.h"
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/shell/AudioManager.h"

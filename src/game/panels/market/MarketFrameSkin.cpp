@@ -1,7 +1,7 @@
 #include "game/panels/market/MarketFrameSkin.h"
 
 #include "engine/GameObject.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
 #include "render/Sprite.h"

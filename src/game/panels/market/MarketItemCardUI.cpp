@@ -10,7 +10,7 @@
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/loadout/TimedBuffRules.h"
 #include "game/market/StarterPackDatabase.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/market/MarketListing.h"
 #include "game/panels/market/MarketPanelUI.h"
@@ -281,7 +281,7 @@ void MarketItemCardUI::RefreshPriceText() {
     if (IsWinterBuffOffer(item_))
       t->text = util::Format(MarketPanelUI::L("WINTER_BUFF_MAX_DAYS", "Maks: {0} gün"), maxDays);
     else if (CountsUnits(item_))
-      t->text = MarketPanelUI::L("MARKET_PER_PURCHASE", "Adet") + ": " + MarketSkin::Full(item_.amountPerPurchase);
+      t->text = MarketPanelUI::L("MARKET_PER_PURCHASE", "Adet") + ": " + LocalizationManager::Amount(item_.amountPerPurchase);
     else
       t->text.clear();
   }
@@ -310,9 +310,9 @@ void MarketItemCardUI::RefreshTotal() {
     if (IsWinterBuffOffer(item_))
       prefix = std::to_string(n) + " " + MarketPanelUI::L("MARKET_DAYS_UNIT", "gün") + " = ";
     else if (CountsUnits(item_))
-      prefix = MarketSkin::Full(static_cast<int64_t>(n) * item_.amountPerPurchase) + " " +
+      prefix = LocalizationManager::Amount(static_cast<int64_t>(n) * item_.amountPerPurchase) + " " +
                MarketPanelUI::L("MARKET_UNITS", "adet") + " = ";
-    totalLine_ = MarketPanelUI::L("MARKET_CARD_TOTAL", "Toplam") + ": " + prefix + MarketSkin::Full(total) + " " +
+    totalLine_ = MarketPanelUI::L("MARKET_CARD_TOTAL", "Toplam") + ": " + prefix + LocalizationManager::Amount(total) + " " +
                  MarketPanelUI::GetCurrencyName(item_.currencyType);
     t->text = totalLine_;
   }

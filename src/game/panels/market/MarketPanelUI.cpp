@@ -25,7 +25,7 @@
 #include "game/market/PlayerMarketBuyerOnline.h"
 #include "game/market/StarterPackDatabase.h"
 #include "game/market/VipMarketDatabase.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/market/MarketFrameSkin.h"
 #include "game/panels/market/MarketItemCardUI.h"
@@ -61,7 +61,7 @@ engine::Handle<engine::GameObject> Object(const MarketTree::Named& named, const 
 
 std::string MarketPanelUI::L(std::string_view key, std::string_view fallback) { return LocalizationManager::Text(key, fallback); }
 
-std::string MarketPanelUI::FormatNumber(int64_t v) { return MarketSkin::Full(v); }
+std::string MarketPanelUI::FormatNumber(int64_t v) { return LocalizationManager::Amount(v); }
 
 std::string MarketPanelUI::GetCurrencyName(MarketCurrencyType c) {
   switch (c) {

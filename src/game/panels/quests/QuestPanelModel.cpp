@@ -84,11 +84,7 @@ std::string QuestPanelModel::GoalAction(const QuestGoal& goal) {
   return {};
 }
 
-std::string QuestPanelModel::Grouped(int64_t value) {
-  std::string s = util::ToText(value, "N0");
-  std::replace(s.begin(), s.end(), ',', '.');
-  return s;
-}
+std::string QuestPanelModel::Grouped(int64_t value) { return LocalizationManager::Amount(value); }
 
 std::string QuestPanelModel::GoalLine(const QuestGoal& goal, int64_t current, std::string_view doneMark) {
   std::string line(current >= goal.requiredCount ? doneMark : std::string_view("-"));

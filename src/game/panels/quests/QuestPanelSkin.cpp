@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "game/data/LocalizationManager.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/quests/QuestPanelUI.h"
 #include "render/Color.h"
 #include "ui/Image.h"

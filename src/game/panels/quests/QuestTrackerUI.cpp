@@ -10,7 +10,7 @@
 #include "game/level/QuestDatabase.h"
 #include "game/level/QuestText.h"
 #include "game/level/QuestViewEvents.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/panels/quests/QuestPanelModel.h"
 #include "net/NetworkClient.h"

@@ -7,6 +7,7 @@
 #include "game/panels/settings/SettingsControlsUI.h"
 #include "game/panels/settings/SettingsPanelUI.h"
 #include "game/panels/common/UiCopy.h"
+#include "game/shell/ClickToMoveHandler.h"
 #include "game/shell/LocalizedText.h"
 #include "render/Input.h"
 #include "ui/Button.h"
@@ -75,15 +76,20 @@ void SettingsControlsUI::Update() {
 void SettingsControlsUI::SetKey(int index, Key key) {
   if (index < 0 || index >= static_cast<int>(rows.size())) return;
   KeyBindRow& row = rows[static_cast<size_t>(index)];
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (static_cast<int>(i) == index || GetSavedKey(rows[i].actionId, rows[i].defaultKey) != key) continue;
+  auto refuse = [&](std::string_view textKey, std::string_view fallback) {
     ShowKey(row, KeyToDisplay(GetSavedKey(row.actionId, row.defaultKey)));
-    const std::string format =
-        LocalizationManager::Text("SETTINGS_KEY_IN_USE", "Bu tuş ({0}) zaten başka bir işlemde kullanılıyor!");
-    const std::string message = util::Format(format, KeyToDisplay(key));
+    const std::string message = util::Format(LocalizationManager::Text(textKey, fallback), KeyToDisplay(key));
     engine::Log::Warning("{}", message);
     if (auto* notice = world().FindObjectOfType<RewardMessageUI>(true)) notice->ShowSimple(message);
-    return;
+  };
+  // A click of a button the sea sails with would also sail the ship, and sailing ends a repair
+  // at once: such a binding could never work.
+  const int mouse = static_cast<int>(key) - static_cast<int>(Key::Mouse0);
+  if (key >= Key::Mouse0 && key <= Key::Mouse6 && ClickToMoveHandler::SailsWithButton(mouse))
+    return refuse("SETTINGS_KEY_SAILS_SHIP", "Bu tuş ({0}) gemiyi yürütür; başka bir tuş seç.");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (static_cast<int>(i) == index || GetSavedKey(rows[i].actionId, rows[i].defaultKey) != key) continue;
+    return refuse("SETTINGS_KEY_IN_USE", "Bu tuş ({0}) zaten başka bir işlemde kullanılıyor!");
   }
   auto& prefs = world().prefs();
   prefs.SetString(GetKeyName(row.actionId), KeyToDisplay(key));

@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
 #include "game/shell/AudioManager.h"
 #include "ui/Button.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/World.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "render/PixelSprite.h"
 #include "game/data/LocalizationManager.h"
 #include "render/Sprite.h"

@@ -7,7 +7,7 @@
 #include "game/ranking/RankDefinition.h"
 #include "game/panels/login/SceneLoader.h"
 #include "game/panels/settings/SettingsLogbookPage.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
 #include "game/panels/settings/SettingsPanelUI.h"
 #include "game/panels/common/UiCopy.h"

@@ -7,7 +7,7 @@
 #include "game/common/SettingsSoundUI.h"
 #include "game/panels/hud/HudConfigManager.h"
 #include "game/panels/settings/LogbookPanelUI.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/settings/SettingsControlsUI.h"
 #include "game/panels/settings/SettingsGraphicsUI.h"
 #include "game/panels/settings/SettingsPanelSkin.h"

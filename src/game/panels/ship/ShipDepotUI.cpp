@@ -45,11 +45,7 @@ std::string Num(float v) { return util::ToText(v, "0.#"); }
 
 std::string ShipDepotUI::L(std::string_view key, std::string_view fallback) { return LocalizationManager::Text(key, fallback); }
 
-std::string ShipDepotUI::FormatAmount(int64_t value) {
-  std::string s = util::ToText(value, "N0");
-  std::replace(s.begin(), s.end(), ',', '.');
-  return s;
-}
+std::string ShipDepotUI::FormatAmount(int64_t value) { return LocalizationManager::Amount(value); }
 
 DepotCategory ShipDepotUI::IndexToCategory(int index) {
   if (index == 1) return DepotCategory::Sails;

@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/common/RankingPanelSkin.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
@@ -631,7 +631,16 @@ void ShipPanelSkin::Apply(ShipPanelUI* panel, ui::Button* shipsTab) {
     t->raycastTarget = false;
     t->text = "X";
   }
-  if (GameObject* fav = root->FindChild("FavoritesButton")) Rt(fav)->anchoredPosition = {-370, 270};
+  // Between the frame's corner ornament and the first tab, covering neither.
+  if (GameObject* fav = root->FindChild("FavoritesButton")) {
+    Rt(fav)->anchoredPosition = {-364, 270};
+    Rt(fav)->sizeDelta = {100, 30};
+    for (auto* t : fav->GetComponentsInChildren<ui::Text>(true)) {
+      t->enableAutoSizing = true;
+      t->fontSizeMax = t->fontSize;
+      t->fontSizeMin = 10;
+    }
+  }
 
   std::vector<ui::Button*> tabs;
   for (ui::Button* b : TabsOf(panel, shipsTab))

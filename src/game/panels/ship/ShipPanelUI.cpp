@@ -48,11 +48,7 @@ using engine::GameObject;
 
 std::string ShipPanelUI::L(std::string_view key, std::string_view fallback) { return LocalizationManager::Text(key, fallback); }
 
-std::string ShipPanelUI::FormatNumber(int64_t value) {
-  std::string s = util::ToText(value, "N0");
-  std::replace(s.begin(), s.end(), ',', '.');
-  return s;
-}
+std::string ShipPanelUI::FormatNumber(int64_t value) { return LocalizationManager::Amount(value); }
 
 PlayerShipProfileOnline* ShipPanelUI::FindLocalProfile() const {
   if (auto* cached = localProfile.Get()) return cached;
@@ -265,10 +261,8 @@ void ShipPanelUI::ShowDesignPage() {
 }
 
 std::string ShipPanelUI::XpRow(int32_t xp, int32_t required) const {
-  const auto& culture = LocalizationManager::CurrentNumberCulture();
-  if (required < 1) return util::Format(L("UI_XP_MAX_LABEL", "XP: {0} / MAX"), util::ToText(int64_t{xp}, "N0", culture));
-  return util::Format(L("UI_XP_LABEL", "XP: {0} / {1}"), util::ToText(int64_t{xp}, "N0", culture),
-                      util::ToText(int64_t{required}, "N0", culture));
+  if (required < 1) return util::Format(L("UI_XP_MAX_LABEL", "XP: {0} / MAX"), FormatNumber(xp));
+  return util::Format(L("UI_XP_LABEL", "XP: {0} / {1}"), FormatNumber(xp), FormatNumber(required));
 }
 
 void ShipPanelUI::SetLevelInfo(int32_t level, int32_t currentXp, int32_t requiredXp) {

@@ -12,7 +12,7 @@
 #include "game/loadout/SkinViewEvents.h"
 #include "game/loadout/view/ShipSkinPictures.h"
 #include "game/panels/common/LocalPart.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/panels/ship/ShipPanelUI.h"

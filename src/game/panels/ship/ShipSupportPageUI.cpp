@@ -22,6 +22,7 @@
 #include "ui/Text.h"
 #include "util/CompositeFormat.h"
 #include "util/NumberFormat.h"
+#include "util/Rounding.h"
 
 namespace tdw {
 
@@ -167,8 +168,7 @@ void ShipSupportPageUI::Refresh() {
         }
         if (int64_t left = bonus->GetHullEnd(i) - now; left > 0) {
           const float v = PlayerBonusMapOnline::PrizeValue(def, BonusMapDatabase::PrizeType::HullHp);
-          std::string hp = util::ToText(static_cast<double>(v), "N0");
-          std::replace(hp.begin(), hp.end(), ',', '.');
+          const std::string hp = LocalizationManager::Amount(util::RoundToLong(static_cast<double>(v)));
           timed(def->hullIcon.empty() ? nullptr : render::PixelSprite::LoadPicture(def->hullIcon),
                 PlayerBonusMapOnline::MapName(i) + " +" + hp + " " + L("SUPPORT_BUFF_HULL_SUFFIX", "Can"), left);
         }

@@ -139,7 +139,7 @@ TrophyShelfSlotUI* BuildSlot(GameObject* slots, int index, float height) {
   Localize(lockText, "TROPHY_SLOT_LOCKED", "Kapalı");
   slot->lockedOverlay = locked;
   ui::Button* activate =
-      Button(go, "Activate", {1, 0.5f}, {-16, 0}, {26, 26}, {0.3f, 0.45f, 0.2f, 1}, "", "+");
+      Button(go, "Activate", {1, 0.5f}, {-16, 0}, {26, 26}, {0.22f, 0.36f, 0.15f, 1}, "", "+");
   ui::RectTransform::Of(activate->Owner())->pivot = {0.5f, 0.5f};
   slot->activateButton = activate;
   return slot;
@@ -171,7 +171,12 @@ GameObject* BuildRowTemplate(GameObject* parent) {
   GameObject* icon = Box(row, "Icon", {0, 0.5f}, {4, 0}, {42, 42});
   Paint(icon, Color::White());
   ui::Text* name = Label(row, "Name", 13, kCream, ui::TextAnchor::MiddleLeft);
-  ui::RectTransform::Of(name->Owner())->Stretch(50, 2, 30, 2);
+  ui::RectTransform::Of(name->Owner())->Stretch(50, 2, 26, 2);
+  // A long name or effect line shrinks to the row instead of losing its end.
+  name->enableAutoSizing = true;
+  name->enableWordWrapping = true;
+  name->fontSizeMax = 13;
+  name->fontSizeMin = 8;
   GameObject* check = Box(row, "Check", {1, 1}, {-6, -5}, {12, 12});
   Paint(check, {0.45f, 0.85f, 0.4f, 1});
   ui::Button* info = Button(row, "Info", {1, 0}, {-5, 5}, {20, 20}, {0.25f, 0.2f, 0.12f, 1}, "", "i");

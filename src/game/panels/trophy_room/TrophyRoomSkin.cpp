@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/common/RankingPanelSkin.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
 #include "game/panels/trophy_room/TrophyRoomPanelUI.h"

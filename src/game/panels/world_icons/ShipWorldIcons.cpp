@@ -12,6 +12,7 @@
 #include "game/panels/world_icons/CannonReloadIconUI.h"
 #include "game/panels/world_icons/NameplateLayout.h"
 #include "game/panels/world_icons/RankIconWorldUI.h"
+#include "game/panels/world_icons/StaffBadgeWorldUI.h"
 #include "game/panels/world_icons/WorldNameplateLock.h"
 #include "render/PixelSprite.h"
 #include "render/SpriteRenderer.h"
@@ -98,6 +99,8 @@ void AddNameplate(engine::World& w, engine::GameObject& ship) {
   layout->bpIcon = &battle->gameObject();
   // Last: the lock gathers the texts made above.
   plate->AddComponent<WorldNameplateLock>();
+  // The staff badge joins the lock's texts when a staff role first shows.
+  plate->AddComponent<StaffBadgeWorldUI>();
 }
 
 void AddReloadIcons(engine::World& w, engine::GameObject& ship) {

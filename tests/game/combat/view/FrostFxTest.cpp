@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "engine/World.h"
+#include "game/network/GameModules.h"
 #include "game/combat/view/FrostSnowflakeFx.h"
 #include "game/combat/view/IceTrailFx.h"
 #include "game/combat/view/SpriteFrames.h"
@@ -108,7 +109,10 @@ TEST(FrostRules, BurstFitFlakeLifeSparkleBudgetAndTheBuffSlotTexts) {
 
 class FrostStage : public ::testing::Test {
  protected:
-  FrostStage() : scope(w) { w.Step(0.01); }
+  FrostStage() : scope(w) {
+    GameModules::InstallTemplates(w);
+    w.Step(0.01);
+  }
   void Step(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += 0.01) w.Step(0.01);
   }

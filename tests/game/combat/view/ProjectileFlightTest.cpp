@@ -30,6 +30,7 @@ class Flights : public ::testing::Test {
   // scene would bring are put in here.
   Flights() : scope(w) {
     test::InstallShippedCombatTables(w);
+    CombatVisualSpawner::InstallClientHalf(w);
     spawner = w.CreateObject("Spawner")->AddComponent<CombatVisualSpawner>();
     w.Step(0.01);
   }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "game/network/GameModules.h"
 #include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/view/HitEffectPlayer.h"
@@ -37,8 +38,10 @@ using engine::Vec3;
 struct BareWorld {
   engine::World w{engine::WorldOptions{.name = "client"}};
   BareWorld() {
+    GameModules::InstallTemplates(w);
     EXPECT_TRUE(EnsureItemTable(w));
     engine::World::Scope s(w);
+    CombatVisualSpawner::InstallClientHalf(w);
     w.CreateObject("CombatVisualSpawner")->AddComponent<CombatVisualSpawner>();
   }
   const UsableItemDefinition* Item(const char* id) {

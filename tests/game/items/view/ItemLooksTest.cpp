@@ -9,6 +9,7 @@
 #include <cmath>
 #include <set>
 
+#include "game/network/GameModules.h"
 #include "game/items/ItemRig.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -49,6 +50,7 @@ struct ClientShip {
   render::SpriteRenderer* hull = nullptr;
 
   explicit ClientShip(bool table = true) {
+    GameModules::InstallTemplates(w);
     if (table) ItemDatabase::Install(w, test::ShippedItemTable());
     ship = w.Instantiate("Player");
     // Without a server the followers would hold the ship at its last synchronised point:

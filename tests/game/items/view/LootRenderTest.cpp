@@ -3,6 +3,7 @@
 // loot_on_sea.png under the test's folder.
 #include <gtest/gtest.h>
 
+#include "game/network/GameModules.h"
 #include "game/items/LootRig.h"
 #include "render/Camera.h"
 #include "render/Graphics.h"
@@ -24,6 +25,7 @@ TEST(LootRender, ChestsAndGlitterShowTheirFramesOverTheSea) {
   o.persistentDataPath = dir.path();
   engine::World w(o);
   engine::World::Scope scope(w);
+  GameModules::InstallTemplates(w);
   LootTables::Install(w, test::ShippedLootTables());
   auto* g = render::Graphics::Open(w, {.width = 320, .height = 160, .headless = true});
   ASSERT_NE(g, nullptr);

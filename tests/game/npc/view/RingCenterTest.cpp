@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/World.h"
+#include "game/network/GameModules.h"
 #include "game/common/ViewEvent.h"
 #include "game/combat/view/FlameBreathFx.h"
 #include "game/npc/view/NpcAnimatedSpriteController.h"
@@ -38,7 +39,7 @@ TEST(RingCenters, KeysRoundHalfToEvenAndTellSizesApart) {
 
 class RingStage : public ::testing::Test {
  protected:
-  RingStage() : scope(w) {}
+  RingStage() : scope(w) { GameModules::InstallTemplates(w); }
   engine::GameObject* Ship(bool bodyChild) {
     engine::GameObject* ship = w.CreateObject("Npc");
     ship->transform().SetPosition({10, 20, 0});
@@ -156,7 +157,7 @@ TEST_F(RingStage, EveryShippedComputerShipPictureHasAVisualCentre) {
     ASSERT_TRUE(ship->GetComponent<NpcAppearSound>()) << kind.id;
     EXPECT_EQ(ship->GetComponent<FlameBreathSource>() != nullptr, kind.id == "NpcMorvessa") << kind.id;
   }
-  EXPECT_EQ(pictures, 7 * 12);
+  EXPECT_EQ(pictures, 9 * 12) << "nine kinds, three frames on four facings";
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/panels/common/LayoutHelpers.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
 #include "game/panels/common/TooltipUI.h"
 #include "render/Camera.h"

@@ -12,7 +12,7 @@
 #include "game/events/WinterEventManager.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/panels/market/MarketPanelUI.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "render/PixelSprite.h"
 #include "game/panels/common/RankingPanelSkin.h"
 #include "game/panels/settings/SettingsPanelSkin.h"

@@ -80,7 +80,7 @@ TEST(BottomBar, AmmunitionExperienceEliteAndBattlePoints) {
   EXPECT_EQ(r.bar->xpText->text, "XP: 5 / MAX");
   r.bar->SetQuestXp(1234, 5000, 3);
   EXPECT_NEAR(r.bar->xpBarFill->fillAmount, 0.2468f, 1e-5);
-  EXPECT_EQ(r.bar->xpText->text, "XP: 1,234 / 5,000") << "the quest label keeps the format's own marks";
+  EXPECT_EQ(r.bar->xpText->text, "XP: 1.234 / 5.000") << "as the hit points and every other amount read";
 
   ASSERT_TRUE(r.bar->elpBarFill);
   const struct {

@@ -219,7 +219,9 @@ TEST(LoginEndToEnd, ALoginOnTheScreenReachesTheGameSceneAndTheServerKnowsTheAcco
   ASSERT_TRUE(panel->IsShown());
   std::vector<std::string> rows;
   for (const auto& r : panel->listRows) rows.push_back(r->name());
-  EXPECT_EQ(rows, (std::vector<std::string>{"Quest_l01_hunt", "Quest_l01_voyage"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Quest_l01_hunt", "Quest_l01_voyage", "Quest_event_glitter_rush",
+                                            "Quest_event_chest_hunter"}))
+      << "the level's quests, then the day's event quests";
   ASSERT_TRUE(driver.Click("Quest_l01_hunt")) << driver.lastError();
   driver.Frames(1);
   ASSERT_TRUE(driver.Click("QuestAcceptButton")) << driver.lastError();

@@ -24,6 +24,7 @@
 #include "game/maps/ShipPairAccess.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldMapData.h"
+#include "game/network/GameModules.h"
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/panels/maps/HuntMapLeaveButtonUI.h"
 #include "game/panels/maps/MapChangeButtonUI.h"
@@ -74,8 +75,9 @@ inline engine::GameObject* MakeHud(engine::World& w) {
 
 // The real template in both worlds, with a "Hit" child whose renderer its effect switches.
 inline void RegisterShipWithHitVisual(engine::World& w) {
-  w.RegisterPrefab("Player", [](engine::World& world) {
-    engine::GameObject* g = engine::EngineRegistry::Prefabs().at("Player")(world);
+  GameModules::InstallTemplates(w);
+  w.RegisterPrefab("Player", [real = *w.FindPrefab("Player")](engine::World& world) {
+    engine::GameObject* g = real(world);
     auto* hit = world.CreateObject("Hit", g);
     hit->AddComponent<render::SpriteRenderer>()->SetEnabled(false);
     hit->AddComponent<ShipHitEffect>();

@@ -18,9 +18,10 @@
 #include "game/events/WinterEventManager.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
+#include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/PlayerMarketBuyerOnline.h"
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/panels/market/MarketBalanceRows.h"
 #include "game/panels/market/MarketFrameSkin.h"
 #include "game/panels/market/MarketItemCardUI.h"
@@ -34,6 +35,7 @@
 #include "render/Sprite.h"
 #include "render/Texture.h"
 #include "ui/Button.h"
+#include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
 #include "ui/LayoutGroup.h"
@@ -186,6 +188,39 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   EXPECT_EQ(wallet->gold.Value(), gold - 12'500);
   EXPECT_EQ(Part<PlayerCannonInventoryOnline>(mine)->depotCannons.CountOf("cannon_bronze"), 5);
   EXPECT_GT(panel->itemListings, listings);
+
+  // Yes with too little gold: the server's refusal is shown as a notice drawn over the
+  // market window, and nothing is bought (the day's calendar has paid its part first).
+  ASSERT_TRUE(driver.WaitUntil([&] { return PlayerLoginBonusOnline::DayRewardArrivedAt(client) >= 0; }, 30));
+  driver.Seconds(0.5);
+  const int64_t goldBeforeRefusal = wallet->gold.Value();
+  {
+    engine::World::Scope s(*rig.server);
+    ASSERT_TRUE(wallet->ServerSpendGold(goldBeforeRefusal - 100, TDW_CALLER));
+  }
+  const int bronzeBefore = Part<PlayerCannonInventoryOnline>(mine)->depotCannons.CountOf("cannon_bronze");
+  driver.Seconds(1.2);  // past the buyer's one request a second
+  ASSERT_TRUE(driver.Click("Buy_cannon_bronze")) << driver.lastError();
+  driver.Frames(2);
+  ASSERT_TRUE(driver.Click("ConfirmYes")) << driver.lastError();
+  ASSERT_TRUE(driver.WaitUntil([&] { return answers.size() == 2; }));
+  EXPECT_EQ(answers.back(), "Yetersiz bakiye!");
+  EXPECT_EQ(notices.back(), "Yetersiz bakiye!");
+  EXPECT_EQ(wallet->gold.Value(), 100);
+  EXPECT_EQ(Part<PlayerCannonInventoryOnline>(mine)->depotCannons.CountOf("cannon_bronze"), bronzeBefore);
+  {
+    auto* area = driver.Find("RewardMessages");
+    ASSERT_NE(area, nullptr);
+    auto* noticeCanvas = area->GetComponent<ui::Canvas>();
+    auto* marketCanvas = panel->root.Get()->GetComponentInParent<ui::Canvas>()->rootCanvas();
+    ASSERT_TRUE(noticeCanvas && marketCanvas);
+    EXPECT_GT(noticeCanvas->sortingOrder, marketCanvas->sortingOrder) << "the notice is drawn over the market";
+  }
+  driver.Shot("market_refused.png");
+  {
+    engine::World::Scope s(*rig.server);
+    wallet->ServerAddGold(goldBeforeRefusal - 100, TDW_CALLER);
+  }
 
   // Premium: the card strikes the old unit price through and shows the new one; coin offers
   // keep theirs. Deck, support and premium offers show their pictures. Days given while the

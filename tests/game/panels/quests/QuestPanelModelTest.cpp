@@ -205,7 +205,7 @@ TEST(QuestPanelModel, GoalLinesReadTheShippedTableInTurkishAndEnglish) {
   const Row rows[] = {
       {GameLanguage::Turkish, {QuestGoalType::ReachCoord, "1/2:BF 04", 1}, "- Harita 1/2 - BF 04 noktasına git (0/1)"},
       {GameLanguage::English, {QuestGoalType::ReachCoord, "1/2:BF 04", 1}, "- Sail to BF 04 on map 1/2 (0/1)"},
-      {GameLanguage::English, {QuestGoalType::KillNPC, "Korsan Brigi", 2500}, "- Sink Korsan Brigi (0/2.500)"},
+      {GameLanguage::English, {QuestGoalType::KillNPC, "Korsan Brigi", 2500}, "- Sink Korsan Brigi (0/2,500)"},
       {GameLanguage::English, {QuestGoalType::OpenChest, "", 1}, "- Open chests (0/1)"},
   };
   for (const Row& r : rows) {

@@ -83,7 +83,9 @@ TEST(QuestPanels, TheWindowTakesAndDropsQuestsAndTheTrackerFollowsThem) {
   ASSERT_TRUE(driver.Click("QuestButton")) << driver.lastError();
   driver.Frames(2);
   ASSERT_TRUE(panel->IsShown());
-  EXPECT_EQ(Names(panel->listRows), (std::vector<std::string>{"Quest_l01_hunt", "Quest_l01_voyage"}));
+  // The day's event quests follow the level's.
+  EXPECT_EQ(Names(panel->listRows), (std::vector<std::string>{"Quest_l01_hunt", "Quest_l01_voyage",
+                                                              "Quest_event_glitter_rush", "Quest_event_chest_hunter"}));
   EXPECT_FALSE(panel->acceptButton->interactable) << "nothing selected";
 
   ASSERT_TRUE(driver.Click("Quest_l01_hunt")) << driver.lastError();
@@ -163,7 +165,9 @@ TEST(QuestPanels, TheWindowTakesAndDropsQuestsAndTheTrackerFollowsThem) {
   driver.Key(render::Key::T);
   driver.Frames(2);
   EXPECT_TRUE(tracker->IsShown());
-  EXPECT_EQ(Names(panel->listRows), (std::vector<std::string>{"Quest_l01_voyage"})) << "a done quest is not listed";
+  EXPECT_EQ(Names(panel->listRows),
+            (std::vector<std::string>{"Quest_l01_voyage", "Quest_event_glitter_rush", "Quest_event_chest_hunter"}))
+      << "a done quest is not listed";
 
   // Abandon: the command, the tracker hidden; Show without a running quest keeps it hidden.
   ASSERT_TRUE(driver.Click("Quest_l01_voyage")) << driver.lastError();
@@ -190,7 +194,8 @@ TEST(QuestPanels, TheWindowTakesAndDropsQuestsAndTheTrackerFollowsThem) {
   EXPECT_EQ(panel->selectedQuestId, "l01_voyage") << "the completed quest stays in the detail area";
   EXPECT_FALSE(panel->acceptButton->interactable);
   EXPECT_FALSE(panel->abandonButton->interactable);
-  EXPECT_TRUE(panel->listRows.empty()) << "both level-1 quests done";
+  EXPECT_EQ(Names(panel->listRows), (std::vector<std::string>{"Quest_event_glitter_rush", "Quest_event_chest_hunter"}))
+      << "both level-1 quests done: the day's event quests are left";
 
   // Raid mode outside the raid: an empty list saying why; closing returns to normal mode.
   panel->OpenRaid("invaders");
@@ -205,7 +210,7 @@ TEST(QuestPanels, TheWindowTakesAndDropsQuestsAndTheTrackerFollowsThem) {
   driver.Frames(2);
   EXPECT_FALSE(panel->IsRaidMode());
   EXPECT_TRUE(panel->selectedQuestId.empty());
-  EXPECT_TRUE(panel->listRows.empty());
+  EXPECT_EQ(Names(panel->listRows), (std::vector<std::string>{"Quest_event_glitter_rush", "Quest_event_chest_hunter"}));
 }
 
 TEST(QuestPanels, TheDailyTabShowsTheDayAndClaimsItsRewards) {

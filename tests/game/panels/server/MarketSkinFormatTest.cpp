@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/panels/common/MarketSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 
 namespace tdw {
 namespace {

@@ -127,16 +127,30 @@ TEST(KeyBindingPage, RebindsRefusesKeysInUseAndResets) {
   EXPECT_EQ(LogbookPanelUI::Instance()->entries.back().message, notice->shown.back());
   EXPECT_TRUE(p.w().LogContains("(G)"));
 
-  // The waiting row's own key is accepted; a left click binds Mouse0.
+  // The waiting row's own key is accepted.
   p.Bind("Attack", {Key::J});
   EXPECT_EQ(p.Label("Attack"), "J");
-  p.keys()->rows[static_cast<size_t>(p.Row("Repair"))].button->Press();
-  p.Step();
-  render::Input::Of(p.w()).QueueMouseButton(0, true);
-  p.Step();
-  render::Input::Of(p.w()).QueueMouseButton(0, false);
-  p.Step();
-  EXPECT_EQ(p.Stored("KeyBind_Repair"), "Mouse0");
+  // The buttons a click on the sea sails with are refused with the reason (the same click
+  // would sail the ship and end the repair it asked for); the middle button binds.
+  auto click = [&](int button) {
+    p.keys()->rows[static_cast<size_t>(p.Row("Repair"))].button->Press();
+    p.Step();
+    render::Input::Of(p.w()).QueueMouseButton(button, true);
+    p.Step();
+    render::Input::Of(p.w()).QueueMouseButton(button, false);
+    p.Step();
+  };
+  for (int button : {0, 1}) {
+    const size_t before = notice->shown.size();
+    click(button);
+    EXPECT_FALSE(p.w().prefs().HasKey("KeyBind_Repair")) << "button " << button;
+    EXPECT_EQ(p.Label("Repair"), SettingsControlsUI::KeyToDisplay(p.keys()->rows[static_cast<size_t>(p.Row("Repair"))].defaultKey));
+    ASSERT_EQ(notice->shown.size(), before + 1) << "button " << button;
+    EXPECT_NE(notice->shown.back().find("(Mouse" + std::to_string(button) + ") gemiyi yürütür"), std::string::npos)
+        << notice->shown.back();
+  }
+  click(2);
+  EXPECT_EQ(p.Stored("KeyBind_Repair"), "Mouse2");
 
   // Of two keys down in one frame the lower-numbered binds.
   p.Bind("CenterShip", {Key::Z});

@@ -206,6 +206,9 @@ TEST(ShipPanel, ANewPlayerBuysCannonsAndMountsThemFromTheDepotPage) {
     EXPECT_EQ(tip->title, LocalizationManager::NameOf(bronze->nameKey, bronze->displayName));
     EXPECT_TRUE(tip->body.starts_with("İsabet oranı: %" + std::to_string(bronze->hitChancePercent) + "\n")) << tip->body;
   }
+  // The two columns say which is the depot and which the ship.
+  EXPECT_EQ(depot->depotTitleText->text, "Depodaki toplar");
+  EXPECT_TRUE(depot->equippedTitleText->text.starts_with("Hasar veren toplar (")) << depot->equippedTitleText->text;
   r.Shot("ship_panel_depot.png", "ship window, depot page");
 
   // Twenty-five free slots: the drag opens the popup at 25; its move button sends 25.
@@ -354,6 +357,10 @@ TEST(ShipPanel, ANewPlayerBuysCannonsAndMountsThemFromTheDepotPage) {
 TEST(ShipPanel, TheSupportPageListsTheShipsHelpInItsOrder) {
   PanelRig r("tidewatch-ship-support");
   ASSERT_NE(r.panel, nullptr);
+  // Both sides read one pinned moment: the days left are whole days whatever the time of day.
+  constexpr int64_t kNow = 1'800'000'000;
+  r.rig.server->utc().SetFixedUnixSeconds(kNow);
+  r.rig.client->utc().SetFixedUnixSeconds(kNow);
   {
     engine::World::Scope s(*r.rig.server);
     auto* buffs = r.Server<PlayerTimedBuffOnline>();
@@ -375,10 +382,10 @@ TEST(ShipPanel, TheSupportPageListsTheShipsHelpInItsOrder) {
   const struct {
     const char* name;
     const char* time;
-  } want[] = {{"Kristal Nimeti", "Kalan Süre:\n~1d"}, {"Topçu", "Kalan Süre:\n∞"},
-              {"Tamirci John", "Kalan Süre:\n~23h"}, {"Mojo Güvertesi", "Kalan Süre:\n~2d"},
-              {"Abanoz Güverte", "Kalan Süre:\n~6d"}, {"Fildişi Güverte", "Kalan Süre:\n∞"},
-              {"Gun Loader", "Kalan Süre:\n~23h"},   {"Sandık Anahtarı", "Adet: 2"}};
+  } want[] = {{"Kristal Nimeti", "Kalan Süre:\n~2d"}, {"Topçu", "Kalan Süre:\n∞"},
+              {"Tamirci John", "Kalan Süre:\n~1d"}, {"Mojo Güvertesi", "Kalan Süre:\n~3d"},
+              {"Abanoz Güverte", "Kalan Süre:\n~7d"}, {"Fildişi Güverte", "Kalan Süre:\n∞"},
+              {"Gun Loader", "Kalan Süre:\n~1d"},   {"Sandık Anahtarı", "Adet: 2"}};
   const auto shown = page->Shown();
   ASSERT_EQ(shown.size(), std::size(want));
   for (size_t i = 0; i < std::size(want); ++i) {

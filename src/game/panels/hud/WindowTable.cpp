@@ -1,0 +1,114 @@
+#include "game/panels/hud/WindowTable.h"
+
+#include <array>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/panels/castles/CastlePanelUI.h"
+#include "game/panels/chat/ChatPanelUI.h"
+#include "game/panels/hud/TopPanelUI.h"
+#include "game/panels/items/MojoPanelUI.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
+#include "game/panels/maps/WorldMapUI.h"
+#include "game/panels/market/MarketPanelUI.h"
+#include "game/panels/market/RedeemPanelUI.h"
+#include "game/panels/quests/QuestPanelUI.h"
+#include "game/panels/settings/SettingsPanelUI.h"
+#include "game/panels/ship/ShipPanelUI.h"
+#include "game/panels/trophy_room/TrophyRoomPanelUI.h"
+
+namespace tdw {
+namespace {
+
+using engine::GameObject;
+using engine::World;
+
+GameObject* Active(GameObject* g) { return g && g->activeInHierarchy() ? g : nullptr; }
+
+template <class T>
+T* Of(World& w) {
+  return w.FindObjectOfType<T>(true);
+}
+
+// A window whose `root` object is the window.
+template <class T>
+GameObject* RootShown(World& w) {
+  auto* p = Of<T>(w);
+  return p ? Active(p->root.Get()) : nullptr;
+}
+template <class T>
+GameObject* PanelRootShown(World& w) {
+  auto* p = Of<T>(w);
+  return p ? Active(p->panelRoot.Get()) : nullptr;
+}
+template <class T>
+void Hide(World& w) {
+  if (auto* p = Of<T>(w)) p->Hide();
+}
+template <class T>
+void Close(World& w) {
+  if (auto* p = Of<T>(w)) p->Close();
+}
+
+GameObject* MarketConfirmShown(World& w) {
+  auto* p = Of<MarketPanelUI>(w);
+  return p && p->ConfirmOpen() ? Active(p->confirmPopup.Get()) : nullptr;
+}
+void MarketConfirmClose(World& w) {
+  if (auto* p = Of<MarketPanelUI>(w)) p->CloseConfirm();
+}
+// The countdown itself: the same box then shows the cancel notice for a moment on its own.
+GameObject* LogoutShown(World& w) {
+  auto* p = Of<TopPanelUI>(w);
+  return p && p->IsCountingDown() ? Active(p->logoutCountdownPanel.Get()) : nullptr;
+}
+void LogoutCancel(World& w) {
+  if (auto* p = Of<TopPanelUI>(w)) p->CancelLogoutByButton();
+}
+GameObject* CastleDetailsShown(World& w) {
+  auto* p = Of<CastlePanelUI>(w);
+  return p && p->IsOpen() && p->DetailsOpen() ? Active(p->details.Get()) : nullptr;
+}
+void CastleDetailsClose(World& w) {
+  if (auto* p = Of<CastlePanelUI>(w); p && p->details.Get()) p->details->SetActive(false);
+}
+GameObject* WorldMapShown(World& w) {
+  auto* p = Of<WorldMapUI>(w);
+  return p && p->IsOpen() ? Active(p->panelRoot.Get()) : nullptr;
+}
+void WorldMapClose(World& w) {
+  if (auto* p = Of<WorldMapUI>(w)) p->CloseMap();
+}
+
+using K = WindowKind;
+
+// Of two windows opened in one frame the later row counts as the newer.
+const std::array<WindowRow, 14> kRows{{
+    {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
+    {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
+    {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
+    {"trophy room", K::Main, &RootShown<TrophyRoomPanelUI>, &Hide<TrophyRoomPanelUI>, "TrophyButton", "CloseButton"},
+    {"settings", K::Main, &RootShown<SettingsPanelUI>, &Hide<SettingsPanelUI>, "SettingsButton", "CloseButton"},
+    {"mojo", K::Main, &PanelRootShown<MojoPanelUI>, &Close<MojoPanelUI>, "MojoButton", "CloseButton"},
+    {"castles", K::Main, &RootShown<CastlePanelUI>, &Close<CastlePanelUI>, "CastleButton", "Close"},
+    {"castle details", K::Dialog, &CastleDetailsShown, &CastleDetailsClose, "", ""},
+    // The game opens it on the day's first login: it never closes the window a player opened.
+    {"login calendar", K::Dialog, &RootShown<LoginBonusPanelUI>, &Hide<LoginBonusPanelUI>, "", "CloseButton"},
+    {"world map", K::Main, &WorldMapShown, &WorldMapClose, "WorldMapButton", "CloseButton"},
+    {"chat", K::Side, &RootShown<ChatPanelUI>, &Hide<ChatPanelUI>, "ChatButton", "CloseButton"},
+    {"redeem code", K::Dialog, &RootShown<RedeemPanelUI>, &Hide<RedeemPanelUI>, "", "RedeemClose"},
+    {"market confirmation", K::Dialog, &MarketConfirmShown, &MarketConfirmClose, "", ""},
+    {"logout countdown", K::Dialog, &LogoutShown, &LogoutCancel, "LogoutButton", "CancelLogoutButton"},
+}};
+
+}  // namespace
+
+std::span<const WindowRow> WindowTable() { return kRows; }
+
+const WindowRow* FindWindowRow(std::string_view name) {
+  for (const WindowRow& r : WindowTable())
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
+}  // namespace tdw

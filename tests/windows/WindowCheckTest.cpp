@@ -1,0 +1,332 @@
+// The window check: every row of the client's window table opened as a player opens it, on
+// the real game scene of a logged-in account with real data, at 1280x720 and at 1920x1080,
+// saved as PNG and measured from the laid-out interface: no two texts overlap, no text is cut
+// by its box or by the screen, every button shows a picture or a text, text stands out from
+// what is drawn behind it at 4.5:1 at least, and the window closes with its close button and
+// with Escape, the newest first; a main window opened over another closes the older one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ClientDriver.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "game/login_bonus/PlayerLoginBonusOnline.h"
+#include "game/panels/hud/WindowStack.h"
+#include "game/panels/hud/WindowTable.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
+#include "game/panels/market/MarketPanelUI.h"
+#include "game/panels/market/RedeemPanelUI.h"
+#include "game/player/PlayerWalletOnline.h"
+#include "game/shell/CameraRig.h"
+#include "render/ImageCodec.h"
+#include "render/Texture.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/Mask.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
+
+namespace tdw {
+namespace {
+
+using Rect = clientdriver::ClientDriver::PixelRect;
+
+// What a window shows, found as the interface objects active under its root.
+struct Shown {
+  std::vector<ui::Text*> texts;
+  std::vector<ui::Button*> buttons;
+};
+
+Shown Collect(engine::GameObject* root) {
+  Shown s;
+  for (auto* t : root->GetComponentsInChildren<ui::Text>())
+    if (t->isActiveAndEnabled() && !t->renderedText().empty() && t->color.a * t->tint.a > 0.05f) s.texts.push_back(t);
+  for (auto* b : root->GetComponentsInChildren<ui::Button>())
+    if (b->isActiveAndEnabled()) s.buttons.push_back(b);
+  return s;
+}
+
+bool Inside(const engine::GameObject* a, const engine::GameObject* b) {
+  for (auto* g = a; g; g = g->parent())
+    if (g == b) return true;
+  return false;
+}
+
+// The pixels a text's laid-out lines cover inside its box.
+std::optional<Rect> Ink(clientdriver::ClientDriver& d, ui::Text* t) {
+  auto box = d.RectOf(&t->gameObject());
+  auto* rt = ui::RectTransform::Of(&t->gameObject());
+  if (!box || !rt || rt->rect().width <= 0) return std::nullopt;
+  const float scale = box->width / rt->rect().width;
+  const auto& L = t->layout();
+  const float w = L.width * scale, h = L.height * scale;
+  const float innerX = box->x + t->margin.left * scale, innerY = box->y + t->margin.top * scale;
+  const float innerW = box->width - (t->margin.left + t->margin.right) * scale;
+  const float innerH = box->height - (t->margin.top + t->margin.bottom) * scale;
+  const int a = static_cast<int>(t->alignment), col = a % 3, row = a / 3;
+  const float x = innerX + (col == 0 ? 0 : col == 1 ? (innerW - w) / 2 : innerW - w);
+  const float y = innerY + (row == 0 ? 0 : row == 1 ? (innerH - h) / 2 : innerH - h);
+  return Rect{x, y, w, h};
+}
+
+// The part of a rectangle that the masks above a text (scroll views) let through; none when
+// they hide all of it.
+std::optional<Rect> Clipped(clientdriver::ClientDriver& d, ui::Text* t, Rect r) {
+  for (auto* g = t->Owner()->parent(); g; g = g->parent()) {
+    if (!g->GetComponent<ui::Mask>() && !g->GetComponent<ui::RectMask2D>()) continue;
+    auto m = d.RectOf(g);
+    if (!m) continue;
+    const float x0 = std::max(r.x, m->x), y0 = std::max(r.y, m->y);
+    const float x1 = std::min(r.x + r.width, m->x + m->width), y1 = std::min(r.y + r.height, m->y + m->height);
+    if (x1 - x0 < 1 || y1 - y0 < 1) return std::nullopt;
+    r = Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+  return r;
+}
+
+float Luminance(render::Color c) {
+  auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float Contrast(render::Color a, render::Color b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// The mean colour of a picture's pixels in a rectangle (pixels as saved: y down).
+render::Color MeanIn(const render::Texture& pic, const Rect& r) {
+  double sr = 0, sg = 0, sb = 0;
+  int n = 0;
+  const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(pic.width(), static_cast<int>(r.x + r.width));
+  const int y0 = std::max(0, static_cast<int>(r.y)), y1 = std::min(pic.height(), static_cast<int>(r.y + r.height));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const render::Color c = pic.GetPixel(x, pic.height() - 1 - y);
+      sr += c.r, sg += c.g, sb += c.b, ++n;
+    }
+  if (n == 0) return render::Color::Black();
+  return {static_cast<float>(sr / n), static_cast<float>(sg / n), static_cast<float>(sb / n), 1};
+}
+
+std::string Name(const engine::GameObject* g) {
+  std::string s;
+  for (auto* p = g; p && s.size() < 120; p = p->parent()) s = p->name() + (s.empty() ? "" : "/" + s);
+  return s;
+}
+
+// The faults of one shown window, one line each.
+std::vector<std::string> Measure(clientdriver::ClientDriver& d, engine::GameObject* root, const std::filesystem::path& picture,
+                                 int width, int height) {
+  std::vector<std::string> faults;
+  const Shown s = Collect(root);
+  std::vector<std::pair<ui::Text*, Rect>> ink;
+  for (ui::Text* t : s.texts)
+    if (auto r = Ink(d, t); r && r->width > 0 && r->height > 0)
+      if (auto seen = Clipped(d, t, *r)) ink.emplace_back(t, *seen);
+
+  // Cut: by the box (characters cut away or an ellipsis) or by the screen.
+  for (const auto& [t, r] : ink) {
+    if (t->isTruncated()) faults.push_back("text cut by its box: \"" + t->renderedText() + "\" (" + Name(t->Owner()) + ")");
+    if (r.x < -1 || r.y < -1 || r.x + r.width > width + 1 || r.y + r.height > height + 1)
+      faults.push_back("text off the screen: \"" + t->renderedText() + "\" (" + Name(t->Owner()) + ")");
+  }
+  // Overlap: the lines of one text over each other (a negative line spacing), then two texts
+  // whose lines cover the same pixels (by more than a rounding).
+  for (const auto& [t, r] : ink) {
+    const auto& lines = t->layout().lines;
+    for (size_t i = 1; i < lines.size(); ++i)
+      if (lines[i].top < lines[i - 1].top + lines[i - 1].height * 0.75f)
+        faults.push_back("lines over each other: \"" + t->renderedText() + "\" (" + Name(t->Owner()) + ")");
+  }
+  for (size_t i = 0; i < ink.size(); ++i)
+    for (size_t j = i + 1; j < ink.size(); ++j) {
+      const Rect &a = ink[i].second, &b = ink[j].second;
+      const float ox = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+      const float oy = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+      if (ox > 2 && oy > 2)
+        faults.push_back("texts overlap: \"" + ink[i].first->renderedText() + "\" and \"" + ink[j].first->renderedText() + "\"");
+    }
+  // Buttons: a picture or a text of their own.
+  for (ui::Button* b : s.buttons) {
+    bool visible = false;
+    for (auto* img : b->Owner()->GetComponentsInChildren<ui::Image>())
+      visible |= img->isActiveAndEnabled() && img->color.a * img->tint.a > 0.1f && (img->sprite || img->color.a > 0.1f);
+    for (auto* t : b->Owner()->GetComponentsInChildren<ui::Text>()) visible |= t->isActiveAndEnabled() && !t->renderedText().empty();
+    if (auto r = d.RectOf(b->Owner()); r && (r->width < 4 || r->height < 4)) visible = false;
+    if (!visible) faults.push_back("button shows nothing: " + Name(b->Owner()));
+  }
+  // Contrast: the text's colour against the frame drawn without the window's texts.
+  std::vector<ui::Text*> hidden;
+  for (auto& [t, r] : ink)
+    if (t->enabled()) {
+      t->SetEnabled(false);
+      hidden.push_back(t);
+    }
+  const auto back = d.Shot(picture.parent_path() / (picture.stem().string() + "-behind.png"));
+  for (ui::Text* t : hidden) t->SetEnabled(true);
+  auto bytes = engine::ReadFileText(back);
+  auto pic = bytes ? render::ImageCodec::Decode(*bytes) : nullptr;
+  if (!pic) {
+    faults.push_back("the frame behind the texts could not be read");
+    return faults;
+  }
+  for (const auto& [t, r] : ink) {
+    const render::Color behind = MeanIn(*pic, r);
+    const render::Color fg = t->color * t->tint;
+    float ratio = Contrast(fg, behind);
+    // An outline stands between the glyphs and what lies behind them.
+    if (t->outlineWidth > 0 || t->outlineShare > 0) ratio = std::max(ratio, Contrast(fg, t->outlineColor));
+    if (ratio < 4.5f) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%.2f:1", ratio);
+      faults.push_back("text hard to read (" + std::string(line) + "): \"" + t->renderedText() + "\" (" + Name(t->Owner()) + ")");
+    }
+  }
+  return faults;
+}
+
+engine::GameObject* FindIn(engine::GameObject* root, std::string_view name) {
+  if (!root) return nullptr;
+  if (root->name() == name && root->activeInHierarchy()) return root;
+  for (auto* b : root->GetComponentsInChildren<ui::Button>())
+    if (b->Owner()->name() == name && b->isActiveAndEnabled()) return b->Owner();
+  return nullptr;
+}
+
+struct WindowCheck : testing::Test {
+  test::CameraRig rig;
+  std::filesystem::path pictures = std::filesystem::temp_directory_path() / "tidewatch-windows";
+
+  void SetUp() override {
+    std::filesystem::create_directories(pictures);
+    rig.StartClient(1280, 720);
+    ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
+    engine::World::Scope s(*rig.server);
+    rig.ServerShip()->GetComponent<PlayerWalletOnline>()->ServerAddGold(12'345'678, TDW_CALLER);
+  }
+  WindowStack* Stack() { return rig.client->FindObjectOfType<WindowStack>(true); }
+  engine::GameObject* ShownRoot(const WindowRow& row) {
+    engine::World::Scope s(*rig.client);
+    return row.shown ? row.shown(*rig.client) : nullptr;
+  }
+  // Closes whatever is open, newest first.
+  void CloseAll(clientdriver::ClientDriver& d) {
+    for (int i = 0; i < 20 && Stack()->CloseTopmost(); ++i) d.Frames(2);
+    d.Frames(2);
+  }
+  // Opens a row as a player does: its opener, or the window that holds its opener.
+  bool Open(clientdriver::ClientDriver& d, const WindowRow& row) {
+    if (row.name == "market confirmation") {
+      if (!Open(d, *FindWindowRow("market")) || !d.Click("Buy_cannon_bronze")) return false;
+    } else if (row.name == "castle details") {
+      if (!Open(d, *FindWindowRow("castles")) || !d.Click("Slot0")) return false;
+    } else if (row.name == "redeem code") {
+      if (!Open(d, *FindWindowRow("ship")) || !d.Click("RedeemCodeButton")) return false;
+    } else if (row.name == "login calendar") {
+      // As the day's first login opens it.
+      engine::World::Scope s(*rig.client);
+      LoginBonusPanelUI::ShowPanel(*rig.client, 1);
+    } else if (!row.opener.empty()) {
+      if (!d.Click(row.opener)) return false;
+    } else {
+      return false;
+    }
+    return d.WaitUntil([&] { return ShownRoot(row) != nullptr; }, 20);
+  }
+};
+
+TEST_F(WindowCheck, EveryWindowOfTheTableIsTidyAtTwoSizesAndClosesWithItsButtonAndEscape) {
+  const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}};
+  ASSERT_NE(Stack(), nullptr) << "the game scene holds the window stack";
+  ASSERT_GE(WindowTable().size(), 12u);
+  std::vector<std::string> report;
+  for (auto [width, height] : sizes) {
+    clientdriver::ClientDriver d(*rig.client, {.width = width, .height = height, .pictureDir = pictures});
+    d.beside = [&](double dt) {
+      engine::World::Scope s(*rig.server);
+      rig.server->Step(dt);
+    };
+    ASSERT_TRUE(d.ready());
+    // The day's login opens the calendar by itself a moment after the login: that first.
+    ASSERT_TRUE(d.WaitUntil([&] { return PlayerLoginBonusOnline::DayRewardArrivedAt(*rig.client) >= 0; }, 30));
+    d.Seconds(0.5);
+    CloseAll(d);
+    for (const WindowRow& row : WindowTable()) {
+      const std::string tag = std::string(row.name) + " " + std::to_string(width) + "x" + std::to_string(height);
+      SCOPED_TRACE(tag);
+      ASSERT_TRUE(Open(d, row)) << "opens through \"" << row.opener << "\": " << d.lastError();
+      d.Seconds(0.4);
+      engine::GameObject* root = ShownRoot(row);
+      ASSERT_NE(root, nullptr);
+      std::string file = std::string(row.name) + "-" + std::to_string(width) + ".png";
+      std::replace(file.begin(), file.end(), ' ', '_');
+      const auto picture = d.Shot(file);
+      ASSERT_FALSE(picture.empty()) << d.lastError();
+      report.push_back(tag + ": " + picture.string());
+      {
+        engine::World::Scope s(*rig.client);
+        for (const std::string& f : Measure(d, root, picture, width, height)) ADD_FAILURE() << tag << ": " << f;
+      }
+      // The newest window is the top-most: the pointer at its middle reaches it.
+      if (auto r = d.RectOf(root); r && row.kind != WindowKind::Side) {
+        engine::GameObject* top = d.TopmostAt({r->x + r->width / 2, r->y + r->height / 2});
+        EXPECT_TRUE(top == nullptr || Inside(top, root)) << tag << ": covered by " << (top ? Name(top) : "");
+      }
+
+      // Its close button closes it; then Escape closes it again once reopened.
+      if (!row.closeButton.empty()) {
+        engine::GameObject* close = FindIn(root, row.closeButton);
+        ASSERT_NE(close, nullptr) << "close button \"" << row.closeButton << "\"";
+        auto r = d.RectOf(close);
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(d.ClickAt({r->x + r->width / 2, r->y + r->height / 2})) << d.lastError();
+        d.Frames(3);
+        EXPECT_EQ(ShownRoot(row), nullptr) << "closes with its close button";
+        CloseAll(d);
+        ASSERT_TRUE(Open(d, row)) << d.lastError();
+        d.Frames(2);
+      }
+      const size_t openBefore = Stack()->OpenRows().size();
+      d.Key(render::Key::Escape);
+      d.Frames(3);
+      EXPECT_EQ(ShownRoot(row), nullptr) << "closes with Escape";
+      EXPECT_EQ(Stack()->OpenRows().size(), openBefore - 1) << "Escape closes the newest window only";
+      CloseAll(d);
+    }
+  }
+
+  // Two main windows never stand together: the newer closes the older; Escape then closes
+  // the newer and leaves nothing open.
+  {
+    clientdriver::ClientDriver d(*rig.client, {.width = 1280, .height = 720, .pictureDir = pictures});
+    d.beside = [&](double dt) {
+      engine::World::Scope s(*rig.server);
+      rig.server->Step(dt);
+    };
+    CloseAll(d);
+    const WindowRow& quests = *FindWindowRow("quests");
+    const WindowRow& market = *FindWindowRow("market");
+    ASSERT_TRUE(Open(d, quests));
+    ASSERT_TRUE(Open(d, market));
+    d.Frames(2);
+    EXPECT_EQ(ShownRoot(quests), nullptr) << "the market closes the older quest window";
+    EXPECT_NE(ShownRoot(market), nullptr);
+    d.Key(render::Key::Escape);
+    d.Frames(2);
+    EXPECT_EQ(ShownRoot(market), nullptr);
+    EXPECT_TRUE(Stack()->OpenRows().empty());
+  }
+  for (const auto& line : report) std::printf("picture: %s\n", line.c_str());
+}
+
+}  // namespace
+}  // namespace tdw
