@@ -7,6 +7,7 @@
 #include "game/panels/castles/CastlePanelUI.h"
 #include "game/panels/chat/ChatPanelUI.h"
 #include "game/panels/hud/TopPanelUI.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/items/MojoPanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/maps/WorldMapUI.h"
@@ -83,7 +84,7 @@ void WorldMapClose(World& w) {
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 14> kRows{{
+const std::array<WindowRow, 15> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -99,6 +100,9 @@ const std::array<WindowRow, 14> kRows{{
     {"redeem code", K::Dialog, &RootShown<RedeemPanelUI>, &Hide<RedeemPanelUI>, "", "RedeemClose"},
     {"market confirmation", K::Dialog, &MarketConfirmShown, &MarketConfirmClose, "", ""},
     {"logout countdown", K::Dialog, &LogoutShown, &LogoutCancel, "LogoutButton", "CancelLogoutButton"},
+    // The game opens it once for a new account, after the login calendar; the top bar's menu
+    // strip keeps its button hidden.
+    {"invite", K::Dialog, &RootShown<InvitePanelUI>, &Close<InvitePanelUI>, "", "Close"},
 }};
 
 }  // namespace
