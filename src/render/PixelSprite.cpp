@@ -41,10 +41,9 @@ std::shared_ptr<render::Sprite> PixelSprite::LoadPicture(std::string_view resour
   if (!file.has_extension()) {
     std::error_code ec;
     for (const char* ext : {".png", ".jpg"}) {
-      // Resolved with the extension, so a picture in the fallback folder is found as well.
-      auto named = engine::Resources::Resolve(*world, std::string(resourcePath) + ext);
-      if (named && std::filesystem::is_regular_file(*named, ec)) {
-        file = *named;
+      std::filesystem::path candidate = std::filesystem::path(*resolved) += ext;
+      if (std::filesystem::is_regular_file(candidate, ec)) {
+        file = candidate;
         break;
       }
     }

@@ -533,7 +533,11 @@ struct SecondSailor {
     engine::WorldOptions co;
     co.name = "client-b";
     co.persistentDataPath = dir.path();
-    co.dataFallbackPath = std::move(pictures);
+    // The drawn pictures stand first; the shipped data behind them.
+    if (!pictures.empty()) {
+      co.dataPath = std::move(pictures);
+      co.dataFallbackPath = engine::SourceDataDir();
+    }
     world = std::make_unique<engine::World>(co);
     engine::World::Scope scope(*world);
     EXPECT_TRUE(render::Graphics::Open(*world, {.width = 1280, .height = 720, .headless = true}));
