@@ -21,6 +21,7 @@
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/panels/hud/WindowStack.h"
 #include "game/panels/hud/WindowTable.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/market/RedeemPanelUI.h"
@@ -235,6 +236,12 @@ struct WindowCheck : testing::Test {
       // As the day's first login opens it.
       engine::World::Scope s(*rig.client);
       LoginBonusPanelUI::ShowPanel(*rig.client, 1);
+    } else if (row.name == "invite") {
+      // As the game opens it for a new account.
+      engine::World::Scope s(*rig.client);
+      auto* invite = rig.client->FindObjectOfType<InvitePanelUI>(true);
+      if (!invite) return false;
+      invite->Open();
     } else if (!row.opener.empty()) {
       if (!d.Click(row.opener)) return false;
     } else {
@@ -259,6 +266,12 @@ TEST_F(WindowCheck, EveryWindowOfTheTableIsTidyAtTwoSizesAndClosesWithItsButtonA
     // The day's login opens the calendar by itself a moment after the login: that first.
     ASSERT_TRUE(d.WaitUntil([&] { return PlayerLoginBonusOnline::DayRewardArrivedAt(*rig.client) >= 0; }, 30));
     d.Seconds(0.5);
+    CloseAll(d);
+    // Then, the calendar closed, the invite window once for a new account.
+    ASSERT_TRUE(d.WaitUntil([&] {
+      auto* invite = rig.client->FindObjectOfType<InvitePanelUI>(true);
+      return invite && invite->prompted;
+    }, 60));
     CloseAll(d);
     for (const WindowRow& row : WindowTable()) {
       const std::string tag = std::string(row.name) + " " + std::to_string(width) + "x" + std::to_string(height);

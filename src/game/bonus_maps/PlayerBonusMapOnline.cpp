@@ -8,6 +8,17 @@
 
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "game/bonus_maps/BonusMapNpcBrain.h"
+#include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/data/AmmoDatabase.h"
+#include "game/data/HarpoonDatabase.h"
+#include "game/data/ItemDatabase.h"
+#include "game/events/EventGainBoostOnline.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/PlayerHarpoonOnline.h"
+#include "game/player/PlayerWalletOnline.h"
 #include "game/bonus_maps/BonusMapViewEvents.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
@@ -276,19 +287,38 @@ void PlayerBonusMapOnline::ServerEnter(int idx) {
                      util::Format("{0} — dalga {1}/{2}", def.displayName, runWave, waves) + (resumed ? " (devam)" : ""),
                      AuditSeverity::Info, std::nullopt, accountId);
   if (auto* conn = connectionToClient()) TargetEntered(conn, idx, runWave, waves, resumed);
+  if (runRoutine_) StopRoutine(runRoutine_);
+  runRoutine_ = StartRoutine(RunLoop(idx));
 }
 
 // --- stops ---
 
 void PlayerBonusMapOnline::ServerStopRun() {
   if (!RequireServer(*this, kClass, "ServerStopRun")) return;
+  if (runRoutine_) StopRoutine(runRoutine_);
+  runRoutine_ = 0;
   runMap = -1;
   ServerSave();
 }
 
-// The wave ships are not spawned yet, so a run has none to remove.
 void PlayerBonusMapOnline::ServerDespawnAll() {
   if (!RequireServer(*this, kClass, "ServerDespawnAll")) return;
+  auto& server = net::NetworkServer::For(world());
+  for (auto& h : alive_)
+    if (NpcIdentityOnline* npc = h.Get()) server.Destroy(&npc->gameObject());
+  alive_.clear();
+}
+
+int PlayerBonusMapOnline::AliveCount() {
+  std::erase_if(alive_, [](const engine::Handle<NpcIdentityOnline>& h) {
+    const NpcIdentityOnline* npc = h.Get();
+    return !npc || npc->gameObject().Destroyed();
+  });
+  return static_cast<int>(alive_.size());
+}
+
+void PlayerBonusMapOnline::OnAnyNpcDied(NpcIdentityOnline& npc) {
+  std::erase_if(alive_, [&npc](const engine::Handle<NpcIdentityOnline>& h) { return h.Get() == &npc; });
 }
 
 void PlayerBonusMapOnline::ServerReleaseSlot() {
@@ -351,13 +381,22 @@ void PlayerBonusMapOnline::Update() {
   }
 }
 
+void PlayerBonusMapOnline::OnStartServer() {
+  diedSubscription_ = NpcIdentityOnline::ServerDied(world()).Add(
+      [this](NpcIdentityOnline& npc, engine::GameObject*, bool) { OnAnyNpcDied(npc); });
+}
+
 void PlayerBonusMapOnline::OnStopServer() {
+  if (diedSubscription_) NpcIdentityOnline::ServerDied(world()).Remove(diedSubscription_);
+  diedSubscription_ = 0;
   ServerDespawnAll();
   ServerReleaseSlot();
 }
 
 void PlayerBonusMapOnline::OnDestroy() {
   // A destroyed player object gives its layer back even where the stop did not run.
+  if (diedSubscription_) NpcIdentityOnline::ServerDied(world()).Remove(diedSubscription_);
+  diedSubscription_ = 0;
   if (heldSlot > 0) FreeSlot(heldMapNumber, heldSlot);
   heldSlot = 0;
 }
@@ -395,6 +434,12 @@ void PlayerBonusMapOnline::ClientStateChanged() {
 }
 
 // --- texts ---
+
+std::string PlayerBonusMapOnline::MapNameServer(int index) {
+  const auto* db = BonusMapDatabase::Load();
+  const auto* def = db ? db->Get(index) : nullptr;
+  return def ? def->displayName : std::string("?");
+}
 
 std::string PlayerBonusMapOnline::MapTitle(int mapNumber) {
   if (const BonusMapDatabase* db = BonusMapDatabase::Load())

@@ -3,8 +3,10 @@
 // the checks in their order, a private layer (slot) of the bonus map for the player, the saved
 // return point, the move onto that layer and the audit line; it keeps the per-map state (the
 // paused wave, the runs of the game day, the prize ends) in the account store and sends it to
-// the owner, whose client turns the codes and calls into notices. The waves themselves are
-// spawned by the wave ships, which come later: until then an entered run waits on its layer.
+// the owner, whose client turns the codes and calls into notices. An entered run fights its
+// waves of computer ships on that layer (spawned around the ship, steered by their brains),
+// is paid each wave's reward, and on its last wave takes the map item, counts the run and
+// sends the ship home.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,9 +16,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/combat/ShooterBonuses.h"
+#include "game/common/SavedComponent.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncVar.h"
 
@@ -27,7 +33,9 @@ struct BonusMapSlots {
   std::unordered_map<int, std::set<int>> usedSlots;
 };
 
-class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSource {
+class NpcIdentityOnline;
+
+class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSource, public SavedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerBonusMapOnline);
 
  public:
@@ -85,6 +93,16 @@ class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSou
   int RunMap() const { return runMap; }
   int RunWave() const { return runWave; }
   int HeldSlot() const { return heldSlot; }
+  // The wave's ships that have not died; ships that no longer exist are dropped first.
+  int AliveCount();
+  const std::vector<engine::Handle<NpcIdentityOnline>>& AliveNpcs() const { return alive_; }
+
+  // The disconnect and the daily restart write the bonus-map keys out.
+  static constexpr SaveSlots SaveOrders{.disconnect = 50, .takeover = 50, .offlineRelease = 50, .restart = 50};
+  int SaveOrder(SaveReason reason) const override { return SaveOrders.For(reason); }
+  void ServerFlush(SaveReason) override {
+    if (loaded && isServer()) ServerSave();
+  }
 
   // --- server operations ---
   // Reads the account's bonus-map keys; ignored for an id below 1.
@@ -114,6 +132,21 @@ class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSou
   static void FreeSlot(int mapNumber, int slot);
   // A point around the middle of the map's layer that is not spawn-blocked (else the nearest water).
   engine::Vec3 EntryPosition(int mapNumber, int slot) const;
+  // Creates the wave's ships around the ship on its private layer, each with its brain, and
+  // puts them into the alive list; nothing for a wave without any ship kind.
+  void ServerSpawnWave(const BonusMapDatabase::MapDef& def, const BonusMapDatabase::Wave& wave);
+  // Pays a cleared wave's reward to this player (amounts of 0 or less are skipped).
+  void ServerGrantWaveReward(const BonusMapDatabase::WaveReward& reward);
+  // The last wave is cleared: the map item is taken (unless taken already), the run counted.
+  void ServerCompleteRun(int mapIndex, const BonusMapDatabase::MapDef& def);
+  // The reward as the player reads it ("1.250 İnci, 5.000 Altın, ...").
+  static std::string RewardText(const BonusMapDatabase::WaveReward& reward, const engine::Component* player);
+  // Thousands grouped by dots, no decimals (1250 -> "1.250").
+  static std::string GroupThousands(int64_t n);
+  // The ship's kinds of a wave, in order: its entries (count at least 1), else draws from the
+  // map's default ships; empty when neither names one.
+  static std::vector<std::string> WaveShipKinds(const BonusMapDatabase::MapDef& def,
+                                                const BonusMapDatabase::Wave& wave, engine::Random& random);
 
   // --- owner's client ---
   TDW_TARGET_RPC(TargetMessage)(net::NetworkConnection* target, std::string key);
@@ -121,6 +154,12 @@ class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSou
                                 bool resumed);
   TDW_TARGET_RPC(TargetRunPaused)(net::NetworkConnection* target, int32_t mapIndex, int32_t pausedWave);
   TDW_TARGET_RPC(TargetSunk)(net::NetworkConnection* target, int32_t mapIndex, int32_t pausedWave);
+  TDW_TARGET_RPC(TargetWaveState)(net::NetworkConnection* target, int32_t mapIndex, int32_t wave, int32_t totalWaves,
+                                  int32_t aliveCount);
+  TDW_TARGET_RPC(TargetWaveCleared)(net::NetworkConnection* target, int32_t mapIndex, int32_t wave,
+                                    int32_t totalWaves, std::string rewardText);
+  TDW_TARGET_RPC(TargetCompleted)(net::NetworkConnection* target, int32_t mapIndex, std::string prizeCode,
+                                  int32_t secondsUntilReturn);
 
   // --- any side ---
   // The localised name of bonus map `index` ("BONUSMAP_NAME_" + its id in upper case, else its
@@ -128,6 +167,8 @@ class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSou
   static std::string MapName(int index);
   // The localised name of a bonus map number; without a bonus map table, "BONUSMAP_TITLE".
   static std::string MapTitle(int mapNumber);
+  // The map's display name as the table holds it (for audit lines); "?" when missing.
+  static std::string MapNameServer(int index);
   // The current UTC time of the world's clock.
   static int64_t UnixNow();
   // The value of the definition's first prize of that kind; 0 without one.
@@ -143,6 +184,7 @@ class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSou
   void Update() override;
 
  protected:
+  void OnStartServer() override;
   void OnStopServer() override;
   void OnDestroy() override;
 
@@ -155,8 +197,15 @@ class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSou
   int Waves(int mapIndex) const;
   void ServerWatchSlot();
   void Notice(std::string text);
+  void OnAnyNpcDied(NpcIdentityOnline& npc);
+  void SendWaveState(int mapIndex);
+  engine::Routine RunLoop(int mapIndex);
+  engine::Routine ReturnAfter(float seconds);
 
   float nextWatch_ = 0, nextDayCheck_ = 0;
+  std::vector<engine::Handle<NpcIdentityOnline>> alive_;
+  uint64_t runRoutine_ = 0;
+  int diedSubscription_ = 0;
 };
 
 }  // namespace tdw

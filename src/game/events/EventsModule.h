@@ -27,8 +27,8 @@ void ListenToPlayerGains(engine::World& world);
 void ListenToQuests(engine::World& world);
 // The networked event objects both sides hold (server, client's game scene): the event-quest
 // manager with its pool, the roaming-ship managers and gain boosts of data/events, the idle
-// invaders raid and the winter event's manager (off until its state file turns it on). False
-// for a broken event file.
+// invaders raid, the winter event's manager (off until its state file turns it on) and the
+// kraken event's manager. False for a broken event file.
 bool InstallNeighbours(engine::World& world);
 // The login's deliveries: the winter event's gift notices.
 void ListenToLoginDeliveries(engine::World& world);

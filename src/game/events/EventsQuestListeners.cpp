@@ -8,6 +8,7 @@
 #include "game/events/EventWiring.h"
 #include "game/events/EventsModule.h"
 #include "game/events/InvadersRaidEventManager.h"
+#include "game/events/KrakenEventManager.h"
 #include "game/events/WinterEventManager.h"
 #include "game/level/QuestNeighbours.h"
 #include "game/login_bonus/RewardUtil.h"
@@ -73,6 +74,7 @@ bool InstallNeighbours(engine::World& world) {
     EventWiringBuild::SceneObjects(world, *wiring);
   }
   WinterEventManager::EnsureSceneObject(world);
+  KrakenEventManager::EnsureSceneObject(world);
   if (!InvadersRaidEventManager::Instance())
     world.CreateObject("InvadersRaidEventManager")->AddComponent<InvadersRaidEventManager>();
   return ok;

@@ -27,8 +27,17 @@ constexpr size_t kMaxPathNodes = 1000000;
 
 int Sign(int x) { return (x > 0) - (x < 0); }
 
-int FloorToInt(float x) { return static_cast<int>(std::floor(x)); }
-int CeilToInt(float x) { return static_cast<int>(std::ceil(x)); }
+// Grid coordinates of a value; a point off every map (a broken or hostile position, NaN
+// included) lands on a node far outside any field instead of overflowing the conversion or
+// the node arithmetic after it.
+int ToGrid(double v) {
+  constexpr int kLimit = 1 << 28;
+  if (!(v > -kLimit)) return -kLimit;
+  if (!(v < kLimit)) return kLimit;
+  return static_cast<int>(v);
+}
+int FloorToInt(float x) { return ToGrid(std::floor(static_cast<double>(x))); }
+int CeilToInt(float x) { return ToGrid(std::ceil(static_cast<double>(x))); }
 
 // An open-list entry in one word: f, then h / LegCost, then the node's slot in the field's
 // node box (see NodeSlot). The heap orders by (f, h) alone, the slot riding along. The

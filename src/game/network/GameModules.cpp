@@ -199,6 +199,7 @@ void InstallClientScene(engine::World& world) {
   GuildModule::InstallClientScene(world);
   ItemsModule::InstallClientScene(world);
   MarketModule::InstallClientScene(world);
+  RankingModule::InstallClientScene(world);
   LevelModule::InstallShared(world);
   TrophyRoomModule::InstallShared(world);
   LoginBonusModule::InstallShared(world);

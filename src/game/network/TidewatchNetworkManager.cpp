@@ -17,6 +17,7 @@
 #include "game/bot_detection/BotDetectionSystem.h"
 #include "game/network/GameModules.h"
 #include "game/social/GroupManager.h"
+#include "game/panels/social/SocialUiBootstrap.h"
 #include "game/social/SocialNet.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/player/ClientLoginData.h"
@@ -128,6 +129,8 @@ void TidewatchNetworkManager::OnStartClient() {
   clientReachedServer_ = false;
   net::NetworkManager::OnStartClient();
   SocialNet::RegisterClient();
+  // The code-built panels come back on the game scene's canvas whenever they are missing.
+  SocialUiBootstrap::Ensure();
   Announcement::RegisterClient();
   CombatVisualSpawner::RegisterClient();
   ClashSword::RegisterClient();

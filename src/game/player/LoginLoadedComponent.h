@@ -10,6 +10,7 @@ namespace tdw {
 // numbered steps are the login's staggered loads, one a frame (1 the wallet, 2 the rankings).
 enum class LoginLoadStep {
   Profile = 0,
+  Rankings = 2,
   Decks = 3,
   Cannons = 4,
   Pirates = 5,

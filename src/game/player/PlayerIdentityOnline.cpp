@@ -191,8 +191,6 @@ engine::Routine PlayerIdentityOnline::ServerLoadLoginDataStaggered(int accountId
         if (auto* c = GetComponent<PlayerWalletOnline>()) c->ServerSetAccountIdAndLoad(accountId);
         break;
       case 2:
-        if (auto* c = GetComponent<PlayerRankingStatsOnline>()) c->ServerLoadRanking();
-        break;
       case 3:
       case 4:
       case 5:

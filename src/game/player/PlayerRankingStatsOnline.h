@@ -5,42 +5,63 @@
 
 #include "engine/Component.h"
 #include "game/common/SavedComponent.h"
+#include "game/player/LoginLoadedComponent.h"
 
 namespace tdw {
 
-class PlayerRankingStatsOnline : public engine::Component, public SavedComponent {
+class PlayerRankingStatsOnline : public engine::Component, public SavedComponent, public LoginLoadedComponent {
  public:
-  // The ranking store does not exist yet: there is nowhere to push the snapshot to.
-  void ServerPushRankingSnapshot() {}
-  // Nothing to store or load until the ranking counters exist.
-  void ServerForceSaveNow() {}
+  static constexpr std::string_view SeasonKey = "Season_1_";
+  static constexpr std::string_view BattleKey = "Ranking_BattlePoint_";
+  static constexpr std::string_view NpcDamageKey = "Ranking_NpcDamage_";
+  static constexpr std::string_view PlayerDamageKey = "Ranking_PlayerDamage_";
+  // Damage reaches the store at most this often; every forced save writes it anyway.
+  static constexpr double RankingSnapshotInterval = 600.0;
+
+  int64_t battlePoint = 0;
+  int64_t npcDamageTotal = 0;
+  int64_t playerDamageTotal = 0;
+  int64_t towerDamageTotal = 0;
+  int64_t monsterDamageTotal = 0;
+  int64_t monsterKillsTotal = 0;
+  double nextRankingSnapshotTime = 0;
+  // Whether the counters hold the account's stored values.
+  bool rankingLoaded = false;
+  bool IsRankingLoaded() const { return rankingLoaded; }
+
+  // Loaded in the login's second staggered step, after the wallet.
+  LoginLoadStep LoginStep() const override { return LoginLoadStep::Rankings; }
+  void ServerLoadForLogin(int) override { ServerLoadRanking(); }
+  void ServerLoadRanking();
+
   static constexpr SaveSlots SaveOrders{.disconnect = 20, .takeover = 20, .offlineRelease = 20, .restart = 60};
   int SaveOrder(SaveReason reason) const override { return SaveOrders.For(reason); }
   void ServerFlush(SaveReason) override { ServerForceSaveNow(); }
-  void ServerLoadRanking() {}
-  // Whether the counters hold the account's stored values (never, until they are stored).
-  bool rankingLoaded = false;
-  // Damage totals of the rankings; kept here until the ranking counters are stored.
-  int64_t npcDamageTotal = 0;
-  int64_t playerDamageTotal = 0;
-  void ServerAddNpcDamage(int64_t amount) { if (amount > 0) npcDamageTotal += amount; }
-  void ServerAddPlayerDamage(int64_t amount) { if (amount > 0) playerDamageTotal += amount; }
-  // Sea monsters: harpoon damage credited and monsters killed.
-  int64_t monsterDamageTotal = 0;
-  int64_t monsterKillTotal = 0;
-  void ServerAddMonsterDamage(int64_t amount) { if (amount > 0) monsterDamageTotal += amount; }
-  void ServerAddMonsterKill() { ++monsterKillTotal; }
-  // Damage dealt to island towers; counted once the counters hold the account's values.
-  int64_t towerDamageTotal = 0;
-  void ServerAddTowerDamage(int64_t amount) {
-    if (rankingLoaded && amount > 0) towerDamageTotal += amount;
-  }
-  // Battle points. The premium and trophy multipliers come with the rankings; so far the
-  // amount is raised by the worn skin's bonus, then by the clash event's, and entered in the
-  // activity log under the caller's label. Returns what was added (0 for an amount of 0 or
-  // less).
-  int64_t battlePoint = 0;
+  void ServerForceSaveNow();
+  // Throttled: does nothing before nextRankingSnapshotTime.
+  void ServerSaveRanking();
+  void ForceSaveRankingNow();
+  // Hands the player's standing to the ranking store, when one is installed.
+  void ServerPushRankingSnapshot();
+
+  // Battle points: premium, worn design, trophies and the clash event raise the amount, in
+  // this order. Returns what was added; 0 (and nothing changes) for an amount of 0 or less
+  // or while the stored counters are not loaded yet, since the load would overwrite the gain.
   int64_t ServerAddBattlePoint(int64_t amount, std::string_view member, std::string_view file);
+  // Staff changes; a decrease is limited to what the player holds. Returns the change applied.
+  int64_t ServerAdminAdjustBattlePoint(int64_t delta, std::string_view member, std::string_view file);
+  int64_t ServerAdminAdjustNpcDamage(int64_t delta);
+
+  void ServerAddNpcDamage(int64_t amount);
+  void ServerAddPlayerDamage(int64_t amount);
+  void ServerAddTowerDamage(int64_t amount);
+  void ServerAddMonsterDamage(int64_t amount);
+  void ServerAddMonsterKill();
+
+  int GetAccountId() const;
+  static int64_t ParseLong(std::string_view text);
+  // The premium step alone: ceil(amount * 1.1) in single precision; 0 when that is not finite.
+  static int64_t PremiumBoost(int64_t amount);
 };
 
 }  // namespace tdw

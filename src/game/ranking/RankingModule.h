@@ -15,5 +15,7 @@ void ListenToCombat(engine::World& world);
 void InstallServerObjects(engine::World& world);
 // The rank tier table, loaded and checked on both sides; false when it is broken.
 bool InstallShared(engine::World& world);
+// The client's game scene: its copy of the restart time.
+void InstallClientScene(engine::World& world);
 
 }  // namespace tdw::RankingModule

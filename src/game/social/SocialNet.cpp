@@ -61,6 +61,10 @@ const SocialNet::ClientState& SocialNet::State() {
   return s ? *s : kNone;
 }
 
+void SocialNet::ClearPendingInvite() {
+  if (ClientState* s = Mutable()) s->pendingInviteFrom = 0;
+}
+
 float SocialNet::Now() {
   auto* w = engine::World::Current();
   return w ? static_cast<float>(w->time().unscaledTime) : 0.0f;

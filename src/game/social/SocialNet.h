@@ -66,6 +66,9 @@ class SocialNet {
   // Client start: clears the client state and takes the five server messages.
   static void RegisterClient();
 
+  // The shown invitation ends: answered, or its time ran out.
+  static void ClearPendingInvite();
+
   // Sends a group request while connected; dropped otherwise.
   static void Send(uint8_t op, const std::string& arg = {});
 

@@ -4,6 +4,7 @@
 #include "game/common/GameEvent.h"
 #include "game/items/LootEvents.h"
 #include "game/level/LevelEvents.h"
+#include "game/player/BattlePointFactors.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
 #include "game/trophy_room/TrophyDatabase.h"
@@ -21,6 +22,9 @@ void InstallServer(engine::World& world) {
       world, [](const LootTrophyProgress& e) { PlayerTrophyOnline::ServerAdd(e.collector, e.key, e.amount); });
   world.Service<LootBonuses>().chestReward = [](const engine::GameObject& collector, int amount) {
     return TrophyBonusManager::Boost(collector, TrophyStat::ChestReward, amount);
+  };
+  world.Service<BattlePointFactors>().trophy = [](const engine::GameObject& ship, int64_t amount) {
+    return TrophyBonusManager::Boost(ship, TrophyStat::Bp, amount);
   };
   GameEvent<LevelReached>::Subscribe(
       world, [](const LevelReached& e) { PlayerTrophyOnline::ServerAtLeast(e.player, TrophyProgressKeys::Level, e.level); });

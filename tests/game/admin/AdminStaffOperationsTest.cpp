@@ -145,8 +145,10 @@ TEST(AdminStaffOperations, ChatCommandsRunTheStaffComponentsOperations) {
   EXPECT_EQ(r.Say(0, "/god"), Lines{"God Mode açıldı."});
   EXPECT_TRUE(test::Part<PlayerStatsOnline>(r.Ship(0))->adminGodMode.Value());
   EXPECT_EQ(r.Say(0, "/god maybe"), Lines{"God Mode kapatıldı."});
-  // This world has neither a restart manager nor a computer-ship spawner.
-  EXPECT_EQ(r.Say(0, "/restart 600"), Lines{"Sahnede ServerRestartManager bulunamadı."});
+  // The server's restart manager runs a staff countdown; this world has no computer-ship spawner.
+  EXPECT_EQ(r.Say(0, "/restart 600"),
+            Lines{"Sunucu 600 saniye sonra yeniden başlatılacak. Tüm oyunculara geri sayım gösteriliyor."});
+  EXPECT_EQ(r.Say(0, "/cancelrestart"), Lines{"Planlanan yeniden başlatma iptal edildi."});
   EXPECT_EQ(r.Say(0, "/npc Quintor 5"), Lines{"NPC spawner bulunamadı."});
   EXPECT_EQ(r.Say(0, "/kick 555 spam"), Lines{"Oyuncu online değil veya bulunamadı."});
   // On a dedicated server the host account is nobody special, and this one never played here.

@@ -14,6 +14,7 @@
 #include "game/level/LevelViewEvents.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/maps/MapRulesOnline.h"
+#include "game/npc/NpcIdentityOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "util/CompositeFormat.h"
@@ -337,8 +338,8 @@ TEST_F(BonusMapEntry, TheAccountsStateIsReadBack) {
 }
 
 // With the shipped table: the map item's channel enters the first wave on a private layer
-// and the leave channel brings the ship back with that wave paused. The waves' ships, their
-// rewards and the completion come with the wave ships; until then the map item is kept.
+// and the leave channel, while the sailor sinks each wave's ships as they come, brings the
+// ship back with the next wave paused and the map item kept.
 TEST(BonusMapShipped, TheMapItemEntersTheFirstWaveAndTheLeaveReturnsWithTheWavePaused) {
   test::TeleportWorld tw;
   BonusMapDatabase::Install(tw.w.world(), test::ShippedBonusMapTable());
@@ -370,11 +371,20 @@ TEST(BonusMapShipped, TheMapItemEntersTheFirstWaveAndTheLeaveReturnsWithTheWaveP
   EXPECT_EQ(ItemRig::Items(ship)->GetItemAmount("bonus_map_green"), 1) << "a map is spent when its run completes";
 
   tw.AsClient(c, [](auto* items) { items->CmdRequestLeaveHuntMap(); });
-  tw.w.StepSeconds(16, 0.0625);
+  for (int i = 0; i < 32; ++i) {
+    {
+      engine::World::Scope s(tw.w.world());
+      for (const auto& h : bonus->AliveNpcs())
+        if (auto* npc = h.Get()) npc->ServerTakeDamage(npc->maxHp.Value() * 10, nullptr);
+    }
+    tw.w.StepSeconds(0.5, 0.0625);
+  }
   EXPECT_EQ(mapOf(), "3/1") << "back to the map the entry saved";
   EXPECT_FALSE(bonus->IsInRun());
   EXPECT_EQ(bonus->HeldSlot(), 0);
-  EXPECT_EQ(bonus->GetPausedWave(0), 1);
+  EXPECT_TRUE(bonus->AliveNpcs().empty());
+  EXPECT_GE(bonus->GetPausedWave(0), 2) << "the cleared waves are behind it";
+  EXPECT_EQ(PSU::LoadInt(71, "BonusMap_Wave_0", 0), bonus->GetPausedWave(0));
   EXPECT_EQ(ItemRig::Items(ship)->GetItemAmount("bonus_map_green"), 1);
 }
 

@@ -18,6 +18,7 @@
 #include "game/panels/hud/BottomPanelUI.h"
 #include "game/panels/hud/GameHud.h"
 #include "game/loadout/LoadoutFixture.h"
+#include "game/player/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 
@@ -76,6 +77,7 @@ class CombatRig {
     // hit points and bonuses, and put a new account's ship on 1/1, in the middle of the test.
     Part<PlayerShipSkinOnline>(g)->ServerLoadSkinNow();
     Part<PlayerSessionSaveOnline>(g)->ServerLoadSession();
+    Part<PlayerRankingStatsOnline>(g)->ServerLoadRanking();
     return s;
   }
 

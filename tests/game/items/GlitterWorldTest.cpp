@@ -120,10 +120,7 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
   skills->statTotals[SkillStat::GlitterChestPearlPercent] = 10;
   auto* stats = Part<PlayerStatsOnline>(ship);
   auto* wallet = Part<PlayerWalletOnline>(ship);
-  {
-    engine::World::Scope s(rig.world());
-    rig.world().CreateObject("Kraken")->AddComponent<KrakenEventManager>();
-  }
+  ASSERT_NE(rig.world().FindObjectOfType<KrakenEventManager>(true), nullptr) << "the events module installs it";
 
   const std::string title = "Deneme Parıltısı topladın!";
   std::string harpoonName;
@@ -150,7 +147,7 @@ TEST_F(GlitterWorld, RewardsTheirBoostsAndTheCollectorsNotices) {
       {{GlitterRewardType::Hp, 40, 40, 1, ""}, title + "\n40 Can kazandın.", [&] { return int64_t{stats->currentHp.Value()}; }, 40},
       // The kraken queue is the event's own message: the title alone.
       {{GlitterRewardType::KrakenQueue, 1, 1, 1, ""}, title,
-       [&] { return static_cast<int64_t>(KrakenEventManager::Instance()->queued.size()); }, 1},
+       [&] { return static_cast<int64_t>(KrakenEventManager::Instance()->queue().size()); }, 1},
       // A harpoon, boosted like any booty, named as the client's harpoon table has it.
       {{GlitterRewardType::Harpoon, 1, 1, 1, "harpoon_basic"}, title + "\n2x " + harpoonName + " kazandın.",
        [&] { return int64_t{Part<PlayerHarpoonOnline>(ship)->GetCount("harpoon_basic")}; }, 2},

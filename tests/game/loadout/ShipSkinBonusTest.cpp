@@ -169,6 +169,12 @@ TEST(ShipSkinBonus, TheWornSkinRaisesBattlePoints) {
   test::PlayerWorld w;
   const Ship s = MakeShip(w);
   auto* ranking = test::Part<PlayerRankingStatsOnline>(s.go);
+  {
+    // As a login's second step does: nothing counts before the account's counters are loaded.
+    engine::World::Scope scope(w.world());
+    ranking->ServerLoadRanking();
+  }
+  ASSERT_TRUE(ranking->IsRankingLoaded());
   struct Case {
     float percent;
     int64_t amount, added;

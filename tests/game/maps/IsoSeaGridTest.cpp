@@ -82,6 +82,18 @@ TEST(IsoSeaGridLattice, ConversionsAndDirections) {
   EXPECT_EQ(IsoSeaGrid::NearestLegDir({-0.1f, 1}), IsoSeaGrid::LegDirs[3]);
 }
 
+// A position off every map (a broken or hostile state update: huge or not a number) lands on
+// a node far outside any field, which counts as blocked, instead of overflowing.
+TEST(IsoSeaGridLattice, PositionsOffEveryMapLandFarOutsideAnyField) {
+  const float nan = std::nanf("");
+  const float huge = 3.0e38f;
+  for (Vec2 p : {Vec2(nan, 0), Vec2(0, nan), Vec2(huge, huge), Vec2(-huge, huge), Vec2(huge, -huge)}) {
+    const IsoNode n = IsoSeaGrid::WorldToNode(p);
+    EXPECT_LE(std::abs(static_cast<int64_t>(n.u)), int64_t{1} << 29) << p.x << "," << p.y;
+    EXPECT_LE(std::abs(static_cast<int64_t>(n.v)), int64_t{1} << 29) << p.x << "," << p.y;
+  }
+}
+
 TEST(IsoSeaGridLattice, StaircaseOrder) {
   std::vector<IsoNode> s;
   IsoSeaGrid::Staircase({0, 0}, {3, 1}, s);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/network/GameModules.h"
 #include "game/admin/AdminSystem.h"
 #include "game/shell/PlayerStatsTestInput.h"
@@ -156,16 +157,19 @@ TEST_F(PlayerTemplate, SavedComponentsWriteInTheOrderOfEachOccasion) {
   using Level = PlayerLevelOnline;
   using Castles = PlayerCastleOnline;
   using Skills = PlayerSkillTreeOnline;
+  // A bonus-map run's wave and pause, saved between the stats and the level.
+  using BonusMap = PlayerBonusMapOnline;
   struct Case {
     const char* occasion;
     SaveReason reason;
     std::vector<std::string> order;
   };
   const Case cases[] = {
-      {"disconnect", SaveReason::Disconnect, NamesOf<Session, Ranking, Skin, Stats, Level>()},
-      {"takeover", SaveReason::Takeover, NamesOf<Session, Ranking, Skin, Wallet, Cannons, Sails, Decks, Stats, Level>()},
-      {"offline release", SaveReason::OfflineRelease, NamesOf<Session, Ranking, Skin, Stats, Level, Wallet, Sails, Decks>()},
-      {"restart", SaveReason::Restart, NamesOf<Session, Cannons, Sails, Decks, Wallet, Ranking, Skin, Stats, Level, Castles, Skills>()},
+      {"disconnect", SaveReason::Disconnect, NamesOf<Session, Ranking, Skin, Stats, BonusMap, Level>()},
+      {"takeover", SaveReason::Takeover, NamesOf<Session, Ranking, Skin, Wallet, Cannons, BonusMap, Sails, Decks, Stats, Level>()},
+      {"offline release", SaveReason::OfflineRelease, NamesOf<Session, Ranking, Skin, Stats, BonusMap, Level, Wallet, Sails, Decks>()},
+      {"restart", SaveReason::Restart,
+       NamesOf<Session, Cannons, Sails, Decks, Wallet, BonusMap, Ranking, Skin, Stats, Level, Castles, Skills>()},
   };
   for (const Case& c : cases) EXPECT_EQ(Names(SavedComponentsOf(*player_, c.reason)), c.order) << c.occasion;
 }

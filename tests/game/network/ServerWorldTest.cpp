@@ -111,8 +111,12 @@ TEST(ServerWorld, HoldsEverySubsystemsServerPartAndEveryTemplateItsSpawnersName)
   EXPECT_TRUE(w.LogContains(fmt::format("Sandıklar: {}, parıltılar: {}", chestRecords, glitterRecords)))
       << "the start log names " << chestRecords << " chests and " << glitterRecords << " glitter";
 
-  for (const auto& e : w.CapturedLogs())
+  // The website push's key is a deployment secret, not shipped data: without it the push is
+  // off, with its own error line.
+  for (const auto& e : w.CapturedLogs()) {
+    if (e.message.starts_with("[LeaderboardWebSync] Key dosyası bulunamadı")) continue;
     EXPECT_NE(e.level, engine::LogLevel::Error) << "the shipped data loads cleanly: " << e.message;
+  }
   w.RunQuit();
 }
 

@@ -100,7 +100,7 @@ TEST_F(Monster, OnePlayerOverkillIsCreditedTheRemainingHitPointsAndPaidEverythin
   EXPECT_EQ(Trophy(a, "lasthit:Deniz Yılanı"), 1);
   EXPECT_EQ(Trophy(a, "hit:Deniz Yılanı"), 1);
   EXPECT_EQ(Part<PlayerRankingStatsOnline>(a.go)->monsterDamageTotal, 5000) << "credited what was left";
-  EXPECT_EQ(Part<PlayerRankingStatsOnline>(a.go)->monsterKillTotal, 1);
+  EXPECT_EQ(Part<PlayerRankingStatsOnline>(a.go)->monsterKillsTotal, 1);
   rig.w.Step();
   EXPECT_FALSE(object.Alive()) << "a dead monster leaves in the same step";
 }

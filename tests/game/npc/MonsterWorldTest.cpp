@@ -190,7 +190,7 @@ TEST(MonsterWorld, TwoClientsHarpoonAMonsterToDeathAndItComesBack) {
     EXPECT_GT(Progress(g, "harpoon_damage"), 0);
   }
   EXPECT_EQ(Progress(a.go, "lasthit:Deniz Yılanı") + Progress(b.go, "lasthit:Deniz Yılanı"), 1);
-  EXPECT_EQ(Part<PlayerRankingStatsOnline>(a.go)->monsterKillTotal + Part<PlayerRankingStatsOnline>(b.go)->monsterKillTotal, 1);
+  EXPECT_EQ(Part<PlayerRankingStatsOnline>(a.go)->monsterKillsTotal + Part<PlayerRankingStatsOnline>(b.go)->monsterKillsTotal, 1);
   EXPECT_EQ(Part<PlayerRankingStatsOnline>(a.go)->monsterDamageTotal, byA);
   EXPECT_EQ(ClientMonsters(ca), 0);
   EXPECT_EQ(ClientMonsters(cb), 0);

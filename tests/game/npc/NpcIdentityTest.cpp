@@ -10,7 +10,8 @@
 #include "NpcRig.h"
 #include "game/combat/HealerXpShare.h"
 #include "game/events/EventNpcManager.h"
-#include "game/events/KrakenEventManager.h"
+#include "game/common/GameEvent.h"
+#include "game/npc/NpcEvents.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -123,7 +124,8 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
       {"Korsan Brigi", true, false, true, 0, 0, 0, 0, 0},            // no admiral; counts for the hunt
   };
   engine::GameObject* hunt = nullptr;
-  engine::GameObject* kraken = nullptr;
+  // The elite points the shares pay, as the kraken event's manager hears them.
+  std::vector<std::pair<engine::GameObject*, int>> elite;
   {
     engine::World::Scope s(rig.w.world());
     // The accounts load (as at their first payment) before the test sets their levels.
@@ -132,8 +134,9 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
     Part<PlayerLevelOnline>(b.go)->currentLevel = 11;
     hunt = rig.w.world().CreateObject("Hunt");
     hunt->AddComponent<EventNpcManager>();
-    kraken = rig.w.world().CreateObject("Kraken");
-    kraken->AddComponent<KrakenEventManager>();
+    GameEvent<NpcElitePointsEarned>::Subscribe(rig.w.world(), [&elite](const NpcElitePointsEarned& e) {
+      elite.emplace_back(e.player, e.amount);
+    });
   }
   auto progress = [&](const CombatShip& who, const std::string& key) { return test::Forwarded(who.go, key); };
   for (const Case& k : cases) {
@@ -162,7 +165,7 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
         missions->progress.Clear();
         missions->ServerSave();
       }
-      Part<KrakenEventManager>(kraken)->elitePointsPaid.clear();
+      elite.clear();
     }
     rig.Hit(npc, 300, &a);
     rig.Hit(npc, 900, &b);
@@ -186,10 +189,9 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
     EXPECT_EQ(test::QuestCount(b.go, bKills), 1) << "the sinker's kill goal of this name";
     EXPECT_EQ(test::QuestCount(b.go, bPlayerKills), 0);
     EXPECT_EQ(test::QuestCount(a.go, aKills), k.shared ? 1 : 0);
-    const auto& elite = Part<KrakenEventManager>(kraken)->elitePointsPaid;
     if (k.shared) {
       ASSERT_EQ(elite.size(), 2u) << "the shares pay elite points: 3 and 7";
-      EXPECT_EQ(elite[0].first.Get(), a.go);
+      EXPECT_EQ(elite[0].first, a.go);
       EXPECT_EQ(elite[0].second, 3);
       EXPECT_EQ(elite[1].second, 7);
     } else {

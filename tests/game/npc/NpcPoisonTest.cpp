@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "NpcRig.h"
+#include "game/events/EventsModule.h"
 #include "game/events/KrakenEventManager.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/npc/NpcCombatController.h"
@@ -15,15 +16,12 @@ using test::Part;
 
 TEST(NpcPoison, APoisoningShotTicksWithoutReductionAndEveryTickReachesTheClient) {
   test::NpcRig rig;
-  KrakenEventManager* kraken = nullptr;
-  {
-    // The event's manager has no template of its own yet.
-    engine::World::Scope s(rig.w.world());
-    kraken = rig.w.world().CreateObject("Kraken")->AddComponent<KrakenEventManager>();
-  }
+  // Both worlds hold the manager their module list installed.
+  auto* kraken = rig.w.world().FindObjectOfType<KrakenEventManager>(true);
+  ASSERT_NE(kraken, nullptr);
   auto& c = rig.w.AddClient(261, [&](engine::World& cw) {
     rig.Scene()(cw);
-    cw.CreateObject("Kraken")->AddComponent<KrakenEventManager>();
+    EventsModule::InstallNeighbours(cw);  // the game scene's event objects
   });
   auto ship = test::CombatOf(rig.w.ServerShipOf(c));
   const engine::Vec3 at = rig.Place(ship, {0, 0});

@@ -393,7 +393,8 @@ TEST_F(FullSessionFile, ALoginOverTheFixtureGetsEverySectionBack) {
   EXPECT_EQ(items->GetItemAmount("chest_key"), 2);
   EXPECT_EQ(items->GetItemAmount("healing_potion"), 5);
   auto* cannons = test::Part<PlayerCannonInventoryOnline>(ship);
-  EXPECT_EQ(cannons->depotCannons.CountOf(Cannon(0)), 2);
+  // The fixture's two bronze cannons and the six of the calendar's first day.
+  EXPECT_EQ(cannons->depotCannons.CountOf(Cannon(0)), 8);
   EXPECT_EQ(cannons->equippedCannons.CountOf(Cannon(0)), 2);
   EXPECT_EQ(cannons->depotCannons.CountOf(Cannon(1)), 1);
   EXPECT_EQ(test::Part<PlayerPremiumOnline>(ship)->premiumExpireUnix.Value(), kPremiumUntil);

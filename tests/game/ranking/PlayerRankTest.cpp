@@ -169,7 +169,8 @@ TEST(PlayerRank, ADailyResetRedrawsTheIconOverThatShipOnEveryClient) {
 TEST(RankingRequests, FastRequestsGetOneDeferredAnswerForTheLatestType) {
   PlayerWorld w;
   auto& c = w.AddClient(81, {}, "Asker");
-  WithPoints(w, 81, 500, "Asker");
+  // The asker's own points follow its counters; another captain's stored points lead the list.
+  WithPoints(w, 82, 500, "Leader");
   auto* mine = Mine<PlayerRankingRequestOnline>(c);
   Heard heard(*c.world);
   auto ask = [&](RankingType t) {
@@ -188,7 +189,7 @@ TEST(RankingRequests, FastRequestsGetOneDeferredAnswerForTheLatestType) {
   w.StepSeconds(2.5, 0.01);
   ASSERT_EQ(heard.tables.size(), 2u);
   EXPECT_NEAR(heard.times[1] - first, 2.05, 0.06) << "2.05 s after the first answer";
-  ASSERT_EQ(heard.tables[1].rows.size(), 1u);
+  ASSERT_EQ(heard.tables[1].rows.size(), 2u);
   EXPECT_EQ(heard.tables[1].rows[0].score, 500) << "the latest type: rank points";
   // A type outside the list is refused and answers nothing.
   w.StepSeconds(2.1);

@@ -16,6 +16,7 @@
 #include "game/panels/chat/ChatPanelResizer.h"
 #include "game/panels/chat/ChatTextSelection.h"
 #include "game/panels/common/SocialUi.h"
+#include "game/panels/common/StyledInput.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/shell/AudioManager.h"
 #include "game/shell/InputBlocker.h"
@@ -508,7 +509,7 @@ ChatPanelUI* BuildChatPanel(engine::World& w, GameObject* hud) {
   tplRt->gameObject().SetActive(false);
   panel->messagePrefab = tpl;
 
-  ui::InputField* in = SocialUi::Input(r, "ChatInput", {kWinW - 12, kInputH}, 250, tpl);
+  ui::InputField* in = StyledInput::Make(r, "ChatInput", {kWinW - 12, kInputH}, 250, tpl);
   if (auto* irt = RectTransform::Of(&in->gameObject())) {
     irt->anchorMin = {0, 0};
     irt->anchorMax = {1, 0};

@@ -8,6 +8,7 @@
 #include "game/panels/chat/ChatPanelUI.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/hud/TopPanelUI.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/items/MojoPanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/maps/WorldMapUI.h"
@@ -101,6 +102,9 @@ const std::array<WindowRow, 15> kRows{{
     {"redeem code", K::Dialog, &RootShown<RedeemPanelUI>, &Hide<RedeemPanelUI>, "", "RedeemClose"},
     {"market confirmation", K::Dialog, &MarketConfirmShown, &MarketConfirmClose, "", ""},
     {"logout countdown", K::Dialog, &LogoutShown, &LogoutCancel, "LogoutButton", "CancelLogoutButton"},
+    // The game opens it once for a new account, after the login calendar; the top bar's menu
+    // strip keeps its button hidden.
+    {"invite", K::Dialog, &RootShown<InvitePanelUI>, &Close<InvitePanelUI>, "", "Close"},
 }};
 
 }  // namespace

@@ -314,6 +314,12 @@ void InvitePanelUI::Build() {
     row.bg = Paint(r, RowColor, true);
     row.title = Label(r, "Friends", {-95, h / 4}, {180, h / 2}, 15, Gold, -1, true);
     row.reward = Label(r, "Reward", {-45, -h / 4}, {280, h / 2}, 12, Cream, -1);
+    // A tier of several goods shrinks its line to fit instead of losing its end.
+    if (ui::Text* reward = row.reward.Get()) {
+      reward->enableAutoSizing = true;
+      reward->fontSizeMax = reward->fontSize;
+      reward->fontSizeMin = 8;
+    }
     row.button = SmallButton(r, "Claim", {140, 0}, {88, rows.button}, kSmallButton, row.buttonText);
     row.button->onClick.AddListener([this, i] { OnClaim(i); });
     tierRows.push_back(row);

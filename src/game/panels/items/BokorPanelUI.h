@@ -12,6 +12,9 @@ namespace tdw {
 
 class BokorPanelUI : public engine::Component, public engine::WorldSingleton<BokorPanelUI> {
  public:
+  // Makes the host "BokorPanelUI" over the top panel's canvas with this panel unless one
+  // exists; nothing while the top panel or its canvas is missing.
+  static void EnsureCreated();
   void Refresh() { ++refreshCount; }
   void OnUseResult(std::string_view key, std::string_view gotThisTime) {
     lastKey = std::string(key);

@@ -303,8 +303,9 @@ void ItemPanelUI::SetUpSearch() {
       return;
     }
   const ui::Text* style = rowPrefab && rowPrefab->nameText ? rowPrefab->nameText.Get() : nullptr;
-  ui::InputField* field = SocialUi::Input(bg, SearchInputName, {260, 26}, 24, style);
+  ui::InputField* field = SocialUi::Input(style, bg, {0, 0}, {260, 26}, 24, nullptr);
   if (!field) return;
+  field->gameObject().SetName(SearchInputName);
   searchInput = field;
   auto* rt = RectTransform::Of(&field->gameObject());
   rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};

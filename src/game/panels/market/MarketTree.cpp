@@ -4,7 +4,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
-#include "game/panels/common/SocialUi.h"
+#include "game/panels/common/StyledInput.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
@@ -79,7 +79,7 @@ engine::GameObject* Build(engine::World& world, const util::Json& node, engine::
   if (name.empty()) return nullptr;
   engine::GameObject* go = nullptr;
   if (const Json* in = util::FindMember(node, "input"); in && in->is_object()) {
-    ui::InputField* field = SocialUi::Input(parent, name, {100, 28}, util::GetOr<int>(*in, "limit", 0), nullptr);
+    ui::InputField* field = StyledInput::Make(parent, name, {100, 28}, util::GetOr<int>(*in, "limit", 0), nullptr);
     if (util::GetOr<bool>(*in, "integer", false)) field->contentType = ui::ContentType::IntegerNumber;
     if (auto* ph = dynamic_cast<ui::Text*>(field->placeholder.Get()))
       ph->text = LocalizationManager::Text(util::GetOr(*in, "placeholder", ""), util::GetOr(*in, "placeholderFallback", ""));

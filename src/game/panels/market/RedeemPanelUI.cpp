@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "game/data/LocalizationManager.h"
 #include "game/market/PlayerRedeemOnline.h"
-#include "game/panels/common/SocialUi.h"
+#include "game/panels/common/StyledInput.h"
 #include "game/shell/InputBlocker.h"
 #include "game/shell/ServerTextTranslator.h"
 #include "render/PixelSprite.h"
@@ -93,7 +93,7 @@ RedeemPanelUI* BuildRedeemPanel(engine::World& world) {
   Label(world, "Title", w, {0, 100}, {380, 34}, 22, Color(0.98f, 0.84f, 0.45f, 1))->text =
       RedeemPanelUI::L("REDEEM_PANEL_TITLE", "Kod Kullan");
   auto* close = MakeButton(world, "RedeemClose", w, {188, 103}, {30, 30}, Color(0.55f, 0.16f, 0.12f, 1), "X");
-  ui::InputField* input = SocialUi::Input(w, "RedeemCodeInput", {300, 38}, RedeemPanelUI::CharacterLimit, nullptr);
+  ui::InputField* input = StyledInput::Make(w, "RedeemCodeInput", {300, 38}, RedeemPanelUI::CharacterLimit, nullptr);
   RectTransform::Of(&input->gameObject())->anchoredPosition = {-50, 45};
   if (auto* ph = dynamic_cast<ui::Text*>(input->placeholder.Get())) ph->text = RedeemPanelUI::L("REDEEM_PANEL_HINT", "Promosyon ya da davet kodunu yaz");
   auto* send = MakeButton(world, "RedeemButton", w, {155, 45}, {90, 38}, Color(0.22f, 0.45f, 0.22f, 1),

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "ClientDriver.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/level/view/QuestCoordMarker.h"
 #include "game/login_bonus/DailyMissionDefinition.h"
@@ -271,6 +272,16 @@ TEST(QuestPanels, TheDailyTabShowsTheDayAndClaimsItsRewards) {
     driver.Frames(2);
     ASSERT_FALSE(LoginBonusPanelUI::ShownIn(*rig.client));
   }
+  // A new account's invite window follows the calendar once: the player closes it too.
+  ASSERT_TRUE(driver.WaitUntil([&] {
+    auto* invite = rig.client->FindObjectOfType<InvitePanelUI>(true);
+    return invite && invite->prompted;
+  }, 60));
+  if (auto* invite = rig.client->FindObjectOfType<InvitePanelUI>(true); invite->IsOpen()) {
+    engine::World::Scope s(*rig.client);
+    invite->Close();
+  }
+  driver.Frames(2);
   auto* wallet = rig.ClientShip()->GetComponent<PlayerWalletOnline>();
   const int64_t goldBefore = wallet->gold;
   int64_t paid = 0;

@@ -8,6 +8,8 @@
 #include <iostream>
 
 #include "ClientDriver.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "game/player/PlayerRankingStatsOnline.h"
 #include "game/panels/ranking/RankingPanelUI.h"
 #include "game/ranking/PlayerRankingRequestOnline.h"
 #include "game/ranking/RankingManagerOnline.h"
@@ -33,8 +35,17 @@ TEST(RankingPanel, TheTopBarButtonOpensItAndATypeButtonFillsTheTable) {
       store->ServerRegisterPlayer(id, std::string(names[id % 5]) + " " + std::to_string(id));
       store->WritePlayerKey(id, RankingManagerOnline::BattleKey, std::to_string((120 - id) * 1250));
     }
-    store->ServerRegisterPlayer(7, "Sailor");
-    store->WritePlayerKey(7, RankingManagerOnline::BattleKey, "13800");
+  }
+  // The own captain's battle points come from its ship's counters, as a fight would add them.
+  ASSERT_TRUE(rig.StepUntilReal([&] {
+    auto* ship = rig.ServerShip();
+    auto* counters = ship ? ship->GetComponent<PlayerRankingStatsOnline>() : nullptr;
+    return counters && counters->IsRankingLoaded();
+  }));
+  {
+    engine::World::Scope s(*rig.server);
+    auto* counters = rig.ServerShip()->GetComponent<PlayerRankingStatsOnline>();
+    ASSERT_EQ(counters->ServerAdminAdjustBattlePoint(13800, "Test", "RankingPanelTest.cpp"), 13800);
   }
   engine::World& client = *rig.client;
   RankingPanelUI* panel = client.FindObjectOfType<RankingPanelUI>(true);
@@ -67,11 +78,13 @@ TEST(RankingPanel, TheTopBarButtonOpensItAndATypeButtonFillsTheTable) {
   EXPECT_EQ(panel->rows[0].playerName, "Anne Bonny 100");
   EXPECT_EQ(panel->rows[0].score, 25000);
   EXPECT_EQ(panel->myRank, 10) << "nine captains ahead of 13.800";
-  EXPECT_EQ(panel->myName, "Sailor");
+  // The own row carries the ship's name, as its counters pushed it.
+  const std::string own = rig.ServerShip()->GetComponent<PlayerShipProfileOnline>()->playerName.Value();
+  EXPECT_EQ(panel->myName, own);
   engine::World::Scope inClient(client);
   EXPECT_EQ(panel->rowTexts[0].Get()->text.find("1."), 0u);
   EXPECT_NE(panel->rowTexts[0].Get()->text.find("25.000"), std::string::npos) << panel->rowTexts[0].Get()->text;
-  EXPECT_NE(panel->rowTexts[9].Get()->text.find("Sailor"), std::string::npos);
+  EXPECT_NE(panel->rowTexts[9].Get()->text.find(own), std::string::npos);
   EXPECT_NE(panel->rowBacks[9].Get()->color, panel->rowBacks[8].Get()->color) << "the own row stands out";
   EXPECT_NE(panel->myRowText.Get()->text.find("10."), std::string::npos) << panel->myRowText.Get()->text;
   const auto shot = driver.Shot("rankings_battle.png");

@@ -1,0 +1,19 @@
+#pragma once
+// 
+#include "engine/Component.h"
+#include "engine/World.h"
+
+namespace tdw {
+
+class ShipDesignPanelUI : public engine::Component, public engine::WorldSingleton<ShipDesignPanelUI> {
+ public:
+  // Makes the host "ShipDesignPanelUI" over the top panel's canvas with this component unless one
+  // exists; nothing while the top panel or its canvas is missing.
+  static void EnsureCreated();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+}  // namespace tdw
