@@ -1,47 +1,90 @@
-// The guild window's lists: search rows, members and applications, the log and the alliance
-// lists. Lists are rebuilt whole from what the server sent last.
+// The list and row routines every list of the guild window shares.
 #include <algorithm>
-#include <string>
-#include <string_view>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/guild/GuildManagerOnline.h"
-#include "game/guild/PlayerGuildOnline.h"
 #include "game/panels/guild/GuildListRowMarker.h"
 #include "game/panels/guild/GuildPanelUI.h"
-#include "game/panels/guild/GuildSearchRowUI.h"
 #include "game/panels/market/MarketTree.h"
-#include "ui/Button.h"
-#include "ui/Image.h"
+#include "ui/LayoutGroup.h"
+#include "ui/LayoutRebuilder.h"
 #include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
 #include "ui/Text.h"
 
 namespace tdw {
 
-namespace {
-
-ui::Text* TextOf(engine::GameObject* row, const char* name) {
-  engine::GameObject* c = row->FindChild(name);
-  return c ? c->GetComponent<ui::Text>() : nullptr;
-}
-ui::Button* ButtonOf(engine::GameObject* row, const char* name) {
-  engine::GameObject* c = row->FindChild(name);
-  return c ? c->GetComponent<ui::Button>() : nullptr;
-}
-void SetPlain(ui::Text* t, std::string_view text) {
-  if (!t) return;
-  t->richText = false;  // other players' words are shown as they stand
-  t->text = std::string(text);
-}
-void ShowButton(ui::Button* b, bool visible, bool clickable) {
-  if (!b) return;
-  b->Owner()->SetActive(visible);
-  b->interactable = clickable;
-  b->onClick.RemoveAllListeners();
+engine::GameObject* GuildPanelUI::MakeRow(const std::optional<util::Json>& prefab, engine::GameObject* parent,
+                                          bool marked) {
+  if (!prefab || !parent) return nullptr;
+  MarketTree::Named named;
+  engine::GameObject* row = MarketTree::Build(world(), *prefab, parent, named);
+  if (!row) return nullptr;
+  row->SetActive(true);
+  if (marked) row->AddComponent<GuildListRowMarker>();
+  return row;
 }
 
-}  // namespace
+engine::GameObject* GuildPanelUI::ResolveScrollContent(engine::GameObject* list) {
+  if (!list) return nullptr;
+  auto* scroll = list->GetComponent<ui::ScrollRect>();
+  if (!scroll) return list;
+  if (ui::RectTransform* viewport = scroll->viewport.Get()) viewport->Stretch();
+  ui::RectTransform* content = scroll->content.Get();
+  return content ? content->Owner() : list;
+}
+
+void GuildPanelUI::EnsureScrollContentLayout(engine::GameObject* content) {
+  if (!content) return;
+  if (auto* rt = ui::RectTransform::Of(content)) {
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {1, 1};
+    rt->pivot = {0, 1};
+    rt->anchoredPosition = {0, 0};
+    rt->sizeDelta.x = 0;
+  }
+  auto* layout = content->GetComponent<ui::VerticalLayoutGroup>();
+  if (!layout) layout = content->AddComponent<ui::VerticalLayoutGroup>();
+  layout->childAlignment = ui::TextAnchor::UpperLeft;
+  layout->childControlWidth = true;
+  layout->childForceExpandWidth = true;
+  layout->childControlHeight = false;
+  layout->childForceExpandHeight = false;
+  if (layout->spacing < 2) layout->spacing = 4;
+  auto* fitter = content->GetComponent<ui::ContentSizeFitter>();
+  if (!fitter) fitter = content->AddComponent<ui::ContentSizeFitter>();
+  fitter->verticalFit = ui::FitMode::PreferredSize;
+  fitter->horizontalFit = ui::FitMode::Unconstrained;
+}
+
+void GuildPanelUI::EnsureTopLeftVerticalLayout(engine::GameObject* content, float minimumTopOffset) {
+  if (!content) return;
+  auto* layout = content->GetComponent<ui::VerticalLayoutGroup>();
+  auto* fitter = content->GetComponent<ui::ContentSizeFitter>();
+  if (layout && fitter) return;
+  if (!layout) {
+    if (auto* rt = ui::RectTransform::Of(content)) {
+      rt->pivot.y = 1;
+      rt->anchorMin.y = 1;
+      rt->anchorMax.y = 1;
+      if (minimumTopOffset > 0 && rt->anchoredPosition.y > -minimumTopOffset) rt->anchoredPosition.y = -minimumTopOffset;
+    }
+    layout = content->AddComponent<ui::VerticalLayoutGroup>();
+    layout->childAlignment = ui::TextAnchor::UpperLeft;
+    layout->childControlWidth = true;
+    layout->childForceExpandWidth = true;
+    layout->childControlHeight = false;
+    layout->childForceExpandHeight = false;
+    layout->spacing = 4;
+    layout->padding.top = 30;
+  }
+  if (!fitter) {
+    fitter = content->AddComponent<ui::ContentSizeFitter>();
+    fitter->verticalFit = ui::FitMode::PreferredSize;
+    fitter->horizontalFit = ui::FitMode::Unconstrained;
+  }
+}
 
 void GuildPanelUI::DestroyMarkedRows(engine::GameObject* content) {
   if (!content) return;
@@ -51,153 +94,58 @@ void GuildPanelUI::DestroyMarkedRows(engine::GameObject* content) {
   for (engine::GameObject* c : doomed) content->world().DestroyImmediate(c);
 }
 
-void GuildPanelUI::LayoutRowColumns(engine::GameObject* row, const std::vector<float>& widths) {
+void GuildPanelUI::EnsureRowHeight(engine::GameObject* row, float height) {
+  auto* rt = row ? ui::RectTransform::Of(row) : nullptr;
+  if (!rt) return;
+  rt->anchorMin.y = 1;
+  rt->anchorMax.y = 1;
+  rt->pivot.y = 1;
+  if (rt->rect().height < 1) rt->sizeDelta.y = height;
+}
+
+void GuildPanelUI::EnsureRowSpacing(engine::GameObject* row, float minimumSpacing) {
   if (!row) return;
+  std::vector<ui::HorizontalLayoutGroup*> rows = row->GetComponentsInChildren<ui::HorizontalLayoutGroup>(true);
+  if (!rows.empty() && rows.front()->spacing < minimumSpacing) rows.front()->spacing = minimumSpacing;
+}
+
+void GuildPanelUI::LayoutRowColumns(engine::GameObject* row, const std::vector<engine::GameObject*>& columns,
+                                    const std::vector<float>& widths, const std::vector<float>& heights,
+                                    const std::vector<float>& gaps) {
+  if (!row || columns.empty() || widths.empty()) return;
+  // A row layout places the columns' heights once, then steps aside for the fixed columns.
+  if (auto* h = row->GetComponent<ui::HorizontalLayoutGroup>(); h && h->enabled()) {
+    if (auto* rt = ui::RectTransform::Of(row)) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+    h->SetEnabled(false);
+  }
+  const auto* rowRect = ui::RectTransform::Of(row);
+  const float rowHeight = rowRect ? rowRect->rect().height : 0;
   float x = 0;
-  size_t i = 0;
-  for (engine::GameObject* c : row->children()) {
-    if (i >= widths.size()) break;
-    if (!c->activeSelf() && widths[i] <= 0) {
-      ++i;
+  for (size_t i = 0; i < std::min(columns.size(), widths.size()); ++i) {
+    const float width = widths[i];
+    engine::GameObject* column = columns[i];
+    auto* rt = column ? ui::RectTransform::Of(column) : nullptr;
+    if (!rt) {
+      x += width;
       continue;
     }
-    if (auto* rt = ui::RectTransform::Of(c)) {
+    {
+      column->transform().localScale = {1, 1, 1};
       rt->anchorMin.x = 0;
       rt->anchorMax.x = 0;
       rt->pivot.x = 0;
+      float height = i < heights.size() && heights[i] > 0 ? heights[i] : rt->rect().height;
+      if (!(i < heights.size() && heights[i] > 0) && height < 1) height = rowHeight > 1 ? rowHeight : 30;
+      rt->sizeDelta = {width, height - (rt->anchorMax.y - rt->anchorMin.y) * (rowRect ? rowRect->rect().height : 0)};
       rt->anchoredPosition.x = x;
+      if (auto* t = column->GetComponent<ui::Text>()) {
+        t->alignment = ui::TextAnchor::MiddleLeft;
+        t->overflow = ui::TextOverflow::Truncate;
+        t->enableWordWrapping = false;
+      }
     }
-    x += widths[i++];
+    x += width + (i < gaps.size() ? gaps[i] : 0);
   }
-}
-
-engine::GameObject* GuildPanelUI::MakeRow(const std::optional<util::Json>& prefab, engine::GameObject* parent) {
-  if (!prefab || !parent) return nullptr;
-  MarketTree::Named named;
-  engine::GameObject* row = MarketTree::Build(world(), *prefab, parent, named);
-  if (row) row->AddComponent<GuildListRowMarker>();
-  return row;
-}
-
-std::vector<GuildSearchRowUI*> GuildPanelUI::SearchRows() const {
-  std::vector<GuildSearchRowUI*> rows;
-  if (engine::GameObject* content = searchResultContent.Get())
-    for (engine::GameObject* c : content->children())
-      if (auto* r = c->GetComponent<GuildSearchRowUI>()) rows.push_back(r);
-  return rows;
-}
-
-void GuildPanelUI::ShowSearchResults() {
-  engine::GameObject* content = searchResultContent.Get();
-  if (!content) return;
-  for (GuildSearchRowUI* r : SearchRows()) world().DestroyImmediate(r->Owner());
-  PlayerGuildOnline* guild = FindLocalGuild();
-  for (const GuildSearchResult& result : searchResults) {
-    engine::GameObject* row = MakeRow(searchRowPrefab, content);
-    if (!row) return;
-    row->AddComponent<GuildSearchRowUI>()->SetupSimple(result, guild, pendingGuildId, this);
-  }
-}
-
-void GuildPanelUI::RedrawApplicationButtons() {
-  for (GuildSearchRowUI* r : SearchRows()) r->RefreshButton(pendingGuildId);
-}
-
-void GuildPanelUI::DrawMemberList() {
-  PlayerGuildOnline* guild = FindLocalGuild();
-  const int32_t myRank = guild ? guild->guildRank.Value() : 0;
-  const int32_t me = LocalAccountId();
-  if (engine::GameObject* content = memberContent.Get(); content && memberRowPrefab) {
-    DestroyMarkedRows(content);
-    for (const GuildMemberSnapshot& m : members) {
-      engine::GameObject* row = MakeRow(memberRowPrefab, content);
-      if (!row) break;
-      const auto rank = static_cast<int32_t>(m.rank);
-      SetPlain(TextOf(row, "Rank"), rank == 2   ? GuildManagerOnline::L("GUILD_RANK_LEADER", "Lider")
-                                    : rank == 1 ? GuildManagerOnline::L("GUILD_RANK_OFFICER", "Yardımcı")
-                                                : GuildManagerOnline::L("GUILD_RANK_MEMBER", "Üye"));
-      SetPlain(TextOf(row, "Name"), m.playerName);
-      SetPlain(TextOf(row, "Level"), std::to_string(m.level));
-      if (engine::GameObject* icon = row->FindChild("StatusIcon"))
-        if (auto* img = icon->GetComponent<ui::Image>())
-          img->color = m.isOnline ? render::Color{0.3f, 0.85f, 0.3f, 1} : render::Color{0.5f, 0.5f, 0.5f, 1};
-      const bool own = m.accountId == me;
-      const int32_t id = m.accountId;
-      ui::Button* kick = ButtonOf(row, "KickButton");
-      const bool mayKick = myRank > 0 && rank < myRank;
-      ShowButton(kick, !own, mayKick);
-      if (kick && mayKick && !own) kick->onClick.AddListener([this, id] { KickMember(id); });
-      ui::Button* rankButton = ButtonOf(row, "RankButton");
-      const bool mayRank = myRank == 2 && !own && rank <= 1;
-      ShowButton(rankButton, mayRank, mayRank);
-      if (rankButton && mayRank) rankButton->onClick.AddListener([this, m] { RankPressed(m); });
-      ui::Button* demote = ButtonOf(row, "DemoteButton");
-      const bool mayDemote = myRank == 2 && !own && rank == 1;
-      ShowButton(demote, mayDemote && rankButton, mayDemote);
-      if (demote && mayDemote) demote->onClick.AddListener([this, id] { DemoteMember(id); });
-      LayoutRowColumns(row, memberColumnPixelWidths);
-    }
-  }
-  if (engine::GameObject* content = applicationContent.Get(); content && applicationRowPrefab) {
-    DestroyMarkedRows(content);
-    for (const GuildMemberSnapshot& a : applications) {
-      engine::GameObject* row = MakeRow(applicationRowPrefab, content);
-      if (!row) break;
-      SetPlain(TextOf(row, "Name"), a.playerName);
-      SetPlain(TextOf(row, "Level"), std::to_string(a.level));
-      const int32_t id = a.accountId;
-      const bool manage = myRank > 0;
-      ui::Button* accept = ButtonOf(row, "AcceptButton");
-      ui::Button* reject = ButtonOf(row, "RejectButton");
-      ShowButton(accept, true, manage);
-      ShowButton(reject, true, manage);
-      if (manage && accept) accept->onClick.AddListener([this, id] { AcceptApplication(id); });
-      if (manage && reject) reject->onClick.AddListener([this, id] { RejectApplication(id); });
-      LayoutRowColumns(row, applicationColumnPixelWidths);
-    }
-  }
-}
-
-void GuildPanelUI::DrawLogs() {
-  engine::GameObject* content = logContent.Get();
-  if (!content || !logRowPrefab) return;
-  for (size_t i = content->children().size(); i > 0; --i) world().DestroyImmediate(content->children()[i - 1]);
-  // Newest first, at most one screenful of lines.
-  const size_t shown = std::min<size_t>(logs.size(), MaxLogLines);
-  for (size_t i = 0; i < shown; ++i) {
-    const GuildLogSnapshot& line = logs[logs.size() - 1 - i];
-    engine::GameObject* row = MakeRow(logRowPrefab, content);
-    if (!row) return;
-    SetPlain(TextOf(row, "Date"), line.date);
-    SetPlain(TextOf(row, "Member"), line.memberName);
-    SetPlain(TextOf(row, "Process"), line.action);
-  }
-}
-
-void GuildPanelUI::DrawAlliance() {
-  PlayerGuildOnline* guild = FindLocalGuild();
-  if (!guild) return;
-  const bool officer = guild->guildRank.Value() > 0;
-  auto draw = [&](engine::GameObject* content, const std::string& joined) {
-    if (!content || !allianceRowPrefab) return;
-    DestroyMarkedRows(content);
-    size_t start = 0;
-    while (start <= joined.size()) {
-      size_t comma = joined.find(',', start);
-      if (comma == std::string::npos) comma = joined.size();
-      std::string tag = joined.substr(start, comma - start);
-      start = comma + 1;
-      if (tag.find_first_not_of(' ') == std::string::npos) continue;
-      engine::GameObject* row = MakeRow(allianceRowPrefab, content);
-      if (!row) return;
-      SetPlain(TextOf(row, "Tag"), tag);
-      ui::Button* remove = ButtonOf(row, "RemoveButton");
-      ShowButton(remove, officer, officer);
-      if (remove && officer) remove->onClick.AddListener([this, tag] { RemoveRelation(tag); });
-    }
-  };
-  draw(enemyContent.Get(), guild->enemyTagsSync.Value());
-  draw(friendContent.Get(), guild->friendTagsSync.Value());
 }
 
 }  // namespace tdw

@@ -1,5 +1,8 @@
-// The guild window's tree from its layout file, its wiring, and the guild page's texts.
+// The guild window's tree from its layout file, and what its first activation completes:
+// cloned controls, the description controls, the log list's scroll view and the bindings.
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -9,10 +12,16 @@
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/islands/IslandPageUI.h"
 #include "game/panels/market/MarketTree.h"
+#include "game/shell/LocalizedText.h"
+#include "render/PixelSprite.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/InputField.h"
+#include "ui/LayoutGroup.h"
+#include "ui/Mask.h"
+#include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
 #include "ui/Text.h"
-#include "util/CompositeFormat.h"
 
 namespace tdw {
 
@@ -28,10 +37,22 @@ engine::GameObject* Object(const MarketTree::Named& named, const char* name) {
   return it == named.end() ? nullptr : it->second;
 }
 
-std::string RankName(int32_t rank) {
-  if (rank == 2) return GuildManagerOnline::L("GUILD_RANK_LEADER", "Lider");
-  if (rank == 1) return GuildManagerOnline::L("GUILD_RANK_OFFICER", "Yardımcı");
-  return GuildManagerOnline::L("GUILD_RANK_MEMBER", "Üye");
+// The node of that name in a layout subtree, depth first.
+const util::Json* NodeNamed(const util::Json& node, std::string_view name) {
+  if (util::GetOr(node, "name", "") == name) return &node;
+  if (const util::Json* kids = util::FindMember(node, "children"); kids && kids->is_array())
+    for (const util::Json& k : *kids)
+      if (const util::Json* found = NodeNamed(k, name)) return found;
+  return nullptr;
+}
+
+void CopyRect(const ui::RectTransform* from, ui::RectTransform* to) {
+  if (!from || !to) return;
+  to->anchorMin = from->anchorMin;
+  to->anchorMax = from->anchorMax;
+  to->pivot = from->pivot;
+  to->anchoredPosition = from->anchoredPosition;
+  to->sizeDelta = from->sizeDelta;
 }
 
 }  // namespace
@@ -100,16 +121,54 @@ void GuildPanelUI::BuildTree(engine::World& w) {
                            {&memberRowPrefab, "memberRow"}, {&applicationRowPrefab, "applicationRow"},
                            {&allianceRowPrefab, "allianceRow"}})
     if (const util::Json* node = util::FindMember(*doc, key)) *slot = *node;
+  for (auto [slot, file] : {std::pair{&onlineStatusIcon, "GuildUI/status_online"}, {&offlineStatusIcon, "GuildUI/status_offline"},
+                             {&promoteToOfficerIcon, "GuildUI/rank_promote"}, {&demoteToMemberIcon, "GuildUI/rank_demote"}})
+    *slot = render::PixelSprite::LoadPicture(file);
   if (engine::GameObject* page = islandsPage.Get()) islandPageUI = IslandPageUI::Build(w, page);
-  if (auto* t = descriptionText.Get()) {
-    t->richText = false;
-    t->fontSize = DescriptionFontSize;
-    t->text.clear();
-  }
-  WireControls();
+  layout_ = std::move(doc);
 }
 
-void GuildPanelUI::WireControls() {
+engine::GameObject* GuildPanelUI::CloneControl(const char* sourceName, engine::GameObject* source, const char* name) {
+  const util::Json* windowNode = layout_ ? util::FindMember(*layout_, "window") : nullptr;
+  const util::Json* node = windowNode ? NodeNamed(*windowNode, sourceName) : nullptr;
+  if (!node || !source || !source->parent()) return nullptr;
+  util::Json copy = *node;
+  copy["name"] = name;
+  MarketTree::Named named;
+  engine::GameObject* clone = MarketTree::Build(world(), copy, source->parent(), named);
+  if (clone) CopyRect(ui::RectTransform::Of(source), ui::RectTransform::Of(clone));
+  return clone;
+}
+
+// A clone's label: its localised labels take the key (an input field's only on its
+// placeholder); without any, the placeholder or the first text gets the key's text.
+void GuildPanelUI::SetCloneTexts(engine::GameObject* clone, const char* key, const char* fallback) {
+  if (!clone) return;
+  auto* field = clone->GetComponent<ui::InputField>();
+  std::vector<LocalizedText*> labels;
+  if (field) {
+    if (auto* ph = field->placeholder.Get())
+      if (auto* l = ph->Owner()->GetComponent<LocalizedText>()) labels.push_back(l);
+  } else {
+    labels = clone->GetComponentsInChildren<LocalizedText>(true);
+  }
+  if (!labels.empty() || (!field && clone->GetComponentInChildren<LocalizedText>(true))) {
+    for (LocalizedText* l : labels) {
+      l->key = key;
+      l->turkishFallback = fallback;
+      l->Refresh();
+    }
+    return;
+  }
+  ui::Text* target = nullptr;
+  if (field) target = dynamic_cast<ui::Text*>(field->placeholder.Get());
+  if (!target) target = clone->GetComponentInChildren<ui::Text>(true);
+  if (target) target->text = GuildManagerOnline::L(key, fallback);
+}
+
+void GuildPanelUI::SetUp() {
+  if (setUp_) return;
+  setUp_ = true;
   auto bind = [](ui::Button* b, auto&& f) {
     if (b) b->onClick.AddListener(f);
   };
@@ -118,99 +177,158 @@ void GuildPanelUI::WireControls() {
   bind(leaveButton.Get(), [this] { LeaveGuild(); });
   bind(searchButton.Get(), [this] { SearchGuild(); });
   bind(changeTagButton.Get(), [this] { ChangeTag(); });
-  bind(changeNameButton.Get(), [this] { ChangeName(); });
+  EnsureChangeNameControls();
+  EnsureDescriptionControls();
   bind(donateButton.Get(), [this] { Donate(); });
   bind(payButton.Get(), [this] { PayMember(); });
   bind(taxSetButton.Get(), [this] { SetTax(); });
   bind(enemyButton.Get(), [this] { SetRelation(false); });
   bind(friendButton.Get(), [this] { SetRelation(true); });
-  bind(neutralAddButton.Get(), [this] { NeutralPressed(); });
-  bind(generalTabButton.Get(), [this] { ShowTab(generalPage.Get()); });
-  bind(membersTabButton.Get(), [this] { ShowTab(membersPage.Get()); });
-  bind(islandsTabButton.Get(), [this] { ShowTab(islandsPage.Get()); });
-  bind(taxesTabButton.Get(), [this] { ShowTab(taxesPage.Get()); });
-  bind(allianceTabButton.Get(), [this] { ShowTab(alliancePage.Get()); });
+  bind(neutralAddButton.Get(), [this] { RemoveRelation(); });
+  ui::Button* tabs[] = {generalTabButton.Get(), membersTabButton.Get(), islandsTabButton.Get(), taxesTabButton.Get(),
+                        allianceTabButton.Get()};
+  for (int i = 0; i < 5; ++i) bind(tabs[i], [this, i] { ShowGuildTab(i); });
   if (auto* f = createTagInput.Get()) f->characterLimit = 3;
   if (auto* f = changeTagInput.Get()) f->characterLimit = 3;
+  WireLogList();
+  // The skin of this window restyles it here once it exists; the typing flag follows the
+  // focused field (Update); the activation that was not Show hides the window (Update).
+}
+
+void GuildPanelUI::EnsureChangeNameControls() {
+  ui::InputField* tagField = changeTagInput.Get();
+  ui::Button* tagButton = changeTagButton.Get();
+  if (!tagField || !tagButton) return;
+  auto above = [](engine::GameObject* go) {
+    if (auto* rt = ui::RectTransform::Of(go)) rt->anchoredPosition.y += 33;
+  };
+  if (!changeNameInput.Get()) {
+    if (engine::GameObject* clone = CloneControl("ChangeTagInput", tagField->Owner(), "ChangeNameInput")) {
+      changeNameInput = clone->GetComponent<ui::InputField>();
+      if (auto* f = changeNameInput.Get()) f->SetTextWithoutNotify("");
+      above(clone);
+      SetCloneTexts(clone, "GUILD_CHANGE_NAME_PLACEHOLDER", "Yeni Filo Adı");
+    }
+  }
   if (auto* f = changeNameInput.Get()) f->characterLimit = 20;
-}
-
-engine::GameObject* GuildPanelUI::ActiveTab() const {
-  for (engine::GameObject* p : {generalPage.Get(), membersPage.Get(), islandsPage.Get(), taxesPage.Get(), alliancePage.Get()})
-    if (p && p->activeSelf()) return p;
-  return nullptr;
-}
-
-void GuildPanelUI::ShowTab(engine::GameObject* page) {
-  for (engine::GameObject* p : {generalPage.Get(), membersPage.Get(), islandsPage.Get(), taxesPage.Get(), alliancePage.Get()})
-    if (p) p->SetActive(p == page);
-  if (!page) return;
-  PlayerGuildOnline* guild = FindLocalGuild();
-  if (page == membersPage.Get()) {
-    if (members.empty() && applications.empty() && guild) guild->CmdRequestMemberList();
-    DrawMemberList();
-  } else if (page == islandsPage.Get()) {
-    if (guild && guild->guildId.Value() > 0) guild->CmdRequestOwnedIslands();
-    if (auto* ui = islandPageUI.Get()) ui->Refresh(ownedIslands);
-    else engine::Log::Warning("[GuildPanelUI] islandPageUI yok");
-  } else if (page == alliancePage.Get()) {
-    DrawAlliance();
+  if (!changeNameButton.Get()) {
+    if (engine::GameObject* clone = CloneControl("ChangeTagButton", tagButton->Owner(), "ChangeNameButton")) {
+      changeNameButton = clone->GetComponent<ui::Button>();
+      above(clone);
+      SetCloneTexts(clone, "GUILD_CHANGE_NAME_BUTTON", "Filo Adını Değiştir");
+    }
   }
+  if (auto* b = changeNameButton.Get()) b->onClick.AddListener([this] { ChangeName(); });
 }
 
-void GuildPanelUI::Refresh(bool resetToFirstTab) {
-  PlayerGuildOnline* guild = FindLocalGuild();
-  const int32_t id = guild ? guild->guildId.Value() : 0;
-  // The stored description belongs to one guild; another guild id drops it.
-  if (id != descriptionGuildId_) {
-    description.clear();
-    descriptionGuildId_ = id;
+void GuildPanelUI::EnsureDescriptionControls() {
+  if (!descriptionText.Get())
+    if (engine::GameObject* page = generalPage.Get())
+      if (engine::GameObject* status = page->FindChild("HasGuildStatusText"))
+        descriptionText = status->GetComponent<ui::Text>();
+  ui::Text* desc = descriptionText.Get();
+  if (!desc) return;
+  desc->richText = false;
+  desc->enableAutoSizing = false;
+  desc->fontSize = DescriptionFontSize;
+  desc->enableWordWrapping = true;
+  desc->alignment = ui::TextAnchor::UpperLeft;
+  desc->margin = {8, 6, 8, 6};
+  desc->overflow = ui::TextOverflow::Ellipsis;
+  desc->text.clear();
+  auto* descRect = ui::RectTransform::Of(desc->Owner());
+  // Left edge on the description's left edge, bottom edge 6 px above its top edge.
+  auto placeAbove = [descRect](engine::GameObject* go, float shiftRight) {
+    auto* rt = ui::RectTransform::Of(go);
+    if (!rt || !descRect) return;
+    const render::Rect r = descRect->rect();
+    rt->anchorMin = descRect->anchorMin;
+    rt->anchorMax = descRect->anchorMax;
+    rt->pivot = {0, 0};
+    rt->anchoredPosition = {descRect->anchoredPosition.x + r.x + shiftRight,
+                            descRect->anchoredPosition.y + r.y + r.height + 6};
+  };
+  ui::Button* tagButton = changeTagButton.Get();
+  if (!editDescriptionButton.Get() && tagButton)
+    if (engine::GameObject* clone = CloneControl("ChangeTagButton", tagButton->Owner(), "EditDescriptionButton")) {
+      SetCloneTexts(clone, "GUILD_DESC_EDIT_BUTTON", "Açıklamayı Düzenle");
+      editDescriptionButton = clone->GetComponent<ui::Button>();
+      placeAbove(clone, 0);
+    }
+  if (!cancelDescriptionButton.Get() && tagButton)
+    if (engine::GameObject* clone = CloneControl("ChangeTagButton", tagButton->Owner(), "CancelDescriptionButton")) {
+      cancelDescriptionButton = clone->GetComponent<ui::Button>();
+      auto* rt = ui::RectTransform::Of(clone);
+      placeAbove(clone, (rt ? rt->rect().width : 0) + 8);
+      SetCloneTexts(clone, "GUILD_DESC_CANCEL_BUTTON", "İptal");
+    }
+  if (!descriptionInput.Get() && changeTagInput.Get())
+    if (engine::GameObject* clone = CloneControl("ChangeTagInput", changeTagInput->Owner(), "DescriptionInput")) {
+      CopyRect(descRect, ui::RectTransform::Of(clone));
+      descriptionInput = clone->GetComponent<ui::InputField>();
+      SetCloneTexts(clone, "GUILD_DESC_PLACEHOLDER", "Filo açıklamasını yaz...");
+    }
+  if (ui::InputField* in = descriptionInput.Get()) {
+    in->SetTextWithoutNotify("");
+    in->characterLimit = DescriptionCharLimit;
+    in->lineType = ui::LineType::MultiLineNewline;
+    if (auto* bg = in->Owner()->GetComponent<ui::Image>()) bg->color = {0, 0, 0, 0.25f};
+    for (ui::Text* t : {in->textComponent.Get(), dynamic_cast<ui::Text*>(in->placeholder.Get())}) {
+      if (!t) continue;
+      t->richText = false;
+      t->alignment = ui::TextAnchor::UpperLeft;
+      t->enableWordWrapping = true;
+      t->fontSize = DescriptionFontSize;
+    }
+    in->Owner()->SetActive(false);
   }
-  const bool inGuild = id > 0;
-  if (auto* p = noGuildPage.Get()) p->SetActive(!inGuild);
-  if (auto* p = hasGuildPage.Get()) p->SetActive(inGuild);
-  if (!inGuild) return;
-  if (resetToFirstTab || !ActiveTab()) ShowTab(generalPage.Get());
-  DrawGeneral(guild);
-  guild->CmdRequestMemberList();
-  guild->CmdRequestLogs();
-  if (ActiveTab() == membersPage.Get()) DrawMemberList();
-  if (ActiveTab() == alliancePage.Get()) DrawAlliance();
+  UpdateDescriptionControls();
+  if (auto* b = editDescriptionButton.Get()) b->onClick.AddListener([this] { OnEditDescriptionClicked(); });
+  if (auto* b = cancelDescriptionButton.Get()) b->onClick.AddListener([this] { CancelDescriptionEdit(); });
 }
 
-void GuildPanelUI::DrawGeneral(PlayerGuildOnline* guild) {
-  if (auto* t = guildTitleText.Get()) {
-    t->richText = false;
-    t->text = guild->guildName.Value() + " [" + guild->guildTag.Value() + "]";
+// Log rows go into a scroll view's content: a list that scrolls gets a clipping viewport and
+// a "Content" holding whatever the list held.
+void GuildPanelUI::WireLogList() {
+  engine::GameObject* list = logContent.Get();
+  if (!list) return;
+  auto* scroll = list->GetComponent<ui::ScrollRect>();
+  if (!scroll) {
+    EnsureTopLeftVerticalLayout(list, 40);
+    logRowsParent = list;
+    return;
   }
-  if (auto* t = guildDateText.Get()) {
-    const std::string& date = guild->guildCreateDate.Value();
-    t->text = util::Format(GuildManagerOnline::L("GUILD_DATE", "Tarih: {0}"), date.empty() ? std::string("-") : date);
+  if (auto* fitter = list->GetComponent<ui::ContentSizeFitter>()) world().Destroy(fitter);
+  if (auto* layout = list->GetComponent<ui::VerticalLayoutGroup>()) world().Destroy(layout);
+  engine::GameObject* viewport = list->FindChild("Viewport");
+  if (!viewport) {
+    viewport = ui::CreateUiObject(world(), "Viewport", list);
+    viewport->AddComponent<ui::RectMask2D>();
+    if (auto* rt = ui::RectTransform::Of(viewport)) {
+      rt->Stretch();
+      rt->pivot = {0, 1};
+    }
   }
-  if (auto* t = guildMemberCountText.Get())
-    t->text = util::Format(GuildManagerOnline::L("GUILD_MEMBERS_COUNT_MAX", "Üyeler: {0}/{1}"),
-                           guild->guildMemberCount.Value(), GuildCap);
-  if (auto* t = guildRoleText.Get())
-    t->text = util::Format(GuildManagerOnline::L("GUILD_STATUS", "Statü: {0}"), RankName(guild->guildRank.Value()));
-  const bool officer = guild->guildRank.Value() > 0;
-  for (ui::Button* b : {enemyButton.Get(), friendButton.Get(), neutralAddButton.Get()})
-    if (b) b->interactable = officer;
-  RefreshBankTexts();
-  DrawDescription();
-}
-
-void GuildPanelUI::RefreshBankTexts() {
-  PlayerGuildOnline* guild = FindLocalGuild();
-  if (!guild) return;
-  if (auto* t = guildBankGoldText.Get()) t->text = util::Format("{0:N0}", guild->guildBankGold.Value());
-  if (auto* t = guildBankPearlText.Get()) t->text = util::Format("{0:N0}", guild->guildBankPearl.Value());
-}
-
-void GuildPanelUI::DrawDescription() {
-  auto* t = descriptionText.Get();
-  if (!t) return;
-  t->richText = false;
-  t->text = description.empty() ? GuildManagerOnline::L("GUILD_DESC_EMPTY", "Henüz filo açıklaması yok.") : description;
+  engine::GameObject* content = viewport->FindChild("Content");
+  if (!content) {
+    content = ui::CreateUiObject(world(), "Content", viewport);
+    if (auto* rt = ui::RectTransform::Of(content)) {
+      rt->anchorMin = {0, 1};
+      rt->anchorMax = {1, 1};
+      rt->pivot = {0, 1};
+      rt->anchoredPosition = {0, 0};
+      rt->sizeDelta = {0, 0};
+    }
+  }
+  std::vector<engine::GameObject*> others;
+  for (engine::GameObject* c : list->children())
+    if (c != viewport) others.push_back(c);
+  for (engine::GameObject* c : others)
+    if (auto* rt = ui::RectTransform::Of(c)) rt->SetParent(content, false);
+  scroll->viewport = ui::RectTransform::Of(viewport);
+  scroll->content = ui::RectTransform::Of(content);
+  EnsureTopLeftVerticalLayout(content, 0);
+  logRowsParent = content;
 }
 
 }  // namespace tdw

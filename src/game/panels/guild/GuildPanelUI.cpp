@@ -79,16 +79,17 @@ void GuildPanelUI::Awake() {
     members = e.members;
     applications = e.applications;
     // Drawn only while its tab shows; the members tab draws from the cache.
-    if (ActiveTab() == membersPage.Get() && membersPage.Get() && membersPage->activeInHierarchy()) DrawMemberList();
+    if (ActiveTabIndex() == 1 && membersPage->activeInHierarchy()) DrawMemberList();
   });
   description_ = ViewEvent<GuildDescriptionShown>::Subscribe(world(), [this](const GuildDescriptionShown& e) {
     description = e.description;
-    if (auto* g = FindLocalGuild()) descriptionGuildId_ = g->guildId.Value();
-    DrawDescription();
+    // What the player is typing stays; the stored text shows once editing ends.
+    if (!editingDescription_) RenderDescription();
   });
   logs_ = ViewEvent<GuildLogsShown>::Subscribe(world(), [this](const GuildLogsShown& e) {
     logs = e.logs;
-    DrawLogs();
+    if (logs.size() > MaxLogLines) logs.resize(MaxLogLines);
+    ShowLogs();
   });
   search_ = ViewEvent<GuildSearchResultsShown>::Subscribe(world(), [this](const GuildSearchResultsShown& e) {
     searchResults = e.results;
@@ -96,22 +97,16 @@ void GuildPanelUI::Awake() {
     ShowSearchResults();
   });
   application_ = ViewEvent<GuildApplicationAnswered>::Subscribe(world(), [this](const GuildApplicationAnswered& e) {
-    lastApplicationSuccess = e.success;
     pendingGuildId = e.pendingGuildId;
-    RedrawApplicationButtons();
+    RefreshSearchRowButtons();
   });
   islands_ = ViewEvent<GuildOwnedIslandsShown>::Subscribe(world(), [this](const GuildOwnedIslandsShown& e) {
     ownedIslands = e.islands;
     if (auto* page = islandPageUI.Get()) page->Refresh(ownedIslands);
   });
-  refresh_ = ViewEvent<GuildPanelRefreshAsked>::Subscribe(world(), [this](const GuildPanelRefreshAsked&) {
-    ++refreshes;
-    Refresh(false);
-  });
-  bank_ = ViewEvent<GuildBankShown>::Subscribe(world(), [this](const GuildBankShown&) {
-    ++bankRefreshes;
-    RefreshBankTexts();
-  });
+  refresh_ = ViewEvent<GuildPanelRefreshAsked>::Subscribe(
+      world(), [this](const GuildPanelRefreshAsked& e) { Refresh(e.firstTab); });
+  bank_ = ViewEvent<GuildBankShown>::Subscribe(world(), [this](const GuildBankShown&) { RefreshBankTexts(); });
   // A guild mate's call for help is a line of the guild channel, stamped with the chat's time.
   help_ = ViewEvent<GuildHelpCallShown>::Subscribe(world(), [this](const GuildHelpCallShown& e) {
     ViewEvent<ChatLineShown>::Raise(world(), {GuildManagerOnline::L("GUILD_HELP_CHAT_TAG", "Yardım"), e.text, 2, 0, 0});
@@ -121,6 +116,7 @@ void GuildPanelUI::Awake() {
 void GuildPanelUI::OnDestroy() {
   for (auto* s : {&memberList_, &description_, &logs_, &search_, &application_, &islands_, &refresh_, &bank_, &help_})
     s->Reset();
+  SetTyping(false);
 }
 
 void GuildPanelUI::Toggle() {
@@ -133,7 +129,10 @@ void GuildPanelUI::Toggle() {
 void GuildPanelUI::Show() {
   engine::GameObject* r = root.Get();
   if (!r) return;
+  opening_ = true;
   r->SetActive(true);
+  if (!setUp_) SetUp();
+  opening_ = false;
   Refresh(true);
 }
 
@@ -142,11 +141,13 @@ void GuildPanelUI::Hide() {
   if (auto* r = root.Get()) r->SetActive(false);
 }
 
+bool GuildPanelUI::IsShown() const { return root.Get() && root->activeSelf(); }
+
 // Every control, also on the closed window, acts on the local player's component only.
 PlayerGuildOnline* GuildPanelUI::FindLocalGuild() {
   auto mine = [](PlayerGuildOnline* g) { return g && (g->isLocalPlayer() || g->isOwned()); };
   if (mine(localGuild_.Get())) return localGuild_.Get();
-  std::vector<PlayerGuildOnline*> all = world().FindObjectsOfType<PlayerGuildOnline>();
+  std::vector<PlayerGuildOnline*> all = world().FindObjectsOfType<PlayerGuildOnline>(true);
   for (PlayerGuildOnline* g : all)
     if (mine(g)) return (localGuild_ = g).Get();
   if (all.size() == 1) return (localGuild_ = all.front()).Get();
@@ -159,13 +160,25 @@ int32_t GuildPanelUI::LocalAccountId() {
   return profile ? profile->accountId.Value() : 0;
 }
 
+std::string GuildPanelUI::RankName(int32_t rank) {
+  if (rank == 2) return GuildManagerOnline::L("GUILD_RANK_LEADER", "Lider");
+  if (rank == 1) return GuildManagerOnline::L("GUILD_RANK_OFFICER", "Yardımcı");
+  return GuildManagerOnline::L("GUILD_RANK_MEMBER", "Üye");
+}
+
 void GuildPanelUI::Update() {
+  // A window activated other than through Show completes itself once and starts closed.
+  if (!setUp_ && root.Get() && root->activeSelf()) {
+    SetUp();
+    Hide();
+  }
   // Typing in any of the window's fields keeps the game's keys off the keyboard.
   bool focused = false;
   if (IsShown())
     for (ui::InputField* f : root->GetComponentsInChildren<ui::InputField>())
       focused = focused || f->isFocused();
   SetTyping(focused);
+  // Each delayed refresh runs once, on the real-time clock.
   const double now = world().time().unscaledTime;
   size_t due = 0;
   for (double t : delayedRefreshes_) due += t <= now ? 1 : 0;
@@ -196,6 +209,59 @@ void GuildPanelUI::ShowNotice(const std::string& text) {
   if (auto* notices = world().FindObjectOfType<RewardMessageUI>(true)) notices->ShowSimple(text);
 }
 
-bool GuildPanelUI::IsShown() const { return root.Get() && root->activeSelf(); }
+// ---- pages and tabs ----
+
+int GuildPanelUI::ActiveTabIndex() const {
+  const engine::GameObject* pages[] = {generalPage.Get(), membersPage.Get(), islandsPage.Get(), taxesPage.Get(),
+                                       alliancePage.Get()};
+  for (int i = 0; i < 5; ++i)
+    if (pages[i] && pages[i]->activeSelf()) return i;
+  return -1;
+}
+
+void GuildPanelUI::ShowGuildTab(int index) {
+  engine::GameObject* pages[] = {generalPage.Get(), membersPage.Get(), islandsPage.Get(), taxesPage.Get(),
+                                 alliancePage.Get()};
+  for (int i = 0; i < 5; ++i)
+    if (pages[i]) pages[i]->SetActive(i == index);
+  if (index == 4) RefreshAlliance();
+  if (index == 2) RefreshIslandsPage();
+  if (index == 1) {
+    if (!members.empty() || !applications.empty()) {
+      DrawMemberList();
+    } else if (PlayerGuildOnline* g = FindLocalGuild(); g && (g->isLocalPlayer() || g->isOwned())) {
+      g->CmdRequestMemberList();
+    }
+  }
+}
+
+void GuildPanelUI::Refresh(bool resetToFirstTab) {
+  PlayerGuildOnline* guild = FindLocalGuild();
+  const bool inGuild = guild && guild->guildId.Value() > 0;
+  if (auto* p = noGuildPage.Get()) p->SetActive(!inGuild);
+  if (auto* p = hasGuildPage.Get()) p->SetActive(inGuild);
+  if (inGuild)
+    RefreshHasGuildPage(guild, resetToFirstTab);
+  else
+    UpdateDescriptionControls();
+  SetNoGuildStatus("");
+}
+
+void GuildPanelUI::RefreshIslandsPage() {
+  IslandPageUI* page = islandPageUI.Get();
+  if (!page) {
+    engine::Log::Warning("[GuildPanelUI] IslandPageUI bağlı değil.");
+    return;
+  }
+  PlayerGuildOnline* g = FindLocalGuild();
+  if (g && g->guildId.Value() > 0) {
+    if (g->isLocalPlayer() || g->isOwned())
+      g->CmdRequestOwnedIslands();  // the answer rebuilds the page
+    else
+      page->Refresh(ownedIslands);
+    return;
+  }
+  page->Refresh(std::vector<OwnedIslandInfo>{});
+}
 
 }  // namespace tdw
