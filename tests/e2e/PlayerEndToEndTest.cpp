@@ -1468,6 +1468,8 @@ struct GuildMirror : bot::BotListener {
     constexpr uint32_t kApplied = net::RemoteCallId("PlayerGuildOnline", "TargetApplyResult");
     constexpr uint32_t kHelp = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveHelpCall");
     constexpr uint32_t kHelpResult = net::RemoteCallId("PlayerGuildOnline", "TargetHelpCallResult");
+    constexpr uint32_t kMembers = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveMemberList");
+    constexpr uint32_t kLogs = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveLogs");
     bool ok = true;
     if (h.functionId == kMessage) {
       std::string text;
@@ -1483,6 +1485,12 @@ struct GuildMirror : bot::BotListener {
       std::string who, where, coord;
       if ((ok = net::Read(args, who) && net::Read(args, where) && net::Read(args, coord)))
         helpCalls.push_back(who + "|" + where + "|" + coord);
+    } else if (h.functionId == kMembers) {
+      std::vector<GuildMemberSnapshot> list, applicants;
+      if ((ok = net::Read(args, list) && net::Read(args, applicants))) memberLists.push_back(std::move(list));
+    } else if (h.functionId == kLogs) {
+      std::vector<GuildLogSnapshot> lines;
+      if ((ok = net::Read(args, lines))) logs.push_back(std::move(lines));
     } else if (h.functionId == kHelpResult) {
       std::string key, fallback;
       int32_t n = 0;
@@ -1514,6 +1522,8 @@ struct GuildMirror : bot::BotListener {
   std::vector<std::string> messages, helpCalls;
   std::vector<std::vector<GuildSearchResult>> searches;
   std::vector<std::pair<std::string, int32_t>> helpResults;
+  std::vector<std::vector<GuildMemberSnapshot>> memberLists;
+  std::vector<std::vector<GuildLogSnapshot>> logs;
   int32_t pendingGuildId = 0;
   int unreadable = 0;
 };
@@ -1527,7 +1537,15 @@ TEST_F(PlayerEndToEnd, TwoPlayersFoundAndJoinAGuildSeeTheTagOnBothShipsAndAHelpC
   const auto joiner = Register("tayfa");
   ASSERT_TRUE(joiner);
   const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-  ASSERT_TRUE(WriteAccounts(rig.serverData(), *founder, at, *joiner, WaterNear(protocol, at + engine::Vec2{3, 0})));
+  {
+    // The joiner may donate: level 5 and some gold.
+    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
+    files.AtSea(founder->id, kMapNumber, kMapLayer, at);
+    files.AtSea(joiner->id, kMapNumber, kMapLayer, WaterNear(protocol, at + engine::Vec2{3, 0}));
+    PlayerSaveUtility::SaveInt(joiner->id, "Level", 5);
+    PlayerSaveUtility::SaveLong(joiner->id, "Wallet_Gold", 10000);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
   auto report = [&] { return rig.Report(); };
 
@@ -1572,6 +1590,29 @@ TEST_F(PlayerEndToEnd, TwoPlayersFoundAndJoinAGuildSeeTheTagOnBothShipsAndAHelpC
         if (m->Of(ship).id != harbor || m->Of(ship).tag != "HRB") return false;
     return true;
   })) << "both clients read Harbor [HRB] on both ships: " << ma.Of(shipB).tag << "/" << mb.Of(shipB).tag << report();
+
+  // The joiner's guild window asks for the member list at its refresh: both members with
+  // their ranks.
+  constexpr uint32_t kMemberList = net::RemoteCallId("PlayerGuildOnline", "CmdRequestMemberList");
+  constexpr uint32_t kLogsRequest = net::RemoteCallId("PlayerGuildOnline", "CmdRequestLogs");
+  constexpr uint32_t kDonate = net::RemoteCallId("PlayerGuildOnline", "CmdDonate");
+  mb.memberLists.clear();
+  b.client.Command(guild, kMemberList);
+  ASSERT_TRUE(until(10, [&] { return !mb.memberLists.empty(); })) << "member list" << report();
+  std::vector<std::pair<std::string, GuildRank>> ranks;
+  for (const GuildMemberSnapshot& m : mb.memberLists.back()) ranks.emplace_back(m.playerName, m.rank);
+  EXPECT_EQ(ranks, (std::vector<std::pair<std::string, GuildRank>>{{"kaptan", GuildRank::Leader}, {"tayfa", GuildRank::Member}}));
+  // A donation of the joiner shows in the leader's log answer as its gold line.
+  b.client.Command(guild, kDonate, int64_t{750}, int64_t{0});
+  ASSERT_TRUE(until(10, [&] {
+    return std::find(mb.messages.begin(), mb.messages.end(), "Bağış yapıldı.") != mb.messages.end();
+  })) << "donation: " << (mb.messages.empty() ? "" : mb.messages.back()) << report();
+  ma.logs.clear();
+  a.client.Command(guild, kLogsRequest);
+  ASSERT_TRUE(until(10, [&] { return !ma.logs.empty(); })) << "logs" << report();
+  bool donated = false;
+  for (const GuildLogSnapshot& line : ma.logs.back()) donated |= line.memberName == "tayfa" && line.action == "+750 Altın";
+  EXPECT_TRUE(donated) << "the donation's line in the leader's logs";
 
   b.client.Command(guild, kHelp);
   ASSERT_TRUE(until(10, [&] { return !ma.helpCalls.empty() && !mb.helpResults.empty(); })) << "help call" << report();

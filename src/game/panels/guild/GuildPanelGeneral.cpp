@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/data/LocalizationManager.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/panels/guild/GuildPanelFields.h"
@@ -12,6 +13,7 @@
 #include "ui/InputField.h"
 #include "ui/Text.h"
 #include "util/CompositeFormat.h"
+#include "util/NumberFormat.h"
 
 namespace tdw {
 
@@ -48,8 +50,10 @@ void GuildPanelUI::RefreshHasGuildPage(PlayerGuildOnline* guild, bool resetToFir
 void GuildPanelUI::RefreshBankTexts() {
   PlayerGuildOnline* guild = FindLocalGuild();
   if (!guild) return;
-  if (auto* t = guildBankGoldText.Get()) t->text = util::Format("{0:N0}", guild->guildBankGold.Value());
-  if (auto* t = guildBankPearlText.Get()) t->text = util::Format("{0:N0}", guild->guildBankPearl.Value());
+  // Grouped as the current language writes amounts.
+  const util::NumberCulture& culture = LocalizationManager::CurrentNumberCulture();
+  if (auto* t = guildBankGoldText.Get()) t->text = util::ToText(guild->guildBankGold.Value(), "N0", culture);
+  if (auto* t = guildBankPearlText.Get()) t->text = util::ToText(guild->guildBankPearl.Value(), "N0", culture);
 }
 
 void GuildPanelUI::ChangeTag() {

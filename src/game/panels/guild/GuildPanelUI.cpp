@@ -130,6 +130,7 @@ void GuildPanelUI::Show() {
   engine::GameObject* r = root.Get();
   if (!r) return;
   opening_ = true;
+  Owner()->SetAsLastSibling();  // over the HUD drawn beside it
   r->SetActive(true);
   if (!setUp_) SetUp();
   opening_ = false;
