@@ -48,8 +48,30 @@ TEST(GuildWindowDriven, SearchApplyWithdrawFoundAndSeeTheGuildPage) {
   test::CameraRig rig;
   test::CountedToday(*rig.server, 7);  // no login calendar over the window
   rig.StartClient(1280, 720);
-  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   engine::World& client = *rig.client;
+  // Before the player's object exists: activated other than through Show, the window
+  // completes itself and closes again; opened, it shows the no-guild page, and founding
+  // reports the missing player.
+  {
+    engine::World::Scope s(client);
+    GuildPanelUI* early = GuildPanelUI::Find(client);
+    ASSERT_NE(early, nullptr);
+    EXPECT_FALSE(early->IsShown());
+    early->root->SetActive(true);
+    client.Step(1.0 / 60);
+    EXPECT_FALSE(early->IsShown());
+    EXPECT_TRUE(early->IsSetUp());
+    early->Show();
+    EXPECT_TRUE(early->noGuildPage->activeSelf());
+    EXPECT_FALSE(early->hasGuildPage->activeSelf());
+    early->createNameInput->SetText("Gulls");
+    early->createTagInput->SetText("GUL");
+    early->createButton->Press();
+    EXPECT_EQ(early->statusText(), "Oyuncu bulunamadı.");
+    EXPECT_TRUE(early->PendingRefreshes().empty());
+    early->Hide();
+  }
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   int harbor = 0, reef = 0;
   {
     engine::World::Scope s(*rig.server);
@@ -72,14 +94,6 @@ TEST(GuildWindowDriven, SearchApplyWithdrawFoundAndSeeTheGuildPage) {
   ASSERT_NE(panel, nullptr);
   driver.Frames(2);
   EXPECT_FALSE(panel->IsShown()) << "hidden until opened";
-  // Activated other than through Show, the window completes itself and closes again.
-  {
-    engine::World::Scope s(client);
-    panel->root->SetActive(true);
-  }
-  driver.Frames(2);
-  EXPECT_FALSE(panel->IsShown());
-  EXPECT_TRUE(panel->IsSetUp());
   ASSERT_TRUE(driver.Click("GuildButton")) << driver.lastError();
   driver.Frames(2);
   ASSERT_TRUE(panel->IsShown());

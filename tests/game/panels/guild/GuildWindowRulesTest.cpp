@@ -546,5 +546,91 @@ TEST(GuildWindowRules, ReceiversFillTheClosedWindowAndTheLogKeepsTheServersOrder
   EXPECT_EQ(p->descriptionText->text, "From the server");
 }
 
+
+// The search rows: the button states by the pending application in both layouts, and a row
+// template without the named children filled in order.
+TEST(GuildWindowRules, SearchRowsFollowThePendingApplicationInBothLayouts) {
+  GuildWindowRig r;
+  GuildPanelUI* p = r.panel;
+  auto show = [&](int32_t pending) {
+    r.OnClient([&] {
+      ViewEvent<GuildSearchResultsShown>::Raise(*r.rig.client, {{{41, "Reef", "RF", 4}, {42, "Bay", "BY", 12}}, pending});
+    });
+    return p->SearchRows();
+  };
+  struct State {
+    int32_t pending;
+    int32_t row;
+    bool clickable;
+    const char* label;
+    render::Color colour;
+  };
+  const render::Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, grey{0.5f, 0.5f, 0.5f, 1};
+  const State oneButton[] = {
+      {0, 41, true, "Başvur", green},   {41, 41, true, "İptal Et", red}, {41, 42, false, "Başvur", grey},
+      {42, 41, false, "Başvur", grey},  {42, 42, true, "İptal Et", red},
+  };
+  for (const State& st : oneButton) {
+    SCOPED_TRACE(testing::Message() << "one button, pending " << st.pending << ", row " << st.row);
+    std::vector<GuildSearchRowUI*> rows = show(st.pending);
+    ASSERT_EQ(rows.size(), 2u);
+    GuildSearchRowUI* row = rows[st.row == 41 ? 0 : 1];
+    EXPECT_FALSE(row->TwoButtonMode());
+    EXPECT_EQ(row->applyButton->interactable, st.clickable);
+    EXPECT_EQ(row->applyButtonText->text, st.label);
+    EXPECT_EQ(row->applyButton->colors.normalColor, st.colour);
+  }
+  EXPECT_EQ(show(0)[1]->memberCountText->text, "12/30");
+
+  // Two buttons: apply hidden on the pending row, clickable only with nothing pending; cancel
+  // only on the pending row.
+  r.OnClient([&] {
+    util::Json& kids = (*p->searchRowPrefab)["children"];
+    for (const util::Json& k : kids)
+      if (util::GetOr(k, "name", "") == "ApplyButton") {
+        util::Json cancel = k;
+        cancel["name"] = "CancelButton";
+        kids.push_back(cancel);
+        break;
+      }
+  });
+  struct Two {
+    int32_t pending;
+    int32_t row;
+    bool applyShown, applyClickable, cancelShown;
+  };
+  const Two twoButtons[] = {{0, 41, true, true, false}, {41, 41, false, true, true}, {41, 42, true, false, false}};
+  for (const Two& st : twoButtons) {
+    SCOPED_TRACE(testing::Message() << "two buttons, pending " << st.pending << ", row " << st.row);
+    GuildSearchRowUI* row = show(st.pending)[st.row == 41 ? 0 : 1];
+    ASSERT_TRUE(row->TwoButtonMode());
+    EXPECT_EQ(row->applyButton->Owner()->activeSelf(), st.applyShown);
+    if (st.applyShown) {
+      EXPECT_EQ(row->applyButton->interactable, st.applyClickable);
+    }
+    EXPECT_EQ(row->cancelButton->Owner()->activeSelf(), st.cancelShown);
+  }
+
+  // No named children: the first three texts outside buttons are name, tag and count, the
+  // first button applies.
+  r.OnClient([&] {
+    util::Json kept = util::Json::array();
+    int n = 0;
+    for (util::Json k : (*p->searchRowPrefab)["children"]) {
+      if (util::GetOr(k, "name", "") == "CancelButton") continue;
+      k["name"] = "Cell" + std::to_string(n++);
+      kept.push_back(k);
+    }
+    (*p->searchRowPrefab)["children"] = kept;
+  });
+  GuildSearchRowUI* row = show(0)[0];
+  ASSERT_NE(row->guildNameText.Get(), nullptr);
+  EXPECT_EQ(row->guildNameText->text, "Reef");
+  EXPECT_EQ(row->guildTagText->text, "[RF]");
+  EXPECT_EQ(row->memberCountText->text, "4/30");
+  ASSERT_NE(row->applyButton.Get(), nullptr);
+  EXPECT_FALSE(row->TwoButtonMode());
+  EXPECT_EQ(row->applyButtonText->text, "Başvur");
+}
 }  // namespace
 }  // namespace tdw
