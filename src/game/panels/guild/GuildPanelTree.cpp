@@ -152,7 +152,7 @@ void GuildPanelUI::SetCloneTexts(engine::GameObject* clone, const char* key, con
   } else {
     labels = clone->GetComponentsInChildren<LocalizedText>(true);
   }
-  if (!labels.empty() || (!field && clone->GetComponentInChildren<LocalizedText>(true))) {
+  if (clone->GetComponentInChildren<LocalizedText>(true)) {
     for (LocalizedText* l : labels) {
       l->key = key;
       l->turkishFallback = fallback;

@@ -107,6 +107,14 @@ void GuildPanelUI::Awake() {
   refresh_ = ViewEvent<GuildPanelRefreshAsked>::Subscribe(
       world(), [this](const GuildPanelRefreshAsked& e) { Refresh(e.firstTab); });
   bank_ = ViewEvent<GuildBankShown>::Subscribe(world(), [this](const GuildBankShown&) { RefreshBankTexts(); });
+  // Joining, leaving or a new rank reach the player only as synchronised fields: an open
+  // window turns its page or its rank's controls with them.
+  guildChanged_ = ViewEvent<LocalGuildChanged>::Subscribe(world(), [this](const LocalGuildChanged&) {
+    PlayerGuildOnline* g = FindLocalGuild();
+    if (!IsShown() || !g) return;
+    // On the next frame: the other fields of the same update (name, tag) are in by then.
+    if (g->guildId.Value() != shownGuildId_ || g->guildRank.Value() != shownRank_) ScheduleRefresh(0);
+  });
   // A guild mate's call for help is a line of the guild channel, stamped with the chat's time.
   help_ = ViewEvent<GuildHelpCallShown>::Subscribe(world(), [this](const GuildHelpCallShown& e) {
     ViewEvent<ChatLineShown>::Raise(world(), {GuildManagerOnline::L("GUILD_HELP_CHAT_TAG", "Yardım"), e.text, 2, 0, 0});
@@ -114,7 +122,7 @@ void GuildPanelUI::Awake() {
 }
 
 void GuildPanelUI::OnDestroy() {
-  for (auto* s : {&memberList_, &description_, &logs_, &search_, &application_, &islands_, &refresh_, &bank_, &help_})
+  for (auto* s : {&guildChanged_, &memberList_, &description_, &logs_, &search_, &application_, &islands_, &refresh_, &bank_, &help_})
     s->Reset();
   SetTyping(false);
 }
@@ -239,6 +247,8 @@ void GuildPanelUI::ShowGuildTab(int index) {
 void GuildPanelUI::Refresh(bool resetToFirstTab) {
   PlayerGuildOnline* guild = FindLocalGuild();
   const bool inGuild = guild && guild->guildId.Value() > 0;
+  shownGuildId_ = guild ? guild->guildId.Value() : 0;
+  shownRank_ = guild ? guild->guildRank.Value() : 0;
   if (auto* p = noGuildPage.Get()) p->SetActive(!inGuild);
   if (auto* p = hasGuildPage.Get()) p->SetActive(inGuild);
   if (inGuild)

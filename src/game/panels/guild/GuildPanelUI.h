@@ -208,7 +208,9 @@ class GuildPanelUI : public engine::Component {
   bool opening_ = false;
   bool setUp_ = false;
   bool typing_ = false;
-  ViewSubscription memberList_, description_, logs_, search_, application_, islands_, refresh_, bank_, help_;
+  // The guild and rank the page was last drawn for.
+  int32_t shownGuildId_ = 0, shownRank_ = 0;
+  ViewSubscription guildChanged_, memberList_, description_, logs_, search_, application_, islands_, refresh_, bank_, help_;
 };
 
 }  // namespace tdw

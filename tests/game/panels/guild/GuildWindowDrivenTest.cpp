@@ -388,18 +388,10 @@ TEST(GuildWindowDriven, OneFoundsAnotherAppliesWithdrawsAndJoinsThenTakesTheLead
   EXPECT_EQ(pa->applications.front().playerName, "Bravo");
   Press(a, GuildPanelUI::ResolveScrollContent(pa->applicationContent.Get())
                ->children().front()->GetComponentsInChildren<ui::Button>().front());
-  // B's window shows the guild page at its next refresh: B opens it again from the top bar.
-  auto reopen = [&] {
-    EXPECT_TRUE(db.Click("GuildButton")) << db.lastError();
-    db.Frames(2);
-    EXPECT_FALSE(pb->IsShown());
-    EXPECT_TRUE(db.Click("GuildButton")) << db.lastError();
-    db.Frames(2);
-    EXPECT_TRUE(pb->IsShown());
-  };
-  ASSERT_TRUE(db.WaitUntil([&] { return localGuild(*b.world)->guildId.Value() == gulls; }, 60));
-  reopen();
-  ASSERT_TRUE(db.WaitUntil([&] { return pb->hasGuildPage->activeSelf() && pb->guildTitleText->text == "Gulls [GUL]"; }, 60));
+  // B's open window follows its synchronised guild fields to the guild page.
+  ASSERT_TRUE(db.WaitUntil([&] { return pb->hasGuildPage->activeSelf() && pb->guildTitleText->text == "Gulls [GUL]"; }, 60))
+      << "shown " << pb->IsShown() << " id " << localGuild(*b.world)->guildId.Value() << " title '"
+      << pb->guildTitleText->text << "' page " << pb->hasGuildPage->activeSelf();
   EXPECT_EQ(pb->guildRoleText->text, "Statü: Üye");
   EXPECT_FALSE(pb->editDescriptionButton->Owner()->activeSelf()) << "a plain member does not edit the description";
   // A promotes B, then hands B the lead with two presses; both windows follow.
@@ -411,9 +403,8 @@ TEST(GuildWindowDriven, OneFoundsAnotherAppliesWithdrawsAndJoinsThenTakesTheLead
   };
   ASSERT_TRUE(da.WaitUntil([&] { return bRow() != nullptr; }, 60));
   Press(a, bRow()->FindChild("RankButton")->GetComponent<ui::Button>());
-  ASSERT_TRUE(db.WaitUntil([&] { return localGuild(*b.world)->guildRank.Value() == 1; }, 60));
-  reopen();
-  EXPECT_EQ(pb->guildRoleText->text, "Statü: Yardımcı");
+  ASSERT_TRUE(db.WaitUntil([&] { return pb->guildRoleText->text == "Statü: Yardımcı"; }, 60));
+  EXPECT_TRUE(pb->editDescriptionButton->Owner()->activeSelf()) << "an officer edits the description";
   ASSERT_TRUE(da.WaitUntil([&] {
     engine::GameObject* r = bRow();
     return r && r->FindChild("Rank")->GetComponent<ui::Text>()->text == "Yardımcı";
@@ -423,9 +414,7 @@ TEST(GuildWindowDriven, OneFoundsAnotherAppliesWithdrawsAndJoinsThenTakesTheLead
   EXPECT_EQ(pa->ArmedLeaderTransferId(), 8);
   Press(a, bRow()->FindChild("RankButton")->GetComponent<ui::Button>());
   ASSERT_TRUE(da.WaitUntil([&] { return pa->guildRoleText->text == "Statü: Yardımcı"; }, 60)) << "the server's refresh";
-  ASSERT_TRUE(db.WaitUntil([&] { return localGuild(*b.world)->guildRank.Value() == 2; }, 60));
-  reopen();
-  EXPECT_EQ(pb->guildRoleText->text, "Statü: Lider");
+  ASSERT_TRUE(db.WaitUntil([&] { return pb->guildRoleText->text == "Statü: Lider"; }, 60));
   EXPECT_TRUE(pb->editDescriptionButton->Owner()->activeSelf());
 }
 
