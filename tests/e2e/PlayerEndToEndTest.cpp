@@ -803,15 +803,27 @@ TEST_F(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDa
 
   bot::ServerProcess server;
   server.KeepLogIn((dir / "server.log").string());
+  int starts = 0;
   auto startAndStop = [&]() -> bool {
+    ++starts;
     const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
     if (!port || !server.Start(TDW_BINARY, port, serverData, {})) return false;
     const auto until = Clock::now() + 60s;
     while (!server.listening() && server.Pump() && Clock::now() < until) std::this_thread::sleep_for(5ms);
     if (!server.listening()) return false;
-    // The store loads and collects in the server's first frames.
-    const auto settle = Clock::now() + 2s;
-    while (Clock::now() < settle && server.Pump()) std::this_thread::sleep_for(5ms);
+    // The store loads and takes the day's tax in the server's first frames, then says so (once
+    // a start; the log keeps both starts).
+    const auto loaded = [&] {
+      const std::string log = engine::ReadFileText(dir / "server.log").value_or("");
+      int n = 0;
+      for (size_t at = log.find("[GuildManager] 1 filo yüklendi."); at != std::string::npos;
+           at = log.find("[GuildManager] 1 filo yüklendi.", at + 1))
+        ++n;
+      return n == starts;
+    };
+    const auto settle = Clock::now() + 60s;
+    while (!loaded() && Clock::now() < settle && server.Pump()) std::this_thread::sleep_for(5ms);
+    if (!loaded()) return false;
     server.Stop(30);
     return !server.crashed();
   };
