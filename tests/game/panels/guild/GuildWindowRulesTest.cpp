@@ -31,7 +31,7 @@
 #include "ui/ScrollRect.h"
 #include "ui/Text.h"
 #include "util/CompositeFormat.h"
-#include "../../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "../../shell/CameraRig.h"
 
 namespace tdw {
