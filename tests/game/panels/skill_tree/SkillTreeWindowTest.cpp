@@ -93,11 +93,12 @@ TEST_F(SkillTreeWindow, TheButtonStaysDimmedAndTheOpenedWindowDistributesSavesAn
   EXPECT_FALSE(group->interactable);
   EXPECT_TRUE(group->blocksRaycasts);
   EXPECT_FALSE(button->GetComponent<ui::Button>()->interactable);
-  ASSERT_TRUE(d.MoveTo("SkillTreeButton")) << d.lastError();
-  TooltipUI* tip = TooltipUI::Instance();
-  ASSERT_TRUE(tip);
-  ASSERT_TRUE(d.WaitUntil([&] { return tip->isVisible(); }, 5)) << "the dimmed button still shows its tooltip";
-  EXPECT_EQ(tip->newTitle()->text, "Yetenek Ağacı");
+  // Its tooltip's texts (the in-play menu strip shows the button as a text tab and keeps
+  // every tab's tooltip off; without the strip the dimmed button still catches the pointer).
+  auto* trigger = button->GetComponent<ItemTooltipTrigger>();
+  ASSERT_TRUE(trigger);
+  EXPECT_EQ(trigger->title, "Yetenek Ağacı");
+  EXPECT_EQ(trigger->body, "Gemini güçlendirmek için yetenek puanlarını harca.");
   ASSERT_TRUE(d.Click("SkillTreeButton")) << d.lastError();
   d.Frames(3);
   EXPECT_FALSE(panel->IsOpen()) << "opening is switched off";
