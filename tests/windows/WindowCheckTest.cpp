@@ -19,6 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/panels/design_editor/ShipDesignPanelUI.h"
 #include "game/panels/hud/WindowStack.h"
 #include "game/panels/hud/WindowTable.h"
@@ -247,7 +248,15 @@ struct WindowCheck : testing::Test {
       if (!invite) return false;
       invite->Open();
     } else if (row.name == "design editor") {
-      // Its head button shows only over a safe haven's design spot; this ship sails elsewhere.
+      // The editor works only in a safe haven, and closes itself elsewhere: the ship goes to
+      // haven 31/1 first; its head button stands over the haven's spot, away from this ship's
+      // view, so the window opens as that button does.
+      {
+        engine::World::Scope s(*rig.server);
+        if (auto* map = rig.ServerShip()->GetComponent<MapLocationOnline>(); map && map->mapNumber != 31)
+          map->ServerSetMap(31, 1);
+      }
+      if (!d.WaitUntil([&] { return rig.ClientShip()->GetComponent<MapLocationOnline>()->mapNumber == 31; }, 10)) return false;
       engine::World::Scope s(*rig.client);
       auto* editor = ShipDesignPanelUI::Instance();
       if (!editor) return false;

@@ -105,7 +105,10 @@ void SkillTreePanelUI::Awake() {
   }
   crystals_ = ViewEvent<CrystalsShown>::Subscribe(world(), [this](const CrystalsShown& e) { SetCrystals(e.crystals); });
   state_ = ViewEvent<SkillTreeStateChanged>::Subscribe(world(), [this](const SkillTreeStateChanged&) { LoadFromServer(); });
-  reset_ = ViewEvent<SkillTreeSkillsReset>::Subscribe(world(), [this](const SkillTreeSkillsReset&) { levels.clear(); });
+  reset_ = ViewEvent<SkillTreeSkillsReset>::Subscribe(world(), [this](const SkillTreeSkillsReset&) {
+    levels.clear();
+    resetPending = true;
+  });
 }
 
 void SkillTreePanelUI::OnDestroy() {
@@ -186,6 +189,12 @@ void SkillTreePanelUI::LoadFromServer() {
   PlayerSkillTreeOnline* tree = LocalTree();
   if (!tree) return;
   savedLevels = tree->GetLevels();
+  // The reset's answer comes before its emptied levels: until they arrive the saved levels
+  // are the old ones and must not come back as unsaved points.
+  if (resetPending) {
+    levels = savedLevels;
+    if (Sum(savedLevels) == 0) resetPending = false;
+  }
   for (const auto& [id, level] : savedLevels)
     if (DB::Level(&levels, id) < level) levels[id] = level;
   purchasedPoints = tree->purchasedPoints;

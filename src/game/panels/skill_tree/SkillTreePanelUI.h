@@ -109,6 +109,8 @@ class SkillTreePanelUI : public engine::Component {
   int32_t invested = 0;
   int32_t skillPoints = 0;
   double resetConfirmUntil = -1;
+  // A reset went through and its emptied levels have not arrived yet.
+  bool resetPending = false;
   int64_t shownCrystals = 0;
   engine::Handle<engine::GameObject> openButton;
 

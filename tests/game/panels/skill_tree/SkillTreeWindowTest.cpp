@@ -14,7 +14,11 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/data/LocalizationManager.h"
 #include "game/common/ShortNotice.h"
+#include "game/invite/PlayerInviteOnline.h"
+#include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/panels/common/TooltipUI.h"
+#include "game/panels/hud/WindowStack.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/skill_tree/SkillTreePanelUI.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -74,6 +78,21 @@ TEST_F(SkillTreeWindow, TheButtonStaysDimmedAndTheOpenedWindowDistributesSavesAn
     return p && p->shownCrystals == 5000 && p->purchasedPoints == 12 && p->openButton.Get();
   }, 30)) << "the closed window follows the wallet and the skill tree";
   engine::World::Scope scope(*rig.client);
+  // The day's calendar and a new account's invite window open by themselves: closed first.
+  ASSERT_TRUE(d.WaitUntil([&] { return PlayerLoginBonusOnline::DayRewardArrivedAt(*rig.client) >= 0; }, 30));
+  d.Seconds(0.5);
+  auto* stack = rig.client->FindObjectOfType<WindowStack>(true);
+  ASSERT_TRUE(stack);
+  auto closeAll = [&] {
+    for (int i = 0; i < 20 && stack->CloseTopmost(); ++i) d.Frames(2);
+  };
+  closeAll();
+  ASSERT_TRUE(d.WaitUntil([&] {
+    auto* invite = rig.client->FindObjectOfType<InvitePanelUI>(true);
+    auto* local = rig.ClientShip()->GetComponent<PlayerInviteOnline>();
+    return invite && local && local->loaded.Value() && (invite->prompted || !local->CanEnterCode());
+  }, 60));
+  closeAll();
   SkillTreePanelUI* panel = SkillTreePanelUI::Find(*rig.client);
   EXPECT_EQ(rig.client->FindObjectsOfType<SkillTreePanelUI>(true).size(), 1u);
   EXPECT_FALSE(panel->IsOpen());
@@ -112,7 +131,9 @@ TEST_F(SkillTreeWindow, TheButtonStaysDimmedAndTheOpenedWindowDistributesSavesAn
   EXPECT_EQ(panel->selectedTab, 0);
   EXPECT_TRUE(panel->pages[0]->activeSelf());
   EXPECT_FALSE(panel->pages[1]->activeSelf());
-  EXPECT_EQ(panel->investedText->text, "3 / 75") << "the table's Turkish text of \"{0} of {1}\"";
+  ASSERT_GE(ClientTree()->MaxPoints(), 1);
+  EXPECT_EQ(panel->totalSkills, ClientTree()->MaxPoints());
+  EXPECT_EQ(panel->investedText->text, "3 / " + std::to_string(ClientTree()->MaxPoints())) << "the table's Turkish text";
   auto slot = [&](const std::string& id) -> SkillSlotUI* {
     for (auto& h : panel->slots)
       if (h->skillId == id) return h.Get();
@@ -218,7 +239,8 @@ TEST_F(SkillTreeWindow, TheButtonStaysDimmedAndTheOpenedWindowDistributesSavesAn
   EXPECT_EQ(panel->resetText->color, SkillTreePanelUI::ResetConfirmColor) << "a new confirmation, no reset";
   EXPECT_GT(ServerTree()->SpentPoints(), 0);
   ASSERT_TRUE(d.Click("ResetButton")) << d.lastError();
-  ASSERT_TRUE(d.WaitUntil([&] { return ServerTree()->SpentPoints() == 0 && panel->invested == 0; }, 10));
+  ASSERT_TRUE(d.WaitUntil([&] { return ServerTree()->SpentPoints() == 0 && panel->invested == 0; }, 10))
+      << (notices.empty() ? "no answer" : notices.back()) << " / invested " << panel->invested;
   EXPECT_EQ(panel->skillPoints, 12);
   EXPECT_EQ(rig.ServerShip()->GetComponent<PlayerWalletOnline>()->crystal.Value(),
             crystalsBefore - pointCost - db->resetCrystalCost);
