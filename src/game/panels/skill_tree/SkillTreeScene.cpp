@@ -30,6 +30,7 @@ using ui::RectTransform;
 constexpr Vec2 kWindow{960, 600};
 constexpr float kPagesX = 110;
 constexpr float kColumns[] = {-262, -87, 87, 262};
+constexpr Color kResetBack{0.12f, 0.07f, 0.035f, 1};
 
 ui::Image* Sliced(RectTransform* rt, std::shared_ptr<render::Sprite> sprite, Color color = Color::White()) {
   auto* img = rt->gameObject().AddComponent<ui::Image>();
@@ -151,6 +152,8 @@ void SkillTreePanelUI::InstallClientScene(engine::World& world) {
   ui::Button* getCrystals = Button(style, c, "GetCrystalsButton", {0, -15}, {190, 40}, &crystalsTitle, 14);
   ui::Text* resetLabel = nullptr;
   ui::Button* reset = Button(style, c, "ResetButton", {0, -92}, {200, 60}, &resetLabel, 12);
+  // Darker than the other buttons: its resting text is a muted grey.
+  if (auto* img = reset->Owner()->GetComponent<ui::Image>()) img->color = kResetBack;
   if (resetLabel) {
     resetLabel->enableWordWrapping = true;
     RectTransform::Of(resetLabel->Owner())->sizeDelta = {188, 56};
