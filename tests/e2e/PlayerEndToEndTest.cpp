@@ -2983,11 +2983,14 @@ TEST_F(PlayerEndToEnd, InAHavenASailorTakesADesignFeatureOutAndPutsItBack) {
   EXPECT_TRUE(until(15, [&] { return a.mirror.pearls == kPearls - 5000; })) << "pearls " << a.mirror.pearls << report();
   EXPECT_EQ(a.mirror.features, "1:0=250");
 
+  // The server takes one move per quarter second; a player's drag and confirmation take longer.
+  until(2 * PlayerShipSkinOnline::DesignMoveIntervalSeconds, [] { return false; });
   // The yes of that stash row dropped back on the ship: the row, the type, the value, the design.
   a.client.Command(skins, net::RemoteCallId("PlayerShipSkinOnline", "CmdInstallDesignFeature"), int32_t{0}, int32_t{6}, 3.0f,
                    int32_t{1});
   ASSERT_TRUE(until(15, [&] { return a.mirror.results.size() == 2 && a.mirror.stash.empty(); }))
-      << "stash " << a.mirror.stash << report();
+      << "stash " << a.mirror.stash << ", answer " << (a.mirror.results.size() == 2 ? a.mirror.results[1].first : "none")
+      << report();
   EXPECT_EQ(a.mirror.results[1], (std::pair<std::string, bool>{"DESIGN_INSTALLED", true}));
   EXPECT_TRUE(until(15, [&] { return a.mirror.pearls == kPearls - 5000 - 10000; })) << "pearls " << a.mirror.pearls << report();
   EXPECT_EQ(a.mirror.features, "1:0=250,6=3");
