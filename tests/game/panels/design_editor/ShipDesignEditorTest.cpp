@@ -162,6 +162,15 @@ TEST_F(HavenEditor, TheHeadButtonOpensTheEditorAndConfirmedDropsMoveFeaturesUnti
     ASSERT_TRUE(spotPixel);
     EXPECT_NEAR(screen->x + screen->width / 2, spotPixel->x, 2.0f);
     EXPECT_NEAR(screen->y + screen->height / 2, spotPixel->y, 2.0f);
+    // A tiny or a huge spot keeps the button between 40 and 140 units.
+    const float size = spot->worldSize;
+    for (auto [worldSize, clamped] : {std::pair{0.01f, 40.0f}, std::pair{1000.0f, 140.0f}}) {
+      spot->worldSize = worldSize;
+      d.Frames(1);
+      EXPECT_FLOAT_EQ(rt->sizeDelta.x, clamped);
+      EXPECT_FLOAT_EQ(rt->sizeDelta.y, clamped);
+    }
+    spot->worldSize = size;
   }
   // The day's calendar and a new account's invite window open by themselves: closed first.
   ASSERT_TRUE(d.WaitUntil([&] { return PlayerLoginBonusOnline::DayRewardArrivedAt(*rig.client) >= 0; }, 30));
