@@ -54,7 +54,7 @@ std::string SkillSlotUI::BuildTooltip(const DB::Skill* def, int level) {
   if (level <= DB::MaxLevel - 1) {
     std::string next = DB::ValueOf(def, level + 1);
     const std::string second = def ? DB::FormatStat(def->stat2, def->Stat2At(level + 1)) : std::string();
-    if (def && def->stat2 != SkillStat::None && !second.empty()) next += " / " + second;
+    if (!second.empty()) next += " / " + second;
     lines.push_back(DB::L("SKILLTREE_NEXT_LEVEL", "Next level: {0}", {next}));
   }
   const std::string req = db ? db->RequirementOf(def) : def ? def->requirementText : std::string();

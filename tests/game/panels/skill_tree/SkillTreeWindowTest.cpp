@@ -141,6 +141,9 @@ TEST_F(SkillTreeWindow, TheButtonStaysDimmedAndTheOpenedWindowDistributesSavesAn
   };
   ASSERT_TRUE(slot("broadside") && slot("powder_master") && slot("privateer") && slot("fair_wind"));
   EXPECT_EQ(slot("broadside")->levelText->text, "2 / 5");
+  EXPECT_EQ(slot("broadside")->tooltip->title, "Borda Ateşi");
+  EXPECT_NE(slot("broadside")->tooltip->body.find("Seviye: 2 / 5\nSonraki seviye: %3"), std::string::npos)
+      << slot("broadside")->tooltip->body;
 
   // The working distribution, step by step: what each call does and what the slots allow.
   struct Step {
