@@ -2902,3 +2902,112 @@ TEST_F(PlayerEndToEnd, ASailorSpiesOnAnotherAndPaysThePearlFee) {
 
   Finish({&a.client, &b.client});
 }
+
+// ---- design features: a sailor left off in haven 31/1 with pearls takes a feature off its
+// sailed design into the stash and puts it back, as the design editor's confirmations send
+// the two moves; the synchronised stash, features and pearls follow at the moves' prices ----
+namespace {
+struct DesignMirror : bot::BotListener {
+  using Wallet = bot::Fields<&PlayerWalletOnline::gold, &PlayerWalletOnline::pearl>;
+  using Skins = bot::Fields<&PlayerShipSkinOnline::selectedSkinId, &PlayerShipSkinOnline::designFeatures,
+                            &PlayerShipSkinOnline::designStash>;
+  DesignMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
+      : sea(sea), client(client),
+        wallet(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerWalletOnline"))),
+        skins(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerShipSkinOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kResult = net::RemoteCallId("PlayerShipSkinOnline", "TargetDesignMoveResult");
+    if (h.functionId == kResult) {
+      std::string key;
+      bool success = false;
+      if (net::Read(args, key) && net::Read(args, success)) results.emplace_back(key, success);
+      else ++unreadable;
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour == wallet) {
+        Wallet::Values v;
+        if (!Wallet::Read(blob, full, v)) return void(++unreadable);
+        if (std::get<1>(v)) pearls = *std::get<1>(v);
+      } else if (behaviour == skins) {
+        Skins::Values v;
+        if (!Skins::Read(blob, full, v)) return void(++unreadable);
+        if (std::get<1>(v)) features = *std::get<1>(v);
+        if (std::get<2>(v)) stash = *std::get<2>(v);
+      }
+    });
+  }
+  bot::SeaView& sea;
+  const bot::BotClient& client;
+  uint8_t wallet, skins;
+  int64_t pearls = -1;
+  std::string features = "?", stash = "?";
+  std::vector<std::pair<std::string, bool>> results;
+  int unreadable = 0;
+};
+}  // namespace
+
+TEST_F(PlayerEndToEnd, InAHavenASailorTakesADesignFeatureOutAndPutsItBack) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto sailor = Register("tasarimci");
+  ASSERT_TRUE(sailor);
+  constexpr int kHaven = 31, kHavenLayer = 1;
+  constexpr int64_t kPearls = 20000;
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-design-accounts");
+    PlayerSaveUtility::SaveLong(sailor->id, "Wallet_Pearl", kPearls);
+    // Design 1 sails with its hit points and a speed feature; the stash is empty. The one-time
+    // updates of old accounts' elite designs are behind this account.
+    PlayerSaveUtility::SaveString(sailor->id, PlayerShipSkinOnline::DesignFeaturesKey, "1:0=250,6=3");
+    PlayerSaveUtility::SaveInt(sailor->id, PlayerShipSkinOnline::EliteDamageGrantKey, 1);
+    PlayerSaveUtility::SaveInt(sailor->id, PlayerShipSkinOnline::EliteDesignMigrateKey, 1);
+    files.AtSea(sailor->id, kHaven, kHavenLayer, WaterNear(protocol, protocol.MapCentre(kHaven, kHavenLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+
+  Watched<DesignMirror> a(protocol, "tasarimci", sailor->token);
+  Crew until{rig, {&a}};
+  ASSERT_TRUE(Board(rig, a, until)) << report();
+  ASSERT_TRUE(until(15, [&] { return a.mirror.pearls == kPearls && a.mirror.features == "1:0=250,6=3"; }))
+      << "pearls " << a.mirror.pearls << ", features " << a.mirror.features << report();
+  EXPECT_EQ(a.mirror.stash, "");
+
+  const auto skins = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerShipSkinOnline"));
+  // The confirmation's yes of a slot dropped on the stash: the design and the feature's type.
+  a.client.Command(skins, net::RemoteCallId("PlayerShipSkinOnline", "CmdRemoveDesignFeature"), int32_t{1}, int32_t{6});
+  ASSERT_TRUE(until(15, [&] { return a.mirror.results.size() == 1 && a.mirror.stash == "6=3"; }))
+      << "stash " << a.mirror.stash << report();
+  EXPECT_EQ(a.mirror.results[0], (std::pair<std::string, bool>{"DESIGN_REMOVED", true}));
+  EXPECT_TRUE(until(15, [&] { return a.mirror.pearls == kPearls - 5000; })) << "pearls " << a.mirror.pearls << report();
+  EXPECT_EQ(a.mirror.features, "1:0=250");
+
+  // The server takes one move per quarter second; a player's drag and confirmation take longer.
+  until(2 * PlayerShipSkinOnline::DesignMoveIntervalSeconds, [] { return false; });
+  // The yes of that stash row dropped back on the ship: the row, the type, the value, the design.
+  a.client.Command(skins, net::RemoteCallId("PlayerShipSkinOnline", "CmdInstallDesignFeature"), int32_t{0}, int32_t{6}, 3.0f,
+                   int32_t{1});
+  ASSERT_TRUE(until(15, [&] { return a.mirror.results.size() == 2 && a.mirror.stash.empty(); }))
+      << "stash " << a.mirror.stash << ", answer " << (a.mirror.results.size() == 2 ? a.mirror.results[1].first : "none")
+      << report();
+  EXPECT_EQ(a.mirror.results[1], (std::pair<std::string, bool>{"DESIGN_INSTALLED", true}));
+  EXPECT_TRUE(until(15, [&] { return a.mirror.pearls == kPearls - 5000 - 10000; })) << "pearls " << a.mirror.pearls << report();
+  EXPECT_EQ(a.mirror.features, "1:0=250,6=3");
+  EXPECT_EQ(a.mirror.unreadable + a.counters.malformed, 0u);
+
+  Finish({&a.client});
+}
