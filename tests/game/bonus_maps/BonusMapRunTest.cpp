@@ -4,7 +4,10 @@
 // counting the run, the return home, and the pauses that keep the wave.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -16,9 +19,13 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
+#include "net/NetworkClient.h"
+#include "net/NetworkIdentity.h"
+#include "util/CompositeFormat.h"
 
 namespace tdw {
 namespace {
@@ -313,6 +320,167 @@ TEST_F(BonusMapRun, AnOlderSavesWaveResumesWithoutTheItemAndCompletionTakesNone)
   w.StepSeconds(4.3, 0.05);
   EXPECT_EQ(bonus->GetRunsToday(0), 1);
   EXPECT_EQ(ItemRig::Items(ship)->GetItemAmount("bonus_map_green"), 1);
+}
+
+// The owner's ship stays afloat while the wave's guns work on it.
+void KeepAfloat(engine::World& server, engine::GameObject* ship) {
+  engine::World::Scope s(server);
+  auto* stats = Part<PlayerStatsOnline>(ship);
+  stats->currentHp = stats->maxHp.Value();
+}
+
+TEST_F(BonusMapRun, SunkInWaveThreeTheNextEntryFightsWaveThreeInFullEachShipOnItsPlaceOfTheRing) {
+  Join(85);
+  {
+    engine::World::Scope s(w.world());
+    ASSERT_TRUE(ItemRig::Items(ship)->ServerAddItem("bonus_map_green", 1));
+  }
+  Enter(0);
+  w.StepSeconds(4.2, 0.05);
+  for (int wave = 1; wave <= 2; ++wave) {
+    ASSERT_EQ(bonus->RunWave(), wave);
+    ASSERT_EQ(Alive().size(), 2u);
+    SinkWave();
+    w.StepSeconds(wave == 2 ? 0.6 : 5.7, 0.05);
+  }
+  w.StepSeconds(5.0, 0.05);
+  std::vector<NpcIdentityOnline*> third = Alive();
+  ASSERT_EQ(third.size(), 3u);
+  ASSERT_EQ(bonus->RunWave(), 3);
+  std::vector<engine::Handle<NpcIdentityOnline>> thirdHandles(bonus->AliveNpcs());
+  {
+    engine::World::Scope s(w.world());
+    auto* stats = Part<PlayerStatsOnline>(ship);
+    stats->ServerTakeDamage(stats->maxHp.Value() * 10);
+    ASSERT_TRUE(stats->isDead);
+  }
+  EXPECT_FALSE(bonus->IsInRun());
+  EXPECT_EQ(PSU::LoadInt(85, "BonusMap_Wave_0", 0), 3);
+  EXPECT_TRUE(bonus->AliveNpcs().empty());
+  w.Step(2);
+  for (const auto& h : thirdHandles) EXPECT_EQ(h.Get(), nullptr) << "the wave's ships are gone";
+  {
+    engine::World::Scope s(w.world());
+    Part<PlayerStatsOnline>(ship)->ServerRespawnNow();
+  }
+  w.StepSeconds(1.0, 0.05);
+  ASSERT_EQ(bonus->HeldSlot(), 0) << "the respawn left the layer";
+  ItemRig::SetMap(ship, 3, 1);
+  Enter(0);
+  w.Sync();
+  EXPECT_EQ(channel.notices.back(),
+            util::Format(L("BONUSMAP_RESUMED", "{0}: {1}/{2}. dalgadan devam!"), "Yeşil Harita", 3, 5));
+  EXPECT_EQ(bonus->RunWave(), 3);
+  w.StepSeconds(4.2, 0.05);
+  ASSERT_EQ(Alive().size(), 3u) << "the resumed wave comes in full";
+
+  // Each ship sails to its own place of the ring (15, 135 and 255 degrees) around the owner.
+  for (int i = 0; i < 90; ++i) {
+    KeepAfloat(w.world(), ship);
+    w.StepSeconds(0.25, 0.05);
+  }
+  engine::World::Scope s(w.world());
+  const engine::Vec2 owner = TeleportWorld::At(ship);
+  for (NpcIdentityOnline* npc : Alive()) {
+    auto* brain = npc->GetComponent<BonusMapNpcBrain>();
+    ASSERT_NE(brain, nullptr);
+    EXPECT_FLOAT_EQ(brain->Standoff(), bonus_ring::Radius(npc->GetComponent<NpcCombatController>()->attackRange));
+    const engine::Vec2 at = npc->transform().position().xy();
+    const float want = bonus_ring::AngleDegrees(brain->Slot(), brain->SlotCount());
+    float got = std::atan2(at.y - owner.y, at.x - owner.x) * 180 / std::numbers::pi_v<float>;
+    if (got < 0) got += 360;
+    float off = std::abs(got - want);
+    off = std::min(off, 360 - off);
+    EXPECT_LT(off, 20) << "slot " << brain->Slot() << " at " << got << " degrees";
+    EXPECT_NEAR(engine::Vec2::Distance(at, owner), brain->Standoff(), 2.0f);
+  }
+}
+
+TEST_F(BonusMapRun, ADisconnectBetweenWavesResumesAtTheNextWave) {
+  Join(86);
+  {
+    engine::World::Scope s(w.world());
+    ASSERT_TRUE(ItemRig::Items(ship)->ServerAddItem("bonus_map_green", 1));
+  }
+  Enter(0);
+  w.StepSeconds(4.2, 0.05);
+  ASSERT_EQ(Alive().size(), 2u);
+  SinkWave();
+  w.StepSeconds(0.6, 0.05);
+  ASSERT_EQ(PSU::LoadInt(86, "BonusMap_Wave_0", 0), 2) << "between the waves";
+  {
+    engine::World::Scope s(*client->world);
+    net::NetworkClient::For(*client->world).Disconnect();
+  }
+  w.StepSeconds(7, 0.05);
+  EXPECT_EQ(PSU::LoadInt(86, "BonusMap_Wave_0", 0), 2);
+  {
+    engine::World::Scope s(w.world());
+    int waveShips = 0;
+    for (auto* npc : w.world().FindObjectsOfType<BonusMapNpcBrain>()) waveShips += npc != nullptr;
+    EXPECT_EQ(waveShips, 0) << "no wave comes while the owner is away";
+  }
+  test::ChannelHeard again;
+  client = &TeleportWorld::Join(86, again);
+  ship = w.ServerShipOf(*client);
+  bonus = Part<PlayerBonusMapOnline>(ship);
+  EXPECT_EQ(bonus->GetPausedWave(0), 2);
+  ItemRig::SetMap(ship, 3, 1);
+  Enter(0);
+  EXPECT_EQ(bonus->RunWave(), 2);
+  w.Sync();
+  ASSERT_FALSE(again.notices.empty());
+  EXPECT_EQ(again.notices.back(),
+            util::Format(L("BONUSMAP_RESUMED", "{0}: {1}/{2}. dalgadan devam!"), "Yeşil Harita", 2, 5));
+}
+
+TEST_F(BonusMapRun, ClientsOnOtherLayersOfTheMapSeeNoneOfTheWave) {
+  Join(87);
+  test::ChannelHeard otherHeard;
+  Client& other = TeleportWorld::Join(88, otherHeard);
+  engine::GameObject* otherShip = w.ServerShipOf(other);
+  ItemRig::SetMap(otherShip, 3, 1);
+  {
+    engine::World::Scope s(w.world());
+    BonusMapDatabase::Install(*other.world, test::ShippedBonusMapTable());
+    ASSERT_TRUE(ItemRig::Items(ship)->ServerAddItem("bonus_map_green", 1));
+    ASSERT_TRUE(ItemRig::Items(otherShip)->ServerAddItem("bonus_map_green", 1));
+  }
+  Enter(0);
+  {
+    engine::World::Scope s(w.world());
+    auto* otherBonus = Part<PlayerBonusMapOnline>(otherShip);
+    ASSERT_EQ(otherBonus->ServerCanEnter(0).value_or(""), "");
+    otherBonus->ServerEnter(0);
+  }
+  ASSERT_EQ(MapOf(), "21/1");
+  w.StepSeconds(4.4, 0.05);
+  w.Sync();
+  const std::vector<NpcIdentityOnline*> ships = Alive();
+  ASSERT_FALSE(ships.empty());
+  for (NpcIdentityOnline* npc : ships) {
+    const uint32_t id = npc->GetComponent<net::NetworkIdentity>()->netId();
+    EXPECT_NE(net::NetworkClient::For(*client->world).FindSpawned(id), nullptr) << "the owner sees its wave";
+    EXPECT_EQ(net::NetworkClient::For(*other.world).FindSpawned(id), nullptr) << "layer 2 does not";
+  }
+}
+
+TEST_F(BonusMapRun, TheDaysCountStartsAgainAtTheFirstCheckOfTheNextGameDay) {
+  Join(89, ShiplessMap(false));
+  {
+    engine::World::Scope s(w.world());
+    ASSERT_TRUE(ItemRig::Items(ship)->ServerAddItem("bonus_map_green", 1));
+  }
+  Enter(0);
+  w.StepSeconds(4.3, 0.05);
+  ASSERT_EQ(bonus->GetRunsToday(0), 1);
+  w.world().utc().Advance(std::chrono::hours(24));
+  w.StepSeconds(31, 0.25);
+  EXPECT_EQ(bonus->GetRunsToday(0), 0);
+  EXPECT_EQ(PSU::LoadInt(89, "BonusMap_RunCount_0", -1), 1) << "the store keeps the old day's count";
+  w.Sync();
+  engine::World::Scope s(*client->world);
+  EXPECT_EQ(client->localPlayer()->GetComponent<PlayerBonusMapOnline>()->runsToday0.Value(), 0);
 }
 
 }  // namespace
