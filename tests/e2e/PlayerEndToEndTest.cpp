@@ -3000,10 +3000,29 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
       send();
     };
   };
-  useMap();
-  ASSERT_TRUE(until(90, [&] { return !run.entered.empty() && OnMap(protocol, sailor.sea, 21, 1); }, again(useMap)))
+  // A computer ship close by is sunk first (a brig would break every channel off).
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  bool useSent = false;
+  auto enter = [&] {
+    const auto* own = sailor.sea.OwnShip();
+    const uint32_t near = sailor.sea.Nearest(ObjectKind::ComputerShip);
+    const auto* n = near ? sailor.sea.Find(near) : nullptr;
+    if (own && n && !OnMap(protocol, sailor.sea, 21, 1) && engine::Vec2::Distance(n->position, own->position) < 16) {
+      ChaseStep(protocol, sailor, near, now(), nextOrder, moveSeq);
+      useSent = false;
+      return;
+    }
+    if (!useSent || run.channelCancels.size() != cancelsSeen) {
+      cancelsSeen = run.channelCancels.size();
+      useSent = true;
+      useMap();
+    }
+  };
+  ASSERT_TRUE(until(150, [&] { return !run.entered.empty() && OnMap(protocol, sailor.sea, 21, 1); }, enter))
       << "entered: " << run.entered.size() << " calls, messages " << run.messages.size() << ", "
-      << run.channelCancels.size() << " channels broken off" << report();
+      << run.channelCancels.size() << " channels broken off"
+      << (run.channelCancels.empty() ? std::string() : " (" + run.channelCancels.back() + ")") << report();
   EXPECT_EQ(run.entered[0].index, 0);
   EXPECT_EQ(run.entered[0].wave, 1);
   EXPECT_EQ(run.entered[0].extra, 0) << "a new run";
@@ -3015,8 +3034,6 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
   const int64_t npcGoldBefore = run.npcGold, npcPearlBefore = run.npcPearl;
 
   // --- step: sink the wave's two ships; the wave's reward comes on top of theirs ---
-  uint16_t moveSeq = 0;
-  double nextOrder = 0;
   uint32_t target = 0;
   auto fight = [&] {
     const auto* t = target ? sailor.sea.Find(target) : nullptr;
@@ -3049,10 +3066,21 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
 
   // --- step: the leave channel brings the ship back to 2/1 with the next wave paused ---
   // A hit breaks the channel off: the sailor asks again, as a player presses the button again.
+  // The next wave's first hit breaks the 15-s channel off (it comes 5 s after the clear): a
+  // sailor sunk by it respawns where the entry came from, its wave kept just the same.
   auto leave = [&] { sailor.client.Command(items, net::RemoteCallId("PlayerItemInventoryOnline", "CmdRequestLeaveHuntMap")); };
+  const auto stats = static_cast<uint8_t>(layout.IndexOf("PlayerStatsOnline"));
+  double nextRespawn = 0;
   cancelsSeen = run.channelCancels.size();
   leave();
-  ASSERT_TRUE(until(120, [&] { return OnMap(protocol, sailor.sea, kMapNumber, kMapLayer); }, again(leave)))
+  ASSERT_TRUE(until(180, [&] { return OnMap(protocol, sailor.sea, kMapNumber, kMapLayer); }, [&] {
+    again(leave)();
+    const auto* own = sailor.sea.OwnShip();
+    if (own && own->hp == 0 && now() >= nextRespawn) {
+      nextRespawn = now() + 2;
+      sailor.client.Command(stats, net::RemoteCallId("PlayerStatsOnline", "CmdRequestRespawn"));
+    }
+  }))
       << "not back on 2/1: " << run.channelCancels.size() << " channels broken off"
       << (run.channelCancels.empty() ? std::string() : " (" + run.channelCancels.back() + ")") << ", waves cleared "
       << run.cleared.size() << report();
@@ -3064,4 +3092,86 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
   EXPECT_EQ(PlayerSaveUtility::LoadInt(player->id, "BonusMap_Wave_0", -1), 2);
   EXPECT_EQ(PlayerSaveUtility::LoadInt(player->id, std::string(PlayerSessionSaveOnline::ItemPrefix) + "bonus_map_green", -1), 1)
       << "the map is spent only when its run completes";
+}
+
+TEST_F(PlayerEndToEnd, ARunningHullPrizeRaisesTheMaximumAndARestartKeepsTheHitPoints) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto player = Register("govdeci");
+  ASSERT_TRUE(player);
+  const auto plain = Register("sadeci");
+  ASSERT_TRUE(plain);
+  const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+  const engine::Vec2 plainHome = WaterNear(protocol, {home.x + 4, home.y + 2});
+  {
+    bot::AccountFiles files(serverData, "e2e-hull-prize");
+    ArmHunter(player->id);
+    // The green map's hull prize runs three more days (on the clock the server reads).
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            PlayerLoginBonusOnline::UtcNow().time_since_epoch()).count();
+    PlayerSaveUtility::SaveLong(player->id, "BonusMap_HullEnd_0", now + 3 * 86400);
+    files.AtSea(player->id, kMapNumber, kMapLayer, home);
+    files.AtSea(plain->id, kMapNumber, kMapLayer, plainHome);
+    // Both left off whole: more hit points than any maximum, which the login caps.
+    for (int id : {player->id, plain->id}) PlayerSaveUtility::SaveInt(id, PlayerSessionSaveOnline::HpKey, 1'000'000);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+  auto captain = std::make_unique<Sailor>(protocol, "govdeci", player->token);
+  Sailor other(protocol, "sadeci", plain->token);
+  Crew until{rig, {captain.get(), &other}};
+  ASSERT_TRUE(Board(rig, *captain, until)) << "log in on the server" << report();
+  ASSERT_TRUE(Board(rig, other, until)) << "log in (second sailor)" << report();
+
+  // --- step: the prize's 2.500 hit points on top of the same design's maximum, at full health ---
+  ASSERT_TRUE(until(20, [&] {
+    const auto* a = captain->sea.OwnShip();
+    const auto* b = other.sea.OwnShip();
+    return a && b && a->maxHp > 0 && b->maxHp > 0 && a->maxHp == b->maxHp + 2500 && a->hp == a->maxHp;
+  })) << "maxima: " << (captain->sea.OwnShip() ? captain->sea.OwnShip()->maxHp : -1) << " and "
+      << (other.sea.OwnShip() ? other.sea.OwnShip()->maxHp : -1) << report();
+  const int maxHp = captain->sea.OwnShip()->maxHp;
+
+  // --- step: a computer ship's fire takes some of them; the fight ends with its sinking ---
+  uint16_t moveSeq = 0;
+  double nextOrder = 0, nextLeg = 0;
+  int leg = 0;
+  uint32_t target = 0;
+  bool damagedAndWon = false;
+  auto fight = [&] {
+    const auto* own = captain->sea.OwnShip();
+    const auto* t = target ? captain->sea.Find(target) : nullptr;
+    if (t && t->destroyed && own && own->hp > 0 && own->hp < maxHp) damagedAndWon = true;
+    if (damagedAndWon) return;
+    if (!t || t->destroyed) target = QuickestToSink(captain->sea, captain->client.shipNetId());
+    if (target) ChaseStep(protocol, *captain, target, now(), nextOrder, moveSeq);
+    else SearchStep(protocol, *captain, home, kMapNumber, now(), nextLeg, leg, moveSeq);
+  };
+  ASSERT_TRUE(until(180, [&] { return damagedAndWon; }, fight)) << "no damage taken and fight won: hp " << captain->sea.OwnShip()->hp << " of " << maxHp << report();
+  const int hp = captain->sea.OwnShip()->hp;
+  EXPECT_EQ(captain->sea.OwnShip()->maxHp, maxHp);
+
+  // --- step: SIGTERM and a new start; the same maximum and the hit points it had ---
+  captain->client.Stop();
+  other.client.Stop();
+  rig.server().Stop(30);
+  ASSERT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
+  int savedHp = 0;
+  {
+    bot::AccountFiles files(serverData, "e2e-hull-prize-check");
+    savedHp = PlayerSaveUtility::LoadInt(player->id, PlayerSessionSaveOnline::HpKey, -1);
+  }
+  EXPECT_EQ(savedHp, hp) << "the hit points as they were at the stop";
+  ASSERT_TRUE(rig.StartServer()) << "restart: not listening" << report();
+  captain = std::make_unique<Sailor>(protocol, "govdeci", player->token);
+  until.sailors = {captain.get()};
+  ASSERT_TRUE(Board(rig, *captain, until)) << "log in after the restart" << report();
+  EXPECT_TRUE(until(20, [&] {
+    const auto* own = captain->sea.OwnShip();
+    return own && own->maxHp == maxHp && own->hp == savedHp;
+  })) << "after the restart: " << captain->sea.OwnShip()->hp << " of " << captain->sea.OwnShip()->maxHp << report();
+  EXPECT_EQ(captain->sea.unreadable() + captain->counters.malformed, 0u);
+  Finish({&captain->client});
 }
