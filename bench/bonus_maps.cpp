@@ -5,6 +5,7 @@
 // 1.2 s. And the private-layer lookup with 998 layers of a map taken.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "game/maps/ShipMovement.h"
 #include "net/MemoryTransport.h"
 #include "support/CountingAllocator.h"
 #include "support/GameServerStart.h"
@@ -58,6 +60,7 @@ struct RunsWorld : tdw::bench::ServerBenchWorld {
     for (auto* brain : world->FindObjectsOfType<BonusMapNpcBrain>()) {
       brain->SetEnabled(false);  // the benchmark runs their frames itself
       brains.push_back(brain);
+      movers.push_back(brain->GetComponent<tdw::ShipMovement>());
     }
   }
   void KeepOwnersAfloat() {
@@ -68,6 +71,7 @@ struct RunsWorld : tdw::bench::ServerBenchWorld {
   }
   std::vector<tdw::engine::GameObject*> owners;
   std::vector<BonusMapNpcBrain*> brains;
+  std::vector<tdw::ShipMovement*> movers;
 };
 
 // One minute of frames: the rest of the server frame runs untimed, the brains' frame is timed.
@@ -75,31 +79,40 @@ void BM_WaveBrains100Runs500ShipsOneMinute(benchmark::State& state) {
   RunsWorld w;
   w.StartRuns();
   if (w.brains.size() != static_cast<size_t>(kRuns * kShipsPerWave)) state.SkipWithError("the waves were not spawned");
-  int64_t decisions = 0, repaths = 0, allocs = 0, frames = 0;
+  int64_t decisions = 0, repaths = 0, stops = 0, allocs = 0, orderAllocs = 0, frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     w.KeepOwnersAfloat();
     w.world->Step(kFrame);
     const double now = w.world->time().time;
     state.ResumeTiming();
-    const int64_t before = tdw::bench::ThreadAllocationCount();
-    int64_t repathAllocs = 0;
-    for (auto* brain : w.brains) {
+    for (size_t i = 0; i < w.brains.size(); ++i) {
+      BonusMapNpcBrain* brain = w.brains[i];
+      const bool wasMoving = w.movers[i]->IsMoving();
       const int64_t at = tdw::bench::ThreadAllocationCount();
       const BonusMapNpcBrain::Thought t = brain->Think(now);
+      const int64_t spent = tdw::bench::ThreadAllocationCount() - at;
       decisions += t != BonusMapNpcBrain::Thought::None;
+      // Path and stop orders go out to the clients; the decision itself must not allocate.
       if (t == BonusMapNpcBrain::Thought::Repathed) {
         ++repaths;
-        repathAllocs += tdw::bench::ThreadAllocationCount() - at;
+        orderAllocs += spent;
+      } else if (wasMoving && !w.movers[i]->IsMoving()) {
+        ++stops;
+        orderAllocs += spent;
+      } else {
+        allocs += spent;
       }
     }
-    allocs += tdw::bench::ThreadAllocationCount() - before - repathAllocs;
     ++frames;
   }
   const double ships = static_cast<double>(w.brains.size());
   state.counters["decisions_per_ship_second"] = static_cast<double>(decisions) / ships / (static_cast<double>(frames) * kFrame);
   state.counters["repaths_per_ship_second"] = static_cast<double>(repaths) / ships / (static_cast<double>(frames) * kFrame);
-  state.counters["allocs_outside_path_orders"] = static_cast<double>(allocs);
+  state.counters["stops_per_ship_second"] = static_cast<double>(stops) / ships / (static_cast<double>(frames) * kFrame);
+  state.counters["allocs_per_order"] =
+      static_cast<double>(orderAllocs) / static_cast<double>(std::max<int64_t>(1, repaths + stops));
+  state.counters["allocs_in_decisions"] = static_cast<double>(allocs);
   if (allocs != 0) state.SkipWithError("a decision allocated");
 }
 BENCHMARK(BM_WaveBrains100Runs500ShipsOneMinute)->Iterations(3600)->Unit(benchmark::kMicrosecond);
