@@ -20,7 +20,7 @@
 #include "game/items/RewardTableOdds.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/npc/NpcShipKinds.h"
 #include "support/TempDir.h"
