@@ -17,6 +17,7 @@
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/npc/MonsterSpawner.h"
 #include "game/npc/NpcSpawner.h"
+#include "game/ranking/ServerRestartManager.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "net/Transport.h"
@@ -35,6 +36,10 @@ inline TidewatchNetworkManager* StartGameServer(engine::World& w, std::shared_pt
   // under the sanitizers; routes fill the fields they need as they go.
   if (auto* boot = w.Find(DedicatedServer::kBootObjectName))
     if (auto* prewarm = boot->GetComponent<NavGridPrewarmer>()) prewarm->started = true;
+  // A test world that reaches its daily restart (its clock starts at 08:00) quits as the
+  // program does, but its watchdog must not end the test process: a restart test installs
+  // its own recorder.
+  if (auto* restart = ServerRestartManager::Instance()) restart->startWatchdog = [](int) {};
   return manager;
 }
 

@@ -121,7 +121,7 @@ int64_t PlayerRankingStatsOnline::ServerAddBattlePoint(int64_t amount, std::stri
   const float clash = factors && factors->clash ? factors->clash(gameObject()) : 1.0f;
   if (clash != 1.0f) amount = static_cast<int64_t>(util::RoundHalfEven(static_cast<double>(amount) * clash));
   if (amount <= 0) return 0;
-  battlePoint += amount;
+  battlePoint = battlePoint.Value() + amount;
   const int id = GetAccountId();
   if (factors && factors->clashBoard) factors->clashBoard(gameObject(), id, amount);
   ActivityLog::Money(this, id, "bp", amount, battlePoint, member, file);
@@ -133,9 +133,9 @@ int64_t PlayerRankingStatsOnline::ServerAdminAdjustBattlePoint(int64_t delta, st
                                                               std::string_view file) {
   if (!ServerRunning("ServerAdminAdjustBattlePoint")) return 0;
   if (!rankingLoaded) return 0;
-  if (delta < 0) delta = -std::min(-delta, battlePoint);
+  if (delta < 0) delta = -std::min(-delta, battlePoint.Value());
   if (delta == 0) return 0;
-  battlePoint = std::max<int64_t>(0, battlePoint + delta);
+  battlePoint = std::max<int64_t>(0, battlePoint.Value() + delta);
   const int id = GetAccountId();
   // The guarded save refuses a lower value: write the decrease plainly first.
   if (delta < 0 && id >= 1) PlayerSaveUtility::SaveLong(id, KeyBattle, battlePoint);
@@ -147,9 +147,9 @@ int64_t PlayerRankingStatsOnline::ServerAdminAdjustBattlePoint(int64_t delta, st
 int64_t PlayerRankingStatsOnline::ServerAdminAdjustNpcDamage(int64_t delta) {
   if (!ServerRunning("ServerAdminAdjustNpcDamage")) return 0;
   if (!rankingLoaded) return 0;
-  if (delta < 0) delta = -std::min(-delta, npcDamageTotal);
+  if (delta < 0) delta = -std::min(-delta, npcDamageTotal.Value());
   if (delta == 0) return 0;
-  npcDamageTotal = std::max<int64_t>(0, npcDamageTotal + delta);
+  npcDamageTotal = std::max<int64_t>(0, npcDamageTotal.Value() + delta);
   const int id = GetAccountId();
   if (delta < 0 && id >= 1) PlayerSaveUtility::SaveLong(id, KeyNpc, npcDamageTotal);
   ForceSaveRankingNow();
@@ -158,13 +158,13 @@ int64_t PlayerRankingStatsOnline::ServerAdminAdjustNpcDamage(int64_t delta) {
 
 void PlayerRankingStatsOnline::ServerAddNpcDamage(int64_t amount) {
   if (amount <= 0) return;
-  npcDamageTotal += amount;
+  npcDamageTotal = npcDamageTotal.Value() + amount;
   ServerSaveRanking();
 }
 
 void PlayerRankingStatsOnline::ServerAddPlayerDamage(int64_t amount) {
   if (amount <= 0) return;
-  playerDamageTotal += amount;
+  playerDamageTotal = playerDamageTotal.Value() + amount;
   ServerSaveRanking();
 }
 
@@ -184,6 +184,21 @@ void PlayerRankingStatsOnline::ServerAddMonsterKill() {
   if (!rankingLoaded) return;
   ++monsterKillsTotal;
   ServerSaveRanking();
+}
+
+// ---- client display ----
+
+void PlayerRankingStatsOnline::OnStartClient() { RefreshBottomPanelBattlePoint(); }
+void PlayerRankingStatsOnline::OnStartLocalPlayer() { RefreshBottomPanelBattlePoint(); }
+
+void PlayerRankingStatsOnline::OnBattlePointChanged(const int64_t&, const int64_t&) {
+  if (isClient()) RefreshBottomPanelBattlePoint();
+}
+
+void PlayerRankingStatsOnline::RefreshBottomPanelBattlePoint() {
+  // Other players' ships show nothing of theirs in the panel.
+  if (!isLocalPlayer()) return;
+  ViewEvent<LocalBattlePointShown>::Raise(world(), {battlePoint.Value()});
 }
 
 }  // namespace tdw

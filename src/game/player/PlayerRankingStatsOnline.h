@@ -3,13 +3,23 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Component.h"
 #include "game/common/SavedComponent.h"
+#include "game/common/ViewEvent.h"
 #include "game/player/LoginLoadedComponent.h"
+#include "net/NetworkBehaviour.h"
+#include "net/SyncVar.h"
 
 namespace tdw {
 
-class PlayerRankingStatsOnline : public engine::Component, public SavedComponent, public LoginLoadedComponent {
+// The local player's battle points changed (or its counters started on this client): the
+// bottom panel shows them.
+struct LocalBattlePointShown {
+  int64_t points = 0;
+};
+
+class PlayerRankingStatsOnline : public net::NetworkBehaviour, public SavedComponent, public LoginLoadedComponent {
+  TDW_NETWORK_BEHAVIOUR(PlayerRankingStatsOnline);
+
  public:
   static constexpr std::string_view SeasonKey = "Season_1_";
   static constexpr std::string_view BattleKey = "Ranking_BattlePoint_";
@@ -18,9 +28,10 @@ class PlayerRankingStatsOnline : public engine::Component, public SavedComponent
   // Damage reaches the store at most this often; every forced save writes it anyway.
   static constexpr double RankingSnapshotInterval = 600.0;
 
-  int64_t battlePoint = 0;
-  int64_t npcDamageTotal = 0;
-  int64_t playerDamageTotal = 0;
+  // Synchronised to every client, in this order; clients run the hook of the battle points.
+  SyncVar<int64_t> battlePoint{this, 0, &PlayerRankingStatsOnline::OnBattlePointChanged};
+  SyncVar<int64_t> npcDamageTotal{this, 0};
+  SyncVar<int64_t> playerDamageTotal{this, 0};
   int64_t towerDamageTotal = 0;
   int64_t monsterDamageTotal = 0;
   int64_t monsterKillsTotal = 0;
@@ -62,6 +73,14 @@ class PlayerRankingStatsOnline : public engine::Component, public SavedComponent
   static int64_t ParseLong(std::string_view text);
   // The premium step alone: ceil(amount * 1.1) in single precision; 0 when that is not finite.
   static int64_t PremiumBoost(int64_t amount);
+
+  // Client display: the local player's bottom panel shows the battle points.
+  void RefreshBottomPanelBattlePoint();
+  void OnBattlePointChanged(const int64_t& before, const int64_t& now);
+
+ protected:
+  void OnStartClient() override;
+  void OnStartLocalPlayer() override;
 };
 
 }  // namespace tdw

@@ -109,8 +109,9 @@ TEST_F(PvpCounterServer, TheGameDayFollowsTheRestartManager) {
   engine::World::Scope s(rig.w.world());
   // 2026-12-18 08:59 UTC.
   rig.w.world().utc().SetFixed(*util::ParseExactUtc("2026-12-18 08:59", "yyyy-MM-dd HH:mm"));
-  EXPECT_EQ(PlayerCombatOnline::ServerGameDay(), 739966) << "09:00 without a restart manager";
-  auto* restart = rig.w.world().CreateObject("ServerRestartManager")->AddComponent<ServerRestartManager>();
+  auto* restart = ServerRestartManager::Instance();
+  ASSERT_NE(restart, nullptr) << "every server start makes the restart manager";
+  EXPECT_EQ(PlayerCombatOnline::ServerGameDay(), 739966) << "its scene default is 09:00";
   restart->restartHourUtc = 8;
   restart->restartMinuteUtc = 30;
   EXPECT_EQ(PlayerCombatOnline::ServerGameDay(), 739967);

@@ -101,6 +101,8 @@ void BottomPanelUI::Awake() {
     SetSelectedAmmo(e.icon.empty() ? nullptr : render::PixelSprite::LoadPicture(e.icon), e.amount);
   });
   hp_ = ViewEvent<LocalHpShown>::Subscribe(world(), [this](const LocalHpShown& e) { SetHp(e.current, e.max); });
+  battlePoint_ = ViewEvent<LocalBattlePointShown>::Subscribe(
+      world(), [this](const LocalBattlePointShown& e) { SetBattlePoint(e.points); });
   elite_ = ViewEvent<LocalElitePointShown>::Subscribe(world(), [this](const LocalElitePointShown& e) {
     SetElitePoint(e.points);
   });
