@@ -13,7 +13,7 @@
 #include "game/common/AtomicFileUtility.h"
 #include "game/ranking/ServerRestartManager.h"
 #include "game/network/TidewatchNetworkManager.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "util/DateFormat.h"

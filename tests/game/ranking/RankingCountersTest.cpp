@@ -9,7 +9,7 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/ranking/RankingManagerOnline.h"
 #include "game/player/PlayerWorld.h"
 #include "game/common/ViewEvent.h"

@@ -16,7 +16,7 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/common/ViewEvent.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerWorld.h"
 #include "game/ranking/RankingModule.h"
 #include "game/ranking/ServerRestartManager.h"

@@ -6,7 +6,7 @@
 #include "game/panels/HudRigs.h"
 #include "engine/GameObject.h"
 #include "game/combat/CombatRig.h"
-#include "game/data/BattleRankDatabase.h"
+#include "game/ranking/BattleRankDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/MonsterIdentityOnline.h"

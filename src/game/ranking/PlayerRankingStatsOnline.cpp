@@ -1,6 +1,8 @@
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -12,6 +14,9 @@
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
+#include "game/ranking/PlayerBattleRankOnline.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyProgressKeys.h"
 #include "net/NetworkServer.h"
 #include "util/Rounding.h"
 
@@ -73,6 +78,18 @@ void PlayerRankingStatsOnline::ServerLoadRanking() {
   if (playerDamageTotal < 1) if (int64_t v = legacy(PlayerDamageKey); v > 0) playerDamageTotal = v;
   rankingLoaded = true;
   ForceSaveRankingNow();
+  RefreshRankAndTrophies(true);
+}
+
+void PlayerRankingStatsOnline::RefreshRankAndTrophies(bool withPlayerDamage) {
+  auto* trophies = GetComponent<PlayerTrophyOnline>();
+  if (auto* rank = GetComponent<PlayerBattleRankOnline>()) {
+    rank->ServerRefreshBattleRank();
+    if (trophies) trophies->ServerReportAtLeast(TrophyProgressKeys::BattleRank, rank->battleRankId.Value());
+  }
+  if (withPlayerDamage && trophies)
+    trophies->ServerReportAtLeast(TrophyProgressKeys::PlayerDamage,
+                                  static_cast<int32_t>(std::clamp<int64_t>(playerDamageTotal.Value(), 0, INT32_MAX)));
 }
 
 void PlayerRankingStatsOnline::ServerForceSaveNow() {
@@ -126,6 +143,7 @@ int64_t PlayerRankingStatsOnline::ServerAddBattlePoint(int64_t amount, std::stri
   if (factors && factors->clashBoard) factors->clashBoard(gameObject(), id, amount);
   ActivityLog::Money(this, id, "bp", amount, battlePoint, member, file);
   ForceSaveRankingNow();
+  RefreshRankAndTrophies(false);
   return amount;
 }
 
@@ -141,6 +159,7 @@ int64_t PlayerRankingStatsOnline::ServerAdminAdjustBattlePoint(int64_t delta, st
   if (delta < 0 && id >= 1) PlayerSaveUtility::SaveLong(id, KeyBattle, battlePoint);
   ActivityLog::Money(this, id, "bp", delta, battlePoint, member, file);
   ForceSaveRankingNow();
+  RefreshRankAndTrophies(false);
   return delta;
 }
 
@@ -166,6 +185,9 @@ void PlayerRankingStatsOnline::ServerAddPlayerDamage(int64_t amount) {
   if (amount <= 0) return;
   playerDamageTotal = playerDamageTotal.Value() + amount;
   ServerSaveRanking();
+  if (auto* trophies = GetComponent<PlayerTrophyOnline>())
+    trophies->ServerReportAtLeast(TrophyProgressKeys::PlayerDamage,
+                                  static_cast<int32_t>(std::clamp<int64_t>(playerDamageTotal.Value(), 0, INT32_MAX)));
 }
 
 void PlayerRankingStatsOnline::ServerAddTowerDamage(int64_t amount) {

@@ -1,11 +1,16 @@
 #pragma once
-// The player's ranking counters and snapshot; they come with the rankings subsystem.
+// The player's ranking counters while the player is online: battle points, damage dealt to
+// computer ships, players, island towers and sea monsters, and monsters sunk. The server loads
+// them at login, adds to them as combat reports, saves them under per-account keys and pushes
+// the player's standing to the ranking store; battle points and the computer-ship and player
+// damage are synchronised to every client.
 #include <cstdint>
 #include <string_view>
 
 #include "game/common/SavedComponent.h"
 #include "game/common/ViewEvent.h"
 #include "game/player/LoginLoadedComponent.h"
+#include "game/player/PlayerRankingCounters.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncVar.h"
 
@@ -17,7 +22,10 @@ struct LocalBattlePointShown {
   int64_t points = 0;
 };
 
-class PlayerRankingStatsOnline : public net::NetworkBehaviour, public SavedComponent, public LoginLoadedComponent {
+class PlayerRankingStatsOnline : public net::NetworkBehaviour,
+                                 public SavedComponent,
+                                 public LoginLoadedComponent,
+                                 public PlayerRankingCounters {
   TDW_NETWORK_BEHAVIOUR(PlayerRankingStatsOnline);
 
  public:
@@ -38,7 +46,8 @@ class PlayerRankingStatsOnline : public net::NetworkBehaviour, public SavedCompo
   double nextRankingSnapshotTime = 0;
   // Whether the counters hold the account's stored values.
   bool rankingLoaded = false;
-  bool IsRankingLoaded() const { return rankingLoaded; }
+  bool IsRankingLoaded() const override { return rankingLoaded; }
+  int64_t PlayerDamageTotal() const override { return playerDamageTotal.Value(); }
 
   // Loaded in the login's second staggered step, after the wallet.
   LoginLoadStep LoginStep() const override { return LoginLoadStep::Rankings; }
@@ -53,21 +62,21 @@ class PlayerRankingStatsOnline : public net::NetworkBehaviour, public SavedCompo
   void ServerSaveRanking();
   void ForceSaveRankingNow();
   // Hands the player's standing to the ranking store, when one is installed.
-  void ServerPushRankingSnapshot();
+  void ServerPushRankingSnapshot() override;
 
   // Battle points: premium, worn design, trophies and the clash event raise the amount, in
   // this order. Returns what was added; 0 (and nothing changes) for an amount of 0 or less
   // or while the stored counters are not loaded yet, since the load would overwrite the gain.
-  int64_t ServerAddBattlePoint(int64_t amount, std::string_view member, std::string_view file);
+  int64_t ServerAddBattlePoint(int64_t amount, std::string_view member, std::string_view file) override;
   // Staff changes; a decrease is limited to what the player holds. Returns the change applied.
   int64_t ServerAdminAdjustBattlePoint(int64_t delta, std::string_view member, std::string_view file);
   int64_t ServerAdminAdjustNpcDamage(int64_t delta);
 
-  void ServerAddNpcDamage(int64_t amount);
-  void ServerAddPlayerDamage(int64_t amount);
-  void ServerAddTowerDamage(int64_t amount);
-  void ServerAddMonsterDamage(int64_t amount);
-  void ServerAddMonsterKill();
+  void ServerAddNpcDamage(int64_t amount) override;
+  void ServerAddPlayerDamage(int64_t amount) override;
+  void ServerAddTowerDamage(int64_t amount) override;
+  void ServerAddMonsterDamage(int64_t amount) override;
+  void ServerAddMonsterKill() override;
 
   int GetAccountId() const;
   static int64_t ParseLong(std::string_view text);
@@ -77,6 +86,10 @@ class PlayerRankingStatsOnline : public net::NetworkBehaviour, public SavedCompo
   // Client display: the local player's bottom panel shows the battle points.
   void RefreshBottomPanelBattlePoint();
   void OnBattlePointChanged(const int64_t& before, const int64_t& now);
+
+ private:
+  // The battle rank follows the points, and the trophies hear the rank (and the damage).
+  void RefreshRankAndTrophies(bool withPlayerDamage);
 
  protected:
   void OnStartClient() override;
