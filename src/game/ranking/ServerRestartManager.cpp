@@ -4,6 +4,7 @@
 #include <csignal>
 #include <exception>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <typeinfo>
@@ -59,7 +60,39 @@ void ServerRestartManager::OnDestroy() {
   world().ClearSingleton<GameDayRestartTime>(this);
 }
 
-void ServerRestartManager::OnStartServer() { StartRoutine(RestartScheduleLoop()); }
+std::optional<std::pair<int, int>> ServerRestartManager::ParseRestartTime(std::string_view text) {
+  // Exactly H:MM or HH:MM, hour 0..23, minute 0..59.
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon < 1 || colon > 2 || text.size() != colon + 3) return std::nullopt;
+  int hour = 0, minute = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i == colon) continue;
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    int& part = i < colon ? hour : minute;
+    part = part * 10 + (text[i] - '0');
+  }
+  if (hour > 23 || minute > 59) return std::nullopt;
+  return std::pair{hour, minute};
+}
+
+void ServerRestartManager::OnStartServer() {
+  if (const auto asked = world().args().Value("-restartutc")) {
+    if (*asked == "off") {
+      // Whatever runs the server restarts it on its own schedule: no daily plan, the staff
+      // countdown still works.
+      engine::Log::Info("[RestartManager] Günlük restart kapalı (-restartutc off)");
+      return;
+    }
+    if (const auto time = ParseRestartTime(*asked)) {
+      restartHourUtc = time->first;
+      restartMinuteUtc = time->second;
+    } else {
+      engine::Log::Warning("[RestartManager] -restartutc {} anlaşılmadı (SS:DD bekleniyor); {:02}:{:02} kullanılıyor", *asked,
+                           restartHourUtc, restartMinuteUtc);
+    }
+  }
+  StartRoutine(RestartScheduleLoop());
+}
 
 // ---- the daily plan ----
 

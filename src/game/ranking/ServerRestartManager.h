@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -107,6 +109,8 @@ class ServerRestartManager : public net::NetworkBehaviour,
   void ServerExplodeAllDamagedNpcsForRestart();
   // Runs one step of the shutdown; an error is logged and audited, never passed on.
   void RunShutdownStep(std::string_view stepName, const std::function<void()>& step);
+  // The "-restartutc" switch's text, "H:MM" or "HH:MM"; none for anything else.
+  static std::optional<std::pair<int, int>> ParseRestartTime(std::string_view text);
   // A background thread that ends this process `seconds` later.
   static void StartHardExitWatchdog(int seconds);
   // The save at the application's quit: once per process, only where the server runs.

@@ -79,6 +79,21 @@ TEST(RestartPlan, TheDaysRestartAndWhatComesBeforeItFromTheStartTime) {
   EXPECT_FLOAT_EQ(eight.warnings[2].waitSeconds, 3300);
 }
 
+TEST(RestartPlan, TheRestartTimeSwitch) {
+  struct Case { const char* text; int hour, minute; };  // -1: refused
+  const Case cases[] = {{"09:00", 9, 0}, {"7:05", 7, 5}, {"23:59", 23, 59}, {"24:00", -1, 0}, {"12:60", -1, 0},
+                        {"1200", -1, 0}, {"12:5", -1, 0}, {"-1:30", -1, 0}, {"", -1, 0}, {"12:30x", -1, 0}};
+  for (const Case& c : cases) {
+    const auto got = ServerRestartManager::ParseRestartTime(c.text);
+    if (c.hour < 0) {
+      EXPECT_FALSE(got) << c.text;
+    } else {
+      ASSERT_TRUE(got) << c.text;
+      EXPECT_EQ(*got, std::pair(c.hour, c.minute)) << c.text;
+    }
+  }
+}
+
 // One client that keeps what the restart manager tells it, with the client world's time.
 struct Watcher {
   struct Seen {
