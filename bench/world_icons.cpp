@@ -53,9 +53,8 @@ struct Crowd {
     world = std::make_unique<World>(o);
     World::Scope s(*world);
     tdw::PerfCompat::SetLegacy(*world, legacy);
-    tdw::BattleRankDatabase ranks;
-    ranks.ranks.push_back({1, "Er", 100, ""});
-    tdw::BattleRankDatabase::Install(*world, ranks);
+    // The shipped ladder: 150 points reach its first rank.
+    tdw::BattleRankDatabase::EnsureLoaded(*world);
     auto box = tdw::render::PixelSprite::Draw(40, 20, [](int, int, int, int) { return tdw::render::Color::White(); });
     for (int i = 0; i < count; ++i) {
       GameObject* ship = world->CreateObject("Ship");

@@ -62,6 +62,21 @@ class PlayerWorld {
     StopServer();
   }
 
+  // A `beforeStart` that leaves the server its daily restart (09:00 UTC, an hour after the
+  // world's clock starts).
+  static void WithDailyRestart(engine::World& w) {
+    std::vector<std::string> kept;
+    const auto& args = w.args().Args();
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (args[i] == "-restartutc") {
+        ++i;
+        continue;
+      }
+      kept.push_back(args[i]);
+    }
+    w.args() = engine::CommandLine(std::move(kept));
+  }
+
   engine::World& world() { return *server_; }
   const TempDir& dir() const { return dir_; }
   net::NetworkServer& server() { return net::NetworkServer::For(*server_); }
@@ -198,7 +213,9 @@ class PlayerWorld {
     // A test lays its own files in "res" over the shipped game data.
     o.dataPath = dir_.path() / "res";
     o.dataFallbackPath = engine::SourceDataDir();
-    o.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-website", site_.Url()});
+    // Its clock starts at 08:00 UTC: the daily restart would end a world stepped past 09:00.
+    // The restart's own tests switch it back on (WithDailyRestart).
+    o.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-website", site_.Url(), "-restartutc", "off"});
     server_ = std::make_unique<engine::World>(o);
     scope_ = std::make_unique<engine::World::Scope>(*server_);
     server_->EnableLogCapture(true);

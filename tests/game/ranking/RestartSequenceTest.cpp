@@ -130,7 +130,7 @@ struct Watcher {
 };
 
 struct Rig {
-  PlayerWorld w;
+  PlayerWorld w{PlayerWorld::Sea::Quiet, &PlayerWorld::WithDailyRestart};
   Watcher watcher;
   std::vector<int> watchdogs;
   PlayerWorld::Client* client = nullptr;

@@ -296,9 +296,7 @@ TEST(ShipWorldIconsPicture, TwoShipsWithNameplatesAndTheReloadIcon) {
     rig.ClientShip()->GetComponent<PlayerTargeting>()->currentTarget = otherOnClient;
     // Ranks as the client knows them.
     ASSERT_TRUE(RankDatabase::EnsureLoaded(*rig.client)) << "the shipped tier table";
-    BattleRankDatabase battleRanks;
-    battleRanks.ranks.push_back({3, "Kaptan", 500, "Items/Icons/shield"});
-    BattleRankDatabase::Install(*rig.client, battleRanks);
+    ASSERT_TRUE(BattleRankDatabase::EnsureLoaded(*rig.client)) << "the shipped battle-rank ladder";
     for (engine::GameObject* ship : {rig.ClientShip(), otherOnClient}) {
       ship->GetComponent<PlayerRankOnline>()->rankId = 19;
       ship->GetComponent<PlayerBattleRankOnline>()->battleRankId = 3;

@@ -347,12 +347,10 @@ TEST_F(WorldIcons, WhichTargetsCountAsDead) {
 }
 
 TEST_F(WorldIcons, TheBattleRankIconHidesForStealthAndWhileSunk) {
-  BattleRankDatabase table;
-  table.ranks.push_back({3, "Kaptan", 500, "Items/Icons/powder"});
-  BattleRankDatabase::Install(*me->world, table);
+  // The shipped ladder, as every client loads it.
+  ASSERT_TRUE(BattleRankDatabase::EnsureLoaded(*me->world));
   auto add = [&](GameObject* ship) {
     engine::World::Scope s(*me->world);
-    ship->AddComponent<PlayerBattleRankOnline>();
     auto* r = me->world->CreateObject("BattleRankIcon", ship)->AddComponent<render::SpriteRenderer>();
     return r->gameObject().AddComponent<BattleRankWorldIconUI>();
   };
