@@ -53,22 +53,24 @@ void BM_DamageReportsInsideTheSaveWindow(benchmark::State& state) {
   RestartWorld w(1);
   auto* counters = w.ships[0]->GetComponent<PlayerRankingStatsOnline>();
   if (!counters->IsRankingLoaded()) state.SkipWithError("the counters did not load");
+  const bool players = state.range(0) == 1;
   int64_t allocs = 0, reports = 0, saves = 0;
   for (auto _ : state) {
     const double window = counters->nextRankingSnapshotTime;
     const int64_t before = tdw::bench::ThreadAllocationCount();
     for (int i = 0; i < 100000; ++i) {
-      counters->ServerAddNpcDamage(7);
-      counters->ServerAddPlayerDamage(3);
+      if (players) counters->ServerAddPlayerDamage(3);
+      else counters->ServerAddNpcDamage(7);
     }
     allocs += tdw::bench::ThreadAllocationCount() - before;
-    reports += 200000;
+    reports += 100000;
     saves += counters->nextRankingSnapshotTime != window;
   }
+  state.SetLabel(players ? "player damage (with its trophy report)" : "computer-ship damage");
   state.counters["allocs_per_report"] = static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(reports, 1));
   state.counters["saves_inside_window"] = static_cast<double>(saves);
 }
-BENCHMARK(BM_DamageReportsInsideTheSaveWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DamageReportsInsideTheSaveWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SaveAllPlayersAndFlush1000(benchmark::State& state) {
   RestartWorld w(1000);
