@@ -86,7 +86,6 @@ void InstallServerObjects(engine::World& world) {
   ServerRestartManager::EnsureSceneObject(world);
 }
 
-void InstallClientScene(engine::World& world) { ServerRestartManager::EnsureSceneObject(world); }
 
 bool InstallShared(engine::World& world) {
   const bool tiers = RankDatabase::EnsureLoaded(world);

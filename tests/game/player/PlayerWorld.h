@@ -62,8 +62,8 @@ class PlayerWorld {
     StopServer();
   }
 
-  // A `beforeStart` that leaves the server its daily restart (09:00 UTC, an hour after the
-  // world's clock starts).
+  // A `beforeStart` that gives the server back its daily restart (09:00 UTC, an hour after the
+  // world's clock starts), which test servers otherwise go without.
   static void WithDailyRestart(engine::World& w) {
     std::vector<std::string> kept;
     const auto& args = w.args().Args();
@@ -213,9 +213,7 @@ class PlayerWorld {
     // A test lays its own files in "res" over the shipped game data.
     o.dataPath = dir_.path() / "res";
     o.dataFallbackPath = engine::SourceDataDir();
-    // Its clock starts at 08:00 UTC: the daily restart would end a world stepped past 09:00.
-    // The restart's own tests switch it back on (WithDailyRestart).
-    o.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-website", site_.Url(), "-restartutc", "off"});
+    o.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-website", site_.Url()});
     server_ = std::make_unique<engine::World>(o);
     scope_ = std::make_unique<engine::World::Scope>(*server_);
     server_->EnableLogCapture(true);
