@@ -114,9 +114,10 @@ void RestartWarningUI::Hide() {
 }
 
 void RestartWarningUI::Open(const std::string& message) {
+  const std::string shown = translate ? translate(message) : message;
   if (auto* root = panelRoot.Get()) kit::ActivateWithAncestors(root);
   Build();
-  if (auto* t = messageText.Get()) t->text = StripLeadingSymbols(message);
+  if (auto* t = messageText.Get()) t->text = StripLeadingSymbols(shown);
   lastShownSecond = -1;
   openedAt = static_cast<float>(world().time().unscaledTime);
   Refresh(true);

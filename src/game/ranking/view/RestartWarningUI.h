@@ -6,6 +6,7 @@
 // else is built the first time it opens. The ring turns orange from 15 minutes and red from 5,
 // and pulses in the last minute; at 0 it shows 00:00 in red and stays open.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ class RestartWarningUI : public engine::Component {
   bool shuttingDown = false;
   int32_t lastShownSecond = -1;
   float openedAt = -10;
+  // Turns a text the server composed into the player's language (set by the interface's
+  // install); the text as it stands when unset.
+  std::function<std::string(const std::string&)> translate;
 
   void Show(const std::string& message);
   void Show(const std::string& message, int32_t minutes);
