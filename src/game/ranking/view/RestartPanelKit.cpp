@@ -28,6 +28,28 @@ std::shared_ptr<render::Sprite> Pill() {
       {13, 13, 13, 13});
 }
 
+namespace {
+// A dark body with a gold rim inside a rounded box of corner radius `radius`.
+render::Color RimmedBox(int x, int y, int w, int h, float radius, render::Color body) {
+  const float d = PixelSprite::RoundRect(x + 0.5f, y + 0.5f, static_cast<float>(w), static_cast<float>(h), radius);
+  const float inside = PixelSprite::Clamp01(0.5f - d);
+  const float rim = PixelSprite::Clamp01(1.0f - std::abs(d + 2.0f));
+  const render::Color gold = PixelSprite::Rgb(196, 160, 90, 255);
+  render::Color c = body;
+  c.r += (gold.r - c.r) * rim;
+  c.g += (gold.g - c.g) * rim;
+  c.b += (gold.b - c.b) * rim;
+  c.a = inside * (body.a + (gold.a - body.a) * rim);
+  return c;
+}
+}  // namespace
+
+std::shared_ptr<render::Sprite> ButtonPill() {
+  return PixelSprite::Draw(
+      32, 32, [](int x, int y, int w, int h) { return RimmedBox(x, y, w, h, 12, PixelSprite::Rgb(58, 46, 30, 255)); },
+      {13, 13, 13, 13});
+}
+
 std::shared_ptr<render::Sprite> Frame() {
   return PixelSprite::Draw(
       32, 32,

@@ -16,6 +16,8 @@ namespace tdw::RestartPanelKit {
 
 // A rounded bar, nine-sliced; "RestartUI/pill" when present.
 std::shared_ptr<render::Sprite> Pill();
+// The OK button's face: a dark rounded bar with a gold rim, nine-sliced.
+std::shared_ptr<render::Sprite> ButtonPill();
 // The card's frame: a dark panel with a gold rim, nine-sliced.
 std::shared_ptr<render::Sprite> Frame();
 // A thin gold circle.

@@ -150,6 +150,10 @@ void RestartWarningUI::Build() {
   auto* title = kit::MakeText("Title", card, font, 20, kSettingsGold, ui::TextAnchor::MiddleCenter);
   title->fontStyle = ui::FontStyle::Bold;
   title->characterSpacing = 6;
+  // The shutdown's longer title shrinks to fit rather than end in an ellipsis.
+  title->enableAutoSizing = true;
+  title->fontSizeMin = 12;
+  title->fontSizeMax = 20;
   kit::Place(ui::RectTransform::Of(&title->gameObject()), {0, 98}, {330, 30});
   titleText = title;
   for (float side : {-1.0f, 1.0f}) {
@@ -240,7 +244,7 @@ void RestartWarningUI::Build() {
   if (auto* ok = okButton.Get()) {
     auto* target = ok->GetComponent<ui::Image>();
     if (!target) target = ok->Owner()->AddComponent<ui::Image>();
-    target->sprite = pill;
+    target->sprite = kit::ButtonPill();
     target->type = ui::ImageType::Sliced;
     target->color = render::Color::White();
     target->preserveAspect = false;

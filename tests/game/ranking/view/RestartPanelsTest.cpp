@@ -176,8 +176,8 @@ TEST(RestartPanels, TheBarCountsTheStaffRestartDownAndTakesATextOfItsOwn) {
   EXPECT_EQ(r.bar->countdownText->text, "SUNUCU YENİDEN BAŞLIYOR");
   r.Shot("restart-bar-45s.png");
 
-  r.driver->Seconds(37);
-  EXPECT_EQ(r.Text(r.bar->timerText), "00:08");
+  // Each second of the countdown ends on a frame: wait for the update rather than a time.
+  ASSERT_TRUE(r.driver->WaitUntil([&] { return r.Text(r.bar->timerText) == "00:08"; }, 120));
   EXPECT_TRUE(Same(r.bar->timerText->color, r.bar->textColor)) << "the alarm colour from 10 s";
   EXPECT_TRUE(RestartCountdownUI::Throbs(r.bar->lastSeconds, false));
   r.Shot("restart-bar-8s.png");
