@@ -37,6 +37,7 @@
 #include "game/level/LevelModule.h"
 #include "game/level/view/QuestCoordMarker.h"
 #include "game/load_test/LoadTestModule.h"
+#include "game/daily_missions/DailyMissionsModule.h"
 #include "game/login_bonus/LoginBonusModule.h"
 #include "game/maps/MapsModule.h"
 #include "game/market/MarketModule.h"
@@ -46,6 +47,7 @@
 #include "game/loadout/LoadoutModule.h"
 #include "game/loadout/view/LoadoutIcons.h"
 #include "game/panels/login/LoginScene.h"
+#include "game/panels/skill_tree/SkillTreePanelUI.h"
 #include "game/panels/PanelsModule.h"
 #include "game/panels/castles/CastlePanelUI.h"
 #include "game/player/PlayerModule.h"
@@ -100,6 +102,7 @@ bool InstallShared(engine::World& world) {
   ok = TrophyRoomModule::InstallShared(world) && ok;
   ok = SkillTreeModule::InstallShared(world) && ok;
   ok = CastlesModule::InstallShared(world) && ok;
+  ok = DailyMissionsModule::InstallShared(world) && ok;
   ok = LoginBonusModule::InstallShared(world) && ok;
   ok = RankingModule::InstallShared(world) && ok;
   // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
@@ -202,6 +205,7 @@ void InstallClientScene(engine::World& world) {
   RankingModule::InstallClientScene(world);
   LevelModule::InstallShared(world);
   TrophyRoomModule::InstallShared(world);
+  DailyMissionsModule::InstallShared(world);
   LoginBonusModule::InstallShared(world);
   ShellModule::InstallSeaCamera(world);
   CombatModule::InstallClientScene(world);
@@ -213,6 +217,8 @@ void InstallClientScene(engine::World& world) {
   PanelsModule::InstallOverlays(world);
   // The castle window is made beside the trophy button when the local player starts.
   CastlePanelUI::InstallClientScene(world);
+  // The skill tree window (hidden); its dimmed top-bar button is made when the local wallet starts.
+  SkillTreePanelUI::InstallClientScene(world);
   // The guild window (hidden, for the top bar's button) and the help button's maker.
   GuildPanelUI::InstallClientScene(world);
   // The tower window the islands page opens, and the spy panel with the minimap's spy button.

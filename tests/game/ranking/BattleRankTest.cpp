@@ -17,7 +17,7 @@
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/ItemDatabase.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/ranking/BattleRankDatabase.h"
 #include "game/ranking/PlayerBattleRankOnline.h"
 #include "game/ranking/PlayerRankingStatsOnline.h"

@@ -17,7 +17,7 @@
 #include "game/common/ServerAuditLog.h"
 #include "game/common/ViewEvent.h"
 #include "game/ranking/PlayerRankingStatsOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/ranking/RankingModule.h"
 #include "game/ranking/ServerRestartManager.h"
 #include "net/NetworkClient.h"
