@@ -12,15 +12,15 @@
 #include "engine/World.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/PerfCompat.h"
-#include "game/data/BattleRankDatabase.h"
+#include "game/ranking/BattleRankDatabase.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/panels/world_icons/CannonReloadIconUI.h"
 #include "game/panels/world_icons/NameplateLayout.h"
 #include "game/panels/world_icons/RankIconWorldUI.h"
 #include "game/panels/world_icons/WorldNameplateLock.h"
-#include "game/player/PlayerBattleRankOnline.h"
+#include "game/ranking/PlayerBattleRankOnline.h"
 #include "game/ranking/PlayerRankOnline.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "render/PixelSprite.h"
 #include "render/SpriteRenderer.h"
@@ -53,9 +53,8 @@ struct Crowd {
     world = std::make_unique<World>(o);
     World::Scope s(*world);
     tdw::PerfCompat::SetLegacy(*world, legacy);
-    tdw::BattleRankDatabase ranks;
-    ranks.ranks.push_back({1, "Er", 100, ""});
-    tdw::BattleRankDatabase::Install(*world, ranks);
+    // The shipped ladder: 150 points reach its first rank.
+    tdw::BattleRankDatabase::EnsureLoaded(*world);
     auto box = tdw::render::PixelSprite::Draw(40, 20, [](int, int, int, int) { return tdw::render::Color::White(); });
     for (int i = 0; i < count; ++i) {
       GameObject* ship = world->CreateObject("Ship");

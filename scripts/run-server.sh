@@ -30,17 +30,28 @@ if [ -z "$website" ] && [ ! -s "$datadir/website.txt" ]; then
   trap 'kill "$devsite_pid" 2>/dev/null || true; wait "$devsite_pid" 2>/dev/null || true' EXIT
 fi
 
-if [ -n "$devsite_pid" ]; then
-  # Not exec: the stand-in is stopped when the server ends.
+# The server ends itself once a day (and on a staff "/restart") after saving everything: it
+# then exits with status 75, or is ended by its own watchdog (SIGKILL, status 137) when its
+# quit hangs. Either way it is started again here. Any other end (a stop signal, an error)
+# ends this script with the server's status.
+restart_status=75
+watchdog_status=137
+server_pid=""
+trap 'if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null || true; fi; stopping=1' INT TERM
+stopping=0
+while true; do
   "$build/src/tidewatch" -batchmode -nographics "$@" &
   server_pid=$!
-  trap 'kill -TERM "$server_pid" 2>/dev/null || true' INT TERM
   while true; do
     status=0
     wait "$server_pid" || status=$?
     # A trapped signal interrupts the wait; wait again until the server has really stopped.
     kill -0 "$server_pid" 2>/dev/null || break
   done
+  server_pid=""
+  if [ "$stopping" = 0 ] && { [ "$status" = "$restart_status" ] || [ "$status" = "$watchdog_status" ]; }; then
+    echo "run-server: the server ended for its restart (status $status); starting it again" >&2
+    continue
+  fi
   exit "$status"
-fi
-exec "$build/src/tidewatch" -batchmode -nographics "$@"
+done

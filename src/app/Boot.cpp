@@ -152,9 +152,10 @@ int RunServer(const engine::CommandLine& args) {
   engine::World::Scope scope(world);
   engine::Log::Info("[Tidewatch] Sunucu duruyor");
   watchdog.Step("çıkış adımları (oturumların kaydı, denetim kaydı, kayıt yazıcısı)");
+  const bool restarting = ServerEndedForRestart(world);
   world.RunQuit();
   engine::Log::Info("[Tidewatch] Sunucu durdu");
-  return 0;
+  return restarting ? kRestartExitStatus : 0;
 }
 // The game client: a window when a display exists (drawn in memory otherwise), or no
 // graphics at all with -nographics. Tests and tools end it with -quitafter SECONDS or

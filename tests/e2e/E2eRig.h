@@ -63,7 +63,9 @@ class Rig {
   // `extra` switches follow the rig's own.
   bool StartServer(const std::vector<std::string>& extra = {}) {
     port_ = bot::ServerProcess::FreeLoopbackPort();
-    std::vector<std::string> args{"-website", website_};
+    // The daily restart would end a run that meets 09:00 UTC: these runs do not depend on the
+    // time of day (the restart sequence has its own tests).
+    std::vector<std::string> args{"-website", website_, "-restartutc", "off"};
     args.insert(args.end(), extra.begin(), extra.end());
     if (!port_ || !server_.Start(TDW_BINARY, port_, serverData(), args)) return false;
     const double until = now() + 60;

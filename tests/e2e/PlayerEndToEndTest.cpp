@@ -3297,3 +3297,143 @@ TEST_F(PlayerEndToEnd, ARunningHullPrizeRaisesTheMaximumAndARestartKeepsTheHitPo
   EXPECT_EQ(captain->sea.unreadable() + captain->counters.malformed, 0u);
   Finish({&captain->client});
 }
+
+// ---- the ranking counters and the battle rank: the points and the rank a login shows, the
+// computer-ship damage synchronised while fighting, both kept over a SIGTERM stop ----
+namespace {
+
+// The own ship's ranking counters and battle rank as its client receives them, read off the
+// spawn and state messages.
+struct RankingMirror : bot::BotListener {
+  RankingMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
+      : sea(sea),
+        client(client),
+        counters(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerRankingStatsOnline"))),
+        rank(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerBattleRankOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
+
+  bot::SeaView& sea;
+  const bot::BotClient& client;
+  uint8_t counters, rank;
+  std::optional<int64_t> battlePoint, npcDamage, playerDamage;
+  std::optional<int32_t> rankId;
+  std::string rankName;
+  int unreadable = 0;
+
+ private:
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != counters && behaviour != rank) return;
+      net::NetworkReader r(blob);
+      const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
+      bool ok = r.ok();
+      if (behaviour == counters) {
+        int64_t v = 0;
+        if (ok && (mask & 1) && (ok = net::Read(r, v))) battlePoint = v;
+        if (ok && (mask & 2) && (ok = net::Read(r, v))) npcDamage = v;
+        if (ok && (mask & 4) && (ok = net::Read(r, v))) playerDamage = v;
+      } else {
+        int32_t id = 0;
+        if (ok && (mask & 1) && (ok = net::Read(r, id))) rankId = id;
+        if (ok && (mask & 2)) ok = net::Read(r, rankName);
+      }
+      if (!ok) ++unreadable;
+    });
+  }
+};
+
+// A value of an account's record in the ranking store's folder (key, tab, value lines), or "".
+std::string RankingRecordValue(const std::string& serverData, int accountId, const std::string& key) {
+  std::ifstream in(std::filesystem::path(serverData) / "ranking" / ("score_" + std::to_string(accountId) + ".dat"));
+  std::string value;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key + "\t", 0) == 0) value = line.substr(key.size() + 1);
+  while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+  return value;
+}
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, BattlePointsAndRankSurviveARestartAndTheNpcDamageReachesTheRankingRecord) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto player = Register("rutbeli");
+  ASSERT_TRUE(player);
+  // The shipped ladder's rank for the account's points.
+  auto ladder = nlohmann::json::parse(engine::ReadFileText(engine::SourceDataDir() / "tables/battle_ranks.json").value_or(""),
+                                      nullptr, false);
+  ASSERT_TRUE(ladder.is_object() && ladder["ranks"].size() >= 3);
+  const auto& second = ladder["ranks"][1];
+  const int64_t points = second["requiredBattlePoint"].get<int64_t>() + 37;
+  const int32_t rankId = second["rankId"].get<int32_t>();
+  const std::string rankName = second["rankName"].get<std::string>();
+
+  // --- the account: an armed hunter at sea with battle points stored ---
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    ArmHunter(player->id);
+    PlayerSaveUtility::SaveLong(player->id, "RankBattle", points);
+    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  auto report = [&] { return rig.Report(); };
+  bot::ServerProcess& server = rig.server();
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+
+  // --- step: log in; the scripted view holds the stored points and the ladder's rank ---
+  Watched<RankingMirror> sailor(protocol, "rutbeli", player->token);
+  Crew until{rig, {&sailor}};
+  ASSERT_TRUE(Board(rig, sailor, until)) << "log in" << report();
+  ASSERT_TRUE(until(15, [&] { return sailor.mirror.battlePoint == points && sailor.mirror.rankId == rankId; }))
+      << "the login's points and rank: points " << sailor.mirror.battlePoint.value_or(-1) << " of " << points << ", rank "
+      << sailor.mirror.rankId.value_or(-1) << " of " << rankId << report();
+  EXPECT_EQ(sailor.mirror.rankName, rankName);
+  const int64_t npcBefore = sailor.mirror.npcDamage.value_or(0);
+
+  // --- step: sink the computer ship that sinks soonest; the synchronised NPC damage rises ---
+  ASSERT_TRUE(until(30, [&] { return sailor.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight"
+                                                                                         << report();
+  const uint32_t target = QuickestToSink(sailor.sea, sailor.client.shipNetId());
+  ASSERT_NE(target, 0u);
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  auto chase = [&] { ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq); };
+  ASSERT_TRUE(until(120, [&] { return sailor.sea.Find(target)->destroyed; }, chase))
+      << "the computer ship sinks: hit points " << sailor.sea.Find(target)->hp << report();
+  ASSERT_TRUE(until(10, [&] { return sailor.mirror.npcDamage.value_or(0) > npcBefore; }))
+      << "the synchronised computer-ship damage: " << sailor.mirror.npcDamage.value_or(-1) << report();
+  const int64_t npcDamage = *sailor.mirror.npcDamage;
+
+  // --- step: stop with SIGTERM; the ranking record holds the damage; a new start keeps the
+  // points and the rank ---
+  sailor.client.Stop();
+  server.Stop(30);
+  ASSERT_FALSE(server.crashed()) << "stop with SIGTERM: not a clean stop (" << server.exitDescription() << ")" << report();
+  EXPECT_EQ(RankingRecordValue(serverData, player->id, "NpcDamage"), std::to_string(npcDamage))
+      << "the quit's save reached the ranking record";
+  EXPECT_EQ(RankingRecordValue(serverData, player->id, "Battle"), std::to_string(points));
+  ASSERT_TRUE(rig.StartServer()) << "restart: not listening" << report();
+  Watched<RankingMirror> again(protocol, "rutbeli", player->token);
+  until.sailors = {&again};
+  ASSERT_TRUE(Board(rig, again, until)) << "log in after the restart" << report();
+  ASSERT_TRUE(until(15, [&] {
+    return again.mirror.battlePoint == points && again.mirror.rankId == rankId && again.mirror.npcDamage == npcDamage;
+  })) << "after the restart: points " << again.mirror.battlePoint.value_or(-1) << ", rank " << again.mirror.rankId.value_or(-1)
+      << ", computer-ship damage " << again.mirror.npcDamage.value_or(-1) << " of " << npcDamage << report();
+  EXPECT_EQ(again.mirror.rankName, rankName);
+  for (Sailor* s : {static_cast<Sailor*>(&sailor), static_cast<Sailor*>(&again)})
+    EXPECT_EQ(s->sea.unreadable() + s->counters.malformed, 0u) << "unreadable messages";
+  EXPECT_EQ(sailor.mirror.unreadable + again.mirror.unreadable, 0);
+  Finish({&again.client});
+}

@@ -17,6 +17,7 @@
 #include "game/network/TidewatchNetworkManager.h"
 #include "game/npc/MonsterSpawner.h"
 #include "game/npc/NpcSpawner.h"
+#include "game/ranking/ServerRestartManager.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "net/Transport.h"
@@ -29,12 +30,21 @@ namespace tdw::test {
 inline TidewatchNetworkManager* StartGameServer(engine::World& w, std::shared_ptr<net::Transport> transport,
                                                 const std::function<void(engine::World&)>& beforeStart = {}) {
   engine::World::Scope scope(w);
+  // A test server does not end itself at 09:00 UTC: its results never depend on the time of
+  // day. A restart test takes the switch off again in `beforeStart`.
+  if (!w.args().Has("-restartutc")) {
+    w.args().Add("-restartutc");
+    w.args().Add("off");
+  }
   auto* manager = AddTestNetworkManager<TidewatchNetworkManager>(w, std::move(transport), "Player");
   if (!StartDedicatedServer(w, beforeStart)) throw std::runtime_error("the server world did not start");
   // The obstacle-field prewarm (tested on its own) would probe every map for most of a minute
   // under the sanitizers; routes fill the fields they need as they go.
   if (auto* boot = w.Find(DedicatedServer::kBootObjectName))
     if (auto* prewarm = boot->GetComponent<NavGridPrewarmer>()) prewarm->started = true;
+  // A test world that runs its restart sequence quits as the program does, but its watchdog
+  // must not end the test process: a restart test installs its own recorder.
+  if (auto* restart = ServerRestartManager::Instance()) restart->startWatchdog = [](int) {};
   return manager;
 }
 

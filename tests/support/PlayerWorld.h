@@ -62,6 +62,21 @@ class PlayerWorld {
     StopServer();
   }
 
+  // A `beforeStart` that gives the server back its daily restart (09:00 UTC, an hour after the
+  // world's clock starts), which test servers otherwise go without.
+  static void WithDailyRestart(engine::World& w) {
+    std::vector<std::string> kept;
+    const auto& args = w.args().Args();
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (args[i] == "-restartutc") {
+        ++i;
+        continue;
+      }
+      kept.push_back(args[i]);
+    }
+    w.args() = engine::CommandLine(std::move(kept));
+  }
+
   engine::World& world() { return *server_; }
   const TempDir& dir() const { return dir_; }
   net::NetworkServer& server() { return net::NetworkServer::For(*server_); }

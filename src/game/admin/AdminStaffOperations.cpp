@@ -12,7 +12,6 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/admin/AdminManualRestart.h"
 #include "game/admin/AdminSystem.h"
 #include "game/chat/ChatIpMute.h"
 #include "game/chat/ChatNetworkManager.h"
@@ -20,6 +19,7 @@
 #include "game/chat/ChatViewEvents.h"
 #include "game/chat/PlayerChatOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/ranking/ServerRestartManager.h"
 #include "game/common/PlayerTextGate.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
@@ -276,12 +276,12 @@ void AdminSystem::ServerAdminSetSelfSpeed(float multiplier) {
 
 void AdminSystem::ServerAdminRestartServer(int seconds) {
   if (!StaffGuard("ServerAdminRestartServer", true)) return;
-  AdminManualRestart* restart = AdminManualRestart::Of(world());
+  ServerRestartManager* restart = ServerRestartManager::Instance();
   if (!restart) {
     Reply("Sahnede ServerRestartManager bulunamadı.");
     return;
   }
-  Reply(restart->Begin(seconds, GetAdminDisplayName())
+  Reply(restart->ServerStartManualRestart(seconds, GetAdminDisplayName())
             ? util::Format("Sunucu {0} saniye sonra yeniden başlatılacak. Tüm oyunculara geri sayım gösteriliyor.",
                            seconds)
             : std::string("Başlatılamadı — zaten devam eden bir yeniden başlatma var ya da sunucu şu an kapanıyor."));
@@ -289,9 +289,9 @@ void AdminSystem::ServerAdminRestartServer(int seconds) {
 
 void AdminSystem::ServerAdminCancelRestart() {
   if (!StaffGuard("ServerAdminCancelRestart", true)) return;
-  AdminManualRestart* restart = AdminManualRestart::Of(world());
+  ServerRestartManager* restart = ServerRestartManager::Instance();
   if (!restart) return;
-  Reply(restart->Cancel() ? std::string("Planlanan yeniden başlatma iptal edildi.")
+  Reply(restart->ServerCancelManualRestart() ? std::string("Planlanan yeniden başlatma iptal edildi.")
                           : std::string("İptal edilecek bir yeniden başlatma yok (ya da kapanış süreci zaten başladı, "
                                         "artık durdurulamaz)."));
 }

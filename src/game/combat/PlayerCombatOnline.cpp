@@ -27,7 +27,7 @@
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerRankingCounters.h"
 #include "game/loadout/PlayerRepairOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -496,7 +496,7 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
   const bool crit = r.crit, shield = r.shieldUsed;
   engine::GameObject& me = gameObject();
   auto* items = Items();
-  auto* ranking = GetComponent<PlayerRankingStatsOnline>();
+  auto* ranking = GetComponent<PlayerRankingCounters>();
   auto* conn = connectionToClient();
   const uint32_t targetNetId = NetIdOf(t);
   int dealt = 0;
@@ -643,7 +643,7 @@ engine::Routine PlayerCombatOnline::FrostRoutine(engine::Handle<engine::GameObje
       if (npc->HpCurrent() < 1) co_return;
       const int dealt = npc->ServerTakeHit(tick, &gameObject());
       RpcFrostFx(NetIdOf(t), dealt);
-      if (auto* ranking = GetComponent<PlayerRankingStatsOnline>()) ranking->ServerAddNpcDamage(dealt);
+      if (auto* ranking = GetComponent<PlayerRankingCounters>()) ranking->ServerAddNpcDamage(dealt);
       if (npc->HpCurrent() < 1) co_return;
     } else {
       co_return;

@@ -19,7 +19,7 @@
 #include "game/common/GameMessages.h"
 #include "game/common/GuildMembership.h"
 #include "game/player/ConnectionIp.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerRankingCounters.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkServer.h"
@@ -294,7 +294,7 @@ void PlayerCombatOnline::ServerCreditKill(PlayerStatsOnline& victim) {
   int64_t awarded = 0;
 
   if (verdict.pay != PvpKillRules::KillPay::Refused) {
-    if (auto* ranking = GetComponent<PlayerRankingStatsOnline>()) {
+    if (auto* ranking = GetComponent<PlayerRankingCounters>()) {
       std::vector<engine::GameObject*> mates;
       if (kp) GameEvent<KillShareMatesAsked>::Raise(world(), {kp->accountId, &me, &mates});
       const int n = static_cast<int>(mates.size()) + 1;
@@ -306,7 +306,7 @@ void PlayerCombatOnline::ServerCreditKill(PlayerStatsOnline& victim) {
       }
       if (n >= 2)
         for (engine::GameObject* mate : mates) {
-          auto* mateRanking = mate ? mate->GetComponent<PlayerRankingStatsOnline>() : nullptr;
+          auto* mateRanking = mate ? mate->GetComponent<PlayerRankingCounters>() : nullptr;
           if (!mateRanking) continue;
           int64_t added = 0;
           {

@@ -20,7 +20,7 @@
 #include "game/items/SmokeBomb.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/npc/NpcLooks.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerRankingCounters.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyProgressKeys.h"
@@ -235,7 +235,7 @@ int IslandTowerIdentity::ServerTakeDamage(int amount, engine::GameObject* attack
         islands->ReportIslandAttack(islandId, g->guildId);
       }
     }
-    if (auto* ranking = attacker->GetComponent<PlayerRankingStatsOnline>()) ranking->ServerAddTowerDamage(dealt);
+    if (auto* ranking = attacker->GetComponent<PlayerRankingCounters>()) ranking->ServerAddTowerDamage(dealt);
     if (auto* trophy = attacker->GetComponent<PlayerTrophyOnline>()) {
       if (std::none_of(trophyHitters.begin(), trophyHitters.end(),
                        [attacker](const auto& h) { return h.Get() == attacker; }))

@@ -15,7 +15,7 @@
 #include "game/level/LevelViewEvents.h"
 #include "game/level/MapLevelRequirementDatabase.h"
 #include "game/maps/MapRulesOnline.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerRankingCounters.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -71,7 +71,7 @@ int PlayerLevelOnline::AccountId() const {
 int64_t PlayerLevelOnline::NowUnix() const { return world().utc().UnixSeconds(); }
 
 void PlayerLevelOnline::PushRankingSnapshot() {
-  if (auto* r = GetComponent<PlayerRankingStatsOnline>()) r->ServerPushRankingSnapshot();
+  if (auto* r = GetComponent<PlayerRankingCounters>()) r->ServerPushRankingSnapshot();
 }
 
 // ---- level and quest XP ----

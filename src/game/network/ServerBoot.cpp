@@ -22,6 +22,7 @@
 #include "game/common/WebsiteSettings.h"
 #include "game/npc/MonsterSpawner.h"
 #include "game/npc/NpcSpawner.h"
+#include "game/ranking/ServerRestartManager.h"
 
 namespace tdw {
 
@@ -58,6 +59,11 @@ void LogPopulation(engine::World& world) {
   engine::Log::Info("[Tidewatch] Sandıklar: {}, parıltılar: {}", chests, glitter);
 }
 }  // namespace
+
+bool ServerEndedForRestart(engine::World& world) {
+  const auto* restart = world.GetSingleton<ServerRestartManager>();
+  return restart && restart->ShutdownStarted();
+}
 
 bool StartDedicatedServer(engine::World& world, const std::function<void(engine::World&)>& beforeStart) {
   engine::World::Scope scope(world);

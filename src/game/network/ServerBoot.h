@@ -16,4 +16,10 @@ namespace tdw {
 // server opens (and spawns the scene's networked objects).
 bool StartDedicatedServer(engine::World& world, const std::function<void(engine::World&)>& beforeStart = {});
 
+// The exit status of a server that ended itself through its restart sequence: whatever runs
+// the server starts it again on this status (scripts/run-server.sh does).
+inline constexpr int kRestartExitStatus = 75;
+// Whether the world's quit came from the restart sequence (daily or staff).
+bool ServerEndedForRestart(engine::World& world);
+
 }  // namespace tdw

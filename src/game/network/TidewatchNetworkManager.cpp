@@ -1,5 +1,7 @@
 #include "game/network/TidewatchNetworkManager.h"
 
+#include "game/ranking/ServerRestartManager.h"
+
 #include <fmt/format.h>
 
 #include "engine/Log.h"
@@ -90,6 +92,8 @@ void TidewatchNetworkManager::Update() {
 }
 
 void TidewatchNetworkManager::OnApplicationQuit() {
+  // The quit save runs while the players are still in the world, before the server closes.
+  if (auto* restart = ServerRestartManager::Instance(); restart && server().active()) restart->ServerQuitSave();
   if (server().active()) StopServer();
 }
 

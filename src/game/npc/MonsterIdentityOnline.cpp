@@ -21,7 +21,7 @@
 #include "game/npc/NpcLooks.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerRankingCounters.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkServer.h"
@@ -149,7 +149,7 @@ void MonsterIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* att
     const int credit = std::min(amount, currentHp.Value());
     DamageShareOwners::Credit(damageTable, damageAccounts, attacker, credit);
     GameEvent<MonsterHit>::Raise(world(), {attacker, name});
-    if (auto* ranking = attacker->GetComponent<PlayerRankingStatsOnline>()) ranking->ServerAddMonsterDamage(credit);
+    if (auto* ranking = attacker->GetComponent<PlayerRankingCounters>()) ranking->ServerAddMonsterDamage(credit);
   }
   currentHp = std::max(0, currentHp - amount);
   RpcPlayHit();
@@ -164,7 +164,7 @@ void MonsterIdentityOnline::ServerTakeDamage(int amount, engine::GameObject* att
   }
   GameEvent<MonsterKilled>::Raise(world(), {attacker, std::move(contributors), name});
   if (attacker)
-    if (auto* ranking = attacker->GetComponent<PlayerRankingStatsOnline>()) ranking->ServerAddMonsterKill();
+    if (auto* ranking = attacker->GetComponent<PlayerRankingCounters>()) ranking->ServerAddMonsterKill();
   if (useDamageShareReward) GiveSharedRewards();
   else GiveRewards(attacker);
   ServerDie();

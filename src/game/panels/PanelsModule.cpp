@@ -13,6 +13,8 @@
 #include "game/panels/ship/FavoriteDesignsPanelUI.h"
 #include "game/panels/ship/ShipPanelUI.h"
 #include "game/panels/maps/WorldMapUI.h"
+#include "game/ranking/view/RestartWarningUI.h"
+#include "game/shell/ServerTextTranslator.h"
 
 namespace tdw::PanelsModule {
 
@@ -37,6 +39,9 @@ void InstallOverlays(engine::World& world) {
   BuildTooltip(world);
   // Escape and the one-main-window rule over every window of the table.
   if (world.hasGraphicsDevice()) BuildWindowStack(world);
+  // The restart card shows the server's warning in the player's language.
+  if (auto* card = world.FindObjectOfType<RestartWarningUI>(true))
+    card->translate = [](const std::string& text) { return ServerTextTranslator::Translate(text); };
 }
 
 }  // namespace tdw::PanelsModule

@@ -14,7 +14,6 @@
 #include "game/player/LoginLoadedComponent.h"
 #include "game/player/OnlineAccountRegistry.h"
 #include "game/player/PlayerEvents.h"
-#include "game/player/PlayerRankingStatsOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"

@@ -16,7 +16,7 @@
 #include "game/player/OnlineAccountRegistry.h"
 #include "game/player/PlayerEvents.h"
 #include "game/player/PlayerNameRules.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerRankingCounters.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerViewEvents.h"
 #include "game/common/ServerGuard.h"
@@ -167,7 +167,7 @@ void PlayerShipProfileOnline::ServerApplyNewName(std::string_view newName, int64
     PlayerSaveUtility::Flush(accountId);
   }
   RefreshWorldName();
-  if (auto* ranking = GetComponent<PlayerRankingStatsOnline>()) ranking->ServerPushRankingSnapshot();
+  if (auto* ranking = GetComponent<PlayerRankingCounters>()) ranking->ServerPushRankingSnapshot();
   GameEvent<PlayerRenamed>::Raise(world(), {&gameObject(), accountId.Value(), playerName.Value()});
 }
 

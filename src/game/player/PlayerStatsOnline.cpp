@@ -16,7 +16,7 @@
 #include "game/player/PlayerStatsEvents.h"
 #include "game/player/PlayerStatsHooks.h"
 #include "game/player/PlayerViewEvents.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/PlayerRankingCounters.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/ShipAttack.h"
@@ -487,7 +487,7 @@ void PlayerStatsOnline::ServerLoadXpDelayed() {
 void PlayerStatsOnline::RefreshRankingAfterStatsLoad() {
   if (totalElitePoint < 1 && elitePoint > 0) totalElitePoint = static_cast<int64_t>(elitePoint.Value());
   if (totalXp < 1 && currentXp > 0) totalXp = static_cast<int64_t>(currentXp.Value());
-  if (auto* r = GetComponent<PlayerRankingStatsOnline>()) r->ServerPushRankingSnapshot();
+  if (auto* r = GetComponent<PlayerRankingCounters>()) r->ServerPushRankingSnapshot();
 }
 
 void PlayerStatsOnline::ServerAddXp(int amount, bool applyEventBoost) {
@@ -502,7 +502,7 @@ void PlayerStatsOnline::ServerAddXp(int amount, bool applyEventBoost) {
   totalXp = AddSaturating<int64_t>(totalXp, amount);
   ServerSaveXp();
   GameEvent<PlayerXpGained>::Raise(world(), {&gameObject(), amount});
-  if (auto* r = GetComponent<PlayerRankingStatsOnline>()) r->ServerPushRankingSnapshot();
+  if (auto* r = GetComponent<PlayerRankingCounters>()) r->ServerPushRankingSnapshot();
 }
 
 void PlayerStatsOnline::ServerAddElitePoint(int amount, bool applyEventBoost) {
@@ -518,7 +518,7 @@ void PlayerStatsOnline::ServerAddElitePoint(int amount, bool applyEventBoost) {
   totalElitePoint = static_cast<int64_t>(elitePoint.Value());
   eliteLevel = CalculateEliteLevel(elitePoint);
   ServerSaveElite();
-  if (auto* r = GetComponent<PlayerRankingStatsOnline>()) r->ServerPushRankingSnapshot();
+  if (auto* r = GetComponent<PlayerRankingCounters>()) r->ServerPushRankingSnapshot();
 }
 
 void PlayerStatsOnline::ServerSaveElite() {
@@ -551,7 +551,7 @@ void PlayerStatsOnline::ServerSetElitePoint(int newValue) {
   PlayerSaveUtility::SaveLong(acc, "TotalElitePoint", totalElitePoint);
   PlayerSaveUtility::Flush(acc);
   engine::Log::Warning("[PlayerStatsOnline] Elit puan ELLE ayarlandı: accountId={} {} -> {} (admin işlemi).", acc, old, v);
-  if (auto* r = GetComponent<PlayerRankingStatsOnline>()) r->ServerPushRankingSnapshot();
+  if (auto* r = GetComponent<PlayerRankingCounters>()) r->ServerPushRankingSnapshot();
 }
 
 void PlayerStatsOnline::ServerSetTotalXp(int64_t newValue) {
@@ -564,7 +564,7 @@ void PlayerStatsOnline::ServerSetTotalXp(int64_t newValue) {
   PlayerSaveUtility::Flush(acc);
   engine::Log::Warning("[PlayerStatsOnline] Toplam XP ELLE ayarlandı: accountId={} {} -> {} (admin işlemi).", acc, old,
                        totalXp.Value());
-  if (auto* r = GetComponent<PlayerRankingStatsOnline>()) r->ServerPushRankingSnapshot();
+  if (auto* r = GetComponent<PlayerRankingCounters>()) r->ServerPushRankingSnapshot();
 }
 
 void PlayerStatsOnline::ServerForceSaveNow() {

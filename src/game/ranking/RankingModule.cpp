@@ -8,9 +8,10 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/player/BattlePointFactors.h"
 #include "game/player/PlayerEvents.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
+#include "game/ranking/BattleRankDatabase.h"
 #include "game/ranking/PlayerRankOnline.h"
 #include "game/ranking/LeaderboardWebSync.h"
 #include "game/ranking/RankDatabase.h"
@@ -85,8 +86,11 @@ void InstallServerObjects(engine::World& world) {
   ServerRestartManager::EnsureSceneObject(world);
 }
 
-void InstallClientScene(engine::World& world) { ServerRestartManager::EnsureSceneObject(world); }
 
-bool InstallShared(engine::World& world) { return RankDatabase::EnsureLoaded(world); }
+bool InstallShared(engine::World& world) {
+  const bool tiers = RankDatabase::EnsureLoaded(world);
+  const bool battleRanks = BattleRankDatabase::EnsureLoaded(world);
+  return tiers && battleRanks;
+}
 
 }  // namespace tdw::RankingModule

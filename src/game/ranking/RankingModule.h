@@ -13,9 +13,11 @@ void InstallServer(engine::World& world);
 void ListenToCombat(engine::World& world);
 // The server's ranking store and the website push, made on every server start.
 void InstallServerObjects(engine::World& world);
-// The rank tier table, loaded and checked on both sides; false when it is broken.
+// The rank tier table and the battle-rank ladder, loaded and checked on both sides; false when
+// either is broken.
 bool InstallShared(engine::World& world);
-// The client's game scene: its copy of the restart time.
+// The client's game scene: its copy of the restart manager, the restart card and the countdown
+// bar (defined with the views).
 void InstallClientScene(engine::World& world);
 
 }  // namespace tdw::RankingModule

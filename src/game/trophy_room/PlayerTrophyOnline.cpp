@@ -12,8 +12,8 @@
 #include "game/level/PlayerQuestOnline.h"
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/player/ActivityLog.h"
-#include "game/player/PlayerBattleRankOnline.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/player/BattleRankSource.h"
+#include "game/player/PlayerRankingCounters.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
 #include "game/trophy_room/TrophyDatabase.h"
@@ -435,11 +435,12 @@ void PlayerTrophyOnline::ServerReportCurrentValues() {
   if (!ServerOp("ServerReportCurrentValues")) return;
   if (auto* level = GetComponent<PlayerLevelOnline>())
     ServerReportAtLeast(TrophyProgressKeys::Level, level->currentLevel.Value());
-  if (auto* rank = GetComponent<PlayerBattleRankOnline>()) ServerReportAtLeast(TrophyProgressKeys::BattleRank, rank->battleRankId);
+  if (auto* rank = GetComponent<BattleRankSource>())
+    ServerReportAtLeast(TrophyProgressKeys::BattleRank, rank->CurrentBattleRankId());
   if (auto* quests = GetComponent<PlayerQuestOnline>())
     ServerReportAtLeast(TrophyProgressKeys::QuestComplete, quests->CompletedQuestCount());
-  if (auto* ranking = GetComponent<PlayerRankingStatsOnline>(); ranking && ranking->rankingLoaded)
-    ServerReportAtLeast(TrophyProgressKeys::PlayerDamage, ClampToInt(ranking->playerDamageTotal));
+  if (auto* ranking = GetComponent<PlayerRankingCounters>(); ranking && ranking->IsRankingLoaded())
+    ServerReportAtLeast(TrophyProgressKeys::PlayerDamage, ClampToInt(ranking->PlayerDamageTotal()));
 }
 
 void PlayerTrophyOnline::ServerRefreshBonuses() {

@@ -12,7 +12,7 @@
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/ranking/RankingManagerOnline.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 
 namespace tdw {
 namespace {

@@ -7,7 +7,7 @@
 #include "game/combat/ClashEventSettings.h"
 #include "game/combat/ClashSword.h"
 #include "game/combat/CombatRules.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 
 namespace tdw {
 namespace {

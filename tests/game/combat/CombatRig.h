@@ -18,7 +18,7 @@
 #include "game/panels/hud/BottomPanelUI.h"
 #include "game/panels/hud/GameHud.h"
 #include "game/loadout/LoadoutFixture.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 

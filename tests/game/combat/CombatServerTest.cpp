@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "CombatRig.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/combat/CombatRange.h"
 #include "game/guild/IslandTowerIdentity.h"
 #include "support/TowerSpawn.h"

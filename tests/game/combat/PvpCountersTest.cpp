@@ -13,7 +13,7 @@
 #include "game/common/AtomicFileUtility.h"
 #include "game/ranking/ServerRestartManager.h"
 #include "game/network/TidewatchNetworkManager.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "util/DateFormat.h"
@@ -109,8 +109,9 @@ TEST_F(PvpCounterServer, TheGameDayFollowsTheRestartManager) {
   engine::World::Scope s(rig.w.world());
   // 2026-12-18 08:59 UTC.
   rig.w.world().utc().SetFixed(*util::ParseExactUtc("2026-12-18 08:59", "yyyy-MM-dd HH:mm"));
-  EXPECT_EQ(PlayerCombatOnline::ServerGameDay(), 739966) << "09:00 without a restart manager";
-  auto* restart = rig.w.world().CreateObject("ServerRestartManager")->AddComponent<ServerRestartManager>();
+  auto* restart = ServerRestartManager::Instance();
+  ASSERT_NE(restart, nullptr) << "every server start makes the restart manager";
+  EXPECT_EQ(PlayerCombatOnline::ServerGameDay(), 739966) << "its scene default is 09:00";
   restart->restartHourUtc = 8;
   restart->restartMinuteUtc = 30;
   EXPECT_EQ(PlayerCombatOnline::ServerGameDay(), 739967);

@@ -16,7 +16,7 @@
 #include "support/QuestProbe.h"
 #include "game/social/GroupManager.h"
 #include "game/social/SocialNet.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/trophy_room/TrophyTestKit.h"
 #include "net/NetworkClient.h"
 

@@ -20,7 +20,7 @@
 #include "game/items/SmokeBomb.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/trophy_room/TrophyTestKit.h"
 #include "net/NetworkClient.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/maps/ShipMovement.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/ShipSkinBonusManager.h"

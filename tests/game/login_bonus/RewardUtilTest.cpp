@@ -76,7 +76,7 @@ TEST(GameDay, TheDayTurnsAtTheRestartTimeWhateverTheLocale) {
       restart = nullptr;
     }
     if (r.hour >= 0) {
-      if (!restart) restart = w.CreateObject("Restart")->AddComponent<ServerRestartManager>();
+      if (!restart) restart = ServerRestartManager::EnsureSceneObject(w);
       restart->restartHourUtc = r.hour;
       restart->restartMinuteUtc = r.minute;
     }

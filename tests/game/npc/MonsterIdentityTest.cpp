@@ -9,7 +9,7 @@
 #include "MonsterRig.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "support/QuestProbe.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/trophy_room/TrophyTestKit.h"
 
 namespace tdw {

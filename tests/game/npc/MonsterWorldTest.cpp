@@ -18,7 +18,7 @@
 #include "game/data/HarpoonDatabase.h"
 #include "game/npc/MonsterSpawner.h"
 #include "game/npc/NpcViewEvents.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/login_bonus/LoginBonusTestKit.h"

@@ -9,9 +9,12 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/ranking/RankingManagerOnline.h"
 #include "support/PlayerWorld.h"
+#include "game/common/ViewEvent.h"
+
+#include <vector>
 
 namespace tdw {
 namespace {
@@ -147,6 +150,32 @@ TEST(RankingCounters, ALoginLoadsTheCountersDamageIsSavedEveryTenMinutesAndTheSt
     EXPECT_EQ(counters->ServerAddBattlePoint(9, "Test", __FILE__), 9);
   }
   EXPECT_EQ(storeKey(RankingManagerOnline::BattleKey), "309");
+}
+
+TEST(RankingCounters, TheOwnersClientSeesTheSynchronisedPointsAndDamageAndItsBottomPanelIsTold) {
+  PlayerWorld w;
+  PlayerSaveUtility::SaveLong(75, "RankBattle", 120);
+  auto& client = w.AddClient(75);
+  std::vector<int64_t> shown;
+  ViewSubscription sub = ViewEvent<LocalBattlePointShown>::Subscribe(
+      *client.world, [&](const LocalBattlePointShown& e) { shown.push_back(e.points); });
+  engine::GameObject* ship = w.ServerShipOf(client);
+  auto* counters = Part<Counters>(ship);
+  {
+    engine::World::Scope s(w.world());
+    EXPECT_EQ(counters->ServerAdminAdjustBattlePoint(250, "Test", __FILE__), 250);
+    counters->ServerAddNpcDamage(40);
+    counters->ServerAddPlayerDamage(15);
+  }
+  w.Sync();
+  auto* seen = test::On<Counters>(client, ship);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen->battlePoint.Value(), 370);
+  EXPECT_EQ(seen->npcDamageTotal.Value(), 40);
+  EXPECT_EQ(seen->playerDamageTotal.Value(), 15);
+  EXPECT_EQ(seen->towerDamageTotal, 0) << "tower damage stays on the server";
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), 370) << "the bottom panel hears the local change";
 }
 
 }  // namespace

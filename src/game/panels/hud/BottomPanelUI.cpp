@@ -11,7 +11,7 @@
 #include "game/combat/CombatRange.h"
 #include "game/combat/CombatViewEvents.h"
 #include "game/combat/PlayerCombatOnline.h"
-#include "game/data/BattleRankDatabase.h"
+#include "game/ranking/BattleRankDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/LocalizationManager.h"
 #include "game/level/LevelViewEvents.h"
@@ -32,7 +32,7 @@
 #include "game/panels/common/UiCopy.h"
 #include "game/loadout/BoardingViewEvents.h"
 #include "game/loadout/PlayerBoardingOnline.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/loadout/PlayerRepairOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerViewEvents.h"
@@ -101,6 +101,8 @@ void BottomPanelUI::Awake() {
     SetSelectedAmmo(e.icon.empty() ? nullptr : render::PixelSprite::LoadPicture(e.icon), e.amount);
   });
   hp_ = ViewEvent<LocalHpShown>::Subscribe(world(), [this](const LocalHpShown& e) { SetHp(e.current, e.max); });
+  battlePoint_ = ViewEvent<LocalBattlePointShown>::Subscribe(
+      world(), [this](const LocalBattlePointShown& e) { SetBattlePoint(e.points); });
   elite_ = ViewEvent<LocalElitePointShown>::Subscribe(world(), [this](const LocalElitePointShown& e) {
     SetElitePoint(e.points);
   });
@@ -199,7 +201,7 @@ void BottomPanelUI::SetBattlePoint(int64_t b) {
   if (const auto* db = BattleRankDatabase::Instance()) {
     const BattleRankDefinition* next = db->GetNextRank(b);
     if (!next) next = db->GetRankByPoint(b);
-    goal = next ? next->requiredPoints : b;
+    goal = next ? next->requiredBattlePoint : b;
     fill = goal < 1 ? 0.0f : std::clamp(static_cast<float>(static_cast<double>(b) / static_cast<double>(goal)), 0.0f, 1.0f);
   }
   SetFill(battlePointBarFill.Get(), fill);

@@ -129,7 +129,7 @@ class BottomPanelUI : public engine::Component {
   void UpdateAttackButtons();
   void UpdateHarpoonCooldown();
 
-  ViewSubscription cooldown_, ammo_, hp_, elite_, level_, board_, doubleClick_;
+  ViewSubscription cooldown_, ammo_, hp_, elite_, level_, board_, doubleClick_, battlePoint_;
   bool dedicatedChecked_ = false;
 };
 

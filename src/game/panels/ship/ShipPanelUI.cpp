@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/data/BattleRankDatabase.h"
+#include "game/ranking/BattleRankDatabase.h"
 #include "game/data/LocalizationManager.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/LevelViewEvents.h"
@@ -23,7 +23,7 @@
 #include "game/panels/ship/ShipSkinButtonUI.h"
 #include "game/panels/ship/ShipSupportPageUI.h"
 #include "game/player/PlayerPremiumOnline.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerViewEvents.h"
@@ -336,7 +336,7 @@ std::string ShipPanelUI::BattlePointRow(const PlayerRankingStatsOnline* ranking,
   if (!ranks) return util::Format(L("UI_BP_LABEL", "BP: {0}"), FormatNumber(bp));
   const BattleRankDefinition* rank = ranks->GetNextRank(bp);
   if (!rank) rank = ranks->GetRankByPoint(bp);
-  const int64_t target = rank ? rank->requiredPoints : bp;
+  const int64_t target = rank ? rank->requiredBattlePoint : bp;
   if (target < 1) return util::Format(L("UI_BP_LABEL", "BP: {0}"), FormatNumber(bp));
   return util::Format(L("UI_BP_REQUIRED_LABEL", "BP: {0} / {1}"), FormatNumber(bp), FormatNumber(target));
 }

@@ -3,11 +3,11 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/common/PerfCompat.h"
-#include "game/data/BattleRankDatabase.h"
+#include "game/ranking/BattleRankDatabase.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/common/DedicatedServer.h"
 #include "game/panels/world_icons/NameplateLayout.h"
-#include "game/player/PlayerBattleRankOnline.h"
+#include "game/ranking/PlayerBattleRankOnline.h"
 #include "game/ranking/PlayerRankOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkIdentity.h"
@@ -77,6 +77,11 @@ void RankIconWorldUI::Update() {
 void BattleRankWorldIconUI::Awake() {
   if (!iconRenderer.Get()) iconRenderer = GetComponent<render::SpriteRenderer>();
   FindParts();
+  // The ship's synchronised rank changed: this ship's icon redraws.
+  battleRankChanged_ = ViewEvent<BattleRankShown>::Subscribe(world(), [this](const BattleRankShown& e) {
+    FindParts();
+    if (battleRank.Get() && e.ship == &battleRank->gameObject()) Refresh();
+  });
 }
 
 void BattleRankWorldIconUI::FindParts() {

@@ -83,6 +83,7 @@ class BattleRankWorldIconUI : public engine::Component, public SelfShownRenderer
  private:
   void FindParts();
   bool IsLocalShip() const;
+  ViewSubscription battleRankChanged_;
 };
 
 }  // namespace tdw

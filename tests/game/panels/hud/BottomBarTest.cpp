@@ -6,7 +6,7 @@
 #include "game/panels/HudRigs.h"
 #include "engine/GameObject.h"
 #include "game/combat/CombatRig.h"
-#include "game/data/BattleRankDatabase.h"
+#include "game/ranking/BattleRankDatabase.h"
 #include "game/data/HarpoonDatabase.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/npc/MonsterIdentityOnline.h"
@@ -100,14 +100,16 @@ TEST(BottomBar, AmmunitionExperienceEliteAndBattlePoints) {
   r.bar->SetBattlePoint(1500);
   EXPECT_EQ(r.bar->battlePointText->text, "BP: 1.500") << "no rank table";
   EXPECT_FLOAT_EQ(r.bar->battlePointBarFill->fillAmount, 0);
-  BattleRankDatabase ranks;
-  ranks.ranks = {{1, "Tayfa", 1000, ""}, {2, "Korsan", 5000, ""}};
-  BattleRankDatabase::Install(r.hud.w(), ranks);
+  // The shipped ladder: 100, 500, 1500, 4000 ... 1000000 points.
+  ASSERT_TRUE(BattleRankDatabase::EnsureLoaded(r.hud.w()));
   const struct {
     int64_t points;
     float fill;
     const char* label;
-  } battle[] = {{0, 0, "BP: 0 / 1.000"}, {1500, 0.3f, "BP: 1.500 / 5.000"}, {6000, 1, "BP: 6.000 / 5.000"}};
+  } battle[] = {{0, 0, "BP: 0 / 100"},
+                {1500, 0.375f, "BP: 1.500 / 4.000"},
+                {1000000, 1, "BP: 1.000.000 / 1.000.000"},
+                {2500000, 1, "BP: 2.500.000 / 1.000.000"}};
   for (const auto& c : battle) {
     r.bar->SetBattlePoint(c.points);
     EXPECT_NEAR(r.bar->battlePointBarFill->fillAmount, c.fill, 1e-5) << c.points;

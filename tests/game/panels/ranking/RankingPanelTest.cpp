@@ -9,7 +9,7 @@
 
 #include "ClientDriver.h"
 #include "game/player/PlayerShipProfileOnline.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/panels/ranking/RankingPanelUI.h"
 #include "game/ranking/PlayerRankingRequestOnline.h"
 #include "game/ranking/RankingManagerOnline.h"

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "engine/World.h"
-#include "game/data/BattleRankDatabase.h"
+#include "game/ranking/BattleRankDatabase.h"
 #include "game/panels/ship/ShipPanelUI.h"
 #include "game/panels/ship/ShipSkinButtonUI.h"
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/panels/ship/JpegPicture.h"
 #include "render/ImageCodec.h"
 #include "render/Sprite.h"

@@ -128,7 +128,7 @@ TEST(ShipProfile, GeneralPageRowsRenameAndTheCodeWindow) {
       {r.panel->premiumDateText.Get(), "Premium: -"},
       {r.panel->levelText.Get(), "Seviye: 1"},
       {r.panel->epText.Get(), "EP: 1.234.567"},
-      {r.panel->battlePointText.Get(), "BP: 0"},  // the running game has no battle rank table yet
+      {r.panel->battlePointText.Get(), "BP: 0 / 100"},  // the shipped ladder's first rank
       {r.panel->fleetText.Get(), "Filo: -"},
   };
   for (const auto& row : rows) {

@@ -10,7 +10,7 @@
 
 #include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/combat/CombatRig.h"
-#include "game/data/BattleRankDatabase.h"
+#include "game/ranking/BattleRankDatabase.h"
 #include "game/guild/view/GuildTagWorldUI.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
@@ -20,7 +20,7 @@
 #include "game/panels/world_icons/RankIconWorldUI.h"
 #include "game/panels/world_icons/WorldNameplateLock.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/player/PlayerBattleRankOnline.h"
+#include "game/ranking/PlayerBattleRankOnline.h"
 #include "game/ranking/PlayerRankOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
@@ -296,9 +296,7 @@ TEST(ShipWorldIconsPicture, TwoShipsWithNameplatesAndTheReloadIcon) {
     rig.ClientShip()->GetComponent<PlayerTargeting>()->currentTarget = otherOnClient;
     // Ranks as the client knows them.
     ASSERT_TRUE(RankDatabase::EnsureLoaded(*rig.client)) << "the shipped tier table";
-    BattleRankDatabase battleRanks;
-    battleRanks.ranks.push_back({3, "Kaptan", 500, "Items/Icons/shield"});
-    BattleRankDatabase::Install(*rig.client, battleRanks);
+    ASSERT_TRUE(BattleRankDatabase::EnsureLoaded(*rig.client)) << "the shipped battle-rank ladder";
     for (engine::GameObject* ship : {rig.ClientShip(), otherOnClient}) {
       ship->GetComponent<PlayerRankOnline>()->rankId = 19;
       ship->GetComponent<PlayerBattleRankOnline>()->battleRankId = 3;

@@ -10,7 +10,7 @@
 #include "game/panels/HudRigs.h"
 #include "game/combat/CombatRig.h"
 #include "game/common/PerfCompat.h"
-#include "game/data/BattleRankDatabase.h"
+#include "game/ranking/BattleRankDatabase.h"
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/PlayerTargeting.h"
@@ -21,7 +21,7 @@
 #include "game/panels/world_icons/RankIconWorldUI.h"
 #include "game/panels/world_icons/WorldIconRules.h"
 #include "game/panels/world_icons/WorldNameplateLock.h"
-#include "game/player/PlayerBattleRankOnline.h"
+#include "game/ranking/PlayerBattleRankOnline.h"
 #include "game/ranking/PlayerRankOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "render/PixelSprite.h"
@@ -347,12 +347,10 @@ TEST_F(WorldIcons, WhichTargetsCountAsDead) {
 }
 
 TEST_F(WorldIcons, TheBattleRankIconHidesForStealthAndWhileSunk) {
-  BattleRankDatabase table;
-  table.ranks.push_back({3, "Kaptan", 500, "Items/Icons/powder"});
-  BattleRankDatabase::Install(*me->world, table);
+  // The shipped ladder, as every client loads it.
+  ASSERT_TRUE(BattleRankDatabase::EnsureLoaded(*me->world));
   auto add = [&](GameObject* ship) {
     engine::World::Scope s(*me->world);
-    ship->AddComponent<PlayerBattleRankOnline>();
     auto* r = me->world->CreateObject("BattleRankIcon", ship)->AddComponent<render::SpriteRenderer>();
     return r->gameObject().AddComponent<BattleRankWorldIconUI>();
   };

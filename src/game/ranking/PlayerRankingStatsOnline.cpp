@@ -1,6 +1,8 @@
-#include "game/player/PlayerRankingStatsOnline.h"
+#include "game/ranking/PlayerRankingStatsOnline.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -12,6 +14,9 @@
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
+#include "game/ranking/PlayerBattleRankOnline.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyProgressKeys.h"
 #include "net/NetworkServer.h"
 #include "util/Rounding.h"
 
@@ -73,6 +78,18 @@ void PlayerRankingStatsOnline::ServerLoadRanking() {
   if (playerDamageTotal < 1) if (int64_t v = legacy(PlayerDamageKey); v > 0) playerDamageTotal = v;
   rankingLoaded = true;
   ForceSaveRankingNow();
+  RefreshRankAndTrophies(true);
+}
+
+void PlayerRankingStatsOnline::RefreshRankAndTrophies(bool withPlayerDamage) {
+  auto* trophies = GetComponent<PlayerTrophyOnline>();
+  if (auto* rank = GetComponent<PlayerBattleRankOnline>()) {
+    rank->ServerRefreshBattleRank();
+    if (trophies) trophies->ServerReportAtLeast(TrophyProgressKeys::BattleRank, rank->battleRankId.Value());
+  }
+  if (withPlayerDamage && trophies)
+    trophies->ServerReportAtLeast(TrophyProgressKeys::PlayerDamage,
+                                  static_cast<int32_t>(std::clamp<int64_t>(playerDamageTotal.Value(), 0, INT32_MAX)));
 }
 
 void PlayerRankingStatsOnline::ServerForceSaveNow() {
@@ -121,11 +138,12 @@ int64_t PlayerRankingStatsOnline::ServerAddBattlePoint(int64_t amount, std::stri
   const float clash = factors && factors->clash ? factors->clash(gameObject()) : 1.0f;
   if (clash != 1.0f) amount = static_cast<int64_t>(util::RoundHalfEven(static_cast<double>(amount) * clash));
   if (amount <= 0) return 0;
-  battlePoint += amount;
+  battlePoint = battlePoint.Value() + amount;
   const int id = GetAccountId();
   if (factors && factors->clashBoard) factors->clashBoard(gameObject(), id, amount);
   ActivityLog::Money(this, id, "bp", amount, battlePoint, member, file);
   ForceSaveRankingNow();
+  RefreshRankAndTrophies(false);
   return amount;
 }
 
@@ -133,23 +151,24 @@ int64_t PlayerRankingStatsOnline::ServerAdminAdjustBattlePoint(int64_t delta, st
                                                               std::string_view file) {
   if (!ServerRunning("ServerAdminAdjustBattlePoint")) return 0;
   if (!rankingLoaded) return 0;
-  if (delta < 0) delta = -std::min(-delta, battlePoint);
+  if (delta < 0) delta = -std::min(-delta, battlePoint.Value());
   if (delta == 0) return 0;
-  battlePoint = std::max<int64_t>(0, battlePoint + delta);
+  battlePoint = std::max<int64_t>(0, battlePoint.Value() + delta);
   const int id = GetAccountId();
   // The guarded save refuses a lower value: write the decrease plainly first.
   if (delta < 0 && id >= 1) PlayerSaveUtility::SaveLong(id, KeyBattle, battlePoint);
   ActivityLog::Money(this, id, "bp", delta, battlePoint, member, file);
   ForceSaveRankingNow();
+  RefreshRankAndTrophies(false);
   return delta;
 }
 
 int64_t PlayerRankingStatsOnline::ServerAdminAdjustNpcDamage(int64_t delta) {
   if (!ServerRunning("ServerAdminAdjustNpcDamage")) return 0;
   if (!rankingLoaded) return 0;
-  if (delta < 0) delta = -std::min(-delta, npcDamageTotal);
+  if (delta < 0) delta = -std::min(-delta, npcDamageTotal.Value());
   if (delta == 0) return 0;
-  npcDamageTotal = std::max<int64_t>(0, npcDamageTotal + delta);
+  npcDamageTotal = std::max<int64_t>(0, npcDamageTotal.Value() + delta);
   const int id = GetAccountId();
   if (delta < 0 && id >= 1) PlayerSaveUtility::SaveLong(id, KeyNpc, npcDamageTotal);
   ForceSaveRankingNow();
@@ -158,14 +177,17 @@ int64_t PlayerRankingStatsOnline::ServerAdminAdjustNpcDamage(int64_t delta) {
 
 void PlayerRankingStatsOnline::ServerAddNpcDamage(int64_t amount) {
   if (amount <= 0) return;
-  npcDamageTotal += amount;
+  npcDamageTotal = npcDamageTotal.Value() + amount;
   ServerSaveRanking();
 }
 
 void PlayerRankingStatsOnline::ServerAddPlayerDamage(int64_t amount) {
   if (amount <= 0) return;
-  playerDamageTotal += amount;
+  playerDamageTotal = playerDamageTotal.Value() + amount;
   ServerSaveRanking();
+  if (auto* trophies = GetComponent<PlayerTrophyOnline>())
+    trophies->ServerReportAtLeast(TrophyProgressKeys::PlayerDamage,
+                                  static_cast<int32_t>(std::clamp<int64_t>(playerDamageTotal.Value(), 0, INT32_MAX)));
 }
 
 void PlayerRankingStatsOnline::ServerAddTowerDamage(int64_t amount) {
@@ -184,6 +206,21 @@ void PlayerRankingStatsOnline::ServerAddMonsterKill() {
   if (!rankingLoaded) return;
   ++monsterKillsTotal;
   ServerSaveRanking();
+}
+
+// ---- client display ----
+
+void PlayerRankingStatsOnline::OnStartClient() { RefreshBottomPanelBattlePoint(); }
+void PlayerRankingStatsOnline::OnStartLocalPlayer() { RefreshBottomPanelBattlePoint(); }
+
+void PlayerRankingStatsOnline::OnBattlePointChanged(const int64_t&, const int64_t&) {
+  if (isClient()) RefreshBottomPanelBattlePoint();
+}
+
+void PlayerRankingStatsOnline::RefreshBottomPanelBattlePoint() {
+  // Other players' ships show nothing of theirs in the panel.
+  if (!isLocalPlayer()) return;
+  ViewEvent<LocalBattlePointShown>::Raise(world(), {battlePoint.Value()});
 }
 
 }  // namespace tdw
