@@ -22,6 +22,7 @@
 #include "game/data/DataModule.h"
 #include "game/events/EventsModule.h"
 #include "game/events/view/EventBoostIcons.h"
+#include "game/events/view/KrakenTemplates.h"
 #include "game/guild/GuildModule.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/islands/GuildTowerManagePanelUI.h"
@@ -50,6 +51,7 @@
 #include "game/panels/castles/CastlePanelUI.h"
 #include "game/player/PlayerModule.h"
 #include "game/ranking/RankingModule.h"
+#include "game/ranking/view/RestartCountdownUI.h"
 #include "game/shell/ShellModule.h"
 #include "game/skill_tree/SkillTreeModule.h"
 #include "game/social/SocialModule.h"
@@ -94,6 +96,8 @@ bool InstallShared(engine::World& world) {
   LoadoutModule::InstallShared(world);
   LoadoutIcons::Install(world);
   ok = NpcModule::InstallShared(world) && ok;
+  // The kraken event's loot template and the kraken's rise, over the computer-ship kinds.
+  KrakenTemplates::Install(world);
   GuildModule::InstallShared(world);
   EventsModule::InstallShared(world);
   ok = BonusMapsModule::InstallShared(world) && ok;
@@ -231,6 +235,10 @@ void InstallClientScene(engine::World& world) {
   // The idle event neighbours the quests read.
   EventsModule::InstallNeighbours(world);
   EventBoostIcons::Apply(world);
+  // The kraken manager's HUD icons and poison animation; the restart countdown bar, which
+  // also shows the kraken map's final countdown.
+  KrakenTemplates::ApplyClientScene(world);
+  RestartCountdownUI::Build(world, GameSceneHud(world));
   // The quest window (hidden, for the top bar's button), the tracker and the daily-missions tab.
   QuestPanelUI::InstallClientScene(world);
 }
