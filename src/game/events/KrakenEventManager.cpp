@@ -392,6 +392,9 @@ void KrakenEventManager::OnNpcDamaged(NpcIdentityOnline& npc, engine::GameObject
   savedDamage_.Clear();
   savedAccounts_.Clear();
   npc.ServerCopyDamageTo(savedDamage_, savedAccounts_);
+  // A hit that emptied it vanishes it all the same: it must not sink and pay its rewards on
+  // the way out, since it comes back and its final sinking pays for every life.
+  if (npc.currentHp < 1) npc.currentHp = krakenHp;
   net::NetworkServer::For(world()).Destroy(&npc.gameObject());
   BroadcastMapState("KRAKEN_VANISHED", "Kraken kayboldu! Geri gelmesi için tentacle'ları batırın.");
 }
