@@ -13,6 +13,8 @@ namespace tdw {
 namespace {
 constexpr size_t kWarmAnimations = 16;
 constexpr int kOrderAboveShip = 10;
+// The frames are drawn small; over a ship they show at this scale.
+constexpr float kFxScale = 2.5f;
 }  // namespace
 
 KrakenPoisonFx* KrakenPoisonFx::AttachTo(KrakenEventManager& manager) {
@@ -37,7 +39,9 @@ render::SpriteRenderer* KrakenPoisonFx::TakeRenderer() {
       return r;
     }
   }
-  return world().CreateObject("PoisonFx")->AddComponent<render::SpriteRenderer>();
+  engine::GameObject* g = world().CreateObject("PoisonFx");
+  g->transform().localScale = {kFxScale, kFxScale, 1};
+  return g->AddComponent<render::SpriteRenderer>();
 }
 
 void KrakenPoisonFx::Play(engine::GameObject& ship, const KrakenEventManager& manager) {

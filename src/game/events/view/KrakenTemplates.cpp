@@ -85,7 +85,13 @@ void DressKraken(engine::GameObject& g, const util::Json& c) {
     v->poseOffsetMirrored = PointOf(*o, v->poseOffsetMirrored);
   // Until the player comes near, the creature shows its final pose.
   body->sprite = v->finalPose;
+  const float scale = FloatOf(c, "bodyScale", 1);
+  bodyObject->transform().localScale = {scale, scale, 1};
   bodyObject->transform().localPosition = {v->poseOffset.x, v->poseOffset.y, 0};
+  // The bar and the name float over the creature's head rather than across it.
+  const float lift = FloatOf(c, "overheadLift", 0);
+  for (engine::GameObject* child : g.children())
+    if (child->name() == "HpBar" || child->name() == "NameLabel") child->transform().localPosition.y += lift;
 }
 
 engine::GameObject* MakeLoot(engine::World& world, const Looks& looks) {
