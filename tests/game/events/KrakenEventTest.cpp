@@ -18,6 +18,7 @@
 #include "game/events/KrakenViewEvents.h"
 #include "game/items/GlitterPickupOnline.h"
 #include "game/maps/IsoSeaGrid.h"
+#include "game/maps/MapGridLayout.h"
 #include "game/maps/WorldBlocker.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -355,6 +356,27 @@ TEST(KrakenEvent, ASunkOpenSeaTentacleDropsLootAndComesBackAMinuteLater) {
   EXPECT_EQ(liveLoot().size(), 2u);
   w.StepSeconds(60, 0.25);
   EXPECT_TRUE(liveLoot().empty()) << "unpicked loot goes after 120 s";
+}
+
+// Loot that would land on an island of the shipped sea is moved to the nearest water and onto a
+// free lattice node within six rings.
+TEST(KrakenEvent, LootThatWouldLandOnAnIslandLandsOnAFreeLatticeNodeInTheWater) {
+  test::PlayerWorld w(test::PlayerWorld::Sea::Shipped);
+  engine::World::Scope s(w.world());
+  std::vector<engine::Vec2> onLand;
+  const MapBox box = MapGridLayout::Instance()->GetMapBounds(2, 1);
+  for (float x = box.min().x; x < box.max().x && onLand.size() < 12; x += 1.7f)
+    for (float y = box.min().y; y < box.max().y && onLand.size() < 12; y += 1.9f)
+      if (WorldBlocker::IsSpawnBlocked({x, y})) onLand.push_back({x, y});
+  ASSERT_FALSE(onLand.empty()) << "the shipped map 2/1 has islands";
+  for (const engine::Vec2 p : onLand) {
+    const engine::Vec2 at = KrakenEventManager::LootPoint(p);
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    EXPECT_FALSE(WorldBlocker::IsSpawnBlocked(at));
+    const engine::Vec2 node = IsoSeaGrid::Snap(at);
+    EXPECT_NEAR(node.x, at.x, 1e-4);
+    EXPECT_NEAR(node.y, at.y, 1e-4);
+  }
 }
 
 // The fight: one hit from 30,000,000 to 5,000,000 makes the kraken vanish once; tentacles sunk
