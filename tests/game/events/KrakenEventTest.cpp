@@ -133,35 +133,45 @@ TEST(KrakenEvent, TicketsQueueOrAreRefusedAndADisconnectedPlayerLeavesTheQueue) 
 }
 
 // A full queue channels for 15 s, then its players sail together to the kraken map with the
-// map they came from saved; one that moved to a special map meanwhile sees the countdown end
-// and stays where it is.
+// map they came from saved; one that moved to a special map meanwhile and one that sank see
+// the countdown end and stay where they are.
 TEST(KrakenEvent, AFullQueueChannelsAndSailsToTheKrakenMap) {
   test::PlayerWorld w;
-  Heard a, b;
+  Heard a, b, d;
   auto& ca = w.AddClient(74, a.Scene());
   auto& cb = w.AddClient(75, b.Scene());
+  auto& cd = w.AddClient(79, d.Scene());
   auto* shipA = w.ServerShipOf(ca);
   auto* shipB = w.ServerShipOf(cb);
+  auto* shipD = w.ServerShipOf(cd);
   KrakenEventManager* kraken = nullptr;
   {
     engine::World::Scope s(w.world());
     kraken = KrakenEventManager::Instance();
     ASSERT_NE(kraken, nullptr);
-    kraken->queueSize = 2;
+    kraken->queueSize = 3;
     Part<MapLocationOnline>(shipA)->ServerSetMap(4, 2);
     Part<MapLocationOnline>(shipB)->ServerSetMap(5, 1);
+    Part<MapLocationOnline>(shipD)->ServerSetMap(7, 1);
     kraken->ServerJoinQueue(Part<net::NetworkIdentity>(shipA));
     kraken->ServerJoinQueue(Part<net::NetworkIdentity>(shipB));
+    kraken->ServerJoinQueue(Part<net::NetworkIdentity>(shipD));
   }
   w.StepSeconds(1, 0.05);
-  ASSERT_TRUE(kraken->channeling()) << "two of two queued: the channel starts";
+  ASSERT_TRUE(kraken->channeling()) << "three of three queued: the channel starts";
   EXPECT_TRUE(kraken->queue().empty());
-  EXPECT_EQ(kraken->channelGroup().size(), 2u);
+  EXPECT_EQ(kraken->channelGroup().size(), 3u);
   {
     engine::World::Scope s(w.world());
     Part<MapLocationOnline>(shipB)->ServerSetMap(0, 0);  // the hunt map
   }
-  w.StepSeconds(15, 0.05);
+  w.StepSeconds(13.5, 0.05);
+  {
+    engine::World::Scope s(w.world());
+    Part<PlayerStatsOnline>(shipD)->ServerTakeDamage(Part<PlayerStatsOnline>(shipD)->maxHp * 2);
+    ASSERT_TRUE(Part<PlayerStatsOnline>(shipD)->isDead);
+  }
+  w.StepSeconds(1.5, 0.05);
   w.Sync();
   EXPECT_FALSE(kraken->channeling());
   std::vector<std::string> expected{"show 15"};
@@ -169,6 +179,9 @@ TEST(KrakenEvent, AFullQueueChannelsAndSailsToTheKrakenMap) {
   expected.push_back("hide");
   EXPECT_EQ(a.channel, expected) << "not cancellable, one update a second, hidden at the trip";
   EXPECT_EQ(b.channel, expected);
+  EXPECT_EQ(d.channel, expected);
+  EXPECT_EQ(Part<MapLocationOnline>(shipD)->mapNumber.Value(), 7) << "the sunk one stays";
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(79, "PreHuntMapNumber", 0), 0);
   EXPECT_EQ(Part<MapLocationOnline>(shipA)->mapNumber.Value(), 41);
   EXPECT_EQ(Part<MapLocationOnline>(shipA)->mapLayer.Value(), 1);
   EXPECT_EQ(PlayerSaveUtility::LoadInt(74, "PreHuntMapNumber", 0), 4);
@@ -258,7 +271,7 @@ void Sink(test::PlayerWorld& w, NpcIdentityOnline* npc, engine::GameObject* by) 
 }
 
 TEST(KrakenEvent, SetUpFloatsTentaclesOnTheOpenSeaAndTheKrakenMapEightSpawnsAFrame) {
-  test::PlayerWorld w;
+  test::PlayerWorld w(test::PlayerWorld::Sea::QuietWithKraken);
   KrakenEventManager* kraken = ManagerOf(w);
   ASSERT_NE(kraken, nullptr);
   size_t last = kraken->tentacles().size();
@@ -296,7 +309,7 @@ TEST(KrakenEvent, SetUpFloatsTentaclesOnTheOpenSeaAndTheKrakenMapEightSpawnsAFra
 }
 
 TEST(KrakenEvent, MissingTemplatesLogTheErrorAndLeaveTheEventOff) {
-  test::PlayerWorld w(test::PlayerWorld::Sea::Quiet, [](engine::World& world) {
+  test::PlayerWorld w(test::PlayerWorld::Sea::QuietWithKraken, [](engine::World& world) {
     engine::World::Scope s(world);
     KrakenEventManager::Instance()->lootPrefab = "";
   });
@@ -313,7 +326,7 @@ TEST(KrakenEvent, MissingTemplatesLogTheErrorAndLeaveTheEventOff) {
 // A tentacle sunk on the open sea drops two loot items on water lattice nodes 1.5 from it,
 // which go after 120 s; a new tentacle comes 60 s after the sinking.
 TEST(KrakenEvent, ASunkOpenSeaTentacleDropsLootAndComesBackAMinuteLater) {
-  test::PlayerWorld w;
+  test::PlayerWorld w(test::PlayerWorld::Sea::QuietWithKraken);
   Heard h;
   auto& c = w.AddClient(76, h.Scene());
   auto* ship = w.ServerShipOf(c);
@@ -384,7 +397,7 @@ TEST(KrakenEvent, LootThatWouldLandOnAnIslandLandsOnAFreeLatticeNodeInTheWater) 
 // damage table; its sinking spreads 100 loot items with exactly two designs; a group that
 // channelled meanwhile waits; after the countdown every ship goes back to its map.
 TEST(KrakenEvent, TheKrakenVanishesReturnsSinksAndTheMapClosesAfterTheCountdown) {
-  test::PlayerWorld w;
+  test::PlayerWorld w(test::PlayerWorld::Sea::QuietWithKraken);
   Heard a, b;
   auto& ca = w.AddClient(77, a.Scene());
   auto& cb = w.AddClient(78, b.Scene());

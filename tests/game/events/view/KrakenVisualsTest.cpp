@@ -48,7 +48,7 @@ std::filesystem::path PictureDir() {
 }
 
 struct KrakenClient {
-  test::CameraRig rig;
+  test::CameraRig rig{true};
   KrakenEventManager* server = nullptr;
   KrakenEventManager* client = nullptr;
   KrakenClient() {
