@@ -26,7 +26,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkTime.h"
 
