@@ -78,10 +78,10 @@ def water_line(px, py, y, w):
                       clamp01(1 - abs(px - w / 2) / (w * 0.45)))
 
 
-def tentacle_picture(right, top, damaged):
+def tentacle_picture(right, top, damaged, sway_shift=0.0):
     w, h = 48, 64
     lean = 1 if right else -1
-    sway = 0.6 if top else 2.2
+    sway = (0.6 if top else 2.2) + sway_shift
 
     def pixel(x, y):
         px, py = x + 0.5, y + 0.5
@@ -96,11 +96,12 @@ def tentacle_picture(right, top, damaged):
     return w, h, pixel
 
 
-def kraken_picture(rise, mirrored):
-    """The kraken at rise stage `rise` (0..1; 1 is the final pose), facing right unless mirrored."""
+def kraken_picture(rise, mirrored, bob=0.0):
+    """The kraken at rise stage `rise` (0..1; 1 is the final pose), facing right unless mirrored;
+    `bob` lifts it a little for the idle frames."""
     w, h = 128, 112
     sx = -1 if mirrored else 1
-    water = h - 14
+    water = h - 14 - bob
     head_r = 26 * rise + 4
 
     def pixel(x, y):
@@ -214,6 +215,8 @@ def main():
         for right in (True, False):
             name = ("top" if top else "bottom") + ("right" if right else "left")
             png(OUT / f"tentacle_{name}.png", *tentacle_picture(right, top, False))
+            for f in range(3):
+                png(OUT / f"tentacle_{name}_{f}.png", *tentacle_picture(right, top, False, f * 0.35))
     png(OUT / "tentacle_damaged_topleft.png", *tentacle_picture(False, True, True))
     png(OUT / "tentacle_damaged_bottomright.png", *tentacle_picture(True, False, True))
     stages = (0.1, 0.3, 0.5, 0.7, 0.85)
@@ -222,6 +225,8 @@ def main():
         for i, r in enumerate(stages):
             png(OUT / f"kraken_rise_{side}_{i + 1}.png", *kraken_picture(r, mirrored))
         png(OUT / f"kraken_pose_{side}.png", *kraken_picture(1.0, mirrored))
+        for f in range(3):
+            png(OUT / f"kraken_idle_{side}_{f}.png", *kraken_picture(1.0, mirrored, f))
     for kind in ("kraken_shell", "kraken_treasure"):
         for f in range(3):
             png(OUT / f"{kind}_{f + 1}.png", *loot(kind, f))

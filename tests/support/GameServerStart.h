@@ -46,7 +46,10 @@ inline TidewatchNetworkManager* StartGameServer(engine::World& w, std::shared_pt
 inline void QuietSea(engine::World& w, const engine::GameObject* keep = nullptr, bool keepKraken = false) {
   engine::World::Scope scope(w);
   if (!keepKraken)
-    if (auto* kraken = w.FindObjectOfType<KrakenEventManager>(true)) kraken->StopAllRoutines();
+    if (auto* kraken = w.FindObjectOfType<KrakenEventManager>(true)) {
+      kraken->eventOff = true;
+      kraken->StopAllRoutines();
+    }
   std::vector<engine::GameObject*> spawners;
   for (auto* s : w.FindObjectsOfType<NpcSpawner>(true)) spawners.push_back(&s->gameObject());
   for (auto* s : w.FindObjectsOfType<MonsterSpawner>(true)) spawners.push_back(&s->gameObject());

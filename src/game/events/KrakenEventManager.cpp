@@ -249,6 +249,8 @@ void KrakenEventManager::OnStopServer() {
 
 engine::Routine KrakenEventManager::SetUpRoutine() {
   co_await engine::NextFrame();
+  // An event switched off before its set-up stays off until the next start.
+  if (eventOff) co_return;
   if (tentaclePrefab.empty() || krakenPrefab.empty() || lootPrefab.empty() || !world().HasPrefab(tentaclePrefab) ||
       !world().HasPrefab(krakenPrefab) || !world().HasPrefab(lootPrefab)) {
     engine::Log::Error(
