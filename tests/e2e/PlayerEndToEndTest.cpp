@@ -3437,3 +3437,47 @@ TEST_F(PlayerEndToEnd, BattlePointsAndRankSurviveARestartAndTheNpcDamageReachesT
   EXPECT_EQ(sailor.mirror.unreadable + again.mirror.unreadable, 0);
   Finish({&again.client});
 }
+
+// The kraken event's tentacles float on the open sea from the server's start: the sailor
+// boarded on 2/1 sees some among the creatures in sight, and they leave a ship that does not
+// attack them alone.
+TEST_F(PlayerEndToEnd, TentaclesFloatOnTheSailorsMapAndLeaveItAlone) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto player = Register("dokunac");
+  ASSERT_TRUE(player);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  Sailor sailor(protocol, "dokunac", player->token);
+  Crew until{rig, {&sailor}};
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(Board(rig, sailor, until)) << report();
+
+  // --- step: tentacles are among the creatures in sight ---
+  ASSERT_NE(protocol.Template("KrakenTentacle"), nullptr) << "the bot knows the tentacle's template";
+  const auto tentacles = [&] {
+    std::vector<uint32_t> ids;
+    for (const auto& [id, o] : sailor.sea.objects())
+      if (o.visible() && o.prefab == "KrakenTentacle") ids.push_back(id);
+    return ids;
+  };
+  ASSERT_TRUE(until(15, [&] { return !tentacles().empty(); })) << "no tentacle in sight" << report();
+
+  // --- step: lying still for 10 s, no tentacle fires at the ship ---
+  const size_t shotsBefore = sailor.sea.shots().size();
+  until(10, [] { return false; });
+  const uint32_t own = sailor.client.shipNetId();
+  int tentacleShots = 0;
+  for (size_t i = shotsBefore; i < sailor.sea.shots().size(); ++i) {
+    const CombatFxMessage& shot = sailor.sea.shots()[i];
+    const bot::SeaView::Object* shooter = sailor.sea.Find(shot.shooterNetId);
+    if (shot.targetNetId == own && shooter && shooter->prefab == "KrakenTentacle") ++tentacleShots;
+  }
+  EXPECT_EQ(tentacleShots, 0) << "an open-sea tentacle attacked a ship that left it alone";
+  EXPECT_FALSE(tentacles().empty()) << "the tentacles stay in sight";
+  Finish({&sailor.client});
+}

@@ -9,6 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/events/KrakenEventManager.h"
 #include "game/events/RoamingShipEventManager.h"
 #include "game/items/ChestSpawnerOnline.h"
 #include "game/items/GlitterSpawnerOnline.h"
@@ -50,9 +51,15 @@ inline TidewatchNetworkManager* StartGameServer(engine::World& w, std::shared_pt
 
 // Takes the shipped populations off a server's sea: its computer-ship, monster, chest and
 // glitter spawners go before anything has materialised, all but `keep` (a spawner test's own),
-// and the roaming-ship events are switched off.
-inline void QuietSea(engine::World& w, const engine::GameObject* keep = nullptr) {
+// the roaming-ship events are switched off and, unless `keepKraken`, the kraken event's set-up
+// (which runs at the first frame) is called off: no tentacles, no kraken; its queue still works.
+inline void QuietSea(engine::World& w, const engine::GameObject* keep = nullptr, bool keepKraken = false) {
   engine::World::Scope scope(w);
+  if (!keepKraken)
+    if (auto* kraken = w.FindObjectOfType<KrakenEventManager>(true)) {
+      kraken->eventOff = true;
+      kraken->StopAllRoutines();
+    }
   std::vector<engine::GameObject*> spawners;
   for (auto* s : w.FindObjectsOfType<NpcSpawner>(true)) spawners.push_back(&s->gameObject());
   for (auto* s : w.FindObjectsOfType<MonsterSpawner>(true)) spawners.push_back(&s->gameObject());

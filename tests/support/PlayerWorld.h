@@ -49,7 +49,8 @@ class PlayerWorld {
   // module list builds; a quiet sea then takes away its computer-ship, monster, chest and
   // glitter spawners, whose shipped populations would otherwise appear beside every test
   // ship within a second (tests of the spawners and the end-to-end test sail the real sea).
-  enum class Sea { Quiet, Shipped };
+  // The kraken event's tests keep its tentacles and kraken on the otherwise quiet sea.
+  enum class Sea { Quiet, QuietWithKraken, Shipped };
 
   // `beforeStart` sees the server world between the module list's install and the server's
   // start, at every start.
@@ -219,7 +220,7 @@ class PlayerWorld {
     server_->EnableLogCapture(true);
     server_->utc().SetFixedUnixSeconds(kStartUnix);
     StartGameServer(*server_, transport_, beforeStart_);
-    if (sea_ == Sea::Quiet) QuietSea(*server_);
+    if (sea_ != Sea::Shipped) QuietSea(*server_, nullptr, sea_ == Sea::QuietWithKraken);
     server_->Step(1.0 / 60);
   }
   void StopServer() {

@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Log.h"
+#include "engine/Resources.h"
 #include "game/combat/CombatViewEvents.h"
+#include "game/data/TableReader.h"
+#include "game/events/KrakenViewEvents.h"
+#include "game/items/GlitterPickupOnline.h"
+#include "game/items/LootTables.h"
+#include "game/maps/IsoSeaGrid.h"
+#include "game/npc/NpcCombatController.h"
+#include "game/npc/NpcIdentityOnline.h"
 #include "game/common/ChannelCountdown.h"
 #include "game/common/DedicatedServer.h"
 #include "game/common/PlayerSaveUtility.h"
@@ -43,8 +52,66 @@ KrakenEventManager* KrakenEventManager::EnsureSceneObject(engine::World& world) 
   auto* g = world.CreateObject(kObjectName);
   g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
   auto* c = g->AddComponent<KrakenEventManager>();
+  if (const auto text = engine::Resources::LoadText(world, kTuningFile))
+    c->ApplyTuning(*text);
+  else
+    engine::Log::Error("[Kraken] {} okunamadı; etkinlik şablonsuz kalır.", kTuningFile);
   if (auto& server = net::NetworkServer::For(world); server.active()) server.Spawn(g);
   return c;
+}
+
+bool KrakenEventManager::ApplyTuning(std::string_view text) {
+  TableErrors errors;
+  TableReader reader(kTuningFile, errors);
+  auto root = reader.Root(std::string(text));
+  if (root) {
+    TableReader::Record r(reader, *root, "kraken");
+    tentaclePrefab = r.Text("tentaclePrefab", false);
+    krakenPrefab = r.Text("krakenPrefab", false);
+    lootPrefab = r.Text("lootPrefab", false);
+    const std::string normalId = r.Text("normalLoot", false), krakenId = r.Text("krakenLoot", false);
+    normalLoot = normalId.empty() ? nullptr : GlitterDatabase::GetGlitter(normalId);
+    krakenLoot = krakenId.empty() ? nullptr : GlitterDatabase::GetGlitter(krakenId);
+    // The client's scene may hold no loot tables: the loot is the server's.
+    const bool tables = LootTables::Instance() != nullptr;
+    if (tables && !normalId.empty() && !normalLoot) reader.Fail("kraken.normalLoot", "bilinmeyen parıltı: " + normalId);
+    if (tables && !krakenId.empty() && !krakenLoot) reader.Fail("kraken.krakenLoot", "bilinmeyen parıltı: " + krakenId);
+    queueIconPicture = r.Text("queueIcon", false);
+    insideIconPicture = r.Text("insideIcon", false);
+    tentacleIconPicture = r.Text("tentacleIcon", false);
+    deadIconPicture = r.Text("deadIcon", false);
+    poisonIconPicture = r.Text("poisonIcon", false);
+    poisonFramePictures = r.TextList("poisonFrames");
+    poisonFps = r.Float("poisonFps", poisonFps, 0);
+    poisonTicks = r.Int("poisonTicks", poisonTicks, 0);
+    poisonIntervalSeconds = r.Float("poisonIntervalSeconds", poisonIntervalSeconds, 0);
+    poisonDamageFraction = r.Float("poisonDamageFraction", poisonDamageFraction, 0);
+    tentaclesPerMap = r.Int("tentaclesPerMap", tentaclesPerMap, 0);
+    tentaclesOnKrakenMap = r.Int("tentaclesOnKrakenMap", tentaclesOnKrakenMap, 0);
+    tentacleRespawnSeconds = r.Float("tentacleRespawnSeconds", tentacleRespawnSeconds, 0);
+    lootPerTentacle = r.Int("lootPerTentacle", lootPerTentacle, 0);
+    lootRadius = r.Float("lootRadius", lootRadius, 0);
+    lootLifetimeSeconds = r.Float("lootLifetimeSeconds", lootLifetimeSeconds, 0);
+    queueSize = r.Int("queueSize", queueSize, 1);
+    channelSeconds = r.Int("channelSeconds", channelSeconds, 0);
+    krakenMaxHp = r.Int("krakenMaxHp", krakenMaxHp, 1);
+    krakenHpStep = r.Int("krakenHpStep", krakenHpStep, 1);
+    tentaclesToRevive = r.Int("tentaclesToRevive", tentaclesToRevive, 1);
+    finalSeconds = r.Int("finalSeconds", finalSeconds, 0);
+    finalLootCount = r.Int("finalLootCount", finalLootCount, 0);
+    designsPerHundred = r.Int("designsPerHundred", designsPerHundred, 0);
+    designSkinId = r.Int("designSkinId", designSkinId, 1);
+    r.OnlyMembers({"tentaclePrefab", "krakenPrefab", "lootPrefab", "normalLoot", "krakenLoot", "queueIcon",
+                   "insideIcon", "tentacleIcon", "deadIcon", "poisonIcon", "poisonFrames", "poisonFps", "poisonTicks",
+                   "poisonIntervalSeconds", "poisonDamageFraction", "tentaclesPerMap", "tentaclesOnKrakenMap",
+                   "tentacleRespawnSeconds", "lootPerTentacle", "lootRadius", "lootLifetimeSeconds", "queueSize",
+                   "channelSeconds", "krakenMaxHp", "krakenHpStep", "tentaclesToRevive", "finalSeconds",
+                   "finalLootCount", "designsPerHundred", "designSkinId", "creature", "sparkle"});
+  }
+  for (const auto& e : errors) engine::Log::Error("[Kraken] {}", e);
+  krakenHp = krakenMaxHp;
+  nextThreshold = krakenMaxHp - krakenHpStep;
+  return errors.empty();
 }
 
 void KrakenEventManager::Awake() {
@@ -132,7 +199,7 @@ void KrakenEventManager::EnterMap(net::NetworkIdentity* player) {
     PlayerSaveUtility::SaveInt(account, "PreHuntMapLayer", location->mapLayer);
     PlayerSaveUtility::Flush(account);
   }
-  TeleportTo(player->gameObject(), MapRulesOnline::KrakenMapNumber, 1);
+  TeleportTo(player->gameObject(), MapRulesOnline::KrakenMapNumber, KrakenMapLayer);
   if (conn) TargetMapState(conn, static_cast<int32_t>(phase), reviveKills, tentaclesToRevive, "", "");
 }
 
@@ -158,6 +225,284 @@ void KrakenEventManager::TeleportTo(engine::GameObject& player, int mapNumber, i
   if (auto* location = player.GetComponent<MapLocationOnline>()) location->ServerSetMap(mapNumber, mapLayer);
   if (auto* mover = player.GetComponent<ShipMovement>()) mover->ServerClearTargetPosition(at);
   else player.transform().SetPosition(at);
+}
+
+// ---- set-up, creatures and loot ----
+
+void KrakenEventManager::OnStartServer() {
+  auto& damaged = NpcIdentityOnline::ServerDamaged(world());
+  auto& died = NpcIdentityOnline::ServerDied(world());
+  damagedSub_ = damaged.Add([this](NpcIdentityOnline& npc, engine::GameObject* attacker, int32_t before) {
+    OnNpcDamaged(npc, attacker, before);
+  });
+  diedSub_ = died.Add([this](NpcIdentityOnline& npc, engine::GameObject* killer, bool restart) {
+    OnNpcDied(npc, killer, restart);
+  });
+  StartRoutine(SetUpRoutine());
+}
+
+void KrakenEventManager::OnStopServer() {
+  NpcIdentityOnline::ServerDamaged(world()).Remove(damagedSub_);
+  NpcIdentityOnline::ServerDied(world()).Remove(diedSub_);
+  damagedSub_ = diedSub_ = 0;
+}
+
+engine::Routine KrakenEventManager::SetUpRoutine() {
+  co_await engine::NextFrame();
+  // An event switched off before its set-up stays off until the next start.
+  if (eventOff) co_return;
+  if (tentaclePrefab.empty() || krakenPrefab.empty() || lootPrefab.empty() || !world().HasPrefab(tentaclePrefab) ||
+      !world().HasPrefab(krakenPrefab) || !world().HasPrefab(lootPrefab)) {
+    engine::Log::Error(
+        "[Kraken] Kraken şablonları atanmamış (dokunaç, kraken, ganimet); Kraken haritasının kurulumunu çalıştırın. "
+        "Etkinlik kapalı.");
+    eventOff = true;
+    co_return;
+  }
+  int requests = 0;
+  const auto paced = [&requests] { return ++requests % SpawnsPerFrame == 0; };
+  for (int map = 1; map <= 12; ++map)
+    for (int layer = 1; layer <= 2; ++layer)
+      for (int i = 0; i < tentaclesPerMap; ++i) {
+        SpawnTentacle(map, layer);
+        if (paced()) co_await engine::NextFrame();
+      }
+  for (int i = 0; i < tentaclesOnKrakenMap; ++i) {
+    SpawnTentacle(MapRulesOnline::KrakenMapNumber, KrakenMapLayer);
+    if (paced()) co_await engine::NextFrame();
+  }
+  ResetFight();
+  setUpDone = true;
+}
+
+NpcIdentityOnline* KrakenEventManager::kraken() const {
+  NpcIdentityOnline* k = kraken_.Get();
+  return k && !k->Destroyed() ? k : nullptr;
+}
+
+void KrakenEventManager::ResetFight() {
+  phase = Phase::Alive;
+  krakenHp = krakenMaxHp;
+  nextThreshold = krakenMaxHp - krakenHpStep;
+  reviveKills = 0;
+  savedDamage_.Clear();
+  savedAccounts_.Clear();
+  SpawnKraken();
+}
+
+void KrakenEventManager::SpawnKraken() {
+  NpcIdentityOnline* k = SpawnCreature(krakenPrefab, MapRulesOnline::KrakenMapNumber, KrakenMapLayer);
+  kraken_ = k;
+  if (!k) return;
+  k->maxHp = krakenMaxHp;
+  k->currentHp = krakenHp;
+  k->ServerRestoreDamage(savedDamage_, savedAccounts_);
+}
+
+NpcIdentityOnline* KrakenEventManager::SpawnCreature(const std::string& prefab, int mapNumber, int mapLayer) {
+  const engine::Vec3 at = RandomWaterPoint(mapNumber, mapLayer);
+  engine::GameObject* g = world().Instantiate(prefab);
+  if (!g) return nullptr;
+  if (auto* id = g->GetComponent<net::NetworkIdentity>(); id && id->prefabId().empty()) id->SetPrefabId(prefab);
+  g->transform().SetPosition(at);
+  if (auto* mover = g->GetComponent<ShipMovement>()) {
+    mover->acceptPlayerInput = false;
+    mover->isNpc = true;
+  }
+  net::NetworkServer::For(world()).Spawn(g);
+  if (auto* location = g->GetComponent<MapLocationOnline>()) location->ServerSetMap(mapNumber, mapLayer);
+  return g->GetComponent<NpcIdentityOnline>();
+}
+
+NpcIdentityOnline* KrakenEventManager::SpawnTentacle(int mapNumber, int mapLayer) {
+  NpcIdentityOnline* t = SpawnCreature(tentaclePrefab, mapNumber, mapLayer);
+  if (!t) return nullptr;
+  tentacles_.emplace_back(t);
+  // Off the kraken map a tentacle only answers ships that attack it.
+  if (!MapRulesOnline::IsKrakenMap(mapNumber))
+    if (auto* gun = t->GetComponent<NpcCombatController>()) gun->detectionRange = 0;
+  return t;
+}
+
+engine::Vec2 KrakenEventManager::LootPoint(engine::Vec2 point) {
+  if (WorldBlocker::IsSpawnBlocked(point)) point = WorldBlocker::GetNearestWater(point);
+  if (!IsoSeaGrid::Enabled()) return point;
+  const IsoNode start = IsoSeaGrid::WorldToNode(point);
+  for (int r = 0; r <= 6; ++r)
+    for (int du = -r; du <= r; ++du)
+      for (int dv = -r; dv <= r; ++dv) {
+        if (std::max(std::abs(du), std::abs(dv)) != r) continue;
+        const engine::Vec2 node = IsoSeaGrid::NodeToWorld({start.u + du, start.v + dv});
+        if (!WorldBlocker::IsSpawnBlocked(node)) return node;
+      }
+  return point;
+}
+
+engine::GameObject* KrakenEventManager::SpawnLoot(const std::shared_ptr<const GlitterDefinition>& definition,
+                                                  engine::Vec2 point, int mapNumber, int mapLayer, bool holdsDesign) {
+  if (!definition || lootPrefab.empty()) return nullptr;
+  const engine::Vec2 at = LootPoint(point);
+  engine::GameObject* g = world().Instantiate(lootPrefab);
+  if (!g) return nullptr;
+  if (auto* id = g->GetComponent<net::NetworkIdentity>(); id && id->prefabId().empty()) id->SetPrefabId(lootPrefab);
+  g->transform().SetPosition({at.x, at.y, 0});
+  if (auto* pickup = g->GetComponent<GlitterPickupOnline>()) {
+    pickup->definition = definition;
+    pickup->glitterId = definition->glitterId;
+    pickup->holdsKrakenDesign = holdsDesign;
+    pickup->noSpawner = true;
+  }
+  net::NetworkServer::For(world()).Spawn(g);
+  if (auto* location = g->GetComponent<MapLocationOnline>()) location->ServerSetMap(mapNumber, mapLayer);
+  return g;
+}
+
+std::vector<bool> KrakenEventManager::DesignFlags(int count, int designsPerHundred, engine::Random& random) {
+  const int designs = static_cast<int>(util::RoundHalfEven(static_cast<double>(count) * designsPerHundred / 100.0));
+  std::vector<bool> flags(static_cast<size_t>(std::max(0, count)), false);
+  for (int i = 0; i < count; ++i) flags[static_cast<size_t>(i)] = designs >= 0 && i < std::min(designs, count);
+  for (int k = count; k >= 2; --k) {
+    const int j = random.Range(0, k);
+    const bool held = flags[static_cast<size_t>(j)];
+    flags[static_cast<size_t>(j)] = flags[static_cast<size_t>(k - 1)];
+    flags[static_cast<size_t>(k - 1)] = held;
+  }
+  return flags;
+}
+
+engine::Routine KrakenEventManager::RespawnTentacleRoutine(int mapNumber, int mapLayer) {
+  co_await engine::WaitSeconds(std::max(0.0f, tentacleRespawnSeconds));
+  SpawnTentacle(mapNumber, mapLayer);
+}
+
+engine::Routine KrakenEventManager::ExpireLootRoutine(engine::Handle<engine::GameObject> loot) {
+  co_await engine::WaitSeconds(std::max(0.0f, lootLifetimeSeconds));
+  if (engine::GameObject* g = loot.Get(); g && !g->Destroyed()) net::NetworkServer::For(world()).Destroy(g);
+}
+
+// ---- the fight ----
+
+void KrakenEventManager::OnNpcDamaged(NpcIdentityOnline& npc, engine::GameObject*, int32_t) {
+  if (&npc != kraken() || phase != Phase::Alive || nextThreshold <= 0) return;
+  if (npc.currentHp > nextThreshold) return;
+  // It comes back with exactly the threshold's hit points, however far the hit went.
+  krakenHp = nextThreshold;
+  reviveKills = 0;
+  phase = Phase::Hidden;
+  nextThreshold -= krakenHpStep;
+  kraken_ = {};
+  savedDamage_.Clear();
+  savedAccounts_.Clear();
+  npc.ServerCopyDamageTo(savedDamage_, savedAccounts_);
+  // A hit that emptied it vanishes it all the same: it must not sink and pay its rewards on
+  // the way out, since it comes back and its final sinking pays for every life.
+  if (npc.currentHp < 1) npc.currentHp = krakenHp;
+  net::NetworkServer::For(world()).Destroy(&npc.gameObject());
+  BroadcastMapState("KRAKEN_VANISHED", "Kraken kayboldu! Geri gelmesi için tentacle'ları batırın.");
+}
+
+void KrakenEventManager::OnNpcDied(NpcIdentityOnline& npc, engine::GameObject*, bool restart) {
+  if (&npc == kraken()) {
+    kraken_ = {};
+    if (!restart) StartRoutine(FinalRoutine());
+    return;
+  }
+  const auto it = std::find_if(tentacles_.begin(), tentacles_.end(), [&npc](const auto& h) { return h.Get() == &npc; });
+  if (it == tentacles_.end()) return;
+  tentacles_.erase(it);
+  int mapNumber = 1, mapLayer = 1;
+  if (auto* location = npc.GetComponent<MapLocationOnline>()) {
+    mapNumber = location->mapNumber;
+    mapLayer = location->mapLayer;
+  }
+  if (restart) return;
+  StartRoutine(RespawnTentacleRoutine(mapNumber, mapLayer));
+  if (!MapRulesOnline::IsKrakenMap(mapNumber)) {
+    const engine::Vec3 at = npc.gameObject().transform().position();
+    auto& random = world().random();
+    for (int i = 0; i < lootPerTentacle; ++i) {
+      // A random point of the unit disc, normalised: a direction with no bias toward the axes.
+      engine::Vec2 d{0, 0};
+      float len = 0;
+      do {
+        d = {random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)};
+        len = std::sqrt(d.x * d.x + d.y * d.y);
+      } while (len > 1 || len < 1e-4f);
+      const engine::Vec2 point{at.x + lootRadius * d.x / len, at.y + lootRadius * d.y / len};
+      if (engine::GameObject* loot = SpawnLoot(normalLoot, point, mapNumber, mapLayer, false))
+        StartRoutine(ExpireLootRoutine(loot));
+    }
+    return;
+  }
+  if (phase != Phase::Hidden) return;
+  ++reviveKills;
+  if (reviveKills < tentaclesToRevive) {
+    BroadcastMapState("", "");
+    return;
+  }
+  phase = Phase::Alive;
+  SpawnKraken();
+  BroadcastMapState("KRAKEN_RETURNED", "Kraken geri döndü!");
+}
+
+void KrakenEventManager::BroadcastMapState(const std::string& key, const std::string& fallback) {
+  for (const auto& h : PlayerMapRegistry::GetPlayersOnMap(MapRulesOnline::KrakenMapNumber, KrakenMapLayer)) {
+    PlayerStatsOnline* stats = h.Get();
+    auto* id = stats ? stats->GetComponent<net::NetworkIdentity>() : nullptr;
+    if (auto* conn = ConnectionOf(id))
+      TargetMapState(conn, static_cast<int32_t>(phase), reviveKills, tentaclesToRevive, key, fallback);
+  }
+}
+
+// The players on the kraken map now, as objects (the registry may change while they move).
+static std::vector<engine::Handle<engine::GameObject>> PlayersOnKrakenMap() {
+  std::vector<engine::Handle<engine::GameObject>> out;
+  for (const auto& h : PlayerMapRegistry::GetPlayersOnMap(MapRulesOnline::KrakenMapNumber,
+                                                          KrakenEventManager::KrakenMapLayer))
+    if (PlayerStatsOnline* stats = h.Get(); stats && !stats->Destroyed()) out.emplace_back(&stats->gameObject());
+  return out;
+}
+
+engine::Routine KrakenEventManager::FinalRoutine() {
+  phase = Phase::Final;
+  BroadcastMapState("KRAKEN_DEFEATED", "Kraken yenildi! Süre bitmeden butları topla!");
+  const std::vector<bool> flags = DesignFlags(finalLootCount, designsPerHundred, world().random());
+  int spawned = 0;
+  for (const bool design : flags) {
+    const engine::Vec3 at = RandomWaterPoint(MapRulesOnline::KrakenMapNumber, KrakenMapLayer);
+    if (engine::GameObject* loot =
+            SpawnLoot(krakenLoot, {at.x, at.y}, MapRulesOnline::KrakenMapNumber, KrakenMapLayer, design))
+      finalLoot_.emplace_back(loot);
+    if (++spawned % SpawnsPerFrame == 0) co_await engine::NextFrame();
+  }
+  for (finalLeft = finalSeconds; finalLeft > 0;) {
+    for (const auto& h : PlayersOnKrakenMap())
+      if (auto* conn = ConnectionOf(h.Get() ? h.Get()->GetComponent<net::NetworkIdentity>() : nullptr))
+        TargetFinalCountdown(conn, finalLeft);
+    co_await engine::WaitSeconds(1);
+    --finalLeft;
+  }
+  for (const auto& h : PlayersOnKrakenMap()) {
+    engine::GameObject* player = h.Get();
+    if (!player) continue;
+    if (auto* conn = ConnectionOf(player->GetComponent<net::NetworkIdentity>())) TargetFinalEnd(conn);
+    SendBack(*player);
+  }
+  for (const auto& h : finalLoot_)
+    if (engine::GameObject* g = h.Get(); g && !g->Destroyed()) net::NetworkServer::For(world()).Destroy(g);
+  finalLoot_.clear();
+  ResetFight();
+}
+
+void KrakenEventManager::SendBack(engine::GameObject& player) {
+  if (!player.GetComponent<MapLocationOnline>()) return;
+  int mapNumber = 1, mapLayer = 1;
+  auto* identity = player.GetComponent<PlayerIdentityOnline>();
+  if (const int account = identity ? identity->playerId.Value() : 0; account > 0) {
+    mapNumber = std::max(1, PlayerSaveUtility::LoadInt(account, "PreHuntMapNumber", 1));
+    mapLayer = std::max(1, PlayerSaveUtility::LoadInt(account, "PreHuntMapLayer", 1));
+  }
+  TeleportTo(player, mapNumber, mapLayer);
 }
 
 void KrakenEventManager::Update() {
@@ -259,6 +604,16 @@ void KrakenEventManager::ClientPoisonTick(engine::GameObject& ship, int damage) 
   if (DedicatedServer::ActiveIn(world())) return;
   ++clientPoisonTicksShown;
   ViewEvent<DamageNumberShown>::Raise(world(), {ship.transform().position(), damage});
+  if (!poisonFrames.empty()) ViewEvent<KrakenPoisonAnimationStarted>::Raise(world(), {ship, *this});
+}
+
+void KrakenEventManager::TargetFinalCountdownBody(net::NetworkConnection*, int32_t seconds) {
+  ViewEvent<KrakenFinalCountdownShown>::Raise(
+      world(), {seconds, L("KRAKEN_FINAL_COUNTDOWN", "HARİTA {0} SANİYE İÇİNDE KAPANIYOR")});
+}
+
+void KrakenEventManager::TargetFinalEndBody(net::NetworkConnection*) {
+  ViewEvent<KrakenFinalCountdownHidden>::Raise(world(), {});
 }
 
 void KrakenEventManager::TargetMessageBody(net::NetworkConnection*, std::string key, std::string fallback) {
@@ -267,7 +622,7 @@ void KrakenEventManager::TargetMessageBody(net::NetworkConnection*, std::string 
 
 void KrakenEventManager::TargetQueueIconBody(net::NetworkConnection*, int32_t position, int32_t size) {
   ViewEvent<BuffSlotShown>::Raise(
-      world(), {SlotQueue, nullptr, util::ToText(position) + "/" + util::ToText(size),
+      world(), {SlotQueue, queueIcon, util::ToText(position) + "/" + util::ToText(size),
                 L("KRAKEN_QUEUE_TITLE", "Kraken Sırası"),
                 util::Format(L("KRAKEN_QUEUE_BODY", "Sıran: {0}/{1}. Sıra dolunca Kraken haritasına ışınlanırsın."),
                              position, size)});
@@ -289,12 +644,12 @@ void KrakenEventManager::TargetChannelEndBody(net::NetworkConnection*) {
 
 void KrakenEventManager::TargetMapStateBody(net::NetworkConnection*, int32_t phaseValue, int32_t kills, int32_t needed,
                                             std::string key, std::string fallback) {
-  ViewEvent<BuffSlotShown>::Raise(world(), {SlotInside, nullptr, "", L("KRAKEN_MAP_NAME", "Kraken Haritası"),
+  ViewEvent<BuffSlotShown>::Raise(world(), {SlotInside, insideIcon, "", L("KRAKEN_MAP_NAME", "Kraken Haritası"),
                                             L("KRAKEN_MAP_BODY", "Kraken'i bul ve birlikte batırın.")});
   const auto shown = static_cast<Phase>(phaseValue);
   if (shown == Phase::Hidden) {
     ViewEvent<BuffSlotShown>::Raise(
-        world(), {SlotTentacles, nullptr, util::ToText(kills) + "/" + util::ToText(needed),
+        world(), {SlotTentacles, tentacleIcon, util::ToText(kills) + "/" + util::ToText(needed),
                   L("KRAKEN_TENTACLE_TITLE", "Tentacle Sayacı"),
                   util::Format(L("KRAKEN_TENTACLE_BODY", "Kraken'in geri gelmesi için {0}/{1} tentacle batırıldı."),
                                kills, needed)});
@@ -302,7 +657,7 @@ void KrakenEventManager::TargetMapStateBody(net::NetworkConnection*, int32_t pha
   } else {
     ViewEvent<BuffSlotHidden>::Raise(world(), {SlotTentacles});
     if (shown == Phase::Final)
-      ViewEvent<BuffSlotShown>::Raise(world(), {SlotDead, nullptr, "", L("KRAKEN_DEAD_TITLE", "Kraken Yenildi"),
+      ViewEvent<BuffSlotShown>::Raise(world(), {SlotDead, deadIcon, "", L("KRAKEN_DEAD_TITLE", "Kraken Yenildi"),
                                                 L("KRAKEN_DEAD_BODY", "Süre bitmeden haritadaki butları topla.")});
     else
       ViewEvent<BuffSlotHidden>::Raise(world(), {SlotDead});
@@ -316,7 +671,7 @@ void KrakenEventManager::TargetPoisonIconBody(net::NetworkConnection*, int32_t s
     return;
   }
   ViewEvent<BuffSlotShown>::Raise(
-      world(), {SlotPoison, nullptr, util::ToText(seconds) + "s", L("KRAKEN_POISON_TITLE", "Zehirlendin"),
+      world(), {SlotPoison, poisonIcon, util::ToText(seconds) + "s", L("KRAKEN_POISON_TITLE", "Zehirlendin"),
                 util::Format(L("KRAKEN_POISON_BODY", "Zehir canını düşürüyor, kalkan engelleyemez.\nKalan süre: {0}s"),
                              seconds)});
 }

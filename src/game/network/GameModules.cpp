@@ -22,6 +22,7 @@
 #include "game/data/DataModule.h"
 #include "game/events/EventsModule.h"
 #include "game/events/view/EventBoostIcons.h"
+#include "game/events/view/KrakenTemplates.h"
 #include "game/guild/GuildModule.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/islands/GuildTowerManagePanelUI.h"
@@ -96,6 +97,8 @@ bool InstallShared(engine::World& world) {
   LoadoutModule::InstallShared(world);
   LoadoutIcons::Install(world);
   ok = NpcModule::InstallShared(world) && ok;
+  // The kraken event's loot template and the kraken's rise, over the computer-ship kinds.
+  KrakenTemplates::Install(world);
   GuildModule::InstallShared(world);
   EventsModule::InstallShared(world);
   ok = BonusMapsModule::InstallShared(world) && ok;
@@ -237,6 +240,9 @@ void InstallClientScene(engine::World& world) {
   // The idle event neighbours the quests read.
   EventsModule::InstallNeighbours(world);
   EventBoostIcons::Apply(world);
+  // The kraken manager's HUD icons and poison animation (its final countdown shows on the
+  // restart countdown bar of the ranking install).
+  KrakenTemplates::ApplyClientScene(world);
   // The quest window (hidden, for the top bar's button), the tracker and the daily-missions tab.
   QuestPanelUI::InstallClientScene(world);
 }

@@ -54,6 +54,7 @@ std::optional<NpcShipKinds> NpcShipKinds::Parse(const std::optional<std::string>
       k.patrolMaxDistance = r.Float("patrolMaxDistance", k.patrolMaxDistance, 0);
       if (k.patrolMaxDistance < k.patrolMinDistance)
         reader.Fail(r.label() + ".patrolMaxDistance", "patrolMinDistance değerinden küçük olamaz");
+      k.appliesKrakenPoison = r.Bool("appliesKrakenPoison", false);
       k.sprites = r.PictureList("sprites");
       k.damagedSprites = r.PictureList("damagedSprites");
       if (k.sprites.size() != 4) reader.Fail(r.label() + ".sprites", "dört yön resmi olmalı");
@@ -98,7 +99,7 @@ std::optional<NpcShipKinds> NpcShipKinds::Parse(const std::optional<std::string>
       r.OnlyMembers({"id", "name", "maxHp", "gold", "pearl", "xp", "crystal", "elitePoints", "useDamageShareReward",
                      "sailBrokenHpRatio", "sailBrokenSpeedMultiplier", "attackRange", "detectionRange", "minDamage",
                      "maxDamage", "ammoId", "attackCooldown", "projectileDuration", "patrolMinDistance",
-                     "patrolMaxDistance", "sprites", "damagedSprites", "highHpColor", "mediumHpColor", "lowHpColor",
+                     "patrolMaxDistance", "appliesKrakenPoison", "sprites", "damagedSprites", "highHpColor", "mediumHpColor", "lowHpColor",
                      "isHuntBossWithTieredSkins", "huntSkinTier1Id", "huntSkinTier2Id", "huntSkinTier3Id",
                      "escortPrefab", "escortHpStep", "escortMinPerWave", "escortMaxPerWave", "escortSpawnRadius",
                      "escortMaxAlivePerMap", "framesTopRight", "framesTopLeft", "framesBottomRight",
@@ -146,6 +147,7 @@ void NpcShipKinds::Apply(engine::GameObject& ship, const NpcShipKind& k) {
     gun->ammoId = k.ammoId;
     gun->attackCooldown = k.attackCooldown;
     gun->projectileDuration = k.projectileDuration;
+    gun->appliesKrakenPoison = k.appliesKrakenPoison;
   }
   if (auto* patrol = ship.GetComponent<NpcPatrolController>()) {
     patrol->minDistance = k.patrolMinDistance;

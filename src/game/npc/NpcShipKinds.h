@@ -47,6 +47,8 @@ struct NpcShipKind {
   float projectileDuration = 0.8f;
   float patrolMinDistance = 15;
   float patrolMaxDistance = 40;
+  // Its hits poison the ship they land on (the kraken event's creatures).
+  bool appliesKrakenPoison = false;
   // Facings: top-left, top-right, bottom-left, bottom-right, then the damaged diagonals.
   std::vector<std::string> sprites;
   std::vector<std::string> damagedSprites;

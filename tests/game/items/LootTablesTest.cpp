@@ -50,10 +50,14 @@ TEST(LootTables, ShippedTablesLoadWithEveryMapAndEveryRewardType) {
   }
   EXPECT_EQ(chestTypes.size(), 9u);
   std::set<GlitterRewardType> glitterTypes;
+  std::set<std::string> queueTickets;
   for (const auto& g : t.glitters)
-    for (const auto& e : g->lootTable) glitterTypes.insert(e.rewardType);
-  EXPECT_EQ(glitterTypes.size(), 8u);  // every type but the kraken queue
-  EXPECT_FALSE(glitterTypes.contains(GlitterRewardType::KrakenQueue));
+    for (const auto& e : g->lootTable) {
+      glitterTypes.insert(e.rewardType);
+      if (e.rewardType == GlitterRewardType::KrakenQueue) queueTickets.insert(g->glitterId);
+    }
+  EXPECT_EQ(glitterTypes.size(), 9u);
+  EXPECT_EQ(queueTickets, std::set<std::string>{"kraken_shell"}) << "only the tentacles' loot queues for the kraken";
 
   // The standing spawners cover the 30 grid maps and layers (3 chests, 15 glitter each);
   // the event spawners wait for their events.

@@ -45,7 +45,8 @@ struct CameraRig {
   std::unique_ptr<engine::World> client;
   double dt = 1.0 / 60;
 
-  CameraRig() {
+  // `krakenEvent`: the kraken event's tentacles and kraken stay on the otherwise empty sea.
+  explicit CameraRig(bool krakenEvent = false) {
     engine::WorldOptions so;
     so.name = "server";
     so.batchMode = true;
@@ -56,7 +57,7 @@ struct CameraRig {
     server->EnableLogCapture(true);
     StartGameServer(*server, transport);
     // The camera follows the test's own ship on an empty sea.
-    QuietSea(*server);
+    QuietSea(*server, nullptr, krakenEvent);
   }
 
   TidewatchNetworkManager* Manager(engine::World& w) {

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
+#include "game/events/KrakenViewEvents.h"
 #include "game/ranking/ServerRestartManager.h"
 #include "game/ranking/view/RestartPanelKit.h"
 #include "ui/Image.h"
@@ -50,6 +51,10 @@ void RestartCountdownUI::Awake() {
   updated_ = ViewEvent<RestartCountdownUpdated>::Subscribe(world(),
                                                            [this](const RestartCountdownUpdated& e) { UpdateSeconds(e.seconds); });
   hidden_ = ViewEvent<RestartCountdownHidden>::Subscribe(world(), [this](const RestartCountdownHidden&) { Hide(); });
+  finalShown_ = ViewEvent<KrakenFinalCountdownShown>::Subscribe(
+      world(), [this](const KrakenFinalCountdownShown& e) { Show(e.seconds, e.format); });
+  finalHidden_ =
+      ViewEvent<KrakenFinalCountdownHidden>::Subscribe(world(), [this](const KrakenFinalCountdownHidden&) { Hide(); });
   // Hidden until a countdown starts; the calls still reach it.
   if (auto* r = Root()) r->SetActive(false);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The slim countdown bar of a staff restart: a pulsing dot, a label, an mm:ss timer and a fill
 // line that shrinks as the seconds run out. The restart manager's client calls drive it second
-// by second; world events reuse it with a label text of their own. Only the label is placed in
+// by second; world events reuse it with a label text of their own (the kraken map's final
+// countdown). Only the label is placed in
 // the scene; the bar is built round it the first time it shows. It throbs in the last 10 s.
 #include <climits>
 #include <cstdint>
@@ -63,7 +64,7 @@ class RestartCountdownUI : public engine::Component {
  private:
   void Build();
   engine::GameObject* Root() const;
-  ViewSubscription shown_, updated_, hidden_;
+  ViewSubscription shown_, updated_, hidden_, finalShown_, finalHidden_;
 };
 
 }  // namespace tdw
