@@ -10,7 +10,7 @@
 # configured with -DTDW_BUILD_BENCH=ON. Settings by environment:
 #   SIZES      bot counts (default "250 500 1000"; add larger ones to find where it breaks)
 #   SCENARIOS  default "spread crowd"
-#   RUN_SECONDS length of each run after the last connect (default 60)
+#   RUN_SECONDS length of each run's measured window, after the logins and the warm-up (default 60)
 #   FLOOR_SECONDS length of the bare-ENet floor of each run (default 10)
 #   THREADS    threads stepping the bots (default: the swarm's own choice)
 #   FIELDS     folder keeping the server's obstacle-field files between runs (default: the

@@ -4,7 +4,7 @@
 //
 //   bench_load_swarm [--scenario crowd|spread] [--bots N] [--seconds S] [--floor-seconds S]
 //                    [--binary PATH] [--timeout-ms MS] [--threads N]
-//                    [--server-log FILE] [--keep-fields DIR]
+//                    [--server-log FILE] [--keep-fields DIR] [--warmup-limit S]
 //
 // --timeout-ms is how long a bot waits on a silent server before it counts as dropped (the
 // game client's 10 s by default); the sanitizer smoke run on a busy machine gives it longer,
@@ -13,7 +13,9 @@
 // most 8, by default). The floor is measured only once every one of its peers connected, and
 // the game / floor ratio is printed only when both sides had every peer in; otherwise the
 // report says why it has none. --keep-fields keeps the server's obstacle-field files in DIR
-// between runs, so that a run can start as a restarted server does.
+// between runs, so that a run can start as a restarted server does. --seconds is the length
+// of the measured window; the logins and the warm-up before it may take --warmup-limit
+// seconds more (90 by default), after which the run ends and says its window is not clean.
 //
 // The report gives the warm-up apart (until the server logs its navigation grids built:
 // its length and its frames), then the measured window: from the first figures interval
@@ -98,6 +100,7 @@ struct Options {
   // A folder that keeps the server's obstacle-field files from run to run (empty: every run
   // starts without them, as a server's first start does).
   std::string keepFields;
+  double warmupLimit = 90;
   // Threads stepping the bots: enough that the swarm is not what limits the run.
   int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u));
 };
@@ -116,11 +119,12 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (a == "--threads" && (v = next())) o.threads = std::atoi(v);
     else if (a == "--server-log" && (v = next())) o.serverLog = v;
     else if (a == "--keep-fields" && (v = next())) o.keepFields = v;
+    else if (a == "--warmup-limit" && (v = next())) o.warmupLimit = std::atof(v);
     else return false;
   }
   // Bounded in size and time: the program always ends by itself.
   return (o.scenario == "crowd" || o.scenario == "spread") && o.bots >= 1 && o.bots <= LoadTestMode::MaxBotNumber &&
-         o.seconds > 0 && o.seconds <= 3600 && o.floorSeconds >= 0 && o.floorSeconds <= 600 && o.timeoutMs >= 1000 && o.timeoutMs <= 600000;
+         o.seconds > 0 && o.seconds <= 3600 && o.warmupLimit >= 0 && o.warmupLimit <= 600 && o.floorSeconds >= 0 && o.floorSeconds <= 600 && o.timeoutMs >= 1000 && o.timeoutMs <= 600000;
 }
 
 void RaiseFileLimit() {
@@ -178,7 +182,7 @@ std::vector<engine::Vec2> PlaceSpread(const GameProtocol& protocol, const std::s
 int main(int argc, char** argv) {
   Options opt;
   if (!ParseArgs(argc, argv, opt)) {
-    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH] [--timeout-ms 1000..600000]\n",
+    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH] [--timeout-ms 1000..600000] [--threads N] [--server-log FILE] [--keep-fields DIR] [--warmup-limit S]\n",
                  argv[0]);
     return 2;
   }
@@ -322,7 +326,9 @@ int main(int argc, char** argv) {
       keepSizes = true;
     }
     if (!server.Pump()) break;
-    if (now - runStart >= opt.seconds) break;
+    // The measured window lasts --seconds; the logins and the warm-up before it at most
+    // --warmup-limit more.
+    if (measureFrom >= 0 ? now - measureFrom >= opt.seconds : now - runStart >= opt.seconds + opt.warmupLimit) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   const double runEnd = elapsed();
