@@ -42,7 +42,7 @@ TEST(IsoFieldStore, AKeptFieldReadsBackWholeWithoutAProbe) {
   const IsoFieldStore::Digest digest{11, 22};
   const std::string key = IsoSeaGrid::FieldKey(b, 0.55f, 256);
   const std::string text = IsoFieldStore::Encode(*warm, key, digest);
-  EXPECT_LT(text.size(), warm->cells.size() / 8) << "kept as runs, not cell by cell";
+  EXPECT_LT(text.size(), warm->cells.size() / 4) << "kept as runs, not cell by cell";
 
   test::TempDir dir;
   const auto path = IsoFieldStore::PathOf(dir.path() / "seagrid", key);

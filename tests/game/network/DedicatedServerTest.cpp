@@ -130,6 +130,7 @@ TEST(DedicatedServer, PrewarmKeepsTheFieldsOnDiskWhileTheMapDataHolds) {
     sea->mapLayer = 1;
     server.CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
     const MapBox bounds = MapGridLayout::Instance()->GetMapBounds(1, 1);
+    EXPECT_NE(ship->PathGridMask(), 0) << "the ships' fields probe the land";
     if (island) {
       auto* rock = server.CreateObject("Island");
       int layer = 0;
