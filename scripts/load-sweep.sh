@@ -58,7 +58,7 @@ for sc in $scenarios; do
     else
       "${run[@]}" >"$out/$name.txt" 2>&1 || rc=$?
     fi
-    grep -E '^(logins|drops|warm-up|measured window|server frame|server sends|server memory|bytes by kind|per bot a frame|bare ENet floor|game / floor|result) ' \
+    grep -E '^(logins|drops|warm-up|measured window|server frame|by interval|server sends|server memory|bytes by kind|per bot a frame|bare ENet floor|game / floor|result) ' \
       "$out/$name.txt" | tee -a "$summary" || true
     echo "load after       $(uptime | sed 's/.*load average: //')" | tee -a "$summary"
     [ "$rc" = 0 ] || status=1

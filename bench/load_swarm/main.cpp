@@ -428,6 +428,10 @@ int main(int argc, char** argv) {
   std::printf("server frame     mean %.2f ms, p50 %.1f ms, p99 %.1f ms, max %.2f ms, %.1f frames/s, %llu of %d frames over %.1f ms (%d intervals of %.0f s)\n",
               meanMs, p50, p99, maxMs, fps, static_cast<unsigned long long>(slowFrames), frames, LongFrameMs, n,
               ServerLoadStats::IntervalSeconds);
+  std::printf("by interval      frame mean / max ms:");
+  for (size_t i = from; i < all.size(); ++i)
+    if (all[i].connections > 0) std::printf(" %.1f/%.0f", all[i].meanMs, all[i].maxMs);
+  std::printf("\n");
   std::printf("server sends     %.0f bytes per client per second", sent);
   if (sentByInterval.size() >= 2) {
     const double last = sentByInterval.back(), before = sentByInterval[sentByInterval.size() - 2];
