@@ -93,7 +93,8 @@ FloorResult RunEnetFloor(int peers, const std::vector<FloorPlan>& plans, double 
       net::ServiceUntilDrained(host, [&](ENetEvent& ev) {
         if (ev.type == ENET_EVENT_TYPE_CONNECT) {
           enet_peer_timeout(ev.peer, 0, settings.timeoutMs, settings.timeoutMs);
-          traffic.push_back({plans.empty() ? nullptr : &plans[connects % plans.size()], 0, 0});
+          const FloorPlan* plan = plans.empty() ? nullptr : &plans[connects % plans.size()];
+          traffic.push_back({plan, plan && plan->start < plan->sizes.size() ? plan->start : 0, 0});
           ++connects;
           ev.peer->data = reinterpret_cast<void*>(traffic.size());
           live.push_back(ev.peer);

@@ -36,10 +36,12 @@ struct FloorResult {
 
 // What the floor sends: for each of its peers (the k-th to connect takes plan k modulo
 // their number), the sizes of the packets one game client received, sent in that order
-// over and over at that client's packets a frame. Empty: nothing is sent to that peer.
+// from `start` over and over at that client's packets a frame. Empty: nothing is sent to
+// that peer.
 struct FloorPlan {
   std::vector<uint32_t> sizes;
   double packetsPerFrame = 1;
+  size_t start = 0;  // where in `sizes` the floor begins
 };
 
 // Runs `peers` clients, stepped by `clientThreads` threads, against a server thread on

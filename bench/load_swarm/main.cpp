@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -475,6 +476,10 @@ int main(int argc, char** argv) {
       FloorPlan plan;
       plan.sizes = b->packetSizes();
       plan.packetsPerFrame = std::min(1.0, static_cast<double>(plan.sizes.size()) / (secs * 60.0));
+      // The floor is shorter than the window: it replays the window's end, where a crowd's
+      // bytes have settled.
+      const auto replayed = static_cast<size_t>(std::ceil(opt.floorSeconds * 60.0 * plan.packetsPerFrame));
+      plan.start = plan.sizes.size() - std::min(plan.sizes.size(), replayed);
       plans.push_back(std::move(plan));
     }
   }
