@@ -135,7 +135,7 @@ engine::Routine NavGridPrewarmer::RunIsoFields() {
   // Fields kept on disk from an earlier start over the same map data are read instead of
   // probed; the others are probed and kept for the next start.
   const std::filesystem::path folder = IsoFieldStore::Folder(w);
-  int fields = 0, fromDisk = 0, rebuilt = 0;
+  int fields = 0, fromDisk = 0, rebuilt = 0, readThisFrame = 0;
   for (const auto& map : maps) {
     for (const auto& [key, setting] : settings) {
       (void)key;
@@ -158,7 +158,12 @@ engine::Routine NavGridPrewarmer::RunIsoFields() {
           if (got == IsoFieldStore::Result::Loaded) {
             ++fields;
             ++fromDisk;
-            co_await engine::NextFrame();
+            // Reading a field takes a few milliseconds: a few a frame, so that a restarted
+            // server is warm within its first seconds even while its first players log in.
+            if (++readThisFrame >= kFieldsReadPerFrame) {
+              readThisFrame = 0;
+              co_await engine::NextFrame();
+            }
             break;
           }
           if (got == IsoFieldStore::Result::Broken)
@@ -167,6 +172,7 @@ engine::Routine NavGridPrewarmer::RunIsoFields() {
             engine::Log::Info("[IsoSeaGrid] Harita verisi değişmiş, engel alanı yeniden hesaplanıyor: {}", path.string());
         }
         const bool complete = field.PrewarmStep(kMaxQueriesPerFrame);
+        readThisFrame = 0;
         co_await engine::NextFrame();
         if (complete) {
           ++fields;
