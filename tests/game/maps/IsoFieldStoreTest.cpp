@@ -122,6 +122,8 @@ TEST(IsoFieldStore, TheDigestFollowsTheCollidersTheProbesMeet) {
   rock->layer = land;
   rock->AddComponent<physics::BoxCollider2D>()->SetSize({2, 1});
   rock->transform().SetPosition({3, -2, 0});
+  // The scene takes moved transforms at a step, as the prewarm's world does every frame.
+  w.Step(0.016);
   const auto first = IsoFieldStore::DigestOf(w, b, 0.55f, mask);
   EXPECT_EQ(IsoFieldStore::DigestOf(w, b, 0.55f, mask), first);
   auto* other = w.CreateObject("Elsewhere");
@@ -131,12 +133,16 @@ TEST(IsoFieldStore, TheDigestFollowsTheCollidersTheProbesMeet) {
   far->layer = land;
   far->AddComponent<physics::BoxCollider2D>();
   far->transform().SetPosition({40, 0, 0});
+  w.Step(0.016);
   EXPECT_EQ(IsoFieldStore::DigestOf(w, b, 0.55f, mask), first) << "another layer and a collider out of reach do not count";
   rock->transform().SetPosition({3.25f, -2, 0});
+  w.Step(0.016);
   EXPECT_NE(IsoFieldStore::DigestOf(w, b, 0.55f, mask), first) << "a moved island";
   rock->transform().SetPosition({3, -2, 0});
+  w.Step(0.016);
   EXPECT_EQ(IsoFieldStore::DigestOf(w, b, 0.55f, mask), first);
   rock->GetComponent<physics::BoxCollider2D>()->SetSize({2, 1.5f});
+  w.Step(0.016);
   EXPECT_NE(IsoFieldStore::DigestOf(w, b, 0.55f, mask), first) << "a reshaped island";
 }
 
