@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/Log.h"
-#include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"

@@ -32,7 +32,7 @@
 #include "game/guild/IslandRules.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
-#include "game/login_bonus/DailyMissionDefinition.h"
+#include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/panels/ship/ShipDepotUI.h"
 #include "game/common/GameMessages.h"
@@ -245,7 +245,7 @@ void ChaseStep(const bot::GameProtocol& protocol, Sailor& s, uint32_t target, do
 // is redeemed once ---
 template <class Until, class Report>
 void ShopStep(const bot::GameProtocol& protocol, const std::string& serverData, int accountId, Sailor& sailor,
-              Until& until, Report& report) {
+              Until& until, const Report& report) {
   ASSERT_TRUE(sailor.sea.gold().has_value()) << "shop: no gold seen";
   const int64_t goldBefore = *sailor.sea.gold();
   const std::filesystem::path queue = std::filesystem::path(serverData) / "StarterPackQueue";
@@ -299,7 +299,14 @@ class PlayerEndToEnd : public testing::Test {
     EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
   }
 
+  // The run's clock, the server log's tail for a failed expectation, and a (re)start of the
+  // real server with the rig's switches: what every case's steps lean on.
+  double now() const { return rig.now(); }
+  std::string report() const { return rig.Report(); }
+  bool startServer(const std::vector<std::string>& extra = {}) { return rig.StartServer(extra); }
+
   e2e::Rig rig;
+  bot::ServerProcess& server = rig.server();
 };
 
 }  // namespace
@@ -319,15 +326,11 @@ TEST_F(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   ASSERT_TRUE(WriteAccounts(serverData, *player, home, *watcher, watcherHome)) << "account files: not written";
 
   // --- the real server ---
-  auto now = [&] { return rig.now(); };
-  bot::ServerProcess& server = rig.server();
-  auto startServer = [&] { return rig.StartServer(); };
   ASSERT_TRUE(startServer()) << "server start: not listening\n" << server.Tail();
 
   Sailor captain(protocol, "kaptan", player->token);
   Sailor lookout(protocol, "gozcu", watcher->token);
   Crew until{rig, {&captain, &lookout}};
-  auto report = [&] { return rig.Report(); };
 
   // --- step: connect over UDP and log in with the token; the own ship spawns ---
   ASSERT_TRUE(captain.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
@@ -459,7 +462,7 @@ TEST_F(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
       << "log in after the restart: logged in " << again.client.loggedIn() << ", gold "
       << again.sea.gold().value_or(-1) << " of " << goldKept << " kept" << report();
 
-  ShopStep(protocol, serverData, player->id, again, until, report);
+  ShopStep(protocol, serverData, player->id, again, until, [this] { return report(); });
 
   for (Sailor* s : {&captain, &lookout, &again}) EXPECT_EQ(s->sea.unreadable() + s->counters.malformed, 0u) << "unreadable messages";
   Finish({&again.client});
@@ -560,10 +563,6 @@ TEST_F(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsIt
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
 
-  auto now = [&] { return rig.now(); };
-  bot::ServerProcess& server = rig.server();
-  auto startServer = [&] { return rig.StartServer(); };
-  auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   auto sailor = std::make_unique<Watched<TrophyRoomMirror>>(protocol, "avci", player->token);
@@ -666,10 +665,6 @@ TEST_F(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
   ASSERT_TRUE(shipped.is_object() && shipped["skills"].is_array());
   const std::string firstSkill = shipped["skills"][0]["id"].get<std::string>();
 
-  auto now = [&] { return rig.now(); };
-  bot::ServerProcess& server = rig.server();
-  auto startServer = [&] { return rig.StartServer(); };
-  auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   const auto& layout = protocol.Template("Player")->layout;
@@ -808,15 +803,27 @@ TEST_F(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDa
 
   bot::ServerProcess server;
   server.KeepLogIn((dir / "server.log").string());
+  int starts = 0;
   auto startAndStop = [&]() -> bool {
+    ++starts;
     const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
     if (!port || !server.Start(TDW_BINARY, port, serverData, {})) return false;
     const auto until = Clock::now() + 60s;
     while (!server.listening() && server.Pump() && Clock::now() < until) std::this_thread::sleep_for(5ms);
     if (!server.listening()) return false;
-    // The store loads and collects in the server's first frames.
-    const auto settle = Clock::now() + 2s;
-    while (Clock::now() < settle && server.Pump()) std::this_thread::sleep_for(5ms);
+    // The store loads and takes the day's tax in the server's first frames, then says so (once
+    // a start; the log keeps both starts).
+    const auto loaded = [&] {
+      const std::string log = engine::ReadFileText(dir / "server.log").value_or("");
+      int n = 0;
+      for (size_t at = log.find("[GuildManager] 1 filo yüklendi."); at != std::string::npos;
+           at = log.find("[GuildManager] 1 filo yüklendi.", at + 1))
+        ++n;
+      return n == starts;
+    };
+    const auto settle = Clock::now() + 60s;
+    while (!loaded() && Clock::now() < settle && server.Pump()) std::this_thread::sleep_for(5ms);
+    if (!loaded()) return false;
     server.Stop(30);
     return !server.crashed();
   };
@@ -853,11 +860,9 @@ TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
     files.AtSea(player->id, kMapNumber, kMapLayer, home);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
-  auto now = [&] { return rig.now(); };
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   Sailor buyer(protocol, "alici", player->token);
   Crew until{rig, {&buyer}};
-  auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(Board(rig, buyer, until)) << report();
   // The login's staggered load ends a moment after the ship appears; the market refuses
   // commands until then, so the first order is sent again every 2 s until its answer shows.
@@ -955,9 +960,7 @@ TEST_F(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudite
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
 
-  auto now = [&] { return rig.now(); };
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
-  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   bot::BotClient a(protocol, "sohbetci", speaker->token), b(protocol, "dinleyici", listener->token);
   ChatView viewA(protocol, a), viewB(protocol, b);
@@ -1094,10 +1097,6 @@ TEST_F(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
 
-  auto now = [&] { return rig.now(); };
-  bot::ServerProcess& server = rig.server();
-  auto startServer = [&] { return rig.StartServer(); };
-  auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   auto sailor = std::make_unique<Watched<QuestMirror>>(protocol, "gorevci", player->token);
@@ -1287,9 +1286,7 @@ TEST_F(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADail
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
 
-  auto now = [&] { return rig.now(); };
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
-  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   auto sailor = std::make_unique<Watched<DailyMirror>>(protocol, "gunluk", player->token);
   Crew until{rig, {}};
   // Boards the sailor of the moment (a new one after each restart).
@@ -1390,9 +1387,7 @@ TEST_F(PlayerEndToEnd, TakesAVoyageSailsToItsCoordinateAndTheArrivalCountsOnlyTh
     files.AtSea(player->id, kTrophyMap, kMapLayer, start);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
-  auto now = [&] { return rig.now(); };
-  auto report = [&] { return rig.Report(); };
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   Watched<QuestMirror> sailor(protocol, "kasif", player->token);
   QuestMirror& quests = sailor.mirror;
   Crew until{rig, {&sailor}};
@@ -1528,15 +1523,14 @@ TEST_F(PlayerEndToEnd, TwoPlayersFoundAndJoinAGuildSeeTheTagOnBothShipsAndAHelpC
   ASSERT_TRUE(joiner);
   const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
   ASSERT_TRUE(WriteAccounts(rig.serverData(), *founder, at, *joiner, WaterNear(protocol, at + engine::Vec2{3, 0})));
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
-  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   Sailor a(protocol, "kaptan", founder->token), b(protocol, "tayfa", joiner->token);
   GuildMirror ma(protocol, a.sea), mb(protocol, b.sea);
   a.listener = &ma;
   b.listener = &mb;
   Crew until{rig, {&a, &b}};
-  ASSERT_TRUE(a.client.Start("127.0.0.1", rig.port(), rig.now(), 60000) && b.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
+  ASSERT_TRUE(a.client.Start("127.0.0.1", rig.port(), now(), 60000) && b.client.Start("127.0.0.1", rig.port(), now(), 60000));
   ASSERT_TRUE(until(60, [&] { return a.sea.OwnShip() && b.sea.OwnShip(); })) << "both at sea" << report();
   const uint32_t shipA = a.client.shipNetId(), shipB = b.client.shipNetId();
   // Each sees the other's ship, and the guild component has applied the store's (empty) answer.
@@ -1641,11 +1635,9 @@ TEST_F(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) 
     files.AtSea(player->id, kMapNumber, kMapLayer, home);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
-  auto now = [&] { return rig.now(); };
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   Sailor sailor(protocol, "depocu", player->token);
   Crew until{rig, {&sailor}};
-  auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(Board(rig, sailor, until)) << report();
   ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
   const int64_t gold = *sailor.sea.gold();
@@ -1725,9 +1717,7 @@ TEST_F(PlayerEndToEnd, WhileTheWinterEventRunsCookiesBuyAmmunitionAndCoinsBuyAPu
     PlayerSaveUtility::SaveString(player->id, "Winter_Event", run + "|0|0|0|0|0|100|0");
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
-  auto now = [&] { return rig.now(); };
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
-  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   bot::BotClient client(protocol, "kiscoban", player->token);
   WinterView view(protocol, client);
   bot::BotCounters counters;
@@ -1807,11 +1797,9 @@ TEST_F(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
     files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
-  auto now = [&] { return rig.now(); };
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   Sailor buyer(protocol, "premiumalici", player->token);
   Crew until{rig, {&buyer}};
-  auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(Board(rig, buyer, until)) << report();
   ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
   const int64_t gold = *buyer.sea.gold();
@@ -1894,15 +1882,14 @@ TEST_F(PlayerEndToEnd, RenamesTheShipAndSailsAnotherDesignThatASecondPlayerSees)
     files.AtSea(watcher->id, kMapNumber, kMapLayer, WaterNear(protocol, at + engine::Vec2{3, 0}));
     ASSERT_TRUE(files.Finish(30000));
   }
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
-  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   Sailor a(protocol, "reis", captain->token), b(protocol, "gozcu", watcher->token);
   ShipLookMirror ma(protocol, a.sea), mb(protocol, b.sea);
   a.listener = &ma;
   b.listener = &mb;
   Crew until{rig, {&a, &b}};
-  ASSERT_TRUE(a.client.Start("127.0.0.1", rig.port(), rig.now(), 60000) && b.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
+  ASSERT_TRUE(a.client.Start("127.0.0.1", rig.port(), now(), 60000) && b.client.Start("127.0.0.1", rig.port(), now(), 60000));
   ASSERT_TRUE(until(60, [&] { return a.sea.OwnShip() && b.sea.OwnShip(); })) << "both at sea" << report();
   const uint32_t shipA = a.client.shipNetId();
   ASSERT_TRUE(until(30, [&] { return b.sea.Find(shipA) && mb.names.contains(shipA); })) << "in sight" << report();
@@ -2016,8 +2003,7 @@ TEST_F(PlayerEndToEnd, AGuildLeaderBuildsATowerInAnEmptySlotOfItsIslandAndReadsT
     files.AtSea(id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
     ASSERT_TRUE(files.Finish(30000));
   }
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
-  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   auto slotFile = [&] { return engine::ReadFileText(data / "islands" / "island_slots.dat").value_or(""); };
   auto tier0 = nlohmann::json::parse(engine::ReadFileText(engine::SourceDataDir() / "Tower" / "tier0.json").value_or(""),
                                      nullptr, false);
@@ -2028,7 +2014,7 @@ TEST_F(PlayerEndToEnd, AGuildLeaderBuildsATowerInAnEmptySlotOfItsIslandAndReadsT
   TowerMirror m(protocol, s.sea);
   s.listener = &m;
   Crew until{rig, {&s}};
-  ASSERT_TRUE(s.client.Start("127.0.0.1", rig.port(), rig.now(), 60000));
+  ASSERT_TRUE(s.client.Start("127.0.0.1", rig.port(), now(), 60000));
   ASSERT_TRUE(until(60, [&] { return s.sea.OwnShip() != nullptr; })) << "at sea" << report();
   ASSERT_TRUE(until(10, [&] { return m.guildId == 7 && m.bankGold == 10'000'000; }))
       << "the guild's fields: " << m.guildId << "/" << m.bankGold << report();
@@ -2110,11 +2096,9 @@ TEST_F(PlayerEndToEnd, AGuildlessPlayerSeesAnOwnedIslandsTowersAndTakesTheirFire
     files.AtSea(player->id, kIslandMap, kIslandLayer, home);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
-  auto now = [&] { return rig.now(); };
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   Sailor sailor(protocol, "kuleci", player->token);
   Crew until{rig, {&sailor}};
-  auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(sailor.client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
   ASSERT_TRUE(until(60, [&] { return sailor.client.loggedIn() && sailor.sea.OwnShip() && sailor.sea.OwnShip()->hp > 0; }))
       << "log in: no ship" << report();
@@ -2218,9 +2202,7 @@ TEST_F(PlayerEndToEnd, ADefaultAdminLogsInAsAdminAndABannedAccountIsTurnedAway) 
   }
   test::WriteText(std::filesystem::path(serverData) / "default_admin_ids.txt", " " + std::to_string(admin->id) + " \n");
 
-  auto now = [&] { return rig.now(); };
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
-  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   bot::BotClient a(protocol, "amiral", admin->token), b(protocol, "yasakli", banned->token);
   StaffView viewA(protocol, a), viewB(protocol, b);
   bot::BotCounters counters;
@@ -2290,12 +2272,10 @@ TEST_F(PlayerEndToEnd, StopsWithinItsBoundTwentyTimesWhileBusyAndKeepsEveryPurch
   constexpr uint32_t kBuy = net::RemoteCallId("PlayerMarketBuyerOnline", "CmdBuyMarketItemFrom");
   constexpr uint32_t kStartAttack = net::RemoteCallId("PlayerCombatOnline", "CmdStartAutoAttack");
   const auto combat = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerCombatOnline"));
-  auto now = [&] { return rig.now(); };
-  auto report = [&] { return rig.Report(); };
 
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
-    ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+    ASSERT_TRUE(startServer()) << "server start: not listening" << report();
     Sailor buyer(protocol, "durdurmaalici", buyerAccount->token);
     Sailor fighter(protocol, "durdurmasavasci", fighterAccount->token);
     Crew until{rig, {&buyer, &fighter}};
@@ -2346,8 +2326,7 @@ TEST_F(PlayerEndToEnd, TheWebsiteReceivesTheTopListsAndASailorReadsItsOwnRanking
   test::WriteText(ranking / ("score_" + std::to_string(sailor->id) + ".dat"), "Name\tsiralama\nXp\t4200\nBattle\t77\n");
   test::WriteText(std::filesystem::path(rig.serverData()) / "game_api_key.txt", "e2e-push-key\n");
   test::WriteText(std::filesystem::path(rig.websiteData()) / "game_api_key.txt", "e2e-push-key");
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
-  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   // The first push goes out on the server's first frame.
   const std::filesystem::path pushed = std::filesystem::path(rig.websiteData()) / "leaderboard_update.json";
@@ -2463,8 +2442,7 @@ TEST_F(PlayerEndToEnd, ANewAccountEntersAFriendsInviteCodeAndTheFriendSeesItWait
   const int64_t welcomeGold = welcome["welcomeReward"].value("gold", int64_t{0});
   ASSERT_GT(welcomeGold, 0);
 
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
-  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   Watched<InviteMirror> inviter(protocol, "davetci", friendAccount->token), guest(protocol, "yenidenizci", newcomer->token);
   Crew until{rig, {&inviter, &guest}};
   ASSERT_TRUE(Board(rig, inviter, until)) << "the inviter boards" << report();
@@ -2552,10 +2530,8 @@ TEST_F(PlayerEndToEnd, TheDaysEventQuestsReachTheSailorAndSurviveARestart) {
     files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
-  auto now = [&] { return rig.now(); };
-  auto report = [&] { return rig.Report(); };
   const std::vector<std::string> switches{"-freedom", "on"};
-  ASSERT_TRUE(rig.StartServer(switches)) << "server start: not listening" << report();
+  ASSERT_TRUE(startServer(switches)) << "server start: not listening" << report();
 
   // --- step: the switchboard's report names the switch ---
   const auto logged = [&](const std::string& text) { return test::ReadText(rig.serverLog()).find(text) != std::string::npos; };
@@ -2583,7 +2559,7 @@ TEST_F(PlayerEndToEnd, TheDaysEventQuestsReachTheSailorAndSurviveARestart) {
   sailor.client.Stop();
   rig.server().Stop(30);
   ASSERT_FALSE(rig.server().crashed()) << "stop with SIGTERM: not clean" << report();
-  ASSERT_TRUE(rig.StartServer(switches)) << "restart: not listening" << report();
+  ASSERT_TRUE(startServer(switches)) << "restart: not listening" << report();
   Watched<EventQuestMirror> again(protocol, "etkinlik", player->token);
   board(again);
   EXPECT_EQ(again.mirror.ids, sailor.mirror.ids) << "the pick survives the restart";
@@ -2608,9 +2584,7 @@ TEST_F(PlayerEndToEnd, ABrandNewCaptainArmsFromTheFirstDayTakesTheVoyageAndSinks
     if (r.value("rewardType", "") == "Cannon" && r.value("rewardId", "") == "cannon_bronze") day1Cannons += r.value("amount", 0);
   ASSERT_GT(day1Cannons, 0) << "the calendar's first day arms a new captain";
 
-  auto now = [&] { return rig.now(); };
-  auto report = [&] { return rig.Report(); };
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
   Watched<QuestMirror> sailor(protocol, "yenikaptan", player->token);
   Crew until{rig, {&sailor}};
   // Sinkings of the own ship, counted as its hit points reach 0; a timeline for the log.
@@ -2729,8 +2703,7 @@ TEST_F(PlayerEndToEnd, TwoSailorsFormAGroupAndSeeEachOthersPositions) {
   ASSERT_TRUE(second);
   const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
   ASSERT_TRUE(WriteAccounts(rig.serverData(), *first, at, *second, WaterNear(protocol, at + engine::Vec2{3, 0})));
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
-  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   Sailor a(protocol, "dumenci", first->token), b(protocol, "gabyar", second->token);
   GroupMirror ma(a.sea), mb(b.sea);
@@ -2770,10 +2743,10 @@ TEST_F(PlayerEndToEnd, TwoSailorsFormAGroupAndSeeEachOthersPositions) {
 
   // About twice a second, each hears where the other sails.
   const size_t fromA = ma.positions.size(), fromB = mb.positions.size();
-  const double start = rig.now();
+  const double start = now();
   ASSERT_TRUE(until(10, [&] { return ma.positions.size() >= fromA + 8 && mb.positions.size() >= fromB + 8; }))
       << "positions: " << ma.positions.size() - fromA << "/" << mb.positions.size() - fromB << report();
-  const double rate = static_cast<double>(ma.positions.size() - fromA) / (rig.now() - start);
+  const double rate = static_cast<double>(ma.positions.size() - fromA) / (now() - start);
   EXPECT_GT(rate, 1.0) << "positions a second";
   EXPECT_LT(rate, 4.0) << "positions a second";
   ASSERT_EQ(ma.positions.back().ids.value_or(std::vector<int32_t>{}), std::vector<int32_t>{second->id});
@@ -2862,8 +2835,7 @@ TEST_F(PlayerEndToEnd, ASailorSpiesOnAnotherAndPaysThePearlFee) {
     files.AtSea(target->id, kMapNumber, kMapLayer, at);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
-  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   Watched<SpyMirror> a(protocol, "casus", asker->token);
   Sailor b(protocol, "hedefci", target->token);

@@ -15,7 +15,7 @@
 #include "engine/World.h"
 #include "game/data/TableReader.h"
 #include "game/npc/VirtualRoster.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "support/GameServerStart.h"

@@ -55,6 +55,17 @@ std::optional<util::Json> TableReader::Root(const std::optional<std::string>& te
   return doc;
 }
 
+const util::Json* TableReader::OptionalArray(const util::Json& obj, std::string_view name, std::string_view label) {
+  if (!obj.is_object()) return nullptr;
+  const util::Json* a = util::FindMember(obj, name);
+  if (!a) return nullptr;
+  if (!a->is_array()) {
+    Fail(fmt::format("{}.{}", label, name), "dizi olmalı");
+    return nullptr;
+  }
+  return a;
+}
+
 const util::Json* TableReader::Array(const util::Json& root, std::string_view name) {
   const util::Json* a = util::FindMember(root, name);
   if (!a) {

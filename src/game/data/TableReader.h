@@ -28,6 +28,9 @@ class TableReader {
   std::optional<util::Json> Root(const std::optional<std::string>& text);
   // The array `name` of the root; null (reported) when it is missing or not an array.
   const util::Json* Array(const util::Json& root, std::string_view name);
+  // The array member `name` of `obj`: null when `obj` is no object or has no such member, null
+  // (reported under "label.name") when the member is not an array.
+  const util::Json* OptionalArray(const util::Json& obj, std::string_view name, std::string_view label);
   void Fail(std::string_view where, std::string_view what);
   // The array `member` of `obj` as whole prices of at least 0, `count` of them (0: any
   // number); the fallback (reported) when it is anything else, or missing and `required`.

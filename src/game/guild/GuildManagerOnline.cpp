@@ -108,6 +108,9 @@ void GuildManagerOnline::Start() {
   started_ = true;
   ServerLoadGuilds();
   ServerCollectTaxIfNewDay();
+  // Operators (and the end-to-end runs) read from this line that the store is up and the
+  // day's tax has been taken.
+  Log::Info("[GuildManager] {} filo yüklendi.", guilds.size());
   StartRoutine(TaxLoop());
 }
 

@@ -218,6 +218,27 @@ std::optional<std::vector<QuestDefinition>> QuestDatabase::Parse(const std::opti
   return quests;
 }
 
+std::vector<QuestReward> QuestDatabase::ReadRewards(TableReader& reader, const util::Json& obj, std::string_view name,
+                                                   const std::string& label) {
+  std::vector<QuestReward> out;
+  const util::Json* list = reader.OptionalArray(obj, name, label);
+  if (!list) return out;
+  for (size_t i = 0; i < list->size(); ++i) {
+    TableReader::Record r(reader, (*list)[i], fmt::format("{}.{}[{}]", label, name, i));
+    if (!r.IsObject()) continue;
+    QuestReward reward;
+    const std::string type = r.Text("rewardType", true);
+    if (auto t = QuestRewardTypeFromName(type)) reward.rewardType = *t;
+    else reader.Fail(r.label() + ".rewardType", fmt::format("bilinmeyen ödül türü \"{}\"", type));
+    reward.amount = r.Long("amount", 0);
+    reward.icon = r.Text("icon", false);
+    reward.rewardId = r.Text("rewardId", false);
+    r.OnlyMembers({"rewardType", "amount", "icon", "rewardId"});
+    out.push_back(std::move(reward));
+  }
+  return out;
+}
+
 bool QuestDatabase::IsPayableReward(const QuestReward& reward, std::string* problem) {
   auto fail = [problem](std::string why) {
     if (problem) *problem = std::move(why);

@@ -48,6 +48,10 @@ class QuestDatabase : public engine::Component, public engine::WorldSingleton<Qu
   static bool Check(const std::vector<QuestDefinition>& quests, std::string_view file, TableErrors& errors);
   // Whether a reward can ever be paid: its amount, its id and (once the world has the table)
   // that the id exists. `problem` receives why not.
+  // The reward records of the array member `name` of `obj` (none when it is missing); each
+  // fault is reported under `label`. Daily missions and the login calendar list their rewards so.
+  static std::vector<QuestReward> ReadRewards(TableReader& reader, const util::Json& obj, std::string_view name,
+                                              const std::string& label);
   static bool IsPayableReward(const QuestReward& reward, std::string* problem = nullptr);
 
   // Parses and checks the shipped catalogue and puts it into the world's scene, once; false

@@ -9,7 +9,6 @@
 #include "engine/Resources.h"
 #include "game/data/ShippedTable.h"
 #include "game/level/QuestDatabase.h"
-#include "game/login_bonus/DailyMissionDefinition.h"
 
 namespace tdw {
 namespace {
@@ -18,17 +17,13 @@ using Bundle = LoginBonusDefinition::RewardBundle;
 
 std::vector<Bundle> ReadBundles(TableReader& reader, const util::Json& root, std::string_view name) {
   std::vector<Bundle> out;
-  auto it = root.is_object() ? root.find(std::string(name)) : root.end();
-  if (!root.is_object() || it == root.end()) return out;
-  if (!it->is_array()) {
-    reader.Fail(fmt::format("LoginBonusDefinition.{}", name), "dizi olmalı");
-    return out;
-  }
+  const util::Json* it = reader.OptionalArray(root, name, "LoginBonusDefinition");
+  if (!it) return out;
   for (size_t i = 0; i < it->size(); ++i) {
     TableReader::Record r(reader, (*it)[i], fmt::format("{}[{}]", name, i));
     if (!r.IsObject()) continue;
     r.OnlyMembers({"rewards"});
-    out.push_back({DailyMissionDefinition::ReadRewards(reader, (*it)[i], "rewards", r.label())});
+    out.push_back({QuestDatabase::ReadRewards(reader, (*it)[i], "rewards", r.label())});
   }
   return out;
 }

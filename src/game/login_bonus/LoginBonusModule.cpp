@@ -2,17 +2,13 @@
 
 #include "engine/World.h"
 #include "game/common/GameEvent.h"
-#include "game/login_bonus/DailyMissionDefinition.h"
 #include "game/login_bonus/LoginBonusDefinition.h"
 #include "game/login_bonus/RewardUtil.h"
 #include "game/player/PlayerEvents.h"
 
 namespace tdw::LoginBonusModule {
 
-bool InstallShared(engine::World& world) {
-  const bool missions = DailyMissionDefinition::Ensure(world);
-  return LoginBonusDefinition::Ensure(world) && missions;
-}
+bool InstallShared(engine::World& world) { return LoginBonusDefinition::Ensure(world); }
 
 void ListenToLoginDeliveries(engine::World& world) {
   GameEvent<PlayerLoginDeliveries>::Subscribe(

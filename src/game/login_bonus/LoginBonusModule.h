@@ -7,8 +7,7 @@ class World;
 
 namespace tdw::LoginBonusModule {
 
-// The daily mission catalogue and the login calendar, loaded and checked on both sides; false
-// for a broken one.
+// The login calendar, loaded and checked on both sides; false for a broken one.
 bool InstallShared(engine::World& world);
 // The login's deliveries: the kept rewards of the shared reward granter.
 void ListenToLoginDeliveries(engine::World& world);

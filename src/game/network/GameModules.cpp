@@ -37,6 +37,7 @@
 #include "game/level/LevelModule.h"
 #include "game/level/view/QuestCoordMarker.h"
 #include "game/load_test/LoadTestModule.h"
+#include "game/daily_missions/DailyMissionsModule.h"
 #include "game/login_bonus/LoginBonusModule.h"
 #include "game/maps/MapsModule.h"
 #include "game/market/MarketModule.h"
@@ -100,6 +101,7 @@ bool InstallShared(engine::World& world) {
   ok = TrophyRoomModule::InstallShared(world) && ok;
   ok = SkillTreeModule::InstallShared(world) && ok;
   ok = CastlesModule::InstallShared(world) && ok;
+  ok = DailyMissionsModule::InstallShared(world) && ok;
   ok = LoginBonusModule::InstallShared(world) && ok;
   ok = RankingModule::InstallShared(world) && ok;
   // How a client shows the player ships' cannon combat (a dedicated server shows nothing).
@@ -202,6 +204,7 @@ void InstallClientScene(engine::World& world) {
   RankingModule::InstallClientScene(world);
   LevelModule::InstallShared(world);
   TrophyRoomModule::InstallShared(world);
+  DailyMissionsModule::InstallShared(world);
   LoginBonusModule::InstallShared(world);
   ShellModule::InstallSeaCamera(world);
   CombatModule::InstallClientScene(world);

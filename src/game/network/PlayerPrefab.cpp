@@ -46,7 +46,7 @@
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
-#include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapTransitionOnline.h"

@@ -10,7 +10,7 @@
 #include "game/common/ShortNotice.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/level/PlayerQuestOnline.h"
-#include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/player/ActivityLog.h"
 #include "game/player/PlayerBattleRankOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"

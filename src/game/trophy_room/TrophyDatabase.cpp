@@ -85,19 +85,6 @@ TrophySlotCost ReadCost(TableReader& reader, const util::Json& obj, const std::s
   return c;
 }
 
-// The array member `name` of `obj` (null when absent; reported when not an array).
-const util::Json* ArrayMember(TableReader& reader, const util::Json& obj, std::string_view name,
-                              const std::string& label) {
-  if (!obj.is_object()) return nullptr;
-  auto it = obj.find(std::string(name));
-  if (it == obj.end()) return nullptr;
-  if (!it->is_array()) {
-    reader.Fail(fmt::format("{}.{}", label, name), "dizi olmalı");
-    return nullptr;
-  }
-  return &*it;
-}
-
 }  // namespace
 
 std::optional<TrophyDatabase::Data> TrophyDatabase::Parse(const std::optional<std::string>& text,
@@ -116,12 +103,12 @@ std::optional<TrophyDatabase::Data> TrophyDatabase::Parse(const std::optional<st
       s.shelfId = r.Id("shelfId");
       s.displayName = r.Text("displayName", false);
       r.OnlyMembers({"shelfId", "displayName", "slots", "levelUpCosts"});
-      if (const util::Json* slots = ArrayMember(reader, obj, "slots", r.label())) {
+      if (const util::Json* slots = reader.OptionalArray(obj, "slots", r.label())) {
         s.slots.clear();
         for (size_t k = 0; k < slots->size(); ++k)
           s.slots.push_back(ReadCost(reader, (*slots)[k], fmt::format("{}.slots[{}]", r.label(), k)));
       }
-      if (const util::Json* ups = ArrayMember(reader, obj, "levelUpCosts", r.label()))
+      if (const util::Json* ups = reader.OptionalArray(obj, "levelUpCosts", r.label()))
         for (size_t k = 0; k < ups->size(); ++k)
           s.levelUpCosts.push_back(ReadCost(reader, (*ups)[k], fmt::format("{}.levelUpCosts[{}]", r.label(), k)));
       data.shelves.push_back(std::move(s));
@@ -141,7 +128,7 @@ std::optional<TrophyDatabase::Data> TrophyDatabase::Parse(const std::optional<st
       t.statKey = r.Text("statKey", false);
       r.OnlyMembers({"trophyId", "displayName", "icon", "description", "shelfId", "statKey", "unlockRequirements",
                      "levels"});
-      if (const util::Json* reqs = ArrayMember(reader, obj, "unlockRequirements", r.label())) {
+      if (const util::Json* reqs = reader.OptionalArray(obj, "unlockRequirements", r.label())) {
         for (size_t k = 0; k < reqs->size(); ++k) {
           TableReader::Record q(reader, (*reqs)[k], fmt::format("{}.unlockRequirements[{}]", r.label(), k));
           if (!q.IsObject()) continue;
@@ -153,7 +140,7 @@ std::optional<TrophyDatabase::Data> TrophyDatabase::Parse(const std::optional<st
           t.unlockRequirements.push_back(std::move(req));
         }
       }
-      if (const util::Json* levels = ArrayMember(reader, obj, "levels", r.label())) {
+      if (const util::Json* levels = reader.OptionalArray(obj, "levels", r.label())) {
         for (size_t k = 0; k < levels->size(); ++k) {
           TableReader::Record q(reader, (*levels)[k], fmt::format("{}.levels[{}]", r.label(), k));
           if (!q.IsObject()) continue;

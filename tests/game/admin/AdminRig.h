@@ -18,7 +18,7 @@
 #include "game/common/ShortNotice.h"
 #include "game/common/ViewEvent.h"
 #include "game/login_bonus/LoginBonusTestKit.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "net/NetworkServer.h"
 #include "support/TempDir.h"
 

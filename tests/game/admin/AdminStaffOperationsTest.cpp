@@ -21,7 +21,7 @@
 #include "game/player/ConnectionIp.h"
 #include "game/player/LoginRules.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "net/NetworkServer.h"
 #include "util/DateFormat.h"
 

@@ -13,7 +13,7 @@
 #include "game/common/ServerAuditLog.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/maps/ShipMovement.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/bot_detection/BotDetectionSystem.h"
 #include "game/bot_detection/BotScoreModel.h"
 #include "net/NetworkManager.h"

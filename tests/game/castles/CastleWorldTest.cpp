@@ -11,7 +11,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/shell/LookoutVision.h"
 #include "net/NetworkClient.h"
 #include "game/common/ServerAuditLog.h"

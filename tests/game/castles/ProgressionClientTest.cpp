@@ -11,7 +11,7 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ShortNotice.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 
 namespace tdw {

@@ -16,7 +16,7 @@
 #include "game/common/ServerAuditLog.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/player/ConnectionIp.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "util/DateFormat.h"
 
 namespace tdw {

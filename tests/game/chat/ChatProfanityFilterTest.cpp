@@ -11,7 +11,7 @@
 #include "game/common/GameEvent.h"
 #include "game/data/LocalizationManager.h"
 #include "game/guild/GuildTextEvents.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 namespace tdw {
 namespace {

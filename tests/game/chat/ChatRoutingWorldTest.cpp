@@ -13,7 +13,7 @@
 #include "game/common/ServerAuditLog.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/market/RedeemCodeDatabase.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 namespace tdw {
 namespace {

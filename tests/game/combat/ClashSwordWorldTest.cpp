@@ -20,7 +20,7 @@
 #include "game/maps/WorldBlocker.h"
 #include "game/maps/WorldMapData.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "net/NetworkClient.h"
 
 namespace tdw {

@@ -9,7 +9,7 @@
 
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 namespace tdw {
 namespace {

@@ -32,7 +32,7 @@
 #include "game/panels/hud/GameHud.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/common/ViewEvent.h"
 #include "net/NetworkClient.h"
 #include "game/panels/common/TooltipUI.h"

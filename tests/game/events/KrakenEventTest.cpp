@@ -15,7 +15,7 @@
 #include "game/loadout/BuffViewEvents.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkTime.h"
 

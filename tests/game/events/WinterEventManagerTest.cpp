@@ -12,7 +12,7 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/events/EventsModule.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "support/TempDir.h"
 
 namespace tdw {

@@ -11,7 +11,7 @@
 
 #include "game/common/ServerAuditLog.h"
 #include "game/guild/GuildManagerOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 namespace tdw::test {
 

@@ -25,7 +25,7 @@
 #include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/player/ConnectionIp.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "support/TempDir.h"
 
 namespace tdw {

@@ -24,7 +24,7 @@
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 namespace tdw::test {
 

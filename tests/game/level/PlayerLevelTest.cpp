@@ -15,14 +15,14 @@
 #include "game/level/LevelViewEvents.h"
 #include "game/level/MapLevelRequirementDatabase.h"
 #include "game/level/PlayerLevelOnline.h"
-#include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/trophy_room/TrophyTestKit.h"
 
 namespace tdw {

@@ -28,7 +28,7 @@
 #include "game/maps/OnlineSeaMap.h"
 #include "game/maps/ShipMovement.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/trophy_room/TrophyTestKit.h"
 
 namespace tdw {

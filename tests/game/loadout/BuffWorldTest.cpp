@@ -24,7 +24,7 @@
 #include "game/loadout/PlayerRepairOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "net/NetworkClient.h"
 #include "render/SpriteRenderer.h"
 #include "net/NetworkIdentity.h"

@@ -21,7 +21,7 @@
 #include "game/loadout/PlayerPirateInventoryOnline.h"
 #include "game/loadout/PlayerShipInventoryOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 namespace tdw::test {
 

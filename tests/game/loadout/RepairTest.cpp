@@ -21,7 +21,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "net/NetworkClient.h"

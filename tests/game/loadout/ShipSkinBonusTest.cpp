@@ -10,7 +10,7 @@
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/ShipSkinBonusManager.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 namespace tdw {
 namespace {

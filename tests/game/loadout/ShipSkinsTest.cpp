@@ -18,7 +18,7 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/loadout/SkinWorld.h"
 #include "game/loadout/ShipSkinBonusManager.h"
 #include "game/loadout/view/ShipSkinEffects.h"

@@ -11,7 +11,7 @@
 #include "game/data/ShipSkinDatabase.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 namespace tdw::test {
 

@@ -11,7 +11,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/loadout/PlayerDizzyEffectOnline.h"
 #include "game/loadout/PlayerFreezeEffectOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/loadout/StatusEffectRules.h"
 #include "render/Sprite.h"
 #include "render/SpriteRenderer.h"

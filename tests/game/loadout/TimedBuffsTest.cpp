@@ -12,7 +12,7 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/loadout/TimedBuffRules.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"

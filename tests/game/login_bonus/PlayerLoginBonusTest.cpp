@@ -15,7 +15,7 @@
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/trophy_room/TrophyTestKit.h"
 #include "util/DateFormat.h"
 

@@ -26,7 +26,7 @@
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "support/TempDir.h"
 #include "util/DateFormat.h"
 

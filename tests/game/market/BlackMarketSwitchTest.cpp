@@ -15,7 +15,7 @@
 #include "game/market/BlackMarketSwitch.h"
 #include "game/market/MarketModule.h"
 #include "game/market/VipMarketDatabase.h"
-#include "../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "support/TempDir.h"
 
 namespace tdw {

@@ -20,7 +20,7 @@
 #include "game/market/StarterPackGrantQueueWatcher.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "support/TempDir.h"
 
 namespace tdw {

@@ -14,7 +14,7 @@
 #include "game/market/MarketModule.h"
 #include "game/panels/hud/ActiveBuffUI.h"
 #include "game/panels/hud/GameHud.h"
-#include "../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "support/TempDir.h"
 
 namespace tdw {

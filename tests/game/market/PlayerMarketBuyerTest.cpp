@@ -27,7 +27,7 @@
 #include "game/market/PlayerMarketBuyerOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "support/TempDir.h"
 
 namespace tdw {

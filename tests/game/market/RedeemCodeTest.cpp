@@ -18,7 +18,7 @@
 #include "game/market/PlayerRedeemOnline.h"
 #include "game/market/RedeemCodeDatabase.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "support/TempDir.h"
 
 namespace tdw {

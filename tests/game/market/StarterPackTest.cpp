@@ -26,7 +26,7 @@
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "support/TempDir.h"
 
 namespace tdw {

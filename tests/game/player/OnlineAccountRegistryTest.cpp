@@ -3,7 +3,7 @@
 
 #include "game/player/OnlineAccountRegistry.h"
 #include "game/player/PlayerShipProfileOnline.h"
-#include "PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 using namespace tdw;
 using test::PlayerWorld;

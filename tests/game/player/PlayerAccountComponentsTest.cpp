@@ -15,7 +15,7 @@
 #include "net/NetworkClient.h"
 #include "ui/Text.h"
 #include "net/NetworkIdentity.h"
-#include "PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 using namespace tdw;
 using tdw::test::PlayerWorld;

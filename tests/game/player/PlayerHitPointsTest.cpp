@@ -24,7 +24,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/loadout/ShipSkinBonusManager.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"

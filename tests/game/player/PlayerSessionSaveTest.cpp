@@ -8,12 +8,12 @@
 #include <iterator>
 #include <string>
 
-#include "PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/data/CannonDatabase.h"
 #include "game/invite/PlayerInviteOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
-#include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/npc/PlayerHarpoonOnline.h"

@@ -23,7 +23,7 @@
 #include "game/trophy_room/TrophyTestKit.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
-#include "PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 using namespace tdw;
 using tdw::test::PlayerWorld;

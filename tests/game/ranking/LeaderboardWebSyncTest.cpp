@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "DevSite.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/ranking/LeaderboardWebSync.h"
 #include "game/ranking/RankingManagerOnline.h"
 #include "support/TempDir.h"

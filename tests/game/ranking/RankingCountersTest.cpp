@@ -11,7 +11,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerRankingStatsOnline.h"
 #include "game/ranking/RankingManagerOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 namespace tdw {
 namespace {

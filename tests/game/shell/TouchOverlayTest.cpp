@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "game/player/MobileSession.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/shell/ScreenFrameManager.h"
 #include "game/shell/SeaCameraController.h"
 #include "render/Input.h"

@@ -13,7 +13,7 @@
 #include "game/player/PlayerWalletOnline.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
 #include "game/skill_tree/SkillTreeDatabase.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 namespace tdw {
 namespace {

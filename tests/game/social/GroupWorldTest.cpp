@@ -16,7 +16,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/player/OnlineAccountRegistry.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/social/GroupManager.h"
 #include "game/social/SocialNet.h"
 

@@ -5,6 +5,9 @@
 // translation whose holes the arguments cannot fill.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +18,7 @@
 #include "game/common/ViewEvent.h"
 #include "game/data/LocalizationManager.h"
 #include "game/player/OnlineAccountRegistry.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/social/SocialNet.h"
 #include "support/TempDir.h"
 
@@ -195,16 +198,20 @@ TEST(SocialNetNotices, EachGroupKeyHasItsTurkishTextAndABrokenTranslationIsShown
   EXPECT_EQ(SocialNet::NoticeText(notice("group_full")), std::nullopt) << "keys match exactly";
   EXPECT_EQ(SocialNet::NoticeText(GroupNoticeMsg{}), std::nullopt);
 
-  // A translation with a hole the two arguments cannot fill, and one with a broken hole.
-  auto* obj = plain.CreateObject("Loc");
-  obj->SetActive(false);
-  auto* manager = obj->AddComponent<LocalizationManager>();
-  auto db = std::make_shared<LocalizationDatabase>();
-  db->entries = {LocalizationEntry{.key = "GROUP_FULL", .turkish = "Grup dolu: {2} kişi"},
-                 LocalizationEntry{.key = "GROUP_JOINED", .turkish = "{0 katıldı"},
-                 LocalizationEntry{.key = "GROUP_LEFT", .turkish = "{0} ayrıldı"}};
-  manager->database = db;
-  obj->SetActive(true);
+  // A shipped table with a hole the two arguments cannot fill, and one with a broken hole,
+  // booted the way the game boots its table.
+  const auto tableDir = dir.path() / "table";
+  std::filesystem::create_directories(tableDir / "localization");
+  {
+    std::ofstream out(tableDir / LocalizationDatabase::kResourcePath);
+    out << R"({"entries": [
+      {"key": "GROUP_FULL", "turkish": "Grup dolu: {2} kişi"},
+      {"key": "GROUP_JOINED", "turkish": "{0 katıldı"},
+      {"key": "GROUP_LEFT", "turkish": "{0} ayrıldı"}]})";
+  }
+  engine::World translated({.name = "translated", .persistentDataPath = dir.path() / "translated", .dataPath = tableDir});
+  engine::World::Scope translatedScope(translated);
+  ASSERT_TRUE(LocalizationManager::Boot(translated));
   EXPECT_EQ(SocialNet::NoticeText(notice("GROUP_FULL")), "Grup dolu: {2} kişi");
   EXPECT_EQ(SocialNet::NoticeText(notice("GROUP_JOINED")), "{0 katıldı");
   EXPECT_EQ(SocialNet::NoticeText(notice("GROUP_LEFT")), "Mate ayrıldı");

@@ -10,9 +10,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyDatabase.h"
 #include "game/trophy_room/TrophyProgressKeys.h"

@@ -15,6 +15,7 @@
 #include "game/panels/common/LayoutHelpers.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/common/UiCopy.h"
+#include "game/panels/common/CodeBuiltUi.h"
 #include "game/panels/hud/TopBarLayout.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/shell/AudioManager.h"
@@ -39,7 +40,6 @@ using engine::GameObject;
 using engine::Vec2;
 using render::Color;
 
-constexpr Color kOutline{0.6f, 0.45f, 0.22f, 0.75f};
 constexpr Color kRowColor{0.3f, 0.17f, 0.08f, 0.92f};
 constexpr Color kRowSelected{0.55f, 0.36f, 0.12f, 0.95f};
 constexpr Color kEmptyUnbought{0.5f, 0.45f, 0.35f, 1};
@@ -52,24 +52,6 @@ std::string Fill(std::string_view pattern, std::string_view fallback, const std:
   if (auto r = util::TryFormat(pattern, args)) return *r;
   if (auto r = util::TryFormat(fallback, args)) return *r;
   return std::string(fallback);
-}
-
-// Every element is a rectangle centred on its parent.
-GameObject* Rect(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
-  GameObject* go = ui::CreateUiObject(parent->world(), name, parent);
-  ui::RectTransform::Of(go)->Place({0.5f, 0.5f}, pos, size);
-  return go;
-}
-
-ui::Image* Fill(GameObject* go, Color color, bool outline) {
-  auto* img = go->AddComponent<ui::Image>();
-  img->color = color;
-  if (outline) {
-    auto* o = go->AddComponent<ui::Outline>();
-    o->effectColor = kOutline;
-    o->effectDistance = {1.5f, -1.5f};
-  }
-  return img;
 }
 
 }  // namespace
@@ -139,7 +121,7 @@ void CastlePanelUI::Build() {
   BuildTopBarButton();
 
   const CastleDatabase* db = CastleDatabase::Load();
-  GameObject* window = Rect(Owner(), "CastleWindow", {0, 0}, {W, H});
+  GameObject* window = CodeBuiltUi::CentredRect(Owner(), "CastleWindow", {0, 0}, {W, H});
   auto* bg = window->AddComponent<ui::Image>();
   if (auto sprite = db && !db->panelBackground.empty() ? render::PixelSprite::LoadPicture(db->panelBackground) : nullptr) {
     bg->sprite = sprite;
@@ -159,10 +141,10 @@ void CastlePanelUI::Build() {
   title->outlineColor = Color::Black();
   windowTitle = title;
   // One close button: it closes the open details first, then the window.
-  GameObject* closeButton = Rect(window, "Close", {474, 255.5f}, {28, 28});
+  GameObject* closeButton = CodeBuiltUi::CentredRect(window, "Close", {474, 255.5f}, {28, 28});
   {
     auto* b = closeButton->AddComponent<ui::Button>();
-    b->targetGraphic = Fill(closeButton, Color{0.45f, 0.08f, 0.05f, 1}, true);
+    b->targetGraphic = CodeBuiltUi::Paint(closeButton, Color{0.45f, 0.08f, 0.05f, 1}, true);
     b->onClick.AddListener([this] {
       if (DetailsOpen()) {
         if (auto* g = details.Get()) g->SetActive(false);
@@ -174,24 +156,24 @@ void CastlePanelUI::Build() {
   }
 
   for (int c = 0; c < 3; ++c) {
-    GameObject* box = Rect(window, "Castle" + std::to_string(c), {-322.0f + 322.0f * static_cast<float>(c), -189.5f}, {312, 150});
-    Fill(box, DarkPanel, true);
+    GameObject* box = CodeBuiltUi::CentredRect(window, "Castle" + std::to_string(c), {-322.0f + 322.0f * static_cast<float>(c), -189.5f}, {312, 150});
+    CodeBuiltUi::Paint(box, DarkPanel, true);
     castleNames[static_cast<size_t>(c)] = text(box, "Name", {0, 58}, {312, 26}, 18, Cream, ui::TextAnchor::MiddleCenter);
     for (int k = 0; k < 3; ++k) {
       const int n = 3 * c + k;
       const float x = -98.0f + 98.0f * static_cast<float>(k);
-      GameObject* cell = Rect(box, "Slot" + std::to_string(n), {x, 2}, {78, 78});
-      cellFrames[static_cast<size_t>(n)] = Fill(cell, Color{0.1f, 0.08f, 0.06f, 1}, true);
+      GameObject* cell = CodeBuiltUi::CentredRect(box, "Slot" + std::to_string(n), {x, 2}, {78, 78});
+      cellFrames[static_cast<size_t>(n)] = CodeBuiltUi::Paint(cell, Color{0.1f, 0.08f, 0.06f, 1}, true);
       auto* button = cell->AddComponent<ui::Button>();
       button->targetGraphic = cellFrames[static_cast<size_t>(n)].Get();
       button->onClick.AddListener([this, n] { OpenDetails(n / 3, n); });
       cellTips[static_cast<size_t>(n)] = cell->AddComponent<ItemTooltipTrigger>();
-      auto* icon = Rect(cell, "Icon", {0, 0}, {62, 62})->AddComponent<ui::Image>();
+      auto* icon = CodeBuiltUi::CentredRect(cell, "Icon", {0, 0}, {62, 62})->AddComponent<ui::Image>();
       icon->preserveAspect = true;
       icon->raycastTarget = false;
       cellIcons[static_cast<size_t>(n)] = icon;
-      GameObject* levelBox = Rect(box, "LevelBox", {x, -56}, {70, 24});
-      Fill(levelBox, Color{0, 0, 0, 0.85f}, false)->raycastTarget = false;
+      GameObject* levelBox = CodeBuiltUi::CentredRect(box, "LevelBox", {x, -56}, {70, 24});
+      CodeBuiltUi::Paint(levelBox, Color{0, 0, 0, 0.85f}, false)->raycastTarget = false;
       cellLevels[static_cast<size_t>(n)] = text(levelBox, "Level", {0, 0}, {70, 24}, 16, Cream, ui::TextAnchor::MiddleCenter);
     }
   }
@@ -203,16 +185,7 @@ void CastlePanelUI::Build() {
 
 ui::Text* CastlePanelUI::Label(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, float fontSize,
                                Color color, ui::TextAnchor align) {
-  auto* t = Rect(parent, name, pos, size)->AddComponent<ui::Text>();
-  t->font = font;
-  t->fontSize = fontSize;
-  t->color = color;
-  t->alignment = align;
-  t->richText = true;
-  t->enableWordWrapping = false;
-  t->overflow = ui::TextOverflow::Ellipsis;
-  t->raycastTarget = false;
-  return t;
+  return CodeBuiltUi::Label(parent, name, pos, size, font, fontSize, color, align);
 }
 
 void CastlePanelUI::BuildDetails(GameObject* window) {
@@ -221,9 +194,9 @@ void CastlePanelUI::BuildDetails(GameObject* window) {
   // Small buttons: a dark frame with an outline and a centred label.
   auto small = [&](GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, std::function<void()> onClick,
                    engine::Handle<ui::Text>& label) {
-    GameObject* go = Rect(parent, name, pos, size);
+    GameObject* go = CodeBuiltUi::CentredRect(parent, name, pos, size);
     auto* b = go->AddComponent<ui::Button>();
-    b->targetGraphic = Fill(go, Color{0.1f, 0.07f, 0.04f, 1}, true);
+    b->targetGraphic = CodeBuiltUi::Paint(go, Color{0.1f, 0.07f, 0.04f, 1}, true);
     b->colors.highlightedColor = {1.3f, 1.2f, 1, 1};
     b->colors.disabledColor = {0.55f, 0.55f, 0.55f, 0.8f};
     b->onClick.AddListener(std::move(onClick));
@@ -235,25 +208,25 @@ void CastlePanelUI::BuildDetails(GameObject* window) {
     return b;
   };
 
-  GameObject* d = Rect(window, "Details", {0, 70}, {930, 372});
-  Fill(d, Wood, true);
+  GameObject* d = CodeBuiltUi::CentredRect(window, "Details", {0, 70}, {930, 372});
+  CodeBuiltUi::Paint(d, Wood, true);
   details = d;
-  GameObject* header = Rect(d, "Header", {0, 170}, {926, 32});
-  Fill(header, Color{0.04f, 0.03f, 0.02f, 0.95f}, false);
+  GameObject* header = CodeBuiltUi::CentredRect(d, "Header", {0, 170}, {926, 32});
+  CodeBuiltUi::Paint(header, Color{0.04f, 0.03f, 0.02f, 0.95f}, false);
   detailsTitle = text(header, "Title", {-250, 0}, {420, 30}, 19, Cream, ui::TextAnchor::MiddleLeft);
 
   for (int k = 0; k < 3; ++k) {
     SlotRow& row = slotRows[static_cast<size_t>(k)];
-    GameObject* r = Rect(d, "SlotRow" + std::to_string(k), {-232, 102.0f - 112.0f * static_cast<float>(k)}, {446, 104});
-    row.background = Fill(r, kRowColor, true);
+    GameObject* r = CodeBuiltUi::CentredRect(d, "SlotRow" + std::to_string(k), {-232, 102.0f - 112.0f * static_cast<float>(k)}, {446, 104});
+    row.background = CodeBuiltUi::Paint(r, kRowColor, true);
     auto* select = r->AddComponent<ui::Button>();
     select->targetGraphic = row.background.Get();
     select->onClick.AddListener([this, k] {
       if (detailsCastle >= 0) SelectSlot(k + 3 * detailsCastle);
     });
-    GameObject* iconBox = Rect(r, "IconBox", {-170, 8}, {72, 72});
-    Fill(iconBox, kIconBox, true)->raycastTarget = false;
-    auto* icon = Rect(iconBox, "Icon", {0, 0}, {60, 60})->AddComponent<ui::Image>();
+    GameObject* iconBox = CodeBuiltUi::CentredRect(r, "IconBox", {-170, 8}, {72, 72});
+    CodeBuiltUi::Paint(iconBox, kIconBox, true)->raycastTarget = false;
+    auto* icon = CodeBuiltUi::CentredRect(iconBox, "Icon", {0, 0}, {60, 60})->AddComponent<ui::Image>();
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     row.icon = icon;
@@ -271,12 +244,12 @@ void CastlePanelUI::BuildDetails(GameObject* window) {
 
   for (int k = 0; k < 6; ++k) {
     SkillRow& row = skillRows[static_cast<size_t>(k)];
-    GameObject* r = Rect(d, "SkillRow" + std::to_string(k), {232, 128.0f - 56.0f * static_cast<float>(k)}, {446, 52});
+    GameObject* r = CodeBuiltUi::CentredRect(d, "SkillRow" + std::to_string(k), {232, 128.0f - 56.0f * static_cast<float>(k)}, {446, 52});
     row.row = r;
-    row.background = Fill(r, kRowColor, true);
-    GameObject* iconBox = Rect(r, "IconBox", {-198, 0}, {46, 46});
-    Fill(iconBox, kIconBox, false)->raycastTarget = false;
-    auto* icon = Rect(iconBox, "Icon", {0, 0}, {42, 42})->AddComponent<ui::Image>();
+    row.background = CodeBuiltUi::Paint(r, kRowColor, true);
+    GameObject* iconBox = CodeBuiltUi::CentredRect(r, "IconBox", {-198, 0}, {46, 46});
+    CodeBuiltUi::Paint(iconBox, kIconBox, false)->raycastTarget = false;
+    auto* icon = CodeBuiltUi::CentredRect(iconBox, "Icon", {0, 0}, {42, 42})->AddComponent<ui::Image>();
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     row.icon = icon;

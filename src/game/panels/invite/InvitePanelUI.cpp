@@ -15,6 +15,7 @@
 #include "game/panels/common/LayoutHelpers.h"
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/common/UiCopy.h"
+#include "game/panels/common/CodeBuiltUi.h"
 #include "game/panels/hud/TopBarLayout.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
@@ -47,7 +48,7 @@ using engine::GameObject;
 using engine::Vec2;
 using render::Color;
 
-constexpr Color kOutline{0.6f, 0.45f, 0.22f, 0.75f};
+using CodeBuiltUi::Paint;
 constexpr Color kSmallButton{0.1f, 0.07f, 0.04f, 1};
 constexpr const char* kDefaultMessagingHost = "https://wa.me";
 constexpr const char* kDefaultSocialHost = "https://www.facebook.com";
@@ -57,23 +58,6 @@ std::string L(std::string_view key, std::string_view fallback) { return Localiza
 template <typename... A>
 std::string F(std::string_view key, std::string_view fallback, const A&... args) {
   return util::Format(L(key, fallback), args...);
-}
-
-GameObject* Rect(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
-  GameObject* go = ui::CreateUiObject(parent->world(), name, parent);
-  ui::RectTransform::Of(go)->Place({0.5f, 0.5f}, pos, size);
-  return go;
-}
-
-ui::Image* Paint(GameObject* go, Color color, bool outline) {
-  auto* img = go->AddComponent<ui::Image>();
-  img->color = color;
-  if (outline) {
-    auto* o = go->AddComponent<ui::Outline>();
-    o->effectColor = kOutline;
-    o->effectDistance = {1.5f, -1.5f};
-  }
-  return img;
 }
 
 std::string Host(engine::World& world, std::string_view option, std::string_view fallback) {
@@ -203,22 +187,13 @@ PlayerInviteOnline* InvitePanelUI::Local() {
 
 ui::Text* InvitePanelUI::Label(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, float fontSize, Color color,
                                int align, bool bold) {
-  auto* t = Rect(parent, name, pos, size)->AddComponent<ui::Text>();
-  if (font) t->font = font;
-  t->fontSize = fontSize;
-  t->color = color;
-  t->fontStyle = bold ? ui::FontStyle::Bold : ui::FontStyle::Normal;
-  t->alignment = align < 0 ? ui::TextAnchor::MiddleLeft : ui::TextAnchor::MiddleCenter;
-  t->richText = true;
-  t->enableWordWrapping = false;
-  t->overflow = ui::TextOverflow::Ellipsis;
-  t->raycastTarget = false;
-  return t;
+  return CodeBuiltUi::Label(parent, name, pos, size, font, fontSize, color,
+                            align < 0 ? ui::TextAnchor::MiddleLeft : ui::TextAnchor::MiddleCenter, bold);
 }
 
 ui::Button* InvitePanelUI::SmallButton(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, Color color,
                                        engine::Handle<ui::Text>& label) {
-  GameObject* go = Rect(parent, name, pos, size);
+  GameObject* go = CodeBuiltUi::CentredRect(parent, name, pos, size);
   auto* b = go->AddComponent<ui::Button>();
   b->targetGraphic = Paint(go, color, true);
   b->colors.highlightedColor = {1.3f, 1.2f, 1.0f, 1.0f};
@@ -260,24 +235,24 @@ void InvitePanelUI::Build() {
   BuildButton();
   const InviteDatabase* db = InviteDatabase::Load();
 
-  GameObject* window = Rect(Owner(), "InviteWindow", {0, 0}, {W, H});
-  Paint(window, Wood, true);
+  GameObject* window = CodeBuiltUi::CentredRect(Owner(), "InviteWindow", {0, 0}, {W, H});
+  CodeBuiltUi::Paint(window, Wood, true);
   window->AddComponent<DraggablePanelLite>();
   root = window;
 
-  GameObject* header = Rect(window, "Header", {0, 298}, {814, 40});
+  GameObject* header = CodeBuiltUi::CentredRect(window, "Header", {0, 298}, {814, 40});
   Paint(header, {0.04f, 0.03f, 0.02f, 0.95f}, false)->raycastTarget = false;
   title = Label(header, "Title", {-180, 0}, {420, 36}, 22, Gold, -1, true);
   {
-    GameObject* go = Rect(window, "Close", {386, 298}, {30, 30});
+    GameObject* go = CodeBuiltUi::CentredRect(window, "Close", {386, 298}, {30, 30});
     auto* b = go->AddComponent<ui::Button>();
     b->targetGraphic = Paint(go, {0.45f, 0.08f, 0.05f, 1}, true);
     b->onClick.AddListener([this] { Close(); });
     Label(go, "X", {0, 0}, {30, 30}, 18, Cream, 0)->text = "X";
   }
 
-  GameObject* box = Rect(window, "CodeBox", {0, 215}, {780, 110});
-  Paint(box, DarkPanel, true);
+  GameObject* box = CodeBuiltUi::CentredRect(window, "CodeBox", {0, 215}, {780, 110});
+  CodeBuiltUi::Paint(box, DarkPanel, true);
   codeLabel = Label(box, "CodeLabel", {-200, 36}, {340, 22}, 14, Cream, 0);
   auto* codeText = Label(box, "Code", {-200, 2}, {340, 48}, 40, Gold, 0, true);
   codeText->characterSpacing = 8;
@@ -292,7 +267,7 @@ void InvitePanelUI::Build() {
   hint = Label(box, "Hint", {0, -40}, {760, 22}, 13, Cream, 0);
 
   progress = Label(window, "Progress", {0, 140}, {760, 24}, 17, Cream, 0);
-  GameObject* bar = Rect(window, "Bar", {0, 116}, {BarW, 14});
+  GameObject* bar = CodeBuiltUi::CentredRect(window, "Bar", {0, 116}, {BarW, 14});
   Paint(bar, {0, 0, 0, 0.7f}, true)->raycastTarget = false;
   {
     GameObject* f = ui::CreateUiObject(world(), "Fill", bar);
@@ -310,8 +285,8 @@ void InvitePanelUI::Build() {
   for (int i = 0; i < rows.rows; ++i) {
     TierRow row;
     const float h = rows.height;
-    GameObject* r = Rect(window, "Tier" + std::to_string(i), {-200, 50 - rows.pitch * static_cast<float>(i)}, {380, h});
-    row.bg = Paint(r, RowColor, true);
+    GameObject* r = CodeBuiltUi::CentredRect(window, "Tier" + std::to_string(i), {-200, 50 - rows.pitch * static_cast<float>(i)}, {380, h});
+    row.bg = CodeBuiltUi::Paint(r, RowColor, true);
     row.title = Label(r, "Friends", {-95, h / 4}, {180, h / 2}, 15, Gold, -1, true);
     row.reward = Label(r, "Reward", {-45, -h / 4}, {280, h / 2}, 12, Cream, -1);
     // A tier of several goods shrinks its line to fit instead of losing its end.
@@ -326,8 +301,8 @@ void InvitePanelUI::Build() {
   }
 
   friendsTitle = Label(window, "FriendsTitle", {200, 86}, {380, 24}, 16, Gold, -1);
-  GameObject* view = Rect(window, "FriendsView", {200, -75}, {380, 250});
-  Paint(view, DarkPanel, true);
+  GameObject* view = CodeBuiltUi::CentredRect(window, "FriendsView", {200, -75}, {380, 250});
+  CodeBuiltUi::Paint(view, DarkPanel, true);
   view->AddComponent<ui::RectMask2D>();
   {
     GameObject* content = ui::CreateUiObject(world(), "Content", view);
@@ -357,15 +332,15 @@ void InvitePanelUI::Build() {
   emptyText->enableWordWrapping = true;
   empty = emptyText;
 
-  GameObject* entry = Rect(window, "EnterCode", {0, -250}, {780, 62});
+  GameObject* entry = CodeBuiltUi::CentredRect(window, "EnterCode", {0, -250}, {780, 62});
   Paint(entry, {0.1f, 0.2f, 0.1f, 0.95f}, true);
   entryStrip = entry;
   entryLabel = Label(entry, "Label", {-235, 10}, {300, 24}, 15, Gold, -1);
   timeLeft = Label(entry, "TimeLeft", {-235, -14}, {300, 20}, 12, Cream, -1);
   {
-    GameObject* go = Rect(entry, "CodeInput", {95, 0}, {200, 38});
+    GameObject* go = CodeBuiltUi::CentredRect(entry, "CodeInput", {95, 0}, {200, 38});
     auto* bg = Paint(go, {0.95f, 0.92f, 0.85f, 1}, true);
-    GameObject* area = Rect(go, "Text Area", {0, 0}, {200 - 16, 38 - 6});
+    GameObject* area = CodeBuiltUi::CentredRect(go, "Text Area", {0, 0}, {200 - 16, 38 - 6});
     area->AddComponent<ui::RectMask2D>();
     auto* ph = Label(area, "Placeholder", {0, 0}, {184, 32}, 18, {0.35f, 0.3f, 0.25f, 0.7f}, 0);
     ph->fontStyle = ui::FontStyle::Italic;
@@ -390,8 +365,8 @@ void InvitePanelUI::Build() {
   confirmButton = SmallButton(entry, "Confirm", {270, 0}, {120, 38}, {0.12f, 0.4f, 0.12f, 1}, confirmLabel);
   confirmButton->onClick.AddListener([this] { OnConfirm(); });
 
-  GameObject* invited = Rect(window, "InvitedBy", {0, -250}, {780, 40});
-  Paint(invited, DarkPanel, true);
+  GameObject* invited = CodeBuiltUi::CentredRect(window, "InvitedBy", {0, -250}, {780, 40});
+  CodeBuiltUi::Paint(invited, DarkPanel, true);
   invitedStrip = invited;
   invitedText = Label(invited, "Text", {0, 0}, {760, 34}, 14, Cream, 0);
 

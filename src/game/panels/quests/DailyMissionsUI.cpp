@@ -5,9 +5,9 @@
 
 #include "engine/GameObject.h"
 #include "game/data/LocalizationManager.h"
-#include "game/login_bonus/DailyMissionDefinition.h"
+#include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/login_bonus/GameDayRestartTime.h"
-#include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/login_bonus/RewardUtil.h"
 #include "game/panels/hud/TopPanelUI.h"

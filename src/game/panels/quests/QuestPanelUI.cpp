@@ -14,7 +14,7 @@
 #include "game/level/QuestDatabase.h"
 #include "game/level/QuestText.h"
 #include "game/level/QuestViewEvents.h"
-#include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/login_bonus/RewardUtil.h"
 #include "game/panels/common/LayoutHelpers.h"
 #include "game/panels/common/UiCopy.h"

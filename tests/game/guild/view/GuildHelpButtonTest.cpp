@@ -10,7 +10,7 @@
 #include "game/guild/view/GuildHelpButtonUI.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/hud/GameHud.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "render/Screen.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"

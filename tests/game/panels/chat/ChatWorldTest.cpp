@@ -9,7 +9,7 @@
 #include "game/panels/chat/ChatHistory.h"
 #include "game/panels/chat/ChatPanelUI.h"
 #include "game/panels/hud/GameHud.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "render/Screen.h"
 #include "ui/Button.h"
 #include "ui/InputField.h"

@@ -10,7 +10,7 @@
 #include "engine/World.h"
 #include "game/events/WinterEventManager.h"
 #include "game/panels/events/WinterSnowEffect.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/shell/CameraRig.h"
 #include "render/Camera.h"
 #include "render/ParticleSystem.h"

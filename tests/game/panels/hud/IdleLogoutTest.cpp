@@ -14,7 +14,7 @@
 #include "game/panels/hud/PlayerAfkLogoutWatcher.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "render/Input.h"
 #include "render/Screen.h"
 #include "support/TempDir.h"

@@ -20,7 +20,7 @@
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerStatsOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/player/PlayerViewEvents.h"
 #include "net/NetworkClient.h"
 #include "render/Screen.h"

@@ -34,7 +34,7 @@
 #include "ui/RectTransform.h"
 #include "ui/RichText.h"
 #include "ui/Text.h"
-#include "../../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "../../shell/CameraRig.h"
 
 namespace tdw {

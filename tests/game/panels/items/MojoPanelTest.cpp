@@ -21,7 +21,7 @@
 #include "game/panels/items/MojoPanelUI.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "ui/Button.h"
 #include "ui/Dropdown.h"
 #include "ui/Image.h"

@@ -16,7 +16,7 @@
 #include "game/panels/loadout/SpyPanelSkin.h"
 #include "game/panels/loadout/SpyPanelUI.h"
 #include "game/player/PlayerWalletOnline.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "game/shell/InputBlocker.h"
 #include "ui/Button.h"
 #include "ui/InputField.h"

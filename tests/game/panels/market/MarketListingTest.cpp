@@ -16,7 +16,7 @@
 #include "game/market/VipMarketDatabase.h"
 #include "game/panels/market/MarketListing.h"
 #include "game/panels/market/MarketPanelUI.h"
-#include "../../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 
 namespace tdw {
 namespace {

@@ -41,7 +41,7 @@
 #include "ui/LayoutGroup.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
-#include "../../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "../../shell/CameraRig.h"
 
 namespace tdw {
@@ -49,8 +49,39 @@ namespace {
 
 using test::Part;
 
-engine::Vec2 Size(const engine::Handle<ui::Button>& b) { return ui::RectTransform::Of(b.Get()->Owner())->sizeDelta; }
-float TabX(const engine::Handle<ui::Button>& b) { return ui::RectTransform::Of(b.Get()->Owner())->anchoredPosition.x; }
+// Where an object stands on screen.
+render::Rect OnScreen(engine::GameObject* o) {
+  auto* rt = ui::RectTransform::Of(o);
+  rt->SyncChain();
+  engine::Vec3 c[4];
+  rt->GetWorldCorners(c);
+  return render::Rect::MinMax(c[0].x, c[0].y, c[2].x, c[2].y);
+}
+render::Rect OnScreen(const engine::Handle<ui::Button>& b) { return OnScreen(b.Get()->Owner()); }
+bool Inside(const render::Rect& inner, const render::Rect& outer) {
+  constexpr float e = 0.5f;
+  return inner.xMin() >= outer.xMin() - e && inner.xMax() <= outer.xMax() + e && inner.yMin() >= outer.yMin() - e &&
+         inner.yMax() <= outer.yMax() + e;
+}
+bool Overlap(const render::Rect& a, const render::Rect& b) {
+  constexpr float e = 0.5f;
+  return a.xMin() < b.xMax() - e && b.xMin() < a.xMax() - e && a.yMin() < b.yMax() - e && b.yMin() < a.yMax() - e;
+}
+
+// What a player sees of a tab row: left to right with even gaps, none over another, on one
+// line, centred on the row.
+void ExpectCentredRow(const std::vector<engine::Handle<ui::Button>>& tabs) {
+  ASSERT_GE(tabs.size(), 2u);
+  std::vector<render::Rect> r;
+  for (const auto& t : tabs) r.push_back(OnScreen(t));
+  for (size_t i = 1; i < r.size(); ++i) {
+    EXPECT_LT(r[i - 1].xMax(), r[i].xMin() + 0.5f) << "tab " << i;
+    EXPECT_NEAR(r[i].yMin(), r[0].yMin(), 0.5f) << "tab " << i;
+    EXPECT_NEAR(r[i].xMin() - r[i - 1].xMax(), r[1].xMin() - r[0].xMax(), 0.5f) << "even gaps, tab " << i;
+  }
+  const render::Rect row = OnScreen(tabs.front().Get()->Owner()->parent());
+  EXPECT_NEAR((r.front().xMin() + r.back().xMax()) / 2, (row.xMin() + row.xMax()) / 2, 1.0f) << "the row is centred";
+}
 
 TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsItsOffer) {
   test::CameraRig rig;
@@ -85,9 +116,10 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   // The frame skin: four tabs in a centred row; a second Apply changes nothing.
   EXPECT_FALSE(panel->IsVisible());
   ASSERT_NE(panel->root.Get()->FindChild("OrnamentLeft"), nullptr);
-  const std::vector<float> tabs{TabX(panel->itemsTabButton), TabX(panel->auctionTabButton), TabX(panel->blackMarketTabButton),
-                                TabX(panel->vipMarketTabButton)};
-  EXPECT_EQ(tabs, (std::vector<float>{-231, -77, 77, 231}));
+  {
+    engine::World::Scope s(client);
+    ExpectCentredRow({panel->itemsTabButton, panel->auctionTabButton, panel->blackMarketTabButton, panel->vipMarketTabButton});
+  }
   const size_t children = panel->root.Get()->children().size();
   {
     engine::World::Scope s(client);
@@ -100,22 +132,43 @@ TEST(MarketPanel, CardsBuyThroughTheConfirmationAndTheBlackMarketFilterFollowsIt
   ASSERT_TRUE(panel->IsVisible());
   EXPECT_EQ(panel->CurrentPage(), MarketPanelUI::Page::Items);
   EXPECT_FALSE(panel->blackMarketTabButton.Get()->interactable) << "the black market is closed";
-  auto* grid = panel->content.Get()->GetComponent<ui::GridLayoutGroup>();
-  ASSERT_NE(grid, nullptr);
-  EXPECT_EQ(grid->cellSize, (engine::Vec2{184, 268}));
-  EXPECT_EQ(grid->constraintCount, 4);
   MarketItemCardUI* bronze = panel->CardOf("cannon_bronze");
   ASSERT_NE(bronze, nullptr);
   ASSERT_NE(bronze->amountInput.Get(), nullptr);
   EXPECT_TRUE(bronze->amountInput.Get()->Owner()->activeSelf());
-  EXPECT_EQ(Size(bronze->buyButton), (engine::Vec2{50, 28}));
+  {
+    // What a player sees of the grid: the cards stand side by side inside the page, none over
+    // another, and a card's amount field and buy button stay inside it without covering each other.
+    engine::World::Scope s(client);
+    const render::Rect page = OnScreen(panel->content.Get());
+    std::vector<std::pair<std::string, render::Rect>> cards;
+    for (engine::GameObject* child : panel->content.Get()->children())
+      if (child->activeSelf()) cards.emplace_back(child->name(), OnScreen(child));
+    ASSERT_GE(cards.size(), 4u);
+    for (size_t i = 0; i < cards.size(); ++i) {
+      EXPECT_GE(cards[i].second.xMin(), page.xMin() - 0.5f) << cards[i].first;
+      EXPECT_LE(cards[i].second.xMax(), page.xMax() + 0.5f) << cards[i].first;
+      for (size_t j = i + 1; j < cards.size(); ++j)
+        EXPECT_FALSE(Overlap(cards[i].second, cards[j].second)) << cards[i].first << " and " << cards[j].first;
+    }
+    const render::Rect card = OnScreen(bronze->Owner());
+    EXPECT_TRUE(Inside(OnScreen(bronze->buyButton), card));
+    EXPECT_TRUE(Inside(OnScreen(bronze->amountInput.Get()->Owner()), card));
+    EXPECT_FALSE(Overlap(OnScreen(bronze->buyButton), OnScreen(bronze->amountInput.Get()->Owner())));
+  }
   MarketItemCardUI* deck = panel->CardOf("gold_deck_1");
   ASSERT_NE(deck, nullptr);
   EXPECT_EQ(panel->CardOf("gold_deck_2"), nullptr) << "only the next deck";
   MarketItemCardUI* lookout = panel->CardOf("lookout_gold");
   ASSERT_NE(lookout, nullptr);
   EXPECT_FALSE(lookout->amountInput.Get()->Owner()->activeSelf()) << "a one-time offer has no amount field";
-  EXPECT_EQ(Size(lookout->buyButton), (engine::Vec2{176, 28}));
+  {
+    // Without the amount field the buy button takes the card's width.
+    engine::World::Scope s(client);
+    const render::Rect card = OnScreen(lookout->Owner()), buy = OnScreen(lookout->buyButton);
+    EXPECT_TRUE(Inside(buy, card));
+    EXPECT_GT(buy.width, 0.8f * card.width);
+  }
   EXPECT_EQ(lookout->perPurchaseText.Get()->text, "");
   MarketItemCardUI* balls = panel->CardOf("ball");
   ASSERT_NE(balls, nullptr);
@@ -385,8 +438,7 @@ TEST(MarketFrameSkin, ThreeTabsCentreTheirRowAndTheActiveOneTakesItsSprite) {
   panel->auctionTabButton.Get()->Owner()->SetActive(false);
   panel->auctionTabButton = {};
   MarketFrameSkin::Apply(panel);
-  EXPECT_EQ((std::vector<float>{TabX(panel->itemsTabButton), TabX(panel->blackMarketTabButton), TabX(panel->vipMarketTabButton)}),
-            (std::vector<float>{-154, 0, 154}));
+  ExpectCentredRow({panel->itemsTabButton, panel->blackMarketTabButton, panel->vipMarketTabButton});
   MarketFrameSkin::SetActiveTab(panel, panel->vipMarketTabButton.Get());
   auto sprite = [](const engine::Handle<ui::Button>& b) { return b.Get()->Owner()->GetComponent<ui::Image>()->sprite; };
   EXPECT_EQ(sprite(panel->vipMarketTabButton), SettingsPanelSkin::TabActiveSprite());

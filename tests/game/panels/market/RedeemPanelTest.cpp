@@ -19,7 +19,7 @@
 #include "ui/Image.h"
 #include "ui/InputField.h"
 #include "ui/Text.h"
-#include "../../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "../../shell/CameraRig.h"
 #include "net/NetworkClient.h"
 

@@ -10,7 +10,7 @@
 #include "game/panels/common/DeferredPrefsSave.h"
 #include "game/panels/settings/LogbookPanelUI.h"
 #include "game/panels/settings/SettingsLogbookPage.h"
-#include "game/player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 

@@ -42,7 +42,7 @@
 #include "ui/InputField.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
-#include "../../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "../../shell/CameraRig.h"
 #include "ShipWindowRig.h"
 

@@ -40,7 +40,7 @@
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "util/Crypto.h"
-#include "../../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "../../shell/CameraRig.h"
 #include "ShipWindowRig.h"
 

@@ -10,7 +10,7 @@
 
 #include "ClientDriver.h"
 #include "game/panels/ship/ShipPanelUI.h"
-#include "../../player/PlayerWorld.h"
+#include "support/PlayerWorld.h"
 #include "../../shell/CameraRig.h"
 
 namespace tdw::test {

@@ -15,7 +15,7 @@
 #include "engine/World.h"
 #include "game/common/SavedComponent.h"
 #include "game/level/QuestDefinition.h"
-#include "game/login_bonus/DailyMissionDefinition.h"
+#include "game/daily_missions/DailyMissionDefinition.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncDictionary.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "game/login_bonus/DailyMissionDefinition.h"
+#include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/network/GameModules.h"
 #include "support/TempDir.h"
 #include "util/Text.h"

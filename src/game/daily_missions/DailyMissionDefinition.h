@@ -65,10 +65,6 @@ class DailyMissionDefinition : public engine::Component, public engine::WorldSin
   // 32-bit FNV-1a over the text's UTF-16 code units, top bit cleared.
   static int32_t StableHash(std::string_view text);
 
-  // The reward records of the array member `name` of `obj` (none when it is missing); each
-  // fault is reported under `label`.
-  static std::vector<QuestReward> ReadRewards(TableReader& reader, const util::Json& obj, std::string_view name,
-                                              const std::string& label);
   static std::optional<Data> Parse(const std::optional<std::string>& text, TableErrors& errors);
   // Unique mission ids, payable rewards; each fault names the file and the mission.
   static bool Check(const Data& data, std::string_view file, TableErrors& errors);

@@ -1,4 +1,4 @@
-#include "game/login_bonus/PlayerDailyMissionsOnline.h"
+#include "game/daily_missions/PlayerDailyMissionsOnline.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "game/login_bonus/DailyMissionDefinition.h"
+#include "game/daily_missions/DailyMissionDefinition.h"
 
 #include <set>
 
@@ -26,39 +26,7 @@ bool ContainsIgnoringCase(const std::vector<std::string>& set, std::string_view 
   return false;
 }
 
-const util::Json* ArrayMember(TableReader& reader, const util::Json& obj, std::string_view name, const std::string& label) {
-  if (!obj.is_object()) return nullptr;
-  auto it = obj.find(std::string(name));
-  if (it == obj.end()) return nullptr;
-  if (!it->is_array()) {
-    reader.Fail(fmt::format("{}.{}", label, name), "dizi olmalı");
-    return nullptr;
-  }
-  return &*it;
-}
-
 }  // namespace
-
-std::vector<QuestReward> DailyMissionDefinition::ReadRewards(TableReader& reader, const util::Json& obj,
-                                                              std::string_view name, const std::string& label) {
-  std::vector<QuestReward> out;
-  const util::Json* list = ArrayMember(reader, obj, name, label);
-  if (!list) return out;
-  for (size_t i = 0; i < list->size(); ++i) {
-    TableReader::Record r(reader, (*list)[i], fmt::format("{}.{}[{}]", label, name, i));
-    if (!r.IsObject()) continue;
-    QuestReward reward;
-    const std::string type = r.Text("rewardType", true);
-    if (auto t = QuestRewardTypeFromName(type)) reward.rewardType = *t;
-    else reader.Fail(r.label() + ".rewardType", fmt::format("bilinmeyen ödül türü \"{}\"", type));
-    reward.amount = r.Long("amount", 0);
-    reward.icon = r.Text("icon", false);
-    reward.rewardId = r.Text("rewardId", false);
-    r.OnlyMembers({"rewardType", "amount", "icon", "rewardId"});
-    out.push_back(std::move(reward));
-  }
-  return out;
-}
 
 const Mission* DailyMissionDefinition::Get(std::string_view id) const {
   if (util::IsNullOrWhiteSpace(id)) return nullptr;
@@ -161,14 +129,14 @@ std::optional<DailyMissionDefinition::Data> DailyMissionDefinition::Parse(const 
   top.OnlyMembers({"enabled", "missionsPerDay", "randomize", "distinctRequirementKeys", "distinctCategories",
                    "tierMaxLevels", "pool", "allCompleteBonus", "allCompleteBonusTier2", "allCompleteBonusTier3",
                    "claimButtonSprite"});
-  if (const util::Json* limits = ArrayMember(reader, *root, "tierMaxLevels", "DailyMissionDefinition")) {
+  if (const util::Json* limits = reader.OptionalArray(*root, "tierMaxLevels", "DailyMissionDefinition")) {
     d.tierMaxLevels.clear();
     for (const auto& v : *limits) {
       if (v.is_number_integer()) d.tierMaxLevels.push_back(v.get<int32_t>());
       else reader.Fail("DailyMissionDefinition.tierMaxLevels", "tam sayı dizisi olmalı");
     }
   }
-  if (const util::Json* pool = ArrayMember(reader, *root, "pool", "DailyMissionDefinition")) {
+  if (const util::Json* pool = reader.OptionalArray(*root, "pool", "DailyMissionDefinition")) {
     for (size_t i = 0; i < pool->size(); ++i) {
       TableReader::Record r(reader, (*pool)[i], fmt::format("pool[{}]", i));
       if (!r.IsObject()) continue;
@@ -184,13 +152,13 @@ std::optional<DailyMissionDefinition::Data> DailyMissionDefinition::Parse(const 
       m.category = r.Text("category", false);
       r.OnlyMembers({"id", "requirementKey", "count", "titleKey", "titleFallback", "icon", "rewards", "weight", "tier",
                      "category"});
-      m.rewards = ReadRewards(reader, (*pool)[i], "rewards", r.label());
+      m.rewards = QuestDatabase::ReadRewards(reader, (*pool)[i], "rewards", r.label());
       d.pool.push_back(std::move(m));
     }
   }
-  d.allCompleteBonus = ReadRewards(reader, *root, "allCompleteBonus", "DailyMissionDefinition");
-  d.allCompleteBonusTier2 = ReadRewards(reader, *root, "allCompleteBonusTier2", "DailyMissionDefinition");
-  d.allCompleteBonusTier3 = ReadRewards(reader, *root, "allCompleteBonusTier3", "DailyMissionDefinition");
+  d.allCompleteBonus = QuestDatabase::ReadRewards(reader, *root, "allCompleteBonus", "DailyMissionDefinition");
+  d.allCompleteBonusTier2 = QuestDatabase::ReadRewards(reader, *root, "allCompleteBonusTier2", "DailyMissionDefinition");
+  d.allCompleteBonusTier3 = QuestDatabase::ReadRewards(reader, *root, "allCompleteBonusTier3", "DailyMissionDefinition");
   if (reader.ErrorCount() != before) return std::nullopt;
   return d;
 }
