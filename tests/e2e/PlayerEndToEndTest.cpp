@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -1463,6 +1464,8 @@ struct GuildMirror : bot::BotListener {
     constexpr uint32_t kApplied = net::RemoteCallId("PlayerGuildOnline", "TargetApplyResult");
     constexpr uint32_t kHelp = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveHelpCall");
     constexpr uint32_t kHelpResult = net::RemoteCallId("PlayerGuildOnline", "TargetHelpCallResult");
+    constexpr uint32_t kMembers = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveMemberList");
+    constexpr uint32_t kLogs = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveLogs");
     bool ok = true;
     if (h.functionId == kMessage) {
       std::string text;
@@ -1478,6 +1481,12 @@ struct GuildMirror : bot::BotListener {
       std::string who, where, coord;
       if ((ok = net::Read(args, who) && net::Read(args, where) && net::Read(args, coord)))
         helpCalls.push_back(who + "|" + where + "|" + coord);
+    } else if (h.functionId == kMembers) {
+      std::vector<GuildMemberSnapshot> list, applicants;
+      if ((ok = net::Read(args, list) && net::Read(args, applicants))) memberLists.push_back(std::move(list));
+    } else if (h.functionId == kLogs) {
+      std::vector<GuildLogSnapshot> lines;
+      if ((ok = net::Read(args, lines))) logs.push_back(std::move(lines));
     } else if (h.functionId == kHelpResult) {
       std::string key, fallback;
       int32_t n = 0;
@@ -1509,6 +1518,8 @@ struct GuildMirror : bot::BotListener {
   std::vector<std::string> messages, helpCalls;
   std::vector<std::vector<GuildSearchResult>> searches;
   std::vector<std::pair<std::string, int32_t>> helpResults;
+  std::vector<std::vector<GuildMemberSnapshot>> memberLists;
+  std::vector<std::vector<GuildLogSnapshot>> logs;
   int32_t pendingGuildId = 0;
   int unreadable = 0;
 };
@@ -1522,7 +1533,15 @@ TEST_F(PlayerEndToEnd, TwoPlayersFoundAndJoinAGuildSeeTheTagOnBothShipsAndAHelpC
   const auto joiner = Register("tayfa");
   ASSERT_TRUE(joiner);
   const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-  ASSERT_TRUE(WriteAccounts(rig.serverData(), *founder, at, *joiner, WaterNear(protocol, at + engine::Vec2{3, 0})));
+  {
+    // The joiner may donate: level 5 and some gold.
+    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
+    files.AtSea(founder->id, kMapNumber, kMapLayer, at);
+    files.AtSea(joiner->id, kMapNumber, kMapLayer, WaterNear(protocol, at + engine::Vec2{3, 0}));
+    PlayerSaveUtility::SaveInt(joiner->id, "Level", 5);
+    PlayerSaveUtility::SaveLong(joiner->id, "Wallet_Gold", 10000);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   Sailor a(protocol, "kaptan", founder->token), b(protocol, "tayfa", joiner->token);
@@ -1566,6 +1585,29 @@ TEST_F(PlayerEndToEnd, TwoPlayersFoundAndJoinAGuildSeeTheTagOnBothShipsAndAHelpC
         if (m->Of(ship).id != harbor || m->Of(ship).tag != "HRB") return false;
     return true;
   })) << "both clients read Harbor [HRB] on both ships: " << ma.Of(shipB).tag << "/" << mb.Of(shipB).tag << report();
+
+  // The joiner's guild window asks for the member list at its refresh: both members with
+  // their ranks.
+  constexpr uint32_t kMemberList = net::RemoteCallId("PlayerGuildOnline", "CmdRequestMemberList");
+  constexpr uint32_t kLogsRequest = net::RemoteCallId("PlayerGuildOnline", "CmdRequestLogs");
+  constexpr uint32_t kDonate = net::RemoteCallId("PlayerGuildOnline", "CmdDonate");
+  mb.memberLists.clear();
+  b.client.Command(guild, kMemberList);
+  ASSERT_TRUE(until(10, [&] { return !mb.memberLists.empty(); })) << "member list" << report();
+  std::vector<std::pair<std::string, GuildRank>> ranks;
+  for (const GuildMemberSnapshot& m : mb.memberLists.back()) ranks.emplace_back(m.playerName, m.rank);
+  EXPECT_EQ(ranks, (std::vector<std::pair<std::string, GuildRank>>{{"kaptan", GuildRank::Leader}, {"tayfa", GuildRank::Member}}));
+  // A donation of the joiner shows in the leader's log answer as its gold line.
+  b.client.Command(guild, kDonate, int64_t{750}, int64_t{0});
+  ASSERT_TRUE(until(10, [&] {
+    return std::find(mb.messages.begin(), mb.messages.end(), "Bağış yapıldı.") != mb.messages.end();
+  })) << "donation: " << (mb.messages.empty() ? "" : mb.messages.back()) << report();
+  ma.logs.clear();
+  a.client.Command(guild, kLogsRequest);
+  ASSERT_TRUE(until(10, [&] { return !ma.logs.empty(); })) << "logs" << report();
+  bool donated = false;
+  for (const GuildLogSnapshot& line : ma.logs.back()) donated |= line.memberName == "tayfa" && line.action == "+750 Altın";
+  EXPECT_TRUE(donated) << "the donation's line in the leader's logs";
 
   b.client.Command(guild, kHelp);
   ASSERT_TRUE(until(10, [&] { return !ma.helpCalls.empty() && !mb.helpResults.empty(); })) << "help call" << report();
@@ -2860,4 +2902,398 @@ TEST_F(PlayerEndToEnd, ASailorSpiesOnAnotherAndPaysThePearlFee) {
   EXPECT_EQ(a.mirror.unreadable + a.counters.malformed + b.counters.malformed, 0u);
 
   Finish({&a.client, &b.client});
+}
+
+// ---- design features: a sailor left off in haven 31/1 with pearls takes a feature off its
+// sailed design into the stash and puts it back, as the design editor's confirmations send
+// the two moves; the synchronised stash, features and pearls follow at the moves' prices ----
+namespace {
+struct DesignMirror : bot::BotListener {
+  using Wallet = bot::Fields<&PlayerWalletOnline::gold, &PlayerWalletOnline::pearl>;
+  using Skins = bot::Fields<&PlayerShipSkinOnline::selectedSkinId, &PlayerShipSkinOnline::designFeatures,
+                            &PlayerShipSkinOnline::designStash>;
+  DesignMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
+      : sea(sea), client(client),
+        wallet(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerWalletOnline"))),
+        skins(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerShipSkinOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kResult = net::RemoteCallId("PlayerShipSkinOnline", "TargetDesignMoveResult");
+    if (h.functionId == kResult) {
+      std::string key;
+      bool success = false;
+      if (net::Read(args, key) && net::Read(args, success)) results.emplace_back(key, success);
+      else ++unreadable;
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour == wallet) {
+        Wallet::Values v;
+        if (!Wallet::Read(blob, full, v)) return void(++unreadable);
+        if (std::get<1>(v)) pearls = *std::get<1>(v);
+      } else if (behaviour == skins) {
+        Skins::Values v;
+        if (!Skins::Read(blob, full, v)) return void(++unreadable);
+        if (std::get<1>(v)) features = *std::get<1>(v);
+        if (std::get<2>(v)) stash = *std::get<2>(v);
+      }
+    });
+  }
+  bot::SeaView& sea;
+  const bot::BotClient& client;
+  uint8_t wallet, skins;
+  int64_t pearls = -1;
+  std::string features = "?", stash = "?";
+  std::vector<std::pair<std::string, bool>> results;
+  int unreadable = 0;
+};
+}  // namespace
+
+TEST_F(PlayerEndToEnd, InAHavenASailorTakesADesignFeatureOutAndPutsItBack) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto sailor = Register("tasarimci");
+  ASSERT_TRUE(sailor);
+  constexpr int kHaven = 31, kHavenLayer = 1;
+  constexpr int64_t kPearls = 20000;
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-design-accounts");
+    PlayerSaveUtility::SaveLong(sailor->id, "Wallet_Pearl", kPearls);
+    // Design 1 sails with its hit points and a speed feature; the stash is empty. The one-time
+    // updates of old accounts' elite designs are behind this account.
+    PlayerSaveUtility::SaveString(sailor->id, PlayerShipSkinOnline::DesignFeaturesKey, "1:0=250,6=3");
+    PlayerSaveUtility::SaveInt(sailor->id, PlayerShipSkinOnline::EliteDamageGrantKey, 1);
+    PlayerSaveUtility::SaveInt(sailor->id, PlayerShipSkinOnline::EliteDesignMigrateKey, 1);
+    files.AtSea(sailor->id, kHaven, kHavenLayer, WaterNear(protocol, protocol.MapCentre(kHaven, kHavenLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+
+  Watched<DesignMirror> a(protocol, "tasarimci", sailor->token);
+  Crew until{rig, {&a}};
+  ASSERT_TRUE(Board(rig, a, until)) << report();
+  ASSERT_TRUE(until(15, [&] { return a.mirror.pearls == kPearls && a.mirror.features == "1:0=250,6=3"; }))
+      << "pearls " << a.mirror.pearls << ", features " << a.mirror.features << report();
+  EXPECT_EQ(a.mirror.stash, "");
+
+  const auto skins = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerShipSkinOnline"));
+  // The confirmation's yes of a slot dropped on the stash: the design and the feature's type.
+  a.client.Command(skins, net::RemoteCallId("PlayerShipSkinOnline", "CmdRemoveDesignFeature"), int32_t{1}, int32_t{6});
+  ASSERT_TRUE(until(15, [&] { return a.mirror.results.size() == 1 && a.mirror.stash == "6=3"; }))
+      << "stash " << a.mirror.stash << report();
+  EXPECT_EQ(a.mirror.results[0], (std::pair<std::string, bool>{"DESIGN_REMOVED", true}));
+  EXPECT_TRUE(until(15, [&] { return a.mirror.pearls == kPearls - 5000; })) << "pearls " << a.mirror.pearls << report();
+  EXPECT_EQ(a.mirror.features, "1:0=250");
+
+  // The server takes one move per quarter second; a player's drag and confirmation take longer.
+  until(2 * PlayerShipSkinOnline::DesignMoveIntervalSeconds, [] { return false; });
+  // The yes of that stash row dropped back on the ship: the row, the type, the value, the design.
+  a.client.Command(skins, net::RemoteCallId("PlayerShipSkinOnline", "CmdInstallDesignFeature"), int32_t{0}, int32_t{6}, 3.0f,
+                   int32_t{1});
+  ASSERT_TRUE(until(15, [&] { return a.mirror.results.size() == 2 && a.mirror.stash.empty(); }))
+      << "stash " << a.mirror.stash << ", answer " << (a.mirror.results.size() == 2 ? a.mirror.results[1].first : "none")
+      << report();
+  EXPECT_EQ(a.mirror.results[1], (std::pair<std::string, bool>{"DESIGN_INSTALLED", true}));
+  EXPECT_TRUE(until(15, [&] { return a.mirror.pearls == kPearls - 5000 - 10000; })) << "pearls " << a.mirror.pearls << report();
+  EXPECT_EQ(a.mirror.features, "1:0=250,6=3");
+  EXPECT_EQ(a.mirror.unreadable + a.counters.malformed, 0u);
+
+  Finish({&a.client});
+}
+
+namespace {
+
+// The own ship's bonus-map run as its client hears it: the run's calls, and the computer
+// ships' rewards (so that the wave's own reward can be told apart from them).
+struct BonusMapMirror : bot::BotListener {
+  BonusMapMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient& client) : sea(sea), client(client) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
+  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kEntered = net::RemoteCallId("PlayerBonusMapOnline", "TargetEntered");
+    static constexpr uint32_t kState = net::RemoteCallId("PlayerBonusMapOnline", "TargetWaveState");
+    static constexpr uint32_t kCleared = net::RemoteCallId("PlayerBonusMapOnline", "TargetWaveCleared");
+    static constexpr uint32_t kMessage = net::RemoteCallId("PlayerBonusMapOnline", "TargetMessage");
+    static constexpr uint32_t kNpcRewards[] = {net::RemoteCallId("PlayerWalletOnline", "TargetShowNpcReward"),
+                                              net::RemoteCallId("PlayerWalletOnline", "TargetShowNpcRewardWithCrystal")};
+    if (h.netId != client.shipNetId()) return sea.OnRpc(h, args, now);
+    int32_t index = 0, wave = 0, total = 0;
+    if (h.functionId == kEntered) {
+      bool resumed = false;
+      if (!net::Read(args, index) || !net::Read(args, wave) || !net::Read(args, total) || !net::Read(args, resumed)) ++unreadable;
+      entered.push_back({index, wave, total, resumed ? 1 : 0, ""});
+    } else if (h.functionId == kState) {
+      int32_t alive = 0;
+      if (!net::Read(args, index) || !net::Read(args, wave) || !net::Read(args, total) || !net::Read(args, alive)) ++unreadable;
+      states.push_back({index, wave, total, alive, ""});
+    } else if (h.functionId == kCleared) {
+      std::string text;
+      if (!net::Read(args, index) || !net::Read(args, wave) || !net::Read(args, total) || !net::Read(args, text)) ++unreadable;
+      cleared.push_back({index, wave, total, 0, text});
+    } else if (h.functionId == kMessage) {
+      std::string key;
+      if (net::Read(args, key)) messages.push_back(key);
+    } else if (h.functionId == net::RemoteCallId("PlayerItemInventoryOnline", "TargetTalismanChannelCancelled")) {
+      std::string reason;
+      if (net::Read(args, reason)) channelCancels.push_back(reason);
+    } else {
+      if (h.functionId == kNpcRewards[0] || h.functionId == kNpcRewards[1]) {
+        net::NetworkReader copy = args;
+        std::string name;
+        int64_t gold = 0, pearl = 0;
+        if (net::Read(copy, name) && net::Read(copy, gold) && net::Read(copy, pearl)) npcGold += gold, npcPearl += pearl;
+      }
+      sea.OnRpc(h, args, now);
+    }
+  }
+  struct Call {
+    int32_t index, wave, total, extra;
+    std::string text;
+  };
+  bot::SeaView& sea;
+  const bot::BotClient& client;
+  std::vector<Call> entered, states, cleared;
+  std::vector<std::string> messages, channelCancels;
+  int64_t npcGold = 0, npcPearl = 0;
+  int unreadable = 0;
+};
+
+bool OnMap(const bot::GameProtocol& protocol, const bot::SeaView& sea, int number, int layer) {
+  const auto* ship = sea.OwnShip();
+  if (!ship) return false;
+  const engine::Vec2 c = protocol.MapCentre(number, layer);
+  return std::abs(ship->position.x - c.x) < 66 && std::abs(ship->position.y - c.y) < 66;
+}
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeaveKeepsTheNext) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto player = Register("haritaci");
+  ASSERT_TRUE(player);
+  const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+  {
+    bot::AccountFiles files(serverData, "e2e-bonusmap");
+    ArmHunter(player->id);
+    // A wave of two focuses its fire on the one sailor: a full broadside of a hundred cannons
+    // sinks it before it sinks the sailor.
+    PlayerSaveUtility::SaveIntDictionary(player->id, PlayerCannonInventoryOnline::EquippedSaveCategory, {{kCannon, 100}});
+    PlayerSaveUtility::SaveInt(player->id, std::string(PlayerSessionSaveOnline::ItemPrefix) + "bonus_map_green", 1);
+    files.AtSea(player->id, kMapNumber, kMapLayer, home);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+  Watched<BonusMapMirror> sailor(protocol, "haritaci", player->token);
+  Crew until{rig, {&sailor}};
+  ASSERT_TRUE(Board(rig, sailor, until)) << "log in on the server" << report();
+  ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
+  const auto& layout = protocol.Template("Player")->layout;
+  const auto items = static_cast<uint8_t>(layout.IndexOf("PlayerItemInventoryOnline"));
+  BonusMapMirror& run = sailor.mirror;
+
+  // --- step: the map item's channel takes the ship onto the first private layer of map 21 ---
+  // The sea's own computer ships may break the channel off with a hit: the sailor uses the
+  // map again, as a player would.
+  auto useMap = [&] {
+    sailor.client.Command(items, net::RemoteCallId("PlayerItemInventoryOnline", "CmdUseItem"), std::string("bonus_map_green"));
+  };
+  size_t cancelsSeen = run.channelCancels.size();
+  auto again = [&](const std::function<void()>& send) {
+    return [&, send] {
+      if (run.channelCancels.size() == cancelsSeen) return;
+      cancelsSeen = run.channelCancels.size();
+      send();
+    };
+  };
+  // A computer ship close by is sunk first (a brig would break every channel off).
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  bool useSent = false;
+  auto enter = [&] {
+    const auto* own = sailor.sea.OwnShip();
+    const uint32_t near = sailor.sea.Nearest(ObjectKind::ComputerShip);
+    const auto* n = near ? sailor.sea.Find(near) : nullptr;
+    if (own && n && !OnMap(protocol, sailor.sea, 21, 1) && engine::Vec2::Distance(n->position, own->position) < 16) {
+      ChaseStep(protocol, sailor, near, now(), nextOrder, moveSeq);
+      useSent = false;
+      return;
+    }
+    if (!useSent || run.channelCancels.size() != cancelsSeen) {
+      cancelsSeen = run.channelCancels.size();
+      useSent = true;
+      useMap();
+    }
+  };
+  ASSERT_TRUE(until(150, [&] { return !run.entered.empty() && OnMap(protocol, sailor.sea, 21, 1); }, enter))
+      << "entered: " << run.entered.size() << " calls, messages " << run.messages.size() << ", "
+      << run.channelCancels.size() << " channels broken off"
+      << (run.channelCancels.empty() ? std::string() : " (" + run.channelCancels.back() + ")") << report();
+  EXPECT_EQ(run.entered[0].index, 0);
+  EXPECT_EQ(run.entered[0].wave, 1);
+  EXPECT_EQ(run.entered[0].extra, 0) << "a new run";
+  ASSERT_TRUE(until(15, [&] { return !run.states.empty(); })) << "no wave state" << report();
+  EXPECT_EQ(run.states[0].wave, 1);
+  EXPECT_EQ(run.states[0].extra, 2) << "the green map's first wave";
+  ASSERT_TRUE(sailor.sea.gold() && sailor.sea.pearl());
+  const int64_t goldBefore = *sailor.sea.gold(), pearlBefore = *sailor.sea.pearl();
+  const int64_t npcGoldBefore = run.npcGold, npcPearlBefore = run.npcPearl;
+
+  // --- step: sink the wave's two ships; the wave's reward comes on top of theirs ---
+  uint32_t target = 0;
+  auto fight = [&] {
+    const auto* t = target ? sailor.sea.Find(target) : nullptr;
+    if (!t || t->destroyed || !t->visible()) target = QuickestToSink(sailor.sea, sailor.client.shipNetId());
+    if (target) ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq);
+  };
+  auto fightReport = [&] {
+    std::ostringstream out;
+    const auto* own = sailor.sea.OwnShip();
+    const auto* t = target ? sailor.sea.Find(target) : nullptr;
+    out << ": " << sailor.sea.Count(ObjectKind::ComputerShip) << " computer ships in sight, last alive count "
+        << run.states.back().extra << " of " << run.states.size() << " states, own hp " << (own ? own->hp : -1)
+        << ", target " << target << (t ? " at " + std::to_string(engine::Vec2::Distance(t->position, own->position)) +
+                                             " hp " + std::to_string(t->hp)
+                                       : std::string(" none"))
+        << ", attacking " << sailor.sea.autoAttacking() << ", messages " << run.messages.size();
+    return out.str();
+  };
+  ASSERT_TRUE(until(180, [&] { return !run.cleared.empty(); }, fight))
+      << "the first wave is not cleared" << fightReport() << report();
+  EXPECT_EQ(run.cleared[0].wave, 1);
+  EXPECT_EQ(run.cleared[0].total, 5);
+  EXPECT_EQ(run.cleared[0].text.rfind("20 ", 0), 0u) << run.cleared[0].text;
+  EXPECT_NE(run.cleared[0].text.find(", 5.000 "), std::string::npos) << run.cleared[0].text;
+  EXPECT_TRUE(until(10, [&] {
+    return sailor.sea.gold() == goldBefore + 5000 + (run.npcGold - npcGoldBefore) &&
+           sailor.sea.pearl() == pearlBefore + 20 + (run.npcPearl - npcPearlBefore);
+  })) << "wallet: gold " << sailor.sea.gold().value_or(-1) - goldBefore << ", pearls "
+      << sailor.sea.pearl().value_or(-1) - pearlBefore << " more" << report();
+
+  // --- step: the leave channel brings the ship back to 2/1 with the next wave paused ---
+  // A hit breaks the channel off: the sailor asks again, as a player presses the button again.
+  // The next wave's first hit breaks the 15-s channel off (it comes 5 s after the clear): a
+  // sailor sunk by it respawns where the entry came from, its wave kept just the same.
+  auto leave = [&] { sailor.client.Command(items, net::RemoteCallId("PlayerItemInventoryOnline", "CmdRequestLeaveHuntMap")); };
+  const auto stats = static_cast<uint8_t>(layout.IndexOf("PlayerStatsOnline"));
+  double nextRespawn = 0;
+  cancelsSeen = run.channelCancels.size();
+  leave();
+  ASSERT_TRUE(until(180, [&] { return OnMap(protocol, sailor.sea, kMapNumber, kMapLayer); }, [&] {
+    again(leave)();
+    const auto* own = sailor.sea.OwnShip();
+    if (own && own->hp == 0 && now() >= nextRespawn) {
+      nextRespawn = now() + 2;
+      sailor.client.Command(stats, net::RemoteCallId("PlayerStatsOnline", "CmdRequestRespawn"));
+    }
+  }))
+      << "not back on 2/1: " << run.channelCancels.size() << " channels broken off"
+      << (run.channelCancels.empty() ? std::string() : " (" + run.channelCancels.back() + ")") << ", waves cleared "
+      << run.cleared.size() << report();
+  EXPECT_EQ(run.cleared.size(), 1u) << "the second wave was not fought";
+  EXPECT_EQ(run.unreadable + sailor.sea.unreadable() + sailor.counters.malformed, 0u) << "unreadable messages";
+  Finish({&sailor.client});
+
+  bot::AccountFiles files(serverData, "e2e-bonusmap-check");
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(player->id, "BonusMap_Wave_0", -1), 2);
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(player->id, std::string(PlayerSessionSaveOnline::ItemPrefix) + "bonus_map_green", -1), 1)
+      << "the map is spent only when its run completes";
+}
+
+TEST_F(PlayerEndToEnd, ARunningHullPrizeRaisesTheMaximumAndARestartKeepsTheHitPoints) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto player = Register("govdeci");
+  ASSERT_TRUE(player);
+  const auto plain = Register("sadeci");
+  ASSERT_TRUE(plain);
+  const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+  const engine::Vec2 plainHome = WaterNear(protocol, {home.x + 4, home.y + 2});
+  {
+    bot::AccountFiles files(serverData, "e2e-hull-prize");
+    ArmHunter(player->id);
+    // The green map's hull prize runs three more days (on the clock the server reads).
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            PlayerLoginBonusOnline::UtcNow().time_since_epoch()).count();
+    PlayerSaveUtility::SaveLong(player->id, "BonusMap_HullEnd_0", now + 3 * 86400);
+    files.AtSea(player->id, kMapNumber, kMapLayer, home);
+    files.AtSea(plain->id, kMapNumber, kMapLayer, plainHome);
+    // Both left off whole: more hit points than any maximum, which the login caps.
+    for (int id : {player->id, plain->id}) PlayerSaveUtility::SaveInt(id, PlayerSessionSaveOnline::HpKey, 1'000'000);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto now = [&] { return rig.now(); };
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+  auto captain = std::make_unique<Sailor>(protocol, "govdeci", player->token);
+  Sailor other(protocol, "sadeci", plain->token);
+  Crew until{rig, {captain.get(), &other}};
+  ASSERT_TRUE(Board(rig, *captain, until)) << "log in on the server" << report();
+  ASSERT_TRUE(Board(rig, other, until)) << "log in (second sailor)" << report();
+
+  // --- step: the prize's 2.500 hit points on top of the same design's maximum, at full health ---
+  ASSERT_TRUE(until(20, [&] {
+    const auto* a = captain->sea.OwnShip();
+    const auto* b = other.sea.OwnShip();
+    return a && b && a->maxHp > 0 && b->maxHp > 0 && a->maxHp == b->maxHp + 2500 && a->hp == a->maxHp;
+  })) << "maxima: " << (captain->sea.OwnShip() ? captain->sea.OwnShip()->maxHp : -1) << " and "
+      << (other.sea.OwnShip() ? other.sea.OwnShip()->maxHp : -1) << report();
+  const int maxHp = captain->sea.OwnShip()->maxHp;
+
+  // --- step: a computer ship's fire takes some of them; the fight ends with its sinking ---
+  uint16_t moveSeq = 0;
+  double nextOrder = 0, nextLeg = 0;
+  int leg = 0;
+  uint32_t target = 0;
+  bool damagedAndWon = false;
+  auto fight = [&] {
+    const auto* own = captain->sea.OwnShip();
+    const auto* t = target ? captain->sea.Find(target) : nullptr;
+    if (t && t->destroyed && own && own->hp > 0 && own->hp < maxHp) damagedAndWon = true;
+    if (damagedAndWon) return;
+    if (!t || t->destroyed) target = QuickestToSink(captain->sea, captain->client.shipNetId());
+    if (target) ChaseStep(protocol, *captain, target, now(), nextOrder, moveSeq);
+    else SearchStep(protocol, *captain, home, kMapNumber, now(), nextLeg, leg, moveSeq);
+  };
+  ASSERT_TRUE(until(180, [&] { return damagedAndWon; }, fight)) << "no damage taken and fight won: hp " << captain->sea.OwnShip()->hp << " of " << maxHp << report();
+  const int hp = captain->sea.OwnShip()->hp;
+  EXPECT_EQ(captain->sea.OwnShip()->maxHp, maxHp);
+
+  // --- step: SIGTERM and a new start; the same maximum and the hit points it had ---
+  captain->client.Stop();
+  other.client.Stop();
+  rig.server().Stop(30);
+  ASSERT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
+  int savedHp = 0;
+  {
+    bot::AccountFiles files(serverData, "e2e-hull-prize-check");
+    savedHp = PlayerSaveUtility::LoadInt(player->id, PlayerSessionSaveOnline::HpKey, -1);
+  }
+  EXPECT_EQ(savedHp, hp) << "the hit points as they were at the stop";
+  ASSERT_TRUE(rig.StartServer()) << "restart: not listening" << report();
+  captain = std::make_unique<Sailor>(protocol, "govdeci", player->token);
+  until.sailors = {captain.get()};
+  ASSERT_TRUE(Board(rig, *captain, until)) << "log in after the restart" << report();
+  EXPECT_TRUE(until(20, [&] {
+    const auto* own = captain->sea.OwnShip();
+    return own && own->maxHp == maxHp && own->hp == savedHp;
+  })) << "after the restart: " << captain->sea.OwnShip()->hp << " of " << captain->sea.OwnShip()->maxHp << report();
+  EXPECT_EQ(captain->sea.unreadable() + captain->counters.malformed, 0u);
+  Finish({&captain->client});
 }

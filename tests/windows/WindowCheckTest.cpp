@@ -19,12 +19,15 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/panels/design_editor/ShipDesignPanelUI.h"
 #include "game/panels/hud/WindowStack.h"
 #include "game/panels/hud/WindowTable.h"
 #include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/market/RedeemPanelUI.h"
+#include "game/panels/skill_tree/SkillTreePanelUI.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/shell/CameraRig.h"
 #include "render/ImageCodec.h"
@@ -213,6 +216,8 @@ struct WindowCheck : testing::Test {
     ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
     engine::World::Scope s(*rig.server);
     rig.ServerShip()->GetComponent<PlayerWalletOnline>()->ServerAddGold(12'345'678, TDW_CALLER);
+    // Enough pearls that the design editor asks before a move instead of refusing it.
+    rig.ServerShip()->GetComponent<PlayerWalletOnline>()->ServerAddPearl(20'000, TDW_CALLER);
   }
   WindowStack* Stack() { return rig.client->FindObjectOfType<WindowStack>(true); }
   engine::GameObject* ShownRoot(const WindowRow& row) {
@@ -242,6 +247,36 @@ struct WindowCheck : testing::Test {
       auto* invite = rig.client->FindObjectOfType<InvitePanelUI>(true);
       if (!invite) return false;
       invite->Open();
+    } else if (row.name == "design editor") {
+      // The editor works only in a safe haven, and closes itself elsewhere: the ship goes to
+      // haven 31/1 first; its head button stands over the haven's spot, away from this ship's
+      // view, so the window opens as that button does.
+      {
+        engine::World::Scope s(*rig.server);
+        if (auto* map = rig.ServerShip()->GetComponent<MapLocationOnline>(); map && map->mapNumber != 31)
+          map->ServerSetMap(31, 1);
+      }
+      if (!d.WaitUntil([&] { return rig.ClientShip()->GetComponent<MapLocationOnline>()->mapNumber == 31; }, 10)) return false;
+      engine::World::Scope s(*rig.client);
+      auto* editor = ShipDesignPanelUI::Instance();
+      if (!editor) return false;
+      editor->Toggle();
+    } else if (row.name == "design confirmation") {
+      // A slot of the sailed design dropped on the stash asks before removing it.
+      if (!Open(d, *FindWindowRow("design editor"))) return false;
+      engine::GameObject* stash = nullptr;
+      {
+        engine::World::Scope s(*rig.client);
+        if (auto* editor = ShipDesignPanelUI::Instance(); editor && editor->stashBg.Get()) stash = editor->stashBg->Owner();
+      }
+      auto r = stash ? d.RectOf(stash) : std::nullopt;
+      if (!r || !d.Drag("Slot0", {r->x + r->width / 2, r->y + r->height / 2})) return false;
+    } else if (row.name == "skill tree") {
+      // Its top-bar button stays dimmed while opening is switched off: shown directly.
+      engine::World::Scope s(*rig.client);
+      auto* tree = SkillTreePanelUI::Find(*rig.client);
+      if (!tree || !tree->window.Get()) return false;
+      tree->window->SetActive(true);
     } else if (!row.opener.empty()) {
       if (!d.Click(row.opener)) return false;
     } else {

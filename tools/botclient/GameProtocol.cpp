@@ -111,6 +111,9 @@ std::optional<GameProtocol> GameProtocol::Load(std::string& error) {
 
 engine::Vec2 GameProtocol::Origin(int number, int layer) const {
   const auto& l = maps_.layout;
+  // A map outside the grid (the special maps) carries its own corner.
+  if (number > 2 * l.gridRows)
+    if (const SeaMapRecord* map = maps_.Find(number, layer)) return map->origin;
   int col = 0, row = 0;
   // Numbered as MapGridLayout does: rows of two numbers, each number's two layers side by side.
   row = (number - 1) / 2;

@@ -28,7 +28,7 @@ using TowerFields = Fields<&IslandTowerIdentity::towerSlotIndex, &IslandTowerIde
                            &IslandTowerIdentity::currentHp, &IslandTowerIdentity::pendingDamage,
                            &IslandTowerIdentity::smokeEndTime, &IslandTowerIdentity::maxHp>;
 using StatsFields = Fields<&PlayerStatsOnline::currentHp, &PlayerStatsOnline::maxHp>;
-using WalletFields = Fields<&PlayerWalletOnline::gold>;
+using WalletFields = Fields<&PlayerWalletOnline::gold, &PlayerWalletOnline::pearl>;
 using CombatFields = Fields<&PlayerCombatOnline::nextFireTime, &PlayerCombatOnline::autoAttacking,
                             &PlayerCombatOnline::autoTarget>;
 
@@ -81,6 +81,7 @@ void SeaView::Clear() {
   rewards_.clear();
   rankingAnswers_.clear();
   gold_.reset();
+  pearl_.reset();
   autoAttacking_ = false;
   autoTarget_ = 0;
 }
@@ -141,6 +142,7 @@ void SeaView::Apply(uint32_t netId, std::span<const uint8_t> payload, bool full)
       WalletFields::Values v;
       ok = ok && WalletFields::Read(blob, full, v);
       if (auto& g = std::get<0>(v)) gold_ = *g;
+      if (auto& p = std::get<1>(v)) pearl_ = *p;
     } else if (own && cls == "PlayerCombatOnline") {
       CombatFields::Values v;
       ok = ok && CombatFields::Read(blob, full, v);

@@ -75,6 +75,7 @@ class SeaView : public BotListener {
   };
   const std::optional<WorldMapOwners>& worldMapOwners() const { return worldMapOwners_; }
   std::optional<int64_t> gold() const { return gold_; }
+  std::optional<int64_t> pearl() const { return pearl_; }
   bool autoAttacking() const { return autoAttacking_; }
   uint32_t autoTarget() const { return autoTarget_; }
   // How many messages did not read as their type says.
@@ -101,6 +102,7 @@ class SeaView : public BotListener {
   std::vector<RankingAnswer> rankingAnswers_;
   std::optional<WorldMapOwners> worldMapOwners_;
   std::optional<int64_t> gold_;
+  std::optional<int64_t> pearl_;
   bool autoAttacking_ = false;
   uint32_t autoTarget_ = 0;
   int unreadable_ = 0;

@@ -4,6 +4,7 @@
 // the online count for staff, and the account mutes the chat asks about.
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,6 +185,14 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   TDW_COMMAND(CmdAdminBan)(int32_t targetAccountId, int32_t minutes, std::string reason);
   TDW_COMMAND(CmdAdminUnban)(int32_t targetAccountId);
   TDW_COMMAND(CmdAdminDeleteRecentMessages)(int32_t targetAccountId, int32_t count);
+  // Admin only: takes the online target's bonus-map prizes away.
+  TDW_COMMAND(CmdAdminClearBuffs)(int32_t targetAccountId);
+
+  // A staff buff for an online target, answered through `reply`; the bonus-map ids "map_all"
+  // (maps 0 to 2), "map_hull_N", "map_dmg_N" and "map_both_N" extend that map's prizes by the
+  // days (1..3650). False when nothing was granted.
+  bool ServerApplyBuffTo(int targetAccountId, const std::string& buffId, int days,
+                         const std::function<void(const std::string&)>& reply);
 
   TDW_TARGET_RPC(TargetAdminMessage)(net::NetworkConnection* target, std::string message);
   TDW_TARGET_RPC(TargetAdminSearchResult)(net::NetworkConnection* target, bool found, int32_t accountId,

@@ -81,17 +81,18 @@ void BonusMapNpcBrain::Start() {
   standoff_ = bonus_ring::Radius(combat_->attackRange);
 }
 
-void BonusMapNpcBrain::Update() {
-  if (!self_ || self_->currentHp < 1) return;
+void BonusMapNpcBrain::Update() { Think(world().time().time); }
+
+BonusMapNpcBrain::Thought BonusMapNpcBrain::Think(double now) {
+  if (!self_ || self_->currentHp < 1) return Thought::None;
   net::NetworkIdentity* owner = owner_.Get();
-  if (!owner) return;
-  const double now = world().time().time;
-  if (now < nextThink_) return;
+  if (!owner) return Thought::None;
+  if (now < nextThink_) return Thought::None;
   nextThink_ = now + bonus_ring::ThinkSeconds;
   auto* stats = owner->GetComponent<PlayerStatsOnline>();
-  if (!stats || stats->isDead || stats->currentHp < 1) return;
+  if (!stats || stats->isDead || stats->currentHp < 1) return Thought::None;
   if (combat_) combat_->ServerForceTarget(&owner->gameObject());
-  if (!movement_) return;
+  if (!movement_) return Thought::Decided;
 
   const engine::Vec2 ownerAt = owner->transform().position().xy();
   const float theta = bonus_ring::AngleDegrees(slot_, slotCount_) * std::numbers::pi_v<float> / 180.0f;
@@ -107,12 +108,13 @@ void BonusMapNpcBrain::Update() {
   const bool moving = movement_->IsMoving();
   if (bonus_ring::Holds(dGoal, dOwner, standoff_)) {
     if (moving) movement_->StopNow();
-    return;
+    return Thought::Decided;
   }
-  if (!bonus_ring::Repaths(moving, goal, lastGoal_, now, nextRepath_)) return;
+  if (!bonus_ring::Repaths(moving, goal, lastGoal_, now, nextRepath_)) return Thought::Decided;
   nextRepath_ = now + bonus_ring::RepathSeconds;
   lastGoal_ = goal;
   movement_->MoveToWorld({goal.x, goal.y, 0}, false);
+  return Thought::Repathed;
 }
 
 }  // namespace tdw

@@ -46,6 +46,12 @@ class BonusMapNpcBrain : public engine::Component {
   int Slot() const { return slot_; }
   int SlotCount() const { return slotCount_; }
 
+  // What one frame's look at the owner did: nothing (not yet time, or nobody to fight), a
+  // decision, or a decision that sent the ship on a new path.
+  enum class Thought { None, Decided, Repathed };
+  // The frame's work at game time `now` (the update calls it with the world's clock).
+  Thought Think(double now);
+
  protected:
   void Start() override;
   void Update() override;

@@ -18,6 +18,17 @@ struct BonusMapStateChanged {
 
 namespace tdw {
 
+// The local player's prize slots of the buff bar are due (once a second, and at once after a
+// synchronised change).
+struct BonusMapBuffsDue {
+  const PlayerBonusMapOnline& bonus;
+};
+
+// A line for the logbook: a cleared wave or a completed run.
+struct BonusMapLogged {
+  std::string line;
+};
+
 // The owner's run: how many ships of the wave are still afloat.
 struct BonusMapWaveState {
   int mapIndex = 0, wave = 0, totalWaves = 0, aliveCount = 0;

@@ -138,6 +138,7 @@ void PlayerBonusMapOnline::ServerLoadWithAccountId(int id) {
   }
   dailyLimit = ServerDailyLimit();
   loaded = true;
+  ServerRecalculateHp();
 }
 
 void PlayerBonusMapOnline::ServerSave() {
@@ -362,13 +363,23 @@ void PlayerBonusMapOnline::ServerWatchSlot() {
   ServerReleaseSlot();
 }
 
+void PlayerBonusMapOnline::ClientTick() {
+  const double now = world().time().time;
+  if (now < nextBuffBar_) return;
+  nextBuffBar_ = now + 1;
+  ViewEvent<BonusMapBuffsDue>::Raise(world(), {*this});
+}
+
 void PlayerBonusMapOnline::Update() {
+  if (isClient() && isLocalPlayer()) ClientTick();
   if (!isServer()) return;
   const float dt = world().time().deltaTime;
   if (loaded) {
     nextDayCheck_ -= dt;
     if (nextDayCheck_ <= 0) {
       nextDayCheck_ = DayCheckSeconds;
+      // An expired hull prize leaves the maximum here.
+      ServerRecalculateHp();
       ServerRollDay();
     }
   }
@@ -430,6 +441,7 @@ void PlayerBonusMapOnline::TargetSunkBody(net::NetworkConnection*, int32_t mapIn
 // Only the own ship's panels follow its bonus-map state.
 void PlayerBonusMapOnline::ClientStateChanged() {
   if (!isClient() || !isLocalPlayer()) return;
+  nextBuffBar_ = 0;  // the buff bar's update is due at once
   ViewEvent<BonusMapStateChanged>::Raise(world(), {*this});
 }
 

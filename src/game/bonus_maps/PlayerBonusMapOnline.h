@@ -76,10 +76,11 @@ class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSou
   void SetHullEnd(int i, int64_t v);
   void SetDamageEnd(int i, int64_t v);
 
-  // The damage prizes of the running bonus-map boosts, in percent (the prizes set it).
-  float damageBonusPercent = 0;
-  float DamageBonusPercent() const { return damageBonusPercent; }
-  void AddCombatBonuses(ShooterBonuses& b) const override { b.bonusMapDamagePercent += damageBonusPercent; }
+  // The running timed prizes on this side's clock: the hull hit points of every map whose hull
+  // end lies ahead, and the damage percent of every map whose damage end does.
+  int HullBonusHp() const;
+  float DamageBonusPercent() const;
+  void AddCombatBonuses(ShooterBonuses& b) const override { b.bonusMapDamagePercent += DamageBonusPercent(); }
 
   // --- server state ---
   int accountId = 0;
@@ -93,6 +94,9 @@ class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSou
   int RunMap() const { return runMap; }
   int RunWave() const { return runWave; }
   int HeldSlot() const { return heldSlot; }
+  // The hull hit points now added to the ship's maximum.
+  int32_t appliedHpBonus = 0;
+  int32_t AppliedHpBonus() const { return appliedHpBonus; }
   // The wave's ships that have not died; ships that no longer exist are dropped first.
   int AliveCount();
   const std::vector<engine::Handle<NpcIdentityOnline>>& AliveNpcs() const { return alive_; }
@@ -148,6 +152,29 @@ class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSou
   static std::vector<std::string> WaveShipKinds(const BonusMapDatabase::MapDef& def,
                                                 const BonusMapDatabase::Wave& wave, engine::Random& random);
 
+  // --- prizes ---
+  // The won prize of a completed run's roll over the map's eligible prizes; null for none.
+  const BonusMapDatabase::Prize* RollPrize(const BonusMapDatabase::MapDef& def);
+  // Gives the prize and answers its record ("HULL|5000|10"); the no-prize text for none.
+  std::string ServerApplyPrize(int mapIndex, const BonusMapDatabase::MapDef& def, const BonusMapDatabase::Prize* prize);
+  // Extends the hull and damage prizes of every other map that has such a prize.
+  std::string ServerApplyAllColorBuffs(int mapIndex, int days);
+  // A special design of the map's list the player does not own yet, unlocked; none when the
+  // roll misses or every listed design is owned.
+  std::optional<std::string> ServerRollDesign(const BonusMapDatabase::MapDef& def);
+  // Moves the ship's maximum by the change of the hull bonus (a full ship stays full).
+  void ServerRecalculateHp();
+  // Staff: extends a map's hull and/or damage prize; false (nothing changed) when the account
+  // is not loaded, the map or days are bad, or the map has no such prize.
+  bool ServerAdminGrantMapBuff(int mapIndex, bool hull, bool damage, int days);
+  void ServerAdminClearMapBuffs();
+  // Restarts the expired hull and damage prizes of the first three maps for `days`.
+  bool ServerRefreshColorBuffs(int days);
+  // The completion notice's words of a prize code.
+  static std::string PrizeLabel(std::string_view code);
+  // The text of a completion that won nothing ("—").
+  static std::string NoPrizeText();
+
   // --- owner's client ---
   TDW_TARGET_RPC(TargetMessage)(net::NetworkConnection* target, std::string key);
   TDW_TARGET_RPC(TargetEntered)(net::NetworkConnection* target, int32_t mapIndex, int32_t wave, int32_t totalWaves,
@@ -202,7 +229,12 @@ class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSou
   engine::Routine RunLoop(int mapIndex);
   engine::Routine ReturnAfter(float seconds);
 
+  std::array<int64_t, MaxMaps> HullEnds() const;
+  std::array<int64_t, MaxMaps> DamageEnds() const;
+  void ClientTick();
+
   float nextWatch_ = 0, nextDayCheck_ = 0;
+  double nextBuffBar_ = 0;
   std::vector<engine::Handle<NpcIdentityOnline>> alive_;
   uint64_t runRoutine_ = 0;
   int diedSubscription_ = 0;

@@ -11,6 +11,8 @@
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/ShortNotice.h"
+#include "game/items/ItemViewEvents.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/HarpoonDatabase.h"
@@ -35,8 +37,6 @@ namespace tdw {
 namespace {
 
 constexpr const char* kClass = "PlayerBonusMapOnline";
-// The text shown for a completion that won no prize, until the prizes are rolled.
-constexpr const char* kNoPrize = "BONUSMAP_PRIZE_NONE";
 
 std::string L(std::string_view key, std::string_view fallback) { return LocalizationManager::Text(key, fallback); }
 
@@ -260,11 +260,13 @@ void PlayerBonusMapOnline::ServerCompleteRun(int idx, const BonusMapDatabase::Ma
   }
   ServerRollDay();
   SetRunsToday(idx, GetRunsToday(idx) + 1);
-  // The prizes are rolled here once they exist; until then a run wins none.
   std::vector<std::string> codes;
+  if (!def.prizes.empty()) codes.push_back(ServerApplyPrize(idx, def, RollPrize(def)));
+  if (def.allColorBuffDays > 0) codes.push_back(ServerApplyAllColorBuffs(idx, def.allColorBuffDays));
+  if (std::optional<std::string> design = ServerRollDesign(def)) codes.push_back(*design);
   std::string prize;
   for (const auto& c : codes) prize += (prize.empty() ? "" : ";") + c;
-  if (prize.empty()) prize = L(kNoPrize, "—");
+  if (prize.empty()) prize = NoPrizeText();
   ServerSave();
   ActivityLog::Event(this, "bonusmap.complete", def.displayName + " tamamlandı — ödül: " + prize, AuditSeverity::Info,
                      std::nullopt, accountId);
@@ -291,11 +293,24 @@ void PlayerBonusMapOnline::TargetWaveStateBody(net::NetworkConnection*, int32_t 
 
 void PlayerBonusMapOnline::TargetWaveClearedBody(net::NetworkConnection*, int32_t mapIndex, int32_t wave,
                                                  int32_t totalWaves, std::string rewardText) {
+  // The server's reward text is shown as it came.
+  const std::string text =
+      util::Format(L("BONUSMAP_WAVE_CLEARED", "Dalga {0}/{1} temizlendi! Ödül: {2}"), wave, totalWaves, rewardText);
+  Notice(text);
+  ViewEvent<BonusMapLogged>::Raise(world(), {MapName(mapIndex) + " — " + text});
   ViewEvent<BonusMapWaveCleared>::Raise(world(), {mapIndex, wave, totalWaves, std::move(rewardText)});
 }
 
 void PlayerBonusMapOnline::TargetCompletedBody(net::NetworkConnection*, int32_t mapIndex, std::string prizeCode,
                                                int32_t secondsUntilReturn) {
+  ViewEvent<HuntBuffHidden>::Raise(world(), {});
+  const std::string name = MapName(mapIndex);
+  const std::string label = PrizeLabel(prizeCode);
+  Notice(util::Format(L("BONUSMAP_COMPLETED",
+                        "{0} tamamlandı! Kazandığın ödül: {1}. {2} sn sonra eski haritana dönüyorsun."),
+                      name, label, secondsUntilReturn));
+  ViewEvent<BonusMapLogged>::Raise(world(),
+                                   {util::Format(L("BONUSMAP_COMPLETED_LOG", "{0} tamamlandı — ödül: {1}"), name, label)});
   ViewEvent<BonusMapCompleted>::Raise(world(), {mapIndex, std::move(prizeCode), secondsUntilReturn});
 }
 

@@ -47,6 +47,7 @@
 #include "game/loadout/LoadoutModule.h"
 #include "game/loadout/view/LoadoutIcons.h"
 #include "game/panels/login/LoginScene.h"
+#include "game/panels/skill_tree/SkillTreePanelUI.h"
 #include "game/panels/PanelsModule.h"
 #include "game/panels/castles/CastlePanelUI.h"
 #include "game/player/PlayerModule.h"
@@ -216,6 +217,8 @@ void InstallClientScene(engine::World& world) {
   PanelsModule::InstallOverlays(world);
   // The castle window is made beside the trophy button when the local player starts.
   CastlePanelUI::InstallClientScene(world);
+  // The skill tree window (hidden); its dimmed top-bar button is made when the local wallet starts.
+  SkillTreePanelUI::InstallClientScene(world);
   // The guild window (hidden, for the top bar's button) and the help button's maker.
   GuildPanelUI::InstallClientScene(world);
   // The tower window the islands page opens, and the spy panel with the minimap's spy button.

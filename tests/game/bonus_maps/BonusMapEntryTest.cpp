@@ -400,8 +400,20 @@ TEST(BonusMapMessage, CodesTheirTextsAndTheLocalLimit) {
                          5));
   EXPECT_NE(PlayerBonusMapOnline::Message("BONUSMAP_DAILY_LIMIT").find('5'), std::string::npos);
   EXPECT_EQ(PlayerBonusMapOnline::Message("BONUSMAP_FROM_A_NEWER_SERVER"), "BONUSMAP_FROM_A_NEWER_SERVER");
-  EXPECT_EQ(PlayerBonusMapOnline::Message("BONUSMAP_DEAD"),
-            LocalizationManager::Text("BONUSMAP_DEAD", "Batıkken bonus haritaya giremezsin."));
+  struct Code {
+    const char* key;
+    const char* fallback;
+  };
+  for (const Code& c : std::vector<Code>{{"BONUSMAP_DISABLED", "Bonus haritalar şu an kapalı."},
+                                         {"BONUSMAP_NOT_LOADED", "Hesabın henüz yükleniyor, birazdan tekrar dene."},
+                                         {"BONUSMAP_DEAD", "Batıkken bonus haritaya giremezsin."},
+                                         {"BONUSMAP_NOT_READY", "Bu harita henüz hazır değil."},
+                                         {"BONUSMAP_ALREADY_INSIDE", "Zaten özel bir haritadasın."},
+                                         {"BONUSMAP_NO_MAP", "Bu haritadan hiç yok — parçaları Mojo kazanından topla."},
+                                         {"BONUSMAP_FULL", "Bonus haritalar şu an dolu, birazdan tekrar dene."}}) {
+    EXPECT_EQ(PlayerBonusMapOnline::Message(c.key), LocalizationManager::Text(c.key, c.fallback)) << c.key;
+    EXPECT_NE(PlayerBonusMapOnline::Message(c.key), c.key) << "the table has a text for " << c.key;
+  }
 }
 
 }  // namespace

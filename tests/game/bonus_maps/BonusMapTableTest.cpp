@@ -3,7 +3,10 @@
 // to a missing or a broken file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <vector>
 
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -12,6 +15,12 @@
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/data/InstalledTable.h"
 #include "game/data/ItemDatabase.h"
+#include "game/items/ItemRig.h"
+#include "game/items/MojoRewardDefinition.h"
+#include "game/items/RewardTableOdds.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/WorldBlocker.h"
+#include "support/PlayerWorld.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/npc/NpcShipKinds.h"
 #include "support/TempDir.h"
@@ -54,6 +63,101 @@ TEST(BonusMapTable, TheShippedFileLoadsAndNamesItemsShipsAndPicturesThatExist) {
   EXPECT_TRUE(engine::Resources::Exists(w, db->damageIcon));
   EXPECT_EQ(db->dailyRunLimit, 3);
   EXPECT_EQ(db->Get(0)->piecesRequired, 15);
+}
+
+// A run's ships appear 7 to 13 units around an entry point, and the entry points fill the
+// circle of half the map's extent around its middle: the islands of the bonus maps lie
+// beyond both, so no wave ring touches land.
+TEST(BonusMapTable, TheShippedBonusMapsLeaveOpenWaterAroundTheEntryCircle) {
+  test::PlayerWorld w;
+  engine::World::Scope s(w.world());
+  const BonusMapDatabase* db = BonusMapDatabase::Load();
+  ASSERT_NE(db, nullptr);
+  const MapGridLayout* grid = MapGridLayout::Instance();
+  ASSERT_NE(grid, nullptr);
+  for (int i = 0; i < db->Count(); ++i) {
+    const int number = db->Get(i)->mapNumber;
+    SCOPED_TRACE(number);
+    ASSERT_NE(grid->GetMap(number, 1), nullptr);
+    const MapBox box = grid->GetMapBounds(number, 1);
+    const float reach = std::min(box.extents.x, box.extents.y) * 0.5f + db->spawnRadiusMax;
+    int probed = 0, land = 0;
+    for (float x = -reach; x <= reach; x += 0.5f)
+      for (float y = -reach; y <= reach; y += 0.5f) {
+        if (x * x + y * y > reach * reach) continue;
+        ++probed;
+        land += WorldBlocker::IsSpawnBlocked({box.center.x + x, box.center.y + y});
+      }
+    EXPECT_GT(probed, 10000);
+    EXPECT_EQ(land, 0) << "land within " << reach << " of the middle";
+    // The islands are there, only farther out.
+    int outer = 0;
+    for (float a = 0; a < 360; a += 2)
+      for (float r = reach + 1; r < box.extents.x * 1.4f; r += 1) {
+        const engine::Vec2 p{box.center.x + r * std::cos(a * 0.0174533f), box.center.y + r * std::sin(a * 0.0174533f)};
+        outer += WorldBlocker::IsBlocked(p);
+      }
+    EXPECT_GT(outer, 0) << "the map has islands";
+  }
+}
+
+// A whole run pays well below the pearls its map costs through the cauldron: pieces needed
+// times the uses one piece takes on average times the price of a use.
+TEST(BonusMapTable, AWholeRunPaysWellBelowThePearlsItsMapCostsInTheCauldron) {
+  engine::World w({.dataPath = engine::SourceDataDir()});
+  ASSERT_TRUE(EnsureBonusMapTable(w));
+  const MojoCauldronTable* cauldron = MojoCauldronTable::Ensure(w);
+  ASSERT_NE(cauldron, nullptr);
+  ASSERT_NE(cauldron->rewardTable, nullptr);
+  engine::World::Scope s(w);
+  const BonusMapDatabase* db = BonusMapDatabase::Load();
+  ASSERT_NE(db, nullptr);
+  for (int i = 0; i < db->Count(); ++i) {
+    const BonusMapDatabase::MapDef& m = *db->Get(i);
+    SCOPED_TRACE(m.id);
+    const double piecesPerUse = ExpectedMojoCountPerUse(*cauldron->rewardTable, MojoRewardType::Item, m.pieceItemId);
+    ASSERT_GT(piecesPerUse, 0) << "the cauldron brews the map's pieces";
+    const double mapCost = m.piecesRequired * (1.0 / piecesPerUse) * cauldron->pearlCostPerUse;
+    int64_t runPearls = 0;
+    for (const auto& wave : m.waves) runPearls += wave.reward.pearls;
+    EXPECT_GT(runPearls, 0);
+    EXPECT_TRUE(PaysBackWellBelowPrice(static_cast<double>(runPearls), mapCost)) << runPearls << " of " << mapCost;
+    // The rewards grow wave by wave.
+    for (size_t k = 1; k < m.waves.size(); ++k) EXPECT_GT(m.waves[k].reward.pearls, m.waves[k - 1].reward.pearls);
+  }
+}
+
+TEST(BonusMapTable, LookupsOutsideTheTableAndTheNames) {
+  BonusMapDatabase db = test::ShippedBonusMapTable();
+  db.maps[1].pieceItemId.clear();
+  engine::World w({.dataPath = engine::SourceDataDir()});
+  engine::World::Scope s(w);
+  EXPECT_EQ(PlayerBonusMapOnline::MapName(0), "?") << "no table installed";
+  EXPECT_EQ(PlayerBonusMapOnline::MapNameServer(0), "?");
+  EXPECT_EQ(PlayerBonusMapOnline::MapTitle(21), "Bonus Harita");
+  BonusMapDatabase::Install(w, db);
+  const BonusMapDatabase* t = BonusMapDatabase::Load();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Get(4), nullptr);
+  EXPECT_EQ(t->Get(-1), nullptr);
+  EXPECT_EQ(t->IndexOfPieceItem(""), -1) << "even with a map whose piece is empty";
+  EXPECT_EQ(t->IndexOfMapItem(""), -1);
+  EXPECT_EQ(t->IndexOfMapNumber(25), -1);
+  struct Name {
+    int index;
+    const char* name;
+    const char* server;
+  };
+  for (const Name& n : std::vector<Name>{{0, "Yeşil Harita", "Yeşil Harita"}, {4, "?", "?"}, {-1, "?", "?"}}) {
+    EXPECT_EQ(PlayerBonusMapOnline::MapName(n.index), n.name) << n.index;
+    EXPECT_EQ(PlayerBonusMapOnline::MapNameServer(n.index), n.server) << n.index;
+  }
+  db.maps[0].id = "nokey";
+  db.maps[0].displayName = "Sınanan";
+  BonusMapDatabase::Install(w, db);
+  EXPECT_EQ(PlayerBonusMapOnline::MapName(0), "Sınanan") << "without a translation, the display name";
+  EXPECT_EQ(PlayerBonusMapOnline::MapTitle(21), "Sınanan");
+  EXPECT_EQ(PlayerBonusMapOnline::MapTitle(7), "Bonus Harita") << "a number no map uses";
 }
 
 // One map that loads; each case breaks one thing of it.

@@ -57,11 +57,15 @@ struct ChannelHeard {
 class TeleportWorld {
  public:
   using Client = PlayerWorld::Client;
-  Client& Join(int account, ChannelHeard& heard) {
+  // `more` adds to the client's scene (its HUD, say).
+  Client& Join(int account, ChannelHeard& heard, const std::function<void(engine::World&)>& more = {}) {
     heard.server = &w.world();
     // The day's login bonus came in an earlier session; its notice stays out of those heard.
     CountedToday(w.world(), account);
-    Client& c = w.AddClient(account, heard.Scene());
+    Client& c = w.AddClient(account, [&heard, &more](engine::World& cw) {
+      heard.Scene()(cw);
+      if (more) more(cw);
+    });
     auto* session = Part<PlayerSessionSaveOnline>(w.ServerShipOf(c));
     w.StepUntil([&] { return session->IsSessionLoaded(); });
     w.Sync();

@@ -1,5 +1,6 @@
 // The panels show what the local ship's components tell them: a dedicated server and client
 // worlds over the real "Player" template and a real login, the panels built on each client.
+// (The skill tree window's crystals are checked on the window the game scene makes.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +13,6 @@
 #include "game/panels/items/MojoPanelUI.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/panels/ship/ShipPanelUI.h"
-#include "game/panels/skill_tree/SkillTreePanelUI.h"
 #include "game/panels/hud/TopCurrencyUI.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerViewEvents.h"
@@ -29,7 +29,6 @@ struct Panels {
     engine::World::Scope scope(w);
     bar = w.CreateObject("TopBar")->AddComponent<TopCurrencyUI>();
     market = BuildMarketPanel(w);
-    tree = w.CreateObject("SkillTree")->AddComponent<SkillTreePanelUI>();
     mojo = w.CreateObject("Mojo")->AddComponent<MojoPanelUI>();
     bokor = w.CreateObject("Bokor")->AddComponent<BokorPanelUI>();
     notice = w.CreateObject("Notice")->AddComponent<RewardMessageUI>();
@@ -38,7 +37,6 @@ struct Panels {
   }
   TopCurrencyUI* bar;
   MarketPanelUI* market;
-  SkillTreePanelUI* tree;
   MojoPanelUI* mojo;
   BokorPanelUI* bokor;
   RewardMessageUI* notice;
@@ -82,14 +80,12 @@ TEST(PanelEvents, TheOwnWalletReachesEveryPanelOfItsClientAndNoOtherClient) {
   EXPECT_EQ(pa.bar->shownPearl, 30);
   EXPECT_EQ(pa.bar->shownCoin, 4);
   EXPECT_EQ(pa.market->shownVipCoins, 4);
-  EXPECT_EQ(pa.tree->shownCrystals, 9);
   EXPECT_EQ(pa.mojo->localMojoCount, 3);
   EXPECT_GT(pa.bokor->refreshCount, cratesRedrawsBefore) << "the crate panel redraws from the wallet";
 
   // B sees A's ship, but its panels follow B's own wallet only.
   EXPECT_EQ(pb.bar->shownGold, 0);
   EXPECT_EQ(pb.market->shownVipCoins, 0);
-  EXPECT_EQ(pb.tree->shownCrystals, 0);
   EXPECT_EQ(pb.mojo->localMojoCount, 0);
 }
 

@@ -149,8 +149,11 @@ void ActiveBuffUI::Awake() {
     ShowCandle(render::PixelSprite::LoadPicture(e.icon), e.percent);
   });
   candleHidden_ = ViewEvent<CandleBuffHidden>::Subscribe(world(), [this](const CandleBuffHidden&) { HideCandle(); });
-  bonusMapState_ = ViewEvent<BonusMapStateChanged>::Subscribe(
-      world(), [this](const BonusMapStateChanged& e) { ShowBonusMapBuffs(&e.bonus); });
+  bonusMapState_ = ViewEvent<BonusMapBuffsDue>::Subscribe(
+      world(), [this](const BonusMapBuffsDue& e) { ShowBonusMapBuffs(&e.bonus); });
+  bonusWave_ = ViewEvent<BonusMapWaveState>::Subscribe(world(), [this](const BonusMapWaveState& e) {
+    ShowBonusWave(e.mapIndex, e.wave, e.totalWaves, e.aliveCount);
+  });
   effectShown_ = ViewEvent<ItemEffectSlotShown>::Subscribe(world(), [this](const ItemEffectSlotShown& e) {
     if (e.slot == "scout") ShowScout(e.icon, e.secondsLeft);
     else if (e.slot == "bloodlust") ShowBloodlust(e.icon, e.secondsLeft);

@@ -152,7 +152,7 @@ class ActiveBuffUI : public engine::Component {
 
   ViewSubscription premium_, map_, slotShown_, slotHidden_, frostShown_, frostHidden_, specialShown_, specialHidden_,
       itemCountShown_, tortugaShown_, itemBuffShown_, huntHidden_, slowShown_, slowHidden_, candleShown_, candleHidden_,
-      bonusMapState_, effectShown_, effectHidden_, pearlEvent_;
+      bonusMapState_, bonusWave_, effectShown_, effectHidden_, pearlEvent_;
   ViewSubscription islandDiscount_;
 };
 

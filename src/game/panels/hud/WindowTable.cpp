@@ -6,6 +6,8 @@
 #include "engine/World.h"
 #include "game/panels/castles/CastlePanelUI.h"
 #include "game/panels/chat/ChatPanelUI.h"
+#include "game/panels/guild/GuildPanelUI.h"
+#include "game/panels/design_editor/ShipDesignPanelUI.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/items/MojoPanelUI.h"
@@ -16,6 +18,7 @@
 #include "game/panels/quests/QuestPanelUI.h"
 #include "game/panels/settings/SettingsPanelUI.h"
 #include "game/panels/ship/ShipPanelUI.h"
+#include "game/panels/skill_tree/SkillTreePanelUI.h"
 #include "game/panels/trophy_room/TrophyRoomPanelUI.h"
 
 namespace tdw {
@@ -81,16 +84,33 @@ void WorldMapClose(World& w) {
   if (auto* p = Of<WorldMapUI>(w)) p->CloseMap();
 }
 
+GameObject* DesignEditorShown(World& w) {
+  auto* p = Of<ShipDesignPanelUI>(w);
+  return p && p->IsOpen() ? Active(p->window.Get()) : nullptr;
+}
+GameObject* DesignConfirmShown(World& w) {
+  auto* p = Of<ShipDesignPanelUI>(w);
+  return p && p->IsOpen() && p->ConfirmOpen() ? Active(p->confirmRoot.Get()) : nullptr;
+}
+void DesignConfirmClose(World& w) {
+  if (auto* p = Of<ShipDesignPanelUI>(w)) p->HideConfirm();
+}
+GameObject* SkillTreeShown(World& w) {
+  auto* p = Of<SkillTreePanelUI>(w);
+  return p && p->IsOpen() ? Active(p->window.Get()) : nullptr;
+}
+
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 15> kRows{{
+const std::array<WindowRow, 19> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
     {"trophy room", K::Main, &RootShown<TrophyRoomPanelUI>, &Hide<TrophyRoomPanelUI>, "TrophyButton", "CloseButton"},
     {"settings", K::Main, &RootShown<SettingsPanelUI>, &Hide<SettingsPanelUI>, "SettingsButton", "CloseButton"},
     {"mojo", K::Main, &PanelRootShown<MojoPanelUI>, &Close<MojoPanelUI>, "MojoButton", "CloseButton"},
+    {"guild", K::Main, &RootShown<GuildPanelUI>, &Hide<GuildPanelUI>, "GuildButton", "CloseButton"},
     {"castles", K::Main, &RootShown<CastlePanelUI>, &Close<CastlePanelUI>, "CastleButton", "Close"},
     {"castle details", K::Dialog, &CastleDetailsShown, &CastleDetailsClose, "", ""},
     // The game opens it on the day's first login: it never closes the window a player opened.
@@ -103,6 +123,11 @@ const std::array<WindowRow, 15> kRows{{
     // The game opens it once for a new account, after the login calendar; the top bar's menu
     // strip keeps its button hidden.
     {"invite", K::Dialog, &RootShown<InvitePanelUI>, &Close<InvitePanelUI>, "", "Close"},
+    // Opened from the head button over a safe haven's design spot, which shows only there.
+    {"design editor", K::Main, &DesignEditorShown, &Close<ShipDesignPanelUI>, "ShipDesignHeadButton", "Close"},
+    {"design confirmation", K::Dialog, &DesignConfirmShown, &DesignConfirmClose, "", ""},
+    // Its top-bar button stays dimmed while opening is switched off: nothing a player clicks opens it.
+    {"skill tree", K::Main, &SkillTreeShown, &Close<SkillTreePanelUI>, "", "CloseButton"},
 }};
 
 }  // namespace

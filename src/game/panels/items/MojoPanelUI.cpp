@@ -22,6 +22,8 @@
 #include "ui/Dropdown.h"
 #include "ui/Image.h"
 #include "ui/LayoutGroup.h"
+#include "ui/Mask.h"
+#include "ui/ScrollRect.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "util/CompositeFormat.h"
@@ -253,7 +255,8 @@ using engine::GameObject;
 using render::Color;
 using ui::RectTransform;
 
-constexpr float kWinW = 560, kWinH = 470;
+// Wide enough for the reward grid on the left and the bonus-map section on the right.
+constexpr float kWinW = 960, kWinH = 560;
 constexpr Color kWindow = Color::FromBytes(28, 22, 16, 240);
 constexpr Color kButton = Color::FromBytes(92, 66, 34, 255);
 constexpr Color kTile = Color::FromBytes(46, 36, 26, 255);
@@ -320,7 +323,11 @@ MojoPanelUI* BuildMojoPanel(engine::World& w, GameObject* hud) {
 
   const std::string title = table && table->rewardTable ? table->rewardTable->cauldronName : "Aruba Kazanı";
   TopLeft(RectTransform::Of(&Label(w, "Title", r, title, 22, MarketSkin::GoldText)->gameObject()), 20, 12, 400, 30);
-  panel->closeButton = Button(w, "CloseButton", r, "X", kWinW - 44, 12, 30, 30);
+  panel->closeButton = Button(w, "CloseButton", r, "X", kWinW - 34, 4, 28, 24);
+  // The right half's heading (the bonus-map section names it).
+  auto* subBar = TopLeft(Rect(w, "SubBar", r), kWinW / 2 + 20, 2, kWinW / 2 - 60, 26);
+  RectTransform::Of(&Label(w, "Text", &subBar->gameObject(), "", 18, MarketSkin::GoldText,
+                           ui::TextAnchor::MiddleCenter)->gameObject())->Stretch();
 
   TopLeft(RectTransform::Of(&Label(w, "MojoLabel", r, L("MOJO_LABEL", "Mojo"), 16, MarketSkin::MutedColor)->gameObject()),
           20, 54, 60, 26);
@@ -332,7 +339,7 @@ MojoPanelUI* BuildMojoPanel(engine::World& w, GameObject* hud) {
   TopLeft(RectTransform::Of(&panel->pearlCountText->gameObject()), 280, 54, 160, 26);
 
   // The number of uses: four choices.
-  auto* dd = TopLeft(Rect(w, "QuantityDropdown", r), 20, 92, 150, 32);
+  auto* dd = TopLeft(Rect(w, "QuantityDropdown", r), 20, 256, 150, 32);
   auto* ddImg = dd->gameObject().AddComponent<ui::Image>();
   ddImg->sprite = MarketSkin::InputBox();
   ddImg->type = ui::ImageType::Sliced;
@@ -347,15 +354,25 @@ MojoPanelUI* BuildMojoPanel(engine::World& w, GameObject* hud) {
   panel->quantityDropdown = dropdown;
 
   panel->costText = Label(w, "CostText", r, "", 16, MarketSkin::GoldText);
-  TopLeft(RectTransform::Of(&panel->costText->gameObject()), 186, 92, 200, 32);
-  panel->useMojoButton = Button(w, "UseMojoButton", r, L("MOJO_USE_BUTTON", "Kazanı Kaynat"), 20, 134, 200, 36);
-  panel->clearListButton = Button(w, "ClearListButton", r, L("MOJO_CLEAR_BUTTON", "Listeyi Temizle"), 236, 134, 170, 36);
+  TopLeft(RectTransform::Of(&panel->costText->gameObject()), 186, 256, 200, 32);
+  panel->useMojoButton = Button(w, "UseMojoButton", r, L("MOJO_USE_BUTTON", "Kazanı Kaynat"), 20, 298, 200, 36);
+  panel->clearListButton = Button(w, "ClearListButton", r, L("MOJO_CLEAR_BUTTON", "Listeyi Temizle"), 236, 298, 170, 36);
 
-  // The reward grid and the template of one tile.
-  auto* grid = TopLeft(Rect(w, "RewardContainer", r), 20, 186, kWinW - 40, kWinH - 206);
+  // The reward grid in a scrolled, clipped box between the counts and the controls, and the
+  // template of one tile.
+  auto* scrollBox = TopLeft(Rect(w, "RewardScroll", r), 10, 87, 440, 150);
+  auto* scrollBack = scrollBox->gameObject().AddComponent<ui::Image>();
+  scrollBack->sprite = MarketSkin::Panel();
+  scrollBack->type = ui::ImageType::Sliced;
+  scrollBack->color = kTile;
+  scrollBox->gameObject().AddComponent<ui::RectMask2D>();
+  auto* scroll = scrollBox->gameObject().AddComponent<ui::ScrollRect>();
+  auto* grid = TopLeft(Rect(w, "RewardContainer", &scrollBox->gameObject()), 8, 4, 420, 600);
   auto* layout = grid->gameObject().AddComponent<ui::GridLayoutGroup>();
   layout->cellSize = {76, 74};
   layout->spacing = {8, 8};
+  scroll->content = grid;
+  scroll->horizontal = false;
   panel->rewardContainer = grid;
 
   auto* tpl = TopLeft(Rect(w, "RewardRow", r), 0, 0, 76, 74);

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/bonus_maps/BonusMapViewEvents.h"
 #include "game/common/ViewEvent.h"
 #include "game/market/PlayerRedeemOnline.h"
 #include "game/panels/common/DeferredPrefsSave.h"
@@ -31,6 +32,7 @@ void LogbookPanelUI::Awake() {
   world().SetSingleton<LogbookPanelUI>(this);
   // A code redeemed on this process (a host's own server) goes into its logbook.
   redeemLogged_ = ViewEvent<RedeemLogged>::Subscribe(world(), [this](const RedeemLogged& e) { AddLog(e.line); });
+  bonusMapLogged_ = ViewEvent<BonusMapLogged>::Subscribe(world(), [this](const BonusMapLogged& e) { AddLog(e.line); });
 }
 
 void LogbookPanelUI::Start() {

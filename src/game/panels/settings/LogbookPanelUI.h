@@ -79,7 +79,7 @@ class LogbookPanelUI : public engine::Component {
   void OnDestroy() override;
 
  private:
-  ViewSubscription redeemLogged_;
+  ViewSubscription redeemLogged_, bonusMapLogged_;
 };
 
 }  // namespace tdw

@@ -4,7 +4,7 @@
 #include "game/panels/events/InvadersQuestIconUI.h"
 #include "game/panels/events/WinterQuestIconUI.h"
 #include "game/panels/items/BokorPanelUI.h"
-#include "game/panels/ship/ShipDesignPanelUI.h"
+#include "game/panels/design_editor/ShipDesignPanelUI.h"
 #include "game/panels/social/GroupPanelUI.h"
 #include "game/panels/social/WarBoardPanelUI.h"
 #include "net/NetworkClient.h"

@@ -3,6 +3,8 @@
 // language change; the panel drawn headless to a PNG.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -147,14 +149,16 @@ TEST_F(ShipCombatStats, CastleBuffsBonusMapsAndLanguage) {
   ASSERT_TRUE(maps);
   {
     engine::World::Scope s(*client->world);
-    maps->damageBonusPercent = 50;
+    BonusMapDatabase db;
+    BonusMapDatabase::MapDef map;
+    map.prizes = {{BonusMapDatabase::PrizeType::Damage, 50}};
+    db.maps = {map};
+    BonusMapDatabase::Install(*client->world, db);
+    maps->SetDamageEnd(0, PlayerBonusMapOnline::UnixNow() + 60);
   }
   rig.w.StepSeconds(0.3, 1.0 / 60);
   EXPECT_EQ(Line(panel->attackPowerText), "Saldırı Gücü: 1.732+");
-  {
-    engine::World::Scope s(*client->world);
-    maps->damageBonusPercent = 0;
-  }
+  client->world->utc().Advance(std::chrono::seconds(61));
   rig.w.StepSeconds(0.27, 1.0 / 60);
   EXPECT_EQ(Line(panel->attackPowerText), "Saldırı Gücü: 1.155+");
   // A language change redraws the labels.

@@ -259,20 +259,19 @@ TEST(ActiveBuffStrip, BonusMapPrizesShowWhileTheyLast) {
   auto* go = r.hud.w().CreateObject("Ship");
   auto* p = go->AddComponent<PlayerBonusMapOnline>();
   const int64_t now = PlayerBonusMapOnline::UnixNow();
-  p->SetDamageEnd(0, now + 3600);
+  p->SetDamageEnd(0, now - 1);
   p->SetHullEnd(0, now + 90);
-  p->damageBonusPercent = 0;
   r.s->ShowBonusMapBuffs(p);
-  EXPECT_EQ(r.s->dynSlots.count("dmg"), 0u) << "no total: no damage slot, even with a prize ahead";
+  EXPECT_EQ(r.s->dynSlots.count("dmg"), 0u) << "an ended damage prize: no damage slot";
   ASSERT_EQ(r.s->dynSlots.count("hull0"), 1u);
   EXPECT_EQ(r.s->dynSlots.at("hull0").text->text, "+2.5K");
   EXPECT_EQ(r.s->dynSlots.at("hull0").tooltip->title, "Mercan Gövdesi");
   EXPECT_EQ(r.s->dynSlots.at("hull0").tooltip->body, "+2.500 Can\nKalan süre: 2D");
-  p->damageBonusPercent = 7.5f;
+  p->SetDamageEnd(0, now + 3600);
   r.s->ShowBonusMapBuffs(p);
   EXPECT_EQ(r.s->dynSlots.at("dmg").text->text, "%7.5");
   EXPECT_EQ(r.s->dynSlots.at("dmg").tooltip->body, "Mercan: %7.5 (1S)");
-  p->damageBonusPercent = 0;
+  p->SetDamageEnd(0, now);
   p->SetHullEnd(0, now - 1);
   r.s->ShowBonusMapBuffs(p);
   EXPECT_FALSE(r.s->dynSlots.at("dmg").root->activeSelf());
@@ -302,6 +301,33 @@ TEST(ActiveBuffStripPicture, SevenSlotsInFourColumnsWithTheHandleInTheLayoutEdit
   EXPECT_EQ(s->GetComponent<ui::GridLayoutGroup>()->constraintCount, 4);
   EXPECT_TRUE(resizer->handle->gameObject().activeInHierarchy());
   ASSERT_TRUE(hud.Picture("buff_strip.png"));
+}
+
+// The bonus-map slots as a player sees them: the wave, one damage slot for all maps and the
+// hull slot of each map whose prize runs (pictures/hud/buff_bonus_maps.png).
+TEST(ActiveBuffStripPicture, TheBonusMapWaveDamageAndHullSlots) {
+  test::HudWorld hud(true);
+  engine::World::Scope scope(hud.w());
+  ASSERT_TRUE(EnsureBonusMapTable(hud.w()));
+  hud.Build();
+  hud.Step(2);
+  ActiveBuffUI* s = ActiveBuffUI::Instance();
+  ASSERT_NE(s, nullptr);
+  auto* p = hud.w().CreateObject("Ship")->AddComponent<PlayerBonusMapOnline>();
+  const int64_t now = PlayerBonusMapOnline::UnixNow();
+  p->SetDamageEnd(0, now + 3 * 86400);
+  p->SetDamageEnd(2, now + 86400);
+  p->SetHullEnd(0, now + 9 * 86400);
+  p->SetHullEnd(3, now + 3600);
+  s->ShowBonusWave(0, 2, 5, 3);
+  s->ShowBonusMapBuffs(p);
+  hud.Step(2);
+  ASSERT_NE(s->GetDynSlot("dmg"), nullptr);
+  EXPECT_EQ(s->GetDynSlot("dmg")->text->text, "%15") << "5 % of the green map and 10 % of the red";
+  EXPECT_EQ(s->GetDynSlot("hull0")->text->text, "+2.5K");
+  EXPECT_EQ(s->GetDynSlot("hull3")->text->text, "+8K");
+  EXPECT_TRUE(!s->GetDynSlot("hull1") || !s->GetDynSlot("hull1")->root->activeSelf()) << "no hull prize of map 1";
+  ASSERT_TRUE(hud.Picture("buff_bonus_maps.png"));
 }
 
 }  // namespace

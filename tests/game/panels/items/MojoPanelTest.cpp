@@ -10,6 +10,7 @@
 #include "game/panels/HudRigs.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/ItemDatabase.h"
 #include "game/items/ItemsModule.h"
@@ -42,6 +43,8 @@ void InstallShippedTables(engine::World& w) {
   if (!items || !ammo) throw std::runtime_error("the shipped tables do not load");
   ItemDatabase::Install(w, ItemDatabase::Build(std::move(*items), {}));
   AmmoDatabase::Install(w, std::move(*ammo));
+  // The cauldron's bonus-map section needs the bonus maps.
+  if (!EnsureBonusMapTable(w)) throw std::runtime_error("the shipped bonus-map table does not load");
 }
 
 std::string CountOf(engine::GameObject* tile) {

@@ -23,7 +23,7 @@
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/items/BokorPanelUI.h"
-#include "game/panels/ship/ShipDesignPanelUI.h"
+#include "game/panels/design_editor/ShipDesignPanelUI.h"
 #include "game/panels/social/GroupPanelUI.h"
 #include "game/panels/social/SocialUiBootstrap.h"
 #include "game/panels/social/WarBoardPanelUI.h"
