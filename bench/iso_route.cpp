@@ -1,4 +1,5 @@
-// Lattice routes on an authored map with islands: filling one map's obstacle field, the
+// Lattice routes on an authored map with islands: filling one map's obstacle field (and
+// reading it back from the text a restarted server keeps), the
 // route builder across the map's longest crossing and for a typical click of 10 to 20 units
 // (p50 and p99 per route), and a plain textbook A* over the same field as the yardstick.
 #include <benchmark/benchmark.h>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <string>
 #include <utility>
 #include <memory>
 #include <queue>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "game/maps/IsoFieldStore.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/OnlineSeaMap.h"
@@ -84,6 +87,36 @@ void BM_FieldFillOneMap(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FieldFillOneMap)->Unit(benchmark::kMillisecond);
+
+// What a restarted server does instead: the same field read back from its kept text (the
+// digest of the map's colliders taken as the prewarm takes it), and the text made.
+void BM_FieldReadKeptOneMap(benchmark::State& state) {
+  MapsWorld& m = Maps();
+  tdw::engine::World::Scope scope(*m.world);
+  auto warm = m.Field();
+  warm->PrewarmStep(1 << 30);
+  const std::string key = IsoSeaGrid::FieldKey(m.bounds, 0.55f, m.mask);
+  const auto digest = tdw::IsoFieldStore::DigestOf(*m.world, m.bounds, 0.55f, m.mask);
+  const std::string text = tdw::IsoFieldStore::Encode(*warm, key, digest);
+  for (auto _ : state) {
+    auto f = m.Field();
+    const auto d = tdw::IsoFieldStore::DigestOf(*m.world, m.bounds, 0.55f, m.mask);
+    if (tdw::IsoFieldStore::Decode(text, key, d, *f) != tdw::IsoFieldStore::Result::Loaded) state.SkipWithError("not read");
+    benchmark::DoNotOptimize(f->cells.data());
+  }
+  state.counters["file_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_FieldReadKeptOneMap)->Unit(benchmark::kMillisecond);
+
+void BM_FieldKeepOneMap(benchmark::State& state) {
+  MapsWorld& m = Maps();
+  tdw::engine::World::Scope scope(*m.world);
+  auto warm = m.Field();
+  warm->PrewarmStep(1 << 30);
+  const std::string key = IsoSeaGrid::FieldKey(m.bounds, 0.55f, m.mask);
+  for (auto _ : state) benchmark::DoNotOptimize(tdw::IsoFieldStore::Encode(*warm, key, {1, 2}));
+}
+BENCHMARK(BM_FieldKeepOneMap)->Unit(benchmark::kMillisecond);
 
 void BM_BuildRouteLongestCrossing(benchmark::State& state) {
   MapsWorld& m = Maps();

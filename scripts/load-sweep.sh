@@ -10,9 +10,12 @@
 # configured with -DTDW_BUILD_BENCH=ON. Settings by environment:
 #   SIZES      bot counts (default "250 500 1000"; add larger ones to find where it breaks)
 #   SCENARIOS  default "spread crowd"
-#   RUN_SECONDS length of each run after the last connect (default 60)
+#   RUN_SECONDS length of each run's measured window, after the logins and the warm-up (default 60)
 #   FLOOR_SECONDS length of the bare-ENet floor of each run (default 10)
 #   THREADS    threads stepping the bots (default: the swarm's own choice)
+#   FIELDS     folder keeping the server's obstacle-field files between runs (default: the
+#              output folder's "fields", so the sweep's first run starts cold and the others
+#              as a restarted server does; "none": every run cold)
 set -euo pipefail
 build="${1:?usage: $0 <build dir> [output folder]}"
 out="${2:-loadsweep-$(date -u +%Y%m%d-%H%M%S)}"
@@ -21,6 +24,7 @@ scenarios="${SCENARIOS:-spread crowd}"
 seconds="${RUN_SECONDS:-60}"
 floor="${FLOOR_SECONDS:-10}"
 threads="${THREADS:-}"
+fields="${FIELDS:-$out/fields}"
 swarm="$build/bench/bench_load_swarm"
 if [ ! -x "$swarm" ]; then
   echo "no $swarm: configure $build with -DTDW_BUILD_BENCH=ON and build bench_load_swarm" >&2
@@ -44,6 +48,7 @@ for sc in $scenarios; do
     echo "load before      $(uptime | sed 's/.*load average: //')" | tee -a "$summary"
     run=("$swarm" --scenario "$sc" --bots "$n" --seconds "$seconds" --floor-seconds "$floor")
     [ -n "$threads" ] && run+=(--threads "$threads")
+    [ "$fields" != none ] && mkdir -p "$fields" && run+=(--keep-fields "$fields")
     rc=0
     if [ "$profile" = 1 ]; then
       # perf follows the swarm's child, the server; its report keeps to the server's samples.
@@ -53,7 +58,7 @@ for sc in $scenarios; do
     else
       "${run[@]}" >"$out/$name.txt" 2>&1 || rc=$?
     fi
-    grep -E '^(logins|drops|server frame|server sends|server memory|per bot a frame|bare ENet floor|game / floor|result) ' \
+    grep -E '^(logins|drops|warm-up|measured window|server frame|by interval|server sends|server memory|bytes by kind|per bot a frame|bare ENet floor|game / floor|result) ' \
       "$out/$name.txt" | tee -a "$summary" || true
     echo "load after       $(uptime | sed 's/.*load average: //')" | tee -a "$summary"
     [ "$rc" = 0 ] || status=1

@@ -40,6 +40,10 @@ ENetHost* OpenServerHost(uint16_t port, int peers) {
 }  // namespace
 
 FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps, int clientThreads) {
+  return RunEnetFloor(peers, {FloorPlan{{static_cast<uint32_t>(packetBytes)}, 1.0}}, seconds, fps, clientThreads);
+}
+
+FloorResult RunEnetFloor(int peers, const std::vector<FloorPlan>& plans, double seconds, int fps, int clientThreads) {
   FloorResult result;
   result.peers = peers;
   const net::EnetSettings settings;
@@ -61,7 +65,19 @@ FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps,
   uint64_t sentAtStart = 0, sent = 0;
   double measuredSeconds = 0;
   std::thread server([&] {
-    std::vector<uint8_t> payload(packetBytes, 0x5a);
+    uint32_t largest = 1;
+    for (const FloorPlan& p : plans)
+      for (uint32_t n : p.sizes) largest = std::max(largest, n);
+    const std::vector<uint8_t> payload(largest, 0x5a);
+    // Per connected peer: its plan, where it stands in it, and its share of a packet due.
+    struct PeerTraffic {
+      const FloorPlan* plan = nullptr;
+      size_t next = 0;
+      double due = 0;
+    };
+    std::vector<PeerTraffic> traffic;
+    traffic.reserve(static_cast<size_t>(peers) + 16);
+    size_t connects = 0;
     std::vector<ENetPeer*> live;
     live.reserve(static_cast<size_t>(peers));
     const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -77,6 +93,10 @@ FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps,
       net::ServiceUntilDrained(host, [&](ENetEvent& ev) {
         if (ev.type == ENET_EVENT_TYPE_CONNECT) {
           enet_peer_timeout(ev.peer, 0, settings.timeoutMs, settings.timeoutMs);
+          const FloorPlan* plan = plans.empty() ? nullptr : &plans[connects % plans.size()];
+          traffic.push_back({plan, plan && plan->start < plan->sizes.size() ? plan->start : 0, 0});
+          ++connects;
+          ev.peer->data = reinterpret_cast<void*>(traffic.size());
           live.push_back(ev.peer);
           connected.fetch_add(1);
         } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
@@ -90,8 +110,15 @@ FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps,
       });
       const auto t1 = Clock::now();
       // ... and ends with one send to every peer and one flush.
-      for (ENetPeer* p : live)
-        enet_peer_send(p, 0, enet_packet_create(payload.data(), payload.size(), ENET_PACKET_FLAG_RELIABLE));
+      for (ENetPeer* p : live) {
+        PeerTraffic& t = traffic[reinterpret_cast<size_t>(p->data) - 1];
+        if (!t.plan || t.plan->sizes.empty()) continue;
+        for (t.due += t.plan->packetsPerFrame; t.due >= 1; t.due -= 1) {
+          const uint32_t size = t.plan->sizes[t.next];
+          t.next = (t.next + 1) % t.plan->sizes.size();
+          enet_peer_send(p, 0, enet_packet_create(payload.data(), size, ENET_PACKET_FLAG_RELIABLE));
+        }
+      }
       enet_host_flush(host);
       sent += host->totalSentData;
       host->totalSentData = 0;

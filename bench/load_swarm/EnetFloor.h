@@ -9,6 +9,7 @@
 // threads so that their side keeps up and the server side is what the figures measure.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "game/load_test/ServerLoadStats.h"
 
@@ -33,9 +34,21 @@ struct FloorResult {
   std::string why;
 };
 
+// What the floor sends: for each of its peers (the k-th to connect takes plan k modulo
+// their number), the sizes of the packets one game client received, sent in that order
+// from `start` over and over at that client's packets a frame. Empty: nothing is sent to
+// that peer.
+struct FloorPlan {
+  std::vector<uint32_t> sizes;
+  double packetsPerFrame = 1;
+  size_t start = 0;  // where in `sizes` the floor begins
+};
+
 // Runs `peers` clients, stepped by `clientThreads` threads, against a server thread on
 // 127.0.0.1 for `seconds` once they all connected (at most 30 s for that; if some never
-// do, nothing is measured), each server frame at `fps` sending `packetBytes`.
+// do, nothing is measured), each server frame at `fps` sending each peer its plan.
+FloorResult RunEnetFloor(int peers, const std::vector<FloorPlan>& plans, double seconds, int fps, int clientThreads);
+// Every peer one packet of `packetBytes` a frame.
 FloorResult RunEnetFloor(int peers, size_t packetBytes, double seconds, int fps, int clientThreads);
 
 }  // namespace tdw::swarm

@@ -39,6 +39,9 @@ class SwarmBot {
     hasHome_ = true;
   }
   engine::Vec2 position() const { return position_; }
+  // The sizes of the packets received while measuring (at most `limit`).
+  void KeepPacketSizes(size_t limit) { client_.KeepPacketSizes(limit); }
+  const std::vector<uint32_t>& packetSizes() const { return client_.packetSizes(); }
 
  private:
   // Takes the ship's first position when the bot has no home.

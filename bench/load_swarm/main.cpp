@@ -4,7 +4,7 @@
 //
 //   bench_load_swarm [--scenario crowd|spread] [--bots N] [--seconds S] [--floor-seconds S]
 //                    [--binary PATH] [--timeout-ms MS] [--threads N]
-//                    [--server-log FILE]
+//                    [--server-log FILE] [--keep-fields DIR] [--warmup-limit S]
 //
 // --timeout-ms is how long a bot waits on a silent server before it counts as dropped (the
 // game client's 10 s by default); the sanitizer smoke run on a busy machine gives it longer,
@@ -12,7 +12,17 @@
 // many threads step the bots, and the floor's client peers after them (half the cores, at
 // most 8, by default). The floor is measured only once every one of its peers connected, and
 // the game / floor ratio is printed only when both sides had every peer in; otherwise the
-// report says why it has none.
+// report says why it has none. --keep-fields keeps the server's obstacle-field files in DIR
+// between runs, so that a run can start as a restarted server does. --seconds is the length
+// of the measured window; the logins and the warm-up before it may take --warmup-limit
+// seconds more (90 by default), after which the run ends and says its window is not clean.
+//
+// The report gives the warm-up apart (until the server logs its navigation grids built:
+// its length and its frames), then the measured window: from the first figures interval
+// that begins after the last login and the warm-up to the end, its frame time over every
+// frame (mean, p50, p99, maximum), frames a second, the bytes a client receives by kind,
+// and whether the server's bytes per client had settled. The floor replays to each of its
+// peers the sizes of the packets one bot received in the window, at that bot's rate.
 //
 // Exit status 0 when every bot logged in and stayed connected and the server neither
 // crashed nor sent anything unreadable; 1 otherwise; 2 on bad arguments.
@@ -21,11 +31,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -70,6 +82,14 @@ long long KernelUdpCounter(const char* name) {
 }
 long long KernelUdpReceiveDrops() { return KernelUdpCounter("RcvbufErrors"); }
 
+// Lines the server writes once its navigation grids are built (the lattice's obstacle
+// fields, or the square grids with the lattice off).
+constexpr const char* kWarmLines[] = {"engel alanı önceden dolduruldu", "gezinme ızgarası önceden hazırlandı"};
+// Frames longer than this are counted apart (a 60 frames/s server's whole budget).
+constexpr double LongFrameMs = 16.7;
+// Packet sizes kept per bot for the floor to replay.
+constexpr size_t kPacketSizesKept = 16384;
+
 struct Options {
   std::string scenario = "crowd";
   int bots = 100;
@@ -78,6 +98,10 @@ struct Options {
   std::string binary = TDW_SWARM_SERVER_BINARY;
   int timeoutMs = 10000;
   std::string serverLog;  // a file for everything the server writes (empty: none)
+  // A folder that keeps the server's obstacle-field files from run to run (empty: every run
+  // starts without them, as a server's first start does).
+  std::string keepFields;
+  double warmupLimit = 90;
   // Threads stepping the bots: enough that the swarm is not what limits the run.
   int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u));
 };
@@ -95,11 +119,13 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (a == "--timeout-ms" && (v = next())) o.timeoutMs = std::atoi(v);
     else if (a == "--threads" && (v = next())) o.threads = std::atoi(v);
     else if (a == "--server-log" && (v = next())) o.serverLog = v;
+    else if (a == "--keep-fields" && (v = next())) o.keepFields = v;
+    else if (a == "--warmup-limit" && (v = next())) o.warmupLimit = std::atof(v);
     else return false;
   }
   // Bounded in size and time: the program always ends by itself.
   return (o.scenario == "crowd" || o.scenario == "spread") && o.bots >= 1 && o.bots <= LoadTestMode::MaxBotNumber &&
-         o.seconds > 0 && o.seconds <= 3600 && o.floorSeconds >= 0 && o.floorSeconds <= 600 && o.timeoutMs >= 1000 && o.timeoutMs <= 600000;
+         o.seconds > 0 && o.seconds <= 3600 && o.warmupLimit >= 0 && o.warmupLimit <= 600 && o.floorSeconds >= 0 && o.floorSeconds <= 600 && o.timeoutMs >= 1000 && o.timeoutMs <= 600000;
 }
 
 void RaiseFileLimit() {
@@ -111,6 +137,15 @@ void RaiseFileLimit() {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// The server's obstacle-field files from one folder to another (made when missing).
+void CopyFieldFiles(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::create_directories(to, ec);
+  for (const auto& e : std::filesystem::directory_iterator(from, ec))
+    if (e.is_regular_file() && e.path().extension() == ".field")
+      std::filesystem::copy_file(e.path(), to / e.path().filename(), std::filesystem::copy_options::overwrite_existing, ec);
+}
 
 // The spread scenario: bots are accounts that have sailed a while, as the server keeps them.
 // Their account files (written through the server's own save store into the server's data
@@ -148,7 +183,7 @@ std::vector<engine::Vec2> PlaceSpread(const GameProtocol& protocol, const std::s
 int main(int argc, char** argv) {
   Options opt;
   if (!ParseArgs(argc, argv, opt)) {
-    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH] [--timeout-ms 1000..600000]\n",
+    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH] [--timeout-ms 1000..600000] [--threads N] [--server-log FILE] [--keep-fields DIR] [--warmup-limit S]\n",
                  argv[0]);
     return 2;
   }
@@ -177,6 +212,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  const std::filesystem::path fieldsInData = std::filesystem::path(dataDir) / "seagrid";
+  if (!opt.keepFields.empty()) CopyFieldFiles(opt.keepFields, fieldsInData);
   ServerProcess server;
   if (!opt.serverLog.empty()) server.KeepLogIn(opt.serverLog);
   if (!server.Start(opt.binary, port, dataDir, extra)) {
@@ -205,9 +242,14 @@ int main(int argc, char** argv) {
   // tool, is what the figures measure. The main thread follows the server's output.
   const int threads = std::clamp(opt.threads, 1, std::max(1, opt.bots));
   std::vector<BotCounters> perThread(static_cast<size_t>(threads));
+  // What each thread has counted so far, as the main thread may read it at any time.
+  struct Published {
+    std::mutex mutex;
+    BotCounters counters;
+  };
+  std::vector<Published> published(static_cast<size_t>(threads));
   std::vector<std::atomic<size_t>> loggedInByThread(static_cast<size_t>(threads));
-  std::vector<std::atomic<uint64_t>> packetsByThread(static_cast<size_t>(threads));
-  std::atomic<bool> stop{false};
+  std::atomic<bool> stop{false}, keepSizes{false};
   const double runStart = elapsed();
   const long long kernelDropsBefore = KernelUdpReceiveDrops();
   // Connections open as fast as a burst of players would: a few every millisecond.
@@ -218,31 +260,51 @@ int main(int argc, char** argv) {
       std::vector<SwarmBot*> mine;
       for (size_t i = static_cast<size_t>(t); i < bots.size(); i += static_cast<size_t>(threads)) mine.push_back(bots[i].get());
       size_t started = 0;
+      bool keeping = false;
       BotCounters& counters = perThread[static_cast<size_t>(t)];
       while (!stop.load(std::memory_order_relaxed)) {
         const double now = elapsed();
         for (size_t k = 0; k < connectsPerTurn && started < mine.size(); ++k)
           mine[started++]->Start("127.0.0.1", port, now, static_cast<uint32_t>(opt.timeoutMs));
+        if (!keeping && keepSizes.load(std::memory_order_relaxed)) {
+          for (SwarmBot* b : mine) b->KeepPacketSizes(kPacketSizesKept);
+          keeping = true;
+        }
         size_t loggedIn = 0;
         for (SwarmBot* b : mine) {
           b->Step(now, counters);
           loggedIn += b->loggedIn();
         }
         loggedInByThread[static_cast<size_t>(t)].store(loggedIn, std::memory_order_relaxed);
-        packetsByThread[static_cast<size_t>(t)].store(counters.packets, std::memory_order_relaxed);
+        {
+          std::lock_guard lock(published[static_cast<size_t>(t)].mutex);
+          published[static_cast<size_t>(t)].counters = counters;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
   }
-  double allLoggedInAt = -1;
-  size_t samplesBeforeSteady = 0;
-  // Datagrams and packets counted from when every bot is in until the end.
-  long long datagramsAtSteady = -1;
-  uint64_t packetsAtSteady = 0;
-  auto packetsNow = [&] {
-    uint64_t n = 0;
-    for (auto& p : packetsByThread) n += p.load(std::memory_order_relaxed);
-    return n;
+  auto countersNow = [&] {
+    BotCounters sum;
+    for (auto& p : published) {
+      std::lock_guard lock(p.mutex);
+      sum += p.counters;
+    }
+    return sum;
+  };
+  // The run's phases: the logins; the warm-up (until the server logs that its navigation
+  // grids are built); then the measured window, from the first figures interval that begins
+  // once both are over to the end of the run.
+  for (const char* line : kWarmLines) server.Watch(line);
+  double allLoggedInAt = -1, measureFrom = -1, warmSeenAt = -1;
+  size_t decidedAtSample = 0, measureFromSample = SIZE_MAX;
+  bool decided = false;
+  BotCounters atMeasure;
+  long long datagramsAtMeasure = -1;
+  auto warmLine = [&]() -> const std::string* {
+    for (const char* line : kWarmLines)
+      if (const std::string* seen = server.Seen(line, &warmSeenAt)) return seen;
+    return nullptr;
   };
   for (;;) {
     const double now = elapsed();
@@ -250,32 +312,34 @@ int main(int argc, char** argv) {
     for (auto& n : loggedInByThread) loggedIn += n.load(std::memory_order_relaxed);
     if (allLoggedInAt < 0 && loggedIn == bots.size()) {
       allLoggedInAt = now;
-      samplesBeforeSteady = server.samples().size();
-      datagramsAtSteady = KernelUdpCounter("OutDatagrams");
-      packetsAtSteady = packetsNow();
       std::printf("swarm: all %zu bots logged in after %.1f s\n", bots.size(), now - runStart);
     }
+    if (!decided && allLoggedInAt >= 0 && warmLine()) {
+      decided = true;
+      decidedAtSample = server.samples().size();
+    }
+    // The interval running when both were over may hold either; the next one starts clean.
+    if (decided && measureFromSample == SIZE_MAX && server.samples().size() > decidedAtSample) {
+      measureFromSample = server.samples().size();
+      measureFrom = now;
+      atMeasure = countersNow();
+      datagramsAtMeasure = KernelUdpCounter("OutDatagrams");
+      keepSizes = true;
+    }
     if (!server.Pump()) break;
-    if (now - runStart >= opt.seconds) break;
+    // The measured window lasts --seconds; the logins and the warm-up before it at most
+    // --warmup-limit more.
+    if (measureFrom >= 0 ? now - measureFrom >= opt.seconds : now - runStart >= opt.seconds + opt.warmupLimit) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   const double runEnd = elapsed();
   const long long datagramsAtEnd = KernelUdpCounter("OutDatagrams");
-  const uint64_t packetsAtEnd = packetsNow();
+  const BotCounters atEnd = countersNow();
   stop = true;
   for (auto& w : workers) w.join();
   const long long kernelDropsAfter = KernelUdpReceiveDrops();
   BotCounters counters;
-  for (const BotCounters& c : perThread) {
-    counters.packets += c.packets;
-    counters.bytes += c.bytes;
-    counters.messages += c.messages;
-    counters.states += c.states;
-    counters.spawns += c.spawns;
-    counters.rpcs += c.rpcs;
-    counters.malformed += c.malformed;
-    counters.clicks += c.clicks;
-  }
+  for (const BotCounters& c : perThread) counters += c;
 
   int dropped = 0, failed = 0, notLoggedIn = 0;
   std::vector<double> loginTimes;
@@ -287,22 +351,50 @@ int main(int argc, char** argv) {
   }
   for (auto& b : bots) b->Stop();
   const bool serverAlive = server.Pump();
+  const std::string* warm = warmLine();
   server.Stop(30);
 
-  // The server's figures once everyone was in (all of the run if that never happened).
   const auto& all = server.samples();
-  const size_t from = allLoggedInAt >= 0 && samplesBeforeSteady < all.size() ? samplesBeforeSteady : 0;
-  double meanMs = 0, p99 = 0, maxMs = 0, sent = 0;
+  // The warm-up: every interval that began before the server was warm.
+  FrameHistogram warmupFrames;
+  double warmupMax = 0;
+  size_t warmupIntervals = 0;
+  for (const auto& s : all) {
+    if (s.warm) break;
+    warmupFrames.Add(s.histogram);
+    warmupMax = std::max(warmupMax, s.maxMs);
+    ++warmupIntervals;
+  }
+  // The measured window; without one (the warm-up or the logins never ended) every interval
+  // since the last login, said as such.
+  const bool clean = measureFromSample != SIZE_MAX && measureFromSample <= all.size();
+  size_t from = clean ? measureFromSample : all.size();
+  if (!clean) {
+    from = 0;
+    if (allLoggedInAt >= 0)
+      for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].online >= opt.bots) {
+          from = i + 1;
+          break;
+        }
+    from = std::min(from, all.size());
+  }
+  FrameHistogram window;
+  double meanMs = 0, maxMs = 0, sent = 0, windowSeconds = 0;
   int frames = 0, n = 0;
-  uint64_t rss = 0, peerDisconnects = 0, queuedKb = 0;
+  uint64_t rss = 0, rssFirst = 0, peerDisconnects = 0, queuedKb = 0;
+  std::vector<double> sentByInterval;
   for (size_t i = from; i < all.size(); ++i) {
     const auto& s = all[i];
     if (s.connections == 0) continue;
     meanMs += s.meanMs * s.frames;
     frames += s.frames;
-    p99 = std::max(p99, s.p99Ms);
     maxMs = std::max(maxMs, s.maxMs);
+    window.Add(s.histogram);
+    windowSeconds += s.seconds;
     sent += s.sentBytesPerClientSecond;
+    sentByInterval.push_back(s.sentBytesPerClientSecond);
+    if (!rssFirst) rssFirst = s.residentKb;
     rss = std::max(rss, s.residentKb);
     queuedKb = std::max(queuedKb, s.queuedKb);
     ++n;
@@ -311,33 +403,85 @@ int main(int argc, char** argv) {
   if (frames) meanMs /= frames;
   if (n) sent /= n;
   std::sort(loginTimes.begin(), loginTimes.end());
-  const double fps = frames && n ? frames / (n * ServerLoadStats::IntervalSeconds) : 0;
+  const double fps = windowSeconds > 0 ? frames / windowSeconds : 0;
+  const double p50 = window.PercentileMs(0.50), p99 = window.PercentileMs(0.99);
+  const uint64_t slowFrames = window.frames() - window.CountAtMost(LongFrameMs);
 
   std::printf("\n== %s, %d bots ==\n", opt.scenario.c_str(), opt.bots);
   std::printf("logins           %zu of %d (median %.2f s, last %.2f s after its connect)\n", loginTimes.size(), opt.bots,
               loginTimes.empty() ? 0 : loginTimes[loginTimes.size() / 2], loginTimes.empty() ? 0 : loginTimes.back());
   std::printf("drops            %d bots (server saw %llu peer disconnects while running); %d connects failed, %d never logged in\n",
               dropped, static_cast<unsigned long long>(peerDisconnects), failed, notLoggedIn);
-  std::printf("server frame     mean %.2f ms, p99 %.2f ms, max %.2f ms, %.1f frames/s (%d samples of %.0f s)\n", meanMs,
-              p99, maxMs, fps, n, ServerLoadStats::IntervalSeconds);
-  std::printf("server sends     %.0f bytes per client per second\n", sent);
-  std::printf("server memory    %.1f MiB resident, %.1f KiB per connection; at most %.1f MiB held for the peers\n",
-              rss / 1024.0, opt.bots ? static_cast<double>(rss) / opt.bots : 0.0, queuedKb / 1024.0);
+  if (warm)
+    std::printf("warm-up          warm %.1f s after the server's start; %zu intervals before it, worst frame %.2f ms, p99 %.1f ms, %llu of %llu frames over %.1f ms (%s)\n",
+                warmSeenAt, warmupIntervals, warmupMax, warmupFrames.PercentileMs(0.99),
+                static_cast<unsigned long long>(warmupFrames.frames() - warmupFrames.CountAtMost(LongFrameMs)),
+                static_cast<unsigned long long>(warmupFrames.frames()), LongFrameMs, warm->c_str());
+  else
+    std::printf("warm-up          NOT OVER by the end of the run (%zu intervals, worst frame %.2f ms): the figures below hold it\n",
+                warmupIntervals, warmupMax);
+  if (clean)
+    std::printf("measured window  %.1f s from %.1f s after the start (the first figures interval after the logins and the warm-up)\n",
+                windowSeconds, measureFrom - runStart);
+  else
+    std::printf("measured window  %.1f s, NOT clean: %s\n", windowSeconds,
+                allLoggedInAt < 0 ? "not every bot logged in" : "the warm-up did not end in time");
+  std::printf("server frame     mean %.2f ms, p50 %.1f ms, p99 %.1f ms, max %.2f ms, %.1f frames/s, %llu of %d frames over %.1f ms (%d intervals of %.0f s)\n",
+              meanMs, p50, p99, maxMs, fps, static_cast<unsigned long long>(slowFrames), frames, LongFrameMs, n,
+              ServerLoadStats::IntervalSeconds);
+  std::printf("by interval      frame mean / max ms:");
+  for (size_t i = from; i < all.size(); ++i)
+    if (all[i].connections > 0) std::printf(" %.1f/%.0f", all[i].meanMs, all[i].maxMs);
+  std::printf("\n");
+  std::printf("server sends     %.0f bytes per client per second", sent);
+  if (sentByInterval.size() >= 2) {
+    const double last = sentByInterval.back(), before = sentByInterval[sentByInterval.size() - 2];
+    const double change = before > 0 ? std::abs(last - before) / before : 1;
+    std::printf("; by interval:");
+    for (double v : sentByInterval) std::printf(" %.0f", v);
+    std::printf(" (%s: the last two differ by %.1f %%)", change < 0.05 ? "settled" : "NOT settled", 100 * change);
+  } else {
+    std::printf(" (too few intervals to say whether it settled)");
+  }
+  std::printf("\n");
+  std::printf("server memory    %.1f MiB resident, %.1f KiB per connection (%.1f at the window's start); at most %.1f MiB held for the peers\n",
+              rss / 1024.0, opt.bots ? static_cast<double>(rss) / opt.bots : 0.0,
+              opt.bots ? static_cast<double>(rssFirst) / opt.bots : 0.0, queuedKb / 1024.0);
   std::printf("bots read        %llu packets, %llu bytes, %llu messages (%llu states, %llu spawns, %llu calls), %llu clicks, %llu unreadable\n",
               static_cast<unsigned long long>(counters.packets), static_cast<unsigned long long>(counters.bytes),
               static_cast<unsigned long long>(counters.messages), static_cast<unsigned long long>(counters.states),
               static_cast<unsigned long long>(counters.spawns), static_cast<unsigned long long>(counters.rpcs),
               static_cast<unsigned long long>(counters.clicks), static_cast<unsigned long long>(counters.malformed));
-  if (allLoggedInAt >= 0 && runEnd > allLoggedInAt + 1) {
+  std::vector<FloorPlan> plans;
+  double botFrames = 0;
+  if (measureFrom >= 0 && runEnd > measureFrom + 1) {
+    const double secs = runEnd - measureFrom;
+    auto per = [&](uint64_t a, uint64_t b) { return static_cast<double>(b - a) / secs / opt.bots; };
+    std::printf("bytes by kind    per client and second in the window: %.0f in all; state headers %.0f, movement %.0f, other state %.0f, spawns %.0f, calls %.0f, other %.0f\n",
+                per(atMeasure.bytes, atEnd.bytes), per(atMeasure.stateHeaderBytes, atEnd.stateHeaderBytes),
+                per(atMeasure.movementBytes, atEnd.movementBytes), per(atMeasure.otherStateBytes, atEnd.otherStateBytes),
+                per(atMeasure.spawnBytes, atEnd.spawnBytes), per(atMeasure.callBytes, atEnd.callBytes),
+                per(atMeasure.otherBytes, atEnd.otherBytes));
     // Frames of 1/60 s: what a bot receives a frame, as packets (the server's batches) and,
     // from the kernel, UDP datagrams sent on the whole machine (the server's and the bots'
     // acknowledgements together, so about twice the server's alone).
-    const double botFrames = (runEnd - allLoggedInAt) * 60.0 * opt.bots;
-    std::printf("per bot a frame  %.2f packets received", static_cast<double>(packetsAtEnd - packetsAtSteady) / botFrames);
-    if (datagramsAtSteady >= 0 && datagramsAtEnd >= 0)
+    botFrames = secs * 60.0 * opt.bots;
+    std::printf("per bot a frame  %.2f packets received", static_cast<double>(atEnd.packets - atMeasure.packets) / botFrames);
+    if (datagramsAtMeasure >= 0 && datagramsAtEnd >= 0)
       std::printf(", %.2f UDP datagrams sent on the machine (server and bots)",
-                  static_cast<double>(datagramsAtEnd - datagramsAtSteady) / botFrames);
-    std::printf(" (once all were in)\n");
+                  static_cast<double>(datagramsAtEnd - datagramsAtMeasure) / botFrames);
+    std::printf(" (in the window)\n");
+    // The floor replays what each bot received: its packets' sizes in order, at its rate.
+    for (auto& b : bots) {
+      FloorPlan plan;
+      plan.sizes = b->packetSizes();
+      plan.packetsPerFrame = std::min(1.0, static_cast<double>(plan.sizes.size()) / (secs * 60.0));
+      // The floor is shorter than the window: it replays the window's end, where a crowd's
+      // bytes have settled.
+      const auto replayed = static_cast<size_t>(std::ceil(opt.floorSeconds * 60.0 * plan.packetsPerFrame));
+      plan.start = plan.sizes.size() - std::min(plan.sizes.size(), replayed);
+      plans.push_back(std::move(plan));
+    }
   }
   if (kernelDropsBefore >= 0 && kernelDropsAfter >= 0)
     std::printf("kernel UDP drops %lld datagrams found a full receive buffer (whole machine)\n",
@@ -345,14 +489,18 @@ int main(int argc, char** argv) {
   if (server.crashed()) std::printf("server           CRASHED or did not stop cleanly (status %d)\n", server.exitDescription());
 
   if (opt.floorSeconds > 0 && sent > 0) {
-    // One reliable packet a frame carrying the game's bytes, less ENet's framing (about 40 bytes).
+    // Without a measured window: one reliable packet a frame carrying the game's bytes, less
+    // ENet's framing (about 40 bytes).
     const size_t packet = static_cast<size_t>(std::max(16.0, sent / 60.0 - 40.0));
-    auto floor = RunEnetFloor(opt.bots, packet, opt.floorSeconds, 60, threads);
+    auto floor = plans.empty() ? RunEnetFloor(opt.bots, packet, opt.floorSeconds, 60, threads)
+                               : RunEnetFloor(opt.bots, plans, opt.floorSeconds, 60, threads);
     std::printf("floor peers      %d of %d connected after %.1f s, %d lost while measuring\n", floor.connected, floor.peers,
                 floor.connectSeconds, floor.lost);
     if (floor.ok)
-      std::printf("bare ENet floor  mean %.3f ms, p99 %.3f ms, max %.3f ms, %.0f bytes per client per second (%d peers, %zu-byte packets)\n",
-                  floor.frame.meanMs, floor.frame.p99Ms, floor.frame.maxMs, floor.sentBytesPerClientSecond, floor.peers, packet);
+      std::printf("bare ENet floor  mean %.3f ms, p99 %.3f ms, max %.3f ms, %.0f bytes per client per second (%d peers, %s)\n",
+                  floor.frame.meanMs, floor.frame.p99Ms, floor.frame.maxMs, floor.sentBytesPerClientSecond, floor.peers,
+                  plans.empty() ? (std::to_string(packet) + "-byte packets").c_str()
+                                : "each replaying one bot's packet sizes at its rate");
     if (floor.ok)
       std::printf("floor frame      %.3f ms reading until drained, %.3f ms sending and flushing (means)\n", floor.readMeanMs,
                   floor.sendMeanMs);
@@ -361,9 +509,9 @@ int main(int argc, char** argv) {
     // A ratio only between two frames measured with every peer in.
     const bool serverValid = allLoggedInAt >= 0 && dropped == 0 && failed == 0 && notLoggedIn == 0 && frames > 0;
     if (serverValid && floor.ok && floor.frame.meanMs > 0)
-      std::printf("game / floor     %.2f ms / %.3f ms = %.1fx mean, %.2f ms / %.3f ms = %.1fx p99\n", meanMs,
+      std::printf("game / floor     %.2f ms / %.3f ms = %.1fx mean, %.1f ms / %.3f ms = %.1fx p99%s\n", meanMs,
                   floor.frame.meanMs, meanMs / floor.frame.meanMs, p99, floor.frame.p99Ms,
-                  floor.frame.p99Ms > 0 ? p99 / floor.frame.p99Ms : 0.0);
+                  floor.frame.p99Ms > 0 ? p99 / floor.frame.p99Ms : 0.0, clean ? "" : " (window not clean)");
     else
       std::printf("game / floor     no ratio: %s\n",
                   !serverValid ? "not every bot was logged in on the server throughout"
@@ -374,6 +522,7 @@ int main(int argc, char** argv) {
     std::printf("server warnings  %zu (first ones below)\n", server.warnings().size());
     for (size_t i = 0; i < std::min<size_t>(5, server.warnings().size()); ++i) std::printf("  %s\n", server.warnings()[i].c_str());
   }
+  if (!opt.keepFields.empty()) CopyFieldFiles(fieldsInData, opt.keepFields);
   std::error_code ec;
   std::filesystem::remove_all(dataDir, ec);
 

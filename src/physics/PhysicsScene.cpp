@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/GameObject.h"
@@ -346,6 +347,73 @@ Collider2D* PhysicsScene::OverlapArea(Vec2 a, Vec2 b, int layerMask) {
   return OverlapBox((a + b) * 0.5f, b - a, 0, layerMask);
 }
 bool PhysicsScene::CheckArea(Vec2 a, Vec2 b, int layerMask) { return CheckBox((a + b) * 0.5f, b - a, 0, layerMask); }
+
+namespace {
+
+// Two independent 64-bit lanes over 32-bit words (the bit patterns of the floats).
+struct DigestLanes {
+  uint64_t a = 0x9e3779b97f4a7c15ull, b = 0xc2b2ae3d27d4eb4full;
+  static uint64_t Mix(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+  }
+  void Word(uint32_t w) {
+    a = Mix(a ^ (w + 0x632be59bd9b4e019ull));
+    b = Mix((b + w) * 0xff51afd7ed558ccdull);
+  }
+  void Float(float f) {
+    if (f == 0.0f) f = 0.0f;  // -0 and +0 answer alike
+    uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    Word(w);
+  }
+  void Point(const b2Vec2& p) {
+    Float(p.x);
+    Float(p.y);
+  }
+};
+
+}  // namespace
+
+std::array<uint64_t, 2> PhysicsScene::ShapeDigest(Vec2 a, Vec2 b, int layerMask) {
+  std::vector<std::array<uint64_t, 2>> each;
+  if (layerMask != 0 && Finite(a) && Finite(b)) {
+    b2PolygonShape box;
+    const Vec2 size = b - a;
+    MakeBox(size, box);
+    for (Collider2D* c : ShapeOverlap(box, At((a + b) * 0.5f), layerMask, Stop::Never)) {
+      DigestLanes d;
+      d.Word(static_cast<uint32_t>(c->gameObject().layer));
+      d.Word(static_cast<uint32_t>(c->pieces_.size()));
+      for (const Collider2D::Piece& piece : c->pieces_) {
+        if (const auto* circle = std::get_if<b2CircleShape>(&piece.shape)) {
+          d.Word(1);
+          d.Point(b2Mul(c->xf_, circle->m_p));
+          d.Float(circle->m_radius);
+        } else if (const auto* polygon = std::get_if<b2PolygonShape>(&piece.shape)) {
+          d.Word(2);
+          d.Word(static_cast<uint32_t>(polygon->m_count));
+          d.Float(polygon->m_radius);
+          for (int i = 0; i < polygon->m_count; ++i) d.Point(b2Mul(c->xf_, polygon->m_vertices[i]));
+        }
+      }
+      each.push_back({d.a, d.b});
+    }
+  }
+  std::sort(each.begin(), each.end());
+  DigestLanes all;
+  all.Word(static_cast<uint32_t>(each.size()));
+  for (const auto& [x, y] : each) {
+    all.Word(static_cast<uint32_t>(x));
+    all.Word(static_cast<uint32_t>(x >> 32));
+    all.Word(static_cast<uint32_t>(y));
+    all.Word(static_cast<uint32_t>(y >> 32));
+  }
+  return {all.a, all.b};
+}
 
 // --- casts ---
 

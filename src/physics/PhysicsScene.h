@@ -15,6 +15,8 @@
 // found. "First" answers prefer the collider with the lowest z, then the one made first.
 #include <box2d/b2_dynamic_tree.h>
 
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -85,6 +87,11 @@ class PhysicsScene {
   bool CheckCircle(Vec2 center, float radius, int layerMask = kDefaultRaycastLayers);
   bool CheckBox(Vec2 center, Vec2 size, float angle, int layerMask = kDefaultRaycastLayers);
   bool CheckArea(Vec2 a, Vec2 b, int layerMask = kDefaultRaycastLayers);
+
+  // A digest of what the queries with this mask meet inside the area between a and b: every
+  // piece of every collider there, in world space, whatever order they came in. Two scenes
+  // of the same digest answer every such query in the area alike.
+  std::array<uint64_t, 2> ShapeDigest(Vec2 a, Vec2 b, int layerMask);
 
   // --- casts (direction need not be unit length; a zero direction only finds colliders
   // the shape starts in) ---

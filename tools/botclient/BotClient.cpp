@@ -106,6 +106,7 @@ void BotClient::Step(double now, BotCounters& counters, BotListener* listener) {
 void BotClient::OnPacket(std::span<const uint8_t> packet, double now, BotCounters& counters, BotListener* listener) {
   ++counters.packets;
   counters.bytes += packet.size();
+  if (packetSizes_.size() < packetSizeLimit_) packetSizes_.push_back(static_cast<uint32_t>(packet.size()));
   bool framed = net::ForEachMessage(packet, kMaxMessage, [&](std::span<const uint8_t> m) {
     OnMessage(m, now, counters, listener);
     return true;
@@ -138,18 +139,27 @@ void BotClient::OnMessage(std::span<const uint8_t> message, double now, BotCount
       ++counters.malformed;
       return;
     }
+    const auto mask = movementMasks_.find(m.netId);
+    const uint64_t movement = mask == movementMasks_.end() ? 0 : mask->second;
+    uint64_t entryBytes = 0;
     const bool framed = ForEachEntry(m.payload, [&](uint8_t index, std::span<const uint8_t> blob) {
       if (m.netId == netId_ && index == protocol_.player().identityIndex) ReadIdentity(blob, false, now);
+      entryBytes += blob.size();
+      (index < 64 && ((movement >> index) & 1u) ? counters.movementBytes : counters.otherStateBytes) += blob.size();
     });
+    counters.stateHeaderBytes += message.size() - entryBytes;
     if (!framed) ++counters.malformed;
     if (listener) listener->OnState(m, now);
   } else if (id == kSpawn) {
     ++counters.spawns;
+    counters.spawnBytes += message.size();
     net::msg::Spawn m;
     if (!net::Read(r, m) || !r.AtEnd()) {
       ++counters.malformed;
       return;
     }
+    const TemplateInfo* kind = protocol_.Template(m.prefabId);
+    movementMasks_[m.netId] = kind ? kind->movementMask : 0;
     if (m.isLocalPlayer && state_ == State::WaitingShip) {
       netId_ = m.netId;
       Command(protocol_.player().identityIndex, protocol_.player().loginCall, name_, token_);
@@ -162,9 +172,12 @@ void BotClient::OnMessage(std::span<const uint8_t> message, double now, BotCount
       ++counters.malformed;
       return;
     }
+    counters.otherBytes += message.size();
+    movementMasks_.erase(m.netId);
     if (listener) listener->OnGone(m.netId, id == kDestroy, now);
   } else if (id == kRpc) {
     ++counters.rpcs;
+    counters.callBytes += message.size();
     net::msg::RemoteCallHeader h;
     h.netId = r.ReadVarUInt32();
     h.behaviourIndex = r.ReadByte();
@@ -174,9 +187,28 @@ void BotClient::OnMessage(std::span<const uint8_t> message, double now, BotCount
       return;
     }
     if (listener) listener->OnRpc(h, r, now);
-  } else if (listener) {
-    listener->OnMessage(id, r, now);
+  } else {
+    counters.otherBytes += message.size();
+    if (listener) listener->OnMessage(id, r, now);
   }
+}
+
+BotCounters& BotCounters::operator+=(const BotCounters& o) {
+  packets += o.packets;
+  bytes += o.bytes;
+  messages += o.messages;
+  states += o.states;
+  spawns += o.spawns;
+  rpcs += o.rpcs;
+  malformed += o.malformed;
+  clicks += o.clicks;
+  stateHeaderBytes += o.stateHeaderBytes;
+  movementBytes += o.movementBytes;
+  otherStateBytes += o.otherStateBytes;
+  spawnBytes += o.spawnBytes;
+  callBytes += o.callBytes;
+  otherBytes += o.otherBytes;
+  return *this;
 }
 
 }  // namespace tdw::bot

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "botclient/GameProtocol.h"
@@ -28,6 +29,16 @@ struct BotCounters {
   uint64_t rpcs = 0;
   uint64_t malformed = 0;
   uint64_t clicks = 0;
+  // Message bytes by kind: state updates split into their headers (message id, object id,
+  // entry framing), the movement entries and the other entries; spawns; calls; the rest.
+  uint64_t stateHeaderBytes = 0;
+  uint64_t movementBytes = 0;
+  uint64_t otherStateBytes = 0;
+  uint64_t spawnBytes = 0;
+  uint64_t callBytes = 0;
+  uint64_t otherBytes = 0;
+
+  BotCounters& operator+=(const BotCounters& o);
 };
 
 // What a bot hears; each does nothing unless overridden. `now` is the bot's clock.
@@ -71,6 +82,10 @@ class BotClient {
     (net::Write(w, args), ...);
     Queue(w);
   }
+  // From now on keeps the size of every packet received, up to `limit` of them (0: stops
+  // keeping); what was kept stays in packetSizes().
+  void KeepPacketSizes(size_t limit) { packetSizeLimit_ = limit; }
+  const std::vector<uint32_t>& packetSizes() const { return packetSizes_; }
   // Any message, encoded whole (type id first); sent with the next step.
   void Queue(const net::NetworkWriter& message);
 
@@ -92,6 +107,10 @@ class BotClient {
   double startedAt_ = 0;
   double loggedInAt_ = 0;
   double nextPing_ = 0;
+  // Which entries of each object this bot holds carry movement (for the byte counts).
+  std::unordered_map<uint32_t, uint64_t> movementMasks_;
+  size_t packetSizeLimit_ = 0;
+  std::vector<uint32_t> packetSizes_;
 };
 
 }  // namespace tdw::bot

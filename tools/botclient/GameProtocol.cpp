@@ -101,6 +101,9 @@ std::optional<GameProtocol> GameProtocol::Load(std::string& error) {
     for (const IslandTowerLook& look : d.looks)
       if (auto layout = LayoutOf(world, look.templateName))
         g.templates_[look.templateName] = TemplateInfo{.kind = ObjectKind::Tower, .layout = std::move(*layout), .name = d.towerName};
+  for (auto& [id, t] : g.templates_)
+    for (std::string_view movement : {"ShipMovement", "ShipNetworkSync"})
+      if (const int i = t.layout.IndexOf(movement); i >= 0 && i < 64) t.movementMask |= uint64_t{1} << i;
   g.player_.loginCall = net::RemoteCallId("PlayerIdentityOnline", "CmdSetLoginInfo");
   g.player_.moveCall = net::RemoteCallId("ShipMovement", "CmdMoveToWorld");
   return g;

@@ -41,6 +41,8 @@ struct TemplateInfo {
   std::string name;
   int maxHp = 0;
   int64_t rewardGold = 0;
+  // Bit i set when behaviour i carries the object's movement (its mover and its facing).
+  uint64_t movementMask = 0;
 };
 
 // Open sea of the world's maps: the grid maps' squares minus their islands.

@@ -37,6 +37,8 @@ bool ServerProcess::Start(const std::string& binary, uint16_t port, const std::s
   listening_ = stopping_ = crashed_ = false;
   status_ = 0;
   partial_.clear();
+  startedAt_ = std::chrono::steady_clock::now();
+  for (Watched& w : watched_) w.seconds = -1;
   int fds[2];
   if (pipe(fds) != 0) return false;
   std::vector<std::string> args = {binary, "-batchmode", "-port", std::to_string(port), "-datadir", dataDir};
@@ -66,10 +68,24 @@ std::string ServerProcess::Tail() const {
   return out;
 }
 
+const std::string* ServerProcess::Seen(const std::string& text, double* secondsAfterStart) const {
+  for (const Watched& w : watched_)
+    if (w.text == text && w.seconds >= 0) {
+      if (secondsAfterStart) *secondsAfterStart = w.seconds;
+      return &w.line;
+    }
+  return nullptr;
+}
+
 void ServerProcess::OnLine(const std::string& line) {
   if (log_.is_open()) log_ << line << '\n' << std::flush;  // readable while the server runs
   tail_.push_back(line);
   if (tail_.size() > 60) tail_.pop_front();
+  for (Watched& w : watched_)
+    if (w.seconds < 0 && line.find(w.text) != std::string::npos) {
+      w.line = line;
+      w.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
+    }
   LoadStatsSample s;
   if (LoadStatsSample::Parse(line, s)) {
     samples_.push_back(s);

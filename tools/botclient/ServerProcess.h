@@ -1,6 +1,7 @@
 #pragma once
 // The real server binary as a child process on a loopback port: its log is read through a
 // pipe, its figure lines and last lines kept, its end (clean stop or crash) reported.
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <string>
@@ -30,6 +31,11 @@ class ServerProcess {
   int exitDescription() const { return status_; }
   const std::vector<LoadStatsSample>& samples() const { return samples_; }
   const std::vector<std::string>& warnings() const { return warnings_; }
+  // Keeps the first line holding `text` that the server writes from now on, with the time it
+  // came (seconds since Start).
+  void Watch(const std::string& text) { watched_.push_back({text, {}, -1}); }
+  // That line, or null while none came.
+  const std::string* Seen(const std::string& text, double* secondsAfterStart = nullptr) const;
   // The last lines the server wrote (at most 60), one a line, for a failure's message.
   std::string Tail() const;
 
@@ -51,6 +57,13 @@ class ServerProcess {
   std::vector<LoadStatsSample> samples_;
   std::vector<std::string> warnings_;
   std::deque<std::string> tail_;
+  struct Watched {
+    std::string text;
+    std::string line;
+    double seconds;
+  };
+  std::vector<Watched> watched_;
+  std::chrono::steady_clock::time_point startedAt_;
 };
 
 }  // namespace tdw::bot

@@ -10,6 +10,13 @@ class World;
 
 namespace tdw {
 
+// Whether the server finished its warm-up (the navigation grids of every map built ahead of
+// the players), as a per-world service; the load-test figures say it.
+struct ServerWarmth {
+  bool warm = false;
+  double seconds = 0;  // from the start of the warm-up to its end
+};
+
 class DedicatedServer {
  public:
   static constexpr const char* kBootObjectName = "[DedicatedServerTrim]";

@@ -10,18 +10,49 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/common/DedicatedServer.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/player/OnlineAccountRegistry.h"
 #include "net/NetworkServer.h"
 
 namespace tdw {
 
+namespace {
+
+std::string HistogramText(const std::vector<std::pair<uint32_t, uint32_t>>& h) {
+  std::string out;
+  for (const auto& [bucket, frames] : h) {
+    if (!out.empty()) out += ',';
+    out += fmt::format("{}:{}", bucket, frames);
+  }
+  return out.empty() ? "-" : out;
+}
+
+// "b:c,b:c" or "-"; false on anything else.
+bool ParseHistogram(std::string_view text, std::vector<std::pair<uint32_t, uint32_t>>& out) {
+  out.clear();
+  if (text == "-") return true;
+  while (!text.empty()) {
+    const size_t comma = std::min(text.find(','), text.size());
+    const std::string one(text.substr(0, comma));
+    unsigned bucket = 0, frames = 0;
+    char tail = 0;
+    if (std::sscanf(one.c_str(), "%u:%u%c", &bucket, &frames, &tail) != 2) return false;
+    out.emplace_back(bucket, frames);
+    text.remove_prefix(std::min(comma + 1, text.size()));
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string LoadStatsSample::Line() const {
   return fmt::format(
       "{} seconds={:.2f} frames={} mean_ms={:.3f} p99_ms={:.3f} max_ms={:.3f} connections={} online={} connects={} "
       "peer_disconnects={} sent_bytes_per_client_s={:.0f} rss_kb={} queued_kb={}",
       ServerLoadStats::LinePrefix, seconds, frames, meanMs, p99Ms, maxMs, connections, online, connects,
-      peerDisconnects, sentBytesPerClientSecond, residentKb, queuedKb);
+      peerDisconnects, sentBytesPerClientSecond, residentKb, queuedKb) +
+         fmt::format(" warm={} hist={}", warm ? 1 : 0, HistogramText(histogram));
 }
 
 bool LoadStatsSample::Parse(std::string_view line, LoadStatsSample& out) {
@@ -40,8 +71,43 @@ bool LoadStatsSample::Parse(std::string_view line, LoadStatsSample& out) {
   s.connects = connects;
   s.peerDisconnects = disconnects;
   s.residentKb = rss;
+  // Later fields, absent from the lines of older servers.
+  if (auto w = rest.find(" warm="); w != std::string::npos) s.warm = rest.compare(w + 6, 1, "1") == 0;
+  if (auto h = rest.find(" hist="); h != std::string::npos) {
+    std::string_view text(rest);
+    text.remove_prefix(h + 6);
+    text = text.substr(0, std::min(text.find_first_of(" \r\n"), text.size()));
+    if (!ParseHistogram(text, s.histogram)) return false;
+  }
   out = s;
   return true;
+}
+
+void FrameHistogram::Add(const std::vector<std::pair<uint32_t, uint32_t>>& buckets) {
+  for (const auto& [bucket, frames] : buckets) {
+    const size_t b = std::min<size_t>(bucket, LoadStatsSample::HistogramBuckets);
+    if (counts_.size() <= b) counts_.resize(b + 1, 0);
+    counts_[b] += frames;
+    frames_ += frames;
+  }
+}
+
+uint64_t FrameHistogram::CountAtMost(double ms) const {
+  uint64_t n = 0;
+  for (size_t b = 0; b < counts_.size() && static_cast<double>(b) * LoadStatsSample::BucketMs <= ms + 1e-9; ++b) n += counts_[b];
+  return n;
+}
+
+double FrameHistogram::PercentileMs(double fraction) const {
+  if (frames_ == 0) return 0;
+  uint64_t rank = static_cast<uint64_t>(std::ceil(fraction * static_cast<double>(frames_)));
+  rank = std::clamp<uint64_t>(rank, 1, frames_);
+  uint64_t seen = 0;
+  for (size_t b = 0; b < counts_.size(); ++b) {
+    seen += counts_[b];
+    if (seen >= rank) return static_cast<double>(b) * LoadStatsSample::BucketMs;
+  }
+  return static_cast<double>(counts_.size()) * LoadStatsSample::BucketMs;
 }
 
 FrameTimeSummary FrameTimeSummary::Of(std::vector<double> ms) {
@@ -97,6 +163,19 @@ void ServerLoadStats::OnFrame(engine::World& world) {
   s.meanMs = summary.meanMs;
   s.p99Ms = summary.p99Ms;
   s.maxMs = summary.maxMs;
+  s.warm = warmAtStart_;
+  {
+    std::vector<uint32_t> buckets;
+    buckets.reserve(frameMs_.size());
+    for (double ms : frameMs_)
+      buckets.push_back(static_cast<uint32_t>(
+          std::clamp(std::ceil(ms / LoadStatsSample::BucketMs - 1e-9), 0.0, double{LoadStatsSample::HistogramBuckets})));
+    std::sort(buckets.begin(), buckets.end());
+    for (uint32_t b : buckets) {
+      if (!s.histogram.empty() && s.histogram.back().first == b) ++s.histogram.back().second;
+      else s.histogram.emplace_back(b, 1);
+    }
+  }
   s.connections = server ? static_cast<int>(server->connections().size()) : 0;
   s.online = OnlineAccountRegistry::OnlineAccountCount();
   s.connects = t.connects;
@@ -114,6 +193,7 @@ void ServerLoadStats::OnFrame(engine::World& world) {
   last_ = t;
   frameMs_.clear();
   intervalStart_ = now;
+  warmAtStart_ = world.Service<ServerWarmth>().warm;
 }
 
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "net/Transport.h"
 
@@ -29,6 +30,15 @@ struct LoadStatsSample {
   double sentBytesPerClientSecond = 0;
   uint64_t residentKb = 0;
   uint64_t queuedKb = 0;  // what the transport holds for all peers, sent or not, unacknowledged
+  // The server had finished its warm-up (the sea grids' obstacle fields) before the interval
+  // began; false on lines of servers that do not say.
+  bool warm = false;
+  // Every frame of the interval by time, so that a reader can take percentiles over many
+  // intervals: (bucket, frames), bucket b holding the frames of more than (b - 1) / 10 ms and
+  // at most b / 10 ms, in rising order; the last bucket also holds every longer frame.
+  std::vector<std::pair<uint32_t, uint32_t>> histogram;
+  static constexpr uint32_t HistogramBuckets = 20000;
+  static constexpr double BucketMs = 0.1;
 
   std::string Line() const;
   // Reads a line made by Line() (anywhere in a log line); false when it is not one.
@@ -41,6 +51,22 @@ struct FrameTimeSummary {
   double p99Ms = 0;
   double maxMs = 0;
   static FrameTimeSummary Of(std::vector<double> ms);
+};
+
+// Frame times of many intervals merged from their histograms: the percentiles come out as
+// the upper edge of their bucket (at most 0.1 ms above the frame itself).
+class FrameHistogram {
+ public:
+  void Add(const std::vector<std::pair<uint32_t, uint32_t>>& buckets);
+  uint64_t frames() const { return frames_; }
+  // Nearest rank over every frame added; 0 when there is none.
+  double PercentileMs(double fraction) const;
+  // Frames in the buckets at or below `ms`.
+  uint64_t CountAtMost(double ms) const;
+
+ private:
+  std::vector<uint64_t> counts_;
+  uint64_t frames_ = 0;
 };
 
 class ServerLoadStats {
@@ -60,6 +86,7 @@ class ServerLoadStats {
   engine::World* world_ = nullptr;
   uint64_t hook_ = 0;
   bool skipFirst_ = true;
+  bool warmAtStart_ = false;
   std::vector<double> frameMs_;
   double intervalStart_ = 0;
   net::TransportStats last_;

@@ -1,6 +1,8 @@
 #include "game/network/DedicatedServerTrim.h"
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <unordered_map>
 
 #include "engine/GameObject.h"
@@ -10,6 +12,7 @@
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
 #include "ui/UiSystem.h"
+#include "game/maps/IsoFieldStore.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/OnlineSeaMap.h"
@@ -113,6 +116,12 @@ PrewarmInputs CollectPrewarmInputs(engine::World& w, bool iso) {
   return in;
 }
 
+void MarkWarm(engine::World& w, double t0) {
+  ServerWarmth& warmth = w.Service<ServerWarmth>();
+  warmth.warm = true;
+  warmth.seconds = w.time().unscaledTime - t0;
+}
+
 }  // namespace
 
 engine::Routine NavGridPrewarmer::RunIsoFields() {
@@ -123,27 +132,67 @@ engine::Routine NavGridPrewarmer::RunIsoFields() {
   const PrewarmInputs in = CollectPrewarmInputs(w, true);
   const auto& settings = in.settings;
   const auto& maps = in.maps;
-  int fields = 0;
+  // Fields kept on disk from an earlier start over the same map data are read instead of
+  // probed; the others are probed and kept for the next start.
+  const std::filesystem::path folder = IsoFieldStore::Folder(w);
+  int fields = 0, fromDisk = 0, rebuilt = 0, readThisFrame = 0;
   for (const auto& map : maps) {
     for (const auto& [key, setting] : settings) {
       (void)key;
+      bool asked = false;
+      std::string fieldKey;
+      std::filesystem::path path;
+      IsoFieldStore::Digest digest{};
       // The map or the layout may go while the routine waits; that map is skipped.
       for (;;) {
         MapGridLayout* layout = MapGridLayout::Instance();
         if (!map || !layout) break;
-        IsoSeaGrid::Field& field =
-            IsoSeaGrid::GetField(w, layout->GetMapBounds(map->mapNumber, map->mapLayer), setting.radius, setting.mask);
+        const MapBox bounds = layout->GetMapBounds(map->mapNumber, map->mapLayer);
+        IsoSeaGrid::Field& field = IsoSeaGrid::GetField(w, bounds, setting.radius, setting.mask);
+        if (!asked && !folder.empty() && !field.Prewarmed()) {
+          asked = true;
+          fieldKey = IsoSeaGrid::FieldKey(bounds, setting.radius, setting.mask);
+          path = IsoFieldStore::PathOf(folder, fieldKey);
+          digest = IsoFieldStore::DigestOf(w, bounds, setting.radius, setting.mask);
+          const IsoFieldStore::Result got = IsoFieldStore::Load(path, fieldKey, digest, field);
+          if (got == IsoFieldStore::Result::Loaded) {
+            ++fields;
+            ++fromDisk;
+            // Reading a field takes a few milliseconds: a few a frame, so that a restarted
+            // server is warm within its first seconds even while its first players log in.
+            if (++readThisFrame >= kFieldsReadPerFrame) {
+              readThisFrame = 0;
+              co_await engine::NextFrame();
+            }
+            break;
+          }
+          if (got == IsoFieldStore::Result::Broken)
+            engine::Log::Warning("[IsoSeaGrid] Engel alanı dosyası bozuk, alan yeniden hesaplanıyor: {}", path.string());
+          else if (got == IsoFieldStore::Result::Changed)
+            engine::Log::Info("[IsoSeaGrid] Harita verisi değişmiş, engel alanı yeniden hesaplanıyor: {}", path.string());
+        }
         const bool complete = field.PrewarmStep(kMaxQueriesPerFrame);
+        readThisFrame = 0;
         co_await engine::NextFrame();
         if (complete) {
           ++fields;
+          // Kept only when the probes read the same data from first to last.
+          if (asked && map && MapGridLayout::Instance() &&
+              IsoFieldStore::DigestOf(w, bounds, setting.radius, setting.mask) == digest) {
+            IsoFieldStore::Save(path, IsoFieldStore::Encode(field, fieldKey, digest));
+            ++rebuilt;
+          }
           break;
         }
       }
     }
   }
+  if (!folder.empty())
+    engine::Log::Info("[IsoSeaGrid] {} engel alanı diskten okundu, {} alan hesaplanıp diske yazıldı ({}).", fromDisk, rebuilt,
+                      folder.string());
   engine::Log::Info("[IsoSeaGrid] {} engel alanı önceden dolduruldu ({} sn).", fields,
                     util::ToText(w.time().unscaledTime - t0, "F1"));
+  MarkWarm(w, t0);
 }
 
 engine::Routine NavGridPrewarmer::RunSeaNavGrids() {
@@ -171,6 +220,7 @@ engine::Routine NavGridPrewarmer::RunSeaNavGrids() {
   while (SeaNavGrid::PendingCount(w) > 0) co_await engine::NextFrame();
   engine::Log::Info("[SeaNavGrid] {} gezinme ızgarası önceden hazırlandı, {} sabit ızgara ({} sn).", built,
                     SeaNavGrid::PinnedCount(w), util::ToText(w.time().unscaledTime - t0, "F1"));
+  MarkWarm(w, t0);
 }
 
 void CanvasTrimmer::Tick(float now) {

@@ -46,6 +46,8 @@ class NavGridPrewarmer : public engine::Component {
   bool started = false;
   // Obstacle-field probes per frame.
   static constexpr int kMaxQueriesPerFrame = 20000;
+  // Obstacle fields read from their disk files per frame.
+  static constexpr int kFieldsReadPerFrame = 4;
   // Real seconds between the start and collecting the ship and map settings.
   static constexpr double SettleSeconds = 1.0;
 

@@ -2,9 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "engine/World.h"
+#include "game/common/AtomicFileUtility.h"
+#include "game/common/DedicatedServer.h"
+#include "physics/BoxCollider2D.h"
+#include "support/TempDir.h"
 #include "game/network/GameModules.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapGridLayout.h"
@@ -96,6 +103,81 @@ TEST(DedicatedServer, PrewarmFillsTheObstacleFieldOfEveryMapOnceTheLayoutExists)
   for (int i = 0; i < 400 && !server.LogContains("engel alanı önceden dolduruldu"); ++i) server.Step(0.016);
   EXPECT_TRUE(server.LogContains("[IsoSeaGrid] 1 engel alanı önceden dolduruldu"));
   EXPECT_TRUE(field.Prewarmed());
+}
+
+// A server with a data folder keeps its obstacle fields there: a restart over the same map
+// data reads them instead of probing, changed map data or a damaged file is probed again
+// (with a log line) and kept anew.
+TEST(DedicatedServer, PrewarmKeepsTheFieldsOnDiskWhileTheMapDataHolds) {
+  test::TempDir dir;
+  struct Start {
+    std::string log;
+    std::vector<uint8_t> cells;
+    int64_t probes = 0;
+  };
+  // One start of the server; `island` adds land to the map.
+  auto start = [&](bool island) {
+    engine::WorldOptions o = Role(true, true);
+    o.persistentDataPath = dir.path();
+    engine::World server(o);
+    server.EnableLogCapture(true);
+    EXPECT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
+    engine::World::Scope scope(server);
+    BootDedicatedServerTrim(server);
+    auto* ship = server.CreateObject("Ship")->AddComponent<ShipMovement>();
+    auto* sea = server.CreateObject("Sea 1/1")->AddComponent<OnlineSeaMap>();
+    sea->mapNumber = 1;
+    sea->mapLayer = 1;
+    server.CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
+    const MapBox bounds = MapGridLayout::Instance()->GetMapBounds(1, 1);
+    EXPECT_NE(ship->PathGridMask(), 0) << "the ships' fields probe the land";
+    if (island) {
+      auto* rock = server.CreateObject("Island");
+      int layer = 0;
+      while (layer < 31 && !(ship->PathGridMask() & (1 << layer))) ++layer;
+      rock->layer = layer;
+      rock->AddComponent<physics::BoxCollider2D>()->SetSize({3, 3});
+      rock->transform().SetPosition(bounds.center);
+    }
+    for (int i = 0; i < 600 && !server.LogContains("engel alanı önceden dolduruldu"); ++i) server.Step(0.016);
+    EXPECT_TRUE(server.LogContains("[IsoSeaGrid] 1 engel alanı önceden dolduruldu"));
+    EXPECT_TRUE(server.Service<ServerWarmth>().warm);
+    EXPECT_TRUE(AtomicFileUtility::FlushPendingWrites(30000));
+    auto& field = IsoSeaGrid::GetField(server, bounds, ship->PathGridRadius(), ship->PathGridMask());
+    EXPECT_TRUE(field.Prewarmed());
+    Start s{{}, field.cells, field.probes};
+    for (const auto& e : server.CapturedLogs()) s.log += e.message + "\n";
+    return s;
+  };
+  const Start first = start(false);
+  EXPECT_NE(first.log.find("0 engel alanı diskten okundu, 1 alan hesaplanıp diske yazıldı"), std::string::npos) << first.log;
+  EXPECT_GT(first.probes, 0);
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path() / "seagrid"))
+    if (e.path().extension() == ".field") files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+
+  const Start again = start(false);
+  EXPECT_NE(again.log.find("1 engel alanı diskten okundu, 0 alan"), std::string::npos) << again.log;
+  EXPECT_EQ(again.probes, 0) << "read, not probed";
+  EXPECT_EQ(again.cells, first.cells);
+
+  const Start changed = start(true);
+  EXPECT_NE(changed.log.find("Harita verisi değişmiş"), std::string::npos) << changed.log;
+  EXPECT_NE(changed.log.find("0 engel alanı diskten okundu, 1 alan hesaplanıp diske yazıldı"), std::string::npos);
+  EXPECT_GT(changed.probes, 0);
+  EXPECT_NE(changed.cells, first.cells) << "the island is in the field";
+
+  // The kept file cut in half.
+  const auto size = std::filesystem::file_size(files[0]);
+  std::filesystem::resize_file(files[0], size / 2);
+  const Start broken = start(true);
+  EXPECT_NE(broken.log.find("Engel alanı dosyası bozuk"), std::string::npos) << broken.log;
+  EXPECT_GT(broken.probes, 0);
+  EXPECT_EQ(broken.cells, changed.cells);
+  const Start mended = start(true);
+  EXPECT_EQ(mended.probes, 0) << "the file was written whole again";
+  EXPECT_EQ(mended.cells, changed.cells);
 }
 
 TEST(DedicatedServer, PrewarmCoversThePlayerShipBeforeAnyoneLogsIn) {
