@@ -89,8 +89,8 @@ std::optional<GameProtocol> GameProtocol::Load(std::string& error) {
   }
   for (const NpcShipKind& k : NpcShipKinds::Of(world)->kinds)
     if (auto layout = LayoutOf(world, k.id))
-      g.templates_[k.id] = TemplateInfo{.kind = ObjectKind::ComputerShip, .layout = std::move(*layout), .name = k.name,
-                                        .maxHp = k.maxHp, .rewardGold = k.gold};
+      g.templates_[k.id] = TemplateInfo{.kind = k.appliesKrakenPoison ? ObjectKind::KrakenCreature : ObjectKind::ComputerShip,
+                                        .layout = std::move(*layout), .name = k.name, .maxHp = k.maxHp, .rewardGold = k.gold};
   for (const MonsterKind& k : MonsterKinds::Current()->kinds)
     if (auto layout = LayoutOf(world, k.id))
       g.templates_[k.id] = TemplateInfo{.kind = ObjectKind::SeaMonster, .layout = std::move(*layout), .name = k.name,

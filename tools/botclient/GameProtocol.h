@@ -31,7 +31,9 @@ struct ObjectLayout {
   int IndexOf(std::string_view netClass) const;
 };
 
-enum class ObjectKind : uint8_t { Player, ComputerShip, SeaMonster, Tower };
+// The kraken event's creatures (its tentacles and the kraken) are computer-ship kinds on the
+// server, but no scripted player hunts them as ships: they have a kind of their own here.
+enum class ObjectKind : uint8_t { Player, ComputerShip, SeaMonster, Tower, KrakenCreature };
 
 // A template a bot may meet: its layout and, for computer ships and monsters, what their
 // kind's table says.
