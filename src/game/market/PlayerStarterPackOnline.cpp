@@ -67,28 +67,6 @@ bool KnownForOffline(const StarterPackExtraReward& r) {
   return false;
 }
 
-std::string ExtraName(const StarterPackExtraReward& r) {
-  switch (r.kind) {
-    case StarterPackRewardKind::Item:
-      if (const auto* db = ItemDatabase::Instance())
-        if (const auto* d = db->GetItem(r.itemId)) return d->displayName;
-      break;
-    case StarterPackRewardKind::Cannon:
-      if (const auto* db = CannonDatabase::Instance())
-        if (const auto* d = db->GetCannon(r.itemId)) return d->displayName;
-      break;
-    case StarterPackRewardKind::Harpoon:
-      if (const auto* db = HarpoonDatabase::Instance())
-        if (const auto* d = db->Get(r.itemId)) return d->displayName;
-      break;
-    case StarterPackRewardKind::Ammo:
-      if (const auto* db = AmmoDatabase::Instance())
-        if (const auto* d = db->GetAmmo(r.itemId)) return d->displayName;
-      break;
-  }
-  return r.itemId;
-}
-
 std::string ExtraLine(const StarterPackExtraReward& r, std::string_view name) {
   return "\n" + util::Format(PlayerStarterPackOnline::L("STARTERPACK_EXTRA_REWARD", "+{0}x {1}"),
                              std::to_string(r.amount), std::string(name));
@@ -243,25 +221,25 @@ std::string PlayerStarterPackOnline::GrantAllRewardsAndBuildSummary(engine::Game
                                                     : L("SUPPORT_BUFF_IVORY_DECK", "Fildişi Güverte"));
         } else if (auto* items = player.GetComponent<PlayerItemInventoryOnline>()) {
           items->ServerAddItem(r.itemId, r.amount, __func__, __FILE__);
-          text += ExtraLine(r, ExtraName(r));
+          text += ExtraLine(r, ExtraRewardName(r));
         }
         break;
       case StarterPackRewardKind::Cannon:
         if (auto* cannons = player.GetComponent<PlayerCannonInventoryOnline>()) {
           cannons->ServerAddCannonToDepot(r.itemId, r.amount, __func__, __FILE__);
-          text += ExtraLine(r, ExtraName(r));
+          text += ExtraLine(r, ExtraRewardName(r));
         }
         break;
       case StarterPackRewardKind::Harpoon:
         if (auto* harpoons = player.GetComponent<PlayerHarpoonOnline>()) {
           harpoons->ServerAddHarpoon(r.itemId, r.amount, __func__, __FILE__);
-          text += ExtraLine(r, ExtraName(r));
+          text += ExtraLine(r, ExtraRewardName(r));
         }
         break;
       case StarterPackRewardKind::Ammo:
         if (auto* ammo = player.GetComponent<PlayerAmmoInventoryOnline>()) {
           ammo->ServerAddAmmo(r.itemId, r.amount, __func__, __FILE__);
-          text += ExtraLine(r, ExtraName(r));
+          text += ExtraLine(r, ExtraRewardName(r));
         }
         break;
     }
@@ -331,6 +309,28 @@ void PlayerStarterPackOnline::TargetShowPackReceivedBody(net::NetworkConnection*
 void PlayerStarterPackOnline::OnRedeemedPackIdsChanged(net::SyncListOp, size_t, const std::string&, const std::string&) {
   // The market window marks owned packs and stops selling them.
   if (isLocalPlayer()) ViewEvent<MarketOpenPageRefresh>::Raise(world(), {});
+}
+
+std::string ExtraRewardName(const StarterPackExtraReward& r) {
+  switch (r.kind) {
+    case StarterPackRewardKind::Item:
+      if (const auto* db = ItemDatabase::Instance())
+        if (const auto* d = db->GetItem(r.itemId)) return d->displayName;
+      break;
+    case StarterPackRewardKind::Cannon:
+      if (const auto* db = CannonDatabase::Instance())
+        if (const auto* d = db->GetCannon(r.itemId)) return d->displayName;
+      break;
+    case StarterPackRewardKind::Harpoon:
+      if (const auto* db = HarpoonDatabase::Instance())
+        if (const auto* d = db->Get(r.itemId)) return d->displayName;
+      break;
+    case StarterPackRewardKind::Ammo:
+      if (const auto* db = AmmoDatabase::Instance())
+        if (const auto* d = db->GetAmmo(r.itemId)) return d->displayName;
+      break;
+  }
+  return r.itemId;
 }
 
 }  // namespace tdw

@@ -16,6 +16,9 @@ struct StarterPackExtraReward {
   int32_t amount = 1;
 };
 
+// The shown name of an extra good: its table's display name, else its id.
+std::string ExtraRewardName(const StarterPackExtraReward& reward);
+
 struct StarterPackDefinition {
   std::string packId;
   std::string displayName;

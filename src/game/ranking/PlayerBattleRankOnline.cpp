@@ -30,28 +30,6 @@ constexpr std::string_view kGrantCaller = "ServerGrantRankReward";
 std::string L(std::string_view key, std::string_view fallback) { return LocalizationManager::Text(key, fallback); }
 std::string N0(int64_t v) { return util::ToText(v, "N0", LocalizationManager::CurrentNumberCulture()); }
 
-std::string ExtraName(const StarterPackExtraReward& r) {
-  switch (r.kind) {
-    case StarterPackRewardKind::Item:
-      if (const auto* db = ItemDatabase::Instance())
-        if (const auto* d = db->GetItem(r.itemId)) return d->displayName;
-      break;
-    case StarterPackRewardKind::Cannon:
-      if (const auto* db = CannonDatabase::Instance())
-        if (const auto* d = db->GetCannon(r.itemId)) return d->displayName;
-      break;
-    case StarterPackRewardKind::Harpoon:
-      if (const auto* db = HarpoonDatabase::Instance())
-        if (const auto* d = db->Get(r.itemId)) return d->displayName;
-      break;
-    case StarterPackRewardKind::Ammo:
-      if (const auto* db = AmmoDatabase::Instance())
-        if (const auto* d = db->GetAmmo(r.itemId)) return d->displayName;
-      break;
-  }
-  return r.itemId;
-}
-
 }  // namespace
 
 void PlayerBattleRankOnline::OnStartServer() {
@@ -167,7 +145,7 @@ void PlayerBattleRankOnline::ServerGrantRankReward(const BattleRankDefinition* r
         }
         break;
     }
-    if (granted) text += "\n+" + std::to_string(r.amount) + " " + ExtraName(r);
+    if (granted) text += "\n+" + std::to_string(r.amount) + " " + ExtraRewardName(r);
   }
   if (auto* conn = connectionToClient()) TargetShowRankReward(conn, std::move(text));
 }
