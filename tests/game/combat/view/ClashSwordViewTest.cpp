@@ -19,6 +19,7 @@
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "render/Graphics.h"
+#include "support/StepUntil.h"
 
 namespace tdw {
 namespace {
@@ -151,8 +152,10 @@ TEST_F(SwordViewWorld, LyingSwordsForTheirMapAurasBehindHoldersAndAllGoneWithThe
   rig.w.Step(2);
   ASSERT_TRUE(ViewOf(a)->AuraOf(holder));
   EXPECT_FALSE(ViewOf(a)->AuraOf(holder)->renderer->enabled());
-  EXPECT_EQ(net::NetworkClient::For(*b.world).FindSpawned(holder), nullptr);
-  EXPECT_EQ(vb->AuraOf(holder), nullptr);
+  // The others drop the sunk ship at their next interest update, and its aura goes with it.
+  EXPECT_TRUE(test::StepUntilReal([&] { rig.w.Step(); }, [&] {
+    return net::NetworkClient::For(*b.world).FindSpawned(holder) == nullptr && vb->AuraOf(holder) == nullptr;
+  })) << "the others still see the sunk holder";
 
   // The event ends: nothing shows, the ground object stays for reuse.
   Show(TwoSwords(false, lying, holder, test::CombatRig::kPvpMap));
