@@ -153,7 +153,7 @@ void GuildTowerManagePanelUI::Update() {
   if (!currentSnapshot.isBuilding || !IsShown()) return;
   if (currentSnapshot.islandId != currentIslandId || currentSnapshot.slotIndex != currentSlotIndex) return;
   RefreshCurrentTower();
-  RefreshSkin();
+  RefreshSkin(true);
   ++frameRefreshes;
 }
 
@@ -378,9 +378,9 @@ void GuildTowerManagePanelUI::RefreshButtons() {
     SetText(messageText, blockReason);
 }
 
-void GuildTowerManagePanelUI::RefreshSkin() {
+void GuildTowerManagePanelUI::RefreshSkin(bool frameOnly) {
   if (!skin) return;
-  skin->Refresh(currentSnapshot, GetSelectedTier(), AllDefs(), [this](int32_t tier) { return GetDef(tier); });
+  skin->Refresh(currentSnapshot, GetSelectedTier(), AllDefs(), [this](int32_t tier) { return GetDef(tier); }, frameOnly);
 }
 
 }  // namespace tdw

@@ -422,16 +422,18 @@ TEST(GuildWindowRules, MemberColumnsStandAtTheTablesPositionsAndRedrawsKeepHeade
     std::vector<float> x;
   };
   const Table tables[] = {
-      {"defaults", [] {}, {0, 55, 170, 205, 235, 275, 309}},
-      {"the skin's tables",
+      // Every column 8 px in from the row's left edge, as the skin pads its rows; the skin
+      // hands the window its tables when it styles it.
+      {"the skin's tables", [] {}, {8, 88, 238, 278, 306, 340, 370}},
+      {"the window's own tables",
        [&] {
-         p->memberColumnPixelWidths = {80, 150, 40, 0};
-         p->memberIconColumnWidths = {14, 26, 26};
-         p->memberIconColumnHeights = {14, 24, 24};
-         p->memberIconColumnGaps = {14, 8};
-         p->applicationColumnPixelWidths = {104, 34, 64, 64};
+         p->memberColumnPixelWidths = {55, 115, 35, 55};
+         p->memberIconColumnWidths = {20, 30, 30};
+         p->memberIconColumnHeights = {20, 22, 22};
+         p->memberIconColumnGaps = {10, 10};
+         p->applicationColumnPixelWidths = {150, 55, 65, 65};
        },
-       {0, 80, 230, 270, 298, 332, 362}},
+       {8, 63, 178, 213, 243, 283, 317}},
   };
   for (const Table& t : tables) {
     SCOPED_TRACE(t.what);

@@ -118,7 +118,7 @@ TEST(TowerPanel, OpenAsksTheServerForTheSlotAndShowsItsRecord) {
   EXPECT_EQ(Text(s.panel->messageText).rfind("Önce adadaki boş kule slotlarını doldurmalısın.", 0), 0u)
       << Text(s.panel->messageText);
   ASSERT_NE(s.panel->skin, nullptr);
-  EXPECT_EQ(s.panel->skin->shownSnapshot.slotIndex, 3) << "the skin redraws from the same record";
+  EXPECT_EQ(Text(s.panel->skin->curTierText), "Seviye 1/3") << "the skin redraws from the same record";
   EXPECT_EQ(s.panel->skin->shownTier, 1);
 
   // The tier cards choose through SelectTier: an offered tier moves the choice, another does not.
@@ -150,7 +150,9 @@ TEST(TowerPanel, OpenAsksTheServerForTheSlotAndShowsItsRecord) {
   EXPECT_TRUE(s.answers[0].success) << s.answers[0].message;
   EXPECT_EQ(Text(s.panel->messageText), "Kule işlemi tamamlandı.");
   ASSERT_TRUE(s.panel->currentSnapshot.isBuilding);
-  EXPECT_EQ(Text(s.panel->towerNameText), "İnşa Ediliyor... 30:00") << "tier 0 builds in 30 minutes";
+  // While building, the skin's overlay counts down and the name ribbon keeps the tower's name.
+  EXPECT_EQ(Text(s.panel->skin->buildTimer), "30:00") << "tier 0 builds in 30 minutes";
+  EXPECT_EQ(Text(s.panel->towerNameText), s.panel->currentSnapshot.towerName);
   EXPECT_EQ(Text(s.panel->hpText), "HP: -");
   EXPECT_FALSE(s.panel->buildButton.Get()->interactable);
   EXPECT_FALSE(s.panel->repairButton.Get()->interactable);
@@ -271,10 +273,10 @@ TEST(TowerPanel, TheCountdownRunsOnlyWhileBuildingAndARecordOfAnotherSlotWaitsFo
     double finish;
     const char* shown;
   } ticks[] = {
-      {now, static_cast<double>(now + 125), "İnşa Ediliyor... 02:05"},
-      {now, static_cast<double>(now + 6000), "İnşa Ediliyor... 100:00"},
-      {now + 10, static_cast<double>(now + 6000), "İnşa Ediliyor... 99:50"},
-      {now + 7000, static_cast<double>(now + 6000), "İnşa Ediliyor... 00:00"},
+      {now, static_cast<double>(now + 125), "02:05"},
+      {now, static_cast<double>(now + 6000), "100:00"},
+      {now + 10, static_cast<double>(now + 6000), "99:50"},
+      {now + 7000, static_cast<double>(now + 6000), "00:00"},
   };
   for (const Tick& t : ticks) {
     SCOPED_TRACE(t.shown);
@@ -283,14 +285,15 @@ TEST(TowerPanel, TheCountdownRunsOnlyWhileBuildingAndARecordOfAnotherSlotWaitsFo
     s.Show(r);
     const int frames = s.panel->frameRefreshes;
     s.gw.w.Step(3);
-    EXPECT_EQ(Text(s.panel->towerNameText), t.shown);
+    EXPECT_EQ(Text(s.panel->skin->buildTimer), t.shown);
+    EXPECT_EQ(Text(s.panel->towerNameText), r.towerName) << "the skin's name over the panel's countdown";
     EXPECT_EQ(s.panel->frameRefreshes, frames + 3) << "one redraw a frame while building";
   }
   // At zero the window waits for the next record without asking for one.
   const size_t heard = s.slots.size();
   s.gw.w.StepSeconds(1);
   EXPECT_EQ(s.slots.size(), heard);
-  EXPECT_EQ(Text(s.panel->towerNameText), "İnşa Ediliyor... 00:00");
+  EXPECT_EQ(Text(s.panel->skin->buildTimer), "00:00");
 
   // Hidden: no per-frame work; the other slot's record is now taken and re-points the window.
   {
