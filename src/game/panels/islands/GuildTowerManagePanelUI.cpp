@@ -91,6 +91,9 @@ GuildTowerManagePanelUI* GuildTowerManagePanelUI::Build(engine::World& world, en
     if (auto label = named.find("TowerDropdownLabel"); label != named.end())
       dd->captionText = label->second->GetComponent<ui::Text>();
   }
+  // The panel wakes (and takes its skin) with its references in place.
+  const bool active = go->activeSelf();
+  go->SetActive(false);
   auto* panel = go->AddComponent<GuildTowerManagePanelUI>();
   panel->towerNameText = Named<ui::Text>(named, "TowerNameText");
   panel->hpText = Named<ui::Text>(named, "HpText");
@@ -111,6 +114,7 @@ GuildTowerManagePanelUI* GuildTowerManagePanelUI::Build(engine::World& world, en
   panel->buildButton = Named<ui::Button>(named, "BuildButton");
   panel->repairButton = Named<ui::Button>(named, "RepairButton");
   panel->closeButton = Named<ui::Button>(named, "TowerCloseButton");
+  go->SetActive(active);
   return panel;
 }
 
