@@ -402,14 +402,12 @@ void GuildPage(GuildPanelUI& w) {
   for (ui::Button* b : {w.generalTabButton.Get(), w.membersTabButton.Get(), w.islandsTabButton.Get(), w.taxesTabButton.Get(),
                         w.allianceTabButton.Get()})
     if (b) tabs.push_back(b);
-  const float n = static_cast<float>(tabs.size());
-  float x = -(n * GuildPanelSkin::TabW + (n - 1) * GuildPanelSkin::TabGap) / 2 + GuildPanelSkin::TabW / 2;
-  for (ui::Button* b : tabs) {
-    GameObject* bar = b->Owner()->parent();
+  const std::vector<float> xs = GuildPanelSkin::TabCentres(tabs.size());
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    GameObject* bar = tabs[i]->Owner()->parent();
     if (bar && bar != page)
       if (auto* r = R(bar)) Place(bar->GetComponent<ui::RectTransform>(), {0, 0}, r->sizeDelta);
-    StyleTab(b, x);
-    x += GuildPanelSkin::TabW + GuildPanelSkin::TabGap;
+    StyleTab(tabs[i], xs[i]);
   }
   Sidebar(w, page);
   GeneralPage(w);
@@ -504,6 +502,14 @@ std::vector<ui::Text*> OwnTexts(GameObject* row) {
 }
 
 }  // namespace
+
+std::vector<float> GuildPanelSkin::TabCentres(size_t count) {
+  const float n = static_cast<float>(count);
+  std::vector<float> out;
+  float x = -(n * TabW + (n - 1) * TabGap) / 2 + TabW / 2;
+  for (size_t i = 0; i < count; ++i, x += TabW + TabGap) out.push_back(x);
+  return out;
+}
 
 SkinLabels& GuildPanelSkin::Labels(engine::World& world) { return world.Service<GuildSkinWorld>().labels; }
 

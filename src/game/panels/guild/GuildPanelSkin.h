@@ -3,6 +3,9 @@
 // boxes, column bars and labels, every control in a fixed rectangle, pill buttons and tabs,
 // themed fields and scroll bars; after each list redraw the new rows take alternating
 // backgrounds and typed columns. It changes no behaviour. Client main thread only.
+#include <cstddef>
+#include <vector>
+
 #include "engine/Component.h"
 #include "render/Color.h"
 
@@ -39,6 +42,8 @@ struct GuildPanelSkin {
   static void SetActiveTab(GuildPanelUI& window, int index);
   static void RefreshLabels(engine::World& world);
   static SkinLabels& Labels(engine::World& world);
+  // Centres of a row of `count` tabs, centred on the window.
+  static std::vector<float> TabCentres(size_t count);
 
   // Row stylers, called with a list's content after each redraw; rows styled before are left.
   static void StyleSearchRows(engine::GameObject* content);
