@@ -15,6 +15,7 @@
 #include "ClientDriver.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/GuildViewEvents.h"
+#include "game/guild/IslandManager.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/login_bonus/LoginBonusTestKit.h"
@@ -718,6 +719,12 @@ TEST(GuildWindowSkin, EveryPageStandsInItsRectanglesAndTheSkinAppliesOnce) {
     EXPECT_EQ(p->applicationColumnPixelWidths, (std::vector<float>{104, 34, 64, 64}));
     EXPECT_FALSE(p->generalPage->FindChild("StatusText")->activeSelf());
   });
+  // An island of the guild's for the islands tab.
+  {
+    engine::World::Scope s(*r.rig.server);
+    IslandManager::Instance()->islandOwners[5] = r.guildId;
+    IslandManager::Instance()->islandOwnerTags[5] = "GUL";
+  }
   // The tab shown takes the active sprite, drawn whole.
   const struct {
     ui::Button* tab;
