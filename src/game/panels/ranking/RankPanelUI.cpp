@@ -74,11 +74,8 @@ RankPanelUI::Texts RankPanelUI::Compose(const Figures& f) {
   return t;
 }
 
-void RankPanelUI::Start() {
-  Init();
-  if (!showing)
-    if (auto* r = root.Get()) r->SetActive(false);
-}
+// The set-up hides the page the first time only: a page opened before its first frame stays open.
+void RankPanelUI::Start() { Init(); }
 
 void RankPanelUI::Init() {
   if (initialized) return;

@@ -170,7 +170,9 @@ void RankingPanelUI::Awake() {
   });
 }
 
+// A window opened before its first frame has run the set-up already and stays open.
 void RankingPanelUI::Start() {
+  if (initialized) return;
   Init();
   if (!showing)
     if (auto* r = root.Get()) r->SetActive(false);
