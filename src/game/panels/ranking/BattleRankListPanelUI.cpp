@@ -304,8 +304,11 @@ void BattleRankListPanelUI::Refresh(bool scrollToOwn) {
   const BattleRankDatabase* db = BattleRankDatabase::Instance();
   if (!db) {
     sorted.clear();
-  } else if (static_cast<int>(sorted.size()) != CountValid()) {
+    sortedFrom = nullptr;
+  } else if (static_cast<int>(sorted.size()) != CountValid() || sortedFrom != db->ranks.data()) {
+    // A table loaded again would leave the cached order pointing at the old one.
     sorted.clear();
+    sortedFrom = db->ranks.data();
     for (const BattleRankDefinition& d : db->ranks) sorted.push_back(&d);
     std::stable_sort(sorted.begin(), sorted.end(), [](const BattleRankDefinition* a, const BattleRankDefinition* b) {
       return a->requiredBattlePoint != b->requiredBattlePoint ? a->requiredBattlePoint < b->requiredBattlePoint

@@ -65,6 +65,7 @@ class BattleRankListPanelUI : public engine::Component {
   engine::Handle<ui::Button> rankingTab, rankTab, battleTab;
   std::vector<Row> rows;
   std::vector<const BattleRankDefinition*> sorted;
+  const BattleRankDefinition* sortedFrom = nullptr;  // the table the order was made from
   int64_t lastBattlePoint = -1;
   int ownIndex = -1;  // the highlighted row, -1 for none
 

@@ -22,6 +22,7 @@
 #include "game/panels/ranking/RankingTable.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
 #include "game/panels/theme/MarketSkin.h"
+#include "game/ranking/BattleRankDatabase.h"
 #include "game/ranking/PlayerRankingRequestOnline.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"
@@ -29,6 +30,7 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
 #include "ui/Text.h"
 
 namespace tdw {
@@ -215,6 +217,60 @@ TEST_F(RankingScene, TheRankPageIsLaidOutAroundItsThreeFramesWithTheFormula) {
   const auto again = RankingPanelSkin::ApplyRankPage(*page);
   EXPECT_EQ(p->children().size(), children);
   EXPECT_EQ(again.topText.Get(), page->page.topText.Get());
+}
+
+TEST_F(RankingScene, TheBattleListOrdersTheLadderAndShowsAPlayerWithoutPoints) {
+  Step(0.05);
+  engine::World::Scope scope(*world);
+  Window()->SetActive(true);
+  BattleRankListPanelUI* list = panel->battleRankPanel.Get();
+  ASSERT_NE(list, nullptr);
+  // Without a local player the points are 0: no rank is held, every icon is dimmed, the first
+  // rank is the next one.
+  panel->OpenBattleRankPanel();
+  ASSERT_TRUE(list->IsOpen());
+  const BattleRankDatabase* shipped = BattleRankDatabase::Instance();
+  ASSERT_NE(shipped, nullptr);
+  ASSERT_EQ(list->rows.size(), shipped->ranks.size());
+  EXPECT_EQ(list->ownIndex, -1);
+  for (const auto& row : list->rows) {
+    EXPECT_FLOAT_EQ(row.icon.Get()->color.a, BattleRankListPanelUI::DimmedAlpha);
+    EXPECT_EQ(row.background.Get()->color, BattleRankListPanelUI::RowBg);
+    EXPECT_TRUE(row.icon.Get()->enabled()) << "the shipped ranks have pictures";
+  }
+  const BattleRankDefinition& first = *list->sorted.front();
+  EXPECT_EQ(list->mineText.Get()->text, "Savaş Puanın: 0   |   Henüz rütben yok   |   <color=#FFD66E>" +
+                                            BattleRankListPanelUI::RankName(first) + ": " +
+                                            MarketSkin::Full(first.requiredBattlePoint) + " puan kaldı</color>");
+  EXPECT_FLOAT_EQ(list->scroll.Get()->verticalNormalizedPosition(), 1) << "no own rank: the top";
+
+  // Equal requirements go by rank id; a ladder of another length is sorted again, and a rank
+  // without a picture hides its icon.
+  auto rank = [](int32_t id, int64_t points) {
+    BattleRankDefinition d;
+    d.rankId = id;
+    d.rankName = "R" + std::to_string(id);
+    d.requiredBattlePoint = points;
+    return d;
+  };
+  BattleRankDatabase ties;
+  ties.ranks = {rank(3, 500), rank(2, 100), rank(1, 500)};
+  BattleRankDatabase::Install(*world, ties);
+  list->Refresh(true);
+  ASSERT_EQ(list->sorted.size(), 3u);
+  EXPECT_EQ(list->sorted[0]->rankId, 2);
+  EXPECT_EQ(list->sorted[1]->rankId, 1);
+  EXPECT_EQ(list->sorted[2]->rankId, 3);
+  EXPECT_EQ(list->rows[1].name.Get()->text, "R1");
+  EXPECT_FALSE(list->rows[0].icon.Get()->enabled());
+  EXPECT_FALSE(list->rows[3].row.Get()->activeSelf()) << "rows beyond the ladder are hidden, kept";
+  BattleRankDatabase longer;
+  longer.ranks = {rank(4, 50), rank(3, 500), rank(2, 100), rank(1, 500)};
+  BattleRankDatabase::Install(*world, longer);
+  list->Refresh(false);
+  ASSERT_EQ(list->sorted.size(), 4u);
+  EXPECT_EQ(list->sorted[0]->rankId, 4);
+  EXPECT_EQ(list->rows[0].name.Get()->text, "R4");
 }
 
 TEST(RankingPanelSkin, TheArrowIsDrawnOnceAgainstItsPixelRule) {
