@@ -1,6 +1,6 @@
 // The tower window's frame while a slot is building: the panel's countdown and the skin's
 // redraw of the picture, the build overlay and the name ribbon over the shipped tier table.
-// Once the tier cards exist the skin's part allocates nothing (reported: allocations per
+// Once the tier cards exist the skin's share allocates nothing (reported: allocations per
 // frame of the skin alone, expected 0; and of the whole frame, panel included).
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 #pragma once
-// The pieces the restyled windows (guild, tower, quests) are skinned with, on top of the theme
-// kit's sprites and colours: rectangles placed from the window's centre, titled boxes, labels
-// that follow the language, pills, tabs, styled fields and scroll bars, the round close button,
-// the frame, ornaments and the header line. Every routine skips a missing target. Client main
-// thread only.
+// The building blocks the restyled windows (guild, tower, quests) are skinned with, on top of
+// the theme kit's sprites and colours: rectangles placed from the window's centre, titled
+// boxes, labels that follow the language, pills, tabs, styled fields and scroll bars, the round
+// close button, the frame, ornaments and the header line. Every routine skips a missing
+// target. Client main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
