@@ -3481,3 +3481,80 @@ TEST_F(PlayerEndToEnd, TentaclesFloatOnTheSailorsMapAndLeaveItAlone) {
   EXPECT_FALSE(tentacles().empty()) << "the tentacles stay in sight";
   Finish({&sailor.client});
 }
+
+namespace {
+// The staff component's short notices (TargetAdminMessage) a client is sent, on their way to
+// its sea view.
+struct AdminNotices : bot::BotListener {
+  AdminNotices(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
+  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kNotice = net::RemoteCallId("AdminSystem", "TargetAdminMessage");
+    std::string text;
+    if (h.functionId == kNotice && net::Read(args, text)) {
+      notices.push_back(text);
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+  bot::SeaView& sea;
+  std::vector<std::string> notices;
+};
+}  // namespace
+
+// An account stored with the Admin role gives gold to an account that is offline: the grant is
+// queued in the account's pending file and applied shortly after that account's next login,
+// which is told of it; the file is empty afterwards.
+TEST_F(PlayerEndToEnd, GoldGivenToAnOfflineAccountArrivesAtItsNextLogin) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto admin = Register("hazinedar");
+  ASSERT_TRUE(admin);
+  const auto away = Register("uzaktaki");
+  ASSERT_TRUE(away);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
+    files.AtSea(away->id, kMapNumber, kMapLayer, at);
+    PlayerSaveUtility::SaveInt(admin->id, "StaffRole", 2);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+  const std::filesystem::path pending =
+      std::filesystem::path(serverData) / "admin_pending" / (std::to_string(away->id) + ".txt");
+
+  // --- step: the admin gives 1000 gold to the offline account; it is queued ---
+  Watched<AdminNotices> staff(protocol, "hazinedar", admin->token);
+  Crew until{rig, {&staff}};
+  ASSERT_TRUE(Board(rig, staff, until)) << "admin: log in" << report();
+  const auto adminPart = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("AdminSystem"));
+  staff.client.Command(adminPart, net::RemoteCallId("AdminSystem", "CmdAdminGiveCurrency"), int32_t{away->id},
+                       std::string("gold"), int64_t{1000});
+  ASSERT_TRUE(until(15, [&] { return !staff.mirror.notices.empty(); })) << "no answer to the grant" << report();
+  EXPECT_NE(staff.mirror.notices[0].find("oyuncu girince verilecek. (Bekleyen: 1)"), std::string::npos)
+      << staff.mirror.notices[0];
+  ASSERT_TRUE(std::filesystem::exists(pending));
+  EXPECT_TRUE(test::ReadText(pending).starts_with("currency|gold|1000|")) << test::ReadText(pending);
+
+  // --- step: the account logs in; after the wait the notice comes, the gold is there and the
+  // file is empty ---
+  Watched<AdminNotices> sailor(protocol, "uzaktaki", away->token);
+  until.sailors.push_back(&sailor);
+  ASSERT_TRUE(Board(rig, sailor, until)) << "log in" << report();
+  // The day's login bonus is paid a moment after the login, long before the gift's wait ends.
+  until(5, [] { return false; });
+  EXPECT_TRUE(sailor.mirror.notices.empty()) << "the gift waits for the routine's delay";
+  const int64_t goldAtLogin = *sailor.sea.gold();
+  ASSERT_TRUE(until(40, [&] { return !sailor.mirror.notices.empty(); })) << "no notice of the gift" << report();
+  EXPECT_TRUE(sailor.mirror.notices[0].starts_with("Yöneticiden hediye: ")) << sailor.mirror.notices[0];
+  EXPECT_TRUE(until(5, [&] { return sailor.sea.gold() == goldAtLogin + 1000; }))
+      << "gold " << sailor.sea.gold().value_or(-1) << " of " << goldAtLogin + 1000 << report();
+  EXPECT_EQ(test::ReadText(pending), "");
+  EXPECT_EQ(staff.counters.malformed + sailor.counters.malformed, 0u);
+  Finish({&staff.client, &sailor.client});
+}

@@ -1,6 +1,7 @@
 #include "game/admin/InventoryIdResolver.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "engine/World.h"
@@ -34,12 +35,19 @@ std::string InventoryIdResolver::Norm(std::string_view text) {
 }
 
 int InventoryIdResolver::Distance(std::string_view a, std::string_view b) {
+  std::vector<int> prev, cur;
+  return Distance(a, b, prev, cur);
+}
+
+int InventoryIdResolver::Distance(std::string_view a, std::string_view b, std::vector<int>& prev,
+                                  std::vector<int>& cur) {
   if (a == b) return 0;
   if (a.empty()) return static_cast<int>(b.size());
   if (b.empty()) return static_cast<int>(a.size());
   const size_t gap = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
   if (gap > 3) return 99;
-  std::vector<int> prev(b.size() + 1), cur(b.size() + 1);
+  prev.resize(b.size() + 1);
+  cur.resize(b.size() + 1);
   for (size_t j = 0; j <= b.size(); ++j) prev[j] = static_cast<int>(j);
   for (size_t i = 1; i <= a.size(); ++i) {
     cur[0] = static_cast<int>(i);
@@ -71,13 +79,13 @@ void InventoryIdResolver::Refresh(engine::World& world) {
   auto stamp = [](const void* table, const auto* list) {
     return list ? TableStamp{table, list->data(), list->size()} : TableStamp{};
   };
-  std::vector<TableStamp> now{stamp(cannons, cannons ? &cannons->cannons : nullptr),
+  const std::array<TableStamp, 5> now{stamp(cannons, cannons ? &cannons->cannons : nullptr),
                               stamp(ammo, ammo ? &ammo->allAmmos : nullptr),
                               stamp(sails, sails ? &sails->sails : nullptr),
                               stamp(harpoons, harpoons ? &harpoons->harpoons : nullptr),
                               stamp(items, items ? &items->items : nullptr)};
   if (now == stamps_) return;
-  stamps_ = std::move(now);
+  stamps_ = now;
   all_.clear();
   auto add = [&](InventoryKind kind, const std::string& id, const std::string& name) {
     if (!id.empty()) all_.push_back({kind, id, name});
@@ -124,8 +132,8 @@ std::optional<InventoryIdResolver::Candidate> InventoryIdResolver::Resolve(engin
   int best = kNone, runnerUp = kNone;
   size_t bestAt = 0;
   for (size_t i = 0; i < all_.size(); ++i) {
-    int d = Distance(norm, idNorms_[i]);
-    if (!nameNorms_[i].empty()) d = std::min(d, Distance(norm, nameNorms_[i]));
+    int d = Distance(norm, idNorms_[i], rowA_, rowB_);
+    if (!nameNorms_[i].empty()) d = std::min(d, Distance(norm, nameNorms_[i], rowA_, rowB_));
     if (d < best) {
       runnerUp = best;
       best = d;

@@ -7,6 +7,7 @@
 // Owned by the server world (a service made by the staff module); it reads the world's loaded
 // tables and indexes them once per table load: the edit-distance search runs only when both
 // indexes miss. Main thread only.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,8 +59,11 @@ class InventoryIdResolver {
     bool operator==(const TableStamp&) const = default;
   };
   void Refresh(engine::World& world);
+  // The distance with the caller's two rows, reused from call to call.
+  static int Distance(std::string_view a, std::string_view b, std::vector<int>& prev, std::vector<int>& cur);
 
-  std::vector<TableStamp> stamps_;
+  std::array<TableStamp, 5> stamps_{};
+  std::vector<int> rowA_, rowB_;
   std::vector<Candidate> all_;
   std::vector<std::string> idNorms_, nameNorms_;
   std::unordered_map<std::string, size_t> byId_;
