@@ -424,7 +424,10 @@ GrantResult AdminSystem::ServerGiveInventoryTo(int target, const std::string& it
         say("Hedefte PlayerStarterPackOnline yok.");
         return GrantResult::Refused;
       }
-      if (starter->GetAccountId() < 1) return GrantResult::RetryLater;
+      if (starter->GetAccountId() < 1) {
+        say("Oyuncunun paket verisi henüz yüklenmedi, birkaç saniye sonra tekrar dene.");
+        return GrantResult::RetryLater;
+      }
       if (starter->ServerRedeemPack(pack)) {
         say(name + " oyuncusuna '" + pack->displayName + "' starter pack verildi.");
         return GrantResult::Applied;

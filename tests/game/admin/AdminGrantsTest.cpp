@@ -160,6 +160,16 @@ TEST_F(Grants, NpcDamageOfAnOfflineAccountIsSavedAtOnceAndSaturates) {
   EXPECT_EQ(Replies([](AdminSystem& a) { a.CmdAdminGiveCurrency(kAway, "npc hasari", 1000); }),
             Lines{"Uzakta oyuncusunun NPC Damage değeri 5 artırıldı (yeni: " + N0(kMax) + ")."});
   EXPECT_EQ(r.Long(kAway, "RankNpcDamage"), kMax);
+  // Online the same: the total stops at the range and the change reported is what it moved.
+  auto* ranking = Part<PlayerRankingStatsOnline>(Sailor());
+  ASSERT_TRUE(r.pw.StepUntil([&] { return ranking->rankingLoaded; }));
+  r.OnServer([&] {
+    ranking->npcDamageTotal = kMax - 10;
+    return 0;
+  });
+  EXPECT_EQ(Replies([](AdminSystem& a) { a.CmdAdminGiveCurrency(kSailor, "npcdamage", std::numeric_limits<int64_t>::max()); }),
+            Lines{"Tayfa oyuncusunun NPC Damage değeri 10 artırıldı (yeni: " + N0(kMax) + ")."});
+  EXPECT_EQ(ranking->npcDamageTotal.Value(), kMax);
   EXPECT_EQ(Replies([](AdminSystem& a) { a.CmdAdminGiveCurrency(kNever, "npcdamage", 5); }),
             Lines{"Hesap bulunamadı: #777"});
 }
