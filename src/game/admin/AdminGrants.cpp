@@ -25,6 +25,7 @@
 #include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
 #include "game/data/HarpoonDatabase.h"
+#include "game/data/ItemDatabase.h"
 #include "game/data/LocalizationManager.h"
 #include "game/data/SailDatabase.h"
 #include "game/data/ShipSkinDatabase.h"
@@ -468,7 +469,12 @@ GrantResult AdminSystem::ServerGiveInventoryTo(int target, const std::string& it
     return GrantResult::Applied;
   }
 
-  auto given = [&](bool ok, const std::string& text) {
+  // An id its table knows that the inventory still refuses: not loaded yet, or full for now.
+  auto given = [&](bool ok, const std::string& text, bool known = true) {
+    if (!ok && known) {
+      say("Oyuncunun envanteri henüz yüklenmedi ya da dolu, daha sonra tekrar dene.");
+      return GrantResult::RetryLater;
+    }
     if (!ok) {
       say(kNoSuchEntry + itemId);
       return GrantResult::Refused;
@@ -497,8 +503,10 @@ GrantResult AdminSystem::ServerGiveInventoryTo(int target, const std::string& it
     say("Hedefte uygun envanter yok.");
     return GrantResult::Refused;
   }
+  const ItemDatabase* itemTable = ItemDatabase::Instance();
+  const bool knownItem = itemTable && itemTable->GetItem(id) && !ItemDatabase::IsDisabled(id);
   return given(items->ServerAddItem(id, count, "ServerGiveInventoryTo", __FILE__),
-               "{0} oyuncusuna {1} x{2} item verildi.");
+               "{0} oyuncusuna {1} x{2} item verildi.", knownItem);
 }
 
 void AdminSystem::CmdAdminTakeInventoryBody(int32_t target, std::string itemId, int32_t amount) {

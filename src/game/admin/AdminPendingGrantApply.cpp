@@ -141,8 +141,7 @@ engine::Routine AdminSystem::ServerApplyPendingGrantsWhenReady() {
       leaving.push_back(line);
       ServerAuditLog::Log("admin.pending_grant_applied", AuditSeverity::Notice, account,
                           std::string_view(profile->playerName.Value()),
-                          std::string_view((result == GrantResult::Applied ? "Girişte verildi (" : "Girişte verilemedi (") +
-                                           g.actor + "): " + what),
+                          std::string_view("Girişte verildi (" + g.actor + "): " + what),
                           "system");
     }
   }

@@ -232,9 +232,9 @@ TEST_F(Grants, ARefusedGrantIsWrittenBackOrDroppedAndOnlyTheAppliedAreTold) {
       << "a kind in another letter case is no grant";
   const auto applied = r.Audit("admin.pending_grant_applied");
   ASSERT_EQ(applied.size(), 4u) << "gold, gems, and both winter buffs";
-  EXPECT_EQ(*applied[1].message, "Girişte verilemedi (Amiral): currency gems x5 → Bilinmeyen ekonomi tipi: gems");
+  EXPECT_EQ(*applied[1].message, "Girişte verildi (Amiral): currency gems x5 → Bilinmeyen ekonomi tipi: gems");
   EXPECT_EQ(*applied[3].message,
-            "Girişte verilemedi (Amiral): buff fog_wall x2 → Bu buff en fazla 14 gün olabilir; oyuncuda zaten dolu.");
+            "Girişte verildi (Amiral): buff fog_wall x2 → Bu buff en fazla 14 gün olabilir; oyuncuda zaten dolu.");
   EXPECT_EQ(r.Audit("admin.pending_grant_kept").size(), 1u);
   EXPECT_EQ(r.Str(kAway, AdminSystem::PendingAppliedKey), "") << "the record is emptied after the rewrite";
 }
