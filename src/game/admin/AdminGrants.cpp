@@ -19,6 +19,7 @@
 #include "game/chat/ChatTexts.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/PlayerTextGate.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/common/ServerGuard.h"
@@ -120,6 +121,8 @@ const ShipSkinDefinition* GivableSkin(std::string_view id, std::string* refusal)
 // --- currencies ---
 
 void AdminSystem::CmdAdminGiveCurrencyBody(int32_t target, std::string currency, int64_t amount) {
+  // Typed by staff: it is echoed in the reply and the audit, so it passes the text gate first.
+  currency = PlayerTextGate::CleanLine(currency);
   auto scope = StaffAudit("give_currency", target, fmt::format("{} {}", amount, currency), true);
   if (!StaffGuard("CmdAdminGiveCurrency", true) || target < 1 || amount < 1) return;
   if (AdminStaffRules::IsNpcDamageType(currency)) {
@@ -215,6 +218,7 @@ GrantResult AdminSystem::ServerGiveCurrencyTo(int target, const std::string& cur
 }
 
 void AdminSystem::CmdAdminTakeCurrencyBody(int32_t target, std::string currency, int64_t amount) {
+  currency = PlayerTextGate::CleanLine(currency);
   auto scope = StaffAudit("take_currency", target, fmt::format("{} {}", amount, currency), true);
   if (!StaffGuard("CmdAdminTakeCurrency", true) || target < 1 || amount < 1) return;
   if (AdminStaffRules::IsNpcDamageType(currency)) {
@@ -376,6 +380,7 @@ std::optional<std::string> AdminSystem::OfflineItemLabel(std::string_view id) {
 }
 
 void AdminSystem::CmdAdminGiveInventoryBody(int32_t target, std::string itemId, int32_t amount) {
+  itemId = PlayerTextGate::CleanLine(itemId);
   auto scope = StaffAudit("give_item", target, fmt::format("{} x{}", itemId, amount), true);
   if (!StaffGuard("CmdAdminGiveInventory", true) || target < 1 || amount < 1 || util::IsNullOrWhiteSpace(itemId))
     return;
@@ -510,6 +515,7 @@ GrantResult AdminSystem::ServerGiveInventoryTo(int target, const std::string& it
 }
 
 void AdminSystem::CmdAdminTakeInventoryBody(int32_t target, std::string itemId, int32_t amount) {
+  itemId = PlayerTextGate::CleanLine(itemId);
   auto scope = StaffAudit("take_item", target, fmt::format("{} x{}", itemId, amount), true);
   if (!StaffGuard("CmdAdminTakeInventory", true) || target < 1) return;
   if (amount < 1 || util::IsNullOrWhiteSpace(itemId)) return;
@@ -582,6 +588,7 @@ void AdminSystem::CmdAdminTakeInventoryBody(int32_t target, std::string itemId, 
 // --- buffs ---
 
 void AdminSystem::CmdAdminApplyBuffBody(int32_t target, std::string buffId, int32_t days) {
+  buffId = PlayerTextGate::CleanLine(buffId);
   auto scope = StaffAudit("apply_buff", target, fmt::format("{} {}d", buffId, days), true);
   if (!StaffGuard("CmdAdminApplyBuff", true) || target < 1 || util::IsNullOrWhiteSpace(buffId)) return;
   if (FindOnlinePlayerByAccountId(target)) {
