@@ -10,6 +10,9 @@
 
 #include "engine/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tdw::engine {
 
 namespace {
@@ -37,6 +40,14 @@ std::string Unescape(std::string_view s) {
     out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
   }
   return out;
+}
+// fsync of a written file or of a folder (for the rename); false when it fails.
+bool SyncPath(const std::filesystem::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 std::string FloatText(float f) {
   char buf[64];
@@ -223,7 +234,7 @@ bool Preferences::Dirty() const {
   return false;
 }
 
-bool Preferences::WriteShard(const std::string& name, Shard& shard) {
+bool Preferences::WriteShard(const std::string& name, Shard& shard, bool durable) {
   const auto path = PathOf(name);
   std::error_code ec;
   if (!name.empty() && shard.values.empty()) {
@@ -254,16 +265,21 @@ bool Preferences::WriteShard(const std::string& name, Shard& shard) {
       return false;
     }
   }
+  if (durable && !SyncPath(tmp)) {
+    Log::Error("[Preferences] Tercihler diske yazılamadı: {}", tmp.string());
+    return false;
+  }
   std::filesystem::rename(tmp, path, ec);
   if (ec) {
     Log::Error("[Preferences] Tercih dosyası değiştirilemedi: {} ({})", path.string(), ec.message());
     return false;
   }
+  if (durable) SyncPath(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
   shard.dirty = false;
   return true;
 }
 
-bool Preferences::Save() {
+bool Preferences::Save(bool durable) {
   std::lock_guard lock(mu_);
   bool any = false;
   for (const auto& [name, shard] : shards_) any = any || shard.dirty;
@@ -271,7 +287,7 @@ bool Preferences::Save() {
   if (file_.empty()) return false;
   bool ok = true;
   for (auto& [name, shard] : shards_)
-    if (shard.dirty) ok = WriteShard(name, shard) && ok;
+    if (shard.dirty) ok = WriteShard(name, shard, durable) && ok;
   if (ok) written_ = false;
   return ok;
 }

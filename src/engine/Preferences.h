@@ -45,7 +45,9 @@ class Preferences {
   void DeleteAll();
 
   // Writes the files whose keys changed. Returns false when one could not be written.
-  bool Save();
+  // `durable`: each file reaches the disk before it replaces the old one, and the rename
+  // too, so a crash right after leaves the new state (for values that stand for money).
+  bool Save(bool durable = false);
   bool Dirty() const;
 
  private:
@@ -61,7 +63,7 @@ class Preferences {
   const Shard* Find(std::string_view key) const;
   Shard& Slot(std::string_view key);
   std::filesystem::path PathOf(const std::string& shard) const;
-  bool WriteShard(const std::string& name, Shard& shard);
+  bool WriteShard(const std::string& name, Shard& shard, bool durable);
   mutable std::mutex mu_;
   std::filesystem::path file_;
   ShardRule rule_;
