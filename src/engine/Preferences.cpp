@@ -234,7 +234,7 @@ bool Preferences::Dirty() const {
   return false;
 }
 
-bool Preferences::WriteShard(const std::string& name, Shard& shard, bool durable) {
+bool Preferences::WriteShard(const std::string& name, Shard& shard) {
   const auto path = PathOf(name);
   std::error_code ec;
   if (!name.empty() && shard.values.empty()) {
@@ -265,7 +265,10 @@ bool Preferences::WriteShard(const std::string& name, Shard& shard, bool durable
       return false;
     }
   }
-  if (durable && !SyncPath(tmp)) {
+  // The store holds server state that stands for money (guild banks, auction bids): each
+  // file reaches the disk before it replaces the old one, and the rename too, so a crash
+  // right after a save leaves the new state, as the atomic file writer does.
+  if (!SyncPath(tmp)) {
     Log::Error("[Preferences] Tercihler diske yazılamadı: {}", tmp.string());
     return false;
   }
@@ -274,12 +277,12 @@ bool Preferences::WriteShard(const std::string& name, Shard& shard, bool durable
     Log::Error("[Preferences] Tercih dosyası değiştirilemedi: {} ({})", path.string(), ec.message());
     return false;
   }
-  if (durable) SyncPath(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+  SyncPath(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
   shard.dirty = false;
   return true;
 }
 
-bool Preferences::Save(bool durable) {
+bool Preferences::Save() {
   std::lock_guard lock(mu_);
   bool any = false;
   for (const auto& [name, shard] : shards_) any = any || shard.dirty;
@@ -287,7 +290,7 @@ bool Preferences::Save(bool durable) {
   if (file_.empty()) return false;
   bool ok = true;
   for (auto& [name, shard] : shards_)
-    if (shard.dirty) ok = WriteShard(name, shard, durable) && ok;
+    if (shard.dirty) ok = WriteShard(name, shard) && ok;
   if (ok) written_ = false;
   return ok;
 }

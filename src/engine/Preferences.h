@@ -45,9 +45,7 @@ class Preferences {
   void DeleteAll();
 
   // Writes the files whose keys changed. Returns false when one could not be written.
-  // `durable`: each file reaches the disk before it replaces the old one, and the rename
-  // too, so a crash right after leaves the new state (for values that stand for money).
-  bool Save(bool durable = false);
+  bool Save();
   bool Dirty() const;
 
  private:
@@ -63,7 +61,7 @@ class Preferences {
   const Shard* Find(std::string_view key) const;
   Shard& Slot(std::string_view key);
   std::filesystem::path PathOf(const std::string& shard) const;
-  bool WriteShard(const std::string& name, Shard& shard, bool durable);
+  bool WriteShard(const std::string& name, Shard& shard);
   mutable std::mutex mu_;
   std::filesystem::path file_;
   ShardRule rule_;

@@ -109,7 +109,7 @@ std::string AuctionManager::LoadString(std::string_view suffix, std::string_view
 }
 
 bool AuctionManager::SaveStore() {
-  if (world().prefs().Save(true)) return true;
+  if (world().prefs().Save()) return true;
   engine::Log::Error("[Auction] Açık artırma durumu diske yazılamadı.");
   return false;
 }
@@ -140,6 +140,23 @@ void AuctionManager::ServerLoadOrInit() {
     slots.Add(AuctionSlot{d.itemId, LoadLong(d.itemId + "_bid", d.startingBid), name,
                           static_cast<int32_t>(LoadLong(d.itemId + "_acc", 0)), LoadString(d.itemId + "_lastwin", "")});
   }
+  // The cycle's slots whose definition is gone but which hold a bid: settlement returns it.
+  for (const auto& id : util::Split(world().prefs().GetString(SlotIdsKey, ""), ';')) {
+    if (id.empty() || GetDefinition(id)) continue;
+    const std::string name = LoadString(id + "_name", "");
+    const auto account = static_cast<int32_t>(LoadLong(id + "_acc", 0));
+    if (name.empty() || account < 1) continue;
+    slots.Add(AuctionSlot{id, LoadLong(id + "_bid", 0), name, account, LoadString(id + "_lastwin", "")});
+  }
+  if (SaveSlotIds()) SaveStore();
+}
+
+bool AuctionManager::SaveSlotIds() {
+  std::string ids;
+  for (const auto& s : slots) ids = AuctionRules::JoinPending(ids, s.itemId);
+  if (world().prefs().GetString(SlotIdsKey, "") == ids) return false;
+  world().prefs().SetString(SlotIdsKey, ids);
+  return true;
 }
 
 engine::Routine AuctionManager::AuctionLoop() {
@@ -206,6 +223,7 @@ void AuctionManager::ServerStartNewAuction() {
     SaveString(d.itemId + "_name", "");
     SaveLong(d.itemId + "_acc", 0);
   }
+  SaveSlotIds();
   SaveStore();
 }
 

@@ -43,6 +43,9 @@ class AuctionManager : public net::NetworkBehaviour, public engine::WorldSinglet
   static constexpr const char* SavePrefix = "Tidewatch_Auction_";
   static constexpr const char* EndTimeKey = "Tidewatch_Auction_EndTime";
   static constexpr const char* PendingRewardKey = "PendingAuctionRewards";
+  // The item ids of the running cycle's slots (";"-joined): a slot whose definition left the
+  // table before a restart is still found, and settled, with its stored bid.
+  static constexpr const char* SlotIdsKey = "Tidewatch_Auction_SlotIds";
   static constexpr double LoopSeconds = 5.0;
   // Longer than any definition's id: a longer one names no slot and is refused unread.
   static constexpr size_t MaxItemIdLength = 64;
@@ -87,7 +90,7 @@ class AuctionManager : public net::NetworkBehaviour, public engine::WorldSinglet
   void SaveString(std::string_view suffix, std::string_view value);
   int64_t LoadLong(std::string_view suffix, int64_t fallback) const;
   std::string LoadString(std::string_view suffix, std::string_view fallback) const;
-  // Writes the store and syncs it to disk: an accepted bid has taken gold.
+  // Writes the store, synced to disk (the store's save does): an accepted bid has taken gold.
   bool SaveStore();
 
   static std::string L(std::string_view key, std::string_view fallback);
@@ -103,6 +106,8 @@ class AuctionManager : public net::NetworkBehaviour, public engine::WorldSinglet
   void OnStartServer() override;
 
  private:
+  // Writes the slots' ids when they changed; true then.
+  bool SaveSlotIds();
   // A slot's bid whose goods no longer exist goes back to the bidder.
   void ServerReturnBid(int accountId, int64_t bid);
   static AuctionGrant GrantEliteDecks(engine::GameObject* player, int32_t amount, int64_t winningBid);
