@@ -248,6 +248,12 @@ void AuctionManager::CmdPlaceBidBody(std::string itemId, int64_t bidAmount) {
     engine::Log::Warning("[Auction] CmdPlaceBid: ürün kimliği çok uzun ({} bayt), reddedildi.", itemId.size());
     return;
   }
+  ServerPlaceBid(sender->identity() ? &sender->identity()->gameObject() : nullptr, itemId, bidAmount);
+}
+
+void AuctionManager::ServerPlaceBid(engine::GameObject* player, const std::string& itemId, int64_t bidAmount) {
+  if (!RequireServer(*this, kClass, "ServerPlaceBid")) return;
+  if (!player || itemId.empty()) return;
   if (GetUnixNow() >= auctionEndUnix.Value()) return;
   size_t index = slots.size();
   for (size_t i = 0; i < slots.size(); ++i)
@@ -258,24 +264,26 @@ void AuctionManager::CmdPlaceBidBody(std::string itemId, int64_t bidAmount) {
   if (index == slots.size()) return;
   const AuctionSlot current = slots[index];
   if (bidAmount < AuctionRules::MinimumBid(current.currentBid)) return;
-  engine::GameObject* player = sender->identity() ? &sender->identity()->gameObject() : nullptr;
-  auto* wallet = player ? player->GetComponent<PlayerWalletOnline>() : nullptr;
+  auto* wallet = player->GetComponent<PlayerWalletOnline>();
   if (!wallet) return;
   // Checked before any gold moves: a bid without an account could never be settled.
   if (!LoginFinished(player)) {
     engine::Log::Warning("[Auction] CmdPlaceBid: giriş tamamlanmadı ya da hesap yok, teklif reddedildi.");
     return;
   }
+  net::NetworkConnection* conn = ConnectionOf(player);
+  const auto answer = [&](bool success, std::string message) {
+    if (conn) TargetBidResult(conn, success, std::move(message));
+  };
   if (IsEliteDeckItem(itemId)) {
     auto* deck = player->GetComponent<PlayerDeckOnline>();
     if (!deck || !deck->CanBuyEliteDeck(deck->GetNextEliteDeckIndex())) {
-      TargetBidResult(sender, false,
-                      L("AUCTION_ELITE_DECK_MAX", "Zaten 8 elit güverten var, bu ihaleye teklif veremezsin."));
+      answer(false, L("AUCTION_ELITE_DECK_MAX", "Zaten 8 elit güverten var, bu ihaleye teklif veremezsin."));
       return;
     }
   }
   if (wallet->gold.Value() < bidAmount) {
-    TargetBidResult(sender, false, L("AUCTION_INSUFFICIENT_GOLD", "Yetersiz altın!"));
+    answer(false, L("AUCTION_INSUFFICIENT_GOLD", "Yetersiz altın!"));
     return;
   }
   if (!wallet->ServerSpendGoldCounted(bidAmount, "CmdPlaceBid", kFile)) return;
@@ -288,7 +296,7 @@ void AuctionManager::CmdPlaceBidBody(std::string itemId, int64_t bidAmount) {
   SaveString(itemId + "_name", placed.bidderName);
   SaveLong(itemId + "_acc", placed.bidderAccountId);
   SaveStore();
-  TargetBidResult(sender, true, util::Format(L("AUCTION_BID_PLACED", "{0} altın ile teklif verildi!"), Amount(bidAmount)));
+  answer(true, util::Format(L("AUCTION_BID_PLACED", "{0} altın ile teklif verildi!"), Amount(bidAmount)));
   RpcAuctionUpdated(placed);
 }
 

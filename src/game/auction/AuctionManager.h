@@ -65,6 +65,8 @@ class AuctionManager : public net::NetworkBehaviour, public engine::WorldSinglet
   TDW_CLIENT_RPC(RpcAuctionUpdated)(AuctionSlot slot);
 
   // --- server operations ---
+  // The bid of a player object (the command's sender's); answers go to its connection.
+  void ServerPlaceBid(engine::GameObject* player, const std::string& itemId, int64_t bidAmount);
   void ServerLoadOrInit();
   engine::Routine AuctionLoop();
   // One turn of the loop: settles and opens the next cycle once the end has come.

@@ -78,6 +78,9 @@ void AuctionPanelUI::Refresh() {
       if (auto* o = part("LastWinnerText")) row->lastWinnerText = engine::Handle<ui::Text>(o->GetComponent<ui::Text>());
       if (auto* o = part("BidInput")) row->bidInput = engine::Handle<ui::InputField>(o->GetComponent<ui::InputField>());
       if (auto* o = part("BidButton")) row->bidButton = engine::Handle<ui::Button>(o->GetComponent<ui::Button>());
+      // Named per slot, so a script or a test finds one row's box and button.
+      if (auto* in = row->bidInput.Get()) in->Owner()->SetName("BidInput_" + slot.itemId);
+      if (auto* b = row->bidButton.Get()) b->Owner()->SetName("Bid_" + slot.itemId);
       row->Set(slot, bid);
       rowsByItemId.emplace(slot.itemId, engine::Handle<AuctionItemRow>(row));
     }

@@ -31,8 +31,9 @@ Color AuctionSkin::TimerColor(int64_t remaining) {
 
 std::string AuctionSkin::Value(std::string_view name) {
   if (name.empty()) return "<color=#8C877C>-</color>";
-  // Escaped first, so no name can close its no-parse span and start markup of its own.
-  return std::string("<color=") + GoldHex + "><noparse>" + ui::RichText::Escape(name) + "</noparse></color>";
+  // The escape keeps every "<" of the name inside a no-parse span of its own, so no name can
+  // start markup; a no-parse span around it all would end at the first span the escape made.
+  return std::string("<color=") + GoldHex + ">" + ui::RichText::Escape(name) + "</color>";
 }
 
 void AuctionSkin::ApplyPage(AuctionPanelUI* page) {
