@@ -95,6 +95,16 @@ GameObject* DesignConfirmShown(World& w) {
 void DesignConfirmClose(World& w) {
   if (auto* p = Of<ShipDesignPanelUI>(w)) p->HideConfirm();
 }
+// The market window while it shows its auction page.
+GameObject* AuctionPageShown(World& w) {
+  auto* p = Of<MarketPanelUI>(w);
+  if (!p || p->CurrentPage() != MarketPanelUI::Page::Auction || !Active(p->auctionPage.Get())) return nullptr;
+  return Active(p->root.Get());
+}
+// Leaving the page for the items page, as that tab does; the window stays open.
+void AuctionPageClose(World& w) {
+  if (auto* p = Of<MarketPanelUI>(w)) p->ShowItemsPage();
+}
 GameObject* SkillTreeShown(World& w) {
   auto* p = Of<SkillTreePanelUI>(w);
   return p && p->IsOpen() ? Active(p->window.Get()) : nullptr;
@@ -103,7 +113,7 @@ GameObject* SkillTreeShown(World& w) {
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 19> kRows{{
+const std::array<WindowRow, 20> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -128,6 +138,9 @@ const std::array<WindowRow, 19> kRows{{
     {"design confirmation", K::Dialog, &DesignConfirmShown, &DesignConfirmClose, "", ""},
     // Its top-bar button stays dimmed while opening is switched off: nothing a player clicks opens it.
     {"skill tree", K::Main, &SkillTreeShown, &Close<SkillTreePanelUI>, "", "CloseButton"},
+    // The market window's auction page, opened by its tab over the window's other pages and
+    // left by the items tab.
+    {"market auction page", K::Dialog, &AuctionPageShown, &AuctionPageClose, "", "ItemsTab"},
 }};
 
 }  // namespace

@@ -117,6 +117,10 @@ void AuctionSkin::ApplyRow(AuctionItemRow* row) {
     TextLook(t, 12, MarketSkin::MutedColor, TextAnchor::UpperLeft);
     t->enableWordWrapping = true;
     t->overflow = ui::TextOverflow::Ellipsis;
+    // A long name would cut the line off in its two rows: it shrinks to fit the box instead.
+    t->enableAutoSizing = true;
+    t->fontSizeMin = 9;
+    t->fontSizeMax = 12;
     auto* r = ui::RectTransform::Of(t->Owner());
     r->sizeDelta = {185, 34};
     r->anchoredPosition = {r->anchoredPosition.x, -14};
