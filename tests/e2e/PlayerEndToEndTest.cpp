@@ -3483,6 +3483,105 @@ TEST_F(PlayerEndToEnd, TentaclesFloatOnTheSailorsMapAndLeaveItAlone) {
   Finish({&sailor.client});
 }
 
+// ---- rankings window: the experience table with the own place and row, then the own rank
+// progress ----
+namespace {
+
+// The two parts of the rank-progress answer as the sailor's client receives them.
+struct RankProgressMirror : bot::BotListener {
+  RankProgressMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
+  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kProgress = net::RemoteCallId("PlayerRankOnline", "TargetRankProgress");
+    constexpr uint32_t kExtra = net::RemoteCallId("PlayerRankOnline", "TargetRankExtra");
+    if (h.functionId == kProgress) {
+      int64_t current = 0, needed = 0;
+      if (net::Read(args, current) && net::Read(args, needed)) progress = std::pair{current, needed};
+      else ++unreadable;
+      return;
+    }
+    if (h.functionId == kExtra) {
+      int64_t lowerTop = 0, topPoint = 0;
+      std::string topName;
+      int32_t topId = 0;
+      if (net::Read(args, lowerTop) && net::Read(args, topName) && net::Read(args, topPoint) && net::Read(args, topId)) {
+        extraSeen = true;
+        this->topName = topName;
+        this->topPoint = topPoint;
+      } else {
+        ++unreadable;
+      }
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+
+  bot::SeaView& sea;
+  std::optional<std::pair<int64_t, int64_t>> progress;
+  bool extraSeen = false;
+  std::string topName;
+  int64_t topPoint = -1;
+  int unreadable = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, ASailorReadsTheExperienceTableWithItsOwnPlaceAndItsRankProgress) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto sailor = Register("tecrubeli");
+  ASSERT_TRUE(sailor);
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
+    files.AtSea(sailor->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000));
+  }
+  // Two captains of earlier sessions above the sailor in experience, one of them the best in
+  // rank points.
+  const std::filesystem::path ranking = std::filesystem::path(rig.serverData()) / "ranking";
+  std::filesystem::create_directories(ranking);
+  const int rivalA = sailor->id + 5000, rivalB = sailor->id + 5001;
+  test::WriteText(ranking / "accounts.dat",
+                  std::to_string(rivalA) + "\n" + std::to_string(rivalB) + "\n" + std::to_string(sailor->id) + "\n");
+  test::WriteText(ranking / ("score_" + std::to_string(rivalA) + ".dat"), "Name\tusta\nXp\t900000\nRankPoint\t90000\n");
+  test::WriteText(ranking / ("score_" + std::to_string(rivalB) + ".dat"), "Name\tkalfa\nXp\t500000\nRankPoint\t40000\n");
+  test::WriteText(ranking / ("score_" + std::to_string(sailor->id) + ".dat"), "Name\ttecrubeli\nXp\t4200\n");
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+
+  Watched<RankProgressMirror> s(protocol, "tecrubeli", sailor->token);
+  Crew until{rig, {&s}};
+  ASSERT_TRUE(Board(rig, s, until)) << report();
+
+  // --- step: the experience table, as the window's first request asks for it ---
+  const auto layout = protocol.Template("Player")->layout;
+  const auto request = static_cast<uint8_t>(layout.IndexOf("PlayerRankingRequestOnline"));
+  s.client.Command(request, net::RemoteCallId("PlayerRankingRequestOnline", "CmdRequestRanking"), int32_t{0});
+  ASSERT_TRUE(until(10, [&] { return !s.sea.rankingAnswers().empty() && s.sea.rankingAnswers().back().hasMyRow; }))
+      << "no ranking answer" << report();
+  const auto& answer = s.sea.rankingAnswers().back();
+  ASSERT_EQ(answer.rows.size(), 3u);
+  EXPECT_EQ(answer.rows[0].playerName, "usta");
+  EXPECT_EQ(answer.rows[1].playerName, "kalfa");
+  EXPECT_EQ(answer.rows[2].accountId, sailor->id);
+  EXPECT_EQ(answer.myRank, 3);
+  EXPECT_EQ(answer.myName, "tecrubeli");
+  EXPECT_EQ(answer.myScore, answer.rows[2].score);
+  EXPECT_GE(answer.myScore, 4200);
+
+  // --- step: the rank page's request; both parts of the progress arrive ---
+  const auto rank = static_cast<uint8_t>(layout.IndexOf("PlayerRankOnline"));
+  s.client.Command(rank, net::RemoteCallId("PlayerRankOnline", "CmdRequestRankProgress"));
+  ASSERT_TRUE(until(10, [&] { return s.mirror.progress && s.mirror.extraSeen; })) << "no rank progress" << report();
+  EXPECT_GE(s.mirror.progress->first, 0);
+  EXPECT_EQ(s.mirror.topName, "usta") << "the best rank points while no tier is held";
+  EXPECT_EQ(s.mirror.topPoint, 90000);
+  EXPECT_EQ(s.sea.unreadable() + s.counters.malformed + static_cast<size_t>(s.mirror.unreadable), 0u);
+  Finish({&s.client});
+}
+
 // ---- the hourly auction: a sailor with gold bids on a slot as the auction page's button
 // sends it; its gold falls by the bid, a second sailor sees the new top bidder in the
 // auction's synchronised slots, and after the SIGTERM stop and a new start the slot keeps
