@@ -152,8 +152,10 @@ void BM_LiveWorldJson1000Players(benchmark::State& state) {
   for (int frames = 0; added() < links.size() && frames < 3000; ++frames) w.world->Step(1.0 / 60);
   int account = 5000;
   for (const auto& [id, conn] : server.connections())
-    if (auto* login = conn->identity() ? conn->identity()->Owner()->GetComponent<tdw::PlayerIdentityOnline>() : nullptr)
-      login->ServerLoginDemoShip("Captain " + std::to_string(++account), account);
+    if (auto* login = conn->identity() ? conn->identity()->Owner()->GetComponent<tdw::PlayerIdentityOnline>() : nullptr) {
+      ++account;
+      login->ServerLoginDemoShip("Captain " + std::to_string(account), account);
+    }
   w.world->Step(1.0 / 60);
   size_t bytes = 0;
   for (auto _ : state) {

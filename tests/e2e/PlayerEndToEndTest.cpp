@@ -3543,7 +3543,8 @@ TEST_F(PlayerEndToEnd, TheAdminConsoleListsTheSailorWithItsGoldForTheTokenOnly) 
     const auto online = console.Get("/api/online", withToken);
     if (!online || online->status != 200) return false;
     listed = online->body;
-    for (const auto& p : nlohmann::json::parse(online->body).at("players"))
+    const auto answer = nlohmann::json::parse(online->body);
+    for (const auto& p : answer.at("players"))
       if (p.at("acc") == player->id && sailor.sea.gold() && p.at("gold") == *sailor.sea.gold()) return true;
     return false;
   });
