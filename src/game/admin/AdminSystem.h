@@ -187,6 +187,9 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   TDW_COMMAND(CmdAdminDeleteRecentMessages)(int32_t targetAccountId, int32_t count);
   // Admin only: takes the online target's bonus-map prizes away.
   TDW_COMMAND(CmdAdminClearBuffs)(int32_t targetAccountId);
+  // Admin only: switches the invaders raid and clears its calendar end; the reply carries the
+  // raid's state (on/off, the stage ship and the day).
+  TDW_COMMAND(CmdAdminSetInvadersRaid)(bool on);
 
   // A staff buff for an online target, answered through `reply`; the bonus-map ids "map_all"
   // (maps 0 to 2), "map_hull_N", "map_dmg_N" and "map_both_N" extend that map's prizes by the
