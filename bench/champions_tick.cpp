@@ -15,6 +15,7 @@
 #include "game/npc/MonsterKinds.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/npc/NpcModule.h"
+#include "game/npc/NpcShipPrefab.h"
 #include "net/NetworkServer.h"
 #include "support/CountingAllocator.h"
 #include "support/ServerBenchWorld.h"
@@ -25,6 +26,8 @@ struct ChampionsBenchWorld : tdw::bench::ServerBenchWorld {
   tdw::ChampionsLeagueEventManager* ch = nullptr;
   ChampionsBenchWorld() : ServerBenchWorld("champions", {}, tdw::engine::LogLevel::Error) {
     tdw::EnsureLoadoutTables(*world);
+    tdw::MonsterKinds::InstallBaseTemplate(*world);
+    tdw::NpcShipPrefab::Install(*world);
     tdw::NpcModule::InstallShared(*world);
     world->CreateObject("MapGridLayout")->AddComponent<tdw::MapGridLayout>();
     StartServer();

@@ -221,18 +221,22 @@ void ChampionsLeagueEventManager::ServerTick() {
 }
 
 void ChampionsLeagueEventManager::AdmiralTick() {
-  for (const MapId map : Maps()) {
-    auto it = admirals.find(map);
-    if (it != admirals.end()) {
-      if (Living(it->second.Get())) continue;
-      admirals.erase(it);
-    }
-    const int c = GetCounter(map);
-    if (c == AdmiralAliveMark)
-      SetCounter(map, 0);  // the admiral went without its death reaching us
-    else if (c >= killsForAdmiral)
-      SpawnAdmiral(map, EventWaterPoint(map, ShipPad, world().random()));
+  // Map-major, as every per-map loop; no list is made, so a quiet tick allocates nothing.
+  for (int n = mapNumberFrom; n <= mapNumberTo; ++n)
+    for (int l = mapLayerFrom; l <= mapLayerTo; ++l) AdmiralTickOn({n, l});
+}
+
+void ChampionsLeagueEventManager::AdmiralTickOn(MapId map) {
+  auto it = admirals.find(map);
+  if (it != admirals.end()) {
+    if (Living(it->second.Get())) return;
+    admirals.erase(it);
   }
+  const int c = GetCounter(map);
+  if (c == AdmiralAliveMark)
+    SetCounter(map, 0);  // the admiral went without its death reaching us
+  else if (c >= killsForAdmiral)
+    SpawnAdmiral(map, EventWaterPoint(map, ShipPad, world().random()));
 }
 
 // ---- deaths and the admiral ----

@@ -106,6 +106,7 @@ class ChampionsLeagueEventManager : public net::NetworkBehaviour,
   void SwitchSpawners(bool on);
   void RemoveEverything();
   void AdmiralTick();
+  void AdmiralTickOn(MapId map);
   NpcIdentityOnline* MakeShip(const std::string& prefab, engine::Vec3 at, MapId map);
   NpcIdentityOnline* SpawnTeamShip(MapId map);
   MonsterIdentityOnline* SpawnBall(MapId map);

@@ -12,6 +12,7 @@ int MapBlock::IndexOf(MapId map) const {
 
 std::vector<MapId> MapBlock::Maps() const {
   std::vector<MapId> out;
+  out.reserve(static_cast<size_t>(MapCount()));
   for (int n = numberFrom; n <= numberTo; ++n)
     for (int l = layerFrom; l <= layerTo; ++l) out.push_back({n, l});
   return out;

@@ -20,7 +20,7 @@ using test::AdminRig;
 TEST(AdminInvadersRaid, TheAdminSwitchesTheRaidAndTheEventSwitchRoutesBothKeys) {
   AdminRig rig("710");
   const size_t admin = rig.Add(710, "Amiral");
-  const size_t moderator = rig.Add(711, "Gözcü");
+  const size_t moderator = rig.Add(711, "Gozcu");
   rig.SetRole(moderator, StaffRole::Moderator);
   auto* raid = rig.OnServer([] { return InvadersRaidEventManager::Instance(); });
   ASSERT_NE(raid, nullptr);
@@ -28,6 +28,7 @@ TEST(AdminInvadersRaid, TheAdminSwitchesTheRaidAndTheEventSwitchRoutesBothKeys) 
     EventCalendar::ServerSetDuration("invaders", 2);
     return 0;
   });
+  ASSERT_GT(rig.OnServer([] { return EventCalendar::ServerSecondsLeft("invaders"); }), 0);
 
   rig.Send(moderator, [](AdminSystem& a) { a.CmdAdminSetInvadersRaid(true); });
   EXPECT_FALSE(raid->eventActive.Value()) << "only an admin switches the raid";
@@ -35,7 +36,7 @@ TEST(AdminInvadersRaid, TheAdminSwitchesTheRaidAndTheEventSwitchRoutesBothKeys) 
   EXPECT_TRUE(raid->eventActive.Value());
   ASSERT_FALSE(rig.seen[admin].notices.empty());
   EXPECT_EQ(rig.seen[admin].notices.back(), "İstilacılar Baskını BAŞLATILDI.\nDurum: açık — İstilacı Öncü, gün 1");
-  EXPECT_EQ(rig.OnServer([] { return EventCalendar::ServerSecondsLeft("invaders"); }), 0) << "the calendar end is cleared";
+  EXPECT_EQ(rig.OnServer([] { return EventCalendar::ServerSecondsLeft("invaders"); }), -1) << "the calendar end is cleared";
   rig.Send(admin, [](AdminSystem& a) { a.CmdAdminSetInvadersRaid(false); });
   EXPECT_FALSE(raid->eventActive.Value());
   EXPECT_EQ(rig.seen[admin].notices.back(), "İstilacılar Baskını DURDURULDU.\nDurum: kapalı — İstilacı Öncü, gün 1");
