@@ -19,6 +19,8 @@
 #include "game/common/ViewEvent.h"
 #include "game/events/ChampionsLeagueSkins.h"
 #include "game/events/EventsModule.h"
+#include "game/items/ChestSpawnerOnline.h"
+#include "game/items/GlitterSpawnerOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
@@ -69,12 +71,27 @@ void Sink(test::PlayerWorld& w, NpcIdentityOnline* npc, engine::GameObject* kill
   npc->ServerTakeDamage(npc->currentHp.Value() + 10, killer);
 }
 
+// The event's glitter and chest spawners switched on, of all of them.
+std::pair<int, int> SpawnersOn(engine::World& w) {
+  int on = 0, all = 0;
+  const auto count = [&](const auto& sp) {
+    if (sp.eventKey != ChampionsLeagueEventManager::EventKey) return;
+    ++all;
+    on += sp.spawningEnabled;
+  };
+  for (auto* g : w.FindObjectsOfType<GlitterSpawnerOnline>(true)) count(*g);
+  for (auto* c : w.FindObjectsOfType<ChestSpawnerOnline>(true)) count(*c);
+  return {on, all};
+}
+
 TEST(ChampionsEvent, SwitchingOnFillsTheBlockWithinTheBudgetsAndKeepsThirtyCounters) {
-  test::PlayerWorld w;
+  test::PlayerWorld w(test::PlayerWorld::Sea::Shipped);  // the shipped event spawners; no player near
   auto* ch = ChampionsOf(w);
   ASSERT_NE(ch, nullptr) << "the server's events module places the manager";
   engine::World::Scope s(w.world());
+  EXPECT_EQ(SpawnersOn(w.world()), std::pair(0, 2)) << "placed switched off";
   ch->ServerSetActive(true);
+  EXPECT_EQ(SpawnersOn(w.world()), std::pair(2, 2));
   EXPECT_EQ(w.ReadData("champions/champions_state.txt"), "1");
   ASSERT_EQ(ch->mapCounters.size(), 30u);
   for (int tick = 1; tick <= 24; ++tick) {
@@ -112,6 +129,8 @@ TEST(ChampionsEvent, SwitchingOnFillsTheBlockWithinTheBudgetsAndKeepsThirtyCount
   const uint64_t revision = ch->mapCounters.revision();
   ch->SetCounter({2, 1}, 9);
   EXPECT_EQ(ch->mapCounters.revision(), revision) << "an unchanged value is not written";
+  ch->ServerSetActive(false);
+  EXPECT_EQ(SpawnersOn(w.world()), std::pair(0, 2));
 }
 
 // The fiftieth team ship sunk on a map raises the admiral near the wreck; kills while it lives

@@ -16,6 +16,7 @@
 #include "game/common/ShortNotice.h"
 #include "game/common/ViewEvent.h"
 #include "game/events/EventsModule.h"
+#include "game/items/GlitterSpawnerOnline.h"
 #include "game/level/QuestDatabase.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -147,7 +148,7 @@ TEST(InvadersRaid, NoRoundStartsAroundTheDailyRestart) {
 // Three stages: the first tick 72 h after the switch-on ends the raid, removes its ships and
 // wrecks, keeps the start with the flag "0" and tells every client; a new switch-on is a new run.
 TEST(InvadersRaid, TheRaidEndsByItselfAfterItsLastStage) {
-  test::PlayerWorld w;
+  test::PlayerWorld w(test::PlayerWorld::Sea::Shipped);  // with the shipped event spawners
   RaidHeard heard;
   w.AddClient(103, heard.Scene());
   Raid raid(w);
@@ -158,6 +159,15 @@ TEST(InvadersRaid, TheRaidEndsByItselfAfterItsLastStage) {
     raid.At(start);
     raid.m->ServerSetActive(true);
   }
+  const auto glitterOn = [&] {
+    engine::World::Scope s(w.world());
+    int on = 0, all = 0;
+    for (auto* g : w.world().FindObjectsOfType<GlitterSpawnerOnline>(true))
+      if (g->eventKey == InvadersRaidEventManager::GlitterEventKey) ++all, on += g->spawningEnabled;
+    return std::pair{on, all};
+  };
+  ASSERT_GT(glitterOn().second, 0) << "the shipped raid glitter spawner";
+  EXPECT_EQ(glitterOn().first, glitterOn().second) << "switched on with the raid";
   const std::string runKey = [&] {
     engine::World::Scope s(w.world());
     return InvadersRaidEventManager::RaidRunKey();
@@ -174,11 +184,13 @@ TEST(InvadersRaid, TheRaidEndsByItselfAfterItsLastStage) {
   EXPECT_TRUE(raid.m->LiveShips().empty());
   EXPECT_EQ(raid.m->wrecks.Count(), 0u);
   EXPECT_EQ(w.ReadData("invaders/invaders_state.txt"), "0;" + runKey);
+  EXPECT_EQ(glitterOn().first, 0) << "switched off with the raid's end";
   w.StepSeconds(1.0);
   {
     engine::World::Scope s(w.world());
     int left = 0;
-    for (auto* npc : w.world().FindObjectsOfType<NpcIdentityOnline>()) left += !npc->Destroyed();
+    for (auto* npc : w.world().FindObjectsOfType<NpcIdentityOnline>())
+      left += !npc->Destroyed() && npc->npcName.Value().starts_with("İstilacı");
     EXPECT_EQ(left, 0);
     EXPECT_EQ(InvadersRaidEventManager::RaidRunKey(), "");
   }
