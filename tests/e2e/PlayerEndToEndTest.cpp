@@ -3856,3 +3856,37 @@ TEST_F(PlayerEndToEnd, ASailorBidsAtTheAuctionASecondSeesItAndTheBidSurvivesARes
   EXPECT_EQ(a.mirror.unreadable + b.mirror.unreadable + again.mirror.unreadable, 0);
   Finish({&again.client});
 }
+
+// The Champions event switched on in the server's state file: team ships sail the sailor's map
+// within the first ticks after the start.
+TEST_F(PlayerEndToEnd, WithTheChampionsEventOnTeamShipsSailTheSailorsMap) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto player = Register("takimci");
+  ASSERT_TRUE(player);
+  test::WriteText(std::filesystem::path(serverData) / "champions" / "champions_state.txt", "1");
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  const double started = now();
+  Sailor sailor(protocol, "takimci", player->token);
+  Crew until{rig, {&sailor}};
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(Board(rig, sailor, until)) << report();
+
+  // --- step: team ships are in sight within 15 s of the start ---
+  const std::vector<std::string> teams{"ChampionsTeamRed", "ChampionsTeamBlue", "ChampionsTeamGold"};
+  for (const auto& t : teams) ASSERT_NE(protocol.Template(t), nullptr) << "the bot knows " << t;
+  const auto teamShips = [&] {
+    int n = 0;
+    for (const auto& [id, o] : sailor.sea.objects())
+      n += o.visible() && std::find(teams.begin(), teams.end(), o.prefab) != teams.end();
+    return n;
+  };
+  const double left = std::max(1.0, 15.0 - (now() - started));
+  ASSERT_TRUE(until(left, [&] { return teamShips() > 0; })) << "no team ship in sight" << report();
+  Finish({&sailor.client});
+}

@@ -3,7 +3,9 @@
 #include "game/combat/ClashEventSettings.h"
 #include "game/common/ServerGuard.h"
 #include "game/data/LocalizationManager.h"
+#include "game/events/ChampionsLeagueEventManager.h"
 #include "game/events/EventCalendar.h"
+#include "game/events/InvadersRaidEventManager.h"
 #include "game/events/ServerEventSwitches.h"
 #include "net/NetworkServer.h"
 #include "util/Text.h"
@@ -30,12 +32,19 @@ std::string AdminEvents::ServerSet(std::string_view rawKey, bool on) {
   const std::string key = util::ToLowerInvariant(util::Trim(rawKey));
   const std::string name = DisplayName(key);
   if (key == "republic" || key == "halloween") return "!" + name;
-  // These three have switches of their own that do not exist yet.
-  if (key == "invaders" || key == "champions" || key == "winter")
+  // The winter event has a switch of its own that does not exist yet.
+  if (key == "winter")
     return "!" + name + ": " +
            LocalizationManager::Text("ADMIN_EVENT_NOT_SWITCHABLE", "bu etkinlik henüz buradan açılıp kapatılamıyor.");
   std::string failure;
-  if (key == "clash") {
+  if (key == "invaders" || key == "champions") {
+    auto* invaders = key == "invaders" ? InvadersRaidEventManager::Instance() : nullptr;
+    auto* champions = key == "champions" ? ChampionsLeagueEventManager::Instance() : nullptr;
+    if (!invaders && !champions)
+      return "!" + name + ": " + LocalizationManager::Text("ADMIN_EVENT_MANAGER_MISSING", "etkinlik yöneticisi bulunamadı.");
+    if (invaders) invaders->ServerSetActive(on);
+    if (champions) champions->ServerSetActive(on);
+  } else if (key == "clash") {
     ClashEventSettings::SetEnabled(on);
   } else {
     const std::string reply = ServerEventSwitches::ServerSetSpawnerEventRuntime(key, on);

@@ -190,6 +190,9 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   TDW_COMMAND(CmdAdminDeleteRecentMessages)(int32_t targetAccountId, int32_t count);
   // Admin only: takes the online target's bonus-map prizes away.
   TDW_COMMAND(CmdAdminClearBuffs)(int32_t targetAccountId);
+  // Admin only: switches the invaders raid and clears its calendar end; the reply carries the
+  // raid's state (on/off, the stage ship and the day).
+  TDW_COMMAND(CmdAdminSetInvadersRaid)(bool on);
 
   // --- grants of currencies, inventory and buffs ---
   // What a give did: applied; refused for a reason a later login may change (the player left,

@@ -26,9 +26,9 @@ void ListenToPlayerGains(engine::World& world);
 // the trophies (both sides).
 void ListenToQuests(engine::World& world);
 // The networked event objects both sides hold (server, client's game scene): the event-quest
-// manager with its pool, the roaming-ship managers and gain boosts of data/events, the idle
-// invaders raid, the winter event's manager (off until its state file turns it on) and the
-// kraken event's manager. False for a broken event file.
+// manager with its pool, the roaming-ship managers and gain boosts of data/events, the winter
+// event's manager (off until its state file turns it on), the kraken event's manager, the
+// invaders raid, the hunt admirals and the Champions event. False for a broken event file.
 bool InstallNeighbours(engine::World& world);
 // The login's deliveries: the winter event's gift notices.
 void ListenToLoginDeliveries(engine::World& world);

@@ -7,6 +7,8 @@
 #include "game/events/EventQuestManager.h"
 #include "game/events/EventWiring.h"
 #include "game/events/EventsModule.h"
+#include "game/events/ChampionsLeagueEventManager.h"
+#include "game/events/EventNpcManager.h"
 #include "game/events/InvadersRaidEventManager.h"
 #include "game/events/KrakenEventManager.h"
 #include "game/events/WinterEventManager.h"
@@ -75,8 +77,9 @@ bool InstallNeighbours(engine::World& world) {
   }
   WinterEventManager::EnsureSceneObject(world);
   KrakenEventManager::EnsureSceneObject(world);
-  if (!InvadersRaidEventManager::Instance())
-    world.CreateObject("InvadersRaidEventManager")->AddComponent<InvadersRaidEventManager>();
+  InvadersRaidEventManager::EnsureSceneObject(world);
+  EventNpcManager::EnsureSceneObject(world);
+  ChampionsLeagueEventManager::EnsureSceneObject(world);
   return ok;
 }
 

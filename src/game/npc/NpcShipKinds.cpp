@@ -68,6 +68,7 @@ std::optional<NpcShipKinds> NpcShipKinds::Parse(const std::optional<std::string>
       k.huntSkinTier3Id = r.Int("huntSkinTier3Id", 0, 0);
       if (k.isHuntBossWithTieredSkins && (k.huntSkinTier1Id < 1 || k.huntSkinTier2Id < 1 || k.huntSkinTier3Id < 1))
         reader.Fail(r.label() + ".huntSkinTier1Id", "av patronunun üç kademe kostümü olmalı");
+      k.isEventCounterNpc = r.Bool("isEventCounterNpc", false);
       k.framesTopRight = r.PictureList("framesTopRight");
       k.framesTopLeft = r.PictureList("framesTopLeft");
       k.framesBottomRight = r.PictureList("framesBottomRight");
@@ -104,7 +105,7 @@ std::optional<NpcShipKinds> NpcShipKinds::Parse(const std::optional<std::string>
                      "escortPrefab", "escortHpStep", "escortMinPerWave", "escortMaxPerWave", "escortSpawnRadius",
                      "escortMaxAlivePerMap", "framesTopRight", "framesTopLeft", "framesBottomRight",
                      "framesBottomLeft", "damagedSprite", "animFps", "appearSound", "flameBreath", "mouthTopRight",
-                     "mouthTopLeft", "mouthBottomRight", "mouthBottomLeft"});
+                     "mouthTopLeft", "mouthBottomRight", "mouthBottomLeft", "isEventCounterNpc"});
       if (!k.id.empty() && table.Find(k.id)) reader.Fail(r.label() + ".id", "aynı kimlik iki kez");
       table.kinds.push_back(std::move(k));
     }
@@ -138,6 +139,7 @@ void NpcShipKinds::Apply(engine::GameObject& ship, const NpcShipKind& k) {
     id->huntSkinTier1Id = k.huntSkinTier1Id;
     id->huntSkinTier2Id = k.huntSkinTier2Id;
     id->huntSkinTier3Id = k.huntSkinTier3Id;
+    id->isEventCounterNpc = k.isEventCounterNpc;
   }
   if (auto* gun = ship.GetComponent<NpcCombatController>()) {
     gun->attackRange = k.attackRange;

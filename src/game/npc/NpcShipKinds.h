@@ -70,6 +70,8 @@ struct NpcShipKind {
   int huntSkinTier1Id = 0;
   int huntSkinTier2Id = 0;
   int huntSkinTier3Id = 0;
+  // Its sinking counts towards the hunt admiral of its map.
+  bool isEventCounterNpc = false;
 };
 
 class NpcShipKinds {

@@ -152,6 +152,12 @@ std::vector<NameKey> ShippedNameKeys(engine::World& world) {
   for (const char* key : {"EVENT_BOOST_XP_TITLE", "EVENT_BOOST_XP_BODY", "EVENT_BOOST_ELITE_TITLE", "EVENT_BOOST_ELITE_BODY",
                           "ADMIN_EVENT_STARTED", "ADMIN_EVENT_STOPPED", "ADMIN_EVENT_NOT_SWITCHABLE"})
     add("events", key, key);
+  // The hunt's, the Champions event's and the invaders raid's notices, and the raid's staff switch.
+  for (const char* key :
+       {"NPC_ADMIRAL_SPOTTED", "CHAMPIONS_ADMIRAL_SPAWNED", "CHAMPIONS_SKIN_WON", "CHAMPIONS_COLLECTION_DONE",
+        "INVADERS_SPAWNED", "INVADERS_ENDED", "ADMIN_INVADERS_MISSING", "ADMIN_INVADERS_ON", "ADMIN_INVADERS_OFF",
+        "ADMIN_INVADERS_STATUS", "ADMIN_INVADERS_STATUS_ON", "ADMIN_INVADERS_STATUS_OFF", "ADMIN_EVENT_MANAGER_MISSING"})
+    add("world_events", key, key);
   return out;
 }
 

@@ -183,7 +183,7 @@ TEST(PlayerQuests, RaidQuestsTakeFourSlotsCountPerRunAndDropWhenTheRunCloses) {
   ASSERT_NE(raid, nullptr) << "the server has the idle invaders raid";
   EXPECT_FALSE(q->ServerAccept("inv_0")) << "no raid runs";
   raid->eventActive = true;
-  raid->runStartTicks = 777;
+  raid->runId = 777;
   ASSERT_TRUE(q->ServerAccept("l01_hunt"));
   ASSERT_TRUE(q->ServerAccept("l01_voyage"));
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(q->ServerAccept("inv_" + std::to_string(i))) << i;

@@ -141,7 +141,7 @@ TEST(QuestCatalogue, RaidRunKeysAndOpenQuestsFollowTheirEvent) {
   winter->runId = 77;
   winter->currentDay = 3;
   winter->todaysQuestIds = "winter_snowman;winter_frost_damage";
-  invaders->runStartTicks = 638000000000000000;
+  invaders->runId = 638000000000000000;
   invaders->currentStage = 1;
   QuestDefinition snow = Quest("winter_snowman", 1);
   snow.raidEvent = "Winter";

@@ -5,11 +5,11 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "NpcRig.h"
 #include "game/combat/HealerXpShare.h"
-#include "game/events/EventNpcManager.h"
 #include "game/common/GameEvent.h"
 #include "game/npc/NpcEvents.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -123,7 +123,8 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
       {"Didaro", true, true, false, 300, 700, 1, 1, 1},              // a hunt admiral
       {"Korsan Brigi", true, false, true, 0, 0, 0, 0, 0},            // no admiral; counts for the hunt
   };
-  engine::GameObject* hunt = nullptr;
+  // The sinkings the hunt hears: (map number, layer, admiral) of each.
+  std::vector<std::tuple<int, int, bool>> huntDeaths;
   // The elite points the shares pay, as the kraken event's manager hears them.
   std::vector<std::pair<engine::GameObject*, int>> elite;
   {
@@ -132,8 +133,9 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
     for (auto* g : {a.go, b.go}) Part<PlayerWalletOnline>(g)->EnsureWalletLoaded();
     Part<PlayerLevelOnline>(a.go)->currentLevel = 6;
     Part<PlayerLevelOnline>(b.go)->currentLevel = 11;
-    hunt = rig.w.world().CreateObject("Hunt");
-    hunt->AddComponent<EventNpcManager>();
+    GameEvent<ComputerShipDied>::Subscribe(rig.w.world(), [&huntDeaths](const ComputerShipDied& e) {
+      if (e.isEventNpc || e.isEventCounterNpc) huntDeaths.emplace_back(e.mapNumber, e.mapLayer, e.isEventNpc);
+    });
     GameEvent<NpcElitePointsEarned>::Subscribe(rig.w.world(), [&elite](const NpcElitePointsEarned& e) {
       elite.emplace_back(e.player, e.amount);
     });
@@ -198,12 +200,9 @@ TEST_F(NpcIdentity, ASinkingFeedsTrophiesQuestsTheKrakenAndTheHunt) {
       EXPECT_TRUE(elite.empty()) << "the killer-only rewards pay no elite points";
     }
   }
-  const auto* manager = Part<EventNpcManager>(hunt);
-  ASSERT_EQ(manager->admiralDeaths.size(), 1u);
-  EXPECT_EQ(manager->admiralDeaths[0].mapNumber, test::CombatRig::kPvpMap);
-  EXPECT_EQ(manager->admiralDeaths[0].mapLayer, 1);
-  ASSERT_EQ(manager->normalKills.size(), 1u);
-  EXPECT_EQ(manager->normalKills[0].mapNumber, test::CombatRig::kPvpMap);
+  const std::vector<std::tuple<int, int, bool>> expected{{test::CombatRig::kPvpMap, 1, true},
+                                                          {test::CombatRig::kPvpMap, 1, false}};
+  EXPECT_EQ(huntDeaths, expected) << "the hunt admiral, then the counted ship";
 }
 
 TEST_F(NpcIdentity, AHitBeyondTheRemainingHitPointsRecordsOnlyWhatWasLeft) {

@@ -26,7 +26,7 @@ void ShipSkinView::ShowSkin(int32_t skinId, const ShipSkinDefinition& def, bool 
 
   if (auto* sparkle = GetComponentInChildren<ShipSkinSparkleEffect>(true))
     sparkle->SetActive(onClient && def.hasSparkleEffect, ShipSkinPictures::ColorOf(def.sparkleColor));
-  ChampionTrailEffect::SetFor(gameObject(), onClient && skinId == ChampionsLeagueSkins::ChampionSkinId);
+  ChampionTrailEffect::SetFor(gameObject(), onClient && skinId == ChampionsLeagueSkins::ChampionShipSkinId);
   ShipSkinGhostEffect::SetFor(gameObject(), onClient && def.hasGhostEffect, &def);
 }
 

@@ -9,6 +9,7 @@
 #include "game/bonus_maps/BonusMapViewEvents.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/data/LocalizationManager.h"
+#include "game/events/EventNpcManager.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/maps/MapRulesOnline.h"
@@ -142,6 +143,10 @@ void ActiveBuffUI::Awake() {
     ShowBuff(render::PixelSprite::LoadPicture(e.icon), e.durationSeconds, e.title, e.body);
   });
   huntHidden_ = ViewEvent<HuntBuffHidden>::Subscribe(world(), [this](const HuntBuffHidden&) { HideHunt(); });
+  // The hunt map's counter, and the admiral once it is out.
+  huntCounter_ =
+      ViewEvent<HuntCounterShown>::Subscribe(world(), [this](const HuntCounterShown& e) { ShowHuntCounter(e.remaining); });
+  huntAdmiral_ = ViewEvent<HuntAdmiralShown>::Subscribe(world(), [this](const HuntAdmiralShown&) { ShowHuntAdmiralActive(); });
   slowShown_ =
       ViewEvent<SlowBuffShown>::Subscribe(world(), [this](const SlowBuffShown& e) { ShowSlow(e.durationSeconds, e.title); });
   slowHidden_ = ViewEvent<SlowBuffHidden>::Subscribe(world(), [this](const SlowBuffHidden&) { HideSlow(); });

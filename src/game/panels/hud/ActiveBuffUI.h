@@ -154,6 +154,7 @@ class ActiveBuffUI : public engine::Component {
       itemCountShown_, tortugaShown_, itemBuffShown_, huntHidden_, slowShown_, slowHidden_, candleShown_, candleHidden_,
       bonusMapState_, bonusWave_, effectShown_, effectHidden_, pearlEvent_;
   ViewSubscription islandDiscount_;
+  ViewSubscription huntCounter_, huntAdmiral_;
 };
 
 }  // namespace tdw

@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
+#include "game/events/InvadersRaidEventManager.h"
 #include "game/events/RoamingShipEventManager.h"
 #include "game/level/LevelViewEvents.h"
 #include "game/market/PlayerStarterPackOnline.h"
@@ -63,11 +64,17 @@ void RewardMessageUI::Awake() {
   shipsSpotted_ = ViewEvent<RoamingShipsSpotted>::Subscribe(world(), [this](const RoamingShipsSpotted& e) {
     ShowPerMap(e.mapList, [&](const std::string& label) { return ShipSpottedOnMapLine(e.shipName, label); });
   });
+  // An invaders round: one line per map.
+  invadersSpotted_ = ViewEvent<InvadersSpotted>::Subscribe(world(), [this](const InvadersSpotted& e) {
+    const std::string line = L("INVADERS_SPAWNED", "İstilacılar Baskını! {0} görüldü: {1}");
+    ShowPerMap(e.mapList, [&](const std::string& label) { return util::Format(line, e.shipName, label); });
+  });
 }
 
 void RewardMessageUI::OnDestroy() {
   notice_.Reset();
   shipsSpotted_.Reset();
+  invadersSpotted_.Reset();
   killReward_.Reset();
   npcReward_.Reset();
   noviceStatus_.Reset();

@@ -79,6 +79,7 @@ class RewardMessageUI : public engine::Component {
   engine::Routine ClearLegacy(double seconds);
 
   ViewSubscription notice_, killReward_, npcReward_, noviceStatus_, noviceTarget_, packReceived_, shipsSpotted_;
+  ViewSubscription invadersSpotted_;
 };
 
 }  // namespace tdw

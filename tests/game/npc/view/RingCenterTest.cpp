@@ -157,7 +157,7 @@ TEST_F(RingStage, EveryShippedComputerShipPictureHasAVisualCentre) {
     ASSERT_TRUE(ship->GetComponent<NpcAppearSound>()) << kind.id;
     EXPECT_EQ(ship->GetComponent<FlameBreathSource>() != nullptr, kind.id == "NpcMorvessa") << kind.id;
   }
-  EXPECT_EQ(pictures, 11 * 12) << "eleven kinds, three frames on four facings";
+  EXPECT_EQ(pictures, static_cast<int>(NpcShipKinds::Of(w)->kinds.size()) * 12) << "every kind: three frames on four facings";
 }
 
 }  // namespace

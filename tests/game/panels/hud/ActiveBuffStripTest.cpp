@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
+#include "game/events/EventNpcManager.h"
 #include "game/panels/hud/ActiveBuffPanelResizer.h"
 #include "game/panels/hud/ActiveBuffUI.h"
 #include "game/panels/hud/CrystalBlessingBuffUI.h"
@@ -328,6 +329,35 @@ TEST(ActiveBuffStripPicture, TheBonusMapWaveDamageAndHullSlots) {
   EXPECT_EQ(s->GetDynSlot("hull3")->text->text, "+8K");
   EXPECT_TRUE(!s->GetDynSlot("hull1") || !s->GetDynSlot("hull1")->root->activeSelf()) << "no hull prize of map 1";
   ASSERT_TRUE(hud.Picture("buff_bonus_maps.png"));
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// The hunt map's slots as a player sees them, fed by the events the hunt manager's client
+// calls raise: the counter of ships left, then the admiral's icon in its place
+// (pictures/hud/buff_hunt_counter.png and buff_hunt_admiral.png).
+TEST(ActiveBuffStripPicture, TheHuntCounterGivesWayToTheAdmiral) {
+  test::HudWorld hud(true);
+  engine::World::Scope scope(hud.w());
+  hud.Build();
+  hud.Step(2);
+  ActiveBuffUI* s = ActiveBuffUI::Instance();
+  ASSERT_NE(s, nullptr);
+  ViewEvent<HuntCounterShown>::Raise(hud.w(), {37});
+  hud.Step(2);
+  ASSERT_TRUE(s->huntCounterIcon->activeInHierarchy());
+  EXPECT_EQ(s->huntCounterText->text, "37");
+  EXPECT_FALSE(s->huntAdmiralIcon->activeSelf());
+  ASSERT_TRUE(hud.Picture("buff_hunt_counter.png"));
+  ViewEvent<HuntAdmiralShown>::Raise(hud.w(), {});
+  hud.Step(2);
+  EXPECT_FALSE(s->huntCounterIcon->activeSelf());
+  EXPECT_TRUE(s->huntAdmiralIcon->activeInHierarchy());
+  ASSERT_TRUE(hud.Picture("buff_hunt_admiral.png"));
 }
 
 }  // namespace
