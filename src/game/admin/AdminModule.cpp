@@ -5,6 +5,7 @@
 #include "game/admin/AdminChatAccess.h"
 #include "game/admin/AdminEvents.h"
 #include "game/admin/AdminSystem.h"
+#include "game/admin/ItemImageOverrides.h"
 #include "game/common/GameEvent.h"
 #include "game/common/StaffQuery.h"
 #include "game/player/LoginRules.h"
@@ -33,6 +34,7 @@ AdminStaffQuery& SharedStaffQuery() {
 }  // namespace
 
 void InstallServer(engine::World& world) {
+  ItemImageOverrides::For(world).SetServerFolder(world.persistentDataPath() / ItemImageOverrides::ServerFolder);
   ChatStaffAccess::Register(world, &AdminChatAccess::Shared());
   StaffQuery::Register(world, &SharedStaffQuery());
   GameEvent<PlayerLoginBanCheck>::Subscribe(world, [](const PlayerLoginBanCheck& e) {

@@ -245,6 +245,8 @@ void InstallClientScene(engine::World& world) {
   KrakenTemplates::ApplyClientScene(world);
   // The quest window (hidden, for the top bar's button), the tracker and the daily-missions tab.
   QuestPanelUI::InstallClientScene(world);
+  // The item icon cache and the announcement popup.
+  AdminModule::InstallClientScene(world);
 }
 
 }  // namespace tdw::GameModules
