@@ -22,6 +22,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/panels/design_editor/ShipDesignPanelUI.h"
 #include "game/panels/hud/WindowStack.h"
+#include "game/panels/admin/AnnouncementPopupUI.h"
 #include "game/panels/hud/WindowTable.h"
 #include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
@@ -277,6 +278,9 @@ struct WindowCheck : testing::Test {
       auto* tree = SkillTreePanelUI::Find(*rig.client);
       if (!tree || !tree->window.Get()) return false;
       tree->window->SetActive(true);
+    } else if (row.name == "announcement") {
+      // As a staff announcement arrives.
+      AnnouncementPopupUI::Show(*rig.client, "Duyuru", "Bakım bu gece 03:00'te başlıyor; limanda kalın.");
     } else if (!row.opener.empty()) {
       if (!d.Click(row.opener)) return false;
     } else {

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/panels/admin/AnnouncementPopupUI.h"
 #include "game/panels/castles/CastlePanelUI.h"
 #include "game/panels/chat/ChatPanelUI.h"
 #include "game/panels/guild/GuildPanelUI.h"
@@ -100,10 +101,18 @@ GameObject* SkillTreeShown(World& w) {
   return p && p->IsOpen() ? Active(p->window.Get()) : nullptr;
 }
 
+GameObject* AnnouncementShownRoot(World& w) {
+  auto* p = AnnouncementPopupUI::Find(w);
+  return p ? Active(p->window.Get()) : nullptr;
+}
+void AnnouncementClose(World& w) {
+  if (auto* p = AnnouncementPopupUI::Find(w)) p->Close();
+}
+
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 19> kRows{{
+const std::array<WindowRow, 20> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -128,6 +137,8 @@ const std::array<WindowRow, 19> kRows{{
     {"design confirmation", K::Dialog, &DesignConfirmShown, &DesignConfirmClose, "", ""},
     // Its top-bar button stays dimmed while opening is switched off: nothing a player clicks opens it.
     {"skill tree", K::Main, &SkillTreeShown, &Close<SkillTreePanelUI>, "", "CloseButton"},
+    // A staff announcement opens it (the server's message, or the admin panel's preview).
+    {"announcement", K::Dialog, &AnnouncementShownRoot, &AnnouncementClose, "", "Close"},
 }};
 
 }  // namespace

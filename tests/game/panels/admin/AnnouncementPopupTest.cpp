@@ -10,6 +10,7 @@
 #include "ClientDriver.h"
 #include "engine/GameObject.h"
 #include "game/admin/Announcement.h"
+#include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/admin/ItemImageOverrides.h"
 #include "game/common/GameMessages.h"
 #include "game/common/SceneNames.h"
@@ -20,11 +21,15 @@
 #include "game/panels/admin/AnnouncementPopupUI.h"
 #include "game/panels/common/SocialUi.h"
 #include "game/panels/items/ItemPanelUI.h"
+#include "game/panels/ship/ShipSupportPageUI.h"
 #include "game/player/ClientLoginData.h"
+#include "game/player/PlayerIdentityOnline.h"
 #include "game/shell/CameraRig.h"
+#include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "render/Graphics.h"
 #include "render/ImageCodec.h"
+#include "render/PixelSprite.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
 #include "support/TempDir.h"
@@ -189,16 +194,34 @@ TEST(ItemIconOverride, TheItemBagShowsAnUploadedIconInPlaceOfTheBuiltInOne) {
   std::string itemId;
   {
     engine::World::Scope s(w);
+    // One the items bag lists: no buff, map, puzzle piece or chest key.
+    const BonusMapDatabase* maps = BonusMapDatabase::Load();
     for (const auto& def : InstalledTable<ItemDatabase>::Current()->items)
-      if (!def.icon.empty() && render::PixelSprite::LoadPicture(def.icon)) {
+      if (!def.icon.empty() && render::PixelSprite::LoadPicture(def.icon) && !ItemDatabase::IsDisabled(def.itemId) &&
+          !def.IsBuffPanelItem() && !ShipSupportPageUI::IsChestKey(def.itemId) &&
+          !(maps && (maps->IndexOfMapItem(def.itemId) >= 0 || maps->IndexOfPieceItem(def.itemId) >= 0))) {
         itemId = def.itemId;
         break;
       }
   }
   ASSERT_FALSE(itemId.empty());
+  // The login's loading is over once the ship's last component has its account.
+  PlayerItemInventoryOnline* serverBag = nullptr;
+  ASSERT_TRUE(r.driver->WaitUntil([&] {
+    r.driver->Frame();
+    engine::World::Scope s(*r.rig.server);
+    for (const auto& [id, conn] : net::NetworkServer::For(*r.rig.server).connections())
+      if (auto* identity = conn->identity()) {
+        auto* ship = &identity->gameObject();
+        auto* login = ship->GetComponent<PlayerIdentityOnline>();
+        if (login && login->playerId.Value() > 0 && login->serverLoginLoadRoutine == 0)
+          serverBag = ship->GetComponent<PlayerItemInventoryOnline>();
+      }
+    return serverBag != nullptr;
+  }, 60));
   {
     engine::World::Scope s(*r.rig.server);
-    r.rig.ServerShip()->GetComponent<PlayerItemInventoryOnline>()->ServerAddItem(itemId, 3);
+    ASSERT_TRUE(serverBag->ServerAddItem(itemId, 3)) << itemId;
   }
   r.driver->Frames(5);
   // A picture no built-in icon looks like: red and white quarters.
@@ -210,12 +233,23 @@ TEST(ItemIconOverride, TheItemBagShowsAnUploadedIconInPlaceOfTheBuiltInOne) {
   const std::string png = render::ImageCodec::EncodePng(*tex);
   const std::vector<uint8_t> bytes(png.begin(), png.end());
   ItemPanelUI* bag = nullptr;
+  PlayerItemInventoryOnline* inv = nullptr;
   {
     engine::World::Scope s(w);
     for (auto* b : w.FindObjectsOfType<ItemPanelUI>(true))
       if (b->mode == ItemPanelUI::PanelMode::Items) bag = b;
     ASSERT_TRUE(bag);
-    bag->Show(net::NetworkClient::For(w).localPlayer()->Owner()->GetComponent<PlayerItemInventoryOnline>());
+    inv = net::NetworkClient::For(w).localPlayer()->Owner()->GetComponent<PlayerItemInventoryOnline>();
+    bag->Show(inv);
+  }
+  ASSERT_TRUE(r.driver->WaitUntil([&] {
+    r.driver->Frame();
+    engine::World::Scope s(w);
+    bag->Refresh(inv);
+    return bag->rowMap.contains(itemId);
+  }, 30)) << "the granted item never reached the bag";
+  {
+    engine::World::Scope s(w);
     // As the download ends: every chunk of the picture under its hash.
     ItemImageOverrides::For(w).ClientAcceptChunk(itemId, ItemImageOverrides::Hash(bytes), 0, 1, &bytes);
     auto it = bag->rowMap.find(itemId);
