@@ -208,7 +208,6 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
                                        std::vector<std::string> names, std::vector<int32_t> roles);
   TDW_TARGET_RPC(TargetOnlineCount)(net::NetworkConnection* target, int32_t count);
 
-
   // --- server-wide switches (Admin only, audited): the markets, announcements, restarts ---
   TDW_COMMAND(CmdAdminSetBlackMarket)(bool on);
   TDW_COMMAND(CmdAdminSetBlackMarketItem)(std::string itemId, bool inMarket);

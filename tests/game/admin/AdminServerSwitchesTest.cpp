@@ -15,6 +15,8 @@
 #include "game/market/MarketModule.h"
 #include "game/market/VipMarketDatabase.h"
 #include "game/ranking/ServerRestartManager.h"
+#include "game/common/GameMessages.h"
+#include "net/NetworkClient.h"
 #include "AdminRig.h"
 
 namespace tdw {
@@ -135,9 +137,35 @@ TEST_F(ServerSwitches, AnAnnouncementReachesTheReadyPlayersCutAndTheReplyCountsT
   EXPECT_NE(audit.back().message->find(std::string(60, 'T') + " | Bakım"), std::string::npos);
   EXPECT_EQ(audit.back().message->find(std::string(61, 'T')), std::string::npos) << "cut before the audit";
 
-  EXPECT_EQ(Replies(admin, [](AdminSystem& a) { a.CmdAdminAnnounce(" ", "İkinci"); }),
-            Lines{"Duyuru 2 oyuncuya gönderildi."});
-  r.pw.Sync();
+  // A connection that has not told the server it is ready: it gets nothing and is not counted.
+  engine::WorldOptions o;
+  o.name = "bare";
+  o.persistentDataPath = r.pw.dir().path() / "bare";
+  engine::World bare(o);
+  int bareHeard = 0;
+  {
+    engine::World::Scope s(bare);
+    auto& client = net::NetworkClient::For(bare);
+    ASSERT_TRUE(client.Connect(r.pw.transport()->CreateClient(), "server", r.pw.server().port()));
+    client.RegisterHandler<AnnouncementMsg>([&](const AnnouncementMsg&) { ++bareHeard; }, false);
+  }
+  auto stepAll = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      r.pw.Step();
+      engine::World::Scope s(bare);
+      bare.Step(1.0 / 60);
+    }
+  };
+  for (int i = 0; i < 600 && r.Connections() < 3; ++i) stepAll(1);
+  ASSERT_EQ(r.Connections(), 3u);
+  {
+    engine::World::Scope s(*r.clients[admin]->world);
+    r.Own(admin)->CmdAdminAnnounce(std::string(" "), std::string("İkinci"));
+  }
+  r.seen[admin].notices.clear();
+  stepAll(15);
+  EXPECT_EQ(r.seen[admin].notices, Lines{"Duyuru 2 oyuncuya gönderildi."});
+  EXPECT_EQ(bareHeard, 0);
   ASSERT_EQ(announced[player].size(), 2u);
   EXPECT_EQ(announced[player].back().title, "") << "a blank title: the client shows its default";
 }
