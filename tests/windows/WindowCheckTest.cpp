@@ -234,6 +234,8 @@ struct WindowCheck : testing::Test {
   bool Open(clientdriver::ClientDriver& d, const WindowRow& row) {
     if (row.name == "market confirmation") {
       if (!Open(d, *FindWindowRow("market")) || !d.Click("Buy_cannon_bronze")) return false;
+    } else if (row.name == "market auction page") {
+      if (!Open(d, *FindWindowRow("market")) || !d.Click("AuctionTab")) return false;
     } else if (row.name == "castle details") {
       if (!Open(d, *FindWindowRow("castles")) || !d.Click("Slot0")) return false;
     } else if (row.name == "redeem code") {
@@ -278,6 +280,10 @@ struct WindowCheck : testing::Test {
       auto* tree = SkillTreePanelUI::Find(*rig.client);
       if (!tree || !tree->window.Get()) return false;
       tree->window->SetActive(true);
+    } else if (row.name == "rank page") {
+      if (!Open(d, *FindWindowRow("rankings")) || !d.Click("RankPanelButton")) return false;
+    } else if (row.name == "battle ranks") {
+      if (!Open(d, *FindWindowRow("rankings")) || !d.Click("BattleRankButton")) return false;
     } else if (row.name == "announcement") {
       // As a staff announcement arrives.
       AnnouncementPopupUI::Show(*rig.client, "Duyuru", "Bakım bu gece 03:00'te başlıyor; limanda kalın.");

@@ -4,8 +4,10 @@
 #include "engine/World.h"
 #include "game/admin/AdminChatAccess.h"
 #include "game/admin/AdminEvents.h"
+#include "game/admin/AdminPendingGrants.h"
 #include "game/admin/AdminSystem.h"
 #include "game/admin/ItemImageOverrides.h"
+#include "game/admin/InventoryIdResolver.h"
 #include "game/common/GameEvent.h"
 #include "game/common/StaffQuery.h"
 #include "game/player/LoginRules.h"
@@ -34,6 +36,9 @@ AdminStaffQuery& SharedStaffQuery() {
 }  // namespace
 
 void InstallServer(engine::World& world) {
+  // The queue of grants for offline accounts, and the lookup of typed inventory ids.
+  AdminPendingGrants::EnsureDir(world);
+  InventoryIdResolver::For(world);
   ItemImageOverrides::For(world).SetServerFolder(world.persistentDataPath() / ItemImageOverrides::ServerFolder);
   ChatStaffAccess::Register(world, &AdminChatAccess::Shared());
   StaffQuery::Register(world, &SharedStaffQuery());

@@ -17,6 +17,9 @@
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/market/RedeemPanelUI.h"
 #include "game/panels/quests/QuestPanelUI.h"
+#include "game/panels/ranking/BattleRankListPanelUI.h"
+#include "game/panels/ranking/RankPanelUI.h"
+#include "game/panels/ranking/RankingPanelUI.h"
 #include "game/panels/settings/SettingsPanelUI.h"
 #include "game/panels/ship/ShipPanelUI.h"
 #include "game/panels/skill_tree/SkillTreePanelUI.h"
@@ -96,11 +99,30 @@ GameObject* DesignConfirmShown(World& w) {
 void DesignConfirmClose(World& w) {
   if (auto* p = Of<ShipDesignPanelUI>(w)) p->HideConfirm();
 }
+// The market window while it shows its auction page.
+GameObject* AuctionPageShown(World& w) {
+  auto* p = Of<MarketPanelUI>(w);
+  if (!p || p->CurrentPage() != MarketPanelUI::Page::Auction || !Active(p->auctionPage.Get())) return nullptr;
+  return Active(p->root.Get());
+}
+// Leaving the page for the items page, as that tab does; the window stays open.
+void AuctionPageClose(World& w) {
+  if (auto* p = Of<MarketPanelUI>(w)) p->ShowItemsPage();
+}
 GameObject* SkillTreeShown(World& w) {
   auto* p = Of<SkillTreePanelUI>(w);
   return p && p->IsOpen() ? Active(p->window.Get()) : nullptr;
 }
 
+// The own-rank page and the battle-rank list lie inside the rankings window.
+GameObject* RankPageShown(World& w) {
+  auto* p = Of<RankPanelUI>(w);
+  return p && p->IsShown() ? Active(p->root.Get()) : nullptr;
+}
+GameObject* BattleRanksShown(World& w) {
+  auto* p = Of<BattleRankListPanelUI>(w);
+  return p && p->IsOpen() ? p->Owner() : nullptr;
+}
 GameObject* AnnouncementShownRoot(World& w) {
   auto* p = AnnouncementPopupUI::Find(w);
   return p ? Active(p->window.Get()) : nullptr;
@@ -112,7 +134,7 @@ void AnnouncementClose(World& w) {
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 20> kRows{{
+const std::array<WindowRow, 24> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -137,6 +159,13 @@ const std::array<WindowRow, 20> kRows{{
     {"design confirmation", K::Dialog, &DesignConfirmShown, &DesignConfirmClose, "", ""},
     // Its top-bar button stays dimmed while opening is switched off: nothing a player clicks opens it.
     {"skill tree", K::Main, &SkillTreeShown, &Close<SkillTreePanelUI>, "", "CloseButton"},
+    {"rankings", K::Main, &RootShown<RankingPanelUI>, &Hide<RankingPanelUI>, "RankingButton", "RankingClose"},
+    // Opened from the rankings window's tabs, over it.
+    {"rank page", K::Dialog, &RankPageShown, &Hide<RankPanelUI>, "", "RankCloseButton"},
+    {"battle ranks", K::Dialog, &BattleRanksShown, &Hide<BattleRankListPanelUI>, "", "CloseButton"},
+    // The market window's auction page, opened by its tab over the window's other pages and
+    // left by the items tab.
+    {"market auction page", K::Dialog, &AuctionPageShown, &AuctionPageClose, "", "ItemsTab"},
     // A staff announcement opens it (the server's message, or the admin panel's preview).
     {"announcement", K::Dialog, &AnnouncementShownRoot, &AnnouncementClose, "", "Close"},
 }};
