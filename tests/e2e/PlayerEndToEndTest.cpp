@@ -3776,6 +3776,8 @@ TEST_F(PlayerEndToEnd, ASailorBidsAtTheAuctionASecondSeesItAndTheBidSurvivesARes
   })) << "after the restart the slot keeps the bid" << report();
   EXPECT_EQ(a.mirror.unreadable + b.mirror.unreadable + again.mirror.unreadable, 0);
   Finish({&again.client});
+}
+
 namespace {
 // What the staff switches look like on a client's wire: the black market's open flag (the
 // switch's first field), the announcement message and the admin's replies.

@@ -302,10 +302,9 @@ TEST_F(IconOverrides, AResetThatCannotDeleteTheFileKeepsTheOverrideAndSaysSo) {
   }
   EXPECT_TRUE(fs::exists(ServerFolder() / (itemId + ".img")));
   EXPECT_TRUE(r.OnServer([&] { return ServerStore().ServerFindEntry(itemId).has_value(); }));
-  // The server's next start loads it again from the folder.
-  ItemImageOverrides restarted;
-  restarted.SetServerFolder(ServerFolder());
-  EXPECT_TRUE(restarted.ServerFindEntry(itemId));
+  // The server's next start lists it again.
+  r.Restart();
+  EXPECT_TRUE(r.OnServer([&] { return ServerStore().ServerFindEntry(itemId).has_value(); }));
 }
 
 TEST_F(IconOverrides, DownloadsServeEachListedKeyOnceWaitForTheGateAndSurviveASlowQueue) {
