@@ -5,6 +5,10 @@
 // Every wait is for an event on the real clock, with room for a sanitizer build.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -3481,6 +3485,82 @@ TEST_F(PlayerEndToEnd, TentaclesFloatOnTheSailorsMapAndLeaveItAlone) {
   }
   EXPECT_EQ(tentacleShots, 0) << "an open-sea tentacle attacked a ship that left it alone";
   EXPECT_FALSE(tentacles().empty()) << "the tentacles stay in sight";
+  Finish({&sailor.client});
+}
+
+// The loopback admin console of the real server: started on the port the operator's variable
+// names, it lists the logged-in sailor with its gold for the token from the data folder, and
+// turns away a wrong token and a foreign Host.
+TEST_F(PlayerEndToEnd, TheAdminConsoleListsTheSailorWithItsGoldForTheTokenOnly) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto player = Register("konsol");
+  ASSERT_TRUE(player);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  // A TCP port on the loopback that was free a moment ago, for the console.
+  int consolePort = 0;
+  {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+      consolePort = ntohs(a.sin_port);
+    ::close(fd);
+  }
+  ASSERT_GT(consolePort, 0);
+  ::setenv("TDW_CONSOLE_PORT", std::to_string(consolePort).c_str(), 1);
+  const bool started = rig.StartServer();
+  ::unsetenv("TDW_CONSOLE_PORT");
+  ASSERT_TRUE(started) << "server start: not listening" << rig.Report();
+  Sailor sailor(protocol, "konsol", player->token);
+  Crew until{rig, {&sailor}};
+  ASSERT_TRUE(Board(rig, sailor, until)) << rig.Report();
+  ASSERT_TRUE(LoginBonusPaid(rig, until)) << rig.Report();
+
+  // --- step: the token file in the server's data folder opens the console ---
+  std::string token;
+  {
+    std::ifstream in(std::filesystem::path(serverData) / "admin_console_token.txt");
+    std::getline(in, token);
+  }
+  ASSERT_EQ(token.size(), 43u) << "the console's token file";
+  httplib::Client console("127.0.0.1", consolePort);
+  console.set_read_timeout(10, 0);
+  const httplib::Headers withToken{{"X-Console-Token", token}};
+  const auto status = console.Get("/api/status", withToken);
+  ASSERT_TRUE(status) << "the console does not answer on port " << consolePort << rig.Report();
+  EXPECT_EQ(status->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(status->body).at("status").at("serverActive"), true) << status->body;
+
+  // --- step: the online list shows the sailor with the gold its client sees ---
+  std::string listed;
+  const bool found = until(10, [&] {
+    const auto online = console.Get("/api/online", withToken);
+    if (!online || online->status != 200) return false;
+    listed = online->body;
+    const auto answer = nlohmann::json::parse(online->body);
+    for (const auto& p : answer.at("players"))
+      if (p.at("acc") == player->id && sailor.sea.gold() && p.at("gold") == *sailor.sea.gold()) return true;
+    return false;
+  });
+  EXPECT_TRUE(found) << "online list: " << listed << " (gold seen " << sailor.sea.gold().value_or(-1) << ")";
+
+  // --- step: a wrong token and a foreign Host are turned away ---
+  const auto wrong = console.Get("/api/online", httplib::Headers{{"X-Console-Token", token + "x"}});
+  ASSERT_TRUE(wrong);
+  EXPECT_EQ(wrong->status, 401);
+  EXPECT_EQ(wrong->body, R"({"ok":false,"error":"Jeton geçersiz."})");
+  const auto foreign = console.Get("/api/online", httplib::Headers{{"X-Console-Token", token}, {"Host", "example.com"}});
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(foreign->status, 403);
+  EXPECT_EQ(foreign->body, "forbidden host");
   Finish({&sailor.client});
 }
 

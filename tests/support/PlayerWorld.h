@@ -84,6 +84,8 @@ class PlayerWorld {
   // The in-memory network the clients connect through, for a bare connection of a test's own.
   const std::shared_ptr<net::MemoryTransport>& transport() const { return transport_; }
   ScriptedWebsite& site() { return site_; }
+  // The in-memory network between the server and its clients (a link's round-trip time).
+  net::MemoryNetwork& network() { return *net_; }
 
   // A ship made from the "Player" template on the server, with no connection and not yet
   // spawned: add what a subsystem not on the template brings, then Spawn.
