@@ -94,6 +94,8 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
   void Disconnect();
 
   size_t pendingBytes() const { return batch_[0].size() + batch_[1].size(); }
+  // This frame's batches and what the transport still holds for the peer (as of the last flush).
+  size_t queuedBytes() const { return pendingBytes() + transportQueued_; }
   const NetworkLimits& limits() const { return *limits_; }
   // Server side: the peer does not keep up, so observed objects' changes wait (see
   // NetworkLimits::behindQueuedBytes).

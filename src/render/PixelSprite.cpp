@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "engine/Resources.h"
@@ -30,11 +31,30 @@ float PixelSprite::RoundRect(float x, float y, float w, float h, float r) {
   return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
+namespace {
+// The pictures made at run time, per world.
+struct RegisteredPictures {
+  std::map<std::string, std::shared_ptr<render::Sprite>, std::less<>> byPath;
+};
+}  // namespace
+
+void PixelSprite::RegisterPicture(engine::World& world, const std::string& path, std::shared_ptr<render::Sprite> sprite) {
+  auto& pictures = world.Service<RegisteredPictures>().byPath;
+  if (sprite)
+    pictures[path] = std::move(sprite);
+  else
+    pictures.erase(path);
+}
+
 int PixelSprite::EdgeDistance(int x, int y, int w, int h) { return std::min({x, w - 1 - x, y, h - 1 - y}); }
 
 std::shared_ptr<render::Sprite> PixelSprite::LoadPicture(std::string_view resourcePath) {
   engine::World* world = engine::World::Current();
   if (!world || resourcePath.empty()) return nullptr;
+  if (auto* registered = world->FindService<RegisteredPictures>()) {
+    auto it = registered->byPath.find(resourcePath);
+    if (it != registered->byPath.end()) return it->second;
+  }
   auto resolved = engine::Resources::Resolve(*world, resourcePath);
   if (!resolved) return nullptr;
   std::filesystem::path file = *resolved;

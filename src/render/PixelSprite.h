@@ -6,12 +6,17 @@
 // nine-slice border left, bottom, right, top).
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "render/Color.h"
 #include "render/Rect.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"
+
+namespace tdw::engine {
+class World;
+}
 
 namespace tdw::render {
 
@@ -44,6 +49,9 @@ class PixelSprite {
   // 100 pixels per unit), by its path without extension ("SettingsUI/checkbox_on"), from
   // the current world's data folder. Null when there is no world or no such picture.
   static std::shared_ptr<render::Sprite> LoadPicture(std::string_view resourcePath);
+  // A picture made at run time, found by LoadPicture under `path` in this world before the
+  // data folder; null `sprite` forgets it.
+  static void RegisterPicture(engine::World& world, const std::string& path, std::shared_ptr<render::Sprite> sprite);
 };
 
 }  // namespace tdw::render

@@ -46,6 +46,7 @@
 #include "game/player/PlayerWalletOnline.h"
 #include "game/level/PlayerQuestOnline.h"
 #include "game/maps/MapsModule.h"
+#include "game/market/BlackMarketSwitch.h"
 #include "game/market/MarketDatabase.h"
 #include "game/panels/market/MarketListing.h"
 #include "game/panels/market/MarketPanelUI.h"
@@ -3889,4 +3890,100 @@ TEST_F(PlayerEndToEnd, WithTheChampionsEventOnTeamShipsSailTheSailorsMap) {
   const double left = std::max(1.0, 15.0 - (now() - started));
   ASSERT_TRUE(until(left, [&] { return teamShips() > 0; })) << "no team ship in sight" << report();
   Finish({&sailor.client});
+}
+
+namespace {
+// What the staff switches look like on a client's wire: the black market's open flag (the
+// switch's first field), the announcement message and the admin's replies.
+struct SwitchView : bot::SeaView {
+  using bot::SeaView::SeaView;
+  using Open = bot::Fields<&BlackMarketSwitch::open>;
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    if (m.sceneId == BlackMarketSwitch::kObjectName) {
+      switchId = m.netId;
+      ReadOpen(m.payload, true);
+    }
+    bot::SeaView::OnSpawn(m, now);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    if (switchId != 0 && m.netId == switchId) ReadOpen(m.payload, false);
+    bot::SeaView::OnState(m, now);
+  }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kReply = net::RemoteCallId("AdminSystem", "TargetAdminMessage");
+    if (h.functionId == kReply) {
+      std::string text;
+      if (net::Read(args, text)) replies.push_back(text);
+      return;
+    }
+    bot::SeaView::OnRpc(h, args, now);
+  }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override {
+    if (id == net::MessageId<AnnouncementMsg>()) {
+      AnnouncementMsg m;
+      if (net::Read(r, m)) announcements.push_back(m.title.value_or("") + "|" + m.text.value_or(""));
+      return;
+    }
+    bot::SeaView::OnMessage(id, r, now);
+  }
+  void ReadOpen(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t index, std::span<const uint8_t> blob) {
+      Open::Values v;
+      if (index == 0 && Open::Read(blob, full, v) && std::get<0>(v)) open = *std::get<0>(v);
+    });
+  }
+  uint32_t switchId = 0;
+  std::optional<bool> open;
+  std::vector<std::string> replies, announcements;
+};
+}  // namespace
+
+// An account stored with the Admin role opens the black market and announces it: the second
+// sailor's client sees the switch open and gets the announcement, and the reply counts the
+// players it went to.
+TEST_F(PlayerEndToEnd, AnAdminOpensTheBlackMarketAndAnnouncesItToASailor) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto admin = Register("duyurucu");
+  ASSERT_TRUE(admin);
+  const auto sailor = Register("dinleyen");
+  ASSERT_TRUE(sailor);
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
+    files.AtSea(sailor->id, kMapNumber, kMapLayer, at);
+    PlayerSaveUtility::SaveInt(admin->id, "StaffRole", 2);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
+  bot::BotClient a(protocol, "duyurucu", admin->token), b(protocol, "dinleyen", sailor->token);
+  SwitchView viewA(protocol, a), viewB(protocol, b);
+  bot::BotCounters counters;
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { a.Step(now(), counters, &viewA); b.Step(now(), counters, &viewB); }, done, act);
+  };
+  ASSERT_TRUE(a.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
+  ASSERT_TRUE(b.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
+  ASSERT_TRUE(until(60, [&] { return a.loggedIn() && viewA.OwnShip() && b.loggedIn() && viewB.OwnShip(); }))
+      << "log in" << report();
+  ASSERT_TRUE(until(10, [&] { return viewB.open.has_value(); })) << "the sailor never saw the switch" << report();
+  EXPECT_FALSE(*viewB.open) << "closed at the start";
+
+  // --- step: the admin opens the black market; the sailor's client sees it open ---
+  const auto staff = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("AdminSystem"));
+  a.Command(staff, net::RemoteCallId("AdminSystem", "CmdAdminSetBlackMarket"), true);
+  ASSERT_TRUE(until(15, [&] { return viewB.open.value_or(false); })) << "the switch did not open" << report();
+  ASSERT_TRUE(until(10, [&] { return !viewA.replies.empty(); })) << "no reply" << report();
+  EXPECT_EQ(viewA.replies.back(), "Karaborsa AÇILDI.");
+
+  // --- step: the announcement reaches the sailor; the reply counts the ready players ---
+  a.Command(staff, net::RemoteCallId("AdminSystem", "CmdAdminAnnounce"), std::string("Karaborsa"),
+            std::string("Karaborsa şimdi açık!"));
+  ASSERT_TRUE(until(15, [&] { return !viewB.announcements.empty() && viewA.replies.size() >= 2; }))
+      << "no announcement" << report();
+  EXPECT_EQ(viewB.announcements, std::vector<std::string>{"Karaborsa|Karaborsa şimdi açık!"});
+  EXPECT_EQ(viewA.replies.back(), "Duyuru 2 oyuncuya gönderildi.") << "the admin and the sailor";
+
+  EXPECT_EQ(counters.malformed, 0u);
+  Finish({&a, &b});
 }

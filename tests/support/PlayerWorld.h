@@ -81,6 +81,8 @@ class PlayerWorld {
   engine::World& world() { return *server_; }
   const TempDir& dir() const { return dir_; }
   net::NetworkServer& server() { return net::NetworkServer::For(*server_); }
+  // The in-memory network the clients connect through, for a bare connection of a test's own.
+  const std::shared_ptr<net::MemoryTransport>& transport() const { return transport_; }
   ScriptedWebsite& site() { return site_; }
   // The in-memory network between the server and its clients (a link's round-trip time).
   net::MemoryNetwork& network() { return *net_; }

@@ -22,6 +22,7 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/panels/design_editor/ShipDesignPanelUI.h"
 #include "game/panels/hud/WindowStack.h"
+#include "game/panels/admin/AnnouncementPopupUI.h"
 #include "game/panels/hud/WindowTable.h"
 #include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
@@ -283,6 +284,9 @@ struct WindowCheck : testing::Test {
       if (!Open(d, *FindWindowRow("rankings")) || !d.Click("RankPanelButton")) return false;
     } else if (row.name == "battle ranks") {
       if (!Open(d, *FindWindowRow("rankings")) || !d.Click("BattleRankButton")) return false;
+    } else if (row.name == "announcement") {
+      // As a staff announcement arrives.
+      AnnouncementPopupUI::Show(*rig.client, "Duyuru", "Bakım bu gece 03:00'te başlıyor; limanda kalın.");
     } else if (!row.opener.empty()) {
       if (!d.Click(row.opener)) return false;
     } else {

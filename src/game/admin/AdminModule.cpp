@@ -6,6 +6,7 @@
 #include "game/admin/AdminEvents.h"
 #include "game/admin/AdminPendingGrants.h"
 #include "game/admin/AdminSystem.h"
+#include "game/admin/ItemImageOverrides.h"
 #include "game/admin/InventoryIdResolver.h"
 #include "game/common/GameEvent.h"
 #include "game/common/StaffQuery.h"
@@ -38,6 +39,7 @@ void InstallServer(engine::World& world) {
   // The queue of grants for offline accounts, and the lookup of typed inventory ids.
   AdminPendingGrants::EnsureDir(world);
   InventoryIdResolver::For(world);
+  ItemImageOverrides::For(world).SetServerFolder(world.persistentDataPath() / ItemImageOverrides::ServerFolder);
   ChatStaffAccess::Register(world, &AdminChatAccess::Shared());
   StaffQuery::Register(world, &SharedStaffQuery());
   GameEvent<PlayerLoginBanCheck>::Subscribe(world, [](const PlayerLoginBanCheck& e) {

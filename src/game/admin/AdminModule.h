@@ -9,5 +9,8 @@ namespace tdw::AdminModule {
 
 // The server's subscriptions to the earlier subsystems' events.
 void InstallServer(engine::World& world);
+// The client's game scene: the item icon cache with the pictures it shows, and the
+// announcement popup.
+void InstallClientScene(engine::World& world);
 
 }  // namespace tdw::AdminModule

@@ -279,9 +279,11 @@ void AdminSystem::ServerAdminRestartServer(int seconds) {
     Reply("Sahnede ServerRestartManager bulunamadı.");
     return;
   }
+  // The reply names the countdown the manager runs, not the request it bounded.
+  const int32_t applied = restart->ManualRestartSeconds(seconds);
   Reply(restart->ServerStartManualRestart(seconds, GetAdminDisplayName())
             ? util::Format("Sunucu {0} saniye sonra yeniden başlatılacak. Tüm oyunculara geri sayım gösteriliyor.",
-                           seconds)
+                           applied)
             : std::string("Başlatılamadı — zaten devam eden bir yeniden başlatma var ya da sunucu şu an kapanıyor."));
 }
 

@@ -1,4 +1,5 @@
 #include "game/admin/AdminSystem.h"
+#include "game/admin/ItemImageOverrides.h"
 
 #include <algorithm>
 
@@ -33,6 +34,10 @@ void AdminSystem::Awake() {
 
 void AdminSystem::OnDestroy() {
   if (auto* directory = world().FindService<StaffDirectory>()) directory->SetStaffOnline(this, false);
+  // An upload left half-way goes with its connection.
+  if (isServer())
+    if (auto* conn = connectionToClient())
+      if (auto* store = ItemImageOverrides::Find(world())) store->ServerDropUploadsOf(conn->connectionId());
 }
 
 void AdminSystem::OnStartClient() { ViewEvent<StaffRoleShown>::Raise(world(), {&gameObject(), role.Value()}); }
@@ -238,11 +243,14 @@ void AdminSystem::CmdRequestEventCalendarBody() {
 void AdminSystem::OnStartLocalPlayer() { calendarAsked_ = false; }
 
 void AdminSystem::Update() {
+  if (isServer()) ServerPumpItemImages();
   if (calendarAsked_) return;
   auto* identity = gameObject().GetComponent<PlayerIdentityOnline>();
   if (!identity || identity->playerId.Value() < 1) return;
   calendarAsked_ = true;
   CmdRequestEventCalendar();
+  // The icon overrides come with the calendar: the client converges on the server's at login.
+  CmdRequestItemImageManifest();
 }
 
 }  // namespace tdw

@@ -3,6 +3,8 @@
 // role (the staff keys read it; the server checks it again): the role and ban check at login,
 // the online count for staff, and the account mutes the chat asks about.
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <functional>
 #include <string>
@@ -47,6 +49,10 @@ struct AdminStaffListShown {
 };
 struct AdminOnlineCountShown {
   int count = 0;
+};
+// The server stored an icon this admin uploaded.
+struct AdminItemImageUploadedShown {
+  std::string key;
 };
 
 class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget {
@@ -268,6 +274,39 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
                                        std::vector<std::string> names, std::vector<int32_t> roles);
   TDW_TARGET_RPC(TargetOnlineCount)(net::NetworkConnection* target, int32_t count);
 
+  // --- server-wide switches (Admin only, audited): the markets, announcements, restarts ---
+  TDW_COMMAND(CmdAdminSetBlackMarket)(bool on);
+  TDW_COMMAND(CmdAdminSetBlackMarketItem)(std::string itemId, bool inMarket);
+  TDW_COMMAND(CmdAdminSetBlackMarketPrice)(std::string itemId, int32_t currency, int64_t price, int32_t amount);
+  TDW_COMMAND(CmdAdminSetVipMarketItem)(std::string itemId, bool inMarket);
+  TDW_COMMAND(CmdAdminSetVipMarketPrice)(std::string itemId, int32_t currency, int64_t price, int32_t amount);
+  TDW_COMMAND(CmdAdminAnnounce)(std::string title, std::string text);
+  TDW_COMMAND(CmdAdminRestartServer)(int32_t seconds);
+  TDW_COMMAND(CmdAdminCancelRestart)();
+  static constexpr int64_t MaxMarketPrice = 1000000000000;
+  static constexpr int32_t MaxMarketAmount = 1000000;
+  // 0 gold, 1 pearl, 2 coin, anything else cookies.
+  static std::string MarketCurrencyLabel(int32_t currency);
+
+  // --- item icon overrides ---
+  static constexpr int MaxRequestedImages = 300;
+  // A connection's picture chunks wait while this much is queued for it: far inside the
+  // limit at which a slow client is dropped.
+  static constexpr size_t ImageSendBudgetBytes = 2 * 1024 * 1024;
+  TDW_COMMAND(CmdAdminItemImageChunk)(std::string key, int32_t index, int32_t total, std::vector<uint8_t> data);
+  TDW_COMMAND(CmdAdminItemImageReset)(std::string key);
+  TDW_COMMAND(CmdRequestItemImageManifest)();
+  TDW_COMMAND(CmdRequestItemImages)(std::vector<std::string> keys);
+  TDW_TARGET_RPC(TargetItemImageManifest)(net::NetworkConnection* target, std::vector<std::string> keys,
+                                          std::vector<std::string> hashes);
+  TDW_TARGET_RPC(TargetItemImageChunk)(net::NetworkConnection* target, std::string key, std::string hash,
+                                       int32_t index, int32_t total, std::vector<uint8_t> data);
+  TDW_TARGET_RPC(TargetItemImageUploaded)(net::NetworkConnection* target, std::string key);
+  // The manifest to every connection with a player object.
+  static void ServerBroadcastItemImageManifest();
+  // Pictures still to send to this player's connection (paced by the send budget).
+  size_t PendingImageBytes() const;
+
  protected:
   void Awake() override;
   void OnStartClient() override;
@@ -285,6 +324,22 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   void Reply(const std::string& text) { ReplyToAdmin(text); }
   // Neither online nor ever saved: told to the staff member, and nothing is written.
   bool RefuseUnknownAccount(int accountId);
+
+  // The download gate: a request inside it waits and is served when it opens, merged with any
+  // later one; the manifest request has its own.
+  double nextImageRequestTime_ = 0;
+  double nextManifestRequestTime_ = 0;
+  std::vector<std::string> waitingImageKeys_;
+  bool manifestWaiting_ = false;
+  struct ImageSend {
+    std::string key, hash;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    int32_t next = 0, total = 0;
+  };
+  std::deque<ImageSend> imageSends_;
+  void ServerServeItemImages(const std::vector<std::string>& keys);
+  void ServerSendManifestTo(net::NetworkConnection* conn);
+  void ServerPumpItemImages();
 };
 
 }  // namespace tdw

@@ -249,6 +249,8 @@ void InstallClientScene(engine::World& world) {
   QuestPanelUI::InstallClientScene(world);
   // The hourly auction's object, whose slots the market window's auction page shows.
   AuctionModule::InstallClientScene(world);
+  // The item icon cache and the announcement popup.
+  AdminModule::InstallClientScene(world);
 }
 
 }  // namespace tdw::GameModules

@@ -164,7 +164,7 @@ bool ServerRestartManager::ServerStartManualRestart(int32_t seconds, const std::
     manualRestartActive_ = false;
   }
   if (manualRestartActive_) return false;
-  const int32_t clamped = std::clamp(seconds, manualRestartMinSeconds, manualRestartMaxSeconds);
+  const int32_t clamped = ManualRestartSeconds(seconds);
   manualRestartActive_ = true;
   engine::Log::Info("[RestartManager] {} sunucuyu {} sn sonra yeniden başlatıyor", triggeredByName, clamped);
   manualRestartRoutine_ = StartRoutine(ManualRestartCountdown(clamped, triggeredByName));

@@ -8,6 +8,7 @@
 //
 // The restart hour and minute are also where a game day begins. They are scene values, not
 // synchronised: a client reads its own scene copy, which holds the same values.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -95,6 +96,10 @@ class ServerRestartManager : public net::NetworkBehaviour,
   // A staff countdown, clamped to 5..3600 s. False while one runs or a shutdown of 60 s or
   // less is under way (a longer one counts as stuck and may be retried).
   bool ServerStartManualRestart(int32_t seconds, const std::string& triggeredByName);
+  // The countdown a staff request of `seconds` gets: the manual range applied.
+  int32_t ManualRestartSeconds(int32_t seconds) const {
+    return std::clamp(seconds, manualRestartMinSeconds, manualRestartMaxSeconds);
+  }
   // False when no countdown runs or the shutdown has begun.
   bool ServerCancelManualRestart();
   engine::UtcClock::TimePoint GetNextRestartTime() const;

@@ -4,6 +4,7 @@
 // client was shown (notices, chat system lines, the ban lock, the admin panel's answers).
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,10 +44,12 @@ struct AdminRig {
   size_t Add(int account, const std::string& name, bool waitForLogin = true) {
     // The day's login bonus is paid already: its notice would stand among the staff replies.
     CountedToday(pw.world(), account);
-    Client& c = waitForLogin ? pw.AddClient(
-                                   account, [](engine::World& cw) { ChatModule::InstallClientScene(cw); }, name)
-                             : pw.Connect("good-" + std::to_string(account) + ":" + name,
-                                          [](engine::World& cw) { ChatModule::InstallClientScene(cw); });
+    auto install = [this](engine::World& cw) {
+      ChatModule::InstallClientScene(cw);
+      if (scene) scene(cw);
+    };
+    Client& c = waitForLogin ? pw.AddClient(account, install, name)
+                             : pw.Connect("good-" + std::to_string(account) + ":" + name, install);
     const size_t i = clients.size();
     clients.push_back(&c);
     seen.emplace_back();
@@ -129,6 +132,8 @@ struct AdminRig {
   }
 
   PlayerWorld pw;
+  // More of the client's game scene, installed after the chat's on every client added.
+  std::function<void(engine::World&)> scene;
   std::vector<Client*> clients;
   std::vector<Seen> seen;
   std::vector<ViewSubscription> subs;

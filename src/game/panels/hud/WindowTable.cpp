@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/panels/admin/AnnouncementPopupUI.h"
 #include "game/panels/castles/CastlePanelUI.h"
 #include "game/panels/chat/ChatPanelUI.h"
 #include "game/panels/guild/GuildPanelUI.h"
@@ -122,11 +123,18 @@ GameObject* BattleRanksShown(World& w) {
   auto* p = Of<BattleRankListPanelUI>(w);
   return p && p->IsOpen() ? p->Owner() : nullptr;
 }
+GameObject* AnnouncementShownRoot(World& w) {
+  auto* p = AnnouncementPopupUI::Find(w);
+  return p ? Active(p->window.Get()) : nullptr;
+}
+void AnnouncementClose(World& w) {
+  if (auto* p = AnnouncementPopupUI::Find(w)) p->Close();
+}
 
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 23> kRows{{
+const std::array<WindowRow, 24> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -158,6 +166,8 @@ const std::array<WindowRow, 23> kRows{{
     // The market window's auction page, opened by its tab over the window's other pages and
     // left by the items tab.
     {"market auction page", K::Dialog, &AuctionPageShown, &AuctionPageClose, "", "ItemsTab"},
+    // A staff announcement opens it (the server's message, or the admin panel's preview).
+    {"announcement", K::Dialog, &AnnouncementShownRoot, &AnnouncementClose, "", "Close"},
 }};
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/admin/ItemImageOverrides.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/bonus_maps/BonusMapViewEvents.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
@@ -253,6 +254,10 @@ void ItemPanelUI::Awake() {
   });
   bonusMaps_ = ViewEvent<BonusMapStateChanged>::Subscribe(world(), [this](const BonusMapStateChanged& e) {
     if (IsOpen()) Refresh(e.bonus.GetComponent<PlayerItemInventoryOnline>());
+  });
+  // An icon replaced or restored by the staff shows at once in an open bag.
+  icons_ = ViewEvent<ItemIconsChanged>::Subscribe(world(), [this](const ItemIconsChanged&) {
+    if (IsOpen() && inventory.Get()) Refresh(inventory.Get());
   });
 }
 

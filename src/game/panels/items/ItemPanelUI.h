@@ -123,7 +123,7 @@ class ItemPanelUI : public engine::Component {
   ItemPanelRow* AddRow(const UsableItemDefinition& def, int32_t amount, PlayerItemInventoryOnline* inv);
   engine::Routine CooldownRoutine(std::string itemId, float seconds);
   bool started_ = false;
-  ViewSubscription used_, refresh_, bonusMaps_;
+  ViewSubscription used_, refresh_, bonusMaps_, icons_;
 };
 
 }  // namespace tdw
