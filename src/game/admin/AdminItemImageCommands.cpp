@@ -23,6 +23,13 @@ using ChatTexts::L;
 namespace {
 // One request or manifest a second per player; a request inside that waits for it.
 constexpr double kRequestGateSeconds = 1.0;
+
+// The bytes of picture chunks still allowed in the server's current frame, shared by every
+// player's downloads.
+struct ImageSendFrameBudget {
+  uint64_t frame = 0;
+  size_t left = 0;
+};
 }  // namespace
 
 // --- the admin's upload and reset ---
@@ -168,7 +175,10 @@ void AdminSystem::ServerPumpItemImages() {
   // this frame's sends are counted here.
   const size_t queued = conn->queuedBytes();
   if (queued >= ImageSendBudgetBytes) return;
-  size_t room = ImageSendBudgetBytes - queued;
+  auto& frame = world().Service<ImageSendFrameBudget>();
+  if (frame.frame != world().time().frameCount) frame = {world().time().frameCount, ImageSendFrameBytes};
+  size_t room = std::min(ImageSendBudgetBytes - queued, frame.left);
+  frame.left -= room;
   while (!imageSends_.empty() && room > 0) {
     ImageSend& s = imageSends_.front();
     const size_t from = static_cast<size_t>(s.next) * ItemImageOverrides::ChunkBytes;
@@ -179,6 +189,8 @@ void AdminSystem::ServerPumpItemImages() {
     room -= std::min(room, to - from);
     if (++s.next >= s.total) imageSends_.pop_front();
   }
+  // What this player did not use is left for the others.
+  frame.left += room;
 }
 
 size_t AdminSystem::PendingImageBytes() const {

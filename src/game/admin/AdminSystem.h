@@ -293,6 +293,9 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   // A connection's picture chunks wait while this much is queued for it: far inside the
   // limit at which a slow client is dropped.
   static constexpr size_t ImageSendBudgetBytes = 2 * 1024 * 1024;
+  // What all players' picture downloads may hand the network in one server frame together,
+  // so that a manifest change with many players online never stalls the frame.
+  static constexpr size_t ImageSendFrameBytes = 1024 * 1024;
   TDW_COMMAND(CmdAdminItemImageChunk)(std::string key, int32_t index, int32_t total, std::vector<uint8_t> data);
   TDW_COMMAND(CmdAdminItemImageReset)(std::string key);
   TDW_COMMAND(CmdRequestItemImageManifest)();

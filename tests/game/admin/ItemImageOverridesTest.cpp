@@ -367,5 +367,47 @@ TEST_F(IconOverrides, DownloadsServeEachListedKeyOnceWaitForTheGateAndSurviveASl
   EXPECT_FALSE(fs::exists(Store(player).cacheFolder().parent_path().parent_path() / "x.img"));
 }
 
+// Many players downloading at once share one budget a server frame, so a manifest change with
+// many players online never stalls the frame; every picture still arrives.
+TEST_F(IconOverrides, DownloadsOfManyPlayersShareOneBudgetAFrame) {
+  const size_t third = r.Add(605, "Lostromo");
+  std::vector<std::string> big;
+  r.OnServer([&] {
+    for (int i = 0; i < 6; ++i) {
+      big.push_back("wide" + std::to_string(i));
+      EXPECT_EQ(Upload(ServerStore(), 99, big.back(), PngLike(524288, static_cast<uint8_t>(i))), "");
+    }
+    return 0;
+  });
+  const std::vector<size_t> players{admin, player, third};
+  for (size_t i : players) {
+    engine::World::Scope s(*r.clients[i]->world);
+    r.Own(i)->CmdRequestItemImages(big);
+  }
+  auto pending = [&] {
+    return r.OnServer([&] {
+      size_t n = 0;
+      for (size_t i : players) n += r.Staff(i)->PendingImageBytes();
+      return n;
+    });
+  };
+  // The frame that takes a request in sends from it too; every frame after is measured.
+  for (int frame = 0; frame < 60 && pending() == 0; ++frame) r.pw.Step();
+  ASSERT_GT(pending(), 0u);
+  size_t most = 0;
+  int frames = 0;
+  for (; frames < 600 && pending() > 0; ++frames) {
+    const size_t before = pending();
+    r.pw.Step();
+    const size_t after = pending();
+    if (after <= before) most = std::max(most, before - after);
+  }
+  EXPECT_EQ(pending(), 0u);
+  EXPECT_GE(frames, 6) << "9 MB at about 1 MB a frame";
+  EXPECT_GT(most, ItemImageOverrides::ChunkBytes);
+  EXPECT_LE(most, AdminSystem::ImageSendFrameBytes + players.size() * ItemImageOverrides::ChunkBytes);
+  for (size_t i : players) EXPECT_EQ(Store(i).ClientDownloadCount(), 6) << i;
+}
+
 }  // namespace
 }  // namespace tdw
