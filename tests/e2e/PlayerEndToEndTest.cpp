@@ -3482,6 +3482,182 @@ TEST_F(PlayerEndToEnd, TentaclesFloatOnTheSailorsMapAndLeaveItAlone) {
   Finish({&sailor.client});
 }
 
+// ---- rankings window: the experience table with the own place and row, then the own rank
+// progress ----
+namespace {
+
+// The two parts of the rank-progress answer as the sailor's client receives them.
+struct RankProgressMirror : bot::BotListener {
+  RankProgressMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
+  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kProgress = net::RemoteCallId("PlayerRankOnline", "TargetRankProgress");
+    constexpr uint32_t kExtra = net::RemoteCallId("PlayerRankOnline", "TargetRankExtra");
+    if (h.functionId == kProgress) {
+      int64_t current = 0, needed = 0;
+      if (net::Read(args, current) && net::Read(args, needed)) progress = std::pair{current, needed};
+      else ++unreadable;
+      return;
+    }
+    if (h.functionId == kExtra) {
+      int64_t lowerTop = 0, topPoint = 0;
+      std::string topName;
+      int32_t topId = 0;
+      if (net::Read(args, lowerTop) && net::Read(args, topName) && net::Read(args, topPoint) && net::Read(args, topId)) {
+        extraSeen = true;
+        this->topName = topName;
+        this->topPoint = topPoint;
+      } else {
+        ++unreadable;
+      }
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+
+  bot::SeaView& sea;
+  std::optional<std::pair<int64_t, int64_t>> progress;
+  bool extraSeen = false;
+  std::string topName;
+  int64_t topPoint = -1;
+  int unreadable = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, ASailorReadsTheExperienceTableWithItsOwnPlaceAndItsRankProgress) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto sailor = Register("tecrubeli");
+  ASSERT_TRUE(sailor);
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
+    files.AtSea(sailor->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000));
+  }
+  // Two captains of earlier sessions above the sailor in experience, one of them the best in
+  // rank points.
+  const std::filesystem::path ranking = std::filesystem::path(rig.serverData()) / "ranking";
+  std::filesystem::create_directories(ranking);
+  const int rivalA = sailor->id + 5000, rivalB = sailor->id + 5001;
+  test::WriteText(ranking / "accounts.dat",
+                  std::to_string(rivalA) + "\n" + std::to_string(rivalB) + "\n" + std::to_string(sailor->id) + "\n");
+  test::WriteText(ranking / ("score_" + std::to_string(rivalA) + ".dat"), "Name\tusta\nXp\t900000\nRankPoint\t90000\n");
+  test::WriteText(ranking / ("score_" + std::to_string(rivalB) + ".dat"), "Name\tkalfa\nXp\t500000\nRankPoint\t40000\n");
+  test::WriteText(ranking / ("score_" + std::to_string(sailor->id) + ".dat"), "Name\ttecrubeli\nXp\t4200\n");
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+
+  Watched<RankProgressMirror> s(protocol, "tecrubeli", sailor->token);
+  Crew until{rig, {&s}};
+  ASSERT_TRUE(Board(rig, s, until)) << report();
+
+  // --- step: the experience table, as the window's first request asks for it ---
+  const auto layout = protocol.Template("Player")->layout;
+  const auto request = static_cast<uint8_t>(layout.IndexOf("PlayerRankingRequestOnline"));
+  s.client.Command(request, net::RemoteCallId("PlayerRankingRequestOnline", "CmdRequestRanking"), int32_t{0});
+  ASSERT_TRUE(until(10, [&] { return !s.sea.rankingAnswers().empty() && s.sea.rankingAnswers().back().hasMyRow; }))
+      << "no ranking answer" << report();
+  const auto& answer = s.sea.rankingAnswers().back();
+  ASSERT_EQ(answer.rows.size(), 3u);
+  EXPECT_EQ(answer.rows[0].playerName, "usta");
+  EXPECT_EQ(answer.rows[1].playerName, "kalfa");
+  EXPECT_EQ(answer.rows[2].accountId, sailor->id);
+  EXPECT_EQ(answer.myRank, 3);
+  EXPECT_EQ(answer.myName, "tecrubeli");
+  EXPECT_EQ(answer.myScore, answer.rows[2].score);
+  EXPECT_GE(answer.myScore, 4200);
+
+  // --- step: the rank page's request; both parts of the progress arrive ---
+  const auto rank = static_cast<uint8_t>(layout.IndexOf("PlayerRankOnline"));
+  s.client.Command(rank, net::RemoteCallId("PlayerRankOnline", "CmdRequestRankProgress"));
+  ASSERT_TRUE(until(10, [&] { return s.mirror.progress && s.mirror.extraSeen; })) << "no rank progress" << report();
+  EXPECT_GE(s.mirror.progress->first, 0);
+  EXPECT_EQ(s.mirror.topName, "usta") << "the best rank points while no tier is held";
+  EXPECT_EQ(s.mirror.topPoint, 90000);
+  EXPECT_EQ(s.sea.unreadable() + s.counters.malformed + static_cast<size_t>(s.mirror.unreadable), 0u);
+  Finish({&s.client});
+}
+
+namespace {
+// The staff component's short notices (TargetAdminMessage) a client is sent, on their way to
+// its sea view.
+struct AdminNotices : bot::BotListener {
+  AdminNotices(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
+  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kNotice = net::RemoteCallId("AdminSystem", "TargetAdminMessage");
+    std::string text;
+    if (h.functionId == kNotice && net::Read(args, text)) {
+      notices.push_back(text);
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+  bot::SeaView& sea;
+  std::vector<std::string> notices;
+};
+}  // namespace
+
+// An account stored with the Admin role gives gold to an account that is offline: the grant is
+// queued in the account's pending file and applied shortly after that account's next login,
+// which is told of it; the file is empty afterwards.
+TEST_F(PlayerEndToEnd, GoldGivenToAnOfflineAccountArrivesAtItsNextLogin) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto admin = Register("hazinedar");
+  ASSERT_TRUE(admin);
+  const auto away = Register("uzaktaki");
+  ASSERT_TRUE(away);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
+    files.AtSea(away->id, kMapNumber, kMapLayer, at);
+    PlayerSaveUtility::SaveInt(admin->id, "StaffRole", 2);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+  const std::filesystem::path pending =
+      std::filesystem::path(serverData) / "admin_pending" / (std::to_string(away->id) + ".txt");
+
+  // --- step: the admin gives 1000 gold to the offline account; it is queued ---
+  Watched<AdminNotices> staff(protocol, "hazinedar", admin->token);
+  Crew until{rig, {&staff}};
+  ASSERT_TRUE(Board(rig, staff, until)) << "admin: log in" << report();
+  const auto adminPart = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("AdminSystem"));
+  staff.client.Command(adminPart, net::RemoteCallId("AdminSystem", "CmdAdminGiveCurrency"), int32_t{away->id},
+                       std::string("gold"), int64_t{1000});
+  ASSERT_TRUE(until(15, [&] { return !staff.mirror.notices.empty(); })) << "no answer to the grant" << report();
+  EXPECT_NE(staff.mirror.notices[0].find("oyuncu girince verilecek. (Bekleyen: 1)"), std::string::npos)
+      << staff.mirror.notices[0];
+  ASSERT_TRUE(std::filesystem::exists(pending));
+  EXPECT_TRUE(test::ReadText(pending).starts_with("currency|gold|1000|")) << test::ReadText(pending);
+
+  // --- step: the account logs in; after the wait the notice comes, the gold is there and the
+  // file is empty ---
+  Watched<AdminNotices> sailor(protocol, "uzaktaki", away->token);
+  until.sailors.push_back(&sailor);
+  ASSERT_TRUE(Board(rig, sailor, until)) << "log in" << report();
+  // The day's login bonus is paid a moment after the login, long before the gift's wait ends.
+  until(5, [] { return false; });
+  EXPECT_TRUE(sailor.mirror.notices.empty()) << "the gift waits for the routine's delay";
+  const int64_t goldAtLogin = *sailor.sea.gold();
+  ASSERT_TRUE(until(40, [&] { return !sailor.mirror.notices.empty(); })) << "no notice of the gift" << report();
+  EXPECT_TRUE(sailor.mirror.notices[0].starts_with("Yöneticiden hediye: ")) << sailor.mirror.notices[0];
+  EXPECT_TRUE(until(5, [&] { return sailor.sea.gold() == goldAtLogin + 1000; }))
+      << "gold " << sailor.sea.gold().value_or(-1) << " of " << goldAtLogin + 1000 << report();
+  EXPECT_EQ(test::ReadText(pending), "");
+  EXPECT_EQ(staff.counters.malformed + sailor.counters.malformed, 0u);
+  Finish({&staff.client, &sailor.client});
+}
+
 // The Champions event switched on in the server's state file: team ships sail the sailor's map
 // within the first ticks after the start.
 TEST_F(PlayerEndToEnd, WithTheChampionsEventOnTeamShipsSailTheSailorsMap) {

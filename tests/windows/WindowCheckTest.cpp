@@ -277,6 +277,10 @@ struct WindowCheck : testing::Test {
       auto* tree = SkillTreePanelUI::Find(*rig.client);
       if (!tree || !tree->window.Get()) return false;
       tree->window->SetActive(true);
+    } else if (row.name == "rank page") {
+      if (!Open(d, *FindWindowRow("rankings")) || !d.Click("RankPanelButton")) return false;
+    } else if (row.name == "battle ranks") {
+      if (!Open(d, *FindWindowRow("rankings")) || !d.Click("BattleRankButton")) return false;
     } else if (!row.opener.empty()) {
       if (!d.Click(row.opener)) return false;
     } else {

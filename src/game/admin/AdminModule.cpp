@@ -4,7 +4,9 @@
 #include "engine/World.h"
 #include "game/admin/AdminChatAccess.h"
 #include "game/admin/AdminEvents.h"
+#include "game/admin/AdminPendingGrants.h"
 #include "game/admin/AdminSystem.h"
+#include "game/admin/InventoryIdResolver.h"
 #include "game/common/GameEvent.h"
 #include "game/common/StaffQuery.h"
 #include "game/player/LoginRules.h"
@@ -33,6 +35,9 @@ AdminStaffQuery& SharedStaffQuery() {
 }  // namespace
 
 void InstallServer(engine::World& world) {
+  // The queue of grants for offline accounts, and the lookup of typed inventory ids.
+  AdminPendingGrants::EnsureDir(world);
+  InventoryIdResolver::For(world);
   ChatStaffAccess::Register(world, &AdminChatAccess::Shared());
   StaffQuery::Register(world, &SharedStaffQuery());
   GameEvent<PlayerLoginBanCheck>::Subscribe(world, [](const PlayerLoginBanCheck& e) {

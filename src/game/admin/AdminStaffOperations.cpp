@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/admin/AdminStaffRules.h"
 #include "game/admin/AdminSystem.h"
 #include "game/chat/ChatIpMute.h"
 #include "game/chat/ChatNetworkManager.h"
@@ -101,14 +102,7 @@ std::string AdminSystem::BuildBanChatMessage(int64_t banUntil, std::string_view 
                       FormatUnixLocal(banUntil), shownReason, by);
 }
 
-std::string AdminSystem::NormalizeNpcName(std::string_view name) {
-  std::string out;
-  for (char c : util::ToLowerInvariant(name)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80 || std::isalnum(u)) out.push_back(c);  // letters beyond ASCII kept whole
-  }
-  return out;
-}
+std::string AdminSystem::NormalizeNpcName(std::string_view name) { return AdminStaffRules::NormalizeNpcName(name); }
 
 // The staff commands: each opens the audit frame (inside the operation, so that the chat's
 // staff commands are audited alike) and runs the operation.
@@ -247,6 +241,8 @@ void AdminSystem::ServerAdminDeleteRecentMessages(int targetAccountId, int count
 }
 
 void AdminSystem::ServerAdminSetSelfGod(bool on) {
+  if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerAdminSetSelfGod")) return;
+  auto scope = StaffAudit("self_god", 0, on ? "on" : "off", true);
   if (!StaffGuard("ServerAdminSetSelfGod", true)) return;
   auto* stats = GetComponent<PlayerStatsOnline>();
   if (!stats) {
@@ -262,6 +258,8 @@ void AdminSystem::ServerAdminSetSelfGod(bool on) {
 }
 
 void AdminSystem::ServerAdminSetSelfSpeed(float multiplier) {
+  if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerAdminSetSelfSpeed")) return;
+  auto scope = StaffAudit("self_speed", 0, util::ToText(multiplier), true);
   if (!StaffGuard("ServerAdminSetSelfSpeed", true)) return;
   auto* mover = GetComponent<ShipMovement>();
   if (!mover) {
@@ -297,56 +295,35 @@ void AdminSystem::ServerAdminCancelRestart() {
 }
 
 void AdminSystem::ServerAdminSpawnNpc(const std::string& query, int count) {
+  if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerAdminSpawnNpc")) return;
+  auto scope = StaffAudit("spawn_npc", 0, query + " x" + std::to_string(count), true);
   if (!StaffGuard("ServerAdminSpawnNpc", true)) return;
   auto* spawner = world().FindObjectOfType<NpcSpawner>(true);
   if (!spawner) {
     Reply(L("ADMIN_NPC_NO_SPAWNER", "NPC spawner bulunamadı."));
     return;
   }
-  // The spawner's ship types in order: its rows, then its admirals.
-  std::vector<std::string> types;
-  auto addType = [&](const std::string& t) {
-    if (!t.empty() && std::find(types.begin(), types.end(), t) == types.end()) types.push_back(t);
-  };
-  for (const auto& row : spawner->npcList) addType(row.npcPrefab);
-  for (const auto& rule : spawner->admiralRules) addType(rule.admiralPrefab);
+  const std::vector<std::string> types = spawner->GetKnownPrefabs();
   const NpcShipKinds* kinds = InstalledTable<NpcShipKinds>::Current();
   auto displayName = [&](const std::string& t) {
     const NpcShipKind* k = kinds ? kinds->Find(t) : nullptr;
     return k && !k->name.empty() ? k->name : t;
   };
-  const std::string wanted = NormalizeNpcName(query);
-  const std::string* match = nullptr;
-  std::vector<std::string> similar;
-  for (const std::string& t : types) {
-    const std::string shown = NormalizeNpcName(displayName(t)), object = NormalizeNpcName(t);
-    if (shown == wanted || object == wanted) {
-      match = &t;
-      break;
-    }
-    if (!wanted.empty() && (shown.find(wanted) != std::string::npos || object.find(wanted) != std::string::npos) &&
-        std::find(similar.begin(), similar.end(), displayName(t)) == similar.end())
-      similar.push_back(displayName(t));
-  }
-  if (!match && similar.size() == 1)
-    for (const std::string& t : types)
-      if (displayName(t) == similar[0]) {
-        match = &t;
-        break;
-      }
-  if (!match) {
+  const AdminStaffRules::ShipTypeMatch found = AdminStaffRules::MatchShipType(types, displayName, query);
+  if (!found.match) {
     std::string list;
-    for (size_t i = 0; i < similar.size() && i < 10; ++i) list += (i ? ", " : "") + similar[i];
+    for (size_t i = 0; i < found.similar.size() && i < 10; ++i) list += (i ? ", " : "") + found.similar[i];
     Reply(util::Format(L("ADMIN_NPC_NOT_FOUND", "NPC bulunamadı: {0}. Benzerler: {1}"), query,
                        list.empty() ? std::string("-") : list));
     return;
   }
+  const std::string& type = types[*found.match];
   auto* loc = GetComponent<MapLocationOnline>();
   const int map = loc ? loc->mapNumber.Value() : 1, layer = loc ? loc->mapLayer.Value() : 1;
   int spawned = 0;
   for (int i = 0; i < std::clamp(count, 1, 10); ++i)
-    if (spawner->ServerSpawnMinion(*match, transform().position(), 3.0f, map, layer)) ++spawned;
-  Reply(util::Format(L("ADMIN_NPC_SPAWNED", "{0} x{1} yanında doğdu."), displayName(*match), spawned));
+    if (spawner->ServerSpawnMinion(type, transform().position(), 3.0f, map, layer)) ++spawned;
+  Reply(util::Format(L("ADMIN_NPC_SPAWNED", "{0} x{1} yanında doğdu."), displayName(type), spawned));
 }
 
 void AdminSystem::TargetKickNoticeBody(net::NetworkConnection*, std::string reason) {

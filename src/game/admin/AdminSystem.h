@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Math.h"
+#include "engine/Routine.h"
 #include "game/admin/StaffDirectory.h"
 #include "game/chat/ChatStaffCommands.h"
 #include "game/player/ActivityLog.h"
@@ -16,6 +18,7 @@
 
 namespace tdw {
 
+class MapLocationOnline;
 class PlayerShipProfileOnline;
 
 enum class StaffRole { Player = 0, Moderator = 1, Admin = 2 };
@@ -191,11 +194,71 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   // raid's state (on/off, the stage ship and the day).
   TDW_COMMAND(CmdAdminSetInvadersRaid)(bool on);
 
-  // A staff buff for an online target, answered through `reply`; the bonus-map ids "map_all"
-  // (maps 0 to 2), "map_hull_N", "map_dmg_N" and "map_both_N" extend that map's prizes by the
-  // days (1..3650). False when nothing was granted.
-  bool ServerApplyBuffTo(int targetAccountId, const std::string& buffId, int days,
-                         const std::function<void(const std::string&)>& reply);
+  // --- grants of currencies, inventory and buffs ---
+  // What a give did: applied; refused for a reason a later login may change (the player left,
+  // its data not loaded yet); refused for good (an unknown id, a buff at its limit, ...).
+  enum class GrantResult { Applied, RetryLater, Refused };
+  using ReplyFn = std::function<void(const std::string&)>;
+  static constexpr int MaxGrantCount = 1000000;
+  static constexpr int MaxTakeCount = 1000000000;
+  static constexpr int MaxBuffDays = 3650;
+
+  // Admin only. An online target is changed at once; a give for an offline account that has
+  // played here is queued for its next login.
+  TDW_COMMAND(CmdAdminGiveCurrency)(int32_t targetAccountId, std::string currency, int64_t amount);
+  TDW_COMMAND(CmdAdminTakeCurrency)(int32_t targetAccountId, std::string currency, int64_t amount);
+  TDW_COMMAND(CmdAdminGiveInventory)(int32_t targetAccountId, std::string itemId, int32_t amount);
+  TDW_COMMAND(CmdAdminTakeInventory)(int32_t targetAccountId, std::string itemId, int32_t amount);
+  TDW_COMMAND(CmdAdminApplyBuff)(int32_t targetAccountId, std::string buffId, int32_t days);
+
+  // Gives to an online player and answers through `reply` (the staff member, or the pending
+  // grants' record).
+  GrantResult ServerGiveCurrencyTo(int targetAccountId, const std::string& currency, int64_t amount,
+                                   const ReplyFn& reply);
+  GrantResult ServerGiveInventoryTo(int targetAccountId, const std::string& itemId, int amount, const ReplyFn& reply);
+  // The timed buffs, the winter buffs and the bonus-map ids "map_all" (maps 0 to 2),
+  // "map_hull_N", "map_dmg_N" and "map_both_N"; days 1..3650.
+  GrantResult ServerApplyBuffTo(int targetAccountId, const std::string& buffId, int days, const ReplyFn& reply);
+  // The NPC-damage ranking total of an online or offline account, moved by delta (never below
+  // 0, saturating at the 64-bit range).
+  void ServerAdminMoveNpcDamage(int accountId, int64_t delta);
+  // Queues a grant for an offline account that has played here and tells the staff member.
+  void ServerQueueOffline(int accountId, std::string_view kind, std::string_view id, int64_t amount,
+                          std::string_view label);
+  // The offline account's "PlayerName"; its save is released again unless its ship still waits.
+  static std::string OfflineName(int accountId);
+  // What an offline give of this id shows, and whether it is accepted at all: a pack, a
+  // premium id, a design that staff may give, or an exact inventory id; none otherwise.
+  static std::optional<std::string> OfflineItemLabel(std::string_view id);
+  // Started on every player object on the server: applies the account's queued grants shortly
+  // after its login.
+  engine::Routine ServerApplyPendingGrantsWhenReady();
+  static constexpr double PendingPollSeconds = 1;
+  static constexpr double PendingReadyLimitSeconds = 180;
+  static constexpr double PendingApplyDelaySeconds = 12;
+  // How long the routine waits for the account's save to reach the disk before it leaves the
+  // grants in the file for a later login.
+  static constexpr double PendingSaveWaitSeconds = 60;
+  // The account key recording the grants applied whose lines may still stand in the file.
+  static constexpr const char* PendingAppliedKey = "AdminPendingApplied";
+
+  // --- tools on players (admin only) ---
+  static constexpr double StaffInvisibleSeconds = 86400;
+  TDW_COMMAND(CmdAdminHealFull)(int32_t targetAccountId);
+  TDW_COMMAND(CmdAdminRespawn)(int32_t targetAccountId);
+  TDW_COMMAND(CmdAdminRenamePlayer)(int32_t targetAccountId, std::string newName);
+  TDW_COMMAND(CmdAdminMaxLevel)(int32_t targetAccountId);
+  TDW_COMMAND(CmdAdminCompleteAllQuests)(int32_t targetAccountId);
+  TDW_COMMAND(CmdAdminCompleteAllTrophies)(int32_t targetAccountId);
+  TDW_COMMAND(CmdAdminTeleportToPlayer)(int32_t targetAccountId);
+  TDW_COMMAND(CmdAdminBringPlayer)(int32_t targetAccountId);
+  TDW_COMMAND(CmdAdminSetInvisible)(int32_t targetAccountId, bool state);
+  TDW_COMMAND(CmdAdminSetSelfGod)(bool state);
+  TDW_COMMAND(CmdAdminSetSelfSpeed)(float multiplier);
+  TDW_COMMAND(CmdAdminSetBonusMapDailyLimit)(int32_t limit);
+  // Puts the ship on the target's map (when both have a map location), then at the position
+  // (its own depth kept), its route cleared.
+  static void MoveShipTo(engine::GameObject* ship, engine::Vec3 position, MapLocationOnline* targetMap);
 
   TDW_TARGET_RPC(TargetAdminMessage)(net::NetworkConnection* target, std::string message);
   TDW_TARGET_RPC(TargetAdminSearchResult)(net::NetworkConnection* target, bool found, int32_t accountId,
@@ -209,6 +272,7 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   void Awake() override;
   void OnStartClient() override;
   void OnStartLocalPlayer() override;
+  void OnStartServer() override;
   void Update() override;
   void OnDestroy() override;
 

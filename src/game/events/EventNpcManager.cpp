@@ -42,13 +42,11 @@ EventNpcManager* EventNpcManager::EnsureSceneObject(engine::World& world) {
   auto* g = world.CreateObject(kObjectName);
   g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
   auto* c = g->AddComponent<EventNpcManager>();
-  // The tuning is the server's: a client only shows what it is sent.
-  if (world.isBatchMode() || net::NetworkServer::For(world).active()) {
-    if (const auto text = engine::Resources::LoadText(world, kTuningFile))
-      c->ApplyTuning(*text);
-    else
-      engine::Log::Error("[Hunt] {} okunamadı; av haritası amiralsiz kalır.", kTuningFile);
-  }
+  // Both sides read the tuning (a host runs the rules in the client's world too).
+  if (const auto text = engine::Resources::LoadText(world, kTuningFile))
+    c->ApplyTuning(*text);
+  else
+    engine::Log::Error("[Hunt] {} okunamadı; av haritası amiralsiz kalır.", kTuningFile);
   if (auto& server = net::NetworkServer::For(world); server.active()) server.Spawn(g);
   return c;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/World.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/player/ActivityLog.h"
 #include "game/player/BattlePointFactors.h"
@@ -153,7 +154,11 @@ int64_t PlayerRankingStatsOnline::ServerAdminAdjustBattlePoint(int64_t delta, st
   if (!rankingLoaded) return 0;
   if (delta < 0) delta = -std::min(-delta, battlePoint.Value());
   if (delta == 0) return 0;
-  battlePoint = std::max<int64_t>(0, battlePoint.Value() + delta);
+  // A staff grant near the 64-bit range stops there: the change applied is what the total moved.
+  const int64_t oldBattle = battlePoint.Value();
+  battlePoint = std::max<int64_t>(0, AddSaturating(oldBattle, delta));
+  delta = battlePoint.Value() - oldBattle;
+  if (delta == 0) return 0;
   const int id = GetAccountId();
   // The guarded save refuses a lower value: write the decrease plainly first.
   if (delta < 0 && id >= 1) PlayerSaveUtility::SaveLong(id, KeyBattle, battlePoint);
@@ -168,7 +173,10 @@ int64_t PlayerRankingStatsOnline::ServerAdminAdjustNpcDamage(int64_t delta) {
   if (!rankingLoaded) return 0;
   if (delta < 0) delta = -std::min(-delta, npcDamageTotal.Value());
   if (delta == 0) return 0;
-  npcDamageTotal = std::max<int64_t>(0, npcDamageTotal.Value() + delta);
+  const int64_t oldNpc = npcDamageTotal.Value();
+  npcDamageTotal = std::max<int64_t>(0, AddSaturating(oldNpc, delta));
+  delta = npcDamageTotal.Value() - oldNpc;
+  if (delta == 0) return 0;
   const int id = GetAccountId();
   if (delta < 0 && id >= 1) PlayerSaveUtility::SaveLong(id, KeyNpc, npcDamageTotal);
   ForceSaveRankingNow();

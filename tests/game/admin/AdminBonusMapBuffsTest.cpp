@@ -64,8 +64,9 @@ TEST(AdminBonusMapBuffs, MapIdsGrantTheirPrizesRefusalsChangeNothingAndTheAdminC
     const std::vector<int64_t> before = ends();
     const bool granted = rig.OnServer([&] {
       c.set();
-      const bool ok = rig.Staff(admin)->ServerApplyBuffTo(701, c.id, c.days,
-                                                         [&](const std::string& t) { replies.push_back(t); });
+      const bool ok = rig.Staff(admin)->ServerApplyBuffTo(701, c.id, c.days, [&](const std::string& t) {
+        replies.push_back(t);
+      }) == AdminSystem::GrantResult::Applied;
       c.undo();
       return ok;
     });
@@ -82,7 +83,7 @@ TEST(AdminBonusMapBuffs, MapIdsGrantTheirPrizesRefusalsChangeNothingAndTheAdminC
   rig.OnServer([&] {
     EXPECT_FALSE(bonus->ServerAdminGrantMapBuff(0, true, true, 0)) << "no days";
     EXPECT_FALSE(bonus->ServerAdminGrantMapBuff(-1, true, true, 3)) << "a bad index";
-    EXPECT_TRUE(rig.Staff(admin)->ServerApplyBuffTo(701, "map_all", 2, {}));
+    EXPECT_EQ(rig.Staff(admin)->ServerApplyBuffTo(701, "map_all", 2, {}), AdminSystem::GrantResult::Applied);
     return 0;
   });
   EXPECT_EQ(bonus->GetHullEnd(0), now + 7 * kDay) << "extended from its end";

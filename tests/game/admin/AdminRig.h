@@ -116,6 +116,14 @@ struct AdminRig {
     return OnServer([&] { return net::NetworkServer::For(pw.world()).connections().size(); });
   }
   std::filesystem::path Data(const char* file) const { return pw.dir().path() / "data" / file; }
+  // Every client gone, then a fresh server world on the same folder: what a restart (or a
+  // crash after the last write reached the disk) leaves behind.
+  void Restart() {
+    subs.clear();
+    clients.clear();
+    seen.clear();
+    pw.Restart();
+  }
   void ClearSeen() {
     for (auto& s : seen) s = Seen{};
   }

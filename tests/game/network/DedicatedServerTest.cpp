@@ -1,24 +1,21 @@
 // Headless detection, the boot object and the interface trimming of a dedicated server.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <thread>
 
 #include "engine/World.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/DedicatedServer.h"
-#include "physics/BoxCollider2D.h"
 #include "support/TempDir.h"
 #include "game/network/GameModules.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapGridLayout.h"
-#include "game/maps/OnlineSeaMap.h"
 #include "game/maps/SeaNavGrid.h"
 #include "game/maps/ShipMovement.h"
-#include "game/npc/NpcIdentityOnline.h"
+#include "game/maps/WorldMapData.h"
+#include "game/npc/NpcShipPrefab.h"
 #include "game/network/DedicatedServerTrim.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkManager.h"
@@ -35,6 +32,42 @@ engine::WorldOptions Role(bool batch, bool noGraphics) {
 }
 
 struct Probe : engine::Component {};
+
+// A sea of the grid maps 1/1 .. 1/`layers`, for the game's own map builder; `island` puts a
+// rock in the middle of 1/1.
+WorldMapData SmallSea(int layers, bool island = false) {
+  WorldMapData sea;
+  for (int layer = 1; layer <= layers; ++layer) {
+    SeaMapRecord m;
+    m.mapNumber = 1;
+    m.mapLayer = layer;
+    m.displayName = "1/" + std::to_string(layer);
+    sea.maps.push_back(m);
+  }
+  if (island) sea.maps[0].islands.push_back({"Rock", {{{64, 64}, {67, 64}, {67, 67}, {64, 67}}}});
+  return sea;
+}
+
+// A server world booted as a dedicated server with the game's templates and the network
+// manager's player template, as the real boot leaves it before the maps are built.
+void BootWithTemplates(engine::World& server) {
+  GameModules::InstallTemplates(server);
+  BootDedicatedServerTrim(server);
+  server.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>()->playerPrefab = "Player";
+}
+
+// The path grid a player ship asks for, read off the "Player" template in a world of its own.
+struct ShipGrid {
+  float radius = 0;
+  int mask = 0;
+};
+ShipGrid PlayerShipGrid() {
+  engine::World elsewhere(Role(true, true));
+  engine::World::Scope other(elsewhere);
+  GameModules::InstallTemplates(elsewhere);
+  auto* mover = elsewhere.Instantiate("Player")->GetComponent<ShipMovement>();
+  return {mover->PathGridRadius(), mover->PathGridMask()};
+}
 
 TEST(DedicatedServer, IsDetectedFromTheWorldsStateAlone) {
   struct Case {
@@ -83,18 +116,14 @@ TEST(DedicatedServer, PrewarmFillsTheObstacleFieldOfEveryMapOnceTheLayoutExists)
   server.EnableLogCapture(true);
   ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
   engine::World::Scope scope(server);
-  BootDedicatedServerTrim(server);
+  BootWithTemplates(server);
   auto* prewarm = server.Find(DedicatedServer::kBootObjectName)->GetComponent<NavGridPrewarmer>();
-  auto* ship = server.CreateObject("Ship")->AddComponent<ShipMovement>();
   server.Step(0.016);
   EXPECT_FALSE(prewarm->started) << "no map layout yet";
 
-  auto* sea = server.CreateObject("Sea 1/1")->AddComponent<OnlineSeaMap>();
-  sea->mapNumber = 1;
-  sea->mapLayer = 1;
-  server.CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
-  auto& field = IsoSeaGrid::GetField(server, MapGridLayout::Instance()->GetMapBounds(1, 1), ship->PathGridRadius(),
-                                     ship->PathGridMask());
+  BuildWorldMaps(server, SmallSea(1));
+  const ShipGrid ship = PlayerShipGrid();
+  auto& field = IsoSeaGrid::GetField(server, MapGridLayout::Instance()->GetMapBounds(1, 1), ship.radius, ship.mask);
   // A second of real time passes before the settings are collected.
   for (int i = 0; i < 55; ++i) server.Step(0.016);
   EXPECT_TRUE(prewarm->started);
@@ -123,27 +152,16 @@ TEST(DedicatedServer, PrewarmKeepsTheFieldsOnDiskWhileTheMapDataHolds) {
     server.EnableLogCapture(true);
     EXPECT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
     engine::World::Scope scope(server);
-    BootDedicatedServerTrim(server);
-    auto* ship = server.CreateObject("Ship")->AddComponent<ShipMovement>();
-    auto* sea = server.CreateObject("Sea 1/1")->AddComponent<OnlineSeaMap>();
-    sea->mapNumber = 1;
-    sea->mapLayer = 1;
-    server.CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
+    BootWithTemplates(server);
+    BuildWorldMaps(server, SmallSea(1, island));
     const MapBox bounds = MapGridLayout::Instance()->GetMapBounds(1, 1);
-    EXPECT_NE(ship->PathGridMask(), 0) << "the ships' fields probe the land";
-    if (island) {
-      auto* rock = server.CreateObject("Island");
-      int layer = 0;
-      while (layer < 31 && !(ship->PathGridMask() & (1 << layer))) ++layer;
-      rock->layer = layer;
-      rock->AddComponent<physics::BoxCollider2D>()->SetSize({3, 3});
-      rock->transform().SetPosition(bounds.center);
-    }
+    const ShipGrid ship = PlayerShipGrid();
+    EXPECT_NE(ship.mask, 0) << "the ships' fields probe the land";
     for (int i = 0; i < 600 && !server.LogContains("engel alanı önceden dolduruldu"); ++i) server.Step(0.016);
     EXPECT_TRUE(server.LogContains("[IsoSeaGrid] 1 engel alanı önceden dolduruldu"));
     EXPECT_TRUE(server.Service<ServerWarmth>().warm);
     EXPECT_TRUE(AtomicFileUtility::FlushPendingWrites(30000));
-    auto& field = IsoSeaGrid::GetField(server, bounds, ship->PathGridRadius(), ship->PathGridMask());
+    auto& field = IsoSeaGrid::GetField(server, bounds, ship.radius, ship.mask);
     EXPECT_TRUE(field.Prewarmed());
     Start s{{}, field.cells, field.probes};
     for (const auto& e : server.CapturedLogs()) s.log += e.message + "\n";
@@ -185,27 +203,13 @@ TEST(DedicatedServer, PrewarmCoversThePlayerShipBeforeAnyoneLogsIn) {
   server.EnableLogCapture(true);
   ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
   engine::World::Scope scope(server);
-  GameModules::InstallTemplates(server);
-  BootDedicatedServerTrim(server);
-  server.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>()->playerPrefab = "Player";
-  auto* sea = server.CreateObject("Sea 1/1")->AddComponent<OnlineSeaMap>();
-  sea->mapNumber = 1;
-  sea->mapLayer = 1;
-  server.CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
+  BootWithTemplates(server);
+  BuildWorldMaps(server, SmallSea(1));
   for (int i = 0; i < 400 && !server.LogContains("engel alanı önceden dolduruldu"); ++i) server.Step(0.016);
   EXPECT_TRUE(server.LogContains("[IsoSeaGrid] 1 engel alanı önceden dolduruldu")) << "no ship is at sea yet";
   EXPECT_TRUE(server.FindObjectsOfType<ShipMovement>(true).empty()) << "the template was built elsewhere";
-  float radius = 0;
-  int mask = 0;
-  {
-    engine::World elsewhere(Role(true, true));
-    engine::World::Scope other(elsewhere);
-    GameModules::InstallTemplates(elsewhere);
-    auto* mover = elsewhere.Instantiate("Player")->GetComponent<ShipMovement>();
-    radius = mover->PathGridRadius();
-    mask = mover->PathGridMask();
-  }
-  auto& field = IsoSeaGrid::GetField(server, MapGridLayout::Instance()->GetMapBounds(1, 1), radius, mask);
+  const ShipGrid ship = PlayerShipGrid();
+  auto& field = IsoSeaGrid::GetField(server, MapGridLayout::Instance()->GetMapBounds(1, 1), ship.radius, ship.mask);
   EXPECT_TRUE(field.Prewarmed());
 }
 
@@ -216,45 +220,38 @@ TEST(DedicatedServer, PrewarmBuildsTheFineGridsOneAFrameWithTheLatticeOff) {
   server.EnableLogCapture(true);
   ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
   engine::World::Scope scope(server);
-  BootDedicatedServerTrim(server);
+  BootWithTemplates(server);
   IsoSeaGrid::SetEnabled(server, false);
-  auto* player = server.CreateObject("Ship")->AddComponent<ShipMovement>();
-  auto* npcObject = server.CreateObject("Npc");
-  npcObject->AddComponent<NpcIdentityOnline>();
-  auto* npc = npcObject->AddComponent<ShipMovement>();
+  // A computer ship of a kind smaller than the player's at sea from the start.
+  auto* npc = server.Instantiate(NpcShipPrefab::kName)->GetComponent<ShipMovement>();
   npc->physicsPathCheckRadius = 0.4f;
-  for (int layer : {1, 2}) {
-    auto* sea = server.CreateObject("Sea")->AddComponent<OnlineSeaMap>();
-    sea->mapNumber = 1;
-    sea->mapLayer = layer;
-  }
-  server.CreateObject("MapGridLayout")->AddComponent<MapGridLayout>();
+  BuildWorldMaps(server, SmallSea(2));
+  const ShipGrid player = PlayerShipGrid();
   int frames = 0, lastPinned = 0, firstGridFrame = -1;
-  // The background tasks take real time: frames go on until they report, within a minute.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (; std::chrono::steady_clock::now() < deadline && !server.LogContains("gezinme ızgarası önceden hazırlandı");
-       ++frames) {
+  for (; frames < 600 && lastPinned < 4; ++frames) {
     server.Step(0.016);
-    if (lastPinned == 4) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const int pinned = SeaNavGrid::PinnedCount(server);
     ASSERT_LE(pinned - lastPinned, 1) << "one grid a frame";
     if (pinned > 0 && firstGridFrame < 0) firstGridFrame = frames;
     lastPinned = pinned;
   }
   EXPECT_GE(firstGridFrame, 60) << "after a second of the server's start";
-  EXPECT_TRUE(server.LogContains("[SeaNavGrid] 4 gezinme ızgarası önceden hazırlandı"));
-  EXPECT_EQ(SeaNavGrid::PinnedCount(server), 4) << "two maps, two ship sizes";
-  EXPECT_EQ(SeaNavGrid::PendingCount(server), 0);
+  ASSERT_EQ(lastPinned, 4) << "two maps, two ship sizes";
   EXPECT_FALSE(server.LogContains("engel alanı önceden dolduruldu")) << "no lattice fields";
+  // Asking for a grid joins its background build; the report waits until none is left.
   for (int layer : {1, 2}) {
     const MapBox b = MapGridLayout::Instance()->GetMapBounds(1, layer);
-    auto forPlayer = SeaNavGrid::Get(server, b, player->PathGridRadius(), player->PathGridMask());
+    auto forPlayer = SeaNavGrid::Get(server, b, player.radius, player.mask);
     auto forNpc = SeaNavGrid::Get(server, b, npc->PathGridRadius(), npc->PathGridMask());
     ASSERT_NE(forPlayer, nullptr);
     ASSERT_NE(forNpc, nullptr);
     EXPECT_TRUE(forPlayer->anyAngleReady) << "a player ship's grid has the any-angle maps";
     EXPECT_FALSE(forNpc->anyAngleReady) << "computer ships do not use them";
   }
+  EXPECT_EQ(SeaNavGrid::PendingCount(server), 0);
+  for (int i = 0; i < 5 && !server.LogContains("gezinme ızgarası önceden hazırlandı"); ++i) server.Step(0.016);
+  EXPECT_TRUE(server.LogContains("[SeaNavGrid] 4 gezinme ızgarası önceden hazırlandı"));
+  EXPECT_EQ(SeaNavGrid::PinnedCount(server), 4);
   EXPECT_EQ(SeaNavGrid::RuntimeBuilds(server), 0) << "every request met a prewarmed grid";
 }
 

@@ -156,6 +156,11 @@ void ShipEffectObjects::Dress(engine::World& world, engine::GameObject& ship, en
     auto* visual = ship.AddComponent<PlayerRepairVisual>();
     visual->stats = ship.GetComponent<PlayerStatsOnline>();
     visual->lowHpWarningIcon = repair->lowHpWarningIcon;
+    // The visual's own bursts of plus signs, stopped when it wakes; the repair look shows the
+    // effect object with its automatic spawner while the ship repairs.
+    auto* bursts = ship.AddComponent<RepairEffectSpawner>();
+    bursts->plusPrefab = RepairPlusTemplate;
+    visual->spawner = bursts;
   }
   if (auto* sparkle = ship.GetComponentInChildren<ShipSkinSparkleEffect>(true)) sparkle->sparkleSprite = pics.sparkle;
 }

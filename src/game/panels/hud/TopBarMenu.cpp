@@ -209,7 +209,12 @@ void TopBarMenu::StyleTab(const TabEntry& tab, float w) {
     }
   }
   if (GameObject* icon = go->FindChild("Icon")) icon->SetActive(false);
-  if (auto* tip = go->GetComponent<ItemTooltipTrigger>()) tip->SetEnabled(false);
+  // A tab's label names it, so its tooltip goes; a dimmed tab keeps the tip that says what
+  // it would open.
+  if (auto* tip = go->GetComponent<ItemTooltipTrigger>()) {
+    auto* button = go->GetComponent<ui::Button>();
+    tip->SetEnabled(button && !button->interactable);
+  }
   GameObject* labelObj = go->FindChild("Label");
   ui::Text* label = labelObj ? labelObj->GetComponent<ui::Text>() : nullptr;
   if (!label) {

@@ -16,6 +16,9 @@
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/market/RedeemPanelUI.h"
 #include "game/panels/quests/QuestPanelUI.h"
+#include "game/panels/ranking/BattleRankListPanelUI.h"
+#include "game/panels/ranking/RankPanelUI.h"
+#include "game/panels/ranking/RankingPanelUI.h"
 #include "game/panels/settings/SettingsPanelUI.h"
 #include "game/panels/ship/ShipPanelUI.h"
 #include "game/panels/skill_tree/SkillTreePanelUI.h"
@@ -100,10 +103,20 @@ GameObject* SkillTreeShown(World& w) {
   return p && p->IsOpen() ? Active(p->window.Get()) : nullptr;
 }
 
+// The own-rank page and the battle-rank list lie inside the rankings window.
+GameObject* RankPageShown(World& w) {
+  auto* p = Of<RankPanelUI>(w);
+  return p && p->IsShown() ? Active(p->root.Get()) : nullptr;
+}
+GameObject* BattleRanksShown(World& w) {
+  auto* p = Of<BattleRankListPanelUI>(w);
+  return p && p->IsOpen() ? p->Owner() : nullptr;
+}
+
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 19> kRows{{
+const std::array<WindowRow, 22> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -128,6 +141,10 @@ const std::array<WindowRow, 19> kRows{{
     {"design confirmation", K::Dialog, &DesignConfirmShown, &DesignConfirmClose, "", ""},
     // Its top-bar button stays dimmed while opening is switched off: nothing a player clicks opens it.
     {"skill tree", K::Main, &SkillTreeShown, &Close<SkillTreePanelUI>, "", "CloseButton"},
+    {"rankings", K::Main, &RootShown<RankingPanelUI>, &Hide<RankingPanelUI>, "RankingButton", "RankingClose"},
+    // Opened from the rankings window's tabs, over it.
+    {"rank page", K::Dialog, &RankPageShown, &Hide<RankPanelUI>, "", "RankCloseButton"},
+    {"battle ranks", K::Dialog, &BattleRanksShown, &Hide<BattleRankListPanelUI>, "", "CloseButton"},
 }};
 
 }  // namespace

@@ -1,80 +1,83 @@
 #include "game/panels/ranking/RankingPanelUI.h"
 
-#include <fmt/format.h>
+#include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "game/combat/ClashSword.h"
 #include "game/data/LocalizationManager.h"
+#include "game/events/WinterEventManager.h"
 #include "game/panels/common/LocalPart.h"
+#include "game/panels/common/RankingPanelSkin.h"
 #include "game/panels/hud/TopPanelUI.h"
+#include "game/panels/market/MarketTree.h"
+#include "game/panels/ranking/BattleRankListPanelUI.h"
+#include "game/panels/ranking/RankPanelUI.h"
+#include "game/panels/ranking/RankingRowUI.h"
+#include "game/panels/ranking/RankingTable.h"
 #include "game/ranking/PlayerRankingRequestOnline.h"
-#include "render/Color.h"
+#include "game/shell/AudioManager.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
+#include "ui/LayoutElement.h"
+#include "ui/LayoutGroup.h"
 #include "ui/RectTransform.h"
-#include "ui/RichText.h"
 #include "ui/Text.h"
-#include "util/NumberFormat.h"
-#include "util/Text.h"
+#include "util/CompositeFormat.h"
 
 namespace tdw {
 namespace {
 
-using render::Color;
+using engine::GameObject;
 using ui::RectTransform;
 
-const Color kRowColor(0.16f, 0.13f, 0.10f, 0.9f);
-const Color kOwnRowColor(0.55f, 0.40f, 0.12f, 0.95f);
-const Color kTextColor(0.95f, 0.91f, 0.82f, 1);
-
-RectTransform* Box(engine::World& w, const std::string& name, engine::GameObject* parent, engine::Vec2 pos,
-                   engine::Vec2 size) {
-  auto* rt = RectTransform::Of(ui::CreateUiObject(w, name, parent));
-  rt->anchoredPosition = pos;
-  rt->sizeDelta = size;
-  return rt;
+// The node of that name in a layout subtree, depth first.
+const util::Json* NodeNamed(const util::Json& node, std::string_view name) {
+  if (util::GetOr(node, "name", "") == name) return &node;
+  if (const util::Json* kids = util::FindMember(node, "children"); kids && kids->is_array())
+    for (const util::Json& k : *kids)
+      if (const util::Json* found = NodeNamed(k, name)) return found;
+  return nullptr;
 }
 
-ui::Text* Label(engine::World& w, const std::string& name, engine::GameObject* parent, engine::Vec2 pos,
-                engine::Vec2 size, int fontSize, Color color, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-  auto* t = Box(w, name, parent, pos, size)->gameObject().AddComponent<ui::Text>();
-  t->fontSize = fontSize;
-  t->color = color;
-  t->alignment = align;
-  t->raycastTarget = false;
-  return t;
+template <class T>
+T* Part(const MarketTree::Named& named, const char* name) {
+  auto it = named.find(name);
+  return it == named.end() ? nullptr : it->second->GetComponent<T>();
+}
+GameObject* Object(const MarketTree::Named& named, const char* name) {
+  auto it = named.find(name);
+  return it == named.end() ? nullptr : it->second;
 }
 
-ui::Button* MakeButton(engine::World& w, const std::string& name, engine::GameObject* parent, engine::Vec2 pos,
-                       engine::Vec2 size, Color color, const std::string& text, int fontSize = 14) {
-  auto* rt = Box(w, name, parent, pos, size);
-  auto* img = rt->gameObject().AddComponent<ui::Image>();
-  img->color = color;
-  auto* b = rt->gameObject().AddComponent<ui::Button>();
-  b->targetGraphic = img;
-  Label(w, "Label", &rt->gameObject(), {0, 0}, size, fontSize, kTextColor)->text = text;
-  return b;
+ui::Text* FirstText(GameObject* g) { return g ? g->GetComponentInChildren<ui::Text>(true) : nullptr; }
+
+// A copy of a template node under `parent`, named `name`, active.
+GameObject* Clone(engine::World& w, const util::Json* node, GameObject* parent, const std::string& name) {
+  if (!node || !parent) return nullptr;
+  util::Json copy = *node;
+  copy["name"] = name;
+  copy["active"] = true;
+  MarketTree::Named named;
+  return MarketTree::Build(w, copy, parent, named);
 }
 
-struct TypeText {
-  const char* key;
-  const char* fallback;
-};
-constexpr TypeText kTypeTexts[kRankingTypeCount] = {
-    {"RANKING_TYPE_XP", "Tecrübe"},
-    {"RANKING_TYPE_ELITE", "Elit Puanı"},
-    {"RANKING_TYPE_BATTLE", "Savaş Puanı"},
-    {"RANKING_TYPE_NPC_DAMAGE", "NPC Hasarı"},
-    {"RANKING_TYPE_PLAYER_DAMAGE", "Oyuncu Hasarı"},
-    {"RANKING_TYPE_GUILD", "Lonca"},
-    {"RANKING_TYPE_SUNK", "Batırılan Oyuncular"},
-    {"RANKING_TYPE_CLASH", "Clash Puanı"},
-    {"RANKING_TYPE_RANK", "Rütbe Puanı"},
-    {"RANKING_TYPE_TOWER", "Kule Hasarı"},
-    {"RANKING_TYPE_MONSTER_DAMAGE", "Canavar Hasarı"},
-    {"RANKING_TYPE_MONSTER_KILLS", "Avlanan Canavarlar"},
-    {"RANKING_TYPE_GIFT", "Hediye Kutusu"},
-};
+// The fallback row's texts: its children "RankText", "NameText" and "ScoreText".
+RankingRowUI* AttachRow(GameObject* row) {
+  if (!row) return nullptr;
+  auto* r = row->GetComponent<RankingRowUI>();
+  if (!r) r = row->AddComponent<RankingRowUI>();
+  auto text = [&](const char* n) -> ui::Text* {
+    GameObject* g = row->FindChild(n);
+    return g ? g->GetComponent<ui::Text>() : nullptr;
+  };
+  r->rankText = text("RankText");
+  r->nameText = text("NameText");
+  r->scoreText = text("ScoreText");
+  return r;
+}
 
 }  // namespace
 
@@ -82,48 +85,80 @@ std::string RankingPanelUI::L(std::string_view key, std::string_view fallback) {
   return LocalizationManager::Text(key, fallback);
 }
 
-std::string RankingPanelUI::TypeKey(RankingType type) { return kTypeTexts[static_cast<int>(type)].key; }
-std::string RankingPanelUI::TypeFallback(RankingType type) { return kTypeTexts[static_cast<int>(type)].fallback; }
+const RankingPanelUI::Category* RankingPanelUI::CategoryOf(RankingType type) {
+  for (const Category& c : Categories)
+    if (c.type == type) return &c;
+  return nullptr;
+}
 
-std::string RankingPanelUI::Count(int64_t value) {
-  return util::ReplaceAll(util::ToText(value, "N0"), ",", ".");
+RankingPanelUI* RankingPanelUI::Build(engine::World& world, GameObject* parent) {
+  auto doc = MarketTree::Load(world, LayoutFile);
+  const util::Json* windowNode = doc ? util::FindMember(*doc, "window") : nullptr;
+  if (!windowNode || !parent) {
+    engine::Log::Error("[RankingPanelUI] {} okunamadı", LayoutFile);
+    return nullptr;
+  }
+  MarketTree::Named n;
+  GameObject* window = MarketTree::Build(world, *windowNode, parent, n);
+  if (!window) return nullptr;
+  auto* panel = parent->AddComponent<RankingPanelUI>();
+  panel->root = window;
+  panel->closeButton = Part<ui::Button>(n, "RankingClose");
+  panel->myRankText = Part<ui::Text>(n, "MyRankText");
+  panel->rankButton = Part<ui::Button>(n, "RankPanelButton");
+  panel->categoryList = Object(n, "CategoryList");
+  panel->categoryButtonTemplate = Object(n, "CategoryButtonTemplate");
+  panel->content = Object(n, "Content");
+  panel->rowPrefab = Object(n, "RowTemplate");
+  AttachRow(panel->rowPrefab.Get());
+  if (const util::Json* node = NodeNamed(*windowNode, "CategoryButtonTemplate"))
+    panel->categoryButtonNode = std::make_shared<const util::Json>(*node);
+  if (const util::Json* node = NodeNamed(*windowNode, "RowTemplate")) panel->rowNode = std::make_shared<const util::Json>(*node);
+
+  // The own-rank page lies inside the window; its rankings tab leads back here.
+  if (GameObject* pageGo = Object(n, "RankPage")) {
+    auto* page = pageGo->AddComponent<RankPanelUI>();
+    page->root = pageGo;
+    auto under = [&](const char* name) -> GameObject* { return pageGo->FindChild(name); };
+    auto image = [&](const char* name) -> ui::Image* {
+      GameObject* g = under(name);
+      return g ? g->GetComponent<ui::Image>() : nullptr;
+    };
+    auto text = [&](const char* name) -> ui::Text* {
+      GameObject* g = under(name);
+      return g ? g->GetComponent<ui::Text>() : nullptr;
+    };
+    page->currentRankIcon = image("CurrentRankIcon");
+    page->lowerRankIcon = image("LowerRankIcon");
+    page->nextRankIcon = image("NextRankIcon");
+    page->currentRankText = text("CurrentRankText");
+    page->lowerRankText = text("LowerRankText");
+    page->nextRankText = text("NextRankText");
+    page->currentPointText = text("CurrentPointText");
+    page->nextRankPointText = text("NextRankPointText");
+    if (GameObject* g = under("RankCloseButton")) page->closeButton = g->GetComponent<ui::Button>();
+    page->rankingPanel = panel;
+    panel->rankPanel = page;
+    if (GameObject* g = under("RankingPanelButton")) panel->rankingTabButton = g->GetComponent<ui::Button>();
+    page->Init();
+  }
+  if (!panel->showing) window->SetActive(false);
+  return panel;
 }
 
 void RankingPanelUI::InstallClientScene(engine::World& world) {
   engine::World::Scope scope(world);
   if (world.FindObjectOfType<RankingPanelUI>(true)) return;
   ui::Canvas* canvas = ui::CreateCanvas(world, "RankingCanvas", 55);
-  engine::GameObject* host = &canvas->gameObject();
-  auto* panel = host->AddComponent<RankingPanelUI>();
-  auto* window = Box(world, "RankingWindow", host, {0, 0}, {720, 560});
-  window->gameObject().AddComponent<ui::Image>()->color = Color(0.10f, 0.08f, 0.06f, 0.97f);
-  engine::GameObject* w = &window->gameObject();
-  panel->titleText = Label(world, "RankingTitle", w, {0, 250}, {600, 36}, 22, Color(0.98f, 0.84f, 0.45f, 1));
-  panel->closeButton = MakeButton(world, "RankingClose", w, {335, 255}, {32, 32}, Color(0.55f, 0.16f, 0.12f, 1), "X", 16);
-  // Thirteen types in two rows of buttons.
-  for (int i = 0; i < kRankingTypeCount; ++i) {
-    const int row = i / 7, col = i % 7;
-    const auto type = static_cast<RankingType>(i);
-    panel->typeButtons.emplace_back(MakeButton(world, fmt::format("RankingType{}", i), w,
-                                               {-300.0f + col * 100.0f, 205.0f - row * 40.0f}, {96, 34},
-                                               Color(0.24f, 0.30f, 0.38f, 1), L(TypeKey(type), TypeFallback(type)), 12));
+  if (auto* scaler = canvas->GetComponent<ui::CanvasScaler>()) {
+    scaler->uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1280, 720};
+    scaler->screenMatchMode = ui::ScreenMatchMode::Expand;
   }
-  for (int i = 0; i < VisibleRows; ++i) {
-    auto* back = Box(world, fmt::format("RankingRow{}", i), w, {0, 130.0f - i * 29.0f}, {680, 27});
-    auto* img = back->gameObject().AddComponent<ui::Image>();
-    img->color = kRowColor;
-    img->raycastTarget = false;
-    panel->rowBacks.emplace_back(img);
-    panel->rowTexts.emplace_back(
-        Label(world, "Text", &back->gameObject(), {0, 0}, {660, 27}, 15, kTextColor, ui::TextAnchor::MiddleLeft));
-  }
-  auto* mine = Box(world, "RankingMyRow", w, {0, -240}, {680, 34});
-  mine->gameObject().AddComponent<ui::Image>()->color = Color(0.20f, 0.16f, 0.08f, 1);
-  panel->myRowText = Label(world, "Text", &mine->gameObject(), {0, 0}, {660, 34}, 16, Color(1, 0.9f, 0.6f, 1),
-                           ui::TextAnchor::MiddleLeft);
-  panel->root = engine::Handle<engine::GameObject>(w);
-  w->SetActive(false);
-  if (auto* top = TopPanelUI::Find(world)) top->rankingPanel = host;
+  canvas->UpdateRootRect();
+  RankingPanelUI* panel = Build(world, &canvas->gameObject());
+  if (!panel) return;
+  if (auto* top = TopPanelUI::Find(world)) top->rankingPanel = panel->Owner();
 }
 
 void RankingPanelUI::Awake() {
@@ -135,72 +170,294 @@ void RankingPanelUI::Awake() {
   });
 }
 
+// A window opened before its first frame has run the set-up already and stays open.
 void RankingPanelUI::Start() {
-  engine::Handle<RankingPanelUI> self(this);
-  if (auto* b = closeButton.Get()) b->onClick.AddListener([self] {
-      if (auto* p = self.Get()) p->Hide();
-    });
-  for (size_t i = 0; i < typeButtons.size(); ++i)
-    if (auto* b = typeButtons[i].Get()) b->onClick.AddListener([self, i] {
-        if (auto* p = self.Get()) p->RequestRanking(static_cast<RankingType>(i));
-      });
-  DisplayRanking({}, 0);
-  DisplayMyRow("", 0);
+  if (initialized) return;
+  Init();
+  if (!showing)
+    if (auto* r = root.Get()) r->SetActive(false);
 }
 
-void RankingPanelUI::Update() {}
+void RankingPanelUI::Init() {
+  if (initialized) return;
+  initialized = true;
+  engine::Handle<RankingPanelUI> self(this);
+  auto wire = [self](ui::Button* b, void (RankingPanelUI::*fn)()) {
+    if (b) b->onClick.AddListener([self, fn] {
+        if (auto* p = self.Get()) (p->*fn)();
+      });
+  };
+  wire(closeButton.Get(), &RankingPanelUI::Hide);
+  wire(rankButton.Get(), &RankingPanelUI::OpenRankPanel);
+  wire(rankingTabButton.Get(), &RankingPanelUI::OnRankingTabClicked);
+  BuildCategoryButtons();
+  ApplySkin();
+}
 
-void RankingPanelUI::Toggle() {
-  auto* r = root.Get();
-  if (!r) return;
-  const bool open = !r->activeSelf();
-  r->SetActive(open);
-  if (open) RequestRanking(shownType);
+void RankingPanelUI::BuildCategoryButtons() {
+  GameObject* list = categoryList.Get();
+  GameObject* templ = categoryButtonTemplate.Get();
+  if (!list || !templ || !categoryButtons.empty()) return;
+  templ->SetActive(false);
+  engine::Handle<RankingPanelUI> self(this);
+  for (const Category& c : Categories) {
+    GameObject* clone = Clone(world(), categoryButtonNode.get(), list, std::string("Category_") + c.name);
+    auto* button = clone ? clone->GetComponent<ui::Button>() : nullptr;
+    if (!button) continue;
+    if (ui::Text* t = FirstText(clone)) t->text = L(c.key, c.fallback);
+    button->onClick.RemoveAllListeners();
+    const RankingType type = c.type;
+    button->onClick.AddListener([self, type] {
+      if (auto* p = self.Get()) p->OnCategoryClicked(type);
+    });
+    categoryButtons.emplace_back(type, button);
+  }
+  RefreshClashCategory();
+  RefreshCategoryVisuals();
+}
+
+void RankingPanelUI::ApplySkin() {
+  GameObject* window = root.Get();
+  if (!window) return;
+  auto child = [&](const char* name) -> ui::Button* {
+    GameObject* g = window->FindChild(name);
+    return g ? g->GetComponent<ui::Button>() : nullptr;
+  };
+  ui::Button* rankingTab = child("RankingPanelButton");
+  ui::Button* myRankTab = child("RankPanelButton");
+  RankingPanelSkin::ApplyFrame(window, closeButton.Get(), rankingTab ? rankingTab : rankingTabButton.Get(),
+                               myRankTab ? myRankTab : rankButton.Get(), 0);
+  for (const char* old : {"HeaderText", "SkullBackground"})
+    if (GameObject* g = window->FindChild(old)) g->SetActive(false);
+  if (auto* t = myRankText.Get()) t->Owner()->SetActive(false);
+  if (auto* c = content.Get()) c->SetActive(false);
+
+  if (GameObject* list = categoryList.Get()) {
+    auto* rt = RectTransform::Of(list);
+    rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+    rt->pivot = {0.5f, 1};
+    rt->anchoredPosition = {-397, 228};
+    rt->sizeDelta = {170, 420};
+    auto* column = list->GetComponent<ui::VerticalLayoutGroup>();
+    if (!column) column = list->AddComponent<ui::VerticalLayoutGroup>();
+    column->spacing = 4;
+    column->childAlignment = ui::TextAnchor::UpperCenter;
+    column->childControlWidth = true;
+    column->childControlHeight = true;
+    column->childForceExpandWidth = true;
+    column->childForceExpandHeight = false;
+    for (auto& [type, handle] : categoryButtons) {
+      ui::Button* b = handle.Get();
+      if (!b) continue;
+      auto* le = b->Owner()->GetComponent<ui::LayoutElement>();
+      if (!le) le = b->Owner()->AddComponent<ui::LayoutElement>();
+      le->preferredHeightValue = le->minHeightValue = 31;
+      le->flexibleHeightValue = 0;
+    }
+  }
+  table = RankingTable::Build(window, RankingPanelSkin::FontOf(window), {92, -26}, {776, 508});
+  if (auto* page = rankPanel.Get(); page && page->root.Get()) page->root->SetAsLastSibling();
+  BuildBattleRankTab();
+  RefreshCategoryVisuals();
+}
+
+void RankingPanelUI::BuildBattleRankTab() {
+  GameObject* window = root.Get();
+  if (!window || battleTabButton.Get()) return;
+  engine::Handle<RankingPanelUI> self(this);
+  auto open = [self] {
+    if (auto* p = self.Get()) p->OpenBattleRankPanel();
+  };
+  const std::string label = L("RANK_CATEGORY_BATTLE", "Savaş Puanı");
+  ui::Button* tab = BattleRankListPanelUI::MakeButton("BattleRankButton", window, label);
+  RankingPanelSkin::PlaceBattleTab(tab, false);
+  tab->onClick.AddListener(open);
+  battleTabButton = tab;
+  RankPanelUI* page = rankPanel.Get();
+  if (page && page->root.Get()) {
+    ui::Button* second = BattleRankListPanelUI::MakeButton("BattleRankButton", page->root.Get(), label);
+    RankingPanelSkin::PlaceBattleTab(second, false);
+    second->onClick.AddListener(open);
+    battleTabOnRankPanel = second;
+  }
+  battleRankPanel = BattleRankListPanelUI::Build(this, page);
 }
 
 bool RankingPanelUI::IsShown() const { return root.Get() && root->activeSelf(); }
 
+void RankingPanelUI::Toggle() {
+  if (IsShown())
+    Hide();
+  else
+    Show();
+}
+
+void RankingPanelUI::Show() {
+  Init();
+  if (auto* r = root.Get()) {
+    showing = true;
+    r->SetActive(true);
+    showing = false;
+  }
+  UIAudioManager::PlayOpen();
+  HideBattleRankPanel();
+  RefreshBattleTabLabels();
+  FindLocalRequester();
+  RefreshClashCategory();
+  RequestRanking();
+}
+
 void RankingPanelUI::Hide() {
   if (auto* r = root.Get()) r->SetActive(false);
+  UIAudioManager::PlayClose();
 }
 
-void RankingPanelUI::RequestRanking(RankingType type) {
-  shownType = type;
-  if (auto* t = titleText.Get())
-    t->text = L("RANKING_TITLE", "Sıralama") + " — " + L(TypeKey(type), TypeFallback(type));
-  auto* request = LocalPart<PlayerRankingRequestOnline>(world());
-  if (!request) return;
-  request->CmdRequestRanking(static_cast<int32_t>(type));
-  ++requestsSent;
+PlayerRankingRequestOnline* RankingPanelUI::FindLocalRequester() {
+  if (!localRequester.Get()) localRequester = LocalPart<PlayerRankingRequestOnline>(world());
+  return localRequester.Get();
 }
 
-void RankingPanelUI::DisplayRanking(const std::vector<RankingEntry>& entries, int32_t ownRank) {
-  rows = entries;
-  myRank = ownRank;
-  for (size_t i = 0; i < rowTexts.size(); ++i) {
-    auto* text = rowTexts[i].Get();
-    auto* back = i < rowBacks.size() ? rowBacks[i].Get() : nullptr;
-    if (!text) continue;
-    if (i >= rows.size()) {
-      text->text = i == 0 && rows.empty() ? L("RANKING_EMPTY", "Bu sıralamada henüz kimse yok.") : "";
-      if (back) back->color = kRowColor;
+bool RankingPanelUI::ClashActive() { return ClashSword::ClientState().active; }
+
+bool RankingPanelUI::RefreshClashCategory() {
+  lastClashActive = ClashActive();
+  lastGiftActive = WinterEventManager::ClientActive();
+  for (auto& [type, handle] : categoryButtons) {
+    ui::Button* b = handle.Get();
+    if (!b) continue;
+    if (type == RankingType::GiftBox && b->Owner()->activeSelf() != lastGiftActive) b->Owner()->SetActive(lastGiftActive);
+    if (type == RankingType::ClashBattlePoints && b->Owner()->activeSelf() != lastClashActive)
+      b->Owner()->SetActive(lastClashActive);
+  }
+  if ((selectedType == RankingType::ClashBattlePoints && !lastClashActive) ||
+      (selectedType == RankingType::GiftBox && !lastGiftActive)) {
+    selectedType = RankingType::ExperiencePoints;
+    RefreshCategoryVisuals();
+    return true;
+  }
+  return false;
+}
+
+void RankingPanelUI::Update() {
+  GameObject* r = root.Get();
+  if (!r || !r->activeInHierarchy()) return;
+  if (ClashActive() == lastClashActive && WinterEventManager::ClientActive() == lastGiftActive) return;
+  if (RefreshClashCategory()) RequestRanking();
+}
+
+void RankingPanelUI::RefreshCategoryVisuals() {
+  for (auto& [type, handle] : categoryButtons) {
+    ui::Button* b = handle.Get();
+    if (!b) continue;
+    const bool selected = type == selectedType;
+    if (table.Get()) {
+      RankingPanelSkin::StyleCategory(b, selected);
       continue;
     }
-    const RankingEntry& e = rows[i];
-    const std::string place = e.rank > 0 ? std::to_string(e.rank) + "." : "-";
-    text->text = fmt::format("{:<6}{}", place, ui::RichText::Escape(e.playerName)) + "  —  " + Count(e.score);
-    if (back) back->color = ownRank > 0 && e.rank == ownRank ? kOwnRowColor : kRowColor;
+    if (auto* g = b->targetGraphic.Get()) g->color = selected ? categorySelectedColor : categoryNormalColor;
+    if (ui::Text* t = FirstText(b->Owner())) t->color = selected ? categorySelectedTextColor : categoryNormalTextColor;
   }
 }
 
-void RankingPanelUI::DisplayMyRow(std::string_view ownName, int64_t ownScore) {
-  myName = std::string(ownName);
-  myScore = ownScore;
-  auto* t = myRowText.Get();
-  if (!t) return;
-  const std::string place = myRank > 0 ? std::to_string(myRank) + "." : L("RANKING_UNRANKED", "Sırada değil");
-  t->text = L("RANKING_MY_ROW", "Senin yerin") + ": " + place + "  " +
-            (ownName.empty() ? std::string() : ui::RichText::Escape(ownName) + "  —  ") + Count(ownScore);
+ui::Button* RankingPanelUI::CategoryButton(RankingType type) const {
+  for (const auto& [t, handle] : categoryButtons)
+    if (t == type) return handle.Get();
+  return nullptr;
+}
+
+void RankingPanelUI::OnCategoryClicked(RankingType type) {
+  if (type == selectedType) return;
+  selectedType = type;
+  UIAudioManager::PlayClick();
+  RefreshCategoryVisuals();
+  RequestRanking();
+}
+
+void RankingPanelUI::RequestRanking() {
+  PlayerRankingRequestOnline* requester = FindLocalRequester();
+  if (!requester) return;
+  if (auto* t = table.Get()) t->BeginLoading();
+  requester->CmdRequestRanking(static_cast<int32_t>(selectedType));
+}
+
+void RankingPanelUI::OpenRankPanel() {
+  HideBattleRankPanel();
+  if (auto* page = rankPanel.Get()) page->Show();
+}
+
+void RankingPanelUI::OpenBattleRankPanel() {
+  UIAudioManager::PlayClick();
+  if (auto* page = rankPanel.Get()) page->Hide();
+  if (auto* list = battleRankPanel.Get()) list->Show();
+}
+
+void RankingPanelUI::OnRankingTabClicked() {
+  if (auto* page = rankPanel.Get()) page->Hide();
+  Show();
+}
+
+void RankingPanelUI::HideBattleRankPanel() {
+  if (auto* list = battleRankPanel.Get()) list->Hide();
+}
+
+void RankingPanelUI::RefreshBattleTabLabels() {
+  const std::string label = L("RANK_CATEGORY_BATTLE", "Savaş Puanı");
+  BattleRankListPanelUI::SetLabel(battleTabButton.Get(), label);
+  BattleRankListPanelUI::SetLabel(battleTabOnRankPanel.Get(), label);
+}
+
+void RankingPanelUI::DisplayRanking(const std::vector<RankingEntry>& entries, int32_t ownPosition) {
+  if (auto* t = table.Get()) {
+    t->Show(entries, ownPosition);
+    return;
+  }
+  FillFallback(entries, ownPosition);
+}
+
+void RankingPanelUI::DisplayMyRow(std::string_view name, int64_t score) {
+  if (auto* t = table.Get()) t->ShowMine(name, score);
+}
+
+void RankingPanelUI::FillFallback(const std::vector<RankingEntry>& entries, int32_t ownPosition) {
+  GameObject* list = content.Get();
+  if (!list || !rowPrefab.Get()) return;
+  for (GameObject* child : std::vector<GameObject*>(list->children())) world().Destroy(child);
+  const size_t n = std::min(entries.size(), static_cast<size_t>(MaxFallbackRows));
+  for (size_t i = 0; i < n; ++i) {
+    const RankingEntry& e = entries[i];
+    GameObject* row = Clone(world(), rowNode.get(), list, "Row" + std::to_string(i));
+    RankingRowUI* r = AttachRow(row);
+    if (!r) continue;
+    const bool own = ownPosition > 0 && e.rank == ownPosition;
+    r->Setup(e.rank, e.playerName, e.score, own, own ? Top20NameColor : render::Color::White());
+  }
+  EnsureTopLeftVerticalLayout();
+  if (auto* t = myRankText.Get()) {
+    t->fontStyle = ui::FontStyle::Normal;
+    t->color = render::Color::White();
+    t->text = util::Format(L("RANK_MY_RANK", "Sıralaman: {0}"), ownPosition < 1 ? std::string("-") : std::to_string(ownPosition));
+  }
+}
+
+void RankingPanelUI::EnsureTopLeftVerticalLayout() {
+  GameObject* list = content.Get();
+  if (!list) return;
+  auto* rt = RectTransform::Of(list);
+  rt->pivot.y = 1;
+  rt->anchorMin.y = rt->anchorMax.y = 1;
+  auto* column = list->GetComponent<ui::VerticalLayoutGroup>();
+  if (!column) column = list->AddComponent<ui::VerticalLayoutGroup>();
+  column->childAlignment = ui::TextAnchor::UpperLeft;
+  column->childControlWidth = true;
+  column->childControlHeight = false;
+  column->childForceExpandWidth = true;
+  column->childForceExpandHeight = false;
+  column->spacing = std::clamp(rowSpacing, 0.0f, MaxRowSpacing);
+  if (column->padding.top <= 19) column->padding.top = 20;
+  auto* fitter = list->GetComponent<ui::ContentSizeFitter>();
+  if (!fitter) fitter = list->AddComponent<ui::ContentSizeFitter>();
+  fitter->verticalFit = ui::FitMode::PreferredSize;
+  fitter->horizontalFit = ui::FitMode::Unconstrained;
 }
 
 }  // namespace tdw

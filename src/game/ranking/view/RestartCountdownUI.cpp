@@ -65,9 +65,12 @@ bool RestartCountdownUI::Shown() const {
 }
 
 void RestartCountdownUI::Show(int32_t seconds, std::optional<std::string> customText) {
+  // A countdown whose every second arrives as a new show (the kraken map's) goes on from
+  // where it began, so its fill line shrinks; a hidden bar or another text starts afresh.
+  const bool continuing = Shown() && activeCustomText == customText;
   activeCustomText = std::move(customText);
   kit::ActivateWithAncestors(Root());
-  startSeconds = std::max(1, seconds);
+  startSeconds = continuing ? std::max(startSeconds, seconds) : std::max(1, seconds);
   Build();
   UpdateSeconds(seconds);
 }

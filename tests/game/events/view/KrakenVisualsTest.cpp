@@ -25,6 +25,7 @@
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/panels/maps/TalismanChannelCountdownUI.h"
 #include "game/ranking/view/RestartCountdownUI.h"
+#include "ui/RectTransform.h"
 #include "game/shell/CameraRig.h"
 #include "game/shell/FogOfWar.h"
 #include "net/NetworkIdentity.h"
@@ -138,6 +139,14 @@ TEST(KrakenVisuals, TheTenCallsDriveTheSlotsNoticesAndCountdownsOfTheHud) {
        [&] {
          EXPECT_TRUE(final->Shown());
          EXPECT_EQ(final->countdownText.Get()->text, "HARİTA 42 SANİYE İÇİNDE KAPANIYOR");
+       }},
+      // The server calls once a second: the fill line shrinks from where the countdown began.
+      {"the final countdown a second later", [](M& m, auto* c) { m.TargetFinalCountdown(c, 21); },
+       [&] {
+         EXPECT_EQ(final->countdownText.Get()->text, "HARİTA 21 SANİYE İÇİNDE KAPANIYOR");
+         EXPECT_EQ(final->startSeconds, 42);
+         ASSERT_TRUE(final->fill.Get());
+         EXPECT_FLOAT_EQ(ui::RectTransform::Of(&final->fill.Get()->gameObject())->anchorMax.x, 0.5f);
        }},
       {"the final end", [](M& m, auto* c) { m.TargetFinalEnd(c); }, [&] { EXPECT_FALSE(final->Shown()); }},
       {"back on the open sea", [](M& m, auto* c) { m.TargetMapState(c, 0, 0, 10, "", ""); },

@@ -293,8 +293,13 @@ TEST(RepairVisuals, LowHitPointWarningBlinks) {
 TEST(RepairVisuals, PlusSigns) {
   EffectWorld e;
   engine::World::Scope s(e.cw());
-  auto* g = e.cw().CreateObject("Spawner");
-  auto* spawner = g->AddComponent<RepairEffectSpawner>();
+  // The ship's repair visual carries its bursts, stopped when it wakes.
+  auto* visual = test::Part<PlayerRepairVisual>(e.client->localPlayer());
+  RepairEffectSpawner* spawner = visual->spawner.Get();
+  ASSERT_NE(spawner, nullptr);
+  EXPECT_FALSE(spawner->running);
+  EXPECT_EQ(spawner->plusPrefab, ShipEffectObjects::RepairPlusTemplate);
+  spawner->plusPrefab.clear();
   e.cw().ClearCapturedLogs();
   spawner->StartEffect();
   EXPECT_FALSE(spawner->running);

@@ -15,6 +15,8 @@
 #include "game/panels/hud/TopBarMenu.h"
 #include "game/panels/hud/TopCurrencyUI.h"
 #include "game/panels/hud/TopPanelUI.h"
+#include "game/panels/common/SocialUi.h"
+#include "game/panels/common/TooltipUI.h"
 #include "game/panels/common/UiCopy.h"
 #include "game/player/MobileSession.h"
 #include "render/Sprite.h"
@@ -122,6 +124,29 @@ TEST(TopBarMenu, LaterButtonsBecomeTabsOrHideAndTheIconLayoutStandsStill) {
   EXPECT_EQ(RectTransform::Of(r.top->questButton->Owner())->anchoredPosition.x, before.x);
   EXPECT_EQ(r.top->logbookButton->Owner()->transform().localScale.x, 0) << "the logbook is hidden too";
   EXPECT_FALSE(r.Bar()->FindChild("Rope")->activeSelf());
+}
+
+TEST(TopBarMenu, TabsDropTheirTooltipsButADimmedTabKeepsItsOwn) {
+  MenuRig r;
+  // Two buttons as the panels add them, one of them switched off as the skill tree's is.
+  ui::Button* skills = nullptr;
+  ui::Button* castle = nullptr;
+  {
+    engine::World::Scope s(r.w());
+    skills = SocialUi::TopBarButton(r.top, "SkillTreeButton", "", "Yetenek Ağacı", "Puan harca.", [] {});
+    castle = SocialUi::TopBarButton(r.top, "CastleButton", "", "Kale", "Kaleler.", [] {});
+  }
+  ASSERT_TRUE(skills && castle);
+  skills->interactable = false;
+  r.EnsureLayout();
+  r.hud.Step(16, 1.0 / 60);
+  EXPECT_EQ(r.Label("SkillTreeButton"), "Yetenek Ağacı");
+  auto* dimmedTip = skills->Owner()->GetComponent<ItemTooltipTrigger>();
+  auto* castleTip = castle->Owner()->GetComponent<ItemTooltipTrigger>();
+  ASSERT_TRUE(dimmedTip && castleTip);
+  EXPECT_TRUE(dimmedTip->enabled());
+  EXPECT_EQ(dimmedTip->body, "Puan harca.");
+  EXPECT_FALSE(castleTip->enabled()) << "the label says it";
 }
 
 TEST(TopBarMenu, TheTabPictureHasTheRowColoursAndABlackLastColumn) {

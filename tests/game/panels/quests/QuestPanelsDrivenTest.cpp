@@ -226,7 +226,7 @@ TEST(QuestPanels, TheDailyTabShowsTheDayAndClaimsItsRewards) {
   driver.Seconds(0.5);
   engine::World::Scope scope(*rig.client);
   using namespace std::chrono;
-  const sys_days today = floor<days>(system_clock::now());
+  const sys_days today = floor<days>(rig.client->utc().Now());
   PlayerDailyMissionsOnline::SetUtcNow(*rig.client, [today] { return system_clock::time_point(today + 8h + 59min); });
   DailyMissionsUI* view = DailyMissionsUI::Instance();
   ASSERT_TRUE(view) << "made when the local player's missions started";

@@ -112,8 +112,8 @@ TEST_F(SkillTreeWindow, TheButtonStaysDimmedAndTheOpenedWindowDistributesSavesAn
   EXPECT_FALSE(group->interactable);
   EXPECT_TRUE(group->blocksRaycasts);
   EXPECT_FALSE(button->GetComponent<ui::Button>()->interactable);
-  // Its tooltip's texts (the in-play menu strip shows the button as a text tab and keeps
-  // every tab's tooltip off; without the strip the dimmed button still catches the pointer).
+  // Its tooltip's texts (the in-play menu strip shows the button as a text tab and keeps the
+  // tooltip of a dimmed tab; without the strip the dimmed button still catches the pointer).
   auto* trigger = button->GetComponent<ItemTooltipTrigger>();
   ASSERT_TRUE(trigger);
   EXPECT_EQ(trigger->title, "Yetenek Ağacı");
