@@ -10,6 +10,9 @@
 
 #include "engine/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tdw::engine {
 
 namespace {
@@ -37,6 +40,14 @@ std::string Unescape(std::string_view s) {
     out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
   }
   return out;
+}
+// fsync of a written file or of a folder (for the rename); false when it fails.
+bool SyncPath(const std::filesystem::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 std::string FloatText(float f) {
   char buf[64];
@@ -254,11 +265,19 @@ bool Preferences::WriteShard(const std::string& name, Shard& shard) {
       return false;
     }
   }
+  // The store holds server state that stands for money (guild banks, auction bids): each
+  // file reaches the disk before it replaces the old one, and the rename too, so a crash
+  // right after a save leaves the new state, as the atomic file writer does.
+  if (!SyncPath(tmp)) {
+    Log::Error("[Preferences] Tercihler diske yazılamadı: {}", tmp.string());
+    return false;
+  }
   std::filesystem::rename(tmp, path, ec);
   if (ec) {
     Log::Error("[Preferences] Tercih dosyası değiştirilemedi: {} ({})", path.string(), ec.message());
     return false;
   }
+  SyncPath(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
   shard.dirty = false;
   return true;
 }

@@ -614,6 +614,11 @@ std::string EnetServerTransport::Address(int connectionId) const {
   return Endpoint(it->second->address);
 }
 
+double EnetServerTransport::RoundTripMs(int connectionId) const {
+  auto it = peers_.find(connectionId);
+  return it == peers_.end() ? 0 : static_cast<double>(it->second->roundTripTime);
+}
+
 // --- client ---
 
 EnetClientTransport::EnetClientTransport(EnetSettings s) : settings_(s) { Acquire(); }

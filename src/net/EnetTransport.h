@@ -137,6 +137,8 @@ class EnetServerTransport final : public ServerTransport {
   size_t HeldBytes(int connectionId) const;
   std::string Address(int connectionId) const override;
   size_t MaxPacketSize(Channel) const override { return settings_.maxPacketSize; }
+  // ENet's own smoothed estimate of the peer.
+  double RoundTripMs(int connectionId) const override;
   const EnetRefusals& refusals() const { return refusals_; }
   // What the kernel granted the server socket's receive buffer (0 before a start).
   int receiveBufferBytes() const { return receiveBuffer_; }

@@ -23,6 +23,11 @@ void MemoryNetwork::Retire(uint64_t linkId) {
   if (it != links_.end() && it->second.serverDone && it->second.clientDone) links_.erase(it);
 }
 
+void MemoryNetwork::SetRoundTripMs(int serverConnectionId, double ms) {
+  for (auto& [id, link] : links_)
+    if (link.serverConnId == serverConnectionId) link.roundTripMs = ms;
+}
+
 void MemoryNetwork::Sever(uint64_t linkId) {
   auto it = links_.find(linkId);
   if (it == links_.end() || !it->second.open) return;
@@ -136,6 +141,12 @@ size_t MemoryServerTransport::QueuedBytes(int connectionId) const {
   auto* self = const_cast<MemoryServerTransport*>(this);
   MemoryNetwork::Link* l = self->LinkOf(connectionId);
   return l ? l->bytesToClient : 0;
+}
+
+double MemoryServerTransport::RoundTripMs(int connectionId) const {
+  auto* self = const_cast<MemoryServerTransport*>(this);
+  MemoryNetwork::Link* l = self->LinkOf(connectionId);
+  return l ? l->roundTripMs : 0;
 }
 
 // --- client end ---

@@ -33,6 +33,9 @@ class MemoryNetwork {
   // Cuts a client's link as if the cable were pulled: both ends see a disconnect.
   void Sever(uint64_t linkId);
   size_t LinkCount() const { return links_.size(); }
+  // The round-trip time the server end reports for its connection `serverConnectionId` (a
+  // memory link has no delay to measure; tests set what a real link would have shown).
+  void SetRoundTripMs(int serverConnectionId, double ms);
 
  private:
   friend class MemoryServerTransport;
@@ -51,6 +54,7 @@ class MemoryNetwork {
     size_t bytesToServer = 0, bytesToClient = 0;
     double serverNow = 0, clientNow = 0;
     bool serverDone = false, clientDone = false;  // each end has closed or seen the close
+    double roundTripMs = 0;
   };
   struct Listener {
     int nextConnId = 1;
@@ -82,6 +86,7 @@ class MemoryServerTransport final : public ServerTransport {
   size_t QueuedBytes(int connectionId) const override;
   std::string Address(int connectionId) const override { return "memory#" + std::to_string(connectionId); }
   size_t MaxPacketSize(Channel) const override { return kMemoryMaxPacketSize; }
+  double RoundTripMs(int connectionId) const override;
 
  private:
   MemoryNetwork::Link* LinkOf(int connectionId);

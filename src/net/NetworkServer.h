@@ -88,6 +88,10 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   NetworkConnection* localConnection() const { return localConnection_.get(); }
   // The listening transport (nullptr for a host-only server), for its figures.
   const ServerTransport* transport() const { return transport_.get(); }
+  // The transport's round-trip estimate of a connection in milliseconds (0 for the host's own).
+  double RoundTripMs(const NetworkConnection& conn) const {
+    return transport_ && !conn.isLocal() ? transport_->RoundTripMs(conn.connectionId()) : 0;
+  }
   // Drops a connection. The drop is reported (onDisconnected) before this returns.
   void Disconnect(NetworkConnection& conn);
   void DisconnectAll();

@@ -49,6 +49,12 @@ class ServerTransport {
   // Largest packet the transport takes (limits are also enforced above the transport).
   virtual size_t MaxPacketSize(Channel channel) const = 0;
   virtual TransportStats Stats() const { return {}; }
+  // The transport's current estimate of a connection's round-trip time in milliseconds (0 when
+  // it has none).
+  virtual double RoundTripMs(int connectionId) const {
+    (void)connectionId;
+    return 0;
+  }
 };
 
 class ClientTransport {

@@ -5,6 +5,10 @@
 // Every wait is for an event on the real clock, with room for a sanitizer build.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +41,7 @@
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/panels/ship/ShipDepotUI.h"
 #include "game/common/GameMessages.h"
+#include "game/auction/AuctionManager.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/level/PlayerQuestOnline.h"
@@ -3482,6 +3487,82 @@ TEST_F(PlayerEndToEnd, TentaclesFloatOnTheSailorsMapAndLeaveItAlone) {
   Finish({&sailor.client});
 }
 
+// The loopback admin console of the real server: started on the port the operator's variable
+// names, it lists the logged-in sailor with its gold for the token from the data folder, and
+// turns away a wrong token and a foreign Host.
+TEST_F(PlayerEndToEnd, TheAdminConsoleListsTheSailorWithItsGoldForTheTokenOnly) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto player = Register("konsol");
+  ASSERT_TRUE(player);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  // A TCP port on the loopback that was free a moment ago, for the console.
+  int consolePort = 0;
+  {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+      consolePort = ntohs(a.sin_port);
+    ::close(fd);
+  }
+  ASSERT_GT(consolePort, 0);
+  ::setenv("TDW_CONSOLE_PORT", std::to_string(consolePort).c_str(), 1);
+  const bool started = rig.StartServer();
+  ::unsetenv("TDW_CONSOLE_PORT");
+  ASSERT_TRUE(started) << "server start: not listening" << rig.Report();
+  Sailor sailor(protocol, "konsol", player->token);
+  Crew until{rig, {&sailor}};
+  ASSERT_TRUE(Board(rig, sailor, until)) << rig.Report();
+  ASSERT_TRUE(LoginBonusPaid(rig, until)) << rig.Report();
+
+  // --- step: the token file in the server's data folder opens the console ---
+  std::string token;
+  {
+    std::ifstream in(std::filesystem::path(serverData) / "admin_console_token.txt");
+    std::getline(in, token);
+  }
+  ASSERT_EQ(token.size(), 43u) << "the console's token file";
+  httplib::Client console("127.0.0.1", consolePort);
+  console.set_read_timeout(10, 0);
+  const httplib::Headers withToken{{"X-Console-Token", token}};
+  const auto status = console.Get("/api/status", withToken);
+  ASSERT_TRUE(status) << "the console does not answer on port " << consolePort << rig.Report();
+  EXPECT_EQ(status->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(status->body).at("status").at("serverActive"), true) << status->body;
+
+  // --- step: the online list shows the sailor with the gold its client sees ---
+  std::string listed;
+  const bool found = until(10, [&] {
+    const auto online = console.Get("/api/online", withToken);
+    if (!online || online->status != 200) return false;
+    listed = online->body;
+    const auto answer = nlohmann::json::parse(online->body);
+    for (const auto& p : answer.at("players"))
+      if (p.at("acc") == player->id && sailor.sea.gold() && p.at("gold") == *sailor.sea.gold()) return true;
+    return false;
+  });
+  EXPECT_TRUE(found) << "online list: " << listed << " (gold seen " << sailor.sea.gold().value_or(-1) << ")";
+
+  // --- step: a wrong token and a foreign Host are turned away ---
+  const auto wrong = console.Get("/api/online", httplib::Headers{{"X-Console-Token", token + "x"}});
+  ASSERT_TRUE(wrong);
+  EXPECT_EQ(wrong->status, 401);
+  EXPECT_EQ(wrong->body, R"({"ok":false,"error":"Jeton geçersiz."})");
+  const auto foreign = console.Get("/api/online", httplib::Headers{{"X-Console-Token", token}, {"Host", "example.com"}});
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(foreign->status, 403);
+  EXPECT_EQ(foreign->body, "forbidden host");
+  Finish({&sailor.client});
+}
+
 // ---- rankings window: the experience table with the own place and row, then the own rank
 // progress ----
 namespace {
@@ -3777,4 +3858,122 @@ TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCo
   EXPECT_LE(sailor.mirror.records.back().at - noticed, 3.5) << "the record within the flush";
   EXPECT_TRUE(sailor.mirror.records.back().text.starts_with("638700000000000000|"));
   Finish({&sailor.client});
+}
+
+// ---- the hourly auction: a sailor with gold bids on a slot as the auction page's button
+// sends it; its gold falls by the bid, a second sailor sees the new top bidder in the
+// auction's synchronised slots, and after the SIGTERM stop and a new start the slot keeps
+// the bid ----
+namespace {
+// The auction object's slots off the wire: its first synchronised member, a list of slot
+// records (whole on spawn, then as changes).
+struct AuctionMirror : bot::BotListener {
+  AuctionMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.sceneId != AuctionManager::kObjectName) return;
+    netId = m.netId;
+    Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (netId && m.netId == netId) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t id, bool destroyed, double now) override { sea.OnGone(id, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != 0) return;
+      net::NetworkReader r(blob);
+      if (full) {
+        if (!net::Read(r, slots)) ++unreadable;
+        return;
+      }
+      const uint64_t mask = r.ReadVarUInt();
+      if (!(mask & 1)) return;
+      const uint64_t n = r.ReadVarUInt();
+      for (uint64_t i = 0; i < n && r.ok(); ++i) {
+        const auto op = static_cast<net::SyncListOp>(r.ReadByte());
+        uint64_t index = 0;
+        if (op != net::SyncListOp::Clear && op != net::SyncListOp::Add) index = r.ReadVarUInt();
+        AuctionSlot item;
+        if (op == net::SyncListOp::Add || op == net::SyncListOp::Insert || op == net::SyncListOp::Set) net::Read(r, item);
+        if (!r.ok()) break;
+        switch (op) {
+          case net::SyncListOp::Add: slots.push_back(item); break;
+          case net::SyncListOp::Insert: if (index <= slots.size()) slots.insert(slots.begin() + static_cast<long>(index), item); break;
+          case net::SyncListOp::Set: if (index < slots.size()) slots[index] = item; break;
+          case net::SyncListOp::RemoveAt: if (index < slots.size()) slots.erase(slots.begin() + static_cast<long>(index)); break;
+          case net::SyncListOp::Clear: slots.clear(); break;
+        }
+      }
+      if (!r.ok()) ++unreadable;
+    });
+  }
+  const AuctionSlot* Slot(std::string_view id) const {
+    for (const auto& s : slots)
+      if (s.itemId == id) return &s;
+    return nullptr;
+  }
+  bot::SeaView& sea;
+  uint32_t netId = 0;
+  std::vector<AuctionSlot> slots;
+  int unreadable = 0;
+};
+}  // namespace
+
+TEST_F(PlayerEndToEnd, ASailorBidsAtTheAuctionASecondSeesItAndTheBidSurvivesARestart) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto bidder = Register("muzayedeci");
+  ASSERT_TRUE(bidder);
+  const auto watcher = Register("seyirci");
+  ASSERT_TRUE(watcher);
+  constexpr int64_t kGold = 200'000;
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-auction-accounts");
+    PlayerSaveUtility::SaveLong(bidder->id, "Wallet_Gold", kGold);
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(bidder->id, kMapNumber, kMapLayer, at);
+    files.AtSea(watcher->id, kMapNumber, kMapLayer, at);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+
+  Watched<AuctionMirror> a(protocol, "muzayedeci", bidder->token);
+  Watched<AuctionMirror> b(protocol, "seyirci", watcher->token);
+  Crew until{rig, {&a, &b}};
+  ASSERT_TRUE(Board(rig, a, until)) << report();
+  ASSERT_TRUE(Board(rig, b, until)) << report();
+  ASSERT_TRUE(until(15, [&] { return a.mirror.Slot("cannon_long") && b.mirror.Slot("cannon_long") && a.sea.gold() == kGold; }))
+      << "the auction's slots and the bidder's gold" << report();
+  const int64_t bid = a.mirror.Slot("cannon_long")->currentBid + 1000;
+
+  // --- step: the bid, as the page's button sends it ---
+  constexpr uint32_t kBid = net::RemoteCallId("AuctionManager", "CmdPlaceBid");
+  a.client.CommandTo(a.mirror.netId, 0, kBid, std::string("cannon_long"), int64_t{bid});
+  ASSERT_TRUE(until(15, [&] { return a.sea.gold() == kGold - bid; })) << "the bidder's gold: " << a.sea.gold().value_or(-1)
+                                                                        << report();
+  ASSERT_TRUE(until(15, [&] {
+    const auto* s = b.mirror.Slot("cannon_long");
+    return s && s->currentBid == bid && s->bidderName == "muzayedeci" && s->bidderAccountId == bidder->id;
+  })) << "the second sailor sees the top bidder" << report();
+
+  // --- step: stop with SIGTERM; a new start keeps the slot's bid ---
+  a.client.Stop();
+  b.client.Stop();
+  bot::ServerProcess& server = rig.server();
+  server.Stop(30);
+  ASSERT_FALSE(server.crashed()) << "stop with SIGTERM: not a clean stop (" << server.exitDescription() << ")" << report();
+  ASSERT_TRUE(rig.StartServer()) << "restart: not listening" << report();
+  Watched<AuctionMirror> again(protocol, "seyirci", watcher->token);
+  until.sailors = {&again};
+  ASSERT_TRUE(Board(rig, again, until)) << "log in after the restart" << report();
+  ASSERT_TRUE(until(15, [&] {
+    const auto* s = again.mirror.Slot("cannon_long");
+    return s && s->currentBid == bid && s->bidderName == "muzayedeci";
+  })) << "after the restart the slot keeps the bid" << report();
+  EXPECT_EQ(a.mirror.unreadable + b.mirror.unreadable + again.mirror.unreadable, 0);
+  Finish({&again.client});
 }

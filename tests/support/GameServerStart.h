@@ -9,6 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/admin_console/AdminConsoleServer.h"
 #include "game/events/KrakenEventManager.h"
 #include "game/events/RoamingShipEventManager.h"
 #include "game/items/ChestSpawnerOnline.h"
@@ -37,6 +38,9 @@ inline TidewatchNetworkManager* StartGameServer(engine::World& w, std::shared_pt
     w.args().Add("-restartutc");
     w.args().Add("off");
   }
+  // The console runs its queue and views but binds no TCP port: parallel tests would fight over
+  // its ports. A transport test asks for an ephemeral loopback port in `beforeStart`.
+  AdminConsoleServer::SettingsFor(w).listen = AdminConsoleServer::Listen::None;
   auto* manager = AddTestNetworkManager<TidewatchNetworkManager>(w, std::move(transport), "Player");
   if (!StartDedicatedServer(w, beforeStart)) throw std::runtime_error("the server world did not start");
   // The obstacle-field prewarm (tested on its own) would probe every map for most of a minute

@@ -82,6 +82,8 @@ class PlayerWorld {
   const TempDir& dir() const { return dir_; }
   net::NetworkServer& server() { return net::NetworkServer::For(*server_); }
   ScriptedWebsite& site() { return site_; }
+  // The in-memory network between the server and its clients (a link's round-trip time).
+  net::MemoryNetwork& network() { return *net_; }
 
   // A ship made from the "Player" template on the server, with no connection and not yet
   // spawned: add what a subsystem not on the template brings, then Spawn.

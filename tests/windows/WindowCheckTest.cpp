@@ -233,6 +233,8 @@ struct WindowCheck : testing::Test {
   bool Open(clientdriver::ClientDriver& d, const WindowRow& row) {
     if (row.name == "market confirmation") {
       if (!Open(d, *FindWindowRow("market")) || !d.Click("Buy_cannon_bronze")) return false;
+    } else if (row.name == "market auction page") {
+      if (!Open(d, *FindWindowRow("market")) || !d.Click("AuctionTab")) return false;
     } else if (row.name == "castle details") {
       if (!Open(d, *FindWindowRow("castles")) || !d.Click("Slot0")) return false;
     } else if (row.name == "redeem code") {

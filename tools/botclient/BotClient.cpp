@@ -56,10 +56,10 @@ void BotClient::Stop() {
   if (state_ != State::Dropped && state_ != State::Failed) state_ = State::Idle;
 }
 
-net::NetworkWriter BotClient::CommandHeader(uint8_t behaviour, uint32_t call) const {
+net::NetworkWriter BotClient::CommandHeader(uint32_t netId, uint8_t behaviour, uint32_t call) const {
   net::NetworkWriter w;
   w.WriteUInt32Fixed(kCommand);
-  w.WriteVarUInt(netId_);
+  w.WriteVarUInt(netId);
   w.WriteByte(behaviour);
   w.WriteUInt32Fixed(call);
   return w;

@@ -82,6 +82,13 @@ class BotClient {
     (net::Write(w, args), ...);
     Queue(w);
   }
+  // A server command on another object the bot sees, one any sender may command (a scene
+  // object such as the auction): its network id, the behaviour's index, the call, its arguments.
+  template <class... A> void CommandTo(uint32_t netId, uint8_t behaviour, uint32_t call, const A&... args) {
+    net::NetworkWriter w = CommandHeader(netId, behaviour, call);
+    (net::Write(w, args), ...);
+    Queue(w);
+  }
   // From now on keeps the size of every packet received, up to `limit` of them (0: stops
   // keeping); what was kept stays in packetSizes().
   void KeepPacketSizes(size_t limit) { packetSizeLimit_ = limit; }
@@ -90,7 +97,8 @@ class BotClient {
   void Queue(const net::NetworkWriter& message);
 
  private:
-  net::NetworkWriter CommandHeader(uint8_t behaviour, uint32_t call) const;
+  net::NetworkWriter CommandHeader(uint8_t behaviour, uint32_t call) const { return CommandHeader(netId_, behaviour, call); }
+  net::NetworkWriter CommandHeader(uint32_t netId, uint8_t behaviour, uint32_t call) const;
   void OnPacket(std::span<const uint8_t> packet, double now, BotCounters& counters, BotListener* listener);
   void OnMessage(std::span<const uint8_t> message, double now, BotCounters& counters, BotListener* listener);
   void ReadIdentity(std::span<const uint8_t> blob, bool full, double now);

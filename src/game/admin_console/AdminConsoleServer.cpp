@@ -1,30 +1,195 @@
 #include "game/admin_console/AdminConsoleServer.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "engine/GameObject.h"
-#include "game/common/ServerAuditLog.h"
-#include "game/items/BokorUsageLedger.h"
-#include "game/bot_detection/BotDetectionSystem.h"
+#include "engine/Log.h"
+#include "game/admin_console/ServerFrameStats.h"
+#include "util/Crypto.h"
+#include "util/NumberFormat.h"
 #include "util/Text.h"
 
 namespace tdw {
+
+using engine::Log;
+
+namespace {
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+constexpr const char* kTextType = "text/plain";
+
+void NameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
+
+std::string ErrorMessage(int err) { return std::strerror(err); }
+
+// One byte at a time, so that nothing past the head is consumed and the line limit holds
+// exactly. A line must have fewer than `limit` bytes before its line feed (its carriage
+// return counted).
+std::optional<std::string> ReadLine(int fd, size_t limit) {
+  std::string line;
+  for (;;) {
+    if (line.size() >= limit) return std::nullopt;
+    char c = 0;
+    const ssize_t n = recv(fd, &c, 1, 0);
+    if (n == 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    line.push_back(c);
+  }
+}
+
+std::optional<std::string> ReadExact(int fd, size_t count) {
+  std::string body(count, '\0');
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t n = recv(fd, body.data() + got, count - got, 0);
+    if (n == 0) return std::nullopt;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    got += static_cast<size_t>(n);
+  }
+  return util::SanitizeUtf8(body);
+}
+
+void SendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a failed answer is dropped
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void SetTimeouts(int fd, int ms) {
+  timeval tv{};
+  tv.tv_sec = ms / 1000;
+  tv.tv_usec = (ms % 1000) * 1000;
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "+" is a space; a "%" without two hex digits stays as written; the result must be UTF-8.
+std::optional<std::string> DecodeComponent(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '+') {
+      out.push_back(' ');
+    } else if (c == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(c);
+    }
+  }
+  if (!util::IsValidUtf8(out)) return std::nullopt;
+  return out;
+}
+
+std::string JsonError(std::string_view message) {
+  return R"({"ok":false,"error":)" + ServerAuditLog::JsonString(message) + "}";
+}
+
+bool OthersMayRead(const std::filesystem::path& p) {
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+}
+
+// The whole token as the file's text, owner-only from its first byte on.
+bool WriteOwnerOnly(const std::filesystem::path& path, std::string_view text, std::string& error) {
+  const std::filesystem::path tmp = path.string() + ".tmp";
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  ::unlink(tmp.c_str());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = ErrorMessage(errno);
+    return false;
+  }
+  bool ok = ::fchmod(fd, 0600) == 0;
+  size_t done = 0;
+  while (ok && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (ok) ok = ::fsync(fd) == 0;
+  if (!ok) error = ErrorMessage(errno);
+  ::close(fd);
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = ErrorMessage(errno);
+    ok = false;
+  }
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+// --- jobs ---
+
+void AdminConsoleServer::PendingJob::SetDone() {
+  {
+    std::lock_guard lock(mu_);
+    done_ = true;
+  }
+  cv_.notify_all();
+}
+
+bool AdminConsoleServer::PendingJob::WaitDone(int timeoutMs) {
+  std::unique_lock lock(mu_);
+  if (timeoutMs < 0) {
+    cv_.wait(lock, [&] { return done_; });
+    return true;
+  }
+  return cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done_; });
+}
+
+bool AdminConsoleServer::PendingJob::IsDone() const {
+  std::lock_guard lock(mu_);
+  return done_;
+}
 
 bool AdminConsoleServer::KeyLess::operator()(std::string_view a, std::string_view b) const {
   return util::CompareOrdinalIgnoreCase(a, b) < 0;
 }
 
-void AdminConsoleServer::Handle(Job& job) {
-  if (job.path == "/api/bokor") {
-    job.responseJson = R"({"ok":true,"bokor":)" + BokorUsageLedger::Json() + "}";
-    return;
-  }
-  if (job.path == "/api/bots") {
-    job.responseJson = R"({"ok":true,"suspects":)" + BotDetectionSystem::SuspectsJson() +
-                       R"(,"model":)" + BotDetectionSystem::ModelJson() + "}";
-    return;
-  }
-  job.status = 404;
-  job.responseJson = R"({"ok":false,"error":"Bilinmeyen uç."})";
+AdminConsoleServer::Settings& AdminConsoleServer::SettingsFor(engine::World& world) {
+  return world.Service<Settings>();
 }
+
+// --- life cycle ---
 
 void AdminConsoleServer::EnsureStarted() {
   engine::World* w = engine::World::Current();
@@ -33,23 +198,472 @@ void AdminConsoleServer::EnsureStarted() {
   ServerAuditLog::EnsurePathsCached();
   engine::GameObject* go = w->CreateObject("[AdminConsoleServer]");
   w->DontDestroyOnLoad(go);
-  go->AddComponent<AdminConsoleServer>();
+  go->AddComponent<AdminConsoleServer>()->StartServer();
 }
 
 void AdminConsoleServer::StopAndDispose() {
   AdminConsoleServer* console = Instance();
   if (!console) return;
-  ServerAuditLog::Flush();
+  console->ShutdownServer();
   console->world().ClearSingleton<AdminConsoleServer>(console);
   console->world().Destroy(console->Owner());
 }
 
-void AdminConsoleServer::Awake() { world().SetSingleton<AdminConsoleServer>(this); }
+void AdminConsoleServer::PumpNow() {
+  if (auto* console = Instance()) console->Pump();
+}
 
-void AdminConsoleServer::Update() { ServerAuditLog::Tick(); }
+int AdminConsoleServer::ActivePort() {
+  auto* console = Instance();
+  return console ? console->port_ : -1;
+}
 
-void AdminConsoleServer::OnApplicationQuit() { ServerAuditLog::Flush(); }
+std::string AdminConsoleServer::TokenPath() {
+  engine::World* w = engine::World::Current();
+  return w ? (w->persistentDataPath() / TokenFileName).string() : std::string(TokenFileName);
+}
 
-void AdminConsoleServer::OnDestroy() { world().ClearSingleton<AdminConsoleServer>(this); }
+std::string AdminConsoleServer::HtmlPath() {
+  engine::World* w = engine::World::Current();
+  return w ? (w->dataPath() / "admin-console" / "index.html").string() : std::string();
+}
+
+void AdminConsoleServer::Awake() {
+  world_ = &world();
+  world().SetSingleton<AdminConsoleServer>(this);
+}
+
+void AdminConsoleServer::Update() { Pump(); }
+
+void AdminConsoleServer::OnApplicationQuit() {
+  ShutdownServer();
+  ServerAuditLog::Flush();
+}
+
+void AdminConsoleServer::OnDestroy() {
+  ShutdownServer();
+  world().ClearSingleton<AdminConsoleServer>(this);
+}
+
+AdminConsoleServer::~AdminConsoleServer() { StopTransport(); }
+
+void AdminConsoleServer::StartServer() {
+  engine::World& w = world();
+  ServerAuditLog::EnsurePathsCached();
+  audit_ = &ServerAuditLog::For(w);
+  utcNowMs_ = w.utc().UnixMilliseconds();
+  const Settings& settings = SettingsFor(w);
+  mainThreadTimeoutMs_ = settings.mainThreadTimeoutMs;
+  handler_ = settings.handler ? settings.handler : std::function<void(Job&)>(&AdminConsoleServer::Handle);
+  if (running_ || settings.listen == Listen::None) return;
+
+  const int resolved = settings.listen == Listen::EphemeralPort ? 0 : ResolvePort();
+  port_ = resolved;
+  token_ = LoadOrCreateToken(TokenPath());
+
+  std::string failure;
+  const int attempts = settings.listen == Listen::EphemeralPort ? 1 : PortAttempts;
+  for (int i = 0; i < attempts; ++i) {
+    const int candidate = resolved + i;
+    if (candidate > 65535) {
+      failure = "port " + std::to_string(candidate) + " aralık dışında";
+      continue;
+    }
+    if (Bind(candidate)) {
+      running_ = true;
+      break;
+    }
+    failure = ErrorMessage(errno);
+  }
+  if (!running_) {
+    if (failure.empty()) failure = "port bulunamadı";
+    Log::Error("[AdminConsole] Başlatılamadı (port {}): {}", resolved, failure);
+    return;
+  }
+  {
+    std::lock_guard lock(connGate_);
+    stopWorkers_ = false;
+  }
+  for (int i = 0; i < MaxConcurrentConnections; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  acceptThread_ = std::thread([this] { AcceptLoop(); });
+  Log::Info("[AdminConsole] Hazır: http://127.0.0.1:{}/   (jeton dosyası: {})", port_, TokenPath());
+  ServerAuditLog::Log("console.start", AuditSeverity::Notice, 0, "",
+                      "Yönetim konsolu 127.0.0.1:" + std::to_string(port_) + " üzerinde başladı.", "system");
+}
+
+bool AdminConsoleServer::Bind(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return false;
+  }
+  socklen_t len = sizeof addr;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) port_ = ntohs(addr.sin_port);
+  listener_ = fd;
+  return true;
+}
+
+void AdminConsoleServer::ShutdownServer() {
+  StopTransport();
+  ServerAuditLog::Flush();
+}
+
+void AdminConsoleServer::StopTransport() {
+  running_ = false;
+  if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);  // wakes the pending accept
+  if (acceptThread_.joinable()) acceptThread_.join();
+  if (listener_ >= 0) ::close(listener_);
+  listener_ = -1;
+  // Queued jobs are answered now: no main thread will take them any more.
+  {
+    std::lock_guard lock(jobsGate_);
+    for (auto& pending : jobs_) {
+      int expected = PendingJob::Queued;
+      if (!pending->state.compare_exchange_strong(expected, PendingJob::Cancelled)) continue;
+      pending->job.status = 503;
+      pending->job.responseJson = JsonError("Sunucu kapanıyor.");
+      pending->SetDone();
+    }
+    jobs_.clear();
+    queued_ = 0;
+  }
+  {
+    std::lock_guard lock(connGate_);
+    stopWorkers_ = true;
+    // Connections still being read end at once; their answers can still be written.
+    for (int fd : serving_) ::shutdown(fd, SHUT_RD);
+    for (int fd : accepted_) ::close(fd);
+    accepted_.clear();
+  }
+  connSignal_.notify_all();
+  for (auto& t : workers_)
+    if (t.joinable()) t.join();
+  workers_.clear();
+}
+
+// --- threads ---
+
+void AdminConsoleServer::AcceptLoop() {
+  NameThread("AdminConsoleAccept");
+  while (running_) {
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (!running_) break;
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // Out of descriptors: give the workers a moment to close theirs.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      continue;
+    }
+    if (activeConnections_.fetch_add(1) + 1 > MaxConcurrentConnections) {
+      activeConnections_.fetch_sub(1);
+      ::close(fd);
+      continue;
+    }
+    {
+      std::lock_guard lock(connGate_);
+      if (stopWorkers_) {
+        activeConnections_.fetch_sub(1);
+        ::close(fd);
+        continue;
+      }
+      accepted_.push_back(fd);
+    }
+    connSignal_.notify_one();
+  }
+}
+
+void AdminConsoleServer::WorkerLoop() {
+  NameThread("AdminConsoleConn");
+  for (;;) {
+    int fd = -1;
+    {
+      std::unique_lock lock(connGate_);
+      connSignal_.wait(lock, [&] { return stopWorkers_ || !accepted_.empty(); });
+      if (accepted_.empty()) return;
+      fd = accepted_.front();
+      accepted_.pop_front();
+      serving_.insert(fd);
+    }
+    try {
+      ServeConnection(fd);
+    } catch (...) {
+      // One connection's failure never reaches the others or the game.
+    }
+    {
+      std::lock_guard lock(connGate_);
+      serving_.erase(fd);
+    }
+    ::close(fd);
+    activeConnections_.fetch_sub(1);
+  }
+}
+
+void AdminConsoleServer::ServeConnection(int fd) {
+  SetTimeouts(fd, SocketTimeoutMs);
+  const Answer a = Serve(fd);
+  std::string bytes = Head(a.status, a.contentType, a.body.size());
+  bytes += a.body;
+  SendAll(fd, bytes);
+}
+
+AdminConsoleServer::Answer AdminConsoleServer::Serve(int fd) {
+  auto text = [](int status, std::string body) { return Answer{status, kTextType, std::move(body)}; };
+  auto json = [](int status, std::string body) { return Answer{status, kJsonType, std::move(body)}; };
+
+  const auto requestLine = ReadLine(fd, MaxRequestLineBytes);
+  if (!requestLine) return text(400, "bad request");
+  const std::vector<std::string> parts = util::Split(*requestLine, ' ');
+  if (parts.size() != 3 || parts[0].empty() || parts[0].size() > 16 || parts[1].empty() || parts[1][0] != '/' ||
+      !parts[2].starts_with("HTTP/"))
+    return text(400, "bad request");
+  const std::string& method = parts[0];
+  const std::string& target = parts[1];
+
+  Params headers;
+  size_t headerBytes = 0;
+  for (;;) {
+    const auto line = ReadLine(fd, MaxRequestLineBytes);
+    if (!line) return text(400, "bad request");
+    if (line->empty()) break;
+    headerBytes += line->size() + 2;
+    if (headerBytes > MaxHeaderBytes) return text(431, "headers too large");
+    const size_t colon = line->find(':');
+    if (colon == std::string::npos || colon == 0) continue;
+    headers.try_emplace(util::Trim(std::string_view(*line).substr(0, colon)),
+                        util::Trim(std::string_view(*line).substr(colon + 1)));
+  }
+
+  auto header = [&](std::string_view name) -> std::optional<std::string> {
+    auto it = headers.find(name);
+    return it == headers.end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+  if (!IsLocalHost(header("Host").value_or(""))) return text(403, "forbidden host");
+  if (util::EqualsAsciiIgnoreCase(method, "OPTIONS")) return text(403, "forbidden");
+  if (!util::EqualsAsciiIgnoreCase(method, "GET") && !util::EqualsAsciiIgnoreCase(method, "POST"))
+    return text(405, "method not allowed");
+
+  std::string body;
+  if (const auto length = header("Content-Length")) {
+    const auto n = util::ParseLong(*length);
+    if (!n || *n < 0) return text(400, "bad content-length");
+    if (*n > MaxBodyBytes) return text(413, "body too large");
+    auto read = ReadExact(fd, static_cast<size_t>(*n));
+    if (!read) return text(400, "truncated body");
+    body = std::move(*read);
+  }
+
+  const size_t q = target.find('?');
+  Job job;
+  job.method = method;
+  job.path = target.substr(0, q);
+  if (q != std::string::npos) ParseUrlEncoded(std::string_view(target).substr(q + 1), job.query);
+
+  const int64_t now = utcNowMs_.load();
+  if (now < lockoutUntilMs_.load()) return json(429, JsonError("Çok fazla hatalı deneme. Bir dakika bekle."));
+
+  if (job.path == "/" || job.path == "/index.html") {
+    const std::string path = (world_->dataPath() / "admin-console" / "index.html").string();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream page;
+    if (in) page << in.rdbuf();
+    if (!in) return Answer{500, "text/plain; charset=utf-8", "admin-console/index.html bulunamadı: " + path};
+    return Answer{200, "text/html; charset=utf-8", util::SanitizeUtf8(page.str())};
+  }
+  if (!job.path.starts_with("/api/")) return text(404, "not found");
+
+  const auto given = header("X-Console-Token");
+  if (!TokensEqual(given ? std::optional<std::string_view>(*given) : std::nullopt, token_)) {
+    if (authFailures_.fetch_add(1) + 1 >= MaxAuthFailures) {
+      lockoutUntilMs_ = now + LockoutSeconds * 1000LL;
+      authFailures_ = 0;
+      Signal("console.lockout",
+             "Yönetim konsolu " + std::to_string(LockoutSeconds) + " sn kilitlendi (arka arkaya hatalı jeton).");
+    } else {
+      Signal("console.badtoken", "Yönetim konsoluna hatalı jetonla erişim denemesi.");
+    }
+    return json(401, JsonError("Jeton geçersiz."));
+  }
+  authFailures_ = 0;
+
+  if (!body.empty()) ParseUrlEncoded(body, job.form);
+  return AwaitMainThread(std::move(job));
+}
+
+AdminConsoleServer::Answer AdminConsoleServer::AwaitMainThread(Job job) {
+  if (!running_) return Answer{503, kJsonType, JsonError("Sunucu kapanıyor.")};
+  auto pending = Enqueue(std::move(job));
+  if (!pending->WaitDone(mainThreadTimeoutMs_)) {
+    int expected = PendingJob::Queued;
+    if (pending->state.compare_exchange_strong(expected, PendingJob::Cancelled)) {
+      // Never run: an operator who tries again does not get the action twice.
+      timedOutWaits_.fetch_add(1);
+      return Answer{503, kJsonType, JsonError("Sunucu ana döngüsü yanıt vermedi.")};
+    }
+    timedOutWaits_.fetch_add(1);
+    pending->WaitDone(-1);  // the main thread has it and finishes it
+  }
+  const Job& done = pending->job;
+  return Answer{done.status, kJsonType, done.responseJson.value_or(R"({"ok":false})")};
+}
+
+std::shared_ptr<AdminConsoleServer::PendingJob> AdminConsoleServer::Enqueue(Job job) {
+  auto pending = std::make_shared<PendingJob>(std::move(job));
+  std::lock_guard lock(jobsGate_);
+  jobs_.push_back(pending);
+  queued_.fetch_add(1);
+  return pending;
+}
+
+size_t AdminConsoleServer::QueuedJobs() const { return queued_.load(); }
+
+void AdminConsoleServer::Signal(std::string_view kind, std::string_view message) {
+  if (audit_) audit_->Record(kind, AuditSeverity::Alert, 0, "", message, "system", std::nullopt, std::nullopt, 0);
+}
+
+// --- main thread ---
+
+void AdminConsoleServer::Pump() {
+  ServerFrameStats::Sample();
+  ServerAuditLog::Tick();
+  utcNowMs_ = world().utc().UnixMilliseconds();
+  if (queued_.load() == 0) return;
+  for (int handled = 0; handled < MaxJobsPerFrame;) {
+    std::shared_ptr<PendingJob> pending;
+    {
+      std::lock_guard lock(jobsGate_);
+      if (jobs_.empty()) break;
+      pending = std::move(jobs_.front());
+      jobs_.pop_front();
+      queued_.fetch_sub(1);
+    }
+    int expected = PendingJob::Queued;
+    if (!pending->state.compare_exchange_strong(expected, PendingJob::Taken)) continue;  // its caller gave up
+    ++handled;
+    try {
+      handler_(pending->job);
+    } catch (const std::exception& e) {
+      pending->job.status = 500;
+      pending->job.responseJson = JsonError(std::string("Sunucu hatası: ") + e.what());
+    } catch (...) {
+      pending->job.status = 500;
+      pending->job.responseJson = JsonError("Sunucu hatası: ");
+    }
+    pending->SetDone();
+  }
+}
+
+// --- rules ---
+
+int AdminConsoleServer::ResolvePort(const char* value) {
+  if (!value) return DefaultPort;
+  const auto n = util::ParseInt(value);
+  return n && *n >= 1 && *n <= 65535 ? *n : DefaultPort;
+}
+
+int AdminConsoleServer::ResolvePort() { return ResolvePort(std::getenv(PortVariable)); }
+
+std::string AdminConsoleServer::LoadOrCreateToken(const std::string& path) {
+  const std::filesystem::path file(path);
+  {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (in) {
+      std::string token = util::Trim(text.str());
+      if (token.size() >= 32) {
+        if (OthersMayRead(file)) {
+          std::error_code ec;
+          std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                       std::filesystem::perm_options::replace, ec);
+          Log::Warning("[AdminConsole] Jeton dosyası başkalarınca okunabiliyordu, yalnız sahibine açıldı: {}{}", path,
+                       ec ? " (değiştirilemedi: " + ec.message() + ")" : std::string());
+        }
+        return token;
+      }
+    }
+  }
+  std::string token = util::Base64UrlEncode(util::SecureRandomBytes(32));
+  std::string error;
+  if (WriteOwnerOnly(file, token, error))
+    Log::Warning("[AdminConsole] YENİ JETON ÜRETİLDİ -> {}  (bu dosyayı kimseyle paylaşma)", path);
+  else
+    Log::Error("[AdminConsole] Jeton diske yazılamadı: {} — bu oturum için geçici jeton kullanılıyor.", error);
+  return token;
+}
+
+bool AdminConsoleServer::TokensEqual(std::optional<std::string_view> a, std::optional<std::string_view> b) {
+  if (!a || !b) return false;
+  size_t diff = a->size() ^ b->size();
+  const size_t n = std::max(a->size(), b->size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<uint8_t>(i < a->size() ? (*a)[i] : 0);
+    const auto y = static_cast<uint8_t>(i < b->size() ? (*b)[i] : 0);
+    diff |= static_cast<size_t>(x ^ y);
+  }
+  return diff == 0;
+}
+
+void AdminConsoleServer::ParseUrlEncoded(std::string_view text, Params& into) {
+  if (text.empty()) return;
+  for (const std::string& piece : util::Split(text, '&')) {
+    if (piece.empty()) continue;
+    const size_t eq = piece.find('=');
+    auto key = DecodeComponent(std::string_view(piece).substr(0, eq));
+    auto value = eq == std::string::npos ? std::optional<std::string>("")
+                                         : DecodeComponent(std::string_view(piece).substr(eq + 1));
+    if (!key || !value || key->empty()) continue;
+    if (util::Utf16Length(*key) > 64 || util::Utf16Length(*value) > 4096) continue;
+    into.insert_or_assign(std::move(*key), std::move(*value));
+  }
+}
+
+bool AdminConsoleServer::IsLocalHost(std::string_view host) {
+  if (host.empty()) return false;
+  const size_t colon = host.rfind(':');
+  if (colon != std::string_view::npos && colon != 0) host = host.substr(0, colon);
+  std::string h = util::Trim(host);
+  while (!h.empty() && (h.front() == '[' || h.front() == ']')) h.erase(h.begin());
+  while (!h.empty() && (h.back() == '[' || h.back() == ']')) h.pop_back();
+  h = util::ToLowerInvariant(h);
+  return h == "127.0.0.1" || h == "localhost" || h == "::1";
+}
+
+const char* AdminConsoleServer::StatusText(int status) {
+  switch (status) {
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "OK";
+  }
+}
+
+std::string AdminConsoleServer::Head(int status, std::string_view contentType, size_t bodyBytes) {
+  std::string h = "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) + "\r\n";
+  h += "Content-Type: " + std::string(contentType) + "\r\n";
+  h += "Content-Length: " + std::to_string(bodyBytes) + "\r\n";
+  h += "Cache-Control: no-store\r\n";
+  h += "X-Content-Type-Options: nosniff\r\n";
+  h += "X-Frame-Options: DENY\r\n";
+  h += "Referrer-Policy: no-referrer\r\n";
+  h += "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; "
+       "connect-src 'self'; img-src data:\r\n";
+  h += "Connection: close\r\n\r\n";
+  return h;
+}
 
 }  // namespace tdw

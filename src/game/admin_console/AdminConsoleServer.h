@@ -1,22 +1,57 @@
 #pragma once
-// The loopback administration console. So far its object does what the audit log needs of
-// it: the start resolves the audit folder before the server's first event, every frame hands
-// waiting audit lines over, and the stop and the application's quit flush them. The HTTP
-// listener comes with the staff administration; the routes it hands to the main thread are
-// answered here by `Handle`, one request (`Job`) at a time.
+// The loopback administration console: a small HTTP/1.1 server on 127.0.0.1 that checks an
+// access token from a file in the data folder on every "/api/" request and hands every
+// request that touches the game to the main thread, where `Handle` answers it.
+//
+// The transport is written on POSIX sockets rather than an HTTP library: its limits are part
+// of its contract (lines read one byte at a time and refused at 2048 bytes, 431 above 8192
+// header bytes, fixed status texts and security headers, one request per connection, the
+// 17th simultaneous connection closed unanswered), and no library lets us fix them all.
+//
+// Threads: "AdminConsoleAccept" accepts, a pool of at most 16 workers serves one connection
+// each. Workers never touch game state: they parse, check the token and the lockout, and
+// wait (at most 5000 ms) for the main thread's answer. The audit signals they raise go to the
+// audit log of the console's own world, which the console holds from its start.
+//
+// The console object also drives, every frame, the audit log's hand-off and the world's
+// frame statistics.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/World.h"
+#include "game/common/ServerAuditLog.h"
 
 namespace tdw {
 
 class AdminConsoleServer : public engine::Component, public engine::WorldSingleton<AdminConsoleServer> {
  public:
+  static constexpr int DefaultPort = 8787;
+  static constexpr int PortAttempts = 10;
+  static constexpr size_t MaxRequestLineBytes = 2048;
+  static constexpr size_t MaxHeaderBytes = 8192;
+  static constexpr int64_t MaxBodyBytes = 65536;
+  static constexpr int SocketTimeoutMs = 5000;
+  static constexpr int MainThreadTimeoutMs = 5000;
+  static constexpr int MaxAuthFailures = 10;
+  static constexpr int LockoutSeconds = 60;
+  static constexpr int MaxConcurrentConnections = 16;
+  static constexpr int MaxJobsPerFrame = 32;
+  static constexpr const char* PortVariable = "TDW_CONSOLE_PORT";
+  static constexpr const char* TokenFileName = "admin_console_token.txt";
+
   // Request maps compare their keys ignoring letter case, as the console page sends them.
   struct KeyLess {
     bool operator()(std::string_view a, std::string_view b) const;
@@ -35,20 +70,132 @@ class AdminConsoleServer : public engine::Component, public engine::WorldSinglet
     int32_t status = 200;
   };
 
+  // A queued job and its hand-over: the main thread takes it (queued -> taken) or its waiter
+  // gives up (queued -> cancelled), never both; `done` is set once the answer is in the job.
+  class PendingJob {
+   public:
+    enum State : int { Queued = 0, Taken = 1, Cancelled = 2 };
+    explicit PendingJob(Job j) : job(std::move(j)) {}
+    Job job;
+    std::atomic<int> state{Queued};
+    void SetDone();
+    // True when done within the time; a negative time waits as long as it takes.
+    bool WaitDone(int timeoutMs);
+    bool IsDone() const;
+
+   private:
+    mutable std::mutex mu_;
+    std::condition_variable cv_;
+    bool done_ = false;
+  };
+
+  // How the console of one world listens. The real program keeps the default; test worlds
+  // bind nothing, or an ephemeral loopback port when they test the transport.
+  enum class Listen { ResolvedPort, EphemeralPort, None };
+  struct Settings {
+    Listen listen = Listen::ResolvedPort;
+    // How long a connection waits for the main thread.
+    int mainThreadTimeoutMs = MainThreadTimeoutMs;
+    // The main thread's route handler (the routes' `Handle`).
+    std::function<void(Job&)> handler;
+  };
+  static Settings& SettingsFor(engine::World& world);
+
   // Answers one request on the main thread: always sets `responseJson`, and `status` for an
   // error. Paths compare exactly.
   static void Handle(Job& job);
 
-  // Creates the console object once per server world (kept across scene loads).
+  // --- the routes' parameter readers (a missing key is the empty text) ---
+  static std::string Get(const Params& map, std::string_view key);
+  // Whole number, surrounding blanks and a sign allowed; else the fallback.
+  static int32_t GetInt(const Params& map, std::string_view key, int32_t fallback);
+  // "[" + each entry's audit JSON object, joined by "," in the list's order + "]".
+  static std::string EventsJson(const std::vector<ServerAuditLog::Entry>& entries);
+
+  // Creates the console object once per server world (kept across scene loads) and starts it.
   static void EnsureStarted();
-  // Flushes the audit log and removes the console object; nothing when not started.
+  // Shuts the console down and removes its object; nothing when not started.
   static void StopAndDispose();
+  // Runs the instance's per-frame work at once.
+  static void PumpNow();
+  static int ActivePort();
+  static std::string TokenPath();
+  static std::string HtmlPath();
+
+  void StartServer();
+  void ShutdownServer();
+  bool running() const { return running_.load(); }
+  int port() const { return port_; }
+
+  // Queues a job for the main thread (what a connection does after its checks).
+  std::shared_ptr<PendingJob> Enqueue(Job job);
+  size_t QueuedJobs() const;
+  // Waits that ran out before the main thread took their job.
+  int64_t TimedOutWaits() const { return timedOutWaits_.load(); }
+
+  // --- rules of the transport, free of sockets ---
+  // The port from the value of "TDW_CONSOLE_PORT" (none when unset).
+  static int ResolvePort(const char* value);
+  static int ResolvePort();
+  // Reads the token file, or makes a new token and writes it owner-only.
+  static std::string LoadOrCreateToken(const std::string& path);
+  static bool TokensEqual(std::optional<std::string_view> a, std::optional<std::string_view> b);
+  static void ParseUrlEncoded(std::string_view text, Params& into);
+  static bool IsLocalHost(std::string_view host);
+  static const char* StatusText(int status);
+  static std::string Head(int status, std::string_view contentType, size_t bodyBytes);
+
+  ~AdminConsoleServer() override;
 
  protected:
   void Awake() override;
   void Update() override;
   void OnApplicationQuit() override;
   void OnDestroy() override;
+
+ private:
+  struct Answer {
+    int status = 200;
+    std::string contentType;
+    std::string body;
+  };
+  bool Bind(int port);
+  void AcceptLoop();
+  void WorkerLoop();
+  void ServeConnection(int fd);
+  Answer Serve(int fd);
+  Answer AwaitMainThread(Job job);
+  void Pump();
+  void StopTransport();
+  void Signal(std::string_view kind, std::string_view message);
+
+  engine::World* world_ = nullptr;
+  ServerAuditLog::Service* audit_ = nullptr;
+  int listener_ = -1;
+  std::thread acceptThread_;
+  std::vector<std::thread> workers_;
+  std::atomic<bool> running_{false};
+  std::string token_;
+  int port_ = -1;
+  int mainThreadTimeoutMs_ = MainThreadTimeoutMs;
+  std::function<void(Job&)> handler_;
+
+  mutable std::mutex jobsGate_;
+  std::deque<std::shared_ptr<PendingJob>> jobs_;
+  std::atomic<size_t> queued_{0};
+
+  std::mutex connGate_;
+  std::condition_variable connSignal_;
+  std::deque<int> accepted_;
+  std::set<int> serving_;
+  bool stopWorkers_ = false;
+
+  std::atomic<int> authFailures_{0};
+  std::atomic<int64_t> lockoutUntilMs_{INT64_MIN};
+  // The world's UTC clock as the main thread last read it: workers never read the world.
+  std::atomic<int64_t> utcNowMs_{0};
+  std::atomic<int> activeConnections_{0};
+  std::atomic<int64_t> timedOutWaits_{0};
 };
 
 }  // namespace tdw

@@ -7,6 +7,10 @@
 
 namespace tdw::AuctionModule {
 
+bool InstallServer(engine::World& world) { return AuctionManager::EnsureSceneObject(world) != nullptr; }
+
+void InstallClientScene(engine::World& world) { AuctionManager::EnsureSceneObject(world); }
+
 void ListenToLoginDeliveries(engine::World& world) {
   GameEvent<PlayerLoginDeliveries>::Subscribe(world, [](const PlayerLoginDeliveries& e) {
     AuctionManager::ServerDeliverPendingRewards(e.ship, e.accountId);

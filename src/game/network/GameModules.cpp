@@ -179,6 +179,8 @@ bool InstallServer(engine::World& world) {
   ok = GuildModule::InstallServer(world) && ok;
   ok = ChatModule::InstallServer(world) && ok;
   LoadTestModule::InstallServer(world);
+  // The hourly auction's object with its table, made at every start.
+  ok = AuctionModule::InstallServer(world) && ok;
   return ok;
 }
 
@@ -245,6 +247,8 @@ void InstallClientScene(engine::World& world) {
   KrakenTemplates::ApplyClientScene(world);
   // The quest window (hidden, for the top bar's button), the tracker and the daily-missions tab.
   QuestPanelUI::InstallClientScene(world);
+  // The hourly auction's object, whose slots the market window's auction page shows.
+  AuctionModule::InstallClientScene(world);
 }
 
 }  // namespace tdw::GameModules

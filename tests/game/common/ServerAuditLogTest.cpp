@@ -247,6 +247,7 @@ TEST(AuditConsole, ConsoleStartTickAndStopDriveTheLog) {
   engine::World w(o);
   engine::World::Scope scope(w);
   w.utc().SetFixedUnixSeconds(tdw::test::kNoonUnix);
+  AdminConsoleServer::SettingsFor(w).listen = AdminConsoleServer::Listen::None;
   AdminConsoleServer::EnsureStarted();
   AdminConsoleServer::EnsureStarted();  // once per world
   EXPECT_EQ(ServerAuditLog::LogDirectory(), (dir.path() / "audit").string());

@@ -12,6 +12,7 @@
 
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/auction/AuctionDefinition.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
 #include "game/data/HarpoonDatabase.h"
@@ -139,6 +140,15 @@ std::vector<NameKey> ShippedNameKeys(engine::World& world) {
   } else {
     ADD_FAILURE() << "data/events: " << (errors.empty() ? "" : errors.back());
   }
+  // The auction's slots, named by key, and the texts of its bids, wins and page.
+  if (auto slots = AuctionTable::Load(world, errors))
+    for (const auto& d : *slots) add("auction", d.itemId, d.nameKey);
+  for (const char* key :
+       {"AUCTION_WON", "AUCTION_ELITE_DECK_MAX", "AUCTION_INSUFFICIENT_GOLD", "AUCTION_BID_PLACED",
+        "AUCTION_ELITE_DECK_REFUNDED", "AUCTION_ELITE_DECK_REPLACED_GOLD", "AUCTION_OFFLINE_REWARDS_ADDED", "AUCTION_BID_DESC",
+        "AUCTION_TOP_BIDDER_LABEL", "AUCTION_LAST_WINNER_LABEL", "AUCTION_INVALID_BID_AMOUNT", "AUCTION_TIMER_LABEL",
+        "AUCTION_BID_BUTTON", "AUCTION_BID_PLACEHOLDER"})
+    add("auction", key, key);
   for (const char* key : {"EVENT_BOOST_XP_TITLE", "EVENT_BOOST_XP_BODY", "EVENT_BOOST_ELITE_TITLE", "EVENT_BOOST_ELITE_BODY",
                           "ADMIN_EVENT_STARTED", "ADMIN_EVENT_STOPPED", "ADMIN_EVENT_NOT_SWITCHABLE"})
     add("events", key, key);
@@ -171,7 +181,7 @@ TEST(ShippedNameKeys, EveryNameKeyOfTheShippedTablesHasTurkishAndEnglish) {
   // Each table is read and names its rows by key.
   for (const char* table : {"items", "ammos", "cannons", "harpoons", "sails", "pirates", "quests", "starter_packs", "shop",
                             "market", "black_market", "vip_market", "market_window", "invite", "invite_rewards",
-                            "events"})
+                            "events", "auction"})
     EXPECT_GT(perTable[table], 0) << table << " gave no name keys";
   for (const auto& k : keys) {
     auto it = byKey.find(k.key);

@@ -1,6 +1,7 @@
 // A login over real UDP on loopback, with the local website stand-in issuing the token.
 #include <gtest/gtest.h>
 
+#include "game/admin_console/AdminConsoleServer.h"
 #include "DevSite.h"
 #include "engine/World.h"
 #include "game/network/TidewatchNetworkManager.h"
@@ -31,6 +32,7 @@ TEST(EnetLogin, AClientRegisteredAtTheWebsiteLogsInOverUdp) {
   TidewatchNetworkManager* sm = nullptr;
   {
     engine::World::Scope scope(server);
+    AdminConsoleServer::SettingsFor(server).listen = AdminConsoleServer::Listen::None;
     sm = server.CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
     sm->port = 0;
     sm->playerPrefab = "Player";

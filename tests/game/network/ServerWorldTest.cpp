@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "game/admin_console/AdminConsoleServer.h"
 #include "engine/World.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/combat/CombatVisualSpawner.h"
@@ -57,6 +58,7 @@ TEST(ServerWorld, HoldsEverySubsystemsServerPartAndEveryTemplateItsSpawnersName)
   o.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-port", std::to_string(port)});
   engine::World w(o);
   w.EnableLogCapture(true);
+  AdminConsoleServer::SettingsFor(w).listen = AdminConsoleServer::Listen::None;
   ASSERT_TRUE(StartDedicatedServer(w));
   engine::World::Scope scope(w);
 

@@ -4,6 +4,7 @@
 // building the "Player" template, over the in-memory transport with the website stand-in.
 #include <gtest/gtest.h>
 
+#include "game/admin_console/AdminConsoleServer.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ struct SeaRig {
     server->EnableLogCapture(true);
     engine::World::Scope scope(*server);
     // The program's start, with the in-memory network in place of the UDP one.
+    AdminConsoleServer::SettingsFor(*server).listen = AdminConsoleServer::Listen::None;
     sm = server->CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
     sm->transport = transport;
     EXPECT_TRUE(StartDedicatedServer(*server));

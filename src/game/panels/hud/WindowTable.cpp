@@ -98,6 +98,16 @@ GameObject* DesignConfirmShown(World& w) {
 void DesignConfirmClose(World& w) {
   if (auto* p = Of<ShipDesignPanelUI>(w)) p->HideConfirm();
 }
+// The market window while it shows its auction page.
+GameObject* AuctionPageShown(World& w) {
+  auto* p = Of<MarketPanelUI>(w);
+  if (!p || p->CurrentPage() != MarketPanelUI::Page::Auction || !Active(p->auctionPage.Get())) return nullptr;
+  return Active(p->root.Get());
+}
+// Leaving the page for the items page, as that tab does; the window stays open.
+void AuctionPageClose(World& w) {
+  if (auto* p = Of<MarketPanelUI>(w)) p->ShowItemsPage();
+}
 GameObject* SkillTreeShown(World& w) {
   auto* p = Of<SkillTreePanelUI>(w);
   return p && p->IsOpen() ? Active(p->window.Get()) : nullptr;
@@ -116,7 +126,7 @@ GameObject* BattleRanksShown(World& w) {
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 22> kRows{{
+const std::array<WindowRow, 23> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -145,6 +155,9 @@ const std::array<WindowRow, 22> kRows{{
     // Opened from the rankings window's tabs, over it.
     {"rank page", K::Dialog, &RankPageShown, &Hide<RankPanelUI>, "", "RankCloseButton"},
     {"battle ranks", K::Dialog, &BattleRanksShown, &Hide<BattleRankListPanelUI>, "", "CloseButton"},
+    // The market window's auction page, opened by its tab over the window's other pages and
+    // left by the items tab.
+    {"market auction page", K::Dialog, &AuctionPageShown, &AuctionPageClose, "", "ItemsTab"},
 }};
 
 }  // namespace

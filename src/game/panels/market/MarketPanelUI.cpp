@@ -27,6 +27,7 @@
 #include "game/market/VipMarketDatabase.h"
 #include "game/panels/theme/MarketSkin.h"
 #include "game/panels/common/TooltipUI.h"
+#include "game/panels/market/AuctionPanelUI.h"
 #include "game/panels/market/MarketFrameSkin.h"
 #include "game/panels/market/MarketItemCardUI.h"
 #include "game/panels/market/MarketTree.h"
@@ -428,6 +429,7 @@ MarketPanelUI* BuildMarketPanel(engine::World& world) {
   panel->closeButton = Part<ui::Button>(n, "MarketClose");
   panel->itemsPage = Object(n, "ItemsPage");
   panel->auctionPage = Object(n, "AuctionPage");
+  BuildAuctionPage(panel->auctionPage.Get(), n, util::FindMember(*tree, "auctionRow"));
   panel->blackMarketPage = Object(n, "BlackMarketPage");
   panel->vipMarketPage = Object(n, "VipMarketPage");
   panel->content = Object(n, "ItemsContent");
