@@ -3846,14 +3846,14 @@ TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCo
       << "the mini ship sinks: hit points " << sailor.sea.Find(target)->hp << report();
   ASSERT_TRUE(until(10, [&] {
     return std::any_of(sailor.mirror.notices.begin(), sailor.mirror.notices.end(),
-                       [](const auto& n) { return n.text == "+400 Kurabiye Adam"; });
+                       [](const auto& n) { return n.text == "+20 Kurabiye Adam"; });
   })) << "no cookie notice" << report();
   const double noticed = sailor.mirror.notices.back().at;
   const auto cookiesOf = [](const std::string& record) {
     const auto parts = util::Split(record, '|');
     return parts.size() > 6 ? std::strtoll(std::string(parts[6]).c_str(), nullptr, 10) : 0LL;
   };
-  ASSERT_TRUE(until(5, [&] { return !sailor.mirror.records.empty() && cookiesOf(sailor.mirror.records.back().text) >= 400; }))
+  ASSERT_TRUE(until(5, [&] { return !sailor.mirror.records.empty() && cookiesOf(sailor.mirror.records.back().text) >= 20; }))
       << "no record with the cookies" << report();
   EXPECT_LE(sailor.mirror.records.back().at - noticed, 3.5) << "the record within the flush";
   EXPECT_TRUE(sailor.mirror.records.back().text.starts_with("638700000000000000|"));

@@ -146,6 +146,7 @@ void WinterEventManager::OnStartServer() {
   }
   // The last run's records stay readable while the event is off.
   runId = startTicksUtc;
+  ReadGiftRound();
   if (eventActive.Value()) {
     // A restart resumes the run as it was, without the 20-day rule; the spawns wait 10 s.
     UpdateDayAndPhase(world().utc().Now());
@@ -876,6 +877,60 @@ void WinterEventManager::TargetMessageBody(net::NetworkConnection*, std::string 
 void WinterEventManager::RpcAnnounceBody(std::string message) {
   if (isServer() && !isClient()) return;
   ViewEvent<ShortNotice>::Raise(world(), {std::move(message)});
+}
+
+// ---- the gift round's file ----
+
+std::string WinterEventManager::GiftRoundText(int64_t round, const std::vector<GiftScore>& scores) {
+  std::string out = std::to_string(round) + "\n";
+  for (const GiftScore& g : scores) {
+    std::string name = g.name;
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    std::replace(name.begin(), name.end(), '\r', ' ');
+    out += std::to_string(g.bracket) + ";" + std::to_string(g.accountId) + ";" + std::to_string(g.score) + ";" + name + "\n";
+  }
+  return out;
+}
+
+void WinterEventManager::ParseGiftRound(std::string_view text, int64_t& round, std::vector<GiftScore>& scores) {
+  round = INT64_MIN;
+  scores.clear();
+  const auto lines = util::Split(text, '\n');
+  if (lines.empty()) return;
+  const auto first = util::ParseLong(util::Trim(lines[0]));
+  if (!first) return;
+  round = *first;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // At most four parts: a name may hold ";".
+    std::vector<std::string_view> parts;
+    while (parts.size() < 3) {
+      const size_t cut = line.find(';');
+      if (cut == std::string_view::npos) break;
+      parts.push_back(line.substr(0, cut));
+      line.remove_prefix(cut + 1);
+    }
+    parts.push_back(line);
+    if (parts.size() < 3) continue;
+    const auto bracket = util::ParseInt(parts[0]);
+    const auto account = util::ParseInt(parts[1]);
+    const auto score = util::ParseLong(parts[2]);
+    if (!bracket || *bracket < 0 || *bracket >= GiftBracketCount || !account || *account < 1 || !score) continue;
+    scores.push_back({*bracket, *account, *score, parts.size() > 3 ? std::string(parts[3]) : std::string()});
+  }
+}
+
+void WinterEventManager::ReadGiftRound() {
+  giftRound = INT64_MIN;
+  giftScores.clear();
+  const std::string path = (world().persistentDataPath() / SaveDir / GiftFile).string();
+  try {
+    if (const auto readPath = AtomicFileUtility::ResolveReadPath(path))
+      if (const auto text = engine::ReadFileText(*readPath)) ParseGiftRound(*text, giftRound, giftScores);
+  } catch (const std::exception& e) {
+    engine::Log::Warning("[Winter] {} okunamadı: {}", GiftFile, e.what());
+  }
 }
 
 }  // namespace tdw

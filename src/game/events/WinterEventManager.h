@@ -128,6 +128,26 @@ class WinterEventManager : public net::NetworkBehaviour {
   int cookiesGlitter = 2;
   float glitterCookieChance = 0.02f;
 
+  // ---- the gift round's file, "winter/gift_round.txt" ----
+  struct GiftScore {
+    int bracket = 0;
+    int accountId = 0;
+    int64_t score = 0;
+    std::string name;
+    bool operator==(const GiftScore&) const = default;
+  };
+  // The round the scores belong to (none: the smallest 64-bit value) and the scores.
+  int64_t giftRound = INT64_MIN;
+  std::vector<GiftScore> giftScores;
+  // The round's line, then one "bracket;account;score;name" line per score (line breaks in a
+  // name become spaces), each ending with a line feed.
+  static std::string GiftRoundText(int64_t round, const std::vector<GiftScore>& scores);
+  // Empties both, then reads what the text holds: nothing past a first line that is no number,
+  // and only score lines of a bracket 0..2, an account above 0 and a score.
+  static void ParseGiftRound(std::string_view text, int64_t& round, std::vector<GiftScore>& scores);
+  // The file (or its backup when it is missing) into giftRound and giftScores.
+  void ReadGiftRound();
+
   // ---- server state of the spawns and the cookies ----
   double nextCheck = 0;
   int lastQuestDay = -1;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ShortNotice.h"
 #include "game/common/ViewEvent.h"
@@ -438,6 +439,7 @@ TEST(WinterEvent, MiniShipKillsRaiseTheMapsAdmiralAndAPhaseChangeClearsTheShips)
   EXPECT_NE(std::find(s.notices.begin(), s.notices.end(), "Kış Etkinliği! Buz Amirali görüldü: 3/2"), s.notices.end());
 
   // A mini ship exploded by the restart counts nothing and pays no cookies.
+  m.cookiesPerHit = 1;
   m.FlushAllCookies();
   const int64_t cookies = s.Stored().cookies;
   NpcIdentityOnline* restarted = LiveMiniOn(m, map);
@@ -551,6 +553,7 @@ TEST(WinterCookies, EarningsAreBufferedAndReachTheRecordAtTheFlushOrTheNextLoad)
     EXPECT_EQ(WinterEventManager::IsWinterNpcName(name), winter) << name;
 
   // A sinking: the hits' cookies and the pool, with a notice, buffered until the flush.
+  m.cookiesPerHit = 1;
   NpcIdentityOnline* mini = LiveMiniOn(m, {1, 1});
   const int hp = mini->currentHp.Value();
   mini->ServerTakeDamage(hp / 2, s.ship);
@@ -637,6 +640,38 @@ TEST(WinterQuests, TheDaysPickIsStableAndTakesOneQuestOfAKindFirst) {
   EXPECT_EQ(WinterEventManager::QuestRunKey(), "");
   s.winter->ServerSetActive(true);
   EXPECT_EQ(s.winter->todaysQuestIds.Value(), ids);
+}
+
+TEST(WinterEvent, TheGiftRoundFileReadsItsLinesAndFallsBackToItsBackup) {
+  using Score = WinterEventManager::GiftScore;
+  const std::vector<Score> scores = {{0, 71, 12, "Ada;Deniz"}, {2, 9, 4, "Kaptan Ali"}};
+  EXPECT_EQ(WinterEventManager::GiftRoundText(41, {{1, 5, 7, "a\nb\rc"}}), "41\n1;5;7;a b c\n");
+  struct Row {
+    std::string text;
+    int64_t round;
+    std::vector<Score> scores;
+  };
+  for (const Row& r : std::vector<Row>{
+           {WinterEventManager::GiftRoundText(41, scores), 41, scores},
+           {" 41 \r\n0;71;12\n3;5;1;x\n1;0;2;y\n1;5;z;w\n1;5\n\n2;8;-3;\n", 41, {{0, 71, 12, ""}, {2, 8, -3, ""}}},
+           {"soon\n0;71;12;Ada\n", INT64_MIN, {}},
+           {"", INT64_MIN, {}}}) {
+    int64_t round = 0;
+    std::vector<Score> read = {{1, 1, 1, "old"}};
+    WinterEventManager::ParseGiftRound(r.text, round, read);
+    EXPECT_EQ(round, r.round) << r.text;
+    EXPECT_EQ(read, r.scores) << r.text;
+  }
+  // Only the backup is left: the server reads it at its start.
+  WinterServer none("");
+  EXPECT_EQ(none.winter->giftRound, INT64_MIN);
+  const auto file = none.w.dir().path() / "data/winter/gift_round.txt";
+  test::WriteText(AtomicFileUtility::BakPath(file.string()), WinterEventManager::GiftRoundText(41, scores));
+  none.w.Restart();
+  engine::World::Scope scope(none.w.world());
+  auto* m = WinterEventManager::Instance();
+  EXPECT_EQ(m->giftRound, 41);
+  EXPECT_EQ(m->giftScores, scores);
 }
 
 }  // namespace
