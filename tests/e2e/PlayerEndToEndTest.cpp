@@ -3739,6 +3739,124 @@ TEST_F(PlayerEndToEnd, GoldGivenToAnOfflineAccountArrivesAtItsNextLogin) {
   Finish({&staff.client, &sailor.client});
 }
 
+// ---- the hourly auction: a sailor with gold bids on a slot as the auction page's button
+// sends it; its gold falls by the bid, a second sailor sees the new top bidder in the
+// auction's synchronised slots, and after the SIGTERM stop and a new start the slot keeps
+// the bid ----
+namespace {
+// The auction object's slots off the wire: its first synchronised member, a list of slot
+// records (whole on spawn, then as changes).
+struct AuctionMirror : bot::BotListener {
+  AuctionMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.sceneId != AuctionManager::kObjectName) return;
+    netId = m.netId;
+    Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (netId && m.netId == netId) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t id, bool destroyed, double now) override { sea.OnGone(id, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != 0) return;
+      net::NetworkReader r(blob);
+      if (full) {
+        if (!net::Read(r, slots)) ++unreadable;
+        return;
+      }
+      const uint64_t mask = r.ReadVarUInt();
+      if (!(mask & 1)) return;
+      const uint64_t n = r.ReadVarUInt();
+      for (uint64_t i = 0; i < n && r.ok(); ++i) {
+        const auto op = static_cast<net::SyncListOp>(r.ReadByte());
+        uint64_t index = 0;
+        if (op != net::SyncListOp::Clear && op != net::SyncListOp::Add) index = r.ReadVarUInt();
+        AuctionSlot item;
+        if (op == net::SyncListOp::Add || op == net::SyncListOp::Insert || op == net::SyncListOp::Set) net::Read(r, item);
+        if (!r.ok()) break;
+        switch (op) {
+          case net::SyncListOp::Add: slots.push_back(item); break;
+          case net::SyncListOp::Insert: if (index <= slots.size()) slots.insert(slots.begin() + static_cast<long>(index), item); break;
+          case net::SyncListOp::Set: if (index < slots.size()) slots[index] = item; break;
+          case net::SyncListOp::RemoveAt: if (index < slots.size()) slots.erase(slots.begin() + static_cast<long>(index)); break;
+          case net::SyncListOp::Clear: slots.clear(); break;
+        }
+      }
+      if (!r.ok()) ++unreadable;
+    });
+  }
+  const AuctionSlot* Slot(std::string_view id) const {
+    for (const auto& s : slots)
+      if (s.itemId == id) return &s;
+    return nullptr;
+  }
+  bot::SeaView& sea;
+  uint32_t netId = 0;
+  std::vector<AuctionSlot> slots;
+  int unreadable = 0;
+};
+}  // namespace
+
+TEST_F(PlayerEndToEnd, ASailorBidsAtTheAuctionASecondSeesItAndTheBidSurvivesARestart) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto bidder = Register("muzayedeci");
+  ASSERT_TRUE(bidder);
+  const auto watcher = Register("seyirci");
+  ASSERT_TRUE(watcher);
+  constexpr int64_t kGold = 200'000;
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-auction-accounts");
+    PlayerSaveUtility::SaveLong(bidder->id, "Wallet_Gold", kGold);
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(bidder->id, kMapNumber, kMapLayer, at);
+    files.AtSea(watcher->id, kMapNumber, kMapLayer, at);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
+
+  Watched<AuctionMirror> a(protocol, "muzayedeci", bidder->token);
+  Watched<AuctionMirror> b(protocol, "seyirci", watcher->token);
+  Crew until{rig, {&a, &b}};
+  ASSERT_TRUE(Board(rig, a, until)) << report();
+  ASSERT_TRUE(Board(rig, b, until)) << report();
+  ASSERT_TRUE(until(15, [&] { return a.mirror.Slot("cannon_long") && b.mirror.Slot("cannon_long") && a.sea.gold() == kGold; }))
+      << "the auction's slots and the bidder's gold" << report();
+  const int64_t bid = a.mirror.Slot("cannon_long")->currentBid + 1000;
+
+  // --- step: the bid, as the page's button sends it ---
+  constexpr uint32_t kBid = net::RemoteCallId("AuctionManager", "CmdPlaceBid");
+  a.client.CommandTo(a.mirror.netId, 0, kBid, std::string("cannon_long"), int64_t{bid});
+  ASSERT_TRUE(until(15, [&] { return a.sea.gold() == kGold - bid; })) << "the bidder's gold: " << a.sea.gold().value_or(-1)
+                                                                        << report();
+  ASSERT_TRUE(until(15, [&] {
+    const auto* s = b.mirror.Slot("cannon_long");
+    return s && s->currentBid == bid && s->bidderName == "muzayedeci" && s->bidderAccountId == bidder->id;
+  })) << "the second sailor sees the top bidder" << report();
+
+  // --- step: stop with SIGTERM; a new start keeps the slot's bid ---
+  a.client.Stop();
+  b.client.Stop();
+  bot::ServerProcess& server = rig.server();
+  server.Stop(30);
+  ASSERT_FALSE(server.crashed()) << "stop with SIGTERM: not a clean stop (" << server.exitDescription() << ")" << report();
+  ASSERT_TRUE(rig.StartServer()) << "restart: not listening" << report();
+  Watched<AuctionMirror> again(protocol, "seyirci", watcher->token);
+  until.sailors = {&again};
+  ASSERT_TRUE(Board(rig, again, until)) << "log in after the restart" << report();
+  ASSERT_TRUE(until(15, [&] {
+    const auto* s = again.mirror.Slot("cannon_long");
+    return s && s->currentBid == bid && s->bidderName == "muzayedeci";
+  })) << "after the restart the slot keeps the bid" << report();
+  EXPECT_EQ(a.mirror.unreadable + b.mirror.unreadable + again.mirror.unreadable, 0);
+  Finish({&again.client});
+}
+
 // The Champions event switched on in the server's state file: team ships sail the sailor's map
 // within the first ticks after the start.
 TEST_F(PlayerEndToEnd, WithTheChampionsEventOnTeamShipsSailTheSailorsMap) {
@@ -3858,122 +3976,4 @@ TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCo
   EXPECT_LE(sailor.mirror.records.back().at - noticed, 3.5) << "the record within the flush";
   EXPECT_TRUE(sailor.mirror.records.back().text.starts_with("638700000000000000|"));
   Finish({&sailor.client});
-}
-
-// ---- the hourly auction: a sailor with gold bids on a slot as the auction page's button
-// sends it; its gold falls by the bid, a second sailor sees the new top bidder in the
-// auction's synchronised slots, and after the SIGTERM stop and a new start the slot keeps
-// the bid ----
-namespace {
-// The auction object's slots off the wire: its first synchronised member, a list of slot
-// records (whole on spawn, then as changes).
-struct AuctionMirror : bot::BotListener {
-  AuctionMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override {
-    sea.OnSpawn(m, now);
-    if (m.sceneId != AuctionManager::kObjectName) return;
-    netId = m.netId;
-    Apply(m.payload, true);
-  }
-  void OnState(const net::msg::EntityState& m, double now) override {
-    sea.OnState(m, now);
-    if (netId && m.netId == netId) Apply(m.payload, false);
-  }
-  void OnGone(uint32_t id, bool destroyed, double now) override { sea.OnGone(id, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
-  void Apply(std::span<const uint8_t> payload, bool full) {
-    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
-      if (behaviour != 0) return;
-      net::NetworkReader r(blob);
-      if (full) {
-        if (!net::Read(r, slots)) ++unreadable;
-        return;
-      }
-      const uint64_t mask = r.ReadVarUInt();
-      if (!(mask & 1)) return;
-      const uint64_t n = r.ReadVarUInt();
-      for (uint64_t i = 0; i < n && r.ok(); ++i) {
-        const auto op = static_cast<net::SyncListOp>(r.ReadByte());
-        uint64_t index = 0;
-        if (op != net::SyncListOp::Clear && op != net::SyncListOp::Add) index = r.ReadVarUInt();
-        AuctionSlot item;
-        if (op == net::SyncListOp::Add || op == net::SyncListOp::Insert || op == net::SyncListOp::Set) net::Read(r, item);
-        if (!r.ok()) break;
-        switch (op) {
-          case net::SyncListOp::Add: slots.push_back(item); break;
-          case net::SyncListOp::Insert: if (index <= slots.size()) slots.insert(slots.begin() + static_cast<long>(index), item); break;
-          case net::SyncListOp::Set: if (index < slots.size()) slots[index] = item; break;
-          case net::SyncListOp::RemoveAt: if (index < slots.size()) slots.erase(slots.begin() + static_cast<long>(index)); break;
-          case net::SyncListOp::Clear: slots.clear(); break;
-        }
-      }
-      if (!r.ok()) ++unreadable;
-    });
-  }
-  const AuctionSlot* Slot(std::string_view id) const {
-    for (const auto& s : slots)
-      if (s.itemId == id) return &s;
-    return nullptr;
-  }
-  bot::SeaView& sea;
-  uint32_t netId = 0;
-  std::vector<AuctionSlot> slots;
-  int unreadable = 0;
-};
-}  // namespace
-
-TEST_F(PlayerEndToEnd, ASailorBidsAtTheAuctionASecondSeesItAndTheBidSurvivesARestart) {
-  const bot::GameProtocol& protocol = rig.protocol();
-  const auto bidder = Register("muzayedeci");
-  ASSERT_TRUE(bidder);
-  const auto watcher = Register("seyirci");
-  ASSERT_TRUE(watcher);
-  constexpr int64_t kGold = 200'000;
-  {
-    bot::AccountFiles files(rig.serverData(), "e2e-auction-accounts");
-    PlayerSaveUtility::SaveLong(bidder->id, "Wallet_Gold", kGold);
-    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
-    files.AtSea(bidder->id, kMapNumber, kMapLayer, at);
-    files.AtSea(watcher->id, kMapNumber, kMapLayer, at);
-    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
-  }
-  auto report = [&] { return rig.Report(); };
-  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
-
-  Watched<AuctionMirror> a(protocol, "muzayedeci", bidder->token);
-  Watched<AuctionMirror> b(protocol, "seyirci", watcher->token);
-  Crew until{rig, {&a, &b}};
-  ASSERT_TRUE(Board(rig, a, until)) << report();
-  ASSERT_TRUE(Board(rig, b, until)) << report();
-  ASSERT_TRUE(until(15, [&] { return a.mirror.Slot("cannon_long") && b.mirror.Slot("cannon_long") && a.sea.gold() == kGold; }))
-      << "the auction's slots and the bidder's gold" << report();
-  const int64_t bid = a.mirror.Slot("cannon_long")->currentBid + 1000;
-
-  // --- step: the bid, as the page's button sends it ---
-  constexpr uint32_t kBid = net::RemoteCallId("AuctionManager", "CmdPlaceBid");
-  a.client.CommandTo(a.mirror.netId, 0, kBid, std::string("cannon_long"), int64_t{bid});
-  ASSERT_TRUE(until(15, [&] { return a.sea.gold() == kGold - bid; })) << "the bidder's gold: " << a.sea.gold().value_or(-1)
-                                                                        << report();
-  ASSERT_TRUE(until(15, [&] {
-    const auto* s = b.mirror.Slot("cannon_long");
-    return s && s->currentBid == bid && s->bidderName == "muzayedeci" && s->bidderAccountId == bidder->id;
-  })) << "the second sailor sees the top bidder" << report();
-
-  // --- step: stop with SIGTERM; a new start keeps the slot's bid ---
-  a.client.Stop();
-  b.client.Stop();
-  bot::ServerProcess& server = rig.server();
-  server.Stop(30);
-  ASSERT_FALSE(server.crashed()) << "stop with SIGTERM: not a clean stop (" << server.exitDescription() << ")" << report();
-  ASSERT_TRUE(rig.StartServer()) << "restart: not listening" << report();
-  Watched<AuctionMirror> again(protocol, "seyirci", watcher->token);
-  until.sailors = {&again};
-  ASSERT_TRUE(Board(rig, again, until)) << "log in after the restart" << report();
-  ASSERT_TRUE(until(15, [&] {
-    const auto* s = again.mirror.Slot("cannon_long");
-    return s && s->currentBid == bid && s->bidderName == "muzayedeci";
-  })) << "after the restart the slot keeps the bid" << report();
-  EXPECT_EQ(a.mirror.unreadable + b.mirror.unreadable + again.mirror.unreadable, 0);
-  Finish({&again.client});
 }
