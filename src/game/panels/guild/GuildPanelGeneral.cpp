@@ -8,6 +8,7 @@
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/panels/guild/GuildPanelFields.h"
+#include "game/panels/guild/GuildPanelSkin.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "ui/Button.h"
 #include "ui/InputField.h"
@@ -165,6 +166,7 @@ void GuildPanelUI::ShowLogs() {
     put("Member", 1, line.memberName, true);
     put("Process", 2, line.action, false);
   }
+  GuildPanelSkin::StyleLogRows(parent);
 }
 
 }  // namespace tdw

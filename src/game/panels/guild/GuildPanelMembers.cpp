@@ -9,6 +9,7 @@
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/panels/guild/GuildPanelFields.h"
+#include "game/panels/guild/GuildPanelSkin.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/market/MarketTree.h"
 #include "ui/Button.h"
@@ -161,6 +162,7 @@ void GuildPanelUI::DrawMemberRows(engine::GameObject* content) {
                      {0, 0, 0, Entry(memberIconColumnGaps, 0, 10), Entry(memberIconColumnGaps, 1, 10),
                       demote ? 4.f : 0.f, 0});
   }
+  GuildPanelSkin::StyleMemberRows(content);
   if (auto* rt = ui::RectTransform::Of(content)) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
 }
 
@@ -202,6 +204,7 @@ void GuildPanelUI::DrawApplicationRows(engine::GameObject* content) {
     auto at = [](const auto& list, size_t i) -> engine::GameObject* { return i < list.size() ? list[i]->Owner() : nullptr; };
     LayoutRowColumns(row, {at(texts, 0), at(texts, 1), at(buttons, 0), at(buttons, 1)}, applicationColumnPixelWidths, {}, {});
   }
+  GuildPanelSkin::StyleApplicationRows(content);
   if (auto* rt = ui::RectTransform::Of(content)) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
 }
 

@@ -6,6 +6,7 @@
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/panels/guild/GuildPanelFields.h"
+#include "game/panels/guild/GuildPanelSkin.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/guild/GuildSearchRowUI.h"
 #include "ui/LayoutRebuilder.h"
@@ -52,6 +53,7 @@ void GuildPanelUI::ShowSearchResults() {
     EnsureRowSpacing(row, 10);
     row->AddComponent<GuildSearchRowUI>()->SetupSimple(result, guild, pendingGuildId, this);
   }
+  GuildPanelSkin::StyleSearchRows(content);
   if (auto* rt = ui::RectTransform::Of(content)) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/panels/guild/GuildPanelFields.h"
+#include "game/panels/guild/GuildPanelSkin.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "ui/Button.h"
 #include "ui/InputField.h"
@@ -105,6 +106,7 @@ void GuildPanelUI::FillAllianceList(engine::GameObject* list, const std::string&
       if (officer) buttons.front()->onClick.AddListener([this, tag] { RemoveRelationTag(tag); });
     }
   }
+  GuildPanelSkin::StyleAllianceRows(content, enemies ? GuildPanelSkin::EnemyColor : GuildPanelSkin::FriendColor);
   if (auto* rt = ui::RectTransform::Of(content)) ui::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/panels/guild/GuildPanelSkin.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/islands/IslandPageUI.h"
 #include "game/panels/market/MarketTree.h"
@@ -65,7 +66,8 @@ void GuildPanelUI::BuildTree(engine::World& w) {
     return;
   }
   MarketTree::Named n;
-  MarketTree::Build(w, *windowNode, root.Get(), n);
+  // The layout's frame is the window: it shows and hides, and the skin draws on it.
+  if (engine::GameObject* frame = MarketTree::Build(w, *windowNode, root.Get(), n)) root = frame;
   closeButton = Part<ui::Button>(n, "CloseButton");
   noGuildPage = Object(n, "NoGuildPage");
   hasGuildPage = Object(n, "HasGuildPage");
@@ -125,6 +127,20 @@ void GuildPanelUI::BuildTree(engine::World& w) {
                              {&promoteToOfficerIcon, "GuildUI/rank_promote"}, {&demoteToMemberIcon, "GuildUI/rank_demote"}})
     *slot = render::PixelSprite::LoadPicture(file);
   if (engine::GameObject* page = islandsPage.Get()) islandPageUI = IslandPageUI::Build(w, page);
+  // The bank and payment rows' currency icons.
+  const auto gold = render::PixelSprite::LoadPicture("TopBarMenu/currency_gold");
+  const auto pearl = render::PixelSprite::LoadPicture("TopBarMenu/currency_pearl");
+  for (engine::GameObject* page : {hasGuildPage.Get(), taxesPage.Get()}) {
+    if (!page) continue;
+    for (engine::GameObject* c : page->children()) {
+      auto* img = c->GetComponent<ui::Image>();
+      const bool isGold = c->name() == "GoldIcon";
+      if (!img || (!isGold && c->name() != "PearlIcon")) continue;
+      img->sprite = isGold ? gold : pearl;
+      img->preserveAspect = true;
+      img->raycastTarget = false;
+    }
+  }
   layout_ = std::move(doc);
 }
 
@@ -191,8 +207,9 @@ void GuildPanelUI::SetUp() {
   if (auto* f = createTagInput.Get()) f->characterLimit = 3;
   if (auto* f = changeTagInput.Get()) f->characterLimit = 3;
   WireLogList();
-  // The skin of this window restyles it here once it exists; the typing flag follows the
-  // focused field (Update); the activation that was not Show hides the window (Update).
+  GuildPanelSkin::Apply(*this);
+  // The typing flag follows the focused field (Update); the activation that was not Show hides
+  // the window (Update).
 }
 
 void GuildPanelUI::EnsureChangeNameControls() {

@@ -9,6 +9,7 @@
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/maps/MinimapController.h"
 #include "game/panels/maps/MinimapSkin.h"
+#include "game/panels/guild/GuildPanelSkin.h"
 #include "game/panels/guild/GuildSearchRowUI.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/panels/islands/IslandPageUI.h"
@@ -68,7 +69,7 @@ void GuildPanelUI::InstallClientScene(engine::World& world) {
   if (auto* rt = ui::RectTransform::Of(r)) rt->Stretch();
   panel->root = r;
   panel->BuildTree(world);
-  r->SetActive(false);
+  panel->root->SetActive(false);
   if (auto* top = TopPanelUI::Find(world)) top->guildPanel = go;
 }
 
@@ -233,6 +234,7 @@ void GuildPanelUI::ShowGuildTab(int index) {
                                  alliancePage.Get()};
   for (int i = 0; i < 5; ++i)
     if (pages[i]) pages[i]->SetActive(i == index);
+  if (setUp_) GuildPanelSkin::SetActiveTab(*this, index);
   if (index == 4) RefreshAlliance();
   if (index == 2) RefreshIslandsPage();
   if (index == 1) {

@@ -91,6 +91,9 @@ GuildTowerManagePanelUI* GuildTowerManagePanelUI::Build(engine::World& world, en
     if (auto label = named.find("TowerDropdownLabel"); label != named.end())
       dd->captionText = label->second->GetComponent<ui::Text>();
   }
+  // The panel wakes (and takes its skin) with its references in place.
+  const bool active = go->activeSelf();
+  go->SetActive(false);
   auto* panel = go->AddComponent<GuildTowerManagePanelUI>();
   panel->towerNameText = Named<ui::Text>(named, "TowerNameText");
   panel->hpText = Named<ui::Text>(named, "HpText");
@@ -111,6 +114,7 @@ GuildTowerManagePanelUI* GuildTowerManagePanelUI::Build(engine::World& world, en
   panel->buildButton = Named<ui::Button>(named, "BuildButton");
   panel->repairButton = Named<ui::Button>(named, "RepairButton");
   panel->closeButton = Named<ui::Button>(named, "TowerCloseButton");
+  go->SetActive(active);
   return panel;
 }
 
@@ -153,7 +157,7 @@ void GuildTowerManagePanelUI::Update() {
   if (!currentSnapshot.isBuilding || !IsShown()) return;
   if (currentSnapshot.islandId != currentIslandId || currentSnapshot.slotIndex != currentSlotIndex) return;
   RefreshCurrentTower();
-  RefreshSkin();
+  RefreshSkin(true);
   ++frameRefreshes;
 }
 
@@ -378,9 +382,9 @@ void GuildTowerManagePanelUI::RefreshButtons() {
     SetText(messageText, blockReason);
 }
 
-void GuildTowerManagePanelUI::RefreshSkin() {
+void GuildTowerManagePanelUI::RefreshSkin(bool frameOnly) {
   if (!skin) return;
-  skin->Refresh(currentSnapshot, GetSelectedTier(), AllDefs(), [this](int32_t tier) { return GetDef(tier); });
+  skin->Refresh(currentSnapshot, GetSelectedTier(), AllDefs(), [this](int32_t tier) { return GetDef(tier); }, frameOnly);
 }
 
 }  // namespace tdw

@@ -104,7 +104,7 @@ class GuildTowerManagePanelUI : public engine::Component {
   void RefreshDropdown();
   void RefreshSelectedTower();
   void RefreshButtons();
-  void RefreshSkin();
+  void RefreshSkin(bool frameOnly = false);
   void RefreshAll();
   std::shared_ptr<render::Sprite> Picture(const std::string& path);
   std::shared_ptr<render::Sprite> EmptySlotSprite();

@@ -105,6 +105,8 @@ engine::GameObject* Build(engine::World& world, const util::Json& node, engine::
   if (util::GetOr<bool>(node, "grid", false)) go->AddComponent<ui::GridLayoutGroup>();
   if (const Json* v = util::FindMember(node, "vertical"); v && v->is_number())
     go->AddComponent<ui::VerticalLayoutGroup>()->spacing = v->get<float>();
+  if (const Json* h = util::FindMember(node, "horizontal"); h && h->is_number())
+    go->AddComponent<ui::HorizontalLayoutGroup>()->spacing = h->get<float>();
   if (const Json* t = util::FindMember(node, "text"); t && t->is_object()) AddText(go, *t);
   if (const Json* kids = util::FindMember(node, "children"); kids && kids->is_array())
     for (const Json& child : *kids) Build(world, child, go, named);

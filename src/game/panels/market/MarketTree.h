@@ -11,9 +11,9 @@
 // "pivot", "stretch" [left, bottom, right, top] (anchors 0..1 and those insets), "image" (a
 // colour), "text" (a label; "key" and "fallback" give its localised text), "button", "input"
 // ({"limit": n, "integer": true, "placeholder": key}), "grid" (a card grid), "vertical" (a
-// column with that spacing), "fit" (its height follows its content), "scroll" (scrolls the
-// child at that path), "mask", "active" (false to
-// start hidden) and "children". Unknown members are left alone.
+// column with that spacing), "horizontal" (a row with that spacing), "fit" (its height follows
+// its content), "scroll" (scrolls the child at that path), "mask", "active" (false to start
+// hidden) and "children". Unknown members are left alone.
 #include <optional>
 #include <string>
 #include <string_view>

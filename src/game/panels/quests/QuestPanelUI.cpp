@@ -24,6 +24,7 @@
 #include "game/panels/quests/QuestPanelSkin.h"
 #include "game/panels/quests/QuestTrackerUI.h"
 #include "game/shell/AudioManager.h"
+#include "game/shell/LocalizedText.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "render/PixelSprite.h"
@@ -134,15 +135,25 @@ void QuestPanelUI::Build(engine::World& world, GameObject* canvas) {
   root->AddComponent<DraggablePanelLite>();
   p->panelRoot = root;
 
-  ui::Text* title = Label(root, "Title", 140, 34, 240, 32, 24, kGold, ui::TextAnchor::MiddleLeft);
+  // The window's backdrop, under everything else.
+  ui::RectTransform::Of(At(root, "Body", Width / 2, Height / 2, Width - 8, Height - 8))->Stretch(4, 4, 4, 4);
+  root->FindChild("Body")->AddComponent<ui::Image>()->color = kWindow;
+  GameObject* titleBar = At(root, "TitleBar", 140, 34, 240, 32);
+  ui::Text* title = Label(titleBar, "Title", 120, 16, 240, 32, 24, kGold, ui::TextAnchor::MiddleLeft);
   title->fontStyle = ui::FontStyle::Bold;
   title->text = L("TOPBAR_QUESTS", "Görevler");
   p->closeButton = MakeButton(root, "QuestCloseButton", 964, 34, 32, 32, "X");
 
   // The list box on the left, its rows in a scrolled content.
   GameObject* listBox = At(root, "QuestListBox", 180, 326, 320, 516);
-  listBox->AddComponent<ui::Image>()->color = {0.06f, 0.05f, 0.04f, 0.92f};
-  GameObject* viewport = At(listBox, "Viewport", 160, 258, 312, 508);
+  ui::RectTransform::Of(At(listBox, "LeftPanel", 160, 258, 320, 516))->Stretch();
+  listBox->FindChild("LeftPanel")->AddComponent<ui::Image>()->color = {0.06f, 0.05f, 0.04f, 0.92f};
+  ui::Text* listHeader = Label(listBox, "LeftHeader", 160, 14, 300, 24, 15, kGold, ui::TextAnchor::MiddleCenter);
+  listHeader->text = L("QUEST_SKIN_LIST", "Görevler");
+  auto* listHeaderKey = listHeader->Owner()->AddComponent<LocalizedText>();
+  listHeaderKey->key = "QUEST_SKIN_LIST";
+  listHeaderKey->turkishFallback = "Görevler";
+  GameObject* viewport = At(listBox, "Viewport", 160, 270, 312, 484);
   auto* scroll = viewport->AddComponent<ui::ScrollRect>();
   scroll->horizontal = false;
   GameObject* content = ui::CreateUiObject(world, "QuestListContent", viewport);
@@ -164,16 +175,14 @@ void QuestPanelUI::Build(engine::World& world, GameObject* canvas) {
   icon->sprite = render::PixelSprite::LoadPicture("Quests/quest_icon.png");
   Label(row, "QuestName", 162, 20, 210, 22, 16, kCream, ui::TextAnchor::MiddleLeft)->fontStyle = ui::FontStyle::Bold;
   Label(row, "LevelText", 132, 42, 150, 18, 13, kCream, ui::TextAnchor::MiddleLeft);
-  GameObject* chip = At(row, "StatusChip", 252, 42, 84, 18);
-  chip->AddComponent<ui::Image>()->color = {0.25f, 0.18f, 0.06f, 1};
-  Label(chip, "Text", 42, 9, 80, 18, 11, kGold, ui::TextAnchor::MiddleCenter);
-  chip->SetActive(false);
+  Label(row, "StatusChip", 252, 42, 84, 18, 11, kGold, ui::TextAnchor::MiddleRight);
   row->SetActive(false);
   p->questListRowTemplate = row;
 
   // The detail box on the right.
   GameObject* detail = At(root, "QuestDetailBox", 670, 326, 620, 516);
-  detail->AddComponent<ui::Image>()->color = {0.06f, 0.05f, 0.04f, 0.92f};
+  ui::RectTransform::Of(At(detail, "RightPanel", 310, 258, 620, 516))->Stretch();
+  detail->FindChild("RightPanel")->AddComponent<ui::Image>()->color = {0.06f, 0.05f, 0.04f, 0.92f};
   GameObject* iconFrame = At(detail, "QuestDetailIconFrame", 50, 44, 64, 64);
   iconFrame->AddComponent<ui::Image>()->color = {0.12f, 0.1f, 0.08f, 0.95f};
   auto* detailIcon = At(detail, "QuestDetailIcon", 50, 44, 56, 56)->AddComponent<ui::Image>();
@@ -184,11 +193,11 @@ void QuestPanelUI::Build(engine::World& world, GameObject* canvas) {
   p->questNameText->enableWordWrapping = true;
   p->questDescriptionText = Label(detail, "QuestDescriptionText", 352, 74, 500, 56, 14, kCream, ui::TextAnchor::UpperLeft);
   p->questDescriptionText->enableWordWrapping = true;
-  Label(detail, "GoalsHeader", 120, 128, 200, 22, 16, kGold, ui::TextAnchor::MiddleLeft)->text =
+  Label(detail, "GoalsLabel", 120, 128, 200, 22, 16, kGold, ui::TextAnchor::MiddleLeft)->text =
       L("QUEST_GOALS_HEADER", "Hedefler");
   GameObject* goals = At(detail, "GoalsContent", 310, 220, 580, 156);
   p->goalsContent = ui::RectTransform::Of(goals);
-  Label(detail, "RewardsHeader", 120, 318, 200, 22, 16, kGold, ui::TextAnchor::MiddleLeft)->text =
+  Label(detail, "RewardsLabel", 120, 318, 200, 22, 16, kGold, ui::TextAnchor::MiddleLeft)->text =
       L("QUEST_REWARDS_HEADER", "Ödüller");
   GameObject* rewards = At(detail, "RewardsContent", 310, 380, 580, 88);
   p->rewardsContent = ui::RectTransform::Of(rewards);
@@ -212,7 +221,12 @@ void QuestPanelUI::Build(engine::World& world, GameObject* canvas) {
       MakeButton(detail, "QuestAcceptButton", 120, 476, 200, 40, L("QUEST_ACCEPT_BUTTON_DEFAULT", "Görevi Başlat"), &acceptLabel);
   p->acceptButtonText = acceptLabel;
   p->abandonButton = MakeButton(detail, "QuestAbandonButton", 330, 476, 180, 40, L("QUEST_ABANDON_BUTTON", "Görevi Bırak"));
-  p->openTrackerButton = MakeButton(detail, "QuestOpenTrackerButton", 520, 476, 160, 40, L("QUEST_TRACKER_BUTTON", "Takip Et"));
+  // The tracker button is a picture: the quest sign.
+  p->openTrackerButton = MakeButton(detail, "QuestOpenTrackerButton", 520, 476, 40, 40, "");
+  if (auto* img = p->openTrackerButton->GetComponent<ui::Image>()) {
+    img->sprite = render::PixelSprite::LoadPicture("Quests/quest_icon.png");
+    img->color = render::Color::White();
+  }
 
   p->defaultGoldIcon = "TopBarMenu/currency_gold";
   p->defaultPearlIcon = "TopBarMenu/currency_pearl";

@@ -37,7 +37,7 @@ class QuestTrackerUI;
 class QuestPanelUI : public engine::Component {
  public:
   static constexpr float Width = 1000;
-  static constexpr float Height = 610;
+  static constexpr float Height = 600;
 
   // ---- scene references ----
   engine::Handle<engine::GameObject> panelRoot;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ClientDriver.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/data/LocalizationManager.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
@@ -100,16 +101,16 @@ TEST(GuildWindowDriven, SearchApplyWithdrawFoundAndSeeTheGuildPage) {
   EXPECT_TRUE(panel->noGuildPage->activeInHierarchy());
   EXPECT_FALSE(panel->hasGuildPage->activeSelf());
 
-  // What the first activation completed: the change-name controls cloned 33 px above the
-  // change-tag ones, the description controls, the description input.
+  // What the first activation completed: the change-name controls cloned beside the change-tag
+  // ones (the skin then places both rows), the description controls, the description input.
   ASSERT_NE(panel->changeNameInput.Get(), nullptr);
   ASSERT_NE(panel->changeNameButton.Get(), nullptr);
   EXPECT_EQ(panel->changeNameInput->Owner()->name(), "ChangeNameInput");
   EXPECT_EQ(panel->changeNameButton->Owner()->name(), "ChangeNameButton");
   EXPECT_EQ(panel->changeNameInput->Owner()->parent(), panel->changeTagInput->Owner()->parent());
   auto y = [](auto* c) { return ui::RectTransform::Of(c->Owner())->anchoredPosition.y; };
-  EXPECT_EQ(y(panel->changeNameInput.Get()), y(panel->changeTagInput.Get()) + 33);
-  EXPECT_EQ(y(panel->changeNameButton.Get()), y(panel->changeTagButton.Get()) + 33);
+  EXPECT_EQ(y(panel->changeNameInput.Get()), y(panel->changeTagInput.Get()) + 44);
+  EXPECT_EQ(y(panel->changeNameButton.Get()), y(panel->changeTagButton.Get()) + 44);
   EXPECT_EQ(dynamic_cast<ui::Text*>(panel->changeNameInput->placeholder.Get())->text, "Yeni Filo Adı");
   EXPECT_EQ(panel->changeNameButton->Owner()->GetComponentInChildren<ui::Text>(true)->text, "Filo Adını Değiştir");
   ASSERT_NE(panel->descriptionInput.Get(), nullptr);
@@ -117,12 +118,12 @@ TEST(GuildWindowDriven, SearchApplyWithdrawFoundAndSeeTheGuildPage) {
   ASSERT_NE(panel->cancelDescriptionButton.Get(), nullptr);
   EXPECT_EQ(panel->descriptionInput->characterLimit, 200);
   EXPECT_EQ(panel->descriptionInput->lineType, ui::LineType::MultiLineNewline);
-  EXPECT_EQ(panel->descriptionInput->textComponent->fontSize, 18);
+  // The skin's sizes and field look over the window's own.
+  EXPECT_EQ(panel->descriptionInput->textComponent->fontSize, 15);
+  EXPECT_EQ(panel->descriptionInput->textComponent->alignment, ui::TextAnchor::UpperLeft);
   EXPECT_FALSE(panel->descriptionInput->textComponent->richText);
-  const render::Color back = panel->descriptionInput->Owner()->GetComponent<ui::Image>()->color;
-  EXPECT_EQ(back.r + back.g + back.b, 0.f);
-  EXPECT_FLOAT_EQ(back.a, 0.25f);
-  EXPECT_EQ(panel->descriptionText->fontSize, 18);
+  EXPECT_EQ(panel->descriptionInput->Owner()->GetComponent<ui::Image>()->sprite, MarketSkin::InputBox());
+  EXPECT_EQ(panel->descriptionText->fontSize, 15);
   EXPECT_FALSE(panel->descriptionText->richText);
   EXPECT_TRUE(panel->descriptionText->enableWordWrapping);
   // Every field shown keeps the game's keys off the keyboard while it has the focus.

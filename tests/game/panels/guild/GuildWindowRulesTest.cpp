@@ -6,26 +6,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ClientDriver.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/GuildViewEvents.h"
+#include "game/guild/IslandManager.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/login_bonus/LoginBonusTestKit.h"
+#include "game/data/LocalizationManager.h"
+#include "game/panels/common/SkinKit.h"
 #include "game/panels/guild/GuildListRowMarker.h"
+#include "game/panels/guild/GuildPanelSkin.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/guild/GuildSearchRowUI.h"
 #include "game/panels/hud/RewardMessageUI.h"
+#include "game/panels/settings/SettingsPanelSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/shell/InputBlocker.h"
 #include "net/NetworkServer.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
+#include "ui/LayoutElement.h"
+#include "ui/LayoutGroup.h"
 #include "ui/RectTransform.h"
 #include "ui/RichText.h"
 #include "ui/ScrollRect.h"
@@ -422,16 +432,18 @@ TEST(GuildWindowRules, MemberColumnsStandAtTheTablesPositionsAndRedrawsKeepHeade
     std::vector<float> x;
   };
   const Table tables[] = {
-      {"defaults", [] {}, {0, 55, 170, 205, 235, 275, 309}},
-      {"the skin's tables",
+      // Every column 8 px in from the row's left edge, as the skin pads its rows; the skin
+      // hands the window its tables when it styles it.
+      {"the skin's tables", [] {}, {8, 88, 238, 278, 306, 340, 370}},
+      {"the window's own tables",
        [&] {
-         p->memberColumnPixelWidths = {80, 150, 40, 0};
-         p->memberIconColumnWidths = {14, 26, 26};
-         p->memberIconColumnHeights = {14, 24, 24};
-         p->memberIconColumnGaps = {14, 8};
-         p->applicationColumnPixelWidths = {104, 34, 64, 64};
+         p->memberColumnPixelWidths = {55, 115, 35, 55};
+         p->memberIconColumnWidths = {20, 30, 30};
+         p->memberIconColumnHeights = {20, 22, 22};
+         p->memberIconColumnGaps = {10, 10};
+         p->applicationColumnPixelWidths = {150, 55, 65, 65};
        },
-       {0, 80, 230, 270, 298, 332, 362}},
+       {8, 63, 178, 213, 243, 283, 317}},
   };
   for (const Table& t : tables) {
     SCOPED_TRACE(t.what);
@@ -632,5 +644,214 @@ TEST(GuildWindowRules, SearchRowsFollowThePendingApplicationInBothLayouts) {
   EXPECT_FALSE(row->TwoButtonMode());
   EXPECT_EQ(row->applyButtonText->text, "Başvur");
 }
+
+// ---- the skin ----
+
+struct Edges {
+  float x0, x1, yTop, yBottom;
+  bool operator==(const Edges&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Edges& e) {
+  return o << e.x0 << ".." << e.x1 << ", " << e.yTop << ".." << e.yBottom;
+}
+// A centre-anchored rectangle's edges from its parent's centre (every page fills the window).
+Edges EdgesOf(const engine::GameObject* go) {
+  auto* r = ui::RectTransform::Of(go);
+  const auto p = r->anchoredPosition, s = r->sizeDelta;
+  return {p.x - s.x / 2, p.x + s.x / 2, p.y + s.y / 2, p.y - s.y / 2};
+}
+
+TEST(GuildWindowSkin, EveryPageStandsInItsRectanglesAndTheSkinAppliesOnce) {
+  GuildWindowRig r;
+  GuildPanelUI* p = r.panel;
+  engine::GameObject* root = p->root.Get();
+  r.OnClient([&] {
+    ASSERT_NE(root->FindChild("SkinFrame"), nullptr);
+    EXPECT_EQ(root->children().front()->name(), "SkinFrame") << "drawn behind everything";
+    const size_t children = root->children().size();
+    const size_t labels = GuildPanelSkin::Labels(*r.rig.client).entries.size();
+    GuildPanelSkin::Apply(*p);
+    EXPECT_EQ(root->children().size(), children);
+    EXPECT_EQ(GuildPanelSkin::Labels(*r.rig.client).entries.size(), labels);
+  });
+  const struct {
+    const char* name;
+    Edges edges;
+  } places[] = {
+      {"SearchBox", {-480, 150, 232, -284}},      {"CreateBox", {160, 480, 232, -284}},
+      {"SearchInput", {-468, 14, 190, 158}},      {"SearchResultContent", {-476, 146, 120, -280}},
+      {"CreateButton", {172, 468, 53, 19}},       {"CloseButton", {454, 486, 286, 254}},
+      {"GuildInfoBox", {-480, -300, 232, -60}},   {"GuildBankBox", {-480, -300, -70, -284}},
+      {"Emblem", {-407, -373, 143, 109}},         {"GuildDateText", {-470, -310, 99, 77}},
+      {"GuildMemberCountText", {-470, -310, 71, 49}}, {"GuildRoleText", {-470, -310, 43, 21}},
+      {"LeaveButton", {-470, -310, -18, -50}},    {"GoldIcon", {-472, -432, -151, -191}},
+      {"SettingsBox", {-290, 90, 232, 96}},       {"DescriptionBox", {-290, 90, 86, -284}},
+      {"LogBox", {100, 480, 232, -284}},          {"ChangeNameInput", {-278, -88, 186, 154}},
+      {"ChangeTagButton", {-82, 78, 142, 110}},   {"DescriptionText", {-280, 80, 46, -232}},
+      {"LogContent", {104, 476, 168, -280}},      {"MembersBox", {-290, 180, 232, -284}},
+      {"ApplicationsBox", {190, 480, 232, -284}}, {"MemberContent", {-286, 176, 168, -280}},
+      {"ApplicationContent", {194, 476, 168, -280}}, {"IslandsBox", {-290, 480, 232, -284}},
+      {"Scroll View", {-286, 476, 196, -280}},    {"DonateBox", {-290, 90, 232, -50}},
+      {"TaxBox", {100, 480, 232, -50}},           {"PayBox", {-290, 480, -60, -284}},
+      {"DonateGoldInput", {-238, 76, 158, 126}},  {"PayButton", {226, 466, -181, -215}},
+      {"EnemyBox", {-290, -40, 232, -284}},       {"FriendBox", {-30, 220, 232, -284}},
+      {"RelationBox", {230, 480, 232, -284}},     {"EnemyContent", {-286, -44, 196, -280}},
+      {"FriendContent", {-26, 216, 196, -280}},   {"Divider", {242, 468, 70.5f, 69.5f}},
+      {"EnemyButton", {242, 351, 122, 90}},       {"NeutralAddButton", {242, 468, -10, -42}},
+  };
+  r.OnClient([&] {
+    for (const auto& pl : places) {
+      SCOPED_TRACE(pl.name);
+      engine::GameObject* go = root->FindInChildren(pl.name);
+      ASSERT_NE(go, nullptr);
+      EXPECT_EQ(EdgesOf(go), pl.edges);
+    }
+    // Five tabs of 140 x 31 on one centred row; four would sit at -216, -72, 72 and 216.
+    ui::Button* tabs[] = {p->generalTabButton.Get(), p->membersTabButton.Get(), p->islandsTabButton.Get(),
+                          p->taxesTabButton.Get(), p->allianceTabButton.Get()};
+    const float xs[] = {-288, -144, 0, 144, 288};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(EdgesOf(tabs[i]->Owner()), (Edges{xs[i] - 70, xs[i] + 70, 285.5f, 254.5f}));
+    EXPECT_EQ(GuildPanelSkin::TabCentres(4), (std::vector<float>{-216, -72, 72, 216}));
+    EXPECT_EQ(GuildPanelSkin::TabCentres(1), (std::vector<float>{0}));
+    // The column tables the member lists are drawn with.
+    EXPECT_EQ(p->memberColumnPixelWidths, (std::vector<float>{80, 150, 40, 0}));
+    EXPECT_EQ(p->memberIconColumnGaps, (std::vector<float>{14, 8}));
+    EXPECT_EQ(p->applicationColumnPixelWidths, (std::vector<float>{104, 34, 64, 64}));
+    EXPECT_FALSE(p->generalPage->FindChild("StatusText")->activeSelf());
+  });
+  // An island of the guild's for the islands tab.
+  {
+    engine::World::Scope s(*r.rig.server);
+    IslandManager::Instance()->islandOwners[5] = r.guildId;
+    IslandManager::Instance()->islandOwnerTags[5] = "GUL";
+  }
+  // The tab shown takes the active sprite, drawn whole.
+  const struct {
+    ui::Button* tab;
+    const char* picture;
+  } shown[] = {{p->islandsTabButton.Get(), "guild_islands.png"}, {p->taxesTabButton.Get(), "guild_taxes.png"},
+               {p->allianceTabButton.Get(), "guild_alliance.png"}, {p->generalTabButton.Get(), nullptr}};
+  for (const auto& s : shown) {
+    r.Press(s.tab);
+    r.driver->Frames(2);
+    r.OnClient([&] {
+      for (ui::Button* b : {p->generalTabButton.Get(), p->islandsTabButton.Get(), p->taxesTabButton.Get(),
+                            p->allianceTabButton.Get()}) {
+        auto* img = b->GetComponent<ui::Image>();
+        EXPECT_EQ(img->sprite, b == s.tab ? SettingsPanelSkin::TabActiveSprite() : SettingsPanelSkin::TabSprite());
+        EXPECT_EQ(img->type, b == s.tab ? ui::ImageType::Simple : ui::ImageType::Sliced);
+      }
+    });
+    if (s.picture) std::cout << r.driver->Shot(std::filesystem::temp_directory_path() / "tidewatch-guild-window" / s.picture) << "\n";
+  }
+
+  // A language change re-texts the skin's labels; labels of objects gone are dropped.
+  r.OnClient([&] {
+    auto title = [&](const char* box) { return root->FindInChildren(box)->FindChild("Header/Title")->GetComponent<ui::Text>(); };
+    LocalizationManager::Instance()->SetLanguage(GameLanguage::English);
+    EXPECT_EQ(title("SearchBox")->text, "Find a Guild");
+    EXPECT_EQ(title("GuildBankBox")->text, "Guild Bank");
+    EXPECT_EQ(root->FindInChildren("SearchButton")->children().back()->GetComponent<ui::Text>()->text, "Search")
+        << "the skin's label over the button's own";
+    const size_t before = GuildPanelSkin::Labels(*r.rig.client).entries.size();
+    r.rig.client->DestroyImmediate(root->FindInChildren("PayBox"));
+    LocalizationManager::Instance()->SetLanguage(GameLanguage::Turkish);
+    EXPECT_EQ(GuildPanelSkin::Labels(*r.rig.client).entries.size(), before - 1);
+    EXPECT_EQ(title("SearchBox")->text, "Filo Ara");
+  });
+}
+
+TEST(GuildWindowSkin, RowsAreStyledAfterEveryRedrawAlternatingFromTheTop) {
+  GuildWindowRig r;
+  GuildPanelUI* p = r.panel;
+  // An enemy guild for the alliance list.
+  {
+    engine::World::Scope s(*r.rig.server);
+    std::string error;
+    GuildData* other = nullptr;
+    ASSERT_TRUE(GuildManagerOnline::Instance()->ServerCreateGuild(950, "Deniz", 4, "Harbor", "AB", other, error)) << error;
+  }
+  r.Press(p->allianceTabButton.Get());
+  r.driver->Frames(2);
+  r.Type(p->relationTagInput.Get(), "AB");
+  r.Press(p->enemyButton.Get());
+  ASSERT_TRUE(r.driver->WaitUntil([&] { return r.mine->enemyTagsSync.Value() == "AB"; }));
+  r.Press(p->membersTabButton.Get());
+  ASSERT_TRUE(r.driver->WaitUntil([&] { return !p->applications.empty(); }));
+  r.driver->Frames(2);
+
+  auto rows = [&](engine::GameObject* list) {
+    std::vector<engine::GameObject*> out;
+    for (engine::GameObject* c : GuildPanelUI::ResolveScrollContent(list)->children())
+      if (c->activeSelf() && !c->Destroyed()) out.push_back(c);
+    return out;
+  };
+  auto striped = [&](const std::vector<engine::GameObject*>& list, float height) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      SCOPED_TRACE(list[i]->name() + " " + std::to_string(i));
+      EXPECT_NE(list[i]->GetComponent<GuildSkinStyledRow>(), nullptr);
+      EXPECT_EQ(list[i]->GetComponent<ui::Image>()->color, i % 2 == 0 ? GuildPanelSkin::RowA : GuildPanelSkin::RowB);
+      EXPECT_EQ(ui::RectTransform::Of(list[i])->sizeDelta.y, height);
+      EXPECT_EQ(list[i]->GetComponent<ui::LayoutElement>()->preferredHeightValue, height);
+    }
+    if (!list.empty()) {
+      EXPECT_EQ(list[0]->parent()->GetComponent<ui::VerticalLayoutGroup>()->spacing, 2);
+    }
+  };
+  r.OnClient([&] {
+    std::vector<engine::GameObject*> members = rows(p->memberContent.Get());
+    ASSERT_EQ(members.size(), 3u);
+    striped(members, 30);
+    // The leader's rank in gold, the officer's tinted, a member's muted.
+    std::map<std::string, render::Color> ranks;
+    for (engine::GameObject* m : members) {
+      ui::Text* t = m->FindChild("Rank")->GetComponent<ui::Text>();
+      ranks[t->text] = t->color;
+    }
+    EXPECT_EQ(ranks, (std::map<std::string, render::Color>{
+                         {"Lider", MarketSkin::GoldText}, {"Yardımcı", GuildPanelSkin::OfficerRank}, {"Üye", MarketSkin::MutedColor}}));
+    std::vector<engine::GameObject*> applications = rows(p->applicationContent.Get());
+    ASSERT_EQ(applications.size(), 1u);
+    striped(applications, 30);
+    EXPECT_EQ(applications[0]->FindChild("AcceptButton")->GetComponentInChildren<ui::Text>(true)->color,
+              GuildPanelSkin::FriendColor);
+    EXPECT_EQ(applications[0]->FindChild("RejectButton")->GetComponentInChildren<ui::Text>(true)->color,
+              GuildPanelSkin::EnemyColor);
+
+    // A redraw styles its new rows, again from the top.
+    ViewEvent<GuildMemberListShown>::Raise(*r.rig.client, {{p->members[1], p->members[2]}, {}});
+    std::vector<engine::GameObject*> redrawn = rows(p->memberContent.Get());
+    ASSERT_EQ(redrawn.size(), 2u);
+    striped(redrawn, 30);
+  });
+
+  r.Press(p->allianceTabButton.Get());
+  ASSERT_TRUE(r.driver->WaitUntil([&] {
+    engine::World::Scope s(*r.rig.client);
+    return rows(p->enemyContent.Get()).size() == 1;
+  }));
+  r.OnClient([&] {
+    std::vector<engine::GameObject*> enemies = rows(p->enemyContent.Get());
+    striped(enemies, 30);
+    ui::Text* tag = enemies[0]->FindChild("Tag")->GetComponent<ui::Text>();
+    EXPECT_EQ(tag->text, "[AB]");
+    EXPECT_EQ(tag->color, GuildPanelSkin::EnemyColor);
+    EXPECT_EQ(tag->fontStyle, ui::FontStyle::Bold);
+    EXPECT_EQ(enemies[0]->FindChild("RemoveButton")->GetComponent<ui::LayoutElement>()->preferredWidthValue, 76);
+  });
+  std::cout << r.driver->Shot(std::filesystem::temp_directory_path() / "tidewatch-guild-window" / "guild_alliance_enemy.png") << "\n";
+
+  r.Press(p->generalTabButton.Get());
+  ASSERT_TRUE(r.driver->WaitUntil([&] { return !p->logs.empty(); }));
+  r.driver->Frames(2);
+  r.OnClient([&] {
+    std::vector<engine::GameObject*> logs = rows(p->logContent.Get());
+    ASSERT_FALSE(logs.empty());
+    striped(logs, 26);
+    EXPECT_EQ(logs[0]->FindChild("Date")->GetComponent<ui::LayoutElement>()->preferredWidthValue, 80);
+    EXPECT_EQ(logs[0]->FindChild("Member")->GetComponent<ui::Text>()->color, MarketSkin::GoldText);
+  });
+}
+
 }  // namespace
 }  // namespace tdw

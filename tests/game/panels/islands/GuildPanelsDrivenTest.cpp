@@ -20,6 +20,7 @@
 #include "game/loadout/PlayerSpyOnline.h"
 #include "game/panels/hud/TopCurrencyUI.h"
 #include "game/panels/islands/GuildTowerManagePanelUI.h"
+#include "game/panels/islands/TowerPanelSkin.h"
 #include "game/panels/islands/IslandEntryUI.h"
 #include "game/panels/islands/IslandPageUI.h"
 #include "game/panels/islands/IslandSlotUI.h"
@@ -149,13 +150,15 @@ TEST(GuildPanelsDriven, ALeaderBuildsFromTheIslandsPageAndASailorSpiesOnAnother)
   ASSERT_TRUE(driver.Click("BuildButton")) << driver.lastError();
   ASSERT_TRUE(driver.WaitUntil([&] { return tower->currentSnapshot.isBuilding; }, 120)) << "the build's answer";
   EXPECT_EQ(tower->messageText.Get()->text, "Kule işlemi tamamlandı.");
-  EXPECT_EQ(tower->towerNameText.Get()->text, "İnşa Ediliyor... 30:00");
+  // The skin's build overlay counts down; the name ribbon names the tower.
+  EXPECT_EQ(tower->skin->buildTimer.Get()->text, "30:00");
+  EXPECT_EQ(tower->towerNameText.Get()->text, tower->currentSnapshot.towerName);
   // The client scene's island registry names no empty-slot picture: the window's own stands in.
   EXPECT_NE(tower->currentTowerIcon.Get()->sprite, nullptr);
   EXPECT_TRUE(tower->currentTowerIcon.Get()->enabled());
   client.utc().SetFixedUnixSeconds(kClock + 65);
   driver.Frames(2);
-  EXPECT_EQ(tower->towerNameText.Get()->text, "İnşa Ediliyor... 28:55") << "the countdown runs on the client's clock";
+  EXPECT_EQ(tower->skin->buildTimer.Get()->text, "28:55") << "the countdown runs on the client's clock";
   EXPECT_GT(tower->frameRefreshes, 0);
   std::cout << "tower window, building: " << driver.Shot("tower_building.png").string() << "\n";
 

@@ -176,8 +176,11 @@ TEST(RestartPanels, TheBarCountsTheStaffRestartDownAndTakesATextOfItsOwn) {
   EXPECT_EQ(r.bar->countdownText->text, "SUNUCU YENİDEN BAŞLIYOR");
   r.Shot("restart-bar-45s.png");
 
-  // Each second of the countdown ends on a frame: wait for the update rather than a time.
-  ASSERT_TRUE(r.driver->WaitUntil([&] { return r.Text(r.bar->timerText) == "00:08"; }, 120));
+  // Wait for the update rather than a time: on a loaded machine two seconds of the countdown
+  // can reach the client in one frame, so any of the last few seconds will do.
+  ASSERT_TRUE(r.driver->WaitUntil([&] { return r.bar->lastSeconds <= 8; }, 120));
+  ASSERT_GE(r.bar->lastSeconds, 3) << "caught before the end";
+  EXPECT_EQ(r.Text(r.bar->timerText), RestartCountdownUI::TimerText(r.bar->lastSeconds));
   EXPECT_TRUE(Same(r.bar->timerText->color, r.bar->textColor)) << "the alarm colour from 10 s";
   EXPECT_TRUE(RestartCountdownUI::Throbs(r.bar->lastSeconds, false));
   r.Shot("restart-bar-8s.png");
