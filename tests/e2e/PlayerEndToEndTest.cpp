@@ -3987,3 +3987,89 @@ TEST_F(PlayerEndToEnd, AnAdminOpensTheBlackMarketAndAnnouncesItToASailor) {
   EXPECT_EQ(counters.malformed, 0u);
   Finish({&a, &b});
 }
+
+// The winter event's messages to the sailor on their way to its sea view: its notices and the
+// records the server sends.
+struct WinterMirror : bot::BotListener {
+  WinterMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
+  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kState = net::RemoteCallId("WinterEventManager", "TargetState");
+    static constexpr uint32_t kMessage = net::RemoteCallId("WinterEventManager", "TargetMessage");
+    std::string text;
+    if (h.functionId == kState && net::Read(args, text)) records.push_back({text, now});
+    else if (h.functionId == kMessage && net::Read(args, text)) notices.push_back({text, now});
+    else sea.OnRpc(h, args, now);
+  }
+  struct Heard {
+    std::string text;
+    double at;
+  };
+  bot::SeaView& sea;
+  std::vector<Heard> records, notices;
+};
+}  // namespace
+
+// With the winter event on at the start, the block of winter maps fills: the sailor on 2/1
+// sees ice floes and mini ships 10 s after the start, sinks a mini ship and hears its cookies,
+// and the record holding them comes within the 3-second flush.
+TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCookies) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto player = Register("buzkiran");
+  ASSERT_TRUE(player);
+  test::WriteText(std::filesystem::path(serverData) / "winter" / "winter_state.txt", "1;638700000000000000");
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    ArmHunter(player->id);
+    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto now = [&] { return rig.now(); };
+  Watched<WinterMirror> sailor(protocol, "buzkiran", player->token);
+  Crew until{rig, {&sailor}};
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(Board(rig, sailor, until)) << report();
+
+  // --- step: floes and mini ships in sight ---
+  const auto winterKind = [](const std::string& prefab, std::string_view kind) { return prefab.starts_with(kind); };
+  const auto inSight = [&](std::string_view kind) {
+    int n = 0;
+    for (const auto& [id, o] : sailor.sea.objects()) n += o.visible() && !o.destroyed && winterKind(o.prefab, kind);
+    return n;
+  };
+  ASSERT_TRUE(until(30, [&] { return inSight("WinterIceFloe") > 0 && inSight("WinterMiniShip") > 0; }))
+      << "floes " << inSight("WinterIceFloe") << ", mini ships " << inSight("WinterMiniShip") << report();
+
+  // --- step: sink the nearest mini ship; the cookie notice, then the record with the cookies ---
+  const auto* own = sailor.sea.OwnShip();
+  uint32_t target = 0;
+  float best = 0;
+  for (const auto& [id, o] : sailor.sea.objects())
+    if (o.visible() && !o.destroyed && winterKind(o.prefab, "WinterMiniShip"))
+      if (const float d = engine::Vec2::Distance(o.position, own->position); !target || d < best) target = id, best = d;
+  ASSERT_NE(target, 0u);
+  uint16_t moveSeq = 0;
+  double nextOrder = 0;
+  auto chase = [&] { ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq); };
+  ASSERT_TRUE(until(120, [&] { return sailor.sea.Find(target)->destroyed; }, chase))
+      << "the mini ship sinks: hit points " << sailor.sea.Find(target)->hp << report();
+  ASSERT_TRUE(until(10, [&] {
+    return std::any_of(sailor.mirror.notices.begin(), sailor.mirror.notices.end(),
+                       [](const auto& n) { return n.text == "+20 Kurabiye Adam"; });
+  })) << "no cookie notice" << report();
+  const double noticed = sailor.mirror.notices.back().at;
+  const auto cookiesOf = [](const std::string& record) {
+    const auto parts = util::Split(record, '|');
+    return parts.size() > 6 ? std::strtoll(std::string(parts[6]).c_str(), nullptr, 10) : 0LL;
+  };
+  ASSERT_TRUE(until(5, [&] { return !sailor.mirror.records.empty() && cookiesOf(sailor.mirror.records.back().text) >= 20; }))
+      << "no record with the cookies" << report();
+  EXPECT_LE(sailor.mirror.records.back().at - noticed, 3.5) << "the record within the flush";
+  EXPECT_TRUE(sailor.mirror.records.back().text.starts_with("638700000000000000|"));
+  Finish({&sailor.client});
+}

@@ -7,6 +7,7 @@
 #include "game/events/EventCalendar.h"
 #include "game/events/InvadersRaidEventManager.h"
 #include "game/events/ServerEventSwitches.h"
+#include "game/events/WinterEventManager.h"
 #include "net/NetworkServer.h"
 #include "util/Text.h"
 
@@ -32,18 +33,16 @@ std::string AdminEvents::ServerSet(std::string_view rawKey, bool on) {
   const std::string key = util::ToLowerInvariant(util::Trim(rawKey));
   const std::string name = DisplayName(key);
   if (key == "republic" || key == "halloween") return "!" + name;
-  // The winter event has a switch of its own that does not exist yet.
-  if (key == "winter")
-    return "!" + name + ": " +
-           LocalizationManager::Text("ADMIN_EVENT_NOT_SWITCHABLE", "bu etkinlik henüz buradan açılıp kapatılamıyor.");
   std::string failure;
-  if (key == "invaders" || key == "champions") {
+  if (key == "invaders" || key == "champions" || key == "winter") {
     auto* invaders = key == "invaders" ? InvadersRaidEventManager::Instance() : nullptr;
     auto* champions = key == "champions" ? ChampionsLeagueEventManager::Instance() : nullptr;
-    if (!invaders && !champions)
+    auto* winter = key == "winter" ? WinterEventManager::Instance() : nullptr;
+    if (!invaders && !champions && !winter)
       return "!" + name + ": " + LocalizationManager::Text("ADMIN_EVENT_MANAGER_MISSING", "etkinlik yöneticisi bulunamadı.");
     if (invaders) invaders->ServerSetActive(on);
     if (champions) champions->ServerSetActive(on);
+    if (winter) winter->ServerSetActive(on);
   } else if (key == "clash") {
     ClashEventSettings::SetEnabled(on);
   } else {

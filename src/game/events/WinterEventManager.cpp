@@ -5,7 +5,10 @@
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
+#include <random>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -13,14 +16,32 @@
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ServerGuard.h"
+#include "game/common/ShortNotice.h"
+#include "game/common/ViewEvent.h"
+#include "game/data/InstalledTable.h"
 #include "game/data/LocalizationManager.h"
+#include "game/data/TableReader.h"
+#include "game/items/ChestOnline.h"
+#include "game/items/ChestSpawnerOnline.h"
+#include "game/items/GlitterPickupOnline.h"
+#include "game/items/GlitterSpawnerOnline.h"
+#include "game/level/QuestDatabase.h"
 #include "game/level/QuestDefinition.h"
+#include "game/login_bonus/GameDayRestartTime.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/maps/ShipMovement.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/npc/MonsterIdentityOnline.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcShipKinds.h"
+#include "game/events/EventSchedule.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "util/CompositeFormat.h"
 #include "util/NumberFormat.h"
+#include "util/Rounding.h"
 #include "util/Text.h"
 
 namespace tdw {
@@ -75,6 +96,11 @@ WinterEventManager* WinterEventManager::EnsureSceneObject(engine::World& world) 
   auto* g = world.CreateObject(kObjectName);
   g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
   auto* c = g->AddComponent<WinterEventManager>();
+  // Both sides read the tuning: quests test ship names on the client too.
+  if (const auto text = engine::Resources::LoadText(world, kTuningFile))
+    c->ApplyTuning(*text);
+  else
+    engine::Log::Error("[Winter] {} okunamadı; etkinlik şablonsuz kalır.", kTuningFile);
   if (auto& server = net::NetworkServer::For(world); server.active()) server.Spawn(g);
   return c;
 }
@@ -88,6 +114,19 @@ std::string WinterEventManager::StatePath() const {
 }
 
 void WinterEventManager::OnStartServer() {
+  auto& w = world();
+  diedSub_ = NpcIdentityOnline::ServerDied(w).Add(
+      [this](NpcIdentityOnline& npc, engine::GameObject* killer, bool restart) { OnNpcDied(npc, killer, restart); });
+  damagedSub_ = NpcIdentityOnline::ServerDamaged(w).Add(
+      [this](NpcIdentityOnline& npc, engine::GameObject* attacker, int32_t before) { OnNpcDamaged(npc, attacker, before); });
+  chestSub_ = ChestOnline::SubscribeServerChestOpened(
+      w, [this](ChestOnline& chest, net::NetworkIdentity& opener, const std::string& id) { OnChestOpened(chest, opener, id); });
+  killedSub_ = MonsterIdentityOnline::ServerKilled(w).Add(
+      [this](MonsterIdentityOnline& m, engine::GameObject* killer, const std::vector<engine::GameObject*>& dealers) {
+        OnMonsterKilled(m, killer, dealers);
+      });
+  glitterSub_ = GlitterPickupOnline::SubscribeServerCollected(
+      w, [this](GlitterPickupOnline& glitter, net::NetworkIdentity& collector) { OnGlitterCollected(glitter, collector); });
   // "1" or "0", ";" and the start in ticks; the start is kept while the event is off.
   try {
     if (const auto readPath = AtomicFileUtility::ResolveReadPath(StatePath())) {
@@ -107,6 +146,25 @@ void WinterEventManager::OnStartServer() {
   }
   // The last run's records stay readable while the event is off.
   runId = startTicksUtc;
+  ReadGiftRound();
+  if (eventActive.Value()) {
+    // A restart resumes the run as it was, without the 20-day rule; the spawns wait 10 s.
+    UpdateDayAndPhase(world().utc().Now());
+    SetSpawners(true);
+    nextCheck = world().time().unscaledTime + 10.0;
+  }
+}
+
+void WinterEventManager::OnStopServer() {
+  auto& w = world();
+  NpcIdentityOnline::ServerDied(w).Remove(diedSub_);
+  NpcIdentityOnline::ServerDamaged(w).Remove(damagedSub_);
+  FlushAllCookies();
+  ChestOnline::UnsubscribeServerChestOpened(w, chestSub_);
+  MonsterIdentityOnline::ServerKilled(w).Remove(killedSub_);
+  GlitterPickupOnline::UnsubscribeServerCollected(w, glitterSub_);
+  diedSub_ = damagedSub_ = killedSub_ = 0;
+  chestSub_ = glitterSub_ = 0;
 }
 
 void WinterEventManager::ServerDeliverGiftNotices(engine::GameObject*, int) {}
@@ -114,9 +172,18 @@ void WinterEventManager::ServerDeliverGiftNotices(engine::GameObject*, int) {}
 bool WinterEventManager::IsWinterNpcName(std::string_view name) {
   auto* m = Instance();
   if (!m || name.empty()) return false;
-  for (const std::string& ship : m->shipNames)
-    if (util::EqualsOrdinalIgnoreCase(ship, name)) return true;
-  return false;
+  if (!m->namesBuilt_) {
+    m->namesBuilt_ = true;
+    const auto add = [m](const std::string& prefab) {
+      if (const std::string n = NpcNameOf(prefab); !n.empty()) m->winterNpcNames_.insert(util::ToLowerInvariant(n));
+    };
+    add(m->snowmanPrefab);
+    for (const PhaseNpcs& p : m->phases) {
+      add(p.miniShipPrefab);
+      add(p.admiralPrefab);
+    }
+  }
+  return m->winterNpcNames_.contains(util::ToLowerInvariant(name));
 }
 
 void WinterEventManager::ServerOnQuestCompleted(const engine::Component* player) {
@@ -143,6 +210,13 @@ net::NetworkConnection* WinterEventManager::ConnectionOf(const engine::GameObjec
 WinterEventManager::PlayerState WinterEventManager::LoadPlayer(int accountId) {
   PlayerState s = PlayerState::Parse(PlayerSaveUtility::LoadString(accountId, SaveKey, ""));
   if (s.run != runId.Value()) s = PlayerState{.run = runId.Value()};  // an earlier run's progress is gone
+  // Buffered cookies join the record at any load, so a spend right after an earning sees them.
+  if (auto it = pendingCookies.find(accountId); it != pendingCookies.end()) {
+    const int64_t amount = it->second.amount;
+    pendingCookies.erase(it);
+    s.cookies = s.cookies > INT64_MAX - amount ? INT64_MAX : s.cookies + amount;
+    SavePlayer(accountId, s);
+  }
   return s;
 }
 
@@ -267,6 +341,596 @@ const WinterEventManager::PlayerState* WinterEventManager::ClientState() {
 
 void WinterEventManager::SetClientState(std::optional<PlayerState> state) {
   if (engine::World* w = engine::World::Current()) w->Service<WinterClientStateSlot>().state = state;
+}
+
+
+// ---- tuning ----
+
+bool WinterEventManager::ApplyTuning(std::string_view text) {
+  TableErrors errors;
+  TableReader reader(kTuningFile, errors);
+  if (auto root = reader.Root(std::string(text))) {
+    TableReader::Record r(reader, *root, "winter");
+    const auto known = [&](const std::string& where, const std::string& id) {
+      if (!id.empty() && !world().HasPrefab(id)) reader.Fail(where, fmt::format("unknown template \"{}\"", id));
+    };
+    daysPerPhase = r.Int("daysPerPhase", daysPerPhase, 0);
+    if (const util::Json* list = reader.OptionalArray(*root, "phases", "winter")) {
+      phases.clear();
+      for (size_t i = 0; i < list->size(); ++i) {
+        TableReader::Record p(reader, (*list)[i], fmt::format("winter.phases[{}]", i));
+        PhaseNpcs phase;
+        phase.label = p.Text("label", false);
+        phase.miniShipPrefab = p.Text("miniShipPrefab", false);
+        known(p.label() + ".miniShipPrefab", phase.miniShipPrefab);
+        phase.miniShipsPerMap = p.Int("miniShipsPerMap", phase.miniShipsPerMap, 0);
+        phase.miniShipRespawnSeconds = p.Float("miniShipRespawnSeconds", phase.miniShipRespawnSeconds, 0);
+        phase.admiralPrefab = p.Text("admiralPrefab", false);
+        known(p.label() + ".admiralPrefab", phase.admiralPrefab);
+        phase.killsForAdmiral = p.Int("killsForAdmiral", phase.killsForAdmiral, 1);
+        p.OnlyMembers({"label", "miniShipPrefab", "miniShipsPerMap", "miniShipRespawnSeconds", "admiralPrefab",
+                       "killsForAdmiral"});
+        phases.push_back(std::move(phase));
+      }
+    }
+    mapNumberFrom = r.Int("mapNumberFrom", mapNumberFrom, 0);
+    mapNumberTo = r.Int("mapNumberTo", mapNumberTo, 0);
+    mapLayerFrom = r.Int("mapLayerFrom", mapLayerFrom, 0);
+    mapLayerTo = r.Int("mapLayerTo", mapLayerTo, 0);
+    iceFloePrefab = r.Text("iceFloePrefab", false);
+    known("winter.iceFloePrefab", iceFloePrefab);
+    iceFloesPerMap = r.Int("iceFloesPerMap", iceFloesPerMap, 0);
+    iceFloeRespawnSeconds = r.Float("iceFloeRespawnSeconds", iceFloeRespawnSeconds, 0);
+    snowmanPrefab = r.Text("snowmanPrefab", false);
+    known("winter.snowmanPrefab", snowmanPrefab);
+    snowmanPhase = r.Int("snowmanPhase", snowmanPhase, 0);
+    snowmanCount = r.Int("snowmanCount", snowmanCount, 0);
+    snowmanIntervalHours = r.Int("snowmanIntervalHours", snowmanIntervalHours, 1);
+    skipMinutesBeforeDailyRestart = r.Int("skipMinutesBeforeDailyRestart", skipMinutesBeforeDailyRestart, 0);
+    announce = r.Bool("announce", announce);
+    chestPrefab = r.Text("chestPrefab", false);
+    questsPerDay = r.Int("questsPerDay", questsPerDay, 0);
+    cookiesPerHit = r.Int("cookiesPerHit", cookiesPerHit, 0);
+    bigCookieNpcName = r.Text("bigCookieNpcName", false);
+    if (bigCookieNpcName.empty()) bigCookieNpcName = "Evil Snowman";
+    cookiesBigNpc = r.Int("cookiesBigNpc", cookiesBigNpc, 0);
+    cookiesOtherNpc = r.Int("cookiesOtherNpc", cookiesOtherNpc, 0);
+    cookiesIceFloe = r.Int("cookiesIceFloe", cookiesIceFloe, 0);
+    iceFloeCookieChance = r.Float("iceFloeCookieChance", iceFloeCookieChance, 0);
+    cookiesChest = r.Int("cookiesChest", cookiesChest, 0);
+    chestCookieChance = r.Float("chestCookieChance", chestCookieChance, 0);
+    cookiesGlitter = r.Int("cookiesGlitter", cookiesGlitter, 0);
+    glitterCookieChance = r.Float("glitterCookieChance", glitterCookieChance, 0);
+    r.OnlyMembers({"daysPerPhase", "phases", "mapNumberFrom", "mapNumberTo", "mapLayerFrom", "mapLayerTo",
+                   "iceFloePrefab", "iceFloesPerMap", "iceFloeRespawnSeconds", "snowmanPrefab", "snowmanPhase",
+                   "snowmanCount", "snowmanIntervalHours", "skipMinutesBeforeDailyRestart", "announce", "chestPrefab",
+                   "questsPerDay", "cookiesPerHit", "bigCookieNpcName", "cookiesBigNpc", "cookiesOtherNpc",
+                   "cookiesIceFloe", "iceFloeCookieChance", "cookiesChest", "chestCookieChance", "cookiesGlitter",
+                   "glitterCookieChance"});
+  }
+  for (const auto& e : errors) engine::Log::Error("[Winter] {}", e);
+  namesBuilt_ = false;
+  winterNpcNames_.clear();
+  return errors.empty();
+}
+
+// ---- the switch, the day and the phase ----
+
+namespace {
+
+constexpr int64_t kTicksPerDay = 864'000'000'000LL;
+constexpr int64_t kUnix2000 = 946'684'800;
+
+bool Living(const NpcIdentityOnline* npc) { return npc && !npc->Destroyed() && npc->currentHp >= 1; }
+
+MapId MapOf(const engine::Component& c) {
+  const auto* loc = c.GetComponent<MapLocationOnline>();
+  return loc ? MapId{loc->mapNumber, loc->mapLayer} : MapId{0, 0};
+}
+
+}  // namespace
+
+std::string WinterEventManager::StateText() const {
+  return std::string(eventActive.Value() ? "1" : "0") + ";" + std::to_string(startTicksUtc);
+}
+
+void WinterEventManager::WriteState() {
+  try {
+    std::filesystem::create_directories(world().persistentDataPath() / SaveDir);
+    AtomicFileUtility::WriteAtomic(StatePath(), StateText());
+  } catch (const std::exception& e) {
+    engine::Log::Warning("[Winter] kayıt yazılamadı: {}", e.what());
+  }
+}
+
+void WinterEventManager::ServerSetActive(bool on) {
+  if (!RequireServer(*this, kClass, "ServerSetActive")) return;
+  const util::SysTime now = world().utc().Now();
+  if (on) {
+    const int64_t nowTicks = util::ToTicks(now);
+    // A start within 20 days carries on its run and everyone's progress.
+    if (startTicksUtc < 1 || static_cast<double>(nowTicks - startTicksUtc) / kTicksPerDay > 20.0) startTicksUtc = nowTicks;
+    eventActive = true;
+    runId = startTicksUtc;
+    lastQuestDay = -1;
+    lastSnowSlot = INT64_MIN;
+    lastPhaseSpawned = -1;
+    UpdateDayAndPhase(now);
+    SetSpawners(true);
+    nextCheck = 0;
+    WriteState();
+    engine::Log::Info("[Winter] başlatıldı {} (gün {})", util::FormatUtc(util::FromTicks(startTicksUtc), "u"),
+                      currentDay.Value() + 1);
+  } else {
+    eventActive = false;
+    RemoveAll();
+    SetSpawners(false);
+    todaysQuestIds = "";
+    WriteState();
+    engine::Log::Info("[Winter] durduruldu");
+  }
+}
+
+int64_t WinterEventManager::DayNumber(util::SysTime utc, int restartHourUtc, int restartMinuteUtc) {
+  const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(utc.time_since_epoch()).count() - kUnix2000 -
+                          restartHourUtc * 3600LL - restartMinuteUtc * 60LL;
+  return seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+}
+
+int WinterEventManager::DayIndexAt(util::SysTime now) const {
+  if (startTicksUtc < 1) return 0;
+  const auto* restart = world().GetSingleton<GameDayRestartTime>();
+  const int h = restart ? restart->RestartHourUtc() : 0, m = restart ? restart->RestartMinuteUtc() : 0;
+  return static_cast<int>(std::max<int64_t>(0, DayNumber(now, h, m) - DayNumber(util::FromTicks(startTicksUtc), h, m)));
+}
+
+int WinterEventManager::PhaseOfDay(int day, int daysPerPhase, int phaseCount) {
+  if (phaseCount < 1) return 0;
+  return std::clamp(day / (daysPerPhase < 2 ? 1 : daysPerPhase), 0, phaseCount - 1);
+}
+
+void WinterEventManager::UpdateDayAndPhase(util::SysTime now) {
+  const int day = DayIndexAt(now);
+  const int phase = PhaseOfDay(day, daysPerPhase, static_cast<int>(phases.size()));
+  if (currentDay.Value() != day) currentDay = day;
+  if (currentPhase.Value() != phase) currentPhase = phase;
+  if (day != lastQuestDay) {
+    PickQuests(day);
+    lastQuestDay = day;
+  }
+}
+
+void WinterEventManager::Update() {
+  if (!isServer()) return;
+  // The gift tick comes with the gift boxes; it runs here, also while the event is off.
+  if (!eventActive.Value()) return;
+  const double now = world().time().unscaledTime;
+  if (now < nextCheck) return;
+  nextCheck = now + 1.0;
+  ServerTick();
+}
+
+void WinterEventManager::ServerTick() {
+  if (!RequireServer(*this, kClass, "ServerTick")) return;
+  UpdateDayAndPhase(world().utc().Now());
+  if (lastPhaseSpawned != currentPhase.Value()) {
+    RemovePhaseShips();
+    lastPhaseSpawned = currentPhase.Value();
+  }
+  TickIceFloes();
+  TickMiniShips();
+  TickSnowmen(world().utc().Now());
+  const double now = world().time().unscaledTime;
+  if (now >= nextCookieFlush) {
+    nextCookieFlush = now + 3.0;
+    FlushAllCookies();
+  }
+}
+
+void WinterEventManager::SetSpawners(bool on) {
+  if (!RequireServer(*this, kClass, "SetSpawners")) return;
+  GlitterSpawnerOnline::ServerSetSpawningForKey(world(), EventKey, on);
+  ChestSpawnerOnline::ServerSetSpawningForKey(world(), EventKey, on);
+}
+
+void WinterEventManager::RemoveAll() {
+  if (!RequireServer(*this, kClass, "RemoveAll")) return;
+  // Gift boxes come with the gift rounds.
+  RemovePhaseShips();
+  RemoveSnowmen();
+  npcDamage.clear();
+  auto& server = net::NetworkServer::For(world());
+  floes.ForEach([&](const engine::Handle<MonsterIdentityOnline>& h) {
+    if (auto* floe = h.Get(); floe && !floe->Destroyed()) server.Destroy(&floe->gameObject());
+  });
+  floes.Clear();
+  lastPhaseSpawned = -1;
+}
+
+// ---- spawns ----
+
+const WinterEventManager::PhaseNpcs* WinterEventManager::CurrentPhaseDef() const {
+  const int p = currentPhase.Value();
+  return p >= 0 && p < static_cast<int>(phases.size()) ? &phases[static_cast<size_t>(p)] : nullptr;
+}
+
+void WinterEventManager::TickIceFloes() {
+  if (iceFloePrefab.empty() || iceFloesPerMap < 1) return;
+  floes.Tick(
+      Block(), {iceFloesPerMap, iceFloeRespawnSeconds, SpawnBudgetPerTick}, world().time().unscaledTime,
+      [](const engine::Handle<MonsterIdentityOnline>& h) {
+        const auto* floe = h.Get();
+        return floe && !floe->Destroyed() && floe->currentHp >= 1;
+      },
+      [this](MapId map) -> std::optional<engine::Handle<MonsterIdentityOnline>> {
+        engine::GameObject* g = world().Instantiate(iceFloePrefab);
+        if (!g) return std::nullopt;
+        if (auto* id = g->GetComponent<net::NetworkIdentity>(); id && id->prefabId().empty()) id->SetPrefabId(iceFloePrefab);
+        g->transform().SetPosition(EventWaterPoint(map, FloePad, world().random()));
+        auto* floe = g->GetComponent<MonsterIdentityOnline>();
+        if (floe) floe->sourcePrefab = iceFloePrefab;
+        net::NetworkServer::For(world()).Spawn(g);
+        if (auto* loc = g->GetComponent<MapLocationOnline>()) loc->ServerSetMap(map.number, map.layer);
+        if (!floe) return std::nullopt;
+        return engine::Handle<MonsterIdentityOnline>(floe);
+      });
+}
+
+void WinterEventManager::TickMiniShips() {
+  const PhaseNpcs* phase = CurrentPhaseDef();
+  if (!phase || phase->miniShipPrefab.empty() || phase->miniShipsPerMap < 1) return;
+  miniShips.Tick(
+      Block(), {phase->miniShipsPerMap, phase->miniShipRespawnSeconds, SpawnBudgetPerTick}, world().time().unscaledTime,
+      [](const engine::Handle<NpcIdentityOnline>& h) { return Living(h.Get()); },
+      [this, phase](MapId map) -> std::optional<engine::Handle<NpcIdentityOnline>> {
+        NpcIdentityOnline* npc = SpawnShip(phase->miniShipPrefab, map, EventWaterPoint(map, ShipPad, world().random()));
+        if (!npc) return std::nullopt;
+        miniSet.insert(engine::Handle<NpcIdentityOnline>(npc));
+        return engine::Handle<NpcIdentityOnline>(npc);
+      });
+}
+
+bool WinterEventManager::IsCloseToDailyRestart(util::SysTime now) const {
+  const auto* restart = world().GetSingleton<GameDayRestartTime>();
+  if (!restart) return false;
+  return InDailyRestartWindow(now, {restart->RestartHourUtc(), restart->RestartMinuteUtc(), skipMinutesBeforeDailyRestart, 10});
+}
+
+void WinterEventManager::TickSnowmen(util::SysTime now) {
+  std::erase_if(snowmen, [](const engine::Handle<NpcIdentityOnline>& h) { return !Living(h.Get()); });
+  if (snowmanPrefab.empty()) return;
+  if (currentPhase.Value() != snowmanPhase) {
+    if (!snowmen.empty()) RemoveSnowmen();
+    return;
+  }
+  const int64_t slot = EventSchedule::SlotIndexAt(now, 0, snowmanIntervalHours);
+  // A slot that falls in the restart window is served on the first tick after it.
+  if (slot == lastSnowSlot || IsCloseToDailyRestart(now)) return;
+  lastSnowSlot = slot;
+  RemoveSnowmen();
+  std::vector<MapId> candidates = Maps();
+  std::vector<std::string> placed;
+  for (int i = 0; i < snowmanCount && !candidates.empty(); ++i) {
+    const auto pick = static_cast<size_t>(world().random().Range(0, static_cast<int>(candidates.size())));
+    const MapId map = candidates[pick];
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
+    if (NpcIdentityOnline* npc = SpawnShip(snowmanPrefab, map, EventWaterPoint(map, ShipPad, world().random()))) {
+      snowmen.emplace_back(npc);
+      placed.push_back(map.Label());
+    }
+  }
+  std::sort(placed.begin(), placed.end());
+  std::string joined;
+  for (const auto& m : placed) joined += (joined.empty() ? "" : ", ") + m;
+  engine::Log::Info("[Winter] kardan adam: {}", joined);
+  if (announce && !placed.empty()) {
+    std::string name = NpcNameOf(snowmanPrefab);
+    if (name.empty()) name = "Snowman";
+    RpcAnnounce(util::Format(L("WINTER_SNOWMAN_SPAWNED", "Kış Etkinliği! {0} görüldü: {1}"), name, joined));
+  }
+}
+
+void WinterEventManager::RemovePhaseShips() {
+  miniShips.ForEach([this](const engine::Handle<NpcIdentityOnline>& h) { DespawnShip(h.Get()); });
+  for (const auto& [map, h] : admirals) DespawnShip(h.Get());
+  miniShips.Clear();
+  miniSet.clear();
+  admirals.clear();
+  killCounts.clear();
+}
+
+void WinterEventManager::RemoveSnowmen() {
+  for (const auto& h : snowmen) DespawnShip(h.Get());
+  snowmen.clear();
+}
+
+NpcIdentityOnline* WinterEventManager::SpawnShip(const std::string& prefab, MapId map, engine::Vec3 at) {
+  if (prefab.empty()) return nullptr;
+  engine::GameObject* g = world().Instantiate(prefab);
+  if (!g) return nullptr;
+  if (auto* id = g->GetComponent<net::NetworkIdentity>(); id && id->prefabId().empty()) id->SetPrefabId(prefab);
+  g->transform().SetPosition(at);
+  if (auto* mover = g->GetComponent<ShipMovement>()) {
+    mover->acceptPlayerInput = false;
+    mover->isNpc = true;
+  }
+  auto* npc = g->GetComponent<NpcIdentityOnline>();
+  if (npc) npc->sourcePrefab = prefab;
+  net::NetworkServer::For(world()).Spawn(g);
+  if (auto* loc = g->GetComponent<MapLocationOnline>()) loc->ServerSetMap(map.number, map.layer);
+  return npc;
+}
+
+void WinterEventManager::DespawnShip(NpcIdentityOnline* ship) {
+  if (!ship || ship->Destroyed()) return;
+  if (ship->currentHp > 0) ship->ServerPayPartialSharedRewardsBeforeDespawn();
+  net::NetworkServer::For(world()).Destroy(&ship->gameObject());
+}
+
+std::string WinterEventManager::NpcNameOf(const std::string& prefab) {
+  const auto* kinds = InstalledTable<NpcShipKinds>::Current();
+  const auto* kind = kinds && !prefab.empty() ? kinds->Find(prefab) : nullptr;
+  return kind ? kind->name : std::string();
+}
+
+void WinterEventManager::OnNpcDied(NpcIdentityOnline& ship, engine::GameObject* killer, bool forRestart) {
+  if (!eventActive.Value()) return;
+  const MapId map = MapOf(ship);
+  const engine::Handle<NpcIdentityOnline> handle(&ship);
+  // 1. The cookie pool, shared by damage.
+  if (!forRestart && IsWinterNpcName(ship.npcName.Value())) {
+    const int64_t pool = util::EqualsOrdinalIgnoreCase(ship.npcName.Value(), bigCookieNpcName) ? cookiesBigNpc : cookiesOtherNpc;
+    if (auto it = npcDamage.find(handle); pool > 0 && it != npcDamage.end() && !it->second.empty()) {
+      std::vector<engine::GameObject*> dealers;
+      std::vector<int64_t> damage;
+      for (const auto& [player, dealt] : it->second) {
+        dealers.push_back(player.Get());
+        damage.push_back(dealt);
+      }
+      const std::vector<int64_t> shares = SharePool(pool, damage);
+      for (size_t i = 0; i < dealers.size(); ++i)
+        if (dealers[i] && shares[i] > 0) AddCookies(dealers[i], shares[i], true);
+    }
+  }
+  // 2. Its damage record goes.
+  npcDamage.erase(handle);
+  // 3. A snowman: its killer's snowman piece comes with the puzzle pieces.
+  if (auto it = std::find(snowmen.begin(), snowmen.end(), handle); it != snowmen.end()) {
+    snowmen.erase(it);
+    (void)killer;
+    return;
+  }
+  // 4. The map's admiral.
+  if (auto it = admirals.find(map); it != admirals.end() && it->second == handle) {
+    admirals.erase(it);
+    return;
+  }
+  // 5. A mini ship counts toward the map's admiral.
+  if (miniSet.erase(handle) == 0 || forRestart) return;
+  const PhaseNpcs* phase = CurrentPhaseDef();
+  if (!phase || phase->admiralPrefab.empty()) return;
+  int count = killCounts[map] + 1;
+  if (count >= phase->killsForAdmiral) {
+    const auto it = admirals.find(map);
+    if (it == admirals.end() || !Living(it->second.Get())) {
+      count = 0;
+      SpawnAdmiral(*phase, map, ship.transform().position());
+    }
+  }
+  killCounts[map] = std::min(count, phase->killsForAdmiral);
+}
+
+void WinterEventManager::SpawnAdmiral(const PhaseNpcs& phase, MapId map, engine::Vec3 wreck) {
+  float x = 0, y = 0;
+  do {
+    x = world().random().Range(-1.0f, 1.0f);
+    y = world().random().Range(-1.0f, 1.0f);
+  } while (x * x + y * y > 1.0f);
+  const engine::Vec2 at = WorldBlocker::GetNearestWater({wreck.x + x * 5, wreck.y + y * 5});
+  NpcIdentityOnline* npc = SpawnShip(phase.admiralPrefab, map, {at.x, at.y, 0});
+  if (!npc) return;
+  admirals[map] = engine::Handle<NpcIdentityOnline>(npc);
+  engine::Log::Info("[Winter] {} çıktı: {}", npc->npcName.Value(), map.Label());
+  if (announce)
+    RpcAnnounce(util::Format(L("WINTER_ADMIRAL_SPAWNED", "Kış Etkinliği! {0} görüldü: {1}"), npc->npcName.Value(), map.Label()));
+}
+
+// ---- cookies ----
+
+std::vector<int64_t> WinterEventManager::SharePool(int64_t pool, const std::vector<int64_t>& damage) {
+  std::vector<int64_t> out(damage.size(), 0);
+  double total = 0;
+  for (int64_t d : damage) total += static_cast<double>(std::max<int64_t>(0, d));
+  if (total < 1) return out;
+  for (size_t i = 0; i < damage.size(); ++i)
+    if (damage[i] >= 1)
+      out[i] = std::max<int64_t>(1, util::RoundToLong(static_cast<double>(pool) * static_cast<double>(damage[i]) / total));
+  return out;
+}
+
+void WinterEventManager::AddCookies(const engine::GameObject* player, int64_t amount, bool notify) {
+  if (!RequireServer(*this, kClass, "AddCookies")) return;
+  const int account = AccountOf(player);
+  if (!eventActive.Value() || amount < 1 || account < 1) return;
+  PendingCookies& p = pendingCookies[account];
+  p.player = engine::Handle<engine::GameObject>(const_cast<engine::GameObject*>(player));
+  p.amount = p.amount > INT64_MAX - amount ? INT64_MAX : p.amount + amount;
+  if (notify) {
+    static const util::NumberCulture dotted{",", "."};
+    Message(player, util::Format(L("WINTER_COOKIES_GOT", "+{0} Kurabiye Adam"), util::ToText(amount, "#,0", dotted)));
+  }
+}
+
+void WinterEventManager::FlushAllCookies() {
+  if (!RequireServer(*this, kClass, "FlushAllCookies")) return;
+  std::erase_if(npcDamage, [](const auto& e) { return e.first.Get() == nullptr || e.first->Destroyed(); });
+  if (pendingCookies.empty()) return;
+  std::vector<int> accounts;
+  accounts.reserve(pendingCookies.size());
+  for (const auto& [account, p] : pendingCookies) accounts.push_back(account);
+  for (int account : accounts) {
+    auto it = pendingCookies.find(account);
+    if (it == pendingCookies.end()) continue;
+    const engine::Handle<engine::GameObject> player = it->second.player;
+    const PlayerState s = LoadPlayer(account);  // merges and saves the buffered amount
+    if (auto* g = player.Get()) SendState(g, s);
+  }
+}
+
+void WinterEventManager::Message(const engine::GameObject* player, const std::string& text) {
+  if (auto* conn = ConnectionOf(player)) TargetMessage(conn, text);
+}
+
+void WinterEventManager::OnNpcDamaged(NpcIdentityOnline& ship, engine::GameObject* attacker, int32_t hpBefore) {
+  if (!eventActive.Value() || !attacker || !IsWinterNpcName(ship.npcName.Value())) return;
+  const int64_t dealt = static_cast<int64_t>(hpBefore) - ship.currentHp.Value();
+  if (dealt > 0) npcDamage[engine::Handle<NpcIdentityOnline>(&ship)][engine::Handle<engine::GameObject>(attacker)] += dealt;
+  if (cookiesPerHit > 0) AddCookies(attacker, cookiesPerHit, false);
+}
+
+void WinterEventManager::OnMonsterKilled(MonsterIdentityOnline& monster, engine::GameObject* killer,
+                                         const std::vector<engine::GameObject*>& dealers) {
+  if (!eventActive.Value() || cookiesIceFloe < 1 || iceFloePrefab.empty() || monster.sourcePrefab != iceFloePrefab) return;
+  std::vector<int> rolled;
+  const auto roll = [&](engine::GameObject* p) {
+    const int account = AccountOf(p);
+    if (!p || account < 1 || std::find(rolled.begin(), rolled.end(), account) != rolled.end()) return;
+    rolled.push_back(account);  // one roll per account
+    if (world().random().ValueDouble() < iceFloeCookieChance) AddCookies(p, cookiesIceFloe, true);
+  };
+  for (engine::GameObject* p : dealers) roll(p);
+  if (killer && std::find(dealers.begin(), dealers.end(), killer) == dealers.end()) roll(killer);
+}
+
+void WinterEventManager::OnChestOpened(ChestOnline&, net::NetworkIdentity& opener, const std::string& chestId) {
+  if (!eventActive.Value() || !util::EqualsOrdinalIgnoreCase(chestId, ChestId)) return;
+  if (world().random().ValueDouble() < chestCookieChance) AddCookies(opener.Owner(), cookiesChest, true);
+  // The chest piece's own roll comes with the puzzle pieces.
+}
+
+void WinterEventManager::OnGlitterCollected(GlitterPickupOnline& glitter, net::NetworkIdentity& collector) {
+  // The gift-box handler runs first once the gift boxes exist.
+  if (!eventActive.Value() || cookiesGlitter < 1) return;
+  const auto* spawner = glitter.ownerSpawner.Get();
+  if (!spawner || !util::EqualsOrdinalIgnoreCase(spawner->eventKey, EventKey)) return;
+  if (world().random().ValueDouble() < glitterCookieChance) AddCookies(collector.Owner(), cookiesGlitter, true);
+}
+
+// ---- quests ----
+
+std::vector<std::string> PickWinterQuests(const std::vector<const QuestDefinition*>& quests, int day, int64_t runId,
+                                          int perDay, bool winterNpcToday) {
+  std::vector<const QuestDefinition*> c;
+  for (const QuestDefinition* q : quests) {
+    if (!q || !util::EqualsOrdinalIgnoreCase(q->raidEvent, "winter")) continue;
+    if (!winterNpcToday &&
+        std::any_of(q->goals.begin(), q->goals.end(), [](const QuestGoal& g) {
+          return g.goalType == QuestGoalType::DamageNPC && g.targetName == WinterEventManager::AnyWinterNpcTarget;
+        }))
+      continue;
+    c.push_back(q);
+  }
+  std::sort(c.begin(), c.end(), [](const QuestDefinition* a, const QuestDefinition* b) { return a->questId < b->questId; });
+  const auto h = static_cast<uint32_t>(static_cast<uint64_t>(runId)) ^ static_cast<uint32_t>(static_cast<uint64_t>(runId) >> 32);
+  const uint32_t seed = static_cast<uint32_t>(day) * 7919u + h * 31u;
+  std::mt19937 rng(seed);
+  for (size_t i = c.size(); i-- > 1;) {
+    std::uniform_int_distribution<size_t> pick(0, i);
+    std::swap(c[i], c[pick(rng)]);
+  }
+  std::vector<std::string> taken;
+  std::vector<QuestGoalType> kinds;
+  std::vector<bool> used(c.size(), false);
+  for (size_t i = 0; i < c.size() && static_cast<int>(taken.size()) < perDay; ++i) {
+    const QuestGoalType kind = c[i]->goals.empty() ? QuestGoalType::KillNPC : c[i]->goals.front().goalType;
+    if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) continue;
+    kinds.push_back(kind);
+    taken.push_back(c[i]->questId);
+    used[i] = true;
+  }
+  for (size_t i = 0; i < c.size() && static_cast<int>(taken.size()) < perDay; ++i)
+    if (!used[i]) taken.push_back(c[i]->questId);
+  return taken;
+}
+
+void WinterEventManager::PickQuests(int day) {
+  if (!RequireServer(*this, kClass, "PickQuests")) return;
+  std::vector<const QuestDefinition*> all;
+  if (const auto* db = world().GetSingleton<QuestDatabase>())
+    for (const auto& q : db->allQuests) all.push_back(q.get());
+  const PhaseNpcs* phase = CurrentPhaseDef();
+  const bool phaseShips = phase && (!phase->miniShipPrefab.empty() || !phase->admiralPrefab.empty());
+  const bool snowmen = !snowmanPrefab.empty() && currentPhase.Value() == snowmanPhase;
+  std::string ids;
+  for (const auto& id : PickWinterQuests(all, day, runId.Value(), questsPerDay, phaseShips || snowmen))
+    ids += (ids.empty() ? "" : ";") + id;
+  todaysQuestIds = ids;
+  engine::Log::Info("[Winter] gün {} görevleri: {}", day + 1, ids);
+}
+
+// ---- client calls ----
+
+void WinterEventManager::TargetMessageBody(net::NetworkConnection*, std::string text) {
+  ViewEvent<ShortNotice>::Raise(world(), {std::move(text)});
+}
+
+void WinterEventManager::RpcAnnounceBody(std::string message) {
+  if (isServer() && !isClient()) return;
+  ViewEvent<ShortNotice>::Raise(world(), {std::move(message)});
+}
+
+// ---- the gift round's file ----
+
+std::string WinterEventManager::GiftRoundText(int64_t round, const std::vector<GiftScore>& scores) {
+  std::string out = std::to_string(round) + "\n";
+  for (const GiftScore& g : scores) {
+    std::string name = g.name;
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    std::replace(name.begin(), name.end(), '\r', ' ');
+    out += std::to_string(g.bracket) + ";" + std::to_string(g.accountId) + ";" + std::to_string(g.score) + ";" + name + "\n";
+  }
+  return out;
+}
+
+void WinterEventManager::ParseGiftRound(std::string_view text, int64_t& round, std::vector<GiftScore>& scores) {
+  round = INT64_MIN;
+  scores.clear();
+  const auto lines = util::Split(text, '\n');
+  if (lines.empty()) return;
+  const auto first = util::ParseLong(util::Trim(lines[0]));
+  if (!first) return;
+  round = *first;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // At most four parts: a name may hold ";".
+    std::vector<std::string_view> parts;
+    while (parts.size() < 3) {
+      const size_t cut = line.find(';');
+      if (cut == std::string_view::npos) break;
+      parts.push_back(line.substr(0, cut));
+      line.remove_prefix(cut + 1);
+    }
+    parts.push_back(line);
+    if (parts.size() < 3) continue;
+    const auto bracket = util::ParseInt(parts[0]);
+    const auto account = util::ParseInt(parts[1]);
+    const auto score = util::ParseLong(parts[2]);
+    if (!bracket || *bracket < 0 || *bracket >= GiftBracketCount || !account || *account < 1 || !score) continue;
+    scores.push_back({*bracket, *account, *score, parts.size() > 3 ? std::string(parts[3]) : std::string()});
+  }
+}
+
+void WinterEventManager::ReadGiftRound() {
+  giftRound = INT64_MIN;
+  giftScores.clear();
+  const std::string path = (world().persistentDataPath() / SaveDir / GiftFile).string();
+  try {
+    if (const auto readPath = AtomicFileUtility::ResolveReadPath(path))
+      if (const auto text = engine::ReadFileText(*readPath)) ParseGiftRound(*text, giftRound, giftScores);
+  } catch (const std::exception& e) {
+    engine::Log::Warning("[Winter] {} okunamadı: {}", GiftFile, e.what());
+  }
 }
 
 }  // namespace tdw

@@ -6,19 +6,37 @@
 // runs and the local player's record as the server last sent it. Without the event there are
 // no notices and no cookies.
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Handle.h"
 #include "game/common/GameMessages.h"
+#include "game/events/MapPopulation.h"
+#include "util/DateFormat.h"
 #include "net/NetworkBehaviour.h"
 #include "net/SyncVar.h"
 
 namespace tdw {
 
 struct QuestDefinition;
+class ChestOnline;
+class GlitterPickupOnline;
+class MonsterIdentityOnline;
+class NpcIdentityOnline;
+namespace net {
+class NetworkIdentity;
+}
+
+// The day's winter quests: the candidates (raid event "winter"), sorted by id and shuffled by
+// a seed of the day and the run, one per first goal type before any repeat, `perDay` of them.
+// `winterNpcToday` false drops the quests that damage "@winter" ships.
+std::vector<std::string> PickWinterQuests(const std::vector<const QuestDefinition*>& quests, int day, int64_t runId,
+                                          int perDay, bool winterNpcToday);
 
 class WinterEventManager : public net::NetworkBehaviour {
   TDW_NETWORK_BEHAVIOUR(WinterEventManager);
@@ -33,6 +51,24 @@ class WinterEventManager : public net::NetworkBehaviour {
   static constexpr const char* SaveKey = "Winter_Event";
   static constexpr const char* SaveDir = "winter";
   static constexpr const char* StateFile = "winter_state.txt";
+  static constexpr const char* GiftFile = "gift_round.txt";
+  static constexpr const char* ChestId = "winter_chest";
+  static constexpr const char* AnyWinterNpcTarget = "@winter";
+  static constexpr int GiftBracketCount = 3;
+  static constexpr const char* GiftNoticeKey = "Winter_GiftNotice";
+  static constexpr const char* kTuningFile = "events/winter.json";
+  static constexpr int SpawnBudgetPerTick = 20;
+  static constexpr float FloePad = 6, ShipPad = 8;
+
+  // One phase of the event: its small ships and the admiral their kills raise.
+  struct PhaseNpcs {
+    std::string label;
+    std::string miniShipPrefab;
+    int miniShipsPerMap = 5;
+    float miniShipRespawnSeconds = 30;
+    std::string admiralPrefab;
+    int killsForAdmiral = 50;
+  };
 
   // One account's record of one run of the event; its text is stored under "Winter_Event"
   // and sent to its owner.
@@ -62,6 +98,75 @@ class WinterEventManager : public net::NetworkBehaviour {
   SyncVar<int32_t> currentDay{this, 0};
   SyncVar<int32_t> currentPhase{this, 0};
   SyncVar<std::string> todaysQuestIds{this, ""};  // ";"-separated; "" while stopped
+  SyncVar<uint32_t> giftHolder0{this, 0}, giftHolder1{this, 0}, giftHolder2{this, 0};  // net ids of the carriers
+  SyncVar<int64_t> giftRoundEndUnix{this, 0};
+
+  // ---- tuning (scene data, events/winter.json) ----
+  int daysPerPhase = 5;
+  std::vector<PhaseNpcs> phases{{"1. Faz"}, {"2. Faz"}, {"3. Faz"}};
+  int mapNumberFrom = 1, mapNumberTo = 8;
+  int mapLayerFrom = 1, mapLayerTo = 2;
+  std::string iceFloePrefab;
+  int iceFloesPerMap = 10;
+  float iceFloeRespawnSeconds = 60;
+  std::string snowmanPrefab;
+  int snowmanPhase = 2;
+  int snowmanCount = 3;
+  int snowmanIntervalHours = 1;
+  int skipMinutesBeforeDailyRestart = 10;
+  bool announce = true;
+  std::string chestPrefab;
+  int questsPerDay = 2;
+  int cookiesPerHit = 0;
+  std::string bigCookieNpcName = "Evil Snowman";
+  int cookiesBigNpc = 1000;
+  int cookiesOtherNpc = 400;
+  int cookiesIceFloe = 10;
+  float iceFloeCookieChance = 0.02f;
+  int cookiesChest = 20;
+  float chestCookieChance = 0.02f;
+  int cookiesGlitter = 2;
+  float glitterCookieChance = 0.02f;
+
+  // ---- the gift round's file, "winter/gift_round.txt" ----
+  struct GiftScore {
+    int bracket = 0;
+    int accountId = 0;
+    int64_t score = 0;
+    std::string name;
+    bool operator==(const GiftScore&) const = default;
+  };
+  // The round the scores belong to (none: the smallest 64-bit value) and the scores.
+  int64_t giftRound = INT64_MIN;
+  std::vector<GiftScore> giftScores;
+  // The round's line, then one "bracket;account;score;name" line per score (line breaks in a
+  // name become spaces), each ending with a line feed.
+  static std::string GiftRoundText(int64_t round, const std::vector<GiftScore>& scores);
+  // Empties both, then reads what the text holds: nothing past a first line that is no number,
+  // and only score lines of a bracket 0..2, an account above 0 and a score.
+  static void ParseGiftRound(std::string_view text, int64_t& round, std::vector<GiftScore>& scores);
+  // The file (or its backup when it is missing) into giftRound and giftScores.
+  void ReadGiftRound();
+
+  // ---- server state of the spawns and the cookies ----
+  double nextCheck = 0;
+  int lastQuestDay = -1;
+  int lastPhaseSpawned = -1;
+  MapPopulation<engine::Handle<MonsterIdentityOnline>> floes;
+  MapPopulation<engine::Handle<NpcIdentityOnline>> miniShips;
+  std::map<MapId, int> killCounts;
+  std::map<MapId, engine::Handle<NpcIdentityOnline>> admirals;
+  std::set<engine::Handle<NpcIdentityOnline>> miniSet;
+  std::vector<engine::Handle<NpcIdentityOnline>> snowmen;
+  int64_t lastSnowSlot = INT64_MIN;
+  struct PendingCookies {
+    engine::Handle<engine::GameObject> player;
+    int64_t amount = 0;
+  };
+  std::map<int, PendingCookies> pendingCookies;
+  double nextCookieFlush = 0;
+  // Per winter ship: each attacker's damage to it.
+  std::map<engine::Handle<NpcIdentityOnline>, std::map<engine::Handle<engine::GameObject>, int64_t>> npcDamage;
 
   // Server: the start of the event in ticks (100 ns since 0001-01-01 UTC); below 1 never started.
   int64_t startTicksUtc = 0;
@@ -81,8 +186,55 @@ class WinterEventManager : public net::NetworkBehaviour {
     (void)asker;
     return 0;
   }
-  // The world's manager, made once; the server spawns it.
+  // The world's manager, made once and tuned from the event data; the server spawns it.
   static WinterEventManager* EnsureSceneObject(engine::World& world);
+  // Reads the tuning file into the manager; false (each fault logged) when it is broken.
+  bool ApplyTuning(std::string_view text);
+
+  // ---- the switch, the day and the phase (server) ----
+  void ServerSetActive(bool on);
+  // Whole game days since 2000-01-01, a day beginning at the daily restart time.
+  static int64_t DayNumber(util::SysTime utc, int restartHourUtc, int restartMinuteUtc);
+  int DayIndexAt(util::SysTime now) const;
+  // The phase of an event day: day / daysPerPhase (1 below 2), within the phase list.
+  static int PhaseOfDay(int day, int daysPerPhase, int phaseCount);
+  void UpdateDayAndPhase(util::SysTime now);
+  // One main tick: day and phase, the spawns, the cookie flush (the frame's tick runs it once a second).
+  void ServerTick();
+  void SetSpawners(bool on);
+  void RemoveAll();
+  std::string StateText() const;
+
+  // ---- spawns ----
+  MapBlock Block() const { return {mapNumberFrom, mapNumberTo, mapLayerFrom, mapLayerTo}; }
+  std::vector<MapId> Maps() const { return Block().Maps(); }
+  const PhaseNpcs* CurrentPhaseDef() const;
+  void TickIceFloes();
+  void TickMiniShips();
+  void TickSnowmen(util::SysTime now);
+  void RemovePhaseShips();
+  void RemoveSnowmen();
+  bool IsCloseToDailyRestart(util::SysTime now) const;
+  void OnNpcDied(NpcIdentityOnline& ship, engine::GameObject* killer, bool forRestart);
+  NpcIdentityOnline* SpawnShip(const std::string& prefab, MapId map, engine::Vec3 at);
+  void DespawnShip(NpcIdentityOnline* ship);
+  // The NPC name a ship of the template carries, or "".
+  static std::string NpcNameOf(const std::string& prefab);
+
+  // ---- cookies (server) ----
+  void AddCookies(const engine::GameObject* player, int64_t amount, bool notify);
+  void FlushAllCookies();
+  void Message(const engine::GameObject* player, const std::string& text);
+  void OnNpcDamaged(NpcIdentityOnline& ship, engine::GameObject* attacker, int32_t hpBefore);
+  void OnMonsterKilled(MonsterIdentityOnline& monster, engine::GameObject* killer,
+                       const std::vector<engine::GameObject*>& dealers);
+  void OnChestOpened(ChestOnline& chest, net::NetworkIdentity& opener, const std::string& chestId);
+  void OnGlitterCollected(GlitterPickupOnline& glitter, net::NetworkIdentity& collector);
+  // A sinking pool shared by damage: max(1, pool x damage / total, half to even) for each dealer.
+  static std::vector<int64_t> SharePool(int64_t pool, const std::vector<int64_t>& damage);
+
+  // ---- quests (server) ----
+  void PickQuests(int day);
   // The key's localised text, or the Turkish fallback.
   static std::string L(std::string_view key, std::string_view fallback);
   // While the event runs: "w", the run id, "d" and the day; else "".
@@ -92,10 +244,8 @@ class WinterEventManager : public net::NetworkBehaviour {
 
   static void ServerDeliverGiftNotices(engine::GameObject* player, int accountId);
 
-  // The names of the event's ships (the snowman, each phase's small ship and admiral), as
-  // the scene sets them.
-  std::vector<std::string> shipNames;
-  // Whether a ship name, without regard to case, is one of the event's ships.
+  // Whether a ship name, without regard to case, is one of the event's ships (the snowman's and
+  // each phase's small ship's and admiral's, from their templates).
   static bool IsWinterNpcName(std::string_view name);
   // Counts one completed winter quest for the player (server only; none without a manager).
   static void ServerOnQuestCompleted(const engine::Component* player);
@@ -124,6 +274,8 @@ class WinterEventManager : public net::NetworkBehaviour {
   static void SetClientState(std::optional<PlayerState> state);
 
   TDW_TARGET_RPC(TargetState)(net::NetworkConnection* target, std::string text);
+  TDW_TARGET_RPC(TargetMessage)(net::NetworkConnection* target, std::string text);
+  TDW_CLIENT_RPC(RpcAnnounce)(std::string message);
   // A client asks for its record; the sender's current record comes back with TargetState.
   // Senders without a player object or an account get nothing.
   TDW_COMMAND_ANY_SENDER(CmdRequestState)();
@@ -135,10 +287,19 @@ class WinterEventManager : public net::NetworkBehaviour {
   void OnDestroy() override;
   // Reads the state file: whether the event runs and since when.
   void OnStartServer() override;
+  void OnStopServer() override;
+  void Update() override;
 
  private:
+  void WriteState();
+  void SpawnAdmiral(const PhaseNpcs& phase, MapId map, engine::Vec3 wreck);
   std::string StatePath() const;
   static net::NetworkConnection* ConnectionOf(const engine::GameObject* player);
+
+  std::set<std::string> winterNpcNames_;  // lower case
+  bool namesBuilt_ = false;
+  int diedSub_ = 0, damagedSub_ = 0, killedSub_ = 0;
+  uint64_t chestSub_ = 0, glitterSub_ = 0;
 };
 
 }  // namespace tdw

@@ -1,5 +1,6 @@
 #include "game/network/TidewatchNetworkManager.h"
 
+#include "game/events/WinterEventManager.h"
 #include "game/ranking/ServerRestartManager.h"
 
 #include <fmt/format.h>
@@ -120,6 +121,8 @@ void TidewatchNetworkManager::OnStopServer() {
   server().DisconnectAll();
   // Damage counted inside the file's write throttle is queued before the final flush.
   PlayerCombatOnline::ServerFlushPvpCounters();
+  // So are the winter cookies earned since the event's last 3-second flush.
+  if (auto* winter = WinterEventManager::Instance()) winter->FlushAllCookies();
   if (!PlayerSaveUtility::FlushAllAndWait(15000))
     Log::Warning("[TidewatchNetworkManager] Kayıtlar 15 sn içinde yazılamadı; yazıcı kuyruğunda kalanlar çıkışta yazılır.");
 }

@@ -11,6 +11,7 @@
 #include "game/events/ChampionsLeagueEventManager.h"
 #include "game/events/EventCalendar.h"
 #include "game/events/InvadersRaidEventManager.h"
+#include "game/events/WinterEventManager.h"
 
 namespace tdw {
 namespace {
@@ -57,8 +58,10 @@ TEST(AdminInvadersRaid, TheAdminSwitchesTheRaidAndTheEventSwitchRoutesBothKeys) 
     EXPECT_EQ(raid->eventActive.Value(), r.raidOn);
     EXPECT_EQ(champions->eventActive.Value(), r.championsOn);
   }
-  EXPECT_TRUE(rig.OnServer([] { return AdminEvents::ServerSet("winter", true); }).starts_with("!"))
-      << "the winter event has no switch here yet";
+  EXPECT_EQ(rig.OnServer([] { return AdminEvents::ServerSet("winter", true); }), "Kış Etkinliği BAŞLATILDI.");
+  EXPECT_TRUE(rig.OnServer([] { return WinterEventManager::Instance()->eventActive.Value(); }))
+      << "the winter event's own switch";
+  EXPECT_EQ(rig.OnServer([] { return AdminEvents::ServerSet("winter", false); }), "Kış Etkinliği DURDURULDU.");
 }
 
 }  // namespace

@@ -158,6 +158,8 @@ std::vector<NameKey> ShippedNameKeys(engine::World& world) {
         "INVADERS_SPAWNED", "INVADERS_ENDED", "ADMIN_INVADERS_MISSING", "ADMIN_INVADERS_ON", "ADMIN_INVADERS_OFF",
         "ADMIN_INVADERS_STATUS", "ADMIN_INVADERS_STATUS_ON", "ADMIN_INVADERS_STATUS_OFF", "ADMIN_EVENT_MANAGER_MISSING"})
     add("world_events", key, key);
+  // The winter event's notices.
+  for (const char* key : {"WINTER_COOKIES_GOT", "WINTER_SNOWMAN_SPAWNED", "WINTER_ADMIRAL_SPAWNED"}) add("world_events", key, key);
   return out;
 }
 

@@ -155,7 +155,7 @@ TEST(EventCalendarWorld, AnEndThatPassesSwitchesTheEventOffOnceAndTellsEveryClie
   ASSERT_TRUE(boosts[0]->boostActive.Value());
 
   EventCalendar::ServerSetDuration("treasure", 10.0 / 86400);
-  EventCalendar::ServerSetDuration("winter", 5.0 / 86400);
+  EventCalendar::ServerSetDuration("republic", 5.0 / 86400);
   w.Sync();
   for (auto* c : {&a, &b}) {
     engine::World::Scope cs(*c->world);
@@ -178,8 +178,8 @@ TEST(EventCalendarWorld, AnEndThatPassesSwitchesTheEventOffOnceAndTellsEveryClie
   EXPECT_EQ(test::ReadText(file), "");
   EXPECT_EQ(test::ReadText(AtomicFileUtility::BakPath(file.string())), before) << "two expired keys: one write";
   EXPECT_TRUE(Logged(w.world(), "[EventCalendar] süre doldu, kapatıldı: treasure"));
-  EXPECT_TRUE(Logged(w.world(), "[EventCalendar] winter kapatılamadı: !"));
-  EXPECT_FALSE(Logged(w.world(), "süre doldu, kapatıldı: winter")) << "a failed switch is never logged as done";
+  EXPECT_TRUE(Logged(w.world(), "[EventCalendar] republic kapatılamadı: !"));
+  EXPECT_FALSE(Logged(w.world(), "süre doldu, kapatıldı: republic")) << "a failed switch is never logged as done";
   w.Sync();
   for (auto* c : {&a, &b}) {
     engine::World::Scope cs(*c->world);
