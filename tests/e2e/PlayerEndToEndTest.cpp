@@ -3988,6 +3988,7 @@ TEST_F(PlayerEndToEnd, AnAdminOpensTheBlackMarketAndAnnouncesItToASailor) {
   Finish({&a, &b});
 }
 
+namespace {
 // The winter event's messages to the sailor on their way to its sea view: its notices and the
 // records the server sends.
 struct WinterMirror : bot::BotListener {
