@@ -18,6 +18,7 @@
 #include "game/data/InstalledTable.h"
 #include "game/data/TableReader.h"
 #include "game/events/ChampionsLeagueSkins.h"
+#include "game/events/EventSceneObject.h"
 #include "game/items/ChestSpawnerOnline.h"
 #include "game/items/GlitterSpawnerOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
@@ -47,18 +48,9 @@ MapId MapOf(const engine::Component& c) {
 }  // namespace
 
 ChampionsLeagueEventManager* ChampionsLeagueEventManager::EnsureSceneObject(engine::World& world) {
-  engine::World::Scope scope(world);
-  if (auto* existing = world.FindObjectOfType<ChampionsLeagueEventManager>(true)) return existing;
-  auto* g = world.CreateObject(kObjectName);
-  g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
-  auto* c = g->AddComponent<ChampionsLeagueEventManager>();
   // Both sides read the tuning: the calendar panel names the admiral and its kill count.
-  if (const auto text = engine::Resources::LoadText(world, kTuningFile))
-    c->ApplyTuning(*text);
-  else
-    engine::Log::Error("[Champions] {} okunamadı; etkinlik şablonsuz kalır.", kTuningFile);
-  if (auto& server = net::NetworkServer::For(world); server.active()) server.Spawn(g);
-  return c;
+  return EnsureEventSceneObject<ChampionsLeagueEventManager>(world, kObjectName, kTuningFile, "[Champions]",
+                                                             "etkinlik şablonsuz kalır.");
 }
 
 bool ChampionsLeagueEventManager::ApplyTuning(std::string_view text) {

@@ -14,6 +14,7 @@
 #include "game/common/ViewEvent.h"
 #include "game/data/LocalizationManager.h"
 #include "game/data/TableReader.h"
+#include "game/events/EventSceneObject.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
@@ -37,18 +38,9 @@ net::NetworkConnection* ConnectionOf(const engine::Component& c) {
 }  // namespace
 
 EventNpcManager* EventNpcManager::EnsureSceneObject(engine::World& world) {
-  engine::World::Scope scope(world);
-  if (auto* existing = world.FindObjectOfType<EventNpcManager>(true)) return existing;
-  auto* g = world.CreateObject(kObjectName);
-  g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
-  auto* c = g->AddComponent<EventNpcManager>();
   // Both sides read the tuning (a host runs the rules in the client's world too).
-  if (const auto text = engine::Resources::LoadText(world, kTuningFile))
-    c->ApplyTuning(*text);
-  else
-    engine::Log::Error("[Hunt] {} okunamadı; av haritası amiralsiz kalır.", kTuningFile);
-  if (auto& server = net::NetworkServer::For(world); server.active()) server.Spawn(g);
-  return c;
+  return EnsureEventSceneObject<EventNpcManager>(world, kObjectName, kTuningFile, "[Hunt]",
+                                                 "av haritası amiralsiz kalır.");
 }
 
 bool EventNpcManager::ApplyTuning(std::string_view text) {

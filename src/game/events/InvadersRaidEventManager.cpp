@@ -17,6 +17,7 @@
 #include "game/data/InstalledTable.h"
 #include "game/data/LocalizationManager.h"
 #include "game/data/TableReader.h"
+#include "game/events/EventSceneObject.h"
 #include "game/events/EventSchedule.h"
 #include "game/items/GlitterSpawnerOnline.h"
 #include "game/level/QuestDefinition.h"
@@ -45,18 +46,9 @@ std::string JoinLabels(const std::vector<std::string>& labels) {
 }  // namespace
 
 InvadersRaidEventManager* InvadersRaidEventManager::EnsureSceneObject(engine::World& world) {
-  engine::World::Scope scope(world);
-  if (auto* existing = world.FindObjectOfType<InvadersRaidEventManager>(true)) return existing;
-  auto* g = world.CreateObject(kObjectName);
-  g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
-  auto* c = g->AddComponent<InvadersRaidEventManager>();
   // Both sides read the tuning: the quest, calendar and staff panels name the stage ships.
-  if (const auto text = engine::Resources::LoadText(world, kTuningFile))
-    c->ApplyTuning(*text);
-  else
-    engine::Log::Error("[Invaders] {} okunamadı; baskın şablonsuz kalır.", kTuningFile);
-  if (auto& server = net::NetworkServer::For(world); server.active()) server.Spawn(g);
-  return c;
+  return EnsureEventSceneObject<InvadersRaidEventManager>(world, kObjectName, kTuningFile, "[Invaders]",
+                                                          "baskın şablonsuz kalır.");
 }
 
 bool InvadersRaidEventManager::ApplyTuning(std::string_view text) {

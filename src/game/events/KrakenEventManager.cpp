@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "game/combat/CombatViewEvents.h"
 #include "game/data/TableReader.h"
+#include "game/events/EventSceneObject.h"
 #include "game/events/KrakenViewEvents.h"
 #include "game/items/GlitterPickupOnline.h"
 #include "game/items/LootTables.h"
@@ -47,17 +48,8 @@ std::string L(std::string_view key, std::string_view fallback) { return Localiza
 }  // namespace
 
 KrakenEventManager* KrakenEventManager::EnsureSceneObject(engine::World& world) {
-  engine::World::Scope scope(world);
-  if (auto* existing = world.FindObjectOfType<KrakenEventManager>(true)) return existing;
-  auto* g = world.CreateObject(kObjectName);
-  g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
-  auto* c = g->AddComponent<KrakenEventManager>();
-  if (const auto text = engine::Resources::LoadText(world, kTuningFile))
-    c->ApplyTuning(*text);
-  else
-    engine::Log::Error("[Kraken] {} okunamadı; etkinlik şablonsuz kalır.", kTuningFile);
-  if (auto& server = net::NetworkServer::For(world); server.active()) server.Spawn(g);
-  return c;
+  return EnsureEventSceneObject<KrakenEventManager>(world, kObjectName, kTuningFile, "[Kraken]",
+                                                    "etkinlik şablonsuz kalır.");
 }
 
 bool KrakenEventManager::ApplyTuning(std::string_view text) {

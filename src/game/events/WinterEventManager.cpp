@@ -21,6 +21,7 @@
 #include "game/data/InstalledTable.h"
 #include "game/data/LocalizationManager.h"
 #include "game/data/TableReader.h"
+#include "game/events/EventSceneObject.h"
 #include "game/items/ChestOnline.h"
 #include "game/items/ChestSpawnerOnline.h"
 #include "game/items/GlitterPickupOnline.h"
@@ -91,18 +92,9 @@ WinterEventManager::PlayerState WinterEventManager::PlayerState::Parse(std::stri
 // ---- the manager ----
 
 WinterEventManager* WinterEventManager::EnsureSceneObject(engine::World& world) {
-  engine::World::Scope scope(world);
-  if (auto* existing = world.FindObjectOfType<WinterEventManager>(true)) return existing;
-  auto* g = world.CreateObject(kObjectName);
-  g->AddComponent<net::NetworkIdentity>()->EnsureSceneId();
-  auto* c = g->AddComponent<WinterEventManager>();
   // Both sides read the tuning: quests test ship names on the client too.
-  if (const auto text = engine::Resources::LoadText(world, kTuningFile))
-    c->ApplyTuning(*text);
-  else
-    engine::Log::Error("[Winter] {} okunamadı; etkinlik şablonsuz kalır.", kTuningFile);
-  if (auto& server = net::NetworkServer::For(world); server.active()) server.Spawn(g);
-  return c;
+  return EnsureEventSceneObject<WinterEventManager>(world, kObjectName, kTuningFile, "[Winter]",
+                                                    "etkinlik şablonsuz kalır.");
 }
 
 std::string WinterEventManager::L(std::string_view key, std::string_view fallback) {

@@ -251,6 +251,8 @@ TEST(AdminConsoleViews, AccountSearchAndCatalogues) {
   for (int acc = 200; acc < 260; ++acc) Saved(acc, "Tayfa", 1);
   test::WriteText(pw.world().persistentDataPath() / "players" / "player_abc.dat", "");
   test::WriteText(pw.world().persistentDataPath() / "players" / "player_0.dat", "");
+  // The saves are written by the file writer's threads: on disk before the search reads them.
+  ASSERT_TRUE(AtomicFileUtility::FlushPendingWrites(30000));
 
   auto ids = [](const std::string& json) {
     std::vector<int> out;
