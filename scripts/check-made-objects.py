@@ -20,6 +20,9 @@ import sys
 
 SUFFIXES = ("Manager", "Spawner", "Database", "Registry", "Catalogue", "Kinds", "Layout")
 ADD = re.compile(r"AddComponent<\s*((?:[A-Za-z_]\w*::)*)([A-Za-z_]\w*)\s*>")
+# The program's own makers that add the component they are given (the world events' scene
+# objects).
+MAKE = re.compile(r"EnsureEventSceneObject<\s*((?:[A-Za-z_]\w*::)*)([A-Za-z_]\w*)\s*>")
 DECL = re.compile(r"\b(?:class|struct)\s+([A-Za-z_]\w*)\b[^;{]*\{")
 
 
@@ -28,11 +31,13 @@ def sources(folder):
         yield from folder.rglob(ext)
 
 
-def added(files):
+def added(files, patterns=(ADD,)):
     names = {}
     for f in files:
-        for m in ADD.finditer(f.read_text(errors="replace")):
-            names.setdefault(m.group(2), f)
+        text = f.read_text(errors="replace")
+        for pattern in patterns:
+            for m in pattern.finditer(text):
+                names.setdefault(m.group(2), f)
     return names
 
 
@@ -47,7 +52,7 @@ def main():
     declared = set()
     for f in sources(root / "src" / "game"):
         declared.update(DECL.findall(f.read_text(errors="replace")))
-    made = added(src_files)
+    made = added(src_files, (ADD, MAKE))
     in_tests = added(sources(root / "tests"))
 
     exceptions = {}
