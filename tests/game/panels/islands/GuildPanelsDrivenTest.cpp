@@ -47,8 +47,13 @@ constexpr int kIsland = 3;
 
 TEST(GuildPanelsDriven, ALeaderBuildsFromTheIslandsPageAndASailorSpiesOnAnother) {
   test::CameraRig rig;
+  // Both clocks stand still at midday from here and move only when told: the build's half hour
+  // never crosses the game day's turn, whose new calendar day would cover the windows.
+  constexpr int64_t kClock = 1781092800;  // 2026-06-10 12:00 UTC
+  rig.server->utc().SetFixedUnixSeconds(kClock);
   test::CountedToday(*rig.server, 7);  // no login calendar over the windows
   rig.StartClient(1280, 720);
+  rig.client->utc().SetFixedUnixSeconds(kClock);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   engine::World& client = *rig.client;
   // The logged-in account founds a guild with a full bank.
@@ -60,10 +65,6 @@ TEST(GuildPanelsDriven, ALeaderBuildsFromTheIslandsPageAndASailorSpiesOnAnother)
     guild->bankGold = 50'000'000;
     Part<PlayerGuildOnline>(rig.ServerShip())->guildId = guild->guildId;
   }
-  // Both clocks stand still from here on the server's time, and move only when told.
-  const int64_t kClock = rig.server->utc().UnixSeconds();
-  rig.server->utc().SetFixedUnixSeconds(kClock);
-  client.utc().SetFixedUnixSeconds(kClock);
   {
     engine::World::Scope s(*rig.server);
     IslandManager::Instance()->islandOwners[kIsland] = guild->guildId;
