@@ -29,6 +29,7 @@
 #include "game/network/ClientBoot.h"
 #include "game/network/ServerBoot.h"
 #include "support/GameServerStart.h"
+#include "support/ShipsInSight.h"
 
 namespace tdw {
 namespace {
@@ -235,7 +236,9 @@ TEST(ShipAtSea, ALoggedInShipIsPlacedSailsIsSeenByOthersAndComesBackWhereItWasSa
 
   // A second player sees the first ship where the server has it and sees it sail.
   auto& b = rig.Connect("Bart", "good-8");
-  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.AtSea(b) && rig.Seen(b, a) != nullptr; }));
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.AtSea(b); }));
+  test::PlaceBeside(*rig.ServerShipOf(b), *ship);
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.Seen(b, a) != nullptr && rig.Seen(a, b) != nullptr; }, 10));
   engine::GameObject* seen = rig.Seen(b, a);
   EXPECT_EQ(seen->GetComponent<MapLocationOnline>()->MapCode(), "1/1");
   ASSERT_TRUE(rig.StepUntil([&] { return Vec2::Distance(SeaRig::Pos(seen), reached) < 0.05f; }, 5));
