@@ -493,6 +493,10 @@ AdminConsoleServer::Answer AdminConsoleServer::Serve(int fd) {
   }
   authFailures_ = 0;
 
+  // Only the audit files are read here, never game state: the main thread is not needed.
+  if (job.path == "/api/history") return json(200, audit_ ? HistoryJson(*audit_, job.query) : BusyJson);
+  if (job.path == "/api/economy") return json(200, audit_ ? EconomyJson(*audit_, job.query) : BusyJson);
+
   if (!body.empty()) ParseUrlEncoded(body, job.form);
   return AwaitMainThread(std::move(job));
 }
