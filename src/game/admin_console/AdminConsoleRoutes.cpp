@@ -85,11 +85,11 @@ void Action(AdminConsoleServer::Job& job) {
                      R"(,"messageEn":)" + Q(r.messageEn) + "}";
 }
 
-// A multiplier of the save form: trimmed, leading "x"/"X" dropped, a decimal comma read as a
-// point; none when it is no finite number.
-std::optional<float> MultiplierValue(std::string_view text) {
+// A number as the clash page types it: trimmed, the leading characters of `dropped` removed, a
+// decimal comma read as a point; none when it is no finite number.
+std::optional<float> TypedNumber(std::string_view text, std::string_view dropped) {
   std::string v = util::Trim(text);
-  const size_t start = v.find_first_not_of("xX");
+  const size_t start = v.find_first_not_of(dropped);
   v = start == std::string::npos ? std::string() : v.substr(start);
   std::replace(v.begin(), v.end(), ',', '.');
   const auto f = util::ParseFloat(v);
@@ -124,7 +124,7 @@ void Clash(AdminConsoleServer::Job& job) {
         const bool npc = key.starts_with("n_");
         if (!npc && !key.starts_with("p_")) continue;
         Pair p{key.substr(2), npc ? ClashTarget::Npc : ClashTarget::Player, key.substr(2) + (npc ? " (NPC)" : " (oyuncu)"), 0};
-        const auto parsed = MultiplierValue(value);
+        const auto parsed = TypedNumber(value, "xX");
         if (!parsed) {
           job.status = 400;
           job.responseJson = Error("Geçersiz çarpan (" + p.label + "): " + value);
@@ -203,12 +203,7 @@ float AdminConsoleServer::GetFloat(const Params& map, std::string_view key, floa
 }
 
 float AdminConsoleServer::ClashFloat(const Params& map, std::string_view key, float fallback) {
-  std::string v = util::Trim(Get(map, key));
-  const size_t start = v.find_first_not_of("xX%");
-  v = start == std::string::npos ? std::string() : v.substr(start);
-  std::replace(v.begin(), v.end(), ',', '.');
-  const auto f = util::ParseFloat(v);
-  return f && std::isfinite(*f) ? *f : fallback;
+  return TypedNumber(Get(map, key), "xX%").value_or(fallback);
 }
 
 std::string AdminConsoleServer::Bounded(std::string_view text, size_t max) {
