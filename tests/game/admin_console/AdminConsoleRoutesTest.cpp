@@ -9,6 +9,7 @@
 
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -247,7 +248,7 @@ TEST_F(AdminConsoleRoutes, OneAuditFileScanAtATime) {
   auto first = std::async(std::launch::async, [this] { return AdminConsoleServer::HistoryJson(log(), {{"days", "2"}}); });
   int writer = -1;
   for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-       writer < 0 && std::chrono::steady_clock::now() < end;)
+       writer < 0 && std::chrono::steady_clock::now() < end; std::this_thread::yield())
     writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);  // succeeds once the scan has the pipe open
   ASSERT_GE(writer, 0);
 
