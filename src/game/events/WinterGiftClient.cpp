@@ -1,0 +1,53 @@
+// The client end of the winter gift calls: the local player's gift standing, kept per world
+// (a test process runs several clients side by side).
+#include <algorithm>
+#include <string>
+
+#include "engine/World.h"
+#include "game/events/WinterEventManager.h"
+
+namespace tdw {
+namespace {
+
+struct WinterClientGiftSlot {
+  int64_t score = 0;
+  int rank = 0;
+  int bracket = 0;
+};
+
+const WinterClientGiftSlot* GiftSlot() {
+  engine::World* w = engine::World::Current();
+  return w ? w->FindService<WinterClientGiftSlot>() : nullptr;
+}
+
+}  // namespace
+
+void WinterEventManager::TargetGiftInfoBody(net::NetworkConnection*, int64_t score, int32_t rank, int32_t bracket) {
+  auto& slot = world().Service<WinterClientGiftSlot>();
+  slot.score = score;
+  slot.rank = rank;
+  slot.bracket = std::clamp(bracket, 0, GiftBracketCount - 1);
+}
+
+void WinterEventManager::TargetGiftTextBody(net::NetworkConnection*, int32_t, int32_t) {}
+
+void WinterEventManager::TargetGiftWonBody(net::NetworkConnection*, std::string) {}
+
+void WinterEventManager::RpcGiftPointsBody(uint32_t, int32_t) {}
+
+int64_t WinterEventManager::ClientGiftScore() {
+  const auto* slot = GiftSlot();
+  return slot ? slot->score : 0;
+}
+
+int WinterEventManager::ClientGiftRank() {
+  const auto* slot = GiftSlot();
+  return slot ? slot->rank : 0;
+}
+
+int WinterEventManager::ClientGiftBracket() {
+  const auto* slot = GiftSlot();
+  return slot ? slot->bracket : 0;
+}
+
+}  // namespace tdw
