@@ -290,6 +290,9 @@ class WinterEventManager : public net::NetworkBehaviour {
   // The bounds of a bracket number, numbers outside 0..2 read as bracket 2 (0 below 0).
   static GiftBracket GiftBracketBounds(int bracket);
 
+  static constexpr const char* kGiftPrefabName = "WinterGiftBox";
+  // The gift box's template: the glitter pick-up under its own name, spawnable on both sides.
+  static void InstallGiftTemplate(engine::World& world);
   std::string giftGlitterPrefab;                          // the gift box on the sea
   std::shared_ptr<const GlitterDefinition> giftGlitterDef;  // given to every box
   std::vector<std::string> giftBoxFrames;                 // pictures of the carrier's gift-box look

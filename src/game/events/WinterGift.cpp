@@ -42,6 +42,7 @@ constexpr int64_t kUnix2000 = 946'684'800;
 constexpr int64_t kRoundSeconds = 12 * 3600;
 constexpr double kGiftTickSeconds = 0.5;
 constexpr int kSnapRings = 6;
+constexpr float kGiftPickupRadius = 1.0f;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -55,6 +56,18 @@ uint32_t NetIdOf(const engine::GameObject* g) {
 }
 
 }  // namespace
+
+void WinterEventManager::InstallGiftTemplate(engine::World& world) {
+  world.RegisterPrefab(kGiftPrefabName, [](engine::World& w) -> engine::GameObject* {
+    engine::GameObject* g = w.Instantiate(GlitterPickupOnline::kPrefabName);
+    if (!g) return nullptr;
+    g->SetName(kGiftPrefabName);
+    if (auto* id = g->GetComponent<net::NetworkIdentity>()) id->SetPrefabId(kGiftPrefabName);
+    // A box is sailed over rather than brushed: a ship's width catches it.
+    if (auto* pickup = g->GetComponent<GlitterPickupOnline>()) pickup->pickupRadius = kGiftPickupRadius;
+    return g;
+  });
+}
 
 // ---- brackets ----
 

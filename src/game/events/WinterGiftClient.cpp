@@ -5,6 +5,7 @@
 
 #include "engine/World.h"
 #include "game/events/WinterEventManager.h"
+#include "game/events/WinterGiftEvents.h"
 
 namespace tdw {
 namespace {
@@ -29,11 +30,19 @@ void WinterEventManager::TargetGiftInfoBody(net::NetworkConnection*, int64_t sco
   slot.bracket = std::clamp(bracket, 0, GiftBracketCount - 1);
 }
 
-void WinterEventManager::TargetGiftTextBody(net::NetworkConnection*, int32_t, int32_t) {}
+void WinterEventManager::TargetGiftTextBody(net::NetworkConnection*, int32_t kind, int32_t arg) {
+  ViewEvent<WinterGiftTextReceived>::Raise(world(), {kind, arg});
+}
 
-void WinterEventManager::TargetGiftWonBody(net::NetworkConnection*, std::string) {}
+void WinterEventManager::TargetGiftWonBody(net::NetworkConnection*, std::string notice) {
+  ViewEvent<WinterGiftWonReceived>::Raise(world(), {std::move(notice)});
+}
 
-void WinterEventManager::RpcGiftPointsBody(uint32_t, int32_t) {}
+void WinterEventManager::RpcGiftPointsBody(uint32_t holderNetId, int32_t points) {
+  // A dedicated server shows nothing.
+  if (isServer() && !isClient()) return;
+  ViewEvent<WinterGiftPointsReceived>::Raise(world(), {holderNetId, points});
+}
 
 int64_t WinterEventManager::ClientGiftScore() {
   const auto* slot = GiftSlot();
