@@ -145,7 +145,7 @@ void BM_MovementBytesPerClient(benchmark::State& state) {
   auto stepClients = [&] {
     for (auto& w : worlds) w->Step(dt);
   };
-  for (int f = 0; f < 8; ++f) {
+  for (int f = 0; f < 600 && static_cast<int>(NetworkServer::For(server).spawned().size()) < clients; ++f) {
     server.Step(dt);
     stepClients();
   }
