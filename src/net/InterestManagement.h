@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "net/NetworkIdentity.h"
 
 namespace tdw::net {
 
@@ -27,6 +28,13 @@ class InterestManagement : public engine::Component {
   virtual void OnDestroyed(NetworkIdentity& /*identity*/) {}
   // Host: the local client stopped or started observing a server object (which stays).
   virtual void SetHostVisibility(NetworkIdentity& /*identity*/, bool /*visible*/) {}
+
+  // How often an observer takes the changes of an object's distance-paced components
+  // (NetworkBehaviour::paceByDistance): a tier below kPaceTiers (NetworkIdentity.h), 0 the nearest, asked at
+  // each send; tier k takes them every syncInterval * PaceScale(k). By default everyone
+  // is in tier 0, at syncInterval.
+  virtual int PaceTier(NetworkIdentity& /*identity*/, NetworkConnection& /*observer*/) { return 0; }
+  virtual float PaceScale(int /*tier*/) const { return 1; }
 
   // Seconds between full rebuilds of every spawned object; 0 leaves it to the policy.
   float rebuildInterval = 0;

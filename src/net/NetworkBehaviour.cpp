@@ -41,7 +41,19 @@ void NetworkBehaviour::SetSyncDirty(uint8_t index) {
   if (!id || !id->isServer()) return;
   dirtyMask_ |= uint64_t{1} << index;
   ownerDirtyMask_ |= uint64_t{1} << index;
+  if (paceByDistance) {
+    if (changeEpochs_.size() <= index) changeEpochs_.resize(syncObjects_.size(), 0);
+    changeEpochs_[index] = lastChangeEpoch_ = id->server()->epoch_;
+  }
   id->server()->QueueDirty(*id);
+}
+
+uint64_t NetworkBehaviour::ChangedSince(uint64_t epoch) const {
+  if (lastChangeEpoch_ <= epoch) return 0;
+  uint64_t mask = 0;
+  for (size_t i = 0; i < changeEpochs_.size(); ++i)
+    if (changeEpochs_[i] > epoch) mask |= uint64_t{1} << i;
+  return mask;
 }
 
 void NetworkBehaviour::ClearDirty() {

@@ -198,6 +198,12 @@ class NetworkBehaviour : public engine::Component {
   float ownerSyncInterval = -1;
   // Observers: changes go to everyone who sees the object; Owner: only to its owner.
   SyncMode syncMode = SyncMode::Observers;
+  // Observers the interest policy places far from the object take this component's changes
+  // less often (InterestManagement::PaceTier): each observer gets the fields changed since
+  // its own last update, so nothing is dropped and nothing unchanged is sent again. Kept only
+  // by a component that keeps an owner pace (ownerSyncInterval, fields alone); the owner
+  // keeps that pace.
+  bool paceByDistance = false;
 
   // --- life cycle ---
   virtual void OnStartServer() {}
@@ -241,6 +247,9 @@ class NetworkBehaviour : public engine::Component {
   void WriteDelta(NetworkWriter& w, uint64_t mask) const;
   // Whether the owner keeps a pace of its own (ownerSyncInterval, fields only).
   bool OwnerPaced() const;
+  bool DistancePaced() const { return paceByDistance && OwnerPaced(); }
+  // The fields changed after a server's send epoch (see NetworkServer::epoch_).
+  uint64_t ChangedSince(uint64_t epoch) const;
   bool ReadFull(NetworkReader& r);
   bool ReadDelta(NetworkReader& r);
   void ClearDirty();
@@ -274,6 +283,9 @@ class NetworkBehaviour : public engine::Component {
   double lastSyncTime_ = -1e18;
   double lastOwnerSyncTime_ = -1e18;
   mutable int8_t fieldsOnly_ = -1;  // DeltaIsWholeValue of every sync object, found once
+  // Distance-paced: the server's send epoch of each field's last change, and the latest.
+  std::vector<uint64_t> changeEpochs_;
+  uint64_t lastChangeEpoch_ = 0;
   uint8_t behaviourIndex_ = 0;
   mutable NetworkIdentity* identityCache_ = nullptr;
 };

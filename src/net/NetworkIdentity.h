@@ -3,6 +3,7 @@
 // it on every side, its owner, and who observes it. One per networked object, on the
 // object's root; the object's NetworkBehaviour components hang off it.
 #include <cstdint>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ class NetworkBehaviour;
 class NetworkClient;
 class NetworkConnection;
 class NetworkServer;
+
+// Pace tiers of distance-paced components (InterestManagement::PaceTier).
+inline constexpr int kPaceTiers = 4;
 
 class NetworkIdentity final : public engine::Component {
  public:
@@ -71,6 +75,10 @@ class NetworkIdentity final : public engine::Component {
   // The server's last full state for non-owning observers, while no synced value changed.
   bool observerFullValid_ = false;
   std::vector<uint8_t> observerFull_;
+  // Distance-paced components: the server's send epoch each non-owning remote observer has
+  // every paced field up to (set by its spawn), and when each pace tier last went out.
+  FlatIdMap<int, uint64_t> pacedEpoch_;
+  std::array<double, kPaceTiers> tierSentAt_{-1e18, -1e18, -1e18, -1e18};
   bool visibleToHost_ = true;
   std::vector<NetworkBehaviour*> behaviours_;
   bool behavioursCollected_ = false;

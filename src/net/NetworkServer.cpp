@@ -171,7 +171,10 @@ void NetworkServer::Disconnect(NetworkConnection& connRef) {
     Log::Error("[NetworkServer] Bağlantı kopma olayı hata verdi: {}", e.what());
   }
   for (uint32_t netId : std::vector<uint32_t>(conn.observing().begin(), conn.observing().end()))
-    if (NetworkIdentity* identity = FindSpawned(netId)) identity->observers_.erase(conn.connectionId());
+    if (NetworkIdentity* identity = FindSpawned(netId)) {
+      identity->observers_.erase(conn.connectionId());
+      identity->pacedEpoch_.erase(conn.connectionId());
+    }
   conn.observingMut().clear();
   for (uint32_t netId : std::vector<uint32_t>(conn.owned().begin(), conn.owned().end()))
     if (NetworkIdentity* identity = FindSpawned(netId)) identity->owner_.reset();
@@ -387,7 +390,11 @@ void NetworkServer::LateUpdate() {
       NetworkIdentity* identity = FindSpawned(netId);
       if (!identity) continue;
       identity->dirtyQueued_ = false;
-      if (SendChanges(*identity, now, false)) QueueDirty(*identity);
+      // Changes still waiting for their interval: nothing new changed, so the kept full state holds.
+      if (SendChanges(*identity, now, false)) {
+        identity->dirtyQueued_ = true;
+        dirty_.push_back(netId);
+      }
     }
   }
   std::vector<std::shared_ptr<NetworkConnection>> all;
@@ -432,10 +439,13 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
   float observersDue = -1, ownerDue = -1;
   for (NetworkBehaviour* b : identity.behaviours()) {
     if (!b->IsDirty() || !b->OwnerPaced()) continue;
-    if (b->dirtyMask_ && now - b->lastSyncTime_ + 1e-9 >= b->syncInterval) observersDue = b->syncInterval;
+    if (b->dirtyMask_ && !b->DistancePaced() && now - b->lastSyncTime_ + 1e-9 >= b->syncInterval)
+      observersDue = b->syncInterval;
     if (remoteOwner && b->ownerDirtyMask_ && now - b->lastOwnerSyncTime_ + 1e-9 >= b->ownerSyncInterval)
       ownerDue = b->ownerSyncInterval;
   }
+  std::vector<NetworkBehaviour*>& paced = pacedScratch_;
+  paced.clear();
   for (NetworkBehaviour* b : identity.behaviours()) {
     if (!b->IsDirty()) continue;
     if (b->OwnerPaced()) {
@@ -444,11 +454,13 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
       // Without a remote owner the owner's share follows the observers', so that an owner
       // who comes later has what an observer has not yet had.
       if (!remoteOwner) b->ownerDirtyMask_ = b->dirtyMask_;
+      const bool distance = b->DistancePaced();
       const bool toOwner = remoteOwner && b->ownerDirtyMask_ &&
                            (force || b->ownerSyncInterval == ownerDue ||
                             now - b->lastOwnerSyncTime_ + 1e-9 >= b->ownerSyncInterval);
-      const bool toObservers = b->dirtyMask_ && (force || b->syncInterval == observersDue ||
-                                                 now - b->lastSyncTime_ + 1e-9 >= b->syncInterval);
+      const bool toObservers = !distance && b->dirtyMask_ &&
+                               (force || b->syncInterval == observersDue ||
+                                now - b->lastSyncTime_ + 1e-9 >= b->syncInterval);
       if (toOwner) {
         delta.Reset();
         b->WriteDelta(delta, b->ownerDirtyMask_);
@@ -472,7 +484,9 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
         b->ownerDirtyMask_ = 0;
         b->lastOwnerSyncTime_ = now;
       }
-      pending = pending || b->IsDirty();
+      // The observers of a distance-paced component are served one by one below.
+      if (distance && b->dirtyMask_) paced.push_back(b);
+      else pending = pending || b->IsDirty();
       continue;
     }
     if (!force && now - b->lastSyncTime_ + 1e-9 < b->syncInterval) {
@@ -492,7 +506,7 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
       ++observerCount;
     }
   }
-  if (ownerCount == 0 && observerCount == 0) return pending;
+  if (ownerCount == 0 && observerCount == 0 && paced.empty()) return pending;
   auto encode = [&](NetworkWriter& m, uint64_t count, const NetworkWriter& entries) {
     NetworkWriter countBytes;
     countBytes.WriteVarUInt(count);
@@ -507,14 +521,84 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
   NetworkWriter& observerMsg = scratch_[4];
   if (ownerCount) encode(ownerMsg, ownerCount, ownerEntries);
   if (observerCount) encode(observerMsg, observerCount, observerEntries);
+
+  // Distance-paced components: an observer whose tier is due gets every paced field changed
+  // since its own last update, after the other entries of this update. Observers of one tier
+  // share their updates, so one message is made per distinct last update.
+  const uint64_t sentEpoch = epoch_;
+  float pacedInterval = 0;
+  if (!paced.empty()) {
+    ++epoch_;  // changes from here on are newer than what this pass sends
+    pacedInterval = paced.front()->syncInterval;
+    for (NetworkBehaviour* b : paced) pacedInterval = std::min(pacedInterval, b->syncInterval);
+  }
+  std::array<int8_t, kPaceTiers> tierDue{};  // 0 not asked yet, 1 due, -1 not due
+  std::array<bool, kPaceTiers> tierSent{};
+  size_t pacedMsgs = 0;
+  auto pacedMessage = [&](uint64_t since) -> const NetworkWriter& {
+    for (size_t i = 0; i < pacedMsgs; ++i)
+      if (pacedMsgs_[i].first == since) return pacedMsgs_[i].second;
+    if (pacedMsgs == pacedMsgs_.size()) pacedMsgs_.emplace_back();
+    auto& [key, m] = pacedMsgs_[pacedMsgs++];
+    key = since;
+    NetworkWriter& entries = scratch_[5];
+    entries.Reset();
+    entries.WriteBytes(observerEntries.data());
+    uint64_t count = observerCount;
+    for (NetworkBehaviour* b : paced) {
+      const uint64_t mask = b->ChangedSince(since);
+      if (!mask) continue;
+      delta.Reset();
+      b->WriteDelta(delta, mask);
+      entries.WriteByte(b->behaviourIndex_);
+      entries.WriteBlob(delta.data());
+      ++count;
+    }
+    encode(m, count, entries);
+    return m;
+  };
+  bool pacedPending = false;
   for (auto& [id, c] : identity.observers_) {
     if (c->isLocal()) continue;  // the host's client shares the server's objects
     if (c == identity.owner_.get()) {
       if (ownerCount) c->SendRaw(ownerMsg.data());
-    } else if (!observerCount) continue;
-    else if (c->behind()) c->MarkStale(identity.netId_);
-    else c->SendRaw(observerMsg.data());
+      continue;
+    }
+    uint64_t* since = nullptr;
+    bool wantsPaced = false;
+    if (!paced.empty()) {
+      since = &identity.pacedEpoch_[id];
+      for (NetworkBehaviour* b : paced) wantsPaced = wantsPaced || b->lastChangeEpoch_ > *since;
+    }
+    if (!observerCount && !wantsPaced) continue;
+    if (c->behind()) {
+      c->MarkStale(identity.netId_);  // its catch-up sends the object whole
+      continue;
+    }
+    if (wantsPaced) {
+      const int tier = interest_ ? std::clamp(interest_->PaceTier(identity, *c), 0, kPaceTiers - 1) : 0;
+      if (tierDue[tier] == 0) {
+        const float scale = interest_ ? std::max(0.0f, interest_->PaceScale(tier)) : 1.0f;
+        tierDue[tier] = now - identity.tierSentAt_[tier] + 1e-9 >= pacedInterval * scale ? 1 : -1;
+      }
+      if (tierDue[tier] > 0) {
+        c->SendRaw(pacedMessage(*since).data());
+        *since = sentEpoch;
+        tierSent[tier] = true;
+        continue;
+      }
+      pacedPending = true;
+    }
+    if (observerCount) c->SendRaw(observerMsg.data());
   }
+  for (int t = 0; t < kPaceTiers; ++t)
+    if (tierSent[t]) identity.tierSentAt_[t] = now;
+  if (!pacedPending)
+    for (NetworkBehaviour* b : paced) {
+      b->dirtyMask_ = 0;
+      if (!remoteOwner) b->ownerDirtyMask_ = 0;
+    }
+  for (NetworkBehaviour* b : paced) pending = pending || b->IsDirty();
   return pending;
 }
 
@@ -613,6 +697,8 @@ void NetworkServer::UnSpawnInternal(NetworkIdentity& identity, bool notifyClient
   }
   if (!notifyClients && hostClient_ && identity.client_ == hostClient_) hostClient_->HostUnspawn(identity);
   identity.observers_.clear();
+  identity.pacedEpoch_.clear();
+  identity.tierSentAt_.fill(-1e18);
   identity.observerFullValid_ = false;
   identity.observerFull_.clear();
   for (NetworkBehaviour* b : identity.behaviours()) {
@@ -815,6 +901,7 @@ void NetworkServer::AddObserver(NetworkIdentity& identity, NetworkConnection& co
 
 void NetworkServer::RemoveObserver(NetworkIdentity& identity, NetworkConnection& conn, bool sendHide) {
   if (!identity.observers_.erase(conn.connectionId())) return;
+  identity.pacedEpoch_.erase(conn.connectionId());
   conn.observingMut().erase(identity.netId_);
   if (conn.isLocal()) {
     if (hostClient_) hostClient_->HostHide(identity);
@@ -834,6 +921,8 @@ void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& conn
     return;
   }
   bool isOwner = identity.owner_.get() == &conn;
+  // The full state holds every change so far: distance-paced fields go from here on.
+  identity.pacedEpoch_[conn.connectionId()] = epoch_++;
   msg::Spawn m;
   m.netId = identity.netId_;
   m.isOwner = isOwner;

@@ -8,6 +8,7 @@
 //   server.Listen(transport.CreateServer(), 7777);
 //   server.SpawnPrefab("Ship", conn);
 #include <cstdint>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -224,7 +225,12 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   std::string lastDroppedAddress_;
   double lastDropSummaryAt_ = -1e300;
   double nextDeadlineSweep_ = 0;
-  NetworkWriter scratch_[5];
+  NetworkWriter scratch_[6];
+  // Send epochs of distance-paced fields: a change is stamped with the current epoch, and each
+  // pass that sends paced fields (and each spawn) moves it on.
+  uint64_t epoch_ = 1;
+  std::vector<NetworkBehaviour*> pacedScratch_;
+  std::vector<std::pair<uint64_t, NetworkWriter>> pacedMsgs_;
 };
 
 }  // namespace tdw::net

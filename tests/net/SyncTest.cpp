@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "net/InterestManagement.h"
 #include "net/NetworkServer.h"
 #include "NetRig.h"
 
@@ -277,4 +280,122 @@ TEST(SyncVar, AClientThatFallsBehindGetsTheWholeStateOnceItCatchesUp) {
   ASSERT_FALSE(names.empty());
   EXPECT_LT(names.size(), static_cast<size_t>(kFrames));  // the missed ones came as one whole state
   EXPECT_TRUE(names.back().ends_with("->" + last));
+}
+
+namespace {
+// A whole-value field that counts the updates a client reads, so a test sees a resend even
+// of a value the client already holds.
+class CountedInt final : public SyncObject {
+ public:
+  explicit CountedInt(NetworkBehaviour* owner) : SyncObject(owner) {}
+  void Set(int32_t v) {
+    if (v == value) return;
+    value = v;
+    MarkDirty();
+  }
+  void WriteFull(NetworkWriter& w) const override { Write(w, value); }
+  void WriteDelta(NetworkWriter& w) const override { Write(w, value); }
+  bool ReadFull(NetworkReader& r) override { return Read(r, value); }
+  bool ReadDelta(NetworkReader& r) override {
+    ++deltas;
+    return Read(r, value);
+  }
+  bool DeltaIsWholeValue() const override { return true; }
+  int32_t value = 0;
+  int deltas = 0;
+};
+
+class PacedHelm : public NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(PacedHelm);
+
+ public:
+  PacedHelm() {
+    syncInterval = 0.1f;
+    ownerSyncInterval = 0;
+    paceByDistance = true;
+  }
+  CountedInt speed{this};
+  CountedInt heading{this};
+};
+
+// Places each connection in the tier the test gives it; tier k's interval is 2^k times.
+class TierByConnection : public InterestManagement {
+ public:
+  std::map<int, int> tiers;
+  bool OnCheckObserver(NetworkIdentity&, NetworkConnection&) override { return true; }
+  void OnRebuildObservers(NetworkIdentity&, std::vector<NetworkConnection*>& out) override {
+    for (auto& [id, c] : server()->connections()) out.push_back(c.get());
+  }
+  int PaceTier(NetworkIdentity&, NetworkConnection& c) override {
+    auto it = tiers.find(c.connectionId());
+    return it == tiers.end() ? 0 : it->second;
+  }
+  float PaceScale(int tier) const override { return static_cast<float>(1 << tier); }
+};
+}  // namespace
+
+// Far observers take distance-paced fields at their tier's pace, each getting what changed
+// since its own last update: no field is sent twice, the last value always arrives, a move
+// to a nearer tier brings what was waiting, and other state keeps its pace for everyone.
+TEST(SyncVar, FarObserversTakeDistancePacedFieldsAtTheirOwnPaceAndMissNothing) {
+  NetRig rig;
+  for (engine::World* w : {&rig.server, &rig.a, &rig.b})
+    w->RegisterPrefab("Buoy", [](engine::World& world) {
+      auto* g = world.CreateObject("Buoy");
+      g->AddComponent<NetworkIdentity>();
+      g->AddComponent<PacedHelm>();
+      g->AddComponent<TestShip>();  // other state, every send tick
+      return g;
+    });
+  auto* policy = rig.server.CreateObject("Interest")->AddComponent<TierByConnection>();
+  rig.StartAll();
+  const int toA = rig.ServerShipOf(rig.A())->connectionToClient()->connectionId();
+  const int toB = rig.ServerShipOf(rig.B())->connectionToClient()->connectionId();
+  policy->tiers = {{toA, 0}, {toB, 2}};
+  engine::GameObject* g = rig.S().SpawnPrefab("Buoy");
+  ASSERT_NE(g, nullptr);
+  auto* helm = g->GetComponent<PacedHelm>();
+  auto* other = g->GetComponent<TestShip>();
+  const uint32_t id = helm->netId();
+  rig.Step(40);
+  auto helmOn = [&](NetworkClient& c) { return c.FindSpawned(id)->Owner()->GetComponent<PacedHelm>(); };
+  ASSERT_TRUE(rig.A().FindSpawned(id) && rig.B().FindSpawned(id));
+  PacedHelm* nearCopy = helmOn(rig.A());
+  PacedHelm* farCopy = helmOn(rig.B());
+  NetRig::On(rig.B(), id)->journal.clear();
+
+  // Two seconds of a field changing every frame, another set once, other state every frame.
+  helm->heading.Set(7);
+  for (int frame = 1; frame <= 120; ++frame) {
+    helm->speed.Set(frame);
+    other->mapNumber = frame;
+    rig.Step();
+  }
+  // An interval ends on a whole frame: 0.1 s is 7 frames of 60, 0.4 s 25.
+  EXPECT_EQ(nearCopy->speed.deltas, 1 + 119 / 7) << "every tenth of a second";
+  EXPECT_EQ(farCopy->speed.deltas, 1 + 119 / 25) << "every four tenths";
+  EXPECT_EQ(nearCopy->heading.deltas, 1);
+  EXPECT_EQ(farCopy->heading.deltas, 1) << "an unchanged field is not sent again";
+  const auto& journal = NetRig::On(rig.B(), id)->journal;
+  ASSERT_EQ(journal.size(), 120u) << "other state reaches the far observer every send tick";
+  EXPECT_EQ(journal.back(), "map 120/0");
+
+  // The ship stops: its last value reaches the far observer too, at its pace.
+  rig.Step(30);
+  EXPECT_EQ(nearCopy->speed.value, 120);
+  EXPECT_EQ(farCopy->speed.value, 120);
+  const int farBefore = farCopy->speed.deltas;
+  rig.Step(60);
+  EXPECT_EQ(farCopy->speed.deltas, farBefore) << "nothing more once it has the last value";
+
+  // A change waiting for the far tier goes at once when the observer comes near.
+  helm->speed.Set(200);
+  rig.Step(2);
+  helm->speed.Set(201);
+  rig.Step(2);
+  ASSERT_EQ(farCopy->speed.value, 200);
+  policy->tiers[toB] = 0;
+  rig.Step(7);
+  EXPECT_EQ(farCopy->speed.value, 201);
+  EXPECT_EQ(nearCopy->speed.value, 201);
 }

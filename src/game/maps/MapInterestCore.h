@@ -53,6 +53,8 @@ class MapInterestCore {
   float playerSpawnsPerSecond = 40.0f;
   int playerSpawnBurst = 2;
   float hardObserverDistanceSqr = 3600.0f;
+  // Far observers take ships' movement less often (interest::PaceTier).
+  bool paceByDistance = true;
 
   // Working state.
   std::unordered_map<ConnId, interest::SpawnBudget> spawnBudgets;

@@ -127,6 +127,17 @@ void MapInterestManagement::OnRebuildObservers(net::NetworkIdentity& identity,
   }
 }
 
+int MapInterestManagement::PaceTier(net::NetworkIdentity& identity, net::NetworkConnection& observer) {
+  const net::NetworkIdentity* player = observer.identity();
+  if (!core.paceByDistance || !player) return 0;
+  const engine::Vec2 d = identity.transform().position().xy() - player->transform().position().xy();
+  return interest::PaceTier(d.x * d.x + d.y * d.y, core.hardObserverDistanceSqr);
+}
+
+float MapInterestManagement::PaceScale(int tier) const {
+  return tier >= 0 && tier < interest::kPaceTierCount ? interest::kPaceScales[tier] : 1.0f;
+}
+
 void MapInterestManagement::EnqueueIdentity(net::NetworkIdentity* identity) {
   if (!identity) return;
   core.Enqueue(identity->netId());

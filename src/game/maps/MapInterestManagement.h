@@ -22,6 +22,10 @@ class MapInterestManagement : public net::InterestManagement, public engine::Wor
 
   bool OnCheckObserver(net::NetworkIdentity& identity, net::NetworkConnection& newObserver) override;
   void OnRebuildObservers(net::NetworkIdentity& identity, std::vector<net::NetworkConnection*>& newObservers) override;
+  // The movement's pace by the observer's distance from the object (interest::PaceTier);
+  // every observer at full rate while core.paceByDistance is off.
+  int PaceTier(net::NetworkIdentity& identity, net::NetworkConnection& observer) override;
+  float PaceScale(int tier) const override;
 
   // Server: queues one object for a rebuild; without a policy the networking layer
   // rebuilds it at once.

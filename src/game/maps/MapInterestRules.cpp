@@ -16,6 +16,13 @@ bool CanObserve(const InterestView& target, const InterestView& observer, bool s
   return dx * dx + dy * dy <= hardObserverDistanceSqr;
 }
 
+int PaceTier(float distanceSqr, float hardObserverDistanceSqr) {
+  // Thirds of the distance are ninths of its square.
+  if (distanceSqr <= hardObserverDistanceSqr / 9) return 0;
+  if (distanceSqr <= hardObserverDistanceSqr * 4 / 9) return 1;
+  return 2;
+}
+
 bool TakeSpawnToken(SpawnBudget& b, bool isNew, double now, float rate, int burst) {
   if (isNew) {
     b.tokens = static_cast<float>(burst);

@@ -31,6 +31,14 @@ constexpr uint64_t MapKey(int mapNumber, int mapLayer) {
 bool CanObserve(const InterestView& target, const InterestView& observer, bool showObjectsWithoutMapLocation,
                 float hardObserverDistanceSqr);
 
+// How often an observer takes a ship's movement, by its distance: full rate within the
+// nearest third of the observer distance, half in the middle third, a quarter beyond (10, 5
+// and 2.5 updates a second at the movement's tenth of a second). The remote follower sails
+// on between the updates; the far third is where a ship is a few pixels at the view's edge.
+inline constexpr int kPaceTierCount = 3;
+inline constexpr float kPaceScales[kPaceTierCount] = {1, 2, 4};
+int PaceTier(float distanceSqr, float hardObserverDistanceSqr);
+
 // A token bucket per observer connection that spreads the showing of player ships.
 struct SpawnBudget {
   float tokens = 0;

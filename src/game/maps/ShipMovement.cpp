@@ -78,6 +78,7 @@ void ShipPathFollower::CopyRemaining(std::vector<Vec2>& out) const {
 
 ShipMovement::ShipMovement() {
   syncInterval = ObserverSyncInterval;
+  paceByDistance = true;
   ownerSyncInterval = OwnerSyncInterval;
   remaining_.reserve(64);
   routeOut_.reserve(64);

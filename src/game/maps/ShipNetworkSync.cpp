@@ -9,6 +9,7 @@ namespace tdw {
 ShipNetworkSync::ShipNetworkSync() {
   syncInterval = ShipMovement::ObserverSyncInterval;
   ownerSyncInterval = ShipMovement::OwnerSyncInterval;
+  paceByDistance = true;
 }
 
 void ShipNetworkSync::ServerSetVisualState(engine::Vec2 newDir, engine::Vec2 newSide, bool diagonal, bool moving) {

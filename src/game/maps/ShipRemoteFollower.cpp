@@ -91,9 +91,19 @@ void ShipRemoteFollower::OnServerPos(Vec2 p) {
   if ((p - lastServer).SqrMagnitude() <= 1e-10f) return;
   const double now = world().time().time;
   const double gap = now - lastServerAt;
-  if (gap >= 0 && gap <= MaxArrivalGap) arrivalGap += (static_cast<float>(gap) - arrivalGap) * 0.25f;
+  if (gap > MaxArrivalGap) holdUntil = now + arrivalGap;
+  if (gap >= 0 && gap <= MaxArrivalGap) {
+    const float g = static_cast<float>(gap);
+    arrivalGap = g > 1.5f * arrivalGap ? g : arrivalGap + (g - arrivalGap) * 0.25f;
+  }
   lastServerAt = now;
-  if ((p - pos).Magnitude() > teleportDistance || (p - lastServer).Magnitude() > teleportDistance) {
+  // A distant observer gets positions a few a second: what the ship sails between two of
+  // them, and the follower's lag behind, is no teleport.
+  auto* mover = mover_.Get();
+  const float v = mover ? std::max(0.0f, mover->GetCurrentMoveSpeed()) : 0.0f;
+  const float sailed = v * static_cast<float>(std::clamp(gap, 0.0, static_cast<double>(MaxArrivalGap)));
+  const float jump = teleportDistance + sailed;
+  if ((p - pos).Magnitude() > jump + v * LagSeconds() || (p - lastServer).Magnitude() > jump) {
     trail.clear();
     pos = p;
     Place(true);
@@ -233,6 +243,7 @@ void ShipRemoteFollower::LateUpdate() {
 
   float s = dt * v * rate;
   if (moving) s = std::min(s, std::max(0.0f, len - 0.02f * v));
+  if (moving && world().time().time < holdUntil) s = 0;
   const Vec2 before = pos;
   Vec2 moveDir;
   for (int steps = 0; s > 1e-6f && !trail.empty() && steps < MaxTrailStepsPerFrame; ++steps) {

@@ -52,7 +52,9 @@ class ShipRemoteFollower : public engine::Component {
   float reconcileDeadzone = 0.25f;
 
   static constexpr int MaxTrailStepsPerFrame = 64;
-  static constexpr int MaxLatticeSteps = 3;
+  // Positions of a distant observer come a few tenths of a second apart: a staircase course
+  // holds a corner every leg or two.
+  static constexpr int MaxLatticeSteps = 6;
 
   // Takes one server position (the mover's base-position hook and the frame update call it).
   void OnServerPos(Vec2 serverPos);
@@ -66,18 +68,25 @@ class ShipRemoteFollower : public engine::Component {
   static float TargetRate(bool moving, float trailLength, float speed, float bufferSeconds);
   float TrailLength() const;
   // How far behind the server the follower aims to be, in seconds: the buffer, and half
-  // the time between two positions (what the server sails meanwhile, on average).
-  float LagSeconds() const { return bufferSeconds + 0.5f * arrivalGap; }
+  // the time between two positions (what the server sails meanwhile, on average); where
+  // positions come further apart than the buffer (a distant observer's few a second), the
+  // whole gap with half the buffer to spare, so the trail never runs out before the next.
+  float LagSeconds() const { return bufferSeconds + std::max(0.5f * arrivalGap, arrivalGap - 0.5f * bufferSeconds); }
 
   Vec2 pos;
   std::vector<Vec2> trail;
   Vec2 lastServer;
   bool hasServer = false;
   // When lastServer came (the world's clock), and the usual time between two positions
-  // of a sailing ship (a running mean; pauses longer than MaxArrivalGap left out).
+  // of a sailing ship (a running mean that takes a gap of more than half as long
+  // again at once, so a ship that falls to a slower pace is not sailed dry; pauses longer than MaxArrivalGap left out).
   double lastServerAt = 0;
   float arrivalGap = 0;
   static constexpr float MaxArrivalGap = 0.5f;
+  // A ship that sets off after a pause is held until the next position is due: with
+  // positions a few tenths of a second apart it would otherwise sail the first short leg
+  // and stand waiting.
+  double holdUntil = 0;
   float rate = 1;
   Vec2 visualDir;
   bool hasVisualDir = false;

@@ -76,4 +76,14 @@ TEST(MapInterestRules, SpawnBudgetRefillsAtItsRate) {
   EXPECT_EQ(taken, 2);
 }
 
+TEST(MapInterestRules, MovementPaceFallsWithDistanceInThirds) {
+  const float r2 = 60.0f * 60.0f;
+  const struct {
+    float distance;
+    int tier;
+  } cases[] = {{0, 0}, {19.9f, 0}, {20.1f, 1}, {39.9f, 1}, {40.1f, 2}, {60, 2}, {500, 2}};
+  for (const auto& c : cases)
+    EXPECT_EQ(interest::PaceTier(c.distance * c.distance, r2), c.tier) << c.distance;
+}
+
 }  // namespace

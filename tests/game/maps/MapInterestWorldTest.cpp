@@ -147,3 +147,46 @@ TEST(MapInterestWorld, EnteringTheHuntMapQueuesEverythingThere) {
 }
 
 }  // namespace
+
+namespace tdw {
+namespace {
+
+// A sailing ship's position reaches an observer near it ten times a second and one at the
+// far third of the observer distance a few times; both end on the spot where it stopped.
+TEST(MapInterestWorld, FarObserversTakeAShipsMovementLessOftenAndSeeWhereItStops) {
+  InterestRig rig(3);
+  ASSERT_TRUE(rig.Ship(0) && rig.Ship(1) && rig.Ship(2));
+  rig.Place(rig.Ship(0), 3, 1, 60, 170);
+  rig.Place(rig.Ship(1), 3, 1, 60, 180);  // 10 away: the nearest third
+  rig.Place(rig.Ship(2), 3, 1, 60, 222);  // 52 away: the far third
+  rig.StepSeconds(1.0);
+  const uint32_t sailer = rig.ShipId(0);
+  ASSERT_TRUE(rig.Sees(1, sailer) && rig.Sees(2, sailer));
+  auto copyOf = [&](int client) { return rig.C(client).FindSpawned(sailer)->Owner()->GetComponent<ShipMovement>(); };
+  auto* serverMover = rig.Ship(0)->GetComponent<ShipMovement>();
+  {
+    engine::World::Scope s(rig.server);
+    serverMover->MoveToWorld({52, 170, 0});
+  }
+  int updates[3] = {};
+  engine::Vec2 last[3] = {copyOf(1)->basePos, copyOf(1)->basePos, copyOf(2)->basePos};
+  for (int frame = 0; frame < 120; ++frame) {
+    rig.Step();
+    for (int c : {1, 2}) {
+      const engine::Vec2 p = copyOf(c)->basePos;
+      if (!(p == last[c])) ++updates[c];
+      last[c] = p;
+    }
+  }
+  ASSERT_TRUE(serverMover->DebugHasWaypoint()) << "still sailing after two seconds";
+  EXPECT_NEAR(updates[1], 18, 2) << "every tenth of a second near (7 frames)";
+  EXPECT_NEAR(updates[2], 5, 1) << "two and a half a second far";
+  for (int frame = 0; frame < 1200 && serverMover->DebugHasWaypoint(); ++frame) rig.Step();
+  ASSERT_FALSE(serverMover->DebugHasWaypoint()) << "arrived";
+  rig.StepSeconds(0.5);
+  EXPECT_EQ(copyOf(1)->basePos.Value(), serverMover->basePos.Value());
+  EXPECT_EQ(copyOf(2)->basePos.Value(), serverMover->basePos.Value()) << "the far copy is left where it stopped";
+}
+
+}  // namespace
+}  // namespace tdw

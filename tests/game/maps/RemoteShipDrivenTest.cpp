@@ -1,7 +1,8 @@
 // Another player's ship as a client draws it, through the headless client driver: the real
 // game scene of one client watches a second client's ship sail a course with turns, once with
 // the position sent every send tick and once at the observers' own interval, with a frame
-// saved every tenth of a second of each run for a person to compare.
+// saved every tenth of a second of each run for a person to compare; a third run at the pace
+// an observer at the edge of the interest radius gets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +12,12 @@
 
 #include "ClientDriver.h"
 #include "game/maps/IsoSeaGrid.h"
+#include "game/maps/MapInterestRules.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/ShipRemoteFollower.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/panels/hud/WindowTable.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/shell/CameraRig.h"
 #include "ui/Slider.h"
 
@@ -32,6 +36,7 @@ struct SailFigures {
   float slowest = 1e9f, fastest = 0;  // the copy's step per frame while sailing, over v dt
   float worstOffLattice = 0;
   int sailingFrames = 0;
+  int slowestFrame = -1;
 };
 
 // The second player, a client without graphics logged in as account 8.
@@ -97,6 +102,17 @@ TEST(RemoteShipDriven, AnotherPlayersShipSailsAndTurnsSmoothlyAtTheObserversPace
   }, 20)) << "the viewer sees the other ship";
   auto* follower = copy->GetComponent<ShipRemoteFollower>();
   ASSERT_TRUE(follower && follower->Follows());
+  // The windows of a first login (the day's calendar, then the invitation) would cover the
+  // view: each closed as its close button does, for as long as the next one opens.
+  EXPECT_TRUE(driver.WaitUntil([&] { return LoginBonusPanelUI::ShownIn(*rig.client); }, 20));
+  auto closeWindows = [&] {
+    for (int frame = 0; frame < 60; ++frame) {
+      for (const WindowRow& row : WindowTable())
+        if (row.shown && row.close && row.shown(*rig.client)) row.close(*rig.client);
+      driver.Frame();
+    }
+  };
+  closeWindows();
 
   // A course of several turns: out east, then north, then back west, on the lattice.
   const Vec2 legs[] = {IsoSeaGrid::Snap(start + Vec2{3, 1.5f}), IsoSeaGrid::Snap(start + Vec2{4, 4}),
@@ -111,9 +127,11 @@ TEST(RemoteShipDriven, AnotherPlayersShipSailsAndTurnsSmoothlyAtTheObserversPace
       ship->GetComponent<ShipNetworkSync>()->syncInterval = interval;
       ship->GetComponent<ShipMovement>()->ServerClearTargetPosition({start.x, start.y, 0});
     }
+    closeWindows();
     driver.Seconds(1.5);
     auto* mover = copy->GetComponent<ShipMovement>();
     const float v = mover->GetCurrentMoveSpeed();
+    const int underWay = std::max(20, static_cast<int>(std::ceil(2 * interval * 60)));
     int shot = 0;
     for (const Vec2& to : legs) {
       {
@@ -126,10 +144,12 @@ TEST(RemoteShipDriven, AnotherPlayersShipSailsAndTurnsSmoothlyAtTheObserversPace
         const bool serverSailing = serverMover->DebugHasWaypoint();
         driver.Frame();
         const Vec2 after = copy->transform().position().xy();
-        // Once under way (a third of a second after the order) and while the server sails,
-        // the copy sails every frame at about the speed: no stall, no jump.
-        if (frame >= 20 && serverSailing) {
+        // Once under way (a third of a second after the order; at a slow pace, once the
+        // second position has come) and while the server sails, the copy sails every frame
+        // at about the speed: no stall, no jump.
+        if (frame >= underWay && serverSailing) {
           const float step = Vec2::Distance(before, after) / (v / 60);
+          if (step < run.slowest) run.slowestFrame = frame;
           run.slowest = std::min(run.slowest, step);
           run.fastest = std::max(run.fastest, step);
           ++run.sailingFrames;
@@ -146,18 +166,23 @@ TEST(RemoteShipDriven, AnotherPlayersShipSailsAndTurnsSmoothlyAtTheObserversPace
   };
   const SailFigures paced = sail(ShipMovement::ObserverSyncInterval, "paced");
   const SailFigures everyTick = sail(0, "every-tick");
-  for (const SailFigures* r : {&everyTick, &paced}) {
-    SCOPED_TRACE(r == &everyTick ? "every send tick" : "the observers' interval");
+  // What an observer at the far edge of the interest radius gets.
+  const SailFigures distant =
+      sail(ShipMovement::ObserverSyncInterval * interest::kPaceScales[interest::kPaceTierCount - 1], "distant");
+  for (const SailFigures* r : {&everyTick, &paced, &distant}) {
+    SCOPED_TRACE(r == &everyTick ? "every send tick" : r == &paced ? "the observers' interval" : "a far observer's");
     EXPECT_GT(r->sailingFrames, 60);
     // The rate eases between 0.8 and 1.2 of the speed (a corner inside a frame shortens
     // the straight step by up to a third); a stall or a jump would leave that.
-    EXPECT_GT(r->slowest, 0.5f);
+    EXPECT_GT(r->slowest, 0.5f) << "frame " << r->slowestFrame << " of a leg";
     EXPECT_LT(r->fastest, 1.6f);
     EXPECT_LT(r->worstOffLattice, 1e-2f) << "the copy keeps to the lattice's lines";
   }
   std::printf("picture folder: %s\n", dir.string().c_str());
-  std::printf("every tick: step %.2f..%.2f of v dt over %d frames; paced: %.2f..%.2f over %d\n", everyTick.slowest,
-              everyTick.fastest, everyTick.sailingFrames, paced.slowest, paced.fastest, paced.sailingFrames);
+  std::printf("every tick: step %.2f..%.2f of v dt over %d frames; paced: %.2f..%.2f over %d; distant: %.2f..%.2f "
+              "over %d, off the lattice at most %.4f\n",
+              everyTick.slowest, everyTick.fastest, everyTick.sailingFrames, paced.slowest, paced.fastest,
+              paced.sailingFrames, distant.slowest, distant.fastest, distant.sailingFrames, distant.worstOffLattice);
 }
 
 }  // namespace
