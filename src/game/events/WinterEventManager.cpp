@@ -50,11 +50,6 @@ namespace {
 
 constexpr const char* kClass = "WinterEventManager";
 
-// Kept per world: a test process runs several clients side by side.
-struct WinterClientStateSlot {
-  std::optional<WinterEventManager::PlayerState> state;
-};
-
 struct WinterManagers {
   std::vector<WinterEventManager*> list;
 };
@@ -282,6 +277,7 @@ void WinterEventManager::CmdRequestStateBody() {
 
 void WinterEventManager::TargetStateBody(net::NetworkConnection*, std::string text) {
   SetClientState(PlayerState::Parse(text));
+  ViewEvent<ClientStateChanged>::Raise(world(), {});
 }
 
 void WinterEventManager::Awake() {
@@ -323,16 +319,6 @@ bool WinterEventManager::IsQuestOpen(const QuestDefinition& quest) {
 bool WinterEventManager::ClientActive() {
   auto* m = Instance();
   return m && m->eventActive.Value();
-}
-
-const WinterEventManager::PlayerState* WinterEventManager::ClientState() {
-  engine::World* w = engine::World::Current();
-  auto* slot = w ? w->FindService<WinterClientStateSlot>() : nullptr;
-  return slot && slot->state ? &*slot->state : nullptr;
-}
-
-void WinterEventManager::SetClientState(std::optional<PlayerState> state) {
-  if (engine::World* w = engine::World::Current()) w->Service<WinterClientStateSlot>().state = state;
 }
 
 
@@ -393,12 +379,14 @@ bool WinterEventManager::ApplyTuning(std::string_view text) {
     chestCookieChance = r.Float("chestCookieChance", chestCookieChance, 0);
     cookiesGlitter = r.Int("cookiesGlitter", cookiesGlitter, 0);
     glitterCookieChance = r.Float("glitterCookieChance", glitterCookieChance, 0);
+    giftBoxFramePictures = r.TextList("giftBoxFrames");
+    giftBoxFps = r.Float("giftBoxFps", giftBoxFps, 0);
     r.OnlyMembers({"daysPerPhase", "phases", "mapNumberFrom", "mapNumberTo", "mapLayerFrom", "mapLayerTo",
                    "iceFloePrefab", "iceFloesPerMap", "iceFloeRespawnSeconds", "snowmanPrefab", "snowmanPhase",
                    "snowmanCount", "snowmanIntervalHours", "skipMinutesBeforeDailyRestart", "announce", "chestPrefab",
                    "questsPerDay", "cookiesPerHit", "bigCookieNpcName", "cookiesBigNpc", "cookiesOtherNpc",
                    "cookiesIceFloe", "iceFloeCookieChance", "cookiesChest", "chestCookieChance", "cookiesGlitter",
-                   "glitterCookieChance"});
+                   "glitterCookieChance", "giftBoxFrames", "giftBoxFps"});
   }
   for (const auto& e : errors) engine::Log::Error("[Winter] {}", e);
   namesBuilt_ = false;

@@ -7,6 +7,7 @@
 // no notices and no cookies.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,6 +31,9 @@ class MonsterIdentityOnline;
 class NpcIdentityOnline;
 namespace net {
 class NetworkIdentity;
+}
+namespace render {
+class Sprite;
 }
 
 // The day's winter quests: the candidates (raid event "winter"), sorted by id and shuffled by
@@ -127,6 +131,11 @@ class WinterEventManager : public net::NetworkBehaviour {
   float chestCookieChance = 0.02f;
   int cookiesGlitter = 2;
   float glitterCookieChance = 0.02f;
+  // The carrying ship's gift-box look: its pictures, the frames a client loads from them
+  // (none on a server) and their rate.
+  std::vector<std::string> giftBoxFramePictures;
+  std::vector<std::shared_ptr<render::Sprite>> giftBoxFrames;
+  float giftBoxFps = 5;
 
   // ---- the gift round's file, "winter/gift_round.txt" ----
   struct GiftScore {
@@ -272,6 +281,35 @@ class WinterEventManager : public net::NetworkBehaviour {
   static const PlayerState* ClientState();
   // Keeps (or, with nothing, forgets) the state the server sent to this client.
   static void SetClientState(std::optional<PlayerState> state);
+
+  // ---- the client's half: the local player's standing, the notices and looks ----
+  // Raised in the client's world for the panels: the record or the gift standing changed, and
+  // the gift standing changed (a new standing raises ClientGiftChanged first).
+  struct ClientStateChanged {};
+  struct ClientGiftChanged {};
+  // The local player's gift standing as the server last sent it, 0 each until then: the
+  // score, the place in its bracket (0 = not ranked) and the bracket (0 to 2). Kept per world
+  // and not reset when the event ends.
+  static int64_t ClientGiftScore();
+  static int ClientGiftRank();
+  static int ClientGiftBracket();
+  // "WINTER_GIFT_SCORE" with the score in dotted thousands.
+  static std::string ClientGiftScoreText();
+  // The carrier's gift notice of a kind: 0 picked up (arg = points a minute), 2 left the
+  // maps (arg = the bracket), any other lost.
+  static std::string GiftText(int kind, int arg);
+  // The award of a notice "rank:bracket:piece given:pieces", or nothing for fewer than four
+  // parts; parts that do not parse read 0 and the bracket is limited to 0 to 2.
+  static std::optional<std::string> GiftWonText(std::string_view notice);
+  // What the gift calls do on a client: keep the standing and tell the panels; show a gift
+  // notice; show an award and log it once; float the points over the carrier.
+  void ClientGiftInfo(int64_t score, int rank, int bracket);
+  void ClientGiftText(int kind, int arg);
+  void ClientGiftWon(std::string_view notice);
+  void ClientGiftPoints(uint32_t holderNetId, int points);
+  // Ask for the local player's record and gift standing (the winter window opens, the market
+  // refreshes its cookie balance); nothing without a manager or a connection.
+  static void ClientRequestState();
 
   TDW_TARGET_RPC(TargetState)(net::NetworkConnection* target, std::string text);
   TDW_TARGET_RPC(TargetMessage)(net::NetworkConnection* target, std::string text);
