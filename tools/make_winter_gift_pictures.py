@@ -1,150 +1,113 @@
 #!/usr/bin/env python3
-"""Draws the winter event's gift-box look (data/WinterEvent/gift_box_0..3) as RGBA PNG: the
-frames a ship carrying a gift box shows instead of its hull, 128 x 128 like the hulls. A red
-box seen from above at an angle, with a golden ribbon and bow and a cap of snow; from frame to
-frame the bow lifts a little and two glints wander over the ribbon, so the look breathes when
-the frames play forth and back.
+"""Draws the winter gift box's pictures into data/WinterEvent (RGBA PNG, 100 pixels a unit):
+
+  WinterEvent/gift_box_sea_1..3    40 x 40   the box drifting on the sea (its glitter frames),
+                                             a twinkle turning over it
+  WinterEvent/gift_box_ship_1..4  112 x 112  the carrying ship's look: a big box riding a ring
+                                             of foam, bobbing, its bow's sparkle moving round
 
 Run once after changing a picture: python3 tools/make_winter_gift_pictures.py
-The output is deterministic. Everything is drawn from polygons, discs and lines and dedicated
-to the public domain (CC0 1.0), see data/PICTURES_LICENSE.txt.
-"""
+The output is deterministic. Drawn from boxes, lines and circles and dedicated to the public
+domain (CC0 1.0), see data/PICTURES_LICENSE.txt."""
 import math
-import os
-import pathlib
-import sys
+from pathlib import Path
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from picture_kit import clamp01, over, png, to_bytes  # noqa: E402
+from picture_kit import clamp01, over, png, to_bytes
 
-OUT = pathlib.Path(__file__).resolve().parent.parent / "data" / "WinterEvent"
-SIZE = 128
-FRAMES = 4
+DATA = Path(__file__).resolve().parent.parent / "data"
 
-RED_FRONT = (0.78, 0.10, 0.14, 1.0)
-RED_SIDE = (0.58, 0.06, 0.10, 1.0)
-RED_TOP = (0.90, 0.22, 0.24, 1.0)
-GOLD = (0.98, 0.80, 0.22, 1.0)
-GOLD_DARK = (0.80, 0.56, 0.10, 1.0)
-SNOW = (0.96, 0.98, 1.0, 1.0)
-SHADOW = (0.0, 0.05, 0.12, 0.35)
-OUTLINE = (0.25, 0.03, 0.05, 1.0)
-CLEAR = (0.0, 0.0, 0.0, 0.0)
+PAPER = (0.80, 0.12, 0.16)
+PAPER_DARK = (0.52, 0.05, 0.09)
+RIBBON = (0.98, 0.80, 0.26)
+RIBBON_DARK = (0.74, 0.52, 0.08)
 
 
-def inside(px, py, poly):
-    """Even-odd test of a point in a polygon."""
-    hit = False
-    n = len(poly)
-    for i in range(n):
-        x1, y1 = poly[i]
-        x2, y2 = poly[(i + 1) % n]
-        if (y1 > py) != (y2 > py) and px < (x2 - x1) * (py - y1) / (y2 - y1) + x1:
-            hit = not hit
-    return hit
+def box_dist(x, y, cx, cy, hw, hh, r):
+    """Signed distance to a rounded box centred at (cx, cy): negative inside."""
+    qx, qy = abs(x - cx) - hw + r, abs(y - cy) - hh + r
+    return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
 
 
-def cover(px, py, poly):
-    """Four samples a pixel: soft polygon edges."""
-    n = 0
-    for dx in (0.25, 0.75):
-        for dy in (0.25, 0.75):
-            n += inside(px + dx, py + dy, poly)
-    return n / 4
-
-
-def disc(px, py, cx, cy, r):
-    return clamp01(r - math.hypot(px + 0.5 - cx, py + 0.5 - cy) + 0.5)
-
-
-def segment(px, py, ax, ay, bx, by, width):
-    qx, qy = px + 0.5, py + 0.5
+def seg_dist(px, py, ax, ay, bx, by):
     vx, vy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((qx - ax) * vx + (qy - ay) * vy) / (vx * vx + vy * vy)))
-    d = math.hypot(qx - (ax + t * vx), qy - (ay + t * vy))
-    return clamp01(width / 2 - d + 0.5)
+    t = clamp01(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy or 1))
+    return math.hypot(px - ax - vx * t, py - ay - vy * t)
 
 
-def with_alpha(c, a):
-    return (c[0], c[1], c[2], c[3] * a)
+def gift(px, py, cx, cy, s, col):
+    """A wrapped box of half-width s with its ribbon and bow, over `col`."""
+    lid_h = s * 0.28
+    body = box_dist(px, py, cx, cy + lid_h * 0.5, s * 0.9, s * 0.85 - lid_h * 0.5, s * 0.08)
+    lid = box_dist(px, py, cx, cy - s * 0.85 + lid_h * 0.2, s, lid_h * 0.6, s * 0.08)
+    for d, light, is_lid in ((body, 0.0, False), (lid, 0.12, True)):
+        cover = clamp01(0.5 - d)
+        if cover <= 0:
+            continue
+        shade = clamp01((px - (cx - s)) / (2 * s))
+        c = tuple(PAPER[i] * (1 - 0.35 * shade) + PAPER_DARK[i] * 0.35 * shade + light for i in range(3))
+        if d > -1.5:
+            c = PAPER_DARK
+        # Ribbon crossing the box, and its band on the lid.
+        if abs(px - cx) < s * 0.16 or (not is_lid and abs(py - (cy + lid_h * 0.5)) < s * 0.14):
+            c = RIBBON if abs(px - cx) > s * 0.05 or is_lid else RIBBON_DARK
+        col = over(col, c + (cover,))
+    # The bow: two loops above the lid.
+    top = cy - s * 0.85 - lid_h * 0.35
+    for side in (-1, 1):
+        lx, ly = cx + side * s * 0.32, top - s * 0.2
+        ring = abs(math.hypot((px - lx) / 1.35, py - ly) - s * 0.16)
+        col = over(col, RIBBON_DARK + (clamp01(s * 0.09 - ring + 0.5),))
+    knot = math.hypot(px - cx, py - top + s * 0.02)
+    col = over(col, RIBBON + (clamp01(s * 0.13 - knot + 0.5),))
+    return col
 
 
-# The box: a top face and two side faces of a cube seen from above and the front right.
-TOP = [(64, 30), (104, 48), (64, 66), (24, 48)]
-LEFT = [(24, 48), (64, 66), (64, 108), (24, 90)]
-RIGHT = [(64, 66), (104, 48), (104, 90), (64, 108)]
+def twinkle(px, py, cx, cy, length, angle, col):
+    t = 0.0
+    for k in range(2):
+        a = angle + k * math.pi / 2
+        dx, dy = math.cos(a) * length, math.sin(a) * length
+        d = seg_dist(px, py, cx - dx, cy - dy, cx + dx, cy + dy)
+        t = max(t, clamp01(1.2 - d) * clamp01(1 - math.hypot(px - cx, py - cy) / (length + 0.5)))
+    return over(col, (1.0, 1.0, 0.94, t))
 
 
-def lerp(a, b, t):
-    return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+def sea_frame(frame):
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        col = (0, 0, 0, 0)
+        # A soft glow on the water so the box reads on any sea.
+        glow = clamp01(1 - math.hypot(px - 20, py - 24) / 19)
+        col = over(col, (1.0, 0.92, 0.55, 0.35 * glow * glow))
+        col = gift(px, py, 20, 23, 11, col)
+        col = twinkle(px, py, 29, 11, 6, frame * math.pi / 6, col)
+        return to_bytes(col)
+    return pixel
 
 
-def frame(k):
-    lift = 2.5 * math.sin(k / (FRAMES - 1) * math.pi / 2)  # the bow rises over the frames
-    glint = k / (FRAMES - 1)
-    # Ribbons: across the top face through its centre, and down the middle of each side.
-    top_a1, top_b1 = lerp(TOP[0], TOP[1], 0.5), lerp(TOP[3], TOP[2], 0.5)
-    top_a2, top_b2 = lerp(TOP[0], TOP[3], 0.5), lerp(TOP[1], TOP[2], 0.5)
-    left_top, left_bottom = lerp(LEFT[0], LEFT[1], 0.5), lerp(LEFT[3], LEFT[2], 0.5)
-    right_top, right_bottom = lerp(RIGHT[0], RIGHT[1], 0.5), lerp(RIGHT[3], RIGHT[2], 0.5)
-    centre = (64, 48)
-    glints = [lerp(left_top, left_bottom, 0.2 + 0.6 * glint), lerp(right_bottom, right_top, 0.2 + 0.6 * glint)]
+def ship_frame(frame):
+    bob = math.sin(frame * math.pi / 2) * 3
 
-    def px(x, y):
-        c = CLEAR
-        # A soft shadow on the water under the box.
-        sh = clamp01(1 - math.hypot((x + 0.5 - 66) / 46, (y + 0.5 - 104) / 14))
-        c = over(c, with_alpha(SHADOW, sh))
-        for poly, colour in ((LEFT, RED_SIDE), (RIGHT, RED_FRONT), (TOP, RED_TOP)):
-            a = cover(x, y, poly)
-            if a > 0:
-                c = over(c, with_alpha(colour, a))
-        # Snow lying on the top face's back half, with a ragged front edge.
-        wave = 3 * math.sin(x * 0.35) + 2 * math.sin(x * 0.9 + 1)
-        if cover(x, y, TOP) > 0 and y < 40 + wave + abs(x - 64) * 0.25:
-            c = over(c, with_alpha(SNOW, cover(x, y, TOP)))
-        # Each ribbon stays on its own face.
-        ribbon = max(max(segment(x, y, *top_a1, *top_b1, 9), segment(x, y, *top_a2, *top_b2, 9)) * cover(x, y, TOP),
-                     segment(x, y, *left_top, *left_bottom, 9) * cover(x, y, LEFT),
-                     segment(x, y, *right_top, *right_bottom, 9) * cover(x, y, RIGHT))
-        if ribbon > 0:
-            c = over(c, with_alpha(GOLD, ribbon))
-        edge = max(segment(x, y, *left_top, *left_bottom, 1.5), segment(x, y, *right_top, *right_bottom, 1.5))
-        if edge > 0 and ribbon > 0:
-            c = over(c, with_alpha(GOLD_DARK, edge * 0.6))
-        # The bow: two loops and a knot over the centre of the top face.
-        cx, cy = centre[0], centre[1] - 4 - lift
-        loops = max(disc(x, y, cx - 11, cy - 3, 9), disc(x, y, cx + 11, cy - 3, 9))
-        holes = max(disc(x, y, cx - 11, cy - 3, 4), disc(x, y, cx + 11, cy - 3, 4))
-        if loops > 0:
-            c = over(c, with_alpha(GOLD_DARK, loops))
-            c = over(c, with_alpha(GOLD, loops * (1 - holes)))
-        tails = max(segment(x, y, cx, cy, cx - 9, cy + 14, 5), segment(x, y, cx, cy, cx + 9, cy + 14, 5))
-        if tails > 0:
-            c = over(c, with_alpha(GOLD, tails))
-        knot = disc(x, y, cx, cy, 5)
-        if knot > 0:
-            c = over(c, with_alpha(GOLD_DARK, knot))
-        # The outline of the box, so it reads on light water too.
-        line = 0.0
-        for poly in (LEFT, RIGHT, TOP):
-            for i in range(len(poly)):
-                line = max(line, segment(x, y, *poly[i], *poly[(i + 1) % len(poly)], 1.6))
-        if line > 0:
-            c = over(c, with_alpha(OUTLINE, line * 0.8))
-        for gx, gy in glints:
-            g = max(segment(x, y, gx - 5, gy, gx + 5, gy, 1.6), segment(x, y, gx, gy - 5, gx, gy + 5, 1.6))
-            g = max(g, disc(x, y, gx, gy, 2.2))
-            if g > 0:
-                c = over(c, with_alpha(SNOW, g))
-        return to_bytes(c)
-
-    return px
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        col = (0, 0, 0, 0)
+        # Foam ring and shadow on the water under the box.
+        e = math.hypot((px - 56) / 46, (py - 86) / 16)
+        col = over(col, (0.02, 0.10, 0.20, 0.35 * clamp01(1 - e)))
+        foam = abs(e - 0.9 - 0.04 * math.sin(px * 0.4 + frame * 1.6))
+        col = over(col, (0.92, 0.97, 1.0, 0.85 * clamp01(1 - foam * 9)))
+        col = gift(px, py, 56, 58 + bob, 34, col)
+        a = frame * math.pi / 2
+        col = twinkle(px, py, 56 + math.cos(a) * 40, 26 + bob + math.sin(a) * 10, 9, a * 0.5, col)
+        return to_bytes(col)
+    return pixel
 
 
 def main():
-    for k in range(FRAMES):
-        png(OUT / f"gift_box_{k}.png", SIZE, SIZE, frame(k))
+    for i in range(3):
+        png(DATA / "WinterEvent" / f"gift_box_sea_{i + 1}.png", 40, 40, sea_frame(i))
+    for i in range(4):
+        png(DATA / "WinterEvent" / f"gift_box_ship_{i + 1}.png", 112, 112, ship_frame(i))
 
 
 if __name__ == "__main__":

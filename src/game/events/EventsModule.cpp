@@ -18,6 +18,7 @@ void InstallShared(engine::World& world) {
   RaidQuests::SetWinter(world, {&WinterEventManager::QuestRunKey, &WinterEventManager::IsQuestOpen});
   RaidQuests::SetInvaders(world, {&InvadersRaidEventManager::RaidRunKey, &InvadersRaidEventManager::IsRaidQuestOpen});
   ListenToQuests(world);
+  WinterEventManager::InstallGiftTemplate(world);
 }
 
 bool InstallServer(engine::World& world) {

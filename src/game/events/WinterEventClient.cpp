@@ -11,7 +11,7 @@
 #include "game/common/ShortNotice.h"
 #include "game/common/ViewEvent.h"
 #include "game/events/WinterEventManager.h"
-#include "game/events/WinterViewEvents.h"
+#include "game/events/WinterGiftEvents.h"
 #include "net/NetworkClient.h"
 #include "util/CompositeFormat.h"
 #include "util/NumberFormat.h"
@@ -33,9 +33,6 @@ WinterClientStateSlot* Slot() {
 }
 
 int LimitBracket(int bracket) { return std::clamp(bracket, 0, WinterEventManager::GiftBracketCount - 1); }
-
-// Levels, and map numbers, of the gift brackets.
-constexpr int kBracketBounds[WinterEventManager::GiftBracketCount][2] = {{1, 5}, {6, 10}, {11, 15}};
 
 std::string Dotted(int64_t v) {
   static const util::NumberCulture dotted{",", "."};
@@ -78,11 +75,11 @@ std::string WinterEventManager::GiftText(int kind, int arg) {
                           "Hediye paketini aldın! Elinde tuttuğun her dakika +{0} puan. Batarsan paketi kaybedersin."),
                         arg);
   if (kind == 2) {
-    const auto& bounds = kBracketBounds[LimitBracket(arg)];
+    const GiftBracket bounds = GiftBracketBounds(LimitBracket(arg));
     return util::Format(L("WINTER_GIFT_LEFT_ZONE",
                           "Hediye paketi {0}–{1}. haritaların dışına çıkamaz! Paket düştü ve bu haritalardan "
                           "rastgele birinde yeniden belirdi."),
-                        bounds[0], bounds[1]);
+                        bounds.lower, bounds.upper);
   }
   return L("WINTER_GIFT_LOST", "Hediye paketini kaybettin! Paket rastgele bir haritaya düştü.");
 }
@@ -92,13 +89,13 @@ std::optional<std::string> WinterEventManager::GiftWonText(std::string_view noti
   if (parts.size() < 4) return std::nullopt;
   const auto number = [&](size_t i) { return util::ParseInt(parts[i]).value_or(0); };
   const int rank = number(0);
-  const auto& bounds = kBracketBounds[LimitBracket(number(1))];
+  const GiftBracket bounds = GiftBracketBounds(LimitBracket(number(1)));
   if (parts[2] == "1")
     return util::Format(L("WINTER_GIFT_WON_LOG",
                           "Hediye paketi sıralamasında {0}. oldun (Seviye {1}–{2}) — yapboz parçası kazandın! ({3}/{4})"),
-                        rank, bounds[0], bounds[1], number(3), PieceCount);
+                        rank, bounds.lower, bounds.upper, number(3), PieceCount);
   return util::Format(L("WINTER_GIFT_WON_FULL", "Hediye paketi sıralamasında {0}. oldun (Seviye {1}–{2}) — yapbozun zaten tamam."),
-                      rank, bounds[0], bounds[1]);
+                      rank, bounds.lower, bounds.upper);
 }
 
 void WinterEventManager::ClientGiftInfo(int64_t score, int rank, int bracket) {
@@ -120,10 +117,6 @@ void WinterEventManager::ClientGiftWon(std::string_view notice) {
   // The notice panel writes what it shows into the logbook; without one the line goes there
   // alone.
   if (!ViewEvent<ShortNotice>::Raise(world(), {*text})) ViewEvent<WinterGiftWonLogged>::Raise(world(), {std::move(*text)});
-}
-
-void WinterEventManager::ClientGiftPoints(uint32_t holderNetId, int points) {
-  ViewEvent<WinterGiftPointsShown>::Raise(world(), {holderNetId, points});
 }
 
 void WinterEventManager::ClientRequestState() {

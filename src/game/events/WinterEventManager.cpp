@@ -26,6 +26,7 @@
 #include "game/items/ChestSpawnerOnline.h"
 #include "game/items/GlitterPickupOnline.h"
 #include "game/items/GlitterSpawnerOnline.h"
+#include "game/items/LootTables.h"
 #include "game/level/QuestDatabase.h"
 #include "game/level/QuestDefinition.h"
 #include "game/login_bonus/GameDayRestartTime.h"
@@ -133,7 +134,7 @@ void WinterEventManager::OnStartServer() {
   }
   // The last run's records stay readable while the event is off.
   runId = startTicksUtc;
-  ReadGiftRound();
+  GiftOnStartServer();
   if (eventActive.Value()) {
     // A restart resumes the run as it was, without the 20-day rule; the spawns wait 10 s.
     UpdateDayAndPhase(world().utc().Now());
@@ -152,9 +153,8 @@ void WinterEventManager::OnStopServer() {
   GlitterPickupOnline::UnsubscribeServerCollected(w, glitterSub_);
   diedSub_ = damagedSub_ = killedSub_ = 0;
   chestSub_ = glitterSub_ = 0;
+  GiftOnStopServer();
 }
-
-void WinterEventManager::ServerDeliverGiftNotices(engine::GameObject*, int) {}
 
 bool WinterEventManager::IsWinterNpcName(std::string_view name) {
   auto* m = Instance();
@@ -271,6 +271,7 @@ void WinterEventManager::CmdRequestStateBody() {
   const int account = AccountOf(player);
   if (account < 1) return;
   SendState(player, LoadPlayer(account));
+  GiftSendInfo(player);
 }
 
 // ---- the client ----
@@ -379,14 +380,24 @@ bool WinterEventManager::ApplyTuning(std::string_view text) {
     chestCookieChance = r.Float("chestCookieChance", chestCookieChance, 0);
     cookiesGlitter = r.Int("cookiesGlitter", cookiesGlitter, 0);
     glitterCookieChance = r.Float("glitterCookieChance", glitterCookieChance, 0);
-    giftBoxFramePictures = r.TextList("giftBoxFrames");
+    giftGlitterPrefab = r.Text("giftGlitterPrefab", false);
+    known("winter.giftGlitterPrefab", giftGlitterPrefab);
+    const std::string giftDefId = r.Text("giftGlitterDef", false);
+    giftGlitterDef = giftDefId.empty() ? nullptr : GlitterDatabase::GetGlitter(giftDefId);
+    // A client's scene may hold no loot tables: the boxes' definition is the server's.
+    if (LootTables::Instance() && !giftDefId.empty() && !giftGlitterDef)
+      reader.Fail("winter.giftGlitterDef", "bilinmeyen parıltı: " + giftDefId);
+    giftBoxFrames = r.TextList("giftBoxFrames");
     giftBoxFps = r.Float("giftBoxFps", giftBoxFps, 0);
+    giftPointsPerMinute = r.Int("giftPointsPerMinute", giftPointsPerMinute, 1);
+    giftTopCount = r.Int("giftTopCount", giftTopCount, 0);
     r.OnlyMembers({"daysPerPhase", "phases", "mapNumberFrom", "mapNumberTo", "mapLayerFrom", "mapLayerTo",
                    "iceFloePrefab", "iceFloesPerMap", "iceFloeRespawnSeconds", "snowmanPrefab", "snowmanPhase",
                    "snowmanCount", "snowmanIntervalHours", "skipMinutesBeforeDailyRestart", "announce", "chestPrefab",
                    "questsPerDay", "cookiesPerHit", "bigCookieNpcName", "cookiesBigNpc", "cookiesOtherNpc",
                    "cookiesIceFloe", "iceFloeCookieChance", "cookiesChest", "chestCookieChance", "cookiesGlitter",
-                   "glitterCookieChance", "giftBoxFrames", "giftBoxFps"});
+                   "glitterCookieChance", "giftGlitterPrefab", "giftGlitterDef", "giftBoxFrames", "giftBoxFps",
+                   "giftPointsPerMinute", "giftTopCount"});
   }
   for (const auto& e : errors) engine::Log::Error("[Winter] {}", e);
   namesBuilt_ = false;
@@ -482,7 +493,8 @@ void WinterEventManager::UpdateDayAndPhase(util::SysTime now) {
 
 void WinterEventManager::Update() {
   if (!isServer()) return;
-  // The gift tick comes with the gift boxes; it runs here, also while the event is off.
+  // Every 0.5 s, also while the event is off: a round ends whether the event runs or not.
+  GiftTick();
   if (!eventActive.Value()) return;
   const double now = world().time().unscaledTime;
   if (now < nextCheck) return;
@@ -515,7 +527,7 @@ void WinterEventManager::SetSpawners(bool on) {
 
 void WinterEventManager::RemoveAll() {
   if (!RequireServer(*this, kClass, "RemoveAll")) return;
-  // Gift boxes come with the gift rounds.
+  GiftRemoveAll();
   RemovePhaseShips();
   RemoveSnowmen();
   npcDamage.clear();
@@ -789,7 +801,8 @@ void WinterEventManager::OnChestOpened(ChestOnline&, net::NetworkIdentity& opene
 }
 
 void WinterEventManager::OnGlitterCollected(GlitterPickupOnline& glitter, net::NetworkIdentity& collector) {
-  // The gift-box handler runs first once the gift boxes exist.
+  // A gift box is carried, not rolled for cookies.
+  if (GiftOnGlitterCollected(glitter, &collector)) return;
   if (!eventActive.Value() || cookiesGlitter < 1) return;
   const auto* spawner = glitter.ownerSpawner.Get();
   if (!spawner || !util::EqualsOrdinalIgnoreCase(spawner->eventKey, EventKey)) return;

@@ -24,6 +24,7 @@
 
 namespace tdw {
 
+struct GlitterDefinition;
 struct QuestDefinition;
 class ChestOnline;
 class GlitterPickupOnline;
@@ -131,11 +132,6 @@ class WinterEventManager : public net::NetworkBehaviour {
   float chestCookieChance = 0.02f;
   int cookiesGlitter = 2;
   float glitterCookieChance = 0.02f;
-  // The carrying ship's gift-box look: its pictures, the frames a client loads from them
-  // (none on a server) and their rate.
-  std::vector<std::string> giftBoxFramePictures;
-  std::vector<std::shared_ptr<render::Sprite>> giftBoxFrames;
-  float giftBoxFps = 5;
 
   // ---- the gift round's file, "winter/gift_round.txt" ----
   struct GiftScore {
@@ -184,17 +180,10 @@ class WinterEventManager : public net::NetworkBehaviour {
 
   // The first manager of the current world (inactive ones included), or null.
   static WinterEventManager* Instance();
-  // The gift list of the asker's level bracket (positions from 1) and the asker's own gift
-  // score; the gift boxes come with the winter event's gifts, so far the list is empty and
-  // every score 0.
-  std::vector<RankingEntry> ServerGetGiftTop(engine::GameObject& asker) const {
-    (void)asker;
-    return {};
-  }
-  int64_t ServerGetGiftScoreOf(engine::GameObject& asker) const {
-    (void)asker;
-    return 0;
-  }
+  // The gift list of the asker's level bracket (positions from 1; empty while the event is off)
+  // and the asker's own score in the bracket of its level.
+  std::vector<RankingEntry> ServerGetGiftTop(engine::GameObject& asker) const;
+  int64_t ServerGetGiftScoreOf(engine::GameObject& asker) const;
   // The world's manager, made once and tuned from the event data; the server spawns it.
   static WinterEventManager* EnsureSceneObject(engine::World& world);
   // Reads the tuning file into the manager; false (each fault logged) when it is broken.
@@ -302,11 +291,10 @@ class WinterEventManager : public net::NetworkBehaviour {
   // parts; parts that do not parse read 0 and the bracket is limited to 0 to 2.
   static std::optional<std::string> GiftWonText(std::string_view notice);
   // What the gift calls do on a client: keep the standing and tell the panels; show a gift
-  // notice; show an award and log it once; float the points over the carrier.
+  // notice; show an award and log it once (the points over a carrier are the views').
   void ClientGiftInfo(int64_t score, int rank, int bracket);
   void ClientGiftText(int kind, int arg);
   void ClientGiftWon(std::string_view notice);
-  void ClientGiftPoints(uint32_t holderNetId, int points);
   // Ask for the local player's record and gift standing (the winter window opens, the market
   // refreshes its cookie balance); nothing without a manager or a connection.
   static void ClientRequestState();
@@ -317,6 +305,92 @@ class WinterEventManager : public net::NetworkBehaviour {
   // A client asks for its record; the sender's current record comes back with TargetState.
   // Senders without a player object or an account get nothing.
   TDW_COMMAND_ANY_SENDER(CmdRequestState)();
+
+
+  // ---- gift boxes: carrying and scoring (server, WinterGift.cpp) ----
+  // Level brackets: levels up to 5, up to 10, above; the same bounds are the grid map numbers
+  // (layers 1 and 2) on which the bracket's box lies.
+  struct GiftBracket {
+    int lower, upper;
+  };
+  static constexpr GiftBracket GiftBrackets[GiftBracketCount] = {{1, 5}, {6, 10}, {11, 15}};
+  // Bracket of a level: up to 5 -> 0, up to 10 -> 1, any higher level -> 2.
+  static int GiftBracketOfLevel(int level);
+  // The player's current level, 1 without a level component.
+  static int LevelOfPlayer(const engine::GameObject* player);
+  // The bounds of a bracket number, numbers outside 0..2 read as bracket 2 (0 below 0).
+  static GiftBracket GiftBracketBounds(int bracket);
+
+  static constexpr const char* kGiftPrefabName = "WinterGiftBox";
+  // The gift box's template: the glitter pick-up under its own name, spawnable on both sides.
+  static void InstallGiftTemplate(engine::World& world);
+  std::string giftGlitterPrefab;                          // the gift box on the sea
+  std::shared_ptr<const GlitterDefinition> giftGlitterDef;  // given to every box
+  std::vector<std::string> giftBoxFrames;                 // pictures of the carrier's gift-box look
+  std::vector<std::shared_ptr<render::Sprite>> giftBoxSprites;  // their frames on a client's scene
+  float giftBoxFps = 5;
+  int giftPointsPerMinute = 90;
+  int giftTopCount = 10;  // winners per bracket and round
+
+  engine::Handle<GlitterPickupOnline> giftOnMap[GiftBracketCount];
+  engine::Handle<engine::GameObject> giftHolders[GiftBracketCount];
+  int giftHolderAcc[GiftBracketCount] = {};   // 0: nobody carries the box
+  double giftHoldStart[GiftBracketCount] = {};  // unscaled seconds of the pick-up
+  int giftMinutesPaid[GiftBracketCount] = {};
+  double nextGiftTick = 0;
+
+  uint32_t GiftHolderNetId(int bracket) const;
+  void SetGiftHolderSync(int bracket, uint32_t netId);
+  // The pick-up gate: any glitter but a gift box passes; a box only while the event runs, for a
+  // player with an account who carries no box and whose level bracket is the box's.
+  bool GiftCanCollect(GlitterPickupOnline& glitter, net::NetworkIdentity& player);
+  // True when the glitter was a gift box (the collector, if any, now carries it).
+  bool GiftOnGlitterCollected(GlitterPickupOnline& glitter, net::NetworkIdentity* collector);
+  void SpawnGift(int bracket);
+  // The first free lattice node within 6 rings of the point's node, else the point.
+  static engine::Vec2 GiftSnapToFreeNode(engine::Vec2 point);
+  // kind: 1 lost, 2 left the bracket's maps (the carrier's notice).
+  void DropGift(int bracket, engine::GameObject* oldHolder, int textKind);
+  void PayPartialMinute(int bracket, engine::GameObject* holder);
+  void AddGiftScore(int bracket, engine::GameObject* holder, int points);
+  static bool GiftHolderOutOfBracket(int bracket, const engine::GameObject* holder);
+  bool IsHoldingGift(const engine::GameObject* player) const;
+  int GiftBracketOfGlitter(const GlitterPickupOnline* glitter) const;
+  void GiftRemoveAll();
+  // The round step and then the holding step, every 0.5 s (the round step also while off).
+  void GiftTick();
+  void GiftHoldStep();
+
+  // ---- gift rounds: results, awards and notices (server, WinterGift.cpp) ----
+  // Hours of the daily restart after midnight UTC, 0 without a restart time.
+  double RestartOffsetHours() const;
+  // floor((hours since 2000-01-01 UTC - offset) / 12), and the end of such a round.
+  static int64_t GiftRoundAt(util::SysTime utc, double restartOffsetHours);
+  static util::SysTime GiftRoundEndUtc(int64_t round, double restartOffsetHours);
+  // "rank:bracket:1 or 0:pieces owned".
+  static std::string GiftNoticeText(int rank, int bracket, bool pieceGiven, int pieces);
+  void GiftOnStartServer();
+  void GiftOnStopServer();
+  void GiftRoundStep(util::SysTime now);
+  // The bracket's scores of 1 or more of accounts that are not staff, best first, the lower
+  // account first at equal scores.
+  std::vector<GiftScore> GiftSorted(int bracket) const;
+  void FinalizeGiftRound(int64_t round);
+  void AwardGiftPiece(int accountId, int rank, int bracket);
+  // The player of the first connection whose player has the account, or null.
+  static engine::GameObject* FindOnlinePlayer(int accountId);
+  // Sends the player its score, place (0: not listed) and bracket.
+  void GiftSendInfo(const engine::GameObject* player);
+  void ServerForceEndGiftRound();
+  // Writes the round and its scores through the atomic writer; a failure is logged.
+  void WriteGiftRound();
+  GiftScore* FindGiftScore(int bracket, int accountId);
+
+  TDW_TARGET_RPC(TargetGiftInfo)(net::NetworkConnection* target, int64_t score, int32_t rank, int32_t bracket);
+  // kind 0 picked up (arg: points a minute), 1 lost, 2 left the maps (arg: the bracket).
+  TDW_TARGET_RPC(TargetGiftText)(net::NetworkConnection* target, int32_t kind, int32_t arg);
+  TDW_TARGET_RPC(TargetGiftWon)(net::NetworkConnection* target, std::string notice);
+  TDW_CLIENT_RPC(RpcGiftPoints)(uint32_t holderNetId, int32_t points);
 
  protected:
   // Managers keep themselves in a list of their world from their Awake to their end, so that

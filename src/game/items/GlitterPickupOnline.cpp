@@ -40,6 +40,7 @@ struct GlitterShared {
   std::vector<Entry> collected;
   uint64_t lastId = 0;
   GlitterPickupOnline::CollectRule canCollect;
+  const void* canCollectOwner = nullptr;
   std::unordered_set<GlitterPickupOnline*> live;
 };
 
@@ -60,8 +61,17 @@ void GlitterPickupOnline::UnsubscribeServerCollected(engine::World& world, uint6
   std::erase_if(world.Service<GlitterShared>().collected, [id](const GlitterShared::Entry& e) { return e.id == id; });
 }
 
-void GlitterPickupOnline::SetServerCanCollect(engine::World& world, CollectRule rule) {
-  world.Service<GlitterShared>().canCollect = std::move(rule);
+void GlitterPickupOnline::SetServerCanCollect(engine::World& world, CollectRule rule, const void* owner) {
+  auto& s = world.Service<GlitterShared>();
+  s.canCollect = std::move(rule);
+  s.canCollectOwner = s.canCollect ? owner : nullptr;
+}
+
+void GlitterPickupOnline::ClearServerCanCollect(engine::World& world, const void* owner) {
+  auto& s = world.Service<GlitterShared>();
+  if (!s.canCollect || s.canCollectOwner != owner) return;
+  s.canCollect = nullptr;
+  s.canCollectOwner = nullptr;
 }
 
 const std::unordered_set<GlitterPickupOnline*>& GlitterPickupOnline::ServerLive(engine::World& world) {

@@ -35,7 +35,10 @@ class GlitterPickupOnline : public net::NetworkBehaviour {
   static void UnsubscribeServerCollected(engine::World& world, uint64_t id);
   // The world's pick-up rule: when set, only candidates it answers true for can collect.
   using CollectRule = std::function<bool(GlitterPickupOnline&, net::NetworkIdentity&)>;
-  static void SetServerCanCollect(engine::World& world, CollectRule rule);
+  // `owner` names who installed it, so that it takes away only its own rule.
+  static void SetServerCanCollect(engine::World& world, CollectRule rule, const void* owner = nullptr);
+  // Removes the rule when it is still the one `owner` installed.
+  static void ClearServerCanCollect(engine::World& world, const void* owner);
   // Every glitter the server started and has not stopped.
   static const std::unordered_set<GlitterPickupOnline*>& ServerLive(engine::World& world);
 

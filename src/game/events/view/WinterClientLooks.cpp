@@ -13,10 +13,10 @@ void ApplyClientScene(engine::World& world) {
   engine::World::Scope scope(world);
   WinterEventManager* m = world.FindObjectOfType<WinterEventManager>(true);
   if (!m || world.isBatchMode()) return;
-  if (m->giftBoxFrames.empty())
-    for (const auto& path : m->giftBoxFramePictures) {
+  if (m->giftBoxSprites.empty())
+    for (const auto& path : m->giftBoxFrames) {
       if (auto s = render::PixelSprite::LoadPicture(path))
-        m->giftBoxFrames.push_back(std::move(s));
+        m->giftBoxSprites.push_back(std::move(s));
       else
         engine::Log::Warning("[Winter] hediye paketi resmi bulunamadı: {}", path);
     }

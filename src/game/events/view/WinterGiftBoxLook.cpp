@@ -45,7 +45,7 @@ void WinterGiftBoxLook::Apply() {
       if (id == 0) continue;
       ShipSpriteController* c = ControllerOf(world(), id);
       if (!c) continue;
-      if (!c->HasOverride()) c->SetOverride(m->giftBoxFrames, m->giftBoxFps);
+      if (!c->HasOverride()) c->SetOverride(m->giftBoxSprites, m->giftBoxFps);
       giftVisualApplied.insert(id);
     }
   giftVisualScratch.clear();

@@ -6,7 +6,7 @@
 #include "engine/World.h"
 #include "game/combat/view/DamagePopupSpawner.h"
 #include "game/events/WinterEventManager.h"
-#include "game/events/WinterViewEvents.h"
+#include "game/events/WinterGiftEvents.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
 #include "ui/Text.h"
@@ -19,8 +19,8 @@ WinterGiftPoints* WinterGiftPoints::AttachTo(WinterEventManager& manager) {
 }
 
 void WinterGiftPoints::Awake() {
-  shown_ = ViewEvent<WinterGiftPointsShown>::Subscribe(world(), [this](const WinterGiftPointsShown& e) {
-    Show(e.netId, e.points);
+  shown_ = ViewEvent<WinterGiftPointsReceived>::Subscribe(world(), [this](const WinterGiftPointsReceived& e) {
+    Show(e.holderNetId, e.points);
   });
 }
 

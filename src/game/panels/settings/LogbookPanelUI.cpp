@@ -6,7 +6,7 @@
 #include "engine/World.h"
 #include "game/bonus_maps/BonusMapViewEvents.h"
 #include "game/common/ViewEvent.h"
-#include "game/events/WinterViewEvents.h"
+#include "game/events/WinterGiftEvents.h"
 #include "game/market/PlayerRedeemOnline.h"
 #include "game/panels/common/DeferredPrefsSave.h"
 #include "game/panels/settings/SettingsPanelUI.h"

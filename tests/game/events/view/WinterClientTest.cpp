@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "game/events/view/WinterGiftBoxLook.h"
 #include "game/events/view/WinterGiftPoints.h"
 #include "game/login_bonus/LoginBonusTestKit.h"
+#include "game/items/GlitterPickupOnline.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/view/ShipSpriteController.h"
 #include "game/panels/hud/RewardMessageUI.h"
@@ -104,62 +107,61 @@ struct WinterClient {
 };
 
 TEST(WinterClient, ACarriersShipWearsTheBoxFromTheNextStepUntilItSinksAndSwitchingOffClearsEveryLook) {
-  WinterClient w;
+  WinterClient w(800, 480);  // the hull sprites and the notice line are the drawn scene's
   ASSERT_TRUE(w.server && w.client);
   auto* look = w.client->GetComponent<WinterGiftBoxLook>();
   ASSERT_TRUE(look) << "the client's game scene puts the look on its manager";
-  ASSERT_EQ(w.client->giftBoxFrames.size(), 4u) << "the shipped frames";
-  engine::GameObject* other = nullptr;
-  w.OnServer([&] {
-    const Vec3 at = w.rig.ServerShip()->transform().position();
-    other = w.rig.SpawnOtherShip(1, 1, {at.x + 2, at.y});
-  });
-  ASSERT_TRUE(w.rig.StepUntil([&] { return w.Seen(other) != nullptr; }));
+  ASSERT_EQ(w.client->giftBoxSprites.size(), 4u) << "the shipped frames";
+  engine::World::Scope cs(*w.rig.client);
+  RewardMessageUI* notices = w.rig.client->FindObjectOfType<RewardMessageUI>(true);
+  ASSERT_TRUE(notices);
   ShipSpriteController* mine = w.rig.ClientShip()->GetComponent<ShipSpriteController>();
-  ShipSpriteController* theirs = w.Seen(other)->GetComponent<ShipSpriteController>();
-  ASSERT_TRUE(mine && theirs);
+  ASSERT_TRUE(mine);
   Vec2 facing;
   ASSERT_TRUE(mine->TryGetFacing(facing)) << "the hull shows before";
-
-  // Two boxes carried: both ships wear the look within a step of the holders arriving.
-  w.OnServer([&] {
-    w.server->giftHolder0 = WinterClient::NetIdOf(w.rig.ServerShip());
-    w.server->giftHolder2 = WinterClient::NetIdOf(other);
-  });
-  ASSERT_TRUE(w.rig.StepUntil([&] { return w.client->giftHolder2.Value() != 0; }));
+  const uint32_t me = WinterClient::NetIdOf(w.rig.ClientShip());
+  // The level 1 sailor sails onto the box of bracket 0 wherever it lies and picks it up.
+  const auto pickUp = [&] {
+    GlitterPickupOnline* box = nullptr;
+    ASSERT_TRUE(w.rig.StepUntil([&] { return (box = w.server->giftOnMap[0].Get()) != nullptr; }, 120));
+    w.OnServer([&] {
+      auto* ship = w.rig.ServerShip();
+      const auto* at = box->GetComponent<MapLocationOnline>();
+      ship->GetComponent<MapLocationOnline>()->ServerSetMap(at->mapNumber, at->mapLayer);
+      const Vec3 p = box->transform().position();
+      ship->transform().SetPosition(p);
+      ship->GetComponent<ShipMovement>()->ServerClearTargetPosition(p);
+    });
+    ASSERT_TRUE(w.rig.StepUntil([&] { return w.client->giftHolder0.Value() == me; }, 600)) << "the box is picked up";
+  };
+  pickUp();
+  EXPECT_EQ(notices->shown.back(),
+            "Hediye paketini aldın! Elinde tuttuğun her dakika +90 puan. Batarsan paketi kaybedersin.");
   EXPECT_FALSE(mine->HasOverride()) << "not before the next step";
   w.rig.Step(13);  // a fifth of a second
-  ASSERT_TRUE(mine->HasOverride() && theirs->HasOverride());
-  EXPECT_EQ(look->giftVisualApplied.size(), 2u);
+  ASSERT_TRUE(mine->HasOverride());
+  EXPECT_EQ(look->giftVisualApplied, std::set<uint32_t>{me});
   ASSERT_TRUE(mine->OverrideRenderer());
-  EXPECT_EQ(mine->OverrideRenderer()->sprite, w.client->giftBoxFrames[0]);
+  EXPECT_EQ(mine->OverrideRenderer()->sprite, w.client->giftBoxSprites[0]);
   EXPECT_EQ(mine->sr()->sprite, nullptr) << "the box replaces the hull";
 
-  // The other carrier's box drops: its own hull returns at the next step, the local one keeps its box.
-  w.OnServer([&] { w.server->giftHolder2 = 0; });
-  ASSERT_TRUE(w.rig.StepUntil([&] { return w.client->giftHolder2.Value() == 0; }));
-  w.rig.Step(13);
-  EXPECT_FALSE(theirs->HasOverride());
-  EXPECT_TRUE(theirs->sr()->sprite) << "its hull again";
-  EXPECT_TRUE(mine->HasOverride());
-  EXPECT_EQ(look->giftVisualApplied.size(), 1u);
-
-  // Switching the event off takes every look away at the next step, holders or not.
-  w.OnServer([&] { w.server->eventActive = false; });
+  // Switching the event off takes the look away at the next step.
+  w.OnServer([&] { w.server->ServerSetActive(false); });
   ASSERT_TRUE(w.rig.StepUntil([&] { return !w.client->eventActive.Value(); }));
   w.rig.Step(13);
   EXPECT_FALSE(mine->HasOverride());
   EXPECT_TRUE(mine->TryGetFacing(facing)) << "a hull sprite shows";
   EXPECT_TRUE(look->giftVisualApplied.empty());
 
-  // On again, and the local carrier sinks: its box drops and its own hull returns at the next step.
-  w.OnServer([&] { w.server->eventActive = true; });
-  ASSERT_TRUE(w.rig.StepUntil([&] { return mine->HasOverride(); }, 30));
-  w.OnServer([&] {
-    w.rig.ServerShip()->GetComponent<PlayerStatsOnline>()->ServerDie();
-    w.server->giftHolder0 = 0;
-  });
-  ASSERT_TRUE(w.rig.StepUntil([&] { return w.client->giftHolder0.Value() == 0; }));
+  // On again, a new box, and the carrier sinks: the box drops with the lost text and its own
+  // hull returns at the next step.
+  w.OnServer([&] { w.server->ServerSetActive(true); });
+  pickUp();
+  w.rig.Step(13);
+  ASSERT_TRUE(mine->HasOverride());
+  w.OnServer([&] { w.rig.ServerShip()->GetComponent<PlayerStatsOnline>()->ServerDie(); });
+  ASSERT_TRUE(w.rig.StepUntil([&] { return w.client->giftHolder0.Value() == 0; }, 120));
+  EXPECT_EQ(notices->shown.back(), "Hediye paketini kaybettin! Paket rastgele bir haritaya düştü.");
   w.rig.Step(13);
   EXPECT_FALSE(mine->HasOverride());
   EXPECT_TRUE(mine->TryGetFacing(facing)) << "a hull sprite shows";
@@ -175,12 +177,19 @@ TEST(WinterClient, GiftPointsFloatGreenAndBoldOverTheCarrierAndLeaveTheDamageNum
   DamagePopupSpawner* spawner = DamagePopupSpawner::Instance();
   ASSERT_TRUE(spawner);
   const uint32_t me = WinterClient::NetIdOf(w.rig.ClientShip());
-  EXPECT_EQ(points->Show(me + 1000, 90), nullptr) << "nothing over a ship this client has not spawned";
-  DamagePopup* p = points->Show(me, 90);
-  ASSERT_TRUE(p);
+  const auto popups = [&] { return w.rig.client->FindObjectsOfType<DamagePopup>(false); };
+  w.OnServer([&] { w.server->RpcGiftPoints(me + 1000, 90); });
+  w.rig.Step(6);
+  EXPECT_TRUE(popups().empty()) << "nothing over a ship this client has not spawned";
+  w.OnServer([&] { w.server->RpcGiftPoints(me, 90); });
+  w.rig.Step(2);
+  ASSERT_EQ(popups().size(), 1u);
+  DamagePopup* p = popups()[0];
+  // Where it started: 1.1 above the ship, risen since the call arrived.
   const Vec3 ship = w.rig.ClientShip()->transform().position();
-  EXPECT_NEAR(p->transform().position().y, ship.y + 1.1f, 1e-4);
-  EXPECT_NEAR(p->transform().position().x, ship.x, 1e-4);
+  const float risen = 0.6f * (1.0f * w.rig.dt) * 2;
+  EXPECT_NEAR(p->transform().position().y, ship.y + 1.1f, risen + 1e-3);
+  EXPECT_NEAR(p->transform().position().x, ship.x, 1e-3);
   ASSERT_TRUE(p->damageText.Get());
   const ui::Text& t = *p->damageText.Get();
   EXPECT_EQ(t.text, "+90");
@@ -192,17 +201,18 @@ TEST(WinterClient, GiftPointsFloatGreenAndBoldOverTheCarrierAndLeaveTheDamageNum
   EXPECT_FLOAT_EQ(t.fontSize, spawner->templateFontSize * 2.4f);
   // It rises at 0.6 a second and is gone after 2.2 s, not back in the pool of hits.
   engine::Handle<DamagePopup> handle(p);
+  const float y0 = p->transform().position().y;
   w.rig.Step(60);
   ASSERT_TRUE(handle.Get());
-  EXPECT_NEAR(handle->transform().position().y, ship.y + 1.1f + 0.6f, 0.02);
-  w.rig.Step(75);
+  EXPECT_NEAR(handle->transform().position().y, y0 + 0.6f, 0.01);
+  w.rig.Step(72);
   EXPECT_FALSE(handle.Get() && handle->gameObject().activeSelf());
   EXPECT_TRUE(std::none_of(spawner->damagePool.begin(), spawner->damagePool.end(),
                            [&](const auto& h) { return h.Get() == handle.Get() && h.Get(); }));
   // A hit's number keeps its own life, speed and look.
   spawner->Spawn(ship, 12);
   DamagePopup* hit = nullptr;
-  for (auto* c : w.rig.client->FindObjectsOfType<DamagePopup>(false))
+  for (auto* c : popups())
     if (c->damageText.Get() && c->damageText->text == "12") hit = c;
   ASSERT_TRUE(hit);
   EXPECT_FLOAT_EQ(hit->lifeTime, 1);
@@ -235,6 +245,9 @@ TEST(WinterClient, TheGiftStandingReachesThePanelsAndTwoClientsOfOneProcessKeepT
     serverWinter = Winter::Instance();
   }
   ASSERT_TRUE(serverWinter);
+  // The login's own standing and record arrive first; what follows is the test's.
+  w.Sync();
+  for (Heard& h : heard) h.order.clear();
   const auto conn = [&](int i) {
     return w.ServerShipOf(*clients[i])->GetComponent<net::NetworkIdentity>()->connectionToClient();
   };
@@ -263,8 +276,12 @@ TEST(WinterClient, TheGiftStandingReachesThePanelsAndTwoClientsOfOneProcessKeepT
   EXPECT_EQ(heard[0].order, (std::vector<std::string>{"state"}));
 
   // Gift standings: a ranked one, then one with rank 0 (not ranked, or staff) keeps its score.
-  read(0, [] { Winter::Instance()->ClientGiftInfo(1350, 2, 1); });
-  read(1, [] { Winter::Instance()->ClientGiftInfo(45, 0, 7); });
+  {
+    engine::World::Scope s(w.world());
+    serverWinter->TargetGiftInfo(conn(0), 1350, 2, 1);
+    serverWinter->TargetGiftInfo(conn(1), 45, 0, 7);
+  }
+  w.Sync();
   read(0, [] {
     EXPECT_EQ(Winter::ClientGiftScore(), 1350);
     EXPECT_EQ(Winter::ClientGiftRank(), 2);
@@ -291,8 +308,12 @@ TEST(WinterClient, AnAwardShowsAsANoticeAndEntersTheLogbookOnceAndAMalformedOneS
   ASSERT_TRUE(logbook);
   const std::string award = "Hediye paketi sıralamasında 2. oldun (Seviye 1–5) — yapboz parçası kazandın! (3/4)";
   const size_t shownBefore = notices->shown.size();
-  w.client->ClientGiftWon("2:0:1:3");
-  w.client->ClientGiftWon("2:0:1");
+  const auto send = [&](const char* notice) {
+    w.OnServer([&] { w.server->TargetGiftWon(w.Conn(), notice); });
+    w.rig.Step(6);
+  };
+  send("2:0:1:3");
+  send("2:0:1");
   ASSERT_EQ(notices->shown.size(), shownBefore + 1);
   EXPECT_EQ(notices->shown.back(), award);
   const auto lines = logbook->Messages();
@@ -300,7 +321,7 @@ TEST(WinterClient, AnAwardShowsAsANoticeAndEntersTheLogbookOnceAndAMalformedOneS
   // Without a notice panel the line still reaches the logbook, once.
   w.rig.client->Destroy(&notices->gameObject());
   w.rig.Step(2);
-  w.client->ClientGiftWon("1:2:0:4");
+  send("1:2:0:4");
   const auto after = logbook->Messages();
   EXPECT_EQ(std::count(after.begin(), after.end(),
                        "Hediye paketi sıralamasında 1. oldun (Seviye 11–15) — yapbozun zaten tamam."),
@@ -322,17 +343,29 @@ TEST(WinterClient, PictureOfAShipCarryingTheBoxUnderItsPoints) {
     engine::World::Scope scope(*w.rig.server);
     w.rig.server->Step(dt);
   };
-  w.OnServer([&] { w.server->giftHolder0 = WinterClient::NetIdOf(w.rig.ServerShip()); });
+  GlitterPickupOnline* box = nullptr;
+  ASSERT_TRUE(driver.WaitUntil([&] { return (box = w.server->giftOnMap[0].Get()) != nullptr; }));
+  w.OnServer([&] {
+    auto* ship = w.rig.ServerShip();
+    const auto* at = box->GetComponent<MapLocationOnline>();
+    ship->GetComponent<MapLocationOnline>()->ServerSetMap(at->mapNumber, at->mapLayer);
+    const Vec3 p = box->transform().position();
+    ship->transform().SetPosition(p);
+    ship->GetComponent<ShipMovement>()->ServerClearTargetPosition(p);
+  });
   ShipSpriteController* mine = w.rig.ClientShip()->GetComponent<ShipSpriteController>();
   ASSERT_TRUE(driver.WaitUntil([&] { return mine->HasOverride(); }));
   driver.Seconds(4);  // the map's name banner fades
+  // The first minute's points, as the server sends them.
+  w.OnServer([&] { w.server->RpcGiftPoints(WinterClient::NetIdOf(w.rig.ServerShip()), 90); });
+  driver.Seconds(0.3);
   DamagePopup* p = nullptr;
   {
     engine::World::Scope s(*w.rig.client);
-    p = w.client->GetComponent<WinterGiftPoints>()->Show(WinterClient::NetIdOf(w.rig.ClientShip()), 90);
+    for (auto* c : w.rig.client->FindObjectsOfType<DamagePopup>(false))
+      if (c->damageText.Get() && c->damageText->text == "+90") p = c;
   }
   ASSERT_TRUE(p);
-  driver.Seconds(0.3);
   const Vec3 ship = w.rig.ClientShip()->transform().position();
   w.rig.Cam().orthographicSize = 3;  // zoomed in close
   w.rig.Cam().transform().SetPosition({ship.x, ship.y + 0.6f, w.rig.Cam().transform().position().z});
