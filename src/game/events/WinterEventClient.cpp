@@ -119,10 +119,30 @@ void WinterEventManager::ClientGiftWon(std::string_view notice) {
   if (!ViewEvent<ShortNotice>::Raise(world(), {*text})) ViewEvent<WinterGiftWonLogged>::Raise(world(), {std::move(*text)});
 }
 
+namespace {
+
+// The world's manager when this client is connected to a server.
+WinterEventManager* ConnectedManager() {
+  auto* m = WinterEventManager::Instance();
+  return m && net::NetworkClient::For(m->world()).isConnected() ? m : nullptr;
+}
+
+}  // namespace
+
 void WinterEventManager::ClientRequestState() {
-  auto* m = Instance();
-  if (!m || !net::NetworkClient::For(m->world()).isConnected()) return;
-  m->CmdRequestState();
+  if (auto* m = ConnectedManager()) m->CmdRequestState();
+}
+
+void WinterEventManager::ClientOpenCalendarDay(int day) {
+  if (auto* m = ConnectedManager()) m->CmdOpenCalendarDay(day);
+}
+
+void WinterEventManager::ClientTradePiece(int piece) {
+  if (auto* m = ConnectedManager()) m->CmdTradePiece(piece);
+}
+
+void WinterEventManager::ClientClaimPuzzle() {
+  if (auto* m = ConnectedManager()) m->CmdClaimPuzzle();
 }
 
 }  // namespace tdw

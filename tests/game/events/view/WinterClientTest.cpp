@@ -397,3 +397,52 @@ TEST(WinterClient, PictureOfAShipCarryingTheBoxUnderItsPoints) {
 
 }  // namespace
 }  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// The winter window's four calls, made on the local client, reach the server for the sender's
+// own account, and the record that comes back is the client's.
+TEST(WinterClient, TheWindowsFourCallsReachTheServerAndTheRecordComesBack) {
+  test::PlayerWorld w;
+  Winter* server = nullptr;
+  {
+    engine::World::Scope s(w.world());
+    server = Winter::Instance();
+    ASSERT_TRUE(server);
+    server->iceFloesPerMap = 0;
+    for (auto& p : server->phases) p.miniShipsPerMap = 0;
+    server->ServerSetActive(true);  // day 0 of a run starting now
+  }
+  auto& client = w.AddClient(71, [](engine::World& cw) { EventsModule::InstallNeighbours(cw); });
+  {
+    engine::World::Scope s(w.world());
+    server->SavePlayer(71, {.run = server->runId.Value(), .pieces = 1 << 3, .cookies = 2500});
+  }
+  const auto call = [&](const std::function<void()>& f) {
+    {
+      engine::World::Scope s(*client.world);
+      f();
+    }
+    w.StepSeconds(0.5);  // past the commands' shared throttle
+  };
+  const auto record = [&] {
+    engine::World::Scope s(*client.world);
+    const auto* state = Winter::ClientState();
+    return state ? *state : Winter::PlayerState{};
+  };
+  call(&Winter::ClientRequestState);
+  EXPECT_EQ(record().cookies, 2500);
+  call([] { Winter::ClientOpenCalendarDay(0); });
+  EXPECT_TRUE(record().DayOpened(0));
+  EXPECT_EQ(record().loginCount, 1);
+  call([] { Winter::ClientTradePiece(1); });
+  EXPECT_TRUE(record().Has(1));
+  EXPECT_EQ(record().cookies, 500) << "the first trade costs 2000";
+  call(&Winter::ClientClaimPuzzle);
+  EXPECT_FALSE(record().claimed) << "short of four pieces nothing is claimed";
+  EXPECT_EQ(record().PieceTotal(), 2);
+}
+
+}  // namespace
+}  // namespace tdw
