@@ -1,7 +1,7 @@
 // The winter manager's client half: the local player's record and gift standing as the
 // server last sent them, kept per world (a test process runs several clients side by side),
-// the gift notices and awards, and the points that float over a carrier. What is drawn is
-// the views' (events/view/); this half only raises their events.
+// the gift notices and awards, and the winter window's calls of the commands. What is drawn
+// is the views' (events/view/); this half only raises their events.
 #include <algorithm>
 #include <optional>
 #include <string>
