@@ -78,7 +78,10 @@ struct WinterClient {
   test::CameraRig rig;
   Winter* server = nullptr;
   Winter* client = nullptr;
+  // A midday: no gift round ends and no game day turns while a test runs.
+  static constexpr int64_t kMidday = 1'800'014'400;
   explicit WinterClient(int width = 0, int height = 0) {
+    rig.server->utc().SetFixedUnixSeconds(kMidday);
     test::CountedToday(*rig.server, 7);  // no login calendar over the picture
     {
       engine::World::Scope s(*rig.server);
@@ -89,6 +92,7 @@ struct WinterClient {
       server->ServerSetActive(true);
     }
     rig.StartClient(width, height);
+    rig.client->utc().SetFixedUnixSeconds(kMidday);
     EXPECT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
     FogOfWar::SetEnabledIn(*rig.client, false);
     client = rig.client->FindObjectOfType<Winter>(true);
