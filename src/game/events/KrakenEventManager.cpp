@@ -11,6 +11,7 @@
 #include "game/events/KrakenViewEvents.h"
 #include "game/items/GlitterPickupOnline.h"
 #include "game/items/LootTables.h"
+#include "game/events/MapPopulation.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -319,15 +320,7 @@ NpcIdentityOnline* KrakenEventManager::SpawnTentacle(int mapNumber, int mapLayer
 engine::Vec2 KrakenEventManager::LootPoint(engine::Vec2 point) {
   if (WorldBlocker::IsSpawnBlocked(point)) point = WorldBlocker::GetNearestWater(point);
   if (!IsoSeaGrid::Enabled()) return point;
-  const IsoNode start = IsoSeaGrid::WorldToNode(point);
-  for (int r = 0; r <= 6; ++r)
-    for (int du = -r; du <= r; ++du)
-      for (int dv = -r; dv <= r; ++dv) {
-        if (std::max(std::abs(du), std::abs(dv)) != r) continue;
-        const engine::Vec2 node = IsoSeaGrid::NodeToWorld({start.u + du, start.v + dv});
-        if (!WorldBlocker::IsSpawnBlocked(node)) return node;
-      }
-  return point;
+  return FreeLatticeNodeNear(point, 6);
 }
 
 engine::GameObject* KrakenEventManager::SpawnLoot(const std::shared_ptr<const GlitterDefinition>& definition,

@@ -1,5 +1,9 @@
 #include "game/events/MapPopulation.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapWaterPoint.h"
 #include "game/maps/WorldBlocker.h"
 
@@ -23,6 +27,18 @@ engine::Vec3 EventWaterPoint(MapId map, float pad, engine::Random& random) {
   const engine::Vec3 at =
       RandomWaterPoint(box, {pad, 100, false, WorldBlocker::GetNearestWater(box.center.xy())}, random);
   return {at.x, at.y, 0};
+}
+
+engine::Vec2 FreeLatticeNodeNear(engine::Vec2 point, int rings) {
+  const IsoNode start = IsoSeaGrid::WorldToNode(point);
+  for (int r = 0; r <= rings; ++r)
+    for (int du = -r; du <= r; ++du)
+      for (int dv = -r; dv <= r; ++dv) {
+        if (std::max(std::abs(du), std::abs(dv)) != r) continue;
+        const engine::Vec2 node = IsoSeaGrid::NodeToWorld({start.u + du, start.v + dv});
+        if (!WorldBlocker::IsSpawnBlocked(node)) return node;
+      }
+  return point;
 }
 
 }  // namespace tdw

@@ -41,6 +41,9 @@ struct MapBlock {
 // (a 100 x 100 square at the origin without a map layout), then the nearest water to the map's
 // centre. Height 0.
 engine::Vec3 EventWaterPoint(MapId map, float pad, engine::Random& random);
+// The first sea-lattice node without land (spawn clearance) in rings 0..`rings` around the
+// point's node, rings outward and each ring by rows; the point itself when there is none.
+engine::Vec2 FreeLatticeNodeNear(engine::Vec2 point, int rings);
 
 template <typename Item>
 class MapPopulation {

@@ -142,17 +142,7 @@ bool WinterEventManager::GiftOnGlitterCollected(GlitterPickupOnline& glitter, ne
 
 // ---- placing ----
 
-engine::Vec2 WinterEventManager::GiftSnapToFreeNode(engine::Vec2 point) {
-  const IsoNode start = IsoSeaGrid::WorldToNode(point);
-  for (int r = 0; r <= kSnapRings; ++r)
-    for (int du = -r; du <= r; ++du)
-      for (int dv = -r; dv <= r; ++dv) {
-        if (std::max(std::abs(du), std::abs(dv)) != r) continue;
-        const engine::Vec2 node = IsoSeaGrid::NodeToWorld({start.u + du, start.v + dv});
-        if (!WorldBlocker::IsSpawnBlocked(node)) return node;
-      }
-  return point;
-}
+engine::Vec2 WinterEventManager::GiftSnapToFreeNode(engine::Vec2 point) { return FreeLatticeNodeNear(point, kSnapRings); }
 
 void WinterEventManager::SpawnGift(int bracket) {
   if (!RequireServer(*this, kClass, "SpawnGift")) return;

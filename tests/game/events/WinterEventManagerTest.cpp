@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -662,16 +663,23 @@ TEST(WinterEvent, TheGiftRoundFileReadsItsLinesAndFallsBackToItsBackup) {
     EXPECT_EQ(round, r.round) << r.text;
     EXPECT_EQ(read, r.scores) << r.text;
   }
-  // Only the backup is left: the server reads it at its start.
-  WinterServer none("");
-  EXPECT_EQ(none.winter->giftRound, INT64_MIN);
-  const auto file = none.w.dir().path() / "data/winter/gift_round.txt";
-  test::WriteText(AtomicFileUtility::BakPath(file.string()), WinterEventManager::GiftRoundText(41, scores));
+  // Only the backup is left: the server reads it at its start, and its first tick awards that
+  // long-ended round and starts the current one.
+  bool onlyBackup = false;
+  WinterServer none("", test::PlayerWorld::Sea::Quiet, [&](engine::World& sw) {
+    if (!onlyBackup) return;
+    const auto file = sw.persistentDataPath() / "winter/gift_round.txt";
+    std::filesystem::remove(file);
+    test::WriteText(AtomicFileUtility::BakPath(file.string()), WinterEventManager::GiftRoundText(41, scores));
+  });
+  onlyBackup = true;
   none.w.Restart();
   engine::World::Scope scope(none.w.world());
   auto* m = WinterEventManager::Instance();
-  EXPECT_EQ(m->giftRound, 41);
-  EXPECT_EQ(m->giftScores, scores);
+  EXPECT_EQ(m->giftRound, WinterEventManager::GiftRoundAt(none.w.world().utc().Now(), m->RestartOffsetHours()));
+  EXPECT_TRUE(m->giftScores.empty());
+  EXPECT_EQ(PlayerSaveUtility::LoadString(71, WinterEventManager::GiftNoticeKey, ""), "1:0:1:1");
+  EXPECT_EQ(PlayerSaveUtility::LoadString(9, WinterEventManager::GiftNoticeKey, ""), "1:2:1:1");
 }
 
 }  // namespace
