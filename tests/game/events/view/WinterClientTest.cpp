@@ -191,8 +191,7 @@ TEST(WinterClient, GiftPointsFloatGreenAndBoldOverTheCarrierAndLeaveTheDamageNum
   DamagePopup* p = popups()[0];
   // Where it started: 1.1 above the ship, risen since the call arrived.
   const Vec3 ship = w.rig.ClientShip()->transform().position();
-  const float risen = 0.6f * (1.0f * w.rig.dt) * 2;
-  EXPECT_NEAR(p->transform().position().y, ship.y + 1.1f, risen + 1e-3);
+  EXPECT_NEAR(p->transform().position().y, ship.y + 1.1f, 0.6 * 2 * w.rig.dt + 1e-3);
   EXPECT_NEAR(p->transform().position().x, ship.x, 1e-3);
   ASSERT_TRUE(p->damageText.Get());
   const ui::Text& t = *p->damageText.Get();
@@ -209,10 +208,10 @@ TEST(WinterClient, GiftPointsFloatGreenAndBoldOverTheCarrierAndLeaveTheDamageNum
   w.rig.Step(60);
   ASSERT_TRUE(handle.Get());
   EXPECT_NEAR(handle->transform().position().y, y0 + 0.6f, 0.01);
-  w.rig.Step(72);
-  EXPECT_FALSE(handle.Get() && handle->gameObject().activeSelf());
-  EXPECT_TRUE(std::none_of(spawner->damagePool.begin(), spawner->damagePool.end(),
-                           [&](const auto& h) { return h.Get() == handle.Get() && h.Get(); }));
+  w.rig.Step(64);
+  EXPECT_TRUE(handle.Get() && handle->gameObject().activeSelf()) << "still up a little after 2.1 s";
+  w.rig.Step(10);
+  EXPECT_EQ(handle.Get(), nullptr) << "gone after 2.2 s, not kept in the pool of hits";
   // A hit's number keeps its own life, speed and look.
   spawner->Spawn(ship, 12);
   DamagePopup* hit = nullptr;
@@ -223,7 +222,7 @@ TEST(WinterClient, GiftPointsFloatGreenAndBoldOverTheCarrierAndLeaveTheDamageNum
   EXPECT_FLOAT_EQ(hit->moveSpeed, 1.5f);
 }
 
-// The server's targeted call to the client, and the client's notices and logbook lines.
+// The record and the gift standing as the server sends them, in two client worlds at once.
 TEST(WinterClient, TheGiftStandingReachesThePanelsAndTwoClientsOfOneProcessKeepTheirOwnWinterState) {
   test::PlayerWorld w;
   struct Heard {
