@@ -925,10 +925,13 @@ void WinterEventManager::ReadGiftRound() {
   giftScores.clear();
   const std::string path = (world().persistentDataPath() / SaveDir / GiftFile).string();
   try {
-    if (const auto readPath = AtomicFileUtility::ResolveReadPath(path))
-      if (const auto text = engine::ReadFileText(*readPath)) ParseGiftRound(*text, giftRound, giftScores);
+    if (const auto readPath = AtomicFileUtility::ResolveReadPath(path)) {
+      const auto text = engine::ReadFileText(*readPath);
+      if (!text) throw std::runtime_error(*readPath + " açılamadı");
+      ParseGiftRound(*text, giftRound, giftScores);
+    }
   } catch (const std::exception& e) {
-    engine::Log::Warning("[Winter] {} okunamadı: {}", GiftFile, e.what());
+    engine::Log::Warning("[Winter] hediye paketi kaydı okunamadı: {}", e.what());
   }
 }
 

@@ -327,8 +327,15 @@ void WinterEventManager::GiftOnStartServer() {
 
 void WinterEventManager::GiftOnStopServer() {
   GlitterPickupOnline::ClearServerCanCollect(world(), this);
-  // The points reach the accounts; no client calls go out at the stop.
-  for (int b = 0; b < GiftBracketCount; ++b) PayPartialMinute(b, nullptr);
+  // The points reach the accounts; no client calls go out at the stop. Carriers live in
+  // memory only: a server started again places new boxes for nobody.
+  for (int b = 0; b < GiftBracketCount; ++b) {
+    PayPartialMinute(b, nullptr);
+    giftOnMap[b] = {};
+    giftHolders[b] = {};
+    giftHolderAcc[b] = 0;
+    giftMinutesPaid[b] = 0;
+  }
   WriteGiftRound();
 }
 

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -57,6 +59,7 @@ struct GiftSea {
       : startAt(startUnix), w(test::PlayerWorld::Sea::Quiet, [this, withRestart](engine::World& sw) {
           if (withRestart) test::PlayerWorld::WithDailyRestart(sw);
           sw.utc().SetFixedUnixSeconds(startAt);
+          if (atStart) atStart(sw);
         }) {
     engine::World::Scope s(w.world());
     m = WinterEventManager::Instance();
@@ -153,6 +156,7 @@ struct GiftSea {
   }
 
   int64_t startAt;  // the server's clock at each start
+  std::function<void(engine::World&)> atStart;  // what else a start finds
   test::PlayerWorld w;
   WinterEventManager* m = nullptr;
   std::map<int, Heard> heard;
@@ -572,6 +576,33 @@ TEST(WinterGiftRounds, ARoundThatEndedWhileTheServerWasDownIsAwardedAtTheNextSta
   EXPECT_TRUE(m->giftScores.empty());
   EXPECT_EQ(s.Notices(231), "1:1:1:1");
   EXPECT_EQ(s.GiftFile(), std::to_string(dayRound + 1) + "\n");
+}
+
+// A round file that cannot be written is logged; the round goes on in memory.
+TEST(WinterGiftRounds, AnUnwritableRoundFileIsLoggedAndTheScoresStayInMemory) {
+  GiftSea s;
+  s.atStart = [](engine::World& sw) {
+    const auto file = sw.persistentDataPath() / "winter/gift_round.txt";
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file);  // a folder where the file belongs
+  };
+  s.w.Restart();
+  engine::World::Scope scope(s.w.world());
+  auto* m = WinterEventManager::Instance();
+  const auto logged = [&](const std::string& text) {
+    const auto& logs = s.w.world().CapturedLogs();
+    return std::count_if(logs.begin(), logs.end(), [&](const engine::LogEntry& e) {
+      return e.level == engine::LogLevel::Warning && e.message.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(m->giftRound, WinterEventManager::GiftRoundAt(s.w.world().utc().Now(), m->RestartOffsetHours()))
+      << "the first tick started the current round";
+  const auto writes = logged("[Winter] hediye paketi kaydı yazılamadı: ");
+  EXPECT_GE(writes, 1);
+  m->giftScores = {{0, 71, 90, "Ada"}};
+  m->WriteGiftRound();
+  EXPECT_EQ(logged("[Winter] hediye paketi kaydı yazılamadı: "), writes + 1);
+  EXPECT_EQ(m->giftScores, (std::vector<Score>{{0, 71, 90, "Ada"}}));
 }
 
 // Staff earn points but are listed nowhere and see rank 0; the ranking window's queries answer
