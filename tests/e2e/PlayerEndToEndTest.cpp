@@ -4049,16 +4049,25 @@ TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCo
       << "floes " << inSight("WinterIceFloe") << ", mini ships " << inSight("WinterMiniShip") << report();
 
   // --- step: sink the nearest mini ship; the cookie notice, then the record with the cookies ---
-  const auto* own = sailor.sea.OwnShip();
-  uint32_t target = 0;
-  float best = 0;
-  for (const auto& [id, o] : sailor.sea.objects())
-    if (o.visible() && !o.destroyed && winterKind(o.prefab, "WinterMiniShip"))
-      if (const float d = engine::Vec2::Distance(o.position, own->position); !target || d < best) target = id, best = d;
+  // The nearest mini ship in sight; one that sails out of sight is given up for the next nearest.
+  const auto nearestMiniShip = [&] {
+    const auto* own = sailor.sea.OwnShip();
+    uint32_t nearest = 0;
+    float best = 0;
+    for (const auto& [id, o] : sailor.sea.objects())
+      if (own && o.visible() && !o.destroyed && winterKind(o.prefab, "WinterMiniShip"))
+        if (const float d = engine::Vec2::Distance(o.position, own->position); !nearest || d < best) nearest = id, best = d;
+    return nearest;
+  };
+  uint32_t target = nearestMiniShip();
   ASSERT_NE(target, 0u);
   uint16_t moveSeq = 0;
   double nextOrder = 0;
-  auto chase = [&] { ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq); };
+  auto chase = [&] {
+    if (const auto* t = sailor.sea.Find(target); t && !t->destroyed && !t->visible())
+      if (const uint32_t next = nearestMiniShip()) target = next;
+    ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq);
+  };
   ASSERT_TRUE(until(120, [&] { return sailor.sea.Find(target)->destroyed; }, chase))
       << "the mini ship sinks: hit points " << sailor.sea.Find(target)->hp << report();
   ASSERT_TRUE(until(10, [&] {
