@@ -4107,11 +4107,21 @@ struct WinterCalendarMirror : bot::BotListener {
   void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
     static constexpr uint32_t kState = net::RemoteCallId("WinterEventManager", "TargetState");
     static constexpr uint32_t kMessage = net::RemoteCallId("WinterEventManager", "TargetMessage");
+    static constexpr uint32_t kGiftInfo = net::RemoteCallId("WinterEventManager", "TargetGiftInfo");
     std::string text;
+    GiftInfo gift;
     if (h.functionId == kState && net::Read(args, text)) records.push_back(WinterEventManager::PlayerState::Parse(text));
     else if (h.functionId == kMessage && net::Read(args, text)) notices.push_back(text);
+    else if (h.functionId == kGiftInfo && net::Read(args, gift.score) && net::Read(args, gift.rank) &&
+             net::Read(args, gift.bracket))
+      gifts.push_back(gift);
     else sea.OnRpc(h, args, now);
   }
+  // The gift standing: score, place in the bracket (0: none), bracket.
+  struct GiftInfo {
+    int64_t score = -1;
+    int32_t rank = -1, bracket = -1;
+  };
   void Apply(std::span<const uint8_t> payload, bool full) {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       Head::Values v;
@@ -4128,11 +4138,12 @@ struct WinterCalendarMirror : bot::BotListener {
   std::optional<int32_t> day;
   std::vector<WinterEventManager::PlayerState> records;
   std::vector<std::string> notices;
+  std::vector<GiftInfo> gifts;
 };
 }  // namespace
 
 // A winter run started minutes ago: the sailor asks for its record as the winter window does
-// when it opens, then opens today's calendar box and finds the day's reward in its wallet and
+// when it opens (its gift standing comes with it), then opens today's calendar box and finds the day's reward in its wallet and
 // the day's bit in the record.
 TEST_F(PlayerEndToEnd, AWinterSailorOpensTodaysCalendarBoxAndReadsItsGiftStanding) {
   const bot::GameProtocol& protocol = rig.protocol();
@@ -4167,9 +4178,14 @@ TEST_F(PlayerEndToEnd, AWinterSailorOpensTodaysCalendarBoxAndReadsItsGiftStandin
   // --- step: the state request answers with the record of the run ---
   constexpr uint32_t kRequest = net::RemoteCallId("WinterEventManager", "CmdRequestState");
   sailor.client.CommandTo(winter.netId, 0, kRequest);
-  ASSERT_TRUE(until(15, [&] { return !winter.records.empty(); })) << "no winter record" << report();
+  ASSERT_TRUE(until(15, [&] { return !winter.records.empty() && !winter.gifts.empty(); }))
+      << "no winter record or gift standing" << report();
   EXPECT_EQ(winter.records.back().run, run);
   EXPECT_FALSE(winter.records.back().DayOpened(day));
+  // A new sailor of level 1: nothing carried yet in the levels 1-5.
+  EXPECT_EQ(winter.gifts.back().bracket, 0);
+  EXPECT_EQ(winter.gifts.back().score, 0);
+  EXPECT_EQ(winter.gifts.back().rank, 0);
 
   // --- step: today's box, and the day's reward as the shipped calendar gives it ---
   const auto tuning = nlohmann::json::parse(

@@ -396,10 +396,10 @@ bool WinterEventManager::ApplyTuning(std::string_view text) {
                    "snowmanCount", "snowmanIntervalHours", "skipMinutesBeforeDailyRestart", "announce", "chestPrefab",
                    "questsPerDay", "cookiesPerHit", "bigCookieNpcName", "cookiesBigNpc", "cookiesOtherNpc",
                    "cookiesIceFloe", "iceFloeCookieChance", "cookiesChest", "chestCookieChance", "cookiesGlitter",
-                   "glitterCookieChance", "giftGlitterPrefab", "giftGlitterDef", "giftBoxFrames", "giftBoxFps",
-                   "giftPointsPerMinute", "giftTopCount",
+                   "glitterCookieChance",
                    "chestPieceChance", "tradeBasePrice", "tradePriceStep", "puzzleRewardSkinId", "calendarRewards",
-                   "loginOpensForPiece"});
+                   "loginOpensForPiece", "giftGlitterPrefab", "giftGlitterDef", "giftBoxFrames", "giftBoxFps",
+                   "giftPointsPerMinute", "giftTopCount"});
   }
   ApplyPuzzleTuning(text, errors);
   for (const auto& e : errors) engine::Log::Error("[Winter] {}", e);

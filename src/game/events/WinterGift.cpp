@@ -381,23 +381,19 @@ void WinterEventManager::FinalizeGiftRound(int64_t round) {
 void WinterEventManager::AwardGiftPiece(int accountId, int rank, int bracket) {
   if (!RequireServer(*this, kClass, "AwardGiftPiece")) return;
   if (accountId < 1) return;
-  // The record of the last run, also while the event is off.
+  // The record of the last run, also while the event is off: the gift piece, else the lowest
+  // missing one, none for a complete puzzle.
   PlayerState s = LoadPlayer(accountId);
-  int piece = -1;
-  if (!s.Has(PieceGift)) {
-    piece = PieceGift;
-  } else {
-    for (int n = 0; n < PieceCount && piece < 0; ++n)
-      if (!s.Has(n)) piece = n;
-  }
-  if (piece >= 0) {
-    s.pieces |= 1 << piece;
-    SavePlayer(accountId, s);
+  const int piece = MissingPieceFor(s, PieceGift);
+  bool given = false;
+  if (const auto granted = piece >= 0 ? ServerGrantPiece(accountId, piece) : std::nullopt) {
+    s = *granted;
+    given = true;
     ActivityLog::Event(this, "winter.gift_piece",
                        fmt::format("Hediye paketi ilk 10 (#{}) → yapboz parçası {} (hesap {})", rank, piece + 1, accountId),
                        AuditSeverity::Info, std::nullopt, accountId);
   }
-  const std::string notice = GiftNoticeText(rank, bracket, piece >= 0, s.PieceTotal());
+  const std::string notice = GiftNoticeText(rank, bracket, given, s.PieceTotal());
   engine::GameObject* online = FindOnlinePlayer(accountId);
   if (auto* conn = ConnectionOf(online)) {
     TargetGiftWon(conn, notice);

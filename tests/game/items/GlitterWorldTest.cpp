@@ -77,6 +77,20 @@ TEST_F(GlitterWorld, RadiusTieRuleAndQuietPickups) {
   rig.w.StepSeconds(0.3);
   EXPECT_TRUE(Gone(g3Id));
   EXPECT_EQ(Part<PlayerWalletOnline>(older)->gold - olderGold, 5);
+  // Only the rule's owner takes it away: another's clear leaves it refusing the nearest.
+  const int owner = 0, other = 0;
+  GlitterPickupOnline::SetServerCanCollect(
+      rig.world(), [younger](GlitterPickupOnline&, net::NetworkIdentity& who) { return who.Owner() != younger; }, &owner);
+  GlitterPickupOnline::ClearServerCanCollect(rig.world(), &other);
+  const uint32_t g3bId = rig.Glitter(def, 1, 1, kAt)->netId();
+  rig.w.StepSeconds(0.3);
+  EXPECT_TRUE(Gone(g3bId));
+  EXPECT_EQ(Part<PlayerWalletOnline>(older)->gold - olderGold, 10);
+  GlitterPickupOnline::ClearServerCanCollect(rig.world(), &owner);
+  const uint32_t g3cId = rig.Glitter(def, 1, 1, kAt)->netId();
+  rig.w.StepSeconds(0.3);
+  EXPECT_TRUE(Gone(g3cId));
+  EXPECT_EQ(Part<PlayerWalletOnline>(younger)->gold - youngerGold, 10) << "the nearest collects again";
   GlitterPickupOnline::SetServerCanCollect(rig.world(), nullptr);
   // A player of another map standing on it never collects.
   rig.Place(younger, 2, 1, kAt);
