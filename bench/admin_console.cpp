@@ -1,7 +1,8 @@
-// The admin console's costs: its per-frame pump on the main thread (idle, and with 32 cheap
-// jobs), requests per second from 16 concurrent loopback clients, the live-world view with 1000
-// online players, and the account search over 10000 saved accounts that matches none (every
-// save file is read in one main-thread job).
+// The admin console's costs: its per-frame pump on the main thread (idle, with 32 cheap jobs
+// and with 32 gold grants), requests per second from 16 concurrent loopback clients, the
+// live-world view with 1000 online players, the account search over 10000 saved accounts that
+// matches none (every save file is read in one main-thread job), and an event-stream poll over
+// a full audit ring.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -22,6 +23,7 @@
 #include "game/admin_console/AdminConsoleServer.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkMessages.h"
@@ -127,46 +129,114 @@ std::vector<uint8_t> Framed(std::span<const uint8_t> message) {
   return w.buffer();
 }
 
-void BM_LiveWorldJson1000Players(benchmark::State& state) {
-  tdw::bench::ServerBenchWorld w("admin_console_live", {}, tdw::engine::LogLevel::Error);
-  auto network = std::make_shared<net::MemoryNetwork>();
-  auto transport = std::make_shared<net::MemoryTransport>(network);
-  tdw::test::StartGameServer(*w.world, transport);
-  tdw::test::QuietSea(*w.world);
+// `count` connections on the in-memory transport whose player objects are logged in as demo
+// ships (accounts 5001 and up); their links must outlive the world's use of them.
+std::vector<std::unique_ptr<net::ClientTransport>> LogInShips(tdw::engine::World& world,
+                                                              const std::shared_ptr<net::MemoryTransport>& transport,
+                                                              int count) {
   std::vector<std::unique_ptr<net::ClientTransport>> links;
   std::vector<uint8_t> hello = Framed(net::EncodeMessage(net::msg::Ready{}));
   const std::vector<uint8_t> add = Framed(net::EncodeMessage(net::msg::AddPlayer{}));
   hello.insert(hello.end(), add.begin(), add.end());
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < count; ++i) {
     links.push_back(transport->CreateClient());
     links.back()->Connect("server", 7777);
   }
-  w.world->Step(1.0 / 60);
+  world.Step(1.0 / 60);
   for (auto& l : links) l->Send(hello, net::Channel::Reliable);
-  auto& server = net::NetworkServer::For(*w.world);
+  auto& server = net::NetworkServer::For(world);
   auto added = [&] {
     size_t n = 0;
     for (const auto& [id, conn] : server.connections()) n += conn->identity() != nullptr;
     return n;
   };
-  for (int frames = 0; added() < links.size() && frames < 3000; ++frames) w.world->Step(1.0 / 60);
+  for (int frames = 0; added() < links.size() && frames < 3000; ++frames) world.Step(1.0 / 60);
   int account = 5000;
   for (const auto& [id, conn] : server.connections())
     if (auto* login = conn->identity() ? conn->identity()->Owner()->GetComponent<tdw::PlayerIdentityOnline>() : nullptr) {
       ++account;
       login->ServerLoginDemoShip("Captain " + std::to_string(account), account);
     }
-  w.world->Step(1.0 / 60);
+  world.Step(1.0 / 60);
+  return links;
+}
+
+size_t OnlineShips(tdw::engine::World& world) {
+  size_t n = 0;
+  for (const auto& [id, conn] : net::NetworkServer::For(world).connections()) n += conn->identity() != nullptr;
+  return n;
+}
+
+void BM_LiveWorldJson1000Players(benchmark::State& state) {
+  tdw::bench::ServerBenchWorld w("admin_console_live", {}, tdw::engine::LogLevel::Error);
+  auto transport = std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
+  tdw::test::StartGameServer(*w.world, transport);
+  tdw::test::QuietSea(*w.world);
+  const auto links = LogInShips(*w.world, transport, 1000);
   size_t bytes = 0;
   for (auto _ : state) {
     std::string json = tdw::AdminConsoleOps::LiveWorldJson();
     bytes = json.size();
     benchmark::DoNotOptimize(json);
   }
-  state.counters["players"] = static_cast<double>(added());
+  state.counters["players"] = static_cast<double>(OnlineShips(*w.world));
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_LiveWorldJson1000Players)->Unit(benchmark::kMillisecond);
+
+// The frame's worst case of actions: 32 "give_currency" jobs through the real routes in one
+// pump, one for each of 32 online ships (each a wallet change, its save, journal and audit).
+void BM_Pump32GiveCurrencyActions(benchmark::State& state) {
+  tdw::bench::ServerBenchWorld w("admin_console_actions", {}, tdw::engine::LogLevel::Error);
+  auto transport = std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
+  tdw::test::StartGameServer(*w.world, transport);
+  tdw::test::QuietSea(*w.world);
+  const auto links = LogInShips(*w.world, transport, 32);
+  AdminConsoleServer* console = AdminConsoleServer::Instance();
+  std::vector<std::shared_ptr<AdminConsoleServer::PendingJob>> jobs;
+  int64_t failed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    jobs.clear();
+    for (int i = 0; i < 32; ++i) {
+      AdminConsoleServer::Job job{.method = "POST", .path = "/api/action"};
+      job.form = {{"op", "give_currency"}, {"acc", std::to_string(5001 + i)}, {"currency", "gold"}, {"amount", "10"}};
+      jobs.push_back(console->Enqueue(std::move(job)));
+    }
+    state.ResumeTiming();
+    AdminConsoleServer::PumpNow();
+    state.PauseTiming();
+    for (const auto& j : jobs) failed += j->job.responseJson.value_or("").rfind(R"({"ok":true)", 0) != 0;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 32);
+  state.counters["players"] = static_cast<double>(OnlineShips(*w.world));
+  state.counters["failed"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_Pump32GiveCurrencyActions)->Unit(benchmark::kMicrosecond);
+
+// A page's poll of "/api/events" over a full ring of 20000 entries: the 50 newest after its
+// last id (arg 0), or a filter that matches none of them (arg 1, every entry tested).
+void BM_EventsPollOverFullRing(benchmark::State& state) {
+  tdw::bench::ServerBenchWorld w("admin_console_events", "nodata", tdw::engine::LogLevel::Error);
+  tdw::ServerAuditLog::EnsurePathsCached();
+  for (size_t i = 0; i < tdw::ServerAuditLog::RingCapacity; ++i)
+    tdw::ServerAuditLog::Log(i % 3 ? "money.gold" : "player.login", tdw::AuditSeverity::Info, static_cast<int>(i % 500),
+                             "Captain", "+10 Altın · code · bakiye 10", "system");
+  const int64_t newest = tdw::ServerAuditLog::Latest(1).at(0).id;
+  AdminConsoleServer::Job poll{.method = "GET", .path = "/api/events"};
+  poll.query = {{"since", std::to_string(newest - 50)}, {"limit", "200"}};
+  if (state.range(0) == 1) poll.query = {{"since", std::to_string(newest - 20000)}, {"kind", "guild."}, {"limit", "200"}};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    AdminConsoleServer::Job job = poll;
+    AdminConsoleServer::Handle(job);
+    bytes = job.responseJson->size();
+    benchmark::DoNotOptimize(job);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EventsPollOverFullRing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_SearchAccounts10000NoMatch(benchmark::State& state) {
   tdw::bench::ServerBenchWorld w("admin_console_search", "nodata", tdw::engine::LogLevel::Error);

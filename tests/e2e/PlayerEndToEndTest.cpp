@@ -3492,9 +3492,9 @@ TEST_F(PlayerEndToEnd, TentaclesFloatOnTheSailorsMapAndLeaveItAlone) {
 }
 
 // The loopback admin console of the real server: started on the port the operator's variable
-// names, it lists the logged-in sailor with its gold for the token from the data folder, and
-// turns away a wrong token and a foreign Host.
-TEST_F(PlayerEndToEnd, TheAdminConsoleListsTheSailorWithItsGoldForTheTokenOnly) {
+// names, it lists the logged-in sailor with its gold for the token from the data folder, turns
+// away a wrong token and a foreign Host, and gives the sailor gold that its client then sees.
+TEST_F(PlayerEndToEnd, TheAdminConsoleListsTheSailorWithItsGoldForTheTokenOnlyAndGivesItGold) {
   const bot::GameProtocol& protocol = rig.protocol();
   const std::string serverData = rig.serverData();
   const auto player = Register("konsol");
@@ -3564,6 +3564,23 @@ TEST_F(PlayerEndToEnd, TheAdminConsoleListsTheSailorWithItsGoldForTheTokenOnly) 
   ASSERT_TRUE(foreign);
   EXPECT_EQ(foreign->status, 403);
   EXPECT_EQ(foreign->body, "forbidden host");
+
+  // --- step: the console gives the sailor 1000 gold; its client sees it and the audit keeps it ---
+  const int64_t goldBefore = sailor.sea.gold().value_or(-1);
+  ASSERT_GE(goldBefore, 0) << "the sailor's gold never arrived";
+  const auto given = console.Post("/api/action", withToken,
+                                  "op=give_currency&acc=" + std::to_string(player->id) + "&currency=gold&amount=1000",
+                                  "application/x-www-form-urlencoded");
+  ASSERT_TRUE(given) << "the console does not answer the action" << rig.Report();
+  EXPECT_EQ(given->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(given->body).at("ok"), true) << given->body;
+  EXPECT_TRUE(until(10, [&] { return sailor.sea.gold() == goldBefore + 1000; }))
+      << "gold seen " << sailor.sea.gold().value_or(-1) << ", was " << goldBefore << rig.Report();
+  std::string audited;
+  EXPECT_TRUE(until(10, [&] { return !(audited = AuditLine(serverData, "admin.currency")).empty(); }))
+      << "no \"admin.currency\" in the day's audit file" << rig.Report();
+  EXPECT_NE(audited.find(R"("actor":"console")"), std::string::npos) << audited;
+  EXPECT_NE(audited.find("\"acc\":" + std::to_string(player->id) + ","), std::string::npos) << audited;
   Finish({&sailor.client});
 }
 

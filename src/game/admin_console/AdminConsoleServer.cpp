@@ -18,6 +18,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "game/admin_console/ServerFrameStats.h"
 #include "util/Crypto.h"
 #include "util/NumberFormat.h"
@@ -31,6 +32,7 @@ namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr const char* kTextType = "text/plain";
+constexpr const char* kPagePath = "admin-console/index.html";
 
 void NameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
@@ -225,7 +227,9 @@ std::string AdminConsoleServer::TokenPath() {
 
 std::string AdminConsoleServer::HtmlPath() {
   engine::World* w = engine::World::Current();
-  return w ? (w->dataPath() / "admin-console" / "index.html").string() : std::string();
+  if (!w) return std::string();
+  const auto path = engine::Resources::Resolve(*w, kPagePath);
+  return path ? path->string() : std::string();
 }
 
 void AdminConsoleServer::Awake() {
@@ -470,7 +474,9 @@ AdminConsoleServer::Answer AdminConsoleServer::Serve(int fd) {
   if (now < lockoutUntilMs_.load()) return json(429, JsonError("Çok fazla hatalı deneme. Bir dakika bekle."));
 
   if (job.path == "/" || job.path == "/index.html") {
-    const std::string path = (world_->dataPath() / "admin-console" / "index.html").string();
+    // Found like every data file (the data folder, then its fallback); world options never change.
+    const auto resolved = engine::Resources::Resolve(*world_, kPagePath);
+    const std::string path = resolved ? resolved->string() : std::string(kPagePath);
     std::ifstream in(path, std::ios::binary);
     std::ostringstream page;
     if (in) page << in.rdbuf();
@@ -492,6 +498,10 @@ AdminConsoleServer::Answer AdminConsoleServer::Serve(int fd) {
     return json(401, JsonError("Jeton geçersiz."));
   }
   authFailures_ = 0;
+
+  // Only the audit files are read here, never game state: the main thread is not needed.
+  if (job.path == "/api/history") return json(200, audit_ ? HistoryJson(*audit_, job.query) : BusyJson);
+  if (job.path == "/api/economy") return json(200, audit_ ? EconomyJson(*audit_, job.query) : BusyJson);
 
   if (!body.empty()) ParseUrlEncoded(body, job.form);
   return AwaitMainThread(std::move(job));

@@ -15,6 +15,7 @@
 //
 // The console object also drives, every frame, the audit log's hand-off and the world's
 // frame statistics.
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -109,8 +110,32 @@ class AdminConsoleServer : public engine::Component, public engine::WorldSinglet
   static std::string Get(const Params& map, std::string_view key);
   // Whole number, surrounding blanks and a sign allowed; else the fallback.
   static int32_t GetInt(const Params& map, std::string_view key, int32_t fallback);
+  static int64_t GetLong(const Params& map, std::string_view key, int64_t fallback);
+  // Invariant floating text (decimal point, exponent); else the fallback.
+  static float GetFloat(const Params& map, std::string_view key, float fallback);
+  // As the clash page types numbers: leading "x", "X" and "%" dropped, a decimal comma read as
+  // a point; the fallback for anything else or a value that is not finite.
+  static float ClashFloat(const Params& map, std::string_view key, float fallback);
+  // Trimmed and cut to at most `max` characters.
+  static std::string Bounded(std::string_view text, size_t max);
   // "[" + each entry's audit JSON object, joined by "," in the list's order + "]".
   static std::string EventsJson(const std::vector<ServerAuditLog::Entry>& entries);
+
+  // The filter values the audit routes accept, compared exactly: anything else filters nothing.
+  static constexpr std::array<std::string_view, 9> AllowedCategories{
+      "money", "items", "staff", "guild", "combat", "player", "security", "system", "other"};
+  static constexpr std::array<std::string_view, 11> AllowedUnits{
+      "gold", "pearl", "coin", "mojo", "crystal", "item", "ammo", "cannon", "sail", "harpoon", "pirate"};
+  // The answer while another audit file scan runs.
+  static constexpr const char* BusyJson =
+      R"({"ok":false,"busy":true,"message":"Başka bir kayıt taraması sürüyor, birkaç saniye sonra tekrar dene.",)"
+      R"("messageEn":"Another log scan is running, try again in a few seconds."})";
+  static ServerAuditLog::Filter BuildFilter(const Params& query);
+  static std::string ScanJson(const ServerAuditLog::ScanInfo& info);
+  // The two routes answered on a connection's thread: they read only that audit log's files,
+  // one scan at a time.
+  static std::string HistoryJson(ServerAuditLog::Service& audit, const Params& query);
+  static std::string EconomyJson(ServerAuditLog::Service& audit, const Params& query);
 
   // Creates the console object once per server world (kept across scene loads) and starts it.
   static void EnsureStarted();
