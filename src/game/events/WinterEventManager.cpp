@@ -51,11 +51,6 @@ namespace {
 
 constexpr const char* kClass = "WinterEventManager";
 
-// Kept per world: a test process runs several clients side by side.
-struct WinterClientStateSlot {
-  std::optional<WinterEventManager::PlayerState> state;
-};
-
 struct WinterManagers {
   std::vector<WinterEventManager*> list;
 };
@@ -283,6 +278,7 @@ void WinterEventManager::CmdRequestStateBody() {
 
 void WinterEventManager::TargetStateBody(net::NetworkConnection*, std::string text) {
   SetClientState(PlayerState::Parse(text));
+  ViewEvent<ClientStateChanged>::Raise(world(), {});
 }
 
 void WinterEventManager::Awake() {
@@ -324,16 +320,6 @@ bool WinterEventManager::IsQuestOpen(const QuestDefinition& quest) {
 bool WinterEventManager::ClientActive() {
   auto* m = Instance();
   return m && m->eventActive.Value();
-}
-
-const WinterEventManager::PlayerState* WinterEventManager::ClientState() {
-  engine::World* w = engine::World::Current();
-  auto* slot = w ? w->FindService<WinterClientStateSlot>() : nullptr;
-  return slot && slot->state ? &*slot->state : nullptr;
-}
-
-void WinterEventManager::SetClientState(std::optional<PlayerState> state) {
-  if (engine::World* w = engine::World::Current()) w->Service<WinterClientStateSlot>().state = state;
 }
 
 

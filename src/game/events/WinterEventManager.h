@@ -33,6 +33,9 @@ class NpcIdentityOnline;
 namespace net {
 class NetworkIdentity;
 }
+namespace render {
+class Sprite;
+}
 
 // The day's winter quests: the candidates (raid event "winter"), sorted by id and shuffled by
 // a seed of the day and the run, one per first goal type before any repeat, `perDay` of them.
@@ -313,6 +316,39 @@ class WinterEventManager : public net::NetworkBehaviour {
   // Keeps (or, with nothing, forgets) the state the server sent to this client.
   static void SetClientState(std::optional<PlayerState> state);
 
+  // ---- the client's half: the local player's standing, the notices and looks ----
+  // Raised in the client's world for the panels: the record or the gift standing changed, and
+  // the gift standing changed (a new standing raises ClientGiftChanged first).
+  struct ClientStateChanged {};
+  struct ClientGiftChanged {};
+  // The local player's gift standing as the server last sent it, 0 each until then: the
+  // score, the place in its bracket (0 = not ranked) and the bracket (0 to 2). Kept per world
+  // and not reset when the event ends.
+  static int64_t ClientGiftScore();
+  static int ClientGiftRank();
+  static int ClientGiftBracket();
+  // "WINTER_GIFT_SCORE" with the score in dotted thousands.
+  static std::string ClientGiftScoreText();
+  // The carrier's gift notice of a kind: 0 picked up (arg = points a minute), 2 left the
+  // maps (arg = the bracket), any other lost.
+  static std::string GiftText(int kind, int arg);
+  // The award of a notice "rank:bracket:piece given:pieces", or nothing for fewer than four
+  // parts; parts that do not parse read 0 and the bracket is limited to 0 to 2.
+  static std::optional<std::string> GiftWonText(std::string_view notice);
+  // What the gift calls do on a client: keep the standing and tell the panels; show a gift
+  // notice; show an award and log it once (the points over a carrier are the views').
+  void ClientGiftInfo(int64_t score, int rank, int bracket);
+  void ClientGiftText(int kind, int arg);
+  void ClientGiftWon(std::string_view notice);
+  // The winter window's calls of the four commands, from the local client: ask for the
+  // record and gift standing (the window opens, the market refreshes its cookie balance), open
+  // a calendar day's box, trade cookies for a piece (0 to 3), claim the puzzle's design.
+  // Nothing without a manager or a connection; the server checks the rest.
+  static void ClientRequestState();
+  static void ClientOpenCalendarDay(int day);
+  static void ClientTradePiece(int piece);
+  static void ClientClaimPuzzle();
+
   TDW_TARGET_RPC(TargetState)(net::NetworkConnection* target, std::string text);
   TDW_TARGET_RPC(TargetMessage)(net::NetworkConnection* target, std::string text);
   TDW_CLIENT_RPC(RpcAnnounce)(std::string message);
@@ -341,6 +377,7 @@ class WinterEventManager : public net::NetworkBehaviour {
   std::string giftGlitterPrefab;                          // the gift box on the sea
   std::shared_ptr<const GlitterDefinition> giftGlitterDef;  // given to every box
   std::vector<std::string> giftBoxFrames;                 // pictures of the carrier's gift-box look
+  std::vector<std::shared_ptr<render::Sprite>> giftBoxSprites;  // their frames on a client's scene
   float giftBoxFps = 5;
   int giftPointsPerMinute = 90;
   int giftTopCount = 10;  // winners per bracket and round
@@ -404,11 +441,6 @@ class WinterEventManager : public net::NetworkBehaviour {
   TDW_TARGET_RPC(TargetGiftText)(net::NetworkConnection* target, int32_t kind, int32_t arg);
   TDW_TARGET_RPC(TargetGiftWon)(net::NetworkConnection* target, std::string notice);
   TDW_CLIENT_RPC(RpcGiftPoints)(uint32_t holderNetId, int32_t points);
-
-  // The current world's local gift standing as the server last sent it (client).
-  static int64_t ClientGiftScore();
-  static int ClientGiftRank();
-  static int ClientGiftBracket();
 
  protected:
   // Managers keep themselves in a list of their world from their Awake to their end, so that

@@ -23,5 +23,10 @@ struct WinterGiftPointsReceived {
   uint32_t holderNetId = 0;
   int points = 0;
 };
+// An award line for the logbook that no notice panel took (a shown notice enters the logbook
+// by itself, so the line is written once either way).
+struct WinterGiftWonLogged {
+  std::string line;
+};
 
 }  // namespace tdw

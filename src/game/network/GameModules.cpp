@@ -23,6 +23,7 @@
 #include "game/events/EventsModule.h"
 #include "game/events/view/EventBoostIcons.h"
 #include "game/events/view/KrakenTemplates.h"
+#include "game/events/view/WinterClientLooks.h"
 #include "game/guild/GuildModule.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/islands/GuildTowerManagePanelUI.h"
@@ -245,6 +246,8 @@ void InstallClientScene(engine::World& world) {
   // The kraken manager's HUD icons and poison animation (its final countdown shows on the
   // restart countdown bar of the ranking install).
   KrakenTemplates::ApplyClientScene(world);
+  // The winter event's gift-box look on carrying ships and the carriers' floating points.
+  WinterClientLooks::ApplyClientScene(world);
   // The quest window (hidden, for the top bar's button), the tracker and the daily-missions tab.
   QuestPanelUI::InstallClientScene(world);
   // The hourly auction's object, whose slots the market window's auction page shows.

@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "game/bonus_maps/BonusMapViewEvents.h"
 #include "game/common/ViewEvent.h"
+#include "game/events/WinterGiftEvents.h"
 #include "game/market/PlayerRedeemOnline.h"
 #include "game/panels/common/DeferredPrefsSave.h"
 #include "game/panels/settings/SettingsPanelUI.h"
@@ -33,6 +34,7 @@ void LogbookPanelUI::Awake() {
   // A code redeemed on this process (a host's own server) goes into its logbook.
   redeemLogged_ = ViewEvent<RedeemLogged>::Subscribe(world(), [this](const RedeemLogged& e) { AddLog(e.line); });
   bonusMapLogged_ = ViewEvent<BonusMapLogged>::Subscribe(world(), [this](const BonusMapLogged& e) { AddLog(e.line); });
+  winterLogged_ = ViewEvent<WinterGiftWonLogged>::Subscribe(world(), [this](const WinterGiftWonLogged& e) { AddLog(e.line); });
 }
 
 void LogbookPanelUI::Start() {

@@ -79,7 +79,7 @@ class LogbookPanelUI : public engine::Component {
   void OnDestroy() override;
 
  private:
-  ViewSubscription redeemLogged_, bonusMapLogged_;
+  ViewSubscription redeemLogged_, bonusMapLogged_, winterLogged_;
 };
 
 }  // namespace tdw
