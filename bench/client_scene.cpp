@@ -134,6 +134,9 @@ struct Scene {
     ClosePopups();
     Step(60);
     ClosePopups();
+    // The server shows a map's players a few a second: every ship is in before measuring.
+    failed = "the other ships' spawns";
+    if (!StepUntil([&] { return ClientShips() >= kOthers + 1; }, 60 * 60)) return;
     Step(30);
     ok = true;
   }
@@ -146,6 +149,12 @@ struct Scene {
     if (auto* invite = client->FindObjectOfType<tdw::InvitePanelUI>(true); invite && invite->IsOpen()) invite->Close();
   }
   net::NetworkClient& C() { return net::NetworkClient::For(*client); }
+  int ClientShips() {
+    int n = 0;
+    for (const auto& [id, identity] : C().spawned())
+      if (identity->Owner()->GetComponent<tdw::ShipMovement>()) ++n;
+    return n;
+  }
   tdw::engine::GameObject* OwnServerShip() {
     auto* lp = C().localPlayer();
     auto* id = lp ? net::NetworkServer::For(*server).FindSpawned(lp->netId()) : nullptr;
@@ -352,10 +361,7 @@ void BM_ClientGameSceneWithHudAnd200Ships(benchmark::State& state) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, v.size() * 99 / 100)];
   };
-  int ships = 0;
-  for (const auto& [id, identity] : scene->C().spawned())
-    if (identity->Owner()->GetComponent<tdw::ShipMovement>()) ++ships;
-  state.counters["ships"] = ships;
+  state.counters["ships"] = scene->ClientShips();
   state.counters["step_ms"] = mean(steps);
   state.counters["step_p99_ms"] = p99(steps);
   state.counters["draw_ms"] = mean(draws);

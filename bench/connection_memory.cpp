@@ -6,16 +6,24 @@
 // whenever it has arrived. Every link reads what it is sent each frame and pings the clock
 // every two seconds.
 //
-// Reported per connection: the heap the logins added (live bytes after the logins less
-// those before the first link), and what it held after 20, 50 and 80 s of sailing (the
-// server's clock), so growth after login shows as a rise between the last two. The heap is
+// Reported per connection: the heap a connection adds once the maps have seen their first
+// players (what the second half of the logins added, per login), and everything the
+// connections hold (live bytes less those before the first link, per connection) after the
+// logins and after 20, 50 and 80 s of sailing (the server's clock), so growth after login
+// shows as a rise between them. The heap is
 // the allocator's own count of live bytes (every library's malloc included), not the
-// resident size, which holds the world's maps whatever the number of players.
+// resident size, which holds the world's maps whatever the number of players. The obstacle
+// fields of the maps are built before the first link, as the server's prewarm does.
+//
+// In a sanitizer build TDW_HEAP_PROFILE=1 prints the live heap by allocating call stack
+// after the logins and at the end, to find what holds or grows.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -23,16 +31,19 @@
 #include <set>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/common/DedicatedServer.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/network/DedicatedServerTrim.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkConnection.h"
@@ -43,6 +54,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
+extern "C" void __sanitizer_print_memory_profile(size_t top_percent, size_t max_contexts);
 #endif
 
 namespace {
@@ -59,6 +71,16 @@ size_t HeapBytes() {
   return __sanitizer_get_current_allocated_bytes();
 #else
   return mallinfo2().uordblks;
+#endif
+}
+
+void HeapProfile(const char* when) {
+#if defined(__SANITIZE_ADDRESS__)
+  if (!std::getenv("TDW_HEAP_PROFILE")) return;
+  std::fprintf(stderr, "=== live heap %s\n", when);
+  __sanitizer_print_memory_profile(95, 80);
+#else
+  (void)when;
 #endif
 }
 
@@ -86,6 +108,8 @@ struct Crowd {
   std::mt19937 rng{0x5eedu};
   double t = 0;
   int64_t frame = 0;
+  int account = 1000;
+  std::set<tdw::PlayerIdentityOnline*> loggedIn;
 
   Crowd() {
     tdw::engine::Log::SetMinimumLevel(tdw::engine::LogLevel::Warning);
@@ -95,10 +119,25 @@ struct Crowd {
     so.noGraphics = true;
     so.persistentDataPath = dir;
     server = std::make_unique<World>(so);
+    // The obstacle fields are the maps', whatever the number of players: the server's
+    // prewarm builds them before anyone connects (from the files an earlier run kept, which
+    // spares a sanitizer build most of a minute of probing).
+    std::error_code ec;
+    std::filesystem::create_directories(dir / "seagrid", ec);
+    std::filesystem::copy(KeptFields(), dir / "seagrid", std::filesystem::copy_options::overwrite_existing, ec);
     tdw::test::StartGameServer(*server, transport);
     tdw::test::QuietSea(*server);
+    if (auto* boot = server->Find(tdw::DedicatedServer::kBootObjectName))
+      if (auto* prewarm = boot->GetComponent<tdw::NavGridPrewarmer>()) prewarm->started = false;
+    for (int i = 0; i < 60 * 60 * 5 && !server->Service<tdw::ServerWarmth>().warm; ++i) {
+      Step(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));  // the prewarm first waits a real second
+    }
+    std::filesystem::create_directories(KeptFields(), ec);
+    std::filesystem::copy(dir / "seagrid", KeptFields(), std::filesystem::copy_options::overwrite_existing, ec);
     Step(10);
   }
+  static std::filesystem::path KeptFields() { return std::filesystem::temp_directory_path() / "tdw-bench-seagrid"; }
   ~Crowd() {
     {
       World::Scope scope(*server);
@@ -148,8 +187,9 @@ struct Crowd {
     return n;
   }
 
-  // Connects and logs in n players; false with the step that failed in `failed`.
+  // Connects and logs in n more players; false with the step that failed in `failed`.
   bool Connect(int n, std::string& failed) {
+    const size_t first = links.size();
     for (int i = 0; i < n; ++i) {
       links.push_back(transport->CreateClient());
       if (!links.back()->Connect("server", 7777)) return failed = "a link did not connect", false;
@@ -158,16 +198,15 @@ struct Crowd {
     std::vector<uint8_t> hello = Framed(net::EncodeMessage(net::msg::Ready{}));
     std::vector<uint8_t> add = Framed(net::EncodeMessage(net::msg::AddPlayer{}));
     hello.insert(hello.end(), add.begin(), add.end());
-    for (auto& l : links) l->Send(hello, net::Channel::Reliable);
+    for (size_t i = first; i < links.size(); ++i) links[i]->Send(hello, net::Channel::Reliable);
     for (int i = 0; i < 60 * 60 && Players() < links.size(); ++i) Step(1);
     if (Players() < links.size()) return failed = "the server did not add every player", false;
     std::vector<tdw::PlayerIdentityOnline*> logins;
     {
       World::Scope scope(*server);
-      int account = 1000;
       for (const auto& [id, conn] : net::NetworkServer::For(*server).connections()) {
         auto* login = conn->identity() ? conn->identity()->Owner()->GetComponent<tdw::PlayerIdentityOnline>() : nullptr;
-        if (!login) continue;
+        if (!login || !loggedIn.insert(login).second) continue;
         ++account;
         login->ServerLoginDemoShip("Captain " + std::to_string(account), account);
         logins.push_back(login);
@@ -225,31 +264,45 @@ struct Crowd {
 };
 
 void BM_MemoryPerConnection(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(0)), half = n / 2;
   for (auto _ : state) {
     Crowd crowd;
     const size_t before = HeapBytes();
     std::string failed;
-    if (!crowd.Connect(n, failed)) {
+    // The first half also builds what the maps make on their first routes and spawns; what
+    // the second half adds is what a connection costs.
+    if (!crowd.Connect(half, failed)) {
       state.SkipWithError(failed.c_str());
       return;
     }
     crowd.Step(60 * 5);  // the spread players spawned on their new maps' observers
+    const size_t firstHalf = HeapBytes();
+    if (!crowd.Connect(n - half, failed)) {
+      state.SkipWithError(failed.c_str());
+      return;
+    }
+    crowd.Step(60 * 5);
     const size_t loggedIn = HeapBytes();
-    auto perConnection = [&](size_t bytes) {
-      return (static_cast<double>(bytes) - static_cast<double>(before)) / n / 1024.0;
-    };
-    state.counters["kib_after_login"] = perConnection(loggedIn);
+    HeapProfile("after the logins");
+    auto kib = [](double bytes, int per) { return bytes / per / 1024.0; };
+    state.counters["kib_per_connection"] =
+        kib(static_cast<double>(loggedIn) - static_cast<double>(firstHalf), n - half);
+    // Everything the connections and their ships hold, shared map state included, as the
+    // players sail on; a rise from the first figure to the last is growth after login.
+    auto held = [&] { return kib(static_cast<double>(HeapBytes()) - static_cast<double>(before), n); };
+    state.counters["kib_held_after_login"] = held();
     int sailed = 0;
     for (int s : {20, 50, 80}) {
       crowd.Step(60 * (s - sailed));
       sailed = s;
-      state.counters["kib_at_" + std::to_string(s) + "s"] = perConnection(HeapBytes());
+      state.counters["kib_held_at_" + std::to_string(s) + "s"] = held();
     }
+    HeapProfile("at the end");
     state.counters["observing"] = crowd.MeanObserving();
+    state.counters["warm"] = crowd.server->Service<tdw::ServerWarmth>().warm;
     state.counters["players"] = static_cast<double>(crowd.Players());
   }
 }
-BENCHMARK(BM_MemoryPerConnection)->Arg(250)->ArgName("connections")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_MemoryPerConnection)->Arg(250)->Arg(60)->ArgName("connections")->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -167,8 +167,15 @@ TEST(RenderTest, SharedPicturesAreCopiesAndFollowTheirFile) {
   auto a = render::Texture::LoadShared(path), b = render::Texture::LoadShared(path);
   ASSERT_TRUE(a && b);
   EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(a->pixels().data(), b->pixels().data()) << "one picture's pixels held once, however many load it";
   EXPECT_TRUE(Near(b->GetPixel32(170, 150), {255, 0, 0, 255}));
   a->SetPixel(170, 150, Color::Green());
+  EXPECT_NE(a->pixels().data(), b->pixels().data());
+  EXPECT_TRUE(Near(a->GetPixel32(170, 150), {0, 255, 0, 255}));
+  EXPECT_TRUE(Near(b->GetPixel32(170, 150), {255, 0, 0, 255})) << "a change to one copy reaches no other";
+  b->mutablePixels()[0] = Color32{1, 2, 3, 4};
+  EXPECT_TRUE(Near(render::Texture::LoadShared(path)->GetPixel32(0, 0), {0, 0, 0, 255}))
+      << "nor does a write through the pixel list";
   EXPECT_TRUE(Near(render::Texture::LoadShared(path)->GetPixel32(170, 150), {255, 0, 0, 255}))
       << "a change to one copy reaches no other";
   {
