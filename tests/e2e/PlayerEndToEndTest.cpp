@@ -34,6 +34,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/events/EventQuestManager.h"
+#include "game/events/WinterEventManager.h"
 #include "game/guild/IslandRules.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
@@ -58,6 +59,7 @@
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "util/DateFormat.h"
 #include "util/Text.h"
 
 using namespace std::chrono_literals;
@@ -4047,16 +4049,25 @@ TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCo
       << "floes " << inSight("WinterIceFloe") << ", mini ships " << inSight("WinterMiniShip") << report();
 
   // --- step: sink the nearest mini ship; the cookie notice, then the record with the cookies ---
-  const auto* own = sailor.sea.OwnShip();
-  uint32_t target = 0;
-  float best = 0;
-  for (const auto& [id, o] : sailor.sea.objects())
-    if (o.visible() && !o.destroyed && winterKind(o.prefab, "WinterMiniShip"))
-      if (const float d = engine::Vec2::Distance(o.position, own->position); !target || d < best) target = id, best = d;
+  // The nearest mini ship in sight; one that sails out of sight is given up for the next nearest.
+  const auto nearestMiniShip = [&] {
+    const auto* own = sailor.sea.OwnShip();
+    uint32_t nearest = 0;
+    float best = 0;
+    for (const auto& [id, o] : sailor.sea.objects())
+      if (own && o.visible() && !o.destroyed && winterKind(o.prefab, "WinterMiniShip"))
+        if (const float d = engine::Vec2::Distance(o.position, own->position); !nearest || d < best) nearest = id, best = d;
+    return nearest;
+  };
+  uint32_t target = nearestMiniShip();
   ASSERT_NE(target, 0u);
   uint16_t moveSeq = 0;
   double nextOrder = 0;
-  auto chase = [&] { ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq); };
+  auto chase = [&] {
+    if (const auto* t = sailor.sea.Find(target); t && !t->destroyed && !t->visible())
+      if (const uint32_t next = nearestMiniShip()) target = next;
+    ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq);
+  };
   ASSERT_TRUE(until(120, [&] { return sailor.sea.Find(target)->destroyed; }, chase))
       << "the mini ship sinks: hit points " << sailor.sea.Find(target)->hp << report();
   ASSERT_TRUE(until(10, [&] {
@@ -4072,5 +4083,109 @@ TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCo
       << "no record with the cookies" << report();
   EXPECT_LE(sailor.mirror.records.back().at - noticed, 3.5) << "the record within the flush";
   EXPECT_TRUE(sailor.mirror.records.back().text.starts_with("638700000000000000|"));
+  Finish({&sailor.client});
+}
+
+namespace {
+// The winter object's state off the wire (whether the event runs, its run and its day) and the
+// records and notices it sends the sailor.
+struct WinterCalendarMirror : bot::BotListener {
+  WinterCalendarMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
+  using Head = bot::Fields<&WinterEventManager::eventActive, &WinterEventManager::runId, &WinterEventManager::currentDay>;
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.sceneId != WinterEventManager::kObjectName) return;
+    netId = m.netId;
+    Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (netId && m.netId == netId) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t id, bool destroyed, double now) override { sea.OnGone(id, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kState = net::RemoteCallId("WinterEventManager", "TargetState");
+    static constexpr uint32_t kMessage = net::RemoteCallId("WinterEventManager", "TargetMessage");
+    std::string text;
+    if (h.functionId == kState && net::Read(args, text)) records.push_back(WinterEventManager::PlayerState::Parse(text));
+    else if (h.functionId == kMessage && net::Read(args, text)) notices.push_back(text);
+    else sea.OnRpc(h, args, now);
+  }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      Head::Values v;
+      if (behaviour != 0 || !Head::Read(blob, full, v)) return;
+      if (auto& a = std::get<0>(v)) active = *a;
+      if (auto& r = std::get<1>(v)) run = *r;
+      if (auto& d = std::get<2>(v)) day = *d;
+    });
+  }
+  bot::SeaView& sea;
+  uint32_t netId = 0;
+  std::optional<bool> active;
+  std::optional<int64_t> run;
+  std::optional<int32_t> day;
+  std::vector<WinterEventManager::PlayerState> records;
+  std::vector<std::string> notices;
+};
+}  // namespace
+
+// A winter run started minutes ago: the sailor asks for its record as the winter window does
+// when it opens, then opens today's calendar box and finds the day's reward in its wallet and
+// the day's bit in the record.
+TEST_F(PlayerEndToEnd, AWinterSailorOpensTodaysCalendarBoxAndReadsItsGiftStanding) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto player = Register("takvimci");
+  ASSERT_TRUE(player);
+  // The real server keeps the real date: the run starts ten minutes before this one.
+  const auto wallNow = std::chrono::system_clock::now();
+  const int64_t run = util::ToTicks(wallNow - 10min);
+  test::WriteText(std::filesystem::path(serverData) / "winter" / "winter_state.txt", "1;" + std::to_string(run));
+  {
+    bot::AccountFiles files(serverData, "e2e-calendar");
+    files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
+    // Today's login bonus was paid by an earlier session, so the wallet moves only by the box.
+    PlayerSaveUtility::SaveString(player->id, "LoginBonus_LastDay",
+                                  PlayerLoginBonusOnline::DayKey(PlayerLoginBonusOnline::GameDate(
+                                      wallNow, PlayerLoginBonusOnline::DefaultRestartHour,
+                                      PlayerLoginBonusOnline::DefaultRestartMinute)));
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  Watched<WinterCalendarMirror> sailor(protocol, "takvimci", player->token);
+  Crew until{rig, {&sailor}};
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(Board(rig, sailor, until)) << report();
+  auto& winter = sailor.mirror;
+  ASSERT_TRUE(until(15, [&] { return winter.netId && winter.active == true && winter.run == run && winter.day; }))
+      << "the winter object's state" << report();
+  const int day = *winter.day;
+  ASSERT_LT(day, WinterEventManager::CalendarDays);
+
+  // --- step: the state request answers with the record of the run ---
+  constexpr uint32_t kRequest = net::RemoteCallId("WinterEventManager", "CmdRequestState");
+  sailor.client.CommandTo(winter.netId, 0, kRequest);
+  ASSERT_TRUE(until(15, [&] { return !winter.records.empty(); })) << "no winter record" << report();
+  EXPECT_EQ(winter.records.back().run, run);
+  EXPECT_FALSE(winter.records.back().DayOpened(day));
+
+  // --- step: today's box, and the day's reward as the shipped calendar gives it ---
+  const auto tuning = nlohmann::json::parse(
+      engine::ReadFileText(engine::SourceDataDir() / WinterEventManager::kTuningFile).value_or(""), nullptr, false);
+  const auto& reward = tuning["calendarRewards"][static_cast<size_t>(day)];
+  const bool gold = reward.value("type", "") == "Gold";
+  ASSERT_TRUE(gold || reward.value("type", "") == "Pearl") << "the run's first days pay into the wallet";
+  const int64_t amount = reward.value("amount", int64_t{0});
+  const auto balance = [&] { return gold ? sailor.sea.gold() : sailor.sea.pearl(); };
+  ASSERT_TRUE(balance());
+  const int64_t before = *balance();
+  constexpr uint32_t kOpen = net::RemoteCallId("WinterEventManager", "CmdOpenCalendarDay");
+  sailor.client.CommandTo(winter.netId, 0, kOpen, int32_t{day});
+  ASSERT_TRUE(until(15, [&] { return winter.records.back().DayOpened(day) && balance() == before + amount; }))
+      << "the box: record " << winter.records.back().Serialize() << ", balance " << balance().value_or(-1) << report();
+  EXPECT_EQ(winter.records.back().loginCount, 1);
+  EXPECT_TRUE(winter.notices.empty()) << winter.notices.front();
   Finish({&sailor.client});
 }

@@ -398,8 +398,11 @@ bool WinterEventManager::ApplyTuning(std::string_view text) {
                    "snowmanCount", "snowmanIntervalHours", "skipMinutesBeforeDailyRestart", "announce", "chestPrefab",
                    "questsPerDay", "cookiesPerHit", "bigCookieNpcName", "cookiesBigNpc", "cookiesOtherNpc",
                    "cookiesIceFloe", "iceFloeCookieChance", "cookiesChest", "chestCookieChance", "cookiesGlitter",
-                   "glitterCookieChance"});
+                   "glitterCookieChance",
+                   "chestPieceChance", "tradeBasePrice", "tradePriceStep", "puzzleRewardSkinId", "calendarRewards",
+                   "loginOpensForPiece"});
   }
+  ApplyPuzzleTuning(text, errors);
   for (const auto& e : errors) engine::Log::Error("[Winter] {}", e);
   namesBuilt_ = false;
   winterNpcNames_.clear();
@@ -686,10 +689,11 @@ void WinterEventManager::OnNpcDied(NpcIdentityOnline& ship, engine::GameObject* 
   }
   // 2. Its damage record goes.
   npcDamage.erase(handle);
-  // 3. A snowman: its killer's snowman piece comes with the puzzle pieces.
+  // 3. A snowman of the wave: the shot that sank it earns the snowman piece.
   if (auto it = std::find(snowmen.begin(), snowmen.end(), handle); it != snowmen.end()) {
     snowmen.erase(it);
-    (void)killer;
+    if (!forRestart && killer)
+      ServerGivePiece(killer, PieceSnowman, L("WINTER_PIECE_SNOWMAN", "Kardan Adam'a son vuruşu yaptın!"));
     return;
   }
   // 4. The map's admiral.
@@ -797,7 +801,9 @@ void WinterEventManager::OnMonsterKilled(MonsterIdentityOnline& monster, engine:
 void WinterEventManager::OnChestOpened(ChestOnline&, net::NetworkIdentity& opener, const std::string& chestId) {
   if (!eventActive.Value() || !util::EqualsOrdinalIgnoreCase(chestId, ChestId)) return;
   if (world().random().ValueDouble() < chestCookieChance) AddCookies(opener.Owner(), cookiesChest, true);
-  // The chest piece's own roll comes with the puzzle pieces.
+  // The chest piece rolls on its own.
+  if (world().random().ValueDouble() < chestPieceChance)
+    ServerGivePiece(opener.Owner(), PieceChest, L("WINTER_PIECE_CHEST", "Kış Sandığı'ndan yapboz parçası çıktı!"));
 }
 
 void WinterEventManager::OnGlitterCollected(GlitterPickupOnline& glitter, net::NetworkIdentity& collector) {

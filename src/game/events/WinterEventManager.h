@@ -266,6 +266,51 @@ class WinterEventManager : public net::NetworkBehaviour {
   // the text for the buyer.
   std::string ServerBuyPiece(const engine::GameObject* player, const std::string& marketItemId, int64_t price);
 
+  // ---- puzzle pieces, cookie trades, the puzzle's design (WinterPuzzle.cpp) ----
+  float chestPieceChance = 0.01f;  // per winter chest opened
+  int64_t tradeBasePrice = 2000;   // cookies of the first trade
+  int64_t tradePriceStep = 1000;   // and more for each trade made
+  int puzzleRewardSkinId = 0;      // the design the whole puzzle earns; below 1 none yet
+  // Connection id to the unscaled time of its last winter command let through.
+  std::map<int, double> lastCmd;
+  static constexpr double CommandIntervalSeconds = 0.4;
+
+  // Cookies the next trade costs: base + step x trades made (fewer than none count as none).
+  int64_t TradePrice(const PlayerState& state) const;
+  // `preferred` when it is missing, else the lowest missing piece, else -1.
+  static int MissingPieceFor(const PlayerState& state, int preferred);
+  // Sets the piece on the account's record of the run and saves it, also while the event is
+  // off; the record afterwards, or none when the piece was owned (or no piece, no account).
+  // Tells nobody: the caller says what the player hears.
+  std::optional<PlayerState> ServerGrantPiece(int accountId, int piece);
+  // A piece won in play while the event runs: granted with `why`, the piece count and the
+  // record told to the player; nothing for an owned piece.
+  void ServerGivePiece(const engine::GameObject* player, int piece, const std::string& why);
+  // The calendar, trade and claim commands share one 0.4-s window per connection.
+  bool Throttled(const net::NetworkConnection& connection);
+  TDW_COMMAND_ANY_SENDER(CmdTradePiece)(int32_t piece);
+  TDW_COMMAND_ANY_SENDER(CmdClaimPuzzle)();
+
+  // ---- the login calendar (WinterCalendar.cpp) ----
+  enum class RewardType { Pearl = 0, Gold = 1, Item = 2, Ammo = 3 };
+  // One box of the calendar.
+  struct Reward {
+    RewardType type = RewardType::Pearl;
+    std::string id;       // the item or ammunition
+    int64_t amount = 1;   // below 1 pays nothing
+    std::string icon;     // picture under data/ for the client's window
+  };
+  std::vector<Reward> calendarRewards;  // day d's box at index d; days past the list pay nothing
+  int loginOpensForPiece = 10;          // boxes opened that earn the login piece
+  // Pays the reward and gives its text; "-" for none.
+  std::string GiveReward(const engine::GameObject* player, const Reward* reward);
+  // The reward's shown name: the item's localised name, the currency's, or the id.
+  static std::string RewardName(const Reward* reward);
+  // The calendar day's box, on that event day only.
+  TDW_COMMAND_ANY_SENDER(CmdOpenCalendarDay)(int32_t day);
+  // Reads the fields above from the tuning text into `errors`.
+  void ApplyPuzzleTuning(std::string_view text, std::vector<std::string>& errors);
+
   // A manager exists in the current world and its event is on.
   static bool ClientActive();
   // The current world's last received state of the local player; null until one arrived.

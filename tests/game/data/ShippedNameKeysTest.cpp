@@ -149,6 +149,12 @@ std::vector<NameKey> ShippedNameKeys(engine::World& world) {
         "AUCTION_TOP_BIDDER_LABEL", "AUCTION_LAST_WINNER_LABEL", "AUCTION_INVALID_BID_AMOUNT", "AUCTION_TIMER_LABEL",
         "AUCTION_BID_BUTTON", "AUCTION_BID_PLACEHOLDER"})
     add("auction", key, key);
+  // The winter puzzle's and login calendar's texts.
+  for (const char* key : {"WINTER_PIECE_GOT", "WINTER_PIECE_CHEST", "WINTER_PIECE_SNOWMAN", "WINTER_PIECE_LOGIN",
+                          "WINTER_PIECE_OWNED", "WINTER_PIECE_BOUGHT", "WINTER_NOT_ACTIVE", "WINTER_TRADE_DONE",
+                          "WINTER_TRADE_NOT_ENOUGH", "WINTER_PUZZLE_NO_SKIN", "WINTER_PUZZLE_DONE", "WINTER_CAL_NOT_TODAY",
+                          "MARKET_INSUFFICIENT_FUNDS", "MARKET_ERROR_GENERIC"})
+    add("winter_puzzle", key, key);
   for (const char* key : {"EVENT_BOOST_XP_TITLE", "EVENT_BOOST_XP_BODY", "EVENT_BOOST_ELITE_TITLE", "EVENT_BOOST_ELITE_BODY",
                           "ADMIN_EVENT_STARTED", "ADMIN_EVENT_STOPPED", "ADMIN_EVENT_NOT_SWITCHABLE"})
     add("events", key, key);

@@ -36,6 +36,32 @@ void PanelAutoSizeToContent::Apply() {
   lastAppliedHeight = target;
 }
 
+VerticalScrollList VerticalScrollList::Make(engine::GameObject* viewport, float wheelStep) {
+  engine::GameObject* list = ui::CreateUiObject(viewport->world(), "Content", viewport);
+  auto* crt = ui::RectTransform::Of(list);
+  crt->anchorMin = {0, 1};
+  crt->anchorMax = {1, 1};
+  crt->pivot = {0.5f, 1};
+  crt->anchoredPosition = {0, 0};
+  crt->sizeDelta = {0, 0};
+  auto* column = list->AddComponent<ui::VerticalLayoutGroup>();
+  column->childControlWidth = true;
+  column->childControlHeight = false;
+  column->childForceExpandWidth = true;
+  column->childForceExpandHeight = false;
+  column->spacing = 0;
+  list->AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::FitMode::PreferredSize;
+  auto* s = viewport->AddComponent<ui::ScrollRect>();
+  s->content = crt;
+  s->viewport = ui::RectTransform::Of(viewport);
+  s->horizontal = false;
+  s->vertical = true;
+  s->movementType = ui::MovementType::Clamped;
+  s->inertia = false;
+  s->scrollSensitivity = wheelStep;
+  return {list, s};
+}
+
 void ScrollListFix::Ensure(ui::RectTransform* content, int minBottomPadding) {
   if (!content) return;
   engine::GameObject* obj = &content->gameObject();

@@ -7,6 +7,9 @@
 #include "ui/RectTransform.h"
 
 namespace tdw {
+namespace ui {
+class ScrollRect;
+}  // namespace ui
 
 // Keeps a panel as tall as its content (plus insets), within limits. Only panels with one
 // vertical anchor height are sized; a panel stretched by its anchors is the parent's business.
@@ -32,6 +35,15 @@ class PanelAutoSizeToContent : public engine::Component {
 struct ScrollListFix {
   static constexpr float WheelSensitivity = 25;
   static void Ensure(ui::RectTransform* content, int minBottomPadding);
+};
+
+// A clipped list that scrolls vertically: "Content" under `viewport`, a column of rows as wide as
+// the viewport and as tall as the rows, scrolled by `wheelStep` a wheel notch and stopping at its
+// ends without inertia.
+struct VerticalScrollList {
+  engine::GameObject* content = nullptr;
+  ui::ScrollRect* scroll = nullptr;
+  static VerticalScrollList Make(engine::GameObject* viewport, float wheelStep);
 };
 
 // Moves its window by the pointer's movement, in canvas units so it follows the pointer at any

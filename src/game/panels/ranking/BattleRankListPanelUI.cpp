@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
 #include "game/market/StarterPackDefinition.h"
+#include "game/panels/common/LayoutHelpers.h"
 #include "game/panels/common/LocalPart.h"
 #include "game/panels/common/RankingPanelSkin.h"
 #include "game/panels/ranking/RankPanelUI.h"
@@ -170,30 +171,9 @@ void BattleRankListPanelUI::BuildTable() {
   ui::Image* view = Plate(t, "Scroll", Color(0, 0, 0, 0.01f), true);
   view->Owner()->AddComponent<ui::RectMask2D>();
   Rt(view->Owner())->Stretch(1, 44, 1, 33);
-  GameObject* list = ui::CreateUiObject(world(), "Content", view->Owner());
-  auto* crt = Rt(list);
-  crt->anchorMin = {0, 1};
-  crt->anchorMax = {1, 1};
-  crt->pivot = {0.5f, 1};
-  crt->anchoredPosition = {0, 0};
-  crt->sizeDelta = {0, 0};
-  auto* column = list->AddComponent<ui::VerticalLayoutGroup>();
-  column->childControlWidth = true;
-  column->childControlHeight = false;
-  column->childForceExpandWidth = true;
-  column->childForceExpandHeight = false;
-  column->spacing = 0;
-  list->AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::FitMode::PreferredSize;
-  auto* s = view->Owner()->AddComponent<ui::ScrollRect>();
-  s->content = crt;
-  s->viewport = Rt(view->Owner());
-  s->horizontal = false;
-  s->vertical = true;
-  s->movementType = ui::MovementType::Clamped;
-  s->inertia = false;
-  s->scrollSensitivity = RowH;
-  content = list;
-  scroll = s;
+  const VerticalScrollList list = VerticalScrollList::Make(view->Owner(), RowH);
+  content = list.content;
+  scroll = list.scroll;
 
   ui::Image* separator = Plate(t, "MySeparator", kSeparator);
   Band(Rt(separator->Owner()), 0, {1, 42}, {-1, 44});

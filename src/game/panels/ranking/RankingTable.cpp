@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
+#include "game/panels/common/LayoutHelpers.h"
 #include "game/panels/login/SceneLoader.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
 #include "game/panels/theme/MarketSkin.h"
@@ -125,30 +126,9 @@ RankingTable* RankingTable::Build(engine::GameObject* panel, std::shared_ptr<con
   view->raycastTarget = true;
   view->Owner()->AddComponent<ui::RectMask2D>();
   Rt(view->Owner())->Stretch(1, 42, 1, 33);
-  engine::GameObject* content = ui::CreateUiObject(panel->world(), "Content", view->Owner());
-  auto* crt = Rt(content);
-  crt->anchorMin = {0, 1};
-  crt->anchorMax = {1, 1};
-  crt->pivot = {0.5f, 1};
-  crt->anchoredPosition = {0, 0};
-  crt->sizeDelta = {0, 0};
-  auto* column = content->AddComponent<ui::VerticalLayoutGroup>();
-  column->childControlWidth = true;
-  column->childControlHeight = false;
-  column->childForceExpandWidth = true;
-  column->childForceExpandHeight = false;
-  column->spacing = 0;
-  content->AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::FitMode::PreferredSize;
-  auto* scroll = view->Owner()->AddComponent<ui::ScrollRect>();
-  scroll->content = crt;
-  scroll->viewport = Rt(view->Owner());
-  scroll->horizontal = false;
-  scroll->vertical = true;
-  scroll->movementType = ui::MovementType::Clamped;
-  scroll->inertia = false;
-  scroll->scrollSensitivity = RowH;
-  table->content = content;
-  table->scroll = scroll;
+  const VerticalScrollList list = VerticalScrollList::Make(view->Owner(), RowH);
+  table->content = list.content;
+  table->scroll = list.scroll;
 
   ui::Image* separator = Plate(go, "MySeparator", SeparatorColor);
   Band(Rt(separator->Owner()), 0, {1, 40}, {-1, 42});
