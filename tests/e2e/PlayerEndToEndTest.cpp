@@ -816,7 +816,8 @@ TEST_F(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDa
   auto startAndStop = [&]() -> bool {
     ++starts;
     const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
-    if (!port || !server.Start(TDW_BINARY, port, serverData, {})) return false;
+    // No daily restart: a start that met 09:00 UTC would end itself (the rig's starts do the same).
+    if (!port || !server.Start(TDW_BINARY, port, serverData, {"-restartutc", "off"})) return false;
     const auto until = Clock::now() + 60s;
     while (!server.listening() && server.Pump() && Clock::now() < until) std::this_thread::sleep_for(5ms);
     if (!server.listening()) return false;
@@ -1651,7 +1652,7 @@ TEST_F(PlayerEndToEnd, TheIslandSlotFileIsRescaledAtStartAndAConstructionDueWhil
   bot::ServerProcess server;
   server.KeepLogIn((dir / "server.log").string());
   const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
-  ASSERT_TRUE(port && server.Start(TDW_BINARY, port, serverData, {}));
+  ASSERT_TRUE(port && server.Start(TDW_BINARY, port, serverData, {"-restartutc", "off"}));
   const auto until = Clock::now() + 60s;
   while (!server.listening() && server.Pump() && Clock::now() < until) std::this_thread::sleep_for(5ms);
   ASSERT_TRUE(server.listening()) << server.Tail();

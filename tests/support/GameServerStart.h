@@ -27,10 +27,14 @@
 
 namespace tdw::test {
 
+// Whether the server's obstacle-field prewarm runs: only the prewarm's own tests keep it.
+enum class Prewarm { Off, Kept };
+
 // `beforeStart` sees the installed world before its server opens (a test's own rows for a
 // spawner the module list made).
 inline TidewatchNetworkManager* StartGameServer(engine::World& w, std::shared_ptr<net::Transport> transport,
-                                                const std::function<void(engine::World&)>& beforeStart = {}) {
+                                                const std::function<void(engine::World&)>& beforeStart = {},
+                                                Prewarm prewarm = Prewarm::Off) {
   engine::World::Scope scope(w);
   // A test server does not end itself at 09:00 UTC: its results never depend on the time of
   // day. A restart test takes the switch off again in `beforeStart`.
@@ -45,8 +49,8 @@ inline TidewatchNetworkManager* StartGameServer(engine::World& w, std::shared_pt
   if (!StartDedicatedServer(w, beforeStart)) throw std::runtime_error("the server world did not start");
   // The obstacle-field prewarm (tested on its own) would probe every map for most of a minute
   // under the sanitizers; routes fill the fields they need as they go.
-  if (auto* boot = w.Find(DedicatedServer::kBootObjectName))
-    if (auto* prewarm = boot->GetComponent<NavGridPrewarmer>()) prewarm->started = true;
+  if (auto* boot = w.Find(DedicatedServer::kBootObjectName); boot && prewarm == Prewarm::Off)
+    if (auto* prewarmer = boot->GetComponent<NavGridPrewarmer>()) prewarmer->started = true;
   // A test world that runs its restart sequence quits as the program does, but its watchdog
   // must not end the test process: a restart test installs its own recorder.
   if (auto* restart = ServerRestartManager::Instance()) restart->startWatchdog = [](int) {};

@@ -21,6 +21,7 @@
 #include "game/player/ClientLoginData.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkClient.h"
@@ -29,6 +30,7 @@
 #include "support/ScriptedWebsite.h"
 #include "support/TempDir.h"
 #include "support/GameServerStart.h"
+#include "support/ShipsInSight.h"
 #include "support/TestNetworkManager.h"
 
 namespace tdw::test {
@@ -160,6 +162,29 @@ class PlayerWorld {
     if (auto* ship = ServerShipOf(c); !ship || Part<PlayerIdentityOnline>(ship)->playerId.Value() != accountId)
       throw std::runtime_error("the login of account " + std::to_string(accountId) + " did not finish");
     Step(2);  // its values reach the client
+  }
+  // Moves the watcher's ship beside `ship` (PlaceBeside) once the logins have put both where
+  // a login puts them, and steps until the watcher's client has `ship` and, when `ship` is
+  // another client's own, that client has the watcher's.
+  void BringInSight(const Client& watcher, engine::GameObject* ship) {
+    engine::GameObject* mine = ServerShipOf(watcher);
+    if (!mine || !ship) throw std::logic_error("BringInSight: no ship");
+    const Client* owner = nullptr;
+    for (const auto& c : clients_)
+      if (ServerShipOf(*c) == ship) owner = c.get();
+    // The session's load places a logged-in ship: a move before it would be undone.
+    auto placed = [](const engine::GameObject* g) {
+      auto* session = g->GetComponent<PlayerSessionSaveOnline>();
+      return !session || session->IsSessionLoaded();
+    };
+    if (!StepUntil([&] { return placed(mine) && (!owner || placed(ship)); }))
+      throw std::runtime_error("BringInSight: the sessions did not load");
+    PlaceBeside(*mine, *ship);
+    auto sees = [](const Client& c, const engine::GameObject* g) {
+      return net::NetworkClient::For(*c.world).FindSpawned(g->GetComponent<net::NetworkIdentity>()->netId()) != nullptr;
+    };
+    if (!StepUntil([&] { return sees(watcher, ship) && (!owner || sees(*owner, mine)); }))
+      throw std::runtime_error("BringInSight: the ships did not come into sight of each other");
   }
   // The server's object of a client's player.
   engine::GameObject* ServerShipOf(const Client& c) {

@@ -95,6 +95,7 @@ TEST_F(ItemWorld, GrantsAUseAndAToggleReachTheOwnerAndTheObserver) {
   Client& owner = Join(kOwner, ownerHeard);
   Client& observer = Join(kObserver, observerHeard);
   auto* ship = w.ServerShipOf(owner);
+  w.BringInSight(observer, ship);
   auto* inv = ItemRig::Items(ship);
   auto* stats = test::Part<PlayerStatsOnline>(ship);
 
@@ -213,6 +214,7 @@ TEST_F(ItemWorld, OtherSendersAndBadIdsChangeNothing) {
   Client& owner = Join(kOwner, ownerHeard);
   Client& observer = Join(kObserver, observerHeard);
   auto* ship = w.ServerShipOf(owner);
+  w.BringInSight(observer, ship);
   auto* inv = ItemRig::Items(ship);
   ASSERT_TRUE(inv->ServerAddItem("powder", 5));
   ASSERT_TRUE(inv->ServerAddItem("sea_breeze", 2));

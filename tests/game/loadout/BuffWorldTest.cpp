@@ -65,6 +65,7 @@ struct Sea {
     });
     observer = &w.AddClient(32);
     ship = w.ServerShipOf(*owner);
+    w.BringInSight(*observer, ship);
     w.Sync();
   }
   // The owner's ship as the observer's client has it.

@@ -130,6 +130,7 @@ TEST_F(LoadoutWorld, GrantsAndCommandsReachTheOwnersStacksAndTheOwnersPanelOnly)
   Client& owner = w.AddClient(42, ownerPanels.Scene());
   Client& observer = w.AddClient(43, observerPanels.Scene());
   LoadoutShip s = test::LoadoutOf(w.ServerShipOf(owner));
+  w.BringInSight(observer, s.go);
   const int observerRedraws = observerPanels.depot->redraws;
 
   ASSERT_TRUE(s.cannons->ServerAddCannonToDepot(CannonId(0), 6));
@@ -203,6 +204,7 @@ TEST_F(LoadoutWorld, CommandsRefuseOtherShipsUnfinishedLoginsAndBadInput) {
   Client& owner = w.AddClient(42);
   Client& observer = w.AddClient(43);
   LoadoutShip s = test::LoadoutOf(w.ServerShipOf(owner));
+  w.BringInSight(observer, s.go);
   ASSERT_TRUE(s.cannons->ServerAddCannonToDepot(CannonId(0), 5));
   ASSERT_TRUE(s.sails->ServerAddSail(SailId(0), 2));
   ASSERT_TRUE(s.pirates->ServerAddPirateToDepot(PirateId(0), 5));
@@ -275,6 +277,10 @@ TEST_F(LoadoutWorld, ClientsEnumerateTheStacksInTheServersInsertionOrder) {
   engine::GameObject* g = w.NewShip();
   test::Part<PlayerCannonInventoryOnline>(g)->syncMode = net::SyncMode::Observers;
   w.Spawn(g, 77);
+  // Its session loads now, as a login's would: the ship stands on 1/1 from here on, not at
+  // whichever later frame the load's fallback would have put it there.
+  test::Part<PlayerSessionSaveOnline>(g)->ServerLoadSession();
+  ASSERT_TRUE(test::Part<PlayerSessionSaveOnline>(g)->IsSessionLoaded());
   LoadoutShip s = test::LoadoutOf(g);
   s.cannons->ServerSetAccountIdAndLoad(77);
   const std::string a = CannonId(2), b = CannonId(1), c = CannonId(0), d = CannonId(3);
@@ -292,6 +298,7 @@ TEST_F(LoadoutWorld, ClientsEnumerateTheStacksInTheServersInsertionOrder) {
 
   // A client that arrives now gets the whole stack in that order ...
   Client& late = w.AddClient(50);
+  w.BringInSight(late, g);
   auto* seen = On<PlayerCannonInventoryOnline>(late, g);
   ASSERT_NE(seen, nullptr);
   EXPECT_EQ(order(seen->depotCannons), (Order{a, b, c}));
@@ -310,6 +317,7 @@ TEST_F(LoadoutWorld, TheObserverSeesTheShipSailFasterOnceSailsAreMounted) {
   Client& owner = w.AddClient(42);
   Client& observer = w.AddClient(43);
   LoadoutShip s = test::LoadoutOf(w.ServerShipOf(owner));
+  w.BringInSight(observer, s.go);
   auto* seen = On<ShipMovement>(observer, s.go);
   ASSERT_NE(seen, nullptr);
   // Ground covered in the observer's view over two seconds of a straight run.
@@ -453,6 +461,7 @@ TEST_F(LoadoutWorld, DeckChangesRedrawTheMarksOnceAFrameAndAgainLater) {
   Client& owner = w.AddClient(42, ownerPanels.Scene());
   Client& observer = w.AddClient(43, observerPanels.Scene());
   LoadoutShip s = test::LoadoutOf(w.ServerShipOf(owner));
+  w.BringInSight(observer, s.go);
   auto* marks = On<PlayerDeckOnline>(observer, s.go)->gameObject().GetComponentInChildren<DeckVisualUI>(true);
   ASSERT_NE(marks, nullptr);
   w.StepSeconds(1.0, 1.0 / 60);  // the start's delayed redraw is over
@@ -525,6 +534,7 @@ TEST_F(LoadoutWorld, ASpecialDeckGrantedOfflineIsThereAtTheNextLogin) {
 TEST_F(LoadoutWorld, TheDeckMarksKeepTheirPlaceWhateverTheShipDoes) {
   Client& owner = w.AddClient(42);
   Client& observer = w.AddClient(43);
+  w.BringInSight(observer, w.ServerShipOf(owner));
   for (Client* c : {&owner, &observer}) {
     auto* marks = On<PlayerDeckOnline>(*c, w.ServerShipOf(owner))->gameObject().FindChild("DeckMarks");
     ASSERT_NE(marks, nullptr);

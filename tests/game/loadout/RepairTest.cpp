@@ -250,6 +250,7 @@ TEST(PlayerRepair, LockoutNoticeAndTheOwnersCommand) {
   auto& b = w.AddClient(27);
   auto& a = w.AddClient(26);
   auto* ship = w.ServerShipOf(a);
+  w.BringInSight(b, ship);
   auto* stats = test::Part<PlayerStatsOnline>(ship);
   auto* repair = test::Part<PlayerRepairOnline>(ship);
   std::vector<std::string> notices;

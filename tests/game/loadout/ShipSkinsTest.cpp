@@ -433,6 +433,7 @@ TEST(ShipSkinsWorld, TwoClientsSeeTheOwnersSkinAndItComesBackAfterARestart) {
   auto& owner = w.Join(340);
   auto& other = w.Join(341);
   auto* server = w.ServerShipOf(owner);
+  w.BringInSight(other, server);
   Skin* ss = test::Part<Skin>(server);
   auto* stats = test::Part<PlayerStatsOnline>(server);
   {

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/World.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/DedicatedServer.h"
+#include "game/common/PlayerSaveUtility.h"
+#include "support/GameServerStart.h"
+#include "support/ScriptedWebsite.h"
 #include "support/TempDir.h"
 #include "game/network/GameModules.h"
 #include "game/maps/IsoSeaGrid.h"
@@ -17,8 +22,8 @@
 #include "game/maps/WorldMapData.h"
 #include "game/npc/NpcShipPrefab.h"
 #include "game/network/DedicatedServerTrim.h"
+#include "net/MemoryTransport.h"
 #include "net/NetworkClient.h"
-#include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
 
 namespace tdw {
@@ -48,13 +53,39 @@ WorldMapData SmallSea(int layers, bool island = false) {
   return sea;
 }
 
-// A server world booted as a dedicated server with the game's templates and the network
-// manager's player template, as the real boot leaves it before the maps are built.
-void BootWithTemplates(engine::World& server) {
-  GameModules::InstallTemplates(server);
-  BootDedicatedServerTrim(server);
-  server.CreateObject("NetworkManager")->AddComponent<net::NetworkManager>()->playerPrefab = "Player";
-}
+// A dedicated server booted as the program boots it (the module list's server part, the
+// game's network manager, the interest policy) over the in-memory network, its prewarm kept.
+// The sea is the test's own, laid before the start (the maps module keeps a layout that is
+// there), and the shipped populations stay ashore: the prewarm then covers the player ship
+// on these maps alone. `first` sees the world before the sea is laid.
+class BootedServer {
+ public:
+  explicit BootedServer(const WorldMapData& sea, const std::filesystem::path& dataDir = {},
+                        const std::function<void(engine::World&)>& first = {}) {
+    engine::WorldOptions o = Role(true, true);
+    o.persistentDataPath = dataDir.empty() ? ownDir_.path() : dataDir;
+    o.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-website", site_.Url()});
+    world_ = std::make_unique<engine::World>(o);
+    world_->EnableLogCapture(true);
+    engine::World::Scope scope(*world_);
+    if (first) first(*world_);
+    BuildWorldMaps(*world_, sea);
+    test::StartGameServer(*world_, transport_, [](engine::World& w) { test::QuietSea(w); }, test::Prewarm::Kept);
+  }
+  ~BootedServer() {
+    engine::World::Scope scope(*world_);
+    PlayerSaveUtility::FlushAllAndWait(15000);
+    AtomicFileUtility::FlushPendingWrites(15000);
+  }
+  engine::World& world() { return *world_; }
+
+ private:
+  test::TempDir ownDir_;
+  test::ScriptedWebsite site_;
+  std::shared_ptr<net::MemoryTransport> transport_ =
+      std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
+  std::unique_ptr<engine::World> world_;
+};
 
 // The path grid a player ship asks for, read off the "Player" template in a world of its own.
 struct ShipGrid {
@@ -112,16 +143,20 @@ TEST(DedicatedServer, IsDetectedFromTheWorldsStateAlone) {
 }
 
 TEST(DedicatedServer, PrewarmFillsTheObstacleFieldOfEveryMapOnceTheLayoutExists) {
-  engine::World server(Role(true, true));
-  server.EnableLogCapture(true);
-  ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
-  engine::World::Scope scope(server);
-  BootWithTemplates(server);
-  auto* prewarm = server.Find(DedicatedServer::kBootObjectName)->GetComponent<NavGridPrewarmer>();
-  server.Step(0.016);
-  EXPECT_FALSE(prewarm->started) << "no map layout yet";
+  {
+    engine::World bare(Role(true, true));
+    ASSERT_TRUE(net::NetworkServer::For(bare).Listen(nullptr, 0));
+    engine::World::Scope scope(bare);
+    BootDedicatedServerTrim(bare);
+    auto* prewarm = bare.Find(DedicatedServer::kBootObjectName)->GetComponent<NavGridPrewarmer>();
+    bare.Step(0.016);
+    EXPECT_FALSE(prewarm->started) << "no map layout yet";
+  }
 
-  BuildWorldMaps(server, SmallSea(1));
+  BootedServer booted(SmallSea(1));
+  engine::World& server = booted.world();
+  engine::World::Scope scope(server);
+  auto* prewarm = server.Find(DedicatedServer::kBootObjectName)->GetComponent<NavGridPrewarmer>();
   const ShipGrid ship = PlayerShipGrid();
   auto& field = IsoSeaGrid::GetField(server, MapGridLayout::Instance()->GetMapBounds(1, 1), ship.radius, ship.mask);
   // A second of real time passes before the settings are collected.
@@ -146,14 +181,9 @@ TEST(DedicatedServer, PrewarmKeepsTheFieldsOnDiskWhileTheMapDataHolds) {
   };
   // One start of the server; `island` adds land to the map.
   auto start = [&](bool island) {
-    engine::WorldOptions o = Role(true, true);
-    o.persistentDataPath = dir.path();
-    engine::World server(o);
-    server.EnableLogCapture(true);
-    EXPECT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
+    BootedServer booted(SmallSea(1, island), dir.path());
+    engine::World& server = booted.world();
     engine::World::Scope scope(server);
-    BootWithTemplates(server);
-    BuildWorldMaps(server, SmallSea(1, island));
     const MapBox bounds = MapGridLayout::Instance()->GetMapBounds(1, 1);
     const ShipGrid ship = PlayerShipGrid();
     EXPECT_NE(ship.mask, 0) << "the ships' fields probe the land";
@@ -199,12 +229,9 @@ TEST(DedicatedServer, PrewarmKeepsTheFieldsOnDiskWhileTheMapDataHolds) {
 }
 
 TEST(DedicatedServer, PrewarmCoversThePlayerShipBeforeAnyoneLogsIn) {
-  engine::World server(Role(true, true));
-  server.EnableLogCapture(true);
-  ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
+  BootedServer booted(SmallSea(1));
+  engine::World& server = booted.world();
   engine::World::Scope scope(server);
-  BootWithTemplates(server);
-  BuildWorldMaps(server, SmallSea(1));
   for (int i = 0; i < 400 && !server.LogContains("engel alanı önceden dolduruldu"); ++i) server.Step(0.016);
   EXPECT_TRUE(server.LogContains("[IsoSeaGrid] 1 engel alanı önceden dolduruldu")) << "no ship is at sea yet";
   EXPECT_TRUE(server.FindObjectsOfType<ShipMovement>(true).empty()) << "the template was built elsewhere";
@@ -216,16 +243,12 @@ TEST(DedicatedServer, PrewarmCoversThePlayerShipBeforeAnyoneLogsIn) {
 // With the lattice off the prewarm probes one fine grid per frame for every sea map and
 // every (radius, mask) pair of the ship movers, and reports once no background task is left.
 TEST(DedicatedServer, PrewarmBuildsTheFineGridsOneAFrameWithTheLatticeOff) {
-  engine::World server(Role(true, true));
-  server.EnableLogCapture(true);
-  ASSERT_TRUE(net::NetworkServer::For(server).Listen(nullptr, 0));
+  BootedServer booted(SmallSea(2), {}, [](engine::World& w) { IsoSeaGrid::SetEnabled(w, false); });
+  engine::World& server = booted.world();
   engine::World::Scope scope(server);
-  BootWithTemplates(server);
-  IsoSeaGrid::SetEnabled(server, false);
   // A computer ship of a kind smaller than the player's at sea from the start.
   auto* npc = server.Instantiate(NpcShipPrefab::kName)->GetComponent<ShipMovement>();
   npc->physicsPathCheckRadius = 0.4f;
-  BuildWorldMaps(server, SmallSea(2));
   const ShipGrid player = PlayerShipGrid();
   int frames = 0, lastPinned = 0, firstGridFrame = -1;
   for (; frames < 600 && lastPinned < 4; ++frames) {

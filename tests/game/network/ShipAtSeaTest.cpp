@@ -4,7 +4,6 @@
 // building the "Player" template, over the in-memory transport with the website stand-in.
 #include <gtest/gtest.h>
 
-#include "game/admin_console/AdminConsoleServer.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "game/maps/view/ShipMovementInput.h"
 #include "game/maps/ShipNetworkSync.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/network/DedicatedServerTrim.h"
 #include "game/network/SessionRig.h"
 #include "game/panels/login/LoginScene.h"
 #include "game/player/ClientLoginData.h"
@@ -27,8 +25,8 @@
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/network/ClientBoot.h"
-#include "game/network/ServerBoot.h"
 #include "support/GameServerStart.h"
+#include "support/ShipsInSight.h"
 
 namespace tdw {
 namespace {
@@ -59,14 +57,10 @@ struct SeaRig {
     server = std::make_unique<engine::World>(so);
     server->EnableLogCapture(true);
     engine::World::Scope scope(*server);
-    // The program's start, with the in-memory network in place of the UDP one.
-    AdminConsoleServer::SettingsFor(*server).listen = AdminConsoleServer::Listen::None;
-    sm = server->CreateObject("NetworkManager")->AddComponent<TidewatchNetworkManager>();
-    sm->transport = transport;
-    EXPECT_TRUE(StartDedicatedServer(*server));
-    // The obstacle-field prewarm (tested on its own) would probe all forty maps for most of
-    // a minute under the sanitizers; routes fill the fields they need as they go.
-    if (auto* boot = server->Find(DedicatedServer::kBootObjectName)) boot->GetComponent<NavGridPrewarmer>()->started = true;
+    // The program's start, with the in-memory network in place of the UDP one, as every test
+    // server starts: no daily restart (a run that met 09:00 UTC would end its server), no
+    // console port, no obstacle-field prewarm.
+    sm = test::StartGameServer(*server, transport);
     // These tests watch the players' own ships: the shipped computer ships of 1/1 would come
     // for them and sink them while they wait for each other.
     test::QuietSea(*server);
@@ -235,7 +229,9 @@ TEST(ShipAtSea, ALoggedInShipIsPlacedSailsIsSeenByOthersAndComesBackWhereItWasSa
 
   // A second player sees the first ship where the server has it and sees it sail.
   auto& b = rig.Connect("Bart", "good-8");
-  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.AtSea(b) && rig.Seen(b, a) != nullptr; }));
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.AtSea(b); }));
+  test::PlaceBeside(*rig.ServerShipOf(b), *ship);
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.Seen(b, a) != nullptr && rig.Seen(a, b) != nullptr; }, 10));
   engine::GameObject* seen = rig.Seen(b, a);
   EXPECT_EQ(seen->GetComponent<MapLocationOnline>()->MapCode(), "1/1");
   ASSERT_TRUE(rig.StepUntil([&] { return Vec2::Distance(SeaRig::Pos(seen), reached) < 0.05f; }, 5));

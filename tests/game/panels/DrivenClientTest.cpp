@@ -35,6 +35,11 @@ namespace {
 
 using engine::Vec2;
 
+// Every clock of the test stands at a midday: the login calendar counted before the server
+// starts is still the server's day at the login whatever the hour of the run (the game day
+// turns at 09:00 UTC, and a new day opens the calendar over the sea).
+constexpr int64_t kClock = 1781092800;  // 2026-06-10 12:00 UTC
+
 // The dedicated server's world, started as the dedicated server starts (its whole module list,
 // the shipped sea with its computer-ship spawner) over the in-memory transport, asking the
 // website stand-in.
@@ -42,6 +47,7 @@ struct Server {
   Server(const test::TempDir& dir, const std::string& website, std::shared_ptr<net::MemoryTransport> transport)
       : world(Options(dir, website)) {
     world.EnableLogCapture(true);
+    world.utc().SetFixedUnixSeconds(kClock);
     try {
       test::StartGameServer(world, std::move(transport));
       started = true;
@@ -80,6 +86,7 @@ engine::Vec2 WriteSailor(const test::TempDir& dir, int accountId) {
   o.batchMode = o.noGraphics = true;
   o.persistentDataPath = dir / "server";
   engine::World world(std::move(o));
+  world.utc().SetFixedUnixSeconds(kClock);
   engine::World::Scope scope(world);
   EXPECT_TRUE(EnsureWorldMaps(world));
   // Beside the island nearest to the map's middle, so the sea and the chart both show land.
@@ -126,6 +133,7 @@ TEST(DrivenClient, LogsInThroughTheFormAndSailsByAClick) {
   Server server(dir, web.site.BaseUrl(), transport);
   ASSERT_TRUE(server.started);
   test::ClientRig rig(dir / "client", web.site.BaseUrl(), transport);
+  rig.w().utc().SetFixedUnixSeconds(kClock);
   clientdriver::ClientDriver driver(rig.w(), {.width = 1280, .height = 720, .pictureDir = PictureDir()});
   ASSERT_TRUE(driver.ready());
   driver.beside = [&](double dt) { server.Step(dt); };

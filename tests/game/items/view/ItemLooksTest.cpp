@@ -481,6 +481,7 @@ TEST_F(ItemLooksInPlay, TheBoostAndTheBookShowOnAnObserverAndAHitAnimationOutliv
   auto& owner = Join(61);
   auto& observer = Join(62);
   GameObject* ship = w.ServerShipOf(owner);
+  w.BringInSight(observer, ship);
   const uint32_t id = test::Part<net::NetworkIdentity>(ship)->netId();
   auto* inv = test::ItemRig::Items(ship);
   ASSERT_TRUE(inv->ServerAddItem("strong_speed_stone", 1));

@@ -55,7 +55,12 @@ TEST(AuctionSkin, NamesShowLiterallyInGoldAndNoBidderAsAGreyDash) {
 
 TEST(AuctionPanel, TheAuctionTabShowsTheSlotsCountsDownAndSendsABid) {
   test::CameraRig rig;
+  // Both clocks stand still in the middle of an hour and move only when told: a run that met
+  // a full hour would see the round end and its slots drawn anew under the bid.
+  constexpr int64_t kClock = 1781094600;  // 2026-06-10 12:30 UTC
+  rig.server->utc().SetFixedUnixSeconds(kClock);
   rig.StartClient(1280, 720);
+  rig.client->utc().SetFixedUnixSeconds(kClock);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   engine::World& client = *rig.client;
   MarketPanelUI* market = client.FindObjectOfType<MarketPanelUI>(true);

@@ -216,7 +216,12 @@ TEST(QuestPanels, TheWindowTakesAndDropsQuestsAndTheTrackerFollowsThem) {
 
 TEST(QuestPanels, TheDailyTabShowsTheDayAndClaimsItsRewards) {
   test::CameraRig rig;
+  // Both clocks stand still at midday and move only when told: a run that met the game day's
+  // turn at 09:00 UTC would have the server draw the day's missions anew under the window.
+  constexpr int64_t kClock = 1781092800;  // 2026-06-10 12:00 UTC
+  rig.server->utc().SetFixedUnixSeconds(kClock);
   rig.StartClient(1280, 720);
+  rig.client->utc().SetFixedUnixSeconds(kClock);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   auto* serverMissions = rig.ServerShip()->GetComponent<PlayerDailyMissionsOnline>();
   auto* missions = rig.ClientShip()->GetComponent<PlayerDailyMissionsOnline>();

@@ -51,6 +51,10 @@ TrophyListRowUI* RowOf(TrophyRoomPanelUI* room, std::string_view id) {
 
 TEST(TrophyRoomPanel, BuyASlotDragATrophyOntoItLevelItUpAndTakeItOut) {
   test::CameraRig rig;
+  // Both clocks stand still at midday: the day counted below stays the day of the login
+  // whatever the hour of the run (a new game day at 09:00 UTC opens the calendar over the room).
+  constexpr int64_t kClock = 1781092800;  // 2026-06-10 12:00 UTC
+  rig.server->utc().SetFixedUnixSeconds(kClock);
   {
     engine::World::Scope s(*rig.server);
     PlayerSaveUtility::SaveLong(7, "Wallet_Gold", 1000000);
@@ -59,6 +63,7 @@ TEST(TrophyRoomPanel, BuyASlotDragATrophyOntoItLevelItUpAndTakeItOut) {
   // The day is counted already: no calendar opens over the room.
   test::CountedToday(*rig.server, 7);
   rig.StartClient(1280, 720);
+  rig.client->utc().SetFixedUnixSeconds(kClock);
   ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); }));
   ClientDriver driver(*rig.client, {.width = 1280, .height = 720,
                                     .pictureDir = std::filesystem::temp_directory_path() / "tidewatch-trophies"});

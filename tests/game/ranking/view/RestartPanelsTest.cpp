@@ -177,8 +177,10 @@ TEST(RestartPanels, TheBarCountsTheStaffRestartDownAndTakesATextOfItsOwn) {
   r.Shot("restart-bar-45s.png");
 
   // Wait for the update rather than a time: on a loaded machine two seconds of the countdown
-  // can reach the client in one frame, so any of the last few seconds will do.
-  ASSERT_TRUE(r.driver->WaitUntil([&] { return r.bar->lastSeconds <= 8; }, 120));
+  // can reach the client in one frame, so any of the last few seconds will do. The bound only
+  // ends a hung run: the countdown's last 37 s are some two thousand drawn frames, which a
+  // loaded machine may take minutes over.
+  ASSERT_TRUE(r.driver->WaitUntil([&] { return r.bar->lastSeconds <= 8; }, 600));
   ASSERT_GE(r.bar->lastSeconds, 3) << "caught before the end";
   EXPECT_EQ(r.Text(r.bar->timerText), RestartCountdownUI::TimerText(r.bar->lastSeconds));
   EXPECT_TRUE(Same(r.bar->timerText->color, r.bar->textColor)) << "the alarm colour from 10 s";
