@@ -43,7 +43,6 @@
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
-#include "game/network/DedicatedServerTrim.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkConnection.h"
@@ -125,10 +124,8 @@ struct Crowd {
     std::error_code ec;
     std::filesystem::create_directories(dir / "seagrid", ec);
     std::filesystem::copy(KeptFields(), dir / "seagrid", std::filesystem::copy_options::overwrite_existing, ec);
-    tdw::test::StartGameServer(*server, transport);
+    tdw::test::StartGameServer(*server, transport, {}, tdw::test::Prewarm::Kept);
     tdw::test::QuietSea(*server);
-    if (auto* boot = server->Find(tdw::DedicatedServer::kBootObjectName))
-      if (auto* prewarm = boot->GetComponent<tdw::NavGridPrewarmer>()) prewarm->started = false;
     for (int i = 0; i < 60 * 60 * 5 && !server->Service<tdw::ServerWarmth>().warm; ++i) {
       Step(1);
       std::this_thread::sleep_for(std::chrono::microseconds(300));  // the prewarm first waits a real second
