@@ -26,7 +26,27 @@ void Renderer::Clear(Color c) {
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, b.r, b.g, b.b, b.a);
   SDL_RenderClear(sdl_);
+  ++counts_.layers;
+  ++counts_.sdlCalls;
   ApplyClip();
+}
+
+void Renderer::Count(bool textured, float x0, float y0, float x1, float y1) {
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  float cx0 = 0, cy0 = 0, cx1 = w, cy1 = h;
+  if (!clips_.empty()) {
+    const Rect& c = clips_.back();
+    cx0 = std::max(cx0, c.xMin()), cy0 = std::max(cy0, c.yMin());
+    cx1 = std::min(cx1, c.xMax()), cy1 = std::min(cy1, c.yMax());
+  }
+  const float ax0 = std::max(x0, cx0), ay0 = std::max(y0, cy0), ax1 = std::min(x1, cx1), ay1 = std::min(y1, cy1);
+  if (!(ax1 > ax0) || !(ay1 > ay0)) return;
+  const double area = static_cast<double>(ax1 - ax0) * static_cast<double>(ay1 - ay0);
+  // Within a pixel of the frame's edges: a full-screen layer.
+  if (ax0 <= 1 && ay0 <= 1 && ax1 >= w - 1 && ay1 >= h - 1) ++counts_.layers;
+  else if (textDepth_ > 0) counts_.textPixels += area;
+  else if (textured) ++counts_.sprites, counts_.spritePixels += area;
+  else ++counts_.fills, counts_.fillPixels += area;
 }
 
 SDL_Texture* Renderer::Upload(const Texture& t) {
@@ -57,6 +77,8 @@ SDL_Texture* Renderer::Upload(const Texture& t) {
   for (int y = 0; y < h; ++y)
     t.ReadRow32(h - 1 - y, reinterpret_cast<Color32*>(rgba_.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4));
   SDL_UpdateTexture(c.sdl, nullptr, rgba_.data(), w * 4);
+  ++counts_.uploads;
+  counts_.uploadedTexels += static_cast<int64_t>(w) * h;
   c.version = t.version();
   c.owner = t.weak_from_this();
   return c.sdl;
@@ -134,6 +156,7 @@ bool Renderer::DrawRectQuad(const Texture* texture, SDL_Texture* tex, const Rect
   if (!texture) {
     SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(sdl_, &dst);
+    ++counts_.sdlCalls;
     return true;
   }
   if (!tex) return true;
@@ -150,6 +173,7 @@ bool Renderer::DrawRectQuad(const Texture* texture, SDL_Texture* tex, const Rect
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
   SDL_RenderCopyExF(sdl_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  ++counts_.sdlCalls;
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
   return true;
@@ -159,6 +183,14 @@ void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> ver
   if (vertices.empty()) return;
   SDL_Texture* tex = texture ? Upload(*texture) : nullptr;
   if (texture && !tex) return;
+  {
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (const Vertex& p : vertices) {
+      x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+      y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+    }
+    Count(texture != nullptr, x0, y0, x1, y1);
+  }
   // Kept between draws so a frame allocates nothing once the buffer has grown.
   std::vector<SDL_Vertex>& v = sdlVertices_;
   bool converted = false;
@@ -176,6 +208,7 @@ void Renderer::DrawTriangles(const Texture* texture, std::span<const Vertex> ver
       }
       converted = true;
     }
+    ++counts_.sdlCalls;
     if (indices.empty())
       SDL_RenderGeometry(sdl_, tex, v.data() + first, static_cast<int>(end - first), nullptr, 0);
     else
@@ -288,6 +321,9 @@ void Renderer::ClearRect(Rect r, Color c) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, b.r, b.g, b.b, b.a);
   SDL_RenderFillRect(sdl_, &sr);
+  ++counts_.sdlCalls;
+  if (x0 <= 0 && y0 <= 0 && x1 >= width_ && y1 >= height_) ++counts_.layers;
+  else ++counts_.fills, counts_.fillPixels += static_cast<double>(x1 - x0) * (y1 - y0);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 }
 
@@ -297,6 +333,8 @@ void Renderer::DrawLine(Vec2 a, Vec2 b, Color color) {
   const float h = static_cast<float>(height_);
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   SDL_RenderDrawLineF(sdl_, a.x, h - a.y, b.x, h - b.y);
+  ++counts_.lines;
+  ++counts_.sdlCalls;
 }
 
 void Renderer::PushClip(Rect r) {
@@ -316,6 +354,7 @@ std::optional<Rect> Renderer::currentClip() const {
 }
 
 void Renderer::ApplyClip() {
+  ++counts_.clipChanges;
   if (clips_.empty()) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     return;
@@ -351,6 +390,8 @@ bool Renderer::SavePng(const std::filesystem::path& path) {
 }
 
 void Renderer::EndFrame() {
+  lastFrame_ = counts_;
+  counts_ = {};
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second.owner.expired()) {
       if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);

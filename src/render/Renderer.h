@@ -27,6 +27,22 @@ struct Vertex {
 
 struct RectQuad;
 
+// What a frame drew, counted as it is submitted, so benchmarks and tests can tell what a
+// scene asks of the rasteriser. Areas are screen pixels inside the clip.
+struct DrawCounts {
+  int layers = 0;   // draws that cover the whole frame (clears included)
+  int sprites = 0;  // other textured draws, texts apart
+  int texts = 0;    // text images
+  int glyphs = 0;   // the characters those texts show
+  int fills = 0;    // other untextured draws
+  int lines = 0;
+  double spritePixels = 0, textPixels = 0, fillPixels = 0;
+  int sdlCalls = 0;  // what SDL was handed: rectangle copies and fills, geometry batches
+  int uploads = 0;   // textures (re)uploaded
+  int64_t uploadedTexels = 0;
+  int clipChanges = 0;
+};
+
 class Renderer {
  public:
   Renderer(SDL_Renderer* sdl, int width, int height);
@@ -59,7 +75,27 @@ class Renderer {
   std::shared_ptr<Texture> Capture();
   bool SavePng(const std::filesystem::path& path);
 
-  // Drops uploaded copies of textures that no longer exist.
+  // Draws made while one lives count as a text of `glyphs` characters.
+  class TextDraw {
+   public:
+    TextDraw(Renderer& r, int glyphs) : r_(r) {
+      ++r_.counts_.texts;
+      r_.counts_.glyphs += glyphs;
+      ++r_.textDepth_;
+    }
+    ~TextDraw() { --r_.textDepth_; }
+    TextDraw(const TextDraw&) = delete;
+    TextDraw& operator=(const TextDraw&) = delete;
+
+   private:
+    Renderer& r_;
+  };
+  // The frame being drawn so far, and the last frame ended by EndFrame.
+  const DrawCounts& counts() const { return counts_; }
+  const DrawCounts& lastFrameCounts() const { return lastFrame_; }
+
+  // Drops uploaded copies of textures that no longer exist; the frame's counts move to
+  // lastFrameCounts().
   void EndFrame();
   size_t cachedTextureCount() const { return cache_.size(); }
   SDL_Renderer* sdl() const { return sdl_; }
@@ -76,6 +112,8 @@ class Renderer {
   // Draws an axis-aligned quad through SDL's rectangle copy; false when its texture
   // coordinates do not land on whole texels (the caller draws it as triangles then).
   bool DrawRectQuad(const Texture* texture, SDL_Texture* tex, const RectQuad& q);
+  // Counts one draw by its screen box (y up).
+  void Count(bool textured, float x0, float y0, float x1, float y1);
 
   SDL_Renderer* sdl_;
   int width_, height_;
@@ -87,6 +125,8 @@ class Renderer {
   std::vector<Vertex> repeatVertices_;
   std::vector<int> repeatIndices_;
   std::vector<float> cutsU_, cutsV_;
+  DrawCounts counts_, lastFrame_;
+  int textDepth_ = 0;
 };
 
 // Saves RGBA pixels (row 0 at the bottom) as a PNG file.

@@ -28,7 +28,7 @@ Texture::Texture(int width, int height, FilterMode filter, WrapMode wrap, Textur
       id_(gNextTextureId++) {
   size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   if (format_ == TextureFormat::R8) bytes_.assign(n, 0);
-  else pixels_.resize(n);
+  else pixels_->resize(n);
 }
 
 std::shared_ptr<Texture> Texture::CreateR8(int width, int height, FilterMode filter, WrapMode wrap) {
@@ -91,7 +91,7 @@ struct DecodedPicture {
   off_t size = 0;
   timespec changed{};
   int width = 0, height = 0;
-  std::vector<Color32> pixels;
+  std::shared_ptr<std::vector<Color32>> pixels;  // shared with the textures made from it
 };
 std::mutex gDecodedMutex;
 std::map<std::string, std::shared_ptr<const DecodedPicture>, std::less<>> gDecoded;
@@ -115,7 +115,7 @@ std::shared_ptr<Texture> Texture::LoadShared(const std::filesystem::path& path) 
     decoded->changed = st.st_mtim;
     decoded->width = tex->width();
     decoded->height = tex->height();
-    decoded->pixels = tex->pixels();
+    decoded->pixels = tex->pixels_;
     std::lock_guard lock(gDecodedMutex);
     gDecoded[key] = std::move(decoded);
     return tex;
@@ -131,7 +131,10 @@ void Texture::SetPixel32(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
   if (format_ == TextureFormat::R8) bytes_[i] = c.r;
-  else pixels_[i] = c;
+  else {
+    Own();
+    (*pixels_)[i] = c;
+  }
 }
 
 Color32 Texture::GetPixel32(int x, int y) const {
@@ -139,13 +142,16 @@ Color32 Texture::GetPixel32(int x, int y) const {
   y = std::clamp(y, 0, height_ - 1);
   size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
   if (format_ == TextureFormat::R8) return {bytes_[i], bytes_[i], bytes_[i], 255};
-  return pixels_[i];
+  return (*pixels_)[i];
 }
 
 void Texture::Fill(Color c) {
   Color32 b = c.To32();
   if (format_ == TextureFormat::R8) std::fill(bytes_.begin(), bytes_.end(), b.r);
-  else std::fill(pixels_.begin(), pixels_.end(), b);
+  else {
+    Own();
+    std::fill(pixels_->begin(), pixels_->end(), b);
+  }
 }
 
 void Texture::SetPixels32(std::span<const Color32> pixels) {
@@ -154,8 +160,9 @@ void Texture::SetPixels32(std::span<const Color32> pixels) {
     for (size_t i = 0; i < n; ++i) bytes_[i] = pixels[i].r;
     return;
   }
-  size_t n = std::min(pixels.size(), pixels_.size());
-  std::copy(pixels.begin(), pixels.begin() + static_cast<long>(n), pixels_.begin());
+  Own();
+  size_t n = std::min(pixels.size(), pixels_->size());
+  std::copy(pixels.begin(), pixels.begin() + static_cast<long>(n), pixels_->begin());
 }
 
 void Texture::ReadRow32(int y, Color32* out) const {
@@ -168,7 +175,7 @@ void Texture::ReadRow32(int y, Color32* out) const {
     }
     return;
   }
-  std::copy(pixels_.begin() + static_cast<long>(base), pixels_.begin() + static_cast<long>(base + static_cast<size_t>(width_)), out);
+  std::copy(pixels_->begin() + static_cast<long>(base), pixels_->begin() + static_cast<long>(base + static_cast<size_t>(width_)), out);
 }
 
 int Texture::Wrap(int i, int n) const {
@@ -181,7 +188,7 @@ int Texture::Wrap(int i, int n) const {
 
 uint8_t Texture::RedAt(int x, int y) const {
   size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
-  return format_ == TextureFormat::R8 ? bytes_[i] : pixels_[i].r;
+  return format_ == TextureFormat::R8 ? bytes_[i] : (*pixels_)[i].r;
 }
 
 namespace {

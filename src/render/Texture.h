@@ -30,7 +30,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
   static std::shared_ptr<Texture> Load(const std::filesystem::path& path);
   // The same for the game's own pictures, which are read often (every ship's rings, the
   // pointer's pictures): each file is decoded once per process and every call gets a texture
-  // of its own with a copy of the pixels. A file changed on disk (size or time) is read again.
+  // of its own whose pixels are the decoded ones until it changes them (then it takes a copy
+  // of its own first), so a thousand ships' rings hold one picture's pixels. A file changed
+  // on disk (size or time) is read again.
   static std::shared_ptr<Texture> LoadShared(const std::filesystem::path& path);
   // A 1 x 1 opaque white texture, shared by images without a sprite.
   static std::shared_ptr<Texture> White();
@@ -59,8 +61,11 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // Rows bottom first; the span must hold width x height pixels (extra ones are ignored).
   void SetPixels32(std::span<const Color32> pixels);
   // RGBA textures only (empty for single-channel ones).
-  const std::vector<Color32>& pixels() const { return pixels_; }
-  std::vector<Color32>& mutablePixels() { return pixels_; }
+  const std::vector<Color32>& pixels() const { return *pixels_; }
+  std::vector<Color32>& mutablePixels() {
+    Own();
+    return *pixels_;
+  }
   // Single-channel textures only (empty for RGBA ones); rows bottom first.
   const std::vector<uint8_t>& bytes() const { return bytes_; }
   std::vector<uint8_t>& mutableBytes() { return bytes_; }
@@ -80,11 +85,16 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
  private:
   uint8_t RedAt(int x, int y) const;
+  // Takes a copy of pixels shared with other textures before they change. Only a holder
+  // can hand the buffer on, so a count of one means no other texture can see it.
+  void Own() {
+    if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<Color32>>(*pixels_);
+  }
   int Wrap(int i, int n) const;
 
   int width_, height_;
   TextureFormat format_ = TextureFormat::RGBA32;
-  std::vector<Color32> pixels_;
+  std::shared_ptr<std::vector<Color32>> pixels_ = std::make_shared<std::vector<Color32>>();
   std::vector<uint8_t> bytes_;
   uint64_t id_;
   uint64_t version_ = 1;

@@ -331,6 +331,7 @@ void Text::Composite(float scale) {
     }
   image_->Apply();
   imageRect_ = Rect::MinMax(ox, oy - H / scale, ox + W / scale, oy);
+  imageGlyphs_ = static_cast<int>(std::count_if(lay.glyphs.begin(), lay.glyphs.end(), [](const LaidGlyph& g) { return g.cp != U' '; }));
 }
 
 int Text::OutlinePixels(float size, float scale) const {
@@ -355,6 +356,7 @@ void Text::Draw(UiDrawContext& ctx) {
   if (!image_) return;
   mesh_.Clear();
   mesh_.AddQuad(imageRect_.min(), imageRect_.max(), {0, 0, 1, 1}, render::Color::White());
+  render::Renderer::TextDraw counted(ctx.renderer, imageGlyphs_);
   Submit(ctx, mesh_, image_.get());
 }
 

@@ -115,6 +115,7 @@ class Text : public Graphic, public ILayoutElement {
   std::optional<ImageInputs> imageInputs_;
   std::shared_ptr<render::Texture> image_;
   Rect imageRect_;  // local rectangle the image covers
+  int imageGlyphs_ = 0;  // the characters the image shows, for the renderer's counts
 };
 
 // Forwards clicks on links of the object's text to Text::onLinkClicked.

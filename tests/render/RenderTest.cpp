@@ -1,6 +1,7 @@
 // Sprites, cameras and frames rendered headless and read back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "engine/World.h"
@@ -166,8 +167,15 @@ TEST(RenderTest, SharedPicturesAreCopiesAndFollowTheirFile) {
   auto a = render::Texture::LoadShared(path), b = render::Texture::LoadShared(path);
   ASSERT_TRUE(a && b);
   EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(a->pixels().data(), b->pixels().data()) << "one picture's pixels held once, however many load it";
   EXPECT_TRUE(Near(b->GetPixel32(170, 150), {255, 0, 0, 255}));
   a->SetPixel(170, 150, Color::Green());
+  EXPECT_NE(a->pixels().data(), b->pixels().data());
+  EXPECT_TRUE(Near(a->GetPixel32(170, 150), {0, 255, 0, 255}));
+  EXPECT_TRUE(Near(b->GetPixel32(170, 150), {255, 0, 0, 255})) << "a change to one copy reaches no other";
+  b->mutablePixels()[0] = Color32{1, 2, 3, 4};
+  EXPECT_TRUE(Near(render::Texture::LoadShared(path)->GetPixel32(0, 0), {0, 0, 0, 255}))
+      << "nor does a write through the pixel list";
   EXPECT_TRUE(Near(render::Texture::LoadShared(path)->GetPixel32(170, 150), {255, 0, 0, 255}))
       << "a change to one copy reaches no other";
   {
@@ -314,6 +322,42 @@ TEST(RenderTest, UploadedTexturesFollowChangesAndAreReleased) {
   t.reset();
   s.Frame();
   EXPECT_EQ(s.gfx->renderer().cachedTextureCount(), cached - 1);
+}
+
+TEST(RenderTest, DrawCountsTellLayersSpritesTextsAndFillsApartByWhatShows) {
+  Scene s;
+  auto tex = render::Texture::Create(100, 100, render::FilterMode::Point);
+  tex->Fill(Color::Red());
+  tex->Apply();
+  AddSprite(s.world, render::Sprite::Whole(tex), {0, 0, 0});     // 100 x 100 inside the frame
+  AddSprite(s.world, render::Sprite::Whole(tex), {2, 0, 0});     // half of it past the right edge
+  AddSprite(s.world, render::Sprite::Whole(tex), {0, 5, 0});     // wholly outside: not counted
+  AddSprite(s.world, render::Sprite::Whole(tex), {0, 0, 1})->transform().localScale = {5, 5, 1};  // covers all
+  s.gfx->AddOverlayPass(0, [&](render::Renderer& r) {
+    r.FillRect({10, 10, 10, 20}, Color::White());
+    r.DrawLine({0, 0}, {50, 50}, Color::White());
+    render::Renderer::TextDraw text(r, 7);
+    r.DrawQuad(tex.get(), std::array<engine::Vec2, 4>{{{0, 0}, {0, 30}, {60, 30}, {60, 0}}}.data(), {0, 0, 1, 1},
+               Color::White());
+  });
+  s.Frame();
+  const render::DrawCounts& c = s.gfx->renderer().lastFrameCounts();
+  EXPECT_EQ(c.layers, 2);  // the camera's background and the sprite over the whole frame
+  EXPECT_EQ(c.sprites, 2);
+  EXPECT_DOUBLE_EQ(c.spritePixels, 100 * 100 + 50 * 100);
+  EXPECT_EQ(c.fills, 1);
+  EXPECT_DOUBLE_EQ(c.fillPixels, 200);
+  EXPECT_EQ(c.lines, 1);
+  EXPECT_EQ(c.texts, 1);
+  EXPECT_EQ(c.glyphs, 7);
+  EXPECT_DOUBLE_EQ(c.textPixels, 60 * 30);
+  EXPECT_EQ(c.uploads, 1);  // the one texture, once
+  EXPECT_GE(c.sdlCalls, 7);
+  // Another frame counts afresh.
+  s.Frame();
+  EXPECT_EQ(s.gfx->renderer().lastFrameCounts().sprites, 2);
+  EXPECT_EQ(s.gfx->renderer().lastFrameCounts().uploads, 0);
+  EXPECT_EQ(s.gfx->renderer().counts().sprites, 0);
 }
 
 TEST(InputTest, QueuedEventsTakeEffectInTheNextFrame) {

@@ -61,6 +61,10 @@ TEST(PanelRenderTest, FramedButtonWithTextRendersToPng) {
 
   u.Step();
   g->RenderFrame();
+  // The renderer counts the label as one text of its two characters, the frame as a sprite.
+  EXPECT_EQ(g->renderer().lastFrameCounts().texts, 1);
+  EXPECT_EQ(g->renderer().lastFrameCounts().glyphs, 2);
+  EXPECT_EQ(g->renderer().lastFrameCounts().sprites, 1);
   auto dir = std::filesystem::temp_directory_path() / "tidewatch-render-tests";
   auto png = dir / "framed_button.png";
   ASSERT_TRUE(g->SaveScreenshot(png));

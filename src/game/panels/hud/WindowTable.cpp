@@ -1,6 +1,7 @@
 #include "game/panels/hud/WindowTable.h"
 
 #include <array>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -33,9 +34,13 @@ using engine::World;
 
 GameObject* Active(GameObject* g) { return g && g->activeInHierarchy() ? g : nullptr; }
 
+// From the world's remembered components of the type: the window stack asks after every
+// window each frame, and a walk of the whole scene per window was most of its time.
 template <class T>
 T* Of(World& w) {
-  return w.FindObjectOfType<T>(true);
+  std::vector<T*> found;
+  w.FindObjectsOfType(found, true);
+  return found.empty() ? nullptr : found.front();
 }
 
 // A window whose `root` object is the window.
