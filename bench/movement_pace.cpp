@@ -12,6 +12,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "support/BenchClients.h"
 #include "game/maps/MapInterestRules.h"
 #include "net/InterestManagement.h"
 #include "net/MemoryTransport.h"
@@ -132,15 +133,7 @@ void BM_MovementBytesPerClient(benchmark::State& state) {
   manager->transport = transport;
   manager->playerPrefab = "PacedShip";
   manager->StartServer();
-  std::vector<std::unique_ptr<engine::World>> worlds;
-  for (int i = 0; i < clients; ++i) {
-    auto w = std::make_unique<engine::World>(engine::WorldOptions{.name = "client"});
-    RegisterShip(*w);
-    auto* m = w->CreateObject("NetworkManager")->AddComponent<NetworkManager>();
-    m->transport = transport;
-    m->StartClient();
-    worlds.push_back(std::move(w));
-  }
+  auto worlds = bench::StartClientWorlds(clients, transport, [](engine::World& w) { RegisterShip(w); });
   const double dt = 1.0 / 60;
   auto stepClients = [&] {
     for (auto& w : worlds) w->Step(dt);

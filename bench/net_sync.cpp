@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "support/BenchClients.h"
 #include "net/InterestManagement.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkBehaviour.h"
@@ -98,19 +99,16 @@ void BM_ServerFrame(benchmark::State& state) {
   manager->transport = transport;
   manager->playerPrefab = "BenchShip";
   manager->StartServer();
-  std::vector<std::unique_ptr<engine::World>> worlds;
-  for (int i = 0; i < clients; ++i) {
-    auto w = std::make_unique<engine::World>(engine::WorldOptions{.name = "client"});
-    RegisterShip(*w);
-    auto* m = w->CreateObject("NetworkManager")->AddComponent<NetworkManager>();
-    m->transport = transport;
-    m->StartClient();
-    worlds.push_back(std::move(w));
-  }
+  auto worlds = bench::StartClientWorlds(clients, transport, [](engine::World& w) { RegisterShip(w); });
   const double dt = 1.0 / 60;
   auto stepClients = [&] {
     for (auto& w : worlds) w->Step(dt);
   };
+  // A thousand connections take more than a few frames to be spawned.
+  for (int f = 0; f < 600 && static_cast<int>(NetworkServer::For(server).spawned().size()) < clients; ++f) {
+    server.Step(dt);
+    stepClients();
+  }
   for (int f = 0; f < 8; ++f) {
     server.Step(dt);
     stepClients();
