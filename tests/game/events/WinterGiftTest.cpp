@@ -106,6 +106,11 @@ struct GiftSea {
     engine::World::Scope s(w.world());
     Part<PlayerLevelOnline>(ship)->currentLevel = level;
   }
+  float MapCentreX(const GlitterPickupOnline& box) {
+    engine::World::Scope s(w.world());
+    const auto* loc = Part<MapLocationOnline>(&box.gameObject());
+    return MapGridLayout::Instance()->GetMapBounds(loc->mapNumber.Value(), loc->mapLayer.Value()).center.x;
+  }
   void Place(engine::GameObject* ship, int map, int layer, engine::Vec2 at) {
     engine::World::Scope s(w.world());
     Part<MapLocationOnline>(ship)->ServerSetMap(map, layer);
@@ -242,10 +247,15 @@ TEST(WinterGiftBoxes, EachLevelTakesOnlyItsBracketsBoxAndACarrierNoSecond) {
   // A sailor on the box's map sees it, with its pictures.
   const GlitterPickupOnline* box0 = m.giftOnMap[0].Get();
   const engine::Vec3 near = box0->transform().position();
-  s.Place(ship, MapOf(*box0).number, MapOf(*box0).layer, {near.x + 6, near.y});
-  s.w.Sync();
-  const auto* seen = test::On<GlitterPickupOnline>(*s.clients[71], &box0->gameObject());
-  ASSERT_NE(seen, nullptr) << "the client spawns the box";
+  // Six units off the box, on the side of the map's middle; it is sent at the interest's next
+  // rebuild.
+  const float towardsMiddle = near.x > s.MapCentreX(*box0) ? -6.0f : 6.0f;
+  s.Place(ship, MapOf(*box0).number, MapOf(*box0).layer, {near.x + towardsMiddle, near.y});
+  const GlitterPickupOnline* seen = nullptr;
+  ASSERT_TRUE(s.w.StepUntil([&] {
+    seen = test::On<GlitterPickupOnline>(*s.clients[71], &box0->gameObject());
+    return seen != nullptr;
+  })) << "the client spawns the box";
   EXPECT_EQ(seen->glitterId.Value(), "winter_gift_box");
   ASSERT_NE(seen->definition, nullptr);
   EXPECT_EQ(seen->definition->animationFrames.size(), 3u);

@@ -50,6 +50,9 @@ class GlitterWorld : public ::testing::Test {
 
 TEST_F(GlitterWorld, RadiusTieRuleAndQuietPickups) {
   auto def = Loot({GlitterRewardType::Gold, 5, 5, 100, ""});
+  // The day's login calendar pays nothing to these accounts while the wallets are watched.
+  test::CountedToday(rig.w.world(), 81);
+  test::CountedToday(rig.w.world(), 82);
   // Ships stand on nodes of the sea lattice; the glitter is placed beside them. A player
   // exactly at the radius collects.
   auto* older = rig.LoggedInShipAt(81, 1, 1, {0, 30});

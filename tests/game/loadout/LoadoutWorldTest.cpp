@@ -327,10 +327,12 @@ TEST_F(LoadoutWorld, TheObserverSeesTheShipSailFasterOnceSailsAreMounted) {
     w.Sync();
     const engine::Vec2 start = seen->basePos;
     w.StepSeconds(2.0, 1.0 / 60);
-    const float covered = (engine::Vec2(seen->basePos) - start).Magnitude();
+    // Read where the ship stopped once the stop has reached the observer: a distant observer
+    // takes the movement at a lower rate, so its copy mid-sail may lag by an update.
     s.mover->ServerForceStopMovement();
     w.Sync();
-    return covered;
+    w.Sync();
+    return (engine::Vec2(seen->basePos) - start).Magnitude();
   };
   const float plain = run();
   ASSERT_GT(plain, 0.5f);
