@@ -3135,6 +3135,10 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
   uint16_t moveSeq = 0;
   double nextOrder = 0;
   bool useSent = false;
+  // The channel breaks off when the ship moves: the map is used only once the ship has come to
+  // rest after a chase.
+  engine::Vec2 restingAt{};
+  double restingSince = 0;
   auto enter = [&] {
     const auto* own = sailor.sea.OwnShip();
     const uint32_t near = sailor.sea.Nearest(ObjectKind::ComputerShip);
@@ -3144,6 +3148,11 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
       useSent = false;
       return;
     }
+    if (own && engine::Vec2::Distance(own->position, restingAt) > 0.05f) {
+      restingAt = own->position;
+      restingSince = now();
+    }
+    if (now() - restingSince < 1.0) return;
     if (!useSent || run.channelCancels.size() != cancelsSeen) {
       cancelsSeen = run.channelCancels.size();
       useSent = true;
