@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "render/Camera.h"
+#include "util/PerlinNoise.h"
 
 namespace tdw::render {
 
@@ -68,6 +69,14 @@ Color LifeGradient::Evaluate(float t) const {
   Color c = Interpolate(colors_, t, Color::White(), [](const ColorKey& k) { return k.color.WithAlpha(1); });
   const float a = Interpolate(alphas_, t, 1.0f, [](const AlphaKey& k) { return k.alpha; });
   return c.WithAlpha(a);
+}
+
+Vec2 NoiseField::Sample(Vec2 position, float time) const {
+  const float x = position.x * frequency, y = position.y * frequency, t = time * scrollSpeed;
+  // Two samples of the one field far apart, one per axis, so the axes do not move together.
+  const float nx = util::PerlinNoise(x + t, y);
+  const float ny = util::PerlinNoise(x + 57.31f, y + 113.57f + t);
+  return {std::clamp(nx * 2 - 1, -1.0f, 1.0f) * strength, std::clamp(ny * 2 - 1, -1.0f, 1.0f) * strength};
 }
 
 void ParticleSystem::Awake() {
@@ -157,12 +166,16 @@ void ParticleSystem::Simulate(float dt) {
   if (dt <= 0) return;
   // Age and move.
   const bool speedCurve = !speedOverLifetime.empty();
+  const bool drift = noise.enabled && noise.strength != 0;
+  noiseTime_ += dt;
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity += gravity * dt;
     if (drag > 0) p.velocity *= std::max(0.0f, 1 - drag * dt);
     const float speed = speedCurve ? speedOverLifetime.Evaluate(std::min(p.age / p.lifetime, 1.0f)) : 1.0f;
     p.position += p.velocity * (speed * dt);
+    // The field pushes the particle without becoming part of its own velocity.
+    if (drift) p.position += noise.Sample(p.position, noiseTime_) * dt;
     p.rotation += p.angularVelocity * dt;
   }
   particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),

@@ -2,7 +2,8 @@
 // A simple particle system: particles emitted at a rate, by distance moved and in bursts,
 // from a point, a circle or a cone, or one by one by the caller with their own position,
 // velocity, size, life and colour; moving under gravity and drag, with colour, size and
-// speed changing over their life. Worlds without a graphics device never simulate it.
+// speed changing over their life, and optionally drifting on a scrolling noise field.
+// Worlds without a graphics device never simulate it.
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -76,6 +77,19 @@ struct EmitParams {
   Color color = Color::White();
 };
 
+// A smooth, slowly changing push on every particle: a velocity sampled from gradient noise at
+// the particle's position (times `frequency`), the field itself moving through time at
+// `scrollSpeed`. Each axis lies within -strength..strength units per second.
+struct NoiseField {
+  bool enabled = false;
+  float strength = 1;
+  float frequency = 0.5f;
+  float scrollSpeed = 0;
+
+  // The push at a position at field time `time` (seconds since the system started playing).
+  Vec2 Sample(Vec2 position, float time) const;
+};
+
 class ParticleSystem : public Drawable {
  public:
   struct Burst {
@@ -102,6 +116,7 @@ class ParticleSystem : public Drawable {
   LifeCurve speedOverLifetime;
   Vec2 gravity{0, 0};
   float drag = 0;  // per second
+  NoiseField noise;
   int maxParticles = 1000;
   bool simulateInWorldSpace = true;
 
@@ -147,6 +162,7 @@ class ParticleSystem : public Drawable {
   std::vector<Particle> particles_;
   bool playing_ = false;
   float time_ = 0;
+  float noiseTime_ = 0;  // runs on across loops, so the field never jumps back
   float emitAccumulator_ = 0;
   float distanceAccumulator_ = 0;
   Vec2 lastPosition_;

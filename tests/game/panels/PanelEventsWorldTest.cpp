@@ -1,6 +1,7 @@
 // The panels show what the local ship's components tell them: a dedicated server and client
 // worlds over the real "Player" template and a real login, the panels built on each client.
-// (The skill tree window's crystals are checked on the window the game scene makes.)
+// (The skill tree window's crystals and the bokor window's crates are checked on the windows
+// the game scene makes.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +9,6 @@
 
 #include "engine/GameObject.h"
 #include "game/network/SessionRig.h"
-#include "game/panels/items/BokorPanelUI.h"
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/items/MojoPanelUI.h"
 #include "game/panels/hud/RewardMessageUI.h"
@@ -30,7 +30,6 @@ struct Panels {
     bar = w.CreateObject("TopBar")->AddComponent<TopCurrencyUI>();
     market = BuildMarketPanel(w);
     mojo = w.CreateObject("Mojo")->AddComponent<MojoPanelUI>();
-    bokor = w.CreateObject("Bokor")->AddComponent<BokorPanelUI>();
     notice = w.CreateObject("Notice")->AddComponent<RewardMessageUI>();
     shipObject = w.CreateObject("ShipPanel");
     ship = shipObject->AddComponent<ShipPanelUI>();
@@ -38,7 +37,6 @@ struct Panels {
   TopCurrencyUI* bar;
   MarketPanelUI* market;
   MojoPanelUI* mojo;
-  BokorPanelUI* bokor;
   RewardMessageUI* notice;
   engine::GameObject* shipObject;
   ShipPanelUI* ship;
@@ -63,7 +61,6 @@ TEST(PanelEvents, TheOwnWalletReachesEveryPanelOfItsClientAndNoOtherClient) {
   engine::GameObject* shipA = LogIn(rig, a, 7);
   ASSERT_NE(shipA, nullptr);
   ASSERT_NE(LogIn(rig, b, 8), nullptr);
-  const int cratesRedrawsBefore = pa.bokor->refreshCount;
   {
     engine::World::Scope scope(*rig.server);
     auto* wallet = shipA->GetComponent<PlayerWalletOnline>();
@@ -81,7 +78,6 @@ TEST(PanelEvents, TheOwnWalletReachesEveryPanelOfItsClientAndNoOtherClient) {
   EXPECT_EQ(pa.bar->shownCoin, 4);
   EXPECT_EQ(pa.market->shownVipCoins, 4);
   EXPECT_EQ(pa.mojo->localMojoCount, 3);
-  EXPECT_GT(pa.bokor->refreshCount, cratesRedrawsBefore) << "the crate panel redraws from the wallet";
 
   // B sees A's ship, but its panels follow B's own wallet only.
   EXPECT_EQ(pb.bar->shownGold, 0);

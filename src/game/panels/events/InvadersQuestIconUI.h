@@ -1,18 +1,23 @@
 #pragma once
-// 
-#include "engine/Component.h"
+// The invaders raid's quest icon over the safe haven's event-quest spot (see EventQuestIcon).
 #include "engine/World.h"
+#include "game/panels/events/EventQuestIcon.h"
 
 namespace tdw {
 
-class InvadersQuestIconUI : public engine::Component, public engine::WorldSingleton<InvadersQuestIconUI> {
+class InvadersQuestIconUI : public EventQuestIcon, public engine::WorldSingleton<InvadersQuestIconUI> {
  public:
-  // Makes the host "InvadersQuestIconUI" over the top panel's canvas with this component unless one
+  static constexpr const char* IconResource = "Invaders/invaders_quest_icon";
+  static constexpr const char* RaidKey = "invaders";
+  static const Look kLook;
+
+  // Makes the host "InvadersQuestIconUI" over the top panel's canvas with this icon unless one
   // exists; nothing while the top panel or its canvas is missing.
   static void EnsureCreated();
 
  protected:
-  void Awake() override;
+  bool EventActive() const override;
+  bool QuestOpen(const QuestDefinition& quest) const override;
   void OnDestroy() override;
 };
 

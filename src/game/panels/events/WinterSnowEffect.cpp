@@ -86,6 +86,9 @@ void WinterSnowEffect::Build() {
   p->maxParticles = kMaxParticles;
   p->colorOverLifetime = render::LifeGradient({{0, render::Color::White()}, {1, render::Color::White()}},
                                               {{0, 0}, {0.1f, 1}, {0.85f, 1}, {1, 0}});
+  // A slow sideways drift, so the flakes do not fall in straight lines.
+  p->noise = render::NoiseField{.enabled = true, .strength = kNoiseStrength, .frequency = kNoiseFrequency,
+                                .scrollSpeed = kNoiseScrollSpeed};
   p->sortingOrder = kSortingOrder;
   p->sprite = FlakeSprite();
   ps = p;

@@ -26,6 +26,7 @@ class WinterSnowEffect : public engine::Component {
   static constexpr int kFlakeSize = 32;
   static constexpr int kMaxParticles = 1500;
   static constexpr int kSortingOrder = 32000;
+  static constexpr float kNoiseStrength = 0.25f, kNoiseFrequency = 0.35f, kNoiseScrollSpeed = 0.2f;
   // A perspective camera counts as this orthographic size.
   static constexpr float kPerspectiveSize = 8;
 

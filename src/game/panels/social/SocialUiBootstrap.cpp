@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "game/panels/events/InvadersQuestIconUI.h"
 #include "game/panels/events/WinterQuestIconUI.h"
-#include "game/panels/items/BokorPanelUI.h"
+#include "game/panels/bokor/BokorPanelUI.h"
 #include "game/panels/design_editor/ShipDesignPanelUI.h"
 #include "game/panels/social/GroupPanelUI.h"
 #include "game/panels/social/WarBoardPanelUI.h"

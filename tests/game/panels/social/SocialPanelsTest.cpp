@@ -22,7 +22,7 @@
 #include "game/panels/events/WinterQuestIconUI.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/invite/InvitePanelUI.h"
-#include "game/panels/items/BokorPanelUI.h"
+#include "game/panels/bokor/BokorPanelUI.h"
 #include "game/panels/design_editor/ShipDesignPanelUI.h"
 #include "game/panels/social/GroupPanelUI.h"
 #include "game/panels/social/SocialUiBootstrap.h"
