@@ -20,6 +20,7 @@
 #include "engine/Resources.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/maps/MapLocationOnline.h"
+#include "game/panels/bokor/BokorPanelUI.h"
 #include "game/panels/design_editor/ShipDesignPanelUI.h"
 #include "game/panels/hud/WindowStack.h"
 #include "game/panels/admin/AnnouncementPopupUI.h"
@@ -264,6 +265,18 @@ struct WindowCheck : testing::Test {
       auto* editor = ShipDesignPanelUI::Instance();
       if (!editor) return false;
       editor->Toggle();
+    } else if (row.name == "bokor chalice") {
+      // Like the design editor: only in a safe haven, opened as its icon over the spot does.
+      {
+        engine::World::Scope s(*rig.server);
+        if (auto* map = rig.ServerShip()->GetComponent<MapLocationOnline>(); map && map->mapNumber != 31)
+          map->ServerSetMap(31, 1);
+      }
+      if (!d.WaitUntil([&] { return rig.ClientShip()->GetComponent<MapLocationOnline>()->mapNumber == 31; }, 10)) return false;
+      engine::World::Scope s(*rig.client);
+      auto* bokor = BokorPanelUI::Instance();
+      if (!bokor) return false;
+      bokor->Toggle();
     } else if (row.name == "design confirmation") {
       // A slot of the sailed design dropped on the stash asks before removing it.
       if (!Open(d, *FindWindowRow("design editor"))) return false;

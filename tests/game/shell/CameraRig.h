@@ -44,6 +44,8 @@ struct CameraRig {
   std::unique_ptr<engine::World> server;
   std::unique_ptr<engine::World> client;
   double dt = 1.0 / 60;
+  // When set, the client reads its game data here first and the source tree's data after it.
+  std::filesystem::path clientDataPath;
 
   // `krakenEvent`: the kraken event's tentacles and kraken stay on the otherwise empty sea.
   explicit CameraRig(bool krakenEvent = false) {
@@ -71,6 +73,10 @@ struct CameraRig {
     co.name = "client";
     co.noGraphics = graphicsWidth <= 0;
     co.persistentDataPath = clientDir.path();
+    if (!clientDataPath.empty()) {
+      co.dataPath = clientDataPath;
+      co.dataFallbackPath = engine::SourceDataDir();
+    }
     client = std::make_unique<engine::World>(co);
     engine::World::Scope scope(*client);
     if (graphicsWidth > 0) {

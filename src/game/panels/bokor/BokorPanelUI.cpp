@@ -488,7 +488,7 @@ void BokorPanelUI::UpdateIcon() {
   render::Camera* cam = spot ? render::Camera::Main(world()) : nullptr;
   if (spot && cam) {
     const engine::Vec3 at = spot->transform().position();
-    if (WorldAnchor::Depth(*cam, at) > 0) {
+    if (WorldAnchor::InFront(*cam, at)) {
       if (!button->activeSelf()) button->SetActive(true);
       if (layer->GetSiblingIndex() != 0) layer->SetAsFirstSibling();
       const Vec2 screen = cam->WorldToScreenPoint(at);

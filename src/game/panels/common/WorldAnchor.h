@@ -12,9 +12,11 @@ class Camera;
 
 namespace tdw::WorldAnchor {
 
-// The point's distance in front of the camera along its view (the camera looks along +z);
-// above 0 when the camera sees it.
+// The point's distance in front of the camera along its view (the camera looks along +z).
 float Depth(const render::Camera& camera, engine::Vec3 point);
+// Whether the camera sees the point: at or beyond its own plane. The sea view's camera sits in
+// the sea's plane and draws everything there, so depth 0 counts as in front.
+inline bool InFront(const render::Camera& camera, engine::Vec3 point) { return Depth(camera, point) >= 0; }
 // The camera of the root canvas above the object; none for a screen overlay or no canvas.
 render::Camera* CanvasCamera(engine::GameObject* go);
 // The scale factor of the root canvas above the object; 1 without a canvas.

@@ -121,7 +121,7 @@ void EventQuestIcon::LateUpdate() {
   render::Camera* cam = spot ? render::Camera::Main(world()) : nullptr;
   if (spot && cam) {
     const engine::Vec3 at = spot->transform().position() + look_->worldOffset;
-    if (WorldAnchor::Depth(*cam, at) > 0) {
+    if (WorldAnchor::InFront(*cam, at)) {
       const double now = Now();
       if (!button->activeSelf()) {
         button->SetActive(true);

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/panels/admin/AnnouncementPopupUI.h"
+#include "game/panels/bokor/BokorPanelUI.h"
 #include "game/panels/castles/CastlePanelUI.h"
 #include "game/panels/chat/ChatPanelUI.h"
 #include "game/panels/guild/GuildPanelUI.h"
@@ -135,11 +136,15 @@ GameObject* AnnouncementShownRoot(World& w) {
 void AnnouncementClose(World& w) {
   if (auto* p = AnnouncementPopupUI::Find(w)) p->Close();
 }
+GameObject* BokorShown(World& w) {
+  auto* p = Of<BokorPanelUI>(w);
+  return p && p->IsOpen() ? Active(p->window.Get()) : nullptr;
+}
 
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 24> kRows{{
+const std::array<WindowRow, 25> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -173,6 +178,8 @@ const std::array<WindowRow, 24> kRows{{
     {"market auction page", K::Dialog, &AuctionPageShown, &AuctionPageClose, "", "ItemsTab"},
     // A staff announcement opens it (the server's message, or the admin panel's preview).
     {"announcement", K::Dialog, &AnnouncementShownRoot, &AnnouncementClose, "", "Close"},
+    // Opened from the icon over a safe haven's bokor spot, which shows only there.
+    {"bokor chalice", K::Main, &BokorShown, &Close<BokorPanelUI>, "BokorIconButton", "Close"},
 }};
 
 }  // namespace
