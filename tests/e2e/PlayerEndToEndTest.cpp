@@ -37,6 +37,7 @@
 #include "game/events/WinterEventManager.h"
 #include "game/guild/IslandRules.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/items/BokorRewards.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
@@ -4230,5 +4231,94 @@ TEST_F(PlayerEndToEnd, AWinterSailorOpensTodaysCalendarBoxAndReadsItsGiftStandin
       << "the box: record " << winter.records.back().Serialize() << ", balance " << balance().value_or(-1) << report();
   EXPECT_EQ(winter.records.back().loginCount, 1);
   EXPECT_TRUE(winter.notices.empty()) << winter.notices.front();
+  Finish({&sailor.client});
+}
+
+// ---- the bokor chalice: a sailor in a safe haven throws five voodoo crates into the chalice as
+// the window's use button does; the answer, then the synchronised crates and prizes follow ----
+namespace {
+
+struct BokorMirror : bot::BotListener {
+  using Wallet = bot::Fields<&PlayerWalletOnline::gold, &PlayerWalletOnline::pearl, &PlayerWalletOnline::mojo,
+                             &PlayerWalletOnline::coin, &PlayerWalletOnline::crystal, &PlayerWalletOnline::voodooCrates,
+                             &PlayerWalletOnline::bokorPrizes>;
+  BokorMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
+      : sea(sea), client(client), wallet(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerWalletOnline"))) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, false);
+  }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    constexpr uint32_t kResult = net::RemoteCallId("PlayerWalletOnline", "TargetVoodooResult");
+    if (h.functionId != kResult) return sea.OnRpc(h, args, now);
+    std::string key, got;
+    if (net::Read(args, key) && net::Read(args, got)) answers.push_back({key, got});
+    else ++unreadable;
+  }
+  void Apply(std::span<const uint8_t> payload, bool full) {
+    bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
+      if (behaviour != wallet) return;
+      Wallet::Values v;
+      if (!Wallet::Read(blob, full, v)) return void(++unreadable);
+      if (auto& c = std::get<5>(v)) crates = *c;
+      if (auto& p = std::get<6>(v)) prizes = *p;
+    });
+  }
+  bot::SeaView& sea;
+  const bot::BotClient& client;
+  uint8_t wallet;
+  std::optional<int64_t> crates;
+  std::optional<std::string> prizes;
+  std::vector<std::pair<std::string, std::string>> answers;
+  int unreadable = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, InAHavenASailorThrowsFiveCratesIntoTheChalice) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto player = Register("bokorcu");
+  ASSERT_TRUE(player);
+  constexpr int kHaven = 31, kHavenLayer = 1;
+  constexpr int64_t kCrates = 12, kUse = 5;
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-bokor");
+    files.AtSea(player->id, kHaven, kHavenLayer, WaterNear(protocol, protocol.MapCentre(kHaven, kHavenLayer)));
+    PlayerSaveUtility::SaveLong(player->id, "Wallet_VoodooCrates", kCrates);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  Watched<BokorMirror> sailor(protocol, "bokorcu", player->token);
+  Crew until{rig, {&sailor}};
+  auto report = [&] { return rig.Report(); };
+  ASSERT_TRUE(Board(rig, sailor, until)) << report();
+  auto& bokor = sailor.mirror;
+  ASSERT_TRUE(until(15, [&] { return bokor.crates == kCrates; })) << "crates " << bokor.crates.value_or(-1) << report();
+  EXPECT_EQ(bokor.prizes.value_or("?"), "");
+
+  // --- step: five crates into the chalice ---
+  const auto wallet = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerWalletOnline"));
+  sailor.client.Command(wallet, net::RemoteCallId("PlayerWalletOnline", "CmdUseVoodooCrates"), int32_t{kUse});
+  ASSERT_TRUE(until(15, [&] { return !bokor.answers.empty(); }))
+      << "no answer; crates " << bokor.crates.value_or(-1) << ", unreadable " << bokor.unreadable << report();
+  EXPECT_EQ(bokor.answers.front().first, "BOKOR_USED");
+  EXPECT_FALSE(bokor.answers.front().second.empty()) << "the prizes of this use";
+  ASSERT_TRUE(until(15, [&] { return bokor.crates == kCrates - kUse && !bokor.prizes.value_or("").empty(); }))
+      << "crates " << bokor.crates.value_or(-1) << report();
+  // The synchronised prize text holds what this first use won.
+  auto sorted = [](std::string_view text) {
+    auto e = BokorRewards::Parse(text).entries();
+    std::sort(e.begin(), e.end());
+    return e;
+  };
+  EXPECT_EQ(sorted(*bokor.prizes), sorted(bokor.answers.front().second));
+  EXPECT_EQ(bokor.unreadable, 0);
+  EXPECT_EQ(sailor.counters.malformed, 0u);
   Finish({&sailor.client});
 }

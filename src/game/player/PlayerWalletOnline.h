@@ -11,6 +11,7 @@
 //
 //   wallet->ServerAddGold(250, TDW_CALLER);
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,8 @@ class PlayerWalletOnline : public net::NetworkBehaviour, public SavedComponent {
   SyncVar<int32_t> accountId{this, 0};
   // Server only.
   bool walletLoaded = false;
-  double lastVoodooUseTime = 0;
+  // No use yet: the first one is never held back, however soon after the server started.
+  double lastVoodooUseTime = -std::numeric_limits<double>::infinity();
 
   void ServerAddGold(int64_t amount, std::string_view caller, std::string_view callerFile);
   void ServerAddPearl(int64_t amount, std::string_view caller, std::string_view callerFile);

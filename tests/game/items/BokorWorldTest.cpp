@@ -17,6 +17,7 @@
 #include "ItemRig.h"
 #include "engine/Random.h"
 #include "game/common/ServerAuditLog.h"
+#include "game/common/ServerGuard.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/items/BokorRewards.h"
@@ -86,7 +87,8 @@ TEST(BokorRewards, PrizeListTextAndNames) {
 
 // A logged-in client ship, with what its client hears of the bokor.
 struct BokorRig {
-  explicit BokorRig(test::PlayerWorld& w, bool enabled = true) : w(w) {
+  // `settle`: a second passes after the login, so that the throttle of a first use is not in play.
+  explicit BokorRig(test::PlayerWorld& w, bool enabled = true, bool settle = true) : w(w) {
     // The shipped settings switch the bokor on; a test of the switch lays its own over them.
     if (!enabled) test::WriteText(w.dir() / "res" / "Bokor" / "BokorSettings.json", R"({"enabled":false})");
     BokorSettings::ResetCache();
@@ -100,7 +102,7 @@ struct BokorRig {
     wallet = Part<PlayerWalletOnline>(ship);
     location = Part<MapLocationOnline>(ship);
     mine = client->localPlayer()->GetComponent<PlayerWalletOnline>();
-    w.StepSeconds(1.0);
+    if (settle) w.StepSeconds(1.0);
   }
   // One request; the next one comes after the throttle.
   void Use(int qty, double wait = 0.6) {
@@ -147,6 +149,22 @@ TEST(BokorWorld, RefusalsComeInTheirOrderAndIgnoredRequestsGetNoAnswer) {
   r.Use(1);
   EXPECT_EQ(r.Key(), "BOKOR_USED");
   EXPECT_EQ(r.wallet->voodooCrates.Value(), 2);
+}
+
+// The throttle counts from the player's previous use: with none yet, a use in the first half
+// second of the server's network clock is answered like any other.
+TEST(BokorWorld, TheFirstUseRightAfterTheServerStartsIsNotHeldBack) {
+  test::PlayerWorld w;
+  BokorRig r(w, true, false);
+  {
+    engine::World::Scope s(w.world());
+    ASSERT_LT(NetworkTimeNow(), PlayerWalletOnline::VoodooThrottleSeconds) << "the login took too long for this case";
+  }
+  r.location->mapNumber = 31;
+  r.wallet->voodooCrates = 5;
+  r.Use(5);
+  EXPECT_EQ(r.Key(), "BOKOR_USED");
+  EXPECT_EQ(r.wallet->voodooCrates.Value(), 0);
 }
 
 TEST(BokorWorld, AUseAtAHavenGrantsRecordsAndAnswersAndSurvivesARestart) {

@@ -248,7 +248,7 @@ TEST_F(BokorHaven, TheIconStandsOverTheSpotAndTheWindowThrowsCratesAndListsThePr
   d.Frames(3);
   EXPECT_EQ(panel->statusText->text, "Yeterli Voodoo Sandığın yok.");
   ExpectColor(panel->statusText->color, BokorPanelUI::ErrorColor);
-  EXPECT_EQ(ServerWallet()->lastVoodooUseTime, 0) << "no command reached the server";
+  EXPECT_LT(ServerWallet()->lastVoodooUseTime, 0) << "no command reached the server";
 
   // 5 crates: the server spends them, grants the prizes and answers; the answer shows in green.
   panel->useDropdown->SetValue(1);

@@ -101,6 +101,11 @@ TEST_F(SnowWorld, TheSwitchTheEventAndTheZoomStartRefitAndClearIt) {
   EXPECT_GT(Ps()->particleCount(), 10);
   EXPECT_EQ(snow->gameObject().parent(), &cam->gameObject()) << "rides on the camera";
   EXPECT_NEAR(snow->transform().localPosition.y, 8.5f, 1e-4);
+  // The flakes drift on the noise field the effect asks for.
+  EXPECT_TRUE(Ps()->noise.enabled);
+  EXPECT_FLOAT_EQ(Ps()->noise.strength, 0.25f);
+  EXPECT_FLOAT_EQ(Ps()->noise.frequency, 0.35f);
+  EXPECT_FLOAT_EQ(Ps()->noise.scrollSpeed, 0.2f);
 
   // Zooming out moves it above the new top edge and grows it with the view.
   {
