@@ -198,15 +198,16 @@ TEST(QuestPanels, TheWindowTakesAndDropsQuestsAndTheTrackerFollowsThem) {
   EXPECT_EQ(Names(panel->listRows), (std::vector<std::string>{"Quest_event_glitter_rush", "Quest_event_chest_hunter"}))
       << "both level-1 quests done: the day's event quests are left";
 
-  // Raid mode outside the raid: an empty list saying why; closing returns to normal mode.
+  // Raid mode outside the raid: an empty list saying why, until the raid's quest icon closes
+  // the window at the end of the frame (outside the raid a window on its quests does not stay);
+  // the quest button then opens the normal list.
   panel->OpenRaid("invaders");
-  driver.Frames(2);
   EXPECT_TRUE(panel->IsRaidMode());
   EXPECT_TRUE(panel->listRows.empty());
   EXPECT_EQ(panel->questNameText->text, "İstilacılar Baskını şu an aktif değil.");
   std::printf("picture: %s\n", driver.Shot("quest-window-raid.png").string().c_str());
-  ASSERT_TRUE(driver.Click("QuestCloseButton")) << driver.lastError();
-  EXPECT_FALSE(panel->IsShown());
+  driver.Frames(1);
+  EXPECT_FALSE(panel->IsShown()) << "closed by the raid's quest icon";
   ASSERT_TRUE(driver.Click("QuestButton")) << driver.lastError();
   driver.Frames(2);
   EXPECT_FALSE(panel->IsRaidMode());
@@ -310,12 +311,14 @@ TEST(QuestPanels, TheDailyTabShowsTheDayAndClaimsItsRewards) {
   driver.Seconds(0.5);
   EXPECT_TRUE(view->bonusRow.doneLabel->Owner()->activeSelf());
 
-  // Raid mode hides the tab and goes back to the quests.
+  // Raid mode hides the tab and goes back to the quests (outside the winter event the winter
+  // quest icon closes such a window at the end of the frame).
   panel->OpenRaid("winter");
-  driver.Frames(2);
+  EXPECT_EQ(panel->questNameText->text, "Kış Etkinliği şu an aktif değil.");
+  driver.Frames(1);
   EXPECT_FALSE(view->tabButton->activeSelf());
   EXPECT_FALSE(view->ShowingMissions());
-  EXPECT_EQ(panel->questNameText->text, "Kış Etkinliği şu an aktif değil.");
+  EXPECT_FALSE(panel->IsShown()) << "closed by the winter quest icon";
 
   // A closed catalogue: no tab, no dots.
   panel->Close();
