@@ -74,10 +74,32 @@ int EventCalendarUI::BoostPercent(float xp, float elite) {
   return static_cast<int>(util::RoundHalfEven(p));
 }
 
+void EventCalendarUI::SignatureInto(const std::vector<Entry>& list, std::string& out) {
+  out.clear();
+  for (const Entry& e : list) {
+    out += e.id;
+    out += '|';
+    out += e.title;
+    out += '|';
+    out += e.desc;
+    out += ';';
+  }
+}
+
 std::string EventCalendarUI::Signature(const std::vector<Entry>& list) {
   std::string s;
-  for (const Entry& e : list) s += e.id + "|" + e.title + "|" + e.desc + ";";
+  SignatureInto(list, s);
   return s;
+}
+
+bool EventCalendarUI::Covers(const std::vector<Entry>& list, size_t count, std::string_view key) {
+  for (size_t i = 0; i < count && i < list.size(); ++i) {
+    const std::string_view id = list[i].id;
+    if (util::EqualsOrdinalIgnoreCase(id, key) ||
+        (util::StartsWithOrdinalIgnoreCase(id, "boost_") && util::EqualsOrdinalIgnoreCase(id.substr(6), key)))
+      return true;
+  }
+  return false;
 }
 
 std::vector<std::string> EventCalendarUI::GenericKeys(const std::vector<std::string>& calendarKeys,
@@ -85,17 +107,10 @@ std::vector<std::string> EventCalendarUI::GenericKeys(const std::vector<std::str
                                                       const std::vector<std::string>& hiddenRoamingKeys,
                                                       double (*secondsLeft)(std::string_view)) {
   std::vector<std::string> out;
-  auto covered = [&](const std::string& key) {
-    for (const Entry& e : list)
-      if (util::EqualsOrdinalIgnoreCase(e.id, key) ||
-          (util::StartsWithOrdinalIgnoreCase(e.id, "boost_") && util::EqualsOrdinalIgnoreCase(e.id.substr(6), key)))
-        return true;
-    for (const std::string& k : out)
-      if (util::EqualsOrdinalIgnoreCase(k, key)) return true;
-    return false;
-  };
   for (const std::string& key : calendarKeys) {
-    if (covered(key) || secondsLeft(key) <= 0) continue;
+    if (Covers(list, list.size(), key) || secondsLeft(key) <= 0) continue;
+    if (std::any_of(out.begin(), out.end(), [&](const std::string& k) { return util::EqualsOrdinalIgnoreCase(k, key); }))
+      continue;
     if (std::any_of(hiddenRoamingKeys.begin(), hiddenRoamingKeys.end(),
                     [&](const std::string& k) { return util::EqualsOrdinalIgnoreCase(k, key); }))
       continue;
@@ -308,78 +323,128 @@ void EventCalendarUI::Update() {
   if (now >= nextScan_) {
     nextScan_ = now + ScanSeconds;
     Collect();
-    std::string signature = Signature(entries);
-    if (signature != lastSignature) {
-      lastSignature = std::move(signature);
+    SignatureInto(entries, signature_);
+    if (signature_ != lastSignature) {
+      lastSignature = signature_;
       Rebuild();
     }
   }
   RefreshCountdowns();
 }
 
+bool EventCalendarUI::Slot(size_t n, const Made& made, std::string_view id) {
+  if (n == entries.size()) entries.emplace_back();
+  if (n == made_.size()) made_.emplace_back();
+  if (made_[n] == made && entries[n].id == id) return false;
+  made_[n] = made;
+  entries[n].id.assign(id);
+  return true;
+}
+
 void EventCalendarUI::Collect() {
-  entries.clear();
+  size_t n = 0;
+  const int language = LocalizationManager::LanguageNumber(world());
+  enum Kind { Invaders, Winter, Champions, Pearl, Roaming, Boost, Generic };
   if (auto* raid = InvadersRaidEventManager::Instance(); raid && raid->eventActive.Value()) {
     const int stage = raid->currentStage.Value();
-    entries.push_back({"invaders", L("EVENT_CAL_INVADERS", "İstilacılar Baskını"),
-                       util::Format(L("EVENT_CAL_INVADERS_DESC", "{0}. gün: {1} saldırıda!"), stage + 1,
-                                    raid->StageShipName(stage)),
-                       iconInvaders_, EventCalendar::ClientSecondsLeft("invaders")});
+    if (Slot(n, {Invaders, stage, 0, 0, raid, language}, "invaders")) {
+      entries[n].title = L("EVENT_CAL_INVADERS", "İstilacılar Baskını");
+      entries[n].desc =
+          util::Format(L("EVENT_CAL_INVADERS_DESC", "{0}. gün: {1} saldırıda!"), stage + 1, raid->StageShipName(stage));
+    }
+    entries[n].icon = iconInvaders_;
+    entries[n++].secondsLeft = EventCalendar::ClientSecondsLeft("invaders");
   }
   if (auto* winter = WinterEventManager::Instance(); winter && winter->eventActive.Value()) {
-    entries.push_back({"winter", L("EVENT_CAL_WINTER", "Kış Etkinliği"),
-                       util::Format(L("EVENT_CAL_WINTER_DESC2", "{0}. Faz · {1}. gün · {2}"),
-                                    winter->currentPhase.Value() + 1, winter->currentDay.Value() + 1,
-                                    WinterEventManager::ClientGiftScoreText()),
-                       iconWinter_, EventCalendar::ClientSecondsLeft("winter")});
+    const int phase = winter->currentPhase.Value(), day = winter->currentDay.Value();
+    if (Slot(n, {Winter, phase, day, WinterEventManager::ClientGiftScore(), winter, language}, "winter")) {
+      entries[n].title = L("EVENT_CAL_WINTER", "Kış Etkinliği");
+      entries[n].desc = util::Format(L("EVENT_CAL_WINTER_DESC2", "{0}. Faz · {1}. gün · {2}"), phase + 1, day + 1,
+                                     WinterEventManager::ClientGiftScoreText());
+    }
+    entries[n].icon = iconWinter_;
+    entries[n++].secondsLeft = EventCalendar::ClientSecondsLeft("winter");
   }
   if (auto* champions = ChampionsLeagueEventManager::Instance(); champions && champions->eventActive.Value()) {
-    entries.push_back({"champions", L("EVENT_CAL_CHAMPIONS", "Şampiyonlar Ligi"),
-                       util::Format(L("EVENT_CAL_CHAMPIONS_DESC", "Haritada {0} Champ gemisi batır, {1} çıksın!"),
-                                    champions->killsForAdmiral, champions->AdmiralName()),
-                       iconChampions_ ? iconChampions_ : iconDefault_, EventCalendar::ClientSecondsLeft("champions")});
+    if (Slot(n, {Champions, champions->killsForAdmiral, 0, 0, champions, language}, "champions")) {
+      entries[n].title = L("EVENT_CAL_CHAMPIONS", "Şampiyonlar Ligi");
+      entries[n].desc = util::Format(L("EVENT_CAL_CHAMPIONS_DESC", "Haritada {0} Champ gemisi batır, {1} çıksın!"),
+                                     champions->killsForAdmiral, champions->AdmiralName());
+    }
+    entries[n].icon = iconChampions_ ? iconChampions_ : iconDefault_;
+    entries[n++].secondsLeft = EventCalendar::ClientSecondsLeft("champions");
   }
   if (const float pearl = PearlEventNetworkOnline::ClientSecondsLeft(); pearl > 0) {
-    entries.push_back({"pearl_x3", L("EVENT_CAL_PEARL", "x3 İnci Etkinliği"),
-                       L("EVENT_CAL_PEARL_DESC", "İnci paketlerinde 3 kat inci!"), iconPearl_, pearl});
+    if (Slot(n, {Pearl, 0, 0, 0, nullptr, language}, "pearl_x3")) {
+      entries[n].title = L("EVENT_CAL_PEARL", "x3 İnci Etkinliği");
+      entries[n].desc = L("EVENT_CAL_PEARL_DESC", "İnci paketlerinde 3 kat inci!");
+    }
+    entries[n].icon = iconPearl_;
+    entries[n++].secondsLeft = pearl;
   }
   const double now = world().time().realtimeSinceStartup();
   if (roamingCache_.empty() || now >= nextRoamingFind_) {
     nextRoamingFind_ = now + RoamingFindSeconds;
+    roamingFound_.clear();
+    world().FindObjectsOfType(roamingFound_, true);
     roamingCache_.clear();
-    for (auto* m : world().FindObjectsOfType<RoamingShipEventManager>(true)) roamingCache_.emplace_back(m);
+    for (auto* m : roamingFound_) roamingCache_.emplace_back(m);
   }
-  std::vector<std::string> hiddenRoaming;
+  hiddenRoaming_.clear();
   for (const auto& h : roamingCache_) {
     auto* m = h.Get();
     if (!m) continue;
-    if (!m->showInCalendar) hiddenRoaming.push_back(m->saveKey);
+    if (!m->showInCalendar) hiddenRoaming_.push_back(&m->saveKey);
     if (!m->eventActive.Value() || m->saveKey.empty() || !m->showInCalendar) continue;
-    std::string name = WinterEventManager::NpcNameOf(m->shipPrefab);
-    if (name.empty()) name = m->saveKey;
-    entries.push_back({m->saveKey, name, util::Format(L("EVENT_CAL_ROAMING_DESC", "{0} denizlerde dolaşıyor!"), name),
-                       iconDefault_, EventCalendar::ClientSecondsLeft(m->saveKey)});
+    if (Slot(n, {Roaming, 0, 0, 0, m, language}, m->saveKey)) {
+      std::string name = WinterEventManager::NpcNameOf(m->shipPrefab);
+      if (name.empty()) name = m->saveKey;
+      entries[n].desc = util::Format(L("EVENT_CAL_ROAMING_DESC", "{0} denizlerde dolaşıyor!"), name);
+      entries[n].title = std::move(name);
+    }
+    entries[n].icon = iconDefault_;
+    entries[n++].secondsLeft = EventCalendar::ClientSecondsLeft(m->saveKey);
   }
-  for (auto* boost : EventGainBoostOnline::All(&world())) {
+  EventGainBoostOnline::AllInto(world(), boosts_);
+  for (auto* boost : boosts_) {
     if (!boost || !boost->boostActive.Value()) continue;
     const float xp = boost->xpMultiplier.Value(), elite = boost->eliteMultiplier.Value();
     const bool xpUp = xp > 1.001f, eliteUp = elite > 1.001f;
     if (!xpUp && !eliteUp) continue;
-    const std::string word = xpUp && eliteUp ? L("EVENT_CAL_BOOST_BOTH", "XP ve Elit Puan Günü")
-                             : xpUp          ? L("EVENT_CAL_BOOST_XP", "XP Günü")
-                                             : L("EVENT_CAL_BOOST_ELITE", "Elit Puan Günü");
-    std::shared_ptr<render::Sprite> icon = eliteUp && boost->eliteIcon ? boost->eliteIcon
-                                           : boost->xpIcon             ? boost->xpIcon
-                                                                       : iconDefault_;
-    entries.push_back({"boost_" + boost->eventKey, word + " (+%" + std::to_string(BoostPercent(xp, elite)) + ")",
-                       xpUp && !eliteUp ? L("EVENT_CAL_BOOST_XP_DESC", "Bol XP Korsanlar!")
-                                        : L("EVENT_CAL_BOOST_ELITE_DESC", "Bol Elit Puanlar Korsanlar!"),
-                       icon, EventCalendar::ClientSecondsLeft(boost->eventKey)});
+    const int percent = BoostPercent(xp, elite);
+    const int64_t shape = (xpUp ? 1 : 0) + (eliteUp ? 2 : 0);
+    // The id is "boost_" + key; it is compared without being made.
+    const bool same = n < entries.size() && entries[n].id.size() == boost->eventKey.size() + 6 &&
+                      std::string_view(entries[n].id).starts_with("boost_") &&
+                      std::string_view(entries[n].id).substr(6) == boost->eventKey;
+    if (Slot(n, {Boost, percent, shape, 0, boost, language}, same ? std::string_view(entries[n].id) : "boost_" + boost->eventKey)) {
+      const std::string word = xpUp && eliteUp ? L("EVENT_CAL_BOOST_BOTH", "XP ve Elit Puan Günü")
+                               : xpUp          ? L("EVENT_CAL_BOOST_XP", "XP Günü")
+                                               : L("EVENT_CAL_BOOST_ELITE", "Elit Puan Günü");
+      entries[n].title = word + " (+%" + std::to_string(percent) + ")";
+      entries[n].desc = xpUp && !eliteUp ? L("EVENT_CAL_BOOST_XP_DESC", "Bol XP Korsanlar!")
+                                         : L("EVENT_CAL_BOOST_ELITE_DESC", "Bol Elit Puanlar Korsanlar!");
+    }
+    entries[n].icon = eliteUp && boost->eliteIcon ? boost->eliteIcon : boost->xpIcon ? boost->xpIcon : iconDefault_;
+    entries[n++].secondsLeft = EventCalendar::ClientSecondsLeft(boost->eventKey);
   }
-  for (const std::string& key :
-       GenericKeys(EventCalendar::ClientKeys(), entries, hiddenRoaming, &EventCalendar::ClientSecondsLeft))
-    entries.push_back({key, GenericTitle(key), L("EVENT_CAL_GENERIC_DESC", "Etkinlik devam ediyor!"), iconDefault_,
-                       EventCalendar::ClientSecondsLeft(key)});
+  EventCalendar::ClientKeysInto(keys_);
+  for (const std::string& key : keys_) {
+    if (Covers(entries, n, key)) continue;
+    const double left = EventCalendar::ClientSecondsLeft(key);
+    if (left <= 0) continue;
+    if (std::any_of(hiddenRoaming_.begin(), hiddenRoaming_.end(),
+                    [&](const std::string* k) { return util::EqualsOrdinalIgnoreCase(*k, key); }))
+      continue;
+    if (Slot(n, {Generic, 0, 0, 0, nullptr, language}, key)) {
+      entries[n].title = GenericTitle(key);
+      entries[n].desc = L("EVENT_CAL_GENERIC_DESC", "Etkinlik devam ediyor!");
+    }
+    entries[n].icon = iconDefault_;
+    entries[n++].secondsLeft = left;
+  }
+  entries.resize(n);
+  made_.resize(n);
 }
 
 void EventCalendarUI::Rebuild() {

@@ -29,6 +29,7 @@ struct Font;
 
 namespace tdw {
 
+class EventGainBoostOnline;
 class RoamingShipEventManager;
 
 class EventCalendarUI : public engine::Component, public ui::IDragHandler, public ui::IEndDragHandler {
@@ -66,6 +67,8 @@ class EventCalendarUI : public engine::Component, public ui::IDragHandler, publi
   static int BoostPercent(float xp, float elite);
   // Every entry's id, title and description: rows are rebuilt only when this changes.
   static std::string Signature(const std::vector<Entry>& entries);
+  // The same into `out`, reusing its memory.
+  static void SignatureInto(const std::vector<Entry>& entries, std::string& out);
   // The calendar keys that add a generic row, in calendar order: not already covered by an
   // entry (its id, or "boost_" + key), with time left, and not a roaming event kept out of
   // the calendar (letter case ignored throughout).
@@ -73,6 +76,8 @@ class EventCalendarUI : public engine::Component, public ui::IDragHandler, publi
                                               const std::vector<Entry>& entries,
                                               const std::vector<std::string>& hiddenRoamingKeys,
                                               double (*secondsLeft)(std::string_view));
+  // Whether one of the first `count` entries shows the key already (its id, or "boost_" + key).
+  static bool Covers(const std::vector<Entry>& list, size_t count, std::string_view key);
   // The key with "_" turned into blanks and its first character upper-cased.
   static std::string GenericTitle(std::string_view key);
   // The saved free position "x;y"; anything else gives the default.
@@ -112,6 +117,23 @@ class EventCalendarUI : public engine::Component, public ui::IDragHandler, publi
   void SetShown(bool shown);
   void TryRegister();
   float CanvasScale() const;
+  // What a collected row's texts were made from: the texts are made again only when this
+  // changes, so a scan that finds the same events allocates nothing.
+  struct Made {
+    int kind = -1;
+    int64_t a = 0, b = 0, c = 0;
+    const void* source = nullptr;
+    int language = -2;
+    bool operator==(const Made&) const = default;
+  };
+  // The entry at `n` (appended when new); true when its texts must be made.
+  bool Slot(size_t n, const Made& made, std::string_view id);
+  std::vector<Made> made_;
+  std::vector<std::string> keys_;
+  std::vector<const std::string*> hiddenRoaming_;
+  std::vector<RoamingShipEventManager*> roamingFound_;
+  std::vector<EventGainBoostOnline*> boosts_;
+  std::string signature_;
 
   engine::Handle<ui::RectTransform> root_, body_;
   engine::Handle<ui::Text> collapseText_;

@@ -199,6 +199,7 @@ TEST(EventCalendarWorld, AnAdminsSwitchesAndRunningTimesShowOnAPlayersCalendar) 
   }
   rig.StartClient(1280, 720);
   rig.client->utc().SetFixedUnixSeconds(kMidday);
+  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn(); })) << "the player logged in";
   // The admin's client: the tables and a connection, no game scene.
   test::TempDir adminDir;
   engine::WorldOptions ao;
@@ -224,7 +225,7 @@ TEST(EventCalendarWorld, AnAdminsSwitchesAndRunningTimesShowOnAPlayersCalendar) 
     auto* a = lp ? lp->Owner()->GetComponent<AdminSystem>() : nullptr;
     return a && a->IsAdmin() ? a : nullptr;
   };
-  ASSERT_TRUE(rig.StepUntilReal([&] { return rig.LoggedIn() && adminStaff(); })) << "both logged in";
+  ASSERT_TRUE(rig.StepUntilReal([&] { return adminStaff() != nullptr; })) << "the admin logged in";
   EventCalendarUI* cal = nullptr;
   {
     engine::World::Scope s(*rig.client);
