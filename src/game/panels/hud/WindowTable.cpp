@@ -10,6 +10,7 @@
 #include "game/panels/chat/ChatPanelUI.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/design_editor/ShipDesignPanelUI.h"
+#include "game/panels/events/WinterEventPanelUI.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/items/MojoPanelUI.h"
@@ -135,11 +136,16 @@ GameObject* AnnouncementShownRoot(World& w) {
 void AnnouncementClose(World& w) {
   if (auto* p = AnnouncementPopupUI::Find(w)) p->Close();
 }
+GameObject* WinterEventShown(World& w) {
+  auto* p = WinterEventPanelUI::Find(w);
+  return p ? Active(p->WindowObject()) : nullptr;
+}
+void WinterEventClose(World& w) { WinterEventPanelUI::Hide(w); }
 
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 24> kRows{{
+const std::array<WindowRow, 25> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -173,6 +179,8 @@ const std::array<WindowRow, 24> kRows{{
     {"market auction page", K::Dialog, &AuctionPageShown, &AuctionPageClose, "", "ItemsTab"},
     // A staff announcement opens it (the server's message, or the admin panel's preview).
     {"announcement", K::Dialog, &AnnouncementShownRoot, &AnnouncementClose, "", "Close"},
+    // The event calendar's winter row opens it while the winter event runs.
+    {"winter event", K::Main, &WinterEventShown, &WinterEventClose, "", "Close"},
 }};
 
 }  // namespace

@@ -17,7 +17,10 @@
 #include "game/panels/events/EventCalendarUI.h"
 #include "game/panels/events/WinterEventPanelUI.h"
 #include "game/panels/events/WinterPuzzleRules.h"
+#include "game/panels/hud/GameHud.h"
 #include "game/shell/CameraRig.h"
+#include "render/Graphics.h"
+#include "support/TempDir.h"
 #include "render/Texture.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -176,6 +179,56 @@ TEST(WinterWindow, DoorsAndPuzzleFollowTheServersStateAndTheWindowClosesWithTheE
     server->ServerSetActive(false);
   }
   EXPECT_TRUE(d.WaitUntil([&] { return !win->Visible(); }, 10));
+}
+
+// The game's data without the window's pictures: a folder of links to everything else.
+std::filesystem::path DataWithoutWinterPictures(const std::filesystem::path& dir) {
+  const std::filesystem::path source = engine::SourceDataDir();
+  for (const auto& e : std::filesystem::directory_iterator(source)) {
+    const std::string name = e.path().filename().string();
+    if (name == "WinterEvent" || name == "EventCalendar") continue;
+    std::filesystem::create_directory_symlink(e.path(), dir / name);
+  }
+  return dir;
+}
+
+TEST(WinterWindow, WithoutItsPicturesThePlainColoursStandIn) {
+  test::TempDir prefs, data;
+  engine::WorldOptions o;
+  o.name = "client";
+  o.persistentDataPath = prefs.path();
+  o.dataPath = DataWithoutWinterPictures(data.path());
+  engine::World w(o);
+  engine::World::Scope s(w);
+  render::Graphics::Open(w, {.width = 1280, .height = 720, .headless = true});
+  BuildGameHud(w);
+  for (int i = 0; i < 3; ++i) w.Step(1.0 / 60);
+  WinterEventPanelUI::Toggle(w);
+  auto* win = WinterEventPanelUI::Find(w);
+  ASSERT_NE(win, nullptr);
+  EXPECT_TRUE(win->Visible());
+  auto* window = win->WindowObject();
+  auto image = [&](const char* name) {
+    auto* g = window->FindInChildren(name);
+    return g ? g->GetComponent<ui::Image>() : nullptr;
+  };
+  auto* background = image("Background");
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->sprite, nullptr);
+  EXPECT_EQ(background->color, (render::Color{0.16f, 0.32f, 0.42f, 1}));
+  for (const auto& door : win->doors) {
+    EXPECT_EQ(door.leaf->sprite, nullptr);
+    EXPECT_FLOAT_EQ(door.leaf->color.a, 0.38f) << "a dark translucent plate";
+  }
+  auto* art = image("Art");
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(art->color, (render::Color{0.35f, 0.6f, 0.8f, 0.6f}));
+  EXPECT_FALSE(image("CookieIcon")->enabled()) << "no cookie picture: no icon";
+  ASSERT_NE(win->ship.Get(), nullptr);
+  EXPECT_EQ(win->ship->texture, nullptr);
+  EXPECT_EQ(win->ship->color, (render::Color{0.25f, 0.45f, 0.6f, 1})) << "a plain blue board";
+  // Without a winter manager the pills do nothing and the coin price reads 10.
+  EXPECT_EQ(WinterEventPanelUI::CoinPriceOf(0), 10);
 }
 
 }  // namespace
