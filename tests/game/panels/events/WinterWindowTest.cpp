@@ -173,6 +173,24 @@ TEST(WinterWindow, DoorsAndPuzzleFollowTheServersStateAndTheWindowClosesWithTheE
   EXPECT_EQ(win->coverTex->GetPixel32(40, 40).a, 0) << "the bottom-left piece is owned";
   EXPECT_FALSE(d.Shot("winter-puzzle.png").empty());
 
+  // All four pieces, the design claimed: the claim pill stands, pressed for good.
+  {
+    engine::World::Scope s(*rig.server);
+    State st = State::Parse(PlayerSaveUtility::LoadString(7, WinterEventManager::SaveKey, ""));
+    st.pieces = 0b1111;
+    st.claimed = true;
+    PlayerSaveUtility::SaveString(7, WinterEventManager::SaveKey, st.Serialize());
+  }
+  WinterEventManager::ClientRequestState();
+  ASSERT_TRUE(d.WaitUntil([&] { return WinterEventManager::ClientState()->pieces == 0b1111; }, 10));
+  d.Frames(2);
+  EXPECT_TRUE(win->claimButton->gameObject().activeSelf());
+  EXPECT_FALSE(win->claimButton->interactable);
+  EXPECT_EQ(win->claimText->text, "Tasarım Alındı ✓");
+  EXPECT_EQ(win->coverDraws, draws + 1);
+  for (const auto& t : win->coverTex->pixels()) ASSERT_EQ(t.a, 0) << "the whole ship shows";
+  for (const auto& b : win->tradeButtons) EXPECT_FALSE(b->gameObject().activeSelf());
+
   // The event ends: the window closes itself.
   {
     engine::World::Scope s(*rig.server);
