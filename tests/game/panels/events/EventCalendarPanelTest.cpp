@@ -154,6 +154,8 @@ TEST(EventCalendarPanel, RegistersWithTheLayoutEditorAndKeepsItsCollapsedStateAn
     // its end.
     auto* canvas = cal->gameObject().GetComponentInParent<ui::Canvas>();
     ASSERT_NE(canvas, nullptr);
+    // A screen twice the reference size: the pointer's way counts half.
+    canvas->SetScaleFactor(2);
     const float scale = canvas->scaleFactor();
     ui::PointerEventData drag;
     drag.delta = {30 * scale, -20 * scale};
