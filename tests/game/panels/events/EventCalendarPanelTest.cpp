@@ -249,13 +249,15 @@ TEST(EventCalendarWorld, AnAdminsSwitchesAndRunningTimesShowOnAPlayersCalendar) 
   const std::string remain = RemainOf(cal, "invaders");
   EXPECT_TRUE(remain.starts_with("2d 23:59:") || remain == "3d 00:00:00") << remain;
 
-  // A running time on a key with nothing else behind it: a generic row counting down second by
-  // second while expanded; a boost's key shows the boost's own row only.
+  // Running times on keys with nothing else behind them: generic rows counting down second
+  // by second while expanded. (A boost's row is not switched here: its switch writes the
+  // settings file beside this server's game data.)
   send([](AdminSystem& a) { a.CmdAdminSetEventDuration("double_gold", 1); });
-  send([](AdminSystem& a) { a.CmdAdminSetEvent("treasure", true, 2); });
+  send([](AdminSystem& a) { a.CmdAdminSetEventDuration("Xp_weekend", 2); });
   EXPECT_EQ(TitleOf(cal, "double_gold"), "Double gold");
-  EXPECT_FALSE(TitleOf(cal, "boost_treasure").empty()) << "the boost's own row";
-  EXPECT_EQ(TitleOf(cal, "treasure"), "") << "and no generic row for its key";
+  EXPECT_EQ(TitleOf(cal, "Xp_weekend"), "Xp weekend");
+  const std::string weekend = RemainOf(cal, "Xp_weekend");
+  EXPECT_TRUE(weekend == "2d 00:00:00" || weekend.starts_with("1d 23:59:")) << weekend;
   const int rebuilds = cal->rebuildCount;
   const std::string before = RemainOf(cal, "double_gold");
   rig.Step(60);
@@ -287,7 +289,7 @@ TEST(EventCalendarWorld, AnAdminsSwitchesAndRunningTimesShowOnAPlayersCalendar) 
   send([](AdminSystem& a) { a.CmdAdminSetEvent("double_gold", false, 0); });
   EXPECT_EQ(TitleOf(cal, "double_gold"), "");
   send([](AdminSystem& a) { a.CmdAdminSetEvent("invaders", false, 0); });
-  send([](AdminSystem& a) { a.CmdAdminSetEvent("treasure", false, 0); });
+  send([](AdminSystem& a) { a.CmdAdminSetEventDuration("Xp_weekend", 0); });
   EXPECT_FALSE(cal->Shown()) << "nothing runs any more";
   rig.check = {};
 }
