@@ -33,6 +33,7 @@
 #include "e2e/E2eRig.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/events/EventCalendar.h"
 #include "game/events/EventQuestManager.h"
 #include "game/events/WinterEventManager.h"
 #include "game/guild/IslandRules.h"
@@ -4312,4 +4313,70 @@ TEST_F(PlayerEndToEnd, InAHavenASailorThrowsFiveCratesIntoTheChalice) {
   EXPECT_EQ(bokor.unreadable, 0);
   EXPECT_EQ(sailor.counters.malformed, 0u);
   Finish({&sailor.client});
+}
+
+namespace {
+// The event calendar snapshots (TargetEventCalendar) a client is sent, on their way to its sea
+// view.
+struct CalendarMirror : bot::BotListener {
+  CalendarMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
+  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kCalendar = net::RemoteCallId("AdminSystem", "TargetEventCalendar");
+    std::string text;
+    if (h.functionId == kCalendar && net::Read(args, text)) {
+      snapshots.push_back(text);
+      return;
+    }
+    sea.OnRpc(h, args, now);
+  }
+  bot::SeaView& sea;
+  std::vector<std::string> snapshots;
+};
+}  // namespace
+
+// An account stored with the Admin role switches the invaders raid on for three days; a second
+// sailor's client is sent the calendar holding the raid's end three days ahead.
+TEST_F(PlayerEndToEnd, AnAdminStartsTheInvadersRaidAndASailorsCalendarShowsItsThreeDays) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto admin = Register("baskinci");
+  ASSERT_TRUE(admin);
+  const auto player = Register("takvimbakan");
+  ASSERT_TRUE(player);
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-accounts");
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
+    files.AtSea(player->id, kMapNumber, kMapLayer, at);
+    PlayerSaveUtility::SaveInt(admin->id, "StaffRole", 2);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
+  auto report = [&] { return rig.Report(); };
+  Watched<AdminNotices> staff(protocol, "baskinci", admin->token);
+  Watched<CalendarMirror> sailor(protocol, "takvimbakan", player->token);
+  Crew until{rig, {&staff, &sailor}};
+  ASSERT_TRUE(Board(rig, staff, until)) << "admin: log in" << report();
+  ASSERT_TRUE(Board(rig, sailor, until)) << "sailor: log in" << report();
+
+  // --- step: the raid on for three days; the admin is answered, the sailor's calendar holds it ---
+  const auto adminPart = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("AdminSystem"));
+  staff.client.Command(adminPart, net::RemoteCallId("AdminSystem", "CmdAdminSetEvent"), std::string("invaders"), true,
+                       3.0f);
+  auto invadersLeft = [&]() -> std::optional<double> {
+    for (auto it = sailor.mirror.snapshots.rbegin(); it != sailor.mirror.snapshots.rend(); ++it) {
+      const auto pairs = ParseEventCalendarSnapshot(*it);
+      if (const double* left = pairs.Find("invaders")) return *left;
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(until(15, [&] { return invadersLeft().has_value(); })) << "no calendar with the raid" << report();
+  EXPECT_NEAR(*invadersLeft(), 259200, 1);
+  ASSERT_TRUE(until(10, [&] { return !staff.mirror.notices.empty(); })) << "no reply" << report();
+  EXPECT_EQ(staff.mirror.notices.front(), "İstilacılar Baskını BAŞLATILDI.");
+  EXPECT_EQ(staff.counters.malformed + sailor.counters.malformed, 0u);
+  Finish({&staff.client, &sailor.client});
 }

@@ -21,7 +21,9 @@
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/panels/bokor/BokorPanelUI.h"
+#include "game/events/WinterEventManager.h"
 #include "game/panels/design_editor/ShipDesignPanelUI.h"
+#include "game/panels/events/EventCalendarUI.h"
 #include "game/panels/hud/WindowStack.h"
 #include "game/panels/admin/AnnouncementPopupUI.h"
 #include "game/panels/hud/WindowTable.h"
@@ -300,6 +302,23 @@ struct WindowCheck : testing::Test {
     } else if (row.name == "announcement") {
       // As a staff announcement arrives.
       AnnouncementPopupUI::Show(*rig.client, "Duyuru", "Bakım bu gece 03:00'te başlıyor; limanda kalın.");
+    } else if (row.name == "winter event") {
+      // The winter event runs; its row on the event calendar opens the window.
+      {
+        engine::World::Scope s(*rig.server);
+        if (auto* winter = WinterEventManager::Instance(); winter && !winter->eventActive.Value())
+          winter->ServerSetActive(true);
+      }
+      engine::GameObject* winterRow = nullptr;
+      const bool listed = d.WaitUntil([&] {
+        engine::World::Scope s(*rig.client);
+        if (auto* cal = rig.client->FindObjectOfType<EventCalendarUI>(true))
+          for (auto& r : cal->rows)
+            if (r.id == "winter" && r.go.Get() && r.go->activeInHierarchy()) winterRow = r.go.Get();
+        return winterRow != nullptr;
+      }, 20);
+      const auto rect = listed ? d.RectOf(winterRow) : std::nullopt;
+      if (!rect || !d.ClickAt({rect->x + rect->width / 2, rect->y + rect->height / 2})) return false;
     } else if (!row.opener.empty()) {
       if (!d.Click(row.opener)) return false;
     } else {

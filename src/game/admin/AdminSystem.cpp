@@ -232,14 +232,6 @@ void AdminSystem::TargetMuteNoticeBody(net::NetworkConnection*, int64_t until, s
   ViewEvent<ChatSystemLineShown>::Raise(world(), {ChatTexts::BuildMuteMessage(until, reason, by)});
 }
 
-void AdminSystem::TargetEventCalendarBody(net::NetworkConnection*, std::string snapshot) {
-  EventCalendar::ClientApply(snapshot);
-}
-
-void AdminSystem::CmdRequestEventCalendarBody() {
-  if (auto* conn = connectionToClient()) TargetEventCalendar(conn, EventCalendar::ServerSnapshot());
-}
-
 void AdminSystem::OnStartLocalPlayer() { calendarAsked_ = false; }
 
 void AdminSystem::Update() {

@@ -196,9 +196,31 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   TDW_COMMAND(CmdAdminDeleteRecentMessages)(int32_t targetAccountId, int32_t count);
   // Admin only: takes the online target's bonus-map prizes away.
   TDW_COMMAND(CmdAdminClearBuffs)(int32_t targetAccountId);
-  // Admin only: switches the invaders raid and clears its calendar end; the reply carries the
-  // raid's state (on/off, the stage ship and the day).
+
+  // --- world events (admin only; the calendar request from any player) ---
+  // The events list, then the clash status.
+  TDW_COMMAND(CmdAdminGetEvents)();
+  // Switches an event; on with days above 0 also gives it a running time.
+  TDW_COMMAND(CmdAdminSetEvent)(std::string key, bool on, float days);
+  // Above 0 sets the key's running time, 0 or below removes it; the event is not switched.
+  TDW_COMMAND(CmdAdminSetEventDuration)(std::string key, float days);
+  // The clash status, then the invaders status.
+  TDW_COMMAND(CmdAdminGetClash)();
+  // Switches the invaders raid and clears its calendar end; the invaders status follows.
   TDW_COMMAND(CmdAdminSetInvadersRaid)(bool on);
+  // Switches the clash event; the calendar is left as it is.
+  TDW_COMMAND(CmdAdminToggleClashEvent)(bool on);
+  TDW_COMMAND(CmdAdminSetClashMultiplier)(std::string ammoId, float npcMult, float playerMult);
+  TDW_TARGET_RPC(TargetAdminEvents)(net::NetworkConnection* target, std::vector<std::string> keys,
+                                    std::vector<bool> active, std::vector<float> secondsLeft);
+  TDW_TARGET_RPC(TargetInvadersStatus)(net::NetworkConnection* target, bool on, std::string shipName, int32_t day);
+  TDW_TARGET_RPC(TargetClashStatus)(net::NetworkConnection* target, bool enabled, std::vector<std::string> ammoIds,
+                                    std::vector<std::string> ammoNames, std::vector<float> npcMults,
+                                    std::vector<float> playerMults);
+  // The three replies to this component's own client (server only).
+  void ServerSendEvents();
+  void ServerSendInvadersStatus();
+  void ServerSendClashStatus();
 
   // --- grants of currencies, inventory and buffs ---
   // What a give did: applied; refused for a reason a later login may change (the player left,

@@ -223,6 +223,16 @@ std::vector<std::string> EventCalendar::ClientKeys() {
   return out;
 }
 
+void EventCalendar::ClientKeysInto(std::vector<std::string>& out) {
+  size_t n = 0;
+  if (auto* s = State())
+    for (const auto& e : s->clientRemaining.entries) {
+      if (n == out.size()) out.emplace_back();
+      out[n++].assign(e.first);
+    }
+  out.resize(n);
+}
+
 double EventCalendar::ClientSecondsLeft(std::string_view key) {
   auto* s = State();
   if (!s || key.empty()) return -1;

@@ -70,6 +70,8 @@ class EventCalendar {
   // --- client ---
   static void ClientApply(std::string_view snapshot);
   static std::vector<std::string> ClientKeys();
+  // The same into `out`, reusing its strings (the calendar panel scans twice a second).
+  static void ClientKeysInto(std::vector<std::string>& out);
   // -1 for an empty or unknown key.
   static double ClientSecondsLeft(std::string_view key);
 };

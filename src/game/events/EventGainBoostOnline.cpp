@@ -68,6 +68,13 @@ std::vector<EventGainBoostOnline*> EventGainBoostOnline::All(const engine::World
   return out;
 }
 
+void EventGainBoostOnline::AllInto(const engine::World& world, std::vector<EventGainBoostOnline*>& out) {
+  out.clear();
+  if (auto* enabled = world.FindService<EnabledBoosts>())
+    for (const auto& h : enabled->list)
+      if (auto* b = h.Get()) out.push_back(b);
+}
+
 std::vector<EventGainBoostOnline*> EventGainBoostOnline::WithKey(engine::World& world, std::string_view key) {
   std::vector<EventGainBoostOnline*> out;
   for (auto* b : world.FindObjectsOfType<EventGainBoostOnline>(true))

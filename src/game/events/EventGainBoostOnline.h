@@ -62,6 +62,8 @@ class EventGainBoostOnline : public net::NetworkBehaviour {
   static std::shared_ptr<render::Sprite> AnyEliteIcon();
   // The enabled boosts of the current world, in the order they were enabled.
   static std::vector<EventGainBoostOnline*> All(const engine::World* world = nullptr);
+  // The same into `out` (cleared first), for callers that scan often.
+  static void AllInto(const engine::World& world, std::vector<EventGainBoostOnline*>& out);
 
   // The client's HUD check: shows or hides the two buff-row slots when the values changed.
   void ClientRefreshHud();

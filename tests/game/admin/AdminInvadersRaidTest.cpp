@@ -36,11 +36,18 @@ TEST(AdminInvadersRaid, TheAdminSwitchesTheRaidAndTheEventSwitchRoutesBothKeys) 
   rig.Send(admin, [](AdminSystem& a) { a.CmdAdminSetInvadersRaid(true); });
   EXPECT_TRUE(raid->eventActive.Value());
   ASSERT_FALSE(rig.seen[admin].notices.empty());
-  EXPECT_EQ(rig.seen[admin].notices.back(), "İstilacılar Baskını BAŞLATILDI.\nDurum: açık — İstilacı Öncü, gün 1");
+  EXPECT_EQ(rig.seen[admin].notices.back(), "İstilacılar Baskını BAŞLATILDI.");
+  ASSERT_FALSE(rig.seen[admin].invaders.empty());
+  EXPECT_TRUE(rig.seen[admin].invaders.back().on);
+  EXPECT_EQ(rig.seen[admin].invaders.back().shipName, "İstilacı Öncü");
+  EXPECT_EQ(rig.seen[admin].invaders.back().day, 1);
   EXPECT_EQ(rig.OnServer([] { return EventCalendar::ServerSecondsLeft("invaders"); }), -1) << "the calendar end is cleared";
   rig.Send(admin, [](AdminSystem& a) { a.CmdAdminSetInvadersRaid(false); });
   EXPECT_FALSE(raid->eventActive.Value());
-  EXPECT_EQ(rig.seen[admin].notices.back(), "İstilacılar Baskını DURDURULDU.\nDurum: kapalı — İstilacı Öncü, gün 1");
+  EXPECT_EQ(rig.seen[admin].notices.back(), "İstilacılar Baskını DURDURULDU.");
+  EXPECT_FALSE(rig.seen[admin].invaders.back().on);
+  EXPECT_EQ(rig.seen[admin].invaders.back().shipName, "");
+  EXPECT_EQ(rig.seen[admin].invaders.back().day, 0);
 
   auto* champions = rig.OnServer([] { return ChampionsLeagueEventManager::Instance(); });
   ASSERT_NE(champions, nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "game/admin/AdminEventViewEvents.h"
 #include "game/admin/AdminSystem.h"
 #include "game/chat/ChatModule.h"
 #include "game/chat/ChatViewEvents.h"
@@ -32,6 +33,9 @@ struct AdminRig {
     std::vector<AdminSearchResultShown> searches;
     std::vector<AdminStaffListShown> staffLists;
     std::vector<int> counts;
+    std::vector<AdminEventsShown> events;
+    std::vector<AdminInvadersStatusShown> invaders;
+    std::vector<AdminClashStatusShown> clash;
   };
 
   // `defaultAdmins` is the text of "default_admin_ids.txt" ("" writes no file).
@@ -66,6 +70,12 @@ struct AdminRig {
         cw, [this, i](const AdminStaffListShown& e) { seen[i].staffLists.push_back(e); }));
     subs.push_back(ViewEvent<AdminOnlineCountShown>::Subscribe(
         cw, [this, i](const AdminOnlineCountShown& e) { seen[i].counts.push_back(e.count); }));
+    subs.push_back(ViewEvent<AdminEventsShown>::Subscribe(
+        cw, [this, i](const AdminEventsShown& e) { seen[i].events.push_back(e); }));
+    subs.push_back(ViewEvent<AdminInvadersStatusShown>::Subscribe(
+        cw, [this, i](const AdminInvadersStatusShown& e) { seen[i].invaders.push_back(e); }));
+    subs.push_back(ViewEvent<AdminClashStatusShown>::Subscribe(
+        cw, [this, i](const AdminClashStatusShown& e) { seen[i].clash.push_back(e); }));
     return i;
   }
 

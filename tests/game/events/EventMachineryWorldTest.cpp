@@ -535,9 +535,9 @@ TEST(EventSwitchboardWorld, TheStaffToggleSwitchesEveryPieceOfTheKeyAndWritesItB
                      "xp/elite boosts=0; nothing found — run the event's Setup menu once");
   EXPECT_EQ(quests->eventQuestPool, std::vector<std::string>{"event_bounty"});
   EXPECT_EQ(test::ReadText(file), "# events\ntreasure = on\nfreedom = off\ntreasure = on\n");
-  // Through the staff switch the failure follows the stop line.
+  // Through the staff switch the failure follows the stop line, and the whole is marked.
   const std::string staff = AdminEvents::ServerSet("  Event ", false);
-  EXPECT_TRUE(staff.starts_with("event DURDURULDU.\n![Events] admin panel: event OFF;")) << staff;
+  EXPECT_TRUE(staff.starts_with("!Event DURDURULDU. [Events] admin panel: event OFF;")) << staff;
 
   // A file that cannot be written: the change is live, the reply says it will not survive.
   std::filesystem::remove(file);

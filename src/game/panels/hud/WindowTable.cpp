@@ -11,6 +11,7 @@
 #include "game/panels/chat/ChatPanelUI.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/design_editor/ShipDesignPanelUI.h"
+#include "game/panels/events/WinterEventPanelUI.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/items/MojoPanelUI.h"
@@ -140,11 +141,16 @@ GameObject* BokorShown(World& w) {
   auto* p = Of<BokorPanelUI>(w);
   return p && p->IsOpen() ? Active(p->window.Get()) : nullptr;
 }
+GameObject* WinterEventShown(World& w) {
+  auto* p = WinterEventPanelUI::Find(w);
+  return p ? Active(p->WindowObject()) : nullptr;
+}
+void WinterEventClose(World& w) { WinterEventPanelUI::Hide(w); }
 
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 25> kRows{{
+const std::array<WindowRow, 26> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -180,6 +186,8 @@ const std::array<WindowRow, 25> kRows{{
     {"announcement", K::Dialog, &AnnouncementShownRoot, &AnnouncementClose, "", "Close"},
     // Opened from the icon over a safe haven's bokor spot, which shows only there.
     {"bokor chalice", K::Main, &BokorShown, &Close<BokorPanelUI>, "BokorIconButton", "Close"},
+    // The event calendar's winter row opens it while the winter event runs.
+    {"winter event", K::Main, &WinterEventShown, &WinterEventClose, "", "Close"},
 }};
 
 }  // namespace
