@@ -254,18 +254,22 @@ void AdminPanelUI::Create() {
   if (!root.Get()) root = Owner();
   Subscribe();
   AutoBindButtons();
-  EnsureBonusLimitRow();
-  EnsureEventAndImageRows();
-  EnsureNpcDamageOption();
-  EnsureCrystalButton();
-  EnsureRenameRow();
-  EnsureExtraControls();
+  AddRows();
   BuildNewTabs();
   ApplyLayout();
   BindInputBlockerToAllFields();
   ClearPlayerInfo("ID yazarak oyuncu ara.");
   if (!opening)
     if (auto* r = root.Get()) r->SetActive(false);
+}
+
+void AdminPanelUI::AddRows() {
+  EnsureBonusLimitRow();
+  EnsureEventAndImageRows();
+  EnsureNpcDamageOption();
+  EnsureCrystalButton();
+  EnsureRenameRow();
+  EnsureExtraControls();
 }
 
 void AdminPanelUI::Subscribe() {

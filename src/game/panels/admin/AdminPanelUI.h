@@ -250,6 +250,9 @@ class AdminPanelUI : public engine::Component {
   void SendAnnouncement();
   void PreviewAnnouncement();
 
+  // The rows the panel adds to its scene pages, each made once: a second call adds nothing.
+  void AddRows();
+
   // --- layout (AdminPanelLayout.cpp) ---
   void ApplyLayout();
   void BuildNewTabs();
