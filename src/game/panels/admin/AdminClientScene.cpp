@@ -15,6 +15,8 @@
 #include "game/panels/admin/AdminPanelUI.h"
 #include "game/panels/admin/AnnouncementPopupUI.h"
 #include "render/ImageCodec.h"
+#include "ui/Canvas.h"
+#include "ui/RectTransform.h"
 #include "render/PixelSprite.h"
 #include "render/Sprite.h"
 #include "util/NumberFormat.h"
@@ -94,7 +96,17 @@ void AdminModule::InstallClientScene(engine::World& world) {
     AdminPanelUI::NotifyItemImageUploaded(world, e.key);
   });
   if (!world.FindObjectOfType<AdminPanelUI>(true))
-    if (engine::GameObject* hud = world.Find(kGameHudName)) AdminPanelUI::Build(world, hud);
+    if (engine::GameObject* hud = world.Find(kGameHudName)) {
+      // A canvas of its own under the HUD: the window stands over the bars like the other
+      // windows, under the notices.
+      engine::GameObject* layer = ui::CreateUiObject(world, "AdminPanelCanvas", hud);
+      ui::RectTransform::Of(layer)->Stretch();
+      auto* canvas = layer->AddComponent<ui::Canvas>();
+      canvas->overrideSorting = true;
+      canvas->sortingOrder = AdminPanelUI::SortingOrder;
+      layer->AddComponent<ui::GraphicRaycaster>();
+      AdminPanelUI::Build(world, layer);
+    }
 }
 
 }  // namespace tdw

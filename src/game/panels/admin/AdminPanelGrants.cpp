@@ -136,7 +136,8 @@ void AdminPanelUI::OpenItemImageFolder() {
 }
 
 void AdminPanelUI::UploadItemImages() {
-  if (AdminSystem* a = GetLocalAdminSystem()) StartRoutine(UploadItemImagesRoutine(world(), a));
+  // On the world: hiding the window does not stop an upload half done.
+  if (AdminSystem* a = GetLocalAdminSystem()) world().StartRoutine(UploadItemImagesRoutine(world(), a));
 }
 
 void AdminPanelUI::ResetItemImage() {

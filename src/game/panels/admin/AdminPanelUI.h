@@ -40,6 +40,8 @@ class AdminSystem;
 class AdminPanelUI : public engine::Component {
  public:
   static constexpr const char* LayoutFile = "AdminUI/AdminPanel.json";
+  // Over the HUD's bars, beside the other main windows.
+  static constexpr int SortingOrder = 56;
 
   // --- scene references (from the data file) ---
   engine::Handle<engine::GameObject> root;

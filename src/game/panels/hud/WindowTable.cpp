@@ -5,7 +5,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/panels/admin/AdminPanelUI.h"
 #include "game/panels/admin/AnnouncementPopupUI.h"
+#include "game/panels/admin/EventDurationPrompt.h"
 #include "game/panels/castles/CastlePanelUI.h"
 #include "game/panels/chat/ChatPanelUI.h"
 #include "game/panels/guild/GuildPanelUI.h"
@@ -136,10 +138,27 @@ void AnnouncementClose(World& w) {
   if (auto* p = AnnouncementPopupUI::Find(w)) p->Close();
 }
 
+GameObject* AdminPanelShown(World& w) {
+  auto* p = AdminPanelUI::Instance(w);
+  return p && p->IsShown() ? p->root.Get() : nullptr;
+}
+void AdminPanelClose(World& w) {
+  if (auto* p = AdminPanelUI::Instance(w)) p->Hide();
+}
+GameObject* EventDurationShown(World& w) {
+  auto* p = AdminPanelUI::Instance(w);
+  auto* q = p ? EventDurationPrompt::Find(p->Owner()) : nullptr;
+  return q ? Active(q->Owner()) : nullptr;
+}
+void EventDurationClose(World& w) {
+  auto* p = AdminPanelUI::Instance(w);
+  if (auto* q = p ? EventDurationPrompt::Find(p->Owner()) : nullptr) q->Cancel();
+}
+
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 24> kRows{{
+const std::array<WindowRow, 26> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -173,6 +192,9 @@ const std::array<WindowRow, 24> kRows{{
     {"market auction page", K::Dialog, &AuctionPageShown, &AuctionPageClose, "", "ItemsTab"},
     // A staff announcement opens it (the server's message, or the admin panel's preview).
     {"announcement", K::Dialog, &AnnouncementShownRoot, &AnnouncementClose, "", "Close"},
+    // The admin window of a local Admin, and the days question its events page asks.
+    {"admin panel", K::Main, &AdminPanelShown, &AdminPanelClose, "AdminButton", "CloseButton"},
+    {"event duration", K::Dialog, &EventDurationShown, &EventDurationClose, "", ""},
 }};
 
 }  // namespace

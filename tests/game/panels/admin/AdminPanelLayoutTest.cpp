@@ -214,6 +214,7 @@ TEST_F(AdminPanelScene, EveryControlOfTheTenPagesStandsInItsGridCell) {
 
 TEST_F(AdminPanelScene, TheTenTabsStandInTheMenuColumnInOrderWithTheirCaptions) {
   engine::World::Scope s(*world);
+  world->Step(0.02);  // the stripped label components go at the end of the frame
   const char* captions[] = {"Oyuncular", "Ekonomi",   "Envanter",   "Takviyeler", "Ban & Ceza",
                             "Yetkililer", "Etkinlikler", "Karaborsa", "VIP Market", "Duyuru"};
   ASSERT_EQ(panel->menuTabs.size(), 10u);
