@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ClientDriver.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/common/SceneNames.h"
@@ -19,10 +22,14 @@
 #include "game/panels/admin/AdminSelectedPlayer.h"
 #include "game/panels/admin/EventDurationPrompt.h"
 #include "game/panels/admin/StaffRowUI.h"
+#include "game/panels/settings/SettingsPanelSkin.h"
+#include "game/panels/theme/MarketSkin.h"
 #include "game/shell/InputBlocker.h"
 #include "game/shell/LocalizedText.h"
 #include "support/TempDir.h"
 #include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
 #include "ui/Dropdown.h"
 #include "ui/EventSystem.h"
 #include "ui/InputField.h"
@@ -353,6 +360,43 @@ TEST_F(AdminPanelScene, TheDurationQuestionAnswersOnceAndOnlyForItsLatestAsker) 
   GameObject* loose = world->CreateObject("Loose");
   EventDurationPrompt::Ask(loose, "Kraken", [&](float d) { answers.push_back(d); });
   EXPECT_EQ(answers, (std::vector<float>{1.5f, 0.f})) << "on no canvas: at once with 0 days";
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// In a world with no picture files at all, the days question still draws: its frame, pill and
+// input box are the theme kit's drawn sprites, and with no text to copy it takes the default font.
+TEST(EventDurationPromptLook, DrawsWithTheKitsSpritesAndTheDefaultFontInAnEmptyWorld) {
+  test::TempDir data, home;
+  engine::WorldOptions o;
+  o.name = "bare";
+  o.persistentDataPath = home.path();
+  o.dataPath = data.path();
+  engine::World w(o);
+  engine::World::Scope scope(w);
+  clientdriver::ClientDriver d(w, {.width = 800, .height = 450, .pictureDir = std::filesystem::temp_directory_path() / "tidewatch-admin-panel"});
+  ASSERT_TRUE(d.ready());
+  ui::Canvas* canvas = ui::CreateCanvas(w, "Canvas", 10);
+  GameObject* element = ui::CreateUiObject(w, "Element", &canvas->gameObject());
+  EventDurationPrompt::Ask(element, "Kraken Avı", [](float) {});
+  EventDurationPrompt* p = EventDurationPrompt::Find(element);
+  ASSERT_NE(p, nullptr);
+  GameObject* window = p->Owner()->FindChild("Window");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetComponent<ui::Image>()->sprite, SettingsPanelSkin::FrameSprite());
+  EXPECT_EQ(p->input->Owner()->GetComponent<ui::Image>()->sprite, MarketSkin::InputBox());
+  for (const char* b : {"Button_Başlat", "Button_İptal"}) {
+    GameObject* button = window->FindChild(b);
+    ASSERT_NE(button, nullptr) << b;
+    EXPECT_EQ(button->GetComponent<ui::Image>()->sprite, SettingsPanelSkin::PillSprite());
+  }
+  EXPECT_EQ(window->FindChild("Title")->GetComponent<ui::Text>()->font, nullptr) << "the default font";
+  d.Frames(2);
+  std::printf("picture: %s\n", d.Shot("admin-duration-prompt-bare.png").string().c_str());
 }
 
 }  // namespace
