@@ -308,16 +308,14 @@ TEST_F(AdminPanelWorld, AnAdminSelectsASailorGivesGoldMutesStartsAnEventAndPrice
   ASSERT_TRUE(d->WaitUntil([&] { return !panel->evKeys.empty(); }, 10));
   GameObject* list = panel->eventsList.Get();
   ASSERT_EQ(list->children().size(), panel->evKeys.size());
-  std::string key;
-  size_t row = 0;
+  // The clash event keeps its setting in the server's own data folder (a switchboard event
+  // would write the settings file beside the game's data).
+  const std::string key = "clash";
+  size_t row = panel->evKeys.size();
   for (size_t i = 0; i < panel->evKeys.size(); ++i)
-    if (!panel->evActive[i] && panel->evKeys[i] != "invaders" && panel->evKeys[i] != "clash" &&
-        panel->evKeys[i] != "winter" && panel->evKeys[i] != "champions") {
-      key = panel->evKeys[i];
-      row = i;
-      break;
-    }
-  ASSERT_FALSE(key.empty()) << "a switchboard event that is off";
+    if (panel->evKeys[i] == key) row = i;
+  ASSERT_LT(row, panel->evKeys.size()) << "the clash event is listed";
+  ASSERT_FALSE(panel->evActive[row]) << "off at the start";
   GameObject* eventRow = list->children()[row];
   EXPECT_EQ(eventRow->name(), "Event_" + key);
   EXPECT_EQ(eventRow->FindChild("Status")->GetComponent<ui::Text>()->text, "KAPALI");
