@@ -300,6 +300,9 @@ void AdminPanelUI::RebuildMarketList(bool vip) {
     RowButton(toggle, 617);
     toggle->interactable = hasSwitch;
   }
+  // Reading the lists may have brought the market switch: the status line follows it.
+  if (vip) RefreshVipMarketStatus();
+  else RefreshBlackMarketStatus();
   if (auto* t = (vip ? vipCountText : bmCountText).Get())
     t->text = util::Format(Lz("ADMIN_BLACKMARKET_COUNT", "Satışta {0} ürün · eklenebilecek toplam {1}"),
                            static_cast<int32_t>(side.onSale.size()), static_cast<int32_t>(candidates.size()));

@@ -4,6 +4,7 @@
 // numbers (time left, clash multipliers, the duration question's days).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +36,7 @@
 #include "ui/InputField.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "util/Text.h"
 
 namespace tdw {
 namespace {
@@ -397,6 +399,82 @@ TEST(EventDurationPromptLook, DrawsWithTheKitsSpritesAndTheDefaultFontInAnEmptyW
   EXPECT_EQ(window->FindChild("Title")->GetComponent<ui::Text>()->font, nullptr) << "the default font";
   d.Frames(2);
   std::printf("picture: %s\n", d.Shot("admin-duration-prompt-bare.png").string().c_str());
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+struct AdminPanelPages : AdminPanelScene {};
+
+TEST_F(AdminPanelPages, ClashRepliesMarkChangedMultipliersAndKeepTheChoice) {
+  engine::World::Scope s(*world);
+  ui::Dropdown* list = panel->clashAmmoDropdown.Get();
+  ASSERT_NE(list, nullptr);
+  panel->ReceiveClashStatus(true, {"iron", "fire", "ice"}, {"Demir", "Ateş", "Buz"}, {1, 1.5f, 1}, {1, 1, 1});
+  ASSERT_EQ(list->options.size(), 3u);
+  EXPECT_EQ(list->options[0].text, "Demir");
+  EXPECT_EQ(list->options[1].text, "Ateş *");
+  EXPECT_EQ(list->options[2].text, "Buz");
+  list->SetValue(2);
+  EXPECT_EQ(panel->clashNpcInput->text(), "1");
+  list->SetValue(1);
+  EXPECT_EQ(panel->clashNpcInput->text(), "1.5") << "written with 0.### in the invariant culture";
+  // A new reply keeps the chosen ammunition where it now stands; names missing show the id.
+  panel->ReceiveClashStatus(true, {"ice", "fire"}, {"Buz"}, {1, 2.25f}, {1, 1});
+  EXPECT_EQ(list->value(), 1);
+  EXPECT_EQ(list->options[1].text, "fire");
+  EXPECT_EQ(panel->clashNpcInput->text(), "2.25");
+  panel->ReceiveInvadersStatus(true, "Kara Korsan", 3);
+  EXPECT_EQ(panel->clashStatus->text, "İstilacılar Baskını — Şu an: AÇIK (Kara Korsan, 3. gün)");
+}
+
+TEST_F(AdminPanelPages, MarketListsSortFilterTagPacksAndWaitWhileHidden) {
+  engine::World::Scope s(*world);
+  panel->root->SetActive(true);
+  // Hidden: a change only marks the list.
+  panel->RefreshVipMarketItems();
+  EXPECT_TRUE(panel->vipDirty);
+  EXPECT_TRUE(panel->vipList->children().empty());
+  panel->OpenVipMarket();
+  ASSERT_FALSE(panel->vipList->children().empty());
+  EXPECT_FALSE(panel->vipDirty);
+  // The toggles can be pressed exactly while a market switch exists, as the status line says.
+  const bool noSwitch = panel->vipStatusText->text.find("anahtar yok") != std::string::npos;
+  bool pack = false;
+  for (GameObject* row : panel->vipList->children()) {
+    EXPECT_EQ(row->FindChild("Toggle")->GetComponent<ui::Button>()->interactable, !noSwitch);
+    const std::string name = row->FindChild("Name")->GetComponent<ui::Text>()->text;
+    EXPECT_NE(name.find("<color=#7F7A6E>" + row->name().substr(5) + "</color>"), std::string::npos) << "the grey id";
+    pack |= name.find("Paket") != std::string::npos;
+  }
+  EXPECT_TRUE(pack) << "a starter pack carries the tag";
+
+  panel->OpenBlackMarket();
+  const size_t all = panel->bmList->children().size();
+  ASSERT_GT(all, 3u);
+  EXPECT_NE(panel->bmCountText->text.find(std::to_string(all)), std::string::npos);
+  GameObject* first = panel->bmList->children()[0];
+  const std::string id = first->name().substr(5);
+  panel->bmSearchInput->SetText(util::ToUpperInvariant(id));
+  ASSERT_GE(panel->bmList->children().size(), 1u) << "the id matches, whatever its case";
+  EXPECT_EQ(panel->bmList->children()[0]->name(), "Item_" + id);
+  panel->bmSearchInput->SetText("zzzz-none");
+  EXPECT_TRUE(panel->bmList->children().empty());
+  EXPECT_NE(panel->bmCountText->text.find(std::to_string(all)), std::string::npos) << "the total counts before the filter";
+  panel->bmSearchInput->SetText("");
+  // What is on sale first, then each group by name.
+  std::vector<std::string> onSale, rest;
+  for (GameObject* row : panel->bmList->children()) {
+    std::string n = row->FindChild("Name")->GetComponent<ui::Text>()->text;
+    const bool sale = row->FindChild("Toggle")->GetComponentInChildren<ui::Text>(true)->text == "Çıkar";
+    EXPECT_TRUE(!sale || rest.empty()) << "an item on sale after one that is not: " << n;
+    (sale ? onSale : rest).push_back(util::ToLowerInvariant(n.substr(0, n.find("  <size"))));
+  }
+  EXPECT_TRUE(std::is_sorted(onSale.begin(), onSale.end()));
+  EXPECT_TRUE(std::is_sorted(rest.begin(), rest.end()));
 }
 
 }  // namespace
