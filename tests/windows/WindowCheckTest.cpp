@@ -301,6 +301,10 @@ struct WindowCheck : testing::Test {
     } else if (row.name == "admin panel") {
       // A local Admin's top-bar button.
       if (!MakeAdmin(d) || !d.Click(row.opener)) return false;
+      // It opens with the keyboard in its search field: a first Escape leaves the field.
+      if (!d.WaitUntil([&] { return ShownRoot(row) != nullptr; }, 10)) return false;
+      d.Frames(2);
+      d.Key(render::Key::Escape);
     } else if (row.name == "event duration") {
       // Start on a row of the admin window's events page asks the days.
       if (!Open(d, *FindWindowRow("admin panel")) || !d.Click("EventsButton")) return false;
@@ -311,6 +315,9 @@ struct WindowCheck : testing::Test {
       engine::GameObject* start = panel->eventsList->children().front()->FindChild("Start");
       if (!start) return false;
       start->GetComponent<ui::Button>()->onClick.Invoke();
+      // The days field has the keyboard: a first Escape leaves it, the question stays.
+      d.Frames(2);
+      d.Key(render::Key::Escape);
     } else if (!row.opener.empty()) {
       if (!d.Click(row.opener)) return false;
     } else {

@@ -35,6 +35,11 @@ GameObject* RootCanvasOf(GameObject* element) {
   return top ? top->Owner() : canvas->Owner();
 }
 
+int AskerOrder(GameObject* element) {
+  auto* canvas = element ? element->GetComponentInParent<ui::Canvas>() : nullptr;
+  return canvas ? canvas->effectiveSortingOrder() : 0;
+}
+
 ui::Text* MakeCentredText(GameObject* parent, const char* name, const std::shared_ptr<const ui::Font>& font, float size,
                           render::Color colour, const std::string& text) {
   ui::Text* t = MarketSkin::MakeText(name, RectTransform::Of(parent), font, size, colour, ui::TextAnchor::MiddleCenter);
@@ -84,6 +89,11 @@ void EventDurationPrompt::Ask(GameObject* element, const std::string& eventName,
   GameObject* dimmer = ui::CreateUiObject(w, kName, top);
   dimmer->layer = top->layer;
   RectTransform::Of(dimmer)->Stretch();
+  // Drawn, and hit, above the window that asks, which may sort on a canvas of its own.
+  auto* own = dimmer->AddComponent<ui::Canvas>();
+  own->overrideSorting = true;
+  own->sortingOrder = AskerOrder(element) + 1;
+  dimmer->AddComponent<ui::GraphicRaycaster>();
   auto* shade = dimmer->AddComponent<ui::Image>();
   shade->color = {0, 0, 0, 0.55f};
   shade->raycastTarget = true;

@@ -458,6 +458,12 @@ TEST_F(AdminPanelPages, MarketListsSortFilterTagPacksAndWaitWhileHidden) {
   EXPECT_NE(panel->bmCountText->text.find(std::to_string(all)), std::string::npos);
   GameObject* first = panel->bmList->children()[0];
   const std::string id = first->name().substr(5);
+  // The row's price field quiets the game keys while it has the keyboard, like every field.
+  auto* price = first->FindChild("Price")->GetComponent<ui::InputField>();
+  ui::EventSystem::Of(*world).SetSelectedGameObject(price->Owner());
+  EXPECT_TRUE(InputBlocker::IsTypingIn(*world));
+  ui::EventSystem::Of(*world).SetSelectedGameObject(nullptr);
+  EXPECT_FALSE(InputBlocker::IsTypingIn(*world));
   panel->bmSearchInput->SetText(util::ToUpperInvariant(id));
   ASSERT_GE(panel->bmList->children().size(), 1u) << "the id matches, whatever its case";
   EXPECT_EQ(panel->bmList->children()[0]->name(), "Item_" + id);
