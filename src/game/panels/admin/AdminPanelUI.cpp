@@ -82,7 +82,8 @@ void CompleteTree(const Json& node, const MarketTree::Named& named) {
     for (const Json& child : *kids) CompleteTree(child, named);
 }
 
-// Holds the typing flag while its field has the keyboard, so game keys stay quiet.
+// Holds the typing flag while its field has the keyboard, so game keys stay quiet; lets it go
+// when the field loses the keyboard (Escape leaves a field that stays selected).
 class AdminTypingFlag : public engine::Component, public ui::ISelectHandler, public ui::IDeselectHandler {
  public:
   void OnSelect(ui::BaseEventData&) override {
@@ -92,6 +93,11 @@ class AdminTypingFlag : public engine::Component, public ui::ISelectHandler, pub
   void OnDeselect(ui::BaseEventData&) override { Release(); }
 
  protected:
+  void LateUpdate() override {
+    if (!held_) return;
+    auto* field = GetComponent<ui::InputField>();
+    if (!field || !field->isFocused()) Release();
+  }
   void OnDisable() override { Release(); }
   void OnDestroy() override { Release(); }
 
