@@ -4380,3 +4380,76 @@ TEST_F(PlayerEndToEnd, AnAdminStartsTheInvadersRaidAndASailorsCalendarShowsItsTh
   EXPECT_EQ(staff.counters.malformed + sailor.counters.malformed, 0u);
   Finish({&staff.client, &sailor.client});
 }
+
+namespace {
+// The admin window's player search on the wire: the reply of the search the players page sends.
+struct SearchView : bot::SeaView {
+  using bot::SeaView::SeaView;
+  struct Found {
+    bool found = false;
+    int32_t accountId = 0, level = 0, elite = 0;
+    std::string name, guild, map;
+  };
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kResult = net::RemoteCallId("AdminSystem", "TargetAdminSearchResult");
+    if (h.functionId == kResult) {
+      Found f;
+      if (net::Read(args, f.found) && net::Read(args, f.accountId) && net::Read(args, f.name) && net::Read(args, f.guild) &&
+          net::Read(args, f.level) && net::Read(args, f.elite) && net::Read(args, f.map))
+        results.push_back(f);
+      return;
+    }
+    bot::SeaView::OnRpc(h, args, now);
+  }
+  std::vector<Found> results;
+};
+}  // namespace
+
+// An account stored with the Admin role looks a sailor up by account id, as the admin window's
+// players page does, and reads the sailor's name, level and map; an unknown id is not found.
+TEST_F(PlayerEndToEnd, AnAdminSearchesASailorByAccountIdAndReadsItsMapAndLevel) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const auto admin = Register("arayan");
+  ASSERT_TRUE(admin);
+  const auto sailor = Register("aranan");
+  ASSERT_TRUE(sailor);
+  {
+    bot::AccountFiles files(rig.serverData(), "e2e-search");
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
+    files.AtSea(sailor->id, kMapNumber, kMapLayer, at);
+    PlayerSaveUtility::SaveInt(admin->id, "StaffRole", 2);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
+  bot::BotClient a(protocol, "arayan", admin->token), b(protocol, "aranan", sailor->token);
+  SearchView viewA(protocol, a);
+  bot::SeaView viewB(protocol, b);
+  bot::BotCounters counters;
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { a.Step(now(), counters, &viewA); b.Step(now(), counters, &viewB); }, done, act);
+  };
+  ASSERT_TRUE(a.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
+  ASSERT_TRUE(b.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
+  ASSERT_TRUE(until(60, [&] { return a.loggedIn() && viewA.OwnShip() && b.loggedIn() && viewB.OwnShip(); }))
+      << "log in" << report();
+
+  // --- step: the admin window's search of the sailor's account id ---
+  const auto staff = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("AdminSystem"));
+  a.Command(staff, net::RemoteCallId("AdminSystem", "CmdAdminSearchPlayer"), static_cast<int32_t>(sailor->id));
+  ASSERT_TRUE(until(15, [&] { return !viewA.results.empty(); })) << "no search result" << report();
+  const SearchView::Found& f = viewA.results.back();
+  EXPECT_TRUE(f.found);
+  EXPECT_EQ(f.accountId, sailor->id);
+  EXPECT_EQ(f.name, "aranan");
+  EXPECT_GE(f.level, 1);
+  EXPECT_EQ(f.map, std::to_string(kMapNumber) + "/" + std::to_string(kMapLayer));
+
+  // An id no account has: not found.
+  a.Command(staff, net::RemoteCallId("AdminSystem", "CmdAdminSearchPlayer"), static_cast<int32_t>(987654321));
+  ASSERT_TRUE(until(15, [&] { return viewA.results.size() >= 2; })) << "no second result" << report();
+  EXPECT_FALSE(viewA.results.back().found);
+
+  EXPECT_EQ(counters.malformed, 0u);
+  Finish({&a, &b});
+}

@@ -24,8 +24,13 @@ class ScriptedWebsite {
   ScriptedWebsite() {
     server.Get("/api/me", [this](const httplib::Request& req, httplib::Response& res) {
       ++requests;
-      lastAuthorization = req.get_header_value("Authorization");
-      std::string token = lastAuthorization.rfind("Bearer ", 0) == 0 ? lastAuthorization.substr(7) : "";
+      // Two logins may be checked at once: each answer goes by its own request's header.
+      const std::string auth = req.get_header_value("Authorization");
+      {
+        std::lock_guard lock(authMutex_);
+        lastAuthorization = auth;
+      }
+      std::string token = auth.rfind("Bearer ", 0) == 0 ? auth.substr(7) : "";
       if (token.rfind("slow-", 0) == 0) {
         std::unique_lock lock(slowMutex_);
         slowReleased_.wait_for(lock, kSlowLimit, [this] { return slowOpen_; });
@@ -82,6 +87,7 @@ class ScriptedWebsite {
 
  private:
   std::mutex slowMutex_;
+  std::mutex authMutex_;
   std::condition_variable slowReleased_;
   bool slowOpen_ = false;
 };

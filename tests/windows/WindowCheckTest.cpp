@@ -25,6 +25,8 @@
 #include "game/panels/design_editor/ShipDesignPanelUI.h"
 #include "game/panels/events/EventCalendarUI.h"
 #include "game/panels/hud/WindowStack.h"
+#include "game/admin/AdminSystem.h"
+#include "game/panels/admin/AdminPanelUI.h"
 #include "game/panels/admin/AnnouncementPopupUI.h"
 #include "game/panels/hud/WindowTable.h"
 #include "game/panels/invite/InvitePanelUI.h"
@@ -224,6 +226,15 @@ struct WindowCheck : testing::Test {
     rig.ServerShip()->GetComponent<PlayerWalletOnline>()->ServerAddPearl(20'000, TDW_CALLER);
   }
   WindowStack* Stack() { return rig.client->FindObjectOfType<WindowStack>(true); }
+  // The account becomes an Admin on the server; true once its client knows.
+  bool MakeAdmin(clientdriver::ClientDriver& d) {
+    {
+      engine::World::Scope s(*rig.server);
+      rig.ServerShip()->GetComponent<AdminSystem>()->role = StaffRole::Admin;
+    }
+    auto* own = rig.ClientShip()->GetComponent<AdminSystem>();
+    return d.WaitUntil([&] { return own->IsAdmin(); }, 10) && (d.Seconds(1.2), true);
+  }
   engine::GameObject* ShownRoot(const WindowRow& row) {
     engine::World::Scope s(*rig.client);
     return row.shown ? row.shown(*rig.client) : nullptr;
@@ -319,6 +330,26 @@ struct WindowCheck : testing::Test {
       }, 20);
       const auto rect = listed ? d.RectOf(winterRow) : std::nullopt;
       if (!rect || !d.ClickAt({rect->x + rect->width / 2, rect->y + rect->height / 2})) return false;
+    } else if (row.name == "admin panel") {
+      // A local Admin's top-bar button.
+      if (!MakeAdmin(d) || !d.Click(row.opener)) return false;
+      // It opens with the keyboard in its search field: a first Escape leaves the field.
+      if (!d.WaitUntil([&] { return ShownRoot(row) != nullptr; }, 10)) return false;
+      d.Frames(2);
+      d.Key(render::Key::Escape);
+    } else if (row.name == "event duration") {
+      // Start on a row of the admin window's events page asks the days.
+      if (!Open(d, *FindWindowRow("admin panel")) || !d.Click("EventsButton")) return false;
+      AdminPanelUI* panel = AdminPanelUI::Instance(*rig.client);
+      if (!panel || !d.WaitUntil([&] { return panel->eventsList.Get() && !panel->eventsList->children().empty(); }, 10))
+        return false;
+      engine::World::Scope s(*rig.client);
+      engine::GameObject* start = panel->eventsList->children().front()->FindChild("Start");
+      if (!start) return false;
+      start->GetComponent<ui::Button>()->onClick.Invoke();
+      // The days field has the keyboard: a first Escape leaves it, the question stays.
+      d.Frames(2);
+      d.Key(render::Key::Escape);
     } else if (!row.opener.empty()) {
       if (!d.Click(row.opener)) return false;
     } else {

@@ -362,4 +362,22 @@ bool ItemImageOverrides::ClientApply(std::string_view rawKey, std::string_view h
   return true;
 }
 
+std::filesystem::path ItemImageOverrides::AdminSourceFolder(const engine::World& world) {
+  return world.persistentDataPath() / "item_images";
+}
+
+std::vector<std::string> ItemImageOverrides::Describe(engine::World& world, std::string_view rawKey) {
+  std::vector<std::string> lines;
+  const auto key = CleanKey(rawKey);
+  if (!key) return lines;
+  const std::vector<IconSlot> slots = ListIconSlots(world);
+  auto table = [](const IconSlot& s) { return s.ref.substr(0, s.ref.find(':')); };
+  for (const auto& s : slots)
+    if (!s.objectName.empty() && util::EqualsOrdinalIgnoreCase(s.objectName, *key)) lines.push_back(table(s) + ":" + s.objectName);
+  if (lines.empty())
+    for (const auto& s : slots)
+      if (!s.id.empty() && util::EqualsOrdinalIgnoreCase(s.id, *key)) lines.push_back(table(s) + ":" + s.id);
+  return lines;
+}
+
 }  // namespace tdw

@@ -63,6 +63,12 @@ class ItemImageOverrides {
   static bool IsHash(std::string_view text);
   static std::string LowerKey(std::string_view key);
 
+  // The folder an admin uploads icons from: "item_images" under the application data folder.
+  static std::filesystem::path AdminSourceFolder(const engine::World& world);
+  // One line per definition the key would change, matched as the client applies an override
+  // (object name first, else id): the table, ":" and the definition's name or id.
+  static std::vector<std::string> Describe(engine::World& world, std::string_view key);
+
   // The world's store; Find gives none where no install made one.
   static ItemImageOverrides& For(engine::World& world);
   static ItemImageOverrides* Find(engine::World& world);

@@ -1,17 +1,22 @@
 // Staff administration's part of the client's game scene (declared in AdminModule.h): the item
-// icon cache with the pictures it shows in place of the built-in icons, and the announcement
-// popup.
+// icon cache with the pictures it shows in place of the built-in icons, the announcement
+// popup, and the admin window (hidden, under the HUD, for the top bar's admin button).
 #include <map>
 #include <memory>
 #include <string>
 
 #include "engine/World.h"
 #include "game/admin/AdminModule.h"
+#include "game/admin/AdminSystem.h"
 #include "game/admin/Announcement.h"
 #include "game/admin/ItemImageOverrides.h"
+#include "game/common/SceneNames.h"
 #include "game/common/ViewEvent.h"
+#include "game/panels/admin/AdminPanelUI.h"
 #include "game/panels/admin/AnnouncementPopupUI.h"
 #include "render/ImageCodec.h"
+#include "ui/Canvas.h"
+#include "ui/RectTransform.h"
 #include "render/PixelSprite.h"
 #include "render/Sprite.h"
 #include "util/NumberFormat.h"
@@ -72,6 +77,7 @@ class ItemIconPictureMaker final : public ItemIconPictures {
 struct AdminClientPieces {
   std::unique_ptr<ItemIconPictureMaker> pictures;
   ViewSubscription announcements;
+  ViewSubscription uploads;
 };
 
 }  // namespace
@@ -85,6 +91,22 @@ void AdminModule::InstallClientScene(engine::World& world) {
   pieces.announcements = ViewEvent<AnnouncementShown>::Subscribe(world, [&world](const AnnouncementShown& e) {
     AnnouncementPopupUI::Show(world, e.title, e.text);
   });
+  // The server's confirmations of an icon upload count up whether or not a window exists.
+  pieces.uploads = ViewEvent<AdminItemImageUploadedShown>::Subscribe(world, [&world](const AdminItemImageUploadedShown& e) {
+    AdminPanelUI::NotifyItemImageUploaded(world, e.key);
+  });
+  if (!world.FindObjectOfType<AdminPanelUI>(true))
+    if (engine::GameObject* hud = world.Find(kGameHudName)) {
+      // A canvas of its own under the HUD: the window stands over the bars like the other
+      // windows, under the notices.
+      engine::GameObject* layer = ui::CreateUiObject(world, "AdminPanelCanvas", hud);
+      ui::RectTransform::Of(layer)->Stretch();
+      auto* canvas = layer->AddComponent<ui::Canvas>();
+      canvas->overrideSorting = true;
+      canvas->sortingOrder = AdminPanelUI::SortingOrder;
+      layer->AddComponent<ui::GraphicRaycaster>();
+      AdminPanelUI::Build(world, layer);
+    }
 }
 
 }  // namespace tdw

@@ -5,8 +5,10 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/panels/admin/AdminPanelUI.h"
 #include "game/panels/admin/AnnouncementPopupUI.h"
 #include "game/panels/bokor/BokorPanelUI.h"
+#include "game/panels/admin/EventDurationPrompt.h"
 #include "game/panels/castles/CastlePanelUI.h"
 #include "game/panels/chat/ChatPanelUI.h"
 #include "game/panels/guild/GuildPanelUI.h"
@@ -147,10 +149,27 @@ GameObject* WinterEventShown(World& w) {
 }
 void WinterEventClose(World& w) { WinterEventPanelUI::Hide(w); }
 
+GameObject* AdminPanelShown(World& w) {
+  auto* p = AdminPanelUI::Instance(w);
+  return p && p->IsShown() ? p->root.Get() : nullptr;
+}
+void AdminPanelClose(World& w) {
+  if (auto* p = AdminPanelUI::Instance(w)) p->Hide();
+}
+GameObject* EventDurationShown(World& w) {
+  auto* p = AdminPanelUI::Instance(w);
+  auto* q = p ? EventDurationPrompt::Find(p->Owner()) : nullptr;
+  return q ? Active(q->Owner()) : nullptr;
+}
+void EventDurationClose(World& w) {
+  auto* p = AdminPanelUI::Instance(w);
+  if (auto* q = p ? EventDurationPrompt::Find(p->Owner()) : nullptr) q->Cancel();
+}
+
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 26> kRows{{
+const std::array<WindowRow, 28> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -188,6 +207,9 @@ const std::array<WindowRow, 26> kRows{{
     {"bokor chalice", K::Main, &BokorShown, &Close<BokorPanelUI>, "BokorIconButton", "Close"},
     // The event calendar's winter row opens it while the winter event runs.
     {"winter event", K::Main, &WinterEventShown, &WinterEventClose, "", "Close"},
+    // The admin window of a local Admin, and the days question its events page asks.
+    {"admin panel", K::Main, &AdminPanelShown, &AdminPanelClose, "AdminButton", "CloseButton"},
+    {"event duration", K::Dialog, &EventDurationShown, &EventDurationClose, "", ""},
 }};
 
 }  // namespace
