@@ -732,6 +732,19 @@ void World::RunTimers() {
 
 void World::CaptureLog(LogLevel level, std::string_view message) {
   if (captureLogs_) capturedLogs_.push_back({level, std::string(message)});
+  if (logListeners_.empty()) return;
+  // A copy: a listener that logs or adds a listener must not disturb this pass.
+  auto listeners = logListeners_;
+  for (auto& [id, fn] : listeners) fn(level, message);
+}
+
+uint64_t World::AddLogListener(std::function<void(LogLevel, std::string_view)> fn) {
+  logListeners_.emplace_back(++lastLogListenerId_, std::move(fn));
+  return lastLogListenerId_;
+}
+
+void World::RemoveLogListener(uint64_t id) {
+  std::erase_if(logListeners_, [id](const auto& l) { return l.first == id; });
 }
 
 bool World::LogContains(std::string_view fragment) const {

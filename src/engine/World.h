@@ -226,6 +226,9 @@ class World {
   const std::vector<LogEntry>& CapturedLogs() const { return capturedLogs_; }
   bool LogContains(std::string_view fragment) const;
   void ClearCapturedLogs() { capturedLogs_.clear(); }
+  // Hears every message logged while this world is current, of any level; the id removes it.
+  uint64_t AddLogListener(std::function<void(LogLevel, std::string_view)> fn);
+  void RemoveLogListener(uint64_t id);
 
   uint64_t NextInstanceId() { return ++lastInstanceId_; }
 
@@ -361,6 +364,8 @@ class World {
     std::function<void()> fn;
   };
   std::vector<FrameHook> frameHooks_;
+  std::vector<std::pair<uint64_t, std::function<void(LogLevel, std::string_view)>>> logListeners_;
+  uint64_t lastLogListenerId_ = 0;
   std::vector<uint64_t> hookSnapshot_;
   uint64_t lastFrameHookId_ = 0;
 

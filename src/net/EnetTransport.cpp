@@ -106,6 +106,13 @@ EnetSettings EnetSettings::ForCommandLine(const engine::CommandLine& args) {
 
 // --- server ---
 
+bool EnetServerTransport::SetTimeoutMs(uint32_t ms) {
+  settings_.timeoutMs = ms;
+  // Established peers only: the half-open ones keep their own short life.
+  for (auto& [id, peer] : peers_) enet_peer_timeout(peer, 0, ms, ms);
+  return true;
+}
+
 EnetServerTransport::EnetServerTransport(EnetSettings s) : settings_(s) { Acquire(); }
 EnetServerTransport::~EnetServerTransport() {
   Stop();
@@ -650,6 +657,12 @@ bool EnetClientTransport::Connect(const std::string& host, uint16_t port) {
     Disconnect();
     return false;
   }
+  return true;
+}
+
+bool EnetClientTransport::SetTimeoutMs(uint32_t ms) {
+  settings_.timeoutMs = ms;
+  if (peer_) enet_peer_timeout(peer_, 0, ms, ms);
   return true;
 }
 

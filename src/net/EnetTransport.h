@@ -139,6 +139,8 @@ class EnetServerTransport final : public ServerTransport {
   size_t MaxPacketSize(Channel) const override { return settings_.maxPacketSize; }
   // ENet's own smoothed estimate of the peer.
   double RoundTripMs(int connectionId) const override;
+  bool SetTimeoutMs(uint32_t ms) override;
+  uint32_t timeoutMs() const { return settings_.timeoutMs; }
   const EnetRefusals& refusals() const { return refusals_; }
   // What the kernel granted the server socket's receive buffer (0 before a start).
   int receiveBufferBytes() const { return receiveBuffer_; }
@@ -217,6 +219,8 @@ class EnetClientTransport final : public ClientTransport {
   void Flush() override;
   size_t QueuedBytes() const override;
   size_t MaxPacketSize(Channel) const override { return settings_.maxPacketSize; }
+  bool SetTimeoutMs(uint32_t ms) override;
+  uint32_t timeoutMs() const { return settings_.timeoutMs; }
 
  private:
   EnetSettings settings_;
@@ -238,6 +242,11 @@ class EnetTransport final : public Transport {
   explicit EnetTransport(EnetSettings s = EnetSettings()) : settings_(s) {}
   std::unique_ptr<ServerTransport> CreateServer() override { return std::make_unique<EnetServerTransport>(settings_); }
   std::unique_ptr<ClientTransport> CreateClient() override { return std::make_unique<EnetClientTransport>(settings_); }
+  bool SetTimeoutMs(uint32_t ms) override {
+    settings_.timeoutMs = ms;
+    return true;
+  }
+  const EnetSettings& settings() const { return settings_; }
 
  private:
   EnetSettings settings_;

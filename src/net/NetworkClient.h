@@ -43,6 +43,8 @@ class NetworkClient : public WorldEndpoint<NetworkClient> {
   void Disconnect();
 
   bool active() const { return state_ != State::Idle; }
+  // The transport while connecting or connected (nullptr otherwise).
+  ClientTransport* transport() { return transport_.get(); }
   bool isConnecting() const { return state_ == State::Connecting; }
   bool isConnected() const { return state_ == State::Connected; }
   bool isHost() const { return host_ != nullptr; }

@@ -360,6 +360,22 @@ bool NetworkServer::HandleCommand(NetworkConnection& conn, NetworkReader& r) {
   }
 }
 
+bool NetworkServer::RunCommandAsOwner(NetworkBehaviour& b, uint32_t commandId, NetworkReader& args) {
+  const RemoteSlot* slot = b.FindRemote(commandId);
+  NetworkIdentity* identity = b.netIdentity();
+  if (!slot || slot->kind != RemoteKind::Command || !identity || !FindSpawned(identity->netId())) return false;
+  NetworkConnection* owner = identity->owner_.get();
+  if (!owner) return false;
+  if (commandGate && !commandGate(*owner, b, *slot)) return true;
+  NetworkBehaviour::SenderScope scope(&b, owner);
+  try {
+    return slot->Invoke(b, args, owner);
+  } catch (const std::exception& e) {
+    Log::Error("[NetworkServer] {}::{} hata verdi: {}", b.NetClassName(), slot->name, e.what());
+    return true;
+  }
+}
+
 // --- sending ---
 
 void NetworkServer::SendRawToReady(std::span<const uint8_t> message, Channel channel) {

@@ -89,6 +89,7 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   NetworkConnection* localConnection() const { return localConnection_.get(); }
   // The listening transport (nullptr for a host-only server), for its figures.
   const ServerTransport* transport() const { return transport_.get(); }
+  ServerTransport* transport() { return transport_.get(); }
   // The transport's round-trip estimate of a connection in milliseconds (0 for the host's own).
   double RoundTripMs(const NetworkConnection& conn) const {
     return transport_ && !conn.isLocal() ? transport_->RoundTripMs(conn.connectionId()) : 0;
@@ -147,6 +148,11 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   // Removes the object from the clients; the server's object stays, unspawned.
   void UnSpawn(engine::GameObject* obj);
   NetworkIdentity* FindSpawned(uint32_t netId) const;
+  // Runs the command `commandId` ("Class::Method") of a spawned object's behaviour as if the
+  // object's owning connection had sent it with `args`: the same command gate, sender and
+  // body. False when the behaviour has no such command, the object no owner, or the
+  // arguments do not read.
+  bool RunCommandAsOwner(NetworkBehaviour& behaviour, uint32_t commandId, NetworkReader& args);
   const std::map<uint32_t, NetworkIdentity*>& spawned() const { return spawned_; }
 
   bool AddPlayerForConnection(NetworkConnection& conn, engine::GameObject* player);

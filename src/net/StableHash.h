@@ -15,8 +15,9 @@ constexpr uint32_t StableHash(std::string_view s, uint32_t h = 2166136261u) {
 }
 
 // Id of the remote call "Class::Method".
-consteval uint32_t RemoteCallId(std::string_view cls, std::string_view method) {
+constexpr uint32_t RuntimeRemoteCallId(std::string_view cls, std::string_view method) {
   return StableHash(method, StableHash("::", StableHash(cls)));
 }
+consteval uint32_t RemoteCallId(std::string_view cls, std::string_view method) { return RuntimeRemoteCallId(cls, method); }
 
 }  // namespace tdw::net

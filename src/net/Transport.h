@@ -55,6 +55,12 @@ class ServerTransport {
     (void)connectionId;
     return 0;
   }
+  // A transport whose peers time out (UDP): sets that time-out, for the connections it has
+  // and those to come; false where the transport has no such time-out.
+  virtual bool SetTimeoutMs(uint32_t ms) {
+    (void)ms;
+    return false;
+  }
 };
 
 class ClientTransport {
@@ -69,6 +75,11 @@ class ClientTransport {
   virtual void Flush() {}
   virtual size_t QueuedBytes() const = 0;
   virtual size_t MaxPacketSize(Channel channel) const = 0;
+  // As ServerTransport::SetTimeoutMs.
+  virtual bool SetTimeoutMs(uint32_t ms) {
+    (void)ms;
+    return false;
+  }
 };
 
 // Makes the two ends of one kind of transport.
@@ -77,6 +88,12 @@ class Transport {
   virtual ~Transport() = default;
   virtual std::unique_ptr<ServerTransport> CreateServer() = 0;
   virtual std::unique_ptr<ClientTransport> CreateClient() = 0;
+  // The time-out that the ends made from now on get (the configuration's own); false where
+  // the kind has none.
+  virtual bool SetTimeoutMs(uint32_t ms) {
+    (void)ms;
+    return false;
+  }
 };
 
 }  // namespace tdw::net

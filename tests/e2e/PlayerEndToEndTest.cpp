@@ -58,6 +58,7 @@
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/social/GroupManager.h"
+#include "game/load_test/LoadTestMode.h"
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -4452,4 +4453,38 @@ TEST_F(PlayerEndToEnd, AnAdminSearchesASailorByAccountIdAndReadsItsMapAndLevel) 
 
   EXPECT_EQ(counters.malformed, 0u);
   Finish({&a, &b});
+}
+
+// ---- the load-test harness: a server started with "-loadtest" counts a test bot's login in its
+// per-second statistics and gives it its starting gold ----
+TEST_F(PlayerEndToEnd, ALoadTestServerCountsATestBotAndArmsItInItsStatistics) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string()})) << "server start: not listening" << report();
+  Sailor bot(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
+  Crew until{rig, {&bot}};
+  ASSERT_TRUE(Board(rig, bot, until)) << report();
+  // The last line of the one statistics file: players (column 1) and bot_gold_total (column 17).
+  auto last = [&]() -> std::vector<std::string> {
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(reports, ec)) {
+      if (f.path().filename().string().rfind("server_", 0) != 0) continue;
+      std::istringstream text(engine::ReadFileText(f.path()).value_or(""));
+      std::string line, previous;
+      while (std::getline(text, line)) previous = line;
+      std::vector<std::string> cols;
+      std::istringstream row(previous);
+      for (std::string c; std::getline(row, c, ',');) cols.push_back(c);
+      return cols;
+    }
+    return {};
+  };
+  ASSERT_TRUE(until(15, [&] {
+    auto cols = last();
+    return cols.size() == 18 && cols[1] == "1" && std::stoll(cols[17]) >= 2000000;
+  })) << "statistics: " << [&] {
+    std::string text;
+    for (const auto& c : last()) text += c + ",";
+    return text;
+  }() << report();
+  Finish({&bot.client});
 }

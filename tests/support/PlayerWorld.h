@@ -57,7 +57,8 @@ class PlayerWorld {
   // `beforeStart` sees the server world between the module list's install and the server's
   // start, at every start.
   using SetUp = std::function<void(engine::World&)>;
-  explicit PlayerWorld(Sea sea = Sea::Quiet, SetUp beforeStart = {}) : sea_(sea), beforeStart_(std::move(beforeStart)) {
+  explicit PlayerWorld(Sea sea = Sea::Quiet, SetUp beforeStart = {}, std::vector<std::string> serverArgs = {})
+      : sea_(sea), beforeStart_(std::move(beforeStart)), serverArgs_(std::move(serverArgs)) {
     StartServer();
   }
   ~PlayerWorld() {
@@ -243,7 +244,10 @@ class PlayerWorld {
     // A test lays its own files in "res" over the shipped game data.
     o.dataPath = dir_.path() / "res";
     o.dataFallbackPath = engine::SourceDataDir();
-    o.args = engine::CommandLine(std::vector<std::string>{"-batchmode", "-website", site_.Url()});
+    // `serverArgs` are the program's switches the server world starts with, beside these.
+    std::vector<std::string> args{"-batchmode", "-website", site_.Url()};
+    args.insert(args.end(), serverArgs_.begin(), serverArgs_.end());
+    o.args = engine::CommandLine(std::move(args));
     server_ = std::make_unique<engine::World>(o);
     scope_ = std::make_unique<engine::World::Scope>(*server_);
     server_->EnableLogCapture(true);
@@ -262,6 +266,7 @@ class PlayerWorld {
 
   Sea sea_;
   SetUp beforeStart_;
+  std::vector<std::string> serverArgs_;
   TempDir dir_;
   ScriptedWebsite site_;
   std::shared_ptr<net::MemoryNetwork> net_ = std::make_shared<net::MemoryNetwork>();

@@ -2,21 +2,74 @@
 
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
+#include "engine/Log.h"
 #include "engine/World.h"
+#include "net/EnetTransport.h"
+#include "net/NetworkManager.h"
+#include "util/NumberFormat.h"
 
 namespace tdw {
 
 namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 const engine::World* ServerWorld() {
   const auto* w = engine::World::Current();
   return w && w->isBatchMode() ? w : nullptr;
 }
+
 }  // namespace
 
-bool LoadTestMode::Enabled() {
-  const auto* w = ServerWorld();
-  return w && w->args().Has("-loadtest");
+bool LoadTestMode::HasArg(std::string_view name) {
+  const auto* w = engine::World::Current();
+  if (!w) return false;
+  for (const auto& a : w->args().Args())
+    if (EqualsNoCase(a, name)) return true;
+  return false;
+}
+
+std::string LoadTestMode::StrArg(std::string_view name, std::string_view fallback) {
+  const auto* w = engine::World::Current();
+  if (!w) return std::string(fallback);
+  const auto& args = w->args().Args();
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (EqualsNoCase(args[i], name)) return args[i + 1];
+  return std::string(fallback);
+}
+
+int LoadTestMode::IntArg(std::string_view name, int fallback) {
+  const auto* w = engine::World::Current();
+  if (!w) return fallback;
+  const auto& args = w->args().Args();
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (EqualsNoCase(args[i], name)) return util::ParseInt(args[i + 1]).value_or(fallback);
+  return fallback;
+}
+
+int LoadTestMode::BotIndex() { return IntArg("-bot", 0); }
+
+bool LoadTestMode::ServerEnabled() { return ServerWorld() && HasArg("-loadtest"); }
+
+std::filesystem::path LoadTestMode::LogDir() {
+  const auto* w = engine::World::Current();
+  std::filesystem::path dir(StrArg("-loadtestlog"));
+  if (dir.empty()) dir = (w ? w->persistentDataPath() : std::filesystem::path()) / "loadtest";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) engine::Log::Warning("[LoadTest] rapor klasörü açılamadı: {} ({})", dir.string(), ec.message());
+  return dir;
 }
 
 std::optional<int> LoadTestMode::BotNumber(std::string_view token) {
@@ -35,7 +88,7 @@ std::optional<int> LoadTestMode::BotNumber(std::string_view token) {
 
 bool LoadTestMode::TryParseBotToken(std::string_view token, int& accountId) {
   accountId = 0;
-  if (!Enabled()) return false;
+  if (!ServerEnabled()) return false;
   auto n = BotNumber(token);
   if (!n) return false;
   accountId = BotAccountBase + *n;
@@ -50,9 +103,29 @@ float LoadTestMode::ParseLatency(std::string_view text) {
 }
 
 float LoadTestMode::LoginLatencySeconds() {
-  if (!Enabled()) return 0;
+  if (!ServerEnabled()) return 0;
   auto v = ServerWorld()->args().Value("-loginlatency");
   return v ? ParseLatency(*v) : 0;
+}
+
+void LoadTestMode::DisableHeadlessAutoStart(engine::World& world) {
+  for (auto* m : world.FindObjectsOfType<net::NetworkManager>(true))
+    m->headlessStartMode = net::HeadlessStartMode::DoNothing;
+}
+
+void LoadTestMode::ExtendKcpTimeout(engine::World& world, uint32_t ms) {
+  for (auto* m : world.FindObjectsOfType<net::NetworkManager>(true)) {
+    if (!m->transport) m->transport = std::make_shared<net::EnetTransport>(net::EnetSettings::ForCommandLine(world.args()));
+    if (!m->transport->SetTimeoutMs(ms)) continue;  // not a UDP transport
+    if (auto* s = net::NetworkServer::For(world).transport()) s->SetTimeoutMs(ms);
+    if (auto* c = net::NetworkClient::For(world).transport()) c->SetTimeoutMs(ms);
+  }
+}
+
+std::optional<uint32_t> LoadTestMode::KcpTimeoutMs() {
+  if (!HasArg("-kcptimeout")) return std::nullopt;
+  const int ms = IntArg("-kcptimeout", DefaultKcpTimeoutMs);
+  return static_cast<uint32_t>(ms > 0 ? ms : DefaultKcpTimeoutMs);
 }
 
 }  // namespace tdw

@@ -2,13 +2,62 @@
 
 #include "engine/World.h"
 #include "game/common/GameEvent.h"
+#include "game/load_test/LoadTestBot.h"
 #include "game/load_test/LoadTestMode.h"
+#include "game/load_test/RunFixtures.h"
+#include "game/load_test/ServerLogger.h"
 #include "game/player/PlayerEvents.h"
-#include "game/load_test/ServerLoadStats.h"
 
 namespace tdw::LoadTestModule {
 
-void InstallServer(engine::World& world) { ServerLoadStats::Boot(world); }
+namespace {
+
+engine::GameObject* HarnessObject(engine::World& world) {
+  if (auto* g = world.Find(ServerLogger::ObjectName)) return g;
+  auto* g = world.CreateObject(ServerLogger::ObjectName);
+  world.DontDestroyOnLoad(g);
+  return g;
+}
+
+struct KcpHooked {};
+
+}  // namespace
+
+void ApplyKcpTimeout(engine::World& world) {
+  auto ms = LoadTestMode::KcpTimeoutMs();
+  if (!ms) return;
+  LoadTestMode::ExtendKcpTimeout(world, *ms);
+  if (world.FindService<KcpHooked>()) return;
+  world.Service<KcpHooked>();
+  // A later scene brings its own network manager; the switch is read again each time.
+  world.AddSceneLoadedHook([&world](const std::string&) {
+    engine::World::Scope scope(world);
+    if (auto again = LoadTestMode::KcpTimeoutMs()) LoadTestMode::ExtendKcpTimeout(world, *again);
+  });
+}
+
+void AddBot(engine::World& world) {
+  const int bot = LoadTestMode::BotIndex();
+  if (bot <= 0) return;
+  auto* g = HarnessObject(world);
+  auto* component = g->GetComponent<LoadTestBot>();
+  if (!component) component = g->AddComponent<LoadTestBot>();
+  component->botIndex = bot;
+}
+
+bool InstallServer(engine::World& world) {
+  engine::World::Scope scope(world);
+  const bool ok = RunFixtures::Ensure(world);
+  const bool server = LoadTestMode::ServerEnabled();
+  if (!server && !LoadTestMode::IsBot()) return ok;
+  ApplyKcpTimeout(world);
+  if (server) {
+    auto* g = HarnessObject(world);
+    if (!g->GetComponent<ServerLogger>()) g->AddComponent<ServerLogger>();
+  }
+  AddBot(world);
+  return ok;
+}
 
 void ListenServer(engine::World& world) {
   GameEvent<BotLoginTokenCheck>::Subscribe(world, [](const BotLoginTokenCheck& e) {

@@ -123,18 +123,11 @@ FrameTimeSummary FrameTimeSummary::Of(std::vector<double> ms) {
   return s;
 }
 
-ServerLoadStats::~ServerLoadStats() {
-  if (world_ && hook_) world_->RemoveFrameHook(hook_);
-}
-
-void ServerLoadStats::Boot(engine::World& world) {
-  if (!world.isBatchMode() || !world.args().Has("-loadtest")) return;
-  auto& stats = world.Service<ServerLoadStats>();
-  if (stats.hook_) return;
-  stats.world_ = &world;
-  stats.intervalStart_ = world.time().unscaledTime;
-  stats.frameMs_.reserve(1024);
-  stats.hook_ = world.AddFrameHook(engine::FramePhase::Late, [&stats, &world] { stats.OnFrame(world); });
+void ServerLoadStats::Begin(engine::World& world) {
+  if (begun_) return;
+  begun_ = true;
+  intervalStart_ = world.time().unscaledTime;
+  frameMs_.reserve(1024);
 }
 
 uint64_t ServerLoadStats::ResidentKb() {
@@ -148,7 +141,8 @@ uint64_t ServerLoadStats::ResidentKb() {
 }
 
 void ServerLoadStats::OnFrame(engine::World& world) {
-  // The hook runs inside a step: it records the step before it. The first has none.
+  if (!begun_) Begin(world);
+  // Called inside a step: it records the step before it. The first has none.
   if (skipFirst_) skipFirst_ = false;
   else frameMs_.push_back(world.frameTimings().LastStepMs());
   const double now = world.time().unscaledTime;

@@ -74,17 +74,17 @@ class ServerLoadStats {
   static constexpr double IntervalSeconds = 5;
   static constexpr std::string_view LinePrefix = "[LoadTest] figures";
 
-  ~ServerLoadStats();
-  // Starts the figures on a load-test server world; does nothing anywhere else.
-  static void Boot(engine::World& world);
+  // Starts the figures of a world. The load-test server's logger feeds them: it calls
+  // OnFrame from its own per-frame tick, the one frame sampler of the harness.
+  void Begin(engine::World& world);
+  bool begun() const { return begun_; }
+  // Counts the step before this one and writes the line once an interval is over.
+  void OnFrame(engine::World& world);
   // Resident memory of this process in KiB (0 where it cannot be read).
   static uint64_t ResidentKb();
 
  private:
-  void OnFrame(engine::World& world);
-
-  engine::World* world_ = nullptr;
-  uint64_t hook_ = 0;
+  bool begun_ = false;
   bool skipFirst_ = true;
   bool warmAtStart_ = false;
   std::vector<double> frameMs_;

@@ -179,7 +179,7 @@ bool InstallServer(engine::World& world) {
   }
   ok = GuildModule::InstallServer(world) && ok;
   ok = ChatModule::InstallServer(world) && ok;
-  LoadTestModule::InstallServer(world);
+  ok = LoadTestModule::InstallServer(world) && ok;
   // The hourly auction's object with its table, made at every start.
   ok = AuctionModule::InstallServer(world) && ok;
   return ok;
@@ -192,6 +192,7 @@ void InstallClient(engine::World& world) {
   PlayerModule::InstallClient(world);
   ShellModule::InstallClient(world);
   PanelsModule::InstallClient(world);
+  LoadTestModule::InstallClient(world);
   world.RegisterScene(kGameSceneName, [](engine::World& w) {
     BuildGameSceneBase(w);
     InstallClientScene(w);

@@ -72,6 +72,7 @@ void PlayerIdentityOnline::CmdSetLoginInfoBody(std::string requestedName, std::s
   float latency = 0;
   GameEvent<BotLoginTokenCheck>::Raise(world(), {token, &isBot, &botAccount, &latency});
   if (isBot && conn && login::IsLoopbackAddress(conn->address())) {
+    serverTestBotLogin = true;
     if (latency > 0) StartRoutine(ServerBotLoginAfter(latency, requestedName, botAccount));
     else ServerFinishLogin(requestedName, botAccount);
     return;

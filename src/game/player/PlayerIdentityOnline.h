@@ -32,6 +32,9 @@ class PlayerIdentityOnline : public net::NetworkBehaviour {
   // Base address of the token check; the configured website unless set.
   std::string apiBaseUrl;
   uint64_t serverLoginLoadRoutine = 0;
+  // Server only: this connection logged in with a load-test bot's token (the harness arms and
+  // counts only such accounts).
+  bool serverTestBotLogin = false;
   bool serverLoginHandled = false;
   // From the verified login until its staggered loads are done: the account's values are
   // still arriving (the hit points wait for the maximum).
