@@ -21,7 +21,7 @@
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
 #include "support/CountingAllocator.h"
-#include "support/ServerBenchWorld.h"
+#include "support/BareClientServer.h"
 
 namespace tdw {
 namespace {
@@ -29,56 +29,26 @@ namespace {
 constexpr int kPlayers = 1000;
 constexpr int kGuildMembers = kPlayers / 20;  // guild 7: every 20th player
 
-struct ChatGateRig {
-  bench::ServerBenchWorld w{"chat_gate"};
-  std::shared_ptr<net::MemoryNetwork> network = std::make_shared<net::MemoryNetwork>();
-  std::vector<std::unique_ptr<net::MemoryClientTransport>> clients;
+struct ChatGateRig : bench::BareClientServer {
   std::vector<PlayerChatOnline*> chats;
   std::vector<net::NetworkConnection*> conns;
-  double now = 0;
 
-  ChatGateRig() {
-    GameModules::InstallServer(*w.world);
-    auto* manager = w.world->CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
-    manager->transport = std::make_shared<net::MemoryTransport>(network);
-    manager->StartServer();
-    ChatNetworkManager::EnsureSceneObject(*w.world);
-    for (int i = 0; i < kPlayers; ++i) {
-      clients.push_back(std::make_unique<net::MemoryClientTransport>(network));
-      clients.back()->Connect("server", manager->port);
-    }
-    Step();
-    auto& server = net::NetworkServer::For(*w.world);
-    int i = 0;
-    for (const auto& [id, conn] : server.connections()) {
-      engine::GameObject* ship = w.world->Instantiate("Player");
-      ship->GetComponent<net::NetworkIdentity>()->SetPrefabId("Player");
-      auto* profile = ship->GetComponent<PlayerShipProfileOnline>();
-      profile->accountId = 1000 + i;
-      profile->playerName = "Kaptan" + std::to_string(i);
-      if (i % (kPlayers / kGuildMembers) == 0) {
-        auto* guild = ship->GetComponent<PlayerGuildOnline>();
-        guild->guildId = 7;
-        guild->guildTag = "ABC";
-      }
-      server.SetClientReady(*conn);
-      server.AddPlayerForConnection(*conn, ship);
-      chats.push_back(ship->GetComponent<PlayerChatOnline>());
-      conns.push_back(conn.get());
-      ++i;
-    }
-    Step();
-    Drain();
-  }
-  void Step() { w.world->Step(1.0 / 60); }
-  // The clients read what reached them, so nothing piles up in the network.
-  void Drain() {
-    std::vector<net::TransportEvent> events;
-    now += 1.0 / 60;
-    for (auto& c : clients) {
-      events.clear();
-      c->Poll(now, events);
-    }
+  ChatGateRig() : BareClientServer("chat_gate") {
+    Connect(
+        kPlayers,
+        [&](engine::GameObject& ship, int i, net::NetworkConnection& conn) {
+          auto* profile = ship.GetComponent<PlayerShipProfileOnline>();
+          profile->accountId = 1000 + i;
+          profile->playerName = "Kaptan" + std::to_string(i);
+          if (i % (kPlayers / kGuildMembers) == 0) {
+            auto* guild = ship.GetComponent<PlayerGuildOnline>();
+            guild->guildId = 7;
+            guild->guildTag = "ABC";
+          }
+          chats.push_back(ship.GetComponent<PlayerChatOnline>());
+          conns.push_back(&conn);
+        },
+        [&] { ChatNetworkManager::EnsureSceneObject(*w.world); });
   }
   size_t PendingBytes() const {
     size_t sum = 0;

@@ -23,6 +23,7 @@
 #include "game/maps/WorldBlocker.h"
 #include "game/maps/WorldMapData.h"
 #include "physics/PhysicsScene.h"
+#include "support/Percentiles.h"
 
 namespace {
 
@@ -70,12 +71,7 @@ MapsWorld& Maps() {
   return m;
 }
 
-void Percentiles(benchmark::State& state, std::vector<double>& us) {
-  if (us.empty()) return;
-  std::sort(us.begin(), us.end());
-  state.counters["p50_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-}
+using tdw::bench::Percentiles;
 
 void BM_FieldFillOneMap(benchmark::State& state) {
   MapsWorld& m = Maps();

@@ -18,21 +18,16 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
-#include "support/ServerBenchWorld.h"
+#include "support/BareClientServer.h"
 
 namespace tdw {
 namespace {
 
-struct ImageRig {
-  bench::ServerBenchWorld w{"item_images"};
-  std::shared_ptr<net::MemoryNetwork> network = std::make_shared<net::MemoryNetwork>();
-  std::vector<std::unique_ptr<net::MemoryClientTransport>> clients;
+struct ImageRig : bench::BareClientServer {
   std::vector<AdminSystem*> players;
   std::vector<std::string> keys;
-  double now = 0;
 
-  ImageRig(int connections, int pictures, size_t pictureBytes) {
-    GameModules::InstallServer(*w.world);
+  ImageRig(int connections, int pictures, size_t pictureBytes) : BareClientServer("item_images") {
     auto& store = ItemImageOverrides::For(*w.world);
     for (int i = 0; i < pictures; ++i) {
       keys.push_back("icon" + std::to_string(i));
@@ -46,35 +41,10 @@ struct ImageRig {
         store.ServerAcceptChunk(-1, keys.back(), static_cast<int>(c), total, &piece);
       }
     }
-    auto* manager = w.world->CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
-    manager->transport = std::make_shared<net::MemoryTransport>(network);
-    manager->StartServer();
-    for (int i = 0; i < connections; ++i) {
-      clients.push_back(std::make_unique<net::MemoryClientTransport>(network));
-      clients.back()->Connect("server", manager->port);
-    }
-    Step();
-    auto& server = net::NetworkServer::For(*w.world);
-    int i = 0;
-    for (const auto& [id, conn] : server.connections()) {
-      engine::GameObject* ship = w.world->Instantiate("Player");
-      ship->GetComponent<net::NetworkIdentity>()->SetPrefabId("Player");
-      ship->GetComponent<PlayerShipProfileOnline>()->accountId = 7000 + i++;
-      server.SetClientReady(*conn);
-      server.AddPlayerForConnection(*conn, ship);
-      players.push_back(ship->GetComponent<AdminSystem>());
-    }
-    Step();
-    Drain();
-  }
-  void Step() { w.world->Step(1.0 / 60); }
-  void Drain() {
-    std::vector<net::TransportEvent> events;
-    now += 1.0 / 60;
-    for (auto& c : clients) {
-      events.clear();
-      c->Poll(now, events);
-    }
+    Connect(connections, [&](engine::GameObject& ship, int i, net::NetworkConnection&) {
+      ship.GetComponent<PlayerShipProfileOnline>()->accountId = 7000 + i;
+      players.push_back(ship.GetComponent<AdminSystem>());
+    });
   }
 };
 

@@ -19,6 +19,7 @@
 #include "game/maps/WorldMapData.h"
 #include "physics/LayerMask.h"
 #include "physics/PhysicsScene.h"
+#include "support/Percentiles.h"
 
 namespace {
 
@@ -79,11 +80,7 @@ void BM_ClientBuildRouteAcrossMap(benchmark::State& state) {
     ++routes;
     benchmark::DoNotOptimize(out.data());
   }
-  std::sort(us.begin(), us.end());
-  if (!us.empty()) {
-    state.counters["p50_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-  }
+  tdw::bench::Percentiles(state, us);
   if (routes > 0) {
     state.counters["reached_pct"] = 100.0 * static_cast<double>(reachedCount) / static_cast<double>(routes);
     state.counters["expansions"] =
@@ -114,11 +111,7 @@ void BM_ClientBuildRouteColdField(benchmark::State& state) {
     us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     benchmark::DoNotOptimize(out.data());
   }
-  std::sort(us.begin(), us.end());
-  if (!us.empty()) {
-    state.counters["p50_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-  }
+  tdw::bench::Percentiles(state, us);
 }
 BENCHMARK(BM_ClientBuildRouteColdField)->Unit(benchmark::kMicrosecond)->Iterations(400);
 

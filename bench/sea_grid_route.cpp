@@ -22,6 +22,7 @@
 #include "physics/PhysicsScene.h"
 #include "support/CountingAllocator.h"
 #include "util/Rounding.h"
+#include "support/Percentiles.h"
 
 namespace {
 
@@ -60,12 +61,7 @@ MapsWorld& Maps() {
   return m;
 }
 
-void Percentiles(benchmark::State& state, std::vector<double>& us) {
-  if (us.empty()) return;
-  std::sort(us.begin(), us.end());
-  state.counters["p50_us"] = us[us.size() / 2];
-  state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-}
+using tdw::bench::Percentiles;
 
 void BM_FineGridProbeOneMap(benchmark::State& state) {
   MapsWorld& m = Maps();

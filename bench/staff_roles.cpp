@@ -18,7 +18,7 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
-#include "support/ServerBenchWorld.h"
+#include "support/BareClientServer.h"
 
 namespace tdw {
 namespace {
@@ -26,49 +26,18 @@ namespace {
 constexpr int kPlayers = 1000;
 constexpr int kStaff = 5;
 
-struct StaffRig {
-  bench::ServerBenchWorld w{"staff_roles"};
-  std::shared_ptr<net::MemoryNetwork> network = std::make_shared<net::MemoryNetwork>();
-  std::vector<std::unique_ptr<net::MemoryClientTransport>> clients;
+struct StaffRig : bench::BareClientServer {
   std::vector<AdminSystem*> admins;
-  double now = 0;
 
-  StaffRig() {
-    GameModules::InstallServer(*w.world);
-    auto* manager = w.world->CreateObject("NetworkManager")->AddComponent<net::NetworkManager>();
-    manager->transport = std::make_shared<net::MemoryTransport>(network);
-    manager->StartServer();
-    for (int i = 0; i < kPlayers; ++i) {
-      clients.push_back(std::make_unique<net::MemoryClientTransport>(network));
-      clients.back()->Connect("server", manager->port);
-    }
-    Step();
-    auto& server = net::NetworkServer::For(*w.world);
-    int i = 0;
-    for (const auto& [id, conn] : server.connections()) {
-      engine::GameObject* ship = w.world->Instantiate("Player");
-      ship->GetComponent<net::NetworkIdentity>()->SetPrefabId("Player");
-      auto* profile = ship->GetComponent<PlayerShipProfileOnline>();
+  StaffRig() : BareClientServer("staff_roles") {
+    Connect(kPlayers, [&](engine::GameObject& ship, int i, net::NetworkConnection&) {
+      auto* profile = ship.GetComponent<PlayerShipProfileOnline>();
       profile->accountId = 5000 + i;
       profile->playerName = "Kaptan" + std::to_string(i);
-      server.SetClientReady(*conn);
-      server.AddPlayerForConnection(*conn, ship);
-      auto* admin = ship->GetComponent<AdminSystem>();
+      auto* admin = ship.GetComponent<AdminSystem>();
       if (i < kStaff) admin->role = StaffRole::Moderator;
       admins.push_back(admin);
-      ++i;
-    }
-    Step();
-    Drain();
-  }
-  void Step() { w.world->Step(1.0 / 60); }
-  void Drain() {
-    std::vector<net::TransportEvent> events;
-    now += 1.0 / 60;
-    for (auto& c : clients) {
-      events.clear();
-      c->Poll(now, events);
-    }
+    });
   }
 };
 

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ class Rig {
   using Clock = std::chrono::steady_clock;
 
   Rig() : t0_(Clock::now()) {}
+  ~Rig() { KeepFields(); }
+  Rig(const Rig&) = delete;
+  Rig& operator=(const Rig&) = delete;
 
   // Loads the protocol and starts the website stand-in; "" when both are up, else what failed.
   std::string Start() {
@@ -67,6 +71,7 @@ class Rig {
     // time of day (the restart sequence has its own tests).
     std::vector<std::string> args{"-website", website_, "-restartutc", "off"};
     args.insert(args.end(), extra.begin(), extra.end());
+    SeedFields();
     if (!port_ || !server_.Start(TDW_BINARY, port_, serverData(), args)) return false;
     const double until = now() + 60;
     while (!server_.listening() && server_.Pump() && now() < until)
@@ -98,6 +103,32 @@ class Rig {
   }
 
  private:
+  // The sea-grid obstacle fields a server probes at its first start are the same for every run
+  // over the same map data: each run's first server starts as a restarted one does, from the
+  // fields an earlier run kept (the server checks each file's digest and rebuilds what does not
+  // match), so that no run spends its first minute probing beside its scripted players.
+  static std::filesystem::path FieldCache() { return TDW_E2E_FIELD_CACHE; }
+  std::filesystem::path RunFields() const { return dir_ / "server" / "seagrid"; }
+
+  static void CopyFields(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(from, ec)) return;
+    std::filesystem::create_directories(to, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(from, ec)) {
+      if (entry.path().extension() != ".field" || std::filesystem::exists(to / entry.path().filename(), ec)) continue;
+      // Copied beside, then renamed: a reader never sees half a file.
+      const std::filesystem::path part = to / (entry.path().filename().string() + ".part");
+      if (std::filesystem::copy_file(entry.path(), part, std::filesystem::copy_options::overwrite_existing, ec))
+        std::filesystem::rename(part, to / entry.path().filename(), ec);
+      if (ec) std::filesystem::remove(part, ec);
+    }
+  }
+  void SeedFields() {
+    if (!seeded_ && !std::filesystem::exists(RunFields())) CopyFields(FieldCache(), RunFields());
+    seeded_ = true;
+  }
+  void KeepFields() const { CopyFields(RunFields(), FieldCache()); }
+
   Clock::time_point t0_;
   test::TempDir dir_;
   std::optional<bot::GameProtocol> protocol_;
@@ -106,6 +137,7 @@ class Rig {
   std::unique_ptr<httplib::Client> web_;
   bot::ServerProcess server_;
   uint16_t port_ = 0;
+  bool seeded_ = false;
 };
 
 }  // namespace tdw::e2e

@@ -3095,7 +3095,10 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
   const std::string serverData = rig.serverData();
   const auto player = Register("haritaci");
   ASSERT_TRUE(player);
-  const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+  // The run starts in a safe haven: no computer ship sails there to fire on the ship during the
+  // 15-s channel, which a hit or a chase would break off.
+  constexpr int kHaven = 31, kHavenLayer = 1;
+  const engine::Vec2 home = WaterNear(protocol, protocol.MapCentre(kHaven, kHavenLayer), kHaven, kHavenLayer);
   {
     bot::AccountFiles files(serverData, "e2e-bonusmap");
     ArmHunter(player->id);
@@ -3103,7 +3106,7 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
     // sinks it before it sinks the sailor.
     PlayerSaveUtility::SaveIntDictionary(player->id, PlayerCannonInventoryOnline::EquippedSaveCategory, {{kCannon, 100}});
     PlayerSaveUtility::SaveInt(player->id, std::string(PlayerSessionSaveOnline::ItemPrefix) + "bonus_map_green", 1);
-    files.AtSea(player->id, kMapNumber, kMapLayer, home);
+    files.AtSea(player->id, kHaven, kHavenLayer, home);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
   auto now = [&] { return rig.now(); };
@@ -3118,8 +3121,7 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
   BonusMapMirror& run = sailor.mirror;
 
   // --- step: the map item's channel takes the ship onto the first private layer of map 21 ---
-  // The sea's own computer ships may break the channel off with a hit: the sailor uses the
-  // map again, as a player would.
+  // A channel broken off all the same is asked for again, as a player presses the button again.
   auto useMap = [&] {
     sailor.client.Command(items, net::RemoteCallId("PlayerItemInventoryOnline", "CmdUseItem"), std::string("bonus_map_green"));
   };
@@ -3131,23 +3133,15 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
       send();
     };
   };
-  // A computer ship close by is sunk first (a brig would break every channel off).
   uint16_t moveSeq = 0;
   double nextOrder = 0;
   bool useSent = false;
-  // The channel breaks off when the ship moves: the map is used only once the ship has come to
-  // rest after a chase.
+  // The channel breaks off when the ship moves: the map is used once the ship has come to rest
+  // after its spawn.
   engine::Vec2 restingAt{};
   double restingSince = 0;
   auto enter = [&] {
     const auto* own = sailor.sea.OwnShip();
-    const uint32_t near = sailor.sea.Nearest(ObjectKind::ComputerShip);
-    const auto* n = near ? sailor.sea.Find(near) : nullptr;
-    if (own && n && !OnMap(protocol, sailor.sea, 21, 1) && engine::Vec2::Distance(n->position, own->position) < 16) {
-      ChaseStep(protocol, sailor, near, now(), nextOrder, moveSeq);
-      useSent = false;
-      return;
-    }
     if (own && engine::Vec2::Distance(own->position, restingAt) > 0.05f) {
       restingAt = own->position;
       restingSince = now();
@@ -3204,7 +3198,7 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
   })) << "wallet: gold " << sailor.sea.gold().value_or(-1) - goldBefore << ", pearls "
       << sailor.sea.pearl().value_or(-1) - pearlBefore << " more" << report();
 
-  // --- step: the leave channel brings the ship back to 2/1 with the next wave paused ---
+  // --- step: the leave channel brings the ship back to the haven with the next wave paused ---
   // A hit breaks the channel off: the sailor asks again, as a player presses the button again.
   // The next wave's first hit breaks the 15-s channel off (it comes 5 s after the clear): a
   // sailor sunk by it respawns where the entry came from, its wave kept just the same.
@@ -3213,7 +3207,7 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
   double nextRespawn = 0;
   cancelsSeen = run.channelCancels.size();
   leave();
-  ASSERT_TRUE(until(180, [&] { return OnMap(protocol, sailor.sea, kMapNumber, kMapLayer); }, [&] {
+  ASSERT_TRUE(until(180, [&] { return OnMap(protocol, sailor.sea, kHaven, kHavenLayer); }, [&] {
     again(leave)();
     const auto* own = sailor.sea.OwnShip();
     if (own && own->hp == 0 && now() >= nextRespawn) {
@@ -3221,7 +3215,7 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
       sailor.client.Command(stats, net::RemoteCallId("PlayerStatsOnline", "CmdRequestRespawn"));
     }
   }))
-      << "not back on 2/1: " << run.channelCancels.size() << " channels broken off"
+      << "not back in the haven: " << run.channelCancels.size() << " channels broken off"
       << (run.channelCancels.empty() ? std::string() : " (" + run.channelCancels.back() + ")") << ", waves cleared "
       << run.cleared.size() << report();
   EXPECT_EQ(run.cleared.size(), 1u) << "the second wave was not fought";

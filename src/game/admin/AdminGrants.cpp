@@ -535,43 +535,35 @@ void AdminSystem::CmdAdminTakeInventoryBody(int32_t target, std::string itemId, 
   engine::GameObject& g = profile->gameObject();
   const std::string& id = found->id;
   int64_t before = 0, after = 0;
+  // Counts, takes and counts again on the inventory that holds the kind.
+  const auto take = [&](auto* inventory, auto countOf, auto remove) {
+    if (!inventory) return;
+    before = countOf(*inventory);
+    if (before > 0) remove(*inventory);
+    after = countOf(*inventory);
+  };
+  constexpr const char* kCaller = "CmdAdminTakeInventory";
   switch (found->kind) {
     case InventoryKind::Cannon:
-      if (auto* c = g.GetComponent<PlayerCannonInventoryOnline>()) {
-        before = c->depotCannons.CountOf(id);
-        if (before > 0) c->ServerRemoveCannonFromDepot(id, count, "CmdAdminTakeInventory", __FILE__);
-        after = c->depotCannons.CountOf(id);
-      }
+      take(g.GetComponent<PlayerCannonInventoryOnline>(), [&](auto& c) { return c.depotCannons.CountOf(id); },
+           [&](auto& c) { c.ServerRemoveCannonFromDepot(id, count, kCaller, __FILE__); });
       break;
     case InventoryKind::Ammo:
-      if (auto* a = g.GetComponent<PlayerAmmoInventoryOnline>()) {
-        before = a->GetAmmoAmount(id);
-        if (before > 0) a->ServerRemoveAmmo(id, count, "CmdAdminTakeInventory", __FILE__);
-        after = a->GetAmmoAmount(id);
-      }
+      take(g.GetComponent<PlayerAmmoInventoryOnline>(), [&](auto& a) { return a.GetAmmoAmount(id); },
+           [&](auto& a) { a.ServerRemoveAmmo(id, count, kCaller, __FILE__); });
       break;
     case InventoryKind::Sail:
-      if (auto* s = g.GetComponent<PlayerShipInventoryOnline>()) {
-        before = s->depotSails.CountOf(id);
-        if (before > 0) s->ServerRemoveSail(id, count, "CmdAdminTakeInventory", __FILE__);
-        after = s->depotSails.CountOf(id);
-      }
+      take(g.GetComponent<PlayerShipInventoryOnline>(), [&](auto& s) { return s.depotSails.CountOf(id); },
+           [&](auto& s) { s.ServerRemoveSail(id, count, kCaller, __FILE__); });
       break;
     case InventoryKind::Harpoon:
-      if (auto* h = g.GetComponent<PlayerHarpoonOnline>()) {
-        before = h->GetCount(id);
-        if (before > 0) h->ServerRemoveHarpoon(id, count, "CmdAdminTakeInventory", __FILE__);
-        after = h->GetCount(id);
-      }
+      take(g.GetComponent<PlayerHarpoonOnline>(), [&](auto& h) { return h.GetCount(id); },
+           [&](auto& h) { h.ServerRemoveHarpoon(id, count, kCaller, __FILE__); });
       break;
     case InventoryKind::Item:
-      if (auto* i = g.GetComponent<PlayerItemInventoryOnline>()) {
-        before = i->GetItemAmount(id);
-        if (before > 0)
-          i->ServerConsumeItem(id, static_cast<int32_t>(std::min<int64_t>(before, count)), "CmdAdminTakeInventory",
-                               __FILE__);
-        after = i->GetItemAmount(id);
-      }
+      take(g.GetComponent<PlayerItemInventoryOnline>(), [&](auto& i) { return i.GetItemAmount(id); }, [&](auto& i) {
+        i.ServerConsumeItem(id, static_cast<int32_t>(std::min<int64_t>(before, count)), kCaller, __FILE__);
+      });
       break;
     case InventoryKind::None:
       break;

@@ -4,6 +4,7 @@
 
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "util/NameTable.h"
 
 namespace tdw {
 namespace {
@@ -20,9 +21,7 @@ bool IsAuctionBuffId(std::string_view id) {
 }
 
 std::optional<AuctionItemType> ParseAuctionItemType(std::string_view name) {
-  for (size_t i = 0; i < kTypeNames.size(); ++i)
-    if (kTypeNames[i] == name) return static_cast<AuctionItemType>(i);
-  return std::nullopt;
+  return util::ValueNamed<AuctionItemType>(kTypeNames, name);
 }
 
 std::optional<std::vector<AuctionDefinition>> AuctionTable::Parse(std::string_view file, const std::optional<std::string>& text,

@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/data/ShippedTable.h"
+#include "util/NameTable.h"
 
 namespace tdw {
 namespace {
@@ -22,16 +23,9 @@ constexpr std::array<std::string_view, kCastleStatCount> kNames{
 
 }  // namespace
 
-std::optional<CastleStat> CastleStatNamed(std::string_view name) {
-  for (size_t i = 0; i < kNames.size(); ++i)
-    if (kNames[i] == name) return static_cast<CastleStat>(i);
-  return std::nullopt;
-}
+std::optional<CastleStat> CastleStatNamed(std::string_view name) { return util::ValueNamed<CastleStat>(kNames, name); }
 
-std::string_view CastleStatName(CastleStat stat) {
-  const auto i = static_cast<size_t>(stat);
-  return i < kNames.size() ? kNames[i] : std::string_view{};
-}
+std::string_view CastleStatName(CastleStat stat) { return util::NameOf(kNames, stat); }
 
 float CastleDatabase::ValueAt(const Skill* skill, int level) {
   if (!skill || level <= 0 || skill->values.empty()) return 0.0f;

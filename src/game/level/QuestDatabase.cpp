@@ -18,6 +18,7 @@
 #include "game/level/LevelRules.h"
 #include "util/NumberFormat.h"
 #include "util/Text.h"
+#include "util/NameTable.h"
 
 namespace tdw {
 namespace {
@@ -83,23 +84,13 @@ class Members {
 
 }  // namespace
 
-std::string_view QuestGoalTypeName(QuestGoalType type) {
-  const int i = static_cast<int>(type);
-  return i >= 0 && i < kQuestGoalTypeCount ? kGoalNames[static_cast<size_t>(i)] : std::string_view{};
-}
+std::string_view QuestGoalTypeName(QuestGoalType type) { return util::NameOf(kGoalNames, type); }
 std::optional<QuestGoalType> QuestGoalTypeFromName(std::string_view name) {
-  for (size_t i = 0; i < kGoalNames.size(); ++i)
-    if (kGoalNames[i] == name) return static_cast<QuestGoalType>(i);
-  return std::nullopt;
+  return util::ValueNamed<QuestGoalType>(kGoalNames, name);
 }
-std::string_view QuestRewardTypeName(QuestRewardType type) {
-  const int i = static_cast<int>(type);
-  return i >= 0 && i < kQuestRewardTypeCount ? kRewardNames[static_cast<size_t>(i)] : std::string_view{};
-}
+std::string_view QuestRewardTypeName(QuestRewardType type) { return util::NameOf(kRewardNames, type); }
 std::optional<QuestRewardType> QuestRewardTypeFromName(std::string_view name) {
-  for (size_t i = 0; i < kRewardNames.size(); ++i)
-    if (kRewardNames[i] == name) return static_cast<QuestRewardType>(i);
-  return std::nullopt;
+  return util::ValueNamed<QuestRewardType>(kRewardNames, name);
 }
 
 std::optional<QuestCoord> QuestCoord::Parse(std::string_view text) {

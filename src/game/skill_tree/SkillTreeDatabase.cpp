@@ -14,6 +14,7 @@
 #include "game/data/LocalizationManager.h"
 #include "util/NumberFormat.h"
 #include "util/Text.h"
+#include "util/NameTable.h"
 
 namespace tdw {
 namespace {
@@ -51,24 +52,12 @@ constexpr std::array<std::string_view, kSkillTreeTabCount> kTabFallbacks{"Basic 
 
 }  // namespace
 
-std::optional<SkillStat> SkillStatNamed(std::string_view name) {
-  for (size_t i = 0; i < kStatNames.size(); ++i)
-    if (kStatNames[i] == name) return static_cast<SkillStat>(i);
-  return std::nullopt;
-}
-std::string_view SkillStatName(SkillStat stat) {
-  const auto i = static_cast<size_t>(stat);
-  return i < kStatNames.size() ? kStatNames[i] : std::string_view{};
-}
+std::optional<SkillStat> SkillStatNamed(std::string_view name) { return util::ValueNamed<SkillStat>(kStatNames, name); }
+std::string_view SkillStatName(SkillStat stat) { return util::NameOf(kStatNames, stat); }
 std::optional<SkillTreeTab> SkillTreeTabNamed(std::string_view name) {
-  for (size_t i = 0; i < kTabNames.size(); ++i)
-    if (kTabNames[i] == name) return static_cast<SkillTreeTab>(i);
-  return std::nullopt;
+  return util::ValueNamed<SkillTreeTab>(kTabNames, name);
 }
-std::string_view SkillTreeTabName(SkillTreeTab tab) {
-  const auto i = static_cast<size_t>(tab);
-  return i < kTabNames.size() ? kTabNames[i] : std::string_view{};
-}
+std::string_view SkillTreeTabName(SkillTreeTab tab) { return util::NameOf(kTabNames, tab); }
 
 // ---- the table ----
 
