@@ -28,6 +28,13 @@ Canvas* Canvas::rootCanvas() {
   return root;
 }
 
+engine::GameObject* OutermostCanvasObject(engine::GameObject* from) {
+  engine::GameObject* found = nullptr;
+  for (engine::GameObject* at = from; at; at = at->parent())
+    if (at->GetComponent<Canvas>()) found = at;
+  return found;
+}
+
 int Canvas::effectiveSortingOrder() { return sortsOnItsOwn() ? sortingOrder : rootCanvas()->sortingOrder; }
 
 render::Camera* Canvas::eventCamera() const {

@@ -88,4 +88,8 @@ class CanvasGroup : public engine::Component {
 // A screen-space overlay canvas with a scaler and a raycaster, ready for panels.
 Canvas* CreateCanvas(engine::World& world, std::string name, int sortingOrder = 0);
 
+// The outermost object at or above `from` that holds a canvas (enabled or not): where a panel
+// made beside `from` goes; null when there is none.
+engine::GameObject* OutermostCanvasObject(engine::GameObject* from);
+
 }  // namespace tdw::ui

@@ -252,9 +252,19 @@ bool EndsWithOrdinalIgnoreCase(std::string_view s, std::string_view suffix) {
 
 bool ContainsOrdinalIgnoreCase(std::string_view s, std::string_view part) {
   if (part.empty()) return true;
-  const std::u32string hay = DecodeUtf8(ToUpperInvariant(s));
-  const std::u32string needle = DecodeUtf8(ToUpperInvariant(part));
-  return hay.find(needle) != std::u32string::npos;
+  // Code point by code point from each start, without copies: filters run this over every
+  // entry of a log.
+  bool valid;
+  for (size_t start = 0; start < s.size(); Next(s, start, valid)) {
+    size_t i = start, j = 0;
+    bool same = true;
+    while (same && j < part.size()) {
+      if (i >= s.size()) return false;  // a later start leaves even less
+      same = ToUpperInvariant(Next(s, i, valid)) == ToUpperInvariant(Next(part, j, valid));
+    }
+    if (same) return true;
+  }
+  return false;
 }
 
 std::string ToUpperInvariant(std::string_view s) {

@@ -4178,11 +4178,6 @@ TEST_F(PlayerEndToEnd, AWinterSailorOpensTodaysCalendarBoxAndReadsItsGiftStandin
   {
     bot::AccountFiles files(serverData, "e2e-calendar");
     files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
-    // Today's login bonus was paid by an earlier session, so the wallet moves only by the box.
-    PlayerSaveUtility::SaveString(player->id, "LoginBonus_LastDay",
-                                  PlayerLoginBonusOnline::DayKey(PlayerLoginBonusOnline::GameDate(
-                                      wallNow, PlayerLoginBonusOnline::DefaultRestartHour,
-                                      PlayerLoginBonusOnline::DefaultRestartMinute)));
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << rig.Report();
@@ -4190,6 +4185,8 @@ TEST_F(PlayerEndToEnd, AWinterSailorOpensTodaysCalendarBoxAndReadsItsGiftStandin
   Crew until{rig, {&sailor}};
   auto report = [&] { return rig.Report(); };
   ASSERT_TRUE(Board(rig, sailor, until)) << report();
+  // The login calendar pays the day first, so that the wallet then moves only by the box.
+  ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
   auto& winter = sailor.mirror;
   ASSERT_TRUE(until(15, [&] { return winter.netId && winter.active == true && winter.run == run && winter.day; }))
       << "the winter object's state" << report();

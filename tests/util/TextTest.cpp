@@ -83,6 +83,25 @@ TEST(Text, IgnoreCaseWithoutCultureRules) {
   EXPECT_TRUE(EndsWithOrdinalIgnoreCase("shot.PNG", ".png"));
   EXPECT_FALSE(EndsWithOrdinalIgnoreCase("a", "ba"));
   EXPECT_TRUE(ContainsOrdinalIgnoreCase("Black Pearl", "PEARL"));
+  const struct {
+    const char* hay;
+    const char* needle;
+    bool found;
+  } contains[] = {
+      {"", "", true},
+      {"", "a", false},
+      {"abc", "", true},
+      {"abc", "abcd", false},
+      {"aab", "ab", true},  // a false start, then the match
+      {"guild.create", "GUILD.", true},
+      {"money.gold", "guild.", false},
+      {"\xC3\xA7" "apa", "\xC3\x87" "AP", true},  // ç and Ç
+      {"\xC3\xA7", "\xC3", false},              // half a character never matches a whole one
+      {"x\xFFy", "\xEF\xBF\xBDY", true},       // a broken byte reads as U+FFFD
+      {"kapta\xC4\xB1", "KAPTAI", false},       // dotless i is not I
+  };
+  for (const auto& c : contains)
+    EXPECT_EQ(ContainsOrdinalIgnoreCase(c.hay, c.needle), c.found) << c.hay << " / " << c.needle;
   EXPECT_EQ(ToUpperInvariant("istanbul \xC3\xA7"), "ISTANBUL \xC3\x87");
   EXPECT_EQ(ToUpperInvariant("\xC4\xB1"), "\xC4\xB1");  // dotless i stays
   EXPECT_EQ(ToLowerInvariant("\xC4\xB0"), "\xC4\xB0");  // dotted capital I stays

@@ -75,9 +75,7 @@ void CastlePanelUI::EnsureCreated() {
   if (!db || !db->active) return;
   TopPanelUI* top = TopPanelUI::Find(*w);
   if (!top) return;
-  GameObject* canvasObject = nullptr;
-  for (GameObject* at = top->Owner(); at; at = at->parent())
-    if (at->GetComponent<ui::Canvas>()) canvasObject = at;
+  GameObject* canvasObject = ui::OutermostCanvasObject(top->Owner());
   if (!canvasObject) return;
   GameObject* go = ui::CreateUiObject(*w, "CastlePanelUI", canvasObject);
   ui::RectTransform::Of(go)->Stretch();

@@ -145,9 +145,7 @@ void InvitePanelUI::EnsureCreated() {
   if (!w || w->GetSingleton<InvitePanelUI>() || !InviteDatabase::Load(*w)) return;
   TopPanelUI* top = TopPanelUI::Find(*w);
   if (!top) return;
-  GameObject* canvas = nullptr;
-  for (GameObject* at = top->Owner(); at; at = at->parent())
-    if (at->GetComponent<ui::Canvas>()) canvas = at;
+  GameObject* canvas = ui::OutermostCanvasObject(top->Owner());
   if (!canvas) return;
   GameObject* go = ui::CreateUiObject(*w, "InvitePanelUI", canvas);
   ui::RectTransform::Of(go)->Stretch();

@@ -232,9 +232,7 @@ void LoginBonusPanelUI::EnsureCreated(engine::World& world) {
   if (world.GetSingleton<LoginBonusPanelUI>() || !world.GetSingleton<LoginBonusDefinition>()) return;
   TopPanelUI* top = TopPanelUI::Find(world);
   if (!top || !top->trophyButton.Get()) return;
-  GameObject* canvas = nullptr;
-  for (GameObject* at = top->Owner(); at; at = at->parent())
-    if (at->GetComponent<ui::Canvas>()) canvas = at;
+  GameObject* canvas = ui::OutermostCanvasObject(top->Owner());
   if (!canvas) return;
   GameObject* go = ui::CreateUiObject(world, "LoginBonusPanelUI", canvas);
   ui::RectTransform::Of(go)->Stretch();

@@ -105,9 +105,7 @@ DailyMissionsUI* DailyMissionsUI::EnsureCreated() {
   GameObject* root = panel->panelRoot.Get() ? panel->panelRoot.Get() : panel->Owner();
   auto* canvas = root->GetComponentInParent<ui::Canvas>();
   if (!canvas) return nullptr;
-  GameObject* rootCanvas = canvas->Owner();
-  for (GameObject* at = rootCanvas; at; at = at->parent())
-    if (at->GetComponent<ui::Canvas>()) rootCanvas = at;
+  GameObject* rootCanvas = ui::OutermostCanvasObject(canvas->Owner());
   GameObject* go = ui::CreateUiObject(*w, "DailyMissionsUI", rootCanvas);
   go->SetActive(false);
   auto* ui = go->AddComponent<DailyMissionsUI>();

@@ -110,10 +110,8 @@ void QuestPanelUI::InstallClientScene(engine::World& world) {
         world, [](const DailyMissionsLocalStarted&) { DailyMissionsUI::EnsureCreated(); });
   if (Find(world)) return;
   // The HUD's canvas, the one the top bar sits on (a loading screen has a canvas of its own).
-  GameObject* canvas = nullptr;
-  if (TopPanelUI* top = TopPanelUI::Find(world))
-    for (GameObject* at = top->Owner(); at; at = at->parent())
-      if (at->GetComponent<ui::Canvas>()) canvas = at;
+  TopPanelUI* top = TopPanelUI::Find(world);
+  GameObject* canvas = top ? ui::OutermostCanvasObject(top->Owner()) : nullptr;
   if (!canvas)
     if (auto* c = world.FindObjectOfType<ui::Canvas>()) canvas = c->Owner();
   if (!canvas) return;

@@ -183,9 +183,7 @@ void TrophyDragSource::OnBeginDrag(ui::PointerEventData& e) {
   auto& state = world().Service<TrophyDragState>();
   state.currentDraggedTrophyId = trophyId;
   if (!state.ghost.Alive()) {
-    GameObject* canvas = nullptr;
-    for (GameObject* at = Owner(); at; at = at->parent())
-      if (at->GetComponent<ui::Canvas>()) canvas = at;
+    GameObject* canvas = ui::OutermostCanvasObject(Owner());
     if (!canvas) return;
     GameObject* ghost = ui::CreateUiObject(world(), "TrophyDragGhost", canvas);
     ui::RectTransform::Of(ghost)->sizeDelta = {GhostSize, GhostSize};

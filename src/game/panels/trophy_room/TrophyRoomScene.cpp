@@ -408,10 +408,7 @@ void BuildInfoPanel(GameObject* canvas) {
 void TrophyRoomPanelUI::InstallClientScene(engine::World& world) {
   if (Find(world)) return;
   TopPanelUI* top = TopPanelUI::Find(world);
-  GameObject* canvas = nullptr;
-  if (top)
-    for (GameObject* at = top->Owner(); at; at = at->parent())
-      if (at->GetComponent<ui::Canvas>()) canvas = at;
+  GameObject* canvas = top ? ui::OutermostCanvasObject(top->Owner()) : nullptr;
   if (!canvas)
     if (auto* c = world.FindObjectOfType<ui::Canvas>(true)) canvas = c->Owner();
   if (!canvas) return;
