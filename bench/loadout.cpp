@@ -15,7 +15,9 @@
 #include "engine/World.h"
 #include "game/data/CannonDatabase.h"
 #include "game/data/LoadoutTables.h"
+#include "game/loadout/LoadoutBonusSource.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
+#include "game/network/GameModules.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "net/MemoryTransport.h"
@@ -98,5 +100,31 @@ void BM_CannonGrants100k(benchmark::State& state) {
       static_cast<double>(allocs) / static_cast<double>(state.iterations() * 100000);
 }
 BENCHMARK(BM_CannonGrants100k)->Unit(benchmark::kMillisecond);
+
+// The loadout's bonus sums for 1000 ships of the "Player" template, which carries the castle's
+// and the skill tree's bonus sources: the repair's heal and the cannon-slot refresh ask for
+// them on every tick of every ship.
+void BM_LoadoutBonusSums1000Ships(benchmark::State& state) {
+  tdw::bench::ServerBenchWorld w("loadout_sums");
+  tdw::GameModules::InstallShared(*w.world);
+  w.StartServer();
+  std::vector<tdw::engine::GameObject*> ships;
+  for (int i = 0; i < 1000; ++i) ships.push_back(w.SpawnPlayer(false));
+  w.world->Step(1.0 / 60);
+  float total = 0;
+  const int64_t before = tdw::bench::AllocationCount();
+  for (auto _ : state) {
+    for (const tdw::engine::GameObject* ship : ships) {
+      total += tdw::LoadoutBonusSource::Sum(*ship, tdw::LoadoutStat::RepairSpeedPercent);
+      total += tdw::LoadoutBonusSource::Sum(*ship, tdw::LoadoutStat::WeaponSlotsFlat);
+    }
+  }
+  benchmark::DoNotOptimize(total);
+  state.counters["allocs_per_pass"] = benchmark::Counter(
+      static_cast<double>(tdw::bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["sources_per_ship"] =
+      static_cast<double>(ships.front()->GetComponents<tdw::LoadoutBonusSource>().size());
+}
+BENCHMARK(BM_LoadoutBonusSums1000Ships)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

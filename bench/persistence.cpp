@@ -58,7 +58,7 @@ void BM_QueueThousandFiles(benchmark::State& state) {
   AtomicFileUtility::FlushPendingWrites(60000);
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_QueueThousandFiles)->Arg(0)->Arg(1)->ArgName("untilOnDisk")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueueThousandFiles)->Arg(0)->Arg(1)->ArgName("untilOnDisk")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same 1000 accounts of 8 KB into one SQLite database in WAL mode, each
 // account its own transaction, committed with a full sync (what "on the disk" means above).
@@ -92,7 +92,7 @@ void BM_SqliteWalThousandAccounts(benchmark::State& state) {
   sqlite3_close(db);
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_SqliteWalThousandAccounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteWalThousandAccounts)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void FillAccount(int id, int keys) {
   for (int k = 0; k < keys; ++k)

@@ -94,6 +94,20 @@ class GameObject {
     lookups_.push_back({key, const_cast<std::remove_const_t<T>*>(found)});
     return found;
   }
+  // The live components that are T, kept like GetComponent's answers until the object's
+  // components change; for lookups repeated every frame. The list is valid until a
+  // component comes or goes, so a caller that may add or remove one copies it first.
+  template <typename T> const std::vector<T*>& KeptComponents() const {
+    const void* key = &kLookupKey<T>;
+    for (const auto& l : kept_)
+      if (l->key == key) return static_cast<const KeptList<T>&>(*l).items;
+    auto list = std::make_unique<KeptList<T>>();
+    list->key = key;
+    list->items = GetComponents<T>();
+    const std::vector<T*>& items = list->items;
+    kept_.push_back(std::move(list));
+    return items;
+  }
   template <typename T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
@@ -135,10 +149,20 @@ class GameObject {
   // Recomputes activeInHierarchy for this object and everything below it.
   void RefreshActiveInHierarchy();
   // Called whenever components_ or a component's destroyed flag changes.
-  void ForgetLookups() { lookups_.clear(); }
+  void ForgetLookups() {
+    lookups_.clear();
+    kept_.clear();
+  }
   struct LookupEntry {
     const void* key;
     void* hit;
+  };
+  struct KeptListBase {
+    virtual ~KeptListBase() = default;
+    const void* key = nullptr;
+  };
+  template <typename T> struct KeptList final : KeptListBase {
+    std::vector<T*> items;
   };
   template <typename T> static constexpr char kLookupKey = 0;
   template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -161,6 +185,7 @@ class GameObject {
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   mutable std::vector<LookupEntry> lookups_;
+  mutable std::vector<std::unique_ptr<KeptListBase>> kept_;
 };
 
 template <typename T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }

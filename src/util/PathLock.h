@@ -5,10 +5,11 @@
 // each has its own writer thread: a file's replacement (write a temporary file, then rename
 // it into place) must not interleave with another replacement of the same path from a
 // second world or thread. The table is process-wide on purpose, since a path is, and fixed:
-// paths share its 4096 locks by hash, so it never grows and a lock is never freed while held.
+// paths share its 65536 locks by hash, so it never grows and a lock is never freed while held.
 // The account writer's threads each hold the locks of a batch of 16 paths through the
-// batch's syncs: with few stripes two batches almost always shared one and the threads took
-// turns instead of overlapping their waits for the device.
+// batch's syncs: a batch that meets a lock another batch holds waits for that whole batch,
+// so the table is large enough that eight batches almost never meet (with 4096 locks about
+// a third of the batches did, and the writers spent a seventh of their time waiting).
 //
 //   std::lock_guard turn(util::PathLock::For(path));
 #include <mutex>
@@ -18,7 +19,7 @@ namespace tdw::util {
 
 class PathLock {
  public:
-  static constexpr size_t kStripes = 4096;
+  static constexpr size_t kStripes = 65536;
   // The lock of this path: the same one for every spelling of the same text.
   static std::mutex& For(std::string_view path);
 };

@@ -132,7 +132,7 @@ TEST(World, PassesSkipComponentsWithoutTheirOwnUpdateAndKeepTheOrder) {
 
 // Lookups by type are kept per object: a miss turns into the component added later, a
 // destroyed component gives way to the next of its kind, and a base type finds the first
-// derived one in component order.
+// derived one in component order; the kept lists of a type follow the same changes.
 TEST(World, ComponentLookupsFollowAddsAndDestroys) {
   Journal j;
   World w;
@@ -142,9 +142,11 @@ TEST(World, ComponentLookupsFollowAddsAndDestroys) {
   EXPECT_EQ(g->GetComponent<Probe>(), nullptr);
   auto* first = g->AddComponent<Probe>(&j, "first");
   EXPECT_EQ(g->GetComponent<Probe>(), first);
+  EXPECT_EQ(g->KeptComponents<Probe>(), (std::vector<Probe*>{first}));
   auto* second = g->AddComponent<Probe>(&j, "second");
   auto* tag = g->AddComponent<Tag>();
   EXPECT_EQ(g->GetComponent<Probe>(), first);
+  EXPECT_EQ(g->KeptComponents<Probe>(), (std::vector<Probe*>{first, second}));
   EXPECT_EQ(g->GetComponent<Component>(), first);
   EXPECT_EQ(g->GetComponent<Tag>(), tag);
   EXPECT_EQ(tag->GetComponent<const Tag>(), tag);
@@ -152,12 +154,14 @@ TEST(World, ComponentLookupsFollowAddsAndDestroys) {
   w.Step(0.016);
   EXPECT_EQ(g->GetComponent<Probe>(), second);
   EXPECT_EQ(g->GetComponent<Component>(), second);
+  EXPECT_EQ(g->KeptComponents<Probe>(), (std::vector<Probe*>{second}));
   w.Destroy(second);
   w.Destroy(tag);
   w.Step(0.016);
   EXPECT_EQ(g->GetComponent<Probe>(), nullptr);
   EXPECT_EQ(g->GetComponent<Tag>(), nullptr);
   EXPECT_EQ(g->GetComponent<Component>(), nullptr);
+  EXPECT_TRUE(g->KeptComponents<Probe>().empty());
 }
 
 // A search by type, repeated while the scene changes, finds what is there now: components

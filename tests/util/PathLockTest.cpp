@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 using namespace tdw::util;
@@ -17,12 +18,9 @@ TEST(PathLock, OnePathHasOneLockWhoeverAsks) {
   EXPECT_EQ(&PathLock::For(a), &PathLock::For(sameText));
   EXPECT_EQ(&PathLock::For(a), &PathLock::For(std::string_view(a)));
   // The table is fixed: many paths share its locks rather than growing it.
-  auto distinctLocks = [](int paths) {
-    std::vector<std::mutex*> seen;
-    for (int i = 0; i < paths; ++i) {
-      std::mutex* m = &PathLock::For("/data/players/" + std::to_string(i) + ".json");
-      if (std::find(seen.begin(), seen.end(), m) == seen.end()) seen.push_back(m);
-    }
+  auto distinctLocks = [](size_t paths) {
+    std::unordered_set<std::mutex*> seen;
+    for (size_t i = 0; i < paths; ++i) seen.insert(&PathLock::For("/data/players/" + std::to_string(i) + ".json"));
     return seen.size();
   };
   EXPECT_LE(distinctLocks(3 * PathLock::kStripes), PathLock::kStripes);

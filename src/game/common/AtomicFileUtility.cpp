@@ -84,10 +84,11 @@ struct StagedFile {
   Fd file;
 };
 
-void StageFile(StagedFile& s, const std::string& dest, std::string_view content) {
+// `knownFolder` is a folder this batch has already seen in place (or null).
+void StageFile(StagedFile& s, const std::string& dest, std::string_view content, const fs::path* knownFolder = nullptr) {
   s.dest = dest;
   s.folder = fs::path(dest).parent_path();
-  if (!s.folder.empty()) {
+  if (!s.folder.empty() && !(knownFolder && *knownFolder == s.folder)) {
     std::error_code ec;
     if (!fs::exists(s.folder, ec)) {
       fs::create_directories(s.folder, ec);
@@ -105,7 +106,9 @@ void StageFile(StagedFile& s, const std::string& dest, std::string_view content)
   if (::fstat(s.file.fd, &mine) != 0) ThrowErrno(errno, "fstat", s.tmp);
   if (::stat(s.tmp.c_str(), &named) != 0 || mine.st_ino != named.st_ino || mine.st_dev != named.st_dev)
     ThrowErrno(EBUSY, "replaced while opening", s.tmp);
-  if (::ftruncate(s.file.fd, 0) != 0) ThrowErrno(errno, "truncate", s.tmp);
+  // A fresh temporary file is empty already; truncating it anyway would be one more change
+  // of the inode for the journal to commit.
+  if (mine.st_size != 0 && ::ftruncate(s.file.fd, 0) != 0) ThrowErrno(errno, "truncate", s.tmp);
   WriteAll(s.file.fd, content, s.tmp);
   // Starts the device on it now, so the syncs of a batch wait for writes already under way.
   (void)::sync_file_range(s.file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -118,11 +121,9 @@ void SyncStaged(const StagedFile& s) {
 void CommitStaged(StagedFile& s) {
   // The renames happen while the lock is held, so a second writer can't truncate the
   // file after it became the destination.
-  std::error_code ec;
-  if (fs::exists(s.dest, ec)) {
-    const std::string bak = AtomicFileUtility::BakPath(s.dest);
-    if (::rename(s.dest.c_str(), bak.c_str()) != 0) ThrowErrno(errno, "rename to backup", s.dest);
-  }
+  // No file yet (its first write) is the one failure of the backup's rename that is fine.
+  const std::string bak = AtomicFileUtility::BakPath(s.dest);
+  if (::rename(s.dest.c_str(), bak.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno, "rename to backup", s.dest);
   if (::rename(s.tmp.c_str(), s.dest.c_str()) != 0) ThrowErrno(errno, "rename into place", s.tmp);
   s.file.Close();
 }
@@ -367,7 +368,10 @@ void AtomicFileUtility::Writer::WriteTakenBatch(std::vector<Taken>& batch, std::
       }
     }
   };
-  step([&](size_t i) { StageFile(staged[i], batch[i].path, batch[i].text); });
+  step([&](size_t i) {
+    const fs::path* known = i > 0 && live[i - 1] ? &staged[i - 1].folder : nullptr;
+    StageFile(staged[i], batch[i].path, batch[i].text, known);
+  });
   step([&](size_t i) { SyncStaged(staged[i]); });
   step([&](size_t i) { CommitStaged(staged[i]); });
   std::vector<fs::path> folders;
@@ -465,15 +469,19 @@ int AtomicFileUtility::Writer::PendingWriteCount() const {
 
 bool AtomicFileUtility::Writer::FlushPendingWrites(int timeoutMs) {
   auto start = Clock::now();
+  std::unique_lock lock(writeGate_);
   while (true) {
-    int count = PendingWriteCount();
-    if (count <= 0) return true;
-    if (MsSince(start) > timeoutMs) {
+    const size_t count = pendingWrites_.size() + inFlightWrites_.size();
+    if (count == 0) return true;
+    const double left = timeoutMs - MsSince(start);
+    if (left < 0) {
       Log::Error("[AtomicFileUtility] Kapanışta {} dosya diske yazılamadı (zaman aşımı).", count);
       return false;
     }
+    // Every writer signals the end of its batch, so this wakes as the last file lands; the
+    // short slice also nudges a writer that is waiting for work.
     workChanged_.notify_all();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    workChanged_.wait_for(lock, std::chrono::duration<double, std::milli>(std::min(left + 1, 5.0)));
   }
 }
 

@@ -18,10 +18,12 @@ class LoadoutBonusSource {
   virtual ~LoadoutBonusSource() = default;
   virtual float LoadoutBonus(LoadoutStat stat) const = 0;
 
-  // What the ship's sources give together; 0 without any.
+  // What the ship's sources give together; 0 without any. The ship keeps its list of sources
+  // until its components change (each source keeps its own totals), so the repair's and the
+  // cannon slots' ticks of every ship cast through the ship's components once, not per call.
   static float Sum(const engine::GameObject& ship, LoadoutStat stat) {
     float total = 0;
-    for (const LoadoutBonusSource* source : ship.GetComponents<LoadoutBonusSource>())
+    for (const LoadoutBonusSource* source : ship.KeptComponents<LoadoutBonusSource>())
       total += source->LoadoutBonus(stat);
     return total;
   }
