@@ -2,20 +2,9 @@
 
 #include <charconv>
 
-namespace tdw::engine {
+#include "util/Text.h"
 
-namespace {
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-}  // namespace
+namespace tdw::engine {
 
 CommandLine CommandLine::FromArgv(int argc, char** argv) {
   std::vector<std::string> args;
@@ -25,13 +14,13 @@ CommandLine CommandLine::FromArgv(int argc, char** argv) {
 
 bool CommandLine::Has(std::string_view name) const {
   for (const auto& a : args_)
-    if (EqualsAsciiNoCase(a, name)) return true;
+    if (util::EqualsAsciiIgnoreCase(a, name)) return true;
   return false;
 }
 
 std::optional<std::string> CommandLine::Value(std::string_view name) const {
   for (size_t i = 0; i + 1 < args_.size(); ++i) {
-    if (!EqualsAsciiNoCase(args_[i], name)) continue;
+    if (!util::EqualsAsciiIgnoreCase(args_[i], name)) continue;
     const std::string& v = args_[i + 1];
     // A following switch is not a value; negative numbers still are.
     if (v.size() > 1 && v[0] == '-' && !(v[1] >= '0' && v[1] <= '9')) return std::nullopt;

@@ -9,21 +9,11 @@
 #include "net/EnetTransport.h"
 #include "net/NetworkManager.h"
 #include "util/NumberFormat.h"
+#include "util/Text.h"
 
 namespace tdw {
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 const engine::World* ServerWorld() {
   const auto* w = engine::World::Current();
@@ -36,7 +26,7 @@ bool LoadTestMode::HasArg(std::string_view name) {
   const auto* w = engine::World::Current();
   if (!w) return false;
   for (const auto& a : w->args().Args())
-    if (EqualsNoCase(a, name)) return true;
+    if (util::EqualsAsciiIgnoreCase(a, name)) return true;
   return false;
 }
 
@@ -45,7 +35,7 @@ std::string LoadTestMode::StrArg(std::string_view name, std::string_view fallbac
   if (!w) return std::string(fallback);
   const auto& args = w->args().Args();
   for (size_t i = 0; i + 1 < args.size(); ++i)
-    if (EqualsNoCase(args[i], name)) return args[i + 1];
+    if (util::EqualsAsciiIgnoreCase(args[i], name)) return args[i + 1];
   return std::string(fallback);
 }
 
@@ -54,7 +44,7 @@ int LoadTestMode::IntArg(std::string_view name, int fallback) {
   if (!w) return fallback;
   const auto& args = w->args().Args();
   for (size_t i = 0; i + 1 < args.size(); ++i)
-    if (EqualsNoCase(args[i], name)) return util::ParseInt(args[i + 1]).value_or(fallback);
+    if (util::EqualsAsciiIgnoreCase(args[i], name)) return util::ParseInt(args[i + 1]).value_or(fallback);
   return fallback;
 }
 

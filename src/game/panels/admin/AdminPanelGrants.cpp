@@ -151,22 +151,12 @@ void AdminPanelUI::ResetItemImage() {
 
 // --- the inventory page ---
 
-void AdminPanelUI::GiveItem() {
-  AdminSystem* a;
-  if (!RequireSelectedAndAdmin(a, true)) return;
-  if (!itemIdInput.Get()) {
-    SetStatus("Item ID input bağlı değil.");
-    return;
-  }
-  const std::string id = util::Trim(itemIdInput->text());
-  if (id.empty()) {
-    SetStatus("Item ID yaz.");
-    return;
-  }
-  if (auto amount = ReadInt32(itemAmountInput.Get(), 1)) a->CmdAdminGiveInventory(Target(world()), id, *amount);
-}
+void AdminPanelUI::GiveItem() { SendItem(true); }
 
-void AdminPanelUI::TakeItem() {
+void AdminPanelUI::TakeItem() { SendItem(false); }
+
+// The inventory page's give and take: the selected player, the typed id and amount.
+void AdminPanelUI::SendItem(bool give) {
   AdminSystem* a;
   if (!RequireSelectedAndAdmin(a, true)) return;
   if (!itemIdInput.Get()) {
@@ -178,7 +168,10 @@ void AdminPanelUI::TakeItem() {
     SetStatus("Item ID yaz.");
     return;
   }
-  if (auto amount = ReadInt32(itemAmountInput.Get(), 1)) a->CmdAdminTakeInventory(Target(world()), id, *amount);
+  const auto amount = ReadInt32(itemAmountInput.Get(), 1);
+  if (!amount) return;
+  if (give) a->CmdAdminGiveInventory(Target(world()), id, *amount);
+  else a->CmdAdminTakeInventory(Target(world()), id, *amount);
 }
 
 // --- the buffs page ---

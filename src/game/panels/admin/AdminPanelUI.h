@@ -220,6 +220,7 @@ class AdminPanelUI : public engine::Component {
   void ResetItemImage();
   void GiveItem();
   void TakeItem();
+  void SendItem(bool give);
   void EnsureBuffOptions();
   void ApplyBuff();
   void ClearBuffs();
