@@ -127,12 +127,17 @@ bool NetworkManager::StartServer() {
   return true;
 }
 
+Transport& NetworkManager::EnsureClientTransport() {
+  if (!transport) transport = std::make_shared<EnetTransport>();
+  return *transport;
+}
+
 bool NetworkManager::StartClient() {
   if (client().active()) {
     Log::Warning("[NetworkManager] İstemci zaten çalışıyor");
     return false;
   }
-  if (!transport) transport = std::make_shared<EnetTransport>();
+  EnsureClientTransport();
   WireClient();
   ApplyRates();
   clientSceneReady_ = onlineScene.empty();

@@ -57,6 +57,9 @@ class NetworkManager : public engine::Component, public engine::WorldSingleton<N
 
   bool StartServer();
   bool StartClient();
+  // The transport a client start connects through, made (ENet) when none is set yet, so that a
+  // wrapper can be put around it before the first connection.
+  Transport& EnsureClientTransport();
   bool StartHost();
   void StopServer();
   void StopClient();
