@@ -7,7 +7,9 @@
 #include "game/bot/BotRig.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/panels/trophy_room/TrophyRoomPanelUI.h"
-#include "render/Camera.h"
+#include "render/Renderer.h"
+#include "net/MemoryTransport.h"
+#include "net/NetworkManager.h"
 #include "render/Graphics.h"
 #include "render/ImageCodec.h"
 #include "render/Texture.h"
@@ -38,7 +40,7 @@ TEST(BotToolkit, ClickUiIsARealClickOnThatObjectAlone) {
   EXPECT_TRUE(Bot::ClickUi(childObject));
   EXPECT_EQ(childClicks, 1);
   EXPECT_EQ(parentClicks, 0) << "no bubbling to the parent";
-  child->SetInteractable(false);
+  child->interactable = false;
   Bot::ClickUi(childObject);
   EXPECT_EQ(childClicks, 1) << "a button that is not interactable ignores the click";
   child->onClick.Invoke();
@@ -47,14 +49,40 @@ TEST(BotToolkit, ClickUiIsARealClickOnThatObjectAlone) {
   EXPECT_EQ(Bot::Ped(ui::InputButton::Right).button, ui::InputButton::Right);
 }
 
-TEST(BotToolkit, FindersOfTheGameScene) {
-  BotRig rig(false);
-  auto& w = rig.AddBot("6", {}, false);
-  rig.Step();
-  engine::World::Scope s(w);
-  ASSERT_TRUE(w.LoadSceneImmediate(kGameSceneName));
-  w.Step(rig.dt);
+// A bot that draws in memory, as a bot process without a display does: the HUD and the
+// panels exist only where there is a graphics device.
+struct DrawingBot {
+  DrawingBot(BotRig& rig, const std::string& n, bool toRigServer = false) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    engine::WorldOptions co;
+    co.name = "bot" + n;
+    co.noGraphics = false;
+    co.persistentDataPath = rig.dir().path() / co.name;
+    co.args = engine::CommandLine(std::vector<std::string>{"-bot", n, "-loadtestlog", rig.out().string()});
+    world = std::make_unique<engine::World>(co);
+    engine::World::Scope s(*world);
+    StartClient(*world);
+    world->LoadSceneImmediate("Client");
+    // Nobody listens on this network: the bot never reaches a real port of this machine.
+    net::NetworkManager::Instance()->transport =
+        toRigServer ? rig.transport() : std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
+    driver = std::make_unique<clientdriver::ClientDriver>(
+        *world, clientdriver::DriverOptions{.width = 800, .height = 600, .drawEveryFrame = true});
+  }
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<clientdriver::ClientDriver> driver;
+};
 
+TEST(BotToolkit, FindersOfTheGameScene) {
+  BotRig rig;
+  DrawingBot bot(rig, "6", true);
+  ASSERT_TRUE(bot.driver->ready());
+  engine::World& w = *bot.world;
+  bot.driver->beside = [&](double dt) { rig.server()->Step(dt); };
+  ASSERT_TRUE(bot.driver->WaitUntil([&] { return BotRig::Me(w) && w.ActiveScene() == kGameSceneName; }, 120))
+      << "the bot reaches the game scene";
+  bot.driver->Frames(2);
+  engine::World::Scope s(w);
   auto shelves = w.FindObjectsOfType<TrophyShelfUI>(true);
   ASSERT_FALSE(shelves.empty()) << "the game scene's trophy room has its shelves";
   TrophyShelfUI* shelf = shelves.front();
@@ -79,34 +107,21 @@ TEST(BotToolkit, FindersOfTheGameScene) {
 // A screenshot waits for the frame to be drawn: it shows what this frame drew, never the
 // previous frame.
 TEST(BotToolkit, ShotWritesTheFrameJustDrawn) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
   BotRig rig(false);
-  engine::WorldOptions co;
-  co.name = "bot9";
-  co.noGraphics = false;
-  co.persistentDataPath = rig.dir().path() / "bot9";
-  co.args = engine::CommandLine(std::vector<std::string>{"-bot", "9", "-loadtestlog", rig.out().string()});
-  engine::World w(co);
-  {
-    engine::World::Scope s(w);
-    StartClient(w);
-    w.LoadSceneImmediate("Client");
-    net::NetworkManager::Instance()->transport =
-        std::make_shared<net::MemoryTransport>(std::make_shared<net::MemoryNetwork>());
-  }
-  clientdriver::ClientDriver driver(w, {.width = 800, .height = 600, .drawEveryFrame = true});
-  ASSERT_TRUE(driver.ready());
-  driver.Frames(3);
+  DrawingBot drawing(rig, "9");
+  ASSERT_TRUE(drawing.driver->ready());
+  drawing.driver->Frames(3);
+  engine::World& w = *drawing.world;
   engine::World::Scope s(w);
   auto* bot = BotRig::BotOf(w);
   ASSERT_NE(bot, nullptr);
-  auto* camera = render::Camera::Main(w);
-  ASSERT_NE(camera, nullptr);
-  // This frame's sea colour differs from every frame before it.
-  camera->backgroundColor = render::Color::FromBytes(200, 30, 140);
+  // From this frame on a magenta square lies over everything; no frame before had it.
+  render::Graphics::Of(w)->AddOverlayPass(1 << 30, [](render::Renderer& r) {
+    r.FillRect({300, 200, 40, 40}, render::Color::FromBytes(200, 30, 140));
+  });
   bot->StartRoutine(bot->Shot("toolkit_shot.png"));
   EXPECT_FALSE(std::filesystem::exists(rig.out() / "toolkit_shot.png")) << "written once the frame is drawn";
-  driver.Frame();
+  drawing.driver->Frame();
   const auto path = rig.out() / "toolkit_shot.png";
   ASSERT_TRUE(std::filesystem::exists(path));
   auto picture = render::ImageCodec::Decode(BotRig::Read(path));
