@@ -29,6 +29,8 @@ TEST(BotPlayLoop, TwentyBotsSailBuyAndFightWithoutAServerError) {
     return at;
   }();
   const int64_t coinsBefore = rig.ServerPlayer(990000001)->GetComponent<PlayerWalletOnline>()->coin.Value();
+  // What the server said while starting (a test server has no top-list key) is not the bots'.
+  rig.server()->ClearCapturedLogs();
   rig.StepSeconds(120);
 
   int moved = 0, armed = 0;
