@@ -123,6 +123,39 @@ TEST(BotClient, AnUnknownBotNumberIsRefusedAndNoLatencyLeavesTheTransport) {
   EXPECT_NE(rig.ServerPlayer(990000003), nullptr);
 }
 
+// One action after another on a logged-in bot: its draws come in the loop's order (the next
+// action's time, the purchase chance, then the chase chance and the random move), so a seed
+// repeats a run exactly.
+TEST(BotClient, PlayLoopDrawsInItsOrder) {
+  BotRig rig;
+  auto& w = rig.AddBot("2");
+  auto* bot = BotRig::BotOf(w);
+  ASSERT_TRUE(rig.StepUntil([&] { return BotRig::Me(w) && rig.ServerPlayer(990000002); }, 60));
+  rig.StepSeconds(3);
+  engine::World::Scope s(w);
+  auto* me = BotRig::Me(w);
+  int buys = 0, moves = 0;
+  for (int i = 0; i < 40; ++i) {
+    engine::Random expected = bot->rng;
+    const float now = 100.0f + 4.0f * static_cast<float>(i);
+    bot->Act(*me, now);
+    EXPECT_FLOAT_EQ(bot->nextAction, now + 1.5f + 2 * expected.Value()) << "first the next action's time";
+    if (expected.Value() < 0.15f) {
+      expected.NextUInt();  // the offer
+      expected.NextUInt();  // 1 to 3 of it
+      ++buys;
+    } else {
+      expected.NextUInt();  // the chase chance (no computer ship within 12 units here)
+      expected.NextUInt();  // the angle
+      expected.NextUInt();  // the distance
+      ++moves;
+    }
+    ASSERT_EQ(bot->rng.NextUInt(), expected.NextUInt()) << "action " << i << ": a draw out of order";
+  }
+  EXPECT_GT(buys, 0);
+  EXPECT_GT(moves, 0);
+}
+
 // The mode chain with a stand-in for the local player: one row per set of switches.
 TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
   struct Case {
