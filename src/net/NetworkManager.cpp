@@ -101,7 +101,7 @@ void NetworkManager::WireClient() {
   c.onConnected = [this] { OnClientConnect(); };
   c.onDisconnected = [this] { OnClientDisconnect(); };
   c.onSceneMessage = [this](const std::string& scene) {
-    if (!scene.empty() && scene != world().ActiveScene()) {
+    if (clientSceneChanges && !scene.empty() && scene != world().ActiveScene()) {
       world().LoadSceneImmediate(scene);
       client().PrepareSceneObjects();
     }

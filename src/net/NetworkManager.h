@@ -45,6 +45,9 @@ class NetworkManager : public engine::Component, public engine::WorldSingleton<N
   std::string onlineScene;
   std::string offlineScene;
   bool dontDestroyOnLoad = true;
+  // False: the client stays in its scene whatever scene the server names (a network probe
+  // that measures round trips alone).
+  bool clientSceneChanges = true;
   // What a headless (batch mode) start does once the manager starts.
   HeadlessStartMode headlessStartMode = HeadlessStartMode::DoNothing;
   std::shared_ptr<Transport> transport;                // ENet unless set

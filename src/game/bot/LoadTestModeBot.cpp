@@ -108,9 +108,10 @@ bool Bot::ConnectionStep(float now) {
   if (!connectStarted && now >= nextConnectTry && manager) {
     connectStarted = true;
     if (LoadTestMode::HasArg("-probe")) {
+      // The probe measures round trips alone: it never loads the game scene, neither the one
+      // the server names nor the one a client enters by itself once connected.
+      manager->clientSceneChanges = false;
       StartClientConnection();
-      // The probe measures round trips alone: it never loads the game scene.
-      manager->client().onSceneMessage = [](const std::string&) {};
       probeEnd = now + static_cast<float>(LoadTestMode::IntArg("-probeseconds", 30));
       return false;
     }

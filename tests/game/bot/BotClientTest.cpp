@@ -156,6 +156,37 @@ TEST(BotClient, PlayLoopDrawsInItsOrder) {
   EXPECT_GT(moves, 0);
 }
 
+// "-probe": round trips only, with the jitter in the x column; never the game scene; ends after
+// "-probeseconds".
+TEST(BotClient, NetworkProbeWritesJitterRowsAndQuits) {
+  BotRig rig;
+  auto& w = rig.AddBot("11", {"-probe", "-probeseconds", "6"});
+  bool quit = false;
+  for (int i = 0; i < static_cast<int>(10 / rig.dt) && !quit; ++i) {
+    rig.Step();
+    EXPECT_NE(w.ActiveScene(), kGameSceneName) << "the probe never loads the game scene";
+    quit = w.QuitRequested();
+  }
+  ASSERT_TRUE(quit) << "ends after -probeseconds";
+  EXPECT_EQ(w.exitCode(), 0);
+  EXPECT_EQ(w.targetFrameRate(), 240) << "the probe's own frame rate";
+  const auto rows = BotRig::Lines(rig.out() / "bot_011.csv");
+  ASSERT_GE(rows.size(), 6u);
+  int connected = 0;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    std::vector<std::string> cols;
+    std::stringstream ss(rows[i]);
+    for (std::string c; std::getline(ss, c, ',');) cols.push_back(c);
+    ASSERT_EQ(cols.size(), 11u) << rows[i];
+    EXPECT_EQ(cols[4], "probe") << rows[i];
+    EXPECT_NE(cols[5].find('.'), std::string::npos) << "the jitter, one decimal: " << rows[i];
+    EXPECT_EQ(rows[i].substr(rows[i].size() - 10), ",0,0,0,0,0") << rows[i];
+    connected += cols[1] == "1";
+  }
+  EXPECT_GT(connected, 0) << "the probe connects";
+  EXPECT_EQ(BotRig::Lines(rig.out() / "bot_011_events.csv").size(), 1u) << "the event log gets no rows";
+}
+
 // The mode chain with a stand-in for the local player: one row per set of switches.
 TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
   struct Case {
