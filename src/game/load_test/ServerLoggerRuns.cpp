@@ -9,11 +9,17 @@
 #include "engine/World.h"
 #include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
+#include "game/load_test/BotGatheringRun.h"
+#include "game/load_test/DamageShareRun.h"
 #include "game/load_test/FxProbe.h"
 #include "game/load_test/LoadTestMode.h"
+#include "game/load_test/PreparationRuns.h"
+#include "game/load_test/RankCycleRun.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/load_test/ServerLoggerRuns.h"
 #include "game/load_test/ShowcaseServer.h"
+#include "game/load_test/SpeedRun.h"
+#include "game/load_test/TrophyRuns.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/player/ConnectionIp.h"
 #include "util/DateFormat.h"
@@ -43,13 +49,17 @@ void AddShowcase(ServerLogger& logger) {
 const std::array<RunRow, 42>& Rows() {
   using T = RunTakes;
   static const std::array<RunRow, 42> rows{{
-      {{"-trophytest"}, "TrophyServerTest", "trophy_server.csv", T::BotAndMode, "idle"},
-      {{"-dmgsharetest"}, "DamageShareServerTest", "dmgshare_server.csv"},
+      {{"-trophytest"}, "TrophyServerTest", "trophy_server.csv", T::BotAndMode, "idle", false,
+       [](ServerLogger& l, const RunArgs& a) { return TrophyServerTest(l, a.mode, a.bot); }},
+      {{"-dmgsharetest"}, "DamageShareServerTest", "dmgshare_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return DamageShareServerTest(l, a.bot); }},
       {{"-bpfarmtest"}, "BpFarmServerTest", "bpfarm_server.csv"},
-      {{"-gatherbots"}, "GatherBots", "", T::NoBot},
+      {{"-gatherbots"}, "GatherBots", "", T::NoBot, "", false,
+       [](ServerLogger& l, const RunArgs&) { return GatherBots(l); }},
       {{"-fxprobe"}, "FxProbe", "fxprobe_server.csv", T::NoBot, "", false, nullptr, AddFxProbe, false},
       {{"-guildranktest"}, "GuildRankServerTest", "guildrank_server.csv"},
-      {{"-speedtest"}, "SpeedServerTest", "speed_server.csv"},
+      {{"-speedtest"}, "SpeedServerTest", "speed_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return SpeedServerTest(l, a.bot); }},
       {{"-trophydemoserver"}, "TrophyDemoPrep", "trophydemo_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return l.TrophyDemoPrep(a.bot); }},
       {{"-clashdemoserver"}, "ClashDemoServer", "clashdemo_server.csv", T::NoBot, "", false,
@@ -61,7 +71,8 @@ const std::array<RunRow, 42>& Rows() {
       {{"-levelruntest"}, "LevelRunServerTest", "levelrun_server.csv"},
       {{"-dailyalltest"}, "DailyAllServerTest", "dailyall_server.csv"},
       {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv"},
-      {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1"},
+      {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1", false,
+       [](ServerLogger& l, const RunArgs& a) { return RankCycleServerTest(l, a.mode, a.bot); }},
       {{"-guildnametest"}, "GuildNameServerTest", "guildname_server.csv"},
       {{"-freedomtest"}, "FreedomServerTest", "freedom_server.csv"},
       {{"-helptest"}, "HelpCallServerTest", "help_server.csv"},
@@ -75,7 +86,8 @@ const std::array<RunRow, 42>& Rows() {
       {{"-guildcdtest"}, "GuildCooldownServerTest", "guildcd_server.csv"},
       {{"-dmgredtest"}, "DamageReductionServerTest", "dmgred_server.csv"},
       {{"-castletest"}, "CastleServerTest", "castle_server.csv", T::Bot, "", false},
-      {{"-topbarserver"}, "TopBarServer", "", T::NoBot},
+      {{"-topbarserver"}, "TopBarServer", "", T::NoBot, "", false,
+       [](ServerLogger& l, const RunArgs&) { return TopBarServer(l); }},
       {{"-skintest"}, "SkinServerTest", "skin_server.csv"},
       {{"-v35server"}, "V35ServerTest", "v35_server.csv"},
       {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false},
@@ -88,7 +100,8 @@ const std::array<RunRow, 42>& Rows() {
        [](ServerLogger& l) { l.InstallFakeIps(LoadTestMode::StrArg("-fakeip")); }, false},
       {{"-loginbonustest"}, "LoginBonusServerTest", "loginbonus_server.csv", T::Bot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallLoginBonusClock(); }},
-      {{"-coinbuytest", "-buyalltest"}, "CoinGrantForTest", ""},
+      {{"-coinbuytest", "-buyalltest"}, "CoinGrantForTest", "", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return CoinGrantForTest(l, a.bot); }},
       {{"-dailytest"}, "DailyMissionServerTest", "daily_server.csv", T::Bot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallDailyClock(); }},
   }};
