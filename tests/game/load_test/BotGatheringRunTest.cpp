@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <unordered_set>
 
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -28,32 +29,38 @@ bool Near(engine::Vec2 a, engine::Vec2 b, float tolerance = 0.6f) {
 }
 
 TEST(GatherBots, EachBotIsMovedThreeSecondsAfterItWasFirstSeenToTheCentreOrBesideIt) {
+  {
+    // The run's tick, driven at chosen real times on a server without the switch.
+    test::PlayRunsRig r;
+    engine::World::Scope scope(r.w.world());
+    auto* b1 = r.w.ServerShipOf(r.Bot(1));
+    auto* b2 = r.w.ServerShipOf(r.Bot(2));
+    auto* b3 = r.w.ServerShipOf(r.Bot(3));
+    auto* site = r.w.ServerShipOf(r.w.AddClient(4242));  // a website account is never moved
+    const engine::Vec2 siteAt = Plane(site);
+    const engine::Vec2 centreSpot = BotGathering::Spot(1, 0);
+    BotGathering run(false);
+    run.Tick(r.w.world(), 100.0);
+    run.Tick(r.w.world(), 102.9);
+    EXPECT_TRUE(run.gathered().empty()) << "not before 3 s";
+    run.Tick(r.w.world(), 103.0);
+    r.w.Step(3);
+    EXPECT_EQ(run.gathered(), (std::unordered_set<int>{990000001, 990000002, 990000003}));
+    const engine::Vec2 centre = WorldBlocker::GetNearestWater(centreSpot);
+    const engine::Vec2 east = WorldBlocker::GetNearestWater(BotGathering::Spot(1, 1));
+    EXPECT_FLOAT_EQ(BotGathering::Spot(1, 1).x - centreSpot.x, 2.5f);
+    EXPECT_TRUE(Near(Plane(b1), centre));
+    EXPECT_TRUE(Near(Plane(b2), east));
+    EXPECT_TRUE(Near(Plane(b3), centre));
+    EXPECT_TRUE(Near(Plane(site), siteAt));
+  }
+  // The dispatched run does the same on its own and never moves a gathered bot again.
   test::PlayRunsRig r({"-gatherbots"});
   engine::World::Scope scope(r.w.world());
   auto* b1 = r.w.ServerShipOf(r.Bot(1));
-  auto* b2 = r.w.ServerShipOf(r.Bot(2));
-  auto* b3 = r.w.ServerShipOf(r.Bot(3));
-  auto* site = r.w.ServerShipOf(r.w.AddClient(4242));  // a website account is never moved
-  const engine::Vec2 siteAt = Plane(site);
-
-  // The run's own tick, driven at chosen real times.
-  BotGathering run(false);
-  run.Tick(r.w.world(), 100.0);
-  run.Tick(r.w.world(), 102.9);
-  EXPECT_TRUE(run.gathered().empty()) << "not before 3 s";
-  run.Tick(r.w.world(), 103.0);
-  r.w.Step(3);
-  EXPECT_EQ(run.gathered().size(), 3u);
   const engine::Vec2 centre = WorldBlocker::GetNearestWater(BotGathering::Spot(1, 0));
-  const engine::Vec2 east = WorldBlocker::GetNearestWater(BotGathering::Spot(1, 1));
-  EXPECT_FLOAT_EQ(BotGathering::Spot(1, 1).x - BotGathering::Spot(1, 0).x, 2.5f);
-  EXPECT_TRUE(Near(Plane(b1), centre));
-  EXPECT_TRUE(Near(Plane(b2), east));
-  EXPECT_TRUE(Near(Plane(b3), centre));
-  EXPECT_TRUE(Near(Plane(site), siteAt));
-
-  // The dispatched run does the same on its own and never moves a gathered bot again.
-  ASSERT_TRUE(r.w.StepUntil([&] { return Near(Plane(b1), centre) && r.w.world().time().unscaledTime > 6; }));
+  ASSERT_FALSE(Near(Plane(b1), centre)) << "a login puts the ship elsewhere";
+  ASSERT_TRUE(r.w.StepUntil([&] { return Near(Plane(b1), centre); }));
   Part<ShipMovement>(b1)->ForceSetPosition({centre.x + 8, centre.y, 0});
   r.w.StepSeconds(3);
   EXPECT_FALSE(Near(Plane(b1), centre));
