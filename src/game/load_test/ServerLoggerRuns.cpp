@@ -11,6 +11,7 @@
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/load_test/CastleRun.h"
 #include "game/load_test/FxProbe.h"
+#include "game/load_test/InviteRun.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/load_test/ServerLoggerRuns.h"
@@ -80,8 +81,8 @@ const std::array<RunRow, 42>& Rows() {
       {{"-topbarserver"}, "TopBarServer", "", T::NoBot},
       {{"-skintest"}, "SkinServerTest", "skin_server.csv"},
       {{"-v35server"}, "V35ServerTest", "v35_server.csv"},
-      {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false},
-      {{"-inviteuiserver"}, "InviteServerTest", "inviteui_server.csv", T::BotAndOldBot, "", true},
+      {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false, StartInviteServerTest},
+      {{"-inviteuiserver"}, "InviteServerTest", "inviteui_server.csv", T::BotAndOldBot, "", true, StartInviteServerTest},
       {{"-castleuiserver"}, "CastleServerTest", "castleui_server.csv", T::Bot, "", true, StartCastleServerTest},
       {{"-bonusmapuiserver"}, "BonusMapUiServer", "bonusmapui_server.csv"},
       {{"-bonusmaptest"}, "BonusMapServerTest", "bonusmap_server.csv"},
