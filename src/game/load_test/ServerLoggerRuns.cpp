@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
+#include "game/load_test/BonusMapRuns.h"
 #include "game/load_test/CastleRun.h"
 #include "game/load_test/FxProbe.h"
 #include "game/load_test/InviteRun.h"
@@ -84,8 +85,8 @@ const std::array<RunRow, 42>& Rows() {
       {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false, StartInviteServerTest},
       {{"-inviteuiserver"}, "InviteServerTest", "inviteui_server.csv", T::BotAndOldBot, "", true, StartInviteServerTest},
       {{"-castleuiserver"}, "CastleServerTest", "castleui_server.csv", T::Bot, "", true, StartCastleServerTest},
-      {{"-bonusmapuiserver"}, "BonusMapUiServer", "bonusmapui_server.csv"},
-      {{"-bonusmaptest"}, "BonusMapServerTest", "bonusmap_server.csv"},
+      {{"-bonusmapuiserver"}, "BonusMapUiServer", "bonusmapui_server.csv", T::Bot, "", false, StartBonusMapUiServer},
+      {{"-bonusmaptest"}, "BonusMapServerTest", "bonusmap_server.csv", T::Bot, "", false, StartBonusMapServerTest},
       {{"-ammotaketest"}, "AmmoTakeServerTest", "ammotake_server.csv"},
       {{"-fakeip"}, "FakeIp", "", T::NoBot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallFakeIps(LoadTestMode::StrArg("-fakeip")); }, false},
