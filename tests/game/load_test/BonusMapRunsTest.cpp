@@ -5,6 +5,7 @@
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/load_test/RunReportRows.h"
+#include "game/player/PlayerStatsOnline.h"
 #include "game/load_test/ServerLogger.h"
 #include "support/PlayerWorld.h"
 
@@ -12,6 +13,10 @@ namespace tdw {
 namespace {
 
 using test::RunReportRows;
+
+// A frame that adds up to the channels' quarter-second ticks exactly: the run allows a
+// 15-second channel 16.5 s, as a server's frames do.
+constexpr double kFrame = 1.0 / 16;
 
 struct BonusMapRunWorld {
   explicit BonusMapRunWorld(const char* runSwitch)
@@ -22,9 +27,24 @@ struct BonusMapRunWorld {
 
 TEST(BonusMapRuns, TheLifeCycleRowsShowWhatTheBonusMapRulesGive) {
   BonusMapRunWorld s("-bonusmaptest");
-  s.w.WaitForLogin(s.w.Connect("brixhuno:1"), 990000001);
+  auto& a = s.w.Connect("brixhuno:1");
+  s.w.WaitForLogin(a, 990000001);
   s.w.WaitForLogin(s.w.Connect("brixhuno:2"), 990000002);
-  const RunReportRows rows = test::StepUntilReported(s.w, s.reports.path() / "bonusmap_server.csv", 900);
+  const auto report = s.reports.path() / "bonusmap_server.csv";
+  // A hit breaks off a leave channel, and the wave keeps firing: from the second wave to the
+  // second completion A's ship takes no damage, so that its exits complete.
+  auto godMode = [&](bool on) {
+    engine::World::Scope scope(s.w.world());
+    test::Part<PlayerStatsOnline>(s.w.ServerShipOf(a))->adminGodMode = on;
+  };
+  auto stepUntilRow = [&](const std::string& key) {
+    for (int t = 0; t < 900 && !RunReportRows::Read(report).values.count(key); ++t) s.w.StepSeconds(1, kFrame);
+  };
+  stepUntilRow("4_wave2_spawned");
+  godMode(true);
+  stepUntilRow("9_second_completion");
+  godMode(false);
+  const RunReportRows rows = test::StepUntilReported(s.w, report, 900, kFrame);
   ASSERT_EQ(rows["done"], "True") << rows["error"];
   EXPECT_EQ(rows.keys.size(), 36u) << "the 30 steps with their five chase rows and the table checks";
   const std::vector<std::pair<std::string, std::string>> expect{
@@ -38,8 +58,13 @@ TEST(BonusMapRuns, TheLifeCycleRowsShowWhatTheBonusMapRulesGive) {
       {"2_during_channel", R"(^map=1/1 maps=3 )"},
       {"2_entered", R"(^map=21/\d+ .* pausedWave=1 PreHunt=1/1 inRun=True$)"},
       {"3_wave1_spawned", R"(^count=[1-9] .* maps=21/\d+ brain=True$)"},
-      // Hits break off a leave channel: the exit under the wave's fire does not complete.
-      {"6_left", R"(^map=21/\d+ \(expect 1/1\) inRun=True npcs=\d+ pausedWave=2 \(expect 2\) saved=2 )"},
+      {"6_left", R"(^map=1/1 \(expect 1/1\) inRun=False npcs=0 pausedWave=2 \(expect 2\) saved=2 maps=3$)"},
+      {"7_resumed", R"(^map=21/\d+ wave=2 \(expect 2\) maps 3->3 \(expect same\) alive=[1-9])"},
+      {"8_completed", R"(^inRun=False pausedWave=0 )"},
+      {"8_returned", R"(^map=1/1 \(expect 1/1\)$)"},
+      {"10_sunk", R"(^dead=True inRun=False pausedWave=1 \(expect 1; kept\) npc objects left=0 \(expect 0\) saved=1$)"},
+      {"10_respawned", R"(^map=1/1 \(expect 1/1\) )"},
+      {"10_reenter_after_sink", R"(^map=21/\d+ wave=1 \(expect 1\) maps (\d+)->\1 \(expect same\) )"},
       {"12_disconnect", R"(^wave (\d+) -> \1 saved=\1 npc objects \d+ -> 0 )"},
   };
   for (const auto& [key, pattern] : expect)
@@ -76,6 +101,14 @@ TEST(BonusMapRuns, TheLifeCycleRowsShowWhatTheBonusMapRulesGive) {
   ASSERT_TRUE(std::regex_search(iso, m, std::regex(R"(^A=21/(\d+) B=21/(\d+) .* B sees A's npcs=False \(expect False\)$)")))
       << iso;
   EXPECT_NE(m[1].str(), m[2].str());
+
+  // Each completion gives one of the green map's prizes for ten days.
+  const auto ends = rows.Numbers("9_second_completion", R"(^hullEnd (\d+)->(\d+) dmgEnd (\d+)->(\d+) )");
+  ASSERT_EQ(ends.size(), 4u) << rows["9_second_completion"];
+  EXPECT_GT(ends[0] + ends[2], 0) << "the first completion's prize";
+  EXPECT_TRUE(ends[1] - ends[0] == 864000 || ends[3] - ends[2] == 864000 ||
+              (ends[0] == 0 && ends[1] > 0) || (ends[2] == 0 && ends[3] > 0))
+      << rows["9_second_completion"];
 
   // The damage buffs of the three maps, as the table's prizes add up.
   const auto dmg = rows.Numbers("11_damage_formula", R"(^bonus%=([\d.]+) \(expect ([\d.]+)\) .* ratio ([\d.]+) )");
