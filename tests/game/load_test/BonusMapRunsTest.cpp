@@ -2,6 +2,7 @@
 // in-memory transport, stepped with the world's clock through the shipped green map.
 #include <gtest/gtest.h>
 
+#include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/load_test/RunReportRows.h"
@@ -19,8 +20,8 @@ using test::RunReportRows;
 constexpr double kFrame = 1.0 / 16;
 
 struct BonusMapRunWorld {
-  explicit BonusMapRunWorld(const char* runSwitch)
-      : w(test::PlayerWorld::Sea::Quiet, {}, {"-loadtest", "-loadtestlog", reports.path().string(), runSwitch}) {}
+  explicit BonusMapRunWorld(const char* runSwitch, test::PlayerWorld::SetUp setUp = {})
+      : w(test::PlayerWorld::Sea::Quiet, std::move(setUp), {"-loadtest", "-loadtestlog", reports.path().string(), runSwitch}) {}
   test::TempDir reports;
   test::PlayerWorld w;
 };
@@ -115,6 +116,18 @@ TEST(BonusMapRuns, TheLifeCycleRowsShowWhatTheBonusMapRulesGive) {
   ASSERT_EQ(dmg.size(), 3u) << rows["11_damage_formula"];
   EXPECT_EQ(dmg[0], dmg[1]);
   EXPECT_NEAR(dmg[2], 1 + dmg[1] / 100, 0.02);
+}
+
+TEST(BonusMapRuns, WithoutTheTableTheRunEndsWithAnErrorAfterItsMissingRow) {
+  BonusMapRunWorld s("-bonusmaptest", [](engine::World& w) { InstalledTable<BonusMapDatabase>::Uninstall(w); });
+  s.w.WaitForLogin(s.w.Connect("brixhuno:1"), 990000001);
+  s.w.WaitForLogin(s.w.Connect("brixhuno:2"), 990000002);
+  const RunReportRows rows = test::StepUntilReported(s.w, s.reports.path() / "bonusmap_server.csv", 60, kFrame);
+  EXPECT_EQ(rows["0_db"], "MISSING");
+  ASSERT_FALSE(rows.keys.empty());
+  EXPECT_EQ(rows.keys.back(), "error");
+  EXPECT_EQ(rows["error"], "no BonusMapDatabase");
+  EXPECT_EQ(rows.values.count("done"), 0u);
 }
 
 TEST(BonusMapRuns, InterfaceRunStocksTheBotAndClearsItsFirstWave) {

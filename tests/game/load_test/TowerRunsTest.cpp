@@ -104,6 +104,24 @@ TEST(TowerRuns, RegenerationFollowsTheRepairRulesAndGivesTheIslandBack) {
   s.ExpectIslandGivenBack();
 }
 
+TEST(TowerRuns, ASeaWithoutIslandsEndsTheRunWithAnError) {
+  test::TempDir reports;
+  // A scene whose islands were left out.
+  test::PlayerWorld w(
+      test::PlayerWorld::Sea::Quiet,
+      [](engine::World& world) {
+        for (auto* island : world.FindObjectsOfType<IslandRuntime>(true)) world.DestroyImmediate(&island->gameObject());
+      },
+      {"-loadtest", "-loadtestlog", reports.path().string(), "-towerrepairtest"});
+  w.WaitForLogin(w.Connect("brixhuno:1"), 990000001);
+  w.WaitForLogin(w.Connect("brixhuno:2"), 990000002);
+  const RunReportRows rows = test::StepUntilReported(w, reports.path() / "towerrepair_server.csv", 60);
+  ASSERT_FALSE(rows.keys.empty());
+  EXPECT_EQ(rows.keys.back(), "error");
+  EXPECT_EQ(rows["error"], "no island");
+  EXPECT_NE(rows["setup_guild"].find("guildId="), std::string::npos);
+}
+
 TEST(TowerRuns, TheGuildTagCountsInLettersFromA) {
   for (const auto& [n, tag] : std::vector<std::pair<int, std::string>>{{1, "RBA"}, {0, "RAA"}, {27, "RBB"}, {26 * 26, "RAA"}})
     EXPECT_EQ(TowerRunTag('R', n), tag) << n;
