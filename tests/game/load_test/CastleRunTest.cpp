@@ -42,8 +42,8 @@ void InstallRunLayout(engine::World& w) {
 }
 
 struct CastleRunWorld {
-  explicit CastleRunWorld(const char* runSwitch)
-      : w(test::PlayerWorld::Sea::Quiet, InstallRunLayout,
+  explicit CastleRunWorld(const char* runSwitch, test::PlayerWorld::SetUp setUp = InstallRunLayout)
+      : w(test::PlayerWorld::Sea::Quiet, std::move(setUp),
           {"-loadtest", "-loadtestlog", reports.path().string(), runSwitch}) {}
   RunReportRows Run(const char* file) {
     auto& bot = w.Connect("brixhuno:1");
@@ -99,6 +99,19 @@ TEST(CastleRun, EveryRowShowsWhatTheCastleRulesAndTheTableAnswer) {
   auto slots = rows.Numbers("14_weapon_slots", R"(max cannons (\d+) -> (\d+))");
   ASSERT_EQ(slots.size(), 2u);
   EXPECT_EQ(slots[1] - slots[0], 2);
+}
+
+TEST(CastleRun, OnTheShippedTableTheRowsShowWhatTheRulesAnswer) {
+  CastleRunWorld s("-castletest", {});
+  const RunReportRows rows = s.Run("castle_server.csv");
+  ASSERT_EQ(rows["done"], "True") << rows["error"];
+  // The shipped hull is a main-castle skill: slot 0 of the fore castle refuses it first.
+  EXPECT_EQ(rows["1_activate_unowned"].rfind("CASTLE_WRONG_CASTLE ", 0), 0u) << rows["1_activate_unowned"];
+  EXPECT_EQ(rows["2_buy_skill_L1"].rfind("CASTLE_OK_SKILL pearls -20000 (expect 20000) level=1", 0), 0u)
+      << rows["2_buy_skill_L1"];
+  // Skills the shipped table lacks are refused, and nothing is spent on them.
+  EXPECT_EQ(rows["9_speed"].rfind("CASTLE_NOT_READY ", 0), 0u) << rows["9_speed"];
+  EXPECT_EQ(rows["15_reload_from_disk"].rfind("same ", 0), 0u) << rows["15_reload_from_disk"];
 }
 
 TEST(CastleRun, InterfaceModeClearsTheCastlesAndGivesPearls) {
