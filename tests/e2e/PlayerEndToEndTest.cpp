@@ -127,6 +127,14 @@ void ArmHunter(int account) {
   PlayerSaveUtility::SaveString(account, PlayerSessionSaveOnline::SelectedAmmoKey, "ball");
 }
 
+// The green map's hull prize for three more days (on the clock the server reads): 2.500 hit
+// points on top of the design's maximum, for a sailor who must outlast a long fight.
+void GiveHullPrize(int account) {
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(PlayerLoginBonusOnline::UtcNow().time_since_epoch()).count();
+  PlayerSaveUtility::SaveLong(account, "BonusMap_HullEnd_0", now + 3 * 86400);
+}
+
 // Both accounts as sailors who left off at sea, written through the server's own save store
 // into its data folder before it starts.
 bool WriteAccounts(const std::string& dataDir, const WebAccount& player, engine::Vec2 at, const WebAccount& watcher,
@@ -3243,10 +3251,7 @@ TEST_F(PlayerEndToEnd, ARunningHullPrizeRaisesTheMaximumAndARestartKeepsTheHitPo
   {
     bot::AccountFiles files(serverData, "e2e-hull-prize");
     ArmHunter(player->id);
-    // The green map's hull prize runs three more days (on the clock the server reads).
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            PlayerLoginBonusOnline::UtcNow().time_since_epoch()).count();
-    PlayerSaveUtility::SaveLong(player->id, "BonusMap_HullEnd_0", now + 3 * 86400);
+    GiveHullPrize(player->id);
     files.AtSea(player->id, kMapNumber, kMapLayer, home);
     files.AtSea(plain->id, kMapNumber, kMapLayer, plainHome);
     // Both left off whole: more hit points than any maximum, which the login caps.
@@ -4052,6 +4057,10 @@ TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCo
   {
     bot::AccountFiles files(serverData, "e2e-accounts");
     ArmHunter(player->id);
+    // The chase crosses the reach of the map's other mini ships and computer ships, which all
+    // fire at it: a plain hull can sink before the target does.
+    GiveHullPrize(player->id);
+    PlayerSaveUtility::SaveInt(player->id, PlayerSessionSaveOnline::HpKey, 1'000'000);
     files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
@@ -4093,7 +4102,8 @@ TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCo
     ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq);
   };
   ASSERT_TRUE(until(120, [&] { return sailor.sea.Find(target)->destroyed; }, chase))
-      << "the mini ship sinks: hit points " << sailor.sea.Find(target)->hp << report();
+      << "the mini ship sinks: hit points " << sailor.sea.Find(target)->hp << ", own hit points "
+      << (sailor.sea.OwnShip() ? sailor.sea.OwnShip()->hp : -1) << report();
   ASSERT_TRUE(until(10, [&] {
     return std::any_of(sailor.mirror.notices.begin(), sailor.mirror.notices.end(),
                        [](const auto& n) { return n.text == "+20 Kurabiye Adam"; });

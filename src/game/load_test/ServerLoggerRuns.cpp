@@ -9,9 +9,12 @@
 #include "engine/World.h"
 #include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
+#include "game/load_test/BonusMapRuns.h"
 #include "game/load_test/BotGatheringRun.h"
+#include "game/load_test/CastleRun.h"
 #include "game/load_test/DamageShareRun.h"
 #include "game/load_test/FxProbe.h"
+#include "game/load_test/InviteRun.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/PreparationRuns.h"
 #include "game/load_test/RankCycleRun.h"
@@ -19,6 +22,7 @@
 #include "game/load_test/ServerLoggerRuns.h"
 #include "game/load_test/ShowcaseServer.h"
 #include "game/load_test/SpeedRun.h"
+#include "game/load_test/TowerRuns.h"
 #include "game/load_test/TrophyRuns.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/player/ConnectionIp.h"
@@ -77,24 +81,24 @@ const std::array<RunRow, 42>& Rows() {
       {{"-freedomtest"}, "FreedomServerTest", "freedom_server.csv"},
       {{"-helptest"}, "HelpCallServerTest", "help_server.csv"},
       {{"-bprewardtest"}, "BpRewardServerTest", "bpreward_server.csv"},
-      {{"-towerrepairtest"}, "TowerRepairServerTest", "towerrepair_server.csv"},
+      {{"-towerrepairtest"}, "TowerRepairServerTest", "towerrepair_server.csv", T::Bot, "", false, StartTowerRepairServerTest},
       {{"-bpadmintest"}, "BpAdminServerTest", "bpadmin_server.csv"},
       {{"-pveiptest"}, "PveItemIpServerTest", "pveip_server.csv"},
-      {{"-towerregentest"}, "TowerRegenServerTest", "towerregen_server.csv"},
+      {{"-towerregentest"}, "TowerRegenServerTest", "towerregen_server.csv", T::Bot, "", false, StartTowerRegenServerTest},
       {{"-auctionpendingtest"}, "AuctionPendingServerTest", "auctionpending_server.csv"},
       {{"-marduktest"}, "MardukServerTest", "marduk_server.csv"},
       {{"-guildcdtest"}, "GuildCooldownServerTest", "guildcd_server.csv"},
       {{"-dmgredtest"}, "DamageReductionServerTest", "dmgred_server.csv"},
-      {{"-castletest"}, "CastleServerTest", "castle_server.csv", T::Bot, "", false},
+      {{"-castletest"}, "CastleServerTest", "castle_server.csv", T::Bot, "", false, StartCastleServerTest},
       {{"-topbarserver"}, "TopBarServer", "", T::NoBot, "", false,
        [](ServerLogger& l, const RunArgs&) { return TopBarServer(l); }},
       {{"-skintest"}, "SkinServerTest", "skin_server.csv"},
       {{"-v35server"}, "V35ServerTest", "v35_server.csv"},
-      {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false},
-      {{"-inviteuiserver"}, "InviteServerTest", "inviteui_server.csv", T::BotAndOldBot, "", true},
-      {{"-castleuiserver"}, "CastleServerTest", "castleui_server.csv", T::Bot, "", true},
-      {{"-bonusmapuiserver"}, "BonusMapUiServer", "bonusmapui_server.csv"},
-      {{"-bonusmaptest"}, "BonusMapServerTest", "bonusmap_server.csv"},
+      {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false, StartInviteServerTest},
+      {{"-inviteuiserver"}, "InviteServerTest", "inviteui_server.csv", T::BotAndOldBot, "", true, StartInviteServerTest},
+      {{"-castleuiserver"}, "CastleServerTest", "castleui_server.csv", T::Bot, "", true, StartCastleServerTest},
+      {{"-bonusmapuiserver"}, "BonusMapUiServer", "bonusmapui_server.csv", T::Bot, "", false, StartBonusMapUiServer},
+      {{"-bonusmaptest"}, "BonusMapServerTest", "bonusmap_server.csv", T::Bot, "", false, StartBonusMapServerTest},
       {{"-ammotaketest"}, "AmmoTakeServerTest", "ammotake_server.csv"},
       {{"-fakeip"}, "FakeIp", "", T::NoBot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallFakeIps(LoadTestMode::StrArg("-fakeip")); }, false},
