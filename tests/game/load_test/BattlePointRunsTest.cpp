@@ -9,7 +9,9 @@
 #include <string>
 
 #include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/load_test/ServerLogger.h"
 #include "game/npc/PlayerHarpoonOnline.h"
 #include "game/player/PlayerOfflineKeeper.h"
 #include "game/ranking/BattleRankDatabase.h"
@@ -74,8 +76,8 @@ TEST(BattlePointRuns, TheStaffTakeFallsOnTheLiveTheKeptAndTheSavedPointsAndFourS
     EXPECT_EQ(PlayerOfflineKeeper::ServerFindOfflineShip(A), nullptr) << "the kept ship is gone";
     ASSERT_TRUE(rig.UntilRow(file, "A_relaunch"));
     takeRow("A_console_take_200_fully_offline", "ok=True", " saved=2800 ranking_table=2800");
-    EXPECT_EQ(test::ReadText(rig.w.dir().path() / "data" / "players" / ("player_" + std::to_string(A) + ".dat"))
-                  .find("RankBattle\t2800\n") != std::string::npos, true) << "the offline take is on disk";
+    ASSERT_TRUE(AtomicFileUtility::FlushPendingWrites(15000));
+    EXPECT_EQ(ServerLogger::DiskLong(A, "RankBattle"), 2800) << "the offline take is on disk";
 
     rig.Bot(1);
     ASSERT_TRUE(rig.UntilRow(file, "A_log"));
