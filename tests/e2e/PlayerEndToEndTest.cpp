@@ -4499,6 +4499,46 @@ TEST_F(PlayerEndToEnd, ALoadTestServerCountsATestBotAndArmsItInItsStatistics) {
   Finish({&bot.client});
 }
 
+// ---- the load-test harness's guild ranking run: two test bots over UDP, their guilds founded
+// through the founding command's server body, listed in the guild ranking at once with their
+// members' scores, the first bot dropped by the server with its guild's total kept, the
+// second guild gone from the ranking once disbanded ----
+TEST_F(PlayerEndToEnd, ALoadTestServersGuildRankingRunListsTheNewGuildsAndDropsADisbandedOne) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-guildranktest"}))
+      << "server start: not listening" << report();
+  Sailor a(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
+  Sailor b(rig.protocol(), "Bot2", std::string(LoadTestMode::BotTokenPrefix) + "2");
+  Crew until{rig, {&a, &b}};
+  ASSERT_TRUE(Board(rig, a, until)) << report();
+  ASSERT_TRUE(Board(rig, b, until)) << report();
+  // The report's rows by key (the byte-order mark dropped).
+  auto rows = [&] {
+    std::map<std::string, std::string> out;
+    std::istringstream text(engine::ReadFileText(reports / "guildrank_server.csv").value_or(""));
+    for (std::string line; std::getline(text, line);) {
+      if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+      const size_t comma = line.find(',');
+      if (comma != std::string::npos) out[line.substr(0, comma)] = line.substr(comma + 1);
+    }
+    return out;
+  };
+  ASSERT_TRUE(until(30, [&] { return rows().count("done") > 0; })) << "the run did not end" << report();
+  auto r = rows();
+  EXPECT_EQ(r["1_listed_immediately"], "RKA=True RKB=True");
+  for (const char* key : {"1_total_A", "1_total_B", "2_my_rank_A", "3_total_A_after_logout"}) {
+    const std::string& v = r[key];
+    const size_t at = v.find(" expected ");
+    ASSERT_NE(at, std::string::npos) << key << ": " << v;
+    EXPECT_EQ(v.substr(0, at), v.substr(at + 10)) << key << ": " << v;
+  }
+  EXPECT_NE(r["2_my_rank_A"].rfind("0 ", 0), 0u) << "A's guild has a place: " << r["2_my_rank_A"];
+  EXPECT_EQ(r["4_disbanded_B_removed"], "True");
+  EXPECT_FALSE(a.client.loggedIn()) << "the server dropped the first bot";
+  EXPECT_TRUE(b.client.loggedIn());
+  Finish({&a.client, &b.client});
+}
+
 TEST_F(PlayerEndToEnd, ATestBotKeepsItsDamageShareOfAComputerShipAcrossAnImmediateRelog) {
   const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
   ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-dmgsharetest"}))

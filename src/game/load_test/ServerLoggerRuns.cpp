@@ -9,11 +9,13 @@
 #include "engine/World.h"
 #include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
+#include "game/load_test/BattlePointRuns.h"
 #include "game/load_test/BonusMapRuns.h"
 #include "game/load_test/BotGatheringRun.h"
 #include "game/load_test/CastleRun.h"
 #include "game/load_test/DamageShareRun.h"
 #include "game/load_test/FxProbe.h"
+#include "game/load_test/GuildRuns.h"
 #include "game/load_test/InviteRun.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/PreparationRuns.h"
@@ -57,11 +59,13 @@ const std::array<RunRow, 42>& Rows() {
        [](ServerLogger& l, const RunArgs& a) { return TrophyServerTest(l, a.mode, a.bot); }},
       {{"-dmgsharetest"}, "DamageShareServerTest", "dmgshare_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return DamageShareServerTest(l, a.bot); }},
-      {{"-bpfarmtest"}, "BpFarmServerTest", "bpfarm_server.csv"},
+      {{"-bpfarmtest"}, "BpFarmServerTest", "bpfarm_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return BpFarmServerTest(l, a.bot); }},
       {{"-gatherbots"}, "GatherBots", "", T::NoBot, "", false,
        [](ServerLogger& l, const RunArgs&) { return GatherBots(l); }},
       {{"-fxprobe"}, "FxProbe", "fxprobe_server.csv", T::NoBot, "", false, nullptr, AddFxProbe, false},
-      {{"-guildranktest"}, "GuildRankServerTest", "guildrank_server.csv"},
+      {{"-guildranktest"}, "GuildRankServerTest", "guildrank_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return GuildRankServerTest(l, a.bot); }},
       {{"-speedtest"}, "SpeedServerTest", "speed_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return SpeedServerTest(l, a.bot); }},
       {{"-trophydemoserver"}, "TrophyDemoPrep", "trophydemo_server.csv", T::Bot, "", false,
@@ -77,17 +81,22 @@ const std::array<RunRow, 42>& Rows() {
       {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv"},
       {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1", false,
        [](ServerLogger& l, const RunArgs& a) { return RankCycleServerTest(l, a.mode, a.bot); }},
-      {{"-guildnametest"}, "GuildNameServerTest", "guildname_server.csv"},
+      {{"-guildnametest"}, "GuildNameServerTest", "guildname_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return GuildNameServerTest(l, a.bot); }},
       {{"-freedomtest"}, "FreedomServerTest", "freedom_server.csv"},
-      {{"-helptest"}, "HelpCallServerTest", "help_server.csv"},
-      {{"-bprewardtest"}, "BpRewardServerTest", "bpreward_server.csv"},
+      {{"-helptest"}, "HelpCallServerTest", "help_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return HelpCallServerTest(l, a.bot); }},
+      {{"-bprewardtest"}, "BpRewardServerTest", "bpreward_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return BpRewardServerTest(l, a.bot); }},
       {{"-towerrepairtest"}, "TowerRepairServerTest", "towerrepair_server.csv", T::Bot, "", false, StartTowerRepairServerTest},
-      {{"-bpadmintest"}, "BpAdminServerTest", "bpadmin_server.csv"},
+      {{"-bpadmintest"}, "BpAdminServerTest", "bpadmin_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return BpAdminServerTest(l, a.bot); }},
       {{"-pveiptest"}, "PveItemIpServerTest", "pveip_server.csv"},
       {{"-towerregentest"}, "TowerRegenServerTest", "towerregen_server.csv", T::Bot, "", false, StartTowerRegenServerTest},
       {{"-auctionpendingtest"}, "AuctionPendingServerTest", "auctionpending_server.csv"},
       {{"-marduktest"}, "MardukServerTest", "marduk_server.csv"},
-      {{"-guildcdtest"}, "GuildCooldownServerTest", "guildcd_server.csv"},
+      {{"-guildcdtest"}, "GuildCooldownServerTest", "guildcd_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return GuildCooldownServerTest(l, a.bot); }},
       {{"-dmgredtest"}, "DamageReductionServerTest", "dmgred_server.csv"},
       {{"-castletest"}, "CastleServerTest", "castle_server.csv", T::Bot, "", false, StartCastleServerTest},
       {{"-topbarserver"}, "TopBarServer", "", T::NoBot, "", false,
