@@ -4593,6 +4593,8 @@ TEST_F(PlayerEndToEnd, ATestBotKeepsItsDamageShareOfAComputerShipAcrossAnImmedia
   EXPECT_EQ(rows().back(), (std::pair<std::string, std::string>{"RESULT", "PASS reward kept after relog"}))
       << dump() << report();
   Finish({&again.client});
+}
+
 // ---- the test bot: the real client started with "-bot 1" logs in to a "-loadtest" server with
 // its test token and keeps its event and run logs ----
 TEST_F(PlayerEndToEnd, TheBotClientLogsInToALoadTestServerAndKeepsItsLogs) {
