@@ -11,6 +11,7 @@
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/load_test/FxProbe.h"
 #include "game/load_test/LoadTestMode.h"
+#include "game/load_test/QuestRuns.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/load_test/ServerLoggerRuns.h"
 #include "game/load_test/ShowcaseServer.h"
@@ -58,7 +59,8 @@ const std::array<RunRow, 42>& Rows() {
        [](ServerLogger& l, const RunArgs&) { return l.IslandWarServer(); }},
       {{"-showcaseserver"}, "ShowcaseServer", "", T::NoBot, "", false, nullptr, AddShowcase, false},
       {{"-questtest"}, "QuestServerTest", "quest_server.csv"},
-      {{"-levelruntest"}, "LevelRunServerTest", "levelrun_server.csv"},
+      {{"-levelruntest"}, "LevelRunServerTest", "levelrun_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return LevelRunServerTest(l, a.bot); }},
       {{"-dailyalltest"}, "DailyAllServerTest", "dailyall_server.csv"},
       {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv"},
       {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1"},
