@@ -45,7 +45,7 @@ std::string ValueOf(const Rows& rows, std::string_view key) {
 
 // Every "<what>+<n> (expected <m>)" and "(<m>)" pair of a row agrees.
 void GainsAsExpected(const std::string& key, const std::string& row) {
-  static const std::regex pair(R"(([a-z_]+)\+(-?\d+) \((?:expected )?(-?\d+)[ )])");
+  static const std::regex pair(R"(([A-Za-z0-9_]+)\+(-?\d+) \((?:expected )?(-?\d+)[ )])");
   int seen = 0;
   for (auto it = std::sregex_iterator(row.begin(), row.end(), pair); it != std::sregex_iterator(); ++it, ++seen)
     EXPECT_EQ((*it)[2].str(), (*it)[3].str()) << key << ": " << (*it)[1].str() << " in " << row;
@@ -149,6 +149,63 @@ TEST(CalendarScenarios, DailyMissionsOnTheQualifyingDay) {
   }
   EXPECT_EQ(ValueOf(rows, "15_partial"), partial);
   EXPECT_EQ(ValueOf(rows, "16_grant_failures"), "0 (expected 0 — every reward id exists)");
+}
+
+// A month of logins on the login-bonus clock; `panelClaims`: the bot's client claims the
+// first chest as the calendar panel would, else the server's own claim takes it.
+Rows LoginBonusMonth(bool panelClaims) {
+  CalendarRun r("-loginbonustest");
+  const auto report = r.reports.path() / "loginbonus_server.csv";
+  auto& bot = r.w.Connect("brixhuno:1");
+  r.w.WaitForLogin(bot, 990000001);
+  r.StepUntilRow(report, "6_day10_chest_ready");
+  if (panelClaims) {
+    engine::World::Scope c(*bot.world);
+    test::Part<PlayerLoginBonusOnline>(bot.localPlayer())->CmdClaimStage();
+  }
+  r.StepUntilRow(report, "done");
+  return Read(report);
+}
+
+TEST(CalendarScenarios, LoginBonusMonthWithItsStages) {
+  const Rows rows = LoginBonusMonth(true);
+  EXPECT_NE(ValueOf(rows, "0_def").find("loaded=True enabled=True days=31 stageEvery=10"), std::string::npos);
+  EXPECT_NE(ValueOf(rows, "1_first_login_day1").find("month=2026-10 monthLogins=1 total=1"), std::string::npos);
+  EXPECT_EQ(ValueOf(rows, "2_same_day_again").rfind("returned=0 (expected 0)", 0), 0u);
+  EXPECT_EQ(ValueOf(rows, "4_before_restart_hour").rfind("returned=0 (expected 0)", 0), 0u);
+  EXPECT_NE(ValueOf(rows, "4_before_restart_hour").find("last=2026-10-02"), std::string::npos);
+  for (const char* key : {"3_day2_gold", "5_after_restart_hour_day3_gold", "11_new_month_nov1_gold"}) {
+    const std::string v = ValueOf(rows, key);
+    GainsAsExpected(key, v);
+    EXPECT_NE(v.find("returned="), std::string::npos) << key;
+  }
+  EXPECT_NE(ValueOf(rows, "6_day10_chest_ready").find("total=10 claimed=0 claimable=1"), std::string::npos)
+      << ValueOf(rows, "6_day10_chest_ready");
+  GainsAsExpected("7_ui_claim_stage1", ValueOf(rows, "7_ui_claim_stage1"));
+  EXPECT_NE(ValueOf(rows, "7_ui_claim_stage1").find("claimed=1"), std::string::npos);
+  EXPECT_EQ(ValueOf(rows, "8_claim_again"), "nothing_to_claim (expected nothing_to_claim)");
+  EXPECT_NE(ValueOf(rows, "9_day31").find("monthLogins=31 total=31 claimed=1 claimable=2 last=2026-10-31"),
+            std::string::npos)
+      << ValueOf(rows, "9_day31");
+  GainsAsExpected("9_day31", ValueOf(rows, "9_day31"));
+  const std::string stages = ValueOf(rows, "10_claim_stages_2_and_3");
+  EXPECT_EQ(stages.rfind("ok stage2 ", 0), 0u) << stages;
+  EXPECT_NE(stages.find("| ok stage3 "), std::string::npos) << stages;
+  GainsAsExpected("10_claim_stages_2_and_3", stages);
+  EXPECT_NE(stages.find("claimed=3 claimable=0"), std::string::npos) << stages;
+  EXPECT_NE(ValueOf(rows, "11_new_month_nov1_gold").find("returned=1 (expected 1)"), std::string::npos);
+  EXPECT_NE(ValueOf(rows, "11_new_month_nov1_gold").find("month=2026-11 monthLogins=1 total=32"), std::string::npos);
+  EXPECT_EQ(ValueOf(rows, "12_saved"), "month=2026-11 monthLogins=1 total=32 claimed=3 last=2026-11-01");
+  EXPECT_EQ(ValueOf(rows, "13_grant_failures"), "0 (expected 0 — every reward id exists)");
+  EXPECT_EQ(rows.back().first, "done");
+}
+
+TEST(CalendarScenarios, WithoutThePanelTheServerClaimsTheFirstChest) {
+  const Rows rows = LoginBonusMonth(false);
+  EXPECT_NE(ValueOf(rows, "7_ui_claim_stage1").find("claimed=0 claimable=1"), std::string::npos)
+      << ValueOf(rows, "7_ui_claim_stage1");
+  EXPECT_EQ(ValueOf(rows, "8_claim_again"), "ok (expected nothing_to_claim)");
+  EXPECT_NE(ValueOf(rows, "9_day31").find("claimed=1 claimable=2"), std::string::npos);
 }
 
 }  // namespace
