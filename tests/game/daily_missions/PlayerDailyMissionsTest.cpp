@@ -74,7 +74,7 @@ TEST(PlayerDailyMissions, ProgressClaimsAndTheBonus) {
   // Tier 1 on 2026-10-03: the shipped pick.
   EXPECT_EQ(m->tier.Value(), 1);
   EXPECT_EQ(m->dayKey.Value(), "2026-10-03");
-  EXPECT_EQ(m->missionIds.Value(), "t1_sink_npc;t1_level;t1_chest;t1_harpoon;t1_gold");
+  EXPECT_EQ(m->missionIds.Value(), "t1_sink_npc;t1_brig;t1_chest;t1_kill_monster;t1_gold");
   EXPECT_EQ(Saved(account, "DailyMission_Day"), "2026-10-03") << "a new day is saved at once";
   EXPECT_EQ(m->ClaimableCount(), 0);
 
@@ -105,7 +105,7 @@ TEST(PlayerDailyMissions, ProgressClaimsAndTheBonus) {
 
   // The bonus needs every mission complete, not claimed.
   EXPECT_EQ(m->ServerClaimBonus(), "not_complete");
-  for (const char* key : {"level", "chest_open", "hit_monster", "gold_spent"}) Missions::ServerForward(m, key, 1000);
+  for (const char* key : {"hit:Korsan Brigi", "chest_open", "kill_monster", "gold_spent"}) Missions::ServerForward(m, key, 1000);
   EXPECT_TRUE(m->AllComplete());
   EXPECT_EQ(m->ClaimableCount(), 5) << "four missions and the bonus";
   const int64_t beforeBonus = wallet->gold.Value();
@@ -154,7 +154,7 @@ TEST(PlayerDailyMissions, AReloadDuringTheDayAndTheDayChange) {
     // Stored by an earlier session of the day: bad entries are ignored, ids not picked dropped.
     PlayerSaveUtility::SaveString(account, "DailyMission_Day", "2026-10-03");
     PlayerSaveUtility::SaveString(account, "DailyMission_Progress",
-                                  "t1_chest=2;t1_level=0;t1_gold=-4;t1_harpoon=x;=3;t1_sink_npc;t9_gone=2;t1_sink_npc=4;");
+                                  "t1_chest=2;t1_brig=0;t1_gold=-4;t1_kill_monster=x;=3;t1_sink_npc;t9_gone=2;t1_sink_npc=4;");
     PlayerSaveUtility::SaveString(account, "DailyMission_Claimed", ";t1_chest;");
     PlayerSaveUtility::SaveInt(account, "DailyMission_Bonus", 0);
     PlayerSaveUtility::SaveInt(account, "DailyMission_Tier", 1);
@@ -164,7 +164,7 @@ TEST(PlayerDailyMissions, AReloadDuringTheDayAndTheDayChange) {
   engine::World::Scope s(w.world());
   EXPECT_EQ(m->tier.Value(), 1);
   EXPECT_EQ(m->CurrentTier(), 2);
-  EXPECT_EQ(m->missionIds.Value(), "t1_sink_npc;t1_level;t1_chest;t1_harpoon;t1_gold");
+  EXPECT_EQ(m->missionIds.Value(), "t1_sink_npc;t1_brig;t1_chest;t1_kill_monster;t1_gold");
   EXPECT_EQ((std::map<std::string, int32_t>(m->progress.begin(), m->progress.end())),
             (std::map<std::string, int32_t>{{"t1_chest", 2}, {"t1_sink_npc", 4}}));
   EXPECT_TRUE(m->IsClaimed("t1_chest"));
@@ -196,12 +196,12 @@ TEST(PlayerDailyMissions, YesterdaysRepickedMissionStartsAgainAndTheTickMovesThe
   Missions* m = LoadedMissions(w, account);
   {
     engine::World::Scope s(w.world());
-    Missions::ServerForward(m, "chest_open", 2);
-    EXPECT_TRUE(m->IsComplete(DailyMissionDefinition::Load()->Get("t1_chest")));
+    Missions::ServerForward(m, "gold_spent", 1000);
+    EXPECT_TRUE(m->IsComplete(DailyMissionDefinition::Load()->Get("t1_gold")));
     now = At("2026-10-04T09:00:30Z");
-    // 2026-10-04 tier 1 picks t1_chest again, from nothing.
-    EXPECT_EQ(m->ServerClaim("t1_chest"), "not_complete");
-    EXPECT_EQ(m->missionIds.Value(), "t1_hit_npc;t1_chest;t1_quest;t1_harpoon;t1_gold");
+    // 2026-10-04 tier 1 picks t1_gold again, from nothing.
+    EXPECT_EQ(m->ServerClaim("t1_gold"), "not_complete");
+    EXPECT_EQ(m->missionIds.Value(), "t1_hit_npc;t1_sink_npc;t1_glitter;t1_kill_monster;t1_gold");
     now = At("2026-10-05T09:00:30Z");
   }
   w.StepSeconds(31);
@@ -278,7 +278,7 @@ TEST(PlayerDailyMissions, TheOwnersClientSeesProgressAndClaimsAndTheStateOutlive
   EXPECT_EQ(reloaded->GetProgress("t1_sink_npc"), 5);
   EXPECT_TRUE(reloaded->IsClaimed("t1_sink_npc"));
   EXPECT_EQ(reloaded->tier.Value(), 1);
-  EXPECT_EQ(reloaded->missionIds.Value(), "t1_sink_npc;t1_level;t1_chest;t1_harpoon;t1_gold");
+  EXPECT_EQ(reloaded->missionIds.Value(), "t1_sink_npc;t1_brig;t1_chest;t1_kill_monster;t1_gold");
 }
 
 }  // namespace
