@@ -1285,8 +1285,8 @@ TEST_F(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADail
                                        PlayerLoginBonusOnline::DefaultRestartMinute));
   const DailyMissionDefinition::Mission* hunt = nullptr;
   for (const auto* m : DailyMissionDefinition::PickForDay(*missions, today, 1))
-    if (m->category == "hunt") hunt = m;
-  ASSERT_NE(hunt, nullptr) << "every tier-1 day holds a hunt";
+    if (m->category == "hunt" || m->requirementKey == "hit_npc") hunt = m;
+  ASSERT_NE(hunt, nullptr) << "every tier-1 day holds a hunt or the hits on computer ships";
   auto calendarJson = nlohmann::json::parse(
       engine::ReadFileText(engine::SourceDataDir() / LoginBonusDefinition::kFile).value_or(""), nullptr, false);
   int64_t day1Gold = 0;

@@ -71,11 +71,11 @@ TEST(DailyMissionPick, TheShippedCatalogueGivesTheSamePicksForEver) {
   // Written from the pick; a pool edit changes them and ships with a daily restart, when no
   // saved game day is current.
   const std::vector<Golden> golden = {
-      {"2026-10-03", 1, {"t1_sink_npc", "t1_brig", "t1_chest", "t1_kill_monster", "t1_gold"}},
-      {"2026-10-04", 1, {"t1_hit_npc", "t1_sink_npc", "t1_glitter", "t1_kill_monster", "t1_gold"}},
+      {"2026-10-03", 1, {"t1_sink_npc", "t1_brig", "t1_hit_npc", "t1_level", "t1_glitter"}},
+      {"2026-10-04", 1, {"t1_hit_npc", "t1_sink_npc", "t1_gold", "t1_kill_monster", "t1_chest"}},
       {"2026-10-03", 2, {"t2_chest", "t2_sink_npc", "t2_harpoon", "t2_gold", "t2_boarding"}},
       {"2027-01-15", 3, {"t3_chest", "t3_admiral", "t3_gold", "t3_kill_crab", "t3_pvp"}},
-      {"2027-01-15", 0, {"t1_sink_npc", "t1_brig", "t1_chest", "t2_kill_serpent", "t2_boarding"}},
+      {"2027-01-15", 0, {"t1_sink_npc", "t1_brig", "t1_hit_npc", "t1_level", "t2_chest"}},
   };
   for (const Golden& g : golden) {
     SCOPED_TRACE(testing::Message() << g.day << " tier " << g.tier);
