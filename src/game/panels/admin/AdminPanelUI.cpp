@@ -16,10 +16,10 @@
 #include "game/panels/admin/AdminSelectedPlayer.h"
 #include "game/panels/admin/StaffRowUI.h"
 #include "game/panels/common/RankingPanelSkin.h"
+#include "game/panels/common/SocialUi.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/panels/market/MarketTree.h"
 #include "game/player/PlayerShipProfileOnline.h"
-#include "game/shell/InputBlocker.h"
 #include "game/shell/LocalizedText.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
@@ -81,34 +81,6 @@ void CompleteTree(const Json& node, const MarketTree::Named& named) {
   if (const Json* kids = util::FindMember(node, "children"); kids && kids->is_array())
     for (const Json& child : *kids) CompleteTree(child, named);
 }
-
-// Holds the typing flag while its field has the keyboard, so game keys stay quiet; lets it go
-// when the field loses the keyboard (Escape leaves a field that stays selected).
-class AdminTypingFlag : public engine::Component, public ui::ISelectHandler, public ui::IDeselectHandler {
- public:
-  void OnSelect(ui::BaseEventData&) override {
-    held_ = true;
-    InputBlocker::SetTypingIn(world(), true);
-  }
-  void OnDeselect(ui::BaseEventData&) override { Release(); }
-
- protected:
-  void LateUpdate() override {
-    if (!held_) return;
-    auto* field = GetComponent<ui::InputField>();
-    if (!field || !field->isFocused()) Release();
-  }
-  void OnDisable() override { Release(); }
-  void OnDestroy() override { Release(); }
-
- private:
-  void Release() {
-    if (!held_) return;
-    held_ = false;
-    InputBlocker::SetTypingIn(world(), false);
-  }
-  bool held_ = false;
-};
 
 template <typename T> T* Part(const MarketTree::Named& n, const char* name) {
   auto it = n.find(name);
@@ -404,7 +376,7 @@ ui::InputField* AdminPanelUI::CloneTextInput(std::string_view sourceName, const 
 }
 
 void AdminPanelUI::BindTyping(ui::InputField* field) {
-  if (field && !field->Owner()->GetComponent<AdminTypingFlag>()) field->Owner()->AddComponent<AdminTypingFlag>();
+  SocialUi::HoldTypingWhileSelected(field);
 }
 
 void AdminPanelUI::BindInputBlockerToAllFields() {

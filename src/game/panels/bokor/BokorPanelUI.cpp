@@ -29,7 +29,6 @@
 #include "ui/Image.h"
 #include "ui/Mask.h"
 #include "ui/RectTransform.h"
-#include "ui/RectTransformUtility.h"
 #include "ui/ScrollRect.h"
 #include "ui/Text.h"
 
@@ -491,13 +490,9 @@ void BokorPanelUI::UpdateIcon() {
     if (WorldAnchor::InFront(*cam, at)) {
       if (!button->activeSelf()) button->SetActive(true);
       if (layer->GetSiblingIndex() != 0) layer->SetAsFirstSibling();
-      const Vec2 screen = cam->WorldToScreenPoint(at);
       RectTransform* rt = RectTransform::Of(button);
-      if (auto local = ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform::Of(layer), screen,
-                                                                                   WorldAnchor::CanvasCamera(layer)))
-        rt->anchoredPosition = *local;
-      const Vec2 top = cam->WorldToScreenPoint({at.x, at.y + spot->worldSize, at.z});
-      const float size = IconSize(top.y - screen.y, WorldAnchor::CanvasScale(layer));
+      const float height = WorldAnchor::PlaceOver(*cam, layer, *rt, at, spot->worldSize);
+      const float size = IconSize(height, WorldAnchor::CanvasScale(layer));
       rt->sizeDelta = {size, size};
       return;
     }

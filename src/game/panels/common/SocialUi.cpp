@@ -30,7 +30,8 @@ using ui::RectTransform;
 namespace {
 
 // Holds the typing flag while its input has the keyboard, so hotkeys and click-to-move stay
-// quiet; lets it go when the keyboard leaves or the input goes away.
+// quiet; lets it go when the keyboard leaves, the field loses the focus while it stays
+// selected (Escape), or the input goes away.
 class TypingWhileSelected : public engine::Component, public ui::ISelectHandler, public ui::IDeselectHandler {
  public:
   void OnSelect(ui::BaseEventData&) override {
@@ -40,6 +41,11 @@ class TypingWhileSelected : public engine::Component, public ui::ISelectHandler,
   void OnDeselect(ui::BaseEventData&) override { Release(); }
 
  protected:
+  void LateUpdate() override {
+    if (!held_) return;
+    auto* field = GetComponent<ui::InputField>();
+    if (!field || !field->isFocused()) Release();
+  }
   void OnDisable() override { Release(); }
   void OnDestroy() override { Release(); }
 
@@ -53,6 +59,10 @@ class TypingWhileSelected : public engine::Component, public ui::ISelectHandler,
 };
 
 }  // namespace
+
+void SocialUi::HoldTypingWhileSelected(ui::InputField* field) {
+  if (field && !field->Owner()->GetComponent<TypingWhileSelected>()) field->Owner()->AddComponent<TypingWhileSelected>();
+}
 
 std::string SocialUi::L(std::string_view key, std::string_view fallback) { return LocalizationManager::Text(key, fallback); }
 
@@ -141,7 +151,7 @@ ui::InputField* SocialUi::Input(const ui::Text* style, GameObject* parent, Vec2 
   f->placeholder = placeholder;
   f->characterLimit = characterLimit;
   f->lineType = ui::LineType::SingleLine;
-  go->AddComponent<TypingWhileSelected>();
+  HoldTypingWhileSelected(f);
   if (onSubmit) f->onSubmit.AddListener([onSubmit = std::move(onSubmit)](const std::string&) { onSubmit(); });
   return f;
 }

@@ -59,6 +59,8 @@ struct SocialUi {
 
   // The localised text of the key, or the fallback without a localisation manager.
   static std::string L(std::string_view key, std::string_view fallback);
+  // Keeps the typing flag up while the field has the keyboard (once per field).
+  static void HoldTypingWhileSelected(ui::InputField* field);
   static ui::RectTransform* Rect(const std::string& name, engine::GameObject* parent, engine::Vec2 position,
                                  engine::Vec2 size);
   // An image of the colour; with `outline`, the bronze outline too.

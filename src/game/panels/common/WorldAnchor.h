@@ -9,6 +9,9 @@ class GameObject;
 namespace tdw::render {
 class Camera;
 }
+namespace tdw::ui {
+class RectTransform;
+}
 
 namespace tdw::WorldAnchor {
 
@@ -21,5 +24,9 @@ inline bool InFront(const render::Camera& camera, engine::Vec3 point) { return D
 render::Camera* CanvasCamera(engine::GameObject* go);
 // The scale factor of the root canvas above the object; 1 without a canvas.
 float CanvasScale(engine::GameObject* go);
+// Puts the icon over the point on its layer (the icon's parent rectangle) and returns the
+// screen height, in pixels, of `worldSize` standing at the point, for the icon's own size.
+float PlaceOver(const render::Camera& camera, engine::GameObject* layer, ui::RectTransform& icon, engine::Vec3 point,
+                float worldSize);
 
 }  // namespace tdw::WorldAnchor

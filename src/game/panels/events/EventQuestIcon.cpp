@@ -22,12 +22,10 @@
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
-#include "ui/RectTransformUtility.h"
 
 namespace tdw {
 
 using engine::GameObject;
-using engine::Vec2;
 using ui::RectTransform;
 
 float EventQuestIcon::IconSize(float screenHeight, float canvasScale) {
@@ -135,13 +133,8 @@ void EventQuestIcon::LateUpdate() {
         }
       }
       if (layer->GetSiblingIndex() != 0) layer->SetAsFirstSibling();
-      const Vec2 screen = cam->WorldToScreenPoint(at);
       RectTransform* rt = RectTransform::Of(button);
-      if (auto local = ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform::Of(layer), screen,
-                                                                                   WorldAnchor::CanvasCamera(layer)))
-        rt->anchoredPosition = *local;
-      const Vec2 top = cam->WorldToScreenPoint({at.x, at.y + spot->worldSize, at.z});
-      const float d = IconSize(top.y - screen.y, WorldAnchor::CanvasScale(layer));
+      const float d = IconSize(WorldAnchor::PlaceOver(*cam, layer, *rt, at, spot->worldSize), WorldAnchor::CanvasScale(layer));
       rt->sizeDelta = {d, d};
       if (GameObject* mark = questMark.Get()) RectTransform::Of(mark)->sizeDelta = {MarkSize(d), MarkSize(d)};
       return;
