@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
+#include "game/load_test/EventScenarioRuns.h"
 #include "game/load_test/FxProbe.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/ServerLogger.h"
@@ -60,18 +61,22 @@ const std::array<RunRow, 42>& Rows() {
       {{"-questtest"}, "QuestServerTest", "quest_server.csv"},
       {{"-levelruntest"}, "LevelRunServerTest", "levelrun_server.csv"},
       {{"-dailyalltest"}, "DailyAllServerTest", "dailyall_server.csv"},
-      {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv"},
+      {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return ChampGlitterServerTest(l, a); }},
       {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1"},
       {{"-guildnametest"}, "GuildNameServerTest", "guildname_server.csv"},
-      {{"-freedomtest"}, "FreedomServerTest", "freedom_server.csv"},
+      {{"-freedomtest"}, "FreedomServerTest", "freedom_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return FreedomServerTest(l, a); }},
       {{"-helptest"}, "HelpCallServerTest", "help_server.csv"},
       {{"-bprewardtest"}, "BpRewardServerTest", "bpreward_server.csv"},
       {{"-towerrepairtest"}, "TowerRepairServerTest", "towerrepair_server.csv"},
       {{"-bpadmintest"}, "BpAdminServerTest", "bpadmin_server.csv"},
       {{"-pveiptest"}, "PveItemIpServerTest", "pveip_server.csv"},
       {{"-towerregentest"}, "TowerRegenServerTest", "towerregen_server.csv"},
-      {{"-auctionpendingtest"}, "AuctionPendingServerTest", "auctionpending_server.csv"},
-      {{"-marduktest"}, "MardukServerTest", "marduk_server.csv"},
+      {{"-auctionpendingtest"}, "AuctionPendingServerTest", "auctionpending_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return AuctionPendingServerTest(l, a); }},
+      {{"-marduktest"}, "MardukServerTest", "marduk_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return MardukServerTest(l, a); }},
       {{"-guildcdtest"}, "GuildCooldownServerTest", "guildcd_server.csv"},
       {{"-dmgredtest"}, "DamageReductionServerTest", "dmgred_server.csv"},
       {{"-castletest"}, "CastleServerTest", "castle_server.csv", T::Bot, "", false},
