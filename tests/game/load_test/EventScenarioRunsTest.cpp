@@ -156,7 +156,8 @@ TEST(MardukRun, RoundsKeepTheLivingShipAndRefillTheEmptiedMap) {
   ASSERT_NE(m, nullptr);
 
   EXPECT_EQ(rows["1_at_server_start"].rfind("eventActive=True 2 live: ", 0), 0u) << rows["1_at_server_start"];
-  EXPECT_NE(rows["1_at_server_start"].find("next_round_utc="), std::string::npos);
+  EXPECT_NE(rows["1_at_server_start"].find(" | next_round_utc=09:00 now_utc=08:00"), std::string::npos)
+      << "an hourly round: " << rows["1_at_server_start"];
   auto census = [](const std::string& text) { return text.substr(0, text.find(" (expected")); };
   auto twoMaps = [](const std::string& text) {
     return text.rfind("2 live: ", 0) == 0 && text.find("8/1(hp ") != std::string::npos &&
