@@ -12,6 +12,7 @@
 #include "game/load_test/EventScenarioRuns.h"
 #include "game/load_test/FxProbe.h"
 #include "game/load_test/LoadTestMode.h"
+#include "game/load_test/QuestRuns.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/load_test/ServerLoggerRuns.h"
 #include "game/load_test/ShowcaseServer.h"
@@ -58,8 +59,10 @@ const std::array<RunRow, 42>& Rows() {
       {{"-islandwarserver"}, "IslandWarServer", "islandwar_server.csv", T::NoBot, "", false,
        [](ServerLogger& l, const RunArgs&) { return l.IslandWarServer(); }},
       {{"-showcaseserver"}, "ShowcaseServer", "", T::NoBot, "", false, nullptr, AddShowcase, false},
-      {{"-questtest"}, "QuestServerTest", "quest_server.csv"},
-      {{"-levelruntest"}, "LevelRunServerTest", "levelrun_server.csv"},
+      {{"-questtest"}, "QuestServerTest", "quest_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return QuestServerTest(l, a.bot); }},
+      {{"-levelruntest"}, "LevelRunServerTest", "levelrun_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return LevelRunServerTest(l, a.bot); }},
       {{"-dailyalltest"}, "DailyAllServerTest", "dailyall_server.csv"},
       {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return ChampGlitterServerTest(l, a); }},
