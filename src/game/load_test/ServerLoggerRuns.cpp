@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
+#include "game/load_test/DailyAllScenario.h"
 #include "game/load_test/EventScenarioRuns.h"
 #include "game/load_test/FxProbe.h"
 #include "game/load_test/LoadTestMode.h"
@@ -63,7 +64,8 @@ const std::array<RunRow, 42>& Rows() {
        [](ServerLogger& l, const RunArgs& a) { return QuestServerTest(l, a.bot); }},
       {{"-levelruntest"}, "LevelRunServerTest", "levelrun_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return LevelRunServerTest(l, a.bot); }},
-      {{"-dailyalltest"}, "DailyAllServerTest", "dailyall_server.csv"},
+      {{"-dailyalltest"}, "DailyAllServerTest", "dailyall_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return DailyAllServerTest(l, a); }},
       {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return ChampGlitterServerTest(l, a); }},
       {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1"},
