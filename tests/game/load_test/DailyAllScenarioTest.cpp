@@ -132,8 +132,38 @@ TEST(DailyAllRun, EveryTierOfTheShippedMissionsIsEarnedAndClaimed) {
     EXPECT_NE(v.find("' has no spawn on tier maps "), std::string::npos) << k << " = " << v;
   }
   EXPECT_EQ(claims, 31) << "every tier mission of the pool";
+  // Known only on maps of another tier: no hunt.
+  EXPECT_EQ(r["FAIL real t2_kill_serpent"], "'Deniz Yılanı' has no spawn on tier maps 6-10");
+  // Named hunts and the unnamed ones (any computer ship of the tier's maps) are real sinkings.
+  for (const char* k : {"PASS real t1_sink_skiff", "PASS real t1_sink_npc", "PASS real t2_sink_npc", "PASS real t3_sink_galleon",
+                        "PASS real t1_glitter", "PASS real t1_chest", "PASS real t1_quest"})
+    EXPECT_EQ(r.count(k), 1u) << k;
   for (const char* k : {"PASS bonus T1", "PASS bonus T2", "PASS bonus T3"}) EXPECT_EQ(r.count(k), 1u) << k;
   EXPECT_EQ(r["SUMMARY"].rfind("fails=" + std::to_string(fails) + " ", 0), 0u) << r["SUMMARY"];
+}
+
+TEST(DailyAllRun, ASinkingTheMissionDoesNotCountFailsWithItsProgressUnchanged) {
+  DailyAllServer s(test::PlayerWorld::Sea::Shipped);
+  {
+    engine::World::Scope scope(s.w.world());
+    DailyMissionDefinition::Data data;
+    data.missionsPerDay = 1;
+    DailyMissionDefinition::Mission m;
+    m.id = "x1";
+    // Sinks a skiff, which reports "sink_npc" and "sink:Korsan Filikası", never this key.
+    m.requirementKey = "sink_npc:Korsan Filikası";
+    m.tier = 1;
+    m.titleFallback = "Görev x1";
+    data.pool = {m};
+    ASSERT_NE(DailyMissionDefinition::Build(s.w.world(), data), nullptr);
+  }
+  s.w.Connect("brixhuno:1");
+  auto r = s.RunToEnd(600);
+  ASSERT_EQ(r["done"], "True") << r["error"];
+  const std::string& row = r["FAIL real x1"];
+  EXPECT_EQ(row.rfind("cannon Korsan Filikası map ", 0), 0u) << row;
+  EXPECT_NE(row.find(" progress 0->0"), std::string::npos) << row;
+  EXPECT_EQ(r.count("PASS complete x1"), 1u) << "the top-up completes it";
 }
 
 }  // namespace
