@@ -9,6 +9,7 @@
 
 #include "engine/World.h"
 #include "game/daily_missions/DailyMissionDefinition.h"
+#include "game/items/GlitterSpawnerOnline.h"
 #include "game/load_test/DailyAllScenario.h"
 #include "game/load_test/ServerLogger.h"
 #include "support/PlayerWorld.h"
@@ -17,7 +18,8 @@ namespace tdw {
 namespace {
 
 struct DailyAllServer {
-  explicit DailyAllServer(test::PlayerWorld::Sea sea) : w(sea, {}, {"-loadtest", "-loadtestlog", reports.path().string(), "-dailyalltest"}) {}
+  explicit DailyAllServer(test::PlayerWorld::Sea sea, test::PlayerWorld::SetUp setUp = {})
+      : w(sea, std::move(setUp), {"-loadtest", "-loadtestlog", reports.path().string(), "-dailyalltest"}) {}
   std::vector<std::pair<std::string, std::string>> Rows() {
     std::vector<std::pair<std::string, std::string>> out;
     const auto path = reports.path() / "dailyall_server.csv";
@@ -135,6 +137,7 @@ TEST(DailyAllRun, EveryTierOfTheShippedMissionsIsEarnedAndClaimed) {
   // Known only on maps of another tier: no hunt.
   EXPECT_EQ(r["FAIL real t2_kill_serpent"], "'Deniz Yılanı' has no spawn on tier maps 6-10");
   // Named hunts and the unnamed ones (any computer ship of the tier's maps) are real sinkings.
+  EXPECT_EQ(r["PASS real t1_glitter"].rfind("glitter map 3/1 ", 0), 0u) << r["PASS real t1_glitter"];
   for (const char* k : {"PASS real t1_sink_skiff", "PASS real t1_sink_npc", "PASS real t2_sink_npc", "PASS real t3_sink_galleon",
                         "PASS real t1_glitter", "PASS real t1_chest", "PASS real t1_quest"})
     EXPECT_EQ(r.count(k), 1u) << k;
@@ -164,6 +167,30 @@ TEST(DailyAllRun, ASinkingTheMissionDoesNotCountFailsWithItsProgressUnchanged) {
   EXPECT_EQ(row.rfind("cannon Korsan Filikası map ", 0), 0u) << row;
   EXPECT_NE(row.find(" progress 0->0"), std::string::npos) << row;
   EXPECT_EQ(r.count("PASS complete x1"), 1u) << "the top-up completes it";
+}
+
+TEST(DailyAllRun, TheGlitterDriveTakesLayerTwoWhenLayerOneHasNone) {
+  // The regular glitter spawner leaves out map 3, layer 1.
+  DailyAllServer s(test::PlayerWorld::Sea::Shipped, [](engine::World& w) {
+    for (auto* spawner : w.FindObjectsOfType<GlitterSpawnerOnline>(true))
+      std::erase_if(spawner->mapEntries, [](const auto& e) { return e.mapNumber == 3 && e.mapLayer == 1; });
+  });
+  {
+    engine::World::Scope scope(s.w.world());
+    DailyMissionDefinition::Data data;
+    data.missionsPerDay = 1;
+    DailyMissionDefinition::Mission m;
+    m.id = "g1";
+    m.requirementKey = "glitter_pickup";
+    m.tier = 1;
+    m.titleFallback = "Görev g1";
+    data.pool = {m};
+    ASSERT_NE(DailyMissionDefinition::Build(s.w.world(), data), nullptr);
+  }
+  s.w.Connect("brixhuno:1");
+  auto r = s.RunToEnd(600);
+  ASSERT_EQ(r["done"], "True") << r["error"];
+  EXPECT_EQ(r["PASS real g1"], "glitter map 3/2 progress 0->1");
 }
 
 }  // namespace
