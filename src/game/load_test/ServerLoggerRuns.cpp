@@ -9,14 +9,20 @@
 #include "engine/World.h"
 #include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
+#include "game/load_test/BattlePointRuns.h"
+#include "game/load_test/BonusMapRuns.h"
+#include "game/load_test/CastleRun.h"
 #include "game/load_test/DailyAllScenario.h"
 #include "game/load_test/EventScenarioRuns.h"
 #include "game/load_test/FxProbe.h"
+#include "game/load_test/GuildRuns.h"
+#include "game/load_test/InviteRun.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/QuestRuns.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/load_test/ServerLoggerRuns.h"
 #include "game/load_test/ShowcaseServer.h"
+#include "game/load_test/TowerRuns.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/player/ConnectionIp.h"
 #include "util/DateFormat.h"
@@ -48,10 +54,12 @@ const std::array<RunRow, 42>& Rows() {
   static const std::array<RunRow, 42> rows{{
       {{"-trophytest"}, "TrophyServerTest", "trophy_server.csv", T::BotAndMode, "idle"},
       {{"-dmgsharetest"}, "DamageShareServerTest", "dmgshare_server.csv"},
-      {{"-bpfarmtest"}, "BpFarmServerTest", "bpfarm_server.csv"},
+      {{"-bpfarmtest"}, "BpFarmServerTest", "bpfarm_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return BpFarmServerTest(l, a.bot); }},
       {{"-gatherbots"}, "GatherBots", "", T::NoBot},
       {{"-fxprobe"}, "FxProbe", "fxprobe_server.csv", T::NoBot, "", false, nullptr, AddFxProbe, false},
-      {{"-guildranktest"}, "GuildRankServerTest", "guildrank_server.csv"},
+      {{"-guildranktest"}, "GuildRankServerTest", "guildrank_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return GuildRankServerTest(l, a.bot); }},
       {{"-speedtest"}, "SpeedServerTest", "speed_server.csv"},
       {{"-trophydemoserver"}, "TrophyDemoPrep", "trophydemo_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return l.TrophyDemoPrep(a.bot); }},
@@ -69,30 +77,35 @@ const std::array<RunRow, 42>& Rows() {
       {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return ChampGlitterServerTest(l, a); }},
       {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1"},
-      {{"-guildnametest"}, "GuildNameServerTest", "guildname_server.csv"},
+      {{"-guildnametest"}, "GuildNameServerTest", "guildname_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return GuildNameServerTest(l, a.bot); }},
       {{"-freedomtest"}, "FreedomServerTest", "freedom_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return FreedomServerTest(l, a); }},
-      {{"-helptest"}, "HelpCallServerTest", "help_server.csv"},
-      {{"-bprewardtest"}, "BpRewardServerTest", "bpreward_server.csv"},
-      {{"-towerrepairtest"}, "TowerRepairServerTest", "towerrepair_server.csv"},
-      {{"-bpadmintest"}, "BpAdminServerTest", "bpadmin_server.csv"},
+      {{"-helptest"}, "HelpCallServerTest", "help_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return HelpCallServerTest(l, a.bot); }},
+      {{"-bprewardtest"}, "BpRewardServerTest", "bpreward_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return BpRewardServerTest(l, a.bot); }},
+      {{"-towerrepairtest"}, "TowerRepairServerTest", "towerrepair_server.csv", T::Bot, "", false, StartTowerRepairServerTest},
+      {{"-bpadmintest"}, "BpAdminServerTest", "bpadmin_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return BpAdminServerTest(l, a.bot); }},
       {{"-pveiptest"}, "PveItemIpServerTest", "pveip_server.csv"},
-      {{"-towerregentest"}, "TowerRegenServerTest", "towerregen_server.csv"},
+      {{"-towerregentest"}, "TowerRegenServerTest", "towerregen_server.csv", T::Bot, "", false, StartTowerRegenServerTest},
       {{"-auctionpendingtest"}, "AuctionPendingServerTest", "auctionpending_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return AuctionPendingServerTest(l, a); }},
       {{"-marduktest"}, "MardukServerTest", "marduk_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return MardukServerTest(l, a); }},
-      {{"-guildcdtest"}, "GuildCooldownServerTest", "guildcd_server.csv"},
+      {{"-guildcdtest"}, "GuildCooldownServerTest", "guildcd_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return GuildCooldownServerTest(l, a.bot); }},
       {{"-dmgredtest"}, "DamageReductionServerTest", "dmgred_server.csv"},
-      {{"-castletest"}, "CastleServerTest", "castle_server.csv", T::Bot, "", false},
+      {{"-castletest"}, "CastleServerTest", "castle_server.csv", T::Bot, "", false, StartCastleServerTest},
       {{"-topbarserver"}, "TopBarServer", "", T::NoBot},
       {{"-skintest"}, "SkinServerTest", "skin_server.csv"},
       {{"-v35server"}, "V35ServerTest", "v35_server.csv"},
-      {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false},
-      {{"-inviteuiserver"}, "InviteServerTest", "inviteui_server.csv", T::BotAndOldBot, "", true},
-      {{"-castleuiserver"}, "CastleServerTest", "castleui_server.csv", T::Bot, "", true},
-      {{"-bonusmapuiserver"}, "BonusMapUiServer", "bonusmapui_server.csv"},
-      {{"-bonusmaptest"}, "BonusMapServerTest", "bonusmap_server.csv"},
+      {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false, StartInviteServerTest},
+      {{"-inviteuiserver"}, "InviteServerTest", "inviteui_server.csv", T::BotAndOldBot, "", true, StartInviteServerTest},
+      {{"-castleuiserver"}, "CastleServerTest", "castleui_server.csv", T::Bot, "", true, StartCastleServerTest},
+      {{"-bonusmapuiserver"}, "BonusMapUiServer", "bonusmapui_server.csv", T::Bot, "", false, StartBonusMapUiServer},
+      {{"-bonusmaptest"}, "BonusMapServerTest", "bonusmap_server.csv", T::Bot, "", false, StartBonusMapServerTest},
       {{"-ammotaketest"}, "AmmoTakeServerTest", "ammotake_server.csv"},
       {{"-fakeip"}, "FakeIp", "", T::NoBot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallFakeIps(LoadTestMode::StrArg("-fakeip")); }, false},
