@@ -4537,6 +4537,7 @@ TEST_F(PlayerEndToEnd, ALoadTestServersGuildRankingRunListsTheNewGuildsAndDropsA
   EXPECT_FALSE(a.client.loggedIn()) << "the server dropped the first bot";
   EXPECT_TRUE(b.client.loggedIn());
   Finish({&a.client, &b.client});
+}
 
 // ---- the load-test harness: auction wins queued for a test bot before it boards arrive at its
 // login, and the run's report says so ----
