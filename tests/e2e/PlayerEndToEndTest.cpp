@@ -4539,6 +4539,61 @@ TEST_F(PlayerEndToEnd, ALoadTestServersGuildRankingRunListsTheNewGuildsAndDropsA
   Finish({&a.client, &b.client});
 }
 
+TEST_F(PlayerEndToEnd, ATestBotKeepsItsDamageShareOfAComputerShipAcrossAnImmediateRelog) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-dmgsharetest"}))
+      << "server start: not listening" << report();
+  // The run's report, row by row ("key,value").
+  auto rows = [&] {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream text(engine::ReadFileText(reports / "dmgshare_server.csv").value_or(""));
+    for (std::string line; std::getline(text, line);) {
+      const size_t comma = line.find(',');
+      if (comma != std::string::npos) out.emplace_back(line.substr(0, comma), line.substr(comma + 1));
+    }
+    return out;
+  };
+  auto has = [&](const std::string& key) {
+    for (const auto& [k, v] : rows())
+      if (k.find(key) != std::string::npos) return true;
+    return false;
+  };
+  auto dump = [&] {
+    std::string text;
+    for (const auto& [k, v] : rows()) text += "\n  " + k + "," + v;
+    return text;
+  };
+  const std::string token = std::string(LoadTestMode::BotTokenPrefix) + "1";
+  const auto keeper = static_cast<uint8_t>(rig.protocol().Template("Player")->layout.IndexOf("PlayerOfflineKeeper"));
+  constexpr uint32_t kLogoutNow = net::RemoteCallId("PlayerOfflineKeeper", "CmdRequestImmediateDestroy");
+
+  // --- step: bot 1 logs in; the run hits a computer ship in its name ---
+  Sailor first(rig.protocol(), "Bot1", token);
+  Crew until{rig, {&first}};
+  ASSERT_TRUE(Board(rig, first, until)) << report();
+  ASSERT_TRUE(until(60, [&] { return has("npc") || has("error"); })) << "the run's damage" << dump() << report();
+  ASSERT_FALSE(has("error")) << dump() << report();
+
+  // --- step: the top bar's logout, asked until its quiet half minute is over: no ship stays ---
+  double nextAsk = 0;
+  ASSERT_TRUE(until(90, [&] { return has("logged_out"); }, [&] {
+    if (now() < nextAsk) return;
+    nextAsk = now() + 1;
+    first.client.Command(keeper, kLogoutNow);
+  })) << "the immediate logout" << dump() << report();
+  first.client.Stop();
+
+  // --- step: the same account logs in again; the run sinks the ship and compares the gold ---
+  Sailor again(rig.protocol(), "Bot1", token);
+  Crew back{rig, {&again}};
+  ASSERT_TRUE(Board(rig, again, back)) << report();
+  ASSERT_TRUE(back(30, [&] { return has("RESULT") || has("error"); })) << dump() << report();
+  ASSERT_FALSE(rows().empty());
+  EXPECT_EQ(rows().back(), (std::pair<std::string, std::string>{"RESULT", "PASS reward kept after relog"}))
+      << dump() << report();
+  Finish({&again.client});
+}
+
 // ---- the load-test harness: auction wins queued for a test bot before it boards arrive at its
 // login, and the run's report says so ----
 TEST_F(PlayerEndToEnd, ALoadTestBotFindsItsPendingAuctionWinsAfterItsLogin) {

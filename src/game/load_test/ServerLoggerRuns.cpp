@@ -11,18 +11,24 @@
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
 #include "game/load_test/BattlePointRuns.h"
 #include "game/load_test/BonusMapRuns.h"
+#include "game/load_test/BotGatheringRun.h"
 #include "game/load_test/CastleRun.h"
 #include "game/load_test/DailyAllScenario.h"
+#include "game/load_test/DamageShareRun.h"
 #include "game/load_test/EventScenarioRuns.h"
 #include "game/load_test/FxProbe.h"
 #include "game/load_test/GuildRuns.h"
 #include "game/load_test/InviteRun.h"
 #include "game/load_test/LoadTestMode.h"
+#include "game/load_test/PreparationRuns.h"
 #include "game/load_test/QuestRuns.h"
+#include "game/load_test/RankCycleRun.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/load_test/ServerLoggerRuns.h"
 #include "game/load_test/ShowcaseServer.h"
+#include "game/load_test/SpeedRun.h"
 #include "game/load_test/TowerRuns.h"
+#include "game/load_test/TrophyRuns.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/player/ConnectionIp.h"
 #include "util/DateFormat.h"
@@ -52,15 +58,19 @@ void AddShowcase(ServerLogger& logger) {
 const std::array<RunRow, 42>& Rows() {
   using T = RunTakes;
   static const std::array<RunRow, 42> rows{{
-      {{"-trophytest"}, "TrophyServerTest", "trophy_server.csv", T::BotAndMode, "idle"},
-      {{"-dmgsharetest"}, "DamageShareServerTest", "dmgshare_server.csv"},
+      {{"-trophytest"}, "TrophyServerTest", "trophy_server.csv", T::BotAndMode, "idle", false,
+       [](ServerLogger& l, const RunArgs& a) { return TrophyServerTest(l, a.mode, a.bot); }},
+      {{"-dmgsharetest"}, "DamageShareServerTest", "dmgshare_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return DamageShareServerTest(l, a.bot); }},
       {{"-bpfarmtest"}, "BpFarmServerTest", "bpfarm_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return BpFarmServerTest(l, a.bot); }},
-      {{"-gatherbots"}, "GatherBots", "", T::NoBot},
+      {{"-gatherbots"}, "GatherBots", "", T::NoBot, "", false,
+       [](ServerLogger& l, const RunArgs&) { return GatherBots(l); }},
       {{"-fxprobe"}, "FxProbe", "fxprobe_server.csv", T::NoBot, "", false, nullptr, AddFxProbe, false},
       {{"-guildranktest"}, "GuildRankServerTest", "guildrank_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return GuildRankServerTest(l, a.bot); }},
-      {{"-speedtest"}, "SpeedServerTest", "speed_server.csv"},
+      {{"-speedtest"}, "SpeedServerTest", "speed_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return SpeedServerTest(l, a.bot); }},
       {{"-trophydemoserver"}, "TrophyDemoPrep", "trophydemo_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return l.TrophyDemoPrep(a.bot); }},
       {{"-clashdemoserver"}, "ClashDemoServer", "clashdemo_server.csv", T::NoBot, "", false,
@@ -76,7 +86,8 @@ const std::array<RunRow, 42>& Rows() {
        [](ServerLogger& l, const RunArgs& a) { return DailyAllServerTest(l, a); }},
       {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return ChampGlitterServerTest(l, a); }},
-      {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1"},
+      {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1", false,
+       [](ServerLogger& l, const RunArgs& a) { return RankCycleServerTest(l, a.mode, a.bot); }},
       {{"-guildnametest"}, "GuildNameServerTest", "guildname_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return GuildNameServerTest(l, a.bot); }},
       {{"-freedomtest"}, "FreedomServerTest", "freedom_server.csv", T::Bot, "", false,
@@ -98,7 +109,8 @@ const std::array<RunRow, 42>& Rows() {
        [](ServerLogger& l, const RunArgs& a) { return GuildCooldownServerTest(l, a.bot); }},
       {{"-dmgredtest"}, "DamageReductionServerTest", "dmgred_server.csv"},
       {{"-castletest"}, "CastleServerTest", "castle_server.csv", T::Bot, "", false, StartCastleServerTest},
-      {{"-topbarserver"}, "TopBarServer", "", T::NoBot},
+      {{"-topbarserver"}, "TopBarServer", "", T::NoBot, "", false,
+       [](ServerLogger& l, const RunArgs&) { return TopBarServer(l); }},
       {{"-skintest"}, "SkinServerTest", "skin_server.csv"},
       {{"-v35server"}, "V35ServerTest", "v35_server.csv"},
       {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false, StartInviteServerTest},
@@ -111,7 +123,8 @@ const std::array<RunRow, 42>& Rows() {
        [](ServerLogger& l) { l.InstallFakeIps(LoadTestMode::StrArg("-fakeip")); }, false},
       {{"-loginbonustest"}, "LoginBonusServerTest", "loginbonus_server.csv", T::Bot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallLoginBonusClock(); }},
-      {{"-coinbuytest", "-buyalltest"}, "CoinGrantForTest", ""},
+      {{"-coinbuytest", "-buyalltest"}, "CoinGrantForTest", "", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return CoinGrantForTest(l, a.bot); }},
       {{"-dailytest"}, "DailyMissionServerTest", "daily_server.csv", T::Bot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallDailyClock(); }},
   }};
