@@ -59,6 +59,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/social/GroupManager.h"
 #include "game/load_test/LoadTestMode.h"
+#include "game/load_test/ReportWriter.h"
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -1284,8 +1285,8 @@ TEST_F(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADail
                                        PlayerLoginBonusOnline::DefaultRestartMinute));
   const DailyMissionDefinition::Mission* hunt = nullptr;
   for (const auto* m : DailyMissionDefinition::PickForDay(*missions, today, 1))
-    if (m->category == "hunt") hunt = m;
-  ASSERT_NE(hunt, nullptr) << "every tier-1 day holds a hunt";
+    if (m->category == "hunt" || m->requirementKey == "hit_npc") hunt = m;
+  ASSERT_NE(hunt, nullptr) << "every tier-1 day holds a hunt or the hits on computer ships";
   auto calendarJson = nlohmann::json::parse(
       engine::ReadFileText(engine::SourceDataDir() / LoginBonusDefinition::kFile).value_or(""), nullptr, false);
   int64_t day1Gold = 0;
@@ -4608,5 +4609,37 @@ TEST_F(PlayerEndToEnd, ALoadTestBotFindsItsPendingAuctionWinsAfterItsLogin) {
   EXPECT_NE(rows().find("\nafter_login,cannon_admiral=5/5 rig_sail=2/2 flares=300/300 hell_fire=2/2 pending_left=''\n"),
             std::string::npos)
       << rows();
+  Finish({&bot.client});
+}
+
+// ---- the load-test quest run: on a server started with "-questtest" a test bot logging in
+// after the run has planted a stale event quest has it dropped, takes two ordinary quests and
+// today's event quest, and sinks a pirate skiff of its map for the event quest ----
+TEST_F(PlayerEndToEnd, TheQuestRunPlaysATestBotsQuestsAndItsEventShip) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-questtest"}))
+      << "server start: not listening" << report();
+  auto rows = [&] {
+    std::map<std::string, std::string> out;
+    std::istringstream text(engine::ReadFileText(reports / "quest_server.csv").value_or(""));
+    for (std::string line; std::getline(text, line);) {
+      if (line.rfind(ReportWriter::ByteOrderMark, 0) == 0) line.erase(0, ReportWriter::ByteOrderMark.size());
+      const auto comma = line.find(',');
+      if (comma != std::string::npos) out[line.substr(0, comma)] = line.substr(comma + 1);
+    }
+    return out;
+  };
+  Sailor bot(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
+  Crew until{rig, {&bot}};
+  // The bot comes once its save holds the stale quest.
+  ASSERT_TRUE(until(10, [&] { return rows().count("setup") > 0; })) << report();
+  ASSERT_TRUE(Board(rig, bot, until)) << report();
+  ASSERT_TRUE(until(30, [&] { return rows().count("4_level_set_2_with_active") > 0; })) << report();
+  const auto r = rows();
+  EXPECT_EQ(r.at("1_active_after_login"), "");
+  EXPECT_EQ(r.at("2_accept_two_normal"), "active=l01_hunt l01_voyage count=2");
+  EXPECT_EQ(r.at("3_event_accepted"), "active=event_pirate_sweep l01_hunt");
+  ASSERT_TRUE(r.count("3_korsan filikası_kill_progress")) << "no skiff on the bot's map";
+  EXPECT_EQ(r.at("3_korsan filikası_kill_progress"), "0 -> 1 (hpField=True)");
   Finish({&bot.client});
 }

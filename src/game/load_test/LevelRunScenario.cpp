@@ -44,7 +44,7 @@ engine::Routine LevelRunServerTest(ServerLogger& logger, int bot) {
     ServerLogger::T(tw, "error", "no QuestDatabase");
     co_return;
   }
-  if (!c.q || !c.lv) {
+  if (!c.q || !c.lv || !c.accept || !c.abandon) {
     ServerLogger::T(tw, "error", "bot has no quest or level component");
     co_return;
   }

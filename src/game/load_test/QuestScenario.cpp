@@ -118,7 +118,12 @@ engine::Routine QuestServerTest(ServerLogger& logger, int bot) {
     const int before = FirstGoal(q.Get(), event1);
     // The ship's hit points are a synchronised field of its identity.
     const bool hpField = true;
-    if (ship) ship->currentHp = 1;
+    if (ship) {
+      ship->currentHp = 1;
+      // The ship sailed on during the wait: the attack starts from beside where it is now.
+      const engine::Vec3 now = ship->transform().position();
+      AdminConsoleOps::Teleport(acc, now.x - 4, now.y - 2, map, layer, "loadtest");
+    }
     auto* combat = p ? p->GetComponent<PlayerCombatOnline>() : nullptr;
     if (auto attack = combat ? ServerLogger::UserCode(*combat, "CmdStartAutoAttack") : std::nullopt; attack && ship)
       (*attack)(uint32_t{ship->netId()});
