@@ -133,7 +133,13 @@ TEST(DailyAllRun, EveryTierOfTheShippedMissionsIsEarnedAndClaimed) {
     EXPECT_EQ(k.rfind("FAIL real t", 0), 0u) << k << " = " << v;
     EXPECT_NE(v.find("' has no spawn on tier maps "), std::string::npos) << k << " = " << v;
   }
-  EXPECT_EQ(claims, 31) << "every tier mission of the pool";
+  int tierMissions = 0;
+  {
+    engine::World::Scope scope(s.w.world());
+    for (const auto& m : DailyMissionDefinition::Load()->data.pool) tierMissions += m.tier >= 1 && m.tier <= 3;
+  }
+  EXPECT_GT(tierMissions, 0);
+  EXPECT_EQ(claims, tierMissions) << "every tier mission of the pool";
   // Known only on maps of another tier: no hunt.
   EXPECT_EQ(r["FAIL real t2_kill_serpent"], "'Deniz Yılanı' has no spawn on tier maps 6-10");
   // Named hunts and the unnamed ones (any computer ship of the tier's maps) are real sinkings.
