@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -4593,6 +4594,46 @@ TEST_F(PlayerEndToEnd, ATestBotKeepsItsDamageShareOfAComputerShipAcrossAnImmedia
   EXPECT_EQ(rows().back(), (std::pair<std::string, std::string>{"RESULT", "PASS reward kept after relog"}))
       << dump() << report();
   Finish({&again.client});
+}
+
+// ---- the test bot: the real client started with "-bot 1" logs in to a "-loadtest" server with
+// its test token and keeps its event and run logs ----
+TEST_F(PlayerEndToEnd, TheBotClientLogsInToALoadTestServerAndKeepsItsLogs) {
+  ASSERT_TRUE(rig.StartServer({"-loadtest"})) << "server start: not listening" << report();
+  const std::filesystem::path botData = std::filesystem::path(rig.serverData()).parent_path() / "bot1";
+  const std::filesystem::path out = botData / "loadtest";
+  test::ChildProcess botProcess(TDW_BINARY, {"-bot", "1", "-nographics", "-server", "127.0.0.1:" + std::to_string(rig.port()),
+                                             "-datadir", botData.string(), "-loadtestlog", out.string()});
+  ASSERT_TRUE(botProcess.Started());
+  auto lines = [](const std::filesystem::path& p) {
+    std::vector<std::string> all;
+    std::istringstream text(engine::ReadFileText(p).value_or(""));
+    for (std::string line; std::getline(text, line);) all.push_back(line);
+    return all;
+  };
+  auto has = [](const std::vector<std::string>& all, std::string_view prefix) {
+    return std::count_if(all.begin(), all.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  };
+  // A run-log row of the connected bot on its map ("number-layer" in column 5).
+  auto sailing = [&] {
+    for (const auto& row : lines(out / "bot_001.csv")) {
+      std::vector<std::string> cols;
+      std::istringstream r(row);
+      for (std::string c; std::getline(r, c, ',');) cols.push_back(c);
+      if (cols.size() == 11 && cols[1] == "1" && cols[4].find('-') != std::string::npos) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(rig.Until(60, [] {}, [&] {
+    const auto events = lines(out / "bot_001_events.csv");
+    return has(events, "connected,") == 1 && has(events, "first_rtt,") == 1 && sailing();
+  })) << "bot events:\n" << engine::ReadFileText(out / "bot_001_events.csv").value_or("(none)") << "\nbot run log:\n"
+      << engine::ReadFileText(out / "bot_001.csv").value_or("(none)") << report();
+  botProcess.Signal(SIGTERM);
+  botProcess.Wait(std::chrono::seconds(20));
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << rig.Report();
+  EXPECT_EQ(rig.StopWebsite(), 0);
 }
 
 // ---- the load-test harness: auction wins queued for a test bot before it boards arrive at its
