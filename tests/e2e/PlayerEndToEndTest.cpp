@@ -4636,6 +4636,23 @@ TEST_F(PlayerEndToEnd, TheBotClientLogsInToALoadTestServerAndKeepsItsLogs) {
   EXPECT_EQ(rig.StopWebsite(), 0);
 }
 
+// ---- the load-test harness: auction wins queued for a test bot before it boards arrive at its
+// login, and the run's report says so ----
+TEST_F(PlayerEndToEnd, ALoadTestBotFindsItsPendingAuctionWinsAfterItsLogin) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-auctionpendingtest"}))
+      << "server start: not listening" << report();
+  Sailor bot(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
+  Crew until{rig, {&bot}};
+  ASSERT_TRUE(Board(rig, bot, until)) << report();
+  auto rows = [&] { return engine::ReadFileText(reports / "auctionpending_server.csv").value_or(""); };
+  ASSERT_TRUE(until(30, [&] { return rows().find("\ndone,True") != std::string::npos; })) << rows() << report();
+  EXPECT_NE(rows().find("\nafter_login,cannon_admiral=5/5 rig_sail=2/2 flares=300/300 hell_fire=2/2 pending_left=''\n"),
+            std::string::npos)
+      << rows();
+  Finish({&bot.client});
+}
+
 // ---- the load-test quest run: on a server started with "-questtest" a test bot logging in
 // after the run has planted a stale event quest has it dropped, takes two ordinary quests and
 // today's event quest, and sinks a pirate skiff of its map for the event quest ----

@@ -14,7 +14,9 @@
 #include "game/load_test/BonusMapRuns.h"
 #include "game/load_test/BotGatheringRun.h"
 #include "game/load_test/CastleRun.h"
+#include "game/load_test/DailyAllScenario.h"
 #include "game/load_test/DamageShareRun.h"
+#include "game/load_test/EventScenarioRuns.h"
 #include "game/load_test/FxProbe.h"
 #include "game/load_test/GuildRuns.h"
 #include "game/load_test/InviteRun.h"
@@ -81,13 +83,16 @@ const std::array<RunRow, 42>& Rows() {
        [](ServerLogger& l, const RunArgs& a) { return QuestServerTest(l, a.bot); }},
       {{"-levelruntest"}, "LevelRunServerTest", "levelrun_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return LevelRunServerTest(l, a.bot); }},
-      {{"-dailyalltest"}, "DailyAllServerTest", "dailyall_server.csv"},
-      {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv"},
+      {{"-dailyalltest"}, "DailyAllServerTest", "dailyall_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return DailyAllServerTest(l, a); }},
+      {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return ChampGlitterServerTest(l, a); }},
       {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1", false,
        [](ServerLogger& l, const RunArgs& a) { return RankCycleServerTest(l, a.mode, a.bot); }},
       {{"-guildnametest"}, "GuildNameServerTest", "guildname_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return GuildNameServerTest(l, a.bot); }},
-      {{"-freedomtest"}, "FreedomServerTest", "freedom_server.csv"},
+      {{"-freedomtest"}, "FreedomServerTest", "freedom_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return FreedomServerTest(l, a); }},
       {{"-helptest"}, "HelpCallServerTest", "help_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return HelpCallServerTest(l, a.bot); }},
       {{"-bprewardtest"}, "BpRewardServerTest", "bpreward_server.csv", T::Bot, "", false,
@@ -97,8 +102,10 @@ const std::array<RunRow, 42>& Rows() {
        [](ServerLogger& l, const RunArgs& a) { return BpAdminServerTest(l, a.bot); }},
       {{"-pveiptest"}, "PveItemIpServerTest", "pveip_server.csv"},
       {{"-towerregentest"}, "TowerRegenServerTest", "towerregen_server.csv", T::Bot, "", false, StartTowerRegenServerTest},
-      {{"-auctionpendingtest"}, "AuctionPendingServerTest", "auctionpending_server.csv"},
-      {{"-marduktest"}, "MardukServerTest", "marduk_server.csv"},
+      {{"-auctionpendingtest"}, "AuctionPendingServerTest", "auctionpending_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return AuctionPendingServerTest(l, a); }},
+      {{"-marduktest"}, "MardukServerTest", "marduk_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return MardukServerTest(l, a); }},
       {{"-guildcdtest"}, "GuildCooldownServerTest", "guildcd_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return GuildCooldownServerTest(l, a.bot); }},
       {{"-dmgredtest"}, "DamageReductionServerTest", "dmgred_server.csv"},

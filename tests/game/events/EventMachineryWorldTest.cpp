@@ -368,7 +368,7 @@ TEST(RoamingShipWorld, WithoutASlotFileAndNoStartRoundTheFirstRoundWaitsForTheNe
   const auto maps = MapsOf(*m);
   EXPECT_EQ(std::adjacent_find(maps.begin(), maps.end()), maps.end()) << "one ship a map";
   for (const auto& [n, l] : maps) {
-    EXPECT_TRUE(n >= 3 && n <= 8 && l >= 1 && l <= 2) << n << "/" << l;
+    EXPECT_TRUE(n >= m->mapNumberFrom && n <= m->mapNumberTo && l >= m->mapLayerFrom && l <= m->mapLayerTo) << n << "/" << l;
   }
 
   m->ServerSetActive(false);
