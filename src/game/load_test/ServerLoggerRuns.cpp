@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
+#include "game/load_test/CombatRuns.h"
 #include "game/load_test/FxProbe.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/ServerLogger.h"
@@ -68,22 +69,22 @@ const std::array<RunRow, 42>& Rows() {
       {{"-bprewardtest"}, "BpRewardServerTest", "bpreward_server.csv"},
       {{"-towerrepairtest"}, "TowerRepairServerTest", "towerrepair_server.csv"},
       {{"-bpadmintest"}, "BpAdminServerTest", "bpadmin_server.csv"},
-      {{"-pveiptest"}, "PveItemIpServerTest", "pveip_server.csv"},
+      {{"-pveiptest"}, "PveItemIpServerTest", "pveip_server.csv", T::Bot, "", false, StartPveItemIpServerTest},
       {{"-towerregentest"}, "TowerRegenServerTest", "towerregen_server.csv"},
       {{"-auctionpendingtest"}, "AuctionPendingServerTest", "auctionpending_server.csv"},
       {{"-marduktest"}, "MardukServerTest", "marduk_server.csv"},
       {{"-guildcdtest"}, "GuildCooldownServerTest", "guildcd_server.csv"},
-      {{"-dmgredtest"}, "DamageReductionServerTest", "dmgred_server.csv"},
+      {{"-dmgredtest"}, "DamageReductionServerTest", "dmgred_server.csv", T::Bot, "", false, StartDamageReductionServerTest},
       {{"-castletest"}, "CastleServerTest", "castle_server.csv", T::Bot, "", false},
       {{"-topbarserver"}, "TopBarServer", "", T::NoBot},
-      {{"-skintest"}, "SkinServerTest", "skin_server.csv"},
-      {{"-v35server"}, "V35ServerTest", "v35_server.csv"},
+      {{"-skintest"}, "SkinServerTest", "skin_server.csv", T::Bot, "", false, StartSkinServerTest},
+      {{"-v35server"}, "V35ServerTest", "v35_server.csv", T::Bot, "", false, StartV35ServerTest},
       {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false},
       {{"-inviteuiserver"}, "InviteServerTest", "inviteui_server.csv", T::BotAndOldBot, "", true},
       {{"-castleuiserver"}, "CastleServerTest", "castleui_server.csv", T::Bot, "", true},
       {{"-bonusmapuiserver"}, "BonusMapUiServer", "bonusmapui_server.csv"},
       {{"-bonusmaptest"}, "BonusMapServerTest", "bonusmap_server.csv"},
-      {{"-ammotaketest"}, "AmmoTakeServerTest", "ammotake_server.csv"},
+      {{"-ammotaketest"}, "AmmoTakeServerTest", "ammotake_server.csv", T::Bot, "", false, StartAmmoTakeServerTest},
       {{"-fakeip"}, "FakeIp", "", T::NoBot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallFakeIps(LoadTestMode::StrArg("-fakeip")); }, false},
       {{"-loginbonustest"}, "LoginBonusServerTest", "loginbonus_server.csv", T::Bot, "", false, nullptr,
