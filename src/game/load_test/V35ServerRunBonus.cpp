@@ -113,9 +113,15 @@ engine::Routine Scout(V35RunState& s) {
   if (!given) co_return;
   co_await WaitFor(20, [&] { return !AOnline(s) || items->scoutEndTime.Value() > NetworkTimeNow(); });
   if (!AOnline(s)) co_return;
+  const std::string left = ToText(items->scoutEndTime.Value() - NetworkTimeNow(), "0");
+  const int amount = items->GetItemAmount(kScout);
+  // The use's save is queued at once but serialised at most every half second per account,
+  // and the grant just before was one: the file is read once that interval has passed.
+  co_await WaitSecondsRealtime(PlayerSaveUtility::MinSerializeInterval + 0.1);
+  co_await engine::NextFrame();
+  if (!AOnline(s)) co_return;
   ServerLogger::T(s.report, "6_scout_used",
-                  fmt::format("seconds_left={} amount={} disk_end_set={} (expect ~180, 1 left)",
-                              ToText(items->scoutEndTime.Value() - NetworkTimeNow(), "0"), items->GetItemAmount(kScout),
+                  fmt::format("seconds_left={} amount={} disk_end_set={} (expect ~180, 1 left)", left, amount,
                               ToText(ServerLogger::DiskLong(s.accountA, "ScoutKnowledgeEnd") > 0)));
   co_await WaitSecondsRealtime(10);
   if (!AOnline(s)) co_return;

@@ -3,6 +3,8 @@
 // transport and the shipped tables; the test's client worlds play the bot clients' part.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -17,10 +19,12 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "util/Rounding.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/ItemDatabase.h"
+#include "game/items/PlayerItemInventoryOnline.h"
 #include "game/data/ShipSkinDatabase.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/maps/MapGridLayout.h"
@@ -75,10 +79,11 @@ struct RunServer {
     return Has(file, key);
   }
   // A computer ship of the real template on a map, at an offset from its centre.
-  engine::GameObject* SpawnNpc(int map, int layer, engine::Vec2 offset) {
+  engine::GameObject* SpawnNpc(int map, int layer, engine::Vec2 offset, const char* prefab = NpcShipPrefab::kName) {
     engine::World::Scope s(w.world());
-    engine::GameObject* g = w.world().Instantiate(NpcShipPrefab::kName);
-    test::Part<net::NetworkIdentity>(g)->SetPrefabId(NpcShipPrefab::kName);
+    engine::GameObject* g = w.world().Instantiate(prefab);
+    if (!g) throw std::logic_error(std::string("no template ") + prefab);
+    test::Part<net::NetworkIdentity>(g)->SetPrefabId(prefab);
     test::Part<MapLocationOnline>(g)->mapNumber = map;
     test::Part<MapLocationOnline>(g)->mapLayer = layer;
     const auto c = MapGridLayout::Instance()->GetMapBounds(map, layer).center;
@@ -283,6 +288,143 @@ TEST(CombatRuns, ProjectileItemsFollowPvpRulesAndSameAddressKillsPayNothing) {
   EXPECT_NE(other.find("log='" + message(ServerAuditLog::ForAccount(990000001, 30), "money.bp") + "'"),
             std::string::npos)
       << other;
+}
+
+TEST(CombatRuns, RegressionRunReportsEachFixAsExpected) {
+  RunServer s({"-v35server"});
+  engine::World::Scope scope(s.w.world());
+  const std::string file = "v35_server.csv";
+  auto& a = s.w.Connect("brixhuno:1");
+  s.w.WaitForLogin(a, 990000001);
+  auto& b = s.w.Connect("brixhuno:2");
+  s.w.WaitForLogin(b, 990000002);
+  for (int account : {990000001, 990000002}) ASSERT_TRUE(AdminConsoleOps::MaxLevel(account, "test").ok);
+  s.SpawnNpc(1, 1, {8, 0}, "NpcPirateBrig");
+  s.SpawnNpc(1, 1, {-8, 6}, "NpcPirateBrig");
+  engine::GameObject* shipA = s.w.ServerShipOf(a);
+
+  // Bot A's client script: it uses a scout item when it has one, and as an admin sets the
+  // daily run limit to 0 and, after the unlimited run, back to 3 through the staff command
+  // of the admin panel's row.
+  bool scouted = false, unlimited = false, limited = false;
+  auto client = [&] {
+    engine::World::Scope c(*a.world);
+    auto* items = test::On<PlayerItemInventoryOnline>(a, shipA);
+    if (!scouted && items && items->GetItemAmount("scouts_knowledge") >= 2) {
+      items->CmdUseItem("scouts_knowledge");
+      scouted = true;
+    }
+    auto* staff = test::On<AdminSystem>(a, shipA);
+    if (!staff || !staff->IsAdmin()) return;
+    if (!unlimited) {
+      staff->CmdAdminSetBonusMapDailyLimit(0);
+      unlimited = true;
+    } else if (!limited && s.Has(file, "8_run_5_unlimited (expect entered)")) {
+      staff->CmdAdminSetBonusMapDailyLimit(3);
+      limited = true;
+    }
+  };
+  engine::Handle<AdminSystem> staffA = test::Part<AdminSystem>(shipA);
+  StaffRole lastRole = StaffRole::Moderator;
+  bool done = false;
+  for (double t = 0; t < 900 && !done;) {
+    // The frames of the shot-and-landing window are the server's own length, so that a landing
+    // and the next salvo fall in different frames as they do on a running server.
+    const double dt = s.Has(file, "3_attack_start") && !s.Has(file, "3_double_drop") ? 1.0 / 60 : 0.1;
+    s.w.Step(1, dt);
+    // The run reads saves from disk: what the game handed to the writer is on disk before the
+    // next frame, as the writer's thread would have it on a server's frame times.
+    AtomicFileUtility::FlushPendingWrites(10000);
+    t += dt;
+    if (staffA) lastRole = staffA->role.Value();
+    if (!s.Has(file, "7a_bp_gain")) client();
+    done = s.Has(file, "done");
+  }
+  ASSERT_TRUE(done) << test::ReadText(s.reports.path() / file);
+  auto row = [&](const std::string& key) { return s.Row(file, key); };
+
+  EXPECT_EQ(row("build"), "v35");
+  // The corner point lies inside the map (the row writer turned the commas into semicolons).
+  float x = 0, y = 0, x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+  ASSERT_EQ(std::sscanf(row("0_corner").c_str(), "teleport=True pos=(%f; %f) bounds=(%f; %f; %f)..(%f; %f; %f)", &x, &y,
+                        &x0, &y0, &z0, &x1, &y1, &z1),
+            8)
+      << row("0_corner");
+  EXPECT_TRUE(x > x0 && x < x1 && y > y0 && y < y1) << row("0_corner");
+  const std::string sails = row("1_npc_sails");
+  EXPECT_EQ(Field(sails, "ratio"), "0.50") << sails;
+  EXPECT_EQ(Field(sails, "hpPen"), "0.5") << sails;
+
+  // One route line per route, under the header; none over land; outside clicks start 5 away.
+  std::stringstream routes(test::ReadText(s.reports.path() / "v35_routes.csv"));
+  std::string line;
+  std::getline(routes, line);
+  EXPECT_EQ(line, std::string(ReportWriter::ByteOrderMark) + "map,kind,i,fromx,fromy,tox,toy,built,legs,maxdev,land_legs,ms,points");
+  int lines = 0, outside = 0;
+  while (std::getline(routes, line)) {
+    ++lines;
+    std::vector<std::string> f;
+    std::stringstream l(line);
+    for (std::string part; std::getline(l, part, ',');) f.push_back(part);
+    ASSERT_GE(f.size(), 12u) << line;
+    if (f[1] == "outside_click") {
+      ++outside;
+      EXPECT_GE(std::hypot(std::stof(f[5]) - std::stof(f[3]), std::stof(f[6]) - std::stof(f[4])), 5.0f) << line;
+    }
+  }
+  int listed = 0, summaries = 0;
+  for (const auto& [key, value] : s.Report(file)) {
+    if (key.rfind("2_route_", 0) != 0) continue;
+    ++summaries;
+    listed += std::stoi(Field(value, "routes"));
+    EXPECT_EQ(Field(value, "legs_over_land"), "0") << key << ": " << value;
+  }
+  EXPECT_EQ(summaries, 12) << "two kinds on each of six maps";
+  EXPECT_EQ(lines, listed);
+  EXPECT_EQ(outside, 6 * 30);
+
+  const std::string drop = row("3_double_drop");
+  EXPECT_NE(drop.find("eff_changed_again_at_landing=0 eff_went_back_up_at_landing=0"), std::string::npos) << drop;
+  EXPECT_GT(std::stoi(Field(drop, "shots")), 0) << drop;
+  for (const char* delay : {"4_pvp_delay_0.0", "4_pvp_delay_0.3", "4_pvp_delay_0.8"})
+    EXPECT_EQ(row(delay).rfind("A_fired_first A_sunk=False B_sunk=True", 0), 0u) << delay << ": " << row(delay);
+
+  // Passes: entering uses none, finishing uses one.
+  int start = 0, after = 0, p = 0, q = 0, end = 0;
+  ASSERT_EQ(std::sscanf(row("5a_enter").c_str(), "maps %d -> %d", &start, &after), 2) << row("5a_enter");
+  EXPECT_EQ(after, start);
+  EXPECT_EQ(Field(row("5b_left_midway"), "inRun"), "False");
+  EXPECT_GT(std::stoi(Field(row("5b_left_midway"), "pausedWave")), 0) << row("5b_left_midway");
+  ASSERT_EQ(std::sscanf(row("5c_reenter").c_str(), "maps %d -> %d", &p, &q), 2);
+  EXPECT_EQ(q, p);
+  ASSERT_EQ(std::sscanf(row("5d_completed").c_str(), "maps %d -> %d", &p, &after), 2);
+  EXPECT_EQ(after, q - 1);
+  ASSERT_EQ(std::sscanf(row("5e_total").c_str(), "maps start=%d end=%d", &p, &end), 2);
+  EXPECT_EQ(end, start - 1);
+
+  const std::string scout = row("6_scout_used");
+  EXPECT_NEAR(std::stod(Field(scout, "seconds_left")), 180, 1) << scout;
+  EXPECT_EQ(Field(scout, "amount"), "1") << scout;
+  EXPECT_EQ(Field(scout, "disk_end_set"), "True") << scout;
+
+  for (const char* run : {"8_run_1 (expect entered)", "8_run_2 (expect entered)", "8_run_3 (expect entered)",
+                          "8_run_5_unlimited (expect entered)"})
+    EXPECT_EQ(Field(row(run), "entered"), "True") << run << ": " << row(run);
+  for (const char* run : {"8_run_4 (expect refused BONUSMAP_DAILY_LIMIT)", "8_run_6 (expect refused again: 5 done today)"})
+    EXPECT_EQ(Field(row(run), "refused"), "BONUSMAP_DAILY_LIMIT") << run << ": " << row(run);
+  EXPECT_EQ(row("8_set_unlimited"), "limit=0 saved_pref=0 B_sees=0");
+  EXPECT_EQ(row("8_set_back_3"), "limit=3");
+  EXPECT_EQ(lastRole, StaffRole::Player) << "A leaves as a player";
+
+  int64_t gained = 0, memory = 0, d0 = 0, d1 = 0;
+  ASSERT_EQ(std::sscanf(row("7a_bp_gain").c_str(), "gained=%ld memory=%ld disk %ld -> %ld", &gained, &memory, &d0, &d1), 4)
+      << row("7a_bp_gain");
+  EXPECT_EQ(gained, 100);
+  EXPECT_EQ(d1, d0 + gained) << "on disk at once";
+  EXPECT_EQ(d1, memory);
+  const std::string logout = row("7b_after_logout");
+  EXPECT_EQ(logout.substr(logout.size() - 5), "SAVED") << logout;
+  EXPECT_EQ(ServerLogger::FindPlayer(990000001), nullptr) << "logged out";
 }
 
 }  // namespace
