@@ -86,9 +86,15 @@ engine::Routine AmmoTakeServerTest(ServerLogger& logger, int firstBot) {
                                           util::ToText(staff->IsAdmin()), granted.messageEn, have(), display));
 
   auto take = ServerLogger::UserCode(*staff, "CmdAdminTakeInventory");
+  // Both bots online with the objects found at the start (a ship left at sea is no longer its
+  // player's connection).
+  auto online = [&] {
+    return admin && target && ServerLogger::FindPlayer(adminAccount) == admin.Get() &&
+           ServerLogger::FindPlayer(targetAccount) == target.Get();
+  };
   for (size_t i = 0; i < std::size(kTakes); ++i) {
     const TakeRow& row = kTakes[i];
-    if (!admin || !target) break;
+    if (!online()) break;
     setHave(row.start);
     const int before = have();
     const std::string typed = row.typed == 0 ? english : row.typed == 1 ? display : id;
@@ -98,7 +104,7 @@ engine::Routine AmmoTakeServerTest(ServerLogger& logger, int firstBot) {
                                               before, have(), before - have()));
   }
   restoreRole();
-  if (!admin || !target) {
+  if (!online()) {
     ServerLogger::T(w, "error", "bots left");
     co_return;
   }

@@ -56,10 +56,12 @@ engine::Routine SkinServerTest(ServerLogger& logger, int firstBot) {
   const int before = skin->selectedSkinId.Value();
   skin->ServerSelectSkin(kBaseSkin);
   co_await WaitSecondsRealtime(0.5);
+  if (!bot) co_return;
   const int h0 = stats->maxHp.Value();
   skin->ServerUnlockSpecialSkin(hpSkin);
   skin->ServerSelectSkin(hpSkin);
   co_await WaitSecondsRealtime(0.5);
+  if (!bot) co_return;
   const int h1 = stats->maxHp.Value();
   const auto* hpDef = skin->GetSkin(hpSkin);
   const auto* baseDef = skin->GetSkin(kBaseSkin);
@@ -72,11 +74,13 @@ engine::Routine SkinServerTest(ServerLogger& logger, int firstBot) {
 
   skin->ServerLoadSkinNow();
   co_await WaitSecondsRealtime(1);
+  if (!bot) co_return;
   ServerLogger::T(w, "2_reload",
                   fmt::format("after reload maxHp={} (expect {} — not added twice)", stats->maxHp.Value(), h1));
 
   skin->ServerSelectSkin(kBaseSkin);
   co_await WaitSecondsRealtime(0.5);
+  if (!bot) co_return;
   ServerLogger::T(w, "3_back", fmt::format("back to skin1 maxHp={} (expect {})", stats->maxHp.Value(), h0));
 
   engine::Handle<engine::GameObject> target = CombatRunHelpers::FirstNpc([](engine::GameObject& g, NpcIdentityOnline& n) {

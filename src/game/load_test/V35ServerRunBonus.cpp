@@ -158,7 +158,10 @@ engine::Routine DailyLimit(V35RunState& s) {
   if (staff) staff->role = StaffRole::Admin;
   ServerLogger::T(s.report, "8_admin", "bot A is admin (client will set 0 via the panel row)");
   co_await WaitFor(90, [&] { return !AOnline(s) || maps->dailyLimit.Value() == 0; });
-  if (!AOnline(s)) co_return;
+  if (!AOnline(s)) {
+    restore();
+    co_return;
+  }
   auto* mapsB = s.b ? s.b->GetComponent<PlayerBonusMapOnline>() : nullptr;
   ServerLogger::T(s.report, "8_set_unlimited",
                   fmt::format("limit={} saved_pref={} B_sees={}", maps->dailyLimit.Value(),
@@ -167,9 +170,15 @@ engine::Routine DailyLimit(V35RunState& s) {
                                   : -1,
                               mapsB ? std::to_string(mapsB->dailyLimit.Value()) : std::string("-")));
   co_await OneRun(s, "8_run_5_unlimited (expect entered)");
-  if (!AOnline(s)) co_return;
+  if (!AOnline(s)) {
+    restore();
+    co_return;
+  }
   co_await WaitFor(60, [&] { return !AOnline(s) || maps->dailyLimit.Value() == 3; });
-  if (!AOnline(s)) co_return;
+  if (!AOnline(s)) {
+    restore();
+    co_return;
+  }
   ServerLogger::T(s.report, "8_set_back_3", fmt::format("limit={}", maps->dailyLimit.Value()));
   co_await OneRun(s, "8_run_6 (expect refused again: 5 done today)");
   restore();

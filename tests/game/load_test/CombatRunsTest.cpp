@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -190,6 +189,26 @@ TEST(CombatRuns, AmmunitionIsTakenByTypedNamesOnlineAndOfflineAndTheAdminRoleIsG
   s.w.WaitForLogin(*target, 990000002);
   ASSERT_TRUE(s.StepUntilRow(file, "done", 30)) << test::ReadText(s.reports.path() / file);
   EXPECT_EQ(s.Row(file, "7_after_relog"), "T_sharapnel=300000");
+}
+
+TEST(CombatRuns, TheAdminRoleIsGivenBackWhenTheTargetLeavesDuringTheTakes) {
+  RunServer s({"-ammotaketest"});
+  engine::World::Scope scope(s.w.world());
+  const std::string file = "ammotake_server.csv";
+  auto& admin = s.w.Connect("brixhuno:1");
+  s.w.WaitForLogin(admin, 990000001);
+  auto& target = s.w.Connect("brixhuno:2");
+  s.w.WaitForLogin(target, 990000002);
+  ASSERT_TRUE(s.StepUntilRow(file, "setup", 60));
+  EXPECT_TRUE(test::Part<AdminSystem>(s.w.ServerShipOf(admin))->IsAdmin());
+  {
+    engine::World::Scope c(*target.world);
+    target.manager->StopClient();
+  }
+  ASSERT_TRUE(s.StepUntilRow(file, "error", 30)) << test::ReadText(s.reports.path() / file);
+  EXPECT_EQ(s.Row(file, "error"), "bots left");
+  EXPECT_FALSE(test::Part<AdminSystem>(s.w.ServerShipOf(admin))->IsAdmin());
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(990000001, "StaffRole", -1), 0);
 }
 
 TEST(CombatRuns, DamageReductionsMatchTheExpectedDamagePerHit) {
