@@ -60,6 +60,7 @@
 #include "game/player/PlayerStatsOnline.h"
 #include "game/social/GroupManager.h"
 #include "game/load_test/LoadTestMode.h"
+#include "game/load_test/ReportWriter.h"
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -4501,7 +4502,9 @@ TEST_F(PlayerEndToEnd, ALoadTestServersSkinRunReportsTheSkinBonusesItMeasured) {
   ASSERT_TRUE(Board(rig, bot, until)) << report();
   auto rows = [&] {
     std::map<std::string, std::string> out;
-    std::istringstream text(engine::ReadFileText(reports / "skin_server.csv").value_or(""));
+    std::string file = engine::ReadFileText(reports / "skin_server.csv").value_or("");
+    if (file.rfind(ReportWriter::ByteOrderMark, 0) == 0) file.erase(0, ReportWriter::ByteOrderMark.size());
+    std::istringstream text(file);
     for (std::string line; std::getline(text, line);)
       if (auto comma = line.find(','); comma != std::string::npos) out[line.substr(0, comma)] = line.substr(comma + 1);
     return out;
