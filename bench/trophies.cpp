@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
+#include "game/network/GameModules.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyBonusManager.h"
@@ -20,6 +21,8 @@ constexpr int kTrophies = 200;
 
 struct BenchWorld : bench::ServerBenchWorld {
   BenchWorld() : ServerBenchWorld("trophies", {}, engine::LogLevel::Error) {
+    // The "Player" template and the tables come from the module list, as on the server.
+    GameModules::InstallServer(*world);
     StartServer();
     TrophyDatabase::Data data;
     for (int s = 0; s < kTrophies / 4; ++s) data.shelves.push_back({.shelfId = "shelf_" + std::to_string(s)});
@@ -106,5 +109,23 @@ void BM_Reduce(benchmark::State& state) {
   Report(state, allocs, calls);
 }
 BENCHMARK(BM_Reduce);
+
+// The hit recorder, as the load-test trophy run measures it on a live server: unrelated, a
+// name no trophy counts; counted, a name whose "hit:" key a trophy requires.
+void BM_RecordHit(benchmark::State& state) {
+  const bool counted = state.range(0) == 1;
+  BenchWorld w;
+  const std::string name = counted ? "Target 117" : "ZZ Not A Trophy Target";
+  for (int i = 0; i < 100; ++i) PlayerTrophyOnline::ServerRecordHit(w.ship, name);
+  int64_t allocs = 0, calls = 0;
+  for (auto _ : state) {
+    const int64_t before = bench::ThreadAllocationCount();
+    PlayerTrophyOnline::ServerRecordHit(w.ship, name);
+    allocs += bench::ThreadAllocationCount() - before;
+    ++calls;
+  }
+  Report(state, allocs, calls);
+}
+BENCHMARK(BM_RecordHit)->ArgName("counted")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -129,6 +129,14 @@ void ArmHunter(int account) {
   PlayerSaveUtility::SaveString(account, PlayerSessionSaveOnline::SelectedAmmoKey, "ball");
 }
 
+// The green map's hull prize for three more days (on the clock the server reads): 2.500 hit
+// points on top of the design's maximum, for a sailor who must outlast a long fight.
+void GiveHullPrize(int account) {
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(PlayerLoginBonusOnline::UtcNow().time_since_epoch()).count();
+  PlayerSaveUtility::SaveLong(account, "BonusMap_HullEnd_0", now + 3 * 86400);
+}
+
 // Both accounts as sailors who left off at sea, written through the server's own save store
 // into its data folder before it starts.
 bool WriteAccounts(const std::string& dataDir, const WebAccount& player, engine::Vec2 at, const WebAccount& watcher,
@@ -3245,10 +3253,7 @@ TEST_F(PlayerEndToEnd, ARunningHullPrizeRaisesTheMaximumAndARestartKeepsTheHitPo
   {
     bot::AccountFiles files(serverData, "e2e-hull-prize");
     ArmHunter(player->id);
-    // The green map's hull prize runs three more days (on the clock the server reads).
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            PlayerLoginBonusOnline::UtcNow().time_since_epoch()).count();
-    PlayerSaveUtility::SaveLong(player->id, "BonusMap_HullEnd_0", now + 3 * 86400);
+    GiveHullPrize(player->id);
     files.AtSea(player->id, kMapNumber, kMapLayer, home);
     files.AtSea(plain->id, kMapNumber, kMapLayer, plainHome);
     // Both left off whole: more hit points than any maximum, which the login caps.
@@ -4054,6 +4059,10 @@ TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCo
   {
     bot::AccountFiles files(serverData, "e2e-accounts");
     ArmHunter(player->id);
+    // The chase crosses the reach of the map's other mini ships and computer ships, which all
+    // fire at it: a plain hull can sink before the target does.
+    GiveHullPrize(player->id);
+    PlayerSaveUtility::SaveInt(player->id, PlayerSessionSaveOnline::HpKey, 1'000'000);
     files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
@@ -4095,7 +4104,8 @@ TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCo
     ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq);
   };
   ASSERT_TRUE(until(120, [&] { return sailor.sea.Find(target)->destroyed; }, chase))
-      << "the mini ship sinks: hit points " << sailor.sea.Find(target)->hp << report();
+      << "the mini ship sinks: hit points " << sailor.sea.Find(target)->hp << ", own hit points "
+      << (sailor.sea.OwnShip() ? sailor.sea.OwnShip()->hp : -1) << report();
   ASSERT_TRUE(until(10, [&] {
     return std::any_of(sailor.mirror.notices.begin(), sailor.mirror.notices.end(),
                        [](const auto& n) { return n.text == "+20 Kurabiye Adam"; });
@@ -4490,6 +4500,100 @@ TEST_F(PlayerEndToEnd, ALoadTestServerCountsATestBotAndArmsItInItsStatistics) {
   }() << report();
   Finish({&bot.client});
 }
+
+// ---- the load-test harness's guild ranking run: two test bots over UDP, their guilds founded
+// through the founding command's server body, listed in the guild ranking at once with their
+// members' scores, the first bot dropped by the server with its guild's total kept, the
+// second guild gone from the ranking once disbanded ----
+TEST_F(PlayerEndToEnd, ALoadTestServersGuildRankingRunListsTheNewGuildsAndDropsADisbandedOne) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-guildranktest"}))
+      << "server start: not listening" << report();
+  Sailor a(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
+  Sailor b(rig.protocol(), "Bot2", std::string(LoadTestMode::BotTokenPrefix) + "2");
+  Crew until{rig, {&a, &b}};
+  ASSERT_TRUE(Board(rig, a, until)) << report();
+  ASSERT_TRUE(Board(rig, b, until)) << report();
+  // The report's rows by key (the byte-order mark dropped).
+  auto rows = [&] {
+    std::map<std::string, std::string> out;
+    std::istringstream text(engine::ReadFileText(reports / "guildrank_server.csv").value_or(""));
+    for (std::string line; std::getline(text, line);) {
+      if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+      const size_t comma = line.find(',');
+      if (comma != std::string::npos) out[line.substr(0, comma)] = line.substr(comma + 1);
+    }
+    return out;
+  };
+  ASSERT_TRUE(until(30, [&] { return rows().count("done") > 0; })) << "the run did not end" << report();
+  auto r = rows();
+  EXPECT_EQ(r["1_listed_immediately"], "RKA=True RKB=True");
+  for (const char* key : {"1_total_A", "1_total_B", "2_my_rank_A", "3_total_A_after_logout"}) {
+    const std::string& v = r[key];
+    const size_t at = v.find(" expected ");
+    ASSERT_NE(at, std::string::npos) << key << ": " << v;
+    EXPECT_EQ(v.substr(0, at), v.substr(at + 10)) << key << ": " << v;
+  }
+  EXPECT_NE(r["2_my_rank_A"].rfind("0 ", 0), 0u) << "A's guild has a place: " << r["2_my_rank_A"];
+  EXPECT_EQ(r["4_disbanded_B_removed"], "True");
+  EXPECT_FALSE(a.client.loggedIn()) << "the server dropped the first bot";
+  EXPECT_TRUE(b.client.loggedIn());
+  Finish({&a.client, &b.client});
+}
+
+TEST_F(PlayerEndToEnd, ATestBotKeepsItsDamageShareOfAComputerShipAcrossAnImmediateRelog) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-dmgsharetest"}))
+      << "server start: not listening" << report();
+  // The run's report, row by row ("key,value").
+  auto rows = [&] {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream text(engine::ReadFileText(reports / "dmgshare_server.csv").value_or(""));
+    for (std::string line; std::getline(text, line);) {
+      const size_t comma = line.find(',');
+      if (comma != std::string::npos) out.emplace_back(line.substr(0, comma), line.substr(comma + 1));
+    }
+    return out;
+  };
+  auto has = [&](const std::string& key) {
+    for (const auto& [k, v] : rows())
+      if (k.find(key) != std::string::npos) return true;
+    return false;
+  };
+  auto dump = [&] {
+    std::string text;
+    for (const auto& [k, v] : rows()) text += "\n  " + k + "," + v;
+    return text;
+  };
+  const std::string token = std::string(LoadTestMode::BotTokenPrefix) + "1";
+  const auto keeper = static_cast<uint8_t>(rig.protocol().Template("Player")->layout.IndexOf("PlayerOfflineKeeper"));
+  constexpr uint32_t kLogoutNow = net::RemoteCallId("PlayerOfflineKeeper", "CmdRequestImmediateDestroy");
+
+  // --- step: bot 1 logs in; the run hits a computer ship in its name ---
+  Sailor first(rig.protocol(), "Bot1", token);
+  Crew until{rig, {&first}};
+  ASSERT_TRUE(Board(rig, first, until)) << report();
+  ASSERT_TRUE(until(60, [&] { return has("npc") || has("error"); })) << "the run's damage" << dump() << report();
+  ASSERT_FALSE(has("error")) << dump() << report();
+
+  // --- step: the top bar's logout, asked until its quiet half minute is over: no ship stays ---
+  double nextAsk = 0;
+  ASSERT_TRUE(until(90, [&] { return has("logged_out"); }, [&] {
+    if (now() < nextAsk) return;
+    nextAsk = now() + 1;
+    first.client.Command(keeper, kLogoutNow);
+  })) << "the immediate logout" << dump() << report();
+  first.client.Stop();
+
+  // --- step: the same account logs in again; the run sinks the ship and compares the gold ---
+  Sailor again(rig.protocol(), "Bot1", token);
+  Crew back{rig, {&again}};
+  ASSERT_TRUE(Board(rig, again, back)) << report();
+  ASSERT_TRUE(back(30, [&] { return has("RESULT") || has("error"); })) << dump() << report();
+  ASSERT_FALSE(rows().empty());
+  EXPECT_EQ(rows().back(), (std::pair<std::string, std::string>{"RESULT", "PASS reward kept after relog"}))
+      << dump() << report();
+  Finish({&again.client});
 
 // ---- the load-test runs: on a load-test server the skin run measures a special skin's hit
 // points given once and the NPC-damage skin's larger hit on a computer ship of the real sea ----

@@ -118,8 +118,9 @@ class PlayerWorld {
   };
   // Connects a client world that logs in with `token` (see ScriptedWebsite) and steps until
   // its player object exists on both sides; the login may still be running. `scene` builds
-  // the client's scene (its panels) before it connects.
-  Client& Connect(const std::string& token, const std::function<void(engine::World&)>& scene = {}) {
+  // the client's scene (its panels) before it connects; `playerName` is the name it asks for.
+  Client& Connect(const std::string& token, const std::function<void(engine::World&)>& scene = {},
+                  const std::string& playerName = "Sailor") {
     auto c = std::make_unique<Client>();
     engine::WorldOptions o;
     o.name = "client" + std::to_string(clients_.size());
@@ -136,7 +137,7 @@ class PlayerWorld {
       GameModules::InstallShared(*c->world);
       if (scene) scene(*c->world);
       auto* login = c->world->CreateObject("Login")->AddComponent<ClientLoginData>();
-      login->playerName = "Sailor";
+      login->playerName = playerName;
       login->token = token;
       c->manager = AddManager(*c->world);
       c->manager->StartClient();

@@ -85,6 +85,9 @@ class PlayerGuildOnline : public net::NetworkBehaviour {
   // Server's local clock (unscaled seconds); in memory only, 0 with each login.
   double nextHelpCallTime = 0;
   double nextGuildCreateAllowed = 0;
+  // Server only: the last text a command answered its owner with (a refusal's reason), kept
+  // so the load-test runs that call the commands' server bodies can report it.
+  std::string lastAnswer;
 
   // Text of a localisation key in this side's language, else the Turkish fallback.
   static std::string L(std::string_view key, std::string_view turkishFallback);
@@ -210,7 +213,10 @@ class PlayerGuildOnline : public net::NetworkBehaviour {
   // True on the host for its own player: answers go straight to its views.
   bool HostOwn() const;
   PlayerShipProfileOnline* Profile();
-  void Answer(const std::string& text) { RpcSelfMessage(connectionToClient(), text); }
+  void Answer(const std::string& text) {
+    lastAnswer = text;
+    RpcSelfMessage(connectionToClient(), text);
+  }
   void RefreshPanel() { RpcSelfRefreshPanel(connectionToClient()); }
   void SendPendingAnswer(bool cancelled, bool success, int accountId);
   void SendLogs(const GuildData& guild);

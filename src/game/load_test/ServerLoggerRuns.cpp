@@ -9,12 +9,24 @@
 #include "engine/World.h"
 #include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/daily_missions/PlayerDailyMissionsOnline.h"
+#include "game/load_test/BattlePointRuns.h"
+#include "game/load_test/BonusMapRuns.h"
+#include "game/load_test/BotGatheringRun.h"
+#include "game/load_test/CastleRun.h"
 #include "game/load_test/CombatRuns.h"
+#include "game/load_test/DamageShareRun.h"
 #include "game/load_test/FxProbe.h"
+#include "game/load_test/GuildRuns.h"
+#include "game/load_test/InviteRun.h"
 #include "game/load_test/LoadTestMode.h"
+#include "game/load_test/PreparationRuns.h"
+#include "game/load_test/RankCycleRun.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/load_test/ServerLoggerRuns.h"
 #include "game/load_test/ShowcaseServer.h"
+#include "game/load_test/SpeedRun.h"
+#include "game/load_test/TowerRuns.h"
+#include "game/load_test/TrophyRuns.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/player/ConnectionIp.h"
 #include "util/DateFormat.h"
@@ -44,13 +56,19 @@ void AddShowcase(ServerLogger& logger) {
 const std::array<RunRow, 42>& Rows() {
   using T = RunTakes;
   static const std::array<RunRow, 42> rows{{
-      {{"-trophytest"}, "TrophyServerTest", "trophy_server.csv", T::BotAndMode, "idle"},
-      {{"-dmgsharetest"}, "DamageShareServerTest", "dmgshare_server.csv"},
-      {{"-bpfarmtest"}, "BpFarmServerTest", "bpfarm_server.csv"},
-      {{"-gatherbots"}, "GatherBots", "", T::NoBot},
+      {{"-trophytest"}, "TrophyServerTest", "trophy_server.csv", T::BotAndMode, "idle", false,
+       [](ServerLogger& l, const RunArgs& a) { return TrophyServerTest(l, a.mode, a.bot); }},
+      {{"-dmgsharetest"}, "DamageShareServerTest", "dmgshare_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return DamageShareServerTest(l, a.bot); }},
+      {{"-bpfarmtest"}, "BpFarmServerTest", "bpfarm_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return BpFarmServerTest(l, a.bot); }},
+      {{"-gatherbots"}, "GatherBots", "", T::NoBot, "", false,
+       [](ServerLogger& l, const RunArgs&) { return GatherBots(l); }},
       {{"-fxprobe"}, "FxProbe", "fxprobe_server.csv", T::NoBot, "", false, nullptr, AddFxProbe, false},
-      {{"-guildranktest"}, "GuildRankServerTest", "guildrank_server.csv"},
-      {{"-speedtest"}, "SpeedServerTest", "speed_server.csv"},
+      {{"-guildranktest"}, "GuildRankServerTest", "guildrank_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return GuildRankServerTest(l, a.bot); }},
+      {{"-speedtest"}, "SpeedServerTest", "speed_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return SpeedServerTest(l, a.bot); }},
       {{"-trophydemoserver"}, "TrophyDemoPrep", "trophydemo_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return l.TrophyDemoPrep(a.bot); }},
       {{"-clashdemoserver"}, "ClashDemoServer", "clashdemo_server.csv", T::NoBot, "", false,
@@ -62,34 +80,42 @@ const std::array<RunRow, 42>& Rows() {
       {{"-levelruntest"}, "LevelRunServerTest", "levelrun_server.csv"},
       {{"-dailyalltest"}, "DailyAllServerTest", "dailyall_server.csv"},
       {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv"},
-      {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1"},
-      {{"-guildnametest"}, "GuildNameServerTest", "guildname_server.csv"},
+      {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1", false,
+       [](ServerLogger& l, const RunArgs& a) { return RankCycleServerTest(l, a.mode, a.bot); }},
+      {{"-guildnametest"}, "GuildNameServerTest", "guildname_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return GuildNameServerTest(l, a.bot); }},
       {{"-freedomtest"}, "FreedomServerTest", "freedom_server.csv"},
-      {{"-helptest"}, "HelpCallServerTest", "help_server.csv"},
-      {{"-bprewardtest"}, "BpRewardServerTest", "bpreward_server.csv"},
-      {{"-towerrepairtest"}, "TowerRepairServerTest", "towerrepair_server.csv"},
-      {{"-bpadmintest"}, "BpAdminServerTest", "bpadmin_server.csv"},
+      {{"-helptest"}, "HelpCallServerTest", "help_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return HelpCallServerTest(l, a.bot); }},
+      {{"-bprewardtest"}, "BpRewardServerTest", "bpreward_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return BpRewardServerTest(l, a.bot); }},
+      {{"-towerrepairtest"}, "TowerRepairServerTest", "towerrepair_server.csv", T::Bot, "", false, StartTowerRepairServerTest},
+      {{"-bpadmintest"}, "BpAdminServerTest", "bpadmin_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return BpAdminServerTest(l, a.bot); }},
       {{"-pveiptest"}, "PveItemIpServerTest", "pveip_server.csv", T::Bot, "", false, StartPveItemIpServerTest},
-      {{"-towerregentest"}, "TowerRegenServerTest", "towerregen_server.csv"},
+      {{"-towerregentest"}, "TowerRegenServerTest", "towerregen_server.csv", T::Bot, "", false, StartTowerRegenServerTest},
       {{"-auctionpendingtest"}, "AuctionPendingServerTest", "auctionpending_server.csv"},
       {{"-marduktest"}, "MardukServerTest", "marduk_server.csv"},
-      {{"-guildcdtest"}, "GuildCooldownServerTest", "guildcd_server.csv"},
+      {{"-guildcdtest"}, "GuildCooldownServerTest", "guildcd_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return GuildCooldownServerTest(l, a.bot); }},
       {{"-dmgredtest"}, "DamageReductionServerTest", "dmgred_server.csv", T::Bot, "", false, StartDamageReductionServerTest},
-      {{"-castletest"}, "CastleServerTest", "castle_server.csv", T::Bot, "", false},
-      {{"-topbarserver"}, "TopBarServer", "", T::NoBot},
+      {{"-castletest"}, "CastleServerTest", "castle_server.csv", T::Bot, "", false, StartCastleServerTest},
+      {{"-topbarserver"}, "TopBarServer", "", T::NoBot, "", false,
+       [](ServerLogger& l, const RunArgs&) { return TopBarServer(l); }},
       {{"-skintest"}, "SkinServerTest", "skin_server.csv", T::Bot, "", false, StartSkinServerTest},
       {{"-v35server"}, "V35ServerTest", "v35_server.csv", T::Bot, "", false, StartV35ServerTest},
-      {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false},
-      {{"-inviteuiserver"}, "InviteServerTest", "inviteui_server.csv", T::BotAndOldBot, "", true},
-      {{"-castleuiserver"}, "CastleServerTest", "castleui_server.csv", T::Bot, "", true},
-      {{"-bonusmapuiserver"}, "BonusMapUiServer", "bonusmapui_server.csv"},
-      {{"-bonusmaptest"}, "BonusMapServerTest", "bonusmap_server.csv"},
+      {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false, StartInviteServerTest},
+      {{"-inviteuiserver"}, "InviteServerTest", "inviteui_server.csv", T::BotAndOldBot, "", true, StartInviteServerTest},
+      {{"-castleuiserver"}, "CastleServerTest", "castleui_server.csv", T::Bot, "", true, StartCastleServerTest},
+      {{"-bonusmapuiserver"}, "BonusMapUiServer", "bonusmapui_server.csv", T::Bot, "", false, StartBonusMapUiServer},
+      {{"-bonusmaptest"}, "BonusMapServerTest", "bonusmap_server.csv", T::Bot, "", false, StartBonusMapServerTest},
       {{"-ammotaketest"}, "AmmoTakeServerTest", "ammotake_server.csv", T::Bot, "", false, StartAmmoTakeServerTest},
       {{"-fakeip"}, "FakeIp", "", T::NoBot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallFakeIps(LoadTestMode::StrArg("-fakeip")); }, false},
       {{"-loginbonustest"}, "LoginBonusServerTest", "loginbonus_server.csv", T::Bot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallLoginBonusClock(); }},
-      {{"-coinbuytest", "-buyalltest"}, "CoinGrantForTest", ""},
+      {{"-coinbuytest", "-buyalltest"}, "CoinGrantForTest", "", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return CoinGrantForTest(l, a.bot); }},
       {{"-dailytest"}, "DailyMissionServerTest", "daily_server.csv", T::Bot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallDailyClock(); }},
   }};

@@ -59,6 +59,14 @@ struct RestartPlan {
   bool explodeNow = false;
 };
 
+class ServerRestartManager;
+
+// What the load-test harness reaches of the manager: the daily shutdown sequence, started on
+// demand by the rank-cycle run. Game code never uses it.
+struct ServerRestartManagerTestAccess {
+  static engine::Routine DoShutdown(ServerRestartManager& manager);
+};
+
 class ServerRestartManager : public net::NetworkBehaviour,
                              public engine::WorldSingleton<ServerRestartManager>,
                              public GameDayRestartTime {
@@ -146,6 +154,7 @@ class ServerRestartManager : public net::NetworkBehaviour,
   engine::Routine DoShutdown();
   engine::Routine ClientShutdownRoutine();
   void StartShutdown();
+  friend struct ServerRestartManagerTestAccess;
 
   bool shutdownStarted_ = false;
   double shutdownStartedAt_ = 0;
@@ -153,5 +162,9 @@ class ServerRestartManager : public net::NetworkBehaviour,
   bool manualRestartActive_ = false;
   uint64_t manualRestartRoutine_ = 0;
 };
+
+inline engine::Routine ServerRestartManagerTestAccess::DoShutdown(ServerRestartManager& manager) {
+  return manager.DoShutdown();
+}
 
 }  // namespace tdw
