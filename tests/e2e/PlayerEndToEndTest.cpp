@@ -4594,6 +4594,7 @@ TEST_F(PlayerEndToEnd, ATestBotKeepsItsDamageShareOfAComputerShipAcrossAnImmedia
   EXPECT_EQ(rows().back(), (std::pair<std::string, std::string>{"RESULT", "PASS reward kept after relog"}))
       << dump() << report();
   Finish({&again.client});
+}
 
 // ---- the load-test runs: on a load-test server the skin run measures a special skin's hit
 // points given once and the NPC-damage skin's larger hit on a computer ship of the real sea ----
