@@ -12,10 +12,12 @@
 
 #include "app/ClientScene.h"
 #include "app/FramePacer.h"
+#include "app/WindowSize.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/common/AtomicFileUtility.h"
+#include "game/bot/BotModule.h"
 #include "game/common/GamePort.h"
 #include "game/network/ClientBoot.h"
 #include "game/network/ServerBoot.h"
@@ -94,6 +96,8 @@ engine::WorldOptions OptionsFrom(const engine::CommandLine& args) {
   o.name = o.batchMode ? "server" : "client";
   auto dir = args.Value("-datadir");
   o.persistentDataPath = dir ? std::filesystem::path(*dir) : engine::DefaultPersistentDataPath();
+  // Each test bot keeps its own preferences: bots sharing a data folder never share a file.
+  if (auto bot = args.IntValue("-bot"); bot && *bot > 0 && !o.batchMode) o.preferencesFile = BotModule::PreferencesFile(*bot);
   return o;
 }
 
@@ -183,6 +187,15 @@ int RunClient(const engine::CommandLine& args) {
     quitFrames = *n;
   }
   auto screenshot = args.Value("-screenshot");
+  app::WindowSize size;
+  if (auto v = args.Value("-window")) {
+    auto parsed = app::WindowSize::Parse(*v);
+    if (!parsed) {
+      std::fprintf(stderr, "tidewatch: -window needs WIDTHxHEIGHT (64..8192 each), e.g. 1280x720\n");
+      return 2;
+    }
+    size = *parsed;
+  }
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
@@ -195,6 +208,8 @@ int RunClient(const engine::CommandLine& args) {
     if (world.hasGraphicsDevice()) {
       render::GraphicsOptions go;
       go.title = "Tidewatch";
+      go.width = size.width;
+      go.height = size.height;
       gfx = render::Graphics::Open(world, go);
       if (!gfx) engine::Log::Warning("[Tidewatch] Grafik aygıtı açılamadı; çizim olmadan sürüyor");
       else engine::Log::Info("[Tidewatch] {} {}x{}", gfx->headless() ? "Ekransız çizim" : "Pencere", gfx->width(), gfx->height());
@@ -236,7 +251,8 @@ int RunClient(const engine::CommandLine& args) {
   world.RunQuit();
   if (gfx) gfx->Close();
   engine::Log::Info("[Tidewatch] İstemci kapandı");
-  return 0;
+  // A quit asked for by game code carries its exit code (a test bot reports its end this way).
+  return world.exitCode();
 }
 
 }  // namespace

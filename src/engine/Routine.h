@@ -64,7 +64,7 @@ class [[nodiscard]] Routine {
   Handle h_;
 };
 
-enum class WaitKind { None, NextFrame, Seconds, RealSeconds, EndOfFrame, Until };
+enum class WaitKind { None, NextFrame, Seconds, RealSeconds, EndOfFrame, Until, FrameDrawn };
 
 // What a suspended routine waits for.
 struct RoutineWait {
@@ -111,6 +111,9 @@ inline detail::WaitAwaiter WaitSecondsRealtime(double s) { return {WaitKind::Rea
 inline detail::WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
 // Resumes at the end of this frame, after late updates, timers and routines.
 inline detail::WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
+// Resumes once the graphics have drawn this frame (World::RunFrameDrawn), so a capture then
+// holds this frame and not the previous one. A world that draws nothing never resumes it.
+inline detail::WaitAwaiter FrameDrawn() { return {WaitKind::FrameDrawn, 0, {}}; }
 // Resumes in the first routine pass (from the next frame on) where the condition holds.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> cond) { return {WaitKind::Until, 0, std::move(cond)}; }
 inline detail::WaitAwaiter WaitWhile(std::function<bool()> cond) {

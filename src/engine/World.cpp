@@ -155,8 +155,8 @@ void World::Step(double dt) {
   }
 
   RunTimers();
-  RunRoutines(false);
-  RunRoutines(true);
+  RunRoutines(RoutinePass::Frame);
+  RunRoutines(RoutinePass::EndOfFrame);
 
   for (size_t i = 0; i < delayedDestroys_.size();) {
     if (delayedDestroys_[i].due <= time_.time) {
@@ -624,7 +624,12 @@ size_t World::RunningRoutineCount() const {
   return n;
 }
 
-void World::RunRoutines(bool endOfFrame) {
+void World::RunFrameDrawn() {
+  Scope scope(*this);
+  RunRoutines(RoutinePass::FrameDrawn);
+}
+
+void World::RunRoutines(RoutinePass pass) {
   size_t n = tasks_.size();
   for (size_t i = 0; i < n; ++i) {
     RoutineTask& t = *tasks_[i];
@@ -633,8 +638,10 @@ void World::RunRoutines(bool endOfFrame) {
     const RoutineWait& w = t.wait;
     bool later = time_.frameCount > w.frameSet;
     bool due = false;
-    if (endOfFrame) {
+    if (pass == RoutinePass::EndOfFrame) {
       due = w.kind == WaitKind::EndOfFrame;
+    } else if (pass == RoutinePass::FrameDrawn) {
+      due = w.kind == WaitKind::FrameDrawn;
     } else {
       switch (w.kind) {
         case WaitKind::None:
@@ -642,7 +649,8 @@ void World::RunRoutines(bool endOfFrame) {
         case WaitKind::Seconds: due = later && time_.time >= w.until; break;
         case WaitKind::RealSeconds: due = later && time_.unscaledTime >= w.until; break;
         case WaitKind::Until: due = later && w.condition && w.condition(); break;
-        case WaitKind::EndOfFrame: due = false; break;
+        case WaitKind::EndOfFrame:
+        case WaitKind::FrameDrawn: due = false; break;
       }
     }
     if (due) ResumeTask(t);

@@ -206,8 +206,15 @@ class World {
 
   // --- application hooks ---
   void AddQuitHook(std::function<void()> fn) { quitHooks_.push_back(std::move(fn)); }
-  void RequestQuit() { quitRequested_ = true; }
+  // The program ends after this frame and returns the exit code (the last request's).
+  void RequestQuit(int exitCode = 0) {
+    quitRequested_ = true;
+    exitCode_ = exitCode;
+  }
   bool QuitRequested() const { return quitRequested_; }
+  int exitCode() const { return exitCode_; }
+  // The graphics have drawn the frame: resumes the routines waiting in FrameDrawn().
+  void RunFrameDrawn();
   // Runs OnApplicationQuit of every component, then the quit hooks, then saves preferences.
   void RunQuit();
   void SetPaused(bool paused);
@@ -260,7 +267,8 @@ class World {
   void CancelTimersOf(uint64_t ownerId);
   bool HasTimersOf(uint64_t ownerId) const;
   void ResumeTask(RoutineTask& task);
-  void RunRoutines(bool endOfFrame);
+  enum class RoutinePass { Frame, EndOfFrame, FrameDrawn };
+  void RunRoutines(RoutinePass pass);
   void RunTimers();
   void ProcessDestroyQueue();
   void DestroyNow(GameObject* obj);
@@ -372,6 +380,7 @@ class World {
   std::vector<std::function<void()>> quitHooks_;
   std::vector<std::function<void(bool)>> focusHooks_;
   bool quitRequested_ = false;
+  int exitCode_ = 0;
   bool quitRan_ = false;
   bool focused_ = true;
   int targetFrameRate_ = -1;

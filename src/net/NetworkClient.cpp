@@ -66,6 +66,7 @@ void NetworkClient::Start() {
   timeSynced_ = false;
   offset_ = 0;
   rtt_ = 0;
+  rttVar_ = 0;
   authenticator_->client_ = this;
   authenticator_->OnStartClient();
   PrepareSceneObjects();
@@ -324,7 +325,9 @@ void NetworkClient::HandleMessage(std::span<const uint8_t> message) {
     } else {
       // Smoothed so the clock does not jump with every sample.
       offset_ += (offset - offset_) * 0.25;
-      rtt_ += (rtt - rtt_) * 0.25;
+      const double delta = rtt - rtt_;
+      rtt_ += delta * 0.25;
+      rttVar_ = (1 - 0.25) * (rttVar_ + 0.25 * delta * delta);
     }
   } else if (id == kNotReady) {
     ready_ = false;

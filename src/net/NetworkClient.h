@@ -89,6 +89,9 @@ class NetworkClient : public WorldEndpoint<NetworkClient> {
   // --- network clock ---
   double ServerTimeEstimate() const;
   double rtt() const { return rtt_; }
+  // Variance of the round-trip samples around the smoothed rtt(), in seconds squared (same
+  // smoothing); its square root is the jitter.
+  double rttVariance() const { return rttVar_; }
   bool timeSynced() const { return timeSynced_; }
 
   double Now() const;
@@ -139,6 +142,7 @@ class NetworkClient : public WorldEndpoint<NetworkClient> {
   double nextPing_ = 0;
   double offset_ = 0;
   double rtt_ = 0;
+  double rttVar_ = 0;
   bool timeSynced_ = false;
 };
 

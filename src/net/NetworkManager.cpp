@@ -101,7 +101,7 @@ void NetworkManager::WireClient() {
   c.onConnected = [this] { OnClientConnect(); };
   c.onDisconnected = [this] { OnClientDisconnect(); };
   c.onSceneMessage = [this](const std::string& scene) {
-    if (!scene.empty() && scene != world().ActiveScene()) {
+    if (clientSceneChanges && !scene.empty() && scene != world().ActiveScene()) {
       world().LoadSceneImmediate(scene);
       client().PrepareSceneObjects();
     }
@@ -127,12 +127,17 @@ bool NetworkManager::StartServer() {
   return true;
 }
 
+Transport& NetworkManager::EnsureClientTransport() {
+  if (!transport) transport = std::make_shared<EnetTransport>();
+  return *transport;
+}
+
 bool NetworkManager::StartClient() {
   if (client().active()) {
     Log::Warning("[NetworkManager] İstemci zaten çalışıyor");
     return false;
   }
-  if (!transport) transport = std::make_shared<EnetTransport>();
+  EnsureClientTransport();
   WireClient();
   ApplyRates();
   clientSceneReady_ = onlineScene.empty();

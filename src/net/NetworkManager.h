@@ -45,6 +45,9 @@ class NetworkManager : public engine::Component, public engine::WorldSingleton<N
   std::string onlineScene;
   std::string offlineScene;
   bool dontDestroyOnLoad = true;
+  // False: the client stays in its scene whatever scene the server names (a network probe
+  // that measures round trips alone).
+  bool clientSceneChanges = true;
   // What a headless (batch mode) start does once the manager starts.
   HeadlessStartMode headlessStartMode = HeadlessStartMode::DoNothing;
   std::shared_ptr<Transport> transport;                // ENet unless set
@@ -57,6 +60,9 @@ class NetworkManager : public engine::Component, public engine::WorldSingleton<N
 
   bool StartServer();
   bool StartClient();
+  // The transport a client start connects through, made (ENet) when none is set yet, so that a
+  // wrapper can be put around it before the first connection.
+  Transport& EnsureClientTransport();
   bool StartHost();
   void StopServer();
   void StopClient();

@@ -311,6 +311,8 @@ void Graphics::RenderFrame() {
   pendingShots_.clear();
   if (window_) SDL_RenderPresent(renderer_->sdl());
   renderer_->EndFrame();
+  // Routines waiting for this frame's picture (a screenshot of what was just drawn).
+  world_->RunFrameDrawn();
 }
 
 bool Graphics::SaveScreenshot(const std::filesystem::path& path) {

@@ -61,7 +61,8 @@ class Graphics {
   void PumpEvents();
   // Cameras by depth, each inside its viewport: its background, its drawables (those forced
   // off skipped), then the post-render hooks; then the overlay passes (user interface),
-  // then shows the frame. Rendering and overlay time go to the world's frame timings.
+  // then shows the frame and resumes the world's routines waiting in FrameDrawn(). Rendering
+  // and overlay time go to the world's frame timings.
   void RenderFrame();
   // Headless: writes the last frame now. Window: writes the next frame before it is shown.
   bool SaveScreenshot(const std::filesystem::path& path);

@@ -67,3 +67,30 @@ TEST(ClientProcess, RunsWithoutGraphicsAndStopsOnSignal) {
     EXPECT_EQ(q.Wait(std::chrono::seconds(10)), 2) << msg;
   }
 }
+
+// "-window WxH" sizes the frame; a bot that ends itself returns its exit code.
+TEST(ClientProcess, TakesTheWindowSizeAndReturnsTheQuitsExitCode) {
+  tdw::test::TempDir dir;
+  auto shot = dir / "small.png";
+  ChildProcess p = StartClient({"-window", "800x600", "-quitafter", "0.5", "-screenshot", shot.string(), "-datadir",
+                                (dir / "data").string()});
+  ASSERT_TRUE(p.Started());
+  std::string out = p.ReadUntil("İstemci kapandı", std::chrono::seconds(60));
+  EXPECT_EQ(p.Wait(std::chrono::seconds(10)), 0) << out;
+  std::ifstream f(shot, std::ios::binary);
+  ASSERT_TRUE(f) << out;
+  unsigned char head[24] = {};
+  f.read(reinterpret_cast<char*>(head), sizeof head);
+  EXPECT_EQ(BigEndian(head + 16), 800u);
+  EXPECT_EQ(BigEndian(head + 20), 600u);
+
+  ChildProcess bad = StartClient({"-window", "800by600", "-nographics", "-datadir", (dir / "data").string()});
+  EXPECT_EQ(bad.Wait(std::chrono::seconds(30)), 2) << "a window size that does not read is refused";
+
+  // A web-login bot whose account file has no line for it quits with the login's exit code.
+  ChildProcess bot = StartClient({"-bot", "4", "-nographics", "-botcreds", (dir / "missing.txt").string(), "-datadir",
+                                  (dir / "bot").string()});
+  ASSERT_TRUE(bot.Started());
+  const std::string botOut = bot.ReadUntil("İstemci kapandı", std::chrono::seconds(60));
+  EXPECT_EQ(bot.Wait(std::chrono::seconds(10)), 3) << botOut;
+}

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -1286,8 +1287,8 @@ TEST_F(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADail
                                        PlayerLoginBonusOnline::DefaultRestartMinute));
   const DailyMissionDefinition::Mission* hunt = nullptr;
   for (const auto* m : DailyMissionDefinition::PickForDay(*missions, today, 1))
-    if (m->category == "hunt") hunt = m;
-  ASSERT_NE(hunt, nullptr) << "every tier-1 day holds a hunt";
+    if (m->category == "hunt" || m->requirementKey == "hit_npc") hunt = m;
+  ASSERT_NE(hunt, nullptr) << "every tier-1 day holds a hunt or the hits on computer ships";
   auto calendarJson = nlohmann::json::parse(
       engine::ReadFileText(engine::SourceDataDir() / LoginBonusDefinition::kFile).value_or(""), nullptr, false);
   int64_t day1Gold = 0;
@@ -4594,6 +4595,78 @@ TEST_F(PlayerEndToEnd, ATestBotKeepsItsDamageShareOfAComputerShipAcrossAnImmedia
   EXPECT_EQ(rows().back(), (std::pair<std::string, std::string>{"RESULT", "PASS reward kept after relog"}))
       << dump() << report();
   Finish({&again.client});
+}
+
+// ---- the test bot: the real client started with "-bot 1" logs in to a "-loadtest" server with
+// its test token and keeps its event and run logs ----
+TEST_F(PlayerEndToEnd, TheBotClientLogsInToALoadTestServerAndKeepsItsLogs) {
+  ASSERT_TRUE(rig.StartServer({"-loadtest"})) << "server start: not listening" << report();
+  const std::filesystem::path botData = std::filesystem::path(rig.serverData()).parent_path() / "bot1";
+  const std::filesystem::path out = botData / "loadtest";
+  test::ChildProcess botProcess(TDW_BINARY, {"-bot", "1", "-nographics", "-server", "127.0.0.1:" + std::to_string(rig.port()),
+                                             "-datadir", botData.string(), "-loadtestlog", out.string()});
+  ASSERT_TRUE(botProcess.Started());
+  auto lines = [](const std::filesystem::path& p) {
+    std::vector<std::string> all;
+    std::istringstream text(engine::ReadFileText(p).value_or(""));
+    for (std::string line; std::getline(text, line);) all.push_back(line);
+    return all;
+  };
+  auto has = [](const std::vector<std::string>& all, std::string_view prefix) {
+    return std::count_if(all.begin(), all.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  };
+  // A run-log row of the connected bot on its map ("number-layer" in column 5).
+  auto sailing = [&] {
+    for (const auto& row : lines(out / "bot_001.csv")) {
+      std::vector<std::string> cols;
+      std::istringstream r(row);
+      for (std::string c; std::getline(r, c, ',');) cols.push_back(c);
+      if (cols.size() == 11 && cols[1] == "1" && cols[4].find('-') != std::string::npos) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(rig.Until(60, [] {}, [&] {
+    const auto events = lines(out / "bot_001_events.csv");
+    return has(events, "connected,") == 1 && has(events, "first_rtt,") == 1 && sailing();
+  })) << "bot events:\n" << engine::ReadFileText(out / "bot_001_events.csv").value_or("(none)") << "\nbot run log:\n"
+      << engine::ReadFileText(out / "bot_001.csv").value_or("(none)") << report();
+  botProcess.Signal(SIGTERM);
+  botProcess.Wait(std::chrono::seconds(20));
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << rig.Report();
+  EXPECT_EQ(rig.StopWebsite(), 0);
+}
+
+// ---- the load-test quest run: on a server started with "-questtest" a test bot logging in
+// after the run has planted a stale event quest has it dropped, takes two ordinary quests and
+// today's event quest, and sinks a pirate skiff of its map for the event quest ----
+TEST_F(PlayerEndToEnd, TheQuestRunPlaysATestBotsQuestsAndItsEventShip) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-questtest"}))
+      << "server start: not listening" << report();
+  auto rows = [&] {
+    std::map<std::string, std::string> out;
+    std::istringstream text(engine::ReadFileText(reports / "quest_server.csv").value_or(""));
+    for (std::string line; std::getline(text, line);) {
+      if (line.rfind(ReportWriter::ByteOrderMark, 0) == 0) line.erase(0, ReportWriter::ByteOrderMark.size());
+      const auto comma = line.find(',');
+      if (comma != std::string::npos) out[line.substr(0, comma)] = line.substr(comma + 1);
+    }
+    return out;
+  };
+  Sailor bot(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
+  Crew until{rig, {&bot}};
+  // The bot comes once its save holds the stale quest.
+  ASSERT_TRUE(until(10, [&] { return rows().count("setup") > 0; })) << report();
+  ASSERT_TRUE(Board(rig, bot, until)) << report();
+  ASSERT_TRUE(until(30, [&] { return rows().count("4_level_set_2_with_active") > 0; })) << report();
+  const auto r = rows();
+  EXPECT_EQ(r.at("1_active_after_login"), "");
+  EXPECT_EQ(r.at("2_accept_two_normal"), "active=l01_hunt l01_voyage count=2");
+  EXPECT_EQ(r.at("3_event_accepted"), "active=event_pirate_sweep l01_hunt");
+  ASSERT_TRUE(r.count("3_korsan filikası_kill_progress")) << "no skiff on the bot's map";
+  EXPECT_EQ(r.at("3_korsan filikası_kill_progress"), "0 -> 1 (hpField=True)");
+  Finish({&bot.client});
 }
 
 // ---- the load-test runs: on a load-test server the skin run measures a special skin's hit

@@ -40,6 +40,8 @@ class PlayerQuestOnline : public net::NetworkBehaviour,
   static constexpr double DamageFlushSeconds = 2.0;
   static constexpr double RaidCheckSeconds = 5.0;
   static constexpr double ServerCoordReachTolerance = 15.0;
+  // How near the client's coordinate marker counts the ship as arrived.
+  static constexpr float CoordMarkerTriggerRadius = 2;
   static constexpr double MarkerHealthCheckIntervalSeconds = 5.0;
 
   // ---- synchronised, in this order ----

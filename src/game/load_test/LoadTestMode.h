@@ -18,6 +18,8 @@ namespace tdw {
 
 class LoadTestMode {
  public:
+  // The test bot of a "-bot N" process (the client's bot/ folder).
+  class Bot;
   static constexpr std::string_view BotTokenPrefix = "brixhuno:";
   static constexpr int BotAccountBase = 990000000;
   static constexpr int MaxBotNumber = 9999;

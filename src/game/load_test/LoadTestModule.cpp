@@ -2,7 +2,6 @@
 
 #include "engine/World.h"
 #include "game/common/GameEvent.h"
-#include "game/load_test/LoadTestBot.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/RunFixtures.h"
 #include "game/load_test/ServerLogger.h"
@@ -10,14 +9,14 @@
 
 namespace tdw::LoadTestModule {
 
-namespace {
-
 engine::GameObject* HarnessObject(engine::World& world) {
   if (auto* g = world.Find(ServerLogger::ObjectName)) return g;
   auto* g = world.CreateObject(ServerLogger::ObjectName);
   world.DontDestroyOnLoad(g);
   return g;
 }
+
+namespace {
 
 struct KcpHooked {};
 
@@ -36,15 +35,6 @@ void ApplyKcpTimeout(engine::World& world) {
   });
 }
 
-void AddBot(engine::World& world) {
-  const int bot = LoadTestMode::BotIndex();
-  if (bot <= 0) return;
-  auto* g = HarnessObject(world);
-  auto* component = g->GetComponent<LoadTestBot>();
-  if (!component) component = g->AddComponent<LoadTestBot>();
-  component->botIndex = bot;
-}
-
 bool InstallServer(engine::World& world) {
   engine::World::Scope scope(world);
   const bool ok = RunFixtures::Ensure(world);
@@ -55,7 +45,6 @@ bool InstallServer(engine::World& world) {
     auto* g = HarnessObject(world);
     if (!g->GetComponent<ServerLogger>()) g->AddComponent<ServerLogger>();
   }
-  AddBot(world);
   return ok;
 }
 

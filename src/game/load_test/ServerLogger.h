@@ -187,8 +187,8 @@ class ServerLogger : public engine::Component {
   void InstallLoginBonusClock();
   void InstallDailyClock();
   // The first date from `start` on, day after day and at most 3000 of them, whose missions
-  // cover "hit_npc", "sink_npc" and "kill_monster"; 3000 days on when none does; the start
-  // without a definition.
+  // for a new test bot's tier cover "hit_npc", "sink_npc" and "kill_monster"; 3000 days on
+  // when none does; the start without a definition.
   static TimePoint FindDailyTestDate(TimePoint start);
 
   // The demonstrations' server halves (their issues fill them in).

@@ -2,6 +2,7 @@
 // halves of the load-test server's logger. A new run fills in the `start` of its row (a
 // function of its own file that returns the run's routine) and keeps the row's place: the
 // rows are checked in this order at the logger's start.
+#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -20,6 +21,7 @@
 #include "game/load_test/InviteRun.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/PreparationRuns.h"
+#include "game/load_test/QuestRuns.h"
 #include "game/load_test/RankCycleRun.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/load_test/ServerLoggerRuns.h"
@@ -76,8 +78,10 @@ const std::array<RunRow, 42>& Rows() {
       {{"-islandwarserver"}, "IslandWarServer", "islandwar_server.csv", T::NoBot, "", false,
        [](ServerLogger& l, const RunArgs&) { return l.IslandWarServer(); }},
       {{"-showcaseserver"}, "ShowcaseServer", "", T::NoBot, "", false, nullptr, AddShowcase, false},
-      {{"-questtest"}, "QuestServerTest", "quest_server.csv"},
-      {{"-levelruntest"}, "LevelRunServerTest", "levelrun_server.csv"},
+      {{"-questtest"}, "QuestServerTest", "quest_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return QuestServerTest(l, a.bot); }},
+      {{"-levelruntest"}, "LevelRunServerTest", "levelrun_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return LevelRunServerTest(l, a.bot); }},
       {{"-dailyalltest"}, "DailyAllServerTest", "dailyall_server.csv"},
       {{"-champglittertest"}, "ChampGlitterServerTest", "champglitter_server.csv"},
       {{"-rankcycle"}, "RankCycleServerTest", "rank_server_{mode}.csv", T::BotAndMode, "1", false,
@@ -112,11 +116,13 @@ const std::array<RunRow, 42>& Rows() {
       {{"-ammotaketest"}, "AmmoTakeServerTest", "ammotake_server.csv", T::Bot, "", false, StartAmmoTakeServerTest},
       {{"-fakeip"}, "FakeIp", "", T::NoBot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallFakeIps(LoadTestMode::StrArg("-fakeip")); }, false},
-      {{"-loginbonustest"}, "LoginBonusServerTest", "loginbonus_server.csv", T::Bot, "", false, nullptr,
+      {{"-loginbonustest"}, "LoginBonusServerTest", "loginbonus_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return LoginBonusServerTest(l, a.bot); },
        [](ServerLogger& l) { l.InstallLoginBonusClock(); }},
       {{"-coinbuytest", "-buyalltest"}, "CoinGrantForTest", "", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return CoinGrantForTest(l, a.bot); }},
-      {{"-dailytest"}, "DailyMissionServerTest", "daily_server.csv", T::Bot, "", false, nullptr,
+      {{"-dailytest"}, "DailyMissionServerTest", "daily_server.csv", T::Bot, "", false,
+       [](ServerLogger& l, const RunArgs& a) { return DailyMissionServerTest(l, a.bot); },
        [](ServerLogger& l) { l.InstallDailyClock(); }},
   }};
   return rows;
@@ -191,10 +197,12 @@ void ServerLogger::InstallLoginBonusClock() {
 ServerLogger::TimePoint ServerLogger::FindDailyTestDate(TimePoint start) {
   const auto* definition = DailyMissionDefinition::Load();
   if (!definition) return start;
+  // The day's missions as a test bot gets them: a new account plays the tier of level 1.
+  const int tier = std::max(1, definition->TierForLevel(1));
   for (int day = 0; day < kDailySearchDays; ++day) {
     const TimePoint date = start + std::chrono::days(day);
     bool hit = false, sink = false, kill = false;
-    for (const auto* m : definition->PickForDay(util::FormatUtc(date, "yyyy-MM-dd"))) {
+    for (const auto* m : definition->PickForDay(util::FormatUtc(date, "yyyy-MM-dd"), tier)) {
       if (!m) continue;
       hit = hit || m->requirementKey == "hit_npc";
       sink = sink || m->requirementKey == "sink_npc";

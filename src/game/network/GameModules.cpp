@@ -39,6 +39,7 @@
 #include "game/level/LevelModule.h"
 #include "game/level/view/QuestCoordMarker.h"
 #include "game/load_test/LoadTestModule.h"
+#include "game/bot/BotModule.h"
 #include "game/daily_missions/DailyMissionsModule.h"
 #include "game/login_bonus/LoginBonusModule.h"
 #include "game/maps/MapsModule.h"
@@ -193,6 +194,7 @@ void InstallClient(engine::World& world) {
   ShellModule::InstallClient(world);
   PanelsModule::InstallClient(world);
   LoadTestModule::InstallClient(world);
+  BotModule::InstallClient(world);
   world.RegisterScene(kGameSceneName, [](engine::World& w) {
     BuildGameSceneBase(w);
     InstallClientScene(w);

@@ -149,8 +149,8 @@ void TidewatchNetworkManager::OnStartClient() {
 
 void TidewatchNetworkManager::OnClientConnect() {
   clientReachedServer_ = true;
-  if (!client().isHost() && onlineScene.empty() && !clientGameScene.empty() && world().HasScene(clientGameScene) &&
-      world().ActiveScene() != clientGameScene) {
+  if (clientSceneChanges && !client().isHost() && onlineScene.empty() && !clientGameScene.empty() &&
+      world().HasScene(clientGameScene) && world().ActiveScene() != clientGameScene) {
     world().LoadSceneImmediate(clientGameScene);
     client().PrepareSceneObjects();
   }

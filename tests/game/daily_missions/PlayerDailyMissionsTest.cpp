@@ -74,7 +74,7 @@ TEST(PlayerDailyMissions, ProgressClaimsAndTheBonus) {
   // Tier 1 on 2026-10-03: the shipped pick.
   EXPECT_EQ(m->tier.Value(), 1);
   EXPECT_EQ(m->dayKey.Value(), "2026-10-03");
-  EXPECT_EQ(m->missionIds.Value(), "t1_sink_npc;t1_level;t1_chest;t1_harpoon;t1_gold");
+  EXPECT_EQ(m->missionIds.Value(), "t1_sink_npc;t1_brig;t1_hit_npc;t1_level;t1_glitter");
   EXPECT_EQ(Saved(account, "DailyMission_Day"), "2026-10-03") << "a new day is saved at once";
   EXPECT_EQ(m->ClaimableCount(), 0);
 
@@ -92,9 +92,9 @@ TEST(PlayerDailyMissions, ProgressClaimsAndTheBonus) {
 
   auto* wallet = test::Part<PlayerWalletOnline>(m->Owner());
   const int64_t gold = wallet->gold.Value();
-  EXPECT_EQ(m->ServerClaim("t1_chest"), "not_complete");
+  EXPECT_EQ(m->ServerClaim("t1_glitter"), "not_complete");
   EXPECT_EQ(m->ServerClaim("T1_SINK_NPC"), "not_today") << "ids are exact";
-  EXPECT_EQ(m->ServerClaim("t1_hit_npc"), "not_today");
+  EXPECT_EQ(m->ServerClaim("t1_chest"), "not_today");
   EXPECT_EQ(m->ClaimableCount(), 1);
   EXPECT_EQ(m->ServerClaim("t1_sink_npc"), "ok");
   EXPECT_EQ(m->ServerClaim("t1_sink_npc"), "already_claimed");
@@ -105,7 +105,7 @@ TEST(PlayerDailyMissions, ProgressClaimsAndTheBonus) {
 
   // The bonus needs every mission complete, not claimed.
   EXPECT_EQ(m->ServerClaimBonus(), "not_complete");
-  for (const char* key : {"level", "chest_open", "hit_monster", "gold_spent"}) Missions::ServerForward(m, key, 1000);
+  for (const char* key : {"hit:Korsan Brigi", "hit_npc", "level", "glitter_pickup"}) Missions::ServerForward(m, key, 1000);
   EXPECT_TRUE(m->AllComplete());
   EXPECT_EQ(m->ClaimableCount(), 5) << "four missions and the bonus";
   const int64_t beforeBonus = wallet->gold.Value();
@@ -154,8 +154,8 @@ TEST(PlayerDailyMissions, AReloadDuringTheDayAndTheDayChange) {
     // Stored by an earlier session of the day: bad entries are ignored, ids not picked dropped.
     PlayerSaveUtility::SaveString(account, "DailyMission_Day", "2026-10-03");
     PlayerSaveUtility::SaveString(account, "DailyMission_Progress",
-                                  "t1_chest=2;t1_level=0;t1_gold=-4;t1_harpoon=x;=3;t1_sink_npc;t9_gone=2;t1_sink_npc=4;");
-    PlayerSaveUtility::SaveString(account, "DailyMission_Claimed", ";t1_chest;");
+                                  "t1_glitter=2;t1_level=0;t1_brig=-4;t1_hit_npc=x;=3;t1_sink_npc;t9_gone=2;t1_sink_npc=4;");
+    PlayerSaveUtility::SaveString(account, "DailyMission_Claimed", ";t1_glitter;");
     PlayerSaveUtility::SaveInt(account, "DailyMission_Bonus", 0);
     PlayerSaveUtility::SaveInt(account, "DailyMission_Tier", 1);
     PlayerSaveUtility::SaveInt(account, "Level", 6);  // tier 2 by level, yet the day stays tier 1
@@ -164,16 +164,16 @@ TEST(PlayerDailyMissions, AReloadDuringTheDayAndTheDayChange) {
   engine::World::Scope s(w.world());
   EXPECT_EQ(m->tier.Value(), 1);
   EXPECT_EQ(m->CurrentTier(), 2);
-  EXPECT_EQ(m->missionIds.Value(), "t1_sink_npc;t1_level;t1_chest;t1_harpoon;t1_gold");
+  EXPECT_EQ(m->missionIds.Value(), "t1_sink_npc;t1_brig;t1_hit_npc;t1_level;t1_glitter");
   EXPECT_EQ((std::map<std::string, int32_t>(m->progress.begin(), m->progress.end())),
-            (std::map<std::string, int32_t>{{"t1_chest", 2}, {"t1_sink_npc", 4}}));
-  EXPECT_TRUE(m->IsClaimed("t1_chest"));
+            (std::map<std::string, int32_t>{{"t1_glitter", 2}, {"t1_sink_npc", 4}}));
+  EXPECT_TRUE(m->IsClaimed("t1_glitter"));
   EXPECT_FALSE(m->ServerCheckNewDay());
 
   // The game day turns at 09:00 UTC; before the tick, a claim moves the day first. Progress
   // reported in the gap still counts for yesterday's list and is then dropped.
   Missions::ServerForward(m, "sink_npc", 1);
-  Missions::ServerForward(m, "chest_open", 5);
+  Missions::ServerForward(m, "glitter_pickup", 5);
   now = At("2026-10-04T09:00:30Z");
   EXPECT_EQ(m->dayKey.Value(), "2026-10-03") << "not before the tick or a claim";
   EXPECT_EQ(m->ServerClaim("t1_sink_npc"), "not_today");
@@ -196,12 +196,12 @@ TEST(PlayerDailyMissions, YesterdaysRepickedMissionStartsAgainAndTheTickMovesThe
   Missions* m = LoadedMissions(w, account);
   {
     engine::World::Scope s(w.world());
-    Missions::ServerForward(m, "chest_open", 2);
-    EXPECT_TRUE(m->IsComplete(DailyMissionDefinition::Load()->Get("t1_chest")));
+    Missions::ServerForward(m, "sink_npc", 5);
+    EXPECT_TRUE(m->IsComplete(DailyMissionDefinition::Load()->Get("t1_sink_npc")));
     now = At("2026-10-04T09:00:30Z");
-    // 2026-10-04 tier 1 picks t1_chest again, from nothing.
-    EXPECT_EQ(m->ServerClaim("t1_chest"), "not_complete");
-    EXPECT_EQ(m->missionIds.Value(), "t1_hit_npc;t1_chest;t1_quest;t1_harpoon;t1_gold");
+    // 2026-10-04 tier 1 picks t1_sink_npc again, from nothing.
+    EXPECT_EQ(m->ServerClaim("t1_sink_npc"), "not_complete");
+    EXPECT_EQ(m->missionIds.Value(), "t1_hit_npc;t1_sink_npc;t1_gold;t1_kill_monster;t1_chest");
     now = At("2026-10-05T09:00:30Z");
   }
   w.StepSeconds(31);
@@ -278,7 +278,7 @@ TEST(PlayerDailyMissions, TheOwnersClientSeesProgressAndClaimsAndTheStateOutlive
   EXPECT_EQ(reloaded->GetProgress("t1_sink_npc"), 5);
   EXPECT_TRUE(reloaded->IsClaimed("t1_sink_npc"));
   EXPECT_EQ(reloaded->tier.Value(), 1);
-  EXPECT_EQ(reloaded->missionIds.Value(), "t1_sink_npc;t1_level;t1_chest;t1_harpoon;t1_gold");
+  EXPECT_EQ(reloaded->missionIds.Value(), "t1_sink_npc;t1_brig;t1_hit_npc;t1_level;t1_glitter");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "audio/AudioSystem.h"
 #include "engine/World.h"
 #include "game/common/SceneNames.h"
-#include "game/load_test/LoadTestBot.h"
+#include "game/bot/LoadTestModeBot.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/network/ClientBoot.h"
@@ -141,8 +141,8 @@ TEST(LoadTestMode, BotProcessMutesSoundStartsNoServerAndKeepsTheLongTimeOut) {
     EXPECT_TRUE(audio::AudioSystem::Of(*w).paused());
     auto* harness = w->Find(ServerLogger::ObjectName);
     ASSERT_NE(harness, nullptr);
-    ASSERT_NE(harness->GetComponent<LoadTestBot>(), nullptr);
-    EXPECT_EQ(harness->GetComponent<LoadTestBot>()->botIndex, 3);
+    ASSERT_NE(harness->GetComponent<LoadTestMode::Bot>(), nullptr);
+    EXPECT_EQ(harness->GetComponent<LoadTestMode::Bot>()->botIndex, 3);
     EXPECT_EQ(harness->GetComponent<ServerLogger>(), nullptr) << "a client runs no server logger";
 
     ASSERT_TRUE(w->LoadSceneImmediate(kLoginSceneName));

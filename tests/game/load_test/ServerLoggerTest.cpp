@@ -220,7 +220,8 @@ TEST(ServerLogger, DailyClockFindsTheFirstQualifyingDay) {
   const auto start = std::chrono::sys_days{std::chrono::year{2026} / 10 / 5} + 10h;
   auto keys = [](const DailyMissionDefinition& d, ServerLogger::TimePoint t) {
     std::set<std::string> out;
-    for (const auto* m : d.PickForDay(util::FormatUtc(t, "yyyy-MM-dd"))) out.insert(m->requirementKey);
+    for (const auto* m : d.PickForDay(util::FormatUtc(t, "yyyy-MM-dd"), std::max(1, d.TierForLevel(1))))
+      out.insert(m->requirementKey);
     return out;
   };
   auto qualifies = [&](const DailyMissionDefinition& d, ServerLogger::TimePoint t) {

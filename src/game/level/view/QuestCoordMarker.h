@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/GameObject.h"
+#include "game/level/PlayerQuestOnline.h"
 
 namespace tdw {
 
@@ -28,7 +29,7 @@ class QuestCoordMarker : public engine::Component {
   static constexpr double RetryCooldownSeconds = 1.0;
 
   engine::Handle<render::SpriteRenderer> markerSprite;
-  float triggerRadius = 2;
+  float triggerRadius = PlayerQuestOnline::CoordMarkerTriggerRadius;
   double nextAttemptTime = 0;
 
   const std::string& QuestId() const { return questId_; }

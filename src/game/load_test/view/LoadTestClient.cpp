@@ -1,6 +1,6 @@
 // The client's part of the load-test harness: a test bot ("-bot N", N above 0) is silent, never
 // starts a server of its own (its network managers' headless start does nothing, again after
-// every scene load) and carries the bot component on "[LoadTest]".
+// every scene load); the bot component itself comes from the client's bot/ module.
 #include "audio/AudioSystem.h"
 #include "engine/World.h"
 #include "game/load_test/LoadTestMode.h"
@@ -20,7 +20,6 @@ void InstallClient(engine::World& world) {
     world.AddSceneLoadedHook([&world](const std::string&) { LoadTestMode::DisableHeadlessAutoStart(world); });
   }
   ApplyKcpTimeout(world);
-  AddBot(world);
 }
 
 }  // namespace tdw::LoadTestModule

@@ -38,8 +38,6 @@ std::string GameServerAddress(const engine::World& world) {
   return v && !util::IsNullOrWhiteSpace(*v) ? util::Trim(*v) : std::string(kDefaultGameHost) + ":" + std::to_string(kDefaultGamePort);
 }
 
-namespace {
-
 // "host:port" into its parts; a missing or bad port keeps the given one.
 void SplitAddress(std::string_view address, std::string& host, uint16_t& port) {
   host = std::string(address);
@@ -52,6 +50,8 @@ void SplitAddress(std::string_view address, std::string& host, uint16_t& port) {
   host = std::string(address.substr(0, colon));
   port = static_cast<uint16_t>(p);
 }
+
+namespace {
 
 bool ClientActive(engine::World& w) {
   auto* c = w.FindService<net::NetworkClient>();

@@ -6,6 +6,7 @@
 // the network client towards the game server. Client only, main thread.
 //
 // Every referenced object may be missing; each operation skips what is missing.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -137,6 +138,8 @@ class SimpleLoginUI : public engine::Component {
 
 // The game server a client connects to: "-server HOST:PORT", else the local one.
 std::string GameServerAddress(const engine::World& world);
+// "host:port" into its parts; a missing or bad port keeps the given one.
+void SplitAddress(std::string_view address, std::string& host, uint16_t& port);
 inline constexpr const char* kDefaultGameHost = "127.0.0.1";
 
 }  // namespace tdw
