@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -4682,5 +4683,37 @@ TEST_F(PlayerEndToEnd, TheQuestRunPlaysATestBotsQuestsAndItsEventShip) {
   EXPECT_EQ(r.at("3_event_accepted"), "active=event_pirate_sweep l01_hunt");
   ASSERT_TRUE(r.count("3_korsan filikası_kill_progress")) << "no skiff on the bot's map";
   EXPECT_EQ(r.at("3_korsan filikası_kill_progress"), "0 -> 1 (hpField=True)");
+  Finish({&bot.client});
+}
+
+// ---- the load-test runs: on a load-test server the skin run measures a special skin's hit
+// points given once and the NPC-damage skin's larger hit on a computer ship of the real sea ----
+TEST_F(PlayerEndToEnd, ALoadTestServersSkinRunReportsTheSkinBonusesItMeasured) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-skintest"}))
+      << "server start: not listening" << report();
+  Sailor bot(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
+  Crew until{rig, {&bot}};
+  ASSERT_TRUE(Board(rig, bot, until)) << report();
+  auto rows = [&] {
+    std::map<std::string, std::string> out;
+    std::string file = engine::ReadFileText(reports / "skin_server.csv").value_or("");
+    if (file.rfind(ReportWriter::ByteOrderMark, 0) == 0) file.erase(0, ReportWriter::ByteOrderMark.size());
+    std::istringstream text(file);
+    for (std::string line; std::getline(text, line);)
+      if (auto comma = line.find(','); comma != std::string::npos) out[line.substr(0, comma)] = line.substr(comma + 1);
+    return out;
+  };
+  ASSERT_TRUE(until(30, [&] { return rows().count("done") || rows().count("error"); })) << "skin run: no end" << report();
+  auto r = rows();
+  ASSERT_FALSE(r.count("error")) << r["error"] << report();
+  // Each row carries the table's expectation beside what the server measured.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r["1_hp_bonus"], m, std::regex(R"(diff=(-?\d+) \(expect \+(-?\d+)\))"))) << r["1_hp_bonus"];
+  EXPECT_EQ(m[1].str(), m[2].str()) << r["1_hp_bonus"];
+  ASSERT_TRUE(std::regex_search(r["4_npc_damage"], m, std::regex(R"(ratio=([0-9.?]+) \(expect ([0-9.]+)\))")))
+      << r["4_npc_damage"];
+  EXPECT_EQ(m[1].str(), m[2].str()) << r["4_npc_damage"];
+  EXPECT_EQ(r["done"], "True");
   Finish({&bot.client});
 }

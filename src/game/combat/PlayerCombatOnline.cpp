@@ -506,7 +506,7 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
     // A computer ship or a tower.
     if (hp->HpCurrent() < 1 || hp->RefusesAttacker(&me)) co_return;
     dealt = hp->ServerTakeHit(damage, &me);
-    if (npc && hp->HpCurrent() >= 1) {
+    if (npc && ammo && hp->HpCurrent() >= 1) {
       ServerApplyFrost(t, *ammo, dealt);
       if (hp->HpCurrent() >= 1) TryApplyIceFreezeNpc(*t, *ammo);
     }
@@ -540,10 +540,12 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
     if (enemy->HpDead()) ServerOnPlayerKilledByMe(enemy, false);
     else {
       ReleaseClaimIfSurvived(enemy);
-      ServerApplyFrost(t, *ammo, dealt);
+      if (ammo) ServerApplyFrost(t, *ammo, dealt);
     }
-    TryApplyIceFreeze(enemy, *ammo);
-    TryApplyHeartbreakerDizzy(enemy, *ammo);
+    if (ammo) {
+      TryApplyIceFreeze(enemy, *ammo);
+      TryApplyHeartbreakerDizzy(enemy, *ammo);
+    }
     if (ranking)
       if (const int64_t countable = ServerCountablePlayerDamage(enemy, damage); countable > 0)
         ranking->ServerAddPlayerDamage(countable);
@@ -563,6 +565,27 @@ engine::Routine PlayerCombatOnline::ApplyHitAfterProjectile(engine::Handle<engin
       if (mine && theirs && !mine->IsSameMap(theirs))
         TargetDamagePopupForVictim(victimConn, at, dealt, powderUsed, shield, crit);
     }
+}
+
+uint64_t PlayerCombatOnline::TestStartHit(engine::GameObject& target, int raw, const CannonDefinition* cannon) {
+  if (!RequireServer(*this, kClass, "TestStartHit")) return 0;
+  HitPoints* hp = HitPoints::Of(&target);
+  auto* player = target.GetComponent<PlayerStatsOnline>();
+  CombatRules::FireFactors f;
+  f.target = hp && hp->HpKind() == HitPointKind::ComputerShip ? CombatRules::TargetKind::Npc
+             : player                                          ? CombatRules::TargetKind::Player
+                                                               : CombatRules::TargetKind::Tower;
+  if (auto* skin = GetComponent<ShipSkinBonusManager>()) {
+    f.hasSkin = true;
+    f.skinNpcMultiplier = skin->GetNpcDamageMultiplier();
+    f.skinPlayerMultiplier = skin->GetPlayerDamageMultiplier();
+  }
+  f.critChance = critChance;
+  f.critMultiplier = critMultiplier;
+  const int damage = std::max(0, CombatRules::ApplyFireTimeFactors(raw, f, world().random()).damage);
+  std::vector<SalvoMember> members;
+  if (cannon) members.push_back({cannon, 1});
+  return StartRoutine(ApplyHitAfterProjectile(&target, damage, std::move(members), nullptr, false, 0));
 }
 
 void PlayerCombatOnline::GiveShotRewards(const CannonDefinition* cannon, const AmmoDefinition* ammo, int cannonCount,

@@ -207,6 +207,13 @@ class PlayerCombatOnline : public net::NetworkBehaviour, public ShipAttack {
   // The attack button's reload fill on the owner's client (every frame).
   void UpdateCooldownUI();
 
+  // --- test access (load-test runs; game code never calls it) ---
+  // One hit of `raw` damage from one gun of `cannon` at `target`, without ammunition, powder
+  // or reservation: the skin's bonus against the target's kind and the crit roll of this ship
+  // are applied as at firing, then the hit lands after the projectile's flight. Returns the
+  // routine's id, 0 when no server runs.
+  uint64_t TestStartHit(engine::GameObject& target, int raw, const CannonDefinition* cannon);
+
  protected:
   void Update() override;
   void OnStopServer() override;

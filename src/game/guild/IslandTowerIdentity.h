@@ -118,6 +118,10 @@ class IslandTowerIdentity : public TowerHitPoints, public SmokeEndHolder, public
   int clientHitsPlayed = 0, clientExplosionsPlayed = 0, clientPopups = 0, clientTargetHits = 0;
   bool clientHidden = false;
 
+  // Test access (load-test runs; game code never calls it): one shot at `target` as the combat
+  // loop fires it; the routine's id.
+  uint64_t TestStartShot(engine::GameObject& target) { return StartRoutine(ServerAttackRoutine(&target)); }
+
  protected:
   void Awake() override;
   void Start() override;

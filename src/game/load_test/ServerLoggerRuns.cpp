@@ -14,6 +14,7 @@
 #include "game/load_test/BonusMapRuns.h"
 #include "game/load_test/BotGatheringRun.h"
 #include "game/load_test/CastleRun.h"
+#include "game/load_test/CombatRuns.h"
 #include "game/load_test/DailyAllScenario.h"
 #include "game/load_test/DamageShareRun.h"
 #include "game/load_test/EventScenarioRuns.h"
@@ -100,7 +101,7 @@ const std::array<RunRow, 42>& Rows() {
       {{"-towerrepairtest"}, "TowerRepairServerTest", "towerrepair_server.csv", T::Bot, "", false, StartTowerRepairServerTest},
       {{"-bpadmintest"}, "BpAdminServerTest", "bpadmin_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return BpAdminServerTest(l, a.bot); }},
-      {{"-pveiptest"}, "PveItemIpServerTest", "pveip_server.csv"},
+      {{"-pveiptest"}, "PveItemIpServerTest", "pveip_server.csv", T::Bot, "", false, StartPveItemIpServerTest},
       {{"-towerregentest"}, "TowerRegenServerTest", "towerregen_server.csv", T::Bot, "", false, StartTowerRegenServerTest},
       {{"-auctionpendingtest"}, "AuctionPendingServerTest", "auctionpending_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return AuctionPendingServerTest(l, a); }},
@@ -108,18 +109,18 @@ const std::array<RunRow, 42>& Rows() {
        [](ServerLogger& l, const RunArgs& a) { return MardukServerTest(l, a); }},
       {{"-guildcdtest"}, "GuildCooldownServerTest", "guildcd_server.csv", T::Bot, "", false,
        [](ServerLogger& l, const RunArgs& a) { return GuildCooldownServerTest(l, a.bot); }},
-      {{"-dmgredtest"}, "DamageReductionServerTest", "dmgred_server.csv"},
+      {{"-dmgredtest"}, "DamageReductionServerTest", "dmgred_server.csv", T::Bot, "", false, StartDamageReductionServerTest},
       {{"-castletest"}, "CastleServerTest", "castle_server.csv", T::Bot, "", false, StartCastleServerTest},
       {{"-topbarserver"}, "TopBarServer", "", T::NoBot, "", false,
        [](ServerLogger& l, const RunArgs&) { return TopBarServer(l); }},
-      {{"-skintest"}, "SkinServerTest", "skin_server.csv"},
-      {{"-v35server"}, "V35ServerTest", "v35_server.csv"},
+      {{"-skintest"}, "SkinServerTest", "skin_server.csv", T::Bot, "", false, StartSkinServerTest},
+      {{"-v35server"}, "V35ServerTest", "v35_server.csv", T::Bot, "", false, StartV35ServerTest},
       {{"-invitetest"}, "InviteServerTest", "invite_server.csv", T::BotAndOldBot, "", false, StartInviteServerTest},
       {{"-inviteuiserver"}, "InviteServerTest", "inviteui_server.csv", T::BotAndOldBot, "", true, StartInviteServerTest},
       {{"-castleuiserver"}, "CastleServerTest", "castleui_server.csv", T::Bot, "", true, StartCastleServerTest},
       {{"-bonusmapuiserver"}, "BonusMapUiServer", "bonusmapui_server.csv", T::Bot, "", false, StartBonusMapUiServer},
       {{"-bonusmaptest"}, "BonusMapServerTest", "bonusmap_server.csv", T::Bot, "", false, StartBonusMapServerTest},
-      {{"-ammotaketest"}, "AmmoTakeServerTest", "ammotake_server.csv"},
+      {{"-ammotaketest"}, "AmmoTakeServerTest", "ammotake_server.csv", T::Bot, "", false, StartAmmoTakeServerTest},
       {{"-fakeip"}, "FakeIp", "", T::NoBot, "", false, nullptr,
        [](ServerLogger& l) { l.InstallFakeIps(LoadTestMode::StrArg("-fakeip")); }, false},
       {{"-loginbonustest"}, "LoginBonusServerTest", "loginbonus_server.csv", T::Bot, "", false,

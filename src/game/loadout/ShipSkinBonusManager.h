@@ -42,6 +42,9 @@ class ShipSkinBonusManager : public net::NetworkBehaviour {
   int32_t AppliedSkinId() const { return appliedSkinId_; }
   // "hp=.. npc=.. plr=.. red=.. chest=.. bp=.. speed=.. boarding=.. harpoon=.. cannon=..".
   std::string Describe() const;
+  // Test access (load-test runs; game code never calls it): the applied damage-taken
+  // reduction, in percent, until the next bonus is applied.
+  void TestSetDamageReductionPercent(float percent) { appliedDmgRedPercent_ = percent; }
 
  protected:
   void Awake() override;

@@ -56,6 +56,10 @@ class NpcCombatController : public net::NetworkBehaviour {
   TDW_CLIENT_RPC(RpcPlayTargetImpactVisuals)(uint32_t targetNetId, bool playExplosion);
   int clientImpactsPlayed = 0;
 
+  // Test access (load-test runs; game code never calls it): one shot at `target` as the combat
+  // loop fires it; the routine's id.
+  uint64_t TestStartShot(engine::GameObject& target) { return StartRoutine(ServerAttackRoutine(&target)); }
+
  protected:
   void OnStartServer() override;
 

@@ -111,7 +111,7 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource,
   int32_t rewardXp = 0;
   int64_t rewardCrystal = 0;
   int32_t rewardElitePoints = 0;
-  float sailBrokenHpRatio = 0.3f;
+  float sailBrokenHpRatio = 0.4f;
   float sailBrokenSpeedMultiplier = 0.5f;
   int32_t eventRewardSkinId = 0;
   bool eventRewardFinalHitOnly = false;

@@ -36,7 +36,7 @@ struct NpcShipKind {
   int crystal = 0;
   int elitePoints = 0;
   bool useDamageShareReward = false;
-  float sailBrokenHpRatio = 0.3f;
+  float sailBrokenHpRatio = 0.4f;
   float sailBrokenSpeedMultiplier = 0.5f;
   float attackRange = 12;
   float detectionRange = 15;
