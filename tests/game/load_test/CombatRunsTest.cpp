@@ -15,6 +15,7 @@
 #include "game/admin/AdminSystem.h"
 #include "game/admin_console/AdminConsoleActions.h"
 #include "game/guild/IslandTowerIdentity.h"
+#include "game/load_test/RunReportRows.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "util/Rounding.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
@@ -45,20 +46,7 @@ struct RunServer {
     a.insert(a.end(), extra.begin(), extra.end());
     return a;
   }
-  std::vector<std::pair<std::string, std::string>> Report(const std::string& file) const {
-    std::vector<std::pair<std::string, std::string>> out;
-    const auto path = reports.path() / file;
-    if (!std::filesystem::exists(path)) return out;
-    std::string text = test::ReadText(path);
-    if (text.rfind(ReportWriter::ByteOrderMark, 0) == 0) text.erase(0, ReportWriter::ByteOrderMark.size());
-    std::stringstream s(text);
-    std::string line;
-    while (std::getline(s, line)) {
-      const size_t comma = line.find(',');
-      out.emplace_back(line.substr(0, comma), comma == std::string::npos ? "" : line.substr(comma + 1));
-    }
-    return out;
-  }
+  test::ReportLineList Report(const std::string& file) const { return test::ReportLines(reports.path() / file); }
   std::string Row(const std::string& file, const std::string& key) const {
     for (auto& [k, v] : Report(file))
       if (k == key) return v;

@@ -11,6 +11,7 @@
 #include "game/daily_missions/DailyMissionDefinition.h"
 #include "game/items/GlitterSpawnerOnline.h"
 #include "game/load_test/DailyAllScenario.h"
+#include "game/load_test/RunReportRows.h"
 #include "game/load_test/ServerLogger.h"
 #include "support/PlayerWorld.h"
 
@@ -20,19 +21,7 @@ namespace {
 struct DailyAllServer {
   explicit DailyAllServer(test::PlayerWorld::Sea sea, test::PlayerWorld::SetUp setUp = {})
       : w(sea, std::move(setUp), {"-loadtest", "-loadtestlog", reports.path().string(), "-dailyalltest"}) {}
-  std::vector<std::pair<std::string, std::string>> Rows() {
-    std::vector<std::pair<std::string, std::string>> out;
-    const auto path = reports.path() / "dailyall_server.csv";
-    if (!std::filesystem::exists(path)) return out;
-    std::string text = test::ReadText(path);
-    if (text.rfind(ReportWriter::ByteOrderMark, 0) == 0) text.erase(0, ReportWriter::ByteOrderMark.size());
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);) {
-      const size_t comma = line.find(',');
-      out.emplace_back(line.substr(0, comma), comma == std::string::npos ? "" : line.substr(comma + 1));
-    }
-    return out;
-  }
+  test::ReportLineList Rows() { return test::ReportLines(reports.path() / "dailyall_server.csv"); }
   std::map<std::string, std::string> RunToEnd(double boundSeconds) {
     engine::World::Scope scope(w.world());
     std::map<std::string, std::string> r;

@@ -15,6 +15,7 @@
 #include "game/events/RoamingShipEventManager.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/load_test/EventScenarioRuns.h"
+#include "game/load_test/RunReportRows.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/loadout/PlayerShipInventoryOnline.h"
@@ -42,20 +43,7 @@ struct RunServer {
     return g ? g->GetComponent<ServerLogger>() : nullptr;
   }
   // The report's rows in order (key, value); the byte-order mark taken off.
-  std::vector<std::pair<std::string, std::string>> Rows(const std::string& file) {
-    std::vector<std::pair<std::string, std::string>> out;
-    const auto path = reports.path() / file;
-    if (!std::filesystem::exists(path)) return out;
-    std::string text = test::ReadText(path);
-    if (text.rfind(ReportWriter::ByteOrderMark, 0) == 0) text.erase(0, ReportWriter::ByteOrderMark.size());
-    std::stringstream s(text);
-    std::string line;
-    while (std::getline(s, line)) {
-      const size_t comma = line.find(',');
-      out.emplace_back(line.substr(0, comma), comma == std::string::npos ? "" : line.substr(comma + 1));
-    }
-    return out;
-  }
+  test::ReportLineList Rows(const std::string& file) { return test::ReportLines(reports.path() / file); }
   std::map<std::string, std::string> Report(const std::string& file) {
     std::map<std::string, std::string> out;
     for (auto& [k, v] : Rows(file)) out[k] = v;

@@ -10,6 +10,7 @@
 
 #include "engine/World.h"
 #include "game/level/PlayerQuestOnline.h"
+#include "game/load_test/RunReportRows.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/level/QuestDatabase.h"
@@ -25,17 +26,7 @@
 namespace tdw {
 namespace {
 
-std::vector<std::pair<std::string, std::string>> Rows(const std::filesystem::path& p) {
-  std::vector<std::pair<std::string, std::string>> out;
-  std::stringstream s(test::ReadText(p));
-  std::string line;
-  while (std::getline(s, line)) {
-    if (line.rfind(ReportWriter::ByteOrderMark, 0) == 0) line.erase(0, ReportWriter::ByteOrderMark.size());
-    const auto comma = line.find(',');
-    out.emplace_back(line.substr(0, comma), comma == std::string::npos ? "" : line.substr(comma + 1));
-  }
-  return out;
-}
+test::ReportLineList Rows(const std::filesystem::path& p) { return test::ReportLines(p); }
 
 int CountKeys(const std::vector<std::pair<std::string, std::string>>& rows, std::string_view prefix) {
   int n = 0;

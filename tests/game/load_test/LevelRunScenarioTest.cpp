@@ -10,23 +10,14 @@
 
 #include "engine/World.h"
 #include "game/level/PlayerLevelOnline.h"
+#include "game/load_test/RunReportRows.h"
 #include "game/load_test/ServerLogger.h"
 #include "support/PlayerWorld.h"
 
 namespace tdw {
 namespace {
 
-std::vector<std::pair<std::string, std::string>> Rows(const std::filesystem::path& p) {
-  std::vector<std::pair<std::string, std::string>> out;
-  std::stringstream s(test::ReadText(p));
-  std::string line;
-  while (std::getline(s, line)) {
-    if (line.rfind(ReportWriter::ByteOrderMark, 0) == 0) line.erase(0, ReportWriter::ByteOrderMark.size());
-    const auto comma = line.find(',');
-    out.emplace_back(line.substr(0, comma), comma == std::string::npos ? "" : line.substr(comma + 1));
-  }
-  return out;
-}
+test::ReportLineList Rows(const std::filesystem::path& p) { return test::ReportLines(p); }
 
 TEST(LevelRunScenario, ShippedQuestsTakeTheBotToTheTop) {
   test::TempDir reports;

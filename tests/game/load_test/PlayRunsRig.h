@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "game/load_test/RunReportRows.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
@@ -51,20 +52,7 @@ struct PlayRunsRig {
     return g;
   }
   // The rows of a report, in order (the byte-order mark taken off).
-  std::vector<std::pair<std::string, std::string>> Rows(const std::string& file) const {
-    std::vector<std::pair<std::string, std::string>> out;
-    const auto path = reports.path() / file;
-    if (!std::filesystem::exists(path)) return out;
-    std::string text = ReadText(path);
-    if (text.rfind(std::string(ReportWriter::ByteOrderMark), 0) == 0) text.erase(0, ReportWriter::ByteOrderMark.size());
-    std::stringstream s(text);
-    std::string line;
-    while (std::getline(s, line)) {
-      const size_t comma = line.find(',');
-      out.emplace_back(line.substr(0, comma), comma == std::string::npos ? "" : line.substr(comma + 1));
-    }
-    return out;
-  }
+  ReportLineList Rows(const std::string& file) const { return ReportLines(reports.path() / file); }
   std::vector<std::string> Keys(const std::string& file) const {
     std::vector<std::string> keys;
     for (auto& [k, v] : Rows(file)) keys.push_back(k);

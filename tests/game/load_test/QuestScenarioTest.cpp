@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/events/EventQuestManager.h"
+#include "game/load_test/RunReportRows.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -22,17 +23,7 @@ namespace {
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
-Rows Read(const std::filesystem::path& p) {
-  Rows out;
-  std::stringstream s(std::filesystem::exists(p) ? test::ReadText(p) : std::string());
-  std::string line;
-  while (std::getline(s, line)) {
-    if (line.rfind(ReportWriter::ByteOrderMark, 0) == 0) line.erase(0, ReportWriter::ByteOrderMark.size());
-    const auto comma = line.find(',');
-    out.emplace_back(line.substr(0, comma), comma == std::string::npos ? "" : line.substr(comma + 1));
-  }
-  return out;
-}
+Rows Read(const std::filesystem::path& p) { return test::ReportLines(p); }
 
 std::string ValueOf(const Rows& rows, std::string_view key) {
   for (const auto& [k, v] : rows)

@@ -6,11 +6,30 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/load_test/ReportWriter.h"
 #include "support/PlayerWorld.h"
 
 namespace tdw::test {
+
+using ReportLineList = std::vector<std::pair<std::string, std::string>>;
+
+// A report's lines in order as (key, value), the byte-order mark taken off; a line without a
+// comma is a key with an empty value. None for a file that is not there.
+inline ReportLineList ReportLines(const std::filesystem::path& file) {
+  ReportLineList out;
+  if (!std::filesystem::exists(file)) return out;
+  std::string text = ReadText(file);
+  if (text.rfind(ReportWriter::ByteOrderMark, 0) == 0) text.erase(0, ReportWriter::ByteOrderMark.size());
+  std::stringstream s(text);
+  for (std::string line; std::getline(s, line);) {
+    const size_t comma = line.find(',');
+    out.emplace_back(line.substr(0, comma), comma == std::string::npos ? "" : line.substr(comma + 1));
+  }
+  return out;
+}
 
 struct RunReportRows {
   std::vector<std::string> keys;

@@ -14,6 +14,7 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/ReportWriter.h"
+#include "game/load_test/RunReportRows.h"
 #include "support/PlayerWorld.h"
 
 namespace tdw::test {
@@ -48,17 +49,7 @@ struct RunRig {
   }
 
   // The report's rows in order (the byte-order mark dropped).
-  std::vector<std::pair<std::string, std::string>> Rows(const std::string& file) const {
-    std::string text = ReadText(reports.path() / file);
-    if (text.rfind(ReportWriter::ByteOrderMark, 0) == 0) text.erase(0, ReportWriter::ByteOrderMark.size());
-    std::vector<std::pair<std::string, std::string>> rows;
-    std::stringstream s(text);
-    for (std::string line; std::getline(s, line);) {
-      const size_t comma = line.find(',');
-      rows.emplace_back(line.substr(0, comma), comma == std::string::npos ? "" : line.substr(comma + 1));
-    }
-    return rows;
-  }
+  ReportLineList Rows(const std::string& file) const { return ReportLines(reports.path() / file); }
   // The value of the row `key` (its last one); "<missing>" without one.
   std::string Row(const std::string& file, const std::string& key) const {
     std::string value = "<missing>";
