@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/bot/LoadTestModeBot.h"
+#include "game/bot/view/LoadTestModeBot.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/panels/maps/TalismanChannelCountdownUI.h"
 #include "game/panels/trophy_room/TrophyRoomPanelUI.h"

@@ -1,4 +1,4 @@
-#include "game/bot/LoadTestModeBot.h"
+#include "game/bot/view/LoadTestModeBot.h"
 
 #include <cmath>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "game/bot/BotAccounts.h"
+#include "game/bot/view/BotAccounts.h"
 
 #include "util/Text.h"
 

@@ -1,10 +1,10 @@
-#include "game/bot/BotModule.h"
+#include "game/bot/view/BotModule.h"
 
 #include <fmt/format.h>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/bot/LoadTestModeBot.h"
+#include "game/bot/view/LoadTestModeBot.h"
 #include "game/load_test/LoadTestModule.h"
 
 namespace tdw::BotModule {

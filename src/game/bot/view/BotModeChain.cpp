@@ -8,7 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/bot/LoadTestModeBot.h"
+#include "game/bot/view/LoadTestModeBot.h"
 #include "game/panels/hud/TopBarLayout.h"
 #include "net/NetworkIdentity.h"
 

@@ -1,4 +1,4 @@
-#include "game/bot/BotRows.h"
+#include "game/bot/view/BotRows.h"
 
 namespace tdw::BotRows {
 

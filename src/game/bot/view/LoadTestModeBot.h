@@ -19,7 +19,7 @@
 #include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
-#include "game/bot/BotRows.h"
+#include "game/bot/view/BotRows.h"
 #include "game/common/ViewEvent.h"
 #include "game/load_test/ReportWriter.h"
 #include "game/load_test/LoadTestMode.h"
