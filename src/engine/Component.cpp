@@ -1,5 +1,13 @@
 #include "engine/Component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/ComponentTypeName.h"
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
@@ -7,6 +15,17 @@ namespace tdw::engine {
 
 Component::Component() = default;
 Component::~Component() = default;
+
+std::string TypeName(const Component& component) {
+  const char* mangled = typeid(component).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  // Template arguments may hold "::" of their own: cut the namespaces before them only.
+  const size_t templ = name.find('<');
+  const size_t cut = name.rfind("::", templ == std::string::npos ? std::string::npos : templ);
+  return cut == std::string::npos ? name : name.substr(cut + 2);
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentTypeName.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -800,4 +801,20 @@ TEST(World, ServicesAndSingletonsByType) {
   }
   EXPECT_EQ(ends, (std::vector<std::string>{"second, first still there", "first"}));
   gServiceEnds = nullptr;
+}
+
+namespace tdw::engine::typename_test {
+template <typename T> class Holder : public Component {};
+}  // namespace tdw::engine::typename_test
+
+TEST(World, ComponentsNameTheirClassWithoutNamespaces) {
+  Journal j;
+  World w;
+  World::Scope scope(w);
+  auto* go = w.CreateObject("Named");
+  EXPECT_EQ(TypeName(*go->AddComponent<Probe>(&j, "p")), "Probe");
+  // The namespaces of template arguments stay: only the class's own are cut.
+  const std::string held = TypeName(*go->AddComponent<typename_test::Holder<std::string>>());
+  EXPECT_EQ(held.rfind("Holder<", 0), 0u) << held;
+  EXPECT_NE(held.find("std::"), std::string::npos) << held;
 }
