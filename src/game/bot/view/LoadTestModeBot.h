@@ -21,6 +21,7 @@
 #include "engine/Routine.h"
 #include "game/bot/view/BotRows.h"
 #include "game/common/ViewEvent.h"
+#include "game/data/GameLanguage.h"
 #include "game/load_test/ReportWriter.h"
 #include "game/load_test/LoadTestMode.h"
 
@@ -40,6 +41,8 @@ enum class InputButton;
 namespace tdw {
 
 class NpcIdentityOnline;
+class GuildTowerManagePanelUI;
+struct LocalizationEntry;
 class TrophyShelfSlotUI;
 class TrophyListRowUI;
 
@@ -148,6 +151,19 @@ class LoadTestMode::Bot : public engine::Component {
   static TrophyListRowUI* RowUi(std::string_view trophyId);
   static std::string LastRewardMessage();
   static bool TalismanChannelVisible();
+
+  // --- rules of the feature panel tests, apart from their routines ---
+  // The language test's bulk pass over a table in one language (the language shown now).
+  struct I18nBulkResult {
+    int templatesOk = 0, mismatches = 0, plainOk = 0, plainTotal = 0;
+    std::vector<std::string> samples;  // at most six, in the order found
+  };
+  static I18nBulkResult I18nBulkPass(const std::vector<LocalizationEntry>& entries, GameLanguage language);
+  // The mojo test's dump of an object tree: one line per object down to this depth.
+  static constexpr int MojoDumpDepth = 6;
+  static void MojoDump(engine::GameObject& object, int depth, std::string& out);
+  // The tower panel test's text of one pass: hit points, repair cost and the repair button.
+  static std::string TowerPanelText(const GuildTowerManagePanelUI& panel);
 
   // --- the modes (each started once by the mode chain; a later build fills them in) ---
   engine::Routine GuildTest(net::NetworkIdentity& me, std::string step);
