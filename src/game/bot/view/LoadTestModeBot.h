@@ -42,6 +42,8 @@ namespace tdw {
 
 class NpcIdentityOnline;
 class GuildTowerManagePanelUI;
+class ItemPanelUI;
+class ItemPanelRow;
 struct LocalizationEntry;
 class TrophyShelfSlotUI;
 class TrophyListRowUI;
@@ -164,6 +166,30 @@ class LoadTestMode::Bot : public engine::Component {
   static void MojoDump(engine::GameObject& object, int depth, std::string& out);
   // The tower panel test's text of one pass: hit points, repair cost and the repair button.
   static std::string TowerPanelText(const GuildTowerManagePanelUI& panel);
+  // The bonus map test's bag rows (active rows with a name and a description, in child order)
+  // and the one it clicks: the last whose description holds "/" and the map's wave count.
+  struct BagRow {
+    ItemPanelRow* row = nullptr;
+    std::string name, description, amount;  // amount empty when the row has no amount text
+  };
+  static std::vector<BagRow> BagRows(const ItemPanelUI& bag);
+  static const BagRow* GreenMapRow(const std::vector<BagRow>& rows, int waveCount);
+  // The chase observation of a computer ship, one position a frame.
+  struct ChaseMotion {
+    explicit ChaseMotion(engine::Vec2 start) : last(start) {}
+    void Step(engine::Vec2 position);
+    std::string Row() const;
+    int frames = 0, stillFrames = 0, backwardSteps = 0;
+    engine::Vec2 last, lastStep{};
+  };
+  // The "-npcjump" measurement: per-frame moves of the computer ships.
+  struct NpcJumps {
+    void Sample(float distance);
+    std::string Row() const;
+    int samples = 0, jumpFrames = 0;
+    float maxJump = 0, sumJump = 0;
+    std::string speedNote;
+  };
 
   // --- the modes (each started once by the mode chain; a later build fills them in) ---
   engine::Routine GuildTest(net::NetworkIdentity& me, std::string step);
