@@ -33,6 +33,7 @@
 #include "botclient/WireFields.h"
 #include "botclient/ServerProcess.h"
 #include "e2e/E2eRig.h"
+#include "engine/Preferences.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/events/EventCalendar.h"
@@ -4716,4 +4717,61 @@ TEST_F(PlayerEndToEnd, ALoadTestServersSkinRunReportsTheSkinBonusesItMeasured) {
   EXPECT_EQ(m[1].str(), m[2].str()) << r["4_npc_damage"];
   EXPECT_EQ(r["done"], "True");
   Finish({&bot.client});
+}
+
+// ---- the language test of the real client program: "tidewatch -bot 1 -i18ntest", drawing
+// offscreen, checks every language of the table against a load-test server and reads the
+// server's translated guild refusal back from its logbook ----
+TEST_F(PlayerEndToEnd, TheBotsLanguageTestChecksEveryLanguageAndLeavesThePlayersLanguage) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string()})) << "server start: not listening" << report();
+  const std::filesystem::path botData = std::filesystem::path(rig.serverData()).parent_path() / "bot1";
+  const std::filesystem::path prefsFile = botData / "preferences_bot_001.txt";
+  {
+    // The player chose German in an earlier run.
+    std::filesystem::create_directories(botData);
+    engine::Preferences prefs(prefsFile);
+    prefs.SetInt("SelectedGameLanguage", 3);
+    ASSERT_TRUE(prefs.Save());
+  }
+  test::ChildProcess client(TDW_BINARY,
+                            {"-bot", "1", "-i18ntest", "-server", "127.0.0.1:" + std::to_string(rig.port()), "-website",
+                             rig.website(), "-datadir", botData.string(), "-loadtestlog", reports.string()},
+                            {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  ASSERT_TRUE(client.Started());
+  auto rows = [&] {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string file = engine::ReadFileText(reports / "bot_001_events.csv").value_or("");
+    if (file.rfind(ReportWriter::ByteOrderMark, 0) == 0) file.erase(0, ReportWriter::ByteOrderMark.size());
+    std::istringstream text(file);
+    for (std::string line; std::getline(text, line);)
+      if (line.rfind("i18n_", 0) == 0)
+        if (auto comma = line.find(','); comma != std::string::npos) out.emplace_back(line.substr(5, comma - 5), line.substr(comma + 1));
+    return out;
+  };
+  auto has = [&](std::string_view key) {
+    for (const auto& [k, v] : rows())
+      if (k == key) return true;
+    return false;
+  };
+  ASSERT_TRUE(rig.Until(60, [] {}, [&] { return has("done") || has("error"); })) << "language test: no end" << report();
+  std::vector<std::string> bulk;
+  std::map<std::string, std::string> last;
+  for (const auto& [k, v] : rows()) {
+    if (k.rfind("bulk_", 0) == 0 && k.find("_sample") == std::string::npos) bulk.push_back(k);
+    last[k] = v;
+  }
+  EXPECT_FALSE(last.count("error")) << last["error"];
+  EXPECT_EQ(bulk, (std::vector<std::string>{"bulk_English", "bulk_German", "bulk_French", "bulk_Spanish", "bulk_Portuguese",
+                                            "bulk_Italian", "bulk_Romanian", "bulk_Turkish"}));
+  EXPECT_TRUE(std::regex_match(last["bulk_English"], std::regex(R"(templates ok=[1-9]\d* mismatch=\d+ \| plain ok=\d+/[1-9]\d*)")))
+      << last["bulk_English"];
+  EXPECT_EQ(last["server_msg_English"], "shown='You are not a member of a guild.' expected='You are not a member of a guild.'");
+  EXPECT_EQ(last["done"], "True");
+  client.Signal(SIGTERM);
+  EXPECT_GE(client.Wait(std::chrono::seconds(20)), 0) << "the client ends on SIGTERM";
+  EXPECT_EQ(engine::Preferences(prefsFile).GetInt("SelectedGameLanguage", -1), 3) << "the player's language stays stored";
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << rig.Report();
+  EXPECT_EQ(rig.StopWebsite(), 0);
 }
