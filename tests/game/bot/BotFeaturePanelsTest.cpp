@@ -142,5 +142,96 @@ TEST(BotFeaturePanels, LanguageTestChecksEveryLanguageAndTheTranslatedRefusal) {
       << "a restarted bot opens in the player's language";
 }
 
+// The castle window through its own buttons against the castle scenario: two slot levels, a
+// skill bought twice and activated, the state the server reports, and a second press of a
+// button that the first press made dead is reported and the run goes on.
+TEST(BotFeaturePanels, CastleTestBuysThroughThePanelsButtonsAndReportsTheState) {
+  BotRig rig(false);
+  rig.StartServer({"-castleuiserver"});
+  DrawingBot bot(rig, "1", {"-castleui"}, static_cast<int>(GameLanguage::Turkish));
+  ASSERT_TRUE(bot.driver->ready());
+  ASSERT_TRUE(bot.RunUntilRow("castle_ui_", "done", 200)) << "the run ends";
+  bot.Print("castle_ui_");
+  const auto rows = bot.Rows("castle_ui_");
+  EXPECT_FALSE(rows.count("error"));
+  EXPECT_FALSE(rows.count("missing"));
+  EXPECT_EQ(rows.at("button").at(0), "found active=True");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(rows.at("state").at(0), m, std::regex(R"(slot0 lvl=(\d+) skill=(-?\d+) pearls=(\d+))")))
+      << rows.at("state").at(0);
+  EXPECT_GE(std::stoi(m[1].str()), 1) << "the slot purchases reached the server";
+  EXPECT_LT(std::stoll(m[3].str()), 5000000) << "pearls were spent from what the scenario gave";
+  for (const char* picture : {"castle_0_topbar.png", "castle_1_open.png", "castle_2_details_fore.png",
+                              "castle_3_after_buy.png", "castle_4_details_aft.png", "castle_5_english.png"})
+    bot.Keep(picture);
+  engine::World::Scope s(*bot.world);
+  EXPECT_EQ(LocalizationManager::Instance()->CurrentLanguage(), GameLanguage::Turkish) << "back to the player's language";
+}
+
+// The cauldron panel's tree dump and three uses with the scenario's mojo.
+TEST(BotFeaturePanels, MojoTestDumpsThePanelAndUsesTheCauldronThrice) {
+  BotRig rig(false);
+  rig.StartServer({"-bonusmapuiserver"});
+  DrawingBot bot(rig, "1", {"-mojoui"});
+  ASSERT_TRUE(bot.driver->ready());
+  ASSERT_TRUE(bot.RunUntilRow("mojo_ui_", "done", 200)) << "the run ends";
+  bot.Print("mojo_ui_");
+  const auto rows = bot.Rows("mojo_ui_");
+  EXPECT_FALSE(rows.count("error"));
+  for (const char* key : {"rows_after_0", "rows_after_2", "rows_after_3"}) {
+    ASSERT_TRUE(rows.count(key)) << key;
+    EXPECT_GE(std::stoi(rows.at(key).at(0)), 1) << key << ": the use's rewards are shown";
+  }
+  const auto dump = BotRig::Lines(rig.out() / "mojo_hierarchy.txt");
+  ASSERT_GE(dump.size(), 3u);
+  EXPECT_EQ(dump.front().rfind("MojoWindow {Image} screen=", 0), 0u) << "the panel root first: " << dump.front();
+  EXPECT_EQ(dump.back().rfind("SCREEN 1280x720 canvasScale=", 0), 0u) << dump.back();
+  for (const auto& line : dump) {
+    EXPECT_EQ(line.find("RewardRow"), std::string::npos) << line;
+    EXPECT_LE(line.find_first_not_of(' '), 12u) << "depth six at most: " << line;
+  }
+  for (const auto& line : dump) std::printf("dump: %s\n", line.c_str());
+  for (const char* picture : {"mojo_1_open.png", "mojo_2_after_0.png", "mojo_3_after_2.png", "mojo_4_after_3.png"})
+    bot.Keep(picture);
+}
+
+// The invite window for a new account against the invite scenario, with the inviting account
+// known to the server: the code typed in lower case is taken, the friends fill, two tiers are
+// claimed, and the shares are recorded, never sent out of the process.
+TEST(BotFeaturePanels, InviteTestEntersAFriendsCodeAndClaimsTwoTiers) {
+  BotRig rig(false);
+  rig.StartServer({"-inviteuiserver", "-inviteold", "1066"});
+  // The inviting test account has played before.
+  auto& old = rig.AddBot("1066", {"-idletest", "-idleseconds", "600"});
+  ASSERT_TRUE(rig.StepUntil([&] { return rig.ServerPlayer(990001066) != nullptr; }, 60));
+  rig.StepSeconds(3);
+  DrawingBot bot(rig, "1", {"-inviteui", "-inviteold", "1066"});
+  ASSERT_TRUE(bot.driver->ready());
+  bot.driver->beside = [&](double dt) {
+    rig.server()->Step(dt);
+    old.Step(dt);
+  };
+  ASSERT_TRUE(bot.RunUntilRow("invite_ui_", "done", 200)) << "the run ends";
+  bot.Print("invite_ui_");
+  const auto rows = bot.Rows("invite_ui_");
+  EXPECT_FALSE(rows.count("error"));
+  EXPECT_FALSE(rows.count("missing"));
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(rows.at("auto_open").at(0), first, std::regex(R"(login bonus shown first=(\w+) both open at once=(\w+))")));
+  std::smatch m;
+  EXPECT_EQ(rows.at("entered").at(0).rfind("invitedBy=Bot1066 canEnter=False", 0), 0u) << rows.at("entered").at(0);
+  ASSERT_TRUE(std::regex_search(rows.at("friends").at(0), m, std::regex(R"(qualified=(\d+))")));
+  EXPECT_GE(std::stoi(m[1].str()), 5);
+  EXPECT_FALSE(rows.count("not_claimable"));
+  EXPECT_EQ(rows.at("claimed").at(0).rfind("mask=3 pearl +", 0), 0u) << rows.at("claimed").at(0);
+  EXPECT_NE(rows.at("share_whatsapp").at(0).find("https://"), std::string::npos);
+  EXPECT_EQ(rows.at("share_copy").at(0).find(','), std::string::npos) << "commas become semicolons";
+  for (const char* picture : {"invite_1_new_account.png", "invite_2_code_entered.png", "invite_3_friends_tiers.png",
+                              "invite_4_claimed.png", "invite_5_english.png", "invite_0_topbar.png"})
+    bot.Keep(picture);
+  EXPECT_EQ(std::filesystem::exists(rig.out() / "invite_1a_login_bonus_first.png"), first[1].str() == "True")
+      << "one picture exactly when the login-bonus window came first";
+}
+
 }  // namespace
 }  // namespace tdw

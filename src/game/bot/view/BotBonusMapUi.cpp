@@ -91,17 +91,22 @@ engine::Routine Bot::BonusMapUi(net::NetworkIdentity& me, std::string) {
 
   steps::HideLoginBonus();
   engine::Handle<BottomPanelUI> bottom(world().FindObjectOfType<BottomPanelUI>(true));
-  engine::Handle<ItemPanelUI> bag;
+  engine::Handle<ItemPanelUI> itemsBag;
   if (bottom.Get())
-    if (auto* object = bottom->itemPanel.Get()) bag = object->GetComponent<ItemPanelUI>();
-  if (!bag.Get()) {
+    if (auto* object = bottom->itemPanel.Get()) itemsBag = object->GetComponent<ItemPanelUI>();
+  if (!itemsBag.Get()) {
     E("error", "no BottomPanelUI.itemPanel");
     co_return;
   }
+  // The bag keeps its bonus maps on a page of their own, opened by the bottom bar's maps button.
+  engine::Handle<ItemPanelUI> bag(ItemPanelUI::GetOrCreateMapsPanel(itemsBag.Get()));
+  if (!bag.Get()) bag = itemsBag;
   // Opens the bag through its button when it is not shown, then fills it from the inventory.
   auto OpenItems = [&]() -> engine::Routine {
-    if (bag.Get() && !steps::ActiveInHierarchy(bag->root.Get()) && bottom.Get())
-      if (auto* button = bottom->itemPanelButton.Get()) ClickUi(button->Owner());
+    if (bag.Get() && !steps::ActiveInHierarchy(bag->root.Get()) && bottom.Get()) {
+      ui::Button* button = bag.Get() == itemsBag.Get() ? bottom->itemPanelButton.Get() : bottom->mapsPanelButton.Get();
+      if (button) ClickUi(button->Owner());
+    }
     co_await engine::WaitSeconds(0.3);
     if (bag.Get()) bag->Refresh(items.Get());
   };
