@@ -1,4 +1,5 @@
-// The daily missions view test and the login-bonus window test. The first opens the trophy room,
+// The daily missions view test and the login-bonus window test. The first opens the window that
+// holds the missions tab (the quest window),
 // shows the missions, claims the first mission and the all-missions bonus with the rows' own
 // buttons, waits for the next game day and photographs the view in English and German; the
 // second watches the monthly calendar through a claim, the 31st login and the next month.
@@ -15,7 +16,7 @@
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/quests/DailyMissionsUI.h"
-#include "game/panels/trophy_room/TrophyRoomPanelUI.h"
+#include "game/panels/quests/QuestPanelUI.h"
 #include "net/NetworkIdentity.h"
 #include "render/Graphics.h"
 #include "ui/Button.h"
@@ -47,14 +48,15 @@ engine::Routine Bot::DailyMissionsUi(net::NetworkIdentity& me, std::string) {
   engine::Handle<TopPanelUI> top(world().FindObjectOfType<TopPanelUI>(true));
   co_await engine::WaitSeconds(6);
 
+  // The missions are a tab of the quest window: its top-bar button opens them.
   steps::HideLoginBonus();
   co_await engine::WaitSeconds(0.5);
-  if (auto* trophyButton = top.Get() ? top->trophyButton.Get() : nullptr) ClickUi(trophyButton->Owner());
+  if (auto* questButton = top.Get() ? top->questButton.Get() : nullptr) ClickUi(questButton->Owner());
   co_await engine::WaitSeconds(1.2);
   co_await Shot("dm_1_trophy_view.png");
   if (!view.Get()) co_return;
-  auto* room = TrophyRoomPanelUI::Instance();
-  E("1_trophy_open", "open=" + B(room && steps::ActiveInHierarchy(room->root.Get())) +
+  auto* window = view->questPanel.Get();
+  E("1_trophy_open", "open=" + B(window && steps::ActiveInHierarchy(window->panelRoot.Get())) +
                          " tab=" + B(steps::ActiveInHierarchy(view->tabButton.Get())));
   ClickUi(view->tabButton.Get());
   co_await engine::WaitSeconds(1.2);
@@ -143,8 +145,9 @@ engine::Routine Bot::DailyMissionsUi(net::NetworkIdentity& me, std::string) {
   co_await Shot("dm_9_back_to_trophies.png");
   if (!view.Get()) co_return;
   E("9_back", "showing=" + B(view->ShowingMissions()) +
-                  " shelvesVisible=" + B(!world().FindObjectsOfType<TrophyShelfUI>(false).empty()));
-  if (auto* r = TrophyRoomPanelUI::Instance()) r->Hide();
+                  " shelvesVisible=" + B(view->questPanel.Get() && view->questPanel->questListContent.Get() &&
+                                         view->questPanel->questListContent->Owner()->activeInHierarchy()));
+  if (auto* window = view.Get() ? view->questPanel.Get() : nullptr) window->Close();
   co_await engine::WaitSeconds(1);
   co_await Shot("dm_10_topbar_dot.png");
   E("done", true);
