@@ -243,7 +243,8 @@ engine::Routine Bot::BonusMapUi(net::NetworkIdentity& me, std::string) {
   if (bag.Get()) bag->Hide();
   auto* leave = HuntMapLeaveButtonUI::Instance();
   if (!leave) co_return;
-  ClickUi(leave->Owner());
+  // The click goes to the object that carries the leave button.
+  ClickUi(leave->leaveButton ? leave->leaveButton->Owner() : leave->Owner());
   co_await engine::WaitSeconds(17);
   E("after_exit", mapCode());
   co_await Shot("bm_7_after_exit.png");
