@@ -224,8 +224,12 @@ TEST(BotFeaturePanels, InviteTestEntersAFriendsCodeAndClaimsTwoTiers) {
   EXPECT_GE(std::stoi(m[1].str()), 5);
   EXPECT_FALSE(rows.count("not_claimable"));
   EXPECT_EQ(rows.at("claimed").at(0).rfind("mask=3 pearl +", 0), 0u) << rows.at("claimed").at(0);
-  EXPECT_NE(rows.at("share_whatsapp").at(0).find("https://"), std::string::npos);
-  EXPECT_EQ(rows.at("share_copy").at(0).find(','), std::string::npos) << "commas become semicolons";
+  // The shares are what the window recorded for the player's own code.
+  std::smatch code;
+  ASSERT_TRUE(std::regex_search(rows.at("auto_open").at(0), code, std::regex(R"(code=(\w{7}))")));
+  EXPECT_NE(rows.at("share_copy").at(0).find(code[1].str()), std::string::npos) << rows.at("share_copy").at(0);
+  EXPECT_EQ(rows.at("share_whatsapp").at(0).rfind("https://", 0), 0u);
+  EXPECT_NE(rows.at("share_facebook").at(0).find(code[1].str()), std::string::npos) << rows.at("share_facebook").at(0);
   for (const char* picture : {"invite_1_new_account.png", "invite_2_code_entered.png", "invite_3_friends_tiers.png",
                               "invite_4_claimed.png", "invite_5_english.png", "invite_0_topbar.png"})
     bot.Keep(picture);
