@@ -237,5 +237,55 @@ TEST(BotFeaturePanels, InviteTestEntersAFriendsCodeAndClaimsTwoTiers) {
       << "one picture exactly when the login-bonus window came first";
 }
 
+// The login-bonus window against the scenario's test clock running from 1 October into November:
+// the window that opened by itself is not clicked again, the chest is claimed with the window's
+// button, and day 31 comes only after the claim, November only after day 31.
+TEST(BotFeaturePanels, LoginBonusTestFollowsTheCalendarThroughTheClaimIntoNovember) {
+  BotRig rig(false);
+  rig.StartServer({"-loginbonustest"});
+  DrawingBot bot(rig, "1", {"-loginbonusui"});
+  ASSERT_TRUE(bot.driver->ready());
+  ASSERT_TRUE(bot.RunUntilRow("lb_ui_", "done", 500)) << "the run ends";
+  bot.Print("lb_ui_");
+  EXPECT_EQ(bot.Keys("lb_ui_"), (std::vector<std::string>{"button", "day1", "ready", "claimed", "day31", "november", "done"}));
+  const auto rows = bot.Rows("lb_ui_");
+  EXPECT_NE(rows.at("button").at(0).find(" autoOpened=True"), std::string::npos) << rows.at("button").at(0);
+  EXPECT_NE(rows.at("day1").at(0).find(" open=True"), std::string::npos) << "the window that opened by itself stays open";
+  EXPECT_EQ(rows.at("claimed").at(0).rfind("stagesClaimed=1 ", 0), 0u) << rows.at("claimed").at(0);
+  for (const char* picture : {"lb_1_day1.png", "lb_2_chest_ready.png", "lb_3_claimed.png", "lb_4_day31.png", "lb_5_november.png"})
+    bot.Keep(picture);
+}
+
+// The daily missions tab against the daily scenario: the rows in their order, the first
+// mission claimed with its row's button, and the pictures in their order.
+TEST(BotFeaturePanels, DailyMissionsTestClaimsTheFirstMissionAndWalksTheTab) {
+  BotRig rig(false);
+  rig.StartServer({"-dailytest"});
+  DrawingBot bot(rig, "1", {"-dailyui"});
+  ASSERT_TRUE(bot.driver->ready());
+  ASSERT_TRUE(bot.RunUntilRow("dm_ui_", "done", 500)) << "the run ends";
+  bot.Print("dm_ui_");
+  EXPECT_EQ(bot.Keys("dm_ui_"), (std::vector<std::string>{"1_trophy_open", "2_missions_tab", "3_claim_button", "4_first_claimed",
+                                                          "5_bonus_button", "5_bonus_claimed", "6_new_day", "9_back", "done"}));
+  const auto rows = bot.Rows("dm_ui_");
+  EXPECT_EQ(rows.at("1_trophy_open").at(0), "open=True tab=True");
+  EXPECT_EQ(rows.at("2_missions_tab").at(0).rfind("showing=True ids=", 0), 0u) << rows.at("2_missions_tab").at(0);
+  EXPECT_EQ(rows.at("3_claim_button").at(0).rfind("found=True interactable=True ", 0), 0u) << rows.at("3_claim_button").at(0);
+  EXPECT_EQ(rows.at("4_first_claimed").at(0).rfind("claimed=True ", 0), 0u) << rows.at("4_first_claimed").at(0);
+  EXPECT_EQ(rows.at("9_back").at(0).rfind("showing=False ", 0), 0u) << rows.at("9_back").at(0);
+  // The pictures were written in this order.
+  std::filesystem::file_time_type last{};
+  for (const char* picture : {"dm_1_trophy_view.png", "dm_2_missions.png", "dm_3_all_complete.png", "dm_4_first_claimed.png",
+                              "dm_5_bonus_claimed.png", "dm_6_new_day.png", "dm_7_english.png", "dm_8_german.png",
+                              "dm_9_back_to_trophies.png", "dm_10_topbar_dot.png"}) {
+    bot.Keep(picture);
+    const auto written = std::filesystem::last_write_time(rig.out() / picture);
+    EXPECT_LE(last, written) << picture;
+    last = written;
+  }
+  engine::World::Scope s(*bot.world);
+  EXPECT_EQ(LocalizationManager::Instance()->CurrentLanguage(), GameLanguage::Turkish) << "back to the player's language";
+}
+
 }  // namespace
 }  // namespace tdw
