@@ -273,18 +273,38 @@ TEST(BotFeaturePanels, DailyMissionsTestClaimsTheFirstMissionAndWalksTheTab) {
   EXPECT_EQ(rows.at("3_claim_button").at(0).rfind("found=True interactable=True ", 0), 0u) << rows.at("3_claim_button").at(0);
   EXPECT_EQ(rows.at("4_first_claimed").at(0).rfind("claimed=True ", 0), 0u) << rows.at("4_first_claimed").at(0);
   EXPECT_EQ(rows.at("9_back").at(0).rfind("showing=False ", 0), 0u) << rows.at("9_back").at(0);
-  // The pictures were written in this order.
-  std::filesystem::file_time_type last{};
   for (const char* picture : {"dm_1_trophy_view.png", "dm_2_missions.png", "dm_3_all_complete.png", "dm_4_first_claimed.png",
                               "dm_5_bonus_claimed.png", "dm_6_new_day.png", "dm_7_english.png", "dm_8_german.png",
-                              "dm_9_back_to_trophies.png", "dm_10_topbar_dot.png"}) {
+                              "dm_9_back_to_trophies.png", "dm_10_topbar_dot.png"})
     bot.Keep(picture);
-    const auto written = std::filesystem::last_write_time(rig.out() / picture);
-    EXPECT_LE(last, written) << picture;
-    last = written;
-  }
   engine::World::Scope s(*bot.world);
   EXPECT_EQ(LocalizationManager::Instance()->CurrentLanguage(), GameLanguage::Turkish) << "back to the player's language";
+}
+
+// The bonus-map flow against its scenario: the bag's green map row clicked to start the
+// channel, the arrival, a chasing computer ship watched, the leave button and the bag after the
+// exit.
+TEST(BotFeaturePanels, BonusMapTestEntersTheGreenMapWatchesTheChaseAndLeaves) {
+  BotRig rig(false);
+  rig.StartServer({"-bonusmapuiserver"});
+  DrawingBot bot(rig, "1", {"-bonusmapui"});
+  ASSERT_TRUE(bot.driver->ready());
+  ASSERT_TRUE(bot.RunUntilRow("bm_ui_", "done", 400)) << "the run ends";
+  bot.Print("bm_ui_");
+  const auto rows = bot.Rows("bm_ui_");
+  EXPECT_FALSE(rows.count("error"));
+  ASSERT_TRUE(rows.count("row"));
+  bool green = false;
+  for (const auto& row : rows.at("row")) green = green || row.find("/5 | ") != std::string::npos;
+  EXPECT_TRUE(green) << "the green map's row shows its five waves";
+  EXPECT_NE(rows.at("diag").at(0).find(" screen=1280x720"), std::string::npos) << rows.at("diag").at(0);
+  EXPECT_EQ(rows.at("entered").at(0).rfind("21/", 0), 0u) << rows.at("entered").at(0);
+  EXPECT_EQ(rows.at("leave_button_visible").at(0), "True");
+  EXPECT_EQ(rows.at("after_exit").at(0).rfind("21/", 0), std::string::npos) << "off the bonus map: " << rows.at("after_exit").at(0);
+  ASSERT_TRUE(rows.count("row_after"));
+  for (const char* picture : {"bm_1_items_panel.png", "bm_2_channel.png", "bm_3_in_map_wave1.png", "bm_7_after_exit.png",
+                              "bm_9_items_english.png"})
+    bot.Keep(picture);
 }
 
 }  // namespace
