@@ -113,14 +113,20 @@ TEST(FrameRecorder, CapturesThirtyFramesASecondOfRealTimeWithConsecutiveIndices)
     RecorderRig rig;
     ASSERT_TRUE(rig.Begin());
     const double dt = 1.0 / c.renderFps;
-    for (int i = 0; i < static_cast<int>(10 * c.renderFps); ++i) rig.Frame(dt);
+    // The fake clock runs far ahead of real time: each frame waits until the writer keeps up,
+    // so no frame is dropped for a full queue here.
+    auto frame = [&] {
+      rig.Frame(dt);
+      ASSERT_TRUE(test::StepUntilReal([] {}, [&] { return rig.rec->Queued() < Recorder::MaxQueued / 2; }));
+    };
+    for (int i = 0; i < static_cast<int>(10 * c.renderFps); ++i) frame();
     EXPECT_NEAR(rig.rec->Seconds(), 10.0, 0.05) << "marks are stamped with real time even when the video falls behind";
     // End's 0.3 s pass on frames that are still drawn.
     {
       engine::World::Scope s(*rig.world);
       rig.rec->StartRoutine(rig.rec->End());
     }
-    ASSERT_TRUE(test::StepUntilReal([&] { rig.Frame(dt); }, [&] { return rig.rec->ended(); }));
+    ASSERT_TRUE(test::StepUntilReal(frame, [&] { return rig.rec->ended(); }));
     EXPECT_EQ(rig.rec->ExitStatus(), 0);
     const int64_t n = rig.rec->FramesWritten();
     EXPECT_GE(n, c.least);
@@ -199,6 +205,20 @@ TEST(FrameRecorder, AnEncoderThatGivesUpEndsTheRecordingAsFailed) {
     EXPECT_NE(failed.find("encoder status=" + std::to_string(c.status)), std::string::npos) << failed;
     EXPECT_NE(failed.find("fake encoder: giving up"), std::string::npos) << "the last lines of encoder.log";
   }
+}
+
+TEST(FrameRecorder, WritingToAnEncoderThatExitedStopsTheWriterNotTheProcess) {
+  RecorderRig rig({}, "quit:1:4");
+  ASSERT_TRUE(rig.Begin());
+  ASSERT_TRUE(rig.rec->Complete(FramePixels(0), 0));
+  ASSERT_TRUE(test::StepUntilReal([] {}, [&] { return rig.rec->EncoderExited(); }));
+  // Its pipe has no reader now: the next write fails (with SIGPIPE held back) and the writer
+  // gives up, dropping what waits; later frames are refused.
+  for (int64_t k = 1; k <= 3; ++k) rig.rec->Complete(FramePixels(k), k);
+  ASSERT_TRUE(test::StepUntilReal([] {}, [&] { return !rig.rec->Complete(FramePixels(9), 9); }));
+  ASSERT_TRUE(rig.End());
+  EXPECT_EQ(rig.rec->ExitStatus(), 4);
+  EXPECT_LE(rig.rec->FramesWritten(), 1) << "at most the frame written before the encoder left";
 }
 
 TEST(FrameRecorder, TheEncoderStartsFromAnArgumentVector) {

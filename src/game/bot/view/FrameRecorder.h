@@ -72,6 +72,8 @@ class TrophyDemoDirector::FrameRecorder : public engine::Component {
   bool Complete(std::vector<uint8_t> bytes, int64_t k, bool failed = false);
   // Frames waiting for the writer.
   size_t Queued() const;
+  // The encoder has ended (never blocks); false before Begin.
+  bool EncoderExited() const;
   // Frames captured so far: the index the next capture takes.
   int64_t requested() const { return requested_; }
   int width() const { return w_; }
