@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CommandLine.h"
 #include "engine/Component.h"
 #include "engine/Process.h"
 #include "engine/Routine.h"
@@ -46,6 +47,9 @@ class TrophyDemoDirector::FrameRecorder : public engine::Component {
     size_ = std::move(size);
     read_ = std::move(read);
   }
+
+  // The encoder program a director passes to Begin: "-ffmpeg", else "ffmpeg" on the search path.
+  static std::string EncoderProgram(const engine::CommandLine& args) { return args.ValueOr("-ffmpeg", "ffmpeg"); }
 
   struct Started {
     bool ok = false;
