@@ -49,7 +49,7 @@ std::array<uint8_t, 44> AudioCapture::Header(int channels, int rate, int64_t dat
 
 bool AudioCapture::Begin(const std::filesystem::path& path) {
   End();
-  auto* device = Owner() ? audio::AudioSystem::Of(world()).device() : nullptr;
+  std::shared_ptr<audio::AudioDevice> device = Owner() ? audio::AudioSystem::Of(world()).device() : nullptr;
   rate_ = device && device->frequency() > 0 ? device->frequency() : FallbackRate;
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
@@ -72,7 +72,7 @@ bool AudioCapture::Begin(const std::filesystem::path& path) {
   on_.store(true);
   if (device) {
     device->SetMixTap([this](std::span<const float> s, int channels) { OnAudioFilterRead(s, channels); });
-    tapped_ = true;
+    tapped_ = std::move(device);
   }
   return true;
 }
@@ -122,8 +122,8 @@ void AudioCapture::End() {
   on_.store(false);
   if (tapped_) {
     // Waits for a buffer being mixed, so nothing arrives after the last flush.
-    if (auto* device = audio::AudioSystem::Of(world()).device()) device->SetMixTap({});
-    tapped_ = false;
+    tapped_->SetMixTap({});
+    tapped_.reset();
   }
   Flush();
   const auto header = Header(channels_.load(), rate_, dataBytes_);

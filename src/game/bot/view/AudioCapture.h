@@ -8,11 +8,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
 
 #include "game/bot/view/ClashDemoDirector.h"
+
+namespace tdw::audio {
+class AudioDevice;
+}
 
 namespace tdw {
 
@@ -56,7 +61,8 @@ class ClashDemoDirector::AudioCapture : public engine::Component {
   int64_t dataBytes_ = 0;
   std::atomic<bool> on_{false};
   std::atomic<int64_t> dropped_{0};
-  bool tapped_ = false;
+  // The device whose mix is tapped, kept until End takes the tap off again.
+  std::shared_ptr<audio::AudioDevice> tapped_;
 };
 
 }  // namespace tdw
