@@ -1,0 +1,119 @@
+#pragma once
+// The showcase director: the filming bot (test bot 1, "-showcase") adds it to itself and calls
+// Begin. It writes its run log, sends stage commands to its server half by appending lines to
+// the showcase command file (the only channel between the two), writes timeline marks while
+// recording, and finds the ships and controls its scenes drive. The presentation kit (drawn
+// cursor, hover and clicks through the event system, overlay cards) is in ShowcaseKit.cpp.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "render/Color.h"
+#include "ui/EventSystem.h"
+
+namespace tdw::net {
+class NetworkIdentity;
+}
+namespace tdw::ui {
+class CanvasGroup;
+class Image;
+class RectTransform;
+class Selectable;
+class Text;
+}  // namespace tdw::ui
+
+namespace tdw {
+
+class NpcIdentityOnline;
+class RankDatabase;
+class RankPanelUI;
+class ShipPanelUI;
+class ShipSkinButtonUI;
+
+struct ScreenRectF {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
+class ShowcaseDirector : public engine::Component {
+ public:
+  static constexpr int HeroRankPos = 44;
+  static constexpr int64_t HeroRankPoint = 1284500;
+  static constexpr int64_t FakeNextRankPoint = 1520000;
+  static constexpr int64_t FakeLowerRankTopPoint = 1150000;
+  static constexpr const char* RivalName = "BlackwaterJack";
+  static constexpr const char* CommandFile = "showcase_cmd.txt";
+  static const std::array<const char*, 60>& RankNames();
+  static constexpr render::Color Gold{1, 0.8f, 0.36f, 1};
+
+  // --- run ---
+  std::filesystem::path outDir;
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  using Writer = std::unique_ptr<std::FILE, FileCloser>;
+  Writer dump;      // "run_log.txt" (tour) or "dump.txt" (interface dump)
+  Writer timeline;  // "timeline.jsonl", opened when filming starts
+  // The recorder's clock while it records (its Seconds); none before filming starts.
+  std::function<double()> recSeconds;
+
+  void Begin(net::NetworkIdentity* player);
+  static bool HasArg(std::string_view name);
+  static std::string StrArg(std::string_view name, std::string_view def);
+  // The load-test output folder, where the command file lies on both sides.
+  static std::filesystem::path CommandPath();
+  void D(std::string_view s);
+  void Cmd(std::string_view c);
+  void Mark(std::string_view type);
+
+  // --- finders ---
+  net::NetworkIdentity* me() const;
+  // The own-rank page shows a mid-table tier; the client alone is changed.
+  void FakeRankProgress(RankPanelUI* rk);
+  // The tier the fake page shows: the middle one of the usable ids; none with fewer than two.
+  static std::optional<int32_t> FakeRankId(const RankDatabase& db);
+  net::NetworkIdentity* FindRival() const;
+  NpcIdentityOnline* NearestNpc() const;
+  static ShipSkinButtonUI* FindSkinButton(ShipPanelUI* sp, std::string_view name);
+  static ui::Selectable* FindByText(engine::GameObject* root, std::span<const std::string> texts);
+  static ui::Selectable* FindNamed(engine::GameObject* root, std::string_view name);
+  static std::string PathOf(const engine::GameObject* t);
+  static std::string TextOf(const engine::GameObject* o);
+  static ScreenRectF ScreenRect(ui::RectTransform* r);
+
+  // --- presentation kit (ShowcaseKit.cpp) ---
+  engine::Handle<ui::RectTransform> cursorRt;
+  engine::Handle<ui::Image> ripple;
+  engine::Vec2 cursorPos{0, 0};
+  std::vector<engine::Handle<engine::GameObject>> hovered;
+  std::unique_ptr<ui::PointerEventData> ped;
+
+  static float Ease(float t);
+  // The control point of a move: the path bows to the left of the travel direction by 12 %
+  // of the distance, at most 70 pixels.
+  static engine::Vec2 BendPoint(engine::Vec2 from, engine::Vec2 to);
+  engine::GameObject* TopUnderCursor();
+  void UpdateHover();
+  engine::Routine MoveCursorTo(engine::Vec2 to, float dur);
+  engine::Routine MoveCursorTo(ui::RectTransform* rt, float dur);
+  engine::Routine Wiggle(float dur);
+  engine::Routine Click();
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  engine::Routine Run();
+};
+
+}  // namespace tdw
