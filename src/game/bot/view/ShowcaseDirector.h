@@ -21,12 +21,14 @@
 #include "engine/Routine.h"
 #include "render/Color.h"
 #include "ui/EventSystem.h"
+#include "ui/Text.h"
 
 namespace tdw::net {
 class NetworkIdentity;
 }
 namespace tdw::ui {
 class CanvasGroup;
+class Font;
 class Image;
 class RectTransform;
 class Selectable;
@@ -98,6 +100,28 @@ class ShowcaseDirector : public engine::Component {
   std::vector<engine::Handle<engine::GameObject>> hovered;
   std::unique_ptr<ui::PointerEventData> ped;
 
+  engine::Handle<ui::Text> chapterTitle, chapterSub, subText, titleMain, titleSub, webLine;
+  engine::Handle<ui::Image> fade;
+  engine::Handle<ui::CanvasGroup> chapterGroup, subGroup, titleGroup, endGroup;
+  std::shared_ptr<const ui::Font> font;
+  uint64_t chapterCo = 0, subCo = 0;
+
+  void BuildCursor();
+  void BuildOverlay();
+  ui::CanvasGroup* Group(engine::GameObject* parent, std::string_view name);
+  static ui::Image* Img(engine::GameObject* parent, render::Color c);
+  ui::Text* Txt(engine::GameObject* parent, float size, render::Color c, ui::TextAnchor align, ui::FontStyle style);
+  static void Place(ui::RectTransform* r, engine::Vec2 anchor, engine::Vec2 pivot, engine::Vec2 pos, engine::Vec2 size);
+  void Chapter(std::string_view title, std::string_view sub, float dur);
+  engine::Routine ChapterCo(std::string title, std::string sub, float dur);
+  void SubCaption(std::string_view text);
+  engine::Routine SubCo(std::string text);
+  engine::Routine Title(std::string main, std::string sub, float dur);
+  engine::Routine Fade(float a, float b, float dur);
+  engine::Routine ClickRipple();
+  // The end card's web line: "-publicwebsite", else the configured website.
+  std::string PublicWebsite() const;
+
   static float Ease(float t);
   // The control point of a move: the path bows to the left of the travel direction by 12 %
   // of the distance, at most 70 pixels.
@@ -106,6 +130,7 @@ class ShowcaseDirector : public engine::Component {
   void UpdateHover();
   engine::Routine MoveCursorTo(engine::Vec2 to, float dur);
   engine::Routine MoveCursorTo(ui::RectTransform* rt, float dur);
+  engine::Routine MoveCursorWorld(engine::Vec3 worldPoint, float dur);
   engine::Routine Wiggle(float dur);
   engine::Routine Click();
 
