@@ -173,19 +173,30 @@ net::NetworkIdentity* ShowcaseDirector::FindRival() const {
   return nullptr;
 }
 
+std::optional<size_t> ShowcaseDirector::NearestIndex(std::span<const engine::Vec2> points, engine::Vec2 from) {
+  std::optional<size_t> best;
+  float bestD = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const float d = std::hypot(points[i].x - from.x, points[i].y - from.y);
+    if (!best || d < bestD) best = i, bestD = d;  // a tie keeps the first found
+  }
+  return best;
+}
+
 NpcIdentityOnline* ShowcaseDirector::NearestNpc() const {
   auto* player = me();
   if (!player) return nullptr;
   const auto at = player->gameObject().transform().position();
-  NpcIdentityOnline* best = nullptr;
-  float bestD = 0;
+  std::vector<NpcIdentityOnline*> npcs;
+  std::vector<engine::Vec2> points;
   for (auto* npc : world().FindObjectsOfType<NpcIdentityOnline>()) {
     if (!npc->isActiveAndEnabled() || !npc->gameObject().activeInHierarchy() || npc->currentHp.Value() <= 0) continue;
     const auto p = npc->gameObject().transform().position();
-    const float d = std::hypot(p.x - at.x, p.y - at.y);
-    if (!best || d < bestD) best = npc, bestD = d;  // a tie keeps the first found
+    npcs.push_back(npc);
+    points.push_back({p.x, p.y});
   }
-  return best;
+  const auto i = NearestIndex(points, {at.x, at.y});
+  return i ? npcs[*i] : nullptr;
 }
 
 ShipSkinButtonUI* ShowcaseDirector::FindSkinButton(ShipPanelUI* sp, std::string_view name) {

@@ -86,6 +86,8 @@ class ShowcaseDirector : public engine::Component {
   static std::optional<int32_t> FakeRankId(const RankDatabase& db);
   net::NetworkIdentity* FindRival() const;
   NpcIdentityOnline* NearestNpc() const;
+  // The index of the point nearest to `from`; the first of equally near ones; none when empty.
+  static std::optional<size_t> NearestIndex(std::span<const engine::Vec2> points, engine::Vec2 from);
   static ShipSkinButtonUI* FindSkinButton(ShipPanelUI* sp, std::string_view name);
   static ui::Selectable* FindByText(engine::GameObject* root, std::span<const std::string> texts);
   static ui::Selectable* FindNamed(engine::GameObject* root, std::string_view name);
