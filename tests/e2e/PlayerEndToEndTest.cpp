@@ -4717,3 +4717,29 @@ TEST_F(PlayerEndToEnd, ALoadTestServersSkinRunReportsTheSkinBonusesItMeasured) {
   EXPECT_EQ(r["done"], "True");
   Finish({&bot.client});
 }
+
+// ---- the showcase's server half: on a server started with "-showcaseserver" the hero (bot 1)
+// and the rival (bot 2) are dressed, and a "chase" appended to the command file stages the
+// chase ----
+TEST_F(PlayerEndToEnd, TheShowcaseServerDressesItsShipsAndObeysItsCommandFile) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-showcaseserver"}))
+      << "server start: not listening" << report();
+  Sailor hero(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
+  Sailor rival(rig.protocol(), "Bot2", std::string(LoadTestMode::BotTokenPrefix) + "2");
+  Crew until{rig, {&hero, &rival}};
+  ASSERT_TRUE(Board(rig, hero, until)) << report();
+  ASSERT_TRUE(Board(rig, rival, until)) << report();
+  // Rows are "HH:mm:ss.fff,key,value".
+  auto rows = [&] { return engine::ReadFileText(reports / "showcase_server.csv").value_or(""); };
+  ASSERT_TRUE(until(30, [&] { return rows().find(",ready,") != std::string::npos; })) << rows() << report();
+  EXPECT_NE(rows().find(",hero_prepped,skin="), std::string::npos) << rows();
+  EXPECT_NE(rows().find(",rival_prepped,"), std::string::npos) << rows();
+  EXPECT_NE(rows().find(",ready,rival=True"), std::string::npos) << rows();
+  {
+    std::ofstream cmd(reports / "showcase_cmd.txt", std::ios::binary | std::ios::app);
+    cmd << "chase\n";
+  }
+  ASSERT_TRUE(until(10, [&] { return rows().find(",chase_start,") != std::string::npos; })) << rows() << report();
+  Finish({&hero.client, &rival.client});
+}
