@@ -25,6 +25,7 @@
 #include "game/load_test/ServerLogger.h"
 #include "game/load_test/ShowcaseCommandFile.h"
 #include "game/load_test/ShowcaseServer.h"
+#include "game/level/PlayerLevelOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/maps/MapBox.h"
 #include "game/maps/MapLocationOnline.h"
@@ -213,6 +214,10 @@ TEST(ShowcaseServer, DressesTheHeroAndRivalKeepsThemAfloatAndObeysTheCommandFile
   EXPECT_EQ(profile->playerName.Value(), "Saltvane");
   EXPECT_EQ(profile->displayAccountId.Value(), 10427);
   auto* skins = Part<PlayerShipSkinOnline>(hero);
+  const int heroDesign = util::ParseInt(ServerLogger::Fixture("skin 182")).value_or(182);
+  EXPECT_EQ(skins->selectedSkinId.Value(), heroDesign);
+  EXPECT_EQ(Values(report, "hero_prepped"), std::vector<std::string>{"skin=" + std::to_string(heroDesign)});
+  EXPECT_EQ(Part<PlayerLevelOnline>(hero)->currentLevel.Value(), 14);
   for (int design : ShowcaseServer::ShowSkins)
     EXPECT_TRUE(skins->HasSpecialSkin(util::ParseInt(ServerLogger::Fixture("skin " + std::to_string(design))).value_or(design)))
         << design;
