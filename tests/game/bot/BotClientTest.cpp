@@ -199,7 +199,7 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
       {{"-buyalltest", "-guildtest", "-trophytest", "-clashdemo"}, {"GuildTest"}, {"BuyAllTest", "TrophyTest", "ClashDemo"}, true},
       {{"-coinbuytest", "-buyalltest"}, {"BuyAllTest"}, {"CoinBuyTest"}, true},
       {{"-trophytest", "-fxprobe"}, {"TrophyTest"}, {}, true},
-      {{"-showcasedump", "-idletest"}, {"Showcase"}, {}, true},
+      {{"-showcasedump", "-idletest"}, {"Dump"}, {}, true},
       {{"-levelruntest", "-trophytest"}, {}, {"TrophyTest"}, true},
       {{"-crowdmove", "-guildtest"}, {"CrowdMoveProbe"}, {"GuildTest"}, false},
       {{"-moveobserve"}, {"MoveObserveProbe"}, {}, false},

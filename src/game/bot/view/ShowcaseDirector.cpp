@@ -87,7 +87,7 @@ void ShowcaseDirector::Begin(net::NetworkIdentity*) {
   std::error_code ec;
   std::filesystem::create_directories(outDir, ec);
   if (HasArg("-showcasedump")) {
-    engine::Log::Info("[Showcase] the interface dump is not in this build");
+    engine::Log::Warning("[ShowcaseDirector] Dump bu yapıda yok; bot bağlı ve boşta kalıyor");
     return;
   }
   StartRoutine(Run());
