@@ -155,6 +155,20 @@ TEST(ShowcaseDirector, FindersPreferExactTextsAndNamesAndTheFirstOfEquallyNearSh
   exact->gameObject().SetActive(false);
   EXPECT_EQ(ShowcaseDirector::FindByText(root, texts), contains);
   EXPECT_EQ(ShowcaseDirector::FindByText(nullptr, texts), nullptr);
+  // A dropdown's opened list lies outside it: its toggles are looked for in the whole scene.
+  auto* dropdown = ui::CreateUiObject(bot, "Language", nullptr);
+  dropdown->AddComponent<ui::Dropdown>();
+  auto* list = ui::CreateUiObject(bot, "Dropdown List", nullptr);
+  const auto option = [&](const std::string& text) {
+    auto* g = ui::CreateUiObject(bot, "Item", list);
+    auto* t = g->AddComponent<ui::Toggle>();
+    ui::CreateUiObject(bot, "Label", g)->AddComponent<ui::Text>()->text = text;
+    return t;
+  };
+  option("Türkçe");
+  auto* english = option(" English ");
+  EXPECT_EQ(ShowcaseDirector::FindByText(dropdown, std::vector<std::string>{"Deutsch", "english"}), english);
+  EXPECT_EQ(ShowcaseDirector::FindByText(list, std::vector<std::string>{"Deutsch"}), nullptr);
   EXPECT_EQ(ShowcaseDirector::FindNamed(root, "BlackShop"), contains);
   EXPECT_EQ(ShowcaseDirector::FindNamed(root, "blackshop"), nullptr);
   EXPECT_EQ(ShowcaseDirector::PathOf(&exact->gameObject()), "Market/Pane/Exact");
