@@ -95,7 +95,6 @@ void ShowcaseDirector::Begin(net::NetworkIdentity*) {
 
 engine::Routine ShowcaseDirector::Run() {
   dump.reset(std::fopen((outDir / "run_log.txt").c_str(), "ab"));
-  D("showcase start");
   co_return;
 }
 
