@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -62,12 +63,22 @@ TEST(ShowcaseDirector, CmdAppendsALineToAPrivateFileAndMarksItOnTheTimelineOnlyW
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   // Not recording: the mark goes to the run log alone.
-  d->timeline.reset(std::fopen((d->outDir / "timeline.jsonl").c_str(), "wb"));
+  ASSERT_TRUE(d->timeline.Open(d->outDir / "timeline.jsonl"));
   d->Cmd("enter:2");
-  d->recSeconds = [] { return 12.5; };
+  // Filming: the recorder's clock stamps the mark.
+  auto* rec = d->gameObject().AddComponent<TrophyDemoDirector::FrameRecorder>();
+  rec->SetFrameSource([] { return std::pair{64, 36}; }, [](std::span<uint8_t> out, int, int) {
+    std::fill(out.begin(), out.end(), uint8_t{40});
+    return true;
+  });
+  ASSERT_TRUE(rec->Begin((d->outDir / "raw.mp4").string(), TDW_FAKE_ENCODER));
+  d->rec = rec;
+  for (int i = 0; i < 45; ++i) bot.Step(1.0 / 30);
+  const double at = rec->Seconds();
   d->Cmd("enter:1");
-  d->timeline.reset();
-  EXPECT_EQ(test::ReadText(d->outDir / "timeline.jsonl"), "{\"t\":12.500,\"type\":\"cmd_enter_1\"}\n");
+  d->timeline.Close();
+  EXPECT_EQ(test::ReadText(d->outDir / "timeline.jsonl"), DemoTimeline::MarkLine(at, "cmd_enter_1") + "\n");
+  EXPECT_NEAR(at, 1.5, 0.05);
   const std::string log = test::ReadText(d->outDir / "run_log.txt");
   for (const char* mark : {"mark cmd_enter_1", "mark cmd_leave", "mark cmd_enter_2"})
     EXPECT_NE(log.find(mark), std::string::npos) << mark;

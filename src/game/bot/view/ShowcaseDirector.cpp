@@ -127,10 +127,8 @@ void ShowcaseDirector::Cmd(std::string_view c) {
 
 void ShowcaseDirector::Mark(std::string_view type) {
   D("mark " + std::string(type));
-  if (!timeline || !recSeconds) return;
-  const std::string line = "{\"t\":" + util::ToText(recSeconds(), "0.000") + ",\"type\":\"" + std::string(type) + "\"}\n";
-  std::fwrite(line.data(), 1, line.size(), timeline.get());
-  std::fflush(timeline.get());
+  if (!timeline.isOpen()) return;
+  if (auto* r = rec.Get()) timeline.Mark(r->Seconds(), type);
 }
 
 // --- finders ---

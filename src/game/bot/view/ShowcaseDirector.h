@@ -19,6 +19,8 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "game/bot/view/DemoTimeline.h"
+#include "game/bot/view/FrameRecorder.h"
 #include "render/Color.h"
 #include "ui/EventSystem.h"
 #include "ui/Text.h"
@@ -64,10 +66,10 @@ class ShowcaseDirector : public engine::Component {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   using Writer = std::unique_ptr<std::FILE, FileCloser>;
-  Writer dump;      // "run_log.txt" (tour) or "dump.txt" (interface dump)
-  Writer timeline;  // "timeline.jsonl", opened when filming starts
-  // The recorder's clock while it records (its Seconds); none before filming starts.
-  std::function<double()> recSeconds;
+  Writer dump;  // "run_log.txt" (tour) or "dump.txt" (interface dump)
+  // The frame recorder, added when filming starts; its Seconds stamps the marks.
+  engine::Handle<TrophyDemoDirector::FrameRecorder> rec;
+  DemoTimeline timeline;  // "timeline.jsonl", opened when filming starts
 
   void Begin(net::NetworkIdentity* player);
   static bool HasArg(std::string_view name);
