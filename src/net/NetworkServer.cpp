@@ -160,7 +160,7 @@ void NetworkServer::Disconnect(NetworkConnection& connRef) {
   conn.MarkClosed();
   if (conn.isLocal()) {
     if (hostClient_) hostClient_->HostServerClosed();
-  } else if (transport_) {
+  } else if (transport_ && !conn.isDetached()) {
     transport_->Disconnect(conn.connectionId());
   }
   // Reported at once, inside this call, with the player object still attached.
@@ -185,6 +185,29 @@ void NetworkServer::Disconnect(NetworkConnection& connRef) {
   if (conn.isLocal()) localConnection_.reset();
 }
 
+bool NetworkServer::AddDetachedConnection(std::shared_ptr<NetworkConnection> conn) {
+  if (!conn) return false;
+  if (!active_) {
+    Log::Warning("[NetworkServer] Sunucu çalışmıyor: bağlantı eklenmedi (connId={})", conn->connectionId());
+    return false;
+  }
+  if (conn->connectionId() >= 0 || connections_.count(conn->connectionId())) {
+    Log::Warning("[NetworkServer] Taşıyıcısız bağlantı kimliği kullanılamaz: {}", conn->connectionId());
+    return false;
+  }
+  conn->detached_ = true;
+  conn->lastMessageTime_ = Now();
+  conn->connectTime_ = Now();
+  connections_[conn->connectionId()] = std::move(conn);
+  return true;
+}
+
+void NetworkServer::RequestAddPlayer(NetworkConnection& conn) {
+  if (!conn.isDetached() || !conn.isConnected() || !conn.isAuthenticated()) return;
+  conn.askedForPlayer_ = true;
+  if (onAddPlayer) onAddPlayer(conn);
+}
+
 void NetworkServer::DisconnectAll() {
   std::vector<std::shared_ptr<NetworkConnection>> all;
   for (auto& [id, c] : connections_) all.push_back(c);
@@ -200,7 +223,7 @@ void NetworkServer::DropOverdue() {
   std::vector<std::pair<std::shared_ptr<NetworkConnection>, bool>> overdue;  // bool: never asked for its player
   if (addPlayer > 0 || silence > 0)
     for (auto& [id, c] : connections_) {
-      if (c->isLocal() || !c->isConnected()) continue;
+      if (c->isLocal() || c->isDetached() || !c->isConnected()) continue;
       if (addPlayer > 0 && !c->askedForPlayer_ && now - c->connectTime_ >= addPlayer) overdue.emplace_back(c, true);
       else if (silence > 0 && now - c->lastMessageTime_ >= silence) overdue.emplace_back(c, false);
     }

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "engine/World.h"
+#include "render/Graphics.h"
+#include "render/Renderer.h"
 #include "game/bot/view/DemoTimeline.h"
 #include "game/bot/view/FrameRecorder.h"
 #include "support/StepUntil.h"
@@ -113,14 +115,20 @@ TEST(FrameRecorder, CapturesThirtyFramesASecondOfRealTimeWithConsecutiveIndices)
     RecorderRig rig;
     ASSERT_TRUE(rig.Begin());
     const double dt = 1.0 / c.renderFps;
-    for (int i = 0; i < static_cast<int>(10 * c.renderFps); ++i) rig.Frame(dt);
+    // The fake clock runs far ahead of real time: each frame waits until the writer keeps up,
+    // so no frame is dropped for a full queue here.
+    auto frame = [&] {
+      rig.Frame(dt);
+      ASSERT_TRUE(test::StepUntilReal([] {}, [&] { return rig.rec->Queued() < Recorder::MaxQueued / 2; }));
+    };
+    for (int i = 0; i < static_cast<int>(10 * c.renderFps); ++i) frame();
     EXPECT_NEAR(rig.rec->Seconds(), 10.0, 0.05) << "marks are stamped with real time even when the video falls behind";
     // End's 0.3 s pass on frames that are still drawn.
     {
       engine::World::Scope s(*rig.world);
       rig.rec->StartRoutine(rig.rec->End());
     }
-    ASSERT_TRUE(test::StepUntilReal([&] { rig.Frame(dt); }, [&] { return rig.rec->ended(); }));
+    ASSERT_TRUE(test::StepUntilReal(frame, [&] { return rig.rec->ended(); }));
     EXPECT_EQ(rig.rec->ExitStatus(), 0);
     const int64_t n = rig.rec->FramesWritten();
     EXPECT_GE(n, c.least);
@@ -201,6 +209,20 @@ TEST(FrameRecorder, AnEncoderThatGivesUpEndsTheRecordingAsFailed) {
   }
 }
 
+TEST(FrameRecorder, WritingToAnEncoderThatExitedStopsTheWriterNotTheProcess) {
+  RecorderRig rig({}, "quit:1:4");
+  ASSERT_TRUE(rig.Begin());
+  ASSERT_TRUE(rig.rec->Complete(FramePixels(0), 0));
+  ASSERT_TRUE(test::StepUntilReal([] {}, [&] { return rig.rec->EncoderExited(); }));
+  // Its pipe has no reader now: the next write fails (with SIGPIPE held back) and the writer
+  // gives up, dropping what waits; later frames are refused.
+  for (int64_t k = 1; k <= 3; ++k) rig.rec->Complete(FramePixels(k), k);
+  ASSERT_TRUE(test::StepUntilReal([] {}, [&] { return !rig.rec->Complete(FramePixels(9), 9); }));
+  ASSERT_TRUE(rig.End());
+  EXPECT_EQ(rig.rec->ExitStatus(), 4);
+  EXPECT_LE(rig.rec->FramesWritten(), 1) << "at most the frame written before the encoder left";
+}
+
 TEST(FrameRecorder, TheEncoderStartsFromAnArgumentVector) {
   // The command line of the hardware encoder, as one text with the path in double quotes.
   std::vector<std::string> literal;
@@ -210,6 +232,8 @@ TEST(FrameRecorder, TheEncoderStartsFromAnArgumentVector) {
   for (std::string w; words >> w;) literal.push_back(w);
   literal.push_back("/films/raw.mp4");
   EXPECT_EQ(EncoderArguments(1920, 1080, 30, "/films/raw.mp4", ""), literal);
+  EXPECT_EQ(Recorder::EncoderProgram(engine::CommandLine({"-bot", "1"})), "ffmpeg");
+  EXPECT_EQ(Recorder::EncoderProgram(engine::CommandLine({"-ffmpeg", "/opt/enc"})), "/opt/enc");
 
   RecorderRig rig({"-democodec", "x264"});
   const auto odd = rig.dir.path() / "a \"film\" -y" / "raw.mp4";
@@ -225,6 +249,45 @@ TEST(FrameRecorder, TheEncoderStartsFromAnArgumentVector) {
   ASSERT_GE(args.size(), 20u);
   EXPECT_EQ(std::vector<std::string>(args.end() - 9, args.end() - 3),
             (std::vector<std::string>{"-c:v", "libx264", "-preset", "veryfast", "-crf", "16"}));
+}
+
+TEST(FrameRecorder, AScreenThatChangedSizeIsScaledIntoTheRecordingsSize) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  unsetenv("TDW_FAKE_ENCODER");
+  test::TempDir dir;
+  engine::WorldOptions o;
+  o.noGraphics = false;
+  o.persistentDataPath = dir.path();
+  engine::World world(o);
+  engine::World::Scope s(world);
+  auto* g = render::Graphics::Open(world, {.width = 64, .height = 48, .headless = true});
+  ASSERT_NE(g, nullptr);
+  // Left half red, right half blue, whatever the size.
+  g->AddOverlayPass(0, [&](render::Renderer& r) {
+    const float w = static_cast<float>(r.width()), h = static_cast<float>(r.height());
+    r.FillRect({0, 0, w / 2, h}, render::Color::FromBytes(255, 0, 0));
+    r.FillRect({w / 2, 0, w / 2, h}, render::Color::FromBytes(0, 0, 255));
+  });
+  auto* rec = world.CreateObject("Director")->AddComponent<Recorder>();
+  const auto video = dir.path() / "raw.mp4";
+  ASSERT_TRUE(rec->Begin(video.string(), TDW_FAKE_ENCODER));
+  auto frame = [&] {
+    world.Step(1.0 / 30);
+    g->RenderFrame();
+  };
+  frame();
+  g->Resize(160, 90);  // the window-size toggle, on camera
+  for (int i = 0; i < 4; ++i) frame();
+  rec->StartRoutine(rec->End());
+  ASSERT_TRUE(test::StepUntilReal(frame, [&] { return rec->ended(); }));
+  EXPECT_EQ(rec->width(), 64);
+  const std::string bytes = Read(video);
+  ASSERT_GE(rec->FramesWritten(), 4);
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(rec->FramesWritten()) * 64 * 48 * 4) << "every frame keeps 64 x 48";
+  const size_t last = bytes.size() - 64 * 48 * 4;
+  auto px = [&](int x, int y) { return bytes.substr(last + (static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4, 3); };
+  EXPECT_EQ(px(5, 24), std::string("\xFF\0\0", 3)) << "the left half of the resized screen";
+  EXPECT_EQ(px(58, 24), std::string("\0\0\xFF", 3)) << "the right half";
 }
 
 TEST(FrameRecorder, AnEncoderThatCannotStartIsReported) {

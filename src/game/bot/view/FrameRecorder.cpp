@@ -146,6 +146,8 @@ size_t FrameRecorder::Queued() const {
   return shared_->queue.size();
 }
 
+bool FrameRecorder::EncoderExited() const { return shared_ && shared_->ff.Exited(); }
+
 std::vector<uint8_t> FrameRecorder::TakeBuffer() {
   std::vector<uint8_t> b;
   {

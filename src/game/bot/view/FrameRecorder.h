@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CommandLine.h"
 #include "engine/Component.h"
 #include "engine/Process.h"
 #include "engine/Routine.h"
@@ -47,6 +48,9 @@ class TrophyDemoDirector::FrameRecorder : public engine::Component {
     read_ = std::move(read);
   }
 
+  // The encoder program a director passes to Begin: "-ffmpeg", else "ffmpeg" on the search path.
+  static std::string EncoderProgram(const engine::CommandLine& args) { return args.ValueOr("-ffmpeg", "ffmpeg"); }
+
   struct Started {
     bool ok = false;
     std::string reason;  // why the encoder did not start
@@ -72,6 +76,8 @@ class TrophyDemoDirector::FrameRecorder : public engine::Component {
   bool Complete(std::vector<uint8_t> bytes, int64_t k, bool failed = false);
   // Frames waiting for the writer.
   size_t Queued() const;
+  // The encoder has ended (never blocks); false before Begin.
+  bool EncoderExited() const;
   // Frames captured so far: the index the next capture takes.
   int64_t requested() const { return requested_; }
   int width() const { return w_; }
