@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/bot/view/ShowcaseDirector.h"
+#include "game/bot/view/TrophyDemoDirector.h"
 #include "game/common/WebsiteSettings.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "render/Camera.h"
@@ -141,11 +142,13 @@ void ShowcaseDirector::BuildCursor() {
   const float screenH = static_cast<float>(render::Screen::Of(world()).height);
   engine::GameObject* r = ui::CreateUiObject(world(), "Ripple", root);
   auto* ri = r->AddComponent<ui::Image>();
+  ri->sprite = TrophyDemoDirector::RingSprite();
   ri->raycastTarget = false;
   ri->color = {1, 0.85f, 0.45f, 0};
   ripple = ri;
   engine::GameObject* c = ui::CreateUiObject(world(), "Cursor", root);
   auto* ci = c->AddComponent<ui::Image>();
+  ci->sprite = TrophyDemoDirector::ArrowSprite();
   ci->raycastTarget = false;
   auto* rt = c->GetComponent<ui::RectTransform>();
   const float h = screenH * 40 / 1080;
