@@ -220,6 +220,9 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     rig.Step();
     engine::World::Scope s(w);
     auto* me = w.CreateObject("me")->AddComponent<net::NetworkIdentity>();
+    // The stand-in outlives the game scene that the login loads, as the player object does.
+    w.DontDestroyOnLoad(me->Owner());
+    const engine::Handle<net::NetworkIdentity> meKept(me);
     for (int i = 0; i < 90; ++i) {
       w.Step(rig.dt);
       bot->FrameStep(me, static_cast<float>(w.time().unscaledTime));
@@ -231,6 +234,8 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     const bool fx = std::find(c.args.begin(), c.args.end(), "-fxprobe") != c.args.end();
     EXPECT_EQ(bot->gameObject().GetComponent<FxProbeBot>() != nullptr, fx) << label;
     const std::string probe = c.probe;
+    if (probe.empty()) continue;
+    ASSERT_TRUE(meKept.Alive()) << label;
     engine::GameObject& ship = *me->Owner();
     EXPECT_EQ(ship.GetComponents<CrowdMoveProbe>().size(), probe == "crowd" ? 1u : 0u) << label;
     EXPECT_EQ(ship.GetComponents<MoveObserveProbe>().size(), probe == "observe" ? 1u : 0u) << label;

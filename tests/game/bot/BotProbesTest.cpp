@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "game/level/PlayerLevelOnline.h"
 #include "game/load_test/FxProbe.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
+#include "game/maps/IsoSeaGrid.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
@@ -207,6 +210,8 @@ TEST(BotProbeWorld, ObservationOfACrowdAndTheCrowdItWatches) {
     if (!OnLocalShip<MoveObserveProbe>(watcher)) return false;
     for (auto* c : crowd)
       if (!OnLocalShip<CrowdMoveProbe>(*c)) return false;
+    for (int i = 1; i <= 4; ++i)
+      if (!rig.ServerPlayer(kBotAccount + i)) return false;
     return true;
   }, 60));
   // All on one map, a few units apart, so the watcher's client shows the three.
@@ -359,11 +364,14 @@ void RunFight(const FxRun& run) {
   const auto [fxCount, fxBytes] = last["CombatFxMessage"];
   EXPECT_GT(fxCount, 0);
   EXPECT_EQ(fxBytes % fxCount, 0) << "same-size shots, bytes once per recipient";
+  // The combat component's own calls, by name.
+  std::set<std::string> combatCalls;
+  for (size_t i = 0; i < sa->GetComponent<PlayerCombatOnline>()->RemoteCount(); ++i)
+    combatCalls.insert(sa->GetComponent<PlayerCombatOnline>()->RemoteAt(i).name);
   EXPECT_TRUE(last.contains("Rpc:" + run.shotSound)) << "the fire sound's call";
   EXPECT_TRUE(last.contains("Rpc:RpcDamagePopup") || last.contains("Rpc:TargetDamagePopupForVictim"));
-  EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const auto& e) {
-    return e.first.starts_with("Rpc:") && !e.first.contains("Damage") && !e.first.contains("Sound") &&
-           !e.first.contains("Combat") && !e.first.contains("Attack");
+  EXPECT_TRUE(std::any_of(last.begin(), last.end(), [&](const auto& e) {
+    return e.first.rfind("Rpc:", 0) == 0 && !combatCalls.contains(e.first.substr(4));
   })) << "calls of other components are reported too";
 
   // Bots: combat visual messages, projectile activations, pop-ups and the combat calls by name.
@@ -376,16 +384,17 @@ void RunFight(const FxRun& run) {
     EXPECT_EQ(c[1], run.legacy ? "1" : "0");
     EXPECT_GT(std::stoi(c[2]), 0) << "bot " << n << " combat visual messages";
     EXPECT_GT(std::stoi(c[3]), 0) << "bot " << n << " projectiles shown: the spawner still got the messages";
-    EXPECT_LE(std::stoi(c[3]), 3 * std::stoi(c[2])) << "bot " << n << " a projectile counts once per use";
-    EXPECT_FALSE(c[5].contains("Rpc") && !c[5].contains("RpcDamagePopup") && !c[5].contains("RpcPlay"))
-        << "only the combat components' calls: " << c[5];
+    std::istringstream pairs(c[5]);
+    for (std::string pair; pairs >> pair;)
+      EXPECT_TRUE(combatCalls.contains(pair.substr(0, pair.find('=')))) << "only the combat components' calls: " << pair;
     engine::World::Scope scope(*world);
+    EXPECT_LE(std::stoull(c[3]), ProjectileVisual::RentCount()) << "bot " << n << " a projectile counts once per use";
     const size_t made = ProjectileVisual::All().size();
     if (run.legacy) EXPECT_GE(made, static_cast<size_t>(std::stoi(c[3]))) << "a new visual per shot";
     else EXPECT_LT(made, static_cast<size_t>(std::stoi(c[3]))) << "pooled visuals are used again";
   }
   const auto shooterCells = Split(BotRig::Lines(rig.out() / FxProbeBot::FileName(1)).back());
-  EXPECT_TRUE(shooterCells[5].contains(run.shotSound + "=")) << shooterCells[5];
+  EXPECT_NE(shooterCells[5].find(run.shotSound + "="), std::string::npos) << shooterCells[5];
 }
 
 TEST(BotProbeWorld, EffectProbeCountsAFightOnBothEnds) {
@@ -394,6 +403,69 @@ TEST(BotProbeWorld, EffectProbeCountsAFightOnBothEnds) {
 
 TEST(BotProbeWorld, EffectProbeCountsTheLegacyPathOfTheSameFight) {
   RunFight({{"-legacyperf"}, {"-legacyperf"}, {"-legacyperf"}, "RpcPlayFireSound", true});
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// The in-loop probes on the real game scene: quest window and rank icon rows every 2 s, speed
+// samples at least 0.5 s apart, none beside a movement probe.
+TEST(BotProbeWorld, InLoopProbesWriteTheirRows) {
+  BotRig rig;
+  auto& quest = rig.AddBot("6", {"-questtest", "-speedsample"});
+  auto& rank = rig.AddBot("7", {"-rankprobe"});
+  auto& crowd = rig.AddBot("8", {"-crowdmove", "-speedsample"});
+  ASSERT_TRUE(rig.StepUntil([&] { return BotRig::Me(quest) && BotRig::Me(rank) && BotRig::Me(crowd); }, 60));
+  rig.StepSeconds(7);
+  const auto questRows = BotRig::Lines(rig.out() / LoadTestMode::Bot::EventLogName(6));
+  const auto rankRows = BotRig::Lines(rig.out() / LoadTestMode::Bot::EventLogName(7));
+  const int quests = BotRig::CountPrefix(questRows, "quest_panel,");
+  EXPECT_GE(quests, 3) << "every 2 s";
+  EXPECT_LE(quests, 5) << "every 2 s";
+  const int ranks = BotRig::CountPrefix(rankRows, "rank_probe,");
+  EXPECT_GE(ranks, 3);
+  EXPECT_LE(ranks, 5);
+  for (const auto& l : questRows)
+    if (l.rfind("quest_panel,", 0) == 0) {
+      EXPECT_TRUE(std::regex_match(l, std::regex(R"(quest_panel,lvl\d+,active=[^,]* rows=[^,]*)"))) << l;
+    }
+  for (const auto& l : rankRows)
+    if (l.rfind("rank_probe,", 0) == 0) {
+      EXPECT_TRUE(std::regex_match(
+          l, std::regex(R"(rank_probe,-?\d+,icon_obj=(True|False) enabled=(True|False) sprite=\S+ active=(True|False))")))
+          << l;
+    }
+
+  // The ship at rest: measured 0.000 beside the mover's own speed.
+  float formula = 0;
+  {
+    engine::World::Scope scope(quest);
+    formula = OnLocalShip<ShipMovement>(quest)->GetCurrentMoveSpeed();
+  }
+  ASSERT_GT(formula, 0);
+  double previous = -1;
+  std::vector<std::string> speedRows;
+  for (const auto& l : questRows)
+    if (l.rfind("clientspeed,", 0) == 0) speedRows.push_back(l);
+  ASSERT_GE(speedRows.size(), 10u);
+  // The first samples still hold the ship's placement at its login; it has stood since.
+  for (size_t i = speedRows.size() - 6; i < speedRows.size(); ++i) {
+    const std::string& l = speedRows[i];
+    const auto c = Split(l);
+    ASSERT_EQ(c.size(), 4u) << l;
+    const double t = std::stod(c[1]);
+    if (previous >= 0) {
+      EXPECT_GE(t - previous, 0.45) << "at least 0.5 s apart: " << l;
+    }
+    previous = t;
+    EXPECT_EQ(c[2], "0.000") << l;
+    EXPECT_EQ(c[3].substr(0, c[3].find(' ')), fmt::format("formula={:.3f}", formula)) << l;
+  }
+  EXPECT_EQ(BotRig::CountPrefix(BotRig::Lines(rig.out() / LoadTestMode::Bot::EventLogName(8)), "clientspeed,"), 0)
+      << "a movement probe ends the frame before the sample";
 }
 
 }  // namespace
