@@ -470,3 +470,39 @@ TEST(BotProbeWorld, InLoopProbesWriteTheirRows) {
 
 }  // namespace
 }  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// Past 20000 remembered projectiles only the destroyed ones are forgotten: a visual still
+// shown keeps its record, so it is not counted a second time for the same flight.
+TEST(BotProbeWorld, EffectProbeForgetsOnlyDestroyedProjectiles) {
+  BotRig rig(false);
+  auto& w = rig.AddBot("9", {"-fxprobe", "-idletest"}, false);
+  auto* bot = BotRig::BotOf(w);
+  rig.Step();
+  engine::World::Scope s(w);
+  auto* me = w.CreateObject("me")->AddComponent<net::NetworkIdentity>();
+  w.DontDestroyOnLoad(me->Owner());
+  bot->FrameStep(me, 1);
+  auto* probe = bot->GetComponent<FxProbeBot>();
+  ASSERT_NE(probe, nullptr) << "the bot puts the probe on its own object";
+  std::vector<ProjectileVisual*> shown;
+  for (size_t i = 0; i <= FxProbeBot::ProjectileMapLimit; ++i) shown.push_back(ProjectileVisual::Rent({0, 0, 0}));
+  probe->ScanProjectiles();
+  ASSERT_EQ(probe->counts().projectileSpawnsSeen, static_cast<int64_t>(shown.size()));
+  for (int i = 0; i < 10; ++i) w.Destroy(&shown[i]->gameObject());
+  w.Step(rig.dt);
+  probe->ScanProjectiles();
+  EXPECT_EQ(probe->counts().projectileSpawnsSeen, static_cast<int64_t>(shown.size())) << "no flight counted twice";
+  EXPECT_EQ(probe->projectilesRemembered(), shown.size() - 10) << "the destroyed ones are forgotten";
+  // A pooled visual that flies again counts once more.
+  shown.back()->Release();
+  probe->ScanProjectiles();
+  ASSERT_EQ(ProjectileVisual::Rent({0, 0, 0}), shown.back());
+  probe->ScanProjectiles();
+  EXPECT_EQ(probe->counts().projectileSpawnsSeen, static_cast<int64_t>(shown.size()) + 1);
+}
+
+}  // namespace
+}  // namespace tdw
