@@ -884,7 +884,10 @@ TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
     files.AtSea(player->id, kMapNumber, kMapLayer, home);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
-  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
+  // A load-test server with the effect probe: it counts what it sends to the sailor.
+  const std::filesystem::path probes = std::filesystem::path(serverData) / "fx-probe";
+  ASSERT_TRUE(startServer({"-loadtest", "-fxprobe", "-loadtestlog", probes.string()}))
+      << "server start: not listening" << report();
   Sailor buyer(protocol, "alici", player->token);
   Crew until{rig, {&buyer}};
   ASSERT_TRUE(Board(rig, buyer, until)) << report();
@@ -930,6 +933,25 @@ TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
     return t && t->hp >= 0 && t->hp < kind->maxHp;
   }, chase)) << "the bought cannons hit the computer ship: hit points " << buyer.sea.Find(targetId)->hp << " of "
              << kind->maxHp << report();
+
+  // --- step: the server's effect probe counted every combat visual message the sailor got ---
+  // Running totals, a block of rows every 5 s: the last CombatFxMessage row holds at least the
+  // shots the sailor has seen by now (it is the only recipient).
+  const size_t shots = buyer.sea.shots().size();
+  ASSERT_GT(shots, 0u) << "the sailor saw its own shots";
+  auto fxCount = [&] {
+    int64_t last = -1;
+    std::istringstream text(engine::ReadFileText(probes / "fxprobe_server.csv").value_or(""));
+    for (std::string line; std::getline(text, line);) {
+      std::vector<std::string> cells;
+      std::istringstream row(line);
+      for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+      if (cells.size() == 5 && cells[2] == "CombatFxMessage") last = std::stoll(cells[3]);
+    }
+    return last;
+  };
+  EXPECT_TRUE(until(12, [&] { return fxCount() >= static_cast<int64_t>(shots); }))
+      << "fxprobe_server.csv: " << fxCount() << " combat visual messages, the sailor saw " << shots << report();
 
   Finish({&buyer.client});
 }

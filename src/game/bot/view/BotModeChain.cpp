@@ -165,28 +165,4 @@ engine::Routine Bot::Showcase(net::NetworkIdentity& me, std::string) {
 
 void Bot::GuildNameUiProbe(net::NetworkIdentity&) { NotBuilt("GuildNameUiProbe"); }
 
-void Bot::RankProbe(net::NetworkIdentity&) {
-  if (!std::exchange(rankNoted_, true)) NotBuilt("RankProbe");
-}
-
-void Bot::QuestPanelProbe(net::NetworkIdentity&) {
-  if (!std::exchange(questNoted_, true)) NotBuilt("QuestPanelProbe");
-}
-
-void Bot::SpeedSample(net::NetworkIdentity&, float) {
-  if (!std::exchange(speedSampleNoted_, true)) NotBuilt("SpeedSample");
-}
-
-void Bot::CrowdProbe(net::NetworkIdentity&, int) {
-  if (!std::exchange(crowdProbeAdded_, true)) NotBuilt("CrowdMoveProbe");
-}
-
-void Bot::MoveObserveProbe(net::NetworkIdentity&, int) {
-  if (!std::exchange(moveObserveAdded_, true)) NotBuilt("MoveObserveProbe");
-}
-
-void Bot::MoveTestProbe(net::NetworkIdentity&, int) {
-  if (!std::exchange(moveTestAdded_, true)) NotBuilt("MoveTestProbe");
-}
-
 }  // namespace tdw
