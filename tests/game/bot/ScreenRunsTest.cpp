@@ -183,10 +183,10 @@ TEST(ScreenRuns, TopBarDumpGoesOnOneFrameAfterAZeroWait) {
   BotRig rig;
   ScreenBot bot(rig, {"-topbardump", "-topbarwait", "0"}, 1920, 1080);
   ASSERT_TRUE(bot.driver->ready());
-  ASSERT_TRUE(bot.driver->WaitUntil([&] { return BotRig::Me(*bot.world) != nullptr; }, 120));
-  // The mode chain starts the dump in the frame after the player appears; the dump's layout
-  // rows follow one frame later.
-  bot.driver->Frames(1);
+  auto* runner = BotRig::BotOf(*bot.world);
+  ASSERT_NE(runner, nullptr);
+  ASSERT_TRUE(bot.driver->WaitUntil([&] { return runner->topBarStarted; }, 120));
+  // Started in this frame with no wait: its layout rows come in the next one.
   EXPECT_TRUE(bot.Rows(rig, "topbar_rt,").empty());
   bot.driver->Frames(1);
   EXPECT_FALSE(bot.Rows(rig, "topbar_rt,").empty()) << bot.Dump(rig);
