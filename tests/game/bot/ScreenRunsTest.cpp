@@ -255,6 +255,12 @@ TEST(ScreenRuns, ReleaseCheckAgainstItsServerHalf) {
   rig.StartServer({"-v35server"});
   ScreenBot bot(rig, {"-v35client"}, 1280, 720);
   ASSERT_TRUE(bot.driver->ready());
+  // The server half plays its duels with a second sailor, which stays connected and passive.
+  engine::World& second = rig.AddBot("2", {"-showcaseidle"});
+  bot.driver->beside = [&](double dt) {
+    rig.server()->Step(dt);
+    second.Step(dt);
+  };
   ASSERT_TRUE(bot.driver->WaitUntil([&] { return bot.Has(rig, "v35_done,True"); }, 600)) << bot.Dump(rig);
   bot.Keep(rig, "v35");
   const auto rows = bot.Rows(rig, "v35_");
