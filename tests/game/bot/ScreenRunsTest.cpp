@@ -16,6 +16,7 @@
 #include "net/MemoryTransport.h"
 #include "net/NetworkManager.h"
 #include "ui/Button.h"
+#include "ui/Slider.h"
 
 namespace tdw {
 namespace {
@@ -276,6 +277,51 @@ TEST(ScreenRuns, ReleaseCheckAgainstItsServerHalf) {
   EXPECT_EQ(BotRig::Lines(rig.out() / "v35_panel.csv").at(0), "t_s,target_hp_text");
   for (const char* shot : {"v35_toship_frame.png", "v35_controls.png", "v35_scout_rings.png", "v35_admin_limit_row.png"})
     EXPECT_TRUE(std::filesystem::exists(rig.out() / shot)) << shot;
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// The scale run waits a minute of real time for its slider: one that comes at 59 s still gets
+// the whole run, none by 60 s gives the error row alone.
+TEST(ScreenRuns, ScaleRunWaitsAMinuteForItsSlider) {
+  for (bool sliderComes : {true, false}) {
+    SCOPED_TRACE(sliderComes ? "slider at 59 s" : "no slider");
+    BotRig rig;
+    ScreenBot bot(rig, {"-uiscaletest"}, 1280, 720);
+    ASSERT_TRUE(bot.driver->ready());
+    engine::World& w = *bot.world;
+    auto* runner = BotRig::BotOf(w);
+    ASSERT_NE(runner, nullptr);
+    // The settings page's slider is held back until the run is waiting for it.
+    engine::Handle<ui::Slider> held;
+    ASSERT_TRUE(bot.driver->WaitUntil([&] {
+      engine::World::Scope s(w);
+      auto* m = UiScaleManager::Instance();
+      if (m && m->slider) held = std::exchange(m->slider, {});
+      return runner->uiScaleStarted;
+    }, 120));
+    ASSERT_TRUE(held) << "the slider existed before the run began waiting";
+    const double started = w.time().realtimeSinceStartup();
+    ASSERT_TRUE(bot.driver->WaitUntil([&] { return w.time().realtimeSinceStartup() - started >= 59; }, 120));
+    if (sliderComes) {
+      engine::World::Scope s(w);
+      UiScaleManager::Instance()->slider = held;
+    }
+    ASSERT_TRUE(bot.driver->WaitUntil(
+        [&] { return bot.Has(rig, "uiscale_done,True") || bot.Has(rig, "uiscale_error,slider not created"); }, 120));
+    const auto rows = bot.Rows(rig, "uiscale_");
+    if (sliderComes) {
+      EXPECT_TRUE(bot.Has(rig, "uiscale_done,True")) << bot.Dump(rig);
+      EXPECT_EQ(rows.size(), 8u) << bot.Dump(rig);
+    } else {
+      EXPECT_EQ(rows, std::vector<std::string>{"uiscale_error,slider not created"});
+      EXPECT_LE(w.time().realtimeSinceStartup() - started, 61) << "written at the first look after the minute";
+    }
+  }
 }
 
 }  // namespace
