@@ -11,6 +11,16 @@ namespace tdw::render {
 
 Screen& Screen::Of(engine::World& world) { return world.Service<Screen>(); }
 
+std::string_view Name(FullScreenMode mode) {
+  switch (mode) {
+    case FullScreenMode::ExclusiveFullScreen: return "ExclusiveFullScreen";
+    case FullScreenMode::FullScreenWindow: return "FullScreenWindow";
+    case FullScreenMode::MaximizedWindow: return "MaximizedWindow";
+    case FullScreenMode::Windowed: return "Windowed";
+  }
+  return "?";
+}
+
 namespace {
 // The cameras enabled on active objects, in the order they were enabled: kept as cameras are
 // added, removed, enabled, disabled or their objects switched, so that finding the main camera

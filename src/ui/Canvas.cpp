@@ -141,4 +141,31 @@ Canvas* CreateCanvas(engine::World& world, std::string name, int sortingOrder) {
   return c;
 }
 
+std::string_view Name(RenderMode mode) {
+  switch (mode) {
+    case RenderMode::ScreenSpaceOverlay: return "ScreenSpaceOverlay";
+    case RenderMode::ScreenSpaceCamera: return "ScreenSpaceCamera";
+    case RenderMode::WorldSpace: return "WorldSpace";
+  }
+  return "?";
+}
+
+std::string_view Name(ScaleMode mode) {
+  switch (mode) {
+    case ScaleMode::ConstantPixelSize: return "ConstantPixelSize";
+    case ScaleMode::ScaleWithScreenSize: return "ScaleWithScreenSize";
+    case ScaleMode::ConstantPhysicalSize: return "ConstantPhysicalSize";
+  }
+  return "?";
+}
+
+std::string_view Name(ScreenMatchMode mode) {
+  switch (mode) {
+    case ScreenMatchMode::MatchWidthOrHeight: return "MatchWidthOrHeight";
+    case ScreenMatchMode::Expand: return "Expand";
+    case ScreenMatchMode::Shrink: return "Shrink";
+  }
+  return "?";
+}
+
 }  // namespace tdw::ui

@@ -4,6 +4,8 @@
 // world and is seen through a camera. Nested canvases with overrideSorting draw in their
 // own sorting order. CanvasScaler picks the scale factor; GraphicRaycaster makes a
 // canvas receive pointer events; CanvasGroup fades and locks a subtree.
+#include <string_view>
+
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "render/Camera.h"
@@ -12,6 +14,8 @@
 namespace tdw::ui {
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+// The printable name of a render mode ("ScreenSpaceOverlay", ...), for reports.
+std::string_view Name(RenderMode mode);
 
 class Canvas : public engine::Component {
  public:
@@ -52,6 +56,8 @@ class Canvas : public engine::Component {
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
 enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+std::string_view Name(ScaleMode mode);
+std::string_view Name(ScreenMatchMode mode);
 
 class CanvasScaler : public engine::Component {
  public:

@@ -1,7 +1,10 @@
 #include "ui/Graphic.h"
 
+#include <optional>
+
 #include "engine/GameObject.h"
 #include "ui/Canvas.h"
+#include "ui/Mask.h"
 #include "ui/RectTransformUtility.h"
 #include "ui/Shadow.h"
 
@@ -74,6 +77,33 @@ void Graphic::Submit(UiDrawContext& ctx, const UiMesh& mesh, const render::Textu
 bool Graphic::ContainsScreenPoint(Vec2 screenPoint) {
   Canvas* c = canvas();
   return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, c ? c->eventCamera() : nullptr);
+}
+
+float Graphic::inheritedAlpha() const { return CanvasGroup::EffectiveAlpha(&gameObject()); }
+
+bool Graphic::culled() {
+  // The masks above clip exactly as the drawing walk does: each enabled mask or rect mask
+  // narrows the clip to its screen rectangle.
+  std::optional<Rect> clip;
+  for (engine::GameObject* g = gameObject().parent(); g; g = g->parent()) {
+    auto* rt = RectTransform::Of(g);
+    if (!rt) continue;
+    auto* mask = g->GetComponent<Mask>();
+    auto* rectMask = g->GetComponent<RectMask2D>();
+    if (!((mask && mask->enabled()) || (rectMask && rectMask->enabled()))) continue;
+    Canvas* c = g->GetComponentInParent<Canvas>();
+    rt->SyncChain();
+    const Rect r = RectTransformUtility::ScreenRect(rt, c ? c->eventCamera() : nullptr);
+    clip = clip ? Rect::Intersect(*clip, r) : r;
+  }
+  if (!clip) return false;
+  Canvas* c = canvas();
+  auto* own = rectTransform();
+  if (!own) return false;
+  own->SyncChain();
+  const Rect mine = RectTransformUtility::ScreenRect(own, c ? c->eventCamera() : nullptr);
+  const Rect inside = Rect::Intersect(*clip, mine);
+  return inside.width <= 0 || inside.height <= 0;
 }
 
 }  // namespace tdw::ui

@@ -83,6 +83,10 @@ class Graphic : public engine::Component {
   virtual void Draw(UiDrawContext& ctx);
   // Whether the screen point lies in the rectangle.
   virtual bool ContainsScreenPoint(Vec2 screenPoint);
+  // The alpha the canvas groups above hand down (the graphic's own colour not included).
+  float inheritedAlpha() const;
+  // Whether the masks above clip the whole element away, so nothing of it is drawn.
+  bool culled();
 
  protected:
   void Awake() override;

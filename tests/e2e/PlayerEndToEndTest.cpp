@@ -4819,6 +4819,31 @@ TEST_F(PlayerEndToEnd, TheBotsLanguageTestChecksEveryLanguageAndLeavesThePlayers
   client.Signal(SIGTERM);
   EXPECT_GE(client.Wait(std::chrono::seconds(20)), 0) << "the client ends on SIGTERM";
   EXPECT_EQ(engine::Preferences(prefsFile).GetInt("SelectedGameLanguage", -1), 3) << "the player's language stays stored";
+}
+
+// ---- the test bot's wide-screen run: the real client drawing offscreen at 2560x1080 against a
+// "-loadtest" server measures the HUD and every screen frame and keeps a picture of each ----
+TEST_F(PlayerEndToEnd, AWideScreenBotMeasuresEveryScreenFrameAndKeepsTheirPictures) {
+  ASSERT_TRUE(rig.StartServer({"-loadtest"})) << "server start: not listening" << report();
+  const std::filesystem::path botData = std::filesystem::path(rig.serverData()).parent_path() / "bot1";
+  const std::filesystem::path out = botData / "loadtest";
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  test::ChildProcess botProcess(TDW_BINARY, {"-bot", "1", "-ultrawidetest", "-uwframesonly", "-window", "2560x1080",
+                                             "-server", "127.0.0.1:" + std::to_string(rig.port()), "-datadir",
+                                             botData.string(), "-loadtestlog", out.string()});
+  ASSERT_TRUE(botProcess.Started());
+  const auto events = [&] { return engine::ReadFileText(out / "bot_001_events.csv").value_or(""); };
+  ASSERT_TRUE(rig.Until(120, [] {}, [&] { return events().find("uw_done,True") != std::string::npos; }))
+      << "bot events:\n" << events() << report();
+  const std::string rows = events();
+  EXPECT_NE(rows.find("uw_screen,2560x1080 aspect=2.370"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("uw_hud_summary,groups="), std::string::npos) << rows;
+  EXPECT_EQ(rows.find("uw_toppanel,"), std::string::npos) << "the frames-only run skips the panel walk";
+  for (const char* shot : {"uw_0_hud.png", "uw_frame0_1024x768.png", "uw_frame1_1280x1024.png",
+                           "uw_frame2_1680x1050.png", "uw_frame3_2475x1575.png"})
+    EXPECT_TRUE(std::filesystem::exists(out / shot)) << shot;
+  botProcess.Signal(SIGTERM);
+  botProcess.Wait(std::chrono::seconds(20));
   rig.server().Stop(30);
   EXPECT_FALSE(rig.server().crashed()) << rig.Report();
   EXPECT_EQ(rig.StopWebsite(), 0);

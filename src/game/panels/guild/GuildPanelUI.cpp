@@ -59,8 +59,12 @@ void GuildPanelUI::InstallClientScene(engine::World& world) {
     l.localStarted = ViewEvent<LocalGuildStarted>::Subscribe(
         world, [&world](const LocalGuildStarted&) { EnsureHelpButton(world); });
   if (Find(world)) return;
+  // Beside the top bar that opens it: the first canvas of the scene may be one that is hidden
+  // while playing (the loading screen), where the window would never show.
   engine::GameObject* canvasObject = nullptr;
-  if (auto* canvas = world.FindObjectOfType<ui::Canvas>(true)) canvasObject = canvas->Owner();
+  if (auto* top = TopPanelUI::Find(world)) canvasObject = ui::OutermostCanvasObject(top->Owner());
+  if (!canvasObject)
+    if (auto* canvas = world.FindObjectOfType<ui::Canvas>(true)) canvasObject = canvas->Owner();
   engine::GameObject* go = canvasObject ? ui::CreateUiObject(world, "GuildPanel", canvasObject)
                                         : world.CreateObject("GuildPanel");
   auto* panel = go->AddComponent<GuildPanelUI>();

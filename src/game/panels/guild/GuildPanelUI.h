@@ -16,6 +16,7 @@
 #include "game/common/GameMessages.h"
 #include "game/common/ViewEvent.h"
 #include "util/Json.h"
+#include "game/panels/hud/TopBarPanel.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -38,7 +39,7 @@ class GuildSearchRowUI;
 class IslandPageUI;
 class PlayerGuildOnline;
 
-class GuildPanelUI : public engine::Component {
+class GuildPanelUI : public engine::Component, public TopBarPanel {
  public:
   static constexpr const char* LayoutFile = "GuildUI/GuildWindow.json";
   static constexpr int32_t GuildCap = 30;
@@ -107,7 +108,8 @@ class GuildPanelUI : public engine::Component {
   static void EnsureHelpButton(engine::World& world);
 
   // Shows the window, or hides it when shown; nothing without its root.
-  void Toggle();
+  void Toggle() override;
+  std::string_view PanelTypeName() const override { return "GuildPanelUI"; }
   void Show();
   void Hide();
   bool IsShown() const;

@@ -19,6 +19,7 @@
 #include "engine/Handle.h"
 #include "game/common/ViewEvent.h"
 #include "game/items/MojoRewardDefinition.h"
+#include "game/panels/hud/TopBarPanel.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -37,7 +38,7 @@ namespace tdw {
 class MojoBonusMapsPanel;
 class PlayerWalletOnline;
 
-class MojoPanelUI : public engine::Component {
+class MojoPanelUI : public engine::Component, public TopBarPanel {
  public:
   static constexpr const char* kObjectName = "MojoPanel";
 
@@ -72,7 +73,8 @@ class MojoPanelUI : public engine::Component {
   static int QuantityFor(int choice);
 
   void SetMojoCount(int count);
-  void Toggle();
+  void Toggle() override;
+  std::string_view PanelTypeName() const override { return "MojoPanelUI"; }
   void Open();
   void Close();
   bool IsOpen() const;

@@ -18,6 +18,7 @@
 #include "game/market/MarketItemDefinition.h"
 #include "game/panels/market/MarketListing.h"
 #include "util/Json.h"
+#include "game/panels/hud/TopBarPanel.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -34,7 +35,7 @@ class Text;
 }  // namespace ui
 class MarketItemCardUI;
 
-class MarketPanelUI : public engine::Component {
+class MarketPanelUI : public engine::Component, public TopBarPanel {
  public:
   enum class Page { Items = 0, Auction = 1, Black = 2, Vip = 3 };
   using Card = MarketItemCardUI;
@@ -63,7 +64,8 @@ class MarketPanelUI : public engine::Component {
 
   void Show();
   void Hide();
-  void Toggle();
+  void Toggle() override;
+  std::string_view PanelTypeName() const override { return "MarketPanelUI"; }
   bool IsVisible() const;
   void ShowItemsPage();
   void ShowAuctionPage();

@@ -14,6 +14,7 @@
 #include "engine/Handle.h"
 #include "game/common/ViewEvent.h"
 #include "game/level/QuestDefinition.h"
+#include "game/panels/hud/TopBarPanel.h"
 
 namespace tdw {
 
@@ -34,7 +35,7 @@ class PlayerLevelOnline;
 class PlayerQuestOnline;
 class QuestTrackerUI;
 
-class QuestPanelUI : public engine::Component {
+class QuestPanelUI : public engine::Component, public TopBarPanel {
  public:
   static constexpr float Width = 1000;
   static constexpr float Height = 600;
@@ -65,7 +66,8 @@ class QuestPanelUI : public engine::Component {
   static void InstallClientScene(engine::World& world);
   static QuestPanelUI* Find(engine::World& world);
 
-  void Toggle();
+  void Toggle() override;
+  std::string_view PanelTypeName() const override { return "QuestPanelUI"; }
   void OpenRaid(const std::string& raidKey);
   void Close();
   bool IsShown() const;

@@ -21,6 +21,7 @@
 #include "game/ranking/RankingTypes.h"
 #include "render/Color.h"
 #include "util/Json.h"
+#include "game/panels/hud/TopBarPanel.h"
 
 namespace tdw {
 
@@ -37,7 +38,7 @@ class PlayerRankingRequestOnline;
 class RankPanelUI;
 class RankingTable;
 
-class RankingPanelUI : public engine::Component {
+class RankingPanelUI : public engine::Component, public TopBarPanel {
  public:
   static constexpr const char* LayoutFile = "RankingUI/RankingWindow.json";
   static constexpr float MaxRowSpacing = 30;
@@ -98,7 +99,8 @@ class RankingPanelUI : public engine::Component {
   // The window built from its layout file under `parent`; its set-up runs when it starts.
   static RankingPanelUI* Build(engine::World& world, engine::GameObject* parent);
 
-  void Toggle();
+  void Toggle() override;
+  std::string_view PanelTypeName() const override { return "RankingPanelUI"; }
   void Show();
   void Hide();
   bool IsShown() const;

@@ -15,6 +15,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "game/common/ViewEvent.h"
+#include "game/panels/hud/TopBarPanel.h"
 
 namespace tdw::ui {
 class Button;
@@ -24,7 +25,7 @@ class Text;
 
 namespace tdw {
 
-class LogbookPanelUI : public engine::Component {
+class LogbookPanelUI : public engine::Component, public TopBarPanel {
  public:
   // Local wall-clock time without a zone, in 100 ns steps.
   using LocalTime = std::chrono::local_time<std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>>;
@@ -49,7 +50,8 @@ class LogbookPanelUI : public engine::Component {
   void AddLog(std::string_view message);
   void Show();
   void Hide();
-  void Toggle();
+  void Toggle() override;
+  std::string_view PanelTypeName() const override { return "LogbookPanelUI"; }
   // Loads the current account's entries when needed, then appends them newest first.
   void CopyEntriesNewestFirst(std::vector<std::pair<LocalTime, std::string>>& into);
   std::vector<std::string> Messages() const;  // oldest first

@@ -5,6 +5,7 @@
 // attached once at the window's first start. Client main thread only.
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "game/panels/hud/TopBarPanel.h"
 
 namespace tdw::ui {
 class Button;
@@ -14,7 +15,7 @@ namespace tdw {
 
 class SettingsPanelSkin;
 
-class SettingsPanelUI : public engine::Component {
+class SettingsPanelUI : public engine::Component, public TopBarPanel {
  public:
   static constexpr int TabGeneral = 0;
   static constexpr int TabControls = 1;
@@ -32,7 +33,8 @@ class SettingsPanelUI : public engine::Component {
 
   void Show();
   void Hide();
-  void Toggle();
+  void Toggle() override;
+  std::string_view PanelTypeName() const override { return "SettingsPanelUI"; }
   void ShowGeneral() { SelectTab(TabGeneral, true); }
   void ShowControls() { SelectTab(TabControls, true); }
   void ShowSound() { SelectTab(TabSound, true); }

@@ -16,6 +16,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "game/common/ViewEvent.h"
+#include "game/panels/hud/TopBarPanel.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -45,7 +46,7 @@ class PlayerStatsOnline;
 class ShipSkinButtonUI;
 struct ShipSkinDefinition;
 
-class ShipPanelUI : public engine::Component {
+class ShipPanelUI : public engine::Component, public TopBarPanel {
  public:
   // --- scene references (a reference that is not set is skipped) ---
   engine::Handle<engine::GameObject> root;  // the window
@@ -81,7 +82,8 @@ class ShipPanelUI : public engine::Component {
   engine::Handle<ui::Text> shipsTabText;
 
   // --- showing ---
-  void Toggle();
+  void Toggle() override;
+  std::string_view PanelTypeName() const override { return "ShipPanelUI"; }
   void Show();
   void Hide();
   bool IsShown() const;

@@ -15,6 +15,7 @@
 #include "engine/World.h"
 #include "game/common/ViewEvent.h"
 #include "ui/EventSystem.h"
+#include "game/panels/hud/TopBarPanel.h"
 
 namespace tdw::engine {
 class GameObject;
@@ -145,7 +146,7 @@ class TrophyListRowUI : public engine::Component {
 
 struct TrophyRoomRefreshAsked;
 
-class TrophyRoomPanelUI : public engine::Component, public engine::WorldSingleton<TrophyRoomPanelUI> {
+class TrophyRoomPanelUI : public engine::Component, public TopBarPanel, public engine::WorldSingleton<TrophyRoomPanelUI> {
  public:
   static constexpr double MinRefreshInterval = 0.25;
 
@@ -165,7 +166,8 @@ class TrophyRoomPanelUI : public engine::Component, public engine::WorldSingleto
   // The world's room (found once in the scene, inactive ones included, when none woke).
   static TrophyRoomPanelUI* Find(engine::World& world);
 
-  void Toggle();
+  void Toggle() override;
+  std::string_view PanelTypeName() const override { return "TrophyRoomPanelUI"; }
   void Show();
   void Hide();
   bool IsShown() const;
