@@ -131,10 +131,7 @@ void Bot::NotBuilt(std::string_view name) {
     NotBuilt(#Name);                                                    \
     co_return;                                                          \
   }
-TDW_BOT_MODE_NOT_BUILT(GuildTest)
-TDW_BOT_MODE_NOT_BUILT(BuyAllTest)
 TDW_BOT_MODE_NOT_BUILT(TowerPanelUiTest)
-TDW_BOT_MODE_NOT_BUILT(CoinBuyTest)
 TDW_BOT_MODE_NOT_BUILT(I18nTest)
 TDW_BOT_MODE_NOT_BUILT(UiScaleTest)
 TDW_BOT_MODE_NOT_BUILT(V35Client)
@@ -146,17 +143,12 @@ TDW_BOT_MODE_NOT_BUILT(MojoUi)
 TDW_BOT_MODE_NOT_BUILT(BonusMapUi)
 TDW_BOT_MODE_NOT_BUILT(DailyMissionsUi)
 TDW_BOT_MODE_NOT_BUILT(LoginBonusUi)
-TDW_BOT_MODE_NOT_BUILT(HelpCallBot)
-TDW_BOT_MODE_NOT_BUILT(FreedomUi)
 TDW_BOT_MODE_NOT_BUILT(InputModeTest)
-TDW_BOT_MODE_NOT_BUILT(TrophyTest)
 TDW_BOT_MODE_NOT_BUILT(TrophyDemo)
 TDW_BOT_MODE_NOT_BUILT(IslandWar)
 TDW_BOT_MODE_NOT_BUILT(Showcase)
 TDW_BOT_MODE_NOT_BUILT(ClashDemo)
 #undef TDW_BOT_MODE_NOT_BUILT
-
-void Bot::GuildNameUiProbe(net::NetworkIdentity&) { NotBuilt("GuildNameUiProbe"); }
 
 void Bot::RankProbe(net::NetworkIdentity&) {
   if (!std::exchange(rankNoted_, true)) NotBuilt("RankProbe");

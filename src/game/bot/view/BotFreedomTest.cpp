@@ -1,0 +1,87 @@
+// The bot's look test of the Freedom event ship: a screenshot each time the nearest live
+// Freedom ship's drawn sprite changes, up to eight shots or 400 s.
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/bot/view/BotTestRules.h"
+#include "game/bot/view/LoadTestModeBot.h"
+#include "game/maps/view/ShipSpriteController.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "net/NetworkIdentity.h"
+#include "render/Sprite.h"
+#include "render/SpriteRenderer.h"
+#include "ui/Text.h"
+
+namespace tdw {
+
+using Bot = LoadTestMode::Bot;
+
+namespace {
+
+constexpr float kWatchRange = 25;
+constexpr int kMaxShots = 8;
+
+std::string SpriteName(const NpcIdentityOnline& ship) {
+  const auto* controller = ship.GetComponent<ShipSpriteController>();
+  if (!controller) controller = ship.GetComponentInChildren<ShipSpriteController>(true);
+  const auto* renderer = controller ? controller->shipSpriteRenderer.Get() : nullptr;
+  if (!renderer || !renderer->sprite) return "?";
+  return renderer->sprite->name;
+}
+
+}  // namespace
+
+engine::Routine Bot::FreedomUi(net::NetworkIdentity& me, std::string) {
+  engine::Handle<engine::GameObject> hero(me.Owner());
+  auto E = this->E("freedom_ui_");
+  co_await engine::WaitSeconds(5);
+  std::string lastSprite;
+  int shots = 0;
+  const double deadline = world().time().unscaledTime + 400;
+  while (true) {
+    if (world().time().unscaledTime >= deadline || shots >= kMaxShots) {
+      E("done", shots);
+      co_return;
+    }
+    // The nearest live Freedom ship strictly within range; on equal distance the first found.
+    NpcIdentityOnline* watched = nullptr;
+    if (auto* self = hero.Get()) {
+      const engine::Vec3 p = self->transform().position();
+      float best = kWatchRange;
+      world().FindObjectsOfType(npcs_);
+      for (auto* npc : npcs_) {
+        if (npc->npcName.Value() != "Freedom" || npc->currentHp.Value() < 1) continue;
+        const engine::Vec3 q = npc->gameObject().transform().position();
+        const float d = std::hypot(q.x - p.x, q.y - p.y);
+        if (d < best) {
+          best = d;
+          watched = npc;
+        }
+      }
+    }
+    if (!watched) {
+      co_await engine::WaitSeconds(0.3);
+      continue;
+    }
+    const std::string sprite = SpriteName(*watched);
+    if (sprite == lastSprite) {
+      co_await engine::WaitSeconds(0.3);
+      continue;
+    }
+    lastSprite = sprite;
+    engine::Handle<NpcIdentityOnline> ship(watched);
+    co_await engine::WaitSeconds(0.6);
+    ++shots;
+    StartRoutine(Shot(BotTestRules::FreedomShotFileName(shots, sprite)));
+    const auto* s = ship.Get();
+    const auto* name = s ? s->nameText.Get() : nullptr;
+    E("shot", fmt::format("{} sprite={} hp={}/{} name={}", shots, sprite, s ? s->currentHp.Value() : 0,
+                          s ? s->maxHp.Value() : 0, name ? name->text : std::string("?")));
+    co_await engine::WaitSeconds(0.3);
+  }
+}
+
+}  // namespace tdw
