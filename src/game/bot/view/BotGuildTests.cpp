@@ -47,9 +47,8 @@ std::string FirstTextUnder(const engine::GameObject* g) {
   return text ? text->text : std::string();
 }
 
-}  // namespace
-
-BotTestRules::RowsDescription Bot::DescribeRows(GuildPanelUI& panel) {
+// The window's search rows (inactive included, in hierarchy order) as the rules read them.
+std::vector<BotTestRules::SearchRowView> RowViews(GuildPanelUI& panel) {
   std::vector<BotTestRules::SearchRowView> views;
   for (auto* row : panel.gameObject().GetComponentsInChildren<GuildSearchRowUI>(true)) {
     BotTestRules::SearchRowView v;
@@ -57,17 +56,24 @@ BotTestRules::RowsDescription Bot::DescribeRows(GuildPanelUI& panel) {
     v.guildId = row->Result().guildId;
     if (const auto* cancel = row->cancelButton.Get()) {
       v.hasCancelButton = true;
-      v.cancelActive = cancel->gameObject().activeInHierarchy();
+      // The button's own state: the rows are read while the window may be closed.
+      v.cancelActive = cancel->gameObject().activeSelf();
     }
     if (const auto* apply = row->applyButton.Get()) {
       v.hasApplyButton = true;
-      v.applyActive = apply->gameObject().activeInHierarchy();
+      v.applyActive = apply->gameObject().activeSelf();
       v.applyInteractable = apply->interactable;
     }
     if (const auto* caption = row->applyButtonText.Get()) v.applyCaption = caption->text;
     views.push_back(std::move(v));
   }
-  return BotTestRules::DescribeRows(views, GuildManagerOnline::L("GUILD_SEARCH_CANCEL", "İptal Et"));
+  return views;
+}
+
+}  // namespace
+
+BotTestRules::RowsDescription Bot::DescribeRows(GuildPanelUI& panel) {
+  return BotTestRules::DescribeRows(RowViews(panel), GuildManagerOnline::L("GUILD_SEARCH_CANCEL", "İptal Et"));
 }
 
 engine::Routine Bot::Search(engine::Handle<PlayerGuildOnline> guild, engine::Handle<GuildPanelUI> panel,
@@ -114,10 +120,7 @@ engine::Routine Bot::GuildTest(net::NetworkIdentity& me, std::string step) {
   } else if (step == "apply") {
     co_await Search(guild, panel, std::string(TestGuildTag));
     G("rows_before_apply", describe().text);
-    int32_t target = 0;
-    if (auto* p = panel.Get())
-      for (auto* row : p->gameObject().GetComponentsInChildren<GuildSearchRowUI>(true))
-        if (row->Result().guildTag == TestGuildTag) target = row->Result().guildId;
+    const int32_t target = panel.Get() ? BotTestRules::LastGuildWithTag(RowViews(*panel), TestGuildTag) : 0;
     G("apply_target", target);
     if (auto* g = guild.Get()) g->CmdApplyToGuild(target);
     co_await engine::WaitSeconds(3);
