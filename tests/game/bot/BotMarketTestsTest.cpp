@@ -123,7 +123,11 @@ TEST(BotMarketTests, BuyAllTestBuysEverythingThenLeavesOutTheOneTimeGoods) {
     pearl += dPearl;
     coin += dCoin;
     const std::string& cur = f.kv.at("cur");
-    if (cur == "Cookie") EXPECT_EQ(f.kv.at("charged"), "n/a") << "no cookie balance is known without the winter event";
+    // Cookies are counted in cookies, never in coins; "n/a" while no balance is known.
+    if (cur == "Cookie") {
+      EXPECT_TRUE(f.kv.at("charged") == "n/a" || std::regex_match(f.kv.at("charged"), std::regex("-?\\d+")));
+      EXPECT_EQ(dCoin, 0);
+    }
     else EXPECT_EQ(N(f, "charged"), cur == "Gold" ? -dGold : cur == "Pearl" ? -dPearl : -dCoin);
     if (m[1] == "1" && m[2] == "vip") {
       if (id.rfind("premium", 0) == 0) vipPremiumAt = vipPremiumAt < 0 ? static_cast<int>(i) : vipPremiumAt;

@@ -41,9 +41,11 @@ void ExpectSequence(const std::vector<std::string>& rows) {
 
 TEST(BotTrophyTest, UnlockThenCheckAfterANewLogin) {
   BotRig rig(false);
-  rig.StartServer({"-trophytest", "hit"});
+  // The run's burst hits the named computer ships and monsters of the shipped sea.
+  rig.StartServer({"-trophytest", "hit"}, true);
   const auto unlock = RunStep(rig, "unlock", "unlock", 400);
   for (const auto& r : unlock) std::printf("%s\n", r.c_str());
+  std::printf("%s\n", BotRig::Read(rig.dir().path() / "server_out" / "trophy_server.csv").c_str());
   ExpectSequence(unlock);
   EXPECT_EQ(V(unlock, "step"), "unlock");
   EXPECT_EQ(V(unlock, "topbar_button_active"), "True");

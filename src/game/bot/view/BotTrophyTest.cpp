@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/bot/view/LoadTestModeBot.h"
+#include "game/load_test/RunFixtures.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/trophy_room/TrophyDialogsUI.h"
 #include "game/panels/trophy_room/TrophyRoomPanelUI.h"
@@ -37,16 +38,23 @@ std::string Blanked(std::string text) {
   return text;
 }
 
+// The test's names of shelves and trophies as the shipped tables name them (the runs' fixture
+// table: "shelf_1" is the hunter's shelf of this build).
+std::string Shipped(std::string_view name) {
+  const auto* fixtures = RunFixtures::Instance();
+  return fixtures ? fixtures->Resolve(name) : std::string(name);
+}
+
 std::string TextOf(const engine::Handle<ui::Text>& t) { return t.Get() ? t->text : std::string(); }
 
 std::string InSlot(const PlayerTrophyOnline* trophy, std::string_view shelf, int slot) {
-  return trophy ? trophy->GetTrophyInSlot(shelf, slot).value_or("") : std::string();
+  return trophy ? trophy->GetTrophyInSlot(Shipped(shelf), slot).value_or("") : std::string();
 }
 
 std::string ProgressText(const PlayerTrophyOnline& trophy) {
   const auto* table = TrophyDatabase::Instance();
   std::string text;
-  for (int32_t n : trophy.GetRequirementProgress(table ? table->GetTrophy(kLedger) : nullptr)) {
+  for (int32_t n : trophy.GetRequirementProgress(table ? table->GetTrophy(Shipped(kLedger)) : nullptr)) {
     if (!text.empty()) text += '/';
     text += std::to_string(n);
   }
@@ -57,14 +65,15 @@ std::string ProgressText(const PlayerTrophyOnline& trophy) {
 
 std::string Bot::State(const PlayerTrophyOnline& t, const PlayerStatsOnline& stats, const PlayerWalletOnline& wallet) {
   return fmt::format("pearl={} maxHp={} s1_0={} s2_0={} s2_1={} renegade=L{} frozen=L{} in_s2_0={} in_s2_1={} in_s1_0={} npcDmg%={}",
-                     wallet.pearl.Value(), stats.maxHp.Value(), t.GetSlotLevel("shelf_1", 0), t.GetSlotLevel("shelf_2", 0),
-                     t.GetSlotLevel("shelf_2", 1), t.GetTrophyLevel(kRenegade), t.GetTrophyLevel(kFrozen),
+                     wallet.pearl.Value(), stats.maxHp.Value(), t.GetSlotLevel(Shipped("shelf_1"), 0),
+                     t.GetSlotLevel(Shipped("shelf_2"), 0), t.GetSlotLevel(Shipped("shelf_2"), 1),
+                     t.GetTrophyLevel(Shipped(kRenegade)), t.GetTrophyLevel(Shipped(kFrozen)),
                      InSlot(&t, "shelf_2", 0), InSlot(&t, "shelf_2", 1), InSlot(&t, "shelf_1", 0),
-                     ReportValue(t.SumSlottedBonus(kNpcDamage)).text);
+                     ReportValue(t.SumSlottedBonus(Shipped(kNpcDamage))).text);
 }
 
 engine::Routine Bot::ClickSlotUpgrade(std::string shelfId, int slotIndex, std::string tag) {
-  auto* slot = SlotUi(shelfId, slotIndex);
+  auto* slot = SlotUi(Shipped(shelfId), slotIndex);
   auto* activate = slot ? slot->activateButton.Get() : nullptr;
   if (!activate) {
     K(tag + "_error", "slot ui missing");
@@ -83,7 +92,7 @@ engine::Routine Bot::ClickSlotUpgrade(std::string shelfId, int slotIndex, std::s
 }
 
 engine::Routine Bot::ClickTrophyUpgrade(std::string trophyId, std::string tag) {
-  auto* row = RowUi(trophyId);
+  auto* row = RowUi(Shipped(trophyId));
   auto* info = row ? row->infoButton.Get() : nullptr;
   if (!info) {
     K(tag + "_error", "row missing");
@@ -101,8 +110,8 @@ engine::Routine Bot::ClickTrophyUpgrade(std::string trophyId, std::string tag) {
 }
 
 engine::Routine Bot::DragToSlot(std::string trophyId, std::string shelfId, int slotIndex) {
-  auto* row = RowUi(trophyId);
-  auto* slot = SlotUi(shelfId, slotIndex);
+  auto* row = RowUi(Shipped(trophyId));
+  auto* slot = SlotUi(Shipped(shelfId), slotIndex);
   auto* source = row ? row->dragSource.Get() : nullptr;
   if (!source || !slot) {
     K("drag_error_" + trophyId, "row/slot missing");
@@ -124,6 +133,7 @@ engine::Routine Bot::TrophyTest(net::NetworkIdentity& me, std::string step) {
   engine::Handle<PlayerTrophyOnline> trophy(owner ? owner->GetComponent<PlayerTrophyOnline>() : nullptr);
   engine::Handle<PlayerStatsOnline> stats(owner ? owner->GetComponent<PlayerStatsOnline>() : nullptr);
   engine::Handle<PlayerWalletOnline> wallet(owner ? owner->GetComponent<PlayerWalletOnline>() : nullptr);
+  RunFixtures::Ensure(world());
   K("step", step);
   if (!trophy.Get() || !stats.Get() || !wallet.Get()) {
     K("result", "ABORT components");
@@ -149,13 +159,13 @@ engine::Routine Bot::TrophyTest(net::NetworkIdentity& me, std::string step) {
   };
   auto pearls = [&] { return wallet.Get() ? wallet->pearl.Value() : int64_t{0}; };
   auto maxHp = [&] { return stats.Get() ? stats->maxHp.Value() : 0; };
-  auto slotLevel = [&](std::string_view shelf, int i) { return trophy.Get() ? trophy->GetSlotLevel(shelf, i) : 0; };
-  auto level = [&](std::string_view id) { return trophy.Get() ? trophy->GetTrophyLevel(id) : 0; };
+  auto slotLevel = [&](std::string_view shelf, int i) { return trophy.Get() ? trophy->GetSlotLevel(Shipped(shelf), i) : 0; };
+  auto level = [&](std::string_view id) { return trophy.Get() ? trophy->GetTrophyLevel(Shipped(id)) : 0; };
   auto inSlot = [&](std::string_view shelf, int i) { return InSlot(trophy.Get(), shelf, i); };
   auto orEmpty = [](std::string id) { return id.empty() ? std::string("empty") : id; };
-  auto bonus = [&] { return trophy.Get() ? trophy->SumSlottedBonus(kNpcDamage) : 0.0f; };
+  auto bonus = [&] { return trophy.Get() ? trophy->SumSlottedBonus(Shipped(kNpcDamage)) : 0.0f; };
   auto slotLabel = [&](std::string_view shelf, int i) {
-    auto* s = SlotUi(shelf, i);
+    auto* s = SlotUi(Shipped(shelf), i);
     return s ? TextOf(s->levelText) : std::string();
   };
   if (step == "check") {
@@ -171,7 +181,7 @@ engine::Routine Bot::TrophyTest(net::NetworkIdentity& me, std::string step) {
     K("unlocked_renegade", level(kRenegade));
     K("unlocked_frozen", level(kFrozen));
     K("partial_progress_ledger", trophy.Get() ? ProgressText(*trophy) : std::string());
-    auto* renegadeRow = RowUi(kRenegade);
+    auto* renegadeRow = RowUi(Shipped(kRenegade));
     K("row_renegade_text", renegadeRow && renegadeRow->nameText.Get() ? Blanked(renegadeRow->nameText->text) : "NO ROW");
     int activeRows = 0;
     for (auto* r : world().FindObjectsOfType<TrophyListRowUI>(true)) activeRows += r->gameObject().activeInHierarchy();
@@ -218,7 +228,7 @@ engine::Routine Bot::TrophyTest(net::NetworkIdentity& me, std::string step) {
     K("g_in_s1_0", inSlot("shelf_1", 0));
     K("g_maxhp_delta", maxHp() - hpBefore);
 
-    if (auto* s = SlotUi("shelf_1", 0)) {
+    if (auto* s = SlotUi(Shipped("shelf_1"), 0)) {
       auto e = Ped(ui::InputButton::Right);
       s->OnPointerClick(e);
     }
