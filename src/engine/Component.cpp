@@ -1,5 +1,11 @@
 #include "engine/Component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
@@ -36,5 +42,17 @@ uint64_t Component::InvokeRepeating(std::function<void()> fn, double delaySecond
 void Component::CancelInvoke(uint64_t id) { world().CancelTimer(id); }
 void Component::CancelInvoke() { world().CancelTimersOf(id_); }
 bool Component::IsInvoking() const { return world().HasTimersOf(id_); }
+
+std::string Component::TypeName() const {
+  const char* raw = typeid(*this).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : raw;
+  // Template arguments may hold namespaces of their own: cut before them.
+  const auto open = name.find('<');
+  const auto sep = name.rfind("::", open == std::string::npos ? std::string::npos : open);
+  if (sep != std::string::npos) name.erase(0, sep + 2);
+  return name;
+}
 
 }  // namespace tdw::engine

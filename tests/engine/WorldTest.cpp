@@ -801,3 +801,20 @@ TEST(World, ServicesAndSingletonsByType) {
   EXPECT_EQ(ends, (std::vector<std::string>{"second, first still there", "first"}));
   gServiceEnds = nullptr;
 }
+
+namespace typename_probe {
+struct HullPatch : Component {};
+struct ReinforcedHullPatch : HullPatch {};
+}  // namespace typename_probe
+
+// Listings of the interface name each control by the class it is at run time, without its
+// namespace, whatever handle it is reached through.
+TEST(World, ComponentReportsItsRunTimeClassName) {
+  World w;
+  World::Scope s(w);
+  auto* g = w.CreateObject("Ship");
+  Component* plain = g->AddComponent<typename_probe::HullPatch>();
+  Component* derived = g->AddComponent<typename_probe::ReinforcedHullPatch>();
+  EXPECT_EQ(plain->TypeName(), "HullPatch");
+  EXPECT_EQ(derived->TypeName(), "ReinforcedHullPatch");
+}
