@@ -21,9 +21,13 @@ TEST(BotFreedomTest, OneShotPerSpriteChangeOfTheNearbyFreedomShip) {
   BotRig rig(false);
   rig.StartServer({"-freedom"});
   {
-    // The quiet sea keeps the roaming ships in port; this test wants the Freedom round.
+    // The quiet sea keeps the roaming ships in port; this test wants a Freedom round, as the
+    // event switchboard starts one.
     engine::World::Scope s(*rig.server());
-    for (auto* m : RoamingShipEventManager::WithKey(*rig.server(), "freedom")) m->eventActive = true;
+    for (auto* m : RoamingShipEventManager::WithKey(*rig.server(), "freedom")) {
+      m->ServerSetActive(true);
+      m->ServerStartRound("test");
+    }
   }
   DrawingBot bot(rig, "1", {"-freedomui"}, true);
   ASSERT_TRUE(bot.driver->ready());
@@ -32,8 +36,9 @@ TEST(BotFreedomTest, OneShotPerSpriteChangeOfTheNearbyFreedomShip) {
   auto findFreedom = [&] {
     engine::World::Scope s(*rig.server());
     freedom = nullptr;
-    for (auto* npc : rig.server()->FindObjectsOfType<NpcIdentityOnline>())
-      if (npc->npcName.Value() == "Freedom" && npc->currentHp.Value() > 0) freedom = npc;
+    for (auto* m : RoamingShipEventManager::WithKey(*rig.server(), "freedom"))
+      for (const auto& ship : m->LiveShips())
+        if (ship.Get() && ship->currentHp.Value() > 0) freedom = ship.Get();
     return freedom != nullptr && rig.ServerPlayer(account) != nullptr;
   };
   ASSERT_TRUE(test::StepBots(rig, {&bot}, findFreedom, 120)) << "the event's ship sails";

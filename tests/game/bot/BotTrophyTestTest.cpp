@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/bot/DrawingBots.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyDatabase.h"
 
 namespace tdw {
 namespace {
@@ -11,9 +13,16 @@ using test::BotRig;
 using test::DrawingBot;
 using test::RowValue;
 
-std::vector<std::string> RunStep(BotRig& rig, const std::string& step, const std::string& name, double seconds) {
+// `play`, when given, runs on the server once the bot's ship is there.
+std::vector<std::string> RunStep(BotRig& rig, const std::string& step, const std::string& name, double seconds,
+                                 const std::function<void(engine::GameObject&)>& play = {}) {
   DrawingBot b(rig, "1", {"-trophytest", step}, false, name);
   EXPECT_TRUE(b.driver->ready());
+  if (play) {
+    EXPECT_TRUE(test::StepBots(rig, {&b}, [&] { return rig.ServerPlayer(LoadTestMode::BotAccountBase + 1) != nullptr; }, 60));
+    engine::World::Scope s(*rig.server());
+    if (auto* ship = rig.ServerPlayer(LoadTestMode::BotAccountBase + 1)) play(*ship);
+  }
   EXPECT_TRUE(test::StepBots(rig, {&b}, [&] { return b.Quit(); }, seconds)) << step << " quits by itself";
   auto rows = test::RowsWithPrefix(test::EventLines(rig, 1), "trophy_");
   for (auto& r : rows) r.erase(0, 7);
@@ -39,13 +48,22 @@ void ExpectSequence(const std::vector<std::string>& rows) {
   }
 }
 
+// The progress that play would bring: every unlock requirement of the two trophies met.
+void Unlock(engine::GameObject& ship) {
+  auto* trophies = ship.GetComponent<PlayerTrophyOnline>();
+  ASSERT_NE(trophies, nullptr);
+  for (const char* id : {"t_renegade_colours", "t_frozen_heart"}) {
+    const TrophyDefinition* def = TrophyDatabase::Instance()->GetTrophy(id);
+    ASSERT_NE(def, nullptr) << id;
+    for (const auto& req : def->unlockRequirements) trophies->ServerAddProgress(req.requirementKey, req.Need());
+  }
+}
+
 TEST(BotTrophyTest, UnlockThenCheckAfterANewLogin) {
   BotRig rig(false);
-  // The run's burst hits the named computer ships and monsters of the shipped sea.
-  rig.StartServer({"-trophytest", "hit"}, true);
-  const auto unlock = RunStep(rig, "unlock", "unlock", 400);
+  rig.StartServer({"-trophytest"});
+  const auto unlock = RunStep(rig, "unlock", "unlock", 400, Unlock);
   for (const auto& r : unlock) std::printf("%s\n", r.c_str());
-  std::printf("%s\n", BotRig::Read(rig.dir().path() / "server_out" / "trophy_server.csv").c_str());
   ExpectSequence(unlock);
   EXPECT_EQ(V(unlock, "step"), "unlock");
   EXPECT_EQ(V(unlock, "topbar_button_active"), "True");
@@ -57,8 +75,10 @@ TEST(BotTrophyTest, UnlockThenCheckAfterANewLogin) {
   EXPECT_EQ(V(unlock, "b_in_slot"), "t_renegade_colours");
   // An empty slot reads "" in three rows and "empty" in two.
   for (const char* key : {"f_in_s2_1", "h_in_s1_0_after_remove"}) EXPECT_NE(V(unlock, key), "") << key;
+  EXPECT_EQ(V(unlock, "g_in_s1_0"), "t_frozen_heart");
   EXPECT_EQ(V(unlock, "h_in_s1_0_after_remove"), "empty") << "the right click took the trophy off";
-  EXPECT_EQ(V(unlock, "h_maxhp_delta_after_remove"), "0");
+  EXPECT_EQ(V(unlock, "h_maxhp_delta_after_remove"), "0") << "its hit points went with it";
+  EXPECT_EQ(V(unlock, "h_maxhp_delta_after_replace"), V(unlock, "g_maxhp_delta")) << "and came back with it";
 
   const auto check = RunStep(rig, "check", "check", 60);
   EXPECT_EQ(V(check, "step"), "check");

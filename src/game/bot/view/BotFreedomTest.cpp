@@ -1,5 +1,6 @@
 // The bot's look test of the Freedom event ship: a screenshot each time the nearest live
 // Freedom ship's drawn sprite changes, up to eight shots or 400 s.
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -8,7 +9,10 @@
 #include "engine/World.h"
 #include "game/bot/view/BotTestRules.h"
 #include "game/bot/view/LoadTestModeBot.h"
+#include "game/load_test/RunFixtures.h"
 #include "game/maps/view/ShipSpriteController.h"
+#include "game/data/InstalledTable.h"
+#include "game/npc/NpcShipKinds.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "net/NetworkIdentity.h"
 #include "render/Sprite.h"
@@ -32,12 +36,26 @@ std::string SpriteName(const NpcIdentityOnline& ship) {
   return renderer->sprite->name;
 }
 
+// "Freedom", and the shown name of the ship kind the runs' fixture table gives for it (this
+// build's Freedom ship carries its kind's name).
+std::vector<std::string> FreedomNames(engine::World& world) {
+  std::vector<std::string> names{"Freedom"};
+  RunFixtures::Ensure(world);
+  NpcShipKinds::Ensure(world);
+  const auto* fixtures = RunFixtures::Instance();
+  const auto* kinds = InstalledTable<NpcShipKinds>::Current();
+  if (const auto* kind = fixtures && kinds ? kinds->Find(fixtures->Resolve("Freedom")) : nullptr; kind && !kind->name.empty())
+    names.push_back(kind->name);
+  return names;
+}
+
 }  // namespace
 
 engine::Routine Bot::FreedomUi(net::NetworkIdentity& me, std::string) {
   engine::Handle<engine::GameObject> hero(me.Owner());
   auto E = this->E("freedom_ui_");
   co_await engine::WaitSeconds(5);
+  const std::vector<std::string> names = FreedomNames(world());
   std::string lastSprite;
   int shots = 0;
   const double deadline = world().time().unscaledTime + 400;
@@ -53,7 +71,8 @@ engine::Routine Bot::FreedomUi(net::NetworkIdentity& me, std::string) {
       float best = kWatchRange;
       world().FindObjectsOfType(npcs_);
       for (auto* npc : npcs_) {
-        if (npc->npcName.Value() != "Freedom" || npc->currentHp.Value() < 1) continue;
+        if (std::find(names.begin(), names.end(), npc->npcName.Value()) == names.end() || npc->currentHp.Value() < 1)
+          continue;
         const engine::Vec3 q = npc->gameObject().transform().position();
         const float d = std::hypot(q.x - p.x, q.y - p.y);
         if (d < best) {
