@@ -93,6 +93,13 @@ std::optional<QuestRewardType> QuestRewardTypeFromName(std::string_view name) {
   return util::ValueNamed<QuestRewardType>(kRewardNames, name);
 }
 
+int64_t RewardTotal(const std::vector<QuestReward>& rewards, QuestRewardType type) {
+  int64_t sum = 0;
+  for (const auto& r : rewards)
+    if (r.rewardType == type) sum += r.amount;
+  return sum;
+}
+
 std::optional<QuestCoord> QuestCoord::Parse(std::string_view text) {
   const auto colon = text.find(':');
   if (colon == std::string_view::npos) return std::nullopt;

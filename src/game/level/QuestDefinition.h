@@ -55,6 +55,9 @@ struct QuestReward {
   std::string rewardId;
 };
 
+// What a reward list pays of one kind, summed.
+int64_t RewardTotal(const std::vector<QuestReward>& rewards, QuestRewardType type);
+
 struct QuestDefinition {
   std::string questId;
   std::string displayName;

@@ -295,13 +295,6 @@ std::string RewardsText(const std::vector<QuestReward>& rewards) {
   return out;
 }
 
-int64_t PearlsOf(const std::vector<QuestReward>& rewards) {
-  int64_t sum = 0;
-  for (const auto& r : rewards)
-    if (r.rewardType == QuestRewardType::Pearl) sum += r.amount;
-  return sum;
-}
-
 }  // namespace
 
 // --- the run ---
@@ -419,7 +412,7 @@ engine::Routine DailyAllServerTest(ServerLogger& logger, RunArgs args) {
                   fmt::format("progress {}/{} claimable={}", c.daily->GetProgress(id), m->count, c.daily->ClaimableCount()));
       const int64_t pearlsBefore = pearls();
       const int warnBefore = *grantWarn;
-      const int64_t expected = PearlsOf(m->rewards);
+      const int64_t expected = RewardTotal(m->rewards, QuestRewardType::Pearl);
       const std::string answer = c.daily->ServerClaim(id);
       co_await engine::NextFrame();
       const int64_t gain = pearls() - pearlsBefore;
@@ -443,7 +436,7 @@ engine::Routine DailyAllServerTest(ServerLogger& logger, RunArgs args) {
     }
     const int64_t pearlsBefore = pearls();
     const int warnBefore = *grantWarn;
-    const int64_t expected = PearlsOf(definition->AllCompleteBonus(tier));
+    const int64_t expected = RewardTotal(definition->AllCompleteBonus(tier), QuestRewardType::Pearl);
     const std::string answer = c.daily->ServerClaimBonus();
     co_await engine::NextFrame();
     const int64_t gain = pearls() - pearlsBefore;

@@ -38,20 +38,6 @@ std::string Ids(const std::vector<const Mission*>& missions) {
   return out;
 }
 
-int64_t PearlsOf(const std::vector<QuestReward>& rewards) {
-  int64_t sum = 0;
-  for (const auto& r : rewards)
-    if (r.rewardType == QuestRewardType::Pearl) sum += r.amount;
-  return sum;
-}
-
-int64_t GoldOf(const std::vector<QuestReward>& rewards) {
-  int64_t sum = 0;
-  for (const auto& r : rewards)
-    if (r.rewardType == QuestRewardType::Gold) sum += r.amount;
-  return sum;
-}
-
 }  // namespace
 
 engine::Routine DailyMissionServerTest(ServerLogger& logger, int bot) {
@@ -197,8 +183,8 @@ engine::Routine DailyMissionServerTest(ServerLogger& logger, int bot) {
 
   // The first claim is the bot's own, through its panel.
   const int64_t p0 = pearls(), g0 = gold();
-  const int64_t expect0 = ms.empty() ? 0 : PearlsOf(ms.front().rewards);
-  const int64_t expectGold0 = ms.empty() ? 0 : GoldOf(ms.front().rewards);
+  const int64_t expect0 = ms.empty() ? 0 : RewardTotal(ms.front().rewards, QuestRewardType::Pearl);
+  const int64_t expectGold0 = ms.empty() ? 0 : RewardTotal(ms.front().rewards, QuestRewardType::Gold);
   until = now() + kPanelWaitSeconds;
   while (dm && !ms.empty() && !dm->IsClaimed(ms.front().id) && now() < until) co_await engine::WaitSecondsRealtime(kStep);
   co_await engine::WaitSecondsRealtime(1);
@@ -212,8 +198,8 @@ engine::Routine DailyMissionServerTest(ServerLogger& logger, int bot) {
   int64_t expectRest = 0, expectRestGold = 0;
   std::string res;
   for (size_t i = 1; i < ms.size(); ++i) {
-    expectRest += PearlsOf(ms[i].rewards);
-    expectRestGold += GoldOf(ms[i].rewards);
+    expectRest += RewardTotal(ms[i].rewards, QuestRewardType::Pearl);
+    expectRestGold += RewardTotal(ms[i].rewards, QuestRewardType::Gold);
     res += dm->ServerClaim(ms[i].id) + " ";
   }
   co_await engine::WaitSecondsRealtime(1.5);
@@ -230,11 +216,13 @@ engine::Routine DailyMissionServerTest(ServerLogger& logger, int bot) {
   while (dm && !dm->bonusClaimed.Value() && now() < until) co_await engine::WaitSecondsRealtime(kStep);
   co_await engine::WaitSecondsRealtime(1.5);
   if (!dm) co_return;
+  const int64_t bonusPearls = bonus ? RewardTotal(*bonus, QuestRewardType::Pearl) : 0;
+  const int64_t bonusGold = bonus ? RewardTotal(*bonus, QuestRewardType::Gold) : 0;
   ServerLogger::T(tw, "10_ui_bonus",
-                  "bonusClaimed=" + util::ToText(dm->bonusClaimed.Value()) + " pearl+" + S(pearls() - p2) + " (expected " +
-                      S(bonus ? PearlsOf(*bonus) : 0) + ") gold+" + S(gold() - g2) + " (expected " +
-                      S(bonus ? GoldOf(*bonus) : 0) + ") again: " + dm->ServerClaimBonus() +
-                      " claimable=" + S(dm->ClaimableCount()) + " (expected 0)");
+                  "bonusClaimed=" + util::ToText(dm->bonusClaimed.Value()) + " pearl+" + S(pearls() - p2) +
+                      " (expected " + S(bonusPearls) + ") gold+" + S(gold() - g2) + " (expected " + S(bonusGold) +
+                      ") again: " + dm->ServerClaimBonus() + " claimable=" + S(dm->ClaimableCount()) +
+                      " (expected 0)");
 
   // Saving, reloading and the new day.
   PlayerSaveUtility::FlushNow(acc);

@@ -75,29 +75,27 @@ struct Founded {
 };
 
 // Founds a guild through the founding command's server body on the account's guild
-// component. The guild's id, or 0 with the reason in `refusal`.
-int Found(int account, const std::string& name, const std::string& tag, Founded& founded, std::string& refusal) {
+// component. The guild's id, or 0 after an "error" row with the reason, with what the run
+// founded so far disbanded.
+int Found(ReportWriter& w, int account, const std::string& name, const std::string& tag, Founded& founded) {
   PlayerGuildOnline* guild = GuildOf(account);
   auto create = guild ? ServerLogger::UserCode(*guild, "CmdCreateGuild") : std::nullopt;
+  std::string refusal;
   if (!create || !(*create)(name, tag)) {
     refusal = "the founding command did not run";
-    return 0;
-  }
-  const int id = guild->guildId.Value();
-  auto* store = GuildManagerOnline::Instance();
-  const GuildData* record = store ? store->ServerGetGuildById(id) : nullptr;
-  if (id < 1 || !record || record->guildName != name) {
+  } else {
+    const int id = guild->guildId.Value();
+    auto* store = GuildManagerOnline::Instance();
+    const GuildData* record = store ? store->ServerGetGuildById(id) : nullptr;
+    if (id >= 1 && record && record->guildName == name) {
+      founded.ids.push_back(id);
+      return id;
+    }
     refusal = guild->lastAnswer;
-    return 0;
   }
-  founded.ids.push_back(id);
-  return id;
-}
-
-// The "error" row of a founding that did not happen; what the run founded goes.
-void FoundingFailed(ReportWriter& w, const std::string& name, const std::string& refusal, Founded& founded) {
   T(w, "error", "guild '" + name + "' not founded: " + refusal);
   founded.DisbandAll();
+  return 0;
 }
 
 // "[TAG]" of every guild that has the account as a member, in the manager's order; "none".
@@ -180,19 +178,12 @@ engine::Routine GuildCooldownServerTest(ServerLogger& logger, int firstBot) {
   co_await WaitSecondsRealtime(6);
 
   Founded founded;
-  std::string refusal;
   const std::string nameA = "CooldownA" + std::to_string(n), nameC = "CooldownC" + std::to_string(n),
                     nameD = "CooldownD" + std::to_string(n);
-  const int gA = Found(a, nameA, Tag(n, 0), founded, refusal);
-  if (!gA) {
-    FoundingFailed(w, nameA, refusal, founded);
-    co_return;
-  }
-  const int gC = Found(c, nameC, Tag(n, 2), founded, refusal);
-  if (!gC) {
-    FoundingFailed(w, nameC, refusal, founded);
-    co_return;
-  }
+  const int gA = Found(w, a, nameA, Tag(n, 0), founded);
+  if (!gA) co_return;
+  const int gC = Found(w, c, nameC, Tag(n, 2), founded);
+  if (!gC) co_return;
   co_await WaitSecondsRealtime(1);
 
   auto* store = GuildManagerOnline::Instance();
@@ -231,11 +222,8 @@ engine::Routine GuildCooldownServerTest(ServerLogger& logger, int firstBot) {
 
   Applied pending;
   if (store) pending.ok = store->ServerApplyToGuild(d, BotName(n + 3), 1, gA, pending.msg);
-  const int gD = Found(d, nameD, Tag(n, 3), founded, refusal);
-  if (!gD) {
-    FoundingFailed(w, nameD, refusal, founded);
-    co_return;
-  }
+  const int gD = Found(w, d, nameD, Tag(n, 3), founded);
+  if (!gD) co_return;
   co_await WaitSecondsRealtime(1);
   std::string acceptMsg;
   const bool accepted = store && store->ServerAcceptApplication(a, d, acceptMsg);
@@ -258,17 +246,10 @@ engine::Routine GuildNameServerTest(ServerLogger& logger, int firstBot) {
   co_await WaitSecondsRealtime(5);
 
   Founded founded;
-  std::string refusal;
-  const int gA = Found(a, "RenameTest", "RNT", founded, refusal);
-  if (!gA) {
-    FoundingFailed(w, "RenameTest", refusal, founded);
-    co_return;
-  }
-  const int gC = Found(c, "TakenName", "TKN", founded, refusal);
-  if (!gC) {
-    FoundingFailed(w, "TakenName", refusal, founded);
-    co_return;
-  }
+  const int gA = Found(w, a, "RenameTest", "RNT", founded);
+  if (!gA) co_return;
+  const int gC = Found(w, c, "TakenName", "TKN", founded);
+  if (!gC) co_return;
   co_await WaitSecondsRealtime(1);
   const bool accepted = JoinByStore(a, b, firstBot);
   co_await WaitSecondsRealtime(1);
@@ -321,17 +302,10 @@ engine::Routine GuildRankServerTest(ServerLogger& logger, int firstBot) {
   co_await WaitSecondsRealtime(6);
 
   Founded founded;
-  std::string refusal;
-  const int gA = Found(a, "RankTest A", "RKA", founded, refusal);
-  if (!gA) {
-    FoundingFailed(w, "RankTest A", refusal, founded);
-    co_return;
-  }
-  const int gB = Found(b, "RankTest B", "RKB", founded, refusal);
-  if (!gB) {
-    FoundingFailed(w, "RankTest B", refusal, founded);
-    co_return;
-  }
+  const int gA = Found(w, a, "RankTest A", "RKA", founded);
+  if (!gA) co_return;
+  const int gB = Found(w, b, "RankTest B", "RKB", founded);
+  if (!gB) co_return;
   co_await WaitSecondsRealtime(2);
   T(w, "guilds_created", "A=" + ToText(GuildIdOf(a)) + " B=" + ToText(GuildIdOf(b)));
 
@@ -393,12 +367,8 @@ engine::Routine HelpCallServerTest(ServerLogger& logger, int firstBot) {
   co_await WaitSecondsRealtime(5);
 
   Founded founded;
-  std::string refusal;
   const std::string name = "HelpTest" + std::to_string(n);
-  if (!Found(a, name, "H" + std::to_string(n % 100), founded, refusal)) {
-    FoundingFailed(w, name, refusal, founded);
-    co_return;
-  }
+  if (!Found(w, a, name, "H" + std::to_string(n % 100), founded)) co_return;
   co_await WaitSecondsRealtime(1);
   JoinByStore(a, b, n);
   // The call's place: the water nearest a point left of and above map 4/1's centre.

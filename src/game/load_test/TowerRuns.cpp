@@ -190,6 +190,25 @@ void TowerRunIsland::TakeOver(IslandManager& m, int islandId, int guildId, const
   m.ServerSetIslandTowerTier(islandId, 0, true);
 }
 
+bool TowerRunIsland::TakeOverFirst(IslandManager& m, int guildId, const std::string& tag) {
+  const std::optional<int> island = Choose(m);
+  if (!island) return false;
+  const IslandRuntime* runtime = m.FindIslandRuntime(*island);
+  mapNumber_ = runtime->mapNumber;
+  mapLayer_ = runtime->mapLayer;
+  TakeOver(m, *island, guildId, tag);
+  return true;
+}
+
+void TowerRunIsland::GiveBack() {
+  if (auto* m = IslandManager::Instance()) Restore(*m);
+}
+
+void TowerRunIsland::GiveBackAndDisband(int guildId) {
+  GiveBack();
+  if (auto* store = GuildManagerOnline::Instance()) store->ServerDisbandGuild(guildId);
+}
+
 void TowerRunIsland::Restore(IslandManager& m) {
   if (!taken_) return;
   taken_ = false;
@@ -260,33 +279,22 @@ engine::Routine TowerRepairServerTest(ServerLogger& logger, int firstBot) {
   const std::string tag = record->guildTag;
 
   IslandManager* m = IslandManager::Instance();
-  const std::optional<int> island = m ? TowerRunIsland::Choose(*m) : std::nullopt;
-  if (!island) {
+  // Every way out of the run gives the island back; the end also disbands the guild.
+  TowerRunIsland borrowed;
+  if (!m || !borrowed.TakeOverFirst(*m, guildId, tag)) {
     T("error", "no island");
     co_return;
   }
-  const int id = *island;
-  const IslandRuntime* runtime = m->FindIslandRuntime(id);
-  const int mapNumber = runtime->mapNumber, mapLayer = runtime->mapLayer;
-  TowerRunIsland borrowed;
-  borrowed.TakeOver(*m, id, guildId, tag);
-  // Every way out of the run gives the island back; the end also disbands the guild.
-  auto giveUp = [&] {
-    if (auto* mm = IslandManager::Instance()) borrowed.Restore(*mm);
-  };
-  auto finish = [&] {
-    giveUp();
-    if (auto* store = GuildManagerOnline::Instance()) store->ServerDisbandGuild(guildId);
-  };
+  const int id = borrowed.islandId(), mapNumber = borrowed.mapNumber(), mapLayer = borrowed.mapLayer();
+  auto giveUp = [&] { borrowed.GiveBack(); };
+  auto finish = [&] { borrowed.GiveBackAndDisband(guildId); };
   co_await engine::WaitSecondsRealtime(3);
   m = IslandManager::Instance();
   engine::Handle<IslandTowerIdentity> tower = m ? FirstTower(*m, id) : nullptr;
   if (!tower || !A || !B) {
     giveUp();
-    {
     T("error", fmt::format("no tower spawned on island {}", id));
     co_return;
-  }
   }
   const int slot = tower->towerSlotIndex.Value();
   auto snap = [&] { return IslandManager::Instance()->GetTowerSlotSnapshot(id, slot); };
@@ -399,32 +407,21 @@ engine::Routine TowerRegenServerTest(ServerLogger& logger, int firstBot) {
   const int guildId = record->guildId;
   const int64_t startBank = 3 * m->repairStartGoldCost;
   record->bankGold += startBank;
-  const std::optional<int> island = TowerRunIsland::Choose(*m);
-  if (!island) {
+  TowerRunIsland borrowed;
+  if (!borrowed.TakeOverFirst(*m, guildId, record->guildTag)) {
     T("error", "no island");
     co_return;
   }
-  const int id = *island;
-  const IslandRuntime* runtime = m->FindIslandRuntime(id);
-  const int mapNumber = runtime->mapNumber, mapLayer = runtime->mapLayer;
-  TowerRunIsland borrowed;
-  borrowed.TakeOver(*m, id, guildId, record->guildTag);
-  auto giveUp = [&] {
-    if (auto* mm = IslandManager::Instance()) borrowed.Restore(*mm);
-  };
-  auto finish = [&] {
-    giveUp();
-    if (auto* store = GuildManagerOnline::Instance()) store->ServerDisbandGuild(guildId);
-  };
+  const int id = borrowed.islandId(), mapNumber = borrowed.mapNumber(), mapLayer = borrowed.mapLayer();
+  auto giveUp = [&] { borrowed.GiveBack(); };
+  auto finish = [&] { borrowed.GiveBackAndDisband(guildId); };
   co_await engine::WaitSecondsRealtime(3);
   m = IslandManager::Instance();
   engine::Handle<IslandTowerIdentity> tower = m ? FirstTower(*m, id) : nullptr;
   if (!tower || !A || !B) {
     giveUp();
-    {
     T("error", fmt::format("no tower spawned on island {}", id));
     co_return;
-  }
   }
   const int slot = tower->towerSlotIndex.Value();
   const int max = tower->maxHp.Value();

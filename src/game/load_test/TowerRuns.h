@@ -32,9 +32,20 @@ class TowerRunIsland {
   void Restore(IslandManager& m);
   bool taken() const { return taken_; }
 
+  // A run's way of borrowing: takes over the island Choose picks and notes its map; false
+  // when the sea has no island.
+  bool TakeOverFirst(IslandManager& m, int guildId, const std::string& tag);
+  // Restore on the island manager that runs now, if there still is one.
+  void GiveBack();
+  // The end of a run: gives the island back, then disbands the run's guild.
+  void GiveBackAndDisband(int guildId);
+  int islandId() const { return islandId_; }
+  int mapNumber() const { return mapNumber_; }
+  int mapLayer() const { return mapLayer_; }
+
  private:
   bool taken_ = false;
-  int islandId_ = 0;
+  int islandId_ = 0, mapNumber_ = 0, mapLayer_ = 0;
   std::optional<int32_t> owner_, tier_;
   std::optional<std::string> tag_;
   std::optional<std::vector<IslandSlotData>> slots_;
