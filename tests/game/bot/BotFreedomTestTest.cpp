@@ -6,6 +6,7 @@
 
 #include "game/admin_console/AdminConsoleActions.h"
 #include "game/bot/DrawingBots.h"
+#include "game/bot/view/BotTestRules.h"
 #include "game/events/RoamingShipEventManager.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -73,8 +74,7 @@ TEST(BotFreedomTest, OneShotPerSpriteChangeOfTheNearbyFreedomShip) {
     EXPECT_NE(m[2], previous) << "each shot is a change of sprite";
     EXPECT_GE(std::stoi(m[3]), 1);
     previous = m[2];
-    const std::string sprite = m[2] == "?" ? "unknown" : std::string(m[2]);
-    const auto file = rig.out() / ("freedom_" + std::to_string(i + 1) + "_" + sprite + ".png");
+    const auto file = rig.out() / BotTestRules::FreedomShotFileName(static_cast<int>(i + 1), m[2].str());
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
     EXPECT_NE(render::ImageCodec::Decode(BotRig::Read(file)), nullptr);
     std::filesystem::copy_file(file, kept / file.filename(), std::filesystem::copy_options::overwrite_existing);

@@ -108,6 +108,7 @@ TEST(BotTestRules, FreedomShotNamesHoldNoRefusedCharacter) {
   EXPECT_EQ(FreedomShotFileName(3, "Default_topleft"), "freedom_3_Default_topleft.png");
   EXPECT_EQ(FreedomShotFileName(1, "?"), "freedom_1_unknown.png") << "the row keeps \"?\", the file says unknown";
   EXPECT_EQ(FreedomShotFileName(2, ""), "freedom_2_unknown.png");
+  EXPECT_EQ(FreedomShotFileName(4, "a/b:c*d?e"), "freedom_4_a_b_c_d_e.png") << "one file, no folder";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/maps/view/ShipSpriteController.h"
 #include "game/data/InstalledTable.h"
 #include "game/npc/NpcShipKinds.h"
+#include "game/npc/view/NpcAnimatedSpriteController.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "net/NetworkIdentity.h"
 #include "render/Sprite.h"
@@ -28,12 +29,16 @@ namespace {
 constexpr float kWatchRange = 25;
 constexpr int kMaxShots = 8;
 
+// The name of the sprite the ship's sprite controller draws: a player-style hull's, else the
+// animated hull of a computer ship. Sprites carry their resource path; the name is its last part.
 std::string SpriteName(const NpcIdentityOnline& ship) {
-  const auto* controller = ship.GetComponent<ShipSpriteController>();
-  if (!controller) controller = ship.GetComponentInChildren<ShipSpriteController>(true);
-  const auto* renderer = controller ? controller->shipSpriteRenderer.Get() : nullptr;
-  if (!renderer || !renderer->sprite) return "?";
-  return renderer->sprite->name;
+  const render::SpriteRenderer* renderer = nullptr;
+  if (const auto* hull = ship.GetComponentInChildren<ShipSpriteController>(true)) renderer = hull->shipSpriteRenderer.Get();
+  else if (const auto* animated = ship.GetComponentInChildren<NpcAnimatedSpriteController>(true)) renderer = animated->Renderer();
+  if (!renderer || !renderer->sprite || renderer->sprite->name.empty()) return "?";
+  const std::string& path = renderer->sprite->name;
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // "Freedom", and the shown name of the ship kind the runs' fixture table gives for it (this

@@ -85,7 +85,10 @@ int32_t LastGuildWithTag(const std::vector<SearchRowView>& rows, std::string_vie
 
 std::string FreedomShotFileName(int shot, std::string_view spriteName) {
   const bool known = !spriteName.empty() && spriteName != "?";
-  return fmt::format("freedom_{}_{}.png", shot, known ? spriteName : std::string_view("unknown"));
+  std::string name(known ? spriteName : std::string_view("unknown"));
+  for (char& c : name)
+    if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20) c = '_';
+  return fmt::format("freedom_{}_{}.png", shot, name);
 }
 
 }  // namespace tdw::BotTestRules

@@ -56,7 +56,7 @@ int32_t LastGuildWithTag(const std::vector<SearchRowView>& rows, std::string_vie
 
 // --- Freedom ship ---
 // "freedom_" + shot + "_" + sprite + ".png"; a missing sprite ("?" in the rows) is written as
-// "unknown", so the name holds no character a file system refuses.
+// "unknown" and any character a file system refuses as "_", so the name stays one file name.
 std::string FreedomShotFileName(int shot, std::string_view spriteName);
 
 }  // namespace tdw::BotTestRules
