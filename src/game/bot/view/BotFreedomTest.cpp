@@ -2,6 +2,7 @@
 // Freedom ship's drawn sprite changes, up to eight shots or 400 s.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,7 @@
 #include "game/maps/view/ShipSpriteController.h"
 #include "game/data/InstalledTable.h"
 #include "game/npc/NpcShipKinds.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/npc/view/NpcAnimatedSpriteController.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "net/NetworkIdentity.h"
@@ -30,15 +32,13 @@ constexpr float kWatchRange = 25;
 constexpr int kMaxShots = 8;
 
 // The name of the sprite the ship's sprite controller draws: a player-style hull's, else the
-// animated hull of a computer ship. Sprites carry their resource path; the name is its last part.
+// animated hull of a computer ship. Sprites carry their resource path; the name is its file stem.
 std::string SpriteName(const NpcIdentityOnline& ship) {
   const render::SpriteRenderer* renderer = nullptr;
   if (const auto* hull = ship.GetComponentInChildren<ShipSpriteController>(true)) renderer = hull->shipSpriteRenderer.Get();
   else if (const auto* animated = ship.GetComponentInChildren<NpcAnimatedSpriteController>(true)) renderer = animated->Renderer();
   if (!renderer || !renderer->sprite || renderer->sprite->name.empty()) return "?";
-  const std::string& path = renderer->sprite->name;
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return std::filesystem::path(renderer->sprite->name).stem().string();
 }
 
 // "Freedom", and the shown name of the ship kind the runs' fixture table gives for it (this
@@ -60,6 +60,8 @@ engine::Routine Bot::FreedomUi(net::NetworkIdentity& me, std::string) {
   engine::Handle<engine::GameObject> hero(me.Owner());
   auto E = this->E("freedom_ui_");
   co_await engine::WaitSeconds(5);
+  // The monthly login window opens by itself after login and would cover the sea.
+  if (auto* bonus = LoginBonusPanelUI::Instance()) bonus->Hide();
   const std::vector<std::string> names = FreedomNames(world());
   std::string lastSprite;
   int shots = 0;

@@ -14,6 +14,7 @@
 #include "game/guild/view/GuildHelpButtonUI.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/guild/GuildSearchRowUI.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "net/NetworkIdentity.h"
 #include "ui/Button.h"
@@ -210,6 +211,8 @@ engine::Routine Bot::HelpCallBot(net::NetworkIdentity& me, std::string role) {
     E("error", "button not created");
     co_return;
   }
+  // The monthly login window opens by itself after login and would cover the screenshots.
+  if (auto* bonus = LoginBonusPanelUI::Instance()) bonus->Hide();
   {
     const auto& g = button()->gameObject();
     const auto* rt = g.GetComponent<ui::RectTransform>();
