@@ -14,6 +14,7 @@
 #include "game/maps/view/ShipSpriteController.h"
 #include "game/data/InstalledTable.h"
 #include "game/npc/NpcShipKinds.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/npc/view/NpcAnimatedSpriteController.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -54,14 +55,19 @@ std::vector<std::string> FreedomNames(engine::World& world) {
   return names;
 }
 
+// The windows that open by themselves after login (the monthly login bonus, the invite
+// window) would cover the ship beside the player.
+void ClearTheSea() {
+  if (auto* bonus = LoginBonusPanelUI::Instance()) bonus->Hide();
+  if (auto* invite = InvitePanelUI::Instance(); invite && invite->IsOpen()) invite->Close();
+}
+
 }  // namespace
 
 engine::Routine Bot::FreedomUi(net::NetworkIdentity& me, std::string) {
   engine::Handle<engine::GameObject> hero(me.Owner());
   auto E = this->E("freedom_ui_");
   co_await engine::WaitSeconds(5);
-  // The monthly login window opens by itself after login and would cover the sea.
-  if (auto* bonus = LoginBonusPanelUI::Instance()) bonus->Hide();
   const std::vector<std::string> names = FreedomNames(world());
   std::string lastSprite;
   int shots = 0;
@@ -101,6 +107,7 @@ engine::Routine Bot::FreedomUi(net::NetworkIdentity& me, std::string) {
     engine::Handle<NpcIdentityOnline> ship(watched);
     co_await engine::WaitSeconds(0.6);
     ++shots;
+    ClearTheSea();
     StartRoutine(Shot(BotTestRules::FreedomShotFileName(shots, sprite)));
     const auto* s = ship.Get();
     const auto* name = s ? s->nameText.Get() : nullptr;
