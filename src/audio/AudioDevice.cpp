@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
 
@@ -43,6 +44,7 @@ std::shared_ptr<AudioDevice> AudioDevice::Acquire() {
   Uint16 format = 0;
   Mix_QuerySpec(&d->frequency_, &format, &d->outputChannels_);
   d->bytesPerSample_ = std::max(1, static_cast<int>(SDL_AUDIO_BITSIZE(format)) / 8);
+  d->format_ = format;
   d->owners_.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), 0);
   gDevice = d;
   return d;
@@ -50,10 +52,50 @@ std::shared_ptr<AudioDevice> AudioDevice::Acquire() {
 
 AudioDevice::~AudioDevice() {
   std::lock_guard lock(gDeviceMu);
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioDevice::SetMixTap(MixTap tap) {
+  // Mix_SetPostMix holds the device's lock: no buffer is being mixed while the tap changes.
+  Mix_SetPostMix(nullptr, nullptr);
+  tap_ = std::move(tap);
+  if (tap_) Mix_SetPostMix(&AudioDevice::PostMix, this);
+}
+
+void AudioDevice::PostMix(void* self, uint8_t* stream, int len) {
+  auto* d = static_cast<AudioDevice*>(self);
+  if (!d->tap_ || len <= 0 || d->outputChannels_ <= 0) return;
+  const int bits = SDL_AUDIO_BITSIZE(d->format_);
+  const size_t n = static_cast<size_t>(len) / static_cast<size_t>(std::max(1, bits / 8));
+  // Grows with the first buffers only; the device's buffer size does not change.
+  if (d->mixFloats_.size() < n) d->mixFloats_.resize(n);
+  float* out = d->mixFloats_.data();
+  const bool isFloat = SDL_AUDIO_ISFLOAT(d->format_), isSigned = SDL_AUDIO_ISSIGNED(d->format_);
+  const bool swap = SDL_AUDIO_ISBIGENDIAN(d->format_) != (SDL_BYTEORDER == SDL_BIG_ENDIAN);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* p = stream + i * static_cast<size_t>(bits / 8);
+    float v = 0;
+    if (bits == 8) {
+      v = isSigned ? static_cast<int8_t>(p[0]) / 128.0f : (static_cast<int>(p[0]) - 128) / 128.0f;
+    } else if (bits == 16) {
+      uint16_t u;
+      std::memcpy(&u, p, 2);
+      if (swap) u = SDL_Swap16(u);
+      v = isSigned ? static_cast<int16_t>(u) / 32768.0f : (static_cast<int>(u) - 32768) / 32768.0f;
+    } else if (bits == 32) {
+      uint32_t u;
+      std::memcpy(&u, p, 4);
+      if (swap) u = SDL_Swap32(u);
+      if (isFloat) std::memcpy(&v, &u, 4);
+      else v = static_cast<float>(static_cast<int32_t>(u) / 2147483648.0);
+    }
+    out[i] = v;
+  }
+  d->tap_(std::span<const float>(out, n), d->outputChannels_);
 }
 
 bool AudioDevice::Owns(int channel, uint64_t voice) const {

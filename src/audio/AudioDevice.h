@@ -5,8 +5,10 @@
 // which voice owns each mixer channel, so that one world never stops or re-levels another
 // world's sound.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 struct Mix_Chunk;
@@ -24,6 +26,13 @@ class AudioDevice {
   int frequency() const { return frequency_; }
   int outputChannels() const { return outputChannels_; }
   int bytesPerSample() const { return bytesPerSample_; }
+
+  // The final mix, buffer by buffer, on the audio thread: the device's samples converted to
+  // floats (-1..1), interleaved, with the output channel count. The tap only looks: what is
+  // heard stays as it is. One tap at a time; an empty one removes it. Setting it waits for a
+  // buffer being mixed, so once it returns the old tap is not called any more.
+  using MixTap = std::function<void(std::span<const float> samples, int channels)>;
+  void SetMixTap(MixTap tap);
 
   // Starts a chunk on a free mixer channel (more channels are made when all are busy).
   // Returns the channel, or -1.
@@ -43,6 +52,11 @@ class AudioDevice {
   int frequency_ = 0;
   int outputChannels_ = 0;
   int bytesPerSample_ = 2;
+  uint16_t format_ = 0;
+  // Audio thread only (while a tap is set).
+  MixTap tap_;
+  std::vector<float> mixFloats_;
+  static void PostMix(void* self, uint8_t* stream, int len);
 };
 
 }  // namespace tdw::audio

@@ -50,6 +50,8 @@ class AudioSystem {
 
   // Sound reaches a device.
   bool hasDevice() const { return device_ != nullptr; }
+  // The output device, or null (headless or silent).
+  const std::shared_ptr<AudioDevice>& device() const { return device_; }
   // The world is headless (batch mode or no graphics): the sound library is never used.
   bool headless() const { return headless_; }
 

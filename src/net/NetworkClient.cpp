@@ -1,5 +1,7 @@
 #include "net/NetworkClient.h"
 
+#include "net/NetworkDiagnostics.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -418,6 +420,8 @@ bool NetworkClient::HandleRpc(NetworkReader& r) {
   NetworkBehaviour* b = behaviours[index];
   const RemoteSlot* slot = b->FindRemote(fn);
   if (!slot || slot->kind == RemoteKind::Command) return false;
+  if (auto* observers = world_ ? world_->FindService<ClientCallObservers>() : nullptr; observers && observers->active())
+    observers->Notify(b->NetClassName(), slot->name);
   try {
     return slot->Invoke(*b, r, connection_.get());
   } catch (const std::exception& e) {

@@ -67,6 +67,9 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
   int connectionId() const { return id_; }
   const std::string& address() const { return address_; }
   bool isLocal() const { return local_; }
+  // Server side: a connection with no transport behind it (made by the server itself); no
+  // network input reaches it and no deadline drops it.
+  bool isDetached() const { return detached_; }
   bool isConnected() const { return connected_; }
   bool isAuthenticated() const { return authenticated_; }
   bool isReady() const { return ready_; }
@@ -121,6 +124,7 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
   int id_;
   std::string address_;
   bool local_;
+  bool detached_ = false;
   Sink sink_;
   const NetworkLimits* limits_;
   bool connected_ = true;

@@ -1,5 +1,7 @@
 #include "net/NetworkServer.h"
 
+#include "net/NetworkDiagnostics.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -100,11 +102,44 @@ NetworkConnection* NetworkServer::FindConnection(int connectionId) const {
   return it == connections_.end() ? nullptr : it->second.get();
 }
 
+namespace {
+// Tells the world's traffic tap about each message of a packet about to leave for one peer.
+void ReportPacket(engine::World* world, const NetworkServer& server, std::span<const uint8_t> packet) {
+  auto* tap = world ? world->FindService<OutgoingDiagnostics>() : nullptr;
+  if (!tap || !tap->active()) return;
+  ForEachMessage(packet, server.limits.maxMessageSize, [&](std::span<const uint8_t> m) {
+    NetworkReader r(m);
+    const uint32_t type = r.ReadUInt32Fixed();
+    if (!r.ok()) return true;
+    std::string_view name = tap->NameOf(type);
+    std::string call;
+    if (type == MessageId<msg::RpcTag>()) {
+      const uint32_t netId = r.ReadVarUInt32();
+      const uint8_t index = r.ReadByte();
+      const uint32_t fn = r.ReadUInt32Fixed();
+      NetworkIdentity* identity = r.ok() ? server.FindSpawned(netId) : nullptr;
+      if (identity && index < identity->behaviours().size()) {
+        const NetworkBehaviour& b = *identity->behaviours()[index];
+        for (size_t i = 0; i < b.RemoteCount(); ++i)
+          if (b.RemoteAt(i).id == fn) {
+            call = std::string("Rpc:") + b.RemoteAt(i).name;
+            name = call;
+            break;
+          }
+      }
+    }
+    tap->Report(name, m.size(), 1);
+    return true;
+  });
+}
+}  // namespace
+
 std::shared_ptr<NetworkConnection> NetworkServer::MakeConnection(int id, std::string address, bool local) {
   NetworkConnection::Sink sink;
   if (local) {
     sink.send = [this](std::span<const uint8_t> packet, Channel) {
       if (!hostClient_) return false;
+      ReportPacket(world_, *this, packet);
       // The batch is split again so the host client sees messages one by one.
       ForEachMessage(packet, limits.maxMessageSize, [this](std::span<const uint8_t> m) {
         hostClient_->DeliverFromHostServer({m.begin(), m.end()});
@@ -115,6 +150,7 @@ std::shared_ptr<NetworkConnection> NetworkServer::MakeConnection(int id, std::st
     sink.queued = [] { return size_t{0}; };
   } else {
     sink.send = [this, id](std::span<const uint8_t> packet, Channel ch) {
+      ReportPacket(world_, *this, packet);
       return transport_ && transport_->Send(id, packet, ch);
     };
     sink.queued = [this, id] { return transport_ ? transport_->QueuedBytes(id) : size_t{0}; };
@@ -160,7 +196,7 @@ void NetworkServer::Disconnect(NetworkConnection& connRef) {
   conn.MarkClosed();
   if (conn.isLocal()) {
     if (hostClient_) hostClient_->HostServerClosed();
-  } else if (transport_) {
+  } else if (transport_ && !conn.isDetached()) {
     transport_->Disconnect(conn.connectionId());
   }
   // Reported at once, inside this call, with the player object still attached.
@@ -185,6 +221,29 @@ void NetworkServer::Disconnect(NetworkConnection& connRef) {
   if (conn.isLocal()) localConnection_.reset();
 }
 
+bool NetworkServer::AddDetachedConnection(std::shared_ptr<NetworkConnection> conn) {
+  if (!conn) return false;
+  if (!active_) {
+    Log::Warning("[NetworkServer] Sunucu çalışmıyor: bağlantı eklenmedi (connId={})", conn->connectionId());
+    return false;
+  }
+  if (conn->connectionId() >= 0 || connections_.count(conn->connectionId())) {
+    Log::Warning("[NetworkServer] Taşıyıcısız bağlantı kimliği kullanılamaz: {}", conn->connectionId());
+    return false;
+  }
+  conn->detached_ = true;
+  conn->lastMessageTime_ = Now();
+  conn->connectTime_ = Now();
+  connections_[conn->connectionId()] = std::move(conn);
+  return true;
+}
+
+void NetworkServer::RequestAddPlayer(NetworkConnection& conn) {
+  if (!conn.isDetached() || !conn.isConnected() || !conn.isAuthenticated()) return;
+  conn.askedForPlayer_ = true;
+  if (onAddPlayer) onAddPlayer(conn);
+}
+
 void NetworkServer::DisconnectAll() {
   std::vector<std::shared_ptr<NetworkConnection>> all;
   for (auto& [id, c] : connections_) all.push_back(c);
@@ -200,7 +259,7 @@ void NetworkServer::DropOverdue() {
   std::vector<std::pair<std::shared_ptr<NetworkConnection>, bool>> overdue;  // bool: never asked for its player
   if (addPlayer > 0 || silence > 0)
     for (auto& [id, c] : connections_) {
-      if (c->isLocal() || !c->isConnected()) continue;
+      if (c->isLocal() || c->isDetached() || !c->isConnected()) continue;
       if (addPlayer > 0 && !c->askedForPlayer_ && now - c->connectTime_ >= addPlayer) overdue.emplace_back(c, true);
       else if (silence > 0 && now - c->lastMessageTime_ >= silence) overdue.emplace_back(c, false);
     }

@@ -97,6 +97,12 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   // Drops a connection. The drop is reported (onDisconnected) before this returns.
   void Disconnect(NetworkConnection& conn);
   void DisconnectAll();
+  // Adds a connection that no transport carries, under a negative id (transport connections
+  // never get one), as not yet authenticated. False (nothing added) when the server does not
+  // run, the id is not negative or already in use.
+  bool AddDetachedConnection(std::shared_ptr<NetworkConnection> conn);
+  // The add-player request of a detached connection, as a client's request would make it.
+  void RequestAddPlayer(NetworkConnection& conn);
 
   // Events; the network manager sets them. Defaults: ready -> SetClientReady,
   // disconnected -> DestroyPlayerForConnection, add player -> nothing.

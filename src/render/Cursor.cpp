@@ -27,6 +27,12 @@ void Cursor::Release() {
   cursor_ = nullptr;
 }
 
+void Cursor::SetSystemPointerHidden(engine::World& world, bool hidden) {
+  hidden_ = hidden;
+  Graphics* g = Graphics::Of(world);
+  if (g && g->isOpen() && !g->headless()) SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
+}
+
 void Cursor::Set(engine::World& world, std::string_view picturePath, engine::Vec2 hotspot) {
   picture_ = std::string(picturePath);
   hotspot_ = hotspot;

@@ -28,6 +28,10 @@ class Cursor {
   const std::string& picture() const { return picture_; }
   engine::Vec2 hotspot() const { return hotspot_; }
   bool custom() const { return custom_; }
+  // Hides the system pointer while a drawn one stands in for it (a headless device only
+  // remembers it).
+  void SetSystemPointerHidden(engine::World& world, bool hidden);
+  bool systemPointerHidden() const { return hidden_; }
   // Whether the window's pointer itself was changed (never on a headless device).
   bool shownOnWindow() const { return cursor_ != nullptr; }
 
@@ -36,6 +40,7 @@ class Cursor {
   std::string picture_;
   engine::Vec2 hotspot_;
   bool custom_ = false;
+  bool hidden_ = false;
   SDL_Cursor* cursor_ = nullptr;
 };
 

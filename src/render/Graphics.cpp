@@ -73,6 +73,22 @@ Key MapKey(SDL_Keycode k) {
 
 Graphics::~Graphics() { Close(); }
 
+namespace {
+struct VsyncSetting {
+  std::optional<bool> on;
+};
+}  // namespace
+
+void Graphics::SetVsync(engine::World& world, bool on) {
+  world.Service<VsyncSetting>().on = on;
+  if (Graphics* g = Of(world)) g->SetVsync(on);
+}
+
+std::optional<bool> Graphics::VsyncWish(engine::World& world) {
+  const auto* s = world.FindService<VsyncSetting>();
+  return s ? s->on : std::nullopt;
+}
+
 Graphics* Graphics::Of(engine::World& world) {
   Graphics* g = world.FindService<Graphics>();
   return g && g->isOpen() ? g : nullptr;
@@ -115,8 +131,9 @@ bool Graphics::DoOpen(engine::World& world, const GraphicsOptions& o) {
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) {
-      Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-      vsync_ = o.vsync;
+      const bool vsync = VsyncWish(world).value_or(o.vsync);
+      Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+      vsync_ = vsync;
       SDL_Renderer* r = SDL_CreateRenderer(window_, -1, flags);
       if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
       if (r) {

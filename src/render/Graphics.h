@@ -5,6 +5,7 @@
 // device (the dedicated server, -nographics) never open one.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ class Graphics {
   // Vertical sync: every frame or never (the window's renderer follows; headless keeps the flag).
   void SetVsync(bool on);
   bool vsync() const { return vsync_; }
+  // The world's vertical-sync wish: an open device follows at once, one opened later starts
+  // with it; none set leaves the device's own options.
+  static void SetVsync(engine::World& world, bool on);
+  static std::optional<bool> VsyncWish(engine::World& world);
   // Headless only: a new frame size.
   void Resize(int width, int height);
   void Close();

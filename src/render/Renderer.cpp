@@ -384,6 +384,11 @@ std::shared_ptr<Texture> Renderer::Capture() {
   return tex;
 }
 
+bool Renderer::ReadPixels(std::span<uint8_t> out) {
+  if (out.size() < static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) return false;
+  return SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), width_ * 4) == 0;
+}
+
 bool Renderer::SavePng(const std::filesystem::path& path) {
   auto tex = Capture();
   return tex && render::SavePng(*tex, path);

@@ -74,6 +74,10 @@ class Renderer {
   // The frame as an RGBA texture (row 0 at the bottom).
   std::shared_ptr<Texture> Capture();
   bool SavePng(const std::filesystem::path& path);
+  // The frame as RGBA bytes, top row first, into `out` (width x height x 4 bytes). SDL reads
+  // the render target: the software renderer copies its surface, a window's renderer waits
+  // for the device to finish the frame.
+  bool ReadPixels(std::span<uint8_t> out);
 
   // Draws made while one lives count as a text of `glyphs` characters.
   class TextDraw {

@@ -884,7 +884,10 @@ TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
     files.AtSea(player->id, kMapNumber, kMapLayer, home);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
-  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
+  // A load-test server with the effect probe: it counts what it sends to the sailor.
+  const std::filesystem::path probes = std::filesystem::path(serverData) / "fx-probe";
+  ASSERT_TRUE(startServer({"-loadtest", "-fxprobe", "-loadtestlog", probes.string()}))
+      << "server start: not listening" << report();
   Sailor buyer(protocol, "alici", player->token);
   Crew until{rig, {&buyer}};
   ASSERT_TRUE(Board(rig, buyer, until)) << report();
@@ -930,6 +933,25 @@ TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
     return t && t->hp >= 0 && t->hp < kind->maxHp;
   }, chase)) << "the bought cannons hit the computer ship: hit points " << buyer.sea.Find(targetId)->hp << " of "
              << kind->maxHp << report();
+
+  // --- step: the server's effect probe counted every combat visual message the sailor got ---
+  // Running totals, a block of rows every 5 s: the last CombatFxMessage row holds at least the
+  // shots the sailor has seen by now (it is the only recipient).
+  const size_t shots = buyer.sea.shots().size();
+  ASSERT_GT(shots, 0u) << "the sailor saw its own shots";
+  auto fxCount = [&] {
+    int64_t last = -1;
+    std::istringstream text(engine::ReadFileText(probes / "fxprobe_server.csv").value_or(""));
+    for (std::string line; std::getline(text, line);) {
+      std::vector<std::string> cells;
+      std::istringstream row(line);
+      for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+      if (cells.size() == 5 && cells[2] == "CombatFxMessage") last = std::stoll(cells[3]);
+    }
+    return last;
+  };
+  EXPECT_TRUE(until(12, [&] { return fxCount() >= static_cast<int64_t>(shots); }))
+      << "fxprobe_server.csv: " << fxCount() << " combat visual messages, the sailor saw " << shots << report();
 
   Finish({&buyer.client});
 }
@@ -4718,6 +4740,31 @@ TEST_F(PlayerEndToEnd, ALoadTestServersSkinRunReportsTheSkinBonusesItMeasured) {
   Finish({&bot.client});
 }
 
+// ---- the showcase's server half: on a server started with "-showcaseserver" the hero (bot 1)
+// and the rival (bot 2) are dressed, and a "chase" appended to the command file stages the
+// chase ----
+TEST_F(PlayerEndToEnd, TheShowcaseServerDressesItsShipsAndObeysItsCommandFile) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-showcaseserver"}))
+      << "server start: not listening" << report();
+  Sailor hero(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
+  Sailor rival(rig.protocol(), "Bot2", std::string(LoadTestMode::BotTokenPrefix) + "2");
+  Crew until{rig, {&hero, &rival}};
+  ASSERT_TRUE(Board(rig, hero, until)) << report();
+  ASSERT_TRUE(Board(rig, rival, until)) << report();
+  // Rows are "HH:mm:ss.fff,key,value".
+  auto rows = [&] { return engine::ReadFileText(reports / "showcase_server.csv").value_or(""); };
+  ASSERT_TRUE(until(30, [&] { return rows().find(",ready,") != std::string::npos; })) << rows() << report();
+  EXPECT_NE(rows().find(",hero_prepped,skin="), std::string::npos) << rows();
+  EXPECT_NE(rows().find(",rival_prepped,"), std::string::npos) << rows();
+  EXPECT_NE(rows().find(",ready,rival=True"), std::string::npos) << rows();
+  {
+    std::ofstream cmd(reports / "showcase_cmd.txt", std::ios::binary | std::ios::app);
+    cmd << "chase\n";
+  }
+  ASSERT_TRUE(until(10, [&] { return rows().find(",chase_start,") != std::string::npos; })) << rows() << report();
+  Finish({&hero.client, &rival.client});
+}
 // ---- the bot's coin purchase test: the real client started with "-bot 1 -coinbuytest", drawing
 // offscreen, buys every coin item of the VIP and the open black market on a server whose
 // "-coinbuytest" grants it the coins, writes what the server charged, and quits by itself ----

@@ -44,6 +44,14 @@ class PlayerRankOnline : public net::NetworkBehaviour {
   // Server: unscaled time of the last accepted progress request.
   double lastProgressRequestTime = -999;
 
+  // Client only: shows another tier and score until the server next changes them (the
+  // showcase's fake rank page); the server is not told.
+  void ClientShowRank(int32_t id, int64_t point) {
+    if (isServer()) return;
+    rankId = id;
+    rankPoint = point;
+  }
+
   void ServerLoadRankFromFile();
   void ServerRefreshRank();
   TDW_COMMAND(CmdRequestRankProgress)() { ServerAnswerRankProgress(); }

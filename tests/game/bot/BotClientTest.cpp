@@ -6,7 +6,10 @@
 #include "engine/Random.h"
 #include "game/admin/AdminSystem.h"
 #include "game/combat/view/DamagePopupSpawner.h"
-#include "game/load_test/FxProbe.h"
+#include "game/bot/view/CrowdMoveProbe.h"
+#include "game/bot/view/FxProbeBot.h"
+#include "game/bot/view/MoveObserveProbe.h"
+#include "game/bot/view/MoveTestProbe.h"
 #include "game/panels/hud/TopBarLayout.h"
 #include "game/player/ClientLoginData.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -194,16 +197,17 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     std::vector<const char*> started;     // modes that report their start
     std::vector<const char*> notStarted;
     bool runRows;                          // the run log gets rows
+    const char* probe = "";                // the probe put on the player's object
   };
   const std::vector<Case> cases = {
       {{"-buyalltest", "-guildtest", "-trophytest", "-clashdemo"}, {"GuildTest"}, {"BuyAllTest", "TrophyTest", "ClashDemo"}, true},
       {{"-coinbuytest", "-buyalltest"}, {"BuyAllTest"}, {"CoinBuyTest"}, true},
       {{"-trophytest", "-fxprobe"}, {"TrophyTest"}, {}, true},
-      {{"-showcasedump", "-idletest"}, {"Showcase"}, {}, true},
+      {{"-showcasedump", "-idletest"}, {"Dump"}, {}, true},
       {{"-levelruntest", "-trophytest"}, {}, {"TrophyTest"}, true},
-      {{"-crowdmove", "-guildtest"}, {"CrowdMoveProbe"}, {"GuildTest"}, false},
-      {{"-moveobserve"}, {"MoveObserveProbe"}, {}, false},
-      {{"-movetest", "-trophytest"}, {"MoveTestProbe"}, {"TrophyTest"}, false},
+      {{"-crowdmove", "-moveobserve", "-guildtest"}, {}, {"GuildTest"}, false, "crowd"},
+      {{"-moveobserve", "-movetest"}, {}, {}, false, "observe"},
+      {{"-movetest", "-trophytest"}, {}, {"TrophyTest"}, false, "test"},
   };
   BotRig rig(false);
   int n = 20;
@@ -216,6 +220,9 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     rig.Step();
     engine::World::Scope s(w);
     auto* me = w.CreateObject("me")->AddComponent<net::NetworkIdentity>();
+    // The stand-in outlives the game scene that the login loads, as the player object does.
+    w.DontDestroyOnLoad(me->Owner());
+    const engine::Handle<net::NetworkIdentity> meKept(me);
     for (int i = 0; i < 90; ++i) {
       w.Step(rig.dt);
       bot->FrameStep(me, static_cast<float>(w.time().unscaledTime));
@@ -225,7 +232,14 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     const auto rows = BotRig::Lines(rig.out() / Bot::RunLogName(n));
     EXPECT_EQ(rows.size() > 1, c.runRows) << label << "run-log lines " << rows.size();
     const bool fx = std::find(c.args.begin(), c.args.end(), "-fxprobe") != c.args.end();
-    EXPECT_EQ(bot->gameObject().GetComponent<FxProbe>() != nullptr, fx) << label;
+    EXPECT_EQ(bot->gameObject().GetComponent<FxProbeBot>() != nullptr, fx) << label;
+    const std::string probe = c.probe;
+    if (probe.empty()) continue;
+    ASSERT_TRUE(meKept.Alive()) << label;
+    engine::GameObject& ship = *me->Owner();
+    EXPECT_EQ(ship.GetComponents<CrowdMoveProbe>().size(), probe == "crowd" ? 1u : 0u) << label;
+    EXPECT_EQ(ship.GetComponents<MoveObserveProbe>().size(), probe == "observe" ? 1u : 0u) << label;
+    EXPECT_EQ(ship.GetComponents<MoveTestProbe>().size(), probe == "test" ? 1u : 0u) << label;
   }
 
   // "-topbarold" switches the top bar layout off in every frame that takes its entry.

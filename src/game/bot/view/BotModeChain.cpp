@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/bot/view/LoadTestModeBot.h"
+#include "game/bot/view/ShowcaseDirector.h"
 #include "game/panels/hud/TopBarLayout.h"
 #include "net/NetworkIdentity.h"
 
@@ -146,32 +147,14 @@ TDW_BOT_MODE_NOT_BUILT(LoginBonusUi)
 TDW_BOT_MODE_NOT_BUILT(InputModeTest)
 TDW_BOT_MODE_NOT_BUILT(TrophyDemo)
 TDW_BOT_MODE_NOT_BUILT(IslandWar)
-TDW_BOT_MODE_NOT_BUILT(Showcase)
 TDW_BOT_MODE_NOT_BUILT(ClashDemo)
 #undef TDW_BOT_MODE_NOT_BUILT
 
-void Bot::RankProbe(net::NetworkIdentity&) {
-  if (!std::exchange(rankNoted_, true)) NotBuilt("RankProbe");
-}
-
-void Bot::QuestPanelProbe(net::NetworkIdentity&) {
-  if (!std::exchange(questNoted_, true)) NotBuilt("QuestPanelProbe");
-}
-
-void Bot::SpeedSample(net::NetworkIdentity&, float) {
-  if (!std::exchange(speedSampleNoted_, true)) NotBuilt("SpeedSample");
-}
-
-void Bot::CrowdProbe(net::NetworkIdentity&, int) {
-  if (!std::exchange(crowdProbeAdded_, true)) NotBuilt("CrowdMoveProbe");
-}
-
-void Bot::MoveObserveProbe(net::NetworkIdentity&, int) {
-  if (!std::exchange(moveObserveAdded_, true)) NotBuilt("MoveObserveProbe");
-}
-
-void Bot::MoveTestProbe(net::NetworkIdentity&, int) {
-  if (!std::exchange(moveTestAdded_, true)) NotBuilt("MoveTestProbe");
+engine::Routine Bot::Showcase(net::NetworkIdentity& me, std::string) {
+  auto* director = GetComponent<ShowcaseDirector>();
+  if (!director) director = gameObject().AddComponent<ShowcaseDirector>();
+  director->Begin(&me);
+  co_return;
 }
 
 }  // namespace tdw

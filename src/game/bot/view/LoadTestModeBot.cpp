@@ -11,7 +11,7 @@
 #include "game/admin/AdminSystem.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/view/DamagePopupSpawner.h"
-#include "game/load_test/FxProbe.h"
+#include "game/bot/view/FxProbeBot.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
@@ -77,8 +77,8 @@ void Bot::Update() {
 }
 
 void Bot::FrameStep(net::NetworkIdentity* me, float now) {
-  if (LoadTestMode::HasArg("-fxprobe") && me && !gameObject().GetComponent<FxProbe>())
-    gameObject().AddComponent<FxProbe>()->InitClient(LoadTestMode::LogDir(), botIndex);
+  if (LoadTestMode::HasArg("-fxprobe") && me && !gameObject().GetComponent<FxProbeBot>())
+    gameObject().AddComponent<FxProbeBot>()->InitBot(LoadTestMode::LogDir(), botIndex);
   // The movement and crowd probes write their own files and nothing else: no mode, no row.
   if (LoadTestMode::HasArg("-crowdmove")) {
     if (me) CrowdProbe(*me, LoadTestMode::IntArg("-crowdradius", 6));

@@ -227,8 +227,6 @@ class LoadTestMode::Bot : public engine::Component {
 
   // A mode not in this build yet: logs so.
   void NotBuilt(std::string_view name);
-  bool crowdProbeAdded_ = false, moveObserveAdded_ = false, moveTestAdded_ = false, speedSampleNoted_ = false;
-  bool rankNoted_ = false, questNoted_ = false;
 
   const ModeEntry* mode_ = nullptr;
   // Scratch kept across frames, so that a frame without a row or an action allocates nothing.

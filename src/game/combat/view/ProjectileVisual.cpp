@@ -22,9 +22,26 @@ namespace {
 enum StripKind { kAmmoFlight = 1, kHarpoonFlight = 2, kAmmoImpact = 3 };
 
 struct ProjectilePool {
-  ProjectilePool() { idle.reserve(64); }
+  ProjectilePool() {
+    idle.reserve(64);
+    all.reserve(64);
+  }
   std::vector<engine::Handle<ProjectileVisual>> idle;
+  // Every projectile made in this world, idle ones included, so a probe reads them without
+  // searching the scene. Destroyed ones are dropped when the list has doubled since the last
+  // sweep, which keeps the legacy mode's one-per-shot projectiles from piling up.
+  std::vector<engine::Handle<ProjectileVisual>> all;
+  size_t sweepAt = 64;
   uint64_t rents = 0;
+
+  ProjectileVisual* Made(ProjectileVisual* p) {
+    if (all.size() >= sweepAt) {
+      std::erase_if(all, [](const engine::Handle<ProjectileVisual>& h) { return !h.Alive(); });
+      sweepAt = std::max<size_t>(64, 2 * all.size());
+    }
+    all.emplace_back(p);
+    return p;
+  }
 };
 
 constexpr int kProjectileSortingOrder = ProjectileVisual::kSortingOrder;
@@ -56,7 +73,7 @@ ProjectileVisual* ProjectileVisual::Rent(engine::Vec3 position) {
   auto& pool = w->Service<ProjectilePool>();
   ++pool.rents;
   if (PerfCompat::Legacy(*w)) {
-    auto* p = NewProjectile(*w, position)->AddComponent<ProjectileVisual>();
+    auto* p = pool.Made(NewProjectile(*w, position)->AddComponent<ProjectileVisual>());
     p->pooled_ = false;
     p->Init();
     return p;
@@ -70,9 +87,15 @@ ProjectileVisual* ProjectileVisual::Rent(engine::Vec3 position) {
     p->gameObject().SetActive(true);
     return p;
   }
-  auto* p = NewProjectile(*w, position)->AddComponent<ProjectileVisual>();
+  auto* p = pool.Made(NewProjectile(*w, position)->AddComponent<ProjectileVisual>());
   p->Init();
   return p;
+}
+
+const std::vector<engine::Handle<ProjectileVisual>>& ProjectileVisual::All() {
+  static const std::vector<engine::Handle<ProjectileVisual>> none;
+  auto* w = engine::World::Current();
+  return w ? w->Service<ProjectilePool>().all : none;
 }
 
 size_t ProjectileVisual::PooledCount() {

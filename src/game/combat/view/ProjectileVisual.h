@@ -65,6 +65,8 @@ class ProjectileVisual : public engine::Component {
   // "-legacyperf" always a new one, destroyed at release).
   static ProjectileVisual* Rent(engine::Vec3 position);
   static size_t PooledCount();
+  // Every projectile of the world, idle and flying (destroyed ones may linger as dead handles).
+  static const std::vector<engine::Handle<ProjectileVisual>>& All();
   // Rents since the world started, pooled or not (the load test's shot counter).
   static uint64_t RentCount();
 
