@@ -6,8 +6,6 @@
 #include <memory>
 #include <typeinfo>
 
-#include "engine/ComponentTypeName.h"
-
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
@@ -16,16 +14,6 @@ namespace tdw::engine {
 Component::Component() = default;
 Component::~Component() = default;
 
-std::string TypeName(const Component& component) {
-  const char* mangled = typeid(component).name();
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : mangled;
-  // Template arguments may hold "::" of their own: cut the namespaces before them only.
-  const size_t templ = name.find('<');
-  const size_t cut = name.rfind("::", templ == std::string::npos ? std::string::npos : templ);
-  return cut == std::string::npos ? name : name.substr(cut + 2);
-}
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
@@ -55,5 +43,17 @@ uint64_t Component::InvokeRepeating(std::function<void()> fn, double delaySecond
 void Component::CancelInvoke(uint64_t id) { world().CancelTimer(id); }
 void Component::CancelInvoke() { world().CancelTimersOf(id_); }
 bool Component::IsInvoking() const { return world().HasTimersOf(id_); }
+
+std::string Component::TypeName() const {
+  const char* raw = typeid(*this).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : raw;
+  // Template arguments may hold namespaces of their own: cut before them.
+  const auto open = name.find('<');
+  const auto sep = name.rfind("::", open == std::string::npos ? std::string::npos : open);
+  if (sep != std::string::npos) name.erase(0, sep + 2);
+  return name;
+}
 
 }  // namespace tdw::engine

@@ -45,6 +45,9 @@ class Component {
 
   uint64_t InstanceId() const { return id_; }
   LifeToken Life() const { return life_; }
+  // The run-time class name without its namespace ("Button", "GuildPanelUI"), as listings of
+  // the interface show it.
+  virtual std::string TypeName() const;
 
   template <typename T> T* GetComponent() const;
   template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;

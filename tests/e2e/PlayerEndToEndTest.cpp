@@ -4844,6 +4844,52 @@ TEST_F(PlayerEndToEnd, AWideScreenBotMeasuresEveryScreenFrameAndKeepsTheirPictur
     EXPECT_TRUE(std::filesystem::exists(out / shot)) << shot;
   botProcess.Signal(SIGTERM);
   botProcess.Wait(std::chrono::seconds(20));
+}
+
+// ---- the bot's coin purchase test: the real client started with "-bot 1 -coinbuytest", drawing
+// offscreen, buys every coin item of the VIP and the open black market on a server whose
+// "-coinbuytest" grants it the coins, writes what the server charged, and quits by itself ----
+TEST_F(PlayerEndToEnd, TheBotsCoinPurchaseTestRecordsWhatTheServerCharged) {
+  {
+    const std::filesystem::path state = std::filesystem::path(rig.serverData()) / BlackMarketSwitch::BlackFolder / "state.txt";
+    std::filesystem::create_directories(state.parent_path());
+    std::ofstream(state) << "1";
+  }
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-coinbuytest"})) << "server start: not listening" << report();
+  const std::filesystem::path botData = std::filesystem::path(rig.serverData()).parent_path() / "coinbot";
+  const std::filesystem::path out = botData / "loadtest";
+  test::ChildProcess botProcess(TDW_BINARY, {"-bot", "1", "-coinbuytest", "-server", "127.0.0.1:" + std::to_string(rig.port()),
+                                             "-datadir", botData.string(), "-loadtestlog", out.string()},
+                                {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  ASSERT_TRUE(botProcess.Started());
+  auto events = [&] {
+    std::vector<std::string> all;
+    std::istringstream text(engine::ReadFileText(out / "bot_001_events.csv").value_or(""));
+    for (std::string line; std::getline(text, line);)
+      if (line.rfind("coin", 0) == 0) all.push_back(line);
+    return all;
+  };
+  ASSERT_TRUE(rig.Until(90, [] {}, [&] {
+    const auto e = events();
+    return !e.empty() && e.back().rfind("coin_end,", 0) == 0;
+  })) << "bot events:\n" << engine::ReadFileText(out / "bot_001_events.csv").value_or("(none)") << report();
+  EXPECT_EQ(botProcess.Wait(std::chrono::seconds(20)), 0) << "the bot quits by itself";
+  const auto e = events();
+  ASSERT_GE(e.size(), 4u);
+  EXPECT_EQ(e.front().rfind("coin_start,0,", 0), 0u) << e.front();
+  const std::regex row(R"(coinbuy_(vip|black)_([^,]+),0,price=(\d+) coinDelta=(-?\d+) pearlDelta=-?\d+ goldDelta=-?\d+ msg=(.*))");
+  std::set<std::string> bought;
+  for (size_t i = 1; i + 1 < e.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(e[i], m, row)) << e[i];
+    bought.insert(m[1].str() + ":" + m[2].str());
+    const long long price = std::stoll(m[3]), delta = std::stoll(m[4]);
+    // Accepted: minus the price; refused: nothing taken, with the server's refusal notice.
+    if (delta == 0) EXPECT_NE(m[5].str(), "") << e[i];
+    else EXPECT_EQ(delta, -price) << e[i];
+  }
+  EXPECT_TRUE(bought.count("vip:premium_7")) << "the VIP market's week of premium";
+  EXPECT_TRUE(bought.count("black:polished_muzzles_coin")) << "the black market's coin item";
   rig.server().Stop(30);
   EXPECT_FALSE(rig.server().crashed()) << rig.Report();
   EXPECT_EQ(rig.StopWebsite(), 0);

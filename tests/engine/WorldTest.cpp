@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ComponentTypeName.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
@@ -803,18 +802,24 @@ TEST(World, ServicesAndSingletonsByType) {
   gServiceEnds = nullptr;
 }
 
-namespace tdw::engine::typename_test {
+namespace typename_probe {
+struct HullPatch : Component {};
+struct ReinforcedHullPatch : HullPatch {};
 template <typename T> class Holder : public Component {};
-}  // namespace tdw::engine::typename_test
+}  // namespace typename_probe
 
-TEST(World, ComponentsNameTheirClassWithoutNamespaces) {
-  Journal j;
+// Listings of the interface name each control by the class it is at run time, without its
+// namespace, whatever handle it is reached through.
+TEST(World, ComponentReportsItsRunTimeClassName) {
   World w;
-  World::Scope scope(w);
-  auto* go = w.CreateObject("Named");
-  EXPECT_EQ(TypeName(*go->AddComponent<Probe>(&j, "p")), "Probe");
+  World::Scope s(w);
+  auto* g = w.CreateObject("Ship");
+  Component* plain = g->AddComponent<typename_probe::HullPatch>();
+  Component* derived = g->AddComponent<typename_probe::ReinforcedHullPatch>();
+  EXPECT_EQ(plain->TypeName(), "HullPatch");
+  EXPECT_EQ(derived->TypeName(), "ReinforcedHullPatch");
   // The namespaces of template arguments stay: only the class's own are cut.
-  const std::string held = TypeName(*go->AddComponent<typename_test::Holder<std::string>>());
+  const std::string held = g->AddComponent<typename_probe::Holder<std::string>>()->TypeName();
   EXPECT_EQ(held.rfind("Holder<", 0), 0u) << held;
   EXPECT_NE(held.find("std::"), std::string::npos) << held;
 }

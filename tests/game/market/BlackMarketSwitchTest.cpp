@@ -53,7 +53,7 @@ TEST(BlackMarketSwitch, FirstStartSeedsTheExtrasAndLaterStartsKeepStaffChanges) 
   EXPECT_EQ(w.ReadData("blackmarket/seeded.txt"), "fog_wall_pearl\n");
   EXPECT_FALSE(fs::exists(Data(w, "blackmarket/items.txt")));
   EXPECT_EQ(Items(s.vipItemIds), Ids(VipMarketDatabase::DefaultItems()));
-  EXPECT_EQ(w.ReadData("vipmarket/seeded.txt"), "starter_pack_captain\nwinter_puzzle_1\nwinter_puzzle_2\nwinter_puzzle_3\nwinter_puzzle_4\nball_cookie\n");
+  EXPECT_EQ(w.ReadData("vipmarket/seeded.txt"), "starter_pack_captain\npremium_7\nwinter_puzzle_1\nwinter_puzzle_2\nwinter_puzzle_3\nwinter_puzzle_4\nball_cookie\n");
   EXPECT_FALSE(fs::exists(Data(w, "vipmarket/items.txt")));
 
   // Staff changes, each written at once.

@@ -132,12 +132,6 @@ void Bot::NotBuilt(std::string_view name) {
     NotBuilt(#Name);                                                    \
     co_return;                                                          \
   }
-TDW_BOT_MODE_NOT_BUILT(GuildTest)
-TDW_BOT_MODE_NOT_BUILT(BuyAllTest)
-TDW_BOT_MODE_NOT_BUILT(CoinBuyTest)
-TDW_BOT_MODE_NOT_BUILT(HelpCallBot)
-TDW_BOT_MODE_NOT_BUILT(FreedomUi)
-TDW_BOT_MODE_NOT_BUILT(TrophyTest)
 TDW_BOT_MODE_NOT_BUILT(TrophyDemo)
 TDW_BOT_MODE_NOT_BUILT(IslandWar)
 TDW_BOT_MODE_NOT_BUILT(ClashDemo)
@@ -149,7 +143,5 @@ engine::Routine Bot::Showcase(net::NetworkIdentity& me, std::string) {
   director->Begin(&me);
   co_return;
 }
-
-void Bot::GuildNameUiProbe(net::NetworkIdentity&) { NotBuilt("GuildNameUiProbe"); }
 
 }  // namespace tdw

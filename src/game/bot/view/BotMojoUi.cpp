@@ -3,7 +3,6 @@
 #include <fstream>
 #include <string>
 
-#include "engine/ComponentTypeName.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/bot/view/BotPanelSteps.h"
@@ -47,7 +46,7 @@ void Bot::MojoDump(engine::GameObject& object, int depth, std::string& out) {
     if (dynamic_cast<const ui::RectTransform*>(component.get())) continue;
     if (!first) out += ',';
     first = false;
-    out += engine::TypeName(*component);
+    out += component->TypeName();
   }
   out += '}';
   if (auto* rect = object.GetComponent<ui::RectTransform>()) {

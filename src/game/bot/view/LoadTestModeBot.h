@@ -47,6 +47,14 @@ class ItemPanelRow;
 struct LocalizationEntry;
 class TrophyShelfSlotUI;
 class TrophyListRowUI;
+class GuildPanelUI;
+class PlayerGuildOnline;
+class PlayerTrophyOnline;
+class PlayerStatsOnline;
+class PlayerWalletOnline;
+namespace BotTestRules {
+struct RowsDescription;
+}
 
 class LoadTestMode::Bot : public engine::Component {
  public:
@@ -153,6 +161,18 @@ class LoadTestMode::Bot : public engine::Component {
   static TrophyListRowUI* RowUi(std::string_view trophyId);
   static std::string LastRewardMessage();
   static bool TalismanChannelVisible();
+  // The guild window's search rows described as the guild test writes them.
+  static BotTestRules::RowsDescription DescribeRows(GuildPanelUI& panel);
+  // Clears the window's search rows, searches `keyword` and waits (up to 8 s) for the answer.
+  engine::Routine Search(engine::Handle<PlayerGuildOnline> guild, engine::Handle<GuildPanelUI> panel,
+                         std::string keyword);
+  // The trophy test's one-line state of the player's trophies, wallet and hit points.
+  static std::string State(const PlayerTrophyOnline& trophy, const PlayerStatsOnline& stats,
+                           const PlayerWalletOnline& wallet);
+  // The trophy test's actions through the trophy room's own views.
+  engine::Routine ClickSlotUpgrade(std::string shelfId, int slotIndex, std::string tag);
+  engine::Routine DragToSlot(std::string trophyId, std::string shelfId, int slotIndex);
+  engine::Routine ClickTrophyUpgrade(std::string trophyId, std::string tag);
 
   // --- rules of the feature panel tests, apart from their routines ---
   // The language test's bulk pass over a table in one language (the language shown now).
