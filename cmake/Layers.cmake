@@ -28,8 +28,9 @@ endfunction()
 # may sit in subfolders that mirror its src subfolders (panels/<family>/, <state>/view/),
 # all in the area's one program. A server/ subfolder holds tests that build as programs of
 # their own against the server's link alone, so the area's program leaves it out.
+# TIMEOUT and COST (optional) go to every test of the program.
 function(tdw_test_folder dir label)
-  cmake_parse_arguments(T "RECURSIVE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "RECURSIVE" "TIMEOUT;COST" "DEPS" ${ARGN})
   if(T_RECURSIVE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(FILTER srcs EXCLUDE REGEX "^${dir}/(.*/)?server/")
@@ -43,8 +44,15 @@ function(tdw_test_folder dir label)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${T_DEPS} tdw_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  set(props LABELS ${label})
+  if(T_TIMEOUT)
+    list(APPEND props TIMEOUT ${T_TIMEOUT})
+  endif()
+  if(T_COST)
+    list(APPEND props COST ${T_COST})
+  endif()
   gtest_discover_tests(${target}
-    PROPERTIES LABELS ${label}
+    PROPERTIES ${props}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST)
 endfunction()

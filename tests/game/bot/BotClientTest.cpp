@@ -200,14 +200,14 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     const char* probe = "";                // the probe put on the player's object
   };
   const std::vector<Case> cases = {
-      {{"-buyalltest", "-guildtest", "-trophytest", "-clashdemo"}, {"GuildTest"}, {"BuyAllTest", "TrophyTest", "ClashDemo"}, true},
-      {{"-coinbuytest", "-buyalltest"}, {"BuyAllTest"}, {"CoinBuyTest"}, true},
-      {{"-trophytest", "-fxprobe"}, {"TrophyTest"}, {}, true},
+      {{"-trophydemo", "-islandwar", "-clashdemo"}, {"TrophyDemo"}, {"IslandWar", "ClashDemo"}, true},
+      {{"-clashdemo", "-islandwar"}, {"IslandWar"}, {"ClashDemo"}, true},
+      {{"-clashdemo", "-fxprobe"}, {"ClashDemo"}, {}, true},
       {{"-showcasedump", "-idletest"}, {"Dump"}, {}, true},
-      {{"-levelruntest", "-trophytest"}, {}, {"TrophyTest"}, true},
-      {{"-crowdmove", "-moveobserve", "-guildtest"}, {}, {"GuildTest"}, false, "crowd"},
+      {{"-levelruntest", "-clashdemo"}, {}, {"ClashDemo"}, true},
+      {{"-crowdmove", "-moveobserve", "-trophydemo"}, {}, {"TrophyDemo"}, false, "crowd"},
       {{"-moveobserve", "-movetest"}, {}, {}, false, "observe"},
-      {{"-movetest", "-trophytest"}, {}, {"TrophyTest"}, false, "test"},
+      {{"-movetest", "-islandwar"}, {}, {"IslandWar"}, false, "test"},
   };
   BotRig rig(false);
   int n = 20;

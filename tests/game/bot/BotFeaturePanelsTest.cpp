@@ -13,6 +13,7 @@
 #include "ClientDriver.h"
 #include "engine/Preferences.h"
 #include "game/bot/BotRig.h"
+#include "game/bot/DrawingBots.h"
 #include "game/data/LocalizationManager.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkManager.h"
@@ -25,33 +26,22 @@ namespace {
 using test::BotRig;
 using Bot = LoadTestMode::Bot;
 
-// A bot that draws in memory, as a bot process without a display does: the HUD and the panels
-// exist only where there is a graphics device.
-struct DrawingBot {
-  DrawingBot(BotRig& rig, const std::string& n, std::vector<std::string> extra, int storedLanguage = -1) : rig(rig), n(n) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    engine::WorldOptions co;
-    co.name = "bot" + n;
-    co.noGraphics = false;
-    co.persistentDataPath = rig.dir().path() / co.name;
-    std::vector<std::string> args{"-bot", n, "-loadtestlog", rig.out().string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    co.args = engine::CommandLine(std::move(args));
-    world = std::make_unique<engine::World>(co);
-    world->EnableLogCapture(true);
-    world->utc().SetFixedUnixSeconds(BotRig::kStartUnix);
-    engine::World::Scope s(*world);
-    StartClient(*world);
-    // The player's own choice, made before any test runs.
-    if (storedLanguage >= 0) LocalizationManager::Instance()->SetLanguage(static_cast<GameLanguage>(storedLanguage));
-    world->LoadSceneImmediate("Client");
-    net::NetworkManager::Instance()->transport = rig.transport();
-    driver = std::make_unique<clientdriver::ClientDriver>(
-        *world, clientdriver::DriverOptions{.width = 1280, .height = 720, .frameSeconds = 1.0 / 30, .drawEveryFrame = true});
-    driver->beside = [&rig](double dt) {
-      if (rig.server()) rig.server()->Step(dt);
-    };
-  }
+// A bot that draws in memory at 1280x720, thirty frames a second, its frames stepping the
+// server beside it; `storedLanguage` is the player's own choice, made before any test runs.
+struct PanelBot : test::DrawingBot {
+  PanelBot(BotRig& rig, const std::string& n, std::vector<std::string> extra, int storedLanguage = -1)
+      : DrawingBot(rig, n, std::move(extra),
+                   test::DrawingBotOptions{.width = 1280, .height = 720, .frameSeconds = 1.0 / 30,
+                                           .drawEveryFrame = true,
+                                           .afterStart =
+                                               [storedLanguage](engine::World&) {
+                                                 if (storedLanguage >= 0)
+                                                   LocalizationManager::Instance()->SetLanguage(
+                                                       static_cast<GameLanguage>(storedLanguage));
+                                               },
+                                           .stepServerBeside = true}),
+        rig(rig),
+        n(n) {}
   std::filesystem::path Events() const { return rig.out() / Bot::EventLogName(std::stoi(n)); }
   // The test's rows by key after its prefix (a repeated key keeps every value in order).
   std::map<std::string, std::vector<std::string>> Rows(std::string_view prefix) const {
@@ -99,15 +89,13 @@ struct DrawingBot {
   }
   BotRig& rig;
   std::string n;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<clientdriver::ClientDriver> driver;
 };
 
 // The eight bulk rows in their order, the guild refusal translated in English and German, the
 // language shown at the end English and the player's stored choice untouched.
 TEST(BotFeaturePanels, LanguageTestChecksEveryLanguageAndTheTranslatedRefusal) {
   BotRig rig;
-  DrawingBot bot(rig, "21", {"-i18ntest"}, static_cast<int>(GameLanguage::Italian));
+  PanelBot bot(rig, "21", {"-i18ntest"}, static_cast<int>(GameLanguage::Italian));
   ASSERT_TRUE(bot.driver->ready());
   ASSERT_TRUE(bot.RunUntilRow("i18n_", "done", 200)) << "the run ends";
   const auto rows = bot.Rows("i18n_");
@@ -148,7 +136,7 @@ TEST(BotFeaturePanels, LanguageTestChecksEveryLanguageAndTheTranslatedRefusal) {
 TEST(BotFeaturePanels, CastleTestBuysThroughThePanelsButtonsAndReportsTheState) {
   BotRig rig(false);
   rig.StartServer({"-castleuiserver"});
-  DrawingBot bot(rig, "1", {"-castleui"}, static_cast<int>(GameLanguage::Turkish));
+  PanelBot bot(rig, "1", {"-castleui"}, static_cast<int>(GameLanguage::Turkish));
   ASSERT_TRUE(bot.driver->ready());
   ASSERT_TRUE(bot.RunUntilRow("castle_ui_", "done", 200)) << "the run ends";
   bot.Print("castle_ui_");
@@ -172,7 +160,7 @@ TEST(BotFeaturePanels, CastleTestBuysThroughThePanelsButtonsAndReportsTheState) 
 TEST(BotFeaturePanels, MojoTestDumpsThePanelAndUsesTheCauldronThrice) {
   BotRig rig(false);
   rig.StartServer({"-bonusmapuiserver"});
-  DrawingBot bot(rig, "1", {"-mojoui"});
+  PanelBot bot(rig, "1", {"-mojoui"});
   ASSERT_TRUE(bot.driver->ready());
   ASSERT_TRUE(bot.RunUntilRow("mojo_ui_", "done", 200)) << "the run ends";
   bot.Print("mojo_ui_");
@@ -205,7 +193,7 @@ TEST(BotFeaturePanels, InviteTestEntersAFriendsCodeAndClaimsTwoTiers) {
   auto& old = rig.AddBot("1066", {"-idletest", "-idleseconds", "600"});
   ASSERT_TRUE(rig.StepUntil([&] { return rig.ServerPlayer(990001066) != nullptr; }, 60));
   rig.StepSeconds(3);
-  DrawingBot bot(rig, "1", {"-inviteui", "-inviteold", "1066"});
+  PanelBot bot(rig, "1", {"-inviteui", "-inviteold", "1066"});
   ASSERT_TRUE(bot.driver->ready());
   bot.driver->beside = [&](double dt) {
     rig.server()->Step(dt);
@@ -243,7 +231,7 @@ TEST(BotFeaturePanels, InviteTestEntersAFriendsCodeAndClaimsTwoTiers) {
 TEST(BotFeaturePanels, LoginBonusTestFollowsTheCalendarThroughTheClaimIntoNovember) {
   BotRig rig(false);
   rig.StartServer({"-loginbonustest"});
-  DrawingBot bot(rig, "1", {"-loginbonusui"});
+  PanelBot bot(rig, "1", {"-loginbonusui"});
   ASSERT_TRUE(bot.driver->ready());
   ASSERT_TRUE(bot.RunUntilRow("lb_ui_", "done", 500)) << "the run ends";
   bot.Print("lb_ui_");
@@ -261,7 +249,7 @@ TEST(BotFeaturePanels, LoginBonusTestFollowsTheCalendarThroughTheClaimIntoNovemb
 TEST(BotFeaturePanels, DailyMissionsTestClaimsTheFirstMissionAndWalksTheTab) {
   BotRig rig(false);
   rig.StartServer({"-dailytest"});
-  DrawingBot bot(rig, "1", {"-dailyui"});
+  PanelBot bot(rig, "1", {"-dailyui"});
   ASSERT_TRUE(bot.driver->ready());
   ASSERT_TRUE(bot.RunUntilRow("dm_ui_", "done", 500)) << "the run ends";
   bot.Print("dm_ui_");
@@ -287,7 +275,7 @@ TEST(BotFeaturePanels, DailyMissionsTestClaimsTheFirstMissionAndWalksTheTab) {
 TEST(BotFeaturePanels, BonusMapTestEntersTheGreenMapWatchesTheChaseAndLeaves) {
   BotRig rig(false);
   rig.StartServer({"-bonusmapuiserver"});
-  DrawingBot bot(rig, "1", {"-bonusmapui"});
+  PanelBot bot(rig, "1", {"-bonusmapui"});
   ASSERT_TRUE(bot.driver->ready());
   ASSERT_TRUE(bot.RunUntilRow("bm_ui_", "done", 400)) << "the run ends";
   bot.Print("bm_ui_");

@@ -13,12 +13,28 @@
 
 namespace tdw::test {
 
+// How a drawing bot starts: its world's name ("bot" + n when empty), its screen, its frame
+// length (the rig's step when 0), whether every frame is drawn, what is set on the world
+// before the client starts and after (stored preferences, a stored language), and whether a
+// frame of the bot also steps the rig's server.
+struct DrawingBotOptions {
+  std::string worldName;
+  int width = 800, height = 600;
+  double frameSeconds = 0;
+  bool drawEveryFrame = false;
+  std::function<void(engine::World&)> beforeStart, afterStart;
+  bool stepServerBeside = false;
+};
+
 struct DrawingBot {
   DrawingBot(BotRig& rig, const std::string& n, std::vector<std::string> extra, bool drawEveryFrame = false,
-             std::string worldName = {}) {
+             std::string worldName = {})
+      : DrawingBot(rig, n, std::move(extra),
+                   DrawingBotOptions{.worldName = std::move(worldName), .drawEveryFrame = drawEveryFrame}) {}
+  DrawingBot(BotRig& rig, const std::string& n, std::vector<std::string> extra, const DrawingBotOptions& o) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     engine::WorldOptions co;
-    co.name = worldName.empty() ? "bot" + n : worldName;
+    co.name = o.worldName.empty() ? "bot" + n : o.worldName;
     co.noGraphics = false;
     co.persistentDataPath = rig.dir().path() / co.name;
     std::vector<std::string> args{"-bot", n, "-loadtestlog", rig.out().string()};
@@ -28,12 +44,19 @@ struct DrawingBot {
     world->EnableLogCapture(true);
     world->utc().SetFixedUnixSeconds(BotRig::kStartUnix);
     engine::World::Scope s(*world);
+    if (o.beforeStart) o.beforeStart(*world);
     StartClient(*world);
+    if (o.afterStart) o.afterStart(*world);
     world->LoadSceneImmediate("Client");
     net::NetworkManager::Instance()->transport = rig.transport();
     driver = std::make_unique<clientdriver::ClientDriver>(
-        *world, clientdriver::DriverOptions{.width = 800, .height = 600, .frameSeconds = rig.dt,
-                                            .drawEveryFrame = drawEveryFrame});
+        *world, clientdriver::DriverOptions{.width = o.width, .height = o.height,
+                                            .frameSeconds = o.frameSeconds > 0 ? o.frameSeconds : rig.dt,
+                                            .drawEveryFrame = o.drawEveryFrame});
+    if (o.stepServerBeside)
+      driver->beside = [&rig](double dt) {
+        if (rig.server()) rig.server()->Step(dt);
+      };
   }
   bool Quit() const { return world->QuitRequested(); }
   std::unique_ptr<engine::World> world;

@@ -7,6 +7,7 @@
 #include "ClientDriver.h"
 #include "engine/Preferences.h"
 #include "game/bot/BotRig.h"
+#include "game/bot/DrawingBots.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/settings/LogbookPanelUI.h"
 #include "game/panels/settings/UiScaleManager.h"
@@ -24,30 +25,14 @@ namespace {
 using test::BotRig;
 
 // A bot client with a graphics device of the given size, connected to the rig's server.
-struct ScreenBot {
+struct ScreenBot : test::DrawingBot {
+  // Fifteen frames a second: the runs wait whole seconds, and every frame is drawn.
   ScreenBot(BotRig& rig, std::vector<std::string> switches, int width, int height,
-            const std::function<void(engine::World&)>& beforeStart = {}) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    engine::WorldOptions co;
-    co.name = "bot1";
-    co.noGraphics = false;
-    co.persistentDataPath = rig.dir().path() / "bot1";
-    std::vector<std::string> args{"-bot", "1", "-loadtestlog", rig.out().string()};
-    args.insert(args.end(), switches.begin(), switches.end());
-    co.args = engine::CommandLine(std::move(args));
-    world = std::make_unique<engine::World>(co);
-    world->utc().SetFixedUnixSeconds(BotRig::kStartUnix);
-    engine::World::Scope s(*world);
-    if (beforeStart) beforeStart(*world);
-    StartClient(*world);
-    world->LoadSceneImmediate("Client");
-    net::NetworkManager::Instance()->transport = rig.transport();
-    // Fifteen frames a second: the runs wait whole seconds, and every frame is drawn.
-    driver = std::make_unique<clientdriver::ClientDriver>(
-        *world, clientdriver::DriverOptions{.width = width, .height = height, .frameSeconds = 1.0 / 15,
-                                            .drawEveryFrame = true});
-    driver->beside = [&rig](double dt) { rig.server()->Step(dt); };
-  }
+            const std::function<void(engine::World&)>& beforeStart = {})
+      : DrawingBot(rig, "1", std::move(switches),
+                   test::DrawingBotOptions{.width = width, .height = height, .frameSeconds = 1.0 / 15,
+                                           .drawEveryFrame = true, .beforeStart = beforeStart,
+                                           .stepServerBeside = true}) {}
   std::vector<std::string> Rows(const BotRig& rig, std::string_view prefix) const {
     std::vector<std::string> out;
     for (const auto& l : BotRig::Lines(rig.out() / "bot_001_events.csv"))
@@ -69,8 +54,6 @@ struct ScreenBot {
         std::filesystem::copy_file(e.path(), kept / e.path().filename(), std::filesystem::copy_options::overwrite_existing);
     std::printf("pictures: %s\n", kept.string().c_str());
   }
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<clientdriver::ClientDriver> driver;
 };
 
 TopPanelUI* TopOf(engine::World& w) {

@@ -32,7 +32,7 @@ std::string GroupText(const engine::GameObject* go) {
   return fmt::format("{:.0f}/{}", g->alpha, g->blocksRaycasts ? "rc" : "norc");
 }
 
-std::string_view TypeName(HotbarSlot::ActionType t) {
+std::string_view ActionTypeName(HotbarSlot::ActionType t) {
   switch (t) {
     case HotbarSlot::ActionType::None: return "None";
     case HotbarSlot::ActionType::Item: return "Item";
@@ -99,7 +99,7 @@ engine::Routine Bot::InputModeTest(net::NetworkIdentity& me, std::string) {
     return fmt::format("enabled={} canvas={} slot0={} slot1={}:{}/{} pcHotbar={} attack={} frameCanvas={}",
                        MobileControls::Enabled() ? "True" : "False", canvas && canvas->activeInHierarchy() ? "True" : "False",
                        s0 ? s0->gameObject().name() : std::string("-"), s1 ? s1->gameObject().name() : std::string("-"),
-                       s1 ? TypeName(s1->AssignedType()) : "None", s1 ? s1->AssignedId() : std::string(),
+                       s1 ? ActionTypeName(s1->AssignedType()) : "None", s1 ? s1->AssignedId() : std::string(),
                        GroupText(hotbar ? &hotbar->gameObject() : nullptr),
                        GroupText(attack ? attack->gameObject().parent() : nullptr), frameCanvas);
   };
