@@ -180,6 +180,9 @@ TEST(AdminConsoleViews, StatusOnlineLiveAndDetailOnTheRealServer) {
   frames = ServerFrameStats{};
   frames.Add(12.34f, 0);
   frames.Add(30, 10);
+  // The account writer works on its own thread: the status and the figures it is compared with
+  // are read once its queue is empty, so that no write lands between the two reads.
+  ASSERT_TRUE(AtomicFileUtility::FlushPendingWrites(10000));
   EXPECT_EQ(Ops::ServerStatusJson(), R"({"serverActive":true,"online":2,"connections":2,"events":)" +
                                          std::to_string(ServerAuditLog::TotalEvents()) +
                                          R"(,"uptimeSec":59,"fps":50,"frameMsAvg":21.2,"frameMsMax":30.0,"hitches":0,"disk":)" +
