@@ -89,38 +89,49 @@ bool ClashDemoDirector::HeroHoldsSword() const {
   return std::find(ids.begin(), ids.end(), hero->netId()) != ids.end();
 }
 
-Vec3 ClashDemoDirector::ShotCenter() const {
-  auto* hero = me.Get();
-  const Vec3 h = hero ? hero->gameObject().transform().position() : Vec3{0, 0, 0};
-  switch (shot) {
+Vec3 ClashDemoDirector::ShotPoint(const ShotView& v) {
+  const Vec3 h = v.hero.value_or(Vec3{0, 0, 0});
+  switch (v.shot) {
     case Shot::Stack: {
       Vec3 sum{0, 0, 0};
       int n = 0;
       for (int i = 1; i <= 12; ++i)
-        if (auto* b = FindBot(i)) {
-          sum = sum + b->gameObject().transform().position();
+        if (const auto& b = v.bots[static_cast<size_t>(i)]) {
+          sum = sum + *b;
           ++n;
         }
-      const Vec3 mean = n > 0 ? Vec3{sum.x / n, sum.y / n, sum.z / n} : h;
-      const float now = static_cast<float>(Now());
-      return {mean.x + 0.11f * now - 1.2f, mean.y + 0.3f, mean.z};
+      const float k = static_cast<float>(n);
+      const Vec3 mean = n > 0 ? Vec3{sum.x / k, sum.y / k, sum.z / k} : h;
+      return {mean.x + 0.11f * static_cast<float>(v.now) - 1.2f, mean.y + 0.3f, mean.z};
     }
     case Shot::Duel:
-      if (auto* rival = FindBot(Rival)) return Lerp3(h, rival->gameObject().transform().position(), 0.5f);
+      return v.bots[Rival] ? Lerp3(h, *v.bots[Rival], 0.5f) : h;
+    case Shot::Sword:
+      if (!v.heroHoldsSword && v.sword) return Lerp3(h, *v.sword, 0.45f);
+      if (const auto& d = v.bots[Dummy]; d && std::hypot(d->x - h.x, d->y - h.y) <= 9) return Lerp3(h, *d, 0.4f);
       return h;
-    case Shot::Sword: {
-      Vec3 sw;
-      if (!HeroHoldsSword() && TrySword(sw)) return Lerp3(h, sw, 0.45f);
-      if (auto* dummy = FindBot(Dummy)) {
-        const Vec3 d = dummy->gameObject().transform().position();
-        if (std::hypot(d.x - h.x, d.y - h.y) <= 9) return Lerp3(h, d, 0.4f);
-      }
-      return h;
-    }
     case Shot::None:
       break;
   }
   return h;
+}
+
+Vec3 ClashDemoDirector::ShotCenter() const {
+  ShotView v;
+  v.shot = shot;
+  v.now = Now();
+  if (auto* hero = me.Get()) v.hero = hero->gameObject().transform().position();
+  for (int i = 1; i <= BotCount; ++i)
+    if (auto* b = FindBot(i)) v.bots[static_cast<size_t>(i)] = b->gameObject().transform().position();
+  Vec3 sw;
+  if (TrySword(sw)) v.sword = sw;
+  v.heroHoldsSword = HeroHoldsSword();
+  return ShotPoint(v);
+}
+
+void ClashDemoDirector::Mark(std::string what) {
+  engine::Log::Info("[ClashDemo] {:.2f} {}", Now(), what);
+  marks.emplace_back(Now(), std::move(what));
 }
 
 void ClashDemoDirector::SnapCamera() {
@@ -218,7 +229,7 @@ void ClashDemoDirector::Fail(std::string_view why) {
   out.close();
   if (auto* cap = audioCap.Get()) cap->End();
   Restore();
-  step = "failed";
+  Mark("failed");
   finished = true;
   world().RequestQuit(ExitFailed);
 }
@@ -226,9 +237,9 @@ void ClashDemoDirector::Fail(std::string_view why) {
 // --- the film ---
 
 engine::Routine ClashDemoDirector::Run() {
-  step = "prepare";
+  Mark("prepare");
   Prepare();
-  step = "arena";
+  Mark("arena");
   const double deadline = world().time().unscaledTime + ArenaWaitSeconds;
   for (;;) {
     HidePopups();
@@ -271,14 +282,14 @@ engine::Routine ClashDemoDirector::Run() {
   co_await Timeline();
   if (finished) co_return;
 
-  step = "closing";
+  Mark("closing");
   if (auto* cap = audioCap.Get()) cap->End();
   if (auto* rr = rec.Get()) {
     co_await rr->End();
     const bool ok = WriteRecordingCompletion(outDir, outDir / "raw.mp4", rr->ExitStatus(),
                                              DemoDone::ClashFrames(rr->FramesWritten(), pickedUp));
     Restore();
-    step = "done";
+    Mark("done");
     finished = true;
     world().RequestQuit(ok ? 0 : ExitFailed);
   }
@@ -286,62 +297,76 @@ engine::Routine ClashDemoDirector::Run() {
 
 engine::Routine ClashDemoDirector::Timeline() {
   const auto icon = BloodyIcon();
-  step = "title";
+  Mark("title");
   StartRoutine(Fade(1, 0, 1.2f));
   StartRoutine(ShowGroup(titleGroup, 0.2f, 3.3f, 0.5f));
   co_await At(HeroAttack1At);
-  step = "attack7";
+  Mark("attack 7");
   co_await AttackBot(Victim1);
   co_await At(4.2);
+  Mark("caption fleets");
   Caption("The Clash Event is on \u2014 fleets collide!", 3.6f);
   co_await At(8.4);
+  Mark("caption ammo");
   Caption("<color=#FF5A5A>Bloody Ammo</color> hits players much harder!", 4.2f, icon);
   co_await At(HeroAttack2At);
-  step = "attack8";
+  Mark("attack 8");
   co_await AttackBot(Victim2);
   co_await At(13.4);
+  Mark("caption bonus");
   Caption("<color=#FFCF5C>+20%</color> bonus on all BP you earn during the event!", 4);
   co_await At(19.3);
+  Mark("fade duel");
   co_await Fade(0, 1, 0.6f);
   co_await At(20.6);
-  step = "duel";
+  Mark("shot duel");
   shot = Shot::Duel;
   zoom = 6.2f;
   SnapCamera();
   StartRoutine(Fade(1, 0, 0.6f));
   Chapter("ONE ON ONE", 2.2f);
   co_await At(HeroDuelAttackAt);
+  Mark("attack 13");
   co_await AttackBot(Rival);
   co_await At(24.6);
+  Mark("caption shots");
   Caption("Normal shots vs. <color=#FF5A5A>Bloody Ammo</color> \u2014 see the difference!", 5, icon);
   co_await At(32.8);
+  Mark("caption sunk");
   Caption("Sunk! Event-boosted BP is yours.", 2.4f);
   co_await At(35.2);
+  Mark("fade sword");
   co_await Fade(0, 1, 0.6f);
   co_await At(36.6);
-  step = "sword";
+  Mark("shot sword");
   shot = Shot::Sword;
   zoom = 6;
   SnapCamera();
   StartRoutine(Fade(1, 0, 0.6f));
   co_await At(37.4);
+  Mark("chapter sword");
   Chapter("CLASH SWORD", 2);
   co_await At(38.4);
+  Mark("caption sword");
   Caption("The <color=#FFCF5C>Clash Sword</color> has appeared \u2014 sail over it to grab it!", 3.8f);
   co_await At(HeroToSwordAt);
+  Mark("sword step");
   co_await SwordStep();
+  Mark("caption holder");
   Caption("Sword holder: <color=#FFCF5C>x1.25 damage</color> to everything, <color=#FFCF5C>+50% extra BP</color>!",
           4.6f);
   co_await At(HeroDummyAttackAt);
-  step = "attack14";
+  Mark("attack 14");
   co_await AttackBot(Dummy);
   co_await At(48.2);
+  Mark("caption drop");
   Caption("Get sunk and you drop it \u2014 the sword reappears on another map!", 4.2f);
   co_await At(EndCardAt);
-  step = "end";
+  Mark("end card");
   HideCursor();
   StartRoutine(ShowGroup(endGroup, 0.8f, 4.6f, 0));
   co_await At(58.4);
+  Mark("fade end");
   co_await Fade(0, 1, 0.7f);
   co_await engine::WaitSeconds(0.25);
 }

@@ -9,11 +9,13 @@
 //
 // Its class also holds the sound recorder that the clash and island war films share
 // (AudioCapture.h).
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -71,9 +73,10 @@ class ClashDemoDirector : public engine::Component, public ClashDemoScript {
   float zoom = 8.5f;
   bool pickedUp = false;
   bool seenAway = false;
-  // Where the film stands, for a person reading the log and for the tests.
-  std::string step;
+  // The timeline's steps as they started (demo clock, step), also written to the log.
+  std::vector<std::pair<double, std::string>> marks;
   bool finished = false;
+  void Mark(std::string what);
 
   void Begin(net::NetworkIdentity* player);
   static std::string StrArg(std::string_view name, std::string_view def);
@@ -86,6 +89,17 @@ class ClashDemoDirector : public engine::Component, public ClashDemoScript {
   bool TrySword(engine::Vec3& position) const;
   bool HeroHoldsSword() const;
   engine::Vec3 ShotCenter() const;
+  // What the camera aims at, from what the client sees: the ships of bots 1..14 that exist
+  // (the hero is bot 1), the sword when it lies in the arena.
+  struct ShotView {
+    Shot shot = Shot::None;
+    std::optional<engine::Vec3> hero;
+    std::array<std::optional<engine::Vec3>, 15> bots{};
+    std::optional<engine::Vec3> sword;
+    bool heroHoldsSword = false;
+    double now = 0;
+  };
+  static engine::Vec3 ShotPoint(const ShotView& v);
   void SnapCamera();
   void HidePopups();
   // The language and the sound preferences as they were before the film.
