@@ -175,14 +175,22 @@ TEST(ClashDemoServer, StagesTheFilmFromJoinedToDoneAndABotThatLeavesIsSkipped) {
 
 TEST(ClashDemoServer, TheSameSeedGivesTheSameTargetsAndJiggles) {
   Film f;
-  engine::World::Scope s(f.w());
-  ReportWriter report = ServerLogger::OpenReport("clashdemo_seed.csv");
+  ReportWriter report = [&] {
+    engine::World::Scope s(f.w());
+    return ServerLogger::OpenReport("clashdemo_seed.csv");
+  }();
   std::vector<std::vector<std::pair<int, int>>> runs;
   for (int run = 0; run < 2; ++run) {
+    // Each run from the same state: the ships placed and settled, no attack going on.
+    ClashDemoStage stage(report);
+    {
+      engine::World::Scope s(f.w());
+      stage.SetUp();
+    }
+    f.r.w.StepSeconds(3, 0.05);
+    engine::World::Scope s(f.w());
     for (int i = 1; i <= ClashDemoScript::BotCount; ++i)
       ClashDemoStage::Bot(i)->GetComponent<PlayerCombatOnline>()->ServerForceStopAttack();
-    ClashDemoStage stage(report);
-    stage.SetUp();
     stage.ClockZero(0);
     for (double a = 0; a < 19.9; a += 0.1) stage.Frame(a);
     runs.push_back(stage.draws);

@@ -45,6 +45,12 @@ Vec3 Lerp3(Vec3 a, Vec3 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y 
 
 }  // namespace
 
+bool ClashDemoDirector::ArenaEntry::Enters(int map, int layer) {
+  const bool inArena = map == ArenaMap && layer == ArenaLayer;
+  if (map > 0 && !inArena) seenAway = true;
+  return seenAway && inArena;
+}
+
 std::string ClashDemoDirector::StrArg(std::string_view name, std::string_view def) {
   return LoadTestMode::StrArg(name, def);
 }
@@ -245,12 +251,7 @@ engine::Routine ClashDemoDirector::Run() {
     HidePopups();
     auto* hero = me.Get();
     auto* loc = hero ? hero->GetComponent<MapLocationOnline>() : nullptr;
-    if (loc) {
-      const int map = loc->mapNumber.Value(), layer = loc->mapLayer.Value();
-      const bool inArena = map == ArenaMap && layer == ArenaLayer;
-      if (map > 0 && !inArena) seenAway = true;
-      if (seenAway && inArena) break;
-    }
+    if (loc && arenaEntry.Enters(loc->mapNumber.Value(), loc->mapLayer.Value())) break;
     if (world().time().unscaledTime >= deadline) {
       Fail("the hero did not reach the arena within 600 s");
       co_return;

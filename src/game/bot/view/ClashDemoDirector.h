@@ -72,7 +72,13 @@ class ClashDemoDirector : public engine::Component, public ClashDemoScript {
   Shot shot = Shot::None;
   float zoom = 8.5f;
   bool pickedUp = false;
-  bool seenAway = false;
+  // The demo starts on the first frame the hero is in the arena after it was seen on another
+  // map: a hero that logs in there waits to be sent away and back, as the server half does.
+  struct ArenaEntry {
+    bool seenAway = false;
+    bool Enters(int map, int layer);
+  };
+  ArenaEntry arenaEntry;
   // The timeline's steps as they started (demo clock, step), also written to the log.
   std::vector<std::pair<double, std::string>> marks;
   bool finished = false;
