@@ -4894,3 +4894,56 @@ TEST_F(PlayerEndToEnd, TheBotsCoinPurchaseTestRecordsWhatTheServerCharged) {
   EXPECT_FALSE(rig.server().crashed()) << rig.Report();
   EXPECT_EQ(rig.StopWebsite(), 0);
 }
+
+// ---- the clash film's server half: on a server started with "-clashdemoserver" fourteen
+// scripted players logging in as test bots 1 to 14 are staged through the whole film, from
+// "joined" to "done", and every one of them stays connected to the end ----
+TEST_F(PlayerEndToEnd, TheClashFilmsServerHalfStagesFourteenTestBotsToTheEnd) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-clashdemoserver"}))
+      << "server start: not listening" << report();
+  std::vector<std::unique_ptr<Sailor>> bots;
+  std::vector<Sailor*> crew;
+  for (int i = 1; i <= 14; ++i) {
+    bots.push_back(std::make_unique<Sailor>(rig.protocol(), "Bot" + std::to_string(i),
+                                            std::string(LoadTestMode::BotTokenPrefix) + std::to_string(i)));
+    crew.push_back(bots.back().get());
+  }
+  Crew until{rig, crew};
+  for (size_t i = 0; i < bots.size(); ++i) ASSERT_TRUE(Board(rig, *bots[i], until)) << "bot " << i + 1 << report();
+  // The report's rows in order as (key, value).
+  auto rows = [&] {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string file = engine::ReadFileText(reports / "clashdemo_server.csv").value_or("");
+    if (file.rfind(ReportWriter::ByteOrderMark, 0) == 0) file.erase(0, ReportWriter::ByteOrderMark.size());
+    std::istringstream text(file);
+    for (std::string line; std::getline(text, line);)
+      if (auto comma = line.find(','); comma != std::string::npos) out.emplace_back(line.substr(0, comma), line.substr(comma + 1));
+    return out;
+  };
+  auto has = [&](const std::string& key) {
+    for (const auto& [k, v] : rows())
+      if (k == key) return true;
+    return false;
+  };
+  auto allOn = [&] {
+    return std::all_of(bots.begin(), bots.end(), [](const auto& b) { return b->client.loggedIn(); });
+  };
+  // The film's own clock: 8 s and 3 s before its zero, 61.2 s after it; each bound leaves room
+  // for a busy machine.
+  ASSERT_TRUE(until(60, [&] { return has("joined") || has("error"); })) << report();
+  ASSERT_FALSE(has("error")) << report();
+  ASSERT_TRUE(until(60, [&] { return has("t0"); })) << report();
+  ASSERT_TRUE(until(90, [&] { return has("duel") || !allOn(); })) << report();
+  ASSERT_TRUE(until(90, [&] { return has("sword") || !allOn(); })) << report();
+  ASSERT_TRUE(until(90, [&] { return has("done") || !allOn(); })) << report();
+  EXPECT_TRUE(allOn()) << "a scripted player lost its connection" << report();
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : rows())
+    if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+  EXPECT_EQ(keys.front(), "joined");
+  EXPECT_EQ(rows().front().second, "14");
+  EXPECT_EQ(keys.back(), "done");
+  for (auto& b : bots) b->client.Stop();
+  Finish({});
+}

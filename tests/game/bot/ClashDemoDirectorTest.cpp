@@ -97,7 +97,8 @@ struct LoneHero {
     o.frameSeconds = frameSeconds;
     o.drawEveryFrame = true;
     o.stepServerBeside = true;
-    o.beforeStart = [](engine::World& w) {
+    // After the start, when the bot's own preferences file is the store.
+    o.afterStart = [](engine::World& w) {
       w.prefs().SetInt(SettingsSoundUI::EffectsOnKey, 0);
       w.prefs().SetInt(SettingsSoundUI::AmbienceOnKey, 0);
       w.prefs().SetInt(LocalizationManager::PrefsKey, static_cast<int>(GameLanguage::German));
@@ -106,7 +107,10 @@ struct LoneHero {
                                        std::vector<std::string>{"-clashdemo", "-demoout", out.string(), "-ffmpeg",
                                                                 TDW_FAKE_ENCODER},
                                        o);
+    engine::World::Scope s(*bot->world);
+    shownBefore = LocalizationManager::Instance()->CurrentLanguage();
   }
+  GameLanguage shownBefore = GameLanguage::Turkish;
   Director* director() {
     auto* b = BotRig::BotOf(*bot->world);
     return b ? b->GetComponent<Director>() : nullptr;
@@ -121,11 +125,15 @@ struct LoneHero {
       if (m == what) return true;
     return false;
   }
+  // Sends the hero as the server half would, once its login has registered it.
   void SendHeroTo(int map, int layer) {
-    engine::World::Scope s(*rig.server());
-    const MapBox box = MapGridLayout::Instance()->GetMapBounds(map, layer);
-    const auto w = WorldBlocker::GetNearestWater({box.center.x, box.center.y});
-    ASSERT_TRUE(AdminConsoleOps::Teleport(LoadTestMode::BotAccountBase + 1, w.x, w.y, map, layer, "test").ok);
+    const auto send = [&] {
+      engine::World::Scope s(*rig.server());
+      const MapBox box = MapGridLayout::Instance()->GetMapBounds(map, layer);
+      const auto w = WorldBlocker::GetNearestWater({box.center.x, box.center.y});
+      return AdminConsoleOps::Teleport(LoadTestMode::BotAccountBase + 1, w.x, w.y, map, layer, "test").ok;
+    };
+    ASSERT_TRUE(Until(send, 60)) << "the hero's login did not finish";
   }
   // The player's settings as the film found them.
   void ExpectSettingsRestored() {
@@ -133,7 +141,7 @@ struct LoneHero {
     EXPECT_EQ(w.prefs().GetInt(SettingsSoundUI::EffectsOnKey, -1), 0);
     EXPECT_EQ(w.prefs().GetInt(SettingsSoundUI::AmbienceOnKey, -1), 0);
     engine::World::Scope s(w);
-    EXPECT_EQ(LocalizationManager::Instance()->CurrentLanguage(), GameLanguage::German);
+    EXPECT_EQ(LocalizationManager::Instance()->CurrentLanguage(), shownBefore);
     EXPECT_EQ(w.prefs().GetInt(LocalizationManager::PrefsKey, -1), static_cast<int>(GameLanguage::German));
   }
 };
@@ -184,7 +192,7 @@ TEST(ClashDemoDirector, WithoutBotsOrSwordTheTimelineKeepsItsTimesAndTheFilmSays
   const std::string done = test::ReadText(h.out / "done.txt");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(done, m, std::regex(R"(ok frames=(\d+) sword=False)"))) << done;
-  EXPECT_GE(std::stoi(m[1].str()), 59 * 30) << "about a minute at 30 frames a second";
+  EXPECT_GE(std::stoi(m[1].str()), 59 * 20) << "about a minute, a frame captured at each frame of 0.05 s";
   EXPECT_GT(std::filesystem::file_size(h.out / "raw.mp4"), 0u);
   EXPECT_FALSE(std::filesystem::exists(h.out / "audio.wav")) << "no sound device, no sound file";
   EXPECT_TRUE(h.bot->world->QuitRequested());

@@ -192,7 +192,13 @@ TEST(ClashDemoServer, TheSameSeedGivesTheSameTargetsAndJiggles) {
     for (int i = 1; i <= ClashDemoScript::BotCount; ++i)
       ClashDemoStage::Bot(i)->GetComponent<PlayerCombatOnline>()->ServerForceStopAttack();
     stage.ClockZero(0);
-    for (double a = 0; a < 19.9; a += 0.1) stage.Frame(a);
+    // Whether an attack takes is the combat's decision: every round finds all ships idle, so
+    // the choices are the generator's alone.
+    for (double a = 0; a < 19.9; a += 0.1) {
+      for (int i = 1; i <= ClashDemoScript::BotCount; ++i)
+        ClashDemoStage::Bot(i)->GetComponent<PlayerCombatOnline>()->ServerForceStopAttack();
+      stage.Frame(a);
+    }
     runs.push_back(stage.draws);
   }
   ASSERT_GE(runs[0].size(), 12u) << "the stack picked targets and jiggled";
