@@ -155,10 +155,9 @@ TEST(ClashDemoDirector, WithoutBotsOrSwordTheTimelineKeepsItsTimesAndTheFilmSays
     engine::World::Scope s(w);
     EXPECT_EQ(LocalizationManager::Instance()->CurrentLanguage(), GameLanguage::English);
   }
-  // A hero that is already in the arena when it is first seen waits to leave and come back.
-  h.SendHeroTo(5, 1);
-  h.bot->driver->Frames(40);
-  EXPECT_LT(h.director()->t0, 0);
+  // The hero waits on the map it logged in on until it is put into the arena, as the server
+  // half does at its clock's zero (one that logs in on the arena waits to be sent away first:
+  // the rule's own test above).
   h.SendHeroTo(1, 1);
   h.bot->driver->Frames(40);
   EXPECT_LT(h.director()->t0, 0);

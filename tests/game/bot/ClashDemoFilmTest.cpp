@@ -72,8 +72,15 @@ TEST(ClashDemoFilm, FourteenBotsStageTheFilmAndTheHeroRecordsItWithSound) {
       {1.5, "clash_title.png"}, {10.0, "clash_caption_icon.png"}, {21.2, "clash_chapter.png"}, {56.0, "clash_end.png"}};
   size_t next = 0;
   std::vector<std::filesystem::path> pictures;
+  const auto report = rig.dir().path() / "server_out" / "clashdemo_server.csv";
+  const auto serverDone = [&] {
+    for (const auto& [k, v] : test::ReportLines(report))
+      if (k == "done") return true;
+    return false;
+  };
+  // The server half ends 2 s after the film.
   const int limit = static_cast<int>(300 / rig.dt);
-  for (int i = 0; i < limit && !(d && d->finished && hero.Quit()); ++i) {
+  for (int i = 0; i < limit && !(d && d->finished && hero.Quit() && i % 30 == 0 && serverDone()); ++i) {
     rig.Step();
     if (!hero.Quit()) hero.driver->Frame();
     if (!d)
@@ -104,7 +111,7 @@ TEST(ClashDemoFilm, FourteenBotsStageTheFilmAndTheHeroRecordsItWithSound) {
 
   // The server half's report: its rows in the script's order.
   std::vector<std::string> keys;
-  for (const auto& [k, v] : test::ReportLines(rig.dir().path() / "server_out" / "clashdemo_server.csv"))
+  for (const auto& [k, v] : test::ReportLines(report))
     if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"joined", "t0", "tune", "duel", "sword", "done"}));
 

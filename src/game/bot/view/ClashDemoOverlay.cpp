@@ -178,8 +178,8 @@ void ClashDemoDirector::BuildOverlay() {
   }
   swordFrames.clear();
   for (const std::string& name : engine::Resources::ListFolder(world(), "ClashEvent/Sword", ".png")) {
-    const std::string stem = name.substr(0, name.rfind('.'));
-    if (auto s = render::PixelSprite::LoadPicture("ClashEvent/Sword/" + stem)) swordFrames.push_back(std::move(s));
+    // The listed path without its extension, as pictures are named.
+    if (auto s = render::PixelSprite::LoadPicture(name.substr(0, name.rfind('.')))) swordFrames.push_back(std::move(s));
   }
 
   engine::GameObject* root = ui::CreateUiObject(world(), "[ClashDemoOverlay]", nullptr);
