@@ -14,6 +14,7 @@
 #include "game/bot/DrawingBots.h"
 #include "game/bot/view/ClashDemoDirector.h"
 #include "game/load_test/ReportWriter.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/load_test/RunReportRows.h"
 #include "support/ChildProcess.h"
 
@@ -85,8 +86,12 @@ TEST(ClashDemoFilm, FourteenBotsStageTheFilmAndTheHeroRecordsItWithSound) {
     if (!hero.Quit()) hero.driver->Frame();
     if (!d)
       if (auto* b = BotRig::BotOf(*hero.world)) d = b->GetComponent<ClashDemoDirector>();
-    if (d && d->t0 >= 0 && next < std::size(moments) && d->Now() >= moments[next].first)
+    if (d && d->t0 >= 0 && next < std::size(moments) && d->Now() >= moments[next].first) {
+      engine::World::Scope s(*hero.world);
+      // The friend-code prompt a new account gets never covers the film.
+      EXPECT_FALSE(InvitePanelUI::Instance() && InvitePanelUI::Instance()->IsOpen()) << moments[next].second;
       pictures.push_back(hero.driver->Shot(out / moments[next++].second));
+    }
   }
   ASSERT_NE(d, nullptr);
   ASSERT_TRUE(d->finished) << "the film did not end";

@@ -21,6 +21,7 @@
 #include "game/maps/TargetableEntity.h"
 #include "game/maps/view/ShipMovementInput.h"
 #include "game/panels/hud/BottomPanelUI.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/shell/AudioManager.h"
@@ -162,9 +163,15 @@ void ClashDemoDirector::MoveCamera() {
 
 void ClashDemoDirector::HidePopups() {
   if (auto* lb = LoginBonusPanelUI::Instance()) lb->Hide();
+  // A new test account is asked for a friend's code once, some seconds after its login: the
+  // prompt would cover the film.
+  if (auto* invite = InvitePanelUI::Instance(); invite && invite->IsOpen()) invite->Close();
 }
 
-void ClashDemoDirector::Update() { PlaceCursor(); }
+void ClashDemoDirector::Update() {
+  PlaceCursor();
+  if (t0 >= 0 && !finished) HidePopups();
+}
 
 void ClashDemoDirector::LateUpdate() {
   AnimateSwords();
