@@ -66,9 +66,6 @@ class GuildCommands : public ::testing::Test {
       engine::World::Scope s(gw.w.world());
       Part<PlayerLevelOnline>(seats[i].ship)->currentLevel = 5;
     }
-    // The three watch each other's fields whatever the logins' random start points.
-    for (int i = 1; i < 3; ++i) gw.w.BringInSight(*seats[i].c, seats[0].ship);
-    gw.w.BringInSight(*seats[2].c, seats[1].ship);
     gw.w.Sync();
   }
   // The server's component of a seat, and a client's copy of another seat's.

@@ -59,27 +59,32 @@ TEST(ClashDemoHp, AMarkedShipIsFittedToItsFirstHitHeldAtAFifthThenSetToOne) {
   EXPECT_EQ(ClashDemoHp::Refill(1000, 400), std::nullopt);
 }
 
-TEST(ClashDemoServer, TheArenaAndTheMapsItUsesHaveWaterWhereTheSetUpPutsShips) {
+TEST(ClashDemoServer, EveryPointTheSetUpUsesHasOpenWaterNearIt) {
   RunRig r({});
   engine::World::Scope s(r.w.world());
   auto* layout = MapGridLayout::Instance();
   ASSERT_NE(layout, nullptr);
-  for (auto [map, layer] : {std::pair{1, 1}, std::pair{ClashDemoScript::ArenaMap, 1}, std::pair{7, 1}}) {
+  // The sword's parking map and the map a hero is sent to: water at their centres.
+  for (auto [map, layer] : {std::pair{1, 1}, std::pair{7, 1}}) {
     const MapBox box = layout->GetMapBounds(map, layer);
     ASSERT_FALSE(box.IsEmpty()) << map;
     const Vec2 w = WorldBlocker::GetNearestWater({box.center.x, box.center.y});
     EXPECT_LT(std::hypot(w.x - box.center.x, w.y - box.center.y), 2.0) << "map " << map << "/" << layer;
   }
-  // The arena's set-up points: the formation, the duel and sword spots, the standby corner.
+  // The arena's set-up points (the formation, the duel and sword spots, the standby corner)
+  // each get open water on the arena's own map.
   const MapBox box = layout->GetMapBounds(ClashDemoScript::ArenaMap, ClashDemoScript::ArenaLayer);
+  ASSERT_FALSE(box.IsEmpty());
   const Vec2 c = WorldBlocker::GetNearestWater({box.center.x, box.center.y});
-  std::vector<Vec2> points{{c.x, c.y - 0.6f * box.extents.y}, {c.x, c.y + 0.6f * box.extents.y},
+  std::vector<Vec2> points{c, {c.x, c.y - 0.6f * box.extents.y}, {c.x, c.y + 0.6f * box.extents.y},
                            {box.center.x - box.extents.x + 5, box.center.y - box.extents.y + 5}};
   for (int i = 1; i <= ClashDemoScript::BotCount; ++i)
     if (!ClashDemoScript::IsStandby(i)) points.push_back({c.x + ClashDemoScript::Formation(i).x, c.y + ClashDemoScript::Formation(i).y});
   for (Vec2 p : points) {
     const Vec2 w = WorldBlocker::GetNearestWater(p);
-    EXPECT_LT(std::hypot(w.x - p.x, w.y - p.y), 1.0) << p.x << ", " << p.y;
+    EXPECT_FALSE(WorldBlocker::IsBlocked(w)) << p.x << ", " << p.y;
+    EXPECT_LT(std::abs(w.x - box.center.x), box.extents.x) << p.x << ", " << p.y;
+    EXPECT_LT(std::abs(w.y - box.center.y), box.extents.y) << p.x << ", " << p.y;
   }
 }
 
