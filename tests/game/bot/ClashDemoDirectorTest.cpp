@@ -91,6 +91,7 @@ struct LoneHero {
   explicit LoneHero(double frameSeconds = 0.05) {
     // No sound device: the film is recorded without sound.
     setenv("SDL_AUDIODRIVER", "none", 1);
+    setenv("TDW_FAKE_ENCODER", "count", 1);  // the film's frames are counted, not kept
     DrawingBotOptions o;
     o.width = 320;
     o.height = 180;

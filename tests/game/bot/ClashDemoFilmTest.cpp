@@ -60,6 +60,7 @@ TEST(ClashDemoFilm, FourteenBotsStageTheFilmAndTheHeroRecordsItWithSound) {
   std::vector<std::string> args{"-clashdemo", "-demoout", out.string()};
   if (real) args.insert(args.end(), {"-ffmpeg", ffmpeg, "-democodec", "x264"});
   else args.insert(args.end(), {"-ffmpeg", TDW_FAKE_ENCODER});
+  if (!real) setenv("TDW_FAKE_ENCODER", "count", 1);  // the film's frames are counted, not kept
   DrawingBotOptions o;
   o.width = real ? 640 : 256;
   o.height = real ? 360 : 144;
