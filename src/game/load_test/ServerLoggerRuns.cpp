@@ -232,10 +232,6 @@ void ServerLogger::InstallDailyClock() {
 
 engine::Routine ServerLogger::ClashDemoServer() { co_return; }
 engine::Routine ServerLogger::IslandWarServer() { co_return; }
-engine::Routine ServerLogger::TrophyDemoPrep(int bot) {
-  (void)bot;
-  co_return;
-}
 
 const std::vector<std::string_view>& ServerLogger::IslandWarForeignNames() {
   static const std::vector<std::string_view> names{
