@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "game/bot/view/LoadTestModeBot.h"
 #include "game/bot/view/ShowcaseDirector.h"
+#include "game/bot/view/TrophyDemoDirector.h"
 #include "game/panels/hud/TopBarLayout.h"
 #include "net/NetworkIdentity.h"
 
@@ -132,7 +133,6 @@ void Bot::NotBuilt(std::string_view name) {
     NotBuilt(#Name);                                                    \
     co_return;                                                          \
   }
-TDW_BOT_MODE_NOT_BUILT(TrophyDemo)
 TDW_BOT_MODE_NOT_BUILT(IslandWar)
 TDW_BOT_MODE_NOT_BUILT(ClashDemo)
 #undef TDW_BOT_MODE_NOT_BUILT
@@ -140,6 +140,13 @@ TDW_BOT_MODE_NOT_BUILT(ClashDemo)
 engine::Routine Bot::Showcase(net::NetworkIdentity& me, std::string) {
   auto* director = GetComponent<ShowcaseDirector>();
   if (!director) director = gameObject().AddComponent<ShowcaseDirector>();
+  director->Begin(&me);
+  co_return;
+}
+
+engine::Routine Bot::TrophyDemo(net::NetworkIdentity& me, std::string) {
+  auto* director = GetComponent<TrophyDemoDirector>();
+  if (!director) director = gameObject().AddComponent<TrophyDemoDirector>();
   director->Begin(&me);
   co_return;
 }
