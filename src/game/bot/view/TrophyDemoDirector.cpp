@@ -226,7 +226,9 @@ engine::Routine TrophyDemoDirector::Run() {
   while (world().time().unscaledTime < prepEnd) {
     const auto* def = table ? table->GetTrophy(renegade) : nullptr;
     auto* t = trophy.Get();
-    if (t && t->trophyDataLoaded && def && !def->unlockRequirements.empty()) {
+    // The room's load flag lives on the server; here the synchronised progress itself says
+    // that the account's room has arrived.
+    if (t && def && !def->unlockRequirements.empty()) {
       const auto progress = t->GetRequirementProgress(def);
       if (!progress.empty() && progress.front() >= def->unlockRequirements.front().Need() - PreparedShortBy) break;
     }
