@@ -200,7 +200,8 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     const char* probe = "";                // the probe put on the player's object
   };
   const std::vector<Case> cases = {
-      {{"-trophydemo", "-islandwar", "-clashdemo"}, {"TrophyDemo"}, {"IslandWar", "ClashDemo"}, true},
+      // The trophy film starts its director (its own tests follow it).
+      {{"-trophydemo", "-islandwar", "-clashdemo"}, {}, {"TrophyDemo", "IslandWar", "ClashDemo"}, true},
       {{"-clashdemo", "-islandwar"}, {"IslandWar"}, {"ClashDemo"}, true},
       {{"-clashdemo", "-fxprobe"}, {"ClashDemo"}, {}, true},
       {{"-showcasedump", "-idletest"}, {"Dump"}, {}, true},
