@@ -4894,3 +4894,38 @@ TEST_F(PlayerEndToEnd, TheBotsCoinPurchaseTestRecordsWhatTheServerCharged) {
   EXPECT_FALSE(rig.server().crashed()) << rig.Report();
   EXPECT_EQ(rig.StopWebsite(), 0);
 }
+
+// ---- the trophy film's server half: on a server started with "-trophydemoserver" test bot 1
+// gets its room prepared (the hunter's first slot bought through the room's own rules), and
+// the report ends with "done" ----
+TEST_F(PlayerEndToEnd, TheTrophyFilmsServerHalfPreparesItsBotsRoom) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-trophydemoserver"}))
+      << "server start: not listening" << report();
+  Sailor bot(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
+  Crew until{rig, {&bot}};
+  ASSERT_TRUE(Board(rig, bot, until)) << report();
+  auto rows = [&] {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string file = engine::ReadFileText(reports / "trophydemo_server.csv").value_or("");
+    if (file.rfind(ReportWriter::ByteOrderMark, 0) == 0) file.erase(0, ReportWriter::ByteOrderMark.size());
+    std::istringstream text(file);
+    for (std::string line; std::getline(text, line);)
+      if (auto comma = line.find(','); comma != std::string::npos) out.emplace_back(line.substr(0, comma), line.substr(comma + 1));
+    return out;
+  };
+  const auto has = [&](const std::string& key) {
+    for (const auto& [k, v] : rows())
+      if (k == key) return true;
+    return false;
+  };
+  // Generous: the run waits 2.5 s of its own and the suite runs beside it.
+  ASSERT_TRUE(until(90, [&] { return has("done") || has("error"); })) << "trophy film half: no end" << report();
+  const auto r = rows();
+  ASSERT_GE(r.size(), 2u);
+  EXPECT_FALSE(has("error"));
+  EXPECT_EQ(r[r.size() - 2].first, "prep");
+  EXPECT_NE(r[r.size() - 2].second.find(" hunterSlot=1"), std::string::npos) << r[r.size() - 2].second;
+  EXPECT_EQ(r.back(), (std::pair<std::string, std::string>{"done", "True"}));
+  Finish({&bot.client});
+}
