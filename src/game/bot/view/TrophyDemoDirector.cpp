@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/bot/view/BotLanguage.h"
+#include "game/bot/view/BotPanelSteps.h"
 #include "game/bot/view/FrameRecorder.h"
 #include "game/bot/view/LoadTestModeBot.h"
 #include "game/bot/view/ShowcaseDirector.h"
@@ -91,6 +92,9 @@ ui::RectTransform* NoticeArea(engine::World& world) {
 
 void TrophyDemoDirector::Begin(net::NetworkIdentity* player) {
   me = player;
+  // The film's names of ships, shelves and trophies go through the runs' fixture table,
+  // which a client does not load by itself.
+  RunFixtures::Ensure(world());
   // Numbers are written through the invariant formatter throughout, so the "en-US" culture
   // the film asks for is what every text shows already; the C locale stays untouched.
   outDir = StrArg("-demoout", (world().persistentDataPath() / DefaultFolder).string());
@@ -177,7 +181,8 @@ TrophyListRowUI* TrophyDemoDirector::Row(TrophyRoomPanelUI* room, std::string_vi
   auto* content = room ? room->trophyListContent.Get() : nullptr;
   if (!content) return nullptr;
   for (auto* row : content->gameObject().GetComponentsInChildren<TrophyListRowUI>(true))
-    if (row->trophyId == trophyId) return row;
+    // The list is rebuilt after every change: the rows on their way out are not it.
+    if (row->trophyId == trophyId && !row->gameObject().Destroyed()) return row;
   return nullptr;
 }
 
@@ -199,6 +204,7 @@ engine::Routine TrophyDemoDirector::Attack(engine::Handle<NpcIdentityOnline> tar
   if (auto* t = target.Get()) co_await MoveCursorWorld(t->gameObject().transform().position(), 0.6f);
   co_await ClickRipple();
   if (auto* t = targeting.Get(); t && marker) t->SelectTarget(marker.Get());
+  else Skipped("the fought ship's target marker");
   co_await engine::WaitSeconds(0.35);
   auto* bottom = world().FindObjectOfType<BottomPanelUI>(true);
   auto* button = bottom ? bottom->attackButton.Get() : nullptr;
@@ -218,6 +224,7 @@ engine::Routine TrophyDemoDirector::Attack(engine::Handle<NpcIdentityOnline> tar
 engine::Routine TrophyDemoDirector::Run() {
   const auto* table = TrophyDatabase::Instance();
   const std::string renegade = Shipped(Renegade);
+  const std::string foughtShip = Shipped(FoughtShip);
   const auto unlocked = [this, renegade] { return trophy.Get() && trophy->IsTrophyUnlocked(renegade); };
 
   // Preparation: the server half's progress, the language, the pointer.
@@ -239,6 +246,8 @@ engine::Routine TrophyDemoDirector::Run() {
     languageChanged = true;
     BotLanguage::Switch(*loc, GameLanguage::English);
   }
+  // The monthly login window opens by itself after a login and would cover the room.
+  BotPanelSteps::HideLoginBonus();
   auto& events = ui::EventSystem::Of(world());
   // Real mouse and touch input no longer reach the interface.
   events.enabled = false;
@@ -252,6 +261,7 @@ engine::Routine TrophyDemoDirector::Run() {
   TrophyRoomPanelUI* room = TrophyRoomPanelUI::Find(world());
   engine::Handle<TrophyRoomPanelUI> roomH(room);
   if (room) ScaleUp(RectOf(room->root.Get()), 1.3f);
+  else Skipped("the trophy room");
   if (auto* d = TrophyActivateShelfDialogUI::Find(world())) ScaleUp(RectOf(d->root.Get()), 1.35f);
   if (auto* d = TrophyLevelUpDialogUI::Find(world())) ScaleUp(RectOf(d->root.Get()), 1.35f);
   if (auto* p = TrophyInfoPanelUI::Find(world())) ScaleUp(p->panelRect.Get(), 1.3f);
@@ -275,7 +285,7 @@ engine::Routine TrophyDemoDirector::Run() {
 
   // The fight.
   Caption("Every trophy is earned in battle.", 4);
-  if (auto* target = FindNpc(FoughtShip); target && me.Get()) {
+  if (auto* target = FindNpc(foughtShip); target && me.Get()) {
     const Vec3 to = target->gameObject().transform().position();
     const Vec3 from = me->gameObject().transform().position();
     const float d = PlaneDistance(to, from);
@@ -290,9 +300,12 @@ engine::Routine TrophyDemoDirector::Run() {
 
   Caption("Hit the named ships and sea monsters to complete a trophy's tasks.", 5.5);
   const double fightEnd = world().time().unscaledTime + 45;
+  bool missingShipTold = false;
   while (!unlocked() && world().time().unscaledTime < fightEnd) {
-    engine::Handle<NpcIdentityOnline> target(FindNpc(FoughtShip));
+    engine::Handle<NpcIdentityOnline> target(FindNpc(foughtShip));
     if (!target) {
+      if (!missingShipTold) Skipped("the fought ship " + foughtShip);
+      missingShipTold = true;
       co_await engine::WaitSeconds(0.5);
       continue;
     }
@@ -311,6 +324,7 @@ engine::Routine TrophyDemoDirector::Run() {
 
   // Opening the room and the shelves.
   Caption("Open the Trophy Room from the top bar.", 3.2);
+  BotPanelSteps::HideLoginBonus();
   auto* top = TopPanelUI::Find(world());
   if (auto* button = top ? RectOf(top->trophyButton) : nullptr) {
     co_await MoveCursorTo(button, 1.1f);
@@ -318,6 +332,8 @@ engine::Routine TrophyDemoDirector::Run() {
     co_await engine::WaitSeconds(0.6);
     co_await Click(0);
     co_await engine::WaitSeconds(1.2);
+  } else {
+    Skipped("the top bar's trophy button");
   }
   std::vector<TrophyShelfUI*> shelves;
   if ((room = roomH.Get()))
@@ -325,6 +341,7 @@ engine::Routine TrophyDemoDirector::Run() {
       if (s.Get()) shelves.push_back(s.Get());
   const std::string s1 = Shipped("shelf_1"), s2 = Shipped("shelf_2"), s3 = Shipped("shelf_3");
   engine::Handle<TrophyShelfUI> hunter(Shelf(shelves, s1)), captain(Shelf(shelves, s2)), warlord(Shelf(shelves, s3));
+  if (!FirstSlot(captain.Get()) || !FirstSlot(hunter.Get())) Skipped("a shelf's first slot");
   const auto roomRoot = [&] { return roomH.Get() ? RectOf(roomH->root.Get()) : nullptr; };
   Focus(roomRoot(), 7.5, 1.12);
   Caption("Three shelves \xE2\x80\x94 each shelf has its own trophies.", 3);
@@ -341,9 +358,15 @@ engine::Routine TrophyDemoDirector::Run() {
   co_await engine::WaitSeconds(2.5);
 
   // Hovering a trophy.
+  // A row's picture, or the row itself where it has none.
   const auto rowIcon = [&](std::string_view id) -> ui::RectTransform* {
     auto* row = Row(roomH.Get(), id);
-    return row ? RectOf(row->icon) : nullptr;
+    if (!row) {
+      Skipped("the row of " + std::string(id));
+      return nullptr;
+    }
+    auto* icon = row->icon.Get();
+    return icon && icon->gameObject().activeInHierarchy() ? RectOf(row->icon) : RectOf(&row->gameObject());
   };
   const auto infoRect = [this]() -> ui::RectTransform* {
     auto* p = TrophyInfoPanelUI::Find(world());
@@ -400,7 +423,7 @@ engine::Routine TrophyDemoDirector::Run() {
     if (!row || !slot) co_return;
     engine::GameObject* source = row->dragSource.Get() ? &row->dragSource->gameObject()
                                  : row->icon.Get()     ? &row->icon->gameObject()
-                                                       : nullptr;
+                                                       : &row->gameObject();
     co_await Drag(source, slot, dur);
   };
   Caption("Drag an unlocked trophy onto a slot of its own shelf.", 4.2);
@@ -505,6 +528,10 @@ engine::Routine TrophyDemoDirector::Finish() {
   finished = true;
   RestoreLanguage();
   world().RequestQuit(ok ? LoadTestMode::Bot::ExitDone : ExitFailed);
+}
+
+void TrophyDemoDirector::Skipped(std::string_view what) {
+  engine::Log::Info("[TrophyDemoDirector] Bulunamadı, adım atlanıyor: {}", what);
 }
 
 void TrophyDemoDirector::RestoreLanguage() {

@@ -144,6 +144,8 @@ class TrophyDemoDirector : public engine::Component {
   engine::Routine Run();
   engine::Routine Finish();
   void RestoreLanguage();
+  // A control or ship the script needs is not there: its step is left out.
+  static void Skipped(std::string_view what);
 };
 
 }  // namespace tdw

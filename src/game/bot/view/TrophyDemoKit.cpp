@@ -7,7 +7,10 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/bot/view/BotPanelSteps.h"
 #include "game/bot/view/ShowcaseDirector.h"
+#include "game/panels/invite/InvitePanelUI.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/bot/view/TrophyDemoDirector.h"
 #include "game/panels/trophy_room/TrophyInfoPanelUI.h"
 #include "render/Camera.h"
@@ -45,6 +48,10 @@ Vec2 TrophyDemoDirector::BendPoint(Vec2 from, Vec2 to) {
 
 void TrophyDemoDirector::LateUpdate() {
   if (auto* rt = cursorRt.Get()) {
+    // Windows that open by themselves after a login (the monthly login window, the invite
+    // prompt) would cover the room the film is about.
+    if (LoginBonusPanelUI::ShownIn(world())) BotPanelSteps::HideLoginBonus();
+    if (auto* invite = world().GetSingleton<InvitePanelUI>(); invite && invite->IsOpen()) invite->Close();
     rt->anchoredPosition = cursorPos;
     UpdateHover();
     KeepTooltipAtCursor();
