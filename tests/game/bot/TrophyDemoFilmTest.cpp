@@ -262,6 +262,11 @@ void CheckFilm(FilmRig& f, const FilmWatch& watch) {
 }
 
 TEST(TrophyDemoFilm, FightsUntilTheTrophyUnlocksWorksTheRoomAndWritesItsTimeline) {
+  // The test encoder counts the film's bytes: two minutes of raw frames would fill the disk.
+  setenv("TDW_FAKE_ENCODER", "count", 1);
+  struct Unset {
+    ~Unset() { unsetenv("TDW_FAKE_ENCODER"); }
+  } unset;
   FilmRig f({"-ffmpeg", TDW_FAKE_ENCODER});
   f.PutTheFoughtShipNearTheBot();
   const FilmWatch watch = Play(f, true);
