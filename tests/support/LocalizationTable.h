@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
+#include "support/TempDir.h"
 
 namespace tdw::test {
 
@@ -32,6 +35,19 @@ inline LocalizationManager* MakeLocalization(engine::World& w, std::vector<Local
   manager->database = db;
   obj->SetActive(true);
   return manager;
+}
+
+// The client's localization manager booted as the game boots it, from a texts table holding
+// `entries` written into the world's data folder (its dataPath, which the caller sets to a
+// folder of the test's own).
+inline LocalizationManager* BootLocalization(engine::World& w, const std::vector<LocalizationEntry>& entries) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const auto& e : entries)
+    rows.push_back({{"key", e.key}, {"turkish", e.turkish}, {"english", e.english}, {"german", e.german}});
+  WriteText(w.dataPath() / LocalizationDatabase::kResourcePath, nlohmann::json{{"entries", rows}}.dump());
+  LocalizationManager::Boot(w);
+  engine::World::Scope scope(w);
+  return LocalizationManager::Instance();
 }
 
 }  // namespace tdw::test

@@ -36,9 +36,10 @@ class LanguageWorld : public ::testing::Test {
     ServerTextTranslator::ResetForTests();
     engine::WorldOptions o;
     o.persistentDataPath = dir.path();
+    o.dataPath = dir.path() / "data";
     world = std::make_unique<engine::World>(o);
     scope.emplace(*world);
-    manager = test::MakeLocalization(*world, std::move(entries));
+    manager = test::BootLocalization(*world, entries);
   }
   void TearDown() override { ServerTextTranslator::ResetForTests(); }
   const std::vector<LocalizationEntry>& Entries() const { return manager->database->entries; }

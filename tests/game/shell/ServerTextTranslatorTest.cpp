@@ -40,9 +40,10 @@ class TranslatorTest : public ::testing::Test {
     ServerTextTranslator::ResetForTests();
     engine::WorldOptions o;
     o.persistentDataPath = dir.path();
+    o.dataPath = dir.path() / "data";
     world = std::make_unique<engine::World>(o);
     scope.emplace(*world);
-    manager = test::MakeLocalization(*world, Table());
+    manager = test::BootLocalization(*world, Table());
     manager->SetLanguage(GameLanguage::English);
   }
   void TearDown() override {
@@ -141,11 +142,12 @@ TEST_F(TranslatorTest, HostileLineCannotStallTheClient) {
 TEST_F(TranslatorTest, EveryWorldKeepsItsOwnTables) {
   engine::WorldOptions o;
   o.persistentDataPath = dir.path();
+  o.dataPath = dir.path() / "other data";
   engine::World other(o);
   {
     engine::World::Scope s(other);
     auto* german =
-        test::MakeLocalization(other, {Entry("TOWER_REPAIRED", "Kule onarıldı.", "Tower repaired.", "Turm repariert.")});
+        test::BootLocalization(other, {Entry("TOWER_REPAIRED", "Kule onarıldı.", "Tower repaired.", "Turm repariert.")});
     german->SetLanguage(GameLanguage::German);
     ServerTextTranslator::SetPrewarmFailsForTests(true);
     ServerTextTranslator::PrewarmAsync();
