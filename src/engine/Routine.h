@@ -12,12 +12,21 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace tdw::engine {
 
 class World;
 class Component;
 struct RoutineTask;
+
+// An error boundary for a routine and every routine it awaits: an error thrown by any of them
+// is handed to `report`, ends only the routine that threw, and its awaiter goes on as if it
+// had ended normally. Without one, an error ends the routine and is thrown again where its
+// awaiter awaited it; an error reaching the task's first routine stops the task.
+struct RoutineGuard {
+  std::function<void(std::exception_ptr)> report;
+};
 
 class [[nodiscard]] Routine {
  public:
@@ -33,6 +42,8 @@ class [[nodiscard]] Routine {
   struct promise_type {
     RoutineTask* task = nullptr;             // the scheduler entry this frame belongs to
     std::coroutine_handle<> continuation;    // the routine awaiting this one, if nested
+    std::shared_ptr<const RoutineGuard> guard;  // inherited by the routines it awaits
+    std::exception_ptr error;                // thrown in it and not yet seen by its awaiter
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -53,11 +64,18 @@ class [[nodiscard]] Routine {
 
   bool Valid() const { return static_cast<bool>(h_); }
   Handle Release() { auto h = h_; h_ = {}; return h; }
+  // Makes `guard` the error boundary of this routine and of what it awaits (before it runs).
+  void SetGuard(std::shared_ptr<const RoutineGuard> guard) {
+    if (h_) h_.promise().guard = std::move(guard);
+  }
 
-  // Awaiting a routine from another runs it nested, to its end.
+  // Awaiting a routine from another runs it nested, to its end; an error it ended with and
+  // that no guard took is thrown again here.
   bool await_ready() const noexcept { return !h_ || h_.done(); }
   std::coroutine_handle<> await_suspend(Handle parent) noexcept;
-  void await_resume() const noexcept {}
+  void await_resume() const {
+    if (h_ && h_.promise().error) std::rethrow_exception(std::exchange(h_.promise().error, nullptr));
+  }
 
  private:
   void Destroy() { if (h_) { h_.destroy(); h_ = {}; } }

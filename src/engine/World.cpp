@@ -28,6 +28,15 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
 }
 
 void Routine::promise_type::unhandled_exception() {
+  if (guard) {
+    // The guard takes it; the routine ends and its awaiter goes on.
+    if (guard->report) guard->report(std::current_exception());
+    return;
+  }
+  if (continuation && task && !task->stopped) {
+    error = std::current_exception();  // thrown again where it was awaited
+    return;
+  }
   try {
     throw;
   } catch (const std::exception& e) {
@@ -42,6 +51,7 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
   auto& cp = h_.promise();
   cp.task = parent.promise().task;
   cp.continuation = parent;
+  if (!cp.guard) cp.guard = parent.promise().guard;
   if (cp.task) cp.task->leaf = h_;
   return h_;
 }

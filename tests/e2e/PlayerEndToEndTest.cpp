@@ -4905,6 +4905,71 @@ TEST_F(PlayerEndToEnd, TheBotsCoinPurchaseTestRecordsWhatTheServerCharged) {
   EXPECT_EQ(rig.StopWebsite(), 0);
 }
 
+// ---- the showcase film of the real client program: "tidewatch -bot 1 -showcase -scenes ship
+// -democodec x264", drawing offscreen against a "-loadtest -showcaseserver" server, films the
+// ship panel's designs into a video that decodes; a few of its frames are kept as PNG ----
+TEST_F(PlayerEndToEnd, TheShowcaseFilmsTheShipPanelIntoAVideoThatDecodes) {
+  const auto onPath = [](const std::string& program) {
+    std::stringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string d; std::getline(dirs, d, ':');)
+      if (!d.empty() && access((std::filesystem::path(d) / program).c_str(), X_OK) == 0) return (std::filesystem::path(d) / program).string();
+    return std::string();
+  };
+  const std::string ffmpeg = onPath("ffmpeg"), ffprobe = onPath("ffprobe");
+  if (ffmpeg.empty() || ffprobe.empty()) GTEST_SKIP() << "ffmpeg is not installed: no real film";
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-showcaseserver"}))
+      << "server start: not listening" << report();
+  const std::filesystem::path botData = std::filesystem::path(rig.serverData()).parent_path() / "hero";
+  const std::filesystem::path film = botData / "film";
+  test::ChildProcess client(TDW_BINARY,
+                            {"-bot", "1", "-showcase", "-scenes", "ship", "-democodec", "x264", "-server",
+                             "127.0.0.1:" + std::to_string(rig.port()), "-website", rig.website(), "-datadir",
+                             botData.string(), "-loadtestlog", reports.string(), "-demoout", film.string()},
+                            {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+  ASSERT_TRUE(client.Started());
+  // The run waits twice 8 s for a steady game, then films the scene (about half a minute).
+  ASSERT_TRUE(rig.Until(300, [] {}, [&] {
+    return std::filesystem::exists(film / "done.txt") || std::filesystem::exists(film / "failed.txt");
+  })) << "showcase: no end\n" << engine::ReadFileText(film / "run_log.txt").value_or("(no run log)") << report();
+  EXPECT_EQ(client.Wait(std::chrono::seconds(60)), 0) << "the filming bot quits by itself";
+  const std::string done = engine::ReadFileText(film / "done.txt").value_or("");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(done, m, std::regex(R"(ok frames=(\d+))")))
+      << done << engine::ReadFileText(film / "failed.txt").value_or("");
+  const int frames = std::stoi(m[1]);
+  EXPECT_GT(frames, 30) << "more than a second of film";
+
+  const auto run = [](const std::string& program, const std::vector<std::string>& args) {
+    test::ChildProcess p(program, args);
+    p.ReadUntil("\x04never", std::chrono::seconds(120));
+    EXPECT_EQ(p.Wait(std::chrono::seconds(120)), 0) << program << ": " << p.Output();
+    return p.Output();
+  };
+  const std::string probe = run(ffprobe, {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                                          "stream=nb_read_frames", "-of", "csv=p=0", (film / "raw.mp4").string()});
+  EXPECT_EQ(std::atoi(probe.c_str()), frames) << probe;
+  // Frames from the design page's part of the film, for a person to look at.
+  run(ffmpeg, {"-v", "error", "-y", "-i", (film / "raw.mp4").string(), "-vf", "select='not(mod(n\\,60))'", "-vsync",
+               "0", (film / "frame_%02d.png").string()});
+  std::error_code ec;
+  const auto kept = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "pictures" / "showcase";
+  std::filesystem::create_directories(kept, ec);
+  int pictures = 0;
+  for (const auto& e : std::filesystem::directory_iterator(film))
+    if (e.path().extension() == ".png" && e.path().filename().string().rfind("frame_", 0) == 0) {
+      std::filesystem::copy_file(e.path(), kept / e.path().filename(), std::filesystem::copy_options::overwrite_existing, ec);
+      ++pictures;
+    }
+  EXPECT_GE(pictures, 2);
+  for (const char* f : {"run_log.txt", "timeline.jsonl"})
+    std::filesystem::copy_file(film / f, kept / f, std::filesystem::copy_options::overwrite_existing, ec);
+  std::printf("showcase frames kept in %s\n", kept.c_str());
+  rig.server().Stop(30);
+  EXPECT_FALSE(rig.server().crashed()) << rig.Report();
+  EXPECT_EQ(rig.StopWebsite(), 0);
+}
+
 // ---- the clash film's server half: on a server started with "-clashdemoserver" fourteen
 // scripted players logging in as test bots 1 to 14 are staged through the whole film, from
 // "joined" to "done", and every one of them stays connected to the end ----

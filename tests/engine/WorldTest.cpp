@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -438,6 +439,69 @@ TEST(World, NestedRoutinesRunToTheirEnd) {
   w.Step(0.1);
   EXPECT_EQ(counter, 2);
   EXPECT_TRUE(done);
+}
+
+namespace {
+Routine Throws(int framesFirst, std::vector<std::string>* log) {
+  for (int i = 0; i < framesFirst; ++i) co_await NextFrame();
+  log->push_back("throw");
+  throw std::runtime_error("boom");
+}
+Routine Catches(std::vector<std::string>* log) {
+  try {
+    co_await Throws(1, log);
+    log->push_back("not reached");
+  } catch (const std::runtime_error& e) {
+    log->push_back(std::string("caught ") + e.what());
+  }
+  co_await NextFrame();
+  log->push_back("after");
+}
+Routine Steps(std::vector<std::string>* log) {
+  co_await Throws(0, log);  // throws before its first wait
+  log->push_back("step 2");
+  co_await Throws(1, log);
+  log->push_back("step 3");
+  throw std::logic_error("own step");
+}
+}  // namespace
+
+TEST(World, AnErrorOfANestedRoutineIsThrownWhereItWasAwaited) {
+  World w;
+  auto* c = w.CreateObject("r")->AddComponent<Component>();
+  std::vector<std::string> log;
+  c->StartRoutine(Catches(&log));
+  for (int i = 0; i < 4; ++i) w.Step(0.1);
+  EXPECT_EQ(log, (std::vector<std::string>{"throw", "caught boom", "after"}));
+  EXPECT_EQ(w.RunningRoutineCount(), 0u);
+
+  // Uncaught it stops the whole task: the awaiter does not go on.
+  log.clear();
+  c->StartRoutine(Steps(&log));
+  for (int i = 0; i < 4; ++i) w.Step(0.1);
+  EXPECT_EQ(log, (std::vector<std::string>{"throw"}));
+  EXPECT_EQ(w.RunningRoutineCount(), 0u);
+}
+
+TEST(World, AGuardEndsOnlyTheRoutineThatThrewAndReportsEachError) {
+  World w;
+  auto* c = w.CreateObject("r")->AddComponent<Component>();
+  std::vector<std::string> log, reports;
+  auto guard = std::make_shared<RoutineGuard>();
+  guard->report = [&](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+      reports.push_back(x.what());
+    }
+  };
+  Routine r = Steps(&log);
+  r.SetGuard(guard);
+  c->StartRoutine(std::move(r));
+  for (int i = 0; i < 4; ++i) w.Step(0.1);
+  EXPECT_EQ(log, (std::vector<std::string>{"throw", "step 2", "throw", "step 3"}));
+  EXPECT_EQ(reports, (std::vector<std::string>{"boom", "boom", "own step"}));
+  EXPECT_EQ(w.RunningRoutineCount(), 0u);
 }
 
 TEST(World, RoutinesStopWithTheirObject) {

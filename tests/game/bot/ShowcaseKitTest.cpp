@@ -11,11 +11,13 @@
 #include "engine/World.h"
 #include "game/bot/view/ShowcaseDirector.h"
 #include "game/panels/HudRigs.h"
+#include "game/panels/market/MarketItemCardUI.h"
 #include "render/Cursor.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
 #include "ui/Text.h"
 
 namespace tdw {
@@ -147,6 +149,65 @@ TEST(ShowcaseKit, ClicksReachTheButtonThroughItsLabelAndHoverGoesToEachObjectOfT
     EXPECT_EQ(path.find("[Showcase"), std::string::npos) << path;
   }
   EXPECT_TRUE(render::Cursor::Of(r.w()).systemPointerHidden());
+}
+
+TEST(ShowcaseKit, HoversDwellOnTheSpreadCardsAndAVisibleItemNeedsNoScroll) {
+  KitRig r;
+  engine::World::Scope s(r.w());
+  auto* page = r.Box("Page", nullptr, {0, 0}, {1600, 300});
+  std::vector<Vec2> points;
+  for (int i = 0; i < 7; ++i) {
+    auto* card = r.Box("Card" + std::to_string(i), page, {-660.0f + 220 * i, 0}, {180, 240});
+    card->AddComponent<MarketItemCardUI>();
+  }
+  r.hud.Step();
+  for (int i = 0; i < 7; ++i) {
+    const ScreenRectF c = ShowcaseDirector::ScreenRect(ui::RectTransform::Of(page->FindChild("Card" + std::to_string(i))));
+    points.push_back({c.x + c.width / 2 - 4, c.y + c.height / 2 + 4});
+  }
+  // The cards the cursor rests on: it arrives exactly on a card's point and wiggles there.
+  const auto dwellings = [&](engine::Routine routine) {
+    std::vector<int> seen;
+    bool done = false;
+    r.d->StartRoutine([](engine::Routine inner, bool* flag) -> engine::Routine {
+      co_await std::move(inner);
+      *flag = true;
+    }(std::move(routine), &done));
+    for (int f = 0; f < 2000 && !done; ++f) {
+      for (int i = 0; i < 7; ++i)
+        if (r.d->cursorPos.x == points[i].x && r.d->cursorPos.y == points[i].y && (seen.empty() || seen.back() != i))
+          seen.push_back(i);
+      r.hud.Step();
+    }
+    return seen;
+  };
+  EXPECT_EQ(dwellings(r.d->HoverCards(page, 3, 0.2f)), (std::vector<int>{0, 2, 4}));
+  // Without cards the page's controls are hovered, skipping the first.
+  auto* bare = r.Box("Bare", nullptr, {0, -400}, {1600, 200});
+  for (int i = 0; i < 7; ++i) r.Box("Button" + std::to_string(i), bare, {-660.0f + 220 * i, 0}, {180, 120})->AddComponent<ui::Button>();
+  r.hud.Step();
+  std::vector<Vec2> buttons;
+  for (int i = 0; i < 7; ++i) {
+    const ScreenRectF c = ShowcaseDirector::ScreenRect(ui::RectTransform::Of(bare->FindChild("Button" + std::to_string(i))));
+    buttons.push_back({c.x + c.width / 2 - 4, c.y + c.height / 2 + 4});
+  }
+  points = buttons;
+  EXPECT_EQ(dwellings(r.d->HoverCards(bare, 3, 0.2f)), (std::vector<int>{1, 2, 3}));
+
+  // An item inside the viewport: nothing moves and the routine ends without a frame.
+  auto* view = r.Box("View", nullptr, {0, 0}, {400, 300});
+  auto* content = r.Box("Content", view, {0, 0}, {400, 900});
+  auto* item = r.Box("Item", content, {0, 0}, {200, 50});
+  auto* sr = view->AddComponent<ui::ScrollRect>();
+  sr->content = ui::RectTransform::Of(content);
+  sr->horizontal = false;
+  r.hud.Step();
+  const Vec2 cursor = r.d->cursorPos;
+  const float pos = sr->verticalNormalizedPosition();
+  EXPECT_EQ(r.Run(r.d->ScrollIntoView(sr, ui::RectTransform::Of(item), 0.5f)), 0);
+  EXPECT_EQ(r.d->cursorPos.x, cursor.x);
+  EXPECT_EQ(r.d->cursorPos.y, cursor.y);
+  EXPECT_EQ(sr->verticalNormalizedPosition(), pos);
 }
 
 TEST(ShowcaseKit, CardsHoldTheirTimeAndANewCardOrCaptionReplacesTheShownOne) {

@@ -29,15 +29,18 @@ void Bot::EventRow3(std::string_view prefix, std::string_view key, std::string_v
   ev.Line(row);
 }
 
-engine::Routine Bot::Shot(std::string name) {
-  auto* graphics = render::Graphics::Of(world());
+engine::Routine Bot::Shot(std::string name) { co_await ShotTo(world(), LoadTestMode::LogDir() / name); }
+
+engine::Routine Bot::ShotTo(engine::World& world, std::filesystem::path path) {
+  const std::string name = path.filename().string();
+  auto* graphics = render::Graphics::Of(world);
   // A bot without graphics draws no frame to wait for.
   if (!graphics || !graphics->isOpen()) {
     engine::Log::Warning("[LoadTestMode.Bot] Ekran görüntüsü alınamadı ({}): çizim yok", name);
     co_return;
   }
   co_await engine::FrameDrawn();
-  graphics = render::Graphics::Of(world());
+  graphics = render::Graphics::Of(world);
   if (!graphics || !graphics->isOpen()) co_return;
   auto frame = graphics->renderer().Capture();
   const std::string png = frame ? render::ImageCodec::EncodePng(*frame) : std::string();
@@ -46,7 +49,6 @@ engine::Routine Bot::Shot(std::string name) {
     engine::Log::Warning("[LoadTestMode.Bot] Ekran görüntüsü kodlanamadı: {}", name);
     co_return;
   }
-  const auto path = LoadTestMode::LogDir() / name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(png.data(), static_cast<std::streamsize>(png.size()));
   if (!out) engine::Log::Warning("[LoadTestMode.Bot] Ekran görüntüsü yazılamadı: {}", path.string());

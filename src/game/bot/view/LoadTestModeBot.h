@@ -151,6 +151,8 @@ class LoadTestMode::Bot : public engine::Component {
   void EventRow3(std::string_view prefix, std::string_view key, std::string_view value);
   // Waits until this frame is drawn, then writes it as PNG under `name` in the output folder.
   engine::Routine Shot(std::string name);
+  // The same picture written to `path` (the directors' shots).
+  static engine::Routine ShotTo(engine::World& world, std::filesystem::path path);
   // The event-log writer (tests of the tests read the files instead).
   void EventLine(std::string_view line) { ev.Line(line); }
 

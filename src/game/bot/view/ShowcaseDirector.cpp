@@ -93,11 +93,6 @@ void ShowcaseDirector::Begin(net::NetworkIdentity*) {
   StartRoutine(Run());
 }
 
-engine::Routine ShowcaseDirector::Run() {
-  dump.reset(std::fopen((outDir / "run_log.txt").c_str(), "ab"));
-  co_return;
-}
-
 void ShowcaseDirector::D(std::string_view s) {
   if (!dump) return;
   std::fwrite(s.data(), 1, s.size(), dump.get());

@@ -33,17 +33,23 @@ class CanvasGroup;
 class Font;
 class Image;
 class RectTransform;
+class ScrollRect;
 class Selectable;
 class Text;
 }  // namespace tdw::ui
 
 namespace tdw {
 
+class BottomPanelUI;
+class MapLocationOnline;
 class NpcIdentityOnline;
 class RankDatabase;
+struct RankingEntry;
 class RankPanelUI;
 class ShipPanelUI;
 class ShipSkinButtonUI;
+class TargetableEntity;
+class TopPanelUI;
 
 struct ScreenRectF {
   float x = 0, y = 0, width = 0, height = 0;
@@ -97,6 +103,82 @@ class ShowcaseDirector : public engine::Component {
   static std::string TextOf(const engine::GameObject* o);
   static ScreenRectF ScreenRect(ui::RectTransform* r);
 
+  // --- actions and waits (ShowcaseActions.cpp) ---
+  // The bars the scenes press; found by the scene script.
+  engine::Handle<TopPanelUI> top;
+  engine::Handle<BottomPanelUI> bottom;
+  // Runs `e` so that an error in it or in any routine it awaits writes "ERR name: ..." to the
+  // run log and ends only the routine that threw; the awaiter goes on with its next step.
+  engine::Routine Safe(engine::Routine e, std::string name);
+  // Until the game has been ready for more than 8 s of real time (at most 180 s).
+  engine::Routine WaitInGame();
+  // The game is ready: connected, own ship on a map (>= 1), an active top and bottom bar.
+  bool GameReady() const;
+  // While `loc` is on a bonus map (at most 12 s of real time), then 0.8 s more.
+  engine::Routine WaitLeft(MapLocationOnline* loc);
+  // While `loc` is not on a bonus map (at most 12 s of real time), then 1 s more.
+  engine::Routine WaitBonus(MapLocationOnline* loc);
+  engine::Routine ClickAt(ui::Selectable* s, float dur);
+  // A pointer click sent to `go` itself (not to its parents); no cursor.
+  static void ClickUi(engine::GameObject* go);
+  engine::Routine CloseVia(engine::GameObject* root, std::function<void()> fallback);
+  void CloseAllPanels();
+  engine::Routine HoverCards(engine::GameObject* root, int count, float each);
+  engine::Routine HoverChildren(engine::GameObject* root, int count, float each);
+  // The indexes HoverCards and HoverChildren visit among `n` cards or candidates.
+  static std::vector<int> CardPicks(int n, int count);
+  static std::vector<int> ChildPicks(int n, int count);
+  engine::Routine ScrollTo(ui::ScrollRect* sr, float target, float dur);
+  engine::Routine ScrollIntoView(ui::ScrollRect* sr, ui::RectTransform* item, float dur);
+  engine::Routine Attack(net::NetworkIdentity* target);
+  engine::Routine SelectAndAttack(engine::GameObject* target, TargetableEntity* te);
+  engine::Routine FightNearestNpc(float seconds);
+  engine::Routine SelectAmmo(std::string ammoId, std::vector<std::string> names);
+  engine::Routine UseItem(std::string itemId, std::string spriteHint);
+  // The drawn frame as PNG in `outDir` / n + ".png".
+  engine::Routine Shot(std::string n);
+  // The routine clock of deadlines: real seconds since the application started.
+  double RealNow() const;
+
+  // --- run and interface tour (ShowcaseTour.cpp) ---
+  static constexpr int ExitFailed = 1;
+  // The scenes "-scenes" names, in playing order, by their names under Safe: all eleven for
+  // "all"; otherwise the comma-separated items "ship", "chase" and "maps" as written.
+  static std::vector<std::string> ScenePlan(std::string_view scenes);
+  // The 60 rows the rankings window shows, the hero on row HeroRankPos.
+  static std::vector<RankingEntry> FakeRanking();
+  // The player's stored choices the film changes on camera, put back at the end and on quit.
+  struct StoredSetting {
+    std::string key;
+    bool had = false;
+    int value = 0;
+  };
+  std::vector<StoredSetting> storedSettings;
+  void KeepStoredSettings();
+  void RestoreStoredSettings();
+  // A failure outside the scenes: "failed.txt" with the reason, the settings put back, and
+  // the application quits with ExitFailed.
+  void Fail(std::string_view reason);
+  engine::Routine SceneIntro();
+  engine::Routine SceneSettings();
+  engine::Routine SceneMarket();
+  engine::Routine SceneRanking();
+  engine::Routine SceneShip();
+  engine::Routine SceneCastleTrophy();
+  engine::Routine SceneFleet();
+  engine::Routine SceneQuests();
+
+  // --- sea scenes and end card (ShowcaseSea.cpp) ---
+  // One check of the chase loop (every 0.5 s): `since` real seconds since the attack began.
+  struct ChaseCheck {
+    bool end = false;    // send "end" and stop the attack: 17 s passed or the rival is gone
+    bool fight = false;  // send "fight": past 4.5 s and not told yet
+  };
+  static ChaseCheck CheckChase(double since, bool rivalThere, bool toldToFight);
+  engine::Routine SceneMaps();
+  engine::Routine SceneChase();
+  engine::Routine SceneEnd();
+
   // --- presentation kit (ShowcaseKit.cpp) ---
   engine::Handle<ui::RectTransform> cursorRt;
   engine::Handle<ui::Image> ripple;
@@ -140,6 +222,8 @@ class ShowcaseDirector : public engine::Component {
 
  protected:
   void LateUpdate() override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
 
  private:
   engine::Routine Run();
