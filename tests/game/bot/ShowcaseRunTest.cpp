@@ -107,7 +107,8 @@ TEST(ShowcaseRun, AFailureOutsideTheScenesWritesFailedPutsTheChoicesBackAndQuits
     const char* reason;
   } cases[] = {
       {"missing", nullptr, "encoder did not start"},
-      {"status1", "status:1", "1"},
+      // Leaves after its first megabyte with status 1: the rest of the film is never written.
+      {"status1", "quit:1000000:1", "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.film);
