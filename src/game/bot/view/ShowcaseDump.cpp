@@ -68,6 +68,17 @@ T& Need(T* p, const char* what) {
 // Presses a button the way its listeners see a click, without the pointer.
 void Press(const engine::Handle<ui::Button>& b, const char* what) { Need(b.Get(), what).onClick.Invoke(); }
 
+// The window's other buttons: a missing one is passed over, as a click that does nothing.
+void PressIfThere(const engine::Handle<ui::Button>& b) {
+  if (auto* button = b.Get()) button->onClick.Invoke();
+}
+
+// A page the window does not have lists nothing under its header (not the whole scene).
+void DumpPage(Director& d, std::string_view label, const Handle& page) {
+  if (page.Get()) d.DumpTree(label, page.Get());
+  else d.D("==== " + std::string(label));
+}
+
 // "Open" a top-bar button: the bar is found after the first step.
 void Open(Director& d, engine::Handle<ui::Button> TopPanelUI::*button, const char* what) {
   Press(Need(d.top.Get(), "TopPanelUI").*button, what);
@@ -184,20 +195,22 @@ engine::Routine StepShip(Director* d) {
   co_await engine::WaitSeconds(1);
   d->DumpTree("ship_general", WindowOf(&panel(), panel().root));
   co_await d->Shot("10_ship_general");
-  Press(panel().changeDesignButton, "changeDesignButton");
+  // The window built here opens its design page from the ships tab; a window with the older
+  // change-design button opens it from there.
+  Press(panel().changeDesignButton.Get() ? panel().changeDesignButton : panel().shipsTabButton, "changeDesignButton");
   co_await engine::WaitSeconds(0.8);
-  d->DumpTree("ship_design", panel().designPage.Get());
+  DumpPage(*d, "ship_design", panel().designPage);
   co_await d->Shot("11_ship_design");
   co_await DesignCategories(d, sp);
-  Press(panel().closeDesignPageButton, "closeDesignPageButton");
+  PressIfThere(panel().closeDesignPageButton);
   co_await engine::WaitSeconds(0.4);
-  Press(panel().depotTabButton, "depotTabButton");
+  PressIfThere(panel().depotTabButton);
   co_await engine::WaitSeconds(0.8);
-  d->DumpTree("ship_depot", panel().depotPage.Get());
+  DumpPage(*d, "ship_depot", panel().depotPage);
   co_await d->Shot("13_ship_depot");
-  Press(panel().supportTabButton, "supportTabButton");
+  PressIfThere(panel().supportTabButton);
   co_await engine::WaitSeconds(0.8);
-  d->DumpTree("ship_support", panel().supportPage.Get());
+  DumpPage(*d, "ship_support", panel().supportPage);
   co_await d->Shot("14_ship_support");
   d->DumpTree("ship_all", WindowOf(&panel(), panel().root));
   panel().Hide();
@@ -226,7 +239,7 @@ engine::Routine StepCastleTrophy(Director* d) {
   if (const engine::Handle<TrophyRoomPanelUI> room(TrophyRoomPanelUI::Instance()); room.Get()) {
     d->DumpTree("trophy", &room->gameObject());
     co_await d->Shot("17_trophy");
-    if (auto* r = room.Get()) Press(r->closeButton, "closeButton");
+    if (auto* r = room.Get()) PressIfThere(r->closeButton);
   }
 }
 
@@ -268,7 +281,7 @@ engine::Routine StepWorldMap(Director* d) {
   if (!map.Get()) co_return;
   map->OpenMap();
   co_await engine::WaitSeconds(1);
-  if (auto* m = map.Get()) d->DumpTree("worldmap", m->panelRoot.Get());
+  if (auto* m = map.Get()) DumpPage(*d, "worldmap", m->panelRoot);
   co_await d->Shot("22_worldmap");
   if (auto* m = map.Get()) m->CloseMap();
 }
