@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "game/admin/AdminSystem.h"
 #include "game/combat/view/DamagePopupSpawner.h"
+#include "game/bot/view/ClashDemoDirector.h"
 #include "game/bot/view/CrowdMoveProbe.h"
 #include "game/bot/view/FxProbeBot.h"
 #include "game/bot/view/MoveObserveProbe.h"
@@ -198,11 +199,12 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     std::vector<const char*> notStarted;
     bool runRows;                          // the run log gets rows
     const char* probe = "";                // the probe put on the player's object
+    bool clashFilm = false;                // the clash film's director is added and started
   };
   const std::vector<Case> cases = {
       {{"-trophydemo", "-islandwar", "-clashdemo"}, {"TrophyDemo"}, {"IslandWar", "ClashDemo"}, true},
       {{"-clashdemo", "-islandwar"}, {"IslandWar"}, {"ClashDemo"}, true},
-      {{"-clashdemo", "-fxprobe"}, {"ClashDemo"}, {}, true},
+      {{"-clashdemo", "-fxprobe"}, {}, {}, true, "", true},
       {{"-showcasedump", "-idletest"}, {"Dump"}, {}, true},
       {{"-levelruntest", "-clashdemo"}, {}, {"ClashDemo"}, true},
       {{"-crowdmove", "-moveobserve", "-trophydemo"}, {}, {"TrophyDemo"}, false, "crowd"},
@@ -231,6 +233,7 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     for (const char* m : c.notStarted) EXPECT_FALSE(w.LogContains(std::string(m) + " ")) << label << m;
     const auto rows = BotRig::Lines(rig.out() / Bot::RunLogName(n));
     EXPECT_EQ(rows.size() > 1, c.runRows) << label << "run-log lines " << rows.size();
+    EXPECT_EQ(bot->GetComponent<ClashDemoDirector>() != nullptr, c.clashFilm) << label;
     const bool fx = std::find(c.args.begin(), c.args.end(), "-fxprobe") != c.args.end();
     EXPECT_EQ(bot->gameObject().GetComponent<FxProbeBot>() != nullptr, fx) << label;
     const std::string probe = c.probe;

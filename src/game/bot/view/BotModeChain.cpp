@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/bot/view/ClashDemoDirector.h"
 #include "game/bot/view/LoadTestModeBot.h"
 #include "game/bot/view/ShowcaseDirector.h"
 #include "game/panels/hud/TopBarLayout.h"
@@ -134,12 +135,18 @@ void Bot::NotBuilt(std::string_view name) {
   }
 TDW_BOT_MODE_NOT_BUILT(TrophyDemo)
 TDW_BOT_MODE_NOT_BUILT(IslandWar)
-TDW_BOT_MODE_NOT_BUILT(ClashDemo)
 #undef TDW_BOT_MODE_NOT_BUILT
 
 engine::Routine Bot::Showcase(net::NetworkIdentity& me, std::string) {
   auto* director = GetComponent<ShowcaseDirector>();
   if (!director) director = gameObject().AddComponent<ShowcaseDirector>();
+  director->Begin(&me);
+  co_return;
+}
+
+engine::Routine Bot::ClashDemo(net::NetworkIdentity& me, std::string) {
+  auto* director = GetComponent<ClashDemoDirector>();
+  if (!director) director = gameObject().AddComponent<ClashDemoDirector>();
   director->Begin(&me);
   co_return;
 }
