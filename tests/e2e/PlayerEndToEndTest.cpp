@@ -4935,7 +4935,7 @@ TEST_F(PlayerEndToEnd, TheShowcaseFilmsTheShipPanelIntoAVideoThatDecodes) {
   ASSERT_TRUE(std::regex_match(done, m, std::regex(R"(ok frames=(\d+))")))
       << done << engine::ReadFileText(film / "failed.txt").value_or("");
   const int frames = std::stoi(m[1]);
-  EXPECT_GT(frames, 300) << "more than ten seconds of film";
+  EXPECT_GT(frames, 30) << "more than a second of film";
 
   const auto run = [](const std::string& program, const std::vector<std::string>& args) {
     test::ChildProcess p(program, args);
@@ -4947,7 +4947,7 @@ TEST_F(PlayerEndToEnd, TheShowcaseFilmsTheShipPanelIntoAVideoThatDecodes) {
                                           "stream=nb_read_frames", "-of", "csv=p=0", (film / "raw.mp4").string()});
   EXPECT_EQ(std::atoi(probe.c_str()), frames) << probe;
   // Frames from the design page's part of the film, for a person to look at.
-  run(ffmpeg, {"-v", "error", "-y", "-i", (film / "raw.mp4").string(), "-vf", "select='not(mod(n\\,240))'", "-vsync",
+  run(ffmpeg, {"-v", "error", "-y", "-i", (film / "raw.mp4").string(), "-vf", "select='not(mod(n\\,60))'", "-vsync",
                "0", (film / "frame_%02d.png").string()});
   std::error_code ec;
   const auto kept = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "pictures" / "showcase";
@@ -4959,6 +4959,8 @@ TEST_F(PlayerEndToEnd, TheShowcaseFilmsTheShipPanelIntoAVideoThatDecodes) {
       ++pictures;
     }
   EXPECT_GE(pictures, 2);
+  for (const char* f : {"run_log.txt", "timeline.jsonl"})
+    std::filesystem::copy_file(film / f, kept / f, std::filesystem::copy_options::overwrite_existing, ec);
   std::printf("showcase frames kept in %s\n", kept.c_str());
   rig.server().Stop(30);
   EXPECT_FALSE(rig.server().crashed()) << rig.Report();

@@ -42,14 +42,17 @@ class BotRig {
     server_.reset();
   }
 
-  // `shippedSea`: the computer ships and monsters of the shipped spawners stay.
-  void StartServer(std::vector<std::string> extra = {}, bool shippedSea = false) {
+  // `shippedSea`: the computer ships and monsters of the shipped spawners stay. `sharedOutput`:
+  // the server's load-test output folder is the bots' (as on one machine running both halves
+  // of a demo), so a file one side appends there reaches the other.
+  void StartServer(std::vector<std::string> extra = {}, bool shippedSea = false, bool sharedOutput = false) {
     engine::WorldOptions so;
     so.name = "server";
     so.batchMode = true;
     so.noGraphics = true;
     so.persistentDataPath = dir_.path() / "server";
-    std::vector<std::string> args{"-batchmode", "-loadtest", "-loadtestlog", (dir_.path() / "server_out").string(),
+    std::vector<std::string> args{"-batchmode", "-loadtest", "-loadtestlog",
+                                  (sharedOutput ? out() : dir_.path() / "server_out").string(),
                                   "-website", site_.Url()};
     args.insert(args.end(), extra.begin(), extra.end());
     so.args = engine::CommandLine(std::move(args));

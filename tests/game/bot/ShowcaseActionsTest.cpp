@@ -4,8 +4,6 @@
 // reaching the server whether or not the cursor found their row.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <optional>
 #include <stdexcept>
 
 #include "game/bot/DrawingBots.h"
@@ -19,7 +17,6 @@
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/items/AmmoPanelUI.h"
 #include "game/panels/login/SceneLoader.h"
-#include "net/NetworkServer.h"
 #include "ui/Button.h"
 #include "ui/EventSystem.h"
 #include "ui/RectTransform.h"
@@ -41,15 +38,10 @@ struct ActionRig {
   std::unique_ptr<DrawingBot> bot;
   ShowcaseDirector* d = nullptr;
 
-  std::unique_ptr<DrawingBot> rival;
-
-  explicit ActionRig(bool withRival = false) {
-    rig.StartServer({"-showcaseserver"});
+  ActionRig() {
+    rig.StartServer({"-showcaseserver"}, false, true);
     bot = std::make_unique<DrawingBot>(rig, "1", std::vector<std::string>{"-showcase", "-demoout", Film().string()},
                                        test::DrawingBotOptions{.width = 1280, .height = 720, .drawEveryFrame = true});
-    if (withRival)
-      rival = std::make_unique<DrawingBot>(rig, "2", std::vector<std::string>{"-showcaseidle"},
-                                           test::DrawingBotOptions{.width = 640, .height = 360});
     EXPECT_TRUE(Until([&] { return Director() != nullptr; }, 60));
     d = Director();
     engine::World::Scope s(w());
@@ -71,11 +63,7 @@ struct ActionRig {
     auto* harness = w().Find(ServerLogger::ObjectName);
     return harness ? harness->GetComponent<ShowcaseDirector>() : nullptr;
   }
-  bool Until(const std::function<bool()>& done, double seconds) {
-    std::vector<DrawingBot*> all{bot.get()};
-    if (rival) all.push_back(rival.get());
-    return test::StepBots(rig, all, done, seconds);
-  }
+  bool Until(const std::function<bool()>& done, double seconds) { return test::StepBots(rig, {bot.get()}, done, seconds); }
   // Runs one routine of the director to its end; the real seconds it took on the client.
   double Play(engine::Routine r, double bound = 60, const std::function<void()>& eachFrame = {}) {
     bool done = false;
@@ -175,6 +163,13 @@ TEST(ShowcaseActions, SafeEndsOnlyThePieceThatThrewAndTheWaitsGiveUpOnTime) {
   const double bonus = r.Play(r.d->WaitBonus(loc));
   EXPECT_GE(bonus, 13.0);
   EXPECT_LE(bonus, 13.0 + 3 * r.rig.dt);
+  // No rival on this server: after looking 15 s the run log says so, and only the chase's
+  // own marks are written.
+  const size_t before = r.RunLog().size();
+  r.Play(r.d->SceneChase());
+  const auto log = r.RunLog();
+  const std::vector<std::string> chaseLines(log.begin() + static_cast<long>(before), log.end());
+  EXPECT_EQ(chaseLines, (std::vector<std::string>{"mark chase", "mark cmd_chase", "no rival"}));
   // Not on a bonus map: only the final 0.8 s.
   const double left = r.Play(r.d->WaitLeft(loc));
   EXPECT_GE(left, 0.8);
@@ -235,67 +230,29 @@ TEST(ShowcaseActions, AmmunitionAndItemsReachTheServerWhetherOrNotTheCursorFound
 }
 
 TEST(ShowcaseActions, TheChaseTellsTheRivalToFightAfterFourAndAHalfSecondsAndEndsAtSeventeenOrWhenItIsGone) {
-  ActionRig r(true);
-  ASSERT_NE(r.d, nullptr);
-  ASSERT_TRUE(r.Until([&] {
-    engine::World::Scope s(r.w());
-    return r.d->FindRival() != nullptr;
-  }, 120)) << "the server half names the rival";
-  // One chase: the times (since the attack began, on the client's real clock) at which each
-  // command reached the run log, and the marks and lines it wrote.
-  struct Chase {
-    std::vector<std::string> lines;
-    std::map<std::string, std::vector<double>> at;
+  // The loop's checks every 0.5 s of real time from the attack's start: what is sent when.
+  struct Case {
+    double goneAt;  // the rival disappears then (never: 1e9)
+    double fightAt, endAt;
   };
-  const auto chase = [&](double goneAfter) {
-    const size_t from = r.RunLog().size();
-    std::optional<double> t0;
-    bool gone = false;
-    Chase c;
-    r.Play(r.d->SceneChase(), 90, [&] {
-      engine::World::Scope s(r.w());
-      const double now = r.d->RealNow();
-      if (!t0 && r.d->subText.Get() && r.d->subText->text == "Burning Ice") t0 = now;
-      const auto log = r.RunLog();
-      for (size_t i = from + c.lines.size(); i < log.size(); ++i) {
-        c.lines.push_back(log[i]);
-        if (log[i].rfind("mark cmd_", 0) == 0) c.at[log[i].substr(9)].push_back(t0 ? now - *t0 : -1);
+  const Case cases[] = {{1e9, 5.0, 17.0}, {10.0, 5.0, 10.0}, {10.2, 5.0, 10.5}, {3.0, -1, 3.0}};
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, double>> sent;
+    bool told = false;
+    for (int k = 0; k < 100; ++k) {
+      const double t = 0.5 * k;
+      const auto check = ShowcaseDirector::CheckChase(t, t < c.goneAt, told);
+      if (check.end) {
+        sent.emplace_back("end", t);
+        break;
       }
-      if (t0 && !gone && now - *t0 >= goneAfter) {
-        gone = true;
-        engine::World::Scope ss(*r.rig.server());
-        if (auto* ship = r.rig.ServerPlayer(LoadTestMode::BotAccountBase + 2)) net::NetworkServer::For(*r.rig.server()).Destroy(ship);
-      }
-    });
-    return c;
-  };
-  const double frame = r.rig.dt;
-
-  // Reaching 17 s: one "fight" just after 4.5 s, one "end" at 17 s.
-  Chase full = chase(1e9);
-  ASSERT_EQ(full.at["fight"].size(), 1u);
-  ASSERT_EQ(full.at["end"].size(), 1u);
-  EXPECT_EQ(full.at["chase"].size(), 1u);
-  EXPECT_GT(full.at["fight"][0], 4.5);
-  EXPECT_LE(full.at["fight"][0], 5.0 + 3 * frame);
-  EXPECT_GE(full.at["end"][0], 17.0);
-  EXPECT_LE(full.at["end"][0], 17.5 + 3 * frame);
-
-  // The rival gone 10 s in: "end" at the next check.
-  Chase cut = chase(10);
-  ASSERT_EQ(cut.at["fight"].size(), 1u);
-  ASSERT_EQ(cut.at["end"].size(), 1u);
-  EXPECT_LE(cut.at["fight"][0], 5.0 + 3 * frame);
-  EXPECT_GE(cut.at["end"][0], 10.0);
-  EXPECT_LE(cut.at["end"][0], 10.5 + 4 * frame);
-
-  // No rival any more: the run log says so and only the chase's own marks are written.
-  Chase none = chase(1e9);
-  std::vector<std::string> marks;
-  for (const auto& l : none.lines)
-    if (l.rfind("mark ", 0) == 0) marks.push_back(l.substr(5));
-  EXPECT_EQ(marks, (std::vector<std::string>{"chase", "cmd_chase"}));
-  EXPECT_NE(std::find(none.lines.begin(), none.lines.end(), "no rival"), none.lines.end());
+      if (check.fight) told = true, sent.emplace_back("fight", t);
+    }
+    std::vector<std::pair<std::string, double>> want;
+    if (c.fightAt >= 0) want.emplace_back("fight", c.fightAt);
+    want.emplace_back("end", c.endAt);
+    EXPECT_EQ(sent, want) << "rival gone at " << c.goneAt;
+  }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(ShowcaseRun, TheFakeRankingHasSixtyRowsWithTheHeroOnRowFortyFour) {
 struct FilmRig {
   BotRig rig{false};
   std::vector<std::unique_ptr<DrawingBot>> bots;
-  FilmRig() { rig.StartServer({"-showcaseserver"}); }
+  FilmRig() { rig.StartServer({"-showcaseserver"}, false, true); }
   std::filesystem::path Film(const std::string& name) const { return rig.out() / name; }
   // The hero's client, with the player's own stored choices set before it starts.
   DrawingBot& Hero(const std::string& film, std::vector<std::string> extra) {
@@ -132,13 +132,17 @@ TEST(ShowcaseRun, TheShipSceneIsFilmedToTheEndWithItsMarksLinesAndPictures) {
   DrawingBot& hero = f.Hero("ship", {"-scenes", "ship"});
   engine::World& w = *hero.world;
   const auto film = f.Film("ship");
-  // Pictures of the film: the design page once the second skin line is written.
+  // Pictures of the film, kept beside the test program for a person to look at: the design
+  // page once the second skin line is written.
+  std::error_code ec;
+  const auto pictures = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "pictures" / "showcase";
+  std::filesystem::create_directories(pictures, ec);
   bool pictured = false;
   EXPECT_TRUE(f.Until(
       hero,
       [&] {
         if (!pictured && BotRig::Read(film / "run_log.txt").find("skins after category") != std::string::npos) {
-          hero.driver->Shot(film / "ship_design_page.png");
+          hero.driver->Shot(pictures / "ship_design_page.png");
           pictured = true;
         }
         return hero.Quit();

@@ -169,6 +169,12 @@ class ShowcaseDirector : public engine::Component {
   engine::Routine SceneQuests();
 
   // --- sea scenes and end card (ShowcaseSea.cpp) ---
+  // One check of the chase loop (every 0.5 s): `since` real seconds since the attack began.
+  struct ChaseCheck {
+    bool end = false;    // send "end" and stop the attack: 17 s passed or the rival is gone
+    bool fight = false;  // send "fight": past 4.5 s and not told yet
+  };
+  static ChaseCheck CheckChase(double since, bool rivalThere, bool toldToFight);
   engine::Routine SceneMaps();
   engine::Routine SceneChase();
   engine::Routine SceneEnd();

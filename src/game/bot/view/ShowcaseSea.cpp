@@ -106,6 +106,11 @@ engine::Routine ShowcaseDirector::SceneMaps() {
   co_await WaitLeft(loc.Get());
 }
 
+ShowcaseDirector::ChaseCheck ShowcaseDirector::CheckChase(double since, bool rivalThere, bool toldToFight) {
+  if (since >= 17 || !rivalThere) return {.end = true};
+  return {.fight = !toldToFight && since > 4.5};
+}
+
 engine::Routine ShowcaseDirector::SceneChase() {
   Mark("chase");
   Cmd("chase");
@@ -144,12 +149,13 @@ engine::Routine ShowcaseDirector::SceneChase() {
   for (;;) {
     // The rival's ship is looked up again at each check: a map change may show it anew.
     if (!rival.Get()) rival = engine::Handle<net::NetworkIdentity>(FindRival());
-    if (RealNow() - t0 >= 17 || !rival.Get()) {
+    const ChaseCheck check = CheckChase(RealNow() - t0, rival.Get() != nullptr, toldToFight);
+    if (check.end) {
       Cmd("end");
       if (auto* c = combat()) c->RequestStopAttack();
       co_return;
     }
-    if (!toldToFight && RealNow() - t0 > 4.5) {
+    if (check.fight) {
       toldToFight = true;
       Cmd("fight");
       SubCaption("He fights back!");
