@@ -118,6 +118,19 @@ TEST(ShowcaseDump, AControlOnAWorldSpaceCanvasIsMeasuredThroughThatCanvasCamera)
   EXPECT_NE(lines[1].find(rect), std::string::npos) << lines[1] << " wants " << rect;
 }
 
+TEST(ShowcaseDump, TheTextPartRunsToTheEndOnABotThatDoesNotRender) {
+  BotRig rig;
+  const auto out = rig.out() / "text";
+  auto& bot = rig.AddBot("1", {"-showcasedump", "-demoout", out.string()});
+  ASSERT_TRUE(rig.StepUntil([&] { return bot.QuitRequested(); }, 300)) << "the dump ends by itself";
+  EXPECT_EQ(bot.exitCode(), 0);
+  EXPECT_EQ(BotRig::Read(out / "done.txt"), "dump ok");
+  const auto lines = BotRig::Lines(out / "dump.txt");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.back(), "done");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "==== HUD"), 1);
+}
+
 TEST(ShowcaseDump, TheDumpRunWritesABlockPerStepClosesWithTheLocationAndDoneAndQuits) {
   BotRig rig(false);
   rig.StartServer({"-showcaseserver"});
