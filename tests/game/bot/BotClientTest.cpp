@@ -202,7 +202,8 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     bool clashFilm = false;                // the clash film's director is added and started
   };
   const std::vector<Case> cases = {
-      {{"-trophydemo", "-islandwar", "-clashdemo"}, {"TrophyDemo"}, {"IslandWar", "ClashDemo"}, true},
+      // The trophy film starts its director (its own tests follow it).
+      {{"-trophydemo", "-islandwar", "-clashdemo"}, {}, {"TrophyDemo", "IslandWar", "ClashDemo"}, true},
       {{"-clashdemo", "-islandwar"}, {"IslandWar"}, {"ClashDemo"}, true},
       {{"-clashdemo", "-fxprobe"}, {}, {}, true, "", true},
       {{"-showcasedump", "-idletest"}, {}, {"Dump"}, true},  // the dump itself is built: no stand-in line

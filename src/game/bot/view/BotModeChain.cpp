@@ -11,6 +11,7 @@
 #include "game/bot/view/ClashDemoDirector.h"
 #include "game/bot/view/LoadTestModeBot.h"
 #include "game/bot/view/ShowcaseDirector.h"
+#include "game/bot/view/TrophyDemoDirector.h"
 #include "game/panels/hud/TopBarLayout.h"
 #include "net/NetworkIdentity.h"
 
@@ -133,7 +134,6 @@ void Bot::NotBuilt(std::string_view name) {
     NotBuilt(#Name);                                                    \
     co_return;                                                          \
   }
-TDW_BOT_MODE_NOT_BUILT(TrophyDemo)
 TDW_BOT_MODE_NOT_BUILT(IslandWar)
 #undef TDW_BOT_MODE_NOT_BUILT
 
@@ -147,6 +147,13 @@ engine::Routine Bot::Showcase(net::NetworkIdentity& me, std::string) {
 engine::Routine Bot::ClashDemo(net::NetworkIdentity& me, std::string) {
   auto* director = GetComponent<ClashDemoDirector>();
   if (!director) director = gameObject().AddComponent<ClashDemoDirector>();
+  director->Begin(&me);
+  co_return;
+}
+
+engine::Routine Bot::TrophyDemo(net::NetworkIdentity& me, std::string) {
+  auto* director = GetComponent<TrophyDemoDirector>();
+  if (!director) director = gameObject().AddComponent<TrophyDemoDirector>();
   director->Begin(&me);
   co_return;
 }
