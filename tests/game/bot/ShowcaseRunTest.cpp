@@ -129,6 +129,7 @@ TEST(ShowcaseRun, AFailureOutsideTheScenesWritesFailedPutsTheChoicesBackAndQuits
 
 TEST(ShowcaseRun, TheShipSceneIsFilmedToTheEndWithItsMarksLinesAndPictures) {
   FilmRig f;
+  setenv("TDW_FAKE_ENCODER", "count", 1);  // the film's bytes are counted, not kept
   DrawingBot& hero = f.Hero("ship", {"-scenes", "ship"});
   engine::World& w = *hero.world;
   const auto film = f.Film("ship");
@@ -148,13 +149,14 @@ TEST(ShowcaseRun, TheShipSceneIsFilmedToTheEndWithItsMarksLinesAndPictures) {
         return hero.Quit();
       },
       400));
+  unsetenv("TDW_FAKE_ENCODER");
   EXPECT_EQ(w.exitCode(), 0);
   const std::string done = BotRig::Read(film / "done.txt");
-  const std::string video = BotRig::Read(film / "raw.mp4");
-  ASSERT_FALSE(video.empty());
-  // The test encoder copies what it read: whole RGBA frames of 1280 x 720.
-  EXPECT_EQ(video.size() % (1280u * 720 * 4), 0u);
-  EXPECT_EQ(done, "ok frames=" + std::to_string(video.size() / (1280u * 720 * 4)));
+  // The test encoder wrote how many bytes it read: whole RGBA frames of 1280 x 720.
+  const long long bytes = std::atoll(BotRig::Read(film / "raw.mp4").c_str());
+  ASSERT_GT(bytes, 0);
+  EXPECT_EQ(bytes % (1280LL * 720 * 4), 0);
+  EXPECT_EQ(done, "ok frames=" + std::to_string(bytes / (1280LL * 720 * 4)));
 
   std::vector<std::string> marks;
   for (const auto& line : BotRig::Lines(film / "timeline.jsonl")) {
