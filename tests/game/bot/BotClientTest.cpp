@@ -206,7 +206,7 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
       {{"-trophydemo", "-islandwar", "-clashdemo"}, {}, {"TrophyDemo", "IslandWar", "ClashDemo"}, true},
       {{"-clashdemo", "-islandwar"}, {"IslandWar"}, {"ClashDemo"}, true},
       {{"-clashdemo", "-fxprobe"}, {}, {}, true, "", true},
-      {{"-showcasedump", "-idletest"}, {"Dump"}, {}, true},
+      {{"-showcasedump", "-idletest"}, {}, {"Dump"}, true},  // the dump itself is built: no stand-in line
       {{"-levelruntest", "-clashdemo"}, {}, {"ClashDemo"}, true},
       {{"-crowdmove", "-moveobserve", "-trophydemo"}, {}, {"TrophyDemo"}, false, "crowd"},
       {{"-moveobserve", "-movetest"}, {}, {}, false, "observe"},

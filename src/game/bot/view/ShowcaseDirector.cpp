@@ -86,11 +86,7 @@ void ShowcaseDirector::Begin(net::NetworkIdentity*) {
   outDir = StrArg("-demoout", (world().persistentDataPath() / "showcase").string());
   std::error_code ec;
   std::filesystem::create_directories(outDir, ec);
-  if (HasArg("-showcasedump")) {
-    engine::Log::Warning("[ShowcaseDirector] Dump bu yapıda yok; bot bağlı ve boşta kalıyor");
-    return;
-  }
-  StartRoutine(Run());
+  StartRoutine(HasArg("-showcasedump") ? Dump() : Run());
 }
 
 void ShowcaseDirector::D(std::string_view s) {

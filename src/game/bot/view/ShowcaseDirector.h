@@ -179,6 +179,13 @@ class ShowcaseDirector : public engine::Component {
   engine::Routine SceneChase();
   engine::Routine SceneEnd();
 
+  // --- interface dump (ShowcaseDump.cpp) ---
+  // "-showcasedump": every visible control of the tour's panels to "dump.txt"; quits at the end.
+  engine::Routine Dump();
+  // "==== label", then a line per active control under `root` (the whole scene without one)
+  // and, under a root, a line per active scroll view with its content's child count.
+  void DumpTree(std::string_view label, engine::GameObject* root);
+
   // --- presentation kit (ShowcaseKit.cpp) ---
   engine::Handle<ui::RectTransform> cursorRt;
   engine::Handle<ui::Image> ripple;
