@@ -231,7 +231,6 @@ void ServerLogger::InstallDailyClock() {
 // --- the demonstrations' server halves: their staging is not in this build yet ---
 
 engine::Routine ServerLogger::ClashDemoServer() { co_return; }
-engine::Routine ServerLogger::IslandWarServer() { co_return; }
 engine::Routine ServerLogger::TrophyDemoPrep(int bot) {
   (void)bot;
   co_return;
