@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/bot/view/IslandWarDirector.h"
 #include "game/bot/view/LoadTestModeBot.h"
 #include "game/bot/view/ShowcaseDirector.h"
 #include "game/panels/hud/TopBarLayout.h"
@@ -133,13 +134,19 @@ void Bot::NotBuilt(std::string_view name) {
     co_return;                                                          \
   }
 TDW_BOT_MODE_NOT_BUILT(TrophyDemo)
-TDW_BOT_MODE_NOT_BUILT(IslandWar)
 TDW_BOT_MODE_NOT_BUILT(ClashDemo)
 #undef TDW_BOT_MODE_NOT_BUILT
 
 engine::Routine Bot::Showcase(net::NetworkIdentity& me, std::string) {
   auto* director = GetComponent<ShowcaseDirector>();
   if (!director) director = gameObject().AddComponent<ShowcaseDirector>();
+  director->Begin(&me);
+  co_return;
+}
+
+engine::Routine Bot::IslandWar(net::NetworkIdentity& me, std::string) {
+  auto* director = GetComponent<IslandWarDirector>();
+  if (!director) director = gameObject().AddComponent<IslandWarDirector>();
   director->Begin(&me);
   co_return;
 }

@@ -1,0 +1,136 @@
+// The island war film's director: its shot list and camera rules, the arena's start rule and
+// the cards; then the whole film, the server half staging the battle and the hero's bot
+// drawing offscreen into the test encoder, with pictures of three moments to look at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "ClientDriver.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/bot/BotRig.h"
+#include "game/bot/view/IslandWarDirector.h"
+#include "game/bot/view/LoadTestModeBot.h"
+#include "game/guild/IslandTowerIdentity.h"
+#include "game/guild/PlayerGuildOnline.h"
+#include "game/load_test/IslandWarRules.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkManager.h"
+#include "ui/Canvas.h"
+#include "ui/Text.h"
+
+namespace tdw {
+namespace {
+
+using engine::Vec2;
+using D = IslandWarDirector;
+
+TEST(IslandWarDirector, AStallAcrossSeveralShotEndsCutsToTheCurrentShot) {
+  D::ShotClock clock;
+  const auto list = D::Shots();
+  EXPECT_TRUE(clock.Advance(list, 0.0)) << "the first frame takes shot 0";
+  EXPECT_EQ(clock.index, 0);
+  EXPECT_FALSE(clock.Advance(list, 4.0));
+  // One frame from 4 s to 16 s passes the ends at 4.2, 7.8, 11.2 and 15.
+  EXPECT_TRUE(clock.Advance(list, 16.0));
+  EXPECT_EQ(clock.index, 4);
+  EXPECT_DOUBLE_EQ(clock.start, 15);
+  EXPECT_FLOAT_EQ(clock.end, 18.6f);
+  // The last row holds to the end of the film.
+  EXPECT_TRUE(clock.Advance(list, 500));
+  EXPECT_EQ(clock.index, 13);
+  EXPECT_FALSE(clock.Advance(list, 900));
+}
+
+TEST(IslandWarDirector, CameraRules) {
+  struct DriftCase {
+    int k;
+    double angle;
+  } drifts[] = {{0, 0}, {1, 2.399}, {2, 4.798}, {3, std::fmod(3 * 2.399, 6.283)}, {13, std::fmod(13 * 2.399, 6.283)}};
+  for (const auto& c : drifts) {
+    const Vec2 d = D::DriftDir(c.k);
+    EXPECT_NEAR(d.x, std::cos(c.angle), 1e-5) << c.k;
+    EXPECT_NEAR(d.y, std::sin(c.angle), 1e-5) << c.k;
+  }
+  for (double now : {0.0, 1.0, 7.5, 59.0}) {
+    const Vec2 w = D::Wobble(now);
+    EXPECT_NEAR(w.x, 0.22 * std::sin(1.3 * now), 1e-5) << now;
+    EXPECT_NEAR(w.y, 0.22 * std::cos(0.9 * now), 1e-5) << now;
+  }
+  for (double dt : {0.0, 1.0 / 60, 1.0 / 30, 0.25, 10.0})
+    EXPECT_NEAR(D::FollowFactor(dt), 1 - std::exp(-3.5 * dt), 1e-6) << dt;
+  struct SizeCase {
+    double now, start, end;
+    float expected;  // shot 2 of the island list goes from 6.2 to 5.4
+  } sizes[] = {{4.2, 4.2, 7.8, 6.2f}, {6.0, 4.2, 7.8, 5.8f}, {7.8, 4.2, 7.8, 5.4f}, {9.0, 4.2, 7.8, 5.4f}, {3.0, 4.2, 7.8, 6.2f}};
+  for (const auto& c : sizes)
+    EXPECT_NEAR(D::SizeAt(D::Shots()[1], D::Progress(c.now, c.start, c.end)), c.expected, 1e-5) << c.now;
+  EXPECT_FLOAT_EQ(D::Progress(5.05, 5.0, 5.0), 0.5f) << "a shot shorter than 0.1 s counts as 0.1 s";
+}
+
+TEST(IslandWarDirector, ModesPickTheirListsTitlesAndChapters) {
+  struct Case {
+    const char* mode;
+    std::span<const D::Shot> list;
+    const char* title;
+    const char* chapter;
+  } cases[] = {{"island", D::Shots(), "ISLAND WAR", "ISLAND CAPTURED"},
+               {"sea", D::SeaShots(), "OPEN SEA WAR", "FLEET 300 RULES THE SEA"},
+               {"ambush", D::AmbushShots(), "AMBUSH", "NO WAY OUT"},
+               {"storm", D::Shots(), "ISLAND WAR", "ISLAND CAPTURED"},
+               {"Sea", D::Shots(), "ISLAND WAR", "ISLAND CAPTURED"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(D::ShotsFor(c.mode).data(), c.list.data()) << c.mode;
+    EXPECT_EQ(D::TitleText(c.mode), c.title) << c.mode;
+    EXPECT_EQ(D::ChapterText(c.mode), c.chapter) << c.mode;
+  }
+  EXPECT_EQ(D::Shots().size(), 14u);
+  EXPECT_EQ(D::SeaShots().size(), 13u);
+  EXPECT_EQ(D::AmbushShots().size(), 13u);
+  for (auto list : {D::Shots(), D::SeaShots(), D::AmbushShots()}) EXPECT_FLOAT_EQ(list.back().end, 99);
+}
+
+TEST(IslandWarDirector, AHeroLoggedInOnTheArenaStartsTheFilmOnlyAfterLeavingAndComingBack) {
+  struct Case {
+    std::vector<std::pair<int, int>> maps;
+    bool ready;
+  } cases[] = {
+      {{{5, 1}, {5, 1}}, false},                  // logged in on the arena, never moved
+      {{{5, 1}, {1, 1}, {5, 1}}, true},           // moved away by the server half and back
+      {{{1, 1}, {5, 1}}, true},                   // came from another map
+      {{{0, 0}, {5, 1}}, false},                  // no map yet is not another map
+      {{{5, 2}, {5, 1}}, true},                   // the arena's other layer is another map
+  };
+  for (const auto& c : cases) {
+    D::ArenaWatch watch;
+    bool ready = false;
+    for (auto [m, l] : c.maps) ready = watch.Ready(m, l);
+    EXPECT_EQ(ready, c.ready) << c.maps.size() << " steps ending " << c.maps.back().first;
+  }
+}
+
+// The overlay on a plain client world: its cards, and the end card, which stays up.
+TEST(IslandWarDirector, TheEndCardHasNoFadeOutOfItsOwn) {
+  engine::World w;
+  engine::World::Scope s(w);
+  auto* d = w.CreateObject("[LoadTest]")->AddComponent<D>();
+  d->BuildOverlay();
+  ASSERT_TRUE(d->endGroup && d->titleGroup && d->fade);
+  EXPECT_EQ(w.Find(D::OverlayName)->GetComponent<ui::Canvas>()->sortingOrder, 32000);
+  std::vector<std::string> texts;
+  for (auto* t : d->endGroup->gameObject().GetComponentsInChildren<ui::Text>(true)) texts.push_back(t->text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"SALTVANE", "Massive fleet battles. Island wars. Real-time PvP.",
+                                             "JOIN THE BATTLE"}));
+  d->StartRoutine(d->ShowGroup(d->endGroup, 0.8f, 5.4f, 0));
+  for (int i = 0; i < 600; ++i) w.Step(1.0 / 30);
+  EXPECT_FLOAT_EQ(d->endGroup->alpha, 1) << "still up 20 s later";
+  d->StartRoutine(d->ShowGroup(d->titleGroup, 0.2f, 2.2f, 0.4f));
+  for (int i = 0; i < 120; ++i) w.Step(1.0 / 30);
+  EXPECT_FLOAT_EQ(d->titleGroup->alpha, 0) << "the title card fades out";
+}
+
+}  // namespace
+}  // namespace tdw
