@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -130,6 +131,93 @@ TEST(IslandWarDirector, TheEndCardHasNoFadeOutOfItsOwn) {
   d->StartRoutine(d->ShowGroup(d->titleGroup, 0.2f, 2.2f, 0.4f));
   for (int i = 0; i < 120; ++i) w.Step(1.0 / 30);
   EXPECT_FLOAT_EQ(d->titleGroup->alpha, 0) << "the title card fades out";
+}
+
+
+// The whole film: the server half stages the battle for the hero's bot, which draws every
+// frame offscreen into the test encoder; three moments are saved as pictures to look at.
+TEST(IslandWarDirector, TheWholeFilmIsRecordedWithItsSoundAndTheServerHalfsStory) {
+  test::BotRig rig(false);
+  rig.StartServer({"-islandwarserver"});
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto film = rig.dir().path() / "film";
+  engine::WorldOptions co;
+  co.name = "hero";
+  co.noGraphics = false;
+  co.persistentDataPath = rig.dir().path() / co.name;
+  co.args = engine::CommandLine({"-bot", "1", "-islandwar", "-loadtestlog", rig.out().string(), "-demoout",
+                                 film.string(), "-ffmpeg", TDW_FAKE_ENCODER});
+  engine::World hero(co);
+  hero.utc().SetFixedUnixSeconds(test::BotRig::kStartUnix);
+  {
+    engine::World::Scope s(hero);
+    StartClient(hero);
+    hero.LoadSceneImmediate("Client");
+    net::NetworkManager::Instance()->transport = rig.transport();
+    hero.prefs().SetInt("Sound_EffectsOn", 0);
+  }
+  clientdriver::ClientDriver driver(hero, {.width = 320, .height = 180, .frameSeconds = 1.0 / 30,
+                                           .pictureDir = film, .drawEveryFrame = true});
+  ASSERT_TRUE(driver.ready());
+  driver.beside = [&](double dt) { rig.server()->Step(dt); };
+
+  D* d = nullptr;
+  ASSERT_TRUE(driver.WaitUntil([&] {
+    engine::World::Scope s(hero);
+    if (auto* bot = test::BotRig::BotOf(hero)) d = bot->GetComponent<D>();
+    return d && d->t0 >= 0;
+  }, 600)) << "the film starts when the server half puts the hero on the arena";
+  // Three moments: the opening shot under the title card, a tower falling, the capture card.
+  struct Moment {
+    double at;
+    const char* file;
+  } moments[] = {{1.6, "islandwar_opening.png"}, {36.5, "islandwar_tower.png"}, {48.5, "islandwar_captured.png"}};
+  for (const auto& m : moments) {
+    ASSERT_TRUE(driver.WaitUntil([&] { return d->Now() >= m.at; }, 600)) << m.file;
+    EXPECT_FALSE(driver.Shot(m.file).empty()) << m.file;
+    if (std::string(m.file) == "islandwar_captured.png") {
+      engine::World::Scope s(hero);
+      EXPECT_EQ(d->chapterText->text, "ISLAND CAPTURED");
+      EXPECT_GT(d->chapterGroup->alpha, 0.9f);
+    }
+  }
+  ASSERT_TRUE(driver.WaitUntil([&] { return hero.QuitRequested(); }, 900));
+  EXPECT_EQ(hero.exitCode(), 0) << test::BotRig::Read(film / "failed.txt");
+
+  const std::string done = test::BotRig::Read(film / "done.txt");
+  int frames = 0;
+  ASSERT_EQ(std::sscanf(done.c_str(), "ok-mode frames=%d", &frames), 1) << done;
+  EXPECT_GE(frames, 30 * 59) << "about a minute at 30 frames a second";
+  EXPECT_LE(frames, 30 * 62);
+  // The sound beside it: a PCM WAV header and as many bytes as it says.
+  const std::string wav = test::BotRig::Read(film / "audio.wav");
+  ASSERT_GT(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  uint32_t dataBytes = 0;
+  std::memcpy(&dataBytes, wav.data() + 40, 4);
+  EXPECT_EQ(dataBytes, wav.size() - 44);
+  EXPECT_GT(dataBytes, 0u);
+  {
+    // The player's sound switch is back.
+    engine::World::Scope s(hero);
+    EXPECT_EQ(hero.prefs().GetInt("Sound_EffectsOn", 1), 0);
+  }
+
+  // The server half's story, in order; its battle runs 62 s, past the film's end.
+  const auto report = rig.dir().path() / "server_out" / "islandwar_server.csv";
+  for (int i = 0; i < 30 * 10 && test::BotRig::Read(report).find("\ndone,") == std::string::npos; ++i)
+    rig.server()->Step(1.0 / 30);
+  std::vector<std::string> keys;
+  for (const auto& line : test::BotRig::Lines(report))
+    keys.push_back(line.substr(0, line.find(',')));
+  ASSERT_GE(keys.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 5),
+            (std::vector<std::string>{"logged_in", "towers", "layout", "t0", "assault"}));
+  EXPECT_EQ(keys.back(), "done");
+  EXPECT_GT(std::count(keys.begin(), keys.end(), "tower_down"), 0);
+  EXPECT_EQ(std::count(keys.begin() + 5, keys.end() - 1, "tower_down"), static_cast<long>(keys.size()) - 6);
 }
 
 }  // namespace
