@@ -265,6 +265,50 @@ void ChaseStep(const bot::GameProtocol& protocol, Sailor& s, uint32_t target, do
   }
 }
 
+// A scripted player's hunt for computer ships: it chases the one in sight that sinks soonest,
+// takes the next when that one sinks or sails out of sight (a fixed target that leaves the
+// sailor's interest would stall the chase for good), and sails a ring around `home` while none
+// is in sight.
+struct Hunt {
+  Hunt(const bot::GameProtocol& protocol, Sailor& sailor, engine::Vec2 home, int map)
+      : protocol(protocol), sailor(sailor), home(home), map(map) {}
+  void Step(double now) {
+    const auto* t = target ? sailor.sea.Find(target) : nullptr;
+    if (!t || !t->visible()) target = QuickestToSink(sailor.sea, sailor.client.shipNetId());
+    if (target) ChaseStep(protocol, sailor, target, now, nextOrder, moveSeq);
+    else SearchStep(protocol, sailor, home, map, now, nextLeg, leg, moveSeq);
+  }
+  // Hunts until the server pays the sailor for a sinking, at most `seconds`.
+  testing::AssertionResult SinkOne(const Crew& until, double seconds) {
+    const size_t rewardsBefore = sailor.sea.rewards().size();
+    if (until(seconds, [&] { return sailor.sea.rewards().size() > rewardsBefore; }, [&] { Step(until.rig.now()); }))
+      return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no computer ship sunk and paid within " << seconds << " s: " << Seen();
+  }
+  // What the hunter sees, for a failure's message.
+  std::string Seen() const {
+    std::ostringstream out;
+    const auto* own = sailor.sea.OwnShip();
+    const auto* t = target ? sailor.sea.Find(target) : nullptr;
+    out << sailor.sea.Count(ObjectKind::ComputerShip) << " computer ships in sight, own hp " << (own ? own->hp : -1)
+        << ", target " << target;
+    if (t && own)
+      out << " at " << engine::Vec2::Distance(t->position, own->position) << " hp " << t->hp
+          << (t->destroyed ? " sunk" : t->hidden ? " out of sight" : "");
+    out << ", attacking " << sailor.sea.autoAttacking();
+    return out.str();
+  }
+
+  const bot::GameProtocol& protocol;
+  Sailor& sailor;
+  engine::Vec2 home;
+  int map;
+  uint32_t target = 0;
+  uint16_t moveSeq = 0;
+  double nextOrder = 0, nextLeg = 0;
+  int leg = 0;
+};
+
 // --- step: a web-shop pack file reaches the online player within one poll, and a shipped code
 // is redeemed once ---
 template <class Until, class Report>
@@ -600,21 +644,10 @@ TEST_F(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsIt
   const auto trophies = sailor->mirror.index;
 
   // --- step: sink three computer ships, one after the other ---
-  uint16_t moveSeq = 0;
+  Hunt hunt(protocol, *sailor, home, kTrophyMap);
   for (int sunk = 0; sunk < 3; ++sunk) {
     SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
-    double nextLeg = 0;
-    int leg = 0;
-    ASSERT_TRUE(until(120, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; },
-                      [&] { SearchStep(protocol, *sailor, home, kTrophyMap, now(), nextLeg, leg, moveSeq); }))
-        << "no computer ship in sight" << report();
-    const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
-    const size_t rewardsBefore = sailor->sea.rewards().size();
-    double nextOrder = 0;
-    auto chase = [&] { ChaseStep(protocol, *sailor, target, now(), nextOrder, moveSeq); };
-    ASSERT_TRUE(until(90, [&] {
-      return sailor->sea.Find(target)->destroyed && sailor->sea.rewards().size() > rewardsBefore;
-    }, chase)) << "the computer ship sinks and pays" << report();
+    ASSERT_TRUE(hunt.SinkOne(until, 240)) << report();
   }
 
   // --- step: the beginner trophy's unlock notice reaches its owner ---
@@ -1161,21 +1194,10 @@ TEST_F(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart
   ASSERT_TRUE(until(10, [&] { return sailor->mirror.active.count("l01_test") == 1; })) << "l01_test accepted" << report();
 
   // --- step: sink five skiffs ---
-  uint16_t moveSeq = 0;
+  Hunt hunt(protocol, *sailor, home, kTrophyMap);
   for (int sunk = 0; sunk < 5 && sailor->mirror.level < 2; ++sunk) {
     SCOPED_TRACE(testing::Message() << "sinking " << sunk + 1);
-    double nextLeg = 0;
-    int leg = 0;
-    ASSERT_TRUE(until(120, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; },
-                      [&] { SearchStep(protocol, *sailor, home, kTrophyMap, now(), nextLeg, leg, moveSeq); }))
-        << "no computer ship in sight" << report();
-    const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
-    const size_t rewardsBefore = sailor->sea.rewards().size();
-    double nextOrder = 0;
-    auto chase = [&] { ChaseStep(protocol, *sailor, target, now(), nextOrder, moveSeq); };
-    ASSERT_TRUE(until(90, [&] {
-      return sailor->sea.Find(target)->destroyed && sailor->sea.rewards().size() > rewardsBefore;
-    }, chase)) << "the computer ship sinks and pays" << report();
+    ASSERT_TRUE(hunt.SinkOne(until, 240)) << report();
   }
 
   // --- step: the quest completes (the damage batch within 2 s) and the level rises ---
@@ -1369,15 +1391,8 @@ TEST_F(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADail
   EXPECT_EQ(sailor->mirror.Progress(hunt->id), hunt->count - 1) << "the stored progress is back";
 
   // --- step: sink a computer ship; today's hunt completes ---
-  ASSERT_TRUE(until(30, [&] { return sailor->sea.Nearest(ObjectKind::ComputerShip) != 0; })) << "no computer ship in sight" << report();
-  const uint32_t target = QuickestToSink(sailor->sea, sailor->client.shipNetId());
-  const size_t rewardsBefore = sailor->sea.rewards().size();
-  uint16_t moveSeq = 0;
-  double nextOrder = 0;
-  auto chase = [&] { ChaseStep(protocol, *sailor, target, now(), nextOrder, moveSeq); };
-  ASSERT_TRUE(until(90, [&] { return sailor->sea.Find(target)->destroyed && sailor->sea.rewards().size() > rewardsBefore; },
-                    chase))
-      << "the computer ship sinks and pays" << report();
+  Hunt hunter(protocol, *sailor, home, kTrophyMap);
+  ASSERT_TRUE(hunter.SinkOne(until, 240)) << report();
   ASSERT_TRUE(until(10, [&] { return sailor->mirror.Progress(hunt->id) == hunt->count; }))
       << hunt->id << ": " << sailor->mirror.Progress(hunt->id) << " of " << hunt->count << report();
 
@@ -3432,7 +3447,6 @@ TEST_F(PlayerEndToEnd, BattlePointsAndRankSurviveARestartAndTheNpcDamageReachesT
     files.AtSea(player->id, kMapNumber, kMapLayer, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)));
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
-  auto now = [&] { return rig.now(); };
   auto report = [&] { return rig.Report(); };
   bot::ServerProcess& server = rig.server();
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
@@ -3448,15 +3462,8 @@ TEST_F(PlayerEndToEnd, BattlePointsAndRankSurviveARestartAndTheNpcDamageReachesT
   const int64_t npcBefore = sailor.mirror.npcDamage.value_or(0);
 
   // --- step: sink the computer ship that sinks soonest; the synchronised NPC damage rises ---
-  ASSERT_TRUE(until(30, [&] { return sailor.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight"
-                                                                                         << report();
-  const uint32_t target = QuickestToSink(sailor.sea, sailor.client.shipNetId());
-  ASSERT_NE(target, 0u);
-  uint16_t moveSeq = 0;
-  double nextOrder = 0;
-  auto chase = [&] { ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq); };
-  ASSERT_TRUE(until(120, [&] { return sailor.sea.Find(target)->destroyed; }, chase))
-      << "the computer ship sinks: hit points " << sailor.sea.Find(target)->hp << report();
+  Hunt hunt(protocol, sailor, WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer)), kMapNumber);
+  ASSERT_TRUE(hunt.SinkOne(until, 240)) << report();
   ASSERT_TRUE(until(10, [&] { return sailor.mirror.npcDamage.value_or(0) > npcBefore; }))
       << "the synchronised computer-ship damage: " << sailor.mirror.npcDamage.value_or(-1) << report();
   const int64_t npcDamage = *sailor.mirror.npcDamage;

@@ -16,6 +16,7 @@
 #include "game/data/LocalizationManager.h"
 #include "game/panels/items/ItemPanelUI.h"
 #include "game/shell/ServerTextTranslator.h"
+#include "support/LocalizationTable.h"
 #include "support/TempDir.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -27,14 +28,7 @@ namespace {
 
 using Bot = LoadTestMode::Bot;
 
-LocalizationEntry Entry(std::string key, std::string tr, std::string en, std::string de = "") {
-  LocalizationEntry e;
-  e.key = std::move(key);
-  e.turkish = std::move(tr);
-  e.english = std::move(en);
-  e.german = std::move(de);
-  return e;
-}
+using test::Entry;
 
 class LanguageWorld : public ::testing::Test {
  protected:
@@ -44,13 +38,7 @@ class LanguageWorld : public ::testing::Test {
     o.persistentDataPath = dir.path();
     world = std::make_unique<engine::World>(o);
     scope.emplace(*world);
-    auto* obj = world->CreateObject("Loc");
-    obj->SetActive(false);
-    manager = obj->AddComponent<LocalizationManager>();
-    auto db = std::make_shared<LocalizationDatabase>();
-    db->entries = std::move(entries);
-    manager->database = db;
-    obj->SetActive(true);
+    manager = test::MakeLocalization(*world, std::move(entries));
   }
   void TearDown() override { ServerTextTranslator::ResetForTests(); }
   const std::vector<LocalizationEntry>& Entries() const { return manager->database->entries; }

@@ -10,19 +10,13 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
+#include "support/LocalizationTable.h"
 #include "support/TempDir.h"
 
 namespace tdw {
 namespace {
 
-LocalizationEntry Entry(std::string key, std::string tr, std::string en = "", std::string de = "") {
-  LocalizationEntry e;
-  e.key = std::move(key);
-  e.turkish = std::move(tr);
-  e.english = std::move(en);
-  e.german = std::move(de);
-  return e;
-}
+using test::Entry;
 
 class LocalizationTest : public ::testing::Test {
  protected:
@@ -33,15 +27,7 @@ class LocalizationTest : public ::testing::Test {
   }
   // A manager with the given entries, woken after its table is set (as the boot does).
   LocalizationManager* Make(engine::World& w, std::vector<LocalizationEntry> entries) {
-    engine::World::Scope scope(w);
-    auto* obj = w.CreateObject("Loc");
-    obj->SetActive(false);
-    auto* m = obj->AddComponent<LocalizationManager>();
-    auto db = std::make_shared<LocalizationDatabase>();
-    db->entries = std::move(entries);
-    m->database = db;
-    obj->SetActive(true);
-    return m;
+    return test::MakeLocalization(w, std::move(entries));
   }
   test::TempDir dir;
 };

@@ -8,19 +8,13 @@
 #include "game/data/LocalizationManager.h"
 #include "game/network/SessionRig.h"
 #include "game/shell/ServerTextTranslator.h"
+#include "support/LocalizationTable.h"
 #include "support/TempDir.h"
 
 namespace tdw {
 namespace {
 
-LocalizationEntry Entry(std::string key, std::string tr, std::string en, std::string de = "") {
-  LocalizationEntry e;
-  e.key = std::move(key);
-  e.turkish = std::move(tr);
-  e.english = std::move(en);
-  e.german = std::move(de);
-  return e;
-}
+using test::Entry;
 
 std::vector<LocalizationEntry> Table() {
   return {
@@ -48,13 +42,7 @@ class TranslatorTest : public ::testing::Test {
     o.persistentDataPath = dir.path();
     world = std::make_unique<engine::World>(o);
     scope.emplace(*world);
-    auto* obj = world->CreateObject("Loc");
-    obj->SetActive(false);
-    manager = obj->AddComponent<LocalizationManager>();
-    auto db = std::make_shared<LocalizationDatabase>();
-    db->entries = Table();
-    manager->database = db;
-    obj->SetActive(true);
+    manager = test::MakeLocalization(*world, Table());
     manager->SetLanguage(GameLanguage::English);
   }
   void TearDown() override {
@@ -156,13 +144,8 @@ TEST_F(TranslatorTest, EveryWorldKeepsItsOwnTables) {
   engine::World other(o);
   {
     engine::World::Scope s(other);
-    auto* obj = other.CreateObject("Loc");
-    obj->SetActive(false);
-    auto* german = obj->AddComponent<LocalizationManager>();
-    auto db = std::make_shared<LocalizationDatabase>();
-    db->entries = {Entry("TOWER_REPAIRED", "Kule onarıldı.", "Tower repaired.", "Turm repariert.")};
-    german->database = db;
-    obj->SetActive(true);
+    auto* german =
+        test::MakeLocalization(other, {Entry("TOWER_REPAIRED", "Kule onarıldı.", "Tower repaired.", "Turm repariert.")});
     german->SetLanguage(GameLanguage::German);
     ServerTextTranslator::SetPrewarmFailsForTests(true);
     ServerTextTranslator::PrewarmAsync();
