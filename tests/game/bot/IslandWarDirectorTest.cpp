@@ -18,6 +18,9 @@
 #include "game/guild/IslandTowerIdentity.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/load_test/IslandWarRules.h"
+#include "game/maps/MapLocationOnline.h"
+#include "net/NetworkIdentity.h"
+#include "support/TempDir.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "net/NetworkManager.h"
 #include "ui/Canvas.h"
@@ -218,6 +221,43 @@ TEST(IslandWarDirector, TheWholeFilmIsRecordedWithItsSoundAndTheServerHalfsStory
   EXPECT_EQ(keys.back(), "done");
   EXPECT_GT(std::count(keys.begin(), keys.end(), "tower_down"), 0);
   EXPECT_EQ(std::count(keys.begin() + 5, keys.end() - 1, "tower_down"), static_cast<long>(keys.size()) - 6);
+}
+
+
+// The player's sound switches come back however the film ends: on an early quit, and when the
+// hero never reaches the arena within 600 s, which also leaves "failed.txt" and a failing exit.
+TEST(IslandWarDirector, ThePlayersSoundSettingsComeBackOnAnEarlyQuitAndAfterTheArenaDeadline) {
+  for (const bool quitEarly : {true, false}) {
+    SCOPED_TRACE(quitEarly ? "quit early" : "arena deadline");
+    test::TempDir dir;
+    engine::WorldOptions o;
+    o.persistentDataPath = dir.path();
+    o.args = engine::CommandLine({"-demoout", (dir.path() / "film").string()});
+    engine::World w(o);
+    engine::World::Scope s(w);
+    w.prefs().SetInt("Sound_EffectsOn", 0);
+    w.prefs().SetInt("Sound_AmbienceOn", 0);
+    // A hero that stays off every map.
+    engine::GameObject* ship = w.CreateObject("Hero");
+    auto* identity = ship->AddComponent<net::NetworkIdentity>();
+    ship->AddComponent<MapLocationOnline>();
+    auto* d = w.CreateObject("[LoadTest]")->AddComponent<D>();
+    d->Begin(identity);
+    for (int i = 0; i < 30; ++i) w.Step(1.0 / 30);
+    EXPECT_EQ(w.prefs().GetInt("Sound_EffectsOn", 0), 1) << "sound on while filming";
+    EXPECT_EQ(w.prefs().GetInt("Sound_AmbienceOn", 0), 1);
+    if (quitEarly) {
+      w.RunQuit();
+    } else {
+      for (int i = 0; i < 700 && !w.QuitRequested(); ++i) w.Step(1.0);
+      EXPECT_TRUE(w.QuitRequested());
+      EXPECT_EQ(w.exitCode(), D::ExitFailed);
+      EXPECT_EQ(test::BotRig::Read(dir.path() / "film" / "failed.txt"), "arena never reached\n");
+      EXPECT_GE(w.time().unscaledTime, D::ArenaWaitSeconds);
+    }
+    EXPECT_EQ(w.prefs().GetInt("Sound_EffectsOn", 1), 0);
+    EXPECT_EQ(w.prefs().GetInt("Sound_AmbienceOn", 1), 0);
+  }
 }
 
 }  // namespace

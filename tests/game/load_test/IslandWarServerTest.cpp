@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,29 @@ TEST(IslandWarServer, WithoutTheHeroItGivesUpAfterTenMinutesBelowEarlierRuns) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (std::pair<std::string, std::string>{"done", "earlier run"}));
   EXPECT_EQ(rows[1], (std::pair<std::string, std::string>{"error", "hero never joined"}));
+}
+
+// The island's owner is set by hand only on a "-loadtest" server, and then saved for a restart.
+TEST(IslandWarServer, AnOwnerIsSetByHandOnlyOnALoadTestServer) {
+  {
+    test::PlayerWorld plain;
+    engine::World::Scope s(plain.world());
+    auto* islands = IslandManager::Instance();
+    const std::string before = islands->GetOwnerTag(IslandId);
+    EXPECT_FALSE(islands->ServerSetOwnerForLoadTest(IslandId, 7, "AB"));
+    EXPECT_EQ(islands->GetOwnerTag(IslandId), before);
+  }
+  RunRig rig({});
+  engine::World::Scope s(rig.w.world());
+  auto* islands = IslandManager::Instance();
+  ASSERT_TRUE(islands->ServerSetOwnerForLoadTest(IslandId, 7, "AB"));
+  EXPECT_EQ(islands->GetOwnerTag(IslandId), "AB");
+  EXPECT_EQ(islands->GetOwnerGuildId(IslandId), 7);
+  std::ifstream saved(std::filesystem::path(islands->FolderPath()) / IslandManager::OwnersFile);
+  std::stringstream text;
+  text << saved.rdbuf();
+  EXPECT_NE(text.str().find(std::to_string(IslandId) + "\t7\t"), std::string::npos) << text.str();
+  EXPECT_FALSE(islands->ServerSetOwnerForLoadTest(99, 7, "AB")) << "no such island";
 }
 
 // The formations: ship indexes below 50 are fleet "300"; rows of ten, odd rows shifted.
