@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "ClientDriver.h"
 #include "engine/GameObject.h"
@@ -25,6 +26,7 @@
 #include "net/NetworkManager.h"
 #include "ui/Canvas.h"
 #include "ui/Text.h"
+#include "support/ChildProcess.h"
 
 namespace tdw {
 namespace {
@@ -137,40 +139,61 @@ TEST(IslandWarDirector, TheEndCardHasNoFadeOutOfItsOwn) {
 }
 
 
+// The hero's bot process for a whole film: the client program with "-bot 1 -islandwar",
+// drawing every frame offscreen through the test client driver, which steps the server too.
+struct HeroFilm {
+  HeroFilm(test::BotRig& rig, std::vector<std::string> encoder) : film(rig.dir().path() / "film") {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::WorldOptions co;
+    co.name = "hero";
+    co.noGraphics = false;
+    co.persistentDataPath = rig.dir().path() / co.name;
+    std::vector<std::string> args{"-bot", "1", "-islandwar", "-loadtestlog", rig.out().string(), "-demoout", film.string()};
+    args.insert(args.end(), encoder.begin(), encoder.end());
+    co.args = engine::CommandLine(std::move(args));
+    hero = std::make_unique<engine::World>(co);
+    hero->utc().SetFixedUnixSeconds(test::BotRig::kStartUnix);
+    {
+      engine::World::Scope s(*hero);
+      StartClient(*hero);
+      hero->LoadSceneImmediate("Client");
+      net::NetworkManager::Instance()->transport = rig.transport();
+      hero->prefs().SetInt("Sound_EffectsOn", 0);
+    }
+    driver = std::make_unique<clientdriver::ClientDriver>(
+        *hero, clientdriver::DriverOptions{.width = 320, .height = 180, .frameSeconds = 1.0 / 30, .pictureDir = film,
+                                           .drawEveryFrame = true});
+    driver->beside = [&rig](double dt) { rig.server()->Step(dt); };
+  }
+  // The director once its film clock has started (the server half put the hero on the arena).
+  D* Started() {
+    D* d = nullptr;
+    driver->WaitUntil([&] {
+      engine::World::Scope s(*hero);
+      if (auto* bot = test::BotRig::BotOf(*hero)) d = bot->GetComponent<D>();
+      return d && d->t0 >= 0;
+    }, 600);
+    return d && d->t0 >= 0 ? d : nullptr;
+  }
+  bool Ended() { return driver->WaitUntil([&] { return hero->QuitRequested(); }, 900); }
+  std::filesystem::path film;
+  std::unique_ptr<engine::World> hero;
+  std::unique_ptr<clientdriver::ClientDriver> driver;
+};
+
 // The whole film: the server half stages the battle for the hero's bot, which draws every
 // frame offscreen into the test encoder; three moments are saved as pictures to look at.
 TEST(IslandWarDirector, TheWholeFilmIsRecordedWithItsSoundAndTheServerHalfsStory) {
   test::BotRig rig(false);
   rig.StartServer({"-islandwarserver"});
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const auto film = rig.dir().path() / "film";
-  engine::WorldOptions co;
-  co.name = "hero";
-  co.noGraphics = false;
-  co.persistentDataPath = rig.dir().path() / co.name;
-  co.args = engine::CommandLine({"-bot", "1", "-islandwar", "-loadtestlog", rig.out().string(), "-demoout",
-                                 film.string(), "-ffmpeg", TDW_FAKE_ENCODER});
-  engine::World hero(co);
-  hero.utc().SetFixedUnixSeconds(test::BotRig::kStartUnix);
-  {
-    engine::World::Scope s(hero);
-    StartClient(hero);
-    hero.LoadSceneImmediate("Client");
-    net::NetworkManager::Instance()->transport = rig.transport();
-    hero.prefs().SetInt("Sound_EffectsOn", 0);
-  }
-  clientdriver::ClientDriver driver(hero, {.width = 320, .height = 180, .frameSeconds = 1.0 / 30,
-                                           .pictureDir = film, .drawEveryFrame = true});
-  ASSERT_TRUE(driver.ready());
-  driver.beside = [&](double dt) { rig.server()->Step(dt); };
-
-  D* d = nullptr;
-  ASSERT_TRUE(driver.WaitUntil([&] {
-    engine::World::Scope s(hero);
-    if (auto* bot = test::BotRig::BotOf(hero)) d = bot->GetComponent<D>();
-    return d && d->t0 >= 0;
-  }, 600)) << "the film starts when the server half puts the hero on the arena";
+  HeroFilm run(rig, {"-ffmpeg", TDW_FAKE_ENCODER});
+  ASSERT_TRUE(run.driver->ready());
+  const auto& film = run.film;
+  auto& driver = *run.driver;
+  engine::World& hero = *run.hero;
+  D* d = run.Started();
+  ASSERT_NE(d, nullptr) << "the film starts when the server half puts the hero on the arena";
   // Three moments: the opening shot under the title card, a tower falling, the capture card.
   struct Moment {
     double at;
@@ -185,7 +208,7 @@ TEST(IslandWarDirector, TheWholeFilmIsRecordedWithItsSoundAndTheServerHalfsStory
       EXPECT_GT(d->chapterGroup->alpha, 0.9f);
     }
   }
-  ASSERT_TRUE(driver.WaitUntil([&] { return hero.QuitRequested(); }, 900));
+  ASSERT_TRUE(run.Ended());
   EXPECT_EQ(hero.exitCode(), 0) << test::BotRig::Read(film / "failed.txt");
 
   const std::string done = test::BotRig::Read(film / "done.txt");
@@ -223,6 +246,35 @@ TEST(IslandWarDirector, TheWholeFilmIsRecordedWithItsSoundAndTheServerHalfsStory
   EXPECT_EQ(std::count(keys.begin() + 5, keys.end() - 1, "tower_down"), static_cast<long>(keys.size()) - 6);
 }
 
+
+// The same film through Debian's encoder with its software codec: a video of about a minute
+// with its sound beside it.
+TEST(IslandWarDirector, TheFilmThroughTheRealEncoderPlaysForAMinute) {
+  const char* path = std::getenv("PATH");
+  std::string ffprobe;
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && access((std::filesystem::path(dir) / "ffmpeg").c_str(), X_OK) == 0 &&
+        access((std::filesystem::path(dir) / "ffprobe").c_str(), X_OK) == 0)
+      ffprobe = (std::filesystem::path(dir) / "ffprobe").string();
+  if (ffprobe.empty()) GTEST_SKIP() << "ffmpeg is not installed: no real recording";
+  test::BotRig rig(false);
+  rig.StartServer({"-islandwarserver"});
+  HeroFilm run(rig, {"-democodec", "x264"});
+  ASSERT_TRUE(run.driver->ready());
+  ASSERT_NE(run.Started(), nullptr);
+  ASSERT_TRUE(run.Ended());
+  EXPECT_EQ(run.hero->exitCode(), 0) << test::BotRig::Read(run.film / "failed.txt");
+  EXPECT_EQ(test::BotRig::Read(run.film / "done.txt").rfind("ok-mode frames=", 0), 0u);
+  test::ChildProcess probe(ffprobe, {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                                     (run.film / "raw.mp4").string()});
+  probe.ReadUntil("\x04never", std::chrono::seconds(60));
+  ASSERT_EQ(probe.Wait(std::chrono::seconds(60)), 0) << probe.Output();
+  const double seconds = std::atof(probe.Output().c_str());
+  EXPECT_GT(seconds, 58) << probe.Output();
+  EXPECT_LT(seconds, 63) << probe.Output();
+  EXPECT_GT(std::filesystem::file_size(run.film / "audio.wav"), 44u);
+}
 
 // The player's sound switches come back however the film ends: on an early quit, and when the
 // hero never reaches the arena within 600 s, which also leaves "failed.txt" and a failing exit.
