@@ -4684,6 +4684,30 @@ TEST_F(PlayerEndToEnd, ALoadTestBotFindsItsPendingAuctionWinsAfterItsLogin) {
   Finish({&bot.client});
 }
 
+// A load-test report's rows in order as (key, value), its byte-order mark dropped.
+std::vector<std::pair<std::string, std::string>> ReportRows(const std::filesystem::path& csv) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::string file = engine::ReadFileText(csv).value_or("");
+  if (file.rfind(ReportWriter::ByteOrderMark, 0) == 0) file.erase(0, ReportWriter::ByteOrderMark.size());
+  std::istringstream text(file);
+  for (std::string line; std::getline(text, line);)
+    if (auto comma = line.find(','); comma != std::string::npos) out.emplace_back(line.substr(0, comma), line.substr(comma + 1));
+  return out;
+}
+
+// The report's last value of each key.
+std::map<std::string, std::string> ReportValues(const std::filesystem::path& csv) {
+  std::map<std::string, std::string> out;
+  for (auto& [k, v] : ReportRows(csv)) out[k] = v;
+  return out;
+}
+
+bool HasRow(const std::filesystem::path& csv, const std::string& key) {
+  for (const auto& [k, v] : ReportRows(csv))
+    if (k == key) return true;
+  return false;
+}
+
 // ---- the load-test quest run: on a server started with "-questtest" a test bot logging in
 // after the run has planted a stale event quest has it dropped, takes two ordinary quests and
 // today's event quest, and sinks a pirate skiff of its map for the event quest ----
@@ -4691,16 +4715,7 @@ TEST_F(PlayerEndToEnd, TheQuestRunPlaysATestBotsQuestsAndItsEventShip) {
   const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
   ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-questtest"}))
       << "server start: not listening" << report();
-  auto rows = [&] {
-    std::map<std::string, std::string> out;
-    std::istringstream text(engine::ReadFileText(reports / "quest_server.csv").value_or(""));
-    for (std::string line; std::getline(text, line);) {
-      if (line.rfind(ReportWriter::ByteOrderMark, 0) == 0) line.erase(0, ReportWriter::ByteOrderMark.size());
-      const auto comma = line.find(',');
-      if (comma != std::string::npos) out[line.substr(0, comma)] = line.substr(comma + 1);
-    }
-    return out;
-  };
+  auto rows = [&] { return ReportValues(reports / "quest_server.csv"); };
   Sailor bot(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
   Crew until{rig, {&bot}};
   // The bot comes once its save holds the stale quest.
@@ -4725,15 +4740,7 @@ TEST_F(PlayerEndToEnd, ALoadTestServersSkinRunReportsTheSkinBonusesItMeasured) {
   Sailor bot(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
   Crew until{rig, {&bot}};
   ASSERT_TRUE(Board(rig, bot, until)) << report();
-  auto rows = [&] {
-    std::map<std::string, std::string> out;
-    std::string file = engine::ReadFileText(reports / "skin_server.csv").value_or("");
-    if (file.rfind(ReportWriter::ByteOrderMark, 0) == 0) file.erase(0, ReportWriter::ByteOrderMark.size());
-    std::istringstream text(file);
-    for (std::string line; std::getline(text, line);)
-      if (auto comma = line.find(','); comma != std::string::npos) out[line.substr(0, comma)] = line.substr(comma + 1);
-    return out;
-  };
+  auto rows = [&] { return ReportValues(reports / "skin_server.csv"); };
   ASSERT_TRUE(until(30, [&] { return rows().count("done") || rows().count("error"); })) << "skin run: no end" << report();
   auto r = rows();
   ASSERT_FALSE(r.count("error")) << r["error"] << report();
@@ -4796,12 +4803,8 @@ TEST_F(PlayerEndToEnd, TheBotsLanguageTestChecksEveryLanguageAndLeavesThePlayers
   ASSERT_TRUE(client.Started());
   auto rows = [&] {
     std::vector<std::pair<std::string, std::string>> out;
-    std::string file = engine::ReadFileText(reports / "bot_001_events.csv").value_or("");
-    if (file.rfind(ReportWriter::ByteOrderMark, 0) == 0) file.erase(0, ReportWriter::ByteOrderMark.size());
-    std::istringstream text(file);
-    for (std::string line; std::getline(text, line);)
-      if (line.rfind("i18n_", 0) == 0)
-        if (auto comma = line.find(','); comma != std::string::npos) out.emplace_back(line.substr(5, comma - 5), line.substr(comma + 1));
+    for (auto& [k, v] : ReportRows(reports / "bot_001_events.csv"))
+      if (k.rfind("i18n_", 0) == 0) out.emplace_back(k.substr(5), std::move(v));
     return out;
   };
   auto has = [&](std::string_view key) {
@@ -4900,6 +4903,71 @@ TEST_F(PlayerEndToEnd, TheBotsCoinPurchaseTestRecordsWhatTheServerCharged) {
   rig.server().Stop(30);
   EXPECT_FALSE(rig.server().crashed()) << rig.Report();
   EXPECT_EQ(rig.StopWebsite(), 0);
+}
+
+// ---- the clash film's server half: on a server started with "-clashdemoserver" fourteen
+// scripted players logging in as test bots 1 to 14 are staged through the whole film, from
+// "joined" to "done", and every one of them stays connected to the end ----
+TEST_F(PlayerEndToEnd, TheClashFilmsServerHalfStagesFourteenTestBotsToTheEnd) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-clashdemoserver"}))
+      << "server start: not listening" << report();
+  std::vector<std::unique_ptr<Sailor>> bots;
+  std::vector<Sailor*> crew;
+  for (int i = 1; i <= 14; ++i) {
+    bots.push_back(std::make_unique<Sailor>(rig.protocol(), "Bot" + std::to_string(i),
+                                            std::string(LoadTestMode::BotTokenPrefix) + std::to_string(i)));
+    crew.push_back(bots.back().get());
+  }
+  Crew until{rig, crew};
+  for (size_t i = 0; i < bots.size(); ++i) ASSERT_TRUE(Board(rig, *bots[i], until)) << "bot " << i + 1 << report();
+  const auto csv = reports / "clashdemo_server.csv";
+  auto rows = [&] { return ReportRows(csv); };
+  auto has = [&](const std::string& key) { return HasRow(csv, key); };
+  auto allOn = [&] {
+    return std::all_of(bots.begin(), bots.end(), [](const auto& b) { return b->client.loggedIn(); });
+  };
+  // The film's own clock: 8 s and 3 s before its zero, 61.2 s after it; each bound leaves room
+  // for a busy machine.
+  ASSERT_TRUE(until(60, [&] { return has("joined") || has("error"); })) << report();
+  ASSERT_FALSE(has("error")) << report();
+  ASSERT_TRUE(until(60, [&] { return has("t0"); })) << report();
+  ASSERT_TRUE(until(90, [&] { return has("duel") || !allOn(); })) << report();
+  ASSERT_TRUE(until(90, [&] { return has("sword") || !allOn(); })) << report();
+  ASSERT_TRUE(until(90, [&] { return has("done") || !allOn(); })) << report();
+  EXPECT_TRUE(allOn()) << "a scripted player lost its connection" << report();
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : rows())
+    if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+  EXPECT_EQ(keys.front(), "joined");
+  EXPECT_EQ(rows().front().second, "14");
+  EXPECT_EQ(keys.back(), "done");
+  for (auto& b : bots) b->client.Stop();
+  Finish({});
+}
+
+// ---- the trophy film's server half: on a server started with "-trophydemoserver" test bot 1
+// gets its room prepared (the hunter's first slot bought through the room's own rules), and
+// the report ends with "done" ----
+TEST_F(PlayerEndToEnd, TheTrophyFilmsServerHalfPreparesItsBotsRoom) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-trophydemoserver"}))
+      << "server start: not listening" << report();
+  Sailor bot(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
+  Crew until{rig, {&bot}};
+  ASSERT_TRUE(Board(rig, bot, until)) << report();
+  const auto csv = reports / "trophydemo_server.csv";
+  auto rows = [&] { return ReportRows(csv); };
+  auto has = [&](const std::string& key) { return HasRow(csv, key); };
+  // Generous: the run waits 2.5 s of its own and the suite runs beside it.
+  ASSERT_TRUE(until(90, [&] { return has("done") || has("error"); })) << "trophy film half: no end" << report();
+  const auto r = rows();
+  ASSERT_GE(r.size(), 2u);
+  EXPECT_FALSE(has("error"));
+  EXPECT_EQ(r[r.size() - 2].first, "prep");
+  EXPECT_NE(r[r.size() - 2].second.find(" hunterSlot=1"), std::string::npos) << r[r.size() - 2].second;
+  EXPECT_EQ(r.back(), (std::pair<std::string, std::string>{"done", "True"}));
+  Finish({&bot.client});
 }
 
 // ---- the island war's server half on the real server: the filming hero (test bot 1) brings

@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "game/admin/AdminSystem.h"
 #include "game/combat/view/DamagePopupSpawner.h"
+#include "game/bot/view/ClashDemoDirector.h"
 #include "game/bot/view/CrowdMoveProbe.h"
 #include "game/bot/view/FxProbeBot.h"
 #include "game/bot/view/IslandWarDirector.h"
@@ -199,11 +200,13 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     std::vector<const char*> notStarted;
     bool runRows;                          // the run log gets rows
     const char* probe = "";                // the probe put on the player's object
+    bool clashFilm = false;                // the clash film's director is added and started
   };
   const std::vector<Case> cases = {
-      {{"-trophydemo", "-islandwar", "-clashdemo"}, {"TrophyDemo"}, {"IslandWar", "ClashDemo"}, true},
+      // The trophy film starts its director (its own tests follow it).
+      {{"-trophydemo", "-islandwar", "-clashdemo"}, {}, {"TrophyDemo", "IslandWar", "ClashDemo"}, true},
       {{"-clashdemo", "-islandwar"}, {}, {"ClashDemo"}, true},
-      {{"-clashdemo", "-fxprobe"}, {"ClashDemo"}, {}, true},
+      {{"-clashdemo", "-fxprobe"}, {}, {}, true, "", true},
       {{"-showcasedump", "-idletest"}, {"Dump"}, {}, true},
       {{"-levelruntest", "-clashdemo"}, {}, {"ClashDemo"}, true},
       {{"-crowdmove", "-moveobserve", "-trophydemo"}, {}, {"TrophyDemo"}, false, "crowd"},
@@ -234,6 +237,7 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     EXPECT_EQ(bot->GetComponent<IslandWarDirector>() != nullptr, label == "-clashdemo -islandwar ") << label;
     const auto rows = BotRig::Lines(rig.out() / Bot::RunLogName(n));
     EXPECT_EQ(rows.size() > 1, c.runRows) << label << "run-log lines " << rows.size();
+    EXPECT_EQ(bot->GetComponent<ClashDemoDirector>() != nullptr, c.clashFilm) << label;
     const bool fx = std::find(c.args.begin(), c.args.end(), "-fxprobe") != c.args.end();
     EXPECT_EQ(bot->gameObject().GetComponent<FxProbeBot>() != nullptr, fx) << label;
     const std::string probe = c.probe;

@@ -5,6 +5,8 @@
 //   status:S             reads to the end, exit status S
 //   quit:N:S             reads N bytes, exit status S
 //   hold:PATH            reads nothing until PATH exists, then to the end, exit status 0
+//   count                reads to the end and writes only the number of bytes read, exit
+//                        status 0 (a whole film's frames would fill the disk)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   const std::string mode = modeEnv ? modeEnv : "";
   long long quitAfter = -1;
   int status = 0;
+  const bool countOnly = mode == "count";
   if (mode.rfind("status:", 0) == 0) {
     status = std::atoi(mode.c_str() + 7);
   } else if (mode.rfind("quit:", 0) == 0) {
@@ -44,9 +47,10 @@ int main(int argc, char** argv) {
     if (quitAfter >= 0 && static_cast<long long>(want) > quitAfter - total) want = static_cast<size_t>(quitAfter - total);
     const ssize_t n = read(STDIN_FILENO, buf, want);
     if (n <= 0) break;
-    video.write(buf, n);
+    if (!countOnly) video.write(buf, n);
     total += n;
   }
+  if (countOnly) video << total << '\n';
   video.flush();
   if (status != 0) std::fprintf(stderr, "fake encoder: giving up after %lld bytes\n", total);
   return status;

@@ -8,9 +8,11 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/bot/view/ClashDemoDirector.h"
 #include "game/bot/view/IslandWarDirector.h"
 #include "game/bot/view/LoadTestModeBot.h"
 #include "game/bot/view/ShowcaseDirector.h"
+#include "game/bot/view/TrophyDemoDirector.h"
 #include "game/panels/hud/TopBarLayout.h"
 #include "net/NetworkIdentity.h"
 
@@ -133,13 +135,25 @@ void Bot::NotBuilt(std::string_view name) {
     NotBuilt(#Name);                                                    \
     co_return;                                                          \
   }
-TDW_BOT_MODE_NOT_BUILT(TrophyDemo)
-TDW_BOT_MODE_NOT_BUILT(ClashDemo)
 #undef TDW_BOT_MODE_NOT_BUILT
 
 engine::Routine Bot::Showcase(net::NetworkIdentity& me, std::string) {
   auto* director = GetComponent<ShowcaseDirector>();
   if (!director) director = gameObject().AddComponent<ShowcaseDirector>();
+  director->Begin(&me);
+  co_return;
+}
+
+engine::Routine Bot::ClashDemo(net::NetworkIdentity& me, std::string) {
+  auto* director = GetComponent<ClashDemoDirector>();
+  if (!director) director = gameObject().AddComponent<ClashDemoDirector>();
+  director->Begin(&me);
+  co_return;
+}
+
+engine::Routine Bot::TrophyDemo(net::NetworkIdentity& me, std::string) {
+  auto* director = GetComponent<TrophyDemoDirector>();
+  if (!director) director = gameObject().AddComponent<TrophyDemoDirector>();
   director->Begin(&me);
   co_return;
 }

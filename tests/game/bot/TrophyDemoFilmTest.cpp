@@ -1,0 +1,346 @@
+// The whole trophy film: a load-test server running the film's server half and a filming bot
+// ("-trophydemo") that draws offscreen, both on the fake clock. The bot fights the prepared
+// computer ship until the renegade trophy unlocks, works the real trophy room, writes its
+// timeline and completion file and gives the player's language back.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "game/bot/DrawingBots.h"
+#include "game/bot/view/TrophyDemoDirector.h"
+#include "game/data/LocalizationManager.h"
+#include "game/load_test/RunFixtures.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/bot/view/ShowcaseDirector.h"
+#include "game/panels/hud/RewardMessageUI.h"
+#include "game/panels/hud/TopPanelUI.h"
+#include "game/panels/trophy_room/TrophyDialogsUI.h"
+#include "game/panels/trophy_room/TrophyInfoPanelUI.h"
+#include "game/panels/trophy_room/TrophyRoomPanelUI.h"
+#include "render/Screen.h"
+#include "ui/RectTransform.h"
+#include "game/trophy_room/PlayerTrophyOnline.h"
+#include "game/trophy_room/TrophyDatabase.h"
+#include "support/ChildProcess.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+
+namespace tdw {
+namespace {
+
+using test::BotRig;
+using test::DrawingBot;
+
+constexpr int kAccount = 990000001;
+
+std::string Shipped(std::string_view name) { return RunFixtures::Instance() ? RunFixtures::Instance()->Resolve(name) : std::string(name); }
+
+// Where the film's pictures go for a person to look at: "pictures/bot" beside the test program.
+std::filesystem::path Picture(const std::string& file) {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (ec ? std::filesystem::temp_directory_path() : exe.parent_path()) / "pictures" / "bot" / file;
+}
+
+std::string RunTool(const std::string& program, const std::vector<std::string>& args) {
+  test::ChildProcess p(program, args);
+  p.ReadUntil("\x04never", std::chrono::seconds(120));
+  EXPECT_EQ(p.Wait(std::chrono::seconds(120)), 0) << program << ": " << p.Output();
+  return p.Output();
+}
+
+std::string Find(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string d; std::getline(dirs, d, ':');) {
+    const auto p = std::filesystem::path(d) / program;
+    if (!d.empty() && access(p.c_str(), X_OK) == 0) return p.string();
+  }
+  return {};
+}
+
+// The film's server and its filming bot, with what the server saw of the hero's room.
+struct FilmRig {
+  BotRig rig{false};
+  std::unique_ptr<DrawingBot> bot;
+  std::filesystem::path film;
+  GameLanguage before = GameLanguage::Turkish;
+
+  explicit FilmRig(std::vector<std::string> encoder) {
+    rig.StartServer({"-trophydemoserver"});
+    film = rig.dir().path() / "film";
+    std::vector<std::string> args{"-trophydemo", "-demoout", film.string()};
+    args.insert(args.end(), encoder.begin(), encoder.end());
+    bot = std::make_unique<DrawingBot>(rig, "1", args, test::DrawingBotOptions{.width = 960, .height = 540,
+                                                                                   .drawEveryFrame = true});
+    engine::World::Scope s(*bot->world);
+    before = LocalizationManager::Instance()->CurrentLanguage();
+  }
+  engine::World& server() { return *rig.server(); }
+  engine::World& client() { return *bot->world; }
+  TrophyDemoDirector* director() {
+    auto* h = client().Find(ServerLogger::ObjectName);
+    return h ? h->GetComponent<TrophyDemoDirector>() : nullptr;
+  }
+  PlayerTrophyOnline* serverRoom() {
+    auto* p = rig.ServerPlayer(kAccount);
+    return p ? p->GetComponent<PlayerTrophyOnline>() : nullptr;
+  }
+  // One frame of both.
+  void Frame() {
+    rig.server()->Step(rig.dt);
+    if (!bot->Quit()) bot->driver->Frame();
+  }
+  // The computer ship the film fights, put on the bot's map once it has logged in (the shipped
+  // spawner has no such ship near a new bot's start).
+  void PutTheFoughtShipNearTheBot() {
+    for (int i = 0; i < 600 && !rig.ServerPlayer(kAccount); ++i) Frame();
+    ASSERT_NE(rig.ServerPlayer(kAccount), nullptr);
+    engine::World::Scope s(server());
+    auto* loc = rig.ServerPlayer(kAccount)->GetComponent<MapLocationOnline>();
+    const int map = loc->mapNumber.Value(), layer = loc->mapLayer.Value();
+    engine::GameObject* g = server().Instantiate("NpcBlackFrigate");
+    ASSERT_NE(g, nullptr);
+    g->GetComponent<net::NetworkIdentity>()->SetPrefabId("NpcBlackFrigate");
+    g->GetComponent<MapLocationOnline>()->mapNumber = map;
+    g->GetComponent<MapLocationOnline>()->mapLayer = layer;
+    const auto c = MapGridLayout::Instance()->GetMapBounds(map, layer).center;
+    g->transform().SetPosition({c.x + 10, c.y + 4, 0});
+    net::NetworkServer::For(server()).Spawn(g);
+  }
+  std::vector<nlohmann::json> Timeline() const {
+    std::vector<nlohmann::json> out;
+    for (const auto& line : BotRig::Lines(film / "timeline.jsonl")) out.push_back(nlohmann::json::parse(line));
+    return out;
+  }
+};
+
+const std::vector<std::pair<std::string, double>>& ScriptCaptions() {
+  static const std::vector<std::pair<std::string, double>> captions{
+      {"Every trophy is earned in battle.", 4},
+      {"Hit the named ships and sea monsters to complete a trophy's tasks.", 5.5},
+      {"Finish every task and the trophy unlocks!", 3.5},
+      {"Open the Trophy Room from the top bar.", 3.2},
+      {"Three shelves \xE2\x80\x94 each shelf has its own trophies.", 3},
+      {"Hunter's Shelf: sea monster trophies.", 2.2},
+      {"Captain's Shelf: NPC fleet and boss trophies.", 2.2},
+      {"Warlord's Shelf: PvP, boarding and tower trophies.", 2.4},
+      {"Hover a trophy to see its tasks, your progress and its reward.", 5},
+      {"Unlock a slot on the shelf first.", 3.2},
+      {"Drag an unlocked trophy onto a slot of its own shelf.", 4.2},
+      {"Its bonus is active right away.", 3.4},
+      {"A trophy only fits on its own shelf.", 3.6},
+      {"Level up the slot with pearls to raise its limit\xE2\x80\xA6", 4.2},
+      {"\xE2\x80\xA6then level up the trophy itself. A trophy can't go above its slot's level.", 6.5},
+      {"Right-click to take a trophy off the shelf and swap it any time.", 4.4},
+  };
+  return captions;
+}
+
+// What a film showed, watched frame by frame on the filming client.
+struct FilmWatch {
+  double unlockedAt = -1;
+  int drags = 0;
+  bool hoverShot = false, dragShot = false, refusalShot = false;
+  // Focus marks whose rectangle was no control of the script's in the frame it was written.
+  std::vector<std::string> strayFocus;
+  size_t marksSeen = 0;
+};
+
+// The screen areas the script emphasises, as a focus mark gives them.
+std::vector<TrophyDemoDirector::FocusBox> Controls(engine::World& w) {
+  std::vector<ui::RectTransform*> rects;
+  const auto rectOf = [](auto& handle) -> ui::RectTransform* {
+    return handle.Get() ? handle->gameObject().template GetComponent<ui::RectTransform>() : nullptr;
+  };
+  if (auto* top = TopPanelUI::Find(w)) rects.push_back(rectOf(top->trophyButton));
+  if (auto* room = TrophyRoomPanelUI::Find(w); room && room->root.Get()) rects.push_back(ui::RectTransform::Of(room->root.Get()));
+  if (auto* d = TrophyActivateShelfDialogUI::Find(w); d && d->root.Get()) rects.push_back(ui::RectTransform::Of(d->root.Get()));
+  if (auto* d = TrophyLevelUpDialogUI::Find(w); d && d->root.Get()) rects.push_back(ui::RectTransform::Of(d->root.Get()));
+  if (auto* p = TrophyInfoPanelUI::Find(w)) rects.push_back(p->panelRect.Get());
+  for (auto* n : w.FindObjectsOfType<RewardMessageUI>(true)) rects.push_back(n->content.Get());
+  std::vector<TrophyDemoDirector::FocusBox> out;
+  for (auto* r : rects)
+    if (r) out.push_back(TrophyDemoDirector::FocusOf(ShowcaseDirector::ScreenRect(r), render::Screen::Of(w).height));
+  return out;
+}
+
+FilmWatch Play(FilmRig& f, bool pictures) {
+  FilmWatch watch;
+  bool wasDragging = false;
+  int visibleFrames = 0, afterDrop = -1, inDrag = 0;
+  const std::string renegade = Shipped("t_renegade_colours");
+  for (int i = 0; i < 200 * 30 && !f.bot->Quit(); ++i) {
+    f.Frame();
+    engine::World::Scope s(f.client());
+    auto* d = f.director();
+    if (!d || !d->timeline.isOpen()) continue;
+    auto* t = d->trophy.Get();
+    if (watch.unlockedAt < 0 && t && t->IsTrophyUnlocked(renegade)) watch.unlockedAt = d->RecTime();
+    const auto marks = f.Timeline();
+    for (; watch.marksSeen < marks.size(); ++watch.marksSeen) {
+      const auto& m = marks[watch.marksSeen];
+      if (m["type"] != "focus") continue;
+      bool named = false;
+      for (const auto& c : Controls(f.client()))
+        named = named || (std::abs(c.x - m["x"].get<int>()) <= 1 && std::abs(c.y - m["y"].get<int>()) <= 1 &&
+                          std::abs(c.w - m["w"].get<int>()) <= 1 && std::abs(c.h - m["h"].get<int>()) <= 1);
+      if (!named) watch.strayFocus.push_back(m.dump());
+    }
+    if (d->dragging && !wasDragging) ++watch.drags, inDrag = 0;
+    if (!d->dragging && wasDragging) afterDrop = 0;
+    wasDragging = d->dragging;
+    if (!pictures) continue;
+    // Pictures: the hover panel shown a while, the first drag halfway, the refusal's notice.
+    auto* info = TrophyInfoPanelUI::Find(f.client());
+    visibleFrames = info && info->canvasGroup->alpha >= 0.5f && watch.drags == 0 ? visibleFrames + 1 : 0;
+    if (!watch.hoverShot && visibleFrames == 45)
+      watch.hoverShot = !f.bot->driver->Shot(Picture("trophy_film_hover.png")).empty();
+    if (!watch.dragShot && d->dragging && watch.drags == 1 && ++inDrag == 20)
+      watch.dragShot = !f.bot->driver->Shot(Picture("trophy_film_drag.png")).empty();
+    if (!watch.refusalShot && watch.drags == 2 && afterDrop >= 0 && ++afterDrop == 20)
+      watch.refusalShot = !f.bot->driver->Shot(Picture("trophy_film_refusal.png")).empty();
+  }
+  return watch;
+}
+
+// What a finished film must hold, whatever encoder made its video.
+void CheckFilm(FilmRig& f, const FilmWatch& watch) {
+  ASSERT_TRUE(f.bot->Quit()) << "the film ends by itself";
+  const std::string report = test::ReadText(f.rig.dir().path() / "server_out" / "trophydemo_server.csv");
+  EXPECT_NE(report.find("teleport_near_korsar,True"), std::string::npos) << report;
+  EXPECT_EQ(f.client().exitCode(), 0);
+  EXPECT_EQ(test::ReadText(f.film / "done.txt").rfind("ok frames=", 0), 0u) << test::ReadText(f.film / "failed.txt");
+  EXPECT_GT(std::stoll(test::ReadText(f.film / "done.txt").substr(10)), 30 * 60);
+
+  const auto marks = f.Timeline();
+  ASSERT_GE(marks.size(), 2u);
+  EXPECT_EQ(marks.front()["type"], "meta");
+  EXPECT_EQ(marks.front()["w"], 960);
+  EXPECT_EQ(marks.front()["h"], 540);
+  EXPECT_EQ(marks.back()["type"], "end");
+  std::vector<std::pair<std::string, double>> captions;
+  int focus = 0;
+  double fightCaptionAt = -1, unlockCaptionAt = -1;
+  for (const auto& m : marks) {
+    if (m["type"] == "caption") captions.emplace_back(m["text"], m["dur"]);
+    if (m["type"] == "caption" && m["text"] == ScriptCaptions()[1].first) fightCaptionAt = m["t"];
+    if (m["type"] == "caption" && m["text"] == ScriptCaptions()[2].first) unlockCaptionAt = m["t"];
+    focus += m["type"] == "focus";
+  }
+  auto want = ScriptCaptions();
+  engine::World::Scope inClient(f.client());
+  const auto* table = TrophyDatabase::Instance();
+  ASSERT_NE(table, nullptr);
+  want.emplace_back(std::to_string(table->allTrophies.size()) + " trophies. " + std::to_string(table->allShelves.size()) +
+                        " shelves. Permanent bonuses.",
+                    3.4);
+  EXPECT_EQ(captions, want);
+  // The notices, the trophy button, the room twice, the hover panel and the dialogs.
+  EXPECT_GE(focus, 10);
+  EXPECT_TRUE(watch.strayFocus.empty()) << watch.strayFocus.front();
+
+  // The fight ended in the frame that saw the trophy unlocked: 0.4 s before the next caption.
+  ASSERT_GE(watch.unlockedAt, 0) << "the renegade never unlocked";
+  EXPECT_NEAR(unlockCaptionAt - watch.unlockedAt, 0.4, 0.1);
+  EXPECT_LT(unlockCaptionAt - fightCaptionAt, 30);
+  EXPECT_EQ(watch.drags, 3) << "onto the captain's slot, onto the hunter's, and back";
+
+  // The hunter's slot refused the renegade: it holds nothing the film put there.
+  const std::string renegade = Shipped("t_renegade_colours");
+  engine::World::Scope s(f.server());
+  auto* room = f.serverRoom();
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->GetTrophyInSlot(Shipped("shelf_1"), 0).value_or(""), "");
+  EXPECT_TRUE(room->IsTrophyUnlocked(renegade));
+  engine::World::Scope c(f.client());
+  EXPECT_EQ(LocalizationManager::Instance()->CurrentLanguage(), f.before);
+}
+
+TEST(TrophyDemoFilm, FightsUntilTheTrophyUnlocksWorksTheRoomAndWritesItsTimeline) {
+  // The test encoder counts the film's bytes: two minutes of raw frames would fill the disk.
+  setenv("TDW_FAKE_ENCODER", "count", 1);
+  struct Unset {
+    ~Unset() { unsetenv("TDW_FAKE_ENCODER"); }
+  } unset;
+  FilmRig f({"-ffmpeg", TDW_FAKE_ENCODER});
+  f.PutTheFoughtShipNearTheBot();
+  const FilmWatch watch = Play(f, true);
+  CheckFilm(f, watch);
+  EXPECT_TRUE(watch.dragShot) << "pictures: drag";
+  EXPECT_TRUE(watch.refusalShot) << "pictures: refusal";
+}
+
+TEST(TrophyDemoFilm, ThroughTheSoftwareEncoderTheFilmPlaysAndShowsTheRoomWhereItsMarkSaysSo) {
+  const std::string ffmpeg = Find("ffmpeg"), ffprobe = Find("ffprobe");
+  if (ffmpeg.empty() || ffprobe.empty()) GTEST_SKIP() << "ffmpeg is not installed: no real recording";
+  FilmRig f({"-democodec", "x264", "-ffmpeg", ffmpeg});
+  f.PutTheFoughtShipNearTheBot();
+  const FilmWatch watch = Play(f, false);
+  CheckFilm(f, watch);
+  const auto video = f.film / "raw.mp4";
+  const std::string probe = RunTool(ffprobe, {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                                              "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0",
+                                              video.string()});
+  char codec[32] = {};
+  int width = 0, height = 0, frames = 0;
+  ASSERT_EQ(std::sscanf(probe.c_str(), "%31[^,],%d,%d,%d", codec, &width, &height, &frames), 4) << probe;
+  EXPECT_STREQ(codec, "h264");
+  EXPECT_EQ(width, 960);
+  EXPECT_EQ(height, 540);
+  EXPECT_EQ(std::to_string(frames), test::ReadText(f.film / "done.txt").substr(10));
+
+  // The room's mark: inside its rectangle the decoded film changes from the sea before the
+  // room opened to the room.
+  double before = -1, roomAt = -1;
+  TrophyDemoDirector::FocusBox room;
+  for (const auto& m : f.Timeline()) {
+    if (m["type"] == "caption" && m["text"] == ScriptCaptions()[3].first) before = m["t"];
+    if (roomAt < 0 && m["type"] == "focus" && m["dur"] == 7.5) {
+      roomAt = m["t"];
+      room = {m["x"].get<int>(), m["y"].get<int>(), m["w"].get<int>(), m["h"].get<int>()};
+    }
+  }
+  ASSERT_GE(before, 0);
+  ASSERT_GE(roomAt, 0);
+  const auto frameAt = [&](double t) {
+    const auto raw = f.film / ("frame_" + std::to_string(static_cast<int>(t * 1000)) + ".rgb");
+    RunTool(ffmpeg, {"-v", "error", "-y", "-ss", std::to_string(t), "-i", video.string(), "-frames:v", "1", "-f",
+                     "rawvideo", "-pix_fmt", "rgb24", raw.string()});
+    return test::ReadText(raw);
+  };
+  const std::string a = frameAt(before), b = frameAt(roomAt + 1.0);
+  ASSERT_EQ(a.size(), 960u * 540u * 3u);
+  ASSERT_EQ(b.size(), a.size());
+  const auto changed = [&](int x0, int y0, int w, int h) {
+    int n = 0, all = 0;
+    for (int y = std::max(0, y0); y < std::min(540, y0 + h); ++y)
+      for (int x = std::max(0, x0); x < std::min(960, x0 + w); ++x, ++all) {
+        const size_t i = (static_cast<size_t>(y) * 960 + x) * 3;
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d += std::abs(static_cast<unsigned char>(a[i + k]) - static_cast<unsigned char>(b[i + k]));
+        n += d > 60;
+      }
+    return all ? static_cast<double>(n) / all : 0.0;
+  };
+  // Rows of the film count from its top, as the mark's "y" does.
+  EXPECT_GT(changed(room.x + 10, room.y + 10, room.w - 20, room.h - 20), 0.5);
+}
+
+TEST(TrophyDemoFilm, ARecorderThatCannotStartLeavesTheReasonTheLanguageAndANonZeroExit) {
+  FilmRig f({"-ffmpeg", (std::filesystem::path("/nonexistent") / "encoder").string()});
+  for (int i = 0; i < 90 * 30 && !f.bot->Quit(); ++i) f.Frame();
+  ASSERT_TRUE(f.bot->Quit());
+  EXPECT_NE(f.client().exitCode(), 0);
+  EXPECT_FALSE(std::filesystem::exists(f.film / "done.txt"));
+  EXPECT_EQ(test::ReadText(f.film / "failed.txt").rfind("recorder did not start: ", 0), 0u);
+  engine::World::Scope c(f.client());
+  EXPECT_EQ(LocalizationManager::Instance()->CurrentLanguage(), f.before);
+}
+
+}  // namespace
+}  // namespace tdw
