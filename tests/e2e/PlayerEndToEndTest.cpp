@@ -5034,3 +5034,31 @@ TEST_F(PlayerEndToEnd, TheTrophyFilmsServerHalfPreparesItsBotsRoom) {
   EXPECT_EQ(r.back(), (std::pair<std::string, std::string>{"done", "True"}));
   Finish({&bot.client});
 }
+
+// ---- the island war's server half on the real server: the filming hero (test bot 1) brings
+// 99 demo ships to the arena in two fleets and is shown them as player ships. The battle's
+// 62 s on the server's clock are the world test's; this case ends at its start ----
+TEST_F(PlayerEndToEnd, TheIslandWarServerFillsTheArenaWithDemoPlayerShips) {
+  const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
+  ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-islandwarserver"}))
+      << "server start: not listening" << report();
+  Sailor hero(rig.protocol(), "Bot1", std::string(LoadTestMode::BotTokenPrefix) + "1");
+  Crew until{rig, {&hero}};
+  ASSERT_TRUE(Board(rig, hero, until)) << report();
+  auto rows = [&] { return engine::ReadFileText(reports / "islandwar_server.csv").value_or(""); };
+  ASSERT_TRUE(until(60, [&] { return rows().find("\nt0,ok") != std::string::npos || rows().find("error,") != std::string::npos; }))
+      << rows() << report();
+  EXPECT_NE(rows().find("logged_in,100\n"), std::string::npos) << rows();
+  EXPECT_NE(rows().find("towers,"), std::string::npos) << rows();
+  EXPECT_NE(rows().find("layout,island=("), std::string::npos) << rows();
+  EXPECT_EQ(rows().find("error,"), std::string::npos) << rows();
+  // The demo ships are player ships to a client: the hero, put among the fleets at the
+  // battle's start, is shown them as players.
+  auto players = [&] {
+    int n = 0;
+    for (const auto& [id, o] : hero.sea.objects()) n += o.visible() && o.prefab == "Player";
+    return n;
+  };
+  EXPECT_TRUE(until(20, [&] { return players() >= 10; })) << players() << " player ships in sight" << report();
+  Finish({&hero.client});
+}

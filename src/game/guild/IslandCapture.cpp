@@ -186,6 +186,23 @@ void IslandManager::ServerSetIslandTowerTier(int islandId, int tier, bool respaw
   if (respawnNow) SpawnIsland(islandId);
 }
 
+bool IslandManager::ServerSetOwnerForLoadTest(int islandId, int guildId, const std::string& tag) {
+  if (!Server("ServerSetOwnerForLoadTest")) return false;
+  if (!world().args().Has("-loadtest")) {
+    engine::Log::Warning("[IslandManager] Sahip yalnızca -loadtest sunucusunda elle atanır (ada {})", islandId);
+    return false;
+  }
+  if (!IsKnownIsland(islandId)) return false;
+  const int previous = GetOwnerGuildId(islandId);
+  islandOwners[islandId] = std::max(guildId, 0);
+  islandOwnerTags[islandId] = guildId < 1 ? "" : tag;
+  if (previous > 0 && previous != guildId) PlayerGuildOnline::ServerSyncIslandDiscountToOnlineMembers(previous);
+  if (guildId > 0) PlayerGuildOnline::ServerSyncIslandDiscountToOnlineMembers(guildId);
+  ServerSaveOwners();
+  RpcUpdateIslandOwnerUI(islandId, std::max(guildId, 0), islandOwnerTags[islandId]);
+  return true;
+}
+
 // ---- queries ----
 
 int32_t IslandManager::GetOwnerGuildId(int islandId) const {

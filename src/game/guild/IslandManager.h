@@ -180,6 +180,10 @@ class IslandManager : public net::NetworkBehaviour, public engine::WorldSingleto
   void ServerRefreshOwnerTagForGuild(int guildId, const std::string& newTag);
   std::string ServerGetGuildTag(int guildId) const;
   void ServerSetIslandTowerTier(int islandId, int tier, bool respawnNow);
+  // A load-test server's staging of an island's owner (a demo's scene): sets owner and tag,
+  // saves the owners file and tells every client's labels as a capture does. Refused (false,
+  // with a warning) on any other server.
+  bool ServerSetOwnerForLoadTest(int islandId, int guildId, const std::string& tag);
 
   int32_t GetOwnerGuildId(int islandId) const;
   std::string GetOwnerTag(int islandId) const;

@@ -228,10 +228,6 @@ void ServerLogger::InstallDailyClock() {
   }));
 }
 
-// --- the demonstrations' server halves: their staging is not in this build yet ---
-
-engine::Routine ServerLogger::IslandWarServer() { co_return; }
-
 const std::vector<std::string_view>& ServerLogger::IslandWarForeignNames() {
   static const std::vector<std::string_view> names{
       "KaptanDeniz", "Ruzgar_TR", "FirtinaKusu", "Levent_1907", "MaviYelken", "Hans_Seewolf", "Kielholer_DE",

@@ -259,6 +259,7 @@ float ShipMovement::ClientLeadAlongPath(Vec2 q) const {
 void ShipMovement::MoveToWorld(Vec3 p, bool) {
   if (!ServerGuard("MoveToWorld")) return;
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  ++serverMoveOrders;
   const MapBox b = GetMyMapBounds();
   const Vec3 mn = b.min();
   const Vec3 mx = b.max();

@@ -140,6 +140,8 @@ class ShipMovement : public net::NetworkBehaviour, public ShipMotion {
 
   // --- server operations ---
   void MoveToWorld(engine::Vec3 p, bool showMarker = false);
+  // Server: the move orders this ship took (the stress benchmarks count them).
+  int64_t serverMoveOrders = 0;
   void MoveTo(engine::Vec3 p) { MoveToWorld(p, false); }
   void StopNow();
   void ServerForceStopMovement();

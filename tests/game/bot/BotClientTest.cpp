@@ -9,6 +9,7 @@
 #include "game/bot/view/ClashDemoDirector.h"
 #include "game/bot/view/CrowdMoveProbe.h"
 #include "game/bot/view/FxProbeBot.h"
+#include "game/bot/view/IslandWarDirector.h"
 #include "game/bot/view/MoveObserveProbe.h"
 #include "game/bot/view/MoveTestProbe.h"
 #include "game/panels/hud/TopBarLayout.h"
@@ -204,7 +205,7 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
   const std::vector<Case> cases = {
       // The trophy film starts its director (its own tests follow it).
       {{"-trophydemo", "-islandwar", "-clashdemo"}, {}, {"TrophyDemo", "IslandWar", "ClashDemo"}, true},
-      {{"-clashdemo", "-islandwar"}, {"IslandWar"}, {"ClashDemo"}, true},
+      {{"-clashdemo", "-islandwar"}, {}, {"ClashDemo"}, true},
       {{"-clashdemo", "-fxprobe"}, {}, {}, true, "", true},
       {{"-showcasedump", "-idletest"}, {}, {"Dump"}, true},  // the dump itself is built: no stand-in line
       {{"-levelruntest", "-clashdemo"}, {}, {"ClashDemo"}, true},
@@ -232,6 +233,8 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     }
     for (const char* m : c.started) EXPECT_TRUE(w.LogContains(std::string(m) + " bu yapıda yok")) << label << m;
     for (const char* m : c.notStarted) EXPECT_FALSE(w.LogContains(std::string(m) + " ")) << label << m;
+    // A director that is built is on the bot's object instead of reporting its absence.
+    EXPECT_EQ(bot->GetComponent<IslandWarDirector>() != nullptr, label == "-clashdemo -islandwar ") << label;
     const auto rows = BotRig::Lines(rig.out() / Bot::RunLogName(n));
     EXPECT_EQ(rows.size() > 1, c.runRows) << label << "run-log lines " << rows.size();
     EXPECT_EQ(bot->GetComponent<ClashDemoDirector>() != nullptr, c.clashFilm) << label;

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/bot/view/ClashDemoDirector.h"
+#include "game/bot/view/IslandWarDirector.h"
 #include "game/bot/view/LoadTestModeBot.h"
 #include "game/bot/view/ShowcaseDirector.h"
 #include "game/bot/view/TrophyDemoDirector.h"
@@ -134,7 +135,6 @@ void Bot::NotBuilt(std::string_view name) {
     NotBuilt(#Name);                                                    \
     co_return;                                                          \
   }
-TDW_BOT_MODE_NOT_BUILT(IslandWar)
 #undef TDW_BOT_MODE_NOT_BUILT
 
 engine::Routine Bot::Showcase(net::NetworkIdentity& me, std::string) {
@@ -154,6 +154,13 @@ engine::Routine Bot::ClashDemo(net::NetworkIdentity& me, std::string) {
 engine::Routine Bot::TrophyDemo(net::NetworkIdentity& me, std::string) {
   auto* director = GetComponent<TrophyDemoDirector>();
   if (!director) director = gameObject().AddComponent<TrophyDemoDirector>();
+  director->Begin(&me);
+  co_return;
+}
+
+engine::Routine Bot::IslandWar(net::NetworkIdentity& me, std::string) {
+  auto* director = GetComponent<IslandWarDirector>();
+  if (!director) director = gameObject().AddComponent<IslandWarDirector>();
   director->Begin(&me);
   co_return;
 }
