@@ -4909,13 +4909,7 @@ TEST_F(PlayerEndToEnd, TheBotsCoinPurchaseTestRecordsWhatTheServerCharged) {
 // -democodec x264", drawing offscreen against a "-loadtest -showcaseserver" server, films the
 // ship panel's designs into a video that decodes; a few of its frames are kept as PNG ----
 TEST_F(PlayerEndToEnd, TheShowcaseFilmsTheShipPanelIntoAVideoThatDecodes) {
-  const auto onPath = [](const std::string& program) {
-    std::stringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "");
-    for (std::string d; std::getline(dirs, d, ':');)
-      if (!d.empty() && access((std::filesystem::path(d) / program).c_str(), X_OK) == 0) return (std::filesystem::path(d) / program).string();
-    return std::string();
-  };
-  const std::string ffmpeg = onPath("ffmpeg"), ffprobe = onPath("ffprobe");
+  const std::string ffmpeg = test::FindProgram("ffmpeg"), ffprobe = test::FindProgram("ffprobe");
   if (ffmpeg.empty() || ffprobe.empty()) GTEST_SKIP() << "ffmpeg is not installed: no real film";
   const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
   ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-showcaseserver"}))

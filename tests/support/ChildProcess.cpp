@@ -1,6 +1,8 @@
 #include "support/ChildProcess.h"
 
 #include <csignal>
+#include <filesystem>
+#include <sstream>
 #include <cstdlib>
 #include <sys/select.h>
 #include <sys/wait.h>
@@ -83,6 +85,16 @@ int ChildProcess::Wait(std::chrono::milliseconds timeout) {
 
 void ChildProcess::Signal(int sig) {
   if (pid_ > 0 && !reaped_) kill(pid_, sig);
+}
+
+std::string FindProgram(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string d; std::getline(dirs, d, ':');) {
+    const auto p = std::filesystem::path(d) / program;
+    if (!d.empty() && access(p.c_str(), X_OK) == 0) return p.string();
+  }
+  return {};
 }
 
 }  // namespace tdw::test

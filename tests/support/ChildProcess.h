@@ -34,4 +34,7 @@ class ChildProcess {
   std::string out_;
 };
 
+// The path of `program` on the search path (PATH), or "" where it is not installed.
+std::string FindProgram(const std::string& program);
+
 }  // namespace tdw::test

@@ -25,16 +25,6 @@ using test::BotRig;
 using test::DrawingBot;
 using test::DrawingBotOptions;
 
-std::string Find(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string d; std::getline(dirs, d, ':');) {
-    const auto p = std::filesystem::path(d) / program;
-    if (!d.empty() && access(p.c_str(), X_OK) == 0) return p.string();
-  }
-  return {};
-}
-
 std::string RunTool(const std::string& program, const std::vector<std::string>& args) {
   test::ChildProcess p(program, args);
   p.ReadUntil("\x04never", std::chrono::seconds(180));
@@ -49,7 +39,7 @@ uint32_t U32(const std::string& b, size_t at) {
 }
 
 TEST(ClashDemoFilm, FourteenBotsStageTheFilmAndTheHeroRecordsItWithSound) {
-  const std::string ffmpeg = Find("ffmpeg"), ffprobe = Find("ffprobe");
+  const std::string ffmpeg = test::FindProgram("ffmpeg"), ffprobe = test::FindProgram("ffprobe");
   const bool real = !ffmpeg.empty() && !ffprobe.empty();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   BotRig rig(false);

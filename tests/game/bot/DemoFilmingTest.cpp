@@ -59,16 +59,6 @@ struct FilmingBot {
   std::unique_ptr<clientdriver::ClientDriver> driver;
 };
 
-std::string Find(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string d; std::getline(dirs, d, ':');) {
-    const auto p = std::filesystem::path(d) / program;
-    if (!d.empty() && access(p.c_str(), X_OK) == 0) return p.string();
-  }
-  return {};
-}
-
 std::string RunTool(const std::string& program, const std::vector<std::string>& args) {
   test::ChildProcess p(program, args);
   p.ReadUntil("\x04never", std::chrono::seconds(120));
@@ -77,7 +67,7 @@ std::string RunTool(const std::string& program, const std::vector<std::string>& 
 }
 
 TEST(DemoFilming, ThreeSecondsOfTheClientBecomeAPlayableVideo) {
-  const std::string ffmpeg = Find("ffmpeg"), ffprobe = Find("ffprobe");
+  const std::string ffmpeg = test::FindProgram("ffmpeg"), ffprobe = test::FindProgram("ffprobe");
   if (ffmpeg.empty() || ffprobe.empty()) GTEST_SKIP() << "ffmpeg is not installed: no real recording";
   BotRig rig(false);
   FilmingBot bot(rig, {"-democodec", "x264"}, 1280, 720);

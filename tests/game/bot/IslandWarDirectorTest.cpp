@@ -250,14 +250,8 @@ TEST(IslandWarDirector, TheWholeFilmIsRecordedWithItsSoundAndTheServerHalfsStory
 // The same film through Debian's encoder with its software codec: a video of about a minute
 // with its sound beside it.
 TEST(IslandWarDirector, TheFilmThroughTheRealEncoderPlaysForAMinute) {
-  const char* path = std::getenv("PATH");
-  std::string ffprobe;
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && access((std::filesystem::path(dir) / "ffmpeg").c_str(), X_OK) == 0 &&
-        access((std::filesystem::path(dir) / "ffprobe").c_str(), X_OK) == 0)
-      ffprobe = (std::filesystem::path(dir) / "ffprobe").string();
-  if (ffprobe.empty()) GTEST_SKIP() << "ffmpeg is not installed: no real recording";
+  const std::string ffprobe = test::FindProgram("ffprobe");
+  if (test::FindProgram("ffmpeg").empty() || ffprobe.empty()) GTEST_SKIP() << "ffmpeg is not installed: no real recording";
   test::BotRig rig(false);
   rig.StartServer({"-islandwarserver"});
   HeroFilm run(rig, {"-democodec", "x264"});

@@ -53,16 +53,6 @@ std::string RunTool(const std::string& program, const std::vector<std::string>& 
   return p.Output();
 }
 
-std::string Find(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string d; std::getline(dirs, d, ':');) {
-    const auto p = std::filesystem::path(d) / program;
-    if (!d.empty() && access(p.c_str(), X_OK) == 0) return p.string();
-  }
-  return {};
-}
-
 // The film's server and its filming bot, with what the server saw of the hero's room.
 struct FilmRig {
   BotRig rig{false};
@@ -276,7 +266,7 @@ TEST(TrophyDemoFilm, FightsUntilTheTrophyUnlocksWorksTheRoomAndWritesItsTimeline
 }
 
 TEST(TrophyDemoFilm, ThroughTheSoftwareEncoderTheFilmPlaysAndShowsTheRoomWhereItsMarkSaysSo) {
-  const std::string ffmpeg = Find("ffmpeg"), ffprobe = Find("ffprobe");
+  const std::string ffmpeg = test::FindProgram("ffmpeg"), ffprobe = test::FindProgram("ffprobe");
   if (ffmpeg.empty() || ffprobe.empty()) GTEST_SKIP() << "ffmpeg is not installed: no real recording";
   FilmRig f({"-democodec", "x264", "-ffmpeg", ffmpeg});
   f.PutTheFoughtShipNearTheBot();
