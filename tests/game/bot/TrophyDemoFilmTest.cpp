@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "game/bot/DrawingBots.h"
-#include "game/bot/TrophyDemoDirector.h"
+#include "game/bot/view/TrophyDemoDirector.h"
 #include "game/data/LocalizationManager.h"
 #include "game/load_test/RunFixtures.h"
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
-#include "game/bot/ShowcaseDirector.h"
+#include "game/bot/view/ShowcaseDirector.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/trophy_room/TrophyDialogsUI.h"

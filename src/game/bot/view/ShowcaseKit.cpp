@@ -1,0 +1,381 @@
+// The showcase's drawn cursor: moves along eased arcs, hovers and clicks the real controls
+// with synthetic pointer events sent through the event system, so buttons, toggles and
+// tooltips react as they do for a real pointer. The cursor and overlay canvases hold no
+// raycast target, so the events never land on them.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/bot/view/ShowcaseDirector.h"
+#include "game/bot/view/TrophyDemoDirector.h"
+#include "game/common/WebsiteSettings.h"
+#include "game/panels/hud/RewardMessageUI.h"
+#include "render/Camera.h"
+#include "render/Cursor.h"
+#include "render/Screen.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
+
+namespace tdw {
+
+namespace {
+
+using engine::Vec2;
+
+Vec2 Lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+}  // namespace
+
+float ShowcaseDirector::Ease(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  if (t < 0.5f) return 4 * t * t * t;
+  const float u = 2 - 2 * t;
+  return 1 - u * u * u / 2;
+}
+
+Vec2 ShowcaseDirector::BendPoint(Vec2 from, Vec2 to) {
+  const Vec2 d{to.x - from.x, to.y - from.y};
+  const float len = std::sqrt(d.x * d.x + d.y * d.y);
+  const Vec2 n = len > 0 ? Vec2{-d.y / len, d.x / len} : Vec2{0, 0};
+  const float b = std::min(0.12f * len, 70.0f);
+  return {(from.x + to.x) / 2 + n.x * b, (from.y + to.y) / 2 + n.y * b};
+}
+
+void ShowcaseDirector::LateUpdate() {
+  if (auto* rt = cursorRt.Get()) rt->anchoredPosition = cursorPos;
+  UpdateHover();
+}
+
+engine::GameObject* ShowcaseDirector::TopUnderCursor() {
+  ui::EventSystem* es = ui::EventSystem::Current();
+  if (!es || !ped) return nullptr;
+  ped->position = cursorPos;
+  for (const ui::RaycastResult& r : es->RaycastAll(cursorPos))
+    if (auto* g = r.gameObject.Get()) return g;
+  return nullptr;
+}
+
+void ShowcaseDirector::UpdateHover() {
+  if (!ped) return;
+  engine::GameObject* top = TopUnderCursor();
+  std::vector<engine::Handle<engine::GameObject>> chain;
+  for (engine::GameObject* g = top; g; g = g->parent()) chain.emplace_back(g);
+  ped->position = cursorPos;
+  const auto in = [](const auto& list, engine::GameObject* g) {
+    return std::any_of(list.begin(), list.end(), [g](const auto& h) { return h.Get() == g; });
+  };
+  // Events go to exactly these objects, never up to their parents.
+  for (const auto& h : hovered)
+    if (auto* g = h.Get(); g && !in(chain, g))
+      ui::ExecuteEvents::Execute<ui::IPointerExitHandler>(g, [&](ui::IPointerExitHandler& x) { x.OnPointerExit(*ped); });
+  for (const auto& h : chain)
+    if (auto* g = h.Get(); g && !in(hovered, g))
+      ui::ExecuteEvents::Execute<ui::IPointerEnterHandler>(g, [&](ui::IPointerEnterHandler& x) { x.OnPointerEnter(*ped); });
+  hovered = std::move(chain);
+  ped->pointerEnter = top;
+}
+
+engine::Routine ShowcaseDirector::MoveCursorTo(Vec2 to, float dur) {
+  const Vec2 from = cursorPos;
+  const Vec2 mid = BendPoint(from, to);
+  for (float t = 0; t < dur; t += world().time().deltaTime) {
+    const float e = std::clamp(Ease(t / dur), 0.0f, 1.0f);
+    cursorPos = Lerp(Lerp(from, mid, e), Lerp(mid, to, e), e);
+    co_await engine::NextFrame();
+  }
+  cursorPos = to;
+  co_await engine::NextFrame();
+}
+
+engine::Routine ShowcaseDirector::MoveCursorTo(ui::RectTransform* rt, float dur) {
+  if (!rt) co_return;
+  const ScreenRectF r = ScreenRect(rt);
+  co_await MoveCursorTo(Vec2{r.x + r.width / 2 - 4, r.y + r.height / 2 + 4}, dur);
+}
+
+engine::Routine ShowcaseDirector::MoveCursorWorld(engine::Vec3 worldPoint, float dur) {
+  render::Camera* cam = render::Camera::Main(world());
+  if (!cam) co_return;
+  co_await MoveCursorTo(cam->WorldToScreenPoint(worldPoint), dur);
+}
+
+engine::Routine ShowcaseDirector::Wiggle(float dur) {
+  const Vec2 c = cursorPos;
+  for (float t = 0; t < dur; t += world().time().deltaTime) {
+    cursorPos = {c.x + 5 * std::sin(1.3f * t), c.y + 3 * std::sin(0.9f * t)};
+    co_await engine::NextFrame();
+  }
+}
+
+engine::Routine ShowcaseDirector::Click() {
+  engine::GameObject* top = TopUnderCursor();
+  StartRoutine(ClickRipple());
+  if (!top || !ped) co_return;
+  const engine::Handle<engine::GameObject> target(top);
+  ped->button = ui::InputButton::Left;
+  ped->position = ped->pressPosition = cursorPos;
+  ped->clickCount = 1;
+  engine::GameObject* down = ui::ExecuteEvents::ExecuteHierarchy<ui::IPointerDownHandler>(
+      top, [&](ui::IPointerDownHandler& h) { h.OnPointerDown(*ped); });
+  const engine::Handle<engine::GameObject> pressed(down);
+  ped->pointerPress = down ? down : ui::ExecuteEvents::GetEventHandler<ui::IPointerClickHandler>(top);
+  co_await engine::WaitSeconds(0.08);
+  if (auto* d = pressed.Get())
+    ui::ExecuteEvents::Execute<ui::IPointerUpHandler>(d, [&](ui::IPointerUpHandler& h) { h.OnPointerUp(*ped); });
+  if (auto* t = target.Get())
+    ui::ExecuteEvents::ExecuteHierarchy<ui::IPointerClickHandler>(t, [&](ui::IPointerClickHandler& h) { h.OnPointerClick(*ped); });
+  ped->pointerPress = nullptr;
+}
+
+// --- cursor canvas ---
+
+void ShowcaseDirector::BuildCursor() {
+  // No raycaster and no raycast target: the cursor never takes the events it sends.
+  engine::GameObject* root = ui::CreateUiObject(world(), "[ShowcaseCursor]", nullptr);
+  world().DontDestroyOnLoad(root);
+  auto* canvas = root->AddComponent<ui::Canvas>();
+  canvas->renderMode = ui::RenderMode::ScreenSpaceOverlay;
+  canvas->sortingOrder = 32767;
+  canvas->UpdateRootRect();
+  const float screenH = static_cast<float>(render::Screen::Of(world()).height);
+  engine::GameObject* r = ui::CreateUiObject(world(), "Ripple", root);
+  auto* ri = r->AddComponent<ui::Image>();
+  ri->sprite = TrophyDemoDirector::RingSprite();
+  ri->raycastTarget = false;
+  ri->color = {1, 0.85f, 0.45f, 0};
+  ripple = ri;
+  engine::GameObject* c = ui::CreateUiObject(world(), "Cursor", root);
+  auto* ci = c->AddComponent<ui::Image>();
+  ci->sprite = TrophyDemoDirector::ArrowSprite();
+  ci->raycastTarget = false;
+  auto* rt = c->GetComponent<ui::RectTransform>();
+  const float h = screenH * 40 / 1080;
+  rt->sizeDelta = {0.72f * h, h};
+  rt->pivot = {0, 1};
+  rt->anchorMin = rt->anchorMax = {0, 0};
+  rt->anchoredPosition = cursorPos;
+  cursorRt = rt;
+  render::Cursor::Of(world()).SetSystemPointerHidden(world(), true);
+}
+
+engine::Routine ShowcaseDirector::ClickRipple() {
+  auto* img = ripple.Get();
+  auto* rt = img ? img->GetComponent<ui::RectTransform>() : nullptr;
+  if (!rt) co_return;
+  rt->anchorMin = rt->anchorMax = {0, 0};
+  rt->anchoredPosition = cursorPos;
+  const float m = static_cast<float>(render::Screen::Of(world()).height) * 70 / 1440;
+  for (float t = 0; t < 0.3f; t += world().time().deltaTime) {
+    const float u = t / 0.3f;
+    const float side = 0.2f * m + std::clamp(u, 0.0f, 1.0f) * 0.8f * m;
+    rt->sizeDelta = {side, side};
+    img->color = {1, 0.85f, 0.45f, 0.9f * (1 - u)};
+    if (auto* c = cursorRt.Get()) {
+      const float k = t < 0.1f ? 0.88f : 1.0f;
+      c->gameObject().transform().localScale = {k, k, 1};
+    }
+    co_await engine::NextFrame();
+  }
+  if (auto* i = ripple.Get()) i->color = {1, 1, 1, 0};
+  if (auto* c = cursorRt.Get()) c->gameObject().transform().localScale = {1, 1, 1};
+}
+
+// --- overlay canvas ---
+
+std::string ShowcaseDirector::PublicWebsite() const { return StrArg("-publicwebsite", WebsiteBaseUrl(world())); }
+
+ui::CanvasGroup* ShowcaseDirector::Group(engine::GameObject* parent, std::string_view name) {
+  engine::GameObject* g = ui::CreateUiObject(world(), std::string(name), parent);
+  g->GetComponent<ui::RectTransform>()->Stretch();
+  auto* group = g->AddComponent<ui::CanvasGroup>();
+  group->blocksRaycasts = false;
+  group->interactable = false;
+  return group;
+}
+
+ui::Image* ShowcaseDirector::Img(engine::GameObject* parent, render::Color c) {
+  engine::GameObject* g = ui::CreateUiObject(parent->world(), "img", parent);
+  auto* img = g->AddComponent<ui::Image>();
+  img->color = c;
+  img->raycastTarget = false;
+  return img;
+}
+
+ui::Text* ShowcaseDirector::Txt(engine::GameObject* parent, float size, render::Color c, ui::TextAnchor align,
+                                ui::FontStyle style) {
+  engine::GameObject* g = ui::CreateUiObject(world(), "txt", parent);
+  auto* t = g->AddComponent<ui::Text>();
+  if (font) t->font = font;
+  t->fontSize = size;
+  t->color = c;
+  t->alignment = align;
+  t->fontStyle = style;
+  t->raycastTarget = false;
+  t->enableWordWrapping = false;
+  t->outlineShare = 0.15f;
+  t->outlineColor = render::Color::FromBytes(15, 8, 0, 255);
+  return t;
+}
+
+void ShowcaseDirector::Place(ui::RectTransform* r, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
+  if (!r) return;
+  r->anchorMin = r->anchorMax = anchor;
+  r->pivot = pivot;
+  r->anchoredPosition = pos;
+  r->sizeDelta = size;
+}
+
+void ShowcaseDirector::BuildOverlay() {
+  font = nullptr;
+  for (auto* notices : world().FindObjectsOfType<RewardMessageUI>(true))
+    if (auto* t = notices->messageText.Get(); t && t->font) {
+      font = t->font;
+      break;
+    }
+  engine::GameObject* root = ui::CreateUiObject(world(), "[ShowcaseOverlay]", nullptr);
+  world().DontDestroyOnLoad(root);
+  auto* canvas = root->AddComponent<ui::Canvas>();
+  canvas->renderMode = ui::RenderMode::ScreenSpaceOverlay;
+  canvas->sortingOrder = 32000;
+  auto* scaler = root->AddComponent<ui::CanvasScaler>();
+  scaler->uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1920, 1080};
+  scaler->matchWidthOrHeight = 0.5f;
+  canvas->UpdateRootRect();
+  const auto rect = [](auto* c) { return c->template GetComponent<ui::RectTransform>(); };
+  const render::Color white{1, 1, 1, 1};
+  using A = ui::TextAnchor;
+  using F = ui::FontStyle;
+
+  chapterGroup = Group(root, "Chapter");
+  engine::GameObject* ch = &chapterGroup->gameObject();
+  Place(rect(Img(ch, {0.03f, 0.02f, 0.01f, 0.72f})), {0, 1}, {0, 1}, {0, -150}, {760, 118});
+  Place(rect(Img(ch, Gold)), {0, 1}, {0, 1}, {0, -150}, {10, 118});
+  chapterTitle = Txt(ch, 56, Gold, A::UpperLeft, F::Bold);
+  Place(rect(chapterTitle.Get()), {0, 1}, {0, 1}, {34, -158}, {720, 64});
+  chapterSub = Txt(ch, 28, white, A::UpperLeft, F::Normal);
+  Place(rect(chapterSub.Get()), {0, 1}, {0, 1}, {36, -222}, {720, 40});
+
+  subGroup = Group(root, "Sub");
+  engine::GameObject* sb = &subGroup->gameObject();
+  Place(rect(Img(sb, {0.03f, 0.02f, 0.01f, 0.65f})), {0.5f, 0}, {0.5f, 0.5f}, {0, 250}, {620, 70});
+  subText = Txt(sb, 40, Gold, A::MiddleCenter, F::Bold);
+  Place(rect(subText.Get()), {0.5f, 0}, {0.5f, 0.5f}, {0, 250}, {620, 70});
+
+  titleGroup = Group(root, "Title");
+  engine::GameObject* tg = &titleGroup->gameObject();
+  titleMain = Txt(tg, 120, Gold, A::MiddleCenter, F::Bold);
+  Place(rect(titleMain.Get()), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {1800, 160});
+  titleSub = Txt(tg, 46, white, A::MiddleCenter, F::Normal);
+  Place(rect(titleSub.Get()), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -50}, {1600, 70});
+
+  // The fade covers the cards above but not the end card, which the end scene shows over it.
+  fade = Img(root, {0, 0, 0, 0});
+  rect(fade.Get())->Stretch();
+
+  endGroup = Group(root, "End");
+  engine::GameObject* eg = &endGroup->gameObject();
+  auto* headline = Txt(eg, 150, Gold, A::MiddleCenter, F::Bold);
+  headline->text = "COMING SOON";
+  Place(rect(headline), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {1800, 190});
+  auto* product = Txt(eg, 54, white, A::MiddleCenter, F::Bold);
+  product->text = "SALTVANE";
+  Place(rect(product), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {1600, 80});
+  webLine = Txt(eg, 34, {1, 1, 1, 0.8f}, A::MiddleCenter, F::Normal);
+  webLine->text = PublicWebsite();
+  Place(rect(webLine.Get()), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -130}, {1600, 60});
+
+  for (auto* g : {chapterGroup.Get(), subGroup.Get(), titleGroup.Get(), endGroup.Get()}) g->alpha = 0;
+}
+
+void ShowcaseDirector::Chapter(std::string_view title, std::string_view sub, float dur) {
+  std::string mark = "chapter_" + std::string(title);
+  std::replace(mark.begin(), mark.end(), ' ', '_');
+  Mark(mark);
+  if (chapterCo) StopRoutine(chapterCo);
+  chapterCo = StartRoutine(ChapterCo(std::string(title), std::string(sub), dur));
+}
+
+engine::Routine ShowcaseDirector::ChapterCo(std::string title, std::string sub, float dur) {
+  auto* g = chapterGroup.Get();
+  if (!g) co_return;
+  auto* rt = g->GetComponent<ui::RectTransform>();
+  const auto frame = [this] { return world().time().deltaTime; };
+  if (g->alpha > 0.01f)
+    for (float t = 0; t < 0.15f; t += frame()) {
+      g->alpha = 1 - t / 0.15f;
+      co_await engine::NextFrame();
+    }
+  if (auto* t = chapterTitle.Get()) t->text = title;
+  if (auto* t = chapterSub.Get()) t->text = sub;
+  for (float t = 0; t < 0.3f; t += frame()) {
+    const float e = Ease(t / 0.3f);
+    g->alpha = e;
+    rt->anchoredPosition = {-60 * (1 - e), 0};
+    co_await engine::NextFrame();
+  }
+  g->alpha = 1;
+  rt->anchoredPosition = {0, 0};
+  co_await engine::WaitSeconds(std::max(dur - 0.6f, 0.5f));
+  for (float t = 0; t < 0.3f; t += frame()) {
+    g->alpha = 1 - t / 0.3f;
+    co_await engine::NextFrame();
+  }
+  g->alpha = 0;
+}
+
+void ShowcaseDirector::SubCaption(std::string_view text) {
+  if (subCo) StopRoutine(subCo);
+  subCo = StartRoutine(SubCo(std::string(text)));
+}
+
+engine::Routine ShowcaseDirector::SubCo(std::string text) {
+  auto* g = subGroup.Get();
+  if (!g) co_return;
+  if (auto* t = subText.Get()) t->text = text;
+  for (float t = 0; t < 0.15f; t += world().time().deltaTime) {
+    g->alpha = t / 0.15f;
+    co_await engine::NextFrame();
+  }
+  g->alpha = 1;
+  co_await engine::WaitSeconds(1.2);
+  for (float t = 0; t < 0.25f; t += world().time().deltaTime) {
+    g->alpha = 1 - t / 0.25f;
+    co_await engine::NextFrame();
+  }
+  g->alpha = 0;
+}
+
+engine::Routine ShowcaseDirector::Title(std::string main, std::string sub, float dur) {
+  auto* g = titleGroup.Get();
+  if (!g) co_return;
+  if (auto* t = titleMain.Get()) t->text = main;
+  if (auto* t = titleSub.Get()) t->text = sub;
+  for (float t = 0; t < 0.5f; t += world().time().deltaTime) {
+    const float e = Ease(t / 0.5f);
+    g->alpha = e;
+    const float k = 1.15f - 0.15f * std::clamp(e, 0.0f, 1.0f);
+    g->gameObject().transform().localScale = {k, k, 1};
+    co_await engine::NextFrame();
+  }
+  g->alpha = 1;
+  g->gameObject().transform().localScale = {1, 1, 1};
+  co_await engine::WaitSeconds(std::max(dur - 1, 0.3f));
+  for (float t = 0; t < 0.5f; t += world().time().deltaTime) {
+    g->alpha = 1 - t / 0.5f;
+    co_await engine::NextFrame();
+  }
+  g->alpha = 0;
+}
+
+engine::Routine ShowcaseDirector::Fade(float a, float b, float dur) {
+  for (float t = 0; t < dur; t += world().time().deltaTime) {
+    if (auto* f = fade.Get()) f->color = {0, 0, 0, a + std::clamp(t / dur, 0.0f, 1.0f) * (b - a)};
+    co_await engine::NextFrame();
+  }
+  if (auto* f = fade.Get()) f->color = {0, 0, 0, b};
+}
+
+}  // namespace tdw
