@@ -23,20 +23,6 @@ inline LocalizationEntry Entry(std::string key, std::string tr, std::string en =
   return e;
 }
 
-// A localization manager on a new object of `w` holding `entries`, woken after its table is set
-// as the boot wakes the client's.
-inline LocalizationManager* MakeLocalization(engine::World& w, std::vector<LocalizationEntry> entries) {
-  engine::World::Scope scope(w);
-  auto* obj = w.CreateObject("Loc");
-  obj->SetActive(false);
-  auto* manager = obj->AddComponent<LocalizationManager>();
-  auto db = std::make_shared<LocalizationDatabase>();
-  db->entries = std::move(entries);
-  manager->database = db;
-  obj->SetActive(true);
-  return manager;
-}
-
 // The client's localization manager booted as the game boots it, from a texts table holding
 // `entries` written into the world's data folder (its dataPath, which the caller sets to a
 // folder of the test's own).

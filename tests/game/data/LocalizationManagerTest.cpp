@@ -22,12 +22,13 @@ class LocalizationTest : public ::testing::Test {
  protected:
   engine::WorldOptions Options() {
     engine::WorldOptions o;
-    o.persistentDataPath = dir.path();
+    o.persistentDataPath = dir.path() / "save";
+    o.dataPath = dir.path() / "data";
     return o;
   }
-  // A manager with the given entries, woken after its table is set (as the boot does).
-  LocalizationManager* Make(engine::World& w, std::vector<LocalizationEntry> entries) {
-    return test::MakeLocalization(w, std::move(entries));
+  // The client's manager booted over a texts table holding `entries`.
+  LocalizationManager* Make(engine::World& w, const std::vector<LocalizationEntry>& entries) {
+    return test::BootLocalization(w, entries);
   }
   test::TempDir dir;
 };
@@ -89,17 +90,17 @@ TEST_F(LocalizationTest, SetLanguageSavesAtOnceRaisesEveryTimeAndSurvivesARestar
 }
 
 TEST_F(LocalizationTest, SavedLanguageOutsideTheEightFallsBackToTheDefault) {
-  for (int saved : {-1, 8, 1000}) {
+  const std::pair<int, GameLanguage> cases[] = {{-1, GameLanguage::Turkish},
+                                                {8, GameLanguage::Turkish},
+                                                {1000, GameLanguage::Turkish},
+                                                {static_cast<int>(GameLanguage::French), GameLanguage::French}};
+  for (const auto& [saved, want] : cases) {
     engine::World w(Options());
     w.prefs().SetInt(LocalizationManager::PrefsKey, saved);
+    auto* m = Make(w, {});
     engine::World::Scope scope(w);
-    auto* obj = w.CreateObject("Loc");
-    obj->SetActive(false);
-    auto* m = obj->AddComponent<LocalizationManager>();
-    m->defaultLanguage = GameLanguage::French;
-    obj->SetActive(true);
-    EXPECT_EQ(m->CurrentLanguage(), GameLanguage::French) << saved;
-    // No table at all: every lookup gives its fallback, or the key.
+    EXPECT_EQ(m->CurrentLanguage(), want) << saved;
+    // An empty table: every lookup gives its fallback, or the key.
     EXPECT_EQ(m->Get("ANY", "yedek"), "yedek");
     EXPECT_EQ(m->Get("ANY", ""), "ANY");
   }
@@ -108,12 +109,13 @@ TEST_F(LocalizationTest, SavedLanguageOutsideTheEightFallsBackToTheDefault) {
 TEST_F(LocalizationTest, OneManagerPerWorldAndHandlersMayUnsubscribeWhileRaised) {
   engine::World w(Options());
   auto* first = Make(w, {});
-  auto* second = Make(w, {});
+  auto* second = Make(w, {Entry("HELLO", "Merhaba", "Hello")});  // a second boot keeps the first
   engine::World::Scope scope(w);
   w.Step(0.016);
   EXPECT_EQ(LocalizationManager::Instance(), first);
-  EXPECT_EQ(w.Find("Loc"), &first->gameObject());
-  EXPECT_EQ(w.FindObjectsOfType<LocalizationManager>().size(), 1u) << second;
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(w.FindObjectsOfType<LocalizationManager>().size(), 1u);
+  EXPECT_EQ(first->Get("HELLO", "x"), "x");  // the first table stands
 
   // A handler that removes a later one: the later one does not run in that raise.
   int later = 0;
