@@ -12,6 +12,8 @@
 #include "game/bot/view/IslandWarDirector.h"
 #include "game/bot/view/MoveObserveProbe.h"
 #include "game/bot/view/MoveTestProbe.h"
+#include "game/bot/view/ShowcaseDirector.h"
+#include "game/bot/view/TrophyDemoDirector.h"
 #include "game/panels/hud/TopBarLayout.h"
 #include "game/player/ClientLoginData.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -196,22 +198,20 @@ TEST(BotClient, NetworkProbeWritesJitterRowsAndQuits) {
 TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
   struct Case {
     std::vector<std::string> args;
-    std::vector<const char*> started;     // modes that report their start
-    std::vector<const char*> notStarted;
+    const char* director;                  // the film director added to the bot's object, if any
     bool runRows;                          // the run log gets rows
     const char* probe = "";                // the probe put on the player's object
-    bool clashFilm = false;                // the clash film's director is added and started
   };
   const std::vector<Case> cases = {
-      // The trophy film starts its director (its own tests follow it).
-      {{"-trophydemo", "-islandwar", "-clashdemo"}, {}, {"TrophyDemo", "IslandWar", "ClashDemo"}, true},
-      {{"-clashdemo", "-islandwar"}, {}, {"ClashDemo"}, true},
-      {{"-clashdemo", "-fxprobe"}, {}, {}, true, "", true},
-      {{"-showcasedump", "-idletest"}, {}, {"Dump"}, true},  // the dump itself is built: no stand-in line
-      {{"-levelruntest", "-clashdemo"}, {}, {"ClashDemo"}, true},
-      {{"-crowdmove", "-moveobserve", "-trophydemo"}, {}, {"TrophyDemo"}, false, "crowd"},
-      {{"-moveobserve", "-movetest"}, {}, {}, false, "observe"},
-      {{"-movetest", "-islandwar"}, {}, {"IslandWar"}, false, "test"},
+      // The first entry of the chain that the switches name is taken; a probe ends the frame.
+      {{"-trophydemo", "-islandwar", "-clashdemo"}, "trophy", true},
+      {{"-clashdemo", "-islandwar"}, "island", true},
+      {{"-clashdemo", "-fxprobe"}, "clash", true},
+      {{"-showcasedump", "-idletest"}, "showcase", true},
+      {{"-levelruntest", "-clashdemo"}, "", true},
+      {{"-crowdmove", "-moveobserve", "-trophydemo"}, "", false, "crowd"},
+      {{"-moveobserve", "-movetest"}, "", false, "observe"},
+      {{"-movetest", "-islandwar"}, "", false, "test"},
   };
   BotRig rig(false);
   int n = 20;
@@ -231,13 +231,13 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
       w.Step(rig.dt);
       bot->FrameStep(me, static_cast<float>(w.time().unscaledTime));
     }
-    for (const char* m : c.started) EXPECT_TRUE(w.LogContains(std::string(m) + " bu yapıda yok")) << label << m;
-    for (const char* m : c.notStarted) EXPECT_FALSE(w.LogContains(std::string(m) + " ")) << label << m;
-    // A director that is built is on the bot's object instead of reporting its absence.
-    EXPECT_EQ(bot->GetComponent<IslandWarDirector>() != nullptr, label == "-clashdemo -islandwar ") << label;
+    const std::string director = c.director;
+    EXPECT_EQ(bot->GetComponent<TrophyDemoDirector>() != nullptr, director == "trophy") << label;
+    EXPECT_EQ(bot->GetComponent<IslandWarDirector>() != nullptr, director == "island") << label;
+    EXPECT_EQ(bot->GetComponent<ShowcaseDirector>() != nullptr, director == "showcase") << label;
+    EXPECT_EQ(bot->GetComponent<ClashDemoDirector>() != nullptr, director == "clash") << label;
     const auto rows = BotRig::Lines(rig.out() / Bot::RunLogName(n));
     EXPECT_EQ(rows.size() > 1, c.runRows) << label << "run-log lines " << rows.size();
-    EXPECT_EQ(bot->GetComponent<ClashDemoDirector>() != nullptr, c.clashFilm) << label;
     const bool fx = std::find(c.args.begin(), c.args.end(), "-fxprobe") != c.args.end();
     EXPECT_EQ(bot->gameObject().GetComponent<FxProbeBot>() != nullptr, fx) << label;
     const std::string probe = c.probe;

@@ -124,19 +124,6 @@ void Bot::RunModeChain(net::NetworkIdentity* me, float now) {
   }
 }
 
-// --- modes of later builds: each says it is not here yet ---
-
-void Bot::NotBuilt(std::string_view name) {
-  engine::Log::Warning("[LoadTestMode.Bot] {} bu yapıda yok; bot bağlı ve boşta kalıyor", name);
-}
-
-#define TDW_BOT_MODE_NOT_BUILT(Name)                                    \
-  engine::Routine Bot::Name(net::NetworkIdentity&, std::string) {       \
-    NotBuilt(#Name);                                                    \
-    co_return;                                                          \
-  }
-#undef TDW_BOT_MODE_NOT_BUILT
-
 engine::Routine Bot::Showcase(net::NetworkIdentity& me, std::string) {
   auto* director = GetComponent<ShowcaseDirector>();
   if (!director) director = gameObject().AddComponent<ShowcaseDirector>();

@@ -269,9 +269,6 @@ class LoadTestMode::Bot : public engine::Component {
   void HookPopups();
   net::NetworkManager* Manager() const;
 
-  // A mode not in this build yet: logs so.
-  void NotBuilt(std::string_view name);
-
   const ModeEntry* mode_ = nullptr;
   // Scratch kept across frames, so that a frame without a row or an action allocates nothing.
   std::vector<NpcIdentityOnline*> npcs_;
