@@ -21,7 +21,10 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcShipKinds.h"
+#include "game/npc/NpcSpawner.h"
 #include "game/player/ActivityLog.h"
+#include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyDatabase.h"
@@ -52,6 +55,17 @@ const TrophyDefinition* RenegadeDef() {
   return table ? table->GetTrophy(ServerLogger::Fixture(TrophyDemoPrepRules::Renegade)) : nullptr;
 }
 
+// The filmed ship lies within the fought computer ship's guns from the teleport to the film's
+// end, and a new account's hull would sink long before the room's walk is filmed: it is kept
+// at full hit points for as long as the bot stays.
+engine::Routine KeepAfloat(engine::Handle<PlayerStatsOnline> ship) {
+  while (auto* stats = ship.Get()) {
+    if (!stats->isDead && stats->currentHp.Value() < stats->maxHp.Value())
+      stats->ServerHeal(stats->maxHp.Value() - stats->currentHp.Value());
+    co_await engine::WaitSecondsRealtime(TrophyDemoPrepRules::AfloatCheck);
+  }
+}
+
 }  // namespace
 
 std::span<const TrophyDemoPrepRules::Grant> TrophyDemoPrepRules::Progress() { return kProgress; }
@@ -74,13 +88,19 @@ std::optional<engine::Vec2> TrophyDemoPrepRules::NearShip(engine::Vec2 ship, eng
   return engine::Vec2{ship.x + dx / d * StandOff, ship.y + dy / d * StandOff};
 }
 
-engine::GameObject* TrophyDemoPrepRules::ChooseShip(engine::World& world, std::string_view npcName, int mapNumber,
-                                                    int mapLayer, const MapBox& bounds) {
+std::optional<TrophyDemoPrepRules::ChosenShip> TrophyDemoPrepRules::ChooseShip(engine::World& world,
+                                                                               std::string_view npcName, int mapNumber,
+                                                                               int mapLayer, const MapBox& bounds) {
   auto& server = net::NetworkServer::For(world);
-  if (!server.active()) return nullptr;
+  if (!server.active()) return std::nullopt;
   const engine::Vec3 lo = bounds.min(), hi = bounds.max();
-  engine::GameObject* best = nullptr;
+  std::optional<ChosenShip> best;
   float bestD = 0;
+  const auto consider = [&](engine::Vec3 p, engine::GameObject* live) {
+    if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) return;
+    const float d = std::hypot(p.x - bounds.center.x, p.y - bounds.center.y);
+    if (!best || d < bestD) best = ChosenShip{p, live}, bestD = d;  // a tie keeps the first found
+  };
   for (const auto& [netId, identity] : server.spawned()) {
     if (!identity || identity->gameObject().Destroyed()) continue;
     engine::GameObject& g = identity->gameObject();
@@ -89,11 +109,15 @@ engine::GameObject* TrophyDemoPrepRules::ChooseShip(engine::World& world, std::s
     if (auto* loc = g.GetComponent<MapLocationOnline>();
         loc && (loc->mapNumber.Value() != mapNumber || loc->mapLayer.Value() != mapLayer))
       continue;
-    const engine::Vec3 p = g.transform().position();
-    if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) continue;
-    const float d = std::hypot(p.x - bounds.center.x, p.y - bounds.center.y);
-    if (!best || d < bestD) best = &g, bestD = d;  // a tie keeps the first found
+    consider(g.transform().position(), &g);
   }
+  const auto* kinds = NpcShipKinds::Of(world);
+  if (auto* spawner = world.FindObjectOfType<NpcSpawner>(true); spawner && kinds)
+    for (const RosterRecord& r : spawner->roster.records) {
+      if (!r.alive || r.HasLive() || r.mapNumber != mapNumber || r.mapLayer != mapLayer) continue;
+      const NpcShipKind* kind = kinds->Find(r.prefab);
+      if (kind && kind->name == npcName) consider({r.pos.x, r.pos.y, 0}, nullptr);
+    }
   return best;
 }
 
@@ -105,6 +129,7 @@ engine::Routine ServerLogger::TrophyDemoPrep(int bot) {
   co_await WaitForBots(w, std::move(accounts), found);
   if (found.empty()) co_return;
   engine::Handle<engine::GameObject> player(found.front());
+  StartRoutine(KeepAfloat(engine::Handle<PlayerStatsOnline>(player->GetComponent<PlayerStatsOnline>())));
 
   const double loadDeadline = world().time().unscaledTime + 30;
   for (;;) {
@@ -125,8 +150,8 @@ engine::Routine ServerLogger::TrophyDemoPrep(int bot) {
     auto* loc = player->GetComponent<MapLocationOnline>();
     const int map = loc ? loc->mapNumber.Value() : 0, layer = loc ? loc->mapLayer.Value() : 0;
     const MapBox box = layout->GetMapBounds(map, layer);
-    if (engine::GameObject* ship = TrophyDemoPrepRules::ChooseShip(world(), Fixture("Red Korsar"), map, layer, box)) {
-      const engine::Vec3 p = ship->transform().position();
+    if (const auto ship = TrophyDemoPrepRules::ChooseShip(world(), Fixture("Red Korsar"), map, layer, box)) {
+      const engine::Vec3 p = ship->position;
       const engine::Vec2 centre{box.center.x, box.center.y};
       const engine::Vec2 at = *TrophyDemoPrepRules::NearShip({p.x, p.y}, centre);
       const bool ok = AdminConsoleOps::Teleport(account, at.x, at.y, map, layer, "loadtest").ok;

@@ -21,6 +21,8 @@ inline constexpr std::string_view Renegade = "t_renegade_colours";
 inline constexpr int64_t Pearls = 500000;
 // The bot lies this far from the chosen ship, towards the map's centre.
 inline constexpr float StandOff = 6.5f;
+// How often the filmed ship's hit points are filled up again (real seconds).
+inline constexpr double AfloatCheck = 0.25;
 
 struct Grant {
   std::string_view name;  // a ship's or monster's name after "hit:", else the whole key
@@ -38,7 +40,14 @@ std::optional<int32_t> FirstRequirementCount();
 std::optional<engine::Vec2> NearShip(engine::Vec2 ship, engine::Vec2 centre);
 // Of the computer ships named `npcName` on that map (an object without a map location counts)
 // and inside `bounds`, the one nearest the bounds' centre; the first found of equally near.
-engine::GameObject* ChooseShip(engine::World& world, std::string_view npcName, int mapNumber, int mapLayer,
-                               const MapBox& bounds);
+// The spawner's ships that no player has brought to life yet count at their roster places
+// (they come to life there once a player is near); a live ship counts where it is.
+struct ChosenShip {
+  engine::Vec3 position;
+  // The live ship, or null for one still in the roster.
+  engine::GameObject* live = nullptr;
+};
+std::optional<ChosenShip> ChooseShip(engine::World& world, std::string_view npcName, int mapNumber, int mapLayer,
+                                     const MapBox& bounds);
 
 }  // namespace tdw::TrophyDemoPrepRules

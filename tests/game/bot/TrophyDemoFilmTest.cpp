@@ -7,14 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "game/bot/DrawingBots.h"
 #include "game/bot/view/TrophyDemoDirector.h"
 #include "game/data/LocalizationManager.h"
 #include "game/load_test/RunFixtures.h"
-#include "game/maps/MapGridLayout.h"
-#include "game/maps/MapLocationOnline.h"
 #include "game/bot/view/ShowcaseDirector.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/panels/hud/TopPanelUI.h"
@@ -61,7 +60,8 @@ struct FilmRig {
   GameLanguage before = GameLanguage::Turkish;
 
   explicit FilmRig(std::vector<std::string> encoder) {
-    rig.StartServer({"-trophydemoserver"});
+    // The shipped sea: the start map's own frigate is the ship the film fights.
+    rig.StartServer({"-trophydemoserver"}, true);
     film = rig.dir().path() / "film";
     std::vector<std::string> args{"-trophydemo", "-demoout", film.string()};
     args.insert(args.end(), encoder.begin(), encoder.end());
@@ -84,23 +84,6 @@ struct FilmRig {
   void Frame() {
     rig.server()->Step(rig.dt);
     if (!bot->Quit()) bot->driver->Frame();
-  }
-  // The computer ship the film fights, put on the bot's map once it has logged in (the shipped
-  // spawner has no such ship near a new bot's start).
-  void PutTheFoughtShipNearTheBot() {
-    for (int i = 0; i < 600 && !rig.ServerPlayer(kAccount); ++i) Frame();
-    ASSERT_NE(rig.ServerPlayer(kAccount), nullptr);
-    engine::World::Scope s(server());
-    auto* loc = rig.ServerPlayer(kAccount)->GetComponent<MapLocationOnline>();
-    const int map = loc->mapNumber.Value(), layer = loc->mapLayer.Value();
-    engine::GameObject* g = server().Instantiate("NpcBlackFrigate");
-    ASSERT_NE(g, nullptr);
-    g->GetComponent<net::NetworkIdentity>()->SetPrefabId("NpcBlackFrigate");
-    g->GetComponent<MapLocationOnline>()->mapNumber = map;
-    g->GetComponent<MapLocationOnline>()->mapLayer = layer;
-    const auto c = MapGridLayout::Instance()->GetMapBounds(map, layer).center;
-    g->transform().SetPosition({c.x + 10, c.y + 4, 0});
-    net::NetworkServer::For(server()).Spawn(g);
   }
   std::vector<nlohmann::json> Timeline() const {
     std::vector<nlohmann::json> out;
@@ -134,11 +117,17 @@ const std::vector<std::pair<std::string, double>>& ScriptCaptions() {
 // What a film showed, watched frame by frame on the filming client.
 struct FilmWatch {
   double unlockedAt = -1;
+  // When the room's steps reached what they wait for, in the film's time (-1: never).
+  double slotBoughtAt = -1, placedAt = -1, slotLevelledAt = -1, trophyLevelledAt = -1, removedAt = -1,
+         placedAgainAt = -1;
+  bool hunterEverHeldIt = false;
   int drags = 0;
   bool hoverShot = false, dragShot = false, refusalShot = false;
   // Focus marks whose rectangle was no control of the script's in the frame it was written.
   std::vector<std::string> strayFocus;
   size_t marksSeen = 0;
+  // The client's own picture in the frame that wrote the room's focus mark.
+  std::filesystem::path roomShot;
 };
 
 // The screen areas the script emphasises, as a focus mark gives them.
@@ -159,7 +148,7 @@ std::vector<TrophyDemoDirector::FocusBox> Controls(engine::World& w) {
   return out;
 }
 
-FilmWatch Play(FilmRig& f, bool pictures) {
+FilmWatch Play(FilmRig& f) {
   FilmWatch watch;
   bool wasDragging = false;
   int visibleFrames = 0, afterDrop = -1, inDrag = 0;
@@ -180,15 +169,29 @@ FilmWatch Play(FilmRig& f, bool pictures) {
         named = named || (std::abs(c.x - m["x"].get<int>()) <= 1 && std::abs(c.y - m["y"].get<int>()) <= 1 &&
                           std::abs(c.w - m["w"].get<int>()) <= 1 && std::abs(c.h - m["h"].get<int>()) <= 1);
       if (!named) watch.strayFocus.push_back(m.dump());
+      if (watch.roomShot.empty() && m["dur"] == 7.5) watch.roomShot = f.bot->driver->Shot(Picture("trophy_film_room.png"));
     }
-    if (d->dragging && !wasDragging) ++watch.drags, inDrag = 0;
+    if (t) {
+      const double now = d->RecTime();
+      const auto first = [now](double& at, bool reached) {
+        if (at < 0 && reached) at = now;
+      };
+      const bool inCaptain = t->GetTrophyInSlot(Shipped("shelf_2"), 0).value_or("") == renegade;
+      first(watch.slotBoughtAt, t->GetSlotLevel(Shipped("shelf_2"), 0) >= 1);
+      first(watch.placedAt, inCaptain);
+      first(watch.slotLevelledAt, t->GetSlotLevel(Shipped("shelf_2"), 0) >= 2);
+      first(watch.trophyLevelledAt, t->GetTrophyLevel(renegade) >= 2);
+      first(watch.removedAt, watch.trophyLevelledAt >= 0 && !inCaptain);
+      first(watch.placedAgainAt, watch.removedAt >= 0 && inCaptain);
+      watch.hunterEverHeldIt = watch.hunterEverHeldIt || t->GetTrophyInSlot(Shipped("shelf_1"), 0).value_or("") == renegade;
+    }
+    if (d->dragging && !wasDragging) ++watch.drags, inDrag = 0, afterDrop = -1;
     if (!d->dragging && wasDragging) afterDrop = 0;
     wasDragging = d->dragging;
-    if (!pictures) continue;
     // Pictures: the hover panel shown a while, the first drag halfway, the refusal's notice.
     auto* info = TrophyInfoPanelUI::Find(f.client());
     visibleFrames = info && info->canvasGroup->alpha >= 0.5f && watch.drags == 0 ? visibleFrames + 1 : 0;
-    if (!watch.hoverShot && visibleFrames == 45)
+    if (!watch.hoverShot && visibleFrames == 60)
       watch.hoverShot = !f.bot->driver->Shot(Picture("trophy_film_hover.png")).empty();
     if (!watch.dragShot && d->dragging && watch.drags == 1 && ++inDrag == 20)
       watch.dragShot = !f.bot->driver->Shot(Picture("trophy_film_drag.png")).empty();
@@ -230,6 +233,26 @@ void CheckFilm(FilmRig& f, const FilmWatch& watch) {
                         " shelves. Permanent bonuses.",
                     3.4);
   EXPECT_EQ(captions, want);
+  // Each of the room's steps reached what it waits for while its own caption stood.
+  std::map<std::string, double> captionAt;
+  for (const auto& m : marks)
+    if (m["type"] == "caption") captionAt.emplace(m["text"], m["t"]);
+  const auto at = [&](size_t k) { return k < want.size() && captionAt.count(want[k].first) ? captionAt[want[k].first] : -1.0; };
+  struct Step {
+    const char* what;
+    double reached;
+    size_t caption;  // its caption's place in the script; the next one ends it
+  };
+  for (const Step& step : {Step{"the captain's slot bought", watch.slotBoughtAt, 9},
+                           Step{"the renegade placed", watch.placedAt, 10},
+                           Step{"the slot levelled", watch.slotLevelledAt, 13},
+                           Step{"the trophy levelled", watch.trophyLevelledAt, 14},
+                           Step{"the trophy taken off", watch.removedAt, 15},
+                           Step{"the trophy placed again", watch.placedAgainAt, 15}}) {
+    EXPECT_GT(step.reached, at(step.caption)) << step.what;
+    EXPECT_LT(step.reached, at(step.caption + 1)) << step.what;
+  }
+  EXPECT_FALSE(watch.hunterEverHeldIt) << "the hunter's slot refuses the renegade";
   // The notices, the trophy button, the room twice, the hover panel and the dialogs.
   EXPECT_GE(focus, 10);
   EXPECT_TRUE(watch.strayFocus.empty()) << watch.strayFocus.front();
@@ -246,32 +269,32 @@ void CheckFilm(FilmRig& f, const FilmWatch& watch) {
   auto* room = f.serverRoom();
   ASSERT_NE(room, nullptr);
   EXPECT_EQ(room->GetTrophyInSlot(Shipped("shelf_1"), 0).value_or(""), "");
+  EXPECT_EQ(room->GetTrophyInSlot(Shipped("shelf_2"), 0).value_or(""), renegade);
+  EXPECT_EQ(room->GetSlotLevel(Shipped("shelf_2"), 0), 2);
+  EXPECT_EQ(room->GetTrophyLevel(renegade), 2);
   EXPECT_TRUE(room->IsTrophyUnlocked(renegade));
   engine::World::Scope c(f.client());
   EXPECT_EQ(LocalizationManager::Instance()->CurrentLanguage(), f.before);
 }
 
-TEST(TrophyDemoFilm, FightsUntilTheTrophyUnlocksWorksTheRoomAndWritesItsTimeline) {
-  // The test encoder counts the film's bytes: two minutes of raw frames would fill the disk.
-  setenv("TDW_FAKE_ENCODER", "count", 1);
+// One run serves both: through Debian's software encoder where ffmpeg is installed (the video
+// is then decoded and looked at), else through the test encoder, which counts the film's bytes
+// instead of keeping them.
+TEST(TrophyDemoFilm, FightsUntilTheTrophyUnlocksWorksTheRoomWritesItsTimelineAndPlays) {
+  const std::string ffmpeg = test::FindProgram("ffmpeg"), ffprobe = test::FindProgram("ffprobe");
+  const bool real = !ffmpeg.empty() && !ffprobe.empty();
+  if (!real) setenv("TDW_FAKE_ENCODER", "count", 1);
   struct Unset {
     ~Unset() { unsetenv("TDW_FAKE_ENCODER"); }
   } unset;
-  FilmRig f({"-ffmpeg", TDW_FAKE_ENCODER});
-  f.PutTheFoughtShipNearTheBot();
-  const FilmWatch watch = Play(f, true);
+  FilmRig f(real ? std::vector<std::string>{"-democodec", "x264", "-ffmpeg", ffmpeg}
+                 : std::vector<std::string>{"-ffmpeg", TDW_FAKE_ENCODER});
+  const FilmWatch watch = Play(f);
   CheckFilm(f, watch);
+  EXPECT_TRUE(watch.hoverShot) << "pictures: hover panel";
   EXPECT_TRUE(watch.dragShot) << "pictures: drag";
   EXPECT_TRUE(watch.refusalShot) << "pictures: refusal";
-}
-
-TEST(TrophyDemoFilm, ThroughTheSoftwareEncoderTheFilmPlaysAndShowsTheRoomWhereItsMarkSaysSo) {
-  const std::string ffmpeg = test::FindProgram("ffmpeg"), ffprobe = test::FindProgram("ffprobe");
-  if (ffmpeg.empty() || ffprobe.empty()) GTEST_SKIP() << "ffmpeg is not installed: no real recording";
-  FilmRig f({"-democodec", "x264", "-ffmpeg", ffmpeg});
-  f.PutTheFoughtShipNearTheBot();
-  const FilmWatch watch = Play(f, false);
-  CheckFilm(f, watch);
+  if (!real) GTEST_SKIP() << "ffmpeg is not installed: the film was counted, not encoded";
   const auto video = f.film / "raw.mp4";
   const std::string probe = RunTool(ffprobe, {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
                                               "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0",
@@ -284,8 +307,9 @@ TEST(TrophyDemoFilm, ThroughTheSoftwareEncoderTheFilmPlaysAndShowsTheRoomWhereIt
   EXPECT_EQ(height, 540);
   EXPECT_EQ(std::to_string(frames), test::ReadText(f.film / "done.txt").substr(10));
 
-  // The room's mark: inside its rectangle the decoded film changes from the sea before the
-  // room opened to the room.
+  // The room's mark lies on the room in the decoded film: inside its rectangle the film a
+  // moment later shows what the client drew when the mark was written, and the sea before
+  // the room opened looked otherwise.
   double before = -1, roomAt = -1;
   TrophyDemoDirector::FocusBox room;
   for (const auto& m : f.Timeline()) {
@@ -297,28 +321,35 @@ TEST(TrophyDemoFilm, ThroughTheSoftwareEncoderTheFilmPlaysAndShowsTheRoomWhereIt
   }
   ASSERT_GE(before, 0);
   ASSERT_GE(roomAt, 0);
-  const auto frameAt = [&](double t) {
-    const auto raw = f.film / ("frame_" + std::to_string(static_cast<int>(t * 1000)) + ".rgb");
-    RunTool(ffmpeg, {"-v", "error", "-y", "-ss", std::to_string(t), "-i", video.string(), "-frames:v", "1", "-f",
-                     "rawvideo", "-pix_fmt", "rgb24", raw.string()});
+  ASSERT_FALSE(watch.roomShot.empty());
+  const auto decode = [&](const std::vector<std::string>& input, const std::string& name) {
+    const auto raw = f.film / (name + ".rgb");
+    std::vector<std::string> args{"-v", "error", "-y"};
+    args.insert(args.end(), input.begin(), input.end());
+    args.insert(args.end(), {"-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw.string()});
+    RunTool(ffmpeg, args);
     return test::ReadText(raw);
   };
-  const std::string a = frameAt(before), b = frameAt(roomAt + 1.0);
-  ASSERT_EQ(a.size(), 960u * 540u * 3u);
-  ASSERT_EQ(b.size(), a.size());
-  const auto changed = [&](int x0, int y0, int w, int h) {
-    int n = 0, all = 0;
-    for (int y = std::max(0, y0); y < std::min(540, y0 + h); ++y)
-      for (int x = std::max(0, x0); x < std::min(960, x0 + w); ++x, ++all) {
-        const size_t i = (static_cast<size_t>(y) * 960 + x) * 3;
-        int d = 0;
-        for (int k = 0; k < 3; ++k) d += std::abs(static_cast<unsigned char>(a[i + k]) - static_cast<unsigned char>(b[i + k]));
-        n += d > 60;
-      }
-    return all ? static_cast<double>(n) / all : 0.0;
+  const std::string drawn = decode({"-i", watch.roomShot.string()}, "drawn");
+  const std::string sea = decode({"-ss", std::to_string(before), "-i", video.string()}, "sea");
+  const std::string film = decode({"-ss", std::to_string(roomAt + 0.3), "-i", video.string()}, "film");
+  ASSERT_EQ(drawn.size(), 960u * 540u * 3u);
+  ASSERT_EQ(sea.size(), drawn.size());
+  ASSERT_EQ(film.size(), drawn.size());
+  // Mean difference per colour channel inside the mark's rectangle (rows from the top, as
+  // the mark's "y" counts them).
+  const auto meanDiff = [&](const std::string& a, const std::string& b) {
+    int64_t sum = 0, n = 0;
+    for (int y = std::max(0, room.y + 4); y < std::min(540, room.y + room.h - 4); ++y)
+      for (int x = std::max(0, room.x + 4); x < std::min(960, room.x + room.w - 4); ++x)
+        for (int k = 0; k < 3; ++k, ++n) {
+          const size_t i = (static_cast<size_t>(y) * 960 + x) * 3 + k;
+          sum += std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+        }
+    return n ? static_cast<double>(sum) / static_cast<double>(n) : 0.0;
   };
-  // Rows of the film count from its top, as the mark's "y" does.
-  EXPECT_GT(changed(room.x + 10, room.y + 10, room.w - 20, room.h - 20), 0.5);
+  EXPECT_LT(meanDiff(film, drawn), 8) << "the encoded film shows the room where the mark says";
+  EXPECT_GT(meanDiff(sea, drawn), 4 * meanDiff(film, drawn)) << "the sea before the room looked otherwise";
 }
 
 TEST(TrophyDemoFilm, ARecorderThatCannotStartLeavesTheReasonTheLanguageAndANonZeroExit) {

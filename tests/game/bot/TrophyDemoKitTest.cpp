@@ -13,12 +13,14 @@
 #include "game/panels/HudRigs.h"
 #include "game/panels/trophy_room/TrophyInfoPanelUI.h"
 #include "game/panels/trophy_room/TrophyRoomPanelUI.h"
+#include "game/trophy_room/TrophyDatabase.h"
 #include "game/trophy_room/TrophyDefinitions.h"
 #include "render/Cursor.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
 
 namespace tdw {
 namespace {
@@ -226,6 +228,43 @@ TEST(TrophyDemoKit, TheHoverPanelOpensWhereItFitsAndStaysOnTheCanvas) {
     EXPECT_LE(shown.x + shown.width, area.x + area.width + 0.5f);
     EXPECT_LE(shown.y + shown.height, area.y + area.height + 0.5f);
   }
+}
+
+TEST(TrophyDemoKit, TheWheelBringsARowIntoTheListsViewAndLeavesARowInViewWhereItIs) {
+  KitRig r;
+  engine::World::Scope s(r.w());
+  ASSERT_TRUE(TrophyDatabase::Ensure(r.w()));
+  TrophyRoomPanelUI::InstallClientScene(r.w());
+  auto* room = TrophyRoomPanelUI::Find(r.w());
+  ASSERT_NE(room, nullptr);
+  room->Show();
+  room->RefreshTrophyList();
+  for (int i = 0; i < 3; ++i) r.hud.Step();  // the list's layout settles
+  const auto& all = TrophyDatabase::Instance()->allTrophies;
+  ASSERT_GT(all.size(), 12u);
+  auto* scroll = room->trophyListContent->gameObject().GetComponentInParent<ui::ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  const auto inView = [&](const std::string& id) {
+    const ScreenRectF v = ShowcaseDirector::ScreenRect(scroll->viewport.Get());
+    const ScreenRectF row = ShowcaseDirector::ScreenRect(ui::RectTransform::Of(&TrophyDemoDirector::Row(room, id)->gameObject()));
+    return row.y >= v.y - 0.5f && row.y + row.height <= v.y + v.height + 0.5f;
+  };
+  const std::string first = all.front().trophyId, last = all.back().trophyId;
+  ASSERT_TRUE(inView(first));
+  ASSERT_FALSE(inView(last));
+  engine::Handle<TrophyRoomPanelUI> h(room);
+  // A row in view: neither the list nor the pointer moves.
+  const Vec2 pointer = r.d->cursorPos, content = room->trophyListContent->anchoredPosition;
+  r.Run(r.d->ScrollIntoView(h, first));
+  EXPECT_EQ(r.d->cursorPos.x, pointer.x);
+  EXPECT_EQ(room->trophyListContent->anchoredPosition.y, content.y);
+  // Down to the last row and back up to the first, a notch of the wheel at a time.
+  r.Run(r.d->ScrollIntoView(h, last));
+  EXPECT_TRUE(inView(last));
+  EXPECT_GT(room->trophyListContent->anchoredPosition.y, content.y);
+  r.Run(r.d->ScrollIntoView(h, first));
+  EXPECT_TRUE(inView(first));
+  EXPECT_FALSE(inView(last));
 }
 
 TEST(TrophyDemoKit, APanelIsEnlargedOnceAndAChildOfAnEnlargedPanelNever) {

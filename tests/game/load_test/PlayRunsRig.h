@@ -21,8 +21,9 @@
 namespace tdw::test {
 
 struct PlayRunsRig {
-  explicit PlayRunsRig(std::vector<std::string> extra = {}, PlayerWorld::SetUp beforeStart = {})
-      : w(PlayerWorld::Sea::Quiet, std::move(beforeStart), Args(reports.path(), std::move(extra))) {}
+  explicit PlayRunsRig(std::vector<std::string> extra = {}, PlayerWorld::SetUp beforeStart = {},
+                       PlayerWorld::Sea sea = PlayerWorld::Sea::Quiet)
+      : w(sea, std::move(beforeStart), Args(reports.path(), std::move(extra))) {}
   static std::vector<std::string> Args(const std::filesystem::path& dir, std::vector<std::string> extra) {
     std::vector<std::string> a{"-loadtest", "-loadtestlog", dir.string()};
     a.insert(a.end(), extra.begin(), extra.end());

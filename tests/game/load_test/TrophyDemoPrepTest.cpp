@@ -7,6 +7,9 @@
 
 #include "game/load_test/PlayRunsRig.h"
 #include "game/load_test/TrophyDemoPrep.h"
+#include "game/npc/NpcCombatController.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyDatabase.h"
@@ -97,6 +100,36 @@ TEST(TrophyDemoPrepTest, PreparesBotOneBesideTheShipNearestTheCentreAndASecondRu
   EXPECT_EQ(trophies->GetSlotLevel(shelf, 0), 1);
   EXPECT_EQ(wallet->pearl.Value(), before + TrophyDemoPrepRules::Pearls);
   EXPECT_EQ(Field(r.Value(kReport, "prep"), "unlockedRenegade"), "True");
+
+  // Beside the computer ship's guns the filmed ship is kept afloat for as long as it stays:
+  // filled up again, less at most the one shot that may have landed since.
+  auto* stats = Part<PlayerStatsOnline>(ship);
+  stats->currentHp = stats->maxHp.Value() / 3;
+  r.w.StepSeconds(0.5, 0.1);
+  EXPECT_GE(stats->currentHp.Value(), stats->maxHp.Value() - Part<NpcCombatController>(near)->maxDamage);
+}
+
+TEST(TrophyDemoPrepTest, OnTheShippedSeaTheBotLiesBesideTheStartMapsFrigateWhichComesToLifeThere) {
+  test::PlayRunsRig r({"-trophydemoserver"}, {}, test::PlayerWorld::Sea::Shipped);
+  engine::World::Scope scope(r.w.world());
+  engine::GameObject* ship = r.w.ServerShipOf(r.Bot(1));
+  auto* loc = Part<MapLocationOnline>(ship);
+  const std::string name = ServerLogger::Fixture("Red Korsar");
+  // The spawner's frigate of the start map may still be a roster record far from the bot.
+  ASSERT_TRUE(r.w.StepUntil([&] { return r.Has(kReport, "teleport_near_korsar"); }));
+  EXPECT_EQ(r.Value(kReport, "teleport_near_korsar").substr(0, 4), "True");
+  const auto live = [&]() -> engine::GameObject* {
+    for (auto* npc : r.w.world().FindObjectsOfType<NpcIdentityOnline>()) {
+      auto* at = Part<MapLocationOnline>(&npc->gameObject());
+      if (npc->npcName.Value() == name && at->mapNumber.Value() == loc->mapNumber.Value() &&
+          at->mapLayer.Value() == loc->mapLayer.Value())
+        return &npc->gameObject();
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(r.w.StepUntil([&] { return live() != nullptr; }));
+  const auto a = live()->transform().position(), b = ship->transform().position();
+  EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y), TrophyDemoPrepRules::StandOff + 2) << "it comes to life beside the bot";
 }
 
 TEST(TrophyDemoPrepTest, TheNamedBotPreparedAndABotThatNeverJoinsGivesTheErrorRow) {

@@ -35,6 +35,7 @@
 #include "ui/EventSystem.h"
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
 #include "ui/Text.h"
 
 namespace tdw {
@@ -184,6 +185,37 @@ TrophyListRowUI* TrophyDemoDirector::Row(TrophyRoomPanelUI* room, std::string_vi
     // The list is rebuilt after every change: the rows on their way out are not it.
     if (row->trophyId == trophyId && !row->gameObject().Destroyed()) return row;
   return nullptr;
+}
+
+engine::Routine TrophyDemoDirector::ScrollIntoView(engine::Handle<TrophyRoomPanelUI> room, std::string trophyId) {
+  for (int notch = 0; notch < MaxWheelNotches && ped; ++notch) {
+    // The list is rebuilt after every change: the row is looked up afresh each notch.
+    auto* row = Row(room.Get(), trophyId);
+    auto* scroll = row ? row->GetComponentInParent<ui::ScrollRect>() : nullptr;
+    auto* content = scroll ? scroll->content.Get() : nullptr;
+    if (!content) co_return;
+    ui::RectTransform* viewport = scroll->viewport.Get() ? scroll->viewport.Get() : RectOf(&scroll->gameObject());
+    const ScreenRectF view = ShowcaseDirector::ScreenRect(viewport);
+    const ScreenRectF r = ShowcaseDirector::ScreenRect(RectOf(&row->gameObject()));
+    // A row below the view wants the wheel turned towards the player (a negative step).
+    const float step = r.y < view.y ? -1.0f : r.y + r.height > view.y + view.height ? 1.0f : 0.0f;
+    if (step == 0) co_return;
+    if (notch == 0) {
+      co_await MoveCursorTo(Vec2{view.x + view.width / 2, view.y + view.height / 2}, 0.6f);
+      if (!ped) co_return;
+    }
+    engine::GameObject* top = TopUnderCursor();
+    if (!top) co_return;
+    const Vec2 before = content->anchoredPosition;
+    ped->position = cursorPos;
+    ped->scrollDelta = {0, step};
+    ui::ExecuteEvents::ExecuteHierarchy<ui::IScrollHandler>(top, [&](ui::IScrollHandler& h) { h.OnScroll(*ped); });
+    ped->scrollDelta = {};
+    const Vec2 after = content->anchoredPosition;
+    // The list's end: it is clamped there and the row is as near as it gets.
+    if (after.x == before.x && after.y == before.y) co_return;
+    co_await engine::WaitSeconds(WheelNotch);
+  }
 }
 
 engine::Routine TrophyDemoDirector::Attack(engine::Handle<NpcIdentityOnline> target) {
@@ -373,12 +405,14 @@ engine::Routine TrophyDemoDirector::Run() {
     return p ? p->panelRect.Get() : nullptr;
   };
   Caption("Hover a trophy to see its tasks, your progress and its reward.", 5);
+  co_await ScrollIntoView(roomH, Shipped(Ironjaw));
   if (auto* icon = rowIcon(Shipped(Ironjaw))) {
     co_await MoveCursorTo(icon, 1);
     co_await engine::WaitSeconds(0.15);
     Focus(infoRect(), 4.6, 1.55);
     co_await Wiggle(4.6f);
   }
+  co_await ScrollIntoView(roomH, Shipped(FrozenHeart));
   if (auto* icon = rowIcon(Shipped(FrozenHeart))) {
     co_await MoveCursorTo(icon, 0.6f);
     co_await Wiggle(1.6f);
@@ -427,6 +461,7 @@ engine::Routine TrophyDemoDirector::Run() {
     co_await Drag(source, slot, dur);
   };
   Caption("Drag an unlocked trophy onto a slot of its own shelf.", 4.2);
+  co_await ScrollIntoView(roomH, renegade);
   if (auto* icon = rowIcon(renegade); icon && SlotRect(captain.Get())) {
     co_await MoveCursorTo(icon, 1);
     co_await engine::WaitSeconds(0.3);
@@ -444,6 +479,7 @@ engine::Routine TrophyDemoDirector::Run() {
 
   // The wrong shelf.
   Caption("A trophy only fits on its own shelf.", 3.6);
+  co_await ScrollIntoView(roomH, renegade);
   if (auto* icon = rowIcon(renegade); icon && SlotRect(hunter.Get())) {
     co_await MoveCursorTo(icon, 0.9f);
     co_await dragRenegade(hunter.Get(), 1.2f);
@@ -496,6 +532,7 @@ engine::Routine TrophyDemoDirector::Run() {
     co_await WaitFor([&] { return trophy.Get() && !trophy->GetTrophyInSlot(s2, 0); }, 5);
     co_await engine::WaitSeconds(0.8);
   }
+  co_await ScrollIntoView(roomH, renegade);
   if (auto* icon = rowIcon(renegade); icon && SlotRect(captain.Get())) {
     co_await MoveCursorTo(icon, 0.9f);
     co_await dragRenegade(captain.Get(), 1.2f);

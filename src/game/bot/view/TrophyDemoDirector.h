@@ -102,6 +102,11 @@ class TrophyDemoDirector : public engine::Component {
   NpcIdentityOnline* FindNpc(std::string_view name) const;
   static TrophyShelfUI* Shelf(std::span<TrophyShelfUI* const> shelves, std::string_view id);
   static TrophyListRowUI* Row(TrophyRoomPanelUI* room, std::string_view trophyId);
+  // Turns the wheel over the room's trophy list, one notch at a time as a player would, until
+  // the row of `trophyId` lies wholly inside the list's view or the list moves no further.
+  engine::Routine ScrollIntoView(engine::Handle<TrophyRoomPanelUI> room, std::string trophyId);
+  static constexpr double WheelNotch = 0.08;
+  static constexpr int MaxWheelNotches = 60;
   engine::Routine Attack(engine::Handle<NpcIdentityOnline> target);
 
   // --- pointer kit (TrophyDemoKit.cpp) ---
