@@ -60,9 +60,7 @@ void ClashDemoDirector::Begin(net::NetworkIdentity* player) {
   // Numbers go through the invariant formatter throughout, so the "en-US" culture the film
   // asks for is what every text shows already.
   me = player;
-  outDir = StrArg("-demoout", (world().persistentDataPath() / "clashdemo").string());
-  std::error_code ec;
-  std::filesystem::create_directories(outDir, ec);
+  outDir = DemoOutputFolder(world(), "clashdemo");
   StartRoutine(Run());
 }
 

@@ -5,9 +5,17 @@
 #include "game/bot/view/BotLanguage.h"
 #include "game/common/SettingsSoundUI.h"
 #include "game/data/LocalizationManager.h"
+#include "game/load_test/LoadTestMode.h"
 #include "game/shell/AudioManager.h"
 
 namespace tdw {
+
+std::filesystem::path DemoOutputFolder(engine::World& world, std::string_view folder) {
+  const std::filesystem::path out = LoadTestMode::StrArg("-demoout", (world.persistentDataPath() / folder).string());
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  return out;
+}
 
 void DemoFilmSettings::Apply(engine::World& world) {
   auto& prefs = world.prefs();

@@ -2,7 +2,9 @@
 // The player's settings a film changes while it records: sound effects and ambience on, the
 // interface shown in English. The player's choices are taken once when the film first sets
 // its own and put back once, whether the film ends, fails or the application quits.
+#include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "game/data/GameLanguage.h"
 
@@ -11,6 +13,10 @@ class World;
 }
 
 namespace tdw {
+
+// The folder a film writes into: "-demoout", else `folder` under the player's data folder;
+// made when missing.
+std::filesystem::path DemoOutputFolder(engine::World& world, std::string_view folder);
 
 class DemoFilmSettings {
  public:

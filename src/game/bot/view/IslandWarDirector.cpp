@@ -153,9 +153,7 @@ void IslandWarDirector::Begin(net::NetworkIdentity* player) {
   me = player;
   // Numbers are written through the invariant formatter throughout, so the "en-US" culture
   // the film asks for is what every text shows already.
-  outDir = LoadTestMode::StrArg("-demoout", (world().persistentDataPath() / "islandwar").string());
-  std::error_code ec;
-  std::filesystem::create_directories(outDir, ec);
+  outDir = DemoOutputFolder(world(), "islandwar");
   StartRoutine(Run());
 }
 
