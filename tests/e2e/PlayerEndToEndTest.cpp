@@ -61,6 +61,7 @@
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/social/GroupManager.h"
+#include "game/load_test/IslandWarRules.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/ReportWriter.h"
 #include "net/StableHash.h"
@@ -5060,5 +5061,20 @@ TEST_F(PlayerEndToEnd, TheIslandWarServerFillsTheArenaWithDemoPlayerShips) {
   const std::string all = rows();
   const std::string done = all.substr(all.rfind("\ndone,") + 6);
   EXPECT_NE(done.find("owner=300"), std::string::npos) << done;
+  // The hero's client is told the new owner: the world map names "300" on the arena's island.
+  const auto guild = static_cast<uint8_t>(rig.protocol().Template("Player")->layout.IndexOf("PlayerGuildOnline"));
+  double nextAsk = 0;
+  const auto owner = [&]() -> std::string {
+    const auto& owners = hero.sea.worldMapOwners();
+    if (!owners) return {};
+    for (size_t i = 0; i < owners->islandIds.size() && i < owners->tags.size(); ++i)
+      if (owners->islandIds[i] == islandwar::IslandId) return owners->tags[i];
+    return {};
+  };
+  EXPECT_TRUE(until(20, [&] { return owner() == "300"; }, [&] {
+    if (rig.now() < nextAsk) return;
+    nextAsk = rig.now() + 3;
+    hero.client.Command(guild, net::RemoteCallId("PlayerGuildOnline", "CmdRequestWorldMapOwners"));
+  })) << "the world map names " << owner() << report();
   Finish({&hero.client});
 }
