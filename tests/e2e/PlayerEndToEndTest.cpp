@@ -61,6 +61,7 @@
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/social/GroupManager.h"
+#include "game/load_test/IslandWarRules.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/ReportWriter.h"
 #include "net/StableHash.h"
@@ -5030,8 +5031,8 @@ TEST_F(PlayerEndToEnd, TheTrophyFilmsServerHalfPreparesItsBotsRoom) {
 }
 
 // ---- the island war's server half on the real server: the filming hero (test bot 1) brings
-// 99 demo ships to the arena in two fleets and is shown them as player ships. The battle's
-// 62 s on the server's clock are the world test's; this case ends at its start ----
+// 99 demo ships to the arena in two fleets, is shown them as player ships, and the battle
+// runs its 62 s on the server's clock to the capture ----
 TEST_F(PlayerEndToEnd, TheIslandWarServerFillsTheArenaWithDemoPlayerShips) {
   const std::filesystem::path reports = std::filesystem::path(rig.serverData()) / "loadtest-reports";
   ASSERT_TRUE(rig.StartServer({"-loadtest", "-loadtestlog", reports.string(), "-islandwarserver"}))
@@ -5040,19 +5041,40 @@ TEST_F(PlayerEndToEnd, TheIslandWarServerFillsTheArenaWithDemoPlayerShips) {
   Crew until{rig, {&hero}};
   ASSERT_TRUE(Board(rig, hero, until)) << report();
   auto rows = [&] { return engine::ReadFileText(reports / "islandwar_server.csv").value_or(""); };
-  ASSERT_TRUE(until(60, [&] { return rows().find("\nt0,ok") != std::string::npos || rows().find("error,") != std::string::npos; }))
-      << rows() << report();
-  EXPECT_NE(rows().find("logged_in,100\n"), std::string::npos) << rows();
-  EXPECT_NE(rows().find("towers,"), std::string::npos) << rows();
-  EXPECT_NE(rows().find("layout,island=("), std::string::npos) << rows();
-  EXPECT_EQ(rows().find("error,"), std::string::npos) << rows();
+  auto has = [&](std::string_view row) { return rows().find(row) != std::string::npos; };
+  ASSERT_TRUE(until(60, [&] { return has("\nt0,ok") || has("error,"); })) << rows() << report();
+  EXPECT_TRUE(has("logged_in,100\n")) << rows();
+  EXPECT_TRUE(has("towers,")) << rows();
+  EXPECT_TRUE(has("layout,island=(")) << rows();
+  EXPECT_FALSE(has("error,")) << rows();
   // The demo ships are player ships to a client: the hero, put among the fleets at the
-  // battle's start, is shown them as players.
+  // battle's start, is shown the whole crowd as players (a ship sunk later has been seen).
+  std::set<uint32_t> seen;
   auto players = [&] {
-    int n = 0;
-    for (const auto& [id, o] : hero.sea.objects()) n += o.visible() && o.prefab == "Player";
-    return n;
+    for (const auto& [id, o] : hero.sea.objects())
+      if (o.visible() && o.prefab == "Player") seen.insert(id);
+    return static_cast<int>(seen.size());
   };
-  EXPECT_TRUE(until(20, [&] { return players() >= 10; })) << players() << " player ships in sight" << report();
+  EXPECT_TRUE(until(20, [&] { return players() >= 95; })) << players() << " player ships seen" << report();
+  // The battle ends on the server's own clock with the island taken by the attackers.
+  ASSERT_TRUE(until(90, [&] { return has("\ndone,"); })) << rows() << report();
+  const std::string all = rows();
+  const std::string done = all.substr(all.rfind("\ndone,") + 6);
+  EXPECT_NE(done.find("owner=300"), std::string::npos) << done;
+  // The hero's client is told the new owner: the world map names "300" on the arena's island.
+  const auto guild = static_cast<uint8_t>(rig.protocol().Template("Player")->layout.IndexOf("PlayerGuildOnline"));
+  double nextAsk = 0;
+  const auto owner = [&]() -> std::string {
+    const auto& owners = hero.sea.worldMapOwners();
+    if (!owners) return {};
+    for (size_t i = 0; i < owners->islandIds.size() && i < owners->tags.size(); ++i)
+      if (owners->islandIds[i] == islandwar::IslandId) return owners->tags[i];
+    return {};
+  };
+  EXPECT_TRUE(until(20, [&] { return owner() == "300"; }, [&] {
+    if (rig.now() < nextAsk) return;
+    nextAsk = rig.now() + 3;
+    hero.client.Command(guild, net::RemoteCallId("PlayerGuildOnline", "CmdRequestWorldMapOwners"));
+  })) << "the world map names " << owner() << report();
   Finish({&hero.client});
 }

@@ -74,7 +74,13 @@ TEST(ClashDemoFilm, FourteenBotsStageTheFilmAndTheHeroRecordsItWithSound) {
   const int limit = static_cast<int>(300 / rig.dt);
   for (int i = 0; i < limit && !(d && d->finished && hero.Quit() && i % 30 == 0 && serverDone()); ++i) {
     rig.Step();
-    if (!hero.Quit()) hero.driver->Frame();
+    // Nothing is filmed before the demo clock starts: the set-up is stepped without drawing.
+    if (!hero.Quit() && d && d->t0 >= 0) {
+      hero.driver->Frame();
+    } else if (!hero.Quit()) {
+      engine::World::Scope s(*hero.world);
+      hero.world->Step(rig.dt);
+    }
     if (!d)
       if (auto* b = BotRig::BotOf(*hero.world)) d = b->GetComponent<ClashDemoDirector>();
     if (d && d->t0 >= 0 && next < std::size(moments) && d->Now() >= moments[next].first) {

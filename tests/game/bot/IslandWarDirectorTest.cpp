@@ -142,7 +142,8 @@ TEST(IslandWarDirector, TheEndCardHasNoFadeOutOfItsOwn) {
 // The hero's bot process for a whole film: the client program with "-bot 1 -islandwar",
 // drawing every frame offscreen through the test client driver, which steps the server too.
 struct HeroFilm {
-  HeroFilm(test::BotRig& rig, std::vector<std::string> encoder) : film(rig.dir().path() / "film") {
+  HeroFilm(test::BotRig& rig, std::vector<std::string> encoder, double frameSeconds = 1.0 / 30)
+      : film(rig.dir().path() / "film"), server(*rig.server()), dt(frameSeconds) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::WorldOptions co;
@@ -162,22 +163,27 @@ struct HeroFilm {
       hero->prefs().SetInt("Sound_EffectsOn", 0);
     }
     driver = std::make_unique<clientdriver::ClientDriver>(
-        *hero, clientdriver::DriverOptions{.width = 320, .height = 180, .frameSeconds = 1.0 / 30, .pictureDir = film,
+        *hero, clientdriver::DriverOptions{.width = 320, .height = 180, .frameSeconds = dt, .pictureDir = film,
                                            .drawEveryFrame = true});
     driver->beside = [&rig](double dt) { rig.server()->Step(dt); };
   }
   // The director once its film clock has started (the server half put the hero on the arena).
+  // Nothing is filmed before that, so the login and the server's set-up are stepped without
+  // drawing; from then on the driver draws every frame.
   D* Started() {
     D* d = nullptr;
-    driver->WaitUntil([&] {
+    for (int i = 0; i < static_cast<int>(600 / dt) && !(d && d->t0 >= 0); ++i) {
+      server.Step(dt);
       engine::World::Scope s(*hero);
+      hero->Step(dt);
       if (auto* bot = test::BotRig::BotOf(*hero)) d = bot->GetComponent<D>();
-      return d && d->t0 >= 0;
-    }, 600);
+    }
     return d && d->t0 >= 0 ? d : nullptr;
   }
   bool Ended() { return driver->WaitUntil([&] { return hero->QuitRequested(); }, 900); }
   std::filesystem::path film;
+  engine::World& server;
+  double dt;
   std::unique_ptr<engine::World> hero;
   std::unique_ptr<clientdriver::ClientDriver> driver;
 };
@@ -187,18 +193,26 @@ struct HeroFilm {
 TEST(IslandWarDirector, TheWholeFilmIsRecordedWithItsSoundAndTheServerHalfsStory) {
   test::BotRig rig(false);
   rig.StartServer({"-islandwarserver"});
-  HeroFilm run(rig, {"-ffmpeg", TDW_FAKE_ENCODER});
+  // The test encoder counts the frames; the client draws 15 of them a second, which is what
+  // the recorder then takes of its 30.
+  setenv("TDW_FAKE_ENCODER", "count", 1);
+  constexpr int kFps = 15;
+  HeroFilm run(rig, {"-ffmpeg", TDW_FAKE_ENCODER}, 1.0 / kFps);
   ASSERT_TRUE(run.driver->ready());
   const auto& film = run.film;
   auto& driver = *run.driver;
   engine::World& hero = *run.hero;
   D* d = run.Started();
   ASSERT_NE(d, nullptr) << "the film starts when the server half puts the hero on the arena";
-  // Three moments: the opening shot under the title card, a tower falling, the capture card.
+  // The moments: the opening shot under the title card, the battle as the staged sinkings
+  // begin (ships hurt and healed around them), a tower falling, the capture card.
   struct Moment {
     double at;
     const char* file;
-  } moments[] = {{1.6, "islandwar_opening.png"}, {36.5, "islandwar_tower.png"}, {48.5, "islandwar_captured.png"}};
+  } moments[] = {{1.6, "islandwar_opening.png"},
+                 {9.2, "islandwar_sinking.png"},
+                 {36.5, "islandwar_tower.png"},
+                 {48.5, "islandwar_captured.png"}};
   for (const auto& m : moments) {
     ASSERT_TRUE(driver.WaitUntil([&] { return d->Now() >= m.at; }, 600)) << m.file;
     EXPECT_FALSE(driver.Shot(m.file).empty()) << m.file;
@@ -210,12 +224,18 @@ TEST(IslandWarDirector, TheWholeFilmIsRecordedWithItsSoundAndTheServerHalfsStory
   }
   ASSERT_TRUE(run.Ended());
   EXPECT_EQ(hero.exitCode(), 0) << test::BotRig::Read(film / "failed.txt");
+  // The pictures stay for a person to look at.
+  const auto kept = std::filesystem::temp_directory_path() / "tidewatch-islandwar-film";
+  std::filesystem::create_directories(kept);
+  for (const auto& m : moments)
+    std::filesystem::copy_file(film / m.file, kept / m.file, std::filesystem::copy_options::overwrite_existing);
+  std::printf("pictures: %s\n", kept.string().c_str());
 
   const std::string done = test::BotRig::Read(film / "done.txt");
   int frames = 0;
   ASSERT_EQ(std::sscanf(done.c_str(), "ok-mode frames=%d", &frames), 1) << done;
-  EXPECT_GE(frames, 30 * 59) << "about a minute at 30 frames a second";
-  EXPECT_LE(frames, 30 * 62);
+  EXPECT_GE(frames, kFps * 59) << "about a minute, a frame for each frame drawn";
+  EXPECT_LE(frames, kFps * 62);
   // The sound beside it: a PCM WAV header and as many bytes as it says.
   const std::string wav = test::BotRig::Read(film / "audio.wav");
   ASSERT_GT(wav.size(), 44u);
@@ -233,8 +253,8 @@ TEST(IslandWarDirector, TheWholeFilmIsRecordedWithItsSoundAndTheServerHalfsStory
 
   // The server half's story, in order; its battle runs 62 s, past the film's end.
   const auto report = rig.dir().path() / "server_out" / "islandwar_server.csv";
-  for (int i = 0; i < 30 * 10 && test::BotRig::Read(report).find("\ndone,") == std::string::npos; ++i)
-    rig.server()->Step(1.0 / 30);
+  for (int i = 0; i < kFps * 10 && test::BotRig::Read(report).find("\ndone,") == std::string::npos; ++i)
+    rig.server()->Step(1.0 / kFps);
   std::vector<std::string> keys;
   for (const auto& line : test::BotRig::Lines(report))
     keys.push_back(line.substr(0, line.find(',')));

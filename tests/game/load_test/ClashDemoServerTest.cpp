@@ -73,15 +73,21 @@ TEST(ClashDemoServer, EveryPointTheSetUpUsesHasOpenWaterNearIt) {
     const Vec2 w = WorldBlocker::GetNearestWater({box.center.x, box.center.y});
     EXPECT_LT(std::hypot(w.x - box.center.x, w.y - box.center.y), 2.0) << "map " << map << "/" << layer;
   }
-  // The arena's set-up points (the formation, the duel and sword spots, the standby corner)
-  // each get open water on the arena's own map.
+  // The arena's set-up points (the duel and sword spots, the standby corner) each get open
+  // water on the arena's own map; the formation itself lies on open water, clear of the guild
+  // island in the map's middle, and as near the middle as that allows.
   const MapBox box = layout->GetMapBounds(ClashDemoScript::ArenaMap, ClashDemoScript::ArenaLayer);
   ASSERT_FALSE(box.IsEmpty());
-  const Vec2 c = WorldBlocker::GetNearestWater({box.center.x, box.center.y});
+  const Vec2 c = ClashDemoStage::ArenaCentre();
+  EXPECT_FALSE(WorldBlocker::IsWater({box.center.x, box.center.y})) << "the island in the middle is what this is for";
+  EXPECT_LT(std::hypot(c.x - box.center.x, c.y - box.center.y), box.extents.y / 4);
+  for (int i = 1; i <= ClashDemoScript::BotCount; ++i)
+    if (!ClashDemoScript::IsStandby(i)) {
+      const Vec2 p{c.x + ClashDemoScript::Formation(i).x, c.y + ClashDemoScript::Formation(i).y};
+      EXPECT_TRUE(WorldBlocker::IsWater(p)) << "bot " << i << " at " << p.x << ", " << p.y;
+    }
   std::vector<Vec2> points{c, {c.x, c.y - 0.6f * box.extents.y}, {c.x, c.y + 0.6f * box.extents.y},
                            {box.center.x - box.extents.x + 5, box.center.y - box.extents.y + 5}};
-  for (int i = 1; i <= ClashDemoScript::BotCount; ++i)
-    if (!ClashDemoScript::IsStandby(i)) points.push_back({c.x + ClashDemoScript::Formation(i).x, c.y + ClashDemoScript::Formation(i).y});
   for (Vec2 p : points) {
     const Vec2 w = WorldBlocker::GetNearestWater(p);
     EXPECT_FALSE(WorldBlocker::IsBlocked(w)) << p.x << ", " << p.y;
@@ -170,7 +176,7 @@ TEST(ClashDemoServer, StagesTheFilmFromJoinedToDoneAndABotThatLeavesIsSkipped) {
     // With the lattice off the sword lies on the water nearest the hero's spot + (5.5, 1.2).
     engine::World::Scope s(f.w());
     const MapBox box = MapGridLayout::Instance()->GetMapBounds(5, 1);
-    const Vec2 c = WorldBlocker::GetNearestWater({box.center.x, box.center.y});
+    const Vec2 c = ClashDemoStage::ArenaCentre();
     const Vec2 spot = WorldBlocker::GetNearestWater({c.x, c.y + 0.6f * box.extents.y});
     const Vec2 want = WorldBlocker::GetNearestWater({spot.x + 5.5f, spot.y + 1.2f});
     const auto& slot = ClashSword::ServerSlots().at(0);

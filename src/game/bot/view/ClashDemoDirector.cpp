@@ -60,9 +60,7 @@ void ClashDemoDirector::Begin(net::NetworkIdentity* player) {
   // Numbers go through the invariant formatter throughout, so the "en-US" culture the film
   // asks for is what every text shows already.
   me = player;
-  outDir = StrArg("-demoout", (world().persistentDataPath() / "clashdemo").string());
-  std::error_code ec;
-  std::filesystem::create_directories(outDir, ec);
+  outDir = DemoOutputFolder(world(), "clashdemo");
   StartRoutine(Run());
 }
 
@@ -197,20 +195,7 @@ void ClashDemoDirector::Prepare() {
   auto& sound = audio::AudioSystem::Of(world());
   sound.SetPaused(false);
   sound.SetMasterVolume(1);
-  auto& prefs = world().prefs();
-  if (!soundPrefsChanged) {
-    savedEffectsOn = prefs.GetInt(SettingsSoundUI::EffectsOnKey, 1);
-    savedAmbienceOn = prefs.GetInt(SettingsSoundUI::AmbienceOnKey, 1);
-  }
-  prefs.SetInt(SettingsSoundUI::EffectsOnKey, 1);
-  prefs.SetInt(SettingsSoundUI::AmbienceOnKey, 1);
-  soundPrefsChanged = true;
-  if (auto* am = AudioManager::Instance()) am->ApplySettings();
-  if (auto* loc = LocalizationManager::Instance()) {
-    if (!languageChanged) originalLanguage = loc->CurrentLanguage();
-    languageChanged = true;
-    BotLanguage::Switch(*loc, GameLanguage::English);
-  }
+  settings.Apply(world());
   // Nothing but the script acts on the interface.
   ui::EventSystem::Of(world()).enabled = false;
   render::Cursor::Of(world()).SetSystemPointerHidden(world(), true);
@@ -218,20 +203,7 @@ void ClashDemoDirector::Prepare() {
   if (auto* f = fade.Get()) f->color = {0, 0, 0, 1};
 }
 
-void ClashDemoDirector::Restore() {
-  if (soundPrefsChanged) {
-    auto& prefs = world().prefs();
-    prefs.SetInt(SettingsSoundUI::EffectsOnKey, savedEffectsOn);
-    prefs.SetInt(SettingsSoundUI::AmbienceOnKey, savedAmbienceOn);
-    prefs.Save();
-    soundPrefsChanged = false;
-    if (auto* am = AudioManager::Instance()) am->ApplySettings();
-  }
-  if (languageChanged) {
-    if (auto* loc = LocalizationManager::Instance(); loc && originalLanguage) BotLanguage::Switch(*loc, *originalLanguage);
-    languageChanged = false;
-  }
-}
+void ClashDemoDirector::Restore() { settings.Restore(world()); }
 
 void ClashDemoDirector::Fail(std::string_view why) {
   engine::Log::Warning("[ClashDemo] {}", why);

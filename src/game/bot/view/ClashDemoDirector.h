@@ -22,6 +22,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "game/bot/view/DemoFilmSettings.h"
 #include "game/bot/view/FrameRecorder.h"
 #include "game/data/GameLanguage.h"
 #include "game/load_test/ClashDemoScript.h"
@@ -63,10 +64,7 @@ class ClashDemoDirector : public engine::Component, public ClashDemoScript {
   engine::Handle<TrophyDemoDirector::FrameRecorder> rec;
   engine::Handle<AudioCapture> audioCap;
   double t0 = -1;
-  std::optional<GameLanguage> originalLanguage;
-  bool languageChanged = false;
-  int savedEffectsOn = 1, savedAmbienceOn = 1;
-  bool soundPrefsChanged = false;
+  DemoFilmSettings settings;
   engine::Handle<render::Camera> cam;
   engine::Handle<SeaCameraController> camCtl;
   Shot shot = Shot::None;

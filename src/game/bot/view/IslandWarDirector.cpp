@@ -153,9 +153,7 @@ void IslandWarDirector::Begin(net::NetworkIdentity* player) {
   me = player;
   // Numbers are written through the invariant formatter throughout, so the "en-US" culture
   // the film asks for is what every text shows already.
-  outDir = LoadTestMode::StrArg("-demoout", (world().persistentDataPath() / "islandwar").string());
-  std::error_code ec;
-  std::filesystem::create_directories(outDir, ec);
+  outDir = DemoOutputFolder(world(), "islandwar");
   StartRoutine(Run());
 }
 
@@ -226,17 +224,7 @@ void IslandWarDirector::HideGameUi() {
 
 // --- settings ---
 
-void IslandWarDirector::RestoreSettings() {
-  if (!saved_) return;
-  const Saved s = *saved_;
-  saved_.reset();
-  if (auto* loc = LocalizationManager::Instance()) BotLanguage::Switch(*loc, s.language);
-  auto& prefs = world().prefs();
-  prefs.SetInt(SettingsSoundUI::EffectsOnKey, s.effectsOn);
-  prefs.SetInt(SettingsSoundUI::AmbienceOnKey, s.ambienceOn);
-  prefs.Save();
-  if (auto* audio = AudioManager::Instance()) audio->ApplySettings();
-}
+void IslandWarDirector::RestoreSettings() { settings_.Restore(world()); }
 
 void IslandWarDirector::OnApplicationQuit() {
   if (auto* cap = audioCap.Get()) cap->End();
@@ -260,14 +248,7 @@ engine::Routine IslandWarDirector::Run() {
   auto& sound = audio::AudioSystem::Of(world());
   sound.SetPaused(false);
   sound.SetMasterVolume(1);
-  auto& prefs = world().prefs();
-  auto* loc = LocalizationManager::Instance();
-  saved_ = Saved{loc ? BotLanguage::Players(*loc) : GameLanguage::Turkish,
-                 prefs.GetInt(SettingsSoundUI::EffectsOnKey, 1), prefs.GetInt(SettingsSoundUI::AmbienceOnKey, 1)};
-  prefs.SetInt(SettingsSoundUI::EffectsOnKey, 1);
-  prefs.SetInt(SettingsSoundUI::AmbienceOnKey, 1);
-  if (auto* audio = AudioManager::Instance()) audio->ApplySettings();
-  if (loc) BotLanguage::Switch(*loc, GameLanguage::English);
+  settings_.Apply(world());
   ui::EventSystem::Of(world()).enabled = false;
   render::Cursor::Of(world()).SetSystemPointerHidden(world(), true);
   for (auto* notices : world().FindObjectsOfType<RewardMessageUI>(true))

@@ -16,8 +16,8 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "game/bot/view/AudioCapture.h"
+#include "game/bot/view/DemoFilmSettings.h"
 #include "game/bot/view/FrameRecorder.h"
-#include "game/data/GameLanguage.h"
 #include "render/Color.h"
 
 namespace tdw::net {
@@ -133,11 +133,7 @@ class IslandWarDirector : public engine::Component {
  private:
   engine::Routine Run();
   engine::Routine Fail(std::string reason);
-  struct Saved {
-    GameLanguage language = GameLanguage::Turkish;
-    int effectsOn = 1, ambienceOn = 1;
-  };
-  std::optional<Saved> saved_;
+  DemoFilmSettings settings_;
 };
 
 }  // namespace tdw
