@@ -12,6 +12,7 @@
 #include "game/common/GameMessages.h"
 #include "game/data/LocalizationManager.h"
 #include "game/load_test/ShowcaseServer.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/shell/FogOfWar.h"
 #include "game/shell/ScreenFrameManager.h"
 #include "support/TempDir.h"
@@ -246,6 +247,9 @@ TEST(ShowcaseRun, TheWholeFilmPlaysItsElevenScenesInOrderWithTheChaseToItsEndAnd
           if (!p.taken && p.at >= 0 && now >= p.at) {
             hero.driver->Shot(pictures / (p.name + ".png"));
             p.taken = true;
+            // The invite prompt a new account gets is never over the film.
+            auto* invite = hero.world->GetSingleton<InvitePanelUI>();
+            EXPECT_TRUE(invite && !invite->IsOpen()) << p.name;
           }
         return hero.Quit();
       },
