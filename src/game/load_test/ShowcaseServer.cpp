@@ -12,9 +12,11 @@
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/common/GameEvent.h"
 #include "game/guild/GuildData.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/invite/PlayerInviteOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/load_test/LoadTestMode.h"
@@ -26,6 +28,7 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/player/PlayerEvents.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -119,6 +122,12 @@ void ShowcaseServer::Start() {
   log = ServerLogger::OpenReport(ReportFile);
   cmd.emplace(LoadTestMode::LogDir() / CommandFile);
   cmd->DeleteLeftover();
+  // The loop's quarter second is too slow for one heavy broadside: a hit that leaves either
+  // ship below the mark is topped up before it can sink the ship.
+  GameEvent<PlayerShipDamaged>::Subscribe(world(), [self = engine::Handle<ShowcaseServer>(this)](const PlayerShipDamaged& e) {
+    auto* s = self.Get();
+    if (s && s->keepingAfloat && s->keepAlive && e.ship && (e.ship == Hero() || e.ship == Rival())) KeepAfloat(*e.ship);
+  });
   StartRoutine(Run());
 }
 
@@ -140,6 +149,7 @@ engine::Routine ShowcaseServer::Run() {
   co_await WaitSecondsRealtime(4);
   if (auto* hero = Hero()) PrepHero(*hero);
   StartRoutine(Commands());
+  keepingAfloat = true;
   StartRoutine(KeepAlive());
 
   deadline = world().time().unscaledTime + RivalWaitSeconds;
@@ -171,7 +181,13 @@ void ShowcaseServer::FillHp(engine::GameObject& player) {
 }
 
 void ShowcaseServer::Arm(engine::GameObject& player, int design, int level, const char* caller) {
-  if (auto* lv = player.GetComponent<PlayerLevelOnline>()) lv->currentLevel = level;
+  if (auto* lv = player.GetComponent<PlayerLevelOnline>()) {
+    // Stored as well, so that what reads the account's level agrees with the ship: a captain
+    // of this level is past the invite's code entry, whose window then no longer opens.
+    lv->currentLevel = level;
+    lv->ServerSave();
+  }
+  if (auto* invite = player.GetComponent<PlayerInviteOnline>()) invite->ServerRefresh();
   if (auto* skins = player.GetComponent<PlayerShipSkinOnline>()) {
     skins->ServerUnlockSpecialSkin(design);
     skins->ServerSelectSkin(design);
@@ -352,12 +368,16 @@ engine::Routine ShowcaseServer::KeepAlive() {
   for (;;) {
     co_await WaitSecondsRealtime(KeepAliveSeconds);
     if (!keepAlive) continue;
-    for (engine::GameObject* ship : {Hero(), Rival()}) {
-      auto* stats = ship ? ship->GetComponent<PlayerStatsOnline>() : nullptr;
-      if (!stats || stats->HpDead()) continue;
-      if (stats->currentHp.Value() < KeepAliveBelow * stats->maxHp.Value()) stats->currentHp = stats->maxHp.Value();
-    }
+    for (engine::GameObject* ship : {Hero(), Rival()})
+      if (ship) KeepAfloat(*ship);
   }
+}
+
+void ShowcaseServer::KeepAfloat(engine::GameObject& ship) {
+  auto* stats = ship.GetComponent<PlayerStatsOnline>();
+  // A ship that sank is left alone; one just hit to nothing has not sunk yet.
+  if (!stats || stats->isDead.Value()) return;
+  if (stats->currentHp.Value() < KeepAliveBelow * stats->maxHp.Value()) stats->currentHp = stats->maxHp.Value();
 }
 
 float ShowcaseServer::ClampLowWins(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }

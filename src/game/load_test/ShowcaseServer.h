@@ -80,6 +80,7 @@ class ShowcaseServer : public engine::Component {
   bool chasing = false;
   bool fighting = false;
   bool keepAlive = true;
+  bool keepingAfloat = false;  // from the hero's dressing on, as the keep-alive loop
   engine::Vec2 chaseDir = engine::Vec2{1.0f, 0.35f}.Normalized();
   bool cmdRefused = false;  // the refusal row is written once while the file stays refused
 
@@ -121,6 +122,8 @@ class ShowcaseServer : public engine::Component {
   static void Park(engine::GameObject& player);
   void Enter(std::string_view arg);
   static void FillHp(engine::GameObject& player);
+  // Below KeepAliveBelow of its maximum, a ship that has not sunk is back to full hit points.
+  static void KeepAfloat(engine::GameObject& ship);
 };
 
 }  // namespace tdw

@@ -12,6 +12,7 @@
 #include "game/common/GameMessages.h"
 #include "game/data/LocalizationManager.h"
 #include "game/load_test/ShowcaseServer.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/shell/FogOfWar.h"
 #include "game/shell/ScreenFrameManager.h"
 #include "support/TempDir.h"
@@ -88,10 +89,50 @@ struct FilmRig {
                                 }}));
     return *bots.back();
   }
+  // The rival's client: test bot 2, passive, steered by the server half.
+  void Rival() { rig.AddBot("2", {"-showcaseidle"}); }
+  // Steps the server, the rival if any and the hero until `done` or `seconds` of fake time.
   bool Until(DrawingBot& b, const std::function<bool()>& done, double seconds) {
-    return test::StepBots(rig, {&b}, done, seconds);
+    for (int i = 0; i < static_cast<int>(seconds / rig.dt) && !done(); ++i) {
+      rig.Step();
+      if (!b.Quit()) b.driver->Frame();
+    }
+    return done();
   }
 };
+
+// The timeline's marks as (type, seconds), the meta line left out.
+std::vector<std::pair<std::string, double>> TimedMarks(const std::filesystem::path& timeline) {
+  std::vector<std::pair<std::string, double>> marks;
+  for (const auto& line : BotRig::Lines(timeline)) {
+    const auto at = line.find("\"type\":\"");
+    if (at == std::string::npos) continue;
+    std::string type = line.substr(at + 8, line.find('"', at + 8) - at - 8);
+    if (type != "meta") marks.emplace_back(std::move(type), std::atof(line.c_str() + line.find(':') + 1));
+  }
+  return marks;
+}
+
+// "done.txt" names the frames the test encoder read: it wrote how many bytes, whole RGBA
+// frames of w x h.
+void ExpectDone(const std::filesystem::path& film, int w, int h) {
+  const long long bytes = std::atoll(BotRig::Read(film / "raw.mp4").c_str());
+  ASSERT_GT(bytes, 0);
+  EXPECT_EQ(bytes % (1LL * w * h * 4), 0);
+  EXPECT_EQ(BotRig::Read(film / "done.txt"), "ok frames=" + std::to_string(bytes / (1LL * w * h * 4)));
+}
+
+// The run log of a film with the ship scene: the start line, both skin lines, and none of the
+// lines that say something went wrong.
+void ExpectShipRunLog(const std::filesystem::path& film, std::initializer_list<const char*> absent) {
+  const auto log = BotRig::Lines(film / "run_log.txt");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "start name=Saltvane");
+  EXPECT_EQ(BotRig::CountPrefix(log, "skins visible: "), 1);
+  EXPECT_EQ(BotRig::CountPrefix(log, "skins after category: "), 1);
+  EXPECT_EQ(BotRig::CountPrefix(log, "ERR "), 0);
+  for (const char* prefix : absent) EXPECT_EQ(BotRig::CountPrefix(log, prefix), 0) << prefix;
+}
 
 void ExpectStoredChoicesKept(engine::World& w) {
   EXPECT_EQ(w.prefs().GetInt(LocalizationManager::PrefsKey, -1), 3);
@@ -101,6 +142,7 @@ void ExpectStoredChoicesKept(engine::World& w) {
 
 TEST(ShowcaseRun, AFailureOutsideTheScenesWritesFailedPutsTheChoicesBackAndQuitsWithAnError) {
   FilmRig f;
+  f.rig.dt = 0.1;  // the waits before filming are long; their frames show nothing here
   const struct {
     const char* film;
     const char* encoder;  // TDW_FAKE_ENCODER's mode, or a program that does not exist
@@ -152,29 +194,103 @@ TEST(ShowcaseRun, TheShipSceneIsFilmedToTheEndWithItsMarksLinesAndPictures) {
       400));
   unsetenv("TDW_FAKE_ENCODER");
   EXPECT_EQ(w.exitCode(), 0);
-  const std::string done = BotRig::Read(film / "done.txt");
-  // The test encoder wrote how many bytes it read: whole RGBA frames of 1280 x 720.
-  const long long bytes = std::atoll(BotRig::Read(film / "raw.mp4").c_str());
-  ASSERT_GT(bytes, 0);
-  EXPECT_EQ(bytes % (1280LL * 720 * 4), 0);
-  EXPECT_EQ(done, "ok frames=" + std::to_string(bytes / (1280LL * 720 * 4)));
-
+  ExpectDone(film, 1280, 720);
   std::vector<std::string> marks;
-  for (const auto& line : BotRig::Lines(film / "timeline.jsonl")) {
-    const auto at = line.find("\"type\":\"");
-    if (at != std::string::npos) marks.push_back(line.substr(at + 8, line.find('"', at + 8) - at - 8));
-  }
+  for (const auto& [type, t] : TimedMarks(film / "timeline.jsonl")) marks.push_back(type);
   EXPECT_EQ(marks, (std::vector<std::string>{"ship", "chapter_SHIP_PANEL", "chapter_DEPOT_&_SUPPORTS", "end"}));
-
-  const auto log = BotRig::Lines(film / "run_log.txt");
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.front(), "start name=Saltvane");
-  EXPECT_EQ(BotRig::CountPrefix(log, "skins visible: "), 1);
-  EXPECT_EQ(BotRig::CountPrefix(log, "skins after category: "), 1);
-  EXPECT_EQ(BotRig::CountPrefix(log, "ERR "), 0);
-  EXPECT_EQ(BotRig::CountPrefix(log, "skin not found "), 0);
+  ExpectShipRunLog(film, {"skin not found "});
   EXPECT_TRUE(pictured);
   ExpectStoredChoicesKept(w);
+}
+
+TEST(ShowcaseRun, TheWholeFilmPlaysItsElevenScenesInOrderWithTheChaseToItsEndAndTheEndCard) {
+  FilmRig f;
+  // A longer frame on both halves keeps the three-minute film within CI's time; the scenes'
+  // waits and deadlines are the film's own.
+  f.rig.dt = 0.1;
+  f.Rival();
+  setenv("TDW_FAKE_ENCODER", "count", 1);
+  DrawingBot& hero = f.Hero("all", {});
+  const auto film = f.Film("all");
+  // A picture of each scene a moment after its mark, kept beside the test program.
+  std::error_code ec;
+  const auto pictures = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "pictures" / "showcase_all";
+  std::filesystem::create_directories(pictures, ec);
+  struct Picture {
+    std::string after;  // the run log line it follows
+    double delay;       // seconds of fake time after that line
+    std::string name;
+    double at = -1;
+    bool taken = false;
+  };
+  std::vector<Picture> wanted{
+      {"mark intro", 1.5, "01_intro"},          {"mark chapter_SETTINGS", 3, "02_settings"},
+      {"mark chapter_MARKET", 3, "03_market"},  {"mark chapter_RANKINGS", 4, "04_ranking"},
+      {"skins after category", 0.2, "05_ship_designs"}, {"mark chapter_CASTLES", 2.5, "06_castle"},
+      {"mark chapter_TROPHY_ROOM", 2.5, "07_trophy"}, {"mark chapter_FLEETS", 3, "08_fleet"},
+      {"mark chapter_QUESTS", 2, "09_quests"},  {"mark chapter_WORLD_MAP", 2, "10_world_map"},
+      {"mark chapter_RED_MAP", 4, "11_red_map"}, {"mark chapter_PVP", 9, "12_chase"},
+      {"mark cmd_fight", 6, "13_chase_late"},   {"mark endcard", 2.5, "14_end_card"},
+  };
+  double now = 0;
+  int step = 0;
+  EXPECT_TRUE(f.Until(
+      hero,
+      [&] {
+        now += f.rig.dt;
+        if (++step % 5 == 0) {
+          const std::string log = BotRig::Read(film / "run_log.txt");
+          for (auto& p : wanted)
+            if (p.at < 0 && log.find(p.after) != std::string::npos) p.at = now + p.delay;
+        }
+        for (auto& p : wanted)
+          if (!p.taken && p.at >= 0 && now >= p.at) {
+            hero.driver->Shot(pictures / (p.name + ".png"));
+            p.taken = true;
+            // The invite prompt a new account gets is never over the film.
+            auto* invite = hero.world->GetSingleton<InvitePanelUI>();
+            EXPECT_TRUE(invite && !invite->IsOpen()) << p.name;
+          }
+        return hero.Quit();
+      },
+      600));
+  unsetenv("TDW_FAKE_ENCODER");
+  EXPECT_EQ(hero.world->exitCode(), 0);
+  for (const auto& p : wanted) EXPECT_TRUE(p.taken) << p.name;
+
+  ExpectDone(film, 1280, 720);
+
+  const auto timed = TimedMarks(film / "timeline.jsonl");
+  std::vector<std::string> marks;
+  for (const auto& [type, t] : timed) marks.push_back(type);
+  // The red row of the bonus-maps bag is clicked in this world: no "enter:1" is sent.
+  const std::vector<std::string> expected{
+      "intro",   "settings", "chapter_SETTINGS", "market",  "chapter_MARKET",  "ranking",
+      "chapter_RANKINGS",   "chapter_BATTLE_POINTS",      "ship",    "chapter_SHIP_PANEL",
+      "chapter_DEPOT_&_SUPPORTS", "castle", "chapter_CASTLES", "chapter_TROPHY_ROOM", "fleet",
+      "chapter_FLEETS", "quests", "chapter_QUESTS", "maps", "chapter_WORLD_MAP", "chapter_BONUS_MAPS",
+      "chapter_RED_MAP", "cmd_leave", "cmd_enter_2", "chapter_BLUE_MAP", "cmd_leave", "cmd_enter_0",
+      "chapter_GREEN_MAP", "cmd_leave", "chase", "cmd_chase", "chapter_PVP", "cmd_fight", "cmd_end",
+      "endcard", "end"};
+  EXPECT_EQ(marks, expected);
+  // The chase keeps its rival for its whole 17 s: the attack starts a few seconds after the
+  // chapter card and ends 17 s later.
+  const auto at = [&](const std::string& type) {
+    for (const auto& [m, t] : timed)
+      if (m == type) return t;
+    return -1.0;
+  };
+  EXPECT_GE(at("cmd_end") - at("chapter_PVP"), 17.0);
+  EXPECT_GE(at("cmd_fight") - at("chapter_PVP"), 4.5);
+
+  ExpectShipRunLog(film, {"skin not found ", "no rival"});
+
+  // The server half carried out the film's commands in the film's order.
+  std::vector<std::string> cmds;
+  for (const auto& line : BotRig::Lines(f.rig.out() / ShowcaseServer::ReportFile))
+    if (const auto c = line.find(",cmd,"); c != std::string::npos) cmds.push_back(line.substr(c + 5));
+  EXPECT_EQ(cmds, (std::vector<std::string>{"leave", "enter:2", "leave", "enter:0", "leave", "chase", "fight", "end"}));
+  ExpectStoredChoicesKept(*hero.world);
 }
 
 }  // namespace

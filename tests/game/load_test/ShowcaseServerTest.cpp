@@ -18,9 +18,11 @@
 #include "game/npc/MonsterKinds.h"
 #include "game/npc/NpcShipKinds.h"
 #include "util/NumberFormat.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/guild/GuildData.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/invite/PlayerInviteOnline.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/load_test/ShowcaseCommandFile.h"
@@ -206,7 +208,13 @@ TEST(ShowcaseServer, DressesTheHeroAndRivalKeepsThemAfloatAndObeysTheCommandFile
   auto* wallet = Part<PlayerWalletOnline>(hero);
   r.w.StepSeconds(2);  // the logger's starting goods are in
   wallet->gold = 400000000;
+  // A new account may enter a friend's code (its window opens by itself); the dressed level-14
+  // captain, stored as such, no longer may.
+  auto* invite = Part<PlayerInviteOnline>(hero);
+  EXPECT_TRUE(invite->CanEnterCode());
   ASSERT_TRUE(r.Until([&] { return !Values(report, "hero_prepped").empty(); }, 30));
+  EXPECT_FALSE(invite->CanEnterCode());
+  EXPECT_EQ(PlayerSaveUtility::LoadInt(990000001, "Level", 1), 14);
   // The dressing's level and trophy rewards add a little gold of their own.
   EXPECT_GE(wallet->gold.Value(), 1250000000);
   EXPECT_LT(wallet->gold.Value(), 1250000000 + kRewards);
@@ -249,6 +257,14 @@ TEST(ShowcaseServer, DressesTheHeroAndRivalKeepsThemAfloatAndObeysTheCommandFile
     if (!refilled) {
       EXPECT_EQ(stats->currentHp.Value(), want);
     }
+  }
+  // A broadside bigger than what is left does not sink either ship: the hit is topped up at once.
+  for (auto* ship : {hero, rival}) {
+    auto* stats = Part<PlayerStatsOnline>(ship);
+    stats->currentHp = stats->maxHp.Value() / 2;
+    stats->ServerTakeDamage(stats->maxHp.Value(), nullptr, true);
+    EXPECT_FALSE(stats->isDead.Value());
+    EXPECT_EQ(stats->currentHp.Value(), stats->maxHp.Value());
   }
 
   // The day's runs used up: "enter:1" still carries the hero in; bad indexes are refused.

@@ -10,6 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/bot/view/ClashDemoDirector.h"
+#include "game/bot/view/DemoPointer.h"
 #include "game/bot/view/ShowcaseDirector.h"
 #include "game/bot/view/TrophyDemoDirector.h"
 #include "game/data/AmmoDatabase.h"
@@ -31,8 +32,6 @@ namespace tdw {
 namespace {
 
 using engine::Vec2;
-
-Vec2 Lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 constexpr int kRoundSize = 64;
 constexpr float kRadius = 22;
@@ -182,17 +181,8 @@ void ClashDemoDirector::BuildOverlay() {
     if (auto s = render::PixelSprite::LoadPicture(name.substr(0, name.rfind('.')))) swordFrames.push_back(std::move(s));
   }
 
-  engine::GameObject* root = ui::CreateUiObject(world(), "[ClashDemoOverlay]", nullptr);
-  world().DontDestroyOnLoad(root);
-  auto* cv = root->AddComponent<ui::Canvas>();
-  cv->renderMode = ui::RenderMode::ScreenSpaceOverlay;
-  cv->sortingOrder = 32000;
-  auto* scaler = root->AddComponent<ui::CanvasScaler>();
-  scaler->uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
-  scaler->referenceResolution = {1920, 1080};
-  scaler->matchWidthOrHeight = 1;
-  cv->UpdateRootRect();
-  canvas = cv;
+  engine::GameObject* root = demo::OverlayCanvas(world(), "[ClashDemoOverlay]", 32000, 1.0f);
+  canvas = root->GetComponent<ui::Canvas>();
   const auto rounded = RoundedSprite();
 
   ui::RectTransform* bar = Rect(root, "Caption", {0.5f, 0}, {0, 236}, {1500, 92});
@@ -346,47 +336,16 @@ engine::Routine ClashDemoDirector::ShowGroup(engine::Handle<ui::CanvasGroup> gro
 }
 
 engine::Routine ClashDemoDirector::Fade(float from, float to, float duration) {
-  for (float t = 0; t < duration; t += world().time().deltaTime) {
-    if (auto* f = fade.Get()) f->color = {0, 0, 0, from + std::clamp(t / duration, 0.0f, 1.0f) * (to - from)};
-    co_await engine::NextFrame();
-  }
-  if (auto* f = fade.Get()) f->color = {0, 0, 0, to};
+  co_await demo::Fade(world(), fade, from, to, duration);
 }
 
 engine::Routine ClashDemoDirector::ClickRipple() {
-  auto* img = ripple.Get();
-  auto* rt = img ? img->GetComponent<ui::RectTransform>() : nullptr;
-  if (!rt) co_return;
   const float s = ScaleFactor();
-  rt->anchoredPosition = {cursorPos.x / s, cursorPos.y / s};
-  for (float t = 0; t < 0.35f; t += world().time().deltaTime) {
-    const float u = t / 0.35f;
-    const float side = 14 + 56 * std::clamp(u, 0.0f, 1.0f);
-    rt->sizeDelta = {side, side};
-    img->color = {1, 0.85f, 0.45f, 0.9f * (1 - u)};
-    if (auto* c = cursorRt.Get()) {
-      const float k = t < 0.12f ? 0.88f : 1.0f;
-      c->gameObject().transform().localScale = {k, k, 1};
-    }
-    co_await engine::NextFrame();
-  }
-  if (auto* i = ripple.Get()) i->color = {1, 1, 1, 0};
-  if (auto* c = cursorRt.Get()) c->gameObject().transform().localScale = {1, 1, 1};
+  co_await demo::Ripple(world(), ripple, cursorRt, {cursorPos.x / s, cursorPos.y / s}, {0.35f, 0.12f, 14, 56});
 }
 
 engine::Routine ClashDemoDirector::MoveCursorTo(Vec2 to, float duration) {
-  const Vec2 from = cursorPos;
-  const Vec2 d{to.x - from.x, to.y - from.y};
-  const float len = std::sqrt(d.x * d.x + d.y * d.y);
-  const Vec2 n = len > 0 ? Vec2{-d.y / len, d.x / len} : Vec2{0, 0};
-  const float bend = std::min(0.12f * len, 80.0f);
-  const Vec2 mid{(from.x + to.x) / 2 + bend * n.x, (from.y + to.y) / 2 + bend * n.y};
-  for (float t = 0; t < duration; t += world().time().deltaTime) {
-    const float e = std::clamp(Ease(t / duration), 0.0f, 1.0f);
-    cursorPos = Lerp(Lerp(from, mid, e), Lerp(mid, to, e), e);
-    co_await engine::NextFrame();
-  }
-  cursorPos = to;
+  co_await demo::BentMove(world(), cursorPos, to, duration, 80, false);
 }
 
 engine::Routine ClashDemoDirector::MoveCursorWorld(engine::Vec3 worldPoint, float duration) {
@@ -395,7 +354,7 @@ engine::Routine ClashDemoDirector::MoveCursorWorld(engine::Vec3 worldPoint, floa
   for (float t = 0; t < duration; t += world().time().deltaTime) {
     auto* c = cam.Get();
     if (!c) co_return;
-    cursorPos = Lerp(from, c->WorldToScreenPoint(worldPoint), std::clamp(Ease(t / duration), 0.0f, 1.0f));
+    cursorPos = demo::Lerp(from, c->WorldToScreenPoint(worldPoint), std::clamp(Ease(t / duration), 0.0f, 1.0f));
     co_await engine::NextFrame();
   }
   if (auto* c = cam.Get()) cursorPos = c->WorldToScreenPoint(worldPoint);

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/bot/view/DemoPointer.h"
 #include "game/bot/view/IslandWarDirector.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -85,24 +86,11 @@ void IslandWarDirector::Chapter(std::string_view text, float duration) {
 }
 
 engine::Routine IslandWarDirector::Fade(float from, float to, float duration) {
-  for (float t = 0; t < duration; t += world().time().deltaTime) {
-    if (auto* f = fade.Get()) f->color = {0, 0, 0, from + std::clamp(t / duration, 0.0f, 1.0f) * (to - from)};
-    co_await engine::NextFrame();
-  }
-  if (auto* f = fade.Get()) f->color = {0, 0, 0, to};
+  co_await demo::Fade(world(), fade, from, to, duration);
 }
 
 void IslandWarDirector::BuildOverlay() {
-  engine::GameObject* root = ui::CreateUiObject(world(), OverlayName, nullptr);
-  world().DontDestroyOnLoad(root);
-  auto* canvas = root->AddComponent<ui::Canvas>();
-  canvas->renderMode = ui::RenderMode::ScreenSpaceOverlay;
-  canvas->sortingOrder = 32000;
-  auto* scaler = root->AddComponent<ui::CanvasScaler>();
-  scaler->uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
-  scaler->referenceResolution = {1920, 1080};
-  scaler->matchWidthOrHeight = 1;
-  canvas->UpdateRootRect();
+  engine::GameObject* root = demo::OverlayCanvas(world(), OverlayName, 32000, 1.0f);
   const render::Color white{1, 1, 1, 1};
 
   engine::GameObject* caption = Rect(root, "Caption", {0.5f, 0}, {0, 236}, {1500, 92});

@@ -26,6 +26,7 @@
 #include "game/panels/castles/CastlePanelUI.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/hud/BottomPanelUI.h"
+#include "game/panels/invite/InvitePanelUI.h"
 #include "game/panels/hud/HotbarPanelUI.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/items/AmmoPanelUI.h"
@@ -189,6 +190,8 @@ void ShowcaseDirector::CloseAllPanels() {
     if (auto* p = FirstActive<ShipPanelUI>(w)) p->Hide();
     if (auto* p = FirstActive<GuildPanelUI>(w)) p->Hide();
     if (auto* c = CastlePanelUI::Instance()) c->Close();
+    // The invite prompt opens by itself for a new account; it is no part of the film.
+    if (auto* invite = w.GetSingleton<InvitePanelUI>(); invite && invite->IsOpen()) invite->Close();
   } catch (const std::exception& e) {
     D(std::string("close all: ") + e.what());
   }

@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/bot/view/DemoPointer.h"
 #include "game/bot/view/ShowcaseDirector.h"
 #include "game/bot/view/TrophyDemoDirector.h"
 #include "game/common/WebsiteSettings.h"
@@ -20,166 +21,55 @@
 
 namespace tdw {
 
-namespace {
-
 using engine::Vec2;
 
-Vec2 Lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+float ShowcaseDirector::Ease(float t) { return demo::Ease(t); }
 
-}  // namespace
-
-float ShowcaseDirector::Ease(float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
-  if (t < 0.5f) return 4 * t * t * t;
-  const float u = 2 - 2 * t;
-  return 1 - u * u * u / 2;
-}
-
-Vec2 ShowcaseDirector::BendPoint(Vec2 from, Vec2 to) {
-  const Vec2 d{to.x - from.x, to.y - from.y};
-  const float len = std::sqrt(d.x * d.x + d.y * d.y);
-  const Vec2 n = len > 0 ? Vec2{-d.y / len, d.x / len} : Vec2{0, 0};
-  const float b = std::min(0.12f * len, 70.0f);
-  return {(from.x + to.x) / 2 + n.x * b, (from.y + to.y) / 2 + n.y * b};
-}
+Vec2 ShowcaseDirector::BendPoint(Vec2 from, Vec2 to) { return demo::BendPoint(from, to, 70); }
 
 void ShowcaseDirector::LateUpdate() {
   if (auto* rt = cursorRt.Get()) rt->anchoredPosition = cursorPos;
   UpdateHover();
 }
 
-engine::GameObject* ShowcaseDirector::TopUnderCursor() {
-  ui::EventSystem* es = ui::EventSystem::Current();
-  if (!es || !ped) return nullptr;
-  ped->position = cursorPos;
-  for (const ui::RaycastResult& r : es->RaycastAll(cursorPos))
-    if (auto* g = r.gameObject.Get()) return g;
-  return nullptr;
-}
+engine::GameObject* ShowcaseDirector::TopUnderCursor() { return ped ? demo::TopAt(cursorPos, ped.get()) : nullptr; }
 
 void ShowcaseDirector::UpdateHover() {
-  if (!ped) return;
-  engine::GameObject* top = TopUnderCursor();
-  std::vector<engine::Handle<engine::GameObject>> chain;
-  for (engine::GameObject* g = top; g; g = g->parent()) chain.emplace_back(g);
-  ped->position = cursorPos;
-  const auto in = [](const auto& list, engine::GameObject* g) {
-    return std::any_of(list.begin(), list.end(), [g](const auto& h) { return h.Get() == g; });
-  };
-  // Events go to exactly these objects, never up to their parents.
-  for (const auto& h : hovered)
-    if (auto* g = h.Get(); g && !in(chain, g))
-      ui::ExecuteEvents::Execute<ui::IPointerExitHandler>(g, [&](ui::IPointerExitHandler& x) { x.OnPointerExit(*ped); });
-  for (const auto& h : chain)
-    if (auto* g = h.Get(); g && !in(hovered, g))
-      ui::ExecuteEvents::Execute<ui::IPointerEnterHandler>(g, [&](ui::IPointerEnterHandler& x) { x.OnPointerEnter(*ped); });
-  hovered = std::move(chain);
-  ped->pointerEnter = top;
+  if (ped) demo::UpdateHover(cursorPos, *ped, hovered);
 }
 
 engine::Routine ShowcaseDirector::MoveCursorTo(Vec2 to, float dur) {
-  const Vec2 from = cursorPos;
-  const Vec2 mid = BendPoint(from, to);
-  for (float t = 0; t < dur; t += world().time().deltaTime) {
-    const float e = std::clamp(Ease(t / dur), 0.0f, 1.0f);
-    cursorPos = Lerp(Lerp(from, mid, e), Lerp(mid, to, e), e);
-    co_await engine::NextFrame();
-  }
-  cursorPos = to;
-  co_await engine::NextFrame();
+  co_await demo::BentMove(world(), cursorPos, to, dur, 70, true);
 }
 
 engine::Routine ShowcaseDirector::MoveCursorTo(ui::RectTransform* rt, float dur) {
   if (!rt) co_return;
-  const ScreenRectF r = ScreenRect(rt);
-  co_await MoveCursorTo(Vec2{r.x + r.width / 2 - 4, r.y + r.height / 2 + 4}, dur);
+  co_await MoveCursorTo(demo::AimPoint(rt), dur);
 }
 
 engine::Routine ShowcaseDirector::MoveCursorWorld(engine::Vec3 worldPoint, float dur) {
-  render::Camera* cam = render::Camera::Main(world());
-  if (!cam) co_return;
-  co_await MoveCursorTo(cam->WorldToScreenPoint(worldPoint), dur);
+  co_await demo::BentMoveWorld(world(), cursorPos, worldPoint, dur, 70);
 }
 
-engine::Routine ShowcaseDirector::Wiggle(float dur) {
-  const Vec2 c = cursorPos;
-  for (float t = 0; t < dur; t += world().time().deltaTime) {
-    cursorPos = {c.x + 5 * std::sin(1.3f * t), c.y + 3 * std::sin(0.9f * t)};
-    co_await engine::NextFrame();
-  }
-}
+engine::Routine ShowcaseDirector::Wiggle(float dur) { co_await demo::Wiggle(world(), cursorPos, dur); }
 
 engine::Routine ShowcaseDirector::Click() {
   engine::GameObject* top = TopUnderCursor();
   StartRoutine(ClickRipple());
-  if (!top || !ped) co_return;
-  const engine::Handle<engine::GameObject> target(top);
-  ped->button = ui::InputButton::Left;
-  ped->position = ped->pressPosition = cursorPos;
-  ped->clickCount = 1;
-  engine::GameObject* down = ui::ExecuteEvents::ExecuteHierarchy<ui::IPointerDownHandler>(
-      top, [&](ui::IPointerDownHandler& h) { h.OnPointerDown(*ped); });
-  const engine::Handle<engine::GameObject> pressed(down);
-  ped->pointerPress = down ? down : ui::ExecuteEvents::GetEventHandler<ui::IPointerClickHandler>(top);
-  co_await engine::WaitSeconds(0.08);
-  if (auto* d = pressed.Get())
-    ui::ExecuteEvents::Execute<ui::IPointerUpHandler>(d, [&](ui::IPointerUpHandler& h) { h.OnPointerUp(*ped); });
-  if (auto* t = target.Get())
-    ui::ExecuteEvents::ExecuteHierarchy<ui::IPointerClickHandler>(t, [&](ui::IPointerClickHandler& h) { h.OnPointerClick(*ped); });
-  ped->pointerPress = nullptr;
+  co_await demo::Click(top, cursorPos, ped, ui::InputButton::Left, 0.08);
 }
 
 // --- cursor canvas ---
 
 void ShowcaseDirector::BuildCursor() {
-  // No raycaster and no raycast target: the cursor never takes the events it sends.
-  engine::GameObject* root = ui::CreateUiObject(world(), "[ShowcaseCursor]", nullptr);
-  world().DontDestroyOnLoad(root);
-  auto* canvas = root->AddComponent<ui::Canvas>();
-  canvas->renderMode = ui::RenderMode::ScreenSpaceOverlay;
-  canvas->sortingOrder = 32767;
-  canvas->UpdateRootRect();
-  const float screenH = static_cast<float>(render::Screen::Of(world()).height);
-  engine::GameObject* r = ui::CreateUiObject(world(), "Ripple", root);
-  auto* ri = r->AddComponent<ui::Image>();
-  ri->sprite = TrophyDemoDirector::RingSprite();
-  ri->raycastTarget = false;
-  ri->color = {1, 0.85f, 0.45f, 0};
-  ripple = ri;
-  engine::GameObject* c = ui::CreateUiObject(world(), "Cursor", root);
-  auto* ci = c->AddComponent<ui::Image>();
-  ci->sprite = TrophyDemoDirector::ArrowSprite();
-  ci->raycastTarget = false;
-  auto* rt = c->GetComponent<ui::RectTransform>();
-  const float h = screenH * 40 / 1080;
-  rt->sizeDelta = {0.72f * h, h};
-  rt->pivot = {0, 1};
-  rt->anchorMin = rt->anchorMax = {0, 0};
-  rt->anchoredPosition = cursorPos;
-  cursorRt = rt;
-  render::Cursor::Of(world()).SetSystemPointerHidden(world(), true);
+  const demo::PointerCanvas canvas = demo::BuildPointerCanvas(world(), "[ShowcaseCursor]", cursorPos);
+  cursorRt = canvas.arrow;
+  ripple = canvas.ring;
 }
 
 engine::Routine ShowcaseDirector::ClickRipple() {
-  auto* img = ripple.Get();
-  auto* rt = img ? img->GetComponent<ui::RectTransform>() : nullptr;
-  if (!rt) co_return;
-  rt->anchorMin = rt->anchorMax = {0, 0};
-  rt->anchoredPosition = cursorPos;
-  const float m = static_cast<float>(render::Screen::Of(world()).height) * 70 / 1440;
-  for (float t = 0; t < 0.3f; t += world().time().deltaTime) {
-    const float u = t / 0.3f;
-    const float side = 0.2f * m + std::clamp(u, 0.0f, 1.0f) * 0.8f * m;
-    rt->sizeDelta = {side, side};
-    img->color = {1, 0.85f, 0.45f, 0.9f * (1 - u)};
-    if (auto* c = cursorRt.Get()) {
-      const float k = t < 0.1f ? 0.88f : 1.0f;
-      c->gameObject().transform().localScale = {k, k, 1};
-    }
-    co_await engine::NextFrame();
-  }
-  if (auto* i = ripple.Get()) i->color = {1, 1, 1, 0};
-  if (auto* c = cursorRt.Get()) c->gameObject().transform().localScale = {1, 1, 1};
+  const float screenH = static_cast<float>(render::Screen::Of(world()).height);
+  co_await demo::Ripple(world(), ripple, cursorRt, cursorPos, demo::ScreenRipple(0.3f, 0.1f, screenH));
 }
 
 // --- overlay canvas ---
@@ -234,16 +124,7 @@ void ShowcaseDirector::BuildOverlay() {
       font = t->font;
       break;
     }
-  engine::GameObject* root = ui::CreateUiObject(world(), "[ShowcaseOverlay]", nullptr);
-  world().DontDestroyOnLoad(root);
-  auto* canvas = root->AddComponent<ui::Canvas>();
-  canvas->renderMode = ui::RenderMode::ScreenSpaceOverlay;
-  canvas->sortingOrder = 32000;
-  auto* scaler = root->AddComponent<ui::CanvasScaler>();
-  scaler->uiScaleMode = ui::ScaleMode::ScaleWithScreenSize;
-  scaler->referenceResolution = {1920, 1080};
-  scaler->matchWidthOrHeight = 0.5f;
-  canvas->UpdateRootRect();
+  engine::GameObject* root = demo::OverlayCanvas(world(), "[ShowcaseOverlay]", 32000, 0.5f);
   const auto rect = [](auto* c) { return c->template GetComponent<ui::RectTransform>(); };
   const render::Color white{1, 1, 1, 1};
   using A = ui::TextAnchor;
@@ -370,12 +251,6 @@ engine::Routine ShowcaseDirector::Title(std::string main, std::string sub, float
   g->alpha = 0;
 }
 
-engine::Routine ShowcaseDirector::Fade(float a, float b, float dur) {
-  for (float t = 0; t < dur; t += world().time().deltaTime) {
-    if (auto* f = fade.Get()) f->color = {0, 0, 0, a + std::clamp(t / dur, 0.0f, 1.0f) * (b - a)};
-    co_await engine::NextFrame();
-  }
-  if (auto* f = fade.Get()) f->color = {0, 0, 0, b};
-}
+engine::Routine ShowcaseDirector::Fade(float a, float b, float dur) { co_await demo::Fade(world(), fade, a, b, dur); }
 
 }  // namespace tdw

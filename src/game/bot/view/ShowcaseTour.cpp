@@ -354,9 +354,12 @@ engine::Routine ShowcaseDirector::SceneMarket() {
   co_await engine::WaitSeconds(0.7);
   if (auto* m = mp.Get()) co_await HoverCards(m->auctionPage.Get(), 3, 0.5f);
   co_await engine::WaitSeconds(0.8);
-  co_await CloseVia(window(), [mp] {
+  // The fallback is built before the await: a closure made inside the awaited call was
+  // destroyed twice by the compiler, which broke the panel's handles.
+  std::function<void()> hideMarket = [mp] {
     if (auto* m = mp.Get()) m->Hide();
-  });
+  };
+  co_await CloseVia(window(), std::move(hideMarket));
 }
 
 engine::Routine ShowcaseDirector::SceneRanking() {
@@ -429,9 +432,10 @@ engine::Routine ShowcaseDirector::SceneRanking() {
     }
   }
   co_await engine::WaitSeconds(1);
-  co_await CloseVia(window(), [rp] {
+  std::function<void()> hideRanking = [rp] {
     if (auto* p = rp.Get()) p->Hide();
-  });
+  };
+  co_await CloseVia(window(), std::move(hideRanking));
   if (auto* rk = rank.Get(); rk && Shown(rk->root)) rk->Hide();
   if (auto* bl = FindActive<BattleRankListPanelUI>(world())) bl->Hide();
 }
@@ -595,9 +599,10 @@ engine::Routine ShowcaseDirector::SceneQuests() {
   co_await engine::WaitSeconds(0.6);
   if (auto* q = qp.Get()) {
     const engine::Handle<TopPanelUI> bar = top;
-    co_await CloseVia(WindowOf(q, q->panelRoot), [bar] {
+    std::function<void()> toggleQuests = [bar] {
       if (auto* t = bar.Get(); t && t->questButton.Get()) t->questButton->onClick.Invoke();
-    });
+    };
+    co_await CloseVia(WindowOf(q, q->panelRoot), std::move(toggleQuests));
   }
 }
 
