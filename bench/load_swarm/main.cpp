@@ -338,6 +338,9 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   const double runEnd = elapsed();
+  // The intervals the server reported while every bot still sailed: one it reports while the
+  // bots leave below holds their disconnects, not the load.
+  const size_t samplesAtEnd = server.samples().size();
   const long long datagramsAtEnd = KernelUdpCounter("OutDatagrams");
   const BotCounters atEnd = countersNow();
   stop = true;
@@ -359,7 +362,7 @@ int main(int argc, char** argv) {
   const std::string* warm = warmLine();
   server.Stop(30);
 
-  const auto& all = server.samples();
+  const std::vector all(server.samples().begin(), server.samples().begin() + static_cast<std::ptrdiff_t>(samplesAtEnd));
   // The warm-up: every interval that began before the server was warm.
   FrameHistogram warmupFrames;
   double warmupMax = 0;
