@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The load sweep, run by hand (never by ctest): the bot swarm against the real server for
 # each scenario at each size, with a CPU profile of the server at each size when perf is
-# there. Each run's report, the server's profile and a summary of all runs (with the machine's
-# load before and after each run, from uptime) go to the output folder.
+# there (its game thread, and its network thread apart). Each run's report, the server's
+# profiles and a summary of all runs (with the machine's load before and after each run, from
+# uptime) go to the output folder.
 #
 #   scripts/load-sweep.sh <build dir> [output folder]
 #
@@ -16,6 +17,8 @@
 #   FIELDS     folder keeping the server's obstacle-field files between runs (default: the
 #              output folder's "fields", so the sweep's first run starts cold and the others
 #              as a restarted server does; "none": every run cold)
+#   SERVER_ARGS more switches for the server, each passed with --server-arg (say
+#              "-nonetworkthread": the host serviced inside the game's frame, for a before/after)
 set -euo pipefail
 build="${1:?usage: $0 <build dir> [output folder]}"
 out="${2:-loadsweep-$(date -u +%Y%m%d-%H%M%S)}"
@@ -48,6 +51,7 @@ for sc in $scenarios; do
     echo "load before      $(uptime | sed 's/.*load average: //')" | tee -a "$summary"
     run=("$swarm" --scenario "$sc" --bots "$n" --seconds "$seconds" --floor-seconds "$floor")
     [ -n "$threads" ] && run+=(--threads "$threads")
+    for arg in ${SERVER_ARGS:-}; do run+=(--server-arg "$arg"); done
     [ "$fields" != none ] && mkdir -p "$fields" && run+=(--keep-fields "$fields")
     rc=0
     if [ "$profile" = 1 ]; then
@@ -55,6 +59,9 @@ for sc in $scenarios; do
       perf record -g -F 499 -o "$out/$name.perf" -- "${run[@]}" >"$out/$name.txt" 2>&1 || rc=$?
       perf report -i "$out/$name.perf" --comm tidewatch --no-children --percent-limit 0.8 --stdio \
         >"$out/$name.profile.txt" 2>/dev/null || true
+      # The server's network thread (its host serviced apart from the game's frame).
+      perf report -i "$out/$name.perf" --comm tdw-net --no-children --percent-limit 0.8 --stdio \
+        >"$out/$name.net-profile.txt" 2>/dev/null || true
     else
       "${run[@]}" >"$out/$name.txt" 2>&1 || rc=$?
     fi

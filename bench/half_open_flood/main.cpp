@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -287,12 +288,16 @@ int main(int argc, char** argv) {
       if (ok) worstAfter = std::max(worstAfter, l.doneAt - floodEnd);
     }
   }
-  auto* transport = dynamic_cast<const net::EnetServerTransport*>(net::NetworkServer::For(server).transport());
+  // The server's host is serviced on its network thread, or in its frame.
+  const net::ServerTransport* serverTransport = net::NetworkServer::For(server).transport();
+  std::optional<net::EnetRefusals> refused;
+  if (auto* threaded = dynamic_cast<const net::EnetThreadedServerTransport*>(serverTransport)) refused = threaded->refusals();
+  else if (auto* inFrame = dynamic_cast<const net::EnetServerTransport*>(serverTransport)) refused = inFrame->refusals();
   if (o.oneSource) std::printf("the flood came from one port of 127.0.0.7; the logins after it from that address\n");
   std::printf("flood: %d addresses, %.0f requests/s for %.1f s, %llu sent\n", o.addresses, o.rate, o.seconds,
               static_cast<unsigned long long>(flood.sent()));
-  if (transport) {
-    const auto& r = transport->refusals();
+  if (refused) {
+    const net::EnetRefusals& r = *refused;
     std::printf("refused: %llu per address, %llu rate, %llu half-open limits, %llu full\n",
                 static_cast<unsigned long long>(r.perAddress), static_cast<unsigned long long>(r.rate),
                 static_cast<unsigned long long>(r.halfOpen), static_cast<unsigned long long>(r.full));

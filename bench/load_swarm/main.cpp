@@ -5,6 +5,7 @@
 //   bench_load_swarm [--scenario crowd|spread] [--bots N] [--seconds S] [--floor-seconds S]
 //                    [--binary PATH] [--timeout-ms MS] [--threads N]
 //                    [--server-log FILE] [--keep-fields DIR] [--warmup-limit S]
+//                    [--server-arg ARG]...
 //
 // --timeout-ms is how long a bot waits on a silent server before it counts as dropped (the
 // game client's 10 s by default); the sanitizer smoke run on a busy machine gives it longer,
@@ -102,6 +103,8 @@ struct Options {
   // starts without them, as a server's first start does).
   std::string keepFields;
   double warmupLimit = 90;
+  // More switches for the server (say "-nonetworkthread", to measure the host serviced in the frame).
+  std::vector<std::string> serverArgs;
   // Threads stepping the bots: enough that the swarm is not what limits the run.
   int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u));
 };
@@ -121,6 +124,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (a == "--server-log" && (v = next())) o.serverLog = v;
     else if (a == "--keep-fields" && (v = next())) o.keepFields = v;
     else if (a == "--warmup-limit" && (v = next())) o.warmupLimit = std::atof(v);
+    else if (a == "--server-arg" && (v = next())) o.serverArgs.push_back(v);
     else return false;
   }
   // Bounded in size and time: the program always ends by itself.
@@ -183,7 +187,7 @@ std::vector<engine::Vec2> PlaceSpread(const GameProtocol& protocol, const std::s
 int main(int argc, char** argv) {
   Options opt;
   if (!ParseArgs(argc, argv, opt)) {
-    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH] [--timeout-ms 1000..600000] [--threads N] [--server-log FILE] [--keep-fields DIR] [--warmup-limit S]\n",
+    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH] [--timeout-ms 1000..600000] [--threads N] [--server-log FILE] [--keep-fields DIR] [--warmup-limit S] [--server-arg ARG]...\n",
                  argv[0]);
     return 2;
   }
@@ -204,6 +208,7 @@ int main(int argc, char** argv) {
   }
   // The load-test mode lets the bots log in with their test tokens.
   std::vector<std::string> extra = {"-loadtest"};
+  extra.insert(extra.end(), opt.serverArgs.begin(), opt.serverArgs.end());
   std::vector<engine::Vec2> homes;
   if (opt.scenario == "spread") {
     homes = PlaceSpread(*protocol, dataDir, opt.bots, error);
@@ -333,6 +338,9 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   const double runEnd = elapsed();
+  // The intervals the server reported while every bot still sailed: one it reports while the
+  // bots leave below holds their disconnects, not the load.
+  const size_t samplesAtEnd = server.samples().size();
   const long long datagramsAtEnd = KernelUdpCounter("OutDatagrams");
   const BotCounters atEnd = countersNow();
   stop = true;
@@ -354,7 +362,7 @@ int main(int argc, char** argv) {
   const std::string* warm = warmLine();
   server.Stop(30);
 
-  const auto& all = server.samples();
+  const std::vector all(server.samples().begin(), server.samples().begin() + static_cast<std::ptrdiff_t>(samplesAtEnd));
   // The warm-up: every interval that began before the server was warm.
   FrameHistogram warmupFrames;
   double warmupMax = 0;

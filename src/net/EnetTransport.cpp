@@ -1,9 +1,14 @@
 #include "net/EnetTransport.h"
 
 #include <enet/enet.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -92,6 +97,9 @@ bool HalfOpen(const ENetPeer& p) {
 
 EnetSettings EnetSettings::ForCommandLine(const engine::CommandLine& args) {
   EnetSettings s;
+  // The host serviced inside the game's frame, as before it had a thread: for measuring the two
+  // against each other.
+  if (args.Has("-nonetworkthread")) s.networkThread = false;
   if (args.Has("-loadtest")) {
     // A thousand bots from one address arrive together, and the login burst may stall a
     // frame past the short half-open life.
@@ -172,17 +180,29 @@ void EnetServerTransport::Stop() {
   buckets_.clear();
 }
 
-bool EnetServerTransport::Send(int connectionId, std::span<const uint8_t> packet, Channel channel) {
-  auto it = peers_.find(connectionId);
-  if (it == peers_.end()) return false;
+ENetPacket* MakeEnetPacket(std::span<const uint8_t> data, Channel channel) { return MakePacket(data, channel); }
+
+bool EnetPacketFits(size_t size, size_t limit, int connectionId) {
   // ENet would refuse it too, but silently and after copying it.
-  if (packet.size() > settings_.maxPacketSize) {
-    engine::Log::Error("[EnetTransport] Paket sınırı aşıyor ({} bayt, sınır {}), gönderilmedi: connId={}", packet.size(),
-                       settings_.maxPacketSize, connectionId);
+  if (size <= limit) return true;
+  engine::Log::Error("[EnetTransport] Paket sınırı aşıyor ({} bayt, sınır {}), gönderilmedi: connId={}", size, limit,
+                     connectionId);
+  return false;
+}
+
+bool EnetServerTransport::Send(int connectionId, std::span<const uint8_t> packet, Channel channel) {
+  if (!peers_.contains(connectionId) || !EnetPacketFits(packet.size(), settings_.maxPacketSize, connectionId))
+    return false;
+  ENetPacket* p = MakePacket(packet, channel);
+  return p && SendPacket(connectionId, p, channel);
+}
+
+bool EnetServerTransport::SendPacket(int connectionId, ENetPacket* p, Channel channel) {
+  auto it = peers_.find(connectionId);
+  if (it == peers_.end()) {
+    enet_packet_destroy(p);
     return false;
   }
-  ENetPacket* p = MakePacket(packet, channel);
-  if (!p) return false;
   auto& queue = counts_[connectionId];
   if (!queue) queue = std::make_unique<EnetPeerQueue>();
   if (channel == Channel::Reliable && (!queue->held.empty() || EnetFull(it->second, *queue))) {
@@ -564,12 +584,12 @@ void EnetServerTransport::LogRefusals() {
   if (pending_.Total() == 0 || now_ - lastSummaryAt_ < settings_.refusalLogIntervalSeconds) return;
   auto top = std::max_element(pendingByAddress_.begin(), pendingByAddress_.end(),
                               [](const auto& a, const auto& b) { return a.second < b.second; });
-  engine::Log::Warning(
-      "[EnetTransport] Bağlantı istekleri reddedildi: {} istek (adres başına sınır {}, hız sınırı {}, yer yok {}, "
+  Say(engine::LogLevel::Warning,
+      fmt::format("[EnetTransport] Bağlantı istekleri reddedildi: {} istek (adres başına sınır {}, hız sınırı {}, yer yok {}, "
       "yarı açık sınırı {}), {}+ adresten; en çok {} ({})",
       pending_.Total(), pending_.perAddress, pending_.rate, pending_.full, pending_.halfOpen, pendingByAddress_.size(),
       top == pendingByAddress_.end() ? std::string("?") : Ip(top->first),
-      top == pendingByAddress_.end() ? 0 : top->second);
+      top == pendingByAddress_.end() ? 0 : top->second));
   pending_ = {};
   pendingByAddress_.clear();
   lastSummaryAt_ = now_;
@@ -586,8 +606,9 @@ void EnetServerTransport::DropOversized(std::vector<TransportEvent>& out) {
     // The slot may have been reset (and even reused) since the fragment was seen.
     if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->connectID != o.connectId) continue;
     int id = static_cast<int>(reinterpret_cast<intptr_t>(peer->data));
-    engine::Log::Warning("[EnetTransport] Paket sınırı aşıldı ({} bayt, sınır {}), bağlantı kesildi: connId={} {}", o.size,
-                         settings_.maxPacketSize, id, Endpoint(peer->address));
+    Say(engine::LogLevel::Warning,
+        fmt::format("[EnetTransport] Paket sınırı aşıldı ({} bayt, sınır {}), bağlantı kesildi: connId={} {}", o.size,
+                    settings_.maxPacketSize, id, Endpoint(peer->address)));
     peer->data = nullptr;
     enet_peer_disconnect_now(peer, 0);
     if (id != 0 && peers_.erase(id)) {
@@ -596,6 +617,11 @@ void EnetServerTransport::DropOversized(std::vector<TransportEvent>& out) {
     }
   }
   oversized_.clear();
+}
+
+void EnetServerTransport::Say(engine::LogLevel level, std::string text) {
+  if (logSink_) logSink_(level, std::move(text));
+  else engine::Log::Write(level, text);
 }
 
 void EnetServerTransport::Flush() {
@@ -624,6 +650,303 @@ std::string EnetServerTransport::Address(int connectionId) const {
 double EnetServerTransport::RoundTripMs(int connectionId) const {
   auto it = peers_.find(connectionId);
   return it == peers_.end() ? 0 : static_cast<double>(it->second->roundTripTime);
+}
+
+// --- the server on a network thread ---
+
+namespace {
+// Commands and events a ring holds before the producer keeps the rest on its own side.
+constexpr size_t kRingSlots = 1 << 14;
+// Events the network thread holds for the game beyond the ring before it stops reading the
+// socket: a stalled game then leaves datagrams in the kernel's buffer, as a long frame did.
+constexpr size_t kMaxWaitingItems = 1 << 16;
+// The shortest round of the network thread while the socket keeps bringing datagrams (a
+// wake from the game still cuts it short), and the longest wait of an idle one (ENet's
+// resends, pings and time-outs are checked at each round).
+constexpr auto kMinRound = std::chrono::microseconds(500);
+constexpr int kIdleWaitMs = 2;
+// What the game reads of each connection is published at most this often (and at once
+// for a connection just sent to).
+constexpr auto kPublishEvery = std::chrono::milliseconds(2);
+}  // namespace
+
+int EnetServerTransport::socketHandle() const { return host_ ? static_cast<int>(host_->socket) : -1; }
+
+EnetThreadedServerTransport::EnetThreadedServerTransport(EnetSettings s)
+    : settings_(s), core_(s), commands_(kRingSlots), items_(kRingSlots) {
+  wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // Only the host's service (on the network thread) writes log lines.
+  core_.SetLogSink([this](engine::LogLevel level, std::string text) {
+    Item item;
+    item.isLog = true;
+    item.level = level;
+    item.text = std::move(text);
+    Deliver(std::move(item));
+  });
+}
+
+EnetThreadedServerTransport::~EnetThreadedServerTransport() {
+  Stop();
+  if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+bool EnetThreadedServerTransport::Start(const std::string& bindAddress, uint16_t port) {
+  Stop();
+  if (wakeFd_ < 0 || !core_.Start(bindAddress, port)) return false;
+  stopping_.store(false, std::memory_order_relaxed);
+  running_ = true;
+  thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "tdw-net");  // how profiles and top tell it apart
+    Run();
+  });
+  return true;
+}
+
+void EnetThreadedServerTransport::Stop() {
+  if (!running_) return;
+  running_ = false;
+  stopping_.store(true, std::memory_order_release);
+  Wake();
+  thread_.join();
+  // The thread is gone: what it left is this thread's now. Everything handed over before
+  // the stop is applied and flushed before the host closes, so a kick sent just before
+  // still leaves.
+  do ApplyCommands(true);
+  while (!commands_.Pump());
+  ApplyCommands(true);
+  core_.Flush();
+  core_.Stop();
+  items_.Reset();
+  netPeers_.clear();
+  gamePeers_.clear();
+}
+
+void EnetThreadedServerTransport::Wake() {
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
+}
+
+void EnetThreadedServerTransport::Mark(bool flush) {
+  Command c;
+  c.kind = Command::Kind::Mark;
+  c.value = flush ? 1 : 0;
+  commands_.Pump();
+  commands_.Push(c);
+  // The mark is in the ring (or waiting behind it) before it is counted.
+  marks_.fetch_add(1, std::memory_order_release);
+  Wake();
+}
+
+bool EnetThreadedServerTransport::Send(int connectionId, std::span<const uint8_t> packet, Channel channel) {
+  if (!running_) return false;
+  auto it = gamePeers_.find(connectionId);
+  if (it == gamePeers_.end() || !EnetPacketFits(packet.size(), settings_.maxPacketSize, connectionId)) return false;
+  ENetPacket* p = MakeEnetPacket(packet, channel);
+  if (!p) return false;
+  it->second->handing.fetch_add(packet.size(), std::memory_order_relaxed);
+  Command c;
+  c.kind = Command::Kind::Send;
+  c.channel = channel;
+  c.connectionId = connectionId;
+  c.value = static_cast<uint32_t>(packet.size());
+  c.packet = p;
+  commands_.Push(c);
+  return true;
+}
+
+void EnetThreadedServerTransport::Disconnect(int connectionId) {
+  if (!running_ || !gamePeers_.erase(connectionId)) return;
+  Command c;
+  c.kind = Command::Kind::Disconnect;
+  c.connectionId = connectionId;
+  commands_.Push(c);
+}
+
+bool EnetThreadedServerTransport::SetTimeoutMs(uint32_t ms) {
+  settings_.timeoutMs = ms;
+  if (!running_) return core_.SetTimeoutMs(ms);
+  Command c;
+  c.kind = Command::Kind::Timeout;
+  c.value = ms;
+  commands_.Push(c);
+  return true;
+}
+
+void EnetThreadedServerTransport::Poll(double now, std::vector<TransportEvent>& out) {
+  if (!running_) return;
+  now_.store(now, std::memory_order_relaxed);
+  // What was sent since the last flush goes out at the host's next service, as it did.
+  Mark(false);
+  // What is there now; what comes meanwhile waits for the next poll.
+  Item item;
+  for (size_t n = items_.SizeApprox(); n > 0 && items_.TryPop(item); --n) {
+    if (item.isLog) {
+      engine::Log::Write(item.level, item.text);
+      continue;
+    }
+    TransportEvent& ev = item.event;
+    switch (ev.type) {
+      case TransportEvent::Type::Connected:
+        gamePeers_[ev.connectionId] = std::move(item.peer);
+        out.push_back(std::move(ev));
+        break;
+      // A connection the game closed itself gets nothing more, as with the host serviced here.
+      case TransportEvent::Type::Data:
+        if (gamePeers_.contains(ev.connectionId)) out.push_back(std::move(ev));
+        break;
+      case TransportEvent::Type::Disconnected:
+        if (gamePeers_.erase(ev.connectionId)) out.push_back(std::move(ev));
+        break;
+    }
+    item.peer.reset();
+  }
+}
+
+void EnetThreadedServerTransport::Flush() {
+  if (running_) Mark(true);
+}
+
+size_t EnetThreadedServerTransport::QueuedBytes(int connectionId) const {
+  auto it = gamePeers_.find(connectionId);
+  if (it == gamePeers_.end()) return 0;
+  return it->second->queued.load(std::memory_order_relaxed) + it->second->handing.load(std::memory_order_relaxed);
+}
+
+std::string EnetThreadedServerTransport::Address(int connectionId) const {
+  auto it = gamePeers_.find(connectionId);
+  return it == gamePeers_.end() ? std::string() : it->second->address;
+}
+
+double EnetThreadedServerTransport::RoundTripMs(int connectionId) const {
+  auto it = gamePeers_.find(connectionId);
+  return it == gamePeers_.end() ? 0 : it->second->roundTripMs.load(std::memory_order_relaxed);
+}
+
+TransportStats EnetThreadedServerTransport::Stats() const {
+  TransportStats s;
+  s.bytesSent = bytesSent_.load(std::memory_order_relaxed);
+  s.bytesReceived = bytesReceived_.load(std::memory_order_relaxed);
+  s.connects = connects_.load(std::memory_order_relaxed);
+  s.peerDisconnects = peerDisconnects_.load(std::memory_order_relaxed);
+  return s;
+}
+
+EnetRefusals EnetThreadedServerTransport::refusals() const {
+  EnetRefusals r;
+  r.perAddress = refusedPerAddress_.load(std::memory_order_relaxed);
+  r.rate = refusedRate_.load(std::memory_order_relaxed);
+  r.full = refusedFull_.load(std::memory_order_relaxed);
+  r.halfOpen = refusedHalfOpen_.load(std::memory_order_relaxed);
+  return r;
+}
+
+// --- network thread (and the game thread once it has joined it) ---
+
+void EnetThreadedServerTransport::Deliver(Item item) { items_.Push(std::move(item)); }
+
+void EnetThreadedServerTransport::ApplyCommands(bool everything) {
+  const uint64_t marks = marks_.load(std::memory_order_acquire);
+  Command c;
+  // Up to the game's last mark only: the commands of a frame still being made wait for it.
+  while ((everything || marksTaken_ < marks) && commands_.TryPop(c)) {
+    if (c.kind == Command::Kind::Mark) {
+      ++marksTaken_;
+      if (c.value) core_.Flush();
+      continue;
+    }
+    Apply(c);
+  }
+}
+
+void EnetThreadedServerTransport::Apply(Command& c) {
+  switch (c.kind) {
+    case Command::Kind::Send: {
+      core_.SendPacket(c.connectionId, c.packet, c.channel);
+      if (auto it = netPeers_.find(c.connectionId); it != netPeers_.end()) {
+        // Counted in the host before it leaves the handing count, so the sum never dips.
+        it->second->queued.store(core_.QueuedBytes(c.connectionId), std::memory_order_relaxed);
+        it->second->handing.fetch_sub(c.value, std::memory_order_relaxed);
+      }
+      break;
+    }
+    case Command::Kind::Disconnect:
+      core_.Disconnect(c.connectionId);
+      netPeers_.erase(c.connectionId);
+      break;
+    case Command::Kind::Timeout: core_.SetTimeoutMs(c.value); break;
+    case Command::Kind::Mark: break;
+  }
+}
+
+void EnetThreadedServerTransport::Publish() {
+  for (auto& [id, peer] : netPeers_) {
+    peer->queued.store(core_.QueuedBytes(id), std::memory_order_relaxed);
+    peer->roundTripMs.store(core_.RoundTripMs(id), std::memory_order_relaxed);
+  }
+  const TransportStats s = core_.Stats();
+  bytesSent_.store(s.bytesSent, std::memory_order_relaxed);
+  bytesReceived_.store(s.bytesReceived, std::memory_order_relaxed);
+  connects_.store(s.connects, std::memory_order_relaxed);
+  peerDisconnects_.store(s.peerDisconnects, std::memory_order_relaxed);
+  const EnetRefusals& r = core_.refusals();
+  refusedPerAddress_.store(r.perAddress, std::memory_order_relaxed);
+  refusedRate_.store(r.rate, std::memory_order_relaxed);
+  refusedFull_.store(r.full, std::memory_order_relaxed);
+  refusedHalfOpen_.store(r.halfOpen, std::memory_order_relaxed);
+}
+
+void EnetThreadedServerTransport::Run() {
+  using Clock = std::chrono::steady_clock;
+  std::vector<TransportEvent> events;
+  pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {core_.socketHandle(), POLLIN, 0}};
+  Clock::time_point lastPublish{};
+  while (!stopping_.load(std::memory_order_acquire)) {
+    const Clock::time_point roundStart = Clock::now();
+    ApplyCommands(false);
+    items_.Pump();
+    const bool backedUp = items_.waiting() >= kMaxWaitingItems;
+    if (!backedUp) {
+      // Receives until the socket is drained, sending what ENet has on the way.
+      events.clear();
+      core_.Poll(now_.load(std::memory_order_relaxed), events);
+      for (TransportEvent& ev : events) {
+        Item item;
+        const int id = ev.connectionId;
+        if (ev.type == TransportEvent::Type::Connected) {
+          auto peer = std::make_shared<PeerInfo>();
+          peer->address = core_.Address(id);
+          peer->roundTripMs.store(core_.RoundTripMs(id), std::memory_order_relaxed);
+          netPeers_[id] = peer;
+          item.peer = std::move(peer);
+        } else if (ev.type == TransportEvent::Type::Disconnected) {
+          netPeers_.erase(id);
+        }
+        item.event = std::move(ev);
+        Deliver(std::move(item));
+      }
+    }
+    if (Clock::now() - lastPublish >= kPublishEvery) {
+      Publish();
+      lastPublish = Clock::now();
+    }
+    if (marksTaken_ != marks_.load(std::memory_order_acquire) && commands_.SizeApprox() > 0) continue;
+    // A round that came soon after the last one waits out the rest of the shortest round for
+    // a wake only; then the socket or a wake ends the wait.
+    const auto spent = Clock::now() - roundStart;
+    timespec wait{};
+    nfds_t watched = 2;
+    if (spent < kMinRound || backedUp) {
+      watched = 1;
+      wait.tv_nsec = backedUp ? 1000000 : std::chrono::duration_cast<std::chrono::nanoseconds>(kMinRound - spent).count();
+    } else {
+      wait.tv_nsec = kIdleWaitMs * 1000000L;
+    }
+    if (ppoll(fds, watched, &wait, nullptr) > 0 && (fds[0].revents & POLLIN)) {
+      uint64_t count;
+      [[maybe_unused]] ssize_t n = read(wakeFd_, &count, sizeof count);
+    }
+  }
+  Publish();
 }
 
 // --- client ---

@@ -9,16 +9,20 @@
 // refusals are summed into one log line per interval. A fragment announcing a packet over
 // the limit gets its sender disconnected with a log line naming the size: ENet would drop
 // it silently and the connection would stall behind the missing reliable packet.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/CommandLine.h"
+#include "engine/Log.h"
+#include "net/SpscRing.h"
 #include "net/Transport.h"
 
 typedef struct _ENetHost ENetHost;
@@ -89,6 +93,9 @@ struct EnetSettings {
   double refusalLogIntervalSeconds = 10;
   // Client end only: the local address to send from (empty: any).
   std::string localAddress;
+  // Server end made by EnetTransport: its host is serviced on a network thread of its own
+  // (EnetThreadedServerTransport) instead of inside the game's Poll and Flush.
+  bool networkThread = true;
 
   // The defaults, adjusted for the process's switches: "-loadtest" runs its bots from
   // one loopback address, so there the per-address cap is the server's size and the rate
@@ -129,10 +136,15 @@ class EnetServerTransport final : public ServerTransport {
   void Stop() override;
   uint16_t port() const override { return port_; }
   bool Send(int connectionId, std::span<const uint8_t> packet, Channel channel) override;
+  // As Send, with the packet already made (see MakeEnetPacket); takes it over in any case.
+  bool SendPacket(int connectionId, ENetPacket* packet, Channel channel);
   void Disconnect(int connectionId) override;
   void Poll(double now, std::vector<TransportEvent>& out) override;
   void Flush() override;
   size_t QueuedBytes(int connectionId) const override;
+  // Where the transport's own log lines go (unset: straight to the log).
+  using LogSink = std::function<void(engine::LogLevel, std::string)>;
+  void SetLogSink(LogSink sink) { logSink_ = std::move(sink); }
   // Of those, the reliable bytes waiting in the transport until ENet may take them.
   size_t HeldBytes(int connectionId) const;
   std::string Address(int connectionId) const override;
@@ -145,6 +157,8 @@ class EnetServerTransport final : public ServerTransport {
   // What the kernel granted the server socket's receive buffer (0 before a start).
   int receiveBufferBytes() const { return receiveBuffer_; }
   TransportStats Stats() const override;
+  // The host's socket (-1 before a start), for a thread that waits on it.
+  int socketHandle() const;
 
  private:
   enum class Refusal : uint8_t { PerAddress, Rate, Full, HalfOpen };
@@ -183,6 +197,7 @@ class EnetServerTransport final : public ServerTransport {
   void PumpHeld();
   // ENet holds as much of the peer's reliable data as it may: the rest waits in the queue.
   bool EnetFull(const ENetPeer* peer, const EnetPeerQueue& queue) const;
+  void Say(engine::LogLevel level, std::string text);
 
   EnetSettings settings_;
   ENetHost* host_ = nullptr;
@@ -206,6 +221,100 @@ class EnetServerTransport final : public ServerTransport {
   EnetRefusals pending_;
   std::unordered_map<uint32_t, uint64_t> pendingByAddress_;
   double lastSummaryAt_ = -1e300;
+  LogSink logSink_;
+};
+
+// Makes the ENet packet of a send (any thread may): the copy of the bytes that ENet keeps.
+ENetPacket* MakeEnetPacket(std::span<const uint8_t> data, Channel channel);
+// The size check of a send, with its log line; false: not to be sent.
+bool EnetPacketFits(size_t size, size_t limit, int connectionId);
+
+// The server end with its ENet host serviced on a network thread of its own: the thread
+// receives until the socket is drained, hands packets to ENet and flushes, while the game
+// thread only hands packets over and takes events back, through two single-producer
+// single-consumer queues (one game thread, one network thread), so neither waits on a lock.
+//
+// The game sees what the synchronous transport gives it, in the same order per connection:
+// connects, data, disconnects and time-outs come through one queue in the order the host
+// produced them, and so do the host's log lines (written on the game thread, so a world
+// captures them). Sends and disconnects are applied in the order they were made, at the
+// next Poll or Flush (as ENet sent them before: at the next service or flush), so one
+// frame's batches still leave together. What the game asks of a connection (its address,
+// what it still holds, its round trip) is answered from what the network thread last
+// published; Stop joins the thread and flushes what was handed over before it.
+class EnetThreadedServerTransport final : public ServerTransport {
+ public:
+  explicit EnetThreadedServerTransport(EnetSettings s = EnetSettings());
+  ~EnetThreadedServerTransport() override;
+  bool Start(const std::string& bindAddress, uint16_t port) override;
+  void Stop() override;
+  uint16_t port() const override { return core_.port(); }
+  bool Send(int connectionId, std::span<const uint8_t> packet, Channel channel) override;
+  void Disconnect(int connectionId) override;
+  void Poll(double now, std::vector<TransportEvent>& out) override;
+  void Flush() override;
+  size_t QueuedBytes(int connectionId) const override;
+  std::string Address(int connectionId) const override;
+  size_t MaxPacketSize(Channel) const override { return settings_.maxPacketSize; }
+  double RoundTripMs(int connectionId) const override;
+  bool SetTimeoutMs(uint32_t ms) override;
+  TransportStats Stats() const override;
+  EnetRefusals refusals() const;
+  int receiveBufferBytes() const { return core_.receiveBufferBytes(); }
+
+ private:
+  // What one connection's game side reads; the network thread writes the counters.
+  struct PeerInfo {
+    std::string address;
+    std::atomic<size_t> queued{0};    // what the host holds for it, as last published
+    std::atomic<size_t> handing{0};   // handed to Send, not yet taken by the network thread
+    std::atomic<double> roundTripMs{0};
+  };
+  // Game thread to network thread.
+  struct Command {
+    enum class Kind : uint8_t { Send, Disconnect, Timeout, Mark } kind = Kind::Mark;
+    Channel channel = Channel::Reliable;
+    int connectionId = 0;
+    uint32_t value = 0;  // Send: the packet's size; Timeout: milliseconds; Mark: 1 to flush
+    ENetPacket* packet = nullptr;
+  };
+  // Network thread to game thread: an event, or a log line of the host's.
+  struct Item {
+    TransportEvent event;
+    std::shared_ptr<PeerInfo> peer;  // with a Connected event
+    bool isLog = false;
+    engine::LogLevel level = engine::LogLevel::Info;
+    std::string text;
+  };
+  void Run();
+  // Applies the commands up to the last mark the game made; false when a mark asked to flush
+  // came (true: a mark without a flush, or none).
+  void ApplyCommands(bool everything);
+  void Apply(Command& c);
+  void Deliver(Item item);
+  void DeliverAll();
+  void Publish();
+  void Mark(bool flush);
+  void Wake();
+
+  EnetSettings settings_;
+  EnetServerTransport core_;
+  std::thread thread_;
+  int wakeFd_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::atomic<uint64_t> marks_{0};  // marks pushed by the game
+  std::atomic<double> now_{0};
+  SpscQueue<Command> commands_;
+  SpscQueue<Item> items_;
+  // Network thread only.
+  uint64_t marksTaken_ = 0;
+  std::unordered_map<int, std::shared_ptr<PeerInfo>> netPeers_;
+  // Game thread only: the connections the game knows (Connected seen, neither end closed).
+  std::unordered_map<int, std::shared_ptr<PeerInfo>> gamePeers_;
+  bool running_ = false;
+  // Published by the network thread.
+  std::atomic<uint64_t> bytesSent_{0}, bytesReceived_{0}, connects_{0}, peerDisconnects_{0};
+  std::atomic<uint64_t> refusedPerAddress_{0}, refusedRate_{0}, refusedFull_{0}, refusedHalfOpen_{0};
 };
 
 class EnetClientTransport final : public ClientTransport {
@@ -240,7 +349,10 @@ class EnetClientTransport final : public ClientTransport {
 class EnetTransport final : public Transport {
  public:
   explicit EnetTransport(EnetSettings s = EnetSettings()) : settings_(s) {}
-  std::unique_ptr<ServerTransport> CreateServer() override { return std::make_unique<EnetServerTransport>(settings_); }
+  std::unique_ptr<ServerTransport> CreateServer() override {
+    if (settings_.networkThread) return std::make_unique<EnetThreadedServerTransport>(settings_);
+    return std::make_unique<EnetServerTransport>(settings_);
+  }
   std::unique_ptr<ClientTransport> CreateClient() override { return std::make_unique<EnetClientTransport>(settings_); }
   bool SetTimeoutMs(uint32_t ms) override {
     settings_.timeoutMs = ms;

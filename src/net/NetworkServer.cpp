@@ -633,6 +633,17 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
     return m;
   };
   bool pacedPending = false;
+  // The observers come in ascending ids, as their epochs are kept: one pass over the epochs
+  // finds each observer's instead of a search per observer (a crowd's hundreds each update).
+  auto epochAt = identity.pacedEpoch_.begin();
+  auto epochOf = [&](int id) -> uint64_t& {
+    auto& epochs = identity.pacedEpoch_;
+    while (epochAt != epochs.end() && epochAt->first < id) ++epochAt;
+    if (epochAt != epochs.end() && epochAt->first == id) return (epochAt++)->second;
+    uint64_t& added = epochs[id];  // a new observer: inserted as [] does, then the walk goes on after it
+    epochAt = std::upper_bound(epochs.begin(), epochs.end(), id, [](int k, const auto& e) { return k < e.first; });
+    return added;
+  };
   for (auto& [id, c] : identity.observers_) {
     if (c->isLocal()) continue;  // the host's client shares the server's objects
     if (c == identity.owner_.get()) {
@@ -642,7 +653,7 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
     uint64_t* since = nullptr;
     bool wantsPaced = false;
     if (!paced.empty()) {
-      since = &identity.pacedEpoch_[id];
+      since = &epochOf(id);
       for (NetworkBehaviour* b : paced) wantsPaced = wantsPaced || b->lastChangeEpoch_ > *since;
     }
     if (!observerCount && !wantsPaced) continue;

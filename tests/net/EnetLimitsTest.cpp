@@ -461,14 +461,18 @@ TEST(EnetLimits, AnOversizedPacketDropsItsSenderAndNoOneElse) {
                                    std::chrono::seconds(20), 0.01));
   for (size_t k = 0; k < std::size(sizes); ++k)
     ASSERT_TRUE(senders[k]->Send(std::vector<uint8_t>(sizes[k], 0x5A), Channel::Reliable));
-  ASSERT_TRUE(tdw::test::StepUntil({&server, &player}, [&] { return pollSenders() && dropped[0] && dropped[1]; },
-                                   std::chrono::seconds(20), 0.01));
-  for (size_t size : sizes) {
-    bool named = false;
+  auto named = [&](size_t size) {
     for (const auto& e : server.CapturedLogs())
-      named = named || (e.message.find("[EnetTransport] Paket sınırı aşıldı (" + std::to_string(size) + " bayt") == 0);
-    EXPECT_TRUE(named) << size;
-  }
+      if (e.message.find("[EnetTransport] Paket sınırı aşıldı (" + std::to_string(size) + " bayt") == 0) return true;
+    return false;
+  };
+  // The network thread drops a sender as it reads the fragment; its log line reaches the
+  // server's log at the game's next poll.
+  tdw::test::StepUntil({&server, &player},
+                       [&] { return pollSenders() && dropped[0] && dropped[1] && named(sizes[0]) && named(sizes[1]); },
+                       std::chrono::seconds(20), 0.01);
+  EXPECT_TRUE(dropped[0] && dropped[1]);
+  for (size_t size : sizes) EXPECT_TRUE(named(size)) << size;
 
   auto* ship = c.localPlayer()->Owner()->GetComponent<TestShip>();
   ship->CmdSetName("Hızır");

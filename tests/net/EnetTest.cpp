@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -112,10 +114,16 @@ TEST(EnetTransport, QueuedBytesFollowThePacketsEnetStillHolds) {
       {"fragmented reliable", Channel::Reliable, 9000},
       {"unreliable", Channel::Unreliable, 300},
   };
+  // The host serviced in the caller's poll, and on its own network thread.
+  for (bool threaded : {false, true})
   for (const auto& c : cases) {
+    SCOPED_TRACE(threaded ? "network thread" : "serviced in the poll");
     engine::World w({.name = "w", .batchMode = true});
     engine::World::Scope scope(w);
-    EnetServerTransport server;
+    std::unique_ptr<ServerTransport> made;
+    if (threaded) made = std::make_unique<EnetThreadedServerTransport>();
+    else made = std::make_unique<EnetServerTransport>();
+    ServerTransport& server = *made;
     EnetClientTransport client;
     ASSERT_TRUE(server.Start("127.0.0.1", 0)) << c.what;
     ASSERT_TRUE(client.Connect("127.0.0.1", server.port())) << c.what;
@@ -299,4 +307,114 @@ TEST(EnetTransport, OnePollReadsPastDatagramsThatBringNoEvent) {
   int data = 0;
   for (const auto& e : ev) data += e.type == TransportEvent::Type::Data && e.connectionId == pair.id;
   EXPECT_EQ(data, 1);
+}
+
+// The host on its own thread hands the game what a host serviced in its poll would, in the
+// same order per connection: each client's burst whole and in order and its disconnect after
+// it, a kicked client's burst before its kick (and nothing of it to the game after the
+// kick), and a kick made right before the server stops still leaves.
+TEST(EnetTransport, TheNetworkThreadKeepsEachConnectionsOrderToItsEnd) {
+  engine::World w({.name = "w", .batchMode = true});
+  engine::World::Scope scope(w);
+  EnetThreadedServerTransport server;
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
+  constexpr int kClients = 4;
+  constexpr int kBurst = 400;
+  std::vector<std::unique_ptr<EnetClientTransport>> clients;
+  std::vector<std::vector<TransportEvent>> seen(kClients);  // by client, what it received
+  std::map<int, std::vector<TransportEvent>> onServer;      // by connection
+  double t = 0;
+  auto poll = [&] {
+    t += 0.01;
+    std::vector<TransportEvent> ev;
+    server.Poll(t, ev);
+    for (auto& e : ev) onServer[e.connectionId].push_back(std::move(e));
+    server.Flush();
+    for (int i = 0; i < kClients; ++i) {
+      if (!clients[i]) continue;
+      ev.clear();
+      clients[i]->Poll(t, ev);
+      for (auto& e : ev) seen[i].push_back(std::move(e));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  auto message = [](int who, int seq) {
+    return std::vector<uint8_t>{static_cast<uint8_t>(who), static_cast<uint8_t>(seq & 0xff), static_cast<uint8_t>(seq >> 8)};
+  };
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<EnetClientTransport>());
+    ASSERT_TRUE(clients.back()->Connect("127.0.0.1", server.port()));
+  }
+  auto allUp = [&] {
+    int up = 0;
+    for (auto& s : seen) up += !s.empty() && s.front().type == TransportEvent::Type::Connected;
+    return up == kClients && onServer.size() == kClients;
+  };
+  for (int k = 0; k < 3000 && !allUp(); ++k) poll();
+  ASSERT_TRUE(allUp());
+  // Each client's first message names it, so the server's connections can be told apart.
+  for (int i = 0; i < kClients; ++i) ASSERT_TRUE(clients[i]->Send(message(i, 0), Channel::Reliable));
+  auto who = [&](int id) {
+    for (const auto& e : onServer[id])
+      if (e.type == TransportEvent::Type::Data) return static_cast<int>(e.data[0]);
+    return -1;
+  };
+  std::map<int, int> idOf;
+  for (int k = 0; k < 3000 && idOf.size() < kClients; ++k) {
+    poll();
+    for (auto& [id, events] : onServer)
+      if (int i = who(id); i >= 0) idOf[i] = id;
+  }
+  ASSERT_EQ(idOf.size(), static_cast<size_t>(kClients));
+
+  // Clients 0 and 1 send their bursts interleaved and leave once the server has them all;
+  // the server kicks client 2 after a burst of its own.
+  for (int seq = 1; seq <= kBurst; ++seq)
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(clients[i]->Send(message(i, seq), Channel::Reliable));
+  for (int seq = 1; seq <= kBurst; ++seq) ASSERT_TRUE(server.Send(idOf[2], message(9, seq), Channel::Reliable));
+  server.Disconnect(idOf[2]);
+  EXPECT_FALSE(server.Send(idOf[2], message(9, kBurst + 1), Channel::Reliable)) << "the kicked connection is closed";
+  for (int k = 0; k < 3000 && (clients[0]->QueuedBytes() || clients[1]->QueuedBytes()); ++k) poll();
+  ASSERT_EQ(clients[0]->QueuedBytes() + clients[1]->QueuedBytes(), 0u);
+  for (int i = 0; i < 2; ++i) {
+    clients[i]->Disconnect();
+    clients[i].reset();
+  }
+  auto ended = [&](int id) {
+    return !onServer[id].empty() && onServer[id].back().type == TransportEvent::Type::Disconnected;
+  };
+  auto kickSeen = [&] { return !seen[2].empty() && seen[2].back().type == TransportEvent::Type::Disconnected; };
+  for (int k = 0; k < 5000 && !(ended(idOf[0]) && ended(idOf[1]) && kickSeen()); ++k) poll();
+  for (int k = 0; k < 50; ++k) poll();  // nothing may follow
+
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE("client " + std::to_string(i));
+    const auto& events = onServer[idOf[i]];
+    ASSERT_EQ(events.size(), static_cast<size_t>(kBurst + 3));  // connected, the name, the burst, the end
+    EXPECT_EQ(events.front().type, TransportEvent::Type::Connected);
+    for (int seq = 0; seq <= kBurst; ++seq) {
+      ASSERT_EQ(events[1 + seq].type, TransportEvent::Type::Data) << seq;
+      EXPECT_EQ(events[1 + seq].data, message(i, seq)) << "out of order at " << seq;
+    }
+    EXPECT_EQ(events.back().type, TransportEvent::Type::Disconnected);
+  }
+  // The kicked client: connected, the burst in order, the kick; the server's game heard only
+  // its name, and no disconnect for a connection it closed itself.
+  ASSERT_EQ(seen[2].size(), static_cast<size_t>(kBurst + 2));
+  for (int seq = 1; seq <= kBurst; ++seq) EXPECT_EQ(seen[2][seq].data, message(9, seq)) << "out of order at " << seq;
+  EXPECT_EQ(seen[2].back().type, TransportEvent::Type::Disconnected);
+  EXPECT_EQ(onServer[idOf[2]].size(), 2u);
+
+  // Client 3 is kicked with a last word just before the server stops: the stop flushes it.
+  seen[3].clear();
+  ASSERT_TRUE(server.Send(idOf[3], message(7, 1), Channel::Reliable));
+  server.Disconnect(idOf[3]);
+  server.Stop();
+  auto lastWord = [&] {
+    for (const auto& e : seen[3])
+      if (e.type == TransportEvent::Type::Data) return e.data == message(7, 1);
+    return false;
+  };
+  for (int k = 0; k < 2000 && !lastWord(); ++k) poll();
+  EXPECT_TRUE(lastWord());
 }
