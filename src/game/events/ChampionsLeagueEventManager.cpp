@@ -59,7 +59,7 @@ bool ChampionsLeagueEventManager::ApplyTuning(std::string_view text) {
   if (auto root = reader.Root(std::string(text))) {
     TableReader::Record r(reader, *root, "champions");
     const auto known = [&](const std::string& member, const std::string& id) {
-      if (!id.empty() && !world().HasPrefab(id)) reader.Fail(r.label() + "." + member, fmt::format("unknown template \"{}\"", id));
+      CheckEventTemplate(reader, world(), r.label() + "." + member, id);
     };
     teamShipPrefabs = r.TextList("teamShipPrefabs");
     for (const auto& id : teamShipPrefabs) known("teamShipPrefabs", id);

@@ -50,7 +50,7 @@ bool EventNpcManager::ApplyTuning(std::string_view text) {
   if (root) {
     TableReader::Record top(reader, *root, "hunt");
     const auto admiral = [&](TableReader::Record& r, const std::string& id) {
-      if (!id.empty() && !world().HasPrefab(id)) reader.Fail(r.label() + ".admiralPrefab", fmt::format("unknown template \"{}\"", id));
+      CheckEventTemplate(reader, world(), r.label() + ".admiralPrefab", id);
     };
     events.clear();
     if (const util::Json* list = reader.OptionalArray(*root, "events", "hunt"))

@@ -1,12 +1,16 @@
 #pragma once
 // The networked scene object of a world event's manager: one per world, made on both sides
 // with the event's tuning read from its file, and spawned at once on a running server.
+#include <string>
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "game/data/TableReader.h"
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 
@@ -27,6 +31,13 @@ Manager* EnsureEventSceneObject(engine::World& world, const char* objectName, co
     engine::Log::Error("{} {} okunamadı; {}", tag, tuningFile, consequence);
   if (auto& server = net::NetworkServer::For(world); server.active()) server.Spawn(g);
   return c;
+}
+
+// An event tuning's template id that the world holds no template of is reported under `where`;
+// a blank id names no template.
+inline void CheckEventTemplate(TableReader& reader, const engine::World& world, std::string_view where,
+                               const std::string& id) {
+  if (!id.empty() && !world.HasPrefab(id)) reader.Fail(where, fmt::format("unknown template \"{}\"", id));
 }
 
 }  // namespace tdw

@@ -57,7 +57,7 @@ bool InvadersRaidEventManager::ApplyTuning(std::string_view text) {
   if (auto root = reader.Root(std::string(text))) {
     TableReader::Record r(reader, *root, "invaders");
     const auto known = [&](const std::string& member, const std::string& id) {
-      if (!id.empty() && !world().HasPrefab(id)) reader.Fail(r.label() + "." + member, fmt::format("unknown template \"{}\"", id));
+      CheckEventTemplate(reader, world(), r.label() + "." + member, id);
     };
     stageShipPrefabs = r.TextList("stageShipPrefabs");
     for (const auto& id : stageShipPrefabs) known("stageShipPrefabs", id);

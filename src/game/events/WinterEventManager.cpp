@@ -330,9 +330,7 @@ bool WinterEventManager::ApplyTuning(std::string_view text) {
   TableReader reader(kTuningFile, errors);
   if (auto root = reader.Root(std::string(text))) {
     TableReader::Record r(reader, *root, "winter");
-    const auto known = [&](const std::string& where, const std::string& id) {
-      if (!id.empty() && !world().HasPrefab(id)) reader.Fail(where, fmt::format("unknown template \"{}\"", id));
-    };
+    const auto known = [&](const std::string& where, const std::string& id) { CheckEventTemplate(reader, world(), where, id); };
     daysPerPhase = r.Int("daysPerPhase", daysPerPhase, 0);
     if (const util::Json* list = reader.OptionalArray(*root, "phases", "winter")) {
       phases.clear();
