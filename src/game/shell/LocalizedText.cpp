@@ -45,6 +45,17 @@ void LocalizedText::Unsubscribe() {
   subscription_ = 0;
 }
 
+LocalizedText* LocalizedText::Keep(ui::Text* label, std::string key, std::string turkish) {
+  if (!label) return nullptr;
+  auto* l = label->Owner()->GetComponent<LocalizedText>();
+  if (!l) l = label->Owner()->AddComponent<LocalizedText>();
+  l->key = std::move(key);
+  l->turkishFallback = std::move(turkish);
+  label->text = l->turkishFallback;
+  l->Refresh();
+  return l;
+}
+
 void LocalizedText::Refresh() {
   if (!label_) label_ = GetComponent<ui::Text>();
   auto* m = LocalizationManager::Instance();

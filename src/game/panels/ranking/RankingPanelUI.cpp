@@ -18,6 +18,7 @@
 #include "game/panels/ranking/RankingTable.h"
 #include "game/ranking/PlayerRankingRequestOnline.h"
 #include "game/shell/AudioManager.h"
+#include "game/shell/LocalizedText.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -204,7 +205,7 @@ void RankingPanelUI::BuildCategoryButtons() {
     GameObject* clone = Clone(world(), categoryButtonNode.get(), list, std::string("Category_") + c.name);
     auto* button = clone ? clone->GetComponent<ui::Button>() : nullptr;
     if (!button) continue;
-    if (ui::Text* t = FirstText(clone)) t->text = L(c.key, c.fallback);
+    LocalizedText::Keep(FirstText(clone), c.key, c.fallback);
     button->onClick.RemoveAllListeners();
     const RankingType type = c.type;
     button->onClick.AddListener([self, type] {
