@@ -302,7 +302,7 @@ void RankingPanelUI::Show() {
   }
   UIAudioManager::PlayOpen();
   HideBattleRankPanel();
-  RefreshBattleTabLabels();
+  RefreshTabLabels();
   FindLocalRequester();
   RefreshClashCategory();
   RequestRanking();
@@ -401,10 +401,21 @@ void RankingPanelUI::HideBattleRankPanel() {
   if (auto* list = battleRankPanel.Get()) list->Hide();
 }
 
-void RankingPanelUI::RefreshBattleTabLabels() {
+void RankingPanelUI::RefreshTabLabels() {
   const std::string label = L("RANK_CATEGORY_BATTLE", "Savaş Puanı");
   BattleRankListPanelUI::SetLabel(battleTabButton.Get(), label);
   BattleRankListPanelUI::SetLabel(battleTabOnRankPanel.Get(), label);
+  // The rankings and own-rank tabs, on the window and on the own-rank page, in the language shown.
+  const RankPanelUI* page = rankPanel.Get();
+  for (GameObject* holder : {root.Get(), page ? page->root.Get() : nullptr})
+    if (holder) {
+      if (GameObject* g = holder->FindChild("RankingPanelButton"))
+        BattleRankListPanelUI::SetLabel(g->GetComponent<ui::Button>(),
+                                        L("AUTO_MAPS_ONLINE_CANVAS_RANKINGPANEL_RANKINGPANELBUTTON_TEXT_TMP", "Sıralama"));
+      if (GameObject* g = holder->FindChild("RankPanelButton"))
+        BattleRankListPanelUI::SetLabel(g->GetComponent<ui::Button>(),
+                                        L("AUTO_MAPS_ONLINE_CANVAS_RANKINGPANEL_RANKPANELBUTTON_TEXT_TMP", "Rütbem"));
+    }
 }
 
 void RankingPanelUI::DisplayRanking(const std::vector<RankingEntry>& entries, int32_t ownPosition) {

@@ -1,7 +1,6 @@
 // The ship window as the game scene authors it: plain named objects, no look of their own
 // beyond their old background picture; ShipPanelSkin styles them when the window starts.
 #include <string>
-#include <type_traits>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -85,8 +84,7 @@ ui::Button* Button(engine::World& w, const std::string& name, GameObject* parent
 // The label (a text, or a button's first text) keeps the key's text in the language shown.
 template <typename T>
 T* Keyed(T* labelled, const char* key, const char* turkish) {
-  if constexpr (std::is_same_v<T, ui::Text>) LocalizedText::Keep(labelled, key, turkish);
-  else LocalizedText::Keep(labelled->Owner()->template GetComponentInChildren<ui::Text>(true), key, turkish);
+  LocalizedText::Keep(labelled, key, turkish);
   return labelled;
 }
 
