@@ -26,6 +26,7 @@
 #include "game/panels/events/EventCalendarUI.h"
 #include "game/panels/hud/WindowStack.h"
 #include "game/admin/AdminSystem.h"
+#include "game/data/LocalizationManager.h"
 #include "game/panels/admin/AdminPanelUI.h"
 #include "game/panels/admin/AnnouncementPopupUI.h"
 #include "game/panels/hud/WindowTable.h"
@@ -244,6 +245,18 @@ struct WindowCheck : testing::Test {
     for (int i = 0; i < 20 && Stack()->CloseTopmost(); ++i) d.Frames(2);
     d.Frames(2);
   }
+  // The windows the game opens by itself after a first login, closed: the day's login
+  // calendar a moment after the login, then the invite window once for a new account.
+  void SettleFirstLogin(clientdriver::ClientDriver& d) {
+    ASSERT_TRUE(d.WaitUntil([&] { return PlayerLoginBonusOnline::DayRewardArrivedAt(*rig.client) >= 0; }, 30));
+    d.Seconds(0.5);
+    CloseAll(d);
+    ASSERT_TRUE(d.WaitUntil([&] {
+      auto* invite = rig.client->FindObjectOfType<InvitePanelUI>(true);
+      return invite && invite->prompted;
+    }, 60));
+    CloseAll(d);
+  }
   // Opens a row as a player does: its opener, or the window that holds its opener.
   bool Open(clientdriver::ClientDriver& d, const WindowRow& row) {
     if (row.name == "market confirmation") {
@@ -311,8 +324,8 @@ struct WindowCheck : testing::Test {
     } else if (row.name == "battle ranks") {
       if (!Open(d, *FindWindowRow("rankings")) || !d.Click("BattleRankButton")) return false;
     } else if (row.name == "announcement") {
-      // As a staff announcement arrives.
-      AnnouncementPopupUI::Show(*rig.client, "Duyuru", "Bakım bu gece 03:00'te başlıyor; limanda kalın.");
+      // As a staff announcement without a title of its own arrives (the window names it).
+      AnnouncementPopupUI::Show(*rig.client, "", "Bakım bu gece 03:00'te başlıyor; limanda kalın.");
     } else if (row.name == "winter event") {
       // The winter event runs; its row on the event calendar opens the window.
       {
@@ -371,16 +384,7 @@ TEST_F(WindowCheck, EveryWindowOfTheTableIsTidyAtTwoSizesAndClosesWithItsButtonA
       rig.server->Step(dt);
     };
     ASSERT_TRUE(d.ready());
-    // The day's login opens the calendar by itself a moment after the login: that first.
-    ASSERT_TRUE(d.WaitUntil([&] { return PlayerLoginBonusOnline::DayRewardArrivedAt(*rig.client) >= 0; }, 30));
-    d.Seconds(0.5);
-    CloseAll(d);
-    // Then, the calendar closed, the invite window once for a new account.
-    ASSERT_TRUE(d.WaitUntil([&] {
-      auto* invite = rig.client->FindObjectOfType<InvitePanelUI>(true);
-      return invite && invite->prompted;
-    }, 60));
-    CloseAll(d);
+    ASSERT_NO_FATAL_FAILURE(SettleFirstLogin(d));
     for (const WindowRow& row : WindowTable()) {
       const std::string tag = std::string(row.name) + " " + std::to_string(width) + "x" + std::to_string(height);
       SCOPED_TRACE(tag);
@@ -447,6 +451,71 @@ TEST_F(WindowCheck, EveryWindowOfTheTableIsTidyAtTwoSizesAndClosesWithItsButtonA
     EXPECT_TRUE(Stack()->OpenRows().empty());
   }
   for (const auto& line : report) std::printf("picture: %s\n", line.c_str());
+}
+
+// Each window opened once in Turkish, the language switched to English, then every window
+// opened again: no text of it still reads a key's Turkish text where the English one differs.
+// Texts that are also some key's English text, or of two characters or less, tell nothing.
+TEST_F(WindowCheck, EveryWindowOfTheTableFollowsAChangeOfLanguage) {
+  clientdriver::ClientDriver d(*rig.client, {.width = 1280, .height = 720, .pictureDir = pictures});
+  d.beside = [&](double dt) {
+    engine::World::Scope s(*rig.server);
+    rig.server->Step(dt);
+  };
+  ASSERT_TRUE(d.ready());
+  std::set<std::string> turkishOnly, english;
+  {
+    engine::World::Scope s(*rig.client);
+    auto* m = LocalizationManager::Instance();
+    ASSERT_TRUE(m && m->database);
+    ASSERT_EQ(m->CurrentLanguage(), GameLanguage::Turkish);
+    for (const auto& e : m->database->entries) {
+      english.insert(e.english);
+      if (!e.english.empty() && e.english != e.turkish && e.turkish.size() > 2) turkishOnly.insert(e.turkish);
+    }
+  }
+  for (const auto& e : english) turkishOnly.erase(e);
+  ASSERT_GT(turkishOnly.size(), 100u);
+
+  ASSERT_NO_FATAL_FAILURE(SettleFirstLogin(d));
+  for (const WindowRow& row : WindowTable()) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(Open(d, row)) << d.lastError();
+    CloseAll(d);
+  }
+  {
+    engine::World::Scope s(*rig.client);
+    LocalizationManager::Instance()->SetLanguage(GameLanguage::English);
+  }
+  d.Frames(2);
+  std::vector<std::string> stale;
+  for (const WindowRow& row : WindowTable()) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(Open(d, row)) << d.lastError();
+    d.Seconds(0.4);
+    engine::GameObject* root = ShownRoot(row);
+    ASSERT_NE(root, nullptr);
+    {
+      engine::World::Scope s(*rig.client);
+      for (ui::Text* t : Collect(root).texts)
+        if (turkishOnly.count(t->text)) stale.push_back(std::string(row.name) + " | " + Name(t->Owner()) + " | " + t->text);
+    }
+    // A few windows saved to look at in English.
+    if (row.name == "settings" || row.name == "ship" || row.name == "rankings" || row.name == "trophy room") {
+      std::string file = std::string(row.name) + "-english.png";
+      std::replace(file.begin(), file.end(), ' ', '_');
+      std::printf("picture: %s\n", d.Shot(file).string().c_str());
+    }
+    CloseAll(d);
+  }
+  {
+    engine::World::Scope s(*rig.client);
+    LocalizationManager::Instance()->SetLanguage(GameLanguage::Turkish);
+  }
+  std::string lines;
+  for (const auto& l : stale) lines += "\n  " + l;
+  EXPECT_TRUE(stale.empty()) << stale.size() << " texts still in Turkish after the switch to English (window | object | text):"
+                             << lines;
 }
 
 }  // namespace

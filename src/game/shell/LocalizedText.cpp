@@ -45,6 +45,22 @@ void LocalizedText::Unsubscribe() {
   subscription_ = 0;
 }
 
+LocalizedText* LocalizedText::Keep(ui::Text* label, std::string key, std::string turkish) {
+  if (!label) return nullptr;
+  auto* l = label->Owner()->GetComponent<LocalizedText>();
+  if (!l || l->Destroyed()) l = label->Owner()->AddComponent<LocalizedText>();
+  l->key = std::move(key);
+  l->turkishFallback = std::move(turkish);
+  label->text = l->turkishFallback;
+  l->Refresh();
+  return l;
+}
+
+LocalizedText* LocalizedText::Keep(ui::Button* button, std::string key, std::string turkish) {
+  if (!button) return nullptr;
+  return Keep(button->Owner()->GetComponentInChildren<ui::Text>(true), std::move(key), std::move(turkish));
+}
+
 void LocalizedText::Refresh() {
   if (!label_) label_ = GetComponent<ui::Text>();
   auto* m = LocalizationManager::Instance();

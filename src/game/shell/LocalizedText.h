@@ -27,6 +27,12 @@ class LocalizedText : public engine::Component {
   std::string key;
   std::string turkishFallback;
 
+  // Keeps `label` on the key's text in the language shown from now on: the label's own
+  // localized-text component (added when it has none) takes the key and re-texts it.
+  static LocalizedText* Keep(ui::Text* label, std::string key, std::string turkish);
+  // The same for a button's caption (its first text).
+  static LocalizedText* Keep(ui::Button* button, std::string key, std::string turkish);
+
   // Re-texts the label; a key without a text and a blank fallback keep the scene's text.
   void Refresh();
   bool subscribed() const { return subscription_ != 0; }

@@ -2,6 +2,7 @@
 // shown only here.
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/shell/LocalizedText.h"
 #include "game/admin/AdminSystem.h"
 #include "game/panels/admin/AdminPanelLayout.h"
 #include "game/panels/admin/AdminPanelUI.h"
@@ -25,7 +26,8 @@ void AdminPanelUI::BuildAnnouncePage() {
   if (ui::InputField* f = CloneTextInput("SearchInput", "AnnounceTitleInput", page, 60)) {
     annTitleInput = f;
     Place(f->Owner(), ColB, 100, 504, 30);
-    if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get())) ph->text = Lz("ADMIN_ANNOUNCE_TITLE_PH", "boş = Duyuru");
+    if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get())) LocalizedText::Keep(ph, "ADMIN_ANNOUNCE_TITLE_PH",
+                                                                                      "boş = Duyuru");
   }
   MakeLabel(*this, page, "AnnounceTextLabel", Lz("ADMIN_LBL_ANNOUNCE_TEXT", "Duyuru yazısı"), -232, 60, 150, 15, LabelColor, false);
   if (ui::InputField* f = CloneTextInput("SearchInput", "AnnounceTextInput", page, 400)) {
@@ -44,7 +46,7 @@ void AdminPanelUI::BuildAnnouncePage() {
       t->alignment = ui::TextAnchor::UpperLeft;
     }
     if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get()))
-      ph->text = Lz("ADMIN_ANNOUNCE_TEXT_PH", "herkese gösterilecek mesaj...");
+      LocalizedText::Keep(ph, "ADMIN_ANNOUNCE_TEXT_PH", "herkese gösterilecek mesaj...");
   }
   Place(MakeButton(*this, page, "AnnounceSendButton", Lz("ADMIN_ANNOUNCE_SEND", "Herkese Gönder"),
                    Bind(&AdminPanelUI::SendAnnouncement))->Owner(),

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/shell/LocalizedText.h"
 #include "game/admin/AdminSystem.h"
 #include "game/admin/ItemImageOverrides.h"
 #include "game/panels/admin/AdminItemImageUpload.h"
@@ -33,7 +34,7 @@ void AdminPanelUI::EnsureCrystalButton() {
   GameObject* page = economyPage.Get();
   if (!page || !page->FindChild("GiveEconomyButton") || page->FindChild("GiveCrystalButton")) return;
   CloneButton("GiveEconomyButton", "GiveCrystalButton", page, AdminLayout::ColC, 20, &AdminPanelUI::GiveCrystal,
-              Lz("ADMIN_GIVE_CRYSTAL", "Kristal Ver"));
+              "ADMIN_GIVE_CRYSTAL", "Kristal Ver");
 }
 
 void AdminPanelUI::EnsureBonusLimitRow() {
@@ -52,7 +53,7 @@ void AdminPanelUI::EnsureBonusLimitRow() {
       f->onSubmit.AddListener([save](const std::string&) { save(); });
     }
   CloneButton("GiveEconomyButton", "BonusLimitSaveButton", page, AdminLayout::ColB, -60, &AdminPanelUI::SaveBonusLimit,
-              Lz("ADMIN_BONUSMAP_LIMIT_SAVE", "Kaydet"));
+              "ADMIN_BONUSMAP_LIMIT_SAVE", "Kaydet");
   bonusLimitCurrent = CloneLabel("AmountLabel", "BonusLimitCurrent", page, 200);
   if (auto* t = bonusLimitCurrent.Get()) t->text.clear();
 }
@@ -64,10 +65,10 @@ void AdminPanelUI::EnsureEventAndImageRows() {
     return;
   if (ui::Text* t = CloneLabel("AmountLabel", "ItemImageLabel", page, 640))
     t->text = Lz("ADMIN_ITEMIMG_LABEL", "Item görselleri: 'item_images' klasörüne <item adı>.png koy");
-  CloneButton("GiveEconomyButton", "ItemImageUploadButton", page, AdminLayout::ColA, -140, &AdminPanelUI::UploadItemImages,
-              Lz("ADMIN_ITEMIMG_UPLOAD", "Görselleri Yükle"));
+  CloneButton("GiveEconomyButton", "ItemImageUploadButton", page, AdminLayout::ColA, -140,
+              &AdminPanelUI::UploadItemImages, "ADMIN_ITEMIMG_UPLOAD", "Görselleri Yükle");
   CloneButton("GiveEconomyButton", "ItemImageFolderButton", page, AdminLayout::ColB, -140,
-              &AdminPanelUI::OpenItemImageFolder, Lz("ADMIN_ITEMIMG_FOLDER", "Klasörü Aç"));
+              &AdminPanelUI::OpenItemImageFolder, "ADMIN_ITEMIMG_FOLDER", "Klasörü Aç");
   if (GameObject* go = CloneNode("EconomyAmountInput", "ItemImageKeyInput", page))
     if (auto* f = go->GetComponent<ui::InputField>()) {
       itemImageKeyInput = f;
@@ -75,10 +76,10 @@ void AdminPanelUI::EnsureEventAndImageRows() {
       f->characterLimit = 64;
       f->SetTextWithoutNotify("");
       if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get()))
-        ph->text = Lz("ADMIN_ITEMIMG_KEY_PLACEHOLDER", "item adı / ID");
+        LocalizedText::Keep(ph, "ADMIN_ITEMIMG_KEY_PLACEHOLDER", "item adı / ID");
     }
-  CloneButton("GiveEconomyButton", "ItemImageResetButton", page, AdminLayout::ColB, -180, &AdminPanelUI::ResetItemImage,
-              Lz("ADMIN_ITEMIMG_RESET_BTN", "Orijinale Dön"));
+  CloneButton("GiveEconomyButton", "ItemImageResetButton", page, AdminLayout::ColB, -180,
+              &AdminPanelUI::ResetItemImage, "ADMIN_ITEMIMG_RESET_BTN", "Orijinale Dön");
 }
 
 void AdminPanelUI::EnsureNpcDamageOption() {

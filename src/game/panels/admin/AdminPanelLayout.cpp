@@ -6,6 +6,7 @@
 #include "game/panels/common/RankingPanelSkin.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
 #include "game/panels/theme/MarketSkin.h"
+#include "game/shell/LocalizedText.h"
 #include "ui/Button.h"
 #include "ui/Dropdown.h"
 #include "ui/Image.h"
@@ -106,7 +107,7 @@ void StyleInput(const AdminPanelUI& panel, ui::InputField* field) {
     ph->color = PlaceholderColor;
     ph->fontSize = 13;
     ph->enableAutoSizing = false;
-    if (ph->text == "Enter text...") ph->text = AdminPanelUI::Lz("ADMIN_INPUT_PLACEHOLDER", "yaz...");
+    if (ph->text == "Enter text...") LocalizedText::Keep(ph, "ADMIN_INPUT_PLACEHOLDER", "yaz...");
   }
   field->caretColor = render::Color::White();
   field->selectionColor = SelectionColor;
@@ -142,6 +143,12 @@ void SetButtonText(ui::Button* button, const std::string& text) {
   if (auto* t = button->Owner()->GetComponentInChildren<ui::Text>(true)) t->text = text;
 }
 
+void KeepButtonText(ui::Button* button, const char* key, const char* fallback) {
+  if (!button) return;
+  AdminPanelUI::StripLocalized(button->Owner());
+  LocalizedText::Keep(button, key, fallback);
+}
+
 ui::Text* FirstText(GameObject* t, bool stretchChild) {
   if (!t) return nullptr;
   if (auto* own = t->GetComponent<ui::Text>()) return own;
@@ -162,6 +169,11 @@ void Label(const AdminPanelUI& panel, GameObject* t, int row, const std::string&
     label->fontSizeMin = 11;
     label->fontSizeMax = 15;
   }
+}
+
+void Label(const AdminPanelUI& panel, GameObject* t, int row, const char* key, const char* fallback) {
+  Label(panel, t, row, std::string());
+  if (auto* label = FirstText(t, false)) LocalizedText::Keep(label, key, fallback);
 }
 
 void Title(const AdminPanelUI& panel, GameObject* t, float y) {
@@ -342,7 +354,7 @@ void AdminPanelUI::LayoutMenu() {
   for (const Tab& t : tabs) {
     if (!t.button) continue;
     menuTabs.emplace_back(t.button);
-    SetButtonText(t.button, Lz(t.key, t.fallback));
+    KeepButtonText(t.button, t.key, t.fallback);
     if (uiFont)
       for (auto* text : t.button->Owner()->GetComponentsInChildren<ui::Text>(true)) text->font = uiFont;
     if (column && t.button->Owner()->parent() == column) Place(t.button->Owner(), 0, TabY(g++), TabW, TabH);
@@ -355,11 +367,11 @@ void AdminPanelUI::LayoutMenu() {
 void AdminPanelUI::LayoutPlayers() {
   GameObject* page = playersPage.Get();
   if (!page) return;
-  Label(*this, Under(page, "AccountIdLabel"), 0, Lz("ADMIN_LBL_ACCOUNT_ID", "Hesap ID ile ara"));
+  Label(*this, Under(page, "AccountIdLabel"), 0, "ADMIN_LBL_ACCOUNT_ID", "Hesap ID ile ara");
   Place(Of(searchInput), ColA, 140, FieldW, FieldH);
   StyleInput(*this, searchInput.Get());
   Place(Of(searchButton), ColB, 140, FieldW, FieldH);
-  SetButtonText(searchButton.Get(), Lz("ADMIN_BTN_SEARCH", "Ara"));
+  KeepButtonText(searchButton.Get(), "ADMIN_BTN_SEARCH", "Ara");
   StyleButton(*this, searchButton.Get());
   if (auto* t = onlinePlayerCountText.Get()) {
     PlaceLeft(t->Owner(), 266, 140, 160, 30);
@@ -370,7 +382,7 @@ void AdminPanelUI::LayoutPlayers() {
       {"GuildLabel", {"ADMIN_LBL_GUILD", "Filo"}},          {"LevelLabel", {"ADMIN_LBL_LEVEL", "Seviye"}},
       {"EliteLabel", {"ADMIN_LBL_ELITE", "Elit"}},          {"MapLabel", {"ADMIN_LBL_MAP", "Harita"}},
   };
-  for (int i = 0; i < 6; ++i) Label(*this, Under(page, labels[i].first), i + 1, Lz(labels[i].second.first, labels[i].second.second));
+  for (int i = 0; i < 6; ++i) Label(*this, Under(page, labels[i].first), i + 1, labels[i].second.first, labels[i].second.second);
   ui::Text* details[] = {playerNameText.Get(), accountIdText.Get(), guildText.Get(), levelText.Get(), eliteText.Get(), mapText.Get()};
   for (int i = 0; i < 6; ++i) {
     if (!details[i]) continue;
@@ -397,10 +409,19 @@ void AdminPanelUI::LayoutPlayers() {
   ui::Button* column[] = {teleportToPlayerButton.Get(), bringPlayerButton.Get(), invisibleOnButton.Get(),
                           invisibleOffButton.Get(),     respawnButton.Get(),     maxLevelButton.Get(),
                           completeAllTrophiesButton.Get()};
+  // The data's captions, kept in the language shown.
+  const std::pair<const char*, const char*> captions[] = {
+      {"ADMIN_BTN_TELEPORT_TO", "Yanına Işınlan"}, {"ADMIN_BTN_BRING", "Yanına Getir"},
+      {"ADMIN_BTN_INVISIBLE_ON", "Görünmez Yap"},  {"ADMIN_BTN_INVISIBLE_OFF", "Görünür Yap"},
+      {"ADMIN_BTN_RESPAWN", "Yeniden Doğur"},      {"ADMIN_BTN_MAX_LEVEL", "Son Seviye"},
+      {"ADMIN_BTN_ALL_TROPHIES", "Tüm Kupalar"}};
   for (int i = 0; i < 7; ++i) {
     Place(Of(engine::Handle<ui::Button>(column[i])), ColC, Row(i + 1), FieldW, FieldH);
     StyleButton(*this, column[i]);
+    KeepButtonText(column[i], captions[i].first, captions[i].second);
   }
+  KeepButtonText(completeAllQuestsButton.Get(), "ADMIN_BTN_ALL_QUESTS", "Tüm Görevler");
+  KeepButtonText(applyStaffRoleButton.Get(), "ADMIN_BTN_APPLY_ROLE", "Rolü Uygula");
   Place(Of(staffRoleDropdown), ColC, -180, FieldW, FieldH);
   StyleDropdown(*this, staffRoleDropdown.Get());
   Place(Of(applyStaffRoleButton), ColC, -220, FieldW, FieldH);
@@ -416,7 +437,7 @@ void AdminPanelUI::LayoutPlayers() {
   StyleInput(*this, speedInput.Get());
   Place(Of(speedButton), ColB, -220, FieldW, FieldH);
   StyleButton(*this, speedButton.Get());
-  if (GameObject* own = Under(page, "OwnShipLabel")) Label(*this, own, 8, Lz("ADMIN_LBL_OWN_SHIP", "Kendi gemin"));
+  if (GameObject* own = Under(page, "OwnShipLabel")) Label(*this, own, 8, "ADMIN_LBL_OWN_SHIP", "Kendi gemin");
 }
 
 void AdminPanelUI::LayoutEconomy() {
@@ -424,19 +445,19 @@ void AdminPanelUI::LayoutEconomy() {
   if (!page) return;
   PageTitle(*this, page, Lz("ADMIN_TITLE_ECONOMY", "Altın / İnci / Puan ver veya al"), true);
   GameObject* amountLabel = Under(page, "AmountLabel");
-  Label(*this, amountLabel, 1, Lz("ADMIN_LBL_AMOUNT", "Miktar"));
+  Label(*this, amountLabel, 1, "ADMIN_LBL_AMOUNT", "Miktar");
   Place(Of(economyAmountInput), ColA, 100, FieldW, FieldH);
   StyleInput(*this, economyAmountInput.Get());
   GameObject* typeLabel = Under(page, "TypeLabel");
   if (!typeLabel && amountLabel) typeLabel = CloneNode("AmountLabel", "TypeLabel", page);
-  Label(*this, typeLabel, 2, Lz("ADMIN_LBL_TYPE", "Tür"));
+  Label(*this, typeLabel, 2, "ADMIN_LBL_TYPE", "Tür");
   Place(Of(economyTypeDropdown), ColA, 60, FieldW, FieldH);
   StyleDropdown(*this, economyTypeDropdown.Get());
   Place(Of(giveEconomyButton), ColA, 20, FieldW, FieldH);
-  SetButtonText(giveEconomyButton.Get(), Lz("ADMIN_BTN_GIVE", "Ver"));
+  KeepButtonText(giveEconomyButton.Get(), "ADMIN_BTN_GIVE", "Ver");
   StyleButton(*this, giveEconomyButton.Get());
   Place(Of(takeEconomyButton), ColB, 20, FieldW, FieldH);
-  SetButtonText(takeEconomyButton.Get(), Lz("ADMIN_BTN_TAKE", "Al"));
+  KeepButtonText(takeEconomyButton.Get(), "ADMIN_BTN_TAKE", "Al");
   StyleButton(*this, takeEconomyButton.Get());
   auto button = [&](const char* name, float cx, float y) {
     GameObject* b = Under(page, name);
@@ -467,17 +488,17 @@ void AdminPanelUI::LayoutInventory() {
   GameObject* page = inventoryPage.Get();
   if (!page) return;
   PageTitle(*this, page, Lz("ADMIN_TITLE_INVENTORY", "Eşya ver veya sil"), true);
-  Label(*this, Under(page, "ItemNameText"), 1, Lz("ADMIN_LBL_ITEM_ID", "Eşya ID"));
+  Label(*this, Under(page, "ItemNameText"), 1, "ADMIN_LBL_ITEM_ID", "Eşya ID");
   Place(Of(itemIdInput), ColA, 100, FieldW, FieldH);
   StyleInput(*this, itemIdInput.Get());
-  Label(*this, Under(page, "ItemAmountText"), 2, Lz("ADMIN_LBL_COUNT", "Adet"));
+  Label(*this, Under(page, "ItemAmountText"), 2, "ADMIN_LBL_COUNT", "Adet");
   Place(Of(itemAmountInput), ColA, 60, FieldW, FieldH);
   StyleInput(*this, itemAmountInput.Get());
   Place(Of(giveItemButton), ColA, 20, FieldW, FieldH);
-  SetButtonText(giveItemButton.Get(), Lz("ADMIN_BTN_GIVE", "Ver"));
+  KeepButtonText(giveItemButton.Get(), "ADMIN_BTN_GIVE", "Ver");
   StyleButton(*this, giveItemButton.Get());
   Place(Of(takeItemButton), ColB, 20, FieldW, FieldH);
-  SetButtonText(takeItemButton.Get(), Lz("ADMIN_BTN_DELETE", "Sil"));
+  KeepButtonText(takeItemButton.Get(), "ADMIN_BTN_DELETE", "Sil");
   StyleButton(*this, takeItemButton.Get());
   Hint(*this, page, "InventoryHint",
        Lz("ADMIN_HINT_SHIP_SKIN", "Gemi tasarımı vermek için Eşya ID: ship_skin_<ID>  (ör. ship_skin_142)"), -20);
@@ -487,7 +508,7 @@ void AdminPanelUI::LayoutBuffs() {
   GameObject* page = buffsPage.Get();
   if (!page) return;
   PageTitle(*this, page, Lz("ADMIN_TITLE_BUFFS", "Takviye ver veya temizle"), true);
-  Label(*this, Under(page, "ItemLabel"), 1, Lz("ADMIN_LBL_BUFF", "Takviye"));
+  Label(*this, Under(page, "ItemLabel"), 1, "ADMIN_LBL_BUFF", "Takviye");
   Place(Of(buffDropdown), ColA, 100, FieldW, FieldH);
   if (auto* list = buffDropdown.Get()) {
     StyleDropdown(*this, list);
@@ -498,7 +519,7 @@ void AdminPanelUI::LayoutBuffs() {
     }
     list->itemFontSize = 13;
   }
-  Label(*this, Under(page, "ItemAmountLabel"), 2, Lz("ADMIN_LBL_DAYS", "Gün"));
+  Label(*this, Under(page, "ItemAmountLabel"), 2, "ADMIN_LBL_DAYS", "Gün");
   Place(Of(buffDaysInput), ColA, 60, FieldW, FieldH);
   StyleInput(*this, buffDaysInput.Get());
   Place(Of(applyBuffButton), ColA, 20, FieldW, FieldH);
@@ -511,13 +532,13 @@ void AdminPanelUI::LayoutPunishments() {
   GameObject* page = punishmentsPage.Get();
   if (!page) return;
   PageTitle(*this, page, Lz("ADMIN_TITLE_PUNISH", "Atma / susturma / ban"), true);
-  Label(*this, Under(page, "ReasonLabel"), 1, Lz("ADMIN_LBL_REASON", "Sebep"));
+  Label(*this, Under(page, "ReasonLabel"), 1, "ADMIN_LBL_REASON", "Sebep");
   Place(Of(punishmentReasonInput), 88, 100, 332, 30);
   StyleInput(*this, punishmentReasonInput.Get());
-  Label(*this, Under(page, "MuteMinutesLabel"), 2, Lz("ADMIN_LBL_MUTE_MIN", "Susturma (dk)"));
+  Label(*this, Under(page, "MuteMinutesLabel"), 2, "ADMIN_LBL_MUTE_MIN", "Susturma (dk)");
   Place(Of(muteMinutesInput), ColA, 60, FieldW, FieldH);
   StyleInput(*this, muteMinutesInput.Get());
-  Label(*this, Under(page, "BanMinutesLabel"), 3, Lz("ADMIN_LBL_BAN_MIN", "Ban (dk, 0 = süresiz)"));
+  Label(*this, Under(page, "BanMinutesLabel"), 3, "ADMIN_LBL_BAN_MIN", "Ban (dk, 0 = süresiz)");
   Place(Of(banMinutesInput), ColA, 20, FieldW, FieldH);
   StyleInput(*this, banMinutesInput.Get());
   const std::tuple<ui::Button*, float, float> buttons[] = {
@@ -529,7 +550,7 @@ void AdminPanelUI::LayoutPunishments() {
   }
   // Deleting a player's recent chat lines: a count field and its button in the free row below.
   if (GameObject* label = Under(page, "DeleteMessagesLabel"))
-    Label(*this, label, 6, Lz("ADMIN_LBL_DELETE_COUNT", "Silinecek mesaj"));
+    Label(*this, label, 6, "ADMIN_LBL_DELETE_COUNT", "Silinecek mesaj");
   Place(Of(deleteCountInput), ColA, Row(6), FieldW, FieldH);
   StyleInput(*this, deleteCountInput.Get());
   Place(Of(deleteMessagesButton), ColB, Row(6), FieldW, FieldH);

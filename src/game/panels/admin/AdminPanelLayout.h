@@ -61,10 +61,14 @@ void StyleButton(const AdminPanelUI& panel, ui::Button* button);
 void StyleInput(const AdminPanelUI& panel, ui::InputField* field);
 void StyleDropdown(const AdminPanelUI& panel, ui::Dropdown* list);
 void SetButtonText(ui::Button* button, const std::string& text);
+// A caption that keeps its key's text in the language shown.
+void KeepButtonText(ui::Button* button, const char* key, const char* fallback);
 
 // The first text of an object: itself or a child (a child is stretched over it).
 ui::Text* FirstText(engine::GameObject* t, bool stretchChild);
 void Label(const AdminPanelUI& panel, engine::GameObject* t, int row, const std::string& text);
+// The same with its key's text, kept in the language shown.
+void Label(const AdminPanelUI& panel, engine::GameObject* t, int row, const char* key, const char* fallback);
 void Title(const AdminPanelUI& panel, engine::GameObject* t, float y);
 void Hint(const AdminPanelUI& panel, engine::GameObject* page, const std::string& name, const std::string& text, float y);
 void PageTitle(AdminPanelUI& panel, engine::GameObject* page, const std::string& text, bool withSelected);

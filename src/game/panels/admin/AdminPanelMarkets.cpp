@@ -6,6 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/shell/LocalizedText.h"
 #include "game/admin/AdminSystem.h"
 #include "game/market/BlackMarketDatabase.h"
 #include "game/market/BlackMarketSwitch.h"
@@ -139,7 +140,8 @@ void AdminPanelUI::BuildMarketPage(bool vip) {
   MakeLabel(*this, page, prefix + "SearchLabel", Lz("ADMIN_LBL_SEARCH", "Ürün ara"), -232, 100, 150, 15, LabelColor, false);
   if (ui::InputField* f = CloneTextInput("SearchInput", prefix + "SearchInput", page, 40)) {
     Place(f->Owner(), ColA, 100, FieldW, FieldH);
-    if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get())) ph->text = Lz("ADMIN_BLACKMARKET_SEARCH_PH", "ad veya ID");
+    if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get())) LocalizedText::Keep(ph,
+                                                                                      "ADMIN_BLACKMARKET_SEARCH_PH", "ad veya ID");
     engine::Handle<AdminPanelUI> self(this);
     f->onValueChanged.AddListener([self, vip](const std::string&) {
       auto* p = self.Get();

@@ -351,14 +351,15 @@ ui::Text* AdminPanelUI::CloneLabel(std::string_view sourceName, const std::strin
 }
 
 ui::Button* AdminPanelUI::CloneButton(std::string_view sourceName, const std::string& newName, GameObject* parent,
-                                      float cx, float y, void (AdminPanelUI::*handler)(), const std::string& caption) {
+                                      float cx, float y, void (AdminPanelUI::*handler)(), const char* captionKey,
+                                      const char* captionFallback) {
   GameObject* go = CloneNode(sourceName, newName, parent);
   auto* b = go ? go->GetComponent<ui::Button>() : nullptr;
   if (!b) return nullptr;
   AdminLayout::Place(go, cx, y, AdminLayout::FieldW, AdminLayout::FieldH);
   b->onClick.RemoveAllListeners();
   if (handler) b->onClick.AddListener(Bind(handler));
-  AdminLayout::SetButtonText(b, caption);
+  AdminLayout::KeepButtonText(b, captionKey, captionFallback);
   return b;
 }
 
@@ -388,19 +389,20 @@ void AdminPanelUI::EnsureRenameRow() {
   if (!page || !searchInput.Get() || !searchButton.Get() || page->FindChild("RenameInput")) return;
   if (page->FindChild("PlayerNameLabel")) {
     if (ui::Text* t = CloneLabel("PlayerNameLabel", "RenameLabel", page, AdminLayout::FieldW)) {
-      t->text = Lz("ADMIN_RENAME_LABEL", "Yeni isim");
+      LocalizedText::Keep(t, "ADMIN_RENAME_LABEL", "Yeni isim");
       t->alignment = ui::TextAnchor::MiddleCenter;
     }
   }
   if (ui::InputField* f = CloneTextInput("SearchInput", "RenameInput", page, 32)) {
     renameInput = f;
-    if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get())) ph->text = Lz("ADMIN_RENAME_PLACEHOLDER", "3-16 karakter");
+    if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get())) LocalizedText::Keep(ph, "ADMIN_RENAME_PLACEHOLDER",
+                                                                                      "3-16 karakter");
     auto rename = Bind(&AdminPanelUI::RenameSelected);
     f->onSubmit.AddListener([rename](const std::string&) { rename(); });
   }
   const char* source = teleportToPlayerButton.Get() ? "TeleportToPlayerButton" : "SearchButton";
   CloneButton(source, "RenameButton", page, AdminLayout::ColB, 20, &AdminPanelUI::RenameSelected,
-              Lz("ADMIN_RENAME_BUTTON", "İsmi Değiştir"));
+              "ADMIN_RENAME_BUTTON", "İsmi Değiştir");
 }
 
 // Controls for the staff commands no scene page sends, on free rows of the fitting pages.
@@ -408,46 +410,49 @@ void AdminPanelUI::EnsureExtraControls() {
   using namespace AdminLayout;
   if (GameObject* page = playersPage.Get(); page && !page->FindChild("HealButton")) {
     const char* source = teleportToPlayerButton.Get() ? "TeleportToPlayerButton" : "SearchButton";
-    healButton = CloneButton(source, "HealButton", page, ColB, -100, &AdminPanelUI::HealSelected,
-                             Lz("ADMIN_BTN_HEAL", "Tamir Et"));
+    healButton = CloneButton(source, "HealButton", page, ColB, -100, &AdminPanelUI::HealSelected, "ADMIN_BTN_HEAL",
+                             "Tamir Et");
     CloneLabel("PlayerNameLabel", "OwnShipLabel", page, LabelW);
     engine::Handle<AdminPanelUI> self(this);
-    godOnButton = CloneButton(source, "GodOnButton", page, ColA, -180, nullptr, Lz("ADMIN_BTN_GOD_ON", "Ölümsüz"));
+    godOnButton = CloneButton(source, "GodOnButton", page, ColA, -180, nullptr, "ADMIN_BTN_GOD_ON", "Ölümsüz");
     if (auto* b = godOnButton.Get()) b->onClick.AddListener([self] {
         if (auto* p = self.Get()) p->SetOwnGod(true);
       });
-    godOffButton = CloneButton(source, "GodOffButton", page, ColA, -180, nullptr, Lz("ADMIN_BTN_GOD_OFF", "Ölümlü"));
+    godOffButton = CloneButton(source, "GodOffButton", page, ColA, -180, nullptr, "ADMIN_BTN_GOD_OFF", "Ölümlü");
     if (auto* b = godOffButton.Get()) b->onClick.AddListener([self] {
         if (auto* p = self.Get()) p->SetOwnGod(false);
       });
     if (ui::InputField* f = CloneTextInput("SearchInput", "SpeedInput", page, 5)) {
       speedInput = f;
-      if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get())) ph->text = Lz("ADMIN_SPEED_PLACEHOLDER", "hız x (1 = normal)");
+      if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get())) LocalizedText::Keep(ph, "ADMIN_SPEED_PLACEHOLDER",
+                                                                                        "hız x (1 = normal)");
     }
-    speedButton = CloneButton(source, "SpeedButton", page, ColB, -220, &AdminPanelUI::SetOwnSpeed,
-                              Lz("ADMIN_BTN_SPEED", "Hızı Uygula"));
+    speedButton = CloneButton(source, "SpeedButton", page, ColB, -220, &AdminPanelUI::SetOwnSpeed, "ADMIN_BTN_SPEED",
+                              "Hızı Uygula");
   }
   if (GameObject* page = punishmentsPage.Get(); page && !page->FindChild("DeleteMessagesButton")) {
     CloneLabel("ReasonLabel", "DeleteMessagesLabel", page, LabelW);
     if (ui::InputField* f = CloneTextInput("MuteMinutesInput", "DeleteCountInput", page, 2)) {
       deleteCountInput = f;
       f->contentType = ui::ContentType::IntegerNumber;
-      if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get())) ph->text = Lz("ADMIN_DELETE_COUNT_PH", "adet (boş = 10)");
+      if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get())) LocalizedText::Keep(ph, "ADMIN_DELETE_COUNT_PH",
+                                                                                        "adet (boş = 10)");
     }
     deleteMessagesButton = CloneButton("KickButton", "DeleteMessagesButton", page, ColB, Row(6),
-                                       &AdminPanelUI::DeleteRecentMessages, Lz("ADMIN_BTN_DELETE_MESSAGES", "Mesajlarını Sil"));
+                                       &AdminPanelUI::DeleteRecentMessages, "ADMIN_BTN_DELETE_MESSAGES", "Mesajlarını Sil");
   }
   if (GameObject* page = staffListPage.Get(); page && !page->FindChild("RestartButton")) {
     CloneLabel("MuteMinutesLabel", "RestartLabel", page, LabelW);
     if (ui::InputField* f = CloneTextInput("MuteMinutesInput", "RestartSecondsInput", page, 5)) {
       restartSecondsInput = f;
       f->contentType = ui::ContentType::IntegerNumber;
-      if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get())) ph->text = Lz("ADMIN_RESTART_PH", "saniye (boş = 60)");
+      if (auto* ph = dynamic_cast<ui::Text*>(f->placeholder.Get())) LocalizedText::Keep(ph, "ADMIN_RESTART_PH",
+                                                                                        "saniye (boş = 60)");
     }
     restartButton = CloneButton("KickButton", "RestartButton", page, ColB, -264, &AdminPanelUI::RestartServer,
-                                Lz("ADMIN_BTN_RESTART", "Yeniden Başlat"));
-    cancelRestartButton = CloneButton("KickButton", "CancelRestartButton", page, ColC, -264, &AdminPanelUI::CancelRestart,
-                                      Lz("ADMIN_BTN_CANCEL_RESTART", "Başlatmayı İptal Et"));
+                                "ADMIN_BTN_RESTART", "Yeniden Başlat");
+    cancelRestartButton = CloneButton("KickButton", "CancelRestartButton", page, ColC, -264,
+                                      &AdminPanelUI::CancelRestart, "ADMIN_BTN_CANCEL_RESTART", "Başlatmayı İptal Et");
   }
 }
 

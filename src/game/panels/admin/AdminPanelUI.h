@@ -184,7 +184,8 @@ class AdminPanelUI : public engine::Component {
   engine::GameObject* CloneNode(std::string_view sourceName, const std::string& newName, engine::GameObject* parent);
   ui::Text* CloneLabel(std::string_view sourceName, const std::string& newName, engine::GameObject* parent, float width);
   ui::Button* CloneButton(std::string_view sourceName, const std::string& newName, engine::GameObject* parent,
-                          float cx, float y, void (AdminPanelUI::*handler)(), const std::string& caption);
+                          float cx, float y, void (AdminPanelUI::*handler)(), const char* captionKey,
+                          const char* captionFallback);
   ui::InputField* CloneTextInput(std::string_view sourceName, const std::string& newName, engine::GameObject* parent,
                                  int limit);
   // Runs a member of this panel, if it still exists, from a control's event.

@@ -20,6 +20,7 @@
 #include "game/panels/common/UiCopy.h"
 #include "game/shell/AudioManager.h"
 #include "game/shell/InputBlocker.h"
+#include "game/shell/LocalizedText.h"
 #include "game/shell/ServerTextTranslator.h"
 #include "net/NetworkIdentity.h"
 #include "render/Input.h"
@@ -462,9 +463,12 @@ ChatPanelUI* BuildChatPanel(engine::World& w, GameObject* hud) {
   header->sizeDelta = {0, kHeaderH};
   header->gameObject().AddComponent<ui::Image>()->color = kHeader;
   GameObject* h = &header->gameObject();
-  panel->generalTabButton = HeaderButton(w, h, "GeneralTab", SocialUi::L("CHAT_TAB_GENERAL", "Genel"), 6, 96);
-  panel->fleetSearchTabButton = HeaderButton(w, h, "FleetSearchTab", SocialUi::L("CHAT_TAB_FLEET", "Filo Arama"), 106, 110);
-  panel->guildChatTabButton = HeaderButton(w, h, "GuildTab", SocialUi::L("CHAT_TAB_GUILD", "Lonca"), 220, 96);
+  panel->generalTabButton = HeaderButton(w, h, "GeneralTab", {}, 6, 96);
+  panel->fleetSearchTabButton = HeaderButton(w, h, "FleetSearchTab", {}, 106, 110);
+  panel->guildChatTabButton = HeaderButton(w, h, "GuildTab", {}, 220, 96);
+  LocalizedText::Keep(panel->generalTabButton.Get(), "CHAT_TAB_GENERAL", "Genel");
+  LocalizedText::Keep(panel->fleetSearchTabButton.Get(), "CHAT_TAB_FLEET", "Filo Arama");
+  LocalizedText::Keep(panel->guildChatTabButton.Get(), "CHAT_TAB_GUILD", "Lonca");
   panel->globalChatTabButton = HeaderButton(w, h, "GlobalTab", "Global", 320, 96);
   panel->closeButton = HeaderButton(w, h, "CloseButton", "X", 0, 24);
 
@@ -518,7 +522,7 @@ ChatPanelUI* BuildChatPanel(engine::World& w, GameObject* hud) {
     irt->sizeDelta = {-12, kInputH};
   }
   if (auto* ph = dynamic_cast<ui::Text*>(in->placeholder.Get()))
-    ph->text = SocialUi::L("CHAT_INPUT_PLACEHOLDER", "Mesaj yaz...");
+    LocalizedText::Keep(ph, "CHAT_INPUT_PLACEHOLDER", "Mesaj yaz...");
   panel->inputField = in;
 
   // The resize handle in the top right corner.

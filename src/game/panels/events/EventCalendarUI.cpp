@@ -177,6 +177,7 @@ void EventCalendarUI::Build() {
   titleRt->SetOffsetMin({8, 0});
   titleRt->SetOffsetMax({-30, 0});
   title->text = L("EVENT_CAL_TITLE", "Etkinlik Takvimi");
+  titleText_ = title;
 
   auto* collapse = MarketSkin::MakeImage("Collapse", headerRt, SettingsPanelSkin::TabSprite());
   collapse->type = ui::ImageType::Sliced;
@@ -451,6 +452,8 @@ void EventCalendarUI::Rebuild() {
   ++rebuildCount;
   while (rows.size() < entries.size()) BuildRow();
   const std::string remainText = L("EVENT_CAL_REMAINING", "Kalan Süre :");
+  // A change of language changes the rows' texts and so brings the header along.
+  if (auto* t = titleText_.Get()) t->text = L("EVENT_CAL_TITLE", "Etkinlik Takvimi");
   for (size_t i = 0; i < rows.size(); ++i) {
     Row& row = rows[i];
     auto* go = row.go.Get();

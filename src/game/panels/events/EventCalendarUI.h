@@ -136,7 +136,7 @@ class EventCalendarUI : public engine::Component, public ui::IDragHandler, publi
   std::string signature_;
 
   engine::Handle<ui::RectTransform> root_, body_;
-  engine::Handle<ui::Text> collapseText_;
+  engine::Handle<ui::Text> collapseText_, titleText_;
   double nextScan_ = 0;
   double nextRoamingFind_ = 0;
   std::vector<engine::Handle<RoamingShipEventManager>> roamingCache_;

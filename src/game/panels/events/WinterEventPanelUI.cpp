@@ -1,5 +1,6 @@
 // The winter window's shell (header, tabs, pages), its calendar page with the doors, the
 // reward popup and the door's opening animation, and the gift texts both pages show.
+#include "game/shell/LocalizedText.h"
 #include "game/panels/events/WinterEventPanelUI.h"
 
 #include <algorithm>
@@ -102,9 +103,9 @@ void WinterEventPanelUI::Toggle(engine::World& world) {
   if (!show) return;
   panel->gameObject().SetAsLastSibling();
   UIAudioManager::PlayClick();
-  if (auto* p = panel->popup.Get()) p->SetActive(false);
   WinterEventManager::ClientRequestState();
-  panel->Refresh();
+  // The page shown again: its title in the language shown, the popup closed, the days refreshed.
+  panel->ShowPage(panel->PuzzlePageShown());
 }
 
 void WinterEventPanelUI::Hide(engine::World& world) {
@@ -177,12 +178,12 @@ void WinterEventPanelUI::Build() {
   auto* close = Pill(RectOf(header), "Close", "X", 840, 5, 28, 24, [this] { Hide(world()); });
   close->GetComponent<ui::Image>()->sprite = SettingsPanelSkin::CircleSprite();
 
-  tabCalImg_ = Pill(win, "TabCalendar", L("WINTER_TAB_CALENDAR", "Kış Takvimi"), 14, 42, 150, 24,
-                    [this] { ShowPage(false); })
-                   ->GetComponent<ui::Image>();
-  tabPuzImg_ =
-      Pill(win, "TabPuzzle", L("WINTER_TAB_PUZZLE", "Yapboz"), 170, 42, 150, 24, [this] { ShowPage(true); })
-          ->GetComponent<ui::Image>();
+  ui::Button* calendarTab = Pill(win, "TabCalendar", {}, 14, 42, 150, 24, [this] { ShowPage(false); });
+  ui::Button* puzzleTab = Pill(win, "TabPuzzle", {}, 170, 42, 150, 24, [this] { ShowPage(true); });
+  LocalizedText::Keep(calendarTab, "WINTER_TAB_CALENDAR", "Kış Takvimi");
+  LocalizedText::Keep(puzzleTab, "WINTER_TAB_PUZZLE", "Yapboz");
+  tabCalImg_ = calendarTab->GetComponent<ui::Image>();
+  tabPuzImg_ = puzzleTab->GetComponent<ui::Image>();
 
   auto* cal = Place(NewRect(world(), "CalendarPage", win), 12, 74, 856, 514);
   auto* puz = Place(NewRect(world(), "PuzzlePage", win), 12, 74, 856, 514);

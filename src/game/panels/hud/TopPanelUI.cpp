@@ -28,6 +28,7 @@
 #include "game/player/PlayerPremiumOnline.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/AudioManager.h"
+#include "game/shell/LocalizedText.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkManager.h"
 #include "net/NetworkServer.h"
@@ -431,7 +432,8 @@ TopPanelUI* BuildTopPanel(engine::World& w, GameObject* hud) {
   cancelImg->color = kButtonColor;
   auto* cancel = cancelRt->gameObject().AddComponent<ui::Button>();
   cancel->targetGraphic = cancelImg;
-  TextIn(w, "Label", &cancelRt->gameObject(), 16, ui::TextAnchor::MiddleCenter)->text = TopPanelUI::L("LOGOUT_CANCEL_BUTTON", "İptal");
+  LocalizedText::Keep(TextIn(w, "Label", &cancelRt->gameObject(), 16, ui::TextAnchor::MiddleCenter),
+                      "LOGOUT_CANCEL_BUTTON", "İptal");
   top->cancelLogoutButton = cancel;
   top->logoutCountdownPanel = box;
   top->messageText->text = TopPanelUI::L("LOGOUT_COUNTDOWN_MESSAGE", "Çıkış yapılıyor...");

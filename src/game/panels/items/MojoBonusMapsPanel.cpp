@@ -9,6 +9,7 @@
 #include "game/bonus_maps/BonusMapPrizes.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/data/LocalizationManager.h"
+#include "game/shell/LocalizedText.h"
 #include "game/items/MojoRewardDefinition.h"
 #include "game/items/PlayerItemInventoryOnline.h"
 #include "game/panels/common/TooltipUI.h"
@@ -100,7 +101,7 @@ void MojoBonusMapsPanel::Build(MojoPanelUI& panel) {
   // The window's sub-title names the section.
   if (auto* bar = root->FindChild("SubBar"))
     if (auto* title = FirstText(bar)) {
-      title->text = L("BONUSMAP_PANEL_TITLE", "Bonus Haritalar");
+      LocalizedText::Keep(title, "BONUSMAP_PANEL_TITLE", "Bonus Haritalar");
       title->fontSize = 18;
     }
 
@@ -149,8 +150,10 @@ void MojoBonusMapsPanel::Build(MojoPanelUI& panel) {
     rows.push_back(r);
   }
 
-  NewText("ChancesHeader", root, {ChancesCenter.x, ChancesCenter.y + 44}, {440, 22}, 14, kChancesHeader,
-          ui::TextAnchor::MiddleCenter, L("BONUSMAP_CHANCES_TITLE", "Kazandan çıkma şansı"));
+  LocalizedText::Keep(NewText("ChancesHeader", root, {ChancesCenter.x, ChancesCenter.y + 44}, {440, 22}, 14,
+                      kChancesHeader,
+                              ui::TextAnchor::MiddleCenter, {}),
+                      "BONUSMAP_CHANCES_TITLE", "Kazandan çıkma şansı");
   for (int n = 0; n < 4; ++n) {
     const float x = ChancesCenter.x + (n % 2 == 0 ? -110.0f : 110.0f);
     const float y = ChancesCenter.y + (n < 2 ? 14.0f : -14.0f);

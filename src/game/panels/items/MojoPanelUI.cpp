@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
+#include "game/shell/LocalizedText.h"
 #include "game/items/MojoDataOnline.h"
 #include "game/panels/settings/LogbookPanelUI.h"
 #include "game/panels/theme/MarketSkin.h"
@@ -322,7 +323,10 @@ MojoPanelUI* BuildMojoPanel(engine::World& w, GameObject* hud) {
   GameObject* r = &root->gameObject();
 
   const std::string title = table && table->rewardTable ? table->rewardTable->cauldronName : "Aruba Kazanı";
-  TopLeft(RectTransform::Of(&Label(w, "Title", r, title, 22, MarketSkin::GoldText)->gameObject()), 20, 12, 400, 30);
+  ui::Text* titleText = Label(w, "Title", r, title, 22, MarketSkin::GoldText);
+  TopLeft(RectTransform::Of(&titleText->gameObject()), 20, 12, 400, 30);
+  // The cauldron's own name stays as its table writes it; the default one is the top bar's word.
+  if (title == MojoRewardDefinition{}.cauldronName) LocalizedText::Keep(titleText, "TOPBAR_MOJO", title);
   panel->closeButton = Button(w, "CloseButton", r, "X", kWinW - 34, 4, 28, 24);
   // The right half's heading (the bonus-map section names it).
   auto* subBar = TopLeft(Rect(w, "SubBar", r), kWinW / 2 + 20, 2, kWinW / 2 - 60, 26);
@@ -333,7 +337,9 @@ MojoPanelUI* BuildMojoPanel(engine::World& w, GameObject* hud) {
           20, 54, 60, 26);
   panel->mojoCountText = Label(w, "MojoCount", r, "0", 18, MarketSkin::TextColor);
   TopLeft(RectTransform::Of(&panel->mojoCountText->gameObject()), 80, 54, 120, 26);
-  TopLeft(RectTransform::Of(&Label(w, "PearlLabel", r, L("MOJO_PEARL_LABEL", "İnci"), 16, MarketSkin::MutedColor)->gameObject()),
+  ui::Text* pearlLabel = Label(w, "PearlLabel", r, {}, 16, MarketSkin::MutedColor);
+  LocalizedText::Keep(pearlLabel, "MOJO_PEARL_LABEL", "İnci");
+  TopLeft(RectTransform::Of(&pearlLabel->gameObject()),
           220, 54, 60, 26);
   panel->pearlCountText = Label(w, "PearlCount", r, "0", 18, MarketSkin::TextColor);
   TopLeft(RectTransform::Of(&panel->pearlCountText->gameObject()), 280, 54, 160, 26);
@@ -355,8 +361,10 @@ MojoPanelUI* BuildMojoPanel(engine::World& w, GameObject* hud) {
 
   panel->costText = Label(w, "CostText", r, "", 16, MarketSkin::GoldText);
   TopLeft(RectTransform::Of(&panel->costText->gameObject()), 186, 256, 200, 32);
-  panel->useMojoButton = Button(w, "UseMojoButton", r, L("MOJO_USE_BUTTON", "Kazanı Kaynat"), 20, 298, 200, 36);
-  panel->clearListButton = Button(w, "ClearListButton", r, L("MOJO_CLEAR_BUTTON", "Listeyi Temizle"), 236, 298, 170, 36);
+  panel->useMojoButton = Button(w, "UseMojoButton", r, {}, 20, 298, 200, 36);
+  panel->clearListButton = Button(w, "ClearListButton", r, {}, 236, 298, 170, 36);
+  LocalizedText::Keep(panel->useMojoButton.Get(), "MOJO_USE_BUTTON", "Kazanı Kaynat");
+  LocalizedText::Keep(panel->clearListButton.Get(), "MOJO_CLEAR_BUTTON", "Listeyi Temizle");
 
   // The reward grid in a scrolled, clipped box between the counts and the controls, and the
   // template of one tile.

@@ -313,9 +313,11 @@ void LoginBonusPanelUI::Build() {
   else bg->color = {0.1f, 0.08f, 0.07f, 1};  // opaque: the HUD's bars lie under the window
   root = win;
 
-  Label(win, "Title", 500, 27, 600, 30, 22, Color::White(), true, 0)->text = L("LOGIN_BONUS_TITLE", "AYLIK GİRİŞ BONUSU");
-  Label(win, "Subtitle", 500, 73, 760, 26, 15, {1, 0.82f, 0.75f, 1}, false, 0)->text =
-      L("LOGIN_BONUS_SUBTITLE", "Her gün giriş yaparak, cazip bir ganimete sahip olabilirsin!");
+  LocalizedText::Keep(Label(win, "Title", 500, 27, 600, 30, 22, Color::White(), true, 0), "LOGIN_BONUS_TITLE",
+                      "AYLIK GİRİŞ BONUSU");
+  LocalizedText::Keep(Label(win, "Subtitle", 500, 73, 760, 26, 15, {1, 0.82f, 0.75f, 1}, false, 0),
+                      "LOGIN_BONUS_SUBTITLE",
+                      "Her gün giriş yaparak, cazip bir ganimete sahip olabilirsin!");
   {
     GameObject* close = At(win, "CloseButton", 983, 27, 36, 36);
     auto* img = close->AddComponent<ui::Image>();
@@ -357,7 +359,8 @@ void LoginBonusPanelUI::Build() {
     c.check = tick;
   }
 
-  Label(win, "MonthLabel", 373, 594, 200, 18, 13, Muted, false, -1)->text = L("LOGIN_BONUS_MONTH_PROGRESS", "Bu ayki girişler");
+  LocalizedText::Keep(Label(win, "MonthLabel", 373, 594, 200, 18, 13, Muted, false, -1), "LOGIN_BONUS_MONTH_PROGRESS",
+                      "Bu ayki girişler");
   monthCountText = Label(win, "MonthCount", 655, 594, 120, 18, 13, Gold, true, 1);
   GameObject* monthBar = At(win, "MonthBar", 494, 614, MonthBarW, 10);
   Rounded(monthBar, {0, 0, 0, 0.7f});
@@ -369,7 +372,8 @@ void LoginBonusPanelUI::Build() {
   Rounded(Around(card, "Inner", 0, 0, 219, 517), {0.04f, 0.035f, 0.03f, 0.92f});
   GameObject* head = At(win, "StageHead", RX, 146, 208, 30);
   Rounded(head, {0.3f, 0.18f, 0.06f, 0.85f});
-  Label(head, "Text", 104, 15, 208, 30, 16, Gold, true, 0)->text = L("LOGIN_BONUS_STAGES", "Giriş Aşamaları");
+  LocalizedText::Keep(Label(head, "Text", 104, 15, 208, 30, 16, Gold, true, 0), "LOGIN_BONUS_STAGES",
+                      "Giriş Aşamaları");
   {
     auto* glow = Fill(At(win, "ChestGlow", RX, 220, 210, 120), {1, 0.6f, 0.15f, 0.22f});
     glow->sprite = sprites.glow;
@@ -397,7 +401,9 @@ void LoginBonusPanelUI::Build() {
     Rounded(hl, {1, 1, 1, 0.16f});
   }
   barText = Label(bar, "Text", BarW / 2, BarH / 2, BarW, BarH, 13, Color::White(), true, 0);
-  Label(win, "ChestContentLabel", RX, 362, 206, 18, 13, Gold, false, 0)->text = L("LOGIN_BONUS_CHEST_CONTENT", "Sandık İçeriği");
+  LocalizedText::Keep(Label(win, "ChestContentLabel", RX, 362, 206, 18, 13, Gold, false, 0),
+                      "LOGIN_BONUS_CHEST_CONTENT",
+                      "Sandık İçeriği");
   Fill(At(win, "ContentLine", RX, 374, 182, 1.5f), GoldDim);
   chestGrid = ui::RectTransform::Of(At(win, "ChestGrid", RX, 442, 204, 136));
   totalText = Label(win, "TotalText", RX, 528, 206, 18, 13, Muted, false, 0);

@@ -345,6 +345,8 @@ void MarketItemCardUI::RefreshTotalIfDue(uint64_t frame) {
 }
 
 void MarketItemCardUI::OnEnable() {
+  // The language may have changed while the card was hidden.
+  if (setUp_) RefreshTexts();
   auto* loc = LocalizationManager::Instance();
   if (!loc || languageSub_) return;
   engine::Handle<MarketItemCardUI> self(this);

@@ -10,6 +10,7 @@
 #include "game/data/HarpoonDatabase.h"
 #include "game/data/ItemDatabase.h"
 #include "game/data/LocalizationManager.h"
+#include "game/shell/LocalizedText.h"
 #include "game/data/PirateDatabase.h"
 #include "game/data/SailDatabase.h"
 #include "game/events/WinterEventManager.h"
@@ -451,6 +452,13 @@ MarketPanelUI* BuildMarketPanel(engine::World& world) {
   panel->confirmMessageText = Part<ui::Text>(n, "ConfirmText");
   panel->confirmYesButton = Part<ui::Button>(n, "ConfirmYes");
   panel->confirmNoButton = Part<ui::Button>(n, "ConfirmNo");
+  // The tabs and the question's answers keep their texts in the language shown.
+  const std::pair<const char*, const char*> kept[] = {{"ItemsTab", "MARKET_TAB_ITEMS"}, {"AuctionTab", "MARKET_TAB_AUCTION"},
+                                                      {"BlackMarketTab", "MARKET_TAB_BLACK"}, {"VipTab", "MARKET_TAB_VIP"},
+                                                      {"ConfirmYes", "MARKET_YES"}, {"ConfirmNo", "MARKET_NO"}};
+  for (const auto& [part, key] : kept)
+    if (auto* go = Object(n, part).Get())
+      if (auto* t = go->GetComponentInChildren<ui::Text>(true)) LocalizedText::Keep(t, key, t->text);
   if (w) w->SetActive(false);
   return panel;
 }

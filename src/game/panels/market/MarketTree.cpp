@@ -4,6 +4,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/data/LocalizationManager.h"
+#include "game/shell/LocalizedText.h"
 #include "game/panels/common/StyledInput.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -81,8 +82,9 @@ engine::GameObject* Build(engine::World& world, const util::Json& node, engine::
   if (const Json* in = util::FindMember(node, "input"); in && in->is_object()) {
     ui::InputField* field = StyledInput::Make(parent, name, {100, 28}, util::GetOr<int>(*in, "limit", 0), nullptr);
     if (util::GetOr<bool>(*in, "integer", false)) field->contentType = ui::ContentType::IntegerNumber;
+    // A hint is never rewritten: it keeps its key's text in the language shown.
     if (auto* ph = dynamic_cast<ui::Text*>(field->placeholder.Get()))
-      ph->text = LocalizationManager::Text(util::GetOr(*in, "placeholder", ""), util::GetOr(*in, "placeholderFallback", ""));
+      LocalizedText::Keep(ph, util::GetOr(*in, "placeholder", ""), util::GetOr(*in, "placeholderFallback", ""));
     go = &field->gameObject();
   } else {
     go = ui::CreateUiObject(world, name, parent);

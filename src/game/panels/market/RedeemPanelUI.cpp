@@ -7,6 +7,7 @@
 #include "game/market/PlayerRedeemOnline.h"
 #include "game/panels/common/StyledInput.h"
 #include "game/shell/InputBlocker.h"
+#include "game/shell/LocalizedText.h"
 #include "game/shell/ServerTextTranslator.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"
@@ -90,14 +91,16 @@ RedeemPanelUI* BuildRedeemPanel(engine::World& world) {
   auto* bg = window->gameObject().AddComponent<ui::Image>();
   bg->color = Color(0.11f, 0.09f, 0.07f, 0.96f);
   engine::GameObject* w = &window->gameObject();
-  Label(world, "Title", w, {0, 100}, {380, 34}, 22, Color(0.98f, 0.84f, 0.45f, 1))->text =
-      RedeemPanelUI::L("REDEEM_PANEL_TITLE", "Kod Kullan");
+  LocalizedText::Keep(Label(world, "Title", w, {0, 100}, {380, 34}, 22, Color(0.98f, 0.84f, 0.45f, 1)),
+                      "REDEEM_PANEL_TITLE",
+                      "Kod Kullan");
   auto* close = MakeButton(world, "RedeemClose", w, {188, 103}, {30, 30}, Color(0.55f, 0.16f, 0.12f, 1), "X");
   ui::InputField* input = StyledInput::Make(w, "RedeemCodeInput", {300, 38}, RedeemPanelUI::CharacterLimit, nullptr);
   RectTransform::Of(&input->gameObject())->anchoredPosition = {-50, 45};
-  if (auto* ph = dynamic_cast<ui::Text*>(input->placeholder.Get())) ph->text = RedeemPanelUI::L("REDEEM_PANEL_HINT", "Promosyon ya da davet kodunu yaz");
-  auto* send = MakeButton(world, "RedeemButton", w, {155, 45}, {90, 38}, Color(0.22f, 0.45f, 0.22f, 1),
-                          RedeemPanelUI::L("REDEEM_PANEL_BUTTON", "Kullan"));
+  if (auto* ph = dynamic_cast<ui::Text*>(input->placeholder.Get())) LocalizedText::Keep(ph, "REDEEM_PANEL_HINT",
+                                                                                        "Promosyon ya da davet kodunu yaz");
+  auto* send = MakeButton(world, "RedeemButton", w, {155, 45}, {90, 38}, Color(0.22f, 0.45f, 0.22f, 1), {});
+  LocalizedText::Keep(send, "REDEEM_PANEL_BUTTON", "Kullan");
   auto* result = Box(world, "RedeemResult", w, {0, -45}, {380, 110});
   result->gameObject().AddComponent<ui::Image>()->color = Color(0, 0, 0, 0.35f);
   auto* icon = Box(world, "RedeemResultIcon", &result->gameObject(), {-160, 0}, {48, 48})->gameObject().AddComponent<ui::Image>();

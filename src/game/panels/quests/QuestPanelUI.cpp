@@ -139,7 +139,7 @@ void QuestPanelUI::Build(engine::World& world, GameObject* canvas) {
   GameObject* titleBar = At(root, "TitleBar", 140, 34, 240, 32);
   ui::Text* title = Label(titleBar, "Title", 120, 16, 240, 32, 24, kGold, ui::TextAnchor::MiddleLeft);
   title->fontStyle = ui::FontStyle::Bold;
-  title->text = L("TOPBAR_QUESTS", "Görevler");
+  LocalizedText::Keep(title, "TOPBAR_QUESTS", "Görevler");
   p->closeButton = MakeButton(root, "QuestCloseButton", 964, 34, 32, 32, "X");
 
   // The list box on the left, its rows in a scrolled content.
@@ -191,12 +191,12 @@ void QuestPanelUI::Build(engine::World& world, GameObject* canvas) {
   p->questNameText->enableWordWrapping = true;
   p->questDescriptionText = Label(detail, "QuestDescriptionText", 352, 74, 500, 56, 14, kCream, ui::TextAnchor::UpperLeft);
   p->questDescriptionText->enableWordWrapping = true;
-  Label(detail, "GoalsLabel", 120, 128, 200, 22, 16, kGold, ui::TextAnchor::MiddleLeft)->text =
-      L("QUEST_GOALS_HEADER", "Hedefler");
+  LocalizedText::Keep(Label(detail, "GoalsLabel", 120, 128, 200, 22, 16, kGold, ui::TextAnchor::MiddleLeft),
+                      "QUEST_GOALS_HEADER", "Hedefler");
   GameObject* goals = At(detail, "GoalsContent", 310, 220, 580, 156);
   p->goalsContent = ui::RectTransform::Of(goals);
-  Label(detail, "RewardsLabel", 120, 318, 200, 22, 16, kGold, ui::TextAnchor::MiddleLeft)->text =
-      L("QUEST_REWARDS_HEADER", "Ödüller");
+  LocalizedText::Keep(Label(detail, "RewardsLabel", 120, 318, 200, 22, 16, kGold, ui::TextAnchor::MiddleLeft),
+                      "QUEST_REWARDS_HEADER", "Ödüller");
   GameObject* rewards = At(detail, "RewardsContent", 310, 380, 580, 88);
   p->rewardsContent = ui::RectTransform::Of(rewards);
 
@@ -218,7 +218,9 @@ void QuestPanelUI::Build(engine::World& world, GameObject* canvas) {
   p->acceptButton =
       MakeButton(detail, "QuestAcceptButton", 120, 476, 200, 40, L("QUEST_ACCEPT_BUTTON_DEFAULT", "Görevi Başlat"), &acceptLabel);
   p->acceptButtonText = acceptLabel;
-  p->abandonButton = MakeButton(detail, "QuestAbandonButton", 330, 476, 180, 40, L("QUEST_ABANDON_BUTTON", "Görevi Bırak"));
+  p->abandonButton = MakeButton(detail, "QuestAbandonButton", 330, 476, 180, 40, {});
+  LocalizedText::Keep(p->abandonButton->Owner()->GetComponentInChildren<ui::Text>(), "QUEST_ABANDON_BUTTON",
+                      "Görevi Bırak");
   // The tracker button is a picture: the quest sign.
   p->openTrackerButton = MakeButton(detail, "QuestOpenTrackerButton", 520, 476, 40, 40, "");
   if (auto* img = p->openTrackerButton->GetComponent<ui::Image>()) {
@@ -476,6 +478,7 @@ void QuestPanelUI::ClearDetail() {
   DestroyRows(rewardRows);
   for (auto* b : {acceptButton.Get(), abandonButton.Get()})
     if (b) b->interactable = false;
+  if (auto* t = acceptButtonText.Get()) t->text = L("QUEST_ACCEPT_BUTTON_DEFAULT", "Görevi Başlat");
 }
 
 void QuestPanelUI::RefreshCurrentProgress() {

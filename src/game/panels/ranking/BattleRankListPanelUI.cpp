@@ -16,6 +16,7 @@
 #include "game/ranking/BattleRankDatabase.h"
 #include "game/ranking/PlayerRankingStatsOnline.h"
 #include "game/shell/AudioManager.h"
+#include "game/shell/LocalizedText.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -160,11 +161,12 @@ void BattleRankListPanelUI::BuildTable() {
   ui::Image* header = MarketSkin::MakeImage("Header", Rt(t), SettingsPanelSkin::BarSprite());
   header->type = ui::ImageType::Sliced;
   Band(Rt(header->Owner()), 1, {1, -HeaderH}, {-1, -1});
-  Cell(header->Owner(), "Rank", font, 15, kHeaderText, 12, IconColW + NameColW)->text =
-      L("BATTLE_RANK_COL_RANK", "Rütbe");
-  Cell(header->Owner(), "Point", font, 15, kHeaderText, 382, IconColW + NameColW + PointColW)->text =
-      L("BATTLE_RANK_COL_POINT", "Gereken Savaş Puanı");
-  Cell(header->Owner(), "Reward", font, 15, kHeaderText, 572, -1)->text = L("BATTLE_RANK_COL_REWARD", "Ödüller");
+  LocalizedText::Keep(Cell(header->Owner(), "Rank", font, 15, kHeaderText, 12, IconColW + NameColW),
+                      "BATTLE_RANK_COL_RANK", "Rütbe");
+  LocalizedText::Keep(Cell(header->Owner(), "Point", font, 15, kHeaderText, 382, IconColW + NameColW + PointColW),
+                      "BATTLE_RANK_COL_POINT", "Gereken Savaş Puanı");
+  LocalizedText::Keep(Cell(header->Owner(), "Reward", font, 15, kHeaderText, 572, -1), "BATTLE_RANK_COL_REWARD",
+                      "Ödüller");
   VLine(header->Owner(), IconColW + NameColW);
   VLine(header->Owner(), IconColW + NameColW + PointColW);
 

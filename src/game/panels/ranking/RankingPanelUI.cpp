@@ -18,6 +18,7 @@
 #include "game/panels/ranking/RankingTable.h"
 #include "game/ranking/PlayerRankingRequestOnline.h"
 #include "game/shell/AudioManager.h"
+#include "game/shell/LocalizedText.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -204,7 +205,7 @@ void RankingPanelUI::BuildCategoryButtons() {
     GameObject* clone = Clone(world(), categoryButtonNode.get(), list, std::string("Category_") + c.name);
     auto* button = clone ? clone->GetComponent<ui::Button>() : nullptr;
     if (!button) continue;
-    if (ui::Text* t = FirstText(clone)) t->text = L(c.key, c.fallback);
+    LocalizedText::Keep(FirstText(clone), c.key, c.fallback);
     button->onClick.RemoveAllListeners();
     const RankingType type = c.type;
     button->onClick.AddListener([self, type] {
@@ -301,7 +302,7 @@ void RankingPanelUI::Show() {
   }
   UIAudioManager::PlayOpen();
   HideBattleRankPanel();
-  RefreshBattleTabLabels();
+  RefreshTabLabels();
   FindLocalRequester();
   RefreshClashCategory();
   RequestRanking();
@@ -400,10 +401,21 @@ void RankingPanelUI::HideBattleRankPanel() {
   if (auto* list = battleRankPanel.Get()) list->Hide();
 }
 
-void RankingPanelUI::RefreshBattleTabLabels() {
+void RankingPanelUI::RefreshTabLabels() {
   const std::string label = L("RANK_CATEGORY_BATTLE", "Savaş Puanı");
   BattleRankListPanelUI::SetLabel(battleTabButton.Get(), label);
   BattleRankListPanelUI::SetLabel(battleTabOnRankPanel.Get(), label);
+  // The rankings and own-rank tabs, on the window and on the own-rank page, in the language shown.
+  const RankPanelUI* page = rankPanel.Get();
+  for (GameObject* holder : {root.Get(), page ? page->root.Get() : nullptr})
+    if (holder) {
+      if (GameObject* g = holder->FindChild("RankingPanelButton"))
+        BattleRankListPanelUI::SetLabel(g->GetComponent<ui::Button>(),
+                                        L("AUTO_MAPS_ONLINE_CANVAS_RANKINGPANEL_RANKINGPANELBUTTON_TEXT_TMP", "Sıralama"));
+      if (GameObject* g = holder->FindChild("RankPanelButton"))
+        BattleRankListPanelUI::SetLabel(g->GetComponent<ui::Button>(),
+                                        L("AUTO_MAPS_ONLINE_CANVAS_RANKINGPANEL_RANKPANELBUTTON_TEXT_TMP", "Rütbem"));
+    }
 }
 
 void RankingPanelUI::DisplayRanking(const std::vector<RankingEntry>& entries, int32_t ownPosition) {

@@ -110,7 +110,7 @@ class RankingPanelUI : public engine::Component, public TopBarPanel {
   void OpenBattleRankPanel();
   void OnRankingTabClicked();
   void HideBattleRankPanel();
-  void RefreshBattleTabLabels();
+  void RefreshTabLabels();
   void RefreshCategoryVisuals();
   // Shows the event categories that run; true when the selection went back to experience.
   bool RefreshClashCategory();

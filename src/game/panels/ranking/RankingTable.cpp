@@ -9,6 +9,7 @@
 #include "game/panels/login/SceneLoader.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
 #include "game/panels/theme/MarketSkin.h"
+#include "game/shell/LocalizedText.h"
 #include "ui/Image.h"
 #include "ui/LayoutElement.h"
 #include "ui/LayoutGroup.h"
@@ -116,9 +117,9 @@ RankingTable* RankingTable::Build(engine::GameObject* panel, std::shared_ptr<con
   header->type = ui::ImageType::Sliced;
   Band(Rt(header->Owner()), 1, {1, -HeaderH}, {-1, -1});
   const Row head = Cells(header->Owner(), font, 15, HeaderText, false);
-  head.rank->text = LocalizationManager::Text("RANKING_COL_RANK", "Sıra");
-  head.name->text = LocalizationManager::Text("RANKING_COL_NAME", "Oyuncu Adı");
-  head.score->text = LocalizationManager::Text("RANKING_COL_SCORE", "Puan");
+  LocalizedText::Keep(head.rank.Get(), "RANKING_COL_RANK", "Sıra");
+  LocalizedText::Keep(head.name.Get(), "RANKING_COL_NAME", "Oyuncu Adı");
+  LocalizedText::Keep(head.score.Get(), "RANKING_COL_SCORE", "Puan");
 
   // The list: a clipped viewport that catches the pointer, its content a column of rows.
   ui::Image* view = MarketSkin::MakeImage("Scroll", rt, nullptr);

@@ -16,6 +16,7 @@
 #include "game/panels/ship/ShipPanelUI.h"
 #include "game/panels/ship/ShipSkinButtonUI.h"
 #include "game/panels/ship/ShipSupportPageUI.h"
+#include "game/shell/LocalizedText.h"
 #include "render/PixelSprite.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
@@ -80,6 +81,13 @@ ui::Button* Button(engine::World& w, const std::string& name, GameObject* parent
   return b;
 }
 
+// The label (a text, or a button's first text) keeps the key's text in the language shown.
+template <typename T>
+T* Keyed(T* labelled, const char* key, const char* turkish) {
+  LocalizedText::Keep(labelled, key, turkish);
+  return labelled;
+}
+
 // A vertical scroll list: the view (with its image), a masked viewport and the content the
 // rows go into, grown by its layout.
 RectTransform* ScrollList(engine::World& w, const std::string& name, GameObject* parent, Vec2 pos, Vec2 size,
@@ -128,16 +136,15 @@ engine::Handle<T> H(T* p) {
 void BuildGeneralPage(engine::World& w, ShipPanelUI* panel, GameObject* page) {
   panel->profileImage = H(Obj(w, "ProfileImage", page, {0, 0}, {100, 100})->AddComponent<ui::Image>());
   panel->profileImage.Get()->sprite = render::PixelSprite::LoadPicture("ShipPanel/default_profile");
-  panel->selectImageButton = H(Button(w, "SelectImageButton", page, {0, 0}, {100, 30},
-                                      ShipPanelUI::L("SHIP_PANEL_SELECT_IMAGE", "Fotoğraf Seç")));
-  Label(w, "ShipName", page, {0, 0}, {100, 24}, 15, ShipPanelUI::L("SHIP_PANEL_CAPTAIN_NAME", "Kaptan adı"));
+  panel->selectImageButton = H(Keyed(Button(w, "SelectImageButton", page, {0, 0}, {100, 30}, {}), "SHIP_PANEL_SELECT_IMAGE", "Fotoğraf Seç"));
+  Keyed(Label(w, "ShipName", page, {0, 0}, {100, 24}, 15, {}), "SHIP_PANEL_CAPTAIN_NAME", "Kaptan adı");
   GameObject* input = Obj(w, "UsernameInput", page, {0, 0}, {100, 30});
   input->AddComponent<ui::Image>()->color = Color(0.1f, 0.1f, 0.1f, 1);
   auto* field = input->AddComponent<ui::InputField>();
   auto* text = Label(w, "Text", input, {0, 0}, {100, 30}, 15, {}, TextAnchor::MiddleLeft);
   RectTransform::Of(text->Owner())->Stretch(8, 2, 8, 2);
-  auto* hint = Label(w, "Placeholder", input, {0, 0}, {100, 30}, 15, ShipPanelUI::L("SHIP_PANEL_NAME_HINT", "Kaptan adı..."),
-                     TextAnchor::MiddleLeft);
+  auto* hint = Keyed(Label(w, "Placeholder", input, {0, 0}, {100, 30}, 15, {}, TextAnchor::MiddleLeft), "SHIP_PANEL_NAME_HINT",
+                    "Kaptan adı...");
   RectTransform::Of(hint->Owner())->Stretch(8, 2, 8, 2);
   field->textComponent = H(text);
   field->placeholder = engine::Handle<ui::Graphic>(hint);
@@ -145,7 +152,7 @@ void BuildGeneralPage(engine::World& w, ShipPanelUI* panel, GameObject* page) {
   panel->usernameInput = H(field);
   panel->saveButton = H(Button(w, "SaveButton", page, {0, 0}, {100, 30}, ShipPanelUI::L("SHIP_PANEL_SAVE_NAME", "Kaydet")));
   panel->redeemCodeButton =
-      H(Button(w, "RedeemCodeButton", page, {0, 0}, {100, 30}, ShipPanelUI::L("SHIP_PANEL_REDEEM_CODE", "Kod Kullan")));
+      H(Keyed(Button(w, "RedeemCodeButton", page, {0, 0}, {100, 30}, {}), "SHIP_PANEL_REDEEM_CODE", "Kod Kullan"));
   panel->shipPreviewImage = H(Obj(w, "ShipPreviewImage", page, {0, 0}, {100, 100})->AddComponent<ui::Image>());
   panel->shipDesignNameText = H(Label(w, "ShipDesignNameText", page, {0, 0}, {200, 30}, 18,
                                       ShipPanelUI::L("UI_SHIP_DESIGN_DEFAULT", "Gemi tasarımı")));
@@ -273,8 +280,8 @@ ShipDepotUI* BuildDepotPage(engine::World& w, GameObject* page) {
   depot->amountInput = H(field);
   depot->minusButton = H(Button(w, "MinusButton", popup, {-120, -8}, {44, 36}, "-", 20));
   depot->plusButton = H(Button(w, "PlusButton", popup, {120, -8}, {44, 36}, "+", 20));
-  depot->moveButton = H(Button(w, "YesButton", popup, {-90, -78}, {160, 32}, ShipDepotUI::L("SHIP_DEPOT_MOVE", "Taşı")));
-  depot->cancelButton = H(Button(w, "NoButton", popup, {90, -78}, {160, 32}, ShipDepotUI::L("SHIP_DEPOT_CANCEL", "İptal")));
+  depot->moveButton = H(Keyed(Button(w, "YesButton", popup, {-90, -78}, {160, 32}, {}), "SHIP_DEPOT_MOVE", "Taşı"));
+  depot->cancelButton = H(Keyed(Button(w, "NoButton", popup, {90, -78}, {160, 32}, {}), "SHIP_DEPOT_CANCEL", "İptal"));
   page->SetActive(true);
   return depot;
 }
@@ -340,10 +347,8 @@ void BuildPathDialog(engine::World& w, GameObject* host) {
   field->textComponent = H(text);
   field->characterLimit = 1024;
   dialog->pathInput = H(field);
-  dialog->confirmButton = H(Button(w, "PathConfirmButton", box, {-90, -96}, {160, 32},
-                                   RuntimePathInputUI::L("RUNTIME_PATH_INPUT_CONFIRM", "Tamam")));
-  dialog->cancelButton = H(Button(w, "PathCancelButton", box, {90, -96}, {160, 32},
-                                  RuntimePathInputUI::L("RUNTIME_PATH_INPUT_CANCEL", "İptal")));
+  dialog->confirmButton = H(Keyed(Button(w, "PathConfirmButton", box, {-90, -96}, {160, 32}, {}), "RUNTIME_PATH_INPUT_CONFIRM", "Tamam"));
+  dialog->cancelButton = H(Keyed(Button(w, "PathCancelButton", box, {90, -96}, {160, 32}, {}), "RUNTIME_PATH_INPUT_CANCEL", "İptal"));
   holder->SetActive(true);
 }
 
@@ -472,8 +477,7 @@ ShipPanelUI* BuildShipPanel(engine::World& world) {
   GameObject* frame = Obj(world, "Panel", root, {0, 0}, {1000, 600});
   frame->AddComponent<ui::Image>()->sprite = render::PixelSprite::LoadPicture("ShipPanel/ship_panel_background");
   // The favourites panel of the ship designs opens from here.
-  panel->favoritesButton = H(Button(world, "FavoritesButton", root, {0, 0}, {120, 30},
-                                    ShipPanelUI::L("SHIP_PANEL_FAVORITES", "★ Favoriler")));
+  panel->favoritesButton = H(Keyed(Button(world, "FavoritesButton", root, {0, 0}, {120, 30}, {}), "SHIP_PANEL_FAVORITES", "★ Favoriler"));
 
   GameObject* general = Page(world, "GeneralPage", frame);
   panel->generalPage = engine::Handle<GameObject>(general);
@@ -489,10 +493,10 @@ ShipPanelUI* BuildShipPanel(engine::World& world) {
   BuildSupportPage(world, support);
   for (GameObject* p : {design, depot, support}) p->SetActive(false);
   // The tabs and the close button lie over the pages.
-  panel->generalTabButton = H(Button(world, "GeneralTab", frame, {-200, 270}, {150, 31}, ShipPanelUI::L("UI_TAB_GENERAL", "Genel")));
-  panel->depotTabButton = H(Button(world, "DepotTab", frame, {0, 270}, {150, 31}, ShipPanelUI::L("UI_TAB_DEPOT", "Depo")));
+  panel->generalTabButton = H(Keyed(Button(world, "GeneralTab", frame, {-200, 270}, {150, 31}, {}), "UI_TAB_GENERAL", "Genel"));
+  panel->depotTabButton = H(Keyed(Button(world, "DepotTab", frame, {0, 270}, {150, 31}, {}), "UI_TAB_DEPOT", "Depo"));
   panel->supportTabButton =
-      H(Button(world, "SupportTab", frame, {200, 270}, {150, 31}, ShipPanelUI::L("UI_TAB_SUPPORT", "Destek")));
+      H(Keyed(Button(world, "SupportTab", frame, {200, 270}, {150, 31}, {}), "UI_TAB_SUPPORT", "Destek"));
   panel->closeButton = H(Button(world, "CloseButton", frame, {470, 270}, {30, 30}, "x"));
 
 

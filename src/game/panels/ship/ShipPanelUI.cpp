@@ -283,12 +283,12 @@ void ShipPanelUI::Refresh() {
   if (field && !typing) field->interactable = mayRename;
   if (auto* b = saveButton.Get()) {
     b->interactable = mayRename;
-    if (!mayRename) {
-      auto labels = b->Owner()->GetComponentsInChildren<ui::Text>(true);
-      const int m = profile->GetRemainingCooldownMinutes();
-      if (!labels.empty())
-        labels.front()->text = util::Format(L("SHIP_PANEL_NAME_COOLDOWN_TIME", "{0}s {1}dk"), m / 60, m % 60);
-    }
+    // The time left while renaming waits, else the button's own word in the language shown.
+    auto labels = b->Owner()->GetComponentsInChildren<ui::Text>(true);
+    const int m = mayRename ? 0 : profile->GetRemainingCooldownMinutes();
+    if (!labels.empty())
+      labels.front()->text = mayRename ? L("SHIP_PANEL_SAVE_NAME", "Kaydet")
+                                       : util::Format(L("SHIP_PANEL_NAME_COOLDOWN_TIME", "{0}s {1}dk"), m / 60, m % 60);
   }
   if (auto* t = registerDateText.Get())
     t->text = util::Format(L("UI_REGISTER_DATE_LABEL", "Kayıt süresi: {0}"), profile->registerDateText.Value());

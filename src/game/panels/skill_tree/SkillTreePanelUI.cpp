@@ -70,6 +70,7 @@ void SkillSlotUI::Show(const DB::Skill* def, int level, bool unlocked, bool canA
       if (auto pic = render::PixelSprite::LoadPicture(def->icon)) i->sprite = pic;
     i->color = level < 1 && !unlocked ? LockedTint : render::Color::White();
   }
+  if (auto* t = nameText.Get(); t && def) t->text = DB::NameOf(def);
   if (auto* t = levelText.Get()) t->text = std::to_string(level) + " / " + std::to_string(DB::MaxLevel);
   if (auto* b = plusButton.Get()) b->interactable = canAdd;
   if (auto* b = minusButton.Get()) b->interactable = canRemove;
@@ -370,6 +371,7 @@ void SkillTreePanelUI::ApplyLanguage() {
   SetLocSprite(bannerImage.Get(), "Banner");
   SetLocSprite(investedHeaderImage.Get(), "InvestedHeader");
   for (size_t k = 0; k < pathImages.size() && k < PathNames.size(); ++k) SetLocSprite(pathImages[k].Get(), PathNames[k]);
+  for (size_t k = 0; k < tabs.size(); ++k) SetText(tabs[k].name, DB::TabName(static_cast<SkillTreeTab>(k)));
   if (!tabs.empty()) {
     SetLocSprite(tabs[0].label.Get(), "TabBasic_Label");
     if (GameObject* g = tabs[0].glow.Get())

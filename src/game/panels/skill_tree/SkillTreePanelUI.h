@@ -43,7 +43,7 @@ class SkillSlotUI : public engine::Component {
   static constexpr render::Color LockedTint{0.45f, 0.45f, 0.45f, 1};
   std::string skillId;
   engine::Handle<ui::Image> icon;
-  engine::Handle<ui::Text> levelText;
+  engine::Handle<ui::Text> nameText, levelText;
   engine::Handle<ui::Button> minusButton, plusButton;
   engine::Handle<ItemTooltipTrigger> tooltip;
 
@@ -70,6 +70,7 @@ class SkillTreePanelUI : public engine::Component {
     engine::Handle<ui::Button> button;
     engine::Handle<ui::Image> label;
     engine::Handle<engine::GameObject> glow;
+    engine::Handle<ui::Text> name;
   };
 
   static constexpr double ResetConfirmSeconds = 4;

@@ -9,6 +9,7 @@
 #include "game/panels/common/TooltipUI.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
+#include "game/shell/LocalizedText.h"
 #include "game/panels/skill_tree/SkillTreePanelUI.h"
 #include "game/panels/theme/MarketSkin.h"
 #include "game/player/PlayerViewEvents.h"
@@ -71,6 +72,7 @@ SkillSlotUI* Slot(const ui::Text* style, GameObject* page, const SkillTreeDataba
   slot->icon = icon;
   ui::Text* name = SocialUi::Text(style, "Name", go, {0, -12}, {150, 20}, 13, SettingsPanelSkin::Gold, ui::TextAnchor::MiddleCenter);
   name->text = SkillTreeDatabase::NameOf(&skill);
+  slot->nameText = name;
   name->enableAutoSizing = true;
   name->fontSizeMin = 9;
   name->fontSizeMax = 13;
@@ -119,7 +121,7 @@ void SkillTreePanelUI::InstallClientScene(engine::World& world) {
   ui::Text* title = SocialUi::Text(style, "Title", w, {kPagesX, 268}, {420, 34}, 22, SettingsPanelSkin::Gold,
                                    ui::TextAnchor::MiddleCenter);
   title->fontStyle = ui::FontStyle::Bold;
-  title->text = SkillTreeDatabase::L("SKILLTREE_TITLE", "Skill Tree");
+  LocalizedText::Keep(title, "SKILLTREE_TITLE", "Skill Tree");
   ui::Text* closeLabel = nullptr;
   ui::Button* close = SocialUi::MakeButton(style, w, "CloseButton", {448, 270}, {32, 32}, SocialUi::CloseColor, &closeLabel, nullptr);
   if (closeLabel) {
@@ -132,8 +134,9 @@ void SkillTreePanelUI::InstallClientScene(engine::World& world) {
   Sliced(column, MarketSkin::Panel());
   GameObject* c = &column->gameObject();
   ui::Image* investedHeader = LocPicture(c, "InvestedHeader", {0, 232}, {200, 30});
-  SocialUi::Text(style, "InvestedTitle", c, {0, 212}, {200, 24}, 15, SettingsPanelSkin::Gold, ui::TextAnchor::MiddleCenter)->text =
-      SkillTreeDatabase::L("SKILLTREE_INVESTED", "Invested points");
+  LocalizedText::Keep(
+      SocialUi::Text(style, "InvestedTitle", c, {0, 212}, {200, 24}, 15, SettingsPanelSkin::Gold, ui::TextAnchor::MiddleCenter),
+      "SKILLTREE_INVESTED", "Invested points");
   ui::Text* invested = SocialUi::Text(style, "Invested", c, {0, 184}, {200, 30}, 20, SocialUi::Cream, ui::TextAnchor::MiddleCenter);
   invested->fontStyle = ui::FontStyle::Bold;
   ui::Text* pointsLabel = SocialUi::Text(style, "PointsLabel", c, {-30, 138}, {130, 24}, 14, SocialUi::Cream, ui::TextAnchor::MiddleLeft);
@@ -176,12 +179,13 @@ void SkillTreePanelUI::InstallClientScene(engine::World& world) {
     label->sprite = SettingsPanelSkin::TabSprite();
     label->type = ui::ImageType::Sliced;
     label->raycastTarget = false;
-    SocialUi::Text(style, "Name", &t->gameObject(), {0, 0}, {155, 30}, 15, SocialUi::Cream, ui::TextAnchor::MiddleCenter)->text =
-        SkillTreeDatabase::TabName(tab);
+    ui::Text* tabName =
+        SocialUi::Text(style, "Name", &t->gameObject(), {0, 0}, {155, 30}, 15, SocialUi::Cream, ui::TextAnchor::MiddleCenter);
+    tabName->text = SkillTreeDatabase::TabName(tab);
     RectTransform* glow = SocialUi::Rect("Glow", &t->gameObject(), {0, -19}, {150, 3});
     glow->gameObject().AddComponent<ui::Image>()->color = SettingsPanelSkin::Gold;
     glow->gameObject().GetComponent<ui::Image>()->raycastTarget = false;
-    tabs.push_back({b, label, &glow->gameObject()});
+    tabs.push_back({b, label, &glow->gameObject(), tabName});
 
     RectTransform* page = SocialUi::Rect("Page" + std::to_string(k), w, {kPagesX, -45}, {700, 430});
     if (k > 0) pathImages.emplace_back(LocPicture(&page->gameObject(), "Path", {0, 200}, {300, 28}));

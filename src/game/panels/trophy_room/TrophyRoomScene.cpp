@@ -74,12 +74,7 @@ ui::Text* Label(GameObject* parent, const std::string& name, float size, Color c
   return t;
 }
 
-void Localize(ui::Text* t, const std::string& key, const std::string& fallback) {
-  t->text = fallback;
-  auto* l = t->Owner()->AddComponent<LocalizedText>();
-  l->key = key;
-  l->turkishFallback = fallback;
-}
+void Localize(ui::Text* t, const std::string& key, const std::string& fallback) { LocalizedText::Keep(t, key, fallback); }
 
 ui::Button* Button(GameObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Color c,
                    const std::string& key, const std::string& fallback) {

@@ -226,6 +226,9 @@ TEST_F(AdminPanelScene, TheTenTabsStandInTheMenuColumnInOrderWithTheirCaptions) 
   world->Step(0.02);  // the stripped label components go at the end of the frame
   const char* captions[] = {"Oyuncular", "Ekonomi",   "Envanter",   "Takviyeler", "Ban & Ceza",
                             "Yetkililer", "Etkinlikler", "Karaborsa", "VIP Market", "Duyuru"};
+  const char* keys[] = {"ADMIN_TAB_PLAYERS", "ADMIN_TAB_ECONOMY", "ADMIN_TAB_INVENTORY",   "ADMIN_TAB_BUFFS",
+                        "ADMIN_TAB_PUNISH",  "ADMIN_TAB_STAFF",   "ADMIN_TAB_EVENTS",      "ADMIN_TAB_BLACKMARKET",
+                        "ADMIN_TAB_VIPMARKET", "ADMIN_TAB_ANNOUNCE"};
   ASSERT_EQ(panel->menuTabs.size(), 10u);
   for (int g = 0; g < 10; ++g) {
     ui::Button* b = panel->menuTabs[static_cast<size_t>(g)].Get();
@@ -235,7 +238,11 @@ TEST_F(AdminPanelScene, TheTenTabsStandInTheMenuColumnInOrderWithTheirCaptions) 
     EXPECT_EQ(rt->anchoredPosition, (engine::Vec2{0, 8.f - 30.f * g})) << g;
     EXPECT_EQ(rt->sizeDelta, (engine::Vec2{150, 27}));
     EXPECT_EQ(b->Owner()->GetComponentInChildren<ui::Text>(true)->text, captions[g]);
-    EXPECT_TRUE(b->Owner()->GetComponentsInChildren<LocalizedText>(true).empty()) << "the caption stays as set";
+    // One key of its own keeps the caption in the language shown: no copied component of the
+    // template's key relabels it.
+    const auto kept = b->Owner()->GetComponentsInChildren<LocalizedText>(true);
+    ASSERT_EQ(kept.size(), 1u) << g;
+    EXPECT_EQ(kept.front()->key, keys[g]);
   }
   EXPECT_EQ(RectTransform::Of(panel->Owner()->FindChild("PerformanceText"))->anchoredPosition.y, -508);
 }

@@ -20,6 +20,7 @@
 #include "game/panels/events/EventCalendarUI.h"
 #include "game/panels/hud/HudConfigManager.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/data/LocalizationManager.h"
 #include "game/player/ClientLoginData.h"
 #include "game/shell/CameraRig.h"
 #include "net/NetworkClient.h"
@@ -278,6 +279,26 @@ TEST(EventCalendarWorld, AnAdminsSwitchesAndRunningTimesShowOnAPlayersCalendar) 
     std::printf("picture: %s\n", picture.string().c_str());
     EXPECT_TRUE(std::filesystem::exists(picture));
   }
+  // A change of language reaches the rows and the header at the next scan.
+  auto header = [&] {
+    auto* t = cal->gameObject().FindChild("Header/Title");
+    return t && t->GetComponent<ui::Text>() ? t->GetComponent<ui::Text>()->text : std::string("?");
+  };
+  EXPECT_EQ(header(), "Etkinlik Takvimi");
+  {
+    engine::World::Scope s(*rig.client);
+    LocalizationManager::Instance()->SetLanguage(GameLanguage::English);
+  }
+  rig.Step(60);
+  EXPECT_EQ(TitleOf(cal, "invaders"), "Invaders Raid");
+  EXPECT_EQ(header(), "Event Calendar");
+  {
+    engine::World::Scope s(*rig.client);
+    LocalizationManager::Instance()->SetLanguage(GameLanguage::Turkish);
+  }
+  rig.Step(60);
+  EXPECT_EQ(header(), "Etkinlik Takvimi");
+
   // Collapsed: the countdown stands still.
   cal->ToggleCollapse();
   const std::string frozen = RemainOf(cal, "double_gold");
