@@ -8,8 +8,10 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -121,6 +123,40 @@ std::optional<TrophyDemoPrepRules::ChosenShip> TrophyDemoPrepRules::ChooseShip(e
   return best;
 }
 
+std::optional<TrophyDemoPrepRules::FilmShip> TrophyDemoPrepRules::ChooseFilmShip(engine::World& world,
+                                                                                 std::string_view npcName, int botMap,
+                                                                                 int botLayer) {
+  auto* layout = MapGridLayout::Instance();
+  auto& server = net::NetworkServer::For(world);
+  if (!layout || !server.active()) return std::nullopt;
+  const auto on = [&](int map, int layer) -> std::optional<FilmShip> {
+    const MapBox box = layout->GetMapBounds(map, layer);
+    if (auto ship = ChooseShip(world, npcName, map, layer, box)) return FilmShip{map, layer, box, *ship};
+    return std::nullopt;
+  };
+  if (auto here = on(botMap, botLayer)) return here;
+  // Every map that holds one, in map then layer order.
+  std::set<std::pair<int, int>> maps;
+  for (const auto& [netId, identity] : server.spawned()) {
+    if (!identity || identity->gameObject().Destroyed()) continue;
+    engine::GameObject& g = identity->gameObject();
+    auto* npc = g.GetComponent<NpcIdentityOnline>();
+    auto* loc = g.GetComponent<MapLocationOnline>();
+    if (npc && loc && npc->npcName.Value() == npcName) maps.emplace(loc->mapNumber.Value(), loc->mapLayer.Value());
+  }
+  const auto* kinds = NpcShipKinds::Of(world);
+  if (auto* spawner = world.FindObjectOfType<NpcSpawner>(true); spawner && kinds)
+    for (const RosterRecord& r : spawner->roster.records) {
+      if (!r.alive || r.HasLive()) continue;
+      const NpcShipKind* kind = kinds->Find(r.prefab);
+      if (kind && kind->name == npcName) maps.emplace(r.mapNumber, r.mapLayer);
+    }
+  // A ship outside its map's bounds is not chosen; the next map is tried.
+  for (const auto& [map, layer] : maps)
+    if (auto there = on(map, layer)) return there;
+  return std::nullopt;
+}
+
 engine::Routine ServerLogger::TrophyDemoPrep(int bot) {
   ReportWriter w = OpenReport("trophydemo_server.csv");
   const int account = LoadTestMode::BotAccountBase + bot;
@@ -145,16 +181,16 @@ engine::Routine ServerLogger::TrophyDemoPrep(int bot) {
     wallet->ServerAddPearl(TrophyDemoPrepRules::Pearls, "TrophyDemoPrep", __FILE__);
   }
 
-  // Beside the film's computer ship: the one nearest the map's centre, on the bot's map.
-  if (auto* layout = MapGridLayout::Instance()) {
+  // Beside the film's computer ship: the one nearest the map's centre, on the bot's map, or
+  // else on the lowest map that holds one (the bot is taken there).
+  {
     auto* loc = player->GetComponent<MapLocationOnline>();
     const int map = loc ? loc->mapNumber.Value() : 0, layer = loc ? loc->mapLayer.Value() : 0;
-    const MapBox box = layout->GetMapBounds(map, layer);
-    if (const auto ship = TrophyDemoPrepRules::ChooseShip(world(), Fixture("Red Korsar"), map, layer, box)) {
-      const engine::Vec3 p = ship->position;
-      const engine::Vec2 centre{box.center.x, box.center.y};
+    if (const auto film = TrophyDemoPrepRules::ChooseFilmShip(world(), Fixture("Red Korsar"), map, layer)) {
+      const engine::Vec3 p = film->ship.position;
+      const engine::Vec2 centre{film->bounds.center.x, film->bounds.center.y};
       const engine::Vec2 at = *TrophyDemoPrepRules::NearShip({p.x, p.y}, centre);
-      const bool ok = AdminConsoleOps::Teleport(account, at.x, at.y, map, layer, "loadtest").ok;
+      const bool ok = AdminConsoleOps::Teleport(account, at.x, at.y, film->mapNumber, film->mapLayer, "loadtest").ok;
       const float was = std::hypot(p.x - centre.x, p.y - centre.y);
       T(w, "teleport_near_korsar", util::ToText(ok) + " dist_was=" + util::ToText(was));
       co_await engine::WaitSecondsRealtime(2);
