@@ -90,36 +90,47 @@ std::optional<engine::Vec2> TrophyDemoPrepRules::NearShip(engine::Vec2 ship, eng
   return engine::Vec2{ship.x + dx / d * StandOff, ship.y + dy / d * StandOff};
 }
 
-std::optional<TrophyDemoPrepRules::ChosenShip> TrophyDemoPrepRules::ChooseShip(engine::World& world,
-                                                                               std::string_view npcName, int mapNumber,
-                                                                               int mapLayer, const MapBox& bounds) {
+namespace {
+
+// Every computer ship named `npcName`: a live one where it is, with its map (none without a map
+// location), and each of the spawner's records no player has brought to life yet at its place.
+template <class Visit>
+void EachShip(engine::World& world, std::string_view npcName, Visit&& visit) {
   auto& server = net::NetworkServer::For(world);
-  if (!server.active()) return std::nullopt;
-  const engine::Vec3 lo = bounds.min(), hi = bounds.max();
-  std::optional<ChosenShip> best;
-  float bestD = 0;
-  const auto consider = [&](engine::Vec3 p, engine::GameObject* live) {
-    if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) return;
-    const float d = std::hypot(p.x - bounds.center.x, p.y - bounds.center.y);
-    if (!best || d < bestD) best = ChosenShip{p, live}, bestD = d;  // a tie keeps the first found
-  };
   for (const auto& [netId, identity] : server.spawned()) {
     if (!identity || identity->gameObject().Destroyed()) continue;
     engine::GameObject& g = identity->gameObject();
     auto* npc = g.GetComponent<NpcIdentityOnline>();
     if (!npc || npc->npcName.Value() != npcName) continue;
-    if (auto* loc = g.GetComponent<MapLocationOnline>();
-        loc && (loc->mapNumber.Value() != mapNumber || loc->mapLayer.Value() != mapLayer))
-      continue;
-    consider(g.transform().position(), &g);
+    std::optional<std::pair<int, int>> map;
+    if (auto* loc = g.GetComponent<MapLocationOnline>()) map.emplace(loc->mapNumber.Value(), loc->mapLayer.Value());
+    visit(g.transform().position(), &g, map);
   }
   const auto* kinds = NpcShipKinds::Of(world);
   if (auto* spawner = world.FindObjectOfType<NpcSpawner>(true); spawner && kinds)
     for (const RosterRecord& r : spawner->roster.records) {
-      if (!r.alive || r.HasLive() || r.mapNumber != mapNumber || r.mapLayer != mapLayer) continue;
+      if (!r.alive || r.HasLive()) continue;
       const NpcShipKind* kind = kinds->Find(r.prefab);
-      if (kind && kind->name == npcName) consider({r.pos.x, r.pos.y, 0}, nullptr);
+      if (kind && kind->name == npcName)
+        visit(engine::Vec3{r.pos.x, r.pos.y, 0}, nullptr, std::optional(std::pair(r.mapNumber, r.mapLayer)));
     }
+}
+
+}  // namespace
+
+std::optional<TrophyDemoPrepRules::ChosenShip> TrophyDemoPrepRules::ChooseShip(engine::World& world,
+                                                                               std::string_view npcName, int mapNumber,
+                                                                               int mapLayer, const MapBox& bounds) {
+  if (!net::NetworkServer::For(world).active()) return std::nullopt;
+  const engine::Vec3 lo = bounds.min(), hi = bounds.max();
+  std::optional<ChosenShip> best;
+  float bestD = 0;
+  EachShip(world, npcName, [&](engine::Vec3 p, engine::GameObject* live, std::optional<std::pair<int, int>> map) {
+    if (map && *map != std::pair(mapNumber, mapLayer)) return;
+    if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) return;
+    const float d = std::hypot(p.x - bounds.center.x, p.y - bounds.center.y);
+    if (!best || d < bestD) best = ChosenShip{p, live}, bestD = d;  // a tie keeps the first found
+  });
   return best;
 }
 
@@ -127,31 +138,19 @@ std::optional<TrophyDemoPrepRules::FilmShip> TrophyDemoPrepRules::ChooseFilmShip
                                                                                  std::string_view npcName, int botMap,
                                                                                  int botLayer) {
   auto* layout = MapGridLayout::Instance();
-  auto& server = net::NetworkServer::For(world);
-  if (!layout || !server.active()) return std::nullopt;
+  if (!layout || !net::NetworkServer::For(world).active()) return std::nullopt;
   const auto on = [&](int map, int layer) -> std::optional<FilmShip> {
     const MapBox box = layout->GetMapBounds(map, layer);
     if (auto ship = ChooseShip(world, npcName, map, layer, box)) return FilmShip{map, layer, box, *ship};
     return std::nullopt;
   };
   if (auto here = on(botMap, botLayer)) return here;
-  // Every map that holds one, in map then layer order.
+  // Every map that holds one, in map then layer order; a ship outside its map's bounds is not
+  // chosen, and the next map is tried.
   std::set<std::pair<int, int>> maps;
-  for (const auto& [netId, identity] : server.spawned()) {
-    if (!identity || identity->gameObject().Destroyed()) continue;
-    engine::GameObject& g = identity->gameObject();
-    auto* npc = g.GetComponent<NpcIdentityOnline>();
-    auto* loc = g.GetComponent<MapLocationOnline>();
-    if (npc && loc && npc->npcName.Value() == npcName) maps.emplace(loc->mapNumber.Value(), loc->mapLayer.Value());
-  }
-  const auto* kinds = NpcShipKinds::Of(world);
-  if (auto* spawner = world.FindObjectOfType<NpcSpawner>(true); spawner && kinds)
-    for (const RosterRecord& r : spawner->roster.records) {
-      if (!r.alive || r.HasLive()) continue;
-      const NpcShipKind* kind = kinds->Find(r.prefab);
-      if (kind && kind->name == npcName) maps.emplace(r.mapNumber, r.mapLayer);
-    }
-  // A ship outside its map's bounds is not chosen; the next map is tried.
+  EachShip(world, npcName, [&](engine::Vec3, engine::GameObject*, std::optional<std::pair<int, int>> map) {
+    if (map) maps.insert(*map);
+  });
   for (const auto& [map, layer] : maps)
     if (auto there = on(map, layer)) return there;
   return std::nullopt;
