@@ -8,8 +8,10 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -88,37 +90,70 @@ std::optional<engine::Vec2> TrophyDemoPrepRules::NearShip(engine::Vec2 ship, eng
   return engine::Vec2{ship.x + dx / d * StandOff, ship.y + dy / d * StandOff};
 }
 
-std::optional<TrophyDemoPrepRules::ChosenShip> TrophyDemoPrepRules::ChooseShip(engine::World& world,
-                                                                               std::string_view npcName, int mapNumber,
-                                                                               int mapLayer, const MapBox& bounds) {
+namespace {
+
+// Every computer ship named `npcName`: a live one where it is, with its map (none without a map
+// location), and each of the spawner's records no player has brought to life yet at its place.
+template <class Visit>
+void EachShip(engine::World& world, std::string_view npcName, Visit&& visit) {
   auto& server = net::NetworkServer::For(world);
-  if (!server.active()) return std::nullopt;
-  const engine::Vec3 lo = bounds.min(), hi = bounds.max();
-  std::optional<ChosenShip> best;
-  float bestD = 0;
-  const auto consider = [&](engine::Vec3 p, engine::GameObject* live) {
-    if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) return;
-    const float d = std::hypot(p.x - bounds.center.x, p.y - bounds.center.y);
-    if (!best || d < bestD) best = ChosenShip{p, live}, bestD = d;  // a tie keeps the first found
-  };
   for (const auto& [netId, identity] : server.spawned()) {
     if (!identity || identity->gameObject().Destroyed()) continue;
     engine::GameObject& g = identity->gameObject();
     auto* npc = g.GetComponent<NpcIdentityOnline>();
     if (!npc || npc->npcName.Value() != npcName) continue;
-    if (auto* loc = g.GetComponent<MapLocationOnline>();
-        loc && (loc->mapNumber.Value() != mapNumber || loc->mapLayer.Value() != mapLayer))
-      continue;
-    consider(g.transform().position(), &g);
+    std::optional<std::pair<int, int>> map;
+    if (auto* loc = g.GetComponent<MapLocationOnline>()) map.emplace(loc->mapNumber.Value(), loc->mapLayer.Value());
+    visit(g.transform().position(), &g, map);
   }
   const auto* kinds = NpcShipKinds::Of(world);
   if (auto* spawner = world.FindObjectOfType<NpcSpawner>(true); spawner && kinds)
     for (const RosterRecord& r : spawner->roster.records) {
-      if (!r.alive || r.HasLive() || r.mapNumber != mapNumber || r.mapLayer != mapLayer) continue;
+      if (!r.alive || r.HasLive()) continue;
       const NpcShipKind* kind = kinds->Find(r.prefab);
-      if (kind && kind->name == npcName) consider({r.pos.x, r.pos.y, 0}, nullptr);
+      if (kind && kind->name == npcName)
+        visit(engine::Vec3{r.pos.x, r.pos.y, 0}, nullptr, std::optional(std::pair(r.mapNumber, r.mapLayer)));
     }
+}
+
+}  // namespace
+
+std::optional<TrophyDemoPrepRules::ChosenShip> TrophyDemoPrepRules::ChooseShip(engine::World& world,
+                                                                               std::string_view npcName, int mapNumber,
+                                                                               int mapLayer, const MapBox& bounds) {
+  if (!net::NetworkServer::For(world).active()) return std::nullopt;
+  const engine::Vec3 lo = bounds.min(), hi = bounds.max();
+  std::optional<ChosenShip> best;
+  float bestD = 0;
+  EachShip(world, npcName, [&](engine::Vec3 p, engine::GameObject* live, std::optional<std::pair<int, int>> map) {
+    if (map && *map != std::pair(mapNumber, mapLayer)) return;
+    if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) return;
+    const float d = std::hypot(p.x - bounds.center.x, p.y - bounds.center.y);
+    if (!best || d < bestD) best = ChosenShip{p, live}, bestD = d;  // a tie keeps the first found
+  });
   return best;
+}
+
+std::optional<TrophyDemoPrepRules::FilmShip> TrophyDemoPrepRules::ChooseFilmShip(engine::World& world,
+                                                                                 std::string_view npcName, int botMap,
+                                                                                 int botLayer) {
+  auto* layout = MapGridLayout::Instance();
+  if (!layout || !net::NetworkServer::For(world).active()) return std::nullopt;
+  const auto on = [&](int map, int layer) -> std::optional<FilmShip> {
+    const MapBox box = layout->GetMapBounds(map, layer);
+    if (auto ship = ChooseShip(world, npcName, map, layer, box)) return FilmShip{map, layer, box, *ship};
+    return std::nullopt;
+  };
+  if (auto here = on(botMap, botLayer)) return here;
+  // Every map that holds one, in map then layer order; a ship outside its map's bounds is not
+  // chosen, and the next map is tried.
+  std::set<std::pair<int, int>> maps;
+  EachShip(world, npcName, [&](engine::Vec3, engine::GameObject*, std::optional<std::pair<int, int>> map) {
+    if (map) maps.insert(*map);
+  });
+  for (const auto& [map, layer] : maps)
+    if (auto there = on(map, layer)) return there;
+  return std::nullopt;
 }
 
 engine::Routine ServerLogger::TrophyDemoPrep(int bot) {
@@ -145,16 +180,16 @@ engine::Routine ServerLogger::TrophyDemoPrep(int bot) {
     wallet->ServerAddPearl(TrophyDemoPrepRules::Pearls, "TrophyDemoPrep", __FILE__);
   }
 
-  // Beside the film's computer ship: the one nearest the map's centre, on the bot's map.
-  if (auto* layout = MapGridLayout::Instance()) {
+  // Beside the film's computer ship: the one nearest the map's centre, on the bot's map, or
+  // else on the lowest map that holds one (the bot is taken there).
+  {
     auto* loc = player->GetComponent<MapLocationOnline>();
     const int map = loc ? loc->mapNumber.Value() : 0, layer = loc ? loc->mapLayer.Value() : 0;
-    const MapBox box = layout->GetMapBounds(map, layer);
-    if (const auto ship = TrophyDemoPrepRules::ChooseShip(world(), Fixture("Red Korsar"), map, layer, box)) {
-      const engine::Vec3 p = ship->position;
-      const engine::Vec2 centre{box.center.x, box.center.y};
+    if (const auto film = TrophyDemoPrepRules::ChooseFilmShip(world(), Fixture("Red Korsar"), map, layer)) {
+      const engine::Vec3 p = film->ship.position;
+      const engine::Vec2 centre{film->bounds.center.x, film->bounds.center.y};
       const engine::Vec2 at = *TrophyDemoPrepRules::NearShip({p.x, p.y}, centre);
-      const bool ok = AdminConsoleOps::Teleport(account, at.x, at.y, map, layer, "loadtest").ok;
+      const bool ok = AdminConsoleOps::Teleport(account, at.x, at.y, film->mapNumber, film->mapLayer, "loadtest").ok;
       const float was = std::hypot(p.x - centre.x, p.y - centre.y);
       T(w, "teleport_near_korsar", util::ToText(ok) + " dist_was=" + util::ToText(was));
       co_await engine::WaitSecondsRealtime(2);

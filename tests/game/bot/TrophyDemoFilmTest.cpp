@@ -60,7 +60,8 @@ struct FilmRig {
   GameLanguage before = GameLanguage::Turkish;
 
   explicit FilmRig(std::vector<std::string> encoder) {
-    // The shipped sea: the start map's own frigate is the ship the film fights.
+    // The shipped sea: the start map holds no frigate, so the bot is taken beside the one of the
+    // lowest map that does, the ship the film fights.
     rig.StartServer({"-trophydemoserver"}, true);
     film = rig.dir().path() / "film";
     std::vector<std::string> args{"-trophydemo", "-demoout", film.string()};

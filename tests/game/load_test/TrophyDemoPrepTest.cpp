@@ -3,12 +3,16 @@
 // same account.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "game/load_test/PlayRunsRig.h"
 #include "game/load_test/TrophyDemoPrep.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcSpawner.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
@@ -109,27 +113,57 @@ TEST(TrophyDemoPrepTest, PreparesBotOneBesideTheShipNearestTheCentreAndASecondRu
   EXPECT_GE(stats->currentHp.Value(), stats->maxHp.Value() - Part<NpcCombatController>(near)->maxDamage);
 }
 
-TEST(TrophyDemoPrepTest, OnTheShippedSeaTheBotLiesBesideTheStartMapsFrigateWhichComesToLifeThere) {
+TEST(TrophyDemoPrepTest, OnTheShippedSeaABotOnTheStartMapIsTakenBesideTheLowestMapsFrigateWhichComesToLifeThere) {
   test::PlayRunsRig r({"-trophydemoserver"}, {}, test::PlayerWorld::Sea::Shipped);
   engine::World::Scope scope(r.w.world());
   engine::GameObject* ship = r.w.ServerShipOf(r.Bot(1));
   auto* loc = Part<MapLocationOnline>(ship);
-  const std::string name = ServerLogger::Fixture("Red Korsar");
-  // The spawner's frigate of the start map may still be a roster record far from the bot.
+  ASSERT_EQ(std::pair(loc->mapNumber.Value(), loc->mapLayer.Value()), std::pair(1, 1)) << "a fresh account starts on 1/1";
+  // The shipped spawner rows: the start map holds no frigate; the lowest map that does is the film's.
+  const std::string frigate = "NpcBlackFrigate";  // the kind "Red Korsar" stands for
+  auto* spawner = r.w.world().FindObjectOfType<NpcSpawner>(true);
+  ASSERT_NE(spawner, nullptr);
+  std::optional<std::pair<int, int>> lowest;
+  for (const auto& e : spawner->npcList)
+    if (e.npcPrefab == frigate && e.count > 0) {
+      EXPECT_NE(std::pair(e.mapNumber, e.mapLayer), std::pair(1, 1)) << "no frigate among the beginners";
+      lowest = std::min(lowest.value_or(std::pair(e.mapNumber, e.mapLayer)), std::pair(e.mapNumber, e.mapLayer));
+    }
+  ASSERT_TRUE(lowest);
+  const auto [map, layer] = *lowest;
+  // That map's frigates are still roster records: no player has been near them. The film's is
+  // the one nearest the map's centre.
+  const auto box = MapGridLayout::Instance()->GetMapBounds(map, layer);
+  const auto fromCentre = [&](float x, float y) { return std::hypot(x - box.center.x, y - box.center.y); };
+  auto& records = spawner->roster.records;
+  std::optional<size_t> index;
+  for (size_t k = 0; k < records.size(); ++k) {
+    const RosterRecord& rec = records[k];
+    if (rec.prefab != frigate || rec.mapNumber != map || rec.mapLayer != layer) continue;
+    EXPECT_FALSE(rec.HasLive());
+    if (!index || fromCentre(rec.pos.x, rec.pos.y) < fromCentre(records[*index].pos.x, records[*index].pos.y))
+      index = k;
+  }
+  ASSERT_TRUE(index);
+  const engine::Vec2 want = records[*index].pos;
+  const auto chosen = [&] { return &spawner->roster.records[*index]; };
   ASSERT_TRUE(r.w.StepUntil([&] { return r.Has(kReport, "teleport_near_korsar"); }));
   EXPECT_EQ(r.Value(kReport, "teleport_near_korsar").substr(0, 4), "True");
-  const auto live = [&]() -> engine::GameObject* {
-    for (auto* npc : r.w.world().FindObjectsOfType<NpcIdentityOnline>()) {
-      auto* at = Part<MapLocationOnline>(&npc->gameObject());
-      if (npc->npcName.Value() == name && at->mapNumber.Value() == loc->mapNumber.Value() &&
-          at->mapLayer.Value() == loc->mapLayer.Value())
-        return &npc->gameObject();
-    }
-    return nullptr;
-  };
-  ASSERT_TRUE(r.w.StepUntil([&] { return live() != nullptr; }));
-  const auto a = live()->transform().position(), b = ship->transform().position();
+  EXPECT_EQ(std::pair(loc->mapNumber.Value(), loc->mapLayer.Value()), *lowest) << "taken onto the film's map";
+  const std::string teleport = r.Value(kReport, "teleport_near_korsar");
+  EXPECT_NEAR(std::stof(teleport.substr(teleport.find("dist_was=") + 9)), fromCentre(want.x, want.y), 0.05);
+  const auto b = ship->transform().position();
+  EXPECT_NEAR(std::hypot(b.x - want.x, b.y - want.y), TrophyDemoPrepRules::StandOff, 0.25);
+  EXPECT_LT(fromCentre(b.x, b.y), fromCentre(want.x, want.y)) << "towards the map's centre";
+  EXPECT_TRUE(b.x >= box.min().x && b.x <= box.max().x && b.y >= box.min().y && b.y <= box.max().y);
+  // It comes to life there, beside the bot.
+  ASSERT_TRUE(r.w.StepUntil([&] { return chosen()->HasLive(); }));
+  const auto a = chosen()->live->transform().position();
+  EXPECT_EQ(Part<NpcIdentityOnline>(chosen()->live.Get())->npcName.Value(), ServerLogger::Fixture("Red Korsar"));
   EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y), TrophyDemoPrepRules::StandOff + 2) << "it comes to life beside the bot";
+  RunUntilDone(r);
+  EXPECT_EQ(r.Value(kReport, "done"), "True");
+  EXPECT_TRUE(chosen()->HasLive()) << "the frigate is still there when the preparation ends";
 }
 
 TEST(TrophyDemoPrepTest, TheNamedBotPreparedAndABotThatNeverJoinsGivesTheErrorRow) {
