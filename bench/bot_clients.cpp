@@ -11,7 +11,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "game/bot/view/LoadTestModeBot.h"
+#include "game/panels/bot/LoadTestModeBot.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/network/ClientBoot.h"
 #include "game/player/PlayerIdentityOnline.h"

@@ -7,8 +7,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/bot/view/FxProbeBot.h"
-#include "game/bot/view/MoveObserveProbe.h"
+#include "game/panels/bot/FxProbeBot.h"
+#include "game/panels/bot/MoveObserveProbe.h"
 #include "game/combat/view/ProjectileVisual.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "engine/World.h"
@@ -32,6 +33,7 @@
 #include "render/SpriteRenderer.h"
 
 #include "support/CountingAllocator.h"
+#include "support/SailingShips.h"
 #include "support/ServerClientPair.h"
 
 namespace {
@@ -61,9 +63,7 @@ void RegisterShip(World& w) {
 }
 
 struct Sea : tdw::bench::ServerClientPair {
-  std::vector<tdw::ShipMovement*> others;  // the server's copies
-  std::vector<Vec2> homes;                 // each sails between its home and a point beside it
-  std::vector<uint8_t> outward;
+  tdw::bench::SailingShips others;
   Vec2 ownHome;
   bool ownOutward = false;
   tdw::engine::GameObject* ownShip = nullptr;
@@ -73,18 +73,7 @@ struct Sea : tdw::bench::ServerClientPair {
     tdw::SeaVisualMode::Set3DIn(client, true);
     Start(RegisterShip, "Ship");
     Step(10);
-    {
-      World::Scope s(server);
-      auto& srv = tdw::net::NetworkServer::For(server);
-      for (int i = 0; i < count; ++i) {
-        // A 40 x 40 patch around the own ship: some in full sight, some at the edge, most beyond.
-        const float x = static_cast<float>((i * 37) % 40) - 20.0f, y = static_cast<float>((i * 53) % 39) - 19.5f;
-        auto* g = srv.SpawnPrefab("Ship", nullptr, Vec3{x, y, 0});
-        others.push_back(g->GetComponent<tdw::ShipMovement>());
-        homes.push_back({x, y});
-        outward.push_back(0);
-      }
-    }
+    others.Spawn(server, "Ship", count);
     Step(10);
     auto* lp = tdw::net::NetworkClient::For(client).localPlayer();
     ownShip = lp ? lp->Owner() : nullptr;
@@ -96,20 +85,11 @@ struct Sea : tdw::bench::ServerClientPair {
       client.Step(kDt);
     }
   }
-  // Keeps every ship under way: a ship that arrived sails back, between its home and a point
-  // beside it, so the crowd stays where it is for as long as the benchmark runs.
+  // Keeps every ship under way, so the crowd stays where it is for as long as the benchmark runs.
   void ServerStep() {
-    {
-      World::Scope s(server);
-      for (size_t i = 0; i < others.size(); ++i) {
-        tdw::ShipMovement* m = others[i];
-        if (m->IsMoving()) continue;
-        outward[i] = !outward[i];
-        const Vec2 away{(i % 2 == 0) ? 6.0f : -6.0f, (i % 3 == 0) ? 2.5f : -1.5f};
-        const Vec2 to = outward[i] ? homes[i] + away : homes[i];
-        m->MoveToWorld(Vec3{to.x, to.y, 0});
-      }
-    }
+    others.Sail(server, [](size_t i) -> std::optional<Vec2> {
+      return Vec2{(i % 2 == 0) ? 6.0f : -6.0f, (i % 3 == 0) ? 2.5f : -1.5f};
+    });
     server.Step(kDt);
     if (ownShip) {
       World::Scope s(client);

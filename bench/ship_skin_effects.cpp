@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/World.h"
@@ -25,6 +26,7 @@
 #include "render/SpriteRenderer.h"
 
 #include "support/CountingAllocator.h"
+#include "support/SailingShips.h"
 #include "support/ServerClientPair.h"
 
 namespace {
@@ -59,9 +61,7 @@ void RegisterShip(World& w) {
 }
 
 struct Crowd : tdw::bench::ServerClientPair {
-  std::vector<tdw::ShipMovement*> movers;
-  std::vector<Vec2> homes;
-  std::vector<uint8_t> outward;
+  tdw::bench::SailingShips movers;
   tdw::ShipSkinDefinition ghost;
   std::shared_ptr<tdw::render::Sprite> sparkle = Square(32);
   tdw::render::Camera* camera = nullptr;
@@ -69,17 +69,7 @@ struct Crowd : tdw::bench::ServerClientPair {
   Crowd(int count, bool skins) {
     Start(RegisterShip, "Ship");
     Step(10);
-    {
-      World::Scope s(server);
-      auto& srv = tdw::net::NetworkServer::For(server);
-      for (int i = 0; i < count; ++i) {
-        const float x = static_cast<float>((i * 37) % 40) - 20.0f, y = static_cast<float>((i * 53) % 39) - 19.5f;
-        auto* g = srv.SpawnPrefab("Ship", nullptr, Vec3{x, y, 0});
-        movers.push_back(g->GetComponent<tdw::ShipMovement>());
-        homes.push_back({x, y});
-        outward.push_back(0);
-      }
-    }
+    movers.Spawn(server, "Ship", count);
     Step(10);
     World::Scope s(client);
     auto* cam = client.CreateObject("Camera");
@@ -113,16 +103,10 @@ struct Crowd : tdw::bench::ServerClientPair {
     }
   }
   void ServerStep() {
-    {
-      World::Scope s(server);
-      for (size_t i = 0; i < movers.size(); ++i) {
-        tdw::ShipMovement* m = movers[i];
-        if (m->IsMoving() || i % 5 == 0) continue;  // one in five stands still
-        outward[i] = !outward[i];
-        const Vec2 to = outward[i] ? homes[i] + Vec2{(i % 2 == 0) ? 5.0f : -5.0f, 2} : homes[i];
-        m->MoveToWorld(Vec3{to.x, to.y, 0});
-      }
-    }
+    movers.Sail(server, [](size_t i) -> std::optional<Vec2> {
+      if (i % 5 == 0) return std::nullopt;  // one in five stands still
+      return Vec2{(i % 2 == 0) ? 5.0f : -5.0f, 2};
+    });
     server.Step(kDt);
   }
   void Step(int frames) {

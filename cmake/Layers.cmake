@@ -28,9 +28,9 @@ endfunction()
 # may sit in subfolders that mirror its src subfolders (panels/<family>/, <state>/view/),
 # all in the area's one program. A server/ subfolder holds tests that build as programs of
 # their own against the server's link alone, so the area's program leaves it out.
-# TIMEOUT and COST (optional) go to every test of the program.
+# TIMEOUT, COST and PROCESSORS (optional) go to every test of the program.
 function(tdw_test_folder dir label)
-  cmake_parse_arguments(T "RECURSIVE" "TIMEOUT;COST" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "RECURSIVE" "TIMEOUT;COST;PROCESSORS" "DEPS" ${ARGN})
   if(T_RECURSIVE)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(FILTER srcs EXCLUDE REGEX "^${dir}/(.*/)?server/")
@@ -50,6 +50,9 @@ function(tdw_test_folder dir label)
   endif()
   if(T_COST)
     list(APPEND props COST ${T_COST})
+  endif()
+  if(T_PROCESSORS)
+    list(APPEND props PROCESSORS ${T_PROCESSORS})
   endif()
   gtest_discover_tests(${target}
     PROPERTIES ${props}

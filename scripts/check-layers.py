@@ -7,9 +7,9 @@ game and only the layers they are built on. Inside src/game an include only poin
   top     network/ (the network manager, the module list, the dedicated-server start and
           boot, the client's start, the player template that gathers the components of every
           folder)
-  views   panels/, shell/, bot/ (the test bot, which drives the client's views), and the
-          view/ subfolder of every state folder (which never includes panels/, shell/ or
-          bot/); panels/ and shell/ never include bot/
+  views   panels/, shell/ and the view/ subfolder of every state folder (which never
+          includes panels/ or shell/); the test bot, which drives the client's views, is
+          panels/bot/, and no other view includes it
   state   one folder per subsystem (player/, maps/, loadout/, combat/, ...), ordered by the
           subsystem's number in SUBSYSTEM below: a state folder includes only its own and
           earlier subsystems' folders
@@ -45,9 +45,9 @@ PLATFORM = {
 CLIENT_LAYERS = {"render", "ui", "audio"}
 
 GAME_RANK = {"common": 0, "data": 1, "state": 2, "views": 3, "top": 4}
-VIEW_FOLDERS = {"panels", "shell", "bot"}
-# View folders that only the top and the tools above the views may include.
-TOOL_VIEW_FOLDERS = {"bot"}
+VIEW_FOLDERS = {"panels", "shell"}
+# View families that only the top and the tools above the views may include.
+TOOL_VIEW_FOLDERS = {"panels/bot"}
 
 # Each state folder's subsystem, in the overview's numbering. A new state folder gets its line
 # here before it builds.
@@ -98,6 +98,15 @@ def game_layer(rel):
     if folder == "network":
         return "top"
     return "state"
+
+
+def view_unit(rel):
+    """The view family a path below src/game belongs to: a tool family (e.g. 'panels/bot') when
+    it lies in one, else its top folder."""
+    for tool in TOOL_VIEW_FOLDERS:
+        if rel.startswith(tool + "/"):
+            return tool
+    return rel.split("/")[0]
 
 
 def load_exceptions(path):
@@ -158,9 +167,10 @@ def check(src, allowed=None):
                     inc_folder = inc_below.split("/")[0]
                     if GAME_RANK[theirs] > GAME_RANK[mine]:
                         why = f"{mine} code includes {theirs} code"
-                    elif (mine == "views" and folder in VIEW_FOLDERS and folder not in TOOL_VIEW_FOLDERS
-                          and inc_folder in TOOL_VIEW_FOLDERS):
-                        why = f"{folder}/ includes {inc_folder}/ (the test bot drives the views, never the reverse)"
+                    elif (mine == "views" and view_unit(below) not in TOOL_VIEW_FOLDERS
+                          and view_unit(inc_below) in TOOL_VIEW_FOLDERS):
+                        why = (f"{view_unit(below)}/ includes {view_unit(inc_below)}/ "
+                               "(the test bot drives the views, never the reverse)")
                     elif mine == "views" and folder not in VIEW_FOLDERS and inc_folder in VIEW_FOLDERS:
                         why = f"the {folder}/view code includes {inc_folder}/ (panels and shell build on the state views)"
                     elif (mine == theirs == "state" and folder in SUBSYSTEM and inc_folder in SUBSYSTEM

@@ -39,7 +39,8 @@ cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-failed=()
+# The targets run side by side (each is one process on one core), then report in order.
+pids=()
 for t in "${targets[@]}"; do
   # The seeds stay as they are in the tree; what the run finds goes to a scratch corpus.
   work="$build/corpus/$t"
@@ -51,11 +52,16 @@ for t in "${targets[@]}"; do
   # after each input would rerun nearly every one (a seventh of the speed); LeakSanitizer
   # still checks the whole run at exit.
   case "$t" in fuzz_game_*) extra+=(-detect_leaks=0) ;; esac
-  set +e
   "$build/fuzz/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 "${extra[@]}" \
-    -artifact_prefix="$artifacts/" "$work" "$root/fuzz/corpus/$t" >"$build/$t.log" 2>&1
-  rc=$?
-  set -e
+    -artifact_prefix="$artifacts/" "$work" "$root/fuzz/corpus/$t" >"$build/$t.log" 2>&1 &
+  pids+=($!)
+done
+failed=()
+for i in "${!targets[@]}"; do
+  t="${targets[$i]}"
+  rc=0
+  wait "${pids[$i]}" || rc=$?
+  echo "fuzz-smoke: $t"
   # The seeds taken in, the last progress line, the final figures, and any finding.
   grep -a -E "INFO: seed corpus|INITED|ERROR|SUMMARY|^stat::" "$build/$t.log" || true
   grep -a -E "^#[0-9]+" "$build/$t.log" | tail -n 1 || true

@@ -17,7 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/common/AtomicFileUtility.h"
-#include "game/bot/view/BotModule.h"
+#include "game/panels/bot/BotModule.h"
 #include "game/common/GamePort.h"
 #include "game/network/ClientBoot.h"
 #include "game/network/ServerBoot.h"

@@ -15,12 +15,7 @@ Component::Component() = default;
 Component::~Component() = default;
 
 
-Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
-
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
-}
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on || destroyed_) return;

@@ -34,13 +34,14 @@ class Component {
 
   GameObject& gameObject() const { return *owner_; }
   GameObject* Owner() const { return owner_; }
-  Transform& transform() const;
+  // Defined in GameObject.h, which every caller includes to use the transform.
+  inline Transform& transform() const;
   World& world() const;
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
-  // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  // Enabled and on an object that is active in the hierarchy (defined in GameObject.h).
+  inline bool isActiveAndEnabled() const;
   bool Destroyed() const { return destroyed_ || destroyPending_; }
 
   uint64_t InstanceId() const { return id_; }
@@ -83,6 +84,11 @@ class Component {
   // Call from the constructor: the world then runs FixedUpdate on every physics step. Most
   // components never need it, so the fixed pass walks only those that asked.
   void UseFixedUpdate() { wantsFixedUpdate_ = true; }
+  // Call from Update (LateUpdate): that pass has nothing more to do here for the rest of the
+  // component's life, say a client's work in a dedicated server's world. The world leaves the
+  // component out of the pass from the next frame on, as it does the empty default.
+  void StopUpdates() { noUpdate_ = true; }
+  void StopLateUpdates() { noLateUpdate_ = true; }
 
  private:
   friend class GameObject;

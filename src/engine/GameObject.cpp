@@ -36,10 +36,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return {safeDiv(d.x, localScale.x), safeDiv(d.y, localScale.y), safeDiv(d.z, localScale.z)};
 }
 
-Vec3 Transform::position() const {
-  GameObject* par = parent();
-  return par ? par->transform().TransformPoint(localPosition) : localPosition;
-}
+Vec3 Transform::ChildPosition() const { return parent()->transform().TransformPoint(localPosition); }
 
 void Transform::SetPosition(Vec3 p) {
   GameObject* par = parent();

@@ -23,7 +23,9 @@ struct Transform {
   Vec3 localEulerAngles;
   Vec3 localScale{1, 1, 1};
 
-  Vec3 position() const;
+  // A root's world position is its local one: asked for every ship many times a frame, so
+  // only a child walks its parents.
+  inline Vec3 position() const;
   void SetPosition(Vec3 p);
   float rotationZ() const;  // world z rotation in degrees
   void SetRotationZ(float degrees);
@@ -34,6 +36,7 @@ struct Transform {
 
  private:
   friend class GameObject;
+  Vec3 ChildPosition() const;
   GameObject* owner_ = nullptr;
 };
 
@@ -187,6 +190,15 @@ class GameObject {
   mutable std::vector<LookupEntry> lookups_;
   mutable std::vector<std::unique_ptr<KeptListBase>> kept_;
 };
+
+inline Vec3 Transform::position() const {
+  return owner_ && owner_->parent_ ? ChildPosition() : localPosition;
+}
+
+inline Transform& Component::transform() const { return owner_->transform(); }
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
 
 template <typename T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
 template <typename T> T* Component::GetComponentInChildren(bool inc) const { return owner_->GetComponentInChildren<T>(inc); }

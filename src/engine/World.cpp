@@ -137,23 +137,29 @@ void World::Step(double dt) {
   RunFrameHooks(FramePhase::Early);
 
   // Start, then Update, then LateUpdate; components added during a pass wait for the next frame.
-  std::vector<Component*>& waiting = startQueue_.items;
-  const size_t n = waiting.size();
-  for (size_t i = 0; i < n && i < waiting.size(); ++i) {
-    Component* c = waiting[i];
-    if (c && !c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) {
-      c->started_ = true;
-      c->Start();
+  // A waiting component can start only once it came or was activated (ActivateComponent, for
+  // its object or itself), which mark the queue: the frames between walk none of the waiting
+  // ones (the inactive parts of every ship, a thousand ships' worth).
+  if (startQueue_.dirty) {
+    startQueue_.dirty = false;
+    std::vector<Component*>& waiting = startQueue_.items;
+    const size_t n = waiting.size();
+    for (size_t i = 0; i < n && i < waiting.size(); ++i) {
+      Component* c = waiting[i];
+      if (c && !c->started_ && !c->destroyPending_ && c->isActiveAndEnabled()) {
+        c->started_ = true;
+        c->Start();
+      }
     }
+    // Those still waiting (inactive, or added during the pass) keep their order.
+    size_t kept = 0;
+    for (Component* c : waiting) {
+      if (!c || c->started_) continue;
+      c->startSlot_ = static_cast<uint32_t>(kept);
+      waiting[kept++] = c;
+    }
+    waiting.resize(kept);
   }
-  // Those still waiting (inactive, or added during the pass) keep their order.
-  size_t kept = 0;
-  for (Component* c : waiting) {
-    if (!c || c->started_) continue;
-    c->startSlot_ = static_cast<uint32_t>(kept);
-    waiting[kept++] = c;
-  }
-  waiting.resize(kept);
   RunFixedSteps();
   {
     ScopedPhaseTimer timer(frameTimings_, TimedPhase::Update);
@@ -233,7 +239,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::Register(Component* c) {
   c->registryIndex_ = components_.size();
   components_.push_back(c);
-  ++componentsGeneration_;
+  ScansAdd(c);
   if (c->wantsFixedUpdate_) {
     c->fixedSlot_ = static_cast<uint32_t>(fixedComponents_.size());
     fixedComponents_.push_back(c);
@@ -244,6 +250,27 @@ void World::Register(Component* c) {
   lateUpdaters_.items.push_back(c);
   c->startSlot_ = static_cast<uint32_t>(startQueue_.items.size());
   startQueue_.items.push_back(c);
+  startQueue_.dirty = true;
+}
+
+void World::ScansAdd(Component* c) {
+  // Registration appends to components_, so appending keeps each scan in its order.
+  for (auto& scan : typeScans_)
+    if (scan)
+      if (void* t = scan->cast(c)) scan->found.emplace_back(c, t);
+}
+
+void World::ScansRemove(Component* c) {
+  for (auto& scan : typeScans_) {
+    if (!scan || !scan->cast(c)) continue;
+    auto& found = scan->found;
+    // Mostly the newest ones go: look from the back.
+    for (size_t i = found.size(); i-- > 0;) {
+      if (found[i].first != c) continue;
+      found.erase(found.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
 }
 
 template <auto Call, auto Skip, auto Slot>
@@ -259,7 +286,16 @@ void World::RunPass(PassList& list) {
     list.dirty = false;
   }
   const size_t n = list.items.size();
+  // A server's pass runs over thousands of components spread over the heap, and reading each
+  // one's flags is a cache miss: each component is fetched some slots ahead, and its object a
+  // few slots ahead once the component is there, so the misses overlap the calls before them.
+  // The slots are read afresh, since a call may destroy a later component at once.
+  constexpr size_t kAheadComponent = 8, kAheadObject = 4;
   for (size_t i = 0; i < n && i < list.items.size(); ++i) {
+    if (i + kAheadComponent < list.items.size()) __builtin_prefetch(list.items[i + kAheadComponent]);
+    if (i + kAheadObject < list.items.size())
+      if (const Component* next = list.items[i + kAheadObject]; next && next->owner_)
+        __builtin_prefetch(&next->owner_->activeInHierarchy_);
     Component* c = list.items[i];
     if (!c || !c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;
     (c->*Call)();
@@ -270,6 +306,16 @@ void World::RunPass(PassList& list) {
     }
   }
 }
+
+namespace {
+template <typename List>
+bool Holds(const List& list, const Component& c, uint32_t slot) {
+  return slot < list.items.size() && list.items[slot] == &c;
+}
+}  // namespace
+
+bool World::InUpdatePass(const Component& c) const { return Holds(updaters_, c, c.updateSlot_); }
+bool World::InLateUpdatePass(const Component& c) const { return Holds(lateUpdaters_, c, c.lateUpdateSlot_); }
 
 void World::RunFixedSteps() {
   fixedAccum_ += time_.deltaTime;
@@ -308,6 +354,7 @@ void World::RunFixedSteps() {
 
 void World::ActivateComponent(Component* c) {
   Scope scope(*this);
+  if (!c->started_) startQueue_.dirty = true;  // it may start at the next frame
   if (!c->awoken_) {
     c->awoken_ = true;
     c->Awake();
@@ -377,7 +424,7 @@ void World::DestroyComponentNow(Component* c) {
   c->life_.reset();
   if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
     components_[c->registryIndex_] = nullptr;
-    ++componentsGeneration_;
+    ScansRemove(c);
     componentsDirty_ = true;
   }
   for (auto [list, slot] : {std::pair{&startQueue_, c->startSlot_}, std::pair{&updaters_, c->updateSlot_},

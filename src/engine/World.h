@@ -239,6 +239,11 @@ class World {
 
   uint64_t NextInstanceId() { return ++lastInstanceId_; }
 
+  // Whether the component is still in the Update (LateUpdate) pass: false once its call
+  // turned out to be the empty default or it stopped its updates.
+  bool InUpdatePass(const Component& c) const;
+  bool InLateUpdatePass(const Component& c) const;
+
  private:
   friend class Component;
   friend class GameObject;
@@ -288,29 +293,32 @@ class World {
   std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // registration order = update order
-  // Rises whenever a component joins or leaves components_.
-  uint64_t componentsGeneration_ = 0;
-  // The components of one type (each with its pointer as that type), in registration order,
-  // as of a generation.
+  // The components of one type (each with its pointer as that type), in registration order.
+  // Made by one walk of the scene the first time the type is asked for, then kept up to date
+  // as components come and go (Register, DestroyComponentNow): a client makes and destroys
+  // components every frame, and a walk per type asked after each frame was most of the
+  // window stack's time.
   struct TypeScan {
-    uint64_t generation = ~uint64_t{0};
+    void* (*cast)(Component*) = nullptr;  // the component as the type, or nullptr
     std::vector<std::pair<Component*, void*>> found;
   };
   mutable std::vector<std::unique_ptr<TypeScan>> typeScans_;
   template <typename T> const TypeScan& ScanOf() const {
     const size_t i = TypeSlot<T>();
     if (i >= typeScans_.size()) typeScans_.resize(i + 1);
-    if (!typeScans_[i]) typeScans_[i] = std::make_unique<TypeScan>();
-    TypeScan& scan = *typeScans_[i];
-    if (scan.generation != componentsGeneration_) {
-      scan.found.clear();
+    if (!typeScans_[i]) {
+      auto scan = std::make_unique<TypeScan>();
+      scan->cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
       for (Component* c : components_)
         if (c)
-          if (auto* t = dynamic_cast<T*>(c)) scan.found.emplace_back(c, t);
-      scan.generation = componentsGeneration_;
+          if (void* t = scan->cast(c)) scan->found.emplace_back(c, t);
+      typeScans_[i] = std::move(scan);
     }
-    return scan;
+    return *typeScans_[i];
   }
+  // Keep the type scans made so far up to date with a component that joined or leaves.
+  void ScansAdd(Component* c);
+  void ScansRemove(Component* c);
   std::vector<Component*> fixedComponents_;  // those that use FixedUpdate, in registration order
   bool fixedDirty_ = false;
   // Those whose Update or LateUpdate has not yet turned out to be the empty default, in

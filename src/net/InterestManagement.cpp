@@ -1,5 +1,7 @@
 #include "net/InterestManagement.h"
 
+#include <vector>
+
 #include "engine/World.h"
 #include "net/NetworkConnection.h"
 #include "net/NetworkIdentity.h"
@@ -28,6 +30,10 @@ void InterestManagement::Update() {
 void InterestManagement::RebuildAll() {
   NetworkServer* s = server();
   if (s->active()) s->RebuildAllObservers();
+}
+
+void InterestManagement::OnCheckObservers(NetworkConnection& newObserver, std::vector<NetworkIdentity*>& candidates) {
+  std::erase_if(candidates, [&](NetworkIdentity* identity) { return !OnCheckObserver(*identity, newObserver); });
 }
 
 void ObserveAll::OnRebuildObservers(NetworkIdentity&, std::vector<NetworkConnection*>& newObservers) {

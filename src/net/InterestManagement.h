@@ -22,6 +22,10 @@ class NetworkServer;
 class InterestManagement : public engine::Component {
  public:
   virtual bool OnCheckObserver(NetworkIdentity& identity, NetworkConnection& newObserver) = 0;
+  // OnCheckObserver for many objects and one connection (one that became ready or got its
+  // player): keeps in `candidates` those it should observe, in their order. A policy that
+  // works out something of the observer for every check can do that once here.
+  virtual void OnCheckObservers(NetworkConnection& newObserver, std::vector<NetworkIdentity*>& candidates);
   // Adds every connection that should observe the object (duplicates are fine).
   virtual void OnRebuildObservers(NetworkIdentity& identity, std::vector<NetworkConnection*>& newObservers) = 0;
   virtual void OnSpawned(NetworkIdentity& /*identity*/) {}
@@ -35,6 +39,9 @@ class InterestManagement : public engine::Component {
   // is in tier 0, at syncInterval.
   virtual int PaceTier(NetworkIdentity& /*identity*/, NetworkConnection& /*observer*/) { return 0; }
   virtual float PaceScale(int /*tier*/) const { return 1; }
+  // How many tiers PaceTier answers with (0 to this less one): while none of them is due for
+  // an object, a send asks no observer's tier.
+  virtual int PaceTierCount() const { return kPaceTiers; }
 
   // Seconds between full rebuilds of every spawned object; 0 leaves it to the policy.
   float rebuildInterval = 0;

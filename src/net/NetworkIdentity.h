@@ -63,6 +63,7 @@ class NetworkIdentity final : public engine::Component {
   // code (a net id, an owner, an observer) would desynchronise every peer.
   friend class NetworkServer;
   friend class NetworkClient;
+  friend class NetworkBehaviour;
 
   uint32_t netId_ = 0;
   NetworkServer* server_ = nullptr;
@@ -82,6 +83,11 @@ class NetworkIdentity final : public engine::Component {
   bool visibleToHost_ = true;
   std::vector<NetworkBehaviour*> behaviours_;
   bool behavioursCollected_ = false;
+  // The behaviours that may hold changes, a bit by index (each marks itself when a field of
+  // its changes), so that a send walks those and not every behaviour of the object; until
+  // the server's first send has walked them all, every one counts.
+  std::array<uint64_t, 4> maybeDirty_{};
+  bool maybeDirtyAll_ = true;
   std::string prefabId_;
   std::string sceneId_;
 };

@@ -3,6 +3,7 @@
 #include "net/NetworkDiagnostics.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -83,7 +84,7 @@ void NetworkServer::Shutdown() {
   // Objects the server spawned go; objects a scene placed stay, unspawned.
   auto spawned = spawned_;
   for (auto& [id, identity] : spawned) {
-    if (!spawned_.count(id)) continue;
+    if (!spawnedIndex_.count(id)) continue;
     bool sceneObject = identity->prefabId().empty();
     engine::GameObject* g = identity->Owner();
     UnSpawnInternal(*identity, false);
@@ -508,11 +509,36 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
   uint64_t ownerCount = 0, observerCount = 0;
   bool pending = false;
   const bool remoteOwner = identity.owner_ && !identity.owner_->isLocal();
+  // Only the behaviours marked as changed since the last send are looked at, in their order
+  // (a ship's dozens would each be a cache miss every send tick); what is still dirty at the
+  // end stays marked.
+  std::vector<NetworkBehaviour*>& candidates = dirtyScratch_;
+  candidates.clear();
+  const std::vector<NetworkBehaviour*>& all = identity.behaviours();
+  if (identity.maybeDirtyAll_) {
+    candidates = all;
+  } else {
+    for (size_t word = 0; word < identity.maybeDirty_.size(); ++word)
+      for (uint64_t bits = identity.maybeDirty_[word]; bits; bits &= bits - 1) {
+        const size_t i = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+        if (i < all.size()) candidates.push_back(all[i]);
+      }
+  }
+  struct RemarkOnExit {
+    NetworkIdentity& identity;
+    const std::vector<NetworkBehaviour*>& candidates;
+    ~RemarkOnExit() {
+      identity.maybeDirtyAll_ = false;
+      identity.maybeDirty_.fill(0);
+      for (const NetworkBehaviour* b : candidates)
+        if (b->IsDirty()) identity.maybeDirty_[b->behaviourIndex_ >> 6] |= uint64_t{1} << (b->behaviourIndex_ & 63);
+    }
+  } remark{identity, candidates};
   // Paced components of one object that share an interval go out together once one of them
   // is due, so that fields that belong together (a ship's position and its facing) arrive in
   // one update; sending a field early costs nothing but its bytes.
   float observersDue = -1, ownerDue = -1;
-  for (NetworkBehaviour* b : identity.behaviours()) {
+  for (NetworkBehaviour* b : candidates) {
     if (!b->IsDirty() || !b->OwnerPaced()) continue;
     if (b->dirtyMask_ && !b->DistancePaced() && now - b->lastSyncTime_ + 1e-9 >= b->syncInterval)
       observersDue = b->syncInterval;
@@ -521,7 +547,7 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
   }
   std::vector<NetworkBehaviour*>& paced = pacedScratch_;
   paced.clear();
-  for (NetworkBehaviour* b : identity.behaviours()) {
+  for (NetworkBehaviour* b : candidates) {
     if (!b->IsDirty()) continue;
     if (b->OwnerPaced()) {
       // The owner and the other observers each get the fields changed since their own last
@@ -607,8 +633,20 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
     pacedInterval = paced.front()->syncInterval;
     for (NetworkBehaviour* b : paced) pacedInterval = std::min(pacedInterval, b->syncInterval);
   }
-  std::array<int8_t, kPaceTiers> tierDue{};  // 0 not asked yet, 1 due, -1 not due
+  // Which tiers are due depends only on the clock and on when each last went out, so it is
+  // known before the observers are walked; while no tier is due, no observer's tier is asked.
+  std::array<bool, kPaceTiers> tierDue{};
   std::array<bool, kPaceTiers> tierSent{};
+  bool anyTierDue = false;
+  if (!paced.empty()) {
+    const int tiers = interest_ ? std::clamp(interest_->PaceTierCount(), 1, kPaceTiers) : 1;
+    for (int t = 0; t < kPaceTiers; ++t) {
+      const float scale = interest_ ? std::max(0.0f, interest_->PaceScale(t)) : 1.0f;
+      tierDue[t] = now - identity.tierSentAt_[t] + 1e-9 >= pacedInterval * scale;
+      // A tier no observer can be in stays due for ever: it does not count.
+      anyTierDue = anyTierDue || (tierDue[t] && t < tiers);
+    }
+  }
   size_t pacedMsgs = 0;
   auto pacedMessage = [&](uint64_t since) -> const NetworkWriter& {
     for (size_t i = 0; i < pacedMsgs; ++i)
@@ -644,10 +682,11 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
     epochAt = std::upper_bound(epochs.begin(), epochs.end(), id, [](int k, const auto& e) { return k < e.first; });
     return added;
   };
+  // An observer's connection is read only once it is known to be sent something: at a
+  // thousand observers each read is a cache miss.
   for (auto& [id, c] : identity.observers_) {
-    if (c->isLocal()) continue;  // the host's client shares the server's objects
     if (c == identity.owner_.get()) {
-      if (ownerCount) c->SendRaw(ownerMsg.data());
+      if (ownerCount && !c->isLocal()) c->SendRaw(ownerMsg.data());
       continue;
     }
     uint64_t* since = nullptr;
@@ -657,17 +696,15 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
       for (NetworkBehaviour* b : paced) wantsPaced = wantsPaced || b->lastChangeEpoch_ > *since;
     }
     if (!observerCount && !wantsPaced) continue;
+    if (c->isLocal()) continue;  // the host's client shares the server's objects
     if (c->behind()) {
       c->MarkStale(identity.netId_);  // its catch-up sends the object whole
       continue;
     }
     if (wantsPaced) {
-      const int tier = interest_ ? std::clamp(interest_->PaceTier(identity, *c), 0, kPaceTiers - 1) : 0;
-      if (tierDue[tier] == 0) {
-        const float scale = interest_ ? std::max(0.0f, interest_->PaceScale(tier)) : 1.0f;
-        tierDue[tier] = now - identity.tierSentAt_[tier] + 1e-9 >= pacedInterval * scale ? 1 : -1;
-      }
-      if (tierDue[tier] > 0) {
+      const int tier =
+          interest_ && anyTierDue ? std::clamp(interest_->PaceTier(identity, *c), 0, kPaceTiers - 1) : 0;
+      if (tierDue[tier]) {
         c->SendRaw(pacedMessage(*since).data());
         *since = sentEpoch;
         tierSent[tier] = true;
@@ -713,13 +750,14 @@ bool NetworkServer::Spawn(engine::GameObject* obj, NetworkConnection* owner) {
   identity->server_ = this;
   identity->behaviours();
   spawned_[identity->netId_] = identity;
+  spawnedIndex_[identity->netId_] = identity;
   if (owner) {
     identity->owner_ = owner->shared_from_this();
     owner->ownedMut().insert(identity->netId_);
   }
   for (NetworkBehaviour* b : identity->behaviours()) b->OnStartServer();
   if (interest_) interest_->OnSpawned(*identity);
-  if (spawned_.count(identity->netId_)) RebuildObservers(*identity);
+  if (spawnedIndex_.count(identity->netId_)) RebuildObservers(*identity);
   return true;
 }
 
@@ -763,8 +801,8 @@ void NetworkServer::SpawnSceneObjects() {
 }
 
 NetworkIdentity* NetworkServer::FindSpawned(uint32_t netId) const {
-  auto it = spawned_.find(netId);
-  return it == spawned_.end() ? nullptr : it->second;
+  auto it = spawnedIndex_.find(netId);
+  return it == spawnedIndex_.end() ? nullptr : it->second;
 }
 
 void NetworkServer::UnSpawnInternal(NetworkIdentity& identity, bool notifyClients) {
@@ -802,6 +840,7 @@ void NetworkServer::UnSpawnInternal(NetworkIdentity& identity, bool notifyClient
   }
   for (NetworkBehaviour* b : identity.behaviours()) b->ClearDirty();
   spawned_.erase(netId);
+  spawnedIndex_.erase(netId);
   identity.netId_ = 0;
   identity.server_ = nullptr;
   identity.dirtyQueued_ = false;
@@ -922,13 +961,23 @@ void NetworkServer::SetClientNotReady(NetworkConnection& conn) {
 
 void NetworkServer::SpawnObserversFor(NetworkConnection& conn) {
   if (!conn.isReady()) return;
+  // Those it does not observe yet, in id order: its own always, the others as the policy
+  // says, asked once for all of them.
+  std::vector<NetworkIdentity*> owned, asked;
+  for (auto& [id, identity] : spawned_) {
+    if (identity->observers_.count(conn.connectionId())) continue;
+    (identity->owner_.get() == &conn || !interest_ ? owned : asked).push_back(identity);
+  }
+  if (interest_ && !asked.empty()) interest_->OnCheckObservers(conn, asked);
   std::vector<uint32_t> ids;
-  for (auto& [id, identity] : spawned_) ids.push_back(id);
+  ids.reserve(owned.size() + asked.size());
+  for (NetworkIdentity* identity : owned) ids.push_back(identity->netId_);
+  for (NetworkIdentity* identity : asked) ids.push_back(identity->netId_);
+  std::sort(ids.begin(), ids.end());
+  // Found again by id: a spawn sent to the newcomer may have destroyed or added objects.
   for (uint32_t id : ids) {
     NetworkIdentity* identity = FindSpawned(id);
-    if (!identity || identity->observers_.count(conn.connectionId())) continue;
-    bool sees = identity->owner_.get() == &conn || !interest_ || interest_->OnCheckObserver(*identity, conn);
-    if (sees && conn.isConnected()) AddObserver(*identity, conn);
+    if (identity && conn.isConnected()) AddObserver(*identity, conn);
   }
 }
 

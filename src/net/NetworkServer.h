@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "net/WorldEndpoint.h"
@@ -225,7 +226,10 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   std::shared_ptr<NetworkConnection> localConnection_;
   NetworkClient* hostClient_ = nullptr;
   std::vector<std::vector<uint8_t>> hostInbox_;
-  std::map<uint32_t, NetworkIdentity*> spawned_;
+  std::map<uint32_t, NetworkIdentity*> spawned_;  // walked in id order
+  // The same for lookups by id: every changed object is looked up each send tick, and the
+  // ordered map's walk down its tree was a cache miss a level.
+  std::unordered_map<uint32_t, NetworkIdentity*> spawnedIndex_;
   std::vector<uint32_t> dirty_;
   uint32_t nextNetId_ = 0;
   MessageHandlers handlers_;
@@ -242,6 +246,7 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   // pass that sends paced fields (and each spawn) moves it on.
   uint64_t epoch_ = 1;
   std::vector<NetworkBehaviour*> pacedScratch_;
+  std::vector<NetworkBehaviour*> dirtyScratch_;
   std::vector<std::pair<uint64_t, NetworkWriter>> pacedMsgs_;
 };
 

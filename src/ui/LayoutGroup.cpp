@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/LayoutElement.h"
+#include "ui/UiSystem.h"
 
 namespace tdw::ui {
 
@@ -25,6 +26,11 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() {
   }
   return out;
 }
+
+void LayoutGroup::OnEnable() { UiSystem::Of(world()).AddController(this); }
+void LayoutGroup::OnDisable() { UiSystem::Of(world()).RemoveController(this); }
+void ContentSizeFitter::OnEnable() { UiSystem::Of(world()).AddController(this); }
+void ContentSizeFitter::OnDisable() { UiSystem::Of(world()).RemoveController(this); }
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {
   int a = static_cast<int>(childAlignment);

@@ -33,6 +33,8 @@ class LayoutGroup : public engine::Component, public ILayoutElement, public ILay
   std::vector<RectTransform*> rectChildren();
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   float AlignmentOnAxis(int axis) const;
   float StartOffset(int axis, float requiredWithoutPadding);
   void SetChildAlongAxis(RectTransform* child, int axis, float pos, float size);
@@ -103,6 +105,10 @@ class ContentSizeFitter : public engine::Component, public ILayoutSelfController
   FitMode verticalFit = FitMode::Unconstrained;
   void SetLayoutHorizontal() override { Fit(Axis::Horizontal, horizontalFit); }
   void SetLayoutVertical() override { Fit(Axis::Vertical, verticalFit); }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Fit(Axis axis, FitMode mode);

@@ -93,6 +93,14 @@ void UiSystem::Register(Canvas* c) {
 
 void UiSystem::Unregister(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
 
+void UiSystem::AddController(engine::Component* c) {
+  if (std::find(controllers_.begin(), controllers_.end(), c) == controllers_.end()) controllers_.push_back(c);
+}
+
+void UiSystem::RemoveController(engine::Component* c) {
+  controllers_.erase(std::remove(controllers_.begin(), controllers_.end(), c), controllers_.end());
+}
+
 namespace {
 
 struct Walker {
@@ -180,10 +188,20 @@ void UiSystem::Render(render::Renderer& r) {
 
 void UiSystem::RebuildLayouts() {
   if (!world_) return;
+  // Every object at or above an enabled controller: the canvases among them are the only ones
+  // whose layout the pass can change (the labels over the ships hold none).
+  controllerAncestors_.clear();
+  for (engine::Component* ctl : controllers_)
+    for (engine::GameObject* g = ctl->Owner(); g; g = g->parent()) controllerAncestors_.push_back(g);
+  std::sort(controllerAncestors_.begin(), controllerAncestors_.end());
+  controllerAncestors_.erase(std::unique(controllerAncestors_.begin(), controllerAncestors_.end()), controllerAncestors_.end());
   for (Canvas* c : std::vector<Canvas*>(canvases_)) {
+    const bool controlled = std::binary_search(controllerAncestors_.begin(), controllerAncestors_.end(), c->Owner());
+    // A canvas in the world without one has neither a layout nor a screen rectangle to set.
+    if (!controlled && c->renderMode == RenderMode::WorldSpace) continue;
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     c->UpdateRootRect();
-    LayoutRebuilder::Rebuild(&c->gameObject());
+    if (controlled) LayoutRebuilder::Rebuild(&c->gameObject());
   }
 }
 

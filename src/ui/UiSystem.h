@@ -60,12 +60,18 @@ class UiSystem {
   void Register(Canvas* c);
   void Unregister(Canvas* c);
   const std::vector<Canvas*>& canvases() const { return canvases_; }
+  // Layout controllers (groups, fitters) tell the system while they are enabled and active:
+  // a canvas holding none has nothing for the layout pass to change, and is passed over.
+  void AddController(engine::Component* c);
+  void RemoveController(engine::Component* c);
 
  private:
   void Init(engine::World& world);
   void EnsurePass();
   engine::World* world_ = nullptr;
   std::vector<Canvas*> canvases_;
+  std::vector<engine::Component*> controllers_;
+  std::vector<engine::GameObject*> controllerAncestors_;  // scratch of RebuildLayouts
   uint64_t frameHook_ = 0;
   int passId_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <optional>
 #include <regex>
 #include <signal.h>
+#include <unistd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,8 +117,10 @@ class Rig {
     std::filesystem::create_directories(to, ec);
     for (const auto& entry : std::filesystem::directory_iterator(from, ec)) {
       if (entry.path().extension() != ".field" || std::filesystem::exists(to / entry.path().filename(), ec)) continue;
-      // Copied beside, then renamed: a reader never sees half a file.
-      const std::filesystem::path part = to / (entry.path().filename().string() + ".part");
+      // Copied beside under a name of this process's own, then renamed: a reader never sees half
+      // a file, and runs keeping the same field at once never write into each other's copy.
+      const std::filesystem::path part =
+          to / (entry.path().filename().string() + "." + std::to_string(getpid()) + ".part");
       if (std::filesystem::copy_file(entry.path(), part, std::filesystem::copy_options::overwrite_existing, ec))
         std::filesystem::rename(part, to / entry.path().filename(), ec);
       if (ec) std::filesystem::remove(part, ec);

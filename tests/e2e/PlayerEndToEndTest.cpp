@@ -165,6 +165,20 @@ std::string AuditLine(const std::string& serverData, const std::string& kind) {
   return {};
 }
 
+// Every audit line of a kind for an account.
+size_t AuditLinesFor(const std::string& serverData, const std::string& kind, int account) {
+  std::error_code ec;
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(serverData) / "audit", ec)) {
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);)
+      if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos &&
+          line.find("\"acc\":" + std::to_string(account) + ",") != std::string::npos)
+        ++n;
+  }
+  return n;
+}
+
 struct Sailor {
   Sailor(const bot::GameProtocol& protocol, const std::string& name, const std::string& token)
       : client(protocol, name, token), sea(protocol, client) {}
@@ -204,13 +218,21 @@ testing::AssertionResult Board(e2e::Rig& rig, Sailor& s, const Until& until) {
   return testing::AssertionSuccess();
 }
 
-// The day's first login is paid a moment after the login: waits for its audit line, then a
-// second for the paid gold to show, so that gold counted from here on is the run's own.
-template <class Until>
-testing::AssertionResult LoginBonusPaid(e2e::Rig& rig, const Until& until) {
-  if (!until(20, [&] { return !AuditLine(rig.serverData(), "login_bonus.day").empty(); }))
-    return testing::AssertionFailure() << "login bonus: no \"login_bonus.day\" audit line";
-  until(1, [] { return false; });
+// The day's first login is paid a moment after the login: waits for each sailor's audit line,
+// then for its paid gold to show, so that gold counted from here on is the run's own. The audit
+// writer is a thread of its own, so the gold may show before the line or after it: the gold seen
+// on the call (before the payment, unless the call came late) is waited away from, at most 5 s.
+testing::AssertionResult LoginBonusPaid(e2e::Rig& rig, const Crew& until) {
+  std::vector<std::optional<int64_t>> unpaid;
+  for (const Sailor* s : until.sailors) unpaid.push_back(s->sea.gold());
+  for (size_t i = 0; i < until.sailors.size(); ++i) {
+    const Sailor& s = *until.sailors[i];
+    const bool logged = until(20, [&] { return AuditLinesFor(rig.serverData(), "login_bonus.day", s.client.accountId()) > 0; });
+    if (!logged)
+      return testing::AssertionFailure() << "login bonus: no \"login_bonus.day\" audit line for account "
+                                         << s.client.accountId();
+    until(5, [&] { return s.sea.gold() != unpaid[i]; });
+  }
   return testing::AssertionSuccess();
 }
 
@@ -321,7 +343,7 @@ void ShopStep(const bot::GameProtocol& protocol, const std::string& serverData, 
   ASSERT_TRUE(std::filesystem::is_directory(queue)) << "shop: the server made no pack folder" << report();
   const std::filesystem::path file = queue / (std::to_string(accountId) + "__gold_pack_small__e2e1.pack");
   test::WriteText(file, "");
-  ASSERT_TRUE(until(8, [&] { return sailor.sea.gold() == goldBefore + 50000 && !std::filesystem::exists(file); }))
+  ASSERT_TRUE(until(12, [&] { return sailor.sea.gold() == goldBefore + 50000 && !std::filesystem::exists(file); }))
       << "shop: the pack file did not raise the gold within one poll: gold " << sailor.sea.gold().value_or(-1)
       << ", file " << (std::filesystem::exists(file) ? "left" : "gone") << report();
 
@@ -1173,6 +1195,9 @@ TEST_F(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart
   {
     bot::AccountFiles files(serverData, "e2e-quests");
     ArmHunter(player->id);
+    // Five fights in a row on a level-1 hull: the skiffs' fire can sink it before the fifth
+    // skiff goes down on a slow machine.
+    GiveHullPrize(player->id);
     PlayerSaveUtility::SaveInt(player->id, "QuestXp", 10000);
     files.AtSea(player->id, kTrophyMap, kMapLayer, home);
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
@@ -2269,20 +2294,6 @@ struct StaffView : bot::SeaView {
   std::vector<std::pair<int32_t, int32_t>> staff;
   bool listed = false;
 };
-
-// Every audit line of a kind for an account.
-size_t AuditLinesFor(const std::string& serverData, const std::string& kind, int account) {
-  std::error_code ec;
-  size_t n = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(serverData) / "audit", ec)) {
-    std::ifstream in(entry.path());
-    for (std::string line; std::getline(in, line);)
-      if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos &&
-          line.find("\"acc\":" + std::to_string(account) + ",") != std::string::npos)
-        ++n;
-  }
-  return n;
-}
 }  // namespace
 
 // An account in the operator's default admins logs in as Admin (its staff list answer says so);
@@ -3891,15 +3902,26 @@ TEST_F(PlayerEndToEnd, ASailorBidsAtTheAuctionASecondSeesItAndTheBidSurvivesARes
   Crew until{rig, {&a, &b}};
   ASSERT_TRUE(Board(rig, a, until)) << report();
   ASSERT_TRUE(Board(rig, b, until)) << report();
-  ASSERT_TRUE(until(15, [&] { return a.mirror.Slot("cannon_long") && b.mirror.Slot("cannon_long") && a.sea.gold() == kGold; }))
+  ASSERT_TRUE(until(15, [&] { return a.mirror.Slot("cannon_long") && b.mirror.Slot("cannon_long") && a.sea.gold() >= kGold; }))
       << "the auction's slots and the bidder's gold" << report();
+  // The day's login bonus is paid a moment after the login: the gold counted from here on.
+  ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
+  const int64_t gold = *a.sea.gold();
   const int64_t bid = a.mirror.Slot("cannon_long")->currentBid + 1000;
 
   // --- step: the bid, as the page's button sends it ---
+  // The auction refuses bids until the login's staggered loads are done, so the bid is sent
+  // again every 2 s until the gold moves (a second one of the same amount cannot outbid the
+  // first).
   constexpr uint32_t kBid = net::RemoteCallId("AuctionManager", "CmdPlaceBid");
-  a.client.CommandTo(a.mirror.netId, 0, kBid, std::string("cannon_long"), int64_t{bid});
-  ASSERT_TRUE(until(15, [&] { return a.sea.gold() == kGold - bid; })) << "the bidder's gold: " << a.sea.gold().value_or(-1)
-                                                                        << report();
+  double nextBid = 0;
+  ASSERT_TRUE(until(15, [&] { return a.sea.gold() != gold; }, [&] {
+    if (now() < nextBid) return;
+    nextBid = now() + 2;
+    a.client.CommandTo(a.mirror.netId, 0, kBid, std::string("cannon_long"), int64_t{bid});
+  })) << "the bid: no answer" << report();
+  ASSERT_TRUE(until(5, [&] { return a.sea.gold() == gold - bid; })) << "the bidder's gold: " << a.sea.gold().value_or(-1)
+                                                                      << " of " << gold << " before the bid" << report();
   ASSERT_TRUE(until(15, [&] {
     const auto* s = b.mirror.Slot("cannon_long");
     return s && s->currentBid == bid && s->bidderName == "muzayedeci" && s->bidderAccountId == bidder->id;

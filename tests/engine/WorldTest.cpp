@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -131,6 +134,129 @@ TEST(World, PassesSkipComponentsWithoutTheirOwnUpdateAndKeepTheOrder) {
   EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "s.Update", "b.Update", "n.Update"}));
 }
 
+// A component that stops its Update or LateUpdate leaves that pass only, after the call that
+// stopped it; the others keep their order, and the world says which pass still holds whom.
+TEST(World, AComponentThatStopsItsUpdatesLeavesThatPassOnly) {
+  World w;
+  class Stopper : public Component {
+   public:
+    Stopper(std::vector<std::string>* log, std::string tag, int updates, int lateUpdates)
+        : log_(log), tag_(std::move(tag)), updatesLeft_(updates), lateLeft_(lateUpdates) {}
+   protected:
+    void Update() override {
+      log_->push_back(tag_ + ".Update");
+      if (--updatesLeft_ == 0) StopUpdates();
+    }
+    void LateUpdate() override {
+      log_->push_back(tag_ + ".LateUpdate");
+      if (--lateLeft_ == 0) StopLateUpdates();
+    }
+   private:
+    std::vector<std::string>* log_;
+    std::string tag_;
+    int updatesLeft_, lateLeft_;
+  };
+  std::vector<std::string> log;
+  auto* a = w.CreateObject("a")->AddComponent<Stopper>(&log, "a", 2, -1);
+  auto* b = w.CreateObject("b")->AddComponent<Stopper>(&log, "b", -1, 1);
+  auto* c = w.CreateObject("c")->AddComponent<Stopper>(&log, "c", -1, -1);
+  auto frame = [&] {
+    log.clear();
+    w.Step(0.016);
+    return log;
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(frame(), (Lines{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+  EXPECT_TRUE(w.InLateUpdatePass(*a));
+  EXPECT_FALSE(w.InLateUpdatePass(*b));
+  EXPECT_TRUE(w.InUpdatePass(*b));
+  EXPECT_EQ(frame(), (Lines{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
+  EXPECT_FALSE(w.InUpdatePass(*a));
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(frame(), (Lines{"b.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
+  // Compacting the lists moved c: it is still found where it now stands.
+  EXPECT_TRUE(w.InUpdatePass(*c));
+  EXPECT_TRUE(w.InLateUpdatePass(*c));
+  // A component added afterwards runs after those still in, and the stopped ones stay out.
+  auto* d = w.CreateObject("d")->AddComponent<Stopper>(&log, "d", -1, -1);
+  w.Step(0.016);
+  EXPECT_EQ(frame(), (Lines{"b.Update", "c.Update", "d.Update", "a.LateUpdate", "c.LateUpdate", "d.LateUpdate"}));
+  EXPECT_TRUE(w.InUpdatePass(*d));
+  EXPECT_FALSE(w.InUpdatePass(*a));
+}
+
+// A component waiting for its Start (frames walk the waiting ones only after one came or was
+// switched on) starts in the frame after it is switched on, by whichever way that happens;
+// one that is switched on during another's Start starts a frame later.
+TEST(World, AWaitingComponentStartsTheFrameAfterItIsSwitchedOnEachWay) {
+  struct Way {
+    const char* name;
+    std::function<Probe*(World&, Journal&)> make;  // the probe, waiting
+    std::function<void(Probe&)> switchOn;
+  };
+  const std::vector<Way> ways = {
+      {"enabled", [](World& w, Journal& j) {
+         auto* p = w.CreateObject("o")->AddComponent<Probe>(&j, "p");
+         p->SetEnabled(false);
+         return p;
+       },
+       [](Probe& p) { p.SetEnabled(true); }},
+      {"its object activated", [](World& w, Journal& j) {
+         auto* o = w.CreateObject("o");
+         o->SetActive(false);
+         return o->AddComponent<Probe>(&j, "p");
+       },
+       [](Probe& p) { p.gameObject().SetActive(true); }},
+      {"its parent activated", [](World& w, Journal& j) {
+         auto* parent = w.CreateObject("parent");
+         parent->SetActive(false);
+         return w.CreateObject("o", parent)->AddComponent<Probe>(&j, "p");
+       },
+       [](Probe& p) { p.gameObject().parent()->SetActive(true); }},
+      {"moved out of an inactive parent", [](World& w, Journal& j) {
+         auto* parent = w.CreateObject("parent");
+         parent->SetActive(false);
+         return w.CreateObject("o", parent)->AddComponent<Probe>(&j, "p");
+       },
+       [](Probe& p) { p.gameObject().SetParent(nullptr); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Journal j;
+    World w;
+    Probe* p = way.make(w, j);
+    auto* other = w.CreateObject("other")->AddComponent<Probe>(&j, "o");
+    for (int i = 0; i < 3; ++i) w.Step(0.016);
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "p.Start"), 0);
+    bool switched = false;
+    other->onUpdate = [&](Probe&) {
+      if (!std::exchange(switched, true)) way.switchOn(*p);
+    };
+    w.Step(0.016);  // switched on during this frame's Update
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "p.Start"), 0);
+    w.Step(0.016);
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "p.Start"), 1);
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "p.Update"), 1);
+  }
+  // Switched on by another's Start: the pass that started the other has gone by.
+  Journal j;
+  World w;
+  Probe* late = nullptr;
+  struct Starter : Component {
+    std::function<void()> onStart;
+    void Start() override { onStart(); }
+  };
+  auto* waiting = w.CreateObject("waiting");
+  waiting->SetActive(false);
+  late = waiting->AddComponent<Probe>(&j, "late");
+  w.Step(0.016);
+  w.CreateObject("starter")->AddComponent<Starter>()->onStart = [&] { late->gameObject().SetActive(true); };
+  w.Step(0.016);
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "late.Start"), 0);
+  w.Step(0.016);
+  EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "late.Start"), 1);
+}
+
 // Lookups by type are kept per object: a miss turns into the component added later, a
 // destroyed component gives way to the next of its kind, and a base type finds the first
 // derived one in component order; the kept lists of a type follow the same changes.
@@ -191,6 +317,29 @@ TEST(World, SearchesByTypeFollowAddsDestroysAndEnabling) {
   w.Step(0.016);
   EXPECT_TRUE(w.FindObjectsOfType<Probe>(true).empty());
   EXPECT_TRUE(w.FindObjectsOfType<Tag>(true).empty());
+
+  // A type asked for before keeps following the scene, subclasses included, in the order the
+  // components came; one that comes and goes within a frame is never found.
+  struct Marked : Tag {};
+  GameObject* c = w.CreateObject("c");
+  auto* mc = c->AddComponent<Marked>();
+  auto* tc = c->AddComponent<Tag>();
+  GameObject* d = w.CreateObject("d");
+  auto* md = d->AddComponent<Marked>();
+  EXPECT_EQ(w.FindObjectsOfType<Tag>(), (std::vector<Tag*>{mc, tc, md}));
+  EXPECT_EQ(w.FindObjectsOfType<Marked>(), (std::vector<Marked*>{mc, md}));
+  w.Destroy(tc);
+  w.Step(0.016);
+  GameObject* e = w.CreateObject("e");
+  e->AddComponent<Tag>();
+  w.Destroy(e);
+  EXPECT_EQ(w.FindObjectsOfType<Tag>(true), (std::vector<Tag*>{mc, md}));
+  w.Step(0.016);
+  EXPECT_EQ(w.FindObjectsOfType<Tag>(true), (std::vector<Tag*>{mc, md}));
+  w.Destroy(c);
+  w.Step(0.016);
+  EXPECT_EQ(w.FindObjectsOfType<Marked>(true), (std::vector<Marked*>{md}));
+  EXPECT_EQ(w.FindObjectsOfType<Tag>(true), (std::vector<Tag*>{md}));
 }
 
 TEST(World, DestroyedHandlesStayDistinctKeys) {

@@ -23,8 +23,8 @@ CLEAN = {
     "game/combat/view/CombatVisuals.h": '#include "render/Sprite.h"\n#include "game/combat/PlayerCombatOnline.h"\n',
     "game/level/PlayerLevelOnline.h": '#include "game/combat/PlayerCombatOnline.h"\n',
     "game/panels/hud/HudPanel.h": '#include "game/combat/view/CombatVisuals.h"\n',
-    "game/bot/BotPlayer.h": '#include "game/panels/hud/HudPanel.h"\n#include "game/combat/view/CombatVisuals.h"\n',
-    "game/network/GameModules.cpp": '#include "game/panels/hud/HudPanel.h"\n#include "game/bot/BotPlayer.h"\n',
+    "game/panels/bot/BotPlayer.h": '#include "game/panels/hud/HudPanel.h"\n#include "game/combat/view/CombatVisuals.h"\n',
+    "game/network/GameModules.cpp": '#include "game/panels/hud/HudPanel.h"\n#include "game/panels/bot/BotPlayer.h"\n',
 }
 
 
@@ -60,10 +60,13 @@ class CheckLayersTest(unittest.TestCase):
              '#include "game/panels/hud/HudPanel.h"\n', 1, "game/panels/hud/HudPanel.h",
              "the combat/view code includes panels/ (panels and shell build on the state views)"),
             ("the test bot in a panel", "game/panels/hud/HudPanel.h",
-             '#include "game/bot/BotPlayer.h"\n', 1, "game/bot/BotPlayer.h",
-             "panels/ includes bot/ (the test bot drives the views, never the reverse)"),
+             '#include "game/panels/bot/BotPlayer.h"\n', 1, "game/panels/bot/BotPlayer.h",
+             "panels/ includes panels/bot/ (the test bot drives the views, never the reverse)"),
+            ("the test bot in a state folder's view", "game/combat/view/CombatVisuals.h",
+             '#include "game/panels/bot/BotPlayer.h"\n', 1, "game/panels/bot/BotPlayer.h",
+             "combat/ includes panels/bot/ (the test bot drives the views, never the reverse)"),
             ("the test bot in a state folder", "game/combat/PlayerCombatOnline.h",
-             '#include "game/bot/BotPlayer.h"\n', 1, "game/bot/BotPlayer.h", "state code includes views code"),
+             '#include "game/panels/bot/BotPlayer.h"\n', 1, "game/panels/bot/BotPlayer.h", "state code includes views code"),
             ("a render header in data", "game/data/ItemTable.h",
              '#include "render/Sprite.h"\n', 1, "render/Sprite.h", "data code includes the client's render layer"),
             ("a panel in common", "game/common/GameEvent.h",

@@ -198,3 +198,48 @@ TEST(LayoutGroupTest, TheRebuildHookCanBeTakenAwayAndRunElsewhere) {
   EXPECT_EQ(ui::DisableAllCanvases(u.world), 1);
   EXPECT_FALSE(u.canvas->enabled());
 }
+
+// The pass visits only canvases holding an enabled group or fitter: one switched on, added,
+// moved under another canvas or destroyed is followed at once.
+TEST(LayoutGroupTest, GroupsSwitchedOnMovedOrDestroyedAreFollowedByThePass) {
+  test::UiWorld u;
+  auto* list = u.Box("List", nullptr, {0, 0}, {100, 100});
+  auto* a = u.Box("A", list, {}, {20, 20});
+  auto* b = u.Box("B", list, {}, {20, 20});
+  list->SetActive(false);
+  auto* g = list->AddComponent<ui::VerticalLayoutGroup>();
+  g->childForceExpandHeight = false;
+  ui::Canvas::ForceUpdateCanvases(u.world);
+  list->SetActive(true);
+  ui::Canvas::ForceUpdateCanvases(u.world);
+  EXPECT_NEAR(InParent(b).y, 20, 0.01f) << "activated with its group";
+  g->SetEnabled(false);
+  ui::RectTransform::Of(a)->sizeDelta.y = 30;
+  ui::Canvas::ForceUpdateCanvases(u.world);
+  EXPECT_NEAR(InParent(b).y, 20, 0.01f) << "a disabled group places nothing";
+  g->SetEnabled(true);
+  ui::Canvas::ForceUpdateCanvases(u.world);
+  EXPECT_NEAR(InParent(b).y, 30, 0.01f) << "enabled again";
+  // Under a second canvas that held no group until now, the first one switched off.
+  ui::Canvas* other = ui::CreateCanvas(u.world, "Other", 5);
+  ui::RectTransform::Of(list)->SetParent(&other->gameObject(), false);
+  u.canvas->SetEnabled(false);
+  ui::RectTransform::Of(a)->sizeDelta.y = 40;
+  ui::Canvas::ForceUpdateCanvases(u.world);
+  EXPECT_NEAR(InParent(b).y, 40, 0.01f) << "moved under another canvas";
+  // A fitter alone on a canvas of its own is a controller too.
+  auto* label = ui::CreateUiObject(u.world, "Label", &ui::CreateCanvas(u.world, "Plate", 6)->gameObject());
+  auto* text = label->AddComponent<ui::Text>();
+  text->text = "bir";
+  auto* fit = label->AddComponent<ui::ContentSizeFitter>();
+  fit->horizontalFit = ui::FitMode::PreferredSize;
+  ui::Canvas::ForceUpdateCanvases(u.world);
+  const float shortW = ui::RectTransform::Of(label)->rect().width;
+  text->text = "bir, iki, üç, dört";
+  ui::Canvas::ForceUpdateCanvases(u.world);
+  EXPECT_GT(ui::RectTransform::Of(label)->rect().width, shortW * 2);
+  // Destroyed groups leave the pass (the sanitizer build would catch a stale one).
+  u.world.DestroyImmediate(list);
+  u.world.DestroyImmediate(label);
+  ui::Canvas::ForceUpdateCanvases(u.world);
+}

@@ -324,8 +324,9 @@ void GlitterPickupOnline::ShowFrame() {
 }
 
 void GlitterPickupOnline::Update() {
-  // The server ticks on the physics step; only the animation stops on the headless server.
-  if (DedicatedServer::ActiveIn(world())) return;
+  // The server ticks on the physics step; the animation is a client's: a dedicated server's
+  // copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopUpdates();
   if (!definition || definition->animationFrames.empty()) return;
   animTimer += world().time().deltaTime;
   if (animTimer >= 1.0f / std::max(definition->animFps, 1.0f)) {

@@ -8,6 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/ActivityLog.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/common/GuildMembership.h"
@@ -79,6 +80,8 @@ bool PlayerBoardingOnline::IsBoardable(const PlayerStatsOnline* other, const Map
 // --- client scan ---
 
 void PlayerBoardingOnline::Update() {
+  // The board-target scan is the local player's: a dedicated server's copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopUpdates();
   if (!isLocalPlayer()) return;
   scanTimer += world().time().unscaledDeltaTime;
   if (scanTimer < scanInterval) return;

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/DedicatedServer.h"
 #include "game/common/ServerGuard.h"
 #include "game/loadout/BuffIconSource.h"
 #include "game/loadout/BuffViewEvents.h"
@@ -63,6 +64,8 @@ void PlayerFreezeEffectOnline::OnStartClient() {
 }
 
 void PlayerFreezeEffectOnline::Update() {
+  // The frost icon is the local player's: a dedicated server's copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopUpdates();
   if (isLocalPlayer()) RefreshFrostIcon();
 }
 

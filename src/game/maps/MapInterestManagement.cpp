@@ -64,6 +64,10 @@ void MapInterestManagement::Update() {
 
 namespace {
 bool IsDead(const PlayerStatsOnline* stats) { return stats && stats->isDead && !stats->adminGodMode; }
+// The rule with the policy's tuning.
+bool Sees(const MapInterestCore& core, const InterestView& target, const InterestView& observer) {
+  return interest::CanObserve(target, observer, core.showObjectsWithoutMapLocation, core.hardObserverDistanceSqr);
+}
 }  // namespace
 
 bool MapInterestManagement::IsDeadPlayer(const net::NetworkIdentity* identity) {
@@ -89,8 +93,7 @@ InterestView MapInterestManagement::ViewOf(const net::NetworkIdentity* identity)
 }
 
 bool MapInterestManagement::CanObserve(net::NetworkIdentity* target, net::NetworkIdentity* observer) const {
-  return interest::CanObserve(ViewOf(target), ViewOf(observer), core.showObjectsWithoutMapLocation,
-                              core.hardObserverDistanceSqr);
+  return Sees(core, ViewOf(target), ViewOf(observer));
 }
 
 bool MapInterestManagement::OnCheckObserver(net::NetworkIdentity& identity, net::NetworkConnection& newObserver) {
@@ -98,6 +101,19 @@ bool MapInterestManagement::OnCheckObserver(net::NetworkIdentity& identity, net:
   if (!player) return false;
   if (player == &identity) return true;
   return CanObserve(&identity, player);
+}
+
+void MapInterestManagement::OnCheckObservers(net::NetworkConnection& newObserver,
+                                             std::vector<net::NetworkIdentity*>& candidates) {
+  net::NetworkIdentity* player = newObserver.identity();
+  if (!player) {
+    candidates.clear();
+    return;
+  }
+  const InterestView observer = ViewOf(player);
+  std::erase_if(candidates, [&](net::NetworkIdentity* identity) {
+    return identity != player && !Sees(core, ViewOf(identity), observer);
+  });
 }
 
 void MapInterestManagement::OnRebuildObservers(net::NetworkIdentity& identity,
@@ -120,10 +136,11 @@ void MapInterestManagement::OnRebuildObservers(net::NetworkIdentity& identity,
         });
     return;
   }
+  const InterestView subject = ViewOf(&identity);
   for (const auto& [id, conn] : s->connections()) {
     net::NetworkIdentity* player = conn->identity();
     if (!player) continue;
-    if (player == &identity || CanObserve(&identity, player)) newObservers.push_back(conn.get());
+    if (player == &identity || Sees(core, subject, ViewOf(player))) newObservers.push_back(conn.get());
   }
 }
 
@@ -133,6 +150,8 @@ int MapInterestManagement::PaceTier(net::NetworkIdentity& identity, net::Network
   const engine::Vec2 d = identity.transform().position().xy() - player->transform().position().xy();
   return interest::PaceTier(d.x * d.x + d.y * d.y, core.hardObserverDistanceSqr);
 }
+
+int MapInterestManagement::PaceTierCount() const { return interest::kPaceTierCount; }
 
 float MapInterestManagement::PaceScale(int tier) const {
   return tier >= 0 && tier < interest::kPaceTierCount ? interest::kPaceScales[tier] : 1.0f;

@@ -21,10 +21,13 @@ class MapInterestManagement : public net::InterestManagement, public engine::Wor
   MapInterestCore core;
 
   bool OnCheckObserver(net::NetworkIdentity& identity, net::NetworkConnection& newObserver) override;
+  // The newcomer's view is worked out once for all the objects.
+  void OnCheckObservers(net::NetworkConnection& newObserver, std::vector<net::NetworkIdentity*>& candidates) override;
   void OnRebuildObservers(net::NetworkIdentity& identity, std::vector<net::NetworkConnection*>& newObservers) override;
   // The movement's pace by the observer's distance from the object (interest::PaceTier);
   // every observer at full rate while core.paceByDistance is off.
   int PaceTier(net::NetworkIdentity& identity, net::NetworkConnection& observer) override;
+  int PaceTierCount() const override;
   float PaceScale(int tier) const override;
 
   // Server: queues one object for a rebuild; without a policy the networking layer

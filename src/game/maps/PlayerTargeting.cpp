@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/World.h"
+#include "game/common/DedicatedServer.h"
 #include "game/common/SmokeCloudHolder.h"
 #include "game/maps/ShipInvisibility.h"
 #include "game/maps/TargetableEntity.h"
@@ -73,6 +74,8 @@ void PlayerTargeting::OnStartLocalPlayer() {
 }
 
 void PlayerTargeting::Update() {
+  // The target pointer is the local player's: a dedicated server's copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopUpdates();
   if (!isLocalPlayer()) return;
   ApplyDeselectRules();
   if (auto* pointer = Pointer()) pointer->TickPointer();

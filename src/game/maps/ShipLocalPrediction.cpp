@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/DedicatedServer.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/LocalMoveEvent.h"
@@ -354,6 +355,8 @@ bool ShipLocalPrediction::TickRoute(Vec2 serverPos, float dt, float speed) {
 }
 
 void ShipLocalPrediction::LateUpdate() {
+  // Prediction is the owning client's: a dedicated server's copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopLateUpdates();
   if (!ShouldPredict()) return;
   Subscribe();
   if (!Mover()) return;

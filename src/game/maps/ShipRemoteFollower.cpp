@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/DedicatedServer.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/ShipNetworkSync.h"
@@ -205,6 +206,8 @@ void ShipRemoteFollower::RefreshSprite() {
 }
 
 void ShipRemoteFollower::LateUpdate() {
+  // Remote ships are smoothed on clients: a dedicated server's copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopLateUpdates();
   auto* mover = mover_.Get();
   auto* sync = sync_.Get();
   if (!mover || !sync || Inactive()) return;

@@ -39,7 +39,7 @@
 #include "game/level/LevelModule.h"
 #include "game/level/view/QuestCoordMarker.h"
 #include "game/load_test/LoadTestModule.h"
-#include "game/bot/view/BotModule.h"
+#include "game/panels/bot/BotModule.h"
 #include "game/daily_missions/DailyMissionsModule.h"
 #include "game/login_bonus/LoginBonusModule.h"
 #include "game/maps/MapsModule.h"

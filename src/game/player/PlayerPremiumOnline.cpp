@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/common/DedicatedServer.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
 #include "game/common/PlayerSaveUtility.h"
@@ -56,6 +57,8 @@ void PlayerPremiumOnline::OnStopServer() {
 }
 
 void PlayerPremiumOnline::Update() {
+  // The premium countdown is the local player's: a dedicated server's copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopUpdates();
   if (!isLocalPlayer()) return;
   int64_t show = IsPremium() ? static_cast<int64_t>(RemainingSeconds()) : -1;
   if (show != lastShownPremiumSeconds && RefreshPremiumUI()) lastShownPremiumSeconds = show;

@@ -188,8 +188,9 @@ void PlayerWalletOnline::ServerExportWalletJson() {
   exportPending_ = false;
   if (accountId <= 0) return;
   try {
-    std::filesystem::path dir = world().persistentDataPath() / WalletExport::Folder;
-    std::filesystem::create_directories(dir);
+    // The writer makes the folder the first time: a login burst's exports ask no folder of
+    // the disk in the frame.
+    const std::filesystem::path dir = world().persistentDataPath() / WalletExport::Folder;
     auto* profile = GetComponent<PlayerShipProfileOnline>();
     std::string text = WalletExport::Json(
         accountId, profile ? std::string_view(profile->playerName.Value()) : std::string_view{}, gold, pearl, coin);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <fmt/chrono.h>
@@ -317,9 +318,13 @@ bool RankingManagerOnline::LoadIdList(const std::string& path, std::set<int32_t>
   into.clear();
   if (&into == &knownAccounts) scoreRowsValid_ = false;
   try {
-    auto readPath = AtomicFileUtility::ResolveReadPath(path);
-    if (!readPath) return false;
-    const std::string text = ReadWholeFile(*readPath);
+    // A list still in the writer's queue is newer than the file.
+    std::string text;
+    if (!AtomicFileUtility::TryGetPending(path, text)) {
+      auto readPath = AtomicFileUtility::ResolveReadPath(path);
+      if (!readPath) return false;
+      text = ReadWholeFile(*readPath);
+    }
     for (std::string_view line : SplitLines(text)) {
       int32_t id = 0;
       if (ParseInt32(line, id) && id >= 1) into.insert(id);
@@ -332,10 +337,14 @@ bool RankingManagerOnline::LoadIdList(const std::string& path, std::set<int32_t>
 
 void RankingManagerOnline::SaveIdList(const std::string& path, const std::set<int32_t>& ids, const char* errorText) {
   std::string text;
-  for (int32_t id : ids) text += fmt::format("{}\n", id);
+  text.reserve(ids.size() * 8);
+  for (int32_t id : ids) fmt::format_to(std::back_inserter(text), "{}\n", id);
   try {
     EnsureDir();
-    AtomicFileUtility::WriteAtomic(path, text);
+    // Through the writer: a login that registers a new account would otherwise wait for the
+    // disk in the frame, and a burst of first logins wrote the whole list once each. Texts for
+    // the same file queued meanwhile leave only the newest.
+    AtomicFileUtility::WriteAtomicAsync(path, std::move(text));
   } catch (const std::exception& e) {
     engine::Log::Error("{}{}", errorText, e.what());
   }

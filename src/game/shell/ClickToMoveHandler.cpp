@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/DedicatedServer.h"
 #include "game/items/SmokeBomb.h"
 #include "game/maps/ClickSnapSystem.h"
 #include "game/maps/IsoSeaGrid.h"
@@ -36,6 +37,8 @@ void ClickToMoveHandler::OnStartLocalPlayer() {
 }
 
 void ClickToMoveHandler::Update() {
+  // Clicks are a client's: a dedicated server's copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopUpdates();
   if (localPlayerOnly && !isLocalPlayer()) return;
   if (!isClient()) return;
   render::Input& input = render::Input::Of(world());

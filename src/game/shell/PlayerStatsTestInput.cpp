@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/admin/AdminSystem.h"
+#include "game/common/DedicatedServer.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/shell/InputBlocker.h"
 #include "render/Input.h"
@@ -21,6 +22,8 @@ void PlayerStatsTestInput::FindParts() {
 }
 
 void PlayerStatsTestInput::Update() {
+  // Keys are a client's: a dedicated server's copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopUpdates();
   if (!isLocalPlayer() || InputBlocker::IsTypingIn(world())) return;
   auto& input = render::Input::Of(world());
   if (!input.anyKeyDown()) return;

@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/DedicatedServer.h"
 #include "game/maps/view/SelfShownRenderers.h"
 #include "game/maps/ShipMovement.h"
 #include "game/maps/view/ShipSpriteController.h"
@@ -39,6 +40,8 @@ float ShipDistanceFade::DistanceFadeTarget(float d, float full, float gone) {
 }
 
 void ShipDistanceFade::Update() {
+  // The fade is a client's picture: a dedicated server's copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopUpdates();
   const double now = world().time().unscaledTime;
   if (!fadeNearEdge && now < nextFadeTick) return;
   nextFadeTick = now + 0.2 + fadeStagger;

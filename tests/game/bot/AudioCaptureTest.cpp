@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "engine/World.h"
-#include "game/bot/view/AudioCapture.h"
+#include "game/panels/bot/AudioCapture.h"
 #include "support/TempDir.h"
 
 namespace tdw {

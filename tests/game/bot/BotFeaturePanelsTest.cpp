@@ -4,6 +4,7 @@
 // for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -26,12 +27,15 @@ namespace {
 using test::BotRig;
 using Bot = LoadTestMode::Bot;
 
-// A bot that draws in memory at 1280x720, thirty frames a second, its frames stepping the
-// server beside it; `storedLanguage` is the player's own choice, made before any test runs.
+// A bot that draws in memory at 1280x720, its frames stepping the server beside it;
+// `storedLanguage` is the player's own choice, made before any test runs. The panel runs click,
+// wait and read in steps of seconds: ten frames a second show them as thirty do, for a third of
+// the frames drawn. A run that watches motion frame by frame asks for its own frame length.
 struct PanelBot : test::DrawingBot {
-  PanelBot(BotRig& rig, const std::string& n, std::vector<std::string> extra, int storedLanguage = -1)
+  PanelBot(BotRig& rig, const std::string& n, std::vector<std::string> extra, int storedLanguage = -1,
+           double frameSeconds = 0.1)
       : DrawingBot(rig, n, std::move(extra),
-                   test::DrawingBotOptions{.width = 1280, .height = 720, .frameSeconds = 1.0 / 30,
+                   test::DrawingBotOptions{.width = 1280, .height = 720, .frameSeconds = frameSeconds,
                                            .drawEveryFrame = true,
                                            .afterStart =
                                                [storedLanguage](engine::World&) {
@@ -41,7 +45,8 @@ struct PanelBot : test::DrawingBot {
                                                },
                                            .stepServerBeside = true}),
         rig(rig),
-        n(n) {}
+        n(n),
+        frameSeconds(frameSeconds) {}
   std::filesystem::path Events() const { return rig.out() / Bot::EventLogName(std::stoi(n)); }
   // The test's rows by key after its prefix (a repeated key keeps every value in order).
   std::map<std::string, std::vector<std::string>> Rows(std::string_view prefix) const {
@@ -64,9 +69,10 @@ struct PanelBot : test::DrawingBot {
   bool RunUntilRow(std::string_view prefix, std::string_view key, double seconds) {
     const std::string wanted = std::string(prefix) + std::string(key) + ",";
     auto written = [&] { return BotRig::CountPrefix(BotRig::Lines(Events()), wanted) > 0; };
-    for (int frame = 0; frame < static_cast<int>(seconds * 30); ++frame) {
+    const int checkEvery = std::max(1, static_cast<int>(0.5 / frameSeconds));
+    for (int frame = 0; frame < static_cast<int>(seconds / frameSeconds); ++frame) {
       driver->Frame();
-      if (frame % 15 == 0 && written()) return true;
+      if (frame % checkEvery == 0 && written()) return true;
     }
     return written();
   }
@@ -89,6 +95,7 @@ struct PanelBot : test::DrawingBot {
   }
   BotRig& rig;
   std::string n;
+  double frameSeconds;
 };
 
 // The eight bulk rows in their order, the guild refusal translated in English and German, the
@@ -275,7 +282,8 @@ TEST(BotFeaturePanels, DailyMissionsTestClaimsTheFirstMissionAndWalksTheTab) {
 TEST(BotFeaturePanels, BonusMapTestEntersTheGreenMapWatchesTheChaseAndLeaves) {
   BotRig rig(false);
   rig.StartServer({"-bonusmapuiserver"});
-  PanelBot bot(rig, "1", {"-bonusmapui"});
+  // Thirty frames a second: the chase is watched frame by frame and the leave takes its frames.
+  PanelBot bot(rig, "1", {"-bonusmapui"}, -1, 1.0 / 30);
   ASSERT_TRUE(bot.driver->ready());
   ASSERT_TRUE(bot.RunUntilRow("bm_ui_", "done", 400)) << "the run ends";
   bot.Print("bm_ui_");

@@ -6,7 +6,7 @@
 
 #include "game/admin_console/AdminConsoleActions.h"
 #include "game/bot/DrawingBots.h"
-#include "game/bot/view/BotTestRules.h"
+#include "game/panels/bot/BotTestRules.h"
 #include "game/events/RoamingShipEventManager.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/npc/NpcIdentityOnline.h"

@@ -93,6 +93,9 @@ TEST(BotGuildTests, ApplicationSurvivesANewLoginAndIsWithdrawnFromItsRow) {
 // and a second guild mate the test joins to the guild as the run joins the first.
 TEST(BotGuildTests, HelpCallReachesGuildMatesAndMeetsTheServersCooldown) {
   BotRig rig(false);
+  // Nothing here sails: a call, its cooldowns and the listening are seconds long, so frames of a
+  // tenth of a second show them as a thirtieth does, for a third of the frames drawn.
+  rig.dt = 0.1;
   rig.StartServer({"-helptest"});
   DrawingBot caller(rig, "1", {"-helpcall", "caller"}, true);
   DrawingBot mate(rig, "2", {"-helpcall", "watch"}, true);

@@ -94,6 +94,9 @@ TEST(BotMarketTests, CoinTestRecordsWhatTheServerCharged) {
 
 TEST(BotMarketTests, BuyAllTestBuysEverythingThenLeavesOutTheOneTimeGoods) {
   BotRig rig(false);
+  // Each purchase waits seconds for the server's answer, which comes back in a few frames of
+  // any length: a tenth of a second a frame buys the whole stock in a third of the frames.
+  rig.dt = 0.1;
   OpenBlackMarket(rig);
   rig.StartServer({"-buyalltest"});
   DrawingBot bot(rig, "1", {"-buyalltest"});

@@ -11,8 +11,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/bot/view/BotLanguage.h"
-#include "game/bot/view/LoadTestModeBot.h"
+#include "game/panels/bot/BotLanguage.h"
+#include "game/panels/bot/LoadTestModeBot.h"
 #include "game/data/LocalizationManager.h"
 #include "game/panels/items/ItemPanelUI.h"
 #include "game/shell/ServerTextTranslator.h"

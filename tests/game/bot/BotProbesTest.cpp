@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "game/bot/BotRig.h"
-#include "game/bot/view/BotProbes.h"
-#include "game/bot/view/CrowdMoveProbe.h"
-#include "game/bot/view/FxProbeBot.h"
-#include "game/bot/view/MoveObserveProbe.h"
-#include "game/bot/view/MoveTestProbe.h"
+#include "game/panels/bot/BotProbes.h"
+#include "game/panels/bot/CrowdMoveProbe.h"
+#include "game/panels/bot/FxProbeBot.h"
+#include "game/panels/bot/MoveObserveProbe.h"
+#include "game/panels/bot/MoveTestProbe.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/view/ProjectileVisual.h"
 #include "game/level/PlayerLevelOnline.h"

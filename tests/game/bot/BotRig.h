@@ -13,7 +13,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/bot/view/LoadTestModeBot.h"
+#include "game/panels/bot/LoadTestModeBot.h"
 #include "game/common/SceneNames.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/network/ClientBoot.h"

@@ -1,9 +1,9 @@
 // The bot's rules without a world: the account file, the rows' value text and the run-log row.
 #include <gtest/gtest.h>
 
-#include "game/bot/view/BotAccounts.h"
-#include "game/bot/view/BotRows.h"
-#include "game/bot/view/LoadTestModeBot.h"
+#include "game/panels/bot/BotAccounts.h"
+#include "game/panels/bot/BotRows.h"
+#include "game/panels/bot/LoadTestModeBot.h"
 #include "net/LatencySimulation.h"
 
 namespace tdw {

@@ -1,7 +1,7 @@
 // The rules of the bot's interface tests that need no world, each as a table of cases.
 #include <gtest/gtest.h>
 
-#include "game/bot/view/BotTestRules.h"
+#include "game/panels/bot/BotTestRules.h"
 
 namespace tdw {
 namespace {

@@ -89,6 +89,9 @@ TEST(BotTrophyTest, UnlockThenCheckAfterANewLogin) {
 
 TEST(BotTrophyTest, LockedTrophiesStillRunTheSequenceAndRecordTheFailures) {
   BotRig rig;
+  // The locked run sits out each action's wait of seconds for a change that never comes:
+  // frames of a tenth of a second wait them out as a thirtieth does, in a third of the frames.
+  rig.dt = 0.1;
   const auto unlock = RunStep(rig, "unlock", "locked", 400);
   ExpectSequence(unlock);
   EXPECT_EQ(V(unlock, "unlocked_renegade"), "0");

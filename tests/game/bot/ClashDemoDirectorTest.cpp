@@ -8,7 +8,7 @@
 
 #include "game/admin_console/AdminConsoleActions.h"
 #include "game/bot/DrawingBots.h"
-#include "game/bot/view/ClashDemoDirector.h"
+#include "game/panels/bot/ClashDemoDirector.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/common/SettingsSoundUI.h"
 #include "game/data/LocalizationManager.h"

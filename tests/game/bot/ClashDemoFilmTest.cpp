@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "game/bot/DrawingBots.h"
-#include "game/bot/view/ClashDemoDirector.h"
+#include "game/panels/bot/ClashDemoDirector.h"
 #include "game/load_test/ReportWriter.h"
 #include "game/panels/invite/InvitePanelUI.h"
 #include "game/load_test/RunReportRows.h"

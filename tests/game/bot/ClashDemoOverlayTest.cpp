@@ -7,7 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/bot/view/ClashDemoDirector.h"
+#include "game/panels/bot/ClashDemoDirector.h"
 #include "game/panels/HudRigs.h"
 #include "render/Camera.h"
 #include "render/Screen.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "game/bot/view/TrophyDemoDirector.h"
+#include "game/panels/bot/TrophyDemoDirector.h"
 #include "render/Renderer.h"
 #include "render/Sprite.h"
 #include "render/Texture.h"

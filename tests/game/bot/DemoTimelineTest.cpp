@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/bot/view/DemoTimeline.h"
+#include "game/panels/bot/DemoTimeline.h"
 #include "support/TempDir.h"
 
 namespace tdw {

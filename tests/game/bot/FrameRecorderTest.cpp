@@ -10,8 +10,8 @@
 #include "engine/World.h"
 #include "render/Graphics.h"
 #include "render/Renderer.h"
-#include "game/bot/view/DemoTimeline.h"
-#include "game/bot/view/FrameRecorder.h"
+#include "game/panels/bot/DemoTimeline.h"
+#include "game/panels/bot/FrameRecorder.h"
 #include "support/StepUntil.h"
 #include "support/TempDir.h"
 

@@ -2,7 +2,7 @@
 // measured top-bar button, as a view past the map's edge, and the control-mode scenarios.
 #include <gtest/gtest.h>
 
-#include "game/bot/view/ScreenChecks.h"
+#include "game/panels/bot/ScreenChecks.h"
 
 namespace tdw {
 namespace {

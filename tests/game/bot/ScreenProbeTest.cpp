@@ -1,7 +1,7 @@
 // The click check and the bounds of what is drawn, on a small interface of their own.
 #include <gtest/gtest.h>
 
-#include "game/bot/view/BotScreenProbe.h"
+#include "game/panels/bot/BotScreenProbe.h"
 #include "ui/Mask.h"
 #include "ui/UiFixture.h"
 

@@ -26,11 +26,12 @@ using test::BotRig;
 
 // A bot client with a graphics device of the given size, connected to the rig's server.
 struct ScreenBot : test::DrawingBot {
-  // Fifteen frames a second: the runs wait whole seconds, and every frame is drawn.
+  // Fifteen frames a second unless asked otherwise: the runs wait whole seconds, and every
+  // frame is drawn.
   ScreenBot(BotRig& rig, std::vector<std::string> switches, int width, int height,
-            const std::function<void(engine::World&)>& beforeStart = {})
+            const std::function<void(engine::World&)>& beforeStart = {}, double frameSeconds = 1.0 / 15)
       : DrawingBot(rig, "1", std::move(switches),
-                   test::DrawingBotOptions{.width = width, .height = height, .frameSeconds = 1.0 / 15,
+                   test::DrawingBotOptions{.width = width, .height = height, .frameSeconds = frameSeconds,
                                            .drawEveryFrame = true, .beforeStart = beforeStart,
                                            .stepServerBeside = true}) {}
   std::vector<std::string> Rows(const BotRig& rig, std::string_view prefix) const {
@@ -45,6 +46,19 @@ struct ScreenBot : test::DrawingBot {
     return false;
   }
   std::string Dump(const BotRig& rig) const { return BotRig::Read(rig.out() / "bot_001_events.csv"); }
+  // Steps frames until `done` (checked in the bot's world before each) or until `seconds` of
+  // game time have passed: a busy machine makes the run slower, never shorter.
+  bool StepUntil(const std::function<bool()>& done, double seconds) {
+    const double end = driver->elapsed() + seconds;
+    while (true) {
+      {
+        engine::World::Scope scope(*world);
+        if (done()) return true;
+      }
+      if (driver->elapsed() >= end) return false;
+      driver->Frame();
+    }
+  }
   // Copies the run's pictures where a person finds them.
   void Keep(const BotRig& rig, const std::string& folder) const {
     const auto kept = std::filesystem::temp_directory_path() / "tidewatch-bot" / folder;
@@ -68,7 +82,7 @@ TEST(ScreenRuns, WideScreenRunMeasuresHudFramesAndEveryTopBarWindow) {
     ScreenBot bot(rig, {"-ultrawidetest"}, width, height);
     ASSERT_TRUE(bot.driver->ready());
     engine::World& w = *bot.world;
-    ASSERT_TRUE(bot.driver->WaitUntil([&] { return BotRig::Me(w) && TopOf(w); }, 120));
+    ASSERT_TRUE(bot.StepUntil([&] { return BotRig::Me(w) && TopOf(w); }, 120));
     // The logbook's button shows nothing here: the walk opens the window through its toggle.
     TopOf(w)->logbookButton->onClick.RemoveAllListeners();
     {
@@ -77,7 +91,7 @@ TEST(ScreenRuns, WideScreenRunMeasuresHudFramesAndEveryTopBarWindow) {
       ASSERT_NE(ScreenFrameManager::Instance(), nullptr);
       ScreenFrameManager::Instance()->ApplyFrame(1);
     }
-    ASSERT_TRUE(bot.driver->WaitUntil([&] { return bot.Has(rig, "uw_done,True"); }, 240)) << bot.Dump(rig);
+    ASSERT_TRUE(bot.StepUntil([&] { return bot.Has(rig, "uw_done,True"); }, 240)) << bot.Dump(rig);
     bot.Keep(rig, fmt::format("uw_{}x{}", width, height));
 
     const auto screen = bot.Rows(rig, "uw_screen,");
@@ -126,7 +140,7 @@ TEST(ScreenRuns, WideScreenFramesOnlyEndsAfterTheFrames) {
   BotRig rig;
   ScreenBot bot(rig, {"-ultrawidetest", "-uwframesonly"}, 1280, 720);
   ASSERT_TRUE(bot.driver->ready());
-  ASSERT_TRUE(bot.driver->WaitUntil([&] { return bot.Has(rig, "uw_done,True"); }, 120)) << bot.Dump(rig);
+  ASSERT_TRUE(bot.StepUntil([&] { return bot.Has(rig, "uw_done,True"); }, 120)) << bot.Dump(rig);
   const auto rows = bot.Rows(rig, "uw_");
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows.back(), "uw_done,True");
@@ -139,7 +153,7 @@ TEST(ScreenRuns, ScaleRunDragsTheSliderTo150And75AndLeaves100) {
   // A player who had stored 120 %.
   ScreenBot bot(rig, {"-uiscaletest"}, 1600, 900, [](engine::World& w) { w.prefs().SetInt(UiScaleManager::PrefKey, 120); });
   ASSERT_TRUE(bot.driver->ready());
-  ASSERT_TRUE(bot.driver->WaitUntil([&] { return bot.Has(rig, "uiscale_done,True"); }, 180)) << bot.Dump(rig);
+  ASSERT_TRUE(bot.StepUntil([&] { return bot.Has(rig, "uiscale_done,True"); }, 180)) << bot.Dump(rig);
   bot.Keep(rig, "uiscale");
   const auto rows = bot.Rows(rig, "uiscale_");
   std::vector<std::string> keys;
@@ -169,19 +183,19 @@ TEST(ScreenRuns, TopBarDumpGoesOnOneFrameAfterAZeroWait) {
   ASSERT_TRUE(bot.driver->ready());
   auto* runner = BotRig::BotOf(*bot.world);
   ASSERT_NE(runner, nullptr);
-  ASSERT_TRUE(bot.driver->WaitUntil([&] { return runner->topBarStarted; }, 120));
+  ASSERT_TRUE(bot.StepUntil([&] { return runner->topBarStarted; }, 120));
   // Started in this frame with no wait: its layout rows come in the next one.
   EXPECT_TRUE(bot.Rows(rig, "topbar_rt,").empty());
   bot.driver->Frames(1);
   EXPECT_FALSE(bot.Rows(rig, "topbar_rt,").empty()) << bot.Dump(rig);
-  ASSERT_TRUE(bot.driver->WaitUntil([&] { return bot.Has(rig, "topbar_done,True"); }, 30)) << bot.Dump(rig);
+  ASSERT_TRUE(bot.StepUntil([&] { return bot.Has(rig, "topbar_done,True"); }, 30)) << bot.Dump(rig);
 }
 
 TEST(ScreenRuns, TopBarDumpMeasuresTheBarAndWatchesTheVisionZoom) {
   BotRig rig;
   ScreenBot bot(rig, {"-topbardump", "-topbarwait", "8", "-visionwatch"}, 1920, 1080);
   ASSERT_TRUE(bot.driver->ready());
-  ASSERT_TRUE(bot.driver->WaitUntil([&] { return bot.Has(rig, "topbar_bar,barWidth=1920 screen=1920x1080 count=" ) ||
+  ASSERT_TRUE(bot.StepUntil([&] { return bot.Has(rig, "topbar_bar,barWidth=1920 screen=1920x1080 count=" ) ||
                                                  !bot.Rows(rig, "topbar_bar,").empty(); }, 120))
       << bot.Dump(rig);
   EXPECT_FALSE(bot.Rows(rig, "topbar_button,").empty()) << bot.Dump(rig);
@@ -196,7 +210,7 @@ TEST(ScreenRuns, TopBarDumpMeasuresTheBarAndWatchesTheVisionZoom) {
     controller->SetVisionBonusPercent(9);
     controller->SetZoomFromSlider(0);
   }
-  ASSERT_TRUE(bot.driver->WaitUntil([&] { return bot.Has(rig, "topbar_done,True"); }, 30)) << bot.Dump(rig);
+  ASSERT_TRUE(bot.StepUntil([&] { return bot.Has(rig, "topbar_done,True"); }, 30)) << bot.Dump(rig);
   bot.Keep(rig, "topbar");
   const auto vision = bot.Rows(rig, "topbar_vision,orthoSize ");
   ASSERT_EQ(vision.size(), 1u) << bot.Dump(rig);
@@ -210,7 +224,7 @@ TEST(ScreenRuns, InputModeRunWritesItsRowsAndQuits) {
   BotRig rig;
   ScreenBot bot(rig, {"-inputmodetest", "-mobiletest"}, 1600, 900);
   ASSERT_TRUE(bot.driver->ready());
-  ASSERT_TRUE(bot.driver->WaitUntil([&] { return bot.world->QuitRequested(); }, 180)) << bot.Dump(rig);
+  ASSERT_TRUE(bot.StepUntil([&] { return bot.world->QuitRequested(); }, 180)) << bot.Dump(rig);
   bot.Keep(rig, "inputmode");
   for (const char* key : {"decide_idle_pc,Pointer", "sim_8_two_fingers,Touch (expected Touch)", "done,True"})
     EXPECT_TRUE(bot.Has(rig, std::string("inputmode_") + key)) << key << "\n" << bot.Dump(rig);
@@ -245,7 +259,7 @@ TEST(ScreenRuns, ReleaseCheckAgainstItsServerHalf) {
     rig.server()->Step(dt);
     second.Step(dt);
   };
-  ASSERT_TRUE(bot.driver->WaitUntil([&] { return bot.Has(rig, "v35_done,True"); }, 600)) << bot.Dump(rig);
+  ASSERT_TRUE(bot.StepUntil([&] { return bot.Has(rig, "v35_done,True"); }, 600)) << bot.Dump(rig);
   bot.Keep(rig, "v35");
   const auto rows = bot.Rows(rig, "v35_");
   EXPECT_TRUE(bot.Has(rig, "v35_settings_first_click,panel_open=True (fixed: True; old: False = first click closes it again)"))
@@ -274,14 +288,15 @@ TEST(ScreenRuns, ScaleRunWaitsAMinuteForItsSlider) {
   for (bool sliderComes : {true, false}) {
     SCOPED_TRACE(sliderComes ? "slider at 59 s" : "no slider");
     BotRig rig;
-    ScreenBot bot(rig, {"-uiscaletest"}, 1280, 720);
+    // The minute is waited out at ten frames a second: nothing moves while the run waits.
+    ScreenBot bot(rig, {"-uiscaletest"}, 1280, 720, {}, 0.1);
     ASSERT_TRUE(bot.driver->ready());
     engine::World& w = *bot.world;
     auto* runner = BotRig::BotOf(w);
     ASSERT_NE(runner, nullptr);
     // The settings page's slider is held back until the run is waiting for it.
     engine::Handle<ui::Slider> held;
-    ASSERT_TRUE(bot.driver->WaitUntil([&] {
+    ASSERT_TRUE(bot.StepUntil([&] {
       engine::World::Scope s(w);
       auto* m = UiScaleManager::Instance();
       if (m && m->slider) held = std::exchange(m->slider, {});
@@ -289,12 +304,12 @@ TEST(ScreenRuns, ScaleRunWaitsAMinuteForItsSlider) {
     }, 120));
     ASSERT_TRUE(held) << "the slider existed before the run began waiting";
     const double started = w.time().realtimeSinceStartup();
-    ASSERT_TRUE(bot.driver->WaitUntil([&] { return w.time().realtimeSinceStartup() - started >= 59; }, 120));
+    ASSERT_TRUE(bot.StepUntil([&] { return w.time().realtimeSinceStartup() - started >= 59; }, 120));
     if (sliderComes) {
       engine::World::Scope s(w);
       UiScaleManager::Instance()->slider = held;
     }
-    ASSERT_TRUE(bot.driver->WaitUntil(
+    ASSERT_TRUE(bot.StepUntil(
         [&] { return bot.Has(rig, "uiscale_done,True") || bot.Has(rig, "uiscale_error,slider not created"); }, 120));
     const auto rows = bot.Rows(rig, "uiscale_");
     if (sliderComes) {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "game/bot/DrawingBots.h"
-#include "game/bot/view/ShowcaseDirector.h"
+#include "game/panels/bot/ShowcaseDirector.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/data/LocalizationManager.h"
 #include "game/items/PlayerItemInventoryOnline.h"

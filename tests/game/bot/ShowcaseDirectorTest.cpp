@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "game/bot/view/ShowcaseDirector.h"
+#include "game/panels/bot/ShowcaseDirector.h"
 #include "game/panels/ranking/RankPanelUI.h"
 #include "game/panels/ship/ShipPanelUI.h"
 #include "game/panels/ship/ShipSkinButtonUI.h"

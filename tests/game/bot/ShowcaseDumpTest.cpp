@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "game/bot/DrawingBots.h"
-#include "game/bot/view/ShowcaseDirector.h"
+#include "game/panels/bot/ShowcaseDirector.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
 #include "support/TempDir.h"

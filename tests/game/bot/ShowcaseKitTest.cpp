@@ -9,7 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/bot/view/ShowcaseDirector.h"
+#include "game/panels/bot/ShowcaseDirector.h"
 #include "game/panels/HudRigs.h"
 #include "game/panels/market/MarketItemCardUI.h"
 #include "render/Cursor.h"

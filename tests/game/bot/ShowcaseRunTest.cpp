@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "game/bot/DrawingBots.h"
-#include "game/bot/view/ShowcaseDirector.h"
+#include "game/panels/bot/ShowcaseDirector.h"
 #include "game/common/GameMessages.h"
 #include "game/data/LocalizationManager.h"
 #include "game/load_test/ShowcaseServer.h"

@@ -6,8 +6,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/bot/view/ShowcaseDirector.h"
-#include "game/bot/view/TrophyDemoDirector.h"
+#include "game/panels/bot/ShowcaseDirector.h"
+#include "game/panels/bot/TrophyDemoDirector.h"
 #include "game/data/LocalizationManager.h"
 #include "game/panels/HudRigs.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"

@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "game/bot/DrawingBots.h"
-#include "game/bot/view/TrophyDemoDirector.h"
+#include "game/panels/bot/TrophyDemoDirector.h"
 #include "game/data/LocalizationManager.h"
 #include "game/load_test/RunFixtures.h"
-#include "game/bot/view/ShowcaseDirector.h"
+#include "game/panels/bot/ShowcaseDirector.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/trophy_room/TrophyDialogsUI.h"

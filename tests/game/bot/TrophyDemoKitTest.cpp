@@ -8,8 +8,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/bot/view/ShowcaseDirector.h"
-#include "game/bot/view/TrophyDemoDirector.h"
+#include "game/panels/bot/ShowcaseDirector.h"
+#include "game/panels/bot/TrophyDemoDirector.h"
 #include "game/panels/HudRigs.h"
 #include "game/panels/trophy_room/TrophyInfoPanelUI.h"
 #include "game/panels/trophy_room/TrophyRoomPanelUI.h"

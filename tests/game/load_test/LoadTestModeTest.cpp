@@ -9,7 +9,7 @@
 #include "audio/AudioSystem.h"
 #include "engine/World.h"
 #include "game/common/SceneNames.h"
-#include "game/bot/view/LoadTestModeBot.h"
+#include "game/panels/bot/LoadTestModeBot.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/network/ClientBoot.h"

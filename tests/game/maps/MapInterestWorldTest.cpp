@@ -2,7 +2,11 @@
 // each client is sent only what is on its own map and near its ship.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/maps/InterestRig.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkServer.h"
 
 using namespace tdw;
 using test::InterestRig;
@@ -64,6 +68,37 @@ TEST(MapInterestWorld, EachClientIsSentOnlyItsMapNearItsShip) {
   EXPECT_FALSE(rig.Sees(1, InterestRig::NetId(inst4)));
   EXPECT_FALSE(rig.Sees(0, s2));
   EXPECT_FALSE(rig.Sees(2, s0));
+}
+
+// A connection that becomes ready or gets its player is checked against every object at once:
+// the same answers as one check an object, dead, on another layer, without a map location.
+TEST(MapInterestWorld, ANewcomersChecksAtOnceAnswerAsOneByOne) {
+  InterestRig rig(3);
+  ASSERT_TRUE(rig.Ship(0) && rig.Ship(1) && rig.Ship(2));
+  rig.Place(rig.Ship(0), 3, 1, 30, 170);
+  rig.Place(rig.Ship(1), 3, 1, 60, 170);
+  rig.Place(rig.Ship(2), 3, 2, 30, 170);
+  rig.Spawn("MapNpc", 3, 1, 90, 170);
+  rig.Spawn("MapNpc", 3, 1, 30 - 60.01f, 170);
+  rig.Spawn("MapNpc", 3, 2, 40, 170);
+  rig.Spawn("Manager", 0, 0, 0, 0);
+  rig.StepSeconds(0.6);
+  rig.Ship(1)->GetComponent<PlayerStatsOnline>()->isDead = true;
+  engine::World::Scope scope(rig.server);
+  size_t seen = 0, unseen = 0;
+  for (const auto& [connId, conn] : rig.S().connections()) {
+    std::vector<net::NetworkIdentity*> all, oneByOne;
+    for (const auto& [id, identity] : rig.S().spawned()) {
+      all.push_back(identity);
+      if (rig.policy->OnCheckObserver(*identity, *conn)) oneByOne.push_back(identity);
+    }
+    seen += oneByOne.size();
+    unseen += all.size() - oneByOne.size();
+    rig.policy->OnCheckObservers(*conn, all);
+    EXPECT_EQ(all, oneByOne) << "connection " << connId;
+  }
+  EXPECT_GT(seen, 0u);
+  EXPECT_GT(unseen, 0u);
 }
 
 TEST(MapInterestWorld, ADeathHidesTheMapBothWaysAtTheNextPass) {

@@ -149,6 +149,16 @@ TEST(RankingStore, AnUncachedRecordIsReadFromThePendingTextThenTheFileThenItsCop
   std::ofstream(r.File("score_8.dat"), std::ios::binary) << "Xp\t1\n";
   EXPECT_EQ(s.ReadPlayerKey(8, Store::XpKey, "none"), "88");
   writer.SetHeld(false);
+  // A registration leaves the account list to the writer, and a list read back meanwhile is
+  // the queued one.
+  const std::string before = r.Text("accounts.dat");
+  writer.SetHeld(true);
+  s.ServerRegisterPlayer(9, "Grace");
+  EXPECT_EQ(test::ReadText(r.File("accounts.dat")), before);
+  s.ServerLoadAccountList();
+  EXPECT_TRUE(s.ServerKnownAccounts().contains(9));
+  writer.SetHeld(false);
+  EXPECT_EQ(r.Text("accounts.dat"), before + "9\n");
 }
 
 TEST(RankingStore, MovesAndForgetsKeepTheFilesButNotTheListsOrTheBoards) {

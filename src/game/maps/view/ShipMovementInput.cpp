@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/common/DedicatedServer.h"
 #include "game/maps/view/ClickMarker.h"
 #include "game/maps/IsoSeaGrid.h"
 #include "game/maps/OnlineSeaMap.h"
@@ -53,6 +54,8 @@ void ShipMovementInput::Start() {
 }
 
 void ShipMovementInput::Update() {
+  // Clicks are a client's: a dedicated server's copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopUpdates();
   ShipMovement* mover = Mover();
   if (mover && mover->acceptPlayerInput && mover->isOwned() && mover->isClient()) HandleClick();
 }

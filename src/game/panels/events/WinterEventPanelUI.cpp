@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -82,7 +83,11 @@ std::string WinterEventPanelUI::GiftRoundText(int64_t roundEndUnix, int64_t nowU
 // --- the one window ---
 
 WinterEventPanelUI* WinterEventPanelUI::Find(engine::World& world) {
-  return world.FindObjectOfType<WinterEventPanelUI>(true);
+  // From the world's remembered components of the type: the window stack asks every frame,
+  // and until the window is first opened a search of the whole scene finds nothing.
+  std::vector<WinterEventPanelUI*> found;
+  world.FindObjectsOfType(found, true);
+  return found.empty() ? nullptr : found.front();
 }
 
 void WinterEventPanelUI::Toggle(engine::World& world) {

@@ -121,7 +121,19 @@ void BottomPanelUI::Awake() {
 }
 
 void BottomPanelUI::OnDestroy() {
-  for (auto* s : {&cooldown_, &ammo_, &hp_, &elite_, &level_, &board_, &doubleClick_}) s->Reset();
+  for (auto* s : {&cooldown_, &ammo_, &hp_, &elite_, &level_, &board_, &doubleClick_, &battlePoint_}) s->Reset();
+  if (auto* loc = LocalizationManager::Instance(); loc && languageSub_) loc->OnLanguageChanged.Unsubscribe(languageSub_);
+  languageSub_ = 0;
+}
+
+void BottomPanelUI::RewriteNumbers() {
+  const Shown s = shown_;
+  if (s.hp) SetHp(s.hp->first, s.hp->second);
+  if (s.questXp) SetQuestXp((*s.questXp)[0], (*s.questXp)[1], (*s.questXp)[2]);
+  if (s.ep) SetXp(s.ep->first, s.ep->second);
+  if (s.battlePoint) SetBattlePoint(*s.battlePoint);
+  if (s.elitePoint) SetElitePoint(*s.elitePoint);
+  if (auto* t = selectedAmmoAmountText.Get(); t && s.ammoAmount) t->text = FormatNumber(int64_t{*s.ammoAmount});
 }
 
 void BottomPanelUI::Wire(ui::Button* b, void (BottomPanelUI::*action)()) {
@@ -177,9 +189,13 @@ void BottomPanelUI::SetHp(float current, float max) {
     fill->color = f > 0.5f ? hpGreen : (f > 0.25f ? hpYellow : hpRed);
   }
   SetText(hpText.Get(), util::Format(L("UI_HP_LABEL", "HP: {0} / {1}"), FormatNumber(current), FormatNumber(max)));
+  shown_.hp = {current, max};
 }
 
-void BottomPanelUI::SetQuestXp(int32_t current, int32_t required, int32_t /*level*/) {
+void BottomPanelUI::SetQuestXp(int32_t current, int32_t required, int32_t level) {
+  // The experience text shows one of the two at a time: the one set last.
+  shown_.questXp = std::array<int32_t, 3>{current, required, level};
+  shown_.ep.reset();
   if (required < 1) {
     SetFill(xpBarFill.Get(), 1);
     SetText(xpText.Get(), util::Format(L("UI_XP_MAX_LABEL", "XP: {0} / MAX"), FormatNumber(int64_t{current})));
@@ -191,11 +207,14 @@ void BottomPanelUI::SetQuestXp(int32_t current, int32_t required, int32_t /*leve
 }
 
 void BottomPanelUI::SetXp(float current, float max) {
+  shown_.ep = {current, max};
+  shown_.questXp.reset();
   SetFill(xpBarFill.Get(), Fraction(current, max));
   SetText(xpText.Get(), util::Format(L("UI_EP_BAR_LABEL", "EP: {0} / 1.000"), FormatNumber(current)));
 }
 
 void BottomPanelUI::SetBattlePoint(int64_t b) {
+  shown_.battlePoint = b;
   int64_t goal = 0;
   float fill = 0;
   if (const auto* db = BattleRankDatabase::Instance()) {
@@ -211,6 +230,7 @@ void BottomPanelUI::SetBattlePoint(int64_t b) {
 }
 
 void BottomPanelUI::SetElitePoint(int32_t p) {
+  shown_.elitePoint = p;
   if (!barsStyled) MakeElitePointBar();
   const int level = PlayerStatsOnline::CalculateEliteLevel(p);
   if (level < PlayerStatsOnline::MaxEliteLevel) {
@@ -232,6 +252,7 @@ void BottomPanelUI::SetSelectedAmmo(std::shared_ptr<render::Sprite> icon, int32_
   if (auto* t = selectedAmmoAmountText.Get()) {
     t->gameObject().SetActive(amount < 1000000);
     t->text = FormatNumber(int64_t{amount});
+    shown_.ammoAmount = amount;
   }
   if (auto* inf = selectedAmmoInfinityIcon.Get()) inf->SetActive(amount > 999999);
 }
@@ -517,6 +538,9 @@ void BottomPanelUI::Update() {
     dedicatedChecked_ = true;
     if (DedicatedServer::DisableIfDedicated(this)) return;
   }
+  // The localisation manager may start after the bar.
+  if (auto* loc = LocalizationManager::Instance(); loc && !languageSub_)
+    languageSub_ = loc->OnLanguageChanged.Subscribe([this] { RewriteNumbers(); });
   UpdateHarpoon();
   UpdateRepairButton();
   UpdateBattleRefresh();

@@ -8,8 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -129,8 +131,22 @@ class BottomPanelUI : public engine::Component {
   void UpdateAttackButtons();
   void UpdateHarpoonCooldown();
 
+  // Writes the bar's numbers again from what they last showed: a change of language changes
+  // their labels and their digit grouping.
+  void RewriteNumbers();
+
   ViewSubscription cooldown_, ammo_, hp_, elite_, level_, board_, doubleClick_, battlePoint_;
   bool dedicatedChecked_ = false;
+  uint64_t languageSub_ = 0;
+  // What the numbers last showed, for RewriteNumbers.
+  struct Shown {
+    std::optional<std::pair<float, float>> hp;
+    std::optional<std::array<int32_t, 3>> questXp;  // current, required, level
+    std::optional<std::pair<float, float>> ep;      // the bar's other use of the experience text
+    std::optional<int64_t> battlePoint;
+    std::optional<int32_t> elitePoint;
+    std::optional<int32_t> ammoAmount;
+  } shown_;
 };
 
 // Folds the bar's content away and back: the content's own background and every child but

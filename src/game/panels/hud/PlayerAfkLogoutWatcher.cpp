@@ -4,6 +4,7 @@
 
 #include "engine/World.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/common/DedicatedServer.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "render/Input.h"
 
@@ -40,6 +41,8 @@ bool PlayerAfkLogoutWatcher::InputThisFrame() {
 }
 
 void PlayerAfkLogoutWatcher::Update() {
+  // The idle watch is the local player's: a dedicated server's copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopUpdates();
   if (!isLocalPlayer()) return;
   if (!topPanel.Get()) {
     // A scene without a top bar: nothing to start.

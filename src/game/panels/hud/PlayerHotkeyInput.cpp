@@ -3,6 +3,7 @@
 #include "engine/World.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/common/DedicatedServer.h"
 #include "game/maps/PlayerTargeting.h"
 #include "game/common/HitPoints.h"
 #include "game/npc/PlayerHarpoonOnline.h"
@@ -83,6 +84,8 @@ bool PlayerHotkeyInput::Fire(Action action) {
 }
 
 void PlayerHotkeyInput::Update() {
+  // Keys are a client's: a dedicated server's copy leaves the pass.
+  if (DedicatedServer::ActiveIn(world())) return StopUpdates();
   if (!isLocalPlayer() || InputBlocker::IsTypingIn(world())) return;
   // The template may add them after this component.
   if (!combat) combat = GetComponent<PlayerCombatOnline>();

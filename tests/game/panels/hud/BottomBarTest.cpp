@@ -465,5 +465,52 @@ TEST(BottomBar, EveryButtonHasATooltipInTheShownLanguage) {
   }
 }
 
+// A change of language writes the bar's numbers again at once, with the new language's labels
+// and digit grouping, without waiting for the values to change.
+TEST(BottomBar, TheNumbersFollowAChangeOfLanguage) {
+  test::HudWorld hud;
+  engine::World::Scope scope(hud.w());
+  LocalizationManager::Boot(hud.w());
+  hud.Build();
+  hud.Step();
+  auto* bar = hud.w().FindObjectOfType<BottomPanelUI>(true);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(BattleRankDatabase::EnsureLoaded(hud.w()));
+  bar->SetHp(1234.5f, 2000);
+  bar->SetQuestXp(1234, 5000, 3);
+  bar->SetElitePoint(150000);
+  bar->SetBattlePoint(1500);
+  bar->SetSelectedAmmo(nullptr, 999999);
+  const struct {
+    const char* what;
+    ui::Text* text;
+    const char* turkishNumbers;
+    const char* englishNumbers;
+  } cases[] = {
+      {"hit points", bar->hpText.Get(), "1.234 / 2.000", "1,234 / 2,000"},
+      {"experience", bar->xpText.Get(), "1.234 / 5.000", "1,234 / 5,000"},
+      {"elite points", bar->elpText.Get(), "150.000 / 300.000", "150,000 / 300,000"},
+      {"battle points", bar->battlePointText.Get(), "1.500 / 4.000", "1,500 / 4,000"},
+      {"ammunition", bar->selectedAmmoAmountText.Get(), "999.999", "999,999"},
+  };
+  std::vector<std::string> turkish;
+  for (const auto& c : cases) {
+    ASSERT_NE(c.text, nullptr) << c.what;
+    EXPECT_NE(c.text->text.find(c.turkishNumbers), std::string::npos) << c.what << ": " << c.text->text;
+    turkish.push_back(c.text->text);
+  }
+  LocalizationManager::Instance()->SetLanguage(GameLanguage::English);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    EXPECT_NE(c.text->text.find(c.englishNumbers), std::string::npos) << c.what << ": " << c.text->text;
+    EXPECT_NE(c.text->text, turkish[i]) << c.what;
+  }
+  // The experience text shows the bar's elite progress when that was set last.
+  bar->SetXp(250, 1000);
+  LocalizationManager::Instance()->SetLanguage(GameLanguage::Turkish);
+  EXPECT_EQ(bar->xpText->text.find("1.234"), std::string::npos) << bar->xpText->text;
+  EXPECT_NE(bar->xpText->text.find("250"), std::string::npos) << bar->xpText->text;
+}
+
 }  // namespace
 }  // namespace tdw
