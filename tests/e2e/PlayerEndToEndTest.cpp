@@ -288,23 +288,42 @@ void ChaseStep(const bot::GameProtocol& protocol, Sailor& s, uint32_t target, do
   }
 }
 
+// A sunk sailor asks to sail again, as a player presses the death panel's button, at most
+// every 2 s; whether its ship is sunk.
+bool RespawnStep(const bot::GameProtocol& protocol, Sailor& s, double now, double& nextRespawn) {
+  const auto* own = s.sea.OwnShip();
+  if (!own || own->hp != 0) return false;
+  if (now >= nextRespawn) {
+    nextRespawn = now + 2;
+    static constexpr uint32_t kRespawn = net::RemoteCallId("PlayerStatsOnline", "CmdRequestRespawn");
+    s.client.Command(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerStatsOnline")), kRespawn);
+  }
+  return true;
+}
+
 // A scripted player's hunt for computer ships: it chases the one in sight that sinks soonest,
 // takes the next when that one sinks or sails out of sight (a fixed target that leaves the
 // sailor's interest would stall the chase for good), and sails a ring around `home` while none
-// is in sight.
+// is in sight. Sunk on the way (computer ships near the route join the fight), it sails again
+// from where the server puts it and hunts on.
 struct Hunt {
   Hunt(const bot::GameProtocol& protocol, Sailor& sailor, engine::Vec2 home, int map)
       : protocol(protocol), sailor(sailor), home(home), map(map) {}
   void Step(double now) {
+    if (RespawnStep(protocol, sailor, now, nextRespawn)) return;
     const auto* t = target ? sailor.sea.Find(target) : nullptr;
     if (!t || !t->visible()) target = QuickestToSink(sailor.sea, sailor.client.shipNetId());
     if (target) ChaseStep(protocol, sailor, target, now, nextOrder, moveSeq);
     else SearchStep(protocol, sailor, home, map, now, nextLeg, leg, moveSeq);
   }
-  // Hunts until the server pays the sailor for a sinking, at most `seconds`.
-  testing::AssertionResult SinkOne(const Crew& until, double seconds) {
+  // Hunts until the server pays the sailor for a sinking, at most `seconds`; `also` runs
+  // beside each step.
+  testing::AssertionResult SinkOne(const Crew& until, double seconds, const std::function<void()>& also = {}) {
     const size_t rewardsBefore = sailor.sea.rewards().size();
-    if (until(seconds, [&] { return sailor.sea.rewards().size() > rewardsBefore; }, [&] { Step(until.rig.now()); }))
+    if (until(seconds, [&] { return sailor.sea.rewards().size() > rewardsBefore; }, [&] {
+          if (also) also();
+          Step(until.rig.now());
+        }))
       return testing::AssertionSuccess();
     return testing::AssertionFailure() << "no computer ship sunk and paid within " << seconds << " s: " << Seen();
   }
@@ -328,7 +347,7 @@ struct Hunt {
   int map;
   uint32_t target = 0;
   uint16_t moveSeq = 0;
-  double nextOrder = 0, nextLeg = 0;
+  double nextOrder = 0, nextLeg = 0, nextRespawn = 0;
   int leg = 0;
 };
 
@@ -460,6 +479,7 @@ TEST_F(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   // The day's login bonus is paid a moment after the login: the gold counted from here on.
   ASSERT_TRUE(LoginBonusPaid(rig, until)) << report();
   const int64_t goldBefore = *captain.sea.gold();
+  const size_t goldFrom = captain.sea.goldSeen().size();
   const int ownHpBefore = captain.sea.OwnShip()->hp;
   const auto& layout = protocol.Template("Player")->layout;
   const auto combat = static_cast<uint8_t>(layout.IndexOf("PlayerCombatOnline"));
@@ -533,8 +553,19 @@ TEST_F(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
       << captain.sea.rewards().size() << " reward notices" << report();
   EXPECT_EQ(captain.sea.rewards().back().name, kind->name) << "reward notice: names another ship";
   EXPECT_EQ(captain.sea.rewards().back().gold, kind->rewardGold) << "reward notice: gold";
-  ASSERT_TRUE(until(10, [&] { return captain.sea.gold() == goldBefore + kind->rewardGold; }))
-      << "wallet: gold " << captain.sea.gold().value_or(-1) << ", expected " << goldBefore + kind->rewardGold << report();
+  // The wallet rises by the reward in one step: a gold coin the chase sailed over is a step of
+  // its own, before or after.
+  auto goldSteps = [&] {
+    std::vector<int64_t> steps;
+    int64_t last = goldBefore;
+    for (size_t i = goldFrom; i < captain.sea.goldSeen().size(); ++i) {
+      if (const int64_t g = captain.sea.goldSeen()[i]; g != last) steps.push_back(g - last), last = g;
+    }
+    return steps;
+  };
+  ASSERT_TRUE(until(10, [&] { return std::ranges::count(goldSteps(), kind->rewardGold) == 1; }))
+      << "wallet: gold " << captain.sea.gold().value_or(-1) << " from " << goldBefore << " in steps of "
+      << testing::PrintToString(goldSteps()) << ", the reward " << kind->rewardGold << report();
 
   // --- step: the second player on the same map saw the first player's broadsides ---
   EXPECT_GT(broadsides(lookout), 0) << "second player: none of the first player's broadside visuals arrived";
@@ -2734,23 +2765,15 @@ TEST_F(PlayerEndToEnd, ABrandNewCaptainArmsFromTheFirstDayTakesTheVoyageAndSinks
   // --- step: the weakest computer ship in sight, sunk for its reward ---
   ASSERT_TRUE(until(60, [&] { return sailor.sea.Nearest(ObjectKind::ComputerShip) != 0; }, watch))
       << "no computer ship in sight" << report();
-  uint32_t target = 0;
   int weakest = 0;
   for (const auto& [id, o] : sailor.sea.objects())
-    if (o.visible() && o.info && o.info->kind == ObjectKind::ComputerShip && (target == 0 || o.info->maxHp < weakest))
-      target = id, weakest = o.info->maxHp;
-  ASSERT_NE(target, 0u);
-  const size_t rewardsBefore = sailor.sea.rewards().size();
-  uint16_t moveSeq = 0;
-  double nextOrder = 0;
-  auto chase = [&] {
-    watch();
-    ChaseStep(protocol, sailor, target, now(), nextOrder, moveSeq);
-  };
-  ASSERT_TRUE(until(180, [&] { return sailor.sea.Find(target)->destroyed && sailor.sea.rewards().size() > rewardsBefore; },
-                    chase))
-      << "the day's cannons sink the weakest computer ship: its hp " << sailor.sea.Find(target)->hp << ", own ship sunk "
-      << sunk << " times" << report();
+    if (o.visible() && o.info && o.info->kind == ObjectKind::ComputerShip && (weakest == 0 || o.info->maxHp < weakest))
+      weakest = o.info->maxHp;
+  // The hunt chases the weakest in sight, the nearest of those: a far one takes the new captain
+  // past the others, which join the fight.
+  Hunt hunt(protocol, sailor, sailor.sea.OwnShip()->position, kTrophyMap);
+  ASSERT_TRUE(hunt.SinkOne(until, 180, watch))
+      << "the day's cannons sink the weakest computer ship: own ship sunk " << sunk << " times" << report();
   ASSERT_TRUE(until(5, [&] { return sailor.sea.gold() > goldAtStart; }, watch)) << "the reward's gold" << report();
   EXPECT_LE(sunk, 1) << "sunk more than once on the way";
   EXPECT_GT(sailor.sea.rewards().back().gold, 0);
@@ -3267,17 +3290,12 @@ TEST_F(PlayerEndToEnd, ABonusMapItemTakesTheSailorThroughItsFirstWaveAndTheLeave
   // The next wave's first hit breaks the 15-s channel off (it comes 5 s after the clear): a
   // sailor sunk by it respawns where the entry came from, its wave kept just the same.
   auto leave = [&] { sailor.client.Command(items, net::RemoteCallId("PlayerItemInventoryOnline", "CmdRequestLeaveHuntMap")); };
-  const auto stats = static_cast<uint8_t>(layout.IndexOf("PlayerStatsOnline"));
   double nextRespawn = 0;
   cancelsSeen = run.channelCancels.size();
   leave();
   ASSERT_TRUE(until(180, [&] { return OnMap(protocol, sailor.sea, kHaven, kHavenLayer); }, [&] {
     again(leave)();
-    const auto* own = sailor.sea.OwnShip();
-    if (own && own->hp == 0 && now() >= nextRespawn) {
-      nextRespawn = now() + 2;
-      sailor.client.Command(stats, net::RemoteCallId("PlayerStatsOnline", "CmdRequestRespawn"));
-    }
+    RespawnStep(protocol, sailor, now(), nextRespawn);
   }))
       << "not back in the haven: " << run.channelCancels.size() << " channels broken off"
       << (run.channelCancels.empty() ? std::string() : " (" + run.channelCancels.back() + ")") << ", waves cleared "

@@ -81,6 +81,7 @@ void SeaView::Clear() {
   rewards_.clear();
   rankingAnswers_.clear();
   gold_.reset();
+  goldSeen_.clear();
   pearl_.reset();
   autoAttacking_ = false;
   autoTarget_ = 0;
@@ -141,7 +142,10 @@ void SeaView::Apply(uint32_t netId, std::span<const uint8_t> payload, bool full)
     } else if (own && cls == "PlayerWalletOnline") {
       WalletFields::Values v;
       ok = ok && WalletFields::Read(blob, full, v);
-      if (auto& g = std::get<0>(v)) gold_ = *g;
+      if (auto& g = std::get<0>(v)) {
+        gold_ = *g;
+        goldSeen_.push_back(*g);
+      }
       if (auto& p = std::get<1>(v)) pearl_ = *p;
     } else if (own && cls == "PlayerCombatOnline") {
       CombatFields::Values v;

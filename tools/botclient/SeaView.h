@@ -75,6 +75,9 @@ class SeaView : public BotListener {
   };
   const std::optional<WorldMapOwners>& worldMapOwners() const { return worldMapOwners_; }
   std::optional<int64_t> gold() const { return gold_; }
+  // Every gold value the own wallet was told, in order: a reward is a step between two of
+  // them, whatever else the voyage picked up before or after it.
+  const std::vector<int64_t>& goldSeen() const { return goldSeen_; }
   std::optional<int64_t> pearl() const { return pearl_; }
   bool autoAttacking() const { return autoAttacking_; }
   uint32_t autoTarget() const { return autoTarget_; }
@@ -102,6 +105,7 @@ class SeaView : public BotListener {
   std::vector<RankingAnswer> rankingAnswers_;
   std::optional<WorldMapOwners> worldMapOwners_;
   std::optional<int64_t> gold_;
+  std::vector<int64_t> goldSeen_;
   std::optional<int64_t> pearl_;
   bool autoAttacking_ = false;
   uint32_t autoTarget_ = 0;
