@@ -41,7 +41,7 @@ void NetworkBehaviour::SetSyncDirty(uint8_t index) {
   if (!id || !id->isServer()) return;
   dirtyMask_ |= uint64_t{1} << index;
   ownerDirtyMask_ |= uint64_t{1} << index;
-  id->maybeDirty_[behaviourIndex_ >> 6] |= uint64_t{1} << (behaviourIndex_ & 63);
+  id->MarkMaybeDirty(behaviourIndex_);
   if (paceByDistance) {
     if (changeEpochs_.size() <= index) changeEpochs_.resize(syncObjects_.size(), 0);
     changeEpochs_[index] = lastChangeEpoch_ = id->server()->epoch_;

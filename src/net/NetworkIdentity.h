@@ -88,6 +88,7 @@ class NetworkIdentity final : public engine::Component {
   // the server's first send has walked them all, every one counts.
   std::array<uint64_t, 4> maybeDirty_{};
   bool maybeDirtyAll_ = true;
+  void MarkMaybeDirty(uint8_t behaviourIndex) { maybeDirty_[behaviourIndex >> 6] |= uint64_t{1} << (behaviourIndex & 63); }
   std::string prefabId_;
   std::string sceneId_;
 };

@@ -531,7 +531,7 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
       identity.maybeDirtyAll_ = false;
       identity.maybeDirty_.fill(0);
       for (const NetworkBehaviour* b : candidates)
-        if (b->IsDirty()) identity.maybeDirty_[b->behaviourIndex_ >> 6] |= uint64_t{1} << (b->behaviourIndex_ & 63);
+        if (b->IsDirty()) identity.MarkMaybeDirty(b->behaviourIndex_);
     }
   } remark{identity, candidates};
   // Paced components of one object that share an interval go out together once one of them
