@@ -43,9 +43,15 @@ bool NetworkConnection::SendRaw(std::span<const uint8_t> message, Channel channe
 }
 
 void NetworkConnection::FlushChannel(int ch) {
-  if (batch_[ch].empty()) return;
-  if (connected_ && sink_.send) sink_.send(batch_[ch], static_cast<Channel>(ch));
-  batch_[ch].clear();
+  std::vector<uint8_t>& b = batch_[ch];
+  if (b.empty()) return;
+  if (connected_ && sink_.send) sink_.send(b, static_cast<Channel>(ch));
+  // A burst (a login's spawns) grows the batch to its cap and past it for a large message;
+  // once the traffic has fallen to a quarter of the room held, the room goes back, or a
+  // thousand connections would each keep their largest burst for the rest of the session.
+  constexpr size_t kKeptRoom = 4 * 1024;
+  if (b.capacity() > kKeptRoom && b.size() < b.capacity() / 4) std::vector<uint8_t>().swap(b);
+  else b.clear();
 }
 
 void NetworkConnection::FlushBatches() {

@@ -97,6 +97,8 @@ class NetworkConnection : public std::enable_shared_from_this<NetworkConnection>
   void Disconnect();
 
   size_t pendingBytes() const { return batch_[0].size() + batch_[1].size(); }
+  // The room the batches hold between frames (memory per connection).
+  size_t batchRoom() const { return batch_[0].capacity() + batch_[1].capacity(); }
   // This frame's batches and what the transport still holds for the peer (as of the last flush).
   size_t queuedBytes() const { return pendingBytes() + transportQueued_; }
   const NetworkLimits& limits() const { return *limits_; }

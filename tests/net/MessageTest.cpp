@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "net/NetworkServer.h"
 #include "NetRig.h"
@@ -43,6 +45,36 @@ TEST(TypedMessages, ToOneToAllAndToObservers) {
   rig.Step(3);
   EXPECT_EQ(in.a, (std::vector<std::string>{"one:a", "all:x"}));
   EXPECT_EQ(in.b, (std::vector<std::string>{"all:x", "obs:y"}));
+}
+
+// A login's burst grows a connection's batch to its cap; frames that keep filling it keep the
+// room, and once the traffic falls to a trickle the room goes back. Nothing sent is lost.
+TEST(TypedMessages, ABurstsBatchRoomIsKeptWhileItFillsAndGivenBackAfter) {
+  NetRig rig;
+  rig.StartAll();
+  Inbox in;
+  Listen(rig, in);
+  NetworkConnection& toA = *rig.ServerShipOf(rig.A())->connectionToClient();
+  const std::string body(1000, 'x');
+  size_t sent = 0;
+  auto burst = [&](int frame) {
+    // Just under the reliable batch's cap, so the frame's one flush carries all of it.
+    for (size_t bytes = 0; bytes + 2 * body.size() < toA.limits().reliableBatchSize; bytes += body.size() + 16, ++sent)
+      toA.Send(AnnouncementMsg{std::to_string(frame), body});
+    rig.Step(1);
+  };
+  burst(0);
+  const size_t room = toA.batchRoom();
+  EXPECT_GE(room, toA.limits().reliableBatchSize / 2);
+  burst(1);
+  EXPECT_EQ(toA.batchRoom(), room) << "a frame that fills its batch keeps the room";
+  toA.Send(AnnouncementMsg{"after", "y"});
+  rig.Step(1);
+  EXPECT_LE(toA.batchRoom(), size_t{4096}) << "the trickle after the burst holds the burst's room";
+  rig.Step(3);
+  ASSERT_EQ(in.a.size(), sent + 1);
+  EXPECT_EQ(in.a.back(), "after:y");
+  EXPECT_EQ(in.a.front(), "0:" + body);
 }
 
 TEST(TypedMessages, RegisteringAgainReplacesTheHandler) {
