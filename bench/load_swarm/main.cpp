@@ -447,7 +447,10 @@ int main(int argc, char** argv) {
     const double change = before > 0 ? std::abs(last - before) / before : 1;
     std::printf("; by interval:");
     for (double v : sentByInterval) std::printf(" %.0f", v);
-    std::printf(" (%s: the last two differ by %.1f %%)", change < 0.05 ? "settled" : "NOT settled", 100 * change);
+    // The window's mean holds the rise before a crowd settles: the settled rate is the last
+    // two intervals'.
+    if (change < 0.05) std::printf(" (settled at %.0f: the last two differ by %.1f %%)", (last + before) / 2, 100 * change);
+    else std::printf(" (NOT settled: the last two differ by %.1f %%)", 100 * change);
   } else {
     std::printf(" (too few intervals to say whether it settled)");
   }
