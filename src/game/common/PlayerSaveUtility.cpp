@@ -75,21 +75,48 @@ std::optional<std::string> LegacyPrefText(const engine::Preferences& prefs, cons
 
 // --- Account map ---
 
+size_t PlayerSaveUtility::Account::SlotOf(std::string_view key, size_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const uint32_t at = slots_[i];
+    if (at == 0 || entries[at - 1].first == key) return i;
+  }
+}
+
+void PlayerSaveUtility::Account::Rehash(size_t slotCount) {
+  slots_.assign(slotCount, 0);
+  const size_t mask = slotCount - 1;
+  for (size_t e = 0; e < entries.size(); ++e) {
+    size_t i = std::hash<std::string_view>{}(entries[e].first) & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = static_cast<uint32_t>(e + 1);
+  }
+}
+
+void PlayerSaveUtility::Account::Reserve(size_t count) {
+  entries.reserve(count);
+  size_t slotCount = slots_.empty() ? 16 : slots_.size();
+  while (slotCount < 2 * count) slotCount *= 2;
+  if (slotCount != slots_.size()) Rehash(slotCount);
+}
+
 const std::string* PlayerSaveUtility::Account::Find(std::string_view key) const {
-  auto it = index.find(std::string(key));
-  return it == index.end() ? nullptr : &entries[it->second].second;
+  if (slots_.empty()) return nullptr;
+  const uint32_t at = slots_[SlotOf(key, std::hash<std::string_view>{}(key))];
+  return at == 0 ? nullptr : &entries[at - 1].second;
 }
 
 bool PlayerSaveUtility::Account::Set(std::string key, std::string value) {
-  auto it = index.find(key);
-  if (it != index.end()) {
-    std::string& v = entries[it->second].second;
+  if (2 * (entries.size() + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+  const size_t slot = SlotOf(key, std::hash<std::string_view>{}(key));
+  if (const uint32_t at = slots_[slot]; at != 0) {
+    std::string& v = entries[at - 1].second;
     if (v == value) return false;
     v = std::move(value);
     return true;
   }
-  index.emplace(key, entries.size());
   entries.emplace_back(std::move(key), std::move(value));
+  slots_[slot] = static_cast<uint32_t>(entries.size());
   return true;
 }
 
@@ -201,6 +228,8 @@ int PlayerSaveUtility::ClampAmount(int value) { return std::clamp(value, 0, MaxD
 // --- loading ---
 
 void PlayerSaveUtility::ParseInto(Account& map, std::string_view text) {
+  // One entry a line: the list and the table are sized once.
+  map.Reserve(map.entries.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find_first_of("\r\n", pos);

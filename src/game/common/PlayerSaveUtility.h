@@ -100,14 +100,24 @@ class PlayerSaveUtility {
   // Milliseconds of a monotonic clock used for the pump's budget (tests replace it).
   static void SetBudgetClock(std::function<double()> nowMs);
 
-  // One account's values, in the order keys first entered the map.
+  // One account's values, in the order keys first entered the map. Every online account is
+  // held for its whole session, so the lookup is an open-addressed table of entry positions
+  // (four bytes a slot, at most half full) rather than a node and a copy of the key per entry.
   struct Account {
     std::vector<std::pair<std::string, std::string>> entries;
-    std::unordered_map<std::string, size_t> index;
     const std::string* Find(std::string_view key) const;
     // True when the stored text changed.
     bool Set(std::string key, std::string value);
     bool Empty() const { return entries.empty(); }
+    // Room for `count` entries without growing the table or the list.
+    void Reserve(size_t count);
+
+   private:
+    // Positions + 1; 0 is an empty slot. The size is 0 or a power of two.
+    std::vector<uint32_t> slots_;
+    // The slot holding `key`, or the empty slot where it would go.
+    size_t SlotOf(std::string_view key, size_t hash) const;
+    void Rehash(size_t slotCount);
   };
 
   // Per-world state of the store.

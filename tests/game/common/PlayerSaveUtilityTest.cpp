@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -148,6 +150,34 @@ TEST_F(SaveStoreTest, ParsingSkipsBadLinesAndKeepsLaterDuplicates) {
   EXPECT_EQ(PSU::LoadString(3, "B", ""), "b");
   EXPECT_FALSE(PSU::HasKey(3, "no tab here"));
   EXPECT_EQ(PSU::LoadInt(3, "A\t", 5), 5);
+}
+
+TEST_F(SaveStoreTest, ManyKeysKeepTheirOrderAndValuesAsTheAccountGrowsAndAfterARestart) {
+  // Enough keys to grow the lookup several times, before and after a reload; keys that share
+  // a long prefix and keys that differ only at the end.
+  constexpr int kKeys = 300;
+  auto key = [](int i) { return fmt::format("Quest_Progress_Voyage_{}", i); };
+  std::string expected;
+  for (int i = 0; i < kKeys; ++i) {
+    PSU::SaveInt(11, key(i), i);
+    expected += fmt::format("{}\t{}\n", key(i), i);
+  }
+  for (int i = 0; i < kKeys; i += 7) PSU::SaveInt(11, key(i), -i);  // overwritten: same place in the file
+  for (int i = 0; i < kKeys; ++i) ASSERT_EQ(PSU::LoadInt(11, key(i), 1), i % 7 == 0 ? -i : i) << key(i);
+  EXPECT_FALSE(PSU::HasKey(11, key(kKeys)));
+  EXPECT_FALSE(PSU::HasKey(11, "Quest_Progress_Voyage_"));
+  PSU::Flush(11);
+  Restart();
+  for (int i = 0; i < kKeys; ++i) ASSERT_EQ(PSU::LoadInt(11, key(i), 1), i % 7 == 0 ? -i : i) << key(i);
+  PSU::SaveInt(11, "Added", 1);  // a key after the reload goes to the end
+  PSU::Flush(11);
+  Restart();
+  std::string text = ReadText(FileOf(11));
+  for (int i = 0; i < kKeys; i += 7) {
+    const std::string from = fmt::format("{}\t{}\n", key(i), i);
+    expected.replace(expected.find(from), from.size(), fmt::format("{}\t{}\n", key(i), -i));
+  }
+  EXPECT_EQ(text, expected + "Added\t1\n");
 }
 
 TEST_F(SaveStoreTest, LoadsFallBackToDefaults) {
