@@ -739,9 +739,18 @@ uint64_t World::AddTimer(Component* owner, std::function<void()> fn, double dela
   return timers_.back().id;
 }
 
+namespace {
+// The timer list is in creation order and ids only grow, so it is sorted by id: a lookup is
+// a binary search, not a walk (a burst of logins has thousands of timers and many due at once).
+template <typename Timers>
+auto FindTimer(Timers& timers, uint64_t id) -> decltype(timers.data()) {
+  auto it = std::lower_bound(timers.begin(), timers.end(), id, [](const auto& t, uint64_t v) { return t.id < v; });
+  return it != timers.end() && it->id == id ? &*it : nullptr;
+}
+}  // namespace
+
 void World::CancelTimer(uint64_t id) {
-  for (auto& t : timers_)
-    if (t.id == id) t.cancelled = true;
+  if (Timer* t = FindTimer(timers_, id)) t->cancelled = true;
 }
 
 void World::CancelTimersOf(uint64_t ownerId) {
@@ -775,8 +784,8 @@ void World::RunTimers() {
   });
   for (size_t i : due) dueIds.push_back(timers_[i].id);
   for (uint64_t id : dueIds) {
-    auto it = std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
-    if (it == timers_.end() || it->cancelled) continue;
+    Timer* it = FindTimer(timers_, id);
+    if (!it || it->cancelled) continue;
     if (it->ownerId != 0 && it->ownerLife.expired()) { it->cancelled = true; continue; }
     if (it->owner && it->owner->Destroyed()) { it->cancelled = true; continue; }
     auto fn = it->fn;
