@@ -68,6 +68,35 @@ bool IsDead(const PlayerStatsOnline* stats) { return stats && stats->isDead && !
 bool Sees(const MapInterestCore& core, const InterestView& target, const InterestView& observer) {
   return interest::CanObserve(target, observer, core.showObjectsWithoutMapLocation, core.hardObserverDistanceSqr);
 }
+
+// The same rule with one side's view read only as far as the answer needs: a rebuild at a
+// spawn asks every connection's player, and a newcomer every spawned object, and most of
+// them are on other maps, where the map fields settle it before the hit points, the event
+// flag and the position are read (each of them another object in memory).
+bool TargetSeenBy(const MapInterestCore& core, const net::NetworkIdentity* target, const InterestView& observer) {
+  if (!target || !observer.exists) return false;
+  const auto* loc = target->GetComponent<MapLocationOnline>();
+  if (!loc) return core.showObjectsWithoutMapLocation;
+  if (!observer.hasMapLocation || observer.deadPlayer) return false;
+  if (loc->mapNumber.Value() != observer.mapNumber || loc->mapLayer.Value() != observer.mapLayer) return false;
+  if (IsDead(loc->Stats())) return false;
+  if (observer.mapNumber == 0 && observer.mapLayer == 0 && loc->IsHuntEventShip()) return true;
+  const engine::Vec2 d = target->transform().position().xy() - observer.pos;
+  return d.x * d.x + d.y * d.y <= core.hardObserverDistanceSqr;
+}
+
+bool ObserverSees(const MapInterestCore& core, const InterestView& target, const net::NetworkIdentity* observer) {
+  if (!target.exists || !observer) return false;
+  if (!target.hasMapLocation) return core.showObjectsWithoutMapLocation;
+  if (target.deadPlayer) return false;
+  const auto* loc = observer->GetComponent<MapLocationOnline>();
+  if (!loc) return false;
+  if (loc->mapNumber.Value() != target.mapNumber || loc->mapLayer.Value() != target.mapLayer) return false;
+  if (IsDead(loc->Stats())) return false;
+  if (target.eventNpc && target.mapNumber == 0 && target.mapLayer == 0) return true;
+  const engine::Vec2 d = target.pos - observer->transform().position().xy();
+  return d.x * d.x + d.y * d.y <= core.hardObserverDistanceSqr;
+}
 }  // namespace
 
 bool MapInterestManagement::IsDeadPlayer(const net::NetworkIdentity* identity) {
@@ -112,7 +141,7 @@ void MapInterestManagement::OnCheckObservers(net::NetworkConnection& newObserver
   }
   const InterestView observer = ViewOf(player);
   std::erase_if(candidates, [&](net::NetworkIdentity* identity) {
-    return identity != player && !Sees(core, ViewOf(identity), observer);
+    return identity != player && !TargetSeenBy(core, identity, observer);
   });
 }
 
@@ -140,7 +169,7 @@ void MapInterestManagement::OnRebuildObservers(net::NetworkIdentity& identity,
   for (const auto& [id, conn] : s->connections()) {
     net::NetworkIdentity* player = conn->identity();
     if (!player) continue;
-    if (player == &identity || Sees(core, subject, ViewOf(player))) newObservers.push_back(conn.get());
+    if (player == &identity || ObserverSees(core, subject, player)) newObservers.push_back(conn.get());
   }
 }
 

@@ -101,6 +101,38 @@ TEST(MapInterestWorld, ANewcomersChecksAtOnceAnswerAsOneByOne) {
   EXPECT_GT(unseen, 0u);
 }
 
+// An object's rebuild outside the pass (at its spawn) asks every connection's player: the
+// same answers as one check each, for a dead observer, other layers, exactly at and just
+// past the distance, and an object without a map location.
+TEST(MapInterestWorld, AnObjectsRebuildAtItsSpawnAnswersAsOneByOne) {
+  InterestRig rig(3);
+  ASSERT_TRUE(rig.Ship(0) && rig.Ship(1) && rig.Ship(2));
+  rig.Place(rig.Ship(0), 3, 1, 30, 170);
+  rig.Place(rig.Ship(1), 3, 1, 60, 170);
+  rig.Place(rig.Ship(2), 3, 2, 30, 170);
+  rig.Spawn("MapNpc", 3, 1, 90, 170);
+  rig.Spawn("MapNpc", 3, 1, 30 - 60.01f, 170);
+  rig.Spawn("MapNpc", 3, 2, 40, 170);
+  rig.Spawn("Manager", 0, 0, 0, 0);
+  rig.StepSeconds(0.6);
+  rig.Ship(1)->GetComponent<PlayerStatsOnline>()->isDead = true;
+  engine::World::Scope scope(rig.server);
+  size_t seen = 0, unseen = 0;
+  for (const auto& [id, identity] : rig.S().spawned()) {
+    std::vector<net::NetworkConnection*> rebuilt, oneByOne;
+    for (const auto& [connId, conn] : rig.S().connections()) {
+      net::NetworkIdentity* player = conn->identity();
+      if (player && (player == identity || rig.policy->CanObserve(identity, player))) oneByOne.push_back(conn.get());
+    }
+    seen += oneByOne.size();
+    unseen += rig.S().connections().size() - oneByOne.size();
+    rig.policy->OnRebuildObservers(*identity, rebuilt);
+    EXPECT_EQ(rebuilt, oneByOne) << "object " << id;
+  }
+  EXPECT_GT(seen, 0u);
+  EXPECT_GT(unseen, 0u);
+}
+
 TEST(MapInterestWorld, ADeathHidesTheMapBothWaysAtTheNextPass) {
   InterestRig rig(2);
   rig.Place(rig.Ship(0), 7, 1, 30, 430);
