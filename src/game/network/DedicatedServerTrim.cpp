@@ -132,6 +132,8 @@ engine::Routine NavGridPrewarmer::RunIsoFields() {
   const PrewarmInputs in = CollectPrewarmInputs(w, true);
   const auto& settings = in.settings;
   const auto& maps = in.maps;
+  // Collecting builds the player template in a scratch world: the reads start a frame later.
+  co_await engine::NextFrame();
   // Fields kept on disk from an earlier start over the same map data are read instead of
   // probed; the others are probed and kept for the next start.
   const std::filesystem::path folder = IsoFieldStore::Folder(w);

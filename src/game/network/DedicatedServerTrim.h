@@ -46,8 +46,9 @@ class NavGridPrewarmer : public engine::Component {
   bool started = false;
   // Obstacle-field probes per frame.
   static constexpr int kMaxQueriesPerFrame = 20000;
-  // Obstacle fields read from their disk files per frame.
-  static constexpr int kFieldsReadPerFrame = 4;
+  // Obstacle fields read from their disk files per frame: a read with its digest takes one
+  // to two milliseconds, and the reads meet a restart's first burst of logins.
+  static constexpr int kFieldsReadPerFrame = 2;
   // Real seconds between the start and collecting the ship and map settings.
   static constexpr double SettleSeconds = 1.0;
 
