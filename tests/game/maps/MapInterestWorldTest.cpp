@@ -70,10 +70,9 @@ TEST(MapInterestWorld, EachClientIsSentOnlyItsMapNearItsShip) {
   EXPECT_FALSE(rig.Sees(2, s0));
 }
 
-// A connection that becomes ready or gets its player is checked against every object at once:
-// the same answers as one check an object, dead, on another layer, without a map location.
-TEST(MapInterestWorld, ANewcomersChecksAtOnceAnswerAsOneByOne) {
-  InterestRig rig(3);
+// Three players (the second one sunk), computer ships at and just past the distance and on
+// the other layer, and an object without a map location, for the checks made at once.
+void SetUpMixedSea(InterestRig& rig) {
   ASSERT_TRUE(rig.Ship(0) && rig.Ship(1) && rig.Ship(2));
   rig.Place(rig.Ship(0), 3, 1, 30, 170);
   rig.Place(rig.Ship(1), 3, 1, 60, 170);
@@ -84,6 +83,13 @@ TEST(MapInterestWorld, ANewcomersChecksAtOnceAnswerAsOneByOne) {
   rig.Spawn("Manager", 0, 0, 0, 0);
   rig.StepSeconds(0.6);
   rig.Ship(1)->GetComponent<PlayerStatsOnline>()->isDead = true;
+}
+
+// A connection that becomes ready or gets its player is checked against every object at once:
+// the same answers as one check an object, dead, on another layer, without a map location.
+TEST(MapInterestWorld, ANewcomersChecksAtOnceAnswerAsOneByOne) {
+  InterestRig rig(3);
+  ASSERT_NO_FATAL_FAILURE(SetUpMixedSea(rig));
   engine::World::Scope scope(rig.server);
   size_t seen = 0, unseen = 0;
   for (const auto& [connId, conn] : rig.S().connections()) {
@@ -106,16 +112,7 @@ TEST(MapInterestWorld, ANewcomersChecksAtOnceAnswerAsOneByOne) {
 // past the distance, and an object without a map location.
 TEST(MapInterestWorld, AnObjectsRebuildAtItsSpawnAnswersAsOneByOne) {
   InterestRig rig(3);
-  ASSERT_TRUE(rig.Ship(0) && rig.Ship(1) && rig.Ship(2));
-  rig.Place(rig.Ship(0), 3, 1, 30, 170);
-  rig.Place(rig.Ship(1), 3, 1, 60, 170);
-  rig.Place(rig.Ship(2), 3, 2, 30, 170);
-  rig.Spawn("MapNpc", 3, 1, 90, 170);
-  rig.Spawn("MapNpc", 3, 1, 30 - 60.01f, 170);
-  rig.Spawn("MapNpc", 3, 2, 40, 170);
-  rig.Spawn("Manager", 0, 0, 0, 0);
-  rig.StepSeconds(0.6);
-  rig.Ship(1)->GetComponent<PlayerStatsOnline>()->isDead = true;
+  ASSERT_NO_FATAL_FAILURE(SetUpMixedSea(rig));
   engine::World::Scope scope(rig.server);
   size_t seen = 0, unseen = 0;
   for (const auto& [id, identity] : rig.S().spawned()) {
