@@ -112,6 +112,7 @@ void ServerLogger::Update() {
 }
 
 void ServerLogger::FrameTick(double now, double frameMs) {
+  ArmSome();
   for (auto& [id, t] : tracked)
     if (auto* npc = t.npc.Get()) t.lastHp = npc->currentHp.Value();
   ++frames;
@@ -167,7 +168,7 @@ ServerLogger::StatsLine ServerLogger::Sweep(double now) {
       const int accountId = profile->accountId.Value();
       if (!IsTestBot(g, accountId)) continue;
       if (auto* wallet = g.GetComponent<PlayerWalletOnline>()) line.botGold += wallet->gold.Value();
-      ArmBot(g, accountId);
+      if (!armed.contains(accountId) && armQueued_.insert(accountId).second) toArm_.emplace_back(&g, accountId);
     }
   }
   gone_.clear();
@@ -196,6 +197,15 @@ ServerLogger::StatsLine ServerLogger::Sweep(double now) {
   line.despawned = totalDespawned;
   line.lateAppeared = lateAppeared;
   return line;
+}
+
+void ServerLogger::ArmSome() {
+  for (int i = 0; i < ArmsPerFrame && !toArm_.empty(); ++i) {
+    auto [ship, accountId] = toArm_.front();
+    toArm_.pop_front();
+    armQueued_.erase(accountId);
+    if (engine::GameObject* g = ship.Get(); g && !g->Destroyed()) ArmBot(*g, accountId);
+  }
 }
 
 void ServerLogger::ArmBot(engine::GameObject& g, int accountId) {

@@ -30,6 +30,7 @@
 //   read from the loaded tables; rule values stay literal in the run.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -203,6 +204,10 @@ class ServerLogger : public engine::Component {
 
  private:
   void ArmBot(engine::GameObject& g, int accountId);
+  // The bots a sweep found unarmed are armed a few a frame: a thousand logged in at once
+  // would otherwise be granted their goods inside one frame.
+  static constexpr int ArmsPerFrame = 16;
+  void ArmSome();
   void Dispatch();
 
   ReportWriter stats_;
@@ -210,6 +215,8 @@ class ServerLogger : public engine::Component {
   std::unordered_set<uint32_t> seenNow_;
   std::vector<uint32_t> gone_;
   std::vector<uint64_t> logListeners_;
+  std::deque<std::pair<engine::Handle<engine::GameObject>, int>> toArm_;
+  std::unordered_set<int> armQueued_;
 };
 
 }  // namespace tdw
