@@ -118,7 +118,8 @@ engine::Routine Bot::MojoUi(net::NetworkIdentity& me, std::string) {
     if (use->Owner()->activeInHierarchy()) ClickUi(use->Owner());
     else use->onClick.Invoke();
     co_await engine::WaitSeconds(2.5);
-    co_await Shot("mojo_" + std::to_string(counter++) + "_after_" + std::to_string(choice) + ".png");
+    const std::string shotName = "mojo_" + std::to_string(counter++) + "_after_" + std::to_string(choice) + ".png";
+    co_await Shot(shotName);
     if (!panel.Get()) co_return;
     auto* rewards = panel->rewardContainer.Get();
     E("rows_after_" + std::to_string(choice), rewards ? static_cast<int>(rewards->gameObject().children().size()) : -1);

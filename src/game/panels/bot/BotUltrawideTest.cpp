@@ -347,7 +347,8 @@ engine::Routine Bot::UltrawideTest(net::NetworkIdentity& me, std::string) {
     }
     for (auto& r : roots)
       if (r) ClickCheck(entry.name, r.Get());
-    co_await Shot(fmt::format("uw_{}_{}.png", shotNo++, entry.name));
+    const std::string shotName = fmt::format("uw_{}_{}.png", shotNo++, entry.name);
+    co_await Shot(shotName);
     // Close the way it was opened: the panel's own toggle, else the button again.
     if (panelObj && direct) direct->Toggle();
     else if (auto* b = entry.button.Get()) b->onClick.Invoke();

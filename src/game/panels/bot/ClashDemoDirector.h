@@ -38,7 +38,7 @@ class Sprite;
 namespace tdw::ui {
 class Canvas;
 class CanvasGroup;
-class Font;
+struct Font;
 class Image;
 class RectTransform;
 class Text;

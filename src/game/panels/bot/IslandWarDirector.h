@@ -28,7 +28,7 @@ class Camera;
 }
 namespace tdw::ui {
 class CanvasGroup;
-class Font;
+struct Font;
 class Image;
 class RectTransform;
 class Text;

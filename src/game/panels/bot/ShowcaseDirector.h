@@ -30,7 +30,7 @@ class NetworkIdentity;
 }
 namespace tdw::ui {
 class CanvasGroup;
-class Font;
+struct Font;
 class Image;
 class RectTransform;
 class ScrollRect;

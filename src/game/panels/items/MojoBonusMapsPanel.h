@@ -17,7 +17,7 @@ namespace tdw::engine {
 class GameObject;
 }
 namespace tdw::ui {
-class Font;
+struct Font;
 class Image;
 class Text;
 enum class TextAnchor;

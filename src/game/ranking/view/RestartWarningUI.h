@@ -20,7 +20,7 @@
 namespace tdw::ui {
 class Button;
 class CanvasGroup;
-class Font;
+struct Font;
 class Image;
 class RectTransform;
 class Text;
