@@ -12,6 +12,7 @@
 #include "engine/Handle.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
+#include "game/common/Saturating.h"
 #include "game/common/SmokeCloudHolder.h"
 #include "game/common/TowerHitPoints.h"
 #include "game/items/SmokeEndHolder.h"
@@ -73,7 +74,7 @@ class IslandTowerIdentity : public TowerHitPoints, public SmokeEndHolder, public
 
   // --- hit points as the rest of the game sees them ---
   const std::string& TowerDisplayName() const override { return towerName.Value(); }
-  int EffectiveRemainingHp() const override { return currentHp - pendingDamage; }
+  int EffectiveRemainingHp() const override { return SubSaturating<int>(currentHp, pendingDamage); }
   int HpCurrent() const override { return currentHp; }
   int HpMax() const override { return maxHp; }
   int HpPending() const override { return pendingDamage; }

@@ -15,6 +15,7 @@
 #include "engine/Math.h"
 #include "game/common/GameMessages.h"
 #include "game/common/HitPoints.h"
+#include "game/common/Saturating.h"
 #include "game/npc/DamageShareOwners.h"
 #include "game/npc/NpcColor.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -115,7 +116,7 @@ class MonsterIdentityOnline : public net::NetworkBehaviour, public HitPoints {
   DamageTable damageTable;
   DamageAccounts damageAccounts;
 
-  int EffectiveRemainingHp() const override { return currentHp - pendingDamage; }
+  int EffectiveRemainingHp() const override { return SubSaturating<int>(currentHp, pendingDamage); }
   HitPointKind HpKind() const override { return HitPointKind::SeaMonster; }
   int HpCurrent() const override { return currentHp; }
   int HpMax() const override { return maxHp; }

@@ -15,6 +15,7 @@
 #include "engine/Handle.h"
 #include "engine/Log.h"
 #include "game/common/HitPoints.h"
+#include "game/common/Saturating.h"
 #include "game/common/SmokeCloudHolder.h"
 #include "game/maps/MapLocationHooks.h"
 #include "game/maps/ShipMovement.h"
@@ -159,7 +160,7 @@ class NpcIdentityOnline : public net::NetworkBehaviour, public ShipStatusSource,
   static DamagedEvent& ServerDamaged(engine::World& world);
   static DiedEvent& ServerDied(engine::World& world);
 
-  int EffectiveRemainingHp() const override { return currentHp - pendingDamage; }
+  int EffectiveRemainingHp() const override { return SubSaturating<int>(currentHp, pendingDamage); }
   HitPointKind HpKind() const override { return HitPointKind::ComputerShip; }
   int HpCurrent() const override { return currentHp; }
   int HpMax() const override { return maxHp; }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "game/common/Saturating.h"
+
 namespace tdw {
 
 float HitPointBar::Fraction(int currentHp, int maxHp, int pendingDamage, bool godMode) {
   if (maxHp < 1) return 0.0f;
-  const int shown = godMode ? currentHp : std::max(0, currentHp - pendingDamage);
+  const int shown = godMode ? currentHp : std::max(0, SubSaturating(currentHp, pendingDamage));
   return std::clamp(static_cast<float>(shown) / static_cast<float>(maxHp), 0.0f, 1.0f);
 }
 

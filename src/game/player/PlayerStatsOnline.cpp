@@ -80,7 +80,7 @@ int PlayerStatsOnline::GetNextEliteLevel() const { return std::clamp(eliteLevel.
 
 int PlayerStatsOnline::DisplayHp() const {
   if (adminGodMode) return currentHp;
-  return std::max(0, currentHp - pendingDamage);
+  return std::max(0, SubSaturating<int>(currentHp, pendingDamage));
 }
 
 bool PlayerStatsOnline::IsDoomed() const {

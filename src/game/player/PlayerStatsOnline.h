@@ -13,6 +13,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "game/common/HitPoints.h"
+#include "game/common/Saturating.h"
 #include "game/common/SavedComponent.h"
 #include "game/common/SmokeCloudHolder.h"
 #include "game/player/EliteLevels.h"
@@ -70,7 +71,7 @@ class PlayerStatsOnline : public net::NetworkBehaviour,
   int pendingEliteAdd = 0;
 
   // --- hit points (read anywhere) ---
-  int EffectiveRemainingHp() const override { return currentHp - pendingDamage; }
+  int EffectiveRemainingHp() const override { return SubSaturating<int>(currentHp, pendingDamage); }
   HitPointKind HpKind() const override { return HitPointKind::PlayerShip; }
   int HpCurrent() const override { return currentHp; }
   int HpMax() const override { return maxHp; }

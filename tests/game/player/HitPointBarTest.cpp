@@ -19,6 +19,9 @@ TEST(HitPointBar, FractionShowsWhatTheShellsInFlightWillLeave) {
       {500, 1000, 200, true, 0.5f},   // god mode ignores pending damage
       {1500, 1000, 0, false, 1.0f},   // above the maximum: full
       {500, 0, 0, false, 0.0f},       // no maximum: empty
+      // Synchronised values a client cannot trust: no overflow either way.
+      {1000, 1000, -2147483647 - 1, false, 1.0f},
+      {-2147483647 - 1, 1000, 1, false, 0.0f},
   };
   for (const auto& c : cases)
     EXPECT_FLOAT_EQ(HitPointBar::Fraction(c.hp, c.max, c.pending, c.god), c.want)
