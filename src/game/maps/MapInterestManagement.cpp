@@ -69,33 +69,20 @@ bool Sees(const MapInterestCore& core, const InterestView& target, const Interes
   return interest::CanObserve(target, observer, core.showObjectsWithoutMapLocation, core.hardObserverDistanceSqr);
 }
 
-// The same rule with one side's view read only as far as the answer needs: a rebuild at a
-// spawn asks every connection's player, and a newcomer every spawned object, and most of
-// them are on other maps, where the map fields settle it before the hit points, the event
-// flag and the position are read (each of them another object in memory).
-bool TargetSeenBy(const MapInterestCore& core, const net::NetworkIdentity* target, const InterestView& observer) {
-  if (!target || !observer.exists) return false;
-  const auto* loc = target->GetComponent<MapLocationOnline>();
-  if (!loc) return core.showObjectsWithoutMapLocation;
-  if (!observer.hasMapLocation || observer.deadPlayer) return false;
-  if (loc->mapNumber.Value() != observer.mapNumber || loc->mapLayer.Value() != observer.mapLayer) return false;
-  if (IsDead(loc->Stats())) return false;
-  if (observer.mapNumber == 0 && observer.mapLayer == 0 && loc->IsHuntEventShip()) return true;
-  const engine::Vec2 d = target->transform().position().xy() - observer.pos;
-  return d.x * d.x + d.y * d.y <= core.hardObserverDistanceSqr;
-}
-
-bool ObserverSees(const MapInterestCore& core, const InterestView& target, const net::NetworkIdentity* observer) {
-  if (!target.exists || !observer) return false;
-  if (!target.hasMapLocation) return core.showObjectsWithoutMapLocation;
-  if (target.deadPlayer) return false;
-  const auto* loc = observer->GetComponent<MapLocationOnline>();
-  if (!loc) return false;
-  if (loc->mapNumber.Value() != target.mapNumber || loc->mapLayer.Value() != target.mapLayer) return false;
-  if (IsDead(loc->Stats())) return false;
-  if (target.eventNpc && target.mapNumber == 0 && target.mapLayer == 0) return true;
-  const engine::Vec2 d = target.pos - observer->transform().position().xy();
-  return d.x * d.x + d.y * d.y <= core.hardObserverDistanceSqr;
+// An object's view read in full only when it is on the given map: a rebuild at a spawn asks
+// every connection's player, and a newcomer every spawned object, and most of them are on
+// other maps, where the rule needs nothing but the map fields (the hit points, the event flag
+// and the position are each another object in memory).
+InterestView ViewOnMap(const net::NetworkIdentity* identity, int mapNumber, int mapLayer) {
+  const auto* loc = identity ? identity->GetComponent<MapLocationOnline>() : nullptr;
+  if (!loc || (loc->mapNumber.Value() == mapNumber && loc->mapLayer.Value() == mapLayer))
+    return MapInterestManagement::ViewOf(identity);
+  InterestView v;
+  v.exists = true;
+  v.hasMapLocation = true;
+  v.mapNumber = loc->mapNumber;
+  v.mapLayer = loc->mapLayer;
+  return v;
 }
 }  // namespace
 
@@ -141,7 +128,7 @@ void MapInterestManagement::OnCheckObservers(net::NetworkConnection& newObserver
   }
   const InterestView observer = ViewOf(player);
   std::erase_if(candidates, [&](net::NetworkIdentity* identity) {
-    return identity != player && !TargetSeenBy(core, identity, observer);
+    return identity != player && !Sees(core, ViewOnMap(identity, observer.mapNumber, observer.mapLayer), observer);
   });
 }
 
@@ -169,7 +156,8 @@ void MapInterestManagement::OnRebuildObservers(net::NetworkIdentity& identity,
   for (const auto& [id, conn] : s->connections()) {
     net::NetworkIdentity* player = conn->identity();
     if (!player) continue;
-    if (player == &identity || ObserverSees(core, subject, player)) newObservers.push_back(conn.get());
+    if (player == &identity || Sees(core, subject, ViewOnMap(player, subject.mapNumber, subject.mapLayer)))
+      newObservers.push_back(conn.get());
   }
 }
 
