@@ -153,6 +153,24 @@ void MapInterestManagement::OnRebuildObservers(net::NetworkIdentity& identity,
     return;
   }
   const InterestView subject = ViewOf(&identity);
+  if (subject.hasMapLocation) {
+    // Only players on the object's own map can see it, and the map's registry knows them.
+    std::vector<MapLocationOnline::ConnectionPlayer> players;
+    MapLocationOnline::ConnectionPlayersOnMap(subject.mapNumber, subject.mapLayer, players);
+    // Its own connection sees it from anywhere; in connection order with the others.
+    net::NetworkConnection* own = identity.connectionToClient();
+    if (!own || own->identity() != &identity || s->FindConnection(own->connectionId()) != own) own = nullptr;
+    for (const auto& [conn, player] : players) {
+      if (own && own->connectionId() < conn->connectionId()) {
+        newObservers.push_back(own);
+        own = nullptr;
+      }
+      if (conn == own) own = nullptr;
+      if (player == &identity || Sees(core, subject, ViewOf(player))) newObservers.push_back(conn);
+    }
+    if (own) newObservers.push_back(own);
+    return;
+  }
   for (const auto& [id, conn] : s->connections()) {
     net::NetworkIdentity* player = conn->identity();
     if (!player) continue;

@@ -59,7 +59,9 @@ void MapLocationOnline::ServerSetMap(int number, int layer) {
   if (auto* stats = GetComponent<PlayerStatsOnline>()) {
     PlayerMapRegistry::Unregister(stats, prevMapNumber, prevMapLayer);
     PlayerMapRegistry::Register(stats, n, l);
+    if (!placed_) PlayerMapRegistry::SetUnplaced(stats, false);
   }
+  placed_ = true;
 }
 
 engine::Routine MapLocationOnline::RebuildNextFrame() {
@@ -76,19 +78,37 @@ bool MapLocationOnline::IsSameMap(const MapLocationOnline* other) const {
 }
 
 void MapLocationOnline::RebuildPlayersOnMap(int n, int l) {
-  auto* server = net::NetworkServer::Current();
-  if (!server || !server->active()) return;
-  std::vector<net::NetworkIdentity*> players;
-  for (const auto& [id, conn] : server->connections()) {
-    net::NetworkIdentity* player = conn->identity();
-    if (!player || !player->GetComponent<PlayerStatsOnline>()) continue;
-    auto* loc = player->GetComponent<MapLocationOnline>();
-    if (loc && loc->mapNumber.Value() == n && loc->mapLayer.Value() == l) players.push_back(player);
-  }
   // Collected first: a rebuild may change the connection table's observers. They go into
   // the interest policy's queue (at once without one): a map's players rebuilt in full for
   // every arrival would cost the square of the crowd in a login burst.
-  for (auto* p : players) MapInterestManagement::RebuildForIdentity(p);
+  std::vector<ConnectionPlayer> players;
+  ConnectionPlayersOnMap(n, l, players);
+  for (const auto& [conn, player] : players) MapInterestManagement::RebuildForIdentity(player);
+}
+
+void MapLocationOnline::ConnectionPlayersOnMap(int n, int l, std::vector<ConnectionPlayer>& out) {
+  out.clear();
+  auto* server = net::NetworkServer::Current();
+  if (!server || !server->active()) return;
+  auto onMap = [&](const net::NetworkIdentity& player) {
+    const auto* loc = player.GetComponent<MapLocationOnline>();
+    return loc && loc->mapNumber.Value() == n && loc->mapLayer.Value() == l;
+  };
+  auto add = [&](const PlayerMapRegistry::PlayerSet& ships) {
+    for (const auto& ship : ships) {
+      const PlayerStatsOnline* stats = ship.Get();
+      net::NetworkIdentity* player = stats ? stats->netIdentity() : nullptr;
+      net::NetworkConnection* conn = player ? player->connectionToClient() : nullptr;
+      // Only a ship that is its connection's player, on a connection the server still holds.
+      if (!conn || conn->identity() != player || server->FindConnection(conn->connectionId()) != conn) continue;
+      if (onMap(*player)) out.emplace_back(conn, player);
+    }
+  };
+  add(PlayerMapRegistry::GetPlayersOnMap(n, l));
+  // A ship that was never placed sits on 0/0 too.
+  if (n == 0 && l == 0) add(PlayerMapRegistry::GetUnplaced());
+  std::sort(out.begin(), out.end(),
+            [](const ConnectionPlayer& a, const ConnectionPlayer& b) { return a.first->connectionId() < b.first->connectionId(); });
 }
 
 void MapLocationOnline::ResolveSiblings() const {
@@ -109,7 +129,10 @@ bool MapLocationOnline::IsHuntEventShip() const {
 }
 
 // The prefab is complete once the object spawns: look again then.
-void MapLocationOnline::OnStartServer() { ResolveSiblings(); }
+void MapLocationOnline::OnStartServer() {
+  ResolveSiblings();
+  if (!placed_ && stats_.Assigned()) PlayerMapRegistry::SetUnplaced(stats_.Get(), true);
+}
 
 void MapLocationOnline::OnStopServer() {
   // By handle: the hit-point component may already be destroyed with its object.
@@ -164,6 +187,20 @@ void PlayerMapRegistry::UnregisterFromAll(const engine::Handle<PlayerStatsOnline
   auto* r = Registry();
   if (!player.Assigned() || !r) return;
   for (auto& [key, set] : r->byMap) set.erase(player);
+  r->unplaced.erase(player);
+}
+
+void PlayerMapRegistry::SetUnplaced(PlayerStatsOnline* player, bool unplaced) {
+  auto* r = Registry();
+  if (!player || !r) return;
+  if (unplaced) r->unplaced.insert(player);
+  else r->unplaced.erase(player);
+}
+
+const PlayerMapRegistry::PlayerSet& PlayerMapRegistry::GetUnplaced() {
+  static const PlayerSet kEmpty;
+  auto* r = Registry();
+  return r ? r->unplaced : kEmpty;
 }
 
 const PlayerMapRegistry::PlayerSet& PlayerMapRegistry::GetPlayersOnMap(int n, int l) {

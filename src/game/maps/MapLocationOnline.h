@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "engine/Handle.h"
 #include "net/NetworkBehaviour.h"
@@ -36,6 +38,10 @@ class MapLocationOnline : public net::NetworkBehaviour {
   bool IsSameMap(const MapLocationOnline* other) const;
   // Server: rebuilds at once the observers of every player object on exactly that map.
   static void RebuildPlayersOnMap(int mapNumber, int mapLayer);
+  // Server: every connection whose player ship is on exactly that map, with the ship, in
+  // connection order. Found through the map's registry, not by asking every connection.
+  using ConnectionPlayer = std::pair<net::NetworkConnection*, net::NetworkIdentity*>;
+  static void ConnectionPlayersOnMap(int mapNumber, int mapLayer, std::vector<ConnectionPlayer>& out);
 
   // What ServerSetMap stores for a requested id; false for an id that is no map.
   static bool LimitMapId(int& number, int& layer);
@@ -51,6 +57,7 @@ class MapLocationOnline : public net::NetworkBehaviour {
 
  private:
   void ResolveSiblings() const;
+  bool placed_ = false;  // server: ServerSetMap has put it on a map
   mutable bool siblingsResolved_ = false;
   mutable engine::Handle<PlayerStatsOnline> stats_;
   mutable HuntEventShip* eventShip_ = nullptr;
@@ -73,8 +80,13 @@ class PlayerMapRegistry {
   static void UnregisterFromAll(const engine::Handle<PlayerStatsOnline>& player);
   // The live set of that map (not a copy); an empty set when none exists.
   static const PlayerSet& GetPlayersOnMap(int mapNumber, int mapLayer);
+  // Player ships that have started on the server but were never put on a map: they sit on
+  // 0/0 unregistered until their first ServerSetMap.
+  static void SetUnplaced(PlayerStatsOnline* player, bool unplaced);
+  static const PlayerSet& GetUnplaced();
 
   std::unordered_map<std::string, PlayerSet> byMap;
+  PlayerSet unplaced;
 };
 
 }  // namespace tdw

@@ -107,27 +107,36 @@ TEST(MapInterestWorld, ANewcomersChecksAtOnceAnswerAsOneByOne) {
   EXPECT_GT(unseen, 0u);
 }
 
-// An object's rebuild outside the pass (at its spawn) asks every connection's player: the
-// same answers as one check each, for a dead observer, other layers, exactly at and just
-// past the distance, and an object without a map location.
+// An object's rebuild outside the pass (at its spawn) asks the players on its map: the same
+// answers, in connection order, as one check of every connection's player, for a dead
+// observer, other layers, exactly at and just past the distance, and an object without a
+// map location; again after a ship moved to another map, and one to the hunt map.
 TEST(MapInterestWorld, AnObjectsRebuildAtItsSpawnAnswersAsOneByOne) {
   InterestRig rig(3);
   ASSERT_NO_FATAL_FAILURE(SetUpMixedSea(rig));
-  engine::World::Scope scope(rig.server);
-  size_t seen = 0, unseen = 0;
-  for (const auto& [id, identity] : rig.S().spawned()) {
-    std::vector<net::NetworkConnection*> rebuilt, oneByOne;
-    for (const auto& [connId, conn] : rig.S().connections()) {
-      net::NetworkIdentity* player = conn->identity();
-      if (player && (player == identity || rig.policy->CanObserve(identity, player))) oneByOne.push_back(conn.get());
+  rig.Spawn("MapNpc", 0, 0, 35, 170);
+  auto check = [&](const char* layout) {
+    engine::World::Scope scope(rig.server);
+    size_t seen = 0, unseen = 0;
+    for (const auto& [id, identity] : rig.S().spawned()) {
+      std::vector<net::NetworkConnection*> rebuilt, oneByOne;
+      for (const auto& [connId, conn] : rig.S().connections()) {
+        net::NetworkIdentity* player = conn->identity();
+        if (player && (player == identity || rig.policy->CanObserve(identity, player))) oneByOne.push_back(conn.get());
+      }
+      seen += oneByOne.size();
+      unseen += rig.S().connections().size() - oneByOne.size();
+      rig.policy->OnRebuildObservers(*identity, rebuilt);
+      EXPECT_EQ(rebuilt, oneByOne) << layout << ", object " << id;
     }
-    seen += oneByOne.size();
-    unseen += rig.S().connections().size() - oneByOne.size();
-    rig.policy->OnRebuildObservers(*identity, rebuilt);
-    EXPECT_EQ(rebuilt, oneByOne) << "object " << id;
-  }
-  EXPECT_GT(seen, 0u);
-  EXPECT_GT(unseen, 0u);
+    EXPECT_GT(seen, 0u) << layout;
+    EXPECT_GT(unseen, 0u) << layout;
+  };
+  check("as set up");
+  rig.Place(rig.Ship(2), 3, 1, 35, 170);
+  rig.Place(rig.Ship(0), 0, 0, 30, 170);
+  rig.Step(2);
+  check("after two moves");
 }
 
 TEST(MapInterestWorld, ADeathHidesTheMapBothWaysAtTheNextPass) {
