@@ -95,7 +95,9 @@ void GameObject::PropagateActive(bool wasActive) {
     else world_->DeactivateComponent(c);
   }
   if (!now) {
-    for (auto& c : components_) world_->StopRoutinesOf(c->id_);
+    // Only a component that ever started a routine can own one (the walk is over all tasks).
+    for (auto& c : components_)
+      if (c->startedRoutines_) world_->StopRoutinesOf(c->id_);
   }
   // A copy, as a child's hooks may change the list; a few children are copied without a heap
   // allocation (pooled effects switch on and off every frame).
