@@ -120,7 +120,11 @@ std::shared_ptr<Texture> Texture::LoadShared(const std::filesystem::path& path) 
     gDecoded[key] = std::move(decoded);
     return tex;
   }
-  auto tex = Create(hit->width, hit->height);
+  // Made at one pixel and then given the decoded ones: at its full size it would first clear
+  // a buffer of its own only to drop it (every ship's rings, in a burst of logins).
+  auto tex = Create(1, 1);
+  tex->width_ = hit->width;
+  tex->height_ = hit->height;
   tex->pixels_ = hit->pixels;
   return tex;
 }
