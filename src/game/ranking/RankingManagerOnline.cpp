@@ -336,9 +336,15 @@ bool RankingManagerOnline::LoadIdList(const std::string& path, std::set<int32_t>
 }
 
 void RankingManagerOnline::SaveIdList(const std::string& path, const std::set<int32_t>& ids, const char* errorText) {
+  // Written whole at every first login of an account: each line made without a format string.
   std::string text;
   text.reserve(ids.size() * 8);
-  for (int32_t id : ids) fmt::format_to(std::back_inserter(text), "{}\n", id);
+  char line[16];
+  for (int32_t id : ids) {
+    char* end = std::to_chars(line, line + sizeof line - 1, id).ptr;
+    *end++ = '\n';
+    text.append(line, end);
+  }
   try {
     EnsureDir();
     // Through the writer: a login that registers a new account would otherwise wait for the
@@ -385,9 +391,13 @@ void RankingManagerOnline::MigrateAccountsFromPreferences() {
 
 void RankingManagerOnline::ServerRegisterPlayer(int32_t accountId, std::string_view playerName) {
   if (!Guard("ServerRegisterPlayer") || accountId < 1) return;
+  RegisterAccount(accountId, playerName);
+  FlushPlayer(accountId);
+}
+
+void RankingManagerOnline::RegisterAccount(int32_t accountId, std::string_view playerName) {
   if (knownAccounts.insert(accountId).second) ServerSaveAccountList();
   WritePlayerKey(accountId, NameKey, util::IsNullOrWhiteSpace(playerName) ? std::string_view("Player") : playerName);
-  FlushPlayer(accountId);
 }
 
 void RankingManagerOnline::ServerSavePlayerSnapshot(int32_t accountId, std::string_view playerName, int64_t xp,
@@ -395,7 +405,8 @@ void RankingManagerOnline::ServerSavePlayerSnapshot(int32_t accountId, std::stri
                                                     int64_t playerDamage, int64_t /*guildXp*/, int32_t level,
                                                     int64_t towerDamage, int64_t monsterDamage, int64_t monsterKills) {
   if (!Guard("ServerSavePlayerSnapshot") || accountId < 1) return;
-  ServerRegisterPlayer(accountId, playerName);
+  // The record is written once, with the snapshot.
+  RegisterAccount(accountId, playerName);
   auto setNumber = [&](const char* key, int64_t v) { WritePlayerKey(accountId, key, fmt::format("{}", v)); };
   // -1: leave what is stored.
   if (towerDamage >= 0) setNumber(TowerDamageKey, towerDamage);

@@ -212,6 +212,9 @@ class RankingManagerOnline : public engine::Component, public engine::WorldSingl
   static void Set(Record& record, std::string_view key, std::string_view value);
   bool LoadIdList(const std::string& path, std::set<int32_t>& into, const char* errorText);
   void SaveIdList(const std::string& path, const std::set<int32_t>& ids, const char* errorText);
+  // Puts the account on the list and its name in its record, leaving the record's write to
+  // the caller.
+  void RegisterAccount(int32_t accountId, std::string_view playerName);
   static std::string ClashJson(const std::vector<ClashRow>& rows, bool indented);
 
   // The player lists' numbers in one flat table, one row per known account, so a list or an
