@@ -107,10 +107,18 @@ struct PrewarmInputs {
   std::vector<engine::Handle<OnlineSeaMap>> maps;
 };
 
-PrewarmInputs CollectPrewarmInputs(engine::World& w, bool iso) {
+// The template's ships, read when the prewarm starts: the template does not wait for the
+// scene to settle, and building it then keeps it out of the frames of the first logins.
+std::vector<ShipGridInfo> CollectTemplateShips(const engine::World& w) {
+  std::vector<ShipGridInfo> ships;
+  AddPlayerTemplateShips(w, ships);
+  return ships;
+}
+
+PrewarmInputs CollectPrewarmInputs(engine::World& w, bool iso, std::span<const ShipGridInfo> templateShips) {
   std::vector<ShipGridInfo> ships;
   for (ShipMovement* m : w.FindObjectsOfType<ShipMovement>(true)) AddShip(*m, ships);
-  AddPlayerTemplateShips(w, ships);
+  ships.insert(ships.end(), templateShips.begin(), templateShips.end());
   PrewarmInputs in{CollectNavGridSettings(ships, iso), {}};
   for (OnlineSeaMap* m : w.FindObjectsOfType<OnlineSeaMap>(true)) in.maps.emplace_back(m);
   return in;
@@ -126,13 +134,14 @@ void MarkWarm(engine::World& w, double t0) {
 
 engine::Routine NavGridPrewarmer::RunIsoFields() {
   engine::World& w = world();
+  const std::vector<ShipGridInfo> templateShips = CollectTemplateShips(w);
   // The scene's ships and maps settle first.
   co_await engine::WaitSecondsRealtime(SettleSeconds);
   const double t0 = w.time().unscaledTime;
-  const PrewarmInputs in = CollectPrewarmInputs(w, true);
+  const PrewarmInputs in = CollectPrewarmInputs(w, true, templateShips);
   const auto& settings = in.settings;
   const auto& maps = in.maps;
-  // Collecting builds the player template in a scratch world: the reads start a frame later.
+  // The reads start in a frame of their own.
   co_await engine::NextFrame();
   // Fields kept on disk from an earlier start over the same map data are read instead of
   // probed; the others are probed and kept for the next start.
@@ -199,10 +208,11 @@ engine::Routine NavGridPrewarmer::RunIsoFields() {
 
 engine::Routine NavGridPrewarmer::RunSeaNavGrids() {
   engine::World& w = world();
+  const std::vector<ShipGridInfo> templateShips = CollectTemplateShips(w);
   // The scene's ships and maps settle first.
   co_await engine::WaitSecondsRealtime(SettleSeconds);
   const double t0 = w.time().unscaledTime;
-  const PrewarmInputs in = CollectPrewarmInputs(w, false);
+  const PrewarmInputs in = CollectPrewarmInputs(w, false, templateShips);
   const auto& settings = in.settings;
   const auto& maps = in.maps;
   int built = 0;
