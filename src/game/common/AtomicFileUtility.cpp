@@ -204,6 +204,15 @@ void AtomicFileUtility::WriteAtomicAsync(const std::string& dest, std::string co
   }
 }
 
+void AtomicFileUtility::WriteAtomicAsyncMany(std::vector<QueuedFileText>& texts) {
+  if (Writer* w = Current()) {
+    w->WriteAtomicAsyncMany(texts);
+    return;
+  }
+  for (QueuedFileText& t : texts) WriteAtomicAsync(t.path, std::move(t.text));
+  texts.clear();
+}
+
 bool AtomicFileUtility::TryGetPending(const std::string& dest, std::string& content) {
   if (Writer* w = Current()) return w->TryGetPending(dest, content);
   content.clear();
@@ -278,19 +287,48 @@ void AtomicFileUtility::Writer::WriteAtomicAsync(const std::string& dest, std::s
   }
   {
     std::lock_guard lock(writeGate_);
-    auto it = pendingWrites_.find(dest);
-    if (it != pendingWrites_.end()) {
-      ++statCoalesced_;
-      it->second = std::move(content);
-    } else {
-      writeOrder_.push_back(dest);
-      pendingWrites_.emplace(dest, std::move(content));
-    }
-    ++statQueued_;
+    QueueLocked(dest, std::move(content));
     ++workSeq_;
     EnsureWriterThreads();
   }
   workChanged_.notify_one();
+}
+
+void AtomicFileUtility::Writer::WriteAtomicAsyncMany(std::vector<QueuedFileText>& texts) {
+  if (IsShuttingDown()) {
+    // Each one on disk before the call returns, as a single write does now.
+    for (QueuedFileText& t : texts) WriteAtomicAsync(t.path, std::move(t.text));
+    texts.clear();
+    return;
+  }
+  size_t queued = 0;
+  {
+    std::lock_guard lock(writeGate_);
+    for (QueuedFileText& t : texts) {
+      if (t.path.empty()) continue;
+      QueueLocked(t.path, std::move(t.text));
+      ++queued;
+    }
+    if (queued > 0) {
+      ++workSeq_;
+      EnsureWriterThreads();
+    }
+  }
+  texts.clear();
+  // A writer for every batch it can take.
+  for (size_t woken = 0; woken < queued; woken += BatchFiles) workChanged_.notify_one();
+}
+
+void AtomicFileUtility::Writer::QueueLocked(const std::string& dest, std::string content) {
+  auto it = pendingWrites_.find(dest);
+  if (it != pendingWrites_.end()) {
+    ++statCoalesced_;
+    it->second = std::move(content);
+  } else {
+    writeOrder_.push_back(dest);
+    pendingWrites_.emplace(dest, std::move(content));
+  }
+  ++statQueued_;
 }
 
 void AtomicFileUtility::Writer::EnsureWriterThreads() {

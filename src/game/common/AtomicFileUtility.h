@@ -43,6 +43,12 @@ class AutoResetEvent {
   bool set_ = false;
 };
 
+// A text for a path, handed to the writer with others at once.
+struct QueuedFileText {
+  std::string path;
+  std::string text;
+};
+
 class AtomicFileUtility {
  public:
   static constexpr int ShutdownDrainMs = 15000;
@@ -61,6 +67,10 @@ class AtomicFileUtility {
     Writer& operator=(const Writer&) = delete;
 
     void WriteAtomicAsync(const std::string& dest, std::string content);
+    // The same as WriteAtomicAsync for each text in order, under one hold of the queue's lock
+    // (a frame's saves): the writers take the queue between frames, not between saves. Empties
+    // `texts`.
+    void WriteAtomicAsyncMany(std::vector<QueuedFileText>& texts);
     bool TryGetPending(const std::string& dest, std::string& content) const;
     int PendingWriteCount() const;
     bool FlushPendingWrites(int timeoutMs);
@@ -95,6 +105,8 @@ class AtomicFileUtility {
     bool WriteNext(std::stop_token& stop);
     // The oldest queued path that no other writer holds; writeGate_ held.
     bool TakeNextLocked(Taken& out);
+    // Queues a text, or replaces the one queued for its path; writeGate_ held.
+    void QueueLocked(const std::string& dest, std::string content);
     // Writes the taken texts, each unless a newer synchronous write of its path superseded
     // it; `errors` gets, per text, why it failed (empty when written or superseded).
     void WriteTakenBatch(std::vector<Taken>& batch, std::vector<std::string>& errors);
@@ -133,6 +145,7 @@ class AtomicFileUtility {
   static std::optional<std::string> ResolveReadPath(const std::string& dest);
 
   static void WriteAtomicAsync(const std::string& dest, std::string content);
+  static void WriteAtomicAsyncMany(std::vector<QueuedFileText>& texts);
   static bool TryGetPending(const std::string& dest, std::string& content);
   static int PendingWriteCount();
   static bool FlushPendingWrites(int timeoutMs);

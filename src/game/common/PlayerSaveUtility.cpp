@@ -432,7 +432,7 @@ std::map<std::string, int> PlayerSaveUtility::LoadIntDictionary(int accountId, s
 
 // --- flushing ---
 
-void PlayerSaveUtility::SerializeAndQueue(State& s, int accountId) {
+void PlayerSaveUtility::SerializeAndQueue(State& s, int accountId, std::vector<QueuedFileText>* batch) {
   auto it = s.cache.find(accountId);
   if (it == s.cache.end() || s.loadFailed.contains(accountId)) return;
   try {
@@ -444,7 +444,8 @@ void PlayerSaveUtility::SerializeAndQueue(State& s, int accountId) {
       AppendEscaped(buf, value);
       buf += '\n';
     }
-    AtomicFileUtility::WriteAtomicAsync(FilePath(accountId), buf);
+    if (batch) batch->push_back({FilePath(accountId), buf});
+    else AtomicFileUtility::WriteAtomicAsync(FilePath(accountId), buf);
     s.dirty.erase(accountId);
   } catch (const std::exception& e) {
     Log::Error("[PlayerSaveUtility] Flush hatası accountId={}: {}", accountId, e.what());
@@ -510,14 +511,17 @@ void PlayerSaveUtility::PumpFlushes(bool force) {
     if (force || last == s->lastSerialize.end() || now - last->second >= MinSerializeInterval)
       s->pumpScratch.push_back(id);
   }
+  // The saves go to the writer together, after the loop.
+  std::vector<QueuedFileText> texts;
   const double start = s->budgetClockMs();
   for (size_t i = 0; i < s->pumpScratch.size(); ++i) {
     if (!force && i > 0 && s->budgetClockMs() - start > PumpBudgetMs) break;
     int id = s->pumpScratch[i];
     RemoveFromQueue(*s, id);
     s->lastSerialize[id] = now;
-    SerializeAndQueue(*s, id);
+    SerializeAndQueue(*s, id, &texts);
   }
+  AtomicFileUtility::WriteAtomicAsyncMany(texts);
 }
 
 bool PlayerSaveUtility::FlushAllAndWait(int timeoutMs) {

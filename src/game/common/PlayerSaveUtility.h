@@ -26,6 +26,8 @@
 
 namespace tdw {
 
+struct QueuedFileText;
+
 class PlayerSaveUtility {
  public:
   static constexpr const char* CurrentSaveSeason = "S1_WIPE_2026_05_06";
@@ -143,7 +145,8 @@ class PlayerSaveUtility {
   static const std::string* Read(int accountId, std::string_view category);
   static void ParseInto(Account& map, std::string_view text);
   static void MigrateLegacy(Account& map, int accountId);
-  static void SerializeAndQueue(State& s, int accountId);
+  // Queues the account's text, or adds it to `batch` for the caller to hand over.
+  static void SerializeAndQueue(State& s, int accountId, std::vector<QueuedFileText>* batch = nullptr);
   static void EnsurePump(State& s);
   static void RemoveFromQueue(State& s, int accountId);
   static void ReportBlockedRollback(int accountId, std::string_view category, int64_t existing, int64_t attempted);

@@ -141,6 +141,37 @@ TEST_F(AtomicFileTest, QueuedWritesCoalescePerPathAndPendingTextIsVisible) {
   EXPECT_FALSE(AtomicFileUtility::TryGetPending(a, text));
 }
 
+// A batch is queued as its texts one by one would be: the newest per path, an empty path
+// passed over, and once the world is stopping each one on disk when the call returns.
+TEST_F(AtomicFileTest, ABatchQueuesLikeItsTextsOneByOne) {
+  const std::string a = P("a.txt"), b = P("b.txt"), c = P("c.txt");
+  {
+    tdw::test::WriterStall stall(writer());
+    AtomicFileUtility::WriteAtomicAsync(a, "a1");
+    std::vector<QueuedFileText> batch{{b, "b1"}, {a, "a2"}, {"", "lost"}, {b, "b2"}};
+    AtomicFileUtility::WriteAtomicAsyncMany(batch);
+    EXPECT_TRUE(batch.empty());
+    EXPECT_EQ(WriterStat(writer(), "queued"), 4);
+    EXPECT_EQ(WriterStat(writer(), "coalesced"), 2);
+    EXPECT_EQ(AtomicFileUtility::PendingWriteCount(), 2);
+    std::string text;
+    ASSERT_TRUE(AtomicFileUtility::TryGetPending(a, text));
+    EXPECT_EQ(text, "a2");
+    ASSERT_TRUE(AtomicFileUtility::TryGetPending(b, text));
+    EXPECT_EQ(text, "b2");
+  }
+  WaitIdle();
+  EXPECT_EQ(ReadText(a), "a2");
+  EXPECT_EQ(ReadText(b), "b2");
+  EXPECT_EQ(WriterStat(writer(), "written"), 2);
+
+  AtomicFileUtility::BeginShutdown();
+  std::vector<QueuedFileText> late{{c, "c1"}, {a, "a3"}};
+  AtomicFileUtility::WriteAtomicAsyncMany(late);
+  EXPECT_EQ(ReadText(c), "c1");
+  EXPECT_EQ(ReadText(a), "a3");
+}
+
 TEST_F(AtomicFileTest, StatisticsHaveTheConsoleShape) {
   AtomicFileUtility::WriteAtomicAsync(P("s.txt"), "x");
   WaitIdle();
