@@ -104,6 +104,7 @@ void RankingManagerOnline::ServerStartUp() {
   if (startedUp_ || !IsServer()) return;
   startedUp_ = true;
   EnsureDir();
+  ListScoreFiles();
   ServerLoadAccountList();
   ServerLoadGuildList();
   ServerLoadDailyRankCache();
@@ -249,9 +250,10 @@ void RankingManagerOnline::Set(Record& record, std::string_view key, std::string
   else record.emplace_back(std::string(key), std::string(value));
 }
 
-RankingManagerOnline::Record RankingManagerOnline::LoadRecord(const std::string& path) {
+RankingManagerOnline::Record RankingManagerOnline::LoadRecord(const std::string& path, bool mayBeOnDisk) {
   std::string text;
   if (AtomicFileUtility::TryGetPending(path, text)) return ParseRecord(text);
+  if (!mayBeOnDisk) return {};
   try {
     auto readPath = AtomicFileUtility::ResolveReadPath(path);
     if (!readPath) return {};
@@ -273,8 +275,30 @@ void RankingManagerOnline::WriteRecord(const std::string& path, const Record& re
 
 RankingManagerOnline::Record& RankingManagerOnline::PlayerRecord(int32_t id) {
   auto it = playerCache.find(id);
-  if (it == playerCache.end()) it = playerCache.emplace(id, LoadRecord(ScoreFile(id))).first;
+  if (it == playerCache.end()) {
+    const bool mayBeOnDisk = !scoreFilesListed_ || scoreFileIds_.contains(id);
+    it = playerCache.emplace(id, LoadRecord(ScoreFile(id), mayBeOnDisk)).first;
+  }
   return it->second;
+}
+
+void RankingManagerOnline::ListScoreFiles() {
+  scoreFileIds_.clear();
+  std::error_code ec;
+  fs::directory_iterator dir(SaveDir(), ec), end;
+  for (; !ec && dir != end; dir.increment(ec)) {
+    // "score_<id>.dat" or its copy "score_<id>.dat.bak".
+    const std::string file = dir->path().filename().string();
+    std::string_view name = file;
+    if (!name.starts_with("score_")) continue;
+    name.remove_prefix(6);
+    const size_t dot = name.find(".dat");
+    if (dot == std::string_view::npos || (dot + 4 != name.size() && name.substr(dot + 4) != ".bak")) continue;
+    int32_t id = 0;
+    if (ParseInt32(name.substr(0, dot), id) && id >= 1) scoreFileIds_.insert(id);
+  }
+  scoreFilesListed_ = !ec;
+  if (ec) engine::Log::Warning("[RankingManager] {} listelenemedi ({}): kayıtlar diskten okunacak.", SaveDir(), ec.message());
 }
 
 RankingManagerOnline::Record& RankingManagerOnline::GuildRecord(int32_t id) {
@@ -305,7 +329,10 @@ void RankingManagerOnline::WriteGuildKey(int32_t id, std::string_view key, std::
 }
 
 void RankingManagerOnline::FlushPlayer(int32_t id) {
-  if (auto it = playerCache.find(id); it != playerCache.end()) WriteRecord(ScoreFile(id), it->second);
+  if (auto it = playerCache.find(id); it != playerCache.end()) {
+    scoreFileIds_.insert(id);
+    WriteRecord(ScoreFile(id), it->second);
+  }
 }
 
 void RankingManagerOnline::FlushGuild(int32_t id) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -206,7 +207,11 @@ class RankingManagerOnline : public engine::Component, public engine::WorldSingl
   double Now() const;
   Record& PlayerRecord(int32_t id);
   Record& GuildRecord(int32_t id);
-  Record LoadRecord(const std::string& path);
+  // The record queued for the path, else the file's (or its copy's); with `mayBeOnDisk`
+  // false the disk is not asked.
+  Record LoadRecord(const std::string& path, bool mayBeOnDisk = true);
+  // Notes which accounts have a score file (or its copy) in the folder.
+  void ListScoreFiles();
   void WriteRecord(const std::string& path, const Record& record);
   static std::string* Find(Record& record, std::string_view key);
   static void Set(Record& record, std::string_view key, std::string_view value);
@@ -240,6 +245,12 @@ class RankingManagerOnline : public engine::Component, public engine::WorldSingl
   // The start-up steps: files, lists, tiers, the Clash board and the seed, once.
   void ServerStartUp();
   bool startedUp_ = false;
+  // The accounts with a score file in the folder when the store started, and every account
+  // this run has written one for since: any other account has none, so its first read (the
+  // first login of a new account) asks no disk. In a burst of logins that lookup waited for
+  // the writers' renames in the folder. Off when the folder could not be listed.
+  bool scoreFilesListed_ = false;
+  std::unordered_set<int32_t> scoreFileIds_;
   engine::BackgroundTask sunkSeedTask_;
   // The last reset's accounts in position order, so its file lists them that way.
   std::vector<int32_t> dailyRankOrder_;

@@ -132,16 +132,21 @@ TEST(RankingStore, RegistrationAndSnapshotsReachTheFilesInTheirOrder) {
 
 TEST(RankingStore, AnUncachedRecordIsReadFromThePendingTextThenTheFileThenItsCopy) {
   RankingWorld r;
-  Store& s = r.store();
   fs::create_directories(r.File(""));
-  // A file not yet cached keeps the keys a snapshot does not set.
   std::ofstream(r.File("score_5.dat"), std::ios::binary) << "SunkKills\t4\nRankId\t17\n";
+  // Only the ".bak" copy left.
+  std::ofstream(r.File("score_6.dat.bak"), std::ios::binary) << "Xp\t66\n";
+  r.w.Restart();
+  Store& s = r.store();
+  // A file not yet cached keeps the keys a snapshot does not set.
   s.ServerSavePlayerSnapshot(5, "Mary", 0, 0, 0, 0, 0, 0, 1, 0, 0, 0);
   const std::string text = r.Text("score_5.dat");
   EXPECT_EQ(text.rfind("SunkKills\t4\nRankId\t17\nName\tMary\n", 0), 0u) << text;
-  // Only the ".bak" copy left: read from it.
-  std::ofstream(r.File("score_6.dat.bak"), std::ios::binary) << "Xp\t66\n";
   EXPECT_EQ(s.ReadPlayerKey(6, Store::XpKey, "none"), "66");
+  // After the start the folder's score files are the store's own: one put there by hand for
+  // an account the store never wrote is not read (a new account's first read asks no disk).
+  std::ofstream(r.File("score_7.dat"), std::ios::binary) << "Xp\t77\n";
+  EXPECT_EQ(s.ReadPlayerKey(7, Store::XpKey, "none"), "none");
   // Text still in the writer's queue wins over the file.
   auto& writer = AtomicFileUtility::For(r.w.world());
   writer.SetHeld(true);
