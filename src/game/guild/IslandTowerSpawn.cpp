@@ -70,6 +70,9 @@ void IslandManager::SpawnIsland(int islandId) {
 }
 
 engine::Routine IslandManager::SpawnAllIslandRuntimes() {
+  // Asked once before the wait: the world's list of a type is made by one walk of the whole
+  // scene at its first request, short now and long once the first players are in.
+  (void)world().FindObjectsOfType<IslandRuntime>(true);
   co_await engine::WaitSeconds(SpawnStartDelaySeconds);
   std::vector<IslandRuntime*> islands = world().FindObjectsOfType<IslandRuntime>(true);
   std::vector<engine::Handle<IslandRuntime>> handles(islands.begin(), islands.end());

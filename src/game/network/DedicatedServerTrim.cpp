@@ -115,6 +115,14 @@ std::vector<ShipGridInfo> CollectTemplateShips(const engine::World& w) {
   return ships;
 }
 
+// The world lists a component type by walking the whole scene the first time it is asked
+// for, then keeps the list: asked now, before the first logins, the walk is short, and the
+// collection after the settling wait finds the lists made.
+void StartTypeLists(const engine::World& w) {
+  (void)w.FindObjectsOfType<ShipMovement>(true);
+  (void)w.FindObjectsOfType<OnlineSeaMap>(true);
+}
+
 PrewarmInputs CollectPrewarmInputs(engine::World& w, bool iso, std::span<const ShipGridInfo> templateShips) {
   std::vector<ShipGridInfo> ships;
   for (ShipMovement* m : w.FindObjectsOfType<ShipMovement>(true)) AddShip(*m, ships);
@@ -135,6 +143,7 @@ void MarkWarm(engine::World& w, double t0) {
 engine::Routine NavGridPrewarmer::RunIsoFields() {
   engine::World& w = world();
   const std::vector<ShipGridInfo> templateShips = CollectTemplateShips(w);
+  StartTypeLists(w);
   // The scene's ships and maps settle first.
   co_await engine::WaitSecondsRealtime(SettleSeconds);
   const double t0 = w.time().unscaledTime;
@@ -209,6 +218,7 @@ engine::Routine NavGridPrewarmer::RunIsoFields() {
 engine::Routine NavGridPrewarmer::RunSeaNavGrids() {
   engine::World& w = world();
   const std::vector<ShipGridInfo> templateShips = CollectTemplateShips(w);
+  StartTypeLists(w);
   // The scene's ships and maps settle first.
   co_await engine::WaitSecondsRealtime(SettleSeconds);
   const double t0 = w.time().unscaledTime;
