@@ -205,6 +205,7 @@ void AtomicFileUtility::WriteAtomicAsync(const std::string& dest, std::string co
 }
 
 void AtomicFileUtility::WriteAtomicAsyncMany(std::vector<QueuedFileText>& texts) {
+  if (texts.empty()) return;  // a pump with nothing due takes no lock
   if (Writer* w = Current()) {
     w->WriteAtomicAsyncMany(texts);
     return;

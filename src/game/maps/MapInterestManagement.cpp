@@ -1,5 +1,7 @@
 #include "game/maps/MapInterestManagement.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapLocationHooks.h"
@@ -157,18 +159,18 @@ void MapInterestManagement::OnRebuildObservers(net::NetworkIdentity& identity,
     // Only players on the object's own map can see it, and the map's registry knows them.
     std::vector<MapLocationOnline::ConnectionPlayer> players;
     MapLocationOnline::ConnectionPlayersOnMap(subject.mapNumber, subject.mapLayer, players);
-    // Its own connection sees it from anywhere; in connection order with the others.
-    net::NetworkConnection* own = identity.connectionToClient();
-    if (!own || own->identity() != &identity || s->FindConnection(own->connectionId()) != own) own = nullptr;
-    for (const auto& [conn, player] : players) {
-      if (own && own->connectionId() < conn->connectionId()) {
-        newObservers.push_back(own);
-        own = nullptr;
-      }
-      if (conn == own) own = nullptr;
+    const auto first = static_cast<std::ptrdiff_t>(newObservers.size());
+    for (const auto& [conn, player] : players)
       if (player == &identity || Sees(core, subject, ViewOf(player))) newObservers.push_back(conn);
+    // Its own connection sees it from anywhere, in connection order with the others.
+    net::NetworkConnection* own = identity.connectionToClient();
+    if (own && own->identity() == &identity && s->FindConnection(own->connectionId()) == own) {
+      auto byId = [](const net::NetworkConnection* a, const net::NetworkConnection* b) {
+        return a->connectionId() < b->connectionId();
+      };
+      auto at = std::lower_bound(newObservers.begin() + first, newObservers.end(), own, byId);
+      if (at == newObservers.end() || *at != own) newObservers.insert(at, own);
     }
-    if (own) newObservers.push_back(own);
     return;
   }
   for (const auto& [id, conn] : s->connections()) {
