@@ -1,5 +1,6 @@
 #include "game/chat/ChatTexts.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "game/data/LocalizationManager.h"
@@ -34,7 +35,10 @@ std::string BuildMuteMessage(int64_t untilUnixSeconds, std::string_view reason, 
   const std::string shownReason =
       util::IsNullOrWhiteSpace(reason) ? L("CHAT_REASON_NOT_SPECIFIED", "Belirtilmedi") : std::string(reason);
   const std::string shownBy = util::IsNullOrWhiteSpace(by) ? std::string("-") : std::string(by);
-  const util::SysTime end{std::chrono::seconds(untilUnixSeconds)};
+  // The end comes from the server's word: kept within the clock's nanosecond range (1970 to
+  // the end of 2199), so a wild value shows a far date instead of overflowing the conversion.
+  constexpr int64_t kLastShownSecond = 7258118399;  // 2199-12-31 23:59:59 UTC
+  const util::SysTime end{std::chrono::seconds(std::clamp<int64_t>(untilUnixSeconds, 0, kLastShownSecond))};
   return "<color=#FF5555>" + L("ADMIN_YOU_ARE_MUTED_PREFIX", "Chat cezan devam ediyor.") + "</color>\n" +
          util::Format(L("CHAT_MUTE_REASON_LINE", "Sebep: {0}"), shownReason) + "\n" +
          util::Format(L("CHAT_MUTE_BY_LINE", "Yetkili: {0}"), shownBy) + "\n" +

@@ -2,6 +2,7 @@
 // table's English, and the mute reply's end in the server's local time.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -37,6 +38,9 @@ TEST(ChatTexts, TheMuteReplyInTurkishWithItsEndInLocalTime) {
             "<color=#FF5555>Chat cezan devam ediyor.</color>\nSebep: Belirtilmedi\nYetkili: -\nBitiş: 15.01.2027 11:00");
   EXPECT_EQ(ChatTexts::BuildMuteMessage(1800000000, "spam", "Ayla"),
             "<color=#FF5555>Chat cezan devam ediyor.</color>\nSebep: spam\nYetkili: Ayla\nBitiş: 15.01.2027 11:00");
+  // An end past the clock's range shows the last date it holds, one before 1970 the epoch.
+  EXPECT_NE(ChatTexts::BuildMuteMessage(INT64_MAX, "", "").find("Bitiş: 01.01.2200 02:59"), std::string::npos);
+  EXPECT_NE(ChatTexts::BuildMuteMessage(INT64_MIN, "", "").find("Bitiş: 01.01.1970 03:00"), std::string::npos);
   EXPECT_EQ(ChatTexts::WhisperTargetNotFound("Kaptan"),
             "<color=#FF5555>Kaptan adlı oyuncu online değil veya bulunamadı.</color>");
   EXPECT_EQ(ChatTexts::RateLimitWarning(), "<color=#FF5555>Çok hızlı yazıyorsun, biraz yavaşla.</color>");
