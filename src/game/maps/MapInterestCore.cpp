@@ -15,6 +15,7 @@ void MapInterestCore::LimitTuning() {
   maxObserverRebuildsPerFrame = std::clamp(maxObserverRebuildsPerFrame, 1, 1000);
   playerSpawnsPerSecond = std::max(0.0f, playerSpawnsPerSecond);
   playerSpawnBurst = std::max(1, playerSpawnBurst);
+  crowdFullRateShips = std::clamp(crowdFullRateShips, 0, 1000);
   hardObserverDistanceSqr = hardObserverDistance * hardObserverDistance;
 }
 
@@ -61,9 +62,34 @@ void MapInterestCore::BuildObserverIndex(Host& host) {
   });
 }
 
+void MapInterestCore::UpdateCrowdPace() {
+  crowdNearSqr.clear();
+  if (!paceByDistance || crowdFullRateShips <= 0) return;
+  const size_t k = static_cast<size_t>(crowdFullRateShips);
+  const float thirdSqr = hardObserverDistanceSqr / 9;
+  for (const auto& [key, list] : observersByMap) {
+    if (list->size() <= k) continue;  // fewer others than k: nobody's radius shrinks
+    for (const ObserverEntry& e : *list) {
+      distanceScratch_.clear();
+      for (const ObserverEntry& o : *list) {
+        if (&o == &e) continue;
+        const float dx = o.pos.x - e.pos.x, dy = o.pos.y - e.pos.y;
+        distanceScratch_.push_back(dx * dx + dy * dy);
+      }
+      auto kth = distanceScratch_.begin() + static_cast<std::ptrdiff_t>(k - 1);
+      std::nth_element(distanceScratch_.begin(), kth, distanceScratch_.end());
+      if (*kth < thirdSqr) crowdNearSqr[e.conn] = *kth;
+    }
+  }
+}
+
 void MapInterestCore::ProcessRebuildQueue(Host& host, double /*now*/) {
   if (rebuildQueue.empty()) return;
   BuildObserverIndex(host);
+  if (crowdPaceDue_) {
+    crowdPaceDue_ = false;
+    UpdateCrowdPace();
+  }
   useObserverIndex = true;
   struct IndexOff {
     bool& flag;
@@ -93,6 +119,7 @@ void MapInterestCore::Tick(Host& host, double now) {
   LimitTuning();
   if (now >= nextQueueRefreshTime) {
     nextQueueRefreshTime = now + rebuildInterval;
+    crowdPaceDue_ = true;
     if (rebuildQueue.empty()) {
       queuedNetIds.clear();
       host.ForEachSpawned([&](NetId id) { Enqueue(id); });

@@ -55,6 +55,11 @@ class MapInterestCore {
   float hardObserverDistanceSqr = 3600.0f;
   // Far observers take ships' movement less often (interest::PaceTier).
   bool paceByDistance = true;
+  // In a crowd an observer takes about this many ships at full rate, its nearest: its
+  // full-rate radius shrinks from a third of the observer distance to the distance of its
+  // k-th nearest other player on the map, and the half and quarter rates follow it out
+  // (interest::PaceTierAround). 0 keeps the thirds everywhere.
+  int crowdFullRateShips = 24;
 
   // Working state.
   std::unordered_map<ConnId, interest::SpawnBudget> spawnBudgets;
@@ -68,6 +73,9 @@ class MapInterestCore {
   bool useObserverIndex = false;
   std::unordered_map<ConnId, bool> lastDeadByConn;
   std::unordered_set<uint64_t> deadStateChangedMaps;
+  // The squared full-rate radius of each observer a crowd narrowed, worked out from the
+  // index once a sweep; the others keep a third of the observer distance.
+  std::unordered_map<ConnId, float> crowdNearSqr;
 
   MapInterestCore();
 
@@ -79,6 +87,14 @@ class MapInterestCore {
   void ProcessRebuildQueue(Host& host, double now);
   void BuildObserverIndex(Host& host);
   bool TakeSpawnToken(ConnId conn, double now);
+  // The crowd radii from the index as it stands (crowdNearSqr).
+  void UpdateCrowdPace();
+  // The squared full-rate radius of an observer's movement pace.
+  float PaceNearSqr(ConnId conn) const {
+    if (!crowdNearSqr.empty())
+      if (auto it = crowdNearSqr.find(conn); it != crowdNearSqr.end()) return it->second;
+    return hardObserverDistanceSqr / 9;
+  }
 
   // The observers of one object from the index. ownConn is the connection whose player
   // object this is (still connected), or nothing; observes tells whether a connection
@@ -95,6 +111,8 @@ class MapInterestCore {
  private:
   EntryList* TakeList();
   std::vector<std::unique_ptr<EntryList>> listStore_;
+  bool crowdPaceDue_ = false;
+  std::vector<float> distanceScratch_;
 };
 
 template <typename Observes, typename Add>

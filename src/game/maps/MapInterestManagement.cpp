@@ -185,7 +185,7 @@ int MapInterestManagement::PaceTier(net::NetworkIdentity& identity, net::Network
   const net::NetworkIdentity* player = observer.identity();
   if (!core.paceByDistance || !player) return 0;
   const engine::Vec2 d = identity.transform().position().xy() - player->transform().position().xy();
-  return interest::PaceTier(d.x * d.x + d.y * d.y, core.hardObserverDistanceSqr);
+  return interest::PaceTierAround(d.x * d.x + d.y * d.y, core.PaceNearSqr(observer.connectionId()));
 }
 
 int MapInterestManagement::PaceTierCount() const { return interest::kPaceTierCount; }

@@ -24,8 +24,9 @@ class MapInterestManagement : public net::InterestManagement, public engine::Wor
   // The newcomer's view is worked out once for all the objects.
   void OnCheckObservers(net::NetworkConnection& newObserver, std::vector<net::NetworkIdentity*>& candidates) override;
   void OnRebuildObservers(net::NetworkIdentity& identity, std::vector<net::NetworkConnection*>& newObservers) override;
-  // The movement's pace by the observer's distance from the object (interest::PaceTier);
-  // every observer at full rate while core.paceByDistance is off.
+  // The movement's pace by the observer's distance from the object (interest::PaceTier),
+  // its tiers drawn in for an observer in a crowd (core.crowdFullRateShips); every
+  // observer at full rate while core.paceByDistance is off.
   int PaceTier(net::NetworkIdentity& identity, net::NetworkConnection& observer) override;
   int PaceTierCount() const override;
   float PaceScale(int tier) const override;

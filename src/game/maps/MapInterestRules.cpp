@@ -18,8 +18,12 @@ bool CanObserve(const InterestView& target, const InterestView& observer, bool s
 
 int PaceTier(float distanceSqr, float hardObserverDistanceSqr) {
   // Thirds of the distance are ninths of its square.
-  if (distanceSqr <= hardObserverDistanceSqr / 9) return 0;
-  if (distanceSqr <= hardObserverDistanceSqr * 4 / 9) return 1;
+  return PaceTierAround(distanceSqr, hardObserverDistanceSqr / 9);
+}
+
+int PaceTierAround(float distanceSqr, float nearSqr) {
+  if (distanceSqr <= nearSqr) return 0;
+  if (distanceSqr <= nearSqr * 4) return 1;
   return 2;
 }
 

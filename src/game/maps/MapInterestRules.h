@@ -38,6 +38,9 @@ bool CanObserve(const InterestView& target, const InterestView& observer, bool s
 inline constexpr int kPaceTierCount = 3;
 inline constexpr float kPaceScales[kPaceTierCount] = {1, 2, 4};
 int PaceTier(float distanceSqr, float hardObserverDistanceSqr);
+// The same tiers about any full-rate radius (given squared): tier 0 within it, 1 within
+// twice it, 2 beyond. PaceTier is this about a third of the observer distance.
+int PaceTierAround(float distanceSqr, float nearSqr);
 
 // A token bucket per observer connection that spreads the showing of player ships.
 struct SpawnBudget {

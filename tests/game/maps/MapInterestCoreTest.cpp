@@ -167,6 +167,51 @@ TEST(MapInterestCore, SweepsWaitForTheQueueToDrain) {
   EXPECT_TRUE(w.core.rebuildQueue.empty());
 }
 
+// In a crowd an observer's full-rate radius shrinks to its k-th nearest other player, so
+// about k ships sail at full rate for it; on a sparse map, on a map of k or fewer players
+// and with the rule off, everyone keeps a third of the observer distance.
+TEST(MapInterestCore, ACrowdNarrowsTheFullRateToTheNearestShips) {
+  FakeWorld w;
+  w.core.crowdFullRateShips = 4;
+  int conn = 1;
+  for (int i = 0; i < 12; ++i) w.Add(FakeWorld::At(3, 1, 100 + 1.5f * i, 50), true, conn++);  // a row, 1.5 apart
+  for (int i = 0; i < 4; ++i) w.Add(FakeWorld::At(5, 1, 0, 2.0f * i), true, conn++);          // k players in all
+  for (int i = 0; i < 8; ++i) w.Add(FakeWorld::At(7, 1, 25.0f * i, 0), true, conn++);         // spread out
+  w.Step(0.0);
+  const float third = 3600.0f / 9;
+  // The row's end: its 4th nearest is 6 away; the middle one's (the 6th ship) is 3 away.
+  EXPECT_FLOAT_EQ(w.core.PaceNearSqr(1), 36.0f);
+  EXPECT_FLOAT_EQ(w.core.PaceNearSqr(6), 9.0f);
+  for (int c = 1; c <= 12; ++c) {
+    const InterestView& me = w.objs.at(w.conns.at(c)).view;
+    int fullRate = 0;
+    for (int o = 1; o <= 12; ++o) {
+      if (o == c) continue;
+      const InterestView& other = w.objs.at(w.conns.at(o)).view;
+      const float dx = other.pos.x - me.pos.x, dy = other.pos.y - me.pos.y;
+      fullRate += interest::PaceTierAround(dx * dx + dy * dy, w.core.PaceNearSqr(c)) == 0;
+    }
+    EXPECT_EQ(fullRate, 4) << "observer " << c;
+  }
+  for (int c = 13; c <= 24; ++c) EXPECT_FLOAT_EQ(w.core.PaceNearSqr(c), third) << "observer " << c;
+  EXPECT_EQ(w.core.crowdNearSqr.size(), 12u);
+  // The radii follow the ships at the next sweep, and the rule can be switched off.
+  for (int i = 0; i < 12; ++i) w.objs.at(w.conns.at(i + 1)).view.pos = {100 + 30.0f * i, 50};
+  w.Step(0.6);
+  EXPECT_TRUE(w.core.crowdNearSqr.empty());
+  for (int i = 0; i < 12; ++i) w.objs.at(w.conns.at(i + 1)).view.pos = {100, 50 + 0.5f * i};
+  w.core.crowdFullRateShips = 0;
+  w.Step(0.6);
+  EXPECT_TRUE(w.core.crowdNearSqr.empty());
+  w.core.crowdFullRateShips = 4;
+  w.core.paceByDistance = false;
+  w.Step(0.6);
+  EXPECT_TRUE(w.core.crowdNearSqr.empty());
+  w.core.paceByDistance = true;
+  w.Step(0.6);
+  EXPECT_FLOAT_EQ(w.core.PaceNearSqr(1), 4.0f);
+}
+
 TEST(MapInterestCore, TuningIsLimitedAndTablesArePruned) {
   FakeWorld w;
   w.core.hardObserverDistance = 0;
@@ -174,12 +219,14 @@ TEST(MapInterestCore, TuningIsLimitedAndTablesArePruned) {
   w.core.maxObserverRebuildsPerFrame = 5000;
   w.core.playerSpawnsPerSecond = -3;
   w.core.playerSpawnBurst = 0;
+  w.core.crowdFullRateShips = -2;
   w.Step();
   EXPECT_EQ(w.core.hardObserverDistanceSqr, 1.0f);
   EXPECT_FLOAT_EQ(w.core.rebuildInterval, 0.1f);
   EXPECT_EQ(w.core.maxObserverRebuildsPerFrame, 1000);
   EXPECT_EQ(w.core.playerSpawnsPerSecond, 0.0f);
   EXPECT_EQ(w.core.playerSpawnBurst, 1);
+  EXPECT_EQ(w.core.crowdFullRateShips, 0);
   for (int c = 1000; c < 1070; ++c) w.core.lastDeadByConn[c] = false;
   w.Step(0.05);
   EXPECT_EQ(w.core.lastDeadByConn.size(), 70u);  // the interval has not passed yet

@@ -84,6 +84,13 @@ TEST(MapInterestRules, MovementPaceFallsWithDistanceInThirds) {
   } cases[] = {{0, 0}, {19.9f, 0}, {20.1f, 1}, {39.9f, 1}, {40.1f, 2}, {60, 2}, {500, 2}};
   for (const auto& c : cases)
     EXPECT_EQ(interest::PaceTier(c.distance * c.distance, r2), c.tier) << c.distance;
+  // The same tiers about a narrower full-rate radius: within it, within twice it, beyond.
+  const struct {
+    float distance, near;
+    int tier;
+  } around[] = {{0, 0, 0}, {0.1f, 0, 2}, {5, 5, 0}, {5.1f, 5, 1}, {10, 5, 1}, {10.1f, 5, 2}, {19.9f, 20, 0}};
+  for (const auto& c : around)
+    EXPECT_EQ(interest::PaceTierAround(c.distance * c.distance, c.near * c.near), c.tier) << c.distance << " " << c.near;
 }
 
 }  // namespace

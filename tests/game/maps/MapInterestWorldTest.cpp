@@ -261,5 +261,39 @@ TEST(MapInterestWorld, FarObserversTakeAShipsMovementLessOftenAndSeeWhereItStops
   EXPECT_EQ(copyOf(2)->basePos.Value(), serverMover->basePos.Value()) << "the far copy is left where it stopped";
 }
 
+// In a crowd the same ship 10 away comes at a quarter of the rate: the observer's nearest
+// other player, 2 away, is all it takes at full rate (one ship, for the test), and 10 is
+// beyond twice that.
+TEST(MapInterestWorld, InACrowdOnlyTheNearestShipsComeAtTheFullRate) {
+  InterestRig rig(3);
+  ASSERT_TRUE(rig.Ship(0) && rig.Ship(1) && rig.Ship(2));
+  rig.policy->core.crowdFullRateShips = 1;
+  rig.Place(rig.Ship(0), 3, 1, 60, 170);
+  rig.Place(rig.Ship(1), 3, 1, 60, 180);  // 10 from the sailer
+  rig.Place(rig.Ship(2), 3, 1, 60, 182);  // 2 from ship 1
+  rig.StepSeconds(1.0);
+  const uint32_t sailer = rig.ShipId(0);
+  ASSERT_TRUE(rig.Sees(1, sailer));
+  auto* copy = rig.C(1).FindSpawned(sailer)->Owner()->GetComponent<ShipMovement>();
+  auto* serverMover = rig.Ship(0)->GetComponent<ShipMovement>();
+  {
+    engine::World::Scope s(rig.server);
+    serverMover->MoveToWorld({52, 170, 0});
+  }
+  int updates = 0;
+  engine::Vec2 last = copy->basePos;
+  for (int frame = 0; frame < 120; ++frame) {
+    rig.Step();
+    const engine::Vec2 p = copy->basePos;
+    if (!(p == last)) ++updates;
+    last = p;
+  }
+  ASSERT_TRUE(serverMover->DebugHasWaypoint()) << "still sailing after two seconds";
+  EXPECT_NEAR(updates, 5, 1) << "two and a half a second, not ten";
+  for (int frame = 0; frame < 1200 && serverMover->DebugHasWaypoint(); ++frame) rig.Step();
+  rig.StepSeconds(0.5);
+  EXPECT_EQ(copy->basePos.Value(), serverMover->basePos.Value()) << "and it ends where it stopped";
+}
+
 }  // namespace
 }  // namespace tdw
