@@ -78,9 +78,10 @@ void MapInterestCore::UpdateCrowdPace() {
       }
       auto kth = distanceScratch_.begin() + static_cast<std::ptrdiff_t>(k - 1);
       std::nth_element(distanceScratch_.begin(), kth, distanceScratch_.end());
-      if (*kth < thirdSqr) crowdNearSqr[e.conn] = *kth;
+      if (*kth < thirdSqr) crowdNearSqr.emplace_back(e.conn, *kth);
     }
   }
+  std::sort(crowdNearSqr.begin(), crowdNearSqr.end());
 }
 
 void MapInterestCore::ProcessRebuildQueue(Host& host, double /*now*/) {

@@ -4,6 +4,7 @@
 // every pass, the dead-state watch that rebuilds a map at once, and the per-connection
 // spawn budget. The policy object plugs it into the networking layer through the host
 // interface below; tests and the benchmark drive it with plain objects.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "game/maps/MapInterestRules.h"
@@ -73,9 +75,10 @@ class MapInterestCore {
   bool useObserverIndex = false;
   std::unordered_map<ConnId, bool> lastDeadByConn;
   std::unordered_set<uint64_t> deadStateChangedMaps;
-  // The squared full-rate radius of each observer a crowd narrowed, worked out from the
+  // The squared full-rate radius of each observer a crowd narrowed, by connection id in
+  // ascending order (it is asked for every observer at every send), worked out from the
   // index once a sweep; the others keep a third of the observer distance.
-  std::unordered_map<ConnId, float> crowdNearSqr;
+  std::vector<std::pair<ConnId, float>> crowdNearSqr;
 
   MapInterestCore();
 
@@ -91,8 +94,11 @@ class MapInterestCore {
   void UpdateCrowdPace();
   // The squared full-rate radius of an observer's movement pace.
   float PaceNearSqr(ConnId conn) const {
-    if (!crowdNearSqr.empty())
-      if (auto it = crowdNearSqr.find(conn); it != crowdNearSqr.end()) return it->second;
+    if (!crowdNearSqr.empty()) {
+      auto it = std::lower_bound(crowdNearSqr.begin(), crowdNearSqr.end(), conn,
+                                 [](const std::pair<ConnId, float>& e, ConnId c) { return e.first < c; });
+      if (it != crowdNearSqr.end() && it->first == conn) return it->second;
+    }
     return hardObserverDistanceSqr / 9;
   }
 
