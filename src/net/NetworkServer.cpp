@@ -647,6 +647,9 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
       anyTierDue = anyTierDue || (tierDue[t] && t < tiers);
     }
   }
+  // Nothing goes to anyone in this pass: the paced changes wait for their tiers, which is all
+  // a walk of the observers would find (in a crowd, most frames of most ships).
+  if (!paced.empty() && !anyTierDue && !ownerCount && !observerCount) return true;
   size_t pacedMsgs = 0;
   auto pacedMessage = [&](uint64_t since) -> const NetworkWriter& {
     for (size_t i = 0; i < pacedMsgs; ++i)
