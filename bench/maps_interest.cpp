@@ -207,4 +207,25 @@ void BM_InterestFrameWithObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_InterestFrameWithObjects)->Unit(benchmark::kMicrosecond);
 
+// The crowd's full-rate radii, worked out once a sweep: N players gathered on one map within
+// 40 units, every one of them an observer with more than 24 others near it.
+void BM_InterestCrowdPace(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  BenchWorld w(n, 0);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(40.0f, 80.0f);
+  for (auto& o : w.objs) {
+    o.view.mapNumber = 1;
+    o.view.pos = {pos(rng), pos(rng)};
+  }
+  w.core.LimitTuning();
+  w.core.BuildObserverIndex(w);
+  for (auto _ : state) {
+    w.core.UpdateCrowdPace();
+    benchmark::DoNotOptimize(w.core.crowdNearSqr.data());
+  }
+  state.counters["narrowed"] = static_cast<double>(w.core.crowdNearSqr.size());
+}
+BENCHMARK(BM_InterestCrowdPace)->Arg(250)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/maps/MapInterestCore.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tdw {
 
@@ -66,22 +67,111 @@ void MapInterestCore::UpdateCrowdPace() {
   crowdNearSqr.clear();
   if (!paceByDistance || crowdFullRateShips <= 0) return;
   const size_t k = static_cast<size_t>(crowdFullRateShips);
-  const float thirdSqr = hardObserverDistanceSqr / 9;
+  const float third = hardObserverDistance / 3;
   for (const auto& [key, list] : observersByMap) {
     if (list->size() <= k) continue;  // fewer others than k: nobody's radius shrinks
-    for (const ObserverEntry& e : *list) {
-      distanceScratch_.clear();
-      for (const ObserverEntry& o : *list) {
-        if (&o == &e) continue;
-        const float dx = o.pos.x - e.pos.x, dy = o.pos.y - e.pos.y;
-        distanceScratch_.push_back(dx * dx + dy * dy);
-      }
-      auto kth = distanceScratch_.begin() + static_cast<std::ptrdiff_t>(k - 1);
-      std::nth_element(distanceScratch_.begin(), kth, distanceScratch_.end());
-      if (*kth < thirdSqr) crowdNearSqr.emplace_back(e.conn, *kth);
-    }
+    if (list->size() <= static_cast<size_t>(std::max(0, crowdGridFrom))) CrowdPaceByPairs(*list, k, third * third);
+    else CrowdPaceByGrid(*list, k, third);
   }
   std::sort(crowdNearSqr.begin(), crowdNearSqr.end());
+}
+
+void MapInterestCore::CrowdPaceByPairs(const EntryList& list, size_t k, float thirdSqr) {
+  for (const ObserverEntry& e : list) {
+    distanceScratch_.clear();
+    for (const ObserverEntry& o : list) {
+      if (&o == &e) continue;
+      const float dx = o.pos.x - e.pos.x, dy = o.pos.y - e.pos.y;
+      distanceScratch_.push_back(dx * dx + dy * dy);
+    }
+    auto kth = distanceScratch_.begin() + static_cast<std::ptrdiff_t>(k - 1);
+    std::nth_element(distanceScratch_.begin(), kth, distanceScratch_.end());
+    if (*kth < thirdSqr) crowdNearSqr.emplace_back(e.conn, *kth);
+  }
+}
+
+void MapInterestCore::CrowdPaceByGrid(const EntryList& list, size_t k, float third) {
+  const size_t n = list.size();
+  float minX = list[0].pos.x, minY = list[0].pos.y, maxX = minX, maxY = minY;
+  for (const ObserverEntry& e : list) {
+    if (!std::isfinite(e.pos.x) || !std::isfinite(e.pos.y)) return CrowdPaceByPairs(list, k, third * third);
+    minX = std::min(minX, e.pos.x), maxX = std::max(maxX, e.pos.x);
+    minY = std::min(minY, e.pos.y), maxY = std::max(maxY, e.pos.y);
+  }
+  // Cells of a quarter of the full-rate third, coarser where the players are spread so far
+  // that the grid would hold many more cells than players.
+  float cell = std::max(third / 4, 0.25f);
+  int width = 0, height = 0;
+  for (;; cell *= 2) {
+    width = static_cast<int>((maxX - minX) / cell) + 1;
+    height = static_cast<int>((maxY - minY) / cell) + 1;
+    if (static_cast<double>(width) * height <= 16.0 * static_cast<double>(n) + 64) break;
+  }
+  auto cellOf = [&](const ObserverEntry& e, int& cx, int& cy) {
+    cx = std::clamp(static_cast<int>((e.pos.x - minX) / cell), 0, width - 1);
+    cy = std::clamp(static_cast<int>((e.pos.y - minY) / cell), 0, height - 1);
+  };
+  // Players by cell, counted and then placed (gridOrder_ holds the entries of cell c from
+  // gridStart_[c] to gridStart_[c + 1]).
+  gridStart_.assign(static_cast<size_t>(width) * height + 1, 0);
+  gridCell_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    int cx, cy;
+    cellOf(list[i], cx, cy);
+    gridCell_[i] = static_cast<uint32_t>(cy * width + cx);
+    ++gridStart_[gridCell_[i] + 1];
+  }
+  for (size_t c = 1; c < gridStart_.size(); ++c) gridStart_[c] += gridStart_[c - 1];
+  gridOrder_.resize(n);
+  {
+    std::vector<uint32_t> next(gridStart_.begin(), gridStart_.end() - 1);
+    for (size_t i = 0; i < n; ++i) gridOrder_[next[gridCell_[i]]++] = static_cast<uint32_t>(i);
+  }
+  const float thirdSqr = third * third;
+  // Every player within the third lies at most this many rings of cells out.
+  const int rings = static_cast<int>(third / cell) + 1;
+  for (size_t i = 0; i < n; ++i) {
+    const ObserverEntry& e = list[i];
+    int cx, cy;
+    cellOf(e, cx, cy);
+    distanceScratch_.clear();
+    auto take = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= width || y >= height) return;
+      const size_t c = static_cast<size_t>(y) * width + x;
+      for (uint32_t at = gridStart_[c]; at < gridStart_[c + 1]; ++at) {
+        const uint32_t j = gridOrder_[at];
+        if (j == i) continue;
+        const float dx = list[j].pos.x - e.pos.x, dy = list[j].pos.y - e.pos.y;
+        const float d2 = dx * dx + dy * dy;
+        if (d2 <= thirdSqr) distanceScratch_.push_back(d2);
+      }
+    };
+    const auto kth = [&] {
+      auto at = distanceScratch_.begin() + static_cast<std::ptrdiff_t>(k - 1);
+      std::nth_element(distanceScratch_.begin(), at, distanceScratch_.end());
+      return *at;
+    };
+    bool done = false;
+    for (int r = 0; r <= rings && !done; ++r) {
+      for (int dy = -r; dy <= r; ++dy) {
+        if (dy == -r || dy == r) {
+          for (int dx = -r; dx <= r; ++dx) take(cx + dx, cy + dy);
+        } else {
+          take(cx - r, cy + dy);
+          take(cx + r, cy + dy);
+        }
+      }
+      // Whoever lies in the rings further out is at least r cells away.
+      if (distanceScratch_.size() >= k) {
+        const float reach = static_cast<float>(r) * cell;
+        const float d = kth();
+        if (d <= reach * reach || r == rings) {
+          if (d < thirdSqr) crowdNearSqr.emplace_back(e.conn, d);
+          done = true;
+        }
+      }
+    }
+  }
 }
 
 void MapInterestCore::ProcessRebuildQueue(Host& host, double /*now*/) {

@@ -90,8 +90,11 @@ class MapInterestCore {
   void ProcessRebuildQueue(Host& host, double now);
   void BuildObserverIndex(Host& host);
   bool TakeSpawnToken(ConnId conn, double now);
-  // The crowd radii from the index as it stands (crowdNearSqr).
+  // The crowd radii from the index as it stands (crowdNearSqr). A map of up to
+  // crowdGridFrom players compares every pair; a larger one buckets its players in a grid
+  // and looks outward from each only as far as its k-th nearest lies.
   void UpdateCrowdPace();
+  int crowdGridFrom = 96;
   // The squared full-rate radius of an observer's movement pace.
   float PaceNearSqr(ConnId conn) const {
     if (!crowdNearSqr.empty()) {
@@ -119,6 +122,9 @@ class MapInterestCore {
   std::vector<std::unique_ptr<EntryList>> listStore_;
   bool crowdPaceDue_ = false;
   std::vector<float> distanceScratch_;
+  std::vector<uint32_t> gridStart_, gridOrder_, gridCell_;
+  void CrowdPaceByPairs(const EntryList& list, size_t k, float thirdSqr);
+  void CrowdPaceByGrid(const EntryList& list, size_t k, float third);
 };
 
 template <typename Observes, typename Add>

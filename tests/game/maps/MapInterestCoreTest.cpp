@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <set>
 
 #include "game/maps/MapInterestCore.h"
@@ -210,6 +211,30 @@ TEST(MapInterestCore, ACrowdNarrowsTheFullRateToTheNearestShips) {
   w.core.paceByDistance = true;
   w.Step(0.6);
   EXPECT_FLOAT_EQ(w.core.PaceNearSqr(1), 4.0f);
+}
+
+// A large map's grid finds the same radii as comparing every pair: a dense crowd, clumps of
+// ships on one spot, a sparse ring and one ship far off that stretches the grid.
+TEST(MapInterestCore, ALargeCrowdsGridFindsWhatEveryPairFinds) {
+  FakeWorld w;
+  std::mt19937 rng(5);
+  int conn = 1;
+  auto add = [&](int layer, float x, float y) { w.Add(FakeWorld::At(3, layer, x, y), true, conn++); };
+  std::uniform_real_distribution<float> dense(40.0f, 70.0f), wide(0.0f, 400.0f);
+  for (int i = 0; i < 300; ++i) add(1, dense(rng), dense(rng));
+  for (int i = 0; i < 40; ++i) add(1, 100.0f + static_cast<float>(i % 4), 100.0f);  // ten on each spot
+  for (int i = 0; i < 60; ++i) add(1, wide(rng), wide(rng));
+  for (int i = 0; i < 150; ++i) add(2, dense(rng), dense(rng));
+  add(2, 5000.0f, -3000.0f);
+  w.core.crowdGridFrom = 100000;
+  w.Step(0.0);
+  const auto byPairs = w.core.crowdNearSqr;
+  ASSERT_GT(byPairs.size(), 450u);
+  for (int from : {0, 50}) {
+    w.core.crowdGridFrom = from;
+    w.Step(0.6);
+    EXPECT_EQ(w.core.crowdNearSqr, byPairs) << "grid from " << from;
+  }
 }
 
 TEST(MapInterestCore, TuningIsLimitedAndTablesArePruned) {
