@@ -103,9 +103,13 @@ void MapInterestCore::CrowdPaceByGrid(const EntryList& list, size_t k, float thi
   float cell = std::max(third / 4, 0.25f);
   int width = 0, height = 0;
   for (;; cell *= 2) {
-    width = static_cast<int>((maxX - minX) / cell) + 1;
-    height = static_cast<int>((maxY - minY) / cell) + 1;
-    if (static_cast<double>(width) * height <= 16.0 * static_cast<double>(n) + 64) break;
+    const double w = std::floor((static_cast<double>(maxX) - minX) / cell) + 1;
+    const double h = std::floor((static_cast<double>(maxY) - minY) / cell) + 1;
+    if (w * h <= 16.0 * static_cast<double>(n) + 64) {
+      width = static_cast<int>(w);
+      height = static_cast<int>(h);
+      break;
+    }
   }
   auto cellOf = [&](const ObserverEntry& e, int& cx, int& cy) {
     cx = std::clamp(static_cast<int>((e.pos.x - minX) / cell), 0, width - 1);
