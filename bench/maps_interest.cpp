@@ -208,10 +208,12 @@ void BM_InterestFrameWithObjects(benchmark::State& state) {
 BENCHMARK(BM_InterestFrameWithObjects)->Unit(benchmark::kMicrosecond);
 
 // The crowd's full-rate radii, worked out once a sweep: N players gathered on one map within
-// 40 units, every one of them an observer with more than 24 others near it.
+// 40 units, every one of them an observer with more than 24 others near it; by the grid, or
+// (second argument 1) by comparing every pair.
 void BM_InterestCrowdPace(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   BenchWorld w(n, 0);
+  if (state.range(1)) w.core.crowdGridFrom = n;
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> pos(40.0f, 80.0f);
   for (auto& o : w.objs) {
@@ -226,6 +228,9 @@ void BM_InterestCrowdPace(benchmark::State& state) {
   }
   state.counters["narrowed"] = static_cast<double>(w.core.crowdNearSqr.size());
 }
-BENCHMARK(BM_InterestCrowdPace)->Arg(250)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterestCrowdPace)
+    ->ArgsProduct({{250, 1000}, {0, 1}})
+    ->ArgNames({"players", "pairs"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
