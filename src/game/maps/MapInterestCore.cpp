@@ -84,10 +84,15 @@ void MapInterestCore::CrowdPaceByPairs(const EntryList& list, size_t k, float th
       const float dx = o.pos.x - e.pos.x, dy = o.pos.y - e.pos.y;
       distanceScratch_.push_back(dx * dx + dy * dy);
     }
-    auto kth = distanceScratch_.begin() + static_cast<std::ptrdiff_t>(k - 1);
-    std::nth_element(distanceScratch_.begin(), kth, distanceScratch_.end());
-    if (*kth < thirdSqr) crowdNearSqr.emplace_back(e.conn, *kth);
+    const float kth = KthNearestSqr(k);
+    if (kth < thirdSqr) crowdNearSqr.emplace_back(e.conn, kth);
   }
+}
+
+float MapInterestCore::KthNearestSqr(size_t k) {
+  auto at = distanceScratch_.begin() + static_cast<std::ptrdiff_t>(k - 1);
+  std::nth_element(distanceScratch_.begin(), at, distanceScratch_.end());
+  return *at;
 }
 
 void MapInterestCore::CrowdPaceByGrid(const EntryList& list, size_t k, float third) {
@@ -111,17 +116,13 @@ void MapInterestCore::CrowdPaceByGrid(const EntryList& list, size_t k, float thi
       break;
     }
   }
-  auto cellOf = [&](const ObserverEntry& e, int& cx, int& cy) {
-    cx = std::clamp(static_cast<int>((e.pos.x - minX) / cell), 0, width - 1);
-    cy = std::clamp(static_cast<int>((e.pos.y - minY) / cell), 0, height - 1);
-  };
   // Players by cell, counted and then placed (gridOrder_ holds the entries of cell c from
   // gridStart_[c] to gridStart_[c + 1]).
   gridStart_.assign(static_cast<size_t>(width) * height + 1, 0);
   gridCell_.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    int cx, cy;
-    cellOf(list[i], cx, cy);
+    const int cx = std::clamp(static_cast<int>((list[i].pos.x - minX) / cell), 0, width - 1);
+    const int cy = std::clamp(static_cast<int>((list[i].pos.y - minY) / cell), 0, height - 1);
     gridCell_[i] = static_cast<uint32_t>(cy * width + cx);
     ++gridStart_[gridCell_[i] + 1];
   }
@@ -136,8 +137,8 @@ void MapInterestCore::CrowdPaceByGrid(const EntryList& list, size_t k, float thi
   const int rings = static_cast<int>(third / cell) + 1;
   for (size_t i = 0; i < n; ++i) {
     const ObserverEntry& e = list[i];
-    int cx, cy;
-    cellOf(e, cx, cy);
+    const int cx = static_cast<int>(gridCell_[i] % static_cast<uint32_t>(width));
+    const int cy = static_cast<int>(gridCell_[i] / static_cast<uint32_t>(width));
     distanceScratch_.clear();
     auto take = [&](int x, int y) {
       if (x < 0 || y < 0 || x >= width || y >= height) return;
@@ -149,11 +150,6 @@ void MapInterestCore::CrowdPaceByGrid(const EntryList& list, size_t k, float thi
         const float d2 = dx * dx + dy * dy;
         if (d2 <= thirdSqr) distanceScratch_.push_back(d2);
       }
-    };
-    const auto kth = [&] {
-      auto at = distanceScratch_.begin() + static_cast<std::ptrdiff_t>(k - 1);
-      std::nth_element(distanceScratch_.begin(), at, distanceScratch_.end());
-      return *at;
     };
     bool done = false;
     for (int r = 0; r <= rings && !done; ++r) {
@@ -168,7 +164,7 @@ void MapInterestCore::CrowdPaceByGrid(const EntryList& list, size_t k, float thi
       // Whoever lies in the rings further out is at least r cells away.
       if (distanceScratch_.size() >= k) {
         const float reach = static_cast<float>(r) * cell;
-        const float d = kth();
+        const float d = KthNearestSqr(k);
         if (d <= reach * reach || r == rings) {
           if (d < thirdSqr) crowdNearSqr.emplace_back(e.conn, d);
           done = true;

@@ -125,6 +125,8 @@ class MapInterestCore {
   std::vector<uint32_t> gridStart_, gridOrder_, gridCell_;
   void CrowdPaceByPairs(const EntryList& list, size_t k, float thirdSqr);
   void CrowdPaceByGrid(const EntryList& list, size_t k, float third);
+  // The k-th smallest of distanceScratch_ (which holds at least k).
+  float KthNearestSqr(size_t k);
 };
 
 template <typename Observes, typename Add>

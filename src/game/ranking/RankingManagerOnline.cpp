@@ -285,17 +285,18 @@ RankingManagerOnline::Record& RankingManagerOnline::PlayerRecord(int32_t id) {
 void RankingManagerOnline::ListScoreFiles() {
   scoreFileIds_.clear();
   std::error_code ec;
+  const std::string copySuffix = AtomicFileUtility::BakPath("");
   fs::directory_iterator dir(SaveDir(), ec), end;
   for (; !ec && dir != end; dir.increment(ec)) {
-    // "score_<id>.dat" or its copy "score_<id>.dat.bak".
+    // "score_<id>.dat", or the writer's copy of it.
     const std::string file = dir->path().filename().string();
     std::string_view name = file;
-    if (!name.starts_with("score_")) continue;
-    name.remove_prefix(6);
-    const size_t dot = name.find(".dat");
-    if (dot == std::string_view::npos || (dot + 4 != name.size() && name.substr(dot + 4) != ".bak")) continue;
+    if (name.ends_with(copySuffix)) name.remove_suffix(copySuffix.size());
+    constexpr std::string_view kPrefix = "score_", kSuffix = ".dat";
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) continue;
+    name = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
     int32_t id = 0;
-    if (ParseInt32(name.substr(0, dot), id) && id >= 1) scoreFileIds_.insert(id);
+    if (ParseInt32(name, id) && id >= 1) scoreFileIds_.insert(id);
   }
   scoreFilesListed_ = !ec;
   if (ec) engine::Log::Warning("[RankingManager] {} listelenemedi ({}): kayıtlar diskten okunacak.", SaveDir(), ec.message());
