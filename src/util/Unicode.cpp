@@ -241,6 +241,71 @@ std::u32string FoldForMatching(std::u32string_view text) {
   return out;
 }
 
+bool IsDefaultIgnorable(char32_t cp) {
+  if (cp > 0x10FFFF) return false;
+  return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+std::u32string ComposeCanonical(std::u32string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; })) return std::u32string(text);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status) || !nfc) return std::u32string(text);
+  const icu::UnicodeString composed = nfc->normalize(ToIcu(text), status);
+  return U_FAILURE(status) ? std::u32string(text) : FromIcu(composed);
+}
+
+namespace {
+
+const USpoofChecker* SkeletonChecker() {
+  // Read-only once opened: uspoof_getSkeleton may be called from any thread.
+  static const icu::LocalUSpoofCheckerPointer checker = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::LocalUSpoofCheckerPointer p(uspoof_open(&status));
+    if (U_FAILURE(status)) p.adoptInstead(nullptr);
+    return p;
+  }();
+  return checker.getAlias();
+}
+
+std::u32string CaseFolded(std::u32string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* fold = icu::Normalizer2::getNFKCCasefoldInstance(status);
+  if (U_FAILURE(status) || !fold) return std::u32string(text);
+  const icu::UnicodeString folded = fold->normalize(ToIcu(text), status);
+  return U_FAILURE(status) ? std::u32string(text) : FromIcu(folded);
+}
+
+}  // namespace
+
+std::u32string SkeletonKey(std::u32string_view text) {
+  // NFKC with case folding; the fold itself drops most default-ignorables, the rest go here.
+  std::u32string folded = CaseFolded(FoldCompatibility(text));
+  std::erase_if(folded, [](char32_t c) { return IsDefaultIgnorable(c); });
+  std::u32string skeleton = folded;
+  if (const USpoofChecker* checker = SkeletonChecker(); checker && !folded.empty()) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString out;
+    uspoof_getSkeletonUnicodeString(checker, 0, ToIcu(folded), out, &status);
+    if (U_SUCCESS(status)) skeleton = FromIcu(out);
+  }
+  // The skeleton may bring capitals back ("0" -> "O"); the pairs it keeps apart are joined.
+  std::u32string key = CaseFolded(skeleton);
+  for (char32_t& c : key) {
+    if (c == U'l') c = U'i';
+    else if (c == U'\u0138') c = U'k';  // kra: Cyrillic and Greek k
+  }
+  return key;
+}
+
+bool HasNonLatinLetter(std::u32string_view word) {
+  return std::any_of(word.begin(), word.end(), [](char32_t c) {
+    if (c < 0x80 || !IsLetter(c)) return false;
+    const UScriptCode s = ScriptOf(c);
+    return CountsForScript(s) && s != USCRIPT_LATIN;
+  });
+}
+
 std::string ScriptCode(char32_t cp) {
   const char* code = uscript_getShortName(ScriptOf(cp));
   return code ? code : "Zzzz";

@@ -86,6 +86,26 @@ std::u32string FoldMixedScriptWord(std::u32string_view word);
 // folded; white space is kept where it was (as plain spaces).
 std::u32string FoldForMatching(std::u32string_view text);
 
+// Default-ignorable code points (the Unicode property): drawn as nothing, so they hide
+// inside a word (U+034F, U+200B..U+200F, U+2060..U+2064, U+FE00..U+FE0F, tags, ...).
+bool IsDefaultIgnorable(char32_t cp);
+
+// Canonical composition (NFC): a base letter and the marks it has a precomposed form for
+// become that one character.
+std::u32string ComposeCanonical(std::u32string_view text);
+
+// The one comparison key of text that must not read as other text: compatibility forms
+// folded (NFKC), case folded, default-ignorable characters removed, then the confusable
+// skeleton of the result, lower-cased, with the few look-alike pairs the skeleton keeps apart
+// (l and i, the kra and k) made one. Two texts a reader cannot tell apart get one key.
+std::u32string SkeletonKey(std::u32string_view text);
+
+// True when a word holds a letter of a script other than Latin (and the common and
+// inherited characters): only such a word can be spelt in look-alikes of Latin letters,
+// and only such a word is compared by its skeleton, so ordinary Latin-script text of any
+// language (Turkish "sık" included) keeps its own letters.
+bool HasNonLatinLetter(std::u32string_view word);
+
 // The ISO 15924 code of a code point's script ("Latn", "Cyrl", "Zyyy" for common characters).
 std::string ScriptCode(char32_t cp);
 

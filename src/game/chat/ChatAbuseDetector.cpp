@@ -127,6 +127,13 @@ std::u32string ChatAbuseDetector::Letters(std::u32string_view text) {
   return out;
 }
 
+std::u32string ChatAbuseDetector::SkeletonLetters(std::u32string_view text) {
+  std::u32string out;
+  for (char32_t c : util::SkeletonKey(text))
+    if (util::IsLetter(c)) out.push_back(c);
+  return out;
+}
+
 void ChatAbuseDetector::Runs(std::u32string_view text, std::u32string& letters, std::vector<uint32_t>& lengths) {
   letters.clear();
   lengths.clear();
@@ -202,6 +209,7 @@ std::vector<ChatAbuseDetector::Token> ChatAbuseDetector::Tokenize(std::string_vi
     }
     words.push_back(MakeToken(std::move(norm), letters, dotlessSi));
     words.back().singleGapBefore = singleGap;
+    if (util::HasNonLatinLetter(part)) Runs(SkeletonLetters(part), words.back().sc, words.back().sn);
   }
   flush();
   return words;
@@ -221,6 +229,7 @@ void ChatAbuseDetector::Tables::AddRule(std::u32string_view word, Mode mode, std
   r.lang = std::string(lang);
   r.mode = mode;
   Runs(r.raw, r.rc, r.rn);
+  if (!r.exactLetters) Runs(SkeletonLetters(r.raw), r.sc, r.sn);
   rules.push_back(std::move(r));
 }
 
@@ -331,6 +340,10 @@ const ChatAbuseDetector::Rule* ChatAbuseDetector::Tables::MatchToken(const Token
     const bool hit = r.exactLetters ? RunMatch(t.lc, t.ln, r.rc, r.rn, r.mode) : RunMatch(t.nc, t.nn, r.rc, r.rn, r.mode);
     if (hit) return &r;
   }
+  if (t.sc.empty()) return nullptr;
+  // Spelt in look-alike letters of another script: the skeletons decide.
+  for (const Rule& r : rules)
+    if (!r.exactLetters && !r.sc.empty() && RunMatch(t.sc, t.sn, r.sc, r.sn, r.mode)) return &r;
   return nullptr;
 }
 

@@ -30,6 +30,8 @@ class ChatAbuseDetector {
     std::vector<uint32_t> rn;  // run lengths of raw
     Mode mode = Mode::Word;
     bool exactLetters = false;
+    std::u32string sc;         // run letters of the skeleton of raw (empty for exact-letters rules)
+    std::vector<uint32_t> sn;  // and their lengths
   };
 
   struct Phrase {
@@ -46,6 +48,10 @@ class ChatAbuseDetector {
     std::vector<uint32_t> nn;
     std::vector<uint32_t> ln;
     bool singleGapBefore = false;  // one white-space character from the word before
+    // A word with letters of a script other than Latin: the runs of its skeleton, compared
+    // with the rules' skeletons ("аѕѕ" spelt wholly in Cyrillic look-alikes reads as "ass").
+    std::u32string sc;
+    std::vector<uint32_t> sn;
   };
 
   // One world's tables. Built by EnsureLoaded; a test or benchmark may load its own.
@@ -91,6 +97,9 @@ class ChatAbuseDetector {
   static std::u32string NormalizeFolded(std::u32string_view text);
   // Lower case with the dotted/dotless i kept apart; letters only, nothing folded.
   static std::u32string Letters(std::u32string_view text);
+  // The letters of a text's skeleton key (util::SkeletonKey): what both a word and a rule are
+  // compared by when the word holds letters of another script.
+  static std::u32string SkeletonLetters(std::u32string_view text);
 
   static void Runs(std::u32string_view text, std::u32string& letters, std::vector<uint32_t>& lengths);
   static std::u32string Collapse(std::u32string_view text);

@@ -25,7 +25,16 @@ std::string ChatProfanityFilter::Normalize(std::string_view text) {
   return out;
 }
 
+std::string ChatProfanityFilter::SkeletonLetters(std::string_view text) {
+  std::string out;
+  for (char32_t c : util::SkeletonKey(util::DecodeUtf8(text)))
+    if (util::IsLetter(c)) util::AppendUtf8(out, c);
+  return out;
+}
+
 void ChatProfanityFilter::RebuildNormalizedLists() {
+  bannedSkeletons_.clear();
+  wholeWordSkeletons_.clear();
   normalizedBanned_.clear();
   normalizedExceptions_.clear();
   normalizedWholeWordOnly_.clear();
@@ -38,7 +47,14 @@ void ChatProfanityFilter::RebuildNormalizedLists() {
     if (std::string n = Normalize(w); !n.empty()) normalizedExceptions_.insert(std::move(n));
   for (const auto& w : wholeWordOnlyWords)
     if (std::string n = Normalize(w); !n.empty()) normalizedWholeWordOnly_.insert(std::move(n));
-  if (normalizedWholeWordOnly_.empty() || normalizedBanned_.empty()) return;
+  if (!normalizedWholeWordOnly_.empty() && !normalizedBanned_.empty()) DropWholeWordsFromBanned();
+  for (const auto& w : normalizedBanned_)
+    if (std::string k = SkeletonLetters(w); !k.empty()) bannedSkeletons_.emplace_back(std::move(k), w);
+  for (const auto& w : normalizedWholeWordOnly_)
+    if (std::string k = SkeletonLetters(w); !k.empty()) wholeWordSkeletons_.emplace(std::move(k), w);
+}
+
+void ChatProfanityFilter::DropWholeWordsFromBanned() {
   // A short word inside harmless words would block them all as a substring: as a whole word
   // only, it still blocks the word itself.
   std::erase_if(normalizedBanned_, [&](const std::string& w) {
@@ -63,14 +79,25 @@ bool ChatProfanityFilter::ContainsBannedWord(std::string_view text, std::string*
       for (const auto& w : normalizedBanned_)
         if (!w.empty() && all.find(w) != std::string::npos) return hit(w);
   }
-  if (!normalizedWholeWordOnly_.empty()) {
+  const bool skeletons = !bannedSkeletons_.empty() || !wholeWordSkeletons_.empty();
+  if (!normalizedWholeWordOnly_.empty() || skeletons) {
     const std::u32string cps = util::DecodeUtf8(text);
     size_t start = 0;
     for (size_t i = 0; i <= cps.size(); ++i) {
       if (i < cps.size() && !util::IsWhiteSpace(cps[i])) continue;
       if (i > start) {
-        const std::string n = Normalize(util::EncodeUtf8(std::u32string_view(cps).substr(start, i - start)));
-        if (!n.empty() && !normalizedExceptions_.contains(n) && normalizedWholeWordOnly_.contains(n)) return hit(n);
+        const std::u32string_view word = std::u32string_view(cps).substr(start, i - start);
+        const std::string n = Normalize(util::EncodeUtf8(word));
+        if (!n.empty() && !normalizedExceptions_.contains(n)) {
+          if (normalizedWholeWordOnly_.contains(n)) return hit(n);
+          // A word with letters of another script, spelt in look-alikes of a banned word.
+          if (skeletons && util::HasNonLatinLetter(word)) {
+            const std::string k = SkeletonLetters(util::EncodeUtf8(word));
+            if (auto it = wholeWordSkeletons_.find(k); it != wholeWordSkeletons_.end()) return hit(it->second);
+            for (const auto& [skeleton, banned] : bannedSkeletons_)
+              if (k.find(skeleton) != std::string::npos) return hit(banned);
+          }
+        }
       }
       start = i + 1;
     }

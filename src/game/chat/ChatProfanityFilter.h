@@ -5,7 +5,9 @@
 // `wholeWordOnlyWords` only as a whole word, and `falsePositiveExceptions` never count.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -32,6 +34,9 @@ class ChatProfanityFilter : public engine::Component, public engine::WorldSingle
   // ("I" -> "ı", "İ" -> "i").
   static std::string Normalize(std::string_view text);
   static char32_t ToTurkishLower(char32_t c);
+  // The letters of the text's skeleton key: how a word holding letters of another script is
+  // compared ("ѕаӏак" in Cyrillic look-alikes reads as "salak").
+  static std::string SkeletonLetters(std::string_view text);
 
   // The server's filter with the shipped lists, made once; nullptr when the lists file is
   // missing or broken (reported with the file's name).
@@ -42,9 +47,13 @@ class ChatProfanityFilter : public engine::Component, public engine::WorldSingle
   void OnDestroy() override;
 
  private:
+  void DropWholeWordsFromBanned();
   std::vector<std::string> normalizedBanned_;  // in list order, without repeats
   std::unordered_set<std::string> normalizedExceptions_;
   std::unordered_set<std::string> normalizedWholeWordOnly_;
+  // Skeleton letters of the normalised words -> the word reported.
+  std::vector<std::pair<std::string, std::string>> bannedSkeletons_;
+  std::unordered_map<std::string, std::string> wholeWordSkeletons_;
 };
 
 }  // namespace tdw

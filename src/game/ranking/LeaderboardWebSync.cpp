@@ -1,5 +1,7 @@
 #include "game/ranking/LeaderboardWebSync.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -33,9 +35,15 @@ nlohmann::ordered_json PlayerRows(const std::vector<RankingEntry>& rows) {
   return out;
 }
 
+// Loopback only by the address itself (127.0.0.0/8 or ::1): a host name is never trusted,
+// even one that resolves to loopback today, since what it resolves to can change.
 bool IsLoopbackHost(std::string_view host) {
-  return host == "127.0.0.1" || host == "localhost" || host == "::1" || host == "[::1]" ||
-         (host.size() > 4 && host.substr(0, 4) == "127.");
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const std::string text(host);
+  in_addr v4{};
+  if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return ::inet_pton(AF_INET6, text.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 }  // namespace

@@ -113,6 +113,27 @@ TEST_F(ChatAbuse, DisguisesPhrasesAndTheJoinedCheck) {
   }
 }
 
+// A word spelt wholly in letters of another script that look like Latin ones reads as the
+// Latin word it shows: its skeleton is compared with the rules' skeletons.
+TEST_F(ChatAbuse, WordsSpeltWhollyInLookAlikeLettersAreCaught) {
+  auto w = MakeWorld("");
+  struct Case {
+    const char* line;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"\u0430\u0455\u0455\u04bb\u043e\u04cf\u0435", "asshole"},  // а ѕ ѕ һ о ӏ е, all Cyrillic
+      {"sen bir \u0455\u0430\u04cf\u0430\u043a", "salak"},        // ѕаӏак
+      {"you \u0430\u0455\u0455", "ass"},                            // аѕѕ
+      {"\u0456\u0501\u0456\u043et", "idiot"},                      // іԁіоt
+  };
+  for (const auto& c : cases) {
+    const Hit h = Check(*w, c.line);
+    EXPECT_TRUE(h.found) << c.line;
+    EXPECT_EQ(h.text, c.text) << c.line;
+  }
+}
+
 TEST_F(ChatAbuse, OrdinarySentencesOfEveryLanguagePass) {
   auto w = MakeWorld("");
   const char* lines[] = {
@@ -151,6 +172,15 @@ TEST_F(ChatAbuse, OrdinarySentencesOfEveryLanguagePass) {
       "Привет, как дела? Пойдем в море завтра.",
       "Спасибо за помощь, капитан! Мой корабль стоит в порту.",
       "Купил новый iPhone'ом не пользуюсь, играю на PC в Tidewatch.",
+      // Cyrillic words whose letters look Latin, read through their skeletons
+      "Сорок рук, ассистент Ахмет и сосиска: Ура, море рядом, хорошо!",
+      "Дякую, капітане! Їдемо до порту о сьомій.",  // Ukrainian
+      "Ѕвезда на морето, ѕид од камен.",              // Macedonian with its dze
+      // Greek
+      "Καλημέρα, πάμε στο λιμάνι αύριο; Ναι, μαζί με τον καπετάνιο.",
+      "Ευχαριστώ για τη βοήθεια! Το καράβι είναι έτοιμο, ΑΣΣΟΣ της θάλασσας.",
+      // Turkish words a skeleton would fold onto banned ones stay Turkish
+      "Sık sık limana gelirim, sıkı bir salkım üzüm aldım.",
       // Typographic spaces and compatibility forms in ordinary text
       "Kaptan\xC2\xA0" "Ali ile 10\xE2\x80\x82" "km yol aldık, ﬁnal savaşı ｔｏｍｏｒｒｏｗ.",
       "Is it on? Am I late? Go on, so we are at it. A lot of us got in on it.",

@@ -80,6 +80,31 @@ TEST_F(ProfanityFilter, LookAlikeAndCompatibilityFormsAreFolded) {
   }
 }
 
+// Words spelt wholly in look-alike letters of one other script are compared by their
+// skeletons; words of those scripts that merely share letters pass.
+TEST_F(ProfanityFilter, SkeletonsCatchOneScriptLookAlikesAndPassInnocentWords) {
+  auto& f = Make({"asshole", "gerizekalı"}, {"salak", "ass", "idiot", "sik"}, {});
+  struct Case {
+    const char* text;
+    const char* word;
+  };
+  const Case cases[] = {
+      {"\u0430\u0455\u0455\u04bb\u043e\u04cf\u0435", "asshole"},  // аѕѕһоӏе
+      {"\u0455\u0430\u04cf\u0430\u043a", "salak"},                // ѕаӏак
+      {"you \u0430\u0455\u0455", "ass"},
+      {"\u0456\u0501\u0456\u043et", "idiot"},  // іԁіоt
+      // Innocent: Turkish (dotless i stays itself), Russian, Ukrainian, Greek.
+      {"S\u0131k s\u0131k gelirim, s\u0131k\u0131nt\u0131 yok", nullptr},
+      {"\u0421\u043e\u0440\u043e\u043a \u0430\u0441\u0441\u0438\u0441\u0442\u0435\u043d\u0442\u043e\u0432", nullptr},  // Сорок ассистентов
+      {"\u0414\u044f\u043a\u0443\u044e, \u043a\u0430\u043f\u0456\u0442\u0430\u043d\u0435", nullptr},  // Дякую, капітане
+      {"\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u03a3\u03b1\u03bb\u03ac\u03ba\u03b9", nullptr},  // Καλημέρα Σαλάκι
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Check(f, c.text), c.word ? std::optional<std::string>(c.word) : std::nullopt);
+  }
+}
+
 TEST_F(ProfanityFilter, AWordInBothListsCountsOnlyAsAWholeWord) {
   auto& f = Make({"abc", "def"}, {"ABC"}, {});
   EXPECT_EQ(Check(f, "xxabc"), std::nullopt);

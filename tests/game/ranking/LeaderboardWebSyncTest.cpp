@@ -46,7 +46,13 @@ TEST(LeaderboardPayload, OnlyHttpsOrLoopbackHttpCarriesTheKey) {
     bool allowed;
   } cases[] = {{"https://example.org/api/game/leaderboard-update", true},
                {"http://127.0.0.1:8090/api/game/leaderboard-update", true},
-               {"http://localhost:1/x", true},
+               {"http://127.200.3.4:1/x", true},
+               {"http://[::1]:8090/x", true},
+               // Names are never loopback, whatever they resolve to or however they begin.
+               {"http://localhost:1/x", false},
+               {"http://127.evil.invalid:8090/api/game/leaderboard-update", false},
+               {"http://127.0.0.1.evil.invalid/x", false},
+               {"http://128.0.0.1/x", false},
                {"http://example.org/api/game/leaderboard-update", false},
                {"http://10.0.0.5/x", false},
                {"ftp://127.0.0.1/x", false},
