@@ -7,6 +7,7 @@
 #include "game/admin/AdminPendingGrants.h"
 #include "game/admin/AdminSystem.h"
 #include "game/admin/ItemImageOverrides.h"
+#include "game/admin/StaffDirectory.h"
 #include "game/admin/InventoryIdResolver.h"
 #include "game/common/GameEvent.h"
 #include "game/common/StaffQuery.h"
@@ -16,6 +17,9 @@
 #include "net/NetworkIdentity.h"
 #include "net/NetworkServer.h"
 #include "game/player/PlayerEvents.h"
+#include "game/player/PlayerShipProfileOnline.h"
+#include "util/Text.h"
+#include "util/Unicode.h"
 
 namespace tdw::AdminModule {
 
@@ -27,6 +31,23 @@ class AdminStaffQuery final : public StaffQuery {
   bool IsAccountStaff(engine::World& world, int accountId) override {
     engine::World::Scope scope(world);
     return AdminSystem::IsAccountStaff(accountId);
+  }
+  // The staff list's names and the names staff online go by; the list is small and in memory.
+  bool NameReadsAsStaff(engine::World& world, std::string_view name, int accountId) override {
+    engine::World::Scope scope(world);
+    const std::u32string key = util::SkeletonKey(util::DecodeUtf8(name));
+    if (key.empty()) return false;
+    auto same = [&](std::string_view staffName) {
+      return !staffName.empty() && util::SkeletonKey(util::DecodeUtf8(staffName)) == key;
+    };
+    StaffDirectory& staff = StaffDirectory::For(world);
+    for (const auto& e : staff.StaffList(world))
+      if (e.role > 0 && e.accountId != accountId && same(e.name)) return true;
+    for (AdminSystem* admin : staff.StaffOnline()) {
+      auto* profile = admin ? admin->GetComponent<PlayerShipProfileOnline>() : nullptr;
+      if (profile && profile->accountId.Value() != accountId && same(profile->playerName.Value())) return true;
+    }
+    return false;
   }
 };
 AdminStaffQuery& SharedStaffQuery() {

@@ -3,12 +3,16 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -38,41 +42,31 @@ void NameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 std::string ErrorMessage(int err) { return std::strerror(err); }
 
-// One byte at a time, so that nothing past the head is consumed and the line limit holds
-// exactly. A line must have fewer than `limit` bytes before its line feed (its carriage
-// return counted).
-std::optional<std::string> ReadLine(int fd, size_t limit) {
-  std::string line;
-  for (;;) {
-    if (line.size() >= limit) return std::nullopt;
-    char c = 0;
-    const ssize_t n = recv(fd, &c, 1, 0);
-    if (n == 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
-    }
-    line.push_back(c);
+// A line of `bytes` from `pos`: it must have fewer than `limit` bytes before its line feed
+// (its carriage return counted). At the end of what arrived, the line waits for more bytes,
+// or, once the client has stopped sending, is what was read (none when nothing was).
+enum class LineStatus { Line, More, None };
+LineStatus NextLine(std::string_view bytes, size_t& pos, size_t limit, bool ended, std::string& line) {
+  const std::string_view rest = bytes.substr(pos);
+  const size_t scan = std::min(rest.size(), limit);
+  const size_t lf = rest.substr(0, scan).find('\n');
+  if (lf == std::string_view::npos) {
+    if (rest.size() >= limit) return LineStatus::None;  // too long, whatever follows
+    if (!ended) return LineStatus::More;
+    if (rest.empty()) return LineStatus::None;
+    line.assign(rest);
+    pos = bytes.size();
+    return LineStatus::Line;
   }
+  line.assign(rest.substr(0, lf));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  pos += lf + 1;
+  return LineStatus::Line;
 }
 
-std::optional<std::string> ReadExact(int fd, size_t count) {
-  std::string body(count, '\0');
-  size_t got = 0;
-  while (got < count) {
-    const ssize_t n = recv(fd, body.data() + got, count - got, 0);
-    if (n == 0) return std::nullopt;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    got += static_cast<size_t>(n);
-  }
-  return util::SanitizeUtf8(body);
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 void SendAll(int fd, std::string_view bytes) {
@@ -225,6 +219,10 @@ std::string AdminConsoleServer::TokenPath() {
   return w ? (w->persistentDataPath() / TokenFileName).string() : std::string(TokenFileName);
 }
 
+std::string AdminConsoleServer::PortPath() {
+  return (std::filesystem::path(TokenPath()).parent_path() / PortFileName).string();
+}
+
 std::string AdminConsoleServer::HtmlPath() {
   engine::World* w = engine::World::Current();
   if (!w) return std::string();
@@ -265,25 +263,19 @@ void AdminConsoleServer::StartServer() {
   port_ = resolved;
   token_ = LoadOrCreateToken(TokenPath());
 
-  std::string failure;
-  const int attempts = settings.listen == Listen::EphemeralPort ? 1 : PortAttempts;
-  for (int i = 0; i < attempts; ++i) {
-    const int candidate = resolved + i;
-    if (candidate > 65535) {
-      failure = "port " + std::to_string(candidate) + " aralık dışında";
-      continue;
-    }
-    if (Bind(candidate)) {
-      running_ = true;
-      break;
-    }
-    failure = ErrorMessage(errno);
-  }
-  if (!running_) {
-    if (failure.empty()) failure = "port bulunamadı";
+  // Exactly this port or none: a console that moved elsewhere would leave the operator's
+  // token going to whatever holds the expected one.
+  if (!Bind(resolved)) {
+    const std::string failure = ErrorMessage(errno);
+    // No stale port file may send the operator's token to whoever holds that port now.
+    std::error_code ec;
+    std::filesystem::remove(PortPath(), ec);
     Log::Error("[AdminConsole] Başlatılamadı (port {}): {}", resolved, failure);
     return;
   }
+  wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  running_ = true;
+  WritePortFile();
   {
     std::lock_guard lock(connGate_);
     stopWorkers_ = false;
@@ -296,13 +288,13 @@ void AdminConsoleServer::StartServer() {
 }
 
 bool AdminConsoleServer::Bind(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, SOMAXCONN) != 0) {
     const int err = errno;
     ::close(fd);
     errno = err;
@@ -320,11 +312,14 @@ void AdminConsoleServer::ShutdownServer() {
 }
 
 void AdminConsoleServer::StopTransport() {
-  running_ = false;
-  if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);  // wakes the pending accept
+  const bool wasRunning = running_.exchange(false);
+  Wake();
   if (acceptThread_.joinable()) acceptThread_.join();
   if (listener_ >= 0) ::close(listener_);
   listener_ = -1;
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+  wakeFd_ = -1;
+  if (wasRunning) RemovePortFile();
   // Queued jobs are answered now: no main thread will take them any more.
   {
     std::lock_guard lock(jobsGate_);
@@ -341,10 +336,11 @@ void AdminConsoleServer::StopTransport() {
   {
     std::lock_guard lock(connGate_);
     stopWorkers_ = true;
-    // Connections still being read end at once; their answers can still be written.
-    for (int fd : serving_) ::shutdown(fd, SHUT_RD);
-    for (int fd : accepted_) ::close(fd);
-    accepted_.clear();
+    for (auto& [fd, request] : ready_) {
+      ::close(fd);
+      activeConnections_.fetch_sub(1);
+    }
+    ready_.clear();
   }
   connSignal_.notify_all();
   for (auto& t : workers_)
@@ -352,52 +348,157 @@ void AdminConsoleServer::StopTransport() {
   workers_.clear();
 }
 
+void AdminConsoleServer::WritePortFile() {
+  std::string error;
+  if (!WriteOwnerOnly(PortPath(), std::to_string(port_), error))
+    Log::Error("[AdminConsole] Port dosyası yazılamadı: {} ({})", PortPath(), error);
+}
+
+void AdminConsoleServer::RemovePortFile() {
+  // Only a file naming this console's port: never one a later console has written since.
+  const std::string path = PortPath();
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in) return;
+  in.close();
+  if (util::Trim(text.str()) != std::to_string(port_)) return;
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
 // --- threads ---
+
+// A connection whose request is still arriving.
+struct AdminConsoleServer::Reading {
+  int fd = -1;
+  int64_t deadlineMs = 0;  // on the steady clock: the whole request by then
+  std::string bytes;
+};
 
 void AdminConsoleServer::AcceptLoop() {
   NameThread("AdminConsoleAccept");
-  while (running_) {
-    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (!running_) break;
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-        // Out of descriptors: give the workers a moment to close theirs.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      continue;
-    }
-    if (activeConnections_.fetch_add(1) + 1 > MaxConcurrentConnections) {
-      activeConnections_.fetch_sub(1);
-      ::close(fd);
-      continue;
-    }
+  std::deque<Reading> reading;  // in order of arrival, so the first has the nearest deadline
+  std::vector<pollfd> fds;
+  auto handOver = [&](int fd, Parsed request) {
     {
       std::lock_guard lock(connGate_);
-      if (stopWorkers_) {
-        activeConnections_.fetch_sub(1);
-        ::close(fd);
-        continue;
-      }
-      accepted_.push_back(fd);
+      ready_.emplace_back(fd, std::move(request));
     }
     connSignal_.notify_one();
+  };
+  auto drop = [&](int fd) {
+    ::close(fd);
+    activeConnections_.fetch_sub(1);
+  };
+  while (running_) {
+    fds.clear();
+    fds.push_back({listener_, POLLIN, 0});
+    fds.push_back({wakeFd_, POLLIN, 0});
+    for (const Reading& r : reading) fds.push_back({r.fd, POLLIN, 0});
+    int timeout = -1;
+    if (!reading.empty())
+      timeout = static_cast<int>(std::clamp<int64_t>(reading.front().deadlineMs - SteadyMs(), 0, SocketTimeoutMs));
+    if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+    if (!running_) break;
+    if (fds[1].revents) {
+      uint64_t count = 0;
+      [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
+    }
+
+    // Read what came; a request that is whole (or can no longer be) goes to the workers.
+    std::vector<bool> gone(reading.size(), false);
+    for (size_t i = 0; i < reading.size(); ++i) {
+      if (!fds[i + 2].revents) continue;
+      Reading& r = reading[i];
+      bool ended = false, failed = false;
+      char buf[4096];
+      for (;;) {
+        const ssize_t n = ::recv(r.fd, buf, sizeof buf, 0);
+        if (n > 0) {
+          r.bytes.append(buf, static_cast<size_t>(n));
+          if (r.bytes.size() > MaxRequestLineBytes + 2 * MaxHeaderBytes + MaxBodyBytes) break;  // parsed below
+          continue;
+        }
+        if (n == 0) ended = true;
+        else if (errno == EINTR) continue;
+        else if (errno != EAGAIN && errno != EWOULDBLOCK) failed = true;
+        break;
+      }
+      if (failed) {
+        drop(r.fd);
+        gone[i] = true;
+        continue;
+      }
+      if (auto parsed = ParseRequest(r.bytes, ended)) {
+        handOver(r.fd, std::move(*parsed));
+        gone[i] = true;
+      }
+    }
+    // A request not whole in time is refused as an unreadable one.
+    const int64_t now = SteadyMs();
+    for (size_t i = 0; i < reading.size(); ++i) {
+      if (gone[i] || reading[i].deadlineMs > now) continue;
+      Parsed late;
+      late.refused = Answer{400, kTextType, "bad request"};
+      handOver(reading[i].fd, std::move(late));
+      gone[i] = true;
+    }
+    std::deque<Reading> kept;
+    for (size_t i = 0; i < reading.size(); ++i)
+      if (!gone[i]) kept.push_back(std::move(reading[i]));
+    reading.swap(kept);
+
+    if (!fds[0].revents) continue;
+    for (;;) {
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+          // Out of descriptors: make room by closing the connection reading longest.
+          if (!reading.empty()) {
+            drop(reading.front().fd);
+            reading.pop_front();
+          }
+        }
+        break;
+      }
+      if (activeConnections_.load() >= MaxOpenConnections) {
+        // Full: the connection reading longest gives way, so that a client holding many
+        // slow connections cannot keep a new one out.
+        if (reading.empty()) {
+          ::close(fd);
+          continue;
+        }
+        drop(reading.front().fd);
+        reading.pop_front();
+      }
+      activeConnections_.fetch_add(1);
+      reading.push_back(Reading{fd, SteadyMs() + SocketTimeoutMs, {}});
+    }
   }
+  for (const Reading& r : reading) drop(r.fd);
 }
 
 void AdminConsoleServer::WorkerLoop() {
   NameThread("AdminConsoleConn");
   for (;;) {
     int fd = -1;
+    Parsed request;
     {
       std::unique_lock lock(connGate_);
-      connSignal_.wait(lock, [&] { return stopWorkers_ || !accepted_.empty(); });
-      if (accepted_.empty()) return;
-      fd = accepted_.front();
-      accepted_.pop_front();
+      connSignal_.wait(lock, [&] { return stopWorkers_ || !ready_.empty(); });
+      if (stopWorkers_) return;
+      fd = ready_.front().first;
+      request = std::move(ready_.front().second);
+      ready_.pop_front();
       serving_.insert(fd);
     }
     try {
-      ServeConnection(fd);
+      ServeConnection(fd, std::move(request));
     } catch (...) {
       // One connection's failure never reaches the others or the game.
     }
@@ -410,70 +511,100 @@ void AdminConsoleServer::WorkerLoop() {
   }
 }
 
-void AdminConsoleServer::ServeConnection(int fd) {
+void AdminConsoleServer::Wake() {
+  if (wakeFd_ < 0) return;
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+}
+
+void AdminConsoleServer::ServeConnection(int fd, Parsed request) {
+  // The accept thread read the request without blocking; the answer is written blocking,
+  // within the send time-out.
+  const int flags = ::fcntl(fd, F_GETFL, 0);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   SetTimeouts(fd, SocketTimeoutMs);
-  const Answer a = Serve(fd);
+  const Answer a = request.refused ? std::move(*request.refused) : Respond(std::move(request));
   std::string bytes = Head(a.status, a.contentType, a.body.size());
   bytes += a.body;
   SendAll(fd, bytes);
 }
 
-AdminConsoleServer::Answer AdminConsoleServer::Serve(int fd) {
-  auto text = [](int status, std::string body) { return Answer{status, kTextType, std::move(body)}; };
-  auto json = [](int status, std::string body) { return Answer{status, kJsonType, std::move(body)}; };
-
-  const auto requestLine = ReadLine(fd, MaxRequestLineBytes);
-  if (!requestLine) return text(400, "bad request");
-  const std::vector<std::string> parts = util::Split(*requestLine, ' ');
+std::optional<AdminConsoleServer::Parsed> AdminConsoleServer::ParseRequest(std::string_view bytes, bool ended) {
+  Parsed p;
+  auto refuse = [&](int status, std::string body) {
+    p.refused = Answer{status, kTextType, std::move(body)};
+    return std::optional<Parsed>(std::move(p));
+  };
+  size_t pos = 0;
+  std::string line;
+  switch (NextLine(bytes, pos, MaxRequestLineBytes, ended, line)) {
+    case LineStatus::More: return std::nullopt;
+    case LineStatus::None: return refuse(400, "bad request");
+    case LineStatus::Line: break;
+  }
+  const std::vector<std::string> parts = util::Split(line, ' ');
   if (parts.size() != 3 || parts[0].empty() || parts[0].size() > 16 || parts[1].empty() || parts[1][0] != '/' ||
       !parts[2].starts_with("HTTP/"))
-    return text(400, "bad request");
-  const std::string& method = parts[0];
-  const std::string& target = parts[1];
+    return refuse(400, "bad request");
+  p.method = parts[0];
+  p.target = parts[1];
 
-  Params headers;
   size_t headerBytes = 0;
   for (;;) {
-    const auto line = ReadLine(fd, MaxRequestLineBytes);
-    if (!line) return text(400, "bad request");
-    if (line->empty()) break;
-    headerBytes += line->size() + 2;
-    if (headerBytes > MaxHeaderBytes) return text(431, "headers too large");
-    const size_t colon = line->find(':');
+    switch (NextLine(bytes, pos, MaxRequestLineBytes, ended, line)) {
+      case LineStatus::More: return std::nullopt;
+      case LineStatus::None: return refuse(400, "bad request");
+      case LineStatus::Line: break;
+    }
+    if (line.empty()) break;
+    headerBytes += line.size() + 2;
+    if (headerBytes > MaxHeaderBytes) return refuse(431, "headers too large");
+    const size_t colon = line.find(':');
     if (colon == std::string::npos || colon == 0) continue;
-    headers.try_emplace(util::Trim(std::string_view(*line).substr(0, colon)),
-                        util::Trim(std::string_view(*line).substr(colon + 1)));
+    p.headers.try_emplace(util::Trim(std::string_view(line).substr(0, colon)),
+                          util::Trim(std::string_view(line).substr(colon + 1)));
   }
 
   auto header = [&](std::string_view name) -> std::optional<std::string> {
-    auto it = headers.find(name);
-    return it == headers.end() ? std::nullopt : std::optional<std::string>(it->second);
+    auto it = p.headers.find(name);
+    return it == p.headers.end() ? std::nullopt : std::optional<std::string>(it->second);
   };
-  if (!IsLocalHost(header("Host").value_or(""))) return text(403, "forbidden host");
-  if (util::EqualsAsciiIgnoreCase(method, "OPTIONS")) return text(403, "forbidden");
-  if (!util::EqualsAsciiIgnoreCase(method, "GET") && !util::EqualsAsciiIgnoreCase(method, "POST"))
-    return text(405, "method not allowed");
+  if (!IsLocalHost(header("Host").value_or(""))) return refuse(403, "forbidden host");
+  if (util::EqualsAsciiIgnoreCase(p.method, "OPTIONS")) return refuse(403, "forbidden");
+  if (!util::EqualsAsciiIgnoreCase(p.method, "GET") && !util::EqualsAsciiIgnoreCase(p.method, "POST"))
+    return refuse(405, "method not allowed");
 
-  std::string body;
   if (const auto length = header("Content-Length")) {
     const auto n = util::ParseLong(*length);
-    if (!n || *n < 0) return text(400, "bad content-length");
-    if (*n > MaxBodyBytes) return text(413, "body too large");
-    auto read = ReadExact(fd, static_cast<size_t>(*n));
-    if (!read) return text(400, "truncated body");
-    body = std::move(*read);
+    if (!n || *n < 0) return refuse(400, "bad content-length");
+    if (*n > MaxBodyBytes) return refuse(413, "body too large");
+    const auto count = static_cast<size_t>(*n);
+    if (bytes.size() - pos < count) {
+      if (!ended) return std::nullopt;
+      return refuse(400, "truncated body");
+    }
+    p.body = util::SanitizeUtf8(bytes.substr(pos, count));
   }
+  return p;
+}
 
+AdminConsoleServer::Answer AdminConsoleServer::Respond(Parsed request) {
+  auto text = [](int status, std::string body) { return Answer{status, kTextType, std::move(body)}; };
+  auto json = [](int status, std::string body) { return Answer{status, kJsonType, std::move(body)}; };
+  auto header = [&](std::string_view name) -> std::optional<std::string> {
+    auto it = request.headers.find(name);
+    return it == request.headers.end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+
+  const std::string& target = request.target;
   const size_t q = target.find('?');
   Job job;
-  job.method = method;
+  job.method = request.method;
   job.path = target.substr(0, q);
   if (q != std::string::npos) ParseUrlEncoded(std::string_view(target).substr(q + 1), job.query);
 
-  const int64_t now = utcNowMs_.load();
-  if (now < lockoutUntilMs_.load()) return json(429, JsonError("Çok fazla hatalı deneme. Bir dakika bekle."));
-
   if (job.path == "/" || job.path == "/index.html") {
+    // No secret in the page: it is served during a lockout too, so the operator can get in.
     // Found like every data file (the data folder, then its fallback); world options never change.
     const auto resolved = engine::Resources::Resolve(*world_, kPagePath);
     const std::string path = resolved ? resolved->string() : std::string(kPagePath);
@@ -485,8 +616,12 @@ AdminConsoleServer::Answer AdminConsoleServer::Serve(int fd) {
   }
   if (!job.path.starts_with("/api/")) return text(404, "not found");
 
+  // The lockout stops guessing, never the operator: the right token is always let in and
+  // lifts it; while it lasts every other request is answered 429 and not counted.
+  const int64_t now = utcNowMs_.load();
   const auto given = header("X-Console-Token");
   if (!TokensEqual(given ? std::optional<std::string_view>(*given) : std::nullopt, token_)) {
+    if (now < lockoutUntilMs_.load()) return json(429, JsonError("Çok fazla hatalı deneme. Bir dakika bekle."));
     if (authFailures_.fetch_add(1) + 1 >= MaxAuthFailures) {
       lockoutUntilMs_ = now + LockoutSeconds * 1000LL;
       authFailures_ = 0;
@@ -498,12 +633,13 @@ AdminConsoleServer::Answer AdminConsoleServer::Serve(int fd) {
     return json(401, JsonError("Jeton geçersiz."));
   }
   authFailures_ = 0;
+  lockoutUntilMs_ = INT64_MIN;
 
   // Only the audit files are read here, never game state: the main thread is not needed.
   if (job.path == "/api/history") return json(200, audit_ ? HistoryJson(*audit_, job.query) : BusyJson);
   if (job.path == "/api/economy") return json(200, audit_ ? EconomyJson(*audit_, job.query) : BusyJson);
 
-  if (!body.empty()) ParseUrlEncoded(body, job.form);
+  if (!request.body.empty()) ParseUrlEncoded(request.body, job.form);
   return AwaitMainThread(std::move(job));
 }
 
@@ -575,7 +711,7 @@ void AdminConsoleServer::Pump() {
 int AdminConsoleServer::ResolvePort(const char* value) {
   if (!value) return DefaultPort;
   const auto n = util::ParseInt(value);
-  return n && *n >= 1 && *n <= 65535 ? *n : DefaultPort;
+  return n && *n >= 0 && *n <= 65535 ? *n : DefaultPort;
 }
 
 int AdminConsoleServer::ResolvePort() { return ResolvePort(std::getenv(PortVariable)); }

@@ -4,14 +4,21 @@
 // request that touches the game to the main thread, where `Handle` answers it.
 //
 // The transport is written on POSIX sockets rather than an HTTP library: its limits are part
-// of its contract (lines read one byte at a time and refused at 2048 bytes, 431 above 8192
-// header bytes, fixed status texts and security headers, one request per connection, the
-// 17th simultaneous connection closed unanswered), and no library lets us fix them all.
+// of its contract (lines refused at 2048 bytes, 431 above 8192 header bytes, fixed status
+// texts and security headers, one request per connection), and no library lets us fix them all.
 //
-// Threads: "AdminConsoleAccept" accepts, a pool of at most 16 workers serves one connection
-// each. Workers never touch game state: they parse, check the token and the lockout, and
-// wait (at most 5000 ms) for the main thread's answer. The audit signals they raise go to the
-// audit log of the console's own world, which the console holds from its start.
+// Threads: "AdminConsoleAccept" accepts and reads every connection without blocking until
+// its request is whole (request line, headers and body within 5 s together, else 400), so a
+// client that sends slowly holds no worker: up to 256 connections are read at once, and when
+// more come the one reading longest is closed. Whole requests go to a pool of 16 workers,
+// which never touch game state: they check the token and the lockout and wait (at most
+// 5000 ms) for the main thread's answer. The audit signals they raise go to the audit log of
+// the console's own world, which the console holds from its start.
+//
+// The console binds exactly the port it is given ("TDW_CONSOLE_PORT", 0 for one the system
+// picks, 8787 without a setting) or does not start; the bound port is written to
+// "admin_console_port.txt" beside the token file, so that a tool reads where to connect
+// instead of trusting whatever listens on a well-known port.
 //
 // The console object also drives, every frame, the audit log's hand-off and the world's
 // frame statistics.
@@ -40,18 +47,23 @@ namespace tdw {
 class AdminConsoleServer : public engine::Component, public engine::WorldSingleton<AdminConsoleServer> {
  public:
   static constexpr int DefaultPort = 8787;
-  static constexpr int PortAttempts = 10;
   static constexpr size_t MaxRequestLineBytes = 2048;
   static constexpr size_t MaxHeaderBytes = 8192;
   static constexpr int64_t MaxBodyBytes = 65536;
+  // The whole request (line, headers and body) must arrive within this time; the answer's
+  // send has the same bound.
   static constexpr int SocketTimeoutMs = 5000;
   static constexpr int MainThreadTimeoutMs = 5000;
   static constexpr int MaxAuthFailures = 10;
   static constexpr int LockoutSeconds = 60;
+  // Workers serving whole requests at once.
   static constexpr int MaxConcurrentConnections = 16;
+  // Connections held open at once (being read, waiting for a worker or being served).
+  static constexpr int MaxOpenConnections = 256;
   static constexpr int MaxJobsPerFrame = 32;
   static constexpr const char* PortVariable = "TDW_CONSOLE_PORT";
   static constexpr const char* TokenFileName = "admin_console_token.txt";
+  static constexpr const char* PortFileName = "admin_console_port.txt";
 
   // Request maps compare their keys ignoring letter case, as the console page sends them.
   struct KeyLess {
@@ -145,6 +157,8 @@ class AdminConsoleServer : public engine::Component, public engine::WorldSinglet
   static void PumpNow();
   static int ActivePort();
   static std::string TokenPath();
+  // "admin_console_port.txt" beside the token file: the bound port while the console runs.
+  static std::string PortPath();
   static std::string HtmlPath();
 
   void StartServer();
@@ -159,7 +173,8 @@ class AdminConsoleServer : public engine::Component, public engine::WorldSinglet
   int64_t TimedOutWaits() const { return timedOutWaits_.load(); }
 
   // --- rules of the transport, free of sockets ---
-  // The port from the value of "TDW_CONSOLE_PORT" (none when unset).
+  // The port from the value of "TDW_CONSOLE_PORT" (none when unset): 0 asks the system for
+  // a free one; unset or not a port, the default.
   static int ResolvePort(const char* value);
   static int ResolvePort();
   // Reads the token file, or makes a new token and writes it owner-only.
@@ -179,16 +194,36 @@ class AdminConsoleServer : public engine::Component, public engine::WorldSinglet
   void OnDestroy() override;
 
  private:
+ public:
   struct Answer {
     int status = 200;
     std::string contentType;
     std::string body;
   };
+  // One request as read off a connection: either an answer already (the request was bad) or
+  // the parts the checks after the body need.
+  struct Parsed {
+    std::optional<Answer> refused;
+    std::string method;
+    std::string target;
+    Params headers;
+    std::string body;
+  };
+  // Reads the request in `bytes` (what arrived so far; `ended` when nothing more will):
+  // none while more bytes could still complete it. Checks the request line, the headers, the
+  // host, the method and the body's length, in that order.
+  static std::optional<Parsed> ParseRequest(std::string_view bytes, bool ended);
+
+ private:
+  struct Reading;
   bool Bind(int port);
   void AcceptLoop();
   void WorkerLoop();
-  void ServeConnection(int fd);
-  Answer Serve(int fd);
+  void ServeConnection(int fd, Parsed request);
+  Answer Respond(Parsed request);
+  void WritePortFile();
+  void RemovePortFile();
+  void Wake();
   Answer AwaitMainThread(Job job);
   void Pump();
   void StopTransport();
@@ -209,9 +244,10 @@ class AdminConsoleServer : public engine::Component, public engine::WorldSinglet
   std::deque<std::shared_ptr<PendingJob>> jobs_;
   std::atomic<size_t> queued_{0};
 
+  int wakeFd_ = -1;  // an eventfd that wakes the accept thread's poll
   std::mutex connGate_;
   std::condition_variable connSignal_;
-  std::deque<int> accepted_;
+  std::deque<std::pair<int, Parsed>> ready_;  // whole requests waiting for a worker
   std::set<int> serving_;
   bool stopWorkers_ = false;
 

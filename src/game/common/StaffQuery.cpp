@@ -17,6 +17,11 @@ bool StaffQuery::IsStaff(engine::World& world, int accountId) {
   return slot && slot->query && slot->query->IsAccountStaff(world, accountId);
 }
 
+bool StaffQuery::ReadsAsStaffName(engine::World& world, std::string_view name, int accountId) {
+  auto* slot = world.FindService<StaffQuerySlot>();
+  return slot && slot->query && slot->query->NameReadsAsStaff(world, name, accountId);
+}
+
 void StaffQuery::Register(engine::World& world, StaffQuery* query) {
   auto& slot = world.Service<StaffQuerySlot>();
   slot.query = query;

@@ -119,35 +119,31 @@ bool PlayerNameRules::IsRenderable(int codePoint) {
 bool PlayerNameRules::IsAllowed(std::string_view name) {
   if (name.empty()) return false;
   bool hasLetterOrDigit = false;
-  int markRun = 0;
   for (size_t i = 0; i < name.size();) {
     if (ForbiddenChars.find(name[i]) != std::string_view::npos) return false;
     int32_t c = NextCodePoint(name, i);
     // Ill-formed UTF-8 and encoded surrogates stand for lone surrogates: refused.
     if (c == kBadUnit || U_IS_SURROGATE(c)) return false;
+    // Drawn as nothing: two names that differ only by one would look the same.
+    if (util::IsDefaultIgnorable(static_cast<char32_t>(c))) return false;
     using C = util::UnicodeCategory;
     switch (util::GetUnicodeCategory(static_cast<char32_t>(c))) {
       case C::UppercaseLetter: case C::LowercaseLetter: case C::TitlecaseLetter:
       case C::ModifierLetter: case C::OtherLetter:
       case C::DecimalDigitNumber: case C::LetterNumber: case C::OtherNumber:
         hasLetterOrDigit = true;
-        markRun = 0;
-        break;
-      case C::NonSpacingMark:
-        // Stacked accents beyond two make unreadable, overdrawn names.
-        if (++markRun >= 3) return false;
         break;
       case C::SpaceSeparator:
         if (c != 0x20) return false;
-        markRun = 0;
         break;
       case C::ConnectorPunctuation: case C::DashPunctuation: case C::OpenPunctuation:
       case C::ClosePunctuation: case C::InitialQuotePunctuation: case C::FinalQuotePunctuation:
       case C::OtherPunctuation:
       case C::MathSymbol: case C::CurrencySymbol: case C::ModifierSymbol: case C::OtherSymbol:
-        markRun = 0;
         break;
       default:
+        // Combining marks included: every letter the names allow has a precomposed form
+        // (Normalize composes them), so a mark left over only stacks or hides something.
         return false;
     }
     if (c != 0x20 && !IsRenderable(c)) return false;
@@ -161,14 +157,10 @@ bool PlayerNameRules::IsAllowed(std::string_view name) {
 
 std::optional<std::string> PlayerNameRules::Normalize(std::string_view name) {
   if (util::IsNullOrWhiteSpace(name)) return std::nullopt;
-  std::string s;
-  s.reserve(name.size());
-  for (size_t i = 0; i < name.size();) {
-    size_t at = i;
-    int32_t c = NextCodePoint(name, i);
-    if (c == 0xFE0E || c == 0xFE0F) continue;
-    s.append(name.substr(at, i - at));
-  }
+  // Letters typed as a base and its accents become the one precomposed letter (ill-formed
+  // text is left as it is, to be refused).
+  std::string s(name);
+  if (util::IsValidUtf8(s)) s = util::EncodeUtf8(util::ComposeCanonical(util::DecodeUtf8(s)));
   s = util::Trim(s);
   // Runs of spaces become one space, in one pass (a client may send very long text).
   std::string collapsed;

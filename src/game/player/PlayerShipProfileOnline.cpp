@@ -15,6 +15,7 @@
 #include "game/player/LoginLoadedComponent.h"
 #include "game/player/OnlineAccountRegistry.h"
 #include "game/player/PlayerEvents.h"
+#include "game/common/StaffQuery.h"
 #include "game/player/PlayerNameRules.h"
 #include "game/player/PlayerRankingCounters.h"
 #include "game/common/PlayerSaveUtility.h"
@@ -109,7 +110,9 @@ void PlayerShipProfileOnline::ServerApplyLoginInfo(std::string_view loginName, i
   accountId = loginAccountId;
   std::string stored = PlayerSaveUtility::LoadString(accountId, "PlayerName", "");
   if (!IsBlank(stored)) playerName = stored;
-  else if (!IsBlank(loginName)) playerName = std::string(loginName);
+  // A first name that reads as a staff member's is not taken.
+  else if (!IsBlank(loginName) && !StaffQuery::ReadsAsStaffName(world(), loginName, accountId))
+    playerName = std::string(loginName);
   else playerName = "Player";
 
   std::string date = PlayerSaveUtility::LoadString(accountId, "RegisterDate", "");
@@ -132,6 +135,9 @@ void PlayerShipProfileOnline::ServerChangePlayerName(std::string_view requested)
   }
   auto newName = PlayerNameRules::Normalize(requested);
   if (!newName || !PlayerNameRules::IsAllowed(*newName)) return;
+  // Two players may share a name (chat tells them apart by account), but nobody takes one
+  // that reads as a staff member's.
+  if (StaffQuery::ReadsAsStaffName(world(), *newName, accountId)) return;
   int64_t now = NowUnix();
   if (now < nameChangeCooldownUntil) return;
   std::string old = playerName.Value();
@@ -145,7 +151,7 @@ std::optional<std::string> PlayerShipProfileOnline::ServerRenameByStaff(std::str
                                                                         std::string_view staffName) {
   if (!RequireServer(*this, kClass, "ServerRenameByStaff")) return std::nullopt;
   auto newName = PlayerNameRules::Normalize(requested);
-  if (!newName) return std::nullopt;
+  if (!newName || StaffQuery::ReadsAsStaffName(world(), *newName, accountId)) return std::nullopt;
   std::string old = playerName.Value();
   std::string data = "{\"old\":" + ServerAuditLog::JsonString(old) + ",\"new\":" + ServerAuditLog::JsonString(*newName) +
                      ",\"staff\":" + ServerAuditLog::JsonString(staffName) + "}";

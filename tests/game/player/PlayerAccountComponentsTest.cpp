@@ -16,6 +16,7 @@
 #include "ui/Text.h"
 #include "net/NetworkIdentity.h"
 #include "support/PlayerWorld.h"
+#include "support/TempDir.h"
 
 using namespace tdw;
 using tdw::test::PlayerWorld;
@@ -87,6 +88,56 @@ TEST(PlayerProfile, LoginKeepsLoginNameStoresRegisterDateAndRenamesObeyCooldown)
   EXPECT_EQ(p2->playerName.Value(), "[Crew]Mate");
   EXPECT_EQ(p2->registerDateText.Value(), registered);
   EXPECT_GT(p2->nameChangeCooldownUntil, 1'800'000'000);
+}
+
+// A name whose comparison key (compatibility forms, case, invisible characters and look-alike
+// letters folded) is a staff member's is refused: for a player's rename, a first name and a
+// staff rename alike. The staff member keeps the name, and ordinary names pass.
+TEST(PlayerProfile, NamesThatReadAsAStaffMembersAreRefused) {
+  PlayerWorld w;
+  test::WriteText(w.world().persistentDataPath() / "staff_list.txt", "7|Amiral|2\n");
+  struct Case {
+    const char* name;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"\u0410miral", false},                          // Cyrillic capital A
+      {"\u0430m\u0456r\u0430l", false},              // Cyrillic а, і
+      {"\u0391m\u03b9r\u03b1l", false},              // Greek Alpha, iota, alpha
+      {"\uff21\uff4d\uff49\uff52\uff41\uff4c", false},  // full width
+      {"AMIRAL", false},                                // case
+      {"AmiraI", false},                                // capital I for l
+      {"Am\u0131ral", false},                          // dotless i
+      {"Ami\u034Fral", false},                         // combining grapheme joiner, invisible
+      {"Ami\u200Bral", false},                         // zero-width space
+      {"Ami\u0307ral", false},                         // a lone combining dot
+      {"Amiral\uFE0F", false},                         // variation selector
+      {"Amiral Bey", true},
+      {"\u015e\u00fckr\u00fc I\u015f\u0131k", true},  // Şükrü Işık: an ordinary Turkish name
+      {"Re\u0301mi", true},                            // e + accent: composed to é
+  };
+  auto* p = NewProfile(w);
+  p->ServerApplyLoginInfo("Deckhand", 42);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    p->nameChangeCooldownUntil = 0;
+    p->ServerChangePlayerName("Deckhand");
+    p->nameChangeCooldownUntil = 0;
+    p->ServerChangePlayerName(c.name);
+    const bool renamed = p->playerName.Value() != "Deckhand";
+    EXPECT_EQ(renamed, c.taken) << p->playerName.Value();
+    EXPECT_EQ(p->ServerRenameByStaff(c.name, "Boss").has_value(), c.taken);
+  }
+  EXPECT_EQ(p->playerName.Value(), "R\u00e9mi");
+
+  auto* fresh = NewProfile(w);
+  fresh->ServerApplyLoginInfo("\u0430miral", 43);  // a first name in look-alikes
+  EXPECT_EQ(fresh->playerName.Value(), "Player");
+  auto* staff = NewProfile(w);
+  staff->ServerApplyLoginInfo("Amiral", 7);  // the staff member's own name is his
+  EXPECT_EQ(staff->playerName.Value(), "Amiral");
+  staff->ServerChangePlayerName("amiral");
+  EXPECT_EQ(staff->playerName.Value(), "amiral");
 }
 
 TEST(PlayerProfile, VisibleIdAndFallbackName) {

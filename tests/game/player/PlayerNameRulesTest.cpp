@@ -42,8 +42,10 @@ TEST(PlayerNameRules, NormalizeAcceptsAndRefusesNamesOfSeveralScripts) {
       {"a  b   c", "a b c"},
       {"123", "123"},
       {"---", nullptr},                          // no letter or digit
-      {"e\xCC\x81\xCC\x82x", "e\xCC\x81\xCC\x82x"},           // two combining accents
-      {"e\xCC\x81\xCC\x82\xCC\x83x", nullptr},                // three in a row
+      {"Re\xCC\x81mi", "R\xC3\xA9mi"},                     // e + accent composed to é
+      {"e\xCC\x81\xCC\x82x", nullptr},                      // a mark left over after composing
+      {"Ami\xCD\x8Fral", nullptr},                           // U+034F, invisible
+      {"\xD0\xB8\xCC\x86\xD0\xB0\xD0\xBA", "\xD0\xB9\xD0\xB0\xD0\xBA"},  // и + breve composed to й
       {"ab\xC2\xA0" "cd", nullptr},              // no-break space
       {"ab\tcd", nullptr},
       {"ab|cd", nullptr},
@@ -59,7 +61,8 @@ TEST(PlayerNameRules, NormalizeAcceptsAndRefusesNamesOfSeveralScripts) {
       {"Корабль", "Корабль"},                    // Cyrillic
       {"海賊王", "海賊王"},                        // CJK
       {"قرصان", "قرصان"},                        // Arabic
-      {"Cap\xEF\xB8\x8Ftain", "Captain"},       // variation selector removed
+      {"Cap\xEF\xB8\x8Ftain", nullptr},         // variation selector: drawn as nothing
+      {"Cap\xE2\x81\xA0tain", nullptr},         // word joiner
       {"   \t ", nullptr},
       {"", nullptr},
       {"ab\xFF" "cd", nullptr},                  // not UTF-8
