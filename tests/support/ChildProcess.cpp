@@ -28,6 +28,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     dup2(fds[1], STDERR_FILENO);
     close(fds[0]);
     close(fds[1]);
+    // A server started by a test takes a console port of its own unless the test names one.
+    setenv("TDW_CONSOLE_PORT", "0", 0);
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     execv(program.c_str(), argv.data());
     _exit(127);

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -53,6 +55,9 @@ bool ServerProcess::Start(const std::string& binary, uint16_t port, const std::s
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The console binds exactly its port: each server started here takes one of its own
+    // unless the caller's environment names one.
+    setenv("TDW_CONSOLE_PORT", "0", 0);
     execv(binary.c_str(), argv.data());
     _exit(127);
   }

@@ -8,7 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -137,17 +141,58 @@ TEST(AdminConsoleTransport, EveryRefusalAndBoundaryAnswersExactly) {
   for (const auto& e : ServerAuditLog::Latest(500)) EXPECT_NE(e.kind, "console.badtoken") << "every row had the token";
 }
 
-TEST(AdminConsoleTransport, SeventeenthConnectionIsClosedUnanswered) {
+// True while the server has neither answered nor closed the connection.
+bool StillWaiting(int fd) {
+  char c = 0;
+  return ::recv(fd, &c, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+// Slow clients hold no worker: with 64 of them (and more than the console keeps open) sending
+// a request a byte at a time, the operator's request is answered while they are all still
+// waiting, long before any of their deadlines could have freed a place.
+TEST(AdminConsoleTransport, SlowClientsCannotKeepTheOperatorOut) {
   ConsoleRig rig;
-  std::vector<std::unique_ptr<test::ConsoleSocket>> held;
-  for (int i = 0; i < AdminConsoleServer::MaxConcurrentConnections; ++i)
-    held.push_back(std::make_unique<test::ConsoleSocket>(rig.port()));
-  // Accepted after the sixteen (the listen queue is first in, first out).
-  test::ConsoleSocket extra(rig.port());
-  EXPECT_EQ(extra.ReadAll(), "") << "closed without an answer";
-  // The sixteen are still being served.
-  held.front()->Send("GET /nowhere HTTP/1.1\r\nHost: localhost\r\n\r\n");
-  EXPECT_EQ(test::ParseAnswer(held.front()->ReadAll()).statusLine, "HTTP/1.1 404 Not Found");
+  const std::string token = rig.Token();
+  std::vector<std::unique_ptr<test::ConsoleSocket>> slow;
+  for (int i = 0; i < 64; ++i) {
+    slow.push_back(std::make_unique<test::ConsoleSocket>(rig.port()));
+    slow.back()->Send("GET /api/status HTTP/1.1\r\nHo");
+  }
+  const ConsoleAnswer a = rig.Send(test::Request("GET", "/api/status", token));
+  EXPECT_EQ(a.statusLine, "HTTP/1.1 200 OK");
+  int waiting = 0;
+  for (const auto& s : slow) waiting += StillWaiting(s->fd());
+  EXPECT_EQ(waiting, 64) << "the operator was answered while every slow client still held its connection";
+
+  // More connections than the console holds: the ones reading longest give way, never the
+  // operator's.
+  for (int i = 0; i < AdminConsoleServer::MaxOpenConnections; ++i) {
+    slow.push_back(std::make_unique<test::ConsoleSocket>(rig.port()));
+    slow.back()->Send("G");
+  }
+  EXPECT_EQ(rig.Send(test::Request("GET", "/api/status", token)).statusLine, "HTTP/1.1 200 OK");
+  EXPECT_EQ(slow.front()->ReadAll(), "") << "the oldest slow connection was closed unanswered";
+}
+
+// The request line, the headers and the body must all arrive within 5 s together: a client
+// that keeps sending a byte now and then is answered 400 while it still sends.
+TEST(AdminConsoleTransport, TheWholeRequestHasOneDeadline) {
+  ConsoleRig rig;
+  test::ConsoleSocket s(rig.port());
+  s.Send("GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+  std::atomic<bool> answered{false};
+  std::thread trickle([&] {
+    // Four times the deadline at a byte every 200 ms: each read alone would be quick.
+    for (int i = 0; i < 100 && !answered; ++i) {
+      s.Send("a");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  const ConsoleAnswer a = test::ParseAnswer(s.ReadAll());
+  answered = true;
+  trickle.join();
+  EXPECT_EQ(a.statusLine, "HTTP/1.1 400 Bad Request");
+  EXPECT_EQ(a.body, "bad request");
 }
 
 // Listens on the IPv4 loopback port, or fails (the port is taken by someone else).
@@ -168,35 +213,59 @@ class HeldPort {
   int fd_ = -1;
 };
 
-TEST(AdminConsoleTransport, PortSettingAndTheNineAboveIt) {
+// A free loopback port number (free when asked: the console binds it right after).
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// The console binds exactly its port or does not start; the bound port is written beside
+// the token, and a port taken by another program leaves no port file that points at it.
+TEST(AdminConsoleTransport, ExactlyTheConfiguredPortOrNone) {
   struct Case {
     const char* value;
     int port;
   };
-  for (const Case& c : std::vector<Case>{{nullptr, 8787}, {"", 8787}, {"0", 8787}, {"65536", 8787}, {"-5", 8787},
+  for (const Case& c : std::vector<Case>{{nullptr, 8787}, {"", 8787}, {"0", 0}, {"65536", 8787}, {"-5", 8787},
                                          {"abc", 8787}, {"12.5", 8787}, {" 9000 ", 9000}, {"+9000", 9000},
                                          {"1", 1}, {"65535", 65535}}) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
     EXPECT_EQ(AdminConsoleServer::ResolvePort(c.value), c.port);
   }
+  auto portFile = [](const ConsoleRig& rig) { return rig.dir.path() / "data" / AdminConsoleServer::PortFileName; };
 
-  // Ports past 65535 fail like taken ones: with 65530 to 65535 held nothing is left.
+  // 0: a port the system picks, written beside the token; gone when the console stops.
+  std::filesystem::path written;
   {
-    std::vector<std::unique_ptr<HeldPort>> held;
-    for (int p = 65526; p <= 65527; ++p) held.push_back(std::make_unique<HeldPort>(p));
-    ::setenv(AdminConsoleServer::PortVariable, "65526", 1);
+    ::setenv(AdminConsoleServer::PortVariable, "0", 1);
     ConsoleRig rig({}, AdminConsoleServer::Listen::ResolvedPort);
-    EXPECT_EQ(rig.port(), 65528);
-    EXPECT_TRUE(rig.console()->running());
+    ::unsetenv(AdminConsoleServer::PortVariable);
+    ASSERT_TRUE(rig.console()->running());
+    EXPECT_GT(rig.port(), 0);
+    written = portFile(rig);
+    EXPECT_EQ(test::ReadText(written.string()), std::to_string(rig.port()));
+    EXPECT_EQ(rig.Send(test::Request("GET", "/api/status", rig.Token())).statusLine, "HTTP/1.1 200 OK");
+    AdminConsoleServer::StopAndDispose();
+    EXPECT_FALSE(std::filesystem::exists(written));
   }
-  std::vector<std::unique_ptr<HeldPort>> held;
-  for (int p = 65530; p <= 65535; ++p) held.push_back(std::make_unique<HeldPort>(p));
-  ::setenv(AdminConsoleServer::PortVariable, "65530", 1);
+
+  // Taken by another program: no console, an error, the world runs on.
+  const int taken = FreePort();
+  HeldPort squatter(taken);
+  ::setenv(AdminConsoleServer::PortVariable, std::to_string(taken).c_str(), 1);
   ConsoleRig rig({}, AdminConsoleServer::Listen::ResolvedPort);
   ::unsetenv(AdminConsoleServer::PortVariable);
   ASSERT_NE(rig.console(), nullptr) << "the object stays";
   EXPECT_FALSE(rig.console()->running());
-  EXPECT_TRUE(rig.world->LogContains("[AdminConsole] Başlatılamadı (port 65530): "));
+  EXPECT_TRUE(rig.world->LogContains("[AdminConsole] Başlatılamadı (port " + std::to_string(taken) + "): "));
+  EXPECT_FALSE(std::filesystem::exists(portFile(rig))) << "nothing points the operator at the squatter";
   // The world runs on, and the console's frames still sample the frame times.
   // The first window: eleven frames of 1 s and one of 40 ms (no hitch) close it at 11 s.
   for (int i = 0; i < 13; ++i) rig.world->Step(i == 3 ? 0.04 : 1.0);
@@ -206,7 +275,9 @@ TEST(AdminConsoleTransport, PortSettingAndTheNineAboveIt) {
   EXPECT_NEAR(stats.MaxMs, 1000, 0.01);
 }
 
-TEST(AdminConsoleTransport, TenWrongTokensLockEveryoneOutForAMinute) {
+// Ten wrong tokens in a row lock out every request without the right token for a minute;
+// the right token is always let in and lifts the lockout.
+TEST(AdminConsoleTransport, TenWrongTokensLockOutGuessesButNeverTheRightToken) {
   ConsoleRig rig;
   const std::string token = rig.Token();
   auto badtokens = [&](std::string_view kind) {
@@ -243,19 +314,29 @@ TEST(AdminConsoleTransport, TenWrongTokensLockEveryoneOutForAMinute) {
     rig.world->utc().SetFixedUnixSeconds(ConsoleRig::kStartUnix + seconds);
     rig.Step();
     SCOPED_TRACE(seconds);
-    for (const std::string& req : {test::Request("GET", "/api/status", token), test::Request("GET", "/", std::nullopt)}) {
-      const ConsoleAnswer a = rig.Send(req);
+    for (const auto& guess : {std::optional<std::string>("z"), std::optional<std::string>()}) {
+      const ConsoleAnswer a = rig.Send(test::Request("GET", "/api/status", guess));
       EXPECT_EQ(a.statusLine, "HTTP/1.1 429 Too Many Requests");
       EXPECT_EQ(a.body, locked);
     }
+    // The page carries no secret: the operator can always load it.
+    EXPECT_NE(rig.Send(test::Request("GET", "/", std::nullopt)).statusLine, "HTTP/1.1 429 Too Many Requests");
   }
-  rig.world->utc().SetFixedUnixSeconds(ConsoleRig::kStartUnix + 60);
-  rig.Step();
+  EXPECT_EQ(badtokens("console.badtoken"), 14) << "guesses during the lockout are not counted again";
+  // The right token gets in during the lockout and ends it.
   EXPECT_EQ(rig.Send(test::Request("GET", "/api/status", token)).statusLine, "HTTP/1.1 200 OK");
-  // The count starts from 0 after a lockout: nine more wrong ones lock nothing.
-  for (int i = 0; i < 9; ++i) rig.Send(test::Request("GET", "/api/status", "y"));
-  EXPECT_EQ(rig.Send(test::Request("GET", "/api/status", token)).statusLine, "HTTP/1.1 200 OK");
+  EXPECT_EQ(rig.Send(test::Request("GET", "/api/status", "y")).statusLine, "HTTP/1.1 401 Unauthorized");
+  // The count starts from 0 after a lockout: nine wrong ones lock nothing.
+  for (int i = 0; i < 7; ++i) rig.Send(test::Request("GET", "/api/status", "y"));
+  EXPECT_EQ(rig.Send(test::Request("GET", "/api/status", "y")).body, denied);
   EXPECT_EQ(badtokens("console.lockout"), 1);
+  // Ten again lock again, and the lockout ends by itself after the minute.
+  EXPECT_EQ(rig.Send(test::Request("GET", "/api/status", "y")).body, denied);
+  EXPECT_EQ(badtokens("console.lockout"), 2);
+  EXPECT_EQ(rig.Send(test::Request("GET", "/api/status", "y")).body, locked);
+  rig.world->utc().SetFixedUnixSeconds(ConsoleRig::kStartUnix + 59 + 60);
+  rig.Step();
+  EXPECT_EQ(rig.Send(test::Request("GET", "/api/status", "y")).body, denied);
   EXPECT_EQ(rig.world->LogContains(token), false) << "the token is never logged";
 }
 

@@ -49,6 +49,7 @@ class ConsoleSocket {
     }
   }
   void EndWriting() { ::shutdown(fd_, SHUT_WR); }
+  int fd() const { return fd_; }
   // Everything until the server closes (or resets) the connection.
   std::string ReadAll() {
     std::string out;
