@@ -2042,6 +2042,8 @@ TEST_F(PlayerEndToEnd, RenamesTheShipAndSailsAnotherDesignThatASecondPlayerSees)
     files.AtSea(watcher->id, kMapNumber, kMapLayer, WaterNear(protocol, at + engine::Vec2{3, 0}));
     ASSERT_TRUE(files.Finish(30000));
   }
+  // The watcher is one of the operator's default admins: staff whose name nobody may take.
+  test::WriteText(std::filesystem::path(rig.serverData()) / "default_admin_ids.txt", std::to_string(watcher->id) + "\n");
   ASSERT_TRUE(startServer()) << "server start: not listening" << report();
 
   Sailor a(protocol, "reis", captain->token), b(protocol, "gozcu", watcher->token);
@@ -2057,12 +2059,17 @@ TEST_F(PlayerEndToEnd, RenamesTheShipAndSailsAnotherDesignThatASecondPlayerSees)
   until(2.0, [] { return false; });
   EXPECT_EQ(mb.designs[shipA], PlayerShipSkinOnline::DefaultSkinId);
 
+  // --- step: a rename to the default admin's name spelt in Cyrillic look-alikes (о, с) is
+  // refused silently: had it been taken, its cooldown would hold back the rename after it ---
+  const std::string lookAlike = "g\u043ez\u0441u";
+  a.client.Command(ma.profile, net::RemoteCallId("PlayerShipProfileOnline", "CmdChangePlayerName"), lookAlike);
   // What the general page's save button and a design card send.
   a.client.Command(ma.profile, net::RemoteCallId("PlayerShipProfileOnline", "CmdChangePlayerName"), std::string("ReisDeniz"));
   a.client.Command(ma.skins, net::RemoteCallId("PlayerShipSkinOnline", "CmdSelectSkin"), int32_t{3});
   ASSERT_TRUE(until(15, [&] { return mb.names[shipA] == "ReisDeniz" && mb.designs[shipA] == 3; }))
       << "the watcher reads: " << mb.names[shipA] << " / design " << mb.designs[shipA] << report();
   EXPECT_EQ(ma.names[shipA], "ReisDeniz");
+  EXPECT_NE(mb.names[shipA], lookAlike);
   EXPECT_EQ(ma.designs[shipA], 3);
   // A design above the elite level is refused: the watcher keeps reading design 3.
   a.client.Command(ma.skins, net::RemoteCallId("PlayerShipSkinOnline", "CmdSelectSkin"), int32_t{9});
