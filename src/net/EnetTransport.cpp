@@ -456,6 +456,11 @@ int EnetServerTransport::InterceptConnect(const uint8_t* command, size_t length)
   }
   if (fromAddress >= settings_.maxPeersPerAddress) {
     Refuse(from.host, Refusal::PerAddress);
+    // Half-open peers of the address hold some of its places (a flood of forged requests from
+    // it, say) and free them within their short life: a client that can, asks again soon
+    // rather than waiting for ENet's resends, whose gaps double (0.5, 1, 2, 4 s ...).
+    if (halfOpenFromAddress > 0 && ENET_NET_TO_HOST_32(connect.data) == kBusyRetryAware)
+      AnswerBusy(from.host, from.port, ENET_NET_TO_HOST_16(connect.outgoingPeerID));
     return 1;
   }
   // Before a free slot is even looked for: half-open peers never take the last slots, and
@@ -537,11 +542,23 @@ void EnetServerTransport::ShortenHalfOpenTimeouts() {
   // ENet gives a new peer its default time-out (30 s) until the handshake completes; the
   // connect event then sets the connection's own. A half-open peer that never answers goes
   // after the short one, silently (ENet resets a peer that times out before it connected).
+  //
+  // ENet looks at a peer's time-out only when it resends, and its resend gaps double (0.5,
+  // 1, 2 s), so a 2 s time-out alone would end such a peer after 3.5 s. Its life is counted
+  // here instead, on ENet's own clock, so the places a flood of forged requests took are free
+  // again within the short time-out once the flood stops.
   const uint32_t ms = settings_.halfOpenTimeoutMs;
   if (ms == 0) return;
+  halfOpenSince_.resize(host_->peerCount, 0);
   for (size_t i = 0; i < host_->peerCount; ++i) {
     ENetPeer& p = host_->peers[i];
-    if (HalfOpen(p) && p.timeoutMaximum != ms) enet_peer_timeout(&p, 0, ms, ms);
+    if (!HalfOpen(p)) continue;
+    if (p.timeoutMaximum != ms) {
+      enet_peer_timeout(&p, 0, ms, ms);
+      halfOpenSince_[i] = host_->serviceTime;
+    } else if (static_cast<uint32_t>(host_->serviceTime - halfOpenSince_[i]) >= ms) {
+      enet_peer_reset(&p);
+    }
   }
 }
 

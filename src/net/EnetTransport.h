@@ -211,6 +211,7 @@ class EnetServerTransport final : public ServerTransport {
   std::vector<std::unique_ptr<EnetPeerQueue>> retired_;
   std::vector<int> holding_;  // connections with held-back packets
   double now_ = 0;
+  std::vector<uint32_t> halfOpenSince_;  // per ENet peer slot: ENet's time it was first seen half-open
   std::unordered_map<uint32_t, Bucket> buckets_;  // IPv4 address (network order) -> connect tokens
   // IPv4 address -> when its recent handshakes completed, oldest first.
   std::unordered_map<uint32_t, std::deque<double>> handshakes_;

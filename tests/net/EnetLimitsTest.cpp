@@ -329,6 +329,49 @@ TEST(EnetLimits, HalfOpenPeersHaveTheirOwnCapAndAShortLifeAndNeverDisplaceAPlaye
   EXPECT_NE(server.Address(playerId), "") << "the player is still connected";
 }
 
+// After a flood of forged requests from one address, its places are free again within the
+// half-open time-out (counted on ENet's clock, here moved by the test, not ENet's doubling
+// resend gaps, which alone would keep them 3.5 s), and a real client of that address refused
+// meanwhile is told to ask again soon instead of waiting for ENet's resends.
+TEST(EnetLimits, AFloodsPlacesFreeWithinTheShortTimeOutAndRefusedClientsRetrySoon) {
+  engine::World w({.name = "server", .batchMode = true});
+  engine::World::Scope scope(w);
+  EnetSettings s;
+  s.maxPeers = 64;
+  s.maxPeersPerAddress = 3;
+  s.maxHalfOpenPerAddress = 0;  // the address's whole share half-open
+  s.halfOpenTimeoutMs = 2000;
+  s.connectsPerSecondPerAddress = 0;
+  EnetServerTransport server(s);
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
+  std::vector<TransportEvent> events;
+  auto poll = [&] {
+    for (int i = 0; i < 3; ++i) server.Poll(0, events);
+  };
+  RawUdp flood("127.0.5.1");
+  ASSERT_TRUE(flood.ok());
+  const enet_uint32 start = enet_time_get();
+  for (uint32_t id = 1; id <= 200; ++id) flood.SendConnect(server.port(), id);
+  poll();
+  ASSERT_EQ(flood.Verified().size(), 3u);
+
+  RawUdp client("127.0.5.1");  // a real client's port on the flooding address
+  ASSERT_TRUE(client.ok());
+  client.SendConnect(server.port(), 900, kEnetBusyRetryAware);
+  poll();
+  EXPECT_EQ(client.Disconnects(), std::vector<uint32_t>{kEnetBusyRetrySoon});
+  EXPECT_GT(server.refusals().perAddress, 0u);
+
+  // ENet's clock past the resends at 0.5 and 1.5 s and then the time-out.
+  for (enet_uint32 at : {600u, 1600u, 2100u}) {
+    enet_time_set(start + at);
+    poll();
+  }
+  client.SendConnect(server.port(), 901, kEnetBusyRetryAware);
+  poll();
+  EXPECT_TRUE(client.Verified().contains(901)) << "the flood's half-open peers outlived the time-out";
+}
+
 // Players behind one router: each handshake an address completed earns it a half-open slot,
 // a forged source earns none; a refused request of a current client is answered "busy", and
 // sixteen clients of one address connecting at once all get in.
