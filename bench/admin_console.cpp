@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <span>
 #include <memory>
@@ -121,6 +123,49 @@ void BM_RequestsFrom16Clients(benchmark::State& state) {
   state.counters["failed"] = static_cast<double>(failed);
 }
 BENCHMARK(BM_RequestsFrom16Clients)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// How long the operator's request takes while 64 local clients hold connections open, each
+// having sent only the start of a request (they send nothing more while it runs); the
+// counter "max_ms" is the slowest answer, for the 1 s goal.
+void BM_OperatorRequestWith64SlowClients(benchmark::State& state) {
+  ConsoleWorld w(AdminConsoleServer::Listen::EphemeralPort);
+  const int port = AdminConsoleServer::ActivePort();
+  std::string token;
+  {
+    std::ifstream in(w.dir / AdminConsoleServer::TokenFileName);
+    std::getline(in, token);
+  }
+  std::vector<int> slow;
+  for (int i = 0; i < 64; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) ::send(fd, "GET /api/st", 11, MSG_NOSIGNAL);
+    slow.push_back(fd);
+  }
+  const std::string request = "GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Console-Token: " + token + "\r\n\r\n";
+  double maxMs = 0;
+  int64_t failed = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> done{false};
+    std::string answer;
+    std::thread operatorThread([&] {
+      answer = Get(port, request);
+      done = true;
+    });
+    while (!done.load()) AdminConsoleServer::PumpNow();
+    operatorThread.join();
+    failed += answer.rfind("HTTP/1.1 200 OK", 0) != 0;
+    maxMs = std::max(maxMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  for (int fd : slow) ::close(fd);
+  state.counters["max_ms"] = maxMs;
+  state.counters["failed"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_OperatorRequestWith64SlowClients)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 std::vector<uint8_t> Framed(std::span<const uint8_t> message) {
   net::NetworkWriter w;
