@@ -45,13 +45,51 @@ std::string StateText(const PlayerCastleOnline& c) {
   return Join(c.slotLevels) + "|" + Join(c.slotSkills) + "|" + Join(c.skillLevels);
 }
 
+}  // namespace
+
+CastleDatabase CastleRunTable(const CastleDatabase& shipped) {
+  CastleDatabase table = shipped;
+  table.active = true;
+  table.skills.clear();
+  // Level n gives n steps of the value and costs n times the first price.
+  auto add = [&](const char* id, int castle, CastleStat stat, float step, int64_t firstCost) {
+    CastleDatabase::Skill s;
+    s.id = id;
+    s.displayName = id;
+    s.description = "{0}";
+    s.castle = castle;
+    s.stat = stat;
+    for (size_t i = 0; i < s.values.size(); ++i) {
+      s.values[i] = step * static_cast<float>(i + 1);
+      s.costs[i] = firstCost * static_cast<int64_t>(i + 1);
+    }
+    table.skills.push_back(std::move(s));
+  };
+  // Slots 0 to 2 are the fore castle's, 3 to 5 the main one's, 6 to 8 the aft one's.
+  add("reinforced_hull", 0, CastleStat::MaxHpFlat, 5000, 15000);
+  add("centerboard", 0, CastleStat::SpeedFlat, 0.02f, 20000);
+  add("adamantine_hull", 0, CastleStat::DamageTakenReductionPercent, 2, 20000);
+  add("cannon_loader", 0, CastleStat::CannonReloadSeconds, 1, 20000);
+  add("gunpowder_flask", 1, CastleStat::DamagePercent, 1, 20000);
+  add("astrolabe", 1, CastleStat::HitChancePercent, 1, 20000);
+  add("carpentry_expertise", 1, CastleStat::RepairSpeedPercent, 5, 20000);
+  add("cannon_storage", 2, CastleStat::WeaponSlotsFlat, 2, 20000);
+  return table;
+}
+
+namespace {
+
 engine::Routine CastleServerTest(ServerLogger& logger, int firstBot, bool uiMode) {
   ReportWriter r = ServerLogger::OpenReport(uiMode ? "castleui_server.csv" : "castle_server.csv");
   auto T = [&r](std::string_view key, const ReportValue& v) { ServerLogger::T(r, key, v); };
   const int account = kAccountBase + firstBot;
   engine::World& w = logger.world();
 
-  if (const CastleDatabase* db = CastleDatabase::Load(); db && !db->active) {
+  // The full run installs its own skills, laid out as its slot order needs (the shipped castle
+  // names, slot prices and activation price stay); the interface run keeps the shipped table.
+  if (const CastleDatabase* db = CastleDatabase::Load(); db && !uiMode) {
+    CastleDatabase::Install(w, CastleRunTable(*db));
+  } else if (db && !db->active) {
     CastleDatabase on = *db;
     on.active = true;
     CastleDatabase::Install(w, std::move(on));

@@ -10,6 +10,12 @@
 namespace tdw {
 
 class ServerLogger;
+class CastleDatabase;
+
+// The full run's castle table: the shipped castles and slot prices with the run's eight
+// skills (reinforced hull, centreboard, adamantine hull and cannon loader in the fore castle,
+// gunpowder flask, astrolabe and carpentry in the main one, cannon storage aft).
+CastleDatabase CastleRunTable(const CastleDatabase& shipped);
 
 engine::Routine StartCastleServerTest(ServerLogger& logger, const RunArgs& args);
 

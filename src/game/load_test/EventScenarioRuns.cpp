@@ -115,9 +115,17 @@ engine::Vec2 WaterBeside(const engine::GameObject& g, engine::Vec2 offset) {
   return WorldBlocker::GetNearestWater({p.x + offset.x, p.y + offset.y});
 }
 
-// A dedicated server draws nothing: its ships and glitters carry no sprite renderer, which
-// the reports write as "?".
-constexpr const char* kNoSprite = "?";
+// A dedicated server draws nothing; the rows name what it knows of the look instead: a
+// glitter's first animation frame (its kind when it has none), a ship's template.
+std::string GlitterSprite(const GlitterPickupOnline& g) {
+  if (!g.definition) return "-";
+  return g.definition->animationFrames.empty() ? g.definition->glitterId : g.definition->animationFrames.front();
+}
+
+std::string ShipSprite(const engine::GameObject* ship) {
+  auto* identity = ship ? ship->GetComponent<net::NetworkIdentity>() : nullptr;
+  return identity && !identity->prefabId().empty() ? identity->prefabId() : std::string("-");
+}
 
 // --- the Champions glitters ---
 
@@ -221,6 +229,7 @@ engine::Routine ChampGlitterServerTest(ServerLogger& logger, RunArgs args) {
         });
     const int64_t goldBefore = Gold(player), pearlBefore = Pearls(player);
     const std::string name = target->definition->displayName;
+    const std::string sprite = GlitterSprite(*target);
     const engine::Vec2 at = Plane(target->gameObject());
     Teleport(account, at, map, 1);
     const double teleported = world.time().unscaledTime;
@@ -229,7 +238,7 @@ engine::Routine ChampGlitterServerTest(ServerLogger& logger, RunArgs args) {
     co_await WaitSecondsRealtime(0.5);
     player = bot();
     check(key, collected,
-          fmt::format("name={} sprite={} gold +{} pearl +{}", name, kNoSprite, Gold(player) - goldBefore,
+          fmt::format("name={} sprite={} gold +{} pearl +{}", name, sprite, Gold(player) - goldBefore,
                       Pearls(player) - pearlBefore));
   }
 
@@ -317,7 +326,7 @@ engine::Routine FreedomServerTest(ServerLogger& logger, RunArgs args) {
   for (const auto& [heading, name] : headings) {
     sail(heading);
     co_await WaitSecondsRealtime(4);
-    ServerLogger::T(w, "2_heading_" + name, std::string("sprite=") + kNoSprite);
+    ServerLogger::T(w, "2_heading_" + name, "sprite=" + ShipSprite(ship.Get() ? &ship->gameObject() : nullptr));
   }
 
   if (auto* s = ship.Get()) {
@@ -329,8 +338,9 @@ engine::Routine FreedomServerTest(ServerLogger& logger, RunArgs args) {
   sail({6, 4});
   co_await WaitSecondsRealtime(4);
   ServerLogger::T(w, "2_damaged_35pct",
-                  ship.Get() ? fmt::format("sprite={} hp={}/{}", kNoSprite, ship->currentHp.Value(), ship->maxHp.Value())
-                             : fmt::format("sprite={} hp=-", kNoSprite));
+                  ship.Get() ? fmt::format("sprite={} hp={}/{}", ShipSprite(&ship->gameObject()), ship->currentHp.Value(),
+                                           ship->maxHp.Value())
+                             : std::string("sprite=- hp=-"));
   co_await WaitSecondsRealtime(4);
 
   const int64_t pearlA = Pearls(botA()), pearlB = Pearls(botB());

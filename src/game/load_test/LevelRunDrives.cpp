@@ -141,6 +141,11 @@ void QuestRunContext::Warn(std::string_view key, std::string_view info) {
   if (tw) ServerLogger::T(*tw, "WARN " + std::string(key), info);
 }
 
+void QuestRunContext::Skip(std::string_view key, std::string_view info) {
+  ++skips;
+  if (tw) ServerLogger::T(*tw, "SKIP " + std::string(key), info);
+}
+
 int QuestRunContext::Prog(std::string_view questId, int goal) const {
   auto* db = QuestDatabase::Instance();
   const QuestDefinition* d = db ? db->GetQuest(questId) : nullptr;
@@ -181,6 +186,8 @@ engine::Routine RunQuest(QuestRunContext& c, QuestDefinition d, int level) {
   const int64_t p0 = c.w ? c.w->pearl.Value() : 0;
   const int x0 = c.Xp();
   bool realAction = false;
+  // The goal kinds of the quest that the runner does not play.
+  std::string unplayed;
 
   (*c.accept)(id);
   co_await engine::NextFrame();
@@ -224,6 +231,7 @@ engine::Routine RunQuest(QuestRunContext& c, QuestDefinition d, int level) {
       case QuestGoalType::DamageNPC:
       case QuestGoalType::OpenChest:
         c.Warn("goal_type " + id, std::string(QuestGoalTypeName(goal.goalType)) + " not exercised by this test");
+        unplayed += (unplayed.empty() ? "" : ",") + std::string(QuestGoalTypeName(goal.goalType));
         break;
     }
   }
@@ -236,6 +244,21 @@ engine::Routine RunQuest(QuestRunContext& c, QuestDefinition d, int level) {
     std::vector<std::string> counts;
     for (int32_t n : c.q->GetProgress(id, d.goals.size())) counts.push_back(std::to_string(n));
     progress = Join(counts, "/");
+  }
+  // A goal of a kind the runner plays that still lacks its count keeps the failure.
+  bool playedShort = false;
+  for (int gi = 0; stillActive && gi < static_cast<int>(d.goals.size()); ++gi) {
+    const QuestGoalType t = d.goals[gi].goalType;
+    const bool played = t != QuestGoalType::KillPlayer && t != QuestGoalType::DamageNPC && t != QuestGoalType::OpenChest;
+    playedShort = playedShort || (played && c.Prog(id, gi) < d.goals[gi].requiredCount);
+  }
+  if (!ok && stillActive && !unplayed.empty() && !playedShort) {
+    // Unfinished only for want of the goals the runner does not play: no verdict on the quest.
+    c.skippedQuests.insert(id);
+    c.Skip(L + "_complete_" + id, "goals not played (" + unplayed + ") active=" + util::ToText(stillActive) +
+                                      " progress=" + progress);
+    (*c.abandon)(id);
+    co_return;
   }
   c.Check(L + "_complete_" + id, ok, "active=" + util::ToText(stillActive) + " progress=" + progress);
   if (!ok) {

@@ -55,6 +55,7 @@ struct QuestRunContext {
   ReportWriter* tw = nullptr;
   int fails = 0;
   int warns = 0;
+  int skips = 0;
   int acc = 0;
   engine::Handle<engine::GameObject> p;
   engine::Handle<PlayerQuestOnline> q;
@@ -70,6 +71,8 @@ struct QuestRunContext {
   float markerRadius = 2;
   SpawnMaps spawnMaps;
   NameSet realKillTried, realKillOk;
+  // Quests left unfinished because a goal is of a kind the runner does not play.
+  NameSet skippedQuests;
   bool glitterTried = false;
   // The caller named in the journal of the harpoons a real kill hands out.
   std::string caller = "LevelRunServerTest";
@@ -80,6 +83,8 @@ struct QuestRunContext {
 
   void Check(std::string_view key, bool ok, std::string_view info);
   void Warn(std::string_view key, std::string_view info);
+  // A check the runner cannot make (a goal kind it does not play): "SKIP <key>", no failure.
+  void Skip(std::string_view key, std::string_view info);
   // The goal's count on the bot; -1 for an unknown quest or one that is not active.
   int Prog(std::string_view questId, int goal) const;
   // A sunk bot is respawned through its own command; then its hit points are full.

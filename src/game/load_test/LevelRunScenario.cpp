@@ -111,13 +111,19 @@ engine::Routine LevelRunServerTest(ServerLogger& logger, int bot) {
     const int before = c.Level();
     co_await RunQuest(c, testCopy, L);
     if (!c.lv) break;
-    c.Check(key + "_levelup_by_test", c.Level() == before + 1, std::to_string(before) + " -> " + std::to_string(c.Level()));
+    if (c.Level() == before && c.skippedQuests.count(testCopy.questId))
+      c.Skip(key + "_levelup_by_test", "level test " + testCopy.questId + " not finished by the runner: " +
+                                           std::to_string(before) + " -> " + std::to_string(c.Level()));
+    else
+      c.Check(key + "_levelup_by_test", c.Level() == before + 1,
+              std::to_string(before) + " -> " + std::to_string(c.Level()));
     // The next level is still checked when the test did not raise this one.
     if (c.Level() == before) c.lv->currentLevel = before + 1;
   }
 
   ServerLogger::T(tw, "SUMMARY",
                   "fails=" + std::to_string(c.fails) + " warns=" + std::to_string(c.warns) +
+                      " skips=" + std::to_string(c.skips) +
                       " finalLevel=" + std::to_string(c.Level()) + " xp=" + std::to_string(c.Xp()) +
                       " realKills=" + std::to_string(c.realKillOk.size()) + "/" + std::to_string(c.realKillTried.size()));
   if (c.st) c.st->adminGodMode = false;

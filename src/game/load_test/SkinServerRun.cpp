@@ -68,8 +68,8 @@ engine::Routine SkinServerTest(ServerLogger& logger, int firstBot) {
   // The expectation is the table's difference of the two skins' hit-point bonuses.
   const int expected = (hpDef ? hpDef->bonusHp : 0) - (baseDef ? baseDef->bonusHp : 0);
   ServerLogger::T(w, "1_hp_bonus",
-                  fmt::format("skin1 maxHp={} -> {}(109) maxHp={} diff={} (expect +{}) selected={}", h0,
-                              hpDef ? hpDef->skinName : std::string("?"), h1, h1 - h0, expected,
+                  fmt::format("skin1 maxHp={} -> {}({}) maxHp={} diff={} (expect +{}) selected={}", h0,
+                              hpDef ? hpDef->skinName : std::string("?"), hpSkin, h1, h1 - h0, expected,
                               skin->selectedSkinId.Value()));
 
   skin->ServerLoadSkinNow();
@@ -119,7 +119,8 @@ engine::Routine SkinServerTest(ServerLogger& logger, int firstBot) {
   const double expectedRatio = (1.0 + (npcDef ? npcDef->bonusNpcDamagePercent : 0) / 100.0) /
                                (1.0 + (base ? base->bonusNpcDamagePercent : 0) / 100.0);
   ServerLogger::T(w, "4_npc_damage",
-                  fmt::format("skin1 hit={} Jack(126) hit={} ratio={} (expect {}) mult={}", d0, d1,
+                  fmt::format("skin1 hit={} {}({}) hit={} ratio={} (expect {}) mult={}", d0,
+                              npcDef ? npcDef->skinName : std::string("?"), npcSkin, d1,
                               d0 < 1 ? std::string("?") : ToText(static_cast<double>(d1) / d0, "0.000"),
                               ToText(expectedRatio, "0.000"), ToText(bonus->GetNpcDamageMultiplier(), "0.00")));
   skin->ServerSelectSkin(before);

@@ -12,6 +12,10 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/npc/MonsterIdentityOnline.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcPatrolController.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "util/CompositeFormat.h"
 #include "util/NumberFormat.h"
@@ -23,6 +27,10 @@ namespace {
 constexpr double kMeasureSeconds = 3;
 constexpr int kSailsOfEach = 3;
 constexpr int kStonesEach = 5;
+// Computer ships and monsters within this distance of the start are sent this far behind it.
+constexpr float kClearRadius = 40;
+// Longer than the whole run: the computer ships' cruise is held that long.
+constexpr float kRunHoldSeconds = 180;
 
 std::string PointText(engine::Vec2 p) {
   return "(" + util::ToText(p.x, "F2") + ", " + util::ToText(p.y, "F2") + ")";
@@ -31,6 +39,35 @@ std::string PointText(engine::Vec2 p) {
 engine::Vec2 Plane(const engine::GameObject& g) {
   const engine::Vec3 p = g.transform().position();
   return {p.x, p.y};
+}
+
+// Sends the computer ships and sea monsters near the measured line away and holds the ships'
+// cruise for the run: a chase or a shot would slow, damage or block the ship being timed.
+int ClearSeaAround(engine::World& world, int mapNumber, int mapLayer, engine::Vec2 start, engine::Vec2 target,
+                   const MapBox& box) {
+  const engine::Vec2 dir = engine::Vec2{target.x - start.x, target.y - start.y}.Normalized();
+  int moved = 0;
+  auto away = [&](engine::GameObject& g) {
+    auto* location = g.GetComponent<MapLocationOnline>();
+    if (!location || location->mapNumber.Value() != mapNumber || location->mapLayer.Value() != mapLayer) return;
+    auto* mover = g.GetComponent<ShipMovement>();
+    const engine::Vec2 at = Plane(g);
+    if (!mover || std::hypot(at.x - start.x, at.y - start.y) > kClearRadius) return;
+    // Behind the start, as far as the map allows, on open water.
+    engine::Vec2 to{start.x - dir.x * kClearRadius, start.y - dir.y * kClearRadius};
+    to.x = std::clamp(to.x, box.center.x - box.extents.x + 1, box.center.x + box.extents.x - 1);
+    to.y = std::clamp(to.y, box.center.y - box.extents.y + 1, box.center.y + box.extents.y - 1);
+    to = WorldBlocker::GetNearestWater(to);
+    mover->StopNow();
+    mover->ForceSetPosition({to.x, to.y, 0});
+    ++moved;
+  };
+  for (auto* npc : world.FindObjectsOfType<NpcIdentityOnline>()) {
+    if (auto* patrol = npc->GetComponent<NpcPatrolController>()) patrol->ServerPausePatrol(kRunHoldSeconds);
+    away(npc->gameObject());
+  }
+  for (auto* monster : world.FindObjectsOfType<MonsterIdentityOnline>()) away(monster->gameObject());
+  return moved;
 }
 
 }  // namespace
@@ -109,6 +146,8 @@ engine::Routine SpeedServerTest(ServerLogger& logger, int bot) {
   }
 
   stats->currentHp = stats->maxHp.Value();
+  // The hit points stay full through the run: a low ship sails slower.
+  stats->adminGodMode = true;
   const int mapNumber = location->mapNumber.Value(), mapLayer = location->mapLayer.Value();
   const MapBox box = layout->GetMapBounds(mapNumber, mapLayer);
   const engine::Vec2 start = Plane(*ship);
@@ -118,6 +157,7 @@ engine::Routine SpeedServerTest(ServerLogger& logger, int bot) {
   ServerLogger::T(w, "setup",
                   "map=" + std::to_string(mapNumber) + "-" + std::to_string(mapLayer) + " start=" + PointText(start) +
                       " target=" + PointText(target) + " maxEquippedSails=" + std::to_string(sails->maxEquippedSails));
+  auto& world = logger.world();
   const std::string square = ServerLogger::Fixture("square_sail");
   const std::string rig = ServerLogger::Fixture("rig_sail");
   const std::string stone = ServerLogger::Fixture("speed_stone");
@@ -128,8 +168,18 @@ engine::Routine SpeedServerTest(ServerLogger& logger, int bot) {
   buffs->ServerClearCrystalBlessing();
   co_await engine::WaitSeconds(0.5);
 
+  // Before each measurement: the sea near the line cleared again and the hit points full.
   auto measure = [&](const char* label) {
+    ClearSeaAround(world, mapNumber, mapLayer, start, target, box);
+    if (ship)
+      if (auto* s = ship->GetComponent<PlayerStatsOnline>()) s->currentHp = s->maxHp.Value();
     return MeasureSpeed(logger, w, label, ship.Get(), start, target, kMeasureSeconds);
+  };
+  // A stone's use starts the shared cooldown of both stones; each step measures its own stone.
+  auto useStone = [&](const std::string& id) {
+    if (!ship) return;
+    if (auto* held = ship->GetComponent<PlayerItemInventoryOnline>()) held->SetSpeedGroupCooldown(0);
+    (*use)(id);
   };
   co_await measure("A_base_no_sails");
   (*equip)(square, int32_t{1});
@@ -143,10 +193,10 @@ engine::Routine SpeedServerTest(ServerLogger& logger, int bot) {
   if (!ship) co_return;
   items->itemAmounts.Set(stone, kStonesEach);
   items->itemAmounts.Set(strongStone, kStonesEach);
-  (*use)(stone);
+  useStone(stone);
   co_await measure("E_speed_stone");
   co_await engine::WaitSeconds(21);
-  (*use)(strongStone);
+  useStone(strongStone);
   co_await measure("F_strong_speed_stone");
   co_await engine::WaitSeconds(5);
   if (!ship) co_return;
@@ -158,11 +208,13 @@ engine::Routine SpeedServerTest(ServerLogger& logger, int bot) {
   co_await engine::WaitSeconds(1);
   (*equip)(rig, int32_t{kSailsOfEach});
   co_await engine::WaitSeconds(16);
-  (*use)(strongStone);
+  useStone(strongStone);
   co_await measure("H_3_rig_plus_strong_stone");
   (*unequipAll)();
   co_await engine::WaitSeconds(6);
   co_await measure("I_base_again");
+  if (ship)
+    if (auto* s = ship->GetComponent<PlayerStatsOnline>()) s->adminGodMode = false;
   ServerLogger::T(w, "done", true);
 }
 

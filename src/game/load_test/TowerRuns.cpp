@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -153,6 +154,8 @@ std::string ArmAttacker(engine::GameObject* ship, int ammo, std::string_view cal
 }
 
 }  // namespace
+
+int TowerRegenDamagedHp(int maxHp) { return static_cast<int>(int64_t{maxHp} * 2 / 5); }
 
 std::string TowerRunTag(char first, int n) {
   std::string tag(1, first);
@@ -443,7 +446,11 @@ engine::Routine TowerRegenServerTest(ServerLogger& logger, int firstBot) {
     if (A) Press(A.Get(), id, slot);
   };
 
-  setHp(2000000);
+  // The damaged tower stands at two fifths of its maximum (2000000 of a 5000000 tower), so
+  // that a repair can start and one tick fits below the maximum whatever the tier's table says.
+  const int damaged = TowerRegenDamagedHp(max);
+  const int afterTick = static_cast<int>(std::min<int64_t>(max, int64_t{damaged} + m->repairHpPerTick));
+  setHp(damaged);
   T("1_damaged", Snap());
   press();
   co_await engine::WaitSecondsRealtime(0.5);
@@ -453,7 +460,7 @@ engine::Routine TowerRegenServerTest(ServerLogger& logger, int firstBot) {
   co_await engine::WaitSecondsRealtime(0.5);
   T("3_press_again", Snap() + " (expected bank unchanged)");
   co_await engine::WaitSecondsRealtime(m->repairTickSeconds + 1.5);
-  T("4_after_1_minute", Snap() + " (expected hp 2100000, still repairing)");
+  T("4_after_1_minute", Snap() + fmt::format(" (expected hp {}, still repairing)", afterTick));
 
   if (B) {
     RaiseHp(B.Get());

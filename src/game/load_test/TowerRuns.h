@@ -54,6 +54,8 @@ class TowerRunIsland {
 
 // The guild tag of a tower run: the letter, then "A" + (n mod 26) and "A" + (n div 26 mod 26).
 std::string TowerRunTag(char first, int n);
+// The regeneration run's damaged hit points for a tower of that maximum: two fifths of it.
+int TowerRegenDamagedHp(int maxHp);
 
 engine::Routine StartTowerRepairServerTest(ServerLogger& logger, const RunArgs& args);
 engine::Routine StartTowerRegenServerTest(ServerLogger& logger, const RunArgs& args);

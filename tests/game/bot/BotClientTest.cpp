@@ -201,6 +201,7 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     const char* director;                  // the film director added to the bot's object, if any
     bool runRows;                          // the run log gets rows
     const char* probe = "";                // the probe put on the player's object
+    bool plays = false;                    // the play loop acts (sails, buys, attacks)
   };
   const std::vector<Case> cases = {
       // The first entry of the chain that the switches name is taken; a probe ends the frame.
@@ -212,6 +213,13 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
       {{"-crowdmove", "-moveobserve", "-trophydemo"}, "", false, "crowd"},
       {{"-moveobserve", "-movetest"}, "", false, "observe"},
       {{"-movetest", "-islandwar"}, "", false, "test"},
+      {{"-fxprobe"}, "", true, "", true},
+      // A run that drives the ship from the server: the bot's own play loop stays still.
+      {{"-towerrepairtest"}, "", true},
+      {{"-towerregentest"}, "", true},
+      {{"-speedtest"}, "", true},
+      {{"-skintest"}, "", true},
+      {{"-castletest"}, "", true},
   };
   BotRig rig(false);
   int n = 20;
@@ -240,6 +248,7 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
     EXPECT_EQ(rows.size() > 1, c.runRows) << label << "run-log lines " << rows.size();
     const bool fx = std::find(c.args.begin(), c.args.end(), "-fxprobe") != c.args.end();
     EXPECT_EQ(bot->gameObject().GetComponent<FxProbeBot>() != nullptr, fx) << label;
+    EXPECT_EQ(bot->nextAction > 0, c.plays) << label << "the play loop's next action " << bot->nextAction;
     const std::string probe = c.probe;
     if (probe.empty()) continue;
     ASSERT_TRUE(meKept.Alive()) << label;

@@ -1,5 +1,5 @@
-// The castle run on the real module list and "Player" template, with a castle table laid out
-// the way the run's slot order assumes, stepped with the world's clock.
+// The castle run on the real module list, "Player" template and shipped tables, stepped with
+// the world's clock.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,36 +14,9 @@ namespace {
 
 using test::RunReportRows;
 
-// Four skills in the fore castle, three in the main one and one aft, as the run places them.
-void InstallRunLayout(engine::World& w) {
-  CastleDatabase db = *CastleDatabase::Load();
-  db.active = false;  // the run switches the table on
-  db.skills.clear();
-  auto add = [&](const char* id, int castle, CastleStat stat, float step, int64_t firstCost) {
-    CastleDatabase::Skill s;
-    s.id = id;
-    s.castle = castle;
-    s.stat = stat;
-    for (int i = 0; i < 5; ++i) {
-      s.values[static_cast<size_t>(i)] = step * static_cast<float>(i + 1);
-      s.costs[static_cast<size_t>(i)] = firstCost * (i + 1);
-    }
-    db.skills.push_back(s);
-  };
-  add("reinforced_hull", 0, CastleStat::MaxHpFlat, 5000, 15000);
-  add("centerboard", 0, CastleStat::SpeedFlat, 0.02f, 20000);
-  add("adamantine_hull", 0, CastleStat::DamageTakenReductionPercent, 2, 20000);
-  add("cannon_loader", 0, CastleStat::CannonReloadSeconds, 1, 20000);
-  add("gunpowder_flask", 1, CastleStat::DamagePercent, 1, 20000);
-  add("astrolabe", 1, CastleStat::HitChancePercent, 1, 20000);
-  add("carpentry_expertise", 1, CastleStat::RepairSpeedPercent, 5, 20000);
-  add("cannon_storage", 2, CastleStat::WeaponSlotsFlat, 2, 20000);
-  CastleDatabase::Install(w, std::move(db));
-}
-
 struct CastleRunWorld {
-  explicit CastleRunWorld(const char* runSwitch, test::PlayerWorld::SetUp setUp = InstallRunLayout)
-      : w(test::PlayerWorld::Sea::Quiet, std::move(setUp),
+  explicit CastleRunWorld(const char* runSwitch)
+      : w(test::PlayerWorld::Sea::Quiet, {},
           {"-loadtest", "-loadtestlog", reports.path().string(), runSwitch}) {}
   RunReportRows Run(const char* file) {
     auto& bot = w.Connect("brixhuno:1");
@@ -54,6 +27,7 @@ struct CastleRunWorld {
   test::PlayerWorld w;
 };
 
+// On the shipped table: the run installs its own skills and every row meets its expectation.
 TEST(CastleRun, EveryRowShowsWhatTheCastleRulesAndTheTableAnswer) {
   CastleRunWorld s("-castletest");
   const RunReportRows rows = s.Run("castle_server.csv");
@@ -99,19 +73,6 @@ TEST(CastleRun, EveryRowShowsWhatTheCastleRulesAndTheTableAnswer) {
   auto slots = rows.Numbers("14_weapon_slots", R"(max cannons (\d+) -> (\d+))");
   ASSERT_EQ(slots.size(), 2u);
   EXPECT_EQ(slots[1] - slots[0], 2);
-}
-
-TEST(CastleRun, OnTheShippedTableTheRowsShowWhatTheRulesAnswer) {
-  CastleRunWorld s("-castletest", {});
-  const RunReportRows rows = s.Run("castle_server.csv");
-  ASSERT_EQ(rows["done"], "True") << rows["error"];
-  // The shipped hull is a main-castle skill: slot 0 of the fore castle refuses it first.
-  EXPECT_EQ(rows["1_activate_unowned"].rfind("CASTLE_WRONG_CASTLE ", 0), 0u) << rows["1_activate_unowned"];
-  EXPECT_EQ(rows["2_buy_skill_L1"].rfind("CASTLE_OK_SKILL pearls -20000 (expect 20000) level=1", 0), 0u)
-      << rows["2_buy_skill_L1"];
-  // Skills the shipped table lacks are refused, and nothing is spent on them.
-  EXPECT_EQ(rows["9_speed"].rfind("CASTLE_NOT_READY ", 0), 0u) << rows["9_speed"];
-  EXPECT_EQ(rows["15_reload_from_disk"].rfind("same ", 0), 0u) << rows["15_reload_from_disk"];
 }
 
 TEST(CastleRun, InterfaceModeClearsTheCastlesAndGivesPearls) {

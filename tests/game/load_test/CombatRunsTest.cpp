@@ -112,10 +112,13 @@ TEST(CombatRuns, SkinBonusesAreAppliedOnceAndTheNpcBonusScalesTheHit) {
   const std::string hp = s.Row("skin_server.csv", "1_hp_bonus");
   EXPECT_EQ(Field(hp, "diff"), bonus) << hp;
   EXPECT_NE(hp.find("(expect +" + bonus + ")"), std::string::npos) << hp;
-  EXPECT_NE(hp.find(skin(hpSkin)->skinName + "(109)"), std::string::npos) << hp;
+  // The labels name the skins the run used.
+  const std::string hpLabel = skin(hpSkin)->skinName + "(" + std::to_string(hpSkin) + ") maxHp=";
+  ASSERT_NE(hp.find(hpLabel), std::string::npos) << hp;
   EXPECT_EQ(Field(hp, "selected"), std::to_string(hpSkin));
   const std::string h0 = Field(hp, "skin1 maxHp");
-  const std::string h1 = hp.substr(hp.find("(109) maxHp=") + 12, hp.find(" diff") - hp.find("(109) maxHp=") - 12);
+  const size_t h1At = hp.find(hpLabel) + hpLabel.size();
+  const std::string h1 = hp.substr(h1At, hp.find(" diff") - h1At);
   EXPECT_EQ(Field(s.Row("skin_server.csv", "2_reload"), "after reload maxHp"), h1) << "not added twice";
   EXPECT_EQ(Field(s.Row("skin_server.csv", "3_back"), "back to skin1 maxHp"), h0);
 
@@ -124,6 +127,7 @@ TEST(CombatRuns, SkinBonusesAreAppliedOnceAndTheNpcBonusScalesTheHit) {
   ASSERT_GT(percent, 0) << "the NPC skin's fixture needs an NPC-damage bonus";
   EXPECT_EQ(Field(npc, "ratio"), util::ToText(1.0 + percent / 100.0, "0.000")) << npc;
   EXPECT_NE(Field(npc, "skin1 hit"), "0") << npc;
+  EXPECT_NE(npc.find(" " + skin(npcSkin)->skinName + "(" + std::to_string(npcSkin) + ") hit="), std::string::npos) << npc;
   EXPECT_EQ(Field(npc, "mult"), util::ToText(1.0 + percent / 100.0, "0.00")) << npc;
 }
 

@@ -112,15 +112,13 @@ TEST(DailyAllRun, EveryTierOfTheShippedMissionsIsEarnedAndClaimed) {
   s.w.Connect("brixhuno:1");
   auto r = s.RunToEnd(3000);
   ASSERT_EQ(r["done"], "True") << r["error"];
-  // Every claim, completion, title and bonus passes; the only failures are hunts whose monster
-  // the shipped spawners place on no map of the mission's tier, and the rows name them.
+  // Every claim, completion, title, bonus and hunt passes.
   int fails = 0, claims = 0;
   for (const auto& [k, v] : s.Rows()) {
     if (k.rfind("PASS claim ", 0) == 0) ++claims;
     if (k.rfind("FAIL ", 0) != 0) continue;
     ++fails;
-    EXPECT_EQ(k.rfind("FAIL real t", 0), 0u) << k << " = " << v;
-    EXPECT_NE(v.find("' has no spawn on tier maps "), std::string::npos) << k << " = " << v;
+    ADD_FAILURE() << k << " = " << v;
   }
   int tierMissions = 0;
   {
@@ -129,8 +127,11 @@ TEST(DailyAllRun, EveryTierOfTheShippedMissionsIsEarnedAndClaimed) {
   }
   EXPECT_GT(tierMissions, 0);
   EXPECT_EQ(claims, tierMissions) << "every tier mission of the pool";
-  // Known only on maps of another tier: no hunt.
-  EXPECT_EQ(r["FAIL real t2_kill_serpent"], "'Deniz Yılanı' has no spawn on tier maps 6-10");
+  // Each monster hunt finds its monster on a map of the mission's tier.
+  for (const auto& [k, map] : std::vector<std::pair<std::string, std::string>>{
+           {"PASS real t2_kill_serpent", " map 8/1 "}, {"PASS real t3_kill_crab", " map 11/1 "},
+           {"PASS real t3_kill_kraken", " map 14/1 "}})
+    EXPECT_NE(r[k].find(map), std::string::npos) << k << ": " << r[k];
   // Named hunts and the unnamed ones (any computer ship of the tier's maps) are real sinkings.
   EXPECT_EQ(r["PASS real t1_glitter"].rfind("glitter map 3/1 ", 0), 0u) << r["PASS real t1_glitter"];
   for (const char* k : {"PASS real t1_sink_skiff", "PASS real t1_sink_npc", "PASS real t2_sink_npc", "PASS real t3_sink_galleon",

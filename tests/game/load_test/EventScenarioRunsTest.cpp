@@ -191,8 +191,11 @@ TEST(FreedomRun, SharedRewardAndForcedRoundOnTheShippedEvent) {
   EXPECT_NE(start.find(" in_1-8=True "), std::string::npos) << start;
   EXPECT_NE(start.find(" registered=True"), std::string::npos) << start;
   EXPECT_EQ(rows["1_schedule"], "next after 03:10 = 04:00 | after 23:59 = 04 00:00 | interval=2h count=3");
+  // The rows name the template the server built the ship from.
+  const std::string sprite = "sprite=" + ServerLogger::Fixture("Freedom");
   for (const char* h : {"2_heading_up-right", "2_heading_up-left", "2_heading_down-left", "2_heading_down-right"})
-    EXPECT_EQ(rows.count(h), 1u) << h;
+    EXPECT_EQ(rows[h], sprite) << h;
+  EXPECT_EQ(rows["2_damaged_35pct"].rfind(sprite + " hp=", 0), 0u) << rows["2_damaged_35pct"];
 
   // The template's pearls shared 65/35 by damage.
   engine::World::Scope scope(s.w.world());
@@ -234,6 +237,8 @@ TEST(ChampGlitterRun, GlittersFollowTheSwitchAndThePickUpsPay) {
                           "PASS pickup_13", "PASS pickup_1", "PASS off_removed"})
     EXPECT_EQ(rows.count(key), 1u) << key;
   EXPECT_EQ(rows["PASS spawner_in_scene"], "champions glitter spawners=1 wasActive=False");
+  for (const char* key : {"PASS pickup_13", "PASS pickup_1"})
+    EXPECT_FALSE(std::regex_search(rows[key], std::regex(R"( sprite=[?-] )"))) << key << ": " << rows[key];
   EXPECT_EQ(rows["SUMMARY"], "fails=0 restoredActive=False");
   engine::World::Scope scope(s.w.world());
   EXPECT_FALSE(ChampionsLeagueEventManager::Instance()->eventActive.Value()) << "the event's earlier state";

@@ -98,7 +98,9 @@ TEST(LevelRunDrives, DrivesEachGoalKindAndWritesItsRows) {
     {"questId":"t_coords","requiredLevel":1,"goals":[{"goalType":"ReachCoord","targetName":")" + sea + R"(","requiredCount":1},
                                                     {"goalType":"ReachCoord","targetName":")" + land + R"(","requiredCount":1}]},
     {"questId":"t_stuck","requiredLevel":1,"goals":[{"goalType":"KillNPC","targetName":"Özgürlük Gemisi","requiredCount":1500},
-                                                   {"goalType":"DamageNPC","targetName":"","requiredCount":1}]}
+                                                   {"goalType":"DamageNPC","targetName":"","requiredCount":1}]},
+    {"questId":"t_unplayed","requiredLevel":1,"goals":[{"goalType":"KillNPC","targetName":"Özgürlük Gemisi","requiredCount":1},
+                                                      {"goalType":"OpenChest","targetName":"","requiredCount":1}]}
   ]})", errors);
   ASSERT_TRUE(quests) << errors.size();
   auto* db = QuestDatabase::Instance();
@@ -112,7 +114,7 @@ TEST(LevelRunDrives, DrivesEachGoalKindAndWritesItsRows) {
   ASSERT_TRUE(c.spawnMaps.count("korsan filikası")) << "names are looked up whatever their case";
   ASSERT_FALSE(c.spawnMaps.count("Özgürlük Gemisi"));
   bool done = false;
-  logger->StartRoutine(PlayAll(c, {"t_ship", "t_monster", "t_nospawn", "t_nospawn_again", "t_glitter", "t_coords", "t_stuck"}, done));
+  logger->StartRoutine(PlayAll(c, {"t_ship", "t_monster", "t_nospawn", "t_nospawn_again", "t_glitter", "t_coords", "t_stuck", "t_unplayed"}, done));
   for (int i = 0; i < 20000 && !done; ++i) w.Step(1, 0.05);
   ASSERT_TRUE(done);
   const auto rows = Rows(reports.path() / "drives.csv");
@@ -148,6 +150,13 @@ TEST(LevelRunDrives, DrivesEachGoalKindAndWritesItsRows) {
   EXPECT_NE(Value(rows, "WARN goal_type t_stuck"), nullptr);
   EXPECT_NE(Value(rows, "FAIL L1_complete_t_stuck"), nullptr);
   EXPECT_FALSE(test::Part<PlayerQuestOnline>(ship)->IsQuestActive("t_stuck"));
+  // Every goal it plays met, one it does not play left: skipped, not failed, and given up.
+  EXPECT_EQ(Value(rows, "FAIL L1_complete_t_unplayed"), nullptr);
+  ASSERT_NE(Value(rows, "SKIP L1_complete_t_unplayed"), nullptr);
+  EXPECT_EQ(*Value(rows, "SKIP L1_complete_t_unplayed"), "goals not played (OpenChest) active=True progress=1/0");
+  EXPECT_FALSE(test::Part<PlayerQuestOnline>(ship)->IsQuestActive("t_unplayed"));
+  EXPECT_EQ(c.skips, CountKeys(rows, "SKIP "));
+  EXPECT_EQ(c.skips, 1);
   // One warning per reward the check does not count.
   EXPECT_EQ(CountKeys(rows, "WARN reward_type t_ship"), 1);
   EXPECT_EQ(CountKeys(rows, "WARN reward_type t_monster"), 3);

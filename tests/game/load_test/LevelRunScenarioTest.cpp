@@ -34,18 +34,22 @@ TEST(LevelRunScenario, ShippedQuestsTakeTheBotToTheTop) {
   for (int i = 0; i < 200000 && !done(); ++i) w.Step(1, 0.1);
   const auto rows = Rows(report);
   ASSERT_TRUE(done());
-  // What stays FAIL is a quest with a goal the runner does not play (a second player's
-  // sinking, an opened chest, damage dealt): its completion and, for a level test, the level
-  // step. Nothing else fails: gates, levels, spawners, coordinates, pick-ups and rewards.
+  // A quest with a goal the runner does not play (a second player's sinking, an opened chest,
+  // damage dealt) is skipped, and for a level test the level step too; nothing fails: gates,
+  // levels, spawners, coordinates, pick-ups and rewards.
   std::set<std::string> unplayed;
   std::map<std::string, std::string> testOfLevel;
-  int fails = 0;
+  int fails = 0, skips = 0;
   for (const auto& [k, v] : rows) {
     if (k.rfind("WARN goal_type ", 0) == 0) unplayed.insert(k.substr(15));
     if (k.rfind("PASS L", 0) == 0 && k.find("_has_level_test") != std::string::npos)
       testOfLevel[k.substr(5, k.find('_') - 5)] = v;
-    if (k.rfind("FAIL ", 0) != 0) continue;
-    ++fails;
+    if (k.rfind("FAIL ", 0) == 0) {
+      ++fails;
+      ADD_FAILURE() << k << " " << v;
+    }
+    if (k.rfind("SKIP ", 0) != 0) continue;
+    ++skips;
     const std::string check = k.substr(5);
     const auto under = check.find('_');
     const std::string level = check.substr(0, under), rest = check.substr(under + 1);
@@ -56,6 +60,7 @@ TEST(LevelRunScenario, ShippedQuestsTakeTheBotToTheTop) {
     else
       ADD_FAILURE() << k << " " << v;
   }
+  EXPECT_GT(skips, 0) << "the shipped quests hold goals the runner does not play";
   // The one target no regular spawner places: the pirate admiral, called by Morvessa's sinkings.
   for (const auto& [k, v] : rows) {
     if (k.rfind("WARN realkill_", 0) == 0) {
@@ -67,6 +72,7 @@ TEST(LevelRunScenario, ShippedQuestsTakeTheBotToTheTop) {
   const auto& summary = rows[rows.size() - 2];
   EXPECT_EQ(summary.first, "SUMMARY");
   EXPECT_EQ(summary.second.rfind("fails=" + std::to_string(fails) + " ", 0), 0u) << summary.second;
+  EXPECT_NE(summary.second.find(" skips=" + std::to_string(skips) + " "), std::string::npos) << summary.second;
   EXPECT_NE(summary.second.find("finalLevel=" + std::to_string(PlayerLevelOnline::MaxLevel)), std::string::npos);
 }
 

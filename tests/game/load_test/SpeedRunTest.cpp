@@ -70,10 +70,9 @@ TEST(SpeedServerTest, EveryFactorChangesTheMeasuredSpeedAsTheRulesSay) {
   ASSERT_NE(square, rig);
   const float stone = ItemDatabase::Instance()->GetItem("speed_stone")->speedMultiplier;
   const float strong = ItemDatabase::Instance()->GetItem("strong_speed_stone")->speedMultiplier;
-  // The two stones share one cooldown: F comes about 25 s after E's use (21 s of waiting and
-  // E's measurement), H long after; a stone still cooling down is refused and changes nothing.
-  const float groupCooldown = ItemDatabase::Instance()->GetItem("speed_stone")->cooldownSeconds;
-  const float strongAtF = groupCooldown <= 25 ? strong : 1.0f;
+  // The two stones share one cooldown, which the run clears before each stone it measures.
+  ASSERT_GT(ItemDatabase::Instance()->GetItem("speed_stone")->cooldownSeconds, 25) << "E's cooldown outlasts F's wait";
+  const float strongAtF = strong;
   struct Want {
     const char* label;
     float flat, speedMul;

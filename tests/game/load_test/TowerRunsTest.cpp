@@ -17,14 +17,10 @@ using test::RunReportRows;
 constexpr int kOldOwner = 4242;
 
 struct TowerRunWorld {
-  // `tier0MaxHp`: the maximum of the tier the run builds, when not the shipped one.
-  explicit TowerRunWorld(const char* runSwitch, int tier0MaxHp = 0)
+  explicit TowerRunWorld(const char* runSwitch)
       : w(test::PlayerWorld::Sea::Quiet, {}, {"-loadtest", "-loadtestlog", reports.path().string(), runSwitch}) {
     engine::World::Scope s(w.world());
     IslandManager& m = *IslandManager::Instance();
-    if (tier0MaxHp > 0)
-      for (auto& d : m.towerDataDefinitions)
-        if (d.towerTier == 0) d.maxHp = tier0MaxHp;
     island = *TowerRunIsland::Choose(m);
     // The island belongs to another guild before the run.
     m.islandOwners[island] = kOldOwner;
@@ -79,25 +75,31 @@ TEST(TowerRuns, RepairPressesAreRefusedUnderAttackAndWithASmallBank) {
 }
 
 TEST(TowerRuns, RegenerationFollowsTheRepairRulesAndGivesTheIslandBack) {
-  // The shipped tier 0 is at full hit points at the run's 2000000, where every press is
-  // refused as already repaired; a larger maximum lets the repair start.
-  TowerRunWorld s("-towerregentest", 5000000);
+  // The shipped tower table: the run damages the tower to a share of the maximum it reads.
+  TowerRunWorld s("-towerregentest");
   const RunReportRows rows = s.Run("towerregen_server.csv", 400);
   ASSERT_EQ(rows["done"], "True") << rows["error"];
-  const auto max = rows.Numbers("setup", R"(max_hp=(\d+) )");
-  ASSERT_EQ(max.size(), 1u);
+  const auto setup = rows.Numbers("setup", R"(max_hp=(\d+) per_tick=(\d+) .* cost=(\d+)$)");
+  ASSERT_EQ(setup.size(), 3u) << rows["setup"];
+  const int max = static_cast<int>(setup[0]), tick = static_cast<int>(setup[1]);
+  const int64_t cost = static_cast<int64_t>(setup[2]);
+  const int damaged = TowerRegenDamagedHp(max);
+  ASSERT_LT(damaged + tick, max) << "one tick fits below the maximum";
+  auto n = [](int64_t v) { return std::to_string(v); };
   const std::vector<std::pair<std::string, std::string>> expect{
-      {"1_damaged", R"(^tower_hp=2000000 saved_hp=2000000 repairing=False under_attack=False next_in=0s bank=3000000$)"},
-      {"2_press_repair", R"(^tower_hp=2000000 saved_hp=2000000 repairing=True .*bank=2000000 \(expected .* bank 2000000\)$)"},
-      {"3_press_again", R"(^tower_hp=2000000 .*repairing=True .*bank=2000000 )"},
-      {"4_after_1_minute", R"(^tower_hp=2100000 saved_hp=2100000 repairing=True .*bank=2000000 )"},
+      {"1_damaged", "^tower_hp=" + n(damaged) + " saved_hp=" + n(damaged) +
+                        " repairing=False under_attack=False next_in=0s bank=" + n(3 * cost) + "$"},
+      {"2_press_repair", "^tower_hp=" + n(damaged) + " saved_hp=" + n(damaged) + " repairing=True .*bank=" +
+                             n(2 * cost) + R"( \(expected .* bank )" + n(2 * cost) + R"(\)$)"},
+      {"3_press_again", "^tower_hp=" + n(damaged) + " .*repairing=True .*bank=" + n(2 * cost) + " "},
+      {"4_after_1_minute", "^tower_hp=" + n(damaged + tick) + " saved_hp=" + n(damaged + tick) +
+                               " repairing=True .*bank=" + n(2 * cost) + R"( \(expected hp )" + n(damaged + tick) + ","},
       {"5_tower_hit", R"(^hit=True tower_hp=\d+ saved_hp=\d+ repairing=False under_attack=True )"},
-      {"6_press_while_under_attack", R"(repairing=False .*bank=2000000 bank_spent=0 )"},
+      {"6_press_while_under_attack", "repairing=False .*bank=" + n(2 * cost) + " bank_spent=0 "},
       {"7_attack_over_no_regen_meanwhile", R"(^hp_change=0 .*repairing=False under_attack=False )"},
-      {"8_press_after_attack", R"(repairing=True .*bank=1000000 )"},
+      {"8_press_after_attack", "repairing=True .*bank=" + n(cost) + " "},
       {"9_saved_and_resumes_after_restart", R"(^saved_line=\d+\|\d+\|.+ resumed=True$)"},
-      {"10_completes_at_full", "^tower_hp=" + std::to_string(static_cast<int>(max[0])) +
-                                   " saved_hp=" + std::to_string(static_cast<int>(max[0])) + " repairing=False "},
+      {"10_completes_at_full", "^tower_hp=" + n(max) + " saved_hp=" + n(max) + " repairing=False "},
   };
   for (const auto& [key, pattern] : expect)
     EXPECT_TRUE(std::regex_search(rows[key], std::regex(pattern))) << key << ": " << rows[key];

@@ -60,6 +60,10 @@ const std::vector<Bot::ModeEntry>& Bot::ModeTable() {
       {{"-showcase", "-showcasedump"}, M::Director, &Bot::showcaseStarted, &Bot::Showcase},
       // Server-driven scenarios: the bot stays connected and passive.
       {{"-showcaseidle", "-levelruntest", "-dailyalltest", "-champglittertest"}, M::Passive},
+      // Runs that move, arm and aim the bot's ship themselves: its own sailing and chasing
+      // would undo their orders and disturb what they measure.
+      {{"-towerrepairtest", "-towerregentest", "-speedtest", "-skintest"}, M::Passive},
+      {{"-castletest"}, M::Passive},
       {{"-clashdemo"}, M::Director, &Bot::clashDemoStarted, &Bot::ClashDemo},
       {{"-idletest"}, M::Idle},
       {{"-trophytest"}, M::Test, &Bot::trophyTestStarted, &Bot::TrophyTest, "", true},
