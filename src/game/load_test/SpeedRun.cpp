@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -12,10 +13,6 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
-#include "game/maps/WorldBlocker.h"
-#include "game/npc/MonsterIdentityOnline.h"
-#include "game/npc/NpcIdentityOnline.h"
-#include "game/npc/NpcPatrolController.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "util/CompositeFormat.h"
 #include "util/NumberFormat.h"
@@ -27,10 +24,11 @@ namespace {
 constexpr double kMeasureSeconds = 3;
 constexpr int kSailsOfEach = 3;
 constexpr int kStonesEach = 5;
-// Computer ships and monsters within this distance of the start are sent this far behind it.
-constexpr float kClearRadius = 40;
-// Longer than the whole run: the computer ships' cruise is held that long.
-constexpr float kRunHoldSeconds = 180;
+// Before each measurement the computer ships and sea monsters this close to the measured line
+// are taken off the sea: a chase, a shot or a slowing hit would disturb the factor measured.
+constexpr float kClearRadius = 20;
+constexpr float kClearStep = 5;
+constexpr float kClearReach = 40;
 
 std::string PointText(engine::Vec2 p) {
   return "(" + util::ToText(p.x, "F2") + ", " + util::ToText(p.y, "F2") + ")";
@@ -41,33 +39,18 @@ engine::Vec2 Plane(const engine::GameObject& g) {
   return {p.x, p.y};
 }
 
-// Sends the computer ships and sea monsters near the measured line away and holds the ships'
-// cruise for the run: a chase or a shot would slow, damage or block the ship being timed.
-int ClearSeaAround(engine::World& world, int mapNumber, int mapLayer, engine::Vec2 start, engine::Vec2 target,
-                   const MapBox& box) {
-  const engine::Vec2 dir = engine::Vec2{target.x - start.x, target.y - start.y}.Normalized();
-  int moved = 0;
-  auto away = [&](engine::GameObject& g) {
-    auto* location = g.GetComponent<MapLocationOnline>();
-    if (!location || location->mapNumber.Value() != mapNumber || location->mapLayer.Value() != mapLayer) return;
-    auto* mover = g.GetComponent<ShipMovement>();
-    const engine::Vec2 at = Plane(g);
-    if (!mover || std::hypot(at.x - start.x, at.y - start.y) > kClearRadius) return;
-    // Behind the start, as far as the map allows, on open water.
-    engine::Vec2 to{start.x - dir.x * kClearRadius, start.y - dir.y * kClearRadius};
-    to.x = std::clamp(to.x, box.center.x - box.extents.x + 1, box.center.x + box.extents.x - 1);
-    to.y = std::clamp(to.y, box.center.y - box.extents.y + 1, box.center.y + box.extents.y - 1);
-    to = WorldBlocker::GetNearestWater(to);
-    mover->StopNow();
-    mover->ForceSetPosition({to.x, to.y, 0});
-    ++moved;
-  };
-  for (auto* npc : world.FindObjectsOfType<NpcIdentityOnline>()) {
-    if (auto* patrol = npc->GetComponent<NpcPatrolController>()) patrol->ServerPausePatrol(kRunHoldSeconds);
-    away(npc->gameObject());
+// Points every few units along the stretch of the line towards the target that a measurement
+// can sail, from the start.
+std::vector<engine::Vec2> LinePoints(engine::Vec2 start, engine::Vec2 target) {
+  const float length = std::hypot(target.x - start.x, target.y - start.y);
+  const float reach = std::min(length, kClearReach);
+  const int steps = std::max(1, static_cast<int>(std::ceil(reach / kClearStep)));
+  std::vector<engine::Vec2> points;
+  for (int i = 0; i <= steps; ++i) {
+    const float t = length > 0 ? reach * static_cast<float>(i) / static_cast<float>(steps) / length : 0;
+    points.push_back({start.x + (target.x - start.x) * t, start.y + (target.y - start.y) * t});
   }
-  for (auto* monster : world.FindObjectsOfType<MonsterIdentityOnline>()) away(monster->gameObject());
-  return moved;
+  return points;
 }
 
 }  // namespace
@@ -157,7 +140,7 @@ engine::Routine SpeedServerTest(ServerLogger& logger, int bot) {
   ServerLogger::T(w, "setup",
                   "map=" + std::to_string(mapNumber) + "-" + std::to_string(mapLayer) + " start=" + PointText(start) +
                       " target=" + PointText(target) + " maxEquippedSails=" + std::to_string(sails->maxEquippedSails));
-  auto& world = logger.world();
+  const std::vector<engine::Vec2> line = LinePoints(start, target);
   const std::string square = ServerLogger::Fixture("square_sail");
   const std::string rig = ServerLogger::Fixture("rig_sail");
   const std::string stone = ServerLogger::Fixture("speed_stone");
@@ -170,7 +153,7 @@ engine::Routine SpeedServerTest(ServerLogger& logger, int bot) {
 
   // Before each measurement: the sea near the line cleared again and the hit points full.
   auto measure = [&](const char* label) {
-    ClearSeaAround(world, mapNumber, mapLayer, start, target, box);
+    ServerLogger::ClearCreaturesNear(mapNumber, mapLayer, line, kClearRadius);
     if (ship)
       if (auto* s = ship->GetComponent<PlayerStatsOnline>()) s->currentHp = s->maxHp.Value();
     return MeasureSpeed(logger, w, label, ship.Get(), start, target, kMeasureSeconds);

@@ -38,6 +38,7 @@ using util::ToText;
 
 constexpr int kAccountBase = 990000000;
 constexpr int32_t kAttackerHp = 50000000;
+constexpr float kClearRadius = 20;
 // Where the attacker tries to stand, from the tower, in this order.
 constexpr std::array<engine::Vec2, 5> kAttackOffsets{{{4, -3}, {-3, -3}, {3, 3}, {-3, 3}, {0, -4}}};
 // The source file of the runs' grants (a coroutine body cannot name it on this compiler).
@@ -61,6 +62,13 @@ void Teleport(engine::GameObject* ship, engine::Vec2 at, int mapNumber, int mapL
 engine::Vec2 Offset(const IslandTowerIdentity& tower, engine::Vec2 by) {
   const engine::Vec3 p = tower.gameObject().transform().position();
   return WorldBlocker::GetNearestWater({p.x + by.x, p.y + by.y});
+}
+
+// The computer ships and sea monsters near the tower leave the sea: their shots at the tower or
+// the attacker would count in the rows as the attacker's hits.
+void ClearAround(const IslandTowerIdentity& tower, int mapNumber, int mapLayer) {
+  const engine::Vec3 p = tower.gameObject().transform().position();
+  ServerLogger::ClearCreaturesNear(mapNumber, mapLayer, {{p.x, p.y}}, kClearRadius);
 }
 
 void RaiseHp(engine::GameObject* ship) {
@@ -305,6 +313,7 @@ engine::Routine TowerRepairServerTest(ServerLogger& logger, int firstBot) {
                                 mapLayer, m->GetOwnerGuildId(id), TowerCount(*m, id), slot, tower->currentHp.Value(),
                                 tower->maxHp.Value()));
 
+  ClearAround(*tower, mapNumber, mapLayer);
   Teleport(B.Get(), Offset(*tower, {4, -3}), mapNumber, mapLayer);
   RaiseHp(B.Get());
   const CannonDefinition* strongest = StrongestCannon();
@@ -462,6 +471,7 @@ engine::Routine TowerRegenServerTest(ServerLogger& logger, int firstBot) {
   co_await engine::WaitSecondsRealtime(m->repairTickSeconds + 1.5);
   T("4_after_1_minute", Snap() + fmt::format(" (expected hp {}, still repairing)", afterTick));
 
+  if (tower) ClearAround(*tower, mapNumber, mapLayer);
   if (B) {
     RaiseHp(B.Get());
     ArmAttacker(B.Get(), 100000, "TowerRegenServerTest");
