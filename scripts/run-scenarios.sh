@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# Runs the load-test scenario switches for real, one after another (or a few at a time with
+# -j): for each, a dedicated server (tidewatch -batchmode -loadtest) with its own game port,
+# data folder and report folder, the website stand-in on a port of its own, the admin console
+# off (TDW_CONSOLE_PORT=0), and the test bots the run needs (tidewatch -bot N -nographics),
+# until the run's report has its "done" or "error" row or the run's time is up. Then a table:
+# switch, bots, report rows, PASS / FAIL / WARN / SKIP rows, how it ended.
+#
+#   scripts/run-scenarios.sh [-b BUILD] [-o TABLE] [-w WORKDIR] [-j JOBS] [-p PORT] [-q] [SWITCH ...]
+#
+#   -b BUILD   the build tree holding src/tidewatch and tools/devsite/tidewatch-devsite
+#              (default: $TDW_BUILD, else build-opt); an optimised tidewatch built alone is
+#              fastest: cmake -S . -B build-opt -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+#              -DTDW_BUILD_TESTS=OFF -DTDW_BUILD_BENCH=OFF && cmake --build build-opt
+#              --target tidewatch tdw_devsite
+#   -o TABLE   where the table goes (default docs/scenario-runs.md)
+#   -w WORKDIR the runs' folders, one per switch (default: a new folder under /tmp, kept)
+#   -j JOBS    runs at a time (default 1)
+#   -p PORT    the first port; run i takes PORT + 4 i (game) and the next one (website)
+#   -q         exits with status 1 when a selected run did not end with "done" or has a FAIL row
+#   SWITCH     the switches to run (default: every one of the list below, in its order)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TDW_BUILD:-$root/build-opt}"
+table="$root/docs/scenario-runs.md"
+work=""
+jobs=1
+port0="${TDW_SCENARIO_PORT:-27300}"
+strict=0
+while getopts "b:o:w:j:p:q" opt; do
+  case "$opt" in
+    b) build="$OPTARG" ;;
+    o) table="$OPTARG" ;;
+    w) work="$OPTARG" ;;
+    j) jobs="$OPTARG" ;;
+    p) port0="$OPTARG" ;;
+    q) strict=1 ;;
+    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+game="$build/src/tidewatch"
+site="$build/tools/devsite/tidewatch-devsite"
+for f in "$game" "$site"; do
+  [ -x "$f" ] || { echo "run-scenarios: $f missing (build the tidewatch and tdw_devsite targets)" >&2; exit 2; }
+done
+[ -n "$work" ] || work="$(mktemp -d /tmp/tdw-scenarios.XXXXXX)"
+mkdir -p "$work"
+
+# switch (with its value) | test bots | the bots' own switches ("=" : the run's switch) |
+# report file ("-" : none) | seconds allowed
+runs=(
+  "-trophytest hit|1|-showcaseidle|trophy_server.csv|90"
+  "-dmgsharetest|1|=|dmgshare_server.csv|240"
+  "-bpfarmtest|1 2 3|=|bpfarm_server.csv|300"
+  "-gatherbots|1 2 3|=|-|60"
+  "-fxprobe|1|=|fxprobe_server.csv|60"
+  "-guildranktest|1 2|=|guildrank_server.csv|180"
+  "-speedtest|1|=|speed_server.csv|240"
+  "-trophydemoserver|1|-showcaseidle|trophydemo_server.csv|120"
+  "-clashdemoserver|1 2 3 4 5 6 7 8 9 10 11 12 13 14|-showcaseidle|clashdemo_server.csv|300"
+  "-islandwarserver|1 2 3 4 5 6|-showcaseidle|islandwar_server.csv|240"
+  "-showcaseserver|1 2|-showcaseidle|-|60"
+  "-questtest|1|=|quest_server.csv|300"
+  "-levelruntest|1|=|levelrun_server.csv|900"
+  "-dailyalltest|1|=|dailyall_server.csv|900"
+  "-champglittertest|1|=|champglitter_server.csv|180"
+  "-rankcycle 1|1 2 3|-rankprobe|rank_server_1.csv|240"
+  "-guildnametest|1 2 3|=|guildname_server.csv|180"
+  "-freedomtest|1 2|=|freedom_server.csv|240"
+  "-helptest|1 2 3|=|help_server.csv|240"
+  "-bprewardtest|1 2|=|bpreward_server.csv|240"
+  "-towerrepairtest|1 2|=|towerrepair_server.csv|180"
+  "-bpadmintest|1 2 3|=|bpadmin_server.csv|240"
+  "-pveiptest|1 2 3|=|pveip_server.csv|240"
+  "-towerregentest|1 2|=|towerregen_server.csv|360"
+  "-auctionpendingtest|1|=|auctionpending_server.csv|180"
+  "-marduktest|1|=|marduk_server.csv|300"
+  "-guildcdtest|1 2 3 4|=|guildcd_server.csv|240"
+  "-dmgredtest|1 2|=|dmgred_server.csv|240"
+  "-castletest|1|=|castle_server.csv|120"
+  "-topbarserver|1|-topbardump|-|90"
+  "-skintest|1|=|skin_server.csv|150"
+  "-v35server|1 2|-v35client|v35_server.csv|300"
+  "-invitetest|1 2 3 1066|=|invite_server.csv|240"
+  "-inviteuiserver|1 2 3 1066|-inviteui|inviteui_server.csv|240"
+  "-castleuiserver|1|-castleui|castleui_server.csv|120"
+  "-bonusmapuiserver|1|-bonusmapui|bonusmapui_server.csv|240"
+  "-bonusmaptest|1 2|=|bonusmap_server.csv|420"
+  "-ammotaketest|1 2|=|ammotake_server.csv|240"
+  "-fakeip 990000001=10.0.0.1|1|=|-|45"
+  "-loginbonustest|1|=|loginbonus_server.csv|240"
+  "-coinbuytest|1|=|-|90"
+  "-dailytest|1|=|daily_server.csv|300"
+)
+
+selected=()
+if [ $# -eq 0 ]; then
+  selected=("${runs[@]}")
+else
+  for want in "$@"; do
+    found=""
+    for r in "${runs[@]}"; do
+      sw="${r%%|*}"
+      [ "${sw%% *}" = "$want" ] && found="$r"
+    done
+    [ -n "$found" ] || { echo "run-scenarios: unknown switch $want" >&2; exit 2; }
+    selected+=("$found")
+  done
+fi
+
+# The rows of a report: "key,value" lines, the byte-order mark dropped.
+rows_of() { [ -f "$1" ] && awk 'NF { n++ } END { print n + 0 }' "$1" || echo 0; }
+count_key() { [ -f "$1" ] && awk -v k="$2 " 'NR == 1 { sub(/^\xEF\xBB\xBF/, "") } index($0, k) == 1 { n++ } END { print n + 0 }' "$1" || echo 0; }
+
+# One run: its folder, processes and summary line (switch|bots|rows|pass|fail|warn|skip|end).
+run_one() {
+  local i="$1" spec="$2"
+  local sw bots botargs report limit
+  IFS='|' read -r sw bots botargs report limit <<<"$spec"
+  local name="${sw%% *}"
+  local dir="$work/$(printf '%02d' "$i")${name}"
+  rm -rf "$dir"
+  mkdir -p "$dir/server" "$dir/bots" "$dir/out" "$dir/site"
+  local port=$((port0 + 4 * i)) web=$((port0 + 4 * i + 1))
+  local pids=()
+  "$site" -port "$web" -datadir "$dir/site" >"$dir/site.log" 2>&1 &
+  local site_pid=$!
+  # shellcheck disable=SC2086
+  TDW_CONSOLE_PORT=0 "$game" -batchmode -nographics -loadtest -port "$port" -datadir "$dir/server" \
+    -loadtestlog "$dir/out" -website "http://127.0.0.1:$web" -kcptimeout $sw >"$dir/server.log" 2>&1 &
+  local server_pid=$!
+  local own="$botargs"
+  [ "$own" = "=" ] && own="$sw"
+  for n in $bots; do
+    # shellcheck disable=SC2086
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" -bot "$n" -nographics -server "127.0.0.1:$port" \
+      -datadir "$dir/bots" -loadtestlog "$dir/out" -kcptimeout $own >"$dir/bot_$n.log" 2>&1 &
+    pids+=($!)
+  done
+  local file="$dir/out/$report" start=$SECONDS end="timeout"
+  while [ $((SECONDS - start)) -lt "$limit" ]; do
+    if ! kill -0 "$server_pid" 2>/dev/null; then
+      end="server exited"
+      break
+    fi
+    if [ "$report" != "-" ] && [ -f "$file" ]; then
+      if sed '1s/^\xEF\xBB\xBF//' "$file" | grep -q '^done,'; then
+        end="done"
+        break
+      fi
+      if sed '1s/^\xEF\xBB\xBF//' "$file" | grep -q '^error,'; then
+        end="error: $(sed '1s/^\xEF\xBB\xBF//' "$file" | grep '^error,' | tail -1 | cut -d, -f2- | cut -c1-60)"
+        break
+      fi
+    fi
+    sleep 2
+  done
+  # A run without a report of its own has done what it does when the server is still up.
+  if [ "$report" = "-" ] && [ "$end" = "timeout" ]; then end="ran ${limit} s (no report)"; fi
+  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  kill -TERM "$server_pid" 2>/dev/null || true
+  for p in "${pids[@]}" "$server_pid"; do
+    for _ in $(seq 1 30); do kill -0 "$p" 2>/dev/null || break; sleep 0.5; done
+    kill -KILL "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
+  kill -TERM "$site_pid" 2>/dev/null || true
+  wait "$site_pid" 2>/dev/null || true
+  local rows=0 pass=0 fail=0 warn=0 skip=0
+  if [ "$report" != "-" ]; then
+    rows=$(rows_of "$file")
+    pass=$(count_key "$file" PASS)
+    fail=$(count_key "$file" FAIL)
+    warn=$(count_key "$file" WARN)
+    skip=$(count_key "$file" SKIP)
+  fi
+  local nbots
+  nbots=$(wc -w <<<"$bots")
+  echo "$sw|$nbots|$rows|$pass|$fail|$warn|$skip|$end|$((SECONDS - start))" >"$dir/summary.txt"
+  echo "run-scenarios: $sw: $end (${rows} rows, FAIL ${fail}) in $dir" >&2
+}
+
+running=0
+i=0
+for spec in "${selected[@]}"; do
+  run_one "$i" "$spec" &
+  i=$((i + 1))
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait || true
+
+mkdir -p "$(dirname "$table")"
+{
+  echo "# Scenario runs"
+  echo
+  echo "Each switch on a real \`tidewatch -batchmode -loadtest\` server with the website stand-in and"
+  echo "real \`tidewatch -bot N\` clients, written by \`scripts/run-scenarios.sh\`. Rows: the report's"
+  echo "rows; PASS / FAIL / WARN / SKIP: rows whose key starts so; end: the report's \`done\` or"
+  echo "\`error\` row, or what stopped the run."
+  echo
+  echo "| switch | bots | rows | PASS | FAIL | WARN | SKIP | end | seconds |"
+  echo "|---|---|---|---|---|---|---|---|---|"
+} >"$table"
+status=0
+n=0
+for spec in "${selected[@]}"; do
+  sw="${spec%%|*}"
+  name="${sw%% *}"
+  f="$work/$(printf '%02d' "$n")${name}/summary.txt"
+  n=$((n + 1))
+  if [ ! -f "$f" ]; then
+    echo "| \`$sw\` | - | - | - | - | - | - | not run | - |" >>"$table"
+    status=1
+    continue
+  fi
+  IFS='|' read -r s b r p fl wn sk e t <"$f"
+  echo "| \`$s\` | $b | $r | $p | $fl | $wn | $sk | $e | $t |" >>"$table"
+  case "$e" in done | "ran "*) ;; *) status=1 ;; esac
+  [ "$fl" = 0 ] || status=1
+done
+echo "run-scenarios: table in $table, runs in $work" >&2
+if [ "$strict" = 1 ]; then exit "$status"; fi
