@@ -68,7 +68,7 @@ engine::Vec2 Offset(const IslandTowerIdentity& tower, engine::Vec2 by) {
 // the attacker would count in the rows as the attacker's hits.
 void ClearAround(const IslandTowerIdentity& tower, int mapNumber, int mapLayer) {
   const engine::Vec3 p = tower.gameObject().transform().position();
-  ServerLogger::ClearCreaturesNear(mapNumber, mapLayer, {{p.x, p.y}}, kClearRadius);
+  ServerLogger::ClearCreaturesNear(mapNumber, mapLayer, std::vector<engine::Vec2>{engine::Vec2{p.x, p.y}}, kClearRadius);
 }
 
 void RaiseHp(engine::GameObject* ship) {
