@@ -27,18 +27,19 @@ work=""
 jobs=1
 port0="${TDW_SCENARIO_PORT:-27300}"
 strict=0
-while getopts "b:o:w:j:p:q" opt; do
-  case "$opt" in
-    b) build="$OPTARG" ;;
-    o) table="$OPTARG" ;;
-    w) work="$OPTARG" ;;
-    j) jobs="$OPTARG" ;;
-    p) port0="$OPTARG" ;;
-    q) strict=1 ;;
-    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
+# The script's options come first; every other argument is a scenario switch.
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -b) build="$2"; shift 2 ;;
+    -o) table="$2"; shift 2 ;;
+    -w) work="$2"; shift 2 ;;
+    -j) jobs="$2"; shift 2 ;;
+    -p) port0="$2"; shift 2 ;;
+    -q) strict=1; shift ;;
+    -h | --help) sed -n '2,24p' "$0"; exit 0 ;;
+    *) break ;;
   esac
 done
-shift $((OPTIND - 1))
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 game="$build/src/tidewatch"
 site="$build/tools/devsite/tidewatch-devsite"

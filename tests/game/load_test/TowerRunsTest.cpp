@@ -93,7 +93,7 @@ TEST(TowerRuns, RegenerationFollowsTheRepairRulesAndGivesTheIslandBack) {
                              n(2 * cost) + R"( \(expected .* bank )" + n(2 * cost) + R"(\)$)"},
       {"3_press_again", "^tower_hp=" + n(damaged) + " .*repairing=True .*bank=" + n(2 * cost) + " "},
       {"4_after_1_minute", "^tower_hp=" + n(damaged + tick) + " saved_hp=" + n(damaged + tick) +
-                               " repairing=True .*bank=" + n(2 * cost) + R"( \(expected hp )" + n(damaged + tick) + ","},
+                               " repairing=True .*bank=" + n(2 * cost) + R"( \(expected hp )" + n(damaged + tick) + ";"},
       {"5_tower_hit", R"(^hit=True tower_hp=\d+ saved_hp=\d+ repairing=False under_attack=True )"},
       {"6_press_while_under_attack", "repairing=False .*bank=" + n(2 * cost) + " bank_spent=0 "},
       {"7_attack_over_no_regen_meanwhile", R"(^hp_change=0 .*repairing=False under_attack=False )"},
