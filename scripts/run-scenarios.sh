@@ -18,6 +18,7 @@
 #   -j JOBS    runs at a time (default 1)
 #   -p PORT    the first port; run i takes PORT + 4 i (game) and the next one (website)
 #   -q         exits with status 1 when a selected run did not end with "done" or has a FAIL row
+#   -s FACTOR  multiplies every run's time (a sanitised or busy build starts and plays slower)
 #   SWITCH     the switches to run (default: every one of the list below, in its order)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,6 +28,7 @@ work=""
 jobs=1
 port0="${TDW_SCENARIO_PORT:-27300}"
 strict=0
+slow=1
 # The script's options come first; every other argument is a scenario switch.
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -36,7 +38,8 @@ while [ $# -gt 0 ]; do
     -j) jobs="$2"; shift 2 ;;
     -p) port0="$2"; shift 2 ;;
     -q) strict=1; shift ;;
-    -h | --help) sed -n '2,24p' "$0"; exit 0 ;;
+    -s) slow="$2"; shift 2 ;;
+    -h | --help) sed -n '2,25p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -121,6 +124,7 @@ run_one() {
   local sw bots botargs report limit
   IFS='|' read -r sw bots botargs report limit <<<"$spec"
   local name="${sw%% *}"
+  limit=$((limit * slow))
   local dir="$work/$(printf '%02d' "$i")${name}"
   rm -rf "$dir"
   mkdir -p "$dir/server" "$dir/bots" "$dir/out" "$dir/site"
