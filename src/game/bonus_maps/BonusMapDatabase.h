@@ -91,6 +91,7 @@ class BonusMapDatabase {
     return index >= 0 && index < Count() ? &maps[static_cast<size_t>(index)] : nullptr;
   }
   // The first map whose whole-map (piece) item is the id; -1 for none or an empty id.
+  int IndexOfId(std::string_view id) const { return IndexOf(id, &MapDef::id); }
   int IndexOfMapItem(std::string_view itemId) const { return IndexOf(itemId, &MapDef::mapItemId); }
   int IndexOfPieceItem(std::string_view itemId) const { return IndexOf(itemId, &MapDef::pieceItemId); }
   int IndexOfMapNumber(int mapNumber) const;

@@ -399,6 +399,10 @@ Vec2 ShowcaseServer::FightTarget(Vec2 rival, Vec2 hero) {
   return {hero.x - 3.5f * n.x + 1.5f * -n.y, hero.y - 3.5f * n.y + 1.5f * n.x};
 }
 
+bool ShowcaseServer::FightClosesIn(Vec2 rival, Vec2 hero) {
+  return std::hypot(hero.x - rival.x, hero.y - rival.y) > FightCloseInDistance;
+}
+
 engine::Routine ShowcaseServer::Chase() {
   auto* layout = MapGridLayout::Instance();
   if (!Rival()) {
@@ -437,7 +441,7 @@ engine::Routine ShowcaseServer::Chase() {
         const Vec2 to = WorldBlocker::GetNearestWater(FleeTarget(rp, hp, chaseDir, t, box, EdgeMargin));
         mover->MoveToWorld({to.x, to.y, 0}, false);
       } else {
-        if (std::hypot(hp.x - rp.x, hp.y - rp.y) > 5) {
+        if (FightClosesIn(rp, hp)) {
           const Vec2 to = WorldBlocker::GetNearestWater(FightTarget(rp, hp));
           mover->MoveToWorld({to.x, to.y, 0}, false);
         }

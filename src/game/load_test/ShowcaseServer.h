@@ -101,6 +101,9 @@ class ShowcaseServer : public engine::Component {
   static float ClampLowWins(float v, float lo, float hi);
   // The point the fighting rival sails for: 3.5 behind the hero on its own side, 1.5 aside.
   static engine::Vec2 FightTarget(engine::Vec2 rival, engine::Vec2 hero);
+  // The fighting rival closes in only while the hero is farther than this.
+  static constexpr float FightCloseInDistance = 5;
+  static bool FightClosesIn(engine::Vec2 rival, engine::Vec2 hero);
 
   static engine::GameObject* Hero();
   static engine::GameObject* Rival();

@@ -15,6 +15,7 @@
 #include "game/panels/bot/FxProbeBot.h"
 #include "game/panels/bot/MoveObserveProbe.h"
 #include "game/panels/bot/MoveTestProbe.h"
+#include "game/combat/CombatVisualSpawner.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/view/ProjectileVisual.h"
 #include "game/level/PlayerLevelOnline.h"
@@ -502,6 +503,45 @@ TEST(BotProbeWorld, EffectProbeForgetsOnlyDestroyedProjectiles) {
   ASSERT_EQ(ProjectileVisual::Rent({0, 0, 0}), shown.back());
   probe->ScanProjectiles();
   EXPECT_EQ(probe->counts().projectileSpawnsSeen, static_cast<int64_t>(shown.size()) + 1);
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// The bot counts the combat visual messages through a reconnect: the client registers the
+// spawner's handler again each time it connects, which must not end the counting.
+TEST(BotProbeWorld, EffectProbeKeepsCountingAfterTheBotReconnects) {
+  test::BotRig rig(false);
+  rig.StartServer({"-fxprobe"});
+  auto& bot = rig.AddBot("1", {"-fxprobe", "-idletest", "-idleseconds", "600"});
+  ASSERT_TRUE(rig.StepUntil([&] { return test::BotRig::Me(bot) && rig.ServerPlayer(kBotAccount + 1); }, 60));
+  auto probe = [&]() -> FxProbeBot* {
+    engine::World::Scope scope(bot);
+    auto* harness = bot.Find(ServerLogger::ObjectName);
+    return harness ? harness->GetComponent<FxProbeBot>() : nullptr;
+  };
+  ASSERT_TRUE(rig.StepUntil([&] { return probe() != nullptr; }, 30));
+
+  rig.StopServer();
+  ASSERT_TRUE(rig.StepUntil([&] { return test::BotRig::Me(bot) == nullptr; }, 30)) << "the bot saw the server go";
+  rig.StartServer({"-fxprobe"});
+  ASSERT_TRUE(rig.StepUntil([&] { return test::BotRig::Me(bot) && rig.ServerPlayer(kBotAccount + 1); }, 120))
+      << "the bot came back";
+  ASSERT_EQ(probe()->counts().fxMsgs, 0);
+
+  auto shoot = [&] {
+    engine::World::Scope scope(*rig.server());
+    auto* spawner = CombatVisualSpawner::Instance();
+    ASSERT_NE(spawner, nullptr);
+    spawner->ServerPlayProjectileToTarget(nullptr, {0, 0, 0}, 0, {2, 0, 0}, "ammo_iron", 0.5f, 1, 1, 0);
+  };
+  shoot();
+  EXPECT_TRUE(rig.StepUntil([&] { return probe()->counts().fxMsgs == 1; }, 10)) << probe()->counts().fxMsgs;
+  shoot();
+  EXPECT_TRUE(rig.StepUntil([&] { return probe()->counts().fxMsgs == 2; }, 10)) << probe()->counts().fxMsgs;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+#include "game/bonus_maps/BonusMapDatabase.h"
+#include "game/load_test/ShowcaseServer.h"
 #include "game/panels/bot/ShowcaseDirector.h"
 #include "game/panels/ranking/RankPanelUI.h"
 #include "game/panels/ship/ShipPanelUI.h"
@@ -205,6 +207,47 @@ TEST(ShowcaseDirector, FindersPreferExactTextsAndNamesAndTheFirstOfEquallyNearSh
   EXPECT_EQ(ShowcaseDirector::FindSkinButton(ship, "Kalyon"), same);
   EXPECT_EQ(ShowcaseDirector::FindSkinButton(ship, "Royal"), longer);
   EXPECT_EQ(ShowcaseDirector::FindSkinButton(ship, "Galleon"), nullptr);
+}
+
+}  // namespace
+}  // namespace tdw
+
+namespace tdw {
+namespace {
+
+// The director names the bonus maps by colour; the server half takes an index. On the shipped
+// table, on the filming client, each colour's command lands on that colour's map.
+TEST(ShowcaseDirector, EachBonusMapSceneEntersTheMapOfItsColourOnTheShippedTable) {
+  test::BotRig rig;
+  auto& bot = rig.AddBot("1", {"-showcaseidle"});
+  ASSERT_TRUE(rig.StepUntil([&] { return test::BotRig::Me(bot) != nullptr; }));
+  engine::World::Scope scope(bot);
+  const BonusMapDatabase* maps = BonusMapDatabase::Load();
+  ASSERT_NE(maps, nullptr);
+  for (const char* colour : {"red", "blue", "green"}) {
+    const auto cmd = ShowcaseDirector::EnterCommand(colour);
+    ASSERT_TRUE(cmd) << colour;
+    ASSERT_TRUE(cmd->starts_with("enter:")) << *cmd;
+    const auto index = ShowcaseServer::EnterIndex(std::string_view(*cmd).substr(6));
+    ASSERT_TRUE(index) << *cmd;
+    ASSERT_NE(maps->Get(*index), nullptr);
+    EXPECT_EQ(maps->Get(*index)->id, colour) << *cmd;
+  }
+  EXPECT_FALSE(ShowcaseDirector::EnterCommand("purple"));
+}
+
+TEST(ShowcaseDirector, OnlyARowWhollyInsideTheListsViewIsClicked) {
+  const ScreenRectF view{100, 100, 300, 400};
+  struct Case {
+    ScreenRectF row;
+    bool inside;
+  };
+  for (const Case& c : {Case{{110, 120, 280, 60}, true}, Case{{100, 100, 300, 400}, true},
+                        Case{{110, 470, 280, 60}, false},   // cut at the bottom
+                        Case{{110, 60, 280, 60}, false},    // cut at the top
+                        Case{{110, 600, 280, 60}, false},   // below the view
+                        Case{{90, 120, 280, 60}, false}})   // past the left edge
+    EXPECT_EQ(ShowcaseDirector::WhollyInside(c.row, view), c.inside) << c.row.y;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // commands and the chase's rules.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -110,12 +111,29 @@ TEST(ShowcaseCommandFile, ConsumesWholeLinesByRawBytesAndRefusesFilesOthersMayWr
   file.reader = nullptr;
   EXPECT_EQ(file.Read().lines, std::vector<std::string>{"resetruns"});
 
+  // Writable by nobody else, the group included; a file of another owner is refused too.
   Append(p, "end\n");
-  for (mode_t mode : {0602, 0622}) {
-    ::chmod(p.c_str(), mode);
-    EXPECT_EQ(file.Read().status, S::Refused) << mode;
+  struct Perm {
+    mode_t mode;
+    bool taken;
+  };
+  for (const Perm& c : {Perm{0620, false}, Perm{0602, false}, Perm{0622, false}, Perm{0640, true}, Perm{0644, true}}) {
+    ::chmod(p.c_str(), c.mode);
+    const auto poll = file.Read();
+    EXPECT_EQ(poll.status, c.taken ? S::Read : S::Refused) << std::oct << c.mode;
+    EXPECT_TRUE(poll.lines.empty() || c.taken);
+    if (c.taken) {
+      EXPECT_EQ(poll.lines, std::vector<std::string>{"end"}) << std::oct << c.mode;
+      Append(p, "end\n");
+    }
   }
   ::chmod(p.c_str(), 0600);
+  if (::geteuid() == 0) {
+    // Only a privileged test can give the file away.
+    ASSERT_EQ(::chown(p.c_str(), 4242, static_cast<gid_t>(-1)), 0);
+    EXPECT_EQ(file.Read().status, S::Refused) << "another owner's file";
+    ASSERT_EQ(::chown(p.c_str(), 0, static_cast<gid_t>(-1)), 0);
+  }
   const fs::path link = dir.path() / "link.txt";
   fs::create_symlink(p, link);
   ShowcaseCommandFile linked(link);
@@ -152,6 +170,14 @@ TEST(ShowcaseServer, TheFleeingRivalAimsThreeInsideTheMapAndTheLowerBoundWinsOnA
   const engine::Vec2 f = ShowcaseServer::FightTarget({0, 0}, {10, 0});
   EXPECT_FLOAT_EQ(f.x, 6.5f);
   EXPECT_FLOAT_EQ(f.y, 1.5f);
+  // It closes in only while the hero is more than 5 away.
+  struct Gap {
+    engine::Vec2 hero;
+    bool closes;
+  };
+  for (const Gap& g : {Gap{{4.9f, 0}, false}, Gap{{5, 0}, false}, Gap{{3, 4}, false}, Gap{{5.1f, 0}, true},
+                       Gap{{-4, -3.1f}, true}, Gap{{0, 0}, false}})
+    EXPECT_EQ(ShowcaseServer::FightClosesIn({0, 0}, g.hero), g.closes) << g.hero.x << "," << g.hero.y;
 }
 
 TEST(ShowcaseServer, EveryIdItGrantsResolvesToAShippedEntry) {

@@ -7,6 +7,7 @@
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
 #include "engine/World.h"
+#include "game/combat/CombatFxReceived.h"
 #include "game/combat/CombatSoundSettings.h"
 #include "game/combat/view/FlameBreathFx.h"
 #include "game/combat/view/MuzzleFlashFx.h"
@@ -69,6 +70,7 @@ void CombatVisualSpawner::RegisterClient() {
 }
 
 void CombatVisualSpawner::OnCombatFxMessage(const CombatFxMessage& m) {
+  if (auto* w = engine::World::Current()) ViewEvent<CombatFxReceived>::Raise(*w, {m});
   auto* spawner = Instance();
   if (!spawner) return;
   const std::string ammo = m.ammoId.value_or("");

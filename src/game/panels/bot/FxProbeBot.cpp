@@ -4,13 +4,12 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "game/combat/CombatVisualSpawner.h"
+#include "game/combat/CombatFxReceived.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/combat/view/DamagePopupSpawner.h"
 #include "game/combat/view/ProjectileVisual.h"
 #include "game/common/GameMessages.h"
 #include "game/common/PerfCompat.h"
-#include "net/NetworkClient.h"
 #include "net/NetworkDiagnostics.h"
 
 namespace tdw {
@@ -25,15 +24,10 @@ void FxProbeBot::InitBot(const std::filesystem::path& folder, int bot) {
   auto counts = counts_;
   popupShown_ = ViewEvent<PopupShown>::Subscribe(world(), [counts](const PopupShown&) { ++counts->popups; });
 
-  // The combat visual message: counted, then handed to the spawner's handler as it came, so
-  // the visuals still appear.
-  auto& client = net::NetworkClient::For(world());
-  client.UnregisterHandler<CombatFxMessage>();
-  client.RegisterHandler<CombatFxMessage>([counts](const CombatFxMessage& m) {
-    ++counts->fxMsgs;
-    CombatVisualSpawner::OnCombatFxMessage(m);
-  });
-  fxWrapped_ = true;
+  // The combat visual messages, counted where the spawner's handler receives them: the client
+  // registers that handler again at every connection, so a handler of the probe's own in its
+  // place would stop counting at the first reconnect.
+  fxReceived_ = ViewEvent<CombatFxReceived>::Subscribe(world(), [counts](const CombatFxReceived&) { ++counts->fxMsgs; });
 
   // Client calls of the two combat components, counted under their names before they run.
   callToken_ = net::ClientCallObservers::For(world()).Subscribe([counts](std::string_view component, std::string_view call) {
@@ -87,12 +81,6 @@ void FxProbeBot::OnDestroy() {
   if (auto* observers = world().FindService<net::ClientCallObservers>(); observers && callToken_)
     observers->Unsubscribe(callToken_);
   callToken_ = 0;
-  // The spawner's own handler comes back in place of the counting one.
-  if (fxWrapped_ && world().FindService<net::NetworkClient>()) {
-    engine::World::Scope scope(world());
-    CombatVisualSpawner::RegisterClient();
-  }
-  fxWrapped_ = false;
   w_ = ReportWriter();
 }
 

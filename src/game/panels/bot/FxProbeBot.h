@@ -1,6 +1,6 @@
 #pragma once
 // The effect probe's bot half ("-fxprobe" on a bot): counts the combat visual messages this
-// client receives (and passes each on unchanged to the spawner's handler), the projectile
+// client receives (as the spawner's handler takes them, through every reconnect), the projectile
 // visuals that became active, the damage numbers shown and the client calls of the two
 // combat components by name, and writes the running totals to "fxprobe_bot{N}.csv" every
 // 5 s. It lives on the bot's "[LoadTest]" object; the server half is FxProbe.
@@ -63,8 +63,8 @@ class FxProbeBot : public engine::Component {
   std::shared_ptr<Counts> counts_ = std::make_shared<Counts>();
   std::unordered_map<uint64_t, Seen> projActive_;
   ViewSubscription popupShown_;
+  ViewSubscription fxReceived_;
   int callToken_ = 0;
-  bool fxWrapped_ = false;
 };
 
 }  // namespace tdw

@@ -175,6 +175,12 @@ class ShowcaseDirector : public engine::Component {
     bool fight = false;  // send "fight": past 4.5 s and not told yet
   };
   static ChaseCheck CheckChase(double since, bool rivalThere, bool toldToFight);
+  // The command that puts the hero on the bonus map of this id ("red", "blue", "green"): its
+  // index is looked up in the shipped table, whatever order the table lists the maps in.
+  static std::optional<std::string> EnterCommand(std::string_view mapId);
+  // Whether the row lies wholly inside the view of its scroll list (a row only partly shown
+  // is not clicked).
+  static bool WhollyInside(const ScreenRectF& row, const ScreenRectF& view);
   engine::Routine SceneMaps();
   engine::Routine SceneChase();
   engine::Routine SceneEnd();

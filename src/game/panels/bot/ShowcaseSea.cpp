@@ -7,7 +7,9 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/panels/bot/ShowcaseDirector.h"
+#include "game/bonus_maps/BonusMapDatabase.h"
 #include "game/combat/PlayerCombatOnline.h"
+#include "game/data/ItemDatabase.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/MapRulesOnline.h"
 #include "game/maps/view/ShipMovementInput.h"
@@ -18,6 +20,7 @@
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
 #include "ui/Text.h"
 #include "util/Text.h"
 
@@ -64,6 +67,16 @@ engine::Routine ShowcaseDirector::SceneMaps() {
   engine::Handle<ItemPanelUI> bag;
   if (auto* b = bottom.Get(); b && b->itemPanel.Get())
     bag = engine::Handle<ItemPanelUI>(ItemPanelUI::GetOrCreateMapsPanel(b->itemPanel->GetComponent<ItemPanelUI>()));
+  // The maps are found by their ids in the shipped table, never by their place in it.
+  const std::string redItem = [] {
+    const BonusMapDatabase* maps = BonusMapDatabase::Load();
+    const BonusMapDatabase::MapDef* def = maps ? maps->Get(maps->IndexOfId("red")) : nullptr;
+    return def ? def->mapItemId : std::string();
+  }();
+  const auto enter = [this](std::string_view id) {
+    if (auto c = EnterCommand(id)) Cmd(*c);
+    else D(std::string("no bonus map \"") + std::string(id) + "\" in the table");
+  };
   engine::Handle<ItemPanelRow> red;
   if (bag.Get()) {
     std::vector<engine::Handle<ItemPanelRow>> rows;
@@ -75,12 +88,30 @@ engine::Routine ShowcaseDirector::SceneMaps() {
       co_await MoveCursorTo(ui::RectTransform::Of(&r->nameText->gameObject()), 0.35f);
       co_await engine::WaitSeconds(0.35);
       if (auto* r2 = row.Get(); r2 && r2->nameText.Get() &&
-                                util::ToLowerInvariant(r2->nameText->text).find("red") != std::string::npos)
+                                ((r2->item && !redItem.empty() && r2->item->itemId == redItem) ||
+                                 util::ToLowerInvariant(r2->nameText->text).find("red") != std::string::npos))
         red = row;
     }
   }
-  if (auto* r = red.Get(); r && r->button.Get()) co_await ClickAt(r->button.Get(), 0.5f);
-  else Cmd("enter:1");
+  // The red row is scrolled into the bag's view and clicked only once it is wholly shown.
+  bool clicked = false;
+  if (auto* r = red.Get(); r && r->button.Get()) {
+    engine::Handle<ui::ScrollRect> scroll(r->GetComponentInParent<ui::ScrollRect>());
+    if (auto* sc = scroll.Get()) co_await ScrollIntoView(sc, ui::RectTransform::Of(&r->gameObject()), 0.5f);
+    co_await engine::WaitSeconds(0.2);
+    if (auto* r2 = red.Get(); r2 && r2->button.Get()) {
+      auto* sc = scroll.Get();
+      ui::RectTransform* view =
+          sc ? (sc->viewport.Get() ? sc->viewport.Get() : ui::RectTransform::Of(&sc->gameObject())) : nullptr;
+      if (!view || WhollyInside(ScreenRect(ui::RectTransform::Of(&r2->gameObject())), ScreenRect(view))) {
+        co_await ClickAt(r2->button.Get(), 0.5f);
+        clicked = true;
+      } else {
+        D("the red row stays partly hidden in the bag");
+      }
+    }
+  }
+  if (!clicked) enter("red");
   for (const double deadline = RealNow() + 20; !OnBonus(loc) && RealNow() < deadline;) co_await engine::NextFrame();
   if (auto* b = bag.Get(); b && b->root.Get() && b->root->activeInHierarchy()) b->Hide();
   co_await engine::WaitSeconds(1.2);
@@ -90,13 +121,13 @@ engine::Routine ShowcaseDirector::SceneMaps() {
   co_await FightNearestNpc(8);
   Cmd("leave");
   co_await WaitLeft(loc.Get());
-  Cmd("enter:2");
+  enter("blue");
   co_await WaitBonus(loc.Get());
   Chapter("BLUE MAP", "New waves, new rewards", 6);
   co_await FightNearestNpc(5);
   Cmd("leave");
   co_await WaitLeft(loc.Get());
-  Cmd("enter:0");
+  enter("green");
   co_await WaitBonus(loc.Get());
   Chapter("GREEN MAP", "Hunt them all", 6);
   co_await FightNearestNpc(5);
@@ -104,6 +135,20 @@ engine::Routine ShowcaseDirector::SceneMaps() {
   if (auto* combat = player ? player->GetComponent<PlayerCombatOnline>() : nullptr) combat->RequestStopAttack();
   Cmd("leave");
   co_await WaitLeft(loc.Get());
+}
+
+std::optional<std::string> ShowcaseDirector::EnterCommand(std::string_view mapId) {
+  const BonusMapDatabase* maps = BonusMapDatabase::Load();
+  const int index = maps ? maps->IndexOfId(mapId) : -1;
+  if (index < 0) return std::nullopt;
+  return "enter:" + std::to_string(index);
+}
+
+bool ShowcaseDirector::WhollyInside(const ScreenRectF& row, const ScreenRectF& view) {
+  // Half a pixel of slack for the layout's rounding.
+  constexpr float slack = 0.5f;
+  return row.x >= view.x - slack && row.y >= view.y - slack && row.x + row.width <= view.x + view.width + slack &&
+         row.y + row.height <= view.y + view.height + slack;
 }
 
 ShowcaseDirector::ChaseCheck ShowcaseDirector::CheckChase(double since, bool rivalThere, bool toldToFight) {
