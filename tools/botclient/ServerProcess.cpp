@@ -158,4 +158,18 @@ void ServerProcess::Stop(double seconds) {
   }
 }
 
+void ServerProcess::Kill() {
+  if (pid_ > 0) {
+    stopping_ = true;
+    kill(pid_, SIGKILL);
+    Reap(true);
+    crashed_ = false;
+  }
+  Pump();
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
 }  // namespace tdw::bot

@@ -26,6 +26,8 @@ class ServerProcess {
   bool listening() const { return listening_; }
   // Asks it to stop (SIGTERM) and waits up to `seconds`; then kills it.
   void Stop(double seconds);
+  // Ends it at once with SIGKILL, as a pulled plug does, and reaps it (not counted as a crash).
+  void Kill();
   // Ended by a signal or with a non-zero status, before Stop asked for it.
   bool crashed() const { return crashed_; }
   int exitDescription() const { return status_; }

@@ -1,0 +1,551 @@
+// The crash harness: the real dedicated server (`tidewatch -batchmode -loadtest`) under a burst of
+// value moves from scripted players over UDP, ended by kill -9 at a random moment (or by SIGTERM),
+// then started again; the stores' files are then summed up. Every move between a wallet and
+// another store must be on disk whole or not at all, and every move the server acknowledged must
+// be on disk.
+//
+//   tdw_crashburst --binary build/src/tidewatch --kills 10 [--stops 5] [--seed N] [--work DIR]
+//
+// Each round: the players log in (test-bot tokens), the harness waits until the files hold what
+// the players see, then every 20 ms the leader and a member of one guild donate gold and pearls,
+// a buyer buys ammunition at the market, two bidders bid on two auction slots, and every 100 ms a
+// web-shop pack file for a sixth player is dropped into the grant queue. 1.5 to 5 s in, the server
+// is killed (or stopped with SIGTERM, which must end with exit 0 within 2 s); after a kill it is
+// started again and stopped cleanly, so that whatever its start recovers is on disk. Then:
+//   guild      leader's + member's + bank's gold and pearls are unchanged
+//   market     the gold the buyer paid is the price of the ammunition it gained
+//   auction    each bidder paid exactly the bids up to the slot's stored bid
+//   web shop   the gold granted is the packs taken out of the queue
+// and every acknowledged donation, purchase, bid and taken pack is in the files.
+// Exit status: 0 when no sum broke, no acknowledged action was lost and every stop was clean.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DevSite.h"
+#include "botclient/BotClient.h"
+#include "botclient/GameProtocol.h"
+#include "botclient/SeaView.h"
+#include "botclient/ServerProcess.h"
+#include "engine/Preferences.h"
+#include "game/auction/AuctionManager.h"
+#include "game/auction/AuctionRules.h"
+#include "game/common/AtomicFileUtility.h"
+#include "game/common/PlayerSaveUtility.h"
+#include "game/guild/GuildManagerOnline.h"
+#include "game/load_test/LoadTestMode.h"
+#include "game/load_test/ServerLogger.h"
+#include "game/player/PlayerSessionSaveOnline.h"
+#include "net/StableHash.h"
+
+namespace fs = std::filesystem;
+using namespace tdw;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// ---- settings ----
+
+struct Options {
+  std::string binary;
+  fs::path work;
+  int kills = 10;
+  int stops = 0;
+  uint32_t seed = 0;
+  double killFrom = 1.5, killTo = 5.0;
+  double tick = 0.020;
+  double stopBound = 2.0;
+  int firstBot = 801;
+};
+
+// The players, by test-bot number offset.
+enum Role { Leader, Member, Buyer, BidderA, BidderB, Shopper, RoleCount };
+constexpr const char* kRoleNames[RoleCount] = {"leader", "member", "buyer", "bidder-a", "bidder-b", "shopper"};
+constexpr int kGuildId = 1;
+constexpr int64_t kDonateGold = 100, kDonatePearl = 1;
+// Not the first ammunition of the table, which a load-test bot's starting goods add to.
+constexpr const char* kAmmo = "hollow_shot";
+constexpr int64_t kAmmoPrice = 12000, kAmmoPerPurchase = 1000;  // data/tables/market.json
+constexpr const char* kAmmoPriceText = "12.000";
+constexpr const char* kAuctionItems[2] = {"healing_potion", "harpoon_basic"};
+constexpr int64_t kAuctionStart[2] = {4000, 10000};  // data/tables/auction.json
+constexpr const char* kPack = "gold_pack_small";
+constexpr int64_t kPackGold = 50000;
+// Enough that no bidder runs dry over hundreds of rounds.
+constexpr int64_t kBidderGold = 100000000000;
+
+double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+int Account(const Options& o, int role) { return LoadTestMode::BotAccountBase + o.firstBot + role; }
+
+// ---- what the files hold ----
+
+struct Record {
+  int64_t gold = 0, pearl = 0, ammo = 0;
+};
+struct Files {
+  Record players[RoleCount];
+  int64_t bankGold = 0, bankPearl = 0;
+  int64_t bid[2] = {0, 0};
+  int32_t bidder[2] = {0, 0};
+  std::string auctionEnd;
+  int packsQueued = 0;
+};
+
+std::optional<int64_t> Number(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long long v = std::strtoll(s.c_str(), &end, 10);
+  if (end == s.c_str() || *end != '\0') return std::nullopt;
+  return v;
+}
+
+// One account's values straight from its file (the backup when the file is missing).
+std::map<std::string, std::string> ReadAccount(const fs::path& data, int account) {
+  std::map<std::string, std::string> out;
+  const std::string path = (data / "players" / ("player_" + std::to_string(account) + ".dat")).string();
+  auto read = AtomicFileUtility::ResolveReadPath(path);
+  if (!read) return out;
+  std::ifstream in(*read, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos || tab == 0) continue;
+    out[line.substr(0, tab)] = PlayerSaveUtility::UnescapeValue(line.substr(tab + 1));
+  }
+  return out;
+}
+
+Files ReadFiles(const Options& o, const fs::path& data) {
+  Files f;
+  for (int r = 0; r < RoleCount; ++r) {
+    auto values = ReadAccount(data, Account(o, r));
+    auto get = [&](const std::string& key) { return Number(values[key]).value_or(0); };
+    f.players[r] = {get("Wallet_Gold"), get("Wallet_Pearl"), get(std::string(PlayerSessionSaveOnline::AmmoPrefix) + kAmmo)};
+  }
+  engine::Preferences prefs(data / "preferences.txt");
+  const std::string guild = "Season_1_Guild_" + std::to_string(kGuildId) + "_";
+  f.bankGold = Number(prefs.GetString(guild + "BankGold")).value_or(0);
+  f.bankPearl = Number(prefs.GetString(guild + "BankPearl")).value_or(0);
+  for (int i = 0; i < 2; ++i) {
+    const std::string key = std::string(AuctionManager::SavePrefix) + kAuctionItems[i];
+    f.bid[i] = Number(prefs.GetString(key + "_bid")).value_or(kAuctionStart[i]);
+    f.bidder[i] = static_cast<int32_t>(Number(prefs.GetString(key + "_acc")).value_or(0));
+  }
+  f.auctionEnd = prefs.GetString(AuctionManager::EndTimeKey);
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(data / "StarterPackQueue", ec))
+    if (e.path().extension() == ".pack") ++f.packsQueued;
+  return f;
+}
+
+// ---- the accounts before the first start ----
+
+void WriteText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+bool Prepare(const Options& o, const fs::path& data) {
+  {
+    engine::WorldOptions wo;
+    wo.name = "crashburst-accounts";
+    wo.batchMode = wo.noGraphics = true;
+    wo.persistentDataPath = data;
+    engine::World world(std::move(wo));
+    engine::World::Scope scope(world);
+    // Donations need level 5; the bidders need more gold than a load-test bot's start.
+    for (int r : {Leader, Member}) PlayerSaveUtility::SaveInt(Account(o, r), "Level", 10);
+    for (int r : {Buyer, BidderA, BidderB}) PlayerSaveUtility::SaveLong(Account(o, r), "Wallet_Gold", kBidderGold);
+    for (int r = 0; r < RoleCount; ++r) PlayerSaveUtility::Flush(Account(o, r));
+    if (!PlayerSaveUtility::FlushAllAndWait(30000)) return false;
+  }
+  // One guild of the leader and the member, as the mirror files an older server left.
+  const int leader = Account(o, Leader), member = Account(o, Member);
+  const std::string ln = "bot" + std::to_string(o.firstBot + Leader), mn = "bot" + std::to_string(o.firstBot + Member);
+  WriteText(data / "guild_list.dat", std::to_string(kGuildId));
+  WriteText(data / ("guild_" + std::to_string(kGuildId) + ".dat"),
+            "Crash\nCRB\n" + std::to_string(leader) + "\n" + ln + "\n01.01.2027\n0\n0\n5\n" + std::to_string(leader) +
+                ":" + ln + ":2:10;" + std::to_string(member) + ":" + mn + ":0:10\n\n\n\n\n\n");
+  for (int a : {leader, member}) WriteText(data / ("player_guild_" + std::to_string(a) + ".dat"), std::to_string(kGuildId));
+  return true;
+}
+
+// ---- a scripted player ----
+
+struct Player : bot::SeaView {
+  Player(const bot::GameProtocol& protocol, int bot)
+      : bot::SeaView(protocol, client),
+        client(protocol, "bot" + std::to_string(bot), std::string(LoadTestMode::BotTokenPrefix) + std::to_string(bot)) {}
+
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    if (m.sceneId == AuctionManager::kObjectName) auctionNetId = m.netId;
+    bot::SeaView::OnSpawn(m, now);
+  }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    static constexpr uint32_t kGuildMessage = net::RemoteCallId("PlayerGuildOnline", "TargetGuildMessage");
+    static constexpr uint32_t kMarket = net::RemoteCallId("PlayerMarketBuyerOnline", "TargetMarketResult");
+    static constexpr uint32_t kBid = net::RemoteCallId("AuctionManager", "TargetBidResult");
+    std::string text;
+    bool success = false;
+    if (h.functionId == kGuildMessage && net::Read(args, text)) {
+      if (text == "Bağış yapıldı.") ++donationsAcked;
+      else lastRefusal = text;
+    } else if (h.functionId == kMarket && net::Read(args, text)) {
+      // A purchase's answer names what it cost; a refusal does not.
+      if (text.find(kAmmoPriceText) != std::string::npos) ++purchasesAcked;
+      else lastRefusal = text;
+    } else if (h.functionId == kBid && net::Read(args, success) && net::Read(args, text)) {
+      if (success) {
+        // "{amount} altın ile teklif verildi!" with the amount's thousands marked.
+        std::string digits;
+        for (char c : text.substr(0, text.find(' ')))
+          if (c >= '0' && c <= '9') digits += c;
+        if (auto v = Number(digits)) bidsAcked.push_back(*v);
+      } else {
+        lastRefusal = text;
+      }
+    } else {
+      bot::SeaView::OnRpc(h, args, now);
+    }
+  }
+  void Step(double now) { client.Step(now, counters, this); }
+
+  bot::BotClient client;
+  bot::BotCounters counters;
+  uint32_t auctionNetId = 0;
+  int donationsAcked = 0, purchasesAcked = 0;
+  std::vector<int64_t> bidsAcked;
+  std::string lastRefusal;
+};
+
+// ---- one round ----
+
+struct Totals {
+  int rounds = 0, kills = 0, stops = 0;
+  int brokenSums = 0;
+  int64_t acked = 0, lost = 0;
+  int badStops = 0;
+  double slowestStop = 0;
+  int setupFailures = 0;
+};
+
+class Harness {
+ public:
+  explicit Harness(Options o) : o_(std::move(o)), rng_(o_.seed) {}
+
+  bool Start() {
+    std::string error;
+    protocol_ = bot::GameProtocol::Load(error);
+    if (!protocol_) return std::fprintf(stderr, "crashburst: %s\n", error.c_str()), false;
+    devsite::Options so;
+    so.port = 0;
+    so.dataDir = o_.work / "devsite";
+    site_ = std::make_unique<devsite::DevSite>(so);
+    if (!site_->Open()) return std::fprintf(stderr, "crashburst: website: %s\n", site_->LastError().c_str()), false;
+    siteThread_ = std::thread([this] { site_->Serve(); });
+    data_ = o_.work / "server";
+    fs::create_directories(data_);
+    server_.KeepLogIn((o_.work / "server.log").string());
+    return Prepare(o_, data_);
+  }
+  ~Harness() {
+    server_.Kill();
+    if (site_) site_->Stop();
+    if (siteThread_.joinable()) siteThread_.join();
+  }
+
+  // One round; false when it could not be set up (the server would not start, the players
+  // would not log in).
+  bool Round(bool bySignal) {
+    ++totals.rounds;
+    const int n = totals.rounds;
+    if (!StartServer()) return Fail(n, "the server did not start");
+    std::vector<std::unique_ptr<Player>> players;
+    for (int r = 0; r < RoleCount; ++r) {
+      players.push_back(std::make_unique<Player>(*protocol_, o_.firstBot + r));
+      if (!players.back()->client.Start("127.0.0.1", port_, Now(), 60000)) return Fail(n, "no connection");
+    }
+    auto step = [&] {
+      server_.Pump();
+      for (auto& p : players) p->Step(Now());
+    };
+    auto until = [&](double seconds, auto&& done) {
+      for (const double end = Now() + seconds; Now() < end;) {
+        step();
+        if (done()) return true;
+        Sleep(0.002);
+      }
+      return false;
+    };
+    const bool in = until(90, [&] {
+      // The starting goods have come once the gold rose by them.
+      for (auto& p : players)
+        if (!p->client.loggedIn() || !p->OwnShip() || !p->gold() || !p->pearl() ||
+            p->goldSeen().back() - p->goldSeen().front() < ServerLogger::StartGold)
+          return false;
+      return players[BidderA]->auctionNetId != 0;
+    });
+    if (!in) return Fail(n, "the players did not log in");
+    // The day's login pay comes a moment after the login, and the files a moment after that:
+    // the round starts once the files hold what every player sees, twice in a row.
+    Files base;
+    int agreed = 0;
+    double next = 0;
+    const bool settled = until(60, [&] {
+      if (Now() < next) return false;
+      next = Now() + 0.3;
+      Files f = ReadFiles(o_, data_);
+      bool same = f.packsQueued == 0;
+      for (int r = 0; r < RoleCount && same; ++r)
+        same = f.players[r].gold == *players[r]->gold() && f.players[r].pearl == *players[r]->pearl();
+      if (same && agreed > 0) same = std::memcmp(&f.players, &base.players, sizeof base.players) == 0;
+      agreed = same ? agreed + 1 : 0;
+      base = f;
+      return agreed >= 2;
+    });
+    if (!settled) return Fail(n, "the files never held what the players see");
+
+    // The burst.
+    const auto& layout = protocol_->Template("Player")->layout;
+    const auto guild = static_cast<uint8_t>(layout.IndexOf("PlayerGuildOnline"));
+    const auto market = static_cast<uint8_t>(layout.IndexOf("PlayerMarketBuyerOnline"));
+    constexpr uint32_t kDonate = net::RemoteCallId("PlayerGuildOnline", "CmdDonate");
+    constexpr uint32_t kBuy = net::RemoteCallId("PlayerMarketBuyerOnline", "CmdBuyMarketItemFrom");
+    constexpr uint32_t kBid = net::RemoteCallId("AuctionManager", "CmdPlaceBid");
+    const uint32_t auction = players[BidderA]->auctionNetId;
+    std::vector<int64_t> bidsSent[2];
+    int64_t nextBid[2] = {AuctionRules::MinimumBid(base.bid[0]), AuctionRules::MinimumBid(base.bid[1])};
+    std::vector<fs::path> packs;
+    std::uniform_real_distribution<double> when(o_.killFrom, o_.killTo);
+    const double burst = when(rng_);
+    const double t0 = Now();
+    double nextTick = t0, nextPack = t0;
+    int tick = 0;
+    while (Now() - t0 < burst) {
+      step();
+      if (Now() >= nextTick) {
+        nextTick += o_.tick;
+        ++tick;
+        players[Leader]->client.Command(guild, kDonate, kDonateGold, kDonatePearl);
+        players[Member]->client.Command(guild, kDonate, kDonateGold, kDonatePearl);
+        players[Buyer]->client.Command(market, kBuy, std::string(kAmmo), int32_t{1}, int32_t{0});
+        for (int i = 0; i < 2; ++i) {
+          players[BidderA + i]->client.CommandTo(auction, 0, kBid, std::string(kAuctionItems[i]), nextBid[i]);
+          bidsSent[i].push_back(nextBid[i]);
+          nextBid[i] = AuctionRules::MinimumBid(nextBid[i]);
+        }
+      }
+      if (Now() >= nextPack) {
+        nextPack += 0.1;
+        const fs::path file = data_ / "StarterPackQueue" /
+                              (std::to_string(Account(o_, Shopper)) + "__" + kPack + "__cb" + std::to_string(n) + "x" +
+                               std::to_string(packs.size()) + ".pack");
+        WriteText(file, "");
+        packs.push_back(file);
+      }
+      Sleep(0.001);
+    }
+
+    // The end: kill -9, or SIGTERM with its bound.
+    std::string stopNote;
+    if (bySignal) {
+      ++totals.stops;
+      const auto asked = Clock::now();
+      server_.Stop(12);
+      const double took = Since(asked);
+      totals.slowestStop = std::max(totals.slowestStop, took);
+      const int st = server_.exitDescription();
+      const bool clean = !server_.crashed() && WIFEXITED(st) && WEXITSTATUS(st) == 0 && took <= o_.stopBound;
+      if (!clean) ++totals.badStops;
+      char buf[128];
+      std::snprintf(buf, sizeof buf, " stop %.2f s exit %d%s", took, WIFEXITED(st) ? WEXITSTATUS(st) : -WTERMSIG(st),
+                    clean ? "" : " NOT CLEAN");
+      stopNote = buf;
+    } else {
+      ++totals.kills;
+      server_.Kill();
+    }
+    // Answers already on their way before the end still count as acknowledged.
+    for (const double end = Now() + 0.2; Now() < end; Sleep(0.005))
+      for (auto& p : players) p->Step(Now());
+    for (auto& p : players) p->client.Stop();
+    const int packsTaken = static_cast<int>(std::count_if(packs.begin(), packs.end(), [](const fs::path& p) {
+      std::error_code ec;
+      return !fs::exists(p, ec);
+    }));
+    if (!bySignal) {
+      // What the start recovers, on disk: started again and stopped cleanly, with nobody logged in.
+      if (!StartServer()) return Fail(n, "the server did not start again after the kill");
+      server_.Stop(30);
+      if (server_.crashed()) return Fail(n, "the restarted server did not stop cleanly");
+    }
+    const Files end = ReadFiles(o_, data_);
+    Check(n, base, end, players, bidsSent, packsTaken, static_cast<int>(packs.size()), tick, burst, stopNote);
+    return true;
+  }
+
+  Totals totals;
+
+ private:
+  double Now() const { return Since(t0_); }
+
+  bool StartServer() {
+    port_ = bot::ServerProcess::FreeLoopbackPort();
+    std::vector<std::string> args{"-loadtest", "-website", site_->BaseUrl(), "-restartutc", "off",
+                                  "-loadtestlog", (o_.work / "loadtest").string()};
+    if (!port_ || !server_.Start(o_.binary, port_, data_.string(), args)) return false;
+    const double until = Now() + 120;
+    while (!server_.listening() && server_.Pump() && Now() < until) Sleep(0.005);
+    return server_.listening();
+  }
+
+  bool Fail(int n, const char* what) {
+    ++totals.setupFailures;
+    std::printf("round %d: %s\n%s\n", n, what, server_.Tail().c_str());
+    server_.Kill();
+    return false;
+  }
+
+  void Check(int n, const Files& b, const Files& f, const std::vector<std::unique_ptr<Player>>& players,
+             const std::vector<int64_t> (&bidsSent)[2], int packsTaken, int packsDropped, int ticks, double burst,
+             const std::string& stopNote) {
+    std::vector<std::string> broken;
+    int64_t acked = 0, lost = 0;
+    auto lose = [&](const char* what, int64_t ack, int64_t onDisk) {
+      acked += ack;
+      if (ack > onDisk) {
+        lost += ack - onDisk;
+        broken.push_back(std::string(what) + " acknowledged " + std::to_string(ack) + ", on disk " + std::to_string(onDisk));
+      }
+    };
+    const Record &bl = b.players[Leader], &bm = b.players[Member], &fl = f.players[Leader], &fm = f.players[Member];
+    // Guild: the members' and the bank's gold and pearls together.
+    const int64_t goldBefore = bl.gold + bm.gold + b.bankGold, goldAfter = fl.gold + fm.gold + f.bankGold;
+    const int64_t pearlBefore = bl.pearl + bm.pearl + b.bankPearl, pearlAfter = fl.pearl + fm.pearl + f.bankPearl;
+    if (goldBefore != goldAfter)
+      broken.push_back("guild gold " + std::to_string(goldAfter - goldBefore) + " (bank " +
+                       std::to_string(f.bankGold - b.bankGold) + ")");
+    if (pearlBefore != pearlAfter) broken.push_back("guild pearls " + std::to_string(pearlAfter - pearlBefore));
+    lose("donations", players[Leader]->donationsAcked + players[Member]->donationsAcked,
+         (f.bankGold - b.bankGold) / kDonateGold);
+    // Market: the gold paid is the price of the ammunition gained.
+    const Record &bp = b.players[Buyer], &fp = f.players[Buyer];
+    const int64_t paid = bp.gold - fp.gold, gained = fp.ammo - bp.ammo;
+    if (paid * kAmmoPerPurchase != gained * kAmmoPrice)
+      broken.push_back("market paid " + std::to_string(paid) + " for " + std::to_string(gained) + " ammunition");
+    lose("purchases", players[Buyer]->purchasesAcked, gained / kAmmoPerPurchase);
+    // Auction: each bidder paid the bids up to its slot's stored bid, no more, no less; a slot
+    // settled in the round (the hour turned) is not summed.
+    if (f.auctionEnd == b.auctionEnd) {
+      for (int i = 0; i < 2; ++i) {
+        int64_t due = 0;
+        for (int64_t v : bidsSent[i])
+          if (v > b.bid[i] && v <= f.bid[i]) due += v;
+        const int64_t paidBids = b.players[BidderA + i].gold - f.players[BidderA + i].gold;
+        if (paidBids != due)
+          broken.push_back(std::string("auction ") + kAuctionItems[i] + ": bid stored " + std::to_string(f.bid[i]) +
+                           ", bidder paid " + std::to_string(paidBids) + " for bids of " + std::to_string(due));
+        const auto& ack = players[BidderA + i]->bidsAcked;
+        lose(i == 0 ? "bids (a)" : "bids (b)", static_cast<int64_t>(ack.size()),
+             std::count_if(ack.begin(), ack.end(), [&](int64_t v) { return v <= f.bid[i]; }));
+      }
+    }
+    // Web shop: the gold granted is the packs taken out of the queue.
+    const int64_t granted = f.players[Shopper].gold - b.players[Shopper].gold;
+    const int taken = packsDropped - f.packsQueued;
+    if (granted != taken * kPackGold)
+      broken.push_back("web shop granted " + std::to_string(granted) + " for " + std::to_string(taken) + " packs taken");
+    lose("packs", packsTaken, granted / kPackGold);
+
+    totals.acked += acked;
+    totals.lost += lost;
+    const bool sumsBroke = std::any_of(broken.begin(), broken.end(), [](const std::string& s) {
+      return s.find("acknowledged") == std::string::npos;
+    });
+    if (sumsBroke) ++totals.brokenSums;
+    std::printf("round %d: %s after %.2f s, %d ticks, %lld acknowledged, %lld lost%s%s\n", n,
+                stopNote.empty() ? "kill -9" : "SIGTERM", burst, ticks, static_cast<long long>(acked),
+                static_cast<long long>(lost), stopNote.c_str(), broken.empty() ? "" : ":");
+    for (const auto& s : broken) std::printf("    %s\n", s.c_str());
+    std::fflush(stdout);
+  }
+
+  Options o_;
+  std::mt19937 rng_;
+  std::optional<bot::GameProtocol> protocol_;
+  std::unique_ptr<devsite::DevSite> site_;
+  std::thread siteThread_;
+  fs::path data_;
+  bot::ServerProcess server_;
+  uint16_t port_ = 0;
+  Clock::time_point t0_ = Clock::now();
+};
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: tdw_crashburst --binary PATH [--kills N] [--stops N] [--seed N] [--work DIR] [--stop-bound S]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  o.seed = static_cast<uint32_t>(std::random_device{}());
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (!v) return Usage();
+    ++i;
+    if (a == "--binary") o.binary = v;
+    else if (a == "--kills") o.kills = std::atoi(v);
+    else if (a == "--stops") o.stops = std::atoi(v);
+    else if (a == "--seed") o.seed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
+    else if (a == "--work") o.work = v;
+    else if (a == "--stop-bound") o.stopBound = std::atof(v);
+    else return Usage();
+  }
+  if (o.binary.empty() || o.kills < 0 || o.stops < 0) return Usage();
+  if (o.work.empty()) o.work = fs::temp_directory_path() / ("tdw-crashburst-" + std::to_string(::getpid()));
+  fs::remove_all(o.work);
+  fs::create_directories(o.work);
+  std::printf("crash burst: %d kills, %d SIGTERM stops, seed %u, folder %s\n", o.kills, o.stops, o.seed,
+              o.work.string().c_str());
+  int code = 0;
+  {
+    Harness h(o);
+    if (!h.Start()) return 2;
+    // The stops are spread among the kills.
+    const int rounds = o.kills + o.stops;
+    int stopsLeft = o.stops;
+    for (int r = 0; r < rounds; ++r) {
+      const bool bySignal = stopsLeft > 0 && (r % std::max(1, rounds / std::max(1, o.stops)) == 1 || rounds - r <= stopsLeft);
+      if (bySignal) --stopsLeft;
+      if (!h.Round(bySignal) && h.totals.setupFailures >= 3) break;
+    }
+    const Totals& t = h.totals;
+    std::printf(
+        "\nrounds %d (kills %d, SIGTERM stops %d), broken sums %d, actions acknowledged %lld, acknowledged and lost %lld, "
+        "stops not clean within %.1f s %d (slowest %.2f s), rounds not set up %d\n",
+        t.rounds, t.kills, t.stops, t.brokenSums, static_cast<long long>(t.acked), static_cast<long long>(t.lost),
+        o.stopBound, t.badStops, t.slowestStop, t.setupFailures);
+    code = t.brokenSums || t.lost || t.badStops || t.setupFailures ? 1 : 0;
+  }
+  if (code == 0) fs::remove_all(o.work);
+  return code;
+}
