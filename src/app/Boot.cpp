@@ -21,6 +21,7 @@
 #include "game/common/GamePort.h"
 #include "game/network/ClientBoot.h"
 #include "game/network/ServerBoot.h"
+#include "net/NetworkServer.h"
 #include "render/Graphics.h"
 
 namespace tdw::app {
@@ -131,6 +132,7 @@ int RunServer(const engine::CommandLine& args) {
   std::signal(SIGTERM, OnStopSignal);
 
   engine::World world(std::move(options));
+  net::NetworkServer::For(world).stopSignal = &gStop;
   // From here a stop signal ends the process within its bound, even while it starts.
   StopWatchdog watchdog(AtomicFileUtility::For(world));
   watchdog.Step("başlangıç");

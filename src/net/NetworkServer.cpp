@@ -298,7 +298,8 @@ void NetworkServer::EarlyUpdate() {
     events_.clear();
     transport_->Poll(Now(), events_);
     for (auto& ev : events_) {
-      if (!active_) break;
+      // What the peers sent after a stop signal is never answered.
+      if (!active_ || StopSignalled()) break;
       switch (ev.type) {
         case TransportEvent::Type::Connected: OnTransportConnected(ev.connectionId); break;
         case TransportEvent::Type::Data: OnTransportData(ev.connectionId, ev.data); break;
@@ -328,6 +329,7 @@ void NetworkServer::OnTransportData(int id, std::span<const uint8_t> packet) {
     return;
   }
   bool framed = ForEachMessage(packet, limits.maxMessageSize, [&](std::span<const uint8_t> m) {
+    if (StopSignalled()) return false;
     HandleMessage(*conn, m);
     return conn->isConnected();
   });

@@ -7,8 +7,9 @@
 //   auto& server = NetworkServer::For(world);
 //   server.Listen(transport.CreateServer(), 7777);
 //   server.SpawnPrefab("Ship", conn);
-#include <cstdint>
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,9 +76,14 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   // Disconnects everyone (each reported), removes spawned objects, stops the transport.
   void Shutdown();
   bool active() const { return active_; }
+  bool StopSignalled() const { return stopSignal && stopSignal->load(std::memory_order_relaxed); }
   uint16_t port() const;
 
   NetworkLimits limits;
+  // Set from outside the frame when the program is asked to stop (a stop signal): the rest of
+  // a frame's received messages is then left unread, so that the stop never waits behind a
+  // backlog of commands. Null: no such flag.
+  const std::atomic<bool>* stopSignal = nullptr;
   int sendRate = 60;  // state updates a second (0: every frame)
   int tickRate = 60;  // server frames a second; the program's frame loop follows it
   int maxConnections = 4096;

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include "net/NetworkServer.h"
@@ -59,6 +61,25 @@ TEST(RemoteCall, TheCommandGateRefusesCommandsAndKeepsTheConnection) {
   EXPECT_EQ(asked, (std::vector<std::string>{fmt::format("{} TestShip::CmdSetName", conn),
                                             fmt::format("{} TestShip::CmdWave", conn)}));
   EXPECT_TRUE(rig.A().isConnected());
+}
+
+// A stop signal ends the server's frame before the commands it has not read: the stop never
+// waits behind a backlog, and nothing read after the signal is carried out.
+TEST(RemoteCall, AStopSignalLeavesTheCommandsNotYetReadUndone) {
+  NetRig rig;
+  rig.StartAll();
+  TestShip* serverA = rig.ServerShipOf(rig.A());
+  TestShip* mine = rig.A().localPlayer()->Owner()->GetComponent<TestShip>();
+  std::atomic<bool> stop{false};
+  rig.S().stopSignal = &stop;
+  mine->CmdWave(1);
+  rig.Step(3);
+  ASSERT_EQ(serverA->journal, (std::vector<std::string>{"wave 1"}));
+  for (int i = 2; i < 40; ++i) mine->CmdWave(i);
+  stop = true;
+  rig.Step(3);
+  EXPECT_EQ(serverA->journal, (std::vector<std::string>{"wave 1"})) << "nothing after the signal";
+  EXPECT_TRUE(rig.A().isConnected()) << "a cut backlog is no bad data";
 }
 
 TEST(RemoteCall, ClientCallsReachObserversAndTargetedCallsOneConnection) {
