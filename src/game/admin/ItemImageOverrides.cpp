@@ -1,8 +1,5 @@
 #include "game/admin/ItemImageOverrides.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -10,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/common/ViewEvent.h"
 #include "game/data/IconSlots.h"
 #include "util/Crypto.h"
@@ -37,26 +35,10 @@ std::optional<ItemImageOverrides::Bytes> ReadAll(const fs::path& path, std::stri
   return bytes;
 }
 
-// Written beside the file and renamed over it in one step: a crash leaves the old picture or
-// the new one, never a key without its file.
+// Handed to the background writer, which writes it beside the file and renames it over the old
+// one: a crash leaves the old picture or the new one, and the frame never waits for the disk.
 void ReplaceFile(const fs::path& dest, std::span<const uint8_t> bytes) {
-  const fs::path tmp = fs::path(dest) += ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "open " + tmp.string());
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      throw std::system_error(e, std::generic_category(), "write " + tmp.string());
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0)
-    throw std::system_error(errno, std::generic_category(), "close " + tmp.string());
-  fs::rename(tmp, dest);
+  AtomicFileUtility::WriteAtomicAsync(dest.string(), std::string(bytes.begin(), bytes.end()));
 }
 
 std::vector<uint8_t> Join(std::vector<std::optional<ItemImageOverrides::Bytes>>& slots) {
@@ -130,7 +112,18 @@ void ItemImageOverrides::ServerLoad() {
       if (!bytes) throw std::runtime_error(entry.path().string() + ": " + error);
       if (!LooksLikeImage(*bytes)) continue;
       const std::string hash = Hash(*bytes);
-      manifest_[LowerKey(*key)] = {*key, hash, std::make_shared<const Bytes>(std::move(*bytes))};
+      const std::string lower = LowerKey(*key);
+      const auto written = entry.last_write_time();
+      if (auto it = manifest_.find(lower); it != manifest_.end()) {
+        // One key under two letter cases (a replacement whose old file was left): the newer stays.
+        const fs::path other = serverFolder_ / (it->second.storedKey + ".img");
+        std::error_code wec;
+        const bool otherNewer = fs::last_write_time(other, wec) > written && !wec;
+        fs::remove(otherNewer ? entry.path() : other, wec);
+        if (wec) Log::Warning("[ItemImages] eski dosya silinemedi: {}: {}", (otherNewer ? entry.path() : other).string(), wec.message());
+        if (otherNewer) continue;
+      }
+      manifest_[lower] = {*key, hash, std::make_shared<const Bytes>(std::move(*bytes))};
     }
   } catch (const std::exception& e) {
     Log::Warning("[ItemImages] sunucu klasörü okunamadı: {}", e.what());
@@ -172,14 +165,9 @@ std::optional<std::string> ItemImageOverrides::ServerStore(const std::string& lo
                                                            const Bytes& bytes) {
   try {
     fs::create_directories(serverFolder_);
+    // The same key under another letter case keeps its file until the next load, which takes
+    // the newer of the two and removes the other: the new one may not be on disk yet.
     ReplaceFile(serverFolder_ / (key + ".img"), bytes);
-    // The same key under another letter case: its file goes once the new one is in place.
-    auto it = manifest_.find(lower);
-    if (it != manifest_.end() && it->second.storedKey != key) {
-      std::error_code ec;
-      fs::remove(serverFolder_ / (it->second.storedKey + ".img"), ec);
-      if (ec) Log::Warning("[ItemImages] eski dosya silinemedi: {}: {}", it->second.storedKey, ec.message());
-    }
   } catch (const std::exception& e) {
     return std::string("save failed: ") + e.what();
   }
@@ -195,7 +183,19 @@ ItemImageOverrides::RemoveResult ItemImageOverrides::ServerRemove(std::string_vi
   if (it == manifest_.end()) return {};
   std::error_code ec;
   const fs::path file = serverFolder_ / (it->second.storedKey + ".img");
-  fs::remove(file, ec);
+  // A picture stored a moment ago may still be on its way to the disk: it must land before it
+  // is removed, or the writer would bring it back.
+  std::string pending;
+  if (AtomicFileUtility::TryGetPending(file.string(), pending) && !AtomicFileUtility::FlushPendingWrites(2000))
+    return {false, "the picture is still being written"};
+  // Every file of the key, whatever its letter case (a replacement leaves the old one until
+  // the next load).
+  for (const auto& entry : fs::directory_iterator(serverFolder_, ec)) {
+    if (entry.path().extension() != ".img" || LowerKey(entry.path().stem().string()) != it->first) continue;
+    std::error_code rec;
+    fs::remove(entry.path(), rec);
+    if (rec) ec = rec;
+  }
   // A file that stays would come back at the next start: the override is kept and the
   // failure told.
   if (ec) return {false, ec.message()};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/admin/AdminModule.h"
 #include "game/admin/AdminSystem.h"
 #include "game/admin/ItemImageOverrides.h"
@@ -138,7 +139,6 @@ TEST(ItemImageStore, UploadLimitsFilesAndTheirLetterCase) {
   store.ServerGetManifest(keys, hashes);
   EXPECT_EQ(keys, (std::vector<std::string>{"K1", "k5"}));
   EXPECT_TRUE(fs::exists(dir.path() / "item_images_server" / "K1.img"));
-  EXPECT_FALSE(fs::exists(dir.path() / "item_images_server" / "k1.img"));
 
   // 300 overrides: a new key is refused, a stored one is still replaced.
   for (int i = static_cast<int>(keys.size()); i < 300; ++i) ASSERT_EQ(Upload(store, 3, "n" + std::to_string(i), PngLike(16)), "");
@@ -153,6 +153,7 @@ TEST(ItemImageStore, UploadLimitsFilesAndTheirLetterCase) {
   EXPECT_EQ(keys.size(), 300u);
   EXPECT_FALSE(again.ServerFindEntry("ghost"));
   EXPECT_EQ(again.ServerFindEntry("k1")->key, "K1");
+  EXPECT_FALSE(fs::exists(dir.path() / "item_images_server" / "k1.img")) << "the older letter case goes at the load";
   EXPECT_EQ(again.ServerFindEntry("n10")->hash, ItemImageOverrides::Hash(PngLike(16, 3)));
   EXPECT_FALSE(again.ServerRemove("missing").removed);
 }
@@ -224,6 +225,9 @@ class IconOverrides : public ::testing::Test {
       r.Own(i)->CmdAdminItemImageChunk(key, static_cast<int32_t>(c), static_cast<int32_t>(n), std::move(piece));
     }
     r.pw.StepSeconds(1.5, 1.0 / 60);
+    // The pictures go to the disk through each world's background writer: on disk from here on.
+    EXPECT_TRUE(AtomicFileUtility::For(r.pw.world()).FlushPendingWrites(10000));
+    for (const auto& c : r.clients) EXPECT_TRUE(AtomicFileUtility::For(*c->world).FlushPendingWrites(10000));
   }
   fs::path ServerFolder() { return r.pw.dir().path() / "data" / "item_images_server"; }
   AdminRig r{"601\n"};
