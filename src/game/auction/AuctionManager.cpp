@@ -262,6 +262,12 @@ void AuctionManager::ServerPlaceBid(engine::GameObject* player, const std::strin
       break;
     }
   if (index == slots.size()) return;
+  // A slot whose definition was removed is only kept so settlement can return its bid; with
+  // nothing left to deliver it takes no new one.
+  if (!GetDefinition(itemId)) {
+    engine::Log::Warning("[Auction] CmdPlaceBid: {} tanımı kalmadı, teklif reddedildi.", itemId);
+    return;
+  }
   const AuctionSlot current = slots[index];
   if (bidAmount < AuctionRules::MinimumBid(current.currentBid)) return;
   auto* wallet = player->GetComponent<PlayerWalletOnline>();
@@ -408,7 +414,6 @@ void AuctionManager::ServerDeliverPendingRewards(engine::GameObject* player, int
   const std::string queue = PlayerSaveUtility::LoadString(accountId, PendingRewardKey, "");
   if (queue.empty()) return;
   std::string kept;
-  int granted = 0;
   for (const auto& part : AuctionRules::SplitPending(queue)) {
     if (!part.parsed) {
       engine::Log::Warning("[Auction] Okunamayan bekleyen ödül atıldı (hesap {}): \"{}\"", accountId, part.raw);
@@ -417,7 +422,6 @@ void AuctionManager::ServerDeliverPendingRewards(engine::GameObject* player, int
     const auto& r = part.reward;
     switch (ApplyReward(player, static_cast<AuctionItemType>(r.type), r.itemId, r.amount, r.bid)) {
       case AuctionGrant::Granted:
-        ++granted;
         break;
       case AuctionGrant::Failed:
         kept = AuctionRules::JoinPending(kept, part.raw);
@@ -429,7 +433,6 @@ void AuctionManager::ServerDeliverPendingRewards(engine::GameObject* player, int
   }
   PlayerSaveUtility::SaveString(accountId, PendingRewardKey, kept);
   PlayerSaveUtility::Flush(accountId);
-  if (granted < 1) return;
   if (auto* conn = ConnectionOf(player); conn && Instance())
     Instance()->TargetAuctionWon(
         conn, L("AUCTION_OFFLINE_REWARDS_ADDED", "Çevrimdışıyken kazandığın açık artırma ödülleri hesabına eklendi!"));

@@ -283,6 +283,14 @@ TEST(AuctionManagerWorld, BidRefusalsAsOneTableAndAcceptedBidsPayInFull) {
   EXPECT_EQ(onDisk.GetString("Tidewatch_Auction_cannon_bronze_bid"), "1500");
   EXPECT_EQ(onDisk.GetString("Tidewatch_Auction_cannon_bronze_acc"), "21");
   EXPECT_EQ(onDisk.GetString("Tidewatch_Auction_cannon_bronze_name"), "Ayse");
+
+  // Gold exactly equal to the bid is enough.
+  auto* wb = sea.Wallet(b);
+  const int64_t all = wb->gold.Value();
+  ASSERT_GT(all, 100);
+  sea.Bid(b, "harpoon_basic", all);
+  EXPECT_EQ(wb->gold.Value(), 0);
+  EXPECT_EQ(sea.Slot("harpoon_basic")->bidderAccountId, 22);
 }
 
 TEST(AuctionManagerWorld, SettlementPaysOnlineAndOfflineWinnersAndARestartKeepsTheCycle) {
@@ -403,6 +411,14 @@ TEST(AuctionManagerWorld, ADeactivatedSlotIsSettledOnceAndAVanishedOneReturnsThe
   EXPECT_EQ(sea.Slot("hollow_shot")->bidderAccountId, 41);
   EXPECT_EQ(sea.Slot("harpoon_basic")->bidderAccountId, 42);
   auto& a = sea.Join(41, "Ayse");
+  // A removed definition's slot takes no new bid: it would be refunded with nothing delivered
+  // while the earlier bid was lost.
+  auto& c = sea.Join(43, "Cem", 5'000);
+  const int64_t goldC = sea.Wallet(c)->gold.Value();
+  sea.Bid(c, "harpoon_basic", 800);
+  EXPECT_EQ(sea.Wallet(c)->gold.Value(), goldC);
+  EXPECT_EQ(sea.Slot("harpoon_basic")->bidderAccountId, 42);
+  EXPECT_EQ(sea.Slot("harpoon_basic")->currentBid, 700);
   const int shot = Part<PlayerAmmoInventoryOnline>(sea.Ship(a))->GetAmmoAmount("hollow_shot");
   sea.EndCycle();
   EXPECT_EQ(Part<PlayerAmmoInventoryOnline>(sea.Ship(a))->GetAmmoAmount("hollow_shot"), shot + 50);
@@ -420,6 +436,26 @@ TEST(AuctionManagerWorld, ADeactivatedSlotIsSettledOnceAndAVanishedOneReturnsThe
   sea.EndCycle();
   EXPECT_EQ(Part<PlayerAmmoInventoryOnline>(sea.Ship(again))->GetAmmoAmount("hollow_shot"), shot + 50);
   EXPECT_EQ(sea.Wallet(again)->gold.Value(), goldA + 1001);
+}
+
+TEST(AuctionManagerWorld, TheOfflineWinNoticeFollowsAnyQueueEvenWhenNothingInItCouldBeGranted) {
+  AuctionSea sea;
+  {
+    engine::World::Scope s(sea.w.world());
+    PSU::SaveString(51, AuctionManager::PendingRewardKey, "x:bad:1;9:what:1:1");
+    PSU::Flush(51);
+  }
+  auto& c = sea.Join(51, "Deniz");
+  const auto& n = sea.Notices(c);
+  EXPECT_NE(std::find(n.begin(), n.end(), "Çevrimdışıyken kazandığın açık artırma ödülleri hesabına eklendi!"), n.end());
+  {
+    engine::World::Scope s(sea.w.world());
+    EXPECT_EQ(PSU::LoadString(51, AuctionManager::PendingRewardKey, "?"), "");
+  }
+  // Without a queue there is no notice.
+  auto& d = sea.Join(52, "Ece");
+  const auto& nd = sea.Notices(d);
+  EXPECT_EQ(std::find(nd.begin(), nd.end(), "Çevrimdışıyken kazandığın açık artırma ödülleri hesabına eklendi!"), nd.end());
 }
 
 }  // namespace
