@@ -11,12 +11,14 @@
 #include "game/admin/AdminSystem.h"
 #include "game/chat/ChatTexts.h"
 #include "game/combat/ClashEventSettings.h"
+#include "game/common/PlayerTextGate.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/events/EventCalendar.h"
 #include "game/events/InvadersRaidEventManager.h"
 #include "net/NetworkServer.h"
+#include "net/NetworkTime.h"
 #include "util/CompositeFormat.h"
 #include "util/NumberFormat.h"
 #include "util/Text.h"
@@ -37,6 +39,9 @@ const AmmoDefinition* FindAmmo(std::string_view id) {
 
 std::string AmmoName(const AmmoDefinition& ammo) { return ammo.displayName.empty() ? ammo.ammoId : ammo.displayName; }
 
+// The key as the switchboard reads it, after the text gate.
+std::string AuditedKey(std::string_view key) { return AdminEvents::Normalize(PlayerTextGate::CleanLine(key)); }
+
 }  // namespace
 
 void AdminSystem::CmdAdminGetEventsBody() {
@@ -46,7 +51,8 @@ void AdminSystem::CmdAdminGetEventsBody() {
 }
 
 void AdminSystem::CmdAdminSetEventBody(std::string key, bool on, float days) {
-  auto scope = StaffAudit("event", 0, on ? key + " on " + util::ToText(days) + "d" : key + " off", true);
+  const std::string shown = AuditedKey(key);
+  auto scope = StaffAudit("event", 0, on ? shown + " on " + util::ToText(days) + "d" : shown + " off", true);
   if (!StaffGuard("CmdAdminSetEvent", true)) return;
   const std::string result = AdminEvents::ServerSet(key, on);
   if (on && days > 0 && !result.starts_with("!")) EventCalendar::ServerSetDuration(AdminEvents::Normalize(key), days);
@@ -56,7 +62,7 @@ void AdminSystem::CmdAdminSetEventBody(std::string key, bool on, float days) {
 }
 
 void AdminSystem::CmdAdminSetEventDurationBody(std::string key, float days) {
-  auto scope = StaffAudit("event_duration", 0, key + " " + util::ToText(days, "0.##") + "d", true);
+  auto scope = StaffAudit("event_duration", 0, AuditedKey(key) + " " + util::ToText(days, "0.##") + "d", true);
   if (!StaffGuard("CmdAdminSetEventDuration", true)) return;
   if (util::IsNullOrWhiteSpace(key) || !std::isfinite(days)) return;
   EventCalendar::ServerSetDuration(key, days);
@@ -117,7 +123,19 @@ void AdminSystem::CmdAdminSetClashMultiplierBody(std::string ammoId, float npcMu
 }
 
 void AdminSystem::CmdRequestEventCalendarBody() {
+  // A request inside the gate waits and is answered once when it opens.
+  if (net::NetworkTime::time() < nextCalendarRequestTime_) {
+    calendarWaiting_ = true;
+    return;
+  }
+  nextCalendarRequestTime_ = net::NetworkTime::time() + CalendarRequestGateSeconds;
   if (auto* conn = connectionToClient()) TargetEventCalendar(conn, EventCalendar::ServerSnapshot());
+}
+
+void AdminSystem::ServerPumpEventCalendar() {
+  if (!calendarWaiting_ || net::NetworkTime::time() < nextCalendarRequestTime_) return;
+  calendarWaiting_ = false;
+  CmdRequestEventCalendarBody();
 }
 
 // --- replies ---

@@ -8,6 +8,7 @@
 #include "game/admin/AdminSystem.h"
 #include "game/admin/ItemImageOverrides.h"
 #include "game/chat/ChatTexts.h"
+#include "game/common/PlayerTextGate.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ViewEvent.h"
 #include "net/NetworkConnection.h"
@@ -30,6 +31,11 @@ struct ImageSendFrameBudget {
   uint64_t frame = 0;
   size_t left = 0;
 };
+
+// The key the store files the picture under, or the typed one after the text gate.
+std::string AuditedKey(std::string_view key) {
+  return ItemImageOverrides::CleanKey(key).value_or(PlayerTextGate::CleanLine(key));
+}
 }  // namespace
 
 // --- the admin's upload and reset ---
@@ -42,7 +48,8 @@ void AdminSystem::CmdAdminItemImageChunkBody(std::string key, int32_t index, int
   auto& store = ItemImageOverrides::For(world());
   const auto answer = store.ServerAcceptChunk(conn->connectionId(), key, index, total, &data);
   if (!answer) return;
-  auto scope = StaffAudit("item_image", 0, answer->empty() ? key : key + " ERROR " + *answer, true);
+  const std::string shown = AuditedKey(key);
+  auto scope = StaffAudit("item_image", 0, answer->empty() ? shown : shown + " ERROR " + *answer, true);
   if (!IsAdmin()) return;
   if (answer->empty()) {
     TargetItemImageUploaded(conn, key);
@@ -53,7 +60,7 @@ void AdminSystem::CmdAdminItemImageChunkBody(std::string key, int32_t index, int
 }
 
 void AdminSystem::CmdAdminItemImageResetBody(std::string key) {
-  auto scope = StaffAudit("item_image_reset", 0, key, true);
+  auto scope = StaffAudit("item_image_reset", 0, AuditedKey(key), true);
   if (!IsAdmin()) return;
   const auto result = ItemImageOverrides::For(world()).ServerRemove(key);
   if (!result.error.empty()) {

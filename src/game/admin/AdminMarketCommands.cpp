@@ -31,6 +31,12 @@ std::string DisplayName(const MarketItemDefinition& def) {
   return def.displayName.empty() ? def.itemId : def.displayName;
 }
 
+// The audit names the market's own id for a known item, and a typed one only after the text gate.
+std::string AuditedItemId(bool vip, const std::string& itemId) {
+  const MarketItemDefinition* def = FindInPool(vip, itemId);
+  return def ? def->itemId : PlayerTextGate::CleanLine(itemId);
+}
+
 std::string PriceDetail(const std::string& itemId, int32_t currency, int64_t price, int32_t amount) {
   return fmt::format("{} {}:{} x{}", itemId, currency, price, amount);
 }
@@ -117,26 +123,27 @@ void SetMarketPrice(bool vip, const std::string& itemId, int32_t currency, int64
 }  // namespace
 
 void AdminSystem::CmdAdminSetBlackMarketItemBody(std::string itemId, bool inMarket) {
-  auto scope = StaffAudit("blackmarket_item", 0, (inMarket ? "+" : "-") + itemId, true);
+  auto scope = StaffAudit("blackmarket_item", 0, (inMarket ? "+" : "-") + AuditedItemId(false, itemId), true);
   if (!IsAdmin()) return;
   SetMarketItem(false, itemId, inMarket, [this](const std::string& t) { Reply(t); });
 }
 
 void AdminSystem::CmdAdminSetVipMarketItemBody(std::string itemId, bool inMarket) {
-  auto scope = StaffAudit("vipmarket_item", 0, (inMarket ? "+" : "-") + itemId, true);
+  auto scope = StaffAudit("vipmarket_item", 0, (inMarket ? "+" : "-") + AuditedItemId(true, itemId), true);
   if (!IsAdmin()) return;
   SetMarketItem(true, itemId, inMarket, [this](const std::string& t) { Reply(t); });
 }
 
 void AdminSystem::CmdAdminSetBlackMarketPriceBody(std::string itemId, int32_t currency, int64_t price,
                                                   int32_t amount) {
-  auto scope = StaffAudit("blackmarket_price", 0, PriceDetail(itemId, currency, price, amount), true);
+  auto scope =
+      StaffAudit("blackmarket_price", 0, PriceDetail(AuditedItemId(false, itemId), currency, price, amount), true);
   if (!IsAdmin()) return;
   SetMarketPrice(false, itemId, currency, price, amount, [this](const std::string& t) { Reply(t); });
 }
 
 void AdminSystem::CmdAdminSetVipMarketPriceBody(std::string itemId, int32_t currency, int64_t price, int32_t amount) {
-  auto scope = StaffAudit("vipmarket_price", 0, PriceDetail(itemId, currency, price, amount), true);
+  auto scope = StaffAudit("vipmarket_price", 0, PriceDetail(AuditedItemId(true, itemId), currency, price, amount), true);
   if (!IsAdmin()) return;
   SetMarketPrice(true, itemId, currency, price, amount, [this](const std::string& t) { Reply(t); });
 }
@@ -157,16 +164,9 @@ void AdminSystem::CmdAdminAnnounceBody(std::string title, std::string text) {
   Reply(util::Format(L("ADMIN_ANNOUNCE_SENT", "Duyuru {0} oyuncuya gönderildi."), sent));
 }
 
-void AdminSystem::CmdAdminRestartServerBody(int32_t seconds) {
-  auto scope = StaffAudit("restart", 0, fmt::format("{} sn", seconds), true);
-  if (!IsAdmin()) return;
-  ServerAdminRestartServer(seconds);
-}
+// The operations write their own audit entry: the chat's commands reach them too.
+void AdminSystem::CmdAdminRestartServerBody(int32_t seconds) { ServerAdminRestartServer(seconds); }
 
-void AdminSystem::CmdAdminCancelRestartBody() {
-  auto scope = StaffAudit("restart_cancel", 0, "", true);
-  if (!IsAdmin()) return;
-  ServerAdminCancelRestart();
-}
+void AdminSystem::CmdAdminCancelRestartBody() { ServerAdminCancelRestart(); }
 
 }  // namespace tdw

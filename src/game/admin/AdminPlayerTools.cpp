@@ -71,14 +71,22 @@ void AdminSystem::CmdAdminRespawnBody(int32_t target) {
 }
 
 void AdminSystem::CmdAdminRenamePlayerBody(int32_t target, std::string newName) {
-  auto scope = StaffAudit("rename", target, newName, true);
-  if (!StaffGuard("CmdAdminRenamePlayer", true)) return;
+  // The audit holds the name that was applied; a refused one only after the text gate.
+  const std::string typed = PlayerTextGate::CleanLine(newName);
+  if (!StaffGuard("CmdAdminRenamePlayer", true)) {
+    auto denied = StaffAudit("rename", target, typed, true);
+    return;
+  }
   PlayerShipProfileOnline* p = FindOnlinePlayerByAccountId(target);
-  if (!p) return Reply(NotOnline());
+  if (!p) {
+    auto scope = StaffAudit("rename", target, typed, true);
+    return Reply(NotOnline());
+  }
   const std::string old = p->playerName.Value();
   // A name with hidden or direction characters is refused like any other bad name.
   const auto applied = PlayerTextGate::HasHidden(newName) ? std::nullopt
                                                           : p->ServerRenameByStaff(newName, TryGetOwnPlayerName());
+  auto scope = StaffAudit("rename", target, applied ? *applied : typed + " (reddedildi)", true);
   if (!applied)
     return Reply(L("ADMIN_RENAME_INVALID",
                    "Geçersiz isim: 3-16 karakter; < > | : ; , \" \\ ` ve [ADMIN]/[MOD] kullanılamaz."));

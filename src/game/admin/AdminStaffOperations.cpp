@@ -273,6 +273,8 @@ void AdminSystem::ServerAdminSetSelfSpeed(float multiplier) {
 }
 
 void AdminSystem::ServerAdminRestartServer(int seconds) {
+  if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerAdminRestartServer")) return;
+  auto scope = StaffAudit("restart", 0, fmt::format("{} sn", seconds), true);
   if (!StaffGuard("ServerAdminRestartServer", true)) return;
   ServerRestartManager* restart = ServerRestartManager::Instance();
   if (!restart) {
@@ -288,6 +290,8 @@ void AdminSystem::ServerAdminRestartServer(int seconds) {
 }
 
 void AdminSystem::ServerAdminCancelRestart() {
+  if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerAdminCancelRestart")) return;
+  auto scope = StaffAudit("restart_cancel", 0, "", true);
   if (!StaffGuard("ServerAdminCancelRestart", true)) return;
   ServerRestartManager* restart = ServerRestartManager::Instance();
   if (!restart) return;

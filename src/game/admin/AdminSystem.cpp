@@ -235,7 +235,10 @@ void AdminSystem::TargetMuteNoticeBody(net::NetworkConnection*, int64_t until, s
 void AdminSystem::OnStartLocalPlayer() { calendarAsked_ = false; }
 
 void AdminSystem::Update() {
-  if (isServer()) ServerPumpItemImages();
+  if (isServer()) {
+    ServerPumpItemImages();
+    ServerPumpEventCalendar();
+  }
   if (calendarAsked_) return;
   auto* identity = gameObject().GetComponent<PlayerIdentityOnline>();
   if (!identity || identity->playerId.Value() < 1) return;

@@ -356,6 +356,11 @@ class AdminSystem : public net::NetworkBehaviour, public ChatStaffCommandTarget 
   double nextManifestRequestTime_ = 0;
   std::vector<std::string> waitingImageKeys_;
   bool manifestWaiting_ = false;
+  // The event calendar's request has the same one-second gate.
+  static constexpr double CalendarRequestGateSeconds = 1.0;
+  double nextCalendarRequestTime_ = 0;
+  bool calendarWaiting_ = false;
+  void ServerPumpEventCalendar();
   struct ImageSend {
     std::string key, hash;
     std::shared_ptr<const std::vector<uint8_t>> bytes;

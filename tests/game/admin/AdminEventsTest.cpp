@@ -112,6 +112,31 @@ class AdminEventCommands : public ::testing::Test {
   size_t admin = 0, player = 0;
 };
 
+TEST_F(AdminEventCommands, TheCalendarRequestIsAnsweredOnceASecondAndALaterOneWaitsForTheGate) {
+  r.OnServer([] {
+    EventCalendar::ServerSetDuration("invaders", 2);
+    return 0;
+  });
+  r.pw.StepSeconds(1.5);  // past the gate of the login's own request
+  const auto held = [&] {
+    engine::World::Scope s(*r.clients[player]->world);
+    return !EventCalendar::ClientKeys().empty();
+  };
+  const auto forget = [&] {
+    engine::World::Scope s(*r.clients[player]->world);
+    EventCalendar::ClientApply("");
+  };
+  forget();
+  ASSERT_FALSE(held());
+  r.Send(player, [](AdminSystem& a) { a.CmdRequestEventCalendar(); });
+  ASSERT_TRUE(held()) << "the first request is answered at once";
+  forget();
+  r.Send(player, [](AdminSystem& a) { a.CmdRequestEventCalendar(); });
+  r.pw.StepSeconds(0.3);
+  EXPECT_FALSE(held()) << "a second request inside the second waits";
+  EXPECT_TRUE(r.pw.StepUntil(held)) << "and is answered once the gate opens";
+}
+
 TEST_F(AdminEventCommands, InvadersOnForThreeDaysStartsTheRaidWithAnEndAndBothReplies) {
   auto* raid = r.OnServer([] { return InvadersRaidEventManager::Instance(); });
   ASSERT_NE(raid, nullptr);
@@ -138,7 +163,7 @@ TEST_F(AdminEventCommands, InvadersOnForThreeDaysStartsTheRaidWithAnEndAndBothRe
   }
   const auto audit = r.Audit("staff.event");
   ASSERT_EQ(audit.size(), 1u);
-  EXPECT_EQ(*audit[0].message, "Amiral (#601) → event: Invaders on 3d");
+  EXPECT_EQ(*audit[0].message, "Amiral (#601) → event: invaders on 3d") << "the key as the switchboard reads it";
 
   // Off removes the end; on with days 0 leaves it without one.
   EXPECT_EQ(Replies([](AdminSystem& a) { a.CmdAdminSetEvent("invaders", false, 3); }),

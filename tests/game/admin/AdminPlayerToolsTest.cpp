@@ -105,6 +105,13 @@ TEST_F(Tools, HealRespawnRenameLevelsQuestsAndTrophies) {
   EXPECT_EQ(profile->playerName.Value(), "Yeni Kaptan");
   EXPECT_EQ(r.Str(kSailor, "PlayerName"), "Yeni Kaptan");
   EXPECT_EQ(r.Audit("player.rename_by_staff").size(), 1u);
+  // The staff audit holds the name that was applied, and a refused one only after the text gate.
+  std::vector<std::string> renames;
+  for (const auto& e : r.Audit("staff.rename")) renames.push_back(e.message.value_or(""));
+  ASSERT_EQ(renames.size(), 4u);
+  EXPECT_TRUE(std::none_of(renames.begin(), renames.end(), [](const std::string& m) { return m.find("\u200B") != std::string::npos; }));
+  EXPECT_EQ(std::count_if(renames.begin(), renames.end(), [](const std::string& m) { return m.ends_with(": Yeni Kaptan"); }), 1);
+  EXPECT_EQ(std::count_if(renames.begin(), renames.end(), [](const std::string& m) { return m.find("Yeni   Kaptan") != std::string::npos; }), 0);
   EXPECT_EQ(Admin([](AdminSystem& a) { a.CmdAdminRenamePlayer(kAway, "Yeni Ad"); }),
             Lines{"Oyuncu online değil veya bulunamadı."});
 

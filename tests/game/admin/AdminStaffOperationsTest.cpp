@@ -15,6 +15,7 @@
 #include "game/chat/ChatViewEvents.h"
 #include "game/chat/PlayerChatOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/ServerAuditLog.h"
 #include "game/common/ShortNotice.h"
 #include "game/login_bonus/LoginBonusTestKit.h"
 #include "game/maps/ShipMovement.h"
@@ -149,6 +150,17 @@ TEST(AdminStaffOperations, ChatCommandsRunTheStaffComponentsOperations) {
   EXPECT_EQ(r.Say(0, "/restart 600"),
             Lines{"Sunucu 600 saniye sonra yeniden başlatılacak. Tüm oyunculara geri sayım gösteriliyor."});
   EXPECT_EQ(r.Say(0, "/cancelrestart"), Lines{"Planlanan yeniden başlatma iptal edildi."});
+  // Both are staff operations like the others: each leaves its audit entry.
+  for (const char* kind : {"staff.restart", "staff.restart_cancel"}) {
+    auto entries = r.OnServer([&] {
+      ServerAuditLog::Filter f;
+      f.kind = kind;
+      return ServerAuditLog::Latest(10, &f);
+    });
+    std::erase_if(entries, [&](const ServerAuditLog::Entry& e) { return e.kind != kind; });
+    ASSERT_EQ(entries.size(), 1u) << kind;
+    EXPECT_EQ(entries[0].actor.value_or(""), "staff:Amiral") << kind;
+  }
   EXPECT_EQ(r.Say(0, "/npc Quintor 5"), Lines{"NPC spawner bulunamadı."});
   EXPECT_EQ(r.Say(0, "/kick 555 spam"), Lines{"Oyuncu online değil veya bulunamadı."});
   // On a dedicated server the host account is nobody special, and this one never played here.
