@@ -112,33 +112,25 @@ void Clash(AdminConsoleServer::Job& job) {
                                  " (yönetim konsolu).",
                              AuditSeverity::Notice);
     } else if (op == "save") {
-      struct Pair {
-        std::string ammoId;
-        ClashTarget target;
-        std::string label;
-        float value;
-      };
-      // Every pair is read before any is applied: one bad value changes nothing.
-      std::vector<Pair> pairs;
+      // Pairs are applied in the order they were received; the first bad value stops the save,
+      // and what the pairs before it set stays set.
+      std::vector<std::string> changes;
       for (const auto& [key, value] : job.form) {
         const bool npc = key.starts_with("n_");
         if (!npc && !key.starts_with("p_")) continue;
-        Pair p{key.substr(2), npc ? ClashTarget::Npc : ClashTarget::Player, key.substr(2) + (npc ? " (NPC)" : " (oyuncu)"), 0};
+        const std::string ammoId = key.substr(2);
+        const ClashTarget target = npc ? ClashTarget::Npc : ClashTarget::Player;
+        const std::string label = ammoId + (npc ? " (NPC)" : " (oyuncu)");
         const auto parsed = TypedNumber(value, "xX");
         if (!parsed) {
           job.status = 400;
-          job.responseJson = Error("Geçersiz çarpan (" + p.label + "): " + value);
+          job.responseJson = Error("Geçersiz çarpan (" + label + "): " + value);
           return;
         }
-        p.value = *parsed;
-        pairs.push_back(std::move(p));
-      }
-      std::vector<std::string> changes;
-      for (const Pair& p : pairs) {
-        const float before = ClashEventSettings::GetStoredMultiplier(p.ammoId, p.target);
-        ClashEventSettings::SetMultiplier(p.ammoId, p.target, p.value);
-        const float after = ClashEventSettings::GetStoredMultiplier(p.ammoId, p.target);
-        if (!ApproximatelyEqual(before, after)) changes.push_back(p.label + " x" + util::ToText(after, "0.###"));
+        const float before = ClashEventSettings::GetStoredMultiplier(ammoId, target);
+        ClashEventSettings::SetMultiplier(ammoId, target, *parsed);
+        const float after = ClashEventSettings::GetStoredMultiplier(ammoId, target);
+        if (!ApproximatelyEqual(before, after)) changes.push_back(label + " x" + util::ToText(after, "0.###"));
       }
       if (!changes.empty())
         ServerAuditLog::Signal("clash.mult", 0, "", "Clash Event çarpanları değişti: " + util::Join(changes, ", "),

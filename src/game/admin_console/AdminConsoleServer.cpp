@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -179,6 +180,35 @@ bool AdminConsoleServer::PendingJob::IsDone() const {
 
 bool AdminConsoleServer::KeyLess::operator()(std::string_view a, std::string_view b) const {
   return util::CompareOrdinalIgnoreCase(a, b) < 0;
+}
+
+AdminConsoleServer::Params::Params(std::initializer_list<value_type> pairs) {
+  for (const auto& [key, value] : pairs) insert_or_assign(key, value);
+}
+
+void AdminConsoleServer::Params::insert_or_assign(std::string key, std::string value) { (*this)[key] = std::move(value); }
+
+bool AdminConsoleServer::Params::try_emplace(std::string key, std::string value) {
+  if (index_.count(key)) return false;
+  (*this)[key] = std::move(value);
+  return true;
+}
+
+std::string& AdminConsoleServer::Params::operator[](std::string_view key) {
+  if (const auto it = index_.find(key); it != index_.end()) return pairs_[it->second].second;
+  index_.emplace(std::string(key), pairs_.size());
+  return pairs_.emplace_back(std::string(key), std::string()).second;
+}
+
+const std::string& AdminConsoleServer::Params::at(std::string_view key) const {
+  const auto it = index_.find(key);
+  if (it == index_.end()) throw std::out_of_range("no such request key");
+  return pairs_[it->second].second;
+}
+
+AdminConsoleServer::Params::const_iterator AdminConsoleServer::Params::find(std::string_view key) const {
+  const auto it = index_.find(key);
+  return it == index_.end() ? pairs_.end() : pairs_.begin() + static_cast<std::ptrdiff_t>(it->second);
 }
 
 AdminConsoleServer::Settings& AdminConsoleServer::SettingsFor(engine::World& world) {

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -70,7 +72,30 @@ class AdminConsoleServer : public engine::Component, public engine::WorldSinglet
     bool operator()(std::string_view a, std::string_view b) const;
     using is_transparent = void;
   };
-  using Params = std::map<std::string, std::string, KeyLess>;
+  // The pairs of a query or form in the order they were received: a later pair with the same
+  // key replaces the earlier one's value where that one stood.
+  class Params {
+   public:
+    using value_type = std::pair<std::string, std::string>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+    Params() = default;
+    Params(std::initializer_list<value_type> pairs);
+    void insert_or_assign(std::string key, std::string value);
+    // Adds the pair unless the key is there already; true when added.
+    bool try_emplace(std::string key, std::string value);
+    std::string& operator[](std::string_view key);
+    const_iterator find(std::string_view key) const;
+    const std::string& at(std::string_view key) const;
+    size_t count(std::string_view key) const { return index_.count(key); }
+    const_iterator begin() const { return pairs_.begin(); }
+    const_iterator end() const { return pairs_.end(); }
+    size_t size() const { return pairs_.size(); }
+    bool empty() const { return pairs_.empty(); }
+
+   private:
+    std::vector<value_type> pairs_;
+    std::map<std::string, size_t, KeyLess> index_;
+  };
 
   // One request for the main thread: the listener fills method, path, query and form; the
   // route sets the answer.

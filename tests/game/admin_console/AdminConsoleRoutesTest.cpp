@@ -180,7 +180,7 @@ TEST_F(AdminConsoleRoutes, TheActionRouteRefusesBadMethodsAndOpsAndAnswersFailed
             R"("messageEn":"Player is not online. Currency actions only apply to online players."})");
 }
 
-TEST_F(AdminConsoleRoutes, ClashBonusesParseAsTypedAndABadPairChangesNothing) {
+TEST_F(AdminConsoleRoutes, ClashBonusesParseAsTypedAndASaveStopsAtItsFirstBadPair) {
   using C = ClashEventSettings;
   auto bonus = [&](const char* bp, const char* count) {
     return Run("POST", "/api/clash", {}, {{"op", "bonus"}, {"bp", bp}, {"swordBp", "50"}, {"swordDmg", "1,25"}, {"swordCount", count}});
@@ -210,13 +210,18 @@ TEST_F(AdminConsoleRoutes, ClashBonusesParseAsTypedAndABadPairChangesNothing) {
   EXPECT_FLOAT_EQ(C::BpBonusPercent(), 7.5f) << "the whole request refused";
   EXPECT_EQ(C::SwordCount(), 1);
 
-  // Every pair is read first: a bad value names itself and changes nothing.
+  // The pairs are applied in the order the form sent them (a repeated key keeps its first place
+  // with its last value); the first bad value names itself and stops the save, what came before
+  // it stays set, what comes after is untouched, and no "clash.mult" is written.
   const int64_t events = ServerAuditLog::TotalEvents();
-  const Job bad = Run("POST", "/api/clash", {}, {{"op", "save"}, {"n_ball", "2"}, {"p_chain", "iki"}, {"n_ice", "3"}});
+  AdminConsoleServer::Params form;
+  AdminConsoleServer::ParseUrlEncoded("op=save&p_chain=9&n_ball=iki&n_ice=3&P_CHAIN=2", form);
+  const Job bad = Run("POST", "/api/clash", {}, form);
   EXPECT_EQ(bad.status, 400);
-  EXPECT_EQ(bad.responseJson, R"({"ok":false,"error":"Geçersiz çarpan (chain (oyuncu)): iki"})");
+  EXPECT_EQ(bad.responseJson, R"({"ok":false,"error":"Geçersiz çarpan (ball (NPC)): iki"})");
+  EXPECT_FLOAT_EQ(C::GetStoredMultiplier("chain", ClashTarget::Player), 2) << "received before the bad pair";
   EXPECT_FLOAT_EQ(C::GetStoredMultiplier("ball", ClashTarget::Npc), 1);
-  EXPECT_FLOAT_EQ(C::GetStoredMultiplier("ice", ClashTarget::Npc), 1);
+  EXPECT_FLOAT_EQ(C::GetStoredMultiplier("ice", ClashTarget::Npc), 1) << "after the bad pair";
   EXPECT_EQ(ServerAuditLog::TotalEvents(), events) << "no \"clash.mult\"";
 
   const Job saved = Run("POST", "/api/clash", {}, {{"op", "save"}, {"n_ball", "x2"}, {"p_chain", "1,5"}, {"n_ice", "1"}, {"other", "9"}});

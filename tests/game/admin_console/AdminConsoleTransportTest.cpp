@@ -129,7 +129,7 @@ TEST(AdminConsoleTransport, EveryRefusalAndBoundaryAnswersExactly) {
       {"page missing", "GET /index.html HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 500 Internal Server Error", "text/plain; charset=utf-8", "admin-console/index.html bulunamadı: " + page},
       {"unknown route", "GET /api/Echo HTTP/1.1\r\n" + host + tok + "\r\n", "HTTP/1.1 404 Not Found", json, unknown},
       {"query rules", "get /api/echo?a=1&A=2&flag&=x&b=c+d%2B&e=%C3%A7&&bad=%FF&k" + std::string(65, 'k') + "=1 HTTP/1.1\r\n" + host + tok + "\r\n",
-       "HTTP/1.1 200 OK", json, R"({"m":"get","q":{"a":"2","b":"c d+","e":"ç","flag":""},"f":{}})"},
+       "HTTP/1.1 200 OK", json, R"({"m":"get","q":{"a":"2","flag":"","b":"c d+","e":"ç"},"f":{}})"},
       {"form body", "POST /api/echo HTTP/1.1\r\n" + host + tok + "Content-Length: 11\r\n\r\nop=kick&x=1", "HTTP/1.1 200 OK", json, R"({"m":"POST","q":{},"f":{"op":"kick","x":"1"}})"},
   };
   for (const Row& row : rows) {
