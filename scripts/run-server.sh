@@ -6,11 +6,18 @@
 # Unless a website is given (-website URL, or a website.txt in the data folder), the local
 # website stand-in tidewatch-devsite is started in the background on 127.0.0.1:8090 with its
 # accounts in <data folder>/devsite, and stopped again when the server exits.
+#
+# For a tree built elsewhere (or a stand-in of the server): TDW_SKIP_BUILD=1 installs and builds
+# nothing, TDW_SERVER_BIN names the server program (default: the tree's src/tidewatch),
+# TDW_NO_DEVSITE=1 starts no website stand-in.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
 build="${TDW_BUILD:-$root/build}"
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTDW_BUILD_TESTS=OFF -DTDW_BUILD_BENCH=OFF
+if [ "${TDW_SKIP_BUILD:-0}" != 1 ]; then
+  "$root/scripts/install-deps.sh"
+  "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTDW_BUILD_TESTS=OFF -DTDW_BUILD_BENCH=OFF
+fi
+server_bin="${TDW_SERVER_BIN:-$build/src/tidewatch}"
 
 datadir="${XDG_DATA_HOME:-$HOME/.local/share}/tidewatch"
 website=""
@@ -23,7 +30,7 @@ for ((i = 0; i < ${#args[@]}; i++)); do
 done
 
 devsite_pid=""
-if [ -z "$website" ] && [ ! -s "$datadir/website.txt" ]; then
+if [ "${TDW_NO_DEVSITE:-0}" != 1 ] && [ -z "$website" ] && [ ! -s "$datadir/website.txt" ]; then
   mkdir -p "$datadir/devsite"
   "$build/tools/devsite/tidewatch-devsite" -port 8090 -datadir "$datadir/devsite" &
   devsite_pid=$!
@@ -40,7 +47,7 @@ server_pid=""
 trap 'if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null || true; fi; stopping=1' INT TERM
 stopping=0
 while true; do
-  "$build/src/tidewatch" -batchmode -nographics "$@" &
+  "$server_bin" -batchmode -nographics "$@" &
   server_pid=$!
   while true; do
     status=0
