@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/common/AtomicFileUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/panels/bot/BotModule.h"
 #include "game/common/GamePort.h"
 #include "game/network/ClientBoot.h"
@@ -157,6 +158,10 @@ int RunServer(const engine::CommandLine& args) {
 
   engine::World::Scope scope(world);
   engine::Log::Info("[Tidewatch] Sunucu duruyor");
+  // Every record the save store holds goes to the writer before any quit step can hold the
+  // stop, so that the forced stop at the bound writes those too, not only what was queued.
+  watchdog.Step("kayıtların yazıcıya verilmesi");
+  PlayerSaveUtility::PumpFlushes(true);
   watchdog.Step("çıkış adımları (oturumların kaydı, denetim kaydı, kayıt yazıcısı)");
   const bool restarting = ServerEndedForRestart(world);
   world.RunQuit();
