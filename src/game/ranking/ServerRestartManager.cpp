@@ -76,14 +76,14 @@ std::optional<std::pair<int, int>> ServerRestartManager::ParseRestartTime(std::s
 }
 
 void ServerRestartManager::OnStartServer() {
+  bool daily = true;
   if (const auto asked = world().args().Value("-restartutc")) {
     if (*asked == "off") {
       // Whatever runs the server restarts it on its own schedule: no daily plan, the staff
       // countdown still works.
       engine::Log::Info("[RestartManager] Günlük restart kapalı (-restartutc off)");
-      return;
-    }
-    if (const auto time = ParseRestartTime(*asked)) {
+      daily = false;
+    } else if (const auto time = ParseRestartTime(*asked)) {
       restartHourUtc = time->first;
       restartMinuteUtc = time->second;
     } else {
@@ -91,7 +91,15 @@ void ServerRestartManager::OnStartServer() {
                            restartHourUtc, restartMinuteUtc);
     }
   }
-  StartRoutine(RestartScheduleLoop());
+  // The clients' game day turns where the server's does.
+  restartMinuteOfDayUtc = restartHourUtc * 60 + restartMinuteUtc;
+  if (daily) StartRoutine(RestartScheduleLoop());
+}
+
+void ServerRestartManager::OnRestartTimeSynced(int32_t, int32_t minuteOfDay) {
+  if (isServer() || minuteOfDay < 0 || minuteOfDay >= 24 * 60) return;
+  restartHourUtc = minuteOfDay / 60;
+  restartMinuteUtc = minuteOfDay % 60;
 }
 
 // ---- the daily plan ----

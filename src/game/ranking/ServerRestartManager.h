@@ -6,8 +6,9 @@
 // the clients, a grace period, a bounded flush of the save writer and the audit log, a watchdog
 // and the quit. Clients receive the notices and show them through the view events below.
 //
-// The restart hour and minute are also where a game day begins. They are scene values, not
-// synchronised: a client reads its own scene copy, which holds the same values.
+// The restart hour and minute are also where a game day begins. The server sends the time it
+// runs (the "-restartutc" switch may move it) to every client, whose daily timers then turn
+// with the server's day.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "engine/World.h"
 #include "game/login_bonus/GameDayRestartTime.h"
 #include "net/NetworkBehaviour.h"
+#include "net/SyncVar.h"
 
 namespace tdw {
 
@@ -77,6 +79,9 @@ class ServerRestartManager : public net::NetworkBehaviour,
 
   int restartHourUtc = 9;
   int restartMinuteUtc = 0;
+  // Synchronised: the server's restart time as minutes after midnight UTC; a client takes its
+  // hour and minute from it.
+  net::SyncVar<int32_t> restartMinuteOfDayUtc{this, 9 * 60, &ServerRestartManager::OnRestartTimeSynced};
   std::vector<int> warningMinutes{30, 15, 5};
   float gracePeriodSeconds = 5;
   int manualRestartMinSeconds = 5;
@@ -147,6 +152,7 @@ class ServerRestartManager : public net::NetworkBehaviour,
   void OnApplicationQuit() override;
 
  private:
+  void OnRestartTimeSynced(int32_t, int32_t minuteOfDay);
   engine::Routine RestartScheduleLoop();
   engine::Routine SendWarningAfter(float waitSeconds, int warnMin);
   engine::Routine ExplodeDamagedNpcsAfter(float waitSeconds);

@@ -8,12 +8,19 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/maps/MapLocationOnline.h"
+#include "game/network/ServerBoot.h"
+#include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcShipPrefab.h"
+#include "game/ranking/RankingManagerOnline.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/common/ViewEvent.h"
 #include "game/ranking/PlayerRankingStatsOnline.h"
@@ -21,6 +28,7 @@
 #include "game/ranking/RankingModule.h"
 #include "game/ranking/ServerRestartManager.h"
 #include "net/NetworkClient.h"
+#include "support/TempDir.h"
 #include "support/WriterStall.h"
 #include "util/DateFormat.h"
 
@@ -105,6 +113,8 @@ struct Watcher {
   std::vector<Seen> seen;
   std::vector<ViewSubscription> subs;
   PlayerWorld::Client* client = nullptr;
+  // Runs when the shutdown notice arrives, before anything else of that frame.
+  std::function<void()> onDown;
 
   void Attach(PlayerWorld::Client& c) {
     client = &c;
@@ -119,7 +129,10 @@ struct Watcher {
     subs.push_back(ViewEvent<RestartCountdownHidden>::Subscribe(
         w, [this, now](const RestartCountdownHidden&) { seen.push_back({"hide", 0, now(), ""}); }));
     subs.push_back(ViewEvent<RestartShuttingDownShown>::Subscribe(
-        w, [this, now](const RestartShuttingDownShown& e) { seen.push_back({"down", 0, now(), e.message}); }));
+        w, [this, now](const RestartShuttingDownShown& e) {
+          seen.push_back({"down", 0, now(), e.message});
+          if (onDown) onDown();
+        }));
   }
   std::vector<const Seen*> Of(const std::string& what) const {
     std::vector<const Seen*> out;
@@ -130,12 +143,17 @@ struct Watcher {
 };
 
 struct Rig {
-  PlayerWorld w{PlayerWorld::Sea::Quiet, &PlayerWorld::WithDailyRestart};
+  PlayerWorld w;
   Watcher watcher;
   std::vector<int> watchdogs;
   PlayerWorld::Client* client = nullptr;
 
-  explicit Rig(int accountId) {
+  // The server's clock starts `startAfterEight` seconds after 08:00 UTC.
+  explicit Rig(int accountId, int64_t startAfterEight = 0)
+      : w(PlayerWorld::Sea::Quiet, [startAfterEight](engine::World& sw) {
+          PlayerWorld::WithDailyRestart(sw);
+          sw.utc().SetFixedUnixSeconds(PlayerWorld::kStartUnix + startAfterEight);
+        }) {
     // The client's game scene holds its copy of the manager, as the ranking install makes it.
     client = &w.AddClient(accountId, [](engine::World& c) { RankingModule::InstallClientScene(c); });
     watcher.Attach(*client);
@@ -193,6 +211,107 @@ TEST(RestartSequence, TheDailyRestartWarnsSavesTellsTheClientsAndQuits) {
   EXPECT_EQ(r.watchdogs, std::vector<int>{20});
   EXPECT_TRUE(r.Audit("system.restart_step_failed").empty()) << "every step succeeded";
 
+}
+
+// The daily sequence step by step from a start at 08:25, with a second player whose client has
+// no restart manager of its own and so keeps its connection through the shutdown: only the
+// sequence's own save can have saved it when the notice goes out.
+TEST(RestartSequence, FromTwentyFivePastEightEveryStepComesInItsOrderAndAtItsTime) {
+  Rig r(311, 25 * 60);
+  PlayerWorld::Client& stays = r.w.AddClient(312, {}, "Kalan");
+  engine::GameObject* ship = r.w.ServerShipOf(*r.client);
+  engine::GameObject* other = r.w.ServerShipOf(stays);
+  auto* ranking = r.OnServer([] { return RankingManagerOnline::Instance(); });
+  ASSERT_NE(ranking, nullptr);
+  NpcIdentityOnline* npc = r.OnServer([&] {
+    Part<PlayerRankingStatsOnline>(ship)->ServerAddNpcDamage(70);
+    Part<PlayerRankingStatsOnline>(other)->ServerAddNpcDamage(90);
+    // A damaged computer ship, which the restart sinks 30 s before 09:00.
+    engine::GameObject* g = r.w.world().Instantiate(NpcShipPrefab::kName);
+    Part<net::NetworkIdentity>(g)->SetPrefabId(NpcShipPrefab::kName);
+    Part<MapLocationOnline>(g)->mapNumber = Part<MapLocationOnline>(ship)->mapNumber.Value();
+    g->transform().SetPosition(ship->transform().position() + engine::Vec3{40, 0, 0});
+    r.w.server().Spawn(g);
+    auto* n = Part<NpcIdentityOnline>(g);
+    n->ServerSetData("Hedef", 1000, 0, 0, 0);
+    n->ServerTakeDamage(10, ship);
+    return n;
+  });
+  const double start = r.w.world().time().time;
+  const int32_t firstTier = RankingManagerOnline::GetRankIdByPosition(1);
+  struct AtNotice {
+    int64_t saved311 = -1, saved312 = -1;
+    std::string rankId, dailyFile;
+  } atNotice;
+  r.watcher.onDown = [&] {
+    engine::World::Scope s(r.w.world());
+    atNotice.saved311 = PlayerSaveUtility::LoadLong(311, "RankNpcDamage", -1);
+    atNotice.saved312 = PlayerSaveUtility::LoadLong(312, "RankNpcDamage", -1);
+    atNotice.rankId = ranking->ReadPlayerKey(311, RankingManagerOnline::RankIdKey, "");
+    if (!AtomicFileUtility::TryGetPending(ranking->RankFile(), atNotice.dailyFile))
+      atNotice.dailyFile = test::ReadText(ranking->RankFile());
+  };
+
+  // 08:30, 08:45 and 08:55.
+  r.w.StepSeconds(2060, 2.0);
+  const auto warns = r.watcher.Of("warn");
+  ASSERT_EQ(warns.size(), 3u);
+  const int minutes[] = {30, 15, 5};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(warns[i]->value, minutes[i]);
+    EXPECT_NEAR(warns[i]->at - start, 2100 - minutes[i] * 60, 4.5) << minutes[i];
+  }
+  // 08:59:30, to within half a second.
+  ASSERT_FALSE(npc->deathHandled);
+  ASSERT_TRUE(r.w.StepUntil([&] { return npc->deathHandled || r.w.world().time().time - start > 2080; }));
+  EXPECT_TRUE(npc->deathHandled);
+  EXPECT_NEAR(r.w.world().time().time - start, 2070, 0.5) << "30 s before the restart";
+  EXPECT_FALSE(r.Manager()->ShutdownStarted());
+  r.OnServer([&] {
+    // Enough rank points for the day's first tier.
+    ranking->WritePlayerKey(311, RankingManagerOnline::RankPointKey, "5000");
+    ranking->WritePlayerKey(311, RankingManagerOnline::RankIdKey, "0");
+  });
+  r.w.StepSeconds(27, 0.5);
+
+  // 09:00: the tiers, the saves, then the notice; the quit ends the process for its restart.
+  ASSERT_TRUE(r.w.StepUntil([&] { return r.w.world().QuitRequested(); }));
+  ASSERT_EQ(r.watcher.Of("down").size(), 1u);
+  EXPECT_EQ(atNotice.rankId, std::to_string(firstTier)) << "the day's tiers were in the records";
+  EXPECT_NE(atNotice.dailyFile.find("311\t" + std::to_string(firstTier)), std::string::npos)
+      << "and in the daily file: " << atNotice.dailyFile;
+  EXPECT_EQ(atNotice.saved311, 70) << "saved before the notice";
+  EXPECT_EQ(atNotice.saved312, 90) << "saved by the sequence: this connection never closed";
+  EXPECT_TRUE(net::NetworkClient::For(*stays.world).active());
+  EXPECT_TRUE(ServerEndedForRestart(r.w.world())) << "the program then ends with status " << kRestartExitStatus;
+  EXPECT_EQ(kRestartExitStatus, 75);
+}
+
+TEST(RestartSequence, FromTwentyToNineOnlyTheWarningsStillAheadAreSent) {
+  Rig r(313, 40 * 60);
+  const double start = r.w.world().time().time;
+  r.w.StepSeconds(1190, 2.0);
+  const auto warns = r.watcher.Of("warn");
+  ASSERT_EQ(warns.size(), 2u);
+  EXPECT_EQ(warns[0]->value, 15);
+  EXPECT_NEAR(warns[0]->at - start, 300, 4.5);
+  EXPECT_EQ(warns[1]->value, 5);
+  EXPECT_NEAR(warns[1]->at - start, 900, 4.5);
+  EXPECT_FALSE(ServerEndedForRestart(r.w.world()));
+}
+
+TEST(RestartSequence, TheClientsTakeTheServersRestartTime) {
+  PlayerWorld w(PlayerWorld::Sea::Quiet, {}, {"-restartutc", "07:30"});
+  PlayerWorld::Client& c = w.AddClient(314, [](engine::World& cw) { RankingModule::InstallClientScene(cw); });
+  w.Sync();
+  engine::World::Scope s(*c.world);
+  auto* mine = ServerRestartManager::Instance();
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(mine->RestartHourUtc(), 7);
+  EXPECT_EQ(mine->RestartMinuteUtc(), 30);
+  const auto* day = c.world->GetSingleton<GameDayRestartTime>();
+  ASSERT_NE(day, nullptr);
+  EXPECT_EQ(day->RestartHourUtc() * 60 + day->RestartMinuteUtc(), 7 * 60 + 30) << "the client's game day turns at 07:30";
 }
 
 TEST(RestartSequence, TheStaffCountdownClampsCountsEverySecondAndCanBeCancelled) {
