@@ -53,13 +53,14 @@ done
 mkdir -p "$work"
 
 # switch (with its value) | test bots | the bots' own switches ("=" : the run's switch) |
-# report file ("-" : none) | seconds allowed
+# report file ("-" : none; "~" before it: a report without a "done" row, read after the time) |
+# seconds allowed
 runs=(
-  "-trophytest hit|1|-showcaseidle|trophy_server.csv|90"
+  "-trophytest hit|1|-showcaseidle|~trophy_server.csv|90"
   "-dmgsharetest|1|=|dmgshare_server.csv|240"
   "-bpfarmtest|1 2 3|=|bpfarm_server.csv|300"
   "-gatherbots|1 2 3|=|-|60"
-  "-fxprobe|1|=|fxprobe_server.csv|60"
+  "-fxprobe|1|=|~fxprobe_server.csv|60"
   "-guildranktest|1 2|=|guildrank_server.csv|180"
   "-speedtest|1|=|speed_server.csv|240"
   "-trophydemoserver|1|-showcaseidle|trophydemo_server.csv|120"
@@ -144,6 +145,11 @@ run_one() {
       -datadir "$dir/bots" -loadtestlog "$dir/out" -kcptimeout $own >"$dir/bot_$n.log" 2>&1 &
     pids+=($!)
   done
+  local open=0
+  if [ "${report#\~}" != "$report" ]; then
+    open=1
+    report="${report#\~}"
+  fi
   local file="$dir/out/$report" start=$SECONDS end="timeout"
   while [ $((SECONDS - start)) -lt "$limit" ]; do
     if ! kill -0 "$server_pid" 2>/dev/null; then
@@ -164,6 +170,7 @@ run_one() {
   done
   # A run without a report of its own has done what it does when the server is still up.
   if [ "$report" = "-" ] && [ "$end" = "timeout" ]; then end="ran ${limit} s (no report)"; fi
+  if [ "$open" = 1 ] && [ "$end" = "timeout" ]; then end="ran ${limit} s (no done row)"; fi
   for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
   kill -TERM "$server_pid" 2>/dev/null || true
   for p in "${pids[@]}" "$server_pid"; do
