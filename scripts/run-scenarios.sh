@@ -3,7 +3,7 @@
 # -j): for each, a dedicated server (tidewatch -batchmode -loadtest) with its own game port,
 # data folder and report folder, the website stand-in on a port of its own, the admin console
 # off (TDW_CONSOLE_PORT=0), and the test bots the run needs (tidewatch -bot N -nographics),
-# until the run's report has its "done" or "error" row or the run's time is up. Then a table:
+# until the run's report has its "done", "RESULT" or "error" row or the run's time is up. Then a table:
 # switch, bots, report rows, PASS / FAIL / WARN / SKIP rows, how it ended.
 #
 #   scripts/run-scenarios.sh [-b BUILD] [-o TABLE] [-w WORKDIR] [-j JOBS] [-p PORT] [-q] [SWITCH ...]
@@ -161,6 +161,10 @@ run_one() {
         end="done"
         break
       fi
+      if sed '1s/^\xEF\xBB\xBF//' "$file" | grep -q '^RESULT,'; then
+        end="result: $(sed '1s/^\xEF\xBB\xBF//' "$file" | grep '^RESULT,' | tail -1 | cut -d, -f2- | cut -c1-60)"
+        break
+      fi
       if sed '1s/^\xEF\xBB\xBF//' "$file" | grep -q '^error,'; then
         end="error: $(sed '1s/^\xEF\xBB\xBF//' "$file" | grep '^error,' | tail -1 | cut -d, -f2- | cut -c1-60)"
         break
@@ -233,7 +237,7 @@ for spec in "${selected[@]}"; do
   fi
   IFS='|' read -r s b r p fl wn sk e t <"$f"
   echo "| \`$s\` | $b | $r | $p | $fl | $wn | $sk | $e | $t |" >>"$table"
-  case "$e" in done | "ran "*) ;; *) status=1 ;; esac
+  case "$e" in done | "ran "* | "result: PASS"*) ;; *) status=1 ;; esac
   [ "$fl" = 0 ] || status=1
 done
 echo "run-scenarios: table in $table, runs in $work" >&2
