@@ -218,7 +218,7 @@ mkdir -p "$(dirname "$table")"
   echo "Each switch on a real \`tidewatch -batchmode -loadtest\` server with the website stand-in and"
   echo "real \`tidewatch -bot N\` clients, written by \`scripts/run-scenarios.sh\`. Rows: the report's"
   echo "rows; PASS / FAIL / WARN / SKIP: rows whose key starts so; end: the report's \`done\` or"
-  echo "\`error\` row, or what stopped the run."
+  echo "\`error\` row (or its \`RESULT\` row), or what stopped the run; seconds: how long the script waited."
   echo
   echo "| switch | bots | rows | PASS | FAIL | WARN | SKIP | end | seconds |"
   echo "|---|---|---|---|---|---|---|---|---|"
