@@ -1,7 +1,17 @@
-# Sanitizer builds link the layers as shared libraries: every test program would otherwise
-# carry its own instrumented copy of the whole game.
-if(TDW_SANITIZE)
+# Trees with the test programs (and sanitizer builds) link the layers as shared libraries:
+# each of some eighty programs would otherwise carry its own copy of the whole game and of its
+# debug information. The release tree and a tree of benchmarks alone link them statically, as
+# the shipped server is linked.
+if(TDW_SANITIZE OR TDW_BUILD_TESTS)
   set(TDW_LAYER_KIND SHARED)
+  # The programs load the libraries at run time: a changed library does not relink every
+  # program that uses it.
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+  if(NOT TDW_SANITIZE)
+    # Calls inside a library stay direct and inlinable, as in a static link; nothing
+    # interposes the game's own functions.
+    add_compile_options(-fno-semantic-interposition)
+  endif()
 else()
   set(TDW_LAYER_KIND STATIC)
 endif()
