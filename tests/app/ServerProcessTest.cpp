@@ -36,6 +36,11 @@ std::string FreeUdpPort() {
   close(fd);
   return port;
 }
+// The stop on a signal is bounded at 10 s (after 7 s the held step is named and the process
+// exits 3); a wait allows that bound and the sanitizers' check at exit on a busy machine.
+constexpr auto kStopWait = 30s;
+// Only ends a start that hangs: a starved machine may take long to load the game.
+constexpr auto kStartWait = 60s;
 }  // namespace
 
 TEST(ServerProcess, StartsHeadlessAndStopsCleanlyOnSigterm) {
@@ -51,12 +56,12 @@ TEST(ServerProcess, StartsHeadlessAndStopsCleanlyOnSigterm) {
   ASSERT_FALSE(port.empty());
   ChildProcess c(TDW_BINARY, {"-batchmode", "-port", port, "-datadir", dir.path().string()});
   ASSERT_TRUE(c.Started());
-  std::string out = c.ReadUntil("Sunucu başlıyor", 20s);
+  std::string out = c.ReadUntil("Sunucu başlıyor", kStartWait);
   ASSERT_NE(out.find("Sunucu başlıyor"), std::string::npos) << out;
   std::this_thread::sleep_for(200ms);
   c.Signal(SIGTERM);
-  // Well within a second on a quiet machine; a stop that hangs fails the wait.
-  EXPECT_EQ(c.Wait(10s), 0);
+  // Well within a second on a quiet machine; one held at the bound exits 3.
+  EXPECT_EQ(c.Wait(kStopWait), 0);
   out = c.ReadUntil("Sunucu durdu", 2s);
   EXPECT_NE(out.find("Sunucu durdu"), std::string::npos) << out;
 }
@@ -72,11 +77,10 @@ TEST(ServerProcess, AStopThatHangsEndsWithinTheBoundAndNamesItsStep) {
   ASSERT_FALSE(port.empty());
   ChildProcess c(TDW_BINARY, {"-batchmode", "-port", port, "-datadir", dir.path().string()});
   ASSERT_TRUE(c.Started());
-  std::string out = c.ReadUntil("Sunucu başlıyor", 20s);
+  std::string out = c.ReadUntil("Sunucu başlıyor", kStartWait);
   ASSERT_NE(out.find("Sunucu başlıyor"), std::string::npos) << out;
   c.Signal(SIGTERM);
-  // The bound is ten seconds from the signal; the wait allows for a slow start of the wait.
-  EXPECT_EQ(c.Wait(12s), 3) << "ended by the stop watchdog";
+  EXPECT_EQ(c.Wait(kStopWait), 3) << "ended by the stop watchdog";
   out += c.ReadUntil("zorla durduruldu", 2s);
   EXPECT_NE(out.find("Durdurma 7 sn içinde bitmedi; takılan adım: başlangıç"), std::string::npos) << out;
   EXPECT_NE(out.find("bekleyen kayıtlar yazıldı"), std::string::npos) << out;

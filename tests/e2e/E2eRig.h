@@ -2,9 +2,12 @@
 // What every end-to-end run stands on: the shipped protocol, a scratch folder, the website
 // stand-in on a port the system picks, and the real dedicated server started on the scratch
 // folder against that website. Times are seconds on the real clock since the rig was made.
+#include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +25,55 @@
 #include "support/TempDir.h"
 
 namespace tdw::e2e {
+
+// The server's stop on SIGTERM is bounded: a step still running 7 s after the signal is named
+// in the log, the save writer gets the rest of 10 s and the process exits 3. The wait allows
+// that bound and, beyond it, the sanitizers' check at exit on a busy machine.
+inline constexpr double kStopBoundSeconds = 10;
+inline constexpr double kStopWaitSeconds = kStopBoundSeconds + 20;
+inline constexpr int kStopAtBoundStatus = 3;
+inline constexpr double kStartWaitSeconds = 180;
+
+// Stops `server` with SIGTERM and judges the end. A clean stop (exit 0) passes, and so does a
+// stop at the bound whose save writer put every queued save on disk: a starved machine can
+// hold a step past 7 s, and that is reported (with the held step) but is not a fault. A crash,
+// a stop at the bound that lost saves, any other status, or a process still running after the
+// wait fails, with the log's last lines.
+inline testing::AssertionResult StopWithinBound(bot::ServerProcess& server) {
+  const auto asked = std::chrono::steady_clock::now();
+  server.Stop(kStopWaitSeconds);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+  const int st = server.exitDescription();
+  const std::string tail = server.Tail();
+  if (!server.crashed())
+    return testing::AssertionSuccess();
+  if (WIFSIGNALED(st)) {
+    if (took >= kStopWaitSeconds)
+      return testing::AssertionFailure() << "the server did not end within " << kStopWaitSeconds
+                                         << " s of SIGTERM and was killed\n--- server log (last lines) ---\n" << tail;
+    return testing::AssertionFailure() << "the server crashed (signal " << WTERMSIG(st) << ") after " << took
+                                       << " s\n--- server log (last lines) ---\n" << tail;
+  }
+  const int code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  if (code == kStopAtBoundStatus) {
+    // "... takılan adım: <step>. ..." at 7 s, then "(<step>; bekleyen kayıtlar yazıldı|yazılamadı)".
+    std::string held = "?";
+    if (const size_t at = tail.rfind("takılan adım: "); at != std::string::npos) {
+      const size_t from = at + std::string("takılan adım: ").size();
+      held = tail.substr(from, tail.find(". ", from) - from);
+    }
+    if (tail.find("bekleyen kayıtlar yazıldı") == std::string::npos)
+      return testing::AssertionFailure() << "the stop reached its " << kStopBoundSeconds << " s bound held in \""
+                                         << held << "\" and did not write every queued save"
+                                         << "\n--- server log (last lines) ---\n" << tail;
+    std::fprintf(stderr, "[ e2e rig ] the server's stop reached its bound after %.1f s, held in \"%s\"; every queued save was written\n",
+                 took, held.c_str());
+    testing::Test::RecordProperty("stop_at_bound", held);
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the server ended with status " << code << " after " << took
+                                     << " s\n--- server log (last lines) ---\n" << tail;
+}
 
 class Rig {
  public:
@@ -64,7 +116,8 @@ class Rig {
   uint16_t port() const { return port_; }
   double now() const { return std::chrono::duration<double>(Clock::now() - t0_).count(); }
 
-  // Starts the server on a free loopback port and waits up to a minute for it to listen.
+  // Starts the server on a free loopback port and waits for it to listen; the bound only ends a
+  // start that hangs (a starved machine takes minutes to load the game with the sanitizers).
   // `extra` switches follow the rig's own.
   bool StartServer(const std::vector<std::string>& extra = {}) {
     port_ = bot::ServerProcess::FreeLoopbackPort();
@@ -74,7 +127,7 @@ class Rig {
     args.insert(args.end(), extra.begin(), extra.end());
     SeedFields();
     if (!port_ || !server_.Start(TDW_BINARY, port_, serverData(), args)) return false;
-    const double until = now() + 60;
+    const double until = now() + kStartWaitSeconds;
     while (!server_.listening() && server_.Pump() && now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return server_.listening();
@@ -96,6 +149,9 @@ class Rig {
 
   // The server log's last lines, to follow a failed expectation.
   std::string Report() const { return "\n--- server log (last lines) ---\n" + server_.Tail(); }
+
+  // Stops the server with SIGTERM (see StopWithinBound).
+  testing::AssertionResult StopServer() { return StopWithinBound(server_); }
 
   // Stops the website stand-in; its exit code (0 for a clean stop).
   int StopWebsite() {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -64,6 +65,7 @@
 #include "game/load_test/IslandWarRules.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/ReportWriter.h"
+#include "net/NetworkMessages.h"
 #include "net/StableHash.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -179,15 +181,63 @@ size_t AuditLinesFor(const std::string& serverData, const std::string& kind, int
   return n;
 }
 
+// A server that answers no ping for this long (real time) has stopped: a wait on its clock ends.
+constexpr double kSilentSeconds = 30;
+
+// The server's clock as the sailor's pings bring it back (the world's unscaled time, which a
+// starved server advances more slowly than the real one); every message goes on to `next`.
+struct ServerClock : bot::BotListener {
+  void OnSpawn(const net::msg::Spawn& m, double now) override { next->OnSpawn(m, now); }
+  void OnState(const net::msg::EntityState& m, double now) override { next->OnState(m, now); }
+  void OnGone(uint32_t id, bool destroyed, double now) override { next->OnGone(id, destroyed, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& r, double now) override { next->OnRpc(h, r, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override {
+    static constexpr uint32_t kPong = net::MessageId<net::msg::TimePong>();
+    if (id == kPong) {
+      net::msg::TimePong pong;
+      if (net::Read(r, pong)) seconds = pong.serverTime, sentAt = pong.clientTime, heardAt = now;
+      return;
+    }
+    next->OnMessage(id, r, now);
+  }
+  bot::BotListener* next = nullptr;
+  double seconds = -1;  // none heard yet
+  double sentAt = -1;   // the client's time when it sent the ping answered last
+  double heardAt = 0;   // the real time it was heard
+};
+
+// Waits until the server's clock has passed `seconds` from the call: the time a rule of the
+// server takes (a cooldown, a delayed load), which a starved server spends more real time on.
+// `step` is the players' turn and passes `client`'s messages through `clock`; each answer to a
+// ping asks for the next at once, so the reading is one round trip old.
+void ServerSeconds(e2e::Rig& rig, bot::BotClient& client, const ServerClock& clock, const std::function<void()>& step,
+                   double seconds) {
+  double asked = rig.now(), from = -1;
+  client.RequestPing();
+  rig.Until(std::numeric_limits<double>::infinity(), step, [&] {
+    if (clock.sentAt >= asked) {
+      if (from < 0) from = clock.seconds;
+      if (clock.seconds - from >= seconds) return true;
+      asked = rig.now();
+      client.RequestPing();
+    }
+    return rig.now() - asked > kSilentSeconds;
+  });
+}
+
 struct Sailor {
   Sailor(const bot::GameProtocol& protocol, const std::string& name, const std::string& token)
       : client(protocol, name, token), sea(protocol, client) {}
   // The sailor's turn: what arrived goes to `listener` (its sea view, or a mirror in front of it).
-  void Step(double now) { client.Step(now, counters, listener); }
+  void Step(double now) {
+    clock.next = listener;
+    client.Step(now, counters, &clock);
+  }
   bot::BotClient client;
   bot::SeaView sea;
   bot::BotCounters counters;
   bot::BotListener* listener = &sea;
+  ServerClock clock;
 };
 
 // A sailor whose messages pass through a mirror of one window's state on their way to its sea view.
@@ -204,6 +254,15 @@ struct Watched : Sailor {
 struct Crew {
   bool operator()(double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) const {
     return rig.Until(seconds, [this] { for (Sailor* s : sailors) s->Step(rig.now()); }, done, act);
+  }
+  // Waits `seconds` of the server's clock (see ServerSeconds), read by the first sailor.
+  void ServerSeconds(double seconds) const {
+    if (sailors.empty()) {
+      (*this)(seconds, [] { return false; });
+      return;
+    }
+    ::ServerSeconds(rig, sailors.front()->client, sailors.front()->clock,
+                         [this] { for (Sailor* s : sailors) s->Step(rig.now()); }, seconds);
   }
   e2e::Rig& rig;
   std::vector<Sailor*> sailors;
@@ -316,16 +375,31 @@ struct Hunt {
     if (target) ChaseStep(protocol, sailor, target, now, nextOrder, moveSeq);
     else SearchStep(protocol, sailor, home, map, now, nextLeg, leg, moveSeq);
   }
-  // Hunts until the server pays the sailor for a sinking, at most `seconds`; `also` runs
-  // beside each step.
+  // Hunts until the server pays the sailor for a sinking, at most `seconds` of the server's own
+  // clock (a fight's length is game time: a starved server sails and fires more slowly on the
+  // real one); `also` runs beside each step. A server whose clock stops answering for
+  // kSilentSeconds of real time ends the hunt too.
   testing::AssertionResult SinkOne(const Crew& until, double seconds, const std::function<void()>& also = {}) {
     const size_t rewardsBefore = sailor.sea.rewards().size();
-    if (until(seconds, [&] { return sailor.sea.rewards().size() > rewardsBefore; }, [&] {
-          if (also) also();
-          Step(until.rig.now());
-        }))
-      return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "no computer ship sunk and paid within " << seconds << " s: " << Seen();
+    double from = sailor.clock.seconds;
+    const double askedAt = until.rig.now();
+    bool silent = false, late = false;
+    const auto sunk = [&] { return sailor.sea.rewards().size() > rewardsBefore; };
+    until(std::numeric_limits<double>::infinity(), [&] {
+      if (sunk()) return true;
+      if (from < 0) from = sailor.clock.seconds;
+      late = from >= 0 && sailor.clock.seconds - from >= seconds;
+      silent = until.rig.now() - std::max(sailor.clock.heardAt, askedAt) > kSilentSeconds;
+      return late || silent;
+    }, [&] {
+      if (also) also();
+      Step(until.rig.now());
+    });
+    if (sunk()) return testing::AssertionSuccess();
+    if (silent)
+      return testing::AssertionFailure() << "the server's clock went unheard for " << kSilentSeconds << " s: " << Seen();
+    return testing::AssertionFailure() << "no computer ship sunk and paid within " << seconds
+                                       << " s of the server's clock (" << until.rig.now() - askedAt << " s real): " << Seen();
   }
   // What the hunter sees, for a failure's message.
   std::string Seen() const {
@@ -374,7 +448,7 @@ void ShopStep(const bot::GameProtocol& protocol, const std::string& serverData, 
       << "redeem: no answer" << report();
   EXPECT_TRUE(sailor.sea.redeemAnswers().back().success) << sailor.sea.redeemAnswers().back().message;
   // The window sends one code per 2 s; the server takes one a second.
-  until(2.2, [] { return false; });
+  until.ServerSeconds(2.2);
   sailor.client.Command(redeem, kRedeem, std::string("HOSGELDIN2026"));
   ASSERT_TRUE(until(10, [&] { return sailor.sea.redeemAnswers().size() == before + 2; }))
       << "redeem again: no answer" << report();
@@ -404,8 +478,7 @@ class PlayerEndToEnd : public testing::Test {
   // website stand-in stops cleanly.
   void Finish(std::initializer_list<bot::BotClient*> clients) {
     for (bot::BotClient* c : clients) c->Stop();
-    rig.server().Stop(30);
-    EXPECT_FALSE(rig.server().crashed()) << "final stop: not clean (" << rig.server().exitDescription() << ")" << rig.Report();
+    EXPECT_TRUE(rig.StopServer()) << "final stop";
     EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
   }
 
@@ -573,9 +646,7 @@ TEST_F(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   // --- step: stop the server with SIGTERM, start it again, log in and find the gold kept ---
   const int64_t goldKept = *captain.sea.gold();
   for (Sailor* s : until.sailors) s->client.Stop();
-  server.Stop(30);
-  ASSERT_FALSE(server.crashed()) << "stop with SIGTERM: not a clean stop (status " << server.exitDescription() << ")"
-                                 << report();
+  ASSERT_TRUE(rig.StopServer()) << "stop with SIGTERM";
   ASSERT_TRUE(startServer()) << "restart: not listening" << report();
   Sailor again(protocol, "kaptan", player->token);
   until.sailors = {&again};
@@ -723,8 +794,7 @@ TEST_F(PlayerEndToEnd, SinksThreeComputerShipsUnlocksTheBeginnerTrophyAndKeepsIt
 
   // --- step: restart the server; slot level, trophy level and assignment are back ---
   sailor->client.Stop();
-  server.Stop(30);
-  ASSERT_FALSE(server.crashed()) << "stop: not clean" << report();
+  ASSERT_TRUE(rig.StopServer()) << "stop with SIGTERM";
   ASSERT_TRUE(startServer()) << "restart: not listening" << report();
   sailor = std::make_unique<Watched<TrophyRoomMirror>>(protocol, "avci", player->token);
   ASSERT_TRUE(logIn()) << "log in after the restart" << report();
@@ -785,14 +855,15 @@ TEST_F(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
   auto session = [&](const std::function<void(bot::BotClient&, ProgressionView&)>& play) {
     bot::BotClient client(protocol, "kaleci", player->token);
     ProgressionView view(protocol, client);
-    auto until = [&](double seconds, const std::function<bool()>& done) {
-      return rig.Until(seconds, [&] { client.Step(now(), counters, &view); }, done);
-    };
+    ServerClock clock;
+    clock.next = &view;
+    const auto step = [&] { client.Step(now(), counters, &clock); };
+    auto until = [&](double seconds, const std::function<bool()>& done) { return rig.Until(seconds, step, done); };
     ASSERT_TRUE(client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect: no connection" << report();
     ASSERT_TRUE(until(60, [&] { return client.loggedIn() && view.OwnShip() && view.gold().has_value(); }))
         << "log in on the server" << report();
     // The staggered loads of the login have run once the wallet is in; give them a moment.
-    until(3, [] { return false; });
+    ServerSeconds(rig, client, clock, step, 3);
     view.codes.clear();
     play(client, view);
     client.Stop();
@@ -828,8 +899,7 @@ TEST_F(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
   });
 
   // --- step: stop and start the server; what was bought answers as kept ---
-  server.Stop(30);
-  ASSERT_FALSE(server.crashed()) << "stop with SIGTERM: not clean" << report();
+  ASSERT_TRUE(rig.StopServer()) << "stop with SIGTERM";
   ASSERT_TRUE(startServer()) << "restart: not listening" << report();
   session([&](bot::BotClient& client, ProgressionView& view) {
     const size_t before = view.codes.size();
@@ -843,8 +913,7 @@ TEST_F(PlayerEndToEnd, BuysASkillPointAndACastleSkillAndKeepsThemOverARestart) {
     ASSERT_GT(view.codes.size(), before) << "no answer after the restart" << report();
     EXPECT_EQ(view.codes.back(), "CASTLE_ALREADY") << "the slot, its level and the skill were loaded";
   });
-  server.Stop(30);
-  ASSERT_FALSE(server.crashed()) << "final stop: not clean" << report();
+  ASSERT_TRUE(rig.StopServer()) << "final stop";
 
   // --- the account's keys on disk, as left ---
   {
@@ -915,6 +984,7 @@ TEST_F(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDa
   bot::ServerProcess server;
   server.KeepLogIn((dir / "server.log").string());
   int starts = 0;
+  testing::AssertionResult stopped = testing::AssertionSuccess();
   auto startAndStop = [&]() -> bool {
     ++starts;
     const uint16_t port = bot::ServerProcess::FreeLoopbackPort();
@@ -936,10 +1006,10 @@ TEST_F(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDa
     const auto settle = Clock::now() + 60s;
     while (!loaded() && Clock::now() < settle && server.Pump()) std::this_thread::sleep_for(5ms);
     if (!loaded()) return false;
-    server.Stop(30);
-    return !server.crashed();
+    stopped = e2e::StopWithinBound(server);
+    return bool(stopped);
   };
-  ASSERT_TRUE(startAndStop()) << "first start and SIGTERM: " << server.exitDescription() << "\n" << server.Tail();
+  ASSERT_TRUE(startAndStop()) << "first start and SIGTERM: " << stopped.message() << "\n" << server.Tail();
   const Left first = read();
   EXPECT_EQ(first.name, "Harbor") << "the preferences store holds guild 7's keys";
   EXPECT_EQ(first.gold101, 950);
@@ -947,7 +1017,7 @@ TEST_F(PlayerEndToEnd, GuildMirrorFilesRestoreAndTheDailyTaxIsTakenOncePerGameDa
   EXPECT_EQ(taxLines(first.logs), 2) << first.logs;
   EXPECT_FALSE(first.taxDay.empty());
 
-  ASSERT_TRUE(startAndStop()) << "second start and SIGTERM: " << server.exitDescription() << "\n" << server.Tail();
+  ASSERT_TRUE(startAndStop()) << "second start and SIGTERM: " << stopped.message() << "\n" << server.Tail();
   const Left second = read();
   // The game day turns at 09:00 UTC: only a second start that crossed it charges again.
   const int64_t expected = second.taxDay == first.taxDay ? 950 : 903;
@@ -999,13 +1069,13 @@ TEST_F(PlayerEndToEnd, BuysCannonsAtTheMarketMountsThemAndHitsAComputerShip) {
   }));
   ASSERT_TRUE(until(5, [&] { return buyer.sea.gold() == gold - 80000; }))
       << "buy cannons: gold " << buyer.sea.gold().value_or(-1) << report();
-  until(0.3, [] { return false; });
+  until.ServerSeconds(0.3);
   buyer.client.Command(market, kBuy, std::string("ball"), int32_t{2}, int32_t{0});
   ASSERT_TRUE(until(10, [&] { return buyer.sea.gold() == gold - 83000; }))
       << "buy ammunition: gold " << buyer.sea.gold().value_or(-1) << report();
 
   // The spend stands before the ship sails: a glitter picked up on the chase adds gold.
-  until(0.5, [] { return false; });
+  until.ServerSeconds(0.5);
   EXPECT_EQ(*buyer.sea.gold(), gold - 83000) << "the gold is lower by the prices";
 
   // --- step: mount the strongest cannons of the depot and fire at a computer ship ---
@@ -1099,13 +1169,15 @@ TEST_F(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudite
   bot::BotClient a(protocol, "sohbetci", speaker->token), b(protocol, "dinleyici", listener->token);
   ChatView viewA(protocol, a), viewB(protocol, b);
   bot::BotCounters counters;
-  auto until = [&](double seconds, const std::function<bool()>& done) {
-    return rig.Until(seconds, [&] { a.Step(now(), counters, &viewA); b.Step(now(), counters, &viewB); }, done);
-  };
+  ServerClock clock;
+  clock.next = &viewA;
+  const auto step = [&] { a.Step(now(), counters, &clock); b.Step(now(), counters, &viewB); };
+  auto until = [&](double seconds, const std::function<bool()>& done) { return rig.Until(seconds, step, done); };
+  auto serverSeconds = [&](double seconds) { ServerSeconds(rig, a, clock, step, seconds); };
   ASSERT_TRUE(a.Start("127.0.0.1", rig.port(), now(), 60000) && b.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
   ASSERT_TRUE(until(60, [&] { return a.loggedIn() && b.loggedIn() && viewA.OwnShip() && viewB.OwnShip(); }))
       << "log in on the server" << report();
-  until(3, [] { return false; });  // the login's staggered loads
+  serverSeconds(3);  // the login's staggered loads
 
   const auto chat = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerChatOnline"));
   constexpr uint32_t kSend = net::RemoteCallId("PlayerChatOnline", "CmdSendChat");
@@ -1124,7 +1196,7 @@ TEST_F(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudite
   EXPECT_EQ(viewA.lines[0].id, viewB.lines[0].id) << "one message id for every receiver";
 
   // --- step: an abusive line is refused, audited and answered with the mute notice ---
-  until(1.2, [] { return false; });  // the flood bucket refills
+  serverSeconds(1.2);  // the flood bucket refills
   // A Cyrillic o and a bell inside the word.
   a.Command(chat, kSend, std::string("you m\xD0\xBE\x07ron"), int32_t{0});
   ASSERT_TRUE(until(15, [&] { return !viewA.muteNotices.empty(); })) << "no mute notice" << report();
@@ -1136,7 +1208,7 @@ TEST_F(PlayerEndToEnd, ChatLinesReachEveryPlayerAndAnAbusiveLineIsMutedAndAudite
   EXPECT_NE(abuse.find("\"data\":{\"word\":\"moron\",\"lang\":\"EN hakaret\",\"minutes\":60,\"strike\":1,"),
             std::string::npos)
       << abuse;
-  until(2, [] { return false; });
+  serverSeconds(2);
   EXPECT_EQ(viewB.lines.size(), 1u) << "the refused line reached no one";
 
   EXPECT_EQ(counters.malformed, 0u);
@@ -1264,8 +1336,7 @@ TEST_F(PlayerEndToEnd, PassesTheFirstLevelTestInPlayAndKeepsLevelTwoOverARestart
 
   // --- step: restart the server; level 2 and the completed test are back ---
   sailor->client.Stop();
-  server.Stop(30);
-  ASSERT_FALSE(server.crashed()) << "stop: not clean" << report();
+  ASSERT_TRUE(rig.StopServer()) << "stop with SIGTERM";
   ASSERT_TRUE(startServer()) << "restart: not listening" << report();
   sailor = std::make_unique<Watched<QuestMirror>>(protocol, "gorevci", player->token);
   ASSERT_TRUE(logIn()) << "log in after the restart" << report();
@@ -1434,14 +1505,14 @@ TEST_F(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADail
 
   // --- step: a second login the same game day pays nothing ---
   sailor->client.Stop();
-  until(1, [] { return false; });
+  until.ServerSeconds(1);
   sailor = std::make_unique<Watched<DailyMirror>>(protocol, "gunluk", player->token);
   ASSERT_TRUE(logIn()) << "log in again" << report();
   ASSERT_TRUE(until(10, [&] { return sailor->mirror.totalLogins == 1 && sailor->mirror.dayKey == today; })) << report();
   const int64_t goldAgain = *sailor->sea.gold();
   EXPECT_EQ(goldAgain, goldAtLogin + day1Gold);
   // Longer than the calendar's wait after a login.
-  until(PlayerLoginBonusOnline::LoadDelaySeconds + 3, [] { return false; });
+  until.ServerSeconds(PlayerLoginBonusOnline::LoadDelaySeconds + 3);
   EXPECT_TRUE(sailor->mirror.dayRewards.empty()) << "day " << sailor->mirror.dayRewards.front();
   EXPECT_EQ(sailor->mirror.totalLogins, 1);
   EXPECT_EQ(sailor->sea.gold(), goldAgain);
@@ -1456,12 +1527,12 @@ TEST_F(PlayerEndToEnd, TheDaysFirstLoginPaysTheCalendarAndASinkingCompletesADail
   // --- step: its claim pays once ---
   const auto dailyIndex = sailor->mirror.missions;
   constexpr uint32_t kClaim = net::RemoteCallId("PlayerDailyMissionsOnline", "CmdClaim");
-  until(1.5, [] { return false; });
+  until.ServerSeconds(1.5);
   const int64_t goldBeforeClaim = *sailor->sea.gold();
   sailor->client.Command(dailyIndex, kClaim, hunt->id);
   ASSERT_TRUE(until(10, [&] { return sailor->mirror.claims.size() == 1; })) << "claim: no answer" << report();
   sailor->client.Command(dailyIndex, kClaim, hunt->id);
-  until(2, [] { return false; });
+  until.ServerSeconds(2);
   EXPECT_EQ(sailor->mirror.claims, std::vector<std::string>{hunt->id}) << "claimed once";
   EXPECT_NE(sailor->mirror.claimedIds.find(";" + hunt->id + ";"), std::string::npos) << sailor->mirror.claimedIds;
   EXPECT_EQ(sailor->sea.gold(), goldBeforeClaim + huntGold);
@@ -1521,7 +1592,7 @@ TEST_F(PlayerEndToEnd, TakesAVoyageSailsToItsCoordinateAndTheArrivalCountsOnlyTh
   // --- step: a report from 30 units away is refused ---
   constexpr uint32_t kReached = net::RemoteCallId("PlayerQuestOnline", "CmdNotifyCoordReached");
   sailor.client.Command(questIndex, kReached, std::string("l01_voyage"), int32_t{0});
-  until(1.5, [] { return false; });
+  until.ServerSeconds(1.5);
   EXPECT_EQ(quests.active["l01_voyage"], "0,0,0") << "the server measures the distance itself";
 
   // --- step: sail to the cell; the marker's report there counts ---
@@ -1540,7 +1611,7 @@ TEST_F(PlayerEndToEnd, TakesAVoyageSailsToItsCoordinateAndTheArrivalCountsOnlyTh
   ASSERT_TRUE(until(10, [&] { return quests.active["l01_voyage"] == "1,0,0"; }))
       << "progress " << quests.active["l01_voyage"] << report();
   sailor.client.Command(questIndex, kReached, std::string("l01_voyage"), int32_t{0});
-  until(1.5, [] { return false; });
+  until.ServerSeconds(1.5);
   EXPECT_EQ(quests.active["l01_voyage"], "1,0,0") << "a reached goal counts once";
 
   // --- step: the window's abandon ---
@@ -1672,7 +1743,7 @@ TEST_F(PlayerEndToEnd, TwoPlayersFoundAndJoinAGuildSeeTheTagOnBothShipsAndAHelpC
   const uint32_t shipA = a.client.shipNetId(), shipB = b.client.shipNetId();
   // Each sees the other's ship, and the guild component has applied the store's (empty) answer.
   ASSERT_TRUE(until(30, [&] { return a.sea.Find(shipB) && b.sea.Find(shipA); })) << "in sight of each other" << report();
-  until(1.5, [] { return false; });
+  until.ServerSeconds(1.5);
 
   const uint8_t guild = ma.guild;
   constexpr uint32_t kCreate = net::RemoteCallId("PlayerGuildOnline", "CmdCreateGuild");
@@ -1776,8 +1847,7 @@ TEST_F(PlayerEndToEnd, TheIslandSlotFileIsRescaledAtStartAndAConstructionDueWhil
   EXPECT_NE(text().find(rescaled), std::string::npos) << "rewritten at start with eight columns:\n" << text();
   waitFor(built, 8s);
   EXPECT_NE(text().find(built), std::string::npos) << "built at full hit points within 5 s:\n" << text();
-  server.Stop(30);
-  EXPECT_FALSE(server.crashed()) << server.exitDescription() << "\n" << server.Tail();
+  EXPECT_TRUE(e2e::StopWithinBound(server));
 }
 
 
@@ -1815,7 +1885,7 @@ TEST_F(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) 
   })) << "buy cannons: no answer" << report();
   ASSERT_TRUE(until(5, [&] { return sailor.sea.gold() == gold - 96000; }))
       << "buy cannons: gold " << sailor.sea.gold().value_or(-1) << report();
-  until(0.3, [] { return false; });
+  until.ServerSeconds(0.3);
   sailor.client.Command(market, kBuy, std::string("ball"), int32_t{2}, int32_t{0});
   ASSERT_TRUE(until(10, [&] { return sailor.sea.gold() == gold - 99000; })) << "buy ammunition" << report();
 
@@ -1825,10 +1895,10 @@ TEST_F(PlayerEndToEnd, MountsBoughtCannonsFromTheDepotPageAndHitsAComputerShip) 
   ASSERT_EQ(popupAmount, 12);
   sailor.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdEquipCannon"),
                         std::string("cannon_iron"), popupAmount);
-  until(0.5, [] { return false; });
+  until.ServerSeconds(0.5);
   sailor.client.Command(cannons, net::RemoteCallId("PlayerCannonInventoryOnline", "CmdUnequipCannon"),
                         std::string("cannon_iron"), int32_t{1});
-  until(0.5, [] { return false; });
+  until.ServerSeconds(0.5);
 
   // --- step: the mounted cannons hit a computer ship ---
   ASSERT_TRUE(until(15, [&] { return sailor.sea.Count(ObjectKind::ComputerShip) > 0; })) << "no computer ship in sight" << report();
@@ -1881,8 +1951,11 @@ TEST_F(PlayerEndToEnd, WhileTheWinterEventRunsCookiesBuyAmmunitionAndCoinsBuyAPu
   bot::BotClient client(protocol, "kiscoban", player->token);
   WinterView view(protocol, client);
   bot::BotCounters counters;
+  ServerClock clock;
+  clock.next = &view;
+  const auto step = [&] { client.Step(now(), counters, &clock); };
   auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    return rig.Until(seconds, [&] { client.Step(now(), counters, &view); }, done, act);
+    return rig.Until(seconds, step, done, act);
   };
   ASSERT_TRUE(client.Start("127.0.0.1", rig.port(), now(), 60000)) << "connect" << report();
   ASSERT_TRUE(until(60, [&] { return client.loggedIn() && view.OwnShip(); })) << "log in" << report();
@@ -1902,7 +1975,7 @@ TEST_F(PlayerEndToEnd, WhileTheWinterEventRunsCookiesBuyAmmunitionAndCoinsBuyAPu
   EXPECT_EQ(view.records.back(), run + "|0|0|0|0|0|80|0");
 
   // --- step: puzzle piece 2 for 10 coins ---
-  until(0.5, [] { return false; });
+  ServerSeconds(rig, client, clock, step, 0.5);
   client.Command(market, kBuy, std::string("winter_puzzle_2"), int32_t{1}, int32_t{2});
   ASSERT_TRUE(until(10, [&] { return view.answers.size() == 2; })) << "puzzle piece: no answer" << report();
   EXPECT_EQ(view.answers.back(), "Yapboz parçası 2 satın alındı! (1/4)");
@@ -1973,7 +2046,7 @@ TEST_F(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
     nextBuy = now() + 2;
     buyer.client.Command(market, kBuy, offer->itemId, kUnits, marketIndex);
   })) << "buy: no answer" << report();
-  until(1, [] { return false; });
+  until.ServerSeconds(1);
   EXPECT_EQ(*buyer.sea.gold(), gold - preview) << "charged the previewed total";
 
   Finish({&buyer.client});
@@ -2056,7 +2129,7 @@ TEST_F(PlayerEndToEnd, RenamesTheShipAndSailsAnotherDesignThatASecondPlayerSees)
   const uint32_t shipA = a.client.shipNetId();
   ASSERT_TRUE(until(30, [&] { return b.sea.Find(shipA) && mb.names.contains(shipA); })) << "in sight" << report();
   // The designs and elite points are loaded a moment after the login.
-  until(2.0, [] { return false; });
+  until.ServerSeconds(2.0);
   EXPECT_EQ(mb.designs[shipA], PlayerShipSkinOnline::DefaultSkinId);
 
   // --- step: a rename to the default admin's name spelt in Cyrillic look-alikes (о, с) is
@@ -2073,7 +2146,7 @@ TEST_F(PlayerEndToEnd, RenamesTheShipAndSailsAnotherDesignThatASecondPlayerSees)
   EXPECT_EQ(ma.designs[shipA], 3);
   // A design above the elite level is refused: the watcher keeps reading design 3.
   a.client.Command(ma.skins, net::RemoteCallId("PlayerShipSkinOnline", "CmdSelectSkin"), int32_t{9});
-  until(2.0, [] { return false; });
+  until.ServerSeconds(2.0);
   EXPECT_EQ(mb.designs[shipA], 3);
   EXPECT_EQ(ma.unreadable + mb.unreadable + a.sea.unreadable() + b.sea.unreadable() + a.counters.malformed +
                 b.counters.malformed, 0u);
@@ -2359,8 +2432,11 @@ TEST_F(PlayerEndToEnd, ADefaultAdminLogsInAsAdminAndABannedAccountIsTurnedAway) 
   bot::BotClient a(protocol, "amiral", admin->token), b(protocol, "yasakli", banned->token);
   StaffView viewA(protocol, a), viewB(protocol, b);
   bot::BotCounters counters;
+  ServerClock clock;
+  clock.next = &viewA;
+  const auto step = [&] { a.Step(now(), counters, &clock); b.Step(now(), counters, &viewB); };
   auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
-    return rig.Until(seconds, [&] { a.Step(now(), counters, &viewA); b.Step(now(), counters, &viewB); }, done, act);
+    return rig.Until(seconds, step, done, act);
   };
 
   // --- step: the default admin logs in as Admin ---
@@ -2386,7 +2462,7 @@ TEST_F(PlayerEndToEnd, ADefaultAdminLogsInAsAdminAndABannedAccountIsTurnedAway) 
   // The audit is written in batches: the admin's login line stands for the batch.
   ASSERT_TRUE(until(15, [&] { return AuditLinesFor(serverData, "player.login", admin->id) == 1; }))
       << "no \"player.login\" for the admin" << report();
-  until(2, [] { return false; });
+  ServerSeconds(rig, a, clock, step, 2);
   EXPECT_EQ(AuditLinesFor(serverData, "player.login", banned->id), 0u) << "the banned login never ran";
 
   EXPECT_EQ(counters.malformed, 0u);
@@ -2450,9 +2526,7 @@ TEST_F(PlayerEndToEnd, StopsWithinItsBoundTwentyTimesWhileBusyAndKeepsEveryPurch
       buyer.client.Command(market, kBuy, offer->itemId, int32_t{1}, marketIndex);
     })) << "buy: no answer" << report();
     ASSERT_EQ(*buyer.sea.gold(), gold - price);
-    rig.server().Stop(10);
-    ASSERT_FALSE(rig.server().crashed()) << "the stop took longer than its bound or failed ("
-                                         << rig.server().exitDescription() << ")" << report();
+    ASSERT_TRUE(rig.StopServer()) << "stop " << round << " of 20";
     buyer.client.Stop();
     fighter.client.Stop();
     bot::AccountFiles files(serverData, "e2e-check");
@@ -2606,7 +2680,7 @@ TEST_F(PlayerEndToEnd, ANewAccountEntersAFriendsInviteCodeAndTheFriendSeesItWait
   EXPECT_EQ(inviter.mirror.pendingCount, 0);
   // The newcomer's first day pays its calendar first; gold counted from here on is the invite's.
   ASSERT_TRUE(until(20, [&] { return guest.mirror.dayRewards == 1; })) << "no day reward for the newcomer" << report();
-  until(1.5, [] { return false; });
+  until.ServerSeconds(1.5);
   const int64_t goldBefore = *guest.sea.gold();
 
   // --- step: the newcomer enters the friend's code, gets the welcome gift; the friend sees it waiting ---
@@ -2710,8 +2784,7 @@ TEST_F(PlayerEndToEnd, TheDaysEventQuestsReachTheSailorAndSurviveARestart) {
 
   // --- step: SIGTERM and a new start: the same ids ---
   sailor.client.Stop();
-  rig.server().Stop(30);
-  ASSERT_FALSE(rig.server().crashed()) << "stop with SIGTERM: not clean" << report();
+  ASSERT_TRUE(rig.StopServer()) << "stop with SIGTERM";
   ASSERT_TRUE(startServer(switches)) << "restart: not listening" << report();
   Watched<EventQuestMirror> again(protocol, "etkinlik", player->token);
   board(again);
@@ -3101,7 +3174,7 @@ TEST_F(PlayerEndToEnd, InAHavenASailorTakesADesignFeatureOutAndPutsItBack) {
   EXPECT_EQ(a.mirror.features, "1:0=250");
 
   // The server takes one move per quarter second; a player's drag and confirmation take longer.
-  until(2 * PlayerShipSkinOnline::DesignMoveIntervalSeconds, [] { return false; });
+  until.ServerSeconds(2 * PlayerShipSkinOnline::DesignMoveIntervalSeconds);
   // The yes of that stash row dropped back on the ship: the row, the type, the value, the design.
   a.client.Command(skins, net::RemoteCallId("PlayerShipSkinOnline", "CmdInstallDesignFeature"), int32_t{0}, int32_t{6}, 3.0f,
                    int32_t{1});
@@ -3376,8 +3449,7 @@ TEST_F(PlayerEndToEnd, ARunningHullPrizeRaisesTheMaximumAndARestartKeepsTheHitPo
   // --- step: SIGTERM and a new start; the same maximum and the hit points it had ---
   captain->client.Stop();
   other.client.Stop();
-  rig.server().Stop(30);
-  ASSERT_FALSE(rig.server().crashed()) << "stop: not clean" << report();
+  ASSERT_TRUE(rig.StopServer()) << "stop with SIGTERM";
   int savedHp = 0;
   {
     bot::AccountFiles files(serverData, "e2e-hull-prize-check");
@@ -3485,7 +3557,6 @@ TEST_F(PlayerEndToEnd, BattlePointsAndRankSurviveARestartAndTheNpcDamageReachesT
     ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
   }
   auto report = [&] { return rig.Report(); };
-  bot::ServerProcess& server = rig.server();
   ASSERT_TRUE(rig.StartServer()) << "server start: not listening" << report();
 
   // --- step: log in; the scripted view holds the stored points and the ladder's rank ---
@@ -3508,8 +3579,7 @@ TEST_F(PlayerEndToEnd, BattlePointsAndRankSurviveARestartAndTheNpcDamageReachesT
   // --- step: stop with SIGTERM; the ranking record holds the damage; a new start keeps the
   // points and the rank ---
   sailor.client.Stop();
-  server.Stop(30);
-  ASSERT_FALSE(server.crashed()) << "stop with SIGTERM: not a clean stop (" << server.exitDescription() << ")" << report();
+  ASSERT_TRUE(rig.StopServer()) << "stop with SIGTERM";
   EXPECT_EQ(RankingRecordValue(serverData, player->id, "NpcDamage"), std::to_string(npcDamage))
       << "the quit's save reached the ranking record";
   EXPECT_EQ(RankingRecordValue(serverData, player->id, "Battle"), std::to_string(points));
@@ -3559,7 +3629,7 @@ TEST_F(PlayerEndToEnd, TentaclesFloatOnTheSailorsMapAndLeaveItAlone) {
 
   // --- step: lying still for 10 s, no tentacle fires at the ship ---
   const size_t shotsBefore = sailor.sea.shots().size();
-  until(10, [] { return false; });
+  until.ServerSeconds(10);
   const uint32_t own = sailor.client.shipNetId();
   int tentacleShots = 0;
   for (size_t i = shotsBefore; i < sailor.sea.shots().size(); ++i) {
@@ -3829,7 +3899,7 @@ TEST_F(PlayerEndToEnd, GoldGivenToAnOfflineAccountArrivesAtItsNextLogin) {
   until.sailors.push_back(&sailor);
   ASSERT_TRUE(Board(rig, sailor, until)) << "log in" << report();
   // The day's login bonus is paid a moment after the login, long before the gift's wait ends.
-  until(5, [] { return false; });
+  until.ServerSeconds(5);
   EXPECT_TRUE(sailor.mirror.notices.empty()) << "the gift waits for the routine's delay";
   const int64_t goldAtLogin = *sailor.sea.gold();
   ASSERT_TRUE(until(40, [&] { return !sailor.mirror.notices.empty(); })) << "no notice of the gift" << report();
@@ -3955,9 +4025,7 @@ TEST_F(PlayerEndToEnd, ASailorBidsAtTheAuctionASecondSeesItAndTheBidSurvivesARes
   // --- step: stop with SIGTERM; a new start keeps the slot's bid ---
   a.client.Stop();
   b.client.Stop();
-  bot::ServerProcess& server = rig.server();
-  server.Stop(30);
-  ASSERT_FALSE(server.crashed()) << "stop with SIGTERM: not a clean stop (" << server.exitDescription() << ")" << report();
+  ASSERT_TRUE(rig.StopServer()) << "stop with SIGTERM";
   ASSERT_TRUE(rig.StartServer()) << "restart: not listening" << report();
   Watched<AuctionMirror> again(protocol, "seyirci", watcher->token);
   until.sailors = {&again};
@@ -4710,8 +4778,7 @@ TEST_F(PlayerEndToEnd, TheBotClientLogsInToALoadTestServerAndKeepsItsLogs) {
       << engine::ReadFileText(out / "bot_001.csv").value_or("(none)") << report();
   botProcess.Signal(SIGTERM);
   botProcess.Wait(std::chrono::seconds(20));
-  rig.server().Stop(30);
-  EXPECT_FALSE(rig.server().crashed()) << rig.Report();
+  EXPECT_TRUE(rig.StopServer());
   EXPECT_EQ(rig.StopWebsite(), 0);
 }
 
@@ -4948,8 +5015,7 @@ TEST_F(PlayerEndToEnd, TheBotsCoinPurchaseTestRecordsWhatTheServerCharged) {
   }
   EXPECT_TRUE(bought.count("vip:premium_7")) << "the VIP market's week of premium";
   EXPECT_TRUE(bought.count("black:polished_muzzles_coin")) << "the black market's coin item";
-  rig.server().Stop(30);
-  EXPECT_FALSE(rig.server().crashed()) << rig.Report();
+  EXPECT_TRUE(rig.StopServer());
   EXPECT_EQ(rig.StopWebsite(), 0);
 }
 
@@ -5007,8 +5073,7 @@ TEST_F(PlayerEndToEnd, TheShowcaseFilmsTheShipPanelIntoAVideoThatDecodes) {
   for (const char* f : {"run_log.txt", "timeline.jsonl"})
     std::filesystem::copy_file(film / f, kept / f, std::filesystem::copy_options::overwrite_existing, ec);
   std::printf("showcase frames kept in %s\n", kept.c_str());
-  rig.server().Stop(30);
-  EXPECT_FALSE(rig.server().crashed()) << rig.Report();
+  EXPECT_TRUE(rig.StopServer());
   EXPECT_EQ(rig.StopWebsite(), 0);
 }
 

@@ -372,12 +372,15 @@ struct WindowCheck : testing::Test {
   }
 };
 
-TEST_F(WindowCheck, EveryWindowOfTheTableIsTidyAtTwoSizesAndClosesWithItsButtonAndEscape) {
-  const std::pair<int, int> sizes[] = {{1280, 720}, {1920, 1080}};
+// One run per screen size, each on a client of its own, so that the two sizes run side by side.
+struct WindowCheckAtSize : WindowCheck, testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(WindowCheckAtSize, EveryWindowOfTheTableIsTidyAndClosesWithItsButtonAndEscape) {
   ASSERT_NE(Stack(), nullptr) << "the game scene holds the window stack";
   ASSERT_GE(WindowTable().size(), 12u);
   std::vector<std::string> report;
-  for (auto [width, height] : sizes) {
+  {
+    const auto [width, height] = GetParam();
     clientdriver::ClientDriver d(*rig.client, {.width = width, .height = height, .pictureDir = pictures});
     d.beside = [&](double dt) {
       engine::World::Scope s(*rig.server);
@@ -452,6 +455,10 @@ TEST_F(WindowCheck, EveryWindowOfTheTableIsTidyAtTwoSizesAndClosesWithItsButtonA
   }
   for (const auto& line : report) std::printf("picture: %s\n", line.c_str());
 }
+INSTANTIATE_TEST_SUITE_P(TwoSizes, WindowCheckAtSize, testing::Values(std::pair{1280, 720}, std::pair{1920, 1080}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // Each window opened once in Turkish, the language switched to English, then every window
 // opened again: no text of it still reads a key's Turkish text where the English one differs.

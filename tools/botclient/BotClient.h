@@ -66,6 +66,9 @@ class BotClient {
   // Reads what arrived, answers, sends what is queued. `now` in seconds.
   void Step(double now, BotCounters& counters, BotListener* listener = nullptr);
   void Stop();
+  // The next step sends a ping (the server's answer carries its clock) instead of waiting for
+  // the interval.
+  void RequestPing() { nextPing_ = 0; }
 
   State state() const { return state_; }
   bool loggedIn() const { return state_ == State::LoggedIn; }
