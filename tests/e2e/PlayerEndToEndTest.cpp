@@ -182,7 +182,8 @@ size_t AuditLinesFor(const std::string& serverData, const std::string& kind, int
 }
 
 // A server that answers no ping for this long (real time) has stopped: a wait on its clock ends.
-constexpr double kSilentSeconds = 30;
+// Only a hang reaches it; a starved server's frames come seconds apart.
+constexpr double kSilentSeconds = 120;
 
 // The server's clock as the sailor's pings bring it back (the world's unscaled time, which a
 // starved server advances more slowly than the real one); every message goes on to `next`.
