@@ -56,9 +56,9 @@ TEST(ServerProcess, StartsHeadlessAndStopsCleanlyOnSigterm) {
   ASSERT_FALSE(port.empty());
   ChildProcess c(TDW_BINARY, {"-batchmode", "-port", port, "-datadir", dir.path().string()});
   ASSERT_TRUE(c.Started());
-  std::string out = c.ReadUntil("Sunucu başlıyor", kStartWait);
-  ASSERT_NE(out.find("Sunucu başlıyor"), std::string::npos) << out;
-  std::this_thread::sleep_for(200ms);
+  // Listening: the start is over, so the stop has only the frame loop to end.
+  std::string out = c.ReadUntil("Sunucu başladı", kStartWait);
+  ASSERT_NE(out.find("Sunucu başladı"), std::string::npos) << out;
   c.Signal(SIGTERM);
   // Well within a second on a quiet machine; one held at the bound exits 3.
   EXPECT_EQ(c.Wait(kStopWait), 0);
@@ -94,8 +94,8 @@ TEST(ServerProcess, RefusesToStartWithBrokenWorldData) {
   ChildProcess c(TDW_BINARY, {"-batchmode", "-port", port, "-datadir", (dir / "save").string()},
                  {{"TDW_DATA_ROOT", (dir / "data").string()}});
   ASSERT_TRUE(c.Started());
-  std::string out = c.ReadUntil("sunucu açılmadı", 20s);
-  EXPECT_EQ(c.Wait(5s), 1);
+  std::string out = c.ReadUntil("sunucu açılmadı", kStartWait);
+  EXPECT_EQ(c.Wait(kStopWait), 1);
   EXPECT_NE(out.find("world/maps.json: layout: eksik"), std::string::npos) << out;
   EXPECT_NE(out.find("world/islands.json: dosya yok"), std::string::npos) << out;
 }
@@ -109,8 +109,8 @@ TEST(ServerProcess, RefusesToStartWithABrokenItemTable) {
   ChildProcess c(TDW_BINARY, {"-batchmode", "-port", port, "-datadir", (dir / "save").string()},
                  {{"TDW_DATA_ROOT", (dir / "data").string()}});
   ASSERT_TRUE(c.Started());
-  std::string out = c.ReadUntil("tablo yüklenmedi", 20s);
-  EXPECT_NE(c.Wait(10s), 0);
+  std::string out = c.ReadUntil("tablo yüklenmedi", kStartWait);
+  EXPECT_NE(c.Wait(kStopWait), 0);
   EXPECT_NE(out.find("tables/items.json: items[0] (powder)"), std::string::npos) << out;
   EXPECT_NE(out.find("isToggleBuffItem"), std::string::npos) << out;
 }

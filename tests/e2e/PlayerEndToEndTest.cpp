@@ -211,11 +211,20 @@ struct ServerClock : bot::BotListener {
 // server takes (a cooldown, a delayed load), which a starved server spends more real time on.
 // `step` is the players' turn and passes `client`'s messages through `clock`; each answer to a
 // ping asks for the next at once, so the reading is one round trip old.
+// Whether the client has (or is making) a connection whose pings the server answers; the waits
+// of one that left or was dropped run on the real clock.
+bool Answered(const bot::BotClient& client) {
+  using State = bot::BotClient::State;
+  return client.state() != State::Idle && client.state() != State::Dropped && client.state() != State::Failed;
+}
+
 void ServerSeconds(e2e::Rig& rig, bot::BotClient& client, const ServerClock& clock, const std::function<void()>& step,
                    double seconds) {
   double asked = rig.now(), from = -1;
+  const double start = asked;
   client.RequestPing();
   rig.Until(std::numeric_limits<double>::infinity(), step, [&] {
+    if (!Answered(client)) return rig.now() - start >= seconds;
     if (clock.sentAt >= asked) {
       if (from < 0) from = clock.seconds;
       if (clock.seconds - from >= seconds) return true;
@@ -253,8 +262,27 @@ struct Watched : Sailor {
 
 // The rig's wait with the crew's sailors taking their turns: `until(seconds, done, act)`.
 struct Crew {
+  // Runs the sailors' turns until `done` holds or `seconds` of the server's clock have passed
+  // (read by the first sailor's pings, from the first answer after the call: a starved server
+  // takes more real time for the same work); `act` runs after each check that failed. Without
+  // sailors, or with a server silent for kSilentSeconds, the real clock bounds it.
   bool operator()(double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) const {
-    return rig.Until(seconds, [this] { for (Sailor* s : sailors) s->Step(rig.now()); }, done, act);
+    const auto step = [this] { for (Sailor* s : sailors) s->Step(rig.now()); };
+    if (sailors.empty()) return rig.Until(seconds, step, done, act);
+    const Sailor& first = *sailors.front();
+    const ServerClock& clock = first.clock;
+    const double asked = rig.now();
+    double from = -1;
+    bool ended = false;
+    const bool held = rig.Until(std::numeric_limits<double>::infinity(), step, [&] {
+      if (done()) return true;
+      if (!Answered(first.client)) return ended = rig.now() - asked >= seconds;
+      if (from < 0 && clock.sentAt >= asked) from = clock.seconds;
+      const bool silent = rig.now() - std::max(clock.heardAt, asked) > std::max(seconds, kSilentSeconds);
+      ended = silent || (from >= 0 && clock.seconds - from >= seconds);
+      return ended;
+    }, act);
+    return held && !ended;
   }
   // Waits `seconds` of the server's clock (see ServerSeconds), read by the first sailor.
   void ServerSeconds(double seconds) const {
