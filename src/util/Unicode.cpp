@@ -183,17 +183,21 @@ UScriptCode ScriptOf(char32_t cp) {
 
 bool CountsForScript(UScriptCode s) { return s != USCRIPT_COMMON && s != USCRIPT_INHERITED && s != USCRIPT_UNKNOWN; }
 
+// The text in one of ICU's normal forms, or as it is when ICU fails. Plain ASCII is its own
+// normal form in all of them: most chat lines take no trip through ICU.
+std::u32string Normalized(std::u32string_view text, const icu::Normalizer2* (*instance)(UErrorCode&)) {
+  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; })) return std::u32string(text);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* form = instance(status);
+  if (U_FAILURE(status) || !form) return std::u32string(text);
+  const icu::UnicodeString normal = form->normalize(ToIcu(text), status);
+  return U_FAILURE(status) ? std::u32string(text) : FromIcu(normal);
+}
+
 }  // namespace
 
 std::u32string FoldCompatibility(std::u32string_view text) {
-  // Plain ASCII is its own compatibility form: most chat lines take no trip through ICU.
-  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; })) return std::u32string(text);
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
-  if (U_FAILURE(status) || !nfkc) return std::u32string(text);
-  const icu::UnicodeString folded = nfkc->normalize(ToIcu(text), status);
-  if (U_FAILURE(status)) return std::u32string(text);
-  std::u32string out = FromIcu(folded);
+  std::u32string out = Normalized(text, &icu::Normalizer2::getNFKCInstance);
   for (char32_t& c : out)
     if (c != U' ' && IsSeparator(c)) c = U' ';
   return out;
@@ -247,12 +251,7 @@ bool IsDefaultIgnorable(char32_t cp) {
 }
 
 std::u32string ComposeCanonical(std::u32string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; })) return std::u32string(text);
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  if (U_FAILURE(status) || !nfc) return std::u32string(text);
-  const icu::UnicodeString composed = nfc->normalize(ToIcu(text), status);
-  return U_FAILURE(status) ? std::u32string(text) : FromIcu(composed);
+  return Normalized(text, &icu::Normalizer2::getNFCInstance);
 }
 
 namespace {
