@@ -26,6 +26,7 @@
 #include "ui/Text.h"
 #include "game/castles/PlayerCastleOnline.h"
 #include "game/loadout/PlayerDeckOnline.h"
+#include "game/loadout/PlayerTimedBuffOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -310,6 +311,68 @@ TEST_F(BonusMapRun, AShiplessWavePaysCompletesTakesTheMapCountsAndSendsTheShipHo
   w.StepSeconds(2, 0.1);
   EXPECT_EQ(MapOf(), "3/1");
   EXPECT_EQ(bonus->HeldSlot(), 0);
+}
+
+TEST_F(BonusMapRun, AFirstWaveDelayOfNothingStillWaitsHalfASecond) {
+  BonusMapDatabase db = test::ShippedBonusMapTable();
+  db.firstWaveDelay = 0;
+  Join(90, db);
+  {
+    engine::World::Scope s(w.world());
+    ASSERT_TRUE(ItemRig::Items(ship)->ServerAddItem("bonus_map_green", 1));
+  }
+  Enter(0);
+  w.StepSeconds(0.4, 0.05);
+  EXPECT_TRUE(bonus->AliveNpcs().empty()) << "not before half a second";
+  w.StepSeconds(0.2, 0.05);
+  EXPECT_EQ(Alive().size(), 2u);
+}
+
+// The wave's experience and elite points are raised by the player's gain boosts (1.5 each),
+// and the reward text names the raised amounts.
+TEST_F(BonusMapRun, AWavesExperienceAndElitePointsTakeTheGainBoostsAndItsTextSaysSo) {
+  BonusMapDatabase db = ShiplessMap(true);
+  db.maps[0].waves[0].reward.xp = 1000;
+  db.maps[0].waves[0].reward.elitePoints = 40;
+  Join(91, db);
+  auto* stats = Part<PlayerStatsOnline>(ship);
+  ASSERT_TRUE(w.StepUntil([&] { return stats->IsStatsLoaded(); })) << "the experience and elite loads";
+  {
+    engine::World::Scope s(w.world());
+    ASSERT_TRUE(ItemRig::Items(ship)->ServerAddItem("bonus_map_green", 1));
+    auto* buffs = Part<PlayerTimedBuffOnline>(ship);
+    ASSERT_TRUE(buffs->ServerAddGainBoostMinutes(false, 30));
+    ASSERT_TRUE(buffs->ServerAddGainBoostMinutes(true, 30));
+  }
+  const int64_t xp = stats->totalXp.Value(), elite = stats->totalElitePoint.Value();
+  Enter(0);
+  w.StepSeconds(4.3, 0.05);
+  EXPECT_EQ(stats->totalXp.Value() - xp, 1500);
+  EXPECT_EQ(stats->totalElitePoint.Value() - elite, 60);
+  w.Sync();
+  ASSERT_EQ(heard.cleared.size(), 1u);
+  const std::string boosted = "1.500 XP, 60 " + L("BONUSMAP_R_ELITE", "Elit Puan");
+  EXPECT_NE(heard.cleared[0].rewardText.find(boosted), std::string::npos) << heard.cleared[0].rewardText;
+}
+
+TEST_F(BonusMapRun, AShipSunkWhileItWaitsToGoHomeIsNotSentHome) {
+  Join(100, ShiplessMap(true));
+  {
+    engine::World::Scope s(w.world());
+    ASSERT_TRUE(ItemRig::Items(ship)->ServerAddItem("bonus_map_green", 1));
+  }
+  Enter(0);
+  w.StepSeconds(4.3, 0.05);
+  ASSERT_FALSE(bonus->IsInRun());
+  ASSERT_EQ(bonus->GetRunsToday(0), 1) << "completed: the return is on its way";
+  {
+    engine::World::Scope s(w.world());
+    auto* stats = Part<PlayerStatsOnline>(ship);
+    stats->ServerTakeDamage(stats->maxHp.Value() * 10);
+    ASSERT_TRUE(stats->isDead);
+  }
+  w.StepSeconds(9, 0.1);
+  EXPECT_EQ(MapOf(), "21/1") << "the wreck stays where it sank";
 }
 
 TEST_F(BonusMapRun, AMapDroppedBeforeTheEndIsNotCountedButTheShipStillGoesHome) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "game/player/PlayerStatsOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
@@ -65,6 +67,45 @@ TEST(EventGainBoost, APlayersOwnBoostRaisesItsGrantsAndNotices) {
   ASSERT_NE(seen, nullptr);
   engine::World::Scope s(*c.world);
   EXPECT_EQ(EventGainBoostOnline::BoostXp(100, seen), 100) << "a client grants nothing";
+}
+
+// The shipped event boosts switched on with factors of their own: a boost of 1 or less is
+// passed over, so an active 0.5 never cancels a 2x one; the others multiply.
+TEST(EventGainBoost, AnEventBoostOfOneOrLessIsIgnoredAndTheOthersMultiply) {
+  test::PlayerWorld w;
+  auto& c = w.AddClient(62);
+  auto* stats = test::Part<PlayerStatsOnline>(w.ServerShipOf(c));
+  ASSERT_TRUE(w.StepUntil([&] { return stats->IsStatsLoaded(); })) << "the experience and elite loads";
+  struct Boost {
+    const char* key;
+    float xp;  // 0: switched off
+  };
+  struct Case {
+    std::vector<Boost> boosts;
+    int gained;  // of 100 experience
+  };
+  const std::vector<Case> cases{
+      {{{"marduk", 2}, {"freedom", 0.5f}}, 200},
+      {{{"marduk", 2}, {"freedom", 1}}, 200},
+      {{{"marduk", 0.5f}}, 100},
+      {{{"marduk", 2}, {"freedom", 1.5f}}, 300},
+  };
+  engine::World::Scope s(w.world());
+  for (const Case& k : cases) {
+    std::string what;
+    for (auto* b : w.world().FindObjectsOfType<EventGainBoostOnline>(true)) b->ServerSetActive(false);
+    for (const Boost& b : k.boosts) {
+      const auto found = EventGainBoostOnline::WithKey(w.world(), b.key);
+      ASSERT_FALSE(found.empty()) << b.key;
+      found[0]->xpMultiplier = b.xp;
+      found[0]->ServerSetActive(true);
+      what += std::string(b.key) + " x" + std::to_string(b.xp) + " ";
+    }
+    const int64_t before = stats->totalXp.Value();
+    stats->ServerAddXp(100, true);
+    EXPECT_EQ(stats->totalXp.Value() - before, k.gained) << what;
+    EXPECT_EQ(EventGainBoostOnline::DisplayXp(100, stats), k.gained) << what;
+  }
 }
 
 }  // namespace

@@ -528,6 +528,11 @@ TEST(EventSwitchboardWorld, TheStaffToggleSwitchesEveryPieceOfTheKeyAndWritesItB
   EXPECT_EQ(test::ReadText(file), "# events\ntreasure = on\nfreedom = off\ntreasure = on\n");
   EXPECT_EQ(test::ReadText(w.dir().path() / "data" / EventQuestManager::StateFolder / EventQuestManager::StateFile),
             "Day=2027-01-14\nIndex=0\nQuestId=event_bounty\n");
+  // Switching on never lowers the quests a day below what they were.
+  quests->questsPerDay = 5;
+  ServerEventSwitches::ServerSetSpawnerEventRuntime("freedom", true);
+  EXPECT_EQ(quests->questsPerDay, 5) << "two quests added, five a day kept";
+  ServerEventSwitches::ServerSetSpawnerEventRuntime("freedom", false);
 
   // A key only event quests carry: refused, nothing changed or written.
   const std::string refused = ServerEventSwitches::ServerSetSpawnerEventRuntime("event", true);

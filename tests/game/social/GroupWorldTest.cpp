@@ -135,14 +135,14 @@ TEST_F(GroupWorld, RequestsKeepTheirCooldownsAndNameTheirTargetsByIdOrName) {
   Client& c = Sailor(503, "Charlie");
   AfterInvite();
 
-  // A request within 0.4 s of the last is refused; Refresh is always answered and starts the
-  // wait again; a refused request does not.
+  // A request within 0.4 s of the last is refused; Refresh is always answered, even inside
+  // the wait, and starts the wait again; a refused request does not.
   Ask(a, GroupOp::Refresh);
   Ask(a, GroupOp::Leave);
   EXPECT_EQ(Take(a), (Log{"state[]", "GROUP_SLOW_DOWN"}));
-  pw.StepSeconds(0.3, 1.0 / 60);
+  pw.StepSeconds(0.15, 1.0 / 60);
   Ask(a, GroupOp::Refresh);
-  EXPECT_EQ(Take(a), (Log{"state[]"}));
+  EXPECT_EQ(Take(a), (Log{"state[]"})) << "about 0.3 s after the first Refresh";
   pw.StepSeconds(0.2, 1.0 / 60);
   Ask(a, GroupOp::Leave);
   EXPECT_EQ(Take(a), (Log{"GROUP_SLOW_DOWN"})) << "over 0.4 s after the first request, not after the Refresh";
