@@ -193,6 +193,8 @@ void PlayerBonusMapOnline::ServerSetDailyLimit(int limit) {
 // --- entry ---
 
 std::optional<std::string> PlayerBonusMapOnline::ServerCanEnter(int idx) {
+  // Off the server nothing is checked (the checks roll the day): never an allowed entry.
+  if (!RequireServer(*this, kClass, "ServerCanEnter")) return std::string("BONUSMAP_NOT_READY");
   const BonusMapDatabase* db = BonusMapDatabase::Load();
   const BonusMapDatabase::MapDef* def = db && idx < MaxMaps ? db->Get(idx) : nullptr;
   if (!def || def->waves.empty()) return std::string("BONUSMAP_DISABLED");

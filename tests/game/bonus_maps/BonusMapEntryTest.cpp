@@ -181,6 +181,20 @@ TEST_F(BonusMapEntry, ChecksInTheirOrderAndTheDailyLimit) {
   EXPECT_EQ(a.bonus->GetPausedWave(0), 0);
 }
 
+// The owner's copy of the component: off the server it refuses without checking and the log
+// names the operation.
+TEST_F(BonusMapEntry, OffTheServerTheChecksRefuseAndSaySo) {
+  Player a;
+  Join(a, 67);
+  ASSERT_TRUE(ItemRig::Items(a.ship)->ServerAddItem("bonus_map_red", 1));
+  ASSERT_EQ(Code(a, 0), "");
+  w.Sync();
+  engine::World::Scope s(*a.client->world);
+  auto* copy = a.client->localPlayer()->GetComponent<PlayerBonusMapOnline>();
+  EXPECT_EQ(copy->ServerCanEnter(0).value_or(""), "BONUSMAP_NOT_READY");
+  EXPECT_TRUE(a.client->world->LogContains("[PlayerBonusMapOnline] ServerCanEnter: sunucu çalışmıyor"));
+}
+
 TEST_F(BonusMapEntry, PrivateLayersLowestFirstGivenBackWhenTheShipLeaves) {
   Player a, b, c;
   Join(a, 62, 3);
