@@ -178,10 +178,14 @@ void EventNpcManager::ServerNotifyNormalNpcKilled(int mapNumber, int mapLayer, e
   s.remainingKills = std::max(0, s.remainingKills - 1);
   if (def->showCounterUI) SendCounterToMap(mapNumber, mapLayer, s.remainingKills);
   if (s.remainingKills > 0) return;
-  ++s.aliveAdmiralCount;
-  // The spawn may raise events that reach this map's state again: finish it first.
+  // The spawn may raise events that reach this map's state again: finish it first. The
+  // admiral is counted only once it exists; a template that cannot be made leaves the map
+  // counting from its full number again, which its players are shown.
   s.remainingKills = std::max(1, def->requiredKills);
-  SpawnAdmiral(*def, position, mapNumber, mapLayer);
+  if (!SpawnAdmiral(*def, position, mapNumber, mapLayer, s)) {
+    if (def->showCounterUI) SendCounterToMap(mapNumber, mapLayer, s.remainingKills);
+    return;
+  }
   if (def->showCounterUI) SendAdmiralToMap(mapNumber, mapLayer);
 }
 
@@ -230,15 +234,17 @@ void EventNpcManager::SendAdmiralToMap(int mapNumber, int mapLayer) {
       if (auto* conn = ConnectionOf(*p)) TargetShowHuntAdmiralActive(conn);
 }
 
-void EventNpcManager::SpawnAdmiral(const HuntEventDefinition& def, engine::Vec3 near, int mapNumber, int mapLayer) {
+bool EventNpcManager::SpawnAdmiral(const HuntEventDefinition& def, engine::Vec3 near, int mapNumber, int mapLayer,
+                                   MapState& state) {
   const MapGridLayout* layout = MapGridLayout::Instance();
   const MapBox bounds = layout ? layout->GetMapBounds(mapNumber, mapLayer) : MapBox{near, {25, 25, 0}};
   const engine::Vec3 at = AdmiralSpawnPoint(near, def.spawnNearRadius, bounds, world().random());
   engine::GameObject* g = world().Instantiate(def.admiralPrefab);
   if (!g) {
     engine::Log::Warning("[Hunt] amiral şablonu yok: {}", def.admiralPrefab);
-    return;
+    return false;
   }
+  ++state.aliveAdmiralCount;
   if (auto* id = g->GetComponent<net::NetworkIdentity>(); id && id->prefabId().empty()) id->SetPrefabId(def.admiralPrefab);
   g->transform().SetPosition(at);
   auto* npc = g->GetComponent<NpcIdentityOnline>();
@@ -252,6 +258,7 @@ void EventNpcManager::SpawnAdmiral(const HuntEventDefinition& def, engine::Vec3 
   const std::string name = npc ? npc->npcName.Value() : g->name();
   RpcAdmiralSpawned(util::Format(LocalizationManager::Text("NPC_ADMIRAL_SPOTTED", "{0} {1}/{2} haritasında görüldü!"),
                                  name, mapNumber, mapLayer));
+  return true;
 }
 
 // ---- the client ----

@@ -114,7 +114,9 @@ class EventNpcManager : public net::NetworkBehaviour,
   MapState& StateOf(int mapNumber, int mapLayer, const HuntEventDefinition& def);
   void SendCounterToMap(int mapNumber, int mapLayer, int remaining);
   void SendAdmiralToMap(int mapNumber, int mapLayer);
-  void SpawnAdmiral(const HuntEventDefinition& def, engine::Vec3 near, int mapNumber, int mapLayer);
+  // Makes the admiral and counts it alive in `state` as soon as it exists; false when the
+  // template could not be made.
+  bool SpawnAdmiral(const HuntEventDefinition& def, engine::Vec3 near, int mapNumber, int mapLayer, MapState& state);
 };
 
 }  // namespace tdw
