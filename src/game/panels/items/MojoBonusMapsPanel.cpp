@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -61,6 +63,19 @@ ui::Text* FirstText(engine::GameObject* root) {
   if (!root) return nullptr;
   auto texts = root->GetComponentsInChildren<ui::Text>(true);
   return texts.empty() ? nullptr : texts.front();
+}
+
+// The maps line's parts on one line; where that is wider than its box at the line's own
+// size, the last part goes onto a line of its own, so that no part is cut or broken.
+std::string MapsLineText(ui::Text& line, const std::vector<std::string>& parts, float width) {
+  const auto join = [&](size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += (i ? "   " : "") + parts[i];
+    return out;
+  };
+  std::string one = join(parts.size());
+  if (parts.size() < 2 || line.GetPreferredValues(one).x <= width) return one;
+  return join(parts.size() - 1) + "\n" + parts.back();
 }
 
 }  // namespace
@@ -140,7 +155,11 @@ void MojoBonusMapsPanel::Build(MojoPanelUI& panel) {
     r.icon = icon;
     r.name = NewText("Name", row, {10, 22}, {250, 24}, 19, kNameColor, ui::TextAnchor::MiddleLeft);
     r.pieces = NewText("Pieces", row, {10, -1}, {250, 20}, 15, kLineColor, ui::TextAnchor::MiddleLeft);
-    r.maps = NewText("Maps", row, {10, -22}, {250, 20}, 15, kLineColor, ui::TextAnchor::MiddleLeft);
+    r.maps = NewText("Maps", row, MapsLineCenter, MapsLineBox, MapsLineSize, kLineColor, ui::TextAnchor::MiddleLeft);
+    r.maps->enableWordWrapping = true;
+    r.maps->enableAutoSizing = true;
+    r.maps->fontSizeMin = MapsLineMinSize;
+    r.maps->fontSizeMax = MapsLineSize;
     engine::GameObject* help = NewRect("Help", row, {190, 8}, {34, 34});
     auto* helpBack = help->AddComponent<ui::Image>();
     helpBack->color = kHelpBack;
@@ -183,15 +202,15 @@ void MojoBonusMapsPanel::Refresh() {
     const int maps = items ? items->GetItemAmount(def->mapItemId) : 0;
     if (auto* t = r.pieces.Get())
       t->text = util::Format(L("BONUSMAP_PANEL_PIECES", "Harita Parçaları: {0}/{1}"), pieces, def->piecesRequired);
-    std::string line = util::Format(L("BONUSMAP_PANEL_MAPS", "Harita: {0}"), maps);
+    std::vector<std::string> parts{util::Format(L("BONUSMAP_PANEL_MAPS", "Harita: {0}"), maps)};
     const int paused = bonus ? bonus->GetPausedWave(r.index) : 0;
     if (paused >= 1)
-      line += "   " + util::Format(L("BONUSMAP_PANEL_PAUSED", "(dalga {0}/{1} bekliyor)"), paused,
-                                   static_cast<int>(def->waves.size()));
+      parts.push_back(util::Format(L("BONUSMAP_PANEL_PAUSED", "(dalga {0}/{1} bekliyor)"), paused,
+                                   static_cast<int>(def->waves.size())));
     if (bonus && bonus->dailyLimit.Value() > 0)
-      line += "   " + util::Format(L("BONUSMAP_PANEL_TODAY", "Bugün: {0}/{1}"), bonus->GetRunsToday(r.index),
-                                   bonus->dailyLimit.Value());
-    if (auto* t = r.maps.Get()) t->text = line;
+      parts.push_back(util::Format(L("BONUSMAP_PANEL_TODAY", "Bugün: {0}/{1}"), bonus->GetRunsToday(r.index),
+                                   bonus->dailyLimit.Value()));
+    if (auto* t = r.maps.Get()) t->text = MapsLineText(*t, parts, MapsLineBox.x);
   }
 
   // The legend: the cauldron's own reward table, else the installed one.

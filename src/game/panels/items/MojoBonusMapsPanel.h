@@ -37,6 +37,11 @@ class MojoBonusMapsPanel : public engine::Component {
   static constexpr engine::Vec2 ListTopCenter{245, 252};
   static constexpr engine::Vec2 ChancesCenter{245, -205};
   static constexpr float RowWidth = 440, RowHeight = 78, RowGap = 4;
+  // The maps line (held, paused wave, today's runs): one line at its size while it fits its
+  // 250 units, else its last part on a second line in the room the row has below the pieces
+  // line, as large as the two lines fit there.
+  static constexpr float MapsLineSize = 15, MapsLineMinSize = 11;
+  static constexpr engine::Vec2 MapsLineCenter{10, -25}, MapsLineBox{250, 28};
   static constexpr double RefreshSeconds = 0.5;
 
   struct Row {

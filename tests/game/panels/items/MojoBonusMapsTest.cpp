@@ -139,10 +139,18 @@ TEST(MojoBonusMaps, TheSailorsPiecesMapsPausedWaveAndRunsTodayShowAndTheHelpOpen
   const std::string pieces = util::Format(L("BONUSMAP_PANEL_PIECES", "Harita Parçaları: {0}/{1}"), 7, 15);
   const std::string maps = util::Format(L("BONUSMAP_PANEL_MAPS", "Harita: {0}"), 1) + "   " +
                            util::Format(L("BONUSMAP_PANEL_PAUSED", "(dalga {0}/{1} bekliyor)"), 2, 5);
-  const std::string today = "   " + util::Format(L("BONUSMAP_PANEL_TODAY", "Bugün: {0}/{1}"), 1, 3);
+  // Too long for one line of the row: today's part goes onto a line of its own.
+  const std::string today = "\n" + util::Format(L("BONUSMAP_PANEL_TODAY", "Bugün: {0}/{1}"), 1, 3);
   ASSERT_TRUE(driver.WaitUntil([&] { return section->rows[0].maps->text == maps + today; }, 10))
       << section->rows[0].maps->text;
   EXPECT_EQ(section->rows[0].pieces->text, pieces);
+  // Every maps line shows whole in its 250 units, each part on one line.
+  for (const auto& row : section->rows) {
+    ui::Text* line = row.maps.Get();
+    EXPECT_EQ(line->renderedText(), line->text) << "cut at size " << line->resolvedFontSize();
+    EXPECT_FALSE(line->isTruncated());
+    EXPECT_EQ(ui::RectTransform::Of(line->Owner())->sizeDelta.x, 250);
+  }
   EXPECT_EQ(section->rows[0].name->text, PlayerBonusMapOnline::MapName(0));
   EXPECT_EQ(section->rows[3].pieces->text, util::Format(L("BONUSMAP_PANEL_PIECES", "Harita Parçaları: {0}/{1}"), 24, 25));
 
