@@ -18,7 +18,12 @@
 #include "game/maps/MapGridLayout.h"
 #include "game/maps/MapLocationOnline.h"
 #include "game/maps/WorldBlocker.h"
+#include "game/maps/ShipMovement.h"
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcShipKinds.h"
+#include "game/npc/NpcSpawner.h"
+#include "game/player/PlayerStatsOnline.h"
+#include "net/NetworkIdentity.h"
 #include "physics/BoxCollider2D.h"
 #include "physics/LayerMask.h"
 #include "support/PlayerWorld.h"
@@ -131,7 +136,8 @@ TEST(HuntAdmirals, TheAdmiralComesHalfAUnitAwayAtLeastOrOnTheWreckInsideLand) {
 }
 
 // Kills ("k") and admiral deaths ("d") on one map, with the remaining kills and the admirals
-// alive after each step.
+// alive after each step. An admiral whose template cannot be made is not counted alive, so
+// the map goes on counting.
 TEST(HuntAdmirals, SinkingsCountDownAndAnAdmiralsDeathStartsTheCountAgain) {
   test::PlayerWorld w;
   auto* hunt = HuntOf(w);
@@ -141,12 +147,14 @@ TEST(HuntAdmirals, SinkingsCountDownAndAnAdmiralsDeathStartsTheCountAgain) {
     int requiredKills, maxAdmirals;
     std::string steps;
     std::vector<int> remaining, alive;
+    const char* admiral = "NpcPirateAdmiral";
   };
   const std::vector<Row> rows{
       {"one admiral", 3, 1, "kkkkkdk", {2, 1, 3, 3, 3, 3, 2}, {0, 0, 1, 1, 1, 0, 0}},
       {"two admirals", 2, 2, "kkkkkdk", {1, 2, 1, 2, 2, 2, 1}, {0, 1, 1, 2, 2, 1, 1}},
       {"no kills needed", 0, 1, "kkdk", {1, 1, 1, 1}, {1, 1, 0, 1}},
       {"one kill needed, two admirals", 1, 2, "kkk", {1, 1, 1}, {1, 2, 2}},
+      {"a template that cannot be made", 2, 1, "kkkk", {1, 2, 1, 2}, {0, 0, 0, 0}, "NoSuchAdmiral"},
   };
   int mapNumber = 5;
   for (const Row& r : rows) {
@@ -155,7 +163,7 @@ TEST(HuntAdmirals, SinkingsCountDownAndAnAdmiralsDeathStartsTheCountAgain) {
     {
       engine::World::Scope s(w.world());
       hunt->events = {Def{.mapNumber = mapNumber, .mapLayer = 1, .requiredKills = r.requiredKills,
-                          .admiralPrefab = "NpcPirateAdmiral", .showCounterUI = false,
+                          .admiralPrefab = r.admiral, .showCounterUI = false,
                           .maxConcurrentAdmirals = r.maxAdmirals}};
     }
     for (size_t i = 0; i < r.steps.size(); ++i) {
@@ -243,6 +251,114 @@ TEST(HuntAdmirals, PlayersOnTheHuntMapSeeTheCounterAndOneArrivingLaterSeesTheAdm
   }
   w.Sync();
   EXPECT_EQ(d.shown, std::vector<std::string>{"admiral"});
+}
+
+// ---- the shipped hunts ----
+
+// The ships of the shipped roster on a map whose kind counts towards a hunt.
+int CountedShipsOn(engine::World& w, int mapNumber, int mapLayer) {
+  engine::World::Scope s(w);
+  const NpcShipKinds* kinds = NpcShipKinds::Of(w);
+  auto* spawner = w.FindObjectOfType<NpcSpawner>(true);
+  if (!kinds || !spawner) return 0;
+  int n = 0;
+  for (const auto& e : spawner->npcList)
+    if (e.mapNumber == mapNumber && e.mapLayer == mapLayer)
+      if (const NpcShipKind* k = kinds->Find(e.npcPrefab); k && k->isEventCounterNpc) n += e.count;
+  return n;
+}
+
+// The maps of every shipped hunt: each per-map definition, then each band with an admiral.
+std::vector<std::pair<int, int>> HuntMaps(const EventNpcManager& hunt, bool firstOfEachBand) {
+  std::vector<std::pair<int, int>> maps;
+  for (const auto& e : hunt.events) maps.emplace_back(e.mapNumber, e.mapLayer);
+  for (const auto& b : hunt.gridBands) {
+    if (b.admiralPrefab.empty()) continue;
+    // The band's map with the fewest ships stands for it in play: its last map and layer.
+    if (firstOfEachBand) maps.emplace_back(b.mapNumberTo, b.mapLayerTo);
+    else
+      for (int n = b.mapNumberFrom; n <= b.mapNumberTo; ++n)
+        for (int l = b.mapLayerFrom; l <= b.mapLayerTo; ++l) maps.emplace_back(n, l);
+  }
+  return maps;
+}
+
+// On the shipped sea every map a hunt covers has ships that count towards it, and a ship of
+// the shipped server that sinks the counted ships coming near it brings out the admiral at
+// exactly its required sinking, on the hunt map and on a map of each band.
+TEST(HuntAdmirals, EveryShippedHuntsAdmiralComesAfterItsSinkingsOfTheShipsThatSailThere) {
+  test::PlayerWorld w(test::PlayerWorld::Sea::Shipped);
+  auto* hunt = HuntOf(w);
+  ASSERT_NE(hunt, nullptr);
+  ASSERT_FALSE(hunt->gridBands.empty()) << "the shipped band of maps";
+  for (const auto& [n, l] : HuntMaps(*hunt, false)) {
+    SCOPED_TRACE(std::to_string(n) + "/" + std::to_string(l));
+    const auto def = hunt->FindDefinition(n, l);
+    ASSERT_TRUE(def);
+    engine::World::Scope s(w.world());
+    EXPECT_NE(NpcShipKinds::Of(w.world())->Find(def->admiralPrefab), nullptr) << def->admiralPrefab;
+    EXPECT_GE(CountedShipsOn(w.world(), n, l), 1) << "no counted ship sails there";
+  }
+
+  auto& c = w.AddClient(91);
+  engine::GameObject* ship = w.ServerShipOf(c);
+  for (const auto& [n, l] : HuntMaps(*hunt, true)) {
+    SCOPED_TRACE(std::to_string(n) + "/" + std::to_string(l));
+    const auto def = hunt->FindDefinition(n, l);
+    ASSERT_TRUE(def);
+    {
+      engine::World::Scope s(w.world());
+      const engine::Vec2 centre =
+          WorldBlocker::GetNearestWater(MapGridLayout::Instance()->GetMapBounds(n, l).center.xy());
+      Part<MapLocationOnline>(ship)->ServerSetMap(n, l);
+      Part<ShipMovement>(ship)->ServerClearTargetPosition({centre.x, centre.y, 0});
+    }
+    // The hunt's admiral on the map: counted alive and sailing there.
+    const auto admiralOut = [&] {
+      for (auto* npc : w.world().FindObjectsOfType<NpcIdentityOnline>()) {
+        auto* loc = npc->GetComponent<MapLocationOnline>();
+        if (npc->isEventNpc && !npc->Destroyed() && loc && loc->mapNumber.Value() == n && loc->mapLayer.Value() == l &&
+            npc->GetComponent<net::NetworkIdentity>()->prefabId() == def->admiralPrefab)
+          return hunt->stateByMap[std::pair{n, l}].aliveAdmiralCount == 1;
+      }
+      return false;
+    };
+    auto* spawner = w.world().FindObjectOfType<NpcSpawner>(true);
+    const NpcShipKinds* kinds = NpcShipKinds::Of(w.world());
+    ASSERT_TRUE(spawner && kinds);
+    int sunk = 0;
+    bool out = false;
+    // Sunk ships come back after the roster's delay: a bound far beyond the sinkings needed.
+    for (int frame = 0; frame < 10000 && !out; ++frame) {
+      w.Step(1, 0.1);
+      engine::World::Scope s(w.world());
+      auto* stats = Part<PlayerStatsOnline>(ship);
+      stats->currentHp = stats->maxHp.Value();
+      bool near = false;
+      for (auto* npc : w.world().FindObjectsOfType<NpcIdentityOnline>()) {
+        auto* loc = npc->GetComponent<MapLocationOnline>();
+        if (out || npc->Destroyed() || !npc->isEventCounterNpc || npc->deathHandled || npc->currentHp < 1 || !loc ||
+            loc->mapNumber.Value() != n || loc->mapLayer.Value() != l)
+          continue;
+        EXPECT_FALSE(admiralOut()) << "before sinking " << sunk + 1;
+        npc->ServerTakeDamage(npc->maxHp.Value() * 10, ship);
+        ++sunk;
+        out = admiralOut();
+        near = true;
+      }
+      // With none in reach the hunter sails to where the next counted ship waits (the
+      // roster keeps ships far from every player as records).
+      if (!near && frame % 10 == 0)
+        for (const auto& r : spawner->roster.records)
+          if (r.alive && !r.HasLive() && r.mapNumber == n && r.mapLayer == l && kinds->Find(r.prefab) &&
+              kinds->Find(r.prefab)->isEventCounterNpc) {
+            Part<ShipMovement>(ship)->ServerClearTargetPosition({r.pos.x, r.pos.y, 0});
+            break;
+          }
+    }
+    EXPECT_TRUE(out) << "no admiral after " << sunk << " sinkings";
+    EXPECT_EQ(sunk, def->requiredKills);
+  }
 }
 
 }  // namespace
