@@ -659,13 +659,20 @@ int64_t AdminPanelUI::ReadLong(const ui::InputField* field, int64_t fallback) {
   return v ? *v : fallback;
 }
 
+std::optional<int32_t> AdminPanelUI::ParseInt32Field(std::string_view text, int32_t fallback) {
+  // A typed text that is no number is refused rather than read as the default: a ban of 0
+  // minutes has no end.
+  const std::string trimmed = util::Trim(text);
+  if (trimmed.empty()) return fallback;
+  const std::optional<int64_t> v = util::ParseLong(trimmed);
+  if (!v || *v < INT32_MIN || *v > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(*v);
+}
+
 std::optional<int32_t> AdminPanelUI::ReadInt32(const ui::InputField* field, int32_t fallback) {
-  const int64_t v = ReadLong(field, fallback);
-  if (v < INT32_MIN || v > INT32_MAX) {
-    SetStatus("Geçerli miktar yaz.");
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(v);
+  const auto v = ParseInt32Field(field ? field->text() : std::string(), fallback);
+  if (!v) SetStatus("Geçerli miktar yaz.");
+  return v;
 }
 
 std::string AdminPanelUI::ReadReason() const {

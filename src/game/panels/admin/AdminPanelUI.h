@@ -174,6 +174,9 @@ class AdminPanelUI : public engine::Component {
   static int64_t ReadLong(const ui::InputField* field, int64_t fallback);
   // A number typed for a 32-bit argument; none (with "Geçerli miktar yaz.") outside that range.
   std::optional<int32_t> ReadInt32(const ui::InputField* field, int32_t fallback);
+  // The rule it reads by: an empty (or blank) text is the fallback; anything else must be a whole
+  // number in the 32-bit range ("60dk", "1.5" or twenty digits give none).
+  static std::optional<int32_t> ParseInt32Field(std::string_view text, int32_t fallback);
   std::string ReadReason() const;
   void CloseAll();
   void HighlightTab(ui::Button* active);

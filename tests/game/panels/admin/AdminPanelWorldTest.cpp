@@ -289,6 +289,24 @@ TEST_F(AdminPanelWorld, AnAdminSelectsASailorGivesGoldMutesStartsAnEventAndPrice
   EXPECT_TRUE(Has(Audit("staff.apply_buff"), "repairman_john 7d"));
   EXPECT_TRUE(Has(Audit("staff.mute"), "30 dk: küfür"));
   EXPECT_TRUE(Audit("staff.ban").empty()) << "4294967296 minutes would have gone out as 0, a ban for ever";
+  // Texts that are no whole number send nothing either: read as the default they were a ban
+  // without end and a 30-minute mute.
+  for (const char* bad : {"60dk", "1h", "1.5", "99999999999999999999", "-2147483649"}) {
+    Act([&] {
+      panel->statusText->text = "-";
+      SetField(panel->banMinutesInput.Get(), bad);
+      panel->Ban();
+    }, 5);
+    EXPECT_EQ(panel->statusText->text, "Geçerli miktar yaz.") << bad;
+    Act([&] {
+      panel->statusText->text = "-";
+      SetField(panel->muteMinutesInput.Get(), bad);
+      panel->Mute();
+    }, 5);
+    EXPECT_EQ(panel->statusText->text, "Geçerli miktar yaz.") << bad;
+  }
+  EXPECT_TRUE(Audit("staff.ban").empty());
+  EXPECT_EQ(Audit("staff.mute").size(), 1u);
   {
     engine::World::Scope s(*rig.server);
     EXPECT_TRUE(AdminShip()->GetComponent<AdminSystem>()->IsMutedAccount(7)) << "the sailor is muted";
