@@ -247,18 +247,13 @@ bool Preferences::WriteShard(const std::string& name, Shard& shard) {
     shard.dirty = false;
     return true;
   }
-  std::ostringstream out;
-  for (const auto& [k, v] : shard.values) {
-    if (auto* i = std::get_if<int>(&v)) out << "i\t" << Escape(k) << '\t' << *i << '\n';
-    else if (auto* f = std::get_if<float>(&v)) out << "f\t" << Escape(k) << '\t' << FloatText(*f) << '\n';
-    else out << "s\t" << Escape(k) << '\t' << Escape(std::get<std::string>(v)) << '\n';
-  }
+  const std::string text = ShardText(shard);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   auto tmp = path;
   tmp += ".tmp";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << out.str();
+    f << text;
     f.flush();
     if (!f) {
       Log::Error("[Preferences] Tercihler yazılamadı: {}", tmp.string());
@@ -282,12 +277,40 @@ bool Preferences::WriteShard(const std::string& name, Shard& shard) {
   return true;
 }
 
-bool Preferences::Save() {
+std::string Preferences::ShardText(const Shard& shard) const {
+  std::string out;
+  for (const auto& [k, v] : shard.values) {
+    if (auto* i = std::get_if<int>(&v)) out += "i\t" + Escape(k) + '\t' + std::to_string(*i) + '\n';
+    else if (auto* f = std::get_if<float>(&v)) out += "f\t" + Escape(k) + '\t' + FloatText(*f) + '\n';
+    else out += "s\t" + Escape(k) + '\t' + Escape(std::get<std::string>(v)) + '\n';
+  }
+  return out;
+}
+
+void Preferences::SetWriteSink(WriteSink sink) {
   std::lock_guard lock(mu_);
+  sink_ = std::move(sink);
+}
+
+bool Preferences::Save() {
+  std::unique_lock lock(mu_);
   bool any = false;
   for (const auto& [name, shard] : shards_) any = any || shard.dirty;
   if (!any) return true;
   if (file_.empty()) return false;
+  if (sink_) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (auto& [name, shard] : shards_)
+      if (shard.dirty) {
+        texts.emplace_back(PathOf(name).string(), ShardText(shard));
+        shard.dirty = false;
+      }
+    written_ = false;
+    WriteSink sink = sink_;
+    lock.unlock();
+    sink(texts);
+    return true;
+  }
   bool ok = true;
   for (auto& [name, shard] : shards_)
     if (shard.dirty) ok = WriteShard(name, shard) && ok;

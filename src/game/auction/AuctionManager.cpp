@@ -5,6 +5,7 @@
 #include "game/auction/AuctionRules.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/ValueTransaction.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
@@ -175,6 +176,9 @@ void AuctionManager::ServerCheckCycle() {
 
 void AuctionManager::ServerFinishAuction() {
   if (!RequireServer(*this, kClass, "ServerFinishAuction")) return;
+  // The settled bids leave the store as the prizes, refunds and queued rewards reach the
+  // accounts: one transaction.
+  ValueTransaction tx;
   if (items.empty()) return;
   for (const AuctionSlot& slot : slots) {
     const bool hasBidder = slot.bidderAccountId >= 1 && !slot.bidderName.empty();
@@ -253,6 +257,8 @@ void AuctionManager::CmdPlaceBidBody(std::string itemId, int64_t bidAmount) {
 
 void AuctionManager::ServerPlaceBid(engine::GameObject* player, const std::string& itemId, int64_t bidAmount) {
   if (!RequireServer(*this, kClass, "ServerPlaceBid")) return;
+  // The bidder's wallet and the store's bid reach the disk together.
+  ValueTransaction tx;
   if (!player || itemId.empty()) return;
   if (GetUnixNow() >= auctionEndUnix.Value()) return;
   size_t index = slots.size();
@@ -302,7 +308,12 @@ void AuctionManager::ServerPlaceBid(engine::GameObject* player, const std::strin
   SaveString(itemId + "_name", placed.bidderName);
   SaveLong(itemId + "_acc", placed.bidderAccountId);
   SaveStore();
-  answer(true, util::Format(L("AUCTION_BID_PLACED", "{0} altın ile teklif verildi!"), Amount(bidAmount)));
+  // The bidder hears of it once it is on disk.
+  tx.OnDurable([self = engine::Handle<AuctionManager>(this), who = engine::Handle<engine::GameObject>(player),
+                message = util::Format(L("AUCTION_BID_PLACED", "{0} altın ile teklif verildi!"), Amount(bidAmount))] {
+    if (!self || !who) return;
+    if (net::NetworkConnection* c = ConnectionOf(who.Get())) self->TargetBidResult(c, true, message);
+  });
   RpcAuctionUpdated(placed);
 }
 
@@ -411,6 +422,8 @@ AuctionGrant AuctionManager::GrantEliteDecks(engine::GameObject* player, int32_t
 void AuctionManager::ServerDeliverPendingRewards(engine::GameObject* player, int accountId) {
   if (!RequireServer(ServerRunning(), kClass, "ServerDeliverPendingRewards")) return;
   if (accountId < 1 || !player) return;
+  // The queue shrinks as the rewards land: in one transaction.
+  ValueTransaction tx;
   const std::string queue = PlayerSaveUtility::LoadString(accountId, PendingRewardKey, "");
   if (queue.empty()) return;
   std::string kept;

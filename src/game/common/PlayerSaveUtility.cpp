@@ -20,6 +20,7 @@
 #include "engine/World.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/common/AtomicFileUtility.h"
+#include "game/common/ValueTransaction.h"
 #include "util/NumberFormat.h"
 #include "util/Text.h"
 
@@ -298,7 +299,10 @@ void PlayerSaveUtility::Write(int accountId, std::string_view category, std::str
   State* s = St();
   if (!s || !ValidId(accountId, "Save")) return;
   Account& map = GetCache(*s, accountId);
-  if (map.Set(CleanSaveKey(category), std::move(value)) && &map != &s->orphan) s->dirty.insert(accountId);
+  if (map.Set(CleanSaveKey(category), std::move(value)) && &map != &s->orphan) {
+    s->dirty.insert(accountId);
+    ValueTransaction::TouchAccount(accountId);
+  }
 }
 
 const std::string* PlayerSaveUtility::Read(int accountId, std::string_view category) {
@@ -485,6 +489,15 @@ void PlayerSaveUtility::Flush(int accountId) {
     s->flushQueue.push_back(accountId);
     EnsurePump(*s);
   }
+}
+
+void PlayerSaveUtility::SnapshotInto(int accountId, std::vector<QueuedFileText>& files) {
+  State* s = St();
+  if (!s || !s->cache.contains(accountId) || s->loadFailed.contains(accountId)) return;
+  RemoveFromQueue(*s, accountId);
+  World* w = World::Current();
+  s->lastSerialize[accountId] = w ? w->time().realtimeSinceStartup() : 0.0;
+  SerializeAndQueue(*s, accountId, &files);
 }
 
 void PlayerSaveUtility::FlushNow(int accountId) {

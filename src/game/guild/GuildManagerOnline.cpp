@@ -160,11 +160,10 @@ std::string GuildManagerOnline::MirrorPath(std::string_view fileName) const {
 }
 
 void GuildManagerOnline::WriteMirror(const std::string& fileName, std::string_view text, std::string_view what) {
-  try {
-    AtomicFileUtility::WriteAtomic(MirrorPath(fileName), text);
-  } catch (const std::exception& e) {
-    Log::Error("[GuildManager] {} dosyaya yazılamadı: {}", what, e.what());
-  }
+  // Off the main thread, and with the preferences' save of the same change when it is part
+  // of a move of value.
+  (void)what;
+  AtomicFileUtility::WriteAtomicAsync(MirrorPath(fileName), std::string(text));
 }
 
 void GuildManagerOnline::DeleteMirror(const std::string& fileName) {
@@ -175,6 +174,7 @@ void GuildManagerOnline::DeleteMirror(const std::string& fileName) {
 }
 
 std::optional<std::string> GuildManagerOnline::ReadMirror(const std::string& fileName) const {
+  if (std::string queued; AtomicFileUtility::TryGetPending(MirrorPath(fileName), queued)) return queued;
   auto path = AtomicFileUtility::ResolveReadPath(MirrorPath(fileName));
   if (!path) return std::nullopt;
   std::ifstream in(*path, std::ios::binary);

@@ -2,8 +2,10 @@
 // description, the log, donations, payments to members, the tax and the friend and enemy
 // lists. Donations are the one place that moves the player's own money: the wallet amounts
 // are taken before the store books them and given back when anything later refuses.
+#include "engine/Handle.h"
 #include "engine/World.h"
 #include "game/common/GameEvent.h"
+#include "game/common/ValueTransaction.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/GuildStoreEvents.h"
 #include "game/guild/IslandManager.h"
@@ -102,6 +104,8 @@ void PlayerGuildOnline::CmdRequestLogsBody() {
 }
 
 void PlayerGuildOnline::CmdDonateBody(int64_t gold, int64_t pearl) {
+  // The wallet and the bank reach the disk together; the donor hears of it once they have.
+  ValueTransaction tx;
   const int accountId = SenderAccountId();
   auto* wallet = GetComponent<PlayerWalletOnline>();
   if (gold < 0 || pearl < 0 || !wallet) return;
@@ -138,7 +142,9 @@ void PlayerGuildOnline::CmdDonateBody(int64_t gold, int64_t pearl) {
       c.guildBankGold = g->bankGold;
       c.guildBankPearl = g->bankPearl;
     });
-  Answer(L("GUILD_DONATION_MADE", "Bağış yapıldı."));
+  tx.OnDurable([self = engine::Handle<PlayerGuildOnline>(this)] {
+    if (self) self->Answer(L("GUILD_DONATION_MADE", "Bağış yapıldı."));
+  });
   RefreshPanel();
   if (g) SendLogs(*g);
 }

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/Handle.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/ServerGuard.h"
+#include "game/common/ValueTransaction.h"
 #include "game/common/ShortNotice.h"
 #include "game/common/ViewEvent.h"
 #include "game/data/AmmoDatabase.h"
@@ -179,6 +181,13 @@ void PlayerMarketBuyerOnline::ServerFlushAfterPurchase() {
 }
 
 void PlayerMarketBuyerOnline::Answer(const std::string& message) {
+  if (purchase_) {
+    purchase_->OnDurable([self = engine::Handle<PlayerMarketBuyerOnline>(this), message] {
+      if (!self) return;
+      if (auto* conn = self->connectionToClient()) self->TargetMarketResult(conn, message);
+    });
+    return;
+  }
   if (auto* conn = connectionToClient()) TargetMarketResult(conn, message);
 }
 
@@ -212,6 +221,13 @@ void PlayerMarketBuyerOnline::ServerBuyMarketItem(const std::string& itemId, int
   const double now = world().time().unscaledTime;
   if (now - lastBuyTime < MinRequestSeconds) return;
   lastBuyTime = now;
+  // The price and the goods reach the disk together, and the buyer hears of it after.
+  ValueTransaction tx;
+  purchase_ = &tx;
+  struct Clear {
+    ValueTransaction*& at;
+    ~Clear() { at = nullptr; }
+  } clear{purchase_};
   if (util::IsNullOrWhiteSpace(itemId) || amount < 1 || amount > MaxAmount) return;
   bool vip = false;
   const MarketItemDefinition* found = FindMarketItem(itemId, preferredMarket, vip);

@@ -14,6 +14,8 @@
 
 namespace tdw {
 
+class ValueTransaction;
+
 class PlayerWalletOnline;
 
 // The owner's client received a purchase answer (already translated on the server, translated
@@ -55,7 +57,9 @@ class PlayerMarketBuyerOnline : public net::NetworkBehaviour {
 
  private:
   void ServerCommand(const std::string& itemId, int32_t amount, int32_t market);
+  // During a purchase the answer waits until the purchase is on disk.
   void Answer(const std::string& message);
+  ValueTransaction* purchase_ = nullptr;
   // The kinds of goods, each delivering and answering an offer of its kind, in their order;
   // what none of them takes goes to DeliverOther.
   struct Purchase;

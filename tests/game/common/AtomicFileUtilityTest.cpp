@@ -179,8 +179,8 @@ TEST_F(AtomicFileTest, StatisticsHaveTheConsoleShape) {
   auto j = nlohmann::ordered_json::parse(json);
   std::vector<std::string> keys;
   for (auto& [k, v] : j.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"queue", "queued", "written", "coalesced", "failed", "writeMsAvg",
-                                            "writeMsMax"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"queue", "queued", "written", "coalesced", "failed", "commits", "syncs",
+                                            "writeMsAvg", "writeMsMax"}));
   EXPECT_EQ(j["queue"], 0);
   EXPECT_EQ(j["written"], 1);
   EXPECT_NE(json.find("\"writeMsMax\":"), std::string::npos);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/PlayerSaveUtility.h"
 #include "game/common/ShortNotice.h"
 #include "game/guild/GuildViewEvents.h"
 #include "game/guild/PlayerGuildOnline.h"
@@ -15,6 +16,7 @@
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/guild/GuildWorld.h"
+#include "support/TempDir.h"
 
 namespace tdw {
 namespace {
@@ -246,8 +248,18 @@ TEST_F(GuildCommands, SettingsBankAndRelationsReachTheOnlineMembers) {
   EXPECT_EQ(mate.notices.size(), heard);
   mate.logs.clear();
   mate.Send([](PlayerGuildOnline& p) { p.CmdDonate(100, 5); });
+  // The donor hears of it once the wallet and the bank are both on disk.
+  ASSERT_TRUE(gw.w.StepUntil([&] { return mate.Last() == "Bağış yapıldı."; }));
+  {
+    engine::World::Scope s(gw.w.world());
+    const std::string player = test::ReadText(PlayerSaveUtility::FilePath(42));
+    EXPECT_NE(player.find("Wallet_Gold\t" + std::to_string(gold - 100) + "\n"), std::string::npos);
+    EXPECT_NE(test::ReadText(gw.w.world().persistentDataPath() / ("guild_" + std::to_string(g->guildId) + ".dat"))
+                  .find("\n100\n5\n"),
+              std::string::npos)
+        << "the guild's file holds the bank";
+  }
   Settle();
-  EXPECT_EQ(mate.Last(), "Bağış yapıldı.");
   EXPECT_EQ(wallet->gold.Value(), gold - 100);
   EXPECT_EQ(wallet->pearl.Value(), pearl - 5);
   EXPECT_EQ(Seen(0, 0)->guildBankGold.Value(), 100);
