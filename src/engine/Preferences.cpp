@@ -227,6 +227,10 @@ void Preferences::DeleteAll() {
   }
   shards_[""].dirty = written_ = true;
 }
+bool Preferences::Changed() const {
+  std::lock_guard lock(mu_);
+  return written_;
+}
 bool Preferences::Dirty() const {
   std::lock_guard lock(mu_);
   for (const auto& [name, shard] : shards_)

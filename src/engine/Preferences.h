@@ -56,6 +56,8 @@ class Preferences {
   // could not be written.
   bool Save();
   bool Dirty() const;
+  // A value was set or deleted since the last load or save (cheaper than Dirty).
+  bool Changed() const;
 
  private:
   using Value = std::variant<int, float, std::string>;

@@ -413,6 +413,7 @@ bool NetworkServer::HandleCommand(NetworkConnection& conn, NetworkReader& r) {
     return true;
   }
   if (commandGate && !commandGate(conn, *b, *slot)) return true;
+  const std::shared_ptr<void> held = commandScope ? commandScope() : nullptr;
   NetworkBehaviour::SenderScope scope(b, &conn);
   try {
     return slot->Invoke(*b, r, &conn);
@@ -429,6 +430,7 @@ bool NetworkServer::RunCommandAsOwner(NetworkBehaviour& b, uint32_t commandId, N
   NetworkConnection* owner = identity->owner_.get();
   if (!owner) return false;
   if (commandGate && !commandGate(*owner, b, *slot)) return true;
+  const std::shared_ptr<void> held = commandScope ? commandScope() : nullptr;
   NetworkBehaviour::SenderScope scope(&b, owner);
   try {
     return slot->Invoke(b, args, owner);

@@ -18,6 +18,7 @@
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/chat/ChatTexts.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/common/ValueTransaction.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/PlayerTextGate.h"
 #include "game/common/Saturating.h"
@@ -143,6 +144,7 @@ void AdminSystem::CmdAdminGiveCurrencyBody(int32_t target, std::string currency,
 
 GrantResult AdminSystem::ServerGiveCurrencyTo(int target, const std::string& currency, int64_t amount,
                                               const ReplyFn& reply) {
+  ValueTransaction tx;  // the grant and its ledger together
   if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerGiveCurrencyTo")) return GrantResult::RetryLater;
   const Say say{reply};
   if (target < 1 || amount < 1) return GrantResult::Refused;
@@ -409,6 +411,7 @@ void AdminSystem::CmdAdminGiveInventoryBody(int32_t target, std::string itemId, 
 
 GrantResult AdminSystem::ServerGiveInventoryTo(int target, const std::string& itemId, int amount,
                                                const ReplyFn& reply) {
+  ValueTransaction tx;  // the grant and its ledger together
   if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerGiveInventoryTo"))
     return GrantResult::RetryLater;
   const Say say{reply};
@@ -597,6 +600,7 @@ void AdminSystem::CmdAdminApplyBuffBody(int32_t target, std::string buffId, int3
 }
 
 GrantResult AdminSystem::ServerApplyBuffTo(int target, const std::string& buffId, int days, const ReplyFn& reply) {
+  ValueTransaction tx;  // the grant and its ledger together
   if (!RequireServer(net::NetworkServer::Active(), "AdminSystem", "ServerApplyBuffTo")) return GrantResult::RetryLater;
   const Say say{reply};
   if (target < 1 || util::IsNullOrWhiteSpace(buffId)) return GrantResult::Refused;

@@ -47,8 +47,11 @@ ValueTransaction::~ValueTransaction() {
     return;
   }
   // Still open while the preferences save: their texts join it.
-  world_->prefs().Save();
-  for (int id : t.accounts) PlayerSaveUtility::SnapshotInto(id, t.files);
+  if (world_->prefs().Changed()) world_->prefs().Save();
+  // One record alone needs no transaction (its file is replaced whole): it keeps its save
+  // interval, unless someone waits to hear that it is on disk.
+  if (t.files.size() + t.accounts.size() > 1 || !t.done.empty())
+    for (int id : t.accounts) PlayerSaveUtility::SnapshotInto(id, t.files);
   t.depth = 0;
   std::vector<QueuedFileText> files = std::move(t.files);
   std::vector<std::function<void()>> done = std::move(t.done);

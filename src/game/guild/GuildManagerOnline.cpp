@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "game/common/AtomicFileUtility.h"
+#include "game/common/ValueTransaction.h"
 #include "game/common/GameEvent.h"
 #include "game/common/Saturating.h"
 #include "game/common/PlayerSaveUtility.h"
@@ -552,6 +553,9 @@ void GuildManagerOnline::ServerCollectTaxIfNewDay() {
   if (!Server("ServerCollectTaxIfNewDay")) return;
   const std::string day = GetTaxDayKey();
   if (Prefs().GetString(TaxLastDayKey, "") == day) return;
+  // The members' wallets, the banks and the day of the collection: one transaction, so a
+  // crash neither loses the tax nor collects it twice.
+  ValueTransaction tx;
   ServerCollectTax();
   Prefs().SetString(TaxLastDayKey, day);
   Prefs().Save();
@@ -559,6 +563,7 @@ void GuildManagerOnline::ServerCollectTaxIfNewDay() {
 
 void GuildManagerOnline::ServerCollectTax() {
   if (!Server("ServerCollectTax")) return;
+  ValueTransaction tx;
   const std::string day = GetTaxDayKey();
   const auto& culture = LocalizationManager::CurrentNumberCulture();
   const std::string pattern = L("GUILD_LOG_TAX", "Vergi: {0} Altın");

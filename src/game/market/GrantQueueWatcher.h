@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -71,6 +72,8 @@ class GrantQueueWatcher : public engine::Component {
   void SetAsideDuplicate(const std::filesystem::path& file, int accountId);
 
  private:
+  // Grant files whose grant is on its way to the disk: removed once it is there.
+  std::unordered_set<std::string> removing_;
   engine::Routine WaitForServerThenPoll();
   engine::Routine ScanSpread();
   bool ServerActive() const;

@@ -11,6 +11,7 @@
 #include "game/admin/StaffDirectory.h"
 #include "game/player/ActivityLog.h"
 #include "game/admin_console/AdminConsoleServer.h"
+#include "game/common/ValueTransaction.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/combat/ClashSword.h"
 #include "game/combat/view/ClashSwordView.h"
@@ -107,6 +108,9 @@ void TidewatchNetworkManager::OnStartServer() {
   server().commandGate = [](net::NetworkConnection& conn, net::NetworkBehaviour& target, const net::RemoteSlot& slot) {
     return CommandAllowed(conn, target, slot);
   };
+  // Every record a command changes reaches the disk in one transaction (a purchase's price
+  // and goods, a donation's wallet and bank).
+  server().commandScope = [] { return std::static_pointer_cast<void>(std::make_shared<ValueTransaction>()); };
   ServerAuditLog::Log("server.start", AuditSeverity::Notice, 0, "", "Sunucu başlatıldı.", "system");
 }
 

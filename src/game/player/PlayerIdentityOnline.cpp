@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/player/ActivityLog.h"
+#include "game/common/ValueTransaction.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/DedicatedServer.h"
@@ -200,7 +201,11 @@ engine::Routine PlayerIdentityOnline::ServerLoadLoginDataStaggered(int accountId
       case 7:
         // The auction's rewards, the rewards an earlier session could not pay (a full stack,
         // a missing inventory) and the event gifts, now that every inventory has loaded.
-        GameEvent<PlayerLoginDeliveries>::Raise(world(), {&gameObject(), this, accountId});
+        {
+          // Each delivery leaves its queue as it reaches the account: in one transaction.
+          ValueTransaction tx;
+          GameEvent<PlayerLoginDeliveries>::Raise(world(), {&gameObject(), this, accountId});
+        }
         // Every source of maximum hit points has loaded: the restored hit points now stand.
         serverLoginLoadsPending = false;
         if (auto* c = GetComponent<PlayerStatsOnline>()) c->ServerFinishLoginHp();
