@@ -6,9 +6,11 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/PreferencesSink.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -53,6 +55,15 @@ std::string FloatText(float f) {
   char buf[64];
   auto [p, ec] = std::to_chars(buf, buf + sizeof buf, f);
   return std::string(buf, ec == std::errc() ? p : buf);
+}
+std::string ShardText(const std::map<std::string, std::variant<int, float, std::string>, std::less<>>& values) {
+  std::string out;
+  for (const auto& [k, v] : values) {
+    if (auto* i = std::get_if<int>(&v)) out += "i\t" + Escape(k) + '\t' + std::to_string(*i) + '\n';
+    else if (auto* f = std::get_if<float>(&v)) out += "f\t" + Escape(k) + '\t' + FloatText(*f) + '\n';
+    else out += "s\t" + Escape(k) + '\t' + Escape(std::get<std::string>(v)) + '\n';
+  }
+  return out;
 }
 }  // namespace
 
@@ -227,10 +238,6 @@ void Preferences::DeleteAll() {
   }
   shards_[""].dirty = written_ = true;
 }
-bool Preferences::Changed() const {
-  std::lock_guard lock(mu_);
-  return written_;
-}
 bool Preferences::Dirty() const {
   std::lock_guard lock(mu_);
   for (const auto& [name, shard] : shards_)
@@ -251,7 +258,7 @@ bool Preferences::WriteShard(const std::string& name, Shard& shard) {
     shard.dirty = false;
     return true;
   }
-  const std::string text = ShardText(shard);
+  const std::string text = ShardText(shard.values);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   auto tmp = path;
   tmp += ".tmp";
@@ -281,19 +288,23 @@ bool Preferences::WriteShard(const std::string& name, Shard& shard) {
   return true;
 }
 
-std::string Preferences::ShardText(const Shard& shard) const {
-  std::string out;
-  for (const auto& [k, v] : shard.values) {
-    if (auto* i = std::get_if<int>(&v)) out += "i\t" + Escape(k) + '\t' + std::to_string(*i) + '\n';
-    else if (auto* f = std::get_if<float>(&v)) out += "f\t" + Escape(k) + '\t' + FloatText(*f) + '\n';
-    else out += "s\t" + Escape(k) + '\t' + Escape(std::get<std::string>(v)) + '\n';
-  }
-  return out;
+namespace {
+std::mutex gSinksMu;
+std::unordered_map<const Preferences*, PreferencesWriteSink>& Sinks() {
+  static std::unordered_map<const Preferences*, PreferencesWriteSink> sinks;
+  return sinks;
 }
+PreferencesWriteSink SinkOf(const Preferences* p) {
+  std::lock_guard lock(gSinksMu);
+  auto it = Sinks().find(p);
+  return it == Sinks().end() ? PreferencesWriteSink() : it->second;
+}
+}  // namespace
 
-void Preferences::SetWriteSink(WriteSink sink) {
-  std::lock_guard lock(mu_);
-  sink_ = std::move(sink);
+void SetPreferencesWriteSink(Preferences& prefs, PreferencesWriteSink sink) {
+  std::lock_guard lock(gSinksMu);
+  if (sink) Sinks()[&prefs] = std::move(sink);
+  else Sinks().erase(&prefs);
 }
 
 bool Preferences::Save() {
@@ -302,15 +313,14 @@ bool Preferences::Save() {
   for (const auto& [name, shard] : shards_) any = any || shard.dirty;
   if (!any) return true;
   if (file_.empty()) return false;
-  if (sink_) {
+  if (PreferencesWriteSink sink = SinkOf(this)) {
     std::vector<std::pair<std::string, std::string>> texts;
     for (auto& [name, shard] : shards_)
       if (shard.dirty) {
-        texts.emplace_back(PathOf(name).string(), ShardText(shard));
+        texts.emplace_back(PathOf(name).string(), ShardText(shard.values));
         shard.dirty = false;
       }
     written_ = false;
-    WriteSink sink = sink_;
     lock.unlock();
     sink(texts);
     return true;

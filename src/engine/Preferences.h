@@ -15,9 +15,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
-#include <vector>
 
 namespace tdw::engine {
 
@@ -46,18 +44,9 @@ class Preferences {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  // Where saved texts go instead of the disk: (path, text) of each changed file, an emptied
-  // shard as an empty text. Called by Save outside the store's lock; the sink owns the
-  // writing (the server's writes them off the main thread).
-  using WriteSink = std::function<void(std::vector<std::pair<std::string, std::string>>& texts)>;
-  void SetWriteSink(WriteSink sink);
-
-  // Writes the files whose keys changed (or hands them to the sink). Returns false when one
-  // could not be written.
+  // Writes the files whose keys changed. Returns false when one could not be written.
   bool Save();
   bool Dirty() const;
-  // A value was set or deleted since the last load or save (cheaper than Dirty).
-  bool Changed() const;
 
  private:
   using Value = std::variant<int, float, std::string>;
@@ -73,8 +62,6 @@ class Preferences {
   Shard& Slot(std::string_view key);
   std::filesystem::path PathOf(const std::string& shard) const;
   bool WriteShard(const std::string& name, Shard& shard);
-  std::string ShardText(const Shard& shard) const;
-  WriteSink sink_;
   mutable std::mutex mu_;
   std::filesystem::path file_;
   ShardRule rule_;

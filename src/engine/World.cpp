@@ -1,4 +1,5 @@
 #include "engine/World.h"
+#include "engine/PreferencesSink.h"
 
 #include <algorithm>
 #include <atomic>
@@ -98,6 +99,8 @@ World::~World() {
     if (t->root) t->root.destroy();
   tasks_.clear();
   timers_.clear();
+  // A sink of the preferences belongs to a service that goes below; later saves write here.
+  SetPreferencesWriteSink(prefs_, {});
   // Services go in reverse order of creation: later ones may use earlier ones.
   // A service that asks for one already gone finds nothing.
   while (!services_.empty()) {

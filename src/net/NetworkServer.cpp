@@ -1,4 +1,7 @@
 #include "net/NetworkServer.h"
+#include "net/CommandScope.h"
+
+#include <mutex>
 
 #include "net/NetworkDiagnostics.h"
 
@@ -413,7 +416,7 @@ bool NetworkServer::HandleCommand(NetworkConnection& conn, NetworkReader& r) {
     return true;
   }
   if (commandGate && !commandGate(conn, *b, *slot)) return true;
-  const std::shared_ptr<void> held = commandScope ? commandScope() : nullptr;
+  const std::shared_ptr<void> held = OpenCommandScope();
   NetworkBehaviour::SenderScope scope(b, &conn);
   try {
     return slot->Invoke(*b, r, &conn);
@@ -430,7 +433,7 @@ bool NetworkServer::RunCommandAsOwner(NetworkBehaviour& b, uint32_t commandId, N
   NetworkConnection* owner = identity->owner_.get();
   if (!owner) return false;
   if (commandGate && !commandGate(*owner, b, *slot)) return true;
-  const std::shared_ptr<void> held = commandScope ? commandScope() : nullptr;
+  const std::shared_ptr<void> held = OpenCommandScope();
   NetworkBehaviour::SenderScope scope(&b, owner);
   try {
     return slot->Invoke(b, args, owner);
@@ -1112,6 +1115,28 @@ void NetworkServer::DetachHostClient() {
   if (localConnection_) Disconnect(*localConnection_);
   hostClient_ = nullptr;
   localConnection_.reset();
+}
+
+namespace {
+std::mutex gCommandScopeMu;
+CommandScopeFactory& CommandScopeSlot() {
+  static CommandScopeFactory factory;
+  return factory;
+}
+}  // namespace
+
+void SetCommandScope(CommandScopeFactory factory) {
+  std::lock_guard lock(gCommandScopeMu);
+  CommandScopeSlot() = std::move(factory);
+}
+
+std::shared_ptr<void> OpenCommandScope() {
+  CommandScopeFactory factory;
+  {
+    std::lock_guard lock(gCommandScopeMu);
+    factory = CommandScopeSlot();
+  }
+  return factory ? factory() : nullptr;
 }
 
 }  // namespace tdw::net

@@ -122,9 +122,6 @@ class NetworkServer : public WorldEndpoint<NetworkServer> {
   // A game rule asked before every command from a peer, after the ownership check: false
   // refuses the command (the gate logs why) and the connection stays.
   std::function<bool(NetworkConnection&, NetworkBehaviour&, const RemoteSlot&)> commandGate;
-  // Held while each command runs (after the gate): whatever the game keeps open around a
-  // command, such as the one transaction of the records it changes.
-  std::function<std::shared_ptr<void>()> commandScope;
 
   void SetAuthenticator(std::shared_ptr<NetworkAuthenticator> a);
   NetworkAuthenticator& authenticator() { return *authenticator_; }

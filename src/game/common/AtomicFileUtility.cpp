@@ -19,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "engine/Log.h"
+#include "engine/PreferencesSink.h"
 #include "engine/World.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ValueTransaction.h"
@@ -355,7 +356,7 @@ void AtomicFileUtility::HookQuit(engine::World& world) {
     w.SetJournalDir(dir);
     w.SetPoster([&world](std::function<void()> fn) { world.Post(std::move(fn)); });
     // The preferences hold value too (guild banks, bids): their saves go to the writer.
-    world.prefs().SetWriteSink([&world](std::vector<std::pair<std::string, std::string>>& texts) {
+    engine::SetPreferencesWriteSink(world.prefs(), [&world](std::vector<std::pair<std::string, std::string>>& texts) {
       ValueTransaction::SinkPreferences(world, texts);
     });
   }

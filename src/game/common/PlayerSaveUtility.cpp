@@ -491,15 +491,6 @@ void PlayerSaveUtility::Flush(int accountId) {
   }
 }
 
-void PlayerSaveUtility::SnapshotInto(int accountId, std::vector<QueuedFileText>& files) {
-  State* s = St();
-  if (!s || !s->cache.contains(accountId) || s->loadFailed.contains(accountId)) return;
-  RemoveFromQueue(*s, accountId);
-  World* w = World::Current();
-  s->lastSerialize[accountId] = w ? w->time().realtimeSinceStartup() : 0.0;
-  SerializeAndQueue(*s, accountId, &files);
-}
-
 void PlayerSaveUtility::FlushNow(int accountId) {
   State* s = St();
   if (!s) return;

@@ -74,9 +74,6 @@ class PlayerSaveUtility {
   static std::string CleanKey(std::string_view key);
   static int ClampAmount(int value);
 
-  // Serialises the account now (whatever its save interval) into `files`, for a transaction;
-  // the account is no longer queued or changed.
-  static void SnapshotInto(int accountId, std::vector<QueuedFileText>& files);
   static void Flush(int accountId);
   static void FlushNow(int accountId);
   // Serialises every queued or changed account, then waits for the writer. True when the

@@ -46,12 +46,12 @@ ValueTransaction::~ValueTransaction() {
     --t.depth;
     return;
   }
-  // Still open while the preferences save: their texts join it.
-  if (world_->prefs().Changed()) world_->prefs().Save();
+  // Still open while the preferences save and the accounts serialise: their texts join it.
+  if (world_->prefs().Dirty()) world_->prefs().Save();
   // One record alone needs no transaction (its file is replaced whole): it keeps its save
   // interval, unless someone waits to hear that it is on disk.
   if (t.files.size() + t.accounts.size() > 1 || !t.done.empty())
-    for (int id : t.accounts) PlayerSaveUtility::SnapshotInto(id, t.files);
+    for (int id : t.accounts) PlayerSaveUtility::FlushNow(id);
   t.depth = 0;
   std::vector<QueuedFileText> files = std::move(t.files);
   std::vector<std::function<void()>> done = std::move(t.done);

@@ -12,6 +12,7 @@
 #include "game/player/ActivityLog.h"
 #include "game/admin_console/AdminConsoleServer.h"
 #include "game/common/ValueTransaction.h"
+#include "net/CommandScope.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/combat/ClashSword.h"
 #include "game/combat/view/ClashSwordView.h"
@@ -110,7 +111,7 @@ void TidewatchNetworkManager::OnStartServer() {
   };
   // Every record a command changes reaches the disk in one transaction (a purchase's price
   // and goods, a donation's wallet and bank).
-  server().commandScope = [] { return std::static_pointer_cast<void>(std::make_shared<ValueTransaction>()); };
+  net::SetCommandScope([] { return std::static_pointer_cast<void>(std::make_shared<ValueTransaction>()); });
   ServerAuditLog::Log("server.start", AuditSeverity::Notice, 0, "", "Sunucu başlatıldı.", "system");
 }
 

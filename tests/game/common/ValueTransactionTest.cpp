@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/PreferencesSink.h"
 #include "engine/World.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
@@ -239,7 +240,7 @@ TEST_F(ValueTransactionTest, AScopeCommitsEverythingItTouchedAsOne) {
   const std::string guildFile = (dir_ / "guild_7.dat").string();
   const std::string playerFile = PlayerSaveUtility::FilePath(3);
   extra_ = {guildFile, playerFile, world_.prefs().File().string()};
-  world_.prefs().SetWriteSink([this](std::vector<std::pair<std::string, std::string>>& texts) {
+  engine::SetPreferencesWriteSink(world_.prefs(), [this](std::vector<std::pair<std::string, std::string>>& texts) {
     ValueTransaction::SinkPreferences(world_, texts);
   });
   int told = 0;
@@ -271,7 +272,7 @@ TEST_F(ValueTransactionTest, AScopeCommitsEverythingItTouchedAsOne) {
   writer().DeliverDurable();
   EXPECT_EQ(told, 1);
   EXPECT_EQ(Intents(), (std::vector<std::set<std::string>>{{guildFile, playerFile, world_.prefs().File().string()}}));
-  world_.prefs().SetWriteSink({});
+  engine::SetPreferencesWriteSink(world_.prefs(), {});
 }
 
 }  // namespace
