@@ -8,6 +8,7 @@
 #include "game/player/OnlineAccountRegistry.h"
 #include "game/player/PlayerIdentityOnline.h"
 #include "game/player/PlayerPremiumOnline.h"
+#include "game/common/ValueTransaction.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "game/player/SessionEvents.h"
@@ -151,7 +152,8 @@ void PlayerSessionSaveOnline::ServerAutoSave() {
 
 void PlayerSessionSaveOnline::SaveSession(bool throttled) {
   const double now = world().time().realtimeSinceStartup();
-  if (throttled && now - lastSaveTime < MinSecondsBetweenImmediateSaves) {
+  // Inside a move of value the goods are saved with its price, in the same transaction.
+  if (throttled && now - lastSaveTime < MinSecondsBetweenImmediateSaves && !ValueTransaction::IsOpen()) {
     // Coalesced into one save when the window ends, so the newest state still lands.
     if (!trailingSave_) {
       trailingSave_ = Invoke(
