@@ -14,6 +14,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -365,6 +366,8 @@ void AtomicFileUtility::HookQuit(engine::World& world) {
 
 void AtomicFileUtility::Commit(std::vector<QueuedFileText>& files, std::function<void()> onDurable) {
   if (Writer* w = Current()) {
+    // A world whose start did not hook the writer still keeps its journal beside its stores.
+    if (w->JournalDir().empty()) w->SetJournalDir(JournalDirOf(*engine::World::Current()));
     w->Commit(files, std::move(onDurable));
     return;
   }
@@ -503,7 +506,10 @@ void AtomicFileUtility::Writer::WriteAtomicAsyncMany(std::vector<QueuedFileText>
   for (size_t woken = 0; woken < queued; woken += BatchFiles) workChanged_.notify_one();
 }
 
-void AtomicFileUtility::Writer::SetJournalDir(fs::path dir) { journalDir_ = std::move(dir); }
+void AtomicFileUtility::Writer::SetJournalDir(fs::path dir) {
+  std::lock_guard lock(journalMu_);
+  journalDir_ = std::move(dir);
+}
 
 void AtomicFileUtility::Writer::MergeGroupLocked(uint64_t from, Group& into) {
   auto it = groups_.find(from);
@@ -616,8 +622,10 @@ int AtomicFileUtility::Writer::WriteIntent(const std::vector<Taken>& batch, cons
     if (live[i] && batch[i].group != 0) files.emplace_back(&batch[i].path, &batch[i].text);
   const std::string text = IntentText(files);
   int fd = -1;
+  fs::path journalDir;
   {
     std::lock_guard lock(journalMu_);
+    journalDir = journalDir_;
     if (!freeJournals_.empty()) {
       fd = freeJournals_.back();
       freeJournals_.pop_back();
@@ -625,13 +633,14 @@ int AtomicFileUtility::Writer::WriteIntent(const std::vector<Taken>& batch, cons
   }
   try {
     if (fd < 0) {
+      if (journalDir.empty()) throw std::runtime_error("no journal folder");
       std::error_code ec;
-      fs::create_directories(journalDir_, ec);
-      const fs::path rec = journalDir_ / fmt::format("intent-{}-{}.log", ::getpid(), gIntentSeq.fetch_add(1));
+      fs::create_directories(journalDir, ec);
+      const fs::path rec = journalDir / fmt::format("intent-{}-{}.log", ::getpid(), gIntentSeq.fetch_add(1));
       fd = ::open(rec.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       if (fd < 0) ThrowErrno(errno, "open", rec.string());
       // The record's own name must survive a crash too.
-      SyncFolder(journalDir_);
+      SyncFolder(journalDir);
     }
     const char* p = text.data();
     size_t left = text.size();
