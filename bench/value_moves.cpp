@@ -50,6 +50,7 @@ struct Seat {
 
 struct MovesWorld : tdw::bench::ServerBenchWorld {
   MovesWorld() : ServerBenchWorld("value_moves", {}, tdw::engine::LogLevel::Error) {
+    tdw::AtomicFileUtility::OpenServerStores(*world);
     tdw::GameModules::InstallShared(*world);
     tdw::MarketModule::InstallServer(*world);
     StartServer();

@@ -226,6 +226,10 @@ bool ReadFileText(const std::string& path, std::string& out) {
 
 std::atomic<uint64_t> gIntentSeq{0};
 
+struct ServerStoresOpened {
+  bool done = false;
+};
+
 }  // namespace
 
 // --- AutoResetEvent ---
@@ -348,20 +352,26 @@ void AtomicFileUtility::BeginShutdown() {
 
 void AtomicFileUtility::HookQuit(engine::World& world) {
   Writer& w = For(world);
-  if (w.JournalDir().empty()) {
-    // A transaction cut by the last stop is finished (or dropped) before any store is read;
-    // the preferences were read when the world was made, so they are read again.
-    const fs::path dir = JournalDirOf(world);
-    const JournalRecovery r = RecoverJournal(dir);
-    if (r.rolledForward > 0 && !world.prefs().File().empty()) world.prefs().Open(world.prefs().File());
-    w.SetJournalDir(dir);
-    w.SetPoster([&world](std::function<void()> fn) { world.Post(std::move(fn)); });
-    // The preferences hold value too (guild banks, bids): their saves go to the writer.
-    engine::SetPreferencesWriteSink(world.prefs(), [&world](std::vector<std::pair<std::string, std::string>>& texts) {
-      ValueTransaction::SinkPreferences(world, texts);
-    });
-  }
+  if (w.JournalDir().empty()) w.SetJournalDir(JournalDirOf(world));
+  w.SetPoster([&world](std::function<void()> fn) { world.Post(std::move(fn)); });
   w.HookQuit(world);
+}
+
+void AtomicFileUtility::OpenServerStores(engine::World& world) {
+  Writer& w = For(world);
+  auto& opened = world.Service<ServerStoresOpened>();
+  if (opened.done) return;
+  opened.done = true;
+  // A transaction cut by the last stop is finished (or dropped) before any store is read;
+  // the preferences were read when the world was made, so they are read again.
+  const fs::path dir = JournalDirOf(world);
+  const JournalRecovery r = RecoverJournal(dir);
+  if (r.rolledForward > 0 && !world.prefs().File().empty()) world.prefs().Open(world.prefs().File());
+  w.SetJournalDir(dir);
+  // The preferences hold value too (guild banks, bids): their saves go to the writer.
+  engine::SetPreferencesWriteSink(world.prefs(), [&world](std::vector<std::pair<std::string, std::string>>& texts) {
+    ValueTransaction::SinkPreferences(world, texts);
+  });
 }
 
 void AtomicFileUtility::Commit(std::vector<QueuedFileText>& files, std::function<void()> onDurable) {

@@ -230,6 +230,9 @@ class AtomicFileUtility {
   static void BeginShutdown();
   // Start-up hook: clears the shutdown flag and registers OnQuitting with the world's quit.
   static void HookQuit(engine::World& world);
+  // A server's start, before any store is read: the journal's recovery, and the preferences'
+  // saves handed to the writer (inside a move of value, to its transaction). Once a world.
+  static void OpenServerStores(engine::World& world);
   static void OnQuitting();
 
   // The current world's writer, or nullptr without a current world.

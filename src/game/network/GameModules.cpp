@@ -126,6 +126,8 @@ void ListenToPlayerShips(engine::World& world) {
 
 bool InstallServer(engine::World& world) {
   engine::World::Scope scope(world);
+  // Before any store is read: a move of value cut by the last stop is finished or dropped.
+  AtomicFileUtility::OpenServerStores(world);
   bool ok = InstallShared(world);
   BootDedicatedServerTrim(world);
   ok = MapsModule::InstallShared(world) && ok;

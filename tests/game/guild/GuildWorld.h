@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/AtomicFileUtility.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "support/PlayerWorld.h"
@@ -24,7 +25,9 @@ struct GuildWorld {
   }
   engine::Preferences& prefs() { return w.world().prefs(); }
   std::filesystem::path Data(const std::string& file) const { return w.dir().path() / "data" / file; }
-  std::string Mirror(const std::string& file) const {
+  // A stored file as the disk holds it once the save writer has written what it was given.
+  std::string Mirror(const std::string& file) {
+    EXPECT_TRUE(AtomicFileUtility::For(w.world()).FlushPendingWrites(60000));
     std::ifstream in(Data(file), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
