@@ -13,6 +13,7 @@
 
 #include "engine/Preferences.h"
 #include "game/auction/AuctionManager.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/auction/AuctionModule.h"
 #include "game/auction/AuctionRules.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
@@ -142,6 +143,9 @@ struct AuctionSea {
       if (!m) throw std::logic_error("the client has no auction object");
       m->CmdPlaceBid(id, amount);
     }
+    w.Sync();
+    // A placed bid is answered once the wallet and the store are on disk.
+    EXPECT_TRUE(AtomicFileUtility::For(w.world()).FlushPendingWrites(60000));
     w.Sync();
   }
   const AuctionSlot* Slot(std::string_view id) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/events/WinterEventManager.h"
@@ -53,8 +54,13 @@ struct Buyer {
     w.StepSeconds(0.25);
     answers.clear();
     buyer->ServerBuyMarketItem(id, amount, market);
-    w.Sync();
+    Settle();
     return answers.empty() ? std::string() : answers.back();
+  }
+  // The buyer hears of a purchase once it is on disk.
+  void Settle() {
+    EXPECT_TRUE(AtomicFileUtility::For(w.world()).FlushPendingWrites(60000));
+    w.Sync();
   }
   test::PlayerWorld& w;
   test::PlayerWorld::Client* client = nullptr;
@@ -160,7 +166,7 @@ TEST(MarketPurchase, ThrottleAndAmountsIgnoreWithoutAnAnswer) {
   }
   step(0.3);
   buy("ball", 9999);
-  w.Sync();
+  b.Settle();
   EXPECT_EQ(cannons->depotCannons.CountOf("cannon_bronze"), 2);
   EXPECT_EQ(test::Part<PlayerAmmoInventoryOnline>(b.ship)->GetAmmoAmount("ball"), 10'000'000) << "up to the cap";
   EXPECT_EQ(b.answers.size(), 3u) << "ignored requests have no answer";
