@@ -47,7 +47,8 @@ ValueTransaction::~ValueTransaction() {
     return;
   }
   // Still open while the preferences save and the accounts serialise: their texts join it.
-  if (world_->prefs().Dirty()) world_->prefs().Save();
+  // A command that touched no store (most of them) costs no walk of the preferences.
+  if ((!t.accounts.empty() || !t.files.empty() || !t.done.empty()) && world_->prefs().Dirty()) world_->prefs().Save();
   // One record alone needs no transaction (its file is replaced whole): it keeps its save
   // interval, unless someone waits to hear that it is on disk.
   if (t.files.size() + t.accounts.size() > 1 || !t.done.empty())
