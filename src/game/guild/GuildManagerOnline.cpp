@@ -161,10 +161,12 @@ std::string GuildManagerOnline::MirrorPath(std::string_view fileName) const {
 }
 
 void GuildManagerOnline::WriteMirror(const std::string& fileName, std::string_view text, std::string_view what) {
-  // Off the main thread, and with the preferences' save of the same change when it is part
-  // of a move of value.
-  (void)what;
-  AtomicFileUtility::WriteAtomicAsync(MirrorPath(fileName), std::string(text));
+  // Inside a move of value the text joins its transaction (see ValueTransaction).
+  try {
+    AtomicFileUtility::WriteAtomic(MirrorPath(fileName), text);
+  } catch (const std::exception& e) {
+    Log::Error("[GuildManager] {} dosyaya yazılamadı: {}", what, e.what());
+  }
 }
 
 void GuildManagerOnline::DeleteMirror(const std::string& fileName) {

@@ -4,11 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/Handle.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "game/common/PlayerSaveUtility.h"
-#include "game/common/ValueTransaction.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/market/GrantQueueFolder.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -94,7 +92,6 @@ std::string GrantQueueWatcher::LedgerKey(const fs::path& file, const std::option
 }
 
 void GrantQueueWatcher::ProcessGrantFile(const fs::path& file) {
-  if (removing_.contains(file.string())) return;  // applied; its file goes once that is on disk
   const std::string name = file.filename().string();
   const std::optional<GrantMeaning> meaning = Meaning(file);
   const std::string key = LedgerKey(file, meaning);
@@ -110,21 +107,13 @@ void GrantQueueWatcher::ProcessGrantFile(const fs::path& file) {
     SetAsideDuplicate(file, meaning->accountId);
     return;
   }
+  std::error_code ec;
   try {
-    // The account and the ledger reach the disk together; the grant file goes only after, so
-    // a crash before leaves the grant to be applied again, and one after finds it known.
-    ValueTransaction tx;
     if (!ApplyFile(file)) return;
     if (!key.empty()) GrantLedger::Add(Label(), key);
     // The raw name too, so a server that keys by name still knows it.
     if (meaning && !meaning->unique.empty()) GrantLedger::Add(Label(), name);
-    GrantLedger::Commit();
-    removing_.insert(file.string());
-    tx.OnDurable([self = engine::Handle<GrantQueueWatcher>(this), file] {
-      std::error_code ec;
-      fs::remove(file, ec);
-      if (self) self->removing_.erase(file.string());
-    });
+    fs::remove(file, ec);
   } catch (const std::exception& e) {
     engine::Log::Error("[{}] '{}' işlenirken hata: {}", Label(), file.string(), e.what());
     TryMoveToError(file);

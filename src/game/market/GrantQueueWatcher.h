@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -72,8 +71,6 @@ class GrantQueueWatcher : public engine::Component {
   void SetAsideDuplicate(const std::filesystem::path& file, int accountId);
 
  private:
-  // Grant files whose grant is on its way to the disk: removed once it is there.
-  std::unordered_set<std::string> removing_;
   engine::Routine WaitForServerThenPoll();
   engine::Routine ScanSpread();
   bool ServerActive() const;

@@ -327,7 +327,8 @@ TEST(MarketPurchase, CommandsComeFromTheOwnersFinishedLogin) {
   }
   w.StepSeconds(0.5);
   EXPECT_EQ(cannons->depotCannons.CountOf("cannon_bronze"), 2);
-  ASSERT_FALSE(b.answers.empty());
+  // Answered once the purchase is on disk.
+  ASSERT_TRUE(w.StepUntil([&] { return !b.answers.empty(); }));
   EXPECT_EQ(FirstLine(b.answers.back()), "Bronz Top x2 depoya eklendi.");
   {
     engine::World::Scope s(*b.client->world);
