@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +58,7 @@
 #include "game/market/MarketDatabase.h"
 #include "game/panels/market/MarketListing.h"
 #include "game/panels/market/MarketPanelUI.h"
+#include "game/panels/admin/AdminPanelUI.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/player/PlayerShipProfileOnline.h"
@@ -2496,6 +2498,64 @@ TEST_F(PlayerEndToEnd, ADefaultAdminLogsInAsAdminAndABannedAccountIsTurnedAway) 
 
   EXPECT_EQ(counters.malformed, 0u);
   Finish({&a, &b});
+}
+
+// The admin panel's ban field holds "60dk": no number of minutes, so the panel sends nothing
+// (read as the default 0 it would have been a ban without end), and the sailor still logs in.
+TEST_F(PlayerEndToEnd, ABanFieldThatHoldsNoNumberSendsNothingAndTheSailorStillLogsIn) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::string serverData = rig.serverData();
+  const auto admin = Register("kaptanpasa");
+  ASSERT_TRUE(admin);
+  const auto sailor = Register("tayfa");
+  ASSERT_TRUE(sailor);
+  {
+    bot::AccountFiles files(serverData, "e2e-accounts");
+    const engine::Vec2 at = WaterNear(protocol, protocol.MapCentre(kMapNumber, kMapLayer));
+    files.AtSea(admin->id, kMapNumber, kMapLayer, at);
+    files.AtSea(sailor->id, kMapNumber, kMapLayer, at);
+    ASSERT_TRUE(files.Finish(30000)) << "account files: not written";
+  }
+  test::WriteText(std::filesystem::path(serverData) / "default_admin_ids.txt", std::to_string(admin->id) + "\n");
+
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
+  bot::BotClient a(protocol, "kaptanpasa", admin->token), b(protocol, "tayfa", sailor->token);
+  StaffView viewA(protocol, a), viewB(protocol, b);
+  bot::BotCounters counters;
+  auto until = [&](double seconds, const std::function<bool()>& done, const std::function<void()>& act = {}) {
+    return rig.Until(seconds, [&] { a.Step(now(), counters, &viewA); b.Step(now(), counters, &viewB); }, done, act);
+  };
+  ASSERT_TRUE(a.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
+  ASSERT_TRUE(until(60, [&] { return a.loggedIn() && viewA.OwnShip(); })) << "admin: log in" << report();
+
+  // --- step: the admin types "60dk" into the ban field and presses ban: the panel's reading
+  // gives no minutes, so no ban command goes out ---
+  const auto staff = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("AdminSystem"));
+  const std::optional<int32_t> minutes = AdminPanelUI::ParseInt32Field("60dk", 0);
+  EXPECT_FALSE(minutes) << "read as " << minutes.value_or(0) << " minutes";
+  if (minutes) a.Command(staff, net::RemoteCallId("AdminSystem", "CmdAdminBan"), sailor->id, *minutes, std::string("e2e"));
+
+  // --- step: the account still logs in, and no ban was audited ---
+  ASSERT_TRUE(b.Start("127.0.0.1", rig.port(), now(), 60000)) << report();
+  ASSERT_TRUE(until(60, [&] { return b.loggedIn() && viewB.OwnShip(); })) << "sailor: log in" << report();
+  EXPECT_TRUE(viewB.banNotices.empty());
+  ASSERT_TRUE(until(15, [&] { return AuditLinesFor(serverData, "player.login", sailor->id) == 1; }))
+      << "no \"player.login\" for the sailor" << report();
+  EXPECT_EQ(AuditLinesFor(serverData, "staff.ban", sailor->id), 0u);
+
+  // --- step: the admin's staff restart of 5 s ends the server with the restart status (75),
+  // on which whatever runs it starts it again ---
+  a.Command(staff, net::RemoteCallId("AdminSystem", "CmdAdminRestartServer"), int32_t{5});
+  ASSERT_TRUE(rig.Until(60, [&] { a.Step(now(), counters, &viewA); b.Step(now(), counters, &viewB); },
+                        [&] { return !server.Pump(); }))
+      << "the server did not end itself" << report();
+  const int ended = server.exitDescription();
+  EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 75) << "wait status " << ended << report();
+
+  EXPECT_EQ(counters.malformed, 0u);
+  a.Stop();
+  b.Stop();
+  EXPECT_EQ(rig.StopWebsite(), 0) << "website: not a clean stop";
 }
 
 // ---- the stop: twenty times over, a busy server (two players at sea, one of them fighting a
