@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -442,6 +443,25 @@ TEST(RoamingShipWorld, ARoundAnnouncesTheSortedMapsAndRelocatesTheSurvivors) {
   EXPECT_EQ(m->ServerStartRound("test"), (std::vector<std::pair<int, int>>{{8, 2}}));
   w.Sync();
   EXPECT_EQ(seen.back().mapList, "3/2, 5/1, 7/1, 8/2");
+}
+
+// The shipped roaming events keep off the beginners' maps 1 and 2: every round of every event
+// puts its ships from map 3 on.
+TEST(RoamingShipWorld, TheShippedEventsNeverSailTheBeginnersMaps) {
+  test::PlayerWorld w(test::PlayerWorld::Sea::Quiet, [](engine::World& sw) {
+    for (const char* key : {"freedom", "marduk"})
+      for (auto* m : RoamingShipEventManager::WithKey(sw, key)) m->spawnOnServerStart = false;
+  });
+  engine::World::Scope s(w.world());
+  for (const char* key : {"freedom", "marduk"}) {
+    const auto managers = RoamingShipEventManager::WithKey(w.world(), key);
+    ASSERT_EQ(managers.size(), 1u) << key;
+    std::set<std::pair<int, int>> seen;
+    for (int round = 0; round < 20; ++round)
+      for (const auto& map : managers[0]->ServerStartRound("test")) seen.insert(map);
+    EXPECT_FALSE(seen.empty()) << key;
+    for (const auto& [number, layer] : seen) EXPECT_GE(number, 3) << key << " sailed " << number << "/" << layer;
+  }
 }
 
 TEST(RoamingShipWorld, ARoundDueInTheRestartWindowWaitsUntilItEnds) {

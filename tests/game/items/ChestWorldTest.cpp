@@ -18,9 +18,11 @@
 #include "game/items/ChestOnline.h"
 #include "game/items/LootEvents.h"
 #include "game/level/PlayerQuestOnline.h"
+#include "game/level/QuestDatabase.h"
 #include "support/QuestProbe.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/loadout/PlayerTimedBuffOnline.h"
+#include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/loadout/ShipSkinBonusManager.h"
 #include "game/skill_tree/PlayerSkillTreeOnline.h"
@@ -57,7 +59,7 @@ std::shared_ptr<ChestDefinition> OneReward(ChestRewardEntry e) {
 
 class ChestWorld : public ::testing::Test {
  protected:
-  void Join() {
+  void Join(bool keepFirstDayKeys = false) {
     a = &rig.w.AddClient(61, heardA.Scene());
     b = &rig.w.AddClient(62, heardB.Scene());
     shipA = rig.w.ServerShipOf(*a);
@@ -65,10 +67,18 @@ class ChestWorld : public ::testing::Test {
     for (auto* ship : {shipA, shipB}) {
       auto* session = Part<PlayerSessionSaveOnline>(ship);
       EXPECT_TRUE(rig.w.StepUntil([&] { return session->IsSessionLoaded(); }));
+      // The first login's calendar day is paid (its key among it), then the keys are counted
+      // from none unless the run is about that day.
+      auto* calendar = Part<PlayerLoginBonusOnline>(ship);
+      EXPECT_TRUE(rig.w.StepUntil([&] { return calendar->totalLogins.Value() == 1; }));
+      rig.w.Step(2);
+      if (!keepFirstDayKeys) test::ItemRig::Items(ship)->ServerConsumeItem("chest_key", Keys(ship));
     }
     rig.Place(shipA, 1, 1, {30, 30});
     rig.Place(shipB, 1, 1, {30, 40});
     rig.w.Sync();
+    heardA.notices.clear();  // the calendar's
+    heardB.notices.clear();
   }
   bool SeenBy(const Client& c, uint32_t netId) { return net::NetworkClient::For(*c.world).FindSpawned(netId) != nullptr; }
   // A chest appears on map 1/1 with no ship in its radius, as the spawner places them, and
@@ -334,6 +344,40 @@ TEST_F(ChestWorld, AChestWhoseHandlerRemovesTheOpenerStillGoes) {
 // The key arrives a moment before the chest opens, so the session save after the opening is
 // held back: a crash at any moment finds the key and the chest's gold together in the
 // account record (the key still there and no gold, or the key gone and the gold paid).
+// The first voyage's chest goal on the shipped tables: a new account's first login pays the
+// calendar's first day, which holds the key of the voyage's chest; the chest that the starting
+// map's spawner places then opens for it and counts for the voyage.
+TEST_F(ChestWorld, ANewAccountsFirstDayBringsTheKeyThatOpensTheFirstVoyagesChest) {
+  Join(true);
+  const auto* voyage = QuestDatabase::Instance()->GetQuest("l01_voyage");
+  ASSERT_NE(voyage, nullptr);
+  size_t chestGoal = voyage->goals.size();
+  for (size_t i = 0; i < voyage->goals.size(); ++i)
+    if (voyage->goals[i].goalType == QuestGoalType::OpenChest) chestGoal = i;
+  ASSERT_LT(chestGoal, voyage->goals.size()) << "the voyage opens a chest";
+  const LootTables loot = test::ShippedLootTables();
+  const auto chestDef = loot.GetChest(voyage->goals[chestGoal].targetName);
+  ASSERT_NE(chestDef, nullptr) << voyage->goals[chestGoal].targetName;
+  bool spawnedOnTheStartingMap = false;
+  for (const auto& spawner : loot.chestSpawners)
+    for (const auto& e : spawner.mapEntries)
+      spawnedOnTheStartingMap = spawnedOnTheStartingMap || (e.mapNumber == 1 && e.mapLayer == 1 && e.maxChestCount > 0 &&
+                                                            e.chestId == chestDef->chestId && spawner.spawningEnabled);
+  EXPECT_TRUE(spawnedOnTheStartingMap) << "the starting map's spawner places the voyage's chest";
+
+  const auto keys = [&] { return test::ItemRig::Items(shipA)->GetItemAmount(chestDef->requiredKeyItemId); };
+  ASSERT_TRUE(rig.w.StepUntil([&] { return keys() >= 1; })) << "the first day's calendar holds no "
+                                                                 << chestDef->requiredKeyItemId;
+  auto* quests = Part<PlayerQuestOnline>(shipA);
+  ASSERT_TRUE(quests->ServerAccept("l01_voyage"));
+  rig.Place(shipA, 1, 1, {0.5f, 24});
+  auto* chest = Appear(chestDef, kChestAt);
+  rig.Place(shipA, 1, 1, {0.5f, 20});
+  ASSERT_TRUE(rig.w.StepUntil([&] { return chest->opened.Value(); })) << "the chest opens for the key";
+  EXPECT_EQ(keys(), 0) << "the key is taken";
+  EXPECT_EQ(quests->GetProgress("l01_voyage", voyage->goals.size())[chestGoal], 1);
+}
+
 TEST_F(ChestWorld, TheKeyAndTheGoldReachTheAccountRecordTogether) {
   constexpr int kAcc = 72;
   auto* ship = rig.LoggedInShipAt(kAcc, 1, 1, {0, 20});
