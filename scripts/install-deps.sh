@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev libicu-dev libsqlite3-dev
   libspdlog-dev libfmt-dev libstb-dev
-  fonts-dejavu-core python3 ffmpeg
+  fonts-dejavu-core fonts-symbola python3 ffmpeg
 )
 
 missing=()

@@ -67,9 +67,37 @@ TTF_Font* FontLibrary::Get(const Font& font, bool bold, bool italic, int pixelSi
     TTF_SetFontStyle(f, synth);
     TTF_SetFontOutline(f, outline);
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    keys_[f] = key;
   }
   fonts_[key] = f;
   return f;
+}
+
+TTF_Font* FontLibrary::FaceFor(TTF_Font* f, char32_t cp) {
+  if (!f || cp < 0x2000 || HasGlyph(f, cp)) return f;
+  auto it = symbols_.find(f);
+  if (it == symbols_.end()) {
+    TTF_Font* symbol = nullptr;
+    const auto key = keys_.find(f);
+    if (key != keys_.end() && key->second.path != SymbolFontPath && std::filesystem::exists(SymbolFontPath)) {
+      const Key k{SymbolFontPath, key->second.size, key->second.outline, key->second.style};
+      auto open = fonts_.find(k);
+      if (open != fonts_.end()) {
+        symbol = open->second;
+      } else {
+        symbol = TTF_OpenFont(SymbolFontPath, k.size);
+        if (symbol) {
+          TTF_SetFontStyle(symbol, k.style);
+          TTF_SetFontOutline(symbol, k.outline);
+          TTF_SetFontHinting(symbol, TTF_HINTING_LIGHT);
+          keys_[symbol] = k;
+        }
+        fonts_[k] = symbol;
+      }
+    }
+    it = symbols_.emplace(f, symbol).first;
+  }
+  return it->second && HasGlyph(it->second, cp) ? it->second : f;
 }
 
 int FontLibrary::Advance(TTF_Font* f, char32_t cp) {
@@ -78,13 +106,14 @@ int FontLibrary::Advance(TTF_Font* f, char32_t cp) {
   auto it = m.find(cp);
   if (it != m.end()) return it->second;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-  if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
+  if (TTF_GlyphMetrics32(FaceFor(f, cp), cp, &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
   m[cp] = adv;
   return adv;
 }
 
 int FontLibrary::Kerning(TTF_Font* f, char32_t prev, char32_t cp) {
   if (!f || !prev) return 0;
+  if (FaceFor(f, prev) != f || FaceFor(f, cp) != f) return 0;  // no pairs across two faces
   return TTF_GetFontKerningSizeGlyphs32(f, prev, cp);
 }
 
@@ -95,7 +124,7 @@ const GlyphBitmap& FontLibrary::Glyph(TTF_Font* f, char32_t cp) {
   GlyphBitmap g;
   g.advance = Advance(f, cp);
   if (f && cp != U' ' && cp != U'\t') {
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(FaceFor(f, cp), cp, SDL_Color{255, 255, 255, 255});
     if (s) {
       SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
       SDL_FreeSurface(s);

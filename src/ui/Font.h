@@ -49,6 +49,12 @@ class FontLibrary {
   static int Descent(TTF_Font* f);  // positive, below the baseline
   static int LineSkip(TTF_Font* f);
   static bool HasGlyph(TTF_Font* f, char32_t cp);
+  // The face that draws the character: the given one, or where it has no glyph for it, the
+  // symbol face (emoji and signs such as a padlock) at the same size, style and outline when
+  // it is installed and has one.
+  TTF_Font* FaceFor(TTF_Font* f, char32_t cp);
+  // The symbol face's file (Debian's fonts-symbola).
+  static constexpr const char* SymbolFontPath = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
 
  private:
   struct Key {
@@ -60,6 +66,8 @@ class FontLibrary {
   };
   bool ok_ = false;
   std::map<Key, TTF_Font*> fonts_;
+  std::unordered_map<TTF_Font*, Key> keys_;          // each opened face's key
+  std::unordered_map<TTF_Font*, TTF_Font*> symbols_;  // each face's symbol face (null: none)
   std::unordered_map<TTF_Font*, std::unordered_map<char32_t, GlyphBitmap>> glyphs_;
   std::unordered_map<TTF_Font*, std::unordered_map<char32_t, int>> advances_;
 };

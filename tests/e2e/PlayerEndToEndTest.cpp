@@ -5279,3 +5279,161 @@ TEST_F(PlayerEndToEnd, TheIslandWarServerFillsTheArenaWithDemoPlayerShips) {
   })) << "the world map names " << owner() << report();
   Finish({&hero.client});
 }
+
+// ---- the first ten minutes of a brand-new captain on the starting map: idle for two minutes
+// of the server's clock with no event ship or tentacle firing at it, a second newcomer sailing
+// into sight, then the first voyage sailed, collected and opened to its end and its reward ----
+namespace {
+
+// The quest window's state beside the server's clock, as the client's time sync reads it.
+struct FirstHourMirror : QuestMirror {
+  using QuestMirror::QuestMirror;
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override {
+    if (id == net::MessageId<net::msg::TimePong>()) {
+      net::msg::TimePong pong;
+      if (net::Read(r, pong)) serverTime = std::max(serverTime, pong.serverTime);
+      return;
+    }
+    QuestMirror::OnMessage(id, r, now);
+  }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    if (h.functionId == net::RemoteCallId("PlayerQuestOnline", "TargetOnQuestCompleted") && h.netId == client.shipNetId()) {
+      std::string id, name, summary;
+      if (net::Read(args, id) && net::Read(args, name) && net::Read(args, summary)) completions[id] = summary;
+      else ++unreadable;
+      return;
+    }
+    QuestMirror::OnRpc(h, args, now);
+  }
+  double serverTime = -1;  // -1 until the first answer
+  std::map<std::string, std::string> completions;  // quest id to the reward summary the window shows
+};
+
+// The counts of a quest's progress text ("1,3,0").
+std::vector<int> ProgressOf(const std::string& text) {
+  std::vector<int> out;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, ',');) out.push_back(part.empty() ? 0 : std::stoi(part));
+  return out;
+}
+
+// The templates of the shipped event ships and tentacles, read from the event tables.
+std::set<std::string> EventShipTemplates() {
+  std::set<std::string> out;
+  const auto events = nlohmann::json::parse(engine::ReadFileText(engine::SourceDataDir() / "events/events.json").value_or(""),
+                                            nullptr, false);
+  if (events.is_object())
+    for (const auto& e : events.value("roamingShips", nlohmann::json::array())) out.insert(e.value("shipPrefab", ""));
+  const auto kraken = nlohmann::json::parse(engine::ReadFileText(engine::SourceDataDir() / "events/kraken.json").value_or(""),
+                                            nullptr, false);
+  if (kraken.is_object()) out.insert(kraken.value("tentaclePrefab", ""));
+  out.erase("");
+  return out;
+}
+
+}  // namespace
+
+TEST_F(PlayerEndToEnd, ANewCaptainsFirstTenMinutesAreSafeFinishTheFirstVoyageAndMeetAnotherNewcomer) {
+  const bot::GameProtocol& protocol = rig.protocol();
+  const std::set<std::string> eventShips = EventShipTemplates();
+  ASSERT_GE(eventShips.size(), 2u) << "the roaming ships' and the tentacles' templates";
+  const auto first = Register("ilkgun");
+  const auto second = Register("komsu");
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(startServer()) << "server start: not listening" << report();
+  Watched<FirstHourMirror> captain(protocol, "ilkgun", first->token);
+  Sailor newcomer(protocol, "komsu", second->token);
+  Crew until{rig, {&captain, &newcomer}};
+  FirstHourMirror& quests = captain.mirror;
+  ASSERT_TRUE(Board(rig, captain, until) && until(10, [&] { return quests.level > 0 && quests.serverTime >= 0; }))
+      << "log in" << report();
+  const uint32_t own = captain.client.shipNetId();
+  ASSERT_EQ(captain.sea.OwnShip()->hp, captain.sea.OwnShip()->maxHp);
+
+  // Orders to sail, at most one a second, as the sea view's clicks give them.
+  struct Helm {
+    Sailor& s;
+    const bot::GameProtocol& protocol;
+    uint16_t seq = 0;
+    double next = 0;
+    void To(engine::Vec2 goal, double now) {
+      const auto* ship = s.sea.OwnShip();
+      if (!ship || now < next) return;
+      next = now + 1.0;
+      s.client.Command(protocol.player().moverIndex, protocol.player().moveCall, engine::Vec3{goal.x, goal.y, 0},
+                       ship->position, ++seq);
+    }
+  };
+  Helm captainHelm{captain, protocol}, newcomerHelm{newcomer, protocol};
+  const auto seesOtherPlayer = [&](const Sailor& s) {
+    for (const auto& [id, o] : s.sea.objects())
+      if (o.visible() && o.prefab == "Player" && id != s.client.shipNetId()) return true;
+    return false;
+  };
+
+  // --- step: two minutes of the server's clock lying still on 1/1; the second newcomer logs
+  // in meanwhile and sails to where the first one lies ---
+  ASSERT_TRUE(newcomer.client.Start("127.0.0.1", rig.port(), rig.now(), 60000)) << "second newcomer: no connection";
+  const size_t shotsBefore = captain.sea.shots().size();
+  const double idleFrom = quests.serverTime;
+  bool met = false;
+  ASSERT_TRUE(until(
+      600, [&] { return quests.serverTime >= idleFrom + 120 && met; },
+      [&] {
+        met = met || (seesOtherPlayer(captain) && seesOtherPlayer(newcomer));
+        if (!met && newcomer.client.loggedIn() && newcomer.sea.OwnShip()) newcomerHelm.To(captain.sea.OwnShip()->position, now());
+      }))
+      << "idled " << quests.serverTime - idleFrom << " s of server time, met " << met << report();
+  const double idled = quests.serverTime - idleFrom, idleEnd = now();
+  int eventShots = 0;
+  for (size_t i = shotsBefore; i < captain.sea.shots().size(); ++i) {
+    const CombatFxMessage& shot = captain.sea.shots()[i];
+    const bot::SeaView::Object* shooter = captain.sea.Find(shot.shooterNetId);
+    if (shot.targetNetId == own && shooter && eventShips.contains(shooter->prefab)) ++eventShots;
+  }
+  EXPECT_EQ(eventShots, 0) << "an event ship or a tentacle fired at an idle newcomer";
+  for (const auto& [id, o] : captain.sea.objects())
+    EXPECT_FALSE(o.visible() && (o.prefab == "NpcFreedomShip" || o.prefab == "NpcMardukShip"))
+        << "a roaming event ship on the starting map";
+  ASSERT_GT(captain.sea.OwnShip()->hp, 0) << "sunk while idle";
+
+  // --- step: the quest window's accept of the first voyage ---
+  captain.client.Command(quests.questIndex, net::RemoteCallId("PlayerQuestOnline", "CmdAcceptQuest"), std::string("l01_voyage"));
+  ASSERT_TRUE(until(10, [&] { return quests.active.count("l01_voyage") == 1; })) << "voyage taken" << report();
+  const auto progress = [&] { return ProgressOf(quests.active.count("l01_voyage") ? quests.active["l01_voyage"] : ""); };
+  const auto goal = [&](size_t i) { const auto p = progress(); return i < p.size() ? p[i] : 0; };
+
+  // --- step: the sail to the voyage's cell and the marker's report there ---
+  const engine::Vec2 cell = WaterNear(protocol, CoordPoint("1/1:BF 04"), kTrophyMap);
+  ASSERT_TRUE(until(120, [&] { return engine::Vec2::Distance(captain.sea.OwnShip()->position, cell) < 2.0f; },
+                    [&] { captainHelm.To(cell, now()); }))
+      << "sailed to the voyage's cell" << report();
+  captain.client.Command(quests.questIndex, net::RemoteCallId("PlayerQuestOnline", "CmdNotifyCoordReached"),
+                         std::string("l01_voyage"), int32_t{0});
+  ASSERT_TRUE(until(10, [&] { return goal(0) == 1; })) << "progress " << quests.active["l01_voyage"] << report();
+
+  // --- step: the nearest coins and then the nearest chest, sailed onto until the voyage ends ---
+  const auto nearest = [&](const char* prefab) -> std::optional<engine::Vec2> {
+    const auto* ship = captain.sea.OwnShip();
+    std::optional<engine::Vec2> best;
+    for (const auto& [id, o] : captain.sea.objects())
+      if (o.visible() && o.prefab == prefab &&
+          (!best || engine::Vec2::Distance(o.position, ship->position) < engine::Vec2::Distance(*best, ship->position)))
+        best = o.position;
+    return best;
+  };
+  const engine::Vec2 centre = WaterNear(protocol, protocol.MapCentre(kTrophyMap, kMapLayer), kTrophyMap);
+  ASSERT_TRUE(until(
+      300, [&] { return quests.completed.count("l01_voyage") == 1; },
+      [&] {
+        const auto target = goal(1) < 4 ? nearest("Glitter") : nearest("Chest");
+        captainHelm.To(target.value_or(centre), now());
+      }))
+      << "progress " << quests.active["l01_voyage"] << report();
+  EXPECT_EQ(quests.active.count("l01_voyage"), 0u) << "the finished voyage leaves the active list";
+  ASSERT_TRUE(until(10, [&] { return quests.completions.count("l01_voyage") == 1; })) << "the voyage's reward" << report();
+  EXPECT_NE(quests.completions["l01_voyage"], "") << "the reward's summary";
+  EXPECT_EQ(quests.unreadable + captain.sea.unreadable() + captain.counters.malformed, 0u) << "unreadable messages";
+  std::printf("first ten minutes: idled %.0f s of server time, the voyage sailed in %.1f s\n", idled, now() - idleEnd);
+  Finish({&captain.client, &newcomer.client});
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/Graphics.h"
+#include "ui/Font.h"
 #include "ui/Mask.h"
 #include "ui/Shadow.h"
 #include "ui/UiSystem.h"
@@ -271,4 +272,45 @@ TEST(PanelRenderTest, AnOutlineGivenAsAShareOfTheGlyphGrowsWithTheGlyph) {
   // An outline in pixels stays as wide at every size.
   EXPECT_NEAR(OutlineRim(24, 0, 2), 2, 1);
   EXPECT_NEAR(OutlineRim(48, 0, 2), 2, 1);
+}
+
+// The width of the lit pixels of one white text on black, 48 units high, saved for a look.
+int LitWidth(const std::string& text, const std::string& picture) {
+  test::UiWorld u(240, 120);
+  render::Graphics* g = render::Graphics::Open(u.world, {.width = 240, .height = 120, .headless = true});
+  if (!g) return -1;
+  auto* label = u.Box("Label", nullptr, {0, 0}, {220, 100})->AddComponent<ui::Text>();
+  label->text = text;
+  label->fontSize = 48;
+  label->alignment = ui::TextAnchor::MiddleCenter;
+  label->color = Color::White();
+  u.Step();
+  g->RenderFrame();
+  auto f = g->renderer().Capture();
+  if (!f) return -1;
+  std::filesystem::create_directories(std::filesystem::temp_directory_path() / "tidewatch-ui");
+  g->SaveScreenshot(std::filesystem::temp_directory_path() / "tidewatch-ui" / picture);
+  int left = f->width(), right = -1;
+  for (int y = 0; y < f->height(); ++y)
+    for (int x = 0; x < f->width(); ++x)
+      if (f->GetPixel32(x, y).r >= 128) left = std::min(left, x), right = std::max(right, x);
+  return right < left ? 0 : right - left + 1;
+}
+
+// Emoji and signs the game's notices begin with ("🔒 ... anahtarınız yok!") come from the
+// symbol face where the main face has none: a padlock, not the missing-glyph box.
+TEST(PanelRenderTest, ASignTheMainFaceLacksIsDrawnFromTheSymbolFace) {
+  ASSERT_TRUE(std::filesystem::exists(ui::FontLibrary::SymbolFontPath)) << "the symbol font is installed";
+  test::UiWorld u(10, 10);
+  auto& lib = ui::FontLibrary::Of(u.world);
+  TTF_Font* main = lib.Get(*ui::Font::Default(), false, false, 24);
+  ASSERT_NE(main, nullptr);
+  EXPECT_FALSE(ui::FontLibrary::HasGlyph(main, U'\U0001F512')) << "the main face has no padlock";
+  EXPECT_NE(lib.FaceFor(main, U'\U0001F512'), main);
+  EXPECT_EQ(lib.FaceFor(main, U'A'), main) << "letters stay in the main face";
+  EXPECT_EQ(lib.FaceFor(main, U'\uE000'), main) << "a character no face has keeps the main face's box";
+  const int padlock = LitWidth("\xF0\x9F\x94\x92", "symbol-padlock.png");
+  const int box = LitWidth("\xEE\x80\x80", "symbol-missing-box.png");
+  ASSERT_GT(box, 0);
+  EXPECT_GT(padlock * 10, box * 13) << "a padlock (wider than tall), not the narrow missing-glyph box";
 }

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,11 +32,15 @@
 #include "game/panels/admin/AdminPanelUI.h"
 #include "game/panels/admin/AnnouncementPopupUI.h"
 #include "game/panels/hud/WindowTable.h"
+#include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/invite/InvitePanelUI.h"
+#include "game/panels/islands/GuildTowerManagePanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/market/MarketPanelUI.h"
 #include "game/panels/market/RedeemPanelUI.h"
 #include "game/panels/skill_tree/SkillTreePanelUI.h"
+#include "game/panels/social/GroupPanelUI.h"
+#include "game/panels/social/WarBoardPanelUI.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "game/shell/CameraRig.h"
 #include "render/ImageCodec.h"
@@ -45,6 +51,7 @@
 #include "ui/Mask.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "util/Text.h"
 
 namespace tdw {
 namespace {
@@ -175,6 +182,31 @@ std::vector<std::string> Measure(clientdriver::ClientDriver& d, engine::GameObje
     if (auto r = d.RectOf(b->Owner()); r && (r->width < 4 || r->height < 4)) visible = false;
     if (!visible) faults.push_back("button shows nothing: " + Name(b->Owner()));
   }
+  // Labels: a plain box of a button (no picture) with a label that says nothing.
+  for (ui::Button* b : s.buttons) {
+    bool picture = false, labelled = false, hasLabel = false;
+    for (auto* img : b->Owner()->GetComponentsInChildren<ui::Image>())
+      picture |= img->isActiveAndEnabled() && img->sprite && img->color.a * img->tint.a > 0.1f;
+    for (auto* t : b->Owner()->GetComponentsInChildren<ui::Text>(true)) {
+      hasLabel = true;
+      labelled |= t->isActiveAndEnabled() && !util::IsNullOrWhiteSpace(t->renderedText());
+    }
+    // The trophy list's info box empties its caption by design (a click on an unlocked row
+    // opens the level-up dialog).
+    const bool captionless = b->Owner()->name() == "Info" && b->Owner()->parent() && b->Owner()->parent()->name() == "TrophyRow";
+    if (hasLabel && !picture && !labelled && !captionless) faults.push_back("button without text: " + Name(b->Owner()));
+  }
+  // Words: no localisation key ("QUEST_ABANDON_BUTTON") or table id ("speed_stone") shown raw,
+  // and numbers in the client's one format: grouped by three with "." from 1.000 on.
+  static const std::regex rawKey(R"((^|[^A-Za-z0-9_])([A-Z][A-Z0-9]*(_[A-Z0-9]+)+|[a-z][a-z0-9]*(_[a-z0-9]+)+)($|[^A-Za-z0-9_]))");
+  static const std::regex ungrouped(R"((^|[^0-9.,:/x#%\-])[0-9]{4,}($|[^0-9.,:/x%\-]))");
+  static const std::regex commaGrouped(R"((^|[^0-9.,])[0-9]{1,3}(,[0-9]{3})+($|[^0-9,]))");
+  for (const auto& [t, r] : ink) {
+    const std::string text = std::regex_replace(t->renderedText(), std::regex("<[^>]*>"), " ");
+    if (std::regex_search(text, rawKey)) faults.push_back("raw key or id: \"" + text + "\" (" + Name(t->Owner()) + ")");
+    if (std::regex_search(text, ungrouped) || std::regex_search(text, commaGrouped))
+      faults.push_back("number in another format: \"" + text + "\" (" + Name(t->Owner()) + ")");
+  }
   // Contrast: the text's colour against the frame drawn without the window's texts.
   std::vector<ui::Text*> hidden;
   for (auto& [t, r] : ink)
@@ -211,6 +243,17 @@ engine::GameObject* FindIn(engine::GameObject* root, std::string_view name) {
   for (auto* b : root->GetComponentsInChildren<ui::Button>())
     if (b->Owner()->name() == name && b->isActiveAndEnabled()) return b->Owner();
   return nullptr;
+}
+
+// While a window is being worked on, TDW_WINDOW_ROWS ("spy panel,quests") runs only those
+// rows of the table check; unset, every row.
+bool Chosen(const WindowRow& row) {
+  const char* rows = std::getenv("TDW_WINDOW_ROWS");
+  if (!rows || !*rows) return true;
+  std::stringstream in(rows);
+  for (std::string name; std::getline(in, name, ',');)
+    if (name == row.name) return true;
+  return false;
 }
 
 struct WindowCheck : testing::Test {
@@ -363,6 +406,44 @@ struct WindowCheck : testing::Test {
       // The days field has the keyboard: a first Escape leaves it, the question stays.
       d.Frames(2);
       d.Key(render::Key::Escape);
+    } else if (row.name == "spy panel") {
+      // It opens with the keyboard in its name field: a first Escape leaves the field.
+      if (!d.Click(row.opener) || !d.WaitUntil([&] { return ShownRoot(row) != nullptr; }, 10)) return false;
+      d.Frames(2);
+      d.Key(render::Key::Escape);
+    } else if (row.name == "daily missions") {
+      if (!Open(d, *FindWindowRow("quests")) || !d.Click("DailyMissionsTab")) return false;
+    } else if (row.name == "island pages") {
+      // A guildless account founds a guild through the window's form first.
+      if (!Open(d, *FindWindowRow("guild"))) return false;
+      auto* guild = GuildPanelUI::Find(*rig.client);
+      const auto member = [&] { return guild && guild->hasGuildPage.Get() && guild->hasGuildPage->activeInHierarchy(); };
+      if (!member()) {
+        if (!d.Click("CreateNameInput")) return false;
+        d.Type("Liman Filosu");
+        if (!d.Click("CreateTagInput")) return false;
+        d.Type("LMN");
+        if (!d.Click("CreateButton") || !d.WaitUntil(member, 20)) return false;
+      }
+      if (!d.Click("IslandsTabButton")) return false;
+    } else if (row.name == "tower panel") {
+      // The islands page lists tower slots only for an island the guild owns, and the
+      // account's guild owns none: the window opens as a slot of island 1 opens it.
+      if (!Open(d, *FindWindowRow("island pages"))) return false;
+      engine::World::Scope s(*rig.client);
+      auto* tower = GuildTowerManagePanelUI::Find(*rig.client);
+      if (!tower) return false;
+      tower->Open(1, 0);
+    } else if (row.name == "group panel" || row.name == "war board") {
+      // Their top-bar buttons are hidden by the menu strip: opened as those buttons do.
+      engine::World::Scope s(*rig.client);
+      if (row.name == "group panel") {
+        if (!GroupPanelUI::Instance()) return false;
+        GroupPanelUI::Instance()->Open();
+      } else {
+        if (!WarBoardPanelUI::Instance()) return false;
+        WarBoardPanelUI::Instance()->Open();
+      }
     } else if (!row.opener.empty()) {
       if (!d.Click(row.opener)) return false;
     } else {
@@ -389,6 +470,7 @@ TEST_P(WindowCheckAtSize, EveryWindowOfTheTableIsTidyAndClosesWithItsButtonAndEs
     ASSERT_TRUE(d.ready());
     ASSERT_NO_FATAL_FAILURE(SettleFirstLogin(d));
     for (const WindowRow& row : WindowTable()) {
+      if (!Chosen(row)) continue;
       const std::string tag = std::string(row.name) + " " + std::to_string(width) + "x" + std::to_string(height);
       SCOPED_TRACE(tag);
       ASSERT_TRUE(Open(d, row)) << "opens through \"" << row.opener << "\": " << d.lastError();
@@ -403,6 +485,34 @@ TEST_P(WindowCheckAtSize, EveryWindowOfTheTableIsTidyAndClosesWithItsButtonAndEs
       {
         engine::World::Scope s(*rig.client);
         for (const std::string& f : Measure(d, root, picture, width, height)) ADD_FAILURE() << tag << ": " << f;
+      }
+      // An opaque frame, clear of the HUD and, for a main window, of every other open window.
+      {
+        engine::World::Scope s(*rig.client);
+        ui::Image* frame = WindowStack::FrameOf(root);
+        const auto box = frame ? d.RectOf(frame->Owner()) : std::nullopt;
+        if (!frame || !box) {
+          ADD_FAILURE() << tag << ": no frame";
+        } else {
+          if (frame->color.a * frame->tint.a < 0.95f)
+            ADD_FAILURE() << tag << ": see-through frame (" << Name(frame->Owner()) << ", alpha " << frame->color.a * frame->tint.a << ")";
+          const auto overlaps = [](const Rect& a, const Rect& b) {
+            return std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x) > 2 &&
+                   std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y) > 2;
+          };
+          for (std::string_view part : WindowStack::HudParts()) {
+            engine::GameObject* hud = d.Find(part);
+            const auto r = hud && hud->activeInHierarchy() && !Inside(hud, root) ? d.RectOf(hud) : std::nullopt;
+            if (r && overlaps(*box, *r)) ADD_FAILURE() << tag << ": overlaps the HUD's " << part;
+          }
+          if (row.kind == WindowKind::Main)
+            for (const WindowRow* other : Stack()->OpenRows()) {
+              engine::GameObject* o = other && other->name != row.name && other->kind != WindowKind::Dialog ? other->shown(*rig.client) : nullptr;
+              ui::Image* of = o && !Inside(o, root) && !Inside(root, o) ? WindowStack::FrameOf(o) : nullptr;
+              const auto r = of ? d.RectOf(of->Owner()) : std::nullopt;
+              if (r && overlaps(*box, *r)) ADD_FAILURE() << tag << ": covers the open " << other->name << " window";
+            }
+        }
       }
       // The newest window is the top-most: the pointer at its middle reaches it.
       if (auto r = d.RectOf(root); r && row.kind != WindowKind::Side) {

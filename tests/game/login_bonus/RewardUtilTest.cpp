@@ -175,13 +175,14 @@ TEST(RewardUtil, LabelsAndIconsInTheGamesCultures) {
   ASSERT_TRUE(EnsureItemTable(w));
   const QuestReward gold{QuestRewardType::Gold, 1234567, "", ""};
   const QuestReward potion{QuestRewardType::Item, 1250, "", "healing_potion"};
+  const QuestReward pearls{QuestRewardType::Pearl, 3, "", ""};
   struct Row {
     QuestReward reward;
     std::string label;
   };
   const Row plain[] = {
       {gold, "+1234567 Altin"},
-      {{QuestRewardType::Pearl, 3, "", ""}, "+3 Inci"},
+      {pearls, "+3 Inci"},
       {{QuestRewardType::QuestXp, 15000, "", ""}, "+15000 XP"},
       {{QuestRewardType::Item, 5, "", "mystery_id"}, "+5 mystery_id"},
       {{QuestRewardType::Ammo, 5, "", "ammo_chain"}, "+5 ammo_chain"},
@@ -196,7 +197,8 @@ TEST(RewardUtil, LabelsAndIconsInTheGamesCultures) {
   EXPECT_EQ(RewardUtil::Label(&gold), "+1234567 Gold");
   EXPECT_EQ(RewardUtil::Label(&potion), "+1,250 Repair Potion");
   LocalizationManager::Instance()->SetLanguage(GameLanguage::Turkish);
-  EXPECT_EQ(RewardUtil::Label(&gold), "+1234567 Altin");
+  EXPECT_EQ(RewardUtil::Label(&gold), "+1234567 Altın") << "the table's spelling, the fallback's separator trimmed";
+  EXPECT_EQ(RewardUtil::Label(&pearls), "+3 İnci");
   EXPECT_EQ(RewardUtil::Label(&potion), "+1.250 Tamir İksiri");
   LocalizationManager::Instance()->SetLanguage(GameLanguage::French);
   EXPECT_EQ(RewardUtil::Label(&potion), "+1\xE2\x80\xAF" "250 Tamir İksiri");

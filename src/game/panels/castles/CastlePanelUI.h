@@ -38,7 +38,7 @@ class CastlePanelUI : public engine::Component, public engine::WorldSingleton<Ca
  public:
   static constexpr render::Color Gold{1, 0.85f, 0.45f, 1};
   static constexpr render::Color Cream{0.95f, 0.9f, 0.8f, 1};
-  static constexpr render::Color Wood{0.16f, 0.1f, 0.05f, 0.94f};
+  static constexpr render::Color Wood{0.16f, 0.1f, 0.05f, 1};
   static constexpr render::Color DarkPanel{0.05f, 0.04f, 0.03f, 0.92f};
   static constexpr float W = 1000;
   static constexpr float H = 563;

@@ -395,7 +395,7 @@ void ChatPanelUI::SendMessageFromInput(const std::string& text) {
 
 namespace {
 
-constexpr Color kWindow{0.06f, 0.05f, 0.04f, 0.78f};
+constexpr Color kWindow{0.06f, 0.05f, 0.04f, 1};
 constexpr Color kHeader{0.12f, 0.09f, 0.06f, 0.92f};
 constexpr Color kTab{0.24f, 0.18f, 0.11f, 1};
 constexpr float kWinW = 520, kWinH = 300, kHeaderH = 30, kInputH = 30;

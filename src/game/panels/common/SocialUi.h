@@ -33,7 +33,7 @@ struct SocialUi {
   static constexpr render::Color Gold{1, 0.85f, 0.45f, 1};
   static constexpr render::Color Cream{0.95f, 0.9f, 0.8f, 1};
   static constexpr render::Color Wood{0.16f, 0.1f, 0.05f, 0.97f};
-  static constexpr render::Color DarkPanel{0.05f, 0.04f, 0.03f, 0.92f};
+  static constexpr render::Color DarkPanel{0.05f, 0.04f, 0.03f, 1};
   static constexpr render::Color HeaderRed{0.36f, 0.06f, 0.04f, 0.98f};
   static constexpr render::Color RowColor{0.3f, 0.17f, 0.08f, 0.92f};
   static constexpr render::Color Green{0.12f, 0.42f, 0.12f, 1};

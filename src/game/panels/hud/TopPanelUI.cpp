@@ -417,7 +417,7 @@ TopPanelUI* BuildTopPanel(engine::World& w, GameObject* hud) {
   auto* boxRt = Rect(w, "LogoutCountdownPanel", hud);
   boxRt->Place({0.5f, 1}, {0, -215}, {420, 130});
   auto* boxImg = boxRt->gameObject().AddComponent<ui::Image>();
-  boxImg->color = {0.06f, 0.05f, 0.04f, 0.9f};
+  boxImg->color = {0.06f, 0.05f, 0.04f, 1};
   GameObject* box = &boxRt->gameObject();
   top->messageText = TextIn(w, "MessageText", box, 18, ui::TextAnchor::UpperCenter);
   RectTransform::Of(&top->messageText->gameObject())->Stretch(12, 60, 12, 10);

@@ -16,6 +16,11 @@
 #include "game/panels/events/WinterEventPanelUI.h"
 #include "game/panels/hud/TopPanelUI.h"
 #include "game/panels/invite/InvitePanelUI.h"
+#include "game/panels/islands/GuildTowerManagePanelUI.h"
+#include "game/panels/loadout/SpyPanelUI.h"
+#include "game/panels/quests/DailyMissionsUI.h"
+#include "game/panels/social/GroupPanelUI.h"
+#include "game/panels/social/WarBoardPanelUI.h"
 #include "game/panels/items/MojoPanelUI.h"
 #include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "game/panels/maps/WorldMapUI.h"
@@ -166,10 +171,39 @@ void EventDurationClose(World& w) {
   if (auto* q = p ? EventDurationPrompt::Find(p->Owner()) : nullptr) q->Cancel();
 }
 
+GameObject* TowerShown(World& w) {
+  auto* p = Of<GuildTowerManagePanelUI>(w);
+  return p && p->IsShown() ? Active(p->panelRoot.Get()) : nullptr;
+}
+GameObject* GroupShown(World& w) {
+  auto* p = Of<GroupPanelUI>(w);
+  return p && p->IsOpen() ? Active(p->window.Get()) : nullptr;
+}
+GameObject* WarBoardShown(World& w) {
+  auto* p = Of<WarBoardPanelUI>(w);
+  return p && p->IsOpen() ? Active(p->window.Get()) : nullptr;
+}
+// The quest window's daily-missions page, shown in place of its quest list.
+GameObject* DailyMissionsShown(World& w) {
+  auto* p = Of<DailyMissionsUI>(w);
+  return p && p->ShowingMissions() ? Active(p->view.Get()) : nullptr;
+}
+void DailyMissionsClose(World& w) {
+  if (auto* p = Of<DailyMissionsUI>(w)) p->SetView(false);
+}
+// The guild window's islands page; leaving it goes back to the window's first page.
+GameObject* IslandsPageShown(World& w) {
+  auto* p = Of<GuildPanelUI>(w);
+  return p && Active(p->root.Get()) ? Active(p->islandsPage.Get()) : nullptr;
+}
+void IslandsPageClose(World& w) {
+  if (auto* p = Of<GuildPanelUI>(w)) p->ShowGuildTab(0);
+}
+
 using K = WindowKind;
 
 // Of two windows opened in one frame the later row counts as the newer.
-const std::array<WindowRow, 28> kRows{{
+const std::array<WindowRow, 34> kRows{{
     {"quests", K::Main, &PanelRootShown<QuestPanelUI>, &Close<QuestPanelUI>, "QuestButton", "QuestCloseButton"},
     {"market", K::Main, &RootShown<MarketPanelUI>, &Hide<MarketPanelUI>, "MarketButton", "MarketClose"},
     {"ship", K::Main, &RootShown<ShipPanelUI>, &Hide<ShipPanelUI>, "ShipPanelButton", "CloseButton"},
@@ -210,6 +244,19 @@ const std::array<WindowRow, 28> kRows{{
     // The admin window of a local Admin, and the days question its events page asks.
     {"admin panel", K::Main, &AdminPanelShown, &AdminPanelClose, "AdminButton", "CloseButton"},
     {"event duration", K::Dialog, &EventDurationShown, &EventDurationClose, "", ""},
+    // The minimap's spy button.
+    {"spy panel", K::Dialog, &RootShown<SpyPanelUI>, &Hide<SpyPanelUI>, "SpyButton", "SpyCloseButton"},
+    // The quest window's tab: the page in place of the quest list.
+    {"daily missions", K::Dialog, &DailyMissionsShown, &DailyMissionsClose, "", ""},
+    // The guild window's islands tab, for a guild member.
+    {"island pages", K::Dialog, &IslandsPageShown, &IslandsPageClose, "", ""},
+    // A tower slot of the islands page opens it.
+    {"tower panel", K::Dialog, &TowerShown, &Close<GuildTowerManagePanelUI>, "", "TowerCloseButton"},
+    // Their top-bar buttons ("GroupButton", "WarBoardButton") are hidden by the menu strip: in
+    // its layout nothing a player clicks opens them (a group invitation's popup answers
+    // without the window).
+    {"group panel", K::Dialog, &GroupShown, &Close<GroupPanelUI>, "", "Close"},
+    {"war board", K::Dialog, &WarBoardShown, &Close<WarBoardPanelUI>, "", "Close"},
 }};
 
 }  // namespace

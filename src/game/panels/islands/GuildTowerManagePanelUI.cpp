@@ -120,10 +120,10 @@ GuildTowerManagePanelUI* GuildTowerManagePanelUI::Build(engine::World& world, en
 
 void GuildTowerManagePanelUI::InstallClientScene(engine::World& world) {
   if (Find(world)) return;
-  engine::GameObject* canvas = nullptr;
-  if (auto* c = world.FindObjectOfType<ui::Canvas>(true)) canvas = c->Owner();
-  if (!canvas) return;
-  if (auto* panel = Build(world, canvas)) panel->Root()->SetActive(false);
+  // A canvas of its own above the HUD's, where the guild window's islands page that opens it
+  // lies: the first canvas of the scene may be a hidden one or lie under that window.
+  ui::Canvas* canvas = ui::CreateCanvas(world, "TowerCanvas", CanvasOrder);
+  if (auto* panel = Build(world, canvas->Owner())) panel->Root()->SetActive(false);
 }
 
 engine::GameObject* GuildTowerManagePanelUI::Root() const { return panelRoot.Get() ? panelRoot.Get() : Owner(); }

@@ -68,6 +68,8 @@ class GuildTowerManagePanelUI : public engine::Component {
   static GuildTowerManagePanelUI* Build(engine::World& world, engine::GameObject* parent);
   // The scene's panel, hidden ones included.
   static GuildTowerManagePanelUI* Find(engine::World& world);
+  // The sorting order of its canvas: over the HUD and its windows, under the loading screen.
+  static constexpr int CanvasOrder = 59;
 
   void Open(int32_t islandId, int32_t slotIndex);
   void Close();

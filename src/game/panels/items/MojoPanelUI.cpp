@@ -258,7 +258,7 @@ using ui::RectTransform;
 
 // Wide enough for the reward grid on the left and the bonus-map section on the right.
 constexpr float kWinW = 960, kWinH = 560;
-constexpr Color kWindow = Color::FromBytes(28, 22, 16, 240);
+constexpr Color kWindow = Color::FromBytes(28, 22, 16, 255);  // opaque: the sea and the HUD never show through
 constexpr Color kButton = Color::FromBytes(92, 66, 34, 255);
 constexpr Color kTile = Color::FromBytes(46, 36, 26, 255);
 

@@ -53,8 +53,9 @@ SpyPanelUI* SpyPanelUI::Build(engine::World& world, engine::GameObject* parent) 
 void SpyPanelUI::InstallClientScene(engine::World& world) {
   SpyPanelUI* panel = Find(world);
   if (!panel) {
-    auto* canvas = world.FindObjectOfType<ui::Canvas>(true);
-    if (!canvas) return;
+    // A canvas of its own above the HUD's: the first canvas of the scene may be a hidden one
+    // (the loading screen, the HUD editor), under which the panel would never show.
+    ui::Canvas* canvas = ui::CreateCanvas(world, "SpyCanvas", CanvasOrder);
     panel = Build(world, canvas->Owner());
     if (!panel) return;
   }

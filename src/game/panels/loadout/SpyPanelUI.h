@@ -27,6 +27,8 @@ class PlayerSpyOnline;
 class SpyPanelUI : public engine::Component {
  public:
   static constexpr const char* LayoutFile = "SpyUI/SpyPanel.json";
+  // The sorting order of its canvas: over the HUD and the market, under the loading screen.
+  static constexpr int CanvasOrder = 58;
 
   // ---- scene data ----
   engine::Handle<engine::GameObject> root;

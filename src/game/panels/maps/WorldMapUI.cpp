@@ -479,7 +479,7 @@ void BuildWorldMap(engine::World& w) {
   GameObject* root = ui::CreateUiObject(w, "WorldMapPanel", holder);
   RectTransform::Of(root)->Place({0.5f, 0.5f}, {0, -20}, {470, 780});
   auto* frame = root->AddComponent<ui::Image>();
-  frame->color = {0.05f, 0.07f, 0.1f, 0.88f};
+  frame->color = {0.05f, 0.07f, 0.1f, 1};  // opaque: the sea never shows through
 
   GameObject* pic = ui::CreateUiObject(w, "MapPanel", root);
   auto* picRt = RectTransform::Of(pic);

@@ -85,6 +85,14 @@ ui::Button* MakeButton(GameObject* parent, const std::string& name, float cx, fl
   return b;
 }
 
+// A button's state on its label too: a disabled one's text is dimmed with its frame, so a
+// quest already taken does not offer "Görevi Başlat" in the bright look of an open choice.
+void SetState(ui::Button* b, bool interactable) {
+  if (!b) return;
+  b->interactable = interactable;
+  for (auto* t : b->Owner()->GetComponentsInChildren<ui::Text>(true)) t->tint.a = interactable ? 1.0f : 0.45f;
+}
+
 void SetText(GameObject* row, const std::string& text) {
   if (auto* t = row ? row->GetComponentInChildren<ui::Text>(true) : nullptr) t->text = text;
 }
@@ -218,9 +226,10 @@ void QuestPanelUI::Build(engine::World& world, GameObject* canvas) {
   p->acceptButton =
       MakeButton(detail, "QuestAcceptButton", 120, 476, 200, 40, L("QUEST_ACCEPT_BUTTON_DEFAULT", "Görevi Başlat"), &acceptLabel);
   p->acceptButtonText = acceptLabel;
-  p->abandonButton = MakeButton(detail, "QuestAbandonButton", 330, 476, 180, 40, {});
-  LocalizedText::Keep(p->abandonButton->Owner()->GetComponentInChildren<ui::Text>(), "QUEST_ABANDON_BUTTON",
-                      "Görevi Bırak");
+  // The window is built hidden: its label is found among inactive children too.
+  ui::Button* abandon = MakeButton(detail, "QuestAbandonButton", 330, 476, 180, 40, L("QUEST_ABANDON_BUTTON", "Görevi Bırak"));
+  LocalizedText::Keep(abandon, "QUEST_ABANDON_BUTTON", "Görevi Bırak");
+  p->abandonButton = abandon;
   // The tracker button is a picture: the quest sign.
   p->openTrackerButton = MakeButton(detail, "QuestOpenTrackerButton", 520, 476, 40, 40, "");
   if (auto* img = p->openTrackerButton->GetComponent<ui::Image>()) {
@@ -453,8 +462,8 @@ void QuestPanelUI::ShowQuestDetail(const std::string& questId) {
 
   const bool notDone = !quests || !quests->IsDoneForList(q);
   const bool running = quests && quests->IsQuestActive(questId);
-  if (auto* b = acceptButton.Get()) b->interactable = notDone && !running;
-  if (auto* b = abandonButton.Get()) b->interactable = notDone && running;
+  SetState(acceptButton.Get(), notDone && !running);
+  SetState(abandonButton.Get(), notDone && running);
   if (auto* t = acceptButtonText.Get())
     t->text = q->isLevelTest ? L("QUEST_ACCEPT_BUTTON_LEVEL_TEST", "Level Görevini Başlat")
                              : L("QUEST_ACCEPT_BUTTON_DEFAULT", "Görevi Başlat");
@@ -476,8 +485,7 @@ void QuestPanelUI::ClearDetail() {
   QuestPanelSkin::SetDetailIcon(*this, nullptr);
   DestroyRows(goalRows);
   DestroyRows(rewardRows);
-  for (auto* b : {acceptButton.Get(), abandonButton.Get()})
-    if (b) b->interactable = false;
+  for (auto* b : {acceptButton.Get(), abandonButton.Get()}) SetState(b, false);
   if (auto* t = acceptButtonText.Get()) t->text = L("QUEST_ACCEPT_BUTTON_DEFAULT", "Görevi Başlat");
 }
 

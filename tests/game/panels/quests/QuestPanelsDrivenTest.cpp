@@ -113,6 +113,9 @@ TEST(QuestPanels, TheWindowTakesAndDropsQuestsAndTheTrackerFollowsThem) {
   EXPECT_TRUE(tracker->IsShown());
   EXPECT_FALSE(panel->acceptButton->interactable);
   EXPECT_TRUE(panel->abandonButton->interactable);
+  EXPECT_EQ(TextOf(panel->abandonButton->Owner()), "Görevi Bırak") << "the abandon button carries its text";
+  EXPECT_LT(panel->acceptButtonText->tint.a, 1.0f) << "the taken quest's accept label is dimmed with its button";
+  std::printf("picture: %s\n", driver.Shot("quest-window-running.png").string().c_str());
   const float top = TopEdge(tracker);
   const float oneBlock = ui::RectTransform::Of(tracker->panelRoot.Get())->sizeDelta.y;
 
