@@ -62,9 +62,9 @@ ui::Image* WindowStack::FrameOf(engine::GameObject* root) {
   ui::Image* best = nullptr;
   float bestArea = 0;
   for (auto* img : root->GetComponentsInChildren<ui::Image>()) {
-    if (!img->isActiveAndEnabled() || img->color.a * img->tint.a < 0.1f) continue;
+    // A dimmer behind a question (at most 0.6 opaque, or over the whole screen) is no frame.
+    if (!img->isActiveAndEnabled() || img->color.a * img->tint.a <= 0.6f) continue;
     const auto b = WorldBox(img->Owner());
-    // A dimmer over the whole screen behind a question is no frame.
     if (b && screen && b->width() >= 0.98f * screen->width() && b->height() >= 0.98f * screen->height()) continue;
     if (b && b->width() * b->height() > bestArea) best = img, bestArea = b->width() * b->height();
   }

@@ -35,7 +35,8 @@ class WindowStack : public engine::Component {
 
   // The HUD's parts that no window covers (object names of the game scene).
   static std::span<const std::string_view> HudParts();
-  // A window's frame: the largest picture drawn under its root (the root's own included).
+  // A window's frame: the largest picture drawn under its root (the root's own included),
+  // dimmers left out.
   static ui::Image* FrameOf(engine::GameObject* root);
   // A box in the interface's world space (screen pixels, y up).
   struct Box {
