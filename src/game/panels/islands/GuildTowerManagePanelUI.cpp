@@ -238,6 +238,9 @@ void GuildTowerManagePanelUI::ClearTexts() {
   SetText(pearlCostText, SafeFormat(L("TOWER_PEARL_COST", "İnci: {0}"), "-"));
   SetText(repairCostText, SafeFormat(L("TOWER_REPAIR_LABEL", "Tamir: {0}"), "-"));
   SetText(selectedTowerNameText, "-");
+  // The build button in the language shown now, until the slot's record says more.
+  if (auto* b = buildButton.Get())
+    if (auto* t = b->Owner()->GetComponentInChildren<ui::Text>(true)) t->text = L("TOWER_SKIN_BTN_BUILD", "İnşa Et");
   SetText(messageText, "");
 }
 

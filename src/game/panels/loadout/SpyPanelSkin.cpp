@@ -7,6 +7,7 @@
 #include "game/panels/theme/MarketSkin.h"
 #include "game/panels/loadout/SpyPanelUI.h"
 #include "game/panels/settings/SettingsPanelSkin.h"
+#include "game/shell/LocalizedText.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
@@ -71,7 +72,7 @@ void SpyPanelSkin::Apply(SpyPanelUI* panel) {
 
   ui::Text* title = MarketSkin::MakeText(TitleName, rt, font, 20, SettingsPanelSkin::Gold, ui::TextAnchor::MiddleCenter);
   MarketSkin::PlaceTop(Rt(&title->gameObject()), 0, 16, 260, 28, 0.5f);
-  title->text = L("SPY_TITLE", "CASUS");
+  LocalizedText::Keep(title, "SPY_TITLE", "CASUS");
   title->fontStyle = ui::FontStyle::Bold;
   title->characterSpacing = 6;
   Ornament("SpySkin_OrnL", rt, -112, 30);
@@ -100,7 +101,7 @@ void SpyPanelSkin::Apply(SpyPanelUI* panel) {
 
   ui::Text* label = MarketSkin::MakeText("SpySkin_Label", rt, font, 13, MarketSkin::MutedColor, ui::TextAnchor::MiddleLeft);
   MarketSkin::PlaceTop(Rt(&label->gameObject()), 0, 62, ContentW, 18, 0.5f);
-  label->text = L("SPY_SEARCH_LABEL", "Oyuncu ID veya isim");
+  LocalizedText::Keep(label, "SPY_SEARCH_LABEL", "Oyuncu ID veya isim");
 
   if (auto* input = panel->searchInput.Get()) {
     MarketSkin::PlaceTop(Rt(&input->gameObject()), 0, 82, ContentW, 32, 0.5f);
@@ -121,7 +122,7 @@ void SpyPanelSkin::Apply(SpyPanelUI* panel) {
 
   ui::Text* costLabel = MarketSkin::MakeText("SpySkin_CostLabel", rt, font, 14, MarketSkin::MutedColor, ui::TextAnchor::MiddleLeft);
   MarketSkin::PlaceTop(Rt(&costLabel->gameObject()), -HalfW, 126, 60, 34, 0);
-  costLabel->text = L("SPY_COST", "Ücret:");
+  LocalizedText::Keep(costLabel, "SPY_COST", "Ücret:");
   const float x = -HalfW + costLabel->preferredWidth() + 6;
   engine::GameObject* pearl = root->FindChild("PearlIcon");
   if (pearl) {
@@ -153,7 +154,7 @@ void SpyPanelSkin::Apply(SpyPanelUI* panel) {
       SettingsPanelSkin::Stretch(Rt(&t->gameObject()), 0);
       t->overflow = ui::TextOverflow::Overflow;
       t->fontStyle = ui::FontStyle::Bold;
-      t->text = L("SPY_BUTTON", "Casusla");
+      LocalizedText::Keep(t, "SPY_BUTTON", "Casusla");
     }
   }
 
@@ -178,8 +179,8 @@ void SpyPanelSkin::Apply(SpyPanelUI* panel) {
   SettingsPanelSkin::Stretch(Rt(&hint->gameObject()), 10);
   hint->enableWordWrapping = true;
   hint->fontStyle = ui::FontStyle::Italic;
-  hint->text = L("SPY_HINT",
-                 "Oyuncunun ID'sini veya ismini yaz, Casusla'ya bas — bulunduğu harita ve koordinat burada görünür.");
+  LocalizedText::Keep(hint, "SPY_HINT",
+                      "Oyuncunun ID'sini veya ismini yaz, Casusla'ya bas — bulunduğu harita ve koordinat burada görünür.");
   panel->hintText = hint;
 
   if (auto* close = panel->closeButton.Get()) close->gameObject().SetAsLastSibling();

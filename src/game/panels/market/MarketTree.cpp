@@ -62,6 +62,8 @@ ui::Text* AddText(engine::GameObject* go, const Json& t) {
   const std::string fallback = util::GetOr(t, "fallback", "");
   const std::string key = util::GetOr(t, "key", "");
   text->text = key.empty() ? fallback : LocalizationManager::Text(key, fallback);
+  // A keyed label follows a change of language.
+  if (!key.empty()) LocalizedText::Keep(text, key, fallback);
   return text;
 }
 
