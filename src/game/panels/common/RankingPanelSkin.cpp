@@ -223,6 +223,11 @@ RankingPanelSkin::RankPage RankingPanelSkin::ApplyRankPage(RankPanelUI& page) {
   ApplyFrame(host, page.closeButton.Get(), Find<ui::Button>(host, "RankingPanelButton"), Find<ui::Button>(host, "RankPanelButton"),
              1);
   backdrop->Owner()->SetAsFirstSibling();
+  // The back button sits left of the tabs, drawn like an idle tab.
+  if (ui::Button* back = page.backToRankingButton.Get()) {
+    TakeSprite(ImageOf(back), SettingsPanelSkin::TabSprite(), true);
+    if (ui::Text* t = FirstText(back->Owner())) MarketSkin::Style(t, 15, Color::White(), ui::TextAnchor::MiddleCenter);
+  }
   for (const char* old : {"Calculator", "RankPointXPCalculator", "RankPointELPCalculator", "RankPointBPCalculator",
                           "RankPointLevelCalculator", "RankPointCalculator", "CurrentPointText", "NextRankPointText"})
     if (engine::GameObject* g = host->FindChild(old)) g->SetActive(false);

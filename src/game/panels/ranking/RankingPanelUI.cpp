@@ -138,6 +138,7 @@ RankingPanelUI* RankingPanelUI::Build(engine::World& world, GameObject* parent) 
     page->currentPointText = text("CurrentPointText");
     page->nextRankPointText = text("NextRankPointText");
     if (GameObject* g = under("RankCloseButton")) page->closeButton = g->GetComponent<ui::Button>();
+    if (GameObject* g = under("BackToRankingButton")) page->backToRankingButton = g->GetComponent<ui::Button>();
     page->rankingPanel = panel;
     panel->rankPanel = page;
     if (GameObject* g = under("RankingPanelButton")) panel->rankingTabButton = g->GetComponent<ui::Button>();
@@ -407,6 +408,7 @@ void RankingPanelUI::RefreshTabLabels() {
   BattleRankListPanelUI::SetLabel(battleTabOnRankPanel.Get(), label);
   // The rankings and own-rank tabs, on the window and on the own-rank page, in the language shown.
   const RankPanelUI* page = rankPanel.Get();
+  if (page) BattleRankListPanelUI::SetLabel(page->backToRankingButton.Get(), L("RANK_BACK_TO_RANKING", "Geri"));
   for (GameObject* holder : {root.Get(), page ? page->root.Get() : nullptr})
     if (holder) {
       if (GameObject* g = holder->FindChild("RankingPanelButton"))
