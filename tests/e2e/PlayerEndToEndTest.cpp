@@ -5285,17 +5285,9 @@ TEST_F(PlayerEndToEnd, TheIslandWarServerFillsTheArenaWithDemoPlayerShips) {
 // into sight, then the first voyage sailed, collected and opened to its end and its reward ----
 namespace {
 
-// The quest window's state beside the server's clock, as the client's time sync reads it.
+// The quest window's state with the completion calls and their reward summaries.
 struct FirstHourMirror : QuestMirror {
   using QuestMirror::QuestMirror;
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override {
-    if (id == net::MessageId<net::msg::TimePong>()) {
-      net::msg::TimePong pong;
-      if (net::Read(r, pong)) serverTime = std::max(serverTime, pong.serverTime);
-      return;
-    }
-    QuestMirror::OnMessage(id, r, now);
-  }
   void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
     if (h.functionId == net::RemoteCallId("PlayerQuestOnline", "TargetOnQuestCompleted") && h.netId == client.shipNetId()) {
       std::string id, name, summary;
@@ -5305,7 +5297,6 @@ struct FirstHourMirror : QuestMirror {
     }
     QuestMirror::OnRpc(h, args, now);
   }
-  double serverTime = -1;  // -1 until the first answer
   std::map<std::string, std::string> completions;  // quest id to the reward summary the window shows
 };
 
@@ -5345,7 +5336,7 @@ TEST_F(PlayerEndToEnd, ANewCaptainsFirstTenMinutesAreSafeFinishTheFirstVoyageAnd
   Sailor newcomer(protocol, "komsu", second->token);
   Crew until{rig, {&captain, &newcomer}};
   FirstHourMirror& quests = captain.mirror;
-  ASSERT_TRUE(Board(rig, captain, until) && until(10, [&] { return quests.level > 0 && quests.serverTime >= 0; }))
+  ASSERT_TRUE(Board(rig, captain, until) && until(10, [&] { return quests.level > 0 && captain.clock.seconds >= 0; }))
       << "log in" << report();
   const uint32_t own = captain.client.shipNetId();
   ASSERT_EQ(captain.sea.OwnShip()->hp, captain.sea.OwnShip()->maxHp);
@@ -5375,16 +5366,16 @@ TEST_F(PlayerEndToEnd, ANewCaptainsFirstTenMinutesAreSafeFinishTheFirstVoyageAnd
   // in meanwhile and sails to where the first one lies ---
   ASSERT_TRUE(newcomer.client.Start("127.0.0.1", rig.port(), rig.now(), 60000)) << "second newcomer: no connection";
   const size_t shotsBefore = captain.sea.shots().size();
-  const double idleFrom = quests.serverTime;
+  const double idleFrom = captain.clock.seconds;
   bool met = false;
   ASSERT_TRUE(until(
-      600, [&] { return quests.serverTime >= idleFrom + 120 && met; },
+      600, [&] { return captain.clock.seconds >= idleFrom + 120 && met; },
       [&] {
         met = met || (seesOtherPlayer(captain) && seesOtherPlayer(newcomer));
         if (!met && newcomer.client.loggedIn() && newcomer.sea.OwnShip()) newcomerHelm.To(captain.sea.OwnShip()->position, now());
       }))
-      << "idled " << quests.serverTime - idleFrom << " s of server time, met " << met << report();
-  const double idled = quests.serverTime - idleFrom, idleEnd = now();
+      << "idled " << captain.clock.seconds - idleFrom << " s of server time, met " << met << report();
+  const double idled = captain.clock.seconds - idleFrom, idleEnd = now();
   int eventShots = 0;
   for (size_t i = shotsBefore; i < captain.sea.shots().size(); ++i) {
     const CombatFxMessage& shot = captain.sea.shots()[i];
