@@ -3,8 +3,6 @@
 #include <charconv>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/Log.h"
@@ -75,14 +73,9 @@ std::vector<Grant> Parse(std::string_view text) {
 }
 
 std::vector<Grant> Load(int accountId) {
-  const auto path = AtomicFileUtility::ResolveReadPath(FileFor(accountId));
-  if (!path) return {};
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + *path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read " + *path);
-  return Parse(text.str());
+  // A grant added a moment ago may still be on its way to the disk: it is read as it will land.
+  const auto text = AtomicFileUtility::ReadLatest(FileFor(accountId));
+  return text ? Parse(*text) : std::vector<Grant>{};
 }
 
 void Save(int accountId, const std::vector<Grant>& grants) {

@@ -158,6 +158,17 @@ const std::vector<StaffDirectory::Entry>& StaffDirectory::StaffList(engine::Worl
   if (!found && errno != ENOENT) ec = std::error_code(errno, std::generic_category());
   const int64_t time = exists ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec : 0;
   const std::uintmax_t size = exists ? static_cast<std::uintmax_t>(st.st_size) : 0;
+  // A change still on its way to the disk is the list; the file is looked at again once it lands.
+  if (std::string pending; AtomicFileUtility::TryGetPending(path.string(), pending)) {
+    const std::vector<Entry> parsed = ParseStaffList(pending);
+    if (parsed != staffList_) {
+      staffList_ = parsed;
+      listedFresh_ = false;
+      StaffQuery::NotifyChanged(world);
+    }
+    staffListKnown_ = false;
+    return staffList_;
+  }
   // A hand edit changes the file's time or size: read again only then.
   if (staffListKnown_ && !ec && exists == staffListExisted_ && time == staffListTime_ && size == staffListSize_)
     return staffList_;
@@ -215,12 +226,13 @@ bool StaffDirectory::Upsert(engine::World& world, int accountId, std::string_vie
   std::string storedName;
   std::string text;
   {
-    if (auto readPath = AtomicFileUtility::ResolveReadPath(path.string())) {
-      if (!ReadText(*readPath, text)) {
-        // Rewriting from nothing would drop every other staff line.
-        Log::Error("[StaffDirectory] {} okunamadı; hesap {} için satır yazılmadı.", path.string(), accountId);
-        return false;
-      }
+    // A line written a moment ago may still be on its way to the disk: it is read as it will land.
+    try {
+      text = AtomicFileUtility::ReadLatest(path.string()).value_or("");
+    } catch (const std::exception&) {
+      // Rewriting from nothing would drop every other staff line.
+      Log::Error("[StaffDirectory] {} okunamadı; hesap {} için satır yazılmadı.", path.string(), accountId);
+      return false;
     }
     for (std::string_view line : SplitLines(text)) {
       const auto fields = SplitBars(line);

@@ -21,6 +21,7 @@
 
 #include "engine/Log.h"
 #include "engine/PreferencesSink.h"
+#include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ValueTransaction.h"
@@ -277,6 +278,15 @@ std::optional<std::string> AtomicFileUtility::ResolveReadPath(const std::string&
     return bak;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> AtomicFileUtility::ReadLatest(const std::string& dest) {
+  if (std::string pending; TryGetPending(dest, pending)) return pending;
+  const auto path = ResolveReadPath(dest);
+  if (!path) return std::nullopt;
+  auto text = engine::ReadFileText(*path);
+  if (!text) throw std::runtime_error("cannot read " + *path);
+  return text;
 }
 
 // --- static, on the current world's writer ---

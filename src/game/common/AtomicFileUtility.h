@@ -211,6 +211,11 @@ class AtomicFileUtility {
   // The path a reader should open: the file, else its backup (with a warning), else none.
   // The temporary file is never offered.
   static std::optional<std::string> ResolveReadPath(const std::string& dest);
+  // What a reader sees of a file: the text of a write that has not landed yet (an open value
+  // transaction's or the writer's queue), else the file, else its backup; none without any.
+  // A read-modify-write goes through here, so a change still on its way is never lost by the
+  // next one. Throws std::runtime_error when the file exists but cannot be read.
+  static std::optional<std::string> ReadLatest(const std::string& dest);
 
   static void WriteAtomicAsync(const std::string& dest, std::string content);
   static void WriteAtomicAsyncMany(std::vector<QueuedFileText>& texts);
