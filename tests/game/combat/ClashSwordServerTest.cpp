@@ -71,13 +71,13 @@ class SwordRig {
     ClashEventSettings::SetEnabled(true);
   }
 
-  // A server ship of the template on that map, standing exactly at `p`.
-  engine::GameObject* Ship(int account, int map, engine::Vec2 p, const std::string& name) {
+  // A server ship of the template on that map and layer, standing exactly at `p`.
+  engine::GameObject* Ship(int account, int map, engine::Vec2 p, const std::string& name, int layer = 1) {
     engine::GameObject* g = w.NewShip();
     w.Spawn(g, account);
     engine::World::Scope s(w.world());
     Part<PlayerShipProfileOnline>(g)->playerName = name;
-    Part<MapLocationOnline>(g)->ServerSetMap(map, 1);
+    Part<MapLocationOnline>(g)->ServerSetMap(map, layer);
     Stand(g, p);
     return g;
   }
@@ -287,7 +287,8 @@ TEST(ClashSwordServer, LoweringTheCountRemovesTrailingSlotsAndTheirHolders) {
   rig.Tick();
   ASSERT_EQ(rig.Slot(2).active, true);
   const auto p = rig.Slot(2).pos;
-  auto* ship = rig.Ship(401, rig.Slot(2).map, p.xy(), "Third");
+  // The third sword may lie on either layer of its map: the ship goes where it is.
+  auto* ship = rig.Ship(401, rig.Slot(2).map, p.xy(), "Third", rig.Slot(2).layer);
   rig.Tick();
   ASSERT_TRUE(rig.Slot(2).Held());
   ASSERT_TRUE(rig.Holds(ship));
