@@ -263,13 +263,22 @@ TEST(ShowcaseRun, TheWholeFilmPlaysItsElevenScenesInOrderWithTheChaseToItsEndAnd
   const auto timed = TimedMarks(film / "timeline.jsonl");
   std::vector<std::string> marks;
   for (const auto& [type, t] : timed) marks.push_back(type);
-  // The red row of the bonus-maps bag is clicked in this world: no "enter:1" is sent.
+  // The red map is entered by its row when the row is wholly shown in the bag, else by the
+  // command naming the red map's index in the table ("enter:2": the table lists green, blue,
+  // red); either way the blue and green maps follow by their own indexes.
+  const bool redByCommand = std::find(marks.begin(), marks.end(), "cmd_enter_2") != marks.end();
+  if (redByCommand) {
+    const auto red = std::find(marks.begin(), marks.end(), "chapter_RED_MAP");
+    ASSERT_NE(red, marks.end());
+    EXPECT_EQ(*(red - 1), "cmd_enter_2") << "the command comes before the red map's chapter";
+    marks.erase(red - 1);
+  }
   const std::vector<std::string> expected{
       "intro",   "settings", "chapter_SETTINGS", "market",  "chapter_MARKET",  "ranking",
       "chapter_RANKINGS",   "chapter_BATTLE_POINTS",      "ship",    "chapter_SHIP_PANEL",
       "chapter_DEPOT_&_SUPPORTS", "castle", "chapter_CASTLES", "chapter_TROPHY_ROOM", "fleet",
       "chapter_FLEETS", "quests", "chapter_QUESTS", "maps", "chapter_WORLD_MAP", "chapter_BONUS_MAPS",
-      "chapter_RED_MAP", "cmd_leave", "cmd_enter_2", "chapter_BLUE_MAP", "cmd_leave", "cmd_enter_0",
+      "chapter_RED_MAP", "cmd_leave", "cmd_enter_1", "chapter_BLUE_MAP", "cmd_leave", "cmd_enter_0",
       "chapter_GREEN_MAP", "cmd_leave", "chase", "cmd_chase", "chapter_PVP", "cmd_fight", "cmd_end",
       "endcard", "end"};
   EXPECT_EQ(marks, expected);
@@ -289,7 +298,9 @@ TEST(ShowcaseRun, TheWholeFilmPlaysItsElevenScenesInOrderWithTheChaseToItsEndAnd
   std::vector<std::string> cmds;
   for (const auto& line : BotRig::Lines(f.rig.out() / ShowcaseServer::ReportFile))
     if (const auto c = line.find(",cmd,"); c != std::string::npos) cmds.push_back(line.substr(c + 5));
-  EXPECT_EQ(cmds, (std::vector<std::string>{"leave", "enter:2", "leave", "enter:0", "leave", "chase", "fight", "end"}));
+  std::vector<std::string> expectedCmds{"leave", "enter:1", "leave", "enter:0", "leave", "chase", "fight", "end"};
+  if (redByCommand) expectedCmds.insert(expectedCmds.begin(), "enter:2");
+  EXPECT_EQ(cmds, expectedCmds);
   ExpectStoredChoicesKept(*hero.world);
 }
 

@@ -343,6 +343,7 @@ TEST_F(FullSessionFile, SavesTheFixtureBytes) {
     ASSERT_TRUE(harpoons->ServerAddHarpoon("harpoon_steel", 3));
     harpoons->selectedHarpoonId = "harpoon_steel";
     auto* items = test::Part<PlayerItemInventoryOnline>(ship);
+    // Two keys beside the one the first calendar day pays.
     ASSERT_TRUE(items->ServerAddItem("chest_key", 2));
     ASSERT_TRUE(items->ServerAddItem("healing_potion", 5));
     auto* cannons = test::Part<PlayerCannonInventoryOnline>(ship);
@@ -390,7 +391,8 @@ TEST_F(FullSessionFile, ALoginOverTheFixtureGetsEverySectionBack) {
   EXPECT_EQ(harpoons->GetCount("harpoon_steel"), 3);
   EXPECT_EQ(harpoons->selectedHarpoonId.Value(), "harpoon_steel");
   auto* items = test::Part<PlayerItemInventoryOnline>(ship);
-  EXPECT_EQ(items->GetItemAmount("chest_key"), 2);
+  // The two the fixture added and the first calendar day's key.
+  EXPECT_EQ(items->GetItemAmount("chest_key"), 3);
   EXPECT_EQ(items->GetItemAmount("healing_potion"), 5);
   auto* cannons = test::Part<PlayerCannonInventoryOnline>(ship);
   // The fixture's two bronze cannons and the six of the calendar's first day.

@@ -225,7 +225,10 @@ TEST(SkillTreeCombat, ALearnedDamagePercentRaisesARealCannonHit) {
   rig.w.Step();
   rig.Equip(a, "sure_shot", 10);
   engine::World::Scope s(rig.w.world());
-  a.combat->damageVarianceMinRatio = 1;  // no spread: the two salvoes compare exactly
+  // No spread and no critical hit: the two salvoes compare exactly, whatever the world's random
+  // sequence (other ships of the sea draw from it too).
+  a.combat->damageVarianceMinRatio = 1;
+  a.combat->critChance = 0;
   auto salvo = [&] {
     const int pending = b.stats->pendingDamage;
     rig.Attack(a, b);
