@@ -17,11 +17,6 @@ bool Digits(std::string_view s, size_t at, size_t n, int& out) {
   return ec == std::errc{} && p == s.data() + at + n;
 }
 
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-}
-
 }  // namespace
 
 std::optional<std::chrono::system_clock::time_point> RedeemCodeDefinition::ParseExpiry(std::string_view raw) {
@@ -59,8 +54,8 @@ bool RedeemCodeDefinition::IsExpired() const {
 
 std::string RedeemCodeDatabase::Normalize(std::string_view code) {
   std::string s = util::Trim(code);
-  ReplaceAll(s, "ı", "i");
-  ReplaceAll(s, "İ", "I");
+  s = util::ReplaceAll(s, "ı", "i");
+  s = util::ReplaceAll(s, "İ", "I");
   return util::ToUpperInvariant(s);
 }
 
