@@ -28,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,7 +49,9 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/load_test/LoadTestMode.h"
+#include "game/market/GrantQueueWatcher.h"
 #include "game/load_test/ServerLogger.h"
+#include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "net/StableHash.h"
 
@@ -97,6 +100,8 @@ int Account(const Options& o, int role) { return LoadTestMode::BotAccountBase + 
 
 struct Record {
   int64_t gold = 0, pearl = 0, ammo = 0;
+  bool dayCounted = false;  // the login calendar paid today's bundle (it pays a moment after the login)
+  bool operator==(const Record&) const = default;
 };
 struct Files {
   Record players[RoleCount];
@@ -113,6 +118,11 @@ std::optional<int64_t> Number(const std::string& s) {
   const long long v = std::strtoll(s.c_str(), &end, 10);
   if (end == s.c_str() || *end != '\0') return std::nullopt;
   return v;
+}
+
+// The game day the login calendar counts now (the server keeps the default daily restart).
+std::string TodaysGameDay() {
+  return PlayerLoginBonusOnline::DayKey(PlayerLoginBonusOnline::GameDate(std::chrono::system_clock::now()));
 }
 
 // One account's values straight from its file (the backup when the file is missing).
@@ -135,7 +145,8 @@ Files ReadFiles(const Options& o, const fs::path& data) {
   for (int r = 0; r < RoleCount; ++r) {
     auto values = ReadAccount(data, Account(o, r));
     auto get = [&](const std::string& key) { return Number(values[key]).value_or(0); };
-    f.players[r] = {get("Wallet_Gold"), get("Wallet_Pearl"), get(std::string(PlayerSessionSaveOnline::AmmoPrefix) + kAmmo)};
+    f.players[r] = {get("Wallet_Gold"), get("Wallet_Pearl"), get(std::string(PlayerSessionSaveOnline::AmmoPrefix) + kAmmo),
+                    values["LoginBonus_LastDay"] == TodaysGameDay()};
   }
   engine::Preferences prefs(data / "preferences.txt");
   const std::string guild = "Season_1_Guild_" + std::to_string(kGuildId) + "_";
@@ -302,7 +313,7 @@ class Harness {
     });
     if (!in) return Fail(n, "the players did not log in");
     // The day's login pay comes a moment after the login, and the files a moment after that:
-    // the round starts once the files hold what every player sees, twice in a row.
+    // the round starts once the files hold today's pay and what every player sees, twice in a row.
     Files base;
     int agreed = 0;
     double next = 0;
@@ -312,8 +323,9 @@ class Harness {
       Files f = ReadFiles(o_, data_);
       bool same = f.packsQueued == 0;
       for (int r = 0; r < RoleCount && same; ++r)
-        same = f.players[r].gold == *players[r]->gold() && f.players[r].pearl == *players[r]->pearl();
-      if (same && agreed > 0) same = std::memcmp(&f.players, &base.players, sizeof base.players) == 0;
+        same = f.players[r].dayCounted && f.players[r].gold == *players[r]->gold() &&
+               f.players[r].pearl == *players[r]->pearl();
+      if (same && agreed > 0) same = std::equal(std::begin(f.players), std::end(f.players), std::begin(base.players));
       agreed = same ? agreed + 1 : 0;
       base = f;
       return agreed >= 2;
@@ -384,9 +396,11 @@ class Harness {
     for (const double end = Now() + 0.2; Now() < end; Sleep(0.005))
       for (auto& p : players) p->Step(Now());
     for (auto& p : players) p->client.Stop();
+    // A pack is done once it left the folder: a file taken out of the queue waits beside it
+    // until its grant is on disk.
     const int packsTaken = static_cast<int>(std::count_if(packs.begin(), packs.end(), [](const fs::path& p) {
       std::error_code ec;
-      return !fs::exists(p, ec);
+      return !fs::exists(p, ec) && !fs::exists(fs::path(p.string() + GrantQueueWatcher::TakenSuffix), ec);
     }));
     if (!bySignal) {
       // What the start recovers, on disk: started again and stopped cleanly, with nobody logged in.

@@ -8,6 +8,7 @@
 #include "engine/World.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ServerAuditLog.h"
+#include "game/common/ValueTransaction.h"
 #include "game/market/GrantQueueFolder.h"
 #include "game/player/PlayerShipProfileOnline.h"
 #include "net/NetworkIdentity.h"
@@ -44,36 +45,73 @@ engine::Routine GrantQueueWatcher::WaitForServerThenPoll() {
 engine::Routine GrantQueueWatcher::ScanSpread() {
   const std::string folder = ResolvedFolder();
   if (!GrantQueueFolder::EnsureUsable(Label(), folder, nextFolderWarn, ConfiguredByHand())) co_return;
+  SettleTakenFiles(folder);
   std::string error;
   const auto files = GrantQueueFolder::ListGrantFiles(folder, Extension(), error);
   if (!error.empty()) {
     GrantQueueFolder::Warn(Label(), folder, ConfiguredByHand(), error, nextFolderWarn);
     co_return;
   }
-  using Clock = std::chrono::steady_clock;
-  auto frameStart = Clock::now();
-  for (const auto& f : files) {
-    ProcessGrantFile(f);
-    if (std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count() >= FrameBudgetMs) {
-      GrantLedger::Commit();
-      co_await engine::NextFrame();
-      frameStart = Clock::now();
-    }
-  }
-  GrantLedger::Commit();
+  for (size_t next = ProcessSome(files, 0, true); next < files.size(); next = ProcessSome(files, next, true))
+    co_await engine::NextFrame();
 }
 
 void GrantQueueWatcher::ProcessPendingGrants() {
   const std::string folder = ResolvedFolder();
   if (!GrantQueueFolder::EnsureUsable(Label(), folder, nextFolderWarn, ConfiguredByHand())) return;
+  SettleTakenFiles(folder);
   std::string error;
   const auto files = GrantQueueFolder::ListGrantFiles(folder, Extension(), error);
   if (!error.empty()) {
     GrantQueueFolder::Warn(Label(), folder, ConfiguredByHand(), error, nextFolderWarn);
     return;
   }
-  for (const auto& f : files) ProcessGrantFile(f);
+  ProcessSome(files, 0, false);
+}
+
+size_t GrantQueueWatcher::ProcessSome(const std::vector<fs::path>& files, size_t next, bool budget) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  ValueTransaction tx;  // the grants, their accounts and the ledger
+  taken_.clear();
+  while (next < files.size()) {
+    ProcessGrantFile(files[next++]);
+    if (budget && std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= FrameBudgetMs) break;
+  }
   GrantLedger::Commit();
+  if (!taken_.empty())
+    tx.OnDurable([taken = std::move(taken_)] {
+      std::error_code ec;
+      for (const fs::path& f : taken) fs::remove(f, ec);
+    });
+  taken_.clear();
+  return next;
+}
+
+void GrantQueueWatcher::SettleTakenFiles(const std::string& folder) {
+  if (takenSettled_) return;
+  takenSettled_ = true;
+  std::string error;
+  const std::string suffix = std::string(Extension()) + TakenSuffix;
+  for (const fs::path& taken : GrantQueueFolder::ListGrantFiles(folder, suffix, error)) {
+    fs::path file = taken;
+    file.replace_extension();  // "<name>.pack.taken" -> "<name>.pack"
+    const std::optional<GrantMeaning> meaning = Meaning(file);
+    const std::string key = LedgerKey(taken, meaning);
+    const bool applied = (!key.empty() && GrantLedger::Contains(Label(), key)) ||
+                         (meaning && !meaning->unique.empty() && GrantLedger::Contains(Label(), file.filename().string()));
+    std::error_code ec;
+    if (applied) {
+      fs::remove(taken, ec);
+    } else if (!fs::exists(file, ec)) {
+      // Its grant never reached the disk: back in the queue, applied by this scan.
+      fs::rename(taken, file, ec);
+      engine::Log::Warning("[{}] '{}' son kapanıştan önce diske yazılamamıştı; yeniden kuyruğa alındı.", Label(),
+                           file.filename().string());
+    } else {
+      engine::Log::Warning("[{}] '{}' bekliyor: aynı adlı yeni bir dosya kuyrukta.", Label(), taken.filename().string());
+    }
+  }
 }
 
 std::string GrantQueueWatcher::LedgerKey(const fs::path& file, const std::optional<GrantMeaning>& meaning) const {
@@ -113,7 +151,13 @@ void GrantQueueWatcher::ProcessGrantFile(const fs::path& file) {
     if (!key.empty()) GrantLedger::Add(Label(), key);
     // The raw name too, so a server that keys by name still knows it.
     if (meaning && !meaning->unique.empty()) GrantLedger::Add(Label(), name);
-    fs::remove(file, ec);
+    // Out of the queue now; deleted once the grant is on disk.
+    fs::path taken = file;
+    taken += TakenSuffix;
+    fs::rename(file, taken, ec);
+    if (ec) fs::remove(file, ec);
+    else if (ValueTransaction::IsOpen()) taken_.push_back(std::move(taken));
+    else fs::remove(taken, ec);
   } catch (const std::exception& e) {
     engine::Log::Error("[{}] '{}' işlenirken hata: {}", Label(), file.string(), e.what());
     TryMoveToError(file);

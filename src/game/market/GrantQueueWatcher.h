@@ -7,6 +7,12 @@
 // A scan applies files in listing order. A backlog is spread over frames (a few milliseconds
 // each), so a full folder never holds the main thread over a frame; the result is the one of
 // a scan in a single pass.
+//
+// A file's grant, the account it credits and the ledger line that says it was applied reach
+// the disk as one transaction. Until then the file waits beside the queue as
+// "<name>.taken" (out of every scan) and goes once the transaction is on disk; the first scan
+// after a start deletes a taken file that the ledger names and puts back one it does not (its
+// grant never reached the disk), so a crash at any moment neither loses nor repeats a grant.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +27,7 @@ class GrantQueueWatcher : public engine::Component {
  public:
   static constexpr double ServerCheckSeconds = 1.0;
   static constexpr double FrameBudgetMs = 4.0;
+  static constexpr const char* TakenSuffix = ".taken";
 
   std::string queueFolder;
   float pollIntervalSeconds = 5;
@@ -36,7 +43,8 @@ class GrantQueueWatcher : public engine::Component {
   void ProcessPendingGrants();
   // A scan as the poll loop runs it, spread over frames, starting now (out of turn).
   void StartScanNow() { StartRoutine(ScanSpread()); }
-  // One file: checked against the ledger, applied, recorded, deleted; a failure sets it aside.
+  // One file: checked against the ledger, applied, recorded, taken out of the queue (deleted
+  // once its transaction is on disk); a failure sets it aside.
   void ProcessGrantFile(const std::filesystem::path& file);
   void TryMoveToError(const std::filesystem::path& file);
 
@@ -74,6 +82,14 @@ class GrantQueueWatcher : public engine::Component {
   engine::Routine WaitForServerThenPoll();
   engine::Routine ScanSpread();
   bool ServerActive() const;
+  // Applies files from `next` on, in one transaction with the ledger, until the frame's budget
+  // (none: all); the index of the first file left.
+  size_t ProcessSome(const std::vector<std::filesystem::path>& files, size_t next, bool budget);
+  // Taken files left by the last run: deleted when the ledger names them, else put back.
+  void SettleTakenFiles(const std::string& folder);
+
+  bool takenSettled_ = false;
+  std::vector<std::filesystem::path> taken_;  // taken in the open transaction
 };
 
 }  // namespace tdw

@@ -22,6 +22,7 @@
 #include "game/player/PlayerWalletOnline.h"
 #include "support/PlayerWorld.h"
 #include "support/TempDir.h"
+#include "support/WriterStall.h"
 
 namespace tdw {
 namespace {
@@ -29,6 +30,21 @@ namespace {
 namespace fs = std::filesystem;
 using test::Part;
 using PSU = PlayerSaveUtility;
+
+std::string StoredValue(int account, const std::string& key) {
+  EXPECT_TRUE(AtomicFileUtility::FlushPendingWrites(20000));
+  const std::string text = test::ReadText(PSU::FilePath(account));
+  const size_t at = text.find(key + "\t");
+  if (at == std::string::npos) return {};
+  const size_t from = at + key.size() + 1;
+  return text.substr(from, text.find('\n', from) - from);
+}
+
+// The callbacks of transactions on disk, run as the frame would.
+void Delivered() {
+  EXPECT_TRUE(AtomicFileUtility::FlushPendingWrites(20000));
+  AtomicFileUtility::DeliverDurable();
+}
 
 struct Queues {
   test::PlayerWorld w;
@@ -45,6 +61,8 @@ struct Queues {
     test::WriteText(p, text);
     return p;
   }
+  // What the account's file on disk holds for a key once the writer is done.
+  std::string Stored(int account, const std::string& key) { return StoredValue(account, key); }
   int Audits(std::string_view kind) {
     int n = 0;
     for (const auto& e : ServerAuditLog::Latest(500)) n += e.kind == kind;
@@ -94,7 +112,7 @@ TEST(GrantQueueFolders, FileNameCasesAreAppliedOrSetAside) {
       EXPECT_TRUE(q.w.world().LogContains(c.log)) << c.name;
     }
     if (c.gained) {
-      EXPECT_TRUE(PSU::IsQueued(c.account)) << c.name << ": flushed";
+      EXPECT_EQ(q.Stored(c.account, c.key), std::to_string(PSU::LoadLong(c.account, c.key, 0))) << c.name << ": on disk";
     }
   }
 
@@ -124,8 +142,8 @@ TEST(GrantQueueFolders, PremiumExtendsAFutureEndAndStartsAPastOneFromNow) {
   q.premium->ProcessPendingGrants();
   EXPECT_EQ(PSU::LoadLong(30, "PremiumExpire", 0), future + 30 * 86400);
   EXPECT_EQ(PSU::LoadLong(31, "PremiumExpire", 0), now + 30 * 86400);
-  EXPECT_TRUE(PSU::IsQueued(30));
-  EXPECT_TRUE(PSU::IsQueued(31));
+  EXPECT_EQ(q.Stored(30, "PremiumExpire"), std::to_string(future + 30 * 86400));
+  EXPECT_EQ(q.Stored(31, "PremiumExpire"), std::to_string(now + 30 * 86400));
 }
 
 TEST(GrantQueueFolders, OnlineAndOfflineShipBuyersAreCreditedLive) {
@@ -157,7 +175,64 @@ TEST(GrantQueueFolders, OnlineAndOfflineShipBuyersAreCreditedLive) {
   EXPECT_EQ(Part<PlayerPremiumOnline>(online)->premiumExpireUnix.Value(), test::PlayerWorld::kStartUnix + 7 * 86400);
   EXPECT_EQ(PSU::LoadLong(40, "PremiumExpire", 0), test::PlayerWorld::kStartUnix + 7 * 86400);
   EXPECT_EQ(wallet->gold.Value(), goldBefore + 50000);
+  Delivered();
   EXPECT_TRUE(fs::is_empty(coins) && fs::is_empty(days) && fs::is_empty(packs));
+}
+
+TEST(GrantQueueFolders, AFileLeavesTheQueueAtOnceAndTheFolderOnceItsGrantIsOnDisk) {
+  Queues q;
+  const fs::path file = q.Drop(*q.coin, "65__coins_100__a.coin");
+  const fs::path taken = file.string() + GrantQueueWatcher::TakenSuffix;
+  {
+    test::WriterStall stall(AtomicFileUtility::For(q.w.world()));
+    q.coin->ProcessPendingGrants();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(taken)) << "kept while its grant is not on disk";
+    q.coin->ProcessPendingGrants();
+    AtomicFileUtility::DeliverDurable();
+    EXPECT_TRUE(fs::exists(taken));
+    EXPECT_EQ(PSU::LoadLong(65, "Wallet_Coin", 0), 100) << "taken once";
+  }
+  Delivered();
+  EXPECT_FALSE(fs::exists(taken));
+  EXPECT_EQ(q.Stored(65, "Wallet_Coin"), "100");
+  const std::string ledger = test::ReadText(q.w.dir().path() / "data" / GrantLedger::FileName);
+  EXPECT_NE(ledger.find("CoinQueue/=65|pack=coins_100|u:a"), std::string::npos) << ledger;
+}
+
+// What a crash leaves: files taken out of the queue, whose grant and ledger line reached the
+// disk together or not at all. The first scan of the next start settles them by the ledger.
+TEST(GrantQueueFolders, TakenFilesLeftByACrashAreSettledByTheLedger) {
+  struct Case {
+    int account;
+    bool inLedger;  // the grant's transaction reached the disk
+    int64_t coinOnDisk;
+  };
+  const std::vector<Case> cases = {{66, false, 0}, {67, true, 100}};
+  test::PlayerWorld w;
+  engine::World::Scope scope(w.world());
+  auto* coin = w.world().FindObjectOfType<CoinGrantQueueWatcher>(true);
+  const fs::path folder = coin->ResolvedFolder();
+  std::string ledger;
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.account) + "__coins_100__t.coin";
+    test::WriteText(folder / (name + GrantQueueWatcher::TakenSuffix), "");
+    if (c.inLedger)
+      ledger += std::to_string(test::PlayerWorld::kStartUnix) + "\tCoinQueue/=" + std::to_string(c.account) +
+                "|pack=coins_100|u:t\n";
+    PSU::SaveLong(c.account, "Wallet_Coin", c.coinOnDisk);
+  }
+  test::WriteText(w.dir().path() / "data" / GrantLedger::FileName, ledger);
+  coin->ProcessPendingGrants();
+  coin->ProcessPendingGrants();
+  Delivered();
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.account) + "__coins_100__t.coin";
+    EXPECT_EQ(PSU::LoadLong(c.account, "Wallet_Coin", 0), 100) << name << ": granted exactly once";
+    EXPECT_FALSE(fs::exists(folder / name)) << name;
+    EXPECT_FALSE(fs::exists(folder / (name + GrantQueueWatcher::TakenSuffix))) << name;
+    EXPECT_FALSE(fs::exists(folder / (name + ".duplicate"))) << name;
+  }
 }
 
 TEST(GrantQueueFolders, FirstScanComesOneIntervalAfterTheStart) {
