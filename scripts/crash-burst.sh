@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The crash harness: the real server under a burst of guild donations, market purchases,
-# auction bids and web-shop grants from scripted players, killed with SIGKILL at a random
+# auction bids, web-shop grants and staff grants from scripted players and the admin console, killed with SIGKILL at a random
 # moment 1.5 to 5 s in and started again, KILLS times; STOPS more rounds end with SIGTERM
 # instead, which must exit 0 within 2 s. After each round the stores' files are summed up.
 # Exits non-zero when a sum broke, an acknowledged action was lost or a stop was not clean.

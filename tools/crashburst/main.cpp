@@ -9,17 +9,24 @@
 // Each round: the players log in (test-bot tokens), the harness waits until the files hold what
 // the players see, then every 20 ms the leader and a member of one guild donate gold and pearls,
 // a buyer buys ammunition at the market, two bidders bid on two auction slots, and every 100 ms a
-// web-shop pack file for a sixth player is dropped into the grant queue. 1.5 to 5 s in, the server
+// web-shop pack file for a sixth player is dropped into the grant queue and a staff grant of
+// pearls to that player goes through the admin console. 1.5 to 5 s in, the server
 // is killed (or stopped with SIGTERM, which must end with exit 0 within 2 s); after a kill it is
 // started again and stopped cleanly, so that whatever its start recovers is on disk. Then:
 //   guild      leader's + member's + bank's gold and pearls are unchanged
 //   market     the gold the buyer paid is the price of the ammunition it gained
 //   auction    each bidder paid exactly the bids up to the slot's stored bid
 //   web shop   the gold granted is the packs taken out of the queue
-// and every acknowledged donation, purchase, bid and taken pack is in the files.
+//   staff      the pearls granted are whole grants, no more than were sent
+// and every acknowledged donation, purchase, bid, staff grant and taken pack is in the files.
 // Exit status: 0 when no sum broke, no acknowledged action was lost and every stop was clean.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +35,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -43,6 +51,7 @@
 #include "botclient/SeaView.h"
 #include "botclient/ServerProcess.h"
 #include "engine/Preferences.h"
+#include "game/admin_console/AdminConsoleServer.h"
 #include "game/auction/AuctionManager.h"
 #include "game/auction/AuctionRules.h"
 #include "game/common/AtomicFileUtility.h"
@@ -86,6 +95,8 @@ constexpr int64_t kAmmoPrice = 12000, kAmmoPerPurchase = 1000;  // data/tables/m
 constexpr const char* kAmmoPriceText = "12.000";
 constexpr const char* kAuctionItems[2] = {"healing_potion", "harpoon_basic"};
 constexpr int64_t kAuctionStart[2] = {4000, 10000};  // data/tables/auction.json
+// Every 100 ms a staff grant of pearls to the shopper through the admin console (answered once on disk).
+constexpr int64_t kGrantPearl = 7;
 constexpr const char* kPack = "gold_pack_small";
 constexpr int64_t kPackGold = 50000;
 // Enough that no bidder runs dry over hundreds of rounds.
@@ -194,6 +205,33 @@ bool Prepare(const Options& o, const fs::path& data) {
                 ":" + ln + ":2:10;" + std::to_string(member) + ":" + mn + ":0:10\n\n\n\n\n\n");
   for (int a : {leader, member}) WriteText(data / ("player_guild_" + std::to_string(a) + ".dat"), std::to_string(kGuildId));
   return true;
+}
+
+// ---- the admin console ----
+
+// One POST to the console on the loopback; true when it answered 200 with "ok":true.
+bool ConsolePost(int port, const std::string& token, const std::string& body) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  timeval tv{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    const std::string req = "POST /api/action HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nX-Console-Token: " +
+                            token + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\n\r\n" + body;
+    if (::send(fd, req.data(), req.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(req.size())) {
+      char buf[4096];
+      for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return answer.starts_with("HTTP/1.1 200") && answer.find("\"ok\":true") != std::string::npos;
 }
 
 // ---- a scripted player ----
@@ -343,6 +381,13 @@ class Harness {
     std::vector<int64_t> bidsSent[2];
     int64_t nextBid[2] = {AuctionRules::MinimumBid(base.bid[0]), AuctionRules::MinimumBid(base.bid[1])};
     std::vector<fs::path> packs;
+    const std::string token = ReadToken();
+    std::future<bool> grant;
+    int grantsSent = 0, grantsAcked = 0;
+    auto grantAnswered = [&](bool wait) {
+      if (!grant.valid() || (!wait && grant.wait_for(std::chrono::seconds(0)) != std::future_status::ready)) return;
+      grantsAcked += grant.get();
+    };
     std::uniform_real_distribution<double> when(o_.killFrom, o_.killTo);
     const double burst = when(rng_);
     const double t0 = Now();
@@ -369,6 +414,14 @@ class Harness {
                                std::to_string(packs.size()) + ".pack");
         WriteText(file, "");
         packs.push_back(file);
+        // A staff grant, one at a time.
+        grantAnswered(false);
+        if (!grant.valid() && !token.empty()) {
+          ++grantsSent;
+          const std::string body = "op=give_currency&acc=" + std::to_string(Account(o_, Shopper)) +
+                                   "&currency=pearl&amount=" + std::to_string(kGrantPearl);
+          grant = std::async(std::launch::async, [port = consolePort_, token, body] { return ConsolePost(port, token, body); });
+        }
       }
       Sleep(0.001);
     }
@@ -396,6 +449,7 @@ class Harness {
     for (const double end = Now() + 0.2; Now() < end; Sleep(0.005))
       for (auto& p : players) p->Step(Now());
     for (auto& p : players) p->client.Stop();
+    grantAnswered(true);
     // A pack is done once it left the folder: a file taken out of the queue waits beside it
     // until its grant is on disk.
     const int packsTaken = static_cast<int>(std::count_if(packs.begin(), packs.end(), [](const fs::path& p) {
@@ -409,7 +463,8 @@ class Harness {
       if (server_.crashed()) return Fail(n, "the restarted server did not stop cleanly");
     }
     const Files end = ReadFiles(o_, data_);
-    Check(n, base, end, players, bidsSent, packsTaken, static_cast<int>(packs.size()), tick, burst, stopNote);
+    Check(n, base, end, players, bidsSent, packsTaken, static_cast<int>(packs.size()), grantsSent, grantsAcked, tick,
+          burst, stopNote);
     return true;
   }
 
@@ -418,8 +473,17 @@ class Harness {
  private:
   double Now() const { return Since(t0_); }
 
+  std::string ReadToken() const {
+    std::ifstream in(data_ / AdminConsoleServer::TokenFileName, std::ios::binary);
+    std::string token;
+    std::getline(in, token);
+    return token;
+  }
+
   bool StartServer() {
     port_ = bot::ServerProcess::FreeLoopbackPort();
+    consolePort_ = bot::ServerProcess::FreeLoopbackPort();
+    ::setenv(AdminConsoleServer::PortVariable, std::to_string(consolePort_).c_str(), 1);
     std::vector<std::string> args{"-loadtest", "-website", site_->BaseUrl(), "-restartutc", "off",
                                   "-loadtestlog", (o_.work / "loadtest").string()};
     if (!port_ || !server_.Start(o_.binary, port_, data_.string(), args)) return false;
@@ -436,12 +500,14 @@ class Harness {
   }
 
   void Check(int n, const Files& b, const Files& f, const std::vector<std::unique_ptr<Player>>& players,
-             const std::vector<int64_t> (&bidsSent)[2], int packsTaken, int packsDropped, int ticks, double burst,
-             const std::string& stopNote) {
+             const std::vector<int64_t> (&bidsSent)[2], int packsTaken, int packsDropped, int grantsSent,
+             int grantsAcked, int ticks, double burst, const std::string& stopNote) {
     std::vector<std::string> broken;
     int64_t acked = 0, lost = 0;
+    std::string each;
     auto lose = [&](const char* what, int64_t ack, int64_t onDisk) {
       acked += ack;
+      each += (each.empty() ? "" : ", ") + std::to_string(ack) + " " + what;
       if (ack > onDisk) {
         lost += ack - onDisk;
         broken.push_back(std::string(what) + " acknowledged " + std::to_string(ack) + ", on disk " + std::to_string(onDisk));
@@ -485,6 +551,12 @@ class Harness {
     if (granted != taken * kPackGold)
       broken.push_back("web shop granted " + std::to_string(granted) + " for " + std::to_string(taken) + " packs taken");
     lose("packs", packsTaken, granted / kPackGold);
+    // Staff grants: whole grants only, no more than were sent.
+    const int64_t pearls = f.players[Shopper].pearl - b.players[Shopper].pearl;
+    if (pearls % kGrantPearl != 0 || pearls / kGrantPearl > grantsSent || pearls < 0)
+      broken.push_back("staff grants gave " + std::to_string(pearls) + " pearls for " + std::to_string(grantsSent) +
+                       " grants of " + std::to_string(kGrantPearl));
+    lose("staff grants", grantsAcked, pearls / kGrantPearl);
 
     totals.acked += acked;
     totals.lost += lost;
@@ -492,8 +564,8 @@ class Harness {
       return s.find("acknowledged") == std::string::npos;
     });
     if (sumsBroke) ++totals.brokenSums;
-    std::printf("round %d: %s after %.2f s, %d ticks, %lld acknowledged, %lld lost%s%s\n", n,
-                stopNote.empty() ? "kill -9" : "SIGTERM", burst, ticks, static_cast<long long>(acked),
+    std::printf("round %d: %s after %.2f s, %d ticks, %lld acknowledged (%s), %lld lost%s%s\n", n,
+                stopNote.empty() ? "kill -9" : "SIGTERM", burst, ticks, static_cast<long long>(acked), each.c_str(),
                 static_cast<long long>(lost), stopNote.c_str(), broken.empty() ? "" : ":");
     for (const auto& s : broken) std::printf("    %s\n", s.c_str());
     std::fflush(stdout);
@@ -507,6 +579,7 @@ class Harness {
   fs::path data_;
   bot::ServerProcess server_;
   uint16_t port_ = 0;
+  int consolePort_ = 0;
   Clock::time_point t0_ = Clock::now();
 };
 

@@ -25,6 +25,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/admin_console/ServerFrameStats.h"
+#include "game/common/ValueTransaction.h"
 #include "util/Crypto.h"
 #include "util/NumberFormat.h"
 #include "util/Text.h"
@@ -153,6 +154,9 @@ bool WriteOwnerOnly(const std::filesystem::path& path, std::string_view text, st
 }
 
 }  // namespace
+
+// How long a waiter gives a job the main thread took to finish and reach the disk.
+constexpr int kDiskWaitMs = 30000;
 
 // --- jobs ---
 
@@ -362,6 +366,15 @@ void AdminConsoleServer::StopTransport() {
     }
     jobs_.clear();
     queued_ = 0;
+    // Done, but not known to be on disk: the operator is not told it was saved.
+    for (auto& pending : awaitingDisk_) {
+      int taken = PendingJob::Taken;
+      if (!pending->state.compare_exchange_strong(taken, PendingJob::Answered)) continue;
+      pending->job.status = 503;
+      pending->job.responseJson = JsonError("Sunucu kapanıyor; işlemin diske yazıldığı doğrulanamadı.");
+      pending->SetDone();
+    }
+    awaitingDisk_.clear();
   }
   {
     std::lock_guard lock(connGate_);
@@ -684,7 +697,10 @@ AdminConsoleServer::Answer AdminConsoleServer::AwaitMainThread(Job job) {
       return Answer{503, kJsonType, JsonError("Sunucu ana döngüsü yanıt vermedi.")};
     }
     timedOutWaits_.fetch_add(1);
-    pending->WaitDone(-1);  // the main thread has it and finishes it
+    // The main thread has it and finishes it; what it changed may still be on its way to a
+    // slow disk.
+    if (!pending->WaitDone(kDiskWaitMs))
+      return Answer{503, kJsonType, JsonError("İşlem yapıldı; diske yazıldığı henüz doğrulanamadı.")};
   }
   const Job& done = pending->job;
   return Answer{done.status, kJsonType, done.responseJson.value_or(R"({"ok":false})")};
@@ -723,16 +739,34 @@ void AdminConsoleServer::Pump() {
     int expected = PendingJob::Queued;
     if (!pending->state.compare_exchange_strong(expected, PendingJob::Taken)) continue;  // its caller gave up
     ++handled;
-    try {
-      handler_(pending->job);
-    } catch (const std::exception& e) {
-      pending->job.status = 500;
-      pending->job.responseJson = JsonError(std::string("Sunucu hatası: ") + e.what());
-    } catch (...) {
-      pending->job.status = 500;
-      pending->job.responseJson = JsonError("Sunucu hatası: ");
+    bool awaitsDisk = false;
+    {
+      // A staff action's changes (a grant, a fine) reach the disk before the operator hears
+      // that it was done, so an answer never names a change a crash then undoes.
+      ValueTransaction tx;
+      try {
+        handler_(pending->job);
+      } catch (const std::exception& e) {
+        pending->job.status = 500;
+        pending->job.responseJson = JsonError(std::string("Sunucu hatası: ") + e.what());
+      } catch (...) {
+        pending->job.status = 500;
+        pending->job.responseJson = JsonError("Sunucu hatası: ");
+      }
+      if (tx.Touched()) {
+        awaitsDisk = true;
+        {
+          std::lock_guard lock(jobsGate_);
+          std::erase_if(awaitingDisk_, [](const auto& p) { return p->state.load() == PendingJob::Answered; });
+          awaitingDisk_.push_back(pending);
+        }
+        tx.OnDurable([pending] {
+          int taken = PendingJob::Taken;
+          if (pending->state.compare_exchange_strong(taken, PendingJob::Answered)) pending->SetDone();
+        });
+      }
     }
-    pending->SetDone();
+    if (!awaitsDisk) pending->SetDone();
   }
 }
 

@@ -112,7 +112,8 @@ class AdminConsoleServer : public engine::Component, public engine::WorldSinglet
   // gives up (queued -> cancelled), never both; `done` is set once the answer is in the job.
   class PendingJob {
    public:
-    enum State : int { Queued = 0, Taken = 1, Cancelled = 2 };
+    // Answered: carried out and answered after its changes reached the disk (or a stop).
+    enum State : int { Queued = 0, Taken = 1, Cancelled = 2, Answered = 3 };
     explicit PendingJob(Job j) : job(std::move(j)) {}
     Job job;
     std::atomic<int> state{Queued};
@@ -267,6 +268,9 @@ class AdminConsoleServer : public engine::Component, public engine::WorldSinglet
 
   mutable std::mutex jobsGate_;
   std::deque<std::shared_ptr<PendingJob>> jobs_;
+  // Jobs carried out whose changes are on their way to the disk: answered once they are there
+  // (or, at a stop, as not confirmed).
+  std::vector<std::shared_ptr<PendingJob>> awaitingDisk_;
   std::atomic<size_t> queued_{0};
 
   int wakeFd_ = -1;  // an eventfd that wakes the accept thread's poll

@@ -76,6 +76,12 @@ void ValueTransaction::OnDurable(std::function<void()> fn) {
   world_->Service<OpenTransaction>().done.push_back(std::move(fn));
 }
 
+bool ValueTransaction::Touched() const {
+  if (!world_) return false;
+  const auto& t = world_->Service<OpenTransaction>();
+  return !t.accounts.empty() || !t.files.empty() || world_->prefs().Dirty();
+}
+
 bool ValueTransaction::IsOpen() { return Open(engine::World::Current()) != nullptr; }
 
 void ValueTransaction::TouchAccount(int accountId) {

@@ -37,6 +37,10 @@ class ValueTransaction {
   // away without a world).
   void OnDurable(std::function<void()> fn);
 
+  // Whether anything joined the transaction so far: an account, a file, a change of the
+  // preferences (an outer scope's too).
+  bool Touched() const;
+
   // For the stores. True while a scope is open in the current world.
   static bool IsOpen();
   static void TouchAccount(int accountId);

@@ -10,8 +10,12 @@
 
 #include "engine/Resources.h"
 #include "game/admin_console/AdminConsoleServer.h"
+#include "game/common/AtomicFileUtility.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "support/PlayerWorld.h"
+#include "support/TempDir.h"
+#include "support/WriterStall.h"
 #include "ConsoleClient.h"
 
 namespace tdw {
@@ -92,6 +96,39 @@ TEST_F(ConsoleOverLoopback, AnActionWithoutTheTokenGets401AndChangesNothing) {
   const test::ConsoleAnswer page = Send(test::Request("GET", "/", std::nullopt));
   EXPECT_EQ(page.statusLine, "HTTP/1.1 200 OK");
   EXPECT_EQ(page.body, Page());
+}
+
+TEST_F(ConsoleOverLoopback, AGrantIsAnsweredOnceItIsOnDisk) {
+  auto* wallet = Part<PlayerWalletOnline>(pw.ServerShipOf(*sailor));
+  const int64_t before = wallet->gold.Value();
+  const std::string body = "op=give_currency&acc=12&currency=gold&amount=1000";
+  const std::string raw = test::Request("POST", "/api/action", Token(),
+                                        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                            std::to_string(body.size()) + "\r\n") +
+                          body;
+  test::WriterStall stall(AtomicFileUtility::For(pw.world()));
+  const int port = AdminConsoleServer::ActivePort();
+  auto answer = std::async(std::launch::async, [port, raw] {
+    test::ConsoleSocket s(port);
+    s.Send(raw);
+    return s.ReadAll();
+  });
+  auto ready = [&] { return answer.wait_for(std::chrono::milliseconds(2)) == std::future_status::ready; };
+  for (int i = 0; i < 3000 && wallet->gold.Value() == before; ++i) pw.Step();
+  ASSERT_EQ(wallet->gold.Value(), before + 1000) << "carried out";
+  // Its record is still with the held writer: no answer, however many frames run.
+  for (int i = 0; i < 30; ++i) {
+    pw.Step();
+    ASSERT_FALSE(ready()) << "answered before the grant was on disk";
+  }
+  stall.Release();
+  for (int i = 0; i < 3000 && !ready(); ++i) pw.Step();
+  ASSERT_TRUE(ready());
+  const test::ConsoleAnswer a = test::ParseAnswer(answer.get());
+  EXPECT_EQ(a.statusLine, "HTTP/1.1 200 OK");
+  EXPECT_EQ(nlohmann::json::parse(a.body).at("ok"), true) << a.body;
+  EXPECT_NE(test::ReadText(PlayerSaveUtility::FilePath(12)).find("Wallet_Gold\t" + std::to_string(before + 1000) + "\n"),
+            std::string::npos);
 }
 
 }  // namespace
