@@ -7,13 +7,15 @@
 //   tdw_crashburst --binary build/src/tidewatch --kills 10 [--stops 5] [--seed N] [--work DIR]
 //
 // Each round: the players log in (test-bot tokens), the harness waits until the files hold what
-// the players see, then every 20 ms the leader and a member of one guild donate gold and pearls,
+// the players see, then every 20 ms the leader and a member of one guild donate gold and pearls
+// (the leader also buys towers for the guild's island from its bank),
 // a buyer buys ammunition at the market, two bidders bid on two auction slots, and every 100 ms a
 // web-shop pack file for a sixth player is dropped into the grant queue and a staff grant of
 // pearls to that player goes through the admin console. 1.5 to 5 s in, the server
 // is killed (or stopped with SIGTERM, which must end with exit 0 within 2 s); after a kill it is
 // started again and stopped cleanly, so that whatever its start recovers is on disk. Then:
-//   guild      leader's + member's + bank's gold and pearls are unchanged
+//   guild      leader's + member's + bank's gold and pearls are unchanged, less the towers the
+//              bank bought for the guild's island
 //   market     the gold the buyer paid is the price of the ammunition it gained
 //   auction    each bidder paid exactly the bids up to the slot's stored bid
 //   web shop   the gold granted is the packs taken out of the queue
@@ -57,6 +59,8 @@
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/guild/GuildManagerOnline.h"
+#include "game/guild/IslandManager.h"
+#include "game/guild/IslandRules.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/market/GrantQueueWatcher.h"
 #include "game/load_test/ServerLogger.h"
@@ -88,6 +92,12 @@ struct Options {
 enum Role { Leader, Member, Buyer, BidderA, BidderB, Shopper, RoleCount };
 constexpr const char* kRoleNames[RoleCount] = {"leader", "member", "buyer", "bidder-a", "bidder-b", "shopper"};
 constexpr int kGuildId = 1;
+// The guild's island, whose empty tower slots the leader buys from the bank one slot every
+// 0.4 s (each round starts with the island as the server first makes it).
+constexpr int kIsland = 1;
+constexpr int kTowerTier = 0;
+constexpr int64_t kTowerGold = 500000;  // data/Tower/tier0.json (no pearls)
+constexpr int64_t kBankGold = 1000000000000;
 constexpr int64_t kDonateGold = 100, kDonatePearl = 1;
 // Not the first ammunition of the table, which a load-test bot's starting goods add to.
 constexpr const char* kAmmo = "hollow_shot";
@@ -109,6 +119,8 @@ int Account(const Options& o, int role) { return LoadTestMode::BotAccountBase + 
 
 // ---- what the files hold ----
 
+void WriteText(const fs::path& p, const std::string& text);
+
 struct Record {
   int64_t gold = 0, pearl = 0, ammo = 0;
   bool dayCounted = false;  // the login calendar paid today's bundle (it pays a moment after the login)
@@ -121,6 +133,7 @@ struct Files {
   int32_t bidder[2] = {0, 0};
   std::string auctionEnd;
   int packsQueued = 0;
+  int towers = 0;  // the island's slots whose tower is being built (bought: the others start built)
 };
 
 std::optional<int64_t> Number(const std::string& s) {
@@ -172,7 +185,27 @@ Files ReadFiles(const Options& o, const fs::path& data) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(data / "StarterPackQueue", ec))
     if (e.path().extension() == ".pack") ++f.packsQueued;
+  const std::string slots = (data / IslandManager::FolderName / IslandManager::SlotsFile).string();
+  if (auto read = AtomicFileUtility::ResolveReadPath(slots)) {
+    std::ifstream in(*read, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+      if (auto l = IslandRules::ReadSlotLine(line); l && l->islandId == kIsland && l->slot.isBuilding) ++f.towers;
+  }
   return f;
+}
+
+// The island's slots emptied (the server is down): every round buys its towers again.
+void ClearTowers(const fs::path& data) {
+  const fs::path slots = data / IslandManager::FolderName / IslandManager::SlotsFile;
+  auto read = AtomicFileUtility::ResolveReadPath(slots.string());
+  if (!read) return;
+  std::string kept;
+  {
+    std::ifstream in(*read, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+      if (auto l = IslandRules::ReadSlotLine(line); !l || l->islandId != kIsland) kept += line + "\n";
+  }
+  WriteText(slots, kept);
 }
 
 // ---- the accounts before the first start ----
@@ -201,9 +234,12 @@ bool Prepare(const Options& o, const fs::path& data) {
   const std::string ln = "bot" + std::to_string(o.firstBot + Leader), mn = "bot" + std::to_string(o.firstBot + Member);
   WriteText(data / "guild_list.dat", std::to_string(kGuildId));
   WriteText(data / ("guild_" + std::to_string(kGuildId) + ".dat"),
-            "Crash\nCRB\n" + std::to_string(leader) + "\n" + ln + "\n01.01.2027\n0\n0\n5\n" + std::to_string(leader) +
+            "Crash\nCRB\n" + std::to_string(leader) + "\n" + ln + "\n01.01.2027\n" + std::to_string(kBankGold) +
+                "\n0\n5\n" + std::to_string(leader) +
                 ":" + ln + ":2:10;" + std::to_string(member) + ":" + mn + ":0:10\n\n\n\n\n\n");
   for (int a : {leader, member}) WriteText(data / ("player_guild_" + std::to_string(a) + ".dat"), std::to_string(kGuildId));
+  WriteText(data / IslandManager::FolderName / IslandManager::OwnersFile,
+            IslandRules::WriteOwnerLine({kIsland, kGuildId, 0, "CRB", 0}));
   return true;
 }
 
@@ -249,6 +285,7 @@ struct Player : bot::SeaView {
     static constexpr uint32_t kGuildMessage = net::RemoteCallId("PlayerGuildOnline", "TargetGuildMessage");
     static constexpr uint32_t kMarket = net::RemoteCallId("PlayerMarketBuyerOnline", "TargetMarketResult");
     static constexpr uint32_t kBid = net::RemoteCallId("AuctionManager", "TargetBidResult");
+    static constexpr uint32_t kTower = net::RemoteCallId("PlayerGuildOnline", "TargetGuildTowerActionResult");
     std::string text;
     bool success = false;
     if (h.functionId == kGuildMessage && net::Read(args, text)) {
@@ -257,6 +294,9 @@ struct Player : bot::SeaView {
     } else if (h.functionId == kMarket && net::Read(args, text)) {
       // A purchase's answer names what it cost; a refusal does not.
       if (text.find(kAmmoPriceText) != std::string::npos) ++purchasesAcked;
+      else lastRefusal = text;
+    } else if (h.functionId == kTower && net::Read(args, success) && net::Read(args, text)) {
+      if (success) ++towersAcked;
       else lastRefusal = text;
     } else if (h.functionId == kBid && net::Read(args, success) && net::Read(args, text)) {
       if (success) {
@@ -277,7 +317,7 @@ struct Player : bot::SeaView {
   bot::BotClient client;
   bot::BotCounters counters;
   uint32_t auctionNetId = 0;
-  int donationsAcked = 0, purchasesAcked = 0;
+  int donationsAcked = 0, purchasesAcked = 0, towersAcked = 0;
   std::vector<int64_t> bidsAcked;
   std::string lastRefusal;
 };
@@ -323,6 +363,7 @@ class Harness {
   bool Round(bool bySignal) {
     ++totals.rounds;
     const int n = totals.rounds;
+    ClearTowers(data_);
     if (!StartServer()) return Fail(n, "the server did not start");
     std::vector<std::unique_ptr<Player>> players;
     for (int r = 0; r < RoleCount; ++r) {
@@ -377,6 +418,7 @@ class Harness {
     constexpr uint32_t kDonate = net::RemoteCallId("PlayerGuildOnline", "CmdDonate");
     constexpr uint32_t kBuy = net::RemoteCallId("PlayerMarketBuyerOnline", "CmdBuyMarketItemFrom");
     constexpr uint32_t kBid = net::RemoteCallId("AuctionManager", "CmdPlaceBid");
+    constexpr uint32_t kBuild = net::RemoteCallId("PlayerGuildOnline", "CmdBuildOrChangeGuildTower");
     const uint32_t auction = players[BidderA]->auctionNetId;
     std::vector<int64_t> bidsSent[2];
     int64_t nextBid[2] = {AuctionRules::MinimumBid(base.bid[0]), AuctionRules::MinimumBid(base.bid[1])};
@@ -400,6 +442,9 @@ class Harness {
         ++tick;
         players[Leader]->client.Command(guild, kDonate, kDonateGold, kDonatePearl);
         players[Member]->client.Command(guild, kDonate, kDonateGold, kDonatePearl);
+        // One slot every 0.4 s, so that a kill falls among the purchases.
+        if (tick % 20 == 0 && tick / 20 <= IslandRules::SlotsPerIsland)
+          players[Leader]->client.Command(guild, kBuild, int32_t{kIsland}, int32_t{tick / 20}, int32_t{kTowerTier});
         players[Buyer]->client.Command(market, kBuy, std::string(kAmmo), int32_t{1}, int32_t{0});
         for (int i = 0; i < 2; ++i) {
           players[BidderA + i]->client.CommandTo(auction, 0, kBid, std::string(kAuctionItems[i]), nextBid[i]);
@@ -514,15 +559,17 @@ class Harness {
       }
     };
     const Record &bl = b.players[Leader], &bm = b.players[Member], &fl = f.players[Leader], &fm = f.players[Member];
-    // Guild: the members' and the bank's gold and pearls together.
-    const int64_t goldBefore = bl.gold + bm.gold + b.bankGold, goldAfter = fl.gold + fm.gold + f.bankGold;
+    // Guild: the members' and the bank's gold and pearls together, less the towers bought.
+    const int64_t towers = f.towers - b.towers;
+    const int64_t goldBefore = bl.gold + bm.gold + b.bankGold, goldAfter = fl.gold + fm.gold + f.bankGold + towers * kTowerGold;
     const int64_t pearlBefore = bl.pearl + bm.pearl + b.bankPearl, pearlAfter = fl.pearl + fm.pearl + f.bankPearl;
     if (goldBefore != goldAfter)
       broken.push_back("guild gold " + std::to_string(goldAfter - goldBefore) + " (bank " +
-                       std::to_string(f.bankGold - b.bankGold) + ")");
+                       std::to_string(f.bankGold - b.bankGold) + ", towers " + std::to_string(towers) + ")");
     if (pearlBefore != pearlAfter) broken.push_back("guild pearls " + std::to_string(pearlAfter - pearlBefore));
     lose("donations", players[Leader]->donationsAcked + players[Member]->donationsAcked,
-         (f.bankGold - b.bankGold) / kDonateGold);
+         (f.bankGold - b.bankGold + towers * kTowerGold) / kDonateGold);
+    lose("towers", players[Leader]->towersAcked, towers);
     // Market: the gold paid is the price of the ammunition gained.
     const Record &bp = b.players[Buyer], &fp = f.players[Buyer];
     const int64_t paid = bp.gold - fp.gold, gained = fp.ammo - bp.ammo;

@@ -9,10 +9,12 @@
 #include <cmath>
 #include <span>
 
+#include "engine/Handle.h"
 #include "engine/World.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
+#include "game/common/ValueTransaction.h"
 #include "game/common/ViewEvent.h"
 #include "game/data/LocalizationManager.h"
 #include "game/guild/GuildManagerOnline.h"
@@ -128,6 +130,7 @@ void PlayerGuildOnline::CmdBuildOrChangeGuildTowerBody(int32_t islandId, int32_t
 
   const int guild = g->guildId;
   const int64_t gold = def->goldCost, pearl = def->pearlCost;
+  ValueTransaction tx;  // the bank and the island's slots together
   const std::string log = GuildStoreText::Fill(L("GUILD_TOWER_ACTION_LOG", "{0} kule işlemi: -{1} altın, -{2} inci"),
                                                def->towerName, Amount(gold), Amount(pearl));
   std::string error;
@@ -137,7 +140,12 @@ void PlayerGuildOnline::CmdBuildOrChangeGuildTowerBody(int32_t islandId, int32_t
     return answer(false, error);
   }
   ServerSyncGuildBankToOnlineMembers(guild);
-  answer(true, L("GUILD_TOWER_ACTION_COMPLETE", "Kule işlemi tamamlandı."));
+  // Told once the bank and the tower are on disk.
+  tx.OnDurable([self = engine::Handle<PlayerGuildOnline>(this), islandId, slotIndex] {
+    if (self)
+      self->ServerSendTowerActionResult(true, L("GUILD_TOWER_ACTION_COMPLETE", "Kule işlemi tamamlandı."), islandId,
+                                        slotIndex);
+  });
 }
 
 void PlayerGuildOnline::CmdRepairGuildTowerBody(int32_t islandId, int32_t slotIndex) {

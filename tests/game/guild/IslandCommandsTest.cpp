@@ -69,6 +69,11 @@ class IslandCommands : public ::testing::Test {
     gw.w.Step(3);
     gw.w.Sync();
   }
+  // A paid action is answered once the bank and the island are on disk: frames until it is.
+  void SettleAnswer(const Seat& who, size_t before) {
+    for (int i = 0; i < 600 && who.answers.size() <= before; ++i) gw.w.Step(1);
+    gw.w.Sync();
+  }
   std::string SavedBank() {
     return gw.prefs().GetString(test::GuildWorld::Key(guild->guildId, "BankGold"), "") + "/" +
            gw.prefs().GetString(test::GuildWorld::Key(guild->guildId, "BankPearl"), "");
@@ -173,8 +178,9 @@ TEST_F(IslandCommands, BuildingPaysFromTheBankAndARefusalAfterTheChargeGivesItBa
   const IslandTowerDefinition& t1 = *M().GetTowerDataDefinition(1);
   ASSERT_GT(t1.pearlCost, 0);
   auto build = [&](int slot, int tier) {
+    const size_t before = lead.answers.size();
     lead.Send([&](PlayerGuildOnline& g) { g.CmdBuildOrChangeGuildTower(5, slot, tier); });
-    Settle();
+    SettleAnswer(lead, before);
     return lead.answers.back();
   };
 
