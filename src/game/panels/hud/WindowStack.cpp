@@ -174,6 +174,20 @@ void WindowStack::Update() {
   CloseTopmost();
 }
 
+void WindowStack::OnEnable() {
+  if (endOfFrameHook_) return;
+  engine::Handle<WindowStack> self(this);
+  endOfFrameHook_ = world().AddFrameHook(engine::FramePhase::Late, [self] {
+    if (WindowStack* s = self.Get(); s && s->isActiveAndEnabled()) s->Refresh();
+  });
+}
+
+void WindowStack::OnDisable() {
+  if (!endOfFrameHook_) return;
+  world().RemoveFrameHook(endOfFrameHook_);
+  endOfFrameHook_ = 0;
+}
+
 void BuildWindowStack(engine::World& world) {
   if (world.FindObjectOfType<WindowStack>(true)) return;
   world.CreateObject("WindowStack")->AddComponent<WindowStack>();

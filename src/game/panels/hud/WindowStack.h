@@ -3,7 +3,9 @@
 // frame. The Escape key closes the newest (the top-most); a main window that opens closes
 // the older main window, so two large windows never lie over each other. A window that opens
 // is fitted, shrunk and moved as little as it needs, into the screen's free part: under the
-// top bar, above the HUD's bars and hotbar, left of the minimap.
+// top bar, above the HUD's bars and hotbar, left of the minimap. The table is read again at the
+// end of every frame, so a window that opened anywhere in the frame (an update after this one,
+// a timer, a message) is drawn, and meets the pointer, only where it was fitted.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,6 +34,8 @@ class WindowStack : public engine::Component {
   void Refresh();
 
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   // The HUD's parts that no window covers (object names of the game scene).
   static std::span<const std::string_view> HudParts();
@@ -63,6 +67,7 @@ class WindowStack : public engine::Component {
   std::vector<Open> open_;
   std::vector<Placed> placed_;  // each fitted window's own scale and place
   uint64_t counter_ = 0;
+  uint64_t endOfFrameHook_ = 0;
 };
 
 // The stack of the client's game scene (made once).

@@ -233,9 +233,7 @@ void InvitePanelUI::Build() {
   BuildButton();
   const InviteDatabase* db = InviteDatabase::Load();
 
-  // A little above the centre: on a 1280x720 screen the window then clears the hit-point and
-  // experience bars without being moved.
-  GameObject* window = CodeBuiltUi::CentredRect(Owner(), "InviteWindow", {0, 60}, {W, H});
+  GameObject* window = CodeBuiltUi::CentredRect(Owner(), "InviteWindow", {0, 0}, {W, H});
   CodeBuiltUi::Paint(window, Wood, true);
   window->AddComponent<DraggablePanelLite>();
   root = window;

@@ -112,6 +112,9 @@ TEST(InvitePanelWorld, AfterTheDaysRewardTheWindowWaitsForTheCalendarThenOpensOn
   EXPECT_EQ(panel->progress->text, "Sayılan arkadaş: 0 / 20");
   std::printf("picture: %s\n", driver.Shot("invite-new-account.png").string().c_str());
 
+  // On a 1280x720 screen the window opened over the hit-point and experience bars and was
+  // moved up within the frame that opened it: clicked right away, its field takes the typing.
+  EXPECT_GT(ui::RectTransform::Of(panel->root.Get())->anchoredPosition.y, 0);
   // Letters are raised as typed, anything else refused.
   ASSERT_TRUE(driver.Click("CodeInput")) << driver.lastError();
   driver.Type("ab-c");
