@@ -175,7 +175,8 @@ void MojoPanelUI::RefreshUI() {
   if (auto* t = costText.Get()) {
     const int qty = Quantity();
     const int64_t cost = localMojoCount < qty ? int64_t{qty} * pearlCostPerUse : 0;
-    t->text = util::Format(L("MOJO_COST_LABEL", "Maliyet: {0} Inci"), std::to_string(cost));
+    // Grouped like the pearl count beside it.
+    t->text = util::Format(L("MOJO_COST_LABEL", "Maliyet: {0} Inci"), MojoGroupedAmount(cost));
   }
 }
 
@@ -218,7 +219,11 @@ void MojoPanelUI::SpawnRewardRow(const std::string& label, const std::string& ic
   ui::Text* countLabel = nullptr;
   if (auto* countObj = tile->FindChild("ItemCount")) {
     countLabel = countObj->GetComponent<ui::Text>();
-    if (countLabel) countLabel->text = countText.empty() ? label : countText;
+    if (countLabel) {
+      countLabel->text = countText.empty() ? label : countText;
+      // A count arrives in plain digits ("x1500"); it reads grouped, as the running totals do.
+      if (count && count->kind == 0) countLabel->text = "x" + MojoGroupedAmount(count->value);
+    }
   }
   if (count && countLabel) earned[label] = EarnedRow{tile, countLabel, count->value, count->kind};
   if (auto* s = bonusMapsPanel.Get()) s->Refresh();

@@ -125,8 +125,9 @@ TEST(MojoPanel, TheWindowStandsInTheHudClosedWithTheServersPrice) {
     int choice, mojo;
     std::string cost;
   };
+  // The cost grouped like the pearl count (the label's own text: this rig loads no table).
   for (Case c : {Case{0, 0, "Maliyet: 100 Inci"}, Case{1, 3, "Maliyet: 500 Inci"}, Case{1, 5, "Maliyet: 0 Inci"},
-                 Case{2, 24, "Maliyet: 2500 Inci"}, Case{3, 100, "Maliyet: 0 Inci"}, Case{3, 0, "Maliyet: 10000 Inci"}}) {
+                 Case{2, 24, "Maliyet: 2.500 Inci"}, Case{3, 100, "Maliyet: 0 Inci"}, Case{3, 0, "Maliyet: 10.000 Inci"}}) {
     p.quantityDropdown->SetValue(c.choice);
     p.SetMojoCount(c.mojo);
     EXPECT_EQ(p.costText->text, c.cost) << c.choice << "/" << c.mojo;
@@ -158,6 +159,9 @@ TEST(MojoPanel, TilesMergeByNameAndFormAndClearingStartsOver) {
   EXPECT_TRUE(p.earned.empty());
   p.SpawnRewardRow("Tamir İksiri", "", "x2");
   EXPECT_EQ(Tiles(p), (std::vector<std::string>{"x2"}));
+  // A count that arrives in plain digits reads grouped from its first tile on.
+  p.SpawnRewardRow("Bronz Gülle", "", "x1500");
+  EXPECT_EQ(Tiles(p), (std::vector<std::string>{"x2", "x1.500"}));
   // The clear button is bound.
   p.clearListButton->onClick.Invoke();
   r.hud.Step();
@@ -217,7 +221,7 @@ TEST(MojoPanel, ThePurchaseGoesThroughTheServerAndItsRewardsBecomeTiles) {
   }
   w.Step(2);
   EXPECT_EQ(panel->localMojoCount, 3);
-  EXPECT_EQ(panel->costText->text, "Maliyet: 500 Inci");
+  EXPECT_EQ(panel->costText->text, "Maliyet: 500 İnci");
   {
     engine::World::Scope s(*c.world);
     panel->useMojoButton->onClick.Invoke();
