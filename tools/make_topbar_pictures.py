@@ -12,6 +12,8 @@ dedicated to the public domain (CC0 1.0), see data/PICTURES_LICENSE.txt.
   TopBarIcons/CastleButton, SkillTreeButton, InviteButton, LoginBonusButton, EventPuzzleButton,
   WarBoardButton, GroupButton
                          the icons of the buttons other panels add to the top bar, 64 x 64
+  TopBarIcons/AdminButton
+                         the admin's button at the bar's right end, 64 x 64
 """
 import math
 import os
@@ -69,6 +71,12 @@ def icon(kind):
         elif kind == "board":
             mark = max(clamp01(0.5 - abs(round_rect(cx - 14, cy - 14, 36, 36, 2)) + 1.5),
                        segment(cx, cy, 22, 24, 42, 44, 2.5), segment(cx, cy, 22, 44, 42, 24, 2.5))
+        elif kind == "admin":
+            # A shield with a key's bit across it.
+            shield = max(clamp01(0.5 - round_rect(cx - 16, cy - 12, 32, 22, 3)),
+                         clamp01(0.5 - (abs(cx - 32) * 1.1 + (cy - 32)) + 14) * (cy > 32))
+            hole = clamp01(4.5 - math.hypot(cx - 32, cy - 26)) + segment(cx, cy, 32, 28, 32, 40, 2.2)
+            mark = clamp01(shield - hole)
         elif kind == "group":
             mark = max(clamp01(7 - math.hypot(cx - 22, cy - 38)), clamp01(7 - math.hypot(cx - 42, cy - 38)),
                        clamp01(0.5 - round_rect(cx - 12, cy - 14, 40, 14, 7)))
@@ -114,7 +122,7 @@ def main():
     write_png("TopBarMenu/chat_bubble_passive", 64, 46, bubble(False))
     for name, kind in (("CastleButton", "castle"), ("SkillTreeButton", "tree"), ("InviteButton", "invite"),
                        ("LoginBonusButton", "gift"), ("EventPuzzleButton", "puzzle"), ("WarBoardButton", "board"),
-                       ("GroupButton", "group")):
+                       ("GroupButton", "group"), ("AdminButton", "admin")):
         write_png("TopBarIcons/" + name, 64, 64, icon(kind))
 
 

@@ -599,6 +599,19 @@ void AdminPanelUI::FillPlayerInfo(const std::string& status) {
   if (auto* t = eliteText.Get()) t->text = number(s.SelectedEliteLevel);
   if (auto* t = mapText.Get()) t->text = text(s.SelectedMapText);
   if (auto* t = statusText.Get()) t->text = status;
+  // The role list starts at the selected player's own role.
+  if (ui::Dropdown* roles = staffRoleDropdown.Get(); roles && s.HasPlayer())
+    roles->SetValueWithoutNotify(KnownRoleOf(s.SelectedAccountId));
+}
+
+int32_t AdminPanelUI::KnownRoleOf(int32_t accountId) {
+  if (accountId < 1) return 0;
+  for (auto* profile : world().FindObjectsOfType<PlayerShipProfileOnline>())
+    if (profile->accountId.Value() == accountId)
+      if (auto* admin = profile->Owner()->GetComponent<AdminSystem>()) return static_cast<int32_t>(admin->role.Value());
+  for (const auto& [id, role] : staffRoles)
+    if (id == accountId) return role;
+  return 0;
 }
 
 void AdminPanelUI::RefreshSelectedPlayerInfo() {
@@ -779,6 +792,8 @@ void AdminPanelUI::UpdateBonusLimitLine() {
 
 void AdminPanelUI::ShowStaffList(const std::vector<int32_t>& accountIds, const std::vector<std::string>& playerNames,
                                  const std::vector<int32_t>& roles) {
+  staffRoles.clear();
+  for (size_t i = 0; i < accountIds.size() && i < roles.size(); ++i) staffRoles.emplace_back(accountIds[i], roles[i]);
   GameObject* content = staffListContent.Get();
   const Json* node = tree ? FindNode(*tree, staffRowPrefab.Get() ? staffRowPrefab->name() : "") : nullptr;
   if (!content || !staffRowPrefab.Get() || !node) return;

@@ -54,6 +54,7 @@ class AdminPanelUI : public engine::Component {
   engine::Handle<ui::Button> teleportToPlayerButton, bringPlayerButton, invisibleOnButton, invisibleOffButton,
       respawnButton, maxLevelButton, completeAllQuestsButton, completeAllTrophiesButton;
   engine::Handle<ui::Dropdown> staffRoleDropdown;
+  std::vector<std::pair<int32_t, int32_t>> staffRoles;  // account id, role: the last staff list shown
   engine::Handle<ui::Button> applyStaffRoleButton;
   engine::Handle<ui::InputField> economyAmountInput;
   engine::Handle<ui::Dropdown> economyTypeDropdown;
@@ -150,6 +151,9 @@ class AdminPanelUI : public engine::Component {
                                  const std::string& mapText);
   void ShowStaffList(const std::vector<int32_t>& accountIds, const std::vector<std::string>& playerNames,
                      const std::vector<int32_t>& roles);
+  // The staff role of an account as this client knows it: from its ship in view, else from the
+  // last staff list shown; Player otherwise.
+  int32_t KnownRoleOf(int32_t accountId);
   void SetOnlineCount(int32_t count);
   static void NotifyItemImageUploaded(engine::World& world, const std::string& key);
   static std::string Lz(std::string_view key, std::string_view fallback);

@@ -98,6 +98,8 @@ void CastlePanelUI::Update() {
     dirty = false;
     Refresh();
   }
+  if (ui::Text* hint = hintText.Get(); hint && hint->Owner()->activeSelf() == DetailsOpen())
+    hint->Owner()->SetActive(!DetailsOpen());
 }
 
 Color CastlePanelUI::PlusPixel(int x, int y) {
@@ -153,6 +155,11 @@ void CastlePanelUI::Build() {
     text(closeButton, "X", {0, 0}, {28, 28}, 18, Cream, ui::TextAnchor::MiddleCenter)->text = "X";
   }
 
+  // Above the boxes, where the details open: what a click on a slot does.
+  auto* hint = text(window, "Hint", {0, 40}, {760, 80}, 20, Cream, ui::TextAnchor::MiddleCenter);
+  hint->enableWordWrapping = true;
+  hintText = hint;
+
   for (int c = 0; c < 3; ++c) {
     GameObject* box = CodeBuiltUi::CentredRect(window, "Castle" + std::to_string(c), {-322.0f + 322.0f * static_cast<float>(c), -189.5f}, {312, 150});
     CodeBuiltUi::Paint(box, DarkPanel, true);
@@ -206,16 +213,19 @@ void CastlePanelUI::BuildDetails(GameObject* window) {
     return b;
   };
 
-  GameObject* d = CodeBuiltUi::CentredRect(window, "Details", {0, 70}, {930, 372});
+  // The details frame ends a few units above the castle boxes, clear of their names; its rows
+  // keep their places in the window (each stands kLift lower in the lifted frame).
+  constexpr float kLift = 3;
+  GameObject* d = CodeBuiltUi::CentredRect(window, "Details", {0, 70 + kLift}, {930, 372 - 2 * kLift});
   CodeBuiltUi::Paint(d, Wood, true);
   details = d;
-  GameObject* header = CodeBuiltUi::CentredRect(d, "Header", {0, 170}, {926, 32});
+  GameObject* header = CodeBuiltUi::CentredRect(d, "Header", {0, 170 - kLift}, {926, 32});
   CodeBuiltUi::Paint(header, Color{0.04f, 0.03f, 0.02f, 0.95f}, false);
   detailsTitle = text(header, "Title", {-250, 0}, {420, 30}, 19, Cream, ui::TextAnchor::MiddleLeft);
 
   for (int k = 0; k < 3; ++k) {
     SlotRow& row = slotRows[static_cast<size_t>(k)];
-    GameObject* r = CodeBuiltUi::CentredRect(d, "SlotRow" + std::to_string(k), {-232, 102.0f - 112.0f * static_cast<float>(k)}, {446, 104});
+    GameObject* r = CodeBuiltUi::CentredRect(d, "SlotRow" + std::to_string(k), {-232, 102.0f - kLift - 112.0f * static_cast<float>(k)}, {446, 104});
     row.background = CodeBuiltUi::Paint(r, kRowColor, true);
     auto* select = r->AddComponent<ui::Button>();
     select->targetGraphic = row.background.Get();
@@ -242,7 +252,7 @@ void CastlePanelUI::BuildDetails(GameObject* window) {
 
   for (int k = 0; k < 6; ++k) {
     SkillRow& row = skillRows[static_cast<size_t>(k)];
-    GameObject* r = CodeBuiltUi::CentredRect(d, "SkillRow" + std::to_string(k), {232, 128.0f - 56.0f * static_cast<float>(k)}, {446, 52});
+    GameObject* r = CodeBuiltUi::CentredRect(d, "SkillRow" + std::to_string(k), {232, 128.0f - kLift - 56.0f * static_cast<float>(k)}, {446, 52});
     row.row = r;
     row.background = CodeBuiltUi::Paint(r, kRowColor, true);
     GameObject* iconBox = CodeBuiltUi::CentredRect(r, "IconBox", {-198, 0}, {46, 46});
@@ -402,6 +412,8 @@ void CastlePanelUI::Refresh() {
   };
 
   if (auto* t = windowTitle.Get()) t->text = L("CASTLE_TITLE", "Kaleler");
+  if (auto* t = hintText.Get())
+    t->text = L("CASTLE_PICK_SLOT_HINT", "Bir yuvaya tıkla: o kalenin yuvaları ve yetenekleri burada açılır.");
   for (int i = 0; i < 3; ++i)
     if (auto* t = castleNames[static_cast<size_t>(i)].Get()) t->text = CastleName(i);
   for (int n = 0; n < PlayerCastleOnline::SlotCount; ++n) {

@@ -51,6 +51,7 @@ class CastlePanelUI : public engine::Component, public engine::WorldSingleton<Ca
   std::array<engine::Handle<ItemTooltipTrigger>, 9> cellTips;
   std::array<engine::Handle<ui::Text>, 3> castleNames;
   engine::Handle<ui::Text> detailsTitle, windowTitle;
+  engine::Handle<ui::Text> hintText;  // over the empty place of the details while they are hidden
   int32_t detailsCastle = -1;
   int32_t selectedSlot = -1;
 

@@ -32,6 +32,13 @@ void GuildPanelUI::RefreshHasGuildPage(PlayerGuildOnline* guild, bool resetToFir
                            guild->guildMemberCount.Value(), GuildCap);
   if (auto* t = guildRoleText.Get())
     t->text = util::Format(GuildManagerOnline::L("GUILD_STATUS", "Statü: {0}"), RankName(guild->guildRank.Value()));
+  // Only the leader may change the guild's tag and name: nobody else is offered the controls.
+  const bool leader = guild->guildRank.Value() == static_cast<int32_t>(GuildRank::Leader);
+  engine::Component* renameControls[] = {changeTagInput.Get(), changeTagButton.Get(), changeNameInput.Get(),
+                                               changeNameButton.Get()};
+  for (engine::Component* c : renameControls)
+    if (c) c->Owner()->SetActive(leader);
+  if (ui::Text* t = leaderOnlyText.Get()) t->Owner()->SetActive(!leader);
   RefreshBankTexts();
   if (resetToFirstTab) {
     editingDescription_ = false;

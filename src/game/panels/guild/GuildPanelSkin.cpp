@@ -284,6 +284,12 @@ void GeneralPage(GuildPanelUI& w) {
   Pill(w.changeNameButton.Get(), {-2, 170}, {160, 32}, 14);
   Place(w.changeTagInput.Get(), {-183, 126}, {190, 32});
   Pill(w.changeTagButton.Get(), {-2, 126}, {160, 32}, 14);
+  if (!w.leaderOnlyText.Get()) {
+    ui::Text* t = Label(page, "GUILD_ONLY_LEADER_CAN_CHANGE", "Sadece lider değiştirebilir.", -280, 80, 148, 14,
+                        MarketSkin::MutedColor, A::MiddleCenter);
+    if (t) t->Owner()->SetActive(false);
+    w.leaderOnlyText = t;
+  }
   if (ui::Text* d = w.descriptionText.Get()) {
     PlaceRect(d, -280, 80, 46, -232);
     Styled(d, 15, MarketSkin::TextColor, A::UpperLeft);

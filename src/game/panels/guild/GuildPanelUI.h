@@ -69,6 +69,7 @@ class GuildPanelUI : public engine::Component, public TopBarPanel {
   engine::Handle<ui::Button> changeTagButton, changeNameButton, leaveButton, editDescriptionButton,
       cancelDescriptionButton;
   engine::Handle<engine::GameObject> logContent;
+  engine::Handle<ui::Text> leaderOnlyText;  // in place of the tag and name changes for all but the leader
   // Members tab.
   engine::Handle<engine::GameObject> memberContent, applicationContent;
   std::shared_ptr<render::Sprite> onlineStatusIcon, offlineStatusIcon, promoteToOfficerIcon, demoteToMemberIcon;

@@ -12,6 +12,7 @@
 #include "game/maps/ShipMovement.h"
 #include "game/common/DedicatedServer.h"
 #include "game/panels/admin/AdminPanelUI.h"
+#include "game/panels/common/TooltipUI.h"
 #include "game/panels/guild/GuildPanelUI.h"
 #include "game/panels/hud/HudWidgets.h"
 #include "game/panels/settings/LogbookPanelUI.h"
@@ -154,6 +155,10 @@ void TopPanelUI::RefreshAdminButtonNow() {
       }
   const bool admin = staff && staff->IsAdmin();
   if (button->Owner()->activeSelf() != admin) button->Owner()->SetActive(admin);
+  // Its tooltip names the window in the language shown.
+  if (auto* tip = button->Owner()->GetComponent<ItemTooltipTrigger>(); tip && admin)
+    if (std::string title = LocalizationManager::Text("ADMIN_PANEL_TITLE", "Yönetim Paneli"); tip->title != title)
+      tip->SetContent(title, "");
 }
 
 // --- logout ---
@@ -376,7 +381,10 @@ TopPanelUI* BuildTopPanel(engine::World& w, GameObject* hud) {
   top->marketButton = next("MarketButton", nullptr);
   top->settingsButton = next("SettingsButton", nullptr);
   top->logoutButton = next("LogoutButton", nullptr);
-  top->adminButton = next("AdminButton", nullptr);
+  // A small square at the bar's right end once the menu strip lays it out: its picture fills it.
+  top->adminButton = next("AdminButton", "TopBarIcons/AdminButton");
+  if (GameObject* icon = top->adminButton->Owner()->FindChild("Icon")) RectTransform::Of(icon)->Stretch(0, 0, 0, 0);
+  top->adminButton->Owner()->AddComponent<ItemTooltipTrigger>();
 
   // The currency read-out in the middle of the bar.
   auto* curRt = Rect(w, TopCurrencyUI::kObjectName, bar);

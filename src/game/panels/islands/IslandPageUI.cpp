@@ -3,6 +3,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/data/LocalizationManager.h"
+#include "game/panels/common/CodeBuiltUi.h"
 #include "game/panels/islands/GuildTowerManagePanelUI.h"
 #include "game/panels/islands/IslandEntryUI.h"
 #include "game/panels/islands/IslandSlotUI.h"
@@ -41,6 +43,13 @@ IslandPageUI* IslandPageUI::Build(engine::World& world, engine::GameObject* pare
       column->childForceExpandHeight = false;
     }
   }
+  if (auto it = named.find("Scroll View"); it != named.end()) {
+    ui::Text* line = CodeBuiltUi::Label(it->second, "EmptyText", {0, 0}, {600, 60}, nullptr, 16,
+                                        {0.8f, 0.75f, 0.65f, 1}, ui::TextAnchor::MiddleCenter);
+    line->enableWordWrapping = true;
+    line->Owner()->SetActive(false);
+    ui->emptyText = line;
+  }
   if (const util::Json* entry = util::FindMember(*doc, "entry")) ui->entryPrefab = *entry;
   if (const util::Json* icons = util::FindMember(*doc, "tierIcons")) {
     ui->debugLeviathanSprite = PictureOf(*icons, "0");
@@ -70,6 +79,13 @@ void IslandPageUI::Refresh(const std::vector<OwnedIslandInfo>* islands) {
     return;
   }
   for (size_t i = content->children().size(); i > 0; --i) world().DestroyImmediate(content->children()[i - 1]);
+  if (ui::Text* line = emptyText.Get()) {
+    const bool none = !islands || islands->empty();
+    line->Owner()->SetActive(none);
+    if (none)
+      line->text = LocalizationManager::Text("GUILD_ISLANDS_NONE",
+                                             "Filonun henüz adası yok. Ele geçirilen adalar burada kuleleriyle listelenir.");
+  }
   if (!islands) return;
   for (const OwnedIslandInfo& island : *islands) MakeEntry(island);
 }

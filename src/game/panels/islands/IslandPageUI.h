@@ -20,6 +20,9 @@ class World;
 namespace tdw::render {
 class Sprite;
 }
+namespace tdw::ui {
+class Text;
+}
 
 namespace tdw {
 
@@ -37,6 +40,8 @@ class IslandPageUI : public engine::Component {
   std::optional<util::Json> entryPrefab;
   std::vector<IslandTowerDefinition> towerDefinitions;
   std::shared_ptr<render::Sprite> debugLeviathanSprite, debugHydraSprite, debugTitanSprite;  // tiers 0, 1, 2
+  // The line the list shows while the guild owns no island.
+  engine::Handle<ui::Text> emptyText;
 
   // The page built from its layout file under `parent`: its "page" with the tower tiers of the
   // resource folder and the tier pictures of the layout.

@@ -11,10 +11,12 @@
 #include "game/shell/ScreenFrameManager.h"
 #include "game/shell/SeaVisualMode.h"
 #include "render/Graphics.h"
+#include "render/Screen.h"
 #include "ui/Button.h"
 #include "ui/Slider.h"
 #include "ui/Text.h"
 #include "ui/Toggle.h"
+#include "util/NumberFormat.h"
 #include "util/Rounding.h"
 
 namespace tdw {
@@ -26,6 +28,7 @@ int SettingsGraphicsUI::TargetFrameRate(bool limitOn, int limit, bool phone) {
 
 void SettingsGraphicsUI::Start() {
   SetupScreenFrameToggles();
+  ShowFittingFrames();
   LoadFpsSettings();
   LoadPanSpeedSettings();
   engine::Handle<SettingsGraphicsUI> self(this);
@@ -62,6 +65,29 @@ void SettingsGraphicsUI::SetupScreenFrameToggles() {
     const int current = m->GetCurrentIndex();
     for (int i = 0; i < 5; ++i)
       if (toggles[i]) toggles[i]->SetIsOnWithoutNotify(i == 0 ? current < 0 : current == i - 1);
+  }
+}
+
+std::optional<std::pair<int, int>> SettingsGraphicsUI::FrameSize(std::string_view label) {
+  const size_t x = label.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto w = util::ParseInt(label.substr(0, x)), h = util::ParseInt(label.substr(x + 1));
+  if (!w || !h || *w < 1 || *h < 1) return std::nullopt;
+  return std::pair{static_cast<int>(*w), static_cast<int>(*h)};
+}
+
+void SettingsGraphicsUI::ShowFittingFrames() {
+  auto* m = ScreenFrameManager::Instance();
+  if (!m) return;
+  const render::Screen& screen = render::Screen::Of(world());
+  ui::Toggle* toggles[] = {resolution1024x768.Get(), resolution1280x720.Get(), resolution1600x900.Get(),
+                           resolution1920x1080.Get()};
+  for (int i = 0; i < 4; ++i) {
+    if (!toggles[i]) continue;
+    const auto size = i < static_cast<int>(m->frameOptions.size()) ? FrameSize(m->frameOptions[static_cast<size_t>(i)].label)
+                                                                  : std::nullopt;
+    const bool fits = !size || (size->first <= screen.width && size->second <= screen.height);
+    toggles[i]->Owner()->SetActive(fits || m->GetCurrentIndex() == i);
   }
 }
 
@@ -175,6 +201,7 @@ void SettingsGraphicsUI::RefreshToggleLabels() {
 
 void SettingsGraphicsUI::OnEnable() {
   RefreshToggleLabels();
+  ShowFittingFrames();
   Subscribe();
 }
 void SettingsGraphicsUI::OnDisable() { Unsubscribe(); }

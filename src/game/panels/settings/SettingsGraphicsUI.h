@@ -4,7 +4,9 @@
 // fog of war. The frame-rate and pan-speed values are this page's; the frame, sea look and
 // fog keep theirs through their own services, which the page only calls.
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -56,6 +58,10 @@ class SettingsGraphicsUI : public engine::Component {
   void LoadFpsSettings();
   void LoadPanSpeedSettings();
   void SetupScreenFrameToggles();
+  // Offers only the frames whose size fits the screen (and the one in force).
+  void ShowFittingFrames();
+  // The width and height a frame's label names ("1680x1050"); none for another label.
+  static std::optional<std::pair<int, int>> FrameSize(std::string_view label);
   void SetupSeaToggles();
   void SetupFogToggles();
   void Close();

@@ -228,6 +228,22 @@ TEST_F(AdminPanelWorld, AnAdminSelectsASailorGivesGoldMutesStartsAnEventAndPrice
   EXPECT_EQ(panel->playerNameText->text, name);
   EXPECT_EQ(Status(), "Oyuncu seçildi.");
   EXPECT_NE(panel->mapText->text, "-");
+  // The role list starts at the selected account's role: the sailor's, then the admin's own.
+  EXPECT_EQ(panel->staffRoleDropdown->value(), static_cast<int>(StaffRole::Player));
+  int32_t own = 0;
+  Act([&] {
+    own = net::NetworkClient::For(*admin).localPlayer()->Owner()->GetComponent<PlayerShipProfileOnline>()->accountId.Value();
+    SetField(panel->searchInput.Get(), std::to_string(own));
+    panel->SearchPlayerById();
+  });
+  ASSERT_TRUE(d->WaitUntil([&] { return own > 0 && AdminSelectedPlayer::Ensure(*admin).SelectedAccountId == own; }, 10));
+  EXPECT_EQ(panel->staffRoleDropdown->value(), static_cast<int>(StaffRole::Admin));
+  Act([&] {
+    SetField(panel->searchInput.Get(), "7");
+    panel->SearchPlayerById();
+  });
+  ASSERT_TRUE(d->WaitUntil([&] { return AdminSelectedPlayer::Ensure(*admin).SelectedAccountId == 7; }, 10));
+  EXPECT_EQ(panel->staffRoleDropdown->value(), static_cast<int>(StaffRole::Player));
   ASSERT_TRUE(d->Click("AdminButton"));
   d->Frames(3);
   ASSERT_TRUE(panel->IsShown());

@@ -96,11 +96,22 @@ TEST(CastlePanel, OpenBuyASlotAndASkillAndActivateItThroughThePointer) {
     EXPECT_EQ(panel->cellIcons[static_cast<size_t>(n)]->sprite, panel->plusSprite);
   }
   std::printf("picture: %s\n", driver.Shot("castle-window.png").string().c_str());
+  // Where the details open, a line says what a slot's click does; the details take its place.
+  ASSERT_TRUE(panel->hintText.Get());
+  EXPECT_TRUE(panel->hintText->Owner()->activeInHierarchy());
+  EXPECT_EQ(panel->hintText->text, "Bir yuvaya tıkla: o kalenin yuvaları ve yetenekleri burada açılır.");
 
   // Cell 4 opens castle 1 with its middle slot selected.
   ASSERT_TRUE(driver.Click("Slot4")) << driver.lastError();
   driver.Frames(2);
   EXPECT_TRUE(panel->DetailsOpen());
+  EXPECT_FALSE(panel->hintText->Owner()->activeInHierarchy());
+  // The details frame ends above the castle boxes, clear of their names.
+  {
+    auto detailsBox = driver.RectOf(panel->details.Get()), boxTop = driver.RectOf(driver.Find("Castle0"));
+    ASSERT_TRUE(detailsBox && boxTop);
+    EXPECT_LT(detailsBox->y + detailsBox->height, boxTop->y);
+  }
   EXPECT_EQ(panel->detailsCastle, 1);
   EXPECT_EQ(panel->selectedSlot, 4);
   ExpectColor(panel->slotRows[1].background->color, {0.55f, 0.36f, 0.12f, 0.95f});

@@ -395,6 +395,17 @@ TEST(GuildWindowDriven, OneFoundsAnotherAppliesWithdrawsAndJoinsThenTakesTheLead
       << pb->guildTitleText->text << "' page " << pb->hasGuildPage->activeSelf();
   EXPECT_EQ(pb->guildRoleText->text, "Statü: Üye");
   EXPECT_FALSE(pb->editDescriptionButton->Owner()->activeSelf()) << "a plain member does not edit the description";
+  // Only the leader is offered the tag and name changes.
+  const auto renameOffered = [](GuildPanelUI* p) {
+    const bool name = p->changeNameInput->Owner()->activeSelf() && p->changeNameButton->Owner()->activeSelf();
+    const bool tag = p->changeTagInput->Owner()->activeSelf() && p->changeTagButton->Owner()->activeSelf();
+    EXPECT_EQ(name, tag);
+    EXPECT_NE(name, p->leaderOnlyText->Owner()->activeSelf()) << "the line that says who may";
+    return name;
+  };
+  EXPECT_FALSE(renameOffered(pb)) << "a plain member";
+  EXPECT_TRUE(renameOffered(pa)) << "the leader";
+  std::cout << "general tab, plain member: " << db.Shot("guild_member_general.png").string() << "\n";
   // A promotes B, then hands B the lead with two presses; both windows follow.
   auto bRow = [&]() -> engine::GameObject* {
     engine::World::Scope s(a);
@@ -406,6 +417,7 @@ TEST(GuildWindowDriven, OneFoundsAnotherAppliesWithdrawsAndJoinsThenTakesTheLead
   Press(a, bRow()->FindChild("RankButton")->GetComponent<ui::Button>());
   ASSERT_TRUE(db.WaitUntil([&] { return pb->guildRoleText->text == "Statü: Yardımcı"; }, 60));
   EXPECT_TRUE(pb->editDescriptionButton->Owner()->activeSelf()) << "an officer edits the description";
+  EXPECT_FALSE(renameOffered(pb)) << "an officer";
   ASSERT_TRUE(da.WaitUntil([&] {
     engine::GameObject* r = bRow();
     return r && r->FindChild("Rank")->GetComponent<ui::Text>()->text == "Yardımcı";
@@ -417,6 +429,8 @@ TEST(GuildWindowDriven, OneFoundsAnotherAppliesWithdrawsAndJoinsThenTakesTheLead
   ASSERT_TRUE(da.WaitUntil([&] { return pa->guildRoleText->text == "Statü: Yardımcı"; }, 60)) << "the server's refresh";
   ASSERT_TRUE(db.WaitUntil([&] { return pb->guildRoleText->text == "Statü: Lider"; }, 60));
   EXPECT_TRUE(pb->editDescriptionButton->Owner()->activeSelf());
+  EXPECT_TRUE(renameOffered(pb)) << "the new leader";
+  EXPECT_FALSE(renameOffered(pa)) << "the old leader, now an officer";
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ OwnedIslandInfo Island(int id, int map, int layer, int maxTowers, std::vector<in
 
 bool BarShown(const IslandSlotUI* s) { return s->hpBar.Get() && s->hpBar.Get()->gameObject().activeSelf(); }
 
+const std::vector<OwnedIslandInfo> kNone;
+
 TEST(IslandPage, EntriesAreRebuiltFromTheRecordsWithTheirSlotsDatesAndIcons) {
   FixedZone zone;
   PageSeat s;
@@ -150,13 +152,21 @@ TEST(IslandPage, EntriesAreRebuiltFromTheRecordsWithTheirSlotsDatesAndIcons) {
   EXPECT_EQ(s.page->Entries()[0]->slots[3]->towerIcon.Get()->sprite->name, "hydra");
   EXPECT_EQ(s.page->Entries()[0]->slots[0]->towerIcon.Get()->sprite->name, "leviathan");
 
-  // A refresh rebuilds every entry; none empties the page.
+  // A refresh rebuilds every entry; none empties the page, which then says that the guild
+  // owns no island.
+  const auto emptyLine = [&] { return s.page->emptyText.Get() && s.page->emptyText->Owner()->activeInHierarchy(); };
+  EXPECT_FALSE(emptyLine()) << "beside entries";
   s.page->Refresh(std::vector<OwnedIslandInfo>{two[1]});
   ASSERT_EQ(s.page->Entries().size(), 1u);
   EXPECT_EQ(s.page->Entries()[0]->islandId, 9);
-  s.page->Refresh(nullptr);
-  EXPECT_TRUE(s.page->Entries().empty());
-  EXPECT_TRUE(s.page->contentRoot.Get()->children().empty());
+  EXPECT_FALSE(emptyLine());
+  for (const std::vector<OwnedIslandInfo>* none : {static_cast<const std::vector<OwnedIslandInfo>*>(nullptr), &kNone}) {
+    s.page->Refresh(none);
+    EXPECT_TRUE(s.page->Entries().empty());
+    EXPECT_TRUE(s.page->contentRoot.Get()->children().empty());
+    ASSERT_TRUE(emptyLine());
+    EXPECT_EQ(s.page->emptyText->text, "Filonun henüz adası yok. Ele geçirilen adalar burada kuleleriyle listelenir.");
+  }
 }
 
 TEST(IslandPage, TheRecordsTowerCountMeetsTheTemplatesSlotElements) {

@@ -211,6 +211,53 @@ TEST(SoundPage, WritesNothingWhenMadeAndEverythingOnAChange) {
   EXPECT_FALSE(p.window->root->activeSelf());
 }
 
+// The screen frames are offered only where their size fits the screen; the frame in force
+// stays offered on a smaller screen, so that the choice shown is the one made.
+TEST(GraphicsPage, OffersTheScreenFramesThatFitTheScreen) {
+  Pages p;
+  engine::World::Scope scope(p.w());
+  auto* g = p.graphics();
+  ASSERT_NE(g, nullptr);
+  auto* frames = ScreenFrameManager::Instance();
+  ASSERT_NE(frames, nullptr);
+  const auto offered = [&] {
+    std::vector<std::string> names;
+    for (ui::Toggle* t : {g->resolutionMaximum.Get(), g->resolution1024x768.Get(), g->resolution1280x720.Get(),
+                          g->resolution1600x900.Get(), g->resolution1920x1080.Get()})
+      if (t && t->Owner()->activeInHierarchy()) names.push_back(t->Owner()->name());
+    return names;
+  };
+  const auto reopen = [&](int width, int height) {
+    render::Screen::Of(p.w()).width = width;
+    render::Screen::Of(p.w()).height = height;
+    p.window->SelectTab(1, false);
+    p.Step();
+    p.window->SelectTab(3, false);
+    p.Step();
+  };
+  struct Case {
+    int width, height;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {1920, 1080, {"Resolution_Maximum", "Resolution_1024x768", "Resolution_1280x1024", "Resolution_1680x1050"}},
+      {1280, 720, {"Resolution_Maximum"}},
+      {2560, 1600, {"Resolution_Maximum", "Resolution_1024x768", "Resolution_1280x1024", "Resolution_1680x1050", "Resolution_2475x1575"}},
+  };
+  for (const Case& c : cases) {
+    reopen(c.width, c.height);
+    EXPECT_EQ(offered(), c.names) << c.width << "x" << c.height;
+  }
+  frames->ApplyFrame(3);
+  reopen(1920, 1080);
+  EXPECT_EQ(offered().back(), "Resolution_2475x1575") << "the frame in force";
+  frames->ApplyFrame(ScreenFrameManager::FullscreenIndex);
+  reopen(1920, 1080);
+  EXPECT_TRUE(p.Picture("graphics-page-1920.png"));
+  EXPECT_EQ(SettingsGraphicsUI::FrameSize("1680x1050"), (std::optional<std::pair<int, int>>{{1680, 1050}}));
+  EXPECT_EQ(SettingsGraphicsUI::FrameSize("Maksimum"), std::nullopt);
+}
+
 TEST(GraphicsPage, FreshValuesFrameRateAndServices) {
   Pages p;
   engine::World::Scope scope(p.w());
