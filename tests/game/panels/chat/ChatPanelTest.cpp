@@ -68,6 +68,8 @@ TEST(ChatPanel, SenderTextsSplitIntoBadgesTagsAndNames) {
       {"[SEA] [MOD] Max",
        "<link=\"Max\"><color=#FF4444>[MOD]</color> <color=#FFD700>[SEA]</color> <color=#FF4444>Max</color></link>: hi"},
       {"77_Kim", "<link=\"Kim\"><color=#4FC3F7>77_</color><color=#4FC3F7>Kim</color></link>: hi"},
+      // An account name with underscores of its own: the badge ends at the first one.
+      {"1_kaptan_ana", "<link=\"kaptan_ana\"><color=#4FC3F7>1_</color><color=#4FC3F7>kaptan_ana</color></link>: hi"},
       // Not all digits before the first underscore, or nothing before it: the whole text is the name.
       {"12a_Bob", "<link=\"12a_Bob\"><color=#4FC3F7>12a_Bob</color></link>: hi"},
       {"_Bob", "<link=\"_Bob\"><color=#4FC3F7>_Bob</color></link>: hi"},
