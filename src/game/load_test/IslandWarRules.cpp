@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <numbers>
 
 namespace tdw::islandwar {
@@ -53,11 +51,6 @@ SinkPlan SinksOf(WarMode mode) {
     case WarMode::Ambush: return {3, 11, 0.85, 42};
   }
   return {};
-}
-
-int DemoHull(int maxHp, int heaviestBroadside) {
-  const int64_t hull = static_cast<int64_t>(HullBroadsides) * std::max(heaviestBroadside, 0);
-  return static_cast<int>(std::clamp<int64_t>(hull, std::max(maxHp, 1), std::numeric_limits<int32_t>::max()));
 }
 
 MoveClock MoveClock::At(double c) {

@@ -53,13 +53,6 @@ struct MoveClock {
 // unit disc.
 engine::Vec2 MoveTarget(WarMode mode, int j, double c, engine::Vec2 home, engine::Vec2 u, const Frame& f);
 
-// The demo ships' hull: a shipped cannon sinks a ship of these levels in one broadside, so
-// every hull holds at least `HullBroadsides` of the fleets' heaviest broadside. Between two
-// of the script's heals (0.5 s apart) a ship then takes several broadsides before it sinks,
-// and the heals and the staged sinkings find their ships afloat.
-inline constexpr int HullBroadsides = 12;
-int DemoHull(int maxHp, int heaviestBroadside);
-
 // The seconds between tower falls: 20 s shared by the towers (20 with fewer than two).
 inline double TowerStep(int towers) { return 20.0 / (towers < 2 ? 1 : towers); }
 

@@ -19,10 +19,7 @@
 #include "engine/World.h"
 #include "game/admin_console/AdminConsoleActions.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
-#include "game/combat/CombatRules.h"
 #include "game/combat/PlayerCombatOnline.h"
-#include "game/data/AmmoDatabase.h"
-#include "game/data/CannonDatabase.h"
 #include "game/guild/GuildData.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/IslandManager.h"
@@ -79,23 +76,6 @@ Vec2 Pos(const engine::GameObject& g) {
 }
 
 Vec2 Scaled(Vec2 v, double s) { return {static_cast<float>(v.x * s), static_cast<float>(v.y * s)}; }
-
-// The damage of a full broadside of every attack cannon the ship has equipped, with its
-// selected ammunition, before the roll and the shooter's bonuses.
-int Broadside(engine::GameObject& g) {
-  auto* cannons = g.GetComponent<PlayerCannonInventoryOnline>();
-  auto* combat = g.GetComponent<PlayerCombatOnline>();
-  const CannonDatabase* table = CannonDatabase::Instance();
-  const AmmoDefinition* ammo = combat ? combat->ServerGetSelectedAmmo() : nullptr;
-  if (!cannons || !table || !ammo) return 0;
-  const int perKind = cannons->CurrentMaxEquippedCannons();
-  std::vector<SalvoMember> members;
-  for (const auto& e : cannons->equippedCannons) {
-    const CannonDefinition* def = e.count > 0 ? table->GetCannon(e.id) : nullptr;
-    if (def && !def->isHealCannon) members.push_back({def, CombatRules::BroadsideCount(e.count, perKind)});
-  }
-  return members.empty() ? 0 : CombatRules::PrepareGroupDamage(members, *ammo, {}).amount;
-}
 
 // The whole run: its state lives as long as the routine.
 struct IslandWarRun {
@@ -193,22 +173,7 @@ struct IslandWarRun {
       const std::string id = ServerLogger::Fixture("sharapnel");
       if (ammo->ServerAddAmmo(id, 500000, kCaller)) ammo->selectedAmmoId = id;
     }
-  }
-
-  // Every hull, the hero's too, holds a dozen of the heaviest broadside, at full strength.
-  void Hulls() {
-    int heaviest = 0;
-    for (auto& h : ships)
-      if (engine::GameObject* g = h.Get()) heaviest = std::max(heaviest, Broadside(*g));
-    for (auto& h : ships) {
-      engine::GameObject* g = h.Get();
-      auto* stats = g ? g->GetComponent<PlayerStatsOnline>() : nullptr;
-      if (!stats) continue;
-      const int hull = DemoHull(stats->maxHp.Value(), heaviest);
-      if (hull != stats->maxHp.Value()) stats->maxHp = hull;
-      stats->currentHp = hull;
-    }
-    engine::Log::Info("[IslandWarServer] hulls of {} against a broadside of {}", DemoHull(0, heaviest), heaviest);
+    if (auto* stats = g->GetComponent<PlayerStatsOnline>()) stats->currentHp = stats->maxHp.Value();
   }
 
   // The hero's ship stays as the film shows it: its guild, name and shown number.
@@ -312,7 +277,6 @@ engine::Routine IslandWarRun::SetUp() {
   g300Id = g300->guildId, g300Name = g300->guildName, g300Tag = g300->guildTag;
   gAtaId = gAta->guildId, gAtaName = gAta->guildName, gAtaTag = gAta->guildTag;
   for (int j = 0; j < ShipCount; ++j) Arm(j);
-  Hulls();
 
   const int islandId = util::ParseInt(ServerLogger::Fixture("island 3")).value_or(IslandId);
   auto* islands = IslandManager::Instance();

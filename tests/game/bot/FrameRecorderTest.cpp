@@ -105,10 +105,12 @@ struct RecorderRig {
   int64_t reads = 0;
 };
 
-TEST(FrameRecorder, CapturesThirtyFramesASecondOfRealTimeWithConsecutiveIndices) {
+TEST(FrameRecorder, ThirtyFramesASecondOfRealTimeReachTheEncoderAtAnyDrawingRate) {
+  // 10 s, and 0.3 s more while End waits: the video lasts as long as the recording whether the
+  // client draws faster or slower than the film's rate; a slow client's pictures are repeated.
   struct Case {
     double renderFps;
-    int64_t least, most;  // 10 s, and 0.3 s more while End waits
+    int64_t leastReads, mostReads;
   };
   for (const Case c : {Case{60, 300, 311}, Case{15, 150, 156}}) {
     SCOPED_TRACE(c.renderFps);
@@ -122,7 +124,7 @@ TEST(FrameRecorder, CapturesThirtyFramesASecondOfRealTimeWithConsecutiveIndices)
       ASSERT_TRUE(test::StepUntilReal([] {}, [&] { return rig.rec->Queued() < Recorder::MaxQueued / 2; }));
     };
     for (int i = 0; i < static_cast<int>(10 * c.renderFps); ++i) frame();
-    EXPECT_NEAR(rig.rec->Seconds(), 10.0, 0.05) << "marks are stamped with real time even when the video falls behind";
+    EXPECT_NEAR(rig.rec->Seconds(), 10.0, 0.05) << "marks are stamped with real time";
     // End's 0.3 s pass on frames that are still drawn.
     {
       engine::World::Scope s(*rig.world);
@@ -131,12 +133,26 @@ TEST(FrameRecorder, CapturesThirtyFramesASecondOfRealTimeWithConsecutiveIndices)
     ASSERT_TRUE(test::StepUntilReal(frame, [&] { return rig.rec->ended(); }));
     EXPECT_EQ(rig.rec->ExitStatus(), 0);
     const int64_t n = rig.rec->FramesWritten();
-    EXPECT_GE(n, c.least);
-    EXPECT_LE(n, c.most);
-    EXPECT_EQ(n, rig.reads) << "every capture reached the encoder";
+    EXPECT_GE(n, 300);
+    EXPECT_LE(n, 311);
+    EXPECT_GE(rig.reads, c.leastReads);
+    EXPECT_LE(rig.reads, c.mostReads);
     const auto frames = rig.Written();
     ASSERT_EQ(static_cast<int64_t>(frames.size()), n) << "bytes read = FramesWritten x w x h x 4";
-    for (size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], static_cast<int>(i % 256)) << "frame " << i;
+    // Every picture read is in the video, in order, each followed by its repeats only.
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front(), 0);
+    int64_t distinct = 1;
+    for (size_t i = 1; i < frames.size(); ++i) {
+      ASSERT_NE(frames[i], -1) << "frame " << i;
+      const int step = (frames[i] - frames[i - 1] + 256) % 256;
+      ASSERT_LE(step, 1) << "frame " << i;
+      distinct += step;
+    }
+    EXPECT_EQ(distinct, rig.reads) << "every capture reached the encoder";
+    if (c.renderFps >= Recorder::Fps) {
+      for (size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], static_cast<int>(i % 256)) << "frame " << i;
+    }
   }
 }
 

@@ -70,9 +70,12 @@ void WriteLoop(std::shared_ptr<FrameRecorder::Shared> s) {
       k = s->queue.front().second;
       s->queue.pop_front();
     }
-    // A dropped frame is replaced by a repeat of the one before, so every index has a picture.
-    while (ok && hasPrev && next < k) {
-      ok = s->ff.Write(prev.data(), prev.size());
+    // A dropped frame, or a slot of the timeline the drawing did not reach in time, is filled
+    // with a repeat of the picture before (the first picture for the slots before it), so
+    // every index has a picture and the video lasts as long as the recording.
+    const std::vector<uint8_t>& fill = hasPrev ? prev : bytes;
+    while (ok && next < k) {
+      ok = s->ff.Write(fill.data(), fill.size());
       if (ok) {
         s->framesWritten.fetch_add(1);
         ++next;
@@ -190,7 +193,10 @@ engine::Routine FrameRecorder::Capture() {
     const double now = world().time().realtimeSinceStartup();
     const auto due = static_cast<int64_t>(std::floor((now - t0_) * Fps)) + 1;
     if (requested_ < due) {
-      const int64_t k = requested_++;
+      // The picture takes the newest slot of the timeline; slots a slow frame skipped are
+      // repeats of the one before.
+      const int64_t k = due - 1;
+      requested_ = due;
       auto bytes = TakeBuffer();
       const bool ok = ReadScreen(bytes, w_, h_);
       readbacks_.push_back({std::move(bytes), k, !ok});

@@ -78,7 +78,7 @@ class TrophyDemoDirector::FrameRecorder : public engine::Component {
   size_t Queued() const;
   // The encoder has ended (never blocks); false before Begin.
   bool EncoderExited() const;
-  // Frames captured so far: the index the next capture takes.
+  // Slots of the timeline taken so far: the next capture takes a later one.
   int64_t requested() const { return requested_; }
   int width() const { return w_; }
   int height() const { return h_; }
