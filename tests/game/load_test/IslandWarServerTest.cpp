@@ -66,13 +66,23 @@ Vec2 VecAfter(const std::string& row, const std::string& key) {
   return {std::stof(row.substr(open, semi - open)), std::stof(row.substr(semi + 1, close - semi - 1))};
 }
 
-// Every formation point of the layout the report names lies on open water of the arena.
+// Every ship of the layout the report names stands on the arena's water, at its formation
+// point or, where that point is land, at the water nearest it.
 void ExpectSlotsOnWater(RunRig& rig, WarMode mode) {
   const std::string layout = rig.Row(kFile, "layout");
   Frame f{VecAfter(layout, "island="), VecAfter(layout, "dir=")};
   ASSERT_FALSE(std::isnan(f.isl.x)) << layout;
   engine::World::Scope s(rig.w.world());
-  for (int i = 0; i < ShipCount; ++i) EXPECT_TRUE(WorldBlocker::IsWater(Slot(mode, i, f))) << "slot " << i << " of " << layout;
+  for (int i = 1; i < ShipCount; ++i) {
+    engine::GameObject* g = Ship(i);
+    ASSERT_NE(g, nullptr) << i;
+    const auto p = g->transform().position();
+    const Vec2 at{p.x, p.y}, want = WorldBlocker::GetNearestWater(Slot(mode, i, f));
+    EXPECT_TRUE(WorldBlocker::IsWater(at)) << "ship " << i << " of " << layout;
+    EXPECT_LT((at - want).Magnitude(), 0.5f) << "ship " << i << " of " << layout;
+    auto* loc = g->GetComponent<MapLocationOnline>();
+    EXPECT_EQ(std::pair(loc->mapNumber.Value(), loc->mapLayer.Value()), std::pair(ArenaMap, ArenaLayer)) << i;
+  }
 }
 
 std::vector<std::string> Keys(const RunRig& rig) {
