@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -87,28 +86,7 @@ std::optional<int> Refill(int maxHp, int currentHp) {
 
 }  // namespace ClashDemoHp
 
-Vec2 ClashDemoStage::ArenaCentre() {
-  const MapBox box = Bounds(ArenaMap, ArenaLayer);
-  const Vec2 mid{box.center.x, box.center.y};
-  const auto open = [](Vec2 at) {
-    if (!WorldBlocker::IsWater(at)) return false;
-    for (int i = 1; i <= BotCount; ++i)
-      if (!IsStandby(i) && !WorldBlocker::IsWater(Add(at, Formation(i)))) return false;
-    return true;
-  };
-  // Rings half a unit apart, points half a unit apart on each, out to a quarter of the map.
-  constexpr float kStep = 0.5f;
-  const float reach = std::min(box.extents.x, box.extents.y) / 2;
-  for (float r = 0; r <= reach; r += kStep) {
-    const int points = r == 0 ? 1 : static_cast<int>(std::ceil(2 * std::numbers::pi_v<float> * r / kStep));
-    for (int k = 0; k < points; ++k) {
-      const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(k) / static_cast<float>(points);
-      const Vec2 at{mid.x + r * std::cos(a), mid.y + r * std::sin(a)};
-      if (open(at)) return at;
-    }
-  }
-  return WorldBlocker::GetNearestWater(mid);
-}
+Vec2 ClashDemoStage::ArenaCentre() { return CentreWater(ArenaMap, ArenaLayer); }
 
 engine::GameObject* ClashDemoStage::Bot(int i) { return ServerLogger::FindPlayer(LoadTestMode::BotAccountBase + i); }
 

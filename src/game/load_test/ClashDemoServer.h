@@ -59,9 +59,8 @@ class ClashDemoStage : public ClashDemoScript {
   static engine::GameObject* Bot(int i);
   static int CountBots();
 
-  // The arena's centre: the water nearest the middle of the arena map from which every
-  // formation point is open water as well (a guild island stands in the arena map's middle,
-  // and the nearest water alone would put one side of the formation on its shore).
+  // The arena's centre: the water nearest the middle of the arena map. A formation point on
+  // land puts its ship at the water nearest that point.
   static engine::Vec2 ArenaCentre();
 
   // After all bots joined: stops the daily restart's routines and sends a hero already in the

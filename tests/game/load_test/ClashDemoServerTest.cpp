@@ -74,18 +74,14 @@ TEST(ClashDemoServer, EveryPointTheSetUpUsesHasOpenWaterNearIt) {
     EXPECT_LT(std::hypot(w.x - box.center.x, w.y - box.center.y), 2.0) << "map " << map << "/" << layer;
   }
   // The arena's set-up points (the duel and sword spots, the standby corner) each get open
-  // water on the arena's own map; the formation itself lies on open water, clear of the guild
-  // island in the map's middle, and as near the middle as that allows.
+  // water on the arena's own map; the arena's centre is the water nearest the map's middle.
   const MapBox box = layout->GetMapBounds(ClashDemoScript::ArenaMap, ClashDemoScript::ArenaLayer);
   ASSERT_FALSE(box.IsEmpty());
   const Vec2 c = ClashDemoStage::ArenaCentre();
-  EXPECT_FALSE(WorldBlocker::IsWater({box.center.x, box.center.y})) << "the island in the middle is what this is for";
-  EXPECT_LT(std::hypot(c.x - box.center.x, c.y - box.center.y), box.extents.y / 4);
-  for (int i = 1; i <= ClashDemoScript::BotCount; ++i)
-    if (!ClashDemoScript::IsStandby(i)) {
-      const Vec2 p{c.x + ClashDemoScript::Formation(i).x, c.y + ClashDemoScript::Formation(i).y};
-      EXPECT_TRUE(WorldBlocker::IsWater(p)) << "bot " << i << " at " << p.x << ", " << p.y;
-    }
+  const Vec2 nearest = WorldBlocker::GetNearestWater({box.center.x, box.center.y});
+  EXPECT_EQ(c.x, nearest.x);
+  EXPECT_EQ(c.y, nearest.y);
+  EXPECT_TRUE(WorldBlocker::IsWater(c));
   std::vector<Vec2> points{c, {c.x, c.y - 0.6f * box.extents.y}, {c.x, c.y + 0.6f * box.extents.y},
                            {box.center.x - box.extents.x + 5, box.center.y - box.extents.y + 5}};
   for (Vec2 p : points) {
