@@ -16,6 +16,12 @@
 #include "game/bot/BotRig.h"
 #include "game/bot/DrawingBots.h"
 #include "game/data/LocalizationManager.h"
+#include "game/guild/GuildManagerOnline.h"
+#include "game/guild/IslandManager.h"
+#include "game/guild/PlayerGuildOnline.h"
+#include "game/load_test/LoadTestMode.h"
+#include "game/panels/islands/GuildTowerManagePanelUI.h"
+#include "game/panels/login_bonus/LoginBonusPanelUI.h"
 #include "net/MemoryTransport.h"
 #include "net/NetworkManager.h"
 #include "render/ImageCodec.h"
@@ -301,6 +307,98 @@ TEST(BotFeaturePanels, BonusMapTestEntersTheGreenMapWatchesTheChaseAndLeaves) {
   for (const char* picture : {"bm_1_items_panel.png", "bm_2_channel.png", "bm_3_in_map_wave1.png", "bm_7_after_exit.png",
                               "bm_9_items_english.png"})
     bot.Keep(picture);
+}
+
+// The tower panel test over its seven minutes: without a guild its passes record nothing;
+// once the bot leads the guild that owns island 1, the panel (under a hidden parent) is
+// opened for slot 1 each pass and every new text is kept once with its picture, the full
+// tower again after its damage as well, and the last row counts the states.
+TEST(BotFeaturePanels, TowerPanelTestKeepsEachNewStateOfTheGuildsTowerOnce) {
+  BotRig rig(false);
+  rig.StartServer({});
+  PanelBot bot(rig, "1", {"-towerpanelui"}, -1, 0.25);
+  ASSERT_TRUE(bot.driver->ready());
+  {
+    // The panel lies under a hidden parent, as it does before the islands window first opens.
+    const auto panelOf = [&] {
+      engine::World::Scope s(*bot.world);
+      return bot.world->FindObjectOfType<GuildTowerManagePanelUI>(true);
+    };
+    for (int frame = 0; frame < 200 && !panelOf(); ++frame) bot.driver->Frame();
+    engine::World::Scope s(*bot.world);
+    auto* panel = panelOf();
+    ASSERT_NE(panel->panelRoot.Get(), nullptr);
+    ASSERT_NE(panel->panelRoot->parent(), nullptr);
+    panel->panelRoot->parent()->SetActive(false);
+  }
+  EXPECT_FALSE(bot.RunUntilRow("towerpanel_", "state_1", 20)) << "no guild: nothing is recorded";
+
+  constexpr int kIsland = 1, kSlot = 1;
+  const auto slotOnServer = [&]() -> IslandSlotData& {
+    auto& slots = IslandManager::Instance()->islandSlotData[kIsland];
+    return *std::find_if(slots.begin(), slots.end(), [](const IslandSlotData& d) { return d.slotIndex == kSlot; });
+  };
+  int maxHp = 0;
+  {
+    engine::World::Scope s(*rig.server());
+    GuildData* guild = nullptr;
+    std::string error;
+    ASSERT_TRUE(GuildManagerOnline::Instance()->ServerCreateGuild(LoadTestMode::BotAccountBase + 1, "Bot1", 99, "Tower Watch", "TW",
+                                                                  guild, error))
+        << error;
+    PlayerGuildOnline::ServerRefreshOnlinePlayerGuild(LoadTestMode::BotAccountBase + 1);
+    auto* islands = IslandManager::Instance();
+    islands->islandOwners[kIsland] = guild->guildId;
+    islands->islandOwnerTags[kIsland] = "TW";
+    islands->ResetIslandSlotData(kIsland);
+    const IslandTowerDefinition* def = islands->GetTowerDataDefinition(0);
+    ASSERT_NE(def, nullptr);
+    maxHp = def->maxHp;
+    slotOnServer().towerTier = 0;
+    slotOnServer().currentHp = maxHp;
+  }
+  ASSERT_TRUE(bot.RunUntilRow("towerpanel_", "state_1", 30)) << "the guild's tower is shown";
+  {
+    engine::World::Scope s(*rig.server());
+    slotOnServer().currentHp = maxHp / 2;
+  }
+  ASSERT_TRUE(bot.RunUntilRow("towerpanel_", "state_2", 30)) << "the damage is shown";
+  // Passes that see the same text record nothing more.
+  EXPECT_FALSE(bot.RunUntilRow("towerpanel_", "state_3", 12));
+  {
+    engine::World::Scope s(*rig.server());
+    slotOnServer().currentHp = maxHp;
+  }
+  ASSERT_TRUE(bot.RunUntilRow("towerpanel_", "state_3", 30)) << "the repaired tower is recorded again";
+  ASSERT_TRUE(bot.RunUntilRow("towerpanel_", "done", 420)) << "the run ends after its seven minutes";
+  bot.Print("towerpanel_");
+  const auto rows = bot.Rows("towerpanel_");
+  EXPECT_EQ(bot.Keys("towerpanel_"), (std::vector<std::string>{"state_1", "state_2", "state_3", "done"}));
+  EXPECT_EQ(rows.at("done").at(0), "3");
+  const std::string full = rows.at("state_1").at(0), hurt = rows.at("state_2").at(0);
+  EXPECT_EQ(rows.at("state_3").at(0), full) << "only the last text is compared";
+  EXPECT_NE(hurt, full);
+  const std::regex text(R"((.+) \| (.+) \| button=(on|off))");
+  for (const auto& t : {full, hurt}) {
+    EXPECT_TRUE(std::regex_match(t, text)) << t;
+    EXPECT_EQ(t.find('-'), std::string::npos) << "a text with a dash is never recorded: " << t;
+  }
+  // The hit points read "current / maximum": full, then half of the same maximum.
+  const auto hp = [](const std::string& t) {
+    const std::string part = t.substr(0, t.find(" | "));
+    const size_t slash = part.find(" / ");
+    return std::pair(part.substr(0, slash), slash == std::string::npos ? std::string() : part.substr(slash + 3));
+  };
+  EXPECT_EQ(hp(full).first, hp(full).second) << full;
+  EXPECT_EQ(hp(hurt).second, hp(full).second) << hurt;
+  EXPECT_NE(hp(hurt).first, hp(full).first) << hurt;
+  for (const char* picture : {"towerpanel_1.png", "towerpanel_2.png", "towerpanel_3.png"}) bot.Keep(picture);
+  engine::World::Scope s(*bot.world);
+  auto* panel = bot.world->FindObjectOfType<GuildTowerManagePanelUI>(true);
+  for (auto* up = panel->panelRoot->parent(); up; up = up->parent()) EXPECT_TRUE(up->activeSelf()) << up->name();
+  if (auto* bonus = LoginBonusPanelUI::Instance()) {
+    EXPECT_FALSE(bonus->IsShown()) << "the login bonus window is hidden";
+  }
 }
 
 }  // namespace
