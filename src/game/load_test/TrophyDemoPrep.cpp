@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -134,28 +133,6 @@ std::optional<TrophyDemoPrepRules::ChosenShip> TrophyDemoPrepRules::ChooseShip(e
   return best;
 }
 
-std::optional<TrophyDemoPrepRules::FilmShip> TrophyDemoPrepRules::ChooseFilmShip(engine::World& world,
-                                                                                 std::string_view npcName, int botMap,
-                                                                                 int botLayer) {
-  auto* layout = MapGridLayout::Instance();
-  if (!layout || !net::NetworkServer::For(world).active()) return std::nullopt;
-  const auto on = [&](int map, int layer) -> std::optional<FilmShip> {
-    const MapBox box = layout->GetMapBounds(map, layer);
-    if (auto ship = ChooseShip(world, npcName, map, layer, box)) return FilmShip{map, layer, box, *ship};
-    return std::nullopt;
-  };
-  if (auto here = on(botMap, botLayer)) return here;
-  // Every map that holds one, in map then layer order; a ship outside its map's bounds is not
-  // chosen, and the next map is tried.
-  std::set<std::pair<int, int>> maps;
-  EachShip(world, npcName, [&](engine::Vec3, engine::GameObject*, std::optional<std::pair<int, int>> map) {
-    if (map) maps.insert(*map);
-  });
-  for (const auto& [map, layer] : maps)
-    if (auto there = on(map, layer)) return there;
-  return std::nullopt;
-}
-
 engine::Routine ServerLogger::TrophyDemoPrep(int bot) {
   ReportWriter w = OpenReport("trophydemo_server.csv");
   const int account = LoadTestMode::BotAccountBase + bot;
@@ -180,16 +157,17 @@ engine::Routine ServerLogger::TrophyDemoPrep(int bot) {
     wallet->ServerAddPearl(TrophyDemoPrepRules::Pearls, "TrophyDemoPrep", __FILE__);
   }
 
-  // Beside the film's computer ship: the one nearest the map's centre, on the bot's map, or
-  // else on the lowest map that holds one (the bot is taken there).
-  {
+  // Beside the film's computer ship: of those on the bot's own map, the one nearest the map's
+  // centre. A map without one leaves the bot where it is (the film then finds nothing to fight).
+  if (auto* layout = MapGridLayout::Instance()) {
     auto* loc = player->GetComponent<MapLocationOnline>();
     const int map = loc ? loc->mapNumber.Value() : 0, layer = loc ? loc->mapLayer.Value() : 0;
-    if (const auto film = TrophyDemoPrepRules::ChooseFilmShip(world(), Fixture("Red Korsar"), map, layer)) {
-      const engine::Vec3 p = film->ship.position;
-      const engine::Vec2 centre{film->bounds.center.x, film->bounds.center.y};
+    const MapBox bounds = layout->GetMapBounds(map, layer);
+    if (const auto ship = TrophyDemoPrepRules::ChooseShip(world(), Fixture("Red Korsar"), map, layer, bounds)) {
+      const engine::Vec3 p = ship->position;
+      const engine::Vec2 centre{bounds.center.x, bounds.center.y};
       const engine::Vec2 at = *TrophyDemoPrepRules::NearShip({p.x, p.y}, centre);
-      const bool ok = AdminConsoleOps::Teleport(account, at.x, at.y, film->mapNumber, film->mapLayer, "loadtest").ok;
+      const bool ok = AdminConsoleOps::Teleport(account, at.x, at.y, map, layer, "loadtest").ok;
       const float was = std::hypot(p.x - centre.x, p.y - centre.y);
       T(w, "teleport_near_korsar", util::ToText(ok) + " dist_was=" + util::ToText(was));
       co_await engine::WaitSecondsRealtime(2);

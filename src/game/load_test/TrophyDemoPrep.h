@@ -49,13 +49,4 @@ struct ChosenShip {
 };
 std::optional<ChosenShip> ChooseShip(engine::World& world, std::string_view npcName, int mapNumber, int mapLayer,
                                      const MapBox& bounds);
-// Where the film's ship is chosen: the bot's own map when one lies there, else the map of the
-// lowest number (then layer) that holds one, live or in the roster; none when no map does.
-struct FilmShip {
-  int mapNumber = 0, mapLayer = 0;
-  MapBox bounds;
-  ChosenShip ship;
-};
-std::optional<FilmShip> ChooseFilmShip(engine::World& world, std::string_view npcName, int botMap, int botLayer);
-
 }  // namespace tdw::TrophyDemoPrepRules

@@ -8,12 +8,17 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "game/bot/DrawingBots.h"
 #include "game/panels/bot/TrophyDemoDirector.h"
 #include "game/data/LocalizationManager.h"
+#include "game/admin_console/AdminConsoleActions.h"
 #include "game/load_test/RunFixtures.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/WorldBlocker.h"
+#include "game/npc/NpcSpawner.h"
 #include "game/panels/bot/ShowcaseDirector.h"
 #include "game/panels/hud/RewardMessageUI.h"
 #include "game/panels/hud/TopPanelUI.h"
@@ -27,6 +32,7 @@
 #include "support/ChildProcess.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
+#include "ui/Text.h"
 
 namespace tdw {
 namespace {
@@ -37,6 +43,30 @@ using test::DrawingBot;
 constexpr int kAccount = 990000001;
 
 std::string Shipped(std::string_view name) { return RunFixtures::Instance() ? RunFixtures::Instance()->Resolve(name) : std::string(name); }
+
+// The texts of the localisation table that read Turkish only: a key's Turkish text where its
+// English one differs, and that is no key's English text (as the window check reads them).
+std::set<std::string> TurkishOnlyTexts() {
+  std::set<std::string> turkish, english;
+  auto* m = LocalizationManager::Instance();
+  if (!m || !m->database) return turkish;
+  for (const auto& e : m->database->entries) {
+    english.insert(e.english);
+    if (!e.english.empty() && e.english != e.turkish && e.turkish.size() > 2) turkish.insert(e.turkish);
+  }
+  for (const auto& e : english) turkish.erase(e);
+  return turkish;
+}
+
+// A text a person sees: shown, with ink, not faded out by its groups, on the screen.
+bool Seen(ui::Text* t, const render::Screen& screen) {
+  if (!t->isActiveAndEnabled() || t->renderedText().empty() || t->color.a * t->tint.a <= 0.05f) return false;
+  for (auto* g = &t->gameObject(); g; g = g->parent())
+    if (auto* group = g->GetComponent<ui::CanvasGroup>(); group && group->alpha <= 0.01f) return false;
+  const ScreenRectF r = ShowcaseDirector::ScreenRect(ui::RectTransform::Of(&t->gameObject()));
+  return r.width > 1 && r.height > 1 && r.x < static_cast<float>(screen.width) && r.y < static_cast<float>(screen.height) &&
+         r.x + r.width > 0 && r.y + r.height > 0;
+}
 
 // Where the film's pictures go for a person to look at: "pictures/bot" beside the test program.
 std::filesystem::path Picture(const std::string& file) {
@@ -60,8 +90,9 @@ struct FilmRig {
   GameLanguage before = GameLanguage::Turkish;
 
   explicit FilmRig(std::vector<std::string> encoder) {
-    // The shipped sea: the start map holds no frigate, so the bot is taken beside the one of the
-    // lowest map that does, the ship the film fights.
+    // The shipped sea: the start map holds no frigate and the server half looks only on the
+    // bot's own map, so the bot is sent to the lowest map that holds one as soon as it has
+    // joined (SendToFrigateMap), as a person filming puts the account there first.
     rig.StartServer({"-trophydemoserver"}, true);
     film = rig.dir().path() / "film";
     std::vector<std::string> args{"-trophydemo", "-demoout", film.string()};
@@ -81,8 +112,27 @@ struct FilmRig {
     auto* p = rig.ServerPlayer(kAccount);
     return p ? p->GetComponent<PlayerTrophyOnline>() : nullptr;
   }
+  // Once the bot has joined: onto the lowest map (then layer) of the shipped spawner that
+  // holds a frigate, the kind "Red Korsar" stands for, at the water nearest its centre.
+  bool sentToFrigateMap = false;
+  void SendToFrigateMap() {
+    if (sentToFrigateMap || !rig.ServerPlayer(kAccount)) return;
+    engine::World::Scope s(server());
+    auto* spawner = server().FindObjectOfType<NpcSpawner>(true);
+    ASSERT_NE(spawner, nullptr);
+    std::optional<std::pair<int, int>> lowest;
+    for (const auto& e : spawner->npcList)
+      if (e.npcPrefab == "NpcBlackFrigate" && e.count > 0)
+        lowest = std::min(lowest.value_or(std::pair(e.mapNumber, e.mapLayer)), std::pair(e.mapNumber, e.mapLayer));
+    ASSERT_TRUE(lowest);
+    const MapBox box = MapGridLayout::Instance()->GetMapBounds(lowest->first, lowest->second);
+    const auto w = WorldBlocker::GetNearestWater({box.center.x, box.center.y});
+    ASSERT_TRUE(AdminConsoleOps::Teleport(kAccount, w.x, w.y, lowest->first, lowest->second, "test").ok);
+    sentToFrigateMap = true;
+  }
   // One frame of both.
   void Frame() {
+    SendToFrigateMap();
     rig.server()->Step(rig.dt);
     if (!bot->Quit()) bot->driver->Frame();
   }
@@ -99,10 +149,12 @@ const std::vector<std::pair<std::string, double>>& ScriptCaptions() {
       {"Hit the named ships and sea monsters to complete a trophy's tasks.", 5.5},
       {"Finish every task and the trophy unlocks!", 3.5},
       {"Open the Trophy Room from the top bar.", 3.2},
-      {"Three shelves \xE2\x80\x94 each shelf has its own trophies.", 3},
-      {"Hunter's Shelf: sea monster trophies.", 2.2},
-      {"Captain's Shelf: NPC fleet and boss trophies.", 2.2},
-      {"Warlord's Shelf: PvP, boarding and tower trophies.", 2.4},
+      // The shipped room shows six shelves; the walk's three are named as their titles read
+      // in English (the deep's, the merchant's, the privateer's).
+      {"Six shelves \xE2\x80\x94 each shelf has its own trophies.", 3},
+      {"Shelf of the Deep: sea monster trophies.", 2.2},
+      {"Merchant's Shelf: NPC fleet and boss trophies.", 2.2},
+      {"Privateer's Shelf: PvP, boarding and tower trophies.", 2.4},
       {"Hover a trophy to see its tasks, your progress and its reward.", 5},
       {"Unlock a slot on the shelf first.", 3.2},
       {"Drag an unlocked trophy onto a slot of its own shelf.", 4.2},
@@ -129,6 +181,9 @@ struct FilmWatch {
   size_t marksSeen = 0;
   // The client's own picture in the frame that wrote the room's focus mark.
   std::filesystem::path roomShot;
+  // Texts on screen while recording that read a table's Turkish only ("caption | text").
+  std::set<std::string> turkishShown;
+  size_t textReads = 0;
 };
 
 // The screen areas the script emphasises, as a focus mark gives them.
@@ -151,6 +206,12 @@ std::vector<TrophyDemoDirector::FocusBox> Controls(engine::World& w) {
 
 FilmWatch Play(FilmRig& f) {
   FilmWatch watch;
+  std::set<std::string> turkishOnly;
+  {
+    engine::World::Scope s(f.client());
+    turkishOnly = TurkishOnlyTexts();
+  }
+  EXPECT_GT(turkishOnly.size(), 100u);
   bool wasDragging = false;
   int visibleFrames = 0, afterDrop = -1, inDrag = 0;
   const std::string renegade = Shipped("t_renegade_colours");
@@ -185,6 +246,13 @@ FilmWatch Play(FilmRig& f) {
       first(watch.removedAt, watch.trophyLevelledAt >= 0 && !inCaptain);
       first(watch.placedAgainAt, watch.removedAt >= 0 && inCaptain);
       watch.hunterEverHeldIt = watch.hunterEverHeldIt || t->GetTrophyInSlot(Shipped("shelf_1"), 0).value_or("") == renegade;
+    }
+    // Every half second of the recording, the texts the client shows are read.
+    if (i % 15 == 0) {
+      ++watch.textReads;
+      for (auto* t : f.client().FindObjectsOfType<ui::Text>())
+        if (turkishOnly.count(t->text) && Seen(t, render::Screen::Of(f.client())))
+          watch.turkishShown.insert(t->gameObject().name() + " | " + t->text);
     }
     if (d->dragging && !wasDragging) ++watch.drags, inDrag = 0, afterDrop = -1;
     if (!d->dragging && wasDragging) afterDrop = 0;
@@ -263,6 +331,11 @@ void CheckFilm(FilmRig& f, const FilmWatch& watch) {
   EXPECT_NEAR(unlockCaptionAt - watch.unlockedAt, 0.4, 0.1);
   EXPECT_LT(unlockCaptionAt - fightCaptionAt, 30);
   EXPECT_EQ(watch.drags, 3) << "onto the captain's slot, onto the hunter's, and back";
+  // The film is in English: no text on screen reads a table's Turkish only.
+  EXPECT_GT(watch.textReads, 100u);
+  std::string turkish;
+  for (const auto& t : watch.turkishShown) turkish += "\n  " + t;
+  EXPECT_TRUE(watch.turkishShown.empty()) << "texts in Turkish on screen (object | text):" << turkish;
 
   // The hunter's slot refused the renegade: it holds nothing the film put there.
   const std::string renegade = Shipped("t_renegade_colours");

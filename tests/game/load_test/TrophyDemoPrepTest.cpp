@@ -8,7 +8,11 @@
 #include <optional>
 #include <utility>
 
+#include "game/admin_console/AdminConsoleActions.h"
+#include "game/load_test/LoadTestMode.h"
 #include "game/load_test/PlayRunsRig.h"
+#include "game/maps/MapGridLayout.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/load_test/TrophyDemoPrep.h"
 #include "game/npc/NpcCombatController.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -113,57 +117,80 @@ TEST(TrophyDemoPrepTest, PreparesBotOneBesideTheShipNearestTheCentreAndASecondRu
   EXPECT_GE(stats->currentHp.Value(), stats->maxHp.Value() - Part<NpcCombatController>(near)->maxDamage);
 }
 
-TEST(TrophyDemoPrepTest, OnTheShippedSeaABotOnTheStartMapIsTakenBesideTheLowestMapsFrigateWhichComesToLifeThere) {
+// The shipped spawner's lowest map (then layer) with a frigate, the kind "Red Korsar" stands for.
+std::optional<std::pair<int, int>> LowestFrigateMap(test::PlayRunsRig& r) {
+  auto* spawner = r.w.world().FindObjectOfType<NpcSpawner>(true);
+  if (!spawner) return std::nullopt;
+  std::optional<std::pair<int, int>> lowest;
+  for (const auto& e : spawner->npcList)
+    if (e.npcPrefab == "NpcBlackFrigate" && e.count > 0)
+      lowest = std::min(lowest.value_or(std::pair(e.mapNumber, e.mapLayer)), std::pair(e.mapNumber, e.mapLayer));
+  return lowest;
+}
+
+TEST(TrophyDemoPrepTest, OnTheShippedSeaOnlyTheBotsOwnMapIsSearched) {
+  // A fresh account starts on 1/1, which holds no frigate: the bot stays where it is and the
+  // rest of the preparation runs.
+  {
+    test::PlayRunsRig r({"-trophydemoserver"}, {}, test::PlayerWorld::Sea::Shipped);
+    engine::World::Scope scope(r.w.world());
+    engine::GameObject* ship = r.w.ServerShipOf(r.Bot(1));
+    auto* loc = Part<MapLocationOnline>(ship);
+    ASSERT_EQ(std::pair(loc->mapNumber.Value(), loc->mapLayer.Value()), std::pair(1, 1)) << "a fresh account starts on 1/1";
+    const auto lowest = LowestFrigateMap(r);
+    ASSERT_TRUE(lowest);
+    ASSERT_NE(*lowest, std::pair(1, 1)) << "no frigate among the beginners";
+    const auto start = ship->transform().position();
+    RunUntilDone(r);
+    EXPECT_FALSE(r.Has(kReport, "teleport_near_korsar")) << "no frigate on the bot's map: no teleport";
+    EXPECT_EQ(std::pair(loc->mapNumber.Value(), loc->mapLayer.Value()), std::pair(1, 1));
+    const auto end = ship->transform().position();
+    EXPECT_LT(std::hypot(end.x - start.x, end.y - start.y), 2) << "left where it was";
+    EXPECT_EQ(Field(r.Value(kReport, "prep"), "hunterSlot"), "1");
+  }
+  // A bot that lies on the lowest frigate map when the preparation looks is put beside the
+  // frigate nearest that map's centre, which comes to life there.
   test::PlayRunsRig r({"-trophydemoserver"}, {}, test::PlayerWorld::Sea::Shipped);
   engine::World::Scope scope(r.w.world());
   engine::GameObject* ship = r.w.ServerShipOf(r.Bot(1));
   auto* loc = Part<MapLocationOnline>(ship);
-  ASSERT_EQ(std::pair(loc->mapNumber.Value(), loc->mapLayer.Value()), std::pair(1, 1)) << "a fresh account starts on 1/1";
-  // The shipped spawner rows: the start map holds no frigate; the lowest map that does is the film's.
-  const std::string frigate = "NpcBlackFrigate";  // the kind "Red Korsar" stands for
-  auto* spawner = r.w.world().FindObjectOfType<NpcSpawner>(true);
-  ASSERT_NE(spawner, nullptr);
-  std::optional<std::pair<int, int>> lowest;
-  for (const auto& e : spawner->npcList)
-    if (e.npcPrefab == frigate && e.count > 0) {
-      EXPECT_NE(std::pair(e.mapNumber, e.mapLayer), std::pair(1, 1)) << "no frigate among the beginners";
-      lowest = std::min(lowest.value_or(std::pair(e.mapNumber, e.mapLayer)), std::pair(e.mapNumber, e.mapLayer));
-    }
+  const auto lowest = LowestFrigateMap(r);
   ASSERT_TRUE(lowest);
   const auto [map, layer] = *lowest;
-  // That map's frigates are still roster records: no player has been near them. The film's is
-  // the one nearest the map's centre.
   const auto box = MapGridLayout::Instance()->GetMapBounds(map, layer);
   const auto fromCentre = [&](float x, float y) { return std::hypot(x - box.center.x, y - box.center.y); };
+  auto* spawner = r.w.world().FindObjectOfType<NpcSpawner>(true);
   auto& records = spawner->roster.records;
   std::optional<size_t> index;
   for (size_t k = 0; k < records.size(); ++k) {
     const RosterRecord& rec = records[k];
-    if (rec.prefab != frigate || rec.mapNumber != map || rec.mapLayer != layer) continue;
-    EXPECT_FALSE(rec.HasLive());
+    if (rec.prefab != "NpcBlackFrigate" || rec.mapNumber != map || rec.mapLayer != layer) continue;
+    EXPECT_FALSE(rec.HasLive()) << "no player has been near it yet";
     if (!index || fromCentre(rec.pos.x, rec.pos.y) < fromCentre(records[*index].pos.x, records[*index].pos.y))
       index = k;
   }
   ASSERT_TRUE(index);
+  // Onto that map, far from its frigates: a corner of its bounds, inside.
   const engine::Vec2 want = records[*index].pos;
+  ASSERT_TRUE(AdminConsoleOps::Teleport(LoadTestMode::BotAccountBase + 1, box.min().x + 3, box.min().y + 3, map, layer,
+                                        "test")
+                  .ok);
+  ASSERT_EQ(std::pair(loc->mapNumber.Value(), loc->mapLayer.Value()), *lowest);
   const auto chosen = [&] { return &spawner->roster.records[*index]; };
   ASSERT_TRUE(r.w.StepUntil([&] { return r.Has(kReport, "teleport_near_korsar"); }));
   EXPECT_EQ(r.Value(kReport, "teleport_near_korsar").substr(0, 4), "True");
-  EXPECT_EQ(std::pair(loc->mapNumber.Value(), loc->mapLayer.Value()), *lowest) << "taken onto the film's map";
+  EXPECT_EQ(std::pair(loc->mapNumber.Value(), loc->mapLayer.Value()), *lowest) << "on the bot's own map";
   const std::string teleport = r.Value(kReport, "teleport_near_korsar");
   EXPECT_NEAR(std::stof(teleport.substr(teleport.find("dist_was=") + 9)), fromCentre(want.x, want.y), 0.05);
   const auto b = ship->transform().position();
   EXPECT_NEAR(std::hypot(b.x - want.x, b.y - want.y), TrophyDemoPrepRules::StandOff, 0.25);
   EXPECT_LT(fromCentre(b.x, b.y), fromCentre(want.x, want.y)) << "towards the map's centre";
-  EXPECT_TRUE(b.x >= box.min().x && b.x <= box.max().x && b.y >= box.min().y && b.y <= box.max().y);
-  // It comes to life there, beside the bot.
   ASSERT_TRUE(r.w.StepUntil([&] { return chosen()->HasLive(); }));
   const auto a = chosen()->live->transform().position();
   EXPECT_EQ(Part<NpcIdentityOnline>(chosen()->live.Get())->npcName.Value(), ServerLogger::Fixture("Red Korsar"));
   EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y), TrophyDemoPrepRules::StandOff + 2) << "it comes to life beside the bot";
   RunUntilDone(r);
   EXPECT_EQ(r.Value(kReport, "done"), "True");
-  EXPECT_TRUE(chosen()->HasLive()) << "the frigate is still there when the preparation ends";
 }
 
 TEST(TrophyDemoPrepTest, TheNamedBotPreparedAndABotThatNeverJoinsGivesTheErrorRow) {

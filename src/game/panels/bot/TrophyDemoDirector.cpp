@@ -28,6 +28,7 @@
 #include "game/panels/trophy_room/TrophyRoomPanelUI.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyDatabase.h"
+#include "game/trophy_room/TrophyText.h"
 #include "net/NetworkIdentity.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
@@ -185,6 +186,45 @@ TrophyListRowUI* TrophyDemoDirector::Row(TrophyRoomPanelUI* room, std::string_vi
     // The list is rebuilt after every change: the rows on their way out are not it.
     if (row->trophyId == trophyId && !row->gameObject().Destroyed()) return row;
   return nullptr;
+}
+
+size_t TrophyDemoDirector::ShelvesShown(TrophyRoomPanelUI* room) {
+  size_t n = 0;
+  if (room)
+    for (const auto& s : room->shelfUis) n += s.Get() != nullptr;
+  return n;
+}
+
+size_t TrophyDemoDirector::TrophiesListed(TrophyRoomPanelUI* room) {
+  auto* content = room ? room->trophyListContent.Get() : nullptr;
+  if (!content) return 0;
+  const auto* templ = room->trophyListRowTemplate.Get();
+  size_t n = 0;
+  for (auto* row : content->gameObject().GetComponentsInChildren<TrophyListRowUI>(true))
+    n += row != templ && !row->gameObject().Destroyed();
+  return n;
+}
+
+std::string TrophyDemoDirector::ShelvesCaption(size_t shelves) {
+  static constexpr const char* kWords[] = {"No",    "One",   "Two",   "Three", "Four",   "Five",  "Six",
+                                           "Seven", "Eight", "Nine",  "Ten",   "Eleven", "Twelve"};
+  const std::string count = shelves < std::size(kWords) ? kWords[shelves] : std::to_string(shelves);
+  return count + (shelves == 1 ? " shelf" : " shelves") + " \xE2\x80\x94 each shelf has its own trophies.";
+}
+
+std::string TrophyDemoDirector::ShelfCaption(std::string_view shelfName, std::string_view holds) {
+  return std::string(shelfName) + ": " + std::string(holds);
+}
+
+std::string TrophyDemoDirector::ClosingCaption(size_t trophies, size_t shelves) {
+  return std::to_string(trophies) + (trophies == 1 ? " trophy. " : " trophies. ") + std::to_string(shelves) +
+         (shelves == 1 ? " shelf." : " shelves.") + " Permanent bonuses.";
+}
+
+std::string TrophyDemoDirector::ShelfTitle(const TrophyShelfUI* shelf) {
+  if (!shelf) return {};
+  const auto* table = TrophyDatabase::Instance();
+  return TrophyText::ShelfName(table ? table->GetShelf(shelf->shelfId) : nullptr);
 }
 
 engine::Routine TrophyDemoDirector::ScrollIntoView(engine::Handle<TrophyRoomPanelUI> room, std::string trophyId) {
@@ -376,17 +416,18 @@ engine::Routine TrophyDemoDirector::Run() {
   if (!FirstSlot(captain.Get()) || !FirstSlot(hunter.Get())) Skipped("a shelf's first slot");
   const auto roomRoot = [&] { return roomH.Get() ? RectOf(roomH->root.Get()) : nullptr; };
   Focus(roomRoot(), 7.5, 1.12);
-  Caption("Three shelves \xE2\x80\x94 each shelf has its own trophies.", 3);
+  // The counts and names are the room's own, so the captions say what the picture shows.
+  Caption(ShelvesCaption(ShelvesShown(roomH.Get())), 3);
   co_await engine::WaitSeconds(1.2);
   const auto title = [](const engine::Handle<TrophyShelfUI>& s) { return s.Get() ? RectOf(s->titleText) : nullptr; };
   co_await MoveCursorTo(title(hunter), 0.8f);
-  Caption("Hunter's Shelf: sea monster trophies.", 2.2);
+  Caption(ShelfCaption(ShelfTitle(hunter.Get()), "sea monster trophies."), 2.2);
   co_await engine::WaitSeconds(2.2);
   co_await MoveCursorTo(title(captain), 0.6f);
-  Caption("Captain's Shelf: NPC fleet and boss trophies.", 2.2);
+  Caption(ShelfCaption(ShelfTitle(captain.Get()), "NPC fleet and boss trophies."), 2.2);
   co_await engine::WaitSeconds(2.2);
   co_await MoveCursorTo(title(warlord), 0.6f);
-  Caption("Warlord's Shelf: PvP, boarding and tower trophies.", 2.4);
+  Caption(ShelfCaption(ShelfTitle(warlord.Get()), "PvP, boarding and tower trophies."), 2.4);
   co_await engine::WaitSeconds(2.5);
 
   // Hovering a trophy.
@@ -541,9 +582,8 @@ engine::Routine TrophyDemoDirector::Run() {
   }
 
   // Closing.
-  const size_t trophies = table ? table->allTrophies.size() : 0;
-  const size_t shelfCount = table ? table->allShelves.size() : 0;
-  Caption(std::to_string(trophies) + " trophies. " + std::to_string(shelfCount) + " shelves. Permanent bonuses.", 3.4);
+  const std::string closing = ClosingCaption(TrophiesListed(roomH.Get()), ShelvesShown(roomH.Get()));
+  Caption(closing, 3.4);
   if (auto* close = roomH.Get() ? RectOf(roomH->closeButton) : nullptr) {
     co_await MoveCursorTo(close, 1.2f);
     co_await engine::WaitSeconds(0.4);

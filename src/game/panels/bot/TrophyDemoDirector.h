@@ -102,6 +102,17 @@ class TrophyDemoDirector : public engine::Component {
   NpcIdentityOnline* FindNpc(std::string_view name) const;
   static TrophyShelfUI* Shelf(std::span<TrophyShelfUI* const> shelves, std::string_view id);
   static TrophyListRowUI* Row(TrophyRoomPanelUI* room, std::string_view trophyId);
+  // The room's own counts for the captions: its shelf views and the rows of its trophy list
+  // (the rows on their way out and the list's template not counted).
+  static size_t ShelvesShown(TrophyRoomPanelUI* room);
+  static size_t TrophiesListed(TrophyRoomPanelUI* room);
+  // The captions that name what the room shows: the number of shelves ("Six shelves — ..."),
+  // a shelf by the name its title shows, and the closing count.
+  static std::string ShelvesCaption(size_t shelves);
+  static std::string ShelfCaption(std::string_view shelfName, std::string_view holds);
+  static std::string ClosingCaption(size_t trophies, size_t shelves);
+  // The shelf's name as the room titles it, in the language shown.
+  static std::string ShelfTitle(const TrophyShelfUI* shelf);
   // Turns the wheel over the room's trophy list, one notch at a time as a player would, until
   // the row of `trophyId` lies wholly inside the list's view or the list moves no further.
   engine::Routine ScrollIntoView(engine::Handle<TrophyRoomPanelUI> room, std::string trophyId);
