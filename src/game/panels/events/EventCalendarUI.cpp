@@ -400,6 +400,8 @@ void EventCalendarUI::Collect() {
     if (Slot(n, {Roaming, 0, 0, 0, m, language}, m->saveKey)) {
       std::string name = WinterEventManager::NpcNameOf(m->shipPrefab);
       if (name.empty()) name = m->saveKey;
+      // The ship's name in the language shown, where the texts table names it.
+      if (!m->shipPrefab.empty()) name = L("NPC_NAME_" + util::ToUpperInvariant(m->shipPrefab), name);
       entries[n].desc = util::Format(L("EVENT_CAL_ROAMING_DESC", "{0} denizlerde dolaşıyor!"), name);
       entries[n].title = std::move(name);
     }

@@ -54,7 +54,7 @@ std::string HuntMapLeaveButtonUI::Caption() {
     if (!label && leaveButton) label = leaveButton->gameObject().GetComponentInChildren<ui::Text>(true);
     if (label) originalLabel = label->text;
   }
-  return channelActive ? L(kCancelKey, cancelLabel) : originalLabel;
+  return channelActive ? L(kCancelKey, cancelLabel) : L(kLeaveKey, originalLabel);
 }
 
 void HuntMapLeaveButtonUI::Apply() {

@@ -23,6 +23,7 @@ namespace tdw {
 class HuntMapLeaveButtonUI : public engine::Component, public engine::WorldSingleton<HuntMapLeaveButtonUI> {
  public:
   static constexpr const char* kCancelKey = "CHANNEL_CANCEL_BUTTON";
+  static constexpr const char* kLeaveKey = "HUNT_MAP_LEAVE_BUTTON";
 
   engine::GameObject* root = nullptr;  // shown and hidden as the button; the own object when not set
   ui::Button* leaveButton = nullptr;

@@ -241,7 +241,8 @@ void ShipSkinButtonUI::Setup(ShipPanelUI* owner, const ShipSkinDefinition& def, 
   }
   if (GameObject* lock = lockObject.Get()) lock->SetActive(!isUnlocked);
   if (auto* t = lockText.Get())
-    t->text = special ? L("SKIN_NOT_UNLOCKED", "Kazanılmamış") : "Elite " + std::to_string(def.requiredEliteLevel) + " gerekli";
+    t->text = special ? L("SKIN_NOT_UNLOCKED", "Kazanılmamış")
+                      : util::Format(L("SKIN_ELITE_NEEDED", "Elite {0} gerekli"), def.requiredEliteLevel);
   if (auto* g = canvasGroup.Get()) {
     g->alpha = 1;
     g->interactable = true;
