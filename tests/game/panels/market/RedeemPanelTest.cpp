@@ -74,6 +74,14 @@ TEST(RedeemPanel, SendsTheCodeRestsTheButtonAndShowsTheServersAnswer) {
   ASSERT_TRUE(driver.Click("RedeemButton")) << driver.lastError();
   driver.Frame();
   EXPECT_FALSE(panel->redeemButton.Get()->interactable);
+  // The button comes back 2 s of the client's time after the send, whatever the answer and
+  // however long the answer takes to come (the wait below steps frames for as long as the
+  // server's thread needs); the field keeps its text.
+  driver.Seconds(1.5);
+  EXPECT_FALSE(panel->redeemButton.Get()->interactable);
+  driver.Seconds(0.6);
+  EXPECT_TRUE(panel->redeemButton.Get()->interactable);
+  EXPECT_EQ(panel->codeInput.Get()->text(), "hosgeldin2026");
   ASSERT_TRUE(driver.WaitUntil([&] { return panel->resultPanel.Get()->activeSelf(); }));
   // The server's words, translated into the client's language line by line.
   engine::World::Scope inClient(client);
@@ -89,12 +97,6 @@ TEST(RedeemPanel, SendsTheCodeRestsTheButtonAndShowsTheServersAnswer) {
   std::cout << "code window, success: " << success.string() << "\n";
   EXPECT_EQ(Part<PlayerWalletOnline>(ownShip())->gold.Value(), 25000);
 
-  // The button comes back 2 s after the send, whatever the answer; the field keeps its text.
-  driver.Seconds(1.5);
-  EXPECT_FALSE(panel->redeemButton.Get()->interactable);
-  driver.Seconds(0.6);
-  EXPECT_TRUE(panel->redeemButton.Get()->interactable);
-  EXPECT_EQ(panel->codeInput.Get()->text(), "hosgeldin2026");
   ASSERT_TRUE(driver.Click("RedeemButton")) << driver.lastError();
   ASSERT_TRUE(driver.WaitUntil([&] { return panel->resultText.Get()->text == "Bu kodu zaten kullandınız!"; }));
   EXPECT_EQ(panel->resultText.Get()->color, panel->failColor);
