@@ -226,6 +226,8 @@ bool Prepare(const Options& o, const fs::path& data) {
     // Donations need level 5; the bidders need more gold than a load-test bot's start.
     for (int r : {Leader, Member}) PlayerSaveUtility::SaveInt(Account(o, r), "Level", 10);
     for (int r : {Buyer, BidderA, BidderB}) PlayerSaveUtility::SaveLong(Account(o, r), "Wallet_Gold", kBidderGold);
+    // Some gold for the others too: a round knows the starting goods by the step up from it.
+    for (int r : {Leader, Member, Shopper}) PlayerSaveUtility::SaveLong(Account(o, r), "Wallet_Gold", 1000);
     for (int r = 0; r < RoleCount; ++r) PlayerSaveUtility::Flush(Account(o, r));
     if (!PlayerSaveUtility::FlushAllAndWait(30000)) return false;
   }
@@ -383,11 +385,15 @@ class Harness {
       return false;
     };
     const bool in = until(90, [&] {
-      // The starting goods have come once the gold rose by them.
-      for (auto& p : players)
-        if (!p->client.loggedIn() || !p->OwnShip() || !p->gold() || !p->pearl() ||
-            p->goldSeen().back() - p->goldSeen().front() < ServerLogger::StartGold)
-          return false;
+      // The starting goods have come once the gold rose by them in one step from a loaded
+      // wallet (the step from the empty wallet before the record loaded is not one).
+      for (auto& p : players) {
+        const auto& seen = p->goldSeen();
+        bool armed = false;
+        for (size_t i = 1; i < seen.size() && !armed; ++i)
+          armed = seen[i - 1] > 0 && seen[i] - seen[i - 1] >= ServerLogger::StartGold;
+        if (!p->client.loggedIn() || !p->OwnShip() || !p->gold() || !p->pearl() || !armed) return false;
+      }
       return players[BidderA]->auctionNetId != 0;
     });
     if (!in) return Fail(n, "the players did not log in");
