@@ -90,7 +90,7 @@ void ChatIpMute::Table::SaveLocked() {
     text += '\n';
   }
   try {
-    AtomicFileUtility::WriteAtomic(filePath.string(), text);
+    AtomicFileUtility::WriteAtomicAsync(filePath.string(), text);
   } catch (const std::exception& ex) {
     engine::Log::Warning("[ChatIpMute] yazılamadı: {}", ex.what());
   }

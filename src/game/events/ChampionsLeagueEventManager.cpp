@@ -137,7 +137,7 @@ void ChampionsLeagueEventManager::ServerSetActive(bool on) {
 void ChampionsLeagueEventManager::WriteState() {
   try {
     std::filesystem::create_directories(world().persistentDataPath() / SaveDir);
-    AtomicFileUtility::WriteAtomic(StatePath(), eventActive ? "1" : "0");
+    AtomicFileUtility::WriteAtomicAsync(StatePath(), eventActive ? "1" : "0");
   } catch (const std::exception& e) {
     engine::Log::Warning("[Champions] kayıt yazılamadı: {}", e.what());
   }

@@ -78,7 +78,7 @@ void EnsureLoaded(CalendarState& s) {
 
 void Save(CalendarState& s) {
   try {
-    AtomicFileUtility::WriteAtomic(FilePath().string(), EventCalendarFileText(s.ends));
+    AtomicFileUtility::WriteAtomicAsync(FilePath().string(), EventCalendarFileText(s.ends));
   } catch (const std::exception& e) {
     engine::Log::Warning("[EventCalendar] yazılamadı: {}", e.what());
   }

@@ -114,13 +114,10 @@ bool EventQuestManager::IsKnown(const std::string& id) const {
 EventQuestState EventQuestManager::ReadState() const {
   EventQuestState s;
   try {
-    const auto path = AtomicFileUtility::ResolveReadPath(StatePath());
-    if (!path) return s;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) throw std::runtime_error(*path + " açılamadı");
-    std::stringstream text;
-    text << in.rdbuf();
-    s = ParseEventQuestState(text.str());
+    // A pick written a moment ago may still be on its way to the disk.
+    const auto text = AtomicFileUtility::ReadLatest(StatePath());
+    if (!text) return s;
+    s = ParseEventQuestState(*text);
   } catch (const std::exception& e) {
     engine::Log::Error("[EventQuestManager] Durum okunamadı: {}", e.what());
   }
@@ -129,7 +126,7 @@ EventQuestState EventQuestManager::ReadState() const {
 
 void EventQuestManager::WriteState(const EventQuestState& state) const {
   try {
-    AtomicFileUtility::WriteAtomic(StatePath(), EventQuestStateText(state));
+    AtomicFileUtility::WriteAtomicAsync(StatePath(), EventQuestStateText(state));
   } catch (const std::exception& e) {
     engine::Log::Error("[EventQuestManager] Durum kaydedilemedi: {}", e.what());
   }

@@ -203,7 +203,7 @@ void InvadersRaidEventManager::ServerSetActive(bool on) {
 void InvadersRaidEventManager::WriteState() {
   try {
     std::filesystem::create_directories(world().persistentDataPath() / SaveDir);
-    AtomicFileUtility::WriteAtomic(StatePath(), StateText());
+    AtomicFileUtility::WriteAtomicAsync(StatePath(), StateText());
   } catch (const std::exception& e) {
     engine::Log::Warning("[Invaders] kayıt yazılamadı: {}", e.what());
   }

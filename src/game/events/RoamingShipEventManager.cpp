@@ -91,7 +91,7 @@ std::string RoamingShipEventManager::ShipName() const {
 
 void RoamingShipEventManager::WriteSlot(int64_t slot) {
   try {
-    AtomicFileUtility::WriteAtomic(SlotPath(), std::to_string(slot));
+    AtomicFileUtility::WriteAtomicAsync(SlotPath(), std::to_string(slot));
   } catch (const std::exception& e) {
     engine::Log::Warning("[RoamingShips] tur kaydı yazılamadı: {}", e.what());
   }

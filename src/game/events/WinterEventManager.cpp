@@ -429,7 +429,7 @@ std::string WinterEventManager::StateText() const {
 void WinterEventManager::WriteState() {
   try {
     std::filesystem::create_directories(world().persistentDataPath() / SaveDir);
-    AtomicFileUtility::WriteAtomic(StatePath(), StateText());
+    AtomicFileUtility::WriteAtomicAsync(StatePath(), StateText());
   } catch (const std::exception& e) {
     engine::Log::Warning("[Winter] kayıt yazılamadı: {}", e.what());
   }

@@ -993,7 +993,7 @@ void RankingManagerOnline::ServerSaveDailyRankCache() {
     if (!written.contains(id)) text += fmt::format("{}\t{}\n", id, tier);
   try {
     EnsureDir();
-    AtomicFileUtility::WriteAtomic(RankFile(), text);
+    AtomicFileUtility::WriteAtomicAsync(RankFile(), text);
   } catch (const std::exception& e) {
     engine::Log::Error("[RankingManager] SaveDailyRank hata: {}", e.what());
   }
