@@ -67,7 +67,9 @@ CastleDatabase CastleRunTable(const CastleDatabase& shipped) {
   };
   // Slots 0 to 2 are the fore castle's, 3 to 5 the main one's, 6 to 8 the aft one's.
   add("reinforced_hull", 0, CastleStat::MaxHpFlat, 5000, 15000);
-  add("centerboard", 0, CastleStat::SpeedFlat, 0.02f, 20000);
+  // Speed is in the mover's bonus points (0.005 of speed each): a centerboard level is 4 points,
+  // the ship 2 % faster.
+  add("centerboard", 0, CastleStat::SpeedFlat, 4, 20000);
   add("adamantine_hull", 0, CastleStat::DamageTakenReductionPercent, 2, 20000);
   add("cannon_loader", 0, CastleStat::CannonReloadSeconds, 1, 20000);
   add("gunpowder_flask", 1, CastleStat::DamagePercent, 1, 20000);
@@ -182,9 +184,11 @@ engine::Routine CastleServerTest(ServerLogger& logger, int firstBot, bool uiMode
   castles->ServerBuySlotLevel(1);
   castles->ServerBuySkillLevel(centerboard);
   res = castles->ServerActivate(centerboard, 1);
-  T("9_speed", fmt::format("{} castleSpeedBonus={} speed {}->{} (expect +{}) panelPoints={}", res,
+  const float scale = mover ? mover->sailSpeedBonusScale : 0.0f;
+  T("9_speed", fmt::format("{} castleSpeedBonus={} speed {}->{} (expect x{}) panelPoints={}", res,
                            ToText(mover ? mover->castleSpeedBonus.Value() : 0.0f), ToText(speed0, "0.000"),
-                           ToText(mover ? mover->GetCurrentMoveSpeed() : 0.0f, "0.000"), ToText(value(centerboard, 1)),
+                           ToText(mover ? mover->GetCurrentMoveSpeed() : 0.0f, "0.000"),
+                           ToText(1.0f + scale * value(centerboard, 1), "0.00"),
                            ToText(mover ? mover->TotalFlatSpeedBonus() : 0.0f)));
 
   castles->ServerBuySlotLevel(2);

@@ -86,9 +86,11 @@ struct HitTrack {
   void Reset(int hp) { *this = {0, 0, hp}; }
 };
 
+// The frame the time runs out in is compared too: a hit landing there shows in the row's
+// hit points, so it counts.
 engine::Routine Track(engine::World& w, engine::Handle<IslandTowerIdentity> tower, double seconds, HitTrack& t) {
   const double end = w.time().unscaledTime + seconds;
-  while (w.time().unscaledTime < end) {
+  for (;;) {
     auto* live = tower.Get();
     if (!live) co_return;
     const int hp = live->currentHp.Value();
@@ -97,6 +99,7 @@ engine::Routine Track(engine::World& w, engine::Handle<IslandTowerIdentity> towe
       t.damage += t.last - hp;
     }
     t.last = hp;
+    if (w.time().unscaledTime >= end) co_return;
     co_await engine::NextFrame();
   }
 }

@@ -220,6 +220,16 @@ TEST(BotClient, ModeChainTakesTheFirstEntryOnceAndProbesEndTheFrame) {
       {{"-speedtest"}, "", true},
       {{"-skintest"}, "", true},
       {{"-castletest"}, "", true},
+      {{"-pveiptest"}, "", true},
+      {{"-dmgredtest"}, "", true},
+      {{"-bpadmintest"}, "", true},
+      {{"-bpfarmtest"}, "", true},
+      {{"-bprewardtest"}, "", true},
+      {{"-dmgsharetest"}, "", true},
+      {{"-freedomtest"}, "", true},
+      {{"-bonusmaptest"}, "", true},
+      {{"-ammotaketest"}, "", true},
+      {{"-marduktest"}, "", true},
   };
   BotRig rig(false);
   int n = 20;

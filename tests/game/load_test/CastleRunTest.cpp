@@ -43,7 +43,7 @@ TEST(CastleRun, EveryRowShowsWhatTheCastleRulesAndTheTableAnswer) {
       {"6_upgrade_past_slot", R"(^CASTLE_SLOT_TOO_LOW \(expect CASTLE_SLOT_TOO_LOW\) pearls -0 \(expect 0\)$)"},
       {"7_upgrade_after_slot_L2", R"(^CASTLE_OK_SKILL pearls -30000 \(expect 30000\) maxHp=(\d+) \(expect \1\)$)"},
       {"8_wrong_castle", R"(^CASTLE_WRONG_CASTLE \(expect CASTLE_WRONG_CASTLE)"},
-      {"9_speed", R"(^CASTLE_OK_ACTIVATE castleSpeedBonus=0\.02 )"},
+      {"9_speed", R"(^CASTLE_OK_ACTIVATE castleSpeedBonus=4 .*\(expect x1\.02\) )"},
       {"10_damage_taken", R"(^hit 10000 -> lost (\d+) \(expect \1; )"},
       {"12_reload", R"(maxHp after hull moved out=(\d+) \(expect \1\)$)"},
       {"14b_weapon_slots_later", R"(^max cannons 1\.5s later (\d+) \(expect \1 )"},
@@ -58,7 +58,10 @@ TEST(CastleRun, EveryRowShowsWhatTheCastleRulesAndTheTableAnswer) {
   auto hp5 = rows.Numbers("5_activate", R"(maxHp (\d+)->(\d+))");
   ASSERT_EQ(hp5.size(), 2u);
   EXPECT_EQ(hp5[1] - hp5[0], 5000);
-  EXPECT_EQ(rows.Numbers("9_speed", R"(panelPoints=([\d.]+)$)"), std::vector<double>{0.02});
+  EXPECT_EQ(rows.Numbers("9_speed", R"(panelPoints=([\d.]+)$)"), std::vector<double>{4});
+  auto speed = rows.Numbers("9_speed", R"(speed ([\d.]+)->([\d.]+))");
+  ASSERT_EQ(speed.size(), 2u) << rows["9_speed"];
+  EXPECT_NEAR(speed[1] / speed[0], 1.02, 0.001) << "the centreboard makes the ship 2 % faster";
   EXPECT_EQ(rows.Numbers("10_damage_taken", R"(lost (\d+))"), std::vector<double>{9800});
   auto dmg = rows.Numbers("11_cannon_damage", R"(\(x([\d.]+)\).*\(x([\d.]+)\))");
   ASSERT_EQ(dmg.size(), 2u) << rows["11_cannon_damage"];

@@ -63,7 +63,9 @@ const std::vector<Bot::ModeEntry>& Bot::ModeTable() {
       // Runs that move, arm and aim the bot's ship themselves: its own sailing and chasing
       // would undo their orders and disturb what they measure.
       {{"-towerrepairtest", "-towerregentest", "-speedtest", "-skintest"}, M::Passive},
-      {{"-castletest"}, M::Passive},
+      {{"-castletest", "-pveiptest", "-dmgredtest", "-bpadmintest"}, M::Passive},
+      {{"-bpfarmtest", "-bprewardtest", "-dmgsharetest", "-freedomtest"}, M::Passive},
+      {{"-bonusmaptest", "-ammotaketest", "-marduktest"}, M::Passive},
       {{"-clashdemo"}, M::Director, &Bot::clashDemoStarted, &Bot::ClashDemo},
       {{"-idletest"}, M::Idle},
       {{"-trophytest"}, M::Test, &Bot::trophyTestStarted, &Bot::TrophyTest, "", true},
