@@ -55,7 +55,8 @@ done
 [ -n "$work" ] || work="$(mktemp -d /tmp/tdw-scenarios.XXXXXX)"
 mkdir -p "$work"
 
-# switch (with its value) | test bots | the bots' own switches ("=" : the run's switch) |
+# switch (with its value) | test bots | the bots' own switches ("=" : the run's switch; "+" before
+# them: the bots run with the client's windows, not -nographics) |
 # report file ("-" : none; "~" before it: a report without a "done" row, read after the time) |
 # seconds allowed | cues: "ROW=stop N", "ROW=start N" or "ROW=restart N" joined by ";", done once
 # when the report gets a row ROW (a run that waits for a bot to log out and in again) | the
@@ -63,7 +64,7 @@ mkdir -p "$work"
 runs=(
   "-trophytest hit|1|-showcaseidle|~trophy_server.csv|90"
   "-dmgsharetest|1|=|dmgshare_server.csv|240|npc=restart 1"
-  "-bpfarmtest|1 2 3|=|bpfarm_server.csv|300"
+  "-bpfarmtest -fakeip 990000001=10.0.0.1,990000003=10.0.0.3|1 2 3|=|bpfarm_server.csv|300"
   "-gatherbots|1 2 3|=|-|60"
   "-fxprobe|1|=|~fxprobe_server.csv|60"
   "-guildranktest|1 2|=|guildrank_server.csv|180"
@@ -90,13 +91,13 @@ runs=(
   "-guildcdtest|1 2 3 4|=|guildcd_server.csv|240"
   "-dmgredtest|1 2|=|dmgred_server.csv|240"
   "-castletest|1|=|castle_server.csv|120"
-  "-topbarserver|1|-topbardump|-|90"
+  "-topbarserver|1|+-topbardump|-|90"
   "-skintest|1|=|skin_server.csv|150"
-  "-v35server|1 2|-v35client|v35_server.csv|300"
+  "-v35server|1 2|+-v35client|v35_server.csv|300"
   "-invitetest|1 2 3 1066|=|invite_server.csv|240"
-  "-inviteuiserver|1 2 3 1066|-inviteui|inviteui_server.csv|240"
-  "-castleuiserver|1|-castleui|castleui_server.csv|120"
-  "-bonusmapuiserver|1|-bonusmapui|bonusmapui_server.csv|240"
+  "-inviteuiserver|1 2 3 1066|+-inviteui|inviteui_server.csv|240"
+  "-castleuiserver|1|+-castleui|castleui_server.csv|120"
+  "-bonusmapuiserver|1|+-bonusmapui|bonusmapui_server.csv|240"
   "-bonusmaptest|1 2|=|bonusmap_server.csv|420"
   "-ammotaketest|1 2|=|ammotake_server.csv|240|T_wait_relog=stop 2;T_relaunch=start 2"
   "-fakeip 990000001=10.0.0.1|1|=|-|45"
@@ -133,14 +134,19 @@ run_phase() {
   TDW_CONSOLE_PORT=0 "$game" -batchmode -nographics -loadtest -port "$port" -datadir "$dir/server" \
     -loadtestlog "$dir/out" -website "http://127.0.0.1:$web" -kcptimeout $sw >"$dir/server$tag.log" 2>&1 &
   local server_pid=$!
-  local own="$botargs"
+  local own="$botargs" gfx="-nographics"
   [ "$own" = "=" ] && own="$sw"
+  # A bot half that works the client's windows runs with them (on the dummy video driver).
+  if [ "${own#+}" != "$own" ]; then
+    own="${own#+}"
+    gfx=""
+  fi
   declare -A botpid=()
   local starts=0
   start_bot() {
     starts=$((starts + 1))
     # shellcheck disable=SC2086
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" -bot "$1" -nographics -server "127.0.0.1:$port" \
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" -bot "$1" $gfx -server "127.0.0.1:$port" \
       -datadir "$dir/bots" -loadtestlog "$dir/out" -kcptimeout $own >>"$dir/bot_$1$tag.log" 2>&1 &
     botpid[$1]=$!
   }

@@ -291,6 +291,8 @@ engine::Routine BpAdminServerTest(ServerLogger& logger, int firstBot) {
     EquipStrongest(ServerLogger::FindPlayer(account));
     TeleportTo(account, place);
   }
+  ServerLogger::EndNoviceProtection(ServerLogger::FindPlayer(c));
+  ServerLogger::ClearCreaturesNear(kArenaMap, kArenaLayer, {placeB, placeC}, ServerLogger::ClearRadius);
   co_await WaitSecondsRealtime(3);
   {
     engine::GameObject* gb = ServerLogger::FindPlayer(b);
@@ -435,7 +437,9 @@ engine::Routine BpFarmServerTest(ServerLogger& logger, int firstBot) {
     auto moved = TeleportTo(places[j].first, places[j].second);
     T(w, "setup_bot" + std::to_string(j), "equipped=" + ToText(cannons ? ServerLogger::Sum(cannons->equippedCannons) : 0) +
                                               " teleport=" + ToText(moved.ok) + " " + moved.messageEn);
+    ServerLogger::EndNoviceProtection(g);
   }
+  ServerLogger::ClearCreaturesNear(kArenaMap, kArenaLayer, {p0}, ServerLogger::ClearRadius);
   co_await WaitSecondsRealtime(3);
   T(w, "pvp_map", MapRulesOnline::IsPvpMap(kArenaMap, kArenaLayer));
 

@@ -142,8 +142,11 @@ engine::Routine DamageReductionServerTest(ServerLogger& logger, int firstBot) {
   } else {
     auto* loc = tower->GetComponent<MapLocationOnline>();
     const auto p = tower->transform().position();
-    CombatRunHelpers::Teleport(victim.Get(), WorldBlocker::GetNearestWater({p.x + 4, p.y - 3}),
-                               loc ? loc->mapNumber.Value() : 0, loc ? loc->mapLayer.Value() : 0);
+    const engine::Vec2 spot = WorldBlocker::GetNearestWater({p.x + 4, p.y - 3});
+    const int map = loc ? loc->mapNumber.Value() : 0, layer = loc ? loc->mapLayer.Value() : 0;
+    CombatRunHelpers::Teleport(victim.Get(), spot, map, layer);
+    // Only the tower shoots in its window.
+    ServerLogger::ClearCreaturesNear(map, layer, {spot}, ServerLogger::ClearRadius);
     co_await WaitSecondsRealtime(3);
     if (!victim || !attacker) co_return;
     Heal(victim.Get());
@@ -191,7 +194,10 @@ engine::Routine DamageReductionServerTest(ServerLogger& logger, int firstBot) {
   }
   if (!victim || !attacker) co_return;
 
-  // The player's cannons.
+  // The player's cannons: only A shoots at V, and V's novice protection does not refuse it.
+  ServerLogger::ClearCreaturesNear(3, 1, {engine::Vec2{c.x, c.y}, engine::Vec2{c.x + 2.5f, c.y}},
+                                   ServerLogger::ClearRadius);
+  ServerLogger::EndNoviceProtection(victim.Get());
   if (auto* cannons = attacker->GetComponent<PlayerCannonInventoryOnline>()) cannons->ServerAutoEquipStrongestCannons();
   auto* combat = attacker->GetComponent<PlayerCombatOnline>();
   if (combat)

@@ -71,6 +71,7 @@ engine::Routine Place(engine::GameObject* a, engine::GameObject* b, int map, int
   const engine::Vec2 at = CombatRunHelpers::WaterNearCentre(map, layer);
   CombatRunHelpers::Teleport(a, at, map, layer);
   CombatRunHelpers::Teleport(b, {at.x + 2, at.y}, map, layer);
+  ServerLogger::ClearCreaturesNear(map, layer, {at}, ServerLogger::ClearRadius);
   co_await WaitSecondsRealtime(3);
 }
 
@@ -119,6 +120,8 @@ engine::Routine PveItemIpServerTest(ServerLogger& logger, int firstBot) {
     items->ServerAddItem("riders_fire", 10, kCaller);
   }
   Fill(b.Get());
+  // The map's rules, not B's novice protection, decide whether the items may hit B.
+  ServerLogger::EndNoviceProtection(b.Get());
   co_await Place(a.Get(), b.Get(), 1, 1);
   if (gone()) co_return;
   co_await Fire(w, a, b, "1_pve_hellfire_on_player", "hell_fire", b);
@@ -171,6 +174,8 @@ engine::Routine PveItemIpServerTest(ServerLogger& logger, int firstBot) {
   }
   for (engine::GameObject* g : order) Fill(g);
   ClearSlow(b.Get());
+  ServerLogger::EndNoviceProtection(c.Get());
+  ServerLogger::ClearCreaturesNear(3, 1, {p}, ServerLogger::ClearRadius);
   co_await WaitSecondsRealtime(3);
 
   struct Pair {

@@ -14,6 +14,7 @@
 #include "game/common/PlayerSaveUtility.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/CannonDatabase.h"
+#include "game/level/PlayerLevelOnline.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/RunFixtures.h"
 #include "game/load_test/ServerLoadStats.h"
@@ -285,6 +286,10 @@ void ServerLogger::ClearCreaturesNear(int mapNumber, int mapLayer, const std::ve
     if (near) doomed.push_back(&g);
   }
   for (auto* g : doomed) server.Destroy(g);
+}
+
+void ServerLogger::EndNoviceProtection(engine::GameObject* player) {
+  if (auto* level = player ? player->GetComponent<PlayerLevelOnline>() : nullptr) level->ServerBreakNoviceProtection();
 }
 
 void ServerLogger::Place(engine::GameObject* player, engine::Vec2 position, int mapNumber, int mapLayer,

@@ -171,6 +171,11 @@ class ServerLogger : public engine::Component {
   static std::optional<UserCommand> UserCode(net::NetworkBehaviour& component, std::string_view commandName);
   static const engine::PrefabFactory* PrefabNamed(std::string_view name);
   static void ClearCreaturesNear(int mapNumber, int mapLayer, const std::vector<engine::Vec2>& points, float radius);
+  // A test bot about to take another player's fire loses its novice protection, as a player who
+  // attacks another does: the runs' bots are new accounts, whose protection refuses that fire.
+  static void EndNoviceProtection(engine::GameObject* player);
+  // How far around a run's test spot the computer ships and monsters are taken off the sea.
+  static constexpr float ClearRadius = 20;
   static void Place(engine::GameObject* player, engine::Vec2 position, int mapNumber, int mapLayer, engine::Vec2 facing);
   static std::optional<GuildRankingEntry> FindGuild(std::string_view tag);
   static int64_t PlayerRankXp(int accountId);
