@@ -56,7 +56,7 @@ done
 mkdir -p "$work"
 
 # switch (with its value) | test bots | the bots' own switches ("=" : the run's switch; "+" before
-# them: the bots run with the client's windows, not -nographics) |
+# them: the bots run with the client's windows, not -nographics; "/N:..." after them: bot N's) |
 # report file ("-" : none; "~" before it: a report without a "done" row, read after the time) |
 # seconds allowed | cues: "ROW=stop N", "ROW=start N" or "ROW=restart N" joined by ";", done once
 # when the report gets a row ROW (a run that waits for a bot to log out and in again) | the
@@ -64,7 +64,7 @@ mkdir -p "$work"
 runs=(
   "-trophytest hit|1|-showcaseidle|~trophy_server.csv|90"
   "-dmgsharetest|1|=|dmgshare_server.csv|240|npc=restart 1"
-  "-bpfarmtest -fakeip 990000001=10.0.0.1,990000003=10.0.0.3|1 2 3|=|bpfarm_server.csv|300"
+  "-bpfarmtest -fakeip 990000001=10.0.0.1,990000002=10.0.0.2,990000003=10.0.0.3|1 2 3|=|bpfarm_server.csv|300"
   "-gatherbots|1 2 3|=|-|60"
   "-fxprobe|1|=|~fxprobe_server.csv|60"
   "-guildranktest|1 2|=|guildrank_server.csv|180"
@@ -78,13 +78,13 @@ runs=(
   "-dailyalltest|1|=|dailyall_server.csv|900"
   "-champglittertest|1|=|champglitter_server.csv|180"
   "-rankcycle 1|1 2 3|-rankprobe|rank_server_1.csv|240||-rankcycle 2|rank_server_2.csv"
-  "-guildnametest|1 2 3|=|guildname_server.csv|180"
+  "-guildnametest|1 2 3|-showcaseidle/1:+-guildnameui|guildname_server.csv|180"
   "-freedomtest|1 2|=|freedom_server.csv|240"
-  "-helptest|1 2 3|=|help_server.csv|240"
+  "-helptest|1 2 3|+-helpcall watch/1:+-helpcall caller|help_server.csv|240"
   "-bprewardtest|1 2|=|bpreward_server.csv|240|A_login_1=restart 1;A_login_2=restart 1"
   "-towerrepairtest|1 2|=|towerrepair_server.csv|180"
-  "-bpadmintest -fakeip 990000002=10.0.0.2|1 2 3|=|bpadmin_server.csv|240|A_wait_relog=stop 1;A_relaunch=start 1"
-  "-pveiptest -fakeip 990000001=10.0.0.1|1 2 3|=|pveip_server.csv|240"
+  "-bpadmintest -fakeip 990000002=10.0.0.2,990000003=10.0.0.3|1 2 3|=|bpadmin_server.csv|240|A_wait_relog=stop 1;A_relaunch=start 1"
+  "-pveiptest -fakeip 990000001=10.0.0.1,990000002=10.0.0.2,990000003=10.0.0.2|1 2 3|=|pveip_server.csv|240"
   "-towerregentest|1 2|=|towerregen_server.csv|360"
   "-auctionpendingtest|1|=|auctionpending_server.csv|180"
   "-marduktest|1|=|marduk_server.csv|300"
@@ -101,9 +101,9 @@ runs=(
   "-bonusmaptest|1 2|=|bonusmap_server.csv|420"
   "-ammotaketest|1 2|=|ammotake_server.csv|240|T_wait_relog=stop 2;T_relaunch=start 2"
   "-fakeip 990000001=10.0.0.1|1|=|-|45"
-  "-loginbonustest|1|=|loginbonus_server.csv|240"
+  "-loginbonustest|1|+-loginbonusui|loginbonus_server.csv|240"
   "-coinbuytest|1|=|-|90"
-  "-dailytest|1|=|daily_server.csv|300"
+  "-dailytest|1|+-dailyui|daily_server.csv|300"
 )
 
 selected=()
@@ -134,17 +134,23 @@ run_phase() {
   TDW_CONSOLE_PORT=0 "$game" -batchmode -nographics -loadtest -port "$port" -datadir "$dir/server" \
     -loadtestlog "$dir/out" -website "http://127.0.0.1:$web" -kcptimeout $sw >"$dir/server$tag.log" 2>&1 &
   local server_pid=$!
-  local own="$botargs" gfx="-nographics"
-  [ "$own" = "=" ] && own="$sw"
-  # A bot half that works the client's windows runs with them (on the dummy video driver).
-  if [ "${own#+}" != "$own" ]; then
-    own="${own#+}"
-    gfx=""
-  fi
   declare -A botpid=()
   local starts=0
   start_bot() {
     starts=$((starts + 1))
+    # The bot's switches: the first piece, or the piece "N:..." of bot N.
+    local own gfx="-nographics" piece
+    IFS='/' read -r -a pieces <<<"$botargs"
+    own="${pieces[0]}"
+    for piece in "${pieces[@]:1}"; do
+      [ "${piece%%:*}" = "$1" ] && own="${piece#*:}"
+    done
+    [ "$own" = "=" ] && own="$sw"
+    # A bot half that works the client's windows runs with them (on the dummy video driver).
+    if [ "${own#+}" != "$own" ]; then
+      own="${own#+}"
+      gfx=""
+    fi
     # shellcheck disable=SC2086
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" -bot "$1" $gfx -server "127.0.0.1:$port" \
       -datadir "$dir/bots" -loadtestlog "$dir/out" -kcptimeout $own >>"$dir/bot_$1$tag.log" 2>&1 &
@@ -277,8 +283,10 @@ wait || true
 # The table lists every switch in the list's order: the rows of this call's runs, and for the
 # others the row the table already has (an earlier call's run), else "not run".
 mkdir -p "$(dirname "$table")"
-old_table=""
+old_table="" old_tail=""
 [ -f "$table" ] && old_table="$(grep '^| `' "$table" || true)"
+# What the table's file says after the table (notes on the runs) stays.
+[ -f "$table" ] && old_tail="$(awk 'seen && !/^\|/ { tail = 1 } tail { print } /^\| `/ { seen = 1 }' "$table")"
 declare -A ran=()
 n=0
 for spec in "${selected[@]}"; do
@@ -303,7 +311,8 @@ status=0
 for spec in "${runs[@]}"; do
   sw="${spec%%|*}"
   if [ -z "${ran[$sw]+x}" ]; then
-    row="$(grep -F -- "| \`$sw\` |" <<<"$old_table" | head -1 || true)"
+    # The earlier row of the same switch (its values may have changed since).
+    row="$(awk -F'`' -v n="${sw%% *}" '{ split($2, w, " ") } w[1] == n { print; exit }' <<<"$old_table")"
     echo "${row:-| \`$sw\` | - | - | - | - | - | - | not run | - |}" >>"$table.new"
     continue
   fi
@@ -318,6 +327,7 @@ for spec in "${runs[@]}"; do
   case "$e" in done | "ran "* | "result: PASS"* | "quit, then "*": done") ;; *) status=1 ;; esac
   [ "$fl" = 0 ] || status=1
 done
+[ -n "$old_tail" ] && printf '%s\n' "$old_tail" >>"$table.new"
 mv "$table.new" "$table"
 echo "run-scenarios: table in $table, runs in $work" >&2
 if [ "$strict" = 1 ]; then exit "$status"; fi

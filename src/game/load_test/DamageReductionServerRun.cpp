@@ -152,6 +152,10 @@ engine::Routine DamageReductionServerTest(ServerLogger& logger, int firstBot) {
     Heal(victim.Get());
     int raw = 0;
     if (tower) {
+      // The island's towers hold their own fire: the run's one shot is the window's one hit.
+      for (const auto& [id, identity] : server.spawned())
+        if (identity && !identity->gameObject().Destroyed())
+          if (auto* other = identity->gameObject().GetComponent<IslandTowerIdentity>()) other->StopAllRoutines();
       auto* t = tower->GetComponent<IslandTowerIdentity>();
       raw = t->fallbackDamage;
       t->TestStartShot(*victim);

@@ -71,7 +71,8 @@ engine::Routine Place(engine::GameObject* a, engine::GameObject* b, int map, int
   const engine::Vec2 at = CombatRunHelpers::WaterNearCentre(map, layer);
   CombatRunHelpers::Teleport(a, at, map, layer);
   CombatRunHelpers::Teleport(b, {at.x + 2, at.y}, map, layer);
-  ServerLogger::ClearCreaturesNear(map, layer, {at}, ServerLogger::ClearRadius);
+  // On a PvP map only the items hit B: the computer ships there are taken off the spot.
+  if (MapRulesOnline::IsPvpMap(map, layer)) ServerLogger::ClearCreaturesNear(map, layer, {at}, ServerLogger::ClearRadius);
   co_await WaitSecondsRealtime(3);
 }
 

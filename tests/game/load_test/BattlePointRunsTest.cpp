@@ -40,7 +40,6 @@ TEST(BattlePointRuns, TheStaffTakeFallsOnTheLiveTheKeptAndTheSavedPointsAndFourS
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     RunRig rig({"-bpadmintest", "-fakeip", kDistinctAddresses});
-    rig.PastNoviceProtection({2, 3});
     const char* file = "bpadmin_server.csv";
     EXPECT_EQ(rig.Row(file, "setup"), "A=990000001 seeded 5000 BP");
     auto& a = rig.Bot(1);
@@ -191,7 +190,6 @@ TEST(BattlePointRuns, RepeatedSinkingsPayByPairAndDirectionAndNothingFromOneAddr
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     RunRig rig({"-bpfarmtest", "-fakeip", k.addresses});
-    rig.PastNoviceProtection({1, 2, 3});
     const char* file = "bpfarm_server.csv";
     rig.Bot(1);
     rig.Bot(2);

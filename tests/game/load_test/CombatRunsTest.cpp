@@ -14,7 +14,6 @@
 #include "engine/World.h"
 #include "game/admin/AdminSystem.h"
 #include "game/admin_console/AdminConsoleActions.h"
-#include "game/guild/IslandTowerIdentity.h"
 #include "game/load_test/RunReportRows.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "util/Rounding.h"
@@ -211,14 +210,11 @@ TEST(CombatRuns, DamageReductionsMatchTheExpectedDamagePerHit) {
   s.w.WaitForLogin(victim, 990000001);
   auto& attacker = s.w.Connect("brixhuno:2");
   s.w.WaitForLogin(attacker, 990000002);
-  // Past novice protection, as the console would make them.
-  for (int account : {990000001, 990000002}) ASSERT_TRUE(AdminConsoleOps::MaxLevel(account, "test").ok);
+  // The bots are new accounts: the run itself ends the victim's novice protection.
   engine::Handle<engine::GameObject> npc = s.SpawnNpc(3, 1, {4, 0});
   auto* v = test::Part<PlayerStatsOnline>(s.w.ServerShipOf(victim));
   ASSERT_TRUE(s.StepUntilRow(file, "setup", 60));
-  // The island's towers hold their own fire, so the run's one shot is the window's one hit.
-  for (const auto& [id, identity] : s.w.server().spawned())
-    if (auto* t = identity->gameObject().GetComponent<IslandTowerIdentity>()) t->StopAllRoutines();
+  // The run holds the island towers' own fire, so its one shot is the window's one hit.
   // The tower's shot lands inside its window; a heal right after it moves the mark and is no hit.
   for (double t = 0; t < 30 && v->currentHp.Value() == v->maxHp.Value() && !s.Has(file, "1_tower"); t += 0.1)
     s.w.Step(1, 0.1);
@@ -254,7 +250,6 @@ TEST(CombatRuns, ProjectileItemsFollowPvpRulesAndSameAddressKillsPayNothing) {
   for (int n = 1; n <= 3; ++n) {
     auto& c = s.w.Connect("brixhuno:" + std::to_string(n));
     s.w.WaitForLogin(c, 990000000 + n);
-    ASSERT_TRUE(AdminConsoleOps::MaxLevel(990000000 + n, "test").ok);
   }
   s.SpawnNpc(1, 1, {6, 0});
   ASSERT_TRUE(s.StepUntilRow(file, "done", 200)) << test::ReadText(s.reports.path() / file);
