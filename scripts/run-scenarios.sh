@@ -2,7 +2,8 @@
 # Runs the load-test scenario switches for real, one after another (or a few at a time with
 # -j): for each, a dedicated server (tidewatch -batchmode -loadtest) with its own game port,
 # data folder and report folder, the website stand-in on a port of its own, the admin console
-# off (TDW_CONSOLE_PORT=0), and the test bots the run needs (tidewatch -bot N -nographics),
+# on a free port the system picks (TDW_CONSOLE_PORT=0, so parallel runs never clash), and the
+# test bots the run needs (tidewatch -bot N, -nographics unless the bot half works windows),
 # until the run's report has its "done", "RESULT" or "error" row or the run's time is up. Then a table:
 # switch, bots, report rows, PASS / FAIL / WARN / SKIP rows, how it ended.
 #
@@ -42,7 +43,7 @@ while [ $# -gt 0 ]; do
     -p) port0="$2"; shift 2 ;;
     -q) strict=1; shift ;;
     -s) slow="$2"; shift 2 ;;
-    -h | --help) sed -n '2,25p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,23p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
