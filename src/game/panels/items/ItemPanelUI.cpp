@@ -32,6 +32,7 @@
 #include "ui/Image.h"
 #include "ui/InputField.h"
 #include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
 #include "ui/Text.h"
 #include "util/CompositeFormat.h"
 #include "util/NumberFormat.h"
@@ -496,6 +497,10 @@ ItemPanelUI* ItemPanelUI::GetOrCreateMapsPanel(ItemPanelUI* itemsBag) {
   if (auto* rt = RectTransform::Of(copy)) rt->anchoredPosition += Vec2{40, -40};
   if (!copy->activeSelf()) copy->SetActive(true);
   bag->Start();
+  // The maps bag is shorter than its rows: it scrolls up and down as well, so the last row can be
+  // brought into view and clicked.
+  if (bag->grid)
+    if (auto* sr = bag->grid->scroll.Get()) sr->vertical = true;
   holder.bag = bag;
   return bag;
 }

@@ -255,6 +255,12 @@ void DailyMissionsUI::Update() {
   QuestPanelUI* panel = questPanel.Get();
   const bool tabShown = usable && (!panel || !panel->IsRaidMode());
   if (GameObject* tab = tabButton.Get(); tab && tab->activeSelf() != tabShown) tab->SetActive(tabShown);
+  if (const int language = LocalizationManager::LanguageNumber(world()); language != shownLanguage) {
+    // A change of language re-texts the tab at once and the missions when next drawn.
+    shownLanguage = language;
+    if (auto* t = tabLabel.Get()) t->text = TabText();
+    dirty = true;
+  }
   const bool panelActive = rect->gameObject().activeInHierarchy();
   if (showing_ && (!tabShown || !panelActive)) SetView(false);
 

@@ -68,6 +68,7 @@ class DailyMissionsUI : public engine::Component, public engine::WorldSingleton<
   bool dirty = true;
   double nextCheck = 0;
   int bonusTier = -1;
+  int shownLanguage = -2;  // the language the tab was last texted in
 
   static DailyMissionsUI* EnsureCreated();
   static void MarkDirty();

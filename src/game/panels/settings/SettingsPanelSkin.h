@@ -116,7 +116,9 @@ class SettingsPanelSkin : public engine::Component {
              const TextStyle& style, bool leftPivot);
   void PillButton(ui::RectTransform* r, engine::Vec2 position, engine::Vec2 size);
   void StylePill(ui::Button* button, float fontSize);
-  void SectionHeader(ui::RectTransform* parent, std::string_view name, const std::string& text, engine::Vec2 left);
+  // A gold header that keeps the key's text in the language shown.
+  void SectionHeader(ui::RectTransform* parent, std::string_view name, const char* key, const char* turkish,
+                     engine::Vec2 left);
   void StyleToggle(ui::RectTransform* toggle, engine::Vec2 left, float width);
   void StyleSlider(ui::RectTransform* slider, engine::Vec2 left, float width);
   void StyleKeyColumn(ui::RectTransform* column, engine::Vec2 topCentre);

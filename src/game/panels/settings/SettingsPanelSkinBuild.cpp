@@ -224,8 +224,8 @@ void SettingsPanelSkin::BuildKeyboardPage() {
 void SettingsPanelSkin::BuildSoundPage() {
   RectTransform* page = Rt(panel->soundPage.Get());
   if (!page) return;
-  SectionHeader(page, "SoundHeaderEffects", L("SETTINGS_SECTION_EFFECTS", "Efektler"), {-470, 220});
-  SectionHeader(page, "SoundHeaderAmbiance", L("SETTINGS_SECTION_AMBIANCE", "Ambiyans"), {30, 220});
+  SectionHeader(page, "SoundHeaderEffects", "SETTINGS_SECTION_EFFECTS", "Efektler", {-470, 220});
+  SectionHeader(page, "SoundHeaderAmbiance", "SETTINGS_SECTION_AMBIANCE", "Ambiyans", {30, 220});
   StyleToggle(ChildRect(page, "EffectsToggle"), {-470, 180}, 400);
   StyleToggle(ChildRect(page, "AmbianceToggle"), {30, 180}, 400);
   Place(page, "Effect", {-470, 135}, {320, 24}, Styled(15, LabelColor, TextAnchor::MiddleLeft), true);
@@ -279,9 +279,8 @@ void SettingsPanelSkin::BuildSettingToggle(RectTransform* page, bool snow) {
   const char* toggleName = snow ? "SnowToggle" : "RankIconSetToggle";
   const Vec2 headerAt = snow ? Vec2{-470, -175} : Vec2{30, -90};
   const Vec2 toggleAt = snow ? Vec2{-470, -210} : Vec2{30, -125};
-  SectionHeader(page, headerName,
-                snow ? L("SETTINGS_SECTION_SNOW", "Kar Efekti") : L("SETTINGS_SECTION_RANK_ICONS", "Rütbe İkonları"),
-                headerAt);
+  SectionHeader(page, headerName, snow ? "SETTINGS_SECTION_SNOW" : "SETTINGS_SECTION_RANK_ICONS",
+                snow ? "Kar Efekti" : "Rütbe İkonları", headerAt);
   GameObject* vsync = Child(page->Owner(), "VsyncToggle");
   if (!vsync || Child(page->Owner(), toggleName)) return;
   GameObject* copy = UiCopy::Copy(vsync, page->Owner(), toggleName);
@@ -299,9 +298,10 @@ void SettingsPanelSkin::BuildSettingToggle(RectTransform* page, bool snow) {
   }
   StyleToggle(Rt(copy), toggleAt, 400);
   if (GameObject* label = copy->FindChild("LabelTMP"))
-    if (auto* text = label->GetComponent<ui::Text>())
-      text->text = snow ? L("SETTINGS_SNOW_TOGGLE", "Kış etkinliğinde kar yağsın")
-                        : L("SETTINGS_RANK_ICONS_TOGGLE", "Yeni rütbe ikonlarını kullan");
+    if (auto* text = label->GetComponent<ui::Text>()) {
+      if (snow) LocalizedText::Keep(text, "SETTINGS_SNOW_TOGGLE", "Kış etkinliğinde kar yağsın");
+      else LocalizedText::Keep(text, "SETTINGS_RANK_ICONS_TOGGLE", "Yeni rütbe ikonlarını kullan");
+    }
 }
 
 void SettingsPanelSkin::LayoutUiScale(RectTransform* page) {
@@ -471,9 +471,11 @@ void SettingsPanelSkin::StylePill(ui::Button* button, float fontSize) {
   }
 }
 
-void SettingsPanelSkin::SectionHeader(RectTransform* parent, std::string_view name, const std::string& text, Vec2 left) {
+void SettingsPanelSkin::SectionHeader(RectTransform* parent, std::string_view name, const char* key, const char* turkish,
+                                      Vec2 left) {
   if (!parent || parent->gameObject().FindChild(name)) return;
-  ui::Text* t = MakeText(std::string(name), parent, text, 17, Gold, TextAnchor::MiddleLeft);
+  ui::Text* t = MakeText(std::string(name), parent, L(key, turkish), 17, Gold, TextAnchor::MiddleLeft);
+  LocalizedText::Keep(t, key, turkish);
   Center(Rt(t->Owner()), {0, 0.5f}, left, {400, 28});
   t->fontStyle = ui::FontStyle::Bold;
 }

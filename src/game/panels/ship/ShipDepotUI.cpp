@@ -182,6 +182,8 @@ void ShipDepotUI::OnDestroy() {
 
 void ShipDepotUI::OnEnable() {
   FindInventories();
+  // The language may have changed while the depot was closed.
+  PopulateCategoryDropdown();
   RefreshAll();
   if (auto* lm = LocalizationManager::Instance(); lm && !languageSub_) {
     engine::Handle<ShipDepotUI> self(this);

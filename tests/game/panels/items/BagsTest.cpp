@@ -2,6 +2,7 @@
 // scene's HUD, on a client world with the stores as plain state.
 #include <gtest/gtest.h>
 
+#include "ClientDriver.h"
 #include "game/panels/HudRigs.h"
 #include "engine/GameObject.h"
 #include "game/bonus_maps/BonusMapDatabase.h"
@@ -25,6 +26,7 @@
 #include "ui/Button.h"
 #include "ui/InputField.h"
 #include "ui/RectTransform.h"
+#include "ui/ScrollRect.h"
 #include "ui/Text.h"
 
 namespace tdw {
@@ -449,6 +451,68 @@ TEST(BagPictures, ItemBagWithASearchAndTheOtherBags) {
   }
   r.hud.Step(3);
   ASSERT_TRUE(r.hud.Picture("bags.png"));
+}
+
+// Three maps overflow the maps bag: the wheel over it brings the last row wholly into view, and
+// a click there reaches that row's button.
+TEST(BagPictures, TheMapsBagScrollsToItsLastRowAndTheRowTakesAClick) {
+  BagRig r(true);
+  clientdriver::ClientDriver d(r.w, {.width = 1920, .height = 1080});
+  ASSERT_TRUE(d.ready());
+  ItemPanelUI* mapsBag = nullptr;
+  {
+    engine::World::Scope s(r.w);
+    BonusMapDatabase maps;
+    std::vector<UsableItemDefinition> items;
+    for (const char* colour : {"green", "blue", "red"}) {
+      BonusMapDatabase::MapDef m;
+      m.mapItemId = std::string("map_") + colour;
+      m.pieceItemId = std::string("piece_") + colour;
+      m.waves.resize(5);
+      maps.maps.push_back(m);
+      items.push_back(Item(m.mapItemId, std::string("Harita ") + colour));
+      items.push_back(Item(m.pieceItemId, "Parça"));
+      r.items->itemAmounts.Set(m.mapItemId, 1);
+    }
+    ItemDatabase::Install(r.w, ItemDatabase::Build(items, {}));
+    BonusMapDatabase::Install(r.w, maps);
+    mapsBag = ItemPanelUI::GetOrCreateMapsPanel(r.ItemBag());
+    ASSERT_NE(mapsBag, nullptr);
+    mapsBag->Show(r.items);
+  }
+  d.Frames(3);
+  ASSERT_EQ(mapsBag->rowMap.size(), 3u);
+  ui::ScrollRect* scroll = mapsBag->grid ? mapsBag->grid->scroll.Get() : nullptr;
+  ASSERT_NE(scroll, nullptr);
+  const auto view = d.RectOf(&scroll->gameObject());
+  ASSERT_TRUE(view);
+  // The lowest row on the screen.
+  ItemPanelRow* last = nullptr;
+  float lastTop = -1;
+  for (auto& [id, row] : mapsBag->rowMap)
+    if (auto rr = d.RectOf(row->Owner()); rr && rr->y > lastTop) {
+      lastTop = rr->y;
+      last = row.Get();
+    }
+  ASSERT_NE(last, nullptr);
+  auto bottomOf = [&] {
+    auto rr = d.RectOf(last->Owner());
+    return rr ? rr->y + rr->height : 1e9f;
+  };
+  ASSERT_GT(bottomOf(), view->y + view->height + 1) << "the last row starts cut off at the bottom";
+  d.Move({view->x + view->width / 2, view->y + view->height / 2});
+  d.Scroll(-3);
+  d.Frames(2);
+  EXPECT_LE(bottomOf(), view->y + view->height + 0.5f) << "scrolled wholly into view";
+  auto rr = d.RectOf(last->Owner());
+  ASSERT_TRUE(rr);
+  EXPECT_GE(rr->y, view->y - 0.5f);
+  int clicks = 0;
+  last->button->onClick.AddListener([&clicks] { ++clicks; });
+  ASSERT_TRUE(d.ClickAt({rr->x + rr->width / 2, rr->y + rr->height / 2})) << d.lastError();
+  d.Frames(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(d.Shot(std::filesystem::path(::testing::TempDir()) / "maps_bag_scrolled.png").empty());
 }
 
 }  // namespace
