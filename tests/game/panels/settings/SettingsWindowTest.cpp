@@ -187,6 +187,9 @@ TEST(SettingsSkin, WithoutAGraphicsTabThereIsNoLogbookTab) {
 TEST(SettingsSkin, TogglesKeepTheirLabelAndTheSettingSwitchesAreBound) {
   SettingsWorld s;
   engine::World::Scope scope(s.w());
+  s.window->Show();
+  s.window->SelectTab(3, false);  // the graphics page, where the snow and rank-icon switches are
+  s.Step();
   // "VsyncToggle" came with its own "LabelTMP": the restyle kept its text.
   auto* vsync = s.Find("VsyncToggle");
   ASSERT_NE(vsync, nullptr);
@@ -206,8 +209,12 @@ TEST(SettingsSkin, TogglesKeepTheirLabelAndTheSettingSwitchesAreBound) {
     const char* pref;
     bool (*read)();
     const char* label;
-  } cases[] = {{"SnowToggle", "Snow_Enabled", &WinterSnowEffect::Enabled, "Kış etkinliğinde kar yağsın"},
-               {"RankIconSetToggle", "RankIconSet_New", &RankDefinition::UseNewIcons, "Yeni rütbe ikonlarını kullan"}};
+    const char* key;
+    const char* english;
+  } cases[] = {{"SnowToggle", "Snow_Enabled", &WinterSnowEffect::Enabled, "Kış etkinliğinde kar yağsın",
+                "SETTINGS_SNOW_TOGGLE", "Let it snow during the winter event"},
+               {"RankIconSetToggle", "RankIconSet_New", &RankDefinition::UseNewIcons, "Yeni rütbe ikonlarını kullan",
+                "SETTINGS_RANK_ICONS_TOGGLE", "Use the new rank icons"}};
   for (const Case& c : cases) {
     auto* g = s.Find(c.name);
     ASSERT_NE(g, nullptr) << c.name;
@@ -215,7 +222,10 @@ TEST(SettingsSkin, TogglesKeepTheirLabelAndTheSettingSwitchesAreBound) {
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->isOn()) << "both default to on";
     EXPECT_EQ(t->group(), nullptr);
-    EXPECT_TRUE(g->GetComponentsInChildren<LocalizedText>(true).empty()) << c.name;
+    // Only its own key: the copied vsync label's key is gone.
+    const auto keys = g->GetComponentsInChildren<LocalizedText>(true);
+    ASSERT_EQ(keys.size(), 1u) << c.name;
+    EXPECT_EQ(keys[0]->key, c.key);
     auto* label = g->FindChild("LabelTMP")->GetComponent<ui::Text>();
     EXPECT_EQ(label->text, c.label);
     t->SetIsOn(false);
@@ -223,14 +233,25 @@ TEST(SettingsSkin, TogglesKeepTheirLabelAndTheSettingSwitchesAreBound) {
     EXPECT_EQ(engine::Preferences(s.w().prefs().File()).GetInt(c.pref, 1), 0) << "stored and saved";
     t->SetIsOn(true);
     EXPECT_TRUE(c.read());
-    // A language change leaves the copy's label alone.
-    if (auto* loc = LocalizationManager::Instance()) {
-      loc->SetLanguage(GameLanguage::English);
-      s.Step();
-      EXPECT_EQ(label->text, c.label);
-      loc->SetLanguage(GameLanguage::Turkish);
-    }
+    // A language change re-texts the copy's label with its own key.
+    auto* loc = LocalizationManager::Instance();
+    ASSERT_NE(loc, nullptr);
+    loc->SetLanguage(GameLanguage::English);
+    s.Step();
+    EXPECT_EQ(label->text, c.english);
+    loc->SetLanguage(GameLanguage::Turkish);
+    s.Step();
+    EXPECT_EQ(label->text, c.label);
   }
+  // The graphics page's headers follow the language too.
+  auto header = [&s](const char* name) { return s.Find(name)->GetComponent<ui::Text>()->text; };
+  LocalizationManager::Instance()->SetLanguage(GameLanguage::English);
+  s.Step();
+  EXPECT_EQ(header("Title_Snow"), "Snow effect");
+  EXPECT_EQ(header("Title_RankIcons"), "Rank icons");
+  LocalizationManager::Instance()->SetLanguage(GameLanguage::Turkish);
+  s.Step();
+  EXPECT_EQ(header("Title_Snow"), "Kar Efekti");
 }
 
 // The rank-icon switch redraws the rank icons already over the ships.
