@@ -6,10 +6,11 @@
 // draw, apart (the server's step and the other players' links run outside the timing).
 //
 // Each frame's draws are counted by the renderer (layers, sprites, texts and their glyphs,
-// fills, and what SDL was handed). The floor benchmark then draws the same numbers of
-// full-screen layers, sprites of the same mean size, glyphs covering the same area and fills
-// with bare SDL into its own software renderer, no game code at all: what drawing that much
-// costs this machine, against which the game's frame reads as a ratio.
+// fills, and what SDL was handed). The floor benchmark draws, frame by frame beside the
+// game's own draw, the least that frame's picture needs with bare SDL in its own software
+// renderer (the same numbers of full-screen layers, sprites, text images and fills of the
+// same areas, each in its cheapest form, no game code at all): a lower bound of drawing that
+// much on this machine, against which the game's frame reads as a ratio.
 //
 // TDW_CLIENT_SCENE_PNG=path saves the first measured frame as a picture to look at.
 #include <SDL.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -374,106 +376,164 @@ void BM_ClientGameSceneWithHudAnd200Ships(benchmark::State& state) {
 }
 BENCHMARK(BM_ClientGameSceneWithHudAnd200Ships)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
-// A texture of w x h whose alpha falls off from its middle, so blending does real work.
-SDL_Texture* SoftTexture(SDL_Renderer* r, int w, int h, uint8_t alpha) {
+// A texture of w x h in the game's own pixel format: opaque, or (`disc`) a disc of opaque
+// texels on transparent ones, as a ship's or a glyph's picture is; SDL's blitter takes its
+// shortest path for both kinds of texel.
+SDL_Texture* FloorTexture(SDL_Renderer* r, int w, int h, bool disc) {
+  w = std::max(1, w), h = std::max(1, h);
   std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
-      const float a = std::clamp(1.0f - 2.0f * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f) * alpha;
-      const uint32_t c = static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(40 + x % 200) << 16 |
-                         static_cast<uint32_t>(90 + y % 150) << 8 | 0xA0u;
-      px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = c;
+      const bool inside = !disc || dx * dx + dy * dy <= 0.25f;
+      const tdw::render::Color32 c{static_cast<uint8_t>(40 + x % 200), static_cast<uint8_t>(90 + y % 150), 0xA0,
+                                   static_cast<uint8_t>(inside ? 255 : 0)};
+      std::memcpy(&px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)], &c, 4);
     }
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!t) return nullptr;
   SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(t, disc ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   return t;
 }
 
-// The floor: with bare SDL's software renderer at 1280 x 720, the game scene's numbers of
-// full-screen layers (the first a clear), sprites of its mean sprite size, glyphs cut from an
-// atlas covering its texts' area, fills of its fills' area and lines. No game code runs;
-// when the scene's benchmark did not run first, the scene is built and a few frames counted.
-void BM_ClientFrameFloor(benchmark::State& state) {
-  if (!g_scene.measured) {
-    Scene* scene = SharedScene();
-    if (!scene->ok) {
-      state.SkipWithError(("the game scene did not come up: " + scene->failed).c_str());
-      return;
-    }
-    tdw::render::DrawCounts sum;
-    auto* gfx = tdw::render::Graphics::Of(*scene->client);
-    for (int i = 0; i < 30; ++i) {
-      scene->Step(1);
-      AddCounts(sum, gfx->renderer().lastFrameCounts());
-    }
-    g_scene.counts = MeanCounts(sum, 30);
+// The least a frame of given draw counts needs with bare SDL's software renderer, drawing
+// into a 1280 x 720 surface of the game's pixel format: the first full-screen layer as a
+// clear and each other one as a straight copy of an opaque picture; each sprite as one
+// blended copy at its drawn size (the mean sprite's area, no scaling); each text as one
+// blended copy of an image of its mean area (the game composites a text's glyphs into one
+// image, so a glyph costs no draw of its own); each fill opaque, each line opaque. No game
+// code, no texture uploads, no colour or alpha modulation, no clipping: every draw is the
+// cheapest form of what the game's frame puts on the screen.
+class FrameFloor {
+ public:
+  static constexpr int W = 1280, H = 720;
+  FrameFloor() {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    r_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (r_) layer_ = FloorTexture(r_, W, H, false);
   }
-  const tdw::render::DrawCounts& c = g_scene.counts;
-  constexpr int W = 1280, H = 720;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (!r) {
-    state.SkipWithError("no software renderer");
-    if (surface) SDL_FreeSurface(surface);
-    return;
+  ~FrameFloor() {
+    for (auto& [side, t] : boxes_) SDL_DestroyTexture(t);
+    if (layer_) SDL_DestroyTexture(layer_);
+    if (r_) SDL_DestroyRenderer(r_);
+    if (surface_) SDL_FreeSurface(surface_);
   }
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  SDL_Texture* layer = SoftTexture(r, W, H, 200);
-  SDL_Texture* sprite = SoftTexture(r, 64, 64, 255);
-  SDL_Texture* atlas = SoftTexture(r, 256, 256, 255);
-  const float spriteSide = c.sprites ? static_cast<float>(std::sqrt(c.spritePixels / c.sprites)) : 0;
-  const float glyphSide = c.glyphs ? static_cast<float>(std::sqrt(c.textPixels / c.glyphs)) : 0;
-  const float fillSide = c.fills ? static_cast<float>(std::sqrt(c.fillPixels / c.fills)) : 0;
-  // Places the k-th of n boxes of a side over the frame, evenly.
-  auto at = [&](int k, int n, float side) {
+  FrameFloor(const FrameFloor&) = delete;
+  FrameFloor& operator=(const FrameFloor&) = delete;
+  bool ok() const { return r_ && layer_; }
+
+  // Draws one frame of these counts; returns the milliseconds it took.
+  double Draw(const tdw::render::DrawCounts& c) {
+    const int sprite = c.sprites ? Side(c.spritePixels / c.sprites) : 0;
+    // A text image about four times as wide as it is high, of the mean text's area.
+    const double textArea = c.texts ? c.textPixels / c.texts : 0;
+    const int textH = std::max(1, static_cast<int>(std::lround(std::sqrt(textArea / 4)))), textW = std::max(1, static_cast<int>(std::lround(textArea / textH)));
+    const int fill = c.fills ? Side(c.fillPixels / c.fills) : 0;
+    SDL_Texture* spriteTex = sprite ? Box(sprite, sprite) : nullptr;
+    SDL_Texture* textTex = c.texts && textArea >= 1 ? Box(textW, textH) : nullptr;
+    const auto t0 = std::chrono::steady_clock::now();
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 10, 30, 60, 255);
+    SDL_RenderClear(r_);
+    for (int i = 1; i < c.layers; ++i) SDL_RenderCopy(r_, layer_, nullptr, nullptr);
+    if (spriteTex)
+      for (int i = 0; i < c.sprites; ++i) {
+        const SDL_Rect d = At(i, c.sprites, sprite, sprite);
+        SDL_RenderCopy(r_, spriteTex, nullptr, &d);
+      }
+    if (textTex)
+      for (int i = 0; i < c.texts; ++i) {
+        const SDL_Rect d = At(i, c.texts, textW, textH);
+        SDL_RenderCopy(r_, textTex, nullptr, &d);
+      }
+    SDL_SetRenderDrawColor(r_, 200, 40, 40, 255);
+    if (fill)
+      for (int i = 0; i < c.fills; ++i) {
+        const SDL_Rect d = At(i, c.fills, fill, fill);
+        SDL_RenderFillRect(r_, &d);
+      }
+    for (int i = 0; i < c.lines; ++i) SDL_RenderDrawLine(r_, 0, i % H, W / 2, (i * 7) % H);
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+  }
+
+ private:
+  static int Side(double area) { return std::max(1, static_cast<int>(std::lround(std::sqrt(area)))); }
+  // The k-th of n boxes of w x h over the frame, evenly and inside it.
+  static SDL_Rect At(int k, int n, int w, int h) {
     const int columns = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n) * W / H)));
     const int rows = std::max(1, (n + columns - 1) / columns);
-    const float x = (static_cast<float>(k % columns) + 0.5f) * W / columns - side / 2;
-    const float y = (static_cast<float>(k / columns) + 0.5f) * H / rows - side / 2;
-    return SDL_FRect{x, y, side, side};
-  };
-  std::vector<double> ms;
+    w = std::min(w, W), h = std::min(h, H);
+    const int x = std::clamp((2 * (k % columns) + 1) * W / (2 * columns) - w / 2, 0, W - w);
+    const int y = std::clamp((2 * (k / columns % rows) + 1) * H / (2 * rows) - h / 2, 0, H - h);
+    return SDL_Rect{x, y, w, h};
+  }
+  // A disc picture of w x h, made once for each size.
+  SDL_Texture* Box(int w, int h) {
+    w = std::min(w, W), h = std::min(h, H);
+    const int64_t key = static_cast<int64_t>(w) << 32 | static_cast<uint32_t>(h);
+    for (auto& [k, t] : boxes_)
+      if (k == key) return t;
+    SDL_Texture* t = FloorTexture(r_, w, h, true);
+    if (t) boxes_.emplace_back(key, t);
+    return t;
+  }
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* r_ = nullptr;
+  SDL_Texture* layer_ = nullptr;
+  std::vector<std::pair<int64_t, SDL_Texture*>> boxes_;
+};
+
+// The floor beside the game's own draw, frame by frame in the same run: each iteration
+// steps the scene and draws it as the game does, then draws the floor of that very frame's
+// counts. Timed (the iteration time) is the floor; the game's draw of the same frames is
+// reported beside it, with how many frames the floor took longer than the game's draw (a
+// floor that is a lower bound takes none).
+void BM_ClientFrameFloor(benchmark::State& state) {
+  Scene* scene = SharedScene();
+  if (!scene->ok) {
+    state.SkipWithError(("the game scene did not come up: " + scene->failed).c_str());
+    return;
+  }
+  FrameFloor floor;
+  if (!floor.ok()) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  auto* gfx = tdw::render::Graphics::Of(*scene->client);
+  std::vector<double> floors, draws;
+  tdw::render::DrawCounts sum;
+  int above = 0;
   for (auto _ : state) {
+    scene->ServerStep();
+    scene->client->Step(kDt);
     const auto t0 = std::chrono::steady_clock::now();
-    SDL_SetRenderDrawColor(r, 10, 30, 60, 255);
-    SDL_RenderClear(r);
-    for (int i = 1; i < c.layers; ++i) SDL_RenderCopyF(r, layer, nullptr, nullptr);
-    for (int i = 0; i < c.sprites; ++i) {
-      const SDL_FRect d = at(i, c.sprites, spriteSide);
-      SDL_RenderCopyF(r, sprite, nullptr, &d);
+    {
+      World::Scope scope(*scene->client);
+      gfx->RenderFrame();
     }
-    for (int i = 0; i < c.glyphs; ++i) {
-      const SDL_Rect src{(i % 16) * 16, (i / 16 % 16) * 16, 16, 16};
-      const SDL_FRect d = at(i, c.glyphs, glyphSide);
-      SDL_RenderCopyF(r, atlas, &src, &d);
-    }
-    SDL_SetRenderDrawColor(r, 200, 40, 40, 180);
-    for (int i = 0; i < c.fills; ++i) {
-      const SDL_FRect d = at(i, c.fills, fillSide);
-      SDL_RenderFillRectF(r, &d);
-    }
-    for (int i = 0; i < c.lines; ++i) SDL_RenderDrawLineF(r, 0, static_cast<float>(i % H), W / 2.0f, static_cast<float>((i * 7) % H));
-    const auto t1 = std::chrono::steady_clock::now();
-    const double took = std::chrono::duration<double>(t1 - t0).count();
-    ms.push_back(took * 1000);
-    state.SetIterationTime(took);
+    const double drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const tdw::render::DrawCounts counts = gfx->renderer().lastFrameCounts();
+    const double floorMs = floor.Draw(counts);
+    AddCounts(sum, counts);
+    floors.push_back(floorMs);
+    draws.push_back(drawMs);
+    above += floorMs > drawMs;
+    state.SetIterationTime(floorMs / 1000);
   }
-  SDL_DestroyTexture(layer);
-  SDL_DestroyTexture(sprite);
-  SDL_DestroyTexture(atlas);
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(surface);
-  double floorMs = 0;
-  for (double x : ms) floorMs += x;
-  floorMs = ms.empty() ? 0 : floorMs / static_cast<double>(ms.size());
-  ReportCounts(state, c);
+  auto mean = [](const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return v.empty() ? 0 : s / static_cast<double>(v.size());
+  };
+  const double floorMs = mean(floors), drawMs = mean(draws);
+  ReportCounts(state, MeanCounts(sum, static_cast<int>(floors.size())));
   state.counters["floor_ms"] = floorMs;
-  if (g_scene.measured && floorMs > 0) {
-    state.counters["scene_draw_over_floor"] = g_scene.drawMs / floorMs;
-    state.counters["scene_frame_over_floor"] = g_scene.frameMs / floorMs;
-  }
+  state.counters["draw_ms"] = drawMs;
+  state.counters["frames_floor_above_draw"] = above;
+  if (floorMs > 0) state.counters["draw_over_floor"] = drawMs / floorMs;
+  if (g_scene.measured && floorMs > 0) state.counters["scene_frame_over_floor"] = g_scene.frameMs / floorMs;
 }
 BENCHMARK(BM_ClientFrameFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
