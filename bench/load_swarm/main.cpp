@@ -21,8 +21,9 @@
 // The report gives the warm-up apart (until the server logs its navigation grids built:
 // its length and its frames), then the measured window: from the first figures interval
 // that begins after the last login and the warm-up to the end, its frame time over every
-// frame (mean, p50, p99, maximum), frames a second, the bytes a client receives by kind,
-// and whether the server's bytes per client had settled. The floor replays to each of its
+// frame (mean, p50, p99, maximum), frames a second, the server's CPU time a frame (its main
+// and network threads apart), the bytes a client receives by kind, and whether the server's
+// bytes per client had settled (by the trend over the whole window). The floor replays to each of its
 // peers the sizes of the packets one bot received in the window, at that bot's rate.
 //
 // Exit status 0 when every bot logged in and stayed connected and the server neither
@@ -306,6 +307,7 @@ int main(int argc, char** argv) {
   bool decided = false;
   BotCounters atMeasure;
   long long datagramsAtMeasure = -1;
+  ServerProcess::CpuTimes cpuAtMeasure;
   auto warmLine = [&]() -> const std::string* {
     for (const char* line : kWarmLines)
       if (const std::string* seen = server.Seen(line, &warmSeenAt)) return seen;
@@ -329,6 +331,7 @@ int main(int argc, char** argv) {
       measureFrom = now;
       atMeasure = countersNow();
       datagramsAtMeasure = KernelUdpCounter("OutDatagrams");
+      cpuAtMeasure = server.Cpu();
       keepSizes = true;
     }
     if (!server.Pump()) break;
@@ -342,6 +345,7 @@ int main(int argc, char** argv) {
   // bots leave below holds their disconnects, not the load.
   const size_t samplesAtEnd = server.samples().size();
   const long long datagramsAtEnd = KernelUdpCounter("OutDatagrams");
+  const ServerProcess::CpuTimes cpuAtEnd = server.Cpu();
   const BotCounters atEnd = countersNow();
   stop = true;
   for (auto& w : workers) w.join();
@@ -442,15 +446,27 @@ int main(int argc, char** argv) {
     if (all[i].connections > 0) std::printf(" %.1f/%.0f", all[i].meanMs, all[i].maxMs);
   std::printf("\n");
   std::printf("server sends     %.0f bytes per client per second", sent);
-  if (sentByInterval.size() >= 2) {
-    const double last = sentByInterval.back(), before = sentByInterval[sentByInterval.size() - 2];
-    const double change = before > 0 ? std::abs(last - before) / before : 1;
+  if (sentByInterval.size() >= 3) {
     std::printf("; by interval:");
     for (double v : sentByInterval) std::printf(" %.0f", v);
-    // The window's mean holds the rise before a crowd settles: the settled rate is the last
-    // two intervals'.
-    if (change < 0.05) std::printf(" (settled at %.0f: the last two differ by %.1f %%)", (last + before) / 2, 100 * change);
-    else std::printf(" (NOT settled: the last two differ by %.1f %%)", 100 * change);
+    // Settled when the least-squares line through every interval of the window moves by
+    // less than 5 % of the window's mean from its first interval to its last: a rate still
+    // falling (or rising) through the window is not settled, even where two neighbouring
+    // intervals happen to agree.
+    const double count = static_cast<double>(sentByInterval.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < sentByInterval.size(); ++i) {
+      const double x = static_cast<double>(i), y = sentByInterval[i];
+      sx += x, sy += y, sxx += x * x, sxy += x * y;
+    }
+    const double meanRate = sy / count;
+    const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
+    const double drift = meanRate > 0 ? slope * (count - 1) / meanRate : 1;
+    if (std::abs(drift) < 0.05)
+      std::printf(" (settled at %.0f: the trend over the window moves it by %+.1f %%)", meanRate, 100 * drift);
+    else
+      std::printf(" (NOT settled: the trend over the window moves it by %+.1f %%, %.0f in its first interval, %.0f in its last)",
+                  100 * drift, sentByInterval.front(), sentByInterval.back());
   } else {
     std::printf(" (too few intervals to say whether it settled)");
   }
@@ -473,6 +489,16 @@ int main(int argc, char** argv) {
                 per(atMeasure.movementBytes, atEnd.movementBytes), per(atMeasure.otherStateBytes, atEnd.otherStateBytes),
                 per(atMeasure.spawnBytes, atEnd.spawnBytes), per(atMeasure.callBytes, atEnd.callBytes),
                 per(atMeasure.otherBytes, atEnd.otherBytes));
+    // The server's CPU time over the window (both threads and the rest, from /proc), per
+    // frame it ran in that time.
+    const double framesInWall = windowSeconds > 0 ? secs * frames / windowSeconds : 0;
+    if (cpuAtEnd.total > 0 && cpuAtMeasure.total > 0 && framesInWall > 0)
+      std::printf("server CPU       %.2f ms a frame (main thread %.2f, network thread %.2f, others %.2f), %.0f %% of one core\n",
+                  1000 * (cpuAtEnd.total - cpuAtMeasure.total) / framesInWall,
+                  1000 * (cpuAtEnd.main - cpuAtMeasure.main) / framesInWall,
+                  1000 * (cpuAtEnd.network - cpuAtMeasure.network) / framesInWall,
+                  1000 * ((cpuAtEnd.total - cpuAtEnd.main - cpuAtEnd.network) - (cpuAtMeasure.total - cpuAtMeasure.main - cpuAtMeasure.network)) / framesInWall,
+                  100 * (cpuAtEnd.total - cpuAtMeasure.total) / secs);
     // Frames of 1/60 s: what a bot receives a frame, as packets (the server's batches) and,
     // from the kernel, UDP datagrams sent on the whole machine (the server's and the bots'
     // acknowledgements together, so about twice the server's alone).

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include <chrono>
 #include <cstdio>
@@ -65,6 +67,43 @@ bool ServerProcess::Start(const std::string& binary, uint16_t port, const std::s
   fd_ = fds[0];
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
   return true;
+}
+
+namespace {
+// utime + stime of a /proc stat file, in seconds, and the thread's name; false when unreadable.
+bool ReadStat(const std::string& path, double& seconds, std::string& name) {
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return false;
+  char buf[1024];
+  const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  buf[n] = 0;
+  // "pid (name) state ppid ..." : the name may hold spaces, so the fields start after the last ')'.
+  const char* open = std::strchr(buf, '(');
+  const char* close = std::strrchr(buf, ')');
+  if (!open || !close || close < open) return false;
+  name.assign(open + 1, close);
+  unsigned long long utime = 0, stime = 0;
+  // Fields 14 and 15 (utime, stime), counted from the state (field 3).
+  if (std::sscanf(close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) return false;
+  seconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return true;
+}
+}  // namespace
+
+ServerProcess::CpuTimes ServerProcess::Cpu() const {
+  CpuTimes t;
+  if (pid_ <= 0) return t;
+  const std::string base = "/proc/" + std::to_string(pid_);
+  std::string name;
+  if (!ReadStat(base + "/stat", t.total, name)) return {};
+  ReadStat(base + "/task/" + std::to_string(pid_) + "/stat", t.main, name);
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(base + "/task", ec)) {
+    double s = 0;
+    if (ReadStat(e.path().string() + "/stat", s, name) && name == "tdw-net") t.network += s;
+  }
+  return t;
 }
 
 std::string ServerProcess::Tail() const {

@@ -41,6 +41,14 @@ class ServerProcess {
   // The last lines the server wrote (at most 60), one a line, for a failure's message.
   std::string Tail() const;
 
+  // CPU time the process has used so far (user and system, every thread), and the share of
+  // it of the main thread and of the network thread ("tdw-net"), read from /proc; all zero
+  // when it cannot be read.
+  struct CpuTimes {
+    double total = 0, main = 0, network = 0;
+  };
+  CpuTimes Cpu() const;
+
   // A UDP port on 127.0.0.1 that was free a moment ago.
   static uint16_t FreeLoopbackPort();
 
