@@ -38,7 +38,7 @@ bool SmokeBomb::ServerApply(engine::GameObject* target, float durationSeconds) {
   } else {
     return false;
   }
-  if (auto* mover = target->GetComponent<ShipMovement>()) mover->ServerForceStopMovement();
+  if (auto* mover = target->GetComponent<ShipMovement>()) mover->ServerForceStopMovement("sis bombası");
   return true;
 }
 

@@ -46,7 +46,7 @@ engine::Routine PlayerDizzyEffectOnline::DizzyRoutine(float duration) {
   }
   dizzyRoutine_ = 0;
   isDizzy = false;
-  if (auto* mover = Mover()) mover->ServerForceStopMovement();
+  if (auto* mover = Mover()) mover->ServerForceStopMovement("sersemletildi");
   RpcSetDizzyVisual(false);
 }
 

@@ -27,7 +27,7 @@ void PlayerFreezeEffectOnline::ServerApplyFreeze(float duration) {
   if (freezeRoutine_) StopRoutine(freezeRoutine_);
   const bool wasFrozen = isFrozen;
   isFrozen = true;
-  if (auto* mover = Mover()) mover->ServerForceStopMovement();
+  if (auto* mover = Mover()) mover->ServerForceStopMovement("donduruldu");
   if (!wasFrozen) RpcSetFreezeVisual(true);
   freezeRoutine_ = StartRoutine(FreezeRoutine(duration));
 }

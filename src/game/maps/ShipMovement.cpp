@@ -165,12 +165,19 @@ void ShipMovement::ShowIdle() {
   if (auto* v = Visual()) v->ServerSetVisualState(v->Dir(), {0, 0}, false, false);
 }
 
-void ShipMovement::StopLog(const char* reason) const {
-  const auto* diagnostics = world().FindService<ShipMovementDiagnostics>();
-  if ((diagnostics && !diagnostics->DebugStopLog) || isNpc) return;
+void ShipMovement::StopLog(const char* reason, const char* cause) const {
+  if (isNpc) return;
+  auto& diagnostics = world().Service<ShipMovementDiagnostics>();
+  if (!diagnostics.DebugStopLog) return;
+  std::string what = reason;
+  if (cause) what += std::string(" (") + cause + ")";
+  auto& logged = diagnostics.loggedCauses;
+  if (std::find(logged.begin(), logged.end(), what) != logged.end()) return;
+  logged.push_back(what);
   const Vec2 b = basePos;
-  engine::Log::Info("[DurmaTeşhis] {0}: {1} | konum {2} hedef {3} kalan {4:.2f}", gameObject().name(), reason,
-                    VecText(b), VecText(debugLastDestination), Vec2::Distance(b, debugLastDestination));
+  engine::Log::Info("[DurmaTeşhis] {0}: {1} | konum {2} hedef {3} kalan {4:.2f} (bu nedenin sonraki duruşları yazılmaz)",
+                    gameObject().name(), what, VecText(b), VecText(debugLastDestination),
+                    Vec2::Distance(b, debugLastDestination));
 }
 
 // --- commands ---
@@ -293,9 +300,9 @@ void ShipMovement::StopNow() {
   ApplyPosition(basePos);
 }
 
-void ShipMovement::ServerForceStopMovement() {
+void ShipMovement::ServerForceStopMovement(const char* cause) {
   if (!ServerGuard("ServerForceStopMovement")) return;
-  if (pathFollower.HasTarget) StopLog("ServerForceStopMovement");
+  if (pathFollower.HasTarget) StopLog("ServerForceStopMovement", cause);
   pathFollower.Clear();
   ShowIdle();
   ForceApplyPositionImmediate(basePos);
@@ -324,7 +331,7 @@ void ShipMovement::ServerFreezeNpc(float seconds) {
   if (!ServerGuard("ServerFreezeNpc")) return;
   if (!(seconds > 0) || !isNpc || !std::isfinite(seconds)) return;
   npcFrozenUntil = std::max(npcFrozenUntil, net::NetworkTime::time() + seconds);
-  ServerForceStopMovement();
+  ServerForceStopMovement("donduruldu");
 }
 
 void ShipMovement::SetFacingOnly(Vec2 d) {
@@ -378,11 +385,11 @@ void ShipMovement::TickMove(float dt) {
   if (!ServerGuard("TickMove")) return;
   const ShipOrderStatus status = OrderStatus();
   if (status.frozen) {
-    ServerForceStopMovement();
+    ServerForceStopMovement("donmuş");
     return;
   }
   if ((isNpc && IsNpcFrozen()) || status.HeldStill()) {
-    if (pathFollower.HasTarget) ServerForceStopMovement();
+    if (pathFollower.HasTarget) ServerForceStopMovement(status.smoked ? "sis içinde" : status.doomed ? "batacak" : "donmuş");
     return;
   }
   Vec2 lastDir{};

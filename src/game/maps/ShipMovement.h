@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -45,9 +46,11 @@ struct ShipOrderStatus {
 };
 
 // The movers' diagnostics switch of one world (world.Service<ShipMovementDiagnostics>()):
-// player ships log why they stopped.
+// player ships log why they stopped, each cause the first time a ship of the world stops
+// for it (a thousand players leaving must not write a thousand lines).
 struct ShipMovementDiagnostics {
   bool DebugStopLog = true;
+  std::vector<std::string> loggedCauses;
 };
 
 // The waypoint queue of one ship.
@@ -144,7 +147,8 @@ class ShipMovement : public net::NetworkBehaviour, public ShipMotion {
   int64_t serverMoveOrders = 0;
   void MoveTo(engine::Vec3 p) { MoveToWorld(p, false); }
   void StopNow();
-  void ServerForceStopMovement();
+  // Stops the ship where it is at once; `cause` says why, for the stop log.
+  void ServerForceStopMovement(const char* cause);
   void ServerClearTargetPosition(engine::Vec3 p);
   void ForceSetPosition(engine::Vec3 p);
   void ServerFreezeNpc(float seconds);
@@ -180,7 +184,7 @@ class ShipMovement : public net::NetworkBehaviour, public ShipMotion {
   bool ShipRefusesOrders() const { return OrderStatus().RefusesOrders(); }
   bool IsMoving() const;
   bool ShipIsMoving() const override { return IsMoving(); }
-  void ServerStopShip() override { ServerForceStopMovement(); }
+  void ServerStopShip(const char* cause) override { ServerForceStopMovement(cause); }
   bool IsPerfAsleep() const { return isNpc && npcSleeping; }
   bool IsNpcFrozen() const;
   float PathGridRadius() const { return std::max(physicsPathCheckRadius, 0.01f); }
@@ -241,7 +245,7 @@ class ShipMovement : public net::NetworkBehaviour, public ShipMotion {
   ShipLocalPrediction* Prediction() const;
   ShipRemoteFollower* Follower() const;
   void ShowIdle();
-  void StopLog(const char* reason) const;
+  void StopLog(const char* reason, const char* cause = nullptr) const;
   void OnBasePosChanged(const engine::Vec2& oldPos, const engine::Vec2& newPos);
   void SendRouteToOwner(const std::vector<engine::Vec2>& route);
 

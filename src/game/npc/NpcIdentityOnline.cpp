@@ -130,7 +130,7 @@ void NpcIdentityOnline::ServerPlaySinkingEarly(float projectileFlyTime) {
   if (now < earlySinkFxUntil) return;
   earlySinkFxUntil = now + projectileFlyTime + EarlySinkExtraSeconds;
   RpcPlayExplosion();
-  if (auto* mover = GetComponent<ShipMovement>()) mover->ServerForceStopMovement();
+  if (auto* mover = GetComponent<ShipMovement>()) mover->ServerForceStopMovement("batış başladı");
 }
 
 void NpcIdentityOnline::ServerGrantKillRewardsEarly(engine::GameObject* killer, float projectileFlyTime) {

@@ -49,7 +49,7 @@ void PlayerOfflineKeeper::ServerBeginOfflineCountdown(float seconds) {
   if (auto* s = GetComponent<PlayerSessionSaveOnline>()) s->ServerSaveNow();
   if (auto* c = GetComponent<ShipAttack>()) c->ServerForceStopAttack();
   if (auto* h = GetComponent<ShipHarpoon>()) h->ServerStopHarpoon();
-  if (auto* m = GetComponent<ShipMotion>()) m->ServerStopShip();
+  if (auto* m = GetComponent<ShipMotion>()) m->ServerStopShip("oyuncu ayrıldı, gemi denizde bırakıldı");
   if (offlineRoutine) StopRoutine(offlineRoutine);
   offlineRoutine = StartRoutine(Countdown(seconds));
 }
@@ -132,7 +132,7 @@ void PlayerOfflineKeeper::CmdRequestImmediateDestroyBody() {
 
 void PlayerOfflineKeeper::ServerLogoutNow() {
   if (!RequireServer(net::NetworkServer::Active(), "PlayerOfflineKeeper", "ServerLogoutNow")) return;
-  if (auto* m = GetComponent<ShipMotion>()) m->ServerStopShip();
+  if (auto* m = GetComponent<ShipMotion>()) m->ServerStopShip("oturum kapandı");
   ServerSaveEverythingAndReleaseMemory();
   if (offlineRoutine) StopRoutine(offlineRoutine);
   offlineRoutine = 0;

@@ -260,7 +260,7 @@ void PlayerStatsOnline::ServerDie() {
   heldHp_.reset();
   if (auto* combat = GetComponent<ShipAttack>()) combat->ServerForceStopAttack();
   GameEvent<PlayerShipSinkStopped>::Raise(world(), {&gameObject()});
-  if (auto* mover = GetComponent<ShipMotion>()) mover->ServerStopShip();
+  if (auto* mover = GetComponent<ShipMotion>()) mover->ServerStopShip("battı");
   RpcSetDeadVisual(true);
   if (auto* conn = connectionToClient()) TargetShowDeathPanel(conn);
 }
@@ -271,7 +271,7 @@ void PlayerStatsOnline::ServerPlaySinkingEarly(float projectileFlyTime) {
   if (now < earlySinkFxUntil) return;
   earlySinkFxUntil = now + projectileFlyTime + EarlySinkExtraSeconds;
   RpcPlayExplosion();
-  if (auto* mover = GetComponent<ShipMotion>()) mover->ServerStopShip();
+  if (auto* mover = GetComponent<ShipMotion>()) mover->ServerStopShip("batış başladı");
 }
 
 void PlayerStatsOnline::ServerRespawnRandom() {

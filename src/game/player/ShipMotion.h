@@ -7,7 +7,8 @@ class ShipMotion {
  public:
   virtual ~ShipMotion() = default;
   virtual bool ShipIsMoving() const = 0;
-  virtual void ServerStopShip() = 0;
+  // `cause` says why, for the movement's stop log.
+  virtual void ServerStopShip(const char* cause) = 0;
 };
 
 }  // namespace tdw

@@ -55,7 +55,7 @@ class IslandTowers : public test::IslandFixture {
     dir = len > 0 ? dir * (1.0f / len) : engine::Vec2{1, 0};
     const engine::Vec2 p{at.x + dir.x * distance, at.y + dir.y * distance};
     auto* mover = Part<ShipMovement>(ship);
-    mover->ServerForceStopMovement();
+    mover->ServerForceStopMovement("yerleştirme");
     mover->basePos = p;
     ship->transform().SetPosition({p.x, p.y, 0});
   }

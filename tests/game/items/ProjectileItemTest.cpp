@@ -61,7 +61,7 @@ class ProjectileItems : public ::testing::Test, public test::NpcRig {
     const auto c = MapGridLayout::Instance()->GetMapBounds(kPvpMap, 1).center;
     const engine::Vec2 p{c.x + offset.x, c.y + offset.y};
     auto* mover = Part<ShipMovement>(g);
-    mover->ServerForceStopMovement();
+    mover->ServerForceStopMovement("yerleştirme");
     mover->basePos = p;
     g->transform().SetPosition({p.x, p.y, 0});
   }

@@ -329,7 +329,7 @@ TEST_F(LoadoutWorld, TheObserverSeesTheShipSailFasterOnceSailsAreMounted) {
     w.StepSeconds(2.0, 1.0 / 60);
     // Read where the ship stopped once the stop has reached the observer: a distant observer
     // takes the movement at a lower rate, so its copy mid-sail may lag by an update.
-    s.mover->ServerForceStopMovement();
+    s.mover->ServerForceStopMovement("yerleştirme");
     w.Sync();
     w.Sync();
     return (engine::Vec2(seen->basePos) - start).Magnitude();

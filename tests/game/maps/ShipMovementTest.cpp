@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -324,8 +325,10 @@ TEST(ShipMovementWorld, RefusedOrdersGetTheRouteBackAndDizzyShipsStillSailTheSer
 }
 
 
-// The diagnostic stop log of player ships is a switch of each world.
-TEST(ShipMovementWorld, TheStopLogIsSwitchedPerWorld) {
+// The diagnostic stop log of player ships is a switch of each world, and writes each cause
+// once: the first ship to stop for it, not every later one (a thousand players leaving at
+// once would otherwise write a thousand lines).
+TEST(ShipMovementWorld, TheStopLogIsSwitchedPerWorldAndWritesEachCauseOnce) {
   test::MovementRig rig;
   const Vec2 start = IsoSeaGrid::Snap(rig.OnMap(1, 1, {60, 70}));
   rig.Teleport(start);
@@ -343,6 +346,24 @@ TEST(ShipMovementWorld, TheStopLogIsSwitchedPerWorld) {
   rig.server->Service<ShipMovementDiagnostics>().DebugStopLog = true;
   sailThenStop(2);
   EXPECT_TRUE(rig.server->LogContains("[DurmaTeşhis] Player: StopNow"));
+  sailThenStop(3);
+  auto lines = [&](std::string_view fragment) {
+    return std::count_if(rig.server->CapturedLogs().begin(), rig.server->CapturedLogs().end(),
+                         [&](const auto& e) { return e.message.find(fragment) != std::string::npos; });
+  };
+  EXPECT_EQ(lines("[DurmaTeşhis] Player: StopNow"), 1) << "a cause already written is not written again";
+  // Forced stops are told apart by their cause: each one's first stop is written.
+  uint16_t seq = 4;
+  for (const char* cause : {"sis bombası", "oyuncu ayrıldı, gemi denizde bırakıldı", "sis bombası"}) {
+    rig.Move(start + Vec2{(seq % 2) ? 4.0f : -4.0f, 0}, seq);
+    ++seq;
+    rig.Step(5);
+    ASSERT_TRUE(rig.SM().DebugHasWaypoint());
+    engine::World::Scope s(*rig.server);
+    rig.SM().ServerForceStopMovement(cause);
+  }
+  EXPECT_EQ(lines("ServerForceStopMovement (sis bombası)"), 1);
+  EXPECT_EQ(lines("ServerForceStopMovement (oyuncu ayrıldı, gemi denizde bırakıldı)"), 1);
 }
 
 TEST(ShipMovementWorld, SequenceNumbersWrapAndFrozenShipsStop) {

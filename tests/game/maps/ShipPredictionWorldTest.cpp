@@ -214,7 +214,7 @@ TEST(OwnShipDeterminism, ClientAndServerBuildTheSameRoutes) {
     // Stop the ship again before the next click.
     {
       engine::World::Scope s(*rig.server);
-      rig.SM().ServerForceStopMovement();
+      rig.SM().ServerForceStopMovement("tıklamalar arası");
     }
   }
   EXPECT_GE(compared, 12) << "most clicks are within the client's reach";
