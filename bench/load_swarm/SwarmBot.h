@@ -1,10 +1,13 @@
 #pragma once
 // One light load-test bot: a scripted player (the shared bot client) that logs in with a
 // test-bot token, waits for its own ship, clicks a water point now and then and reads
-// whatever the server sends, keeping nothing.
+// whatever the server sends, keeping nothing. A hunting bot also sails at the computer
+// ships that come into its sight and keeps its auto-attack on the nearest, and asks to sail
+// again when it is sunk.
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "botclient/BotClient.h"
 #include "botclient/GameProtocol.h"
@@ -27,6 +30,8 @@ class SwarmBot {
   // Reads what arrived, answers, sends what is due. `now` in seconds.
   void Step(double now, BotCounters& counters);
   void Stop() { client_.Stop(); }
+  // Hunts computer ships instead of sailing about (set before Start).
+  void Hunt() { hunting_ = true; }
 
   State state() const { return client_.state(); }
   int number() const { return number_; }
@@ -44,17 +49,36 @@ class SwarmBot {
   const std::vector<uint32_t>& packetSizes() const { return client_.packetSizes(); }
 
  private:
-  // Takes the ship's first position when the bot has no home.
+  // Takes the ship's first position when the bot has no home; for a hunting bot, the
+  // computer ships in sight and its own sinking.
   class ShipWatch : public bot::BotListener {
    public:
     explicit ShipWatch(SwarmBot& bot) : bot_(bot) {}
     void OnSpawn(const net::msg::Spawn& m, double) override;
+    void OnGone(uint32_t netId, bool destroyed, double) override;
+    void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader&, double) override;
 
    private:
     SwarmBot& bot_;
   };
   void Click(double now, BotCounters& counters);
   void ScheduleClick(double now);
+  void HuntStep(double now, BotCounters& counters);
+
+  // A computer ship in sight, where it came into sight (they keep near their patrols).
+  struct Prey {
+    uint32_t netId;
+    engine::Vec2 at;
+  };
+  // At most this many kept: the nearest of a few is all a hunt needs.
+  static constexpr size_t kPreyKept = 16;
+  bool hunting_ = false;
+  std::vector<Prey> prey_;
+  uint32_t target_ = 0;
+  bool attacking_ = false;
+  int respawnsLeft_ = 0;
+  uint64_t sunk_ = 0;  // sinkings heard since the last hunt step counted them
+  double nextHunt_ = 0;
 
   int number_;
   const GameProtocol& protocol_;

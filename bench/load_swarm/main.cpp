@@ -5,8 +5,11 @@
 //   bench_load_swarm [--scenario crowd|spread] [--bots N] [--seconds S] [--floor-seconds S]
 //                    [--binary PATH] [--timeout-ms MS] [--threads N]
 //                    [--server-log FILE] [--keep-fields DIR] [--warmup-limit S]
-//                    [--server-arg ARG]...
+//                    [--server-arg ARG]... [--attack]
 //
+// --attack: the bots hunt the computer ships in their sight (sail within reach, keep their
+// auto-attack on the nearest, ask to sail again when sunk) and sail about only while none is
+// in sight; a fighting sea for soaks.
 // --timeout-ms is how long a bot waits on a silent server before it counts as dropped (the
 // game client's 10 s by default); the sanitizer smoke run on a busy machine gives it longer,
 // so that it catches lost connections and crashes rather than a slow build. --threads is how
@@ -106,6 +109,7 @@ struct Options {
   double warmupLimit = 90;
   // More switches for the server (say "-nonetworkthread", to measure the host serviced in the frame).
   std::vector<std::string> serverArgs;
+  bool attack = false;
   // Threads stepping the bots: enough that the swarm is not what limits the run.
   int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u));
 };
@@ -126,6 +130,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     else if (a == "--keep-fields" && (v = next())) o.keepFields = v;
     else if (a == "--warmup-limit" && (v = next())) o.warmupLimit = std::atof(v);
     else if (a == "--server-arg" && (v = next())) o.serverArgs.push_back(v);
+    else if (a == "--attack") o.attack = true;
     else return false;
   }
   // Bounded in size and time: the program always ends by itself.
@@ -188,7 +193,7 @@ std::vector<engine::Vec2> PlaceSpread(const GameProtocol& protocol, const std::s
 int main(int argc, char** argv) {
   Options opt;
   if (!ParseArgs(argc, argv, opt)) {
-    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH] [--timeout-ms 1000..600000] [--threads N] [--server-log FILE] [--keep-fields DIR] [--warmup-limit S] [--server-arg ARG]...\n",
+    std::fprintf(stderr, "usage: %s [--scenario crowd|spread] [--bots 1..9999] [--seconds S] [--floor-seconds S] [--binary PATH] [--timeout-ms 1000..600000] [--threads N] [--server-log FILE] [--keep-fields DIR] [--warmup-limit S] [--server-arg ARG]... [--attack]\n",
                  argv[0]);
     return 2;
   }
@@ -242,6 +247,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= opt.bots; ++i) {
     bots.push_back(std::make_unique<SwarmBot>(i, *protocol, 0x5eed0000u + static_cast<uint32_t>(i)));
     if (!homes.empty()) bots.back()->SetHome(homes[static_cast<size_t>(i - 1)]);
+    if (opt.attack) bots.back()->Hunt();
   }
   // The bots run on a few threads, each stepping its own share (every T-th bot), so that
   // the swarm keeps answering promptly at a thousand connections and the server, not the
@@ -445,6 +451,28 @@ int main(int argc, char** argv) {
   for (size_t i = from; i < all.size(); ++i)
     if (all[i].connections > 0) std::printf(" %.1f/%.0f", all[i].meanMs, all[i].maxMs);
   std::printf("\n");
+  // A long window (a soak) also by five minutes: frames a second, p99, the worst frame and
+  // the resident memory at the block's end against the window's first figure.
+  constexpr size_t kBlock = static_cast<size_t>(300 / ServerLoadStats::IntervalSeconds);
+  if (all.size() - from > kBlock) {
+    std::printf("by 5 minutes     frames/s, p99 ms, max ms, resident MiB (growth since the window's start):");
+    for (size_t b = from; b < all.size(); b += kBlock) {
+      FrameHistogram h;
+      double secs = 0, worst = 0;
+      int blockFrames = 0;
+      uint64_t resident = 0;
+      for (size_t i = b; i < std::min(all.size(), b + kBlock); ++i) {
+        h.Add(all[i].histogram);
+        secs += all[i].seconds;
+        blockFrames += all[i].frames;
+        worst = std::max(worst, all[i].maxMs);
+        resident = all[i].residentKb;
+      }
+      std::printf(" [%.1f, %.1f, %.0f, %.1f (%+.1f %%)]", secs > 0 ? blockFrames / secs : 0, h.PercentileMs(0.99), worst,
+                  resident / 1024.0, rssFirst ? 100.0 * (static_cast<double>(resident) - static_cast<double>(rssFirst)) / static_cast<double>(rssFirst) : 0.0);
+    }
+    std::printf("\n");
+  }
   std::printf("server sends     %.0f bytes per client per second", sent);
   if (sentByInterval.size() >= 3) {
     std::printf("; by interval:");
@@ -479,6 +507,9 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(counters.messages), static_cast<unsigned long long>(counters.states),
               static_cast<unsigned long long>(counters.spawns), static_cast<unsigned long long>(counters.rpcs),
               static_cast<unsigned long long>(counters.clicks), static_cast<unsigned long long>(counters.malformed));
+  if (opt.attack)
+    std::printf("hunts            %llu auto-attacks started on computer ships, %llu times sunk\n",
+                static_cast<unsigned long long>(counters.attacks), static_cast<unsigned long long>(counters.sunk));
   std::vector<FloorPlan> plans;
   double botFrames = 0;
   if (measureFrom >= 0 && runEnd > measureFrom + 1) {

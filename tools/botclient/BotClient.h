@@ -29,6 +29,9 @@ struct BotCounters {
   uint64_t rpcs = 0;
   uint64_t malformed = 0;
   uint64_t clicks = 0;
+  // A hunting bot's orders: auto-attacks started on a computer ship, and its times sunk.
+  uint64_t attacks = 0;
+  uint64_t sunk = 0;
   // Message bytes by kind: state updates split into their headers (message id, object id,
   // entry framing), the movement entries and the other entries; spawns; calls; the rest.
   uint64_t stateHeaderBytes = 0;
