@@ -1,6 +1,7 @@
 #include "net/NetworkManager.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -43,15 +44,23 @@ bool NetworkManager::TakeAddShare() {
   if (frame != addsFrame_) {
     addsFrame_ = frame;
     addsThisFrame_ = 0;
+    addsMsThisFrame_ = 0;
   }
   if (addsThisFrame_ >= std::max(1, maxPlayerAddsPerFrame)) return false;
+  if (playerAddBudgetMs > 0 && addsThisFrame_ > 0 && addsMsThisFrame_ >= playerAddBudgetMs) return false;
   ++addsThisFrame_;
   return true;
 }
 
+void NetworkManager::AddPlayerTimed(NetworkConnection& conn) {
+  const auto t0 = std::chrono::steady_clock::now();
+  OnServerAddPlayer(conn);
+  addsMsThisFrame_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void NetworkManager::QueuePlayerAdd(NetworkConnection& conn) {
   if (queuedAdds_.empty() && TakeAddShare()) {
-    OnServerAddPlayer(conn);
+    AddPlayerTimed(conn);
     return;
   }
   queuedAdds_.push_back(conn.weak_from_this());
@@ -64,7 +73,7 @@ void NetworkManager::RunQueuedPlayerAdds() {
     if (conn && conn->isConnected()) {
       if (!TakeAddShare()) return;
       queuedAdds_.pop_front();
-      OnServerAddPlayer(*conn);
+      AddPlayerTimed(*conn);
     } else {
       queuedAdds_.pop_front();
     }

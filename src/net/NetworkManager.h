@@ -40,6 +40,10 @@ class NetworkManager : public engine::Component, public engine::WorldSingleton<N
   // order, so that a thousand players arriving at once cost many short frames instead of
   // one that outlasts every connection's time-out.
   int maxPlayerAddsPerFrame = 16;
+  // And at most this long a frame spent building them (0: no limit but the count): once a
+  // frame's adds have taken it, the next waits for the next frame, however cheap the adds
+  // were thought to be. The first add of a frame always runs, so the queue always moves.
+  double playerAddBudgetMs = 0;
   std::string playerPrefab;
   bool autoCreatePlayer = true;
   std::string onlineScene;
@@ -98,7 +102,10 @@ class NetworkManager : public engine::Component, public engine::WorldSingleton<N
   std::deque<std::weak_ptr<NetworkConnection>> queuedAdds_;
   uint64_t addsFrame_ = 0;
   int addsThisFrame_ = 0;
+  double addsMsThisFrame_ = 0;
   bool TakeAddShare();
+  // Builds the player, its time counted against the frame's budget.
+  void AddPlayerTimed(NetworkConnection& conn);
   NetworkManager* GetSingleton() const;
   void ApplyRates();
   void WireServer();

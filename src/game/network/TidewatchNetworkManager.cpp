@@ -78,6 +78,10 @@ void TidewatchNetworkManager::Awake() {
   // them before the manager exists, a world put together around the manager gets them here.
   if (!world().HasPrefab("Player")) GameModules::InstallTemplates(world());
   net::NetworkManager::Awake();
+  // A login burst's player builds (about seventy components each) take at most this much of
+  // a server frame, so that a thousand players arriving together never push a frame past
+  // its 16.7 ms: the rest of the burst waits its turn in arrival order.
+  playerAddBudgetMs = 5;
   sendRate = tickRate = ServerSendRate(serverTickRate);
   server().sendRate = sendRate;
   server().tickRate = tickRate;
