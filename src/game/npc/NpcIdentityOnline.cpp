@@ -122,7 +122,12 @@ engine::GameObject* NpcIdentityOnline::KillRewardReceiver(engine::GameObject* ac
   return actualKiller && !actualKiller->Destroyed() ? actualKiller : nullptr;
 }
 
-bool NpcIdentityOnline::ShipIsSmoked() const { return NpcItemHooks::IsSmoked(&gameObject()); }
+bool NpcIdentityOnline::ShipIsSmoked() const {
+  // Its own smokeEndTime first: the common answer (no smoke) without the hook's search of the
+  // ship's components, asked by its movement and its combat every tick.
+  if (!(smokeEndTime.Value() > 0 && NetworkTimeNow() < smokeEndTime.Value())) return false;
+  return NpcItemHooks::IsSmoked(&gameObject());
+}
 
 void NpcIdentityOnline::ServerPlaySinkingEarly(float projectileFlyTime) {
   if (!RequireServer(*this, kClass, "ServerPlaySinkingEarly")) return;

@@ -95,6 +95,9 @@ double PlayerStatsOnline::SecondsSinceLastDamage() const {
 }
 
 bool PlayerStatsOnline::ShipIsSmoked() const {
+  // A ship's smoke ends at its own smokeEndTime: asked by every ship's movement every tick,
+  // the common answer (no smoke) comes without the hook's search of the ship's components.
+  if (!(smokeEndTime.Value() > 0 && NetworkTimeNow() < smokeEndTime.Value())) return false;
   const PlayerStatsHooks* hooks = Hooks(*this);
   return hooks && hooks->isSmoked && hooks->isSmoked(gameObject());
 }
