@@ -113,47 +113,58 @@ TEST(NetworkManager, ASlowClientIsDroppedWhenItsQueueOverflows) {
 }
 
 // A burst of players arriving together is built a few a frame, in arrival order; one that
-// leaves while it waits is passed over.
+// leaves while it waits is passed over. The frame's share is a count, and a time budget
+// beside it: once the frame's adds have taken the budget the rest wait, the first add of a
+// frame always runs (a budget no add fits in builds one a frame).
 TEST(NetworkManager, ABurstOfPlayersIsBuiltAFewAFrameInArrivalOrder) {
-  auto net = std::make_shared<MemoryNetwork>();
-  auto transport = std::make_shared<MemoryTransport>(net);
-  engine::World server{{.name = "server", .batchMode = true}};
-  RegisterTestPrefabs(server);
-  auto* sm = tdw::test::AddTestNetworkManager<TestManager>(server, transport, "TestShip");
-  sm->maxPlayerAddsPerFrame = 2;
-  ASSERT_TRUE(sm->StartServer());
-  constexpr int kClients = 7;
-  std::vector<std::unique_ptr<engine::World>> clients;
-  std::vector<TestManager*> managers;
-  for (int i = 0; i < kClients; ++i) {
-    clients.push_back(std::make_unique<engine::World>(engine::WorldOptions{.name = "c" + std::to_string(i)}));
-    RegisterTestPrefabs(*clients.back());
-    managers.push_back(tdw::test::AddTestNetworkManager<TestManager>(*clients.back(), transport, "TestShip"));
-  }
-  auto adds = [&] {
-    return std::count_if(sm->events.begin(), sm->events.end(),
-                         [](const std::string& e) { return e.starts_with("serverAddPlayer"); });
+  struct Case {
+    int perFrame;
+    double budgetMs;
+    long mostInAFrame;
   };
-  for (auto* m : managers) m->StartClient();
-  // Clients connect and ask for their players together; the server then builds at most two a frame.
-  std::vector<long> perFrame;
-  bool leftEarly = false;
-  for (int frame = 0; frame < 40; ++frame) {
-    const long before = adds();
-    server.Step(1.0 / 60);
-    perFrame.push_back(adds() - before);
-    if (!leftEarly && adds() == 2) {
-      managers[4]->StopClient();  // still waiting in the queue
-      leftEarly = true;
+  for (const Case& k : {Case{2, 0, 2}, Case{16, 1e-9, 1}}) {
+    SCOPED_TRACE(testing::Message() << "at most " << k.perFrame << " a frame, budget " << k.budgetMs << " ms");
+    auto net = std::make_shared<MemoryNetwork>();
+    auto transport = std::make_shared<MemoryTransport>(net);
+    engine::World server{{.name = "server", .batchMode = true}};
+    RegisterTestPrefabs(server);
+    auto* sm = tdw::test::AddTestNetworkManager<TestManager>(server, transport, "TestShip");
+    sm->maxPlayerAddsPerFrame = k.perFrame;
+    sm->playerAddBudgetMs = k.budgetMs;
+    ASSERT_TRUE(sm->StartServer());
+    constexpr int kClients = 7;
+    std::vector<std::unique_ptr<engine::World>> clients;
+    std::vector<TestManager*> managers;
+    for (int i = 0; i < kClients; ++i) {
+      clients.push_back(std::make_unique<engine::World>(engine::WorldOptions{.name = "c" + std::to_string(i)}));
+      RegisterTestPrefabs(*clients.back());
+      managers.push_back(tdw::test::AddTestNetworkManager<TestManager>(*clients.back(), transport, "TestShip"));
     }
-    for (auto& c : clients) c->Step(1.0 / 60);
+    auto adds = [&] {
+      return std::count_if(sm->events.begin(), sm->events.end(),
+                           [](const std::string& e) { return e.starts_with("serverAddPlayer"); });
+    };
+    for (auto* m : managers) m->StartClient();
+    // Clients connect and ask for their players together; the server then builds its share a frame.
+    std::vector<long> perFrame;
+    bool leftEarly = false;
+    for (int frame = 0; frame < 40; ++frame) {
+      const long before = adds();
+      server.Step(1.0 / 60);
+      perFrame.push_back(adds() - before);
+      if (!leftEarly && adds() == 2) {
+        managers[4]->StopClient();  // still waiting in the queue
+        leftEarly = true;
+      }
+      for (auto& c : clients) c->Step(1.0 / 60);
+    }
+    EXPECT_TRUE(leftEarly);
+    for (long n : perFrame) EXPECT_LE(n, k.mostInAFrame);
+    std::vector<std::string> order;
+    for (const auto& e : sm->events)
+      if (e.starts_with("serverAddPlayer")) order.push_back(e);
+    EXPECT_EQ(order, (std::vector<std::string>{"serverAddPlayer 1", "serverAddPlayer 2", "serverAddPlayer 3",
+                                               "serverAddPlayer 4", "serverAddPlayer 6", "serverAddPlayer 7"}));
+    EXPECT_EQ(NetworkServer::For(server).spawned().size(), static_cast<size_t>(kClients - 1));
   }
-  EXPECT_TRUE(leftEarly);
-  for (long n : perFrame) EXPECT_LE(n, 2);
-  std::vector<std::string> order;
-  for (const auto& e : sm->events)
-    if (e.starts_with("serverAddPlayer")) order.push_back(e);
-  EXPECT_EQ(order, (std::vector<std::string>{"serverAddPlayer 1", "serverAddPlayer 2", "serverAddPlayer 3",
-                                             "serverAddPlayer 4", "serverAddPlayer 6", "serverAddPlayer 7"}));
-  EXPECT_EQ(NetworkServer::For(server).spawned().size(), static_cast<size_t>(kClients - 1));
 }
