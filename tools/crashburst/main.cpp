@@ -62,6 +62,7 @@
 #include "game/guild/IslandManager.h"
 #include "game/guild/IslandRules.h"
 #include "game/load_test/LoadTestMode.h"
+#include "game/market/GrantQueueFolder.h"
 #include "game/market/GrantQueueWatcher.h"
 #include "game/load_test/ServerLogger.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
@@ -182,9 +183,20 @@ Files ReadFiles(const Options& o, const fs::path& data) {
     f.bidder[i] = static_cast<int32_t>(Number(prefs.GetString(key + "_acc")).value_or(0));
   }
   f.auctionEnd = prefs.GetString(AuctionManager::EndTimeKey);
+  // A pack taken out of the queue whose grant the ledger does not name is still to come: the
+  // next start puts it back.
+  std::string ledger;
+  if (auto read = AtomicFileUtility::ResolveReadPath((data / GrantLedger::FileName).string())) {
+    std::ifstream in(*read, std::ios::binary);
+    ledger.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(data / "StarterPackQueue", ec))
+  for (const auto& e : fs::directory_iterator(data / "StarterPackQueue", ec)) {
     if (e.path().extension() == ".pack") ++f.packsQueued;
+    if (e.path().extension() == GrantQueueWatcher::TakenSuffix &&
+        ledger.find("\tStarterPackQueue/" + e.path().stem().string() + "\n") == std::string::npos)
+      ++f.packsQueued;
+  }
   const std::string slots = (data / IslandManager::FolderName / IslandManager::SlotsFile).string();
   if (auto read = AtomicFileUtility::ResolveReadPath(slots)) {
     std::ifstream in(*read, std::ios::binary);
