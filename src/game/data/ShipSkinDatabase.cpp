@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/data/InstalledTable.h"
+#include "game/data/LocalizationManager.h"
 
 namespace tdw {
 
@@ -128,6 +129,10 @@ const ShipSkinDatabase* ShipSkinDatabase::Instance() { return InstalledTable<Shi
 
 void ShipSkinDatabase::Install(engine::World& world, ShipSkinDatabase table) {
   InstalledTable<ShipSkinDatabase>::Install(world, std::move(table));
+}
+
+std::string ShipSkinDatabase::ShownName(const ShipSkinDefinition& def) {
+  return LocalizationManager::Text("SKIN_NAME_" + std::to_string(def.skinId), def.skinName);
 }
 
 }  // namespace tdw

@@ -36,6 +36,9 @@ class ShipSkinDatabase {
 
   static const ShipSkinDatabase* Instance();
   static void Install(engine::World& world, ShipSkinDatabase table);
+  // A design's name in the language shown: the texts table's SKIN_NAME_<id>, else the table's
+  // own (Turkish) name.
+  static std::string ShownName(const ShipSkinDefinition& def);
 };
 
 }  // namespace tdw

@@ -22,6 +22,7 @@
 #include "game/data/PirateDatabase.h"
 #include "game/events/EventWiring.h"
 #include "game/data/SailDatabase.h"
+#include "game/data/ShipSkinDatabase.h"
 #include "game/invite/InviteDatabase.h"
 #include "game/level/QuestDatabase.h"
 #include "game/level/QuestText.h"
@@ -129,6 +130,11 @@ std::vector<NameKey> ShippedNameKeys(engine::World& world) {
     addReward(invites->welcomeReward);
     for (int t = 0; t < invites->TierCount(); ++t) addReward(invites->GetTier(t)->reward);
   }
+  // The ship designs, named by their id.
+  if (auto skins = ShipSkinDatabase::Load(world, errors))
+    for (const auto& d : skins->skins) add("skins", std::to_string(d->skinId), "SKIN_NAME_" + std::to_string(d->skinId));
+  else
+    ADD_FAILURE() << (errors.empty() ? "skins" : errors.front());
   // The events of data/events: each event's name for the staff switch, and the texts of the
   // boosts' buff-row slots and the staff switch's answers.
   if (auto wiring = EventWiring::Load(world, errors)) {

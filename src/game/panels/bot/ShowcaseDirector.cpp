@@ -12,6 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "game/data/ShipSkinDatabase.h"
 #include "game/load_test/LoadTestMode.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -192,10 +193,17 @@ ShipSkinButtonUI* ShowcaseDirector::FindSkinButton(ShipPanelUI* sp, std::string_
   std::vector<ShipSkinButtonUI*> cards;
   for (auto* c : sp->skinContent->gameObject().GetComponentsInChildren<ShipSkinButtonUI>())
     if (c->isActiveAndEnabled()) cards.push_back(c);
-  for (auto* c : cards)
-    if (c->skinNameText && SameIgnoringCase(Trimmed(c->skinNameText->text), name)) return c;
-  for (auto* c : cards)
-    if (c->skinNameText && ContainsIgnoringCase(c->skinNameText->text, name)) return c;
+  // A design named by its table name shows under its name in the language shown.
+  std::string shown(name);
+  if (const ShipSkinDatabase* table = ShipSkinDatabase::Instance())
+    for (const auto& def : table->skins)
+      if (def && SameIgnoringCase(def->skinName, name)) shown = ShipSkinDatabase::ShownName(*def);
+  for (std::string_view wanted : {name, std::string_view(shown)}) {
+    for (auto* c : cards)
+      if (c->skinNameText && SameIgnoringCase(Trimmed(c->skinNameText->text), wanted)) return c;
+    for (auto* c : cards)
+      if (c->skinNameText && ContainsIgnoringCase(c->skinNameText->text, wanted)) return c;
+  }
   return nullptr;
 }
 

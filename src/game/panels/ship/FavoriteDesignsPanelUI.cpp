@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/data/ShipSkinDatabase.h"
 #include "game/data/LocalizationManager.h"
 #include "game/data/ShipSkinDefinition.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
@@ -187,7 +188,7 @@ void FavoriteDesignsPanelUI::AddRow(const ShipSkinDefinition& def, int32_t selec
     }
   if (GameObject* g = row->FindChild("Name"))
     if (auto* t = g->GetComponent<ui::Text>()) {
-      t->text = def.skinName;
+      t->text = ShipSkinDatabase::ShownName(def);
       t->color = def.skinId == selectedId ? kSelectedName : Color::White();
     }
   float height = rowHeight;

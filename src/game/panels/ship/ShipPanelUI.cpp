@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/ranking/BattleRankDatabase.h"
+#include "game/data/ShipSkinDatabase.h"
 #include "game/data/LocalizationManager.h"
 #include "game/guild/PlayerGuildOnline.h"
 #include "game/level/LevelViewEvents.h"
@@ -318,7 +319,7 @@ void ShipPanelUI::Refresh() {
   // The sailed design's name and picture.
   if (auto* skins = ship->GetComponent<PlayerShipSkinOnline>()) {
     const ShipSkinDefinition* def = skins->GetSelectedSkin();
-    if (auto* t = shipDesignNameText.Get()) t->text = def ? def->skinName : L("UI_SHIP_DESIGN_DEFAULT", "Gemi tasarımı");
+    if (auto* t = shipDesignNameText.Get()) t->text = def ? ShipSkinDatabase::ShownName(*def) : L("UI_SHIP_DESIGN_DEFAULT", "Gemi tasarımı");
     if (auto* img = shipPreviewImage.Get(); img && def) {
       img->sprite = ShipSkinPictures::Loaded(world(), *def).UiSprite();
       img->preserveAspect = true;
@@ -364,7 +365,7 @@ void ShipPanelUI::SaveProfile() {
 
 void ShipPanelUI::ShowSelectedDesign(const ShipSkinDefinition* def) {
   if (!def) return;
-  if (auto* t = shipDesignNameText.Get()) t->text = def->skinName;
+  if (auto* t = shipDesignNameText.Get()) t->text = ShipSkinDatabase::ShownName(*def);
   if (auto* img = shipPreviewImage.Get()) {
     img->sprite = ShipSkinPictures::Loaded(world(), *def).UiSprite();
     img->preserveAspect = true;

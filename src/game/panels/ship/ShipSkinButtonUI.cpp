@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
+#include "game/data/ShipSkinDatabase.h"
 #include "game/data/LocalizationManager.h"
 #include "game/data/ShipSkinDefinition.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
@@ -235,7 +236,7 @@ void ShipSkinButtonUI::Setup(ShipPanelUI* owner, const ShipSkinDefinition& def, 
     img->SetEnabled(img->sprite != nullptr);
   }
   if (auto* t = skinNameText.Get()) {
-    t->text = def.skinName;
+    t->text = ShipSkinDatabase::ShownName(def);
     const float g = isUnlocked ? 1.0f : 0.78f;
     t->color = Color(g, g, g, 1);
   }
@@ -248,7 +249,7 @@ void ShipSkinButtonUI::Setup(ShipPanelUI* owner, const ShipSkinDefinition& def, 
     g->interactable = true;
     g->blocksRaycasts = true;
   }
-  if (auto* tip = tooltipTrigger.Get()) tip->SetContent(def.skinName, BuildTooltipBody(def, eliteLevel));
+  if (auto* tip = tooltipTrigger.Get()) tip->SetContent(ShipSkinDatabase::ShownName(def), BuildTooltipBody(def, eliteLevel));
   if (auto* img = selectImage.Get()) {
     const float g = isUnlocked ? 1.0f : 0.6f;
     img->color = Color(g, g, g, 1);
