@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "game/combat/PlayerCombatOnline.h"
 #include "game/data/LocalizationManager.h"
+#include "game/npc/NpcShipKinds.h"
 #include "game/data/ShipSkinDefinition.h"
 #include "game/common/Saturating.h"
 #include "game/common/ServerGuard.h"
@@ -426,7 +427,7 @@ void NpcIdentityOnline::OnStartClient() {
 void NpcIdentityOnline::OnSmokeChanged(const double&, const double&) { NpcItemHooks::ShowSmokeCloud(&gameObject()); }
 
 void NpcIdentityOnline::RefreshVisual() {
-  clientShownName = npcName.Value();
+  clientShownName = NpcShipKinds::ShownName(world(), npcName.Value());
   clientBarRatio = BarRatio(currentHp, pendingDamage, maxHp);
   clientBarColor = BarColor(clientBarRatio);
   if (auto* looks = NpcLooks::Of(world())) looks->ShowShipStatus(*this);

@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/data/InstalledTable.h"
+#include "game/data/LocalizationManager.h"
 #include "game/data/ShippedTable.h"
 #include "game/npc/AdmiralMinionSpawner.h"
 #include "game/npc/NpcCombatController.h"
@@ -16,6 +17,7 @@
 #include "game/npc/NpcPatrolController.h"
 #include "game/npc/NpcShipPrefab.h"
 #include "net/NetworkIdentity.h"
+#include "util/Text.h"
 
 namespace tdw {
 
@@ -118,6 +120,13 @@ std::optional<NpcShipKinds> NpcShipKinds::Parse(const std::optional<std::string>
 }
 
 const NpcShipKinds* NpcShipKinds::Of(const engine::World&) { return InstalledTable<NpcShipKinds>::Current(); }
+
+std::string NpcShipKinds::ShownName(const engine::World& world, const std::string& name) {
+  if (const NpcShipKinds* table = Of(world))
+    for (const NpcShipKind& k : table->kinds)
+      if (k.name == name) return LocalizationManager::Text("NPC_NAME_" + util::ToUpperInvariant(k.id), name);
+  return name;
+}
 
 void NpcShipKinds::Apply(engine::GameObject& ship, const NpcShipKind& k) {
   if (auto* id = ship.GetComponent<NpcIdentityOnline>()) {

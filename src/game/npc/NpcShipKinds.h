@@ -87,6 +87,9 @@ class NpcShipKinds {
   // Loads the shipped table once; false (logged) when it is broken.
   static bool Ensure(engine::World& world);
   static const NpcShipKinds* Of(const engine::World& world);
+  // A computer ship's name in the language shown: the text NPC_NAME_<KIND ID> of the kind that
+  // bears `name` in the table, else `name` itself.
+  static std::string ShownName(const engine::World& world, const std::string& name);
   // Gives a ship of the computer-ship template the settings of `kind`.
   static void Apply(engine::GameObject& ship, const NpcShipKind& kind);
 };

@@ -27,6 +27,7 @@
 #include "game/level/QuestDatabase.h"
 #include "game/level/QuestText.h"
 #include "game/market/BlackMarketDatabase.h"
+#include "game/npc/NpcShipKinds.h"
 #include "game/market/MarketDatabase.h"
 #include "game/market/StarterPackDatabase.h"
 #include "game/market/VipMarketDatabase.h"
@@ -135,6 +136,11 @@ std::vector<NameKey> ShippedNameKeys(engine::World& world) {
     for (const auto& d : skins->skins) add("skins", std::to_string(d->skinId), "SKIN_NAME_" + std::to_string(d->skinId));
   else
     ADD_FAILURE() << (errors.empty() ? "skins" : errors.front());
+  // The computer ships, named by their kind's id.
+  auto npcs = NpcShipKinds::Parse(engine::ReadFileText(engine::SourceDataDir() / NpcShipKinds::kFile), errors);
+  EXPECT_TRUE(npcs) << (errors.empty() ? "" : errors.front());
+  if (npcs)
+    for (const auto& k : npcs->kinds) add("npc_ships", k.id, "NPC_NAME_" + util::ToUpperInvariant(k.id));
   // The events of data/events: each event's name for the staff switch, and the texts of the
   // boosts' buff-row slots and the staff switch's answers.
   if (auto wiring = EventWiring::Load(world, errors)) {

@@ -11,6 +11,7 @@
 #include "game/common/TowerHitPoints.h"
 #include "game/maps/MapViewEvents.h"
 #include "game/maps/PlayerTargeting.h"
+#include "game/npc/NpcShipKinds.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/maps/TargetableEntity.h"
@@ -295,7 +296,7 @@ bool CombatInfoPanelUI::RefreshSlot(CombatInfoSlotUI* slot, engine::GameObject* 
     if (profile && !Blank(profile->playerName.Value())) name = profile->playerName.Value();
     else if (identity && !Blank(identity->playerName.Value())) name = identity->playerName.Value();
   }
-  if (auto* n = obj->GetComponent<NpcIdentityOnline>()) name = n->npcName.Value();
+  if (auto* n = obj->GetComponent<NpcIdentityOnline>()) name = NpcShipKinds::ShownName(world(), n->npcName.Value());
   if (auto* m = obj->GetComponent<MonsterIdentityOnline>()) name = m->monsterName;
   if (auto* t = obj->GetComponent<TowerHitPoints>()) name = t->TowerDisplayName();
   if (!known) return false;
