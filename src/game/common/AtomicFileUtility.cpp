@@ -956,9 +956,16 @@ bool AtomicFileUtility::Writer::WriteNext(std::stop_token& stop) {
       }
     }
     ++workSeq_;
+    if (!groups.empty()) ++durablePosts_;
+  }
+  if (!groups.empty()) {
+    // The main thread's queue holds the answers of the transactions that landed before a
+    // flush may call the writer idle: whoever flushed and then steps the world hears them.
+    PostDurable();
+    std::lock_guard lock(writeGate_);
+    --durablePosts_;
   }
   workChanged_.notify_all();
-  if (!groups.empty()) PostDurable();
   if (!failed || stop.stop_requested()) return true;  // the world is going: one try per text, then out
   // Sleeps the retry pause, but wakes for the world's end.
   std::mutex m;
@@ -991,7 +998,7 @@ bool AtomicFileUtility::Writer::FlushPendingWrites(int timeoutMs) {
   auto start = Clock::now();
   std::unique_lock lock(writeGate_);
   while (true) {
-    const size_t count = pendingWrites_.size() + inFlightWrites_.size();
+    const size_t count = pendingWrites_.size() + inFlightWrites_.size() + durablePosts_;
     if (count == 0) return true;
     const double left = timeoutMs - MsSince(start);
     if (left < 0) {

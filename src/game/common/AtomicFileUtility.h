@@ -188,6 +188,8 @@ class AtomicFileUtility {
     // Woken when a text is queued or a write ends (a path held by another writer may be free).
     std::condition_variable_any workChanged_;
     uint64_t workSeq_ = 0;
+    // Batches whose landed transactions are being handed to the main thread's queue.
+    size_t durablePosts_ = 0;
     int64_t statQueued_ = 0;
     int64_t statWritten_ = 0;
     int64_t statCoalesced_ = 0;
