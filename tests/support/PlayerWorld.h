@@ -230,7 +230,11 @@ class PlayerWorld {
     }
     return true;
   }
-  std::string ReadData(const std::string& rel) const { return ReadText(dir_.path() / "data" / rel); }
+  // The file as the game left it: what the game handed to the background writer lands first.
+  std::string ReadData(const std::string& rel) const {
+    AtomicFileUtility::FlushPendingWrites(15000);
+    return ReadText(dir_.path() / "data" / rel);
+  }
 
  private:
   TidewatchNetworkManager* AddManager(engine::World& w) {

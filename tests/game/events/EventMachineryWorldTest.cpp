@@ -546,7 +546,7 @@ TEST(EventSwitchboardWorld, TheStaffToggleSwitchesEveryPieceOfTheKeyAndWritesItB
   EXPECT_EQ(quests->questsPerDay, 2) << "a switch-off never lowers the quests a day";
   EXPECT_FALSE(Freedom(w.world())->eventActive.Value());
   EXPECT_EQ(test::ReadText(file), "# events\ntreasure = on\nfreedom = off\ntreasure = on\n");
-  EXPECT_EQ(test::ReadText(w.dir().path() / "data" / EventQuestManager::StateFolder / EventQuestManager::StateFile),
+  EXPECT_EQ(w.ReadData(std::string(EventQuestManager::StateFolder) + "/" + EventQuestManager::StateFile),
             "Day=2027-01-14\nIndex=0\nQuestId=event_bounty\n");
   // Switching on never lowers the quests a day below what they were.
   quests->questsPerDay = 5;
