@@ -14,6 +14,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "game/bot/BotRig.h"
+#include "game/panels/bot/FrameRecorder.h"
 #include "game/panels/bot/IslandWarDirector.h"
 #include "game/panels/bot/LoadTestModeBot.h"
 #include "game/guild/IslandTowerIdentity.h"
@@ -234,8 +235,10 @@ TEST(IslandWarDirector, TheWholeFilmIsRecordedWithItsSoundAndTheServerHalfsStory
   const std::string done = test::BotRig::Read(film / "done.txt");
   int frames = 0;
   ASSERT_EQ(std::sscanf(done.c_str(), "ok-mode frames=%d", &frames), 1) << done;
-  EXPECT_GE(frames, kFps * 59) << "about a minute, a frame for each frame drawn";
-  EXPECT_LE(frames, kFps * 62);
+  // The video keeps the recorder's timeline whatever the drawing's pace: a picture for each
+  // slot of about a minute, the slots between two drawn frames repeating the one before.
+  EXPECT_GE(frames, TrophyDemoDirector::FrameRecorder::Fps * 59) << "about a minute of the recorder's timeline";
+  EXPECT_LE(frames, TrophyDemoDirector::FrameRecorder::Fps * 62);
   // The sound beside it: a PCM WAV header and as many bytes as it says.
   const std::string wav = test::BotRig::Read(film / "audio.wav");
   ASSERT_GT(wav.size(), 44u);
