@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "ClientDriver.h"
+#include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/market/PlayerRedeemOnline.h"
 #include "game/panels/market/RedeemPanelUI.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -51,6 +52,14 @@ TEST(RedeemPanel, SendsTheCodeRestsTheButtonAndShowsTheServersAnswer) {
     return lp ? lp->Owner() : nullptr;
   };
   auto* mine = Part<PlayerRedeemOnline>(ownShip());
+  // The day's login calendar pays a moment after the login: the code's gold is counted from
+  // the wallet once that has come.
+  ASSERT_TRUE(driver.WaitUntil([&] {
+    auto* calendar = Part<PlayerLoginBonusOnline>(ownShip());
+    return calendar && !calendar->lastDayKey.Value().empty();
+  }));
+  driver.Frames(2);
+  const int64_t goldBefore = Part<PlayerWalletOnline>(ownShip())->gold.Value();
   {
     engine::World::Scope s(client);
     panel->codeInput.Get()->SetText("left over");
@@ -95,7 +104,7 @@ TEST(RedeemPanel, SendsTheCodeRestsTheButtonAndShowsTheServersAnswer) {
   const auto success = driver.Shot("redeem_success.png");
   ASSERT_FALSE(success.empty());
   std::cout << "code window, success: " << success.string() << "\n";
-  EXPECT_EQ(Part<PlayerWalletOnline>(ownShip())->gold.Value(), 25000);
+  EXPECT_EQ(Part<PlayerWalletOnline>(ownShip())->gold.Value(), goldBefore + 25000);
 
   ASSERT_TRUE(driver.Click("RedeemButton")) << driver.lastError();
   ASSERT_TRUE(driver.WaitUntil([&] { return panel->resultText.Get()->text == "Bu kodu zaten kullandınız!"; }));
