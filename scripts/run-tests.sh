@@ -5,8 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 build="${TDW_TEST_BUILD:-$root/build-tests}"
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DTDW_SANITIZE=ON -DTDW_BUILD_BENCH=ON
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DTDW_SANITIZE=ON -DTDW_SANITIZE_OPTIMIZE=ON -DTDW_UBSAN_TRAP=ON -DTDW_BUILD_BENCH=ON
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:handle_sigill=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd "$build"

@@ -19,7 +19,7 @@ workers="${TDW_STRESS_WORKERS:-$cores}"
 limit="${TDW_STRESS_LIMIT:-10800}"
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DTDW_SANITIZE=ON -DTDW_BUILD_BENCH=ON
+"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DTDW_SANITIZE=ON -DTDW_SANITIZE_OPTIMIZE=ON -DTDW_UBSAN_TRAP=ON -DTDW_BUILD_BENCH=ON
 
 load_pids=()
 stop_load() {
@@ -44,7 +44,7 @@ sample_load() {
   done
 }
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:handle_sigill=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd "$build"
