@@ -180,13 +180,21 @@ TEST(ItemEffectsRender, AShipSailingWithItsBloodlustTrailAndItsSnowman) {
   auto picture = Render(rig, {ship.x - way.x, ship.y - way.y}, 2.0f, "bloodlust-snowman.png");
   ASSERT_TRUE(picture);
   // A live piece of middle age, well behind the hull and not yet faded, is red over the sea.
+  // The snowman sails over the trail and the hull over its newest pieces, so the piece is
+  // taken from those that neither covers.
   float oldestAge = 0;
   for (const auto& p : blood->pieces())
     if (p.alive) oldestAge = std::max(oldestAge, p.age);
+  const auto uncovered = [&](const BloodlustEffect::TrailPiece& p) {
+    const Vec3 at = p.renderer->transform().position();
+    return Vec2::Distance(at.xy(), follower.xy()) > 0.5f && Vec2::Distance(at.xy(), ship.xy()) > 1.0f;
+  };
   const BloodlustEffect::TrailPiece* middle = nullptr;
   for (const auto& p : blood->pieces())
-    if (p.alive && (!middle || std::fabs(p.age - oldestAge / 2) < std::fabs(middle->age - oldestAge / 2))) middle = &p;
-  ASSERT_TRUE(middle);
+    if (p.alive && uncovered(p) &&
+        (!middle || std::fabs(p.age - oldestAge / 2) < std::fabs(middle->age - oldestAge / 2)))
+      middle = &p;
+  ASSERT_TRUE(middle) << "some of the trail lies clear of the ship and the snowman";
   const auto red = PixelAt(rig, *picture, middle->renderer->transform().position());
   EXPECT_GT(red.r, red.g + 40) << "a trail piece is drawn where it lies";
   const auto white = PixelAt(rig, *picture, {follower.x, follower.y + 0.05f, 0});
