@@ -153,6 +153,19 @@ bool WriteOwnerOnly(const std::filesystem::path& path, std::string_view text, st
   return ok;
 }
 
+// Answers 503 to every job of `jobs` still in state `from` (moving it to `to`), so that no
+// waiter is left hanging at a stop.
+template <typename Jobs>
+void AnswerUnavailable(Jobs& jobs, int from, int to, const char* why) {
+  for (auto& pending : jobs) {
+    int expected = from;
+    if (!pending->state.compare_exchange_strong(expected, to)) continue;
+    pending->job.status = 503;
+    pending->job.responseJson = JsonError(why);
+    pending->SetDone();
+  }
+}
+
 }  // namespace
 
 // How long a waiter gives a job the main thread took to finish and reach the disk.
@@ -357,23 +370,12 @@ void AdminConsoleServer::StopTransport() {
   // Queued jobs are answered now: no main thread will take them any more.
   {
     std::lock_guard lock(jobsGate_);
-    for (auto& pending : jobs_) {
-      int expected = PendingJob::Queued;
-      if (!pending->state.compare_exchange_strong(expected, PendingJob::Cancelled)) continue;
-      pending->job.status = 503;
-      pending->job.responseJson = JsonError("Sunucu kapanıyor.");
-      pending->SetDone();
-    }
+    AnswerUnavailable(jobs_, PendingJob::Queued, PendingJob::Cancelled, "Sunucu kapanıyor.");
     jobs_.clear();
     queued_ = 0;
     // Done, but not known to be on disk: the operator is not told it was saved.
-    for (auto& pending : awaitingDisk_) {
-      int taken = PendingJob::Taken;
-      if (!pending->state.compare_exchange_strong(taken, PendingJob::Answered)) continue;
-      pending->job.status = 503;
-      pending->job.responseJson = JsonError("Sunucu kapanıyor; işlemin diske yazıldığı doğrulanamadı.");
-      pending->SetDone();
-    }
+    AnswerUnavailable(awaitingDisk_, PendingJob::Taken, PendingJob::Answered,
+                      "Sunucu kapanıyor; işlemin diske yazıldığı doğrulanamadı.");
     awaitingDisk_.clear();
   }
   {
