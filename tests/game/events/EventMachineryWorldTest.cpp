@@ -44,6 +44,12 @@
 namespace tdw {
 namespace {
 
+// A state file as the game left it: what waits for the background writer lands first.
+std::string OnDisk(const std::filesystem::path& file) {
+  AtomicFileUtility::FlushPendingWrites(15000);
+  return test::ReadText(file);
+}
+
 using namespace std::chrono;
 
 bool Logged(const engine::World& w, std::string_view text) {
@@ -164,7 +170,7 @@ TEST(EventCalendarWorld, AnEndThatPassesSwitchesTheEventOffOnceAndTellsEveryClie
     EXPECT_EQ(EventCalendar::ClientSecondsLeft("freedom"), -1);
   }
   const auto file = w.dir().path() / "data" / EventCalendar::FileName;
-  const std::string before = test::ReadText(file);
+  const std::string before = w.ReadData(EventCalendar::FileName);
 
   auto& links = EventCalendarLinks::For(w.world());
   int broadcasts = 0;
@@ -176,7 +182,7 @@ TEST(EventCalendarWorld, AnEndThatPassesSwitchesTheEventOffOnceAndTellsEveryClie
   w.StepSeconds(5.1);
   EXPECT_FALSE(boosts[0]->boostActive.Value()) << "the staff switch turned the boost off";
   EXPECT_EQ(broadcasts, 1) << "two expired keys: one snapshot";
-  EXPECT_EQ(test::ReadText(file), "");
+  EXPECT_EQ(w.ReadData(EventCalendar::FileName), "");
   EXPECT_EQ(test::ReadText(AtomicFileUtility::BakPath(file.string())), before) << "two expired keys: one write";
   EXPECT_TRUE(Logged(w.world(), "[EventCalendar] süre doldu, kapatıldı: treasure"));
   EXPECT_TRUE(Logged(w.world(), "[EventCalendar] republic kapatılamadı: !"));
@@ -286,7 +292,7 @@ TEST(EventQuestWorld, TheDaysRotateAndASameDayRestartKeepsThePick) {
   test::PlayerWorld w(test::PlayerWorld::Sea::Quiet, [&](engine::World& sw) { sw.utc().SetFixedUnixSeconds(clock); });
   const auto state = w.dir().path() / "data" / EventQuestManager::StateFolder / EventQuestManager::StateFile;
   EXPECT_EQ(Today(w.world()), "event_glitter_rush;event_chest_hunter");
-  EXPECT_EQ(test::ReadText(state), "Day=2027-01-14\nIndex=1\nQuestId=event_glitter_rush;event_chest_hunter\n")
+  EXPECT_EQ(OnDisk(state), "Day=2027-01-14\nIndex=1\nQuestId=event_glitter_rush;event_chest_hunter\n")
       << "08:00 UTC with the restart hour 9 is still the day before";
 
   // A restart the same day restores the pick without writing.
@@ -359,13 +365,13 @@ TEST(RoamingShipWorld, WithoutASlotFileAndNoStartRoundTheFirstRoundWaitsForTheNe
   ASSERT_NE(m, nullptr);
   m->eventActive = true;  // the quiet sea had kept the ships in port
   const int64_t slot = m->CurrentSlot();
-  EXPECT_EQ(test::ReadText(m->SlotPath()), std::to_string(slot)) << "the current slot is written at once";
+  EXPECT_EQ(OnDisk(m->SlotPath()), std::to_string(slot)) << "the current slot is written at once";
   w.StepSeconds(3);
   EXPECT_TRUE(m->LiveShips().empty());
   w.world().utc().SetFixed(m->NextRoundUtc(w.world().utc().Now()));
   w.StepSeconds(1.2);
   EXPECT_EQ(m->LiveShips().size(), 3u);
-  EXPECT_EQ(test::ReadText(m->SlotPath()), std::to_string(slot + 1));
+  EXPECT_EQ(OnDisk(m->SlotPath()), std::to_string(slot + 1));
   const auto maps = MapsOf(*m);
   EXPECT_EQ(std::adjacent_find(maps.begin(), maps.end()), maps.end()) << "one ship a map";
   for (const auto& [n, l] : maps) {
@@ -396,7 +402,7 @@ TEST(RoamingShipWorld, TheStartRoundRunsWhateverTheSlotFileHolds) {
     m->eventActive = true;  // the quiet sea had kept the ships in port
     w.StepSeconds(2);
     EXPECT_EQ(m->LiveShips().size(), c.ships) << c.slotText << " " << c.spawnOnServerStart;
-    EXPECT_EQ(test::ReadText(m->SlotPath()), std::to_string(m->CurrentSlot())) << "a text that is no slot is replaced";
+    EXPECT_EQ(OnDisk(m->SlotPath()), std::to_string(m->CurrentSlot())) << "a text that is no slot is replaced";
   }
 }
 

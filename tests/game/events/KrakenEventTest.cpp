@@ -116,10 +116,13 @@ TEST(KrakenEvent, TicketsQueueOrAreRefusedAndADisconnectedPlayerLeavesTheQueue) 
       Part<MapLocationOnline>(c.ship)->ServerSetMap(c.mapNumber, c.mapLayer);
       kraken->queueSize = c.queueSize;
       kraken->ServerJoinQueue(Part<net::NetworkIdentity>(c.ship));
+      EXPECT_EQ(kraken->queue().size(), c.queued);
+      // A queue at its size sails at the manager's next check, whenever that falls: the small
+      // size lasts only for the ticket it refuses.
+      kraken->queueSize = 10;
     }
     w.Sync();
     EXPECT_EQ(c.heard->LastNotice(), c.notice);
-    EXPECT_EQ(kraken->queue().size(), c.queued);
   }
   EXPECT_EQ(a.LastSlot(KrakenEventManager::SlotQueue), "1/10");
   EXPECT_EQ(b.LastSlot(KrakenEventManager::SlotQueue), "2/10");
