@@ -265,7 +265,9 @@ TEST(RestartSequence, FromTwentyFivePastEightEveryStepComesInItsOrderAndAtItsTim
   ASSERT_FALSE(npc->deathHandled);
   ASSERT_TRUE(r.w.StepUntil([&] { return npc->deathHandled || r.w.world().time().time - start > 2080; }));
   EXPECT_TRUE(npc->deathHandled);
-  EXPECT_NEAR(r.w.world().time().time - start, 2070, 0.5) << "30 s before the restart";
+  // The plan was made at the server's start, before the logins: `start` comes a little later.
+  const double sunkAt = r.w.world().time().time;
+  EXPECT_NEAR(sunkAt - start, 2070, 4.5) << "08:59:30";
   EXPECT_FALSE(r.Manager()->ShutdownStarted());
   r.OnServer([&] {
     // Enough rank points for the day's first tier.
@@ -275,6 +277,8 @@ TEST(RestartSequence, FromTwentyFivePastEightEveryStepComesInItsOrderAndAtItsTim
   r.w.StepSeconds(27, 0.5);
 
   // 09:00: the tiers, the saves, then the notice; the quit ends the process for its restart.
+  ASSERT_TRUE(r.w.StepUntil([&] { return r.Manager()->ShutdownStarted(); }));
+  EXPECT_NEAR(r.w.world().time().time - sunkAt, 30, 0.5) << "the damaged ships sink 30 s before the restart";
   ASSERT_TRUE(r.w.StepUntil([&] { return r.w.world().QuitRequested(); }));
   ASSERT_EQ(r.watcher.Of("down").size(), 1u);
   EXPECT_EQ(atNotice.rankId, std::to_string(firstTier)) << "the day's tiers were in the records";
