@@ -456,6 +456,17 @@ struct Hunt {
   int leg = 0;
 };
 
+// The changes of a sailor's wallet since the `from`th value it saw, which was `before`: a gold
+// coin sailed over or a reward is a step of its own.
+std::vector<int64_t> GoldSteps(const bot::SeaView& sea, size_t from, int64_t before) {
+  std::vector<int64_t> steps;
+  int64_t last = before;
+  for (size_t i = from; i < sea.goldSeen().size(); ++i) {
+    if (const int64_t g = sea.goldSeen()[i]; g != last) steps.push_back(g - last), last = g;
+  }
+  return steps;
+}
+
 // --- step: a web-shop pack file reaches the online player within one poll, and a shipped code
 // is redeemed once ---
 template <class Until, class Report>
@@ -463,12 +474,16 @@ void ShopStep(const bot::GameProtocol& protocol, const std::string& serverData, 
               Until& until, const Report& report) {
   ASSERT_TRUE(sailor.sea.gold().has_value()) << "shop: no gold seen";
   const int64_t goldBefore = *sailor.sea.gold();
+  const size_t goldFrom = sailor.sea.goldSeen().size();
   const std::filesystem::path queue = std::filesystem::path(serverData) / "StarterPackQueue";
   ASSERT_TRUE(std::filesystem::is_directory(queue)) << "shop: the server made no pack folder" << report();
   const std::filesystem::path file = queue / (std::to_string(accountId) + "__gold_pack_small__e2e1.pack");
   test::WriteText(file, "");
-  ASSERT_TRUE(until(12, [&] { return sailor.sea.gold() == goldBefore + 50000 && !std::filesystem::exists(file); }))
-      << "shop: the pack file did not raise the gold within one poll: gold " << sailor.sea.gold().value_or(-1)
+  // The pack is one step of its own in the wallet, whatever else the sea pays meanwhile.
+  ASSERT_TRUE(until(12, [&] {
+    return std::ranges::count(GoldSteps(sailor.sea, goldFrom, goldBefore), 50000) == 1 && !std::filesystem::exists(file);
+  })) << "shop: the pack file did not raise the gold within one poll: gold " << sailor.sea.gold().value_or(-1)
+      << " from " << goldBefore << " in steps of " << testing::PrintToString(GoldSteps(sailor.sea, goldFrom, goldBefore))
       << ", file " << (std::filesystem::exists(file) ? "left" : "gone") << report();
 
   const auto redeem = static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerRedeemOnline"));
@@ -659,14 +674,7 @@ TEST_F(PlayerEndToEnd, LogsInSinksAComputerShipAndKeepsTheGoldOverARestart) {
   EXPECT_EQ(captain.sea.rewards().back().gold, kind->rewardGold) << "reward notice: gold";
   // The wallet rises by the reward in one step: a gold coin the chase sailed over is a step of
   // its own, before or after.
-  auto goldSteps = [&] {
-    std::vector<int64_t> steps;
-    int64_t last = goldBefore;
-    for (size_t i = goldFrom; i < captain.sea.goldSeen().size(); ++i) {
-      if (const int64_t g = captain.sea.goldSeen()[i]; g != last) steps.push_back(g - last), last = g;
-    }
-    return steps;
-  };
+  auto goldSteps = [&] { return GoldSteps(captain.sea, goldFrom, goldBefore); };
   ASSERT_TRUE(until(10, [&] { return std::ranges::count(goldSteps(), kind->rewardGold) == 1; }))
       << "wallet: gold " << captain.sea.gold().value_or(-1) << " from " << goldBefore << " in steps of "
       << testing::PrintToString(goldSteps()) << ", the reward " << kind->rewardGold << report();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/AtomicFileUtility.h"
 #include "game/admin/AdminPendingGrants.h"
 #include "game/admin/AdminRig.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
@@ -65,7 +66,12 @@ class Grants : public ::testing::Test {
   std::filesystem::path PendingFile(int account) {
     return r.pw.dir().path() / "data" / "admin_pending" / (std::to_string(account) + ".txt");
   }
+  // The account's queue of grants on disk, once what waits for the background writer landed.
   std::string Pending(int account) {
+    AtomicFileUtility::FlushPendingWrites(15000);
+    return OnDisk(account);
+  }
+  std::string OnDisk(int account) {
     return std::filesystem::exists(PendingFile(account)) ? test::ReadText(PendingFile(account)) : "<none>";
   }
   int64_t Now() { return test::PlayerWorld::kStartUnix; }
@@ -252,7 +258,7 @@ TEST_F(Grants, ACrashBetweenTheSaveAndTheFilesRewriteAppliesNothingTwice) {
   const int64_t pearls = Part<PlayerWalletOnline>(r.Ship(away))->pearl.Value();
   const int64_t premiumEnd = Part<PlayerPremiumOnline>(r.Ship(away))->premiumExpireUnix.Value();
   EXPECT_EQ(pearls, pearls0 + 40);
-  EXPECT_EQ(Pending(kAway), queued) << "the rewrite failed";
+  EXPECT_EQ(OnDisk(kAway), queued) << "the rewrite failed";
 
   r.Restart();
   std::filesystem::remove(PendingFile(kAway).string() + ".tmp");
