@@ -65,18 +65,46 @@ class RawConn {
   bool ok_ = false;
 };
 
+// A player's request gives up well before the slow connections' deadline: an answer that only
+// came once the deadline had freed a worker would arrive too late.
+constexpr auto kAnswerWait = std::chrono::seconds(6);
+constexpr auto kSlowDeadline = std::chrono::seconds(8);
+
 web::Response Post(const DevSite& site, const std::string& path, const json& body) {
   web::Request r = web::Request::PostJson(site.BaseUrl() + path, body.dump());
-  r.timeout = std::chrono::seconds(1);
+  r.timeout = kAnswerWait;
   return web::SendBlocking(r);
 }
 
 web::Response Me(const DevSite& site, const std::string& token) {
   web::Request r = web::Request::Get(site.BaseUrl() + "/api/me");
   r.headers.push_back({"Authorization", "Bearer " + token});
-  r.timeout = std::chrono::seconds(1);
+  r.timeout = kAnswerWait;
   return web::SendBlocking(r);
 }
+
+// Sends one more byte of a request line on every slow connection each 200 ms, for ever: each
+// read restarts httplib's own time-out. It stops when it goes out of scope, whatever failed.
+class Trickle {
+ public:
+  explicit Trickle(std::vector<std::unique_ptr<RawConn>>& slow)
+      : thread_([this, &slow] {
+          const std::string line = "GET /api/leaderboard HTTP/1.1\r\nHost: x\r\n";
+          for (size_t k = 0; !stop_; ++k) {
+            for (auto& c : slow) c->Send(std::string_view(line).substr(k % line.size(), 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          }
+        }) {}
+  ~Trickle() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 // Many connections from several addresses, each trickling its request line a byte at a time:
 // each address keeps only a few, each lasts no longer than the deadline, and a player's login
@@ -84,7 +112,7 @@ web::Response Me(const DevSite& site, const std::string& token) {
 TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswered) {
   constexpr int kAddresses = 8, kPerAddress = 8;
   Options o{.port = 0};
-  o.connectionLimits.requestDeadline = std::chrono::milliseconds(3000);
+  o.connectionLimits.requestDeadline = kSlowDeadline;
   DevSite site(o);
   ASSERT_TRUE(site.Start()) << site.LastError();
   ASSERT_TRUE(site.Register("slow@x.y", "Patient", "secret1", nullptr));
@@ -97,47 +125,43 @@ TEST(DevSiteHostileClients, SlowConnectionsFromManyAddressesLeaveLoginAndMeAnswe
       ASSERT_TRUE(slow.back()->ok());
     }
   }
-  std::atomic<bool> stop{false};
-  std::thread trickle([&] {
-    // One byte of the request line each 200 ms, for ever: each read restarts httplib's own time-out.
-    const std::string line = "GET /api/leaderboard HTTP/1.1\r\nHost: x\r\n";
-    for (size_t k = 0; !stop; ++k) {
-      for (auto& c : slow) c->Send(std::string_view(line).substr(k % line.size(), 1));
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-  });
+  Trickle trickle(slow);
 
-  auto check = [&](const char* when) {
+  // Answered while the slow connections still held their places (none had reached the deadline).
+  auto check = [&](const char* when, bool slowStillOpen) {
     auto login = Post(site, "/api/login", {{"username", "Patient"}, {"password", "secret1"}});
     ASSERT_EQ(login.status, 200) << when << ": " << login.error;
     auto me = Me(site, json::parse(login.body)["token"]);
     EXPECT_EQ(me.status, 200) << when << ": " << me.error;
+    if (slowStillOpen) {
+      EXPECT_EQ(site.GuardStats().pastDeadline, 0u) << when << ": answered only once the deadline freed a worker";
+    }
   };
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  check("while every slow connection is open");
+  check("while every slow connection is open", true);
   // Each address keeps at most four, and all of them together half the workers (16).
   const auto cut = site.GuardStats();
   EXPECT_GT(cut.refusedPerAddress, 0u);
   EXPECT_EQ(cut.refusedPerAddress + cut.refusedOverall, static_cast<uint64_t>(kAddresses * kPerAddress - 16));
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  check("a moment later");
+  check("a moment later", true);
 
   // Every slow connection is gone soon after the deadline, whatever it still sends.
   size_t closed = 0;
-  for (auto& c : slow) closed += c->ClosedWithin(std::chrono::milliseconds(3500));
-  stop = true;
-  trickle.join();
+  for (auto& c : slow) closed += c->ClosedWithin(kSlowDeadline + std::chrono::seconds(2));
+  trickle.Stop();
   EXPECT_EQ(closed, slow.size());
   EXPECT_EQ(site.GuardStats().pastDeadline, 16u);
-  check("after the deadline");
+  check("after the deadline", false);
 }
 
 // Many addresses, each within its own share of slow connections, together hold far more
-// connections than there are workers: registration and login are still answered within the
-// one second the requests allow, and the late connections past the overall budget go.
+// connections than there are workers: registration and login are still answered before the
+// deadline frees any worker, and the late connections past the overall budget go.
 TEST(DevSiteHostileClients, SlowConnectionsWithinEachAddressShareCannotHoldEveryWorker) {
   constexpr int kAddresses = 64, kPerAddress = 4;
   Options o{.port = 0};
+  o.connectionLimits.requestDeadline = kSlowDeadline;
   DevSite site(o);
   ASSERT_TRUE(site.Start()) << site.LastError();
   std::vector<std::unique_ptr<RawConn>> slow;
@@ -148,14 +172,7 @@ TEST(DevSiteHostileClients, SlowConnectionsWithinEachAddressShareCannotHoldEvery
       ASSERT_TRUE(slow.back()->ok());
     }
   }
-  std::atomic<bool> stop{false};
-  std::thread trickle([&] {
-    const std::string line = "GET /api/leaderboard HTTP/1.1\r\nHost: x\r\n";
-    for (size_t k = 0; !stop; ++k) {
-      for (auto& c : slow) c->Send(std::string_view(line).substr(k % line.size(), 1));
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-  });
+  Trickle trickle(slow);
   // Past the moment the slow ones count as late.
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   for (int i = 0; i < 3; ++i) {
@@ -166,9 +183,9 @@ TEST(DevSiteHostileClients, SlowConnectionsWithinEachAddressShareCannotHoldEvery
     ASSERT_EQ(reg.status, 200) << reg.error;
     auto login = Post(site, "/api/login", {{"username", name}, {"password", "secret1"}});
     ASSERT_EQ(login.status, 200) << login.error;
+    EXPECT_EQ(site.GuardStats().pastDeadline, 0u) << "answered only once the deadline freed a worker";
   }
-  stop = true;
-  trickle.join();
+  trickle.Stop();
   EXPECT_EQ(site.GuardStats().refusedPerAddress, 0u) << "each address kept to its share";
   EXPECT_GE(site.GuardStats().refusedOverall, static_cast<uint64_t>(kAddresses * kPerAddress) - 16);
 }
