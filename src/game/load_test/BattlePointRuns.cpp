@@ -460,6 +460,9 @@ engine::Routine BpFarmServerTest(ServerLogger& logger, int firstBot) {
       T(w, "error", "attack method not found");
       co_return;
     }
+    // Computer ships come back to the arena between sinkings: one that finished off the
+    // victim at its last hit point would take the kill from the attacker.
+    ServerLogger::ClearCreaturesNear(kArenaMap, kArenaLayer, {p0}, ServerLogger::ClearRadius);
     SinkResult r;
     co_await Sink(logger, *attack, line.attacker, line.victim, r);
     T(w, line.label, "victim_sunk=" + ToText(r.sunk) + " bp_gained=" + ToText(r.gained));

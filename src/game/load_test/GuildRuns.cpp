@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -372,11 +373,22 @@ engine::Routine HelpCallServerTest(ServerLogger& logger, int firstBot) {
   co_await WaitSecondsRealtime(1);
   JoinByStore(a, b, n);
   // The call's place: the water nearest a point left of and above map 4/1's centre.
+  // The water there is taken at the middle of its sea-grid cell when that is water too: on a
+  // cell's edge a drift of a fraction of a unit would change the coordinate the call names.
   engine::Vec2 spot{};
   auto* layout = MapGridLayout::Instance();
   if (layout) {
     const MapBox box = layout->GetMapBounds(kHelpMap, kHelpLayer);
     spot = WorldBlocker::GetNearestWater({box.center.x - 20, box.center.y + 15});
+    if (OnlineSeaMap* map = layout->GetMap(kHelpMap, kHelpLayer); map && map->GetColumnCount() > 0 && map->GetRowCount() > 0) {
+      const MapBox b = map->MapBounds();
+      const engine::Vec2 lo{b.min().x, b.min().y}, size{b.max().x - lo.x, b.max().y - lo.y};
+      const engine::Vec2 cell{size.x / static_cast<float>(map->GetColumnCount()),
+                              size.y / static_cast<float>(map->GetRowCount())};
+      const engine::Vec2 middle{lo.x + (std::floor((spot.x - lo.x) / cell.x) + 0.5f) * cell.x,
+                                lo.y + (std::floor((spot.y - lo.y) / cell.y) + 0.5f) * cell.y};
+      if (!WorldBlocker::IsSpawnBlocked(middle)) spot = middle;
+    }
   }
   AdminConsoleOps::Teleport(a, spot.x, spot.y, kHelpMap, kHelpLayer, "loadtest");
   co_await WaitSecondsRealtime(2);

@@ -17,6 +17,7 @@
 #include "game/load_test/ServerLogger.h"
 #include "game/loadout/PlayerShipSkinOnline.h"
 #include "game/market/PlayerRedeemOnline.h"
+#include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "net/NetworkConnection.h"
 #include "util/NumberFormat.h"
@@ -138,6 +139,12 @@ engine::Routine InviteServerTest(ServerLogger& logger, int firstBot, int oldBot,
     co_await InterfaceMode(logger, r, a, deadline);
     co_return;
   }
+
+  // The old bot's fixture, before it logs in: an account saved before invite codes came, with
+  // no entry date, which a login never gives one (only a new account's first login does).
+  PlayerSaveUtility::SaveInt(d, PlayerSessionSaveOnline::HasSaveKey, 1);
+  PlayerSaveUtility::SaveLong(d, "Invite_NewAt", 0);
+  PlayerSaveUtility::FlushNow(d);
 
   engine::Handle<engine::GameObject> A, B, C, D;
   for (;;) {

@@ -4,11 +4,16 @@
 #include <chrono>
 
 #include "engine/GameObject.h"
+#include "engine/Handle.h"
 #include "engine/World.h"
 #include "game/load_test/LoadTestMode.h"
+#include "game/maps/MapLocationOnline.h"
 #include "game/maps/ShipMovement.h"
+#include "game/maps/WorldBlocker.h"
 #include "game/npc/MonsterIdentityOnline.h"
+#include "game/npc/MonsterKinds.h"
 #include "game/npc/NpcIdentityOnline.h"
+#include "game/npc/NpcShipKinds.h"
 #include "game/player/ActivityLog.h"
 #include "game/player/PlayerStatsOnline.h"
 #include "game/player/PlayerWalletOnline.h"
@@ -75,6 +80,40 @@ bool StillTarget(engine::GameObject* g, const std::string& name, bool monster) {
   }
   auto* n = g->GetComponent<NpcIdentityOnline>();
   return n && n->npcName.Value() == name && n->currentHp.Value() > 1;
+}
+
+// Computer ships and monsters come to the sea only near players, so a target of the shipped
+// tables is seldom anywhere in the world: one of the kind that bears the name in the ship or
+// monster table is put on the water beside the bot, on the bot's map, with no spawner of its
+// own (nothing brings it back). Null when no kind bears the name.
+engine::GameObject* PlaceTarget(engine::World& world, engine::GameObject& bot, const std::string& name, bool monster) {
+  std::string kind;
+  if (monster) {
+    if (const MonsterKinds* kinds = MonsterKinds::Current())
+      for (const MonsterKind& k : kinds->kinds)
+        if (k.name == name && kind.empty()) kind = k.id;
+  } else if (const NpcShipKinds* kinds = NpcShipKinds::Of(world)) {
+    for (const NpcShipKind& k : kinds->kinds)
+      if (k.name == name && kind.empty()) kind = k.id;
+  }
+  auto& server = net::NetworkServer::For(world);
+  if (kind.empty() || !server.active() || !world.HasPrefab(kind)) return nullptr;
+  engine::GameObject* g = world.Instantiate(kind);
+  if (!g) return nullptr;
+  if (auto* id = g->GetComponent<net::NetworkIdentity>(); id && id->prefabId().empty()) id->SetPrefabId(kind);
+  const engine::Vec2 here = bot.transform().position().xy();
+  const engine::Vec2 water = WorldBlocker::GetNearestWater({here.x + 3, here.y});
+  g->transform().SetPosition({water.x, water.y, 0});
+  const auto* botLoc = bot.GetComponent<MapLocationOnline>();
+  const int map = botLoc ? botLoc->mapNumber.Value() : 1, layer = botLoc ? botLoc->mapLayer.Value() : 1;
+  auto* loc = g->GetComponent<MapLocationOnline>();
+  if (loc) {
+    loc->mapNumber = map;
+    loc->mapLayer = layer;
+  }
+  server.Spawn(g);
+  if (loc) loc->ServerSetMap(map, layer);
+  return g;
 }
 
 void HitOnce(engine::GameObject& target, engine::GameObject& attacker, bool monster) {
@@ -155,9 +194,20 @@ engine::Routine TrophyServerHits(ServerLogger& logger, ReportWriter& w, PlayerTr
     int done = 0;
     bool allReal = true;
     engine::GameObject* target = nullptr;
+    // The one the run put on the sea for this target, taken off again after its hits.
+    engine::Handle<engine::GameObject> placed;
+    bool triedPlacing = false;
     while (done < t.hits) {
       if (!bot) co_return;
       if (!StillTarget(target, name, t.monster)) target = FindTarget(world, name, t.monster);
+      if (!target && !triedPlacing) {
+        triedPlacing = true;
+        placed = PlaceTarget(world, *bot, name, t.monster);
+        // A new ship takes its kind's name and hit points when it starts, in the next frame.
+        if (placed) co_await engine::NextFrame();
+        if (!bot) co_return;
+        target = StillTarget(placed.Get(), name, t.monster) ? placed.Get() : nullptr;
+      }
       if (!target) {
         const std::string_view via = done > 0 ? std::string_view("damage+hook") : "hook (target not spawned)";
         ServerLogger::T(w, "via_" + suffix, via);
@@ -173,6 +223,9 @@ engine::Routine TrophyServerHits(ServerLogger& logger, ReportWriter& w, PlayerTr
         co_await engine::NextFrame();
         target = kept.Get();
       }
+    }
+    if (auto* g = placed.Get(); g && !g->Destroyed()) {
+      net::NetworkServer::For(world).Destroy(g);
     }
     if (allReal) ServerLogger::T(w, "via_" + suffix, "damage (real NpcIdentityOnline/MonsterIdentityOnline.ServerTakeDamage)");
     ServerLogger::T(w, "hits_" + suffix, done);

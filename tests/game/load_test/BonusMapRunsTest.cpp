@@ -15,8 +15,7 @@ namespace {
 
 using test::RunReportRows;
 
-// A frame that adds up to the channels' quarter-second ticks exactly: the run allows a
-// 15-second channel 16.5 s, as a server's frames do.
+// A frame that adds up to the channels' quarter-second ticks exactly, as a server's frames do.
 constexpr double kFrame = 1.0 / 16;
 
 struct BonusMapRunWorld {
@@ -32,19 +31,6 @@ TEST(BonusMapRuns, TheLifeCycleRowsShowWhatTheBonusMapRulesGive) {
   s.w.WaitForLogin(a, 990000001);
   s.w.WaitForLogin(s.w.Connect("brixhuno:2"), 990000002);
   const auto report = s.reports.path() / "bonusmap_server.csv";
-  // A hit breaks off a leave channel, and the wave keeps firing: from the second wave to the
-  // second completion A's ship takes no damage, so that its exits complete.
-  auto godMode = [&](bool on) {
-    engine::World::Scope scope(s.w.world());
-    test::Part<PlayerStatsOnline>(s.w.ServerShipOf(a))->adminGodMode = on;
-  };
-  auto stepUntilRow = [&](const std::string& key) {
-    for (int t = 0; t < 900 && !RunReportRows::Read(report).values.count(key); ++t) s.w.StepSeconds(1, kFrame);
-  };
-  stepUntilRow("4_wave2_spawned");
-  godMode(true);
-  stepUntilRow("9_second_completion");
-  godMode(false);
   const RunReportRows rows = test::StepUntilReported(s.w, report, 900, kFrame);
   ASSERT_EQ(rows["done"], "True") << rows["error"];
   EXPECT_EQ(rows.keys.size(), 36u) << "the 30 steps with their five chase rows and the table checks";
@@ -58,7 +44,7 @@ TEST(BonusMapRuns, TheLifeCycleRowsShowWhatTheBonusMapRulesGive) {
       {"1_click_piece", R"(^pieces=3 \(expect 3; not consumed\)$)"},
       {"2_during_channel", R"(^map=1/1 maps=3 )"},
       {"2_entered", R"(^map=21/\d+ .* pausedWave=1 PreHunt=1/1 inRun=True$)"},
-      {"3_wave1_spawned", R"(^count=[1-9] .* maps=21/\d+ brain=True$)"},
+      {"3_wave1_spawned", R"(^count=([1-9]) \(expect \1\) .* maps=21/\d+ brain=True$)"},
       {"6_left", R"(^map=1/1 \(expect 1/1\) inRun=False npcs=0 pausedWave=2 \(expect 2\) saved=2 maps=3$)"},
       {"7_resumed", R"(^map=21/\d+ wave=2 \(expect 2\) maps 3->3 \(expect same\) alive=[1-9])"},
       {"8_completed", R"(^inRun=False pausedWave=0 )"},
@@ -94,7 +80,8 @@ TEST(BonusMapRuns, TheLifeCycleRowsShowWhatTheBonusMapRulesGive) {
   EXPECT_GE(reward[0], reward[1]);
   EXPECT_GE(reward[2], reward[3]);
   EXPECT_EQ(reward[4], reward[5]);
-  EXPECT_TRUE(std::regex_search(rows["4_wave2_spawned"], std::regex(R"(^wave=2 alive=[1-9])"))) << rows["4_wave2_spawned"];
+  EXPECT_TRUE(std::regex_search(rows["4_wave2_spawned"], std::regex(R"(^wave=2 alive=([1-9]) \(expect 2/\1\)$)")))
+      << rows["4_wave2_spawned"];
 
   // B plays its own layer of the same map and never observes A's ships.
   std::smatch m;

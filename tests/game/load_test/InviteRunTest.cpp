@@ -7,15 +7,12 @@
 #include "game/load_test/InviteRun.h"
 #include "game/load_test/RunReportRows.h"
 #include "game/load_test/ServerLogger.h"
-#include "game/player/PlayerSessionSaveOnline.h"
 #include "support/PlayerWorld.h"
 
 namespace tdw {
 namespace {
 
 using test::RunReportRows;
-
-constexpr int kOld = 990001066;
 
 struct InviteRunWorld {
   explicit InviteRunWorld(const char* runSwitch)
@@ -25,13 +22,8 @@ struct InviteRunWorld {
 };
 
 TEST(InviteRun, EveryRowHasTheResultTheInviteRulesGive) {
+  // The old bot's account is the run's own fixture: all four log in on fresh saves.
   InviteRunWorld s("-invitetest");
-  {
-    // The old bot played before the invite window.
-    engine::World::Scope scope(s.w.world());
-    PlayerSaveUtility::SaveInt(kOld, PlayerSessionSaveOnline::HasSaveKey, 1);
-    PlayerSaveUtility::FlushNow(kOld);
-  }
   for (const char* token : {"brixhuno:1", "brixhuno:2", "brixhuno:3", "brixhuno:1066"}) s.w.Connect(token);
   const RunReportRows rows = test::StepUntilReported(s.w, s.reports.path() / "invite_server.csv", 120);
   ASSERT_EQ(rows["done"], "True") << rows["error"];

@@ -1,8 +1,9 @@
-// The trophy runs on the real module list: the hit burst on named targets (real damage where a
-// target is in the world, the hit recorder where none is), the levels and progress it leaves,
-// and the server's trophy state every 2 s until the bot leaves.
+// The trophy runs on the real module list: the hit burst on named targets (real damage on a
+// target in the world or on one of its shipped kind put beside the bot), the levels and
+// progress it leaves, and the server's trophy state every 2 s until the bot leaves.
 #include <gtest/gtest.h>
 
+#include "game/load_test/ServerLogger.h"
 #include "game/load_test/TrophyRuns.h"
 #include "game/npc/MonsterIdentityOnline.h"
 #include "game/npc/NpcIdentityOnline.h"
@@ -37,9 +38,25 @@ void RunUntilBurstDone(test::PlayRunsRig& r) {
   }));
 }
 
-TEST(TrophyServerTest, WithoutTargetsEveryHitIsRecordedThroughTheHook) {
+constexpr const char* kRealDamage = "damage (real NpcIdentityOnline/MonsterIdentityOnline.ServerTakeDamage)";
+
+// The computer ships and monsters of the seven targets' names still on the sea.
+int TargetsOnSea(engine::World& w) {
+  int n = 0;
+  for (const auto& t : TrophyHitTargets()) {
+    const std::string name = ServerLogger::Fixture(t.name);
+    for (auto* npc : w.FindObjectsOfType<NpcIdentityOnline>())
+      n += !npc->gameObject().Destroyed() && npc->npcName.Value() == name;
+    for (auto* m : w.FindObjectsOfType<MonsterIdentityOnline>())
+      n += !m->gameObject().Destroyed() && m->monsterName.Value() == name;
+  }
+  return n;
+}
+
+TEST(TrophyServerTest, TargetsNotOnTheSeaArePutBesideTheBotFromTheShippedKindsAndTakeRealHits) {
   test::PlayRunsRig r({"-trophytest", "hit"});
   engine::World::Scope scope(r.w.world());
+  ASSERT_EQ(TargetsOnSea(r.w.world()), 0) << "a quiet sea holds none of the targets";
   auto* ship = r.w.ServerShipOf(r.Bot(1));
   RunUntilBurstDone(r);
   const std::string f = "trophy_server.csv";
@@ -47,13 +64,15 @@ TEST(TrophyServerTest, WithoutTargetsEveryHitIsRecordedThroughTheHook) {
   EXPECT_EQ(r.Value(f, "bot_joined"), "990000001");
   EXPECT_EQ(r.Value(f, "granted_pearls"), "2000000");
   for (const auto& t : TrophyHitTargets()) {
-    EXPECT_EQ(r.Value(f, "via_" + Suffix(t.name)), "hook (target not spawned)") << t.name;
+    EXPECT_EQ(r.Value(f, "via_" + Suffix(t.name)), kRealDamage) << t.name;
     EXPECT_EQ(r.Value(f, "hits_" + Suffix(t.name)), std::to_string(t.hits)) << t.name;
   }
   EXPECT_EQ(r.Value(f, "hit_total"), "4537");
   for (const char* bench : {"bench_us_per_hit_unrelated_key", "bench_us_per_hit_required_key"})
     EXPECT_FALSE(r.Value(f, bench).empty()) << bench;
-  // The hook counts like hits: the counted name's 300 bench calls and its target's 1000.
+  r.w.StepSeconds(0.5, 0.1);
+  EXPECT_EQ(TargetsOnSea(r.w.world()), 0) << "the run takes the targets it placed off the sea again";
+  // Real hits count like the recorder's: the counted name's 300 bench calls and its target's 1000.
   auto* trophies = Part<PlayerTrophyOnline>(ship);
   const auto* renegade = TrophyDatabase::Instance()->GetTrophy("t_renegade_colours");
   ASSERT_NE(renegade, nullptr);
@@ -66,7 +85,7 @@ TEST(TrophyServerTest, WithoutTargetsEveryHitIsRecordedThroughTheHook) {
     EXPECT_EQ(r.Value(f, std::string("server_level_") + id), std::to_string(trophies->GetTrophyLevel(id))) << id;
 }
 
-TEST(TrophyServerTest, SpawnedTargetsTakeRealDamageAndOneAtOneHitPointCountsAsAbsent) {
+TEST(TrophyServerTest, TargetsOnTheSeaTakeRealDamageAndOneAtOneHitPointCountsAsAbsent) {
   test::PlayRunsRig r({"-trophytest", "hit"});
   engine::World::Scope scope(r.w.world());
   std::map<std::string, engine::GameObject*> targets;
@@ -75,7 +94,8 @@ TEST(TrophyServerTest, SpawnedTargetsTakeRealDamageAndOneAtOneHitPointCountsAsAb
     targets[name] = r.Spawn(prefab, {x, 30});
     x += 6;
   }
-  // The skiff is nearly sunk: it counts as absent and is never sunk by the burst.
+  // The skiff is nearly sunk: it counts as absent, so another skiff is put beside the bot,
+  // and the burst never sinks it.
   auto* skiff = Part<NpcIdentityOnline>(targets["Tortuga Gang"]);
   skiff->currentHp = 1;
   auto* crab = Part<MonsterIdentityOnline>(targets["Iceclaw"]);
@@ -83,17 +103,11 @@ TEST(TrophyServerTest, SpawnedTargetsTakeRealDamageAndOneAtOneHitPointCountsAsAb
   r.Bot(1);
   RunUntilBurstDone(r);
   const std::string f = "trophy_server.csv";
-  for (const auto& t : TrophyHitTargets()) {
-    const std::string via = r.Value(f, "via_" + Suffix(t.name));
-    if (std::string(t.name) == "Tortuga Gang") {
-      EXPECT_EQ(via, "hook (target not spawned)");
-    } else {
-      EXPECT_EQ(via, "damage (real NpcIdentityOnline/MonsterIdentityOnline.ServerTakeDamage)") << t.name;
-    }
-  }
+  for (const auto& t : TrophyHitTargets()) EXPECT_EQ(r.Value(f, "via_" + Suffix(t.name)), kRealDamage) << t.name;
   EXPECT_EQ(r.Value(f, "hit_total"), "4537");
-  EXPECT_EQ(crab->currentHp.Value(), crabHp - 500) << "one point a hit";
+  EXPECT_EQ(crab->currentHp.Value(), crabHp - 500) << "one point a hit, on the crab already there";
   EXPECT_EQ(skiff->currentHp.Value(), 1);
+  EXPECT_FALSE(targets["Tortuga Gang"]->Destroyed()) << "a target the run did not place stays";
 }
 
 TEST(TrophyServerTest, OtherModesWriteOnlyTheStateUntilTheBotLeaves) {
