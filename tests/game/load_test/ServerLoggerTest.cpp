@@ -21,6 +21,7 @@
 #include "game/load_test/LoadTestMode.h"
 #include "game/load_test/RunFixtures.h"
 #include "game/load_test/ServerLogger.h"
+#include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/loadout/PlayerCannonInventoryOnline.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/maps/MapGridLayout.h"
@@ -125,6 +126,15 @@ TEST(ServerLogger, StatisticsFollowNpcsAndBotsAndArmEachBotOnce) {
   auto* botShip = s.w.ServerShipOf(bot);
   auto* plainShip = s.w.ServerShipOf(plain);
   auto* aboveShip = s.w.ServerShipOf(above);
+  // The day's login calendar pays every new account a moment after its login: the goods are
+  // compared once it has paid all four.
+  ASSERT_TRUE(s.w.StepUntil([&] {
+    for (auto* g : {botShip, plainShip, aboveShip, s.w.ServerShipOf(inside)}) {
+      auto* calendar = test::Part<PlayerLoginBonusOnline>(g);
+      if (!calendar || calendar->lastDayKey.Value().empty()) return false;
+    }
+    return true;
+  }));
   auto gold = [](engine::GameObject* g) { return test::Part<PlayerWalletOnline>(g)->gold.Value(); };
   auto pearl = [](engine::GameObject* g) { return test::Part<PlayerWalletOnline>(g)->pearl.Value(); };
   auto coin = [](engine::GameObject* g) { return test::Part<PlayerWalletOnline>(g)->coin.Value(); };
@@ -141,7 +151,9 @@ TEST(ServerLogger, StatisticsFollowNpcsAndBotsAndArmEachBotOnce) {
   EXPECT_EQ(gold(aboveShip), gold(plainShip)) << "an account above the bot range is not armed";
   EXPECT_EQ(gold(s.w.ServerShipOf(inside)), gold(plainShip)) << "only a test token's login is armed";
   EXPECT_EQ(logger->armed, (std::unordered_set<int>{990000001}));
-  EXPECT_EQ(line[kBotGold], std::to_string(gold(botShip)));
+  // The statistics line of a later second carries the bot's gold as the wallet has it.
+  EXPECT_TRUE(s.w.StepUntil([&] { return s.LastLine()[kBotGold] == std::to_string(gold(botShip)); }))
+      << s.LastLine()[kBotGold] << " vs " << gold(botShip);
 
   // A sunk ship and a removed one, each by its last hit points.
   test::Part<NpcIdentityOnline>(sinking)->ServerTakeDamage(test::Part<NpcIdentityOnline>(sinking)->currentHp.Value(), nullptr);
