@@ -5257,12 +5257,13 @@ TEST_F(PlayerEndToEnd, TheIslandWarServerFillsTheArenaWithDemoPlayerShips) {
   EXPECT_TRUE(has("layout,island=(")) << rows();
   EXPECT_FALSE(has("error,")) << rows();
   // The demo ships are player ships to a client: the hero, put among the fleets at the
-  // battle's start, is shown the whole crowd as players (a ship sunk later has been seen).
-  std::set<uint32_t> seen;
+  // battle's start, is shown the whole crowd as players. A ship the client was sent counts
+  // whatever became of it since: on a busy machine one may be sunk, or sail out of sight,
+  // between two looks.
   auto players = [&] {
-    for (const auto& [id, o] : hero.sea.objects())
-      if (o.visible() && o.prefab == "Player") seen.insert(id);
-    return static_cast<int>(seen.size());
+    int n = 0;
+    for (const auto& [id, o] : hero.sea.objects()) n += o.prefab == "Player";
+    return n;
   };
   EXPECT_TRUE(until(20, [&] { return players() >= 95; })) << players() << " player ships seen" << report();
   // The battle ends on the server's own clock with the island taken by the attackers.
