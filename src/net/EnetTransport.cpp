@@ -166,6 +166,7 @@ void EnetServerTransport::Stop() {
   if (!host_) return;
   for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
   peers_.clear();
+  peerIndex_.clear();
   enet_host_flush(host_);
   enet_host_destroy(host_);
   host_ = nullptr;
@@ -173,6 +174,7 @@ void EnetServerTransport::Stop() {
   for (auto& [id, queue] : counts_)
     for (ENetPacket* p : queue->held) enet_packet_destroy(p);
   counts_.clear();
+  queueIndex_.clear();
   holding_.clear();
   retired_.clear();
   port_ = 0;
@@ -191,27 +193,32 @@ bool EnetPacketFits(size_t size, size_t limit, int connectionId) {
 }
 
 bool EnetServerTransport::Send(int connectionId, std::span<const uint8_t> packet, Channel channel) {
-  if (!peers_.contains(connectionId) || !EnetPacketFits(packet.size(), settings_.maxPacketSize, connectionId))
+  if (!PeerOf(connectionId) || !EnetPacketFits(packet.size(), settings_.maxPacketSize, connectionId))
     return false;
   ENetPacket* p = MakePacket(packet, channel);
   return p && SendPacket(connectionId, p, channel);
 }
 
 bool EnetServerTransport::SendPacket(int connectionId, ENetPacket* p, Channel channel) {
-  auto it = peers_.find(connectionId);
-  if (it == peers_.end()) {
+  ENetPeer* peer = PeerOf(connectionId);
+  if (!peer) {
     enet_packet_destroy(p);
     return false;
   }
-  auto& queue = counts_[connectionId];
-  if (!queue) queue = std::make_unique<EnetPeerQueue>();
-  if (channel == Channel::Reliable && (!queue->held.empty() || EnetFull(it->second, *queue))) {
+  EnetPeerQueue* queue = QueueOf(connectionId);
+  if (!queue) {
+    auto& owned = counts_[connectionId];
+    owned = std::make_unique<EnetPeerQueue>();
+    queue = owned.get();
+    queueIndex_.insert(static_cast<uint32_t>(connectionId), queue);
+  }
+  if (channel == Channel::Reliable && (!queue->held.empty() || EnetFull(peer, *queue))) {
     if (queue->held.empty()) holding_.push_back(connectionId);
     queue->held.push_back(p);
     queue->heldBytes += p->dataLength;
     return true;
   }
-  return SendCounted(it->second, channel, p, queue->inEnet);
+  return SendCounted(peer, channel, p, queue->inEnet);
 }
 
 bool EnetServerTransport::EnetFull(const ENetPeer* peer, const EnetPeerQueue& queue) const {
@@ -222,15 +229,15 @@ bool EnetServerTransport::EnetFull(const ENetPeer* peer, const EnetPeerQueue& qu
 
 void EnetServerTransport::PumpHeld() {
   std::erase_if(holding_, [&](int id) {
-    auto q = counts_.find(id);
-    auto peer = peers_.find(id);
-    if (q == counts_.end() || peer == peers_.end()) return true;
-    EnetPeerQueue& queue = *q->second;
-    while (!queue.held.empty() && !EnetFull(peer->second, queue)) {
+    EnetPeerQueue* q = QueueOf(id);
+    ENetPeer* peer = PeerOf(id);
+    if (!q || !peer) return true;
+    EnetPeerQueue& queue = *q;
+    while (!queue.held.empty() && !EnetFull(peer, queue)) {
       ENetPacket* p = queue.held.front();
       queue.held.pop_front();
       queue.heldBytes -= p->dataLength;
-      if (!SendCounted(peer->second, Channel::Reliable, p, queue.inEnet)) {
+      if (!SendCounted(peer, Channel::Reliable, p, queue.inEnet)) {
         // ENet refuses only a peer it is dropping: what it held after this would not arrive in order.
         for (ENetPacket* rest : queue.held) enet_packet_destroy(rest);
         queue.held.clear();
@@ -249,6 +256,12 @@ void EnetServerTransport::RetireCount(int connectionId) {
   it->second->heldBytes = 0;
   if (it->second->inEnet.packets > 0) retired_.push_back(std::move(it->second));
   counts_.erase(it);
+  queueIndex_.erase(static_cast<uint32_t>(connectionId));
+}
+
+void EnetServerTransport::ForgetPeer(int id) {
+  peers_.erase(id);
+  if (id > 0) peerIndex_.erase(static_cast<uint32_t>(id));
 }
 
 void EnetServerTransport::Disconnect(int connectionId) {
@@ -267,7 +280,7 @@ void EnetServerTransport::Disconnect(int connectionId) {
   }
   enet_peer_disconnect_later(it->second, 0);
   it->second->data = nullptr;
-  peers_.erase(it);
+  ForgetPeer(connectionId);
   RetireCount(connectionId);
 }
 
@@ -323,13 +336,14 @@ void EnetServerTransport::HandleEvent(ENetEvent& ev, std::vector<TransportEvent>
         enet_peer_timeout(ev.peer, 0, settings_.timeoutMs, settings_.timeoutMs);
         CreditHandshake(ev.peer->address.host);
         peers_[id] = ev.peer;
+        peerIndex_.insert(static_cast<uint32_t>(id), ev.peer);
         ++stats_.connects;
         out.push_back({TransportEvent::Type::Connected, id, Channel::Reliable, {}});
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {
         int id = static_cast<int>(reinterpret_cast<intptr_t>(ev.peer->data));
-        if (id != 0 && peers_.count(id)) {
+        if (PeerOf(id)) {
           Channel ch = ev.channelID == 0 ? Channel::Reliable : Channel::Unreliable;
           out.push_back({TransportEvent::Type::Data, id, ch,
                          std::vector<uint8_t>(ev.packet->data, ev.packet->data + ev.packet->dataLength)});
@@ -340,7 +354,8 @@ void EnetServerTransport::HandleEvent(ENetEvent& ev, std::vector<TransportEvent>
       case ENET_EVENT_TYPE_DISCONNECT: {
         int id = static_cast<int>(reinterpret_cast<intptr_t>(ev.peer->data));
         ev.peer->data = nullptr;
-        if (id != 0 && peers_.erase(id)) {
+        if (id != 0 && peers_.count(id)) {
+          ForgetPeer(id);
           RetireCount(id);
           ++stats_.peerDisconnects;
           out.push_back({TransportEvent::Type::Disconnected, id, Channel::Reliable, {}});
@@ -628,7 +643,8 @@ void EnetServerTransport::DropOversized(std::vector<TransportEvent>& out) {
                     settings_.maxPacketSize, id, Endpoint(peer->address)));
     peer->data = nullptr;
     enet_peer_disconnect_now(peer, 0);
-    if (id != 0 && peers_.erase(id)) {
+    if (id != 0 && peers_.count(id)) {
+      ForgetPeer(id);
       RetireCount(id);
       out.push_back({TransportEvent::Type::Disconnected, id, Channel::Reliable, {}});
     }
@@ -649,13 +665,13 @@ void EnetServerTransport::Flush() {
 }
 
 size_t EnetServerTransport::HeldBytes(int connectionId) const {
-  auto it = counts_.find(connectionId);
-  return it == counts_.end() ? 0 : it->second->heldBytes;
+  const EnetPeerQueue* q = QueueOf(connectionId);
+  return q ? q->heldBytes : 0;
 }
 
 size_t EnetServerTransport::QueuedBytes(int connectionId) const {
-  auto it = counts_.find(connectionId);
-  return it == counts_.end() ? 0 : it->second->inEnet.bytes + it->second->heldBytes;
+  const EnetPeerQueue* q = QueueOf(connectionId);
+  return q ? q->inEnet.bytes + q->heldBytes : 0;
 }
 
 std::string EnetServerTransport::Address(int connectionId) const {
@@ -665,8 +681,8 @@ std::string EnetServerTransport::Address(int connectionId) const {
 }
 
 double EnetServerTransport::RoundTripMs(int connectionId) const {
-  auto it = peers_.find(connectionId);
-  return it == peers_.end() ? 0 : static_cast<double>(it->second->roundTripTime);
+  const ENetPeer* peer = PeerOf(connectionId);
+  return peer ? static_cast<double>(peer->roundTripTime) : 0;
 }
 
 // --- the server on a network thread ---

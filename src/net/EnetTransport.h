@@ -22,6 +22,7 @@
 
 #include "engine/CommandLine.h"
 #include "engine/Log.h"
+#include "net/FlatIdIndex.h"
 #include "net/SpscRing.h"
 #include "net/Transport.h"
 
@@ -208,6 +209,13 @@ class EnetServerTransport final : public ServerTransport {
   // Per connection; the packets point at these, so they stay put (and outlive a connection
   // that still has packets in ENet).
   std::unordered_map<int, std::unique_ptr<EnetPeerQueue>> counts_;
+  // The same two by connection id in open-addressed tables, for the lookups of every send
+  // and of the network thread's figures for the game (every peer, every 2 ms).
+  FlatIdIndex<ENetPeer> peerIndex_;
+  FlatIdIndex<EnetPeerQueue> queueIndex_;
+  ENetPeer* PeerOf(int id) const { return id > 0 ? peerIndex_.find(static_cast<uint32_t>(id)) : nullptr; }
+  EnetPeerQueue* QueueOf(int id) const { return id > 0 ? queueIndex_.find(static_cast<uint32_t>(id)) : nullptr; }
+  void ForgetPeer(int id);
   std::vector<std::unique_ptr<EnetPeerQueue>> retired_;
   std::vector<int> holding_;  // connections with held-back packets
   double now_ = 0;
