@@ -445,19 +445,34 @@ bool NetworkServer::RunCommandAsOwner(NetworkBehaviour& b, uint32_t commandId, N
 
 // --- sending ---
 
+namespace {
+// Room the send lists keep between frames, so that a steady frame allocates none of its own.
+// A list is taken out while in use and put back after: a send made from inside another (a
+// transport's callback, a disconnect's messages) finds none and makes its own.
+thread_local std::vector<std::shared_ptr<NetworkConnection>> tHeldConnections;
+thread_local std::vector<NetworkConnection*> tTargets;
+thread_local std::vector<uint32_t> tPending;
+}  // namespace
+
 void NetworkServer::SendRawToReady(std::span<const uint8_t> message, Channel channel) {
-  std::vector<std::shared_ptr<NetworkConnection>> all;
+  std::vector<std::shared_ptr<NetworkConnection>> all = std::move(tHeldConnections);
+  all.clear();
   for (auto& [id, c] : connections_)
     if (c->isReady()) all.push_back(c);
   for (auto& c : all) c->SendRaw(message, channel);
+  all.clear();
+  tHeldConnections = std::move(all);
 }
 
 void NetworkServer::SendRawToObservers(NetworkIdentity& identity, std::span<const uint8_t> message, bool includeOwner,
                                        Channel channel) {
-  std::vector<NetworkConnection*> targets;
+  std::vector<NetworkConnection*> targets = std::move(tTargets);
+  targets.clear();
   for (auto& [id, c] : identity.observers_)
     if (c->isReady() && (includeOwner || c != identity.owner_.get())) targets.push_back(c);
   for (auto* c : targets) c->SendRaw(message, channel);
+  targets.clear();
+  tTargets = std::move(targets);
 }
 
 void NetworkServer::LateUpdate() {
@@ -467,8 +482,10 @@ void NetworkServer::LateUpdate() {
   if (sendRate <= 0 || now + 1e-9 >= nextSendTime_) {
     double interval = sendRate > 0 ? 1.0 / sendRate : 0;
     nextSendTime_ = std::max(nextSendTime_ + interval, now);
-    std::vector<uint32_t> pending = std::move(dirty_);
-    dirty_.clear();
+    // The two lists trade their room: what this pass queues again goes into the last pass's.
+    std::vector<uint32_t> pending = std::move(tPending);
+    pending.clear();
+    pending.swap(dirty_);
     for (uint32_t netId : pending) {
       NetworkIdentity* identity = FindSpawned(netId);
       if (!identity) continue;
@@ -479,8 +496,11 @@ void NetworkServer::LateUpdate() {
         dirty_.push_back(netId);
       }
     }
+    pending.clear();
+    tPending = std::move(pending);
   }
-  std::vector<std::shared_ptr<NetworkConnection>> all;
+  std::vector<std::shared_ptr<NetworkConnection>> all = std::move(tHeldConnections);
+  all.clear();
   for (auto& [id, c] : connections_) all.push_back(c);
   for (auto& c : all) {
     if (c->overflowed()) {
@@ -495,6 +515,8 @@ void NetworkServer::LateUpdate() {
     }
     c->FlushBatches();
   }
+  all.clear();
+  tHeldConnections = std::move(all);
   if (transport_) transport_->Flush();
 }
 
@@ -615,8 +637,9 @@ bool NetworkServer::SendChanges(NetworkIdentity& identity, double now, bool forc
     }
   }
   if (ownerCount == 0 && observerCount == 0 && paced.empty()) return pending;
+  static thread_local NetworkWriter countBytes;
   auto encode = [&](NetworkWriter& m, uint64_t count, const NetworkWriter& entries) {
-    NetworkWriter countBytes;
+    countBytes.Reset();
     countBytes.WriteVarUInt(count);
     m.Reset();
     m.WriteUInt32Fixed(kEntityState);
