@@ -42,6 +42,10 @@ class InterestManagement : public engine::Component {
   // How many tiers PaceTier answers with (0 to this less one): while none of them is due for
   // an object, a send asks no observer's tier.
   virtual int PaceTierCount() const { return kPaceTiers; }
+  // Around the server's send of a frame's changes: nothing the tiers depend on moves between
+  // the two, so a policy may read what each observer's tier needs once for the whole pass.
+  virtual void BeginSendPass() {}
+  virtual void EndSendPass() {}
 
   // Seconds between full rebuilds of every spawned object; 0 leaves it to the policy.
   float rebuildInterval = 0;

@@ -486,6 +486,7 @@ void NetworkServer::LateUpdate() {
     std::vector<uint32_t> pending = std::move(tPending);
     pending.clear();
     pending.swap(dirty_);
+    if (interest_ && !pending.empty()) interest_->BeginSendPass();
     for (uint32_t netId : pending) {
       NetworkIdentity* identity = FindSpawned(netId);
       if (!identity) continue;
@@ -496,6 +497,7 @@ void NetworkServer::LateUpdate() {
         dirty_.push_back(netId);
       }
     }
+    if (interest_ && !pending.empty()) interest_->EndSendPass();
     pending.clear();
     tPending = std::move(pending);
   }

@@ -182,10 +182,63 @@ void MapInterestManagement::OnRebuildObservers(net::NetworkIdentity& identity,
 }
 
 int MapInterestManagement::PaceTier(net::NetworkIdentity& identity, net::NetworkConnection& observer) {
-  const net::NetworkIdentity* player = observer.identity();
-  if (!core.paceByDistance || !player) return 0;
-  const engine::Vec2 d = identity.transform().position().xy() - player->transform().position().xy();
-  return interest::PaceTierAround(d.x * d.x + d.y * d.y, core.PaceNearSqr(observer.connectionId()));
+  if (!core.paceByDistance) return 0;
+  if (!inSendPass_) {
+    const net::NetworkIdentity* player = observer.identity();
+    if (!player) return 0;
+    const engine::Vec2 d = identity.transform().position().xy() - player->transform().position().xy();
+    return interest::PaceTierAround(d.x * d.x + d.y * d.y, core.PaceNearSqr(observer.connectionId()));
+  }
+  if (paceSubject_ != &identity) {
+    const engine::Vec2 p = identity.transform().position().xy();
+    paceSubject_ = &identity;
+    paceSubjectX_ = p.x;
+    paceSubjectY_ = p.y;
+    paceCursor_ = 0;
+  }
+  // An object's observers are asked in ascending ids: the cursor walks on from the last one.
+  const int conn = observer.connectionId();
+  auto byConn = [](const PaceObserver& e, int c) { return e.conn < c; };
+  if (paceCursor_ >= paceObservers_.size() || paceObservers_[paceCursor_].conn > conn)
+    paceCursor_ = 0;
+  size_t at = paceCursor_;
+  for (int steps = 0; at < paceObservers_.size() && paceObservers_[at].conn < conn && steps < 8; ++steps) ++at;
+  if (at < paceObservers_.size() && paceObservers_[at].conn < conn)
+    at = static_cast<size_t>(std::lower_bound(paceObservers_.begin() + static_cast<std::ptrdiff_t>(at),
+                                              paceObservers_.end(), conn, byConn) -
+                             paceObservers_.begin());
+  paceCursor_ = at;
+  if (at == paceObservers_.size() || paceObservers_[at].conn != conn || !paceObservers_[at].hasPlayer) return 0;
+  const PaceObserver& o = paceObservers_[at];
+  const float dx = paceSubjectX_ - o.x, dy = paceSubjectY_ - o.y;
+  return interest::PaceTierAround(dx * dx + dy * dy, o.nearSqr);
+}
+
+void MapInterestManagement::BeginSendPass() {
+  paceObservers_.clear();
+  paceSubject_ = nullptr;
+  paceCursor_ = 0;
+  inSendPass_ = false;
+  net::NetworkServer* s = server();
+  if (!core.paceByDistance || !s) return;
+  for (const auto& [id, conn] : s->connections()) {
+    PaceObserver o;
+    o.conn = id;
+    if (const net::NetworkIdentity* player = conn->identity()) {
+      const engine::Vec2 p = player->transform().position().xy();
+      o.hasPlayer = true;
+      o.x = p.x;
+      o.y = p.y;
+      o.nearSqr = core.PaceNearSqr(id);
+    }
+    paceObservers_.push_back(o);
+  }
+  inSendPass_ = true;
+}
+
+void MapInterestManagement::EndSendPass() {
+  inSendPass_ = false;
+  paceSubject_ = nullptr;
 }
 
 int MapInterestManagement::PaceTierCount() const { return interest::kPaceTierCount; }

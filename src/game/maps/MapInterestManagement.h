@@ -3,6 +3,8 @@
 // ship and alive; objects that belong to no map are seen by everyone. One instance in the
 // server scene. The queue, the observer index and the spawn budget live in
 // MapInterestCore; this class ties them to the networking layer.
+#include <vector>
+
 #include "engine/World.h"
 #include "game/maps/MapInterestCore.h"
 #include "net/InterestManagement.h"
@@ -30,6 +32,11 @@ class MapInterestManagement : public net::InterestManagement, public engine::Wor
   int PaceTier(net::NetworkIdentity& identity, net::NetworkConnection& observer) override;
   int PaceTierCount() const override;
   float PaceScale(int tier) const override;
+  // The observers' positions and full-rate radii are read once a send pass, into one array
+  // in connection order (the order the observers are asked in), instead of from each
+  // observer's ship and the crowd table for every changed object it sees.
+  void BeginSendPass() override;
+  void EndSendPass() override;
 
   // Server: queues one object for a rebuild; without a policy the networking layer
   // rebuilds it at once.
@@ -50,6 +57,16 @@ class MapInterestManagement : public net::InterestManagement, public engine::Wor
 
  private:
   class Host;
+  struct PaceObserver {
+    int conn = 0;
+    bool hasPlayer = false;
+    float x = 0, y = 0, nearSqr = 0;
+  };
+  bool inSendPass_ = false;
+  std::vector<PaceObserver> paceObservers_;  // ascending connection ids
+  size_t paceCursor_ = 0;
+  const net::NetworkIdentity* paceSubject_ = nullptr;
+  float paceSubjectX_ = 0, paceSubjectY_ = 0;
 };
 
 }  // namespace tdw
