@@ -446,33 +446,46 @@ bool NetworkServer::RunCommandAsOwner(NetworkBehaviour& b, uint32_t commandId, N
 // --- sending ---
 
 namespace {
-// Room the send lists keep between frames, so that a steady frame allocates none of its own.
-// A list is taken out while in use and put back after: a send made from inside another (a
-// transport's callback, a disconnect's messages) finds none and makes its own.
+// Room the server's working lists keep between frames, so that a steady frame allocates none
+// of its own. A list is taken out of its room while in use and put back empty after: a use
+// from inside another (a transport's callback, a disconnect's messages) finds no room and
+// makes its own.
+template <class T>
+class KeptList {
+ public:
+  explicit KeptList(std::vector<T>& room) : room_(room), list_(std::move(room)) { list_.clear(); }
+  ~KeptList() {
+    list_.clear();
+    room_ = std::move(list_);
+  }
+  KeptList(const KeptList&) = delete;
+  KeptList& operator=(const KeptList&) = delete;
+  std::vector<T>& operator*() { return list_; }
+  std::vector<T>* operator->() { return &list_; }
+
+ private:
+  std::vector<T>& room_;
+  std::vector<T> list_;
+};
 thread_local std::vector<std::shared_ptr<NetworkConnection>> tHeldConnections;
-thread_local std::vector<NetworkConnection*> tTargets;
+thread_local std::vector<NetworkConnection*> tTargets, tObserverList, tGone, tAdded;
+thread_local std::vector<std::pair<int, NetworkConnection*>> tNextObservers;
 thread_local std::vector<uint32_t> tPending;
 }  // namespace
 
 void NetworkServer::SendRawToReady(std::span<const uint8_t> message, Channel channel) {
-  std::vector<std::shared_ptr<NetworkConnection>> all = std::move(tHeldConnections);
-  all.clear();
+  KeptList all(tHeldConnections);
   for (auto& [id, c] : connections_)
-    if (c->isReady()) all.push_back(c);
-  for (auto& c : all) c->SendRaw(message, channel);
-  all.clear();
-  tHeldConnections = std::move(all);
+    if (c->isReady()) all->push_back(c);
+  for (auto& c : *all) c->SendRaw(message, channel);
 }
 
 void NetworkServer::SendRawToObservers(NetworkIdentity& identity, std::span<const uint8_t> message, bool includeOwner,
                                        Channel channel) {
-  std::vector<NetworkConnection*> targets = std::move(tTargets);
-  targets.clear();
+  KeptList targets(tTargets);
   for (auto& [id, c] : identity.observers_)
-    if (c->isReady() && (includeOwner || c != identity.owner_.get())) targets.push_back(c);
-  for (auto* c : targets) c->SendRaw(message, channel);
-  targets.clear();
-  tTargets = std::move(targets);
+    if (c->isReady() && (includeOwner || c != identity.owner_.get())) targets->push_back(c);
+  for (auto* c : *targets) c->SendRaw(message, channel);
 }
 
 void NetworkServer::LateUpdate() {
@@ -483,8 +496,8 @@ void NetworkServer::LateUpdate() {
     double interval = sendRate > 0 ? 1.0 / sendRate : 0;
     nextSendTime_ = std::max(nextSendTime_ + interval, now);
     // The two lists trade their room: what this pass queues again goes into the last pass's.
-    std::vector<uint32_t> pending = std::move(tPending);
-    pending.clear();
+    KeptList kept(tPending);
+    std::vector<uint32_t>& pending = *kept;
     pending.swap(dirty_);
     if (interest_ && !pending.empty()) interest_->BeginSendPass();
     for (uint32_t netId : pending) {
@@ -498,13 +511,10 @@ void NetworkServer::LateUpdate() {
       }
     }
     if (interest_ && !pending.empty()) interest_->EndSendPass();
-    pending.clear();
-    tPending = std::move(pending);
   }
-  std::vector<std::shared_ptr<NetworkConnection>> all = std::move(tHeldConnections);
-  all.clear();
-  for (auto& [id, c] : connections_) all.push_back(c);
-  for (auto& c : all) {
+  KeptList all(tHeldConnections);
+  for (auto& [id, c] : connections_) all->push_back(c);
+  for (auto& c : *all) {
     if (c->overflowed()) {
       Log::Warning("[NetworkServer] Bağlantı yetişemiyor, kesildi: connId={}", c->connectionId());
       Disconnect(*c);
@@ -517,8 +527,6 @@ void NetworkServer::LateUpdate() {
     }
     c->FlushBatches();
   }
-  all.clear();
-  tHeldConnections = std::move(all);
   if (transport_) transport_->Flush();
 }
 
@@ -1020,7 +1028,8 @@ void NetworkServer::SpawnObserversFor(NetworkConnection& conn) {
 
 void NetworkServer::RebuildObservers(NetworkIdentity& identity) {
   if (identity.server_ != this || !identity.netId_) return;
-  std::vector<NetworkConnection*> list;
+  KeptList keptList(tObserverList);
+  std::vector<NetworkConnection*>& list = *keptList;
   if (interest_) {
     interest_->OnRebuildObservers(identity, list);
   } else {
@@ -1028,7 +1037,8 @@ void NetworkServer::RebuildObservers(NetworkIdentity& identity) {
   }
   if (identity.owner_) list.push_back(identity.owner_.get());
   // The new observers by id, then one merge walk against the current ones (both ascending).
-  std::vector<std::pair<int, NetworkConnection*>> next;
+  KeptList keptNext(tNextObservers);
+  std::vector<std::pair<int, NetworkConnection*>>& next = *keptNext;
   next.reserve(list.size());
   for (NetworkConnection* c : list) {
     if (!c || !c->isReady() || !c->isConnected()) continue;
@@ -1039,7 +1049,9 @@ void NetworkServer::RebuildObservers(NetworkIdentity& identity) {
   std::sort(next.begin(), next.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   next.erase(std::unique(next.begin(), next.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
              next.end());
-  std::vector<NetworkConnection*> gone, added;
+  KeptList keptGone(tGone), keptAdded(tAdded);
+  std::vector<NetworkConnection*>& gone = *keptGone;
+  std::vector<NetworkConnection*>& added = *keptAdded;
   auto cur = identity.observers_.begin();
   const auto curEnd = identity.observers_.end();
   for (const auto& [id, c] : next) {
