@@ -194,22 +194,11 @@ int MapInterestManagement::PaceTier(net::NetworkIdentity& identity, net::Network
     paceSubject_ = &identity;
     paceSubjectX_ = p.x;
     paceSubjectY_ = p.y;
-    paceCursor_ = 0;
   }
-  // An object's observers are asked in ascending ids: the cursor walks on from the last one.
-  const int conn = observer.connectionId();
-  auto byConn = [](const PaceObserver& e, int c) { return e.conn < c; };
-  if (paceCursor_ >= paceObservers_.size() || paceObservers_[paceCursor_].conn > conn)
-    paceCursor_ = 0;
-  size_t at = paceCursor_;
-  for (int steps = 0; at < paceObservers_.size() && paceObservers_[at].conn < conn && steps < 8; ++steps) ++at;
-  if (at < paceObservers_.size() && paceObservers_[at].conn < conn)
-    at = static_cast<size_t>(std::lower_bound(paceObservers_.begin() + static_cast<std::ptrdiff_t>(at),
-                                              paceObservers_.end(), conn, byConn) -
-                             paceObservers_.begin());
-  paceCursor_ = at;
-  if (at == paceObservers_.size() || paceObservers_[at].conn != conn || !paceObservers_[at].hasPlayer) return 0;
-  const PaceObserver& o = paceObservers_[at];
+  const int64_t at = static_cast<int64_t>(observer.connectionId()) - paceFirstConn_;
+  if (at < 0 || at >= static_cast<int64_t>(paceObservers_.size())) return 0;
+  const PaceObserver& o = paceObservers_[static_cast<size_t>(at)];
+  if (!o.hasPlayer) return 0;
   const float dx = paceSubjectX_ - o.x, dy = paceSubjectY_ - o.y;
   return interest::PaceTierAround(dx * dx + dy * dy, o.nearSqr);
 }
@@ -217,21 +206,27 @@ int MapInterestManagement::PaceTier(net::NetworkIdentity& identity, net::Network
 void MapInterestManagement::BeginSendPass() {
   paceObservers_.clear();
   paceSubject_ = nullptr;
-  paceCursor_ = 0;
   inSendPass_ = false;
   net::NetworkServer* s = server();
-  if (!core.paceByDistance || !s) return;
-  for (const auto& [id, conn] : s->connections()) {
-    PaceObserver o;
-    o.conn = id;
-    if (const net::NetworkIdentity* player = conn->identity()) {
-      const engine::Vec2 p = player->transform().position().xy();
-      o.hasPlayer = true;
-      o.x = p.x;
-      o.y = p.y;
-      o.nearSqr = core.PaceNearSqr(id);
-    }
-    paceObservers_.push_back(o);
+  if (!core.paceByDistance || !s || s->connections().empty()) return;
+  // Connection ids are handed out in sequence, so the live ones span a range a little wider
+  // than their number; one that stays while thousands come and go would make it too wide,
+  // and then every observer is asked as it comes.
+  const auto& connections = s->connections();
+  const int first = connections.begin()->first, last = connections.rbegin()->first;
+  const size_t span = static_cast<size_t>(static_cast<int64_t>(last) - first + 1);
+  if (span > 8 * connections.size() + 4096) return;
+  paceFirstConn_ = first;
+  paceObservers_.resize(span);
+  for (const auto& [id, conn] : connections) {
+    const net::NetworkIdentity* player = conn->identity();
+    if (!player) continue;
+    PaceObserver& o = paceObservers_[static_cast<size_t>(id - first)];
+    const engine::Vec2 p = player->transform().position().xy();
+    o.x = p.x;
+    o.y = p.y;
+    o.nearSqr = core.PaceNearSqr(id);
+    o.hasPlayer = true;
   }
   inSendPass_ = true;
 }

@@ -33,8 +33,8 @@ class MapInterestManagement : public net::InterestManagement, public engine::Wor
   int PaceTierCount() const override;
   float PaceScale(int tier) const override;
   // The observers' positions and full-rate radii are read once a send pass, into one array
-  // in connection order (the order the observers are asked in), instead of from each
-  // observer's ship and the crowd table for every changed object it sees.
+  // indexed by connection id, instead of from each observer's ship and the crowd table for
+  // every changed object it sees.
   void BeginSendPass() override;
   void EndSendPass() override;
 
@@ -58,13 +58,12 @@ class MapInterestManagement : public net::InterestManagement, public engine::Wor
  private:
   class Host;
   struct PaceObserver {
-    int conn = 0;
-    bool hasPlayer = false;
     float x = 0, y = 0, nearSqr = 0;
+    bool hasPlayer = false;
   };
   bool inSendPass_ = false;
-  std::vector<PaceObserver> paceObservers_;  // ascending connection ids
-  size_t paceCursor_ = 0;
+  std::vector<PaceObserver> paceObservers_;  // by connection id less paceFirstConn_
+  int paceFirstConn_ = 0;
   const net::NetworkIdentity* paceSubject_ = nullptr;
   float paceSubjectX_ = 0, paceSubjectY_ = 0;
 };

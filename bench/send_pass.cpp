@@ -1,0 +1,206 @@
+// The server's send of a frame's changes, through the game's map interest policy: a crowd of
+// ships on one map, each client owning one, every ship sailing and its movement paced by the
+// observer's distance; and the network thread's lookup of a connection's peer. The frame
+// benchmark also counts the heap allocations a steady frame makes (the server's frame only;
+// the clients read outside the measured time).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "game/maps/MapInterestManagement.h"
+#include "game/maps/MapLocationOnline.h"
+#include "net/FlatIdIndex.h"
+#include "net/MemoryTransport.h"
+#include "net/NetworkBehaviour.h"
+#include "net/NetworkManager.h"
+#include "net/NetworkServer.h"
+#include "support/BenchClients.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+// Out of line, so that the compiler does not pair the malloc and free it would see inlined.
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace tdw;
+using namespace tdw::net;
+
+namespace {
+
+constexpr float kInterval = 0.1f;  // the movement's interval to observers
+constexpr float kSpeed = 3.5f;     // a ship's speed without bonuses, units a second
+
+class CrowdMover : public NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(CrowdMover);
+
+ public:
+  CrowdMover() {
+    syncInterval = kInterval;
+    ownerSyncInterval = 0;
+    paceByDistance = true;
+  }
+  SyncVar<engine::Vec2> basePos{this};
+};
+
+class CrowdVisual : public NetworkBehaviour {
+  TDW_NETWORK_BEHAVIOUR(CrowdVisual);
+
+ public:
+  CrowdVisual() {
+    syncInterval = kInterval;
+    ownerSyncInterval = 0;
+    paceByDistance = true;
+  }
+  SyncVar<engine::Vec2> dir{this, engine::Vec2{0, -1}};
+  SyncVar<bool> isMoving{this, false};
+};
+
+void RegisterShip(engine::World& w) {
+  w.RegisterPrefab("CrowdShip", [](engine::World& world) {
+    auto* g = world.CreateObject("Ship");
+    g->AddComponent<NetworkIdentity>();
+    g->AddComponent<MapLocationOnline>();
+    g->AddComponent<CrowdMover>();
+    g->AddComponent<CrowdVisual>();
+    return g;
+  });
+}
+
+// range(0) ships gathered within range(1) units on one map.
+void BM_CrowdSendFrame(benchmark::State& state) {
+  const int clients = static_cast<int>(state.range(0));
+  const float radius = static_cast<float>(state.range(1));
+  auto transport = std::make_shared<MemoryTransport>();
+  engine::World server({.name = "server", .batchMode = true});
+  RegisterShip(server);
+  auto* interest = server.CreateObject("Interest")->AddComponent<MapInterestManagement>();
+  auto* manager = server.CreateObject("NetworkManager")->AddComponent<NetworkManager>();
+  manager->transport = transport;
+  manager->playerPrefab = "CrowdShip";
+  manager->StartServer();
+  auto worlds = bench::StartClientWorlds(clients, transport, [](engine::World& w) { RegisterShip(w); });
+  const double dt = 1.0 / 60;
+  auto stepClients = [&] {
+    for (auto& w : worlds) w->Step(dt);
+  };
+  for (int f = 0; f < 900 && static_cast<int>(NetworkServer::For(server).spawned().size()) < clients; ++f) {
+    server.Step(dt);
+    stepClients();
+  }
+  struct Sailing {
+    CrowdMover* mover;
+    CrowdVisual* visual;
+    engine::Vec2 heading;
+  };
+  std::vector<Sailing> ships;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> unit(0, 1);
+  for (auto& [id, identity] : NetworkServer::For(server).spawned()) {
+    const float r = radius * std::sqrt(unit(rng)), a = 6.2831853f * unit(rng);
+    const engine::Vec2 p{200 + r * std::cos(a), 200 + r * std::sin(a)};
+    identity->transform().SetPosition({p.x, p.y, 0});
+    identity->Owner()->GetComponent<MapLocationOnline>()->mapNumber = 1;
+    Sailing s{identity->Owner()->GetComponent<CrowdMover>(), identity->Owner()->GetComponent<CrowdVisual>(), {}};
+    s.mover->basePos = p;
+    ships.push_back(s);
+  }
+  if (static_cast<int>(ships.size()) != clients) state.SkipWithError("not every client got its ship");
+  interest->RebuildAll();
+  for (int f = 0; f < 120; ++f) {
+    server.Step(dt);
+    stepClients();
+  }
+  int frame = 0;
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < ships.size(); ++i) {
+      Sailing& s = ships[i];
+      if ((frame + static_cast<int>(i)) % 60 == 0) {
+        const float a = 6.2831853f * unit(rng);
+        s.heading = {std::cos(a), std::sin(a)};
+        s.visual->dir = s.heading;
+        s.visual->isMoving = true;
+      }
+      const engine::Vec2 p = s.mover->basePos.Value() + s.heading * (kSpeed * static_cast<float>(dt));
+      s.mover->basePos = p;
+      s.mover->transform().SetPosition({p.x, p.y, 0});
+    }
+    ++frame;
+    const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+    server.Step(dt);
+    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    state.PauseTiming();
+    stepClients();
+    state.ResumeTiming();
+  }
+  size_t observed = 0;
+  for (auto& [id, identity] : NetworkServer::For(server).spawned()) observed += identity->observers().size();
+  state.counters["observers_per_ship"] = static_cast<double>(observed) / std::max<size_t>(1, ships.size());
+  state.counters["allocations_per_frame"] = frame > 0 ? static_cast<double>(allocations) / frame : 0;
+}
+BENCHMARK(BM_CrowdSendFrame)
+    ->Args({250, 40})
+    ->Args({1000, 400})
+    ->ArgNames({"clients", "radius"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+
+// The network thread's lookups of its peers by connection id: every send, and every peer's
+// queued bytes and round trip each time it publishes them for the game (every 2 ms). Among
+// range(0) connections (ids handed out in sequence, a tenth of them gone again), by the
+// node-based hash map the transport kept (range(1) 0) or its open-addressed table (1).
+void BM_PeerLookup(benchmark::State& state) {
+  const uint32_t connections = static_cast<uint32_t>(state.range(0));
+  const bool flat = state.range(1) != 0;
+  std::vector<int> peers(connections);
+  std::unordered_map<uint32_t, int*> byHash;
+  FlatIdIndex<int> byTable;
+  std::vector<uint32_t> ids;
+  std::mt19937 rng(3);
+  for (uint32_t id = 1; id <= connections; ++id) {
+    if (rng() % 10 == 0) continue;
+    byHash[id] = &peers[id - 1];
+    byTable.insert(id, &peers[id - 1]);
+    ids.push_back(id);
+  }
+  // A round's lookups: every live peer, in the order the game's sends and the publish ask.
+  std::vector<uint32_t> asked = ids;
+  std::shuffle(asked.begin(), asked.end(), rng);
+  int64_t found = 0;
+  for (auto _ : state) {
+    for (uint32_t id : asked) {
+      int* p = nullptr;
+      if (flat) {
+        p = byTable.find(id);
+      } else {
+        auto it = byHash.find(id);
+        p = it == byHash.end() ? nullptr : it->second;
+      }
+      found += p != nullptr;
+      benchmark::DoNotOptimize(p);
+    }
+  }
+  if (found != static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(asked.size()))
+    state.SkipWithError("a connected peer was not found");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * asked.size()));
+}
+BENCHMARK(BM_PeerLookup)->ArgsProduct({{1000, 4000}, {0, 1}})->ArgNames({"connections", "flat"});
+
+}  // namespace
