@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -372,7 +373,17 @@ void DevSite::Routes() {
       std::lock_guard lock(mu_);
       lastLeaderboardUpdate_ = req.body;
       ++leaderboardUpdates_;
-      std::ofstream(options_.dataDir / kLeaderboardUpdateFile, std::ios::binary | std::ios::trunc) << req.body;
+      // Replaced whole (written beside, then renamed over): a reader never meets half a push.
+      const std::filesystem::path file = options_.dataDir / kLeaderboardUpdateFile;
+      const std::filesystem::path part = file.string() + ".part";
+      bool written = false;
+      {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        written = static_cast<bool>(out << req.body) && static_cast<bool>(out.flush());
+      }
+      std::error_code ec;
+      if (written) std::filesystem::rename(part, file, ec);
+      if (!written || ec) std::filesystem::remove(part, ec);
     }
     Answer(res, 200, json{{"ok", true}});
   });
