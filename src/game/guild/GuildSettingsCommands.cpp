@@ -158,6 +158,8 @@ void PlayerGuildOnline::CmdPayMemberBody(int32_t targetAccountId, int64_t gold) 
     Answer(L("GUILD_TARGET_OFFLINE", "Hedef oyuncu çevrimiçi değil, ödeme yapılamadı."));
     return;
   }
+  // The bank and the member's wallet reach the disk together; the payer hears of it once they have.
+  ValueTransaction tx;
   std::string error;
   if (!store->ServerPayMember(accountId, targetAccountId, gold, error)) {
     Answer(error);
@@ -165,7 +167,9 @@ void PlayerGuildOnline::CmdPayMemberBody(int32_t targetAccountId, int64_t gold) 
   }
   target->ServerAddGold(gold, "CmdPayMember", kJournalFile);
   ServerSyncGuildBankToOnlineMembers(guildId.Value());
-  Answer(L("GUILD_PAYMENT_MADE", "Ödeme yapıldı."));
+  tx.OnDurable([self = engine::Handle<PlayerGuildOnline>(this)] {
+    if (self) self->Answer(L("GUILD_PAYMENT_MADE", "Ödeme yapıldı."));
+  });
 }
 
 void PlayerGuildOnline::CmdSetTaxBody(int32_t percent) {

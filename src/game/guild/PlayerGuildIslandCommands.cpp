@@ -159,6 +159,7 @@ void PlayerGuildOnline::CmdRepairGuildTowerBody(int32_t islandId, int32_t slotIn
   if (!islands->ServerCanStartRepair(guild, islandId, slotIndex, error)) return answer(false, error);
 
   const int64_t gold = islands->repairStartGoldCost;
+  ValueTransaction tx;  // the bank and the tower's repair together
   const std::string log = GuildStoreText::Fill(L("GUILD_TOWER_REPAIR_LOG", "Kule tamiri: -{0} altın"), Amount(gold));
   if (!Store()->ServerSpendGuildBank(guild, gold, 0, log, error)) return answer(false, error);
   int64_t cost = gold;
@@ -174,7 +175,11 @@ void PlayerGuildOnline::CmdRepairGuildTowerBody(int32_t islandId, int32_t slotIn
                                       "Kule tamiri başladı: her {1} saniyede +{0} can (kule saldırı altında kalırsa "
                                       "tamir durur)."),
                                     std::span<const util::FormatArg>(args), LocalizationManager::CurrentNumberCulture());
-  answer(true, text ? *text : L("GUILD_TOWER_REPAIRED", "Kule tamir edildi."));
+  // Told once the bank and the tower are on disk.
+  tx.OnDurable([self = engine::Handle<PlayerGuildOnline>(this), islandId, slotIndex,
+                message = text ? *text : L("GUILD_TOWER_REPAIRED", "Kule tamir edildi.")] {
+    if (self) self->ServerSendTowerActionResult(true, message, islandId, slotIndex);
+  });
 }
 
 // ---- client ----

@@ -33,7 +33,8 @@ engine::Routine GrantQueueWatcher::WaitForServerThenPoll() {
   while (!ServerActive()) co_await engine::WaitSeconds(ServerCheckSeconds);
   GrantQueueFolder::EnsureRootCached();
   const std::string folder = ResolvedFolder();
-  GrantQueueFolder::EnsureUsable(Label(), folder, nextFolderWarn, ConfiguredByHand());
+  // What the last run left taken is settled now, not at the first scan a poll later.
+  if (GrantQueueFolder::EnsureUsable(Label(), folder, nextFolderWarn, ConfiguredByHand())) SettleTakenFiles(folder);
   engine::Log::Info("[{}] İzleniyor: {} (her {} saniyede bir kontrol)", Label(), folder,
                     util::ToText(pollIntervalSeconds));
   for (;;) {

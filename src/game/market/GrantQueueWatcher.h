@@ -10,8 +10,8 @@
 //
 // A file's grant, the account it credits and the ledger line that says it was applied reach
 // the disk as one transaction. Until then the file waits beside the queue as
-// "<name>.taken" (out of every scan) and goes once the transaction is on disk; the first scan
-// after a start deletes a taken file that the ledger names and puts back one it does not (its
+// "<name>.taken" (out of every scan) and goes once the transaction is on disk; the watcher's
+// start (once the server runs) deletes a taken file that the ledger names and puts back one it does not (its
 // grant never reached the disk), so a crash at any moment neither loses nor repeats a grant.
 #include <filesystem>
 #include <optional>

@@ -3,10 +3,15 @@
 // its give-back, the answers and the bank fields of the online members.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/common/AtomicFileUtility.h"
 #include "game/common/GameEvent.h"
+#include "game/common/PlayerSaveUtility.h"
 #include "game/common/ShortNotice.h"
 #include "game/data/LocalizationManager.h"
 #include "game/guild/GuildStoreEvents.h"
@@ -14,6 +19,10 @@
 #include "game/guild/GuildWorld.h"
 #include "game/guild/IslandManager.h"
 #include "game/guild/PlayerGuildOnline.h"
+#include "game/login_bonus/LoginBonusTestKit.h"
+#include "game/player/PlayerWalletOnline.h"
+#include "support/TempDir.h"
+#include "support/WriterStall.h"
 
 namespace tdw {
 namespace {
@@ -51,6 +60,7 @@ class IslandCommands : public ::testing::Test {
     guild = gw.Found(51, "Harbor", "AB", "Lead");
     gw.Join(guild, 52, "Mate");
     for (int i = 0; i < 3; ++i) {
+      test::CountedToday(gw.w.world(), 51 + i);  // no login calendar pay among the answers
       seats[i].c = &gw.w.AddClient(51 + i, {}, std::string("Cap") + std::to_string(i));
       seats[i].ship = gw.w.ServerShipOf(*seats[i].c);
       seats[i].Listen();
@@ -247,8 +257,10 @@ TEST_F(IslandCommands, RepairStartsWithItsTextAndIsRefusedToMembers) {
   EXPECT_EQ(lead.answers.back().message, "Kule zaten tamirli.");
   EXPECT_EQ(guild->bankGold, 10'000'000);
 
+  size_t before = lead.answers.size();
   lead.Send([](PlayerGuildOnline& g) { g.CmdRepairGuildTower(5, 1); });
-  Settle();
+  SettleAnswer(lead, before);
+  ASSERT_EQ(lead.answers.size(), before + 1);
   const auto& a = lead.answers.back();
   EXPECT_TRUE(a.success);
   EXPECT_EQ(a.message, "Kule tamiri başladı: her 60 saniyede +100.000 can (kule saldırı altında kalırsa tamir durur).");
@@ -261,8 +273,9 @@ TEST_F(IslandCommands, RepairStartsWithItsTextAndIsRefusedToMembers) {
   for (auto [tick, said] : {std::pair{90.5f, "her 90 saniyede"}, {91.5f, "her 92 saniyede"}}) {
     M().repairTickSeconds = tick;
     M().ServerStopRepair(5, M().GetIslandSlotData(5, 1));
+    before = lead.answers.size();
     lead.Send([](PlayerGuildOnline& g) { g.CmdRepairGuildTower(5, 1); });
-    Settle();
+    SettleAnswer(lead, before);
     EXPECT_NE(lead.answers.back().message.find(said), std::string::npos) << lead.answers.back().message;
   }
 
@@ -270,12 +283,81 @@ TEST_F(IslandCommands, RepairStartsWithItsTextAndIsRefusedToMembers) {
   LocalizationManager::Instance()->SetLanguage(GameLanguage::English);
   M().repairTickSeconds = 60;
   M().ServerStopRepair(5, M().GetIslandSlotData(5, 1));
+  before = lead.answers.size();
   lead.Send([](PlayerGuildOnline& g) { g.CmdRepairGuildTower(5, 1); });
   mate.Send([](PlayerGuildOnline& g) { g.CmdBuildOrChangeGuildTower(5, 2, 1); });
-  Settle();
+  SettleAnswer(lead, before);
   EXPECT_EQ(lead.answers.back().message,
             "Tower repair started: +100,000 HP every 60 seconds (the repair stops while the tower is under attack).");
   EXPECT_EQ(mate.answers.back().message, "You do not have permission.");
+}
+
+// A payment from the bank (to a member, for a repair) is told once the bank and what it paid
+// for are on disk: with the writer held the action is carried out but not answered.
+TEST_F(IslandCommands, BankPaymentsAreAnsweredOnceTheirRecordsAreOnDisk) {
+  Seat& lead = seats[0];
+  M().ServerUpdateSlotHp(5, 1, M().GetTowerDataDefinition(0)->maxHp - 250000);
+  auto* mateWallet = Part<PlayerWalletOnline>(seats[1].ship);
+  // The fields of island 5's slot 1 in the slot file on disk.
+  auto slotFields = [&] {
+    std::istringstream in(test::ReadText(gw.Data(std::string(IslandManager::FolderName) + "/" + IslandManager::SlotsFile)));
+    std::vector<std::string> fields;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("5\t1\t", 0) == 0) {
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+      }
+    return fields;
+  };
+  struct Case {
+    const char* what;
+    void (*send)(PlayerGuildOnline&);
+    std::function<bool()> done;       // carried out on the server
+    std::string answer;               // the start of the payer's notice
+    std::function<bool()> onDisk;     // what must be in the files once answered
+  };
+  const int64_t mateGold = mateWallet->gold.Value();
+  const std::string guildFile = "guild_" + std::to_string(guild->guildId) + ".dat";
+  auto bankOnDisk = [&] {
+    return test::ReadText(gw.Data(guildFile))
+               .find("\n" + std::to_string(guild->bankGold) + "\n" + std::to_string(guild->bankPearl) + "\n") !=
+           std::string::npos;
+  };
+  const Case cases[] = {
+      {"a payment to a member", [](PlayerGuildOnline& g) { g.CmdPayMember(52, 1000); },
+       [&] { return mateWallet->gold.Value() == mateGold + 1000; }, "Ödeme yapıldı.",
+       [&] {
+         return bankOnDisk() && test::ReadText(PlayerSaveUtility::FilePath(52))
+                                        .find("Wallet_Gold\t" + std::to_string(mateGold + 1000) + "\n") != std::string::npos;
+       }},
+      {"a tower repair", [](PlayerGuildOnline& g) { g.CmdRepairGuildTower(5, 1); },
+       [&] { return M().GetIslandSlotData(5, 1)->isRepairing; }, "Kule tamiri başladı",
+       [&] {
+         const auto fields = slotFields();
+         return bankOnDisk() && fields.size() > 6 && fields[6] == "True";  // repairing
+       }},
+  };
+  for (const Case& k : cases) {
+    // The payer's notices of this action.
+    const size_t heard = lead.notices.size();
+    auto answered = [&] {
+      return std::any_of(lead.notices.begin() + static_cast<std::ptrdiff_t>(heard), lead.notices.end(),
+                         [&](const std::string& n) { return n.rfind(k.answer, 0) == 0; });
+    };
+    test::WriterStall stall(AtomicFileUtility::For(gw.w.world()));
+    lead.Send(k.send);
+    ASSERT_TRUE(gw.w.StepUntil(k.done)) << k.what;
+    const int64_t bank = guild->bankGold;
+    for (int i = 0; i < 30; ++i) {
+      gw.w.Step(1);
+      ASSERT_FALSE(answered()) << k.what << ": answered before its records were on disk";
+    }
+    stall.Release();
+    ASSERT_TRUE(gw.w.StepUntil(answered)) << k.what;
+    EXPECT_EQ(guild->bankGold, bank);
+    EXPECT_TRUE(k.onDisk()) << k.what;
+  }
+  EXPECT_EQ(guild->bankGold, 10'000'000 - 1000 - M().repairStartGoldCost);
 }
 
 // Every answer of the tower commands has its Turkish text as the commands' own fallback and

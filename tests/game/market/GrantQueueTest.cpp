@@ -201,37 +201,49 @@ TEST(GrantQueueFolders, AFileLeavesTheQueueAtOnceAndTheFolderOnceItsGrantIsOnDis
 }
 
 // What a crash leaves: files taken out of the queue, whose grant and ledger line reached the
-// disk together or not at all. The first scan of the next start settles them by the ledger.
-TEST(GrantQueueFolders, TakenFilesLeftByACrashAreSettledByTheLedger) {
+// disk together or not at all. The next start settles them by the ledger before any scan: a
+// grant on disk loses its file, one that is not goes back into the queue for the first scan.
+TEST(GrantQueueFolders, TakenFilesLeftByACrashAreSettledByTheLedgerAtTheStart) {
   struct Case {
     int account;
     bool inLedger;  // the grant's transaction reached the disk
     int64_t coinOnDisk;
   };
   const std::vector<Case> cases = {{66, false, 0}, {67, true, 100}};
+  auto name = [](const Case& c) { return std::to_string(c.account) + "__coins_100__t.coin"; };
   test::PlayerWorld w;
-  engine::World::Scope scope(w.world());
-  auto* coin = w.world().FindObjectOfType<CoinGrantQueueWatcher>(true);
-  const fs::path folder = coin->ResolvedFolder();
-  std::string ledger;
-  for (const Case& c : cases) {
-    const std::string name = std::to_string(c.account) + "__coins_100__t.coin";
-    test::WriteText(folder / (name + GrantQueueWatcher::TakenSuffix), "");
-    if (c.inLedger)
-      ledger += std::to_string(test::PlayerWorld::kStartUnix) + "\tCoinQueue/=" + std::to_string(c.account) +
-                "|pack=coins_100|u:t\n";
-    PSU::SaveLong(c.account, "Wallet_Coin", c.coinOnDisk);
+  fs::path folder;
+  {
+    engine::World::Scope scope(w.world());
+    folder = w.world().FindObjectOfType<CoinGrantQueueWatcher>(true)->ResolvedFolder();
+    std::string ledger;
+    for (const Case& c : cases) {
+      test::WriteText(folder / (name(c) + GrantQueueWatcher::TakenSuffix), "");
+      if (c.inLedger)
+        ledger += std::to_string(test::PlayerWorld::kStartUnix) + "\tCoinQueue/=" + std::to_string(c.account) +
+                  "|pack=coins_100|u:t\n";
+      PSU::SaveLong(c.account, "Wallet_Coin", c.coinOnDisk);
+    }
+    test::WriteText(w.dir().path() / "data" / GrantLedger::FileName, ledger);
   }
-  test::WriteText(w.dir().path() / "data" / GrantLedger::FileName, ledger);
+  w.Restart();
+  // Less than a poll interval: no scan has run yet.
+  w.StepSeconds(2);
+  engine::World::Scope scope(w.world());
+  for (const Case& c : cases) {
+    EXPECT_FALSE(fs::exists(folder / (name(c) + GrantQueueWatcher::TakenSuffix))) << name(c) << ": settled at the start";
+    EXPECT_EQ(fs::exists(folder / name(c)), !c.inLedger) << name(c) << ": back in the queue only when not on disk";
+    EXPECT_EQ(PSU::LoadLong(c.account, "Wallet_Coin", 0), c.coinOnDisk) << name(c);
+  }
+  auto* coin = w.world().FindObjectOfType<CoinGrantQueueWatcher>(true);
   coin->ProcessPendingGrants();
   coin->ProcessPendingGrants();
   Delivered();
   for (const Case& c : cases) {
-    const std::string name = std::to_string(c.account) + "__coins_100__t.coin";
-    EXPECT_EQ(PSU::LoadLong(c.account, "Wallet_Coin", 0), 100) << name << ": granted exactly once";
-    EXPECT_FALSE(fs::exists(folder / name)) << name;
-    EXPECT_FALSE(fs::exists(folder / (name + GrantQueueWatcher::TakenSuffix))) << name;
-    EXPECT_FALSE(fs::exists(folder / (name + ".duplicate"))) << name;
+    EXPECT_EQ(PSU::LoadLong(c.account, "Wallet_Coin", 0), 100) << name(c) << ": granted exactly once";
+    EXPECT_FALSE(fs::exists(folder / name(c))) << name(c);
+    EXPECT_FALSE(fs::exists(folder / (name(c) + GrantQueueWatcher::TakenSuffix))) << name(c);
+    EXPECT_FALSE(fs::exists(folder / (name(c) + ".duplicate"))) << name(c);
   }
 }
 
