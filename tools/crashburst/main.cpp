@@ -11,7 +11,12 @@
 // (the leader also buys towers for the guild's island from its bank),
 // a buyer buys ammunition at the market, two bidders bid on two auction slots, and every 100 ms a
 // web-shop pack file for a sixth player is dropped into the grant queue and a staff grant of
-// pearls to that player goes through the admin console. 1.5 to 5 s in, the server
+// pearls to that player goes through the admin console. A seventh player claims its daily
+// missions (their progress and the day are laid in its record before each start) and then the
+// all-complete bonus, one claim every 60 ms, and an eighth opens a login-calendar chest every
+// 40 ms (its record holds enough logins for every chest the run claims). A second guild of two
+// offline members pays the daily tax at each start (the tax day is cleared in the files before
+// it). 1.5 to 5 s in, the server
 // is killed (or stopped with SIGTERM, which must end with exit 0 within 2 s); after a kill it is
 // started again and stopped cleanly, so that whatever its start recovers is on disk. Then:
 //   guild      leader's + member's + bank's gold and pearls are unchanged, less the towers the
@@ -20,7 +25,12 @@
 //   auction    each bidder paid exactly the bids up to the slot's stored bid
 //   web shop   the gold granted is the packs taken out of the queue
 //   staff      the pearls granted are whole grants, no more than were sent
-// and every acknowledged donation, purchase, bid, staff grant and taken pack is in the files.
+//   missions   the gold and pearls gained are the rewards of the missions the record says were
+//              claimed (and of the bonus)
+//   calendar   the gold and pearls gained are the rewards of the chests the record counts
+//   tax        each offline member paid its tax exactly once and the bank holds what they paid
+// and every acknowledged donation, purchase, bid, staff grant, taken pack, mission claim and chest
+// is in the files; the tax the server reported as taken at its start is on disk right after the kill.
 // Exit status: 0 when no sum broke, no acknowledged action was lost and every stop was clean.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -47,12 +57,15 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "DevSite.h"
 #include "botclient/BotClient.h"
 #include "botclient/GameProtocol.h"
 #include "botclient/SeaView.h"
 #include "botclient/ServerProcess.h"
 #include "engine/Preferences.h"
+#include "engine/World.h"
 #include "game/admin_console/AdminConsoleServer.h"
 #include "game/auction/AuctionManager.h"
 #include "game/auction/AuctionRules.h"
@@ -90,8 +103,9 @@ struct Options {
 };
 
 // The players, by test-bot number offset.
-enum Role { Leader, Member, Buyer, BidderA, BidderB, Shopper, RoleCount };
-constexpr const char* kRoleNames[RoleCount] = {"leader", "member", "buyer", "bidder-a", "bidder-b", "shopper"};
+enum Role { Leader, Member, Buyer, BidderA, BidderB, Shopper, Missions, Calendar, RoleCount };
+constexpr const char* kRoleNames[RoleCount] = {"leader",   "member",   "buyer",    "bidder-a",
+                                               "bidder-b", "shopper", "missions", "calendar"};
 constexpr int kGuildId = 1;
 // The guild's island, whose empty tower slots the leader buys from the bank one slot every
 // 0.4 s (each round starts with the island as the server first makes it).
@@ -112,11 +126,66 @@ constexpr const char* kPack = "gold_pack_small";
 constexpr int64_t kPackGold = 50000;
 // Enough that no bidder runs dry over hundreds of rounds.
 constexpr int64_t kBidderGold = 100000000000;
+// The daily missions' claimer: every mission of the catalogue counts as done today, at tier 1.
+constexpr const char* kMissionTier = "1";
+constexpr int kMissionTicks = 3;  // a claim every 60 ms
+// The login calendar's claimer: logins for a chest far more often than a run opens one.
+constexpr int kCalendarLogins = 10000000;
+constexpr int kCalendarTicks = 2;  // a chest every 40 ms
+// The taxed guild: two members who never log in, taxed from their stored gold at each start.
+constexpr int kTaxGuildId = 2;
+constexpr int kTaxPercent = 5;
+constexpr int64_t kTaxpayerGold = 1000000000000;
+constexpr int kTaxpayerBot = 50;  // bot numbers after the players'
+constexpr const char* kTaxTakenLine = "filo yüklendi.";  // the store's start line, after the day's tax
 
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
 int Account(const Options& o, int role) { return LoadTestMode::BotAccountBase + o.firstBot + role; }
+int Taxpayer(const Options& o, int i) { return LoadTestMode::BotAccountBase + o.firstBot + kTaxpayerBot + i; }
+
+// What the claims pay in gold and pearls, from the shipped tables.
+struct Pay {
+  int64_t gold = 0, pearl = 0;
+};
+struct Catalogue {
+  std::vector<std::pair<std::string, Pay>> missions;  // the daily-mission pool in its order
+  Pay missionBonus;                                    // the all-complete bonus at tier 1
+  std::vector<Pay> chests;                             // the calendar's chests, cycled
+  Pay Mission(const std::string& id) const {
+    for (const auto& [m, pay] : missions)
+      if (m == id) return pay;
+    return {};
+  }
+};
+Pay PayOf(const nlohmann::json& rewards) {
+  Pay p;
+  for (const auto& r : rewards) {
+    const std::string type = r.value("rewardType", "");
+    if (type == "Gold") p.gold += r.value("amount", int64_t{0});
+    if (type == "Pearl") p.pearl += r.value("amount", int64_t{0});
+  }
+  return p;
+}
+std::optional<Catalogue> LoadCatalogue(std::string& error) {
+  auto read = [&](const char* rel) -> std::optional<nlohmann::json> {
+    std::ifstream in(engine::SourceDataDir() / rel, std::ios::binary);
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) return error = std::string("cannot read ") + rel, std::nullopt;
+    return j;
+  };
+  const auto daily = read("DailyMissions/DailyMissionDefinition.json"), calendar = read("LoginBonus/LoginBonusDefinition.json");
+  if (!daily || !calendar) return std::nullopt;
+  Catalogue c;
+  for (const auto& m : daily->value("pool", nlohmann::json::array()))
+    c.missions.emplace_back(m.value("id", ""), PayOf(m.value("rewards", nlohmann::json::array())));
+  c.missionBonus = PayOf(daily->value("allCompleteBonus", nlohmann::json::array()));
+  for (const auto& b : calendar->value("stageRewards", nlohmann::json::array()))
+    c.chests.push_back(PayOf(b.value("rewards", nlohmann::json::array())));
+  if (c.missions.empty() || c.chests.empty()) return error = "no missions or no chests in the tables", std::nullopt;
+  return c;
+}
 
 // ---- what the files hold ----
 
@@ -125,6 +194,10 @@ void WriteText(const fs::path& p, const std::string& text);
 struct Record {
   int64_t gold = 0, pearl = 0, ammo = 0;
   bool dayCounted = false;  // the login calendar paid today's bundle (it pays a moment after the login)
+  std::string missionsClaimed;  // ";id;id;"
+  bool missionBonus = false;
+  int64_t chests = 0;           // login-calendar chests claimed
+  std::string taxPaidDay;
   bool operator==(const Record&) const = default;
 };
 struct Files {
@@ -135,6 +208,9 @@ struct Files {
   std::string auctionEnd;
   int packsQueued = 0;
   int towers = 0;  // the island's slots whose tower is being built (bought: the others start built)
+  Record taxpayers[2];
+  int64_t taxBankGold = 0;
+  std::string taxDay;  // the day of the last collection
 };
 
 std::optional<int64_t> Number(const std::string& s) {
@@ -165,15 +241,26 @@ std::map<std::string, std::string> ReadAccount(const fs::path& data, int account
   return out;
 }
 
+Record ReadRecord(const fs::path& data, int account) {
+  auto values = ReadAccount(data, account);
+  auto get = [&](const std::string& key) { return Number(values[key]).value_or(0); };
+  return {get("Wallet_Gold"),
+          get("Wallet_Pearl"),
+          get(std::string(PlayerSessionSaveOnline::AmmoPrefix) + kAmmo),
+          values["LoginBonus_LastDay"] == TodaysGameDay(),
+          values["DailyMission_Claimed"],
+          get("DailyMission_Bonus") == 1,
+          get("LoginBonus_StagesClaimed"),
+          values[GuildManagerOnline::TaxPaidDayKey]};
+}
+
 Files ReadFiles(const Options& o, const fs::path& data) {
   Files f;
-  for (int r = 0; r < RoleCount; ++r) {
-    auto values = ReadAccount(data, Account(o, r));
-    auto get = [&](const std::string& key) { return Number(values[key]).value_or(0); };
-    f.players[r] = {get("Wallet_Gold"), get("Wallet_Pearl"), get(std::string(PlayerSessionSaveOnline::AmmoPrefix) + kAmmo),
-                    values["LoginBonus_LastDay"] == TodaysGameDay()};
-  }
+  for (int r = 0; r < RoleCount; ++r) f.players[r] = ReadRecord(data, Account(o, r));
+  for (int i = 0; i < 2; ++i) f.taxpayers[i] = ReadRecord(data, Taxpayer(o, i));
   engine::Preferences prefs(data / "preferences.txt");
+  f.taxBankGold = Number(prefs.GetString("Season_1_Guild_" + std::to_string(kTaxGuildId) + "_BankGold")).value_or(0);
+  f.taxDay = prefs.GetString(GuildManagerOnline::TaxLastDayKey);
   const std::string guild = "Season_1_Guild_" + std::to_string(kGuildId) + "_";
   f.bankGold = Number(prefs.GetString(guild + "BankGold")).value_or(0);
   f.bankPearl = Number(prefs.GetString(guild + "BankPearl")).value_or(0);
@@ -239,22 +326,63 @@ bool Prepare(const Options& o, const fs::path& data) {
     for (int r : {Leader, Member}) PlayerSaveUtility::SaveInt(Account(o, r), "Level", 10);
     for (int r : {Buyer, BidderA, BidderB}) PlayerSaveUtility::SaveLong(Account(o, r), "Wallet_Gold", kBidderGold);
     // Some gold for the others too: a round knows the starting goods by the step up from it.
-    for (int r : {Leader, Member, Shopper}) PlayerSaveUtility::SaveLong(Account(o, r), "Wallet_Gold", 1000);
+    for (int r : {Leader, Member, Shopper, Missions, Calendar}) PlayerSaveUtility::SaveLong(Account(o, r), "Wallet_Gold", 1000);
+    PlayerSaveUtility::SaveInt(Account(o, Calendar), "LoginBonus_Total", kCalendarLogins);
+    for (int i = 0; i < 2; ++i) {
+      PlayerSaveUtility::SaveLong(Taxpayer(o, i), "Wallet_Gold", kTaxpayerGold);
+      PlayerSaveUtility::Flush(Taxpayer(o, i));
+    }
     for (int r = 0; r < RoleCount; ++r) PlayerSaveUtility::Flush(Account(o, r));
     if (!PlayerSaveUtility::FlushAllAndWait(30000)) return false;
   }
   // One guild of the leader and the member, as the mirror files an older server left.
   const int leader = Account(o, Leader), member = Account(o, Member);
   const std::string ln = "bot" + std::to_string(o.firstBot + Leader), mn = "bot" + std::to_string(o.firstBot + Member);
-  WriteText(data / "guild_list.dat", std::to_string(kGuildId));
+  WriteText(data / "guild_list.dat", std::to_string(kGuildId) + "," + std::to_string(kTaxGuildId));
   WriteText(data / ("guild_" + std::to_string(kGuildId) + ".dat"),
             "Crash\nCRB\n" + std::to_string(leader) + "\n" + ln + "\n01.01.2027\n" + std::to_string(kBankGold) +
                 "\n0\n5\n" + std::to_string(leader) +
                 ":" + ln + ":2:10;" + std::to_string(member) + ":" + mn + ":0:10\n\n\n\n\n\n");
   for (int a : {leader, member}) WriteText(data / ("player_guild_" + std::to_string(a) + ".dat"), std::to_string(kGuildId));
+  const int t0 = Taxpayer(o, 0), t1 = Taxpayer(o, 1);
+  const std::string tn0 = "bot" + std::to_string(o.firstBot + kTaxpayerBot), tn1 = "bot" + std::to_string(o.firstBot + kTaxpayerBot + 1);
+  WriteText(data / ("guild_" + std::to_string(kTaxGuildId) + ".dat"),
+            "Taxed\nTAX\n" + std::to_string(t0) + "\n" + tn0 + "\n01.01.2027\n0\n0\n" + std::to_string(kTaxPercent) + "\n" +
+                std::to_string(t0) + ":" + tn0 + ":2:10;" + std::to_string(t1) + ":" + tn1 + ":0:10\n\n\n\n\n\n");
+  for (int a : {t0, t1}) WriteText(data / ("player_guild_" + std::to_string(a) + ".dat"), std::to_string(kTaxGuildId));
   WriteText(data / IslandManager::FolderName / IslandManager::OwnersFile,
             IslandRules::WriteOwnerLine({kIsland, kGuildId, 0, "CRB", 0}));
   return true;
+}
+
+// Before a start (the server is down): today's missions all done and none claimed, and the day's
+// tax not yet taken from the taxed guild.
+bool PrepareRound(const Options& o, const fs::path& data, const Catalogue& catalogue) {
+  {
+    engine::WorldOptions wo;
+    wo.name = "crashburst-round";
+    wo.batchMode = wo.noGraphics = true;
+    wo.persistentDataPath = data;
+    engine::World world(std::move(wo));
+    engine::World::Scope scope(world);
+    const int m = Account(o, Missions);
+    std::string progress;
+    for (const auto& [id, pay] : catalogue.missions) progress += id + "=1000000;";
+    PlayerSaveUtility::SaveString(m, "DailyMission_Day", TodaysGameDay());
+    PlayerSaveUtility::SaveString(m, "DailyMission_Tier", kMissionTier);
+    PlayerSaveUtility::SaveString(m, "DailyMission_Progress", progress);
+    PlayerSaveUtility::SaveString(m, "DailyMission_Claimed", "");
+    PlayerSaveUtility::SaveInt(m, "DailyMission_Bonus", 0);
+    PlayerSaveUtility::Flush(m);
+    for (int i = 0; i < 2; ++i) {
+      PlayerSaveUtility::SaveString(Taxpayer(o, i), GuildManagerOnline::TaxPaidDayKey, "");
+      PlayerSaveUtility::Flush(Taxpayer(o, i));
+    }
+    if (!PlayerSaveUtility::FlushAllAndWait(30000)) return false;
+  }
+  engine::Preferences prefs(data / "preferences.txt");
+  prefs.SetString(GuildManagerOnline::TaxLastDayKey, "");
+  return prefs.Save();
 }
 
 // ---- the admin console ----
@@ -300,8 +428,11 @@ struct Player : bot::SeaView {
     static constexpr uint32_t kMarket = net::RemoteCallId("PlayerMarketBuyerOnline", "TargetMarketResult");
     static constexpr uint32_t kBid = net::RemoteCallId("AuctionManager", "TargetBidResult");
     static constexpr uint32_t kTower = net::RemoteCallId("PlayerGuildOnline", "TargetGuildTowerActionResult");
+    static constexpr uint32_t kMissionClaimed = net::RemoteCallId("PlayerDailyMissionsOnline", "TargetClaimed");
+    static constexpr uint32_t kChest = net::RemoteCallId("PlayerLoginBonusOnline", "TargetStageClaimed");
     std::string text;
     bool success = false;
+    int32_t index = 0;
     if (h.functionId == kGuildMessage && net::Read(args, text)) {
       if (text == "Bağış yapıldı.") ++donationsAcked;
       else lastRefusal = text;
@@ -309,6 +440,11 @@ struct Player : bot::SeaView {
       // A purchase's answer names what it cost; a refusal does not.
       if (text.find(kAmmoPriceText) != std::string::npos) ++purchasesAcked;
       else lastRefusal = text;
+    } else if (h.functionId == kMissionClaimed && net::Read(args, text) && net::Read(args, success)) {
+      if (success) bonusAcked = true;
+      else missionsAcked.push_back(text);
+    } else if (h.functionId == kChest && net::Read(args, index)) {
+      chestsAcked.push_back(index);
     } else if (h.functionId == kTower && net::Read(args, success) && net::Read(args, text)) {
       if (success) ++towersAcked;
       else lastRefusal = text;
@@ -333,6 +469,9 @@ struct Player : bot::SeaView {
   uint32_t auctionNetId = 0;
   int donationsAcked = 0, purchasesAcked = 0, towersAcked = 0;
   std::vector<int64_t> bidsAcked;
+  std::vector<std::string> missionsAcked;
+  bool bonusAcked = false;
+  std::vector<int32_t> chestsAcked;
   std::string lastRefusal;
 };
 
@@ -355,6 +494,8 @@ class Harness {
     std::string error;
     protocol_ = bot::GameProtocol::Load(error);
     if (!protocol_) return std::fprintf(stderr, "crashburst: %s\n", error.c_str()), false;
+    catalogue_ = LoadCatalogue(error);
+    if (!catalogue_) return std::fprintf(stderr, "crashburst: %s\n", error.c_str()), false;
     devsite::Options so;
     so.port = 0;
     so.dataDir = o_.work / "devsite";
@@ -364,6 +505,7 @@ class Harness {
     data_ = o_.work / "server";
     fs::create_directories(data_);
     server_.KeepLogIn((o_.work / "server.log").string());
+    server_.Watch(kTaxTakenLine);
     return Prepare(o_, data_);
   }
   ~Harness() {
@@ -378,6 +520,9 @@ class Harness {
     ++totals.rounds;
     const int n = totals.rounds;
     ClearTowers(data_);
+    if (!PrepareRound(o_, data_, *catalogue_)) return Fail(n, "the accounts could not be laid out");
+    // The taxed guild before the start that taxes it.
+    const Files taxBase = ReadFiles(o_, data_);
     if (!StartServer()) return Fail(n, "the server did not start");
     std::vector<std::unique_ptr<Player>> players;
     for (int r = 0; r < RoleCount; ++r) {
@@ -437,6 +582,11 @@ class Harness {
     constexpr uint32_t kBuy = net::RemoteCallId("PlayerMarketBuyerOnline", "CmdBuyMarketItemFrom");
     constexpr uint32_t kBid = net::RemoteCallId("AuctionManager", "CmdPlaceBid");
     constexpr uint32_t kBuild = net::RemoteCallId("PlayerGuildOnline", "CmdBuildOrChangeGuildTower");
+    const auto missions = static_cast<uint8_t>(layout.IndexOf("PlayerDailyMissionsOnline"));
+    const auto calendar = static_cast<uint8_t>(layout.IndexOf("PlayerLoginBonusOnline"));
+    constexpr uint32_t kClaim = net::RemoteCallId("PlayerDailyMissionsOnline", "CmdClaim");
+    constexpr uint32_t kClaimBonus = net::RemoteCallId("PlayerDailyMissionsOnline", "CmdClaimBonus");
+    constexpr uint32_t kClaimChest = net::RemoteCallId("PlayerLoginBonusOnline", "CmdClaimStage");
     const uint32_t auction = players[BidderA]->auctionNetId;
     std::vector<int64_t> bidsSent[2];
     int64_t nextBid[2] = {AuctionRules::MinimumBid(base.bid[0]), AuctionRules::MinimumBid(base.bid[1])};
@@ -464,6 +614,15 @@ class Harness {
         if (tick % 20 == 0 && tick / 20 <= IslandRules::SlotsPerIsland)
           players[Leader]->client.Command(guild, kBuild, int32_t{kIsland}, int32_t{tick / 20}, int32_t{kTowerTier});
         players[Buyer]->client.Command(market, kBuy, std::string(kAmmo), int32_t{1}, int32_t{0});
+        // Every mission of the pool (those not of today are refused), then the bonus.
+        if (tick % kMissionTicks == 0) {
+          const size_t i = static_cast<size_t>(tick / kMissionTicks - 1);
+          if (i < catalogue_->missions.size())
+            players[Missions]->client.Command(missions, kClaim, catalogue_->missions[i].first);
+          else if (i == catalogue_->missions.size())
+            players[Missions]->client.Command(missions, kClaimBonus);
+        }
+        if (tick % kCalendarTicks == 0) players[Calendar]->client.Command(calendar, kClaimChest);
         for (int i = 0; i < 2; ++i) {
           players[BidderA + i]->client.CommandTo(auction, 0, kBid, std::string(kAuctionItems[i]), nextBid[i]);
           bidsSent[i].push_back(nextBid[i]);
@@ -508,6 +667,8 @@ class Harness {
       ++totals.kills;
       server_.Kill();
     }
+    const bool taxTaken = server_.Seen(kTaxTakenLine) != nullptr;
+    const Files atEnd = ReadFiles(o_, data_);
     // Answers already on their way before the end still count as acknowledged.
     for (const double end = Now() + 0.2; Now() < end; Sleep(0.005))
       for (auto& p : players) p->Step(Now());
@@ -527,7 +688,7 @@ class Harness {
     }
     const Files end = ReadFiles(o_, data_);
     Check(n, base, end, players, bidsSent, packsTaken, static_cast<int>(packs.size()), grantsSent, grantsAcked, tick,
-          burst, stopNote);
+          burst, stopNote, taxBase, atEnd, taxTaken);
     return true;
   }
 
@@ -564,7 +725,8 @@ class Harness {
 
   void Check(int n, const Files& b, const Files& f, const std::vector<std::unique_ptr<Player>>& players,
              const std::vector<int64_t> (&bidsSent)[2], int packsTaken, int packsDropped, int grantsSent,
-             int grantsAcked, int ticks, double burst, const std::string& stopNote) {
+             int grantsAcked, int ticks, double burst, const std::string& stopNote, const Files& taxBase,
+             const Files& atEnd, bool taxTaken) {
     std::vector<std::string> broken;
     int64_t acked = 0, lost = 0;
     std::string each;
@@ -622,6 +784,71 @@ class Harness {
       broken.push_back("staff grants gave " + std::to_string(pearls) + " pearls for " + std::to_string(grantsSent) +
                        " grants of " + std::to_string(kGrantPearl));
     lose("staff grants", grantsAcked, pearls / kGrantPearl);
+    // Daily missions: what the claimer gained is what its record says it claimed.
+    {
+      const Record &bc = b.players[Missions], &fc = f.players[Missions];
+      Pay due;
+      int64_t claimed = 0, ackedOnDisk = 0;
+      for (const auto& [id, pay] : catalogue_->missions)
+        if (fc.missionsClaimed.find(";" + id + ";") != std::string::npos &&
+            bc.missionsClaimed.find(";" + id + ";") == std::string::npos) {
+          due.gold += pay.gold;
+          due.pearl += pay.pearl;
+          ++claimed;
+        }
+      if (fc.missionBonus && !bc.missionBonus) {
+        due.gold += catalogue_->missionBonus.gold;
+        due.pearl += catalogue_->missionBonus.pearl;
+      }
+      if (fc.gold - bc.gold != due.gold || fc.pearl - bc.pearl != due.pearl)
+        broken.push_back("missions paid " + std::to_string(fc.gold - bc.gold) + " gold, " +
+                         std::to_string(fc.pearl - bc.pearl) + " pearls for " + std::to_string(claimed) +
+                         " claims" + (fc.missionBonus ? " and the bonus" : "") + " of " + std::to_string(due.gold) +
+                         " gold, " + std::to_string(due.pearl) + " pearls");
+      const auto& acked = players[Missions]->missionsAcked;
+      for (const std::string& id : acked) ackedOnDisk += fc.missionsClaimed.find(";" + id + ";") != std::string::npos;
+      const bool bonusAcked = players[Missions]->bonusAcked;
+      lose("mission claims", static_cast<int64_t>(acked.size()) + bonusAcked, ackedOnDisk + (bonusAcked && fc.missionBonus));
+    }
+    // Login calendar: what the claimer gained is what the chests its record counts hold.
+    {
+      const Record &bc = b.players[Calendar], &fc = f.players[Calendar];
+      Pay due;
+      for (int64_t k = bc.chests; k < fc.chests; ++k) {
+        const Pay& chest = catalogue_->chests[static_cast<size_t>(k) % catalogue_->chests.size()];
+        due.gold += chest.gold;
+        due.pearl += chest.pearl;
+      }
+      if (fc.gold - bc.gold != due.gold || fc.pearl - bc.pearl != due.pearl)
+        broken.push_back("calendar paid " + std::to_string(fc.gold - bc.gold) + " gold, " +
+                         std::to_string(fc.pearl - bc.pearl) + " pearls for " + std::to_string(fc.chests - bc.chests) +
+                         " chests of " + std::to_string(due.gold) + " gold, " + std::to_string(due.pearl) + " pearls");
+      const auto& acked = players[Calendar]->chestsAcked;
+      lose("chests", static_cast<int64_t>(acked.size()),
+           std::count_if(acked.begin(), acked.end(), [&](int32_t k) { return k < fc.chests; }));
+    }
+    // Tax: each member of the taxed guild paid exactly once, into its bank.
+    {
+      int64_t paid = 0;
+      for (int i = 0; i < 2; ++i) {
+        const int64_t drop = taxBase.taxpayers[i].gold - f.taxpayers[i].gold;
+        const int64_t due = GuildManagerOnline::TaxAmount(taxBase.taxpayers[i].gold, kTaxPercent);
+        paid += drop;
+        if (drop != due || f.taxpayers[i].taxPaidDay.empty() || f.taxpayers[i].taxPaidDay != f.taxDay)
+          broken.push_back("tax: member " + std::to_string(i) + " paid " + std::to_string(drop) + " of " +
+                           std::to_string(due) + " (paid day '" + f.taxpayers[i].taxPaidDay + "', tax day '" + f.taxDay + "')");
+      }
+      if (f.taxBankGold - taxBase.taxBankGold != paid)
+        broken.push_back("tax: the bank gained " + std::to_string(f.taxBankGold - taxBase.taxBankGold) + " of " +
+                         std::to_string(paid) + " paid");
+      // Reported taken at the start: on disk already right after the end, before any restart.
+      bool onDisk = !atEnd.taxDay.empty();
+      for (int i = 0; i < 2; ++i)
+        onDisk = onDisk && atEnd.taxpayers[i].taxPaidDay == atEnd.taxDay &&
+                 taxBase.taxpayers[i].gold - atEnd.taxpayers[i].gold ==
+                     GuildManagerOnline::TaxAmount(taxBase.taxpayers[i].gold, kTaxPercent);
+      lose("tax", taxTaken, taxTaken && onDisk);
+    }
 
     totals.acked += acked;
     totals.lost += lost;
@@ -637,6 +864,7 @@ class Harness {
   }
 
   Options o_;
+  std::optional<Catalogue> catalogue_;
   std::mt19937 rng_;
   std::optional<bot::GameProtocol> protocol_;
   std::unique_ptr<devsite::DevSite> site_;

@@ -5,10 +5,12 @@
 #include <limits>
 #include <optional>
 
+#include "engine/Handle.h"
 #include "engine/Log.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
+#include "game/common/ValueTransaction.h"
 #include "game/common/ViewEvent.h"
 #include "game/level/PlayerLevelOnline.h"
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
@@ -212,13 +214,15 @@ std::string PlayerDailyMissionsOnline::ServerClaim(std::string_view missionId) {
   if (!m) return "not_today";
   if (IsClaimed(missionId)) return "already_claimed";
   if (GetProgress(missionId) < Need(*m)) return "not_complete";
+  // The claim and its rewards reach the disk together; the owner hears of it once they have.
+  ValueTransaction tx;
   claimedIds = (claimedIds.Value().empty() ? std::string(";") : claimedIds.Value()) + std::string(missionId) + ";";
   ServerSave();
   const Mission paid = *m;
   const std::string pending = ServerGrant(&paid.rewards, "görev " + paid.id);
   ActivityLog::Event(this, "daily_mission.claim", WithPending("Günlük görev ödülü alındı: " + paid.id, pending),
                      AuditSeverity::Info, std::nullopt, accountId);
-  if (auto* conn = connectionToClient()) TargetClaimed(conn, paid.id, false);
+  TellClaimedOnDurable(tx, paid.id, false);
   return "ok";
 }
 
@@ -230,13 +234,21 @@ std::string PlayerDailyMissionsOnline::ServerClaimBonus() {
   if (!bonus || bonus->empty()) return "no_bonus";
   if (bonusClaimed.Value()) return "already_claimed";
   if (!AllComplete()) return "not_complete";
+  ValueTransaction tx;
   bonusClaimed = true;
   ServerSave();
   const std::string pending = ServerGrant(bonus, "tüm görevler bonusu");
   ActivityLog::Event(this, "daily_mission.bonus", WithPending("Günlük görev bonusu alındı (" + dayKey.Value() + ")", pending),
                      AuditSeverity::Info, std::nullopt, accountId);
-  if (auto* conn = connectionToClient()) TargetClaimed(conn, "", true);
+  TellClaimedOnDurable(tx, "", true);
   return "ok";
+}
+
+void PlayerDailyMissionsOnline::TellClaimedOnDurable(ValueTransaction& tx, std::string missionId, bool bonus) {
+  tx.OnDurable([self = engine::Handle<PlayerDailyMissionsOnline>(this), missionId = std::move(missionId), bonus] {
+    if (!self) return;
+    if (auto* conn = self->connectionToClient()) self->TargetClaimed(conn, missionId, bonus);
+  });
 }
 
 std::string PlayerDailyMissionsOnline::ServerGrant(const std::vector<QuestReward>* rewards, std::string_view label) {

@@ -21,6 +21,8 @@
 
 namespace tdw {
 
+class ValueTransaction;
+
 class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerDailyMissionsOnline);
 
@@ -105,6 +107,8 @@ class PlayerDailyMissionsOnline : public net::NetworkBehaviour, public SavedComp
   void ChangedOnClient() const;
   bool ServerOp(std::string_view op) const;
   const Mission* Today(std::string_view missionId) const;
+  // The owner is told of a claim once the transaction holding it is on disk.
+  void TellClaimedOnDurable(ValueTransaction& tx, std::string missionId, bool bonus);
 
   double startedAt_ = 0;
   uint64_t startRoutine_ = 0;

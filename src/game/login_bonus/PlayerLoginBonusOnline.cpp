@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/Handle.h"
 #include "engine/Log.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ServerGuard.h"
 #include "game/common/ShortNotice.h"
+#include "game/common/ValueTransaction.h"
 #include "game/common/ViewEvent.h"
 #include "game/login_bonus/GameDayRestartTime.h"
 #include "game/login_bonus/RewardUtil.h"
@@ -176,6 +178,8 @@ std::string PlayerLoginBonusOnline::ServerClaimStage() {
   const LoginBonusDefinition* def = Calendar();
   if (!def) return "disabled";
   if (ClaimableStages() < 1) return "nothing_to_claim";
+  // The chest's count and its rewards reach the disk together; the owner hears of it once they have.
+  ValueTransaction tx;
   const int k = stagesClaimed.Value();
   stagesClaimed = k + 1;
   ServerSave();
@@ -185,7 +189,10 @@ std::string PlayerLoginBonusOnline::ServerClaimStage() {
                                      std::to_string(totalLogins.Value()) + " giriş)",
                                  pending),
                      AuditSeverity::Info, std::nullopt, accountId);
-  if (auto* conn = connectionToClient()) TargetStageClaimed(conn, k);
+  tx.OnDurable([self = engine::Handle<PlayerLoginBonusOnline>(this), k] {
+    if (!self) return;
+    if (auto* conn = self->connectionToClient()) self->TargetStageClaimed(conn, k);
+  });
   return "ok";
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/data/ItemDatabase.h"
@@ -16,6 +17,8 @@
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "support/PlayerWorld.h"
+#include "support/TempDir.h"
+#include "support/WriterStall.h"
 #include "game/trophy_room/PlayerTrophyOnline.h"
 #include "game/trophy_room/TrophyTestKit.h"
 #include "util/DateFormat.h"
@@ -262,12 +265,23 @@ TEST(PlayerDailyMissions, TheOwnersClientSeesProgressAndClaimsAndTheStateOutlive
   };
   send(other);
   EXPECT_FALSE(m->IsClaimed("t1_sink_npc")) << "another player's client cannot claim";
-  send(c);
-  send(c);
-  EXPECT_TRUE(m->IsClaimed("t1_sink_npc"));
-  EXPECT_EQ(wallet->gold.Value(), gold + 400) << "paid once";
-  EXPECT_TRUE(Shown(notice, "Günlük görev ödülü: " + paid));
+  {
+    // The owner is told once the claim and its pay are on disk.
+    test::WriterStall stall(AtomicFileUtility::For(w.world()));
+    send(c);
+    send(c);
+    EXPECT_TRUE(m->IsClaimed("t1_sink_npc"));
+    EXPECT_EQ(wallet->gold.Value(), gold + 400) << "paid once";
+    EXPECT_FALSE(Shown(notice, "Günlük görev ödülü: " + paid)) << "told before the claim was on disk";
+  }
+  ASSERT_TRUE(w.StepUntil([&] { return Shown(notice, "Günlük görev ödülü: " + paid); }));
   EXPECT_EQ(std::count(notice->shown.begin(), notice->shown.end(), "Günlük görev ödülü: " + paid), 1);
+  {
+    engine::World::Scope s(w.world());
+    const std::string record = test::ReadText(PlayerSaveUtility::FilePath(901));
+    EXPECT_NE(record.find("DailyMission_Claimed\t;t1_sink_npc;\n"), std::string::npos);
+    EXPECT_NE(record.find("Wallet_Gold\t" + std::to_string(gold + 400) + "\n"), std::string::npos);
+  }
 
   w.Restart();
   Missions::SetUtcNow(w.world(), [&] { return now; });

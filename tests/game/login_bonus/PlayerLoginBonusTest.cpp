@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ServerAuditLog.h"
 #include "game/data/ItemDatabase.h"
@@ -16,6 +17,8 @@
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "support/PlayerWorld.h"
+#include "support/TempDir.h"
+#include "support/WriterStall.h"
 #include "game/trophy_room/TrophyTestKit.h"
 #include "util/DateFormat.h"
 
@@ -281,14 +284,28 @@ TEST(PlayerLoginBonus, TheOwnersClientIsPaidAndToldAndTheStateOutlivesARestart) 
   send(other);
   EXPECT_EQ(cal->stagesClaimed.Value(), 0) << "another player's client cannot claim";
   const int64_t pearls = wallet->pearl.Value();
-  send(c);
-  send(c);
-  EXPECT_EQ(cal->stagesClaimed.Value(), 1);
-  EXPECT_GT(wallet->pearl.Value(), pearls);
+  std::string chest;
   {
     engine::World::Scope s(*c.world);
-    const std::string chest = "Giriş sandığı açıldı: " + Calendar::Labels(LoginBonusDefinition::Load()->Stage(0));
-    EXPECT_EQ(std::count(notice->shown.begin(), notice->shown.end(), chest), 1);
+    chest = "Giriş sandığı açıldı: " + Calendar::Labels(LoginBonusDefinition::Load()->Stage(0));
+  }
+  auto told = [&] { return std::count(notice->shown.begin(), notice->shown.end(), chest); };
+  {
+    // The owner is told once the chest's count and its pay are on disk.
+    test::WriterStall stall(AtomicFileUtility::For(w.world()));
+    send(c);
+    send(c);
+    EXPECT_EQ(cal->stagesClaimed.Value(), 1);
+    EXPECT_GT(wallet->pearl.Value(), pearls);
+    EXPECT_EQ(told(), 0) << "told before the chest was on disk";
+  }
+  ASSERT_TRUE(w.StepUntil([&] { return told() > 0; }));
+  EXPECT_EQ(told(), 1);
+  {
+    engine::World::Scope s(w.world());
+    const std::string record = test::ReadText(PlayerSaveUtility::FilePath(account));
+    EXPECT_NE(record.find("LoginBonus_StagesClaimed\t1\n"), std::string::npos);
+    EXPECT_NE(record.find("Wallet_Pearl\t" + std::to_string(wallet->pearl.Value()) + "\n"), std::string::npos);
   }
 
   w.Restart();
