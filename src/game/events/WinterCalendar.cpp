@@ -5,6 +5,7 @@
 
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/ServerGuard.h"
+#include "game/common/ValueTransaction.h"
 #include "game/data/ItemDatabase.h"
 #include "game/events/WinterEventManager.h"
 #include "game/items/PlayerItemInventoryOnline.h"
@@ -43,6 +44,8 @@ void WinterEventManager::CmdOpenCalendarDayBody(int32_t day) {
     SendState(player, s);
     return;
   }
+  // The opened day and its reward reach the disk together; the player hears of it once they have.
+  ValueTransaction tx;
   s.loginMask |= 1 << day;
   ++s.loginCount;
   // The box is opened on the record before it pays: a failed grant keeps the day opened.
@@ -54,7 +57,7 @@ void WinterEventManager::CmdOpenCalendarDayBody(int32_t day) {
                     util::Format(L("WINTER_PIECE_LOGIN", "Giriş takvimini {0} kez açtın!"), loginOpensForPiece));
     return;
   }
-  SendState(player, s);
+  TellOnDurable(tx, player, s, "");
 }
 
 std::string WinterEventManager::GiveReward(const engine::GameObject* player, const Reward* reward) {

@@ -24,6 +24,8 @@
 
 namespace tdw {
 
+class ValueTransaction;
+
 struct GlitterDefinition;
 struct QuestDefinition;
 class ChestOnline;
@@ -256,6 +258,9 @@ class WinterEventManager : public net::NetworkBehaviour {
   void SavePlayer(int accountId, const PlayerState& state);
   // The record's text to the player's client, when it has one.
   void SendState(const engine::GameObject* player, const PlayerState& state);
+  // A claim's answer (a message when not empty, then the record) once the transaction holding
+  // it is on disk.
+  void TellOnDurable(ValueTransaction& tx, const engine::GameObject* player, PlayerState state, std::string message);
   // Takes cookies while the event runs: false (and nothing taken) when too few are held.
   bool ServerSpendCookies(const engine::GameObject* player, int64_t amount);
   // Gives cookies back, also while the event is off.

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "engine/Handle.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "game/common/ServerGuard.h"
+#include "game/common/ValueTransaction.h"
 #include "game/data/AmmoDatabase.h"
 #include "game/data/ItemDatabase.h"
 #include "game/data/TableReader.h"
@@ -91,13 +93,13 @@ void WinterEventManager::CmdTradePieceBody(int32_t piece) {
   if (!s.Has(piece)) {
     const int64_t price = TradePrice(s);
     if (s.cookies >= price) {
+      ValueTransaction tx;
       s.cookies -= price;
       ++s.trades;
       s.pieces |= 1 << piece;
       SavePlayer(account, s);
-      Message(player, util::Format(L("WINTER_TRADE_DONE", "Yapboz parçası takas edildi! ({0}/{1})"), s.PieceTotal(),
-                                   PieceCount));
-      SendState(player, s);
+      TellOnDurable(tx, player, s,
+                    util::Format(L("WINTER_TRADE_DONE", "Yapboz parçası takas edildi! ({0}/{1})"), s.PieceTotal(), PieceCount));
       return;
     }
     Message(player, util::Format(L("WINTER_TRADE_NOT_ENOUGH", "Yeterli kurabiye adamın yok ({0} / {1})."),
@@ -122,12 +124,25 @@ void WinterEventManager::CmdClaimPuzzleBody() {
     }
     auto* skins = player->GetComponent<PlayerShipSkinOnline>();
     if (!skins) return;
+    ValueTransaction tx;  // the design and the claimed record together
     skins->ServerUnlockSpecialSkin(puzzleRewardSkinId);
     s.claimed = true;
     SavePlayer(account, s);
-    Message(player, L("WINTER_PUZZLE_DONE", "Yapboz tamamlandı — yeni gemi tasarımı kazandın!"));
+    TellOnDurable(tx, player, s, L("WINTER_PUZZLE_DONE", "Yapboz tamamlandı — yeni gemi tasarımı kazandın!"));
+    return;
   }
   SendState(player, s);
+}
+
+void WinterEventManager::TellOnDurable(ValueTransaction& tx, const engine::GameObject* player, PlayerState state,
+                                       std::string message) {
+  tx.OnDurable([self = engine::Handle<WinterEventManager>(this),
+                who = engine::Handle<engine::GameObject>(const_cast<engine::GameObject*>(player)), state,
+                message = std::move(message)] {
+    if (!self || !who) return;
+    if (!message.empty()) self->Message(who.Get(), message);
+    self->SendState(who.Get(), state);
+  });
 }
 
 // ---- tuning of the pieces and the calendar ----

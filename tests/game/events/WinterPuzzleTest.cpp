@@ -14,6 +14,7 @@
 
 #include "engine/Resources.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/common/ShortNotice.h"
 #include "game/common/ViewEvent.h"
@@ -27,6 +28,7 @@
 #include "game/npc/NpcIdentityOnline.h"
 #include "game/player/PlayerWalletOnline.h"
 #include "support/PlayerWorld.h"
+#include "support/WriterStall.h"
 #include "support/TempDir.h"
 #include "util/DateFormat.h"
 #include "util/Text.h"
@@ -100,8 +102,12 @@ class WinterWorld {
     if (!mine) throw std::logic_error("the client has no winter object");
     command(*mine);
   }
+  // The answer to what was sent: the command reaches the server, a claim is answered once its
+  // record is on disk (a step after the writer's flush delivers it), the answer reaches the client.
   std::optional<State> Sent(Sailor& s) {
-    w.Sync();
+    w.StepSeconds(0.1, 1.0 / 60);
+    EXPECT_TRUE(AtomicFileUtility::For(w.world()).FlushPendingWrites(20000));
+    w.StepSeconds(0.1, 1.0 / 60);
     engine::World::Scope scope(*s.client->world);
     const State* state = WinterEventManager::ClientState();
     return state ? std::optional<State>(*state) : std::nullopt;
@@ -148,6 +154,22 @@ TEST(WinterPuzzle, TradesRiseInPriceAndTheWholePuzzleEarnsItsDesignOnce) {
   world.Store(s, {.pieces = 0b1000, .cookies = 3000, .trades = 1});
   const auto trade = [](int piece) { return [piece](WinterEventManager& c) { c.CmdTradePiece(piece); }; };
   const auto claim = [](WinterEventManager& c) { c.CmdClaimPuzzle(); };
+  {
+    // A trade is told once its record is on disk.
+    test::WriterStall stall(AtomicFileUtility::For(world.w.world()));
+    world.Send(s, trade(2));
+    world.w.Sync();
+    EXPECT_EQ(world.Stored(s).trades, 2) << "carried out";
+    {
+      engine::World::Scope cs(*s.client->world);
+      EXPECT_EQ(WinterEventManager::ClientState(), nullptr) << "told before the trade was on disk";
+    }
+    stall.Release();
+    const auto told = world.Sent(s);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->trades, 2);
+    world.Store(s, {.pieces = 0b1000, .cookies = 3000, .trades = 1});
+  }
   struct Row {
     const char* what;
     std::function<void()> before;

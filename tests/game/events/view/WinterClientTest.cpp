@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ClientDriver.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/combat/view/DamagePopupSpawner.h"
 #include "game/common/ViewEvent.h"
 #include "game/events/EventsModule.h"
@@ -427,7 +428,11 @@ TEST(WinterClient, TheWindowsFourCallsReachTheServerAndTheRecordComesBack) {
       engine::World::Scope s(*client.world);
       f();
     }
-    w.StepSeconds(0.5);  // past the commands' shared throttle
+    // Past the commands' shared throttle; a claim is answered once its record is on disk, and a
+    // step after the writer's flush delivers the answer.
+    w.StepSeconds(0.2);
+    EXPECT_TRUE(AtomicFileUtility::For(w.world()).FlushPendingWrites(20000));
+    w.StepSeconds(0.3);
   };
   const auto record = [&] {
     engine::World::Scope s(*client.world);
