@@ -14,7 +14,10 @@
 // pearls to that player goes through the admin console. A seventh player claims its daily
 // missions (their progress and the day are laid in its record before each start) and then the
 // all-complete bonus, one claim every 60 ms, and an eighth opens a login-calendar chest every
-// 40 ms (its record holds enough logins for every chest the run claims). A second guild of two
+// 40 ms (its record holds enough logins for every chest the run claims). The winter event runs
+// (its state file is laid before the first start); a ninth player opens the calendar's box of the
+// day, trades cookies for the four puzzle pieces and claims the puzzle's design, one command every
+// 0.5 s, its record laid afresh before each start. A second guild of two
 // offline members pays the daily tax at each start (the tax day is cleared in the files before
 // it). 1.5 to 5 s in, the server
 // is killed (or stopped with SIGTERM, which must end with exit 0 within 2 s); after a kill it is
@@ -29,8 +32,11 @@
 //              claimed (and of the bonus)
 //   calendar   the gold and pearls gained are the rewards of the chests the record counts
 //   tax        each offline member paid its tax exactly once and the bank holds what they paid
-// and every acknowledged donation, purchase, bid, staff grant, taken pack, mission claim and chest
-// is in the files; the tax the server reported as taken at its start is on disk right after the kill.
+//   winter     the gold and pearls gained are the boxes the record says were opened, the cookies
+//              spent are the prices of the trades it counts, one piece a trade
+// and every acknowledged donation, purchase, bid, staff grant, taken pack, mission claim, chest and
+// winter claim is in the files; the tax the server reported as taken at its start is on disk right
+// after the kill.
 // Exit status: 0 when no sum broke, no acknowledged action was lost and every stop was clean.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -41,6 +47,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +78,7 @@
 #include "game/auction/AuctionRules.h"
 #include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/events/WinterEventManager.h"
 #include "game/guild/GuildManagerOnline.h"
 #include "game/guild/IslandManager.h"
 #include "game/guild/IslandRules.h"
@@ -81,6 +89,7 @@
 #include "game/login_bonus/PlayerLoginBonusOnline.h"
 #include "game/player/PlayerSessionSaveOnline.h"
 #include "net/StableHash.h"
+#include "util/DateFormat.h"
 
 namespace fs = std::filesystem;
 using namespace tdw;
@@ -103,9 +112,9 @@ struct Options {
 };
 
 // The players, by test-bot number offset.
-enum Role { Leader, Member, Buyer, BidderA, BidderB, Shopper, Missions, Calendar, RoleCount };
-constexpr const char* kRoleNames[RoleCount] = {"leader",   "member",   "buyer",    "bidder-a",
-                                               "bidder-b", "shopper", "missions", "calendar"};
+enum Role { Leader, Member, Buyer, BidderA, BidderB, Shopper, Missions, Calendar, Winter, RoleCount };
+constexpr const char* kRoleNames[RoleCount] = {"leader",  "member",   "buyer",    "bidder-a", "bidder-b",
+                                               "shopper", "missions", "calendar", "winter"};
 constexpr int kGuildId = 1;
 // The guild's island, whose empty tower slots the leader buys from the bank one slot every
 // 0.4 s (each round starts with the island as the server first makes it).
@@ -138,6 +147,12 @@ constexpr int kTaxPercent = 5;
 constexpr int64_t kTaxpayerGold = 1000000000000;
 constexpr int kTaxpayerBot = 50;  // bot numbers after the players'
 constexpr const char* kTaxTakenLine = "filo yüklendi.";  // the store's start line, after the day's tax
+// The winter claimer: cookies for every trade of the run, a command every 0.5 s (the event's
+// commands share a 0.4-s window): the boxes of days 0 and 1 (one of them is today's), the four
+// pieces, the design.
+using WinterRecord = WinterEventManager::PlayerState;
+constexpr int64_t kWinterCookies = 1000000000;
+constexpr int kWinterTicks = 25;
 
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
@@ -150,6 +165,8 @@ struct Pay {
   int64_t gold = 0, pearl = 0;
 };
 struct Catalogue {
+  std::vector<Pay> winterBoxes;                        // the winter calendar's boxes by day
+  int64_t tradeBase = 0, tradeStep = 0;                // the price of the n-th trade: base + step x n
   std::vector<std::pair<std::string, Pay>> missions;  // the daily-mission pool in its order
   Pay missionBonus;                                    // the all-complete bonus at tier 1
   std::vector<Pay> chests;                             // the calendar's chests, cycled
@@ -183,7 +200,17 @@ std::optional<Catalogue> LoadCatalogue(std::string& error) {
   c.missionBonus = PayOf(daily->value("allCompleteBonus", nlohmann::json::array()));
   for (const auto& b : calendar->value("stageRewards", nlohmann::json::array()))
     c.chests.push_back(PayOf(b.value("rewards", nlohmann::json::array())));
-  if (c.missions.empty() || c.chests.empty()) return error = "no missions or no chests in the tables", std::nullopt;
+  const auto winter = read(WinterEventManager::kTuningFile);
+  if (!winter) return std::nullopt;
+  for (const auto& box : winter->value("calendarRewards", nlohmann::json::array())) {
+    const std::string type = box.value("type", "");
+    const int64_t amount = box.value("amount", int64_t{0});
+    c.winterBoxes.push_back({type == "Gold" ? amount : 0, type == "Pearl" ? amount : 0});
+  }
+  c.tradeBase = winter->value("tradeBasePrice", int64_t{0});
+  c.tradeStep = winter->value("tradePriceStep", int64_t{0});
+  if (c.missions.empty() || c.chests.empty() || c.winterBoxes.empty())
+    return error = "no missions, chests or winter boxes in the tables", std::nullopt;
   return c;
 }
 
@@ -198,6 +225,7 @@ struct Record {
   bool missionBonus = false;
   int64_t chests = 0;           // login-calendar chests claimed
   std::string taxPaidDay;
+  std::string winter;           // the winter record's text
   bool operator==(const Record&) const = default;
 };
 struct Files {
@@ -251,7 +279,8 @@ Record ReadRecord(const fs::path& data, int account) {
           values["DailyMission_Claimed"],
           get("DailyMission_Bonus") == 1,
           get("LoginBonus_StagesClaimed"),
-          values[GuildManagerOnline::TaxPaidDayKey]};
+          values[GuildManagerOnline::TaxPaidDayKey],
+          values[WinterEventManager::SaveKey]};
 }
 
 Files ReadFiles(const Options& o, const fs::path& data) {
@@ -314,6 +343,14 @@ void WriteText(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
+// The winter run of the harness's folder: its start, fixed at the first call.
+int64_t WinterRun(const fs::path& data) {
+  static std::map<std::string, int64_t> runs;
+  auto [it, made] = runs.try_emplace(data.string(), 0);
+  if (made) it->second = util::ToTicks(std::chrono::system_clock::now() - std::chrono::minutes(1));
+  return it->second;
+}
+
 bool Prepare(const Options& o, const fs::path& data) {
   {
     engine::WorldOptions wo;
@@ -326,7 +363,7 @@ bool Prepare(const Options& o, const fs::path& data) {
     for (int r : {Leader, Member}) PlayerSaveUtility::SaveInt(Account(o, r), "Level", 10);
     for (int r : {Buyer, BidderA, BidderB}) PlayerSaveUtility::SaveLong(Account(o, r), "Wallet_Gold", kBidderGold);
     // Some gold for the others too: a round knows the starting goods by the step up from it.
-    for (int r : {Leader, Member, Shopper, Missions, Calendar}) PlayerSaveUtility::SaveLong(Account(o, r), "Wallet_Gold", 1000);
+    for (int r : {Leader, Member, Shopper, Missions, Calendar, Winter}) PlayerSaveUtility::SaveLong(Account(o, r), "Wallet_Gold", 1000);
     PlayerSaveUtility::SaveInt(Account(o, Calendar), "LoginBonus_Total", kCalendarLogins);
     for (int i = 0; i < 2; ++i) {
       PlayerSaveUtility::SaveLong(Taxpayer(o, i), "Wallet_Gold", kTaxpayerGold);
@@ -350,6 +387,9 @@ bool Prepare(const Options& o, const fs::path& data) {
             "Taxed\nTAX\n" + std::to_string(t0) + "\n" + tn0 + "\n01.01.2027\n0\n0\n" + std::to_string(kTaxPercent) + "\n" +
                 std::to_string(t0) + ":" + tn0 + ":2:10;" + std::to_string(t1) + ":" + tn1 + ":0:10\n\n\n\n\n\n");
   for (int a : {t0, t1}) WriteText(data / ("player_guild_" + std::to_string(a) + ".dat"), std::to_string(kTaxGuildId));
+  // The winter run, started a minute ago.
+  WriteText(data / WinterEventManager::SaveDir / WinterEventManager::StateFile,
+            "1;" + std::to_string(WinterRun(data)));
   WriteText(data / IslandManager::FolderName / IslandManager::OwnersFile,
             IslandRules::WriteOwnerLine({kIsland, kGuildId, 0, "CRB", 0}));
   return true;
@@ -374,6 +414,11 @@ bool PrepareRound(const Options& o, const fs::path& data, const Catalogue& catal
     PlayerSaveUtility::SaveString(m, "DailyMission_Claimed", "");
     PlayerSaveUtility::SaveInt(m, "DailyMission_Bonus", 0);
     PlayerSaveUtility::Flush(m);
+    WinterRecord winter;
+    winter.run = WinterRun(data);
+    winter.cookies = kWinterCookies;
+    PlayerSaveUtility::SaveString(Account(o, Winter), WinterEventManager::SaveKey, winter.Serialize());
+    PlayerSaveUtility::Flush(Account(o, Winter));
     for (int i = 0; i < 2; ++i) {
       PlayerSaveUtility::SaveString(Taxpayer(o, i), GuildManagerOnline::TaxPaidDayKey, "");
       PlayerSaveUtility::Flush(Taxpayer(o, i));
@@ -421,6 +466,7 @@ struct Player : bot::SeaView {
 
   void OnSpawn(const net::msg::Spawn& m, double now) override {
     if (m.sceneId == AuctionManager::kObjectName) auctionNetId = m.netId;
+    if (m.sceneId == WinterEventManager::kObjectName) winterNetId = m.netId;
     bot::SeaView::OnSpawn(m, now);
   }
   void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
@@ -430,6 +476,7 @@ struct Player : bot::SeaView {
     static constexpr uint32_t kTower = net::RemoteCallId("PlayerGuildOnline", "TargetGuildTowerActionResult");
     static constexpr uint32_t kMissionClaimed = net::RemoteCallId("PlayerDailyMissionsOnline", "TargetClaimed");
     static constexpr uint32_t kChest = net::RemoteCallId("PlayerLoginBonusOnline", "TargetStageClaimed");
+    static constexpr uint32_t kWinterState = net::RemoteCallId("WinterEventManager", "TargetState");
     std::string text;
     bool success = false;
     int32_t index = 0;
@@ -443,6 +490,11 @@ struct Player : bot::SeaView {
     } else if (h.functionId == kMissionClaimed && net::Read(args, text) && net::Read(args, success)) {
       if (success) bonusAcked = true;
       else missionsAcked.push_back(text);
+    } else if (h.functionId == kWinterState && net::Read(args, text)) {
+      const WinterRecord r = WinterRecord::Parse(text);
+      winterSeen.loginMask |= r.loginMask;
+      winterSeen.trades = std::max(winterSeen.trades, r.trades);
+      winterSeen.claimed = winterSeen.claimed || r.claimed;
     } else if (h.functionId == kChest && net::Read(args, index)) {
       chestsAcked.push_back(index);
     } else if (h.functionId == kTower && net::Read(args, success) && net::Read(args, text)) {
@@ -466,12 +518,13 @@ struct Player : bot::SeaView {
 
   bot::BotClient client;
   bot::BotCounters counters;
-  uint32_t auctionNetId = 0;
+  uint32_t auctionNetId = 0, winterNetId = 0;
   int donationsAcked = 0, purchasesAcked = 0, towersAcked = 0;
   std::vector<int64_t> bidsAcked;
   std::vector<std::string> missionsAcked;
   bool bonusAcked = false;
   std::vector<int32_t> chestsAcked;
+  WinterRecord winterSeen;  // the boxes, trades and claim the records the server sent showed
   std::string lastRefusal;
 };
 
@@ -551,7 +604,7 @@ class Harness {
           armed = seen[i - 1] > 0 && seen[i] - seen[i - 1] >= ServerLogger::StartGold;
         if (!p->client.loggedIn() || !p->OwnShip() || !p->gold() || !p->pearl() || !armed) return false;
       }
-      return players[BidderA]->auctionNetId != 0;
+      return players[BidderA]->auctionNetId != 0 && players[Winter]->winterNetId != 0;
     });
     if (!in) return Fail(n, "the players did not log in");
     // The day's login pay comes a moment after the login, and the files a moment after that:
@@ -587,6 +640,9 @@ class Harness {
     constexpr uint32_t kClaim = net::RemoteCallId("PlayerDailyMissionsOnline", "CmdClaim");
     constexpr uint32_t kClaimBonus = net::RemoteCallId("PlayerDailyMissionsOnline", "CmdClaimBonus");
     constexpr uint32_t kClaimChest = net::RemoteCallId("PlayerLoginBonusOnline", "CmdClaimStage");
+    constexpr uint32_t kOpenBox = net::RemoteCallId("WinterEventManager", "CmdOpenCalendarDay");
+    constexpr uint32_t kTrade = net::RemoteCallId("WinterEventManager", "CmdTradePiece");
+    constexpr uint32_t kClaimDesign = net::RemoteCallId("WinterEventManager", "CmdClaimPuzzle");
     const uint32_t auction = players[BidderA]->auctionNetId;
     std::vector<int64_t> bidsSent[2];
     int64_t nextBid[2] = {AuctionRules::MinimumBid(base.bid[0]), AuctionRules::MinimumBid(base.bid[1])};
@@ -623,6 +679,13 @@ class Harness {
             players[Missions]->client.Command(missions, kClaimBonus);
         }
         if (tick % kCalendarTicks == 0) players[Calendar]->client.Command(calendar, kClaimChest);
+        if (tick % kWinterTicks == 0) {
+          Player& w = *players[Winter];
+          const int step = tick / kWinterTicks - 1;
+          if (step < 2) w.client.CommandTo(w.winterNetId, 0, kOpenBox, int32_t{step});
+          else if (step < 2 + WinterEventManager::PieceCount) w.client.CommandTo(w.winterNetId, 0, kTrade, int32_t{step - 2});
+          else if (step == 2 + WinterEventManager::PieceCount) w.client.CommandTo(w.winterNetId, 0, kClaimDesign);
+        }
         for (int i = 0; i < 2; ++i) {
           players[BidderA + i]->client.CommandTo(auction, 0, kBid, std::string(kAuctionItems[i]), nextBid[i]);
           bidsSent[i].push_back(nextBid[i]);
@@ -826,6 +889,35 @@ class Harness {
       const auto& acked = players[Calendar]->chestsAcked;
       lose("chests", static_cast<int64_t>(acked.size()),
            std::count_if(acked.begin(), acked.end(), [&](int32_t k) { return k < fc.chests; }));
+    }
+    // Winter: the boxes the record says were opened paid the wallet; the cookies spent are the
+    // prices of the trades it counts, one piece a trade.
+    {
+      const Record &bw = b.players[Winter], &fw = f.players[Winter];
+      const WinterRecord rb = WinterRecord::Parse(bw.winter), rf = WinterRecord::Parse(fw.winter);
+      Pay due;
+      for (size_t d = 0; d < catalogue_->winterBoxes.size() && d < 31; ++d)
+        if (rf.DayOpened(static_cast<int>(d)) && !rb.DayOpened(static_cast<int>(d))) {
+          due.gold += catalogue_->winterBoxes[d].gold;
+          due.pearl += catalogue_->winterBoxes[d].pearl;
+        }
+      if (fw.gold - bw.gold != due.gold || fw.pearl - bw.pearl != due.pearl ||
+          std::popcount(static_cast<unsigned>(rf.loginMask)) != rf.loginCount)
+        broken.push_back("winter boxes paid " + std::to_string(fw.gold - bw.gold) + " gold, " +
+                         std::to_string(fw.pearl - bw.pearl) + " pearls for boxes " + std::to_string(rf.loginMask) +
+                         " (" + std::to_string(rf.loginCount) + " opened) of " + std::to_string(due.gold) + " gold, " +
+                         std::to_string(due.pearl) + " pearls");
+      int64_t price = 0;
+      for (int t = rb.trades; t < rf.trades; ++t) price += catalogue_->tradeBase + catalogue_->tradeStep * t;
+      if (rb.cookies - rf.cookies != price || rf.PieceTotal() - rb.PieceTotal() != rf.trades - rb.trades)
+        broken.push_back("winter trades: " + std::to_string(rf.trades - rb.trades) + " trades, " +
+                         std::to_string(rf.PieceTotal() - rb.PieceTotal()) + " pieces for " +
+                         std::to_string(rb.cookies - rf.cookies) + " cookies of " + std::to_string(price));
+      const WinterRecord& seen = players[Winter]->winterSeen;
+      const int boxesSeen = std::popcount(static_cast<unsigned>(seen.loginMask & ~rb.loginMask));
+      const int boxesKept = std::popcount(static_cast<unsigned>(seen.loginMask & ~rb.loginMask & rf.loginMask));
+      lose("winter claims", boxesSeen + std::max(0, seen.trades - rb.trades) + (seen.claimed && !rb.claimed),
+           boxesKept + std::max(0, std::min(seen.trades, rf.trades) - rb.trades) + (seen.claimed && !rb.claimed && rf.claimed));
     }
     // Tax: each member of the taxed guild paid exactly once, into its bank.
     {
