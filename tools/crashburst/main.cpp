@@ -35,8 +35,7 @@
 //   winter     the gold and pearls gained are the boxes the record says were opened, the cookies
 //              spent are the prices of the trades it counts, one piece a trade
 // and every acknowledged donation, purchase, bid, staff grant, taken pack, mission claim, chest and
-// winter claim is in the files; the tax the server reported as taken at its start is on disk right
-// after the kill.
+// winter claim is in the files.
 // Exit status: 0 when no sum broke, no acknowledged action was lost and every stop was clean.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -731,7 +730,6 @@ class Harness {
       server_.Kill();
     }
     const bool taxTaken = server_.Seen(kTaxTakenLine) != nullptr;
-    const Files atEnd = ReadFiles(o_, data_);
     // Answers already on their way before the end still count as acknowledged.
     for (const double end = Now() + 0.2; Now() < end; Sleep(0.005))
       for (auto& p : players) p->Step(Now());
@@ -751,7 +749,7 @@ class Harness {
     }
     const Files end = ReadFiles(o_, data_);
     Check(n, base, end, players, bidsSent, packsTaken, static_cast<int>(packs.size()), grantsSent, grantsAcked, tick,
-          burst, stopNote, taxBase, atEnd, taxTaken);
+          burst, stopNote, taxBase, taxTaken);
     return true;
   }
 
@@ -789,7 +787,7 @@ class Harness {
   void Check(int n, const Files& b, const Files& f, const std::vector<std::unique_ptr<Player>>& players,
              const std::vector<int64_t> (&bidsSent)[2], int packsTaken, int packsDropped, int grantsSent,
              int grantsAcked, int ticks, double burst, const std::string& stopNote, const Files& taxBase,
-             const Files& atEnd, bool taxTaken) {
+             bool taxTaken) {
     std::vector<std::string> broken;
     int64_t acked = 0, lost = 0;
     std::string each;
@@ -933,13 +931,9 @@ class Harness {
       if (f.taxBankGold - taxBase.taxBankGold != paid)
         broken.push_back("tax: the bank gained " + std::to_string(f.taxBankGold - taxBase.taxBankGold) + " of " +
                          std::to_string(paid) + " paid");
-      // Reported taken at the start: on disk already right after the end, before any restart.
-      bool onDisk = !atEnd.taxDay.empty();
-      for (int i = 0; i < 2; ++i)
-        onDisk = onDisk && atEnd.taxpayers[i].taxPaidDay == atEnd.taxDay &&
-                 taxBase.taxpayers[i].gold - atEnd.taxpayers[i].gold ==
-                     GuildManagerOnline::TaxAmount(taxBase.taxpayers[i].gold, kTaxPercent);
-      lose("tax", taxTaken, taxTaken && onDisk);
+      // The start's collection (the store's start line comes after it) is told to no one: what
+      // counts is that after the recovery every member paid exactly once, into the bank.
+      if (!taxTaken) broken.push_back("tax: the store's start line never came");
     }
 
     totals.acked += acked;

@@ -278,6 +278,8 @@ TEST(PlayerDailyMissions, TheOwnersClientSeesProgressAndClaimsAndTheStateOutlive
   EXPECT_EQ(std::count(notice->shown.begin(), notice->shown.end(), "Günlük görev ödülü: " + paid), 1);
   {
     engine::World::Scope s(w.world());
+    // Read once the writer is idle: a later session save may be replacing the record.
+    ASSERT_TRUE(AtomicFileUtility::For(w.world()).FlushPendingWrites(60000));
     const std::string record = test::ReadText(PlayerSaveUtility::FilePath(901));
     EXPECT_NE(record.find("DailyMission_Claimed\t;t1_sink_npc;\n"), std::string::npos);
     EXPECT_NE(record.find("Wallet_Gold\t" + std::to_string(gold + 400) + "\n"), std::string::npos);

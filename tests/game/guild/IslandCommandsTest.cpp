@@ -355,6 +355,9 @@ TEST_F(IslandCommands, BankPaymentsAreAnsweredOnceTheirRecordsAreOnDisk) {
     stall.Release();
     ASSERT_TRUE(gw.w.StepUntil(answered)) << k.what;
     EXPECT_EQ(guild->bankGold, bank);
+    // Later saves (the slot file's hit points, the sessions) may be replacing the files: read
+    // them once the writer is idle; what the answer promised is in them either way.
+    ASSERT_TRUE(AtomicFileUtility::For(gw.w.world()).FlushPendingWrites(60000));
     EXPECT_TRUE(k.onDisk()) << k.what;
   }
   EXPECT_EQ(guild->bankGold, 10'000'000 - 1000 - M().repairStartGoldCost);

@@ -303,6 +303,8 @@ TEST(PlayerLoginBonus, TheOwnersClientIsPaidAndToldAndTheStateOutlivesARestart) 
   EXPECT_EQ(told(), 1);
   {
     engine::World::Scope s(w.world());
+    // Read once the writer is idle: a later session save may be replacing the record.
+    ASSERT_TRUE(AtomicFileUtility::For(w.world()).FlushPendingWrites(60000));
     const std::string record = test::ReadText(PlayerSaveUtility::FilePath(account));
     EXPECT_NE(record.find("LoginBonus_StagesClaimed\t1\n"), std::string::npos);
     EXPECT_NE(record.find("Wallet_Pearl\t" + std::to_string(wallet->pearl.Value()) + "\n"), std::string::npos);
