@@ -3987,8 +3987,9 @@ TEST_F(PlayerEndToEnd, GoldGivenToAnOfflineAccountArrivesAtItsNextLogin) {
   ASSERT_TRUE(until(15, [&] { return !staff.mirror.notices.empty(); })) << "no answer to the grant" << report();
   EXPECT_NE(staff.mirror.notices[0].find("oyuncu girince verilecek. (Bekleyen: 1)"), std::string::npos)
       << staff.mirror.notices[0];
-  ASSERT_TRUE(std::filesystem::exists(pending));
-  EXPECT_TRUE(test::ReadText(pending).starts_with("currency|gold|1000|")) << test::ReadText(pending);
+  // The queue's file is written by the server's background writer, a moment after the answer.
+  const auto queued = [&] { return std::filesystem::exists(pending) && test::ReadText(pending).starts_with("currency|gold|1000|"); };
+  ASSERT_TRUE(until(10, queued)) << (std::filesystem::exists(pending) ? test::ReadText(pending) : "no queue file") << report();
 
   // --- step: the account logs in; after the wait the notice comes, the gold is there and the
   // file is empty ---
@@ -4003,7 +4004,7 @@ TEST_F(PlayerEndToEnd, GoldGivenToAnOfflineAccountArrivesAtItsNextLogin) {
   EXPECT_TRUE(sailor.mirror.notices[0].starts_with("Yöneticiden hediye: ")) << sailor.mirror.notices[0];
   EXPECT_TRUE(until(5, [&] { return sailor.sea.gold() == goldAtLogin + 1000; }))
       << "gold " << sailor.sea.gold().value_or(-1) << " of " << goldAtLogin + 1000 << report();
-  EXPECT_EQ(test::ReadText(pending), "");
+  EXPECT_TRUE(until(10, [&] { return test::ReadText(pending).empty(); })) << test::ReadText(pending);
   EXPECT_EQ(staff.counters.malformed + sailor.counters.malformed, 0u);
   Finish({&staff.client, &sailor.client});
 }
