@@ -3,6 +3,7 @@
 // damage and heal numbers over it. Each picture is also checked where its effect should be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -41,6 +42,17 @@ std::shared_ptr<render::Texture> Render(test::CameraRig& rig, Vec2 centre, const
 render::Color32 At(test::CameraRig& rig, const render::Texture& t, Vec3 world) {
   const Vec2 p = rig.Cam().WorldToScreenPoint(world);
   return t.GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+// The reddest pixel within a pixel of a world point: a star of a few pixels is drawn round
+// its particle's point, rounded either way.
+int RedNear(test::CameraRig& rig, const render::Texture& t, Vec3 world) {
+  const Vec2 p = rig.Cam().WorldToScreenPoint(world);
+  int best = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      best = std::max(best, static_cast<int>(t.GetPixel32(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy).r));
+  return best;
 }
 
 // Fire, explosions and numbers are warm: far more red than blue, unlike the sea.
@@ -326,7 +338,7 @@ TEST(CombatRender, ADrakeBreathesFireAtAFrozenShipAFrostBurstAndAWinterLightVoll
   EXPECT_GT(sparkles.size(), 20u);
   auto volley = Render(rig, mid, "winter-light-volley.png");
   ASSERT_TRUE(volley);
-  for (const Vec3& p : sparkles) stars += At(rig, *volley, p).r > 170 ? 1 : 0;
+  for (const Vec3& p : sparkles) stars += RedNear(rig, *volley, p) > 170 ? 1 : 0;
   // The volley's own balls lie over part of the stars.
   EXPECT_GE(stars, static_cast<int>(sparkles.size()) / 6) << "gold and white stars along the flight";
 }
