@@ -9,6 +9,7 @@
 // sends the ship home.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,6 +35,7 @@ struct BonusMapSlots {
 };
 
 class NpcIdentityOnline;
+class ValueTransaction;
 
 class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSource, public SavedComponent {
   TDW_NETWORK_BEHAVIOUR(PlayerBonusMapOnline);
@@ -143,6 +145,8 @@ class PlayerBonusMapOnline : public net::NetworkBehaviour, public CombatBonusSou
   void ServerGrantWaveReward(const BonusMapDatabase::WaveReward& reward);
   // The last wave is cleared: the map item is taken (unless taken already), the run counted.
   void ServerCompleteRun(int mapIndex, const BonusMapDatabase::MapDef& def);
+  // Sends `tell` to the owner's client once the transaction's records are on disk.
+  void TellOnDurable(ValueTransaction& tx, std::function<void(PlayerBonusMapOnline&, net::NetworkConnection*)> tell);
   // The reward as the player reads it ("1.250 İnci, 5.000 Altın, ...").
   static std::string RewardText(const BonusMapDatabase::WaveReward& reward, const engine::Component* player);
   // Thousands grouped by dots, no decimals (1250 -> "1.250").

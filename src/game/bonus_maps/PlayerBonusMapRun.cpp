@@ -11,6 +11,7 @@
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
 #include "game/combat/PlayerAmmoInventoryOnline.h"
 #include "game/common/PlayerSaveUtility.h"
+#include "game/common/ValueTransaction.h"
 #include "game/common/ShortNotice.h"
 #include "game/items/ItemViewEvents.h"
 #include "game/common/ServerGuard.h"
@@ -217,29 +218,45 @@ engine::Routine PlayerBonusMapOnline::RunLoop(int idx) {
       }
       co_await engine::WaitSeconds(WatchSeconds);
     }
-    // Cleared: the reward and the next wave's key go out in one write of the account record.
+    // Cleared: the reward and the next wave's key (or the completion) reach the disk together;
+    // the owner hears of the wave once they have.
     const bool last = runWave >= waves;
-    ServerGrantWaveReward(wave.reward);
-    const std::string text = RewardText(wave.reward, this);
-    ActivityLog::Event(this, "bonusmap.wave", util::Format("{0} — dalga {1}/{2} bitti", def->displayName, runWave, waves),
-                       AuditSeverity::Info, std::nullopt, accountId);
-    if (last) {
-      if (auto* conn = connectionToClient()) TargetWaveCleared(conn, idx, runWave, waves, text);
-      runRoutine_ = 0;
-      ServerCompleteRun(idx, *def);
-      co_return;
+    {
+      ValueTransaction tx;
+      ServerGrantWaveReward(wave.reward);
+      const std::string text = RewardText(wave.reward, this);
+      ActivityLog::Event(this, "bonusmap.wave", util::Format("{0} — dalga {1}/{2} bitti", def->displayName, runWave, waves),
+                         AuditSeverity::Info, std::nullopt, accountId);
+      TellOnDurable(tx, [idx, cleared = runWave, waves, text](PlayerBonusMapOnline& self, net::NetworkConnection* conn) {
+        self.TargetWaveCleared(conn, idx, cleared, waves, text);
+      });
+      if (last) {
+        runRoutine_ = 0;
+        ServerCompleteRun(idx, *def);
+        co_return;
+      }
+      ++runWave;
+      SetPausedWave(idx, runWave);
+      ServerSave();
     }
-    ++runWave;
-    SetPausedWave(idx, runWave);
-    ServerSave();
-    if (auto* conn = connectionToClient()) TargetWaveCleared(conn, idx, runWave - 1, waves, text);
     co_await engine::WaitSeconds(std::max(db->betweenWavesDelay, 0.5f));
   }
+}
+
+void PlayerBonusMapOnline::TellOnDurable(ValueTransaction& tx,
+                                         std::function<void(PlayerBonusMapOnline&, net::NetworkConnection*)> tell) {
+  tx.OnDurable([self = engine::Handle<PlayerBonusMapOnline>(this), tell = std::move(tell)] {
+    if (!self) return;
+    if (auto* conn = self->connectionToClient()) tell(*self, conn);
+  });
 }
 
 void PlayerBonusMapOnline::ServerCompleteRun(int idx, const BonusMapDatabase::MapDef& def) {
   if (!RequireServer(*this, kClass, "ServerCompleteRun")) return;
   if (idx < 0 || idx >= MaxMaps) return;
+  // The map taken, the day's count and the prize reach the disk together; the owner is told
+  // once they have.
+  ValueTransaction tx;
   runMap = -1;
   runRoutine_ = 0;
   SetPausedWave(idx, 0);
@@ -253,7 +270,9 @@ void PlayerBonusMapOnline::ServerCompleteRun(int idx, const BonusMapDatabase::Ma
       ServerSave();
       ActivityLog::Event(this, "bonusmap.complete", def.displayName + " tamamlandı ama harita eşyası yok — ödül verilmedi",
                          AuditSeverity::Alert, std::nullopt, accountId);
-      if (auto* conn = connectionToClient()) TargetMessage(conn, "BONUSMAP_NO_MAP");
+      TellOnDurable(tx, [](PlayerBonusMapOnline& self, net::NetworkConnection* conn) {
+        self.TargetMessage(conn, "BONUSMAP_NO_MAP");
+      });
       StartRoutine(ReturnAfter(after));
       return;
     }
@@ -270,8 +289,10 @@ void PlayerBonusMapOnline::ServerCompleteRun(int idx, const BonusMapDatabase::Ma
   ServerSave();
   ActivityLog::Event(this, "bonusmap.complete", def.displayName + " tamamlandı — ödül: " + prize, AuditSeverity::Info,
                      std::nullopt, accountId);
-  if (auto* conn = connectionToClient())
-    TargetCompleted(conn, idx, prize, static_cast<int32_t>(std::nearbyint(static_cast<double>(after))));
+  TellOnDurable(tx, [idx, prize, seconds = static_cast<int32_t>(std::nearbyint(static_cast<double>(after)))](
+                        PlayerBonusMapOnline& self, net::NetworkConnection* conn) {
+    self.TargetCompleted(conn, idx, prize, seconds);
+  });
   StartRoutine(ReturnAfter(after));
 }
 

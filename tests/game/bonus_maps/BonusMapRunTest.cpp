@@ -14,6 +14,7 @@
 #include "game/bonus_maps/BonusMapNpcBrain.h"
 #include "game/bonus_maps/BonusMapViewEvents.h"
 #include "game/bonus_maps/PlayerBonusMapOnline.h"
+#include "game/common/AtomicFileUtility.h"
 #include "game/common/PlayerSaveUtility.h"
 #include "game/items/TeleportRig.h"
 #include "game/maps/MapGridLayout.h"
@@ -36,6 +37,8 @@
 #include "game/panels/hud/GameHud.h"
 #include "net/NetworkClient.h"
 #include "net/NetworkIdentity.h"
+#include "support/TempDir.h"
+#include "support/WriterStall.h"
 #include "util/CompositeFormat.h"
 
 namespace tdw {
@@ -176,6 +179,11 @@ class BonusMapRun : public ::testing::Test, public test::TeleportWorld {
       if (h.Get()) out.push_back(h.Get());
     return out;
   }
+  // What the server told once the writer has landed the records it waited for.
+  void SyncOnceOnDisk() {
+    ASSERT_TRUE(AtomicFileUtility::For(w.world()).FlushPendingWrites(60000));
+    w.Sync();
+  }
   void SinkWave() {
     engine::World::Scope s(w.world());
     for (NpcIdentityOnline* npc : Alive()) npc->ServerTakeDamage(npc->maxHp.Value() * 10, nullptr);
@@ -247,7 +255,7 @@ TEST_F(BonusMapRun, TheFirstWaveAppearsAroundTheShipIsPaidAndTheNextIsSavedWithI
   EXPECT_EQ(wallet->gold - gold, 5000);
   EXPECT_EQ(bonus->GetPausedWave(0), 2);
   EXPECT_EQ(PSU::LoadInt(81, "BonusMap_Wave_0", 0), 2) << "the next wave is saved with the reward";
-  w.Sync();
+  SyncOnceOnDisk();
   ASSERT_EQ(heard.cleared.size(), 1u);
   EXPECT_EQ(heard.cleared[0].wave, 1);
   EXPECT_NE(heard.cleared[0].rewardText.find("20 İnci, 5.000 Altın"), std::string::npos) << heard.cleared[0].rewardText;
@@ -269,7 +277,7 @@ TEST_F(BonusMapRun, TheFirstWaveAppearsAroundTheShipIsPaidAndTheNextIsSavedWithI
   }
   EXPECT_TRUE(bonus->AliveNpcs().empty());
   EXPECT_EQ(PSU::LoadInt(81, "BonusMap_Wave_0", 0), 2);
-  w.Sync();
+  SyncOnceOnDisk();
   EXPECT_EQ(heard.cleared.size(), 1u) << "the pause pays nothing";
 }
 
@@ -301,7 +309,7 @@ TEST_F(BonusMapRun, AShiplessWavePaysCompletesTakesTheMapCountsAndSendsTheShipHo
   EXPECT_EQ(bonus->GetRunsToday(0), 1) << "a map that ignores the limit is counted too";
   EXPECT_EQ(ItemRig::Items(ship)->GetItemAmount("bonus_map_green"), 1);
   EXPECT_EQ(PSU::LoadInt(82, "BonusMap_RunCount_0", 0), 1);
-  w.Sync();
+  SyncOnceOnDisk();
   ASSERT_EQ(heard.completed.size(), 1u);
   EXPECT_EQ(heard.completed[0].secondsUntilReturn, 8);
   EXPECT_EQ(heard.completed[0].prizeCode, L("BONUSMAP_PRIZE_NONE", "—")) << "a map without prizes wins none";
@@ -311,6 +319,46 @@ TEST_F(BonusMapRun, AShiplessWavePaysCompletesTakesTheMapCountsAndSendsTheShipHo
   w.StepSeconds(2, 0.1);
   EXPECT_EQ(MapOf(), "3/1");
   EXPECT_EQ(bonus->HeldSlot(), 0);
+}
+
+// A cleared wave, and the completion after the last, is told to the owner only once the reward
+// and the record's next wave (or the map taken and the day's count) are on disk.
+TEST_F(BonusMapRun, AClearedWaveAndTheCompletionAreToldOnceTheirRecordsAreOnDisk) {
+  struct Case {
+    int account;
+    int waves;
+    std::string onDisk;  // the key the answer promised, as the record's line
+  };
+  for (const Case& c : {Case{83, 2, "BonusMap_Wave_0\t2\n"}, Case{84, 1, "BonusMap_RunCount_0\t1\n"}}) {
+    SCOPED_TRACE(c.waves);
+    BonusMapDatabase db = ShiplessMap(true);
+    db.maps[0].waves.resize(static_cast<size_t>(c.waves), db.maps[0].waves[0]);
+    heard = {};
+    Join(c.account, db);
+    {
+      engine::World::Scope s(w.world());
+      ASSERT_TRUE(ItemRig::Items(ship)->ServerAddItem("bonus_map_green", 1));
+    }
+    auto* wallet = Part<PlayerWalletOnline>(ship);
+    const int64_t pearls = wallet->pearl;
+    Enter(0);
+    {
+      test::WriterStall stall(AtomicFileUtility::For(w.world()));
+      ASSERT_TRUE(w.StepUntil([&] { return wallet->pearl - pearls == 20; })) << "the first wave pays";
+      w.Sync();
+      EXPECT_TRUE(heard.cleared.empty()) << "told before the reward was on disk";
+      EXPECT_TRUE(heard.completed.empty());
+    }
+    const size_t told = static_cast<size_t>(c.waves == 1 ? 1 : 0);
+    ASSERT_TRUE(w.StepUntil([&] { return !heard.cleared.empty() && heard.completed.size() == told; }));
+    EXPECT_EQ(heard.cleared[0].wave, 1);
+    // Later saves may be replacing the file: read it once the writer is idle.
+    ASSERT_TRUE(AtomicFileUtility::For(w.world()).FlushPendingWrites(60000));
+    engine::World::Scope s(w.world());
+    const std::string record = test::ReadText(PSU::FilePath(c.account));
+    EXPECT_NE(record.find(c.onDisk), std::string::npos) << record;
+    EXPECT_NE(record.find("Wallet_Pearl\t" + std::to_string(pearls + 20) + "\n"), std::string::npos);
+  }
 }
 
 TEST_F(BonusMapRun, AFirstWaveDelayOfNothingStillWaitsHalfASecond) {
@@ -349,7 +397,7 @@ TEST_F(BonusMapRun, AWavesExperienceAndElitePointsTakeTheGainBoostsAndItsTextSay
   w.StepSeconds(4.3, 0.05);
   EXPECT_EQ(stats->totalXp.Value() - xp, 1500);
   EXPECT_EQ(stats->totalElitePoint.Value() - elite, 60);
-  w.Sync();
+  SyncOnceOnDisk();
   ASSERT_EQ(heard.cleared.size(), 1u);
   const std::string boosted = "1.500 XP, 60 " + L("BONUSMAP_R_ELITE", "Elit Puan");
   EXPECT_NE(heard.cleared[0].rewardText.find(boosted), std::string::npos) << heard.cleared[0].rewardText;
@@ -389,7 +437,7 @@ TEST_F(BonusMapRun, AMapDroppedBeforeTheEndIsNotCountedButTheShipStillGoesHome) 
   w.StepSeconds(4.3, 0.05);
   EXPECT_FALSE(bonus->IsInRun());
   EXPECT_EQ(bonus->GetRunsToday(0), 0);
-  w.Sync();
+  SyncOnceOnDisk();
   EXPECT_TRUE(heard.completed.empty());
   ASSERT_FALSE(channel.notices.empty());
   EXPECT_EQ(channel.notices.back(), L("BONUSMAP_NO_MAP", "Bu haritadan hiç yok — parçaları Mojo kazanından topla."));
@@ -599,6 +647,7 @@ TEST_F(BonusMapRun, ACompletedRunWinsItsPrizeAndTheClientShowsTheNoticeTheLogboo
   EXPECT_EQ(stats->maxHp.Value(), max0 + 5000);
   EXPECT_EQ(stats->currentHp.Value(), max0 + 5000) << "a full ship stays full";
   EXPECT_EQ(PSU::LoadLong(92, "BonusMap_HullEnd_0", 0), bonus->GetHullEnd(0));
+  ASSERT_TRUE(AtomicFileUtility::For(w.world()).FlushPendingWrites(60000));
   w.StepSeconds(1.2, 0.05);
   ASSERT_EQ(heard.completed.size(), 1u);
   EXPECT_EQ(heard.completed[0].prizeCode, "HULL|5000|10");
