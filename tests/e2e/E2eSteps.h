@@ -252,6 +252,77 @@ struct Sailor {
   ServerClock clock;
 };
 
+// A mirror of one window's state in front of a client's sea view. Every message reaches the sea
+// view, but for a call the mirror takes: TakeRpc says whether it took it.
+struct SeaRelay : bot::BotListener {
+  explicit SeaRelay(bot::SeaView& sea) : sea(sea) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
+  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
+  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
+  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
+  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+    if (!TakeRpc(h, args, now)) sea.OnRpc(h, args, now);
+  }
+  // Whether the mirror took the call; one it did not take goes on to the sea view with the
+  // reader where the mirror left it.
+  virtual bool TakeRpc(const net::msg::RemoteCallHeader&, net::NetworkReader&, double) { return false; }
+  bot::SeaView& sea;
+};
+
+// A mirror of the own ship's fields: its spawn's whole write and its states' deltas go to Apply
+// once the sea view has them.
+struct ShipMirror : SeaRelay {
+  ShipMirror(bot::SeaView& sea, const bot::BotClient& client) : SeaRelay(sea), client(client) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (m.netId == client.shipNetId()) Apply(m.payload, false);
+  }
+  virtual void Apply(std::span<const uint8_t> payload, bool full) = 0;
+  const bot::BotClient& client;
+};
+
+// A mirror of one scene object's fields, the object found by its scene name when it spawns.
+struct SceneObjectMirror : SeaRelay {
+  SceneObjectMirror(bot::SeaView& sea, const char* sceneName) : SeaRelay(sea), sceneName(sceneName) {}
+  void OnSpawn(const net::msg::Spawn& m, double now) override {
+    sea.OnSpawn(m, now);
+    if (m.sceneId != sceneName) return;
+    netId = m.netId;
+    Apply(m.payload, true);
+  }
+  void OnState(const net::msg::EntityState& m, double now) override {
+    sea.OnState(m, now);
+    if (netId != 0 && m.netId == netId) Apply(m.payload, false);
+  }
+  virtual void Apply(std::span<const uint8_t> payload, bool full) = 0;
+  const char* sceneName;
+  uint32_t netId = 0;  // 0: not spawned yet
+};
+
+// Reads a synchronised string-keyed dictionary into `m`: a full write is the entries, a delta
+// the operations Add 0, Set 1, Remove 2, Clear 3. False for a write it cannot read.
+template <class V>
+bool ReadSyncDictionary(net::NetworkReader& r, std::map<std::string, V>& m, bool full) {
+  const uint64_t n = r.ReadVarUInt();
+  if (!r.ok() || n > r.remaining()) return false;
+  if (full) m.clear();
+  for (uint64_t i = 0; i < n; ++i) {
+    const uint8_t op = full ? 0 : r.ReadByte();
+    std::string key;
+    V value{};
+    if (op != 3 && !net::Read(r, key)) return false;
+    if (op <= 1 && !net::Read(r, value)) return false;
+    if (op <= 1) m[key] = value;
+    else if (op == 2) m.erase(key);
+    else m.clear();
+  }
+  return r.ok();
+}
+
 // A sailor whose messages pass through a mirror of one window's state on their way to its sea view.
 template <class Mirror>
 struct Watched : Sailor {
@@ -541,28 +612,12 @@ class PlayerEndToEnd : public testing::Test {
 constexpr int kTrophyMap = 1;  // the starting map and its skiffs
 
 // The own ship's level and completed quests as the owner's client receives them.
-struct QuestMirror : bot::BotListener {
+struct QuestMirror : ShipMirror {
   QuestMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
-      : sea(sea),
-        client(client),
+      : ShipMirror(sea, client),
         levelIndex(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerLevelOnline"))),
         questIndex(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerQuestOnline"))) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override {
-    sea.OnSpawn(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, true);
-  }
-  void OnState(const net::msg::EntityState& m, double now) override {
-    sea.OnState(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, false);
-  }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
-    sea.OnRpc(h, args, now);
-  }
 
-  bot::SeaView& sea;
-  const bot::BotClient& client;
   uint8_t levelIndex, questIndex;
   int32_t level = 0;
   std::map<std::string, std::string> active;
@@ -570,24 +625,7 @@ struct QuestMirror : bot::BotListener {
   int unreadable = 0;
 
  private:
-  template <class V>
-  static bool ReadDictionary(net::NetworkReader& r, std::map<std::string, V>& m, bool full) {
-    const uint64_t n = r.ReadVarUInt();
-    if (!r.ok() || n > r.remaining()) return false;
-    if (full) m.clear();
-    for (uint64_t i = 0; i < n; ++i) {
-      const uint8_t op = full ? 0 : r.ReadByte();
-      std::string key;
-      V value{};
-      if (op != 3 && !net::Read(r, key)) return false;
-      if (op <= 1 && !net::Read(r, value)) return false;
-      if (op <= 1) m[key] = value;
-      else if (op == 2) m.erase(key);
-      else m.clear();
-    }
-    return r.ok();
-  }
-  void Apply(std::span<const uint8_t> payload, bool full) {
+  void Apply(std::span<const uint8_t> payload, bool full) override {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != levelIndex && behaviour != questIndex) return;
       net::NetworkReader r(blob);
@@ -597,8 +635,8 @@ struct QuestMirror : bot::BotListener {
         // The level first; the fields after it are not read.
         if (ok && (mask & 1)) ok = net::Read(r, level);
       } else {
-        if (ok && (mask & 1)) ok = ReadDictionary(r, active, full);
-        if (ok && (mask & 2)) ok = ReadDictionary(r, completed, full);
+        if (ok && (mask & 1)) ok = ReadSyncDictionary(r, active, full);
+        if (ok && (mask & 2)) ok = ReadSyncDictionary(r, completed, full);
       }
       if (!ok) ++unreadable;
     });
@@ -619,22 +657,15 @@ inline engine::Vec2 CoordPoint(std::string_view coord) {
 
 // The staff component's short notices (TargetAdminMessage) a client is sent, on their way to
 // its sea view.
-struct AdminNotices : bot::BotListener {
-  AdminNotices(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
-  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+struct AdminNotices : SeaRelay {
+  AdminNotices(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : SeaRelay(sea) {}
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     static constexpr uint32_t kNotice = net::RemoteCallId("AdminSystem", "TargetAdminMessage");
     std::string text;
-    if (h.functionId == kNotice && net::Read(args, text)) {
-      notices.push_back(text);
-      return;
-    }
-    sea.OnRpc(h, args, now);
+    if (h.functionId != kNotice || !net::Read(args, text)) return false;
+    notices.push_back(text);
+    return true;
   }
-  bot::SeaView& sea;
   std::vector<std::string> notices;
 };
 

@@ -10,22 +10,10 @@
 namespace {
 // The auction object's slots off the wire: its first synchronised member, a list of slot
 // records (whole on spawn, then as changes).
-struct AuctionMirror : bot::BotListener {
-  AuctionMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override {
-    sea.OnSpawn(m, now);
-    if (m.sceneId != AuctionManager::kObjectName) return;
-    netId = m.netId;
-    Apply(m.payload, true);
-  }
-  void OnState(const net::msg::EntityState& m, double now) override {
-    sea.OnState(m, now);
-    if (netId && m.netId == netId) Apply(m.payload, false);
-  }
-  void OnGone(uint32_t id, bool destroyed, double now) override { sea.OnGone(id, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
-  void Apply(std::span<const uint8_t> payload, bool full) {
+struct AuctionMirror : SceneObjectMirror {
+  AuctionMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&)
+      : SceneObjectMirror(sea, AuctionManager::kObjectName) {}
+  void Apply(std::span<const uint8_t> payload, bool full) override {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != 0) return;
       net::NetworkReader r(blob);
@@ -59,8 +47,6 @@ struct AuctionMirror : bot::BotListener {
       if (s.itemId == id) return &s;
     return nullptr;
   }
-  bot::SeaView& sea;
-  uint32_t netId = 0;
   std::vector<AuctionSlot> slots;
   int unreadable = 0;
 };
@@ -263,25 +249,21 @@ TEST_F(PlayerEndToEnd, AnAdminOpensTheBlackMarketAndAnnouncesItToASailor) {
 namespace {
 // The winter event's messages to the sailor on their way to its sea view: its notices and the
 // records the server sends.
-struct WinterMirror : bot::BotListener {
-  WinterMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
-  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+struct WinterMirror : SeaRelay {
+  WinterMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : SeaRelay(sea) {}
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
     static constexpr uint32_t kState = net::RemoteCallId("WinterEventManager", "TargetState");
     static constexpr uint32_t kMessage = net::RemoteCallId("WinterEventManager", "TargetMessage");
     std::string text;
     if (h.functionId == kState && net::Read(args, text)) records.push_back({text, now});
     else if (h.functionId == kMessage && net::Read(args, text)) notices.push_back({text, now});
-    else sea.OnRpc(h, args, now);
+    else return false;
+    return true;
   }
   struct Heard {
     std::string text;
     double at;
   };
-  bot::SeaView& sea;
   std::vector<Heard> records, notices;
 };
 }  // namespace
@@ -364,22 +346,11 @@ TEST_F(PlayerEndToEnd, TheWinterBlockFillsWithFloesAndMiniShipsAndASinkingPaysCo
 namespace {
 // The winter object's state off the wire (whether the event runs, its run and its day) and the
 // records and notices it sends the sailor.
-struct WinterCalendarMirror : bot::BotListener {
-  WinterCalendarMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
+struct WinterCalendarMirror : SceneObjectMirror {
+  WinterCalendarMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&)
+      : SceneObjectMirror(sea, WinterEventManager::kObjectName) {}
   using Head = bot::Fields<&WinterEventManager::eventActive, &WinterEventManager::runId, &WinterEventManager::currentDay>;
-  void OnSpawn(const net::msg::Spawn& m, double now) override {
-    sea.OnSpawn(m, now);
-    if (m.sceneId != WinterEventManager::kObjectName) return;
-    netId = m.netId;
-    Apply(m.payload, true);
-  }
-  void OnState(const net::msg::EntityState& m, double now) override {
-    sea.OnState(m, now);
-    if (netId && m.netId == netId) Apply(m.payload, false);
-  }
-  void OnGone(uint32_t id, bool destroyed, double now) override { sea.OnGone(id, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     static constexpr uint32_t kState = net::RemoteCallId("WinterEventManager", "TargetState");
     static constexpr uint32_t kMessage = net::RemoteCallId("WinterEventManager", "TargetMessage");
     static constexpr uint32_t kGiftInfo = net::RemoteCallId("WinterEventManager", "TargetGiftInfo");
@@ -390,14 +361,15 @@ struct WinterCalendarMirror : bot::BotListener {
     else if (h.functionId == kGiftInfo && net::Read(args, gift.score) && net::Read(args, gift.rank) &&
              net::Read(args, gift.bracket))
       gifts.push_back(gift);
-    else sea.OnRpc(h, args, now);
+    else return false;
+    return true;
   }
   // The gift standing: score, place in the bracket (0: none), bracket.
   struct GiftInfo {
     int64_t score = -1;
     int32_t rank = -1, bracket = -1;
   };
-  void Apply(std::span<const uint8_t> payload, bool full) {
+  void Apply(std::span<const uint8_t> payload, bool full) override {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       Head::Values v;
       if (behaviour != 0 || !Head::Read(blob, full, v)) return;
@@ -406,8 +378,6 @@ struct WinterCalendarMirror : bot::BotListener {
       if (auto& d = std::get<2>(v)) day = *d;
     });
   }
-  bot::SeaView& sea;
-  uint32_t netId = 0;
   std::optional<bool> active;
   std::optional<int64_t> run;
   std::optional<int32_t> day;
@@ -482,30 +452,21 @@ TEST_F(PlayerEndToEnd, AWinterSailorOpensTodaysCalendarBoxAndReadsItsGiftStandin
 // the window's use button does; the answer, then the synchronised crates and prizes follow ----
 namespace {
 
-struct BokorMirror : bot::BotListener {
+struct BokorMirror : ShipMirror {
   using Wallet = bot::Fields<&PlayerWalletOnline::gold, &PlayerWalletOnline::pearl, &PlayerWalletOnline::mojo,
                              &PlayerWalletOnline::coin, &PlayerWalletOnline::crystal, &PlayerWalletOnline::voodooCrates,
                              &PlayerWalletOnline::bokorPrizes>;
   BokorMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
-      : sea(sea), client(client), wallet(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerWalletOnline"))) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override {
-    sea.OnSpawn(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, true);
-  }
-  void OnState(const net::msg::EntityState& m, double now) override {
-    sea.OnState(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, false);
-  }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+      : ShipMirror(sea, client), wallet(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerWalletOnline"))) {}
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     constexpr uint32_t kResult = net::RemoteCallId("PlayerWalletOnline", "TargetVoodooResult");
-    if (h.functionId != kResult) return sea.OnRpc(h, args, now);
+    if (h.functionId != kResult) return false;
     std::string key, got;
     if (net::Read(args, key) && net::Read(args, got)) answers.push_back({key, got});
     else ++unreadable;
+    return true;
   }
-  void Apply(std::span<const uint8_t> payload, bool full) {
+  void Apply(std::span<const uint8_t> payload, bool full) override {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != wallet) return;
       Wallet::Values v;
@@ -514,8 +475,6 @@ struct BokorMirror : bot::BotListener {
       if (auto& p = std::get<6>(v)) prizes = *p;
     });
   }
-  bot::SeaView& sea;
-  const bot::BotClient& client;
   uint8_t wallet;
   std::optional<int64_t> crates;
   std::optional<std::string> prizes;
@@ -570,22 +529,15 @@ TEST_F(PlayerEndToEnd, InAHavenASailorThrowsFiveCratesIntoTheChalice) {
 namespace {
 // The event calendar snapshots (TargetEventCalendar) a client is sent, on their way to its sea
 // view.
-struct CalendarMirror : bot::BotListener {
-  CalendarMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
-  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+struct CalendarMirror : SeaRelay {
+  CalendarMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : SeaRelay(sea) {}
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     static constexpr uint32_t kCalendar = net::RemoteCallId("AdminSystem", "TargetEventCalendar");
     std::string text;
-    if (h.functionId == kCalendar && net::Read(args, text)) {
-      snapshots.push_back(text);
-      return;
-    }
-    sea.OnRpc(h, args, now);
+    if (h.functionId != kCalendar || !net::Read(args, text)) return false;
+    snapshots.push_back(text);
+    return true;
   }
-  bot::SeaView& sea;
   std::vector<std::string> snapshots;
 };
 }  // namespace

@@ -169,36 +169,22 @@ namespace {
 
 // The own ship's trophy room as the owner's client receives it: the four synchronised maps,
 // read off the spawn and state messages, and the trophy notices.
-struct TrophyRoomMirror : bot::BotListener {
+struct TrophyRoomMirror : ShipMirror {
   TrophyRoomMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
-      : sea(sea), client(client), index(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerTrophyOnline"))) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override {
-    sea.OnSpawn(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, true);
-  }
-  void OnState(const net::msg::EntityState& m, double now) override {
-    sea.OnState(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, false);
-  }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+      : ShipMirror(sea, client), index(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerTrophyOnline"))) {}
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     constexpr uint32_t kUnlocked = net::RemoteCallId("PlayerTrophyOnline", "TargetOnTrophyUnlocked");
     constexpr uint32_t kMessage = net::RemoteCallId("PlayerTrophyOnline", "TargetShowMessage");
-    if (h.functionId == kUnlocked || h.functionId == kMessage) {
-      std::string text;
-      if (net::Read(args, text)) (h.functionId == kUnlocked ? unlocked : notices).push_back(text);
-      return;
-    }
-    sea.OnRpc(h, args, now);
+    if (h.functionId != kUnlocked && h.functionId != kMessage) return false;
+    std::string text;
+    if (net::Read(args, text)) (h.functionId == kUnlocked ? unlocked : notices).push_back(text);
+    return true;
   }
   int32_t Level(const std::map<std::string, int32_t>& m, const std::string& key) const {
     auto it = m.find(key);
     return it == m.end() ? 0 : it->second;
   }
 
-  bot::SeaView& sea;
-  const bot::BotClient& client;
   uint8_t index;
   std::map<std::string, int32_t> slotLevels, trophyLevels;
   std::map<std::string, std::string> slotAssignments, trophyProgress;
@@ -206,34 +192,16 @@ struct TrophyRoomMirror : bot::BotListener {
   int unreadable = 0;
 
  private:
-  template <class V>
-  bool ReadDictionary(net::NetworkReader& r, std::map<std::string, V>& m, bool full) {
-    const uint64_t n = r.ReadVarUInt();
-    if (!r.ok() || n > r.remaining()) return false;
-    if (full) m.clear();
-    for (uint64_t i = 0; i < n; ++i) {
-      // A full write is the entries; a delta the operations Add 0, Set 1, Remove 2, Clear 3.
-      const uint8_t op = full ? 0 : r.ReadByte();
-      std::string key;
-      V value{};
-      if (op != 3 && !net::Read(r, key)) return false;
-      if (op <= 1 && !net::Read(r, value)) return false;
-      if (op <= 1) m[key] = value;
-      else if (op == 2) m.erase(key);
-      else m.clear();
-    }
-    return r.ok();
-  }
-  void Apply(std::span<const uint8_t> payload, bool full) {
+  void Apply(std::span<const uint8_t> payload, bool full) override {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != index) return;
       net::NetworkReader r(blob);
       const uint64_t mask = full ? ~uint64_t{0} : r.ReadVarUInt();
       bool ok = r.ok();
-      if (ok && (mask & 1)) ok = ReadDictionary(r, slotLevels, full);
-      if (ok && (mask & 2)) ok = ReadDictionary(r, slotAssignments, full);
-      if (ok && (mask & 4)) ok = ReadDictionary(r, trophyLevels, full);
-      if (ok && (mask & 8)) ok = ReadDictionary(r, trophyProgress, full);
+      if (ok && (mask & 1)) ok = ReadSyncDictionary(r, slotLevels, full);
+      if (ok && (mask & 2)) ok = ReadSyncDictionary(r, slotAssignments, full);
+      if (ok && (mask & 4)) ok = ReadSyncDictionary(r, trophyLevels, full);
+      if (ok && (mask & 8)) ok = ReadSyncDictionary(r, trophyProgress, full);
       if (!ok) ++unreadable;
     });
   }

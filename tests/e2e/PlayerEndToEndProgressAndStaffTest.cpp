@@ -7,36 +7,24 @@
 // sailed design into the stash and puts it back, as the design editor's confirmations send
 // the two moves; the synchronised stash, features and pearls follow at the moves' prices ----
 namespace {
-struct DesignMirror : bot::BotListener {
+struct DesignMirror : ShipMirror {
   using Wallet = bot::Fields<&PlayerWalletOnline::gold, &PlayerWalletOnline::pearl>;
   using Skins = bot::Fields<&PlayerShipSkinOnline::selectedSkinId, &PlayerShipSkinOnline::designFeatures,
                             &PlayerShipSkinOnline::designStash>;
   DesignMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
-      : sea(sea), client(client),
+      : ShipMirror(sea, client),
         wallet(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerWalletOnline"))),
         skins(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerShipSkinOnline"))) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override {
-    sea.OnSpawn(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, true);
-  }
-  void OnState(const net::msg::EntityState& m, double now) override {
-    sea.OnState(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, false);
-  }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     constexpr uint32_t kResult = net::RemoteCallId("PlayerShipSkinOnline", "TargetDesignMoveResult");
-    if (h.functionId == kResult) {
-      std::string key;
-      bool success = false;
-      if (net::Read(args, key) && net::Read(args, success)) results.emplace_back(key, success);
-      else ++unreadable;
-      return;
-    }
-    sea.OnRpc(h, args, now);
+    if (h.functionId != kResult) return false;
+    std::string key;
+    bool success = false;
+    if (net::Read(args, key) && net::Read(args, success)) results.emplace_back(key, success);
+    else ++unreadable;
+    return true;
   }
-  void Apply(std::span<const uint8_t> payload, bool full) {
+  void Apply(std::span<const uint8_t> payload, bool full) override {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour == wallet) {
         Wallet::Values v;
@@ -50,8 +38,6 @@ struct DesignMirror : bot::BotListener {
       }
     });
   }
-  bot::SeaView& sea;
-  const bot::BotClient& client;
   uint8_t wallet, skins;
   int64_t pearls = -1;
   std::string features = "?", stash = "?";
@@ -116,20 +102,16 @@ namespace {
 
 // The own ship's bonus-map run as its client hears it: the run's calls, and the computer
 // ships' rewards (so that the wave's own reward can be told apart from them).
-struct BonusMapMirror : bot::BotListener {
-  BonusMapMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient& client) : sea(sea), client(client) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
-  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+struct BonusMapMirror : SeaRelay {
+  BonusMapMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient& client) : SeaRelay(sea), client(client) {}
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     static constexpr uint32_t kEntered = net::RemoteCallId("PlayerBonusMapOnline", "TargetEntered");
     static constexpr uint32_t kState = net::RemoteCallId("PlayerBonusMapOnline", "TargetWaveState");
     static constexpr uint32_t kCleared = net::RemoteCallId("PlayerBonusMapOnline", "TargetWaveCleared");
     static constexpr uint32_t kMessage = net::RemoteCallId("PlayerBonusMapOnline", "TargetMessage");
     static constexpr uint32_t kNpcRewards[] = {net::RemoteCallId("PlayerWalletOnline", "TargetShowNpcReward"),
                                               net::RemoteCallId("PlayerWalletOnline", "TargetShowNpcRewardWithCrystal")};
-    if (h.netId != client.shipNetId()) return sea.OnRpc(h, args, now);
+    if (h.netId != client.shipNetId()) return false;
     int32_t index = 0, wave = 0, total = 0;
     if (h.functionId == kEntered) {
       bool resumed = false;
@@ -156,14 +138,14 @@ struct BonusMapMirror : bot::BotListener {
         int64_t gold = 0, pearl = 0;
         if (net::Read(copy, name) && net::Read(copy, gold) && net::Read(copy, pearl)) npcGold += gold, npcPearl += pearl;
       }
-      sea.OnRpc(h, args, now);
+      return false;
     }
+    return true;
   }
   struct Call {
     int32_t index, wave, total, extra;
     std::string text;
   };
-  bot::SeaView& sea;
   const bot::BotClient& client;
   std::vector<Call> entered, states, cleared;
   std::vector<std::string> messages, channelCancels;
@@ -397,26 +379,12 @@ namespace {
 
 // The own ship's ranking counters and battle rank as its client receives them, read off the
 // spawn and state messages.
-struct RankingMirror : bot::BotListener {
+struct RankingMirror : ShipMirror {
   RankingMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
-      : sea(sea),
-        client(client),
+      : ShipMirror(sea, client),
         counters(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerRankingStatsOnline"))),
         rank(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerBattleRankOnline"))) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override {
-    sea.OnSpawn(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, true);
-  }
-  void OnState(const net::msg::EntityState& m, double now) override {
-    sea.OnState(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, false);
-  }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
 
-  bot::SeaView& sea;
-  const bot::BotClient& client;
   uint8_t counters, rank;
   std::optional<int64_t> battlePoint, npcDamage, playerDamage;
   std::optional<int32_t> rankId;
@@ -424,7 +392,7 @@ struct RankingMirror : bot::BotListener {
   int unreadable = 0;
 
  private:
-  void Apply(std::span<const uint8_t> payload, bool full) {
+  void Apply(std::span<const uint8_t> payload, bool full) override {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != counters && behaviour != rank) return;
       net::NetworkReader r(blob);
@@ -663,20 +631,16 @@ TEST_F(PlayerEndToEnd, TheAdminConsoleListsTheSailorWithItsGoldForTheTokenOnlyAn
 namespace {
 
 // The two parts of the rank-progress answer as the sailor's client receives them.
-struct RankProgressMirror : bot::BotListener {
-  RankProgressMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : sea(sea) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
-  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+struct RankProgressMirror : SeaRelay {
+  RankProgressMirror(const bot::GameProtocol&, bot::SeaView& sea, const bot::BotClient&) : SeaRelay(sea) {}
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     constexpr uint32_t kProgress = net::RemoteCallId("PlayerRankOnline", "TargetRankProgress");
     constexpr uint32_t kExtra = net::RemoteCallId("PlayerRankOnline", "TargetRankExtra");
     if (h.functionId == kProgress) {
       int64_t current = 0, needed = 0;
       if (net::Read(args, current) && net::Read(args, needed)) progress = std::pair{current, needed};
       else ++unreadable;
-      return;
+      return true;
     }
     if (h.functionId == kExtra) {
       int64_t lowerTop = 0, topPoint = 0;
@@ -689,12 +653,11 @@ struct RankProgressMirror : bot::BotListener {
       } else {
         ++unreadable;
       }
-      return;
+      return true;
     }
-    sea.OnRpc(h, args, now);
+    return false;
   }
 
-  bot::SeaView& sea;
   std::optional<std::pair<int64_t, int64_t>> progress;
   bool extraSeen = false;
   std::string topName;

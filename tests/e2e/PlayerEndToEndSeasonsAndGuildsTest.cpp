@@ -8,44 +8,32 @@
 namespace {
 
 // The own ship's login calendar and daily missions as the owner's client receives them.
-struct DailyMirror : bot::BotListener {
+struct DailyMirror : ShipMirror {
   DailyMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
-      : sea(sea), client(client),
+      : ShipMirror(sea, client),
         calendar(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerLoginBonusOnline"))),
         missions(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerDailyMissionsOnline"))) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override {
-    sea.OnSpawn(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, true);
-  }
-  void OnState(const net::msg::EntityState& m, double now) override {
-    sea.OnState(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, false);
-  }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     constexpr uint32_t kDay = net::RemoteCallId("PlayerLoginBonusOnline", "TargetDayReward");
     constexpr uint32_t kClaimed = net::RemoteCallId("PlayerDailyMissionsOnline", "TargetClaimed");
     if (h.functionId == kDay) {
       int32_t day = 0;
       bool open = false;
       if (net::Read(args, day) && net::Read(args, open)) dayRewards.push_back(day);
-      return;
+      return true;
     }
     if (h.functionId == kClaimed) {
       std::string id;
       if (net::Read(args, id)) claims.push_back(id);
-      return;
+      return true;
     }
-    sea.OnRpc(h, args, now);
+    return false;
   }
   int32_t Progress(const std::string& id) const {
     auto it = progress.find(id);
     return it == progress.end() ? 0 : it->second;
   }
 
-  bot::SeaView& sea;
-  const bot::BotClient& client;
   uint8_t calendar, missions;
   std::string monthKey, lastDayKey, dayKey, missionIds, claimedIds;
   int32_t monthLogins = 0, totalLogins = 0, stagesClaimed = 0, tier = 0;
@@ -56,23 +44,7 @@ struct DailyMirror : bot::BotListener {
   int unreadable = 0;
 
  private:
-  bool ReadProgress(net::NetworkReader& r, bool full) {
-    const uint64_t n = r.ReadVarUInt();
-    if (!r.ok() || n > r.remaining()) return false;
-    if (full) progress.clear();
-    for (uint64_t i = 0; i < n; ++i) {
-      const uint8_t op = full ? 0 : r.ReadByte();
-      std::string key;
-      int32_t value = 0;
-      if (op != 3 && !net::Read(r, key)) return false;
-      if (op <= 1 && !net::Read(r, value)) return false;
-      if (op <= 1) progress[key] = value;
-      else if (op == 2) progress.erase(key);
-      else progress.clear();
-    }
-    return r.ok();
-  }
-  void Apply(std::span<const uint8_t> payload, bool full) {
+  void Apply(std::span<const uint8_t> payload, bool full) override {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != calendar && behaviour != missions) return;
       net::NetworkReader r(blob);
@@ -90,7 +62,7 @@ struct DailyMirror : bot::BotListener {
         if (ok && (mask & 4)) ok = net::Read(r, claimedIds);
         if (ok && (mask & 8)) ok = net::Read(r, bonusClaimed);
         if (ok && (mask & 16)) ok = net::Read(r, tier);
-        if (ok && (mask & 32)) ok = ReadProgress(r, full);
+        if (ok && (mask & 32)) ok = ReadSyncDictionary(r, progress, full);
       }
       if (!ok) ++unreadable;
     });
@@ -267,14 +239,14 @@ TEST_F(PlayerEndToEnd, TakesAVoyageSailsToItsCoordinateAndTheArrivalCountsOnlyTh
 namespace {
 
 // The guild fields of every player ship a client sees, and the guild answers to its owner.
-struct GuildMirror : bot::BotListener {
+struct GuildMirror : SeaRelay {
   using Head = bot::Fields<&PlayerGuildOnline::guildId, &PlayerGuildOnline::guildName, &PlayerGuildOnline::guildTag>;
   struct Seen {
     int32_t id = 0;
     std::string name, tag;
   };
   GuildMirror(const bot::GameProtocol& protocol, bot::SeaView& sea)
-      : sea(sea), guild(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerGuildOnline"))) {}
+      : SeaRelay(sea), guild(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerGuildOnline"))) {}
   void OnSpawn(const net::msg::Spawn& m, double now) override {
     sea.OnSpawn(m, now);
     if (m.prefabId == "Player") Apply(m.netId, m.payload, true);
@@ -283,9 +255,7 @@ struct GuildMirror : bot::BotListener {
     sea.OnState(m, now);
     if (ships.contains(m.netId)) Apply(m.netId, m.payload, false);
   }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     constexpr uint32_t kMessage = net::RemoteCallId("PlayerGuildOnline", "TargetGuildMessage");
     constexpr uint32_t kSearch = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveSearchResults");
     constexpr uint32_t kApplied = net::RemoteCallId("PlayerGuildOnline", "TargetApplyResult");
@@ -319,9 +289,10 @@ struct GuildMirror : bot::BotListener {
       int32_t n = 0;
       if ((ok = net::Read(args, key) && net::Read(args, fallback) && net::Read(args, n))) helpResults.emplace_back(key, n);
     } else {
-      sea.OnRpc(h, args, now);
+      return false;
     }
     if (!ok) ++unreadable;
+    return true;
   }
   void Apply(uint32_t netId, std::span<const uint8_t> payload, bool full) {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
@@ -339,7 +310,6 @@ struct GuildMirror : bot::BotListener {
     return it == ships.end() ? Seen{} : it->second;
   }
 
-  bot::SeaView& sea;
   uint8_t guild;
   std::map<uint32_t, Seen> ships;
   std::vector<std::string> messages, helpCalls;
@@ -692,11 +662,11 @@ TEST_F(PlayerEndToEnd, APremiumSailorBuysAShippedGoldOfferAtThePreviewedTotal) {
 // another owned design; a second player's client reads the new name and design ----
 namespace {
 
-struct ShipLookMirror : bot::BotListener {
+struct ShipLookMirror : SeaRelay {
   using Name = bot::Fields<&PlayerShipProfileOnline::playerName>;
   using Design = bot::Fields<&PlayerShipSkinOnline::selectedSkinId>;
   ShipLookMirror(const bot::GameProtocol& protocol, bot::SeaView& sea)
-      : sea(sea),
+      : SeaRelay(sea),
         profile(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerShipProfileOnline"))),
         skins(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerShipSkinOnline"))) {}
   void OnSpawn(const net::msg::Spawn& m, double now) override {
@@ -707,9 +677,6 @@ struct ShipLookMirror : bot::BotListener {
     sea.OnState(m, now);
     if (names.contains(m.netId)) Apply(m.netId, m.payload, false);
   }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
   void Apply(uint32_t netId, std::span<const uint8_t> payload, bool full) {
     names.try_emplace(netId);
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
@@ -724,7 +691,6 @@ struct ShipLookMirror : bot::BotListener {
       }
     });
   }
-  bot::SeaView& sea;
   uint8_t profile, skins;
   std::map<uint32_t, std::string> names;
   std::map<uint32_t, int32_t> designs;
@@ -794,12 +760,12 @@ TEST_F(PlayerEndToEnd, RenamesTheShipAndSailsAnotherDesignThatASecondPlayerSees)
 // reads the record under construction; a slot of an island that does not exist is refused and
 // never reaches the slot file ----
 namespace {
-struct TowerMirror : bot::BotListener {
+struct TowerMirror : SeaRelay {
   using Head = bot::Fields<&PlayerGuildOnline::guildId, &PlayerGuildOnline::guildName, &PlayerGuildOnline::guildTag,
                            &PlayerGuildOnline::guildRank, &PlayerGuildOnline::guildCreateDate,
                            &PlayerGuildOnline::guildMemberCount, &PlayerGuildOnline::guildBankGold>;
   TowerMirror(const bot::GameProtocol& protocol, bot::SeaView& sea)
-      : sea(sea), guild(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerGuildOnline"))) {}
+      : SeaRelay(sea), guild(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerGuildOnline"))) {}
   void OnSpawn(const net::msg::Spawn& m, double now) override {
     sea.OnSpawn(m, now);
     if (m.prefabId == "Player") players.insert(m.netId), Apply(m.payload, true);
@@ -809,9 +775,7 @@ struct TowerMirror : bot::BotListener {
     sea.OnState(m, now);
     if (players.contains(m.netId)) Apply(m.payload, false);
   }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     constexpr uint32_t kSlot = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveGuildTowerSlotInfo");
     constexpr uint32_t kResult = net::RemoteCallId("PlayerGuildOnline", "TargetGuildTowerActionResult");
     constexpr uint32_t kOwned = net::RemoteCallId("PlayerGuildOnline", "TargetReceiveOwnedIslands");
@@ -827,9 +791,10 @@ struct TowerMirror : bot::BotListener {
       if ((ok = net::Read(args, r.success) && net::Read(args, r.message) && net::Read(args, r.snapshot)))
         results.push_back(r);
     } else {
-      sea.OnRpc(h, args, now);
+      return false;
     }
     if (!ok) ++unreadable;
+    return true;
   }
   void Apply(std::span<const uint8_t> payload, bool full) {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
@@ -845,7 +810,6 @@ struct TowerMirror : bot::BotListener {
     std::string message;
     GuildTowerSlotSnapshot snapshot;
   };
-  bot::SeaView& sea;
   uint8_t guild;
   std::set<uint32_t> players;
   int32_t guildId = 0;

@@ -353,21 +353,11 @@ namespace {
 
 // The owner's invite state as its sailor sees it: the synchronised code and counts, the
 // results of its requests and the calendar's day notices.
-struct InviteMirror : bot::BotListener {
+struct InviteMirror : ShipMirror {
   InviteMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
-      : sea(sea), client(client),
+      : ShipMirror(sea, client),
         invite(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerInviteOnline"))) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override {
-    sea.OnSpawn(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, true);
-  }
-  void OnState(const net::msg::EntityState& m, double now) override {
-    sea.OnState(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, false);
-  }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     constexpr uint32_t kResult = net::RemoteCallId("PlayerInviteOnline", "TargetResult");
     constexpr uint32_t kDay = net::RemoteCallId("PlayerLoginBonusOnline", "TargetDayReward");
     if (h.functionId == kResult) {
@@ -375,17 +365,15 @@ struct InviteMirror : bot::BotListener {
       int32_t tier = 0;
       if (net::Read(args, key) && net::Read(args, tier)) results.push_back(key);
       else ++unreadable;
-      return;
+      return true;
     }
     if (h.functionId == kDay) {
       ++dayRewards;
-      return;
+      return true;
     }
-    sea.OnRpc(h, args, now);
+    return false;
   }
 
-  bot::SeaView& sea;
-  const bot::BotClient& client;
   uint8_t invite;
   std::string myCode;
   int32_t qualifiedCount = 0, pendingCount = 0;
@@ -395,7 +383,7 @@ struct InviteMirror : bot::BotListener {
 
  private:
   // The first three synchronised fields: the code, the counted and the waiting friends.
-  void Apply(std::span<const uint8_t> payload, bool full) {
+  void Apply(std::span<const uint8_t> payload, bool full) override {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != invite) return;
       net::NetworkReader r(blob);
@@ -470,25 +458,13 @@ TEST_F(PlayerEndToEnd, ANewAccountEntersAFriendsInviteCodeAndTheFriendSeesItWait
 namespace {
 
 // The sailor's copy of the event-quest manager, read off its spawn and state messages.
-struct EventQuestMirror : bot::BotListener {
+struct EventQuestMirror : SceneObjectMirror {
   using Head = bot::Fields<&EventQuestManager::todaysEventQuestId, &EventQuestManager::eventQuestsUseOwnSlots,
                            &EventQuestManager::maxActiveEventQuests, &EventQuestManager::todaysEventQuestIds,
                            &EventQuestManager::eventDayKey>;
-  EventQuestMirror(const bot::GameProtocol&, bot::SeaView& sea, bot::BotClient&) : sea(sea) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override {
-    sea.OnSpawn(m, now);
-    if (m.sceneId != EventQuestManager::kObjectName) return;
-    netId = m.netId;
-    Apply(m.payload, true);
-  }
-  void OnState(const net::msg::EntityState& m, double now) override {
-    sea.OnState(m, now);
-    if (netId != 0 && m.netId == netId) Apply(m.payload, false);
-  }
-  void OnGone(uint32_t id, bool destroyed, double now) override { sea.OnGone(id, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
-  void Apply(std::span<const uint8_t> payload, bool full) {
+  EventQuestMirror(const bot::GameProtocol&, bot::SeaView& sea, bot::BotClient&)
+      : SceneObjectMirror(sea, EventQuestManager::kObjectName) {}
+  void Apply(std::span<const uint8_t> payload, bool full) override {
     bot::ForEachEntry(payload, [&](uint8_t, std::span<const uint8_t> blob) {
       Head::Values v;
       if (!Head::Read(blob, full, v)) {
@@ -499,8 +475,6 @@ struct EventQuestMirror : bot::BotListener {
       if (std::get<4>(v)) dayKey = *std::get<4>(v);
     });
   }
-  bot::SeaView& sea;
-  uint32_t netId = 0;
   std::string ids, dayKey;
   int unreadable = 0;
 };
@@ -627,12 +601,8 @@ TEST_F(PlayerEndToEnd, ABrandNewCaptainArmsFromTheFirstDayTakesTheVoyageAndSinks
 namespace {
 
 // The group messages a sailor receives, decoded, in front of its sea view.
-struct GroupMirror : bot::BotListener {
-  explicit GroupMirror(bot::SeaView& sea) : sea(sea) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override { sea.OnSpawn(m, now); }
-  void OnState(const net::msg::EntityState& m, double now) override { sea.OnState(m, now); }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override { sea.OnRpc(h, args, now); }
+struct GroupMirror : SeaRelay {
+  explicit GroupMirror(bot::SeaView& sea) : SeaRelay(sea) {}
   void OnMessage(uint32_t id, net::NetworkReader& r, double now) override {
     if (id == net::MessageId<GroupStateMsg>()) Decode(r, states);
     else if (id == net::MessageId<GroupInviteMsg>()) Decode(r, invites);
@@ -654,7 +624,6 @@ struct GroupMirror : bot::BotListener {
     for (const auto& n : notices) keys.push_back(n.key.value_or(""));
     return keys;
   }
-  bot::SeaView& sea;
   std::vector<GroupStateMsg> states;
   std::vector<GroupInviteMsg> invites;
   std::vector<GroupNoticeMsg> notices;
@@ -744,38 +713,28 @@ TEST_F(PlayerEndToEnd, TwoSailorsFormAGroupAndSeeEachOthersPositions) {
 // fee on its ship and in the balances the server sends it ----
 namespace {
 
-struct SpyMirror : bot::BotListener {
+struct SpyMirror : ShipMirror {
   using Wallet = bot::Fields<&PlayerWalletOnline::gold, &PlayerWalletOnline::pearl>;
   SpyMirror(const bot::GameProtocol& protocol, bot::SeaView& sea, const bot::BotClient& client)
-      : sea(sea), client(client), wallet(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerWalletOnline"))) {}
-  void OnSpawn(const net::msg::Spawn& m, double now) override {
-    sea.OnSpawn(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, true);
-  }
-  void OnState(const net::msg::EntityState& m, double now) override {
-    sea.OnState(m, now);
-    if (m.netId == client.shipNetId()) Apply(m.payload, false);
-  }
-  void OnGone(uint32_t netId, bool destroyed, double now) override { sea.OnGone(netId, destroyed, now); }
-  void OnMessage(uint32_t id, net::NetworkReader& r, double now) override { sea.OnMessage(id, r, now); }
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
+      : ShipMirror(sea, client), wallet(static_cast<uint8_t>(protocol.Template("Player")->layout.IndexOf("PlayerWalletOnline"))) {}
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
     constexpr uint32_t kResult = net::RemoteCallId("PlayerSpyOnline", "TargetSpyResult");
     constexpr uint32_t kBalances = net::RemoteCallId("PlayerSpyOnline", "TargetForceCurrencyRefresh");
     if (h.functionId == kResult) {
       Answer a;
       if (net::Read(args, a.success) && net::Read(args, a.message)) answers.push_back(a);
       else ++unreadable;
-      return;
+      return true;
     }
     if (h.functionId == kBalances) {
       int64_t gold = 0, pearl = 0;
       if (net::Read(args, gold) && net::Read(args, pearl)) sentPearls.push_back(pearl);
       else ++unreadable;
-      return;
+      return true;
     }
-    sea.OnRpc(h, args, now);
+    return false;
   }
-  void Apply(std::span<const uint8_t> payload, bool full) {
+  void Apply(std::span<const uint8_t> payload, bool full) override {
     bot::ForEachEntry(payload, [&](uint8_t behaviour, std::span<const uint8_t> blob) {
       if (behaviour != wallet) return;
       Wallet::Values v;
@@ -787,8 +746,6 @@ struct SpyMirror : bot::BotListener {
     bool success = false;
     std::string message;
   };
-  bot::SeaView& sea;
-  const bot::BotClient& client;
   uint8_t wallet;
   int64_t pearls = -1;
   std::vector<Answer> answers;

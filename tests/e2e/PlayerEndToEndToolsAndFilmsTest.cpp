@@ -460,14 +460,13 @@ namespace {
 // The quest window's state with the completion calls and their reward summaries.
 struct FirstHourMirror : QuestMirror {
   using QuestMirror::QuestMirror;
-  void OnRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double now) override {
-    if (h.functionId == net::RemoteCallId("PlayerQuestOnline", "TargetOnQuestCompleted") && h.netId == client.shipNetId()) {
-      std::string id, name, summary;
-      if (net::Read(args, id) && net::Read(args, name) && net::Read(args, summary)) completions[id] = summary;
-      else ++unreadable;
-      return;
-    }
-    QuestMirror::OnRpc(h, args, now);
+  bool TakeRpc(const net::msg::RemoteCallHeader& h, net::NetworkReader& args, double) override {
+    if (h.functionId != net::RemoteCallId("PlayerQuestOnline", "TargetOnQuestCompleted") || h.netId != client.shipNetId())
+      return false;
+    std::string id, name, summary;
+    if (net::Read(args, id) && net::Read(args, name) && net::Read(args, summary)) completions[id] = summary;
+    else ++unreadable;
+    return true;
   }
   std::map<std::string, std::string> completions;  // quest id to the reward summary the window shows
 };
